@@ -1,0 +1,37 @@
+#!/bin/sh
+# Installs the Debian 12 packages needed to build and test the project.
+# Does nothing when every package is already present.
+set -e
+
+PACKAGES="
+g++
+cmake
+ninja-build
+ccache
+make
+pkg-config
+qtbase5-dev
+libgtest-dev
+libgmock-dev
+libbenchmark-dev
+"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+if [ -z "$missing" ]; then
+    exit 0
+fi
+
+echo "Installing:$missing"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q $missing

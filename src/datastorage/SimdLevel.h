@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Ilvex::DataStorage {
 
 // Process-wide SIMD level: 1 when the processor has the SSE2 baseline (FPU,
@@ -8,8 +10,19 @@ namespace Ilvex::DataStorage {
 int getSimdLevel();
 
 // The per-block vector-path test of every kernel: width >= 2, a SIMD level of
-// at least 1, and width a multiple of 16.
-bool canUseSimd(int width);
+// at least 1, and width a multiple of 16. Inline: it runs once per block.
+inline bool canUseSimd(int width)
+{
+    return width >= 2 && getSimdLevel() >= 1 && width % 16 == 0;
+}
+
+// The alignment test of the vector row routines: true when every pointer is a
+// multiple of 16 bytes, which selects aligned loads and streaming stores.
+template <typename... Ptrs>
+inline bool allAligned16(Ptrs... ptrs)
+{
+    return ((reinterpret_cast<std::uintptr_t>(ptrs) | ...) & 15) == 0;
+}
 
 namespace Testing {
 // Replaces the detected level (0 forces every scalar path); a negative value

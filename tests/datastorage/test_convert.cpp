@@ -1,0 +1,421 @@
+#include "datastorage/SampleConvert.h"
+#include "datastorage/SampleConvertRows.h"
+#include "datastorage/SimdLevel.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QtGlobal>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Ilvex::DataStorage;
+
+namespace {
+
+template <typename T>
+constexpr ChannelType typeOf()
+{
+    if constexpr (std::is_same_v<T, uint8_t>)
+        return ChannelType_UInt8;
+    else if constexpr (std::is_same_v<T, uint16_t>)
+        return ChannelType_UInt16;
+    else if constexpr (std::is_same_v<T, float>)
+        return ChannelType_Float;
+    else
+        return ChannelType_Double;
+}
+
+// One run through convertSamples.
+template <typename Dst, typename Src>
+std::vector<Dst> convert(const std::vector<Src>& src)
+{
+    std::vector<Dst> dst(src.size());
+    EXPECT_TRUE(convertSamples(dst.data(), src.data(), typeOf<Dst>(), typeOf<Src>(), int(src.size())));
+    return dst;
+}
+
+enum class Path { Vector, Scalar };
+
+std::string pathName(const ::testing::TestParamInfo<Path>& info)
+{
+    return info.param == Path::Vector ? "Vector" : "Scalar";
+}
+
+// Runs each test once with the detected level (vector bodies for runs of 16 or
+// more) and once with every conversion forced to the scalar formulas.
+class ConvertOnPath : public ::testing::TestWithParam<Path> {
+protected:
+    void SetUp() override
+    {
+        Testing::overrideSimdLevel(-1);
+        if (GetParam() == Path::Vector && getSimdLevel() < 1)
+            GTEST_SKIP() << "no vector path on this processor";
+        if (GetParam() == Path::Scalar)
+            Testing::overrideSimdLevel(0);
+    }
+    void TearDown() override { Testing::overrideSimdLevel(-1); }
+    bool vector() const { return GetParam() == Path::Vector; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, ConvertOnPath, ::testing::Values(Path::Vector, Path::Scalar), pathName);
+
+TEST_P(ConvertOnPath, EveryUInt8ValueSurvivesRoundTrips)
+{
+    std::vector<uint8_t> all(256);
+    for (int v = 0; v < 256; ++v)
+        all[v] = uint8_t(v);
+
+    const auto u16 = convert<uint16_t>(all);
+    const auto f = convert<float>(all);
+    const auto d = convert<double>(all);
+    for (int v = 0; v < 256; ++v) {
+        EXPECT_EQ(u16[v], v * 257) << v;
+        // Independent of the library's constant: the reciprocal computed here.
+        EXPECT_EQ(f[v], float(v) * (1.0f / 255.0f)) << v;
+    }
+    EXPECT_EQ(f[0], 0.0f);
+    EXPECT_EQ(f[255], 1.0f);
+    EXPECT_EQ(d[255], 1.0);
+
+    EXPECT_EQ(convert<uint8_t>(u16), all);
+    EXPECT_EQ(convert<uint8_t>(f), all);
+    EXPECT_EQ(convert<uint8_t>(d), all);
+}
+
+TEST_P(ConvertOnPath, EveryUInt16Value)
+{
+    std::vector<uint16_t> all(65536);
+    for (int v = 0; v < 65536; ++v)
+        all[v] = uint16_t(v);
+
+    // UInt8 k is reached from exactly 257k - 127 through 257k + 129.
+    const auto u8 = convert<uint8_t>(all);
+    for (int v = 0; v < 65536; ++v) {
+        const int k = u8[v];
+        ASSERT_TRUE(257 * k - 127 <= v && v <= 257 * k + 129) << v << " -> " << k;
+    }
+    EXPECT_EQ(u8[129], 0);
+    EXPECT_EQ(u8[130], 1);
+    EXPECT_EQ(u8[65535], 255);
+
+    const auto f = convert<float>(all);
+    EXPECT_EQ(f[65535], 1.0f);
+    EXPECT_EQ(convert<uint16_t>(f), all);
+    EXPECT_EQ(convert<uint16_t>(convert<double>(all)), all);
+}
+
+// Float to integer: the scalar form rounds half up after the scaling, the
+// vector form rounds half to even and saturates to int16 before keeping the
+// low byte. Neither clamps.
+TEST_P(ConvertOnPath, FloatToIntegerRules)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float x;
+        uint8_t scalar8, vector8;
+        uint16_t scalar16, vector16;
+    };
+    const Case cases[] = {
+        {0.0f, 0, 0, 0, 0},
+        {1.0f, 255, 255, 65535, 65535},
+        {0.5f, 128, 128, 32768, 32768},
+        {float(2.5 / 255), 3, 2, 643, 642}, // x * 255 is exactly 2.5 in float
+        {-0.003f, 0, 255, 65340, 65339},
+        {1.5f, 127, 126, 32767, 32766},
+        {200.0f, 56, 255, 65336, 65336},
+        {0x1.0101p-9f, 1, 0, 128, 128},  // p just below 0.5; p + 0.5 rounds up to 1 in single precision
+        {0x1.80018p-16f, 0, 0, 2, 2},    // x * 65535 rounds to exactly 1.5 in single precision
+        {std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, 0},
+        {inf, 0, 0, 0, 0},
+        {-inf, 0, 0, 0, 0},
+        {1e10f, 0, 0, 0, 0},
+        {-1e10f, 0, 0, 0, 0},
+    };
+    ASSERT_EQ(float(2.5 / 255) * 255.0f, 2.5f);
+
+    for (const Case& c : cases) {
+        const std::vector<float> run(16, c.x); // exactly one vector step
+        const auto u8 = convert<uint8_t>(run);
+        const auto u16 = convert<uint16_t>(run);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(u8[i], vector() ? c.vector8 : c.scalar8) << "x=" << c.x << " sample " << i;
+            EXPECT_EQ(u16[i], vector() ? c.vector16 : c.scalar16) << "x=" << c.x << " sample " << i;
+        }
+    }
+}
+
+TEST(Convert, DoubleToIntegerRule)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double x;
+        uint8_t u8;
+        uint16_t u16;
+    };
+    const Case cases[] = {
+        {0.5, 128, 32768},
+        {1.0, 255, 65535},
+        {1.5, 127, 32767},
+        {-2.0 / 255, 255, 65023}, // truncation gives -1 (and -513): low bits, no clamping
+        {256.0 / 255, 0, 256},
+        {-0.001, 0, 65471},
+        {std::numeric_limits<double>::quiet_NaN(), 0, 0},
+        {inf, 0, 0},
+        {-inf, 0, 0},
+        {1e10, 0, 0},
+    };
+    std::vector<double> run;
+    for (const Case& c : cases)
+        run.push_back(c.x);
+    const auto u8 = convert<uint8_t>(run);
+    const auto u16 = convert<uint16_t>(run);
+    for (size_t i = 0; i < run.size(); ++i) {
+        EXPECT_EQ(u8[i], cases[i].u8) << "x=" << cases[i].x;
+        EXPECT_EQ(u16[i], cases[i].u16) << "x=" << cases[i].x;
+    }
+}
+
+TEST(Convert, FloatAndDouble)
+{
+    const std::vector<float> floats = {0.1f, -3.5f, 1e-40f, std::numeric_limits<float>::max()};
+    const auto widened = convert<double>(floats);
+    for (size_t i = 0; i < floats.size(); ++i)
+        EXPECT_EQ(widened[i], double(floats[i]));
+
+    const std::vector<double> doubles = {0.1, 1.0 / 3, 1e300, -1e300};
+    const auto narrowed = convert<float>(doubles);
+    EXPECT_EQ(narrowed[0], 0.1f);
+    EXPECT_EQ(narrowed[1], 1.0f / 3);
+    EXPECT_EQ(narrowed[2], std::numeric_limits<float>::infinity());
+    EXPECT_EQ(narrowed[3], -std::numeric_limits<float>::infinity());
+
+    EXPECT_EQ(convert<float>(std::vector<uint16_t>{65535, 0})[0], 1.0f);
+    EXPECT_EQ(convert<double>(std::vector<uint16_t>{65535})[0], 1.0);
+}
+
+// Which samples take the vector form: 1.5 gives 126 there and 127 in the
+// scalar form. Expected patterns list the rows of the destination, 'v' for a
+// vector sample, 's' for a scalar one.
+TEST(Convert, VectorFormCoversLeadingMultipleOf16OfEachRun)
+{
+    if (getSimdLevel() < 1)
+        GTEST_SKIP() << "no vector path on this processor";
+    struct Case {
+        const char* name;
+        int width, height;
+        int srcStep, srcStride; // bytes; the destination is packed UInt8
+        bool forceScalar;
+        std::vector<std::string> rows;
+    };
+    const std::string v16(16, 'v');
+    const Case cases[] = {
+        {"run of 20", 20, 1, 4, 80, false, {v16 + "ssss"}},
+        {"run of 15", 15, 1, 4, 60, false, {std::string(15, 's')}},
+        {"packed 4x5", 4, 5, 4, 16, false, {"vvvv", "vvvv", "vvvv", "vvvv", "ssss"}},
+        {"padded 4x5", 4, 5, 4, 20, false, {"ssss", "ssss", "ssss", "ssss", "ssss"}},
+        {"padded 20x2", 20, 2, 4, 96, false, {v16 + "ssss", v16 + "ssss"}},
+        {"interleaved source", 16, 1, 8, 128, false, {std::string(16, 's')}},
+        {"level 0", 4, 5, 4, 16, true, {"ssss", "ssss", "ssss", "ssss", "ssss"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> src(size_t(c.srcStride) * c.height / sizeof(float), 1.5f);
+        std::vector<uint8_t> dst(size_t(c.width) * c.height, 0);
+        if (c.forceScalar)
+            Testing::overrideSimdLevel(0);
+        if (c.height == 1 && c.srcStep == 4) {
+            ASSERT_TRUE(convertSamples(dst.data(), src.data(), ChannelType_UInt8, ChannelType_Float, c.width));
+        } else {
+            ASSERT_TRUE(convertSamples2D(dst.data(), src.data(), ChannelType_UInt8, ChannelType_Float, c.width,
+                                         c.height, 1, c.srcStep, c.width, c.srcStride));
+        }
+        Testing::overrideSimdLevel(-1);
+        for (int y = 0; y < c.height; ++y) {
+            std::string got;
+            for (int x = 0; x < c.width; ++x) {
+                const uint8_t value = dst[size_t(y) * c.width + x];
+                got += value == 126 ? 'v' : value == 127 ? 's' : '?';
+            }
+            EXPECT_EQ(got, c.rows[y]) << "row " << y;
+        }
+    }
+}
+
+// Aligned buffers take aligned loads and streaming stores, others unaligned
+// ones: the samples must not differ. Runs of 100 also exercise the scalar tail.
+template <typename Dst, typename Src>
+void expectAlignmentIndependent()
+{
+    constexpr int count = 100;
+    std::mt19937 rng(12345);
+    std::vector<Src> values(count);
+    for (auto& v : values) {
+        if constexpr (std::is_floating_point_v<Src>)
+            v = std::uniform_real_distribution<Src>(-0.1f, 1.1f)(rng);
+        else
+            v = Src(rng());
+    }
+    values[3] = Src(0.5f); // a tie for the float sources
+
+    alignas(16) unsigned char srcBuf[count * sizeof(Src) + 16];
+    alignas(16) unsigned char dstBuf[count * sizeof(Dst) + 16];
+    std::vector<unsigned char> reference;
+    for (int srcOffset : {0, 1, 3}) {
+        for (int dstOffset : {0, 1, 8}) {
+            std::memcpy(srcBuf + srcOffset, values.data(), count * sizeof(Src));
+            std::memset(dstBuf, 0, sizeof dstBuf);
+            ASSERT_TRUE(convertSamples(dstBuf + dstOffset, srcBuf + srcOffset, typeOf<Dst>(), typeOf<Src>(), count));
+            std::vector<unsigned char> out(dstBuf + dstOffset, dstBuf + dstOffset + count * sizeof(Dst));
+            if (reference.empty())
+                reference = out;
+            EXPECT_EQ(out, reference) << "source offset " << srcOffset << ", destination offset " << dstOffset;
+        }
+    }
+}
+
+TEST(Convert, AlignmentDoesNotChangeResults)
+{
+    expectAlignmentIndependent<uint16_t, uint8_t>();
+    expectAlignmentIndependent<float, uint8_t>();
+    expectAlignmentIndependent<uint8_t, uint16_t>();
+    expectAlignmentIndependent<float, uint16_t>();
+    expectAlignmentIndependent<uint8_t, float>();
+    expectAlignmentIndependent<uint16_t, float>();
+}
+
+TEST(Convert, VectorBodiesReportTheConvertedCount)
+{
+    const int counts[][2] = {{0, 0}, {15, 0}, {16, 16}, {31, 16}, {100, 96}, {-4, 0}};
+    alignas(16) float src[100] = {};
+    alignas(16) uint8_t dst[100] = {};
+    for (const auto& c : counts) {
+        EXPECT_EQ(simdFloatToU8(c[0], dst, src), c[1]) << c[0];
+        EXPECT_EQ(simdFloatToU8(c[0], dst + 1, src), c[1]) << c[0] << " unaligned";
+    }
+    // Nothing beyond the reported samples is written.
+    std::memset(dst, 7, sizeof dst);
+    EXPECT_EQ(simdFloatToU8(40, dst, src), 32);
+    EXPECT_EQ(dst[31], 0);
+    EXPECT_EQ(dst[32], 7);
+}
+
+// Same-type blocks: every element lands at its step and stride, nothing else
+// in the destination changes.
+TEST(Convert, SameTypeBlocksAreCopiedByStepAndStride)
+{
+    struct Case {
+        const char* name;
+        int type, width, height, dstStep, srcStep, dstStride, srcStride;
+    };
+    const Case cases[] = {
+        {"packed UInt8", ChannelType_UInt8, 8, 4, 1, 1, 8, 8},
+        {"contiguous rows, UInt16", ChannelType_UInt16, 5, 3, 2, 2, 14, 10},
+        {"destination step 4, UInt8", ChannelType_UInt8, 6, 3, 4, 1, 24, 6},
+        {"strided Float", ChannelType_Float, 3, 2, 8, 12, 24, 36},
+        {"padded rows, Double", ChannelType_Double, 3, 2, 8, 8, 32, 40},
+        {"user size 3, strided", 3, 4, 2, 5, 3, 20, 12},
+        {"user size 3, packed", 3, 4, 2, 3, 3, 12, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int size = elementSizeOf(c.type);
+        std::vector<unsigned char> src(size_t(c.srcStride) * c.height);
+        for (size_t i = 0; i < src.size(); ++i)
+            src[i] = (unsigned char)(i * 7 + 1);
+        std::vector<unsigned char> dst(size_t(c.dstStride) * c.height, 0xee);
+        std::vector<unsigned char> expected = dst;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                std::memcpy(&expected[size_t(y) * c.dstStride + size_t(x) * c.dstStep],
+                            &src[size_t(y) * c.srcStride + size_t(x) * c.srcStep], size);
+
+        ASSERT_TRUE(convertSamples2D(dst.data(), src.data(), ChannelType(c.type), ChannelType(c.type), c.width,
+                                     c.height, c.dstStep, c.srcStep, c.dstStride, c.srcStride));
+        EXPECT_EQ(dst, expected);
+    }
+}
+
+TEST(Convert, InterleavedSourceIsWalkedByItsStep)
+{
+    // The green component of 3 x 2 RGBA pixels to packed Float.
+    const uint8_t rgba[2][12] = {{1, 0, 2, 3, 4, 51, 5, 6, 7, 255, 8, 9}, {1, 102, 2, 3, 4, 153, 5, 6, 7, 204, 8, 9}};
+    float out[6] = {};
+    ASSERT_TRUE(
+        convertSamples2D(out, &rgba[0][1], ChannelType_Float, ChannelType_UInt8, 3, 2, 4, 4, 3 * 4, 12));
+    const int green[6] = {0, 51, 255, 102, 153, 204};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(out[i], float(green[i]) * (1.0f / 255.0f)) << i;
+}
+
+TEST(Convert, UserTypeRunIsCopied)
+{
+    const unsigned char src[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    unsigned char dst[10];
+    std::memset(dst, 0xee, sizeof dst);
+    EXPECT_TRUE(convertSamples(dst, src, ChannelType(3), ChannelType(3), 3));
+    EXPECT_EQ(std::memcmp(dst, src, 9), 0);
+    EXPECT_EQ(dst[9], 0xee);
+}
+
+TEST(Convert, NothingToDoIsSuccess)
+{
+    const float src[4] = {1, 1, 1, 1};
+    uint8_t dst[4] = {9, 9, 9, 9};
+    EXPECT_TRUE(convertSamples(dst, src, ChannelType_UInt8, ChannelType_Float, 0));
+    EXPECT_TRUE(convertSamples(dst, src, ChannelType_UInt8, ChannelType_Float, -3));
+    EXPECT_TRUE(convertSamples(dst, src, ChannelType_UInt8, ChannelType_UInt8, -3));
+    EXPECT_TRUE(convertSamples2D(dst, src, ChannelType_UInt8, ChannelType_Float, 0, 4, 1, 4, 4, 16));
+    EXPECT_TRUE(convertSamples2D(dst, src, ChannelType_UInt8, ChannelType_Float, 4, -1, 1, 4, 4, 16));
+    EXPECT_TRUE(convertSamples2D(dst, src, ChannelType_UInt8, ChannelType_UInt8, 4, 0, 1, 1, 4, 4));
+    for (uint8_t v : dst)
+        EXPECT_EQ(v, 9);
+}
+
+// Captures what reaches Qt's message handler.
+struct CapturedMessages {
+    static inline std::vector<std::pair<std::string, std::string>> messages; // category, text
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type == QtCriticalMsg)
+            messages.emplace_back(context.category ? context.category : "", text.toStdString());
+    }
+};
+
+TEST(Convert, UnsupportedPairsAreRefused)
+{
+    struct Case {
+        int dstType, srcType;
+    };
+    const Case cases[] = {{3, ChannelType_UInt8}, {ChannelType_UInt8, 3}, {4, 3}, {0, 0},
+                          {ChannelType_UInt8, 0}, {ChannelType_UInt8, -5}, {-5, -5}, {ChannelType_Float, 8}};
+    const QtMessageHandler previous = qInstallMessageHandler(&CapturedMessages::handler);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "src " << c.srcType << ", dst " << c.dstType);
+        const std::string expected = "can't convert memory for src type: " + std::to_string(c.srcType)
+            + ", dst type: " + std::to_string(c.dstType) + "\n";
+        const unsigned char src[64] = {1, 2, 3};
+        unsigned char dst[64];
+        std::memset(dst, 0xee, sizeof dst);
+
+        CapturedMessages::messages.clear();
+        EXPECT_FALSE(convertSamples(dst, src, ChannelType(c.dstType), ChannelType(c.srcType), 4));
+        EXPECT_FALSE(convertSamples2D(dst, src, ChannelType(c.dstType), ChannelType(c.srcType), 2, 2, 8, 8, 16, 16));
+        for (unsigned char b : dst)
+            ASSERT_EQ(b, 0xee);
+        ASSERT_EQ(CapturedMessages::messages.size(), 2u);
+        for (const auto& [category, text] : CapturedMessages::messages) {
+            EXPECT_EQ(category, "lib.ds");
+            EXPECT_EQ(text, expected);
+        }
+    }
+    qInstallMessageHandler(previous);
+}
+
+} // namespace

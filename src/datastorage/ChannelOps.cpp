@@ -1,0 +1,312 @@
+#include "datastorage/ChannelOps.h"
+
+#include "datastorage/JobsPool.h"
+#include "datastorage/RectRegion.h"
+#include "datastorage/SampleConvert.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace Ilvex::DataStorage {
+
+namespace {
+
+const uint8_t kZero[256] = {};
+
+int clampToInt(int64_t v)
+{
+    return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// r moved by (dx, dy) and clipped to (0, 0, w, h), computed without overflow.
+IRect movedAndClipped(const IRect& r, int64_t dx, int64_t dy, int w, int h)
+{
+    return IRect(clampToInt(std::max<int64_t>(r.left + dx, 0)), clampToInt(std::max<int64_t>(r.top + dy, 0)),
+                 clampToInt(std::min<int64_t>(r.right + dx, w)), clampToInt(std::min<int64_t>(r.bottom + dy, h)));
+}
+
+// Tile span of a non-empty rect with non-negative coordinates.
+struct TileSpan {
+    int x0, y0, x1, y1;
+    explicit TileSpan(const IRect& r)
+        : x0(r.left >> TileShift), y0(r.top >> TileShift), x1(int((int64_t(r.right) + TileMask) >> TileShift)),
+          y1(int((int64_t(r.bottom) + TileMask) >> TileShift))
+    {
+    }
+};
+
+IRect tileRectAt(int tx, int ty)
+{
+    return IRect(tx * TileSize, ty * TileSize, tx * TileSize + TileSize, ty * TileSize + TileSize);
+}
+
+inline size_t offsetInTile(int x, int y, int es)
+{
+    return (size_t(y & TileMask) * TileSize + size_t(x & TileMask)) * size_t(es);
+}
+
+void requireInside(const DataChannel& channel, const IRect& rect, const char* what)
+{
+    if (rect.left < 0 || rect.top < 0 || rect.right > channel.width() || rect.bottom > channel.height())
+        throw std::out_of_range(std::string(what) + ": rect outside the channel");
+}
+
+} // namespace
+
+void fillRect(DataChannel& channel, const IRect& rect, const void* value)
+{
+    if (rect.isEmpty())
+        return;
+    if (!value)
+        value = kZero;
+    const IRect r = rect.clippedTo(channel.width(), channel.height());
+    if (r.isEmpty())
+        return;
+    const int es = channel.elementSize();
+    const TileSpan span(r);
+    for (int ty = span.y0; ty < span.y1; ++ty)
+        for (int tx = span.x0; tx < span.x1; ++tx) {
+            const int slot = ty * channel.tilesX() + tx;
+            {
+                DataChannel::TileReadOnly reader(&channel, slot);
+                const int state = reader.tile()->state();
+                if (state == DataChannel::TileState_Uniform || state == 3) {
+                    uint8_t v[256];
+                    reader.value(v);
+                    if (std::memcmp(v, value, size_t(es)) == 0)
+                        continue; // already holds the value
+                }
+            }
+            const IRect valid = channel.validTileRect(slot);
+            if (r.contains(valid)) {
+                channel.setTileValue(slot, value);
+                continue;
+            }
+            const IRect part = valid.intersected(r);
+            DataChannel::TileReadWrite writer(&channel, slot, 0);
+            fillElementRect(writer.data() + offsetInTile(part.left, part.top, es), value, es, part.width(),
+                            part.height(), TileSize * es);
+        }
+}
+
+void fillRectMax(DataChannel& channel, const IRect& rect)
+{
+    switch (int(channel.type())) {
+    case ChannelType_UInt8: {
+        const uint8_t v = 255;
+        fillRect(channel, rect, &v);
+        return;
+    }
+    case ChannelType_UInt16: {
+        const uint16_t v = 65535;
+        fillRect(channel, rect, &v);
+        return;
+    }
+    case ChannelType_Float: {
+        const float v = 1.0f;
+        fillRect(channel, rect, &v);
+        return;
+    }
+    case ChannelType_Double: {
+        const double v = 1.0;
+        fillRect(channel, rect, &v);
+        return;
+    }
+    default:
+        throw std::logic_error("fillRectMax() for user channel type called");
+    }
+}
+
+namespace {
+
+// Copies one piece (inside one source tile and one destination tile). q is
+// the piece in destination coordinates, s in source coordinates.
+void copyPiece(DataChannel& dst, const DataChannel& src, int dstSlot, int srcSlot, const IRect& q, const IRect& s)
+{
+    const int w = q.width();
+    const int h = q.height();
+    const int des = dst.elementSize();
+    const int ses = src.elementSize();
+    DataChannel::TileReadWrite writer(&dst, dstSlot, 0);
+    DataChannel::TileReadOnly reader(&src, srcSlot);
+    uint8_t* dp = writer.data() + offsetInTile(q.left, q.top, des);
+    const int state = reader.tile()->state();
+    if (state == DataChannel::TileState_Uniform || state == 3) {
+        uint8_t v[256];
+        reader.value(v);
+        uint8_t converted[256] = {};
+        const uint8_t* fill = v;
+        if (dst.type() != src.type()) {
+            convertSamples(converted, v, dst.type(), src.type(), 1);
+            fill = converted;
+        }
+        fillElementRect(dp, fill, des, w, h, TileSize * des);
+        return;
+    }
+    const uint8_t* sp = reader.data() + offsetInTile(s.left, s.top, ses);
+    if (dst.type() == src.type()) {
+        // One channel may copy within one tile: memmove, rows in the safe order.
+        const size_t rowBytes = size_t(w) * size_t(des);
+        const size_t stride = size_t(TileSize) * size_t(des);
+        if (dp > sp) {
+            for (int y = h - 1; y >= 0; --y)
+                std::memmove(dp + size_t(y) * stride, sp + size_t(y) * stride, rowBytes);
+        } else {
+            for (int y = 0; y < h; ++y)
+                std::memmove(dp + size_t(y) * stride, sp + size_t(y) * stride, rowBytes);
+        }
+        return;
+    }
+    convertSamples2D(dp, sp, dst.type(), src.type(), w, h, des, ses, TileSize * des, TileSize * ses);
+}
+
+} // namespace
+
+void copyRect(DataChannel& dst, const DataChannel& src, const IRect& srcRect, const IPoint& dstPos)
+{
+    if (srcRect.isEmpty())
+        return;
+    IRect s = srcRect.clippedTo(src.width(), src.height());
+    if (s.isEmpty())
+        return;
+    const int64_t dx = int64_t(dstPos.x) - srcRect.left;
+    const int64_t dy = int64_t(dstPos.y) - srcRect.top;
+    const IRect d = movedAndClipped(s, dx, dy, dst.width(), dst.height());
+    if (d.isEmpty())
+        return;
+    // d lies inside dst and came from s, so moving it back stays in range.
+    s = IRect(int(d.left - dx), int(d.top - dy), int(d.right - dx), int(d.bottom - dy));
+
+    const bool sameSize = dst.elementSize() == src.elementSize();
+    const TileSpan sspan(s);
+    for (int sty = sspan.y0; sty < sspan.y1; ++sty)
+        for (int stx = sspan.x0; stx < sspan.x1; ++stx) {
+            const IRect p = s.intersected(tileRectAt(stx, sty));
+            if (p.isEmpty())
+                continue;
+            const IRect pd(int(p.left + dx), int(p.top + dy), int(p.right + dx), int(p.bottom + dy));
+            const int srcSlot = sty * src.tilesX() + stx;
+            const TileSpan dspan(pd);
+            for (int dty = dspan.y0; dty < dspan.y1; ++dty)
+                for (int dtx = dspan.x0; dtx < dspan.x1; ++dtx) {
+                    const IRect q = pd.intersected(tileRectAt(dtx, dty));
+                    if (q.isEmpty())
+                        continue;
+                    const int dstSlot = dty * dst.tilesX() + dtx;
+                    if (q.width() == TileSize && q.height() == TileSize && sameSize) {
+                        dst.shareTile(dstSlot, src, srcSlot);
+                        continue;
+                    }
+                    const IRect qs(int(q.left - dx), int(q.top - dy), int(q.right - dx), int(q.bottom - dy));
+                    copyPiece(dst, src, dstSlot, srcSlot, q, qs);
+                }
+        }
+}
+
+void DataChannel::copyRegion(const DataChannel& src, const RectRegion& region, const IPoint& offset)
+{
+    for (const IRect& r : region)
+        copyRect(*this, src, r,
+                 IPoint(clampToInt(int64_t(r.left) + offset.x), clampToInt(int64_t(r.top) + offset.y)));
+}
+
+void DataChannel::copyRegionFrom(const RectRegion& region, const DataChannel& src, const IPoint& offset)
+{
+    for (const IRect& r : region) {
+        const IRect s = movedAndClipped(r, -int64_t(offset.x), -int64_t(offset.y), src.width(), src.height());
+        if (s.isEmpty())
+            continue;
+        copyRect(*this, src, s, IPoint(int(s.left + int64_t(offset.x)), int(s.top + int64_t(offset.y))));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Buffer transfers
+
+namespace {
+
+struct TransferJob {
+    int firstX, firstY, endX, endY, columns;
+    IRect rect;
+    size_t stride;
+    int es;
+    int tilesX;
+
+    TransferJob(const DataChannel& ch, const IRect& r, unsigned int s)
+        : rect(r), stride(s), es(ch.elementSize()), tilesX(ch.tilesX())
+    {
+        const TileSpan span(r);
+        firstX = span.x0;
+        firstY = span.y0;
+        endX = span.x1;
+        endY = span.y1;
+        columns = endX - firstX;
+    }
+    unsigned int count() const { return unsigned(columns) * unsigned(endY - firstY); }
+    int tx(unsigned n) const { return firstX + int(n % unsigned(columns)); }
+    int ty(unsigned n) const { return firstY + int(n / unsigned(columns)); }
+
+    // Calls row(bufferOffset, tileOffset, bytes) for every row of the job's part.
+    template <class F>
+    void forRows(unsigned n, F&& row) const
+    {
+        const int x = tx(n), y = ty(n);
+        const int x0 = std::max(rect.left, x * TileSize), x1 = std::min(rect.right, x * TileSize + TileSize);
+        const int y0 = std::max(rect.top, y * TileSize), y1 = std::min(rect.bottom, y * TileSize + TileSize);
+        const size_t bytes = size_t(x1 - x0) * size_t(es);
+        for (int yy = y0; yy < y1; ++yy)
+            row(size_t(yy - rect.top) * stride + size_t(x0 - rect.left) * size_t(es), offsetInTile(x0, yy, es),
+                bytes);
+    }
+};
+
+} // namespace
+
+void setData(DataChannel& channel, const IRect& rect, const void* data, unsigned int stride)
+{
+    if (rect.isEmpty())
+        return;
+    requireInside(channel, rect, "setData()");
+    const TransferJob job(channel, rect, stride);
+    const auto* src = static_cast<const uint8_t*>(data);
+    MT::parallelFor(
+        0, job.count(),
+        [&](unsigned int first, unsigned int last) {
+            DataChannel::TileReadWrite cursor(&channel, -1, 1);
+            for (unsigned int n = first; n < last; ++n) {
+                cursor.switchTo(job.ty(n) * job.tilesX + job.tx(n));
+                uint8_t* block = cursor.data();
+                job.forRows(n, [&](size_t bufOff, size_t tileOff, size_t bytes) {
+                    std::memcpy(block + tileOff, src + bufOff, bytes);
+                });
+            }
+        },
+        1, 3);
+}
+
+void getData(const DataChannel& channel, const IRect& rect, void* data, unsigned int stride)
+{
+    if (rect.isEmpty())
+        return;
+    requireInside(channel, rect, "getData()");
+    const TransferJob job(channel, rect, stride);
+    auto* dst = static_cast<uint8_t*>(data);
+    MT::parallelFor(
+        0, job.count(),
+        [&](unsigned int first, unsigned int last) {
+            DataChannel::TileReadOnly cursor(&channel, -1);
+            for (unsigned int n = first; n < last; ++n) {
+                cursor.switchTo(job.ty(n) * job.tilesX + job.tx(n));
+                const uint8_t* block = cursor.data();
+                job.forRows(n, [&](size_t bufOff, size_t tileOff, size_t bytes) {
+                    std::memcpy(dst + bufOff, block + tileOff, bytes);
+                });
+            }
+        },
+        1, 3);
+}
+
+} // namespace Ilvex::DataStorage

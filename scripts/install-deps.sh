@@ -11,6 +11,11 @@ ccache
 make
 pkg-config
 qtbase5-dev
+qttools5-dev
+qttools5-dev-tools
+qttranslations5-l10n
+libboost-dev
+liblcms2-dev
 libgtest-dev
 libgmock-dev
 libbenchmark-dev

@@ -1,0 +1,511 @@
+#include "kernel/Logger.h"
+
+#include "kernel/Locations.h"
+#include "kernel/ProductInfo.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QSysInfo>
+#include <QThread>
+#include <QTime>
+
+#include <cerrno>
+#include <ctime>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
+namespace Ilvex {
+
+Q_LOGGING_CATEGORY(lcLibKernel, "lib.kernel")
+
+namespace {
+
+constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+
+std::string_view trim(std::string_view s)
+{
+    const std::size_t first = s.find_first_not_of(kWhiteSpace);
+    if (first == std::string_view::npos)
+        return {};
+    const std::size_t last = s.find_last_not_of(kWhiteSpace);
+    return s.substr(first, last - first + 1);
+}
+
+std::string_view view(const QByteArray& bytes)
+{
+    return {bytes.constData(), std::size_t(bytes.size())};
+}
+
+// ---- process-wide state ---------------------------------------------------
+
+struct LoggerState {
+    LogRules rules;
+    QString linePrefix;
+    QByteArray header;
+    Qt::HANDLE mainThread = nullptr;
+    QString logPath;
+    int fd = -1;
+    bool fileTried = false; // the file is opened at most once per process
+    bool shutDown = false;
+    std::mutex mutex;
+    std::once_flag initOnce;
+};
+
+// Never destroyed: Qt may still call the filter or the handler from static
+// destructors that run after ours. The file itself is closed by shutdown().
+LoggerState& state()
+{
+    static LoggerState* s = new LoggerState;
+    return *s;
+}
+
+// Constructed before main, so its destructor runs late during exit, after
+// everything constructed later has gone.
+struct ShutdownAtExit {
+    ShutdownAtExit() { state(); }
+    ~ShutdownAtExit() { Logger::shutdown(); }
+} g_shutdownAtExit;
+
+void writeAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        data += n;
+        size -= std::size_t(n);
+    }
+}
+
+void writeAll(int fd, const QByteArray& bytes)
+{
+    writeAll(fd, bytes.constData(), std::size_t(bytes.size()));
+}
+
+QString threadIdText(Qt::HANDLE id)
+{
+    return QString::number(quintptr(id), 16);
+}
+
+// ---- CPU features for the header ------------------------------------------
+
+QString cpuFeatureText()
+{
+    QString list;
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx))
+        return {};
+    bool osSavesYmm = false;
+    if ((ecx & bit_OSXSAVE) != 0) {
+        unsigned lo = 0, hi = 0;
+        __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+        osSavesYmm = (lo & 6) == 6; // XMM and YMM state enabled by the OS
+    }
+    const bool avx = (ecx & bit_AVX) != 0 && osSavesYmm;
+    bool avx2 = false;
+    unsigned a7 = 0, b7 = 0, c7 = 0, d7 = 0;
+    if (avx && __get_cpuid_count(7, 0, &a7, &b7, &c7, &d7))
+        avx2 = (b7 & bit_AVX2) != 0;
+
+    if (edx & bit_SSE2)
+        list += QLatin1String(" SSE2");
+    if (ecx & bit_SSE3)
+        list += QLatin1String(" SSE3");
+    if (ecx & bit_SSE4_1)
+        list += QLatin1String(" SSE4.1");
+    if (ecx & bit_SSE4_2)
+        list += QLatin1String(" SSE4.2");
+    if (avx)
+        list += QLatin1String(" AVX");
+    if (avx2)
+        list += QLatin1String(" AVX2");
+#endif
+    return list.isEmpty() ? QString() : QLatin1String(" Features:") + list;
+}
+
+QString buildHeader(const LogRules& rules, Qt::HANDLE thread)
+{
+    const QString stars(40, QLatin1Char('*'));
+    QString h = stars;
+    h += QLatin1String("\nStarted  : ")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    h += QLatin1String("\nProcess  : ") + QCoreApplication::applicationFilePath();
+    h += QLatin1String("\nVersion  : ") + QCoreApplication::applicationVersion() + QLatin1String(" / ")
+        + GetVersionText();
+    h += QLatin1String("\nOS       : ") + QSysInfo::prettyProductName();
+    h += QLatin1String("\nCPU      : ") + cpuFeatureText();
+    h += QLatin1String("\nPID      : ") + QString::number(::getpid());
+    h += QLatin1String("\nThread ID: ") + threadIdText(thread) + QLatin1String(" - main");
+    h += QLatin1Char('\n') + stars + QLatin1String("\nActive Log Rules:\n");
+    for (const LogRule& rule : rules.rules)
+        h += QString::fromUtf8(rule.text()) + QLatin1Char('\n');
+    h += stars + QLatin1Char('\n');
+    return h;
+}
+
+// Opens "ILVEX.log" on the first message. Runs under the logger's mutex.
+//
+// The file is only ever opened through its own name (O_NOFOLLOW) and must be
+// a regular file of this user: the log folder may be shared, and a planted
+// link or foreign file must not receive our lines. New files are private
+// (0600); an existing one of ours is brought back to 0600.
+void initLogFile(LoggerState& s)
+{
+    if (s.fileTried)
+        return;
+    s.fileTried = true;
+    s.logPath = Locations::join(Locations::writable(Locations::Log), QStringLiteral("ILVEX.log"));
+
+    const QByteArray native = QFile::encodeName(s.logPath);
+    // O_NONBLOCK keeps a planted FIFO from blocking the open; it is cleared
+    // again once the file is known to be a regular one.
+    int fd = ::open(native.constData(),
+                    O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
+        writeAll(STDERR_FILENO, "*** initLogFile() FAILED: can't open " + native + '\n');
+        return;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+
+    // A log last written more than a day ago starts afresh; a younger one is
+    // continued, the runs separated by blank lines.
+    const bool stale = std::time(nullptr) - st.st_mtime > 24 * 60 * 60;
+    const bool continued = st.st_size > 0 && !stale;
+    if (st.st_size > 0 && stale)
+        (void)::ftruncate(fd, 0);
+    if ((st.st_mode & 07777) != 0600)
+        (void)::fchmod(fd, 0600);
+
+    s.fd = fd;
+    if (continued)
+        writeAll(fd, "\n\n\n", 3);
+    writeAll(fd, s.header);
+}
+
+} // namespace
+
+// ---- rules ------------------------------------------------------------------
+
+bool LogRule::parse(std::string_view ruleText, QByteArray& errors)
+{
+    auto fail = [&] {
+        errors += "Logger ERROR: LogRule::parse() failed on \"";
+        errors.append(ruleText.data(), int(ruleText.size()));
+        errors += '"';
+        return false;
+    };
+
+    const std::size_t eq = ruleText.find('=');
+    if (eq == std::string_view::npos || ruleText.rfind('=') != eq)
+        return fail();
+    const std::string_view key = trim(ruleText.substr(0, eq));
+    const std::string_view value = trim(ruleText.substr(eq + 1));
+    if (key.empty() || value.empty())
+        return fail();
+
+    struct Word {
+        std::string_view word;
+        int level;
+    };
+    static constexpr Word words[] = {
+        {"debug", QtDebugMsg},   {"true", QtDebugMsg},    {"info", QtInfoMsg},
+        {"warning", QtWarningMsg}, {"critical", QtCriticalMsg}, {"fatal", QtFatalMsg},
+        {"off", QtFatalMsg},     {"none", QtFatalMsg},    {"false", QtFatalMsg},
+    };
+    int parsedLevel = -1;
+    for (const Word& w : words)
+        if (w.word == value)
+            parsedLevel = w.level;
+    if (parsedLevel < 0)
+        return fail();
+
+    const std::size_t star = key.find('*');
+    if (star != std::string_view::npos && star != key.size() - 1)
+        return fail();
+
+    const bool prefix = star != std::string_view::npos;
+    const std::string_view name = prefix ? key.substr(0, key.size() - 1) : key;
+    pattern = QByteArray(name.data(), int(name.size()));
+    level = parsedLevel;
+    wildcard = prefix ? 1 : 0;
+    return true;
+}
+
+bool LogRule::covers(const LogRule& other) const
+{
+    if (pattern.size() > other.pattern.size() || !other.pattern.startsWith(pattern))
+        return false;
+    return wildcard != 0 || (wildcard == other.wildcard && pattern.size() == other.pattern.size());
+}
+
+bool LogRule::matches(std::string_view category) const
+{
+    const std::string_view p = view(pattern);
+    if (wildcard != 0)
+        return category.substr(0, p.size()) == p;
+    return category == p;
+}
+
+QByteArray LogRule::text() const
+{
+    QByteArray t = pattern;
+    if (wildcard != 0)
+        t += '*';
+    t += '=';
+    t += levelName(level);
+    return t;
+}
+
+LogLevels levelsOf(int level)
+{
+    switch (level) {
+    case QtDebugMsg: return {true, true, true, true};
+    case QtInfoMsg: return {false, true, true, true};
+    case QtWarningMsg: return {false, false, true, true};
+    case QtCriticalMsg: return {false, false, false, true};
+    default: return {};
+    }
+}
+
+const char* levelName(int level)
+{
+    switch (level) {
+    case QtDebugMsg: return "debug";
+    case QtInfoMsg: return "info";
+    case QtWarningMsg: return "warning";
+    case QtCriticalMsg: return "critical";
+    default: return "fatal";
+    }
+}
+
+QByteArray productRulesSection()
+{
+    return GetProductName().remove(QLatin1Char(' ')).toLower().toUtf8();
+}
+
+LogRules::LogRules()
+{
+    rules.push_back({QByteArray(), QtCriticalMsg, 1});
+    rules.push_back({QByteArrayLiteral("qt"), QtInfoMsg, 1});
+}
+
+void LogRules::parseRules(std::string_view text)
+{
+    const std::size_t hash = text.find('#');
+    if (hash != std::string_view::npos) {
+        text = trim(text.substr(0, hash));
+        if (text.empty())
+            return;
+    }
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find(';'), text.find('\n'));
+        if (end == 0) {
+            text.remove_prefix(1);
+            continue;
+        }
+        LogRule rule;
+        if (rule.parse(end == std::string_view::npos ? text : text.substr(0, end), errors))
+            rules.push_back(rule);
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+}
+
+void LogRules::readAll(const QByteArray& environmentText, const QString& rulesFile)
+{
+    QByteArray common;
+    QByteArray product;
+    if (!rulesFile.isEmpty()) {
+        QFile file(rulesFile);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            errors += "Error opening \"" + QFile::encodeName(rulesFile) + "\"\n";
+        } else {
+            const QByteArray productSection = productRulesSection();
+            QByteArray section;
+            while (!file.atEnd()) {
+                QByteArray line = file.readLine();
+                const int hash = line.indexOf('#');
+                if (hash >= 0)
+                    line.truncate(hash);
+                line = line.trimmed();
+                if (line.isEmpty())
+                    continue;
+                if (line.size() >= 2 && line.startsWith('[') && line.endsWith(']')) {
+                    section = line.mid(1, line.size() - 2).trimmed().toLower();
+                    continue;
+                }
+                if (section == "common")
+                    common += line + ';';
+                else if (section == productSection)
+                    product += line + ';';
+            }
+        }
+    }
+    if (!environmentText.isEmpty())
+        parseRules(view(environmentText));
+    if (!common.isEmpty())
+        parseRules(view(common));
+    if (!product.isEmpty())
+        parseRules(view(product));
+    reduce();
+}
+
+void LogRules::reduce()
+{
+    // A rule that a later rule covers never decides anything.
+    for (std::size_t i = 0; i < rules.size();) {
+        bool covered = false;
+        for (std::size_t j = i + 1; j < rules.size() && !covered; ++j)
+            covered = rules[j].covers(rules[i]);
+        if (covered)
+            rules.erase(rules.begin() + std::ptrdiff_t(i));
+        else
+            ++i;
+    }
+    // A rule that repeats the level of the nearest earlier rule covering it
+    // changes nothing.
+    for (std::size_t i = rules.size(); i-- > 1;) {
+        for (std::size_t j = i; j-- > 0;) {
+            if (rules[j].covers(rules[i])) {
+                if (rules[j].level == rules[i].level)
+                    rules.erase(rules.begin() + std::ptrdiff_t(i));
+                break;
+            }
+        }
+    }
+}
+
+LogLevels LogRules::levelsFor(std::string_view category) const
+{
+    LogLevels levels;
+    for (const LogRule& rule : rules)
+        if (rule.matches(category))
+            levels = levelsOf(rule.level);
+    return levels;
+}
+
+// ---- logger -------------------------------------------------------------------
+
+void Logger::init()
+{
+    LoggerState& s = state();
+    std::call_once(s.initOnce, [&s] {
+        s.rules.readAll(qgetenv("ILVEX_LOG_RULES"),
+                        Locations::find(Locations::Log, QStringLiteral("LogRules.txt")));
+        QLoggingCategory::installFilter(&Logger::categoryFilter);
+
+        s.mainThread = QThread::currentThreadId();
+        s.header = buildHeader(s.rules, s.mainThread).toUtf8();
+        s.linePrefix = QLatin1Char('[') + QString::number(::getpid()) + QLatin1String("] ");
+        qInstallMessageHandler(&Logger::messageHandler);
+
+        if (!s.rules.errors.isEmpty()) {
+            const QString errors = QString::fromUtf8(s.rules.errors);
+            s.rules.errors.clear();
+            qCritical() << "Errors during Logger initialization:" << errors;
+        }
+    });
+}
+
+void Logger::parseRules(std::string_view text)
+{
+    state().rules.parseRules(text);
+}
+
+void Logger::categoryFilter(QLoggingCategory* category)
+{
+    const LogLevels levels = state().rules.levelsFor(category->categoryName());
+    category->setEnabled(QtDebugMsg, levels.debug);
+    category->setEnabled(QtInfoMsg, levels.info);
+    category->setEnabled(QtWarningMsg, levels.warning);
+    category->setEnabled(QtCriticalMsg, levels.critical);
+}
+
+QString Logger::formatLine(const QString& linePrefix, const QTime& time, const QString& thread,
+                           QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    QString line;
+    line.reserve(1024);
+    line += linePrefix;
+    line += QLatin1Char('[') + time.toString(QStringLiteral("hh:mm:ss")) + QLatin1String("] ");
+    line += QLatin1Char('[') + thread + QLatin1String("] ");
+    switch (type) {
+    case QtDebugMsg: line += QLatin1String("[dbg] ["); break;
+    case QtWarningMsg: line += QLatin1String("[wrn] ["); break;
+    case QtCriticalMsg: line += QLatin1String("[crt] ["); break;
+    case QtFatalMsg: line += QLatin1String("[fatal] ["); break;
+    case QtInfoMsg: line += QLatin1String("[inf] ["); break;
+    default: line += QStringLiteral("[#%1] [").arg(int(type)); break;
+    }
+    if (context.category)
+        line += QString::fromUtf8(context.category);
+    line += QLatin1String("] ");
+
+    const bool hasFile = context.file && *context.file;
+    const bool hasFunction = context.function && *context.function;
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && (hasFile || hasFunction)) {
+        line += QLatin1Char('[');
+        if (hasFile)
+            line += QString::fromUtf8(context.file) + QLatin1Char(':') + QString::number(context.line);
+        if (hasFile && hasFunction)
+            line += QLatin1Char(' ');
+        if (hasFunction)
+            line += QString::fromUtf8(context.function);
+        line += QLatin1String("] ");
+    }
+    line += message;
+    if (!message.endsWith(QLatin1Char('\n')))
+        line += QLatin1Char('\n');
+    return line;
+}
+
+void Logger::messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    LoggerState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (!s.shutDown)
+        initLogFile(s);
+    const Qt::HANDLE self = QThread::currentThreadId();
+    const QString thread = self == s.mainThread ? QStringLiteral("main") : threadIdText(self);
+    const QByteArray bytes = formatLine(s.linePrefix, QTime::currentTime(), thread, type, context, message).toUtf8();
+    writeAll(STDERR_FILENO, bytes);
+    if (s.fd >= 0)
+        writeAll(s.fd, bytes);
+}
+
+void Logger::shutdown()
+{
+    LoggerState& s = state();
+    // The mutex keeps a late writer on another thread off the closing file.
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.shutDown = true;
+    if (s.fd < 0)
+        return;
+    writeAll(s.fd, s.linePrefix.toLatin1() + "*** Logger shutdown ***\n");
+    ::close(s.fd);
+    s.fd = -1;
+}
+
+} // namespace Ilvex

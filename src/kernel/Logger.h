@@ -1,0 +1,126 @@
+#pragma once
+
+// The process-wide sink of all Qt logging. Which levels of which logging
+// categories are enabled is decided once per category from a small rule
+// language ("lib.*=debug; lib.ds=warning"); every enabled message becomes one
+// line on standard error and in "ILVEX.log" in the log folder.
+//
+// Rules come, in this order, from two built-in rules ("*=critical",
+// "qt*=info"), the environment variable ILVEX_LOG_RULES, and the sections
+// "[common]" and "[<product name>]" of "LogRules.txt" in the log folder; where
+// several rules match a category the last one wins.
+
+#include <QByteArray>
+#include <QLoggingCategory>
+#include <QString>
+#include <QtGlobal>
+
+#include <string_view>
+#include <vector>
+
+class QMessageLogContext;
+class QTime;
+
+namespace Ilvex {
+
+// The logging category "lib.kernel" of this library.
+const QLoggingCategory& lcLibKernel();
+
+// Levels use Qt's message-type codes: 0 debug, 1 warning, 2 critical,
+// 3 fatal (which here means "nothing"), 4 info.
+struct LogRule {
+    QByteArray pattern; // category name, or name prefix without the '*'
+    int level = QtCriticalMsg;
+    int wildcard = 0; // 1: prefix rule ("lib.*"), 0: exact category name
+
+    // Parses "key=value" with blanks allowed around both. On failure appends
+    // 'Logger ERROR: LogRule::parse() failed on "<ruleText>"' to errors and
+    // leaves the rule unchanged.
+    bool parse(std::string_view ruleText, QByteArray& errors);
+
+    // True when this rule matches every category that `other` matches (a
+    // prefix rule covers longer patterns it begins; an exact rule only its
+    // twin), so a later covering rule makes `other` pointless.
+    bool covers(const LogRule& other) const;
+    bool matches(std::string_view category) const;
+
+    // "lib.*=debug": as the header lists the rule.
+    QByteArray text() const;
+};
+
+// Which of the four switchable levels a rule level enables. Fatal messages
+// cannot be switched off.
+struct LogLevels {
+    bool debug = false;
+    bool info = false;
+    bool warning = false;
+    bool critical = false;
+    bool operator==(const LogLevels&) const = default;
+};
+
+LogLevels levelsOf(int level);
+
+// "debug", "info", "warning", "critical" or "fatal".
+const char* levelName(int level);
+
+// An ordered rule list and the errors met while it was read.
+struct LogRules {
+    std::vector<LogRule> rules; // starts with the two built-in rules
+    QByteArray errors;
+
+    LogRules();
+
+    // Splits a rules text at ';' and line ends (anything after the first '#'
+    // is a comment) and appends every rule that parses.
+    void parseRules(std::string_view text);
+
+    // Reads every source in order: the environment text, then the "common"
+    // and product sections of the rules file (no file when rulesFile is
+    // empty), then reduces the list.
+    void readAll(const QByteArray& environmentText, const QString& rulesFile);
+
+    // Drops rules that a later rule overrides, then rules that repeat the
+    // level of the nearest earlier rule covering them.
+    void reduce();
+
+    // The enabled levels of a category: every matching rule in order, the
+    // last one wins.
+    LogLevels levelsFor(std::string_view category) const;
+};
+
+// The section of "LogRules.txt" that belongs to this product: the product
+// name without blanks, in lower case.
+QByteArray productRulesSection();
+
+class Logger {
+public:
+    // Reads and reduces the rules, installs the category filter, builds the
+    // header and installs the message handler. Once per process; later calls
+    // return at once. Call after the Q(Core)Application exists, on the thread
+    // that is to be shown as "main", before other threads start.
+    static void init();
+
+    // Appends the rules of a text to the process-wide list.
+    static void parseRules(std::string_view text);
+
+    // Qt category filter: enables a category's levels from the rule list.
+    static void categoryFilter(QLoggingCategory* category);
+
+    // Qt message handler: one line to standard error and the log file. The
+    // first call opens "ILVEX.log" (created 0600, never through a symbolic
+    // link); when it cannot be opened the program logs to standard error only.
+    static void messageHandler(QtMsgType type, const QMessageLogContext& context,
+                               const QString& message);
+
+    // Writes "*** Logger shutdown ***" and closes the file; runs at process
+    // exit by itself.
+    static void shutdown();
+
+    // One log line: linePrefix "[hh:mm:ss] " "[thread] " tag category "] "
+    // (source place for critical and fatal) message, ending with a newline.
+    static QString formatLine(const QString& linePrefix, const QTime& time, const QString& thread,
+                              QtMsgType type, const QMessageLogContext& context,
+                              const QString& message);
+};
+
+} // namespace Ilvex

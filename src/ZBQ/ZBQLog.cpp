@@ -1,0 +1,182 @@
+#include "ZBQ/ZBQLog.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Ilvex::ZBQ {
+
+namespace {
+
+std::mutex& pathMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::string& logPathStorage()
+{
+    static std::string path = BrokerLogPath;
+    return path;
+}
+
+std::atomic<bool>& traceSwitch()
+{
+    // Read once: the switch reflects the environment of the program's start.
+    static std::atomic<bool> on{std::getenv("ILVEX_RPC_LOG") != nullptr};
+    return on;
+}
+
+// Latch the switch during static initialisation, before main runs.
+[[maybe_unused]] const bool traceSwitchLatched = traceSwitch().load();
+
+std::atomic<char> sideTag{'S'};
+
+void writeAll(int fd, const char* text, size_t len)
+{
+    while (len > 0) {
+        const ssize_t n = ::write(fd, text, len);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        text += n;
+        len -= size_t(n);
+    }
+}
+
+void appendToLog(const char* text, size_t len)
+{
+    const std::string path = detail::broker_log_path();
+    if (path.empty())
+        return;
+    const int fd = detail::open_log_file(path.c_str());
+    if (fd < 0)
+        return; // no log available: the line is dropped
+    writeAll(fd, text, len);
+    ::close(fd);
+}
+
+// "[<side>]: " followed by the text cut to 4,090 characters.
+void writePrefixed(const char* format, va_list args)
+{
+    char line[5 + 4090 + 1];
+    std::snprintf(line, 6, "[%c]: ", sideTag.load());
+    std::vsnprintf(line + 5, 4091, format, args);
+    appendToLog(line, std::strlen(line));
+}
+
+} // namespace
+
+namespace detail {
+
+std::string broker_log_path()
+{
+    std::lock_guard<std::mutex> lock(pathMutex());
+    return logPathStorage();
+}
+
+int open_log_file(const char* path)
+{
+    // O_NONBLOCK keeps a FIFO planted at the path from blocking the writer.
+    const int flags = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    int fd = ::open(path, flags, 0600);
+    if (fd < 0 && errno == ENOENT) {
+        // The folder may be missing: create the last folder of the path and
+        // try again; where that is not possible the line is dropped.
+        std::string folder(path);
+        const size_t slash = folder.find_last_of('/');
+        if (slash != std::string::npos && slash > 0) {
+            folder.resize(slash);
+            if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST)
+                fd = ::open(path, flags, 0600);
+        }
+    }
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace detail
+
+void broker_log_line(const char* format, ...)
+{
+    char line[4093 + 2];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, 4094, format, args);
+    va_end(args);
+    const size_t len = std::strlen(line);
+    line[len] = '\n';
+    appendToLog(line, len + 1);
+}
+
+void broker_trace(const char* format, ...)
+{
+    if (!traceSwitch().load(std::memory_order_relaxed))
+        return;
+    va_list args;
+    va_start(args, format);
+    writePrefixed(format, args);
+    va_end(args);
+}
+
+void broker_log(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    writePrefixed(format, args);
+    va_end(args);
+}
+
+bool broker_trace_enabled()
+{
+    return traceSwitch().load(std::memory_order_relaxed);
+}
+
+void broker_set_side_tag(char tag)
+{
+    sideTag.store(tag);
+}
+
+char broker_side_tag()
+{
+    return sideTag.load();
+}
+
+void broker_assert_failed(const char* file, int line, const char* operation, const char* condition)
+{
+    broker_log("ASSERTION FAILED: %s:%d, %s: %s\n", file, line, operation, condition);
+    std::abort();
+}
+
+namespace test_hooks {
+
+void set_log_path(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(pathMutex());
+    logPathStorage() = path;
+}
+
+void set_trace_enabled(bool enabled)
+{
+    traceSwitch().store(enabled);
+}
+
+} // namespace test_hooks
+
+} // namespace Ilvex::ZBQ

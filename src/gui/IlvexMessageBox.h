@@ -1,0 +1,86 @@
+#pragma once
+
+// The program's own modal message dialog in the look of the shadowed styles: a
+// frameless, translucent window that paints its rounded body with a soft
+// shadow, a title bar with the application icon and the title, a standard
+// icon beside the centred text and a row of centred buttons. It is dragged by
+// its title bar.
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QIcon>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+
+class QAbstractButton;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+
+class IlvexMessageBox : public QDialog {
+    Q_OBJECT
+
+public:
+    // icon: 1 information, 2 warning, 3 critical, 4 question (the values of
+    // QMessageBox::Icon); any other code shows no icon. With a parent the box
+    // still becomes a window of its own, kept on top; without one it centres
+    // itself over the active window once the event loop runs.
+    IlvexMessageBox(int icon, const QString& title, const QString& text,
+                    QDialogButtonBox::StandardButtons buttons, QWidget* parent = nullptr);
+    ~IlvexMessageBox() override;
+
+    // Makes one of the box's buttons the default button; other buttons are ignored.
+    void setDefaultButton(QPushButton* button);
+
+    // exec() returns the pressed standard button (QDialogButtonBox::Yes and so
+    // on, the same numbers as QMessageBox), for another button its index in
+    // the custom buttons or -1, and 0 when the box was closed with Escape.
+    static int information(QWidget* parent, const QString& title, const QString& text,
+                           QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok);
+    static int warning(QWidget* parent, const QString& title, const QString& text,
+                       QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok);
+    static int critical(QWidget* parent, const QString& title, const QString& text,
+                        QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok);
+    static int question(QWidget* parent, const QString& title, const QString& text,
+                        QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Yes | QDialogButtonBox::No);
+
+    // Up to three buttons with the caller's texts (an empty first text gives a
+    // translated "OK" that counts as no custom button). Returns the index of
+    // the pressed button, or -1 (also for Escape). defaultIndex 1 or 2 makes
+    // the second or third button the default.
+    static int showCustom(int icon, QWidget* parent, const QString& title, const QString& text,
+                          const QString& text0, const QString& text1 = QString(),
+                          const QString& text2 = QString(), int defaultIndex = 0);
+    static int showCustom(QWidget* parent, const QString& title, const QString& text, const QString& text0,
+                          const QString& text1 = QString(), const QString& text2 = QString(),
+                          int defaultIndex = 0);
+
+    QDialogButtonBox* buttonBox() const { return buttonBox_; }
+    QAbstractButton* clickedButton() const { return clickedButton_; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int resultFor(QAbstractButton* button) const;
+    void centreOverActiveWindow();
+
+    QDialogButtonBox* buttonBox_ = nullptr;
+    QPushButton* defaultButton_ = nullptr;
+    QAbstractButton* clickedButton_ = nullptr;
+    int clickedValue_ = 0;
+    QList<QPushButton*> customButtons_;
+    QLabel* iconLabel_ = nullptr;
+    QLabel* textLabel_ = nullptr;
+    QHBoxLayout* bottomRow_ = nullptr;
+    QIcon appIcon_;
+    QRect titleStrip_;
+    bool dragging_ = false;
+    QPoint pressPos_;
+    QPoint pressFrameTopLeft_;
+    QPoint lastPos_;
+};

@@ -1,0 +1,431 @@
+#include "kernel/IlvexApplication.h"
+
+#include "gui/IlvexMessageBox.h"
+#include "kernel/Locations.h"
+#include "kernel/Logger.h"
+#include "kernel/ProductInfo.h"
+#include "style/StyleSwitches.h"
+
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QFutureInterface>
+#include <QLibraryInfo>
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QMutex>
+#include <QNetworkReply>
+#include <QThread>
+#include <QThreadPool>
+#include <QWidget>
+
+#ifndef QT_NO_SSL
+#include <QSslConfiguration>
+#include <QSslError>
+#endif
+
+using Ilvex::lcLibKernel;
+
+namespace {
+
+const char kLangKey[] = "LangNo";
+const char kTranslations[] = ":/translate/Translations/";
+
+// The one callable another thread has handed to the GUI thread, and the
+// mutex that serves those threads one after the other.
+QMutex guiCallMutex;
+std::function<void()> guiCall;
+
+struct KnownLanguage {
+    const char* code;
+    const char* nativeName;
+};
+
+const KnownLanguage kKnownLanguages[] = {
+    {"en", "English"},  {"de", "Deutsch"},   {"fr", "Français"},        {"es", "Español"}, {"it", "Italiano"},
+    {"pt", "Português"}, {"jp", "日本語"}, {"cn", "简体中文"}, {"ru", "Русский"},
+};
+
+// The offered languages are a blank-separated list of codes.
+bool isOffered(const QString& offered, const QString& code)
+{
+    return offered.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(code);
+}
+
+QString productBaseName()
+{
+    return Ilvex::GetProductName().toLower().replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+} // namespace
+
+IlvexApplication::IlvexApplication(int& argc, char** argv, const QString& settingsApplication)
+    : QApplication(argc, argv),
+      settings_(QSettings::UserScope, Ilvex::GetOrganizationName(), settingsApplication),
+      settingsStore_(&settings_)
+{
+    qCDebug(lcLibKernel, "IlvexApplication ctor\n");
+    qCDebug(lcLibKernel, "IlvexApplication ctor: init logger\n");
+    Ilvex::Logger::init();
+    qCDebug(lcLibKernel, "IlvexApplication ctor: logger done\n");
+
+    qCDebug(lcLibKernel, "IlvexApplication ctor: init qrc\n");
+    Q_INIT_RESOURCE(kernel_resources);
+    Q_INIT_RESOURCE(kernel_translations);
+    qCDebug(lcLibKernel, "IlvexApplication ctor: qrc done\n");
+
+    // Qt consults the translator installed last first: product texts win over
+    // the library's, and both over Qt's own.
+    qCDebug(lcLibKernel, "IlvexApplication ctor: init translations\n");
+    installTranslator(&qtTranslator_);
+    installTranslator(&libraryTranslator_);
+    installTranslator(&productTranslator_);
+    qCDebug(lcLibKernel, "IlvexApplication ctor: translations done\n");
+
+    qCDebug(lcLibKernel, "IlvexApplication ctor: set lang\n");
+    readForcedAndOfferedLanguages();
+    QString lang = settings_.value(QLatin1String(kLangKey), QString()).toString();
+    if (lang.isEmpty())
+        lang = systemLanguage();
+    switchLanguage(lang.toLower());
+    qCDebug(lcLibKernel, "IlvexApplication ctor: lang done\n");
+
+    setOrganizationName(Ilvex::GetOrganizationName());
+    setOrganizationDomain(Ilvex::GetOrganizationDomain());
+    setApplicationName(Ilvex::GetProductName());
+    setQuitOnLastWindowClosed(false);
+
+    buildApplicationIcon();
+    setWindowIcon(applicationIcon_);
+    qCDebug(lcLibKernel, "IlvexApplication ctor: icon done\n");
+
+    noInternet_ = settings_.value(QStringLiteral("NoInternet"), false).toBool();
+
+    for (int i = 0; i < argc; ++i)
+        arguments_.append(QString::fromUtf8(argv[i]));
+    qCDebug(lcLibKernel, "IlvexApplication ctor: params done\n");
+
+    qCDebug(lcLibKernel, "IlvexApplication ctor: async ssl\n");
+    connect(&networkWatcher_, &QFutureWatcher<void>::finished, this, &IlvexApplication::OnNetInit,
+            Qt::QueuedConnection);
+    if (!noInternet_)
+        startNetworkPreparation();
+
+    connect(&networkManager_, &QNetworkAccessManager::sslErrors, this, &IlvexApplication::onSslErrors,
+            Qt::DirectConnection);
+    qCDebug(lcLibKernel, "IlvexApplication ctor: done\n");
+}
+
+IlvexApplication::~IlvexApplication()
+{
+    qCDebug(lcLibKernel, "IlvexApplication dtor.0\n");
+    removeTranslator(&productTranslator_);
+    removeTranslator(&libraryTranslator_);
+    removeTranslator(&qtTranslator_);
+    settings_.sync();
+    Q_CLEANUP_RESOURCE(kernel_translations);
+    Q_CLEANUP_RESOURCE(kernel_resources);
+    qCDebug(lcLibKernel, "IlvexApplication dtor.+\n");
+}
+
+IlvexApplication* IlvexApplication::instance()
+{
+    return qobject_cast<IlvexApplication*>(QCoreApplication::instance());
+}
+
+Ilvex::SettingsGroupRW IlvexApplication::settingsGroup(const QString& name)
+{
+    QString group;
+    if (name.isEmpty())
+        group = settingsRoot;
+    else if (settingsRoot.isEmpty())
+        group = name;
+    else
+        group = settingsRoot + QLatin1Char('/') + name;
+    return Ilvex::SettingsGroupRW(&settingsStore_, group);
+}
+
+void IlvexApplication::notifyStyleChanged()
+{
+    emit styleChanged();
+}
+
+QStringList IlvexApplication::takePendingOpenRequests()
+{
+    QStringList list;
+    list.swap(pendingOpenRequests_);
+    return list;
+}
+
+void IlvexApplication::readForcedAndOfferedLanguages()
+{
+    // An installation may pin the interface language for every user.
+    QSettings system(QSettings::SystemScope, Ilvex::GetOrganizationName(), Ilvex::GetProductName());
+    forcedLanguage_ = system.value(QStringLiteral("ForceLang"), QString()).toString().toLower();
+    if (!forcedLanguage_.isEmpty()) {
+        offeredLanguages_ = forcedLanguage_;
+        return;
+    }
+    QFile list(QLatin1String(kTranslations) + QLatin1String("lang.txt"));
+    if (list.exists() && list.open(QIODevice::ReadOnly)) {
+        QByteArray bytes = list.readAll();
+        const int zero = bytes.indexOf('\0');
+        if (zero >= 0)
+            bytes.truncate(zero);
+        const QString text = QString::fromLatin1(bytes);
+        if (!text.isEmpty())
+            offeredLanguages_ = text;
+    }
+}
+
+QString IlvexApplication::systemLanguage()
+{
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QByteArray v = qgetenv(name);
+        if (v.size() >= 5 && v[0] >= 'a' && v[0] <= 'z' && v[1] >= 'a' && v[1] <= 'z' && v[2] == '_' &&
+            v[3] >= 'A' && v[3] <= 'Z' && v[4] >= 'A' && v[4] <= 'Z')
+            return QString::fromLatin1(v.left(2));
+    }
+    return QStringLiteral("en");
+}
+
+QStringList IlvexApplication::qtTranslationCodes(const QString& code)
+{
+    if (code == QLatin1String("jp"))
+        return {QStringLiteral("ja")};
+    if (code == QLatin1String("cn"))
+        return {QStringLiteral("zh_CN")};
+    if (code == QLatin1String("pt"))
+        return {QStringLiteral("pt"), QStringLiteral("pt_PT")};
+    return {code};
+}
+
+bool IlvexApplication::loadTranslator(QTranslator& translator, const QStringList& files, bool failureIsSuccess)
+{
+    QString tried;
+    for (const QString& file : files) {
+        tried = file;
+        // Only an existing file is handed over, so the translator never falls
+        // back to a shorter name of another language.
+        if (QFileInfo::exists(file) && translator.load(file)) {
+            qCDebug(lcLibKernel) << "Loaded translation:" << QFileInfo(file).fileName();
+            return true;
+        }
+    }
+    // Nothing loaded: whatever the translator held before goes as well (a
+    // load empties the translator first; this name never exists).
+    translator.load(QLatin1String(kTranslations) + QLatin1String("none"));
+    if (!failureIsSuccess)
+        qCWarning(lcLibKernel) << "Error loading translation:" << QFileInfo(tried).fileName();
+    return failureIsSuccess;
+}
+
+void IlvexApplication::switchLanguage(const QString& requested)
+{
+    if (requested == currentLanguage_)
+        return;
+    QString code = forcedLanguage_.isEmpty() ? requested.toLower() : forcedLanguage_;
+    if (code.size() == 1 && code.at(0).isDigit()) {
+        static const char* const byNumber[] = {"en", "de", "fr", "es", "ru", "it", "pt", "jp"};
+        const int n = code.at(0).digitValue();
+        code = QString::fromLatin1(n >= 1 && n <= 7 ? byNumber[n] : "en");
+    }
+    if (code == QLatin1String("sp"))
+        code = QStringLiteral("es");
+    if (!isOffered(offeredLanguages_, code))
+        code = QStringLiteral("en");
+
+    // Qt's texts: compiled in, then Qt's own folder, then the folder of the
+    // Qt libraries that come with the program.
+    QStringList qtFiles{QLatin1String(kTranslations) + QStringLiteral("qt_") + code + QStringLiteral(".qm")};
+    const QStringList folders{QLibraryInfo::location(QLibraryInfo::TranslationsPath),
+                              Ilvex::Locations::join(Ilvex::Locations::installPrefix(),
+                                                     QStringLiteral("lib/qt-ilvex2/translations"))};
+    for (const QString& folder : folders) {
+        for (const QString& qtCode : qtTranslationCodes(code))
+            qtFiles.append(Ilvex::Locations::join(folder, QStringLiteral("qt_") + qtCode + QStringLiteral(".qm")));
+    }
+    loadTranslator(qtTranslator_, qtFiles, code == QLatin1String("en"));
+    loadTranslator(libraryTranslator_,
+                   {QLatin1String(kTranslations) + QStringLiteral("ilvexlib_") + code + QStringLiteral(".qm")}, false);
+    loadTranslator(productTranslator_,
+                   {QLatin1String(kTranslations) + productBaseName() + QLatin1Char('_') + code +
+                    QStringLiteral(".qm")},
+                   false);
+
+    settings_.setValue(QLatin1String(kLangKey), code);
+    currentLanguage_ = code;
+    emit languageChanged(code);
+}
+
+void IlvexApplication::setStyleScale(double scale)
+{
+    // Written so that a NaN on either side always counts as a change.
+    if (scale == styleScale_)
+        return;
+    styleScale_ = scale;
+    emit styleScaleChanged(scale);
+}
+
+void IlvexApplication::quit()
+{
+    emit quitting();
+    QCoreApplication::quit();
+}
+
+void IlvexApplication::translateUi() {}
+
+void IlvexApplication::OnNetInit()
+{
+    networkReady_ = true;
+    emit networkReady();
+}
+
+void IlvexApplication::fillLanguageCombo(QComboBox* combo) const
+{
+    if (!combo)
+        return;
+    combo->clear();
+    combo->setIconSize(QSize(0, 0));
+    for (const KnownLanguage& lang : kKnownLanguages) {
+        if (isOffered(offeredLanguages_, QString::fromLatin1(lang.code)))
+            combo->addItem(QString::fromUtf8(lang.nativeName), QString::fromLatin1(lang.code));
+    }
+    const int current = combo->findData(currentLanguage_, Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    combo->setCurrentIndex(current >= 0 ? current : 0);
+    combo->setEnabled(forcedLanguage_.isEmpty());
+}
+
+void IlvexApplication::buildApplicationIcon()
+{
+    const QString product = Ilvex::GetProductName().remove(QLatin1Char(' '));
+    QDirIterator it(QStringLiteral(":/appicon/Resources"), {QStringLiteral("*_*x*.png")}, QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString file = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        const int underscore = file.indexOf(QLatin1Char('_'));
+        if (underscore < 0 || file.left(underscore).compare(product, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString size = file.mid(underscore + 1, file.size() - underscore - 1 - 4);
+        const int x = size.indexOf(QLatin1Char('x'));
+        bool okW = false, okH = false;
+        const int w = size.left(x).toInt(&okW);
+        const int h = size.mid(x + 1).toInt(&okH);
+        if (x < 0 || !okW || !okH || w != h || w <= 0)
+            continue;
+        applicationIcon_.addFile(path, QSize(w, h), QIcon::Normal, QIcon::Off);
+    }
+}
+
+void IlvexApplication::startNetworkPreparation()
+{
+    // The program's own libraries are found through the run path recorded in
+    // the executable; the environment is left alone, since changing it while
+    // other threads may read it is not safe.
+    const QString libraryFolder =
+        Ilvex::Locations::hasAppRoot()
+            ? Ilvex::Locations::join(Ilvex::Locations::installPrefix(), QStringLiteral("lib/qt-ilvex2/lib"))
+            : QLibraryInfo::location(QLibraryInfo::LibrariesPath);
+
+    QFutureInterface<void> job;
+    job.reportStarted();
+    networkWatcher_.setFuture(job.future());
+    QThreadPool::globalInstance()->start([job, libraryFolder]() mutable {
+        qCDebug(lcLibKernel) << "network libraries:" << libraryFolder;
+        qCDebug(lcLibKernel, "IlvexApplication ctor: ssl init\n");
+#ifndef QT_NO_SSL
+        // Loads and initialises the SSL libraries once, off the GUI thread.
+        (void)QSslConfiguration::defaultConfiguration();
+#endif
+        qCDebug(lcLibKernel, "IlvexApplication ctor: ssl done\n");
+        job.reportFinished();
+    });
+}
+
+void IlvexApplication::onSslErrors(QNetworkReply* reply, const QList<QSslError>& errors)
+{
+#ifndef QT_NO_SSL
+    // No certificate error is ever ignored, an expired certificate included:
+    // the request fails.
+    if (!errors.isEmpty()) {
+        const QSslError& e = errors.first();
+        qCWarning(lcLibKernel) << "SSL error:" << int(e.error()) << e.errorString() << "on URL"
+                               << reply->request().url();
+    }
+#else
+    Q_UNUSED(reply);
+    Q_UNUSED(errors);
+#endif
+}
+
+// The largest visible window: each one wider or taller than all before it
+// takes over.
+static QWidget* chooseDialogParent()
+{
+    QWidget* parent = nullptr;
+    int maxWidth = 0, maxHeight = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        const bool wider = w->width() > maxWidth;
+        const bool taller = w->height() > maxHeight;
+        maxWidth = qMax(maxWidth, w->width());
+        maxHeight = qMax(maxHeight, w->height());
+        if (wider || taller)
+            parent = w;
+    }
+    return parent;
+}
+
+void IlvexApplication::show_dialog(const QString& title, const QString& text, QMessageBox::StandardButtons buttons,
+                                   QMessageBox::Icon icon, int* result)
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [=, this] { show_dialog(title, text, buttons, icon, result); }, Qt::BlockingQueuedConnection);
+        return;
+    }
+    QWidget* parent = chooseDialogParent();
+    int pressed = 0;
+    if (Ilvex::Style::useShadowStyles()) {
+        IlvexMessageBox box(int(icon), title, text, QDialogButtonBox::StandardButtons(int(buttons)), parent);
+        pressed = box.exec();
+    } else {
+        QMessageBox box(icon, title, text, buttons, parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+        pressed = box.exec();
+    }
+    if (result)
+        *result = pressed;
+}
+
+void IlvexApplication::do_in_gui_thread(std::function<void()> fn)
+{
+    if (!fn)
+        return;
+    if (QThread::currentThread() == thread()) {
+        fn();
+        return;
+    }
+    QMutexLocker lock(&guiCallMutex);
+    guiCall = std::move(fn);
+    QMetaObject::invokeMethod(this, "do_in_gui_thread_internal", Qt::BlockingQueuedConnection);
+    guiCall = nullptr;
+}
+
+void IlvexApplication::do_in_gui_thread_internal()
+{
+    if (guiCall)
+        guiCall();
+}
+
+bool IlvexApplication::event(QEvent* e)
+{
+    if (e->type() == QEvent::FileOpen) {
+        const QString file = static_cast<QFileOpenEvent*>(e)->file();
+        if (QFileInfo::exists(file))
+            pendingOpenRequests_.append(file);
+    }
+    return QApplication::event(e);
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+// The QApplication of the filter process. Its constructor brings the process
+// up in a fixed order (logger, compiled-in resources, translators and the
+// interface language, names, application icon, network preparation); then it
+// is the process-wide service point for the settings store, the interface
+// language, the style scale, message dialogs that any thread may request,
+// and callables that another thread wants run on the GUI thread.
+
+#include "kernel/Settings.h"
+#include "kernel/SettingsStores.h"
+
+#include <QApplication>
+#include <QFutureWatcher>
+#include <QIcon>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QSettings>
+#include <QTranslator>
+
+#include <functional>
+
+class QComboBox;
+class QNetworkReply;
+class QSslError;
+
+class IlvexApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    // settingsApplication names the application of the persistent settings
+    // store (organisation "ILVEX", user scope); the filter passes the host
+    // product's name so that both keep their keys in one file.
+    IlvexApplication(int& argc, char** argv, const QString& settingsApplication);
+    ~IlvexApplication() override;
+
+    // The running application object, or null when there is none (or it is
+    // not an IlvexApplication).
+    static IlvexApplication* instance();
+
+    // The group under which settingsGroup() opens groups: "Filters/ZBQ/" +
+    // product name while a run is in progress, empty otherwise.
+    QString settingsRoot;
+
+    // A writable view on a group of the settings store: the root itself for
+    // an empty name, the name alone when the root is empty, else root/name.
+    Ilvex::SettingsGroupRW settingsGroup(const QString& name = QString());
+
+    Ilvex::ISettings* settingsStore() { return &settingsStore_; }
+    QSettings& settings() { return settings_; }
+
+    QString language() const { return currentLanguage_; }
+    QString offeredLanguages() const { return offeredLanguages_; }
+    QString forcedLanguage() const { return forcedLanguage_; }
+    double styleScale() const { return styleScale_; }
+    void notifyStyleChanged();
+
+    // Fills the preferences' language box with the offered languages (native
+    // names, codes as item data) and selects the current one; disabled while
+    // a language is forced.
+    void fillLanguageCombo(QComboBox* combo) const;
+
+    // The command-line arguments, decoded as UTF-8.
+    const QStringList& commandLine() const { return arguments_; }
+    // Files the desktop asked the program to open (FileOpen events).
+    const QStringList& pendingOpenRequests() const { return pendingOpenRequests_; }
+    QStringList takePendingOpenRequests();
+
+    QNetworkAccessManager* networkAccessManager() { return &networkManager_; }
+    bool isNetworkReady() const { return networkReady_; }
+    bool noInternet() const { return noInternet_; }
+
+    // The language from LANGUAGE, LC_ALL, LC_MESSAGES and LANG, in this order:
+    // the first value of the form "ll_CC..." gives "ll"; none gives "en".
+    static QString systemLanguage();
+
+    // Qt's own translation files are named after other codes than the
+    // program's for some languages ("jp" -> "ja", "cn" -> "zh_CN", "pt" ->
+    // "pt" or "pt_PT"): the names to try, in order.
+    static QStringList qtTranslationCodes(const QString& code);
+
+signals:
+    void languageChanged(const QString& code);
+    void styleScaleChanged(double scale);
+    void styleChanged();
+    void quitting();
+    void networkReady();
+
+public slots:
+    void switchLanguage(const QString& code);
+    void setStyleScale(double scale);
+    // Emits quitting, then leaves the event loop.
+    void quit();
+    // A modal message dialog from any thread: another thread waits until the
+    // GUI thread has shown it and the user closed it. The pressed standard
+    // button is stored in *result when a pointer is given.
+    void show_dialog(const QString& title, const QString& text,
+                     QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                     QMessageBox::Icon icon = QMessageBox::NoIcon, int* result = nullptr);
+    // Runs the callable on the GUI thread and returns when it has run; callers
+    // on other threads are served one after the other.
+    void do_in_gui_thread(std::function<void()> fn);
+    void translateUi();
+    void OnNetInit();
+    void do_in_gui_thread_internal();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void readForcedAndOfferedLanguages();
+    void buildApplicationIcon();
+    void startNetworkPreparation();
+    void onSslErrors(QNetworkReply* reply, const QList<QSslError>& errors);
+    bool loadTranslator(QTranslator& translator, const QStringList& files, bool failureIsSuccess);
+
+    QString offeredLanguages_ = QStringLiteral("en de fr es ru it pt jp");
+    QString forcedLanguage_;
+    QTranslator productTranslator_;
+    QTranslator libraryTranslator_;
+    QTranslator qtTranslator_;
+    QSettings settings_;
+    Ilvex::TSettings<QSettings> settingsStore_;
+    QString currentLanguage_;
+    QStringList arguments_;
+    QIcon applicationIcon_;
+    QStringList pendingOpenRequests_;
+    double styleScale_ = 1.0;
+    bool networkReady_ = false;
+    QFutureWatcher<void> networkWatcher_;
+    QNetworkAccessManager networkManager_;
+    bool noInternet_ = false;
+};

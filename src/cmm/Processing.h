@@ -1,0 +1,52 @@
+#pragma once
+
+#include "cmm/Formatters.h"
+#include "cmm/XForm.h"
+#include "datastorage/RefCounted.h"
+
+namespace Ilvex::CMM {
+
+// A pixel converter that runs one transform over runs of packed pixels.
+// Convert only reads the processing and the transform, so one processing may
+// convert on several threads at once.
+class cProcessing : public RefCounted<MultiThreadedLocks> {
+public:
+    using ptr_t = SharedPtr<cProcessing>;
+
+    ~cProcessing() override;
+
+    // Converts pixelCount pixels, packed one after another, from the input
+    // layout to the output layout. pixelCount <= 0 converts nothing.
+    virtual void Convert(const void* in, void* out, int pixelCount) const = 0;
+
+    const cXForm* XForm() const { return m_xform; }
+
+protected:
+    // Borrows a transform that lives elsewhere; it must outlive the processing.
+    explicit cProcessing(const cXForm& xform) : m_xform(&xform) {}
+    // Holds a reference to the transform.
+    explicit cProcessing(const cXForm::ptr_t& xform) : m_xform(xform.get()), m_holder(xform) {}
+
+    cProcessing(const cProcessing&) = delete;
+    cProcessing& operator=(const cProcessing&) = delete;
+
+    const cXForm* m_xform;  // the transform it runs; not owned
+    cXForm::ptr_t m_holder; // the same transform when held, else null
+};
+
+// The engine's own processing: formatters chosen at run time from the
+// transform's two format codes when it is built. A processing whose formats
+// have no routine (or a transform without evaluator) converts nothing.
+class cInternalProcessing : public cProcessing,
+                            public tDynamicProcessor<Detail::sInputConv, Detail::sOutputConv> {
+public:
+    using Processor = tDynamicProcessor<Detail::sInputConv, Detail::sOutputConv>;
+
+    explicit cInternalProcessing(const cXForm& xform);
+    explicit cInternalProcessing(const cXForm::ptr_t& xform);
+    ~cInternalProcessing() override;
+
+    void Convert(const void* in, void* out, int pixelCount) const override;
+};
+
+} // namespace Ilvex::CMM

@@ -1,0 +1,10 @@
+#include "cmm/XForm.h"
+
+namespace Ilvex::CMM {
+
+cXForm::~cXForm()
+{
+    Eval = nullptr;
+}
+
+} // namespace Ilvex::CMM

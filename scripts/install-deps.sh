@@ -16,6 +16,7 @@ qttools5-dev-tools
 qttranslations5-l10n
 libboost-dev
 liblcms2-dev
+libpixman-1-dev
 libgtest-dev
 libgmock-dev
 libbenchmark-dev

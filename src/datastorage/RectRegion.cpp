@@ -199,6 +199,41 @@ void RectRegion::alignTo(int step, bool clipToBounds)
     }
 }
 
+void RectRegion::adjust(int dLeft, int dTop, int dRight, int dBottom)
+{
+    if (rects_.empty())
+        return;
+    if (rects_.size() == 1) {
+        const IRect& R = rects_.front();
+        const IRect moved(R.left + dLeft, R.top + dTop, R.right + dRight, R.bottom + dBottom);
+        // The rects of a region are never empty; a rect moved to nothing
+        // leaves nothing.
+        if (moved.isEmpty()) {
+            clear();
+            return;
+        }
+        rects_.front() = moved;
+        bounds_ = moved;
+        boundsDirty_ = false;
+        return;
+    }
+    if (dLeft > 0 || dTop > 0 || dRight < 0 || dBottom < 0) {
+        const IRect b = bounds();
+        intersect(IRect(b.left + dLeft, b.top + dTop, b.right + dRight, b.bottom + dBottom));
+        dLeft = std::min(dLeft, 0);
+        dTop = std::min(dTop, 0);
+        dRight = std::max(dRight, 0);
+        dBottom = std::max(dBottom, 0);
+    }
+    if (dLeft < 0 || dTop < 0 || dRight > 0 || dBottom > 0) {
+        RectRegion grown;
+        for (const IRect& R : rects_)
+            grown.add(IRect(R.left + dLeft, R.top + dTop, R.right + dRight, R.bottom + dBottom));
+        *this = std::move(grown);
+        boundsDirty_ = true;
+    }
+}
+
 void RectRegion::clear()
 {
     rects_.clear();

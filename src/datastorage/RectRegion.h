@@ -27,6 +27,12 @@ public:
     IRect bounds() const;
     bool intersects(const IRect& r) const;
     void alignTo(int step, bool clipToBounds);
+    // Moves the region's left, top, right and bottom edges by these amounts
+    // (positive moves an edge right or down). One rectangle is moved exactly
+    // (a rectangle that becomes empty leaves the region empty); with several,
+    // inward moves clip the region to its bounds moved inward, and outward
+    // moves then widen every rectangle and rebuild the region by union.
+    void adjust(int dLeft, int dTop, int dRight, int dBottom);
     void clear();
 
     bool isEmpty() const { return rects_.empty(); }

@@ -1,0 +1,54 @@
+#pragma once
+
+// Tile drivers: run a processor over a region of an output channel.
+
+#include "datastorage/DataProcessing.h"
+
+namespace Ilvex::DataStorage {
+
+class BaseProgressData;
+
+// Runs a two-input processor over target.region: checks the sample types of
+// the three channels against processor.getArgType (a mismatch is fatal),
+// clips the region to what the output and both inputs cover, walks the output
+// tiles, classifies blocks over uniform input tiles and computes, fills,
+// shares, converts or skips each block. With target.fillOutside, the part of
+// the region the inputs do not cover is filled with target.fillValue (not when
+// nothing at all is covered). progress (may be null) counts one step per
+// output-tile visit; a cancel stops the run between tiles, without the fill.
+// Runs on the calling thread.
+void applyProcessing2(BaseDataProcessing& processor, sProcessingTarget& target, const sProcessingSource& source1,
+                      const sProcessingSource& source2, BaseProgressData* progress = nullptr);
+
+inline void applyProcessing2(BaseDataProcessing* processor, sProcessingTarget& target,
+                             const sProcessingSource& source1, const sProcessingSource& source2,
+                             BaseProgressData* progress = nullptr)
+{
+    applyProcessing2(*processor, target, source1, source2, progress);
+}
+
+// Region helpers shared by the drivers of every arity.
+
+// Writes a minus b as at most four rectangles, in the order top band, left
+// part, right part, bottom band, and returns their number: 0 when a is empty,
+// b is empty or a equals b; 1 (a itself) when they do not overlap.
+int subtractRect(const IRect& a, const IRect& b, IRect out[4]);
+
+// Maximum number of blocks one output tile is cut into for n inputs.
+constexpr int maxBlocksPerTile(int inputs) { return (inputs + 1) * (inputs + 1); }
+
+// Cuts block (part of one output tile) into blocks that lie inside one tile
+// of each of the inputs, appending them to out (count is raised; empty cells
+// are appended too and skipped by the caller). clip is the driver's clip
+// rectangle, inputClip[k] that rectangle in input k's coordinates and
+// delta[k] = -offset of input k. out must hold maxBlocksPerTile(inputs).
+void splitBlockByInputTiles(int inputs, const IRect& block, IRect* out, int& count, const IRect& clip,
+                            const IRect* inputClip, const IPoint* delta);
+
+inline void splitBlockByInputTiles2(const IRect& block, IRect* out, int& count, const IRect& clip,
+                                    const IRect inputClip[2], const IPoint delta[2])
+{
+    splitBlockByInputTiles(2, block, out, count, clip, inputClip, delta);
+}
+
+} // namespace Ilvex::DataStorage

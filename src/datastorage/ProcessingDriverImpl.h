@@ -1,0 +1,308 @@
+#pragma once
+
+// The body shared by the tile drivers of every arity. Include only in the
+// translation units that define a driver (applyProcessing1 .. 5):
+//
+//   void applyProcessing3(BaseDataProcessing& p, sProcessingTarget& t, const sProcessingSource& s1,
+//                         const sProcessingSource& s2, const sProcessingSource& s3, BaseProgressData* pr)
+//   {
+//       const sProcessingSource* sources[3] = {&s1, &s2, &s3};
+//       Detail::runProcessing<3>(p, t, sources, pr);
+//   }
+
+#include "datastorage/ChannelOps.h"
+#include "datastorage/DataChannel.h"
+#include "datastorage/ProcessingDriver.h"
+#include "datastorage/Progress.h"
+#include "datastorage/SampleConvert.h"
+
+#include <QMutexLocker>
+#include <QtGlobal>
+
+#include <array>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace Ilvex::DataStorage::Detail {
+
+// Stops the program when a channel does not have the type the processor was
+// built for: the processor would read or write its samples with the wrong
+// size.
+void checkArgType(const BaseDataProcessing& processor, int index, ChannelType channelType);
+
+template <int N>
+inline int classifyBlock(BaseDataProcessing& p, const void* const* u)
+{
+    static_assert(N >= 1 && N <= 5);
+    if constexpr (N == 1)
+        return p.classify1(u[0]);
+    else if constexpr (N == 2)
+        return p.classify2(u[0], u[1]);
+    else if constexpr (N == 3)
+        return p.classify3(u[0], u[1], u[2]);
+    else if constexpr (N == 4)
+        return p.classify4(u[0], u[1], u[2], u[3]);
+    else
+        return p.classify5(u[0], u[1], u[2], u[3], u[4]);
+}
+
+template <int N>
+inline void processBlock(BaseDataProcessing& p, void* out, const void* const* in, const ISize& size, int tile)
+{
+    static_assert(N >= 1 && N <= 5);
+    if constexpr (N == 1)
+        p.process1(out, in[0], size, tile);
+    else if constexpr (N == 2)
+        p.process2(out, in[0], in[1], size, tile);
+    else if constexpr (N == 3)
+        p.process3(out, in[0], in[1], in[2], size, tile);
+    else if constexpr (N == 4)
+        p.process4(out, in[0], in[1], in[2], in[3], size, tile);
+    else
+        p.process5(out, in[0], in[1], in[2], in[3], in[4], size, tile);
+}
+
+// Byte offset of (x, y) inside its tile.
+inline size_t offsetInTile(int x, int y, int elementSize)
+{
+    return size_t(((y & TileMask) << TileShift) + (x & TileMask)) * size_t(elementSize);
+}
+
+// One read cursor per input, standing on no tile.
+template <size_t... I>
+std::array<DataChannel::TileReadOnly, sizeof...(I)> unpositionedCursors(const sProcessingSource* const* sources,
+                                                                        std::index_sequence<I...>)
+{
+    return {{DataChannel::TileReadOnly(sources[I]->channel, -1)...}};
+}
+
+template <int N>
+void runProcessing(BaseDataProcessing& processor, sProcessingTarget& target, const sProcessingSource* const* sources,
+                   BaseProgressData* progress)
+{
+    if (isCancelled(progress))
+        return;
+
+    DataChannel* const outCh = target.channel;
+    const ChannelType outType = outCh->type();
+    checkArgType(processor, 0, outType);
+
+    if (target.region.isEmpty())
+        return;
+    // Refreshes the region's cached bounds as a side effect.
+    const IRect bounds = target.region.bounds();
+
+    for (int k = 0; k < N; ++k)
+        checkArgType(processor, k + 1, sources[k]->channel->type());
+
+    IRect clip = bounds.intersected(IRect(0, 0, outCh->width(), outCh->height()));
+    for (int k = 0; k < N; ++k) {
+        const DataChannel* ch = sources[k]->channel;
+        clip = clip.intersected(IRect(sources[k]->offset, ch->size()));
+    }
+    if (clip.isEmpty())
+        return;
+
+    RectRegion work(target.region);
+    bool clipped = false;
+    if (clip != bounds) {
+        clipped = true;
+        work.adjust(clip.left - bounds.left, clip.top - bounds.top, clip.right - bounds.right,
+                    clip.bottom - bounds.bottom);
+        const IRect wb = work.bounds();
+        if (wb.isEmpty())
+            return;
+        clip = wb;
+    }
+
+    IPoint delta[N];
+    IRect inputClip[N];
+    bool allAligned = true;
+    for (int k = 0; k < N; ++k) {
+        delta[k] = IPoint(-sources[k]->offset.x, -sources[k]->offset.y);
+        inputClip[k] = clip.translated(delta[k]);
+        // Both corners are non-negative here, so equal remainders mean an
+        // offset that is a multiple of the tile size.
+        const bool aligned = ((clip.left + delta[k].x) & TileMask) == (clip.left & TileMask)
+                             && ((clip.top + delta[k].y) & TileMask) == (clip.top & TileMask);
+        allAligned = allAligned && aligned;
+    }
+
+    if (progress) {
+        int total = 0;
+        for (const IRect& r : work) {
+            const int cols = std::max(1, (r.right + TileMask) / TileSize - r.left / TileSize);
+            const int rows = std::max(1, (r.bottom + TileMask) / TileSize - r.top / TileSize);
+            total += cols * rows;
+        }
+        QMutexLocker lock(&progress->mutex);
+        progress->total = total;
+        progress->done = 0;
+    }
+
+    const bool always = processor.alwaysClassify();
+    const int outES = outCh->elementSize();
+    const int outTilesX = outCh->tilesX();
+    const int outPitch = TileSize * outES;
+
+    IRect blocks[maxBlocksPerTile(N)];
+    // One sample of the output for Classify_Uniform, and converted input
+    // values; large enough for any element size a channel can have.
+    alignas(16) unsigned char sample[256];
+
+    for (int ri = 0; ri < work.count(); ++ri) {
+        const IRect r = work.at(ri);
+        const int ty0 = r.top >> TileShift;
+        const int ty1 = (r.bottom - 1) >> TileShift;
+        const int tx0 = r.left >> TileShift;
+        const int tx1 = (r.right - 1) >> TileShift;
+        for (int ty = ty0; ty <= ty1; ++ty) {
+            for (int tx = tx0; tx <= tx1; ++tx) {
+                const int t = ty * outTilesX + tx;
+                // Cursors live for one tile visit: blocks of this tile that
+                // read the same input tile keep its pin and uniform answer.
+                auto cursor = unpositionedCursors(sources, std::make_index_sequence<N>());
+                bool uniform[N] = {};
+
+                const IRect B = IRect(tx << TileShift, ty << TileShift, (tx + 1) << TileShift, (ty + 1) << TileShift)
+                                    .intersected(clip);
+                int count = 0;
+                if (allAligned)
+                    blocks[count++] = B;
+                else
+                    splitBlockByInputTiles(N, B, blocks, count, clip, inputClip, delta);
+
+                for (int bi = 0; bi < count; ++bi) {
+                    IRect b = blocks[bi];
+                    if (!b.isEmpty())
+                        b = b.intersected(r);
+                    if (b.width() <= 0 || b.height() <= 0)
+                        continue;
+                    const int x = b.left;
+                    const int y = b.top;
+                    const int w = b.width();
+                    const int h = b.height();
+
+                    const void* data[N];
+                    const void* u[N];
+                    bool anyUniform = false;
+                    for (int k = 0; k < N; ++k) {
+                        const DataChannel* ch = sources[k]->channel;
+                        const int ix = x + delta[k].x;
+                        const int iy = y + delta[k].y;
+                        const int n = (iy >> TileShift) * ch->tilesX() + (ix >> TileShift);
+                        if (cursor[k].isOnTile() && cursor[k].tileNum() == n) {
+                            // An earlier block may have written this very tile.
+                            uniform[k] = uniform[k] && ch != outCh;
+                        } else {
+                            cursor[k].switchTo(n);
+                            uniform[k] = cursor[k].tile()->state() != DataChannel::TileState_Data;
+                        }
+                        data[k] = cursor[k].data() + offsetInTile(ix, iy, ch->elementSize());
+                        u[k] = uniform[k] ? data[k] : nullptr;
+                        anyUniform = anyUniform || uniform[k];
+                    }
+
+                    const bool full = w == TileSize && h == TileSize;
+                    int code = (anyUniform || always) ? classifyBlock<N>(processor, u) : int(Classify_Process);
+                    if (code < Classify_Leave || code > N)
+                        code = Classify_Process;
+
+                    if (code == Classify_Leave)
+                        continue;
+
+                    if (code == Classify_Uniform) {
+                        std::memset(sample, 0, sizeof sample);
+                        processBlock<N>(processor, sample, data, ISize(1, 1), t);
+                        if (full) {
+                            outCh->setTileValue(t, sample);
+                        } else {
+                            DataChannel::TileReadWrite wc(outCh, t, 0);
+                            fillElementRect(wc.data() + offsetInTile(x, y, outES), sample, outES, w, h, outPitch);
+                        }
+                        continue;
+                    }
+
+                    if (code >= 1) {
+                        const int k = code - 1;
+                        const DataChannel* inCh = sources[k]->channel;
+                        const ChannelType inType = inCh->type();
+                        if (inCh == outCh && cursor[k].tileNum() == t && sources[k]->offset == IPoint(0, 0)) {
+                            // In place: the block already holds the result.
+                            // The tile is not opened for writing, which would
+                            // only unshare it.
+                            continue;
+                        }
+                        if (u[k]) {
+                            const void* value = u[k];
+                            if (inType != outType) {
+                                std::memset(sample, 0, sizeof sample);
+                                if (!convertSamples(sample, u[k], outType, inType, 1))
+                                    continue;
+                                value = sample;
+                            }
+                            if (full) {
+                                outCh->setTileValue(t, value);
+                            } else {
+                                DataChannel::TileReadWrite wc(outCh, t, 0);
+                                fillElementRect(wc.data() + offsetInTile(x, y, outES), value, outES, w, h,
+                                                outPitch);
+                            }
+                        } else if (inType == outType && full) {
+                            outCh->shareTile(t, *inCh, cursor[k].tileNum());
+                        } else {
+                            const int inES = inCh->elementSize();
+                            DataChannel::TileReadWrite wc(outCh, t, 0);
+                            const void* src = data[k];
+                            int srcPitch = TileSize * inES;
+                            std::vector<unsigned char> staged;
+                            if (wc.tile() == cursor[k].tile()) {
+                                // The output read at an offset from its own
+                                // tile: source and destination overlap, so
+                                // take the source aside first.
+                                staged.resize(size_t(w) * size_t(h) * size_t(inES));
+                                const auto* from = static_cast<const unsigned char*>(data[k]);
+                                const size_t rowBytes = size_t(w) * size_t(inES);
+                                for (int row = 0; row < h; ++row)
+                                    std::memcpy(&staged[size_t(row) * rowBytes], from + size_t(row) * size_t(srcPitch),
+                                                rowBytes);
+                                src = staged.data();
+                                srcPitch = w * inES;
+                            }
+                            convertSamples2D(wc.data() + offsetInTile(x, y, outES), src, outType, inType, w, h, outES,
+                                             inES, outPitch, srcPitch);
+                        }
+                        continue;
+                    }
+
+                    // Full-width blocks are contiguous: hand them over as one row.
+                    const ISize size = w == TileSize ? ISize(TileSize * h, 1) : ISize(w, h);
+                    DataChannel::TileReadWrite wc(outCh, t, 0);
+                    processBlock<N>(processor, wc.data() + offsetInTile(x, y, outES), data, size, t);
+                }
+
+                if (progress) {
+                    progress->step();
+                    if (isCancelled(progress))
+                        return;
+                }
+            }
+        }
+    }
+
+    if (clipped && target.fillOutside) {
+        alignas(16) unsigned char value[16] = {};
+        if (outType == ChannelType_UInt8)
+            value[0] = target.fillValue;
+        else if (!convertSamples(value, &target.fillValue, outType, ChannelType_UInt8, 1))
+            return;
+        RectRegion rest(target.region);
+        for (const IRect& r : work)
+            rest.subtract(r);
+        for (const IRect& r : rest)
+            fillRect(*outCh, r, value);
+    }
+}
+
+} // namespace Ilvex::DataStorage::Detail

@@ -634,6 +634,13 @@ bool Broker::send_prepared_message(uint32_t id, uint32_t size, unsigned timeout_
     }
 
     if (isMaster) {
+        // The filter may have posted its reply and ended before we looked:
+        // an answer already in the pad still counts.
+        if (own.try_wait()) {
+            const uint32_t received = idRef(pad).load();
+            if (msg_in_range(received, false))
+                return true;
+        }
         broker_trace("Broker: child is not running anymore\n");
         check_marks("send_prepared_message end");
         return false;

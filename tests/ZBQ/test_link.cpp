@@ -247,11 +247,16 @@ TEST_F(Link, ShutdownBitEndsTheFilterQuietly)
     host.set_shutdown();
     EXPECT_FALSE(host.other_side_still_running());
     EXPECT_THROW(host.send_message(M2S_Run, "ping", 4), silent_exception);
-    // Nothing was posted: the filter still waits for its turn.
-    EXPECT_FALSE(host.wait_child_exit(200).has_value());
-    // Once woken it finds the bit and leaves with exit code 1, without a log line.
-    test_hooks::post_message(host, M2S_Run, 0);
-    EXPECT_EQ(describeStatus(host.wait_child_exit(5000)), exitText(1));
+    // Nothing was posted, so the filter normally still waits for its turn;
+    // on a loaded machine it may only now be finishing its last reply and
+    // see the bit before it waits again. Either way, once it sees the bit it
+    // leaves with exit code 1, without a log line.
+    auto status = host.wait_child_exit(200);
+    if (!status) {
+        test_hooks::post_message(host, M2S_Run, 0);
+        status = host.wait_child_exit(5000);
+    }
+    EXPECT_EQ(describeStatus(status), exitText(1));
     EXPECT_EQ(slaveLines(), "");
 }
 

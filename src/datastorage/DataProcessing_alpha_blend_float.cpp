@@ -1,0 +1,10 @@
+// Instantiations of alpha blend with output type ChannelType_Float.
+
+#include "datastorage/DataProcessing_alpha_blend_impl.h"
+#include "datastorage/ProcessingFactoryImpl.h"
+
+namespace Ilvex::DataStorage {
+
+ILVEX_INSTANTIATE_PROCESSING2(DataProcessing_alpha_blend, ChannelType_Float);
+
+} // namespace Ilvex::DataStorage

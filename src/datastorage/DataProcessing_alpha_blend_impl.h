@@ -1,0 +1,228 @@
+#pragma once
+
+// Body of the alpha-blend family. Include only in the translation units that
+// compile its instantiations (and in tests that need the class).
+
+#include "datastorage/DataProcessing.h"
+#include "datastorage/DataProcessing_alpha_blend.h"
+#include "datastorage/ProcessingSamples.h"
+#include "datastorage/SimdLevel.h"
+
+#include <type_traits>
+
+namespace Ilvex::DataStorage {
+
+namespace AlphaBlendDetail {
+
+// A sample as a fraction: integers are multiplied by the nearest float to
+// 1/255 or 1/65535, never divided.
+template <typename T>
+inline float norm(T x)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return x;
+    else
+        return convertSampleScalar<float>(x);
+}
+
+// A fraction written to the output type: trunc(v x max + 0.5) for integers
+// (low bits kept, nothing clamped), v itself for floats (+0.0f stores a
+// negative zero as +0.0).
+template <typename Out>
+inline Out store(float v)
+{
+    if constexpr (std::is_same_v<Out, float>)
+        return v + 0.0f;
+    else
+        return convertSampleScalar<Out>(v);
+}
+
+// A value of input 2's type in the output type.
+template <typename Out, typename T>
+inline Out convert(T v)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return store<Out>(v);
+    else
+        return convertSampleScalar<Out>(v);
+}
+
+// A sample of type T weakened by the opacity in T's own arithmetic: integer
+// types multiply by the opacity quantised to their scale (opInt), with the
+// truncating integer product; floats multiply by the opacity.
+template <typename T>
+struct Weaken {
+    explicit Weaken(float op) : opInt(convertSampleScalar<T>(op)) {}
+    T operator()(T x) const
+    {
+        if constexpr (std::is_same_v<T, uint8_t>)
+            return mulU8(opInt, x);
+        else
+            return mulU16(opInt, x);
+    }
+    T opInt;
+};
+
+template <>
+struct Weaken<float> {
+    explicit Weaken(float op_) : op(op_) {}
+    float operator()(float x) const { return x * op; }
+    float op;
+};
+
+template <typename T>
+inline bool isZero(T v)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return v == 0.0f; // -0.0 too, NaN never
+    else
+        return v == 0;
+}
+
+} // namespace AlphaBlendDetail
+
+// The vector branch of the family: the single place where the SSE2 row
+// routines plug in. process2 hands a block of path 0, 1, 2 or 4 here when
+// canUseSimd holds for its width; a true result means the rows computed the
+// whole block (paths 0 and 1: the union-with-opacity row given op; path 2:
+// the union row; path 4: the product row given op). No row routines exist
+// yet, so every block takes the scalar loop.
+template <int Out, int In1, int In2>
+inline bool alphaBlendVectorRows(int /*path*/, const ISize& /*size*/, void* /*out*/, const void* /*in1*/,
+                                 const void* /*in2*/, float /*op*/)
+{
+    return false;
+}
+
+// One object serves one driver run at a time: classify2 leaves the chosen
+// path for the process2 call of the same block, which resets it to
+// AlphaBlendPath_UnionWithOpacity. Blocks that are processed without being
+// classified therefore take the general union with opacity.
+template <int Out, int In1, int In2>
+class DataProcessing_alpha_blend : public TypedDataProcessing2<Out, In1, In2> {
+public:
+    using OutT = SampleOf<Out>;
+    using In1T = SampleOf<In1>;
+    using In2T = SampleOf<In2>;
+
+    DataProcessing_alpha_blend() { this->parameter_ = 1.0f; }
+
+    // Keeps p as the parameter and the opacity clamped to [0, 1]. A NaN
+    // counts as 0 (the layer adds nothing): left as NaN it would wipe the
+    // backdrop's alpha on some paths and leave it on others.
+    void setParameter(float p) override
+    {
+        BaseDataProcessing::setParameter(p);
+        opacity_ = p > 1.0f ? 1.0f : (p >= 0.0f ? p : 0.0f);
+    }
+
+    // At these two opacities every block is worth classifying: at 0 it is a
+    // copy of input 1, at 1 blocks with data take the union without opacity.
+    bool alwaysClassify() const override { return opacity_ == 0.0f || opacity_ == 1.0f; }
+
+    int classify2(const void* u1, const void* u2) override
+    {
+        using AlphaBlendDetail::isZero;
+        const float op = opacity_;
+        const auto* v1 = static_cast<const In1T*>(u1);
+        const auto* v2 = static_cast<const In2T*>(u2);
+        if (op == 0.0f)
+            return Classify_Input1;
+        if (v1 && *v1 == sampleMax<In1T>())
+            return Classify_Input1; // fully covered already
+        if (v1 && isZero(*v1)) {
+            if (v2) {
+                if (AlphaBlendDetail::Weaken<In2T>(op)(*v2) == *v2)
+                    return Classify_Input2;
+                path_ = AlphaBlendPath_FillProduct;
+                return Classify_Uniform;
+            }
+            path_ = AlphaBlendPath_Product;
+            return Classify_Process;
+        }
+        if (!v2) {
+            path_ = op == 1.0f ? AlphaBlendPath_Union : AlphaBlendPath_UnionWithOpacity;
+            return Classify_Process;
+        }
+        if (isZero(*v2))
+            return Classify_Input1;
+        if (*v2 == sampleMax<In2T>() && op == 1.0f)
+            return Classify_Input2;
+        path_ = AlphaBlendPath_UnionUniformSecond;
+        return v1 ? Classify_Uniform : Classify_Process;
+    }
+
+    void process2(void* out, const void* in1, const void* in2, const ISize& size, int) override
+    {
+        const int path = path_;
+        path_ = AlphaBlendPath_UnionWithOpacity;
+        const float op = opacity_;
+        if (path != AlphaBlendPath_FillProduct && canUseSimd(size.width)
+            && alphaBlendVectorRows<Out, In1, In2>(path, size, out, in1, in2, op))
+            return;
+
+        using namespace AlphaBlendDetail;
+        auto* o = static_cast<OutT*>(out);
+        const auto* a = static_cast<const In1T*>(in1);
+        const auto* b = static_cast<const In2T*>(in2);
+        switch (path) {
+        case AlphaBlendPath_UnionUniformSecond: {
+            // Input 2 is uniform: weaken its value once.
+            const float e = norm(Weaken<In2T>(op)(b[0]));
+            forEach(o, a, b, size, [e](In1T x, In2T) {
+                const float A = norm(x);
+                return store<OutT>((e + A) - A * e);
+            });
+            break;
+        }
+        case AlphaBlendPath_Union:
+            forEach(o, a, b, size, [](In1T x, In2T y) {
+                const float A = norm(x);
+                const float B = norm(y);
+                return store<OutT>((A + B) - B * A);
+            });
+            break;
+        case AlphaBlendPath_FillProduct: {
+            const OutT v = convert<OutT>(Weaken<In2T>(op)(b[0]));
+            forEach(o, a, b, size, [v](In1T, In2T) { return v; });
+            break;
+        }
+        case AlphaBlendPath_Product: {
+            const Weaken<In2T> weaken(op);
+            forEach(o, a, b, size, [weaken](In1T, In2T y) { return convert<OutT>(weaken(y)); });
+            break;
+        }
+        default:
+            forEach(o, a, b, size, [op](In1T x, In2T y) {
+                const float A = norm(x);
+                const float s = norm(y) * op;
+                return store<OutT>((A + s) - s * A);
+            });
+            break;
+        }
+    }
+
+    float opacity() const { return opacity_; }
+    int path() const { return path_; }
+
+private:
+    // Rows are 64 samples apart in every buffer.
+    static constexpr int Pitch = 64;
+
+    template <class F>
+    static void forEach(OutT* o, const In1T* a, const In2T* b, const ISize& size, F f)
+    {
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x)
+                o[x] = f(a[x], b[x]);
+            o += Pitch;
+            a += Pitch;
+            b += Pitch;
+        }
+    }
+
+    float opacity_ = 1.0f;
+    int path_ = AlphaBlendPath_UnionWithOpacity;
+};
+
+} // namespace Ilvex::DataStorage

@@ -1,0 +1,10 @@
+// Instantiations of copy-where-not-zero with output type ChannelType_UInt8.
+
+#include "datastorage/DataProcessing_copy_not_zero_impl.h"
+#include "datastorage/ProcessingFactoryImpl.h"
+
+namespace Ilvex::DataStorage {
+
+ILVEX_INSTANTIATE_PROCESSING2(DataProcessing_copy_not_zero, ChannelType_UInt8);
+
+} // namespace Ilvex::DataStorage

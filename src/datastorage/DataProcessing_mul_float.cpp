@@ -1,0 +1,11 @@
+// Instantiations of multiply and inverse multiply with output type ChannelType_Float.
+
+#include "datastorage/DataProcessing_mul_impl.h"
+#include "datastorage/ProcessingFactoryImpl.h"
+
+namespace Ilvex::DataStorage {
+
+ILVEX_INSTANTIATE_PROCESSING2(DataProcessing_mul, ChannelType_Float);
+ILVEX_INSTANTIATE_PROCESSING2(DataProcessing_invert_mul, ChannelType_Float);
+
+} // namespace Ilvex::DataStorage

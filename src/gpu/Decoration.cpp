@@ -1,0 +1,314 @@
+#include "gpu/Decoration.h"
+
+#include "datastorage/VPaths.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Ilvex::GPU {
+
+namespace {
+
+// Single-precision 1e-6 taken as a double: the projective test of transforms.
+constexpr double kProjectiveEps = double(1e-6f);
+
+} // namespace
+
+DPoint MapPoint(const QTransform& m, const DPoint& p)
+{
+    double x = m.m11() * p.x + m.m21() * p.y + m.m31();
+    double y = m.m12() * p.x + m.m22() * p.y + m.m32();
+    if (std::fabs(m.m13()) > kProjectiveEps || std::fabs(m.m23()) > kProjectiveEps ||
+        std::fabs(m.m33() - 1.0) > kProjectiveEps) {
+        const double w = m.m13() * p.x + m.m23() * p.y + m.m33();
+        x /= w;
+        y /= w;
+    }
+    return {x, y};
+}
+
+DRect TransformRect(const QTransform& m, const DRect& r)
+{
+    const DPoint c[4] = {MapPoint(m, {r.left, r.top}), MapPoint(m, {r.right, r.top}),
+                         MapPoint(m, {r.right, r.bottom}), MapPoint(m, {r.left, r.bottom})};
+    DRect out(c[0].x, c[0].y, c[0].x, c[0].y);
+    for (int i = 1; i < 4; ++i) {
+        out.left = std::min(out.left, c[i].x);
+        out.top = std::min(out.top, c[i].y);
+        out.right = std::max(out.right, c[i].x);
+        out.bottom = std::max(out.bottom, c[i].y);
+    }
+    return out;
+}
+
+bool IsIdentity(const QTransform& m)
+{
+    return m.m11() == 1.0 && m.m12() == 0.0 && m.m13() == 0.0 && m.m21() == 0.0 &&
+           m.m22() == 1.0 && m.m23() == 0.0 && m.m31() == 0.0 && m.m32() == 0.0 &&
+           m.m33() == 1.0;
+}
+
+// ---------------------------------------------------------------- shapes
+
+cDecoShape::cDecoShape(Decoration* owner, int id, bool visible)
+    : owner_(owner), id_(id), visible_(visible), style_(owner->GetStyle()),
+      opacity_(owner->GetOpacity()), color_(owner->GetColor()), stipple_(owner->GetStipple()),
+      width_(owner->GetWidth())
+{
+}
+
+cDecoShape::~cDecoShape() = default;
+
+cShapeArea::cShapeArea(Decoration* owner, int id, bool visible, bool filled, double left,
+                       double top, double right, double bottom)
+    : cDecoShape(owner, id, visible)
+{
+    Set(filled, left, top, right, bottom);
+}
+
+void cShapeArea::Set(bool filled, double left, double top, double right, double bottom)
+{
+    filled_ = filled;
+    rect_ = DRect(left, top, right + 1.0, bottom + 1.0);
+}
+
+DRect cShapeArea::GetBounds()
+{
+    if (!IsVisible())
+        return DRect();
+    return rect_;
+}
+
+cShapePath::cShapePath(Decoration* owner, int id, bool visible,
+                       const SharedPtr<DataStorage::VPaths>& paths)
+    : cDecoShape(owner, id, visible), paths_(paths)
+{
+}
+
+cShapePath::~cShapePath() = default;
+
+void cShapePath::Set(const SharedPtr<DataStorage::VPaths>& paths)
+{
+    paths_ = paths;
+}
+
+DRect cShapePath::GetBounds()
+{
+    if (!IsVisible() || !paths_)
+        return DRect();
+    DRect b = paths_->boundingRect(cache_);
+    if (b.isEmpty())
+        return DRect();
+    const double half = GetWidth() / 2;
+    return DRect(b.left - half, b.top - half, b.right + half, b.bottom + half);
+}
+
+// ------------------------------------------------------------ decoration
+
+Decoration::Decoration() = default;
+
+Decoration::~Decoration()
+{
+    deleteShapes();
+}
+
+void Decoration::deleteShapes()
+{
+    for (cDecoShape* s : shapes_)
+        delete s;
+    shapes_.clear();
+}
+
+void Decoration::Reset(int style, bool visible, int layer, float opacity)
+{
+    deleteShapes();
+    flags_ = (visible ? FlagVisible : 0) | FlagResetting | FlagBoundsStale | FlagGeometryStale;
+    layer_ = layer;
+    style_ = style;
+    opacity_ = opacity;
+    color_ = Qt::black;
+    stipple_ = 0x1ffff;
+    width_ = 1.0;
+    bounds_ = DRect();
+    transformedBounds_ = DRect();
+    transform_.reset();
+}
+
+void Decoration::RecalcBounds()
+{
+    recomputeShown();
+    recomputeBounds();
+    flags_ &= ~FlagResetting;
+}
+
+void Decoration::BeginUpdate()
+{
+    flags_ |= FlagUpdating;
+}
+
+void Decoration::EndUpdate()
+{
+    flags_ &= ~FlagUpdating;
+    recomputeShown();
+    // The stale flag stays set: it also stands for the transformed bounds,
+    // which are brought up to date when they are next needed.
+    if (flags_ & FlagBoundsStale)
+        recomputeBounds();
+    if (flags_ & FlagConnected)
+        emit Repaint(lastDrawn_.isEmpty());
+}
+
+void Decoration::recomputeShown()
+{
+    bool shown = false;
+    if (flags_ & FlagVisible)
+        shown = std::any_of(shapes_.begin(), shapes_.end(),
+                            [](const cDecoShape* s) { return s->IsVisible(); });
+    if (shown)
+        flags_ |= FlagShown;
+    else
+        flags_ &= ~FlagShown;
+}
+
+void Decoration::recomputeBounds()
+{
+    DRect b;
+    bool first = true;
+    for (cDecoShape* s : shapes_) {
+        const DRect sb = s->GetBounds();
+        if (sb.isEmpty())
+            continue;
+        if (first) {
+            b = sb;
+            first = false;
+        } else {
+            b.left = std::min(b.left, sb.left);
+            b.top = std::min(b.top, sb.top);
+            b.right = std::max(b.right, sb.right);
+            b.bottom = std::max(b.bottom, sb.bottom);
+        }
+    }
+    bounds_ = b;
+}
+
+void Decoration::updateTransformedBounds()
+{
+    if (!(flags_ & FlagBoundsStale))
+        return;
+    flags_ &= ~FlagBoundsStale;
+    transformedBounds_ = bounds_.isEmpty() ? DRect() : TransformRect(transform_, bounds_);
+}
+
+DRect Decoration::GetBounds()
+{
+    updateTransformedBounds();
+    return transformedBounds_;
+}
+
+template <class T>
+T* Decoration::findShapeOf(int kind, int id) const
+{
+    return static_cast<T*>(FindShape(kind, id));
+}
+
+cDecoShape* Decoration::FindShape(int kind, int id) const
+{
+    if (id == 0)
+        return nullptr;
+    for (cDecoShape* s : shapes_) {
+        if (s->GetId() == id && (kind == cDecoShape::KindAny || s->GetKind() == kind))
+            return s;
+    }
+    return nullptr;
+}
+
+void Decoration::AddArea(bool filled, bool visible, int id, double left, double top, double right,
+                         double bottom)
+{
+    shapes_.push_back(new cShapeArea(this, id, visible, filled, left, top, right, bottom));
+}
+
+void Decoration::SetArea(int id, bool filled, double left, double top, double right, double bottom)
+{
+    cShapeArea* s = findShapeOf<cShapeArea>(cDecoShape::KindArea, id);
+    if (!s)
+        return;
+    s->Set(filled, left, top, right, bottom);
+    markShapeChanged();
+}
+
+void Decoration::AddPath(const SharedPtr<DataStorage::VPaths>& paths, bool visible, int id)
+{
+    shapes_.push_back(new cShapePath(this, id, visible, paths));
+}
+
+void Decoration::SetPath(int id, const SharedPtr<DataStorage::VPaths>& paths)
+{
+    cShapePath* s = findShapeOf<cShapePath>(cDecoShape::KindPath, id);
+    if (!s)
+        return;
+    s->Set(paths);
+    markShapeChanged();
+}
+
+void Decoration::SetShapeVisible(int id, bool visible)
+{
+    cDecoShape* s = FindShape(cDecoShape::KindAny, id);
+    if (!s || s->visible_ == visible)
+        return;
+    s->visible_ = visible;
+    markShapeChanged();
+}
+
+void Decoration::SetShapeOpacity(int id, float opacity)
+{
+    cDecoShape* s = FindShape(cDecoShape::KindAny, id);
+    if (s && s->opacity_ != opacity)
+        s->opacity_ = opacity;
+}
+
+void Decoration::SetShapeColor(int id, const QColor& color)
+{
+    cDecoShape* s = FindShape(cDecoShape::KindAny, id);
+    if (s && s->color_ != color)
+        s->color_ = color;
+}
+
+void Decoration::SetShapeStipple(int id, int stipple)
+{
+    cDecoShape* s = FindShape(cDecoShape::KindAny, id);
+    if (s && s->stipple_ != stipple)
+        s->stipple_ = stipple;
+}
+
+void Decoration::SetVisible(bool visible)
+{
+    if (bool(flags_ & FlagVisible) == visible)
+        return;
+    if (visible)
+        flags_ |= FlagVisible;
+    else
+        flags_ &= ~FlagVisible;
+    recomputeShown();
+    flags_ |= FlagBoundsStale;
+    if ((flags_ & FlagConnected) && !(flags_ & FlagUpdating))
+        emit Repaint(true);
+}
+
+void Decoration::SetConnected(bool connected)
+{
+    if (connected)
+        flags_ |= FlagConnected;
+    else
+        flags_ &= ~FlagConnected;
+}
+
+void Decoration::SetTransform(const QTransform& transform)
+{
+    transform_ = transform;
+    flags_ |= FlagBoundsStale | FlagGeometryStale;
+    if ((flags_ & FlagConnected) && !(flags_ & FlagUpdating) && (flags_ & FlagShown))
+        emit Repaint(false);
+}
+
+} // namespace Ilvex::GPU

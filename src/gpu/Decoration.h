@@ -1,0 +1,236 @@
+#pragma once
+
+#include "datastorage/CacheTable.h"
+#include "datastorage/Rect.h"
+#include "datastorage/RefCounted.h"
+
+#include <QColor>
+#include <QObject>
+#include <QTransform>
+
+#include <vector>
+
+namespace Ilvex::DataStorage {
+class VPaths;
+}
+
+namespace Ilvex::GPU {
+
+// Rectangle of doubles (x1, y1, x2, y2) with exclusive right and bottom.
+using DRect = Detail::RectT<double>;
+
+// Maps a point through a 3 x 3 transform in the QTransform layout. The
+// perspective divide is done only when the matrix really is projective
+// (|m13|, |m23| or |m33 - 1| above the single-precision 1e-6), so affine
+// transforms map bit-exactly like the path code does.
+DPoint MapPoint(const QTransform& m, const DPoint& p);
+
+// Bounding box of the four mapped corners of r (no test for emptiness).
+DRect TransformRect(const QTransform& m, const DRect& r);
+
+// Whether the nine values of m are exactly those of the identity.
+bool IsIdentity(const QTransform& m);
+
+class Decoration;
+
+// One shape of a decoration. Geometry lives in shape coordinates (the
+// coordinates the decoration's transform maps to viewport pixels). Shapes are
+// created by their decoration's add operations, carry the decoration's
+// defaults of the moment, and are deleted by the decoration.
+class cDecoShape {
+public:
+    enum Kind {
+        KindAny = 0,
+        KindDots = 1,
+        KindLine = 2,
+        KindLines = 3,
+        KindPolyline = 4,
+        KindArea = 5,
+        KindPie = 6,
+        KindPath = 7,
+        KindImage = 8,
+    };
+
+    cDecoShape(Decoration* owner, int id, bool visible);
+    cDecoShape(const cDecoShape&) = delete;
+    cDecoShape& operator=(const cDecoShape&) = delete;
+    virtual ~cDecoShape();
+
+    virtual int GetKind() const = 0;
+    // Bounds in shape coordinates; a hidden shape answers the empty rectangle.
+    virtual DRect GetBounds() = 0;
+
+    Decoration* GetOwner() const { return owner_; }
+    int GetId() const { return id_; }
+    bool IsVisible() const { return visible_; }
+    int GetStyle() const { return style_; }
+    float GetOpacity() const { return opacity_; }
+    const QColor& GetColor() const { return color_; }
+    int GetStipple() const { return stipple_; }
+    double GetWidth() const { return width_; }
+
+private:
+    friend class Decoration;
+
+    Decoration* owner_;
+    int id_;
+    bool visible_;
+    int style_;
+    float opacity_;
+    QColor color_;
+    int stipple_;
+    double width_;
+};
+
+// Rectangle shape (kind 5), filled or drawn as an outline.
+class cShapeArea final : public cDecoShape {
+public:
+    // The corners are inclusive: right and bottom are stored plus 1.
+    cShapeArea(Decoration* owner, int id, bool visible, bool filled, double left, double top,
+               double right, double bottom);
+
+    int GetKind() const override { return KindArea; }
+    DRect GetBounds() override;
+
+    bool IsFilled() const { return filled_; }
+    // The stored rectangle, right and bottom exclusive.
+    const DRect& GetRect() const { return rect_; }
+
+    void Set(bool filled, double left, double top, double right, double bottom);
+
+private:
+    bool filled_;
+    DRect rect_;
+};
+
+// Vector-path shape (kind 7): draws a whole path set, held by reference.
+class cShapePath final : public cDecoShape {
+public:
+    cShapePath(Decoration* owner, int id, bool visible, const SharedPtr<DataStorage::VPaths>& paths);
+    ~cShapePath() override;
+
+    int GetKind() const override { return KindPath; }
+    // The paths' bounds grown by half the line width; empty without paths.
+    DRect GetBounds() override;
+
+    const SharedPtr<DataStorage::VPaths>& GetPaths() const { return paths_; }
+    void Set(const SharedPtr<DataStorage::VPaths>& paths);
+
+private:
+    SharedPtr<DataStorage::VPaths> paths_;
+    // Cache dictionary of the combined painter paths of the set, kept for
+    // the shape's lifetime.
+    DataStorage::CacheTable cache_;
+};
+
+// An overlay of a viewport: a list of vector shapes sharing one transform
+// into viewport pixels and one set of defaults for shapes created next.
+//
+// Changes of a live decoration are bracketed by BeginUpdate / EndUpdate;
+// EndUpdate brings the bounds up to date and asks the viewport for a repaint
+// through the Repaint signal when the decoration is connected.
+class Decoration : public QObject {
+    Q_OBJECT
+
+public:
+    enum Flag {
+        FlagConnected = 0x01,
+        FlagResetting = 0x02,
+        FlagUpdating = 0x04,
+        FlagVisible = 0x08,
+        FlagShown = 0x10,
+        FlagBoundsStale = 0x20,
+        FlagGeometryStale = 0x40,
+    };
+
+    Decoration();
+    ~Decoration() override;
+
+    // Deletes every shape and starts a set-up sequence that RecalcBounds ends.
+    void Reset(int style, bool visible, int layer, float opacity);
+    // Ends a Reset sequence: shown flag and bounds; sends nothing.
+    void RecalcBounds();
+
+    void BeginUpdate();
+    void EndUpdate();
+
+    // Defaults for shapes created next; existing shapes keep theirs.
+    void SetStyle(int style) { style_ = style; }
+    void SetOpacity(float opacity) { opacity_ = opacity; }
+    void SetColor(const QColor& color) { color_ = color; }
+
+    // Rectangle corners are inclusive (the shape covers left .. right + 1).
+    void AddArea(bool filled, bool visible, int id, double left, double top, double right,
+                 double bottom);
+    void SetArea(int id, bool filled, double left, double top, double right, double bottom);
+    void AddPath(const SharedPtr<DataStorage::VPaths>& paths, bool visible, int id);
+    void SetPath(int id, const SharedPtr<DataStorage::VPaths>& paths);
+
+    // Attributes of the first shape with the id (any kind); no flag is set,
+    // except by SetShapeVisible when the visibility changes.
+    void SetShapeVisible(int id, bool visible);
+    void SetShapeOpacity(int id, float opacity);
+    void SetShapeColor(int id, const QColor& color);
+    void SetShapeStipple(int id, int stipple);
+
+    // First shape with the id and kind (kind 0: any kind); null for id 0.
+    cDecoShape* FindShape(int kind, int id) const;
+
+    void SetVisible(bool visible);
+    void SetConnected(bool connected);
+
+    // Transformed bounds in viewport pixels, brought up to date first.
+    DRect GetBounds();
+    // Union of the shapes' bounds in shape coordinates, as last computed.
+    const DRect& GetShapesBounds() const { return bounds_; }
+
+    int GetFlags() const { return flags_; }
+    bool IsVisible() const { return flags_ & FlagVisible; }
+    bool IsShown() const { return flags_ & FlagShown; }
+    bool IsConnected() const { return flags_ & FlagConnected; }
+    bool IsUpdating() const { return flags_ & FlagUpdating; }
+    int GetLayer() const { return layer_; }
+    int GetStyle() const { return style_; }
+    float GetOpacity() const { return opacity_; }
+    const QColor& GetColor() const { return color_; }
+    int GetStipple() const { return stipple_; }
+    double GetWidth() const { return width_; }
+    bool GetSmoothImages() const { return smoothImages_; }
+    const QTransform& GetTransform() const { return transform_; }
+
+    int GetShapeCount() const { return int(shapes_.size()); }
+    cDecoShape* GetShape(int index) const { return shapes_[size_t(index)]; }
+
+public slots:
+    void SetTransform(const QTransform& transform);
+
+signals:
+    // Asks the connected viewport to repaint; full asks for the whole viewport
+    // rather than the reported areas.
+    void Repaint(bool full);
+
+private:
+    void deleteShapes();
+    void recomputeShown();
+    void recomputeBounds();
+    void updateTransformedBounds();
+    template <class T> T* findShapeOf(int kind, int id) const;
+    void markShapeChanged() { flags_ |= FlagBoundsStale | FlagGeometryStale; }
+
+    int flags_ = FlagVisible | FlagBoundsStale | FlagGeometryStale;
+    int layer_ = 0;
+    DRect bounds_;
+    DRect transformedBounds_;
+    QTransform transform_;
+    std::vector<cDecoShape*> shapes_;
+    int style_ = 2;
+    float opacity_ = 1.0f;
+    QColor color_ = Qt::black;
+    int stipple_ = 0x1ffff;
+    double width_ = 1.0;
+    bool smoothImages_ = false;
+    // Viewport area covered at the previous paint, 8-pixel aligned.
+    IRect lastDrawn_;
+};
+
+} // namespace Ilvex::GPU

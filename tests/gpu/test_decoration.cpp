@@ -1,0 +1,205 @@
+#include "gpu/Decoration.h"
+
+#include "datastorage/VPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Ilvex;
+using namespace Ilvex::GPU;
+
+namespace {
+
+// Records the Repaint requests of a decoration.
+struct RepaintLog {
+    std::vector<bool> calls;
+    QMetaObject::Connection c;
+    explicit RepaintLog(Decoration& d)
+    {
+        c = QObject::connect(&d, &Decoration::Repaint, [this](bool full) { calls.push_back(full); });
+    }
+    ~RepaintLog() { QObject::disconnect(c); }
+};
+
+SharedPtr<DataStorage::VPaths> squareSet(double x0, double y0, double side)
+{
+    SharedPtr<DataStorage::VPaths> s(new DataStorage::VPaths);
+    DataStorage::VPath::shared_ptr_t p(new DataStorage::VPath);
+    p->moveTo(x0, y0);
+    p->lineTo(x0 + side, y0);
+    p->lineTo(x0 + side, y0 + side);
+    p->lineTo(x0, y0 + side);
+    p->lineTo(x0, y0);
+    s->append(p);
+    return s;
+}
+
+} // namespace
+
+TEST(Decoration, MapPointAndTransformRect)
+{
+    QTransform shift = QTransform::fromTranslate(5, -2).scale(2, 3);
+    const DPoint p = MapPoint(shift, {1, 1});
+    EXPECT_DOUBLE_EQ(p.x, 7);
+    EXPECT_DOUBLE_EQ(p.y, 1);
+
+    // Perspective: divided by w = m13 x + m23 y + m33.
+    const QTransform persp(1, 0, 0.5, 0, 1, 0, 0, 0, 1);
+    const DPoint q = MapPoint(persp, {2, 4});
+    EXPECT_DOUBLE_EQ(q.x, 1);
+    EXPECT_DOUBLE_EQ(q.y, 2);
+
+    QTransform rot;
+    rot.rotate(90);
+    const DRect r = TransformRect(rot, DRect(0, 0, 10, 20));
+    EXPECT_NEAR(r.left, -20, 1e-12);
+    EXPECT_NEAR(r.top, 0, 1e-12);
+    EXPECT_NEAR(r.right, 0, 1e-12);
+    EXPECT_NEAR(r.bottom, 10, 1e-12);
+
+    EXPECT_TRUE(IsIdentity(QTransform()));
+    EXPECT_FALSE(IsIdentity(QTransform::fromTranslate(1e-9, 0)));
+}
+
+TEST(Decoration, ResetSetsDefaultsAndDeletesShapes)
+{
+    Decoration d;
+    EXPECT_TRUE(d.IsVisible());
+    d.SetColor(Qt::red);
+    d.AddArea(true, true, 1, 0, 0, 9, 9);
+    d.SetTransform(QTransform::fromTranslate(3, 3));
+    d.SetConnected(true);
+
+    d.Reset(7, false, 4, 0.5f);
+    EXPECT_EQ(d.GetShapeCount(), 0);
+    EXPECT_FALSE(d.IsVisible());
+    EXPECT_FALSE(d.IsConnected());
+    EXPECT_EQ(d.GetFlags() & Decoration::FlagResetting, Decoration::FlagResetting);
+    EXPECT_EQ(d.GetLayer(), 4);
+    EXPECT_EQ(d.GetStyle(), 7);
+    EXPECT_FLOAT_EQ(d.GetOpacity(), 0.5f);
+    EXPECT_EQ(d.GetColor(), QColor(Qt::black));
+    EXPECT_EQ(d.GetStipple(), 0x1ffff);
+    EXPECT_TRUE(IsIdentity(d.GetTransform()));
+
+    // New shapes take the defaults of the moment; later defaults leave them.
+    d.SetColor(Qt::green);
+    d.AddArea(false, true, 2, 1, 2, 3, 4);
+    d.SetColor(Qt::blue);
+    d.RecalcBounds();
+    EXPECT_EQ(d.GetFlags() & Decoration::FlagResetting, 0);
+    const cDecoShape* s = d.FindShape(cDecoShape::KindArea, 2);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->GetColor(), QColor(Qt::green));
+    EXPECT_EQ(s->GetStyle(), 7);
+    EXPECT_FLOAT_EQ(s->GetOpacity(), 0.5f);
+}
+
+TEST(Decoration, ShapeLookupAndAttributes)
+{
+    Decoration d;
+    d.AddArea(true, true, 0, 0, 0, 1, 1);
+    d.AddArea(true, true, -3, 0, 0, 1, 1);
+    d.AddPath(SharedPtr<DataStorage::VPaths>(), true, -3);
+    EXPECT_EQ(d.FindShape(0, 0), nullptr);
+    EXPECT_EQ(d.FindShape(0, -3)->GetKind(), cDecoShape::KindArea);
+    EXPECT_EQ(d.FindShape(cDecoShape::KindPath, -3)->GetKind(), cDecoShape::KindPath);
+    EXPECT_EQ(d.FindShape(cDecoShape::KindPie, -3), nullptr);
+
+    // Id 0 cannot be changed; unknown ids change nothing.
+    d.SetShapeColor(0, Qt::red);
+    EXPECT_EQ(d.GetShape(0)->GetColor(), QColor(Qt::black));
+    d.SetArea(42, true, 5, 5, 6, 6);
+    d.SetShapeColor(-3, Qt::red);
+    d.SetShapeOpacity(-3, 0.25f);
+    d.SetShapeStipple(-3, 0xf0f0);
+    EXPECT_EQ(d.GetShape(1)->GetColor(), QColor(Qt::red));
+    EXPECT_FLOAT_EQ(d.GetShape(1)->GetOpacity(), 0.25f);
+    EXPECT_EQ(d.GetShape(1)->GetStipple(), 0xf0f0);
+    EXPECT_EQ(d.GetShape(2)->GetColor(), QColor(Qt::black));
+}
+
+TEST(Decoration, BoundsUnionAndInclusiveAreaCorners)
+{
+    Decoration d;
+    d.Reset(2, true, 0, 1.0f);
+    d.AddArea(true, true, 1, 10, 20, 19, 29);
+    d.AddArea(false, false, 2, -100, -100, -50, -50); // hidden: no bounds
+    d.AddPath(squareSet(30, 0, 10), true, 3);
+    d.RecalcBounds();
+    const auto* area = static_cast<const cShapeArea*>(d.FindShape(cDecoShape::KindArea, 1));
+    EXPECT_EQ(area->GetRect(), DRect(10, 20, 20, 30));
+    // Path bounds (30, 0, 40, 10) grown by half the line width.
+    EXPECT_EQ(d.GetShapesBounds(), DRect(10, -0.5, 40.5, 30));
+
+    d.SetTransform(QTransform::fromScale(2, 2));
+    EXPECT_EQ(d.GetBounds(), DRect(20, -1, 81, 60));
+
+    // Collapsed rectangles have no bounds.
+    d.BeginUpdate();
+    d.SetArea(1, true, 0, 0, -1, -1);
+    d.SetPath(3, SharedPtr<DataStorage::VPaths>());
+    d.EndUpdate();
+    EXPECT_TRUE(d.GetShapesBounds().isEmpty());
+    EXPECT_TRUE(d.GetBounds().isEmpty());
+    // Still shown: it has visible shapes.
+    EXPECT_TRUE(d.IsShown());
+}
+
+TEST(Decoration, ShownNeedsAVisibleShape)
+{
+    Decoration d;
+    d.Reset(2, true, 0, 1.0f);
+    d.RecalcBounds();
+    EXPECT_FALSE(d.IsShown());
+    d.Reset(2, true, 0, 1.0f);
+    d.AddArea(true, false, 1, 0, 0, 1, 1);
+    d.RecalcBounds();
+    EXPECT_FALSE(d.IsShown());
+    d.BeginUpdate();
+    d.SetShapeVisible(1, true);
+    d.EndUpdate();
+    EXPECT_TRUE(d.IsShown());
+    d.SetVisible(false);
+    EXPECT_FALSE(d.IsShown());
+}
+
+TEST(Decoration, RepaintRequests)
+{
+    Decoration d;
+    d.Reset(2, true, 0, 1.0f);
+    d.AddArea(true, true, 1, 0, 0, 1, 1);
+    d.RecalcBounds();
+    RepaintLog log(d);
+
+    // Not connected: nothing is requested.
+    d.BeginUpdate();
+    d.EndUpdate();
+    d.SetVisible(false);
+    d.SetVisible(true);
+    EXPECT_TRUE(log.calls.empty());
+
+    d.SetConnected(true);
+    d.SetVisible(true); // unchanged
+    EXPECT_TRUE(log.calls.empty());
+    d.SetVisible(false);
+    EXPECT_EQ(log.calls, (std::vector<bool>{true}));
+    // Hidden: a new transform needs no repaint.
+    d.SetTransform(QTransform::fromTranslate(1, 1));
+    EXPECT_EQ(log.calls.size(), 1u);
+    d.SetVisible(true);
+    d.SetTransform(QTransform::fromTranslate(2, 2));
+    EXPECT_EQ(log.calls, (std::vector<bool>{true, true, false}));
+
+    // Inside an update only EndUpdate asks, in full while never drawn.
+    log.calls.clear();
+    d.BeginUpdate();
+    d.SetTransform(QTransform());
+    d.SetVisible(false);
+    d.SetVisible(true);
+    d.SetArea(1, false, 2, 2, 3, 3);
+    EXPECT_TRUE(log.calls.empty());
+    d.EndUpdate();
+    EXPECT_EQ(log.calls, (std::vector<bool>{true}));
+}

@@ -11,6 +11,10 @@ ccache
 make
 pkg-config
 qtbase5-dev
+qtbase5-private-dev
+libx11-dev
+x11-utils
+xvfb
 qttools5-dev
 qttools5-dev-tools
 qttranslations5-l10n

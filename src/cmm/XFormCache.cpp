@@ -1,0 +1,244 @@
+#include "cmm/XFormCache.h"
+
+#include "cmm/Logging.h"
+#include "cmm/ProfileRegistry.h"
+#include "kernel/IlvexApplication.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace Ilvex::DataStorage {
+
+namespace {
+
+// The cache holds this many entries before a miss cleans it up first.
+constexpr std::size_t CleanupThreshold = 51;
+
+const char* const IntentNames[4] = {"icPerceptual", "icRelativeColorimetric", "icSaturation",
+                                    "icAbsoluteColorimetric"};
+
+} // namespace
+
+bool sXFormEntry::SameKey(const sXFormEntry& o) const
+{
+    return profiles == o.profiles && inputFormat == o.inputFormat && outputFormat == o.outputFormat
+           && intent == o.intent && flags == o.flags && proofProfile == o.proofProfile
+           && proofIntent == o.proofIntent && defaultsUsed == o.defaultsUsed;
+}
+
+cManagerCMM_XForm::cManagerCMM_XForm(QObject* parent) : QObject(parent) {}
+
+cManagerCMM_XForm::~cManagerCMM_XForm() = default;
+
+CMM::cXForm::ptr_t cManagerCMM_XForm::Create(const sXFormEntry& key)
+{
+    const CMM::cProfile* input = key.profiles.size() > 0 ? key.profiles[0].get() : nullptr;
+    const CMM::cProfile* output = key.profiles.size() > 1 ? key.profiles[1].get() : nullptr;
+    // The transform builder treats a missing profile as a broken invariant
+    // and ends the process; for a request it is just a transform that cannot
+    // be made. A device link needs no output profile.
+    if (!input || (!output && input->deviceClass != CMM::SigOf("link"))) {
+        qCCritical(CMM::lcCMM(), "GetXForm: missing profile\n");
+        return {};
+    }
+    CMM::sXFormOptions options;
+    options.Flags = key.flags;
+    options.Proofing = key.proofProfile;
+    options.ProofingIntent = key.proofIntent;
+    CMM::cXForm::ptr_t xform(new CMM::cXForm);
+    CMM::CreateTransform(*xform, input, key.inputFormat, output, key.outputFormat, key.intent, std::move(options));
+    if (!xform->IsValid())
+        return {};
+    return xform;
+}
+
+CMM::cXForm::ptr_t cManagerCMM_XForm::GetXForm(const CMM::cProfile::ptr_t& inputProfile, unsigned inputFormat,
+                                               const CMM::cProfile::ptr_t& outputProfile, unsigned outputFormat,
+                                               const sXFormOptions& options)
+{
+    const std::lock_guard lock(cManagerCMM_Profile::Mutex());
+
+    sXFormEntry key;
+    key.profiles = {inputProfile, outputProfile};
+    key.inputFormat = inputFormat;
+    key.outputFormat = outputFormat;
+    key.intent = options.intent;
+    if (key.intent == -1) {
+        key.intent = m_defaultIntent;
+        key.defaultsUsed |= sXFormEntry::DefaultIntent;
+    }
+    key.flags = options.flags;
+    if (key.flags == -1) {
+        key.flags = m_defaultFlags;
+        key.defaultsUsed |= sXFormEntry::DefaultFlags;
+    }
+    key.proofProfile = options.proofProfile;
+    if (!key.proofProfile) {
+        key.proofProfile = m_defaultProofProfile;
+        key.defaultsUsed |= sXFormEntry::DefaultProofProfile;
+    }
+    key.proofIntent = options.proofIntent;
+    if (key.proofIntent == -1) {
+        key.proofIntent = m_defaultProofIntent;
+        key.defaultsUsed |= sXFormEntry::DefaultProofIntent;
+    }
+
+    for (const sXFormEntry& entry : m_entries) {
+        // Entries dropped by a profile change wait for the cleanup without a
+        // transform; they must not answer.
+        if (entry.xform && entry.SameKey(key))
+            return entry.xform;
+    }
+
+    key.xform = Create(key);
+    if (!key.xform)
+        return {};
+    if (m_entries.size() >= CleanupThreshold)
+        Cleanup();
+    m_entries.push_back(key);
+    return key.xform;
+}
+
+void cManagerCMM_XForm::Cleanup()
+{
+    const std::lock_guard lock(cManagerCMM_Profile::Mutex());
+    // Only the cache can hand a transform out, and it does so under the
+    // mutex: a count of 1 cannot grow while the lock is held.
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                   [](const sXFormEntry& e) { return !e.xform || e.xform->refCount() < 2; }),
+                    m_entries.end());
+}
+
+void cManagerCMM_XForm::ProfileChanged(CMM::cProfile::ptr_t rNewProfile, CMM::cProfile::ptr_t rOldProfile)
+{
+    const std::lock_guard lock(cManagerCMM_Profile::Mutex());
+
+    const auto compatible = [&](const CMM::cProfile::ptr_t& p) {
+        return p->deviceClass == rNewProfile->deviceClass && p->colorSpace == rNewProfile->colorSpace;
+    };
+
+    // Every entry is brought up to date before anything is announced: a
+    // receiver connected directly may come back into the cache.
+    std::vector<std::pair<CMM::cXForm::ptr_t, CMM::cXForm::ptr_t>> changes;
+    for (sXFormEntry& entry : m_entries) {
+        if (!entry.xform)
+            continue;
+        bool drop = !rNewProfile;
+        if (!drop) {
+            // A null old profile stands for no entry: null proofing profiles
+            // are "no proofing", not uses of a registered profile.
+            bool uses = false;
+            bool allCompatible = true;
+            if (rOldProfile) {
+                for (const CMM::cProfile::ptr_t& p : entry.profiles) {
+                    if (p == rOldProfile) {
+                        uses = true;
+                        allCompatible = allCompatible && compatible(p);
+                    }
+                }
+                if (entry.proofProfile == rOldProfile) {
+                    uses = true;
+                    allCompatible = allCompatible && compatible(entry.proofProfile);
+                }
+            }
+            if (!uses)
+                continue;
+            if (allCompatible) {
+                sXFormEntry rebuilt = entry;
+                for (CMM::cProfile::ptr_t& p : rebuilt.profiles)
+                    if (p == rOldProfile)
+                        p = rNewProfile;
+                if (rebuilt.proofProfile == rOldProfile)
+                    rebuilt.proofProfile = rNewProfile;
+                rebuilt.xform = Create(rebuilt);
+                if (rebuilt.xform) {
+                    // A new object: conversions running with the old one on
+                    // other threads finish with it undisturbed.
+                    changes.emplace_back(rebuilt.xform, entry.xform);
+                    entry = std::move(rebuilt);
+                    continue;
+                }
+            }
+            drop = true;
+        }
+        if (drop) {
+            CMM::cXForm::ptr_t old = std::move(entry.xform);
+            entry.xform.reset();
+            changes.emplace_back(CMM::cXForm::ptr_t(), std::move(old));
+        }
+    }
+
+    for (const auto& [newXForm, oldXForm] : changes)
+        emit XFormChanged(newXForm, oldXForm);
+    Cleanup();
+}
+
+void cManagerCMM_XForm::LoadSettings()
+{
+    const std::lock_guard lock(cManagerCMM_Profile::Mutex());
+    IlvexApplication* app = IlvexApplication::instance();
+    if (!app)
+        return;
+    const SettingsGroupRO group(app->settingsGroup(QStringLiteral("Profiles/XFrom")));
+
+    const QString intent = group.value(QStringLiteral("Intent")).toString();
+    for (int i = 0; i < 4; ++i)
+        if (intent == QLatin1String(IntentNames[i]))
+            m_defaultIntent = i;
+
+    const QVariant bbc = group.value(QStringLiteral("UseBBC"));
+    if (bbc.isValid()) {
+        if (bbc.toBool())
+            m_defaultFlags |= CMM::XFormFlag_BlackPointCompensation;
+        else
+            m_defaultFlags &= ~CMM::XFormFlag_BlackPointCompensation;
+    }
+
+    const QVariant black = group.value(QStringLiteral("PreserveBlack"));
+    if (black.isValid()) {
+        m_defaultFlags &= ~(CMM::XFormFlag_PreserveBlackOnly | CMM::XFormFlag_PreserveBlackPlane);
+        const unsigned v = black.toUInt();
+        if (v == CMM::XFormFlag_PreserveBlackOnly || v == CMM::XFormFlag_PreserveBlackPlane)
+            m_defaultFlags |= int(v);
+    }
+
+    const QVariant precalc = group.value(QStringLiteral("Precalc"));
+    if (precalc.isValid()) {
+        m_defaultFlags &= ~(CMM::XFormFlag_NoPrecalc | CMM::XFormFlag_HighResPrecalc);
+        const unsigned v = precalc.toUInt();
+        if (v == CMM::XFormFlag_NoPrecalc || v == CMM::XFormFlag_HighResPrecalc)
+            m_defaultFlags |= int(v);
+    }
+}
+
+int cManagerCMM_XForm::DefaultIntent() const
+{
+    const std::lock_guard lock(cManagerCMM_Profile::Mutex());
+    return m_defaultIntent;
+}
+
+int cManagerCMM_XForm::DefaultFlags() const
+{
+    const std::lock_guard lock(cManagerCMM_Profile::Mutex());
+    return m_defaultFlags;
+}
+
+CMM::cProfile::ptr_t cManagerCMM_XForm::DefaultProofProfile() const
+{
+    const std::lock_guard lock(cManagerCMM_Profile::Mutex());
+    return m_defaultProofProfile;
+}
+
+int cManagerCMM_XForm::DefaultProofIntent() const
+{
+    const std::lock_guard lock(cManagerCMM_Profile::Mutex());
+    return m_defaultProofIntent;
+}
+
+int cManagerCMM_XForm::Count() const
+{
+    const std::lock_guard lock(cManagerCMM_Profile::Mutex());
+    return int(m_entries.size());
+}
+
+} // namespace Ilvex::DataStorage

@@ -1,0 +1,31 @@
+#!/bin/sh
+# Runs a test program on a private X server. Xvfb chooses a free display
+# itself (-displayfd) and is stopped when the program ends, whatever its
+# result.
+set -u
+
+dir=$(mktemp -d /tmp/ilvex-xvfb-XXXXXX) || exit 1
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+pid=$!
+
+tries=0
+while [ ! -s "$dir/display" ]; do
+    if ! kill -0 "$pid" 2>/dev/null || [ "$tries" -gt 200 ]; then
+        echo "Xvfb did not start:" >&2
+        cat "$dir/xvfb.log" >&2
+        kill "$pid" 2>/dev/null
+        rm -rf "$dir"
+        exit 1
+    fi
+    tries=$((tries + 1))
+    sleep 0.05
+done
+display=$(head -n 1 "$dir/display")
+
+DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$@"
+rc=$?
+
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+rm -rf "$dir"
+exit "$rc"

@@ -1,5 +1,8 @@
 #include "gpu/PathDisplay.h"
 
+#include "gpu/FastViewport.h"
+#include "kernel/IlvexApplication.h"
+
 #include <cmath>
 
 namespace Ilvex::DataStorage {
@@ -26,6 +29,27 @@ PathDisplay::PathDisplay()
 }
 
 PathDisplay::~PathDisplay() = default;
+
+void PathDisplay::attach(GPU::FastViewport& viewport)
+{
+    if (std::fabs(scale_) <= PathEpsilon) {
+        const IlvexApplication* app = IlvexApplication::instance();
+        double s = app ? app->styleScale() : 1.0;
+        // A scale that is not a positive number would give marks of no or
+        // undefined size.
+        if (!(std::isfinite(s) && s > 0))
+            s = 1.0;
+        setScale(s);
+    }
+    viewport.ConnectDecoration(&pathDecoration_, 1, nullptr);
+    viewport.ConnectDecoration(&anchorDecoration_, 1, nullptr);
+}
+
+void PathDisplay::detach(GPU::FastViewport& viewport)
+{
+    viewport.DisconnectDecoration(&pathDecoration_);
+    viewport.DisconnectDecoration(&anchorDecoration_);
+}
 
 void PathDisplay::setPaths(const SharedPtr<VPaths>& paths, const PathSelection& selection,
                            const QTransform* transform, bool pathUnchanged)

@@ -7,6 +7,10 @@
 #include <QColor>
 #include <QTransform>
 
+namespace Ilvex::GPU {
+class FastViewport;
+}
+
 namespace Ilvex::DataStorage {
 
 // Shows the workspace's current paths over the image: the outline of every
@@ -27,6 +31,13 @@ public:
     PathDisplay(const PathDisplay&) = delete;
     PathDisplay& operator=(const PathDisplay&) = delete;
     ~PathDisplay();
+
+    // Takes the application's interface scale when none is set yet (1 when
+    // the process has no IlvexApplication), then connects both decorations
+    // to the viewport, each on top of its layer.
+    void attach(GPU::FastViewport& viewport);
+    // Disconnects both decorations from the viewport.
+    void detach(GPU::FastViewport& viewport);
 
     // New paths and selection, then update. A different paths object turns
     // pathUnchanged to false. Without a transform the marks are not rebuilt.

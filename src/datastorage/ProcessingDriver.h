@@ -27,6 +27,52 @@ inline void applyProcessing2(BaseDataProcessing* processor, sProcessingTarget& t
     applyProcessing2(*processor, target, source1, source2, progress);
 }
 
+// The same for one, three, four and five inputs: every driver has the behaviour
+// described for applyProcessing2, with its sources in order between the target
+// and the progress object. Each is a wrapper over one shared body, compiled in
+// its own translation unit.
+void applyProcessing1(BaseDataProcessing& processor, sProcessingTarget& target, const sProcessingSource& source1,
+                      BaseProgressData* progress = nullptr);
+void applyProcessing3(BaseDataProcessing& processor, sProcessingTarget& target, const sProcessingSource& source1,
+                      const sProcessingSource& source2, const sProcessingSource& source3,
+                      BaseProgressData* progress = nullptr);
+void applyProcessing4(BaseDataProcessing& processor, sProcessingTarget& target, const sProcessingSource& source1,
+                      const sProcessingSource& source2, const sProcessingSource& source3,
+                      const sProcessingSource& source4, BaseProgressData* progress = nullptr);
+void applyProcessing5(BaseDataProcessing& processor, sProcessingTarget& target, const sProcessingSource& source1,
+                      const sProcessingSource& source2, const sProcessingSource& source3,
+                      const sProcessingSource& source4, const sProcessingSource& source5,
+                      BaseProgressData* progress = nullptr);
+
+inline void applyProcessing1(BaseDataProcessing* processor, sProcessingTarget& target,
+                             const sProcessingSource& source1, BaseProgressData* progress = nullptr)
+{
+    applyProcessing1(*processor, target, source1, progress);
+}
+
+inline void applyProcessing3(BaseDataProcessing* processor, sProcessingTarget& target,
+                             const sProcessingSource& source1, const sProcessingSource& source2,
+                             const sProcessingSource& source3, BaseProgressData* progress = nullptr)
+{
+    applyProcessing3(*processor, target, source1, source2, source3, progress);
+}
+
+inline void applyProcessing4(BaseDataProcessing* processor, sProcessingTarget& target,
+                             const sProcessingSource& source1, const sProcessingSource& source2,
+                             const sProcessingSource& source3, const sProcessingSource& source4,
+                             BaseProgressData* progress = nullptr)
+{
+    applyProcessing4(*processor, target, source1, source2, source3, source4, progress);
+}
+
+inline void applyProcessing5(BaseDataProcessing* processor, sProcessingTarget& target,
+                             const sProcessingSource& source1, const sProcessingSource& source2,
+                             const sProcessingSource& source3, const sProcessingSource& source4,
+                             const sProcessingSource& source5, BaseProgressData* progress = nullptr)
+{
+    applyProcessing5(*processor, target, source1, source2, source3, source4, source5, progress);
+}
+
 // Region helpers shared by the drivers of every arity.
 
 // Writes a minus b as at most four rectangles, in the order top band, left
@@ -45,10 +91,34 @@ constexpr int maxBlocksPerTile(int inputs) { return (inputs + 1) * (inputs + 1);
 void splitBlockByInputTiles(int inputs, const IRect& block, IRect* out, int& count, const IRect& clip,
                             const IRect* inputClip, const IPoint* delta);
 
+inline void splitBlockByInputTiles1(const IRect& block, IRect* out, int& count, const IRect& clip,
+                                    const IRect inputClip[1], const IPoint delta[1])
+{
+    splitBlockByInputTiles(1, block, out, count, clip, inputClip, delta);
+}
+
 inline void splitBlockByInputTiles2(const IRect& block, IRect* out, int& count, const IRect& clip,
                                     const IRect inputClip[2], const IPoint delta[2])
 {
     splitBlockByInputTiles(2, block, out, count, clip, inputClip, delta);
+}
+
+inline void splitBlockByInputTiles3(const IRect& block, IRect* out, int& count, const IRect& clip,
+                                    const IRect inputClip[3], const IPoint delta[3])
+{
+    splitBlockByInputTiles(3, block, out, count, clip, inputClip, delta);
+}
+
+inline void splitBlockByInputTiles4(const IRect& block, IRect* out, int& count, const IRect& clip,
+                                    const IRect inputClip[4], const IPoint delta[4])
+{
+    splitBlockByInputTiles(4, block, out, count, clip, inputClip, delta);
+}
+
+inline void splitBlockByInputTiles5(const IRect& block, IRect* out, int& count, const IRect& clip,
+                                    const IRect inputClip[5], const IPoint delta[5])
+{
+    splitBlockByInputTiles(5, block, out, count, clip, inputClip, delta);
 }
 
 } // namespace Ilvex::DataStorage

@@ -1,0 +1,10 @@
+// Instantiations of invert with output type ChannelType_Float.
+
+#include "datastorage/DataProcessing_invert_impl.h"
+#include "datastorage/ProcessingFactoryImpl.h"
+
+namespace Ilvex::DataStorage {
+
+ILVEX_INSTANTIATE_PROCESSING1(DataProcessing_invert, ChannelType_Float);
+
+} // namespace Ilvex::DataStorage

@@ -326,6 +326,15 @@ QString cManagerCMM_Profile::WorkingProfileName(int colorSpace) const
     return m_working[slot].second;
 }
 
+CMM::cProfile::ptr_t cManagerCMM_Profile::WorkingProfile(int colorSpace) const
+{
+    const QString name = WorkingProfileName(colorSpace);
+    if (name.isEmpty())
+        return {};
+    // Looking a profile up changes nothing in the registry.
+    return const_cast<cManagerCMM_Profile*>(this)->GetProfile(name);
+}
+
 QString cManagerCMM_Profile::DefaultProfileName(int colorSpace)
 {
     switch (colorSpace) {

@@ -62,6 +62,9 @@ public:
     // The working profile name of a colour-space id (Lab: "*LabD65"); empty
     // for ids without one.
     QString WorkingProfileName(int colorSpace) const;
+    // The registered profile under WorkingProfileName(colorSpace); null when
+    // the id has no working profile or the name is not registered.
+    CMM::cProfile::ptr_t WorkingProfile(int colorSpace) const;
     // The factory working profile names.
     static QString DefaultProfileName(int colorSpace);
     // "*SCREENn" of the screen the widget is on.

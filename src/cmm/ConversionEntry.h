@@ -1,0 +1,37 @@
+#pragma once
+
+// The one entry through which pixels are colour converted: a converter
+// between two pixel layouts and two profiles, built around the colour
+// engine's cached transform.
+
+#include "cmm/Processing.h"
+#include "cmm/Profile.h"
+#include "cmm/XForm.h"
+#include "cmm/XFormCache.h"
+#include "datastorage/PixelFormat.h"
+
+namespace Ilvex::DataStorage {
+
+// A converter from packed pixels of inFormat in inProfile to packed pixels
+// of outFormat in outProfile, or null when there is nothing to convert or the
+// pair cannot be converted; callers then copy channels by ChannelId.
+//
+// A null profile stands for the working profile of its layout's colour
+// space. Null results: the same colour space and the same profile object
+// (before or after the working profiles are filled in), a profile still
+// null, a layout without an engine code (Indexed, no whole colour set,
+// mixed sample types, ...), a transform the engine cannot build.
+// Profiles and options are the caller's copies; the caller's values never
+// change. May be called on any thread.
+CMM::cProcessing::ptr_t CreateCMMProcessing(const PixelFormat& inFormat, CMM::cProfile::ptr_t inProfile,
+                                            const PixelFormat& outFormat, CMM::cProfile::ptr_t outProfile,
+                                            sXFormOptions options);
+
+// The converter that runs the transform between its own input and output
+// codes: a compile-time converter for the common layouts (integer to
+// integer or float to float, plain order, at most one extra channel), the
+// generic one otherwise. Null (with a critical "lib.cmm" message) for a
+// transform without pixel operation or a planar or flavoured code.
+CMM::cProcessing::ptr_t CreateDefCMMProcessing(const CMM::cXForm::ptr_t& xform);
+
+} // namespace Ilvex::DataStorage

@@ -1,8 +1,17 @@
-// Multiply and alpha blend of two 4000 x 4000 8-bit channels through the
-// two-input tile driver, against a plain loop of the same per-sample formula
-// over flat arrays. Both report pixels per second (px/s); their ratio is the
-// cost of the tiling, the classification and the write cursors around the
-// kernels' own loops.
+// The arithmetic kernels of multiply, inverse multiply and alpha blend.
+//
+// 1. Driver against flat loop: multiply and alpha blend of two 4000 x 4000
+//    8-bit channels through the two-input tile driver, against a plain loop
+//    of the same per-sample formula over flat arrays (scalar loops on both
+//    sides). Their ratio is the cost of the tiling, the classification and
+//    the write cursors around the kernels' own loops.
+// 2. Vector rows against scalar loop, per sample type (u8, u16, float for
+//    the output and both inputs), for every row set: the process step on one
+//    64 x 64 tile (one row of 4096 samples, the block the driver hands over
+//    for a full tile; the tile's buffers stay in the cache), and the driver
+//    over whole 4000 x 4000 channels. "/vector" runs on the detected SIMD
+//    level, "/scalar" with the level forced to 0. All report samples per
+//    second (px/s); the speed-up is the ratio of the two rates.
 
 #include "datastorage/ChannelOps.h"
 #include "datastorage/DataChannel.h"
@@ -10,10 +19,13 @@
 #include "datastorage/DataProcessing_mul.h"
 #include "datastorage/ProcessingDriver.h"
 #include "datastorage/ProcessingSamples.h"
+#include "datastorage/SimdLevel.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -25,6 +37,15 @@ namespace {
 constexpr int Side = 4000;
 constexpr size_t Pixels = size_t(Side) * Side;
 constexpr float BlendOpacity = 0.7f;
+
+void setRate(benchmark::State& state, size_t samplesPerIteration)
+{
+    state.counters["px/s"] = benchmark::Counter(double(samplesPerIteration) * double(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
+}
+
+// ---------------------------------------------------------------------------
+// 1. Driver against flat loop (8-bit, scalar loops).
 
 // Random samples: every tile holds data, so every block reaches the kernel.
 struct Inputs {
@@ -50,16 +71,11 @@ const Inputs& inputs()
     return in;
 }
 
-void setRate(benchmark::State& state)
-{
-    state.counters["px/s"] = benchmark::Counter(double(Pixels) * double(state.iterations()),
-                                                 benchmark::Counter::kIsRate);
-}
-
 void runDriver(benchmark::State& state, const BaseDataProcessing::ptr_t& p)
 {
     const Inputs& in = inputs();
     DataChannel out(ISize(Side, Side), ChannelType_UInt8);
+    Testing::overrideSimdLevel(0);
     for (auto _ : state) {
         sProcessingTarget target;
         target.channel = &out;
@@ -68,7 +84,8 @@ void runDriver(benchmark::State& state, const BaseDataProcessing::ptr_t& p)
                          sProcessingSource{&in.in2, IPoint(0, 0)});
         benchmark::ClobberMemory();
     }
-    setRate(state);
+    Testing::overrideSimdLevel(-1);
+    setRate(state, Pixels);
 }
 
 template <class F>
@@ -85,7 +102,7 @@ void runFlat(benchmark::State& state, F f)
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    setRate(state);
+    setRate(state, Pixels);
 }
 
 void BM_MultiplyDriver(benchmark::State& state)
@@ -119,5 +136,164 @@ BENCHMARK(BM_MultiplyDriver)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MultiplyFlat)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AlphaBlendDriver)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AlphaBlendFlat)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------
+// 2. Vector rows against scalar loop.
+
+// The row sets, by the processor and path that reach them.
+enum Kernel { Multiply, InverseMultiply, UnionOpacity, Union, Scale };
+
+BaseDataProcessing::ptr_t makeProcessor(Kernel k, ChannelType t)
+{
+    switch (k) {
+    case Multiply:
+        return createDataProcessing_mul(t, t, t);
+    case InverseMultiply:
+        return createDataProcessing_invert_mul(t, t, t);
+    default: {
+        auto p = createDataProcessing_alpha_blend(t, t, t);
+        p->setParameter(k == Union ? 1.0f : BlendOpacity);
+        return p;
+    }
+    }
+}
+
+// Leaves the path the kernel's rows serve for the next process2 call: data
+// on both sides at opacity 1 (union), a uniform zero first alpha (scale).
+// Unclassified blocks take the union with opacity.
+template <typename T>
+void choosePath(BaseDataProcessing& p, Kernel k)
+{
+    static const T zero = 0;
+    if (k == Union)
+        p.classify2(nullptr, nullptr);
+    else if (k == Scale)
+        p.classify2(&zero, nullptr);
+}
+
+template <typename T>
+T randomSample(std::mt19937& rng)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return float(rng() % 65536u) / 65535.0f;
+    else
+        return T(rng());
+}
+
+template <typename T>
+constexpr ChannelType channelType()
+{
+    if constexpr (std::is_same_v<T, uint8_t>)
+        return ChannelType_UInt8;
+    else if constexpr (std::is_same_v<T, uint16_t>)
+        return ChannelType_UInt16;
+    else
+        return ChannelType_Float;
+}
+
+// A 64 x 64 tile's worth of samples, 16-byte aligned like tile memory.
+template <typename T>
+struct TileBuffer {
+    struct Free {
+        void operator()(T* p) const { std::free(p); }
+    };
+    std::unique_ptr<T, Free> data{static_cast<T*>(std::aligned_alloc(64, 4096 * sizeof(T)))};
+    T* get() const { return data.get(); }
+};
+
+// The process step on one full tile, arg 1 = detected level (vector rows),
+// 0 = scalar loop.
+template <typename T, Kernel K>
+void BM_Tile(benchmark::State& state)
+{
+    const bool vector = state.range(0) != 0;
+    TileBuffer<T> a, b, o;
+    std::mt19937 rng(3);
+    for (int i = 0; i < 4096; ++i) {
+        a.get()[i] = randomSample<T>(rng);
+        b.get()[i] = randomSample<T>(rng);
+    }
+    auto p = makeProcessor(K, channelType<T>());
+    Testing::overrideSimdLevel(vector ? -1 : 0);
+    const ISize block(4096, 1);
+    for (auto _ : state) {
+        choosePath<T>(*p, K);
+        p->process2(o.get(), a.get(), b.get(), block, 0);
+        benchmark::DoNotOptimize(o.get());
+        benchmark::ClobberMemory();
+    }
+    Testing::overrideSimdLevel(-1);
+    setRate(state, 4096);
+}
+
+// Two 4000 x 4000 input channels of T, random (every tile holds data).
+template <typename T>
+struct TypedInputs {
+    DataChannel in1{ISize(Side, Side), channelType<T>()};
+    DataChannel in2{ISize(Side, Side), channelType<T>()};
+    TypedInputs()
+    {
+        std::mt19937 rng(2);
+        std::vector<T> a(Pixels), b(Pixels);
+        for (size_t i = 0; i < Pixels; ++i) {
+            a[i] = randomSample<T>(rng);
+            b[i] = randomSample<T>(rng);
+        }
+        setData(in1, IRect(0, 0, Side, Side), a.data(), unsigned(Side * sizeof(T)));
+        setData(in2, IRect(0, 0, Side, Side), b.data(), unsigned(Side * sizeof(T)));
+    }
+};
+
+template <typename T>
+const TypedInputs<T>& typedInputs()
+{
+    static const TypedInputs<T> in;
+    return in;
+}
+
+// The driver over whole channels. The scale rows need a uniform zero first
+// alpha, which the driver would turn into classification shortcuts; they
+// are timed on tiles only.
+template <typename T, Kernel K>
+void BM_Channel(benchmark::State& state)
+{
+    const bool vector = state.range(0) != 0;
+    const TypedInputs<T>& in = typedInputs<T>();
+    DataChannel out(ISize(Side, Side), channelType<T>());
+    auto p = makeProcessor(K, channelType<T>());
+    Testing::overrideSimdLevel(vector ? -1 : 0);
+    for (auto _ : state) {
+        sProcessingTarget target;
+        target.channel = &out;
+        target.region.add(IRect(0, 0, Side, Side));
+        applyProcessing2(*p, target, sProcessingSource{&in.in1, IPoint(0, 0)},
+                         sProcessingSource{&in.in2, IPoint(0, 0)});
+        benchmark::ClobberMemory();
+    }
+    Testing::overrideSimdLevel(-1);
+    setRate(state, Pixels);
+}
+
+void levels(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("vector")->Arg(1)->Arg(0);
+}
+
+#define ILVEX_BENCH_TILE(T, K) BENCHMARK_TEMPLATE(BM_Tile, T, K)->Apply(levels);
+#define ILVEX_BENCH_CHANNEL(T, K) BENCHMARK_TEMPLATE(BM_Channel, T, K)->Apply(levels)->Unit(benchmark::kMillisecond);
+#define ILVEX_BENCH_TYPE(T)                                                                                    \
+    ILVEX_BENCH_TILE(T, Multiply)                                                                              \
+    ILVEX_BENCH_TILE(T, InverseMultiply)                                                                       \
+    ILVEX_BENCH_TILE(T, UnionOpacity)                                                                          \
+    ILVEX_BENCH_TILE(T, Union)                                                                                 \
+    ILVEX_BENCH_TILE(T, Scale)                                                                                 \
+    ILVEX_BENCH_CHANNEL(T, Multiply)                                                                           \
+    ILVEX_BENCH_CHANNEL(T, InverseMultiply)                                                                    \
+    ILVEX_BENCH_CHANNEL(T, UnionOpacity)                                                                       \
+    ILVEX_BENCH_CHANNEL(T, Union)
+
+ILVEX_BENCH_TYPE(uint8_t)
+ILVEX_BENCH_TYPE(uint16_t)
+ILVEX_BENCH_TYPE(float)
 
 } // namespace

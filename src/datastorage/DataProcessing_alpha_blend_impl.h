@@ -5,6 +5,7 @@
 
 #include "datastorage/DataProcessing.h"
 #include "datastorage/DataProcessing_alpha_blend.h"
+#include "datastorage/DataProcessing_alpha_blend_simd.h"
 #include "datastorage/ProcessingSamples.h"
 #include "datastorage/SimdLevel.h"
 
@@ -81,17 +82,33 @@ inline bool isZero(T v)
 
 } // namespace AlphaBlendDetail
 
-// The vector branch of the family: the single place where the SSE2 row
-// routines plug in. process2 hands a block of path 0, 1, 2 or 4 here when
-// canUseSimd holds for its width; a true result means the rows computed the
-// whole block (paths 0 and 1: the union-with-opacity row given op; path 2:
-// the union row; path 4: the product row given op). No row routines exist
-// yet, so every block takes the scalar loop.
+// The vector branch of the family: process2 hands a block of path 0, 1, 2
+// or 4 here when canUseSimd holds for its width, and the SSE2 rows compute
+// the whole block (true): paths 0 and 1 the union with opacity (on path 1
+// the uniform second alpha is read sample by sample and weakened in float,
+// like path 0), path 2 the union, path 4 the second alpha weakened by op.
+// Path 3 fills one value and has no rows (false).
 template <int Out, int In1, int In2>
-inline bool alphaBlendVectorRows(int /*path*/, const ISize& /*size*/, void* /*out*/, const void* /*in1*/,
-                                 const void* /*in2*/, float /*op*/)
+inline bool alphaBlendVectorRows(int path, const ISize& size, void* out, const void* in1, const void* in2,
+                                 float op)
 {
-    return false;
+    auto* o = static_cast<SampleOf<Out>*>(out);
+    const auto* a = static_cast<const SampleOf<In1>*>(in1);
+    const auto* b = static_cast<const SampleOf<In2>*>(in2);
+    switch (path) {
+    case AlphaBlendPath_UnionWithOpacity:
+    case AlphaBlendPath_UnionUniformSecond:
+        simdRows_alpha_blend_unionOpacity<Out, In1, In2>(size, o, a, b, op);
+        return true;
+    case AlphaBlendPath_Union:
+        simdRows_alpha_blend_union<Out, In1, In2>(size, o, a, b);
+        return true;
+    case AlphaBlendPath_Product:
+        simdRows_alpha_blend_scale<Out, In2>(size, o, b, op);
+        return true;
+    default:
+        return false;
+    }
 }
 
 // One object serves one driver run at a time: classify2 leaves the chosen

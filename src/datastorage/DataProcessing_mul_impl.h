@@ -6,6 +6,7 @@
 
 #include "datastorage/DataProcessing.h"
 #include "datastorage/DataProcessing_mul.h"
+#include "datastorage/DataProcessing_mul_simd.h"
 #include "datastorage/ProcessingSamples.h"
 #include "datastorage/SimdLevel.h"
 
@@ -72,15 +73,21 @@ inline Out fromWorking(W v)
 
 } // namespace MulDetail
 
-// The vector branch of both families: the single place where the SSE2 row
-// routines of every instantiation plug in. process2 hands a block here when
-// canUseSimd holds for its width; a true result means the rows computed the
-// whole block. No row routines exist yet, so every block takes the scalar
-// loop.
+// The vector branch of both families: process2 hands a block here when
+// canUseSimd holds for its width, and the SSE2 rows of the instantiation
+// compute the whole block (true). They differ from the scalar loop only where
+// a float becomes an integer (see DataProcessing_mul_simd.h).
 template <bool Invert, int Out, int In1, int In2>
-inline bool mulVectorRows(const ISize& /*size*/, void* /*out*/, const void* /*in1*/, const void* /*in2*/)
+inline bool mulVectorRows(const ISize& size, void* out, const void* in1, const void* in2)
 {
-    return false;
+    auto* o = static_cast<SampleOf<Out>*>(out);
+    const auto* a = static_cast<const SampleOf<In1>*>(in1);
+    const auto* b = static_cast<const SampleOf<In2>*>(in2);
+    if constexpr (Invert)
+        simdRows_invert_mul<Out, In1, In2>(size, o, a, b);
+    else
+        simdRows_mul<Out, In1, In2>(size, o, a, b);
+    return true;
 }
 
 // The body shared by multiply (Invert false) and inverse multiply (Invert

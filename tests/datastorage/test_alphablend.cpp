@@ -123,9 +123,17 @@ TEST_P(Blend8Exhaustive, UnionWithOpacity)
 // - input 1 uniformly 0, input 2 data (path 4): q per sample;
 // - both uniform, input 1 zero (path 3, or a copy of input 2 when q = b).
 // These quantise a2 op to 8 bits just as pixman's OVER with a mask does, so
-// here pixman must agree exactly.
+// here pixman must agree exactly. On the detected level the 64-wide blocks of
+// path 1 run the vector rows, which weaken the uniform second alpha per sample
+// in float as in the general union; there path 1 follows that union instead.
 TEST_P(Blend8Exhaustive, UniformInputPathsAgreeWithPixman)
 {
+    const bool vectorRows = GetParam() != 0;
+    // The rows' union with opacity: single precision, rounded to nearest even.
+    auto rowsUnion8 = [](int a, int b, float op) {
+        const float f1 = float(a) * kRecip255, g = float(b) * kRecip255 * op;
+        return int(std::nearbyintf(((f1 + g) - f1 * g) * 255.0f));
+    };
     // 16 x 16 tiles. in2u: tile (tx, ty) uniformly b = 16 ty + tx;
     // in1d: every tile holds each value 0..255 sixteen times; in2d likewise.
     const int size = 1024;
@@ -142,11 +150,15 @@ TEST_P(Blend8Exhaustive, UniformInputPathsAgreeWithPixman)
         const auto path4 = run(op, zero, in2d);
         const auto path3 = run(op, zero, in2u);
         for (size_t i = 0; i < b_u.size(); ++i) {
-            ASSERT_EQ(path1[i], exactUnion8(a_d[i], weaken8(b_u[i], m))) << "m " << m << " at " << i;
+            const int expected1 =
+                vectorRows ? rowsUnion8(a_d[i], b_u[i], op) : exactUnion8(a_d[i], weaken8(b_u[i], m));
+            ASSERT_EQ(path1[i], expected1) << "m " << m << " at " << i;
             ASSERT_EQ(path4[i], weaken8(a_d[i], m)) << "m " << m << " at " << i;
             ASSERT_EQ(path3[i], weaken8(b_u[i], m)) << "m " << m << " at " << i;
         }
-        EXPECT_EQ(path1, pixmanComposite(PIXMAN_OP_OVER, b_u, a_d, size, size, m)) << "m " << m;
+        if (!vectorRows) {
+            EXPECT_EQ(path1, pixmanComposite(PIXMAN_OP_OVER, b_u, a_d, size, size, m)) << "m " << m;
+        }
         EXPECT_EQ(path4, pixmanComposite(PIXMAN_OP_OVER, a_d, zeros, size, size, m)) << "m " << m;
         EXPECT_EQ(path3, pixmanComposite(PIXMAN_OP_OVER, b_u, zeros, size, size, m)) << "m " << m;
     }

@@ -1,0 +1,118 @@
+// SSE2 rows of alpha blend: the union of two alphas (with and without the
+// opacity) in single precision, and the second alpha weakened by the opacity
+// for a first alpha of 0.
+
+#include "datastorage/DataProcessing_alpha_blend_simd.h"
+
+#include "datastorage/SimdSampleBlocks.h"
+
+namespace Ilvex::DataStorage {
+
+namespace {
+
+using namespace SimdBlocks;
+
+template <bool WithOpacity, int Out, int A1, int A2>
+struct UnionKernel {
+    using OutT = SampleOf<Out>;
+    __m128 op;
+
+    template <bool Aligned>
+    ILVEX_SIMD_INLINE void apply(OutT* o, const SampleOf<A1>* a1, const SampleOf<A2>* a2) const
+    {
+        const F32x16 f1 = convert<float>(load16<Aligned>(a1));
+        F32x16 f2 = convert<float>(load16<Aligned>(a2));
+        F32x16 u;
+        for (int k = 0; k < 4; ++k) {
+            const __m128 g = WithOpacity ? _mm_mul_ps(f2.v[k], op) : f2.v[k];
+            const __m128 t = _mm_add_ps(f1.v[k], g);
+            const __m128 p = _mm_mul_ps(f1.v[k], g);
+            u.v[k] = _mm_sub_ps(t, p);
+        }
+        store16<Aligned>(o, convert<OutT>(u));
+    }
+};
+
+// The opacity on an integer scale: op x 255 or op x 65535 rounded to nearest
+// even (NaN gives INT32_MIN); the 8-bit form is saturated to 16 bits first,
+// then both keep their low bits, as the vector conversions of samples do.
+uint8_t opacityU8(float op)
+{
+    const int r = _mm_cvtss_si32(_mm_set_ss(op * 255.0f));
+    return uint8_t(r < -32768 ? -32768 : r > 32767 ? 32767 : r);
+}
+
+uint16_t opacityU16(float op)
+{
+    return uint16_t(uint32_t(_mm_cvtss_si32(_mm_set_ss(op * 65535.0f))));
+}
+
+template <int Out, int A2>
+struct ScaleKernel {
+    using OutT = SampleOf<Out>;
+    using A2T = SampleOf<A2>;
+    Block<A2T> op;
+
+    explicit ScaleKernel(float opacity)
+    {
+        if constexpr (std::is_same_v<A2T, float>) {
+            const __m128 v = _mm_set1_ps(opacity);
+            op = {{v, v, v, v}};
+        } else if constexpr (std::is_same_v<A2T, uint8_t>) {
+            op = {_mm_set1_epi8(char(opacityU8(opacity)))};
+        } else {
+            const __m128i v = _mm_set1_epi16(short(opacityU16(opacity)));
+            op = {v, v};
+        }
+    }
+
+    template <bool Aligned>
+    ILVEX_SIMD_INLINE void apply(OutT* o, const A2T* a2) const
+    {
+        store16<Aligned>(o, convert<OutT>(product(load16<Aligned>(a2), op)));
+    }
+};
+
+} // namespace
+
+template <int Out, int A1, int A2>
+void simdRows_alpha_blend_unionOpacity(const ISize& size, SampleOf<Out>* out, const SampleOf<A1>* a1,
+                                       const SampleOf<A2>* a2, float opacity)
+{
+    runRows(UnionKernel<true, Out, A1, A2>{_mm_set1_ps(opacity)}, size, Step, out, a1, a2);
+}
+
+template <int Out, int A1, int A2>
+void simdRows_alpha_blend_union(const ISize& size, SampleOf<Out>* out, const SampleOf<A1>* a1,
+                                const SampleOf<A2>* a2)
+{
+    runRows(UnionKernel<false, Out, A1, A2>{_mm_setzero_ps()}, size, Step, out, a1, a2);
+}
+
+template <int Out, int A2>
+void simdRows_alpha_blend_scale(const ISize& size, SampleOf<Out>* out, const SampleOf<A2>* a2, float opacity)
+{
+    runRows(ScaleKernel<Out, A2>(opacity), size, Step, out, a2);
+}
+
+#define ILVEX_BLEND_ROWS(O, A, B)                                                                         \
+    template void simdRows_alpha_blend_unionOpacity<O, A, B>(const ISize&, SampleOf<O>*, const SampleOf<A>*, \
+                                                             const SampleOf<B>*, float);                    \
+    template void simdRows_alpha_blend_union<O, A, B>(const ISize&, SampleOf<O>*, const SampleOf<A>*,        \
+                                                      const SampleOf<B>*);
+#define ILVEX_BLEND_ROWS_A2(O, A) ILVEX_BLEND_ROWS(O, A, -1) ILVEX_BLEND_ROWS(O, A, -2) ILVEX_BLEND_ROWS(O, A, -3)
+#define ILVEX_BLEND_ROWS_OUT(O)                                                                             \
+    ILVEX_BLEND_ROWS_A2(O, -1) ILVEX_BLEND_ROWS_A2(O, -2) ILVEX_BLEND_ROWS_A2(O, -3)                      \
+    template void simdRows_alpha_blend_scale<O, -1>(const ISize&, SampleOf<O>*, const SampleOf<-1>*, float); \
+    template void simdRows_alpha_blend_scale<O, -2>(const ISize&, SampleOf<O>*, const SampleOf<-2>*, float); \
+    template void simdRows_alpha_blend_scale<O, -3>(const ISize&, SampleOf<O>*, const SampleOf<-3>*, float);
+
+ILVEX_BLEND_ROWS_OUT(-1)
+ILVEX_BLEND_ROWS_OUT(-2)
+ILVEX_BLEND_ROWS_OUT(-3)
+
+#undef ILVEX_BLEND_ROWS_OUT
+#undef ILVEX_BLEND_ROWS_A2
+#undef ILVEX_BLEND_ROWS
+
+} // namespace Ilvex::DataStorage

@@ -1,0 +1,372 @@
+#pragma once
+
+// SSE2 building blocks of the kernels' vector rows: 16 samples of one type
+// held in registers, their loads and stores, the conversions between the
+// sample types, the integer products on the 8-bit and 16-bit scales, and the
+// row loop with its alignment test. Include only in the translation units
+// that define row routines; it pulls in the SSE2 intrinsics.
+//
+// Every result is bit-exact as stated. Float-to-integer conversions round to
+// nearest with ties to even (the processor's default rounding), where the
+// scalar loops add 0.5 and truncate; nothing is clamped beyond what is stated.
+
+#include "datastorage/ProcessingSamples.h"
+#include "datastorage/Rect.h"
+#include "datastorage/SimdLevel.h"
+
+#include <cassert>
+#include <cstdint>
+#include <emmintrin.h>
+#include <type_traits>
+
+// The rows' contract checks are for debug builds only. Release builds here
+// define QT_NO_DEBUG but not NDEBUG, so plain assert() would stay in them.
+#ifdef QT_NO_DEBUG
+#define ILVEX_ROWS_ASSERT(cond) ((void)0)
+#else
+#define ILVEX_ROWS_ASSERT(cond) assert(cond)
+#endif
+
+// Every building block and every row kernel's step is forced inline: a call
+// per 16 samples would cost more than the step itself.
+#define ILVEX_SIMD_INLINE [[gnu::always_inline]] inline
+
+namespace Ilvex::DataStorage::SimdBlocks {
+
+// 16 samples: one register of bytes, two of 16-bit values (samples 0-7 in
+// lo, 8-15 in hi), four of floats (samples 4k to 4k + 3 in v[k]).
+struct U8x16 {
+    __m128i v;
+};
+struct U16x16 {
+    __m128i lo, hi;
+};
+struct F32x16 {
+    __m128 v[4];
+};
+
+template <typename T>
+struct BlockOf;
+template <>
+struct BlockOf<uint8_t> {
+    using type = U8x16;
+};
+template <>
+struct BlockOf<uint16_t> {
+    using type = U16x16;
+};
+template <>
+struct BlockOf<float> {
+    using type = F32x16;
+};
+template <typename T>
+using Block = typename BlockOf<T>::type;
+
+// ---------------------------------------------------------------------------
+// Loads and stores. Aligned: 16-byte aligned loads and streaming stores (the
+// caller fences after its last one); otherwise unaligned loads and ordinary
+// stores.
+
+template <bool Aligned>
+ILVEX_SIMD_INLINE __m128i loadI(const void* p)
+{
+    if constexpr (Aligned)
+        return _mm_load_si128(static_cast<const __m128i*>(p));
+    else
+        return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+
+template <bool Aligned>
+ILVEX_SIMD_INLINE void storeI(void* p, __m128i v)
+{
+    if constexpr (Aligned)
+        _mm_stream_si128(static_cast<__m128i*>(p), v);
+    else
+        _mm_storeu_si128(static_cast<__m128i*>(p), v);
+}
+
+template <bool Aligned>
+ILVEX_SIMD_INLINE __m128 loadF(const float* p)
+{
+    if constexpr (Aligned)
+        return _mm_load_ps(p);
+    else
+        return _mm_loadu_ps(p);
+}
+
+template <bool Aligned>
+ILVEX_SIMD_INLINE void storeF(float* p, __m128 v)
+{
+    if constexpr (Aligned)
+        _mm_stream_ps(p, v);
+    else
+        _mm_storeu_ps(p, v);
+}
+
+template <bool Aligned>
+ILVEX_SIMD_INLINE U8x16 load16(const uint8_t* p)
+{
+    return {loadI<Aligned>(p)};
+}
+
+template <bool Aligned>
+ILVEX_SIMD_INLINE U16x16 load16(const uint16_t* p)
+{
+    return {loadI<Aligned>(p), loadI<Aligned>(p + 8)};
+}
+
+template <bool Aligned>
+ILVEX_SIMD_INLINE F32x16 load16(const float* p)
+{
+    return {{loadF<Aligned>(p), loadF<Aligned>(p + 4), loadF<Aligned>(p + 8), loadF<Aligned>(p + 12)}};
+}
+
+template <bool Aligned>
+ILVEX_SIMD_INLINE void store16(uint8_t* p, const U8x16& b)
+{
+    storeI<Aligned>(p, b.v);
+}
+
+template <bool Aligned>
+ILVEX_SIMD_INLINE void store16(uint16_t* p, const U16x16& b)
+{
+    storeI<Aligned>(p, b.lo);
+    storeI<Aligned>(p + 8, b.hi);
+}
+
+template <bool Aligned>
+ILVEX_SIMD_INLINE void store16(float* p, const F32x16& b)
+{
+    for (int k = 0; k < 4; ++k)
+        storeF<Aligned>(p + 4 * k, b.v[k]);
+}
+
+// ---------------------------------------------------------------------------
+// Integer helpers.
+
+// The low 16 bits of four 32-bit lanes of each register, packed into eight
+// 16-bit lanes: sign-extending the low half first keeps the signed pack from
+// saturating.
+ILVEX_SIMD_INLINE __m128i packLow16(__m128i a, __m128i b)
+{
+    a = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
+    b = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
+    return _mm_packs_epi32(a, b);
+}
+
+// floor((x y + 127) / 255) for every pair of bytes: even and odd bytes in
+// separate 16-bit lanes, ((x y + 127) * 32897) >> 23 in each (x y + 127 is at
+// most 65152, so the saturating add never saturates), merged back.
+ILVEX_SIMD_INLINE __m128i mulDiv255(__m128i x, __m128i y)
+{
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+    const __m128i bias = _mm_set1_epi16(127);
+    const __m128i magic = _mm_set1_epi16(short(32897));
+    __m128i even = _mm_mullo_epi16(_mm_and_si128(x, lowBytes), _mm_and_si128(y, lowBytes));
+    __m128i odd = _mm_mullo_epi16(_mm_srli_epi16(x, 8), _mm_srli_epi16(y, 8));
+    even = _mm_srli_epi16(_mm_mulhi_epu16(_mm_adds_epu16(even, bias), magic), 7);
+    odd = _mm_srli_epi16(_mm_mulhi_epu16(_mm_adds_epu16(odd, bias), magic), 7);
+    return _mm_or_si128(even, _mm_slli_epi16(odd, 8));
+}
+
+// floor(t / 65535) with t = x y + 32767 in four unsigned 32-bit lanes:
+// (t + (t >> 16) + (((t & 0xFFFF) + (t >> 15)) >> 16)) >> 16, exact for every
+// t up to 65535 * 65535 + 32767 and free of overflow.
+ILVEX_SIMD_INLINE __m128i div65535(__m128i t)
+{
+    const __m128i low16 = _mm_set1_epi32(0xFFFF);
+    const __m128i carry = _mm_srli_epi32(_mm_add_epi32(_mm_and_si128(t, low16), _mm_srli_epi32(t, 15)), 16);
+    return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(t, _mm_srli_epi32(t, 16)), carry), 16);
+}
+
+// floor((x y + 32767) / 65535) for eight pairs of 16-bit values: the 32-bit
+// products from the low and high halves of the 16-bit multiplies.
+ILVEX_SIMD_INLINE __m128i mulDiv65535(__m128i x, __m128i y)
+{
+    const __m128i bias = _mm_set1_epi32(32767);
+    const __m128i lo = _mm_mullo_epi16(x, y);
+    const __m128i hi = _mm_mulhi_epu16(x, y);
+    const __m128i p0 = _mm_add_epi32(_mm_unpacklo_epi16(lo, hi), bias);
+    const __m128i p1 = _mm_add_epi32(_mm_unpackhi_epi16(lo, hi), bias);
+    return packLow16(div65535(p0), div65535(p1));
+}
+
+// floor((q + 127) / 257) for eight 16-bit values, as
+// (min(q + 127, 65535) * 65281) >> 24; exact for every q.
+ILVEX_SIMD_INLINE __m128i div257Round(__m128i q)
+{
+    const __m128i t = _mm_adds_epu16(q, _mm_set1_epi16(127));
+    return _mm_srli_epi16(_mm_mulhi_epu16(t, _mm_set1_epi16(short(65281))), 8);
+}
+
+// Rounds four floats to int32, nearest with ties to even; NaN, infinities and
+// values outside the int32 range give INT32_MIN.
+ILVEX_SIMD_INLINE __m128i roundToInt32(__m128 v)
+{
+    return _mm_cvtps_epi32(v);
+}
+
+// ---------------------------------------------------------------------------
+// Products on the integer scales.
+
+ILVEX_SIMD_INLINE U8x16 product(const U8x16& x, const U8x16& y)
+{
+    return {mulDiv255(x.v, y.v)};
+}
+
+ILVEX_SIMD_INLINE U16x16 product(const U16x16& x, const U16x16& y)
+{
+    return {mulDiv65535(x.lo, y.lo), mulDiv65535(x.hi, y.hi)};
+}
+
+ILVEX_SIMD_INLINE F32x16 product(const F32x16& x, const F32x16& y)
+{
+    F32x16 r;
+    for (int k = 0; k < 4; ++k)
+        r.v[k] = _mm_mul_ps(x.v[k], y.v[k]);
+    return r;
+}
+
+// max - v on an integer scale: every bit inverted.
+ILVEX_SIMD_INLINE U8x16 complement(const U8x16& x)
+{
+    return {_mm_xor_si128(x.v, _mm_set1_epi8(-1))};
+}
+
+ILVEX_SIMD_INLINE U16x16 complement(const U16x16& x)
+{
+    const __m128i ones = _mm_set1_epi8(-1);
+    return {_mm_xor_si128(x.lo, ones), _mm_xor_si128(x.hi, ones)};
+}
+
+// single(1.0 - v) on the float scale.
+ILVEX_SIMD_INLINE F32x16 complement(const F32x16& x)
+{
+    const __m128 one = _mm_set1_ps(1.0f);
+    F32x16 r;
+    for (int k = 0; k < 4; ++k)
+        r.v[k] = _mm_sub_ps(one, x.v[k]);
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Conversions between the sample types:
+//   8-bit to 16-bit      v * 257 (the byte in both bytes)
+//   8-bit to float       single(v) * R255
+//   16-bit to 8-bit      floor((v + 127) / 257)
+//   16-bit to float      single(v) * R65535
+//   float to 8-bit       round(v * 255) to nearest even, saturated to
+//                        [-32768, 32767], low 8 bits
+//   float to 16-bit      round(v * 65535) to nearest even, low 16 bits
+// (round: NaN, infinities and values beyond int32 give INT32_MIN.)
+
+ILVEX_SIMD_INLINE __m128i scaleAndRound(__m128 v, __m128 scale)
+{
+    return roundToInt32(_mm_mul_ps(v, scale));
+}
+
+template <typename Dst>
+ILVEX_SIMD_INLINE Block<Dst> convert(const U8x16& x)
+{
+    if constexpr (std::is_same_v<Dst, uint8_t>) {
+        return x;
+    } else if constexpr (std::is_same_v<Dst, uint16_t>) {
+        return {_mm_unpacklo_epi8(x.v, x.v), _mm_unpackhi_epi8(x.v, x.v)};
+    } else {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128 k = _mm_set1_ps(kRecip255);
+        const __m128i lo = _mm_unpacklo_epi8(x.v, zero);
+        const __m128i hi = _mm_unpackhi_epi8(x.v, zero);
+        return {{_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)), k),
+                 _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)), k),
+                 _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)), k),
+                 _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)), k)}};
+    }
+}
+
+template <typename Dst>
+ILVEX_SIMD_INLINE Block<Dst> convert(const U16x16& x)
+{
+    if constexpr (std::is_same_v<Dst, uint16_t>) {
+        return x;
+    } else if constexpr (std::is_same_v<Dst, uint8_t>) {
+        return {_mm_packus_epi16(div257Round(x.lo), div257Round(x.hi))};
+    } else {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128 k = _mm_set1_ps(kRecip65535);
+        return {{_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(x.lo, zero)), k),
+                 _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(x.lo, zero)), k),
+                 _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(x.hi, zero)), k),
+                 _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(x.hi, zero)), k)}};
+    }
+}
+
+template <typename Dst>
+ILVEX_SIMD_INLINE Block<Dst> convert(const F32x16& x)
+{
+    if constexpr (std::is_same_v<Dst, float>) {
+        return x;
+    } else if constexpr (std::is_same_v<Dst, uint8_t>) {
+        const __m128 s = _mm_set1_ps(255.0f);
+        const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+        // Signed saturation to 16 bits, then the low byte of each lane.
+        const __m128i a = _mm_packs_epi32(scaleAndRound(x.v[0], s), scaleAndRound(x.v[1], s));
+        const __m128i b = _mm_packs_epi32(scaleAndRound(x.v[2], s), scaleAndRound(x.v[3], s));
+        return {_mm_packus_epi16(_mm_and_si128(a, lowBytes), _mm_and_si128(b, lowBytes))};
+    } else {
+        const __m128 s = _mm_set1_ps(65535.0f);
+        return {packLow16(scaleAndRound(x.v[0], s), scaleAndRound(x.v[1], s)),
+                packLow16(scaleAndRound(x.v[2], s), scaleAndRound(x.v[3], s))};
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The row loop shared by the row routines.
+
+// Rows are 64 samples apart in every buffer (the pitch of a 64 x 64 tile).
+inline constexpr int RowPitch = 64;
+
+// The contract every row routine relies on, guaranteed by canUseSimd and the
+// drivers: whole steps only, and rows that do not run into each other (a
+// block as wide as a tile arrives as one row of 64 x height samples).
+ILVEX_SIMD_INLINE void checkRowContract([[maybe_unused]] const ISize& size, [[maybe_unused]] int step)
+{
+    ILVEX_ROWS_ASSERT(size.width >= step && size.width % step == 0);
+    ILVEX_ROWS_ASSERT(size.height <= 1 || size.width <= RowPitch);
+}
+
+template <bool Aligned, class Kernel, class Out, class... In>
+ILVEX_SIMD_INLINE void rowLoop(const Kernel& kernel, const ISize& size, int step, Out* out, const In*... in)
+{
+    const int width = size.width, height = size.height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; x += step)
+            kernel.template apply<Aligned>(out + x, (in + x)...);
+        out += RowPitch;
+        ((in += RowPitch), ...);
+    }
+}
+
+// Runs kernel.apply over the block, `step` samples a call. The alignment of
+// the first row decides for all rows: the pitch keeps every row aligned like
+// the first. The aligned form's streaming stores are weakly ordered, so it
+// ends with a store fence: the block is then safe to hand to another thread
+// or to read back through any pointer.
+template <class Kernel, class Out, class... In>
+ILVEX_SIMD_INLINE void runRows(const Kernel& kernel, const ISize& size, int step, Out* out, const In*... in)
+{
+    checkRowContract(size, step);
+    if (allAligned16(out, in...)) {
+        if (size.height <= 0 || size.width <= 0)
+            return;
+        rowLoop<true>(kernel, size, step, out, in...);
+        _mm_sfence();
+    } else {
+        rowLoop<false>(kernel, size, step, out, in...);
+    }
+}
+
+// Samples per call of a row kernel.
+inline constexpr int Step = 16;
+
+} // namespace Ilvex::DataStorage::SimdBlocks

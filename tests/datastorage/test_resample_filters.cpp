@@ -1,0 +1,462 @@
+// Bilinear and bicubic rectangle resampling, checked against a plain untiled
+// model of the mapping rules on whole-image arrays.
+
+#include "datastorage/ChannelOps.h"
+#include "datastorage/DataChannel.h"
+#include "datastorage/Progress.h"
+#include "datastorage/ResampleFilters.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Ilvex;
+using namespace Ilvex::DataStorage;
+
+enum class Kind { Bilinear, Bicubic };
+
+template <class T>
+constexpr ChannelType typeOf()
+{
+    if constexpr (std::is_same_v<T, uint8_t>)
+        return ChannelType_UInt8;
+    else if constexpr (std::is_same_v<T, uint16_t>)
+        return ChannelType_UInt16;
+    else if constexpr (std::is_same_v<T, float>)
+        return ChannelType_Float;
+    else
+        return ChannelType_Double;
+}
+
+template <class T>
+struct Image {
+    int w = 0;
+    int h = 0;
+    std::vector<T> px;
+    T& at(int x, int y) { return px[size_t(y) * w + x]; }
+    T at(int x, int y) const { return px[size_t(y) * w + x]; }
+};
+
+template <class T>
+Image<T> randomImage(int w, int h, std::mt19937& rng)
+{
+    Image<T> im{w, h, std::vector<T>(size_t(w) * h)};
+    for (T& v : im.px) {
+        if constexpr (std::is_integral_v<T>)
+            v = T(std::uniform_int_distribution<int>(0, std::numeric_limits<T>::max())(rng));
+        else
+            // Some values outside 0 ... 1 so that the clamps are exercised.
+            v = T(std::uniform_real_distribution<double>(-0.1, 1.1)(rng));
+    }
+    return im;
+}
+
+template <class T>
+DataChannel toChannel(const Image<T>& im)
+{
+    DataChannel ch(ISize(im.w, im.h), typeOf<T>());
+    setData(ch, IRect(0, 0, im.w, im.h), im.px.data(), unsigned(im.w * sizeof(T)));
+    return ch;
+}
+
+template <class T>
+Image<T> fromChannel(const DataChannel& ch)
+{
+    Image<T> im{ch.width(), ch.height(), std::vector<T>(size_t(ch.width()) * ch.height())};
+    getData(ch, IRect(0, 0, im.w, im.h), im.px.data(), unsigned(im.w * sizeof(T)));
+    return im;
+}
+
+// ---- Reference model: the formulas evaluated per destination sample. ----
+
+float position(int i, int srcExtent, int dstExtent)
+{
+    const float s = float(srcExtent) / float(dstExtent);
+    const float p = (float(i) + 0.5f) * s - 0.5f;
+    return std::max(0.0f, p);
+}
+
+float keys(float x)
+{
+    if (x < 1.0f)
+        return (((x * 1.25f) + 0.75f) + (-3.0f)) * x * x + 1.0f;
+    return ((((x + (-5.0f)) * (-0.75f)) * x) + (-6.0f)) * x + 3.0f;
+}
+
+template <class T>
+T outputOf(float v)
+{
+    if constexpr (std::is_integral_v<T>) {
+        const float r = v < 0.0f ? v - 0.5f : v + 0.5f;
+        long q = long(r);
+        q = std::clamp<long>(q, 0, std::numeric_limits<T>::max());
+        return T(q);
+    } else {
+        return T(std::clamp(v, 0.0f, 1.0f));
+    }
+}
+
+template <class T>
+void referenceResample(Kind kind, Image<T>& dst, const Image<T>& src, const IRect& dr, const IRect& sr)
+{
+    const IRect Dc = dr.intersected(IRect(0, 0, dst.w, dst.h));
+    const IRect Sc = sr.intersected(IRect(0, 0, src.w, src.h));
+    if (Dc.isEmpty())
+        return;
+    const long long W = dr.width(), H = dr.height(), w = sr.width(), h = sr.height();
+    auto clampX = [&](long long x) { return int(std::clamp<long long>(x, 0, src.w - 1)); };
+    auto clampY = [&](long long y) { return int(std::clamp<long long>(y, 0, src.h - 1)); };
+
+    auto sample = [&](int x, int y, T& out) {
+        const float px = position(x - dr.left, int(w), int(W));
+        const float py = position(y - dr.top, int(h), int(H));
+        const int ix = int(px), iy = int(py);
+        const float fx = px - float(ix), fy = py - float(iy);
+        if (kind == Kind::Bilinear) {
+            const long long r0 = sr.top + iy, c0 = sr.left + ix;
+            if (r0 < Sc.top || r0 >= Sc.bottom || c0 + 1 < Sc.left || c0 >= Sc.right)
+                return;
+            const T s00 = src.at(clampX(c0), clampY(r0)), s01 = src.at(clampX(c0 + 1), clampY(r0));
+            const T s10 = src.at(clampX(c0), clampY(r0 + 1)), s11 = src.at(clampX(c0 + 1), clampY(r0 + 1));
+            const float w00 = (1 - fy) * (1 - fx), w01 = (1 - fy) * fx, w10 = fy * (1 - fx), w11 = fy * fx;
+            if constexpr (std::is_same_v<T, double>) {
+                const double sum = ((s00 * double(w00) + s01 * double(w01)) + s10 * double(w10)) + s11 * double(w11);
+                out = double(std::clamp(float(sum), 0.0f, 1.0f));
+            } else {
+                out = outputOf<T>(((float(s00) * w00 + float(s01) * w01) + float(s10) * w10) + float(s11) * w11);
+            }
+        } else {
+            const long long sy = sr.top + iy, sx = sr.left + ix;
+            if (sy < Sc.top || sy >= Sc.bottom || sx < Sc.left || sx >= Sc.right)
+                return;
+            const float wx[4] = {keys(fx + 1), keys(fx), keys(1 - fx), keys(2 - fx)};
+            const float wy[4] = {keys(fy + 1), keys(fy), keys(1 - fy), keys(2 - fy)};
+            float acc = 0.0f;
+            for (int j = 0; j < 4; ++j)
+                for (int i = 0; i < 4; ++i) {
+                    const T s = src.at(clampX(sx - 1 + i), clampY(sy - 1 + j));
+                    if constexpr (std::is_same_v<T, double>)
+                        acc = float(double(acc) + (s * double(wx[i])) * double(wy[j]));
+                    else
+                        acc = acc + (float(s) * wx[i]) * wy[j];
+                }
+            if constexpr (std::is_same_v<T, double>)
+                out = double(std::clamp(acc, 0.0f, 1.0f));
+            else
+                out = outputOf<T>(acc);
+        }
+    };
+
+    // Per 64 x 64 destination tile: a source area S that lies inside the
+    // source and holds one value gives exactly that value.
+    for (int ty = Dc.top / 64 * 64; ty < Dc.bottom; ty += 64)
+        for (int tx = Dc.left / 64 * 64; tx < Dc.right; tx += 64) {
+            const IRect A = IRect(tx, ty, tx + 64, ty + 64).intersected(Dc);
+            if (A.isEmpty())
+                continue;
+            const IRect S(int(sr.left + (A.left - dr.left) * w / W), int(sr.top + (A.top - dr.top) * h / H),
+                          int(sr.left + ((A.right - dr.left) * w + W - 1) / W),
+                          int(sr.top + ((A.bottom - dr.top) * h + H - 1) / H));
+            if (S.intersected(IRect(0, 0, src.w, src.h)).isEmpty())
+                continue;
+            bool uniform = IRect(0, 0, src.w, src.h).contains(S);
+            for (int y = S.top; uniform && y < S.bottom; ++y)
+                for (int x = S.left; uniform && x < S.right; ++x)
+                    uniform = src.at(x, y) == src.at(S.left, S.top);
+            for (int y = A.top; y < A.bottom; ++y)
+                for (int x = A.left; x < A.right; ++x) {
+                    if (uniform)
+                        dst.at(x, y) = src.at(S.left, S.top);
+                    else
+                        sample(x, y, dst.at(x, y));
+                }
+        }
+}
+
+template <class T>
+bool run(Kind kind, DataChannel& dst, const DataChannel& src, const IRect& dr, const IRect& sr,
+         ProgressData* p = nullptr)
+{
+    return kind == Kind::Bilinear ? resampleBilinear(dst, src, dr, sr, p) : resampleBicubic(dst, src, dr, sr, p);
+}
+
+template <class T>
+bool sameSample(T a, T b)
+{
+    // Bit-for-bit: both sides follow the same single-precision order.
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+template <class T>
+class ResampleFiltersTyped : public ::testing::Test {};
+
+using SampleTypes = ::testing::Types<uint8_t, uint16_t, float, double>;
+TYPED_TEST_SUITE(ResampleFiltersTyped, SampleTypes);
+
+struct MapCase {
+    const char* name;
+    ISize srcSize;
+    ISize dstSize;
+    IRect srcRect;
+    IRect dstRect;
+};
+
+const MapCase kCases[] = {
+    {"enlarge", {130, 67}, {201, 150}, {0, 0, 130, 67}, {0, 0, 201, 150}},
+    {"reduce", {130, 67}, {61, 29}, {0, 0, 130, 67}, {0, 0, 61, 29}},
+    {"same size", {130, 67}, {130, 67}, {0, 0, 130, 67}, {0, 0, 130, 67}},
+    {"mixed, offset inside", {130, 67}, {150, 90}, {10, 5, 50, 60}, {3, 7, 140, 39}},
+    {"rects reach outside", {130, 67}, {150, 80}, {-5, -3, 138, 70}, {-7, 3, 140, 90}},
+    {"enlarge from one outside", {130, 67}, {100, 80}, {-1, -1, 20, 15}, {0, 0, 100, 80}},
+    {"column 1 x n", {1, 67}, {5, 130}, {0, 0, 1, 67}, {0, 0, 5, 130}},
+    {"column n reduced", {1, 67}, {1, 20}, {0, 0, 1, 67}, {0, 0, 1, 20}},
+    {"row n x 1", {130, 1}, {67, 3}, {0, 0, 130, 1}, {0, 0, 67, 3}},
+    {"row enlarged", {130, 1}, {260, 1}, {0, 0, 130, 1}, {0, 0, 260, 1}},
+    {"src rect inside wider channel", {130, 67}, {70, 70}, {60, 20, 62, 22}, {0, 0, 70, 70}},
+};
+
+TYPED_TEST(ResampleFiltersTyped, MatchesUntiledModel)
+{
+    using T = TypeParam;
+    std::mt19937 rng(1234);
+    for (Kind kind : {Kind::Bilinear, Kind::Bicubic}) {
+        for (const MapCase& c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + (kind == Kind::Bilinear ? " bilinear" : " bicubic"));
+            Image<T> src = randomImage<T>(c.srcSize.width, c.srcSize.height, rng);
+            // A uniform patch so that the uniform shortcut is taken too.
+            for (int y = 0; y < std::min(src.h, 40); ++y)
+                for (int x = 0; x < std::min(src.w, 45); ++x)
+                    src.at(x, y) = src.px[0];
+            Image<T> dst = randomImage<T>(c.dstSize.width, c.dstSize.height, rng);
+            DataChannel srcCh = toChannel(src);
+            DataChannel dstCh = toChannel(dst);
+
+            ASSERT_TRUE(run<T>(kind, dstCh, srcCh, c.dstRect, c.srcRect));
+            referenceResample(kind, dst, src, c.dstRect, c.srcRect);
+
+            const Image<T> got = fromChannel<T>(dstCh);
+            int bad = 0;
+            for (int y = 0; y < dst.h && bad < 5; ++y)
+                for (int x = 0; x < dst.w && bad < 5; ++x)
+                    if (!sameSample(got.at(x, y), dst.at(x, y))) {
+                        ADD_FAILURE() << "at " << x << "," << y << ": " << double(got.at(x, y)) << " expected "
+                                      << double(dst.at(x, y));
+                        ++bad;
+                    }
+        }
+    }
+}
+
+TYPED_TEST(ResampleFiltersTyped, UniformInputGivesUniformOutput)
+{
+    using T = TypeParam;
+    const T v = std::is_integral_v<T> ? T(200) : T(0.375);
+    Image<T> src{90, 70, std::vector<T>(90 * 70, v)};
+    DataChannel srcCh = toChannel(src);
+    for (Kind kind : {Kind::Bilinear, Kind::Bicubic}) {
+        // Whole channel (uniform shortcut) and a source rect reaching outside
+        // the channel (interpolated; edge samples repeat).
+        for (const IRect& sr : {IRect(0, 0, 90, 70), IRect(-3, -2, 93, 75)}) {
+            DataChannel dstCh(ISize(157, 45), typeOf<T>());
+            ASSERT_TRUE(run<T>(kind, dstCh, srcCh, IRect(0, 0, 157, 45), sr));
+            const Image<T> got = fromChannel<T>(dstCh);
+            // Away from the destination samples whose source lies outside.
+            const IRect inside(10, 3, 150, 40);
+            for (int y = inside.top; y < inside.bottom; ++y)
+                for (int x = inside.left; x < inside.right; ++x) {
+                    if (std::is_integral_v<T> || sr.left == 0)
+                        ASSERT_EQ(got.at(x, y), v) << x << "," << y;
+                    else
+                        ASSERT_NEAR(double(got.at(x, y)), double(v), 1e-6) << x << "," << y;
+                }
+        }
+    }
+}
+
+TYPED_TEST(ResampleFiltersTyped, NegativeExtentReturnsFalseAndWritesNothing)
+{
+    using T = TypeParam;
+    std::mt19937 rng(7);
+    const Image<T> src = randomImage<T>(130, 67, rng);
+    const Image<T> before = randomImage<T>(100, 80, rng);
+    DataChannel srcCh = toChannel(src);
+    for (Kind kind : {Kind::Bilinear, Kind::Bicubic})
+        for (const IRect& dr : {IRect(10, 10, 9, 50), IRect(10, 10, 50, 5)}) {
+            DataChannel dstCh = toChannel(before);
+            ProgressData p;
+            EXPECT_FALSE(run<T>(kind, dstCh, srcCh, dr, IRect(0, 0, 130, 67), &p));
+            EXPECT_EQ(fromChannel<T>(dstCh).px, before.px);
+            EXPECT_EQ(p.stageDepth(), 0);
+            EXPECT_EQ(p.value.load(), 0.0);
+        }
+}
+
+// ---- Worked values ----
+
+TEST(ResampleFilters, SameSizeCopiesExactlyAndDoubleComesBackInSinglePrecision)
+{
+    std::mt19937 rng(3);
+    Image<double> src = randomImage<double>(70, 66, rng);
+    src.at(5, 5) = 0.1;
+    DataChannel srcCh = toChannel(src);
+    for (Kind kind : {Kind::Bilinear, Kind::Bicubic}) {
+        DataChannel dstCh(ISize(70, 66), ChannelType_Double);
+        ASSERT_TRUE(run<double>(kind, dstCh, srcCh, IRect(0, 0, 70, 66), IRect(0, 0, 70, 66)));
+        EXPECT_EQ(fromChannel<double>(dstCh).at(5, 5), double(0.1f));
+        EXPECT_EQ(double(0.1f), 0.10000000149011612);
+    }
+
+    Image<uint16_t> s16 = randomImage<uint16_t>(70, 66, rng);
+    DataChannel s16Ch = toChannel(s16);
+    for (Kind kind : {Kind::Bilinear, Kind::Bicubic}) {
+        DataChannel dstCh(ISize(70, 66), ChannelType_UInt16);
+        ASSERT_TRUE(run<uint16_t>(kind, dstCh, s16Ch, IRect(0, 0, 70, 66), IRect(0, 0, 70, 66)));
+        EXPECT_EQ(fromChannel<uint16_t>(dstCh).px, s16.px);
+    }
+}
+
+TEST(ResampleFilters, FloatResultsAreClampedToUnitRange)
+{
+    Image<float> src{4, 2, {2.0f, -0.5f, 0.25f, 0.75f, 0.5f, 2.0f, -0.5f, 1.0f}};
+    DataChannel srcCh = toChannel(src);
+    for (Kind kind : {Kind::Bilinear, Kind::Bicubic}) {
+        DataChannel dstCh(ISize(4, 2), ChannelType_Float);
+        ASSERT_TRUE(run<float>(kind, dstCh, srcCh, IRect(0, 0, 4, 2), IRect(0, 0, 4, 2)));
+        const std::vector<float> want{1.0f, 0.0f, 0.25f, 0.75f, 0.5f, 1.0f, 0.0f, 1.0f};
+        EXPECT_EQ(fromChannel<float>(dstCh).px, want);
+    }
+}
+
+TEST(ResampleFilters, BicubicStepEdgeOvershootIsClamped)
+{
+    Image<uint8_t> src{8, 1, {0, 0, 0, 0, 255, 255, 255, 255}};
+    DataChannel srcCh = toChannel(src);
+    DataChannel dstCh(ISize(64, 1), ChannelType_UInt8);
+    ASSERT_TRUE(resampleBicubic(dstCh, srcCh, IRect(0, 0, 64, 1), IRect(0, 0, 8, 1), nullptr));
+    const std::vector<uint8_t> got = fromChannel<uint8_t>(dstCh).px;
+    // Unclamped, the ringing would leave 0 ... 255 and wrap around.
+    EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
+    EXPECT_EQ(got.front(), 0);
+    EXPECT_EQ(got.back(), 255);
+    EXPECT_GT(std::count(got.begin(), got.end(), uint8_t(255)), 16);
+}
+
+TEST(ResampleFilters, TwoColumnSourceRectBlendsWithNeighbourOrRepeatsAtBorder)
+{
+    // Inside a wider channel the last destination columns reach the column
+    // right of the source rect: 100 * 0.625 + 200 * 0.375 = 137.5 -> 138.
+    Image<uint8_t> inner{6, 1, {0, 10, 100, 200, 50, 60}};
+    DataChannel innerCh = toChannel(inner);
+    DataChannel d1(ISize(8, 1), ChannelType_UInt8);
+    ASSERT_TRUE(resampleBilinear(d1, innerCh, IRect(0, 0, 8, 1), IRect(1, 0, 3, 1), nullptr));
+    const std::vector<uint8_t> a = fromChannel<uint8_t>(d1).px;
+    EXPECT_EQ(a[0], 10);
+    EXPECT_EQ(a[1], 10);
+    EXPECT_EQ(a[7], 138);
+
+    // At the channel border the last column repeats: 10 * 0.375 + 100 *
+    // 0.625 = 66.25 for column 4, and 100 for column 7.
+    Image<uint8_t> border{6, 1, {0, 0, 0, 0, 10, 100}};
+    DataChannel borderCh = toChannel(border);
+    DataChannel d2(ISize(8, 1), ChannelType_UInt8);
+    ASSERT_TRUE(resampleBilinear(d2, borderCh, IRect(0, 0, 8, 1), IRect(4, 0, 6, 1), nullptr));
+    const std::vector<uint8_t> b = fromChannel<uint8_t>(d2).px;
+    EXPECT_EQ(b[0], 10);
+    EXPECT_EQ(b[4], 66);
+    EXPECT_EQ(b[6], 100);
+    EXPECT_EQ(b[7], 100);
+}
+
+TEST(ResampleFilters, UniformSourceAreaGivesItsValueNextToOtherValues)
+{
+    // Columns 0 ... 31 hold 200, the rest noise; a 2x enlargement maps the
+    // first destination tile onto S = (0, 0, 32, 32), which is uniform, so
+    // even column 63 (whose taps reach column 32) is exactly 200.
+    std::mt19937 rng(11);
+    Image<uint8_t> src = randomImage<uint8_t>(130, 67, rng);
+    for (int y = 0; y < 67; ++y)
+        for (int x = 0; x < 32; ++x)
+            src.at(x, y) = 200;
+    src.at(32, 10) = 0;
+    DataChannel srcCh = toChannel(src);
+    for (Kind kind : {Kind::Bilinear, Kind::Bicubic}) {
+        DataChannel dstCh(ISize(260, 134), ChannelType_UInt8);
+        ASSERT_TRUE(run<uint8_t>(kind, dstCh, srcCh, IRect(0, 0, 260, 134), IRect(0, 0, 130, 67)));
+        const Image<uint8_t> got = fromChannel<uint8_t>(dstCh);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(got.at(x, y), 200) << x << "," << y;
+    }
+}
+
+TEST(ResampleFilters, UnsupportedOrMismatchedTypesReturnFalse)
+{
+    DataChannel user(ISize(10, 10), ChannelType(3));
+    DataChannel userDst(ISize(10, 10), ChannelType(3));
+    EXPECT_FALSE(resampleBilinear(userDst, user, IRect(0, 0, 10, 10), IRect(0, 0, 10, 10), nullptr));
+    EXPECT_FALSE(resampleBicubic(userDst, user, IRect(0, 0, 10, 10), IRect(0, 0, 10, 10), nullptr));
+
+    // A destination of another sample type would be written with the wrong
+    // element size.
+    std::mt19937 rng(5);
+    DataChannel f = toChannel(randomImage<float>(70, 70, rng));
+    DataChannel d8(ISize(70, 70), ChannelType_UInt8);
+    EXPECT_FALSE(resampleBilinear(d8, f, IRect(0, 0, 70, 70), IRect(0, 0, 70, 70), nullptr));
+    EXPECT_FALSE(resampleBicubic(d8, f, IRect(0, 0, 70, 70), IRect(0, 0, 70, 70), nullptr));
+    EXPECT_TRUE(d8.isUniform(nullptr));
+}
+
+TEST(ResampleFilters, EmptyRectsDoNothing)
+{
+    std::mt19937 rng(9);
+    DataChannel src = toChannel(randomImage<uint8_t>(50, 50, rng));
+    const Image<uint8_t> before = randomImage<uint8_t>(40, 40, rng);
+    for (Kind kind : {Kind::Bilinear, Kind::Bicubic})
+        for (const auto& rects : {std::pair{IRect(0, 0, 0, 40), IRect(0, 0, 50, 50)},
+                                  std::pair{IRect(0, 0, 40, 40), IRect(5, 5, 5, 20)},
+                                  std::pair{IRect(0, 0, 40, 40), IRect(60, 0, 90, 50)}}) {
+            DataChannel dst = toChannel(before);
+            EXPECT_TRUE(run<uint8_t>(kind, dst, src, rects.first, rects.second));
+            EXPECT_EQ(fromChannel<uint8_t>(dst).px, before.px);
+        }
+}
+
+TEST(ResampleFilters, ProgressCountsSamplesAndCancelStopsAfterFirstTile)
+{
+    std::mt19937 rng(13);
+    DataChannel src = toChannel(randomImage<uint16_t>(130, 67, rng));
+    for (Kind kind : {Kind::Bilinear, Kind::Bicubic}) {
+        ProgressData p;
+        DataChannel dst(ISize(150, 100), ChannelType_UInt16);
+        ASSERT_TRUE(run<uint16_t>(kind, dst, src, IRect(0, 0, 150, 100), IRect(0, 0, 130, 67), &p));
+        EXPECT_EQ(p.stageDepth(), 0);
+        EXPECT_DOUBLE_EQ(p.value.load(), 1.0);
+
+        ProgressData c;
+        c.cancel = true;
+        const Image<uint16_t> zero{150, 100, std::vector<uint16_t>(150 * 100, 0)};
+        DataChannel dst2 = toChannel(zero);
+        EXPECT_FALSE(run<uint16_t>(kind, dst2, src, IRect(0, 0, 150, 100), IRect(0, 0, 130, 67), &c));
+        EXPECT_EQ(c.stageDepth(), 0);
+        const Image<uint16_t> got = fromChannel<uint16_t>(dst2);
+        const Image<uint16_t> full = fromChannel<uint16_t>(dst);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 150; ++x) {
+                if (x < 64 && y < 64)
+                    ASSERT_EQ(got.at(x, y), full.at(x, y)) << x << "," << y;
+                else
+                    ASSERT_EQ(got.at(x, y), 0) << x << "," << y;
+            }
+    }
+}
+
+} // namespace

@@ -272,12 +272,15 @@ void ChooseFixGrayAxes(const cProfile* p, cLUT& lut)
 
 // ---- lut8 ----------------------------------------------------------------------
 
-bool ReadLut8(sTagIO& io, std::uint64_t size, cLUT& lut)
+// The header that lut8 and lut16 tags share: channel counts, grid points, a
+// padding byte and the 3 x 3 matrix. False (stream marked) when the counts do
+// not fit the profile or the grid has a single point.
+bool ReadLutHeader(sTagIO& io, int& in, int& out, int& points, std::int32_t m[9])
 {
     QDataStream& s = *io.stream;
-    const int in = U8(s);
-    const int out = U8(s);
-    const int points = U8(s);
+    in = U8(s);
+    out = U8(s);
+    points = U8(s);
     U8(s);
     if (!Good(s) || !CheckChannels(s, io.profile, io.sig, in, out))
         return false;
@@ -285,9 +288,18 @@ bool ReadLut8(sTagIO& io, std::uint64_t size, cLUT& lut)
         Corrupt(s, "Table grid with fewer than 2 points");
         return false;
     }
+    for (int i = 0; i < 9; ++i)
+        m[i] = S32(s);
+    return true;
+}
+
+bool ReadLut8(sTagIO& io, std::uint64_t size, cLUT& lut)
+{
+    QDataStream& s = *io.stream;
+    int in = 0, out = 0, points = 0;
     std::int32_t m[9];
-    for (auto& v : m)
-        v = S32(s);
+    if (!ReadLutHeader(io, in, out, points, m))
+        return false;
     const std::uint64_t gridValues = GridValues(points, in, out);
     const std::uint64_t needed = 48 + 256 * std::uint64_t(in) + gridValues + 256 * std::uint64_t(out);
     if (needed > size) {
@@ -385,19 +397,10 @@ bool WriteLut8(sTagIO& io, const cLUT& lut)
 bool ReadLut16(sTagIO& io, std::uint64_t size, cLUT& lut)
 {
     QDataStream& s = *io.stream;
-    const int in = U8(s);
-    const int out = U8(s);
-    const int points = U8(s);
-    U8(s);
-    if (!Good(s) || !CheckChannels(s, io.profile, io.sig, in, out))
-        return false;
-    if (points == 1) {
-        Corrupt(s, "Table grid with fewer than 2 points");
-        return false;
-    }
+    int in = 0, out = 0, points = 0;
     std::int32_t m[9];
-    for (auto& v : m)
-        v = S32(s);
+    if (!ReadLutHeader(io, in, out, points, m))
+        return false;
     const std::uint32_t nIn = U16(s);
     const std::uint32_t nOut = U16(s);
     if (!Good(s))

@@ -1,6 +1,7 @@
 #include "datastorage/SampleConvert.h"
 
 #include "datastorage/Logging.h"
+#include "datastorage/ProcessingSamples.h"
 #include "datastorage/SampleConvertRows.h"
 #include "datastorage/SimdLevel.h"
 
@@ -16,10 +17,9 @@ namespace Ilvex::DataStorage {
 
 namespace {
 
-// Stored reciprocals of full scale. Integer-to-floating conversions multiply
-// by these and never divide, so every path gives the same bits.
-constexpr float F255 = 1.0f / 255.0f;
-constexpr float F65535 = 1.0f / 65535.0f;
+// Stored reciprocals of full scale (the float ones are kRecip255 and
+// kRecip65535). Integer-to-floating conversions multiply by these and never
+// divide, so every path gives the same bits.
 constexpr double D255 = 1.0 / 255.0;
 constexpr double D65535 = 1.0 / 65535.0;
 
@@ -40,27 +40,12 @@ inline void storeSample(char* p, T v)
     std::memcpy(p, &v, sizeof v);
 }
 
-// Truncation toward zero to int32; NaN, infinities and values beyond the
-// int32 range give INT32_MIN. That is exactly what cvttss2si / cvttsd2si do,
-// and unlike a C++ cast it is defined for every input.
-inline int32_t truncToInt32(float x)
-{
-    return _mm_cvttss_si32(_mm_set_ss(x));
-}
-
+// The double form of truncToInt32 (the float form and the scalar float rule,
+// floatToU8Scalar / floatToU16Scalar, are shared with the pixel kernels):
+// NaN, infinities and values beyond the int32 range give INT32_MIN.
 inline int32_t truncToInt32(double x)
 {
     return _mm_cvttsd_si32(_mm_set_sd(x));
-}
-
-// Scalar float rule: scale and add one half in single precision (two separate
-// roundings), then truncate. Nothing is clamped; callers keep the low bits.
-template <int Scale>
-inline int32_t floatToInt(float x)
-{
-    const float p = x * float(Scale);
-    const float q = p + 0.5f;
-    return truncToInt32(q);
 }
 
 template <int Scale>
@@ -86,21 +71,21 @@ inline Dst convertSample(Src v)
         if constexpr (std::is_same_v<Dst, uint16_t>)
             return uint16_t(v * 257);
         else if constexpr (std::is_same_v<Dst, float>)
-            return float(v) * F255;
+            return float(v) * kRecip255;
         else
             return double(v) * D255;
     } else if constexpr (std::is_same_v<Src, uint16_t>) {
         if constexpr (std::is_same_v<Dst, uint8_t>)
             return uint8_t((unsigned(v) + 127) / 257);
         else if constexpr (std::is_same_v<Dst, float>)
-            return float(v) * F65535;
+            return float(v) * kRecip65535;
         else
             return double(v) * D65535;
     } else if constexpr (std::is_same_v<Src, float>) {
         if constexpr (std::is_same_v<Dst, uint8_t>)
-            return uint8_t(floatToInt<255>(v));
+            return floatToU8Scalar(v);
         else if constexpr (std::is_same_v<Dst, uint16_t>)
-            return uint16_t(floatToInt<65535>(v));
+            return floatToU16Scalar(v);
         else
             return double(v);
     } else {
@@ -182,7 +167,7 @@ struct U8ToFloat {
     static void step(Dst* d, const Src* s)
     {
         const __m128i zero = _mm_setzero_si128();
-        const __m128 scale = _mm_set1_ps(F255);
+        const __m128 scale = _mm_set1_ps(kRecip255);
         const __m128i v = loadI<A>(s);
         const __m128i lo = _mm_unpacklo_epi8(v, zero);
         const __m128i hi = _mm_unpackhi_epi8(v, zero);
@@ -220,7 +205,7 @@ struct U16ToFloat {
     static void step(Dst* d, const Src* s)
     {
         const __m128i zero = _mm_setzero_si128();
-        const __m128 scale = _mm_set1_ps(F65535);
+        const __m128 scale = _mm_set1_ps(kRecip65535);
         const __m128i a = loadI<A>(s);
         const __m128i b = loadI<A>(s + 8);
         storeF<A>(d, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(a, zero)), scale));

@@ -17,6 +17,8 @@ class RectRegion;
 
 namespace DataStorage {
 
+class DataPyramid;
+
 // Tile geometry: 64 x 64 elements, row-major inside the block.
 inline constexpr int TileSize = 64;
 inline constexpr int TileShift = 6;
@@ -122,6 +124,10 @@ public:
     // The region is in this channel's coordinates; each rect is read from src
     // at R - offset (clipped to src).
     void copyRegionFrom(const RectRegion& region, const DataChannel& src, const IPoint& offset);
+    // Copies srcRect of the pyramid's base-level channel of the id so that its
+    // top-left lands at dstPos; clipped to both sides; an absent channel or
+    // an id above 16 copies nothing.
+    void copyFromPyramid(const DataPyramid& src, ChannelId id, const IRect& srcRect, const IPoint& dstPos);
 
     // Drops every slot's reference and empties the slot vector.
     void releaseTiles();

@@ -131,6 +131,78 @@ public:
     }
     constexpr bool operator!=(const PixelFormat& o) const { return !(*this == o); }
 
+    // ---- changes (the only operations that modify the layout) ----
+    // Removes every entry.
+    constexpr void clear()
+    {
+        m_count = 0;
+        resetIndex();
+        m_bytesPerPixel = 0;
+        m_commonType = ChannelType(0);
+    }
+    // Adds one entry at the end of the pixel. A padding entry (id 0) adds
+    // its bytes only: the reverse index and the common type stay. A 17th
+    // entry is refused with a critical message.
+    constexpr void append(ChannelId id, ChannelType type)
+    {
+        if (m_count == MaxEntries) {
+            reportTooManyEntries();
+            return;
+        }
+        const int i = m_count;
+        m_entries[i] = Entry{id, type};
+        m_offsets[i] = m_bytesPerPixel;
+        m_bytesPerPixel += elementSizeOf(type);
+        if (int(id) != 0) {
+            if (int(id) > 0 && int(id) < MaxChannelIds)
+                m_index[int(id)] = std::int8_t(i);
+            if (i == 0)
+                m_commonType = type;
+            else if (type != m_commonType)
+                m_commonType = ChannelType(0);
+        }
+        m_count = i + 1;
+    }
+    // Removes the entry of the id, moving later entries forward; an id
+    // without entry changes nothing.
+    constexpr void remove(ChannelId id)
+    {
+        const int at = indexOf(int(id));
+        if (at < 0)
+            return;
+        for (int i = at; i + 1 < m_count; ++i)
+            m_entries[i] = m_entries[i + 1];
+        --m_count;
+        rebuild();
+    }
+
+    // ---- derived layouts ----
+    // The same memory layout with the channels of the mask turned into
+    // padding (left untouched by readers and writers).
+    constexpr PixelFormat withPadding(std::uint32_t mask) const
+    {
+        PixelFormat f = *this;
+        for (int i = 0; i < f.m_count; ++i) {
+            const unsigned id = unsigned(f.m_entries[i].id);
+            if (id < 32 && (mask & (std::uint32_t(1) << id)))
+                f.m_entries[i].id = ChannelId_None;
+        }
+        f.rebuild();
+        return f;
+    }
+    // Only the entries that name a channel, packed again.
+    constexpr PixelFormat withoutPadding() const
+    {
+        PixelFormat f;
+        int n = 0;
+        for (int i = 0; i < m_count; ++i)
+            if (int(m_entries[i].id) != 0)
+                f.m_entries[n++] = m_entries[i];
+        f.m_count = n;
+        f.rebuild();
+        return f;
+    }
+
     // ---- colour-engine codes (defined by the colour conversion, library cmm) ----
     // The engine's 32-bit code of the layout (see cmm/ColorFormat.h), 0 when
     // the layout has none: mixed sample types (with a critical "lib.cmm"

@@ -1,0 +1,714 @@
+#include "datastorage/PlaneAccess.h"
+
+#include "cmm/ColorFormat.h"
+#include "cmm/Processing.h"
+#include "datastorage/ChannelOps.h"
+#include "datastorage/JobsPool.h"
+#include "datastorage/PixelPlane.h"
+#include "datastorage/PlaneAccessDetail.h"
+#include "datastorage/SampleConvert.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace Ilvex::DataStorage {
+
+namespace {
+
+constexpr std::size_t ScratchInitialBytes = 65536;
+constexpr std::align_val_t ScratchAlignment{64};
+
+// The largest element a channel type can have (user types carry their size
+// in one byte).
+constexpr int MaxElementBytes = 256;
+
+// Tile-local index of plane position (x, y).
+inline int tileIndex(int x, int y)
+{
+    return (x & TileMask) + TileSize * (y & TileMask);
+}
+
+inline IRect tileRectOf(int tx, int ty)
+{
+    return IRect(tx * TileSize, ty * TileSize, tx * TileSize + TileSize, ty * TileSize + TileSize);
+}
+
+// The clipped rectangle of a get or set call; empty when nothing is to be
+// done.
+inline IRect clipToPlane(const IRect& rect, const ISize& size)
+{
+    if (rect.isEmpty())
+        return rect;
+    return rect.intersected(IRect(0, 0, size.width, size.height));
+}
+
+// A cursor whose tile is uniform (a scan of a possibly uniform tile
+// included); a cursor on no tile (missing channel) reads a constant and
+// counts as uniform too.
+inline bool cursorUniform(const DataChannel::TileReadOnly& cursor)
+{
+    DataChannel::Tile* t = cursor.tile();
+    if (!t)
+        return true;
+    const int state = t->state();
+    return state == DataChannel::TileState_Uniform || state == 3;
+}
+
+// The pixel size a converter's code describes, when the PixelFormat made
+// from the code lays the pixel out with the same size; 0 otherwise (codes
+// with several extra channels have no layout of their own).
+int layoutBytes(const PixelFormat& format, CMMFormat code)
+{
+    const int codeBytes = CMM::cColorFormat(code).PixelSize();
+    return format.count() > 0 && format.bytesPerPixel() == codeBytes ? codeBytes : 0;
+}
+
+// Samples of one type, one pixel apart.
+template <int Size>
+void gatherSamples(std::uint8_t* dst, const std::uint8_t* src, int count, int pixelStep)
+{
+    for (int i = 0; i < count; ++i, dst += pixelStep, src += Size)
+        std::memcpy(dst, src, Size);
+}
+
+template <int Size>
+void scatterSamples(std::uint8_t* dst, const std::uint8_t* src, int count, int pixelStep)
+{
+    for (int i = 0; i < count; ++i, dst += Size, src += pixelStep)
+        std::memcpy(dst, src, Size);
+}
+
+void gather(std::uint8_t* dst, const std::uint8_t* src, int size, int count, int pixelStep)
+{
+    if (pixelStep == size) {
+        std::memcpy(dst, src, std::size_t(size) * std::size_t(count));
+        return;
+    }
+    switch (size) {
+    case 1: gatherSamples<1>(dst, src, count, pixelStep); break;
+    case 2: gatherSamples<2>(dst, src, count, pixelStep); break;
+    default: gatherSamples<4>(dst, src, count, pixelStep); break;
+    }
+}
+
+void scatter(std::uint8_t* dst, const std::uint8_t* src, int size, int count, int pixelStep)
+{
+    if (pixelStep == size) {
+        std::memcpy(dst, src, std::size_t(size) * std::size_t(count));
+        return;
+    }
+    switch (size) {
+    case 1: scatterSamples<1>(dst, src, count, pixelStep); break;
+    case 2: scatterSamples<2>(dst, src, count, pixelStep); break;
+    default: scatterSamples<4>(dst, src, count, pixelStep); break;
+    }
+}
+
+// Formats whose samples the row movers handle.
+inline bool movableType(ChannelType type)
+{
+    return type == ChannelType_UInt8 || type == ChannelType_UInt16 || type == ChannelType_Float;
+}
+
+// One scratch buffer of a thread.
+class ScratchBuffer {
+public:
+    explicit ScratchBuffer(std::size_t initial) { grow(initial); }
+    ~ScratchBuffer() { release(); }
+    ScratchBuffer(const ScratchBuffer&) = delete;
+    ScratchBuffer& operator=(const ScratchBuffer&) = delete;
+
+    std::uint8_t* get(std::size_t size, bool zero)
+    {
+        if (size > m_capacity)
+            grow(size);
+        if (zero && size > 0)
+            std::memset(m_data, 0, size);
+        return m_data;
+    }
+
+private:
+    void grow(std::size_t size)
+    {
+        // The new block first, so a failed allocation leaves the old one.
+        auto* fresh = static_cast<std::uint8_t*>(::operator new(size > 0 ? size : 1, ScratchAlignment));
+        release();
+        m_data = fresh;
+        m_capacity = size;
+    }
+    void release()
+    {
+        if (m_data)
+            ::operator delete(m_data, ScratchAlignment);
+        m_data = nullptr;
+        m_capacity = 0;
+    }
+
+    std::uint8_t* m_data = nullptr;
+    std::size_t m_capacity = 0;
+};
+
+struct ThreadScratch {
+    ScratchBuffer bytes{ScratchInitialBytes};
+    ScratchBuffer floats{ScratchInitialBytes};
+};
+
+ThreadScratch& threadScratch()
+{
+    thread_local ThreadScratch scratch;
+    return scratch;
+}
+
+// One component of a get or set call.
+struct Component {
+    const DataChannel* readChannel = nullptr;
+    DataChannel* writeChannel = nullptr;
+    ChannelType type = ChannelType_UInt8; // the entry's type
+    int offset = 0;
+    bool opaque = false; // missing Alpha: written as full scale
+};
+
+// Tile columns and rows of a clipped rectangle, as half-open ranges.
+struct TileSpan {
+    int tx0, ty0, tx1, ty1;
+    explicit TileSpan(const IRect& r)
+        : tx0(r.left >> TileShift), ty0(r.top >> TileShift), tx1((r.right + TileMask) >> TileShift),
+          ty1((r.bottom + TileMask) >> TileShift)
+    {
+        tx1 = std::max(tx1, tx0 + 1);
+        ty1 = std::max(ty1, ty0 + 1);
+    }
+};
+
+} // namespace
+
+// ---- scratch memory -------------------------------------------------------------
+
+std::uint8_t* threadScratchBytes(std::size_t size, bool zero)
+{
+    return threadScratch().bytes.get(size, zero);
+}
+
+float* threadScratchFloats(std::size_t size, bool zero)
+{
+    return reinterpret_cast<float*>(threadScratch().floats.get(size, zero));
+}
+
+// ---- cursor sets ----------------------------------------------------------------
+
+DataChannel::TileReadOnly& ReadCursorSet::set(int i, const DataChannel* channel, int tileNumber)
+{
+    std::optional<DataChannel::TileReadOnly>& slot = m_cursors[i];
+    if (i < m_count && slot->channel() == channel && channel)
+        slot->switchTo(tileNumber);
+    else
+        slot.emplace(channel, tileNumber);
+    m_count = std::max(m_count, i + 1);
+    return *slot;
+}
+
+void ReadCursorSet::truncate(int n)
+{
+    for (int i = n; i < m_count; ++i)
+        m_cursors[i].reset();
+    m_count = std::min(m_count, std::max(n, 0));
+}
+
+DataChannel::TileReadWrite& WriteCursorSet::set(int i, DataChannel* channel, int tileNumber, int checkMode)
+{
+    std::optional<DataChannel::TileReadWrite>& slot = m_cursors[i];
+    if (i < m_count && slot->channel() == channel && channel && slot->checkMode() == checkMode) {
+        slot->switchTo(tileNumber);
+    } else {
+        slot.reset(); // leave the old tile before another cursor may enter it
+        slot.emplace(channel, tileNumber, checkMode);
+    }
+    m_count = std::max(m_count, i + 1);
+    return *slot;
+}
+
+void WriteCursorSet::truncate(int n)
+{
+    for (int i = n; i < m_count; ++i)
+        m_cursors[i].reset();
+    m_count = std::min(m_count, std::max(n, 0));
+}
+
+// ---- row movers -----------------------------------------------------------------
+
+void packChannelRows(std::uint8_t* pixels, const ReadCursorSet& cursors, const PixelFormat& format, int index,
+                     int count)
+{
+    const ChannelType type = format.commonType();
+    if (!movableType(type) || count <= 0 || index < 0 || index + count > TileElements)
+        return;
+    const int size = elementSizeOf(type);
+    const int step = format.bytesPerPixel();
+    int j = 0;
+    for (int i = 0; i < format.count(); ++i) {
+        const ChannelId id = format.entry(i).id;
+        if (id == ChannelId_None)
+            continue;
+        if (j >= cursors.size())
+            break;
+        const DataChannel::TileReadOnly& cursor = cursors[j++];
+        std::uint8_t* dst = pixels + format.offset(i);
+        const DataChannel* channel = cursor.channel();
+        const std::uint8_t* src = cursor.data();
+        if (!src || !channel) {
+            // No channel: zero, or opaque for Alpha.
+            std::uint8_t value[4] = {0, 0, 0, 0};
+            if (id == ChannelId_Alpha) {
+                const std::uint8_t full = 255;
+                convertSamples(value, &full, type, ChannelType_UInt8, 1);
+            }
+            fillStridedRect(dst, value, size, count, 1, step, 0);
+            continue;
+        }
+        const int srcSize = channel->elementSize();
+        if (channel->type() == type)
+            gather(dst, src + std::size_t(index) * size, size, count, step);
+        else
+            convertSamples2D(dst, src + std::size_t(index) * srcSize, type, channel->type(), count, 1, step, srcSize,
+                             0, 0);
+    }
+}
+
+void unpackChannelRows(WriteCursorSet& cursors, const std::uint8_t* pixels, const PixelFormat& format, int index,
+                       int count)
+{
+    const ChannelType type = format.commonType();
+    if (!movableType(type) || count <= 0 || index < 0 || index + count > TileElements)
+        return;
+    const int size = elementSizeOf(type);
+    const int step = format.bytesPerPixel();
+    int j = 0;
+    for (int i = 0; i < format.count(); ++i) {
+        if (format.entry(i).id == ChannelId_None)
+            continue;
+        if (j >= cursors.size())
+            break;
+        DataChannel::TileReadWrite& cursor = cursors[j++];
+        const DataChannel* channel = cursor.channel();
+        std::uint8_t* dst = cursor.data();
+        if (!dst || !channel)
+            continue;
+        const std::uint8_t* src = pixels + format.offset(i);
+        const int dstSize = channel->elementSize();
+        if (channel->type() == type)
+            scatter(dst + std::size_t(index) * size, src, size, count, step);
+        else
+            convertSamples2D(dst + std::size_t(index) * dstSize, src, channel->type(), type, count, 1, dstSize, step,
+                             0, 0);
+    }
+}
+
+// ---- shared tile pieces ---------------------------------------------------------
+
+namespace Detail {
+
+void readTileComponent(const DataChannel& channel, int tileNumber, int index, int width, int height,
+                       std::uint8_t* dst, ChannelType dstType, int pixelStep, int rowStride)
+{
+    const DataChannel::TileReadOnly cursor(&channel, tileNumber);
+    DataChannel::Tile* tile = cursor.tile();
+    if (!tile)
+        return;
+    const int state = tile->state();
+    if (state == DataChannel::TileState_Uniform || state == 3) {
+        alignas(8) std::uint8_t value[MaxElementBytes];
+        alignas(8) std::uint8_t converted[MaxElementBytes];
+        cursor.value(value);
+        const void* fill = value;
+        if (channel.type() != dstType) {
+            if (!convertSamples(converted, value, dstType, channel.type(), 1))
+                return;
+            fill = converted;
+        }
+        fillStridedRect(dst, fill, elementSizeOf(dstType), width, height, pixelStep, rowStride);
+        return;
+    }
+    const int srcSize = channel.elementSize();
+    convertSamples2D(dst, cursor.data() + std::size_t(index) * srcSize, dstType, channel.type(), width, height,
+                     pixelStep, srcSize, rowStride, TileSize * srcSize);
+}
+
+void fillOpaqueComponent(std::uint8_t* dst, ChannelType type, int width, int height, int pixelStep, int rowStride)
+{
+    alignas(8) std::uint8_t value[MaxElementBytes];
+    const std::uint8_t full = 255;
+    if (!convertSamples(value, &full, type, ChannelType_UInt8, 1))
+        return;
+    fillStridedRect(dst, value, elementSizeOf(type), width, height, pixelStep, rowStride);
+}
+
+void convertRect(PixelPlane& dst, const TiledSource& src, const CMM::cProcessing& processing, const IRect& srcRect,
+                 const IPoint& dstPos)
+{
+    // Clip on both sides, then take the source rectangle back from the
+    // destination one.
+    const int dx = dstPos.x - srcRect.left;
+    const int dy = dstPos.y - srcRect.top;
+    const IRect s0 = clipToPlane(srcRect, src.size);
+    if (s0.isEmpty())
+        return;
+    const IRect d = clipToPlane(s0.translated(dx, dy), dst.size());
+    if (d.isEmpty())
+        return;
+    const IRect s = d.translated(-dx, -dy);
+
+    const CMM::cXForm* xform = processing.XForm();
+    if (!xform)
+        return;
+    const PixelFormat inFormat = PixelFormat::FromCMMFormat(xform->InputFormat);
+    const PixelFormat outFormat = PixelFormat::FromCMMFormat(xform->OutputFormat);
+    const int inBytes = layoutBytes(inFormat, xform->InputFormat);
+    const int outBytes = layoutBytes(outFormat, xform->OutputFormat);
+    if (inBytes == 0 || outBytes == 0)
+        return;
+
+    std::uint8_t* in = threadScratchBytes(std::size_t(inBytes) * TileElements, false);
+    auto* out = reinterpret_cast<std::uint8_t*>(threadScratchFloats(std::size_t(outBytes) * TileElements, false));
+
+    // The destination channels, made private once.
+    DataChannel* outChannels[PixelFormat::MaxEntries] = {};
+    int outOffsets[PixelFormat::MaxEntries] = {};
+    ChannelType outTypes[PixelFormat::MaxEntries] = {};
+    int outCount = 0;
+    for (int i = 0; i < outFormat.count(); ++i) {
+        const ChannelId id = outFormat.entry(i).id;
+        if (id == ChannelId_None)
+            continue;
+        outChannels[outCount] = dst.channelForWrite(id);
+        outOffsets[outCount] = outFormat.offset(i);
+        outTypes[outCount] = outFormat.entry(i).type;
+        ++outCount;
+    }
+
+    ReadCursorSet readers;
+    WriteCursorSet writers;
+    const TileSpan span(s);
+    for (int sty = span.ty0; sty < span.ty1; ++sty) {
+        for (int stx = span.tx0; stx < span.tx1; ++stx) {
+            const IRect sPart = tileRectOf(stx, sty).intersected(s);
+            if (sPart.isEmpty())
+                continue;
+            const int uniform = src.cursors(readers, src.source, inFormat, sPart, stx + sty * src.tilesX);
+            const bool allUniform = uniform == inFormat.count();
+            if (allUniform) {
+                packChannelRows(in, readers, inFormat, 0, 1);
+                processing.Convert(in, out, 1);
+            }
+
+            // The mapped part covers up to 2 x 2 destination tiles.
+            const IRect mapped = sPart.translated(dx, dy);
+            const TileSpan dSpan(mapped);
+            for (int dty = dSpan.ty0; dty < dSpan.ty1; ++dty) {
+                for (int dtx = dSpan.tx0; dtx < dSpan.tx1; ++dtx) {
+                    const IRect part = tileRectOf(dtx, dty).intersected(mapped);
+                    if (part.isEmpty())
+                        continue;
+                    if (allUniform) {
+                        // One converted pixel: fills, which leave whole tiles uniform.
+                        for (int j = 0; j < outCount; ++j) {
+                            DataChannel* ch = outChannels[j];
+                            if (!ch)
+                                continue;
+                            alignas(8) std::uint8_t value[MaxElementBytes];
+                            const void* fill = out + outOffsets[j];
+                            if (ch->type() != outTypes[j]) {
+                                if (!convertSamples(value, fill, ch->type(), outTypes[j], 1))
+                                    continue;
+                                fill = value;
+                            }
+                            fillRect(*ch, part, fill);
+                        }
+                        continue;
+                    }
+
+                    const int dTile = dtx + dty * dst.tilesX();
+                    for (int j = 0; j < outCount; ++j)
+                        writers.set(j, outChannels[j], dTile, 0);
+                    writers.truncate(outCount);
+
+                    int sIndex = tileIndex(part.left - dx, part.top - dy);
+                    int dIndex = tileIndex(part.left, part.top);
+                    const int width = part.width();
+                    if (width == TileSize) {
+                        // Whole tile rows on both sides: one run.
+                        const int n = TileSize * part.height();
+                        packChannelRows(in, readers, inFormat, sIndex, n);
+                        processing.Convert(in, out, n);
+                        unpackChannelRows(writers, out, outFormat, dIndex, n);
+                    } else {
+                        for (int y = part.top; y < part.bottom; ++y, sIndex += TileSize, dIndex += TileSize) {
+                            packChannelRows(in, readers, inFormat, sIndex, width);
+                            processing.Convert(in, out, width);
+                            unpackChannelRows(writers, out, outFormat, dIndex, width);
+                        }
+                    }
+                    writers.clear();
+                }
+            }
+        }
+    }
+    writers.clear();
+    readers.clear();
+}
+
+} // namespace Detail
+
+// ---- tGetData / tSetData --------------------------------------------------------
+
+void tGetData(const PixelPlane& plane, const IRect& rect, void* data, unsigned stride, const PixelFormat& format)
+{
+    const IRect clip = clipToPlane(rect, plane.size());
+    if (clip.isEmpty() || !data)
+        return;
+    const int bpp = format.bytesPerPixel();
+    const std::ptrdiff_t rowStride = stride != 0 ? std::ptrdiff_t(stride) : std::ptrdiff_t(rect.width()) * bpp;
+
+    Component components[PixelFormat::MaxEntries];
+    int n = 0;
+    for (int i = 0; i < format.count(); ++i) {
+        const PixelFormat::Entry& e = format.entry(i);
+        if (e.id == ChannelId_None)
+            continue;
+        Component c;
+        c.readChannel = plane.channel(e.id);
+        c.type = e.type;
+        c.offset = format.offset(i);
+        c.opaque = !c.readChannel && e.id == ChannelId_Alpha;
+        if (c.readChannel || c.opaque)
+            components[n++] = c;
+    }
+    if (n == 0)
+        return;
+
+    auto* const base = static_cast<std::uint8_t*>(data);
+    const TileSpan span(clip);
+    MT::parallelFor(
+        unsigned(span.ty0), unsigned(span.ty1),
+        [&](unsigned first, unsigned last) {
+            for (int ty = int(first); ty < int(last); ++ty) {
+                const int y0 = std::max(clip.top, ty * TileSize);
+                const int y1 = std::min(clip.bottom, ty * TileSize + TileSize);
+                for (int tx = span.tx0; tx < span.tx1; ++tx) {
+                    const int x0 = std::max(clip.left, tx * TileSize);
+                    const int x1 = std::min(clip.right, tx * TileSize + TileSize);
+                    std::uint8_t* pixel = base + std::ptrdiff_t(y0 - rect.top) * rowStride
+                                          + std::ptrdiff_t(x0 - rect.left) * bpp;
+                    const int index = tileIndex(x0, y0);
+                    for (int k = 0; k < n; ++k) {
+                        const Component& c = components[k];
+                        std::uint8_t* dst = pixel + c.offset;
+                        if (c.opaque) {
+                            Detail::fillOpaqueComponent(dst, c.type, x1 - x0, y1 - y0, bpp, int(rowStride));
+                            continue;
+                        }
+                        const DataChannel& ch = *c.readChannel;
+                        if (tx >= ch.tilesX() || ty >= ch.tilesY())
+                            continue;
+                        Detail::readTileComponent(ch, tx + ty * ch.tilesX(), index, x1 - x0, y1 - y0, dst, c.type,
+                                                  bpp, int(rowStride));
+                    }
+                }
+            }
+        },
+        1, 0);
+}
+
+void tSetData(PixelPlane& plane, const IRect& rect, const void* data, unsigned stride, const PixelFormat& format)
+{
+    const IRect clip = clipToPlane(rect, plane.size());
+    if (clip.isEmpty() || !data)
+        return;
+    const int bpp = format.bytesPerPixel();
+    const std::ptrdiff_t rowStride = stride != 0 ? std::ptrdiff_t(stride) : std::ptrdiff_t(rect.width()) * bpp;
+
+    // Shared channels are detached once, here, before any chunk runs.
+    Component components[PixelFormat::MaxEntries];
+    int n = 0;
+    for (int i = 0; i < format.count(); ++i) {
+        const PixelFormat::Entry& e = format.entry(i);
+        if (e.id == ChannelId_None || !plane.hasChannel(e.id))
+            continue;
+        Component c;
+        c.writeChannel = plane.channelForWrite(e.id);
+        c.type = e.type;
+        c.offset = format.offset(i);
+        if (c.writeChannel)
+            components[n++] = c;
+    }
+    if (n == 0)
+        return;
+
+    const auto* const base = static_cast<const std::uint8_t*>(data);
+    const TileSpan span(clip);
+    MT::parallelFor(
+        unsigned(span.ty0), unsigned(span.ty1),
+        [&](unsigned first, unsigned last) {
+            for (int ty = int(first); ty < int(last); ++ty) {
+                const int y0 = std::max(clip.top, ty * TileSize);
+                const int y1 = std::min(clip.bottom, ty * TileSize + TileSize);
+                for (int tx = span.tx0; tx < span.tx1; ++tx) {
+                    const int x0 = std::max(clip.left, tx * TileSize);
+                    const int x1 = std::min(clip.right, tx * TileSize + TileSize);
+                    const std::uint8_t* pixel = base + std::ptrdiff_t(y0 - rect.top) * rowStride
+                                                + std::ptrdiff_t(x0 - rect.left) * bpp;
+                    const int index = tileIndex(x0, y0);
+                    for (int k = 0; k < n; ++k) {
+                        const Component& c = components[k];
+                        DataChannel& ch = *c.writeChannel;
+                        if (tx >= ch.tilesX() || ty >= ch.tilesY())
+                            continue;
+                        DataChannel::TileReadWrite cursor(&ch, tx + ty * ch.tilesX(), 1);
+                        if (!cursor.data())
+                            continue;
+                        const int size = ch.elementSize();
+                        convertSamples2D(cursor.data() + std::size_t(index) * size, pixel + c.offset, ch.type(),
+                                         c.type, x1 - x0, y1 - y0, size, bpp, TileSize * size, int(rowStride));
+                    }
+                }
+            }
+        },
+        1, 0);
+}
+
+// ---- plane members --------------------------------------------------------------
+
+int PixelPlane::tileCursors(ReadCursorSet& cursors, const PixelPlane& plane, const PixelFormat& format,
+                            const IRect& rect, int tileNumber)
+{
+    int uniform = 0;
+    int j = 0;
+    for (int i = 0; i < format.count(); ++i) {
+        const ChannelId id = format.entry(i).id;
+        if (id == ChannelId_None) {
+            ++uniform;
+            continue;
+        }
+        const DataChannel::TileReadOnly& cursor = cursors.set(j++, plane.channelAt(rect, id), tileNumber);
+        if (cursorUniform(cursor))
+            ++uniform;
+    }
+    cursors.truncate(j);
+    return uniform;
+}
+
+namespace {
+
+int planeCursors(ReadCursorSet& cursors, const void* source, const PixelFormat& format, const IRect& rect,
+                 int tileNumber)
+{
+    return PixelPlane::tileCursors(cursors, *static_cast<const PixelPlane*>(source), format, rect, tileNumber);
+}
+
+} // namespace
+
+void PixelPlane::convertRect(const PixelPlane& src, CMM::cProcessing& processing, const IRect& srcRect,
+                             const IPoint& dstPos)
+{
+    Detail::TiledSource source;
+    source.source = &src;
+    source.size = src.size();
+    source.tilesX = src.tilesX();
+    source.cursors = planeCursors;
+    Detail::convertRect(*this, source, processing, srcRect, dstPos);
+}
+
+void PixelPlane::getDataConverted(const IRect& rect, void* data, unsigned stride, CMM::cProcessing& processing) const
+{
+    const IRect clip = clipToPlane(rect, size());
+    if (clip.isEmpty() || !data)
+        return;
+    const CMM::cXForm* xform = processing.XForm();
+    if (!xform)
+        return;
+    const PixelFormat inFormat = PixelFormat::FromCMMFormat(xform->InputFormat);
+    const int inBytes = layoutBytes(inFormat, xform->InputFormat);
+    const int outBytes = CMM::cColorFormat(xform->OutputFormat).PixelSize();
+    if (inBytes == 0 || outBytes == 0)
+        return;
+    const std::ptrdiff_t rowStride = stride != 0 ? std::ptrdiff_t(stride) : std::ptrdiff_t(rect.width()) * outBytes;
+
+    std::vector<std::uint8_t> row(std::size_t(inBytes) * TileSize, 0);
+    std::vector<std::uint8_t> pixel(std::size_t(outBytes), 0);
+    auto* const base = static_cast<std::uint8_t*>(data);
+    ReadCursorSet readers;
+    const TileSpan span(clip);
+    for (int ty = span.ty0; ty < span.ty1; ++ty) {
+        for (int tx = span.tx0; tx < span.tx1; ++tx) {
+            const IRect part = tileRectOf(tx, ty).intersected(clip);
+            if (part.isEmpty())
+                continue;
+            std::uint8_t* dst = base + std::ptrdiff_t(part.top - rect.top) * rowStride
+                                + std::ptrdiff_t(part.left - rect.left) * outBytes;
+            const int uniform = tileCursors(readers, *this, inFormat, part, tx + ty * tilesX());
+            if (uniform == inFormat.count()) {
+                packChannelRows(row.data(), readers, inFormat, 0, 1);
+                processing.Convert(row.data(), pixel.data(), 1);
+                fillElementRect(dst, pixel.data(), outBytes, part.width(), part.height(), int(rowStride));
+                continue;
+            }
+            int index = tileIndex(part.left, part.top);
+            for (int y = part.top; y < part.bottom; ++y, index += TileSize, dst += rowStride) {
+                packChannelRows(row.data(), readers, inFormat, index, part.width());
+                processing.Convert(row.data(), dst, part.width());
+            }
+        }
+    }
+}
+
+void PixelPlane::setDataConverted(const IRect& rect, const void* data, unsigned stride, CMM::cProcessing& processing)
+{
+    const IRect clip = clipToPlane(rect, size());
+    if (clip.isEmpty() || !data)
+        return;
+    const CMM::cXForm* xform = processing.XForm();
+    if (!xform)
+        return;
+    const PixelFormat outFormat = PixelFormat::FromCMMFormat(xform->OutputFormat);
+    const int outBytes = layoutBytes(outFormat, xform->OutputFormat);
+    const int inBytes = CMM::cColorFormat(xform->InputFormat).PixelSize();
+    if (inBytes == 0 || outBytes == 0)
+        return;
+    const std::ptrdiff_t rowStride = stride != 0 ? std::ptrdiff_t(stride) : std::ptrdiff_t(rect.width()) * inBytes;
+
+    DataChannel* channels[PixelFormat::MaxEntries] = {};
+    int count = 0;
+    for (int i = 0; i < outFormat.count(); ++i) {
+        const ChannelId id = outFormat.entry(i).id;
+        if (id != ChannelId_None)
+            channels[count++] = channelForWrite(id);
+    }
+
+    std::vector<std::uint8_t> row(std::size_t(outBytes) * TileSize, 0);
+    const auto* const base = static_cast<const std::uint8_t*>(data);
+    WriteCursorSet writers;
+    const TileSpan span(clip);
+    for (int ty = span.ty0; ty < span.ty1; ++ty) {
+        for (int tx = span.tx0; tx < span.tx1; ++tx) {
+            const IRect part = tileRectOf(tx, ty).intersected(clip);
+            if (part.isEmpty())
+                continue;
+            const std::uint8_t* src = base + std::ptrdiff_t(part.top - rect.top) * rowStride
+                                      + std::ptrdiff_t(part.left - rect.left) * inBytes;
+            const int tile = tx + ty * tilesX();
+            for (int j = 0; j < count; ++j)
+                writers.set(j, channels[j], tile, 1);
+            writers.truncate(count);
+            int index = tileIndex(part.left, part.top);
+            for (int y = part.top; y < part.bottom; ++y, index += TileSize, src += rowStride) {
+                processing.Convert(src, row.data(), part.width());
+                unpackChannelRows(writers, row.data(), outFormat, index, part.width());
+            }
+            writers.clear();
+        }
+    }
+}
+
+} // namespace Ilvex::DataStorage

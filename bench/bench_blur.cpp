@@ -1,0 +1,134 @@
+// Gaussian blur of a 4000 x 4000 8-bit channel at sigma 2, 20 and 100: our
+// channel blur (running-sum box passes; strips on the calling thread, tile
+// copies in and out on up to 3 pool threads) against OpenCV's GaussianBlur of
+// a CV_8UC1 matrix with the kernel size it picks for the sigma (ksize 0).
+// Both with their default threads, and both on one thread (our pool reports
+// one hardware thread, cv::setNumThreads(1)). The cost of ours should not
+// grow with the radius; a direct kernel's does.
+
+#include "datastorage/ChannelOps.h"
+#include "datastorage/DataChannel.h"
+#include "datastorage/GaussianBlur.h"
+#include "datastorage/JobsPoolImpl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+using namespace Ilvex;
+using namespace Ilvex::DataStorage;
+
+namespace {
+
+constexpr int Side = 4000;
+
+// Smooth waves with noise: no tile is uniform.
+struct BlurSource {
+    std::vector<uint8_t> pixels;
+    std::unique_ptr<DataChannel> channel;
+
+    BlurSource() : pixels(size_t(Side) * Side)
+    {
+        uint32_t seed = 987654321u;
+        for (int y = 0; y < Side; ++y)
+            for (int x = 0; x < Side; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const double v = 127.5 + 90.0 * std::sin(x * 0.011) * std::cos(y * 0.007) + double(seed >> 27) - 16.0;
+                pixels[size_t(y) * Side + x] = uint8_t(std::lround(std::fmin(255.0, std::fmax(0.0, v))));
+            }
+        channel = std::make_unique<DataChannel>(ISize(Side, Side), ChannelType_UInt8);
+        setData(*channel, IRect(0, 0, Side, Side), pixels.data(), Side);
+    }
+};
+
+const BlurSource& source()
+{
+    static const BlurSource s;
+    return s;
+}
+
+// Restores OpenCV's and the pool's thread counts when a benchmark ends.
+struct Threads {
+    explicit Threads(bool single)
+        : cvThreads(cv::getNumThreads()),
+          poolThreads(single ? MT::Testing::setReportedHardwareThreads(1) : -1)
+    {
+        if (single)
+            cv::setNumThreads(1);
+    }
+    ~Threads()
+    {
+        cv::setNumThreads(cvThreads);
+        if (poolThreads > 0)
+            MT::Testing::setReportedHardwareThreads(unsigned(poolThreads));
+    }
+    int cvThreads;
+    int poolThreads;
+};
+
+void runOurs(benchmark::State& state, bool single)
+{
+    const BlurSource& src = source();
+    const Threads threads(single);
+    DataChannel dst(ISize(Side, Side), ChannelType_UInt8);
+    const float sigma[2] = {float(state.range(0)), float(state.range(0))};
+    const IRect whole(0, 0, Side, Side);
+    // One untimed call: the first one also grows the heap for the tiles.
+    gaussianBlur<uint8_t>(*src.channel, dst, sigma, whole, whole, nullptr, true);
+    for (auto _ : state) {
+        gaussianBlur<uint8_t>(*src.channel, dst, sigma, whole, whole, nullptr, true);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * Side * Side);
+    // Tile copies in and out run on at most 3 of these.
+    state.counters["threads"] = double(std::min(MT::Testing::hardwareThreads(), 3));
+}
+
+void runOpenCv(benchmark::State& state, bool single)
+{
+    const BlurSource& src = source();
+    const Threads threads(single);
+    const cv::Mat in(Side, Side, CV_8UC1, const_cast<uint8_t*>(src.pixels.data()));
+    cv::Mat out(Side, Side, CV_8UC1);
+    const double sigma = double(state.range(0));
+    cv::GaussianBlur(in, out, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
+    for (auto _ : state) {
+        cv::GaussianBlur(in, out, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * Side * Side);
+    state.counters["threads"] = double(cv::getNumThreads());
+}
+
+void BM_BlurChannel8(benchmark::State& state)
+{
+    runOurs(state, false);
+}
+BENCHMARK(BM_BlurChannel8)->Arg(2)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BlurOpenCv8(benchmark::State& state)
+{
+    runOpenCv(state, false);
+}
+BENCHMARK(BM_BlurOpenCv8)->Arg(2)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BlurChannel8OneThread(benchmark::State& state)
+{
+    runOurs(state, true);
+}
+BENCHMARK(BM_BlurChannel8OneThread)->Arg(2)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BlurOpenCv8OneThread(benchmark::State& state)
+{
+    runOpenCv(state, true);
+}
+BENCHMARK(BM_BlurOpenCv8OneThread)->Arg(2)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

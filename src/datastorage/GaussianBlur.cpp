@@ -1,0 +1,753 @@
+// Channel blur: filter parameters, buffers, strip reading and writing, the two
+// passes and the channel entry.
+
+#include "datastorage/GaussianBlur.h"
+
+#include "datastorage/ChannelOps.h"
+#include "datastorage/DataChannel.h"
+#include "datastorage/ProcessingSamples.h"
+#include "datastorage/Progress.h"
+#include "datastorage/SimdLevel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+
+#include <emmintrin.h>
+
+namespace Ilvex::DataStorage {
+
+namespace {
+
+using AxisParams = GaussBoxParams::AxisParams;
+
+constexpr int kStripWidth = TileSize;
+constexpr size_t kTileFloats = size_t(TileSize) * TileSize;
+
+template <class T>
+constexpr ChannelType channelTypeOf()
+{
+    if constexpr (std::is_same_v<T, uint8_t>)
+        return ChannelType_UInt8;
+    else if constexpr (std::is_same_v<T, uint16_t>)
+        return ChannelType_UInt16;
+    else
+        return ChannelType_Float;
+}
+
+inline int roundUp4(int v)
+{
+    return (v + 3) & ~3;
+}
+
+// Floor to a multiple of 64 (also for negative values).
+inline int tileFloor(int v)
+{
+    return (v >> TileShift) << TileShift;
+}
+
+int clampToInt(int64_t v)
+{
+    return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+float sanitizeSigma(float s)
+{
+    // NaN, 0 and negative deviations mean no blur along the axis; a negative
+    // one must not blur like its magnitude.
+    if (!(s > 0.0f))
+        return 0.0f;
+    return std::min(s, GaussBoxParams::kMaxSigma);
+}
+
+IRect channelRect(const DataChannel& ch)
+{
+    return IRect(0, 0, ch.width(), ch.height());
+}
+
+[[noreturn]] void invalid(const char* what)
+{
+    throw std::invalid_argument(what);
+}
+
+// ---- Sample conversion of results -------------------------------------------
+
+// Nearest integer (halves away from zero), saturated to 0 .. max; NaN gives
+// 0. Exact for every float: v - trunc(v) is computed without rounding.
+template <class Out>
+inline Out toInteger(float v)
+{
+    constexpr float top = float(sampleMax<Out>());
+    if (!(v > 0.0f))
+        return 0;
+    if (v >= top - 0.5f)
+        return sampleMax<Out>();
+    const int32_t t = truncToInt32(v);
+    const float frac = v - float(t);
+    return Out(t + (frac >= 0.5f ? 1 : 0));
+}
+
+inline float clampUnit(float v)
+{
+    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+}
+
+template <class Out>
+inline Out convertResult(float v, bool clampToRange)
+{
+    if constexpr (std::is_same_v<Out, float>)
+        return clampToRange ? clampUnit(v) : v;
+    else
+        return toInteger<Out>(v);
+}
+
+// Weighted source sample as the readers compute it.
+template <class In>
+inline float weighted(In sample, In alpha)
+{
+    if constexpr (std::is_same_v<In, float>)
+        return sample * alpha;
+    else {
+        constexpr float recip = sizeof(In) == 1 ? kRecip255 : kRecip65535;
+        return float(alpha) * float(sample) * recip;
+    }
+}
+
+// ---- Row conversions (SSE2 with a scalar tail; identical results) ---------
+
+inline bool vectorRows()
+{
+    return getSimdLevel() >= 1;
+}
+
+// Four samples widened to float.
+template <class In>
+inline __m128 load4(const In* p)
+{
+    if constexpr (sizeof(In) == 1) {
+        int32_t bits;
+        std::memcpy(&bits, p, 4);
+        const __m128i b = _mm_cvtsi32_si128(bits);
+        const __m128i zero = _mm_setzero_si128();
+        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(b, zero), zero));
+    } else {
+        const __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(w, _mm_setzero_si128()));
+    }
+}
+
+// dst[x] = sample, or alpha x sample x (1 / full scale) with alpha.
+template <class In>
+void widenRow(const In* s, const In* alpha, float* dst, int n)
+{
+    int x = 0;
+    if (vectorRows()) {
+        if (alpha) {
+            const __m128 recip = _mm_set1_ps(weighted<In>(In(1), In(1)));
+            for (; x + 4 <= n; x += 4)
+                _mm_storeu_ps(dst + x, _mm_mul_ps(_mm_mul_ps(load4(alpha + x), load4(s + x)), recip));
+        } else {
+            for (; x + 4 <= n; x += 4)
+                _mm_storeu_ps(dst + x, load4(s + x));
+        }
+    }
+    if (alpha)
+        for (; x < n; ++x)
+            dst[x] = weighted(s[x], alpha[x]);
+    else
+        for (; x < n; ++x)
+            dst[x] = float(s[x]);
+}
+
+// toInteger for four values: NaN and negatives become 0 (maxps returns its
+// second operand for NaN), values at or above full scale become full scale,
+// and the rest round as in toInteger.
+template <class Out>
+inline __m128i roundSaturate4(const float* p)
+{
+    const __m128 top = _mm_set1_ps(float(sampleMax<Out>()));
+    const __m128 v = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(p), _mm_setzero_ps()), top);
+    const __m128i t = _mm_cvttps_epi32(v);
+    const __m128 frac = _mm_sub_ps(v, _mm_cvtepi32_ps(t));
+    return _mm_sub_epi32(t, _mm_castps_si128(_mm_cmpge_ps(frac, _mm_set1_ps(0.5f))));
+}
+
+template <class Out>
+void narrowRow(const float* src, Out* dst, int n)
+{
+    int x = 0;
+    if (vectorRows()) {
+        for (; x + 8 <= n; x += 8) {
+            const __m128i a = roundSaturate4<Out>(src + x);
+            const __m128i b = roundSaturate4<Out>(src + x + 4);
+            if constexpr (sizeof(Out) == 1) {
+                const __m128i w = _mm_packs_epi32(a, b); // 0 .. 255 fits
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + x), _mm_packus_epi16(w, w));
+            } else {
+                // No unsigned 32-to-16 pack in SSE2: shift into the signed
+                // range, pack, shift back.
+                const __m128i bias = _mm_set1_epi32(32768);
+                const __m128i w = _mm_packs_epi32(_mm_sub_epi32(a, bias), _mm_sub_epi32(b, bias));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_xor_si128(w, _mm_set1_epi16(-32768)));
+            }
+        }
+    }
+    for (; x < n; ++x)
+        dst[x] = toInteger<Out>(src[x]);
+}
+
+// ---- Strips -----------------------------------------------------------------
+
+struct Strip {
+    int column = 0; // tile column of the source
+    int x0 = 0;     // first source column
+    int m = 0;      // columns (at most 64)
+    int mPad = 0;   // columns raised to a multiple of 4 (what the vector kernel touches)
+    int gy0 = 0;    // tile row of position 0
+    int y0 = 0;     // source row of position 0
+    int length = 0; // positions
+    int tiles = 0;  // tiles along the strip
+};
+
+// Positions [from, to) of a buffer in strip layout take the value in their
+// first cols columns.
+inline void fillPositions(float* buf, int from, int to, int cols, float v)
+{
+    for (int i = from; i < to; ++i)
+        std::fill_n(buf + size_t(i) * kStripWidth, cols, v);
+}
+
+// Reads rect of the source into line buffer 0 at offset (row stride 64),
+// weighted by alphaIn, and clears the columns up to mPad.
+template <class In, class T>
+void readTileRows(const DataChannel& source, const DataChannel* alphaIn, const IRect& rect, BlurBuffers<T>& buf,
+                  size_t offset, int mPad)
+{
+    float* dst = buf.line[0] + offset;
+    const int w = rect.width(), h = rect.height();
+    if constexpr (std::is_same_v<In, float>) {
+        getData(source, rect, dst, kStripWidth * sizeof(float));
+        if (alphaIn) {
+            float* alpha = buf.line[1] + offset;
+            getData(*alphaIn, rect, alpha, kStripWidth * sizeof(float));
+            for (int y = 0; y < h; ++y) {
+                float* d = dst + size_t(y) * kStripWidth;
+                const float* a = alpha + size_t(y) * kStripWidth;
+                for (int x = 0; x < w; ++x)
+                    d[x] = weighted(d[x], a[x]);
+            }
+        }
+    } else {
+        static_assert(std::is_same_v<In, T>, "integer strips are read through the conversion buffers");
+        In* s = buf.conversion[0];
+        getData(source, rect, s, kStripWidth * sizeof(In));
+        In* alpha = nullptr;
+        if (alphaIn) {
+            alpha = buf.conversion[1];
+            getData(*alphaIn, rect, alpha, kStripWidth * sizeof(In));
+        }
+        for (int y = 0; y < h; ++y) {
+            const size_t row = size_t(y) * kStripWidth;
+            widenRow(s + row, alpha ? alpha + row : nullptr, dst + row, w);
+        }
+    }
+    // The vector kernel reads whole groups of four columns.
+    if (w < mPad)
+        for (int y = 0; y < h; ++y)
+            std::fill(dst + size_t(y) * kStripWidth + w, dst + size_t(y) * kStripWidth + mPad, 0.0f);
+}
+
+// Classifies the strip's tiles and reads what has to be computed into line
+// buffer 0.
+template <class In, class T>
+void readStrip(const DataChannel& source, const DataChannel* alphaIn, BlurBuffers<T>& buf, const Strip& s,
+               const AxisParams& axis)
+{
+    const int tilesX = source.tilesX();
+    bool prevMarked = false;
+    bool any = false;
+    float lastValue = 0.0f;
+    for (int k = 0; k < s.tiles; ++k) {
+        const int slot = (s.gy0 + k) * tilesX + s.column;
+        bool candidate = false;
+        float x = 0.0f;
+        if (!alphaIn) {
+            if (source.isTileUniform(slot)) {
+                In v{};
+                source.tileValue(slot, &v);
+                x = float(v);
+                candidate = true;
+            }
+        } else if (alphaIn->isTileUniform(slot)) {
+            In a{};
+            alphaIn->tileValue(slot, &a);
+            if (a == In(0)) {
+                candidate = true; // nothing of the tile counts
+            } else if (source.isTileUniform(slot)) {
+                In v{};
+                source.tileValue(slot, &v);
+                x = weighted(v, a);
+                candidate = true;
+            }
+        }
+        // A change of value always leaves an unmarked tile between two runs.
+        const bool mark = candidate && (!prevMarked || std::fabs(x - lastValue) <= 1e-6f);
+        buf.marked[size_t(k)] = mark ? 1 : 0;
+        if (mark) {
+            buf.tileValues[size_t(k)] = x;
+            lastValue = x;
+            any = true;
+        }
+        prevMarked = mark;
+    }
+
+    if (!any) {
+        std::fill_n(buf.settled.begin(), s.tiles, uint8_t(0));
+        std::fill_n(buf.idle.begin(), s.tiles, uint8_t(0));
+        readTileRows<In>(source, alphaIn, IRect(s.x0, s.y0, s.x0 + s.m, s.y0 + s.length), buf, 0, s.mPad);
+        return;
+    }
+
+    // Settled: every tile within the reach of all passes holds the value, so
+    // the result is that value. Idle: no computed position reads its rows.
+    erodeTileBits(buf.settled.data(), buf.marked.data(), s.tiles, axis.totalReachTiles);
+    erodeTileBits(buf.idle.data(), buf.settled.data(), s.tiles, axis.reachTiles);
+    for (int k = 0; k < s.tiles; ++k) {
+        const int p0 = k * kStripWidth;
+        const int p1 = std::min(p0 + kStripWidth, s.length);
+        if (buf.settled[size_t(k)]) {
+            if (!buf.idle[size_t(k)])
+                fillPositions(buf.line[0], p0, p1, s.mPad, buf.tileValues[size_t(k)]);
+        } else {
+            readTileRows<In>(source, alphaIn, IRect(s.x0, s.y0 + p0, s.x0 + s.m, s.y0 + p1), buf,
+                             size_t(k) * kTileFloats, s.mPad);
+        }
+    }
+}
+
+// Writes rect of the target from the transposed result (data, row stride
+// H), divided by alphaOut where it is given.
+template <class Out, class T>
+void writeTileRows(DataChannel& target, const DataChannel* alphaOut, const IRect& rect, float* data, float* alphaBuf,
+                   int H, BlurBuffers<T>& buf, bool clampToRange)
+{
+    const int w = rect.width(), h = rect.height();
+    if (alphaOut) {
+        getData(*alphaOut, rect, alphaBuf, unsigned(size_t(H) * sizeof(float)));
+        for (int y = 0; y < h; ++y) {
+            float* d = data + size_t(y) * size_t(H);
+            const float* a = alphaBuf + size_t(y) * size_t(H);
+            for (int x = 0; x < w; ++x)
+                if (std::fabs(a[x]) > 1e-6f)
+                    d[x] = d[x] / a[x];
+        }
+    }
+    if constexpr (std::is_same_v<Out, float>) {
+        if (clampToRange)
+            for (int y = 0; y < h; ++y) {
+                float* d = data + size_t(y) * size_t(H);
+                for (int x = 0; x < w; ++x)
+                    d[x] = clampUnit(d[x]);
+            }
+        setData(target, rect, data, unsigned(size_t(H) * sizeof(float)));
+    } else {
+        static_assert(std::is_same_v<Out, T>, "integer results are written through the conversion buffers");
+        Out* conv = buf.conversion[0];
+        for (int y = 0; y < h; ++y)
+            narrowRow(data + size_t(y) * size_t(H), conv + size_t(y) * size_t(w), w);
+        setData(target, rect, conv, unsigned(size_t(w) * sizeof(Out)));
+    }
+}
+
+// Writes the strip's result (transposed in the line buffer `result`) into the
+// target tiles it maps to.
+template <class Out, class T>
+void writeStrip(DataChannel& target, const DataChannel* alphaOut, BlurBuffers<T>& buf, const Strip& s,
+                const IRect& window, const IPoint& offset, int H, int result, bool clampToRange)
+{
+    float* data = buf.line[result];
+    float* alphaBuf = buf.line[result ^ 1];
+    // The part of the target the strip's result covers.
+    const IRect covered(s.y0 - offset.y, s.x0 - offset.x, s.y0 + s.length - offset.y, s.x0 + s.m - offset.x);
+    const IRect w = window.intersected(covered);
+    if (w.isEmpty())
+        return;
+    const int shiftX = offset.x >> TileShift;
+    const int shiftY = offset.y >> TileShift;
+    const int trow = s.column - shiftX;
+    for (int k = 0; k < s.tiles; ++k) {
+        const int tcol = s.gy0 + k - shiftY;
+        if (tcol < 0 || trow < 0 || tcol >= target.tilesX() || trow >= target.tilesY())
+            continue;
+        const int slot = trow * target.tilesX() + tcol;
+        const IRect tileRect = target.validTileRect(slot);
+        const IRect part = tileRect.intersected(w);
+        if (part.isEmpty())
+            continue;
+        // Target (u, v) is source (v + offset.x, u + offset.y): column
+        // v + offset.x - x0, position u + offset.y - y0 of the result.
+        const size_t base = size_t(part.top + offset.x - s.x0) * size_t(H) + size_t(part.left + offset.y - s.y0);
+        if (buf.settled[size_t(k)]) {
+            float v = buf.tileValues[size_t(k)];
+            if (alphaOut) {
+                if (alphaOut->isTileUniform(slot)) {
+                    float a = 0.0f;
+                    alphaOut->tileValue(slot, &a);
+                    if (std::fabs(a) > 1e-6f)
+                        v = v / a;
+                } else {
+                    for (int y = 0; y < part.height(); ++y)
+                        std::fill_n(data + base + size_t(y) * size_t(H), part.width(), v);
+                    writeTileRows<Out>(target, alphaOut, part, data + base, alphaBuf + base, H, buf, clampToRange);
+                    continue;
+                }
+            }
+            const Out value = convertResult<Out>(v, clampToRange);
+            if (w.contains(tileRect))
+                target.setTileValue(slot, &value);
+            else
+                fillRect(target, part, &value);
+        } else {
+            writeTileRows<Out>(target, alphaOut, part, data + base, alphaBuf + base, H, buf, clampToRange);
+        }
+    }
+}
+
+bool sameSize(const DataChannel& a, const DataChannel& b)
+{
+    return a.width() == b.width() && a.height() == b.height();
+}
+
+bool inside(const IRect& r, const IRect& outer)
+{
+    return r.isEmpty() || outer.contains(r);
+}
+
+} // namespace
+
+// ---- Parameters -----------------------------------------------------------------
+
+GaussBoxParams::AxisParams GaussBoxParams::axis(int passes, float sigma)
+{
+    const int n = std::max(passes, 1);
+    const float s = sanitizeSigma(sigma);
+    // Box width w of n passes with variance s^2; h is the even width between
+    // the odd widths h - 1 and h + 1 that bracket w, mixed so that the
+    // variance matches exactly.
+    const float q = 12.0f * s * s / float(n) + 1.0f;
+    const float w = std::sqrt(q);
+    const int t = int(w);
+    const int h = (t % 2 == 0) ? t : t + 1;
+    const int r = h / 2;
+    const float above = float(int64_t(h + 1) * (h + 1));
+    const float below = float(int64_t(h - 1) * (h - 1));
+    const float alpha = (above - q) / (above - below);
+
+    AxisParams p;
+    p.radius = r;
+    p.passes = n;
+    p.innerDelta = alpha / float(h - 1);
+    p.outerWeight = (1.0f - alpha) / float(h + 1);
+    p.innerWeight = p.innerDelta + p.outerWeight;
+    p.reachTiles = h / 128 + 1;
+    p.totalReachTiles = clampToInt(int64_t(n) * r / 64 + 1);
+    p.noBlur = std::fabs(s) <= 1e-6f;
+    return p;
+}
+
+void GaussBoxParams::init(int passes, float sigmaX, float sigmaY)
+{
+    x = axis(passes, sigmaX);
+    y = axis(passes, sigmaY);
+}
+
+// ---- Buffers --------------------------------------------------------------------
+
+template <class T>
+void BlurBuffers<T>::AlignedFree::operator()(void* p) const noexcept
+{
+    std::free(p);
+}
+
+template <class T>
+typename BlurBuffers<T>::Block BlurBuffers<T>::allocate(size_t bytes)
+{
+    bytes = (bytes + 15) & ~size_t(15);
+    void* p = std::aligned_alloc(16, bytes);
+    if (!p)
+        throw std::bad_alloc();
+    return Block(p);
+}
+
+template <class T>
+BlurBuffers<T>::BlurBuffers(const ISize& clipSize, const IRect& tileRange)
+    : clipSize_(clipSize), tileRange_(tileRange)
+{
+    lineLength_ = roundUp4(std::max({clipSize.width, clipSize.height, 1}));
+    const size_t elements = size_t(kStripWidth) * size_t(lineLength_);
+    for (int i = 0; i < 2; ++i) {
+        blocks_[i] = allocate(elements * sizeof(float));
+        line[i] = static_cast<float*>(blocks_[i].get());
+    }
+    if constexpr (!std::is_same_v<T, float>) {
+        for (int i = 0; i < 2; ++i) {
+            blocks_[2 + i] = allocate(elements * sizeof(T));
+            conversion[i] = static_cast<T*>(blocks_[2 + i].get());
+        }
+    }
+    blocks_[4] = allocate(kStripWidth * sizeof(float));
+    accumulators = static_cast<float*>(blocks_[4].get());
+    reserveTiles(std::max({tileRange.width(), tileRange.height(), 1}));
+}
+
+template <class T>
+BlurBuffers<T>::~BlurBuffers() = default;
+
+template <class T>
+void BlurBuffers<T>::reserveTiles(int n)
+{
+    if (n <= 0 || size_t(n) <= marked.size())
+        return;
+    marked.resize(size_t(n));
+    settled.resize(size_t(n));
+    idle.resize(size_t(n));
+    tileValues.resize(size_t(n));
+}
+
+// ---- Areas ----------------------------------------------------------------------
+
+IRect blurSourceArea(const GaussBoxParams& params, const IRect& outputRect, const IRect& clip)
+{
+    const int64_t gx = int64_t(params.x.passes) * params.x.radius;
+    const int64_t gy = int64_t(params.y.passes) * params.y.radius;
+    const IRect grown(clampToInt(outputRect.left - gx), clampToInt(outputRect.top - gy),
+                      clampToInt(outputRect.right + gx), clampToInt(outputRect.bottom + gy));
+    return grown.intersected(clip);
+}
+
+IRect blurTileRange(const IRect& area)
+{
+    const int x0 = area.left >> TileShift;
+    const int y0 = area.top >> TileShift;
+    const int x1 = int((int64_t(area.right) + TileMask) >> TileShift);
+    const int y1 = int((int64_t(area.bottom) + TileMask) >> TileShift);
+    return IRect(x0, y0, std::max(x1, x0 + 1), std::max(y1, y0 + 1));
+}
+
+ISize blurWorkSize(const IRect& tileRange, const IRect& clip)
+{
+    const IRect aligned(clampToInt(int64_t(tileRange.left) * TileSize), clampToInt(int64_t(tileRange.top) * TileSize),
+                        clampToInt(int64_t(tileRange.right) * TileSize),
+                        clampToInt(int64_t(tileRange.bottom) * TileSize));
+    const IRect a = aligned.intersected(clip);
+    if (a.isEmpty())
+        return ISize(0, 0);
+    return ISize(a.height(), a.width());
+}
+
+// ---- Passes ---------------------------------------------------------------------
+
+template <class In, class Out, class T>
+void blurPass(const DataChannel& source, DataChannel& target, const DataChannel* alphaIn,
+              const DataChannel* alphaOut, const AxisParams& axis, BlurBuffers<T>& buffers, const IRect& region,
+              const IRect& bounds, const IRect& window, const IPoint& offset, ProgressData* progress,
+              bool clampToRange)
+{
+    if (source.type() != channelTypeOf<In>() || target.type() != channelTypeOf<Out>())
+        invalid("blurPass: channel types do not match the pass");
+    if (alphaIn && (alphaIn->type() != channelTypeOf<In>() || !sameSize(*alphaIn, source)))
+        invalid("blurPass: alphaIn must have the source's type and size");
+    if (alphaOut && (alphaOut->type() != ChannelType_Float || !sameSize(*alphaOut, target)))
+        invalid("blurPass: alphaOut must be a float channel of the target's size");
+    if ((offset.x & TileMask) || (offset.y & TileMask) || (bounds.left & TileMask) || (bounds.top & TileMask))
+        invalid("blurPass: offsets and the bounds' origin must lie on tile boundaries");
+    if (!inside(bounds, channelRect(source)) || !inside(region, bounds))
+        invalid("blurPass: region must lie inside bounds, bounds inside the source");
+
+    ProgressStage stage(progress);
+    const IRect range = blurTileRange(region);
+    const int strips = range.width();
+    const int tiles = range.height();
+    const int passes = std::max(axis.passes, 1);
+    if (progress) {
+        if (isCancelled(progress))
+            return;
+        progress->setTotal(clampToInt(int64_t(strips) * tiles * passes));
+    }
+    if (region.isEmpty())
+        return;
+
+    // Row stride of the transposed result.
+    const int H = roundUp4(bounds.height());
+    if (H > buffers.lineLength())
+        invalid("blurPass: the buffers are too small for the bounds");
+    buffers.reserveTiles(tiles);
+    const auto kernel = cpuHasSSE() ? &boxBlurRowsSSE : &boxBlurRows;
+    const int result = passes & 1;
+
+    for (int c = range.left; c < range.right; ++c) {
+        Strip s;
+        s.column = c;
+        s.x0 = std::max(c * kStripWidth, bounds.left);
+        s.m = std::min(c * kStripWidth + kStripWidth, bounds.right) - s.x0;
+        s.mPad = roundUp4(s.m);
+        s.gy0 = range.top;
+        s.y0 = range.top * kStripWidth;
+        s.length = std::min(range.bottom * kStripWidth, bounds.bottom) - s.y0;
+        s.tiles = tiles;
+
+        readStrip<In>(source, alphaIn, buffers, s, axis);
+
+        for (int j = 0; j < passes; ++j) {
+            const float* in = buffers.line[j & 1];
+            float* out = buffers.line[(j & 1) ^ 1];
+            const bool last = j == passes - 1;
+            bool started = false;
+            for (int k = 0; k < tiles; ++k) {
+                if (buffers.settled[size_t(k)]) {
+                    if (!last && !buffers.idle[size_t(k)])
+                        fillPositions(out, k * kStripWidth, std::min(k * kStripWidth + kStripWidth, s.length),
+                                      s.mPad, buffers.tileValues[size_t(k)]);
+                } else {
+                    // Started once per box pass: across settled tiles the
+                    // sums carry on, since a settled tile's reach holds one
+                    // value on either side.
+                    kernel(in, out, buffers.accumulators, axis, k, s.length, s.m, !started, last, H);
+                    started = true;
+                }
+                if (progress) {
+                    if (isCancelled(progress))
+                        return;
+                    progress->step();
+                }
+            }
+        }
+
+        writeStrip<Out>(target, alphaOut, buffers, s, window, offset, H, result, clampToRange);
+    }
+}
+
+template <class T>
+void blurPasses(const DataChannel& src, DataChannel& dst, const DataChannel* alphaIn, const DataChannel* alphaOut,
+                DataChannel& work, const GaussBoxParams& params, BlurBuffers<T>& buffers, const IRect& outputRect,
+                const IRect& clip, ProgressData* progress, bool clampToRange)
+{
+    if (src.type() != channelTypeOf<T>() || dst.type() != channelTypeOf<T>())
+        invalid("blurPasses: channel types do not match the sample type");
+    if (work.type() != ChannelType_Float)
+        invalid("blurPasses: the work channel must be a float channel");
+    if (clip.left != 0 || clip.top != 0 || !inside(clip, channelRect(src)))
+        invalid("blurPasses: clip must start at (0, 0) and lie inside the source");
+    if (!inside(outputRect, clip) || !inside(outputRect, channelRect(dst)))
+        invalid("blurPasses: the output rectangle must lie inside clip and the destination");
+
+    ProgressStage stage(progress);
+    if (outputRect.isEmpty())
+        return;
+
+    // The area the passes read, and the whole tiles it starts in.
+    const IRect v = blurSourceArea(params, outputRect, clip);
+    const int ox = std::max(tileFloor(v.left), clip.left) - clip.left;
+    const int oy = std::max(tileFloor(v.top), clip.top) - clip.top;
+    const IRect vTiles = blurTileRange(v);
+    // The part of the work channel the first pass fills: source rows
+    // oy .. along its x axis, source columns ox .. along its y axis.
+    const int workW = std::min(vTiles.bottom * TileSize, clip.bottom) - oy;
+    const int workH = std::min(vTiles.right * TileSize, clip.right) - ox;
+    if (work.width() < workW || work.height() < workH)
+        invalid("blurPasses: the work channel is too small");
+
+    if (isCancelled(progress))
+        return;
+    if (progress)
+        progress->setStepWeight(0.5);
+    blurPass<T, float, T>(src, work, alphaIn, nullptr, params.y, buffers, v, clip, channelRect(work),
+                          IPoint(ox, oy), progress, false);
+
+    if (isCancelled(progress))
+        return;
+    if (progress)
+        progress->setStepWeight(0.5);
+    // Only the work columns that hold rows of the output need the x pass.
+    const IRect workBounds(0, 0, workW, workH);
+    const IRect workRegion(outputRect.top - oy, 0, outputRect.bottom - oy, workH);
+    blurPass<float, T, T>(work, dst, nullptr, alphaOut, params.x, buffers, workRegion, workBounds, outputRect,
+                          IPoint(-oy, -ox), progress, clampToRange);
+}
+
+template <class T>
+void gaussianBlur(const DataChannel& src, DataChannel& dst, const float sigma[2], const IRect& rect,
+                  const IRect& clip, ProgressData* progress, bool clampToRange)
+{
+    if (src.type() != channelTypeOf<T>() || dst.type() != channelTypeOf<T>())
+        invalid("gaussianBlur: channel types do not match the sample type");
+    const float sx = sanitizeSigma(sigma[0]);
+    const float sy = sanitizeSigma(sigma[1]);
+    // No valid data beyond the source; nothing is written beyond dst.
+    const IRect c = clip.intersected(channelRect(src));
+    const IRect out = c.isEmpty() ? IRect() : rect.intersected(c).intersected(channelRect(dst));
+
+    if (sx <= 0.0f && sy <= 0.0f) {
+        if (&dst != &src && !out.isEmpty())
+            copyRect(dst, src, out, out.topLeft());
+        return;
+    }
+    if (out.isEmpty())
+        return;
+
+    if (c.left != 0 || c.top != 0) {
+        // The strip arithmetic wants the clip on the tile grid at the origin:
+        // blur a copy of the clipped area instead.
+        DataChannel local(c.size(), src.type());
+        copyRect(local, src, c, IPoint(0, 0));
+        const IRect localOut = out.translated(-c.left, -c.top);
+        const float localSigma[2] = {sx, sy};
+        gaussianBlur<T>(local, local, localSigma, localOut, IRect(0, 0, c.width(), c.height()), progress,
+                        clampToRange);
+        if (isCancelled(progress))
+            return;
+        copyRect(dst, local, localOut, out.topLeft());
+        return;
+    }
+
+    GaussBoxParams params;
+    params.init(3, sx, sy);
+    const IRect range = blurTileRange(blurSourceArea(params, out, c));
+    DataChannel work(blurWorkSize(range, c), ChannelType_Float);
+    BlurBuffers<T> buffers(c.size(), range);
+    blurPasses<T>(src, dst, nullptr, nullptr, work, params, buffers, out, c, progress, clampToRange);
+}
+
+// ---- Instantiations ---------------------------------------------------------------
+
+#define ILVEX_BLUR_INSTANTIATE(T)                                                                                   \
+    template class BlurBuffers<T>;                                                                                  \
+    template void gaussianBlur<T>(const DataChannel&, DataChannel&, const float[2], const IRect&, const IRect&,     \
+                                  ProgressData*, bool);                                                             \
+    template void blurPasses<T>(const DataChannel&, DataChannel&, const DataChannel*, const DataChannel*,           \
+                                DataChannel&, const GaussBoxParams&, BlurBuffers<T>&, const IRect&, const IRect&,   \
+                                ProgressData*, bool);                                                               \
+    template void blurPass<T, float, T>(const DataChannel&, DataChannel&, const DataChannel*, const DataChannel*,   \
+                                        const AxisParams&, BlurBuffers<T>&, const IRect&, const IRect&,             \
+                                        const IRect&, const IPoint&, ProgressData*, bool);
+
+ILVEX_BLUR_INSTANTIATE(uint8_t)
+ILVEX_BLUR_INSTANTIATE(uint16_t)
+ILVEX_BLUR_INSTANTIATE(float)
+
+template void blurPass<float, uint8_t, uint8_t>(const DataChannel&, DataChannel&, const DataChannel*,
+                                                const DataChannel*, const AxisParams&, BlurBuffers<uint8_t>&,
+                                                const IRect&, const IRect&, const IRect&, const IPoint&,
+                                                ProgressData*, bool);
+template void blurPass<float, uint16_t, uint16_t>(const DataChannel&, DataChannel&, const DataChannel*,
+                                                  const DataChannel*, const AxisParams&, BlurBuffers<uint16_t>&,
+                                                  const IRect&, const IRect&, const IRect&, const IPoint&,
+                                                  ProgressData*, bool);
+
+#undef ILVEX_BLUR_INSTANTIATE
+
+} // namespace Ilvex::DataStorage

@@ -1,0 +1,180 @@
+#pragma once
+
+// Gaussian blur of channels.
+//
+// Each axis is filtered by three passes of an extended box filter (a box of
+// odd width with two extra outer taps of a smaller weight), run as a running
+// sum, so the cost per sample does not depend on the radius. The variance of
+// the three passes equals the Gaussian's.
+//
+// The blur works strip by strip (64 columns of the tile grid): a strip is
+// read into a float line buffer, filtered down its length and written out
+// transposed. The first pass (along y) fills a float work channel that holds
+// the area turned on its side, the second (along x) runs down the strips of
+// the work channel and lands in the destination in the source orientation.
+// Uniform tiles are carried through as single values where the result is
+// known to be uniform, and become shared uniform tiles of the output.
+
+#include "datastorage/Rect.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Ilvex::DataStorage {
+
+class DataChannel;
+class ProgressData;
+
+// The filter of one blur: one record per axis.
+struct GaussBoxParams {
+    struct AxisParams {
+        int32_t radius = 1;          // r: the outer taps sit at -r and +r
+        int32_t passes = 3;          // box passes
+        float innerDelta = 1.0f;     // change of the running sum per inner sample entering / leaving
+        float outerWeight = 0.0f;    // weight of the two outer taps
+        float innerWeight = 1.0f;    // weight of each of the 2r - 1 inner taps
+        int32_t reachTiles = 1;      // tiles one box pass reaches: r / 64 + 1
+        int32_t totalReachTiles = 1; // tiles all passes reach: passes * r / 64 + 1
+        bool noBlur = true;          // the axis's sigma is (practically) 0
+    };
+
+    AxisParams x;
+    AxisParams y;
+
+    // Fills both records. A sigma that is 0 or less, or not a number, gives
+    // the identity kernel (radius 1, inner weight 1, outer weight 0); sigmas
+    // above kMaxSigma are taken as kMaxSigma; passes below 1 count as 1.
+    void init(int passes, float sigmaX, float sigmaY);
+    static AxisParams axis(int passes, float sigma);
+
+    // Far beyond any image: keeps the radius arithmetic in range.
+    static constexpr float kMaxSigma = 100000.0f;
+};
+
+// The buffers of one blur call for sample type T (uint8_t, uint16_t, float):
+// two float line buffers and (for integer types) two conversion buffers of
+// 64 x lineLength elements each, 16-byte aligned, the 64 running sums of a
+// strip, and the per-tile classification of the current strip. A failed
+// allocation throws std::bad_alloc.
+template <class T>
+class BlurBuffers {
+public:
+    // clipSize: the clip rectangle's size (the longest strip); tileRange: the
+    // source area's tile columns (left .. right) and rows (top .. bottom).
+    BlurBuffers(const ISize& clipSize, const IRect& tileRange);
+    ~BlurBuffers();
+    BlurBuffers(const BlurBuffers&) = delete;
+    BlurBuffers& operator=(const BlurBuffers&) = delete;
+
+    // The larger side of the clip raised to a multiple of 4.
+    int lineLength() const { return lineLength_; }
+    const ISize& clipSize() const { return clipSize_; }
+    const IRect& tileRange() const { return tileRange_; }
+
+    // Makes the per-tile vectors hold at least n entries.
+    void reserveTiles(int n);
+
+    float* line[2] = {nullptr, nullptr};
+    T* conversion[2] = {nullptr, nullptr}; // null for float
+    float* accumulators = nullptr;         // 64 running sums
+    // One entry (0 or 1) per tile of a strip.
+    std::vector<uint8_t> marked;
+    std::vector<uint8_t> settled;
+    std::vector<uint8_t> idle;
+    // The uniform value of each marked tile.
+    std::vector<float> tileValues;
+
+private:
+    struct AlignedFree {
+        void operator()(void* p) const noexcept;
+    };
+    using Block = std::unique_ptr<void, AlignedFree>;
+    static Block allocate(size_t bytes);
+
+    ISize clipSize_;
+    IRect tileRange_;
+    int lineLength_ = 0;
+    Block blocks_[5];
+};
+
+// Blurs rect of src into dst (T = uint8_t, uint16_t or float: the type of
+// both channels, else std::invalid_argument) with standard deviations
+// sigma[0] along x and sigma[1] along y, in pixels. clip is the extent of
+// valid source data (normally the whole channel); samples beyond it are
+// replaced by the nearest sample inside it along the filtered axis. Only
+// rect within clip (and within dst) is written. Integer results are rounded
+// to the nearest integer (halves away from zero) and saturated to the type's
+// range; float results are limited to 0..1 when clampToRange, else stored
+// as computed. src and dst may be the same channel. Runs on the calling
+// thread; a cancel leaves the strips finished so far in dst.
+template <class T>
+void gaussianBlur(const DataChannel& src, DataChannel& dst, const float sigma[2], const IRect& rect,
+                  const IRect& clip, ProgressData* progress, bool clampToRange);
+
+// The source area of a blur: outputRect grown by the passes' reach along
+// each axis, within clip.
+IRect blurSourceArea(const GaussBoxParams& params, const IRect& outputRect, const IRect& clip);
+// Tile columns (left .. right) and rows (top .. bottom) an area touches; at
+// least one of each.
+IRect blurTileRange(const IRect& area);
+// Size of the float work channel for a source area's tile range: the
+// tile-aligned area within clip, turned on its side.
+ISize blurWorkSize(const IRect& tileRange, const IRect& clip);
+
+// The two passes of one blur (the y pass into the work channel, the x pass
+// into dst over outputRect) inside one progress stage. work is a float
+// channel of at least blurWorkSize; the buffers were made for clip and the
+// tile range of blurSourceArea. clip must start at (0, 0) and lie inside src,
+// outputRect inside clip and dst.
+// alphaIn (optional, source type): source samples are multiplied by it while
+// read (integers: alpha x sample x the single-precision reciprocal of full
+// scale). alphaOut (optional, float, dst's size): results are divided by it
+// where its magnitude exceeds 1e-6.
+template <class T>
+void blurPasses(const DataChannel& src, DataChannel& dst, const DataChannel* alphaIn, const DataChannel* alphaOut,
+                DataChannel& work, const GaussBoxParams& params, BlurBuffers<T>& buffers, const IRect& outputRect,
+                const IRect& clip, ProgressData* progress, bool clampToRange);
+
+// One pass over the strips of region (tile columns of the source), filtering
+// along y within bounds, written transposed into target within window; a
+// source point (x, y) lands at (y - offset.y, x - offset.x) of the target
+// (offsets are multiples of 64). In is the source's sample type, Out the
+// target's; one of them is float.
+template <class In, class Out, class T>
+void blurPass(const DataChannel& source, DataChannel& target, const DataChannel* alphaIn,
+              const DataChannel* alphaOut, const GaussBoxParams::AxisParams& axis, BlurBuffers<T>& buffers,
+              const IRect& region, const IRect& bounds, const IRect& window, const IPoint& offset,
+              ProgressData* progress, bool clampToRange);
+
+// One box pass over the positions of strip tile `tile` (positions 64 * tile
+// up to 64 * tile + 63, below length) for `columns` columns. Input position i,
+// column k is in[64 * i + k]; positions outside 0 .. length - 1 read the
+// nearest edge position. initAccumulators starts the running sums at the
+// tile's first position as if everything before it equalled that position's
+// sample. The output goes to out[64 * i + k], or with transposed to
+// out[k * stride + i].
+void boxBlurRows(const float* in, float* out, float* accumulators, const GaussBoxParams::AxisParams& axis,
+                 int tile, int length, int columns, bool initAccumulators, bool transposed, int stride);
+// The same recurrence, four columns per operation (all columns up to the
+// next multiple of 4) and, transposed, four positions per store (up to the
+// next multiple of 4 of length); identical results. in, out and
+// accumulators are 16-byte aligned, stride a multiple of 4.
+void boxBlurRowsSSE(const float* in, float* out, float* accumulators, const GaussBoxParams::AxisParams& axis,
+                    int tile, int length, int columns, bool initAccumulators, bool transposed, int stride);
+
+// Copies rows 64 * strip up to min(64 * strip + 64, count) - 1 of src
+// (columns 0 .. columns - 1) transposed: dst[i + j * dstStride] =
+// src[j + i * srcStride].
+void transposeStrip(const float* src, float* dst, int strip, int count, int columns, int srcStride,
+                    int dstStride);
+
+// target[i] = 1 when source[j] is set for every j within distance of i
+// inside 0 .. count - 1 (positions outside do not count), else 0.
+void erodeTileBits(uint8_t* target, const uint8_t* source, int count, int distance);
+
+// Whether the vector row kernel may run: the processor reports SSE (CPUID
+// leaf 1, EDX bit 25) and the process-wide SIMD level is not forced to 0.
+bool cpuHasSSE();
+
+} // namespace Ilvex::DataStorage

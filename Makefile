@@ -21,8 +21,22 @@ build: configure
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure --timeout 600 -j $(JOBS)
 
+# The filter on a sample photograph through the project's own host: the filter
+# window opens on the display; after Apply the host writes the result image and
+# prints the filter's reply. RUN_AUTO=apply|cancel closes the window at once.
+RUN_IMAGE ?= samples/coffee.png
+RUN_OUT   ?= $(BUILD_DIR)/zbq-result.png
+RUN_AUTO  ?=
+
 run: build
-	./$(BUILD_DIR)/demo/ilvex-demo samples/coffee.png $(BUILD_DIR)/demo-out.png
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+		echo "make run opens the filter window and needs a display, but DISPLAY is not set."; \
+		echo "Run it in a desktop session, or headless under a virtual X server:"; \
+		echo "    xvfb-run -a make run RUN_AUTO=apply"; \
+		echo "(nobody can press a button there: RUN_AUTO=apply presses Apply for you)"; \
+		exit 1; \
+	fi
+	./$(BUILD_DIR)/bin/zbq_host $(if $(RUN_AUTO),--auto $(RUN_AUTO)) $(RUN_IMAGE) $(RUN_OUT)
 
 bench: build
 	./$(BUILD_DIR)/bench/ilvex-bench

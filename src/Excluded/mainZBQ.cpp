@@ -1,0 +1,219 @@
+#include "Excluded/mainZBQ.h"
+
+#include "Excluded/RunParams.h"
+#include "Excluded/RunRequestCheck.h"
+#include "ZBQ/ZBQBroker.h"
+#include "ZBQ/ZBQLog.h"
+#include "ZBQ/ZBQRequests.h"
+#include "filter/ProcessImage.h"
+#include "kernel/IlvexApplication.h"
+#include "kernel/ProductInfo.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include <boost/property_tree/ptree.hpp>
+
+namespace Ilvex {
+
+namespace {
+
+using namespace ZBQ;
+
+constexpr char kSourceName[] = "Excluded/mainZBQ";
+
+// The process-wide broker pointer lives exactly as long as the loop serves.
+class HostBrokerScope
+{
+public:
+    explicit HostBrokerScope(Broker* broker) { hostBroker = broker; }
+    ~HostBrokerScope() { hostBroker = nullptr; }
+    HostBrokerScope(const HostBrokerScope&) = delete;
+    HostBrokerScope& operator=(const HostBrokerScope&) = delete;
+};
+
+// The settings root is the filter's own group only while a run is in progress.
+class SettingsRootScope
+{
+public:
+    SettingsRootScope(IlvexApplication& app, const QString& root)
+        : app_(app)
+    {
+        app_.settingsRoot = root;
+    }
+    ~SettingsRootScope() { app_.settingsRoot.clear(); }
+    SettingsRootScope(const SettingsRootScope&) = delete;
+    SettingsRootScope& operator=(const SettingsRootScope&) = delete;
+
+private:
+    IlvexApplication& app_;
+};
+
+struct RunOutcome
+{
+    uint32_t result = RunResult_Failed;
+    std::string error;
+    std::string params; // INFO text of the reply, empty for none
+};
+
+// The largest reply the host accepts: the data area, or less when the pad's
+// creator announced a smaller limit.
+uint64_t replyCapacity(const Broker& broker)
+{
+    uint64_t capacity = broker.max_data_size();
+    if (const ZBQDataPad* pad = broker.pad())
+        capacity = std::min<uint64_t>(capacity, pad->max_data_size_);
+    return std::max<uint64_t>(capacity, sizeof(RunReply));
+}
+
+// One M2S_Run: checks the request, runs the filter and returns what the reply
+// carries. Throws what ends the process ("request mismatch", a malformed
+// parameter text, exceptions that are not standard ones).
+RunOutcome serveRun(Broker& broker, IlvexApplication& app, const QString& settingsRoot, const RunHandler& run)
+{
+    broker_trace("Received M2S_Run\n");
+    const unsigned char* payload = broker.data();
+    const uint64_t payloadSize = broker.msg_size();
+
+    RunOutcome outcome;
+    RunRequest header{};
+    RunTexts texts;
+    boost::property_tree::ptree params;
+    try {
+        header = readRunRequestHeader(payload, std::min<uint64_t>(payloadSize, broker.max_data_size()));
+        currentRunRequest = header;
+
+        // A request for another filter is not ours to answer.
+        if (!filterNameMatches(header, kProductName))
+            throw std::runtime_error("request mismatch");
+
+        checkRunRequest(header, payloadSize, broker.max_data_size());
+        texts = extractRunTexts(header, payload);
+        if (!texts.fileName.empty())
+            broker_trace("   filename = %s\n", texts.fileName.c_str());
+        if (!texts.profile.empty())
+            broker_trace("   profile size = %d\n", int(texts.profile.size()));
+        if (!texts.params.empty()) {
+            broker_trace("   param_bytes = %d\n", int(texts.params.size()));
+            broker_trace("   params = %s\n", texts.params.c_str());
+        }
+        params = ParamsFromInfoText(texts.params);
+    } catch (const RunRequestError& e) {
+        broker_log("Run request refused: %s\n", e.what());
+        outcome.result = RunResult_Failed;
+        outcome.error = e.what();
+        return outcome;
+    }
+
+    broker_trace("Before processImage()\n");
+    int result = RunResult_Failed;
+    {
+        SettingsRootScope root(app, settingsRoot);
+        try {
+            result = run(header, texts.fileName, texts.profile, params);
+        } catch (const silent_exception&) {
+            broker_trace("Silent exception\n");
+            result = RunResult_Cancelled;
+        } catch (const std::exception& e) {
+            broker_log("std::exception: %s\n", e.what());
+            outcome.error = e.what();
+            result = RunResult_Failed;
+        }
+    }
+    broker_trace("processImage() return %d\n", result);
+    outcome.result = uint32_t(result);
+    if (outcome.result == RunResult_Applied && !params.empty())
+        outcome.params = ParamsToInfoText(params);
+    return outcome;
+}
+
+void sendReply(Broker& broker, const RunOutcome& outcome)
+{
+    const RunReplyLayout layout =
+        writeRunReply(broker.data(), replyCapacity(broker), outcome.result, outcome.error, outcome.params);
+    if (layout.errorCut)
+        broker_log("Reply: error text cut from %d to %d bytes\n", int(outcome.error.size()),
+                   int(layout.errorLength));
+    if (layout.paramsDropped)
+        broker_log("Reply: parameter text of %d bytes left out, it does not fit the data area\n",
+                   int(outcome.params.size()));
+    if (layout.paramLength)
+        broker_trace("  Returned param_bytes = %d\n", int(layout.paramLength));
+    if (!broker.send_prepared_message(S2M_Done, layout.size, 0))
+        throw std::runtime_error("Failed to send S2M_Done");
+}
+
+int serveHost(int argc, char** argv, const RunHandler& run)
+{
+    broker_trace("[S] mainZBQ start\n");
+
+    // The host passes the link as the only argument, in the program-name
+    // position, so the scan starts at index 0; the last link wins. The scan
+    // comes before the application object, so that a program started by
+    // hand (perhaps without a display) leaves with its log line and touches
+    // no file of the program.
+    std::optional<std::string> masterLink;
+    for (int i = 0; i < argc; ++i) {
+        broker_trace("[S] argv[%d] = %s\n", i, argv[i]);
+        if (std::strncmp(argv[i], "--master-link=", 14) == 0)
+            masterLink = std::string(argv[i] + 14);
+    }
+    if (!masterLink) {
+        broker_log_line("Please don't run this file directly");
+        return 1;
+    }
+
+    IlvexApplication app(argc, argv, GetHostProductName());
+    const QString settingsRoot = GetSettingsRootPrefix() + GetProductName();
+
+    broker_trace("[S] Master link = %s\n", masterLink->c_str());
+    Broker broker(*masterLink, false);
+    HostBrokerScope brokerScope(&broker);
+    broker_trace("[S] Broker constructed\n");
+    broker_trace("Before loop\n");
+
+    for (;;) {
+        if (!broker.other_side_still_running())
+            break;
+        const uint32_t mid = broker.msg_id();
+        if (!msg_in_range(mid, true))
+            broker_assert_failed(kSourceName, __LINE__, "main", "zq::msg_in_range( mid, true )");
+        broker_trace("Host still running, msg_id = %d\n", int(mid));
+        if (mid == M2S_Quit) {
+            broker_trace("Received M2S_Quit\n");
+            break;
+        }
+        if (mid != M2S_Run)
+            throw std::runtime_error("Unexpected message");
+        const RunOutcome outcome = serveRun(broker, app, settingsRoot, run);
+        sendReply(broker, outcome);
+    }
+    return 0;
+}
+
+} // namespace
+
+int runFilterProcess(int argc, char** argv, const RunHandler& run)
+{
+    try {
+        return serveHost(argc, argv, run);
+    } catch (const silent_exception&) {
+        return 1;
+    } catch (const std::exception& e) {
+        broker_log_line("[S] Exception caught: %s", e.what());
+        return 2;
+    } catch (...) {
+        return 3;
+    }
+}
+
+int mainZBQ(int argc, char** argv)
+{
+    return runFilterProcess(argc, argv, &processImage);
+}
+
+} // namespace Ilvex

@@ -1,0 +1,97 @@
+#pragma once
+
+// The document of the project's own host: the image that the host hands to
+// the filter, kept as one plane of raw samples per host channel, exactly as
+// the rows travel over the link (little-endian samples of the document's
+// sample size, rows back to back).
+//
+// Images come from PNG files (QImage). PNG holds only RGB and gray, so other
+// documents are built from a PNG through the colour engine: the PNG's sRGB
+// colours are converted into the document's colour space (gray, Lab, CMYK)
+// and sample type (8-bit, 16-bit, float).
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include "cmm/Profile.h"
+
+namespace Ilvex::ZBQHost {
+
+// Colour mode, sample size and alpha of a document.
+struct DocumentMode
+{
+    uint8_t colorMode = 1; // ZBQ::HostMode_*
+    int sampleSize = 1;    // bytes: 1, 2 or 4 (float)
+    bool alpha = false;
+};
+
+// Mode names: <space>[a]<depth>, space rgb | gray | lab | cmyk, "a" for an
+// alpha channel, depth 8 | 16 | f (float; also "float", "32f", "-float").
+// Examples: rgb8, rgba16, grayf, gray-float, lab16, cmyka8.
+bool parseMode(const QString& text, DocumentMode& mode);
+QString modeName(const DocumentMode& mode);
+
+struct HostDocument
+{
+    int width = 0;
+    int height = 0;
+    uint8_t colorMode = 1;
+    int sampleSize = 1;
+    bool hasAlpha = false;
+    bool hasSelection = false;
+    bool alphaLocked = false;
+    QByteArray fileName; // UTF-8
+    QByteArray icc;      // the document's ICC profile; may be empty
+    // Raw planes by host channel code (ZBQ::HostChannel_*): the colour
+    // channels of the mode, Alpha when the document has alpha (or when the
+    // filter wrote one), Selection when it has a selection.
+    std::map<uint8_t, std::vector<uint8_t>> planes;
+
+    DocumentMode mode() const { return {colorMode, sampleSize, hasAlpha}; }
+    std::size_t planeBytes() const { return std::size_t(width) * std::size_t(height) * std::size_t(sampleSize); }
+    // The colour channel codes of the mode, in ascending channel-id order.
+    std::vector<uint8_t> colorCodes() const;
+    bool hasPlane(uint8_t code) const { return planes.count(code) != 0; }
+    // The plane of a code, created zero-filled when missing.
+    std::vector<uint8_t>& plane(uint8_t code);
+
+    // One sample as a value of full scale 1.0 (8-bit / 255, 16-bit / 65535,
+    // float as stored).
+    double sample(uint8_t code, int x, int y) const;
+    void setSample(uint8_t code, int x, int y, double value);
+
+    // A document of the mode with every colour plane zero and alpha opaque.
+    static HostDocument blank(int width, int height, const DocumentMode& mode);
+};
+
+// The host's own profile of a colour mode: sRGB, gray with gamma 2.2 (D65),
+// Lab (D65 white), the built-in CMYK press profile.
+CMM::cProfile::ptr_t defaultProfile(uint8_t colorMode);
+
+// Builds a document from an image. RGB takes the image's samples as they are
+// (scaled to the sample type); gray takes them as they are when the image is
+// gray, other modes convert the image's colours (taken as sRGB) through the
+// colour engine into `profile` (null: defaultProfile). Alpha comes from the
+// image (opaque when it has none). The document's ICC bytes are those of
+// `profile` when one is given, else of the default profile for gray, Lab and
+// CMYK, else empty.
+bool documentFromImage(const QImage& image, const DocumentMode& mode, const CMM::cProfile::ptr_t& profile,
+                       HostDocument& doc, QString& error);
+
+// Sets the document's selection from a gray image of the document's size
+// (its gray value, full white = fully selected).
+bool setSelectionFromImage(HostDocument& doc, const QImage& image, QString& error);
+
+// The document as an image to be saved as PNG: gray stays gray, other modes
+// are converted to sRGB through the colour engine (profile from the
+// document's ICC bytes, else defaultProfile); 16-bit samples where the
+// document has 16-bit or float samples. The alpha plane, when present, is the
+// image's alpha.
+QImage documentToImage(const HostDocument& doc, QString& error);
+
+} // namespace Ilvex::ZBQHost

@@ -1,0 +1,160 @@
+#include "kernel/ActionSet.h"
+
+#include "gui/IlvexMessageBox.h"
+#include "kernel/IlvexApplication.h"
+#include "kernel/Locations.h"
+#include "kernel/ProductInfo.h"
+#include "kernel/ProductPage.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+QString menuText(const char* text)
+{
+    return QCoreApplication::translate("MacMenu", text);
+}
+
+QString brandedProductName()
+{
+    return QStringLiteral("ILVEX ") + Ilvex::GetProductName();
+}
+
+} // namespace
+
+TActionWrapper::TActionWrapper(const QString& text, QObject* parent)
+    : QAction(text, parent)
+{
+}
+
+void TActionWrapper::enable(bool on)
+{
+    enableState_ = 2;
+    setEnabled(on);
+}
+
+TActionSet::TActionSet(QObject* owner)
+    : QObject(owner),
+      owner_(owner)
+{
+    open_ = make(menuText("&Open..."));
+    open_->setShortcut(QKeySequence::Open);
+
+    save_ = make(menuText("&Save..."));
+    save_->setShortcut(QKeySequence::Save);
+
+    // Apply answers the same sequence as save: the filter has no file to
+    // save, so Ctrl+S hands the result back to the host.
+    apply_ = make(menuText("Apply"));
+    apply_->setShortcut(QKeySequence::Save);
+
+    help_ = make(brandedProductName() + QLatin1Char(' ') + menuText("&help..."));
+    help_->setShortcut(QKeySequence::HelpContents);
+    connect(help_, &QAction::triggered, this, &TActionSet::showHelp);
+
+    webSite_ = make(menuText("ILVEX web-site"));
+    connect(webSite_, &QAction::triggered, this, &TActionSet::visitSite);
+
+    about_ = make(menuText("About ILVEX") + QLatin1Char(' ') + Ilvex::GetProductName() + QStringLiteral("..."));
+    about_->setMenuRole(QAction::AboutRole);
+    connect(about_, &QAction::triggered, this, &TActionSet::showAbout);
+
+    preferences_ = make(menuText("Preferences..."));
+    cancel_ = make(menuText("Cancel"));
+
+    run_ = make(menuText("&Run"));
+    run_->setShortcut(QKeySequence(int(Qt::CTRL) | int(Qt::Key_R)));
+
+    productPage_ = make(menuText("%1 home page...").arg(brandedProductName()));
+    connect(productPage_, &QAction::triggered, this, &TActionSet::openProductWebPage);
+}
+
+TActionSet::~TActionSet()
+{
+    owner_.clear();
+}
+
+TActionWrapper* TActionSet::make(const QString& text)
+{
+    auto* action = new TActionWrapper(text, this);
+    action->setIconVisibleInMenu(false);
+    return action;
+}
+
+QUrl TActionSet::helpUrl()
+{
+    const QString language = Ilvex::WebLanguage();
+    QString path = Ilvex::Locations::find(Ilvex::Locations::Help, QStringLiteral("index_%1.html").arg(language));
+    if (path.isEmpty())
+        path = Ilvex::Locations::find(Ilvex::Locations::Help, QStringLiteral("index.html"));
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        return QUrl::fromLocalFile(path);
+    return QUrl(Ilvex::MakerSiteAddress()
+                + QStringLiteral("/%1/%2-tutorial/howwork/index.php")
+                      .arg(language, Ilvex::ProductSlug(Ilvex::GetProductName())));
+}
+
+void TActionSet::showHelp()
+{
+    QDesktopServices::openUrl(helpUrl());
+}
+
+void TActionSet::visitSite()
+{
+    QDesktopServices::openUrl(QUrl(Ilvex::MakerSiteAddress() + QStringLiteral("?utm_source=8bf")));
+}
+
+void TActionSet::openProductWebPage(bool)
+{
+    QDesktopServices::openUrl(QUrl(Ilvex::MakeProductPageUrl()));
+}
+
+void TActionSet::showAbout()
+{
+    // The owner filters application-wide events; while the modal box is up
+    // those events belong to the box.
+    QObject* owner = owner_.data();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (owner && app)
+        app->removeEventFilter(owner);
+    showAboutBox(qobject_cast<QWidget*>(owner));
+    owner = owner_.data(); // the owner may have gone while the box was up
+    if (owner && app)
+        app->installEventFilter(owner);
+}
+
+void bindActionToButton(QAction* action, QToolButton* button)
+{
+    if (!action || !button)
+        return;
+    action->setIcon(button->icon());
+    action->setToolTip(button->toolTip());
+    action->setStatusTip(button->statusTip());
+    button->setDefaultAction(action);
+}
+
+void bindActionToButton(QAction* action, QToolButton* button, const QObject* receiver, const char* slot)
+{
+    bindActionToButton(action, button);
+    if (action && receiver && slot)
+        QObject::connect(action, SIGNAL(triggered()), receiver, slot);
+}
+
+void showAboutBox(QWidget* parent)
+{
+    const QString title = QCoreApplication::translate("MacMenu", "About ILVEX") + QLatin1Char(' ')
+                          + Ilvex::GetProductName();
+    const QString text = QStringLiteral("<b>%1</b><br>%2 %3<br>%4")
+                             .arg(brandedProductName().toHtmlEscaped(),
+                                  QCoreApplication::translate("MacMenu", "Version"),
+                                  Ilvex::GetVersionText().toHtmlEscaped(),
+                                  Ilvex::MakerSiteAddress().toHtmlEscaped());
+    IlvexMessageBox box(QMessageBox::Information, title, text, QDialogButtonBox::Ok, parent);
+    box.exec();
+}

@@ -1,0 +1,174 @@
+#pragma once
+
+// Shared helpers of the end-to-end tests: a private folder for everything the
+// host and the filter processes write (set up before main, inherited by every
+// filter process), documents with known samples, and process helpers.
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "HostDocument.h"
+#include "HostSession.h"
+#include "ZBQ/ZBQBridge.h"
+#include "ZBQ/ZBQLog.h"
+
+namespace E2E {
+
+using namespace Ilvex;
+using namespace Ilvex::ZBQHost;
+
+struct Sandbox
+{
+    QByteArray root;
+    Sandbox()
+    {
+        char pattern[] = "/tmp/ilvex-e2e-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (!made)
+            std::abort(); // never fall back to the real home or /var/log
+        root = made;
+        for (const char* sub : {"/home", "/config", "/data", "/cache", "/runtime", "/app", "/tmp", "/files"})
+            QDir().mkpath(QString::fromLocal8Bit(root + sub));
+        QFile::setPermissions(QString::fromLocal8Bit(root + "/runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        setenv("HOME", root + "/home", 1);
+        setenv("XDG_CONFIG_HOME", root + "/config", 1);
+        setenv("XDG_DATA_HOME", root + "/data", 1);
+        setenv("XDG_CACHE_HOME", root + "/cache", 1);
+        setenv("XDG_RUNTIME_DIR", root + "/runtime", 1);
+        // An application root keeps the filter's program log inside HOME.
+        setenv("APPDIR", root + "/app", 1);
+        // The shared file's private folder.
+        setenv("TMPDIR", root + "/tmp", 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        unsetenv("ILVEX_TEST_AUTOCLOSE");
+        setenv("ILVEX_LOG_RULES", "*=fatal", 1);
+        // The host-link log of both sides.
+        setenv("ZBQ_TEST_LOG", root + "/zbq.log", 1);
+        ZBQ::test_hooks::set_log_path((root + "/zbq.log").toStdString());
+    }
+    ~Sandbox() { QDir(QString::fromLocal8Bit(root)).removeRecursively(); }
+
+    std::string path(const std::string& sub) const { return root.toStdString() + sub; }
+    std::string linkLog() const
+    {
+        QFile f(QString::fromLocal8Bit(root + "/zbq.log"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+    }
+};
+
+inline Sandbox& sandbox()
+{
+    static Sandbox s;
+    return s;
+}
+// Set up before main: the environment is in place before any Qt object.
+[[maybe_unused]] inline const Sandbox& sandboxAtStart = sandbox();
+
+// Starts a host session with the window's automation ("apply", "cancel",
+// "close" or empty for none).
+inline std::unique_ptr<HostSession> startSession(const std::string& program, const char* autoClose)
+{
+    if (autoClose && *autoClose)
+        setenv("ILVEX_TEST_AUTOCLOSE", autoClose, 1);
+    else
+        unsetenv("ILVEX_TEST_AUTOCLOSE");
+    auto session = std::make_unique<HostSession>(program);
+    unsetenv("ILVEX_TEST_AUTOCLOSE");
+    return session;
+}
+
+// A document of the mode whose every plane holds random samples (floats in
+// -0.5 to 1.5: the filter must not clamp them), alpha included.
+inline HostDocument randomDocument(int width, int height, const DocumentMode& mode, uint32_t seed)
+{
+    HostDocument doc = HostDocument::blank(width, height, mode);
+    std::mt19937 rng(seed);
+    for (auto& [code, plane] : doc.planes) {
+        if (mode.sampleSize == 4) {
+            std::uniform_real_distribution<float> d(-0.5f, 1.5f);
+            for (size_t i = 0; i < plane.size(); i += 4) {
+                const float f = d(rng);
+                std::memcpy(&plane[i], &f, 4);
+            }
+        } else {
+            for (auto& b : plane)
+                b = uint8_t(rng());
+        }
+    }
+    doc.fileName = "/documents/e2e test.png";
+    return doc;
+}
+
+// A selection of three vertical bands: none, full, then a ramp of values
+// that 8 bits hold exactly (k / 255).
+inline void addSelection(HostDocument& doc)
+{
+    for (int y = 0; y < doc.height; ++y)
+        for (int x = 0; x < doc.width; ++x) {
+            double v = 0.0;
+            if (x >= doc.width / 3 && x < 2 * doc.width / 3)
+                v = 1.0;
+            else if (x >= 2 * doc.width / 3)
+                v = double((x * 7 + y * 3) % 256) / 255.0;
+            doc.setSample(ZBQ::HostChannel_Selection, x, y, v);
+        }
+    doc.hasSelection = true;
+}
+
+inline int64_t nowMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Polls a child (or an orphan handed to this process) until it ends.
+inline std::optional<int> waitExit(pid_t pid, int timeoutMs)
+{
+    const int64_t until = nowMs() + timeoutMs;
+    for (;;) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid)
+            return status;
+        if (nowMs() >= until)
+            return std::nullopt;
+        usleep(2000);
+    }
+}
+
+inline std::string describe(const std::optional<int>& status)
+{
+    if (!status)
+        return "still running";
+    if (WIFEXITED(*status))
+        return "exit " + std::to_string(WEXITSTATUS(*status));
+    if (WIFSIGNALED(*status))
+        return "signal " + std::to_string(WTERMSIG(*status));
+    return "status " + std::to_string(*status);
+}
+
+inline std::string exitText(int code)
+{
+    return "exit " + std::to_string(code);
+}
+
+} // namespace E2E

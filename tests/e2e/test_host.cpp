@@ -1,0 +1,466 @@
+// End to end through the real processes: the project's host (in this
+// process) starts the filter program, which shows its run window (offscreen)
+// and is driven to Apply, Cancel or close through its test automation; the
+// host checks the returned pixels and the reply. Malformed requests, the
+// ends of the filter process and a filter that breaks the protocol are here
+// too.
+
+#include "E2ESupport.h"
+
+#include "ZBQ/ZBQBroker.h"
+#include "ZBQ/ZBQRequests.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+using namespace E2E;
+using namespace Ilvex;
+using namespace Ilvex::ZBQHost;
+using ZBQ::HostChannel_Alpha;
+using ZBQ::HostChannel_Mask;
+using ZBQ::HostChannel_Selection;
+
+namespace {
+
+const std::string Filter = E2E_FILTER;
+const std::string Probe = E2E_PROBE;
+
+DocumentMode mode(const char* name)
+{
+    DocumentMode m;
+    if (!parseMode(QString::fromLatin1(name), m))
+        throw std::runtime_error(std::string("bad mode ") + name);
+    return m;
+}
+
+struct ApplyCase
+{
+    const char* mode;
+    bool selection;
+    bool alphaLocked;
+};
+
+std::string label(const ApplyCase& c)
+{
+    return std::string(c.mode) + (c.selection ? " with selection" : "") + (c.alphaLocked ? " alpha locked" : "");
+}
+
+// What the alpha plane holds after an applied run: the selection as the
+// 8-bit mask it passes through, or opaque.
+double expectedAlpha(const HostDocument& before, int x, int y)
+{
+    if (!before.hasSelection)
+        return 1.0;
+    return std::round(before.sample(HostChannel_Selection, x, y) * 255.0) / 255.0;
+}
+
+TEST(EndToEnd, ApplyReturnsTheImageWithTheMaskInEveryMode)
+{
+    const ApplyCase cases[] = {
+        {"rgb8", false, false},   {"rgb8", true, false},   {"rgba16", false, false}, {"rgba16", true, false},
+        {"rgba16", true, true},   {"grayf", false, false}, {"grayf", true, false},   {"grayaf", true, true},
+        {"lab16", false, false},  {"lab16", true, false},  {"laba8", true, true},    {"cmyk8", false, false},
+        {"cmyk8", true, false},   {"cmyka16", true, true}, {"rgb8", false, true},
+    };
+    // One filter process serves every run, whatever mode each has.
+    auto session = startSession(Filter, "apply");
+    uint32_t seed = 1;
+    for (const ApplyCase& c : cases) {
+        SCOPED_TRACE(label(c));
+        // 150 x 70: tiles of 64 cut both ways, partial tiles at the edges.
+        HostDocument doc = randomDocument(150, 70, mode(c.mode), seed++);
+        if (c.selection)
+            addSelection(doc);
+        doc.alphaLocked = c.alphaLocked;
+        if (doc.colorMode != ZBQ::HostMode_RGB)
+            doc.icc = defaultProfile(doc.colorMode)->ToByteArray();
+        const HostDocument before = doc;
+
+        RunOptions options;
+        options.params = "name \"e2e run\"\nlevel\n{\n  depth 3\n}\n";
+        const RunOutcome out = session->run(doc, options);
+        ASSERT_EQ(out.status, RunOutcome::Replied) << out.problem.toStdString();
+        EXPECT_EQ(out.result, 0u);
+        EXPECT_TRUE(out.errorText.isEmpty()) << out.errorText.toStdString();
+        // The parameters come back, normalised by the writer.
+        EXPECT_TRUE(out.paramText.contains("depth 3")) << out.paramText.toStdString();
+        EXPECT_TRUE(out.paramText.contains("e2e run")) << out.paramText.toStdString();
+
+        // Every channel read once (one band each), the selection included.
+        std::set<uint8_t> read;
+        for (uint8_t code : before.colorCodes())
+            read.insert(code);
+        if (before.hasAlpha)
+            read.insert(HostChannel_Alpha);
+        if (before.hasSelection)
+            read.insert(HostChannel_Selection);
+        EXPECT_EQ(out.channelsRead, read);
+        EXPECT_EQ(out.getRequests, int(read.size()));
+
+        // The colour channels come back unchanged, floats beyond 0..1 too.
+        for (uint8_t code : before.colorCodes())
+            EXPECT_TRUE(doc.planes.at(code) == before.planes.at(code)) << "channel " << int(code);
+        EXPECT_TRUE(!before.hasSelection || doc.planes.at(HostChannel_Selection) == before.planes.at(HostChannel_Selection));
+
+        if (c.alphaLocked) {
+            EXPECT_EQ(out.channelsWritten.count(HostChannel_Alpha) + out.channelsWritten.count(HostChannel_Mask), 0u);
+            EXPECT_EQ(doc.hasPlane(HostChannel_Alpha), before.hasAlpha);
+            if (before.hasAlpha) {
+                EXPECT_TRUE(doc.planes.at(HostChannel_Alpha) == before.planes.at(HostChannel_Alpha));
+            }
+        } else {
+            EXPECT_EQ(out.channelsWritten.count(HostChannel_Mask), 1u);
+            ASSERT_TRUE(doc.hasPlane(HostChannel_Alpha));
+            int wrong = 0;
+            for (int y = 0; y < doc.height; ++y)
+                for (int x = 0; x < doc.width; ++x)
+                    if (std::abs(doc.sample(HostChannel_Alpha, x, y) - expectedAlpha(before, x, y)) > 1e-6)
+                        ++wrong;
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+    const auto status = session->quit();
+    EXPECT_EQ(describe(status), exitText(0));
+}
+
+TEST(EndToEnd, CancelAndCloseLeaveTheDocumentAlone)
+{
+    for (const char* how : {"cancel", "close"}) {
+        SCOPED_TRACE(how);
+        auto session = startSession(Filter, how);
+        HostDocument doc = randomDocument(90, 40, mode("rgba16"), 7);
+        addSelection(doc);
+        const HostDocument before = doc;
+        RunOptions options;
+        options.params = "keep 1\n";
+        const RunOutcome out = session->run(doc, options);
+        ASSERT_EQ(out.status, RunOutcome::Replied) << out.problem.toStdString();
+        EXPECT_EQ(out.result, 1u);
+        EXPECT_TRUE(out.paramText.isEmpty()); // only an applied run returns parameters
+        EXPECT_EQ(out.putRequests, 0);
+        EXPECT_TRUE(doc.planes == before.planes);
+        EXPECT_EQ(describe(session->quit()), exitText(0));
+    }
+}
+
+// An inotify watch on a file: tells whether anything opened or read it.
+class FileWatch
+{
+public:
+    explicit FileWatch(const std::string& path)
+    {
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0)
+            inotify_add_watch(fd_, path.c_str(), IN_OPEN | IN_ACCESS);
+    }
+    ~FileWatch()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    bool valid() const { return fd_ >= 0; }
+    bool touched() const
+    {
+        alignas(inotify_event) char buf[4096];
+        return read(fd_, buf, sizeof buf) > 0;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+TEST(EndToEnd, MalformedRequestsFailClearlyAndTheFilterKeepsServing)
+{
+    // A file the parameter text points at: it must never be opened.
+    const std::string secret = sandbox().path("/files/secret.info");
+    {
+        QFile f(QString::fromStdString(secret));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("stolen 1\n");
+    }
+    FileWatch watch(secret);
+    ASSERT_TRUE(watch.valid());
+    const QByteArray include = "#include \"" + QByteArray::fromStdString(secret) + "\"\n";
+
+    struct Case
+    {
+        const char* what;
+        RunOptions options;
+    };
+    std::vector<Case> cases;
+    auto add = [&cases](const char* what, auto change) {
+        Case c{what, {}};
+        change(c.options);
+        cases.push_back(std::move(c));
+    };
+    add("file-name length beyond the message", [](RunOptions& o) { o.fileNameLength = 0xFFFFFF00u; });
+    add("lengths whose 32-bit sum wraps", [](RunOptions& o) {
+        o.fileNameLength = 0x80000000u;
+        o.profileLength = 0x80000000u;
+        o.paramLength = 0x80000000u;
+    });
+    add("parameter length one byte too long", [](RunOptions& o) {
+        o.params = "a 1\n";
+        o.paramLength = 5;
+    });
+    add("message shorter than the header", [](RunOptions& o) { o.messageSize = 40; });
+    add("empty message", [](RunOptions& o) { o.messageSize = 0; });
+    add("huge width", [](RunOptions& o) { o.width = 1 << 30; });
+    add("huge width and height", [](RunOptions& o) {
+        o.width = 200000;
+        o.height = 200000;
+    });
+    add("zero width", [](RunOptions& o) { o.width = 0; });
+    add("negative height", [](RunOptions& o) { o.height = -5; });
+    add("sample size 3", [](RunOptions& o) { o.sampleSize = 3; });
+    add("unknown colour mode", [](RunOptions& o) { o.colorMode = 9; });
+    add("#include line", [&include](RunOptions& o) { o.params = include; });
+    add("indented #include after content", [&include](RunOptions& o) { o.params = "a 1\n   \t" + include; });
+    add("#include inside a block", [&include](RunOptions& o) { o.params = "a\n{\n" + include + "}\n"; });
+
+    auto session = startSession(Filter, "apply");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostDocument doc = randomDocument(40, 30, mode("rgb8"), 3);
+        const HostDocument before = doc;
+        const RunOutcome out = session->run(doc, c.options);
+        ASSERT_EQ(out.status, RunOutcome::Replied) << out.problem.toStdString();
+        EXPECT_EQ(out.result, 2u);
+        EXPECT_FALSE(out.errorText.isEmpty());
+        EXPECT_TRUE(out.paramText.isEmpty());
+        // Refused before the image was touched (an unknown colour mode is
+        // refused by the run itself, before it reads anything).
+        EXPECT_EQ(out.getRequests + out.putRequests, 0);
+        EXPECT_TRUE(doc.planes == before.planes);
+    }
+    EXPECT_FALSE(watch.touched()) << "the filter opened the file an #include named";
+
+    // Still serving: a good run is applied.
+    HostDocument doc = randomDocument(40, 30, mode("rgb8"), 4);
+    RunOptions good;
+    good.params = "ok 1\n";
+    const RunOutcome out = session->run(doc, good);
+    ASSERT_EQ(out.status, RunOutcome::Replied) << out.problem.toStdString();
+    EXPECT_EQ(out.result, 0u);
+    EXPECT_EQ(describe(session->quit()), exitText(0));
+}
+
+TEST(EndToEnd, TheFilterProcessEndsAsTheExitCodeTableSays)
+{
+    struct Case
+    {
+        const char* what;
+        RunOptions options;
+        RunOutcome::Status status;
+        int exitCode;
+    };
+    std::vector<Case> cases;
+    {
+        RunOptions o;
+        o.filterName = "Velistrom2";
+        cases.push_back({"a request naming another filter", o, RunOutcome::FilterGone, 2});
+    }
+    {
+        RunOptions o;
+        o.command = ZBQ::M2S_DataStream;
+        cases.push_back({"a command other than run or quit", o, RunOutcome::FilterGone, 2});
+    }
+    {
+        RunOptions o;
+        o.shutdownAtRequest = 2;
+        cases.push_back({"the shutdown bit during a run", o, RunOutcome::ShutdownSent, 1});
+    }
+    {
+        RunOptions o;
+        o.params = "a {";
+        cases.push_back({"a malformed parameter text", o, RunOutcome::FilterGone, 2});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto session = startSession(Filter, "apply");
+        HostDocument doc = randomDocument(20, 20, mode("rgb8"), 5);
+        const RunOutcome out = session->run(doc, c.options);
+        EXPECT_EQ(out.status, c.status) << statusName(out.status).toStdString() << ": " << out.problem.toStdString();
+        EXPECT_EQ(describe(out.filterStatus), exitText(c.exitCode));
+    }
+
+    // Names in other capitals or with blanks still name this filter.
+    auto session = startSession(Filter, "apply");
+    for (const char* name : {"VELISTROM", "veli strom"}) {
+        HostDocument doc = randomDocument(20, 20, mode("rgb8"), 6);
+        RunOptions o;
+        o.filterName = name;
+        const RunOutcome out = session->run(doc, o);
+        ASSERT_EQ(out.status, RunOutcome::Replied) << name;
+        EXPECT_EQ(out.result, 0u) << name;
+    }
+}
+
+// ---- the bridge over the real link (probe filter) --------------------------
+
+RunOutcome probe(HostSession& session, HostDocument& doc, const QByteArray& params)
+{
+    RunOptions o;
+    o.params = params;
+    return session.run(doc, o);
+}
+
+TEST(EndToEndBridge, ClippedRectanglesAndQuietAnswers)
+{
+    auto session = startSession(Probe, nullptr);
+
+    HostDocument doc = randomDocument(200, 90, mode("rgb16"), 11);
+    HostDocument before = doc;
+    RunOutcome out = probe(*session, doc, "probe clip");
+    ASSERT_EQ(out.status, RunOutcome::Replied) << out.problem.toStdString();
+    EXPECT_EQ(out.result, 0u) << out.errorText.toStdString();
+    // Only the 5 x 5 corner inside the image was written, to full scale.
+    for (int y = 0; y < doc.height; ++y)
+        for (int x = 0; x < doc.width; ++x) {
+            const bool corner = x >= 195 && y >= 85;
+            const double want = corner ? 1.0 : before.sample(ZBQ::HostChannel_Blue, x, y);
+            ASSERT_EQ(doc.sample(ZBQ::HostChannel_Blue, x, y), want) << x << "," << y;
+        }
+
+    HostDocument plain = randomDocument(30, 30, mode("grayf"), 12);
+    plain.alphaLocked = true;
+    out = probe(*session, plain, "probe quiet");
+    ASSERT_EQ(out.status, RunOutcome::Replied) << out.problem.toStdString();
+    EXPECT_EQ(out.result, 0u) << out.errorText.toStdString();
+    EXPECT_EQ(out.getRequests + out.putRequests, 0); // nothing went over the link
+}
+
+TEST(EndToEndBridge, SelectionBoundingBoxes)
+{
+    auto session = startSession(Probe, nullptr);
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, int>> samples; // non-zero selection samples
+        bool full;
+        QByteArray params;
+    };
+    const Case cases[] = {
+        {"one sample", {{100, 200}}, false,
+         "probe mask\nexpect { left 100 top 200 right 101 bottom 201 }\n"},
+        {"two samples in different tiles", {{5, 7}, {260, 130}}, false,
+         "probe mask\nexpect { left 5 top 7 right 261 bottom 131 }\n"},
+        {"nothing selected", {}, false, "probe mask\nexpect { left 0 top 0 right 0 bottom 0 }\n"},
+        {"everything selected", {}, true, "probe mask\nexpect { left 0 top 0 right 300 bottom 250 }\n"},
+        {"an area beyond the image", {{299, 249}}, false,
+         "probe mask\narea { left -20 top -20 right 400 bottom 400 }\n"
+         "expect { left 299 top 249 right 300 bottom 250 }\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostDocument doc = randomDocument(300, 250, mode("gray16"), 13);
+        doc.plane(HostChannel_Selection);
+        doc.hasSelection = true;
+        for (int y = 0; c.full && y < doc.height; ++y)
+            for (int x = 0; x < doc.width; ++x)
+                doc.setSample(HostChannel_Selection, x, y, 1.0);
+        for (auto [x, y] : c.samples)
+            doc.setSample(HostChannel_Selection, x, y, 0.5);
+        const RunOutcome out = probe(*session, doc, c.params);
+        ASSERT_EQ(out.status, RunOutcome::Replied) << out.problem.toStdString();
+        EXPECT_EQ(out.result, 0u) << out.errorText.toStdString();
+    }
+}
+
+TEST(EndToEndBridge, LargeImagesMoveInBandsOfSeveralBlocks)
+{
+    auto session = startSession(Probe, nullptr);
+    // 100,000 samples a row: 671 rows fit one message, raised to bands of 704
+    // rows (70.4 MB, two blocks each way); 800 rows make bands of 704 and 96.
+    HostDocument doc = HostDocument::blank(100000, 800, mode("gray8"));
+    std::vector<uint8_t>& gray = doc.plane(ZBQ::HostChannel_Gray);
+    for (size_t i = 0; i < gray.size(); ++i)
+        gray[i] = uint8_t(i * 2654435761u >> 13);
+    const std::vector<uint8_t> before = gray;
+    const RunOutcome out = probe(*session, doc, "probe invert");
+    ASSERT_EQ(out.status, RunOutcome::Replied) << out.problem.toStdString();
+    EXPECT_EQ(out.result, 0u) << out.errorText.toStdString();
+    EXPECT_EQ(out.getRequests, 2);
+    EXPECT_EQ(out.putRequests, 2);
+    size_t wrong = 0;
+    for (size_t i = 0; i < gray.size(); ++i)
+        wrong += gray[i] != uint8_t(255 - before[i]);
+    EXPECT_EQ(wrong, 0u);
+}
+
+TEST(EndToEndBridge, EachRunHasItsOwnDocumentProfile)
+{
+    auto session = startSession(Probe, nullptr);
+    struct Case
+    {
+        const char* mode;
+        const char* description; // of the profile sent; null: none sent
+        QByteArray params;
+    };
+    // One process: every run computes its own profile, none inherits the
+    // profile of the run before.
+    const Case cases[] = {
+        {"gray8", "Scanner gray", "probe profile\nexpect \"Scanner gray\"\n"},
+        {"lab16", nullptr, "probe profile\nexpect working\n"},
+        {"rgb8", nullptr, "probe profile\nexpect null\n"},
+        {"cmyk8", "Press proof", "probe profile\nexpect \"Press proof\"\n"},
+        // The host's virtual profiles stand for the filter's working profiles.
+        {"cmyk8", "CMYK virtual profile", "probe profile\nexpect working\n"},
+        {"lab8", "Lab D50 identity", "probe profile\nexpect working\n"},
+        {"gray8", nullptr, "probe profile\nexpect working\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + (c.description ? c.description : "-"));
+        HostDocument doc = randomDocument(10, 10, mode(c.mode), 14);
+        doc.icc.clear();
+        if (c.description) {
+            CMM::cProfile::ptr_t own = defaultProfile(doc.colorMode);
+            own->SetTag(CMM::SigOf("desc"), QString::fromLatin1(c.description));
+            doc.icc = own->ToByteArray();
+        }
+        const RunOutcome out = probe(*session, doc, c.params);
+        ASSERT_EQ(out.status, RunOutcome::Replied) << out.problem.toStdString();
+        EXPECT_EQ(out.result, 0u) << out.errorText.toStdString();
+    }
+}
+
+TEST(EndToEndBridge, TheHostStopsAFilterThatBreaksTheProtocol)
+{
+    struct Case
+    {
+        const char* how;
+        const char* problem; // a part of the host's report
+        bool alphaLocked;
+    };
+    const Case cases[] = {
+        {"rect-outside", "outside the 20 x 10 image", false},
+        {"rect-empty", "empty rectangle", false},
+        {"code-zero", "channel code 0", false},
+        {"alpha-missing", "without alpha", false},
+        {"short-request", "of 16 bytes", false},
+        {"alpha-locked-write", "while alpha is locked", true},
+        {"unknown-id", "unexpected message 523", false},
+        {"block-order", "numbered 1 where 0 was due", false},
+        {"block-too-big", "where 1 bytes remained", false},
+        {"reply-lengths", "announces 100 + 0 bytes", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        auto session = startSession(Probe, nullptr);
+        HostDocument doc = randomDocument(20, 10, mode("rgb8"), 15);
+        doc.alphaLocked = c.alphaLocked;
+        const RunOutcome out = probe(*session, doc, QByteArray("probe break\nhow ") + c.how + "\n");
+        EXPECT_EQ(out.status, RunOutcome::ProtocolViolation) << statusName(out.status).toStdString();
+        EXPECT_TRUE(out.problem.contains(QString::fromLatin1(c.problem))) << out.problem.toStdString();
+        // Stopped through the shutdown bit: quietly, with code 1.
+        EXPECT_EQ(describe(out.filterStatus), exitText(1));
+        EXPECT_FALSE(session->usable());
+    }
+}
+
+} // namespace

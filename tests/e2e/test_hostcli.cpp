@@ -1,0 +1,248 @@
+// The host program itself (zbq_host): images in and out as PNG, the modes
+// built through the colour engine, the printed reply, its exit codes, and a
+// host that dies in the middle of a run.
+
+#include "E2ESupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QImage>
+
+#include <sys/prctl.h>
+
+#include <cmath>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+using namespace E2E;
+
+namespace {
+
+const std::string Host = ZBQ_HOST;
+const std::string Filter = E2E_FILTER;
+
+struct Result
+{
+    std::optional<int> status;
+    std::string out; // standard output
+    std::string err;
+};
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs zbq_host with the filter of the tests and the link log of the sandbox.
+Result runHost(std::vector<std::string> args, int timeoutMs = 30000)
+{
+    static int counter = 0;
+    const std::string outPath = sandbox().path("/files/host-" + std::to_string(++counter) + ".out");
+    const std::string errPath = outPath + ".err";
+    args.insert(args.begin(), {Host, "--filter", Filter, "--link-log", sandbox().path("/zbq.log")});
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(o, 1);
+        dup2(e, 2);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    Result r;
+    r.status = waitExit(pid, timeoutMs);
+    if (!r.status) {
+        kill(pid, SIGKILL);
+        waitExit(pid, 5000);
+    }
+    r.out = readAll(outPath);
+    r.err = readAll(errPath);
+    return r;
+}
+
+std::string file(const std::string& name)
+{
+    return sandbox().path("/files/" + name);
+}
+
+bool has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// A 16-bit RGBA image with smooth colours and varying alpha.
+QImage testImage16(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGBA64);
+    for (int y = 0; y < h; ++y) {
+        auto* px = reinterpret_cast<uint16_t*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            px[x * 4 + 0] = uint16_t(x * 65535 / (w - 1));
+            px[x * 4 + 1] = uint16_t(y * 65535 / (h - 1));
+            px[x * 4 + 2] = uint16_t((x * 37 + y * 91) * 13 % 65536);
+            px[x * 4 + 3] = uint16_t(65535 - x * 300);
+        }
+    }
+    return img;
+}
+
+QImage testImage8(int w, int h, QImage::Format format = QImage::Format_RGB888)
+{
+    QImage img(w, h, QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y) {
+        uchar* px = img.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            px[x * 3 + 0] = uchar(40 + x * 170 / w);
+            px[x * 3 + 1] = uchar(60 + y * 150 / h);
+            px[x * 3 + 2] = uchar(120 + ((x + y) % 50));
+        }
+    }
+    return img.convertToFormat(format);
+}
+
+TEST(HostProgram, PngRoundTripWithSelectionAsAlpha)
+{
+    const QImage in = testImage16(70, 50);
+    ASSERT_TRUE(in.save(QString::fromStdString(file("in16.png"))));
+    QImage sel(70, 50, QImage::Format_Grayscale8);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 70; ++x)
+            sel.scanLine(y)[x] = uchar(x < 20 ? 0 : (x * 3 + y) % 256);
+    ASSERT_TRUE(sel.save(QString::fromStdString(file("sel.png"))));
+
+    const Result r = runHost({"--auto", "apply", "--selection", file("sel.png"), "--params", "keep { me 1 }",
+                              file("in16.png"), file("out16.png")});
+    ASSERT_EQ(describe(r.status), exitText(0)) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "document: 70 x 50 rgba16, selection: yes")) << r.out;
+    EXPECT_TRUE(has(r.out, "result: 0")) << r.out;
+    EXPECT_TRUE(has(r.out, "me 1")) << r.out;
+    EXPECT_TRUE(has(r.out, "filter ended: exit code 0")) << r.out;
+
+    QImage out(QString::fromStdString(file("out16.png")));
+    ASSERT_FALSE(out.isNull());
+    ASSERT_EQ(out.format(), QImage::Format_RGBA64);
+    ASSERT_EQ(out.size(), in.size());
+    int wrong = 0;
+    for (int y = 0; y < 50; ++y) {
+        const auto* a = reinterpret_cast<const uint16_t*>(in.constScanLine(y));
+        const auto* b = reinterpret_cast<const uint16_t*>(out.constScanLine(y));
+        for (int x = 0; x < 70; ++x) {
+            for (int c = 0; c < 3; ++c)
+                wrong += a[x * 4 + c] != b[x * 4 + c];
+            wrong += b[x * 4 + 3] != sel.constScanLine(y)[x] * 257; // the mask replaced the alpha
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(HostProgram, ModesThroughTheColourEngine)
+{
+    const QImage rgb = testImage8(60, 40);
+    ASSERT_TRUE(rgb.save(QString::fromStdString(file("in8.png"))));
+    const QImage gray = testImage8(60, 40, QImage::Format_Grayscale8);
+    ASSERT_TRUE(gray.save(QString::fromStdString(file("gray8.png"))));
+
+    // Differences from the input in 8-bit steps. The colour engine's
+    // round trip sRGB -> Lab -> sRGB is not exact (up to 7 steps in saturated
+    // greens here); a wrong channel order or scale would be far off.
+    struct Case
+    {
+        const char* mode;
+        const char* input;
+        double mean, worst; // < 0: not compared
+    };
+    const Case cases[] = {
+        {"lab16", "in8.png", 1.0, 8.0},
+        {"labf", "in8.png", 1.0, 8.0},
+        {"gray-float", "gray8.png", 0.0, 0.0}, // a gray PNG is taken as it is
+        {"cmyka8", "in8.png", -1.0, -1.0},     // a press profile: colours move into its gamut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::string out = file(std::string("out-") + c.mode + ".png");
+        const Result r = runHost({"--auto", "apply", "--mode", c.mode, file(c.input), out});
+        ASSERT_EQ(describe(r.status), exitText(0)) << r.out << r.err;
+        EXPECT_TRUE(has(r.out, "result: 0")) << r.out;
+        QImage img(QString::fromStdString(out));
+        ASSERT_FALSE(img.isNull());
+        EXPECT_EQ(img.size(), QSize(60, 40));
+        if (c.worst < 0)
+            continue;
+        const QImage want = QImage(QString::fromStdString(file(c.input))).convertToFormat(QImage::Format_RGBA64);
+        const QImage got = img.convertToFormat(QImage::Format_RGBA64);
+        double worst = 0, sum = 0;
+        for (int y = 0; y < 40; ++y) {
+            const auto* a = reinterpret_cast<const uint16_t*>(want.constScanLine(y));
+            const auto* b = reinterpret_cast<const uint16_t*>(got.constScanLine(y));
+            for (int i = 0; i < 60 * 4; ++i) {
+                const double d = std::abs(double(a[i]) - double(b[i])) / 257.0;
+                worst = std::max(worst, d);
+                sum += d;
+            }
+        }
+        EXPECT_LE(sum / (60 * 40 * 4), c.mean);
+        EXPECT_LE(worst, c.worst);
+    }
+}
+
+TEST(HostProgram, CancelWritesNothing)
+{
+    ASSERT_TRUE(testImage8(30, 20).save(QString::fromStdString(file("small.png"))));
+    const std::string out = file("never.png");
+    const Result r = runHost({"--auto", "cancel", file("small.png"), out});
+    ASSERT_EQ(describe(r.status), exitText(0)) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "result: 1")) << r.out;
+    EXPECT_TRUE(has(r.out, "not applied")) << r.out;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(out)));
+}
+
+TEST(HostProgram, ReportsRefusedRequestsAndUsageErrors)
+{
+    ASSERT_TRUE(testImage8(30, 20).save(QString::fromStdString(file("small.png"))));
+    // A refused request is a reply: printed, exit 0.
+    Result r = runHost({"--auto", "apply", "--test-width", "1073741824", file("small.png")});
+    ASSERT_EQ(describe(r.status), exitText(0)) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "result: 2")) << r.out;
+    EXPECT_TRUE(has(r.out, "image size")) << r.out;
+
+    r = runHost({"--filter-name", "Other", file("small.png")});
+    EXPECT_EQ(describe(r.status), exitText(4)) << r.out << r.err;
+    EXPECT_TRUE(has(r.out, "filter ended: exit code 2")) << r.out;
+
+    EXPECT_EQ(describe(runHost({}).status), exitText(2));
+    EXPECT_EQ(describe(runHost({"--mode", "hsv8", file("small.png")}).status), exitText(2));
+    EXPECT_EQ(describe(runHost({file("missing.png")}).status), exitText(2));
+    EXPECT_EQ(describe(runHost({"--filter", file("no-such-filter"), file("small.png")}).status), exitText(2));
+}
+
+TEST(HostProgram, AHostThatDiesMidRunEndsTheFilter)
+{
+    // The filter, orphaned when its host dies, is handed to this process.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    ASSERT_TRUE(testImage8(30, 20).save(QString::fromStdString(file("die.png"))));
+    // The host answers the last of the three channel reads and dies at once,
+    // while the filter's window is up (no automation: nobody closes it).
+    const Result r = runHost({"--test-die-after-request", "3", file("die.png")});
+    ASSERT_EQ(describe(r.status), exitText(9)) << r.out << r.err;
+    const size_t at = r.out.find("filter pid: ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const pid_t filter = pid_t(std::stol(r.out.substr(at + 12)));
+    ASSERT_GT(filter, 0);
+    const auto status = waitExit(filter, 20000);
+    if (!status)
+        kill(filter, SIGKILL);
+    EXPECT_EQ(describe(status), exitText(1));
+    EXPECT_TRUE(has(sandbox().linkLog(), "Slave: host is not running anymore"));
+}
+
+} // namespace

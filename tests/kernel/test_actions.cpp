@@ -1,0 +1,289 @@
+// The standard actions: texts, shortcuts, the addresses the document-free
+// commands open, the About box and its event-filter hand-over, and binding
+// tool buttons.
+
+#include "kernel/ActionSet.h"
+#include "kernel/IlvexApplication.h"
+#include "kernel/Locations.h"
+#include "kernel/ProductPage.h"
+
+#include <gtest/gtest.h>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QKeySequence>
+#include <QSettings>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QWidget>
+
+#include <cstdlib>
+#include <memory>
+
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+// Settings, the program log and the help folder live below one private
+// folder, set up before main() runs.
+struct Sandbox {
+    QByteArray root;
+
+    Sandbox()
+    {
+        char pattern[] = "/tmp/ilvex-actions-test-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (!made)
+            std::abort();
+        root = made;
+        for (const char* sub : {"/home", "/config", "/data", "/cache", "/runtime", "/app"})
+            QDir().mkpath(QString::fromLocal8Bit(root + sub));
+        QFile::setPermissions(QString::fromLocal8Bit(root + "/runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        setenv("HOME", root + "/home", 1);
+        setenv("XDG_CONFIG_HOME", root + "/config", 1);
+        setenv("XDG_DATA_HOME", root + "/data", 1);
+        setenv("XDG_CACHE_HOME", root + "/cache", 1);
+        setenv("XDG_RUNTIME_DIR", root + "/runtime", 1);
+        setenv("APPDIR", root + "/app", 1);
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("ILVEX_LOG_RULES", "qt*=warning", 1);
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
+            unsetenv(name);
+    }
+    ~Sandbox() { QDir(QString::fromLocal8Bit(root)).removeRecursively(); }
+};
+
+Sandbox sandbox;
+
+IlvexApplication& app()
+{
+    static int argc = 1;
+    static char arg0[] = "kernel_actions_test";
+    static char* argv[] = {arg0, nullptr};
+    static IlvexApplication* instance = [] {
+        QSettings user(QSettings::UserScope, "ILVEX", "Lumenweaver");
+        user.setValue("NoInternet", true);
+        user.sync();
+        return new IlvexApplication(argc, argv, "Lumenweaver");
+    }();
+    return *instance;
+}
+
+// Takes the addresses the desktop services are asked to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    UrlCatcher()
+    {
+        for (const char* scheme : {"file", "http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~UrlCatcher() override
+    {
+        for (const char* scheme : {"file", "http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+// Counts the application-wide events it sees as an event filter.
+class FilterCounter : public QWidget {
+public:
+    int seen = 0;
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        ++seen;
+        return false;
+    }
+};
+
+class Receiver : public QObject {
+    Q_OBJECT
+public:
+    int hits = 0;
+public slots:
+    void hit() { ++hits; }
+};
+
+QString helpFolder()
+{
+    return Ilvex::Locations::dirs(Ilvex::Locations::Help).front();
+}
+
+void writeFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html></html>");
+}
+
+} // namespace
+
+TEST(StandardActions, TextsShortcutsAndOwnership)
+{
+    app().switchLanguage("en");
+    QObject owner;
+    auto* set = new TActionSet(&owner);
+    EXPECT_EQ(set->parent(), &owner);
+    EXPECT_EQ(set->owner(), &owner);
+
+    struct Case {
+        QAction* action;
+        QString text;
+        QKeySequence shortcut;
+    };
+    const Case cases[] = {
+        {set->openAction(), "&Open...", QKeySequence(QKeySequence::Open)},
+        {set->saveAction(), "&Save...", QKeySequence(QKeySequence::Save)},
+        {set->applyAction(), "Apply", QKeySequence(QKeySequence::Save)},
+        {set->helpAction(), "ILVEX Velistrom &help...", QKeySequence(QKeySequence::HelpContents)},
+        {set->webSiteAction(), "ILVEX web-site", QKeySequence()},
+        {set->aboutAction(), "About ILVEX Velistrom...", QKeySequence()},
+        {set->preferencesAction(), "Preferences...", QKeySequence()},
+        {set->cancelAction(), "Cancel", QKeySequence()},
+        {set->runAction(), "&Run", QKeySequence(QStringLiteral("Ctrl+R"))},
+        {set->productPageAction(), "ILVEX Velistrom home page...", QKeySequence()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        ASSERT_NE(c.action, nullptr);
+        EXPECT_EQ(c.action->text(), c.text);
+        EXPECT_EQ(c.action->shortcut(), c.shortcut);
+        EXPECT_EQ(c.action->parent(), set);
+        EXPECT_FALSE(c.action->isIconVisibleInMenu());
+        EXPECT_EQ(static_cast<TActionWrapper*>(c.action)->state(), 2);
+        EXPECT_EQ(static_cast<TActionWrapper*>(c.action)->enableState(), 2);
+    }
+    // Apply and save share Ctrl+S.
+    EXPECT_EQ(set->applyAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    EXPECT_EQ(set->aboutAction()->menuRole(), QAction::AboutRole);
+
+    set->cancelAction()->enable(false);
+    EXPECT_FALSE(set->cancelAction()->isEnabled());
+    set->cancelAction()->enable(true);
+    EXPECT_TRUE(set->cancelAction()->isEnabled());
+    EXPECT_EQ(set->cancelAction()->enableState(), 2);
+
+    // The actions go with the set, the set with its owner.
+    QPointer<QAction> apply = set->applyAction();
+    delete set;
+    EXPECT_TRUE(apply.isNull());
+
+    TActionSet orphan(nullptr);
+    EXPECT_EQ(orphan.owner(), nullptr);
+    EXPECT_EQ(orphan.runAction()->text(), QStringLiteral("&Run"));
+}
+
+TEST(StandardActions, WebAddresses)
+{
+    app().switchLanguage("en");
+    EXPECT_EQ(Ilvex::MakeProductPageUrl(), QStringLiteral("https://ilvex.example/en/velistrom/index.php?utm_source=btn"));
+    app().switchLanguage("de");
+    ASSERT_EQ(app().language(), QStringLiteral("de"));
+    EXPECT_EQ(Ilvex::MakeProductPageUrl(), QStringLiteral("https://ilvex.example/de/velistrom/index.php?utm_source=btn"));
+    EXPECT_EQ(Ilvex::ProductSlug(QStringLiteral("Veli Strom AI")), QStringLiteral("veli-strom-ai"));
+
+    UrlCatcher catcher;
+    TActionSet set(nullptr);
+    set.productPageAction()->trigger();
+    set.webSiteAction()->trigger();
+    ASSERT_EQ(catcher.urls.size(), 2);
+    EXPECT_EQ(catcher.urls[0].toString(), QStringLiteral("https://ilvex.example/de/velistrom/index.php?utm_source=btn"));
+    EXPECT_EQ(catcher.urls[1].toString(), QStringLiteral("https://ilvex.example?utm_source=8bf"));
+    app().switchLanguage("en");
+}
+
+TEST(StandardActions, HelpPrefersTheLanguageFileThenIndexThenTheTutorial)
+{
+    app().switchLanguage("de");
+    const QString folder = helpFolder();
+    QDir(folder).removeRecursively();
+    UrlCatcher catcher;
+    TActionSet set(nullptr);
+
+    set.helpAction()->trigger();
+    writeFile(folder + "/index.html");
+    set.helpAction()->trigger();
+    writeFile(folder + "/index_de.html");
+    set.helpAction()->trigger();
+
+    ASSERT_EQ(catcher.urls.size(), 3);
+    EXPECT_EQ(catcher.urls[0].toString(),
+              QStringLiteral("https://ilvex.example/de/velistrom-tutorial/howwork/index.php"));
+    EXPECT_EQ(catcher.urls[1], QUrl::fromLocalFile(folder + "/index.html"));
+    EXPECT_EQ(catcher.urls[2], QUrl::fromLocalFile(folder + "/index_de.html"));
+    QDir(folder).removeRecursively();
+    app().switchLanguage("en");
+}
+
+TEST(StandardActions, AboutHandsTheEventFilterBack)
+{
+    app();
+    for (bool withOwner : {true, false}) {
+        SCOPED_TRACE(withOwner ? "with owner" : "without owner");
+        FilterCounter owner;
+        if (withOwner)
+            app().installEventFilter(&owner);
+        TActionSet set(withOwner ? &owner : nullptr);
+        int seenDuringBox = -1;
+        bool boxShown = false;
+        QTimer::singleShot(50, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            boxShown = true;
+            seenDuringBox = owner.seen;
+            QEvent during(QEvent::User); // an event the owner must not see
+            QCoreApplication::sendEvent(box, &during);
+            seenDuringBox = owner.seen - seenDuringBox;
+            box->close();
+        });
+        set.aboutAction()->trigger();
+        ASSERT_TRUE(boxShown);
+        EXPECT_EQ(seenDuringBox, 0);
+        const int before = owner.seen;
+        QEvent probe(QEvent::User);
+        QCoreApplication::sendEvent(&set, &probe);
+        // Filtering again after the box, but only an owner is installed.
+        EXPECT_EQ(owner.seen > before, withOwner);
+        app().removeEventFilter(&owner);
+    }
+}
+
+TEST(StandardActions, BindingAToolButton)
+{
+    app();
+    TActionSet set(nullptr);
+    QToolButton button;
+    QPixmap pixmap(8, 8);
+    pixmap.fill(Qt::red);
+    button.setIcon(QIcon(pixmap));
+    button.setToolTip("Apply the mask");
+    button.setStatusTip("Writes the result");
+    Receiver receiver;
+    bindActionToButton(set.applyAction(), &button, &receiver, SLOT(hit()));
+    EXPECT_EQ(button.defaultAction(), set.applyAction());
+    EXPECT_FALSE(set.applyAction()->icon().isNull());
+    EXPECT_EQ(set.applyAction()->toolTip(), QStringLiteral("Apply the mask"));
+    EXPECT_EQ(set.applyAction()->statusTip(), QStringLiteral("Writes the result"));
+    button.click();
+    EXPECT_EQ(receiver.hits, 1);
+    set.applyAction()->trigger();
+    EXPECT_EQ(receiver.hits, 2);
+
+    QToolButton plain;
+    bindActionToButton(set.cancelAction(), &plain);
+    EXPECT_EQ(plain.defaultAction(), set.cancelAction());
+    EXPECT_EQ(plain.text(), QStringLiteral("Cancel"));
+}
+
+#include "test_actions.moc"

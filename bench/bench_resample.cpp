@@ -4,9 +4,8 @@
 // with one thread and with its default threads.
 //
 // Targets: down to 1000 x 750 (0.25), down by 0.37 (1480 x 1110), up by 1.5
-// (6000 x 4500). Both sides write into an output that already exists; our
-// kernels read their source blocks through getData, which spreads each block
-// over the worker pool, so "one thread" is not strictly true for them.
+// (6000 x 4500). Both sides write into an output that already exists. Our
+// kernels run wholly on the calling thread.
 
 #include "datastorage/ChannelOps.h"
 #include "datastorage/DataChannel.h"

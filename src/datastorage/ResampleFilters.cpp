@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <emmintrin.h>
 #include <type_traits>
 #include <vector>
 
@@ -14,7 +16,7 @@ namespace Ilvex::DataStorage {
 
 namespace {
 
-constexpr int kTile = 64;
+constexpr int kTile = TileSize;
 
 // Whole part and fraction of a table position; positions left of the first
 // source centre are pulled onto it, so nothing reaches before the rectangle.
@@ -96,6 +98,164 @@ inline double storeDouble(float r)
     return double(r < 0.0f ? 0.0f : (r > 1.0f ? 1.0f : r));
 }
 
+// The value a destination sample gets when every tap reads the same source
+// value v: v itself passed through the output rule (the weights sum to one).
+// Integer samples are unchanged; float and double ones are clamped to
+// 0 ... 1 and double ones carry single precision, as interpolated samples do.
+template <class T>
+void uniformResult(unsigned char* value)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        float v;
+        std::memcpy(&v, value, sizeof v);
+        v = storeSample<float>(v);
+        std::memcpy(value, &v, sizeof v);
+    } else if constexpr (std::is_same_v<T, double>) {
+        double v;
+        std::memcpy(&v, value, sizeof v);
+        v = storeDouble(float(v));
+        std::memcpy(value, &v, sizeof v);
+    }
+}
+
+// ---- Four destination samples at a time (8-bit, 16-bit and float) ----
+//
+// The vector code does per lane exactly the single-precision operations of
+// the scalar rule, in the same order (no contraction), so the results are
+// bit-identical.
+
+// Samples p[idx[0]] ... p[idx[3]] as floats.
+template <class T>
+inline __m128 gather4(const T* p, const int* idx)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return _mm_setr_ps(p[idx[0]], p[idx[1]], p[idx[2]], p[idx[3]]);
+    else
+        return _mm_cvtepi32_ps(_mm_setr_epi32(p[idx[0]], p[idx[1]], p[idx[2]], p[idx[3]]));
+}
+
+// Samples p[0] ... p[3] as floats.
+template <class T>
+inline __m128 load4(const T* p)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        return _mm_loadu_ps(p);
+    } else if constexpr (std::is_same_v<T, uint16_t>) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, _mm_setzero_si128()));
+    } else {
+        int32_t bytes;
+        std::memcpy(&bytes, p, 4);
+        const __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), _mm_setzero_si128());
+        return _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, _mm_setzero_si128()));
+    }
+}
+
+// Samples p[idx[k]] and p[idx[k] + 1] of four lanes k as two vectors of
+// floats (integer samples: one load per lane for both).
+template <class T>
+inline void gatherPairs4(const T* p, const int* idx, __m128& first, __m128& second)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        first = gather4(p, idx);
+        second = gather4(p + 1, idx);
+    } else {
+        // Little-endian: the first sample in the low bits.
+        constexpr int bits = 8 * sizeof(T);
+        using Pair = std::conditional_t<std::is_same_v<T, uint8_t>, uint16_t, uint32_t>;
+        auto lane = [&](int k) {
+            Pair v;
+            std::memcpy(&v, p + idx[k], sizeof v);
+            return int(v);
+        };
+        const __m128i v = _mm_setr_epi32(lane(0), lane(1), lane(2), lane(3));
+        first = _mm_cvtepi32_ps(_mm_and_si128(v, _mm_set1_epi32((1 << bits) - 1)));
+        second = _mm_cvtepi32_ps(_mm_srli_epi32(v, bits));
+    }
+}
+
+// The output rule on four sums: integer samples as int32 lanes, float
+// samples as floats.
+//
+// Integers: the scalar rule adds -0.5 below zero, but every negative sum ends
+// at 0 after the clamp either way, so sum + 0.5 clamped to 0 ... max and
+// truncated gives the same integers. Floats: max(0, x) and min(1, x) keep NaN
+// and -0 as the scalar comparisons do.
+template <class T>
+inline __m128i outputInts(__m128 sum)
+{
+    constexpr float hi = std::is_same_v<T, uint8_t> ? 255.0f : 65535.0f;
+    return _mm_cvttps_epi32(
+        _mm_min_ps(_mm_max_ps(_mm_add_ps(sum, _mm_set1_ps(0.5f)), _mm_setzero_ps()), _mm_set1_ps(hi)));
+}
+
+inline __m128 outputFloats(__m128 sum)
+{
+    return _mm_min_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_setzero_ps(), sum));
+}
+
+// Two vectors of int32 lanes in 0 ... 65535 as eight 16-bit lanes (SSE2 only
+// packs with signed saturation, hence the offset).
+inline __m128i packU16(__m128i a, __m128i b)
+{
+    const __m128i offset = _mm_set1_epi32(32768);
+    return _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(a, offset), _mm_sub_epi32(b, offset)),
+                         _mm_set1_epi16(int16_t(0x8000)));
+}
+
+// Writes lanes 0 ... count - 1 of sum through the output rule, skipping the
+// lanes whose use flag is false (use null: every lane).
+template <class T>
+inline void store4(T* o, __m128 sum, const bool* use, int count)
+{
+    alignas(16) T lanes[4];
+    if constexpr (std::is_same_v<T, float>) {
+        _mm_store_ps(lanes, outputFloats(sum));
+    } else {
+        const __m128i v = outputInts<T>(sum);
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            const __m128i w = _mm_packs_epi32(v, v);
+            const int packed = _mm_cvtsi128_si32(_mm_packus_epi16(w, w));
+            std::memcpy(lanes, &packed, 4);
+        } else {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(lanes), packU16(v, v));
+        }
+    }
+    if (!use && count == 4) {
+        std::memcpy(o, lanes, sizeof lanes);
+        return;
+    }
+    for (int k = 0; k < count; ++k)
+        if (!use || use[k])
+            o[k] = lanes[k];
+}
+
+// store4 for sixteen lanes (sum[q] holds lanes 4q ... 4q + 3); sixteen used
+// lanes are written with whole-vector stores.
+template <class T>
+inline void store16(T* o, const __m128* sum, const bool* use, int count)
+{
+    if (!use && count >= 16) {
+        if constexpr (std::is_same_v<T, float>) {
+            for (int q = 0; q < 4; ++q)
+                _mm_storeu_ps(o + 4 * q, outputFloats(sum[q]));
+        } else {
+            const __m128i v0 = outputInts<T>(sum[0]), v1 = outputInts<T>(sum[1]);
+            const __m128i v2 = outputInts<T>(sum[2]), v3 = outputInts<T>(sum[3]);
+            if constexpr (std::is_same_v<T, uint8_t>) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o),
+                                 _mm_packus_epi16(_mm_packs_epi32(v0, v1), _mm_packs_epi32(v2, v3)));
+            } else {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), packU16(v0, v1));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), packU16(v2, v3));
+            }
+        }
+        return;
+    }
+    for (int q = 0; q < 4 && 4 * q < count; ++q)
+        store4(o + 4 * q, sum[q], use ? use + 4 * q : nullptr, std::min(4, count - 4 * q));
+}
+
 // Progress in samples; a total beyond int range is counted in coarser units
 // so that the counts stay exact.
 class SampleSteps {
@@ -134,13 +294,68 @@ struct Frame {
     int srcH;
 };
 
+// What the taps of one destination part A read: K, the source samples they
+// can reach (after the kernel's clamping, so inside the block B), and whether
+// every sample of A is computed (none lies outside Sc and keeps its value).
+struct TilePlan {
+    IRect K;
+    bool complete = false;
+};
+
+// Copies the rows of K flagged in need (indexed from K.top) out of src into
+// buf (rows of K.width() samples), tile by tile through one read cursor on
+// the calling thread. Rows not flagged are left as they are: no tap reads
+// them.
+template <class T>
+void readBlock(DataChannel::TileReadOnly& cursor, const DataChannel& src, const IRect& K, const uint8_t* need, T* buf)
+{
+    const int kw = K.width();
+    const int tx0 = K.left >> TileShift, tx1 = (K.right - 1) >> TileShift;
+    const int ty0 = K.top >> TileShift, ty1 = (K.bottom - 1) >> TileShift;
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        const int y0 = std::max(K.top, ty * kTile), y1 = std::min(K.bottom, ty * kTile + kTile);
+        if (std::find(need + (y0 - K.top), need + (y1 - K.top), uint8_t(1)) == need + (y1 - K.top))
+            continue;
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const int x0 = std::max(K.left, tx * kTile), x1 = std::min(K.right, tx * kTile + kTile);
+            const size_t len = size_t(x1 - x0);
+            cursor.switchTo(ty * src.tilesX() + tx);
+            T* out = buf + (x0 - K.left);
+            if (cursor.tile()->rawState() == DataChannel::TileState_Uniform) {
+                T v;
+                cursor.value(&v);
+                for (int y = y0; y < y1; ++y)
+                    if (need[y - K.top])
+                        std::fill_n(out + size_t(y - K.top) * kw, len, v);
+            } else {
+                const T* in = cursor.dataAs<T>() + (x0 & TileMask);
+                // The source is usually not in the cache and the rows are
+                // short: ask for all of them before copying, so the misses
+                // overlap.
+                const size_t bytes = len * sizeof(T);
+                for (int y = y0; y < y1; ++y)
+                    if (need[y - K.top]) {
+                        const char* line = reinterpret_cast<const char*>(in + (y & TileMask) * kTile);
+                        for (size_t b = 0; b < bytes; b += 64)
+                            _mm_prefetch(line + b, _MM_HINT_T0);
+                        _mm_prefetch(line + bytes - 1, _MM_HINT_T0);
+                    }
+                for (int y = y0; y < y1; ++y)
+                    if (need[y - K.top])
+                        std::memcpy(out + size_t(y - K.top) * kw, in + (y & TileMask) * kTile, bytes);
+            }
+        }
+    }
+}
+
 // The destination tile walk shared by both kernels: per tile part A, the
-// source rectangle S(A); a uniform S is filled without interpolation,
-// otherwise the block S + margin (clipped) is read and handed to tileFn with
-// the destination tile opened for writing.
-template <class T, class TileFn>
-bool walkTiles(DataChannel& dst, const DataChannel& src, const Frame& f, ProgressData* progress, int margin,
-               TileFn&& tileFn)
+// source rectangle S(A) and the block B = S widened by the kernel's margin
+// (clipped to the channel). When every sample of A is computed and every
+// source sample its taps read holds one value, A is filled with that value
+// without interpolation; otherwise the rows of B that the taps read are
+// copied and handed to the kernel with the destination tile open for writing.
+template <class T, class Kernel>
+bool walkTiles(DataChannel& dst, const DataChannel& src, const Frame& f, ProgressData* progress, Kernel& kernel)
 {
     const IRect Dc = f.dstRect.clippedTo(dst.width(), dst.height());
     const IRect srcBounds(0, 0, src.width(), src.height());
@@ -154,9 +369,12 @@ bool walkTiles(DataChannel& dst, const DataChannel& src, const Frame& f, Progres
     // 64-bit so that offset x extent cannot overflow.
     const int64_t W = f.dstRect.width(), H = f.dstRect.height();
     const int64_t w = f.srcRect.width(), h = f.srcRect.height();
+    const int margin = Kernel::margin;
 
     DataChannel::TileReadWrite out(&dst, -1, 0);
+    DataChannel::TileReadOnly in(&src, -1);
     std::vector<T> block;
+    std::vector<uint8_t> need;
     alignas(8) unsigned char value[8];
 
     const int tx0 = Dc.left / kTile, tx1 = std::max(tx0 + 1, (Dc.right + kTile - 1) / kTile);
@@ -171,20 +389,24 @@ bool walkTiles(DataChannel& dst, const DataChannel& src, const Frame& f, Progres
                           int(f.srcRect.left + ((A.right - f.dstRect.left) * w + W - 1) / W),
                           int(f.srcRect.top + ((A.bottom - f.dstRect.top) * h + H - 1) / H));
             if (!S.intersected(srcBounds).isEmpty()) {
-                // Only S is tested, not the margin: a uniform S gives exactly
-                // its value.
-                if (srcBounds.contains(S) && src.isUniform(S, value)) {
+                const IRect B =
+                    IRect(S.left - margin, S.top - margin, S.right + margin, S.bottom + margin).intersected(srcBounds);
+                const TilePlan plan = kernel.plan(A, B);
+                // The taps of A's outer samples reach past S; only when all
+                // they read is one value is the interpolation that value.
+                if (plan.complete && src.isUniform(plan.K, value)) {
+                    uniformResult<T>(value);
                     fillRect(dst, A, value);
                 } else {
-                    const IRect B =
-                        IRect(S.left - margin, S.top - margin, S.right + margin, S.bottom + margin).intersected(
-                            srcBounds);
-                    const size_t need = size_t(B.width()) * size_t(B.height());
-                    if (block.size() < need)
-                        block.resize(need);
-                    getData(src, B, block.data(), unsigned(B.width() * sizeof(T)));
+                    const IRect& K = plan.K;
+                    const size_t count = size_t(K.width()) * size_t(K.height());
+                    if (block.size() < count)
+                        block.resize(count);
+                    need.assign(size_t(K.height()), 0);
+                    kernel.markRows(A, K, need.data());
+                    readBlock(in, src, K, need.data(), block.data());
                     out.switchTo(ty * dst.tilesX() + tx);
-                    tileFn(out.dataAs<T>(), tx * kTile, ty * kTile, A, B, block.data());
+                    kernel.tile(out.dataAs<T>(), tx * kTile, ty * kTile, A, K, block.data());
                     out.release();
                 }
             }
@@ -196,127 +418,388 @@ bool walkTiles(DataChannel& dst, const DataChannel& src, const Frame& f, Progres
     return true;
 }
 
-template <class T>
-bool bilinearTyped(DataChannel& dst, const DataChannel& src, const Frame& f, ProgressData* progress)
-{
-    const std::vector<LinearTap> cols = linearTable(f.dstRect.width(), f.srcRect.width());
-    const std::vector<LinearTap> rows = linearTable(f.dstRect.height(), f.srcRect.height());
+// ---- Bilinear ----
 
-    auto tile = [&](T* out, int tileX, int tileY, const IRect& A, const IRect& B, const T* blk) {
-        const int bw = B.width(), bh = B.height();
+template <class T>
+struct LinearKernel {
+    static constexpr int margin = 1;
+
+    const Frame& f;
+    std::vector<LinearTap> cols;
+    std::vector<LinearTap> rows;
+
+    explicit LinearKernel(const Frame& frame)
+        : f(frame), cols(linearTable(frame.dstRect.width(), frame.srcRect.width())),
+          rows(linearTable(frame.dstRect.height(), frame.srcRect.height()))
+    {
+    }
+
+    const LinearTap& col(int x) const { return cols[size_t(x - f.dstRect.left)]; }
+    const LinearTap& row(int y) const { return rows[size_t(y - f.dstRect.top)]; }
+
+    // The taps read samples index and index + 1, clamped into B; the indices
+    // grow with the destination coordinate, so A's first and last entries
+    // bound them.
+    TilePlan plan(const IRect& A, const IRect& B) const
+    {
+        const int64_t c0 = int64_t(f.srcRect.left) + col(A.left).index;
+        const int64_t c1 = int64_t(f.srcRect.left) + col(A.right - 1).index;
+        const int64_t r0 = int64_t(f.srcRect.top) + row(A.top).index;
+        const int64_t r1 = int64_t(f.srcRect.top) + row(A.bottom - 1).index;
+        TilePlan p;
+        p.complete = r0 >= f.Sc.top && r1 < f.Sc.bottom && c0 + 1 >= f.Sc.left && c1 < f.Sc.right;
+        p.K = IRect(clampInt(c0, B.left, B.right - 1), clampInt(r0, B.top, B.bottom - 1),
+                    clampInt(c1 + 1, B.left, B.right - 1) + 1, clampInt(r1 + 1, B.top, B.bottom - 1) + 1);
+        return p;
+    }
+
+    void markRows(const IRect& A, const IRect& K, uint8_t* need) const
+    {
+        for (int y = A.top; y < A.bottom; ++y) {
+            const int64_t r0 = int64_t(f.srcRect.top) + row(y).index;
+            if (r0 < f.Sc.top || r0 >= f.Sc.bottom)
+                continue;
+            need[clampInt(r0 - K.top, 0, K.height() - 1)] = 1;
+            need[clampInt(r0 + 1 - K.top, 0, K.height() - 1)] = 1;
+        }
+    }
+
+    void tile(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk) const
+    {
+        const int kw = K.width();
         const int n = A.width();
-        int c0[kTile], c1[kTile];
-        float fx[kTile], gx[kTile];
+        // Padded to whole steps of sixteen columns with copies of the last
+        // column (computed, never stored).
+        const int n16 = (n + 15) & ~15;
+        alignas(16) int c0[kTile], c1[kTile];
+        alignas(16) float fx[kTile], gx[kTile];
         bool use[kTile];
         bool allUsed = true;
-        for (int i = 0; i < n; ++i) {
-            const LinearTap& c = cols[size_t(A.left + i - f.dstRect.left)];
+        for (int i = 0; i < n16; ++i) {
+            const LinearTap& c = col(A.left + std::min(i, n - 1));
             const int64_t s0 = int64_t(f.srcRect.left) + c.index;
-            use[i] = s0 + 1 >= f.Sc.left && s0 < f.Sc.right;
-            allUsed = allUsed && use[i];
-            c0[i] = clampInt(s0 - B.left, 0, bw - 1);
-            c1[i] = clampInt(s0 + 1 - B.left, 0, bw - 1);
+            if (i < n) {
+                use[i] = s0 + 1 >= f.Sc.left && s0 < f.Sc.right;
+                allUsed = allUsed && use[i];
+            }
+            c0[i] = clampInt(s0 - K.left, 0, kw - 1);
+            c1[i] = clampInt(s0 + 1 - K.left, 0, kw - 1);
             fx[i] = c.frac;
             gx[i] = 1.0f - c.frac;
         }
+        if constexpr (std::is_same_v<T, double>)
+            rowsDouble(out, tileX, tileY, A, K, blk, c0, c1, fx, gx, use, allUsed);
+        else
+            rowsVector(out, tileX, tileY, A, K, blk, c0, c1, fx, gx, use, allUsed);
+    }
+
+    void rowsDouble(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk, const int* c0,
+                    const int* c1, const float* fx, const float* gx, const bool* use, bool allUsed) const
+    {
+        const int kw = K.width(), kh = K.height();
+        const int n = A.width();
         for (int y = A.top; y < A.bottom; ++y) {
-            const LinearTap& r = rows[size_t(y - f.dstRect.top)];
+            const LinearTap& r = row(y);
             const int64_t r0 = int64_t(f.srcRect.top) + r.index;
             if (r0 < f.Sc.top || r0 >= f.Sc.bottom)
                 continue;
-            const T* row0 = blk + size_t(clampInt(r0 - B.top, 0, bh - 1)) * bw;
-            const T* row1 = blk + size_t(clampInt(r0 + 1 - B.top, 0, bh - 1)) * bw;
+            const T* row0 = blk + size_t(clampInt(r0 - K.top, 0, kh - 1)) * kw;
+            const T* row1 = blk + size_t(clampInt(r0 + 1 - K.top, 0, kh - 1)) * kw;
             const float fy = r.frac, gy = 1.0f - r.frac;
             T* o = out + (y - tileY) * kTile + (A.left - tileX);
             for (int i = 0; i < n; ++i) {
                 if (!allUsed && !use[i])
                     continue;
                 const float w00 = gy * gx[i], w01 = gy * fx[i], w10 = fy * gx[i], w11 = fy * fx[i];
-                if constexpr (std::is_same_v<T, double>) {
-                    const double sum = ((row0[c0[i]] * double(w00) + row0[c1[i]] * double(w01)) +
-                                        row1[c0[i]] * double(w10)) +
-                                       row1[c1[i]] * double(w11);
-                    o[i] = storeDouble(float(sum));
-                } else {
-                    const float sum = ((float(row0[c0[i]]) * w00 + float(row0[c1[i]]) * w01) +
-                                       float(row1[c0[i]]) * w10) +
-                                      float(row1[c1[i]]) * w11;
-                    o[i] = storeSample<T>(sum);
-                }
+                const double sum =
+                    ((row0[c0[i]] * double(w00) + row0[c1[i]] * double(w01)) + row1[c0[i]] * double(w10)) +
+                    row1[c1[i]] * double(w11);
+                o[i] = storeDouble(float(sum));
             }
         }
-    };
-    return walkTiles<T>(dst, src, f, progress, 1, tile);
-}
+    }
+
+    // The two samples of each destination column are gathered from a block
+    // row once, as floats, and kept while destination rows still read that
+    // row (enlargements read each source row several times).
+    void rowsVector(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk, const int* c0,
+                    const int* c1, const float* fx, const float* gx, const bool* use, bool allUsed) const
+    {
+        const int kw = K.width(), kh = K.height();
+        const int n = A.width();
+        const int n16 = (n + 15) & ~15;
+        // Groups of four columns whose second sample is the next one.
+        bool pairs[kTile / 4];
+        for (int i = 0; i < n16; i += 4)
+            pairs[i / 4] = c1[i] == c0[i] + 1 && c1[i + 1] == c0[i + 1] + 1 && c1[i + 2] == c0[i + 2] + 1 &&
+                           c1[i + 3] == c0[i + 3] + 1;
+        // Gathered samples of block row tag[s] in slot s (s = row & 1: the
+        // two rows of one destination row are equal or adjacent).
+        alignas(16) float g[2][2][kTile];
+        int tag[2] = {-1, -1};
+        auto gathered = [&](int br) -> const float(*)[kTile] {
+            const int s = br & 1;
+            if (tag[s] != br) {
+                const T* src = blk + size_t(br) * kw;
+                for (int i = 0; i < n16; i += 4) {
+                    __m128 a, b;
+                    if (pairs[i / 4]) {
+                        gatherPairs4(src, c0 + i, a, b);
+                    } else {
+                        a = gather4(src, c0 + i);
+                        b = gather4(src, c1 + i);
+                    }
+                    _mm_store_ps(&g[s][0][i], a);
+                    _mm_store_ps(&g[s][1][i], b);
+                }
+                tag[s] = br;
+            }
+            return g[s];
+        };
+        for (int y = A.top; y < A.bottom; ++y) {
+            const LinearTap& r = row(y);
+            const int64_t r0 = int64_t(f.srcRect.top) + r.index;
+            if (r0 < f.Sc.top || r0 >= f.Sc.bottom)
+                continue;
+            const float(*g0)[kTile] = gathered(clampInt(r0 - K.top, 0, kh - 1));
+            const float(*g1)[kTile] = gathered(clampInt(r0 + 1 - K.top, 0, kh - 1));
+            T* o = out + (y - tileY) * kTile + (A.left - tileX);
+            // w00 = (1 - fy)(1 - fx), w01 = (1 - fy) fx, w10 = fy (1 - fx),
+            // w11 = fy fx; sum = ((S00 w00 + S01 w01) + S10 w10) + S11 w11.
+            const __m128 vfy = _mm_set1_ps(r.frac), vgy = _mm_set1_ps(1.0f - r.frac);
+            for (int i = 0; i < n16; i += 16) {
+                __m128 sum[4];
+#pragma GCC unroll 4
+                for (int q = 0; q < 4; ++q) {
+                    const int l = i + 4 * q;
+                    const __m128 vfx = _mm_load_ps(fx + l), vgx = _mm_load_ps(gx + l);
+                    const __m128 w00 = _mm_mul_ps(vgy, vgx), w01 = _mm_mul_ps(vgy, vfx);
+                    const __m128 w10 = _mm_mul_ps(vfy, vgx), w11 = _mm_mul_ps(vfy, vfx);
+                    __m128 t = _mm_add_ps(_mm_mul_ps(_mm_load_ps(&g0[0][l]), w00),
+                                          _mm_mul_ps(_mm_load_ps(&g0[1][l]), w01));
+                    t = _mm_add_ps(t, _mm_mul_ps(_mm_load_ps(&g1[0][l]), w10));
+                    sum[q] = _mm_add_ps(t, _mm_mul_ps(_mm_load_ps(&g1[1][l]), w11));
+                }
+                store16(o + i, sum, allUsed ? nullptr : use + i, n - i);
+            }
+        }
+    }
+};
+
+// ---- Bicubic ----
 
 template <class T>
-bool bicubicTyped(DataChannel& dst, const DataChannel& src, const Frame& f, ProgressData* progress)
-{
-    const std::vector<CubicTap> cols = cubicTable(f.dstRect.width(), f.srcRect.width());
-    const std::vector<CubicTap> rows = cubicTable(f.dstRect.height(), f.srcRect.height());
+struct CubicKernel {
+    static constexpr int margin = 2;
 
-    auto tile = [&](T* out, int tileX, int tileY, const IRect& A, const IRect& B, const T* blk) {
-        const int bw = B.width(), bh = B.height();
+    const Frame& f;
+    std::vector<CubicTap> cols;
+    std::vector<CubicTap> rows;
+
+    explicit CubicKernel(const Frame& frame)
+        : f(frame), cols(cubicTable(frame.dstRect.width(), frame.srcRect.width())),
+          rows(cubicTable(frame.dstRect.height(), frame.srcRect.height()))
+    {
+    }
+
+    const CubicTap& col(int x) const { return cols[size_t(x - f.dstRect.left)]; }
+    const CubicTap& row(int y) const { return rows[size_t(y - f.dstRect.top)]; }
+
+    // Block column of source column x: clamped to the channel (border
+    // samples repeat), then into the block.
+    int blockCol(int64_t x, const IRect& K) const
+    {
+        return clampInt(clampInt(x, 0, f.srcW - 1) - int64_t(K.left), 0, K.width() - 1);
+    }
+    int blockRow(int64_t y, const IRect& K) const
+    {
+        return clampInt(clampInt(y, 0, f.srcH - 1) - int64_t(K.top), 0, K.height() - 1);
+    }
+
+    // The taps read index - 1 ... index + 2, clamped to the channel and into
+    // B; bounded by A's first and last entries as the indices grow.
+    TilePlan plan(const IRect& A, const IRect& B) const
+    {
+        const int64_t x0 = int64_t(f.srcRect.left) + col(A.left).index;
+        const int64_t x1 = int64_t(f.srcRect.left) + col(A.right - 1).index;
+        const int64_t y0 = int64_t(f.srcRect.top) + row(A.top).index;
+        const int64_t y1 = int64_t(f.srcRect.top) + row(A.bottom - 1).index;
+        TilePlan p;
+        p.complete = y0 >= f.Sc.top && y1 < f.Sc.bottom && x0 >= f.Sc.left && x1 < f.Sc.right;
+        p.K = IRect(clampInt(clampInt(x0 - 1, 0, f.srcW - 1), B.left, B.right - 1),
+                    clampInt(clampInt(y0 - 1, 0, f.srcH - 1), B.top, B.bottom - 1),
+                    clampInt(clampInt(x1 + 2, 0, f.srcW - 1), B.left, B.right - 1) + 1,
+                    clampInt(clampInt(y1 + 2, 0, f.srcH - 1), B.top, B.bottom - 1) + 1);
+        return p;
+    }
+
+    void markRows(const IRect& A, const IRect& K, uint8_t* need) const
+    {
+        for (int y = A.top; y < A.bottom; ++y) {
+            const int64_t sy = int64_t(f.srcRect.top) + row(y).index;
+            if (sy < f.Sc.top || sy >= f.Sc.bottom)
+                continue;
+            for (int k = 0; k < 4; ++k)
+                need[blockRow(sy - 1 + k, K)] = 1;
+        }
+    }
+
+    void tile(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk) const
+    {
+        if constexpr (std::is_same_v<T, double>)
+            tileDouble(out, tileX, tileY, A, K, blk);
+        else
+            tileVector(out, tileX, tileY, A, K, blk);
+    }
+
+    void tileDouble(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk) const
+    {
+        const int kw = K.width();
         const int n = A.width();
-        // Per destination column the four block columns of the taps, clamped
-        // to the channel (border samples repeat) and, as a guard, to the block.
         int cx[kTile][4];
         bool use[kTile];
         for (int i = 0; i < n; ++i) {
-            const CubicTap& c = cols[size_t(A.left + i - f.dstRect.left)];
-            const int64_t sx = int64_t(f.srcRect.left) + c.index;
+            const int64_t sx = int64_t(f.srcRect.left) + col(A.left + i).index;
             use[i] = sx >= f.Sc.left && sx < f.Sc.right;
             for (int k = 0; k < 4; ++k)
-                cx[i][k] = clampInt(clampInt(sx - 1 + k, 0, f.srcW - 1) - int64_t(B.left), 0, bw - 1);
+                cx[i][k] = blockCol(sx - 1 + k, K);
         }
         for (int y = A.top; y < A.bottom; ++y) {
-            const CubicTap& r = rows[size_t(y - f.dstRect.top)];
+            const CubicTap& r = row(y);
             const int64_t sy = int64_t(f.srcRect.top) + r.index;
             if (sy < f.Sc.top || sy >= f.Sc.bottom)
                 continue;
             const T* rp[4];
             for (int k = 0; k < 4; ++k)
-                rp[k] = blk + size_t(clampInt(clampInt(sy - 1 + k, 0, f.srcH - 1) - int64_t(B.top), 0, bh - 1)) * bw;
+                rp[k] = blk + size_t(blockRow(sy - 1 + k, K)) * kw;
             T* o = out + (y - tileY) * kTile + (A.left - tileX);
             for (int i = 0; i < n; ++i) {
                 if (!use[i])
                     continue;
-                const float* cw = cols[size_t(A.left + i - f.dstRect.left)].weight;
+                const float* cw = col(A.left + i).weight;
                 const int* ci = cx[i];
-                if constexpr (std::is_same_v<T, double>) {
-                    // Accumulator rounded to single precision after every
-                    // addition.
-                    float acc = 0.0f;
-                    for (int j = 0; j < 4; ++j) {
-                        const double rw = r.weight[j];
-                        for (int k = 0; k < 4; ++k)
-                            acc = float(double(acc) + (rp[j][ci[k]] * double(cw[k])) * rw);
-                    }
-                    o[i] = storeDouble(acc);
-                } else {
-                    float acc = 0.0f;
-                    for (int j = 0; j < 4; ++j) {
-                        const float rw = r.weight[j];
-                        for (int k = 0; k < 4; ++k)
-                            acc = acc + (float(rp[j][ci[k]]) * cw[k]) * rw;
-                    }
-                    o[i] = storeSample<T>(acc);
+                // Accumulator rounded to single precision after every
+                // addition.
+                float acc = 0.0f;
+                for (int j = 0; j < 4; ++j) {
+                    const double rw = r.weight[j];
+                    for (int k = 0; k < 4; ++k)
+                        acc = float(double(acc) + (rp[j][ci[k]] * double(cw[k])) * rw);
                 }
+                o[i] = storeDouble(acc);
             }
         }
-    };
-    return walkTiles<T>(dst, src, f, progress, 2, tile);
-}
+    }
+
+    // acc = acc + (S(j, k) x cw[k]) x rw[j], rows j outer and columns k
+    // inner. The products S x cw of one source row do not depend on the
+    // destination row, so they are formed once per block row (kept for the
+    // last four rows) and each destination row only adds its four rows' worth
+    // times its row weights, four destination columns per vector.
+    void tileVector(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk) const
+    {
+        const int kw = K.width();
+        const int n = A.width();
+        // Sixteen destination columns per step (four independent sums in
+        // flight); the column tables are padded to whole steps with a valid
+        // column and weight 0.
+        const int n16 = (n + 15) & ~15;
+        // Column tables transposed (tap k, then destination column).
+        alignas(16) int cx[4][kTile];
+        alignas(16) float cw[4][kTile];
+        // The same weights column by column, for the groups below.
+        alignas(16) float cwc[kTile][4];
+        bool use[kTile];
+        bool allUsed = true;
+        for (int i = 0; i < n16; ++i) {
+            const CubicTap& c = col(A.left + std::min(i, n - 1));
+            const int64_t sx = int64_t(f.srcRect.left) + c.index;
+            if (i < n) {
+                use[i] = sx >= f.Sc.left && sx < f.Sc.right;
+                allUsed = allUsed && use[i];
+            }
+            for (int k = 0; k < 4; ++k) {
+                cx[k][i] = blockCol(sx - 1 + k, K);
+                cw[k][i] = cwc[i][k] = i < n ? c.weight[k] : 0.0f;
+            }
+        }
+        // Groups of four destination columns whose taps are four consecutive
+        // block columns each (nothing clamped): one load per column.
+        bool inner[kTile / 4];
+        for (int i = 0; i < n16; i += 4) {
+            bool ok = true;
+            for (int l = i; l < i + 4; ++l)
+                ok = ok && cx[1][l] == cx[0][l] + 1 && cx[2][l] == cx[0][l] + 2 && cx[3][l] == cx[0][l] + 3;
+            inner[i / 4] = ok;
+        }
+        // Products of block row tag[s] in slot s; block rows that one
+        // destination row reads lie within four consecutive rows, so slot
+        // row & 3 never evicts one of them.
+        alignas(16) float prod[4][4][kTile];
+        int tag[4] = {-1, -1, -1, -1};
+        for (int y = A.top; y < A.bottom; ++y) {
+            const CubicTap& r = row(y);
+            const int64_t sy = int64_t(f.srcRect.top) + r.index;
+            if (sy < f.Sc.top || sy >= f.Sc.bottom)
+                continue;
+            const float(*pr[4])[kTile];
+            for (int j = 0; j < 4; ++j) {
+                const int br = blockRow(sy - 1 + j, K);
+                const int s = br & 3;
+                if (tag[s] != br) {
+                    const T* src = blk + size_t(br) * kw;
+                    for (int i = 0; i < n16; i += 4) {
+                        if (inner[i / 4]) {
+                            // Column l's four products, then transposed.
+                            __m128 p0 = _mm_mul_ps(load4(src + cx[0][i]), _mm_load_ps(cwc[i]));
+                            __m128 p1 = _mm_mul_ps(load4(src + cx[0][i + 1]), _mm_load_ps(cwc[i + 1]));
+                            __m128 p2 = _mm_mul_ps(load4(src + cx[0][i + 2]), _mm_load_ps(cwc[i + 2]));
+                            __m128 p3 = _mm_mul_ps(load4(src + cx[0][i + 3]), _mm_load_ps(cwc[i + 3]));
+                            _MM_TRANSPOSE4_PS(p0, p1, p2, p3);
+                            _mm_store_ps(&prod[s][0][i], p0);
+                            _mm_store_ps(&prod[s][1][i], p1);
+                            _mm_store_ps(&prod[s][2][i], p2);
+                            _mm_store_ps(&prod[s][3][i], p3);
+                        } else {
+                            for (int k = 0; k < 4; ++k)
+                                _mm_store_ps(&prod[s][k][i],
+                                             _mm_mul_ps(gather4(src, &cx[k][i]), _mm_load_ps(&cw[k][i])));
+                        }
+                    }
+                    tag[s] = br;
+                }
+                pr[j] = prod[s];
+            }
+            T* o = out + (y - tileY) * kTile + (A.left - tileX);
+            const __m128 rw[4] = {_mm_set1_ps(r.weight[0]), _mm_set1_ps(r.weight[1]), _mm_set1_ps(r.weight[2]),
+                                  _mm_set1_ps(r.weight[3])};
+            for (int i = 0; i < n16; i += 16) {
+                __m128 acc[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+#pragma GCC unroll 4
+                for (int j = 0; j < 4; ++j)
+#pragma GCC unroll 4
+                    for (int k = 0; k < 4; ++k)
+#pragma GCC unroll 4
+                        for (int q = 0; q < 4; ++q)
+                            acc[q] = _mm_add_ps(acc[q], _mm_mul_ps(_mm_load_ps(&pr[j][k][i + 4 * q]), rw[j]));
+                store16(o + i, acc, allUsed ? nullptr : use + i, n - i);
+            }
+        }
+    }
+};
 
 enum class Filter { Bilinear, Bicubic };
 
 template <Filter K, class T>
 bool runTyped(DataChannel& dst, const DataChannel& src, const Frame& f, ProgressData* progress)
 {
-    if constexpr (K == Filter::Bilinear)
-        return bilinearTyped<T>(dst, src, f, progress);
-    else
-        return bicubicTyped<T>(dst, src, f, progress);
+    if constexpr (K == Filter::Bilinear) {
+        LinearKernel<T> kernel(f);
+        return walkTiles<T>(dst, src, f, progress, kernel);
+    } else {
+        CubicKernel<T> kernel(f);
+        return walkTiles<T>(dst, src, f, progress, kernel);
+    }
 }
 
 template <Filter K>

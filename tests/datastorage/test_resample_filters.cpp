@@ -105,10 +105,23 @@ T outputOf(float v)
     }
 }
 
+// One destination sample of the model, and whether every source sample its
+// taps read holds one value (then the kernel may fill the sample with that
+// value, passed through the output rule, instead of interpolating).
 template <class T>
-void referenceResample(Kind kind, Image<T>& dst, const Image<T>& src, const IRect& dr, const IRect& sr)
+struct ModelSample {
+    bool written = false;
+    T value{};
+    bool oneValue = false;
+    T tapValue{};
+};
+
+// The interpolation formulas for every destination sample of Dc, without any
+// shortcut: the result must not depend on how the destination is tiled.
+template <class T>
+void referenceResample(Kind kind, Image<ModelSample<T>>& out, const Image<T>& src, const IRect& dr, const IRect& sr)
 {
-    const IRect Dc = dr.intersected(IRect(0, 0, dst.w, dst.h));
+    const IRect Dc = dr.intersected(IRect(0, 0, out.w, out.h));
     const IRect Sc = sr.intersected(IRect(0, 0, src.w, src.h));
     if (Dc.isEmpty())
         return;
@@ -116,23 +129,27 @@ void referenceResample(Kind kind, Image<T>& dst, const Image<T>& src, const IRec
     auto clampX = [&](long long x) { return int(std::clamp<long long>(x, 0, src.w - 1)); };
     auto clampY = [&](long long y) { return int(std::clamp<long long>(y, 0, src.h - 1)); };
 
-    auto sample = [&](int x, int y, T& out) {
+    auto sample = [&](int x, int y, ModelSample<T>& m) {
         const float px = position(x - dr.left, int(w), int(W));
         const float py = position(y - dr.top, int(h), int(H));
         const int ix = int(px), iy = int(py);
         const float fx = px - float(ix), fy = py - float(iy);
+        std::vector<T> taps;
         if (kind == Kind::Bilinear) {
             const long long r0 = sr.top + iy, c0 = sr.left + ix;
             if (r0 < Sc.top || r0 >= Sc.bottom || c0 + 1 < Sc.left || c0 >= Sc.right)
                 return;
+            // Inside the source channel the second sample is the neighbour
+            // (also just outside sr); at the channel border the last again.
             const T s00 = src.at(clampX(c0), clampY(r0)), s01 = src.at(clampX(c0 + 1), clampY(r0));
             const T s10 = src.at(clampX(c0), clampY(r0 + 1)), s11 = src.at(clampX(c0 + 1), clampY(r0 + 1));
+            taps = {s00, s01, s10, s11};
             const float w00 = (1 - fy) * (1 - fx), w01 = (1 - fy) * fx, w10 = fy * (1 - fx), w11 = fy * fx;
             if constexpr (std::is_same_v<T, double>) {
                 const double sum = ((s00 * double(w00) + s01 * double(w01)) + s10 * double(w10)) + s11 * double(w11);
-                out = double(std::clamp(float(sum), 0.0f, 1.0f));
+                m.value = double(std::clamp(float(sum), 0.0f, 1.0f));
             } else {
-                out = outputOf<T>(((float(s00) * w00 + float(s01) * w01) + float(s10) * w10) + float(s11) * w11);
+                m.value = outputOf<T>(((float(s00) * w00 + float(s01) * w01) + float(s10) * w10) + float(s11) * w11);
             }
         } else {
             const long long sy = sr.top + iy, sx = sr.left + ix;
@@ -144,42 +161,29 @@ void referenceResample(Kind kind, Image<T>& dst, const Image<T>& src, const IRec
             for (int j = 0; j < 4; ++j)
                 for (int i = 0; i < 4; ++i) {
                     const T s = src.at(clampX(sx - 1 + i), clampY(sy - 1 + j));
+                    taps.push_back(s);
                     if constexpr (std::is_same_v<T, double>)
                         acc = float(double(acc) + (s * double(wx[i])) * double(wy[j]));
                     else
                         acc = acc + (float(s) * wx[i]) * wy[j];
                 }
             if constexpr (std::is_same_v<T, double>)
-                out = double(std::clamp(acc, 0.0f, 1.0f));
+                m.value = double(std::clamp(acc, 0.0f, 1.0f));
             else
-                out = outputOf<T>(acc);
+                m.value = outputOf<T>(acc);
         }
+        m.written = true;
+        m.oneValue = std::all_of(taps.begin(), taps.end(),
+                                 [&](T t) { return std::memcmp(&t, &taps[0], sizeof(T)) == 0; });
+        if constexpr (std::is_same_v<T, double>)
+            m.tapValue = double(std::clamp(float(taps[0]), 0.0f, 1.0f));
+        else
+            m.tapValue = outputOf<T>(float(taps[0]));
     };
 
-    // Per 64 x 64 destination tile: a source area S that lies inside the
-    // source and holds one value gives exactly that value.
-    for (int ty = Dc.top / 64 * 64; ty < Dc.bottom; ty += 64)
-        for (int tx = Dc.left / 64 * 64; tx < Dc.right; tx += 64) {
-            const IRect A = IRect(tx, ty, tx + 64, ty + 64).intersected(Dc);
-            if (A.isEmpty())
-                continue;
-            const IRect S(int(sr.left + (A.left - dr.left) * w / W), int(sr.top + (A.top - dr.top) * h / H),
-                          int(sr.left + ((A.right - dr.left) * w + W - 1) / W),
-                          int(sr.top + ((A.bottom - dr.top) * h + H - 1) / H));
-            if (S.intersected(IRect(0, 0, src.w, src.h)).isEmpty())
-                continue;
-            bool uniform = IRect(0, 0, src.w, src.h).contains(S);
-            for (int y = S.top; uniform && y < S.bottom; ++y)
-                for (int x = S.left; uniform && x < S.right; ++x)
-                    uniform = src.at(x, y) == src.at(S.left, S.top);
-            for (int y = A.top; y < A.bottom; ++y)
-                for (int x = A.left; x < A.right; ++x) {
-                    if (uniform)
-                        dst.at(x, y) = src.at(S.left, S.top);
-                    else
-                        sample(x, y, dst.at(x, y));
-                }
-        }
+    for (int y = Dc.top; y < Dc.bottom; ++y)
+        for (int x = Dc.left; x < Dc.right; ++x)
+            sample(x, y, out.at(x, y));
 }
 
 template <class T>
@@ -213,6 +217,7 @@ struct MapCase {
 const MapCase kCases[] = {
     {"enlarge", {130, 67}, {201, 150}, {0, 0, 130, 67}, {0, 0, 201, 150}},
     {"reduce", {130, 67}, {61, 29}, {0, 0, 130, 67}, {0, 0, 61, 29}},
+    {"reduce by 1.5", {200, 150}, {133, 100}, {0, 0, 200, 150}, {0, 0, 133, 100}},
     {"same size", {130, 67}, {130, 67}, {0, 0, 130, 67}, {0, 0, 130, 67}},
     {"mixed, offset inside", {130, 67}, {150, 90}, {10, 5, 50, 60}, {3, 7, 140, 39}},
     {"rects reach outside", {130, 67}, {150, 80}, {-5, -3, 138, 70}, {-7, 3, 140, 90}},
@@ -224,36 +229,89 @@ const MapCase kCases[] = {
     {"src rect inside wider channel", {130, 67}, {70, 70}, {60, 20, 62, 22}, {0, 0, 70, 70}},
 };
 
+// The source rectangle that a destination part A maps from: start rounded
+// down, end rounded up.
+IRect sourceRectOf(const IRect& A, const IRect& dr, const IRect& sr)
+{
+    const long long W = dr.width(), H = dr.height(), w = sr.width(), h = sr.height();
+    return IRect(int(sr.left + (A.left - dr.left) * w / W), int(sr.top + (A.top - dr.top) * h / H),
+                 int(sr.left + ((A.right - dr.left) * w + W - 1) / W),
+                 int(sr.top + ((A.bottom - dr.top) * h + H - 1) / H));
+}
+
+// Uniform source patches with noise around them. The first is large, so that
+// whole destination tiles read nothing else; the other two are exactly the
+// source rectangle of one destination tile, so that the interpolation of
+// that tile's outer samples reaches the noise next to the patch.
+enum class Patch { Large, FirstTileSource, SecondTileSource };
+
+template <class T>
+void putPatch(Patch patch, Image<T>& src, const MapCase& c)
+{
+    IRect p(0, 0, std::min(src.w, 45), std::min(src.h, 40));
+    if (patch != Patch::Large) {
+        const IRect Dc = c.dstRect.intersected(IRect(0, 0, c.dstSize.width, c.dstSize.height));
+        const int tx = Dc.left / 64 * 64, ty = Dc.top / 64 * 64;
+        IRect A = IRect(tx, ty, tx + 64, ty + 64).intersected(Dc);
+        if (patch == Patch::SecondTileSource) {
+            const IRect candidates[] = {IRect(tx + 64, ty + 64, tx + 128, ty + 128),
+                                        IRect(tx + 64, ty, tx + 128, ty + 64), IRect(tx, ty + 64, tx + 64, ty + 128)};
+            for (const IRect& t : candidates)
+                if (!(A = t.intersected(Dc)).isEmpty())
+                    break;
+            if (A.isEmpty())
+                return;
+        }
+        p = sourceRectOf(A, c.dstRect, c.srcRect).intersected(IRect(0, 0, src.w, src.h));
+    }
+    for (int y = p.top; y < p.bottom; ++y)
+        for (int x = p.left; x < p.right; ++x)
+            src.at(x, y) = src.px[0];
+}
+
 TYPED_TEST(ResampleFiltersTyped, MatchesUntiledModel)
 {
     using T = TypeParam;
     std::mt19937 rng(1234);
-    for (Kind kind : {Kind::Bilinear, Kind::Bicubic}) {
-        for (const MapCase& c : kCases) {
-            SCOPED_TRACE(std::string(c.name) + (kind == Kind::Bilinear ? " bilinear" : " bicubic"));
-            Image<T> src = randomImage<T>(c.srcSize.width, c.srcSize.height, rng);
-            // A uniform patch so that the uniform shortcut is taken too.
-            for (int y = 0; y < std::min(src.h, 40); ++y)
-                for (int x = 0; x < std::min(src.w, 45); ++x)
-                    src.at(x, y) = src.px[0];
-            Image<T> dst = randomImage<T>(c.dstSize.width, c.dstSize.height, rng);
-            DataChannel srcCh = toChannel(src);
-            DataChannel dstCh = toChannel(dst);
+    for (Kind kind : {Kind::Bilinear, Kind::Bicubic})
+        for (Patch patch : {Patch::Large, Patch::FirstTileSource, Patch::SecondTileSource})
+            for (const MapCase& c : kCases) {
+                SCOPED_TRACE(std::string(c.name) + (kind == Kind::Bilinear ? " bilinear" : " bicubic") + " patch " +
+                             std::to_string(int(patch)));
+                Image<T> src = randomImage<T>(c.srcSize.width, c.srcSize.height, rng);
+                putPatch(patch, src, c);
+                const Image<T> before = randomImage<T>(c.dstSize.width, c.dstSize.height, rng);
+                DataChannel srcCh = toChannel(src);
+                DataChannel dstCh = toChannel(before);
+                ASSERT_TRUE(run<T>(kind, dstCh, srcCh, c.dstRect, c.srcRect));
 
-            ASSERT_TRUE(run<T>(kind, dstCh, srcCh, c.dstRect, c.srcRect));
-            referenceResample(kind, dst, src, c.dstRect, c.srcRect);
-
-            const Image<T> got = fromChannel<T>(dstCh);
-            int bad = 0;
-            for (int y = 0; y < dst.h && bad < 5; ++y)
-                for (int x = 0; x < dst.w && bad < 5; ++x)
-                    if (!sameSample(got.at(x, y), dst.at(x, y))) {
-                        ADD_FAILURE() << "at " << x << "," << y << ": " << double(got.at(x, y)) << " expected "
-                                      << double(dst.at(x, y));
-                        ++bad;
+                Image<ModelSample<T>> model{before.w, before.h, std::vector<ModelSample<T>>(before.px.size())};
+                referenceResample(kind, model, src, c.dstRect, c.srcRect);
+                const Image<T> got = fromChannel<T>(dstCh);
+                int bad = 0;
+                for (int y = 0; y < got.h && bad < 5; ++y)
+                    for (int x = 0; x < got.w && bad < 5; ++x) {
+                        const ModelSample<T>& m = model.at(x, y);
+                        const T g = got.at(x, y);
+                        bool ok;
+                        if (!m.written)
+                            ok = sameSample(g, before.at(x, y));
+                        else if (sameSample(g, m.value))
+                            ok = true;
+                        else
+                            // Where every tap reads one value the interpolated
+                            // result is that value up to the rounding of the
+                            // weights (which vanishes for integer samples); the
+                            // kernel may store the value itself.
+                            ok = std::is_floating_point_v<T> && m.oneValue && sameSample(g, m.tapValue) &&
+                                 std::fabs(double(m.value) - double(m.tapValue)) <= 1e-6;
+                        if (!ok) {
+                            ADD_FAILURE() << "at " << x << "," << y << ": " << double(g) << " expected "
+                                          << (m.written ? double(m.value) : double(before.at(x, y)));
+                            ++bad;
+                        }
                     }
-        }
-    }
+            }
 }
 
 TYPED_TEST(ResampleFiltersTyped, UniformInputGivesUniformOutput)
@@ -336,6 +394,26 @@ TEST(ResampleFilters, FloatResultsAreClampedToUnitRange)
     }
 }
 
+TEST(ResampleFilters, UniformFloatAndDoubleAreasFollowTheOutputRule)
+{
+    // Whole destination tiles whose taps read one value are filled without
+    // interpolating; the value still goes through the output rule, so it
+    // matches the interpolated samples next to it: clamped to 0 ... 1 and,
+    // for double, rounded to single precision.
+    const Image<float> f{100, 90, std::vector<float>(100 * 90, 2.0f)};
+    const Image<double> d{100, 90, std::vector<double>(100 * 90, 0.1)};
+    DataChannel fCh = toChannel(f), dCh = toChannel(d);
+    for (Kind kind : {Kind::Bilinear, Kind::Bicubic}) {
+        DataChannel fOut(ISize(150, 130), ChannelType_Float), dOut(ISize(150, 130), ChannelType_Double);
+        ASSERT_TRUE(run<float>(kind, fOut, fCh, IRect(0, 0, 150, 130), IRect(0, 0, 100, 90)));
+        ASSERT_TRUE(run<double>(kind, dOut, dCh, IRect(0, 0, 150, 130), IRect(0, 0, 100, 90)));
+        for (float v : fromChannel<float>(fOut).px)
+            ASSERT_EQ(v, 1.0f);
+        for (double v : fromChannel<double>(dOut).px)
+            ASSERT_EQ(v, double(0.1f));
+    }
+}
+
 TEST(ResampleFilters, BicubicStepEdgeOvershootIsClamped)
 {
     Image<uint8_t> src{8, 1, {0, 0, 0, 0, 255, 255, 255, 255}};
@@ -376,25 +454,45 @@ TEST(ResampleFilters, TwoColumnSourceRectBlendsWithNeighbourOrRepeatsAtBorder)
     EXPECT_EQ(b[7], 100);
 }
 
-TEST(ResampleFilters, UniformSourceAreaGivesItsValueNextToOtherValues)
+TEST(ResampleFilters, UniformAreaKeepsItsValueOnlyWhereEveryTapReadsIt)
 {
-    // Columns 0 ... 31 hold 200, the rest noise; a 2x enlargement maps the
-    // first destination tile onto S = (0, 0, 32, 32), which is uniform, so
-    // even column 63 (whose taps reach column 32) is exactly 200.
-    std::mt19937 rng(11);
-    Image<uint8_t> src = randomImage<uint8_t>(130, 67, rng);
+    // Columns 0 ... 31 hold 200, columns 32 on hold 0; rows are all alike. In
+    // a 2x enlargement the first destination tile maps onto source columns
+    // 0 ... 31, a uniform area, but its last columns interpolate across the
+    // step: the result must not show the destination tile border.
+    Image<uint8_t> src{130, 67, std::vector<uint8_t>(130 * 67, 0)};
     for (int y = 0; y < 67; ++y)
         for (int x = 0; x < 32; ++x)
             src.at(x, y) = 200;
-    src.at(32, 10) = 0;
     DataChannel srcCh = toChannel(src);
-    for (Kind kind : {Kind::Bilinear, Kind::Bicubic}) {
+    struct Expect {
+        Kind kind;
+        int lastExact; // destination columns 0 ... lastExact are exactly 200
+        std::vector<std::pair<int, int>> columns;
+    };
+    const Expect expects[] = {
+        // Position 31.25 and 31.75: 200 * 0.75 and 200 * 0.25.
+        {Kind::Bilinear, 62, {{63, 150}, {64, 50}, {65, 0}}},
+        // Column 61 (position 30.25) is the first to reach column 32, with
+        // the negative weight K(1.75) = -0.03515625: 200 * 1.03515625.
+        // Columns 63 and 64 have taps 200, 200, 0, 0 with weights summing to
+        // 0.7734375 and 0.2265625.
+        {Kind::Bicubic, 60, {{61, 207}, {62, 221}, {63, 155}, {64, 45}, {67, 0}}},
+    };
+    for (const Expect& e : expects) {
+        SCOPED_TRACE(e.kind == Kind::Bilinear ? "bilinear" : "bicubic");
         DataChannel dstCh(ISize(260, 134), ChannelType_UInt8);
-        ASSERT_TRUE(run<uint8_t>(kind, dstCh, srcCh, IRect(0, 0, 260, 134), IRect(0, 0, 130, 67)));
+        ASSERT_TRUE(run<uint8_t>(e.kind, dstCh, srcCh, IRect(0, 0, 260, 134), IRect(0, 0, 130, 67)));
         const Image<uint8_t> got = fromChannel<uint8_t>(dstCh);
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 134; ++y) {
+            for (int x = 0; x <= e.lastExact; ++x)
                 ASSERT_EQ(got.at(x, y), 200) << x << "," << y;
+            for (const auto& [x, v] : e.columns)
+                ASSERT_EQ(got.at(x, y), v) << x << "," << y;
+            // The uniform area right of the step gives exactly 0.
+            for (int x = 70; x < 260; ++x)
+                ASSERT_EQ(got.at(x, y), 0) << x << "," << y;
+        }
     }
 }
 

@@ -76,8 +76,8 @@ double tolerance()
 }
 
 // Smooth structure plus noise, so that both flat and busy areas occur, but
-// no area is exactly uniform (our kernels fill uniform areas without
-// interpolating).
+// no area is exactly uniform (our kernels fill areas whose taps all read one
+// value without interpolating).
 template <class T>
 std::vector<T> testImage(int w, int h, std::mt19937& rng)
 {
@@ -190,37 +190,44 @@ TEST(ResampleVsOpenCV, Bicubic16Bit) { run<uint16_t>(Kind::Bicubic, "16-bit"); }
 TEST(ResampleVsOpenCV, BicubicFloat) { run<float>(Kind::Bicubic, "float"); }
 
 // A uniform area that ends exactly where a destination tile's source
-// rectangle ends: the interpolation of the tile's last columns reaches the
-// first column past the area (weight 0.25 here), but the uniform shortcut
-// fills the tile with the area's value. OpenCV gives 150 and 50 at columns
-// 63 and 64 of this 2x enlargement of a 200 | 0 step at source column 32; the
-// kernels give 200 and 0, a hard edge on the tile border. Disabled until the
-// shortcut tests the samples the interpolation actually reads (S widened by
-// the kernel's margin).
-TEST(ResampleVsOpenCV, DISABLED_UniformAreaEndingAtTileSourceEdge)
+// rectangle ends: the interpolation of the tile's outer columns reaches past
+// the area, so a shortcut that looked only at the tile's source rectangle
+// would fill the tile with the area's value and leave a hard edge on the tile
+// border. In the 2x enlargement of a 200 | 0 step at source column 32 OpenCV
+// gives 150 and 50 at destination columns 63 and 64 (the bilinear tap of
+// column 63 reaches source column 32 with weight 0.25); in the reduction by
+// 1.5 of a step at column 96 the bicubic taps of column 63 reach column 96
+// with a negative weight (about 221 instead of 200).
+TEST(ResampleVsOpenCV, UniformAreaEndingAtTileSourceEdge)
 {
-    const int w = 100, h = 20, W = 200, H = 40;
-    std::vector<uint8_t> px(size_t(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            px[size_t(y) * w + x] = x < 32 ? 200 : 0;
-    DataChannel in(ISize(w, h), ChannelType_UInt8);
-    setData(in, IRect(0, 0, w, h), px.data(), unsigned(w));
-    cv::Mat theirs;
-    for (Kind kind : {Kind::Bilinear, Kind::Bicubic}) {
-        DataChannel out(ISize(W, H), ChannelType_UInt8);
-        if (kind == Kind::Bilinear) {
-            ASSERT_TRUE(resampleBilinear(out, in, IRect(0, 0, W, H), IRect(0, 0, w, h), nullptr));
-            cv::resize(cv::Mat(h, w, CV_8UC1, px.data()), theirs, cv::Size(W, H), 0, 0, cv::INTER_LINEAR);
-        } else {
-            ASSERT_TRUE(resampleBicubic(out, in, IRect(0, 0, W, H), IRect(0, 0, w, h), nullptr));
-            cv::resize(cv::Mat(h, w, CV_8UC1, px.data()), theirs, cv::Size(W, H), 0, 0, cv::INTER_CUBIC);
+    struct Case {
+        int w, W, step;
+    };
+    for (const Case& c : {Case{100, 200, 32}, Case{300, 200, 96}}) {
+        const int w = c.w, h = 20, W = c.W, H = 40;
+        std::vector<uint8_t> px(size_t(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                px[size_t(y) * w + x] = x < c.step ? 200 : 0;
+        DataChannel in(ISize(w, h), ChannelType_UInt8);
+        setData(in, IRect(0, 0, w, h), px.data(), unsigned(w));
+        cv::Mat theirs;
+        for (Kind kind : {Kind::Bilinear, Kind::Bicubic}) {
+            DataChannel out(ISize(W, H), ChannelType_UInt8);
+            if (kind == Kind::Bilinear) {
+                ASSERT_TRUE(resampleBilinear(out, in, IRect(0, 0, W, H), IRect(0, 0, w, h), nullptr));
+                cv::resize(cv::Mat(h, w, CV_8UC1, px.data()), theirs, cv::Size(W, H), 0, 0, cv::INTER_LINEAR);
+            } else {
+                ASSERT_TRUE(resampleBicubic(out, in, IRect(0, 0, W, H), IRect(0, 0, w, h), nullptr));
+                cv::resize(cv::Mat(h, w, CV_8UC1, px.data()), theirs, cv::Size(W, H), 0, 0, cv::INTER_CUBIC);
+            }
+            std::vector<uint8_t> ours(size_t(W) * H);
+            getData(out, IRect(0, 0, W, H), ours.data(), unsigned(W));
+            for (int y = 8; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    ASSERT_NEAR(int(ours[size_t(y) * W + x]), int(theirs.at<uint8_t>(y, x)), 1)
+                        << (kind == Kind::Bilinear ? "bilinear " : "bicubic ") << w << " -> " << W << " at (" << x
+                        << ", " << y << ")";
         }
-        std::vector<uint8_t> ours(size_t(W) * H);
-        getData(out, IRect(0, 0, W, H), ours.data(), unsigned(W));
-        for (int y = 8; y < H; ++y)
-            for (int x = 0; x < W; ++x)
-                ASSERT_NEAR(int(ours[size_t(y) * W + x]), int(theirs.at<uint8_t>(y, x)), 1)
-                    << (kind == Kind::Bilinear ? "bilinear" : "bicubic") << " at (" << x << ", " << y << ")";
     }
 }

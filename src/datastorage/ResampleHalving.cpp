@@ -2,12 +2,15 @@
 
 #include "datastorage/DataChannel.h"
 #include "datastorage/Progress.h"
+#include "datastorage/SimdLevel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+
+#include <emmintrin.h>
 
 namespace Ilvex::DataStorage {
 
@@ -76,9 +79,10 @@ struct NearestFilter {
 // at the tile origin) into the destination tile. Each destination sample
 // takes the samples of its 2 x 2 block that lie inside the part: a full
 // block, a vertical pair (odd right edge), a horizontal pair (odd bottom
-// edge) or a single corner sample, which is copied.
+// edge) or a single corner sample, which is copied. The general form: it
+// handles any part, including odd starts, one sample at a time.
 template <class T, class Filter>
-void reducePart(T* dstTile, const T* srcTile, int x0, int y0, int x1, int y1)
+void reducePartGeneral(T* dstTile, const T* srcTile, int x0, int y0, int x1, int y1)
 {
     const int dx0 = x0 / 2, dx1 = (x1 + 1) / 2;
     const int dy0 = y0 / 2, dy1 = (y1 + 1) / 2;
@@ -103,6 +107,259 @@ void reducePart(T* dstTile, const T* srcTile, int x0, int y0, int x1, int y1)
     }
 }
 
+// ---- Rows of full blocks -----------------------------------------------------
+// out[i] is made from the block r0[2i], r0[2i + 1] (top) and r1[2i], r1[2i + 1]
+// (bottom), i < n. With vec the SSE2 steps run first and the scalar filter
+// takes the remainder; both give the same bits: the integer means widen to
+// 16-bit (8-bit samples) or 32-bit lanes (16-bit samples) and add exactly,
+// the floating ones add in the scalar order ((s00 + s01) + s10) + s11 per lane
+// (the build keeps -ffp-contract=off, so no step is fused).
+
+template <class T>
+void smoothRow(T* out, const T* r0, const T* r1, int n, bool vec);
+
+template <>
+void smoothRow<uint8_t>(uint8_t* out, const uint8_t* r0, const uint8_t* r1, int n, bool vec)
+{
+    int i = 0;
+    if (vec) {
+        const __m128i low = _mm_set1_epi16(0x00ff);
+        const __m128i two = _mm_set1_epi16(2);
+        // Block sums of 16 bytes of each row: at most 4 x 255 + 2, which fits
+        // a 16-bit lane.
+        auto sums = [&](__m128i a, __m128i b) {
+            __m128i s = _mm_add_epi16(_mm_and_si128(a, low), _mm_srli_epi16(a, 8));
+            s = _mm_add_epi16(s, _mm_and_si128(b, low));
+            s = _mm_add_epi16(s, _mm_srli_epi16(b, 8));
+            return _mm_srli_epi16(_mm_add_epi16(s, two), 2);
+        };
+        for (; i + 16 <= n; i += 16) {
+            const uint8_t* p0 = r0 + 2 * i;
+            const uint8_t* p1 = r1 + 2 * i;
+            const __m128i lo = sums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p0)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1)));
+            const __m128i hi = sums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p0 + 16)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + 16)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+        }
+    }
+    for (; i < n; ++i)
+        out[i] = SmoothFilter<uint8_t>::block(r0[2 * i], r0[2 * i + 1], r1[2 * i], r1[2 * i + 1]);
+}
+
+// 32-bit lanes holding values below 65536, packed to 16 bits: sign-extending
+// the low half first makes the signed saturating pack (SSE2 has no unsigned
+// 32-to-16 pack) keep the bits unchanged.
+inline __m128i packLow16(__m128i a, __m128i b)
+{
+    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(a, 16), 16),
+                           _mm_srai_epi32(_mm_slli_epi32(b, 16), 16));
+}
+
+template <>
+void smoothRow<uint16_t>(uint16_t* out, const uint16_t* r0, const uint16_t* r1, int n, bool vec)
+{
+    int i = 0;
+    if (vec) {
+        const __m128i low = _mm_set1_epi32(0xffff);
+        const __m128i two = _mm_set1_epi32(2);
+        auto sums = [&](__m128i a, __m128i b) {
+            __m128i s = _mm_add_epi32(_mm_and_si128(a, low), _mm_srli_epi32(a, 16));
+            s = _mm_add_epi32(s, _mm_and_si128(b, low));
+            s = _mm_add_epi32(s, _mm_srli_epi32(b, 16));
+            return _mm_srli_epi32(_mm_add_epi32(s, two), 2);
+        };
+        for (; i + 8 <= n; i += 8) {
+            const uint16_t* p0 = r0 + 2 * i;
+            const uint16_t* p1 = r1 + 2 * i;
+            const __m128i lo = sums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p0)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1)));
+            const __m128i hi = sums(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p0 + 8)),
+                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + 8)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), packLow16(lo, hi));
+        }
+    }
+    for (; i < n; ++i)
+        out[i] = SmoothFilter<uint16_t>::block(r0[2 * i], r0[2 * i + 1], r1[2 * i], r1[2 * i + 1]);
+}
+
+template <>
+void smoothRow<float>(float* out, const float* r0, const float* r1, int n, bool vec)
+{
+    int i = 0;
+    if (vec) {
+        const __m128 quarter = _mm_set1_ps(0.25f);
+        for (; i + 4 <= n; i += 4) {
+            const __m128 a0 = _mm_loadu_ps(r0 + 2 * i), a1 = _mm_loadu_ps(r0 + 2 * i + 4);
+            const __m128 b0 = _mm_loadu_ps(r1 + 2 * i), b1 = _mm_loadu_ps(r1 + 2 * i + 4);
+            const __m128 s00 = _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 s01 = _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(3, 1, 3, 1));
+            const __m128 s10 = _mm_shuffle_ps(b0, b1, _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 s11 = _mm_shuffle_ps(b0, b1, _MM_SHUFFLE(3, 1, 3, 1));
+            const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_add_ps(s00, s01), s10), s11);
+            _mm_storeu_ps(out + i, _mm_mul_ps(sum, quarter));
+        }
+    }
+    for (; i < n; ++i)
+        out[i] = SmoothFilter<float>::block(r0[2 * i], r0[2 * i + 1], r1[2 * i], r1[2 * i + 1]);
+}
+
+template <>
+void smoothRow<double>(double* out, const double* r0, const double* r1, int n, bool vec)
+{
+    int i = 0;
+    if (vec) {
+        const __m128d quarter = _mm_set1_pd(0.25);
+        for (; i + 2 <= n; i += 2) {
+            const __m128d a0 = _mm_loadu_pd(r0 + 2 * i), a1 = _mm_loadu_pd(r0 + 2 * i + 2);
+            const __m128d b0 = _mm_loadu_pd(r1 + 2 * i), b1 = _mm_loadu_pd(r1 + 2 * i + 2);
+            const __m128d sum = _mm_add_pd(
+                _mm_add_pd(_mm_add_pd(_mm_unpacklo_pd(a0, a1), _mm_unpackhi_pd(a0, a1)), _mm_unpacklo_pd(b0, b1)),
+                _mm_unpackhi_pd(b0, b1));
+            _mm_storeu_pd(out + i, _mm_mul_pd(sum, quarter));
+        }
+    }
+    for (; i < n; ++i)
+        out[i] = SmoothFilter<double>::block(r0[2 * i], r0[2 * i + 1], r1[2 * i], r1[2 * i + 1]);
+}
+
+// Nearest: integer samples always have keys below 65536, so every block
+// gives its top-right sample and the bottom row is never read.
+template <class T>
+void nearestRow(T* out, const T* r0, const T* r1, int n, bool vec);
+
+template <>
+void nearestRow<uint8_t>(uint8_t* out, const uint8_t* r0, const uint8_t*, int n, bool vec)
+{
+    int i = 0;
+    if (vec) {
+        for (; i + 16 <= n; i += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + 2 * i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + 2 * i + 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8)));
+        }
+    }
+    for (; i < n; ++i)
+        out[i] = r0[2 * i + 1];
+}
+
+template <>
+void nearestRow<uint16_t>(uint16_t* out, const uint16_t* r0, const uint16_t*, int n, bool vec)
+{
+    int i = 0;
+    if (vec) {
+        for (; i + 8 <= n; i += 8) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + 2 * i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + 2 * i + 8));
+            // The odd samples, sign-extended: the signed pack keeps their bits.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_packs_epi32(_mm_srai_epi32(a, 16), _mm_srai_epi32(b, 16)));
+        }
+    }
+    for (; i < n; ++i)
+        out[i] = r0[2 * i + 1];
+}
+
+// Floating samples above -1 and below 65536 truncate to keys below 65536:
+// such a block gives its top-right sample. Any other block (NaN fails both
+// comparisons) takes the key rule.
+template <class T>
+inline bool smallKey(T s)
+{
+    return s > T(-1) && s < T(65536);
+}
+
+template <class T>
+inline T nearestBlock(const T* r0, const T* r1, int i)
+{
+    const T s00 = r0[2 * i], s01 = r0[2 * i + 1], s10 = r1[2 * i], s11 = r1[2 * i + 1];
+    if (smallKey(s00) && smallKey(s01) && smallKey(s10) && smallKey(s11))
+        return s01;
+    return NearestFilter<T>::block(s00, s01, s10, s11);
+}
+
+template <>
+void nearestRow<float>(float* out, const float* r0, const float* r1, int n, bool vec)
+{
+    int i = 0;
+    if (vec) {
+        const __m128 lo = _mm_set1_ps(-1.0f), hi = _mm_set1_ps(65536.0f);
+        auto inRange = [&](__m128 v) { return _mm_and_ps(_mm_cmpgt_ps(v, lo), _mm_cmplt_ps(v, hi)); };
+        for (; i + 4 <= n; i += 4) {
+            const __m128 a0 = _mm_loadu_ps(r0 + 2 * i), a1 = _mm_loadu_ps(r0 + 2 * i + 4);
+            const __m128 b0 = _mm_loadu_ps(r1 + 2 * i), b1 = _mm_loadu_ps(r1 + 2 * i + 4);
+            const __m128 ok = _mm_and_ps(_mm_and_ps(inRange(a0), inRange(a1)), _mm_and_ps(inRange(b0), inRange(b1)));
+            if (_mm_movemask_ps(ok) == 0xf) {
+                _mm_storeu_ps(out + i, _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(3, 1, 3, 1)));
+            } else {
+                for (int k = i; k < i + 4; ++k)
+                    out[k] = nearestBlock(r0, r1, k);
+            }
+        }
+    }
+    for (; i < n; ++i)
+        out[i] = nearestBlock(r0, r1, i);
+}
+
+template <>
+void nearestRow<double>(double* out, const double* r0, const double* r1, int n, bool vec)
+{
+    int i = 0;
+    if (vec) {
+        const __m128d lo = _mm_set1_pd(-1.0), hi = _mm_set1_pd(65536.0);
+        auto inRange = [&](__m128d v) { return _mm_and_pd(_mm_cmpgt_pd(v, lo), _mm_cmplt_pd(v, hi)); };
+        for (; i + 2 <= n; i += 2) {
+            const __m128d a0 = _mm_loadu_pd(r0 + 2 * i), a1 = _mm_loadu_pd(r0 + 2 * i + 2);
+            const __m128d b0 = _mm_loadu_pd(r1 + 2 * i), b1 = _mm_loadu_pd(r1 + 2 * i + 2);
+            const __m128d ok = _mm_and_pd(_mm_and_pd(inRange(a0), inRange(a1)), _mm_and_pd(inRange(b0), inRange(b1)));
+            if (_mm_movemask_pd(ok) == 0x3) {
+                _mm_storeu_pd(out + i, _mm_unpackhi_pd(a0, a1));
+            } else {
+                out[i] = nearestBlock(r0, r1, i);
+                out[i + 1] = nearestBlock(r0, r1, i + 1);
+            }
+        }
+    }
+    for (; i < n; ++i)
+        out[i] = nearestBlock(r0, r1, i);
+}
+
+template <class T, template <class> class Filter>
+inline void blockRow(T* out, const T* r0, const T* r1, int n, bool vec)
+{
+    if constexpr (std::is_same_v<Filter<T>, SmoothFilter<T>>)
+        smoothRow<T>(out, r0, r1, n, vec);
+    else
+        nearestRow<T>(out, r0, r1, n, vec);
+}
+
+// The part of one source tile: the full blocks row by row, then the odd
+// right column and the odd bottom row (with the corner) by the general form,
+// which pairs them the same way. A part with an odd start keeps the general
+// form throughout.
+template <class T, template <class> class Filter>
+void reducePart(T* dstTile, const T* srcTile, int x0, int y0, int x1, int y1, bool vec)
+{
+    if ((x0 | y0) & 1) {
+        reducePartGeneral<T, Filter<T>>(dstTile, srcTile, x0, y0, x1, y1);
+        return;
+    }
+    const int xe = x0 + ((x1 - x0) & ~1);
+    const int ye = y0 + ((y1 - y0) & ~1);
+    if (xe > x0 && ye > y0) {
+        const int n = (xe - x0) / 2;
+        const T* src = srcTile + (y0 % TileSide) * TileSide + x0 % TileSide;
+        T* dst = dstTile + ((y0 / 2) % TileSide) * TileSide + (x0 / 2) % TileSide;
+        for (int y = y0; y < ye; y += 2, src += 2 * TileSide, dst += TileSide)
+            blockRow<T, Filter>(dst, src, src + TileSide, n, vec);
+    }
+    if (xe < x1)
+        reducePartGeneral<T, Filter<T>>(dstTile, srcTile, xe, y0, x1, y1);
+    if (ye < y1 && xe > x0)
+        reducePartGeneral<T, Filter<T>>(dstTile, srcTile, x0, ye, xe, y1);
+}
+
 template <class T>
 void fillPart(T* dstTile, const T& value, int x0, int y0, int x1, int y1)
 {
@@ -114,6 +371,64 @@ void fillPart(T* dstTile, const T& value, int x0, int y0, int x1, int y1)
         else
             std::fill(out, out + n, value);
     }
+}
+
+// Asks for the cache lines of the rows y0, y0 + step, ... below y1 of a
+// source tile at once (at most 4 KB; the hardware prefetcher follows on from
+// there). Every tile is a separate block, on which the prefetcher would
+// otherwise start cold and fetch line by line behind the loads.
+template <class T>
+inline void prefetchRows(const T* tile, int y0, int y1, int step)
+{
+    constexpr int linesPerRow = int(sizeof(T) * TileSide / 64);
+    int budget = 64;
+    for (int y = y0; y < y1 && budget > 0; y += step, budget -= linesPerRow) {
+        const char* row = reinterpret_cast<const char*>(tile + (y % TileSide) * TileSide);
+        for (int k = 0; k < linesPerRow; ++k)
+            _mm_prefetch(row + 64 * k, _MM_HINT_T0);
+    }
+}
+
+// Whether the filter reads the bottom row of full blocks: the nearest filter
+// on integer samples takes the top-right sample only.
+template <class T, template <class> class Filter>
+constexpr bool readsBottomRows()
+{
+    return !(std::is_integral_v<T> && std::is_same_v<Filter<T>, NearestFilter<T>>);
+}
+
+// Whether destination tile (dtx, dty) comes out uniform as a whole: the call
+// covers its valid area and every source tile that feeds it is uniform with
+// one value (compared bitwise). Such a tile takes the cached uniform tile of
+// that value instead of a private copy that would be filled and probed.
+template <class T>
+bool uniformDestinationTile(const DataChannel& dst, const DataChannel& src, const IRect& srcRect,
+                            const IRect& dstRect, int dtx, int dty, int tx0, int tx1, int ty0, int ty1,
+                            T* value)
+{
+    const IRect valid = dst.validTileRect(dty * dst.tilesX() + dtx);
+    if (dstRect.left > valid.left || dstRect.top > valid.top || dstRect.right < valid.right
+        || dstRect.bottom < valid.bottom)
+        return false;
+    bool first = true;
+    for (int ty = std::max(ty0, 2 * dty); ty < std::min(ty1, 2 * dty + 2); ++ty) {
+        for (int tx = std::max(tx0, 2 * dtx); tx < std::min(tx1, 2 * dtx + 2); ++tx) {
+            if (std::max(srcRect.left, TileSide * tx) >= std::min(srcRect.right, TileSide * tx + TileSide)
+                || std::max(srcRect.top, TileSide * ty) >= std::min(srcRect.bottom, TileSide * ty + TileSide))
+                continue;
+            const int slot = ty * src.tilesX() + tx;
+            if (!src.isTileUniform(slot))
+                return false;
+            T v;
+            src.tileValue(slot, &v);
+            if (first)
+                *value = v;
+            else if (std::memcmp(&v, value, sizeof(T)) != 0)
+                return false;
+            first = false;
+        }
+    }
+    return !first;
 }
 
 template <class T, template <class> class Filter>
@@ -131,6 +446,15 @@ bool reduceBy2Typed(DataChannel& dst, const DataChannel& src, const IRect& srcRe
     if (progress)
         progress->setTotal((tx1 - tx0) * (ty1 - ty0));
 
+    const bool vec = getSimdLevel() >= 1;
+    // Whole uniform destination tiles are set at once. Not with a progress
+    // object: a cancel after one source tile must leave only that tile's
+    // quarter written. Not within one channel either, where setting a tile
+    // could change a source tile still to be read.
+    const bool wholeTiles = !progress && &src != &dst;
+    const IRect dstRect(srcRect.left / 2, srcRect.top / 2, (srcRect.right + 1) / 2, (srcRect.bottom + 1) / 2);
+    int checkedSlot = -1;
+    bool checkedUniform = false;
     DataChannel::TileReadWrite out(&dst, -1, 0);
     for (int ty = ty0; ty < ty1; ++ty) {
         for (int tx = tx0; tx < tx1; ++tx) {
@@ -138,8 +462,24 @@ bool reduceBy2Typed(DataChannel& dst, const DataChannel& src, const IRect& srcRe
             const int x1 = std::min(srcRect.right, TileSide * tx + TileSide);
             const int y0 = std::max(srcRect.top, TileSide * ty);
             const int y1 = std::min(srcRect.bottom, TileSide * ty + TileSide);
-            if (x0 < x1 && y0 < y1) {
-                out.switchTo((ty / 2) * dst.tilesX() + tx / 2);
+            const int dslot = (ty / 2) * dst.tilesX() + tx / 2;
+            if (x0 < x1 && y0 < y1 && wholeTiles && dslot != checkedSlot) {
+                // Decided once per destination tile; on its later source
+                // tiles the same test (the source does not change) finds
+                // the tile already set.
+                T value;
+                checkedSlot = dslot;
+                checkedUniform = uniformDestinationTile<T>(dst, src, srcRect, dstRect, tx / 2, ty / 2, tx0, tx1,
+                                                           ty0, ty1, &value);
+                const bool firstSource = tx == std::max(tx0, tx & ~1) && ty == std::max(ty0, ty & ~1);
+                if (checkedUniform && firstSource) {
+                    if (out.tileNum() == dslot)
+                        out.release();
+                    dst.setTileValue(dslot, &value);
+                }
+            }
+            if (x0 < x1 && y0 < y1 && !(wholeTiles && checkedUniform)) {
+                out.switchTo(dslot);
                 T* dstTile = out.dataAs<T>();
                 const int slot = ty * src.tilesX() + tx;
                 if (src.isTileUniform(slot)) {
@@ -148,7 +488,8 @@ bool reduceBy2Typed(DataChannel& dst, const DataChannel& src, const IRect& srcRe
                     fillPart<T>(dstTile, value, x0, y0, x1, y1);
                 } else {
                     DataChannel::TileReadOnly in(&src, slot);
-                    reducePart<T, Filter<T>>(dstTile, in.dataAs<T>(), x0, y0, x1, y1);
+                    prefetchRows<T>(in.dataAs<T>(), y0, y1, readsBottomRows<T, Filter>() ? 1 : 2);
+                    reducePart<T, Filter>(dstTile, in.dataAs<T>(), x0, y0, x1, y1, vec);
                 }
             }
             if (progress) {

@@ -5,12 +5,14 @@
 #include "datastorage/DataChannel.h"
 #include "datastorage/Progress.h"
 #include "datastorage/Resample.h"
+#include "datastorage/SimdLevel.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -494,6 +496,193 @@ TEST(ResampleCancel, FirstTileDoneThenFalse)
                     ASSERT_EQ(d.at(x, y), 0) << c.name << " wrote (" << x << ", " << y << ")";
             }
     }
+}
+
+// ---- Vector and scalar halving paths -------------------------------------------
+
+// Restores the detected SIMD level however a test ends.
+class HalvingPaths : public ::testing::Test {
+protected:
+    void TearDown() override { Testing::overrideSimdLevel(-1); }
+};
+
+// Every shape against the model with the vector rows and with the scalar
+// ones: whole multi-tile channels, odd right and bottom edges inside and at
+// tile borders, row lengths that leave a scalar tail after the vector steps.
+template <class T>
+void checkHalvingShapes()
+{
+    SCOPED_TRACE(typeid(T).name());
+    checkHalving<T>(256, 130, IRect(0, 0, 256, 130));
+    checkHalving<T>(200, 131, IRect(0, 0, 199, 131));
+    checkHalving<T>(200, 150, IRect(2, 4, 187, 131));
+    checkHalving<T>(200, 150, IRect(64, 62, 129, 129));
+    checkHalving<T>(40, 9, IRect(0, 0, 35, 9));
+    checkHalving<T>(3, 3, IRect(0, 0, 3, 3));
+}
+
+TEST_F(HalvingPaths, VectorAndScalarRowsMatchTheModel)
+{
+    for (int level : {0, 1}) {
+        Testing::overrideSimdLevel(level);
+        SCOPED_TRACE("SIMD level " + std::to_string(level));
+        checkHalvingShapes<uint8_t>();
+        checkHalvingShapes<uint16_t>();
+        checkHalvingShapes<float>();
+        checkHalvingShapes<double>();
+    }
+}
+
+// Extreme samples: integer limits (the widest sums), and floating values
+// around the key range of the nearest rule (-1, 65536), huge values and NaN,
+// sprinkled so that some vector groups are wholly inside the range and
+// others not.
+template <class T>
+Img<T> extremeImage(int w, int h, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    Img<T> img(w, h);
+    std::vector<T> special;
+    if constexpr (std::is_integral_v<T>)
+        special = {T(0), T(1), T(~T(0)), T(~T(0) - 1)};
+    else
+        special = {T(-1), T(-1.5), T(-0.5), T(65535.75), T(65536), T(65536.5), T(-65536), T(1e12), T(-3e9),
+                   std::numeric_limits<T>::quiet_NaN(), std::numeric_limits<T>::infinity(), T(0.25)};
+    for (T& s : img.v)
+        s = rng() % 8 == 0 ? special[rng() % special.size()] : randomSample<T>(rng);
+    return img;
+}
+
+template <class T>
+void checkPathsAgree()
+{
+    SCOPED_TRACE(typeid(T).name());
+    const int w = 199, h = 133;
+    const Img<T> s = extremeImage<T>(w, h, 99);
+    const DataChannel src = toChannel(s);
+    const IRect rects[] = {IRect(0, 0, w, h), IRect(2, 6, 151, 101)};
+    for (const IRect& sr : rects) {
+        const IRect dr(sr.left / 2, sr.top / 2, (sr.right + 1) / 2, (sr.bottom + 1) / 2);
+        for (bool smooth : {true, false}) {
+            Img<T> got[2] = {Img<T>((w + 1) / 2, (h + 1) / 2, T(3)), Img<T>((w + 1) / 2, (h + 1) / 2, T(3))};
+            for (int level : {0, 1}) {
+                Testing::overrideSimdLevel(level);
+                DataChannel dst = toChannel(got[level]);
+                EXPECT_TRUE(smooth ? reduceBy2Smooth(dst, src, dr, sr, nullptr)
+                                   : reduceBy2Nearest(dst, src, dr, sr, nullptr));
+                got[level] = fromChannel<T>(dst);
+            }
+            expectSameBits(got[0], got[1], std::string(smooth ? "smooth" : "nearest") + " vector vs scalar");
+        }
+    }
+}
+
+TEST_F(HalvingPaths, VectorAndScalarAgreeOnExtremeSamples)
+{
+    checkPathsAgree<uint8_t>();
+    checkPathsAgree<uint16_t>();
+    checkPathsAgree<float>();
+    checkPathsAgree<double>();
+
+    // The widest integer sums round exactly: (4 x max + 2) >> 2 is max, and
+    // three maxima with a zero give (3 max + 2) >> 2, not a chain of
+    // rounded pairwise averages.
+    for (int level : {0, 1}) {
+        Testing::overrideSimdLevel(level);
+        Img<uint16_t> s(64, 2, 65535);
+        s.at(0, 0) = 0;
+        s.at(3, 1) = 1;
+        const Img<uint16_t> d = runKernel(reduceBy2Smooth, s, IRect(0, 0, 64, 2), Img<uint16_t>(32, 1), IRect(0, 0, 32, 1));
+        EXPECT_EQ(d.at(0, 0), (3 * 65535 + 2) >> 2) << level;
+        EXPECT_EQ(d.at(1, 0), (3 * 65535 + 1 + 2) >> 2) << level;
+        EXPECT_EQ(d.at(31, 0), 65535) << level;
+        Img<uint8_t> b(64, 2, 255);
+        b.at(0, 0) = 0;
+        b.at(2, 0) = 1;
+        b.at(2, 1) = 1;
+        b.at(3, 0) = 1;
+        const Img<uint8_t> e = runKernel(reduceBy2Smooth, b, IRect(0, 0, 64, 2), Img<uint8_t>(32, 1), IRect(0, 0, 32, 1));
+        EXPECT_EQ(e.at(0, 0), (3 * 255 + 2) >> 2) << level;
+        EXPECT_EQ(e.at(1, 0), (3 + 255 + 2) >> 2) << level;
+        EXPECT_EQ(e.at(31, 0), 255) << level;
+    }
+}
+
+// Blocks whose keys leave the small range inside a row long enough for the
+// vector steps: each such block follows the key rule, its neighbours give
+// their top-right sample.
+TEST_F(HalvingPaths, NearestKeyRuleInsideVectorRows)
+{
+    for (int level : {0, 1}) {
+        Testing::overrideSimdLevel(level);
+        Img<float> s(16, 2);
+        for (int i = 0; i < 32; ++i)
+            s.v[size_t(i)] = float(i);
+        s.at(4, 0) = 65536.5f; // block 2: keys xor to bit 16 -> top-left
+        s.at(10, 1) = -1.5f;   // block 5: key 0xffffffff xors bits 16, 17 -> bottom-left
+        const Img<float> d = runKernel(reduceBy2Nearest, s, IRect(0, 0, 16, 2), Img<float>(8, 1), IRect(0, 0, 8, 1));
+        for (int i = 0; i < 8; ++i) {
+            const float want = i == 2 ? 65536.5f : i == 5 ? -1.5f : s.at(2 * i + 1, 0);
+            EXPECT_EQ(d.at(i, 0), want) << "level " << level << " block " << i;
+        }
+    }
+}
+
+// Source tiles that are uniform, alone or in groups of four feeding one
+// destination tile, among data tiles, into a destination full of data: the
+// values match the model; a destination tile is uniform when its whole valid
+// area comes from source tiles of one value, and a tile only partly reached
+// keeps its other samples.
+template <class T>
+void checkUniformGroups()
+{
+    SCOPED_TRACE(typeid(T).name());
+    // 4 x 3 source tiles (the last row and column partial): per tile a value,
+    // or -1 for random data.
+    const int w = 250, h = 150;
+    const int tileValues[3][4] = {{5, 5, 5, 6}, {5, 5, 5, 5}, {9, -1, 9, 9}};
+    std::mt19937 rng(7);
+    Img<T> s(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int v = tileValues[y / 64][x / 64];
+            s.at(x, y) = v < 0 ? randomSample<T>(rng) : T(v);
+        }
+    const DataChannel src = toChannel(s);
+    struct Case { IRect sr; bool uniform[2][2]; };
+    const Case cases[] = {
+        // Destination tile (1, 0) from uniform tiles of two values, (0, 1)
+        // with a data tile, (1, 1) of 9 over its 61 x 11 valid area.
+        {IRect(0, 0, w, h), {{true, false}, {false, true}}},
+        {IRect(0, 0, 128, 128), {{true, false}, {false, false}}},
+        {IRect(0, 0, 126, 128), {{false, false}, {false, false}}}, // destination tile 0 not wholly reached
+        {IRect(2, 128, 249, 150), {{false, false}, {false, true}}},
+    };
+    for (const Case& c : cases) {
+        for (bool smooth : {true, false}) {
+            const IRect dr(c.sr.left / 2, c.sr.top / 2, (c.sr.right + 1) / 2, (c.sr.bottom + 1) / 2);
+            Img<T> want((w + 1) / 2, (h + 1) / 2);
+            for (T& v : want.v)
+                v = randomSample<T>(rng);
+            DataChannel dst = toChannel(want);
+            modelHalve(smooth, s, c.sr, want);
+            EXPECT_TRUE(smooth ? reduceBy2Smooth(dst, src, dr, c.sr, nullptr)
+                               : reduceBy2Nearest(dst, src, dr, c.sr, nullptr));
+            expectSameBits(want, fromChannel<T>(dst), "uniform groups");
+            for (int ty = 0; ty < 2; ++ty)
+                for (int tx = 0; tx < 2; ++tx)
+                    EXPECT_EQ(dst.isTileUniform(ty * dst.tilesX() + tx), c.uniform[ty][tx])
+                        << "tile " << tx << "," << ty << " of " << c.sr.right << "x" << c.sr.bottom;
+        }
+    }
+}
+
+TEST_F(HalvingPaths, UniformSourceGroups)
+{
+    checkUniformGroups<uint8_t>();
+    checkUniformGroups<uint16_t>();
+    checkUniformGroups<float>();
+    checkUniformGroups<double>();
 }
 
 } // namespace

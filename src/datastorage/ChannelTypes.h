@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 namespace Ilvex {
 
@@ -65,6 +66,23 @@ constexpr int elementSizeOf(int type)
     if (type < 0)
         return 1 << ((~type) & 31);
     return type;
+}
+
+// The built-in type code of a sample type: uint8_t, uint16_t, float, double.
+template <class T>
+constexpr ChannelType channelTypeOf()
+{
+    static_assert(std::is_same_v<T, std::uint8_t> || std::is_same_v<T, std::uint16_t> || std::is_same_v<T, float>
+                      || std::is_same_v<T, double>,
+                  "not a built-in sample type");
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        return ChannelType_UInt8;
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+        return ChannelType_UInt16;
+    else if constexpr (std::is_same_v<T, float>)
+        return ChannelType_Float;
+    else
+        return ChannelType_Double;
 }
 
 static_assert(elementSizeOf(ChannelType_UInt8) == 1);

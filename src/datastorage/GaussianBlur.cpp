@@ -28,16 +28,6 @@ using AxisParams = GaussBoxParams::AxisParams;
 constexpr int kStripWidth = TileSize;
 constexpr size_t kTileFloats = size_t(TileSize) * TileSize;
 
-template <class T>
-constexpr ChannelType channelTypeOf()
-{
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return ChannelType_UInt8;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return ChannelType_UInt16;
-    else
-        return ChannelType_Float;
-}
 
 inline int roundUp4(int v)
 {

@@ -22,16 +22,6 @@ namespace {
 constexpr std::uint32_t SlotsMask = 0x7fffffffu;
 constexpr std::uint32_t AlphaBit = channelBit(ChannelId_Alpha);
 
-template <class T>
-constexpr ChannelType channelTypeOf()
-{
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return ChannelType_UInt8;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return ChannelType_UInt16;
-    else
-        return ChannelType_Float;
-}
 
 template <class F>
 void forEachId(std::uint32_t mask, F&& f)

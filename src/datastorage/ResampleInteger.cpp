@@ -17,18 +17,6 @@ namespace {
 constexpr int TileSide = 64;
 constexpr int TileElems = TileSide * TileSide;
 
-template <class T>
-constexpr ChannelType channelTypeOf()
-{
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return ChannelType_UInt8;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return ChannelType_UInt16;
-    else if constexpr (std::is_same_v<T, float>)
-        return ChannelType_Float;
-    else
-        return ChannelType_Double;
-}
 
 // Box sums of one destination tile. Integer sums are 64-bit so that no box
 // size can overflow them (the results equal 32-bit sums wherever those fit).

@@ -50,18 +50,6 @@ namespace {
 
 constexpr float kAlphaEpsilon = 0.000001f;
 
-template <class T>
-constexpr ChannelType channelTypeOf()
-{
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return ChannelType_UInt8;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return ChannelType_UInt16;
-    else if constexpr (std::is_same_v<T, float>)
-        return ChannelType_Float;
-    else
-        return ChannelType_Double;
-}
 
 // Colour sample times alpha; integers are taken as fractions of full scale
 // with a true division.

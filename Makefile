@@ -1,7 +1,7 @@
 # Entry points: `make test` and `make run` (see README.md).
 
 BUILD_DIR ?= build
-TSAN_DIR  ?= build-tsan
+TSAN_DIR  ?= build-tsan-clang
 JOBS      ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 
@@ -41,11 +41,64 @@ run: build
 bench: build
 	./$(BUILD_DIR)/bench/ilvex-bench
 
-# ThreadSanitizer build of the concurrency-relevant tests (pool, cursors, channels).
-tsan: deps
-	@if [ ! -f $(TSAN_DIR)/build.ninja ]; then cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DILVEX_TSAN=ON; fi
-	cmake --build $(TSAN_DIR) -j $(JOBS)
-	cd $(TSAN_DIR) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure --timeout 1200 -L tsan
+# Sanitizer builds with clang 14, each in a folder of its own (see README.md).
+# asan-test: the whole project and every test with AddressSanitizer and
+# UndefinedBehaviorSanitizer (any undefined behaviour is fatal), leaks checked.
+# tsan-test: the tests labelled tsan (those that run code on several threads)
+# with ThreadSanitizer. The llvm-symbolizer of LLVM 14 puts file and line into
+# the reports; ASAN_OPTS, LSAN_OPTS, UBSAN_OPTS and TSAN_OPTS can be overridden
+# (e.g. ASAN_OPTS=detect_leaks=0 where LeakSanitizer cannot stop threads).
+# A report ends the process with exit code 66 (ThreadSanitizer's own), never
+# with the 1 that tests expect from programs refusing bad input.
+ASAN_DIR   ?= build-asan
+ASAN_OPTS  ?= exitcode=66:fast_unwind_on_malloc=0:check_initialization_order=1
+LSAN_OPTS  ?= suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
+UBSAN_OPTS ?= print_stacktrace=1
+TSAN_OPTS  ?= halt_on_error=1:second_deadlock_stack=1
+SANITIZER_PATH = /usr/lib/llvm-14/bin:$$PATH
+
+.PHONY: asan-test tsan-test
+
+asan-test: deps
+	@if [ ! -f $(ASAN_DIR)/build.ninja ]; then CC=clang-14 CXX=clang++-14 cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DILVEX_ASAN=ON; fi
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	cd $(ASAN_DIR) && PATH="$(SANITIZER_PATH)" ASAN_OPTIONS="$(ASAN_OPTS)" LSAN_OPTIONS="$(LSAN_OPTS)" \
+		UBSAN_OPTIONS="$(UBSAN_OPTS)" ctest --output-on-failure --timeout 1200 -j $(JOBS)
+
+tsan-test: deps
+	@if [ ! -f $(TSAN_DIR)/build.ninja ]; then CC=clang-14 CXX=clang++-14 cmake -S . -B $(TSAN_DIR) $(CMAKE_FLAGS) -DILVEX_TSAN=ON; fi
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target tsan_tests
+	cd $(TSAN_DIR) && PATH="$(SANITIZER_PATH)" TSAN_OPTIONS="$(TSAN_OPTS)" \
+		ctest --output-on-failure --timeout 1200 -j $(JOBS) -L tsan
+
+# The former name of tsan-test.
+tsan: tsan-test
 
 clean:
-	rm -rf $(BUILD_DIR) $(TSAN_DIR)
+	rm -rf $(BUILD_DIR) $(TSAN_DIR) $(ASAN_DIR)
+
+# libFuzzer targets (clang 14), in their own build folder. `make fuzz` builds
+# them; `make fuzz-run SECONDS=N` runs each for N seconds (`make -j5 fuzz-run`
+# runs them side by side), starting from its committed corpus and keeping
+# what it finds in $(FUZZ_DIR)/corpus/<target>; a crash stops the run with
+# the input in $(FUZZ_DIR)/artifacts. The committed corpora are replayed by
+# `make test` (ctest fuzz_<target>_replay) without the fuzzer.
+FUZZ_DIR     ?= build-fuzz
+FUZZ_TARGETS := icc_profile host_link settings_xml log_rules path_elements
+SECONDS      ?= 60
+
+.PHONY: fuzz fuzz-run $(addprefix fuzz-run-,$(FUZZ_TARGETS))
+
+fuzz: deps
+	@if [ ! -f $(FUZZ_DIR)/build.ninja ]; then CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DILVEX_FUZZ=ON; fi
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_all
+
+fuzz-run: $(addprefix fuzz-run-,$(FUZZ_TARGETS))
+
+$(addprefix fuzz-run-,$(FUZZ_TARGETS)): fuzz-run-%: fuzz
+	@mkdir -p $(FUZZ_DIR)/corpus/$* $(FUZZ_DIR)/artifacts
+	QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 PATH="/usr/lib/llvm-14/bin:$$PATH" \
+		$(FUZZ_DIR)/fuzz/fuzz_$* -max_total_time=$(SECONDS) -rss_limit_mb=2048 \
+		-malloc_limit_mb=1024 -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/$*- \
+		$(if $(wildcard fuzz/$*/$*.dict),-dict=fuzz/$*/$*.dict) \
+		$(FUZZ_DIR)/corpus/$* fuzz/$*/corpus

@@ -25,6 +25,9 @@ libopencv-imgproc-dev
 libgtest-dev
 libgmock-dev
 libbenchmark-dev
+clang-14
+libclang-rt-14-dev
+llvm-14
 "
 
 missing=""

@@ -249,6 +249,14 @@ bool cProfile::Read(QDataStream& s, const QString& sourceName)
         io.stream = &s;
         io.sig = e.sig;
         io.offset = e.offset;
+        // A decoded tag begins with its type signature and four reserved
+        // bytes; from a shorter one they would be read from the data after it
+        // (and the tag, written back as read, could not be read again).
+        if (TagKindOf(e.sig) != TagKind::Raw && e.size < 8) {
+            qCCritical(lcCMM(), "Tag '%s' of %d bytes cannot hold its type\n", SigText(e.sig).constData(),
+                       int(e.size));
+            return corrupt();
+        }
         const sTagTypeHandler& handler = TagTypeHandlerOf(e.sig);
         void* value = handler.Read(io, e.size);
         if (!value)

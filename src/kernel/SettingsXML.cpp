@@ -22,6 +22,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <climits>
+
 namespace Ilvex {
 
 namespace {
@@ -227,8 +229,14 @@ TypedForm readTypedForm(const QString& text)
     auto num = [&](int i) { return parts.at(i).toInt(); };
     switch (which) {
     case 0:
-        if (parts.size() == 4)
-            form.value = QRect(num(0), num(1), num(2), num(3));
+        if (parts.size() == 4) {
+            // QRect keeps the last column and row (x + width - 1): a rectangle
+            // whose edge lies beyond the int range is no rectangle.
+            const qint64 x = num(0), y = num(1), w = num(2), h = num(3);
+            const qint64 right = x + w - 1, bottom = y + h - 1;
+            if (right >= INT_MIN && right <= INT_MAX && bottom >= INT_MIN && bottom <= INT_MAX)
+                form.value = QRect(QPoint(int(x), int(y)), QPoint(int(right), int(bottom)));
+        }
         break;
     case 1:
         if (parts.size() == 2)
@@ -398,7 +406,13 @@ QString SettingsXML::valueToText(const QVariant& v)
     case QMetaType::Float: return doubleText(double(v.value<float>()), 6);
     case QMetaType::QRect: {
         const QRect r = v.toRect();
-        return QStringLiteral("@Rect(%1 %2 %3 %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        // Width and height of a rectangle read from elsewhere may lie beyond
+        // the int range; such a rectangle goes in the "@Variant(" form, which
+        // keeps its corners.
+        const qint64 w = qint64(r.right()) - r.left() + 1, h = qint64(r.bottom()) - r.top() + 1;
+        if (w < INT_MIN || w > INT_MAX || h < INT_MIN || h > INT_MAX)
+            return variantText(v);
+        return QStringLiteral("@Rect(%1 %2 %3 %4)").arg(r.x()).arg(r.y()).arg(w).arg(h);
     }
     case QMetaType::QSize: {
         const QSize s = v.toSize();

@@ -172,7 +172,8 @@ TEST_F(Link, DataStreamsBothWays)
 {
     Broker host("", true, SlaveProgram);
     const uint64_t sizes[] = {0, 1, Block, uint64_t(Block) + 1};
-    std::vector<unsigned char> buffer(uint64_t(Block) + 1);
+    // One guard byte past the longest stream.
+    std::vector<unsigned char> buffer(uint64_t(Block) + 2);
     uint64_t seed = 11;
     for (uint64_t n : sizes) {
         ++seed;

@@ -30,6 +30,76 @@ QString statusName(RunOutcome::Status status)
     return {};
 }
 
+QString checkChannelRequest(const HostDocument& doc, bool put, const unsigned char* data, uint32_t size,
+                            ChannelRequest& req, uint8_t& planeCode)
+{
+    const char* what = put ? "S2M_PutChannel" : "S2M_GetChannel";
+    if (size != sizeof(ChannelRequest))
+        return QStringLiteral("%1 of %2 bytes (a request has 20)").arg(QLatin1String(what)).arg(size);
+    std::memcpy(&req, data, sizeof req);
+    const QString rect = QStringLiteral("[%1,%2,%3,%4]").arg(req.left).arg(req.top).arg(req.right).arg(req.bottom);
+    if (req.left >= req.right || req.top >= req.bottom)
+        return QStringLiteral("%1 with the empty rectangle %2").arg(QLatin1String(what), rect);
+    if (req.left < 0 || req.top < 0 || req.right > doc.width || req.bottom > doc.height)
+        return QStringLiteral("%1 rectangle %2 outside the %3 x %4 image")
+            .arg(QLatin1String(what), rect)
+            .arg(doc.width)
+            .arg(doc.height);
+    const int width = req.right - req.left, rows = req.bottom - req.top;
+    const int maxRows = ZBQ::bandHeight(width, doc.sampleSize, INT_MAX);
+    const uint64_t bytes = uint64_t(width) * uint64_t(rows) * uint64_t(doc.sampleSize);
+    if (rows > maxRows || bytes > ZBQDataPad::MaxDataStreamSize)
+        return QStringLiteral("%1 band of %2 rows of %3 samples (at most %4 rows per band)")
+            .arg(QLatin1String(what))
+            .arg(rows)
+            .arg(width)
+            .arg(maxRows);
+
+    const uint8_t code = req.channel;
+    const std::vector<uint8_t> colour = doc.colorCodes();
+    const bool isColour = std::find(colour.begin(), colour.end(), code) != colour.end();
+    const bool isAlpha = code == HostChannel_Alpha || code == HostChannel_Mask;
+    if (put && isAlpha && doc.alphaLocked)
+        return QStringLiteral("S2M_PutChannel writes channel %1 while alpha is locked").arg(code);
+    planeCode = code;
+    if (isAlpha) {
+        // The document keeps one alpha plane; its mask is that plane.
+        planeCode = HostChannel_Alpha;
+        if (!put && !doc.hasAlpha)
+            return QStringLiteral("S2M_GetChannel of channel %1 from a document without alpha").arg(code);
+    } else if (code == HostChannel_Selection) {
+        if (!put && !doc.hasSelection)
+            return QStringLiteral("S2M_GetChannel of the selection of a document without one");
+    } else if (!isColour) {
+        return QStringLiteral("%1 of channel code %2, which the %3 document does not have")
+            .arg(QLatin1String(what))
+            .arg(code)
+            .arg(modeName(doc.mode()));
+    }
+    return {};
+}
+
+QString checkRunReply(const unsigned char* data, uint32_t size, RunReply& reply, QByteArray& errorText,
+                      QByteArray& paramText)
+{
+    if (size < sizeof(RunReply) || size > ZBQDataPad::MaxDataSize)
+        return QStringLiteral("S2M_Done of %1 bytes").arg(size);
+    std::memcpy(&reply, data, sizeof reply);
+    if (uint64_t(sizeof reply) + reply.errorLength + reply.paramLength != size)
+        return QStringLiteral("S2M_Done of %1 bytes announces %2 + %3 bytes of texts")
+            .arg(size)
+            .arg(reply.errorLength)
+            .arg(reply.paramLength);
+    if (reply.result > RunResult_Failed)
+        return QStringLiteral("S2M_Done with result %1").arg(reply.result);
+    if (reply.reserved != 0)
+        return QStringLiteral("S2M_Done with reserved field %1").arg(reply.reserved);
+    const char* texts = reinterpret_cast<const char*>(data) + sizeof reply;
+    errorText = QByteArray(texts, int(reply.errorLength));
+    paramText = QByteArray(texts + reply.errorLength, int(reply.paramLength));
+    return {};
+}
+
 // One run: the request, then the filter's messages until S2M_Done.
 struct HostSession::Run
 {
@@ -174,51 +244,10 @@ struct HostSession::Run
     // Checks a channel request; fills the rectangle and the plane it names.
     bool checkRequest(bool put, ChannelRequest& req, std::vector<uint8_t>*& plane)
     {
-        const char* what = put ? "S2M_PutChannel" : "S2M_GetChannel";
-        if (broker.msg_size() != sizeof(ChannelRequest))
-            return violation(
-                QStringLiteral("%1 of %2 bytes (a request has 20)").arg(QLatin1String(what)).arg(broker.msg_size()));
-        std::memcpy(&req, broker.data(), sizeof req);
-        const QString rect = QStringLiteral("[%1,%2,%3,%4]").arg(req.left).arg(req.top).arg(req.right).arg(req.bottom);
-        if (req.left >= req.right || req.top >= req.bottom)
-            return violation(QStringLiteral("%1 with the empty rectangle %2").arg(QLatin1String(what), rect));
-        if (req.left < 0 || req.top < 0 || req.right > doc.width || req.bottom > doc.height)
-            return violation(QStringLiteral("%1 rectangle %2 outside the %3 x %4 image")
-                                 .arg(QLatin1String(what), rect)
-                                 .arg(doc.width)
-                                 .arg(doc.height));
-        const int width = req.right - req.left, rows = req.bottom - req.top;
-        const int maxRows = ZBQ::bandHeight(width, doc.sampleSize, INT_MAX);
-        const uint64_t bytes = uint64_t(width) * uint64_t(rows) * uint64_t(doc.sampleSize);
-        if (rows > maxRows || bytes > ZBQDataPad::MaxDataStreamSize)
-            return violation(QStringLiteral("%1 band of %2 rows of %3 samples (at most %4 rows per band)")
-                                 .arg(QLatin1String(what))
-                                 .arg(rows)
-                                 .arg(width)
-                                 .arg(maxRows));
-
-        const uint8_t code = req.channel;
-        const std::vector<uint8_t> colour = doc.colorCodes();
-        const bool isColour = std::find(colour.begin(), colour.end(), code) != colour.end();
-        const bool isAlpha = code == HostChannel_Alpha || code == HostChannel_Mask;
-        if (put && isAlpha && doc.alphaLocked)
-            return violation(QStringLiteral("S2M_PutChannel writes channel %1 while alpha is locked").arg(code));
-        uint8_t planeCode = code;
-        if (isAlpha) {
-            // The document keeps one alpha plane; its mask is that plane.
-            planeCode = HostChannel_Alpha;
-            if (!put && !doc.hasAlpha)
-                return violation(QStringLiteral("S2M_GetChannel of channel %1 from a document without alpha")
-                                     .arg(code));
-        } else if (code == HostChannel_Selection) {
-            if (!put && !doc.hasSelection)
-                return violation(QStringLiteral("S2M_GetChannel of the selection of a document without one"));
-        } else if (!isColour) {
-            return violation(QStringLiteral("%1 of channel code %2, which the %3 document does not have")
-                                 .arg(QLatin1String(what))
-                                 .arg(code)
-                                 .arg(modeName(doc.mode())));
-        }
+        uint8_t planeCode = 0;
+        const QString problem = checkChannelRequest(doc, put, broker.data(), broker.msg_size(), req, planeCode);
+        if (!problem.isEmpty())
+            return violation(problem);
         plane = &doc.plane(planeCode);
         return true;
     }
@@ -273,24 +302,14 @@ struct HostSession::Run
 
     bool readReply()
     {
-        const uint32_t size = broker.msg_size();
-        if (size < sizeof(RunReply) || size > ZBQDataPad::MaxDataSize)
-            return violation(QStringLiteral("S2M_Done of %1 bytes").arg(size));
         RunReply reply;
-        std::memcpy(&reply, broker.data(), sizeof reply);
-        if (uint64_t(sizeof reply) + reply.errorLength + reply.paramLength != size)
-            return violation(QStringLiteral("S2M_Done of %1 bytes announces %2 + %3 bytes of texts")
-                                 .arg(size)
-                                 .arg(reply.errorLength)
-                                 .arg(reply.paramLength));
-        if (reply.result > RunResult_Failed)
-            return violation(QStringLiteral("S2M_Done with result %1").arg(reply.result));
-        if (reply.reserved != 0)
-            return violation(QStringLiteral("S2M_Done with reserved field %1").arg(reply.reserved));
-        const char* texts = reinterpret_cast<const char*>(broker.data()) + sizeof reply;
+        QByteArray errorText, paramText;
+        const QString problem = checkRunReply(broker.data(), broker.msg_size(), reply, errorText, paramText);
+        if (!problem.isEmpty())
+            return violation(problem);
         out.result = reply.result;
-        out.errorText = QByteArray(texts, int(reply.errorLength));
-        out.paramText = QByteArray(texts + reply.errorLength, int(reply.paramLength));
+        out.errorText = errorText;
+        out.paramText = paramText;
         out.status = RunOutcome::Replied;
         return true;
     }

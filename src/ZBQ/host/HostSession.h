@@ -25,6 +25,9 @@
 
 #include "HostDocument.h"
 
+#include "ZBQ/ZBQBridge.h"
+#include "ZBQ/ZBQRequests.h"
+
 namespace Ilvex::ZBQ {
 class Broker;
 }
@@ -78,6 +81,22 @@ struct RunOutcome
 };
 
 QString statusName(RunOutcome::Status status);
+
+// The host's checks of what the filter sends, on a message of `size` bytes
+// as it lies in the shared file's data area. Each returns the text that names
+// the violation, or an empty text for a sound message.
+//
+// A channel request: 20 bytes, a non-empty rectangle inside the image, a band
+// that fits one data stream, a channel the document has and no alpha write
+// while alpha is locked. Fills `req` and the code of the plane it reads or
+// writes (alpha and mask share the alpha plane).
+QString checkChannelRequest(const HostDocument& doc, bool put, const unsigned char* data, uint32_t size,
+                            ZBQ::ChannelRequest& req, uint8_t& planeCode);
+// A reply (S2M_Done): the header and both texts exactly fill the message, the
+// result is known and the reserved field is zero. Fills the header and copies
+// both texts.
+QString checkRunReply(const unsigned char* data, uint32_t size, ZBQ::RunReply& reply, QByteArray& errorText,
+                      QByteArray& paramText);
 
 class HostSession
 {

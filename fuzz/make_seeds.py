@@ -1,0 +1,369 @@
+#!/usr/bin/env python3
+"""Writes the hand-made seeds of the fuzz corpora (run from anywhere).
+
+The built-in ICC profiles of the colour engine are written by
+`cmm-iccinfo --builtin NAME --out FILE`; this script adds small profiles of
+the table types (lut8, lut16, lutAToB, lutBToA, parametric curves,
+multi-localised text, a device link, an abstract profile), run requests and
+channel messages of the host link, settings files, log rules and path element
+arrays. Crash regressions are added by hand next to them; this script never
+deletes files.
+"""
+
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, target, "corpus")
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+# ---- ICC ---------------------------------------------------------------------
+
+def s15(v):
+    return struct.pack(">i", int(round(v * 65536)))
+
+
+def pad4(b):
+    return b + b"\0" * (-len(b) % 4)
+
+
+def xyz(x, y, z):
+    return b"XYZ \0\0\0\0" + s15(x) + s15(y) + s15(z)
+
+
+def curv(values):
+    if isinstance(values, float):
+        return b"curv\0\0\0\0" + struct.pack(">IH", 1, int(values * 256))
+    return b"curv\0\0\0\0" + struct.pack(">I", len(values)) + b"".join(struct.pack(">H", v) for v in values)
+
+
+def para(function, params):
+    return b"para\0\0\0\0" + struct.pack(">HH", function, 0) + b"".join(s15(p) for p in params)
+
+
+def text(t):
+    return b"text\0\0\0\0" + t.encode("ascii") + b"\0"
+
+
+def desc(t):
+    a = t.encode("ascii") + b"\0"
+    return b"desc\0\0\0\0" + struct.pack(">I", len(a)) + a + struct.pack(">II", 0, 0) + struct.pack(">HB", 0, 0) + b"\0" * 67
+
+
+def mluc(t):
+    u = t.encode("utf-16-be")
+    return b"mluc\0\0\0\0" + struct.pack(">II", 1, 12) + b"enUS" + struct.pack(">II", len(u), 28) + u
+
+
+def sf32(m):
+    return b"sf32\0\0\0\0" + b"".join(s15(v) for v in m)
+
+
+def chrm(points):
+    return b"chrm\0\0\0\0" + struct.pack(">HH", len(points), 0) + b"".join(
+        struct.pack(">II", int(x * 65536), int(y * 65536)) for x, y in points)
+
+
+def dtim():
+    return b"dtim\0\0\0\0" + struct.pack(">6H", 2024, 5, 6, 7, 8, 9)
+
+
+def ramp(n, top=65535):
+    return [int(round(i * top / (n - 1))) for i in range(n)]
+
+
+def grid_values(inputs, outputs, points, top, fn):
+    out = []
+    def rec(prefix):
+        if len(prefix) == inputs:
+            fr = [p / (points - 1) for p in prefix]
+            out.extend(int(round(min(max(v, 0.0), 1.0) * top)) for v in fn(fr, outputs))
+            return
+        for p in range(points):
+            rec(prefix + [p])
+    rec([])
+    return out
+
+
+def mix(fr, outputs):
+    # A smooth, not separable mapping: every output depends on every input.
+    s = sum(fr) / len(fr)
+    return [(fr[i % len(fr)] * 0.7 + s * 0.3) for i in range(outputs)]
+
+
+IDENTITY = [1, 0, 0, 0, 1, 0, 0, 0, 1]
+
+
+def lut16(inputs, outputs, points, entries=4):
+    b = b"mft2\0\0\0\0" + struct.pack(">BBBB", inputs, outputs, points, 0)
+    b += b"".join(s15(v) for v in IDENTITY)
+    b += struct.pack(">HH", entries, entries)
+    b += b"".join(struct.pack(">H", v) for v in ramp(entries)) * inputs
+    b += b"".join(struct.pack(">H", v) for v in grid_values(inputs, outputs, points, 65535, mix))
+    b += b"".join(struct.pack(">H", v) for v in ramp(entries)) * outputs
+    return b
+
+
+def lut8(inputs, outputs, points):
+    b = b"mft1\0\0\0\0" + struct.pack(">BBBB", inputs, outputs, points, 0)
+    b += b"".join(s15(v) for v in IDENTITY)
+    b += bytes(range(256)) * inputs
+    b += bytes(grid_values(inputs, outputs, points, 255, mix))
+    b += bytes(range(256)) * outputs
+    return b
+
+
+def clut(inputs, outputs, points, precision=2):
+    b = bytes([points] * inputs + [0] * (16 - inputs)) + struct.pack(">BBBB", precision, 0, 0, 0)
+    top = 65535 if precision == 2 else 255
+    vals = grid_values(inputs, outputs, points, top, mix)
+    b += b"".join(struct.pack(">H" if precision == 2 else ">B", v) for v in vals)
+    return pad4(b)
+
+
+def curve_set(n, kind=0):
+    out = b""
+    for i in range(n):
+        c = para((kind + i) % 5, [2.2, 1.0, 0.0, 0.5, 0.04, 0.0, 0.0][: [1, 3, 4, 5, 7][(kind + i) % 5]]) if kind >= 0 else curv(1.0)
+        out += pad4(c)
+    return out
+
+
+def lut_ab(inputs, outputs, points, with_matrix, with_clut=True, precision=2):
+    # A-curves, CLUT, M-curves, matrix, B-curves (the order data is laid out in).
+    parts = {}
+    parts["A"] = curve_set(inputs, 0) if with_clut else None
+    parts["C"] = clut(inputs, outputs, points, precision) if with_clut else None
+    parts["M"] = curve_set(outputs, 1) if with_matrix else None
+    parts["X"] = b"".join(s15(v) for v in IDENTITY + [0, 0, 0]) if with_matrix else None
+    parts["B"] = curve_set(outputs, 2)
+    header_size = 32
+    body = b""
+    offsets = {}
+    for key in ("B", "X", "M", "C", "A"):
+        if parts[key] is None:
+            offsets[key] = 0
+            continue
+        offsets[key] = header_size + len(body)
+        body += pad4(parts[key])
+    return (b"mAB \0\0\0\0" + struct.pack(">BBH", inputs, outputs, 0)
+            + struct.pack(">5I", offsets["B"], offsets["X"], offsets["M"], offsets["C"], offsets["A"]) + body)
+
+
+def lut_ba(inputs, outputs, points, with_matrix):
+    parts = {}
+    parts["B"] = curve_set(inputs, 2)
+    parts["X"] = b"".join(s15(v) for v in IDENTITY + [0, 0, 0]) if with_matrix else None
+    parts["M"] = curve_set(inputs, 3) if with_matrix else None
+    parts["C"] = clut(inputs, outputs, points)
+    parts["A"] = curve_set(outputs, 4)
+    header_size = 32
+    body = b""
+    offsets = {}
+    for key in ("B", "X", "M", "C", "A"):
+        if parts[key] is None:
+            offsets[key] = 0
+            continue
+        offsets[key] = header_size + len(body)
+        body += pad4(parts[key])
+    return (b"mBA \0\0\0\0" + struct.pack(">BBH", inputs, outputs, 0)
+            + struct.pack(">5I", offsets["B"], offsets["X"], offsets["M"], offsets["C"], offsets["A"]) + body)
+
+
+def profile(version, cls, space, pcs, tags, intent=0, flags=0, profile_id=b"\0" * 16):
+    count = len(tags)
+    offset = 128 + 4 + 12 * count
+    directory = b""
+    data = b""
+    placed = {}
+    for sig, payload in tags:
+        key = payload
+        if key in placed:  # shared tag data
+            o, n = placed[key]
+        else:
+            o, n = offset + len(data), len(payload)
+            data += pad4(payload)
+            placed[key] = (o, n)
+        directory += sig.encode("ascii") + struct.pack(">II", o, n)
+    size = offset + len(data)
+    header = struct.pack(">I", size) + b"ILVX" + struct.pack(">I", version) + cls.encode() + space.encode() + pcs.encode()
+    header += struct.pack(">6H", 2024, 1, 2, 3, 4, 5) + b"acsp" + b"APPL" + struct.pack(">I", flags)
+    header += b"ILVX" + struct.pack(">I", 0) + struct.pack(">II", 0, 0) + struct.pack(">I", intent)
+    header += s15(0.9642) + s15(1.0) + s15(0.8249) + b"ILVX" + profile_id + b"\0" * 28
+    assert len(header) == 128
+    return header + struct.pack(">I", count) + directory + data
+
+
+def icc_seeds():
+    d50 = xyz(0.9642, 1.0, 0.8249)
+    black = xyz(0.0, 0.0, 0.0)
+    rgb_cols = [("rXYZ", xyz(0.4361, 0.2225, 0.0139)), ("gXYZ", xyz(0.3851, 0.7169, 0.0971)),
+                ("bXYZ", xyz(0.1431, 0.0606, 0.7141))]
+    # Version 4 matrix-shaper with parametric curves of three kinds.
+    write("icc_profile", "rgb-v4-para.icc", profile(0x04300000, "mntr", "RGB ", "XYZ ", [
+        ("desc", mluc("Fuzz RGB v4")), ("cprt", mluc("No copyright")), ("wtpt", d50), ("bkpt", black),
+        ("chad", sf32([1.0479, 0.0229, -0.0502, 0.0296, 0.9904, -0.0171, -0.0092, 0.0151, 0.7519]))]
+        + rgb_cols + [("rTRC", para(3, [2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045])),
+                      ("gTRC", para(0, [2.2])), ("bTRC", para(4, [2.4, 0.9, 0.1, 0.08, 0.04, 0.0, 0.0])),
+                      ("chrm", chrm([(0.64, 0.33), (0.3, 0.6), (0.15, 0.06)])), ("calt", dtim())],
+        intent=1, profile_id=bytes([0x84, 0x00, 2, 7]) + b"\0" * 12))
+    # Version 2 with 16-bit tables both ways and a tabulated gray curve.
+    write("icc_profile", "rgb-v2-lut16.icc", profile(0x02100000, "scnr", "RGB ", "Lab ", [
+        ("desc", desc("Fuzz RGB lut16")), ("cprt", text("none")), ("wtpt", d50),
+        ("A2B0", lut16(3, 3, 3)), ("B2A0", lut16(3, 3, 3))]))
+    write("icc_profile", "gray-v2-table.icc", profile(0x02100000, "mntr", "GRAY", "XYZ ", [
+        ("desc", desc("Fuzz gray")), ("wtpt", d50), ("kTRC", curv([0, 900, 4000, 9000, 16000, 26000, 38000, 51000, 65535]))]))
+    # Version 4 CMYK printer with lutAToB / lutBToA and a gamut table.
+    write("icc_profile", "cmyk-v4-ab.icc", profile(0x04200000, "prtr", "CMYK", "Lab ", [
+        ("desc", mluc("Fuzz CMYK v4")), ("wtpt", d50), ("A2B0", lut_ab(4, 3, 2, False)),
+        ("A2B1", lut_ab(4, 3, 2, False, precision=1)), ("B2A0", lut_ba(3, 4, 2, True)),
+        ("B2A1", lut_ba(3, 4, 2, False)), ("gamt", lut8(3, 1, 2))], intent=0,
+        profile_id=bytes([0x04, 0x02, 1, 3]) + b"\0" * 12))
+    # Version 2 CMYK with 8-bit tables.
+    write("icc_profile", "cmyk-v2-lut8.icc", profile(0x02100000, "prtr", "CMYK", "Lab ", [
+        ("desc", desc("Fuzz CMYK lut8")), ("wtpt", d50), ("A2B0", lut8(4, 3, 2)), ("B2A0", lut8(3, 4, 2))]))
+    # A device link (RGB to CMYK) and an abstract Lab profile.
+    write("icc_profile", "link-rgb-cmyk.icc", profile(0x04200000, "link", "RGB ", "CMYK", [
+        ("desc", mluc("Fuzz link")), ("A2B0", lut_ab(3, 4, 3, False))], profile_id=bytes([0, 0, 0, 1]) + b"\0" * 12))
+    write("icc_profile", "abstract-lab.icc", profile(0x04200000, "abst", "Lab ", "Lab ", [
+        ("desc", mluc("Fuzz abstract")), ("wtpt", d50), ("A2B0", lut_ab(3, 3, 2, True))]))
+    # A matrix-shaper-only lutAToB (no CLUT) in RGB to XYZ.
+    write("icc_profile", "rgb-v4-abmatrix.icc", profile(0x04200000, "mntr", "RGB ", "XYZ ", [
+        ("desc", mluc("Fuzz AB matrix")), ("wtpt", d50), ("A2B0", lut_ab(3, 3, 2, True, with_clut=False))]
+        + rgb_cols + [("rTRC", curv(2.2)), ("gTRC", curv(2.2)), ("bTRC", curv(2.2))]))
+    # Six colours (multi-channel space) with a 16-bit table.
+    write("icc_profile", "6clr-v2-lut16.icc", profile(0x02100000, "prtr", "6CLR", "Lab ", [
+        ("desc", desc("Fuzz 6CLR")), ("wtpt", d50), ("A2B0", lut16(6, 3, 2)), ("B2A0", lut16(3, 6, 2))]))
+
+
+# ---- host link ------------------------------------------------------------------
+
+def run_request(width, height, name, profile_bytes, params, mode=1, sample=1, alpha=0, selection=0, locked=0,
+                filter_name=b"Velistrom", reply_room=512, result=0):
+    name = name.encode("utf-8")
+    header = struct.pack("<iiIII", width, height, len(name), len(profile_bytes), len(params))
+    header += struct.pack("<HHHH", reply_room, 0, 0, 0) + bytes([result, 0, mode, sample, alpha, selection, 0, locked])
+    header += filter_name.ljust(44, b"\0")[:44]
+    assert len(header) == 80
+    return header + name + profile_bytes + params
+
+
+def channel(kind, left, top, right, bottom, code):
+    rec = struct.pack("<iiiiB3x", left, top, right, bottom, code)
+    return bytes([kind]) + struct.pack("<H", len(rec)) + rec
+
+
+def reply(result, error, params):
+    rec = struct.pack("<IIII", result, 0, len(error), len(params)) + error + params
+    return bytes([2]) + struct.pack("<H", len(rec)) + rec
+
+
+def host_seeds():
+    params = b"radius 2.5\nmode \"soft\"\nlayers\n{\n    top 1\n    bottom { depth 3 }\n}\n"
+    write("host_link", "rgb8-plain", run_request(640, 480, "/tmp/photo.psd", b"", b"")
+          + channel(0, 0, 0, 640, 64, 4) + channel(1, 0, 0, 640, 64, 4) + reply(0, b"", b""))
+    write("host_link", "rgba16-params", run_request(100, 50, "bild.tif", b"", params, sample=2, alpha=1, selection=1)
+          + channel(0, 0, 0, 100, 50, 1) + channel(0, 10, 10, 20, 20, 3) + channel(1, 0, 0, 100, 50, 2)
+          + reply(0, b"", params))
+    with open(os.path.join(HERE, "icc_profile", "corpus", "Gray_2.2.icc"), "rb") as f:
+        gray = f.read()
+    write("host_link", "grayf-profile", run_request(33, 17, "gray.psd", gray, b"amount 0.5\n", mode=3, sample=4,
+                                                    locked=1, alpha=1)
+          + channel(1, 0, 0, 33, 17, 1) + channel(0, 0, 0, 33, 17, 10) + reply(2, b"failed: no memory", b""))
+    write("host_link", "cmyk8-lab16", run_request(8, 8, "", b"", b"", mode=4)
+          + channel(0, 0, 0, 8, 8, 11) + channel(0, 0, 0, 8, 8, 14) + channel(0, 0, 0, 8, 8, 7))
+    write("host_link", "lab16-name", run_request(300000, 1, "\u00e9t\u00e9.psd", b"", b"; comment\nkey value\n",
+                                                 mode=2, sample=2, filter_name=b"V E L I S T R O M")
+          + channel(0, 0, 0, 300000, 1, 7) + reply(1, b"", b""))
+    write("host_link", "refused-sample", run_request(10, 10, "x", b"", b"", sample=3))
+    write("host_link", "refused-directive", run_request(10, 10, "x", b"", b"#include \"/etc/passwd\"\n"))
+    write("host_link", "refused-depth", run_request(10, 10, "x", b"", b"a {" * 300))
+
+
+# ---- settings -------------------------------------------------------------------
+
+def settings_seeds():
+    write("settings_xml", "preset.xml", """<?xml version="1.0" encoding="UTF-8"?>
+<Ilvex>
+    <group name="Preset">
+        <item Radius="2.5"/>
+        <item Amount="40"/>
+        <item Wide="12345678901234"/>
+        <item Enabled="true"/>
+        <item Name="@@at sign"/>
+        <item Area="@Rect(1 2 30 40)"/>
+        <item Size="@Size(640 480)"/>
+        <item Origin="@Point(-3 7)"/>
+        <item Mode="@Enum(Md   Nrml)"/>
+        <item Opacity="@UntF(#Prc 75.0)"/>
+        <item Missing="@Invalid()"/>
+        <group name="Empty"/>
+        <entry key="with space/and/slashes" value="text"/>
+    </group>
+    <array name="Recent" size="2">
+        <aitem idx="1" File="/tmp/a.icc"/>
+        <aitem idx="2" File="/tmp/b.icc"/>
+    </array>
+</Ilvex>
+""")
+    # QDataStream (Qt 4.0 format) values: type id, null flag, value.
+    qstring = struct.pack(">I", 10) + struct.pack(">I", 8) + "a\u00e9\n\t".encode("utf-16-be")
+    qlist = struct.pack(">I", 11) + struct.pack(">I", 2) + struct.pack(">I", 2) + "x".encode("utf-16-be") + struct.pack(">I", 0xFFFFFFFF)
+    qrect = struct.pack(">I", 19) + struct.pack(">iiii", 1, 2, 30, 40)
+    qcolor = struct.pack(">I", 67) + struct.pack(">bHHHHH", 1, 0xFFFF, 0x1000, 0x2000, 0x3000, 0)
+    qdatetime = struct.pack(">I", 16) + struct.pack(">IIB", 2460000, 3600000, 1)
+    for name, value in (("variant-string", qstring), ("variant-stringlist", qlist), ("variant-rect", qrect),
+                        ("variant-color", qcolor), ("variant-datetime", qdatetime)):
+        write("settings_xml", name, value)
+    import base64
+    write("settings_xml", "variants.xml", "<Ilvex><group name=\"V\">" + "".join(
+        "<item %s=\"@Variant(%s)\"/>" % (n.replace("-", "_"), base64.b64encode(v).decode())
+        for n, v in (("s", qstring), ("l", qlist), ("r", qrect), ("c", qcolor), ("d", qdatetime)))
+        + "</group></Ilvex>\n")
+    write("settings_xml", "broken.xml", "<Ilvex><group><item a=\"1\"/></group><array name=\"x\" size=\"-1\"></Ilvex>")
+
+
+# ---- log rules ------------------------------------------------------------------
+
+def rules_seeds():
+    write("log_rules", "env", "lib.*=debug; lib.ds=warning;qt*=off\nlib.cmm = info")
+    write("log_rules", "file", "# rules\n[common]\nlib.*=warning\n*=critical\n[velistrom]\nlib.kernel=debug # note\n"
+          "lib.gpu*=none\n[other]\nlib.*=true\n")
+    write("log_rules", "bad", "=debug;lib=;a*b=info;x=y=z;lib.ds=loud;*=false;;\n\n")
+
+
+# ---- paths ----------------------------------------------------------------------
+
+def path_input(start, flags, selected, elements):
+    b = struct.pack("<iBB", start, flags, len(selected)) + b"".join(struct.pack("<h", s) for s in selected)
+    return b + b"".join(struct.pack("<ddi", x, y, t) for x, y, t in elements)
+
+
+def path_seeds():
+    square = [(0, 0, 0), (100, 0, 1), (100, 100, 1), (0, 100, 1), (0, 0, 1)]
+    write("path_elements", "square", path_input(0, 0b10, [1], square))
+    curve = [(10, 10, 0), (40, -30, 2), (80, 60, 3), (120, 10, 3), (130, 50, 1),
+             (200, 200, 0), (250, 150, 2), (300, 250, 3), (350, 200, 3)]
+    write("path_elements", "curves", path_input(5, 0b01010001, [3, 6], curve))
+    broken = [(5, 5, 1), (1e300, 2, 1), (float("nan"), 0, 1), (3, 3, 3), (4, 4, 2), (6, 6, 3),
+              (7, 7, 9), (8, 8, 2), (9, 9, 3), (10, 10, 3)]
+    write("path_elements", "needs-repair", path_input(-1, 0b10110100, [-1, 0, 2], broken))
+    star = [(50, 0, 0), (61, 35, 1), (98, 35, 1), (68, 57, 1), (79, 91, 1), (50, 70, 1), (21, 91, 1),
+            (32, 57, 1), (2, 35, 1), (39, 35, 1), (50, 0, 1)]
+    write("path_elements", "star-projective", path_input(0, 0b10000011, [0, 10], star))
+
+
+if __name__ == "__main__":
+    icc_seeds()
+    host_seeds()
+    settings_seeds()
+    rules_seeds()
+    path_seeds()

@@ -1,0 +1,155 @@
+// Fuzz target: the XML settings file reader and its value texts.
+//
+// Every input goes three ways:
+//  - as a settings file: written to a private temporary file and loaded;
+//    what loaded is written back with the store's own writer, which must
+//    give a file that loads again with the same keys (those XML can carry);
+//  - as one value text (UTF-8) through textToValue and back through
+//    valueToText;
+//  - as the binary payload of a "@Variant(" value (Base64-encoded here), the
+//    stream decoding of foreign values.
+
+#include "kernel/SettingsXML.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
+
+using namespace Ilvex;
+
+namespace {
+
+void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
+        std::abort();
+    }
+}
+
+struct Paths {
+    QString input;
+    QString output;
+};
+
+const Paths& Files()
+{
+    static const Paths paths = [] {
+        qInstallMessageHandler(QuietHandler);
+        const QString base = QDir::tempPath() + QStringLiteral("/ilvex-fuzz-settings-%1").arg(::getpid());
+        return Paths{base + QStringLiteral("-in.xml"), base + QStringLiteral("-out.xml")};
+    }();
+    return paths;
+}
+
+// Whether XML 1.0 can carry the text. The reader takes some characters it
+// cannot (a zero byte inside a name, for one), and the writer leaves keys
+// with them out on purpose, with a warning.
+bool XmlCanCarry(const QString& text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        const ushort u = c.unicode();
+        if (c.isSurrogate() || (u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || u == 0xFFFE || u == 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
+void RoundTripValue(const QVariant& value)
+{
+    const QString text = SettingsXML::valueToText(value);
+    (void)SettingsXML::textToValue(text);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const Paths& paths = Files();
+    const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
+
+    // As a file.
+    {
+        QFile file(paths.input);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "cannot write %s\n", qUtf8Printable(paths.input));
+            std::abort();
+        }
+    }
+    QStringList keys;
+    {
+        SettingsXML store(paths.input, true);
+        keys = store.allKeys();
+        // (A store without keys is never written: nothing changed.)
+        if (store.status() == 0 && !keys.isEmpty()) {
+            QFile::remove(paths.output);
+            {
+                SettingsXML copy(paths.output, false);
+                for (const QString& key : keys) {
+                    const QVariant value = store.value(key);
+                    copy.setValue(key, value);
+                    RoundTripValue(value);
+                }
+                copy.sync();
+                if (copy.status() != 0) {
+                    std::fprintf(stderr, "settings loaded from a file cannot be written\n");
+                    std::abort();
+                }
+            }
+            SettingsXML reread(paths.output, true);
+            if (reread.status() != 0) {
+                std::fprintf(stderr, "a written settings file does not load: %s\n",
+                             qUtf8Printable(SettingsXML::lastError()));
+                std::abort();
+            }
+            // Every key XML can carry comes back. The marker of an empty
+            // group may go where the file also gave the group keys (the
+            // same name opened twice): the group itself must stay.
+            const QString nil = QLatin1Char('/') + SettingsNilValue();
+            QStringList expected;
+            for (const QString& key : keys) {
+                if (!XmlCanCarry(key))
+                    continue;
+                if (key.endsWith(nil)) {
+                    const QString group = key.left(key.size() - nil.size());
+                    if (!reread.contains(group)) {
+                        std::fprintf(stderr, "written settings lose the group %s\n", qUtf8Printable(group));
+                        std::abort();
+                    }
+                    if (!reread.contains(key))
+                        continue;
+                }
+                expected.append(key);
+            }
+            if (reread.allKeys() != expected) {
+                std::fprintf(stderr, "written settings lose or change keys: %d before, %d after\n",
+                             int(expected.size()), int(reread.allKeys().size()));
+                std::abort();
+            }
+        }
+    }
+
+    // As one value text.
+    RoundTripValue(SettingsXML::textToValue(QString::fromUtf8(bytes)));
+
+    // As the payload of a "@Variant(" value.
+    const QString variant = QStringLiteral("@Variant(") + QString::fromLatin1(bytes.toBase64()) + QLatin1Char(')');
+    RoundTripValue(SettingsXML::textToValue(variant));
+    return 0;
+}

@@ -42,6 +42,8 @@ const QString& RulesFile()
         qInstallMessageHandler(QuietHandler);
         return QDir::tempPath() + QStringLiteral("/ilvex-fuzz-logrules-%1.txt").arg(::getpid());
     }();
+    static const bool cleanup = (std::atexit([] { QFile::remove(RulesFile()); }), true);
+    (void)cleanup;
     return path;
 }
 

@@ -50,6 +50,12 @@ const Paths& Files()
         const QString base = QDir::tempPath() + QStringLiteral("/ilvex-fuzz-settings-%1").arg(::getpid());
         return Paths{base + QStringLiteral("-in.xml"), base + QStringLiteral("-out.xml")};
     }();
+    static const bool cleanup = (std::atexit([] {
+                                     QFile::remove(Files().input);
+                                     QFile::remove(Files().output);
+                                 }),
+                                 true);
+    (void)cleanup;
     return paths;
 }
 

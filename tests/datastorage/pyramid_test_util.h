@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <vector>
 
@@ -56,6 +57,35 @@ inline Image8 noise(int w, int h, int seed)
         v ^= v >> 13;
         return uint8_t(v * 2246822519u >> 24);
     });
+}
+
+// Region comparisons by covered area (the rect order does not matter).
+inline bool regionContains(const RectRegion& region, const IRect& r)
+{
+    RectRegion rest;
+    rest.add(r);
+    for (const IRect& q : region)
+        rest.subtract(q);
+    return rest.isEmpty();
+}
+
+inline bool sameRegion(const RectRegion& a, const RectRegion& b)
+{
+    for (const IRect& r : a)
+        if (!regionContains(b, r))
+            return false;
+    for (const IRect& r : b)
+        if (!regionContains(a, r))
+            return false;
+    return true;
+}
+
+inline RectRegion regionOf(std::initializer_list<IRect> rects)
+{
+    RectRegion r;
+    for (const IRect& q : rects)
+        r.add(q);
+    return r;
 }
 
 inline Image8 read(const DataChannel& ch)

@@ -17,34 +17,6 @@ using namespace PyramidTest;
 
 namespace {
 
-bool regionContains(const RectRegion& region, const IRect& r)
-{
-    RectRegion rest;
-    rest.add(r);
-    for (const IRect& q : region)
-        rest.subtract(q);
-    return rest.isEmpty();
-}
-
-bool sameRegion(const RectRegion& a, const RectRegion& b)
-{
-    for (const IRect& r : a)
-        if (!regionContains(b, r))
-            return false;
-    for (const IRect& r : b)
-        if (!regionContains(a, r))
-            return false;
-    return true;
-}
-
-RectRegion regionOf(std::initializer_list<IRect> rects)
-{
-    RectRegion r;
-    for (const IRect& q : rects)
-        r.add(q);
-    return r;
-}
-
 // Every emission of the four signals, in order, with the changed region a
 // directly connected receiver sees during it.
 struct Recorder {

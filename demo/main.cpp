@@ -2,12 +2,12 @@
 // channels, converts, copies and fills them, writes the result as PNG and
 // prints what each step cost.
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/Progress.h"
-#include "datastorage/RectRegion.h"
-#include "datastorage/SampleConvert.h"
-#include "datastorage/SimdLevel.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/RectRegion.h"
+#include "datastorage/channel/SampleConvert.h"
+#include "datastorage/base/SimdLevel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

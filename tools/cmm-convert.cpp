@@ -5,12 +5,12 @@
 //
 // See Usage() for the details.
 
-#include "cmm/BuiltinProfiles.h"
-#include "cmm/ColorMath.h"
-#include "cmm/Processing.h"
-#include "cmm/Profile.h"
-#include "cmm/ToneCurve.h"
-#include "cmm/XForm.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/math/ColorMath.h"
+#include "cmm/transform/Processing.h"
+#include "cmm/profile/Profile.h"
+#include "cmm/tables/ToneCurve.h"
+#include "cmm/transform/XForm.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

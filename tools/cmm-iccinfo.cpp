@@ -7,10 +7,10 @@
 // Exit code 0 on success, 1 on any error, usage errors included (message on
 // stderr).
 
-#include "cmm/BuiltinProfiles.h"
-#include "cmm/ColorMath.h"
-#include "cmm/Profile.h"
-#include "cmm/ToneCurve.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/math/ColorMath.h"
+#include "cmm/profile/Profile.h"
+#include "cmm/tables/ToneCurve.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -8,9 +8,9 @@
 // OUTDIR/level-<n>.png. OUTDIR is created when it does not exist. Exit code 1
 // on any error, with a message on stderr.
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataPyramid.h"
-#include "datastorage/PixelPlane.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/plane/PixelPlane.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,10 +4,10 @@
 //
 // See usage() for the details.
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/Resample.h"
-#include "datastorage/ResampleFilters.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/resample/Resample.h"
+#include "datastorage/resample/ResampleFilters.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -9,13 +9,13 @@
 // the fuzzer can reach every transform option without disturbing the tag
 // structure.
 
-#include "cmm/BuiltinProfiles.h"
-#include "cmm/ColorMath.h"
-#include "cmm/ConversionEntry.h"
-#include "cmm/Processing.h"
-#include "cmm/Profile.h"
-#include "cmm/XForm.h"
-#include "cmm/XFormCache.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/math/ColorMath.h"
+#include "cmm/converters/ConversionEntry.h"
+#include "cmm/transform/Processing.h"
+#include "cmm/profile/Profile.h"
+#include "cmm/transform/XForm.h"
+#include "cmm/registry/XFormCache.h"
 
 #include <QByteArray>
 #include <QString>

@@ -15,10 +15,10 @@
 // second repair, and the path's bounds hold every anchor and every point of
 // its flattening.
 
-#include "datastorage/CacheTable.h"
-#include "datastorage/PathSelection.h"
-#include "datastorage/VPath.h"
-#include "datastorage/VPaths.h"
+#include "datastorage/base/CacheTable.h"
+#include "datastorage/paths/PathSelection.h"
+#include "datastorage/paths/VPath.h"
+#include "datastorage/paths/VPaths.h"
 
 #include <QPainterPath>
 #include <QTransform>

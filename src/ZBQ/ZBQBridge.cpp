@@ -12,11 +12,11 @@
 #include "ZBQ/ZBQDataPad.h"
 #include "ZBQ/ZBQLog.h"
 #include "ZBQ/ZBQRequests.h"
-#include "cmm/ColorExchange.h"
-#include "cmm/ProfileRegistry.h"
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/PixelFormat.h"
+#include "cmm/converters/ColorExchange.h"
+#include "cmm/registry/ProfileRegistry.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelFormat.h"
 
 namespace Ilvex::ZBQ {
 

@@ -11,9 +11,9 @@
 
 #include <QString>
 
-#include "cmm/Profile.h"
-#include "datastorage/ChannelTypes.h"
-#include "datastorage/Rect.h"
+#include "cmm/profile/Profile.h"
+#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/Rect.h"
 
 namespace Ilvex::DataStorage {
 class DataChannel;

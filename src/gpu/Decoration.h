@@ -1,8 +1,8 @@
 #pragma once
 
-#include "datastorage/CacheTable.h"
-#include "datastorage/Rect.h"
-#include "datastorage/RefCounted.h"
+#include "datastorage/base/CacheTable.h"
+#include "datastorage/base/Rect.h"
+#include "datastorage/base/RefCounted.h"
 
 #include <QColor>
 #include <QObject>

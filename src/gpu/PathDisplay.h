@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datastorage/PathSelection.h"
-#include "datastorage/VPaths.h"
+#include "datastorage/paths/PathSelection.h"
+#include "datastorage/paths/VPaths.h"
 #include "gpu/Decoration.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "gpu/TextureGrid.h"
 
-#include "cmm/TextureConverters.h"
+#include "cmm/converters/TextureConverters.h"
 
 namespace Ilvex::GPU {
 

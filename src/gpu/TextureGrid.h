@@ -5,7 +5,7 @@
 // profile, in one of two texture layouts: 8-bit blue, green, red, alpha or
 // 8-bit blue, green, red.
 
-#include "datastorage/RefCounted.h"
+#include "datastorage/base/RefCounted.h"
 
 namespace Ilvex::CMM {
 class cProcessing;

@@ -7,13 +7,13 @@
 #include "ZBQ/ZBQBridge.h"
 #include "ZBQ/ZBQDataPad.h"
 #include "ZBQ/ZBQRequests.h"
-#include "cmm/BuiltinProfiles.h"
-#include "cmm/ColorMath.h"
-#include "cmm/ProfileRegistry.h"
-#include "cmm/ToneCurve.h"
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/PixelFormat.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/math/ColorMath.h"
+#include "cmm/registry/ProfileRegistry.h"
+#include "cmm/tables/ToneCurve.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // it with the status and messages kept, and handing profiles to lcms2, the
 // independent checker.
 
-#include "cmm/ColorMath.h"
-#include "cmm/Profile.h"
+#include "cmm/math/ColorMath.h"
+#include "cmm/profile/Profile.h"
 
 #include <lcms2.h>
 

@@ -3,12 +3,12 @@
 // Helpers of the precalculation and proofing tests: the profiles the cases
 // use and one-pixel conversions through the engine's transforms.
 
-#include "cmm/BuiltinProfiles.h"
-#include "cmm/ColorMath.h"
-#include "cmm/Processing.h"
-#include "cmm/Profile.h"
-#include "cmm/ToneCurve.h"
-#include "cmm/XForm.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/math/ColorMath.h"
+#include "cmm/transform/Processing.h"
+#include "cmm/profile/Profile.h"
+#include "cmm/tables/ToneCurve.h"
+#include "cmm/transform/XForm.h"
 
 #include <gtest/gtest.h>
 

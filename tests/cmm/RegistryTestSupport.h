@@ -5,10 +5,10 @@
 // no path is ever computed from the real environment), captured log
 // messages and small profiles with chosen descriptions.
 
-#include "cmm/BuiltinProfiles.h"
-#include "cmm/ColorMath.h"
-#include "cmm/Profile.h"
-#include "cmm/ToneCurve.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/math/ColorMath.h"
+#include "cmm/profile/Profile.h"
+#include "cmm/tables/ToneCurve.h"
 
 #include <QByteArray>
 #include <QDir>

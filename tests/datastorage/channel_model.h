@@ -3,9 +3,9 @@
 // A flat reference model of a channel and helpers that compare a channel
 // with it element by element.
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/UniformTileCache.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/channel/UniformTileCache.h"
 
 #include <gtest/gtest.h>
 

@@ -12,10 +12,10 @@
 #include "ZBQ/ZBQBroker.h"
 #include "ZBQ/ZBQLog.h"
 #include "ZBQ/ZBQRequests.h"
-#include "cmm/ProfileRegistry.h"
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/PixelFormat.h"
+#include "cmm/registry/ProfileRegistry.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelFormat.h"
 
 #include <boost/property_tree/ptree.hpp>
 

@@ -1,6 +1,6 @@
 #include "gpu/Decoration.h"
 
-#include "datastorage/VPaths.h"
+#include "datastorage/paths/VPaths.h"
 
 #include <gtest/gtest.h>
 

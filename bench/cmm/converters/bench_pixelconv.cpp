@@ -11,13 +11,13 @@
 // interest is converter / scalar for each pair of lines; 262144 pixels per
 // iteration.
 
-#include "cmm/BuiltinProfiles.h"
-#include "cmm/ColorMath.h"
-#include "cmm/GenericConverter.h"
-#include "cmm/StaticConverterTemplate.h"
-#include "cmm/StaticConverters.h"
-#include "cmm/ToneCurve.h"
-#include "cmm/XForm.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/math/ColorMath.h"
+#include "cmm/converters/GenericConverter.h"
+#include "cmm/converters/StaticConverterTemplate.h"
+#include "cmm/converters/StaticConverters.h"
+#include "cmm/tables/ToneCurve.h"
+#include "cmm/transform/XForm.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,13 +9,13 @@
 // a pixel operation that only copies its words, which leaves the cost of
 // the loop itself. The ratio of interest is converter / scalar loop.
 
-#include "cmm/BuiltinProfiles.h"
-#include "cmm/ColorMath.h"
-#include "cmm/Processing.h"
-#include "cmm/Profile.h"
-#include "cmm/TextureConverters.h"
-#include "cmm/ToneCurve.h"
-#include "cmm/XForm.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/math/ColorMath.h"
+#include "cmm/transform/Processing.h"
+#include "cmm/profile/Profile.h"
+#include "cmm/converters/TextureConverters.h"
+#include "cmm/tables/ToneCurve.h"
+#include "cmm/transform/XForm.h"
 
 #include <benchmark/benchmark.h>
 

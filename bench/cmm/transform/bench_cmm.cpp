@@ -10,12 +10,12 @@
 // formatters chosen at run time from the transform's format codes
 // (CMM::cInternalProcessing).
 
-#include "cmm/BuiltinProfiles.h"
-#include "cmm/ColorMath.h"
-#include "cmm/Processing.h"
-#include "cmm/Profile.h"
-#include "cmm/StaticProcessor.h"
-#include "cmm/XForm.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/math/ColorMath.h"
+#include "cmm/transform/Processing.h"
+#include "cmm/profile/Profile.h"
+#include "cmm/converters/StaticProcessor.h"
+#include "cmm/transform/XForm.h"
 
 #include <benchmark/benchmark.h>
 #include <lcms2.h>

@@ -6,10 +6,10 @@
 // one hardware thread, cv::setNumThreads(1)). The cost of ours should not
 // grow with the radius; a direct kernel's does.
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/GaussianBlur.h"
-#include "datastorage/JobsPoolImpl.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/blur/GaussianBlur.h"
+#include "datastorage/jobs/JobsPoolImpl.h"
 
 #include <benchmark/benchmark.h>
 

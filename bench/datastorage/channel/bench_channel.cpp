@@ -1,5 +1,5 @@
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
 
 #include <benchmark/benchmark.h>
 

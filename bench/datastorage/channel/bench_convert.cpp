@@ -1,8 +1,8 @@
 // convertSamples over one large run for each pair with a vector body: the
 // vector path (detected level) against the scalar formulas (level forced to 0).
 
-#include "datastorage/SampleConvert.h"
-#include "datastorage/SimdLevel.h"
+#include "datastorage/channel/SampleConvert.h"
+#include "datastorage/base/SimdLevel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "datastorage/JobsPool.h"
+#include "datastorage/jobs/JobsPool.h"
 
 #include <benchmark/benchmark.h>
 

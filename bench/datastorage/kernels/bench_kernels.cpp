@@ -13,13 +13,13 @@
 //    level, "/scalar" with the level forced to 0. All report samples per
 //    second (px/s); the speed-up is the ratio of the two rates.
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/DataProcessing_alpha_blend.h"
-#include "datastorage/DataProcessing_mul.h"
-#include "datastorage/ProcessingDriver.h"
-#include "datastorage/ProcessingSamples.h"
-#include "datastorage/SimdLevel.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/kernels/alphablend/DataProcessing_alpha_blend.h"
+#include "datastorage/kernels/multiply/DataProcessing_mul.h"
+#include "datastorage/processing/ProcessingDriver.h"
+#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/SimdLevel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // RGBA 8-bit interleaved pixels into a planar 16-bit plane and back, against
 // OpenCV's split/merge with the same 8 <-> 16-bit scaling (x 257, / 257).
 
-#include "datastorage/PixelPlane.h"
-#include "datastorage/PlaneAccess.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneAccess.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>

@@ -2,10 +2,10 @@
 // level below it from real data tiles), against OpenCV's pyrDown chain to the
 // same top size and a plain 2 x 2 mean over flat buffers.
 
-#include "cmm/Profile.h"
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataPyramid.h"
-#include "datastorage/PixelPlane.h"
+#include "cmm/profile/Profile.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/plane/PixelPlane.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>

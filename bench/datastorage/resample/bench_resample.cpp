@@ -7,9 +7,9 @@
 // (6000 x 4500). Both sides write into an output that already exists. Our
 // kernels run wholly on the calling thread.
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/ResampleFilters.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/resample/ResampleFilters.h"
 
 #include <benchmark/benchmark.h>
 

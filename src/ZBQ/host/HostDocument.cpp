@@ -5,14 +5,14 @@
 #include <cstring>
 
 #include "ZBQ/ZBQBridge.h"
-#include "cmm/BuiltinProfiles.h"
-#include "cmm/ColorExchange.h"
-#include "cmm/ColorMath.h"
-#include "cmm/ConversionEntry.h"
-#include "cmm/PixelFormatCodes.h"
-#include "cmm/ToneCurve.h"
-#include "cmm/XForm.h"
-#include "datastorage/PixelFormat.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/converters/ColorExchange.h"
+#include "cmm/math/ColorMath.h"
+#include "cmm/converters/ConversionEntry.h"
+#include "cmm/converters/PixelFormatCodes.h"
+#include "cmm/tables/ToneCurve.h"
+#include "cmm/transform/XForm.h"
+#include "datastorage/plane/PixelFormat.h"
 
 namespace Ilvex::ZBQHost {
 

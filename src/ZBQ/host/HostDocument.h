@@ -18,7 +18,7 @@
 #include <QImage>
 #include <QString>
 
-#include "cmm/Profile.h"
+#include "cmm/profile/Profile.h"
 
 namespace Ilvex::ZBQHost {
 

@@ -26,8 +26,8 @@
 #include "ZBQ/ZBQDataPad.h"
 #include "ZBQ/ZBQLog.h"
 #include "ZBQ/ZBQRequests.h"
-#include "cmm/ColorExchange.h"
-#include "cmm/Profile.h"
+#include "cmm/converters/ColorExchange.h"
+#include "cmm/profile/Profile.h"
 
 using namespace Ilvex;
 using namespace Ilvex::ZBQHost;

@@ -1,13 +1,13 @@
-#include "cmm/ColorExchange.h"
+#include "cmm/converters/ColorExchange.h"
 
-#include "cmm/ColorMath.h"
-#include "cmm/ConversionEntry.h"
-#include "cmm/FloatConverters.h"
-#include "cmm/PixelFormatCodes.h"
-#include "cmm/ProfileRegistry.h"
-#include "cmm/XFormCache.h"
-#include "datastorage/PixelFormat.h"
-#include "datastorage/SampleConvert.h"
+#include "cmm/math/ColorMath.h"
+#include "cmm/converters/ConversionEntry.h"
+#include "cmm/converters/FloatConverters.h"
+#include "cmm/converters/PixelFormatCodes.h"
+#include "cmm/registry/ProfileRegistry.h"
+#include "cmm/registry/XFormCache.h"
+#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/channel/SampleConvert.h"
 #include "kernel/Settings.h"
 
 #include <QColor>

@@ -4,8 +4,8 @@
 // widgets, signals, documents, settings), their settings form, colour drag
 // and drop inside the process, and the colour-space ids of ICC profiles.
 
-#include "cmm/Profile.h"
-#include "datastorage/ChannelTypes.h"
+#include "cmm/profile/Profile.h"
+#include "datastorage/channel/ChannelTypes.h"
 
 #include <QMetaType>
 #include <QMimeData>

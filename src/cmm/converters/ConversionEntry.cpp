@@ -1,11 +1,11 @@
-#include "cmm/ConversionEntry.h"
+#include "cmm/converters/ConversionEntry.h"
 
-#include "cmm/FloatConverters.h"
-#include "cmm/GenericConverter.h"
+#include "cmm/converters/FloatConverters.h"
+#include "cmm/converters/GenericConverter.h"
 #include "cmm/Logging.h"
-#include "cmm/PixelFormatCodes.h"
-#include "cmm/ProfileRegistry.h"
-#include "cmm/StaticConverters.h"
+#include "cmm/converters/PixelFormatCodes.h"
+#include "cmm/registry/ProfileRegistry.h"
+#include "cmm/converters/StaticConverters.h"
 
 namespace Ilvex::DataStorage {
 

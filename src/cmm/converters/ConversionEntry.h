@@ -4,11 +4,11 @@
 // between two pixel layouts and two profiles, built around the colour
 // engine's cached transform.
 
-#include "cmm/Processing.h"
-#include "cmm/Profile.h"
-#include "cmm/XForm.h"
-#include "cmm/XFormCache.h"
-#include "datastorage/PixelFormat.h"
+#include "cmm/transform/Processing.h"
+#include "cmm/profile/Profile.h"
+#include "cmm/transform/XForm.h"
+#include "cmm/registry/XFormCache.h"
+#include "datastorage/plane/PixelFormat.h"
 
 namespace Ilvex::DataStorage {
 

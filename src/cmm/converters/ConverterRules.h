@@ -12,7 +12,7 @@
 // 128, its 16-bit Lab samples are the 8-bit scale times 257 and its float Lab
 // samples are the 16-bit ones divided by 65535 (see FloatConverters.h).
 
-#include "cmm/ColorFormat.h"
+#include "cmm/transform/ColorFormat.h"
 
 #include <cstdint>
 #include <cstring>

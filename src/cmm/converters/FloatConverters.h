@@ -10,8 +10,8 @@
 // the 16-bit working grid on its way through, so values above 1.0 do not
 // survive a conversion.
 
-#include "cmm/Processing.h"
-#include "datastorage/PixelFormat.h"
+#include "cmm/transform/Processing.h"
+#include "datastorage/plane/PixelFormat.h"
 
 namespace Ilvex::DataStorage {
 

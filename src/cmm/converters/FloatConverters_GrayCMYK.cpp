@@ -1,5 +1,5 @@
 // Float members whose input is Gray or CMYK.
-#include "cmm/StaticConverterParts.h"
+#include "cmm/converters/StaticConverterParts.h"
 
 namespace Ilvex::DataStorage::Detail {
 

@@ -1,5 +1,5 @@
 // Float members whose input is RGB or Lab.
-#include "cmm/StaticConverterParts.h"
+#include "cmm/converters/StaticConverterParts.h"
 
 namespace Ilvex::DataStorage::Detail {
 

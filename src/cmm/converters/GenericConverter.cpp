@@ -1,6 +1,6 @@
-#include "cmm/GenericConverter.h"
+#include "cmm/converters/GenericConverter.h"
 
-#include "cmm/ConverterRules.h"
+#include "cmm/converters/ConverterRules.h"
 #include "cmm/Logging.h"
 
 #include <array>

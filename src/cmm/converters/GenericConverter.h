@@ -8,7 +8,7 @@
 // members (ConverterRules.h), so a pair converts to the same values whichever
 // converter serves it.
 
-#include "cmm/StaticConverters.h"
+#include "cmm/converters/StaticConverters.h"
 
 #include <cstdint>
 

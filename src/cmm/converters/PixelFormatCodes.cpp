@@ -1,4 +1,4 @@
-#include "cmm/PixelFormatCodes.h"
+#include "cmm/converters/PixelFormatCodes.h"
 
 #include "cmm/Logging.h"
 

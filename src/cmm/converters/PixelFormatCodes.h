@@ -5,9 +5,9 @@
 // colour-space ids. PixelFormat::GetCMMFormat and PixelFormat::FromCMMFormat
 // are declared with the layout type and defined in this library.
 
-#include "cmm/ColorFormat.h"
-#include "datastorage/ChannelTypes.h"
-#include "datastorage/PixelFormat.h"
+#include "cmm/transform/ColorFormat.h"
+#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/plane/PixelFormat.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 // in parallel and no unit grows slow. Each unit exports the factory of its
 // slice of the grid.
 
-#include "cmm/StaticConverterTemplate.h"
+#include "cmm/converters/StaticConverterTemplate.h"
 
 namespace Ilvex::DataStorage::Detail {
 

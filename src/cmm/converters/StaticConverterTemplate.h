@@ -5,8 +5,8 @@
 // instantiated (each instantiation costs compile time); users of a
 // converter need StaticConverters.h alone.
 
-#include "cmm/ConverterRules.h"
-#include "cmm/StaticConverters.h"
+#include "cmm/converters/ConverterRules.h"
+#include "cmm/converters/StaticConverters.h"
 
 #include <array>
 #include <cstdint>

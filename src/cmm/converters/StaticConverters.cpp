@@ -1,7 +1,7 @@
-#include "cmm/StaticConverters.h"
+#include "cmm/converters/StaticConverters.h"
 
-#include "cmm/FloatConverters.h"
-#include "cmm/StaticConverterParts.h"
+#include "cmm/converters/FloatConverters.h"
+#include "cmm/converters/StaticConverterParts.h"
 
 namespace Ilvex::DataStorage {
 

@@ -18,7 +18,7 @@
 // FloatConverters.h, the converter for everything else in
 // GenericConverter.h.
 
-#include "cmm/Processing.h"
+#include "cmm/transform/Processing.h"
 
 namespace Ilvex::DataStorage {
 

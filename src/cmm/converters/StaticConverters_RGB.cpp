@@ -1,5 +1,5 @@
 // Integer members whose input is RGB (8 or 16 bits, with or without extra).
-#include "cmm/StaticConverterParts.h"
+#include "cmm/converters/StaticConverterParts.h"
 
 namespace Ilvex::DataStorage::Detail {
 

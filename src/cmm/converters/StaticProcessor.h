@@ -3,7 +3,7 @@
 // Converters whose formats are fixed at compile time; they run the same
 // per-pixel sequence as tDynamicProcessor with the routines bound directly.
 
-#include "cmm/Formatters.h"
+#include "cmm/transform/Formatters.h"
 
 namespace Ilvex::CMM {
 

@@ -1,6 +1,6 @@
-#include "cmm/TextureConverters.h"
+#include "cmm/converters/TextureConverters.h"
 
-#include "cmm/StaticConverterTemplate.h"
+#include "cmm/converters/StaticConverterTemplate.h"
 
 namespace Ilvex::DataStorage {
 

@@ -19,7 +19,7 @@
 // Only the GPU view's texture grid builds them (through its own factory);
 // the conversion entry never hands them out.
 
-#include "cmm/Processing.h"
+#include "cmm/transform/Processing.h"
 
 namespace Ilvex::DataStorage {
 

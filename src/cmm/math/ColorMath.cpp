@@ -1,4 +1,4 @@
-#include "cmm/ColorMath.h"
+#include "cmm/math/ColorMath.h"
 
 #include "cmm/Logging.h"
 

@@ -1,6 +1,6 @@
-#include "cmm/Interpolation.h"
+#include "cmm/math/Interpolation.h"
 
-#include "cmm/ColorMath.h"
+#include "cmm/math/ColorMath.h"
 #include "cmm/Logging.h"
 
 #include <algorithm>

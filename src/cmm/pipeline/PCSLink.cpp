@@ -1,6 +1,6 @@
-#include "cmm/PCSLink.h"
+#include "cmm/pipeline/PCSLink.h"
 
-#include "cmm/Interpolation.h"
+#include "cmm/math/Interpolation.h"
 
 #include <QtGlobal>
 

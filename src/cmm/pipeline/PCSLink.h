@@ -4,7 +4,7 @@
 // XYZ/Lab conversion, absolute colorimetry and black-point compensation, in
 // 16-bit integers with an s15.16 matrix and offsets applied to XYZ.
 
-#include "cmm/ColorMath.h"
+#include "cmm/math/ColorMath.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
-#include "cmm/Precalc.h"
+#include "cmm/pipeline/Precalc.h"
 
-#include "cmm/ColorMath.h"
-#include "cmm/LUT.h"
-#include "cmm/Processing.h"
-#include "cmm/Profile.h"
-#include "cmm/ToneCurve.h"
-#include "cmm/XForm.h"
+#include "cmm/math/ColorMath.h"
+#include "cmm/tables/LUT.h"
+#include "cmm/transform/Processing.h"
+#include "cmm/profile/Profile.h"
+#include "cmm/tables/ToneCurve.h"
+#include "cmm/transform/XForm.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "cmm/ShaperMatrix.h"
+#include "cmm/pipeline/ShaperMatrix.h"
 
-#include "cmm/Profile.h"
-#include "cmm/ToneCurve.h"
+#include "cmm/profile/Profile.h"
+#include "cmm/tables/ToneCurve.h"
 
 #include <QtGlobal>
 

@@ -6,8 +6,8 @@
 // the profile header names. A joined stage links two RGB matrix-shaper
 // profiles device to device with no PCS step.
 
-#include "cmm/ColorMath.h"
-#include "cmm/Interpolation.h"
+#include "cmm/math/ColorMath.h"
+#include "cmm/math/Interpolation.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "cmm/BlackPoint.h"
+#include "cmm/profile/BlackPoint.h"
 
-#include "cmm/Processing.h"
-#include "cmm/Profile.h"
-#include "cmm/XForm.h"
+#include "cmm/transform/Processing.h"
+#include "cmm/profile/Profile.h"
+#include "cmm/transform/XForm.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // CIE XYZ adapted to the profile's media white, except for the absolute
 // colorimetric intent, whose black point stays relative to D50.
 
-#include "cmm/ColorMath.h"
+#include "cmm/math/ColorMath.h"
 
 namespace Ilvex::CMM {
 

@@ -1,7 +1,7 @@
-#include "cmm/BuiltinProfiles.h"
+#include "cmm/profile/BuiltinProfiles.h"
 
-#include "cmm/LUT.h"
-#include "cmm/ToneCurve.h"
+#include "cmm/tables/LUT.h"
+#include "cmm/tables/ToneCurve.h"
 
 #include <QFile>
 

@@ -4,7 +4,7 @@
 // and Lab identities) or takes from its compiled-in CMYK press profile, and
 // the names of white points used in their descriptions.
 
-#include "cmm/Profile.h"
+#include "cmm/profile/Profile.h"
 
 namespace Ilvex::CMM {
 

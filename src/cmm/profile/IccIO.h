@@ -3,7 +3,7 @@
 // Small helpers for reading and writing ICC numbers through a big-endian
 // QDataStream (internal to the profile reader and writer).
 
-#include "cmm/ColorMath.h"
+#include "cmm/math/ColorMath.h"
 #include "cmm/Logging.h"
 
 #include <QDataStream>

@@ -1,10 +1,10 @@
-#include "cmm/Profile.h"
+#include "cmm/profile/Profile.h"
 
-#include "cmm/IccIO.h"
-#include "cmm/LUT.h"
+#include "cmm/profile/IccIO.h"
+#include "cmm/tables/LUT.h"
 #include "cmm/Logging.h"
-#include "cmm/TagTypes.h"
-#include "cmm/ToneCurve.h"
+#include "cmm/profile/TagTypes.h"
+#include "cmm/tables/ToneCurve.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

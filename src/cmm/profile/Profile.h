@@ -3,8 +3,8 @@
 // The engine's in-memory ICC profile: the header fields plus one decoded value
 // per tag, read from and written to ICC data (versions 2 and 4).
 
-#include "cmm/ColorMath.h"
-#include "datastorage/RefCounted.h"
+#include "cmm/math/ColorMath.h"
+#include "datastorage/base/RefCounted.h"
 
 #include <QByteArray>
 #include <QDateTime>

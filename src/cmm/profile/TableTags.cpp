@@ -7,11 +7,11 @@
 // need at least 2 points (0 means no grid in lut8/lut16), curve tables at
 // least 2 entries, and the bytes the counts imply must fit in the tag.
 
-#include "cmm/IccIO.h"
-#include "cmm/LUT.h"
+#include "cmm/profile/IccIO.h"
+#include "cmm/tables/LUT.h"
 #include "cmm/Logging.h"
-#include "cmm/TagTypes.h"
-#include "cmm/ToneCurve.h"
+#include "cmm/profile/TagTypes.h"
+#include "cmm/tables/ToneCurve.h"
 
 #include <QDataStream>
 

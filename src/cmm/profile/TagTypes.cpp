@@ -1,9 +1,9 @@
-#include "cmm/TagTypes.h"
+#include "cmm/profile/TagTypes.h"
 
-#include "cmm/IccIO.h"
-#include "cmm/LUT.h"
+#include "cmm/profile/IccIO.h"
+#include "cmm/tables/LUT.h"
 #include "cmm/Logging.h"
-#include "cmm/ToneCurve.h"
+#include "cmm/tables/ToneCurve.h"
 
 #include <QDataStream>
 

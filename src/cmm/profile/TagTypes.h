@@ -3,7 +3,7 @@
 // Tag types of ICC profiles: the binding of tag signatures to handlers that
 // read a tag's data into a value, write a value back, free and duplicate it.
 
-#include "cmm/Profile.h"
+#include "cmm/profile/Profile.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "cmm/NativeScreen.h"
+#include "cmm/registry/NativeScreen.h"
 
 #include "cmm/Logging.h"
 

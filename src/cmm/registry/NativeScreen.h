@@ -4,7 +4,7 @@
 // QScreen, reached through the Qt platform's native interface, and the
 // root-window property that names (or holds) a screen's ICC profile.
 
-#include "cmm/Profile.h"
+#include "cmm/profile/Profile.h"
 
 #include <QByteArray>
 

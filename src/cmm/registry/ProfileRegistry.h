@@ -10,7 +10,7 @@
 // list, "-" profiles registered by other parts of the program; "~" is a
 // look-up form only (see GetProfile).
 
-#include "cmm/Profile.h"
+#include "cmm/profile/Profile.h"
 
 #include <QChar>
 #include <QObject>

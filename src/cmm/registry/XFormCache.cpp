@@ -1,7 +1,7 @@
-#include "cmm/XFormCache.h"
+#include "cmm/registry/XFormCache.h"
 
 #include "cmm/Logging.h"
-#include "cmm/ProfileRegistry.h"
+#include "cmm/registry/ProfileRegistry.h"
 #include "kernel/IlvexApplication.h"
 
 #include <algorithm>

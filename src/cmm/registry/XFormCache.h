@@ -7,9 +7,9 @@
 // registry (cmm/ProfileRegistry.h) creates and owns it and shares its mutex
 // with it.
 
-#include "cmm/ColorFormat.h"
-#include "cmm/Profile.h"
-#include "cmm/XForm.h"
+#include "cmm/transform/ColorFormat.h"
+#include "cmm/profile/Profile.h"
+#include "cmm/transform/XForm.h"
 
 #include <QObject>
 

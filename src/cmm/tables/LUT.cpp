@@ -1,6 +1,6 @@
-#include "cmm/LUT.h"
+#include "cmm/tables/LUT.h"
 
-#include "cmm/ColorMath.h"
+#include "cmm/math/ColorMath.h"
 #include "cmm/Logging.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 // flag bit, always runs in one order; evaluation is 16-bit only, through an
 // evaluator chosen again by Update() whenever the table changes.
 
-#include "cmm/Interpolation.h"
-#include "cmm/ToneCurve.h"
+#include "cmm/math/Interpolation.h"
+#include "cmm/tables/ToneCurve.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "cmm/ToneCurve.h"
+#include "cmm/tables/ToneCurve.h"
 
-#include "cmm/ColorMath.h"
+#include "cmm/math/ColorMath.h"
 
 #include <QtGlobal>
 

@@ -4,7 +4,7 @@
 // remembering the ICC parametric function it was computed from. Curves are
 // evaluated only through the 16-bit look-ups of cmm/Interpolation.h.
 
-#include "cmm/Interpolation.h"
+#include "cmm/math/Interpolation.h"
 
 #include <cstddef>
 #include <cstdint>

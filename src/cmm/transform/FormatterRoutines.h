@@ -5,7 +5,7 @@
 // formatters take their addresses from a table; the compile-time processor
 // calls them directly.
 
-#include "cmm/ColorFormat.h"
+#include "cmm/transform/ColorFormat.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "cmm/Formatters.h"
+#include "cmm/transform/Formatters.h"
 #include "cmm/Logging.h"
 
 namespace Ilvex::CMM::Detail {

@@ -10,9 +10,9 @@
 // value fills slots 0, 1 and 2 and whose extras start at slot 3. A transform
 // leaves its colour values from slot 0 on; the output extras follow them.
 
-#include "cmm/ColorFormat.h"
-#include "cmm/FormatterRoutines.h"
-#include "cmm/XForm.h"
+#include "cmm/transform/ColorFormat.h"
+#include "cmm/transform/FormatterRoutines.h"
+#include "cmm/transform/XForm.h"
 
 #include <algorithm>
 #include <cstdint>

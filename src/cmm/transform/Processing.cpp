@@ -1,4 +1,4 @@
-#include "cmm/Processing.h"
+#include "cmm/transform/Processing.h"
 
 namespace Ilvex::CMM {
 

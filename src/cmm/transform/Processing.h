@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cmm/Formatters.h"
-#include "cmm/XForm.h"
-#include "datastorage/RefCounted.h"
+#include "cmm/transform/Formatters.h"
+#include "cmm/transform/XForm.h"
+#include "datastorage/base/RefCounted.h"
 
 namespace Ilvex::CMM {
 

@@ -1,13 +1,13 @@
-#include "cmm/Proofing.h"
+#include "cmm/transform/Proofing.h"
 
-#include "cmm/ColorMath.h"
+#include "cmm/math/ColorMath.h"
 #include "cmm/Logging.h"
-#include "cmm/LUT.h"
-#include "cmm/Precalc.h"
-#include "cmm/Processing.h"
-#include "cmm/Profile.h"
-#include "cmm/ToneCurve.h"
-#include "cmm/XForm.h"
+#include "cmm/tables/LUT.h"
+#include "cmm/pipeline/Precalc.h"
+#include "cmm/transform/Processing.h"
+#include "cmm/profile/Profile.h"
+#include "cmm/tables/ToneCurve.h"
+#include "cmm/transform/XForm.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // gamut check (marking colours the proofing device cannot reproduce) of a
 // transform created with a proofing profile.
 
-#include "datastorage/RefCounted.h"
+#include "datastorage/base/RefCounted.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
-#include "cmm/XForm.h"
+#include "cmm/transform/XForm.h"
 
-#include "cmm/BlackPoint.h"
-#include "cmm/BuiltinProfiles.h"
+#include "cmm/profile/BlackPoint.h"
+#include "cmm/profile/BuiltinProfiles.h"
 #include "cmm/Logging.h"
-#include "cmm/Precalc.h"
-#include "cmm/Proofing.h"
+#include "cmm/pipeline/Precalc.h"
+#include "cmm/transform/Proofing.h"
 
 #include <QtGlobal>
 

@@ -2,12 +2,12 @@
 
 // Colour transforms between two profiles and their creation.
 
-#include "cmm/ColorFormat.h"
-#include "cmm/LUT.h"
-#include "cmm/PCSLink.h"
-#include "cmm/Profile.h"
-#include "cmm/ShaperMatrix.h"
-#include "datastorage/RefCounted.h"
+#include "cmm/transform/ColorFormat.h"
+#include "cmm/tables/LUT.h"
+#include "cmm/pipeline/PCSLink.h"
+#include "cmm/profile/Profile.h"
+#include "cmm/pipeline/ShaperMatrix.h"
+#include "datastorage/base/RefCounted.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datastorage/RefCounted.h"
+#include "datastorage/base/RefCounted.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datastorage/Rect.h"
+#include "datastorage/base/Rect.h"
 
 #include <cstdint>
 #include <utility>

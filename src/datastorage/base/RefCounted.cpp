@@ -1,4 +1,4 @@
-#include "datastorage/RefCounted.h"
+#include "datastorage/base/RefCounted.h"
 
 namespace Ilvex {
 

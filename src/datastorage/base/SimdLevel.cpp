@@ -1,4 +1,4 @@
-#include "datastorage/SimdLevel.h"
+#include "datastorage/base/SimdLevel.h"
 
 #include <atomic>
 #include <mutex>

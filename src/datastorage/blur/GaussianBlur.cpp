@@ -1,13 +1,13 @@
 // Channel blur: filter parameters, buffers, strip reading and writing, the two
 // passes and the channel entry.
 
-#include "datastorage/GaussianBlur.h"
+#include "datastorage/blur/GaussianBlur.h"
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/ProcessingSamples.h"
-#include "datastorage/Progress.h"
-#include "datastorage/SimdLevel.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/SimdLevel.h"
 
 #include <algorithm>
 #include <cmath>

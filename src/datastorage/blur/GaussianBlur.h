@@ -15,7 +15,7 @@
 // Uniform tiles are carried through as single values where the result is
 // known to be uniform, and become shared uniform tiles of the output.
 
-#include "datastorage/Rect.h"
+#include "datastorage/base/Rect.h"
 
 #include <cstdint>
 #include <memory>

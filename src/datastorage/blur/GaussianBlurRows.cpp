@@ -3,9 +3,9 @@
 // the same recurrence in the same order (so both give identical results; the
 // build keeps -ffp-contract=off).
 
-#include "datastorage/GaussianBlur.h"
+#include "datastorage/blur/GaussianBlur.h"
 
-#include "datastorage/SimdLevel.h"
+#include "datastorage/base/SimdLevel.h"
 
 #include <algorithm>
 #include <cstddef>

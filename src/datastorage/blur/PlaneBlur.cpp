@@ -3,13 +3,13 @@
 // source alpha while it is read and divides by the blurred alpha while it is
 // written.
 
-#include "datastorage/PlaneBlur.h"
+#include "datastorage/blur/PlaneBlur.h"
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/GaussianBlur.h"
-#include "datastorage/PixelPlane.h"
-#include "datastorage/Progress.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/blur/GaussianBlur.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/jobs/Progress.h"
 
 #include <optional>
 #include <stdexcept>

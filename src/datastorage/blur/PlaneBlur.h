@@ -4,7 +4,7 @@
 // (GaussianBlur.h), optionally weighted by alpha so that transparent pixels
 // do not bleed their colour into their surroundings.
 
-#include "datastorage/Rect.h"
+#include "datastorage/base/Rect.h"
 
 #include <cstdint>
 

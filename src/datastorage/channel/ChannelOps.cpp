@@ -1,8 +1,8 @@
-#include "datastorage/ChannelOps.h"
+#include "datastorage/channel/ChannelOps.h"
 
-#include "datastorage/JobsPool.h"
-#include "datastorage/RectRegion.h"
-#include "datastorage/SampleConvert.h"
+#include "datastorage/jobs/JobsPool.h"
+#include "datastorage/base/RectRegion.h"
+#include "datastorage/channel/SampleConvert.h"
 
 #include <algorithm>
 #include <cstring>

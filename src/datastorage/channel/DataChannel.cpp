@@ -1,9 +1,9 @@
-#include "datastorage/DataChannel.h"
+#include "datastorage/channel/DataChannel.h"
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/RectRegion.h"
-#include "datastorage/SampleConvert.h"
-#include "datastorage/UniformTileCache.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/base/RectRegion.h"
+#include "datastorage/channel/SampleConvert.h"
+#include "datastorage/channel/UniformTileCache.h"
 
 #include <emmintrin.h>
 

@@ -1,9 +1,9 @@
-#include "datastorage/SampleConvert.h"
+#include "datastorage/channel/SampleConvert.h"
 
 #include "datastorage/Logging.h"
-#include "datastorage/ProcessingSamples.h"
-#include "datastorage/SampleConvertRows.h"
-#include "datastorage/SimdLevel.h"
+#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/channel/SampleConvertRows.h"
+#include "datastorage/base/SimdLevel.h"
 
 #include <algorithm>
 #include <cstddef>

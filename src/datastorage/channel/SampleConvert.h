@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datastorage/ChannelTypes.h"
+#include "datastorage/channel/ChannelTypes.h"
 
 namespace Ilvex::DataStorage {
 

@@ -1,4 +1,4 @@
-#include "datastorage/UniformTileCache.h"
+#include "datastorage/channel/UniformTileCache.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "datastorage/JobsPoolImpl.h"
+#include "datastorage/jobs/JobsPoolImpl.h"
 
 #include <pthread.h>
 

@@ -4,7 +4,7 @@
 // includes the light "datastorage/JobsPool.h"; this header is for code that
 // talks to the pool directly.
 
-#include "datastorage/JobsPool.h"
+#include "datastorage/jobs/JobsPool.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datastorage/CacheTable.h"
-#include "datastorage/RefCounted.h"
+#include "datastorage/base/CacheTable.h"
+#include "datastorage/base/RefCounted.h"
 
 #include <QPainterPath>
 #include <QString>

@@ -1,8 +1,8 @@
 // Removing the selected paths and points of a path set: cutting paths at
 // selected anchors, or deleting anchors and joining their neighbours.
 
-#include "datastorage/PathSelection.h"
-#include "datastorage/VPaths.h"
+#include "datastorage/paths/PathSelection.h"
+#include "datastorage/paths/VPaths.h"
 
 #include <algorithm>
 #include <cmath>

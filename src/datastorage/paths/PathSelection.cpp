@@ -1,6 +1,6 @@
-#include "datastorage/PathSelection.h"
+#include "datastorage/paths/PathSelection.h"
 
-#include "datastorage/VPaths.h"
+#include "datastorage/paths/VPaths.h"
 
 namespace Ilvex::DataStorage {
 

@@ -1,4 +1,4 @@
-#include "datastorage/VPath.h"
+#include "datastorage/paths/VPath.h"
 
 #include "datastorage/Logging.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "datastorage/Rect.h"
-#include "datastorage/RefCounted.h"
+#include "datastorage/base/Rect.h"
+#include "datastorage/base/RefCounted.h"
 
 #include <QByteArray>
 

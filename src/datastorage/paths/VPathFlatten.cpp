@@ -1,6 +1,6 @@
 // Flattening of paths into polylines, length, and the point-in-path test.
 
-#include "datastorage/VPath.h"
+#include "datastorage/paths/VPath.h"
 
 #include <QPainterPath>
 #include <QTransform>

@@ -1,6 +1,6 @@
-#include "datastorage/VPaths.h"
+#include "datastorage/paths/VPaths.h"
 
-#include "datastorage/PathCache.h"
+#include "datastorage/paths/PathCache.h"
 
 #include <QPainterPath>
 #include <QRectF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datastorage/VPath.h"
+#include "datastorage/paths/VPath.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "datastorage/PixelFormat.h"
+#include "datastorage/plane/PixelFormat.h"
 
 #include "datastorage/Logging.h"
 

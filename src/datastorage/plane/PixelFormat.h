@@ -4,7 +4,7 @@
 // each naming a channel by its ChannelId and the sample type it is stored in.
 // A small plain value: no references, no heap memory, copied freely.
 
-#include "datastorage/ChannelTypes.h"
+#include "datastorage/channel/ChannelTypes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "datastorage/PixelPlane.h"
+#include "datastorage/plane/PixelPlane.h"
 
-#include "cmm/Profile.h"
+#include "cmm/profile/Profile.h"
 
 #include <utility>
 

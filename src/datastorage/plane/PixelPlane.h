@@ -6,11 +6,11 @@
 // plane a private channel object (copy-on-write at channel level), and inside
 // a channel tiles are shared and copied on write in the same way.
 
-#include "datastorage/ChannelTypes.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/PixelFormat.h"
-#include "datastorage/Rect.h"
-#include "datastorage/RefCounted.h"
+#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/Rect.h"
+#include "datastorage/base/RefCounted.h"
 
 #include <atomic>
 #include <cstdint>

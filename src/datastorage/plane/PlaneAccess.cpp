@@ -1,12 +1,12 @@
-#include "datastorage/PlaneAccess.h"
+#include "datastorage/plane/PlaneAccess.h"
 
-#include "cmm/ColorFormat.h"
-#include "cmm/Processing.h"
-#include "datastorage/ChannelOps.h"
-#include "datastorage/JobsPool.h"
-#include "datastorage/PixelPlane.h"
-#include "datastorage/PlaneAccessDetail.h"
-#include "datastorage/SampleConvert.h"
+#include "cmm/transform/ColorFormat.h"
+#include "cmm/transform/Processing.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/jobs/JobsPool.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneAccessDetail.h"
+#include "datastorage/channel/SampleConvert.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -9,9 +9,9 @@
 // (convertRect, getDataConverted, setDataConverted, tileCursors) are declared
 // with the plane and defined next to these helpers.
 
-#include "datastorage/DataChannel.h"
-#include "datastorage/PixelFormat.h"
-#include "datastorage/Rect.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/Rect.h"
 
 #include <cstddef>
 #include <cstdint>

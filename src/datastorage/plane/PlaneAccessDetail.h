@@ -4,9 +4,9 @@
 // one channel tile moved into one component of interleaved pixels, and the
 // converting rectangle copy over any tiled source.
 
-#include "datastorage/ChannelTypes.h"
-#include "datastorage/PixelFormat.h"
-#include "datastorage/Rect.h"
+#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/Rect.h"
 
 #include <cstdint>
 

@@ -2,16 +2,16 @@
 // by channel through copyRect and fillRect, which share whole tiles wherever
 // the geometry allows; only rectangle edges touch pixel data.
 
-#include "datastorage/PlaneCopy.h"
+#include "datastorage/plane/PlaneCopy.h"
 
-#include "cmm/ConversionEntry.h"
-#include "datastorage/ChannelOps.h"
-#include "datastorage/ChannelRegions.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/DataPyramid.h"
-#include "datastorage/PixelPlane.h"
-#include "datastorage/RectRegion.h"
-#include "datastorage/SampleConvert.h"
+#include "cmm/converters/ConversionEntry.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/pyramid/ChannelRegions.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/base/RectRegion.h"
+#include "datastorage/channel/SampleConvert.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -5,9 +5,9 @@
 // (PixelPlane.h); the forms that take ChannelRegions need ChannelRegions.h,
 // included here for their callers.
 
-#include "datastorage/ChannelRegions.h"
-#include "datastorage/ChannelTypes.h"
-#include "datastorage/Rect.h"
+#include "datastorage/pyramid/ChannelRegions.h"
+#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/Rect.h"
 
 namespace Ilvex {
 

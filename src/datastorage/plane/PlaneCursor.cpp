@@ -1,4 +1,4 @@
-#include "datastorage/PlaneImage.h"
+#include "datastorage/plane/PlaneImage.h"
 
 #include <QCursor>
 #include <QPixmap>

@@ -1,12 +1,12 @@
-#include "datastorage/PlaneImage.h"
+#include "datastorage/plane/PlaneImage.h"
 
-#include "cmm/ConversionEntry.h"
-#include "cmm/Profile.h"
-#include "cmm/ProfileRegistry.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/PixelPlane.h"
-#include "datastorage/PlaneAccess.h"
-#include "datastorage/Resample.h"
+#include "cmm/converters/ConversionEntry.h"
+#include "cmm/profile/Profile.h"
+#include "cmm/registry/ProfileRegistry.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneAccess.h"
+#include "datastorage/resample/Resample.h"
 
 #include <QColor>
 #include <QImage>

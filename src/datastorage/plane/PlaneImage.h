@@ -9,7 +9,7 @@
 // Everything but loadCursor uses QImage only and may run on any thread;
 // loadCursor builds a QPixmap and therefore belongs to the GUI thread.
 
-#include "datastorage/RefCounted.h"
+#include "datastorage/base/RefCounted.h"
 
 class QColor;
 class QCursor;

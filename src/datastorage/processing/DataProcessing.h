@@ -9,10 +9,10 @@
 // blocks that lie inside one tile of every input and hands the processor raw
 // sample pointers. Rows are 64 samples apart in every buffer.
 
-#include "datastorage/ChannelTypes.h"
-#include "datastorage/Rect.h"
-#include "datastorage/RectRegion.h"
-#include "datastorage/RefCounted.h"
+#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/Rect.h"
+#include "datastorage/base/RectRegion.h"
+#include "datastorage/base/RefCounted.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "datastorage/ProcessingDriver.h"
+#include "datastorage/processing/ProcessingDriver.h"
 
-#include "datastorage/ProcessingDriverImpl.h"
+#include "datastorage/processing/ProcessingDriverImpl.h"
 
 namespace Ilvex::DataStorage {
 

@@ -2,7 +2,7 @@
 
 // Tile drivers: run a processor over a region of an output channel.
 
-#include "datastorage/DataProcessing.h"
+#include "datastorage/processing/DataProcessing.h"
 
 namespace Ilvex::DataStorage {
 

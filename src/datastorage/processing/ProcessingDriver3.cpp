@@ -1,8 +1,8 @@
 // The tile driver for three inputs: a wrapper over the body shared by every arity.
 
-#include "datastorage/ProcessingDriver.h"
+#include "datastorage/processing/ProcessingDriver.h"
 
-#include "datastorage/ProcessingDriverImpl.h"
+#include "datastorage/processing/ProcessingDriverImpl.h"
 
 namespace Ilvex::DataStorage {
 

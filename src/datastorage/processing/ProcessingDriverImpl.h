@@ -10,11 +10,11 @@
 //       Detail::runProcessing<3>(p, t, sources, pr);
 //   }
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/ProcessingDriver.h"
-#include "datastorage/Progress.h"
-#include "datastorage/SampleConvert.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/processing/ProcessingDriver.h"
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/channel/SampleConvert.h"
 
 #include <QMutexLocker>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "datastorage/ProcessingFactory.h"
+#include "datastorage/processing/ProcessingFactory.h"
 
 #include "datastorage/Logging.h"
 

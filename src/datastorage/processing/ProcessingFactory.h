@@ -13,7 +13,7 @@
 //
 //   // DataProcessing_xyz_u8.cpp
 //   #include "datastorage/DataProcessing_xyz_impl.h"   // the family body
-//   #include "datastorage/ProcessingFactoryImpl.h"
+//   #include "datastorage/processing/ProcessingFactoryImpl.h"
 //   namespace Ilvex::DataStorage {
 //   ILVEX_INSTANTIATE_PROCESSING2(DataProcessing_xyz, ChannelType_UInt8);
 //   }
@@ -30,7 +30,7 @@
 // family's default constructor. One-input families work the same way with
 // makeProcessing1 / createProcessing1 / ILVEX_INSTANTIATE_PROCESSING1.
 
-#include "datastorage/DataProcessing.h"
+#include "datastorage/processing/DataProcessing.h"
 
 namespace Ilvex::DataStorage {
 

@@ -4,7 +4,7 @@
 // Include only in the translation units that compile a family's
 // instantiations, after the family's full definition.
 
-#include "datastorage/ProcessingFactory.h"
+#include "datastorage/processing/ProcessingFactory.h"
 
 namespace Ilvex::DataStorage {
 

@@ -9,7 +9,7 @@
 // floatToU8Scalar / floatToU16Scalar only: a plain cast of an out-of-range or
 // NaN float is undefined behaviour.
 
-#include "datastorage/ChannelTypes.h"
+#include "datastorage/channel/ChannelTypes.h"
 
 #include <bit>
 #include <cstdint>

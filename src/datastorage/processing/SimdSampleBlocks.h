@@ -10,9 +10,9 @@
 // nearest with ties to even (the processor's default rounding), where the
 // scalar loops add 0.5 and truncate; nothing is clamped beyond what is stated.
 
-#include "datastorage/ProcessingSamples.h"
-#include "datastorage/Rect.h"
-#include "datastorage/SimdLevel.h"
+#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/Rect.h"
+#include "datastorage/base/SimdLevel.h"
 
 #include <cassert>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "datastorage/ChannelRegions.h"
+#include "datastorage/pyramid/ChannelRegions.h"
 
 #include <utility>
 

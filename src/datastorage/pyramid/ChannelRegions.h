@@ -11,9 +11,9 @@
 //
 // No lock: a value is used by one thread at a time.
 
-#include "datastorage/ChannelTypes.h"
-#include "datastorage/Rect.h"
-#include "datastorage/RectRegion.h"
+#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/Rect.h"
+#include "datastorage/base/RectRegion.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "datastorage/DataPyramid.h"
+#include "datastorage/pyramid/DataPyramid.h"
 
-#include "cmm/Profile.h"
-#include "datastorage/PyramidDetail.h"
-#include "datastorage/Resample.h"
+#include "cmm/profile/Profile.h"
+#include "datastorage/pyramid/PyramidDetail.h"
+#include "datastorage/resample/Resample.h"
 
 #include <QtGlobal>
 

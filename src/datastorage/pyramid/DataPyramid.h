@@ -27,13 +27,13 @@
 // Signals are emitted with no lock held, so a directly connected receiver may
 // read the channels and the changed region.
 
-#include "datastorage/ChannelTypes.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/PixelFormat.h"
-#include "datastorage/PixelPlane.h"
-#include "datastorage/PyramidReaders.h"
-#include "datastorage/Rect.h"
-#include "datastorage/RectRegion.h"
+#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/pyramid/PyramidReaders.h"
+#include "datastorage/base/Rect.h"
+#include "datastorage/base/RectRegion.h"
 
 #include <QObject>
 

@@ -1,10 +1,10 @@
 // Planes made from pyramid levels: every channel of the level is brought
 // fully up to date, then the plane shares the level's channel objects.
 
-#include "cmm/Profile.h"
-#include "datastorage/DataPyramid.h"
-#include "datastorage/PixelPlane.h"
-#include "datastorage/PyramidDetail.h"
+#include "cmm/profile/Profile.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/pyramid/PyramidDetail.h"
 
 namespace Ilvex::DataStorage {
 

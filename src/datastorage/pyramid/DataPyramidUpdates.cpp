@@ -2,12 +2,12 @@
 // other pyramids (sharing unchanged tiles, announcing only what differs),
 // channel puts, rectangle and region copies, fills, profile and size changes.
 
-#include "cmm/Profile.h"
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataPyramid.h"
+#include "cmm/profile/Profile.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/Logging.h"
-#include "datastorage/PyramidDetail.h"
-#include "datastorage/SampleConvert.h"
+#include "datastorage/pyramid/PyramidDetail.h"
+#include "datastorage/channel/SampleConvert.h"
 
 #include <cstring>
 

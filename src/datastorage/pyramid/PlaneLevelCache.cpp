@@ -1,7 +1,7 @@
-#include "datastorage/PlaneLevelCache.h"
+#include "datastorage/pyramid/PlaneLevelCache.h"
 
-#include "datastorage/DataPyramid.h"
-#include "datastorage/Resample.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/resample/Resample.h"
 
 #include <algorithm>
 #include <utility>

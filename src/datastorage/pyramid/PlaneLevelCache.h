@@ -12,11 +12,11 @@
 // No lock: the planes' own locks guard their channel slots; everything else
 // is serialised by the owner of the cache.
 
-#include "datastorage/ChannelRegions.h"
-#include "datastorage/PixelFormat.h"
-#include "datastorage/PixelPlane.h"
-#include "datastorage/Rect.h"
-#include "datastorage/RectRegion.h"
+#include "datastorage/pyramid/ChannelRegions.h"
+#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/base/Rect.h"
+#include "datastorage/base/RectRegion.h"
 
 #include <cstdint>
 #include <vector>

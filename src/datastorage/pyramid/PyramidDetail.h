@@ -2,7 +2,7 @@
 
 // Helpers shared by the pyramid's source files.
 
-#include "datastorage/DataPyramid.h"
+#include "datastorage/pyramid/DataPyramid.h"
 
 namespace Ilvex::DataStorage::PyramidDetail {
 

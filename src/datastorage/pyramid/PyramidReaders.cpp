@@ -1,8 +1,8 @@
-#include "datastorage/PyramidReaders.h"
+#include "datastorage/pyramid/PyramidReaders.h"
 
-#include "datastorage/DataPyramid.h"
-#include "datastorage/PlaneAccess.h"
-#include "datastorage/PlaneAccessDetail.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/plane/PlaneAccess.h"
+#include "datastorage/plane/PlaneAccessDetail.h"
 
 #include <algorithm>
 #include <cstddef>

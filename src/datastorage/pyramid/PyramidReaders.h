@@ -12,8 +12,8 @@
 // rect.width() * bytes per pixel (the format's, or 4 for the indexed form).
 // Only the part of rect inside the level is written.
 
-#include "datastorage/PixelFormat.h"
-#include "datastorage/Rect.h"
+#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/base/Rect.h"
 
 namespace Ilvex::DataStorage {
 

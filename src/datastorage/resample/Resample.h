@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datastorage/Rect.h"
+#include "datastorage/base/Rect.h"
 
 // Channel resampling kernels. Every kernel takes (destination, source,
 // destination rectangle, source rectangle, nullable progress), works on the

@@ -1,9 +1,9 @@
-#include "datastorage/ResampleFilters.h"
+#include "datastorage/resample/ResampleFilters.h"
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/ProcessingSamples.h"
-#include "datastorage/Progress.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/jobs/Progress.h"
 
 #include <algorithm>
 #include <climits>

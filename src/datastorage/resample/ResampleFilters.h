@@ -7,7 +7,7 @@
 // clipped, the mapping uses the unclipped rectangles), and destination samples
 // whose source lies outside the source channel keep their old values.
 
-#include "datastorage/Rect.h"
+#include "datastorage/base/Rect.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "datastorage/Resample.h"
+#include "datastorage/resample/Resample.h"
 
-#include "datastorage/DataChannel.h"
-#include "datastorage/Progress.h"
-#include "datastorage/SimdLevel.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/SimdLevel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "datastorage/Resample.h"
+#include "datastorage/resample/Resample.h"
 
-#include "datastorage/DataChannel.h"
-#include "datastorage/Progress.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/jobs/Progress.h"
 
 #include <algorithm>
 #include <climits>

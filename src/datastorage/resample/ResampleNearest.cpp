@@ -1,8 +1,8 @@
-#include "datastorage/Resample.h"
+#include "datastorage/resample/Resample.h"
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/Progress.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/jobs/Progress.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,8 +3,8 @@
 // Nearest-neighbour scaling of whole planes, with colours optionally scaled
 // premultiplied by alpha, and the two per-tile alpha kernels behind it.
 
-#include "datastorage/ChannelTypes.h"
-#include "datastorage/Rect.h"
+#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/Rect.h"
 
 namespace Ilvex::DataStorage {
 

@@ -1,12 +1,12 @@
-#include "datastorage/ResamplePlane.h"
+#include "datastorage/resample/ResamplePlane.h"
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/PixelPlane.h"
-#include "datastorage/Progress.h"
-#include "datastorage/RectRegion.h"
-#include "datastorage/Resample.h"
-#include "datastorage/SampleConvert.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/RectRegion.h"
+#include "datastorage/resample/Resample.h"
+#include "datastorage/channel/SampleConvert.h"
 
 #include <QString>
 

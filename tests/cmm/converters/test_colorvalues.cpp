@@ -6,12 +6,12 @@
 
 #include "RegistryTestSupport.h"
 
-#include "cmm/ColorExchange.h"
-#include "cmm/FloatConverters.h"
-#include "cmm/PixelFormatCodes.h"
-#include "cmm/ProfileRegistry.h"
-#include "cmm/XFormCache.h"
-#include "datastorage/PixelFormat.h"
+#include "cmm/converters/ColorExchange.h"
+#include "cmm/converters/FloatConverters.h"
+#include "cmm/converters/PixelFormatCodes.h"
+#include "cmm/registry/ProfileRegistry.h"
+#include "cmm/registry/XFormCache.h"
+#include "datastorage/plane/PixelFormat.h"
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
 

@@ -5,12 +5,12 @@
 
 #include "RegistryTestSupport.h"
 
-#include "cmm/ConversionEntry.h"
-#include "cmm/GenericConverter.h"
-#include "cmm/PixelFormatCodes.h"
-#include "cmm/ProfileRegistry.h"
-#include "cmm/XFormCache.h"
-#include "datastorage/PixelFormat.h"
+#include "cmm/converters/ConversionEntry.h"
+#include "cmm/converters/GenericConverter.h"
+#include "cmm/converters/PixelFormatCodes.h"
+#include "cmm/registry/ProfileRegistry.h"
+#include "cmm/registry/XFormCache.h"
+#include "datastorage/plane/PixelFormat.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>

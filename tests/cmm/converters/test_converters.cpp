@@ -10,12 +10,12 @@
 
 #include "IccTestSupport.h"
 
-#include "cmm/BuiltinProfiles.h"
-#include "cmm/ColorMath.h"
-#include "cmm/FloatConverters.h"
-#include "cmm/GenericConverter.h"
-#include "cmm/StaticConverters.h"
-#include "cmm/XForm.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/math/ColorMath.h"
+#include "cmm/converters/FloatConverters.h"
+#include "cmm/converters/GenericConverter.h"
+#include "cmm/converters/StaticConverters.h"
+#include "cmm/transform/XForm.h"
 
 #include <gtest/gtest.h>
 

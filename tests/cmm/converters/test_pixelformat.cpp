@@ -2,8 +2,8 @@
 // back, layouts without a code, the channel sets of the colour spaces, and
 // the 16-entry limit of a layout.
 
-#include "cmm/PixelFormatCodes.h"
-#include "datastorage/PixelFormat.h"
+#include "cmm/converters/PixelFormatCodes.h"
+#include "datastorage/plane/PixelFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -10,11 +10,11 @@
 
 #include "IccTestSupport.h"
 
-#include "cmm/BuiltinProfiles.h"
-#include "cmm/ColorFormat.h"
-#include "cmm/Processing.h"
-#include "cmm/TextureConverters.h"
-#include "cmm/XForm.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/transform/ColorFormat.h"
+#include "cmm/transform/Processing.h"
+#include "cmm/converters/TextureConverters.h"
+#include "cmm/transform/XForm.h"
 #include "gpu/TextureGrid.h"
 
 #include <QFile>

@@ -16,7 +16,7 @@
 //    rounding only (1e-4 in Lab, exact in XYZ).
 // Measured maxima are printed by each test ("max diff").
 
-#include "cmm/ColorMath.h"
+#include "cmm/math/ColorMath.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>

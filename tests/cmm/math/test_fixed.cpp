@@ -12,8 +12,8 @@
 //  - Trilinear interpolation against a double-precision reference: +-2 (three
 //    rounded blend stages of +-0.5 each, plus the 16.16 position).
 
-#include "cmm/Interpolation.h"
-#include "cmm/LUT.h"
+#include "cmm/math/Interpolation.h"
+#include "cmm/tables/LUT.h"
 
 #include <QLoggingCategory>
 

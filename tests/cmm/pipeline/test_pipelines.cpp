@@ -3,10 +3,10 @@
 // which tables and matrices count as the identity, what a missing tag gives,
 // and when a link is dropped.
 
-#include "cmm/PCSLink.h"
-#include "cmm/Profile.h"
-#include "cmm/ShaperMatrix.h"
-#include "cmm/ToneCurve.h"
+#include "cmm/pipeline/PCSLink.h"
+#include "cmm/profile/Profile.h"
+#include "cmm/pipeline/ShaperMatrix.h"
+#include "cmm/tables/ToneCurve.h"
 
 #include <gtest/gtest.h>
 

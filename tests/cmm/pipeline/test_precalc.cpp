@@ -3,9 +3,9 @@
 
 #include "PrecalcTestSupport.h"
 
-#include "cmm/LUT.h"
-#include "cmm/Precalc.h"
-#include "cmm/Proofing.h"
+#include "cmm/tables/LUT.h"
+#include "cmm/pipeline/Precalc.h"
+#include "cmm/transform/Proofing.h"
 
 #include <cstdio>
 #include <functional>

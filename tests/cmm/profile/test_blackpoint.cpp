@@ -10,9 +10,9 @@
 
 #include "IccTestSupport.h"
 
-#include "cmm/BlackPoint.h"
-#include "cmm/BuiltinProfiles.h"
-#include "cmm/XForm.h"
+#include "cmm/profile/BlackPoint.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/transform/XForm.h"
 
 #include <QFile>
 

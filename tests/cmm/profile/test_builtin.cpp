@@ -10,9 +10,9 @@
 
 #include "IccTestSupport.h"
 
-#include "cmm/BuiltinProfiles.h"
-#include "cmm/LUT.h"
-#include "cmm/ToneCurve.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/tables/LUT.h"
+#include "cmm/tables/ToneCurve.h"
 
 #include <QFile>
 

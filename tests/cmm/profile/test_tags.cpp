@@ -12,10 +12,10 @@
 
 #include "IccTestSupport.h"
 
-#include "cmm/BuiltinProfiles.h"
-#include "cmm/LUT.h"
-#include "cmm/TagTypes.h"
-#include "cmm/ToneCurve.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/tables/LUT.h"
+#include "cmm/profile/TagTypes.h"
+#include "cmm/tables/ToneCurve.h"
 
 #include <gtest/gtest.h>
 

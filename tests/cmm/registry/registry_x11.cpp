@@ -4,8 +4,8 @@
 
 #include "RegistryTestSupport.h"
 
-#include "cmm/NativeScreen.h"
-#include "cmm/ProfileRegistry.h"
+#include "cmm/registry/NativeScreen.h"
+#include "cmm/registry/ProfileRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 
 #include "RegistryTestSupport.h"
 
-#include "cmm/ColorExchange.h"
-#include "cmm/NativeScreen.h"
-#include "cmm/ProfileRegistry.h"
-#include "cmm/XFormCache.h"
-#include "datastorage/ChannelTypes.h"
+#include "cmm/converters/ColorExchange.h"
+#include "cmm/registry/NativeScreen.h"
+#include "cmm/registry/ProfileRegistry.h"
+#include "cmm/registry/XFormCache.h"
+#include "datastorage/channel/ChannelTypes.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/Locations.h"
 #include "kernel/SettingsXML.h"

@@ -4,11 +4,11 @@
 
 #include "RegistryTestSupport.h"
 
-#include "cmm/ColorFormat.h"
-#include "cmm/Processing.h"
-#include "cmm/ProfileRegistry.h"
-#include "cmm/XForm.h"
-#include "cmm/XFormCache.h"
+#include "cmm/transform/ColorFormat.h"
+#include "cmm/transform/Processing.h"
+#include "cmm/registry/ProfileRegistry.h"
+#include "cmm/transform/XForm.h"
+#include "cmm/registry/XFormCache.h"
 
 #include <gtest/gtest.h>
 

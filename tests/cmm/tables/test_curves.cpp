@@ -18,8 +18,8 @@
 //    does) and the reference joins in float: a value that rounds to 0 or 1
 //    there maps through a steep inverse.
 
-#include "cmm/ColorMath.h"
-#include "cmm/ToneCurve.h"
+#include "cmm/math/ColorMath.h"
+#include "cmm/tables/ToneCurve.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>

@@ -8,8 +8,8 @@
 // floats between stages; each of our roundings can move the result by half
 // a unit, scaled by the slope of the stages that follow.
 
-#include "cmm/ColorMath.h"
-#include "cmm/LUT.h"
+#include "cmm/math/ColorMath.h"
+#include "cmm/tables/LUT.h"
 
 #include <QLoggingCategory>
 

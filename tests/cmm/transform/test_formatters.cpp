@@ -1,5 +1,5 @@
-#include "cmm/Processing.h"
-#include "cmm/StaticProcessor.h"
+#include "cmm/transform/Processing.h"
+#include "cmm/converters/StaticProcessor.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>

@@ -3,8 +3,8 @@
 #include "IccTestSupport.h"
 #include "PrecalcTestSupport.h"
 
-#include "cmm/LUT.h"
-#include "cmm/Proofing.h"
+#include "cmm/tables/LUT.h"
+#include "cmm/transform/Proofing.h"
 
 #include <cstdio>
 #include <functional>

@@ -9,9 +9,9 @@
 
 #include "IccTestSupport.h"
 
-#include "cmm/BuiltinProfiles.h"
-#include "cmm/Processing.h"
-#include "cmm/XForm.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/transform/Processing.h"
+#include "cmm/transform/XForm.h"
 
 #include <QFile>
 

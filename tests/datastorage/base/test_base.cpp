@@ -1,6 +1,6 @@
-#include "datastorage/ChannelTypes.h"
-#include "datastorage/Rect.h"
-#include "datastorage/RefCounted.h"
+#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/base/Rect.h"
+#include "datastorage/base/RefCounted.h"
 
 #include <gtest/gtest.h>
 

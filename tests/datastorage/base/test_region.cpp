@@ -1,4 +1,4 @@
-#include "datastorage/RectRegion.h"
+#include "datastorage/base/RectRegion.h"
 
 #include <gtest/gtest.h>
 

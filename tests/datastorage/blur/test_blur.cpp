@@ -3,11 +3,11 @@
 // alpha weighting and saturation, progress and cancel, and the deviation from
 // OpenCV's Gaussian blur.
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/GaussianBlur.h"
-#include "datastorage/Progress.h"
-#include "datastorage/SimdLevel.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/blur/GaussianBlur.h"
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/SimdLevel.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // tiles, saturation of weighted integer results, sigma 0, clips away from the
 // origin, progress shares and cancel.
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/GaussianBlur.h"
-#include "datastorage/PixelPlane.h"
-#include "datastorage/PlaneBlur.h"
-#include "datastorage/Progress.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/blur/GaussianBlur.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/blur/PlaneBlur.h"
+#include "datastorage/jobs/Progress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "channel_model.h"
 
-#include "datastorage/RectRegion.h"
-#include "datastorage/SampleConvert.h"
+#include "datastorage/base/RectRegion.h"
+#include "datastorage/channel/SampleConvert.h"
 
 #include <QMetaType>
 

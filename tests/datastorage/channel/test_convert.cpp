@@ -1,6 +1,6 @@
-#include "datastorage/SampleConvert.h"
-#include "datastorage/SampleConvertRows.h"
-#include "datastorage/SimdLevel.h"
+#include "datastorage/channel/SampleConvert.h"
+#include "datastorage/channel/SampleConvertRows.h"
+#include "datastorage/base/SimdLevel.h"
 
 #include <gtest/gtest.h>
 

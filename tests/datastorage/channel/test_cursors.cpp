@@ -1,6 +1,6 @@
 #include "channel_model.h"
 
-#include "datastorage/RectRegion.h"
+#include "datastorage/base/RectRegion.h"
 
 #include <QLoggingCategory>
 #include <QString>

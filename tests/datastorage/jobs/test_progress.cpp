@@ -1,4 +1,4 @@
-#include "datastorage/Progress.h"
+#include "datastorage/jobs/Progress.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 // processor by type codes, loops over the 27 type combinations, and 8-bit
 // compositing through pixman as an independent reference.
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/DataProcessing.h"
-#include "datastorage/ProcessingDriver.h"
-#include "datastorage/ProcessingSamples.h"
-#include "datastorage/SimdLevel.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/processing/DataProcessing.h"
+#include "datastorage/processing/ProcessingDriver.h"
+#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/SimdLevel.h"
 
 #include <gtest/gtest.h>
 #include <pixman.h>

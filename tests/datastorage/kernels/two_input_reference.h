@@ -7,10 +7,10 @@
 
 #include "channel_model.h"
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/DataProcessing.h"
-#include "datastorage/ProcessingDriver.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/processing/DataProcessing.h"
+#include "datastorage/processing/ProcessingDriver.h"
 
 #include <gtest/gtest.h>
 

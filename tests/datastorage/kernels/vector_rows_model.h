@@ -11,7 +11,7 @@
 // nominal range [0, max], an exact half, the largest float below one half,
 // or a NaN. Away from those points both paths must agree exactly.
 
-#include "datastorage/ProcessingSamples.h"
+#include "datastorage/processing/ProcessingSamples.h"
 
 #include <bit>
 #include <cmath>

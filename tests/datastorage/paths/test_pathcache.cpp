@@ -1,7 +1,7 @@
-#include "datastorage/CacheTable.h"
-#include "datastorage/PathCache.h"
-#include "datastorage/VPath.h"
-#include "datastorage/VPaths.h"
+#include "datastorage/base/CacheTable.h"
+#include "datastorage/paths/PathCache.h"
+#include "datastorage/paths/VPath.h"
+#include "datastorage/paths/VPaths.h"
 
 #include <QPainterPath>
 

@@ -1,5 +1,5 @@
-#include "datastorage/PathSelection.h"
-#include "datastorage/VPaths.h"
+#include "datastorage/paths/PathSelection.h"
+#include "datastorage/paths/VPaths.h"
 
 #include <gtest/gtest.h>
 

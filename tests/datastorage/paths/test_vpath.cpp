@@ -1,6 +1,6 @@
-#include "datastorage/CacheTable.h"
-#include "datastorage/PathCache.h"
-#include "datastorage/VPath.h"
+#include "datastorage/base/CacheTable.h"
+#include "datastorage/paths/PathCache.h"
+#include "datastorage/paths/VPath.h"
 
 #include <QPainterPath>
 #include <QTransform>

@@ -1,8 +1,8 @@
-#include "datastorage/PixelPlane.h"
+#include "datastorage/plane/PixelPlane.h"
 
-#include "cmm/BuiltinProfiles.h"
-#include "cmm/Profile.h"
-#include "datastorage/ChannelOps.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/profile/Profile.h"
+#include "datastorage/channel/ChannelOps.h"
 
 #include <gtest/gtest.h>
 

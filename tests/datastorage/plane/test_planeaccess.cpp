@@ -4,17 +4,17 @@
 // test converter (and one real colour transform), the row movers, the cursor
 // sets and the per-thread scratch memory.
 
-#include "datastorage/PlaneAccess.h"
+#include "datastorage/plane/PlaneAccess.h"
 
-#include "cmm/BuiltinProfiles.h"
-#include "cmm/ColorFormat.h"
-#include "cmm/ConversionEntry.h"
-#include "cmm/Processing.h"
-#include "cmm/XForm.h"
-#include "datastorage/ChannelOps.h"
-#include "datastorage/JobsPoolImpl.h"
-#include "datastorage/PixelPlane.h"
-#include "datastorage/SampleConvert.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/transform/ColorFormat.h"
+#include "cmm/converters/ConversionEntry.h"
+#include "cmm/transform/Processing.h"
+#include "cmm/transform/XForm.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/jobs/JobsPoolImpl.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/channel/SampleConvert.h"
 
 #include <gtest/gtest.h>
 

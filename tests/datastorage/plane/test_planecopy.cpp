@@ -2,17 +2,17 @@
 // per-pixel model of the planes and, for colour, against the colour engine's
 // own converter run pixel by pixel.
 
-#include "cmm/BuiltinProfiles.h"
-#include "cmm/ColorMath.h"
-#include "cmm/ConversionEntry.h"
-#include "cmm/ProfileRegistry.h"
-#include "cmm/ToneCurve.h"
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataPyramid.h"
-#include "datastorage/PixelPlane.h"
-#include "datastorage/PlaneAccess.h"
-#include "datastorage/PlaneCopy.h"
-#include "datastorage/SampleConvert.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/math/ColorMath.h"
+#include "cmm/converters/ConversionEntry.h"
+#include "cmm/registry/ProfileRegistry.h"
+#include "cmm/tables/ToneCurve.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneAccess.h"
+#include "datastorage/plane/PlaneCopy.h"
+#include "datastorage/channel/SampleConvert.h"
 
 #include <gtest/gtest.h>
 

@@ -6,14 +6,14 @@
 
 #include "../cmm/RegistryTestSupport.h"
 
-#include "cmm/BuiltinProfiles.h"
-#include "cmm/ConversionEntry.h"
-#include "cmm/ProfileRegistry.h"
-#include "cmm/XFormCache.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/PixelPlane.h"
-#include "datastorage/PlaneAccess.h"
-#include "datastorage/PlaneImage.h"
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/converters/ConversionEntry.h"
+#include "cmm/registry/ProfileRegistry.h"
+#include "cmm/registry/XFormCache.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneAccess.h"
+#include "datastorage/plane/PlaneImage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The two-input tile driver, the processor base, the factory tables and the
 // region helpers they use.
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/DataProcessing.h"
-#include "datastorage/ProcessingDriver.h"
-#include "datastorage/ProcessingFactoryImpl.h"
-#include "datastorage/ProcessingSamples.h"
-#include "datastorage/Progress.h"
-#include "datastorage/RectRegion.h"
-#include "datastorage/SampleConvert.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/processing/DataProcessing.h"
+#include "datastorage/processing/ProcessingDriver.h"
+#include "datastorage/processing/ProcessingFactoryImpl.h"
+#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/base/RectRegion.h"
+#include "datastorage/channel/SampleConvert.h"
 
 #include "channel_model.h"
 

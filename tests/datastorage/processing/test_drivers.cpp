@@ -3,12 +3,12 @@
 // right inputs in the right order and keeps the driver's rules: block order,
 // progress, the uniform-tile shortcuts, the fill, cancel and the type checks.
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/DataProcessing.h"
-#include "datastorage/ProcessingDriver.h"
-#include "datastorage/Progress.h"
-#include "datastorage/SampleConvert.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/processing/DataProcessing.h"
+#include "datastorage/processing/ProcessingDriver.h"
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/channel/SampleConvert.h"
 
 #include "channel_model.h"
 

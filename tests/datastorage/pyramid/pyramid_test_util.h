@@ -4,10 +4,10 @@
 // channels read into flat buffers, and an independent flat model of the
 // 2 x 2 halving.
 
-#include "cmm/Profile.h"
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataPyramid.h"
-#include "datastorage/PixelPlane.h"
+#include "cmm/profile/Profile.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/plane/PixelPlane.h"
 
 #include <cstdint>
 #include <functional>

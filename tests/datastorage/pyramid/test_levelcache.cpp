@@ -2,10 +2,10 @@
 // cache: level geometry, invalidation, rebuilding levels from the level above
 // checked against a flat model of the 2 x 2 halving.
 
-#include "pyramid_test_util.h"
+#include "pyramid/pyramid_test_util.h"
 
-#include "datastorage/ChannelRegions.h"
-#include "datastorage/PlaneLevelCache.h"
+#include "datastorage/pyramid/ChannelRegions.h"
+#include "datastorage/pyramid/PlaneLevelCache.h"
 
 #include <gtest/gtest.h>
 

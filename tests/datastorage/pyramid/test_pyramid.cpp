@@ -2,10 +2,10 @@
 // invalidation, base-level moves, swap, transaction numbers and refused
 // formats.
 
-#include "pyramid_test_util.h"
+#include "pyramid/pyramid_test_util.h"
 
-#include "cmm/Profile.h"
-#include "datastorage/RectRegion.h"
+#include "cmm/profile/Profile.h"
+#include "datastorage/base/RectRegion.h"
 
 #include <QSignalSpy>
 

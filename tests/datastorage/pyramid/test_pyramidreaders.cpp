@@ -3,16 +3,16 @@
 // converting copy out of a level; each compared with a per-pixel reference
 // built from the level's channels.
 
-#include "datastorage/PyramidReaders.h"
+#include "datastorage/pyramid/PyramidReaders.h"
 
-#include "cmm/ColorFormat.h"
-#include "cmm/Processing.h"
-#include "cmm/XForm.h"
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataPyramid.h"
-#include "datastorage/PixelPlane.h"
-#include "datastorage/PlaneAccess.h"
-#include "datastorage/SampleConvert.h"
+#include "cmm/transform/ColorFormat.h"
+#include "cmm/transform/Processing.h"
+#include "cmm/transform/XForm.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneAccess.h"
+#include "datastorage/channel/SampleConvert.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // Run under ThreadSanitizer as well: the bookkeeping (dirty regions, valid
 // bits, changed region) is shared between the two.
 
-#include "pyramid_test_util.h"
+#include "pyramid/pyramid_test_util.h"
 
-#include "datastorage/RectRegion.h"
+#include "datastorage/base/RectRegion.h"
 
 #include <QSignalSpy>
 

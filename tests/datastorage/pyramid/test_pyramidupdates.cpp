@@ -1,10 +1,10 @@
 // Pyramid content changes and their announcements: which signal, with which
 // transaction number and changed region, and what the channels hold after.
 
-#include "pyramid_test_util.h"
+#include "pyramid/pyramid_test_util.h"
 
-#include "cmm/Profile.h"
-#include "datastorage/RectRegion.h"
+#include "cmm/profile/Profile.h"
+#include "datastorage/base/RectRegion.h"
 
 #include <QSignalSpy>
 

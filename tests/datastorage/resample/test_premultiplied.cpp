@@ -2,15 +2,15 @@
 // plain untiled model of the rules (nearest mapping, multiply, divide) on
 // whole-image arrays, plus the alpha kernels, refusals and progress.
 
-#include "datastorage/ResamplePlane.h"
+#include "datastorage/resample/ResamplePlane.h"
 
-#include "cmm/Profile.h"
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/PixelPlane.h"
-#include "datastorage/Progress.h"
-#include "datastorage/Resample.h"
-#include "datastorage/SampleConvert.h"
+#include "cmm/profile/Profile.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/resample/Resample.h"
+#include "datastorage/channel/SampleConvert.h"
 
 #include <gtest/gtest.h>
 

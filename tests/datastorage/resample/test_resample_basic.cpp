@@ -1,11 +1,11 @@
 // Channel resampling kernels: halving, nearest-neighbour scaling and integer
 // box reduction, checked against plain untiled models of their rules.
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/Progress.h"
-#include "datastorage/Resample.h"
-#include "datastorage/SimdLevel.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/resample/Resample.h"
+#include "datastorage/base/SimdLevel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Bilinear and bicubic rectangle resampling, checked against a plain untiled
 // model of the mapping rules on whole-image arrays.
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/Progress.h"
-#include "datastorage/ResampleFilters.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/resample/ResampleFilters.h"
 
 #include <gtest/gtest.h>
 

@@ -19,9 +19,9 @@
 // double), float 1e-5 after clamping OpenCV's result to 0 ... 1 (our kernels
 // clamp floats, OpenCV does not).
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/ResampleFilters.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/resample/ResampleFilters.h"
 
 #include <gtest/gtest.h>
 

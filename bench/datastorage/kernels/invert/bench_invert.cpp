@@ -13,12 +13,12 @@
 // Both report samples per second (samples/s); the speed-up is the ratio of
 // the Vector and Scalar rates of the same pair.
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/DataProcessing_invert.h"
-#include "datastorage/DataProcessing_invert_rows.h"
-#include "datastorage/ProcessingDriver.h"
-#include "datastorage/SimdLevel.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/kernels/invert/DataProcessing_invert.h"
+#include "datastorage/kernels/invert/DataProcessing_invert_rows.h"
+#include "datastorage/processing/ProcessingDriver.h"
+#include "datastorage/base/SimdLevel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
-#include "datastorage/DataProcessing_alpha_blend.h"
+#include "datastorage/kernels/alphablend/DataProcessing_alpha_blend.h"
 
-#include "datastorage/ProcessingFactory.h"
+#include "datastorage/processing/ProcessingFactory.h"
 
 namespace Ilvex::DataStorage {
 

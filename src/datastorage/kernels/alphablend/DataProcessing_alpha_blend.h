@@ -9,7 +9,7 @@
 // all samples read as fractions of their type's maximum. Run it with
 // applyProcessing2: input 1 is the backdrop alpha, input 2 the layer alpha.
 
-#include "datastorage/DataProcessing.h"
+#include "datastorage/processing/DataProcessing.h"
 
 namespace Ilvex::DataStorage {
 

@@ -3,11 +3,11 @@
 // Body of the alpha-blend family. Include only in the translation units that
 // compile its instantiations (and in tests that need the class).
 
-#include "datastorage/DataProcessing.h"
-#include "datastorage/DataProcessing_alpha_blend.h"
-#include "datastorage/DataProcessing_alpha_blend_simd.h"
-#include "datastorage/ProcessingSamples.h"
-#include "datastorage/SimdLevel.h"
+#include "datastorage/processing/DataProcessing.h"
+#include "datastorage/kernels/alphablend/DataProcessing_alpha_blend.h"
+#include "datastorage/kernels/alphablend/DataProcessing_alpha_blend_simd.h"
+#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/SimdLevel.h"
 
 #include <type_traits>
 

@@ -2,9 +2,9 @@
 // opacity) in single precision, and the second alpha weakened by the opacity
 // for a first alpha of 0.
 
-#include "datastorage/DataProcessing_alpha_blend_simd.h"
+#include "datastorage/kernels/alphablend/DataProcessing_alpha_blend_simd.h"
 
-#include "datastorage/SimdSampleBlocks.h"
+#include "datastorage/processing/SimdSampleBlocks.h"
 
 namespace Ilvex::DataStorage {
 

@@ -25,8 +25,8 @@
 // aligned loads and streaming stores, fenced before returning; otherwise
 // unaligned loads and ordinary stores. Both give the same samples.
 
-#include "datastorage/ProcessingSamples.h"
-#include "datastorage/Rect.h"
+#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/Rect.h"
 
 namespace Ilvex::DataStorage {
 

@@ -1,7 +1,7 @@
 // Instantiations of alpha blend with output type ChannelType_UInt16.
 
-#include "datastorage/DataProcessing_alpha_blend_impl.h"
-#include "datastorage/ProcessingFactoryImpl.h"
+#include "datastorage/kernels/alphablend/DataProcessing_alpha_blend_impl.h"
+#include "datastorage/processing/ProcessingFactoryImpl.h"
 
 namespace Ilvex::DataStorage {
 

@@ -1,6 +1,6 @@
-#include "datastorage/DataProcessing_copy_not_zero.h"
+#include "datastorage/kernels/copynotzero/DataProcessing_copy_not_zero.h"
 
-#include "datastorage/ProcessingFactory.h"
+#include "datastorage/processing/ProcessingFactory.h"
 
 namespace Ilvex::DataStorage {
 

@@ -7,7 +7,7 @@
 // Run it with applyProcessing2; the output channel must already hold the
 // samples that are to survive where the mask is zero.
 
-#include "datastorage/DataProcessing.h"
+#include "datastorage/processing/DataProcessing.h"
 
 namespace Ilvex::DataStorage {
 

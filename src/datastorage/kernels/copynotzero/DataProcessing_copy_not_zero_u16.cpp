@@ -1,7 +1,7 @@
 // Instantiations of copy-where-not-zero with output type ChannelType_UInt16.
 
-#include "datastorage/DataProcessing_copy_not_zero_impl.h"
-#include "datastorage/ProcessingFactoryImpl.h"
+#include "datastorage/kernels/copynotzero/DataProcessing_copy_not_zero_impl.h"
+#include "datastorage/processing/ProcessingFactoryImpl.h"
 
 namespace Ilvex::DataStorage {
 

@@ -1,7 +1,7 @@
-#include "datastorage/DataProcessing_alpha_dissolve.h"
+#include "datastorage/kernels/dissolve/DataProcessing_alpha_dissolve.h"
 
-#include "datastorage/DataProcessing_alpha_dissolve_impl.h"
-#include "datastorage/ProcessingFactory.h"
+#include "datastorage/kernels/dissolve/DataProcessing_alpha_dissolve_impl.h"
+#include "datastorage/processing/ProcessingFactory.h"
 
 namespace Ilvex::DataStorage {
 

@@ -12,7 +12,7 @@
 // Because the pattern follows the block, a tile covered by the whole region
 // gets another pattern than the same tile cut by a region edge.
 
-#include "datastorage/DataProcessing.h"
+#include "datastorage/processing/DataProcessing.h"
 
 namespace Ilvex::DataStorage {
 

@@ -3,9 +3,9 @@
 // Body of the dissolve family. Include only in the translation units that
 // compile its instantiations (and in tests that need the classes).
 
-#include "datastorage/DataProcessing.h"
-#include "datastorage/DataProcessing_alpha_dissolve.h"
-#include "datastorage/ProcessingSamples.h"
+#include "datastorage/processing/DataProcessing.h"
+#include "datastorage/kernels/dissolve/DataProcessing_alpha_dissolve.h"
+#include "datastorage/processing/ProcessingSamples.h"
 
 #include <cstdint>
 #include <type_traits>

@@ -1,7 +1,7 @@
 // Instantiations of dissolve with output type ChannelType_UInt16.
 
-#include "datastorage/DataProcessing_alpha_dissolve_impl.h"
-#include "datastorage/ProcessingFactoryImpl.h"
+#include "datastorage/kernels/dissolve/DataProcessing_alpha_dissolve_impl.h"
+#include "datastorage/processing/ProcessingFactoryImpl.h"
 
 namespace Ilvex::DataStorage {
 

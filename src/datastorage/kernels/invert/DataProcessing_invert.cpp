@@ -1,6 +1,6 @@
-#include "datastorage/DataProcessing_invert.h"
+#include "datastorage/kernels/invert/DataProcessing_invert.h"
 
-#include "datastorage/ProcessingFactory.h"
+#include "datastorage/processing/ProcessingFactory.h"
 
 namespace Ilvex::DataStorage {
 

@@ -12,7 +12,7 @@
 // to the even neighbour in the vector rows. Float inputs outside [0, 1] are
 // clamped to the output range for integer outputs.
 
-#include "datastorage/DataProcessing.h"
+#include "datastorage/processing/DataProcessing.h"
 
 namespace Ilvex::DataStorage {
 

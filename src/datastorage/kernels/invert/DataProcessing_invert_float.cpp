@@ -1,7 +1,7 @@
 // Instantiations of invert with output type ChannelType_Float.
 
-#include "datastorage/DataProcessing_invert_impl.h"
-#include "datastorage/ProcessingFactoryImpl.h"
+#include "datastorage/kernels/invert/DataProcessing_invert_impl.h"
+#include "datastorage/processing/ProcessingFactoryImpl.h"
 
 namespace Ilvex::DataStorage {
 

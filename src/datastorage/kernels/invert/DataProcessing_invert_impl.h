@@ -3,11 +3,11 @@
 // Body of the invert family. Include only in the translation units that
 // compile its instantiations (and in tests that need the classes).
 
-#include "datastorage/DataProcessing.h"
-#include "datastorage/DataProcessing_invert.h"
-#include "datastorage/DataProcessing_invert_rows.h"
-#include "datastorage/ProcessingSamples.h"
-#include "datastorage/SimdLevel.h"
+#include "datastorage/processing/DataProcessing.h"
+#include "datastorage/kernels/invert/DataProcessing_invert.h"
+#include "datastorage/kernels/invert/DataProcessing_invert_rows.h"
+#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/SimdLevel.h"
 
 namespace Ilvex::DataStorage {
 

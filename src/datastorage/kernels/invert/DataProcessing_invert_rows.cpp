@@ -2,9 +2,9 @@
 // one vector of 8-bit samples, two of 16-bit samples or four of floats on
 // each side.
 
-#include "datastorage/DataProcessing_invert_rows.h"
+#include "datastorage/kernels/invert/DataProcessing_invert_rows.h"
 
-#include "datastorage/SimdLevel.h"
+#include "datastorage/base/SimdLevel.h"
 
 #include <cassert>
 #include <emmintrin.h>

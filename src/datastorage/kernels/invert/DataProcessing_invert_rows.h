@@ -19,8 +19,8 @@
 // nearest, ties to even. Float inputs outside [0, 1] (and NaN) are clamped to
 // the output range by both; a float output keeps 1 - x unclamped.
 
-#include "datastorage/ProcessingSamples.h"
-#include "datastorage/Rect.h"
+#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/Rect.h"
 
 #include <cstdint>
 #include <type_traits>

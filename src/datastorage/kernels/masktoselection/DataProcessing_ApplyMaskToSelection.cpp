@@ -1,8 +1,8 @@
-#include "datastorage/DataProcessing_ApplyMaskToSelection.h"
+#include "datastorage/kernels/masktoselection/DataProcessing_ApplyMaskToSelection.h"
 
-#include "datastorage/DataProcessing_ApplyMaskToSelection_impl.h"
+#include "datastorage/kernels/masktoselection/DataProcessing_ApplyMaskToSelection_impl.h"
 #include "datastorage/Logging.h"
-#include "datastorage/ProcessingFactory.h"
+#include "datastorage/processing/ProcessingFactory.h"
 
 namespace Ilvex::DataStorage {
 

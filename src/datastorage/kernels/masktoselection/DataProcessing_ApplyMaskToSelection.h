@@ -7,7 +7,7 @@
 //   3     intersection   a*b
 // The output may be input 1's own channel at offset (0, 0).
 
-#include "datastorage/DataProcessing.h"
+#include "datastorage/processing/DataProcessing.h"
 
 namespace Ilvex::DataStorage {
 

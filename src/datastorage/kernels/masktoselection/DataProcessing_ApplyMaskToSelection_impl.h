@@ -3,9 +3,9 @@
 // Body of the mask-to-selection family. Include only in the translation units
 // that compile its instantiations (and in tests that need the class).
 
-#include "datastorage/DataProcessing.h"
-#include "datastorage/DataProcessing_ApplyMaskToSelection.h"
-#include "datastorage/ProcessingSamples.h"
+#include "datastorage/processing/DataProcessing.h"
+#include "datastorage/kernels/masktoselection/DataProcessing_ApplyMaskToSelection.h"
+#include "datastorage/processing/ProcessingSamples.h"
 
 namespace Ilvex::DataStorage {
 

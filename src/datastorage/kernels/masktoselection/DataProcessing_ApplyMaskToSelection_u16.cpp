@@ -1,7 +1,7 @@
 // Instantiations of mask-to-selection with output type ChannelType_UInt16.
 
-#include "datastorage/DataProcessing_ApplyMaskToSelection_impl.h"
-#include "datastorage/ProcessingFactoryImpl.h"
+#include "datastorage/kernels/masktoselection/DataProcessing_ApplyMaskToSelection_impl.h"
+#include "datastorage/processing/ProcessingFactoryImpl.h"
 
 namespace Ilvex::DataStorage {
 

@@ -1,6 +1,6 @@
-#include "datastorage/DataProcessing_mul.h"
+#include "datastorage/kernels/multiply/DataProcessing_mul.h"
 
-#include "datastorage/ProcessingFactory.h"
+#include "datastorage/processing/ProcessingFactory.h"
 
 namespace Ilvex::DataStorage {
 

@@ -9,7 +9,7 @@
 // Run them with applyProcessing2. A typical use restricts a mask in place:
 // output and input 1 are the mask channel (offset 0), input 2 the selection.
 
-#include "datastorage/DataProcessing.h"
+#include "datastorage/processing/DataProcessing.h"
 
 namespace Ilvex::DataStorage {
 

@@ -4,11 +4,11 @@
 // translation units that compile their instantiations (and in tests that need
 // the classes).
 
-#include "datastorage/DataProcessing.h"
-#include "datastorage/DataProcessing_mul.h"
-#include "datastorage/DataProcessing_mul_simd.h"
-#include "datastorage/ProcessingSamples.h"
-#include "datastorage/SimdLevel.h"
+#include "datastorage/processing/DataProcessing.h"
+#include "datastorage/kernels/multiply/DataProcessing_mul.h"
+#include "datastorage/kernels/multiply/DataProcessing_mul_simd.h"
+#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/SimdLevel.h"
 
 #include <type_traits>
 

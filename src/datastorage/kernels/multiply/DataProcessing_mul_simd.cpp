@@ -3,9 +3,9 @@
 // scalar loop (8-bit when both are 8-bit or one is 8-bit and the other float,
 // 16-bit when either is 16-bit, float when both are float).
 
-#include "datastorage/DataProcessing_mul_simd.h"
+#include "datastorage/kernels/multiply/DataProcessing_mul_simd.h"
 
-#include "datastorage/SimdSampleBlocks.h"
+#include "datastorage/processing/SimdSampleBlocks.h"
 
 namespace Ilvex::DataStorage {
 

@@ -1,7 +1,7 @@
 // Instantiations of multiply and inverse multiply with output type ChannelType_UInt8.
 
-#include "datastorage/DataProcessing_mul_impl.h"
-#include "datastorage/ProcessingFactoryImpl.h"
+#include "datastorage/kernels/multiply/DataProcessing_mul_impl.h"
+#include "datastorage/processing/ProcessingFactoryImpl.h"
 
 namespace Ilvex::DataStorage {
 

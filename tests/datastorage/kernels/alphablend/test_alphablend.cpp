@@ -3,9 +3,9 @@
 // combination on a sample of values, the opacity clamp, the classification
 // and its uniform-tile shortcuts through the driver.
 
-#include "datastorage/DataProcessing_alpha_blend.h"
+#include "datastorage/kernels/alphablend/DataProcessing_alpha_blend.h"
 
-#include "kernel_test_util.h"
+#include "kernels/kernel_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 // unaligned starts, the block shape, and which path the process step takes
 // for widths 1 to 67.
 
-#include "datastorage/DataProcessing_alpha_blend.h"
-#include "datastorage/DataProcessing_alpha_blend_simd.h"
+#include "datastorage/kernels/alphablend/DataProcessing_alpha_blend.h"
+#include "datastorage/kernels/alphablend/DataProcessing_alpha_blend_simd.h"
 
-#include "kernel_test_util.h"
-#include "vector_rows_model.h"
+#include "kernels/kernel_test_util.h"
+#include "kernels/vector_rows_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Copy where not zero: factory, classification, the per-sample rule against a
 // flat reference, and whole runs of the tile driver with uniform mask tiles.
 
-#include "two_input_reference.h"
+#include "kernels/two_input_reference.h"
 
-#include "datastorage/DataProcessing_copy_not_zero.h"
+#include "datastorage/kernels/copynotzero/DataProcessing_copy_not_zero.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // the classification, whole runs over channels against a reference written
 // from the rules, and the factory with its seed.
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/DataProcessing_alpha_dissolve.h"
-#include "datastorage/DataProcessing_alpha_dissolve_impl.h"
-#include "datastorage/ProcessingDriver.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/kernels/dissolve/DataProcessing_alpha_dissolve.h"
+#include "datastorage/kernels/dissolve/DataProcessing_alpha_dissolve_impl.h"
+#include "datastorage/processing/ProcessingDriver.h"
 
 #include "channel_model.h"
 

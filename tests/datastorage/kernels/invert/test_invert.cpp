@@ -4,13 +4,13 @@
 // choice of path by block width, the driver's uniform-tile shortcut and the
 // factory.
 
-#include "datastorage/ChannelOps.h"
-#include "datastorage/DataChannel.h"
-#include "datastorage/DataProcessing_invert.h"
-#include "datastorage/DataProcessing_invert_rows.h"
-#include "datastorage/ProcessingDriver.h"
-#include "datastorage/ProcessingSamples.h"
-#include "datastorage/SimdLevel.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/kernels/invert/DataProcessing_invert.h"
+#include "datastorage/kernels/invert/DataProcessing_invert_rows.h"
+#include "datastorage/processing/ProcessingDriver.h"
+#include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/base/SimdLevel.h"
 
 #include "channel_model.h"
 

@@ -2,9 +2,9 @@
 // per-sample rule of the four modes against a flat reference, and whole runs
 // of the tile driver, in place and into a separate channel.
 
-#include "two_input_reference.h"
+#include "kernels/two_input_reference.h"
 
-#include "datastorage/DataProcessing_ApplyMaskToSelection.h"
+#include "datastorage/kernels/masktoselection/DataProcessing_ApplyMaskToSelection.h"
 
 #include <gtest/gtest.h>
 

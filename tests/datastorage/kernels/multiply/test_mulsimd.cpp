@@ -4,11 +4,11 @@
 // divergences value by value, aligned and unaligned starts, the pitch, and
 // which of the two paths the process step takes for widths 1 to 67.
 
-#include "datastorage/DataProcessing_mul.h"
-#include "datastorage/DataProcessing_mul_simd.h"
+#include "datastorage/kernels/multiply/DataProcessing_mul.h"
+#include "datastorage/kernels/multiply/DataProcessing_mul_simd.h"
 
-#include "kernel_test_util.h"
-#include "vector_rows_model.h"
+#include "kernels/kernel_test_util.h"
+#include "kernels/vector_rows_model.h"
 
 #include <gtest/gtest.h>
 

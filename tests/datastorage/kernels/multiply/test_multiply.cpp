@@ -2,9 +2,9 @@
 // combination on a sample of values, the uniform-tile shortcuts, the
 // factories, and agreement with pixman's IN and OUT operators.
 
-#include "datastorage/DataProcessing_mul.h"
+#include "datastorage/kernels/multiply/DataProcessing_mul.h"
 
-#include "kernel_test_util.h"
+#include "kernels/kernel_test_util.h"
 
 #include <gtest/gtest.h>
 

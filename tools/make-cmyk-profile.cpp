@@ -1,11 +1,11 @@
-// Generator of the compiled-in CMYK press profile (src/cmm/resources/cmyk.icc).
+// Generator of the compiled-in CMYK press profile (src/cmm/profile/resources/cmyk.icc).
 //
 // How it was run (once; the result is committed and compiled into the colour
 // engine as ":/profile/cmyk.icc"):
 //
 //     cmake -S /work/main -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 //     cmake --build build --target make-cmyk-profile
-//     build/tools/make-cmyk-profile src/cmm/resources/cmyk.icc
+//     build/tools/make-cmyk-profile src/cmm/profile/resources/cmyk.icc
 //
 // The target is excluded from the normal build; it needs the lcms2
 // development package (pkg-config lcms2) and nothing of the program itself.

@@ -8,31 +8,11 @@ set -u
 tool="$1"
 sample="$2"
 iccinfo="${3:-}"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-status=0
-
-fail() { echo "FAIL: $*"; status=1; }
-
-# Runs the tool; expects exit code $1; the remaining words are its arguments.
-expect() {
-    want="$1"; shift
-    "$tool" "$@" >"$dir/out" 2>"$dir/err"
-    got=$?
-    if [ "$got" -ne "$want" ]; then
-        fail "$* -> exit $got, expected $want"; cat "$dir/out" "$dir/err"
-    elif [ "$want" -ne 0 ] && [ ! -s "$dir/err" ]; then
-        fail "$* -> exit $got without a message on stderr"
-    fi
-}
-
-# Bytes $2.. $3 of file $1 as one hex string.
-hexbytes() { od -An -tx1 -j "$2" -N "$3" "$1" | tr -d ' \n'; }
+. "$(dirname "$0")/tool-test-lib.sh"
 
 # PNG signature, the input's width and height, and colour type $2 (or $3).
 check_png() {
-    [ -s "$1" ] || { fail "$1 missing"; return; }
-    [ "$(hexbytes "$1" 0 8)" = "89504e470d0a1a0a" ] || { fail "$1 is no PNG"; return; }
+    is_png "$1" || return
     [ "$(hexbytes "$1" 16 8)" = "$(hexbytes "$sample" 16 8)" ] || fail "$1: size differs from the input"
     type=$(hexbytes "$1" 25 1)
     [ "$type" = "$2" ] || [ "$type" = "${3:-$2}" ] || fail "$1: colour type $type, expected $2"

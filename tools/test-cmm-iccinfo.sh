@@ -5,23 +5,7 @@
 # usage: test-cmm-iccinfo.sh PATH-TO-cmm-iccinfo
 set -u
 tool="$1"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-status=0
-
-fail() { echo "FAIL: $*"; status=1; }
-
-# Runs the tool; expects exit code $1; the remaining words are its arguments.
-expect() {
-    want="$1"; shift
-    "$tool" "$@" >"$dir/out" 2>"$dir/err"
-    got=$?
-    if [ "$got" -ne "$want" ]; then
-        fail "$* -> exit $got, expected $want"; cat "$dir/out" "$dir/err"
-    elif [ "$want" -ne 0 ] && [ ! -s "$dir/err" ]; then
-        fail "$* -> exit $got without a message on stderr"
-    fi
-}
+. "$(dirname "$0")/tool-test-lib.sh"
 
 for name in sRGB XYZ Lab LabD65 Gray_1.8 Gray_2.2 CMYK; do
     expect 0 --builtin "$name" --out "$dir/$name.icc"

@@ -6,28 +6,7 @@
 set -u
 tool="$1"
 image="$2"
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-status=0
-
-fail() { echo "FAIL: $*"; status=1; }
-
-# Width and height from a PNG's header (big-endian, bytes 16 to 23).
-png_size() {
-    od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%d %d\n", $1*16777216 + $2*65536 + $3*256 + $4, $5*16777216 + $6*65536 + $7*256 + $8 }'
-}
-
-# Runs the tool; expects exit code $1; the remaining words are its arguments.
-expect() {
-    want="$1"; shift
-    "$tool" "$@" >"$dir/out" 2>"$dir/err"
-    got=$?
-    if [ "$got" -ne "$want" ]; then
-        fail "$* -> exit $got, expected $want"; cat "$dir/out" "$dir/err"
-    elif [ "$want" -ne 0 ] && [ ! -s "$dir/err" ]; then
-        fail "$* -> exit $got without a message on stderr"
-    fi
-}
+. "$(dirname "$0")/tool-test-lib.sh"
 
 # Checks OUTDIR against the sizes the levels of a W x H image must have:
 # halved (rounded up) until the level fits into one 64 x 64 tile.

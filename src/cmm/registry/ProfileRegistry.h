@@ -3,7 +3,7 @@
 // The process-wide registry of named ICC profiles: the built-in profiles,
 // the user's profile files, one profile per screen, the working profile of
 // each colour space and the embedded-profile policy. It owns the transform
-// cache (cmm/XFormCache.h), with which it shares one recursive mutex.
+// cache (cmm/registry/XFormCache.h), with which it shares one recursive mutex.
 //
 // Names carry their origin in the first character: "*" built-in and screen
 // profiles, "+" files of the user's profile folder, ":" files of the external

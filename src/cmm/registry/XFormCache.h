@@ -4,7 +4,7 @@
 // profile objects, pixel formats and options, shared by every conversion
 // that asks for the same key. It also holds the default rendering intent and
 // transform flags from the settings group "Profiles/XFrom". The profile
-// registry (cmm/ProfileRegistry.h) creates and owns it and shares its mutex
+// registry (cmm/registry/ProfileRegistry.h) creates and owns it and shares its mutex
 // with it.
 
 #include "cmm/transform/ColorFormat.h"

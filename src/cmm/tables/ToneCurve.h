@@ -2,7 +2,7 @@
 
 // The engine's one-dimensional curve: a table of 16-bit samples, optionally
 // remembering the ICC parametric function it was computed from. Curves are
-// evaluated only through the 16-bit look-ups of cmm/Interpolation.h.
+// evaluated only through the 16-bit look-ups of cmm/math/Interpolation.h.
 
 #include "cmm/math/Interpolation.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The worker pool class itself. Most code only needs parallelFor and
-// includes the light "datastorage/JobsPool.h"; this header is for code that
+// includes the light "datastorage/jobs/JobsPool.h"; this header is for code that
 // talks to the pool directly.
 
 #include "datastorage/jobs/JobsPool.h"

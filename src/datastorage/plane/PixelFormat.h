@@ -204,7 +204,7 @@ public:
     }
 
     // ---- colour-engine codes (defined by the colour conversion, library cmm) ----
-    // The engine's 32-bit code of the layout (see cmm/ColorFormat.h), 0 when
+    // The engine's 32-bit code of the layout (see cmm/transform/ColorFormat.h), 0 when
     // the layout has none: mixed sample types (with a critical "lib.cmm"
     // message), no whole colour set, Indexed, colour channels not adjacent,
     // an extra channel between or on both sides of the colour channels, a

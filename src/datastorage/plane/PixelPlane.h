@@ -48,7 +48,7 @@ public:
 
 // The reference type of colour profiles (the same type as CMM::cProfile::ptr_t);
 // null stands for the working profile of the colour space. Code that copies
-// or drops one needs cmm/Profile.h; the forms without a profile argument
+// or drops one needs cmm/profile/Profile.h; the forms without a profile argument
 // spare callers that include.
 using ProfilePtr = SharedPtr<CMM::cProfile>;
 

@@ -24,7 +24,7 @@ namespace DataStorage {
 
 class DataChannel;
 class PixelPlane;
-struct sXFormOptions; // cmm/XFormCache.h
+struct sXFormOptions; // cmm/registry/XFormCache.h
 
 // The size of a thumbnail of a w x h source whose longer side may be at most
 // maxSide: the longer side becomes maxSide, the other keeps the aspect ratio

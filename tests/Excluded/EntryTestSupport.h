@@ -19,6 +19,7 @@
 #include "ZBQ/ZBQBridge.h"
 #include "ZBQ/ZBQBroker.h"
 #include "ZBQ/ZBQRequests.h"
+#include "support/TestSandbox.h"
 
 extern char** environ;
 
@@ -28,38 +29,19 @@ using namespace Ilvex::ZBQ;
 
 // Every file the filter processes write (settings, the program log, Qt's
 // runtime folder) goes below one private folder, set up before the first
-// process starts; children inherit it.
-struct Sandbox
+// process starts; children inherit it. Qt's own info messages (one per
+// repaint) would drown the output; no switch of a test run may leak in.
+struct Sandbox : TestSupport::TestSandbox
 {
-    std::string root;
-
     Sandbox()
+        : TestSandbox({
+            .prefix = "ilvex-entry-test",
+            .logRules = "qt*=warning",
+            .ownerOnly = TestSupport::OwnerOnly::All,
+            .untranslated = true,
+            .unset = {"ILVEX_RPC_LOG", "ILVEX_TEST_AUTOCLOSE", "EXCLUDED_TEST_RUN"},
+        })
     {
-        char pattern[] = "/tmp/ilvex-entry-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made)
-            std::abort(); // never fall back to paths outside a private folder
-        root = made;
-        for (const char* sub : {"/home", "/config", "/data", "/cache", "/runtime", "/app"})
-            mkdir((root + sub).c_str(), 0700);
-        setenv("HOME", (root + "/home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
-        // An application root keeps the program log below HOME.
-        setenv("APPDIR", (root + "/app").c_str(), 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        // Qt's own info messages (one per repaint) would drown the output.
-        setenv("ILVEX_LOG_RULES", "qt*=warning", 1);
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG", "ILVEX_RPC_LOG",
-                                 "ILVEX_TEST_AUTOCLOSE", "EXCLUDED_TEST_RUN"})
-            unsetenv(name);
-    }
-    ~Sandbox()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 };
 

@@ -14,6 +14,7 @@
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/plane/PixelFormat.h"
+#include "support/TestSandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -36,31 +37,12 @@ namespace {
 
 // Everything the registry reads or writes stays in a private folder, set up
 // before main.
-struct Sandbox
-{
-    QByteArray root;
-    Sandbox()
-    {
-        char pattern[] = "/tmp/ilvex-zbq-bridge-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made)
-            std::abort();
-        root = made;
-        for (const char* sub : {"/home", "/config", "/data", "/cache", "/runtime", "/app"})
-            QDir().mkpath(QString::fromLocal8Bit(root + sub));
-        setenv("HOME", root + "/home", 1);
-        setenv("XDG_CONFIG_HOME", root + "/config", 1);
-        setenv("XDG_DATA_HOME", root + "/data", 1);
-        setenv("XDG_CACHE_HOME", root + "/cache", 1);
-        setenv("XDG_RUNTIME_DIR", root + "/runtime", 1);
-        setenv("APPDIR", root + "/app", 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        unsetenv("DISPLAY");
-        setenv("ILVEX_LOG_RULES", "*=fatal", 1);
-    }
-    ~Sandbox() { QDir(QString::fromLocal8Bit(root)).removeRecursively(); }
-};
-Sandbox sandbox;
+TestSupport::TestSandbox sandbox({
+    .prefix = "ilvex-zbq-bridge",
+    .logRules = "*=fatal",
+    .ownerOnly = TestSupport::OwnerOnly::None,
+    .unset = {"DISPLAY"},
+});
 
 class BridgeEnvironment : public ::testing::Environment
 {

@@ -9,6 +9,7 @@
 #include "cmm/math/ColorMath.h"
 #include "cmm/profile/Profile.h"
 #include "cmm/tables/ToneCurve.h"
+#include "support/TestSandbox.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -30,38 +31,21 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 namespace RegistryTest {
 
-struct Sandbox {
-    QByteArray root;
-
-    // platform: the Qt platform plug-in; the display is kept only for "xcb".
+// Profiles the tests write go into the folder's "/files".
+struct Sandbox : TestSupport::TestSandbox {
+    // platform: the Qt platform plug-in; the display is kept only for "xcb"
+    // (headless tests must not see a real screen).
     explicit Sandbox(const char* platform)
+        : TestSandbox({
+            .prefix = "ilvex-cmm-registry",
+            .logRules = "lib.cmm=critical",
+            .platform = platform,
+            .moreFolders = {"/files"},
+            .untranslated = true,
+            .unset = qstrcmp(platform, "xcb") != 0 ? std::vector<const char*>{"DISPLAY"} : std::vector<const char*>{},
+        })
     {
-        char pattern[] = "/tmp/ilvex-cmm-registry-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made)
-            std::abort(); // never fall back to paths outside a private folder
-        root = made;
-        for (const char* sub : {"/home", "/config", "/data", "/cache", "/runtime", "/app", "/files"})
-            QDir().mkpath(QString::fromLocal8Bit(root + sub));
-        QFile::setPermissions(QString::fromLocal8Bit(root + "/runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        setenv("HOME", root + "/home", 1);
-        setenv("XDG_CONFIG_HOME", root + "/config", 1);
-        setenv("XDG_DATA_HOME", root + "/data", 1);
-        setenv("XDG_CACHE_HOME", root + "/cache", 1);
-        setenv("XDG_RUNTIME_DIR", root + "/runtime", 1);
-        // An application root keeps the program log inside HOME.
-        setenv("APPDIR", root + "/app", 1);
-        setenv("QT_QPA_PLATFORM", platform, 1);
-        if (qstrcmp(platform, "xcb") != 0)
-            unsetenv("DISPLAY"); // headless tests must not see a real screen
-        setenv("ILVEX_LOG_RULES", "lib.cmm=critical", 1);
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
-            unsetenv(name);
     }
-    ~Sandbox() { QDir(QString::fromLocal8Bit(root)).removeRecursively(); }
-
-    QString path(const QString& sub) const { return QString::fromLocal8Bit(root) + sub; }
 };
 
 // ---- captured messages ------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include "HostSession.h"
 #include "ZBQ/ZBQBridge.h"
 #include "ZBQ/ZBQLog.h"
+#include "support/TestSandbox.h"
 
 namespace E2E {
 
@@ -34,42 +35,26 @@ using namespace Ilvex::ZBQHost;
 
 struct Sandbox
 {
-    QByteArray root;
+    TestSupport::TestSandbox folder{{
+        .prefix = "ilvex-e2e",
+        .logRules = "*=fatal",
+        .moreFolders = {"/tmp", "/files"},
+        .unset = {"DISPLAY", "WAYLAND_DISPLAY", "ILVEX_TEST_AUTOCLOSE"},
+    }};
+
     Sandbox()
     {
-        char pattern[] = "/tmp/ilvex-e2e-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made)
-            std::abort(); // never fall back to the real home or /var/log
-        root = made;
-        for (const char* sub : {"/home", "/config", "/data", "/cache", "/runtime", "/app", "/tmp", "/files"})
-            QDir().mkpath(QString::fromLocal8Bit(root + sub));
-        QFile::setPermissions(QString::fromLocal8Bit(root + "/runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        setenv("HOME", root + "/home", 1);
-        setenv("XDG_CONFIG_HOME", root + "/config", 1);
-        setenv("XDG_DATA_HOME", root + "/data", 1);
-        setenv("XDG_CACHE_HOME", root + "/cache", 1);
-        setenv("XDG_RUNTIME_DIR", root + "/runtime", 1);
-        // An application root keeps the filter's program log inside HOME.
-        setenv("APPDIR", root + "/app", 1);
         // The shared file's private folder.
-        setenv("TMPDIR", root + "/tmp", 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        unsetenv("ILVEX_TEST_AUTOCLOSE");
-        setenv("ILVEX_LOG_RULES", "*=fatal", 1);
+        setenv("TMPDIR", folder.root + "/tmp", 1);
         // The host-link log of both sides.
-        setenv("ZBQ_TEST_LOG", root + "/zbq.log", 1);
-        ZBQ::test_hooks::set_log_path((root + "/zbq.log").toStdString());
+        setenv("ZBQ_TEST_LOG", folder.root + "/zbq.log", 1);
+        ZBQ::test_hooks::set_log_path((folder.root + "/zbq.log").toStdString());
     }
-    ~Sandbox() { QDir(QString::fromLocal8Bit(root)).removeRecursively(); }
 
-    std::string path(const std::string& sub) const { return root.toStdString() + sub; }
+    std::string path(const std::string& sub) const { return folder.root.toStdString() + sub; }
     std::string linkLog() const
     {
-        QFile f(QString::fromLocal8Bit(root + "/zbq.log"));
+        QFile f(folder.path("/zbq.log"));
         return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
     }
 };

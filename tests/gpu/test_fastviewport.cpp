@@ -2,6 +2,7 @@
 #include "gpu/FastViewport.h"
 #include "gpu/PathDisplay.h"
 #include "kernel/IlvexApplication.h"
+#include "support/TestSandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -29,47 +30,14 @@ namespace {
 
 // Everything an application object writes (settings, the program log) goes
 // below one private temporary folder, set up before main() runs. A death-test
-// child inherits the folder of its parent and leaves its removal to it.
-struct SandboxEnvironment {
-    QByteArray root;
-    bool owner = false;
-
-    SandboxEnvironment()
-    {
-        if (const char* inherited = std::getenv("ILVEX_GPU_TEST_ROOT")) {
-            root = inherited;
-        } else {
-            char pattern[] = "/tmp/ilvex-gpu-test-XXXXXX";
-            const char* made = mkdtemp(pattern);
-            if (!made)
-                std::abort(); // never fall back to the real home
-            root = made;
-            owner = true;
-            setenv("ILVEX_GPU_TEST_ROOT", root.constData(), 1);
-        }
-        for (const char* sub : {"/home", "/config", "/data", "/cache", "/runtime", "/app"})
-            QDir().mkpath(QString::fromLocal8Bit(root + sub));
-        QFile::setPermissions(QString::fromLocal8Bit(root + "/runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        setenv("HOME", root + "/home", 1);
-        setenv("XDG_CONFIG_HOME", root + "/config", 1);
-        setenv("XDG_DATA_HOME", root + "/data", 1);
-        setenv("XDG_CACHE_HOME", root + "/cache", 1);
-        setenv("XDG_RUNTIME_DIR", root + "/runtime", 1);
-        setenv("APPDIR", root + "/app", 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        // The application's logger switches categories by rules; the
-        // viewport's warnings must stay visible to the tests.
-        setenv("ILVEX_LOG_RULES", "lib.dv=warning", 1);
-    }
-    ~SandboxEnvironment()
-    {
-        if (owner)
-            QDir(QString::fromLocal8Bit(root)).removeRecursively();
-    }
-};
-
-SandboxEnvironment sandbox;
+// child inherits the folder of its parent and leaves its removal to it. The
+// application's logger switches categories by rules; the viewport's warnings
+// must stay visible to the tests.
+TestSupport::TestSandbox sandbox({
+    .prefix = "ilvex-gpu-test",
+    .logRules = "lib.dv=warning",
+    .inheritedThrough = "ILVEX_GPU_TEST_ROOT",
+});
 
 // Warnings of the viewport's category, captured on top of whatever handler
 // is installed.

@@ -6,6 +6,7 @@
 #include "kernel/IlvexApplication.h"
 #include "kernel/Locations.h"
 #include "kernel/ProductPage.h"
+#include "support/TestSandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -31,35 +32,11 @@ namespace {
 
 // Settings, the program log and the help folder live below one private
 // folder, set up before main() runs.
-struct Sandbox {
-    QByteArray root;
-
-    Sandbox()
-    {
-        char pattern[] = "/tmp/ilvex-actions-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made)
-            std::abort();
-        root = made;
-        for (const char* sub : {"/home", "/config", "/data", "/cache", "/runtime", "/app"})
-            QDir().mkpath(QString::fromLocal8Bit(root + sub));
-        QFile::setPermissions(QString::fromLocal8Bit(root + "/runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        setenv("HOME", root + "/home", 1);
-        setenv("XDG_CONFIG_HOME", root + "/config", 1);
-        setenv("XDG_DATA_HOME", root + "/data", 1);
-        setenv("XDG_CACHE_HOME", root + "/cache", 1);
-        setenv("XDG_RUNTIME_DIR", root + "/runtime", 1);
-        setenv("APPDIR", root + "/app", 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("ILVEX_LOG_RULES", "qt*=warning", 1);
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
-            unsetenv(name);
-    }
-    ~Sandbox() { QDir(QString::fromLocal8Bit(root)).removeRecursively(); }
-};
-
-Sandbox sandbox;
+TestSupport::TestSandbox sandbox({
+    .prefix = "ilvex-actions-test",
+    .logRules = "qt*=warning",
+    .untranslated = true,
+});
 
 IlvexApplication& app()
 {

@@ -1,6 +1,7 @@
 #include "gui/IlvexMessageBox.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/ProductInfo.h"
+#include "support/TestSandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -36,39 +37,14 @@ namespace {
 
 // Everything the application writes (settings, the program log, Qt's runtime
 // folder) goes below one temporary folder, set up before main() runs so that
-// no path is computed from the real environment.
-struct SandboxEnvironment {
-    QByteArray root;
-
-    SandboxEnvironment()
-    {
-        char pattern[] = "/tmp/ilvex-app-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made)
-            std::abort(); // never fall back to paths outside a private folder
-        root = made;
-        for (const char* sub : {"/home", "/config", "/data", "/cache", "/runtime", "/system", "/app"})
-            QDir().mkpath(QString::fromLocal8Bit(root + sub));
-        QFile::setPermissions(QString::fromLocal8Bit(root + "/runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        setenv("HOME", root + "/home", 1);
-        setenv("XDG_CONFIG_HOME", root + "/config", 1);
-        setenv("XDG_DATA_HOME", root + "/data", 1);
-        setenv("XDG_CACHE_HOME", root + "/cache", 1);
-        setenv("XDG_RUNTIME_DIR", root + "/runtime", 1);
-        // An application root moves the program log into HOME.
-        setenv("APPDIR", root + "/app", 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("ILVEX_LOG_RULES", "lib.kernel=debug", 1);
-        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
-            unsetenv(name);
-    }
-    ~SandboxEnvironment() { QDir(QString::fromLocal8Bit(root)).removeRecursively(); }
-
-    QString path(const char* sub) const { return QString::fromLocal8Bit(root + sub); }
-};
-
-SandboxEnvironment sandbox;
+// no path is computed from the real environment; the system scope of the
+// settings has a folder of its own there.
+TestSupport::TestSandbox sandbox({
+    .prefix = "ilvex-app-test",
+    .logRules = "lib.kernel=debug",
+    .moreFolders = {"/system"},
+    .untranslated = true,
+});
 
 // Messages of the application, captured on top of the program's logger.
 QMutex capturedMutex;

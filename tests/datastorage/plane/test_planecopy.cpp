@@ -13,6 +13,7 @@
 #include "datastorage/plane/PlaneAccess.h"
 #include "datastorage/plane/PlaneCopy.h"
 #include "datastorage/channel/SampleConvert.h"
+#include "support/TestSandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -40,28 +41,11 @@ using namespace Ilvex::DataStorage;
 namespace {
 
 // Everything the colour engine reads or writes stays in a private folder.
-struct Sandbox {
-    QByteArray root;
-    Sandbox()
-    {
-        char pattern[] = "/tmp/ilvex-planecopy-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made)
-            std::abort();
-        root = made;
-        for (const char* sub : {"/home", "/config", "/data", "/cache", "/runtime", "/app"})
-            QDir().mkpath(QString::fromLocal8Bit(root + sub));
-        setenv("HOME", root + "/home", 1);
-        setenv("XDG_CONFIG_HOME", root + "/config", 1);
-        setenv("XDG_DATA_HOME", root + "/data", 1);
-        setenv("XDG_CACHE_HOME", root + "/cache", 1);
-        setenv("XDG_RUNTIME_DIR", root + "/runtime", 1);
-        setenv("APPDIR", root + "/app", 1);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        unsetenv("DISPLAY");
-    }
-    ~Sandbox() { QDir(QString::fromLocal8Bit(root)).removeRecursively(); }
-} sandbox;
+TestSupport::TestSandbox sandbox({
+    .prefix = "ilvex-planecopy",
+    .ownerOnly = TestSupport::OwnerOnly::None,
+    .unset = {"DISPLAY"},
+});
 
 class AppEnvironment : public ::testing::Environment {
 public:

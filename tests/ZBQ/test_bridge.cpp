@@ -14,6 +14,7 @@
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/plane/PixelFormat.h"
+#include "support/QtAppEnvironment.h"
 #include "support/TestSandbox.h"
 
 #include <gtest/gtest.h>
@@ -44,26 +45,8 @@ TestSupport::TestSandbox sandbox({
     .unset = {"DISPLAY"},
 });
 
-class BridgeEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "zbq_bridge_test";
-        static char* argv[] = {name, nullptr};
-        app_ = new QGuiApplication(argc, argv);
-    }
-    void TearDown() override
-    {
-        delete app_;
-        app_ = nullptr;
-    }
-
-private:
-    QGuiApplication* app_ = nullptr;
-};
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new BridgeEnvironment);
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<QGuiApplication>("zbq_bridge_test"));
 
 // A request of the current run, as the process entry would copy it.
 void setRequest(int width, int height, uint8_t colorMode, uint8_t sampleSize, bool alpha = false,

@@ -14,6 +14,7 @@
 #include "datastorage/plane/PixelFormat.h"
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
+#include "support/QtAppEnvironment.h"
 
 #include <lcms2.h>
 
@@ -40,21 +41,8 @@ namespace {
 
 RegistryTest::Sandbox sandbox("offscreen");
 
-class ValuesEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char arg0[] = "cmm_colorvalues_test";
-        static char* argv[] = {arg0, nullptr};
-        app = std::make_unique<QCoreApplication>(argc, argv);
-        ASSERT_NE(cManagerCMM_Profile::Instance(), nullptr);
-    }
-    void TearDown() override { app.reset(); }
-    std::unique_ptr<QCoreApplication> app;
-};
-
-::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(new ValuesEnvironment);
+::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(
+    new TestSupport::AppEnvironment<QCoreApplication>("cmm_colorvalues_test", [](QCoreApplication&) { ASSERT_NE(cManagerCMM_Profile::Instance(), nullptr); }));
 
 sXFormOptions ValueOptions()
 {

@@ -11,6 +11,7 @@
 #include "cmm/registry/ProfileRegistry.h"
 #include "cmm/registry/XFormCache.h"
 #include "datastorage/plane/PixelFormat.h"
+#include "support/QtAppEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -38,21 +39,8 @@ namespace {
 
 RegistryTest::Sandbox sandbox("offscreen");
 
-class EntryEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char arg0[] = "cmm_conversionentry_test";
-        static char* argv[] = {arg0, nullptr};
-        app = std::make_unique<QCoreApplication>(argc, argv);
-        ASSERT_NE(cManagerCMM_Profile::Instance(), nullptr);
-    }
-    void TearDown() override { app.reset(); }
-    std::unique_ptr<QCoreApplication> app;
-};
-
-::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(new EntryEnvironment);
+::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(
+    new TestSupport::AppEnvironment<QCoreApplication>("cmm_conversionentry_test", [](QCoreApplication&) { ASSERT_NE(cManagerCMM_Profile::Instance(), nullptr); }));
 
 constexpr ChannelType U8 = ChannelType_UInt8;
 constexpr ChannelType U16 = ChannelType_UInt16;

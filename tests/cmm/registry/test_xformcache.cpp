@@ -9,6 +9,7 @@
 #include "cmm/registry/ProfileRegistry.h"
 #include "cmm/transform/XForm.h"
 #include "cmm/registry/XFormCache.h"
+#include "support/QtAppEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -32,29 +33,18 @@ namespace {
 
 RegistryTest::Sandbox sandbox("offscreen");
 
-class CacheEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char arg0[] = "cmm_xformcache_test";
-        static char* argv[] = {arg0, nullptr};
-        app = std::make_unique<QCoreApplication>(argc, argv);
+::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(
+    new TestSupport::AppEnvironment<QCoreApplication>("cmm_xformcache_test", [](QCoreApplication& app) {
         RegistryTest::startCapture();
         // The first use from a worker thread that ends at once: the registry
         // and its cache must still belong to a thread that delivers events.
         cManagerCMM_Profile* registry = nullptr;
         std::thread([&] { registry = cManagerCMM_Profile::Instance(); }).join();
         ASSERT_NE(registry, nullptr);
-        EXPECT_EQ(registry->thread(), app->thread());
-        EXPECT_EQ(registry->GetXFormManager()->thread(), app->thread());
+        EXPECT_EQ(registry->thread(), app.thread());
+        EXPECT_EQ(registry->GetXFormManager()->thread(), app.thread());
         EXPECT_EQ(cManagerCMM_Profile::Instance(), registry);
-    }
-    void TearDown() override { app.reset(); }
-    std::unique_ptr<QCoreApplication> app;
-};
-
-::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(new CacheEnvironment);
+    }));
 
 // A transform argument of a recorded XFormChanged.
 cXForm::ptr_t xformArg(const QVariant& v)

@@ -13,6 +13,7 @@
 #include "datastorage/plane/PlaneAccess.h"
 #include "datastorage/plane/PlaneCopy.h"
 #include "datastorage/channel/SampleConvert.h"
+#include "support/QtAppEnvironment.h"
 #include "support/TestSandbox.h"
 
 #include <gtest/gtest.h>
@@ -47,19 +48,8 @@ TestSupport::TestSandbox sandbox({
     .unset = {"DISPLAY"},
 });
 
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char arg0[] = "ds_planecopy_test";
-        static char* argv[] = {arg0, nullptr};
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    void TearDown() override { app.reset(); }
-    std::unique_ptr<QCoreApplication> app;
-};
-::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+::testing::Environment* const env =
+    ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<QCoreApplication>("ds_planecopy_test"));
 
 constexpr ChannelType U8 = ChannelType_UInt8;
 constexpr ChannelType U16 = ChannelType_UInt16;

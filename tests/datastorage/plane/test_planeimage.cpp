@@ -14,6 +14,7 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "datastorage/plane/PlaneImage.h"
+#include "support/QtAppEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -42,21 +43,8 @@ namespace {
 
 RegistryTest::Sandbox sandbox("offscreen");
 
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char arg0[] = "ds_planeimage_test";
-        static char* argv[] = {arg0, nullptr};
-        app = std::make_unique<QGuiApplication>(argc, argv);
-        ASSERT_NE(cManagerCMM_Profile::Instance(), nullptr);
-    }
-    void TearDown() override { app.reset(); }
-    std::unique_ptr<QGuiApplication> app;
-};
-
-::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(
+    new TestSupport::AppEnvironment<QGuiApplication>("ds_planeimage_test", [](QGuiApplication&) { ASSERT_NE(cManagerCMM_Profile::Instance(), nullptr); }));
 
 constexpr ChannelType U8 = ChannelType_UInt8;
 constexpr ChannelType U16 = ChannelType_UInt16;

@@ -2,7 +2,8 @@
 
 // Shared helpers of the host-link tests: the data pattern of the streams,
 // temporary folders, a host written against raw file offsets (to check the
-// wire layout independently of the library's record) and process helpers.
+// wire layout independently of the library's record) and the process helpers
+// of support/ProcessWait.h.
 
 #include <cerrno>
 #include <cstdint>
@@ -19,9 +20,10 @@
 #include <semaphore.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+#include "support/ProcessWait.h"
 
 namespace LinkTest {
 
@@ -50,18 +52,8 @@ inline bool matchesPattern(const unsigned char* data, uint64_t n, uint64_t seed)
     return n == 0 || std::memcmp(expected.data(), data, n) == 0;
 }
 
-inline int64_t nowMs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-inline void sleepMs(int ms)
-{
-    timespec ts{ms / 1000, long(ms % 1000) * 1000000};
-    nanosleep(&ts, nullptr);
-}
+using TestSupport::nowMs;
+using TestSupport::sleepMs;
 
 // A private temporary folder, removed with everything in it.
 class TempDir
@@ -102,38 +94,9 @@ inline bool contains(const std::string& text, const std::string& fragment)
     return text.find(fragment) != std::string::npos;
 }
 
-// Polls until the process ends; returns its wait status, or nothing after
-// the time limit. A process that is not (yet) our child counts as running,
-// so orphans that are still being handed over to this process are waited for.
-inline std::optional<int> waitExit(pid_t pid, int timeoutMs)
-{
-    const int64_t until = nowMs() + timeoutMs;
-    for (;;) {
-        int status = 0;
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid)
-            return status;
-        if (nowMs() >= until)
-            return std::nullopt;
-        sleepMs(2);
-    }
-}
-
-inline std::string describeStatus(const std::optional<int>& status)
-{
-    if (!status)
-        return "still running";
-    if (WIFEXITED(*status))
-        return "exit " + std::to_string(WEXITSTATUS(*status));
-    if (WIFSIGNALED(*status))
-        return "signal " + std::to_string(WTERMSIG(*status));
-    return "status " + std::to_string(*status);
-}
-
-inline std::string exitText(int code)
-{
-    return "exit " + std::to_string(code);
-}
+using TestSupport::describeStatus;
+using TestSupport::exitText;
+using TestSupport::waitExit;
 
 // Raw offsets of the shared file, written out here on purpose instead of
 // taken from the library's record.

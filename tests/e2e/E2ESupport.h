@@ -2,7 +2,8 @@
 
 // Shared helpers of the end-to-end tests: a private folder for everything the
 // host and the filter processes write (set up before main, inherited by every
-// filter process), documents with known samples, and process helpers.
+// filter process), documents with known samples, and the process helpers of
+// support/ProcessWait.h.
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,14 +19,13 @@
 #include <QFile>
 #include <QString>
 
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include "HostDocument.h"
 #include "HostSession.h"
 #include "ZBQ/ZBQBridge.h"
 #include "ZBQ/ZBQLog.h"
+#include "support/ProcessWait.h"
 #include "support/TestSandbox.h"
 
 namespace E2E {
@@ -118,42 +118,8 @@ inline void addSelection(HostDocument& doc)
     doc.hasSelection = true;
 }
 
-inline int64_t nowMs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-// Polls a child (or an orphan handed to this process) until it ends.
-inline std::optional<int> waitExit(pid_t pid, int timeoutMs)
-{
-    const int64_t until = nowMs() + timeoutMs;
-    for (;;) {
-        int status = 0;
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid)
-            return status;
-        if (nowMs() >= until)
-            return std::nullopt;
-        usleep(2000);
-    }
-}
-
-inline std::string describe(const std::optional<int>& status)
-{
-    if (!status)
-        return "still running";
-    if (WIFEXITED(*status))
-        return "exit " + std::to_string(WEXITSTATUS(*status));
-    if (WIFSIGNALED(*status))
-        return "signal " + std::to_string(WTERMSIG(*status));
-    return "status " + std::to_string(*status);
-}
-
-inline std::string exitText(int code)
-{
-    return "exit " + std::to_string(code);
-}
+using TestSupport::describeStatus;
+using TestSupport::exitText;
+using TestSupport::waitExit;
 
 } // namespace E2E

@@ -125,7 +125,7 @@ TEST(EndToEnd, ApplyReturnsTheImageWithTheMaskInEveryMode)
         }
     }
     const auto status = session->quit();
-    EXPECT_EQ(describe(status), exitText(0));
+    EXPECT_EQ(describeStatus(status), exitText(0));
 }
 
 TEST(EndToEnd, CancelAndCloseLeaveTheDocumentAlone)
@@ -144,7 +144,7 @@ TEST(EndToEnd, CancelAndCloseLeaveTheDocumentAlone)
         EXPECT_TRUE(out.paramText.isEmpty()); // only an applied run returns parameters
         EXPECT_EQ(out.putRequests, 0);
         EXPECT_TRUE(doc.planes == before.planes);
-        EXPECT_EQ(describe(session->quit()), exitText(0));
+        EXPECT_EQ(describeStatus(session->quit()), exitText(0));
     }
 }
 
@@ -247,7 +247,7 @@ TEST(EndToEnd, MalformedRequestsFailClearlyAndTheFilterKeepsServing)
     const RunOutcome out = session->run(doc, good);
     ASSERT_EQ(out.status, RunOutcome::Replied) << out.problem.toStdString();
     EXPECT_EQ(out.result, 0u);
-    EXPECT_EQ(describe(session->quit()), exitText(0));
+    EXPECT_EQ(describeStatus(session->quit()), exitText(0));
 }
 
 TEST(EndToEnd, TheFilterProcessEndsAsTheExitCodeTableSays)
@@ -286,7 +286,7 @@ TEST(EndToEnd, TheFilterProcessEndsAsTheExitCodeTableSays)
         HostDocument doc = randomDocument(20, 20, mode("rgb8"), 5);
         const RunOutcome out = session->run(doc, c.options);
         EXPECT_EQ(out.status, c.status) << statusName(out.status).toStdString() << ": " << out.problem.toStdString();
-        EXPECT_EQ(describe(out.filterStatus), exitText(c.exitCode));
+        EXPECT_EQ(describeStatus(out.filterStatus), exitText(c.exitCode));
     }
 
     // Names in other capitals or with blanks still name this filter.
@@ -458,7 +458,7 @@ TEST(EndToEndBridge, TheHostStopsAFilterThatBreaksTheProtocol)
         EXPECT_EQ(out.status, RunOutcome::ProtocolViolation) << statusName(out.status).toStdString();
         EXPECT_TRUE(out.problem.contains(QString::fromLatin1(c.problem))) << out.problem.toStdString();
         // Stopped through the shutdown bit: quietly, with code 1.
-        EXPECT_EQ(describe(out.filterStatus), exitText(1));
+        EXPECT_EQ(describeStatus(out.filterStatus), exitText(1));
         EXPECT_FALSE(session->usable());
     }
 }

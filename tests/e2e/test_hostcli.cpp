@@ -122,7 +122,7 @@ TEST(HostProgram, PngRoundTripWithSelectionAsAlpha)
 
     const Result r = runHost({"--auto", "apply", "--selection", file("sel.png"), "--params", "keep { me 1 }",
                               file("in16.png"), file("out16.png")});
-    ASSERT_EQ(describe(r.status), exitText(0)) << r.out << r.err;
+    ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "document: 70 x 50 rgba16, selection: yes")) << r.out;
     EXPECT_TRUE(has(r.out, "result: 0")) << r.out;
     EXPECT_TRUE(has(r.out, "me 1")) << r.out;
@@ -171,7 +171,7 @@ TEST(HostProgram, ModesThroughTheColourEngine)
         SCOPED_TRACE(c.mode);
         const std::string out = file(std::string("out-") + c.mode + ".png");
         const Result r = runHost({"--auto", "apply", "--mode", c.mode, file(c.input), out});
-        ASSERT_EQ(describe(r.status), exitText(0)) << r.out << r.err;
+        ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
         EXPECT_TRUE(has(r.out, "result: 0")) << r.out;
         QImage img(QString::fromStdString(out));
         ASSERT_FALSE(img.isNull());
@@ -200,7 +200,7 @@ TEST(HostProgram, CancelWritesNothing)
     ASSERT_TRUE(testImage8(30, 20).save(QString::fromStdString(file("small.png"))));
     const std::string out = file("never.png");
     const Result r = runHost({"--auto", "cancel", file("small.png"), out});
-    ASSERT_EQ(describe(r.status), exitText(0)) << r.out << r.err;
+    ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "result: 1")) << r.out;
     EXPECT_TRUE(has(r.out, "not applied")) << r.out;
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(out)));
@@ -211,18 +211,18 @@ TEST(HostProgram, ReportsRefusedRequestsAndUsageErrors)
     ASSERT_TRUE(testImage8(30, 20).save(QString::fromStdString(file("small.png"))));
     // A refused request is a reply: printed, exit 0.
     Result r = runHost({"--auto", "apply", "--test-width", "1073741824", file("small.png")});
-    ASSERT_EQ(describe(r.status), exitText(0)) << r.out << r.err;
+    ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "result: 2")) << r.out;
     EXPECT_TRUE(has(r.out, "image size")) << r.out;
 
     r = runHost({"--filter-name", "Other", file("small.png")});
-    EXPECT_EQ(describe(r.status), exitText(4)) << r.out << r.err;
+    EXPECT_EQ(describeStatus(r.status), exitText(4)) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "filter ended: exit code 2")) << r.out;
 
-    EXPECT_EQ(describe(runHost({}).status), exitText(2));
-    EXPECT_EQ(describe(runHost({"--mode", "hsv8", file("small.png")}).status), exitText(2));
-    EXPECT_EQ(describe(runHost({file("missing.png")}).status), exitText(2));
-    EXPECT_EQ(describe(runHost({"--filter", file("no-such-filter"), file("small.png")}).status), exitText(2));
+    EXPECT_EQ(describeStatus(runHost({}).status), exitText(2));
+    EXPECT_EQ(describeStatus(runHost({"--mode", "hsv8", file("small.png")}).status), exitText(2));
+    EXPECT_EQ(describeStatus(runHost({file("missing.png")}).status), exitText(2));
+    EXPECT_EQ(describeStatus(runHost({"--filter", file("no-such-filter"), file("small.png")}).status), exitText(2));
 }
 
 TEST(HostProgram, AHostThatDiesMidRunEndsTheFilter)
@@ -233,7 +233,7 @@ TEST(HostProgram, AHostThatDiesMidRunEndsTheFilter)
     // The host answers the last of the three channel reads and dies at once,
     // while the filter's window is up (no automation: nobody closes it).
     const Result r = runHost({"--test-die-after-request", "3", file("die.png")});
-    ASSERT_EQ(describe(r.status), exitText(9)) << r.out << r.err;
+    ASSERT_EQ(describeStatus(r.status), exitText(9)) << r.out << r.err;
     const size_t at = r.out.find("filter pid: ");
     ASSERT_NE(at, std::string::npos) << r.out;
     const pid_t filter = pid_t(std::stol(r.out.substr(at + 12)));
@@ -241,7 +241,7 @@ TEST(HostProgram, AHostThatDiesMidRunEndsTheFilter)
     const auto status = waitExit(filter, 20000);
     if (!status)
         kill(filter, SIGKILL);
-    EXPECT_EQ(describe(status), exitText(1));
+    EXPECT_EQ(describeStatus(status), exitText(1));
     EXPECT_TRUE(has(sandbox().linkLog(), "Slave: host is not running anymore"));
 }
 

@@ -15,7 +15,7 @@
 
 #include <spawn.h>
 
-#include "../ZBQ/LinkTestSupport.h"
+#include "support/LinkTestSupport.h"
 #include "ZBQ/ZBQBridge.h"
 #include "ZBQ/ZBQBroker.h"
 #include "ZBQ/ZBQRequests.h"

@@ -11,6 +11,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include "EntryTestSupport.h"
+#include "support/LinkLogTest.h"
 #include "Excluded/RunParams.h"
 #include "ZBQ/ZBQLog.h"
 
@@ -35,20 +36,14 @@ RunOrder withParams(const std::string& params)
     return order;
 }
 
-class Entry : public ::testing::Test
+class Entry : public LinkLogTest
 {
 protected:
     void SetUp() override
     {
-        dir = std::make_unique<TempDir>();
-        logPath = dir->file("zbq.log");
-        test_hooks::set_log_path(logPath);
-        setenv("ZBQ_TEST_LOG", logPath.c_str(), 1);
+        LinkLogTest::SetUp();
         setenv("EXCLUDED_TEST_RUN", "stub", 1);
     }
-    void TearDown() override { test_hooks::set_log_path(""); }
-
-    std::string log() const { return readFile(logPath); }
 
     static Reply run(Broker& host, const RunOrder& order)
     {
@@ -79,9 +74,6 @@ protected:
             sleepMs(2);
         ASSERT_TRUE(contains(log().substr(before), "Before processImage()")) << log();
     }
-
-    std::unique_ptr<TempDir> dir;
-    std::string logPath;
 };
 
 } // namespace

@@ -13,7 +13,7 @@
 #include <poll.h>
 #include <sys/prctl.h>
 
-#include "LinkTestSupport.h"
+#include "support/LinkTestSupport.h"
 #include "ZBQ/ZBQBroker.h"
 
 using namespace Ilvex::ZBQ;

@@ -13,7 +13,7 @@
 
 #include <boost/interprocess/exceptions.hpp>
 
-#include "LinkTestSupport.h"
+#include "support/LinkLogTest.h"
 #include "ZBQ/ZBQBroker.h"
 
 using namespace Ilvex::ZBQ;
@@ -27,21 +27,15 @@ const bool logOffAtStart = (test_hooks::set_log_path(""), true);
 const std::string SlaveProgram = ZBQ_TEST_SLAVE;
 constexpr uint32_t Block = ZBQDataPad::MaxDataSize;
 
-class Link : public ::testing::Test
+class Link : public LinkLogTest
 {
 protected:
     void SetUp() override
     {
-        dir = std::make_unique<TempDir>();
-        logPath = dir->file("zbq.log");
-        test_hooks::set_log_path(logPath);
-        setenv("ZBQ_TEST_LOG", logPath.c_str(), 1);
+        LinkLogTest::SetUp();
         unsetenv("ILVEX_RPC_LOG");
         unsetenv("ZBQ_TEST_MUTE");
     }
-    void TearDown() override { test_hooks::set_log_path(""); }
-
-    std::string log() const { return readFile(logPath); }
 
     // Lines the filter process wrote with a "[S]: " prefix.
     std::string slaveLines() const
@@ -53,9 +47,6 @@ protected:
                 out += line + "\n";
         return out;
     }
-
-    std::unique_ptr<TempDir> dir;
-    std::string logPath;
 };
 
 std::string replyText(const Broker& host)

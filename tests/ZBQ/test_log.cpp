@@ -6,7 +6,7 @@
 #include <csignal>
 #include <memory>
 
-#include "LinkTestSupport.h"
+#include "support/LinkTestSupport.h"
 #include "ZBQ/ZBQLog.h"
 
 using namespace Ilvex::ZBQ;

@@ -12,7 +12,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "LinkTestSupport.h"
+#include "support/LinkTestSupport.h"
 #include "ZBQ/ZBQBroker.h"
 
 using namespace Ilvex::ZBQ;

@@ -13,6 +13,7 @@
 #include <sys/prctl.h>
 
 #include "../Excluded/EntryTestSupport.h"
+#include "support/LinkLogTest.h"
 #include "ZBQ/ZBQLog.h"
 
 using namespace Ilvex::ZBQ;
@@ -90,25 +91,19 @@ ChannelBytes selection(int width, int height, int sampleSize)
     return out;
 }
 
-class Run : public ::testing::Test
+class Run : public LinkLogTest
 {
 protected:
     void SetUp() override
     {
-        dir = std::make_unique<TempDir>();
-        logPath = dir->file("zbq.log");
-        test_hooks::set_log_path(logPath);
-        setenv("ZBQ_TEST_LOG", logPath.c_str(), 1);
+        LinkLogTest::SetUp();
         unsetenv("EXCLUDED_TEST_RUN");
     }
     void TearDown() override
     {
         unsetenv("ILVEX_TEST_AUTOCLOSE");
-        test_hooks::set_log_path("");
+        LinkLogTest::TearDown();
     }
-
-    std::unique_ptr<TempDir> dir;
-    std::string logPath;
 };
 
 std::vector<int> codes(const std::vector<ChannelRequest>& requests)

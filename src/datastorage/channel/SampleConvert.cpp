@@ -48,11 +48,14 @@ inline int32_t truncToInt32(double x)
     return _mm_cvttsd_si32(_mm_set_sd(x));
 }
 
+// The scalar float rule in double precision: scale, clamp to 0..full scale
+// (NaN to 0), add 0.5, truncate. Saturates like the float forms.
 template <int Scale>
 inline int32_t doubleToInt(double x)
 {
-    const double p = x * double(Scale) + 0.5;
-    return truncToInt32(p);
+    const double s = x * double(Scale);
+    const double c = s > 0.0 ? (s < double(Scale) ? s : double(Scale)) : 0.0;
+    return truncToInt32(c + 0.5);
 }
 
 inline float narrowToFloat(double x)
@@ -63,7 +66,7 @@ inline float narrowToFloat(double x)
 }
 
 // The per-sample formula of every ordered pair of different built-in types.
-// Conversions to the unsigned types keep the low bits by definition.
+// Conversions from floating point to the unsigned types saturate.
 template <typename Dst, typename Src>
 inline Dst convertSample(Src v)
 {
@@ -215,26 +218,27 @@ struct U16ToFloat {
     }
 };
 
-// Float to integer, vector form: scale in single precision, round to nearest
-// with ties to even (cvtps2dq under the default rounding mode; NaN and out of
-// range give INT32_MIN), keep the low bits. For 8 bits the int32 lanes are
-// first saturated to int16, then the high byte is cleared so the final
-// unsigned pack never saturates.
+// Float to integer, vector form: scale in single precision, clamp to
+// 0..full scale (NaN to 0), round to nearest with ties to even (cvtps2dq
+// under the default rounding mode). The clamped lanes fit the packs.
+template <int Full>
+inline __m128i scaledRounded(__m128 x)
+{
+    const __m128 full = _mm_set1_ps(float(Full));
+    return _mm_cvtps_epi32(clampScaled(_mm_mul_ps(x, full), full));
+}
+
 struct FloatToU8 {
     using Dst = uint8_t;
     using Src = float;
     template <bool A>
     static void step(Dst* d, const Src* s)
     {
-        const __m128 scale = _mm_set1_ps(255.0f);
-        const __m128i lowByte = _mm_set1_epi16(0x00ff);
-        const __m128i i0 = _mm_cvtps_epi32(_mm_mul_ps(loadF<A>(s), scale));
-        const __m128i i1 = _mm_cvtps_epi32(_mm_mul_ps(loadF<A>(s + 4), scale));
-        const __m128i i2 = _mm_cvtps_epi32(_mm_mul_ps(loadF<A>(s + 8), scale));
-        const __m128i i3 = _mm_cvtps_epi32(_mm_mul_ps(loadF<A>(s + 12), scale));
-        const __m128i w0 = _mm_and_si128(_mm_packs_epi32(i0, i1), lowByte);
-        const __m128i w1 = _mm_and_si128(_mm_packs_epi32(i2, i3), lowByte);
-        storeI<A>(d, _mm_packus_epi16(w0, w1));
+        const __m128i i0 = scaledRounded<255>(loadF<A>(s));
+        const __m128i i1 = scaledRounded<255>(loadF<A>(s + 4));
+        const __m128i i2 = scaledRounded<255>(loadF<A>(s + 8));
+        const __m128i i3 = scaledRounded<255>(loadF<A>(s + 12));
+        storeI<A>(d, _mm_packus_epi16(_mm_packs_epi32(i0, i1), _mm_packs_epi32(i2, i3)));
     }
 };
 
@@ -244,11 +248,10 @@ struct FloatToU16 {
     template <bool A>
     static void step(Dst* d, const Src* s)
     {
-        const __m128 scale = _mm_set1_ps(65535.0f);
-        const __m128i i0 = _mm_cvtps_epi32(_mm_mul_ps(loadF<A>(s), scale));
-        const __m128i i1 = _mm_cvtps_epi32(_mm_mul_ps(loadF<A>(s + 4), scale));
-        const __m128i i2 = _mm_cvtps_epi32(_mm_mul_ps(loadF<A>(s + 8), scale));
-        const __m128i i3 = _mm_cvtps_epi32(_mm_mul_ps(loadF<A>(s + 12), scale));
+        const __m128i i0 = scaledRounded<65535>(loadF<A>(s));
+        const __m128i i1 = scaledRounded<65535>(loadF<A>(s + 4));
+        const __m128i i2 = scaledRounded<65535>(loadF<A>(s + 8));
+        const __m128i i3 = scaledRounded<65535>(loadF<A>(s + 12));
         storeI<A>(d, _mm_packs_epi32(low16Bits(i0), low16Bits(i1)));
         storeI<A>(d + 8, _mm_packs_epi32(low16Bits(i2), low16Bits(i3)));
     }

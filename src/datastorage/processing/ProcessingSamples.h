@@ -6,8 +6,11 @@
 // their type's maximum (255, 65535, 1.0).
 //
 // Float-to-integer conversions of samples and opacities go through
-// floatToU8Scalar / floatToU16Scalar only: a plain cast of an out-of-range or
-// NaN float is undefined behaviour.
+// floatToU8Scalar / floatToU16Scalar (or the nearest-even forms the SSE2 rows
+// match) only: a plain cast of an out-of-range or NaN float is undefined
+// behaviour. Every one of them saturates: NaN and values below 0 give 0,
+// values above full scale (infinity too) give full scale. Float outputs are
+// never clamped.
 
 #include "datastorage/channel/ChannelTypes.h"
 
@@ -64,20 +67,55 @@ inline int32_t truncToInt32(float x)
     return _mm_cvttss_si32(_mm_set_ss(x));
 }
 
-// Scalar float rule: scale in single precision, add 0.5f in single precision,
-// truncate as above, keep the low 8 or 16 bits. Nothing is clamped.
+// Clamps a scaled sample to 0..full: NaN and values below 0 give 0, values
+// above full (infinity too) give full. Clamping before rounding leaves every
+// in-range result as it was; a float document with highlights above 1.0 keeps
+// them white instead of wrapping them dark.
+inline float clampScaled(float p, float full)
+{
+    return p > 0.0f ? (p < full ? p : full) : 0.0f;
+}
+
+// The same clamp on four lanes for the SSE2 rows. maxps returns its second
+// operand when either is NaN, so NaN lanes become 0 here.
+inline __m128 clampScaled(__m128 p, __m128 full)
+{
+    return _mm_min_ps(_mm_max_ps(p, _mm_setzero_ps()), full);
+}
+
+// Scalar float rule: scale in single precision, clamp as above, add 0.5f in
+// single precision, truncate. The result saturates.
 inline uint8_t floatToU8Scalar(float x)
 {
-    const float p = x * 255.0f;
+    const float p = clampScaled(x * 255.0f, 255.0f);
     const float q = p + 0.5f;
-    return uint8_t(uint32_t(truncToInt32(q)));
+    return uint8_t(truncToInt32(q));
 }
 
 inline uint16_t floatToU16Scalar(float x)
 {
-    const float p = x * 65535.0f;
+    const float p = clampScaled(x * 65535.0f, 65535.0f);
     const float q = p + 0.5f;
-    return uint16_t(uint32_t(truncToInt32(q)));
+    return uint16_t(truncToInt32(q));
+}
+
+// Vector float rule, for code that must match the SSE2 rows bit for bit:
+// scale in single precision, clamp as above, round to nearest with ties to
+// even (what cvtps2dq does in the default rounding mode). The result
+// saturates.
+inline int32_t roundNearestEven(float x)
+{
+    return _mm_cvtss_si32(_mm_set_ss(x));
+}
+
+inline uint8_t floatToU8Nearest(float x)
+{
+    return uint8_t(roundNearestEven(clampScaled(x * 255.0f, 255.0f)));
+}
+
+inline uint16_t floatToU16Nearest(float x)
+{
+    return uint16_t(roundNearestEven(clampScaled(x * 65535.0f, 65535.0f)));
 }
 
 inline uint16_t u8ToU16(uint8_t v)

@@ -255,14 +255,15 @@ ILVEX_SIMD_INLINE F32x16 complement(const F32x16& x)
 //   8-bit to float       single(v) * R255
 //   16-bit to 8-bit      floor((v + 127) / 257)
 //   16-bit to float      single(v) * R65535
-//   float to 8-bit       round(v * 255) to nearest even, saturated to
-//                        [-32768, 32767], low 8 bits
-//   float to 16-bit      round(v * 65535) to nearest even, low 16 bits
-// (round: NaN, infinities and values beyond int32 give INT32_MIN.)
+//   float to 8-bit       v * 255 clamped to [0, 255], rounded to nearest even
+//   float to 16-bit      v * 65535 clamped to [0, 65535], rounded to nearest
+//                        even
+// (clamped: NaN gives 0, infinities saturate; floatToU8Nearest and
+// floatToU16Nearest are the scalar forms.)
 
 ILVEX_SIMD_INLINE __m128i scaleAndRound(__m128 v, __m128 scale)
 {
-    return roundToInt32(_mm_mul_ps(v, scale));
+    return roundToInt32(clampScaled(_mm_mul_ps(v, scale), scale));
 }
 
 template <typename Dst>
@@ -308,11 +309,9 @@ ILVEX_SIMD_INLINE Block<Dst> convert(const F32x16& x)
         return x;
     } else if constexpr (std::is_same_v<Dst, uint8_t>) {
         const __m128 s = _mm_set1_ps(255.0f);
-        const __m128i lowBytes = _mm_set1_epi16(0x00FF);
-        // Signed saturation to 16 bits, then the low byte of each lane.
         const __m128i a = _mm_packs_epi32(scaleAndRound(x.v[0], s), scaleAndRound(x.v[1], s));
         const __m128i b = _mm_packs_epi32(scaleAndRound(x.v[2], s), scaleAndRound(x.v[3], s));
-        return {_mm_packus_epi16(_mm_and_si128(a, lowBytes), _mm_and_si128(b, lowBytes))};
+        return {_mm_packus_epi16(a, b)};
     } else {
         const __m128 s = _mm_set1_ps(65535.0f);
         return {packLow16(scaleAndRound(x.v[0], s), scaleAndRound(x.v[1], s)),

@@ -112,8 +112,8 @@ TEST_P(ConvertOnPath, EveryUInt16Value)
 }
 
 // Float to integer: the scalar form rounds half up after the scaling, the
-// vector form rounds half to even and saturates to int16 before keeping the
-// low byte. Neither clamps.
+// vector form rounds half to even. Both saturate: NaN and values below 0 give
+// 0, values above full scale (infinity too) give full scale.
 TEST_P(ConvertOnPath, FloatToIntegerRules)
 {
     const float inf = std::numeric_limits<float>::infinity();
@@ -127,16 +127,21 @@ TEST_P(ConvertOnPath, FloatToIntegerRules)
         {1.0f, 255, 255, 65535, 65535},
         {0.5f, 128, 128, 32768, 32768},
         {float(2.5 / 255), 3, 2, 643, 642}, // x * 255 is exactly 2.5 in float
-        {-0.003f, 0, 255, 65340, 65339},
-        {1.5f, 127, 126, 32767, 32766},
-        {200.0f, 56, 255, 65336, 65336},
+        {-0.003f, 0, 0, 0, 0},
+        {1.5f, 255, 255, 65535, 65535},
+        {200.0f, 255, 255, 65535, 65535},
         {0x1.0101p-9f, 1, 0, 128, 128},  // p just below 0.5; p + 0.5 rounds up to 1 in single precision
         {0x1.80018p-16f, 0, 0, 2, 2},    // x * 65535 rounds to exactly 1.5 in single precision
         {std::numeric_limits<float>::quiet_NaN(), 0, 0, 0, 0},
-        {inf, 0, 0, 0, 0},
+        {inf, 255, 255, 65535, 65535},
         {-inf, 0, 0, 0, 0},
-        {1e10f, 0, 0, 0, 0},
+        {1e10f, 255, 255, 65535, 65535},
         {-1e10f, 0, 0, 0, 0},
+        {1.002f, 255, 255, 65535, 65535},
+        {-0.01f, 0, 0, 0, 0},
+        {1.00001f, 255, 255, 65535, 65535},
+        {2.0f, 255, 255, 65535, 65535},
+        {float(255.5 / 255), 255, 255, 65535, 65535}, // the vector form would round 255.5 up to 256
     };
     ASSERT_EQ(float(2.5 / 255) * 255.0f, 2.5f);
 
@@ -162,14 +167,15 @@ TEST(Convert, DoubleToIntegerRule)
     const Case cases[] = {
         {0.5, 128, 32768},
         {1.0, 255, 65535},
-        {1.5, 127, 32767},
-        {-2.0 / 255, 255, 65023}, // truncation gives -1 (and -513): low bits, no clamping
-        {256.0 / 255, 0, 256},
-        {-0.001, 0, 65471},
+        {1.5, 255, 65535},
+        {-2.0 / 255, 0, 0}, // saturates: no low bits of a negative value
+        {256.0 / 255, 255, 65535},
+        {-0.001, 0, 0},
+        {1.00001, 255, 65535},
         {std::numeric_limits<double>::quiet_NaN(), 0, 0},
-        {inf, 0, 0},
+        {inf, 255, 65535},
         {-inf, 0, 0},
-        {1e10, 0, 0},
+        {1e10, 255, 65535},
     };
     std::vector<double> run;
     for (const Case& c : cases)
@@ -200,8 +206,8 @@ TEST(Convert, FloatAndDouble)
     EXPECT_EQ(convert<double>(std::vector<uint16_t>{65535})[0], 1.0);
 }
 
-// Which samples take the vector form: 1.5 gives 126 there and 127 in the
-// scalar form. Expected patterns list the rows of the destination, 'v' for a
+// Which samples take the vector form: 2.5 / 255 gives 2 there (ties to even)
+// and 3 in the scalar form (half up). Expected patterns list the rows of the destination, 'v' for a
 // vector sample, 's' for a scalar one.
 TEST(Convert, VectorFormCoversLeadingMultipleOf16OfEachRun)
 {
@@ -226,7 +232,7 @@ TEST(Convert, VectorFormCoversLeadingMultipleOf16OfEachRun)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<float> src(size_t(c.srcStride) * c.height / sizeof(float), 1.5f);
+        std::vector<float> src(size_t(c.srcStride) * c.height / sizeof(float), float(2.5 / 255));
         std::vector<uint8_t> dst(size_t(c.width) * c.height, 0);
         if (c.forceScalar)
             Testing::overrideSimdLevel(0);
@@ -241,7 +247,7 @@ TEST(Convert, VectorFormCoversLeadingMultipleOf16OfEachRun)
             std::string got;
             for (int x = 0; x < c.width; ++x) {
                 const uint8_t value = dst[size_t(y) * c.width + x];
-                got += value == 126 ? 'v' : value == 127 ? 's' : '?';
+                got += value == 2 ? 'v' : value == 3 ? 's' : '?';
             }
             EXPECT_EQ(got, c.rows[y]) << "row " << y;
         }

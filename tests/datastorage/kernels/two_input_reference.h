@@ -122,14 +122,19 @@ inline int32_t truncRef(float q)
     return int32_t(q);
 }
 
-// A float sample to an integer type: v * scale + 0.5 in single precision,
-// truncated, low bits kept.
+// A float sample to an integer type: v * scale in single precision,
+// saturated (NaN and below 0 give 0, above scale gives scale), + 0.5 in
+// single precision, truncated.
 inline uint32_t floatToIntRef(float v, ChannelType to)
 {
-    const float p = v * (to == ChannelType_UInt8 ? 255.0f : 65535.0f);
+    const float scale = to == ChannelType_UInt8 ? 255.0f : 65535.0f;
+    const float p = v * scale;
+    if (std::isnan(p) || p <= 0.0f)
+        return 0;
+    if (p >= scale)
+        return uint32_t(scale);
     const float q = p + 0.5f;
-    const uint32_t r = uint32_t(truncRef(q));
-    return to == ChannelType_UInt8 ? (r & 0xffu) : (r & 0xffffu);
+    return uint32_t(truncRef(q));
 }
 
 // One sample brought to another type.

@@ -1,15 +1,15 @@
 #pragma once
 
 // An independent per-sample model of the kernels' vector rows, written with
-// plain C++ arithmetic (no SSE): float-to-integer conversions round to
-// nearest with ties to even, 8-bit values are saturated to 16 bits before
-// their low byte is kept, 16-bit values keep their low 16 bits, and negative
-// zero survives.
+// plain C++ arithmetic (no SSE): float-to-integer conversions saturate (NaN
+// and values below 0 give 0, values above full scale give full scale) and
+// round to nearest with ties to even in between, and negative zero survives.
 //
 // Each conversion also notes whether the scalar loops (which add 0.5 and
-// truncate) may give another integer for it: a scaled value outside the
-// nominal range [0, max], an exact half, the largest float below one half,
-// or a NaN. Away from those points both paths must agree exactly.
+// truncate) may give another integer for it: an exact half or the largest
+// float below one half inside the nominal range [0, max]. Away from those
+// points both paths must agree exactly; out-of-range values and NaN saturate
+// alike on both.
 
 #include "datastorage/processing/ProcessingSamples.h"
 
@@ -44,24 +44,32 @@ inline int32_t roundEven(float v)
 inline void noteScaled(float s, float scale, Divergence& d)
 {
     const float belowHalf = std::nextafterf(0.5f, 0.0f);
-    if (!(s >= 0.0f && s <= scale) || s - std::floor(s) == 0.5f || s == belowHalf)
+    if (s >= 0.0f && s <= scale && (s - std::floor(s) == 0.5f || s == belowHalf))
         d.possible = true;
+}
+
+// The scaled value saturated to [0, scale], then rounded to nearest even.
+inline int32_t saturatedRound(float s, float scale)
+{
+    if (std::isnan(s) || s <= 0.0f)
+        return 0;
+    if (s >= scale)
+        return int32_t(scale);
+    return roundEven(s);
 }
 
 inline uint8_t floatToU8(float x, Divergence& d)
 {
     const float s = x * 255.0f;
     noteScaled(s, 255.0f, d);
-    int32_t r = roundEven(s);
-    r = r < -32768 ? -32768 : r > 32767 ? 32767 : r;
-    return uint8_t(uint32_t(r));
+    return uint8_t(saturatedRound(s, 255.0f));
 }
 
 inline uint16_t floatToU16(float x, Divergence& d)
 {
     const float s = x * 65535.0f;
     noteScaled(s, 65535.0f, d);
-    return uint16_t(uint32_t(roundEven(s)));
+    return uint16_t(saturatedRound(s, 65535.0f));
 }
 
 // One sample from Src to Dst as the rows convert it.

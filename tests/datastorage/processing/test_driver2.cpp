@@ -907,9 +907,9 @@ TEST(ProcessingSamples, ScalarHelpersMatchConvertSamples)
         EXPECT_EQ(floatToU8Scalar(v), b8) << v;
         EXPECT_EQ(floatToU16Scalar(v), b16) << v;
     }
-    EXPECT_EQ(floatToU8Scalar(std::numeric_limits<float>::quiet_NaN()), 0); // low bits of INT32_MIN
-    EXPECT_EQ(floatToU8Scalar(-1.0f / 255.0f), 0);                         // -0.5 truncates to 0
-    EXPECT_EQ(floatToU8Scalar(2.0f), 254);                                   // 510 keeps its low bits
+    EXPECT_EQ(floatToU8Scalar(std::numeric_limits<float>::quiet_NaN()), 0); // NaN saturates to 0
+    EXPECT_EQ(floatToU8Scalar(-1.0f / 255.0f), 0);                         // below 0 saturates to 0
+    EXPECT_EQ(floatToU8Scalar(2.0f), 255);                                   // above 1 saturates to full scale
     for (int i = 0; i < 65536; ++i) {
         const uint16_t v16 = uint16_t(i);
         uint8_t o8 = 0;

@@ -33,20 +33,6 @@ struct UnionKernel {
     }
 };
 
-// The opacity on an integer scale: op x 255 or op x 65535 rounded to nearest
-// even (NaN gives INT32_MIN); the 8-bit form is saturated to 16 bits first,
-// then both keep their low bits, as the vector conversions of samples do.
-uint8_t opacityU8(float op)
-{
-    const int r = _mm_cvtss_si32(_mm_set_ss(op * 255.0f));
-    return uint8_t(r < -32768 ? -32768 : r > 32767 ? 32767 : r);
-}
-
-uint16_t opacityU16(float op)
-{
-    return uint16_t(uint32_t(_mm_cvtss_si32(_mm_set_ss(op * 65535.0f))));
-}
-
 template <int Out, int A2>
 struct ScaleKernel {
     using OutT = SampleOf<Out>;
@@ -59,9 +45,9 @@ struct ScaleKernel {
             const __m128 v = _mm_set1_ps(opacity);
             op = {{v, v, v, v}};
         } else if constexpr (std::is_same_v<A2T, uint8_t>) {
-            op = {_mm_set1_epi8(char(opacityU8(opacity)))};
+            op = {_mm_set1_epi8(char(floatToU8Nearest(opacity)))};
         } else {
-            const __m128i v = _mm_set1_epi16(short(opacityU16(opacity)));
+            const __m128i v = _mm_set1_epi16(short(floatToU16Nearest(opacity)));
             op = {v, v};
         }
     }

@@ -300,11 +300,17 @@ TEST(AlphaBlendRows, DocumentedValues)
         {Scale, -3, -1, -1, 1.0f, 0, 255, 1.0, 1.0},
         {Scale, -3, -1, -1, 1.0f, 0, 128, r128, r128},
         // A float first alpha outside [0, 1] with a second alpha of 0: the
-        // low byte of the rounded value, saturated to 16 bits by the rows.
-        {Union, -1, -3, -1, 1, 1.2, 0, 50, 50},
-        {Union, -1, -3, -1, 1, 1.5, 0, 126, 127},
-        {Union, -1, -3, -1, 1, 200.0, 0, 255, 56},
-        {Union, -1, -3, -1, 1, -0.2, 0, 205, 206},
+        // float union is not clamped, its conversion saturates on both paths.
+        {Union, -1, -3, -1, 1, 1.2, 0, 255, 255},
+        {Union, -1, -3, -1, 1, 1.5, 0, 255, 255},
+        {Union, -1, -3, -1, 1, 200.0, 0, 255, 255},
+        {Union, -1, -3, -1, 1, -0.2, 0, 0, 0},
+        {Union, -2, -3, -1, 1, 1.00001, 0, 65535, 65535},
+        {Union, -2, -3, -1, 1, -0.01, 0, 0, 0},
+        {Union, -2, -3, -1, 1, std::nan(""), 0, 0, 0},
+        // inf + 0 - inf x 0 is NaN, which counts as 0.
+        {Union, -1, -3, -1, 1, std::numeric_limits<double>::infinity(), 0, 0, 0},
+        {Union, -3, -3, -1, 1, 1.5, 0, 1.5, 1.5},
         {Union, -2, -3, -3, 1, 1.0, 0.0, 65535, 65535},
     };
     for (const DocCase& c : cases) {

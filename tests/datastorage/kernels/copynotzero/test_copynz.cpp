@@ -279,9 +279,12 @@ TEST(CopyNotZero, ConvertsInputOneAtTheEdgesOfTheFormulas)
         {ChannelType_UInt8, ChannelType_Float, fl(1.0f), u8(255)},
         {ChannelType_UInt8, ChannelType_Float, fl(0.5f), u8(128)},
         {ChannelType_UInt8, ChannelType_Float, fl(0.25f), u8(64)},
-        {ChannelType_UInt8, ChannelType_Float, fl(1.5f), u8(127)},  // not clamped: low 8 bits
-        {ChannelType_UInt8, ChannelType_Float, fl(-0.5f), u8(129)}, // likewise
+        {ChannelType_UInt8, ChannelType_Float, fl(1.5f), u8(255)}, // saturates to full scale
+        {ChannelType_UInt8, ChannelType_Float, fl(-0.5f), u8(0)},  // saturates to 0
         {ChannelType_UInt8, ChannelType_Float, fl(std::numeric_limits<float>::quiet_NaN()), u8(0)},
+        {ChannelType_UInt16, ChannelType_Float, fl(1.00001f), u16(65535)},
+        {ChannelType_UInt16, ChannelType_Float, fl(std::numeric_limits<float>::infinity()), u16(65535)},
+        {ChannelType_UInt16, ChannelType_Float, fl(-std::numeric_limits<float>::infinity()), u16(0)},
         {ChannelType_UInt16, ChannelType_Float, fl(0.5f), u16(32768)},
         {ChannelType_UInt16, ChannelType_Float, fl(1.0f), u16(65535)},
         {ChannelType_Float, ChannelType_UInt8, u8(255), fl(1.0f)},

@@ -400,8 +400,13 @@ TEST(MaskToSelection, WorkedValues)
          u8((25700u + 1000u - (25700u * 1000u + 32767u) / 65535u + 127u) / 257u)},
         // All float: the product's negative zero comes out positive.
         {3, ChannelType_Float, fl(-0.0f), fl(0.5f), fl(0.0f)},
-        // Out-of-range floats are not clamped: the low 8 bits of the result.
-        {3, ChannelType_UInt8, fl(1.5f), fl(1.0f), u8(127)},
+        // Out-of-range floats saturate: full scale above 1, 0 below 0 and
+        // for NaN (the float product itself is not clamped).
+        {3, ChannelType_UInt8, fl(1.5f), fl(1.0f), u8(255)},
+        {3, ChannelType_UInt16, fl(1.00001f), fl(1.0f), u16(65535)},
+        {3, ChannelType_UInt8, fl(-0.01f), fl(1.0f), u8(0)},
+        {3, ChannelType_UInt16, fl(kNaN), fl(1.0f), u16(0)},
+        {3, ChannelType_Float, fl(2.0f), fl(1.0f), fl(2.0f)},
     };
     for (const ValueCase& k : cases) {
         SCOPED_TRACE("mode " + std::to_string(k.mode) + " " + str(k.a) + " " + str(k.b));

@@ -90,6 +90,8 @@ SampleOf<O> model(SampleOf<A> a, SampleOf<B> b, Divergence& d)
         const W c = VectorModel::convert<W>(b, d);
         y = W(sampleMax<W>() - c);
         if constexpr (std::is_same_v<SampleOf<B>, float>) {
+            if (std::isnan(b))
+                d.possible = true;
             const double s = double(b) * double(sampleMax<W>());
             if (std::abs(s - std::floor(s) - 0.5) <= double(sampleMax<W>()) * 0x1p-22)
                 d.possible = true;
@@ -360,12 +362,25 @@ TEST(MulRows, DocumentedValues)
         {false, -1, -1, -3, 255, tie2, 2, 3},
         {false, -1, -1, -3, 255, tie0, 0, 1},
         {false, -1, -1, -3, 255, belowHalf, 0, 1},
-        // Out of range: the rows saturate to 16 bits before the low byte.
-        {false, -1, -1, -3, 255, 2.0, 254, 254},
-        {false, -1, -1, -3, 255, 200.0, 255, 56},
-        {false, -1, -1, -3, 255, -0.5, 128, 129},
+        // Out of range and NaN: both paths saturate (NaN counts as 0).
+        {false, -1, -1, -3, 255, 2.0, 255, 255},
+        {false, -1, -1, -3, 255, 200.0, 255, 255},
+        {false, -1, -1, -3, 255, -0.5, 0, 0},
         {false, -1, -1, -3, 255, std::nan(""), 0, 0},
-        {false, -2, -2, -3, 65535, 200.0, 65336, 65336},
+        {false, -2, -2, -3, 65535, 200.0, 65535, 65535},
+        {false, -2, -2, -3, 65535, 1.00001, 65535, 65535},
+        {false, -1, -1, -3, 255, 1.002, 255, 255},
+        {false, -2, -2, -3, 65535, -0.01, 0, 0},
+        {false, -1, -1, -3, 255, std::numeric_limits<double>::infinity(), 255, 255},
+        {false, -2, -2, -3, 65535, -std::numeric_limits<double>::infinity(), 0, 0},
+        // Inverse multiply complements after the conversion in the rows and
+        // before it in the scalar loop: out of range both saturate alike, a
+        // NaN counts as 0 in the rows (complement full) and stays NaN (0)
+        // through the scalar loop's complement.
+        {true, -1, -1, -3, 255, 2.0, 0, 0},
+        {true, -1, -1, -3, 255, -0.5, 255, 255},
+        {true, -2, -2, -3, 65535, std::numeric_limits<double>::infinity(), 0, 0},
+        {true, -1, -1, -3, 255, std::nan(""), 255, 0},
         // -0.0 x 0.5: the rows keep the sign, the scalar loop adds +0.0.
         {false, -3, -3, -3, -0.0, 0.5, 0.0, 0.0, true},
     };

@@ -251,14 +251,15 @@ TEST(MulFormulas, BlockRowsAndPitch)
 }
 
 // The scalar loop's float-to-integer rule: NaN and out-of-range values are
-// defined (no plain cast), low bits kept, nothing clamped.
+// defined (no plain cast) and saturate.
 TEST(MulFormulas, FloatOutsideTheNominalRange)
 {
     SimdLevelScope scalar(0);
     auto p = createDataProcessing_mul(ChannelType_UInt8, ChannelType_Float, ChannelType_UInt8);
     EXPECT_EQ(runOne(*p, -1, -3, -1, std::nan(""), 255), 0);
-    EXPECT_EQ(runOne(*p, -1, -3, -1, 1e30, 255), 0); // beyond int32: INT32_MIN, low byte 0
-    EXPECT_EQ(runOne(*p, -1, -3, -1, 200.0, 255), 56); // 51000 keeps its low byte
+    EXPECT_EQ(runOne(*p, -1, -3, -1, 1e30, 255), 255);   // beyond int32: full scale
+    EXPECT_EQ(runOne(*p, -1, -3, -1, 200.0, 255), 255);  // far above 1: full scale
+    EXPECT_EQ(runOne(*p, -1, -3, -1, -0.01, 255), 0);    // below 0: 0
     auto f = createDataProcessing_mul(ChannelType_Float, ChannelType_Float, ChannelType_Float);
     const double z = runOne(*f, -3, -3, -3, -0.0, 0.5);
     EXPECT_EQ(z, 0.0);

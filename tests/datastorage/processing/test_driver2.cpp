@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -932,6 +933,54 @@ TEST(ProcessingSamples, ScalarHelpersMatchConvertSamples)
     EXPECT_EQ(mulU8(128, 255), 128);
     EXPECT_EQ(mulU16(65535, 65535), 65535);
     EXPECT_EQ(mulU16(1, 32768), 1);
+}
+
+// Every float-to-integer helper saturates: NaN and values below 0 give 0,
+// values above full scale (infinity too) give full scale.
+TEST(ProcessingSamples, FloatToIntegerSaturates)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float x;
+        uint8_t u8;
+        uint16_t u16;
+    };
+    const Case cases[] = {
+        {1.002f, 255, 65535},   {-0.01f, 0, 0}, {1.00001f, 255, 65535}, {2.0f, 255, 65535}, {inf, 255, 65535},
+        {-inf, 0, 0},           {nan, 0, 0},    {-nan, 0, 0},           {1e30f, 255, 65535}, {-1e30f, 0, 0},
+        {-0.0f, 0, 0},          {1.0f, 255, 65535},
+        // Just above full scale: the nearest forms would round 255.5 and
+        // 65535.5 up past the top without the clamp.
+        {float(255.5 / 255), 255, 65535}, {float(65535.5 / 65535), 255, 65535},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(floatToU8Scalar(c.x), c.u8) << c.x;
+        EXPECT_EQ(floatToU16Scalar(c.x), c.u16) << c.x;
+        EXPECT_EQ(floatToU8Nearest(c.x), c.u8) << c.x;
+        EXPECT_EQ(floatToU16Nearest(c.x), c.u16) << c.x;
+        EXPECT_EQ(convertSampleScalar<uint8_t>(c.x), c.u8) << c.x;
+        EXPECT_EQ(convertSampleScalar<uint16_t>(c.x), c.u16) << c.x;
+    }
+}
+
+// Inside 0 ... 1 the clamp changes nothing: the scalar forms give the plain
+// half-up rule (x * max + 0.5 truncated), the nearest forms round to nearest
+// with ties to even, over a dense walk through every binade of [0, 1].
+TEST(ProcessingSamples, InRangeResultsFollowTheUnclampedRules)
+{
+    const uint32_t oneBits = std::bit_cast<uint32_t>(1.0f);
+    for (uint32_t bits = 0; bits <= oneBits; bits += (bits < oneBits - 4099 ? 4099 : 1)) {
+        const float x = std::bit_cast<float>(bits);
+        const float p8 = x * 255.0f, p16 = x * 65535.0f;
+        ASSERT_EQ(floatToU8Scalar(x), uint8_t(p8 + 0.5f)) << x;
+        ASSERT_EQ(floatToU16Scalar(x), uint16_t(p16 + 0.5f)) << x;
+        ASSERT_EQ(floatToU8Nearest(x), uint8_t(std::nearbyintf(p8))) << x;
+        ASSERT_EQ(floatToU16Nearest(x), uint16_t(std::nearbyintf(p16))) << x;
+    }
+    // The two rules differ at exact halves only.
+    EXPECT_EQ(floatToU8Scalar(float(2.5 / 255)), 3);
+    EXPECT_EQ(floatToU8Nearest(float(2.5 / 255)), 2);
 }
 
 // ---------------------------------------------------------------------------

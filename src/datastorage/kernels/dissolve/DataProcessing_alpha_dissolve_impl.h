@@ -33,13 +33,6 @@ inline uint16_t threshold(uint32_t seedTerm, int r, int i)
     return uint16_t((a + b) * uint32_t(mix));
 }
 
-// A float fraction limited to [0, 1]; NaN gives 0.
-inline float clampUnit(float v)
-{
-    const float lo = v > 0.0f ? v : 0.0f;
-    return lo < 1.0f ? lo : 1.0f;
-}
-
 // The opacity on the input's own scale: the parameter clamped to [0, 1] and,
 // for integer inputs, scaled and rounded half up.
 template <typename InT>
@@ -48,11 +41,11 @@ inline InT opacityOf(float p)
     if constexpr (std::is_same_v<InT, float>)
         return p < 0.0f ? 0.0f : p > 1.0f ? 1.0f : p; // NaN stays NaN and covers nothing
     else
-        return convertSampleScalar<InT>(clampUnit(p));
+        return convertSampleScalar<InT>(p); // saturates to [0, max]; NaN gives 0
 }
 
 // The coverage of one input sample under the opacity, on the 16-bit scale.
-// A float product outside [0, 1] is clamped, so values above 1 count as full
+// A float product outside [0, 1] saturates, so values above 1 count as full
 // coverage.
 template <typename InT>
 inline uint32_t coverage(InT x, InT opacity)
@@ -62,7 +55,7 @@ inline uint32_t coverage(InT x, InT opacity)
     else if constexpr (std::is_same_v<InT, uint16_t>)
         return mulU16(opacity, x);
     else
-        return floatToU16Scalar(clampUnit(x * opacity));
+        return floatToU16Scalar(x * opacity);
 }
 
 } // namespace DissolveDetail

@@ -52,20 +52,13 @@ inline __m128i ones()
     return _mm_set1_epi32(-1);
 }
 
-// 1 - x limited to [0, 1]; maxps returns its second operand when one is NaN,
-// so NaN becomes 0 as in the scalar rows.
-inline __m128 clampedComplement(__m128 x)
-{
-    const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 t = _mm_sub_ps(one, x);
-    return _mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), one);
-}
-
-// Four floats in [0, 1] scaled to [0, max] and rounded to nearest, ties to
-// even (the default rounding of cvtps2dq).
+// 1 - x for four floats scaled to [0, max], saturated (NaN gives 0) and
+// rounded to nearest, ties to even (the default rounding of cvtps2dq).
 inline __m128i scaleRound(__m128 x, float max)
 {
-    return _mm_cvtps_epi32(_mm_mul_ps(clampedComplement(x), _mm_set1_ps(max)));
+    const __m128 full = _mm_set1_ps(max);
+    const __m128 t = _mm_sub_ps(_mm_set1_ps(1.0f), x);
+    return _mm_cvtps_epi32(clampScaled(_mm_mul_ps(t, full), full));
 }
 
 // Eight int32 in [0, 65535] to eight uint16 (SSE2 has only the signed pack).

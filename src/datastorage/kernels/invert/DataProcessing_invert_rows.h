@@ -16,8 +16,9 @@
 // Vector and scalar rows give the same samples for every input except float
 // input to an integer output: there the scalar rows round (1 - x) * max + 0.5
 // down (so a value exactly halfway rounds up) and the vector rows round to
-// nearest, ties to even. Float inputs outside [0, 1] (and NaN) are clamped to
-// the output range by both; a float output keeps 1 - x unclamped.
+// nearest, ties to even. Both saturate as every float-to-integer conversion
+// does (1 - x below 0 or NaN gives 0, above 1 gives max); a float output keeps
+// 1 - x unclamped.
 
 #include "datastorage/processing/ProcessingSamples.h"
 #include "datastorage/base/Rect.h"
@@ -37,19 +38,6 @@ void simdRows_invert(const ISize& size, float* out, const uint8_t* in);
 void simdRows_invert(const ISize& size, float* out, const uint16_t* in);
 void simdRows_invert(const ISize& size, float* out, const float* in);
 
-namespace InvertDetail {
-
-// 1 - x limited to [0, 1]; NaN gives 0. The same comparisons as the vector
-// rows' max-then-min, so both paths clamp alike.
-inline float clampedComplement(float x)
-{
-    const float t = 1.0f - x;
-    const float lo = t > 0.0f ? t : 0.0f;
-    return lo < 1.0f ? lo : 1.0f;
-}
-
-} // namespace InvertDetail
-
 // One inverted sample: the scalar rule of every type pair.
 template <typename OutT, typename InT>
 inline OutT invertSample(InT x)
@@ -58,7 +46,7 @@ inline OutT invertSample(InT x)
         if constexpr (std::is_same_v<OutT, float>)
             return 1.0f - x;
         else
-            return convertSampleScalar<OutT>(InvertDetail::clampedComplement(x));
+            return convertSampleScalar<OutT>(1.0f - x);
     } else {
         return convertSampleScalar<OutT>(InT(sampleMax<InT>() - x));
     }

@@ -173,6 +173,12 @@ TEST(InvertValues, Table)
         {-2, -3, std::numeric_limits<double>::infinity(), 0, 0},
         {-2, -3, -std::numeric_limits<double>::infinity(), 65535, 65535},
         {-3, -3, 1.5, -0.5, -0.5},
+        {-1, -3, 1.002, 0, 0},
+        {-2, -3, 1.00001, 0, 0},
+        {-1, -3, -0.01, 255, 255},
+        {-2, -3, -0.01, 65535, 65535},
+        {-1, -3, -std::numeric_limits<double>::infinity(), 255, 255},
+        {-2, -3, std::numeric_limits<double>::quiet_NaN(), 0, 0},
     };
     int checked = 0;
     for (const Case& c : cases) {

@@ -393,6 +393,28 @@ TEST(MulRows, DocumentedValues)
     }
 }
 
+// A float input outside [0, 1] saturates into every integer working type,
+// on the rows and on the scalar loop alike: multiplied by full scale it comes
+// out as 0 or full scale.
+TEST(MulRows, FloatInputSaturatesOnBothPaths)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double x;
+        bool full;
+    } cases[] = {{1.002, true}, {-0.01, false}, {1.00001, true}, {2.0, true},
+                 {inf, true},   {-inf, false},  {std::nan(""), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        runDocCase<-1, -1, -3>({false, -1, -1, -3, 255, c.x, c.full ? 255.0 : 0.0, c.full ? 255.0 : 0.0});
+        runDocCase<-2, -2, -3>({false, -2, -2, -3, 65535, c.x, c.full ? 65535.0 : 0.0, c.full ? 65535.0 : 0.0});
+        // Working type 16 bits, output 8 bits: the saturated product narrows.
+        runDocCase<-1, -2, -3>({false, -1, -2, -3, 65535, c.x, c.full ? 255.0 : 0.0, c.full ? 255.0 : 0.0});
+        // All float: the float product is never clamped, only converted.
+        runDocCase<-2, -3, -3>({false, -2, -3, -3, 1.0, c.x, c.full ? 65535.0 : 0.0, c.full ? 65535.0 : 0.0});
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Forms and block shape.
 

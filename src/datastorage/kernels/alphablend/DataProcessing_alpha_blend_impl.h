@@ -27,7 +27,7 @@ inline float norm(T x)
 }
 
 // A fraction written to the output type: trunc(v x max + 0.5) for integers
-// (low bits kept, nothing clamped), v itself for floats (+0.0f stores a
+// (saturated: NaN and below 0 give 0, above 1 gives max), v itself for floats (+0.0f stores a
 // negative zero as +0.0).
 template <typename Out>
 inline Out store(float v)

@@ -14,8 +14,8 @@
 // call (op8 or op16), and multiply a float second alpha by op.
 //
 // Against the process step's scalar loop: floats become integers by rounding
-// to nearest with ties to even (the loop adds 0.5 and truncates; 8-bit values
-// are saturated to 16 bits first here), the integer opacity is rounded the
+// to nearest with ties to even (the loop adds 0.5 and truncates; both
+// saturate), the integer opacity is rounded the
 // same way, negative zero is stored as it is, and a uniform second alpha
 // (path 1) is weakened per sample in float instead of once on its own integer
 // scale.

@@ -9,8 +9,8 @@
 // the SSE2 rows of DataProcessing_invert_rows.h, all others the scalar rows.
 // The two agree except for float input to an integer output, where a scaled
 // value exactly halfway between two integers rounds up in the scalar rows and
-// to the even neighbour in the vector rows. Float inputs outside [0, 1] are
-// clamped to the output range for integer outputs.
+// to the even neighbour in the vector rows. Float inputs outside [0, 1]
+// saturate to the output range for integer outputs.
 
 #include "datastorage/processing/DataProcessing.h"
 

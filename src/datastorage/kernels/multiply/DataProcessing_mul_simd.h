@@ -8,10 +8,11 @@
 // samples apart in all three buffers, 16 samples a step, with the same
 // working scales and integer formulas as the process step's scalar loop. It
 // differs from that loop only where a float becomes an integer: it rounds to
-// nearest with ties to even (the loop adds 0.5 and truncates), saturates to
-// 16 bits before keeping the low byte of an 8-bit value, complements a float
-// second input after quantising it (inverse multiply on an integer scale),
-// and keeps a -0.0 float product.
+// nearest with ties to even (the loop adds 0.5 and truncates; both saturate),
+// complements a float second input after quantising it (inverse multiply on
+// an integer scale, so a NaN counts as 0 before the complement and gives
+// full scale, where the loop's complement stays NaN and gives 0), and keeps a
+// -0.0 float product.
 //
 // Preconditions (canUseSimd): SSE2 present, width a positive multiple of 16,
 // and width <= 64 unless height is 1. All pointers 16-byte aligned select

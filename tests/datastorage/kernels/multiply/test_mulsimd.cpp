@@ -270,7 +270,7 @@ TEST(MulRows, EveryCombinationAgainstModelAndScalar)
                 tableAgainstScalar<false, O, A, B>(rng, divergent);
             divergentTotal += divergent;
         });
-        // The edge tables do reach the divergences (ties, out-of-range floats).
+        // The edge tables do reach the divergences (ties).
         EXPECT_GT(divergentTotal, 0);
     }
 }

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <iostream>
-#include <map>
 #include <random>
 #include <string>
 

@@ -53,6 +53,17 @@ constexpr T sampleMax()
         return 1.0f;
 }
 
+// Whether a sample is zero in its own type: a float compares equal to 0.0
+// (so -0.0 is zero and NaN is not).
+template <typename T>
+constexpr bool isZeroSample(T v)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return v == 0.0f;
+    else
+        return v == 0;
+}
+
 // The single-precision numbers nearest to 1/255 and 1/65535. Integer samples
 // become fractions by multiplication with these, never by division.
 inline constexpr float kRecip255 = std::bit_cast<float>(0x3B808081u);

@@ -1,0 +1,10 @@
+// Instantiations of the three-input multiply with output type ChannelType_UInt8.
+
+#include "datastorage/kernels/mul3/DataProcessing_mul3_impl.h"
+#include "datastorage/processing/ProcessingFactoryImpl.h"
+
+namespace Ilvex::DataStorage {
+
+ILVEX_INSTANTIATE_PROCESSING4_OUT(DataProcessing_mul3, ChannelType_UInt8);
+
+} // namespace Ilvex::DataStorage

@@ -134,8 +134,9 @@ TEST(Mul3Rows, AgreeWithTheModelAndTheScalarLoopExceptOnHalves)
 }
 
 // The documented points where the rows round to even (or down below one
-// half) and the scalar loop rounds up.
-TEST(Mul3Rows, HalvesRoundToEven)
+// half) and the scalar loop rounds up, and out-of-range floats, which both
+// paths saturate.
+TEST(Mul3Rows, HalvesRoundToEvenAndOutOfRangeSaturates)
 {
     const struct {
         int out, in1, in2, in3;
@@ -149,6 +150,15 @@ TEST(Mul3Rows, HalvesRoundToEven)
         {-2, -3, -3, -3, double(float(1.0 / 3)), 1.0, 0.5, 10922, 10923},
         {-3, -1, -1, -1, 7, 31, 151, double(kK8), double(kK8)},
         {-3, -3, -3, -3, -0.0, 0.5, 0.5, -0.0, -0.0},
+        // Out of range, both paths saturate.
+        {-1, -3, -1, -1, 1.5, 255, 255, 255, 255},
+        {-1, -3, -1, -1, -0.003, 255, 255, 0, 0},
+        {-2, -3, -2, -2, 1.00001, 65535, 65535, 65535, 65535},
+        {-2, -3, -2, -2, -1.0 / 65535, 65535, 65535, 0, 0},
+        {-1, -3, -3, -3, 200.0, 1.0, 1.0, 255, 255},
+        {-2, -3, -3, -3, 2.0, 1.0, 1.0, 65535, 65535},
+        {-1, -3, -3, -3, std::nan(""), 1.0, 1.0, 0, 0},
+        {-2, -2, -3, -1, 65535, std::numeric_limits<double>::infinity(), 255, 65535, 65535},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << name4(k.out, k.in1, k.in2, k.in3) << " " << k.a << ", " << k.b << ", "

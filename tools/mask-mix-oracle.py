@@ -1,0 +1,157 @@
+"""Inputs and the reference check of the mask-mix tool test (standard library
+only: PNG is read and written here with zlib).
+
+    mask-mix-oracle.py inputs DIR
+        writes DIR/a.png, DIR/b.png (RGBA, 8-bit) and DIR/mask.png (grey,
+        8-bit), 70 x 45 pixels: gradients and stripes with transparent,
+        opaque and half-transparent areas, a mask from black to white.
+    mask-mix-oracle.py check A B MASK OUT OPACITY DEPTH
+        compares every pixel of OUT with the mix computed in double
+        precision; exit code 1 and the worst pixels when one is off by more
+        than the depth's rounding allows.
+"""
+
+import struct
+import sys
+import zlib
+
+W, H = 70, 45
+
+
+def write_png(path, width, height, channels, rows):
+    colour_type = {1: 0, 4: 6}[channels]
+    raw = b"".join(b"\x00" + bytes(row) for row in rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw))
+                + chunk(b"IEND", b""))
+
+
+def paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    if pa <= pb and pa <= pc:
+        return a
+    return b if pb <= pc else c
+
+
+def read_png(path):
+    """(width, height, channels, maximum, rows of samples) of a non-interlaced
+    PNG of colour type 0, 2, 4 or 6 with 8 or 16 bits."""
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(path + " is no PNG")
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour_type, _, _, interlace = header
+    if interlace or depth not in (8, 16):
+        raise ValueError(path + ": unsupported PNG layout")
+    channels = {0: 1, 2: 3, 4: 2, 6: 4}[colour_type]
+    bpp = channels * depth // 8
+    stride = width * bpp
+    raw = zlib.decompress(idat)
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - bpp] if i >= bpp else 0
+            up = previous[i]
+            corner = previous[i - bpp] if i >= bpp else 0
+            predictor = (0, left, up, (left + up) // 2, paeth(left, up, corner))[kind]
+            line[i] = (line[i] + predictor) & 0xFF
+        previous = line
+        if depth == 8:
+            rows.append(list(line))
+        else:
+            rows.append([line[i] << 8 | line[i + 1] for i in range(0, stride, 2)])
+    return width, height, channels, (1 << depth) - 1, rows
+
+
+def make_inputs(folder):
+    a, b, m = [], [], []
+    for y in range(H):
+        ra, rb, rm = [], [], []
+        for x in range(W):
+            # A: colour gradients; transparent in the first columns, half
+            # transparent in a band, opaque elsewhere.
+            alpha_a = 0 if x < 6 else (128 if 20 <= y < 28 else 255)
+            ra += [x * 255 // (W - 1), y * 255 // (H - 1), (x * 7 + y * 3) % 256, alpha_a]
+            # B: stripes; its own transparent rows and an alpha ramp.
+            alpha_b = 0 if y < 4 else (x * 255 // (W - 1) if y >= 36 else 255)
+            rb += [255 if (x // 5) % 2 else 30, (y * 11) % 256, 200, alpha_b]
+            # Mask: black, a ramp, then white.
+            rm.append(0 if x < 10 else (255 if x >= 60 else (x - 10) * 255 // 50))
+        a.append(ra)
+        b.append(rb)
+        m.append(rm)
+    write_png(folder + "/a.png", W, H, 4, a)
+    write_png(folder + "/b.png", W, H, 4, b)
+    write_png(folder + "/mask.png", W, H, 1, m)
+
+
+def check(a_path, b_path, mask_path, out_path, opacity, depth):
+    _, _, _, _, a = read_png(a_path)
+    _, _, _, _, b = read_png(b_path)
+    _, _, _, _, m = read_png(mask_path)
+    width, height, channels, maximum, out = read_png(out_path)
+    expected_max = 255 if depth == "8" else 65535
+    if (width, height, channels, maximum) != (W, H, 4, expected_max):
+        print("output is %dx%d with %d channels of maximum %d" % (width, height, channels, maximum))
+        return 1
+    # Rounding of the kernels: a step of the output type, plus the 16-bit
+    # fixed point of the colour mix (a few 1/65535 steps, more where the
+    # mixed alpha is small and the division magnifies them). In 8 bits the
+    # mask factor and the weights are truncated before the division, which
+    # can add half a step more.
+    step = 1.0 / expected_max
+    colour_steps = 2.0 if depth == "8" else 1.01
+    worst, bad = [], 0
+    for y in range(H):
+        for x in range(W):
+            t = m[y][x] / 255.0 * opacity
+            a1, a2 = a[y][4 * x + 3] / 255.0, b[y][4 * x + 3] / 255.0
+            alpha = a1 * (1 - t) + a2 * t
+            got_alpha = out[y][4 * x + 3] / maximum
+            errors = [(abs(got_alpha - alpha), step * 1.01 + 1e-4, "alpha")]
+            if alpha > 0:
+                for c in range(3):
+                    x1, x2 = a[y][4 * x + c] / 255.0, b[y][4 * x + c] / 255.0
+                    colour = (x1 * a1 * (1 - t) + x2 * a2 * t) / alpha
+                    got = out[y][4 * x + c] / maximum
+                    errors.append((abs(got - colour), step * colour_steps + 4e-4 / alpha, "colour %d" % c))
+            for error, allowed, what in errors:
+                if error > allowed:
+                    bad += 1
+                    worst.append((error, x, y, what))
+    if bad:
+        worst.sort(reverse=True)
+        print("%d samples off; worst: %s" % (bad, worst[:5]))
+        return 1
+    return 0
+
+
+def main(argv):
+    if len(argv) == 3 and argv[1] == "inputs":
+        make_inputs(argv[2])
+        return 0
+    if len(argv) == 8 and argv[1] == "check":
+        return check(argv[2], argv[3], argv[4], argv[5], float(argv[6]), argv[7])
+    print(__doc__)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -12,6 +12,8 @@
 #include "datastorage/kernels/ipol5/DataProcessing_ipol5.h"
 #include "datastorage/processing/ProcessingDriver.h"
 
+#include "ToolArgs.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
@@ -120,21 +122,15 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    QStringList files;
-    QString opacityText = QStringLiteral("1"), depthText = QStringLiteral("8");
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--opacity") || a == QLatin1String("--depth")) {
-            if (i + 1 >= args.size())
-                return fail(QStringLiteral("%1 needs a value").arg(a));
-            (a == QLatin1String("--opacity") ? opacityText : depthText) = args[++i];
-        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+    const ToolArgs parsed = parseToolArgs(args, {QStringLiteral("--opacity"), QStringLiteral("--depth")});
+    if (!parsed.error.isEmpty()) {
+        if (parsed.unknownOption)
             usage();
-            return fail(QStringLiteral("unknown option %1").arg(a));
-        } else {
-            files << a;
-        }
+        return fail(parsed.error);
     }
+    const QStringList& files = parsed.files;
+    const QString opacityText = parsed.value(QStringLiteral("--opacity"), QStringLiteral("1"));
+    const QString depthText = parsed.value(QStringLiteral("--depth"), QStringLiteral("8"));
     if (files.size() != 4) {
         usage();
         return fail(QStringLiteral("expected the files A, B, MASK and OUT"));

@@ -9,6 +9,8 @@
 #include "datastorage/resample/Resample.h"
 #include "datastorage/resample/ResampleFilters.h"
 
+#include "ToolArgs.h"
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QImageReader>
@@ -138,21 +140,15 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    QStringList files;
-    QString methodText, sizeText;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--method") || a == QLatin1String("--size")) {
-            if (i + 1 >= args.size())
-                return fail(QStringLiteral("%1 needs a value").arg(a));
-            (a == QLatin1String("--method") ? methodText : sizeText) = args[++i];
-        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+    const ToolArgs parsed = parseToolArgs(args, {QStringLiteral("--method"), QStringLiteral("--size")});
+    if (!parsed.error.isEmpty()) {
+        if (parsed.unknownOption)
             usage();
-            return fail(QStringLiteral("unknown option %1").arg(a));
-        } else {
-            files << a;
-        }
+        return fail(parsed.error);
     }
+    const QStringList& files = parsed.files;
+    const QString methodText = parsed.value(QStringLiteral("--method"));
+    const QString sizeText = parsed.value(QStringLiteral("--size"));
     if (files.size() != 2) {
         usage();
         return fail(QStringLiteral("expected an input and an output file"));

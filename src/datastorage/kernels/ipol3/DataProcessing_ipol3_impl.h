@@ -16,9 +16,10 @@
 // conversions of ProcessingSamples.h (a float saturates on its way to an
 // integer type).
 
-#include "datastorage/kernels/ipol3/DataProcessing_ipol3.h"
-#include "datastorage/processing/ProcessingSamples.h"
 #include "datastorage/base/SimdLevel.h"
+#include "datastorage/kernels/ipol3/DataProcessing_ipol3.h"
+#include "datastorage/kernels/ipol3/Ipol3Rows.h"
+#include "datastorage/processing/ProcessingSamples.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -27,25 +28,15 @@ namespace Ilvex::DataStorage {
 
 namespace Ipol3Detail {
 
-// float when every type is float, else 16-bit when any is 16-bit, else 8-bit.
-template <typename... Codes>
-constexpr int workingType(Codes... codes)
-{
-    if (((codes == ChannelType_Float) && ...))
-        return ChannelType_Float;
-    if (((codes == ChannelType_UInt16) || ...))
-        return ChannelType_UInt16;
-    return ChannelType_UInt8;
-}
-
+// The working types, shared with the rows (Ipol3Rows.h).
 constexpr int pairType(int in1, int in2)
 {
-    return workingType(in1, in2);
+    return ipol3PairType(in1, in2);
 }
 
 constexpr int opacityUnit(int in1, int in2, int mask)
 {
-    return workingType(in1, in2, mask);
+    return ipol3OpacityUnit(in1, in2, mask);
 }
 
 // The two operations of a working type. Integer forms round to nearest by
@@ -168,22 +159,26 @@ void ipol3ScalarMaskTimesOpacity(const ISize& size, SampleOf<Ipol3Detail::opacit
 
 // ---------------------------------------------------------------------------
 // Vector branches: process3 calls these for the blocks where canUseSimd
-// holds. The SSE2 rows of the three paths are not written yet; until they
-// are, each branch runs its path's scalar loop, so only these three bodies
-// change when the rows arrive.
+// holds. They run the portable rows, which compute what the SSE2 rows will:
+// the same values as the scalar loops except where a float is rounded at an
+// exact half or just below one (the rows round to nearest even, the loops
+// add 0.5 and truncate) and in the sign of a float zero (the rows keep -0.0).
 
 template <int Out, int In1, int In2, int Mask>
 void ipol3VectorFullOpacityMask(const ISize& size, SampleOf<Out>* out, const SampleOf<In1>* in1,
                                 const SampleOf<In2>* in2, const SampleOf<Mask>* mask)
 {
-    ipol3ScalarFullOpacityMask<Out, In1, In2, Mask>(size, out, in1, in2, mask);
+    portableRows_ipol3A<Out, In1, In2, Mask>(size, out, in1, in2, mask);
 }
 
 template <int Out, int In1, int In2, int Unit>
 void ipol3VectorUniformMask(const ISize& size, SampleOf<Unit> kU, SampleOf<Out>* out, const SampleOf<In1>* in1,
                             const SampleOf<In2>* in2)
 {
-    ipol3ScalarUniformMask<Out, In1, In2, Unit>(size, kU, out, in1, in2);
+    if constexpr (Unit == ChannelType_Float)
+        portableRows_ipol3B<Out, In1, In2, Unit>(size, out, in1, in2, kU);
+    else
+        portableRows_ipol3B<Out, In1, In2, Unit>(size, unsigned(kU), out, in1, in2);
 }
 
 template <int Out, int In1, int In2, int Mask>
@@ -191,7 +186,10 @@ void ipol3VectorMaskTimesOpacity(const ISize& size, SampleOf<Ipol3Detail::opacit
                                  SampleOf<Out>* out, const SampleOf<In1>* in1, const SampleOf<In2>* in2,
                                  const SampleOf<Mask>* mask)
 {
-    ipol3ScalarMaskTimesOpacity<Out, In1, In2, Mask>(size, opacity, out, in1, in2, mask);
+    if constexpr (Ipol3Detail::opacityUnit(In1, In2, Mask) == ChannelType_Float)
+        portableRows_ipol3C<Out, In1, In2, Mask>(size, out, in1, in2, mask, opacity);
+    else
+        portableRows_ipol3C<Out, In1, In2, Mask>(size, unsigned(opacity), out, in1, in2, mask);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,7 +7,8 @@
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/blur/GaussianBlur.h"
 #include "datastorage/jobs/Progress.h"
-#include "datastorage/base/SimdLevel.h"
+
+#include "DataStorageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,29 +32,8 @@ namespace {
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
+using namespace DataStorageTest;
 using Axis = GaussBoxParams::AxisParams;
-
-template <class T>
-constexpr ChannelType typeOf()
-{
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return ChannelType_UInt8;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return ChannelType_UInt16;
-    else
-        return ChannelType_Float;
-}
-
-template <class T>
-constexpr double fullScale()
-{
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return 255.0;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return 65535.0;
-    else
-        return 1.0;
-}
 
 template <class T>
 struct Image {
@@ -67,7 +47,7 @@ struct Image {
 template <class T>
 DataChannel toChannel(const Image<T>& im)
 {
-    DataChannel ch(ISize(im.w, im.h), typeOf<T>());
+    DataChannel ch(ISize(im.w, im.h), channelTypeOf<T>());
     setData(ch, IRect(0, 0, im.w, im.h), im.px.data(), unsigned(size_t(im.w) * sizeof(T)));
     return ch;
 }
@@ -78,15 +58,6 @@ Image<T> fromChannel(const DataChannel& ch)
     Image<T> im{ch.width(), ch.height(), std::vector<T>(size_t(ch.width()) * size_t(ch.height()))};
     getData(ch, IRect(0, 0, im.w, im.h), im.px.data(), unsigned(size_t(im.w) * sizeof(T)));
     return im;
-}
-
-template <class T>
-T fromUnit(double u)
-{
-    if constexpr (std::is_same_v<T, float>)
-        return float(u);
-    else
-        return T(std::lround(u * fullScale<T>()));
 }
 
 // Noise, with some areas of one value: a block of whole tiles (so that the
@@ -422,13 +393,13 @@ void checkVectorEqualsScalar()
         const DataChannel src = toChannel(img);
         const IRect clip = c.clip.isEmpty() ? IRect(0, 0, c.w, c.h) : c.clip;
         const float sigma[2] = {c.sx, c.sy};
-        DataChannel vec(ISize(c.w, c.h), typeOf<T>()), sca(ISize(c.w, c.h), typeOf<T>());
-        Testing::overrideSimdLevel(-1);
+        DataChannel vec(ISize(c.w, c.h), channelTypeOf<T>()), sca(ISize(c.w, c.h), channelTypeOf<T>());
         gaussianBlur<T>(src, vec, sigma, c.rect, clip, nullptr, false);
-        Testing::overrideSimdLevel(0);
-        EXPECT_FALSE(cpuHasSSE());
-        gaussianBlur<T>(src, sca, sigma, c.rect, clip, nullptr, false);
-        Testing::overrideSimdLevel(-1);
+        {
+            SimdLevelScope scalar(0);
+            EXPECT_FALSE(cpuHasSSE());
+            gaussianBlur<T>(src, sca, sigma, c.rect, clip, nullptr, false);
+        }
         const Image<T> a = fromChannel<T>(vec), b = fromChannel<T>(sca);
         ASSERT_EQ(0, std::memcmp(a.px.data(), b.px.data(), a.px.size() * sizeof(T)));
     }
@@ -654,7 +625,7 @@ TEST(BlurAlpha, IntegerResultsSaturate)
         for (const Case& c : cases) {
             for (bool perSample : {false, true}) {
                 SCOPED_TRACE(testing::Message() << sizeof(T) << " " << c.source << "/" << c.alpha << " " << perSample);
-                DataChannel src(ISize(150, 130), typeOf<T>()), dst(ISize(150, 130), typeOf<T>());
+                DataChannel src(ISize(150, 130), channelTypeOf<T>()), dst(ISize(150, 130), channelTypeOf<T>());
                 DataChannel alpha(ISize(150, 130), ChannelType_Float);
                 const T v = T(c.source);
                 fillRect(src, IRect(0, 0, 150, 130), &v);
@@ -676,11 +647,10 @@ TEST(BlurAlpha, IntegerResultsSaturate)
     // The per-sample path converts rows with vector code where it can.
     for (int level : {-1, 0}) {
         SCOPED_TRACE(level);
-        Testing::overrideSimdLevel(level);
+        SimdLevelScope scope(level);
         run(uint8_t(0), u8);
         run(uint16_t(0), u16);
     }
-    Testing::overrideSimdLevel(-1);
 }
 
 TEST(BlurAlpha, FloatClampOnlyWhenAsked)
@@ -718,7 +688,7 @@ void checkWeighting(double tolerance)
     DataChannel blurredAlpha = toChannel(alphaF);
     const float s[2] = {6.0f, 6.0f};
     gaussianBlur<float>(blurredAlpha, blurredAlpha, s, IRect(0, 0, w, h), IRect(0, 0, w, h), nullptr, true);
-    DataChannel dst(ISize(w, h), typeOf<T>());
+    DataChannel dst(ISize(w, h), channelTypeOf<T>());
     blurWithAlpha<T>(src, dst, &a, &blurredAlpha, 6.0f, true);
     const Image<T> got = fromChannel<T>(dst);
     const Image<float> ba = fromChannel<float>(blurredAlpha);
@@ -885,7 +855,7 @@ template <class T>
 Deviation compareWithOpenCv(const Image<T>& img, float sigma)
 {
     const DataChannel src = toChannel(img);
-    DataChannel dst(ISize(img.w, img.h), typeOf<T>());
+    DataChannel dst(ISize(img.w, img.h), channelTypeOf<T>());
     const float s[2] = {sigma, sigma};
     gaussianBlur<T>(src, dst, s, IRect(0, 0, img.w, img.h), IRect(0, 0, img.w, img.h), nullptr, true);
     const Image<T> ours = fromChannel<T>(dst);

@@ -10,6 +10,8 @@
 #include "datastorage/blur/PlaneBlur.h"
 #include "datastorage/jobs/Progress.h"
 
+#include "DataStorageTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,39 +28,11 @@ namespace {
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
+using namespace DataStorageTest;
 
 constexpr uint32_t RGB = channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue);
 constexpr uint32_t ABit = channelBit(ChannelId_Alpha);
 constexpr ChannelId Colours[3] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
-
-template <class T>
-constexpr ChannelType typeOf()
-{
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return ChannelType_UInt8;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return ChannelType_UInt16;
-    else
-        return ChannelType_Float;
-}
-
-template <class T>
-constexpr double fullScale()
-{
-    if constexpr (std::is_same_v<T, float>)
-        return 1.0;
-    else
-        return double(std::numeric_limits<T>::max());
-}
-
-template <class T>
-T fromUnit(double u)
-{
-    if constexpr (std::is_same_v<T, float>)
-        return float(u);
-    else
-        return T(std::lround(u * fullScale<T>()));
-}
 
 template <class T>
 std::vector<T> read(const DataChannel& ch, const IRect& r)
@@ -90,7 +64,7 @@ void paint(PixelPlane& p, ChannelId id, const std::function<double(int, int)>& f
 template <class T>
 PixelPlane testPlane(const ISize& size, uint32_t seed)
 {
-    PixelPlane p(RGB | ABit, typeOf<T>(), size);
+    PixelPlane p(RGB | ABit, channelTypeOf<T>(), size);
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (ChannelId id : Colours)
@@ -212,7 +186,7 @@ TYPED_TEST(PlaneBlurTyped, WeightedEqualsQuotientOfBlurs)
         for (bool inPlace : {false, true}) {
             SCOPED_TRACE(::testing::Message() << "sigma " << c.sigma[0] << "," << c.sigma[1] << " in place "
                                               << inPlace);
-            PixelPlane other(RGB | ABit, typeOf<T>(), size);
+            PixelPlane other(RGB | ABit, channelTypeOf<T>(), size);
             for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha})
                 fillRect(*other.channelForWrite(id), other.rect(), nullptr);
             paint<T>(other, ChannelId_Green, [](int x, int) { return x * 0.004; });
@@ -238,7 +212,7 @@ TYPED_TEST(PlaneBlurTyped, WeightedEqualsQuotientOfBlurs)
             const Blurred ref =
                 weightedReference<T>(*src.channel(ChannelId_Red), alpha, c.sigma, rect, clip, c.clampToRange);
             const std::vector<T> gotAlpha = read<T>(*dst.channel(ChannelId_Alpha), rect);
-            DataChannel f(size, ChannelType_Float), fStored(size, typeOf<T>());
+            DataChannel f(size, ChannelType_Float), fStored(size, channelTypeOf<T>());
             write(f, std::vector<float>(size_t(size.width) * size_t(size.height), 0.0f));
             setData(f, rect, ref.alpha.data(), unsigned(size_t(rect.width()) * sizeof(float)));
             copyRect(fStored, f, rect, rect.topLeft());
@@ -293,7 +267,7 @@ TEST(PlaneBlur, AlphaDecision)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PixelPlane& src = c.uniformAlpha ? uniform : varying;
-        PixelPlane dst(RGB | ABit, typeOf<T>(), size);
+        PixelPlane dst(RGB | ABit, channelTypeOf<T>(), size);
         const T grey = 200;
         for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha})
             fillRect(*dst.channelForWrite(id), dst.rect(), &grey);
@@ -321,7 +295,7 @@ TEST(PlaneBlur, AlphaDecision)
                 return read<T>(a, rect);
             case E::BlurredAlpha: {
                 const Blurred r = weightedReference<T>(a, a, sigma, rect, clip, true);
-                DataChannel f(size, ChannelType_Float), stored(size, typeOf<T>());
+                DataChannel f(size, ChannelType_Float), stored(size, channelTypeOf<T>());
                 setData(f, rect, r.alpha.data(), unsigned(size_t(rect.width()) * sizeof(float)));
                 copyRect(stored, f, rect, rect.topLeft());
                 return read<T>(stored, rect);
@@ -351,7 +325,7 @@ TEST(PlaneBlur, UniformTilesAndEdges)
     using T = uint8_t;
     const ISize size(384, 256);
     const IRect all(0, 0, 384, 256);
-    PixelPlane p(RGB | ABit, typeOf<T>(), size);
+    PixelPlane p(RGB | ABit, channelTypeOf<T>(), size);
     const int edge = 150;
     paint<T>(p, ChannelId_Alpha, [&](int x, int) { return x >= edge ? 1.0 : 0.0; });
     for (ChannelId id : Colours)
@@ -395,7 +369,7 @@ void checkSaturation()
 {
     const ISize size(256, 128);
     const IRect all(0, 0, 256, 128);
-    PixelPlane p(channelBit(ChannelId_Red) | ABit, typeOf<T>(), size);
+    PixelPlane p(channelBit(ChannelId_Red) | ABit, channelTypeOf<T>(), size);
     paint<T>(p, ChannelId_Red, [](int, int) { return 1.0; });
     paint<T>(p, ChannelId_Alpha, [](int x, int y) { return x < 100 ? 1.0 : (x < 105 ? 0.5 + 0.01 * y : 0.0); });
     const float sigma[2] = {20.0f, 1.0f};
@@ -437,7 +411,7 @@ TEST(PlaneBlur, SigmaZeroCopies)
     for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha})
         EXPECT_EQ(read<T>(*inPlace.channel(id), src.rect()), read<T>(*src.channel(id), src.rect()));
 
-    PixelPlane dst(RGB | ABit, typeOf<T>(), size);
+    PixelPlane dst(RGB | ABit, channelTypeOf<T>(), size);
     const PixelPlane before = dst;
     gaussianBlurPlane<T>(src, dst, zero, rect, channelBit(ChannelId_Red) | ABit, clip, nullptr, true, true);
     for (ChannelId id : {ChannelId_Red, ChannelId_Alpha}) {
@@ -458,14 +432,14 @@ TEST(PlaneBlur, ClipAwayFromOriginAndOtherDestinationSize)
     for (const IRect& clip : {IRect(40, 30, 200, 190), IRect(0, 0, 200, 190)}) {
         const IRect out = rect.intersected(clip);
         // Reference: the clipped area as a plane of its own.
-        PixelPlane local(RGB | ABit, typeOf<T>(), clip.size());
+        PixelPlane local(RGB | ABit, channelTypeOf<T>(), clip.size());
         local.copyFrom(src, RGB | ABit, clip, IPoint(0, 0));
         gaussianBlurPlane<T>(local, local, sigma, out.translated(-clip.left, -clip.top), RGB, local.rect(), nullptr,
                              true, true);
         for (const ISize& dstSize : {ISize(220, 200), ISize(120, 300)}) {
             SCOPED_TRACE(::testing::Message() << "clip left " << clip.left << " dst width " << dstSize.width);
             const IRect written = out.intersected(IRect(0, 0, dstSize.width, dstSize.height));
-            PixelPlane dst(RGB | ABit, typeOf<T>(), dstSize);
+            PixelPlane dst(RGB | ABit, channelTypeOf<T>(), dstSize);
             const PixelPlane before = dst;
             gaussianBlurPlane<T>(src, dst, sigma, rect, RGB, clip, nullptr, true, true);
             for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha}) {

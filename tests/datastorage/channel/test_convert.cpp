@@ -1,6 +1,7 @@
 #include "datastorage/channel/SampleConvert.h"
 #include "datastorage/channel/SampleConvertRows.h"
-#include "datastorage/base/SimdLevel.h"
+
+#include "DataStorageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +17,16 @@
 #include <vector>
 
 using namespace Ilvex::DataStorage;
+using namespace DataStorageTest;
 
 namespace {
-
-template <typename T>
-constexpr ChannelType typeOf()
-{
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return ChannelType_UInt8;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return ChannelType_UInt16;
-    else if constexpr (std::is_same_v<T, float>)
-        return ChannelType_Float;
-    else
-        return ChannelType_Double;
-}
 
 // One run through convertSamples.
 template <typename Dst, typename Src>
 std::vector<Dst> convert(const std::vector<Src>& src)
 {
     std::vector<Dst> dst(src.size());
-    EXPECT_TRUE(convertSamples(dst.data(), src.data(), typeOf<Dst>(), typeOf<Src>(), int(src.size())));
+    EXPECT_TRUE(convertSamples(dst.data(), src.data(), channelTypeOf<Dst>(), channelTypeOf<Src>(), int(src.size())));
     return dst;
 }
 
@@ -54,14 +43,12 @@ class ConvertOnPath : public ::testing::TestWithParam<Path> {
 protected:
     void SetUp() override
     {
-        Testing::overrideSimdLevel(-1);
         if (GetParam() == Path::Vector && getSimdLevel() < 1)
             GTEST_SKIP() << "no vector path on this processor";
-        if (GetParam() == Path::Scalar)
-            Testing::overrideSimdLevel(0);
     }
-    void TearDown() override { Testing::overrideSimdLevel(-1); }
     bool vector() const { return GetParam() == Path::Vector; }
+
+    SimdLevelScope level{GetParam() == Path::Scalar ? 0 : -1};
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, ConvertOnPath, ::testing::Values(Path::Vector, Path::Scalar), pathName);
@@ -234,15 +221,15 @@ TEST(Convert, VectorFormCoversLeadingMultipleOf16OfEachRun)
         SCOPED_TRACE(c.name);
         std::vector<float> src(size_t(c.srcStride) * c.height / sizeof(float), float(2.5 / 255));
         std::vector<uint8_t> dst(size_t(c.width) * c.height, 0);
-        if (c.forceScalar)
-            Testing::overrideSimdLevel(0);
-        if (c.height == 1 && c.srcStep == 4) {
-            ASSERT_TRUE(convertSamples(dst.data(), src.data(), ChannelType_UInt8, ChannelType_Float, c.width));
-        } else {
-            ASSERT_TRUE(convertSamples2D(dst.data(), src.data(), ChannelType_UInt8, ChannelType_Float, c.width,
-                                         c.height, 1, c.srcStep, c.width, c.srcStride));
+        {
+            SimdLevelScope level(c.forceScalar ? 0 : -1);
+            if (c.height == 1 && c.srcStep == 4) {
+                ASSERT_TRUE(convertSamples(dst.data(), src.data(), ChannelType_UInt8, ChannelType_Float, c.width));
+            } else {
+                ASSERT_TRUE(convertSamples2D(dst.data(), src.data(), ChannelType_UInt8, ChannelType_Float, c.width,
+                                             c.height, 1, c.srcStep, c.width, c.srcStride));
+            }
         }
-        Testing::overrideSimdLevel(-1);
         for (int y = 0; y < c.height; ++y) {
             std::string got;
             for (int x = 0; x < c.width; ++x) {
@@ -277,7 +264,7 @@ void expectAlignmentIndependent()
         for (int dstOffset : {0, 1, 8}) {
             std::memcpy(srcBuf + srcOffset, values.data(), count * sizeof(Src));
             std::memset(dstBuf, 0, sizeof dstBuf);
-            ASSERT_TRUE(convertSamples(dstBuf + dstOffset, srcBuf + srcOffset, typeOf<Dst>(), typeOf<Src>(), count));
+            ASSERT_TRUE(convertSamples(dstBuf + dstOffset, srcBuf + srcOffset, channelTypeOf<Dst>(), channelTypeOf<Src>(), count));
             std::vector<unsigned char> out(dstBuf + dstOffset, dstBuf + dstOffset + count * sizeof(Dst));
             if (reference.empty())
                 reference = out;

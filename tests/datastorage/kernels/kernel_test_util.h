@@ -10,7 +10,8 @@
 #include "datastorage/processing/DataProcessing.h"
 #include "datastorage/processing/ProcessingDriver.h"
 #include "datastorage/processing/ProcessingSamples.h"
-#include "datastorage/base/SimdLevel.h"
+
+#include "DataStorageTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <pixman.h>
@@ -25,33 +26,18 @@ namespace KernelTest {
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
-
-template <typename T>
-constexpr ChannelType typeOf()
-{
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return ChannelType_UInt8;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return ChannelType_UInt16;
-    else
-        return ChannelType_Float;
-}
-
-inline const char* typeName(int code)
-{
-    return code == -1 ? "u8" : code == -2 ? "u16" : "float";
-}
+using namespace DataStorageTest;
 
 inline std::string comboName(int out, int in1, int in2)
 {
-    return std::string("(") + typeName(out) + ", " + typeName(in1) + ", " + typeName(in2) + ")";
+    return std::string("(") + sampleTypeName(out) + ", " + sampleTypeName(in1) + ", " + sampleTypeName(in2) + ")";
 }
 
 // A channel whose sample (x, y) is f(x, y).
 template <typename T, class F>
 DataChannel makeChannel(int w, int h, F f)
 {
-    DataChannel ch(ISize(w, h), typeOf<T>());
+    DataChannel ch(ISize(w, h), channelTypeOf<T>());
     std::vector<T> buf(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -124,16 +110,6 @@ void forEachCombination(F&& f)
     withIn1.template operator()<-2>();
     withIn1.template operator()<-3>();
 }
-
-// Forces the scalar loops (level 0) or restores the detected level for the
-// lifetime of the object.
-class SimdLevelScope {
-public:
-    explicit SimdLevelScope(int level) { Testing::overrideSimdLevel(level); }
-    ~SimdLevelScope() { Testing::overrideSimdLevel(-1); }
-    SimdLevelScope(const SimdLevelScope&) = delete;
-    SimdLevelScope& operator=(const SimdLevelScope&) = delete;
-};
 
 // 8-bit alpha compositing through pixman on w x h a8 images (w a multiple of
 // 4, so that rows need no padding): dst = src op dst, with an optional

@@ -12,6 +12,8 @@
 #include "datastorage/resample/Resample.h"
 #include "datastorage/channel/SampleConvert.h"
 
+#include "DataStorageTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,34 +28,13 @@
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
+using namespace DataStorageTest;
 
 namespace {
 
 constexpr std::uint32_t RGB = 0x1c;
 constexpr std::uint32_t RGBA = 0x201c;
 constexpr ChannelId Colors[3] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
-
-template <class T>
-constexpr ChannelType typeOf()
-{
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return ChannelType_UInt8;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return ChannelType_UInt16;
-    else if constexpr (std::is_same_v<T, float>)
-        return ChannelType_Float;
-    else
-        return ChannelType_Double;
-}
-
-template <class T>
-constexpr T fullScale()
-{
-    if constexpr (std::is_integral_v<T>)
-        return std::numeric_limits<T>::max();
-    else
-        return T(1);
-}
 
 template <class T>
 struct Image {
@@ -97,7 +78,7 @@ A alphaAt(int x, int y, std::mt19937& rng)
     if (x >= 64 && x < 128 && y < 64)
         return A(0);
     if (x < 20)
-        return fullScale<A>();
+        return sampleMax<A>();
     const int pick = std::uniform_int_distribution<int>(0, 9)(rng);
     if (pick == 0)
         return A(0);
@@ -117,8 +98,8 @@ A alphaAt(int x, int y, std::mt19937& rng)
 template <class T, class A>
 PixelPlane randomPlane(const ISize& size, std::mt19937& rng)
 {
-    PixelPlane p(RGB, typeOf<T>(), size);
-    p.setChannelType(ChannelId_Alpha, typeOf<A>());
+    PixelPlane p(RGB, channelTypeOf<T>(), size);
+    p.setChannelType(ChannelId_Alpha, channelTypeOf<A>());
     for (ChannelId id : Colors) {
         Image<T> im{size.width, size.height, std::vector<T>(size_t(size.width) * size.height)};
         for (T& v : im.px)
@@ -137,7 +118,7 @@ template <class To, class From>
 To convertOne(From v)
 {
     To out{};
-    convertSamples(&out, &v, typeOf<To>(), typeOf<From>(), 1);
+    convertSamples(&out, &v, channelTypeOf<To>(), channelTypeOf<From>(), 1);
     return out;
 }
 

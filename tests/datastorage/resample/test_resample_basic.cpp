@@ -5,7 +5,8 @@
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/resample/Resample.h"
-#include "datastorage/base/SimdLevel.h"
+
+#include "DataStorageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +20,9 @@
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
+using namespace DataStorageTest;
 
 namespace {
-
-template <class T>
-constexpr ChannelType typeOf()
-{
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return ChannelType_UInt8;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return ChannelType_UInt16;
-    else if constexpr (std::is_same_v<T, float>)
-        return ChannelType_Float;
-    else
-        return ChannelType_Double;
-}
 
 template <class T>
 struct Img {
@@ -47,7 +36,7 @@ struct Img {
 template <class T>
 DataChannel toChannel(const Img<T>& img)
 {
-    DataChannel ch(ISize(img.w, img.h), typeOf<T>());
+    DataChannel ch(ISize(img.w, img.h), channelTypeOf<T>());
     setData(ch, IRect(0, 0, img.w, img.h), img.v.data(), unsigned(img.w * sizeof(T)));
     return ch;
 }
@@ -500,11 +489,9 @@ TEST(ResampleCancel, FirstTileDoneThenFalse)
 
 // ---- Vector and scalar halving paths -------------------------------------------
 
-// Restores the detected SIMD level however a test ends.
-class HalvingPaths : public ::testing::Test {
-protected:
-    void TearDown() override { Testing::overrideSimdLevel(-1); }
-};
+// Each test forces the scalar (0) and the vector (1) level in turn through a
+// SimdLevelScope.
+using HalvingPaths = ::testing::Test;
 
 // Every shape against the model with the vector rows and with the scalar
 // ones: whole multi-tile channels, odd right and bottom edges inside and at
@@ -524,7 +511,7 @@ void checkHalvingShapes()
 TEST_F(HalvingPaths, VectorAndScalarRowsMatchTheModel)
 {
     for (int level : {0, 1}) {
-        Testing::overrideSimdLevel(level);
+        SimdLevelScope scope(level);
         SCOPED_TRACE("SIMD level " + std::to_string(level));
         checkHalvingShapes<uint8_t>();
         checkHalvingShapes<uint16_t>();
@@ -566,7 +553,7 @@ void checkPathsAgree()
         for (bool smooth : {true, false}) {
             Img<T> got[2] = {Img<T>((w + 1) / 2, (h + 1) / 2, T(3)), Img<T>((w + 1) / 2, (h + 1) / 2, T(3))};
             for (int level : {0, 1}) {
-                Testing::overrideSimdLevel(level);
+                SimdLevelScope scope(level);
                 DataChannel dst = toChannel(got[level]);
                 EXPECT_TRUE(smooth ? reduceBy2Smooth(dst, src, dr, sr, nullptr)
                                    : reduceBy2Nearest(dst, src, dr, sr, nullptr));
@@ -588,7 +575,7 @@ TEST_F(HalvingPaths, VectorAndScalarAgreeOnExtremeSamples)
     // three maxima with a zero give (3 max + 2) >> 2, not a chain of
     // rounded pairwise averages.
     for (int level : {0, 1}) {
-        Testing::overrideSimdLevel(level);
+        SimdLevelScope scope(level);
         Img<uint16_t> s(64, 2, 65535);
         s.at(0, 0) = 0;
         s.at(3, 1) = 1;
@@ -614,7 +601,7 @@ TEST_F(HalvingPaths, VectorAndScalarAgreeOnExtremeSamples)
 TEST_F(HalvingPaths, NearestKeyRuleInsideVectorRows)
 {
     for (int level : {0, 1}) {
-        Testing::overrideSimdLevel(level);
+        SimdLevelScope scope(level);
         Img<float> s(16, 2);
         for (int i = 0; i < 32; ++i)
             s.v[size_t(i)] = float(i);

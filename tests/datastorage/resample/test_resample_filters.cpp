@@ -6,6 +6,8 @@
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/resample/ResampleFilters.h"
 
+#include "DataStorageTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,21 +23,9 @@ namespace {
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
+using namespace DataStorageTest;
 
 enum class Kind { Bilinear, Bicubic };
-
-template <class T>
-constexpr ChannelType typeOf()
-{
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return ChannelType_UInt8;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return ChannelType_UInt16;
-    else if constexpr (std::is_same_v<T, float>)
-        return ChannelType_Float;
-    else
-        return ChannelType_Double;
-}
 
 template <class T>
 struct Image {
@@ -63,7 +53,7 @@ Image<T> randomImage(int w, int h, std::mt19937& rng)
 template <class T>
 DataChannel toChannel(const Image<T>& im)
 {
-    DataChannel ch(ISize(im.w, im.h), typeOf<T>());
+    DataChannel ch(ISize(im.w, im.h), channelTypeOf<T>());
     setData(ch, IRect(0, 0, im.w, im.h), im.px.data(), unsigned(im.w * sizeof(T)));
     return ch;
 }
@@ -324,7 +314,7 @@ TYPED_TEST(ResampleFiltersTyped, UniformInputGivesUniformOutput)
         // Whole channel (uniform shortcut) and a source rect reaching outside
         // the channel (interpolated; edge samples repeat).
         for (const IRect& sr : {IRect(0, 0, 90, 70), IRect(-3, -2, 93, 75)}) {
-            DataChannel dstCh(ISize(157, 45), typeOf<T>());
+            DataChannel dstCh(ISize(157, 45), channelTypeOf<T>());
             ASSERT_TRUE(run<T>(kind, dstCh, srcCh, IRect(0, 0, 157, 45), sr));
             const Image<T> got = fromChannel<T>(dstCh);
             // Away from the destination samples whose source lies outside.

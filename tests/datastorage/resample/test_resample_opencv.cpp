@@ -23,6 +23,8 @@
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/resample/ResampleFilters.h"
 
+#include "DataStorageTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <opencv2/core.hpp>
@@ -39,21 +41,11 @@
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
+using namespace DataStorageTest;
 
 namespace {
 
 enum class Kind { Bilinear, Bicubic };
-
-template <class T>
-constexpr ChannelType typeOf()
-{
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return ChannelType_UInt8;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return ChannelType_UInt16;
-    else
-        return ChannelType_Float;
-}
 
 template <class T>
 constexpr int cvTypeOf()
@@ -116,9 +108,9 @@ Outcome compare(Kind kind, int w, int h, int W, int H, unsigned seed)
     std::mt19937 rng(seed);
     std::vector<T> src = testImage<T>(w, h, rng);
 
-    DataChannel in(ISize(w, h), typeOf<T>());
+    DataChannel in(ISize(w, h), channelTypeOf<T>());
     setData(in, IRect(0, 0, w, h), src.data(), unsigned(w * sizeof(T)));
-    DataChannel out(ISize(W, H), typeOf<T>());
+    DataChannel out(ISize(W, H), channelTypeOf<T>());
     const bool ok = kind == Kind::Bilinear ? resampleBilinear(out, in, IRect(0, 0, W, H), IRect(0, 0, w, h), nullptr)
                                            : resampleBicubic(out, in, IRect(0, 0, W, H), IRect(0, 0, w, h), nullptr);
     EXPECT_TRUE(ok);

@@ -50,8 +50,7 @@ int weaken8(int b, int m)
 
 class Blend8Exhaustive : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override { Testing::overrideSimdLevel(GetParam() == 0 ? 0 : -1); }
-    void TearDown() override { Testing::overrideSimdLevel(-1); }
+    SimdLevelScope level{GetParam() == 0 ? 0 : -1};
 
     static std::vector<uint8_t> run(float opacity, const DataChannel& in1, const DataChannel& in2)
     {

@@ -8,6 +8,7 @@
 #include "datastorage/kernels/dissolve/DataProcessing_alpha_dissolve_impl.h"
 #include "datastorage/processing/ProcessingDriver.h"
 
+#include "DataStorageTestSupport.h"
 #include "channel_model.h"
 
 #include <QLoggingCategory>
@@ -26,43 +27,14 @@
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
+using namespace DataStorageTest;
 
 namespace {
-
-template <typename T>
-constexpr ChannelType typeOf()
-{
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return ChannelType_UInt8;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return ChannelType_UInt16;
-    else
-        return ChannelType_Float;
-}
-
-template <typename T>
-const char* nameOf()
-{
-    return std::is_same_v<T, uint8_t> ? "u8" : std::is_same_v<T, uint16_t> ? "u16" : "float";
-}
-
-template <class F>
-void forEachPair(F&& f)
-{
-    auto withIn = [&]<typename O>() {
-        f.template operator()<O, uint8_t>();
-        f.template operator()<O, uint16_t>();
-        f.template operator()<O, float>();
-    };
-    withIn.template operator()<uint8_t>();
-    withIn.template operator()<uint16_t>();
-    withIn.template operator()<float>();
-}
 
 template <typename O, typename I>
 BaseDataProcessing::ptr_t make(float param, int seed = 1)
 {
-    auto p = createDataProcessing_alpha_dissolve(typeOf<O>(), typeOf<I>(), seed);
+    auto p = createDataProcessing_alpha_dissolve(channelTypeOf<O>(), channelTypeOf<I>(), seed);
     EXPECT_TRUE(p);
     if (p)
         p->setParameter(param);
@@ -72,7 +44,7 @@ BaseDataProcessing::ptr_t make(float param, int seed = 1)
 template <typename O, typename I>
 I opacityOf(const BaseDataProcessing::ptr_t& p)
 {
-    return dynamic_cast<DataProcessing_alpha_dissolve<typeOf<O>(), typeOf<I>()>&>(*p).opacity();
+    return dynamic_cast<DataProcessing_alpha_dissolve<channelTypeOf<O>(), channelTypeOf<I>()>&>(*p).opacity();
 }
 
 // ---------------------------------------------------------------------------
@@ -207,8 +179,8 @@ TEST(DissolveProcess, CoverageOfEachInputType)
     };
     for (const Case& c : cases) {
         bool kept = false;
-        forEachPair([&]<typename O, typename I>() {
-            if (!std::is_same_v<O, uint16_t> || typeOf<I>() != c.in)
+        forEachSamplePair([&]<typename O, typename I>() {
+            if (!std::is_same_v<O, uint16_t> || channelTypeOf<I>() != c.in)
                 return;
             auto p = make<O, I>(c.p);
             I in[64] = {};
@@ -223,8 +195,8 @@ TEST(DissolveProcess, CoverageOfEachInputType)
 
 TEST(DissolveClassify, Codes)
 {
-    forEachPair([&]<typename O, typename I>() {
-        SCOPED_TRACE(std::string(nameOf<O>()) + " <- " + nameOf<I>());
+    forEachSamplePair([&]<typename O, typename I>() {
+        SCOPED_TRACE(std::string(sampleTypeName<O>()) + " <- " + sampleTypeName<I>());
         const I zero = I(0), full = sampleMax<I>(), mid = I(sampleMax<I>() / 3);
         auto half = make<O, I>(0.5f);
         auto one = make<O, I>(1.0f);
@@ -302,7 +274,7 @@ template <typename O, typename I>
 std::vector<O> runMask(const DataChannel& in, const std::vector<IRect>& rects, float param, int seed,
                        DataChannel* outCh = nullptr)
 {
-    DataChannel own(in.size(), typeOf<O>());
+    DataChannel own(in.size(), channelTypeOf<O>());
     DataChannel& out = outCh ? *outCh : own;
     auto p = make<O, I>(param, seed);
     sProcessingTarget target;
@@ -317,7 +289,7 @@ std::vector<O> runMask(const DataChannel& in, const std::vector<IRect>& rects, f
 template <typename I>
 DataChannel randomCoverage(std::mt19937& rng, int w, int h, std::vector<I>& values)
 {
-    DataChannel ch(ISize(w, h), typeOf<I>());
+    DataChannel ch(ISize(w, h), channelTypeOf<I>());
     values.assign(size_t(w * h), I(0));
     for (auto& v : values) {
         if constexpr (std::is_same_v<I, float>)
@@ -340,8 +312,8 @@ TEST(DissolveDriver, EveryPairMatchesTheReference)
     // full-width blocks.
     const std::vector<IRect> rects = {IRect(0, 0, 150, 64), IRect(0, 64, 40, 130), IRect(64, 70, 150, 100),
                                       IRect(70, 110, 150, 140)};
-    forEachPair([&]<typename O, typename I>() {
-        SCOPED_TRACE(std::string(nameOf<O>()) + " <- " + nameOf<I>());
+    forEachSamplePair([&]<typename O, typename I>() {
+        SCOPED_TRACE(std::string(sampleTypeName<O>()) + " <- " + sampleTypeName<I>());
         std::mt19937 rng(31);
         std::vector<I> values;
         const DataChannel in = randomCoverage<I>(rng, 150, 140, values);
@@ -464,17 +436,17 @@ struct LogCapture {
 
 TEST(DissolveFactory, SeedTypesAndUnsupportedCodes)
 {
-    forEachPair([&]<typename O, typename I>() {
-        auto p = createDataProcessing_alpha_dissolve(typeOf<O>(), typeOf<I>(), 42);
+    forEachSamplePair([&]<typename O, typename I>() {
+        auto p = createDataProcessing_alpha_dissolve(channelTypeOf<O>(), channelTypeOf<I>(), 42);
         ASSERT_TRUE(p);
         EXPECT_EQ(p->refCount(), 1);
-        EXPECT_EQ(p->getArgType(0), typeOf<O>());
-        EXPECT_EQ(p->getArgType(1), typeOf<I>());
+        EXPECT_EQ(p->getArgType(0), channelTypeOf<O>());
+        EXPECT_EQ(p->getArgType(1), channelTypeOf<I>());
         EXPECT_EQ(p->getArgType(2), ChannelType(0));
         EXPECT_EQ(dynamic_cast<DataProcessing_alpha_dissolveBase&>(*p).seed(), 42);
-        auto q = createDataProcessing_alpha_dissolveImpl(typeOf<O>(), typeOf<I>());
+        auto q = createDataProcessing_alpha_dissolveImpl(channelTypeOf<O>(), channelTypeOf<I>());
         EXPECT_EQ(dynamic_cast<DataProcessing_alpha_dissolveBase&>(*q).seed(), 1);
-        auto z = createDataProcessing_alpha_dissolve(typeOf<O>(), typeOf<I>(), 0);
+        auto z = createDataProcessing_alpha_dissolve(channelTypeOf<O>(), channelTypeOf<I>(), 0);
         EXPECT_EQ(dynamic_cast<DataProcessing_alpha_dissolveBase&>(*z).seed(), 1);
     });
     {

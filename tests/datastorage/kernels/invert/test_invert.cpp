@@ -10,8 +10,8 @@
 #include "datastorage/kernels/invert/DataProcessing_invert_rows.h"
 #include "datastorage/processing/ProcessingDriver.h"
 #include "datastorage/processing/ProcessingSamples.h"
-#include "datastorage/base/SimdLevel.h"
 
+#include "DataStorageTestSupport.h"
 #include "channel_model.h"
 
 #include <QLoggingCategory>
@@ -32,45 +32,9 @@
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
+using namespace DataStorageTest;
 
 namespace {
-
-template <typename T>
-constexpr ChannelType typeOf()
-{
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return ChannelType_UInt8;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return ChannelType_UInt16;
-    else
-        return ChannelType_Float;
-}
-
-template <typename T>
-const char* nameOf()
-{
-    return std::is_same_v<T, uint8_t> ? "u8" : std::is_same_v<T, uint16_t> ? "u16" : "float";
-}
-
-// Calls f.template operator()<Out, In>() for the nine type pairs.
-template <class F>
-void forEachPair(F&& f)
-{
-    auto withIn = [&]<typename O>() {
-        f.template operator()<O, uint8_t>();
-        f.template operator()<O, uint16_t>();
-        f.template operator()<O, float>();
-    };
-    withIn.template operator()<uint8_t>();
-    withIn.template operator()<uint16_t>();
-    withIn.template operator()<float>();
-}
-
-class SimdLevelScope {
-public:
-    explicit SimdLevelScope(int level) { Testing::overrideSimdLevel(level); }
-    ~SimdLevelScope() { Testing::overrideSimdLevel(-1); }
-};
 
 template <typename T>
 bool sameBits(T a, T b)
@@ -98,7 +62,7 @@ template <typename Out, typename In>
 void processBlock(Out* out, const In* in, ISize size, int level)
 {
     SimdLevelScope scope(level);
-    auto p = createDataProcessing_invert(typeOf<Out>(), typeOf<In>());
+    auto p = createDataProcessing_invert(channelTypeOf<Out>(), channelTypeOf<In>());
     p->process1(out, in, size, 0);
 }
 
@@ -182,15 +146,15 @@ TEST(InvertValues, Table)
     };
     int checked = 0;
     for (const Case& c : cases) {
-        forEachPair([&]<typename O, typename I>() {
-            if (typeOf<O>() != c.out || typeOf<I>() != c.in)
+        forEachSamplePair([&]<typename O, typename I>() {
+            if (channelTypeOf<O>() != c.out || channelTypeOf<I>() != c.in)
                 return;
             ++checked;
             const I x = I(c.x);
             for (bool vector : {false, true}) {
                 const O got = invertOne<O>(x, vector);
                 const O want = O(vector ? c.vector : c.scalar);
-                EXPECT_TRUE(sameBits(got, want)) << nameOf<O>() << " <- " << nameOf<I>() << " " << c.x
+                EXPECT_TRUE(sameBits(got, want)) << sampleTypeName<O>() << " <- " << sampleTypeName<I>() << " " << c.x
                                                  << (vector ? " vector: " : " scalar: ") << double(got) << " != "
                                                  << double(want);
             }
@@ -210,7 +174,7 @@ TEST(InvertValues, Table)
 // Integer inputs: every value, and both paths equal the written-out rules.
 TEST(InvertRows, IntegerInputsExhaustivelyEqual)
 {
-    forEachPair([&]<typename O, typename I>() {
+    forEachSamplePair([&]<typename O, typename I>() {
         if constexpr (!std::is_same_v<I, float>) {
             constexpr size_t count = size_t(sampleMax<I>()) + 1;
             const size_t n = (count + 4095) / 4096 * 4096;
@@ -233,8 +197,8 @@ TEST(InvertRows, IntegerInputsExhaustivelyEqual)
                     want = O(c * 257u);
                 else
                     want = O((c + 127u) / 257u);
-                ASSERT_TRUE(sameBits(vec.base[v], want)) << nameOf<O>() << " <- " << nameOf<I>() << " " << v;
-                ASSERT_TRUE(sameBits(sca.base[v], want)) << nameOf<O>() << " <- " << nameOf<I>() << " " << v;
+                ASSERT_TRUE(sameBits(vec.base[v], want)) << sampleTypeName<O>() << " <- " << sampleTypeName<I>() << " " << v;
+                ASSERT_TRUE(sameBits(sca.base[v], want)) << sampleTypeName<O>() << " <- " << sampleTypeName<I>() << " " << v;
             }
         }
     });
@@ -267,8 +231,8 @@ void checkFloatPair(const std::vector<float>& xs, int& ties)
             const float p = c * scale;
             const auto up = O(std::trunc(p + 0.5f));
             const auto even = O(std::nearbyint(p));
-            ASSERT_EQ(sca.base[i], up) << nameOf<O>() << " x = " << x;
-            ASSERT_EQ(vec.base[i], even) << nameOf<O>() << " x = " << x;
+            ASSERT_EQ(sca.base[i], up) << sampleTypeName<O>() << " x = " << x;
+            ASSERT_EQ(vec.base[i], even) << sampleTypeName<O>() << " x = " << x;
             const bool tie = p - std::floor(p) == 0.5f;
             if (tie) {
                 // Halfway above m: the scalar rows give m + 1, the vector rows
@@ -278,7 +242,7 @@ void checkFloatPair(const std::vector<float>& xs, int& ties)
                 ASSERT_EQ(int(sca.base[i]), m + 1) << x;
                 ASSERT_EQ(int(vec.base[i]), m % 2 == 0 ? m : m + 1) << x;
             } else {
-                ASSERT_EQ(sca.base[i], vec.base[i]) << nameOf<O>() << " x = " << x;
+                ASSERT_EQ(sca.base[i], vec.base[i]) << sampleTypeName<O>() << " x = " << x;
             }
         }
     }
@@ -330,8 +294,8 @@ TEST(InvertRows, FloatInputsDifferOnlyAtTies)
 // nothing outside the block.
 TEST(InvertRows, AlignedAndUnalignedFormsAgree)
 {
-    forEachPair([&]<typename O, typename I>() {
-        SCOPED_TRACE(std::string(nameOf<O>()) + " <- " + nameOf<I>());
+    forEachSamplePair([&]<typename O, typename I>() {
+        SCOPED_TRACE(std::string(sampleTypeName<O>()) + " <- " + sampleTypeName<I>());
         std::mt19937 rng(5);
         const size_t n = 64 * 3 + 8;
         Buffer<I> in(n);
@@ -395,8 +359,8 @@ TEST(InvertRows, InPlace)
 
 TEST(InvertProcess, WidthDecidesThePath)
 {
-    forEachPair([&]<typename O, typename I>() {
-        SCOPED_TRACE(std::string(nameOf<O>()) + " <- " + nameOf<I>());
+    forEachSamplePair([&]<typename O, typename I>() {
+        SCOPED_TRACE(std::string(sampleTypeName<O>()) + " <- " + sampleTypeName<I>());
         // Inputs with many ties for float, so that the path shows in the
         // result for an integer output.
         std::mt19937 rng(17);
@@ -473,7 +437,7 @@ TEST(InvertRowsDeathTest, WidthContractIsAsserted)
 template <typename T>
 DataChannel channelOf(int w, int h, T value)
 {
-    DataChannel ch(ISize(w, h), typeOf<T>());
+    DataChannel ch(ISize(w, h), channelTypeOf<T>());
     fillRect(ch, IRect(0, 0, w, h), &value);
     return ch;
 }
@@ -517,8 +481,8 @@ TEST(InvertDriver, UniformTileBecomesUniformWithTheScalarResult)
 
 TEST(InvertDriver, EveryPairOverAChannelMatchesTheRows)
 {
-    forEachPair([&]<typename O, typename I>() {
-        SCOPED_TRACE(std::string(nameOf<O>()) + " <- " + nameOf<I>());
+    forEachSamplePair([&]<typename O, typename I>() {
+        SCOPED_TRACE(std::string(sampleTypeName<O>()) + " <- " + sampleTypeName<I>());
         std::mt19937 rng(23);
         const int w = 150, h = 100;
         std::vector<I> src(size_t(w * h));
@@ -528,12 +492,12 @@ TEST(InvertDriver, EveryPairOverAChannelMatchesTheRows)
             else
                 v = I(rng());
         }
-        DataChannel in(ISize(w, h), typeOf<I>());
+        DataChannel in(ISize(w, h), channelTypeOf<I>());
         setData(in, IRect(0, 0, w, h), src.data(), unsigned(w * int(sizeof(I))));
         const I u = sampleMax<I>();
         fillRect(in, IRect(64, 0, 128, 64), &u); // one uniform tile
-        DataChannel out(ISize(w, h), typeOf<O>());
-        auto p = createDataProcessing_invert(typeOf<O>(), typeOf<I>());
+        DataChannel out(ISize(w, h), channelTypeOf<O>());
+        auto p = createDataProcessing_invert(channelTypeOf<O>(), channelTypeOf<I>());
         invertChannel(*p, out, in, IRect(0, 0, w, h));
         std::vector<I> now(size_t(w * h));
         getData(in, IRect(0, 0, w, h), now.data(), unsigned(w * int(sizeof(I))));

@@ -94,8 +94,7 @@ double runOne(BaseDataProcessing& p, int out, int in1, int in2, double a, double
 
 class Mul8Exhaustive : public ::testing::TestWithParam<int> {
 protected:
-    void SetUp() override { Testing::overrideSimdLevel(GetParam() == 0 ? 0 : -1); }
-    void TearDown() override { Testing::overrideSimdLevel(-1); }
+    SimdLevelScope level{GetParam() == 0 ? 0 : -1};
 
     // in1 = x, in2 = y over a 256 x 256 channel: every pair once.
     DataChannel in1 = makeChannel<uint8_t>(256, 256, [](int x, int) { return x; });
@@ -160,7 +159,7 @@ struct Case {
 
 TEST(MulFormulas, DocumentedCases)
 {
-    Testing::overrideSimdLevel(0);
+    SimdLevelScope scalar(0);
     const Case cases[] = {
         {false, -1, -1, -1, 200, 100, 78},
         {false, -1, -1, -1, 255, 77, 77},
@@ -185,7 +184,6 @@ TEST(MulFormulas, DocumentedCases)
         EXPECT_EQ(runOne(*p, c.out, c.in1, c.in2, c.a, c.b), c.expected)
             << (c.invert ? "invert " : "") << comboName(c.out, c.in1, c.in2) << " " << c.a << ", " << c.b;
     }
-    Testing::overrideSimdLevel(-1);
 }
 
 // A sample of values per combination against the reference formulas, and

@@ -1,0 +1,90 @@
+#pragma once
+
+// What many storage tests need alike: the few facts about a sample type that
+// the library does not already give (it has channelTypeOf, SampleOf and
+// sampleMax), a scope that forces a SIMD level, and loops over the type pairs
+// of one-input processors.
+
+#include "datastorage/base/SimdLevel.h"
+#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/processing/ProcessingSamples.h"
+
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+
+namespace DataStorageTest {
+
+using namespace Ilvex;
+using namespace Ilvex::DataStorage;
+
+// ---------------------------------------------------------------------------
+// Sample types
+
+// Full scale of a sample type as a double, for models that compute in double:
+// 255, 65535, or 1 for the floating types.
+template <class T>
+constexpr double fullScale()
+{
+    return double(sampleMax<T>());
+}
+
+// The sample at fraction u of full scale: integers rounded to the nearest,
+// floats as they are.
+template <class T>
+T fromUnit(double u)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return float(u);
+    else
+        return T(std::lround(u * fullScale<T>()));
+}
+
+// Short name of a built-in sample type, for failure messages.
+constexpr const char* sampleTypeName(int code)
+{
+    switch (code) {
+    case ChannelType_UInt8: return "u8";
+    case ChannelType_UInt16: return "u16";
+    case ChannelType_Float: return "float";
+    case ChannelType_Double: return "double";
+    default: return "?";
+    }
+}
+
+template <class T>
+constexpr const char* sampleTypeName()
+{
+    return sampleTypeName(channelTypeOf<T>());
+}
+
+// Calls f.template operator()<Out, In>() for the nine pairs of processing
+// sample types (uint8_t, uint16_t, float).
+template <class F>
+void forEachSamplePair(F&& f)
+{
+    auto withIn = [&]<typename O>() {
+        f.template operator()<O, uint8_t>();
+        f.template operator()<O, uint16_t>();
+        f.template operator()<O, float>();
+    };
+    withIn.template operator()<uint8_t>();
+    withIn.template operator()<uint16_t>();
+    withIn.template operator()<float>();
+}
+
+// ---------------------------------------------------------------------------
+// SIMD level
+
+// Forces a SIMD level (0: the scalar loops; -1: the detected level) for the
+// lifetime of the object and restores the detected level afterwards, so that
+// a failed assertion cannot leave the override on for the tests that follow.
+class SimdLevelScope {
+public:
+    explicit SimdLevelScope(int level) { Testing::overrideSimdLevel(level); }
+    ~SimdLevelScope() { Testing::overrideSimdLevel(-1); }
+    SimdLevelScope(const SimdLevelScope&) = delete;
+    SimdLevelScope& operator=(const SimdLevelScope&) = delete;
+};
+
+} // namespace DataStorageTest

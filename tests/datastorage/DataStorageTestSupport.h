@@ -2,16 +2,22 @@
 
 // What many storage tests need alike: the few facts about a sample type that
 // the library does not already give (it has channelTypeOf, SampleOf and
-// sampleMax), a scope that forces a SIMD level, and loops over the type pairs
-// of one-input processors.
+// sampleMax), loops over the type pairs of one-input processors, a scope that
+// forces a SIMD level, and whole-channel images held as flat arrays for the
+// models the results are checked against.
 
 #include "datastorage/base/SimdLevel.h"
+#include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/channel/DataChannel.h"
 #include "datastorage/processing/ProcessingSamples.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace DataStorageTest {
 
@@ -86,5 +92,50 @@ public:
     SimdLevelScope(const SimdLevelScope&) = delete;
     SimdLevelScope& operator=(const SimdLevelScope&) = delete;
 };
+
+// ---------------------------------------------------------------------------
+// Flat images
+
+// A whole channel's samples, row after row, with no tiles: what the reference
+// models read and write.
+template <class T>
+struct Image {
+    int w = 0;
+    int h = 0;
+    std::vector<T> px;
+
+    Image() = default;
+    Image(int w_, int h_, T fill = T(0)) : w(w_), h(h_), px(size_t(w_) * size_t(h_), fill) {}
+    Image(int w_, int h_, std::vector<T> px_) : w(w_), h(h_), px(std::move(px_)) {}
+
+    T& at(int x, int y) { return px[size_t(y) * size_t(w) + size_t(x)]; }
+    const T& at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
+};
+
+// Writes the image into the channel from the origin (the channel must be at
+// least as large).
+template <class T>
+void writeChannel(DataChannel& ch, const Image<T>& im)
+{
+    setData(ch, IRect(0, 0, im.w, im.h), im.px.data(), unsigned(size_t(im.w) * sizeof(T)));
+}
+
+// A channel of the image's size and sample type holding the image.
+template <class T>
+DataChannel toChannel(const Image<T>& im)
+{
+    DataChannel ch(ISize(im.w, im.h), channelTypeOf<T>());
+    writeChannel(ch, im);
+    return ch;
+}
+
+// Every sample of the channel.
+template <class T>
+Image<T> fromChannel(const DataChannel& ch)
+{
+    Image<T> im(ch.width(), ch.height());
+    getData(ch, IRect(0, 0, im.w, im.h), im.px.data(), unsigned(size_t(im.w) * sizeof(T)));
+    return im;
+}
 
 } // namespace DataStorageTest

@@ -35,31 +35,6 @@ using namespace Ilvex::DataStorage;
 using namespace DataStorageTest;
 using Axis = GaussBoxParams::AxisParams;
 
-template <class T>
-struct Image {
-    int w = 0;
-    int h = 0;
-    std::vector<T> px;
-    T& at(int x, int y) { return px[size_t(y) * size_t(w) + size_t(x)]; }
-    T at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
-};
-
-template <class T>
-DataChannel toChannel(const Image<T>& im)
-{
-    DataChannel ch(ISize(im.w, im.h), channelTypeOf<T>());
-    setData(ch, IRect(0, 0, im.w, im.h), im.px.data(), unsigned(size_t(im.w) * sizeof(T)));
-    return ch;
-}
-
-template <class T>
-Image<T> fromChannel(const DataChannel& ch)
-{
-    Image<T> im{ch.width(), ch.height(), std::vector<T>(size_t(ch.width()) * size_t(ch.height()))};
-    getData(ch, IRect(0, 0, im.w, im.h), im.px.data(), unsigned(size_t(im.w) * sizeof(T)));
-    return im;
-}
-
 // Noise, with some areas of one value: a block of whole tiles (so that the
 // uniform-tile path runs beside computed tiles) and a bar not on the grid.
 template <class T>
@@ -67,7 +42,7 @@ Image<T> testImage(int w, int h, uint32_t seed)
 {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    Image<T> im{w, h, std::vector<T>(size_t(w) * size_t(h))};
+    Image<T> im(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             double u = unit(rng);
@@ -301,7 +276,7 @@ void checkAgainstModel(const BlurCase& c, bool clampToRange)
     const Image<T> img = testImage<T>(c.w, c.h, uint32_t(c.w * 31 + c.h));
     const DataChannel src = toChannel(img);
     // dst starts with a pattern that differs from every result.
-    Image<T> before{c.w, c.h, std::vector<T>(size_t(c.w) * size_t(c.h))};
+    Image<T> before(c.w, c.h);
     for (size_t i = 0; i < before.px.size(); ++i)
         before.px[i] = fromUnit<T>(double(i % 7) / 7.0 + 0.01);
     DataChannel dst = toChannel(before);
@@ -541,7 +516,7 @@ TEST(BlurUniform, StepBetweenUniformAreas)
 {
     for (float sigma : {3.0f, 30.0f}) {
         SCOPED_TRACE(sigma);
-        Image<float> img{640, 200, std::vector<float>(640 * 200)};
+        Image<float> img(640, 200);
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 640; ++x)
                 img.at(x, y) = x < 320 ? 0.25f : 0.875f;
@@ -572,7 +547,7 @@ TEST(BlurUniform, StepBetweenUniformAreas)
 // never the rows beyond it.
 TEST(BlurChannel, ClipEdgeRepeatsTheBorderSample)
 {
-    Image<uint8_t> img{100, 200, std::vector<uint8_t>(100 * 200)};
+    Image<uint8_t> img(100, 200);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 100; ++x)
             img.at(x, y) = y < 150 ? uint8_t(y) : uint8_t(255);
@@ -673,9 +648,9 @@ template <class T>
 void checkWeighting(double tolerance)
 {
     const int w = 400, h = 100;
-    Image<T> colour{w, h, std::vector<T>(size_t(w) * h)};
-    Image<T> alpha{w, h, std::vector<T>(size_t(w) * h)};
-    Image<float> alphaF{w, h, std::vector<float>(size_t(w) * h)};
+    Image<T> colour(w, h);
+    Image<T> alpha(w, h);
+    Image<float> alphaF(w, h);
     const T opaqueColour = fromUnit<T>(0.78);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -905,7 +880,7 @@ Image<T> noiseImage(int w, int h)
 {
     std::mt19937 rng(2024);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    Image<T> im{w, h, std::vector<T>(size_t(w) * size_t(h))};
+    Image<T> im(w, h);
     for (T& v : im.px)
         v = fromUnit<T>(unit(rng));
     return im;
@@ -914,7 +889,7 @@ Image<T> noiseImage(int w, int h)
 template <class T>
 Image<T> blockImage(int w, int h)
 {
-    Image<T> im{w, h, std::vector<T>(size_t(w) * size_t(h))};
+    Image<T> im(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             im.at(x, y) = fromUnit<T>(((x / 48 + y / 40) % 2) ? 1.0 : 0.0);

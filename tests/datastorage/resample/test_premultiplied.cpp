@@ -37,29 +37,6 @@ constexpr std::uint32_t RGBA = 0x201c;
 constexpr ChannelId Colors[3] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
 
 template <class T>
-struct Image {
-    int w = 0;
-    int h = 0;
-    std::vector<T> px;
-    T& at(int x, int y) { return px[size_t(y) * w + x]; }
-    T at(int x, int y) const { return px[size_t(y) * w + x]; }
-};
-
-template <class T>
-Image<T> readChannel(const DataChannel* ch)
-{
-    Image<T> im{ch->width(), ch->height(), std::vector<T>(size_t(ch->width()) * ch->height())};
-    getData(*ch, IRect(0, 0, im.w, im.h), im.px.data(), unsigned(im.w * sizeof(T)));
-    return im;
-}
-
-template <class T>
-void writeChannel(DataChannel* ch, const Image<T>& im)
-{
-    setData(*ch, IRect(0, 0, im.w, im.h), im.px.data(), unsigned(im.w * sizeof(T)));
-}
-
-template <class T>
 T randomColor(std::mt19937& rng)
 {
     if constexpr (std::is_integral_v<T>)
@@ -101,16 +78,16 @@ PixelPlane randomPlane(const ISize& size, std::mt19937& rng)
     PixelPlane p(RGB, channelTypeOf<T>(), size);
     p.setChannelType(ChannelId_Alpha, channelTypeOf<A>());
     for (ChannelId id : Colors) {
-        Image<T> im{size.width, size.height, std::vector<T>(size_t(size.width) * size.height)};
+        Image<T> im(size.width, size.height);
         for (T& v : im.px)
             v = randomColor<T>(rng);
-        writeChannel(p.channelForWrite(id), im);
+        writeChannel(*p.channelForWrite(id), im);
     }
-    Image<A> a{size.width, size.height, std::vector<A>(size_t(size.width) * size.height)};
+    Image<A> a(size.width, size.height);
     for (int y = 0; y < size.height; ++y)
         for (int x = 0; x < size.width; ++x)
             a.at(x, y) = alphaAt<A>(x, y, rng);
-    writeChannel(p.channelForWrite(ChannelId_Alpha), a);
+    writeChannel(*p.channelForWrite(ChannelId_Alpha), a);
     return p;
 }
 
@@ -171,11 +148,11 @@ Expected<T, SA, DA> model(const PixelPlane& dstBefore, const IRect& dr, const Pi
     Expected<T, SA, DA> e;
     Image<T> sc[3];
     for (int k = 0; k < 3; ++k) {
-        e.c[k] = readChannel<T>(dstBefore.channel(Colors[k]));
-        sc[k] = readChannel<T>(src.channel(Colors[k]));
+        e.c[k] = fromChannel<T>(*dstBefore.channel(Colors[k]));
+        sc[k] = fromChannel<T>(*src.channel(Colors[k]));
     }
-    e.alpha = readChannel<DA>(dstBefore.channel(ChannelId_Alpha));
-    const Image<SA> sa = readChannel<SA>(src.channel(ChannelId_Alpha));
+    e.alpha = fromChannel<DA>(*dstBefore.channel(ChannelId_Alpha));
+    const Image<SA> sa = fromChannel<SA>(*src.channel(ChannelId_Alpha));
     const IRect sClip = sr.clippedTo(src.width(), src.height());
     const IRect dClip = dr.clippedTo(dstBefore.width(), dstBefore.height());
 
@@ -258,8 +235,8 @@ void checkAgainstModel(bool withAlpha, unsigned seed)
 
         ASSERT_TRUE(resamplePlanePremultiplied(dst, g.dstRect, src, g.srcRect, withAlpha, nullptr));
         for (int k = 0; k < 3; ++k)
-            EXPECT_TRUE(sameImage(e.c[k], readChannel<T>(dst.channel(Colors[k])), "colour"));
-        EXPECT_TRUE(sameImage(e.alpha, readChannel<DA>(dst.channel(ChannelId_Alpha)), "alpha"));
+            EXPECT_TRUE(sameImage(e.c[k], fromChannel<T>(*dst.channel(Colors[k])), "colour"));
+        EXPECT_TRUE(sameImage(e.alpha, fromChannel<DA>(*dst.channel(ChannelId_Alpha)), "alpha"));
     }
 }
 
@@ -359,9 +336,9 @@ TEST(PlaneScaling, RoundTripKeepsIntegersClampsFloats)
     const ISize size(90, 70);
     PixelPlane s8(RGBA, ChannelType_UInt8, size), d8(RGBA, ChannelType_UInt8, size);
     PixelPlane sf(RGBA, ChannelType_Float, size), df(RGBA, ChannelType_Float, size);
-    Image<uint8_t> c8{size.width, size.height, std::vector<uint8_t>(size_t(size.width) * size.height)};
+    Image<uint8_t> c8(size.width, size.height);
     Image<uint8_t> a8 = c8;
-    Image<float> cf{size.width, size.height, std::vector<float>(c8.px.size())};
+    Image<float> cf(size.width, size.height);
     Image<float> af = cf;
     for (size_t i = 0; i < c8.px.size(); ++i) {
         c8.px[i] = uint8_t(rng());
@@ -369,16 +346,16 @@ TEST(PlaneScaling, RoundTripKeepsIntegersClampsFloats)
         cf.px[i] = std::uniform_real_distribution<float>(-0.5f, 1.5f)(rng);
         af.px[i] = std::uniform_real_distribution<float>(2e-6f, 1.0f)(rng);
     }
-    writeChannel(s8.channelForWrite(ChannelId_Green), c8);
-    writeChannel(s8.channelForWrite(ChannelId_Alpha), a8);
-    writeChannel(sf.channelForWrite(ChannelId_Green), cf);
-    writeChannel(sf.channelForWrite(ChannelId_Alpha), af);
+    writeChannel(*s8.channelForWrite(ChannelId_Green), c8);
+    writeChannel(*s8.channelForWrite(ChannelId_Alpha), a8);
+    writeChannel(*sf.channelForWrite(ChannelId_Green), cf);
+    writeChannel(*sf.channelForWrite(ChannelId_Alpha), af);
 
     ASSERT_TRUE(resamplePlanePremultiplied(d8, d8.rect(), s8, s8.rect(), true, nullptr));
     ASSERT_TRUE(resamplePlanePremultiplied(df, df.rect(), sf, sf.rect(), true, nullptr));
-    EXPECT_TRUE(sameImage(c8, readChannel<uint8_t>(d8.channel(ChannelId_Green)), "8-bit colour"));
-    EXPECT_TRUE(sameImage(a8, readChannel<uint8_t>(d8.channel(ChannelId_Alpha)), "8-bit alpha"));
-    const Image<float> gotF = readChannel<float>(df.channel(ChannelId_Green));
+    EXPECT_TRUE(sameImage(c8, fromChannel<uint8_t>(*d8.channel(ChannelId_Green)), "8-bit colour"));
+    EXPECT_TRUE(sameImage(a8, fromChannel<uint8_t>(*d8.channel(ChannelId_Alpha)), "8-bit alpha"));
+    const Image<float> gotF = fromChannel<float>(*df.channel(ChannelId_Green));
     float worst = 0.0f;
     for (size_t i = 0; i < cf.px.size(); ++i) {
         const float want = std::min(1.0f, std::max(0.0f, cf.px[i]));
@@ -390,7 +367,7 @@ TEST(PlaneScaling, RoundTripKeepsIntegersClampsFloats)
 
     PixelPlane plain(RGBA, ChannelType_Float, size);
     ASSERT_TRUE(resamplePlanePremultiplied(plain, plain.rect(), sf, sf.rect(), false, nullptr));
-    EXPECT_TRUE(sameImage(cf, readChannel<float>(plain.channel(ChannelId_Green)), "plain float colour"));
+    EXPECT_TRUE(sameImage(cf, fromChannel<float>(*plain.channel(ChannelId_Green)), "plain float colour"));
 }
 
 // A source alpha uniform over srcRect: the destination alpha is filled and
@@ -428,15 +405,15 @@ TEST(PlaneScaling, AlphaOnlyPlaneIsScaledPlain)
 {
     std::mt19937 rng(12);
     PixelPlane src(channelBit(ChannelId_Alpha), ChannelType_Float, ISize(70, 70));
-    Image<float> a{70, 70, std::vector<float>(70 * 70)};
+    Image<float> a(70, 70);
     for (float& v : a.px)
         v = std::uniform_real_distribution<float>(-1.0f, 3.0f)(rng);
-    writeChannel(src.channelForWrite(ChannelId_Alpha), a);
+    writeChannel(*src.channelForWrite(ChannelId_Alpha), a);
     PixelPlane dst(channelBit(ChannelId_Alpha), ChannelType_Float, ISize(33, 101));
     DataChannel expected(ISize(33, 101), ChannelType_Float);
     ASSERT_TRUE(resampleNearest(expected, *src.channel(ChannelId_Alpha), dst.rect(), src.rect(), nullptr));
     ASSERT_TRUE(resamplePlanePremultiplied(dst, dst.rect(), src, src.rect(), true, nullptr));
-    EXPECT_TRUE(sameImage(readChannel<float>(&expected), readChannel<float>(dst.channel(ChannelId_Alpha)), "alpha"));
+    EXPECT_TRUE(sameImage(fromChannel<float>(expected), fromChannel<float>(*dst.channel(ChannelId_Alpha)), "alpha"));
 }
 
 TEST(PlaneScaling, WithinOnePlane)
@@ -457,7 +434,7 @@ TEST(PlaneScaling, WithinOnePlane)
     ASSERT_TRUE(resamplePlanePremultiplied(separate, to, original, from, true, nullptr));
     ASSERT_TRUE(resamplePlanePremultiplied(plane, to, plane, from, true, nullptr));
     for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha})
-        EXPECT_TRUE(sameImage(readChannel<uint8_t>(separate.channel(id)), readChannel<uint8_t>(plane.channel(id)),
+        EXPECT_TRUE(sameImage(fromChannel<uint8_t>(*separate.channel(id)), fromChannel<uint8_t>(*plane.channel(id)),
                               "channel"));
 }
 
@@ -499,16 +476,16 @@ TEST(AlphaKernels, ZeroAlphaTiles)
 {
     std::mt19937 rng(14);
     const ISize size(128, 64);
-    Image<uint8_t> color{128, 64, std::vector<uint8_t>(128 * 64)};
+    Image<uint8_t> color(128, 64);
     for (uint8_t& v : color.px)
         v = uint8_t(rng());
-    Image<float> alpha{128, 64, std::vector<float>(128 * 64, 0.0f)};
+    Image<float> alpha(128, 64);
     for (int y = 0; y < 64; ++y)
         for (int x = 64; x < 128; ++x)
             alpha.at(x, y) = float(rng() % 1000) / 999.0f;
     DataChannel colorCh(size, ChannelType_UInt8), alphaCh(size, ChannelType_Float);
-    writeChannel(&colorCh, color);
-    writeChannel(&alphaCh, alpha);
+    writeChannel(colorCh, color);
+    writeChannel(alphaCh, alpha);
 
     DataChannel out(size, ChannelType_Float);
     const float junk = 0.5f;
@@ -521,7 +498,7 @@ TEST(AlphaKernels, ZeroAlphaTiles)
     multiplyChannelByAlpha(ChannelType_UInt8, IRect(0, 0, 128, 64), &progress, colorCh, alphaCh, out);
     EXPECT_EQ(progress.scales.size(), 2u);
     EXPECT_EQ(out.tileAt(0), zeroFloat.tileAt(0));
-    const Image<float> premul = readChannel<float>(&out);
+    const Image<float> premul = fromChannel<float>(out);
     for (int y = 0; y < 64; ++y)
         for (int x = 64; x < 128; ++x)
             ASSERT_EQ(premul.at(x, y), (float(color.at(x, y)) / 255.0f) * alpha.at(x, y)) << x << "," << y;
@@ -534,7 +511,7 @@ TEST(AlphaKernels, ZeroAlphaTiles)
     DataChannel::Tile* before = result.tileAt(0);
     divideChannelByAlpha(ChannelType_UInt8, IRect(0, 0, 128, 64), nullptr, out, alphaCh, result);
     EXPECT_EQ(result.tileAt(0), before);
-    const Image<uint8_t> back = readChannel<uint8_t>(&result);
+    const Image<uint8_t> back = fromChannel<uint8_t>(result);
     EXPECT_EQ(back.at(1, 1), other);
     EXPECT_EQ(back.at(0, 0), old);
     for (int y = 0; y < 64; ++y)
@@ -578,8 +555,8 @@ TEST(AlphaKernels, DivisionClampsAndSkipsTinyAlpha)
     }
     divideChannelByAlpha(ChannelType_UInt8, IRect(0, 0, n, 1), nullptr, p, a, o8);
     divideChannelByAlpha(ChannelType_Float, IRect(0, 0, n, 1), nullptr, p, a, of);
-    const Image<uint8_t> got8 = readChannel<uint8_t>(&o8);
-    const Image<float> gotF = readChannel<float>(&of);
+    const Image<uint8_t> got8 = fromChannel<uint8_t>(o8);
+    const Image<float> gotF = fromChannel<float>(of);
     for (int i = 0; i < n; ++i) {
         EXPECT_EQ(got8.at(i, 0), rows[i].u8) << "row " << i;
         EXPECT_EQ(gotF.at(i, 0), rows[i].f) << "row " << i;
@@ -657,8 +634,8 @@ TEST(PlaneScalingProgress, Cancel)
     progress.cancelAt = 0.41;
     EXPECT_FALSE(resamplePlanePremultiplied(dst, dst.rect(), src, src.rect(), true, &progress));
     EXPECT_EQ(progress.stageDepth(), 0);
-    EXPECT_TRUE(sameImage(e.alpha, readChannel<uint8_t>(dst.channel(ChannelId_Alpha)), "alpha"));
-    EXPECT_TRUE(sameImage(e.c[0], readChannel<uint8_t>(dst.channel(ChannelId_Red)), "red"));
-    EXPECT_TRUE(sameImage(readChannel<uint8_t>(before.channel(ChannelId_Blue)),
-                          readChannel<uint8_t>(dst.channel(ChannelId_Blue)), "blue"));
+    EXPECT_TRUE(sameImage(e.alpha, fromChannel<uint8_t>(*dst.channel(ChannelId_Alpha)), "alpha"));
+    EXPECT_TRUE(sameImage(e.c[0], fromChannel<uint8_t>(*dst.channel(ChannelId_Red)), "red"));
+    EXPECT_TRUE(sameImage(fromChannel<uint8_t>(*before.channel(ChannelId_Blue)),
+                          fromChannel<uint8_t>(*dst.channel(ChannelId_Blue)), "blue"));
 }

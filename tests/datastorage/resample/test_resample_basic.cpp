@@ -25,31 +25,6 @@ using namespace DataStorageTest;
 namespace {
 
 template <class T>
-struct Img {
-    int w = 0, h = 0;
-    std::vector<T> v;
-    Img(int w_, int h_, T fill = T(0)) : w(w_), h(h_), v(size_t(w_) * h_, fill) {}
-    T& at(int x, int y) { return v[size_t(y) * w + x]; }
-    const T& at(int x, int y) const { return v[size_t(y) * w + x]; }
-};
-
-template <class T>
-DataChannel toChannel(const Img<T>& img)
-{
-    DataChannel ch(ISize(img.w, img.h), channelTypeOf<T>());
-    setData(ch, IRect(0, 0, img.w, img.h), img.v.data(), unsigned(img.w * sizeof(T)));
-    return ch;
-}
-
-template <class T>
-Img<T> fromChannel(const DataChannel& ch)
-{
-    Img<T> img(ch.width(), ch.height());
-    getData(ch, IRect(0, 0, ch.width(), ch.height()), img.v.data(), unsigned(img.w * sizeof(T)));
-    return img;
-}
-
-template <class T>
 T randomSample(std::mt19937& rng)
 {
     if constexpr (std::is_integral_v<T>)
@@ -62,11 +37,11 @@ T randomSample(std::mt19937& rng)
 // exists) so that uniform tiles meet data tiles. The uniform value is exact in
 // every box mean (0.5 for floating types).
 template <class T>
-Img<T> randomImage(int w, int h, unsigned seed)
+Image<T> randomImage(int w, int h, unsigned seed)
 {
     std::mt19937 rng(seed);
-    Img<T> img(w, h);
-    for (T& s : img.v)
+    Image<T> img(w, h);
+    for (T& s : img.px)
         s = randomSample<T>(rng);
     const T u = std::is_integral_v<T> ? T(77) : T(0.5);
     for (int y = 0; y < std::min(h, 64); ++y)
@@ -76,7 +51,7 @@ Img<T> randomImage(int w, int h, unsigned seed)
 }
 
 template <class T>
-void expectSameBits(const Img<T>& want, const Img<T>& got, const std::string& what)
+void expectSameBits(const Image<T>& want, const Image<T>& got, const std::string& what)
 {
     ASSERT_EQ(want.w, got.w);
     int bad = 0;
@@ -110,7 +85,7 @@ T smoothPair(T a, T b)
 // right or bottom edge, a copied corner. Nearest takes the top-right of a
 // block and the second of a pair (samples below 65536).
 template <class T>
-void modelHalve(bool smooth, const Img<T>& s, const IRect& r, Img<T>& d)
+void modelHalve(bool smooth, const Image<T>& s, const IRect& r, Image<T>& d)
 {
     for (int dy = r.top / 2; dy < (r.bottom + 1) / 2; ++dy)
         for (int dx = r.left / 2; dx < (r.right + 1) / 2; ++dx) {
@@ -136,7 +111,7 @@ int roundAway(float t)
 }
 
 template <class T>
-void modelNearest(const Img<T>& s, const IRect& sr, Img<T>& d, const IRect& dr)
+void modelNearest(const Image<T>& s, const IRect& sr, Image<T>& d, const IRect& dr)
 {
     const float sx = float(sr.width()) / float(dr.width());
     const float sy = float(sr.height()) / float(dr.height());
@@ -154,7 +129,7 @@ void modelNearest(const Img<T>& s, const IRect& sr, Img<T>& d, const IRect& dr)
 // Box means; the sum runs over source tiles row by row, inside a tile row by
 // row and left to right (this fixes the rounding of floating sums).
 template <class T>
-void modelInteger(const Img<T>& s, const IRect& sr, Img<T>& d, const IRect& dr)
+void modelInteger(const Image<T>& s, const IRect& sr, Image<T>& d, const IRect& dr)
 {
     const int fx = (sr.width() + dr.width() - 1) / dr.width();
     const int fy = (sr.height() + dr.height() - 1) / dr.height();
@@ -188,10 +163,10 @@ void modelInteger(const Img<T>& s, const IRect& sr, Img<T>& d, const IRect& dr)
 template <class T>
 void checkHalving(int w, int h, const IRect& srcRect)
 {
-    const Img<T> s = randomImage<T>(w, h, unsigned(w * 31 + h));
+    const Image<T> s = randomImage<T>(w, h, unsigned(w * 31 + h));
     const IRect dr(srcRect.left / 2, srcRect.top / 2, (srcRect.right + 1) / 2, (srcRect.bottom + 1) / 2);
     for (bool smooth : {true, false}) {
-        Img<T> want((w + 1) / 2, (h + 1) / 2, T(3));
+        Image<T> want((w + 1) / 2, (h + 1) / 2, T(3));
         DataChannel dst = toChannel(want);
         modelHalve(smooth, s, srcRect, want);
         const DataChannel src = toChannel(s);
@@ -206,8 +181,8 @@ void checkHalving(int w, int h, const IRect& srcRect)
 template <class T>
 void checkNearest(int sw, int sh, const IRect& sr, int dw, int dh, const IRect& dr)
 {
-    const Img<T> s = randomImage<T>(sw, sh, unsigned(sw + 7 * sh));
-    Img<T> want(dw, dh, T(5));
+    const Image<T> s = randomImage<T>(sw, sh, unsigned(sw + 7 * sh));
+    Image<T> want(dw, dh, T(5));
     DataChannel dst = toChannel(want);
     modelNearest(s, sr, want, dr);
     EXPECT_TRUE(resampleNearest(dst, toChannel(s), dr, sr, nullptr));
@@ -217,8 +192,8 @@ void checkNearest(int sw, int sh, const IRect& sr, int dw, int dh, const IRect& 
 template <class T>
 void checkInteger(int sw, int sh, const IRect& sr, int dw, int dh, const IRect& dr)
 {
-    const Img<T> s = randomImage<T>(sw, sh, unsigned(3 * sw + sh));
-    Img<T> want(dw, dh, T(5));
+    const Image<T> s = randomImage<T>(sw, sh, unsigned(3 * sw + sh));
+    Image<T> want(dw, dh, T(5));
     DataChannel dst = toChannel(want);
     if (sr.width() < dr.width() || sr.height() < dr.height())
         modelNearest(s, sr, want, dr);
@@ -262,8 +237,8 @@ TEST(ResampleModel, EveryTypeAndShape)
 // ---- Worked values ---------------------------------------------------------
 
 template <class T>
-Img<T> runKernel(bool (*fn)(DataChannel&, const DataChannel&, const IRect&, const IRect&, ProgressData*),
-                 const Img<T>& s, const IRect& sr, Img<T> d, const IRect& dr, bool expect = true)
+Image<T> runKernel(bool (*fn)(DataChannel&, const DataChannel&, const IRect&, const IRect&, ProgressData*),
+                 const Image<T>& s, const IRect& sr, Image<T> d, const IRect& dr, bool expect = true)
 {
     DataChannel dst = toChannel(d);
     EXPECT_EQ(expect, fn(dst, toChannel(s), dr, sr, nullptr));
@@ -272,30 +247,30 @@ Img<T> runKernel(bool (*fn)(DataChannel&, const DataChannel&, const IRect&, cons
 
 TEST(ResampleHalving, WorkedValues)
 {
-    Img<uint8_t> s(4, 2);
-    s.v = {1, 2, 0, 0, 2, 2, 0, 1};
-    Img<uint8_t> d = runKernel(reduceBy2Smooth, s, IRect(0, 0, 4, 2), Img<uint8_t>(2, 1), IRect(0, 0, 2, 1));
+    Image<uint8_t> s(4, 2);
+    s.px = {1, 2, 0, 0, 2, 2, 0, 1};
+    Image<uint8_t> d = runKernel(reduceBy2Smooth, s, IRect(0, 0, 4, 2), Image<uint8_t>(2, 1), IRect(0, 0, 2, 1));
     EXPECT_EQ(d.at(0, 0), 2);
     EXPECT_EQ(d.at(1, 0), 0);
-    Img<uint8_t> p(1, 2);
-    p.v = {1, 2};
-    EXPECT_EQ(runKernel(reduceBy2Smooth, p, IRect(0, 0, 1, 2), Img<uint8_t>(1, 1), IRect(0, 0, 1, 1)).at(0, 0), 2);
+    Image<uint8_t> p(1, 2);
+    p.px = {1, 2};
+    EXPECT_EQ(runKernel(reduceBy2Smooth, p, IRect(0, 0, 1, 2), Image<uint8_t>(1, 1), IRect(0, 0, 1, 1)).at(0, 0), 2);
 
-    Img<float> f(2, 2);
-    f.v = {0.1f, 0.2f, 0.3f, 0.4f};
-    EXPECT_EQ(runKernel(reduceBy2Smooth, f, IRect(0, 0, 2, 2), Img<float>(1, 1), IRect(0, 0, 1, 1)).at(0, 0),
+    Image<float> f(2, 2);
+    f.px = {0.1f, 0.2f, 0.3f, 0.4f};
+    EXPECT_EQ(runKernel(reduceBy2Smooth, f, IRect(0, 0, 2, 2), Image<float>(1, 1), IRect(0, 0, 1, 1)).at(0, 0),
               (((0.1f + 0.2f) + 0.3f) + 0.4f) * 0.25f);
 
-    Img<uint8_t> n(2, 2);
-    n.v = {10, 20, 30, 40};
-    EXPECT_EQ(runKernel(reduceBy2Nearest, n, IRect(0, 0, 2, 2), Img<uint8_t>(1, 1), IRect(0, 0, 1, 1)).at(0, 0), 20);
+    Image<uint8_t> n(2, 2);
+    n.px = {10, 20, 30, 40};
+    EXPECT_EQ(runKernel(reduceBy2Nearest, n, IRect(0, 0, 2, 2), Image<uint8_t>(1, 1), IRect(0, 0, 1, 1)).at(0, 0), 20);
 
     // 5 x 3: odd right column gives vertical pairs, odd bottom row
     // horizontal pairs, the corner is copied.
-    Img<uint16_t> o(5, 3);
+    Image<uint16_t> o(5, 3);
     for (int i = 0; i < 15; ++i)
-        o.v[i] = uint16_t(100 * i);
-    Img<uint16_t> r = runKernel(reduceBy2Smooth, o, IRect(0, 0, 5, 3), Img<uint16_t>(3, 2), IRect(0, 0, 3, 2));
+        o.px[i] = uint16_t(100 * i);
+    Image<uint16_t> r = runKernel(reduceBy2Smooth, o, IRect(0, 0, 5, 3), Image<uint16_t>(3, 2), IRect(0, 0, 3, 2));
     EXPECT_EQ(r.at(2, 0), (400 + 900 + 1) / 2);
     EXPECT_EQ(r.at(0, 1), (1000 + 1100 + 1) / 2);
     EXPECT_EQ(r.at(1, 1), (1200 + 1300 + 1) / 2);
@@ -306,16 +281,16 @@ TEST(ResampleHalving, NearestKeyUsesHighBitsOfLargeFloats)
 {
     // Keys 65536 and 0 xor to bit 16: index (1 ^ 1) = 0, the top-left sample;
     // a negative key (two's complement) sets bit 16 as well.
-    Img<float> s(2, 2);
-    s.v = {65536.5f, 1.0f, 2.0f, 3.0f}; // keys 65536, 1, 2, 3 -> xor 65536 -> index 0
-    EXPECT_EQ(runKernel(reduceBy2Nearest, s, IRect(0, 0, 2, 2), Img<float>(1, 1), IRect(0, 0, 1, 1)).at(0, 0), 65536.5f);
-    s.v = {-1.5f, 0.0f, 0.0f, 0.0f}; // key 0xffffffff -> bits 16,17 = 3 -> index 2
-    EXPECT_EQ(runKernel(reduceBy2Nearest, s, IRect(0, 0, 2, 2), Img<float>(1, 1), IRect(0, 0, 1, 1)).at(0, 0), 0.0f);
-    s.v = {-1.5f, 0.0f, 9.0f, 0.0f};
-    EXPECT_EQ(runKernel(reduceBy2Nearest, s, IRect(0, 0, 2, 2), Img<float>(1, 1), IRect(0, 0, 1, 1)).at(0, 0), 9.0f);
-    Img<double> q(1, 2);
-    q.v = {std::nan(""), 4.0}; // NaN has a fixed key 0: the bottom sample
-    EXPECT_EQ(runKernel(reduceBy2Nearest, q, IRect(0, 0, 1, 2), Img<double>(1, 1), IRect(0, 0, 1, 1)).at(0, 0), 4.0);
+    Image<float> s(2, 2);
+    s.px = {65536.5f, 1.0f, 2.0f, 3.0f}; // keys 65536, 1, 2, 3 -> xor 65536 -> index 0
+    EXPECT_EQ(runKernel(reduceBy2Nearest, s, IRect(0, 0, 2, 2), Image<float>(1, 1), IRect(0, 0, 1, 1)).at(0, 0), 65536.5f);
+    s.px = {-1.5f, 0.0f, 0.0f, 0.0f}; // key 0xffffffff -> bits 16,17 = 3 -> index 2
+    EXPECT_EQ(runKernel(reduceBy2Nearest, s, IRect(0, 0, 2, 2), Image<float>(1, 1), IRect(0, 0, 1, 1)).at(0, 0), 0.0f);
+    s.px = {-1.5f, 0.0f, 9.0f, 0.0f};
+    EXPECT_EQ(runKernel(reduceBy2Nearest, s, IRect(0, 0, 2, 2), Image<float>(1, 1), IRect(0, 0, 1, 1)).at(0, 0), 9.0f);
+    Image<double> q(1, 2);
+    q.px = {std::nan(""), 4.0}; // NaN has a fixed key 0: the bottom sample
+    EXPECT_EQ(runKernel(reduceBy2Nearest, q, IRect(0, 0, 1, 2), Image<double>(1, 1), IRect(0, 0, 1, 1)).at(0, 0), 4.0);
 }
 
 TEST(ResampleNearest, WorkedColumns)
@@ -328,44 +303,44 @@ TEST(ResampleNearest, WorkedColumns)
         {10, 10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
     };
     for (const Case& c : cases) {
-        Img<uint16_t> s(c.from, 1);
+        Image<uint16_t> s(c.from, 1);
         for (int i = 0; i < c.from; ++i)
-            s.v[i] = uint16_t(i);
-        const Img<uint16_t> d = runKernel(resampleNearest, s, IRect(0, 0, c.from, 1), Img<uint16_t>(c.to, 1),
+            s.px[i] = uint16_t(i);
+        const Image<uint16_t> d = runKernel(resampleNearest, s, IRect(0, 0, c.from, 1), Image<uint16_t>(c.to, 1),
                                           IRect(0, 0, c.to, 1));
         for (size_t i = 0; i < c.cols.size(); ++i)
-            EXPECT_EQ(d.v[i], c.cols[i]) << c.from << " -> " << c.to << " column " << i;
+            EXPECT_EQ(d.px[i], c.cols[i]) << c.from << " -> " << c.to << " column " << i;
     }
     // A source rectangle reaching 8 columns beyond the channel: those
     // destination samples keep their values.
-    Img<uint8_t> s(20, 1, 9);
-    const Img<uint8_t> d = runKernel(resampleNearest, s, IRect(0, 0, 28, 1), Img<uint8_t>(28, 1, 1), IRect(0, 0, 28, 1));
+    Image<uint8_t> s(20, 1, 9);
+    const Image<uint8_t> d = runKernel(resampleNearest, s, IRect(0, 0, 28, 1), Image<uint8_t>(28, 1, 1), IRect(0, 0, 28, 1));
     for (int i = 0; i < 28; ++i)
-        EXPECT_EQ(d.v[i], i < 20 ? 9 : 1) << i;
+        EXPECT_EQ(d.px[i], i < 20 ? 9 : 1) << i;
     // Empty rectangles: true, nothing written.
-    EXPECT_EQ(runKernel(resampleNearest, s, IRect(0, 0, 0, 1), Img<uint8_t>(4, 1, 1), IRect(0, 0, 4, 1)).v[0], 1);
-    EXPECT_EQ(runKernel(resampleNearest, s, IRect(0, 0, 20, 1), Img<uint8_t>(4, 1, 1), IRect(2, 0, 2, 1)).v[2], 1);
+    EXPECT_EQ(runKernel(resampleNearest, s, IRect(0, 0, 0, 1), Image<uint8_t>(4, 1, 1), IRect(0, 0, 4, 1)).px[0], 1);
+    EXPECT_EQ(runKernel(resampleNearest, s, IRect(0, 0, 20, 1), Image<uint8_t>(4, 1, 1), IRect(2, 0, 2, 1)).px[2], 1);
 }
 
 TEST(ResampleInteger, WorkedValues)
 {
-    Img<uint8_t> s(10, 1);
+    Image<uint8_t> s(10, 1);
     for (int i = 0; i < 10; ++i)
-        s.v[i] = uint8_t(10 * i);
-    Img<uint8_t> d = runKernel(reduceByInteger, s, IRect(0, 0, 10, 1), Img<uint8_t>(4, 1), IRect(0, 0, 4, 1));
-    EXPECT_EQ(d.v, (std::vector<uint8_t>{10, 40, 70, 90}));
+        s.px[i] = uint8_t(10 * i);
+    Image<uint8_t> d = runKernel(reduceByInteger, s, IRect(0, 0, 10, 1), Image<uint8_t>(4, 1), IRect(0, 0, 4, 1));
+    EXPECT_EQ(d.px, (std::vector<uint8_t>{10, 40, 70, 90}));
     // 9 into 4: the last box is empty and keeps its value.
-    d = runKernel(reduceByInteger, s, IRect(0, 0, 9, 1), Img<uint8_t>(4, 1, 200), IRect(0, 0, 4, 1));
-    EXPECT_EQ(d.v, (std::vector<uint8_t>{10, 40, 70, 200}));
+    d = runKernel(reduceByInteger, s, IRect(0, 0, 9, 1), Image<uint8_t>(4, 1, 200), IRect(0, 0, 4, 1));
+    EXPECT_EQ(d.px, (std::vector<uint8_t>{10, 40, 70, 200}));
 
-    Img<uint8_t> m(3, 1);
-    m.v = {1, 2, 0};
-    EXPECT_EQ(runKernel(reduceByInteger, m, IRect(0, 0, 2, 1), Img<uint8_t>(1, 1), IRect(0, 0, 1, 1)).v[0], 2);
-    m.v = {1, 1, 2};
-    EXPECT_EQ(runKernel(reduceByInteger, m, IRect(0, 0, 3, 1), Img<uint8_t>(1, 1), IRect(0, 0, 1, 1)).v[0], 1);
-    Img<float> f(3, 1);
-    f.v = {0.1f, 0.2f, 0.3f};
-    EXPECT_EQ(runKernel(reduceByInteger, f, IRect(0, 0, 3, 1), Img<float>(1, 1), IRect(0, 0, 1, 1)).v[0],
+    Image<uint8_t> m(3, 1);
+    m.px = {1, 2, 0};
+    EXPECT_EQ(runKernel(reduceByInteger, m, IRect(0, 0, 2, 1), Image<uint8_t>(1, 1), IRect(0, 0, 1, 1)).px[0], 2);
+    m.px = {1, 1, 2};
+    EXPECT_EQ(runKernel(reduceByInteger, m, IRect(0, 0, 3, 1), Image<uint8_t>(1, 1), IRect(0, 0, 1, 1)).px[0], 1);
+    Image<float> f(3, 1);
+    f.px = {0.1f, 0.2f, 0.3f};
+    EXPECT_EQ(runKernel(reduceByInteger, f, IRect(0, 0, 3, 1), Image<float>(1, 1), IRect(0, 0, 1, 1)).px[0],
               ((0.1f + 0.2f) + 0.3f) / 3.0f);
 
     // 16-bit boxes of 300 x 300 samples: 90000 x 65535 does not fit 32 bits.
@@ -456,7 +431,7 @@ TEST(ResampleCancel, FirstTileDoneThenFalse)
 {
     // 256 x 64 source of 9s into zero destinations; with the cancel flag set
     // before the call, exactly the first unit of work is written.
-    Img<uint8_t> s(256, 64, 9);
+    Image<uint8_t> s(256, 64, 9);
     s.at(0, 0) = 9; // data tiles, not uniform ones
     s.at(1, 1) = 8;
     s.at(65, 1) = 8;
@@ -476,7 +451,7 @@ TEST(ResampleCancel, FirstTileDoneThenFalse)
         progress.cancel = true;
         EXPECT_FALSE(c.fn(dst, src, c.dr, c.sr, &progress)) << c.name;
         EXPECT_EQ(progress.stageDepth(), 0) << c.name;
-        const Img<uint8_t> d = fromChannel<uint8_t>(dst);
+        const Image<uint8_t> d = fromChannel<uint8_t>(dst);
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < c.dstW; ++x) {
                 if (c.written.contains(IPoint(x, y)))
@@ -525,17 +500,17 @@ TEST_F(HalvingPaths, VectorAndScalarRowsMatchTheModel)
 // sprinkled so that some vector groups are wholly inside the range and
 // others not.
 template <class T>
-Img<T> extremeImage(int w, int h, unsigned seed)
+Image<T> extremeImage(int w, int h, unsigned seed)
 {
     std::mt19937 rng(seed);
-    Img<T> img(w, h);
+    Image<T> img(w, h);
     std::vector<T> special;
     if constexpr (std::is_integral_v<T>)
         special = {T(0), T(1), T(~T(0)), T(~T(0) - 1)};
     else
         special = {T(-1), T(-1.5), T(-0.5), T(65535.75), T(65536), T(65536.5), T(-65536), T(1e12), T(-3e9),
                    std::numeric_limits<T>::quiet_NaN(), std::numeric_limits<T>::infinity(), T(0.25)};
-    for (T& s : img.v)
+    for (T& s : img.px)
         s = rng() % 8 == 0 ? special[rng() % special.size()] : randomSample<T>(rng);
     return img;
 }
@@ -545,13 +520,13 @@ void checkPathsAgree()
 {
     SCOPED_TRACE(typeid(T).name());
     const int w = 199, h = 133;
-    const Img<T> s = extremeImage<T>(w, h, 99);
+    const Image<T> s = extremeImage<T>(w, h, 99);
     const DataChannel src = toChannel(s);
     const IRect rects[] = {IRect(0, 0, w, h), IRect(2, 6, 151, 101)};
     for (const IRect& sr : rects) {
         const IRect dr(sr.left / 2, sr.top / 2, (sr.right + 1) / 2, (sr.bottom + 1) / 2);
         for (bool smooth : {true, false}) {
-            Img<T> got[2] = {Img<T>((w + 1) / 2, (h + 1) / 2, T(3)), Img<T>((w + 1) / 2, (h + 1) / 2, T(3))};
+            Image<T> got[2] = {Image<T>((w + 1) / 2, (h + 1) / 2, T(3)), Image<T>((w + 1) / 2, (h + 1) / 2, T(3))};
             for (int level : {0, 1}) {
                 SimdLevelScope scope(level);
                 DataChannel dst = toChannel(got[level]);
@@ -576,19 +551,19 @@ TEST_F(HalvingPaths, VectorAndScalarAgreeOnExtremeSamples)
     // rounded pairwise averages.
     for (int level : {0, 1}) {
         SimdLevelScope scope(level);
-        Img<uint16_t> s(64, 2, 65535);
+        Image<uint16_t> s(64, 2, 65535);
         s.at(0, 0) = 0;
         s.at(3, 1) = 1;
-        const Img<uint16_t> d = runKernel(reduceBy2Smooth, s, IRect(0, 0, 64, 2), Img<uint16_t>(32, 1), IRect(0, 0, 32, 1));
+        const Image<uint16_t> d = runKernel(reduceBy2Smooth, s, IRect(0, 0, 64, 2), Image<uint16_t>(32, 1), IRect(0, 0, 32, 1));
         EXPECT_EQ(d.at(0, 0), (3 * 65535 + 2) >> 2) << level;
         EXPECT_EQ(d.at(1, 0), (3 * 65535 + 1 + 2) >> 2) << level;
         EXPECT_EQ(d.at(31, 0), 65535) << level;
-        Img<uint8_t> b(64, 2, 255);
+        Image<uint8_t> b(64, 2, 255);
         b.at(0, 0) = 0;
         b.at(2, 0) = 1;
         b.at(2, 1) = 1;
         b.at(3, 0) = 1;
-        const Img<uint8_t> e = runKernel(reduceBy2Smooth, b, IRect(0, 0, 64, 2), Img<uint8_t>(32, 1), IRect(0, 0, 32, 1));
+        const Image<uint8_t> e = runKernel(reduceBy2Smooth, b, IRect(0, 0, 64, 2), Image<uint8_t>(32, 1), IRect(0, 0, 32, 1));
         EXPECT_EQ(e.at(0, 0), (3 * 255 + 2) >> 2) << level;
         EXPECT_EQ(e.at(1, 0), (3 + 255 + 2) >> 2) << level;
         EXPECT_EQ(e.at(31, 0), 255) << level;
@@ -602,12 +577,12 @@ TEST_F(HalvingPaths, NearestKeyRuleInsideVectorRows)
 {
     for (int level : {0, 1}) {
         SimdLevelScope scope(level);
-        Img<float> s(16, 2);
+        Image<float> s(16, 2);
         for (int i = 0; i < 32; ++i)
-            s.v[size_t(i)] = float(i);
+            s.px[size_t(i)] = float(i);
         s.at(4, 0) = 65536.5f; // block 2: keys xor to bit 16 -> top-left
         s.at(10, 1) = -1.5f;   // block 5: key 0xffffffff xors bits 16, 17 -> bottom-left
-        const Img<float> d = runKernel(reduceBy2Nearest, s, IRect(0, 0, 16, 2), Img<float>(8, 1), IRect(0, 0, 8, 1));
+        const Image<float> d = runKernel(reduceBy2Nearest, s, IRect(0, 0, 16, 2), Image<float>(8, 1), IRect(0, 0, 8, 1));
         for (int i = 0; i < 8; ++i) {
             const float want = i == 2 ? 65536.5f : i == 5 ? -1.5f : s.at(2 * i + 1, 0);
             EXPECT_EQ(d.at(i, 0), want) << "level " << level << " block " << i;
@@ -629,7 +604,7 @@ void checkUniformGroups()
     const int w = 250, h = 150;
     const int tileValues[3][4] = {{5, 5, 5, 6}, {5, 5, 5, 5}, {9, -1, 9, 9}};
     std::mt19937 rng(7);
-    Img<T> s(w, h);
+    Image<T> s(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int v = tileValues[y / 64][x / 64];
@@ -648,8 +623,8 @@ void checkUniformGroups()
     for (const Case& c : cases) {
         for (bool smooth : {true, false}) {
             const IRect dr(c.sr.left / 2, c.sr.top / 2, (c.sr.right + 1) / 2, (c.sr.bottom + 1) / 2);
-            Img<T> want((w + 1) / 2, (h + 1) / 2);
-            for (T& v : want.v)
+            Image<T> want((w + 1) / 2, (h + 1) / 2);
+            for (T& v : want.px)
                 v = randomSample<T>(rng);
             DataChannel dst = toChannel(want);
             modelHalve(smooth, s, c.sr, want);

@@ -28,18 +28,9 @@ using namespace DataStorageTest;
 enum class Kind { Bilinear, Bicubic };
 
 template <class T>
-struct Image {
-    int w = 0;
-    int h = 0;
-    std::vector<T> px;
-    T& at(int x, int y) { return px[size_t(y) * w + x]; }
-    T at(int x, int y) const { return px[size_t(y) * w + x]; }
-};
-
-template <class T>
 Image<T> randomImage(int w, int h, std::mt19937& rng)
 {
-    Image<T> im{w, h, std::vector<T>(size_t(w) * h)};
+    Image<T> im(w, h);
     for (T& v : im.px) {
         if constexpr (std::is_integral_v<T>)
             v = T(std::uniform_int_distribution<int>(0, std::numeric_limits<T>::max())(rng));
@@ -47,22 +38,6 @@ Image<T> randomImage(int w, int h, std::mt19937& rng)
             // Some values outside 0 ... 1 so that the clamps are exercised.
             v = T(std::uniform_real_distribution<double>(-0.1, 1.1)(rng));
     }
-    return im;
-}
-
-template <class T>
-DataChannel toChannel(const Image<T>& im)
-{
-    DataChannel ch(ISize(im.w, im.h), channelTypeOf<T>());
-    setData(ch, IRect(0, 0, im.w, im.h), im.px.data(), unsigned(im.w * sizeof(T)));
-    return ch;
-}
-
-template <class T>
-Image<T> fromChannel(const DataChannel& ch)
-{
-    Image<T> im{ch.width(), ch.height(), std::vector<T>(size_t(ch.width()) * ch.height())};
-    getData(ch, IRect(0, 0, im.w, im.h), im.px.data(), unsigned(im.w * sizeof(T)));
     return im;
 }
 
@@ -308,7 +283,7 @@ TYPED_TEST(ResampleFiltersTyped, UniformInputGivesUniformOutput)
 {
     using T = TypeParam;
     const T v = std::is_integral_v<T> ? T(200) : T(0.375);
-    Image<T> src{90, 70, std::vector<T>(90 * 70, v)};
+    Image<T> src(90, 70, v);
     DataChannel srcCh = toChannel(src);
     for (Kind kind : {Kind::Bilinear, Kind::Bicubic}) {
         // Whole channel (uniform shortcut) and a source rect reaching outside
@@ -390,8 +365,8 @@ TEST(ResampleFilters, UniformFloatAndDoubleAreasFollowTheOutputRule)
     // interpolating; the value still goes through the output rule, so it
     // matches the interpolated samples next to it: clamped to 0 ... 1 and,
     // for double, rounded to single precision.
-    const Image<float> f{100, 90, std::vector<float>(100 * 90, 2.0f)};
-    const Image<double> d{100, 90, std::vector<double>(100 * 90, 0.1)};
+    const Image<float> f(100, 90, 2.0f);
+    const Image<double> d(100, 90, 0.1);
     DataChannel fCh = toChannel(f), dCh = toChannel(d);
     for (Kind kind : {Kind::Bilinear, Kind::Bicubic}) {
         DataChannel fOut(ISize(150, 130), ChannelType_Float), dOut(ISize(150, 130), ChannelType_Double);
@@ -450,7 +425,7 @@ TEST(ResampleFilters, UniformAreaKeepsItsValueOnlyWhereEveryTapReadsIt)
     // a 2x enlargement the first destination tile maps onto source columns
     // 0 ... 31, a uniform area, but its last columns interpolate across the
     // step: the result must not show the destination tile border.
-    Image<uint8_t> src{130, 67, std::vector<uint8_t>(130 * 67, 0)};
+    Image<uint8_t> src(130, 67);
     for (int y = 0; y < 67; ++y)
         for (int x = 0; x < 32; ++x)
             src.at(x, y) = 200;
@@ -531,7 +506,7 @@ TEST(ResampleFilters, ProgressCountsSamplesAndCancelStopsAfterFirstTile)
 
         ProgressData c;
         c.cancel = true;
-        const Image<uint16_t> zero{150, 100, std::vector<uint16_t>(150 * 100, 0)};
+        const Image<uint16_t> zero(150, 100);
         DataChannel dst2 = toChannel(zero);
         EXPECT_FALSE(run<uint16_t>(kind, dst2, src, IRect(0, 0, 150, 100), IRect(0, 0, 130, 67), &c));
         EXPECT_EQ(c.stageDepth(), 0);

@@ -3,18 +3,28 @@
 // What many storage tests need alike: the few facts about a sample type that
 // the library does not already give (it has channelTypeOf, SampleOf and
 // sampleMax), loops over the type pairs of one-input processors, a scope that
-// forces a SIMD level, and whole-channel images held as flat arrays for the
-// models the results are checked against.
+// forces a SIMD level, whole-channel images held as flat arrays for the
+// models the results are checked against, random channels, regions and
+// offsets for the tile drivers, a progress that cancels, and a capture of
+// the critical messages the factories log.
 
 #include "datastorage/base/SimdLevel.h"
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/ChannelTypes.h"
 #include "datastorage/channel/DataChannel.h"
+#include "datastorage/jobs/Progress.h"
 #include "datastorage/processing/ProcessingSamples.h"
 
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <random>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -137,5 +147,99 @@ Image<T> fromChannel(const DataChannel& ch)
     getData(ch, IRect(0, 0, im.w, im.h), im.px.data(), unsigned(size_t(im.w) * sizeof(T)));
     return im;
 }
+
+// ---------------------------------------------------------------------------
+// Tile-driver fixtures
+
+// A channel of random samples, about a third of its tiles then made uniform,
+// so that the drivers meet data tiles and uniform ones side by side.
+// sample(rng, type, bytes) writes one random sample of the type.
+template <class Sample>
+DataChannel randomTiledChannel(std::mt19937& rng, ISize size, ChannelType type, Sample sample)
+{
+    DataChannel ch(size, type);
+    const int es = ch.elementSize();
+    std::vector<uint8_t> buf(size_t(size.width) * size_t(size.height) * size_t(es));
+    for (size_t i = 0; i < buf.size(); i += size_t(es))
+        sample(rng, type, &buf[i]);
+    setData(ch, IRect(0, 0, size.width, size.height), buf.data(), unsigned(size.width * es));
+    for (int slot = 0; slot < ch.tileCount(); ++slot)
+        if (rng() % 3 == 0) {
+            uint8_t v[4];
+            sample(rng, type, v);
+            fillRect(ch, ch.tileRect(slot), v);
+        }
+    return ch;
+}
+
+// A random rectangle with its top left in [lo, hi) and sides of up to 150,
+// not past hi.
+inline IRect randomRect(std::mt19937& rng, int lo, int hi)
+{
+    const auto pick = [&](int a, int b) { return a + int(rng() % unsigned(b - a + 1)); };
+    const int l = pick(lo, hi - 1), t = pick(lo, hi - 1);
+    return IRect(l, t, pick(l + 1, std::min(hi, l + 150)), pick(t + 1, std::min(hi, t + 150)));
+}
+
+// An input offset: none, tile aligned, or any within 80.
+inline IPoint randomOffset(std::mt19937& rng)
+{
+    switch (rng() % 4) {
+    case 0: return IPoint(0, 0);
+    case 1: return IPoint(64 * int(rng() % 3) - 64, 64 * int(rng() % 3) - 64); // tile aligned
+    default: return IPoint(int(rng() % 161) - 80, int(rng() % 161) - 80);
+    }
+}
+
+// A progress that asks to cancel once n steps are done.
+class CancelAfter : public ProgressData {
+public:
+    explicit CancelAfter(int n) : ProgressData(true), n_(n) {}
+    void step() override
+    {
+        ProgressData::step();
+        if (done.load() >= n_)
+            cancel = true;
+    }
+
+private:
+    int n_;
+};
+
+// ---------------------------------------------------------------------------
+// Logged messages
+
+// Collects the critical messages, text and category, while alive; given a
+// category, only the messages of that category.
+class CriticalLog {
+public:
+    explicit CriticalLog(const char* category = nullptr)
+    {
+        category_ = category ? category : "";
+        lines.clear();
+        categories.clear();
+        previous_ = qInstallMessageHandler(&handler);
+    }
+    ~CriticalLog() { qInstallMessageHandler(previous_); }
+    CriticalLog(const CriticalLog&) = delete;
+    CriticalLog& operator=(const CriticalLog&) = delete;
+
+    static inline QStringList lines;
+    static inline QStringList categories;
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext& ctx, const QString& text)
+    {
+        if (type != QtCriticalMsg)
+            return;
+        if (!category_.empty() && !(ctx.category && category_ == ctx.category))
+            return;
+        lines << text;
+        categories << QString::fromLatin1(ctx.category);
+    }
+
+    static inline std::string category_;
+    QtMessageHandler previous_ = nullptr;
+};
 
 } // namespace DataStorageTest

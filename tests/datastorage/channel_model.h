@@ -1,7 +1,7 @@
 #pragma once
 
-// A flat reference model of a channel and helpers that compare a channel
-// with it element by element.
+// A flat reference model of a channel (empty, or read from a channel) and
+// helpers that compare a channel or another model with it element by element.
 
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
@@ -19,15 +19,25 @@ namespace ChannelModel {
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 
+// Every element of the channel (defined below).
+inline std::vector<uint8_t> readAll(const DataChannel& ch);
+
 struct Model {
     int w = 0, h = 0, es = 1;
+    ChannelType type = ChannelType(0); // known only when read from a channel
     std::vector<uint8_t> b;
 
     Model() = default;
     Model(int w_, int h_, int es_) : w(w_), h(h_), es(es_), b(size_t(w_) * size_t(h_) * size_t(es_), 0) {}
+    // The channel's content as it is now.
+    explicit Model(const DataChannel& ch)
+        : w(ch.width()), h(ch.height()), es(ch.elementSize()), type(ch.type()), b(readAll(ch))
+    {
+    }
 
     uint8_t* at(int x, int y) { return &b[(size_t(y) * size_t(w) + size_t(x)) * size_t(es)]; }
     const uint8_t* at(int x, int y) const { return &b[(size_t(y) * size_t(w) + size_t(x)) * size_t(es)]; }
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
 
     void fill(const IRect& rect, const void* value)
     {
@@ -92,6 +102,19 @@ inline std::vector<uint8_t> readAll(const DataChannel& ch)
                         size_t(v.width()) * size_t(es));
     }
     return out;
+}
+
+// Byte-for-byte equality of two models of the same geometry.
+inline ::testing::AssertionResult sameModel(const Model& got, const Model& want)
+{
+    for (size_t i = 0; i < got.b.size(); ++i)
+        if (got.b[i] != want.b[i]) {
+            const size_t e = i / size_t(got.es);
+            return ::testing::AssertionFailure() << "sample (" << e % size_t(got.w) << ", " << e / size_t(got.w)
+                                                 << ") byte " << i % size_t(got.es) << ": " << int(got.b[i])
+                                                 << " vs " << int(want.b[i]);
+        }
+    return ::testing::AssertionSuccess();
 }
 
 inline ::testing::AssertionResult sameContent(const DataChannel& ch, const Model& m)

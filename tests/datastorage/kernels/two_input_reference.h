@@ -2,9 +2,11 @@
 
 // Flat-array reference for the two-input kernels: samples of the three
 // processing types held as tagged values, the per-sample conversions written
-// out from their formulas, flat images whose tiles can be made uniform, and a
-// run of the tile driver over channels built from them.
+// out from their formulas, flat images whose tiles can be made uniform, a run
+// of the tile driver over channels built from them, and samples packed into
+// rows as a processor reads them.
 
+#include "DataStorageTestSupport.h"
 #include "channel_model.h"
 
 #include "datastorage/channel/ChannelOps.h"
@@ -32,6 +34,7 @@ namespace TwoInput {
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
+using DataStorageTest::CriticalLog;
 
 constexpr ChannelType kTypes[3] = {ChannelType_UInt8, ChannelType_UInt16, ChannelType_Float};
 
@@ -407,32 +410,21 @@ inline ::testing::AssertionResult sameFlat(const Flat& got, const Flat& want)
     return ::testing::AssertionFailure() << bad << " samples differ:" << msg;
 }
 
-// Collects the messages of one logging category while alive.
-class LogCapture {
-public:
-    explicit LogCapture(const char* category)
-    {
-        category_ = category;
-        messages().clear();
-        previous_ = qInstallMessageHandler(&handler);
-    }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
+// Samples of one type packed into a buffer, as a processor's rows hold them.
+inline std::vector<uint8_t> pack(ChannelType t, const std::vector<S>& v)
+{
+    Flat f(t, int(v.size()), 1);
+    for (size_t i = 0; i < v.size(); ++i)
+        f.set(int(i), 0, v[i]);
+    return f.b;
+}
 
-    static QStringList& messages()
-    {
-        static QStringList m;
-        return m;
-    }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext& ctx, const QString& text)
-    {
-        if (type == QtCriticalMsg && ctx.category && category_ == ctx.category)
-            messages().append(text);
-    }
-
-    static inline std::string category_;
-    QtMessageHandler previous_ = nullptr;
-};
+// Sample i of such a buffer.
+inline S unpack(ChannelType t, const std::vector<uint8_t>& b, size_t i)
+{
+    Flat f(t, 1, 1);
+    std::memcpy(f.b.data(), &b[i * size_t(elementSizeOf(t))], size_t(elementSizeOf(t)));
+    return f.get(0, 0);
+}
 
 } // namespace TwoInput

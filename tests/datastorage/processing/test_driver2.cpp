@@ -11,6 +11,7 @@
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/channel/SampleConvert.h"
 
+#include "DataStorageTestSupport.h"
 #include "channel_model.h"
 
 #include <QLoggingCategory>
@@ -28,7 +29,9 @@
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
-using ChannelModel::readAll;
+using namespace DataStorageTest;
+using ChannelModel::Model;
+using ChannelModel::sameModel;
 
 namespace {
 
@@ -150,35 +153,11 @@ void randomSample(std::mt19937& rng, ChannelType type, uint8_t* out)
     }
 }
 
-// Random content: about a third of the tiles uniform, the rest random data.
+// Random content with about a third of the tiles uniform.
 DataChannel makeChannel(std::mt19937& rng, ISize size, ChannelType type)
 {
-    DataChannel ch(size, type);
-    const int es = ch.elementSize();
-    std::vector<uint8_t> buf(size_t(size.width) * size_t(size.height) * size_t(es));
-    for (size_t i = 0; i < buf.size(); i += size_t(es))
-        randomSample(rng, type, &buf[i]);
-    setData(ch, IRect(0, 0, size.width, size.height), buf.data(), unsigned(size.width * es));
-    for (int slot = 0; slot < ch.tileCount(); ++slot) {
-        if (rng() % 3 == 0) {
-            uint8_t v[4];
-            randomSample(rng, type, v);
-            fillRect(ch, ch.tileRect(slot), v);
-        }
-    }
-    return ch;
+    return randomTiledChannel(rng, size, type, randomSample);
 }
-
-struct Flat {
-    int w, h, es;
-    ChannelType type;
-    std::vector<uint8_t> b;
-    explicit Flat(const DataChannel& ch)
-        : w(ch.width()), h(ch.height()), es(ch.elementSize()), type(ch.type()), b(readAll(ch)) {}
-    uint8_t* at(int x, int y) { return &b[(size_t(y) * size_t(w) + size_t(x)) * size_t(es)]; }
-    const uint8_t* at(int x, int y) const { return &b[(size_t(y) * size_t(w) + size_t(x)) * size_t(es)]; }
-    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
-};
 
 template <typename T>
 T load(const uint8_t* p)
@@ -227,10 +206,10 @@ MixFn mixFn(ChannelType out, ChannelType in1, ChannelType in2)
 // the output and both inputs gets mix(in1, in2) (read before the run); with
 // fillOutside the other region points inside the output get the fill value,
 // unless no point at all is covered.
-Flat reference(const Flat& out0, const Flat& in1, const Flat& in2, const sProcessingTarget& target, IPoint off1,
-               IPoint off2)
+Model reference(const Model& out0, const Model& in1, const Model& in2, const sProcessingTarget& target,
+                IPoint off1, IPoint off2)
 {
-    Flat out = out0;
+    Model out = out0;
     const MixFn f = mixFn(out.type, in1.type, in2.type);
     bool anyCovered = false;
     std::vector<std::pair<int, int>> uncovered;
@@ -256,35 +235,6 @@ Flat reference(const Flat& out0, const Flat& in1, const Flat& in2, const sProces
             std::memcpy(out.at(x, y), v, size_t(out.es));
     }
     return out;
-}
-
-::testing::AssertionResult sameFlat(const Flat& got, const Flat& want)
-{
-    for (size_t i = 0; i < got.b.size(); ++i) {
-        if (got.b[i] != want.b[i]) {
-            const size_t e = i / size_t(got.es);
-            return ::testing::AssertionFailure() << "sample (" << e % size_t(got.w) << ", " << e / size_t(got.w)
-                                                 << ") byte " << i % size_t(got.es) << ": " << int(got.b[i])
-                                                 << " vs " << int(want.b[i]);
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
-IRect randomRect(std::mt19937& rng, int lo, int hi)
-{
-    const auto pick = [&](int a, int b) { return a + int(rng() % unsigned(b - a + 1)); };
-    const int l = pick(lo, hi - 1), t = pick(lo, hi - 1);
-    return IRect(l, t, pick(l + 1, std::min(hi, l + 150)), pick(t + 1, std::min(hi, t + 150)));
-}
-
-IPoint randomOffset(std::mt19937& rng)
-{
-    switch (rng() % 4) {
-    case 0: return IPoint(0, 0);
-    case 1: return IPoint(64 * int(rng() % 3) - 64, 64 * int(rng() % 3) - 64); // tile aligned
-    default: return IPoint(int(rng() % 161) - 80, int(rng() % 161) - 80);
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -317,8 +267,8 @@ TEST(Driver2, RandomRegionsOffsetsAndTypesMatchReference)
         target.fillOutside = rng() % 2 == 0;
         target.fillValue = uint8_t(rng());
 
-        const Flat f1(in1), f2(in2), fOut(out);
-        const Flat want = reference(fOut, f1, f2, target, s1.offset, s2.offset);
+        const Model f1(in1), f2(in2), fOut(out);
+        const Model want = reference(fOut, f1, f2, target, s1.offset, s2.offset);
 
         BaseDataProcessing::ptr_t p = createTestProc(tOut, t1, t2);
         ASSERT_TRUE(p);
@@ -326,8 +276,8 @@ TEST(Driver2, RandomRegionsOffsetsAndTypesMatchReference)
         applyProcessing2(*p, target, s1, s2, nullptr);
 
         EXPECT_EQ(inspect(p).badBlocks, 0);
-        EXPECT_TRUE(sameFlat(Flat(out), want));
-        EXPECT_TRUE(sameFlat(Flat(in2), f2));
+        EXPECT_TRUE(sameModel(Model(out), want));
+        EXPECT_TRUE(sameModel(Model(in2), f2));
     }
     EXPECT_GT(inPlaceRuns, 10);
 }
@@ -413,13 +363,13 @@ TEST_F(Blocks, TwoRectanglesInOneTileVisitTheTileTwice)
     target.region.add(IRect(20, 20, 30, 30));
     ProgressData progress(true);
     auto p = createTestProc(ChannelType_UInt8, ChannelType_UInt8, ChannelType_UInt8);
-    const Flat before(out);
+    const Model before(out);
     applyProcessing2(*p, target, {&in1, {0, 0}}, {&in2, {0, 0}}, &progress);
     EXPECT_EQ(progress.total.load(), 2);
     EXPECT_EQ(progress.done.load(), 2);
     EXPECT_EQ(sizesOf(inspect(p).processCalls), (std::vector<ISize>{{10, 10}, {10, 10}}));
     // Only the two rectangles were written.
-    const Flat after(out);
+    const Model after(out);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             const bool inRect = (x < 10 && y < 10) || (x >= 20 && x < 30 && y >= 20 && y < 30);
@@ -494,11 +444,11 @@ TEST_F(Shortcuts, UniformResultOnAPartialBlockFillsOnlyTheBlock)
     const uint8_t v1 = 7, v2 = 9;
     fillRect(in1, IRect(0, 0, 128, 64), &v1);
     fillRect(in2, IRect(0, 0, 128, 64), &v2);
-    const Flat before(out);
+    const Model before(out);
     auto p = run(IRect(70, 5, 100, 20), in1, in2);
     ASSERT_EQ(inspect(p).processCalls.size(), 1u);
     EXPECT_EQ(inspect(p).processCalls[0].size, ISize(1, 1));
-    const Flat after(out);
+    const Model after(out);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 128; ++x) {
             const bool in = x >= 70 && x < 100 && y >= 5 && y < 20;
@@ -547,11 +497,11 @@ TEST_F(Shortcuts, CopyOfADataInputOfTheSameTypeSharesItsTile)
 TEST_F(Shortcuts, CopyOfAPartialBlockOrOtherTypeConvertsSamples)
 {
     // Partial block of the same type: copied, not shared.
-    const Flat before(out);
+    const Model before(out);
     auto p = run(IRect(10, 10, 40, 40), in1, in2, Classify_Input2, true);
     EXPECT_TRUE(inspect(p).processCalls.empty());
     EXPECT_NE(out.tileAt(0), in2.tileAt(0));
-    const Flat after(out), src(in2);
+    const Model after(out), src(in2);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             const bool in = x >= 10 && x < 40 && y >= 10 && y < 40;
@@ -565,7 +515,7 @@ TEST_F(Shortcuts, CopyOfAPartialBlockOrOtherTypeConvertsSamples)
         ramp[i] = uint16_t(i * 977);
     setData(wide, IRect(0, 0, 128, 64), ramp.data(), 256);
     p = run(IRect(0, 0, 64, 64), in1, wide, Classify_Input2, true);
-    const Flat conv(out);
+    const Model conv(out);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
             ASSERT_EQ(*conv.at(x, y), u16ToU8(ramp[size_t(y) * 128 + size_t(x)]));
@@ -614,7 +564,7 @@ TEST_F(Shortcuts, InPlaceInputIsNotTrustedAsUniformAfterAWrite)
     auto p = createTestProc(ChannelType_UInt8, ChannelType_UInt8, ChannelType_UInt8);
     applyProcessing2(*p, target, {&out, {0, 0}}, {&b, {-10, 0}});
     EXPECT_EQ(inspect(p).classifyArgs, (std::vector<std::pair<bool, bool>>{{true, true}, {false, true}}));
-    const Flat after(out);
+    const Model after(out);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
             ASSERT_EQ(*after.at(x, y), mix<uint8_t>(v, bv));
@@ -625,7 +575,7 @@ TEST_F(Shortcuts, CopyFromTheOutputItselfAtAnOffsetReadsTheOldSamples)
     // Output (x, y) = old output (x - 1, y - 1): source and destination
     // overlap inside one tile; a plain row-by-row copy would smear row 0
     // downwards.
-    const Flat before(out);
+    const Model before(out);
     sProcessingTarget target;
     target.channel = &out;
     target.region.add(IRect(1, 1, 40, 10));
@@ -633,7 +583,7 @@ TEST_F(Shortcuts, CopyFromTheOutputItselfAtAnOffsetReadsTheOldSamples)
     inspect(p).forcedCode = Classify_Input2;
     inspect(p).always = true;
     applyProcessing2(*p, target, {&in1, {0, 0}}, {&out, {1, 1}});
-    const Flat after(out);
+    const Model after(out);
     for (int y = 1; y < 10; ++y)
         for (int x = 1; x < 40; ++x)
             ASSERT_EQ(*after.at(x, y), *before.at(x - 1, y - 1)) << x << "," << y;
@@ -656,7 +606,7 @@ struct Clipping : ::testing::Test {
         fillRect(b, IRect(0, 0, 64, 64), &vb);
     }
 
-    float at(int x, int y) { return load<float>(Flat(out).at(x, y)); }
+    float at(int x, int y) { return load<float>(Model(out).at(x, y)); }
 };
 
 TEST_F(Clipping, HalfOutsideInputTwoFillsTheRestWhenAsked)
@@ -686,10 +636,10 @@ TEST_F(Clipping, RegionOutsideAnInputWritesNothingAndLeavesProgressAlone)
     ProgressData progress(true);
     progress.total = 123;
     auto p = createTestProc(ChannelType_Float, ChannelType_Float, ChannelType_Float);
-    const Flat before(out);
+    const Model before(out);
     applyProcessing2(*p, target, {&a, {0, 0}}, {&b, {0, 0}}, &progress);
     EXPECT_EQ(progress.total.load(), 123);
-    EXPECT_TRUE(sameFlat(Flat(out), before));
+    EXPECT_TRUE(sameModel(Model(out), before));
 }
 
 TEST_F(Clipping, RegionInsideEverythingIsNotFilled)
@@ -709,20 +659,6 @@ TEST_F(Clipping, RegionInsideEverythingIsNotFilled)
 // ---------------------------------------------------------------------------
 // Cancel
 
-class CancelAfter : public ProgressData {
-public:
-    explicit CancelAfter(int n) : ProgressData(true), n_(n) {}
-    void step() override
-    {
-        ProgressData::step();
-        if (done.load() >= n_)
-            cancel = true;
-    }
-
-private:
-    int n_;
-};
-
 TEST(Driver2Cancel, CancelStopsBetweenTilesAndSkipsTheFill)
 {
     DataChannel out(ISize(256, 64), ChannelType_UInt8);
@@ -741,7 +677,7 @@ TEST(Driver2Cancel, CancelStopsBetweenTilesAndSkipsTheFill)
     applyProcessing2(*p, target, {&a, {0, 0}}, {&b, {0, 0}}, &progress);
     EXPECT_EQ(progress.total.load(), 2);
     EXPECT_EQ(progress.done.load(), 1);
-    const Flat f(out);
+    const Model f(out);
     EXPECT_EQ(*f.at(0, 0), mix<uint8_t>(va, vb)); // first tile finished
     EXPECT_EQ(*f.at(64, 0), 0);                   // second tile untouched
     EXPECT_EQ(*f.at(200, 0), 0);                  // no fill
@@ -794,24 +730,6 @@ TEST(Driver2Death, MismatchedTypeIsFatal)
 // ---------------------------------------------------------------------------
 // Processor base and factory tables
 
-struct LogCapture {
-    static inline QStringList lines;
-    static inline QStringList categories;
-    QtMessageHandler old;
-    LogCapture()
-    {
-        lines.clear();
-        categories.clear();
-        old = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& c, const QString& m) {
-            if (type == QtCriticalMsg) {
-                lines << m;
-                categories << QString::fromLatin1(c.category);
-            }
-        });
-    }
-    ~LogCapture() { qInstallMessageHandler(old); }
-};
-
 TEST(Factory, UnsupportedCodesGiveNullAndTheCriticalMessage)
 {
     struct Case {
@@ -824,21 +742,21 @@ TEST(Factory, UnsupportedCodesGiveNullAndTheCriticalMessage)
         {ChannelType_UInt16, ChannelType_UInt16, ChannelType(3), "( -2, -2, 3 ) unsupported parameters type\n"},
     };
     for (const Case& c : cases) {
-        LogCapture capture;
+        CriticalLog capture;
         const int live = TestProcBase::liveObjects;
         EXPECT_FALSE(createTestProc(c.out, c.in1, c.in2));
         EXPECT_EQ(TestProcBase::liveObjects, live);
-        ASSERT_EQ(LogCapture::lines.size(), 1);
-        EXPECT_EQ(LogCapture::lines[0], QString::fromLatin1(c.text));
-        EXPECT_EQ(LogCapture::categories[0], QStringLiteral("lib.ds"));
+        ASSERT_EQ(CriticalLog::lines.size(), 1);
+        EXPECT_EQ(CriticalLog::lines[0], QString::fromLatin1(c.text));
+        EXPECT_EQ(CriticalLog::categories[0], QStringLiteral("lib.ds"));
     }
 
     // Silent when the category's critical messages are off.
     QLoggingCategory::setFilterRules(QStringLiteral("lib.ds.critical=false"));
     {
-        LogCapture capture;
+        CriticalLog capture;
         EXPECT_FALSE(createTestProc(ChannelType_Double, ChannelType_UInt8, ChannelType_UInt8));
-        EXPECT_TRUE(LogCapture::lines.isEmpty());
+        EXPECT_TRUE(CriticalLog::lines.isEmpty());
     }
     QLoggingCategory::setFilterRules(QString());
 }

@@ -10,6 +10,7 @@
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/channel/SampleConvert.h"
 
+#include "DataStorageTestSupport.h"
 #include "channel_model.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,9 @@
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
-using ChannelModel::readAll;
+using namespace DataStorageTest;
+using ChannelModel::Model;
+using ChannelModel::sameModel;
 
 namespace {
 
@@ -201,54 +204,17 @@ void randomSample(std::mt19937& rng, ChannelType type, uint8_t* out)
 // Random content with about a third of the tiles uniform.
 DataChannel makeChannel(std::mt19937& rng, ISize size, ChannelType type)
 {
-    DataChannel ch(size, type);
-    const int es = ch.elementSize();
-    std::vector<uint8_t> buf(size_t(size.width) * size_t(size.height) * size_t(es));
-    for (size_t i = 0; i < buf.size(); i += size_t(es))
-        randomSample(rng, type, &buf[i]);
-    setData(ch, IRect(0, 0, size.width, size.height), buf.data(), unsigned(size.width * es));
-    for (int slot = 0; slot < ch.tileCount(); ++slot)
-        if (rng() % 3 == 0) {
-            uint8_t v[4];
-            randomSample(rng, type, v);
-            fillRect(ch, ch.tileRect(slot), v);
-        }
-    return ch;
-}
-
-struct Flat {
-    int w, h, es;
-    ChannelType type;
-    std::vector<uint8_t> b;
-    explicit Flat(const DataChannel& ch)
-        : w(ch.width()), h(ch.height()), es(ch.elementSize()), type(ch.type()), b(readAll(ch))
-    {
-    }
-    uint8_t* at(int x, int y) { return &b[(size_t(y) * size_t(w) + size_t(x)) * size_t(es)]; }
-    const uint8_t* at(int x, int y) const { return &b[(size_t(y) * size_t(w) + size_t(x)) * size_t(es)]; }
-    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h; }
-};
-
-::testing::AssertionResult sameFlat(const Flat& got, const Flat& want)
-{
-    for (size_t i = 0; i < got.b.size(); ++i)
-        if (got.b[i] != want.b[i]) {
-            const size_t e = i / size_t(got.es);
-            return ::testing::AssertionFailure() << "sample (" << e % size_t(got.w) << ", " << e / size_t(got.w)
-                                                 << ") byte " << i % size_t(got.es) << ": " << int(got.b[i])
-                                                 << " vs " << int(want.b[i]);
-        }
-    return ::testing::AssertionSuccess();
+    return randomTiledChannel(rng, size, type, randomSample);
 }
 
 // What the driver must leave: every region point covered by the output and
 // all inputs gets the pick of the inputs read before the run; with
 // fillOutside the other region points inside the output get the fill value,
 // unless nothing at all is covered.
-Flat reference(const Flat& out0, const std::vector<Flat>& in, const std::vector<IPoint>& off,
-               const sProcessingTarget& target, const PickProc& p)
+Model reference(const Model& out0, const std::vector<Model>& in, const std::vector<IPoint>& off,
+                const sProcessingTarget& target, const PickProc& p)
 {
-    Flat out = out0;
+    Model out = out0;
     const int n = int(in.size());
     bool anyCovered = false;
     std::vector<std::pair<int, int>> uncovered;
@@ -265,9 +231,9 @@ Flat reference(const Flat& out0, const std::vector<Flat>& in, const std::vector<
                     continue;
                 }
                 anyCovered = true;
-                const Flat& last = in[size_t(n - 1)];
+                const Model& last = in[size_t(n - 1)];
                 const int k = p.selectorOf(last.at(x - off[size_t(n - 1)].x, y - off[size_t(n - 1)].y)) - 1;
-                const Flat& src = in[size_t(k)];
+                const Model& src = in[size_t(k)];
                 convertSamples(out.at(x, y), src.at(x - off[size_t(k)].x, y - off[size_t(k)].y), out.type, src.type,
                                1);
             }
@@ -278,22 +244,6 @@ Flat reference(const Flat& out0, const std::vector<Flat>& in, const std::vector<
             std::memcpy(out.at(x, y), v, size_t(out.es));
     }
     return out;
-}
-
-IRect randomRect(std::mt19937& rng, int lo, int hi)
-{
-    const auto pick = [&](int a, int b) { return a + int(rng() % unsigned(b - a + 1)); };
-    const int l = pick(lo, hi - 1), t = pick(lo, hi - 1);
-    return IRect(l, t, pick(l + 1, std::min(hi, l + 150)), pick(t + 1, std::min(hi, t + 150)));
-}
-
-IPoint randomOffset(std::mt19937& rng)
-{
-    switch (rng() % 4) {
-    case 0: return IPoint(0, 0);
-    case 1: return IPoint(64 * int(rng() % 3) - 64, 64 * int(rng() % 3) - 64);
-    default: return IPoint(int(rng() % 161) - 80, int(rng() % 161) - 80);
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -344,18 +294,18 @@ TEST_P(DriverArity, RandomRegionsOffsetsAndTypesMatchReference)
 
         auto p = makePick(n, tOut, types);
         inspect(p).always = rng() % 4 == 0;
-        std::vector<Flat> flats;
+        std::vector<Model> flats;
         for (const sProcessingSource& s : sources)
             flats.emplace_back(*s.channel);
-        const Flat want = reference(Flat(out), flats, offsets, target, inspect(p));
+        const Model want = reference(Model(out), flats, offsets, target, inspect(p));
 
         run(*p, target, sources);
 
         EXPECT_EQ(inspect(p).badBlocks, 0);
-        ASSERT_TRUE(sameFlat(Flat(out), want));
+        ASSERT_TRUE(sameModel(Model(out), want));
         for (int k = 0; k < n; ++k) {
             if (k != inPlace) {
-                EXPECT_TRUE(sameFlat(Flat(own[size_t(k)]), flats[size_t(k)])) << "input " << k + 1 << " changed";
+                EXPECT_TRUE(sameModel(Model(own[size_t(k)]), flats[size_t(k)])) << "input " << k + 1 << " changed";
             }
         }
     }
@@ -603,21 +553,21 @@ TEST_P(Shortcuts, UniformResultOnAWholeTileIsTheSharedTileOfOneSample)
     EXPECT_EQ(inspect(p).calls[0].size, ISize(1, 1));
     // The pick of the uniform values: the last input selects.
     uint8_t want = 0;
-    const int k = inspect(p).selectorOf(Flat(in[size_t(n - 1)]).at(0, 0)) - 1;
-    convertSamples(&want, Flat(in[size_t(k)]).at(0, 0), ChannelType_UInt8, in[size_t(k)].type(), 1);
+    const int k = inspect(p).selectorOf(Model(in[size_t(n - 1)]).at(0, 0)) - 1;
+    convertSamples(&want, Model(in[size_t(k)]).at(0, 0), ChannelType_UInt8, in[size_t(k)].type(), 1);
     EXPECT_EQ(out.tileAt(0), ChannelModel::cachedTile(1, &want));
 }
 
 TEST_P(Shortcuts, UniformResultOnAPartialBlockFillsOnlyTheBlock)
 {
     fillAllInputs();
-    const Flat before(out);
+    const Model before(out);
     auto p = go(IRect(70, 5, 100, 20), Classify_Uniform);
     ASSERT_EQ(inspect(p).calls.size(), 1u);
-    const int k = inspect(p).selectorOf(Flat(in[size_t(n - 1)]).at(0, 0)) - 1;
+    const int k = inspect(p).selectorOf(Model(in[size_t(n - 1)]).at(0, 0)) - 1;
     uint8_t want = 0;
-    convertSamples(&want, Flat(in[size_t(k)]).at(0, 0), ChannelType_UInt8, in[size_t(k)].type(), 1);
-    const Flat after(out);
+    convertSamples(&want, Model(in[size_t(k)]).at(0, 0), ChannelType_UInt8, in[size_t(k)].type(), 1);
+    const Model after(out);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 128; ++x) {
             const bool inside = x >= 70 && x < 100 && y >= 5 && y < 20;
@@ -635,11 +585,11 @@ TEST_P(Shortcuts, CopyOfAWholeDataTileOfTheSameTypeSharesIt)
 TEST_P(Shortcuts, CopyOfABlockOrOfAnotherTypeConvertsSamples)
 {
     // A partial block of input 1: copied, not shared.
-    const Flat before(out);
+    const Model before(out);
     go(IRect(10, 10, 40, 40), Classify_Input1);
     EXPECT_NE(out.tileAt(0), in[0].tileAt(0));
-    const Flat src(in[0]);
-    Flat after(out);
+    const Model src(in[0]);
+    Model after(out);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             const bool inside = x >= 10 && x < 40 && y >= 10 && y < 40;
@@ -649,8 +599,8 @@ TEST_P(Shortcuts, CopyOfABlockOrOfAnotherTypeConvertsSamples)
         return;
     // The 16-bit last input into the 8-bit output, whole tile: converted.
     go(IRect(64, 0, 128, 64), n);
-    const Flat wide(in[size_t(n - 1)]);
-    after = Flat(out);
+    const Model wide(in[size_t(n - 1)]);
+    after = Model(out);
     for (int y = 0; y < 64; ++y)
         for (int x = 64; x < 128; ++x) {
             uint16_t v;
@@ -663,11 +613,11 @@ TEST_P(Shortcuts, CopyOfAUniformInputFillsItsValue)
 {
     const uint8_t v = 77;
     fillRect(in[0], IRect(0, 0, 128, 64), &v);
-    const Flat before(out);
+    const Model before(out);
     go(IRect(0, 0, 64, 64), Classify_Input1);
     EXPECT_EQ(out.tileAt(0), ChannelModel::cachedTile(1, &v));
     go(IRect(64, 10, 80, 20), Classify_Input1);
-    const Flat after(out);
+    const Model after(out);
     EXPECT_EQ(*after.at(64, 10), 77);
     EXPECT_EQ(*after.at(79, 19), 77);
     EXPECT_EQ(*after.at(80, 19), *before.at(80, 19));
@@ -732,7 +682,7 @@ TEST_P(DriverEdges, RegionOutsideOneInputWritesNothingAndDoesNotFill)
     target.region = RectRegion();
     target.region.add(IRect(32, 0, 96, 64));
     run(*p, target, sources, &progress);
-    const Flat f(out);
+    const Model f(out);
     float v;
     std::memcpy(&v, f.at(40, 10), 4);
     EXPECT_EQ(v, 0.0f); // picked from zero-filled inputs
@@ -741,20 +691,6 @@ TEST_P(DriverEdges, RegionOutsideOneInputWritesNothingAndDoesNotFill)
     std::memcpy(&v, f.at(100, 10), 4);
     EXPECT_EQ(v, old);
 }
-
-class CancelAfter : public ProgressData {
-public:
-    explicit CancelAfter(int n) : ProgressData(true), n_(n) {}
-    void step() override
-    {
-        ProgressData::step();
-        if (done.load() >= n_)
-            cancel = true;
-    }
-
-private:
-    int n_;
-};
 
 TEST_P(DriverEdges, CancelStopsAfterTheCurrentTileWithoutFill)
 {
@@ -776,7 +712,7 @@ TEST_P(DriverEdges, CancelStopsAfterTheCurrentTileWithoutFill)
     run(*p, target, sources, &progress);
     EXPECT_EQ(progress.total.load(), 2);
     EXPECT_EQ(progress.done.load(), 1);
-    const Flat f(out);
+    const Model f(out);
     EXPECT_NE(*f.at(0, 0), 0);   // the first tile was done
     EXPECT_EQ(*f.at(64, 0), 0);  // the second one not
     EXPECT_EQ(*f.at(200, 0), 0); // and there was no fill

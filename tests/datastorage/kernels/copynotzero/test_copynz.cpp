@@ -18,22 +18,6 @@ BaseDataProcessing::ptr_t make(const Combo& c)
     return createDataProcessing_copy_not_zero(c.out, c.in1, c.in2);
 }
 
-// Packs samples of one type into a buffer.
-std::vector<uint8_t> pack(ChannelType t, const std::vector<S>& v)
-{
-    Flat f(t, int(v.size()), 1);
-    for (size_t i = 0; i < v.size(); ++i)
-        f.set(int(i), 0, v[i]);
-    return f.b;
-}
-
-S unpack(ChannelType t, const std::vector<uint8_t>& b, size_t i)
-{
-    Flat f(t, 1, 1);
-    std::memcpy(f.b.data(), &b[i * size_t(elementSizeOf(t))], size_t(elementSizeOf(t)));
-    return f.get(0, 0);
-}
-
 // Every value of an integer type; floats: special values and random ones.
 std::vector<S> inputSamples(ChannelType t, Gen& g)
 {
@@ -343,10 +327,10 @@ TEST(CopyNotZero, UnsupportedTypesGiveNullAndTheMessage)
         {-1, -2, 3, "( -1, -2, 3 ) unsupported parameters type"},
     };
     for (const auto& k : cases) {
-        LogCapture log("lib.ds");
+        CriticalLog log("lib.ds");
         EXPECT_FALSE(createDataProcessing_copy_not_zero(ChannelType(k.out), ChannelType(k.in1), ChannelType(k.in2)));
-        ASSERT_EQ(LogCapture::messages().size(), 1);
-        EXPECT_EQ(LogCapture::messages().front().trimmed(), QString::fromLatin1(k.text));
+        ASSERT_EQ(CriticalLog::lines.size(), 1);
+        EXPECT_EQ(CriticalLog::lines.front().trimmed(), QString::fromLatin1(k.text));
     }
 }
 

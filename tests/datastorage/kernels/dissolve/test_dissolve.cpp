@@ -420,20 +420,6 @@ TEST(DissolveDriver, FillOutsideWithZero)
 // ---------------------------------------------------------------------------
 // Factory
 
-struct LogCapture {
-    static inline QStringList lines;
-    QtMessageHandler old;
-    LogCapture()
-    {
-        lines.clear();
-        old = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& c, const QString& m) {
-            if (type == QtCriticalMsg && QString::fromLatin1(c.category) == QStringLiteral("lib.ds"))
-                lines << m;
-        });
-    }
-    ~LogCapture() { qInstallMessageHandler(old); }
-};
-
 TEST(DissolveFactory, SeedTypesAndUnsupportedCodes)
 {
     forEachSamplePair([&]<typename O, typename I>() {
@@ -450,17 +436,17 @@ TEST(DissolveFactory, SeedTypesAndUnsupportedCodes)
         EXPECT_EQ(dynamic_cast<DataProcessing_alpha_dissolveBase&>(*z).seed(), 1);
     });
     {
-        LogCapture capture;
+        CriticalLog capture("lib.ds");
         EXPECT_FALSE(createDataProcessing_alpha_dissolve(ChannelType_Double, ChannelType_UInt8, 5));
         EXPECT_FALSE(createDataProcessing_alpha_dissolve(ChannelType_UInt8, ChannelType(5), 5));
-        EXPECT_EQ(LogCapture::lines, (QStringList{QStringLiteral("( -4, -1 ) unsupported parameters type\n"),
+        EXPECT_EQ(CriticalLog::lines, (QStringList{QStringLiteral("( -4, -1 ) unsupported parameters type\n"),
                                                   QStringLiteral("( -1, 5 ) unsupported parameters type\n")}));
     }
     QLoggingCategory::setFilterRules(QStringLiteral("lib.ds.critical=false"));
     {
-        LogCapture capture;
+        CriticalLog capture("lib.ds");
         EXPECT_FALSE(createDataProcessing_alpha_dissolveImpl(ChannelType_Double, ChannelType_UInt8));
-        EXPECT_TRUE(LogCapture::lines.isEmpty());
+        EXPECT_TRUE(CriticalLog::lines.isEmpty());
     }
     QLoggingCategory::setFilterRules(QString());
 }

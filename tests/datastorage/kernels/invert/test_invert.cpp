@@ -550,24 +550,6 @@ TEST(InvertDriver, InPlaceTwiceRestoresIntegers)
 // ---------------------------------------------------------------------------
 // Factory
 
-struct LogCapture {
-    static inline QStringList lines;
-    static inline QStringList categories;
-    QtMessageHandler old;
-    LogCapture()
-    {
-        lines.clear();
-        categories.clear();
-        old = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& c, const QString& m) {
-            if (type == QtCriticalMsg) {
-                lines << m;
-                categories << QString::fromLatin1(c.category);
-            }
-        });
-    }
-    ~LogCapture() { qInstallMessageHandler(old); }
-};
-
 TEST(InvertFactory, SupportedPairsAndUnsupportedCodes)
 {
     for (ChannelType o : {ChannelType_UInt8, ChannelType_UInt16, ChannelType_Float})
@@ -591,17 +573,17 @@ TEST(InvertFactory, SupportedPairsAndUnsupportedCodes)
         {ChannelType_UInt8, ChannelType(5), "( -1, 5 ) unsupported parameters type\n"},
     };
     for (const Case& c : cases) {
-        LogCapture capture;
+        CriticalLog capture;
         EXPECT_FALSE(createDataProcessing_invert(c.out, c.in));
-        ASSERT_EQ(LogCapture::lines.size(), 1);
-        EXPECT_EQ(LogCapture::lines[0], QString::fromLatin1(c.text));
-        EXPECT_EQ(LogCapture::categories[0], QStringLiteral("lib.ds"));
+        ASSERT_EQ(CriticalLog::lines.size(), 1);
+        EXPECT_EQ(CriticalLog::lines[0], QString::fromLatin1(c.text));
+        EXPECT_EQ(CriticalLog::categories[0], QStringLiteral("lib.ds"));
     }
     QLoggingCategory::setFilterRules(QStringLiteral("lib.ds.critical=false"));
     {
-        LogCapture capture;
+        CriticalLog capture;
         EXPECT_FALSE(createDataProcessing_invert(ChannelType_Double, ChannelType_UInt8));
-        EXPECT_TRUE(LogCapture::lines.isEmpty());
+        EXPECT_TRUE(CriticalLog::lines.isEmpty());
     }
     QLoggingCategory::setFilterRules(QString());
 }

@@ -97,21 +97,6 @@ int decideRef(int mode, const S* a, const S* b)
 
 // ---- Helpers ----
 
-std::vector<uint8_t> pack(ChannelType t, const std::vector<S>& v)
-{
-    Flat f(t, int(v.size()), 1);
-    for (size_t i = 0; i < v.size(); ++i)
-        f.set(int(i), 0, v[i]);
-    return f.b;
-}
-
-S unpack(ChannelType t, const std::vector<uint8_t>& b, size_t i)
-{
-    Flat f(t, 1, 1);
-    std::memcpy(f.b.data(), &b[i * size_t(elementSizeOf(t))], size_t(elementSizeOf(t)));
-    return f.get(0, 0);
-}
-
 // Values where the arithmetic turns: the ends of the range, halves, and for
 // floats the values outside [0, 1] and the zero and NaN cases.
 std::vector<S> edgeSamples(ChannelType t)
@@ -481,11 +466,11 @@ TEST(MaskToSelection, ModeOutsideTheFourGivesNullAndTheMessage)
 {
     for (int mode : {-1, 4, 5, 100, INT_MIN, INT_MAX}) {
         SCOPED_TRACE(mode);
-        LogCapture log("lib.ds");
+        CriticalLog log("lib.ds");
         EXPECT_FALSE(createDataProcessing_ApplyMaskToSelection(mode, ChannelType_UInt8, ChannelType_UInt16,
                                                                ChannelType_Float));
-        ASSERT_EQ(LogCapture::messages().size(), 1);
-        EXPECT_EQ(LogCapture::messages().front().trimmed(), QStringLiteral("( -1, -2, -3 ) unsupported parameters type"));
+        ASSERT_EQ(CriticalLog::lines.size(), 1);
+        EXPECT_EQ(CriticalLog::lines.front().trimmed(), QStringLiteral("( -1, -2, -3 ) unsupported parameters type"));
     }
 }
 
@@ -500,21 +485,21 @@ TEST(MaskToSelection, UnsupportedTypesGiveNullAndTheMessage)
         {-1, 2, -3, "( -1, 2, -3 ) unsupported parameters type"},
     };
     for (const auto& k : cases) {
-        LogCapture log("lib.ds");
+        CriticalLog log("lib.ds");
         EXPECT_FALSE(
             createDataProcessing_ApplyMaskToSelection(2, ChannelType(k.out), ChannelType(k.in1), ChannelType(k.in2)));
-        ASSERT_EQ(LogCapture::messages().size(), 1);
-        EXPECT_EQ(LogCapture::messages().front().trimmed(), QString::fromLatin1(k.text));
+        ASSERT_EQ(CriticalLog::lines.size(), 1);
+        EXPECT_EQ(CriticalLog::lines.front().trimmed(), QString::fromLatin1(k.text));
     }
 }
 
 TEST(MaskToSelection, RefusalIsSilentWhenTheCategoryIsOff)
 {
     QLoggingCategory::setFilterRules(QStringLiteral("lib.ds.critical=false"));
-    LogCapture log("lib.ds");
+    CriticalLog log("lib.ds");
     EXPECT_FALSE(createDataProcessing_ApplyMaskToSelection(7, ChannelType_UInt8, ChannelType_UInt8,
                                                            ChannelType_UInt8));
-    EXPECT_TRUE(LogCapture::messages().isEmpty());
+    EXPECT_TRUE(CriticalLog::lines.isEmpty());
     QLoggingCategory::setFilterRules(QString());
 }
 

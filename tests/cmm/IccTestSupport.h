@@ -1,17 +1,20 @@
 #pragma once
 
 // Helpers of the ICC profile tests: building ICC data byte by byte, reading
-// it with the status and messages kept, and handing profiles to lcms2, the
-// independent checker.
+// it with the status and messages kept, the profiles several tests compare,
+// and handing profiles to lcms2, the independent checker.
 
 #include "cmm/math/ColorMath.h"
+#include "cmm/profile/BuiltinProfiles.h"
 #include "cmm/profile/Profile.h"
 
+#include <gtest/gtest.h>
 #include <lcms2.h>
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QDataStream>
+#include <QFile>
 #include <QMutex>
 #include <QStringList>
 
@@ -223,6 +226,29 @@ inline ReadResult ReadProfile(Ilvex::CMM::cProfile& p, const QByteArray& bytes)
     return r;
 }
 
+// A profile read from ICC bytes that must be valid.
+inline Ilvex::CMM::cProfile::ptr_t ReadValid(const QByteArray& bytes)
+{
+    Ilvex::CMM::cProfile::ptr_t p(new Ilvex::CMM::cProfile());
+    EXPECT_TRUE(p->LoadFromMemory(bytes.constData(), unsigned(bytes.size())));
+    return p;
+}
+
+// The built-in Lab identity profile on the D50 white.
+inline Ilvex::CMM::cProfile::ptr_t LabD50()
+{
+    const Ilvex::CMM::sCIExyY d50 = Ilvex::CMM::XYZToxyY(Ilvex::CMM::D50XYZ);
+    return Ilvex::CMM::CreateLabProfile(&d50);
+}
+
+// The compiled-in CMYK profile as stored; empty when it cannot be read.
+inline QByteArray ResourceCmyk()
+{
+    Ilvex::CMM::CreateCMYKProfile(); // registers the library's resources
+    QFile f(QStringLiteral(":/profile/cmyk.icc"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 // Offset and size of a tag in ICC bytes (-1 when absent).
 inline std::pair<int, int> FindTagData(const QByteArray& icc, std::uint32_t sig)
 {
@@ -285,6 +311,19 @@ inline QByteArray LcmsGray22(double version = 0)
     cmsFreeToneCurve(gamma);
     if (version)
         cmsSetProfileVersion(h.get(), version);
+    return LcmsBytes(h.get());
+}
+
+// A wide-gamut display: the primaries of the common 1998 press-oriented RGB
+// space, D65 white, gamma 2.2.
+inline QByteArray LcmsWideGamutRGB()
+{
+    cmsCIExyY d65{0.3127, 0.3290, 1.0};
+    cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve* g22 = cmsBuildGamma(nullptr, 2.2);
+    cmsToneCurve* curves[3] = {g22, g22, g22};
+    LcmsProfile h(cmsCreateRGBProfile(&d65, &primaries, curves));
+    cmsFreeToneCurve(g22);
     return LcmsBytes(h.get());
 }
 

@@ -468,23 +468,16 @@ protected:
         ASSERT_TRUE(grayOurs->LoadFromMemory(gray.constData(), unsigned(gray.size())));
         sources_->push_back({"Gray22", Gray, grayOurs, gray});
 
-        const CMM::sCIExyY d50 = CMM::XYZToxyY(CMM::D50XYZ);
-        sources_->push_back({"Lab", Lab, CMM::CreateLabProfile(&d50), IccTest::LcmsLab2()});
+        sources_->push_back({"Lab", Lab, IccTest::LabD50(), IccTest::LcmsLab2()});
 
         cProfile::ptr_t cmyk = CMM::CreateCMYKProfile();
         ASSERT_TRUE(cmyk);
-        QFile f(QStringLiteral(":/profile/cmyk.icc"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        sources_->push_back({"CMYK", Cmyk, cmyk, f.readAll()});
+        const QByteArray cmykBytes = IccTest::ResourceCmyk();
+        ASSERT_FALSE(cmykBytes.isEmpty());
+        sources_->push_back({"CMYK", Cmyk, cmyk, cmykBytes});
 
         // The monitor: a wide-gamut gamma-2.2 display made by lcms2.
-        cmsCIExyY d65{0.3127, 0.3290, 1.0};
-        cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-        cmsToneCurve* g22 = cmsBuildGamma(nullptr, 2.2);
-        cmsToneCurve* curves[3] = {g22, g22, g22};
-        LcmsProfile monitor(cmsCreateRGBProfile(&d65, &primaries, curves));
-        cmsFreeToneCurve(g22);
-        monitorIcc_ = new QByteArray(IccTest::LcmsBytes(monitor.get()));
+        monitorIcc_ = new QByteArray(IccTest::LcmsWideGamutRGB());
         monitor_ = new cProfile::ptr_t(new cProfile());
         ASSERT_TRUE((*monitor_)->LoadFromMemory(monitorIcc_->constData(), unsigned(monitorIcc_->size())));
 

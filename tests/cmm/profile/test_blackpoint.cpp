@@ -28,27 +28,6 @@ using namespace IccTest;
 
 namespace {
 
-cProfile::ptr_t Read(const QByteArray& bytes)
-{
-    cProfile::ptr_t p(new cProfile());
-    EXPECT_TRUE(p->LoadFromMemory(bytes.constData(), unsigned(bytes.size())));
-    return p;
-}
-
-cProfile::ptr_t LabD50()
-{
-    const sCIExyY d50 = XYZToxyY(D50XYZ);
-    return CreateLabProfile(&d50);
-}
-
-QByteArray BuiltinCmykBytes()
-{
-    CreateCMYKProfile(); // registers the compiled-in resources
-    QFile f(QStringLiteral(":/profile/cmyk.icc"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return f.readAll();
-}
-
 double DeltaEOfBlacks(const sCIEXYZ& a, const cmsCIEXYZ& b)
 {
     const sCIELab la = XYZToLab(a);
@@ -90,25 +69,18 @@ struct Named {
 
 TEST(BlackPoint, AgreesWithLcmsPerIntent)
 {
-    cmsCIExyY d65{0.3127, 0.3290, 1.0};
-    cmsCIExyYTRIPLE adobe{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-    cmsToneCurve* g22 = cmsBuildGamma(nullptr, 2.2);
-    cmsToneCurve* curves[3] = {g22, g22, g22};
-    LcmsProfile adobeH(cmsCreateRGBProfile(&d65, &adobe, curves));
-    cmsFreeToneCurve(g22);
-
     const Named profiles[] = {
         {"sRGB builtin", CreateSRGBProfile()->ToByteArray()},
-        {"Adobe v4", LcmsBytes(adobeH.get())},
+        {"Adobe v4", LcmsWideGamutRGB()},
         {"Gray22 v4", LcmsGray22()},
         {"Gray22 v2", LcmsGray22(2.1)},
-        {"CMYK builtin", BuiltinCmykBytes()},
+        {"CMYK builtin", ResourceCmyk()},
         {"CMYK lut v2", LcmsCmykLut(2.1)},
         {"CMYK lut v4", LcmsCmykLut(4.3)},
     };
     const cProfile::ptr_t lab = LabD50();
     for (const Named& n : profiles) {
-        const cProfile::ptr_t ours = Read(n.bytes);
+        const cProfile::ptr_t ours = ReadValid(n.bytes);
         LcmsProfile ref = LcmsOpen(n.bytes);
         ASSERT_TRUE(ours && ref) << n.name;
         for (int intent = 0; intent < 4; ++intent) {
@@ -168,7 +140,7 @@ TEST(Capabilities, MatrixShaperProfilesServeEveryIntentAndDirection)
     EXPECT_FALSE(incomplete->SupportsIntent(0, 0));
 
     // Tables only: 'A2B0' and 'B2A0'.
-    const cProfile::ptr_t press = Read(LcmsCmykLut(2.1));
+    const cProfile::ptr_t press = ReadValid(LcmsCmykLut(2.1));
     EXPECT_FALSE(press->HasMatrixShaper());
     EXPECT_TRUE(press->SupportsIntent(0, 0));
     EXPECT_TRUE(press->SupportsIntent(0, 1));
@@ -197,7 +169,7 @@ TEST(Capabilities, UnknownDirectionIsRefusedWithAMessage)
 
 TEST(BlackPoint, VersionFourTablePerceptualIsTheConstantAdaptedToTheMediaWhite)
 {
-    cProfile::ptr_t press = Read(LcmsCmykLut(4.3));
+    cProfile::ptr_t press = ReadValid(LcmsCmykLut(4.3));
     const cProfile::ptr_t lab = LabD50();
     // A paper white away from D50 shows the adaptation.
     press->SetTag(SigOf("wtpt"), sCIEXYZ{0.90f, 0.93f, 0.70f});
@@ -214,7 +186,7 @@ TEST(BlackPoint, VersionFourTablePerceptualIsTheConstantAdaptedToTheMediaWhite)
 TEST(BlackPoint, NoBlackForSpacesWithoutEndPointsOrUnsupportedIntents)
 {
     const cProfile::ptr_t lab = LabD50();
-    const cProfile::ptr_t press = Read(LcmsCmykLut(2.1)); // no 'A2B1', no matrix
+    const cProfile::ptr_t press = ReadValid(LcmsCmykLut(2.1)); // no 'A2B1', no matrix
     sCIEXYZ black{1, 1, 1};
     EXPECT_FALSE(BlackPointFromDarkest(*press, Intent_RelativeColorimetric, *lab, black));
     EXPECT_EQ(black.Y, 0.0f);

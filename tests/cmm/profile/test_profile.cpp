@@ -36,16 +36,6 @@ QString SigText(std::uint32_t sig)
     return t;
 }
 
-// The compiled-in CMYK profile as stored.
-QByteArray ResourceCmyk()
-{
-    CreateCMYKProfile(); // registers the library's resources
-    QFile f(QStringLiteral(":/profile/cmyk.icc"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-
 std::vector<Sample> Samples()
 {
     return {

@@ -31,13 +31,6 @@ using namespace IccTest;
 
 namespace {
 
-QByteArray ResourceCmyk()
-{
-    CreateCMYKProfile(); // registers the library's resources
-    QFile f(QStringLiteral(":/profile/cmyk.icc"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // Encoding conversions between what lcms2's raw tables hold and the
 // engine's version-2 16-bit Lab.
 enum class Ends {

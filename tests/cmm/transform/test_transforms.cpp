@@ -206,38 +206,26 @@ protected:
             ASSERT_TRUE(s.lcms) << name;
             sides_->push_back(std::move(s));
         };
-        auto read = [](const QByteArray& bytes) {
-            cProfile::ptr_t p(new cProfile());
-            EXPECT_TRUE(p->LoadFromMemory(bytes.constData(), unsigned(bytes.size())));
-            return p;
-        };
 
         cProfile::ptr_t srgb = CreateSRGBProfile();
         add("sRGB", Rgb, srgb, srgb->ToByteArray());
 
-        // An Adobe-RGB-like matrix profile made by lcms2: gamma 2.2, D65.
-        cmsCIExyY d65{0.3127, 0.3290, 1.0};
-        cmsCIExyYTRIPLE adobe{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-        cmsToneCurve* g22 = cmsBuildGamma(nullptr, 2.2);
-        cmsToneCurve* curves[3] = {g22, g22, g22};
-        LcmsProfile adobeH(cmsCreateRGBProfile(&d65, &adobe, curves));
-        cmsFreeToneCurve(g22);
-        const QByteArray adobeBytes = LcmsBytes(adobeH.get());
-        add("Adobe", Rgb, read(adobeBytes), adobeBytes);
+        // A wide-gamut matrix profile made by lcms2: gamma 2.2, D65.
+        const QByteArray wideBytes = LcmsWideGamutRGB();
+        add("Adobe", Rgb, ReadValid(wideBytes), wideBytes);
 
         const QByteArray gray = LcmsGray22();
-        add("Gray22", Gray, read(gray), gray);
+        add("Gray22", Gray, ReadValid(gray), gray);
 
         // The Lab identity: ours is built in; lcms2 has its own (version 2,
         // D50), the same mapping.
-        const sCIExyY d50 = XYZToxyY(D50XYZ);
-        add("Lab", Lab, CreateLabProfile(&d50), LcmsLab2());
+        add("Lab", Lab, LabD50(), LcmsLab2());
 
         cProfile::ptr_t cmyk = CreateCMYKProfile();
         ASSERT_TRUE(cmyk);
-        QFile f(QStringLiteral(":/profile/cmyk.icc"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        add("CMYK", Cmyk, cmyk, f.readAll());
+        const QByteArray cmykBytes = ResourceCmyk();
+        ASSERT_FALSE(cmykBytes.isEmpty());
+        add("CMYK", Cmyk, cmyk, cmykBytes);
 
         lab4_ = new LcmsProfile(cmsCreateLab4Profile(nullptr));
 
@@ -415,30 +403,6 @@ TEST_F(TransformsVsLcms, AllPairsIntentsCompensationAndDepths)
 
 namespace {
 
-cProfile::ptr_t ReadBytes(const QByteArray& bytes)
-{
-    cProfile::ptr_t p(new cProfile());
-    EXPECT_TRUE(p->LoadFromMemory(bytes.constData(), unsigned(bytes.size())));
-    return p;
-}
-
-cProfile::ptr_t AdobeLike()
-{
-    cmsCIExyY d65{0.3127, 0.3290, 1.0};
-    cmsCIExyYTRIPLE adobe{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-    cmsToneCurve* g22 = cmsBuildGamma(nullptr, 2.2);
-    cmsToneCurve* curves[3] = {g22, g22, g22};
-    LcmsProfile h(cmsCreateRGBProfile(&d65, &adobe, curves));
-    cmsFreeToneCurve(g22);
-    return ReadBytes(LcmsBytes(h.get()));
-}
-
-cProfile::ptr_t LabD50()
-{
-    const sCIExyY d50 = XYZToxyY(D50XYZ);
-    return CreateLabProfile(&d50);
-}
-
 sXFormOptions Opt(int flags)
 {
     sXFormOptions o;
@@ -509,7 +473,7 @@ TEST(CreateTransformDeathTest, CallerErrorsEndTheProcess)
 TEST(CreateTransform, TwoMatrixProfilesJoinIntoOneStage)
 {
     const cProfile::ptr_t srgb = CreateSRGBProfile();
-    const cProfile::ptr_t adobe = AdobeLike();
+    const cProfile::ptr_t adobe = ReadValid(LcmsWideGamutRGB());
     cXForm x;
     CreateTransform(x, srgb.get(), Formats::RGB16, adobe.get(), Formats::RGB16, 1, Opt(XFormFlag_NoPrecalc));
     EXPECT_TRUE(x.Eval == &cXForm::EvalJoinedShaper);
@@ -567,7 +531,7 @@ TEST(CreateTransform, MissingMatrixTagsWithoutTablesFail)
 TEST(CreateTransform, TableTagFallsBackToIntentZero)
 {
     // The test press profile has 'A2B0' and 'B2A0' only.
-    const cProfile::ptr_t press = ReadBytes(LcmsCmykLut(2.1));
+    const cProfile::ptr_t press = ReadValid(LcmsCmykLut(2.1));
     ASSERT_FALSE(press->HasTag(SigOf("A2B1")));
     const cProfile::ptr_t srgb = CreateSRGBProfile();
     cXForm x;
@@ -594,7 +558,7 @@ TEST(CreateTransform, TableTagFallsBackToIntentZero)
 TEST(CreateTransform, VersionFourPerceptualCompensatesUnlessBlacksAgree)
 {
     const cProfile::ptr_t srgb = CreateSRGBProfile();  // version 2, black 0
-    const cProfile::ptr_t press4 = ReadBytes(LcmsCmykLut(4.3)); // perceptual black of version 4
+    const cProfile::ptr_t press4 = ReadValid(LcmsCmykLut(4.3)); // perceptual black of version 4
     cXForm plain, perceptual, absolute;
     CreateTransform(plain, srgb.get(), Formats::RGB16, press4.get(), Formats::CMYK16, 1, Opt(XFormFlag_NoPrecalc));
     CreateTransform(perceptual, srgb.get(), Formats::RGB16, press4.get(), Formats::CMYK16, 0,
@@ -610,7 +574,7 @@ TEST(CreateTransform, VersionFourPerceptualCompensatesUnlessBlacksAgree)
     EXPECT_EQ(absolute.Link.offset[1], 0);
 
     // Two version-4 matrix profiles: both blacks are 0, no compensation.
-    const cProfile::ptr_t adobe = AdobeLike();
+    const cProfile::ptr_t adobe = ReadValid(LcmsWideGamutRGB());
     cXForm x;
     {
         MessageCapture capture;

@@ -3,6 +3,7 @@
 // none, the refusals of the converter factory, and one real conversion
 // checked against lcms2.
 
+#include "CmmTestSupport.h"
 #include "RegistryTestSupport.h"
 
 #include "cmm/converters/ConversionEntry.h"
@@ -42,14 +43,7 @@ RegistryTest::Sandbox sandbox("offscreen");
 ::testing::Environment* const env = ::testing::AddGlobalTestEnvironment(
     new TestSupport::AppEnvironment<QCoreApplication>("cmm_conversionentry_test", [](QCoreApplication&) { ASSERT_NE(cManagerCMM_Profile::Instance(), nullptr); }));
 
-constexpr ChannelType U8 = ChannelType_UInt8;
-constexpr ChannelType U16 = ChannelType_UInt16;
-constexpr ChannelType F32 = ChannelType_Float;
-
-constexpr ChannelId Gy = ChannelId_Gray, R = ChannelId_Red, G = ChannelId_Green, B = ChannelId_Blue;
-constexpr ChannelId C = ChannelId_Cyan, M = ChannelId_Magenta, Y = ChannelId_Yellow, K = ChannelId_Black;
-constexpr ChannelId L = ChannelId_L, La = ChannelId_A, Lb = ChannelId_B;
-constexpr ChannelId A = ChannelId_Alpha, Mk = ChannelId_Mask, Ix = ChannelId_Indexed;
+using namespace CmmTest::Layout;
 
 cManagerCMM_Profile& registry()
 {

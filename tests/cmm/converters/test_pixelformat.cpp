@@ -5,6 +5,8 @@
 #include "cmm/converters/PixelFormatCodes.h"
 #include "datastorage/plane/PixelFormat.h"
 
+#include "CmmTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -57,15 +59,7 @@ struct MessageCapture {
 
 // ---- layouts ----------------------------------------------------------------
 
-constexpr ChannelType U8 = ChannelType_UInt8;
-constexpr ChannelType U16 = ChannelType_UInt16;
-constexpr ChannelType F32 = ChannelType_Float;
-
-constexpr ChannelId Gy = ChannelId_Gray, R = ChannelId_Red, G = ChannelId_Green, B = ChannelId_Blue;
-constexpr ChannelId C = ChannelId_Cyan, M = ChannelId_Magenta, Y = ChannelId_Yellow, K = ChannelId_Black;
-constexpr ChannelId L = ChannelId_L, La = ChannelId_A, Lb = ChannelId_B;
-constexpr ChannelId A = ChannelId_Alpha, Mk = ChannelId_Mask, Sel = ChannelId_Selection, Ix = ChannelId_Indexed;
-constexpr ChannelId Skip = ChannelId_None;
+using namespace CmmTest::Layout;
 
 std::string describe(const PixelFormat& f)
 {

@@ -15,6 +15,8 @@
 #include "cmm/math/Interpolation.h"
 #include "cmm/tables/LUT.h"
 
+#include "CmmTestSupport.h"
+
 #include <QLoggingCategory>
 
 #include <gtest/gtest.h>
@@ -26,24 +28,9 @@
 #include <vector>
 
 using namespace Ilvex::CMM;
+using namespace CmmTest;
 
 namespace {
-
-struct Lcg {
-    std::uint32_t s;
-    explicit Lcg(std::uint32_t seed) : s(seed) {}
-    std::uint32_t next()
-    {
-        s = s * 1664525u + 1013904223u;
-        return s >> 8;
-    }
-    std::uint16_t word() { return std::uint16_t(next()); }
-};
-
-void Report(const char* what, long v)
-{
-    std::printf("[ max diff ] %-40s %ld\n", what, v);
-}
 
 // Inputs that matter for a grid of `points` points: 0, 0xFFFF, the exact
 // node positions, points just beside them, and pseudo-random values.

@@ -11,6 +11,8 @@
 #include "cmm/math/ColorMath.h"
 #include "cmm/tables/LUT.h"
 
+#include "CmmTestSupport.h"
+
 #include <QLoggingCategory>
 
 #include <gtest/gtest.h>
@@ -22,23 +24,9 @@
 #include <vector>
 
 using namespace Ilvex::CMM;
+using namespace CmmTest;
 
 namespace {
-
-struct Lcg {
-    std::uint32_t s;
-    explicit Lcg(std::uint32_t seed) : s(seed) {}
-    std::uint16_t word()
-    {
-        s = s * 1664525u + 1013904223u;
-        return std::uint16_t(s >> 8);
-    }
-};
-
-void Report(const char* what, long v)
-{
-    std::printf("[ max diff ] %-40s %ld\n", what, v);
-}
 
 // Catches critical messages of "lib.cmm" while alive.
 struct LogCapture {

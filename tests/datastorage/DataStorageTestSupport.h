@@ -1,6 +1,7 @@
 #pragma once
 
-// What many storage tests need alike: the few facts about a sample type that
+// What many storage tests need alike: short names for sample types and
+// channel sets, the few facts about a sample type that
 // the library does not already give (it has channelTypeOf, SampleOf and
 // sampleMax), loops over the type pairs of one-input processors, a scope that
 // forces a SIMD level, whole-channel images held as flat arrays for the
@@ -33,6 +34,19 @@ namespace DataStorageTest {
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
+
+// ---------------------------------------------------------------------------
+// Short names
+
+// The sample types and channel sets that plane layouts are written with.
+constexpr ChannelType U8 = ChannelType_UInt8;
+constexpr ChannelType U16 = ChannelType_UInt16;
+constexpr ChannelType F32 = ChannelType_Float;
+constexpr ChannelType F64 = ChannelType_Double;
+
+constexpr uint32_t RGB = channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue);
+constexpr uint32_t AlphaBit = channelBit(ChannelId_Alpha);
+constexpr uint32_t RGBA = RGB | AlphaBit;
 
 // ---------------------------------------------------------------------------
 // Sample types

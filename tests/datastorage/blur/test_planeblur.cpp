@@ -30,8 +30,6 @@ using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using namespace DataStorageTest;
 
-constexpr uint32_t RGB = channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue);
-constexpr uint32_t ABit = channelBit(ChannelId_Alpha);
 constexpr ChannelId Colours[3] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
 
 template <class T>
@@ -64,7 +62,7 @@ void paint(PixelPlane& p, ChannelId id, const std::function<double(int, int)>& f
 template <class T>
 PixelPlane testPlane(const ISize& size, uint32_t seed)
 {
-    PixelPlane p(RGB | ABit, channelTypeOf<T>(), size);
+    PixelPlane p(RGB | AlphaBit, channelTypeOf<T>(), size);
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (ChannelId id : Colours)
@@ -186,7 +184,7 @@ TYPED_TEST(PlaneBlurTyped, WeightedEqualsQuotientOfBlurs)
         for (bool inPlace : {false, true}) {
             SCOPED_TRACE(::testing::Message() << "sigma " << c.sigma[0] << "," << c.sigma[1] << " in place "
                                               << inPlace);
-            PixelPlane other(RGB | ABit, channelTypeOf<T>(), size);
+            PixelPlane other(RGB | AlphaBit, channelTypeOf<T>(), size);
             for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha})
                 fillRect(*other.channelForWrite(id), other.rect(), nullptr);
             paint<T>(other, ChannelId_Green, [](int x, int) { return x * 0.004; });
@@ -249,17 +247,17 @@ TEST(PlaneBlur, AlphaDecision)
     };
     using E = Expect;
     const Case cases[] = {
-        {"alpha alone is blurred unweighted", false, ABit, true, false, {E::Untouched, E::Untouched, E::Untouched},
+        {"alpha alone is blurred unweighted", false, AlphaBit, true, false, {E::Untouched, E::Untouched, E::Untouched},
          E::Blurred},
-        {"no weighting: alpha like a colour", false, RGB | ABit, false, false, {E::Blurred, E::Blurred, E::Blurred},
+        {"no weighting: alpha like a colour", false, RGB | AlphaBit, false, false, {E::Blurred, E::Blurred, E::Blurred},
          E::Blurred},
         {"weighted, alpha not in mask still blurred", false, channelBit(ChannelId_Red), true, false,
          {E::Weighted, E::Untouched, E::Untouched}, E::BlurredAlpha},
-        {"weighted, alpha in mask", false, RGB | ABit, true, true, {E::Weighted, E::Weighted, E::Weighted},
+        {"weighted, alpha in mask", false, RGB | AlphaBit, true, true, {E::Weighted, E::Weighted, E::Weighted},
          E::BlurredAlpha},
-        {"uniform alpha is copied, colour unweighted", true, RGB | ABit, true, false,
+        {"uniform alpha is copied, colour unweighted", true, RGB | AlphaBit, true, false,
          {E::Blurred, E::Blurred, E::Blurred}, E::SourceAlpha},
-        {"uniform alpha in place stays", true, RGB | ABit, true, true, {E::Blurred, E::Blurred, E::Blurred},
+        {"uniform alpha in place stays", true, RGB | AlphaBit, true, true, {E::Blurred, E::Blurred, E::Blurred},
          E::Untouched},
         {"absent ids are skipped", false, channelBit(ChannelId_Gray) | channelBit(ChannelId_Blue) | 0x40000000u,
          false, false, {E::Untouched, E::Untouched, E::Blurred}, E::Untouched},
@@ -267,7 +265,7 @@ TEST(PlaneBlur, AlphaDecision)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const PixelPlane& src = c.uniformAlpha ? uniform : varying;
-        PixelPlane dst(RGB | ABit, channelTypeOf<T>(), size);
+        PixelPlane dst(RGB | AlphaBit, channelTypeOf<T>(), size);
         const T grey = 200;
         for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha})
             fillRect(*dst.channelForWrite(id), dst.rect(), &grey);
@@ -325,7 +323,7 @@ TEST(PlaneBlur, UniformTilesAndEdges)
     using T = uint8_t;
     const ISize size(384, 256);
     const IRect all(0, 0, 384, 256);
-    PixelPlane p(RGB | ABit, channelTypeOf<T>(), size);
+    PixelPlane p(RGB | AlphaBit, channelTypeOf<T>(), size);
     const int edge = 150;
     paint<T>(p, ChannelId_Alpha, [&](int x, int) { return x >= edge ? 1.0 : 0.0; });
     for (ChannelId id : Colours)
@@ -369,7 +367,7 @@ void checkSaturation()
 {
     const ISize size(256, 128);
     const IRect all(0, 0, 256, 128);
-    PixelPlane p(channelBit(ChannelId_Red) | ABit, channelTypeOf<T>(), size);
+    PixelPlane p(channelBit(ChannelId_Red) | AlphaBit, channelTypeOf<T>(), size);
     paint<T>(p, ChannelId_Red, [](int, int) { return 1.0; });
     paint<T>(p, ChannelId_Alpha, [](int x, int y) { return x < 100 ? 1.0 : (x < 105 ? 0.5 + 0.01 * y : 0.0); });
     const float sigma[2] = {20.0f, 1.0f};
@@ -407,13 +405,13 @@ TEST(PlaneBlur, SigmaZeroCopies)
     const IRect rect(10, 20, 120, 90), clip(0, 0, 100, 100), copied(10, 20, 100, 90);
 
     PixelPlane inPlace = src;
-    gaussianBlurPlane<T>(inPlace, inPlace, zero, rect, RGB | ABit, clip, nullptr, true, true);
+    gaussianBlurPlane<T>(inPlace, inPlace, zero, rect, RGB | AlphaBit, clip, nullptr, true, true);
     for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha})
         EXPECT_EQ(read<T>(*inPlace.channel(id), src.rect()), read<T>(*src.channel(id), src.rect()));
 
-    PixelPlane dst(RGB | ABit, channelTypeOf<T>(), size);
+    PixelPlane dst(RGB | AlphaBit, channelTypeOf<T>(), size);
     const PixelPlane before = dst;
-    gaussianBlurPlane<T>(src, dst, zero, rect, channelBit(ChannelId_Red) | ABit, clip, nullptr, true, true);
+    gaussianBlurPlane<T>(src, dst, zero, rect, channelBit(ChannelId_Red) | AlphaBit, clip, nullptr, true, true);
     for (ChannelId id : {ChannelId_Red, ChannelId_Alpha}) {
         EXPECT_EQ(read<T>(*dst.channel(id), copied), read<T>(*src.channel(id), copied));
         EXPECT_TRUE(sameOutside<T>(*dst.channel(id), *before.channel(id), copied));
@@ -432,14 +430,14 @@ TEST(PlaneBlur, ClipAwayFromOriginAndOtherDestinationSize)
     for (const IRect& clip : {IRect(40, 30, 200, 190), IRect(0, 0, 200, 190)}) {
         const IRect out = rect.intersected(clip);
         // Reference: the clipped area as a plane of its own.
-        PixelPlane local(RGB | ABit, channelTypeOf<T>(), clip.size());
-        local.copyFrom(src, RGB | ABit, clip, IPoint(0, 0));
+        PixelPlane local(RGB | AlphaBit, channelTypeOf<T>(), clip.size());
+        local.copyFrom(src, RGB | AlphaBit, clip, IPoint(0, 0));
         gaussianBlurPlane<T>(local, local, sigma, out.translated(-clip.left, -clip.top), RGB, local.rect(), nullptr,
                              true, true);
         for (const ISize& dstSize : {ISize(220, 200), ISize(120, 300)}) {
             SCOPED_TRACE(::testing::Message() << "clip left " << clip.left << " dst width " << dstSize.width);
             const IRect written = out.intersected(IRect(0, 0, dstSize.width, dstSize.height));
-            PixelPlane dst(RGB | ABit, channelTypeOf<T>(), dstSize);
+            PixelPlane dst(RGB | AlphaBit, channelTypeOf<T>(), dstSize);
             const PixelPlane before = dst;
             gaussianBlurPlane<T>(src, dst, sigma, rect, RGB, clip, nullptr, true, true);
             for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha}) {

@@ -1,5 +1,7 @@
 #include "datastorage/plane/PixelFormat.h"
 
+#include "DataStorageTestSupport.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -10,6 +12,7 @@
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
+using namespace DataStorageTest;
 
 namespace {
 
@@ -60,11 +63,6 @@ void expectLayout(const PixelFormat& f, const Expect& e, bool checkIndex = true)
         EXPECT_EQ(f.indexOf(id), first) << "id " << id;
     }
 }
-
-constexpr ChannelType U8 = ChannelType_UInt8;
-constexpr ChannelType U16 = ChannelType_UInt16;
-constexpr ChannelType F32 = ChannelType_Float;
-constexpr ChannelType F64 = ChannelType_Double;
 
 PixelFormat::Entry E(int id, ChannelType t) { return {ChannelId(id), t}; }
 

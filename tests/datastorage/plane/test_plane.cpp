@@ -4,6 +4,8 @@
 #include "cmm/profile/Profile.h"
 #include "datastorage/channel/ChannelOps.h"
 
+#include "DataStorageTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,15 +16,9 @@
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
+using namespace DataStorageTest;
 
 namespace {
-
-constexpr ChannelType U8 = ChannelType_UInt8;
-constexpr ChannelType U16 = ChannelType_UInt16;
-constexpr ChannelType F32 = ChannelType_Float;
-
-constexpr std::uint32_t RGB = 0x1c;
-constexpr std::uint32_t RGBA = 0x201c;
 
 template <class T>
 T sampleAt(const DataChannel* ch, int x, int y)

@@ -16,6 +16,8 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/channel/SampleConvert.h"
 
+#include "DataStorageTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,17 +33,11 @@
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
+using namespace DataStorageTest;
 
 namespace {
 
-constexpr ChannelType U8 = ChannelType_UInt8;
-constexpr ChannelType U16 = ChannelType_UInt16;
-constexpr ChannelType F32 = ChannelType_Float;
-constexpr ChannelType F64 = ChannelType_Double;
 constexpr std::uint8_t Canary = 0xCD;
-
-constexpr std::uint32_t RGB = channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue);
-constexpr std::uint32_t RGBA = RGB | channelBit(ChannelId_Alpha);
 
 const char* typeName(ChannelType t)
 {

@@ -7,6 +7,8 @@
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "datastorage/pyramid/PlaneLevelCache.h"
 
+#include "DataStorageTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -21,13 +23,10 @@ inline void PrintTo(const IRect& r, std::ostream* os)
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
+using namespace DataStorageTest;
 using namespace PyramidTest;
 
 namespace {
-
-constexpr std::uint32_t RGB = 0x1c;
-constexpr std::uint32_t RGBA = 0x201c;
-constexpr std::uint32_t AlphaBit = 0x2000;
 
 std::vector<IRect> rectsOf(const RectRegion& r)
 {

@@ -14,6 +14,8 @@
 #include "datastorage/plane/PlaneAccess.h"
 #include "datastorage/channel/SampleConvert.h"
 
+#include "DataStorageTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,13 +26,11 @@
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
+using namespace DataStorageTest;
 
 namespace {
 
-constexpr ChannelType U8 = ChannelType_UInt8;
-constexpr ChannelType U16 = ChannelType_UInt16;
 constexpr std::uint8_t Canary = 0xCD;
-constexpr std::uint32_t RGB = channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue);
 
 // An 8-bit RGB plane of random samples with tile (1, 0) uniform.
 PixelPlane randomRGB(const ISize& size, std::uint32_t seed)

@@ -32,8 +32,6 @@ using namespace DataStorageTest;
 
 namespace {
 
-constexpr std::uint32_t RGB = 0x1c;
-constexpr std::uint32_t RGBA = 0x201c;
 constexpr ChannelId Colors[3] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
 
 template <class T>

@@ -6,15 +6,19 @@
 // sampleMax), loops over the type pairs of one-input processors, a scope that
 // forces a SIMD level, whole-channel images held as flat arrays for the
 // models the results are checked against, random channels, regions and
-// offsets for the tile drivers, a progress that cancels, and a capture of
-// the critical messages the factories log.
+// offsets for the tile drivers, what a processor from a factory reports, a
+// progress that cancels, and a capture of the critical messages the factories
+// log.
 
 #include "datastorage/base/SimdLevel.h"
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/ChannelTypes.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/jobs/Progress.h"
+#include "datastorage/processing/DataProcessing.h"
 #include "datastorage/processing/ProcessingSamples.h"
+
+#include <gtest/gtest.h>
 
 #include <QString>
 #include <QStringList>
@@ -203,6 +207,18 @@ inline IPoint randomOffset(std::mt19937& rng)
     case 1: return IPoint(64 * int(rng() % 3) - 64, 64 * int(rng() % 3) - 64); // tile aligned
     default: return IPoint(int(rng() % 161) - 80, int(rng() % 161) - 80);
     }
+}
+
+// What every two-input processor fresh from its factory reports, whatever its
+// family: one reference, its three argument types and no type beyond them.
+inline void expectFactoryMade(const BaseDataProcessing::ptr_t& p, int out, int in1, int in2)
+{
+    EXPECT_EQ(p->refCount(), 1);
+    EXPECT_EQ(p->getArgType(0), out);
+    EXPECT_EQ(p->getArgType(1), in1);
+    EXPECT_EQ(p->getArgType(2), in2);
+    EXPECT_EQ(int(p->getArgType(3)), 0);
+    EXPECT_EQ(int(p->getArgType(-1)), 0);
 }
 
 // A progress that asks to cancel once n steps are done.

@@ -35,6 +35,7 @@ namespace TwoInput {
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using DataStorageTest::CriticalLog;
+using DataStorageTest::expectFactoryMade;
 
 constexpr ChannelType kTypes[3] = {ChannelType_UInt8, ChannelType_UInt16, ChannelType_Float};
 

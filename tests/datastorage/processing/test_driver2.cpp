@@ -771,12 +771,7 @@ TEST(Factory, EveryCombinationBuildsItsOwnInstantiation)
                 BaseDataProcessing::ptr_t q = createTestProc(o, a, b);
                 ASSERT_TRUE(p && q);
                 EXPECT_NE(p.get(), q.get());
-                EXPECT_EQ(p->refCount(), 1);
-                EXPECT_EQ(p->getArgType(0), o);
-                EXPECT_EQ(p->getArgType(1), a);
-                EXPECT_EQ(p->getArgType(2), b);
-                EXPECT_EQ(p->getArgType(3), ChannelType(0));
-                EXPECT_EQ(p->getArgType(-1), ChannelType(0));
+                expectFactoryMade(p, o, a, b);
                 EXPECT_EQ(p->parameter(), 0.0f);
                 EXPECT_FALSE(p->invert());
                 EXPECT_EQ(TestProcBase::liveObjects, live + 2);

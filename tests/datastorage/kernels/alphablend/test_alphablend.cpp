@@ -466,12 +466,7 @@ TEST(BlendFactory, EveryCombinationAndRefusals)
     forEachCombination([]<int O, int A, int B>() {
         auto p = createDataProcessing_alpha_blend(ChannelType(O), ChannelType(A), ChannelType(B));
         ASSERT_TRUE(p) << comboName(O, A, B);
-        EXPECT_EQ(p->refCount(), 1);
-        EXPECT_EQ(p->getArgType(0), O);
-        EXPECT_EQ(p->getArgType(1), A);
-        EXPECT_EQ(p->getArgType(2), B);
-        EXPECT_EQ(p->getArgType(3), 0);
-        EXPECT_EQ(p->getArgType(-1), 0);
+        expectFactoryMade(p, O, A, B);
         EXPECT_EQ(p->parameter(), 1.0f);
     });
     EXPECT_FALSE(createDataProcessing_alpha_blend(ChannelType_Double, ChannelType_Float, ChannelType_Float));

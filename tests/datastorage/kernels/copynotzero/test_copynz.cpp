@@ -68,12 +68,7 @@ TEST_P(CopyNotZeroTypes, FactoryBuildsTheInstantiationOfTheThreeTypes)
     const Combo c = GetParam();
     BaseDataProcessing::ptr_t p = make(c);
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->refCount(), 1);
-    EXPECT_EQ(p->getArgType(0), c.out);
-    EXPECT_EQ(p->getArgType(1), c.in1);
-    EXPECT_EQ(p->getArgType(2), c.in2);
-    EXPECT_EQ(int(p->getArgType(3)), 0);
-    EXPECT_EQ(int(p->getArgType(-1)), 0);
+    expectFactoryMade(p, c.out, c.in1, c.in2);
     EXPECT_FALSE(p->alwaysClassify());
     EXPECT_EQ(p->parameter(), 0.0f);
     EXPECT_NE(make(c).get(), p.get());

@@ -123,12 +123,7 @@ TEST_P(MaskToSelectionTypes, FactoryBuildsEachModeOfTheThreeTypes)
     for (int mode = 0; mode <= 3; ++mode) {
         BaseDataProcessing::ptr_t p = createDataProcessing_ApplyMaskToSelection(mode, c.out, c.in1, c.in2);
         ASSERT_TRUE(p) << "mode " << mode;
-        EXPECT_EQ(p->refCount(), 1);
-        EXPECT_EQ(p->getArgType(0), c.out);
-        EXPECT_EQ(p->getArgType(1), c.in1);
-        EXPECT_EQ(p->getArgType(2), c.in2);
-        EXPECT_EQ(int(p->getArgType(3)), 0);
-        EXPECT_EQ(int(p->getArgType(-1)), 0);
+        expectFactoryMade(p, c.out, c.in1, c.in2);
         EXPECT_EQ(int(p->getArgType(INT_MIN)), 0);
         EXPECT_FALSE(p->alwaysClassify());
     }

@@ -398,12 +398,7 @@ TEST(MulFactory, EveryCombinationAndRefusals)
         for (bool invert : {false, true}) {
             auto p = create(invert, O, A, B);
             ASSERT_TRUE(p) << comboName(O, A, B);
-            EXPECT_EQ(p->refCount(), 1);
-            EXPECT_EQ(p->getArgType(0), O);
-            EXPECT_EQ(p->getArgType(1), A);
-            EXPECT_EQ(p->getArgType(2), B);
-            EXPECT_EQ(p->getArgType(3), 0);
-            EXPECT_EQ(p->getArgType(-1), 0);
+            expectFactoryMade(p, O, A, B);
             EXPECT_EQ(p->parameter(), 0.0f);
         }
     });

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -72,6 +73,14 @@ T fromUnit(double u)
         return float(u);
     else
         return T(std::lround(u * fullScale<T>()));
+}
+
+// Bitwise equality of two samples: tells -0.0 from +0.0, and a NaN equals
+// the same NaN.
+template <class T>
+bool sameBits(T a, T b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // Short name of a built-in sample type, for failure messages.

@@ -13,6 +13,8 @@
 
 #include "datastorage/processing/ProcessingSamples.h"
 
+#include "DataStorageTestSupport.h"
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -24,6 +26,7 @@
 namespace VectorModel {
 
 using namespace Ilvex::DataStorage;
+using DataStorageTest::sameBits;
 
 // Where a vector result may legitimately differ from the scalar loop's.
 struct Divergence {
@@ -101,13 +104,6 @@ inline void noteFloatResult(float v, Divergence& d)
 {
     if (v == 0.0f && std::signbit(v))
         d.possible = true;
-}
-
-// Bitwise equality of two samples (tells -0.0 from +0.0, NaN equals NaN).
-template <typename T>
-inline bool sameBits(T a, T b)
-{
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // n samples on a 64-byte boundary, so that offsets of one sample give every

@@ -196,7 +196,7 @@ template <class T>
         return ::testing::AssertionFailure() << what << ": size differs";
     for (int y = 0; y < want.h; ++y)
         for (int x = 0; x < want.w; ++x)
-            if (std::memcmp(&want.px[size_t(y) * want.w + x], &got.px[size_t(y) * got.w + x], sizeof(T)) != 0)
+            if (!sameBits(want.at(x, y), got.at(x, y)))
                 return ::testing::AssertionFailure() << what << " differs first at (" << x << ", " << y
                                                      << "): expected " << double(want.at(x, y)) << ", got "
                                                      << double(got.at(x, y));

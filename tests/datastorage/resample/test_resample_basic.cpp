@@ -57,7 +57,7 @@ void expectSameBits(const Image<T>& want, const Image<T>& got, const std::string
     int bad = 0;
     for (int y = 0; y < want.h; ++y)
         for (int x = 0; x < want.w; ++x)
-            if (std::memcmp(&want.at(x, y), &got.at(x, y), sizeof(T)) != 0 && bad++ < 5)
+            if (!sameBits(want.at(x, y), got.at(x, y)) && bad++ < 5)
                 ADD_FAILURE() << what << " differs at (" << x << ", " << y << "): want "
                               << double(want.at(x, y)) << " got " << double(got.at(x, y));
 }

@@ -159,13 +159,6 @@ bool run(Kind kind, DataChannel& dst, const DataChannel& src, const IRect& dr, c
 }
 
 template <class T>
-bool sameSample(T a, T b)
-{
-    // Bit-for-bit: both sides follow the same single-precision order.
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-template <class T>
 class ResampleFiltersTyped : public ::testing::Test {};
 
 using SampleTypes = ::testing::Types<uint8_t, uint16_t, float, double>;
@@ -258,17 +251,19 @@ TYPED_TEST(ResampleFiltersTyped, MatchesUntiledModel)
                     for (int x = 0; x < got.w && bad < 5; ++x) {
                         const ModelSample<T>& m = model.at(x, y);
                         const T g = got.at(x, y);
+                        // Bit for bit: the kernel and the model follow the
+                        // same single-precision order.
                         bool ok;
                         if (!m.written)
-                            ok = sameSample(g, before.at(x, y));
-                        else if (sameSample(g, m.value))
+                            ok = sameBits(g, before.at(x, y));
+                        else if (sameBits(g, m.value))
                             ok = true;
                         else
                             // Where every tap reads one value the interpolated
                             // result is that value up to the rounding of the
                             // weights (which vanishes for integer samples); the
                             // kernel may store the value itself.
-                            ok = std::is_floating_point_v<T> && m.oneValue && sameSample(g, m.tapValue) &&
+                            ok = std::is_floating_point_v<T> && m.oneValue && sameBits(g, m.tapValue) &&
                                  std::fabs(double(m.value) - double(m.tapValue)) <= 1e-6;
                         if (!ok) {
                             ADD_FAILURE() << "at " << x << "," << y << ": " << double(g) << " expected "

@@ -36,15 +36,6 @@ using namespace DataStorageTest;
 
 namespace {
 
-template <typename T>
-bool sameBits(T a, T b)
-{
-    if constexpr (std::is_same_v<T, float>)
-        return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-    else
-        return a == b;
-}
-
 // 16-byte aligned storage of n samples plus room for an offset start.
 template <typename T>
 struct Buffer {

@@ -7,14 +7,15 @@
 // forces a SIMD level, whole-channel images held as flat arrays for the
 // models the results are checked against, random channels, regions and
 // offsets for the tile drivers, what a processor from a factory reports, a
-// progress that cancels, and a capture of the critical messages the factories
-// log.
+// progress that cancels, path selections as text, and a capture of the
+// critical messages the factories log.
 
 #include "datastorage/base/SimdLevel.h"
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/ChannelTypes.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/jobs/Progress.h"
+#include "datastorage/paths/PathSelection.h"
 #include "datastorage/processing/DataProcessing.h"
 #include "datastorage/processing/ProcessingSamples.h"
 
@@ -30,6 +31,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -244,6 +246,25 @@ public:
 private:
     int n_;
 };
+
+// ---------------------------------------------------------------------------
+// Path selections
+
+// A selection written as {path:{point,...,}...}, the form the path tests
+// compare against.
+inline std::string selectionString(const PathSelection::Map& m)
+{
+    std::ostringstream os;
+    os << "{";
+    for (const auto& [k, pts] : m) {
+        os << k << ":{";
+        for (int v : pts)
+            os << v << ",";
+        os << "}";
+    }
+    os << "}";
+    return os.str();
+}
 
 // ---------------------------------------------------------------------------
 // Logged messages

@@ -1,6 +1,8 @@
 #include "datastorage/paths/PathSelection.h"
 #include "datastorage/paths/VPaths.h"
 
+#include "DataStorageTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,6 +12,7 @@
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
+using DataStorageTest::selectionString;
 
 namespace {
 
@@ -43,20 +46,6 @@ std::string str(const VPaths& s)
     for (const auto& p : s.paths())
         out += "[" + (p ? str(*p) : std::string("null")) + "]";
     return out;
-}
-
-std::string str(const Map& m)
-{
-    std::ostringstream os;
-    os << "{";
-    for (const auto& [k, pts] : m) {
-        os << k << ":{";
-        for (int v : pts)
-            os << v << ",";
-        os << "}";
-    }
-    os << "}";
-    return os.str();
 }
 
 SharedPtr<VPaths> setOf(std::initializer_list<VPath*> paths)
@@ -93,7 +82,7 @@ TEST(PathRemove, NothingToDo)
     VPaths empty;
     PathSelection s = sel({{0, {}}});
     EXPECT_FALSE(empty.removeSelection(s, true));
-    EXPECT_EQ(str(s.selected), "{0:{}}");
+    EXPECT_EQ(selectionString(s.selected), "{0:{}}");
 
     const auto paths = setOf({openFour()});
     PathSelection none;
@@ -121,7 +110,7 @@ TEST(PathRemove, CutSingleAnchor)
     // dropped together with p1.
     EXPECT_EQ(str(*paths), "[m(0,0)][m(20,0)l(30,0)]");
     // Both fragments fully selected: normalized to every point of every path.
-    EXPECT_EQ(str(s.selected), "{-1:{-1,}}");
+    EXPECT_EQ(selectionString(s.selected), "{-1:{-1,}}");
     EXPECT_TRUE(s.anchorsOnly);
 }
 
@@ -135,7 +124,7 @@ TEST(PathRemove, CutRunsAndKeepsOtherPaths)
     EXPECT_EQ(str(*paths), "[m(0,0)l(1,0)][m(4,0)l(5,0)][m(0,0)l(10,0)l(20,0)l(30,0)]");
     // The unselected path is still the same shared object.
     EXPECT_EQ(paths->paths()[2].get(), untouched);
-    EXPECT_EQ(str(s.selected), "{0:{-1,}1:{-1,}}");
+    EXPECT_EQ(selectionString(s.selected), "{0:{-1,}1:{-1,}}");
 }
 
 TEST(PathRemove, CutClosedPathRejoinsAcrossTheClosingPoint)
@@ -145,7 +134,7 @@ TEST(PathRemove, CutClosedPathRejoinsAcrossTheClosingPoint)
     ASSERT_TRUE(paths->removeSelection(s, true));
     // The run after p2 (p3, p4) continues with the first run (p0 = p4, p1).
     EXPECT_EQ(str(*paths), "[m(0,10)l(0,0)l(10,0)]");
-    EXPECT_EQ(str(s.selected), "{0:{-1,}}");
+    EXPECT_EQ(selectionString(s.selected), "{0:{-1,}}");
 }
 
 TEST(PathRemove, CutDropsWholePathsAndKeepsCurves)
@@ -168,7 +157,7 @@ TEST(PathRemove, CutDropsWholePathsAndKeepsCurves)
     EXPECT_TRUE(fragment.isWindingFill());
     EXPECT_EQ(fragment.extraValue(), 0);
     EXPECT_TRUE(fragment.data().isEmpty());
-    EXPECT_EQ(str(s.selected), "{0:{-1,}1:{-1,}}");
+    EXPECT_EQ(selectionString(s.selected), "{0:{-1,}1:{-1,}}");
 }
 
 TEST(PathRemove, CutWithAllPathsKeyRemovesNothing)
@@ -198,7 +187,7 @@ TEST(PathRemove, JoinDeletesAnchorWithStraightLine)
     PathSelection s = sel({{0, {1}}});
     ASSERT_TRUE(paths->removeSelection(s, false));
     EXPECT_EQ(str(*paths), "[m(0,0)l(20,0)]");
-    EXPECT_EQ(str(s.selected), "{0:{1,}}");
+    EXPECT_EQ(selectionString(s.selected), "{0:{1,}}");
     EXPECT_TRUE(paths->at(0)->data().isEmpty());
 }
 
@@ -208,7 +197,7 @@ TEST(PathRemove, JoinKeepsOuterControlPoints)
     PathSelection s = sel({{0, {3}}});
     ASSERT_TRUE(paths->removeSelection(s, false));
     EXPECT_EQ(str(*paths), "[m(0,0)c(0,10)d(20,-10)d(20,0)]");
-    EXPECT_EQ(str(s.selected), "{0:{3,}}");
+    EXPECT_EQ(selectionString(s.selected), "{0:{3,}}");
 }
 
 TEST(PathRemove, JoinClosedPathRemovingItsStart)
@@ -222,7 +211,7 @@ TEST(PathRemove, JoinClosedPathRemovingItsStart)
     EXPECT_EQ(p.subpathStart(), 0);
     EXPECT_TRUE(p.isSubpathEnded());
     // Point 0 of a closed path also selects its closing twin.
-    EXPECT_EQ(str(s.selected), "{0:{0,3,}}");
+    EXPECT_EQ(selectionString(s.selected), "{0:{0,3,}}");
 }
 
 TEST(PathRemove, JoinOpenPathFirstAnchorSelectsOnlyIt)
@@ -231,7 +220,7 @@ TEST(PathRemove, JoinOpenPathFirstAnchorSelectsOnlyIt)
     PathSelection s = sel({{0, {0}}});
     ASSERT_TRUE(paths->removeSelection(s, false));
     EXPECT_EQ(str(*paths), "[m(10,0)l(20,0)l(30,0)]");
-    EXPECT_EQ(str(s.selected), "{0:{0,}}");
+    EXPECT_EQ(selectionString(s.selected), "{0:{0,}}");
 }
 
 TEST(PathRemove, JoinDeletesInvalidResultAndShiftsSelection)
@@ -246,7 +235,7 @@ TEST(PathRemove, JoinDeletesInvalidResultAndShiftsSelection)
     PathSelection s = sel({{1, {3}}, {2, {1}}});
     ASSERT_TRUE(paths->removeSelection(s, false));
     EXPECT_EQ(str(*paths), "[m(0,0)l(10,0)l(20,0)l(30,0)][m(0,0)l(20,0)]");
-    EXPECT_EQ(str(s.selected), "{1:{1,}}");
+    EXPECT_EQ(selectionString(s.selected), "{1:{1,}}");
 }
 
 TEST(PathRemove, JoinInTwoPathsSelectsNoPoint)
@@ -305,7 +294,7 @@ TEST(PathRemove, SelectionIndicesOutsideThePathsAreIgnored)
     PathSelection t = sel({{0, {99}}, {5, {1}}});
     ASSERT_TRUE(paths->removeSelection(t, true));
     EXPECT_EQ(str(*paths), "[m(0,0)l(10,0)l(20,0)l(30,0)]");
-    EXPECT_EQ(str(t.selected), "{0:{-1,}}");
+    EXPECT_EQ(selectionString(t.selected), "{0:{-1,}}");
 }
 
 TEST(PathRemove, JoinAllPathsKeyAppliesToEveryPath)
@@ -325,7 +314,7 @@ TEST(PathRemove, JoinSelectsTheNextAnchorOfTheRebuiltPath)
     PathSelection s = sel({{0, {2}}});
     ASSERT_TRUE(paths->removeSelection(s, false));
     EXPECT_EQ(str(*paths), "[m(0,0)l(10,0)c(10,0)d(30,5)d(30,0)]");
-    EXPECT_EQ(str(s.selected), "{0:{4,}}");
+    EXPECT_EQ(selectionString(s.selected), "{0:{4,}}");
     EXPECT_TRUE(s.fits(*paths));
 }
 
@@ -380,7 +369,7 @@ TEST(PathRemove, RandomPathsAndSelectionsStayConsistent)
                 EXPECT_TRUE(p->isValid(true, true)) << round << " " << str(*p);
             }
         }
-        EXPECT_TRUE(s.fits(*paths)) << round << " split " << split << " " << str(before.selected)
-                                    << " -> " << str(s.selected);
+        EXPECT_TRUE(s.fits(*paths)) << round << " split " << split << " " << selectionString(before.selected)
+                                    << " -> " << selectionString(s.selected);
     }
 }

@@ -1,6 +1,8 @@
 #include "datastorage/paths/PathSelection.h"
 #include "datastorage/paths/VPaths.h"
 
+#include "DataStorageTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -8,6 +10,7 @@
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
+using DataStorageTest::selectionString;
 
 namespace {
 
@@ -61,20 +64,6 @@ PathSelection sel(Map m, bool anchorsOnly = true)
     s.selected = std::move(m);
     s.anchorsOnly = anchorsOnly;
     return s;
-}
-
-std::string str(const Map& m)
-{
-    std::ostringstream os;
-    os << "{";
-    for (const auto& [k, pts] : m) {
-        os << k << ":{";
-        for (int v : pts)
-            os << v << ",";
-        os << "}";
-    }
-    os << "}";
-    return os.str();
 }
 
 } // namespace
@@ -163,30 +152,30 @@ TEST(PathSelection, NormalizeCompletesPointSets)
     const auto two = setOf({polyline(4), polyline(3)});
     PathSelection a = sel({{0, {0, 1, 2, 3}}});
     a.normalize(*two);
-    EXPECT_EQ(str(a.selected), "{0:{-1,}}");
+    EXPECT_EQ(selectionString(a.selected), "{0:{-1,}}");
 
     PathSelection b = sel({{0, {0, 1, 2, 3}}, {1, {-1}}});
     b.normalize(*two);
-    EXPECT_EQ(str(b.selected), "{-1:{-1,}}");
+    EXPECT_EQ(selectionString(b.selected), "{-1:{-1,}}");
 
     // Incomplete sets stay as they are.
     PathSelection c = sel({{0, {0, 1, 2}}, {1, {0, 1, 2}}});
     c.normalize(*two);
-    EXPECT_EQ(str(c.selected), "{0:{0,1,2,}1:{-1,}}");
+    EXPECT_EQ(selectionString(c.selected), "{0:{0,1,2,}1:{-1,}}");
 
     // Anchors only: a cubic path has 3 anchors in 5 elements.
     const auto cubic = setOf({cubicPath()});
     PathSelection d = sel({{0, {0, 3, 4}}});
     d.normalize(*cubic);
-    EXPECT_EQ(str(d.selected), "{0:{-1,}}");
+    EXPECT_EQ(selectionString(d.selected), "{0:{-1,}}");
     PathSelection e = sel({{0, {0, 3, 4}}}, false);
     e.normalize(*cubic);
-    EXPECT_EQ(str(e.selected), "{0:{0,3,4,}}");
+    EXPECT_EQ(selectionString(e.selected), "{0:{0,3,4,}}");
 
     // A key that names no path is left alone.
     PathSelection f = sel({{5, {0, 1}}});
     f.normalize(*two);
-    EXPECT_EQ(str(f.selected), "{5:{0,1,}}");
+    EXPECT_EQ(selectionString(f.selected), "{5:{0,1,}}");
 }
 
 TEST(PathSelection, NormalizeWholePaths)
@@ -195,15 +184,15 @@ TEST(PathSelection, NormalizeWholePaths)
     const auto three = setOf({polyline(2), polyline(2), polyline(2)});
     PathSelection a = sel({{0, {}}, {1, {}}});
     a.normalize(*two);
-    EXPECT_EQ(str(a.selected), "{-1:{}}");
+    EXPECT_EQ(selectionString(a.selected), "{-1:{}}");
     PathSelection b = sel({{0, {}}, {1, {}}});
     b.normalize(*three);
-    EXPECT_EQ(str(b.selected), "{0:{}1:{}}");
+    EXPECT_EQ(selectionString(b.selected), "{0:{}1:{}}");
     // A single path entry is not turned into an all-paths selection.
     const auto one = setOf({polyline(2)});
     PathSelection c = sel({{0, {}}});
     c.normalize(*one);
-    EXPECT_EQ(str(c.selected), "{0:{}}");
+    EXPECT_EQ(selectionString(c.selected), "{0:{}}");
 }
 
 TEST(PathSelection, NormalizeParticularPointsUnderAllPaths)
@@ -212,14 +201,14 @@ TEST(PathSelection, NormalizeParticularPointsUnderAllPaths)
     const auto one = setOf({polyline(3)});
     PathSelection a = sel({{-1, {0, 1, 2}}});
     a.normalize(*one);
-    EXPECT_EQ(str(a.selected), "{-1:{-1,}}");
+    EXPECT_EQ(selectionString(a.selected), "{-1:{-1,}}");
 
     // Paths of different sizes: the set does not name every point of the
     // second path, so it must not grow into an all-points selection.
     const auto two = setOf({polyline(3), polyline(5)});
     PathSelection b = sel({{-1, {0, 1, 2}}});
     b.normalize(*two);
-    EXPECT_EQ(str(b.selected), "{-1:{0,1,2,}}");
+    EXPECT_EQ(selectionString(b.selected), "{-1:{0,1,2,}}");
 }
 
 TEST(PathSelection, ExpandAllPaths)
@@ -227,29 +216,29 @@ TEST(PathSelection, ExpandAllPaths)
     const auto paths = setOf({polyline(2), cubicPath()});
     PathSelection a = sel({{-1, {-1}}});
     a.expandAllPaths(*paths, false);
-    EXPECT_EQ(str(a.selected), "{0:{0,1,}1:{0,3,4,}}");
+    EXPECT_EQ(selectionString(a.selected), "{0:{0,1,}1:{0,3,4,}}");
 
     PathSelection b = sel({{-1, {-1}}}, false);
     b.expandAllPaths(*paths, false);
-    EXPECT_EQ(str(b.selected), "{0:{0,1,}1:{0,1,2,3,4,}}");
+    EXPECT_EQ(selectionString(b.selected), "{0:{0,1,}1:{0,1,2,3,4,}}");
     EXPECT_TRUE(b.anchorsOnly);
 
     PathSelection c = sel({{-1, {}}});
     c.expandAllPaths(*paths, true);
-    EXPECT_EQ(str(c.selected), "{0:{}1:{}}");
+    EXPECT_EQ(selectionString(c.selected), "{0:{}1:{}}");
 
     PathSelection d = sel({{-1, {-1}}});
     d.expandAllPaths(*paths, true);
-    EXPECT_EQ(str(d.selected), "{0:{-1,}1:{-1,}}");
+    EXPECT_EQ(selectionString(d.selected), "{0:{-1,}1:{-1,}}");
 
     // Explicit keys with keepAllPoints: nothing to expand.
     PathSelection e = sel({{1, {-1}}});
     e.expandAllPaths(*paths, true);
-    EXPECT_EQ(str(e.selected), "{1:{-1,}}");
+    EXPECT_EQ(selectionString(e.selected), "{1:{-1,}}");
     // Without keepAllPoints, a {-1} set of a path outside the set stays.
     PathSelection f = sel({{1, {-1}}, {9, {-1}}});
     f.expandAllPaths(*paths, false);
-    EXPECT_EQ(str(f.selected), "{1:{0,3,4,}9:{-1,}}");
+    EXPECT_EQ(selectionString(f.selected), "{1:{0,3,4,}9:{-1,}}");
 }
 
 TEST(PathSelection, SubtractCases)
@@ -278,7 +267,7 @@ TEST(PathSelection, SubtractCases)
     for (const Case& c : cases) {
         PathSelection s = sel(c.self);
         s.subtract(*three, sel(c.other));
-        EXPECT_EQ(str(s.selected), c.expected) << c.what;
+        EXPECT_EQ(selectionString(s.selected), c.expected) << c.what;
     }
 }
 
@@ -288,11 +277,11 @@ TEST(PathSelection, SubtractKeepsClosingPointsTogether)
     const auto paths = setOf({closedSquare()});
     PathSelection s = sel({{0, {-1}}});
     s.subtract(*paths, sel({{0, {1, 3, 4}}}));
-    EXPECT_EQ(str(s.selected), "{0:{0,2,4,}}");
+    EXPECT_EQ(selectionString(s.selected), "{0:{0,2,4,}}");
 
     PathSelection t = sel({{0, {-1}}});
     t.subtract(*paths, sel({{0, {0, 1}}}));
-    EXPECT_EQ(str(t.selected), "{0:{0,2,3,4,}}");
+    EXPECT_EQ(selectionString(t.selected), "{0:{0,2,3,4,}}");
 }
 
 TEST(PathSelection, MatchClosingPoint)

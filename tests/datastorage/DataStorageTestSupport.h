@@ -168,13 +168,19 @@ DataChannel toChannel(const Image<T>& im)
     return ch;
 }
 
-// Every sample of the channel.
+// Every sample of the channel, row after row.
+template <class T>
+std::vector<T> readChannel(const DataChannel& ch)
+{
+    std::vector<T> px(size_t(ch.width()) * size_t(ch.height()));
+    getData(ch, IRect(0, 0, ch.width(), ch.height()), px.data(), unsigned(size_t(ch.width()) * sizeof(T)));
+    return px;
+}
+
 template <class T>
 Image<T> fromChannel(const DataChannel& ch)
 {
-    Image<T> im(ch.width(), ch.height());
-    getData(ch, IRect(0, 0, im.w, im.h), im.px.data(), unsigned(size_t(im.w) * sizeof(T)));
-    return im;
+    return Image<T>(ch.width(), ch.height(), readChannel<T>(ch));
 }
 
 // ---------------------------------------------------------------------------

@@ -46,14 +46,6 @@ DataChannel makeChannel(int w, int h, F f)
     return ch;
 }
 
-template <typename T>
-std::vector<T> readChannel(const DataChannel& ch)
-{
-    std::vector<T> buf(size_t(ch.width()) * size_t(ch.height()));
-    getData(ch, IRect(0, 0, ch.width(), ch.height()), buf.data(), unsigned(ch.width() * int(sizeof(T))));
-    return buf;
-}
-
 // Runs the processor over the whole output channel, inputs at offset 0.
 inline void runWhole(BaseDataProcessing& p, DataChannel& out, const DataChannel& in1, const DataChannel& in2)
 {

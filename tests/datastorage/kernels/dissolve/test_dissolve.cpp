@@ -262,14 +262,6 @@ std::vector<O> referenceMask(const std::vector<I>& in, int w, int h, const std::
     return out;
 }
 
-template <typename T>
-std::vector<T> readAllAs(const DataChannel& ch)
-{
-    std::vector<T> v(size_t(ch.width()) * size_t(ch.height()));
-    getData(ch, IRect(0, 0, ch.width(), ch.height()), v.data(), unsigned(ch.width() * int(sizeof(T))));
-    return v;
-}
-
 template <typename O, typename I>
 std::vector<O> runMask(const DataChannel& in, const std::vector<IRect>& rects, float param, int seed,
                        DataChannel* outCh = nullptr)
@@ -282,7 +274,7 @@ std::vector<O> runMask(const DataChannel& in, const std::vector<IRect>& rects, f
     for (const IRect& r : rects)
         target.region.add(r);
     applyProcessing1(*p, target, sProcessingSource{&in, IPoint(0, 0)});
-    return readAllAs<O>(out);
+    return readChannel<O>(out);
 }
 
 // Random coverage with uniform tiles of 0, of full value and of a middle value.
@@ -302,7 +294,7 @@ DataChannel randomCoverage(std::mt19937& rng, int w, int h, std::vector<I>& valu
     for (int slot = 0; slot < ch.tileCount(); ++slot)
         if (rng() % 2 == 0)
             fillRect(ch, ch.tileRect(slot), &specials[rng() % 3]);
-    values = readAllAs<I>(ch);
+    values = readChannel<I>(ch);
     return ch;
 }
 
@@ -390,7 +382,7 @@ TEST(DissolveDriver, UniformShortcutsShareTiles)
     // A partial region with no opacity fills just the region with 0.
     fillRect(out, IRect(0, 0, 192, 64), &junk);
     runMask<float, uint8_t>(in, {IRect(130, 10, 150, 20)}, 0.0f, 1, &out);
-    const auto all = readAllAs<float>(out);
+    const auto all = readChannel<float>(out);
     EXPECT_EQ(all[10 * 192 + 130], 0.0f);
     EXPECT_EQ(all[10 * 192 + 150], junk);
     EXPECT_EQ(all[9 * 192 + 130], junk);

@@ -278,6 +278,15 @@ struct ProfileCloser {
 };
 using LcmsProfile = std::unique_ptr<void, ProfileCloser>;
 
+struct TransformCloser {
+    void operator()(void* t) const
+    {
+        if (t)
+            cmsDeleteTransform(t);
+    }
+};
+using LcmsTransform = std::unique_ptr<void, TransformCloser>;
+
 inline QByteArray LcmsBytes(cmsHPROFILE h)
 {
     cmsUInt32Number size = 0;

@@ -692,14 +692,7 @@ TEST(GenericConverter, NonPositiveCountTouchesNothing)
 
 // ---- real conversions against lcms2 ---------------------------------------------
 
-struct LcmsTransformCloser {
-    void operator()(void* t) const
-    {
-        if (t)
-            cmsDeleteTransform(t);
-    }
-};
-using LcmsTransform = std::unique_ptr<void, LcmsTransformCloser>;
+using IccTest::LcmsTransform;
 
 struct Profiles {
     cProfile::ptr_t srgb, gray, lab;

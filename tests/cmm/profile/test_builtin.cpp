@@ -33,15 +33,6 @@ std::uint32_t Sig(const char* s)
            | (std::uint32_t(std::uint8_t(s[2])) << 8) | std::uint32_t(std::uint8_t(s[3]));
 }
 
-struct TransformCloser {
-    void operator()(void* t) const
-    {
-        if (t)
-            cmsDeleteTransform(t);
-    }
-};
-using LcmsTransform = std::unique_ptr<void, TransformCloser>;
-
 // Largest dE between lcms2's conversions of the same colours through two
 // profiles to Lab.
 // Device values of double formats run 0..1 (RGB, gray) or 0..100 (CMYK).

@@ -32,15 +32,6 @@ using namespace IccTest;
 
 namespace {
 
-struct TransformCloser {
-    void operator()(void* t) const
-    {
-        if (t)
-            cmsDeleteTransform(t);
-    }
-};
-using LcmsTransform = std::unique_ptr<void, TransformCloser>;
-
 enum Kind { Gray, Rgb, Cmyk, Lab };
 enum Depth { D8, D16, DF };
 const char* const kDepthName[3] = {"8", "16", "float"};

@@ -1,9 +1,9 @@
 #pragma once
 
 // Helpers of the arithmetic kernel tests: typed channels built from a
-// function, a driver run over a whole channel, one-sample calls of a
-// processor by type codes, loops over the 27 type combinations, and 8-bit
-// compositing through pixman as an independent reference.
+// function, random samples, a driver run over a whole channel, one-sample
+// calls of a processor by type codes, loops over the 27 type combinations,
+// and 8-bit compositing through pixman as an independent reference.
 
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,17 @@ DataChannel makeChannel(int w, int h, F f)
             buf[size_t(y) * size_t(w) + size_t(x)] = T(f(x, y));
     setData(ch, IRect(0, 0, w, h), buf.data(), unsigned(w * int(sizeof(T))));
     return ch;
+}
+
+// A random processing sample: integers over their whole range, floats in
+// [0, 1] on a grid of 2^-24.
+template <typename T>
+T randomValue(std::mt19937& rng)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return float(rng() % 16777217u) / 16777216.0f;
+    else
+        return T(rng());
 }
 
 // Runs the processor over the whole output channel, inputs at offset 0.

@@ -177,15 +177,6 @@ std::vector<T> edgeValues()
                 std::numeric_limits<float>::infinity(), std::nanf(""), 2.5f / 255.0f, 0.5f / 65535.0f};
 }
 
-template <typename T>
-T randomValue(std::mt19937& rng)
-{
-    if constexpr (std::is_same_v<T, float>)
-        return float(rng() % 16777217u) / 16777216.0f;
-    else
-        return T(rng());
-}
-
 template <int O, int A, int B>
 void tableAgainstScalar(std::mt19937& rng, Set set, float op, int& divergent)
 {

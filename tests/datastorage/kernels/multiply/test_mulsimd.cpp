@@ -144,15 +144,6 @@ std::vector<T> edgeValues()
     }
 }
 
-template <typename T>
-T randomValue(std::mt19937& rng)
-{
-    if constexpr (std::is_same_v<T, float>)
-        return float(rng() % 16777217u) / 16777216.0f; // [0, 1], 24 bits
-    else
-        return T(rng());
-}
-
 // n samples of each input: every pair of edge values first, then random ones.
 template <typename TA, typename TB>
 void fillTables(std::mt19937& rng, const Buffer<TA>& a, const Buffer<TB>& b)

@@ -71,7 +71,7 @@ TEST(BlackPoint, AgreesWithLcmsPerIntent)
 {
     const Named profiles[] = {
         {"sRGB builtin", CreateSRGBProfile()->ToByteArray()},
-        {"Adobe v4", LcmsWideGamutRGB()},
+        {"Wide RGB v4", LcmsWideGamutRGB()},
         {"Gray22 v4", LcmsGray22()},
         {"Gray22 v2", LcmsGray22(2.1)},
         {"CMYK builtin", ResourceCmyk()},

@@ -464,25 +464,25 @@ TEST(CreateTransformDeathTest, CallerErrorsEndTheProcess)
 TEST(CreateTransform, TwoMatrixProfilesJoinIntoOneStage)
 {
     const cProfile::ptr_t srgb = CreateSRGBProfile();
-    const cProfile::ptr_t adobe = ReadValid(LcmsWideGamutRGB());
+    const cProfile::ptr_t wide = ReadValid(LcmsWideGamutRGB());
     cXForm x;
-    CreateTransform(x, srgb.get(), Formats::RGB16, adobe.get(), Formats::RGB16, 1, Opt(XFormFlag_NoPrecalc));
+    CreateTransform(x, srgb.get(), Formats::RGB16, wide.get(), Formats::RGB16, 1, Opt(XFormFlag_NoPrecalc));
     EXPECT_TRUE(x.Eval == &cXForm::EvalJoinedShaper);
     EXPECT_EQ(x.InputPcs, Pcs_XYZ);
     EXPECT_EQ(x.OutputPcs, Pcs_XYZ);
     // Compensation, absolute colorimetry: the staged road through the PCS.
-    CreateTransform(x, srgb.get(), Formats::RGB16, adobe.get(), Formats::RGB16, 1,
+    CreateTransform(x, srgb.get(), Formats::RGB16, wide.get(), Formats::RGB16, 1,
                     Opt(XFormFlag_NoPrecalc | XFormFlag_BlackPointCompensation));
     EXPECT_TRUE(x.Eval == &cXForm::EvalDirect);
-    CreateTransform(x, srgb.get(), Formats::RGB16, adobe.get(), Formats::RGB16, 3, Opt(XFormFlag_NoPrecalc));
+    CreateTransform(x, srgb.get(), Formats::RGB16, wide.get(), Formats::RGB16, 3, Opt(XFormFlag_NoPrecalc));
     EXPECT_TRUE(x.Eval == &cXForm::EvalDirect);
 
     // Without precalculation flags the joined stage is sampled into a grid:
     // white stays white, and the grid agrees with the joined stage.
     cXForm joined;
-    CreateTransform(joined, srgb.get(), Formats::RGB16, adobe.get(), Formats::RGB16, 1, Opt(XFormFlag_NoPrecalc));
+    CreateTransform(joined, srgb.get(), Formats::RGB16, wide.get(), Formats::RGB16, 1, Opt(XFormFlag_NoPrecalc));
     cXForm grid;
-    CreateTransform(grid, srgb.get(), Formats::RGB16, adobe.get(), Formats::RGB16, 1, Opt(0));
+    CreateTransform(grid, srgb.get(), Formats::RGB16, wide.get(), Formats::RGB16, 1, Opt(0));
     ASSERT_TRUE(grid.IsValid());
     EXPECT_FALSE(grid.Eval == &cXForm::EvalJoinedShaper);
     EXPECT_EQ(Convert16(grid, {0xFFFF, 0xFFFF, 0xFFFF}, 3), (std::vector<std::uint16_t>{0xFFFF, 0xFFFF, 0xFFFF}));
@@ -565,16 +565,16 @@ TEST(CreateTransform, VersionFourPerceptualCompensatesUnlessBlacksAgree)
     EXPECT_EQ(absolute.Link.offset[1], 0);
 
     // Two version-4 matrix profiles: both blacks are 0, no compensation.
-    const cProfile::ptr_t adobe = ReadValid(LcmsWideGamutRGB());
+    const cProfile::ptr_t wide = ReadValid(LcmsWideGamutRGB());
     cXForm x;
     {
         MessageCapture capture;
-        CreateTransform(x, adobe.get(), Formats::RGB16, press4.get(), Formats::CMYK16, 0,
+        CreateTransform(x, wide.get(), Formats::RGB16, press4.get(), Formats::CMYK16, 0,
                         Opt(XFormFlag_NoPrecalc | XFormFlag_IgnoreOutputLut));
         EXPECT_FALSE(x.IsValid()); // no matrix tags on the press profile
         EXPECT_TRUE(capture.contains("Profile is unsuitable for output"));
     }
-    CreateTransform(x, adobe.get(), Formats::RGB16, srgb.get(), Formats::RGB16, 0,
+    CreateTransform(x, wide.get(), Formats::RGB16, srgb.get(), Formats::RGB16, 0,
                     Opt(XFormFlag_NoPrecalc | XFormFlag_BlackPointCompensation));
     ASSERT_TRUE(x.IsValid());
     EXPECT_FALSE(x.Link.IsPresent());

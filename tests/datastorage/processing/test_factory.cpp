@@ -4,7 +4,9 @@
 
 #include "datastorage/processing/ProcessingFactory.h"
 #include "datastorage/processing/ProcessingFactoryImpl.h"
-#include "kernels/two_input_reference.h"
+#include "DataStorageTestSupport.h"
+
+#include <QLoggingCategory>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +29,7 @@ ILVEX_INSTANTIATE_PROCESSING4_OUT(ProbeProcessing, ChannelType_Float);
 
 namespace {
 
-using TwoInput::LogCapture;
+using DataStorageTest::CriticalLog;
 
 BaseDataProcessing::ptr_t createProbe(int out, int in1, int in2, int in3)
 {
@@ -68,10 +70,10 @@ TEST(ProcessingFactory4, UnsupportedCodesGiveNullAndTheFirstThreeCodes)
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.text);
-        LogCapture log("lib.ds");
+        CriticalLog log("lib.ds");
         EXPECT_FALSE(createProbe(k.out, k.in1, k.in2, k.in3));
-        ASSERT_EQ(LogCapture::messages().size(), 1);
-        EXPECT_EQ(LogCapture::messages().front().trimmed(), QString::fromLatin1(k.text));
+        ASSERT_EQ(CriticalLog::lines.size(), 1);
+        EXPECT_EQ(CriticalLog::lines.front().trimmed(), QString::fromLatin1(k.text));
     }
 }
 
@@ -79,9 +81,9 @@ TEST(ProcessingFactory4, NoMessageWhenCriticalIsOff)
 {
     QLoggingCategory::setFilterRules(QStringLiteral("lib.ds.critical=false"));
     {
-        LogCapture log("lib.ds");
+        CriticalLog log("lib.ds");
         EXPECT_FALSE(createProbe(-1, -1, -1, 5));
-        EXPECT_TRUE(LogCapture::messages().isEmpty());
+        EXPECT_TRUE(CriticalLog::lines.isEmpty());
     }
     QLoggingCategory::setFilterRules(QString());
 }

@@ -162,10 +162,10 @@ TEST(Ipol3Factory, UnsupportedCodesGiveNullAndTheFirstThreeCodes)
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.text);
-        TwoInput::LogCapture log("lib.ds");
+        DataStorageTest::CriticalLog log("lib.ds");
         EXPECT_FALSE(create({k.out, k.in1, k.in2, k.mask}));
-        ASSERT_EQ(TwoInput::LogCapture::messages().size(), 1);
-        EXPECT_EQ(TwoInput::LogCapture::messages().front().trimmed(), QString::fromLatin1(k.text));
+        ASSERT_EQ(DataStorageTest::CriticalLog::lines.size(), 1);
+        EXPECT_EQ(DataStorageTest::CriticalLog::lines.front().trimmed(), QString::fromLatin1(k.text));
     }
 }
 
@@ -173,9 +173,9 @@ TEST(Ipol3Factory, NothingIsLoggedWhenCriticalIsOff)
 {
     QLoggingCategory::setFilterRules(QStringLiteral("lib.ds.critical=false"));
     {
-        TwoInput::LogCapture log("lib.ds");
+        DataStorageTest::CriticalLog log("lib.ds");
         EXPECT_FALSE(create({-1, -1, -1, 0}));
-        EXPECT_TRUE(TwoInput::LogCapture::messages().isEmpty());
+        EXPECT_TRUE(DataStorageTest::CriticalLog::lines.isEmpty());
     }
     QLoggingCategory::setFilterRules(QString());
 }

@@ -14,6 +14,8 @@
 #include "datastorage/kernels/ipol3/Ipol3Rows.h"
 #include "datastorage/processing/ProcessingSamples.h"
 
+#include "DataStorageTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,7 +145,7 @@ struct Member {
 // One process3 call on the block at the given SIMD level.
 void process(const Member& r, int level, Block& out, Block& a, Block& b, Block& m)
 {
-    Testing::overrideSimdLevel(level);
+    const DataStorageTest::SimdLevelScope simd(level);
     auto p = createDataProcessing_ipol3(ChannelType(r.out), ChannelType(r.in1), ChannelType(r.in2),
                                         ChannelType(r.mask));
     ASSERT_TRUE(p);
@@ -155,7 +157,6 @@ void process(const Member& r, int level, Block& out, Block& a, Block& b, Block& 
     ASSERT_EQ(c, 0);
     ASSERT_EQ(static_cast<Ipol3Processing&>(*p).path(), r.path);
     p->process3(out.data(), a.data(), b.data(), m.data(), ISize(W, H), 0);
-    Testing::overrideSimdLevel(-1);
 }
 
 int differencesOfMember(const Member& r, std::mt19937& rng, const std::vector<float>& halves)

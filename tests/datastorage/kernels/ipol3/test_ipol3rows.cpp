@@ -48,15 +48,10 @@ uint32_t testSeed()
     return seed;
 }
 
-const char* typeName(int code)
-{
-    return code == -1 ? "u8" : code == -2 ? "u16" : "float";
-}
-
 std::string memberName(char set, int o, int a, int b, int c)
 {
-    return std::string("set ") + set + " <" + typeName(o) + ", " + typeName(a) + ", " + typeName(b) + ", " +
-           typeName(c) + ">";
+    return std::string("set ") + set + " <" + DataStorageTest::sampleTypeName(o) + ", " + DataStorageTest::sampleTypeName(a) + ", " + DataStorageTest::sampleTypeName(b) + ", " +
+           DataStorageTest::sampleTypeName(c) + ">";
 }
 
 // ---------------------------------------------------------------------------

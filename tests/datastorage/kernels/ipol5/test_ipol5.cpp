@@ -120,8 +120,8 @@ bool same(double got, double want)
 
 std::string name(const Types& t)
 {
-    return std::string("(") + typeName(t.out) + ", " + typeName(t.s1) + ", " + typeName(t.s2) + ", " +
-           typeName(t.mask) + ")";
+    return std::string("(") + DataStorageTest::sampleTypeName(t.out) + ", " + DataStorageTest::sampleTypeName(t.s1) + ", " + DataStorageTest::sampleTypeName(t.s2) + ", " +
+           DataStorageTest::sampleTypeName(t.mask) + ")";
 }
 
 BaseDataProcessing::ptr_t create(const Types& t)
@@ -186,16 +186,16 @@ TEST(Ipol5Factory, UnsupportedCodesGiveNullAndTheFirstThreeCodes)
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.text);
-        TwoInput::LogCapture log("lib.ds");
+        DataStorageTest::CriticalLog log("lib.ds");
         EXPECT_FALSE(create(k.t));
-        ASSERT_EQ(TwoInput::LogCapture::messages().size(), 1);
-        EXPECT_EQ(TwoInput::LogCapture::messages().front().trimmed(), QString::fromLatin1(k.text));
+        ASSERT_EQ(DataStorageTest::CriticalLog::lines.size(), 1);
+        EXPECT_EQ(DataStorageTest::CriticalLog::lines.front().trimmed(), QString::fromLatin1(k.text));
     }
     QLoggingCategory::setFilterRules(QStringLiteral("lib.ds.critical=false"));
     {
-        TwoInput::LogCapture log("lib.ds");
+        DataStorageTest::CriticalLog log("lib.ds");
         EXPECT_FALSE(create({-1, -1, -1, -4}));
-        EXPECT_TRUE(TwoInput::LogCapture::messages().isEmpty());
+        EXPECT_TRUE(DataStorageTest::CriticalLog::lines.isEmpty());
     }
     QLoggingCategory::setFilterRules(QString());
 }

@@ -93,7 +93,7 @@ inline bool same(double got, double want)
 
 inline std::string name4(int out, int in1, int in2, int in3)
 {
-    return std::string("(") + typeName(out) + ", " + typeName(in1) + ", " + typeName(in2) + ", " + typeName(in3) +
+    return std::string("(") + DataStorageTest::sampleTypeName(out) + ", " + DataStorageTest::sampleTypeName(in1) + ", " + DataStorageTest::sampleTypeName(in2) + ", " + DataStorageTest::sampleTypeName(in3) +
            ")";
 }
 

@@ -71,16 +71,16 @@ TEST(Mul3Factory, UnsupportedCodesGiveNullAndTheFirstThreeCodes)
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.text);
-        TwoInput::LogCapture log("lib.ds");
+        DataStorageTest::CriticalLog log("lib.ds");
         EXPECT_FALSE(create(k.out, k.in1, k.in2, k.in3));
-        ASSERT_EQ(TwoInput::LogCapture::messages().size(), 1);
-        EXPECT_EQ(TwoInput::LogCapture::messages().front().trimmed(), QString::fromLatin1(k.text));
+        ASSERT_EQ(DataStorageTest::CriticalLog::lines.size(), 1);
+        EXPECT_EQ(DataStorageTest::CriticalLog::lines.front().trimmed(), QString::fromLatin1(k.text));
     }
     QLoggingCategory::setFilterRules(QStringLiteral("lib.ds.critical=false"));
     {
-        TwoInput::LogCapture log("lib.ds");
+        DataStorageTest::CriticalLog log("lib.ds");
         EXPECT_FALSE(create(-1, -1, -1, -4));
-        EXPECT_TRUE(TwoInput::LogCapture::messages().isEmpty());
+        EXPECT_TRUE(DataStorageTest::CriticalLog::lines.isEmpty());
     }
     QLoggingCategory::setFilterRules(QString());
 }

@@ -143,7 +143,7 @@ struct Member {
 };
 
 // One process3 call on the block at the given SIMD level.
-void process(const Member& r, int level, Block& out, Block& a, Block& b, Block& m)
+void process(const Member& r, int level, Block& out, Block& a, Block& b, Block& m, int width = W)
 {
     const DataStorageTest::SimdLevelScope simd(level);
     auto p = createDataProcessing_ipol3(ChannelType(r.out), ChannelType(r.in1), ChannelType(r.in2),
@@ -156,7 +156,7 @@ void process(const Member& r, int level, Block& out, Block& a, Block& b, Block& 
     const int c = p->classify3(nullptr, nullptr, r.path == IpolPath_UniformMask ? m.data() : nullptr);
     ASSERT_EQ(c, 0);
     ASSERT_EQ(static_cast<Ipol3Processing&>(*p).path(), r.path);
-    p->process3(out.data(), a.data(), b.data(), m.data(), ISize(W, H), 0);
+    p->process3(out.data(), a.data(), b.data(), m.data(), ISize(width, H), 0);
 }
 
 int differencesOfMember(const Member& r, std::mt19937& rng, const std::vector<float>& halves)
@@ -241,6 +241,39 @@ TEST(Ipol3Paths, LoopsAndRowsAgreeExceptAtHalfWayFloats)
     // The half-way floats do reach both rules somewhere.
     EXPECT_GT(total, 0);
     std::printf("ipol3 paths: %d samples differ between loops and rows, each at a half-way float\n", total);
+}
+
+// Blocks narrower than 2 samples or not a multiple of 16 wide take the
+// scalar loop even where the processor has a vector path: at half-way floats
+// they give the loop's samples, while 16 samples take the rows.
+TEST(Ipol3Paths, OnlyMultiplesOf16TakeTheRows)
+{
+    if (getSimdLevel() < 1)
+        GTEST_SKIP() << "no vector path on this processor";
+    std::mt19937 rng(testSeed());
+    const std::vector<float> halves = halfWayFloats();
+    // Float pair into 8 bits: every half-way float of the 8-bit scale is
+    // rounded by the final conversion.
+    const Member r{ChannelType_UInt8, ChannelType_Float, ChannelType_Float, ChannelType_UInt8,
+                   IpolPath_FullOpacityMask, 1.0f};
+    Block a(r.in1), b(r.in2), m(r.mask);
+    fill(a, rng, halves, false);
+    b = a; // in1 = in2: the result is the input itself, half-way included
+    fill(m, rng, halves, true);
+    for (int width : {1, 8, 15, 17, 16, 32}) {
+        SCOPED_TRACE(width);
+        Block scalar(r.out), detected(r.out);
+        process(r, 0, scalar, a, b, m, width);
+        process(r, -1, detected, a, b, m, width);
+        int differences = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < width; ++x)
+                differences += scalar.at(y * W + x) != detected.at(y * W + x);
+        if (width % 16 == 0)
+            EXPECT_GT(differences, 0) << "the rows never ran";
+        else
+            EXPECT_EQ(differences, 0) << "a narrow block took the rows";
+    }
 }
 
 } // namespace

@@ -50,7 +50,7 @@ public:
         const auto* b = static_cast<const In2T*>(in2);
         const auto* c = static_cast<const In3T*>(in3);
         if (canUseSimd(size.width)) {
-            simdRows_mul3<Out, In1, In2, In3>(size, o, a, b, c);
+            portableRows_mul3<Out, In1, In2, In3>(size, o, a, b, c);
             return;
         }
         for (int y = 0; y < size.height; ++y) {

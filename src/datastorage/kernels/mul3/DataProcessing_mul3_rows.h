@@ -1,8 +1,8 @@
 #pragma once
 
-// The vector-path rows of the three-input multiply, one per combination of
-// sample types, written in portable C++. They compute what the SSE2 rows
-// compute: the same working types and integer products as the scalar loop,
+// The portable rows of the three-input multiply, one per combination of
+// sample types, in plain C++ (the SSE2 rows will be simdRows_mul3). They
+// compute what the SSE2 rows compute: the same working types and integer products as the scalar loop,
 // with floats rounded to nearest with ties to even on the way to an integer
 // (saturating). So they differ from the scalar loop only where a float scaled
 // to an integer lies exactly halfway between two integers with an even lower
@@ -19,8 +19,8 @@
 namespace Ilvex::DataStorage {
 
 template <int Out, int In1, int In2, int In3>
-void simdRows_mul3(const ISize& size, SampleOf<Out>* out, const SampleOf<In1>* in1, const SampleOf<In2>* in2,
-                   const SampleOf<In3>* in3)
+void portableRows_mul3(const ISize& size, SampleOf<Out>* out, const SampleOf<In1>* in1, const SampleOf<In2>* in2,
+                       const SampleOf<In3>* in3)
 {
     constexpr int Step = 16;
     constexpr int Pitch = 64;

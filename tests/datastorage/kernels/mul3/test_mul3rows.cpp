@@ -110,7 +110,7 @@ TEST(Mul3Rows, AgreeWithTheModelAndTheScalarLoopExceptOnHalves)
                 putSample(&y[size_t(i)], B, v[1]);
                 putSample(&z[size_t(i)], C, v[2]);
             }
-            simdRows_mul3<O, A, B, C>(ISize(W, H), rowsOut.get(), x.get(), y.get(), z.get());
+            portableRows_mul3<O, A, B, C>(ISize(W, H), rowsOut.get(), x.get(), y.get(), z.get());
             {
                 SimdLevelScope scalar(0);
                 p->process3(loopOut.get(), x.get(), y.get(), z.get(), ISize(W, H), 0);
@@ -217,7 +217,7 @@ TEST(Mul3Rows, BlockWalk)
     for (int shift : {0, 1, 3}) {
         for (ISize size : {ISize(16, 1), ISize(32, 3), ISize(48, 4), ISize(0, 3), ISize(16, 0)}) {
             Buffer<uint16_t> o(64 * 4 + 8, 4242);
-            simdRows_mul3<-2, -2, -2, -3>(size, o.get() + shift, a.get() + shift, b.get() + shift, c.get() + shift);
+            portableRows_mul3<-2, -2, -2, -3>(size, o.get() + shift, a.get() + shift, b.get() + shift, c.get() + shift);
             for (int i = 0; i < 64 * 4; ++i) {
                 const int col = i % 64, row = i / 64;
                 const double want = col < size.width && row < size.height
@@ -236,8 +236,8 @@ TEST(Mul3Rows, BlockWalk)
         g[size_t(i)] = f[size_t(i)];
         m[size_t(i)] = uint8_t(rng());
     }
-    simdRows_mul3<-3, -3, -3, -1>(ISize(64, 2), out.get(), f.get(), f.get(), m.get());
-    simdRows_mul3<-3, -3, -3, -1>(ISize(64, 2), g.get(), g.get(), g.get(), m.get());
+    portableRows_mul3<-3, -3, -3, -1>(ISize(64, 2), out.get(), f.get(), f.get(), m.get());
+    portableRows_mul3<-3, -3, -3, -1>(ISize(64, 2), g.get(), g.get(), g.get(), m.get());
     for (int i = 0; i < 128; ++i)
         ASSERT_EQ(std::bit_cast<uint32_t>(g[size_t(i)]), std::bit_cast<uint32_t>(out[size_t(i)])) << i;
 }

@@ -2,11 +2,11 @@
 
 // The portable rows of the three-input multiply, one per combination of
 // sample types, in plain C++ (the SSE2 rows will be simdRows_mul3). They
-// compute what the SSE2 rows compute: the same working types and integer products as the scalar loop,
-// with floats rounded to nearest with ties to even on the way to an integer
-// (saturating). So they differ from the scalar loop only where a float scaled
-// to an integer lies exactly halfway between two integers with an even lower
-// one, or is the largest float below one half.
+// compute what the SSE2 rows compute: the same working types and integer
+// products as the scalar loop, with floats rounded to nearest with ties to
+// even on the way to an integer (saturating). So they differ from the scalar
+// loop only where a float scaled to an integer lies exactly halfway between
+// two integers with an even lower one, or is the largest float below one half.
 //
 // Preconditions (canUseSimd): width a positive multiple of 16. Rows lie 64
 // samples apart in every buffer. Each group of 16 samples reads all its

@@ -6,29 +6,24 @@
 //
 // See usage() for the details.
 
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
 #include "datastorage/kernels/ipol3/DataProcessing_ipol3.h"
 #include "datastorage/kernels/ipol5/DataProcessing_ipol5.h"
 #include "datastorage/processing/ProcessingDriver.h"
 
 #include "ToolArgs.h"
+#include "ToolImages.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
-#include <QImageWriter>
 #include <QString>
 #include <QStringList>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
+using namespace ToolImages;
 
 namespace {
 
@@ -55,58 +50,6 @@ int fail(const QString& message)
 {
     std::fprintf(stderr, "mask-mix: %s\n", qPrintable(message));
     return 1;
-}
-
-bool parseDepth(const QString& text, ChannelType& type)
-{
-    if (text == QLatin1String("8"))
-        type = ChannelType_UInt8;
-    else if (text == QLatin1String("16"))
-        type = ChannelType_UInt16;
-    else if (text == QLatin1String("float"))
-        type = ChannelType_Float;
-    else
-        return false;
-    return true;
-}
-
-QImage readImage(const QString& path, QString& error)
-{
-    QImageReader reader(path);
-    QImage image = reader.read();
-    if (image.isNull())
-        error = QStringLiteral("cannot read %1: %2").arg(path, reader.errorString());
-    return image;
-}
-
-// One 16-bit component of every pixel of a 16-bit-per-component image
-// (RGBA64: four components, Grayscale16: one) as a channel of type `type`.
-DataChannel componentChannel(const QImage& image, int components, int component, ChannelType type)
-{
-    const int w = image.width(), h = image.height();
-    std::vector<uint16_t> samples(size_t(w) * h);
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint16_t*>(image.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            samples[size_t(y) * w + x] = row[size_t(x) * components + component];
-    }
-    DataChannel channel(ISize(w, h), ChannelType_UInt16);
-    setData(channel, IRect(0, 0, w, h), samples.data(), unsigned(w * sizeof(uint16_t)));
-    return type == ChannelType_UInt16 ? channel : DataChannel(channel, type);
-}
-
-// Writes `channel` into component `component` of a 16-bit RGBA image.
-void storeComponent(QImage& image, const DataChannel& channel, int component)
-{
-    const int w = image.width(), h = image.height();
-    const DataChannel wide(channel, ChannelType_UInt16);
-    std::vector<uint16_t> samples(size_t(w) * h);
-    getData(wide, IRect(0, 0, w, h), samples.data(), unsigned(w * sizeof(uint16_t)));
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint16_t*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            row[size_t(x) * 4 + component] = samples[size_t(y) * w + x];
-    }
 }
 
 } // namespace
@@ -204,13 +147,6 @@ int main(int argc, char** argv)
     applyProcessing3(*alphaMix, target, {&alphaA}, {&alphaB}, {&maskChannel});
     storeComponent(out, alpha, 3);
 
-    if (type == ChannelType_UInt8)
-        out = out.convertToFormat(QImage::Format_RGBA8888);
-    // PNG unless the extension names another format Qt writes.
-    QImageWriter writer(files[3]);
-    const QByteArray suffix = QFileInfo(files[3]).suffix().toLower().toLatin1();
-    writer.setFormat(QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray("png"));
-    if (!writer.write(out))
-        return fail(QStringLiteral("cannot write %1: %2").arg(files[3], writer.errorString()));
-    return 0;
+    const QString written = writeResult(out, type, files[3]);
+    return written.isEmpty() ? 0 : fail(written);
 }

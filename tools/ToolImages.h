@@ -1,0 +1,99 @@
+#pragma once
+
+// Images of the small tools as channels of the storage library: files read
+// at 16 bits per component (8-bit files widen exactly, v x 257), one channel
+// per component in the working sample type, and results written back as 8-
+// or 16-bit images.
+
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace ToolImages {
+
+using Ilvex::DataStorage::ChannelType;
+using Ilvex::DataStorage::DataChannel;
+
+// "8", "16" or "float" as a sample type; false for anything else.
+inline bool parseDepth(const QString& text, ChannelType& type)
+{
+    if (text == QLatin1String("8"))
+        type = Ilvex::DataStorage::ChannelType_UInt8;
+    else if (text == QLatin1String("16"))
+        type = Ilvex::DataStorage::ChannelType_UInt16;
+    else if (text == QLatin1String("float"))
+        type = Ilvex::DataStorage::ChannelType_Float;
+    else
+        return false;
+    return true;
+}
+
+// The image in `path`, null with the reason in `error` when it cannot be read.
+inline QImage readImage(const QString& path, QString& error)
+{
+    QImageReader reader(path);
+    QImage image = reader.read();
+    if (image.isNull())
+        error = QStringLiteral("cannot read %1: %2").arg(path, reader.errorString());
+    return image;
+}
+
+// One 16-bit component of every pixel of a 16-bit-per-component image
+// (RGBA64: four components, Grayscale16: one) as a channel of type `type`.
+inline DataChannel componentChannel(const QImage& image, int components, int component, ChannelType type)
+{
+    using namespace Ilvex;
+    using namespace Ilvex::DataStorage;
+    const int w = image.width(), h = image.height();
+    std::vector<uint16_t> samples(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint16_t*>(image.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            samples[size_t(y) * w + x] = row[size_t(x) * components + component];
+    }
+    DataChannel channel(ISize(w, h), ChannelType_UInt16);
+    setData(channel, IRect(0, 0, w, h), samples.data(), unsigned(w * sizeof(uint16_t)));
+    return type == ChannelType_UInt16 ? channel : DataChannel(channel, type);
+}
+
+// Writes `channel` into component `component` of a 16-bit RGBA image.
+inline void storeComponent(QImage& image, const DataChannel& channel, int component)
+{
+    using namespace Ilvex;
+    using namespace Ilvex::DataStorage;
+    const int w = image.width(), h = image.height();
+    const DataChannel wide(channel, ChannelType_UInt16);
+    std::vector<uint16_t> samples(size_t(w) * h);
+    getData(wide, IRect(0, 0, w, h), samples.data(), unsigned(w * sizeof(uint16_t)));
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[size_t(x) * 4 + component] = samples[size_t(y) * w + x];
+    }
+}
+
+// Writes a 16-bit RGBA result: 8 bits per component when the work was done
+// in 8 bits, else 16; PNG unless the extension names another format Qt
+// writes. Empty on success, else the reason.
+inline QString writeResult(QImage image, ChannelType type, const QString& path)
+{
+    if (type == Ilvex::DataStorage::ChannelType_UInt8)
+        image = image.convertToFormat(QImage::Format_RGBA8888);
+    QImageWriter writer(path);
+    const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
+    writer.setFormat(QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray("png"));
+    if (!writer.write(image))
+        return QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());
+    return {};
+}
+
+} // namespace ToolImages

@@ -53,6 +53,9 @@ uint32_t testSeed()
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 const float kAboveOne = std::nextafter(1.0f, 2.0f); // 1.0000001
+// The float whose product with 255 is the largest float below 0.5: half up
+// makes it 1, nearest makes it 0.
+const float kBelowHalf8 = std::bit_cast<float>(0x3B008080u);
 
 // Sample tables: random ones biased to 0 and full scale, with floats that
 // land on exact halves when scaled, and edge tables that add values outside
@@ -74,6 +77,8 @@ struct Samples {
     // 0.5.
     float tieFloat()
     {
+        if (rng() % 16u == 0)
+            return kBelowHalf8;
         if (rng() & 1u)
             return float(rng() % 511u) / 510.0f;
         return float(rng() % 131071u) / 131070.0f;
@@ -101,6 +106,7 @@ struct Samples {
                                    0.5f,
                                    0.0019607844f, // x 255 = 0.5
                                    0.3f,          // x 255 = 76.5
+                                   kBelowHalf8,
                                    std::nextafter(1.0f, 0.0f),
                                    kAboveOne,
                                    1.002f,
@@ -499,8 +505,15 @@ TEST(BlendRowsAndLoops, DifferOnlyAtTiesAndTheCap)
                                 << "(" << x << ", " << y << "): loops " << BlendHarness::text(a) << " rows "
                                 << BlendHarness::text(r) << " marks" << m.str();
                         } else {
-                            EXPECT_EQ(std::abs(int64_t(a.i) - int64_t(r.i)), 1)
-                                << "(" << x << ", " << y << ") marks" << m.str();
+                            // A step of the type in which the rounding
+                            // happened (an 8-bit step is 257 in 16-bit
+                            // output), two where both the colour and the
+                            // alpha sat on a half.
+                            const int64_t d = std::abs(int64_t(a.i) - int64_t(r.i));
+                            const int64_t step = c.out == kU16 && d >= 257 ? 257 : 1;
+                            EXPECT_TRUE(d % step == 0 && d / step <= 2)
+                                << "(" << x << ", " << y << "): loops " << a.i << " rows " << r.i << " marks"
+                                << m.str();
                         }
                         differences[m.cap ? 2 : m.zeroSign ? 3 : m.belowHalf ? 1 : 0]++;
                     }

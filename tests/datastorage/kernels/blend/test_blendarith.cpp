@@ -313,6 +313,9 @@ std::vector<Example> examples()
         {"path 3 float lerp", {kU16, kF, kF, kU8}, 3, 1.0f, kNaN, 0.25, 1.0, 0.75, 128, 32832, N},
         {"path 5 8-bit lerp", {kU16, kF, kF, kU8}, 5, 0.5f, 1.0f, 0.25, 1.0, 0.75, 128, 32896, N},
         {"path 4 e = 16448", {kU16, kU16, kU16, kU8}, 4, 0.5f, kNaN, 0, 65535, 65535, 128, 16448, N},
+        // Colour and alpha both on a half: the rows and the loops part by two.
+        {"x2 and a2 on halves", {kU16, kU16, kF, kF}, 3, 1.0f, kNaN, 0, 65535, double(65000.5f / 65535.0f),
+         double(60000.5f / 65535.0f), 59512, 59510, true},
         // float output
         {"q = 1.0000001", f8, 2, 1.0f, kNaN, 255, 1, 255, 4, above1, 1.0, true},
         {"Ao 1 - 2^-24", f8, 2, 1.0f, kNaN, 0, 251, 255, 255, above1, 1.0, true},

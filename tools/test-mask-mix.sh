@@ -1,6 +1,6 @@
 #!/bin/sh
 # Checks mask-mix end to end: at every depth and a few opacities each output
-# pixel matches the mix computed in double precision (mask-mix-oracle.py),
+# pixel matches the mix computed in double precision (tool-oracle.py),
 # and bad arguments or files end with exit code 1 and a message on stderr,
 # never with a crash or an output file.
 # usage: test-mask-mix.sh PATH-TO-mask-mix PATH-TO-python3
@@ -8,7 +8,7 @@ set -u
 tool="$1"
 python="$2"
 . "$(dirname "$0")/tool-test-lib.sh"
-oracle="$(dirname "$0")/mask-mix-oracle.py"
+oracle="$(dirname "$0")/tool-oracle.py"
 
 "$python" "$oracle" inputs "$dir" || fail "could not write the inputs"
 a="$dir/a.png"; b="$dir/b.png"; mask="$dir/mask.png"
@@ -17,13 +17,13 @@ for depth in 8 16 float; do
     for opacity in 1 0.6 0; do
         out="$dir/mix-$depth-$opacity.png"
         expect 0 "$a" "$b" "$mask" "$out" --depth "$depth" --opacity "$opacity"
-        is_png "$out" && "$python" "$oracle" check "$a" "$b" "$mask" "$out" "$opacity" "$depth" \
+        is_png "$out" && "$python" "$oracle" mix "$a" "$b" "$mask" "$out" "$opacity" "$depth" \
             || fail "depth $depth, opacity $opacity: the output differs from the mix"
     done
 done
 # The defaults are full opacity and 8 bits.
 expect 0 "$a" "$b" "$mask" "$dir/default.png"
-"$python" "$oracle" check "$a" "$b" "$mask" "$dir/default.png" 1 8 || fail "defaults"
+"$python" "$oracle" mix "$a" "$b" "$mask" "$dir/default.png" 1 8 || fail "defaults"
 expect 0 --help
 
 # Errors.

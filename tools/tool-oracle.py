@@ -1,14 +1,17 @@
-"""Inputs and the reference check of the mask-mix tool test (standard library
+"""Inputs and reference checks of the image tools' tests (standard library
 only: PNG is read and written here with zlib).
 
-    mask-mix-oracle.py inputs DIR
+    tool-oracle.py inputs DIR
         writes DIR/a.png, DIR/b.png (RGBA, 8-bit) and DIR/mask.png (grey,
         8-bit), 70 x 45 pixels: gradients and stripes with transparent,
         opaque and half-transparent areas, a mask from black to white.
-    mask-mix-oracle.py check A B MASK OUT OPACITY DEPTH
-        compares every pixel of OUT with the mix computed in double
-        precision; exit code 1 and the worst pixels when one is off by more
-        than the depth's rounding allows.
+    tool-oracle.py mix A B MASK OUT OPACITY DEPTH
+        compares every pixel of OUT (mask-mix) with the mix of A and B
+        through MASK computed in double precision; exit code 1 and the worst
+        pixels when one is off by more than the depth's rounding allows.
+    tool-oracle.py normal BACKDROP LAYER OUT OPACITY DEPTH
+        the same for OUT of normal-blend: LAYER over BACKDROP in the Normal
+        blend mode.
 """
 
 import struct
@@ -102,7 +105,7 @@ def make_inputs(folder):
     write_png(folder + "/mask.png", W, H, 1, m)
 
 
-def check(a_path, b_path, mask_path, out_path, opacity, depth):
+def check_mix(a_path, b_path, mask_path, out_path, opacity, depth):
     _, _, _, _, a = read_png(a_path)
     _, _, _, _, b = read_png(b_path)
     _, _, _, _, m = read_png(mask_path)
@@ -143,12 +146,53 @@ def check(a_path, b_path, mask_path, out_path, opacity, depth):
     return 0
 
 
+def normal(backdrop_path, layer_path, out_path, opacity, depth):
+    _, _, _, _, a = read_png(backdrop_path)
+    _, _, _, _, b = read_png(layer_path)
+    width, height, channels, maximum, out = read_png(out_path)
+    expected_max = 255 if depth == "8" else 65535
+    if (width, height, channels, maximum) != (W, H, 4, expected_max):
+        print("output is %dx%d with %d channels of maximum %d" % (width, height, channels, maximum))
+        return 1
+    # Rounding of the kernels: the colour is a single-precision quotient
+    # rounded to the output type (half a step); over an opaque backdrop it is
+    # an integer lerp whose factor, the layer alpha times the opacity, is
+    # itself rounded to the working type (another half step of the colour
+    # difference at most). Float composites are written as 16-bit.
+    step = 1.0 / expected_max
+    worst, bad = [], 0
+    for y in range(H):
+        for x in range(W):
+            da, sa = a[y][4 * x + 3] / 255.0, b[y][4 * x + 3] / 255.0 * opacity
+            alpha = sa + da - sa * da
+            got_alpha = out[y][4 * x + 3] / maximum
+            errors = [(abs(got_alpha - alpha), step * 1.01 + 1e-4, "alpha")]
+            for c in range(3):
+                x1, x2 = a[y][4 * x + c] / 255.0, b[y][4 * x + c] / 255.0
+                # Where nothing covers the pixel the colour stays the
+                # backdrop's.
+                colour = x1 if alpha == 0 else ((1 - sa) * da * x1 + sa * x2) / alpha
+                got = out[y][4 * x + c] / maximum
+                errors.append((abs(got - colour), step * 1.01 + 1.0 / 510 + 1e-5, "colour %d" % c))
+            for error, allowed, what in errors:
+                if error > allowed:
+                    bad += 1
+                    worst.append((error, x, y, what))
+    if bad:
+        worst.sort(reverse=True)
+        print("%d samples off; worst: %s" % (bad, worst[:5]))
+        return 1
+    return 0
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "inputs":
         make_inputs(argv[2])
         return 0
-    if len(argv) == 8 and argv[1] == "check":
-        return check(argv[2], argv[3], argv[4], argv[5], float(argv[6]), argv[7])
+    if len(argv) == 8 and argv[1] == "mix":
+        return check_mix(argv[2], argv[3], argv[4], argv[5], float(argv[6]), argv[7])
+    if len(argv) == 7 and argv[1] == "normal":
+        return normal(argv[2], argv[3], argv[4], float(argv[5]), argv[6])
     print(__doc__)
     return 2
 

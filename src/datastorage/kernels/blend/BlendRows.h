@@ -18,7 +18,19 @@
 // Loop: nothing when size.height <= 0; a row whose width is <= 0 is left
 // alone; otherwise groups of 16 samples at offsets 0, 16, ... while below the
 // width (callers pass a multiple of 16), and after each row every pointer
-// advances by 64 of its own samples.
+// advances by 64 of its own samples. Pointers need no particular alignment.
+// The uniform set never touches a2 (it may be null).
+//
+// Arithmetic, per sample, in single precision with each operation rounded as
+// written: every input becomes a fraction (an integer times the float
+// nearest 1/255 or 1/65535, a float as stored); Ao = (a1 + Sa) - a1 Sa. A
+// sample whose Ao is zero (+0.0 or -0.0) takes x1 in the output type (a byte
+// times 257, a 16-bit sample (v + 127) / 257, an integer as a fraction, a
+// float converted as below or kept bit for bit). Elsewhere the value is
+// num / Ao with num = (1 - Sa) (a1 x1) + x2 Sa where num < Ao, else 1.0
+// (so NaN gives full scale). Conversions to 8 or 16 bits scale, saturate
+// (NaN and values below 0 give 0, above full scale full scale) and round to
+// nearest with ties to even; float output has no lower limit.
 
 #include "datastorage/base/Rect.h"
 #include "datastorage/processing/ProcessingSamples.h"

@@ -693,7 +693,8 @@ TEST(BlendPortableRows, OutOfRangeFloatsSaturate)
                 cases.push_back({set, out, -3, -1, -2, v.x, 0, 0, 0, 0.0f, v.full ? full : 0.0, "x1 " + x});
             }
             cases.push_back({set, out, -3, -2, -1, kNaN, 0, 0, 0, 0.0f, 0, "x1 NaN passed through"});
-            cases.push_back({set, out, -3, -3, -3, 0.3, 0, 0, 0, 0.0f, out == -1 ? 76.0 : 19660.0, "x1 0.3: halves to even"});
+            const double half = out == -1 ? 76.0 : 19660.0;
+            cases.push_back({set, out, -3, -3, -3, 0.3, 0, 0, 0, 0.0f, half, "x1 0.3: halves to even"});
         }
     checkCases(cases);
 }

@@ -457,7 +457,7 @@ inline void run(BaseDataProcessing& p, Block& b, int x0, int width)
                ISize(width, b.height()), 0);
 }
 
-// The model's output for the columns x0 .. x0 + width - 1, the piece's first
+// The model's output for the columns x0 .. x0 + width - 1, the strip's first
 // a2 sample standing for the uniform layer alpha.
 inline Flat expected(const Codes& c, int path, float raw, const S& w, const Block& b, int x0, int width,
                      BlendModel::Rounding r, std::vector<BlendModel::Marks>* marks = nullptr)

@@ -3,7 +3,7 @@
 // then process4 on blocks 15, 17 or 1 samples wide (the scalar loops) checked
 // bit for bit against the model; worked examples; paths 0 to 2 against the
 // Normal formula in double; the same data as one block a multiple of 16 wide
-// (the rows) and as narrow pieces (the loops), which may differ only where
+// (the rows) and as narrow strips (the loops), which may differ only where
 // the model marks a rounding tie or the cap; and the three places where
 // out-of-range values are mended (opacity above 1 on path 1, a NaN opacity,
 // float colours outside 0..1).
@@ -439,7 +439,7 @@ TEST(BlendScalar, PathsZeroToTwoFollowTheNormalFormulaInDouble)
 
 // ---------------------------------------------------------------------------
 // Rows and loops on the same data: a block 64 wide (the rows, when the CPU
-// has SSE2) and the same block as pieces 15, 17 and 1 wide (the loops). The
+// has SSE2) and the same block as strips 15, 17 and 1 wide (the loops). The
 // loops must match the model's half-up rounding, the rows its nearest-even
 // rounding with the cap, and every sample where the two differ must be one
 // the model marks: a scaled value on an exact half, the largest float below
@@ -450,7 +450,7 @@ TEST(BlendRowsAndLoops, DifferOnlyAtTiesAndTheCap)
     if (getSimdLevel() < 1)
         GTEST_SKIP() << "no SSE2: every block takes the scalar loops";
     Samples s(testSeed() + 2);
-    const int pieces[] = {15, 17, 1, 1, 15, 15};
+    const int strips[] = {15, 17, 1, 1, 15, 15};
     long differences[4] = {}, total = 0;
     int failures = 0;
     BlendModel::forEachMember([&](const Codes& c) {
@@ -475,7 +475,7 @@ TEST(BlendRowsAndLoops, DifferOnlyAtTiesAndTheCap)
                 ASSERT_TRUE(BlendHarness::steer(*p, c, path, op, rows.a2.ptr(0, 0)));
                 BlendHarness::run(*p, rows, 0, 64);
                 int x0 = 0;
-                for (int w : pieces) {
+                for (int w : strips) {
                     ASSERT_TRUE(BlendHarness::steer(*p, c, path, op, loops.a2.ptr(0, 0)));
                     BlendHarness::run(*p, loops, x0, w);
                     x0 += w;

@@ -17,6 +17,7 @@
 #include "datastorage/processing/ProcessingDriver.h"
 
 #include "DataStorageTestSupport.h"
+#include "kernels/combiner/combiner_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -85,78 +86,10 @@ ILVEX_INSTANTIATE_COMBINER_OUT(CombinerFrameTest::FrameNumerator, ChannelType_Fl
 namespace {
 
 using namespace CombinerFrameTest;
+using namespace CombinerTest;
 
-constexpr int U8 = -1, U16 = -2, F = -3;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
-
-uint32_t bitsOf(float v)
-{
-    return std::bit_cast<uint32_t>(v);
-}
-
-float floatOfBits(uint32_t b)
-{
-    return std::bit_cast<float>(b);
-}
-
-const char* typeName(int t)
-{
-    return t == U8 ? "u8" : t == U16 ? "u16" : "float";
-}
-
-// One sample of any processing type, its bytes poisoned until written.
-struct Cell {
-    alignas(8) unsigned char bytes[8];
-
-    Cell() { std::memset(bytes, 0xCD, sizeof bytes); }
-    Cell(int type, double v) : Cell() { put(type, v); }
-
-    void put(int type, double v)
-    {
-        if (type == U8) {
-            const uint8_t s = uint8_t(v);
-            std::memcpy(bytes, &s, 1);
-        } else if (type == U16) {
-            const uint16_t s = uint16_t(v);
-            std::memcpy(bytes, &s, 2);
-        } else {
-            const float s = float(v);
-            std::memcpy(bytes, &s, 4);
-        }
-    }
-    double get(int type) const
-    {
-        if (type == U8)
-            return bytes[0];
-        if (type == U16) {
-            uint16_t s;
-            std::memcpy(&s, bytes, 2);
-            return s;
-        }
-        return asFloat();
-    }
-    float asFloat() const
-    {
-        float s;
-        std::memcpy(&s, bytes, 4);
-        return s;
-    }
-};
-
-struct In {
-    int type;
-    double v;
-};
-
-// process4 on one position.
-Cell one4(BaseDataProcessing& p, In x1, In a1, In x2, In a2)
-{
-    Cell o;
-    const Cell c1(x1.type, x1.v), c2(a1.type, a1.v), c3(x2.type, x2.v), c4(a2.type, a2.v);
-    p.process4(o.bytes, c1.bytes, c2.bytes, c3.bytes, c4.bytes, ISize(1, 1), 0);
-    return o;
-}
 
 BaseDataProcessing::ptr_t probe(int out, int x1, int x2, int a2)
 {
@@ -168,17 +101,6 @@ BaseDataProcessing::ptr_t numerator(int out, int x1, int x2, int a2)
 {
     return createCombinerProcessing<FrameNumerator>(ChannelType(out), ChannelType(x1), ChannelType(x1),
                                                     ChannelType(x2), ChannelType(a2));
-}
-
-// Compares a result with the expected value: integers exactly, floats bit for
-// bit.
-void expectSample(const Cell& got, int type, double expected)
-{
-    if (type == F)
-        EXPECT_EQ(bitsOf(got.asFloat()), bitsOf(float(expected)))
-            << got.asFloat() << " vs " << float(expected);
-    else
-        EXPECT_EQ(got.get(type), expected);
 }
 
 // ---------------------------------------------------------------------------
@@ -715,11 +637,14 @@ TEST(CombinerDriver, ApplyProcessing4MatchesTheFrameOnEveryTileKind)
     const uint16_t zero16 = 0, a2u = 40000;
     const uint8_t x1u = 90, a1u = 130;
     const float x2u = 0.25f;
-    fillRect(a2, IRect(64, 0, 64, 64), &zero16);
-    fillRect(x1, IRect(0, 64, 64, 16), &x1u);
-    fillRect(a1, IRect(0, 64, 64, 16), &a1u);
-    fillRect(x2, IRect(0, 64, 64, 16), &x2u);
-    fillRect(a2, IRect(0, 64, 64, 16), &a2u);
+    fillRect(a2, IRect(64, 0, 128, 64), &zero16);
+    fillRect(x1, IRect(0, 64, 64, 80), &x1u);
+    fillRect(a1, IRect(0, 64, 64, 80), &a1u);
+    fillRect(x2, IRect(0, 64, 64, 80), &x2u);
+    fillRect(a2, IRect(0, 64, 64, 80), &a2u);
+    uint16_t probe16 = 1;
+    ASSERT_TRUE(a2.isUniform(IRect(64, 0, 128, 64), &probe16));
+    ASSERT_TRUE(a2.isUniform(IRect(0, 64, 64, 80), &probe16));
     vx1 = DataStorageTest::readChannel<uint8_t>(x1);
     va1 = DataStorageTest::readChannel<uint8_t>(a1);
     vx2 = DataStorageTest::readChannel<float>(x2);

@@ -78,9 +78,6 @@ namespace Ilvex::DataStorage {
 ILVEX_INSTANTIATE_COMBINER_OUT(CombinerFrameTest::FrameProbe, ChannelType_UInt8);
 ILVEX_INSTANTIATE_COMBINER_OUT(CombinerFrameTest::FrameProbe, ChannelType_UInt16);
 ILVEX_INSTANTIATE_COMBINER_OUT(CombinerFrameTest::FrameProbe, ChannelType_Float);
-ILVEX_INSTANTIATE_COMBINER_OUT(CombinerFrameTest::FrameNumerator, ChannelType_UInt8);
-ILVEX_INSTANTIATE_COMBINER_OUT(CombinerFrameTest::FrameNumerator, ChannelType_UInt16);
-ILVEX_INSTANTIATE_COMBINER_OUT(CombinerFrameTest::FrameNumerator, ChannelType_Float);
 } // namespace Ilvex::DataStorage
 
 namespace {
@@ -97,10 +94,14 @@ BaseDataProcessing::ptr_t probe(int out, int x1, int x2, int a2)
                                                 ChannelType(a2));
 }
 
-BaseDataProcessing::ptr_t numerator(int out, int x1, int x2, int a2)
+// A numerator member over 8-bit inputs (the whole table is the probe's).
+BaseDataProcessing::ptr_t numerator(int out)
 {
-    return createCombinerProcessing<FrameNumerator>(ChannelType(out), ChannelType(x1), ChannelType(x1),
-                                                    ChannelType(x2), ChannelType(a2));
+    if (out == U8)
+        return BaseDataProcessing::ptr_t(new FrameNumerator<U8, U8, U8, U8, U8>);
+    if (out == U16)
+        return BaseDataProcessing::ptr_t(new FrameNumerator<U16, U8, U8, U8, U8>);
+    return BaseDataProcessing::ptr_t(new FrameNumerator<F, U8, U8, U8, U8>);
 }
 
 // ---------------------------------------------------------------------------
@@ -172,7 +173,7 @@ TEST(CombinerFrame, TheTermSeesTheRecordAfterTheComplement)
     EXPECT_EQ(ProbeTerm::last.Sa, 0.50196081f);
     EXPECT_EQ(ProbeTerm::last.P, 0.25196466f);
     NumeratorTerm::value = 0.5f;
-    auto n = numerator(F, U8, U8, U8);
+    auto n = numerator(F);
     EXPECT_EQ(one4(*n, {U8, 0}, {U8, 128}, {U8, 0}, {U8, 128}).asFloat(), 0.5f / 0.75195694f);
 }
 
@@ -373,7 +374,7 @@ TEST(CombinerFrame, NumeratorAtOrAboveTheUnionAlphaGivesTheMaximum)
         NumeratorTerm::value = c.n;
         for (int out : {U8, U16, F}) {
             SCOPED_TRACE(std::to_string(c.n) + " to " + typeName(out));
-            auto p = numerator(out, U8, U8, U8);
+            auto p = numerator(out);
             const double expected = out == U8 ? c.u8 : out == U16 ? c.u16 : c.f;
             const Cell got = one4(*p, {U8, 10}, {U8, 255}, {U8, 20}, {U8, 255});
             if (out == F && std::isnan(expected))

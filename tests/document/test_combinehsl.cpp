@@ -25,6 +25,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -125,6 +126,32 @@ std::vector<uint8_t> bytesOf(const DataChannel& ch)
     return b;
 }
 
+// Whole channels scaled to floats once, for the checks that visit every
+// sample; channels are told apart by address, so a cache lives no longer
+// than one check.
+class ScaledCache {
+public:
+    float at(const DataChannel& ch, int x, int y)
+    {
+        std::vector<float>& v = samples_[&ch];
+        if (v.empty()) {
+            auto scale = [&](auto raw, auto toFloat) {
+                for (auto sample : raw)
+                    v.push_back(toFloat(sample));
+            };
+            switch (ch.type()) {
+            case ChannelType_UInt8: scale(readChannel<uint8_t>(ch), u8ToFloat); break;
+            case ChannelType_UInt16: scale(readChannel<uint16_t>(ch), u16ToFloat); break;
+            default: scale(readChannel<float>(ch), [](float f) { return f; }); break;
+            }
+        }
+        return v[size_t(y) * size_t(ch.width()) + size_t(x)];
+    }
+
+private:
+    std::map<const DataChannel*, std::vector<float>> samples_;
+};
+
 // Every channel of two planes, byte for byte.
 void expectSamePlanes(const PixelPlane& a, const PixelPlane& b, const std::string& what)
 {
@@ -164,10 +191,14 @@ struct Scene {
     float opacity = 1.0f;
     uint32_t channels = 0;
 
+    // The backdrop as it was before the last run: the composite is in place.
+    PixelPlane before;
+
     DataChannel* backdropAlpha() { return backdrop.channelForWrite(ChannelId_Alpha); }
 
     void run(LayerCombiner::CombineFunction f, Pool* pool)
     {
+        before = copyOf(backdrop);
         DataChannel* da = backdropAlpha();
         f(backdrop, region, channels, backdrop, da, layer, opacity, &layerAlpha, layerOffset, alphaOffset, pool);
     }
@@ -227,8 +258,9 @@ Model modelOf(uint32_t colourSet)
 // X of one destination pixel by the mode's rule on the scaled samples of the
 // paired pixels; the channels a mode copies whole come from their plane.
 std::vector<float> expectedX(Mode mode, uint32_t colourSet, const PixelPlane& backdrop, const PixelPlane& layer,
-                             int x, int y, IPoint off)
+                             int x, int y, IPoint off, ScaledCache& cache)
 {
+    auto scaled = [&](const DataChannel& ch, int sx, int sy) { return cache.at(ch, sx, sy); };
     const Model model = modelOf(colourSet);
     int ids[4];
     const int n = HslMath::blendChannels(mode, model, ids);
@@ -274,33 +306,34 @@ void expectScratchHoldsX(const Pool& pool, Mode mode, uint32_t colourSet, const 
     ASSERT_NE(plane, nullptr) << what;
     EXPECT_EQ(plane->size(), s.backdrop.size()) << what;
     EXPECT_EQ(plane->channelMask(), colourSet) << what;
-    const IRect pairing = s.backdrop.rect().intersected(s.layer.rect().translated(s.layerOffset));
-    for (int id = 1; id <= ChannelId_Indexed; ++id) {
-        if (!(colourSet & channelBit(id)))
-            continue;
-        const DataChannel& ch = *plane->channel(ChannelId(id));
-        ASSERT_EQ(ch.type(), ChannelType_Float);
-        int bad = 0;
-        for (int y = 0; y < ch.height() && bad < 5; ++y) {
-            for (int x = 0; x < ch.width() && bad < 5; ++x) {
-                bool inside = pairing.contains(IPoint(x, y));
-                bool inRegion = false;
-                for (const IRect& r : s.region)
-                    inRegion = inRegion || r.contains(IPoint(x, y));
-                inside = inside && inRegion;
-                if (!inside && !freshPlane)
+    const IRect pairing = s.before.rect().intersected(s.layer.rect().translated(s.layerOffset));
+    const bool copiesLab = modelOf(colourSet) == Model::Lab && (mode == Mode::Color || mode == Mode::Luminosity);
+    ScaledCache cache;
+    int bad = 0;
+    for (int y = 0; y < plane->height() && bad < 8; ++y) {
+        for (int x = 0; x < plane->width() && bad < 8; ++x) {
+            bool inRegion = false;
+            for (const IRect& r : s.region)
+                inRegion = inRegion || r.contains(IPoint(x, y));
+            const bool inside = inRegion && pairing.contains(IPoint(x, y));
+            if (!inside && !freshPlane)
+                continue;
+            const std::vector<float> want = inside ? expectedX(mode, colourSet, s.before, s.layer, x, y,
+                                                               s.layerOffset, cache)
+                                                   : std::vector<float>(32, 0.0f);
+            for (int id = 1; id <= ChannelId_Indexed; ++id) {
+                if (!(colourSet & channelBit(id)))
                     continue;
-                const float got = scaled(ch, x, y);
-                const float want =
-                    inside ? expectedX(mode, colourSet, s.backdrop, s.layer, x, y, s.layerOffset)[size_t(id)] : 0.0f;
-                const bool copied = inside && id == ChannelId_Black;
-                const float tol = copied || (modelOf(colourSet) == Model::Lab && (mode == Mode::Color || mode == Mode::Luminosity)) ? 1e-7f : 0.0f;
-                const bool ok = tol == 0.0f ? std::bit_cast<uint32_t>(got) == std::bit_cast<uint32_t>(want)
-                                            : std::fabs(got - want) <= tol;
+                const DataChannel& ch = *plane->channel(ChannelId(id));
+                ASSERT_EQ(ch.type(), ChannelType_Float);
+                const float got = cache.at(ch, x, y);
+                const float tol = inside && (id == ChannelId_Black || copiesLab) ? 1e-7f : 0.0f;
+                const bool ok = tol == 0.0f ? std::bit_cast<uint32_t>(got) == std::bit_cast<uint32_t>(want[size_t(id)])
+                                            : std::fabs(got - want[size_t(id)]) <= tol;
                 if (!ok) {
                     ++bad;
                     ADD_FAILURE() << what << ": channel " << id << " at (" << x << ", " << y << ") X " << got
-                                  << ", want " << want << (inside ? " (inside)" : " (outside)");
+                                  << ", want " << want[size_t(id)] << (inside ? " (inside)" : " (outside)");
                 }
             }
         }

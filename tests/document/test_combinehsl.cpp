@@ -204,7 +204,7 @@ struct Scene {
     }
 };
 
-double randomUnit(std::mt19937& rng, int x, int y, int id)
+double randomUnit(std::mt19937& rng, int x, int y)
 {
     const unsigned pick = rng() % 12;
     if (pick == 0)
@@ -213,7 +213,6 @@ double randomUnit(std::mt19937& rng, int x, int y, int id)
         return 1.0;
     if (pick == 2)
         return double((x + y) % 5) / 4.0; // greys where every channel agrees
-    (void)id;
     return double(rng() % 100001) / 100000.0;
 }
 
@@ -230,7 +229,7 @@ Scene makeScene(uint32_t colourSet, ChannelType backdropType, ChannelType layerT
     for (int id = 1; id <= ChannelId_Alpha; ++id) {
         if (DataChannel* ch = s.backdrop.channelForWrite(ChannelId(id)))
             paint(*ch, [&](int x, int y) {
-                return id == ChannelId_Alpha && fullAlpha ? 1.0 : randomUnit(rng, x, y, id);
+                return id == ChannelId_Alpha && fullAlpha ? 1.0 : randomUnit(rng, x, y);
             });
     }
     for (int id = 1; id <= ChannelId_Indexed; ++id) {
@@ -241,10 +240,10 @@ Scene makeScene(uint32_t colourSet, ChannelType backdropType, ChannelType layerT
                 const DataChannel* b = s.backdrop.channel(ChannelId(id));
                 if ((x * 3 + y) % 7 == 0 && b && bx >= 0 && by >= 0 && bx < b->width() && by < b->height())
                     return double(scaled(*b, bx, by));
-                return randomUnit(rng, x, y, id);
+                return randomUnit(rng, x, y);
             });
     }
-    paint(s.layerAlpha, [&](int x, int y) { return fullAlpha ? 1.0 : randomUnit(rng, x, y, 0); });
+    paint(s.layerAlpha, [&](int x, int y) { return fullAlpha ? 1.0 : randomUnit(rng, x, y); });
     s.channels = colourSet | AlphaBit;
     s.region.add(IRect(0, 0, backdropSize.width, backdropSize.height));
     return s;

@@ -27,18 +27,17 @@
 namespace Ilvex::DataStorage {
 
 // What every blend-mode processor shares whatever its mode and sample types.
+//
+// setInvert / invert (BaseDataProcessing's flag, so that it is the same
+// through any pointer): a channel stored complemented (CMYK ink amounts
+// composited in the additive sense): x1, x2 and the output are complemented
+// around the frame, the alphas never. Set it before a run.
 class CombinerProcessing : public BaseDataProcessing {
 public:
-    // A channel stored complemented (CMYK ink amounts composited in the
-    // additive sense): x1, x2 and the output are complemented around the
-    // frame, the alphas never. Set it before a run.
-    void setInvert(bool invert) { invert_ = invert; }
-    bool invert() const { return invert_; }
     // The opacity clamped to 0..1 (NaN counts as 0).
     float opacity() const { return opacity_; }
 
 protected:
-    bool invert_ = false;
     float opacity_ = 1.0f;
 };
 

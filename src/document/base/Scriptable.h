@@ -1,0 +1,63 @@
+#pragma once
+
+// The base of every document object: a QObject (class name, casts, object
+// name), an intrusive reference count and a serial. Document objects are
+// never changed while shared: a holder keeps one through a Scriptable::ptr
+// and calls detach() before a change, which swaps a shared object for its
+// Clone(). The history keeps the old versions untouched that way.
+
+#include "datastorage/base/RefCounted.h"
+
+#include <QObject>
+
+#include <cstdint>
+
+namespace Ilvex {
+
+class SettingsGroupRO;
+class SettingsGroupRW;
+
+namespace Document {
+
+class BaseAutomationUI;
+
+// What a property panel is made for: the object it edits (a layer, an effect
+// owner) and an index inside it.
+struct UIContext {
+    const void* object = nullptr;
+    std::uint32_t index = 0;
+};
+
+class Scriptable : public QObject, public RefCounted<MultiThreadedLocks>, public Tagged {
+    Q_OBJECT
+
+public:
+    // Clone policy of SharedPtr for document objects: the private copy is
+    // made by the object's own Clone(), so a pointer to a base class copies
+    // the whole object.
+    template <class T>
+    struct CloneViaClone {
+        static T* clone(const T& obj) { return static_cast<T*>(obj.Clone()); }
+    };
+    template <class T>
+    using ptr = SharedPtr<T, CloneViaClone<T>>;
+
+    // No parent, count 0, a new serial.
+    Scriptable();
+    // Same parent and object name as src, count 0, a new serial; nothing
+    // else of the QObject (children, properties, connections) is carried.
+    Scriptable(const Scriptable& src);
+    Scriptable& operator=(const Scriptable&) = delete;
+    ~Scriptable() override;
+
+    // A new heap object copy-constructed from this one (count 0).
+    virtual Scriptable* Clone() const = 0;
+    // The object's property panel, or null (the default: no panel).
+    virtual BaseAutomationUI* CreateUI(const UIContext& context);
+    // Parameters into and out of settings; the defaults do nothing.
+    virtual void WriteParams(SettingsGroupRW& parent) const;
+    virtual void ReadParams(const SettingsGroupRO& parent);
+};
+
+} // namespace Document
+} // namespace Ilvex

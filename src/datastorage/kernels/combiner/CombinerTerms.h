@@ -1,0 +1,218 @@
+#pragma once
+
+// The terms of the separable blend modes, one sample at a time in single
+// precision. Cb and Cs are the backdrop and layer colours as fractions of
+// full scale (after the complement of an inverted channel); Da and Sa the
+// backdrop alpha and the layer alpha times the opacity; Dc = Cb Da and
+// Sc = Cs Sa the premultiplied colours.
+//
+// Most modes give only their blend function B(Cb, Cs); the compositing frame
+// adds (B Da) Sa to the numerator. Screen, colour burn, difference and
+// exclusion give the whole premultiplied numerator instead, in a form that
+// keeps its rounding small where B alone would cancel or divide badly.
+//
+// Every operation below is one rounded float operation in the order written
+// (the build keeps -ffp-contract=off); comparisons are ordered, so a NaN
+// takes the branch its test does not name. Where a term divides 0 by 0 the
+// value is the limit the mode's common definition gives.
+
+#include <cmath>
+
+namespace Ilvex::DataStorage::CombinerTerms {
+
+// ---------------------------------------------------------------------------
+// Blend functions B(Cb, Cs)
+
+inline float lighten(float cb, float cs)
+{
+    return cb < cs ? cs : cb;
+}
+
+inline float darken(float cb, float cs)
+{
+    return cs < cb ? cs : cb;
+}
+
+inline float multiply(float cb, float cs)
+{
+    return cb * cs;
+}
+
+// B = Cb + Cs - Cb Cs, for the modes that build on it (hard light, overlay);
+// the Screen mode itself uses screenNumerator.
+inline float screen(float cb, float cs)
+{
+    return (cb + cs) - cb * cs;
+}
+
+// min(1, Cb / (1 - Cs)); a black backdrop stays black, also under a white
+// layer (0 / 0), and any other backdrop under white is white.
+inline float colorDodge(float cb, float cs)
+{
+    if (cb == 0.0f)
+        return 0.0f;
+    const float d = 1.0f - cs;
+    if (!(d > 0.0f))
+        return 1.0f;
+    const float q = cb / d;
+    return q > 1.0f ? 1.0f : q;
+}
+
+// Linear dodge: min(1, Cb + Cs).
+inline float plus(float cb, float cs)
+{
+    const float s = cb + cs;
+    return s > 1.0f ? 1.0f : s;
+}
+
+// Lab a and b: the chroma offsets about the neutral middle added,
+// Cb + Cs - 0.5 clamped to 0..1.
+inline float plusAb(float cb, float cs)
+{
+    const float s = (cb + cs) - 0.5f;
+    return s < 0.0f ? 0.0f : (s > 1.0f ? 1.0f : s);
+}
+
+inline float linearBurn(float cb, float cs)
+{
+    const float s = (cb + cs) - 1.0f;
+    return s < 0.0f ? 0.0f : s;
+}
+
+// Multiply by 2 Cs up to one half, else screen by 2 Cs - 1.
+inline float hardLight(float cb, float cs)
+{
+    if (cs <= 0.5f)
+        return cb * (cs + cs);
+    return screen(cb, (cs + cs) - 1.0f);
+}
+
+// Hard light with backdrop and layer exchanged: the backdrop decides.
+inline float overlay(float cb, float cs)
+{
+    return hardLight(cs, cb);
+}
+
+// Darkens by Cb (1 - Cb) (1 - 2 Cs) up to one half; above it lightens
+// towards sqrt(Cb), or for dark backdrops towards the cubic that meets it at
+// one quarter.
+inline float softLight(float cb, float cs)
+{
+    if (cs <= 0.5f) {
+        const float k = 1.0f - (cs + cs);
+        return cb - (k * cb) * (1.0f - cb);
+    }
+    float d;
+    if (cb <= 0.25f)
+        d = ((16.0f * cb - 12.0f) * cb + 4.0f) * cb;
+    else
+        d = std::sqrt(cb);
+    return cb + ((cs + cs) - 1.0f) * (d - cb);
+}
+
+// Cb + 2 Cs - 1 clamped to 0..1.
+inline float linearLight(float cb, float cs)
+{
+    const float s = (cb + (cs + cs)) - 1.0f;
+    return s < 0.0f ? 0.0f : (s > 1.0f ? 1.0f : s);
+}
+
+// Colour burn by 2 Cs up to one half, colour dodge by 2 Cs - 1 above. The
+// layer decides the corners: white gives white and black gives black over
+// any backdrop (so (0, 1) gives 1 and (1, 0) gives 0), and no branch divides
+// by zero.
+inline float vividLight(float cb, float cs)
+{
+    if (cs >= 1.0f)
+        return 1.0f;
+    if (cs <= 0.0f)
+        return 0.0f;
+    float b;
+    if (cs > 0.5f) {
+        const float d = 1.0f - (cs - 0.5f) * 2.0f;
+        const float q = cb / d;
+        b = q > 1.0f ? 1.0f : q;
+    } else {
+        const float q = (1.0f - cb) / (cs * 2.0f);
+        b = q > 1.0f ? 0.0f : 1.0f - q;
+    }
+    return b < 0.0f ? 0.0f : (b > 1.0f ? 1.0f : b);
+}
+
+// Lighten by 2 Cs - 1 above one half, darken by 2 Cs up to it.
+inline float pinLight(float cb, float cs)
+{
+    if (cs > 0.5f)
+        return lighten(cb, (cs + cs) - 1.0f);
+    return darken(cb, cs + cs);
+}
+
+// 1 where Cs > 1 - Cb or Cb = 1, else 0, the comparison made on the
+// single-precision 1 - Cb.
+inline float hardMix(float cb, float cs)
+{
+    const float d = 1.0f - cb;
+    if (d == 0.0f)
+        return 1.0f;
+    return d < cs ? 1.0f : 0.0f;
+}
+
+inline float subtract(float cb, float cs)
+{
+    const float s = cb - cs;
+    return s < 0.0f ? 0.0f : s;
+}
+
+// 1 where Cb >= Cs (a black layer included), else Cb / Cs.
+inline float divide(float cb, float cs)
+{
+    if (cb >= cs)
+        return 1.0f;
+    return cb / cs;
+}
+
+// ---------------------------------------------------------------------------
+// Whole premultiplied numerators
+//
+// Each equals, in exact arithmetic,
+//   Dc (1 - Sa) + Sc (1 - Da) + Da Sa B(Cb, Cs).
+
+// B = Cb + Cs - Cb Cs: the screen of the premultiplied colours.
+inline float screenNumerator(float dc, float sc)
+{
+    return (dc + sc) - sc * dc;
+}
+
+// B = 1 - min(1, (1 - Cb) / Cs). P is Da Sa. Decided on the premultiplied
+// colours: without a layer colour (Sc = 0) B is 1 where Dc = Da (a white or
+// transparent backdrop) and 0 elsewhere; otherwise min(1, q) P is taken off a
+// sum that already holds P.
+inline float colorBurnNumerator(float cb, float cs, float da, float sa, float dc, float sc, float p)
+{
+    if (sc == 0.0f) {
+        const float kept = (1.0f - sa) * dc;
+        return dc == da ? kept + p : kept;
+    }
+    const float q = (1.0f - cb) / cs;
+    const float m = 1.0f < q ? 1.0f : q;
+    return ((sc * (1.0f - da) + dc * (1.0f - sa)) + p) - m * p;
+}
+
+// B = |Cb - Cs|: the two premultiplied colours less twice the smaller of
+// each weighted by the other's alpha.
+inline float differenceNumerator(float da, float sa, float dc, float sc)
+{
+    const float a = sc * da;
+    const float b = dc * sa;
+    const float m = b < a ? b : a;
+    return (sc + dc) - 2.0f * m;
+}
+
+// B = Cb + Cs - 2 Cb Cs.
+inline float exclusionNumerator(float da, float sa, float dc, float sc)
+{
+    const float t = (da * sc + sa * dc) - (2.0f * sc) * dc;
+    return ((1.0f - da) * sc + (1.0f - sa) * dc) + t;
+}
+
+} // namespace Ilvex::DataStorage::CombinerTerms

@@ -1,0 +1,187 @@
+#pragma once
+
+// Body of the separable blend-mode families: each binds its term to the
+// compositing frame of DataProcessing_combiner_fn and adds nothing else.
+// Include only in the families' units (one per family and output type) and
+// in tests that need a member's class.
+//
+// A term gives the mode's blend function B (the frame adds (B Da) Sa) or,
+// for screen, colour burn, difference and exclusion, the whole premultiplied
+// numerator (CombinerTerms.h).
+
+#include "datastorage/kernels/combiner/CombinerTerms.h"
+#include "datastorage/kernels/combiner/DataProcessing_blendmodes.h"
+#include "datastorage/kernels/combiner/DataProcessing_combiner_fn_impl.h"
+
+namespace Ilvex::DataStorage {
+
+struct internalFuncLighten {
+    static float blend(const CombinerSample& s) { return CombinerTerms::lighten(s.Cb, s.Cs); }
+};
+
+template <int Out, int X1, int A1, int X2, int A2>
+class DataProcessing_lighten
+    : public DataProcessing_combiner_fn<internalFuncLighten, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+
+struct internalFuncScreen {
+    static float numerator(const CombinerSample& s) { return CombinerTerms::screenNumerator(s.Dc, s.Sc); }
+};
+
+template <int Out, int X1, int A1, int X2, int A2>
+class DataProcessing_screen
+    : public DataProcessing_combiner_fn<internalFuncScreen, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+
+struct internalFuncColorDodge {
+    static float blend(const CombinerSample& s) { return CombinerTerms::colorDodge(s.Cb, s.Cs); }
+};
+
+template <int Out, int X1, int A1, int X2, int A2>
+class DataProcessing_color_dodge
+    : public DataProcessing_combiner_fn<internalFuncColorDodge, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+
+struct internalFuncPlus {
+    static float blend(const CombinerSample& s) { return CombinerTerms::plus(s.Cb, s.Cs); }
+};
+
+template <int Out, int X1, int A1, int X2, int A2>
+class DataProcessing_plus
+    : public DataProcessing_combiner_fn<internalFuncPlus, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+
+struct internalFuncPlusAb {
+    static float blend(const CombinerSample& s) { return CombinerTerms::plusAb(s.Cb, s.Cs); }
+};
+
+template <int Out, int X1, int A1, int X2, int A2>
+class DataProcessing_plus_ab
+    : public DataProcessing_combiner_fn<internalFuncPlusAb, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+
+struct internalFuncDarken {
+    static float blend(const CombinerSample& s) { return CombinerTerms::darken(s.Cb, s.Cs); }
+};
+
+template <int Out, int X1, int A1, int X2, int A2>
+class DataProcessing_darken
+    : public DataProcessing_combiner_fn<internalFuncDarken, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+
+struct internalFuncMultiply {
+    static float blend(const CombinerSample& s) { return CombinerTerms::multiply(s.Cb, s.Cs); }
+};
+
+template <int Out, int X1, int A1, int X2, int A2>
+class DataProcessing_multiply
+    : public DataProcessing_combiner_fn<internalFuncMultiply, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+
+struct internalFuncColorBurn {
+    static float numerator(const CombinerSample& s)
+    {
+        return CombinerTerms::colorBurnNumerator(s.Cb, s.Cs, s.Da, s.Sa, s.Dc, s.Sc, s.P);
+    }
+};
+
+template <int Out, int X1, int A1, int X2, int A2>
+class DataProcessing_color_burn
+    : public DataProcessing_combiner_fn<internalFuncColorBurn, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+
+struct internalFuncLinearBurn {
+    static float blend(const CombinerSample& s) { return CombinerTerms::linearBurn(s.Cb, s.Cs); }
+};
+
+template <int Out, int X1, int A1, int X2, int A2>
+class DataProcessing_linear_burn
+    : public DataProcessing_combiner_fn<internalFuncLinearBurn, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+
+struct internalFuncOverlay {
+    static float blend(const CombinerSample& s) { return CombinerTerms::overlay(s.Cb, s.Cs); }
+};
+
+template <int Out, int X1, int A1, int X2, int A2>
+class DataProcessing_overlay
+    : public DataProcessing_combiner_fn<internalFuncOverlay, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+
+struct internalFuncSoftLight {
+    static float blend(const CombinerSample& s) { return CombinerTerms::softLight(s.Cb, s.Cs); }
+};
+
+template <int Out, int X1, int A1, int X2, int A2>
+class DataProcessing_soft_light
+    : public DataProcessing_combiner_fn<internalFuncSoftLight, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+
+struct internalFuncHardLight {
+    static float blend(const CombinerSample& s) { return CombinerTerms::hardLight(s.Cb, s.Cs); }
+};
+
+template <int Out, int X1, int A1, int X2, int A2>
+class DataProcessing_hard_light
+    : public DataProcessing_combiner_fn<internalFuncHardLight, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+
+struct internalFuncLinearLight {
+    static float blend(const CombinerSample& s) { return CombinerTerms::linearLight(s.Cb, s.Cs); }
+};
+
+template <int Out, int X1, int A1, int X2, int A2>
+class DataProcessing_linear_light
+    : public DataProcessing_combiner_fn<internalFuncLinearLight, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+
+struct internalFuncVividLight {
+    static float blend(const CombinerSample& s) { return CombinerTerms::vividLight(s.Cb, s.Cs); }
+};
+
+template <int Out, int X1, int A1, int X2, int A2>
+class DataProcessing_vivid_light
+    : public DataProcessing_combiner_fn<internalFuncVividLight, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+
+struct internalFuncPinLight {
+    static float blend(const CombinerSample& s) { return CombinerTerms::pinLight(s.Cb, s.Cs); }
+};
+
+template <int Out, int X1, int A1, int X2, int A2>
+class DataProcessing_pin_light
+    : public DataProcessing_combiner_fn<internalFuncPinLight, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+
+struct internalFuncHardMix {
+    static float blend(const CombinerSample& s) { return CombinerTerms::hardMix(s.Cb, s.Cs); }
+};
+
+template <int Out, int X1, int A1, int X2, int A2>
+class DataProcessing_hard_mix
+    : public DataProcessing_combiner_fn<internalFuncHardMix, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+
+struct internalFuncSubtract {
+    static float blend(const CombinerSample& s) { return CombinerTerms::subtract(s.Cb, s.Cs); }
+};
+
+template <int Out, int X1, int A1, int X2, int A2>
+class DataProcessing_subtract
+    : public DataProcessing_combiner_fn<internalFuncSubtract, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+
+struct internalFuncDivide {
+    static float blend(const CombinerSample& s) { return CombinerTerms::divide(s.Cb, s.Cs); }
+};
+
+template <int Out, int X1, int A1, int X2, int A2>
+class DataProcessing_divide
+    : public DataProcessing_combiner_fn<internalFuncDivide, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+
+struct internalFuncDifference {
+    static float numerator(const CombinerSample& s)
+    {
+        return CombinerTerms::differenceNumerator(s.Da, s.Sa, s.Dc, s.Sc);
+    }
+};
+
+template <int Out, int X1, int A1, int X2, int A2>
+class DataProcessing_difference
+    : public DataProcessing_combiner_fn<internalFuncDifference, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+
+struct internalFuncExclusion {
+    static float numerator(const CombinerSample& s)
+    {
+        return CombinerTerms::exclusionNumerator(s.Da, s.Sa, s.Dc, s.Sc);
+    }
+};
+
+template <int Out, int X1, int A1, int X2, int A2>
+class DataProcessing_exclusion
+    : public DataProcessing_combiner_fn<internalFuncExclusion, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+
+} // namespace Ilvex::DataStorage

@@ -1,0 +1,9 @@
+// Members of the hard mix blend family with output type ChannelType_Float.
+
+#include "datastorage/kernels/combiner/DataProcessing_blendmodes_impl.h"
+
+namespace Ilvex::DataStorage {
+
+ILVEX_INSTANTIATE_COMBINER_OUT(DataProcessing_hard_mix, ChannelType_Float);
+
+} // namespace Ilvex::DataStorage

@@ -1,0 +1,272 @@
+#pragma once
+
+// The separable blend modes as closed formulas in double, the table of their
+// factories, and the "all pairs" fixture of the blend-mode tests: a 256 x 256
+// image whose backdrop colour ramps along x and whose layer colour ramps
+// along y, so that every pair of 256 levels meets once.
+//
+// The formulas are written from the modes' definitions, not from the
+// kernels' single-precision forms:
+//
+//   Ao  = Da + Sa - Da Sa
+//   out = Cb where Ao = 0, else
+//         min(1, (Cb Da (1 - Sa) + Cs Sa (1 - Da) + Da Sa B(Cb, Cs)) / Ao)
+
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/kernels/combiner/BlendModeKernels.h"
+#include "datastorage/processing/ProcessingDriver.h"
+#include "datastorage/processing/ProcessingSamples.h"
+
+#include "DataStorageTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace BlendModes {
+
+using namespace Ilvex;
+using namespace Ilvex::DataStorage;
+
+// ---------------------------------------------------------------------------
+// Blend functions
+
+inline double screenB(double cb, double cs)
+{
+    return cb + cs - cb * cs;
+}
+
+inline double dodgeB(double cb, double cs)
+{
+    if (cb == 0.0)
+        return 0.0;
+    if (cs >= 1.0)
+        return 1.0;
+    return std::min(1.0, cb / (1.0 - cs));
+}
+
+inline double burnB(double cb, double cs)
+{
+    if (cb == 1.0)
+        return 1.0;
+    if (cs <= 0.0)
+        return 0.0;
+    return 1.0 - std::min(1.0, (1.0 - cb) / cs);
+}
+
+inline double hardLightB(double cb, double cs)
+{
+    return cs <= 0.5 ? cb * 2.0 * cs : screenB(cb, 2.0 * cs - 1.0);
+}
+
+inline double softLightB(double cb, double cs)
+{
+    if (cs <= 0.5)
+        return cb - (1.0 - 2.0 * cs) * cb * (1.0 - cb);
+    const double d = cb <= 0.25 ? ((16.0 * cb - 12.0) * cb + 4.0) * cb : std::sqrt(cb);
+    return cb + (2.0 * cs - 1.0) * (d - cb);
+}
+
+inline double clamp01(double v)
+{
+    return std::clamp(v, 0.0, 1.0);
+}
+
+inline double vividLightB(double cb, double cs)
+{
+    if (cs >= 1.0)
+        return 1.0;
+    if (cs <= 0.0)
+        return 0.0;
+    if (cs <= 0.5)
+        return 1.0 - std::min(1.0, (1.0 - cb) / (2.0 * cs));
+    return std::min(1.0, cb / (1.0 - (2.0 * cs - 1.0)));
+}
+
+inline double pinLightB(double cb, double cs)
+{
+    return cs > 0.5 ? std::max(cb, 2.0 * cs - 1.0) : std::min(cb, 2.0 * cs);
+}
+
+inline double hardMixB(double cb, double cs)
+{
+    return (cs > 1.0 - cb || cb == 1.0) ? 1.0 : 0.0;
+}
+
+// Hard mix jumps where Cb + Cs = 1: there the kernel's single-precision test
+// may fall either way, and the model accepts both.
+inline bool hardMixTie(double cb, double cs)
+{
+    return cb < 1.0 && std::abs(cb + cs - 1.0) < 1e-6;
+}
+
+struct Mode {
+    const char* name;
+    CombinerFactory make;
+    double (*b)(double cb, double cs);
+    bool tieAtSumOne; // hard mix
+};
+
+inline const std::vector<Mode>& modes()
+{
+    static const std::vector<Mode> all = {
+        {"lighten", &createDataProcessing_lighten, [](double b, double s) { return std::max(b, s); }, false},
+        {"screen", &createDataProcessing_screen, &screenB, false},
+        {"color_dodge", &createDataProcessing_color_dodge, &dodgeB, false},
+        {"plus", &createDataProcessing_plus, [](double b, double s) { return std::min(1.0, b + s); }, false},
+        {"plus_ab", &createDataProcessing_plus_ab, [](double b, double s) { return clamp01(b + s - 0.5); }, false},
+        {"darken", &createDataProcessing_darken, [](double b, double s) { return std::min(b, s); }, false},
+        {"multiply", &createDataProcessing_multiply, [](double b, double s) { return b * s; }, false},
+        {"color_burn", &createDataProcessing_color_burn, &burnB, false},
+        {"linear_burn", &createDataProcessing_linear_burn, [](double b, double s) { return std::max(0.0, b + s - 1.0); },
+         false},
+        {"overlay", &createDataProcessing_overlay, [](double b, double s) { return hardLightB(s, b); }, false},
+        {"soft_light", &createDataProcessing_soft_light, &softLightB, false},
+        {"hard_light", &createDataProcessing_hard_light, &hardLightB, false},
+        {"linear_light", &createDataProcessing_linear_light,
+         [](double b, double s) { return clamp01(b + 2.0 * s - 1.0); }, false},
+        {"vivid_light", &createDataProcessing_vivid_light, &vividLightB, false},
+        {"pin_light", &createDataProcessing_pin_light, &pinLightB, false},
+        {"hard_mix", &createDataProcessing_hard_mix, &hardMixB, true},
+        {"subtract", &createDataProcessing_subtract, [](double b, double s) { return std::max(0.0, b - s); }, false},
+        {"divide", &createDataProcessing_divide, [](double b, double s) { return b >= s ? 1.0 : b / s; }, false},
+        {"difference", &createDataProcessing_difference, [](double b, double s) { return std::abs(b - s); }, false},
+        {"exclusion", &createDataProcessing_exclusion, [](double b, double s) { return b + s - 2.0 * b * s; },
+         false},
+    };
+    return all;
+}
+
+inline const Mode& modeNamed(const std::string& name)
+{
+    for (const Mode& m : modes())
+        if (name == m.name)
+            return m;
+    return modes().front();
+}
+
+// The composite colour of one sample as a fraction, with Ao > 0.
+inline double composite(double cb, double da, double cs, double sa, double b)
+{
+    const double ao = da + sa - da * sa;
+    const double n = cb * da * (1.0 - sa) + cs * sa * (1.0 - da) + da * sa * b;
+    return std::min(1.0, n / ao);
+}
+
+// ---------------------------------------------------------------------------
+// Samples held as doubles (integers exactly, floats as stored)
+
+inline double typeMax(int type)
+{
+    return type == ChannelType_UInt8 ? 255.0 : type == ChannelType_UInt16 ? 65535.0 : 1.0;
+}
+
+// A sample as a fraction, read the way the processors read it: an integer
+// times the float nearest 1/255 or 1/65535. The two readings differ in the
+// last bit, which the steep modes (dodge and burn near their poles, vivid
+// light) magnify up to 255 times.
+inline double unitOf(int type, double raw)
+{
+    if (type == ChannelType_UInt8)
+        return double(float(raw) * kRecip255);
+    if (type == ChannelType_UInt16)
+        return double(float(raw) * kRecip65535);
+    return raw;
+}
+
+inline double complementOf(int type, double raw)
+{
+    return type == ChannelType_Float ? double(1.0f - float(raw)) : typeMax(type) - raw;
+}
+
+// A fraction in an output type: integers rounded half up, floats as they are.
+inline double toType(int type, double u)
+{
+    return type == ChannelType_Float ? u : std::floor(u * typeMax(type) + 0.5);
+}
+
+// Level 0..255 of the fixture as a sample: 8-bit as it is, 16-bit spread
+// over the whole range with low bits that 8-bit samples never have, float
+// level / 255; 0 and 255 are 0 and full scale in every type.
+inline double levelSample(int type, int level)
+{
+    if (type == ChannelType_UInt8)
+        return level;
+    if (type == ChannelType_UInt16)
+        return (level == 0 || level == 255) ? level * 257.0 : level * 257.0 - double((level * 37) % 128);
+    return double(float(level) / 255.0f);
+}
+
+struct Plane {
+    int type = ChannelType_UInt8;
+    int w = 0, h = 0;
+    std::vector<double> px;
+
+    double at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
+};
+
+template <class F>
+Plane makePlane(int type, int w, int h, F levelOrRaw)
+{
+    Plane p{type, w, h, std::vector<double>(size_t(w) * size_t(h))};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.px[size_t(y) * size_t(w) + size_t(x)] = levelOrRaw(x, y);
+    return p;
+}
+
+template <class T>
+DataChannel channelOfT(const Plane& p)
+{
+    std::vector<T> buf(p.px.size());
+    for (size_t i = 0; i < buf.size(); ++i)
+        buf[i] = T(p.px[i]);
+    DataChannel ch(ISize(p.w, p.h), channelTypeOf<T>());
+    setData(ch, IRect(0, 0, p.w, p.h), buf.data(), unsigned(size_t(p.w) * sizeof(T)));
+    return ch;
+}
+
+inline DataChannel channelOf(const Plane& p)
+{
+    if (p.type == ChannelType_UInt8)
+        return channelOfT<uint8_t>(p);
+    if (p.type == ChannelType_UInt16)
+        return channelOfT<uint16_t>(p);
+    return channelOfT<float>(p);
+}
+
+template <class T>
+std::vector<double> readAsDouble(const DataChannel& ch)
+{
+    const std::vector<T> v = DataStorageTest::readChannel<T>(ch);
+    return std::vector<double>(v.begin(), v.end());
+}
+
+inline std::vector<double> readPlane(const DataChannel& ch)
+{
+    if (ch.type() == ChannelType_UInt8)
+        return readAsDouble<uint8_t>(ch);
+    if (ch.type() == ChannelType_UInt16)
+        return readAsDouble<uint16_t>(ch);
+    return readAsDouble<float>(ch);
+}
+
+// Runs the processor over the whole output with applyProcessing4; returns
+// the output samples row after row.
+inline std::vector<double> runDriver(BaseDataProcessing& p, int outType, const Plane& x1, const Plane& a1,
+                                     const Plane& x2, const Plane& a2)
+{
+    DataChannel out(ISize(x1.w, x1.h), ChannelType(outType));
+    const DataChannel cx1 = channelOf(x1), ca1 = channelOf(a1), cx2 = channelOf(x2), ca2 = channelOf(a2);
+    sProcessingTarget target;
+    target.channel = &out;
+    target.region.add(IRect(0, 0, x1.w, x1.h));
+    applyProcessing4(p, target, sProcessingSource{&cx1, IPoint(0, 0)}, sProcessingSource{&ca1, IPoint(0, 0)},
+                     sProcessingSource{&cx2, IPoint(0, 0)}, sProcessingSource{&ca2, IPoint(0, 0)});
+    return readPlane(out);
+}
+
+} // namespace BlendModes

@@ -168,21 +168,23 @@ TEST(CombineNormal, OffsetsPairTheLayerAndItsAlphaAndEverythingIsClipped)
     EXPECT_EQ(unitAt(plane, ChannelId_Alpha, 50, 30), stored(U8, 0.5));
 }
 
-TEST(CombineNormal, OpacityZeroChangesNothing)
+TEST(CombineNormal, OpacityZeroOrNaNChangesNothing)
 {
-    for (ChannelType t : {U8, U16, F32}) {
-        SCOPED_TRACE(sampleTypeName(t));
-        const ISize size(100, 100);
-        PixelPlane plane(RGBA, t, size);
-        fillUnit(plane, ChannelId_Red, 0.3);
-        fillUnit(plane, ChannelId_Alpha, 0.25);
-        PixelPlane layer(RGB, t, size);
-        fillUnit(layer, ChannelId_Red, 0.9);
-        DataChannel alpha(size, t);
-        fillUnit(alpha, IRect(0, 0, 100, 100), 1.0);
-        const PixelPlane before = snapshot(plane);
-        combineInPlace(LayerCombiner::CombineNormal, plane, regionOf(plane.rect()), RGBA, layer, &alpha, 0.0f);
-        EXPECT_TRUE(samePlanes(plane, before));
+    for (float opacity : {0.0f, std::nanf("")}) {
+        for (ChannelType t : {U8, U16, F32}) {
+            SCOPED_TRACE(::testing::Message() << sampleTypeName(t) << " opacity " << opacity);
+            const ISize size(100, 100);
+            PixelPlane plane(RGBA, t, size);
+            fillUnit(plane, ChannelId_Red, 0.3);
+            fillUnit(plane, ChannelId_Alpha, 0.25);
+            PixelPlane layer(RGB, t, size);
+            fillUnit(layer, ChannelId_Red, 0.9);
+            DataChannel alpha(size, t);
+            fillUnit(alpha, IRect(0, 0, 100, 100), 1.0);
+            const PixelPlane before = snapshot(plane);
+            combineInPlace(LayerCombiner::CombineNormal, plane, regionOf(plane.rect()), RGBA, layer, &alpha, opacity);
+            EXPECT_TRUE(samePlanes(plane, before));
+        }
     }
 }
 
@@ -225,17 +227,20 @@ TEST(CombineDissolve, CopiesTheLayerWhereTheDissolvedAlphaIsSet)
 
 TEST(CombineDissolve, AtOpacityZeroTheCopyFollowsTheAlphaAloneAndTheAlphaStays)
 {
-    const ISize size(64, 64);
-    PixelPlane plane(RGBA, U8, size);
-    fillUnit(plane, ChannelId_Red, 0.1);
-    fillUnit(plane, ChannelId_Alpha, 0.5);
-    PixelPlane layer(RGB, U8, size);
-    fillUnit(layer, ChannelId_Red, 0.9);
-    DataChannel alpha = dissolvedAlpha(size, U8);
-    combineInPlace(LayerCombiner::CombineDissolve, plane, regionOf(plane.rect()), RGBA, layer, &alpha, 0.0f);
-    EXPECT_EQ(unitAt(plane, ChannelId_Red, 3, 3), stored(U8, 0.9));
-    EXPECT_EQ(unitAt(plane, ChannelId_Red, 40, 3), stored(U8, 0.1));
-    EXPECT_EQ(unitAt(plane, ChannelId_Alpha, 3, 3), stored(U8, 0.5));
+    for (float opacity : {0.0f, std::nanf("")}) {
+        SCOPED_TRACE(opacity);
+        const ISize size(64, 64);
+        PixelPlane plane(RGBA, U8, size);
+        fillUnit(plane, ChannelId_Red, 0.1);
+        fillUnit(plane, ChannelId_Alpha, 0.5);
+        PixelPlane layer(RGB, U8, size);
+        fillUnit(layer, ChannelId_Red, 0.9);
+        DataChannel alpha = dissolvedAlpha(size, U8);
+        combineInPlace(LayerCombiner::CombineDissolve, plane, regionOf(plane.rect()), RGBA, layer, &alpha, opacity);
+        EXPECT_EQ(unitAt(plane, ChannelId_Red, 3, 3), stored(U8, 0.9));
+        EXPECT_EQ(unitAt(plane, ChannelId_Red, 40, 3), stored(U8, 0.1));
+        EXPECT_EQ(unitAt(plane, ChannelId_Alpha, 3, 3), stored(U8, 0.5));
+    }
 }
 
 // Planes the kernels cannot serve: nothing is written, colour or alpha, and

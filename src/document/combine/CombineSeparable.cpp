@@ -67,7 +67,7 @@ AlphaFinish prepareAlphaFinish(const char* function, const PixelPlane& destinati
         finish.missing = true;
         return finish;
     }
-    finish.processor->setParameter(opacity);
+    finish.processor->setParameter(SanitizedOpacity(opacity));
     return finish;
 }
 
@@ -98,6 +98,7 @@ void CombineSeparable(const SeparableMode& mode, PixelPlane& destination, const 
                       const PixelPlane& layer, float opacity, DataChannel* layerAlpha, const IPoint& layerOffset,
                       const IPoint& alphaOffset)
 {
+    opacity = SanitizedOpacity(opacity);
     const std::uint32_t ids = pairedColourIds(channels, backdrop, layer);
     const ChannelType out = destination.colorChannelType();
     const ChannelType x1 = backdrop.colorChannelType();
@@ -193,6 +194,7 @@ void LayerCombiner::CombineDissolve(PixelPlane& destination, const RectRegion& r
                                     const IPoint& alphaOffset, ScratchPool*)
 {
     static constexpr const char* function = "LayerCombiner::CombineDissolve";
+    opacity = SanitizedOpacity(opacity);
     const std::uint32_t ids = pairedColourIds(channels, backdrop, layer);
     BaseDataProcessing::ptr_t copy;
     if (ids) {

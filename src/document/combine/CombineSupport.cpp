@@ -23,8 +23,12 @@ void ReportMissingKernel(const char* function, int out, int x1, int a1, int x2, 
     }
     // A render of many tiles would repeat this for every dirty area: once
     // is enough to find the plane that does not fit.
-    qCWarning(GetDocumentLogCategory, "%s: no kernel for the sample types ( %d, %d, %d, %d, %d, %d ), layer not composited",
-              function, out, x1, a1, x2, a2, x3);
+    if (x3)
+        qCWarning(GetDocumentLogCategory, "%s: no kernel for the sample types ( %d, %d, %d, %d, %d, %d ), layer left out",
+                  function, out, x1, a1, x2, a2, x3);
+    else
+        qCWarning(GetDocumentLogCategory, "%s: no kernel for the sample types ( %d, %d, %d, %d, %d ), layer left out",
+                  function, out, x1, a1, x2, a2);
 }
 
 } // namespace Ilvex::Document

@@ -12,6 +12,12 @@ constexpr bool IsKernelSampleType(int type)
     return type == -1 || type == -2 || type == -3;
 }
 
+// An opacity the kernels can take: NaN counts as 0 (nothing composited).
+inline float SanitizedOpacity(float opacity)
+{
+    return opacity == opacity ? opacity : 0.0f;
+}
+
 // Logs in "lib.doc", once per function and set of codes for the life of the
 // process, that no kernel serves the sample types and the layer is left out.
 // Safe to call from several threads.

@@ -10,6 +10,10 @@ namespace Ilvex::Document::HslMath {
 
 namespace {
 
+// The lane helpers are forced inline: a call would pass the registers
+// through memory on every step.
+#define ILVEX_HSL_INLINE [[gnu::always_inline]] inline
+
 // ---------------------------------------------------------------------------
 // Four lanes, each operation the one the scalar rule performs at that point.
 
@@ -17,52 +21,52 @@ struct V4 {
     __m128 v;
 };
 
-inline V4 splat(float f)
+ILVEX_HSL_INLINE V4 splat(float f)
 {
     return {_mm_set1_ps(f)};
 }
-inline V4 load(const float* p)
+ILVEX_HSL_INLINE V4 load(const float* p)
 {
     return {_mm_loadu_ps(p)};
 }
-inline void store(float* p, V4 a)
+ILVEX_HSL_INLINE void store(float* p, V4 a)
 {
     _mm_storeu_ps(p, a.v);
 }
-inline V4 operator+(V4 a, V4 b)
+ILVEX_HSL_INLINE V4 operator+(V4 a, V4 b)
 {
     return {_mm_add_ps(a.v, b.v)};
 }
-inline V4 operator-(V4 a, V4 b)
+ILVEX_HSL_INLINE V4 operator-(V4 a, V4 b)
 {
     return {_mm_sub_ps(a.v, b.v)};
 }
-inline V4 operator*(V4 a, V4 b)
+ILVEX_HSL_INLINE V4 operator*(V4 a, V4 b)
 {
     return {_mm_mul_ps(a.v, b.v)};
 }
-inline V4 operator/(V4 a, V4 b)
+ILVEX_HSL_INLINE V4 operator/(V4 a, V4 b)
 {
     return {_mm_div_ps(a.v, b.v)};
 }
-inline V4 operator-(V4 a)
+ILVEX_HSL_INLINE V4 operator-(V4 a)
 {
     return {_mm_xor_ps(a.v, _mm_set1_ps(-0.0f))};
 }
 // All-ones lanes where the comparison holds (false for NaN, as in C++).
-inline V4 lessThan(V4 a, V4 b)
+ILVEX_HSL_INLINE V4 lessThan(V4 a, V4 b)
 {
     return {_mm_cmplt_ps(a.v, b.v)};
 }
-inline V4 greaterThan(V4 a, V4 b)
+ILVEX_HSL_INLINE V4 greaterThan(V4 a, V4 b)
 {
     return {_mm_cmpgt_ps(a.v, b.v)};
 }
-inline V4 select(V4 mask, V4 whenSet, V4 otherwise)
+ILVEX_HSL_INLINE V4 select(V4 mask, V4 whenSet, V4 otherwise)
 {
     return {_mm_or_ps(_mm_and_ps(mask.v, whenSet.v), _mm_andnot_ps(mask.v, otherwise.v))};
 }
-inline V4 clamp01(V4 a)
+ILVEX_HSL_INLINE V4 clamp01(V4 a)
 {
     return {DataStorage::clampScaled(a.v, _mm_set1_ps(1.0f))};
 }
@@ -71,52 +75,59 @@ struct Rgb4 {
     V4 r, g, b;
 };
 
-inline V4 luma(const Rgb4& c)
+ILVEX_HSL_INLINE V4 luma(const Rgb4& c)
 {
     return (splat(kLumaR) * c.r + splat(kLumaG) * c.g) + splat(kLumaB) * c.b;
 }
 
-inline void chroma(const Rgb4& c, V4& cb, V4& cr)
+ILVEX_HSL_INLINE void chroma(const Rgb4& c, V4& cb, V4& cr)
 {
     cb = (splat(kCbR) * c.r + splat(kCbG) * c.g) + splat(kCbB) * c.b;
     cr = (splat(kCrR) * c.r + splat(kCrG) * c.g) + splat(kCrB) * c.b;
 }
 
-inline V4 greenOf(V4 y, V4 cb, V4 cr)
+ILVEX_HSL_INLINE V4 greenOf(V4 y, V4 cb, V4 cr)
 {
     return (y - splat(kGCb) * cb) - splat(kGCr) * cr;
 }
 
-// A test that fires scales both components by k; the others keep theirs.
-inline void scaleWhere(V4 fires, V4 k, V4& cb, V4& cr)
+// A test that fires scales both components by its factor; the others keep
+// theirs. Most tests fire in no lane of a step: the factor (a division) is
+// then not formed at all.
+template <class Factor>
+ILVEX_HSL_INLINE void scaleWhere(V4 fires, Factor factor, V4& cb, V4& cr)
 {
+    if (_mm_movemask_ps(fires.v) == 0)
+        return;
+    const V4 k = factor();
     cb = select(fires, cb * k, cb);
     cr = select(fires, cr * k, cr);
 }
 
-// clipChroma on four lanes: the factors of lanes whose test does not fire are
-// computed too (possibly inf or NaN) and thrown away by the selection.
-inline void clipChroma(V4 y, V4& cb, V4& cr)
+// clipChroma on four lanes. Where a test fires in some lanes only, the
+// factors of the others are formed too (possibly inf or NaN) and thrown away
+// by the selection.
+ILVEX_HSL_INLINE void clipChroma(V4 y, V4& cb, V4& cr)
 {
     const V4 zero = splat(0.0f), one = splat(1.0f);
     const V4 bCb = splat(kBCb), rCr = splat(kRCr);
 
     V4 g = greenOf(y, cb, cr);
-    scaleWhere(lessThan(g, zero), y / (splat(kGCb) * cb + splat(kGCr) * cr), cb, cr);
+    scaleWhere(lessThan(g, zero), [&] { return y / (splat(kGCb) * cb + splat(kGCr) * cr); }, cb, cr);
     g = greenOf(y, cb, cr);
-    scaleWhere(greaterThan(g, one), (y - one) / (splat(kGCb) * cb + splat(kGCr) * cr), cb, cr);
-    scaleWhere(lessThan(cb, -y / bCb), -y / (bCb * cb), cb, cr);
-    scaleWhere(greaterThan(cb, (one - y) / bCb), (one - y) / (bCb * cb), cb, cr);
-    scaleWhere(lessThan(cr, -y / rCr), -y / (rCr * cr), cb, cr);
-    scaleWhere(greaterThan(cr, (one - y) / rCr), (one - y) / (rCr * cr), cb, cr);
+    scaleWhere(greaterThan(g, one), [&] { return (y - one) / (splat(kGCb) * cb + splat(kGCr) * cr); }, cb, cr);
+    scaleWhere(lessThan(cb, -y / bCb), [&] { return -y / (bCb * cb); }, cb, cr);
+    scaleWhere(greaterThan(cb, (one - y) / bCb), [&] { return (one - y) / (bCb * cb); }, cb, cr);
+    scaleWhere(lessThan(cr, -y / rCr), [&] { return -y / (rCr * cr); }, cb, cr);
+    scaleWhere(greaterThan(cr, (one - y) / rCr), [&] { return (one - y) / (rCr * cr); }, cb, cr);
 }
 
-inline Rgb4 rgbOf(V4 y, V4 cb, V4 cr)
+ILVEX_HSL_INLINE Rgb4 rgbOf(V4 y, V4 cb, V4 cr)
 {
     return {clamp01(y + splat(kRCr) * cr), clamp01(greenOf(y, cb, cr)), clamp01(y + splat(kBCb) * cb)};
 }
 
-inline Rgb4 lumaWithChroma(const Rgb4& lumaSource, const Rgb4& chromaSource)
+ILVEX_HSL_INLINE Rgb4 lumaWithChroma(const Rgb4& lumaSource, const Rgb4& chromaSource)
 {
     const V4 y = luma(lumaSource);
     V4 cb, cr;
@@ -125,7 +136,7 @@ inline Rgb4 lumaWithChroma(const Rgb4& lumaSource, const Rgb4& chromaSource)
     return rgbOf(y, cb, cr);
 }
 
-inline Rgb4 fromInks(V4 c, V4 m, V4 y)
+ILVEX_HSL_INLINE Rgb4 fromInks(V4 c, V4 m, V4 y)
 {
     const V4 one = splat(1.0f);
     return {one - c, one - m, one - y};
@@ -305,6 +316,8 @@ void rotateLabRow(const Row& row, bool)
         row.x[2][i] = x.b;
     }
 }
+
+#undef ILVEX_HSL_INLINE
 
 } // namespace
 

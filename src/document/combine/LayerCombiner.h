@@ -5,10 +5,13 @@
 // mode.
 
 #include "document/base/Scriptable.h"
+#include "document/combine/BlendModeTable.h"
 
 #include "datastorage/base/Rect.h"
 
 #include <cstdint>
+
+class QComboBox;
 
 namespace Ilvex {
 
@@ -24,6 +27,13 @@ class tBufferMgr;
 
 namespace Document {
 
+// A document object: shared between document versions and cloned before a
+// change (Scriptable::ptr<LayerCombiner>::detach), stored in settings as the
+// group "Combiner" with the keys "Mode" and "OpacityCoeff".
+//
+// The class also owns the blend-mode vocabulary of the whole program: the
+// mode table (BlendModeTable.h), the look-ups between ids, names and hints,
+// the table of combine functions and the filler of mode combo boxes.
 class LayerCombiner : public Scriptable {
     Q_OBJECT
 
@@ -44,6 +54,98 @@ public:
                                      float opacity, DataStorage::DataChannel* layerAlpha,
                                      const IPoint& layerOffset, const IPoint& alphaOffset, ScratchPool* scratch);
 
+    // Opacity 1.0, Normal.
+    LayerCombiner();
+    // The Scriptable copy (a new serial), then opacity, mode and combine
+    // function.
+    LayerCombiner(const LayerCombiner& other);
+    LayerCombiner& operator=(const LayerCombiner&) = delete;
+    ~LayerCombiner() override;
+
+    LayerCombiner* Clone() const override;
+    // "Combiner"/"Mode" is the mode's name without blanks (empty for an id
+    // outside the table), "Combiner"/"OpacityCoeff" the opacity as a float.
+    void WriteParams(SettingsGroupRW& parent) const override;
+    // A missing group, an empty or unknown "Mode" read as Normal, a missing
+    // "OpacityCoeff" as 1.0. The stored opacity is taken as it stands, not
+    // clamped: what was written comes back unchanged.
+    void ReadParams(const SettingsGroupRO& parent) override;
+
+    // Composites layer onto destination in place under this combiner's mode:
+    // destination is both the target and the backdrop, its own Alpha channel
+    // the backdrop alpha (destination must have one, and layerAlpha must be
+    // given). The opacity passed on is (applyOpacity ? opacity : 1) x factor.
+    // The layer alpha is read at layerOffset when alphaAtLayerOffset, else at
+    // (0, 0). Pass Through does nothing.
+    virtual void Combine(DataStorage::PixelPlane& destination, const RectRegion& region,
+                         const std::uint32_t& channels, const DataStorage::PixelPlane& layer,
+                         DataStorage::DataChannel* layerAlpha, float factor, const IPoint& layerOffset,
+                         bool alphaAtLayerOffset, ScratchPool* scratch, bool applyOpacity) const;
+
+    float GetOpacity() const { return opacity_; }
+    int GetMode() const { return mode_; }
+    // Always GetModeHandler(GetMode()): null for Pass Through.
+    CombineFunction GetCombineFunction() const { return combine_; }
+
+    // Clamped to 0..1.
+    void SetOpacity(float value);
+    // Any integer is stored; an id without a combine function of its own
+    // composites as Normal.
+    void SetMode(int id);
+    // Same mode and opacities equal as floats.
+    bool IsEqual(const LayerCombiner& other) const;
+
+    // The combine function of a mode: null for Pass Through, CombineNormal
+    // for every id that has none of its own (outside 1..54 included).
+    static CombineFunction GetModeHandler(int id);
+    // The untranslated name without blanks ("ColorBurn"); empty for an id
+    // outside the table.
+    static QString GetModeName(int id);
+    // The id whose name without blanks equals name exactly; Normal when none
+    // does ("Color Burn", with its blank, gives Normal).
+    static int GetModeByName(const QString& name);
+    // The name and the rich-text hint translated in context "Combiners";
+    // empty for an id outside the table.
+    static QString GetModeDisplayName(int id);
+    static QString GetModeHint(int id);
+
+    // Fills a blend-mode combo box: the modes in their groups between
+    // separators, each item with its id under Qt::UserRole and its hint under
+    // Qt::UserRole + 1, Pass Through only withPassThrough, Dissolve unless
+    // withoutDissolve; then selects currentId (the first item when it is not
+    // offered). The box remembers the variant in its property "typeTag"; a
+    // refill of another variant adjusts the list in place. Only a change of
+    // the selection is signalled.
+    static void FillModeCombo(QComboBox* box, bool withPassThrough, bool withoutDissolve, int currentId);
+    static void FillModeCombo(QComboBox* box, bool withPassThrough, int currentId);
+    // Appends the item of one mode.
+    static void AddModeItem(QComboBox* box, int id);
+
+    // Composites layer onto plane in place by a mode id. A plane without an
+    // Alpha channel of its own (or holding nothing but Alpha) is composited as
+    // opaque, through the scratch plane "CmbFn_Alpha". Dissolve turns the
+    // layer alpha times the opacity into a noise mask first (pattern seed),
+    // in the scratch plane "CmbFn_dissAlpha". The destination alpha changes
+    // only withAlpha.
+    static void CombineByMode(DataStorage::PixelPlane& plane, const RectRegion& region, std::uint32_t channels,
+                              const DataStorage::PixelPlane& layer, DataStorage::DataChannel* layerAlpha,
+                              const IPoint& layerOffset, float opacity, const IPoint& alphaOffset, int mode,
+                              bool withAlpha, ScratchPool* scratch, int seed);
+    // The second half of CombineByMode, with the backdrop alpha and the
+    // dissolve target already chosen (dissolveTarget is used for Dissolve
+    // only, and must then be given).
+    static void ApplyModeHandler(DataStorage::PixelPlane& plane, const RectRegion& region, std::uint32_t channels,
+                                 DataStorage::DataChannel* backdropAlpha, const DataStorage::PixelPlane& layer,
+                                 float opacity, DataStorage::DataChannel* layerAlpha,
+                                 DataStorage::DataChannel* dissolveTarget, const IPoint& layerOffset,
+                                 const IPoint& alphaOffset, int mode, bool withAlpha, ScratchPool* scratch, int seed);
+
+private:
+    float opacity_ = 1.0f;
+    int mode_ = blendModeInt(BlendModeId::Normal);
+    CombineFunction combine_ = &LayerCombiner::CombineNormal;
+
+public:
 #define ILVEX_COMBINE_FUNCTION(name)                                                                          \
     static void name(DataStorage::PixelPlane& destination, const RectRegion& region,                          \
                      const std::uint32_t& channels, const DataStorage::PixelPlane& backdrop,                  \

@@ -1,4 +1,239 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
+    <context>
+        <name>Combiners</name>
+        <message>
+            <source>Pass Through</source>
+            <translation>Pass Through</translation>
+        </message>
+        <message>
+            <source>PassThrough_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Pass Through&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;This mode can be selected for a group of layers. If &lt;b&gt;Pass Through&lt;/b&gt; is chosen from the blend mode drop-down list, then layers in a group will interact with each other and layers below in the usual way, as if they are not grouped.</translation>
+        </message>
+        <message>
+            <source>Normal</source>
+            <translation>Normal</translation>
+        </message>
+        <message>
+            <source>Normal_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Normal&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;No interaction occurs between the active and the lower layer, ie all pixels on the upper layer are displayed as usual. Blending in this mode can only be achieved by adjusting Opacity.  </translation>
+        </message>
+        <message>
+            <source>Dissolve</source>
+            <translation>Dissolve</translation>
+        </message>
+        <message>
+            <source>Dissolve_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Dissolve&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;This works when Opacity is less than 100%. Lowering opacity randomly conceals pixels on the top layer, and pixels from the lower level are shown in their place. </translation>
+        </message>
+        <message>
+            <source>Darken</source>
+            <translation>Darken</translation>
+        </message>
+        <message>
+            <source>Darken_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Darken&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode the top layer appears to be darker in color than the lower layer. Dark pixels on the upper layer will remain unchanged, while the white color will be transparent.  </translation>
+        </message>
+        <message>
+            <source>Multiply</source>
+            <translation>Multiply</translation>
+        </message>
+        <message>
+            <source>Multiply_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Multiply&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The upper layer darkens the lower layer. Colors are combined in such a way that they become denser. The image darkens. The white color will be transparent.</translation>
+        </message>
+        <message>
+            <source>Color Burn</source>
+            <translation>Color Burn</translation>
+        </message>
+        <message>
+            <source>ColorBurn_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color Burn&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode, contrast is increased by blending the darker pixels on the lower layer with the color of the upper layer. White pixels on the layer become transparent. Shadows in this mode are more intense than in Multiply.</translation>
+        </message>
+        <message>
+            <source>Linear Burn</source>
+            <translation>Linear Burn</translation>
+        </message>
+        <message>
+            <source>LinearBurn_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Linear Burn&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;It works like &lt;b&gt;Color Burn&lt;/b&gt; with a softer effect.</translation>
+        </message>
+        <message>
+            <source>Darker Color</source>
+            <translation>Darker Color</translation>
+        </message>
+        <message>
+            <source>DarkerColor_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Darker Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;It compares the pixels of the top and bottom layers and displays those that are darker.</translation>
+        </message>
+        <message>
+            <source>Lighten</source>
+            <translation>Lighten</translation>
+        </message>
+        <message>
+            <source>Lighten_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lighten&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode the brighter areas of the top layer replace darker areas on the lower layer. Brighter pixels on the upper layer will remain unchanged, while black pixels will become transparent.</translation>
+        </message>
+        <message>
+            <source>Screen</source>
+            <translation>Screen</translation>
+        </message>
+        <message>
+            <source>Screen_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Screen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The upper layer brightens the lower, depending on its brightness. The black color on the upper layer becomes transparent.</translation>
+        </message>
+        <message>
+            <source>Color Dodge</source>
+            <translation>Color Dodge</translation>
+        </message>
+        <message>
+            <source>ColorDodge_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color Dodge&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode the image on the lower layer is brightened by decreasing contrast based on the color of the upper layer. The black color on the upper layer becomes transparent. The effect on light areas is even stronger than Screen mode.</translation>
+        </message>
+        <message>
+            <source>Linear Dodge</source>
+            <translation>Linear Dodge</translation>
+        </message>
+        <message>
+            <source>LinearDodge_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Linear Dodge&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;It works like Color Dodge with less effect. </translation>
+        </message>
+        <message>
+            <source>Lighter Color</source>
+            <translation>Lighter Color</translation>
+        </message>
+        <message>
+            <source>LighterColor_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lighter Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;It compares pixels of the top and bottom layers and displays those that are lighter.</translation>
+        </message>
+        <message>
+            <source>Overlay</source>
+            <translation>Overlay</translation>
+        </message>
+        <message>
+            <source>Overlay_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Overlay&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;This mode combines the effects of Multiply and Screen modes, blending the upper layer with the lower. The result depends on the brightness of pixels in the blended layers: if the pixels of the lower layer are darker than those on the upper layer, the image becomes darker (Multiply), if they are lighter than those on the upper layer, the image is lighter (Screen).  </translation>
+        </message>
+        <message>
+            <source>Soft Light</source>
+            <translation>Soft Light</translation>
+        </message>
+        <message>
+            <source>SoftLight_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Soft Light&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The image is brightened based on the brightness of the upper layer. If the pixels on the upper layer are brighter than neutral (50%) gray the image is brightened; if they are darker than neutral gray, then the lower layer is darkened. If the top layer is neutral gray (exactly 50%), there is no effect.</translation>
+        </message>
+        <message>
+            <source>Hard Light</source>
+            <translation>Hard Light</translation>
+        </message>
+        <message>
+            <source>HardLight_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hard Light&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Similar to the previous mode, the image is darkened (Multiply) if the pixels on the upper layer are darker (darker than neutral gray), and lightened (Screen), if those pixels are lighter (lighter than neutral gray). The contrast of colors is higher than in Soft Light mode. If the upper layer is neutral gray (exactly 50%), there is no effect.</translation>
+        </message>
+        <message>
+            <source>Linear Light</source>
+            <translation>Linear Light</translation>
+        </message>
+        <message>
+            <source>LinearLight_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Linear Light&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;If the color of the top layer&apos;s pixel is lighter than 50% gray, the image lightens due to the increase in brightness. If the color of the pixel of the upper layer is darker than 50% gray, then the image darkens due to the brightness decrease. If the top layer is 50% gray, there is no effect.</translation>
+        </message>
+        <message>
+            <source>Vivid Light</source>
+            <translation>Vivid Light</translation>
+        </message>
+        <message>
+            <source>VividLight_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Vivid Light&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;If the color of the top layer&apos;s pixel is darker than 50% gray, the image darkens due to the increased contrast. If the color of the pixel of the upper layer is lighter than 50% gray, the image lightens due to the contrast decrease. If the top layer is 50% gray, there is no effect.</translation>
+        </message>
+        <message>
+            <source>Pin Light</source>
+            <translation>Pin Light</translation>
+        </message>
+        <message>
+            <source>PinLight_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Pin Light&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;If the color of the pixel of the upper layer is lighter than 50% gray, then the pixels of the lower layer with a darker color are replaced, and those with a lighter color remain unchanged. If the color of the top layer&apos;s pixel is darker than 50% gray, then the lighter pixels in the lower layer are replaced, and the darker ones remain unchanged. The mode can be used for adding special effects.</translation>
+        </message>
+        <message>
+            <source>Hard Mix</source>
+            <translation>Hard Mix</translation>
+        </message>
+        <message>
+            <source>HardMix_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hard Mix&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The color of the resulting pixel is obtained by adding the color values of the pixels. If the resulting sum for any channel is 255 or more, then the value 255 is assigned to it, otherwise - 0. Therefore, for all blend pixels, the total values of the red, green, and blue channels will equal 0 or 255. As a result, the pixel colors are replaced with solid red, green, blue, cyan, magenta, yellow, white, or black, creating the posterization effect.</translation>
+        </message>
+        <message>
+            <source>Difference</source>
+            <translation>Difference</translation>
+        </message>
+        <message>
+            <source>Difference_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Difference&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;This mode displays the tonal difference between the contents of two layers. Colors are inverted based on the brightness of pixels on the upper and lower layers. If the color of the upper layer is white the colors of the lower layer are inverted, if it is black there no change.</translation>
+        </message>
+        <message>
+            <source>Exclusion</source>
+            <translation>Exclusion</translation>
+        </message>
+        <message>
+            <source>Exclusion_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Exclusion&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Similar to the previous mode, the inversion of color is determined by the brightness of pixels on the upper and lower layers. Pixels of intermediate colors will be shown in gray, reducing contrast. Blending with white inverts the colors of the lower layer; blending with black has no effect.</translation>
+        </message>
+        <message>
+            <source>Subtract</source>
+            <translation>Subtract</translation>
+        </message>
+        <message>
+            <source>Subtract_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Subtract&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode, the final pixel color is determined by the difference between the color values ​​of pixels in the layers. If the result of the subtraction is negative, the pixel becomes black. </translation>
+        </message>
+        <message>
+            <source>Divide</source>
+            <translation>Divide</translation>
+        </message>
+        <message>
+            <source>Divide_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Divide&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The result color is obtained by dividing the color values ​​of the lower pixels by the color values ​​of the upper pixels. If we apply to the image its copy, it will turn completely white.  </translation>
+        </message>
+        <message>
+            <source>Hue</source>
+            <translation>Hue</translation>
+        </message>
+        <message>
+            <source>Hue_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hue&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode, the resulting pixels have the brightness and saturation from the lower layer and the color tone (hue) from the upper layer.</translation>
+        </message>
+        <message>
+            <source>Saturation</source>
+            <translation>Saturation</translation>
+        </message>
+        <message>
+            <source>Saturation_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Saturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode, the resulting pixels use the brightness and hue from the lower layer and the saturation from the upper layer.</translation>
+        </message>
+        <message>
+            <source>Color</source>
+            <translation>Color</translation>
+        </message>
+        <message>
+            <source>Color_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode, the resulting pixels have the brightness as in the lower layer and the hue and saturation as pixels in the upper layer. This mode can be used for image toning.</translation>
+        </message>
+        <message>
+            <source>Luminosity</source>
+            <translation>Luminosity</translation>
+        </message>
+        <message>
+            <source>Luminosity_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Luminosity&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In this mode, the resulting pixels take the hue and saturation from the lower layer and the brightness from the upper layer.</translation>
+        </message>
+        <message>
+            <source>Linear Height</source>
+            <translation>Linear Height</translation>
+        </message>
+        <message>
+            <source>Height</source>
+            <translation>Height</translation>
+        </message>
+    </context>
 </TS>

@@ -1,0 +1,349 @@
+// The HSL processor: B from the x3 plane mixed by the frame (worked values
+// over the output and input types, B taken unchanged under invert_, the
+// order of its addend), a double-precision model over all 81 members,
+// classify5, getArgType, the factory's fatal, critical and good cases, and
+// runs through applyProcessing5 composited in place.
+
+#include "datastorage/kernels/combiner/DataProcessingHSL_impl.h"
+
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/processing/ProcessingDriver.h"
+
+#include "DataStorageTestSupport.h"
+#include "kernels/combiner/combiner_cells.h"
+
+#include <gtest/gtest.h>
+
+#include <QLoggingCategory>
+#include <QString>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Ilvex;
+using namespace Ilvex::DataStorage;
+using namespace CombinerTest;
+using DataStorageTest::CriticalLog;
+
+namespace {
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+BaseDataProcessing::ptr_t hsl(int out, int x1, int x2, int a2)
+{
+    return createDataProcessingHSL(ChannelType(out), ChannelType(x1), ChannelType(x1), ChannelType(x2),
+                                   ChannelType(a2), ChannelType(F));
+}
+
+double typeMax(int t)
+{
+    return t == U8 ? 255.0 : t == U16 ? 65535.0 : 1.0;
+}
+
+// ---------------------------------------------------------------------------
+// Values
+
+TEST(CombinerHSL, WorkedValues)
+{
+    const struct {
+        int out, x1, x2, a2;
+        double vx1, va1, vx2, va2;
+        float b;
+        float opacity;
+        bool invert;
+        double expected;
+    } cases[] = {
+        // Full alphas give B.
+        {U8, U8, U8, U8, 200, 255, 50, 255, 0.6f, 1, false, 153},
+        {U8, U8, U8, U8, 200, 255, 50, 255, 1.0f, 1, false, 255},
+        {U8, U8, U8, U8, 200, 255, 50, 255, 0.0f, 1, false, 0},
+        {U8, U8, U8, U8, 200, 255, 50, 255, 0.5f, 1, false, 128},
+        {U8, U8, U8, U8, 200, 128, 50, 128, 0.6f, 1, false, 134},
+        // A transparent backdrop shows the layer whatever B; a transparent
+        // layer leaves the backdrop.
+        {U8, U8, U8, U8, 200, 0, 50, 255, 0.6f, 1, false, 50},
+        {U8, U8, U8, U8, 200, 0, 50, 255, 0.1f, 1, false, 50},
+        {U8, U8, U8, U8, 200, 255, 50, 0, 0.6f, 1, false, 200},
+        {U8, U8, U8, U8, 200, 0, 50, 0, 0.6f, 1, false, 200},
+        // Opacity and invert_: B is taken unchanged in the complemented space.
+        {U8, U8, U8, U8, 200, 255, 50, 255, 0.6f, 0.5f, false, 177},
+        {U8, U8, U8, U8, 200, 255, 50, 255, 0.6f, 0.5f, true, 151},
+        {U8, U8, U8, U8, 200, 255, 50, 255, 0.6f, 1, true, 102},
+        // The frame's worked case.
+        {U8, U8, U8, U8, 200, 128, 50, 255, 0.6f, 1, false, 102},
+        {U16, U8, U8, U8, 200, 128, 50, 255, 0.6f, 1, true, 19558},
+        {F, U8, U8, U8, 200, 128, 50, 255, 0.6f, 0.5f, false, floatOfBits(0x3f0714c9)},
+        // 16-bit and float.
+        {U16, U16, U16, U16, 51400, 65535, 12850, 65535, 0.6f, 1, false, 39321},
+        {U16, U16, U16, U16, 51400, 32768, 12850, 65535, 0.25f, 1, false, 14617},
+        {F, F, F, F, 0.8, 1.0, 0.2, 1.0, 0.6f, 1, false, 0.6f},
+        {F, F, F, F, 0.8, 0.5, 0.2, 1.0, 0.6f, 1, false, 0.4f},
+        // Mixed: 16-bit backdrop, float layer colour, 8-bit layer alpha.
+        {U8, U16, F, U8, 51400, 65535, 0.2, 255, 0.6f, 1, false, 153},
+        {U8, U16, F, U8, 32768, 0, 0.2, 0, 0.6f, 1, false, 127},
+        // The addend is (B Da) Sa: B (Da Sa) would give 0x3df283aa.
+        {F, U8, U8, U8, 100, 1, 30, 243, 0.3f, 1, false, floatOfBits(0x3df283a9)},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE("case " + std::to_string(i));
+        auto p = hsl(c.out, c.x1, c.x2, c.a2);
+        ASSERT_TRUE(p);
+        p->setParameter(c.opacity);
+        p->setInvert(c.invert);
+        expectSample(one5(*p, {c.x1, c.vx1}, {c.x1, c.va1}, {c.x2, c.vx2}, {c.a2, c.va2}, c.b), c.out, c.expected);
+    }
+}
+
+// The per-sample formula in double precision, over every member and random
+// samples: integers within one step, floats within 1e-5.
+TEST(CombinerHSL, EveryMemberFollowsTheFormula)
+{
+    std::mt19937 rng(20);
+    auto draw = [&](int type) -> double {
+        if (type == F)
+            return double(rng() % 16777217u) / 16777216.0;
+        return double(rng() % (unsigned(typeMax(type)) + 1u));
+    };
+    const int codes[3] = {U8, U16, F};
+    for (int out : codes)
+        for (int x1 : codes)
+            for (int x2 : codes)
+                for (int a2 : codes) {
+                    SCOPED_TRACE(std::string(typeName(out)) + " " + typeName(x1) + " " + typeName(x2) + " " +
+                                 typeName(a2));
+                    auto p = hsl(out, x1, x2, a2);
+                    ASSERT_TRUE(p);
+                    for (float opacity : {1.0f, 0.7f}) {
+                        p->setParameter(opacity);
+                        for (int k = 0; k < 300; ++k) {
+                            // Every fourth sample has a transparent side.
+                            const double vx1 = draw(x1), vx2 = draw(x2);
+                            const double va1 = k % 4 == 1 ? 0.0 : draw(x1);
+                            const double va2 = k % 4 == 2 ? 0.0 : draw(a2);
+                            const float b = float(draw(F));
+                            const double da = va1 / typeMax(x1), sa = va2 / typeMax(a2) * opacity;
+                            const double cb = vx1 / typeMax(x1), cs = vx2 / typeMax(x2);
+                            const double ao = da + sa - da * sa;
+                            const double q = ao == 0.0 ? cb
+                                                       : std::min(1.0, ((1 - sa) * da * cb + (1 - da) * sa * cs +
+                                                                        sa * da * double(b)) /
+                                                                           ao);
+                            const double got = one5(*p, {x1, vx1}, {x1, va1}, {x2, vx2}, {a2, va2}, b).get(out);
+                            if (out == F)
+                                ASSERT_NEAR(got, q, 1e-5) << vx1 << " " << va1 << " " << vx2 << " " << va2 << " " << b;
+                            else
+                                ASSERT_NEAR(got, q * typeMax(out), 1.0)
+                                    << vx1 << " " << va1 << " " << vx2 << " " << va2 << " " << b;
+                        }
+                    }
+                }
+}
+
+// ---------------------------------------------------------------------------
+// classify5 and getArgType
+
+TEST(CombinerHSL, Classify5)
+{
+    DataProcessingHSL<U8, U8, U8, U8, F, F> p;
+    const uint8_t v8 = 9, z8 = 0;
+    const float z = 0.0f, nz = -0.0f, nan = kNaN, half = 0.5f;
+    const struct {
+        const void *x1, *a1, *x2, *a2, *x3;
+        int expected;
+    } cases[] = {
+        {nullptr, &z8, nullptr, &z, nullptr, Classify_Uniform}, // both alphas uniformly 0
+        {nullptr, &z8, nullptr, &nz, nullptr, Classify_Uniform}, // -0.0 counts as 0
+        {nullptr, &z8, nullptr, &nan, nullptr, Classify_Process}, // NaN does not
+        {nullptr, &z8, nullptr, nullptr, nullptr, Classify_Process}, // a1 alone
+        {nullptr, nullptr, nullptr, &z, nullptr, Classify_Process}, // a2 alone
+        {&v8, &z8, &v8, &half, &half, Classify_Uniform},         // five uniform
+        {&v8, &v8, &v8, &half, nullptr, Classify_Process},
+        {&v8, &v8, &v8, &z, &half, Classify_Uniform},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, Classify_Process},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const auto& c = cases[i];
+        p.setParameter(1.0f);
+        EXPECT_EQ(p.classify5(c.x1, c.a1, c.x2, c.a2, c.x3), c.expected);
+        for (float zero : {0.0f, kNaN}) {
+            p.setParameter(zero);
+            EXPECT_TRUE(p.alwaysClassify());
+            EXPECT_EQ(p.classify5(c.x1, c.a1, c.x2, c.a2, c.x3), Classify_Input1);
+        }
+    }
+    // The zero test follows each alpha's own type.
+    DataProcessingHSL<U8, F, F, U8, U16, F> q;
+    const float fz = -0.0f;
+    const uint16_t z16 = 0, one16 = 1;
+    EXPECT_EQ(q.classify5(nullptr, &fz, nullptr, &z16, nullptr), Classify_Uniform);
+    EXPECT_EQ(q.classify5(nullptr, &fz, nullptr, &one16, nullptr), Classify_Process);
+}
+
+TEST(CombinerHSL, GetArgTypeNamesSixCodes)
+{
+    auto p = createDataProcessingHSL(ChannelType(-2), ChannelType(-1), ChannelType(-1), ChannelType(-2),
+                                     ChannelType(-3), ChannelType(-3));
+    ASSERT_TRUE(p);
+    const int expected[6] = {-2, -1, -1, -2, -3, -3};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(int(p->getArgType(i)), expected[i]) << i;
+    for (int i : {6, 7, -1, INT_MIN})
+        EXPECT_EQ(int(p->getArgType(i)), 0) << i;
+}
+
+// ---------------------------------------------------------------------------
+// Factory
+
+TEST(CombinerHSLFactory, EveryCodeSetBuildsItsMember)
+{
+    const int codes[3] = {U8, U16, F};
+    for (int out : codes)
+        for (int x1 : codes)
+            for (int x2 : codes)
+                for (int a2 : codes) {
+                    auto p = hsl(out, x1, x2, a2);
+                    ASSERT_TRUE(p);
+                    EXPECT_EQ(p->refCount(), 1);
+                    const int expected[6] = {out, x1, x1, x2, a2, F};
+                    for (int i = 0; i < 6; ++i)
+                        EXPECT_EQ(int(p->getArgType(i)), expected[i]);
+                    EXPECT_EQ(p->parameter(), 1.0f);
+                    EXPECT_FALSE(p->invert());
+                    EXPECT_EQ(dynamic_cast<CombinerProcessing&>(*p).opacity(), 1.0f);
+                    EXPECT_FALSE(p->alwaysClassify());
+                }
+    auto p = createDataProcessingHSL(ChannelType(-2), ChannelType(-3), ChannelType(-3), ChannelType(-1),
+                                     ChannelType(-2), ChannelType(-3));
+    using Member = DataProcessingHSL<-2, -3, -3, -1, -2, -3>;
+    EXPECT_NE(dynamic_cast<Member*>(p.get()), nullptr);
+    EXPECT_EQ(p->refCount(), 1);
+}
+
+TEST(CombinerHSLFactoryDeathTest, PairingFaultsAreFatalA1First)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto make = [](int out, int x1, int a1, int x2, int a2, int x3) {
+        createDataProcessingHSL(ChannelType(out), ChannelType(x1), ChannelType(a1), ChannelType(x2), ChannelType(a2),
+                                ChannelType(x3));
+    };
+    EXPECT_DEATH(make(-1, -1, -2, -1, -1, -3), "Assert a1 channelType same as x1 channelType");
+    EXPECT_DEATH(make(-1, -1, -1, -1, -1, -1), "Assert x3 channelType same as x1 channelType");
+    EXPECT_DEATH(make(-3, -3, -3, -3, -3, -1), "Assert x3 channelType same as x1 channelType");
+    EXPECT_DEATH(make(-1, -2, -1, -1, -1, -1), "Assert a1 channelType same as x1 channelType");
+    // Before the codes are looked at otherwise.
+    EXPECT_DEATH(make(5, -4, -4, 7, 9, -1), "Assert x3 channelType same as x1 channelType");
+    EXPECT_DEATH(make(5, -4, -3, 7, 9, 0), "Assert a1 channelType same as x1 channelType");
+}
+
+TEST(CombinerHSLFactory, UnsupportedCodesGiveNullAndNameOutX1X2)
+{
+    const struct {
+        int out, x1, x2, a2;
+        const char* text;
+    } cases[] = {
+        {-4, -1, -1, -1, "( -4, -1, -1 ) unsupported parameters type"},
+        {-1, -1, -1, -4, "( -1, -1, -1 ) unsupported parameters type"},
+        {-1, -4, -1, -1, "( -1, -4, -1 ) unsupported parameters type"},
+        {-2, -3, 0, -3, "( -2, -3, 0 ) unsupported parameters type"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.text);
+        CriticalLog log("lib.ds");
+        EXPECT_FALSE(hsl(k.out, k.x1, k.x2, k.a2));
+        ASSERT_EQ(CriticalLog::lines.size(), 1);
+        EXPECT_EQ(CriticalLog::lines.front().trimmed(), QString::fromLatin1(k.text));
+        EXPECT_EQ(CriticalLog::categories.front(), QStringLiteral("lib.ds"));
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("lib.ds.critical=false"));
+    {
+        CriticalLog log;
+        EXPECT_FALSE(hsl(-4, -1, -1, -1));
+        EXPECT_TRUE(CriticalLog::lines.isEmpty());
+    }
+    QLoggingCategory::setFilterRules(QString());
+}
+
+// ---------------------------------------------------------------------------
+// Through the driver, in place
+
+// A 100 x 70 8-bit backdrop composited in place with a 16-bit layer and a
+// float B: tile (1, 0) has both alphas uniformly 0 (the block takes x1's
+// first sample), tile (0, 1) every input uniform, the rest data. At opacity
+// 0 the backdrop stays as it was.
+TEST(CombinerHSLDriver, InPlaceRunMatchesTheFrame)
+{
+    std::mt19937 rng(5);
+    const int w = 100, h = 70;
+    const size_t n = size_t(w) * size_t(h);
+    std::vector<uint8_t> vx1(n), va1(n);
+    std::vector<uint16_t> vx2(n), va2(n);
+    std::vector<float> vb(n);
+    for (size_t i = 0; i < n; ++i) {
+        vx1[i] = uint8_t(rng());
+        va1[i] = uint8_t(rng());
+        vx2[i] = uint16_t(rng());
+        va2[i] = uint16_t(rng());
+        vb[i] = float(rng() % 1025) / 1024.0f;
+    }
+    auto channels = [&](DataChannel& x1, DataChannel& a1, DataChannel& x2, DataChannel& a2, DataChannel& x3) {
+        setData(x1, IRect(0, 0, w, h), vx1.data(), unsigned(w));
+        setData(a1, IRect(0, 0, w, h), va1.data(), unsigned(w));
+        setData(x2, IRect(0, 0, w, h), vx2.data(), unsigned(w * 2));
+        setData(a2, IRect(0, 0, w, h), va2.data(), unsigned(w * 2));
+        setData(x3, IRect(0, 0, w, h), vb.data(), unsigned(w * 4));
+        const uint8_t z8 = 0, u8v = 77;
+        const uint16_t z16 = 0, u16v = 30000;
+        const float bv = 0.375f;
+        fillRect(a1, IRect(64, 0, 100, 64), &z8);
+        fillRect(a2, IRect(64, 0, 100, 64), &z16);
+        fillRect(x1, IRect(0, 64, 64, 70), &u8v);
+        fillRect(a1, IRect(0, 64, 64, 70), &u8v);
+        fillRect(x2, IRect(0, 64, 64, 70), &u16v);
+        fillRect(a2, IRect(0, 64, 64, 70), &u16v);
+        fillRect(x3, IRect(0, 64, 64, 70), &bv);
+    };
+
+    for (float opacity : {1.0f, 0.4f, 0.0f}) {
+        SCOPED_TRACE(opacity);
+        DataChannel x1(ISize(w, h), ChannelType_UInt8), a1(ISize(w, h), ChannelType_UInt8);
+        DataChannel x2(ISize(w, h), ChannelType_UInt16), a2(ISize(w, h), ChannelType_UInt16);
+        DataChannel x3(ISize(w, h), ChannelType_Float);
+        channels(x1, a1, x2, a2, x3);
+        const auto bx1 = DataStorageTest::readChannel<uint8_t>(x1), ba1 = DataStorageTest::readChannel<uint8_t>(a1);
+        const auto bx2 = DataStorageTest::readChannel<uint16_t>(x2), ba2 = DataStorageTest::readChannel<uint16_t>(a2);
+        const auto bb = DataStorageTest::readChannel<float>(x3);
+
+        auto p = hsl(U8, U8, U16, U16);
+        p->setParameter(opacity);
+        sProcessingTarget target;
+        target.channel = &x1;
+        target.region.add(IRect(0, 0, w, h));
+        applyProcessing5(*p, target, {&x1, {0, 0}}, {&a1, {0, 0}}, {&x2, {0, 0}}, {&a2, {0, 0}}, {&x3, {0, 0}});
+        const auto got = DataStorageTest::readChannel<uint8_t>(x1);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t i = size_t(y) * size_t(w) + size_t(x);
+                double expected;
+                if (opacity == 0.0f)
+                    expected = bx1[i];
+                else if (x >= 64 && y < 64)
+                    expected = bx1[64]; // the block's first x1 sample, everywhere
+                else
+                    expected = one5(*p, {U8, double(bx1[i])}, {U8, double(ba1[i])}, {U16, double(bx2[i])},
+                                    {U16, double(ba2[i])}, bb[i])
+                                   .get(U8);
+                ASSERT_EQ(got[i], expected) << "at " << x << ", " << y;
+            }
+    }
+}
+
+} // namespace

@@ -8,13 +8,15 @@
 //
 // Most modes give only their blend function B(Cb, Cs); the compositing frame
 // adds (B Da) Sa to the numerator. Screen, colour burn, difference and
-// exclusion give the whole premultiplied numerator instead, in a form that
-// keeps its rounding small where B alone would cancel or divide badly.
+// exclusion give the whole premultiplied numerator instead, computed on the
+// premultiplied colours: screen's (Dc + Sc) - Sc Dc is the union alpha bit
+// for bit where both colours are full, colour burn decides its special cases
+// on Dc and Sc, and difference and exclusion never form B on its own.
 //
 // Every operation below is one rounded float operation in the order written
 // (the build keeps -ffp-contract=off); comparisons are ordered, so a NaN
-// takes the branch its test does not name. Where a term divides 0 by 0 the
-// value is the limit the mode's common definition gives.
+// takes the branch its test does not name. Where a term would divide 0 by 0
+// it gives the value of the mode's common definition instead.
 
 #include <cmath>
 

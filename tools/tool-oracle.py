@@ -12,8 +12,13 @@ only: PNG is read and written here with zlib).
     tool-oracle.py normal BACKDROP LAYER OUT OPACITY DEPTH
         the same for OUT of normal-blend: LAYER over BACKDROP in the Normal
         blend mode.
+    tool-oracle.py sheet OUT
+        checks an RGB sheet of blendsheet: its size, Pass Through showing
+        the backdrop ramp, Normal the layer ramp where the layer is opaque,
+        Multiply and Screen no lighter and no darker than both inputs.
 """
 
+import math
 import struct
 import sys
 import zlib
@@ -185,12 +190,65 @@ def normal(backdrop_path, layer_path, out_path, opacity, depth):
     return 0
 
 
+SHEET_TILE, SHEET_LABEL, SHEET_GAP, SHEET_COLUMNS, SHEET_MODES = 160, 22, 8, 7, 28
+
+
+def sheet_backdrop(u):
+    return (u, 0.5 + 0.5 * math.sin(6 * u), 1 - u)
+
+
+def sheet_layer(v):
+    return (v, 1 - v, 0.5 + 0.5 * math.cos(5 * v))
+
+
+def sheet(path):
+    width, height, channels, maximum, rows = read_png(path)
+    sheet_rows = (SHEET_MODES + SHEET_COLUMNS - 1) // SHEET_COLUMNS
+    expected = (SHEET_GAP + SHEET_COLUMNS * (SHEET_TILE + SHEET_GAP),
+                SHEET_GAP + sheet_rows * (SHEET_TILE + SHEET_LABEL + SHEET_GAP))
+    if (width, height) != expected or channels < 3:
+        print("sheet is %dx%d with %d channels, expected %dx%d" % (width, height, channels, *expected))
+        return 1
+
+    def pixel(index, x, y):
+        px = SHEET_GAP + (index % SHEET_COLUMNS) * (SHEET_TILE + SHEET_GAP) + x
+        py = SHEET_GAP + (index // SHEET_COLUMNS) * (SHEET_TILE + SHEET_LABEL + SHEET_GAP) + y
+        return [rows[py][channels * px + c] / maximum for c in range(3)]
+
+    bad = []
+    # Upper two thirds: the layer is opaque there. Tiles in menu order:
+    # 0 Pass Through, 1 Normal, 4 Multiply, 9 Screen.
+    for y in range(0, SHEET_TILE * 2 // 3 - 2, 7):
+        for x in range(0, SHEET_TILE, 7):
+            u, v = x / (SHEET_TILE - 1), y / (SHEET_TILE - 1)
+            b, s = sheet_backdrop(u), sheet_layer(v)
+            checks = [
+                ("pass through", pixel(0, x, y), b, 0),
+                ("normal", pixel(1, x, y), s, 0),
+            ]
+            for name, got, want, _ in checks:
+                for c in range(3):
+                    if abs(got[c] - want[c]) > 1.5 / 255:
+                        bad.append((name, x, y, c, got[c], want[c]))
+            for c in range(3):
+                if pixel(4, x, y)[c] > min(b[c], s[c]) + 1.5 / 255:
+                    bad.append(("multiply lighter", x, y, c))
+                if pixel(9, x, y)[c] < max(b[c], s[c]) - 1.5 / 255:
+                    bad.append(("screen darker", x, y, c))
+    if bad:
+        print("%d pixels off; first: %s" % (len(bad), bad[:5]))
+        return 1
+    return 0
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "inputs":
         make_inputs(argv[2])
         return 0
     if len(argv) == 8 and argv[1] == "mix":
         return check_mix(argv[2], argv[3], argv[4], argv[5], float(argv[6]), argv[7])
+    if len(argv) == 3 and argv[1] == "sheet":
+        return sheet(argv[2])
     if len(argv) == 7 and argv[1] == "normal":
         return normal(argv[2], argv[3], argv[4], float(argv[5]), argv[6])
     print(__doc__)

@@ -1,0 +1,152 @@
+// Compositing a layer onto a backdrop through LayerCombiner::Combine, against
+// pixman_image_composite32 with the operator of the same mode.
+//
+// A 4000 x 3000 RGBA 8-bit layer with random colours over a backdrop of the
+// same size, once opaque and once half transparent (alpha 128 everywhere).
+// Ours composites three colour channels plus the alpha finish, planar and
+// unpremultiplied, in place; pixman composites premultiplied a8r8g8b8 in
+// place. Both run on one thread. Each benchmark reports pixels per second
+// (px/s); the ratio time ours / time pixman is the figure to compare.
+
+#include "document/combine/LayerCombiner.h"
+
+#include "datastorage/base/RectRegion.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/BufferMgr.h"
+#include "datastorage/plane/PixelPlane.h"
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Ilvex;
+using namespace Ilvex::DataStorage;
+using Ilvex::Document::LayerCombiner;
+
+namespace {
+
+constexpr int W = 4000;
+constexpr int H = 3000;
+constexpr size_t Pixels = size_t(W) * H;
+
+void setRate(benchmark::State& state)
+{
+    state.counters["px/s"] =
+        benchmark::Counter(double(Pixels) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+DataChannel randomChannel(std::mt19937& rng)
+{
+    std::vector<uint8_t> samples(Pixels);
+    for (auto& s : samples)
+        s = uint8_t(rng());
+    DataChannel channel(ISize(W, H), ChannelType_UInt8);
+    setData(channel, IRect(0, 0, W, H), samples.data(), W);
+    return channel;
+}
+
+DataChannel filledChannel(uint8_t value)
+{
+    DataChannel channel(ISize(W, H), ChannelType_UInt8);
+    fillRect(channel, IRect(0, 0, W, H), &value);
+    return channel;
+}
+
+constexpr uint32_t RgbaMask = channelBit(ChannelId_Red) | channelBit(ChannelId_Green) |
+                              channelBit(ChannelId_Blue) | channelBit(ChannelId_Alpha);
+
+PixelPlane randomPlane(std::mt19937& rng, uint8_t alpha)
+{
+    PixelPlane plane(RgbaMask, ChannelType_UInt8, ISize(W, H));
+    for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue})
+        plane.setChannel(id, randomChannel(rng));
+    plane.setChannel(ChannelId_Alpha, filledChannel(alpha));
+    return plane;
+}
+
+void ours(benchmark::State& state, int mode, uint8_t layerAlphaValue)
+{
+    std::mt19937 rng(7);
+    PixelPlane destination = randomPlane(rng, 255);
+    const PixelPlane layer = randomPlane(rng, layerAlphaValue);
+    DataChannel layerAlpha = *layer.channel(ChannelId_Alpha);
+    LayerCombiner combiner;
+    combiner.SetMode(mode);
+    LayerCombiner::ScratchPool scratch;
+    RectRegion region;
+    region.assign(IRect(0, 0, W, H));
+    for (auto _ : state) {
+        combiner.Combine(destination, region, RgbaMask, layer, &layerAlpha, 1.0f, IPoint(0, 0), false, &scratch,
+                         true);
+        benchmark::ClobberMemory();
+    }
+    setRate(state);
+}
+
+// Premultiplied a8r8g8b8 with random colours (each at most the alpha).
+std::vector<uint32_t> randomPixels(std::mt19937& rng, uint8_t alpha)
+{
+    std::vector<uint32_t> pixels(Pixels);
+    for (auto& p : pixels) {
+        const uint32_t r = uint32_t(rng()) % (alpha + 1u), g = uint32_t(rng()) % (alpha + 1u),
+                       b = uint32_t(rng()) % (alpha + 1u);
+        p = uint32_t(alpha) << 24 | r << 16 | g << 8 | b;
+    }
+    return pixels;
+}
+
+void peer(benchmark::State& state, pixman_op_t op, uint8_t layerAlphaValue)
+{
+    std::mt19937 rng(7);
+    std::vector<uint32_t> destination = randomPixels(rng, 255);
+    std::vector<uint32_t> layer = randomPixels(rng, layerAlphaValue);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, W, H, destination.data(), W * 4);
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, W, H, layer.data(), W * 4);
+    for (auto _ : state) {
+        pixman_image_composite32(op, src, nullptr, dst, 0, 0, 0, 0, 0, 0, W, H);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+    setRate(state);
+}
+
+struct Pair {
+    const char* name;
+    int mode;
+    pixman_op_t op;
+};
+
+constexpr Pair Pairs[] = {
+    {"Normal", 2, PIXMAN_OP_OVER},         {"Multiply", 11, PIXMAN_OP_MULTIPLY},
+    {"Screen", 21, PIXMAN_OP_SCREEN},      {"Overlay", 30, PIXMAN_OP_OVERLAY},
+    {"SoftLight", 31, PIXMAN_OP_SOFT_LIGHT}, {"Difference", 40, PIXMAN_OP_DIFFERENCE},
+    {"Color", 53, PIXMAN_OP_HSL_COLOR},    {"Luminosity", 54, PIXMAN_OP_HSL_LUMINOSITY},
+    {"Hue", 51, PIXMAN_OP_HSL_HUE},
+};
+
+const int registered = [] {
+    for (const Pair& pair : Pairs) {
+        for (const auto& [alphaName, alpha] : {std::pair{"opaque", uint8_t(255)}, std::pair{"half", uint8_t(128)}}) {
+            const std::string suffix = std::string(pair.name) + "/" + alphaName;
+            const int mode = pair.mode;
+            const pixman_op_t op = pair.op;
+            const uint8_t a = alpha;
+            benchmark::RegisterBenchmark(("Combine/ours/" + suffix).c_str(),
+                                         [mode, a](benchmark::State& s) { ours(s, mode, a); })
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Combine/pixman/" + suffix).c_str(),
+                                         [op, a](benchmark::State& s) { peer(s, op, a); })
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    return 0;
+}();
+
+} // namespace

@@ -331,6 +331,20 @@ def settings_seeds():
     write("settings_xml", "broken.xml", "<Ilvex><group><item a=\"1\"/></group><array name=\"x\" size=\"-1\"></Ilvex>")
 
 
+def blend_options_seeds():
+    def options(mode, opacity):
+        return ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Ilvex>\n    <group name=\"Layer\">\n"
+                "        <group name=\"Combiner\">\n            <item Mode=\"%s\"/>\n"
+                "            <item OpacityCoeff=\"%s\"/>\n        </group>\n    </group>\n</Ilvex>\n"
+                % (mode, opacity))
+    for name, mode, opacity in (("normal.xml", "Normal", "1"), ("colorburn.xml", "ColorBurn", "0.5"),
+                                ("passthrough.xml", "PassThrough", "0.75"), ("blank.xml", "Color Burn", "1.5"),
+                                ("height.xml", "Height", "-0.25"), ("nan.xml", "Luminosity", "nan"),
+                                ("text.xml", "", "@Rect(1 2 3 4)")):
+        write("blend_options", name, options(mode, opacity))
+    write("blend_options", "empty.xml", "<Ilvex><group name=\"Layer\"/></Ilvex>")
+
+
 # ---- log rules ------------------------------------------------------------------
 
 def rules_seeds():
@@ -365,5 +379,6 @@ if __name__ == "__main__":
     icc_seeds()
     host_seeds()
     settings_seeds()
+    blend_options_seeds()
     rules_seeds()
     path_seeds()

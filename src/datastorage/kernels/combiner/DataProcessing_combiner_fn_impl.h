@@ -253,7 +253,8 @@ class DataProcessing_combiner_fn : public CombinerProcessing {
     static_assert(A1 == X1, "the backdrop alpha has the backdrop colour's type");
     static_assert(X3 == 0 || X3 == ChannelType_Float, "x3 is a float plane");
     static_assert(std::is_same_v<SimdFn, Simd::VoidFn>, "no family has vector rows yet");
-    static_assert(int(combinerTermFormOf<Func>()) >= 0);
+    // Checks the term's form here, where a family meets it first.
+    static constexpr CombinerTermForm TermForm = combinerTermFormOf<Func>();
 
 public:
     static constexpr bool HasX3 = X3 != 0;

@@ -121,8 +121,8 @@ inline const std::vector<Mode>& modes()
         {"darken", &createDataProcessing_darken, [](double b, double s) { return std::min(b, s); }, false},
         {"multiply", &createDataProcessing_multiply, [](double b, double s) { return b * s; }, false},
         {"color_burn", &createDataProcessing_color_burn, &burnB, false},
-        {"linear_burn", &createDataProcessing_linear_burn, [](double b, double s) { return std::max(0.0, b + s - 1.0); },
-         false},
+        {"linear_burn", &createDataProcessing_linear_burn,
+         [](double b, double s) { return std::max(0.0, b + s - 1.0); }, false},
         {"overlay", &createDataProcessing_overlay, [](double b, double s) { return hardLightB(s, b); }, false},
         {"soft_light", &createDataProcessing_soft_light, &softLightB, false},
         {"hard_light", &createDataProcessing_hard_light, &hardLightB, false},
@@ -256,17 +256,22 @@ inline std::vector<double> readPlane(const DataChannel& ch)
 
 // Runs the processor over the whole output with applyProcessing4; returns
 // the output samples row after row.
+inline std::vector<double> runDriver(BaseDataProcessing& p, int outType, const DataChannel& x1, const DataChannel& a1,
+                                     const DataChannel& x2, const DataChannel& a2)
+{
+    DataChannel out(x1.size(), ChannelType(outType));
+    sProcessingTarget target;
+    target.channel = &out;
+    target.region.add(IRect(0, 0, x1.width(), x1.height()));
+    applyProcessing4(p, target, sProcessingSource{&x1, IPoint(0, 0)}, sProcessingSource{&a1, IPoint(0, 0)},
+                     sProcessingSource{&x2, IPoint(0, 0)}, sProcessingSource{&a2, IPoint(0, 0)});
+    return readPlane(out);
+}
+
 inline std::vector<double> runDriver(BaseDataProcessing& p, int outType, const Plane& x1, const Plane& a1,
                                      const Plane& x2, const Plane& a2)
 {
-    DataChannel out(ISize(x1.w, x1.h), ChannelType(outType));
-    const DataChannel cx1 = channelOf(x1), ca1 = channelOf(a1), cx2 = channelOf(x2), ca2 = channelOf(a2);
-    sProcessingTarget target;
-    target.channel = &out;
-    target.region.add(IRect(0, 0, x1.w, x1.h));
-    applyProcessing4(p, target, sProcessingSource{&cx1, IPoint(0, 0)}, sProcessingSource{&ca1, IPoint(0, 0)},
-                     sProcessingSource{&cx2, IPoint(0, 0)}, sProcessingSource{&ca2, IPoint(0, 0)});
-    return readPlane(out);
+    return runDriver(p, outType, channelOf(x1), channelOf(a1), channelOf(x2), channelOf(a2));
 }
 
 } // namespace BlendModes

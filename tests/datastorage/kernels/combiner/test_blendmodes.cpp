@@ -91,18 +91,29 @@ Plane alphaPlane(int type, int kind, bool layer)
     });
 }
 
+// The planes of one type set and alpha kind, and their channels, built once
+// for the runs over them.
 struct Fixture {
     Types t;
+    int alphaKind;
     Plane x1, a1, x2, a2;
+    DataChannel cx1, ca1, cx2, ca2;
 
-    Fixture(const Types& types, int alphaKind)
+    Fixture(const Types& types, int kind)
         : t(types),
+          alphaKind(kind),
           x1(makePlane(types.x1, kSide, kSide, [&](int x, int) { return levelSample(types.x1, x); })),
-          a1(alphaPlane(types.x1, alphaKind, false)),
+          a1(alphaPlane(types.x1, kind, false)),
           x2(makePlane(types.x2, kSide, kSide, [&](int, int y) { return levelSample(types.x2, y); })),
-          a2(alphaPlane(types.a2, alphaKind, true))
+          a2(alphaPlane(types.a2, kind, true)),
+          cx1(channelOf(x1)),
+          ca1(channelOf(a1)),
+          cx2(channelOf(x2)),
+          ca2(channelOf(a2))
     {
     }
+
+    std::vector<double> run(BaseDataProcessing& p) const { return runDriver(p, t.out, cx1, ca1, cx2, ca2); }
 };
 
 // What the closed formula gives at (x, y), in the output type; with two
@@ -150,14 +161,14 @@ struct Tally {
     std::string first;
 };
 
-void checkRun(const Mode& m, const Types& t, int alphaKind, float opacity, bool invert, Tally& tally)
+void checkRun(const Mode& m, const Fixture& f, float opacity, bool invert, Tally& tally)
 {
-    const Fixture f(t, alphaKind);
+    const Types& t = f.t;
     auto p = create(m, t);
     ASSERT_TRUE(p) << typesName(t);
     p->setParameter(opacity);
     p->setInvert(invert);
-    const std::vector<double> got = runDriver(*p, t.out, f.x1, f.a1, f.x2, f.a2);
+    const std::vector<double> got = f.run(*p);
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
             const Expected e = expectedAt(m, f, x, y, opacity, invert);
@@ -168,7 +179,7 @@ void checkRun(const Mode& m, const Types& t, int alphaKind, float opacity, bool 
             if (tally.bad++ == 0) {
                 std::ostringstream os;
                 os.precision(9);
-                os << typesName(t) << " " << alphaName(alphaKind) << " alphas, opacity " << opacity
+                os << typesName(t) << " " << alphaName(f.alphaKind) << " alphas, opacity " << opacity
                    << (invert ? ", inverted" : "") << ": at (" << x << ", " << y << ") x1 " << f.x1.at(x, y)
                    << " a1 " << f.a1.at(x, y) << " x2 " << f.x2.at(x, y) << " a2 " << f.a2.at(x, y) << " gives "
                    << g << ", the formula " << e.v0;
@@ -188,12 +199,14 @@ TEST_P(BlendModeAllPairs, MatchesTheClosedFormulaForEveryTypeSet)
     int index = 0;
     for (const Types& t : allTypes()) {
         const bool oneInputType = t.x1 == t.x2 && t.x2 == t.a2;
-        for (int kind = Opaque; kind <= Ramp; ++kind)
-            for (const float op : {1.0f, 0.6f}) {
-                const int config = kind * 2 + (op == 1.0f ? 0 : 1);
-                if (oneInputType || config == index % 6)
-                    checkRun(m, t, kind, op, false, tally);
-            }
+        for (int kind = Opaque; kind <= Ramp; ++kind) {
+            if (!oneInputType && kind != (index % 6) / 2)
+                continue;
+            const Fixture f(t, kind);
+            for (const float op : {1.0f, 0.6f})
+                if (oneInputType || (op == 1.0f) == (index % 2 == 0))
+                    checkRun(m, f, op, false, tally);
+        }
         ++index;
     }
     EXPECT_EQ(tally.bad, 0) << tally.bad << " of " << tally.checked << " samples off; first: " << tally.first;
@@ -208,8 +221,8 @@ TEST_P(BlendModeAllPairs, InvertedComplementsInputsAndResult)
         const bool mixed = t.x1 != t.x2 && t.x2 != t.a2 && t.x1 != t.a2; // one of each input type
         if (!oneInputType && !mixed)
             continue;
-        checkRun(m, t, Ramp, 0.6f, true, tally);
-        checkRun(m, t, Opaque, 1.0f, true, tally);
+        checkRun(m, Fixture(t, Ramp), 0.6f, true, tally);
+        checkRun(m, Fixture(t, Opaque), 1.0f, true, tally);
     }
     EXPECT_EQ(tally.bad, 0) << tally.bad << " of " << tally.checked << " samples off; first: " << tally.first;
 }
@@ -224,26 +237,31 @@ double backdropIn(int outType, int x1Type, double raw)
 TEST_P(BlendModeAllPairs, OpacityZeroAndNaNGiveTheBackdrop)
 {
     const Mode& m = modeNamed(GetParam());
-    for (const Types& t : allTypes()) {
-        if (t.x2 != t.a2)
-            continue;
-        const Fixture f(t, Ramp);
-        for (const float op : {0.0f, -0.0f, -1.0f, kNaN})
-            for (const bool invert : {false, true}) {
-                SCOPED_TRACE(testing::Message() << typesName(t) << " opacity " << op << (invert ? " inverted" : ""));
-                auto p = create(m, t);
-                ASSERT_TRUE(p);
-                p->setParameter(op);
-                p->setInvert(invert);
-                EXPECT_TRUE(p->alwaysClassify());
-                const std::vector<double> got = runDriver(*p, t.out, f.x1, f.a1, f.x2, f.a2);
-                long bad = 0;
-                for (int y = 0; y < kSide; y += 5)
-                    for (int x = 0; x < kSide; ++x)
-                        bad += !near(t.out, got[size_t(y) * kSide + size_t(x)], backdropIn(t.out, t.x1, f.x1.at(x, y)));
-                EXPECT_EQ(bad, 0);
-            }
-    }
+    // Every backdrop type into every output type: the backdrop is what comes
+    // out, converted.
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int layer = kCodes[(i + j + 1) % 3];
+            const Types t{kCodes[i], kCodes[j], layer, layer};
+            const Fixture f(t, Ramp);
+            for (const float op : {0.0f, -0.0f, -1.0f, kNaN})
+                for (const bool invert : {false, true}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << typesName(t) << " opacity " << op << (invert ? " inverted" : ""));
+                    auto p = create(m, t);
+                    ASSERT_TRUE(p);
+                    p->setParameter(op);
+                    p->setInvert(invert);
+                    EXPECT_TRUE(p->alwaysClassify());
+                    const std::vector<double> got = f.run(*p);
+                    long bad = 0;
+                    for (int y = 0; y < kSide; y += 3)
+                        for (int x = 0; x < kSide; ++x)
+                            bad += !near(t.out, got[size_t(y) * kSide + size_t(x)],
+                                         backdropIn(t.out, t.x1, f.x1.at(x, y)));
+                    EXPECT_EQ(bad, 0);
+                }
+        }
 }
 
 // A process4 call without the driver's classification: a NaN opacity still
@@ -430,7 +448,8 @@ TEST(BlendModeFactory, EachModeIsItsOwnClass)
     for (const Mode& m : modes()) {
         auto p = create(m, {-1, -2, -3, -1});
         ASSERT_TRUE(p);
-        const std::string n = typeid(*p).name();
+        const BaseDataProcessing& member = *p;
+        const std::string n = typeid(member).name();
         EXPECT_EQ(std::count(seen.begin(), seen.end(), n), 0) << m.name;
         seen.push_back(n);
     }

@@ -43,19 +43,18 @@ struct M3 {
     }
 };
 
-bool HasRotation(const LayerTransform& t) { return std::fabs(t.angle) > 1e-6f; }
+// A parameter builds its factor unless it is within 1e-6 of the identity
+// value; a NaN builds it too, so that it shows in the product instead of
+// passing for the identity.
+bool Differs(double v, double identity) { return !(std::fabs(v - identity) <= kEps); }
+
+bool HasRotation(const LayerTransform& t) { return !(std::fabs(t.angle) <= 1e-6f); }
 bool HasPerspective(const LayerTransform& t)
 {
-    return std::fabs(t.perspective[0]) > kEps || std::fabs(t.perspective[1]) > kEps;
+    return Differs(t.perspective[0], 0.0) || Differs(t.perspective[1], 0.0);
 }
-bool HasShear(const LayerTransform& t)
-{
-    return std::fabs(t.shear[0]) > kEps || std::fabs(t.shear[1]) > kEps;
-}
-bool HasScale(const LayerTransform& t)
-{
-    return std::fabs(t.scaleX - 1.0) > kEps || std::fabs(t.scaleY - 1.0) > kEps;
-}
+bool HasShear(const LayerTransform& t) { return Differs(t.shear[0], 0.0) || Differs(t.shear[1], 0.0); }
+bool HasScale(const LayerTransform& t) { return Differs(t.scaleX, 1.0) || Differs(t.scaleY, 1.0); }
 
 // The factors in front of T(origin), accumulated right to left: each new
 // factor is multiplied in front of what is built so far.

@@ -284,12 +284,13 @@ TEST(LayerTransform, NonFiniteParametersGiveIdentityMatrices)
         EXPECT_TRUE(GPU::IsIdentity(t.matrix)) << c.what;
         EXPECT_TRUE(GPU::IsIdentity(t.inverse)) << c.what;
         EXPECT_TRUE(std::isfinite(t.pivot.x)) << c.what;
+        EXPECT_FALSE(t.IsInvertible()) << c.what;
     }
     LayerTransform nanAngle;
     nanAngle.angle = std::numeric_limits<float>::quiet_NaN();
     nanAngle.SetGeometry({1, 1}, 30, 30);
     EXPECT_TRUE(GPU::IsIdentity(nanAngle.matrix));
-    EXPECT_FALSE(nanAngle.IsInvertible() && !GPU::IsIdentity(nanAngle.matrix));
+    EXPECT_FALSE(nanAngle.IsInvertible());
 
     // A huge but finite matrix whose inverse underflows to finite values
     // stays usable; one whose determinant overflows does not.

@@ -146,6 +146,13 @@ void LayerTransform::UpdateMatrices()
 
 bool LayerTransform::IsInvertible() const
 {
+    // Non-finite parameters left identity matrices behind: not usable either.
+    const double params[] = {double(angle), scaleX,   scaleY,   shear[0], shear[1],
+                             perspective[0], perspective[1], pivot.x,  pivot.y,
+                             origin.x,       origin.y};
+    for (double v : params)
+        if (!std::isfinite(v))
+            return false;
     QTransform check;
     return InvertByCofactors(matrix, check);
 }

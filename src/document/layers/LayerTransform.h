@@ -50,8 +50,8 @@ public:
     // from a usable transform.
     void UpdateMatrices();
 
-    // Whether matrix is finite with a finite inverse: callers that resample
-    // or map back must refuse the transform otherwise.
+    // Whether the parameters are finite and matrix has a finite inverse:
+    // callers that resample or map back must refuse the transform otherwise.
     bool IsInvertible() const;
 
     // Bounding box of r's four corners mapped through matrix (divided by W

@@ -52,6 +52,74 @@ bool SegmentIntersection(const DPoint& a0, const DPoint& a1, const DPoint& b0, c
     return true;
 }
 
+// The homogeneous weight of p under m.
+double Weight(const QTransform& m, const DPoint& p) { return m.m13() * p.x + m.m23() * p.y + m.m33(); }
+
+bool IsProjective(const QTransform& m)
+{
+    return std::fabs(m.m13()) > kEps || std::fabs(m.m23()) > kEps || std::fabs(m.m33() - 1.0) > kEps;
+}
+
+// Whether the four corners map with weights of one sign, none 0: only then
+// is their image a bounded quadrilateral.
+bool OneSideOfHorizon(const QTransform& m, const DPoint (&c)[4])
+{
+    if (!IsProjective(m))
+        return true;
+    int positive = 0, negative = 0;
+    for (const DPoint& p : c) {
+        const double w = Weight(m, p);
+        positive += w > 0.0;
+        negative += w < 0.0;
+    }
+    return positive == 4 || negative == 4;
+}
+
+// Clips the polygon poly (n points) to the half plane where side(p) >= 0,
+// Sutherland-Hodgman style; returns the new point count.
+template <class Side>
+int ClipPolygon(const DPoint* poly, int n, DPoint* out, Side side)
+{
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const DPoint& a = poly[i];
+        const DPoint& b = poly[(i + 1) % n];
+        const double da = side(a), db = side(b);
+        if (da >= 0.0)
+            out[m++] = a;
+        if ((da >= 0.0) != (db >= 0.0)) {
+            const double t = da / (da - db);
+            out[m++] = DPoint(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
+        }
+    }
+    return m;
+}
+
+// The clip mapped back through a projective inverse reaches beyond its
+// horizon, so it is no quadrilateral in the source space: clip the mapped
+// rectangle against the clip in the target space instead. The points come
+// out the same up to rounding.
+int ClipInTarget(const QTransform& m, const DRect& r, const DRect& k, DPoint* pts)
+{
+    const DPoint rc[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+    DPoint a[16], b[16];
+    if (!OneSideOfHorizon(m, rc))
+        return 0; // the image of r is unbounded: no usable box
+    for (int i = 0; i < 4; ++i) {
+        a[i] = GPU::MapPoint(m, rc[i]);
+        if (!IsFinitePoint(a[i]))
+            return 0;
+    }
+    int n = 4;
+    n = ClipPolygon(a, n, b, [&](const DPoint& p) { return p.x - k.left; });
+    n = ClipPolygon(b, n, a, [&](const DPoint& p) { return k.right - p.x; });
+    n = ClipPolygon(a, n, b, [&](const DPoint& p) { return p.y - k.top; });
+    n = ClipPolygon(b, n, a, [&](const DPoint& p) { return k.bottom - p.y; });
+    for (int i = 0; i < n; ++i)
+        pts[i] = a[i];
+    return n;
+}
+
 bool IsFiniteBox(const DRect& r)
 {
     return std::isfinite(r.left) && std::isfinite(r.top) && std::isfinite(r.right) &&
@@ -80,16 +148,17 @@ DRect TransformBounds(const QTransform& m, const QTransform& inverse, const DRec
     if (m.determinant() == 0.0)
         return {};
 
-    const DPoint q[4] = {GPU::MapPoint(inverse, {k.left, k.top}),
-                         GPU::MapPoint(inverse, {k.right, k.top}),
-                         GPU::MapPoint(inverse, {k.right, k.bottom}),
-                         GPU::MapPoint(inverse, {k.left, k.bottom})};
-    for (const DPoint& p : q)
-        if (!IsFinitePoint(p))
-            return {};
+    const DPoint kc[4] = {{k.left, k.top}, {k.right, k.top}, {k.right, k.bottom}, {k.left, k.bottom}};
+    DPoint q[4];
+    bool beyondHorizon = !OneSideOfHorizon(inverse, kc);
+    for (int i = 0; i < 4; ++i) {
+        q[i] = GPU::MapPoint(inverse, kc[i]);
+        beyondHorizon = beyondHorizon || !IsFinitePoint(q[i]);
+    }
     const DPoint rc[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
 
-    // At most 4 + 4 + 16 points, already mapped through m.
+    // At most 4 + 4 + 16 points, already mapped through m (the target-space
+    // clip makes at most 8).
     DPoint pts[24];
     int n = 0;
     auto collect = [&](const DPoint& p) {
@@ -97,20 +166,32 @@ DRect TransformBounds(const QTransform& m, const QTransform& inverse, const DRec
         if (IsFinitePoint(mapped))
             pts[n++] = mapped;
     };
-    for (int i = 0; i < 4; ++i) {
-        if (InsideQuad(rc, q[i]))
-            collect(q[i]);
-        if (InsideQuad(q, rc[i]))
-            collect(rc[i]);
-        const DPoint& a0 = rc[i];
-        const DPoint& a1 = rc[(i + 3) % 4];
-        for (int e = 0; e < 4; ++e) {
-            DPoint hit;
-            if (SegmentIntersection(a0, a1, q[(e + 3) % 4], q[e], hit))
-                collect(hit);
+    if (beyondHorizon) {
+        n = ClipInTarget(m, r, k, pts);
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            if (InsideQuad(rc, q[i]))
+                collect(q[i]);
+            if (InsideQuad(q, rc[i]))
+                collect(rc[i]);
+            const DPoint& a0 = rc[i];
+            const DPoint& a1 = rc[(i + 3) % 4];
+            for (int e = 0; e < 4; ++e) {
+                DPoint hit;
+                if (SegmentIntersection(a0, a1, q[(e + 3) % 4], q[e], hit))
+                    collect(hit);
+            }
         }
     }
     if (n < 3)
+        return {};
+    // Points on one line (a clip that only touches the image) bound no area.
+    bool spreadX = false, spreadY = false;
+    for (int i = 1; i < n; ++i) {
+        spreadX = spreadX || pts[i].x != pts[0].x;
+        spreadY = spreadY || pts[i].y != pts[0].y;
+    }
+    if (!spreadX || !spreadY)
         return {};
 
     DRect box;

@@ -1,0 +1,273 @@
+// The metadata tree: path walks (case, separators, white space, unusable
+// paths and their messages), values, the pre-order search, and copy on
+// write through shared sections.
+
+#include "document/layers/MetaData.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <string>
+
+namespace {
+
+using namespace Ilvex;
+using namespace Ilvex::Document;
+
+// Critical messages of category "lib.doc" while alive.
+class DocCriticals {
+public:
+    DocCriticals()
+    {
+        lines.clear();
+        previous_ = qInstallMessageHandler(&handler);
+    }
+    ~DocCriticals() { qInstallMessageHandler(previous_); }
+    DocCriticals(const DocCriticals&) = delete;
+    DocCriticals& operator=(const DocCriticals&) = delete;
+
+    static inline QStringList lines;
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext& ctx, const QString& text)
+    {
+        if (type == QtCriticalMsg && ctx.category && std::string(ctx.category) == "lib.doc")
+            lines << text;
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+QStringList SubsectionPaths(const MetaDataSection& s)
+{
+    QStringList out;
+    for (const auto& sub : s.subsections())
+        out << QString::fromLatin1(sub->path());
+    return out;
+}
+
+TEST(MetaData, NewObjectsAndNames)
+{
+    MetaData md;
+    EXPECT_EQ(md.objectName(), "MetaData");
+    ASSERT_TRUE(md.root());
+    EXPECT_EQ(md.root()->objectName(), "MetaDataSection");
+    EXPECT_TRUE(md.root()->path().isEmpty());
+    EXPECT_TRUE(md.root()->sectionName().isNull());
+    EXPECT_TRUE(md.root()->subsections().empty());
+    EXPECT_TRUE(MetaDataSection::Null().isNull());
+}
+
+TEST(MetaData, BlankPathsAddressTheRoot)
+{
+    MetaData md;
+    for (const char* p : {"", "/", " / ", "//", "\t/\n"}) {
+        EXPECT_TRUE(md.HasSection(p)) << p;
+        EXPECT_EQ(md.GetSection(p), md.root()) << p;
+        EXPECT_FALSE(md.RemoveSection(p)) << p;
+        EXPECT_FALSE(md.root()->HasSubsection(p)) << p;
+    }
+    EXPECT_TRUE(md.HasSection(nullptr));
+    EXPECT_EQ(md.GetSectionForWrite("/").get(), md.root().get());
+}
+
+TEST(MetaData, WriteWalkCreatesEverySectionOnTheWay)
+{
+    MetaData md;
+    MetaDataSection::ptr& gps = md.GetSectionForWrite("/EXIF/GPS");
+    ASSERT_TRUE(gps);
+    EXPECT_EQ(gps->path(), "/EXIF/GPS");
+    EXPECT_EQ(gps->sectionName(), "GPS");
+    EXPECT_EQ(SubsectionPaths(*md.root()), QStringList{"/EXIF"});
+    EXPECT_EQ(md.GetSection("/EXIF")->sectionName(), "EXIF");
+
+    // Case, missing leading "/", trailing "/" and outer white space ignored.
+    for (const char* p : {"exif/gps/", " Exif/Gps ", "/EXIF/GPS//", "EXIF/gps"})
+        EXPECT_TRUE(md.HasSection(p)) << p;
+    // White space inside a path is part of the names.
+    EXPECT_FALSE(md.HasSection("EXIF /GPS"));
+    EXPECT_FALSE(md.HasSection("/EXIF/GPS/Sub"));
+    EXPECT_FALSE(md.HasSection("/GPS"));
+
+    // Again with other spelling: the same section, nothing new.
+    EXPECT_EQ(md.GetSectionForWrite("exif/gps").get(), md.GetSection("/EXIF/GPS").get());
+    EXPECT_EQ(SubsectionPaths(*md.root()), QStringList{"/EXIF"});
+    md.GetSectionForWrite("/TMP");
+    md.GetSectionForWrite("/EXIF/Maker");
+    EXPECT_EQ(SubsectionPaths(*md.root()), (QStringList{"/EXIF", "/TMP"}));
+    EXPECT_EQ(SubsectionPaths(*md.GetSection("EXIF")), (QStringList{"/EXIF/GPS", "/EXIF/Maker"}));
+}
+
+TEST(MetaData, UnusablePathsLogAndChangeNothingBeyondTheWay)
+{
+    MetaData md;
+    {
+        DocCriticals log;
+        MetaDataSection::ptr& bad = md.GetSectionForWrite("/EXIF//GPS");
+        EXPECT_TRUE(bad.isNull());
+        ASSERT_EQ(log.lines.size(), 1);
+        EXPECT_EQ(log.lines[0], "Invalid section path /GPS");
+        // Writing into the null slot reaches no tree.
+        bad = new MetaDataSection;
+        EXPECT_TRUE(md.GetSectionForWrite("a//b").isNull());
+    }
+    EXPECT_TRUE(md.HasSection("/EXIF"));
+    EXPECT_FALSE(md.HasSection("/EXIF/GPS"));
+    EXPECT_EQ(SubsectionPaths(*md.root()), (QStringList{"/EXIF", "/a"}));
+
+    {
+        DocCriticals log;
+        EXPECT_FALSE(md.HasSection("EXIF//x"));
+        EXPECT_TRUE(md.GetSection("EXIF//x").isNull());
+        EXPECT_FALSE(md.RemoveSection("EXIF//x"));
+        EXPECT_EQ(log.lines.size(), 3);
+    }
+    {
+        DocCriticals log;
+        MetaDataSection& exif = *md.GetSectionForWrite("/EXIF");
+        EXPECT_TRUE(exif.GetSubsectionForWrite(" / ").isNull());
+        EXPECT_FALSE(exif.RemoveSubsection(nullptr));
+        ASSERT_EQ(log.lines.size(), 2);
+        EXPECT_EQ(log.lines[0], "Invalid subsection path:  / ");
+        EXPECT_EQ(log.lines[1], "Invalid subsection path: ");
+    }
+}
+
+TEST(MetaData, LongPathsNeedNoBuffer)
+{
+    MetaData md;
+    std::string path;
+    for (int i = 0; i < 800; ++i)
+        path += "/Level" + std::to_string(i % 7);
+    ASSERT_GT(path.size(), 4096u);
+    MetaDataSection::ptr& deep = md.GetSectionForWrite(path.c_str());
+    ASSERT_TRUE(deep);
+    EXPECT_EQ(deep->path(), QByteArray::fromStdString(path));
+    EXPECT_TRUE(md.HasSection(path.c_str()));
+    deep->SetValue("Depth", 800);
+    QStringList found;
+    md.root()->FindSectionsWithValue("depth", found, true);
+    EXPECT_EQ(found, QStringList{QString::fromStdString(path)});
+}
+
+TEST(MetaData, RemoveKeepsTheOrderOfTheOthers)
+{
+    MetaData md;
+    for (const char* p : {"/A", "/B", "/C", "/B/X"})
+        md.GetSectionForWrite(p);
+    EXPECT_FALSE(md.RemoveSection("/D"));
+    EXPECT_FALSE(md.RemoveSection("/B/Y"));
+    EXPECT_TRUE(md.RemoveSection("b"));
+    EXPECT_EQ(SubsectionPaths(*md.root()), (QStringList{"/A", "/C"}));
+    EXPECT_FALSE(md.HasSection("/B/X"));
+    EXPECT_FALSE(md.RemoveSection("/B"));
+}
+
+TEST(MetaData, ValuesKeepFirstSpellingAndOrder)
+{
+    MetaData md;
+    MetaDataSection& s = *md.GetSectionForWrite("/STD");
+    EXPECT_FALSE(s.SetValue("Width", 10));
+    EXPECT_TRUE(s.SetValue("WIDTH", 20));
+    EXPECT_FALSE(s.SetValue("Height", 5));
+    ASSERT_EQ(s.values().size(), 2u);
+    EXPECT_EQ(s.values()[0].valueName, "Width");
+    EXPECT_EQ(s.values()[0].value, QVariant(20));
+    EXPECT_EQ(s.values()[1].valueName, "Height");
+
+    EXPECT_TRUE(s.HasValue("width"));
+    EXPECT_FALSE(s.HasValue("Depth"));
+    EXPECT_FALSE(s.HasValue(nullptr));
+    ASSERT_NE(s.FindValue("height"), nullptr);
+    *s.FindValue("height") = 6;
+    EXPECT_EQ(s.GetValue("HEIGHT"), QVariant(6));
+    EXPECT_FALSE(s.GetValue("Depth").isValid());
+    EXPECT_EQ(s.FindValue("Depth"), nullptr);
+
+    // A replaced value drops its auxiliary value.
+    const_cast<MetaDataSection::Value&>(s.values()[0]).auxValue = 1;
+    s.SetValue("width", 30);
+    EXPECT_FALSE(s.values()[0].auxValue.isValid());
+
+    EXPECT_TRUE(s.RemoveValue("WIDTH"));
+    EXPECT_FALSE(s.RemoveValue("Width"));
+    ASSERT_EQ(s.values().size(), 1u);
+    EXPECT_EQ(s.values()[0].valueName, "Height");
+}
+
+// Pre-order: with all false the first hit is the shallowest one on the
+// first branch that has one, not the shallowest overall.
+TEST(MetaData, FindSectionsWithValueWalksPreOrder)
+{
+    MetaData md;
+    md.GetSectionForWrite("/A/Deep/Deeper")->SetValue("Key", 1);
+    md.GetSectionForWrite("/A/Other")->SetValue("key", 2);
+    md.GetSectionForWrite("/B")->SetValue("KEY", 3);
+    md.GetSectionForWrite("/C");
+
+    QStringList out{"stale"};
+    md.root()->FindSectionsWithValue("key", out, false);
+    EXPECT_EQ(out, QStringList{"/A/Deep/Deeper"});
+    md.root()->FindSectionsWithValue("Key", out, true);
+    EXPECT_EQ(out, (QStringList{"/A/Deep/Deeper", "/A/Other", "/B"}));
+
+    md.root()->SetValue("Key", 0);
+    md.root()->FindSectionsWithValue("key", out, false);
+    EXPECT_EQ(out, QStringList{""});
+
+    md.root()->FindSectionsWithValue("", out, true);
+    EXPECT_TRUE(out.isEmpty());
+    out << "x";
+    md.root()->FindSectionsWithValue("Missing", out, true);
+    EXPECT_TRUE(out.isEmpty());
+}
+
+// A copy shares the tree; writing through it copies only the sections on
+// the written path and leaves the original unchanged.
+TEST(MetaData, WritingThroughACopyLeavesTheOriginal)
+{
+    MetaData::ptr<MetaData> original(new MetaData);
+    original->GetSectionForWrite("/EXIF/GPS")->SetValue("Lat", 1.5);
+    original->GetSectionForWrite("/IPTC")->SetValue("Title", "a");
+    const MetaDataSection* iptc = original->GetSection("/IPTC").get();
+    const MetaDataSection* gps = original->GetSection("/EXIF/GPS").get();
+
+    MetaData::ptr<MetaData> copy = original;
+    copy.detach();
+    ASSERT_NE(copy.get(), original.get());
+    EXPECT_EQ(copy->root(), original->root());
+
+    copy->GetSectionForWrite("/EXIF/GPS")->SetValue("Lat", 2.5);
+    copy->GetSectionForWrite("/EXIF/GPS/New");
+
+    EXPECT_EQ(original->GetSection("/EXIF/GPS")->GetValue("lat"), QVariant(1.5));
+    EXPECT_FALSE(original->HasSection("/EXIF/GPS/New"));
+    EXPECT_EQ(original->GetSection("/EXIF/GPS").get(), gps);
+    EXPECT_EQ(copy->GetSection("/EXIF/GPS")->GetValue("lat"), QVariant(2.5));
+    EXPECT_NE(copy->root(), original->root());
+    // The untouched branch is still shared.
+    EXPECT_EQ(copy->GetSection("/IPTC").get(), iptc);
+    // A remove walk detaches the sections it passes, even without a hit.
+    EXPECT_FALSE(copy->RemoveSection("/IPTC/Nothing"));
+    EXPECT_NE(copy->GetSection("/IPTC").get(), iptc);
+
+    copy->RemoveSection("/IPTC");
+    EXPECT_TRUE(original->HasSection("/IPTC"));
+    EXPECT_EQ(original->GetSection("/IPTC")->GetValue("Title"), QVariant("a"));
+}
+
+TEST(MetaData, SectionCopySharesSubsectionsAndCopiesValues)
+{
+    MetaData md;
+    MetaDataSection& exif = *md.GetSectionForWrite("/EXIF");
+    exif.SetValue("Make", "x");
+    md.GetSectionForWrite("/EXIF/GPS");
+    MetaDataSection::ptr clone(static_cast<MetaDataSection*>(exif.Clone()));
+    EXPECT_EQ(clone->path(), "/EXIF");
+    EXPECT_EQ(clone->subsections()[0], exif.subsections()[0]);
+    EXPECT_EQ(exif.subsections()[0]->refCount(), 2);
+    clone->SetValue("Make", "y");
+    EXPECT_EQ(exif.GetValue("Make"), QVariant("x"));
+}
+
+} // namespace

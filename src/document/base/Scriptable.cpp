@@ -1,5 +1,7 @@
 #include "document/base/Scriptable.h"
 
+#include <atomic>
+
 namespace Ilvex::Document {
 
 Scriptable::Scriptable() : QObject(nullptr) {}
@@ -20,5 +22,31 @@ BaseAutomationUI* Scriptable::CreateUI(const UIContext&)
 void Scriptable::WriteParams(SettingsGroupRW&) const {}
 
 void Scriptable::ReadParams(const SettingsGroupRO&) {}
+
+namespace {
+std::atomic<int> thumbnailCounter{0};
+}
+
+int NextThumbnailStamp()
+{
+    return thumbnailCounter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+QString MakeThumbnailKey(int documentSerial, int objectSerial, int id)
+{
+    return QStringLiteral("Thumbnail_%1:%2:%3@%4")
+        .arg(QString::number(documentSerial, 16), QString::number(objectSerial, 16),
+             QString::number(std::uint32_t(id)), QString::number(NextThumbnailStamp()));
+}
+
+int ThumbnailKeyStamp(const QString& key)
+{
+    const int at = key.lastIndexOf(QLatin1Char('@'));
+    if (at < 0)
+        return 0;
+    bool ok = false;
+    const int stamp = key.mid(at + 1).toInt(&ok, 10);
+    return ok ? stamp : 0;
+}
 
 } // namespace Ilvex::Document

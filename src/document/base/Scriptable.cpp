@@ -32,10 +32,20 @@ int NextThumbnailStamp()
     return thumbnailCounter.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+namespace {
+// Lower-case hexadecimal of a signed value: a minus sign and the magnitude
+// (QString::number would print a negative as a 64-bit two's complement).
+QString signedHex(int v)
+{
+    const qint64 wide = v;
+    return wide < 0 ? QLatin1Char('-') + QString::number(-wide, 16) : QString::number(wide, 16);
+}
+} // namespace
+
 QString MakeThumbnailKey(int documentSerial, int objectSerial, int id)
 {
     return QStringLiteral("Thumbnail_%1:%2:%3@%4")
-        .arg(QString::number(documentSerial, 16), QString::number(objectSerial, 16),
+        .arg(signedHex(documentSerial), signedHex(objectSerial),
              QString::number(std::uint32_t(id)), QString::number(NextThumbnailStamp()));
 }
 

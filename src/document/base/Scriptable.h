@@ -59,5 +59,21 @@ public:
     virtual void ReadParams(const SettingsGroupRO& parent);
 };
 
+// Thumbnail keys. A thumbnail of a layer, layer mask, selection or path
+// carries "Thumbnail_<document serial>:<object serial>:<id>@<stamp>" as its
+// image text "Thumbnail" (serials in lower-case hexadecimal, signed; the id
+// as unsigned decimal). The stamp comes from one process-wide counter, so a
+// larger stamp is a newer thumbnail of the same object.
+
+// Advances the thumbnail counter and returns the new value (the first is 1).
+// Keys are made on the GUI thread and on a project-loading thread at once, so
+// the counter is atomic.
+int NextThumbnailStamp();
+// A fresh key for the object; each call advances the counter.
+QString MakeThumbnailKey(int documentSerial, int objectSerial, int id);
+// The number after the key's last at sign; 0 for an empty key, a key without
+// an at sign, or one whose rest is not a number.
+int ThumbnailKeyStamp(const QString& key);
+
 } // namespace Document
 } // namespace Ilvex

@@ -1,0 +1,234 @@
+#include "document/objects/Selection.h"
+
+#include "document/Logging.h"
+#include "document/objects/PlaceChannel.h"
+
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/ContentBounds.h"
+#include "datastorage/plane/PlaneImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace Ilvex::Document {
+
+namespace {
+
+constexpr int ThumbnailSide = 256;
+const QString ThumbnailText = QStringLiteral("Thumbnail");
+
+} // namespace
+
+Selection::Selection()
+{
+    setObjectName(QStringLiteral("Selection"));
+}
+
+Selection::Selection(const Selection& src)
+    : Scriptable(src), id_(src.id_), name_(src.name_), flags_(src.flags_), offset_(src.offset_),
+      bounds_(src.bounds_), mask_(src.mask_), thumbnails_(src.thumbnails_)
+{
+    // Document objects are owned by counted pointers only.
+    Q_ASSERT(!src.parent());
+}
+
+Scriptable* Selection::Clone() const
+{
+    return new Selection(*this);
+}
+
+void Selection::SetStateFlag(bool on)
+{
+    flags_ = on ? (flags_ | Flag_State) : (flags_ & ~unsigned(Flag_State));
+}
+
+void Selection::InvalidateChannel()
+{
+    flags_ |= Flag_BoundsStale | Flag_PlacementStale;
+}
+
+void Selection::SetPosition(const IPoint& p)
+{
+    // Compared as doubles: the offset is never converted here.
+    if (std::floor(offset_.x) == double(p.x) && std::floor(offset_.y) == double(p.y))
+        return;
+    IPoint checked;
+    if (!floorPosition(DPoint(p.x, p.y), checked)) {
+        qCCritical(GetDocumentLogCategory(), "Selection::SetPosition: the position (%d, %d) is out of range", p.x, p.y);
+        return;
+    }
+    offset_ = DPoint(p.x, p.y);
+    InvalidateChannel();
+}
+
+Selection::ChannelPtr& Selection::GetChannelForWrite()
+{
+    InvalidateChannel();
+    return mask_;
+}
+
+void Selection::SetChannel(const ChannelPtr& channel)
+{
+    InvalidateChannel();
+    mask_ = channel;
+    if (mask_ && mask_->size().isEmpty())
+        mask_.reset();
+}
+
+IRect Selection::GetBounds()
+{
+    if (flags_ & (Flag_BoundsEmpty | Flag_BoundsStale)) {
+        if (mask_ && !mask_->size().isEmpty()) {
+            bounds_ = DataStorage::channelContentBounds(*mask_, IRect(0, 0, mask_->width(), mask_->height()));
+            flags_ &= ~unsigned(Flag_BoundsEmpty | Flag_BoundsStale);
+        } else {
+            // No channel: known to be empty.
+            bounds_ = IRect(0, 0, 0, 0);
+            flags_ = (flags_ | Flag_BoundsEmpty) & ~unsigned(Flag_BoundsStale);
+        }
+    }
+    return bounds_;
+}
+
+void Selection::SetBounds(const IRect& bounds, bool clearStale)
+{
+    bounds_ = bounds;
+    if (clearStale)
+        flags_ &= ~unsigned(Flag_BoundsEmpty | Flag_BoundsStale);
+}
+
+int Selection::ClipRect(IRect& rect)
+{
+    const IRect b = GetBounds();
+    IPoint f;
+    if (b.isEmpty() || rect.isEmpty() || !floorPosition(offset_, f)) {
+        rect = IRect(0, 0, 0, 0);
+        return 1;
+    }
+    // The bounds in document pixels, in 64 bits: a channel coordinate plus a
+    // position may leave the int range.
+    const std::int64_t l = std::int64_t(b.left) + f.x, t = std::int64_t(b.top) + f.y;
+    const std::int64_t r = std::int64_t(b.right) + f.x, btm = std::int64_t(b.bottom) + f.y;
+    if (!(rect.left < r && l < rect.right && rect.top < btm && t < rect.bottom)) {
+        rect = IRect(0, 0, 0, 0);
+        return 1;
+    }
+    if (rect.left >= l && rect.top >= t && rect.right <= r && rect.bottom <= btm)
+        return 0;
+    rect = IRect(int(std::max<std::int64_t>(rect.left, l)), int(std::max<std::int64_t>(rect.top, t)),
+                 int(std::min<std::int64_t>(rect.right, r)), int(std::min<std::int64_t>(rect.bottom, btm)));
+    return 2;
+}
+
+bool Selection::GetThumbnail(QImage& out, int size)
+{
+    if (thumbnails_.empty()) {
+        out = QImage();
+        return false;
+    }
+    // A size below 1 can never be matched: it would add a new image on every
+    // call.
+    if (size < 1) {
+        out = thumbnails_.front();
+        return true;
+    }
+    for (const QImage& t : thumbnails_)
+        if (t.isNull() || std::max(t.width(), t.height()) == size) {
+            out = t;
+            return true;
+        }
+    const QImage first = thumbnails_.front();
+    QImage scaled = DataStorage::scaleImageToFit(first, size);
+    scaled.setText(ThumbnailText, first.text(ThumbnailText));
+    thumbnails_.push_back(scaled);
+    out = scaled;
+    return true;
+}
+
+void Selection::SetThumbnail(const QImage& image, const QString& key)
+{
+    thumbnails_.clear();
+    if (image.isNull() && key.isEmpty())
+        return;
+    QImage t = std::max(image.width(), image.height()) > ThumbnailSide
+                   ? DataStorage::scaleImageToFit(image, ThumbnailSide)
+                   : image;
+    t.setText(ThumbnailText, key);
+    thumbnails_.push_back(t);
+}
+
+bool Selection::place(const DPoint& o, bool clip, const ISize& canvas)
+{
+    const IRect c = GetBounds();
+    const ISize channelSize = mask_->size();
+    ISize size = canvas;
+    DPoint newOffset;
+    IPoint origin;
+    if (!PlaceChannel(c, channelSize, o, clip, size, newOffset, origin))
+        return false;
+    const IPoint contentOrigin = c.isEmpty() ? IPoint(0, 0) : c.topLeft();
+    if (size == channelSize && origin == contentOrigin && std::fabs(newOffset.x - o.x) <= PlacementTolerance &&
+        std::fabs(newOffset.y - o.y) <= PlacementTolerance)
+        return true;
+
+    ChannelPtr placed(new DataStorage::DataChannel(size, DataStorage::ChannelType_UInt8));
+    // The rectangle the placement was computed for: with unknown (empty)
+    // bounds that is the whole channel, so nothing can be lost.
+    DataStorage::copyRect(*placed, *mask_, placementContent(c, channelSize), origin);
+    SetChannel(placed);
+    offset_ = newOffset;
+    IRect b = c.isEmpty() ? IRect(origin, ISize(0, 0)) : IRect(origin, c.size());
+    if (clip && !c.isEmpty())
+        b = b.intersected(IRect(0, 0, size.width, size.height));
+    SetBounds(b, true);
+    return true;
+}
+
+bool Selection::Move(const DPoint& delta, const ISize& canvas, unsigned flags)
+{
+    const DPoint moved(offset_.x + delta.x, offset_.y + delta.y);
+    IPoint whole;
+    if (!floorPosition(moved, whole)) {
+        qCCritical(GetDocumentLogCategory(), "Selection::Move: the position (%g, %g) is out of range", moved.x,
+                   moved.y);
+        return false;
+    }
+    if (flags & Move_Defer) {
+        offset_ = moved;
+        flags_ |= Flag_PlacementStale;
+        return true;
+    }
+    if (mask_) {
+        const DPoint o = (flags & Move_WholePixels) ? DPoint(whole.x, whole.y) : moved;
+        const DPoint before = offset_;
+        offset_ = moved;
+        if (!place(o, flags & Move_Clip, canvas)) {
+            offset_ = before;
+            return false;
+        }
+    } else {
+        offset_ = moved;
+    }
+    flags_ &= ~unsigned(Flag_PlacementStale);
+    return true;
+}
+
+bool Selection::Validate(const ISize& documentSize, int documentSerial, bool onlyIfStale)
+{
+    if ((onlyIfStale && !(flags_ & Flag_PlacementStale)) || !mask_)
+        return true;
+    if (!place(offset_, false, documentSize))
+        return false;
+    flags_ &= ~unsigned(Flag_PlacementStale);
+    if (onlyIfStale)
+        return true;
+    if (!thumbnails_.empty() && thumbnails_.front().text(ThumbnailText).isEmpty()) {
+        const QString key = MakeThumbnailKey(documentSerial, serial(), id_);
+        for (QImage& t : thumbnails_)
+            t.setText(ThumbnailText, key);
+    }
+    return true;
+}
+
+} // namespace Ilvex::Document

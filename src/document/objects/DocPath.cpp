@@ -186,6 +186,16 @@ IRect nonZeroBounds(const DataStorage::DataChannel& channel)
 
 // --- placement ---------------------------------------------------------------
 
+bool PathPlacement::isFinite() const
+{
+    const double v[] = {double(angle), scaleX, scaleY, shear[0], shear[1], perspective[0], perspective[1],
+                        position.x, position.y, width, height};
+    for (double x : v)
+        if (!std::isfinite(x))
+            return false;
+    return true;
+}
+
 bool PathPlacement::isPlain() const
 {
     return !rotates(angle) && std::fabs(perspective[0]) <= kEps && std::fabs(perspective[1]) <= kEps
@@ -215,6 +225,11 @@ QTransform PathPlacement::matrix() const
 
 QTransform PathPlacement::inverse(bool* ok) const
 {
+    if (!isFinite()) {
+        if (ok)
+            *ok = false;
+        return QTransform();
+    }
     return InvertByCofactors(matrix(), ok);
 }
 
@@ -443,7 +458,7 @@ bool DocPath::sDataHolder::Rasterize(PathContext& context, RectRegion* changed)
     t.height = b.height();
     const QTransform forward = t.matrix();
     bool invertible = false;
-    const QTransform inverse = InvertByCofactors(forward, &invertible);
+    const QTransform inverse = t.inverse(&invertible);
     if (!invertible) {
         qCCritical(GetDocumentLogCategory()) << "DocPath: singular path transform, mask kept";
         return false;
@@ -631,8 +646,8 @@ bool DocPath::ApplyTransform(const DocPath& source, const PathPlacement& xf, Pat
         return false;
     const QTransform xfMatrix = xf.matrix();
     bool xfInvertible = false;
-    InvertByCofactors(xfMatrix, &xfInvertible);
-    if (!xfInvertible || !std::isfinite(xf.position.x) || !std::isfinite(xf.position.y)) {
+    xf.inverse(&xfInvertible);
+    if (!xfInvertible) {
         qCCritical(GetDocumentLogCategory()) << "DocPath: singular or non-finite transform ignored";
         return false;
     }

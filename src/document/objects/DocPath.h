@@ -47,6 +47,9 @@ struct PathPlacement {
     double height = 0.0;
 
     DPoint pivot() const { return {width * 0.5, height * 0.5}; }
+    // Whether every parameter, the position and the size are finite (the
+    // identity tests below would take a NaN for "no change").
+    bool isFinite() const;
     // Whether rotation, scale, shear and perspective are all within 1e-6 of
     // the identity.
     bool isPlain() const;
@@ -55,7 +58,7 @@ struct PathPlacement {
     // transformed box's top-left at position.
     QTransform matrix() const;
     // The inverse of matrix() by cofactors; ok (when given) is false for a
-    // singular or non-finite matrix.
+    // singular or non-finite matrix or non-finite parameters.
     QTransform inverse(bool* ok = nullptr) const;
 };
 

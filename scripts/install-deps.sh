@@ -21,6 +21,7 @@ qttranslations5-l10n
 libboost-dev
 liblcms2-dev
 libpixman-1-dev
+libcairo2-dev
 libopencv-imgproc-dev
 libgtest-dev
 libgmock-dev

@@ -3,6 +3,7 @@
 #include "datastorage/plane/PixelPlane.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace Ilvex::DataStorage {
 
@@ -48,6 +49,58 @@ PixelPlane* tBufferMgr<PixelPlane>::GetPlane(const QString& name, ChannelType ty
             plane->setChannelType(ChannelId(id), type);
     }
     return plane;
+}
+
+tBufferMgr<PixelPlane>::sBuffer::~sBuffer()
+{
+    std::free(memory);
+}
+
+void* tBufferMgr<PixelPlane>::rawBuffer(const QString& name, uint64_t bytes, bool create)
+{
+    auto it = rawBuffers_.find(name);
+    if (it == rawBuffers_.end()) {
+        if (!create)
+            return nullptr;
+        it = rawBuffers_.emplace(name, SharedPtr<sBuffer>(new sBuffer())).first;
+    }
+    sBuffer& buffer = *it->second;
+    if (bytes > buffer.capacity) {
+        if (bytes > uint64_t(SIZE_MAX))
+            return nullptr;
+        void* grown = std::realloc(buffer.memory, size_t(bytes));
+        if (!grown)
+            return nullptr;
+        buffer.memory = grown;
+        buffer.capacity = bytes;
+    }
+    return buffer.memory;
+}
+
+uint32_t* tBufferMgr<PixelPlane>::GetRawBuffer(const QString& name, unsigned count, bool create)
+{
+    return static_cast<uint32_t*>(rawBuffer(name, uint64_t(count) * 4, create));
+}
+
+uint8_t* tBufferMgr<PixelPlane>::GetRawBuffer8(const QString& name, unsigned count, bool create)
+{
+    return static_cast<uint8_t*>(rawBuffer(name, uint64_t(count), create));
+}
+
+uint16_t* tBufferMgr<PixelPlane>::GetRawBuffer16(const QString& name, unsigned count, bool create)
+{
+    return static_cast<uint16_t*>(rawBuffer(name, uint64_t(count) * 2, create));
+}
+
+float* tBufferMgr<PixelPlane>::GetRawBufferFloat(const QString& name, unsigned count, bool create)
+{
+    return static_cast<float*>(rawBuffer(name, uint64_t(count) * sizeof(float), create));
+}
+
+const tBufferMgr<PixelPlane>::sBuffer* tBufferMgr<PixelPlane>::FindRawBuffer(const QString& name) const
+{
+    auto it = rawBuffers_.find(name);
+    return it == rawBuffers_.end() ? nullptr : it->second.get();
 }
 
 } // namespace Ilvex::DataStorage

@@ -7,6 +7,10 @@
 // table, so the path caches of the same operation live in it beside the
 // planes.
 //
+// Beside the planes it keeps named raw buffers: plain memory blocks that a
+// step grows to the element count it needs (rasterisers read mode switches
+// from them, effects keep row buffers in them).
+//
 // Not guarded: one pool is used by one thread at a time.
 
 #include "datastorage/base/CacheTable.h"
@@ -14,6 +18,9 @@
 #include "datastorage/channel/ChannelTypes.h"
 
 #include <QString>
+
+#include <cstdint>
+#include <map>
 
 namespace Ilvex::DataStorage {
 
@@ -43,6 +50,38 @@ public:
 
     // The key GetPlane stores a plane of the name and type under.
     static QString PlaneKey(const QString& name, ChannelType type);
+
+    // A raw buffer: capacity bytes of realloc'ed memory, freed with the
+    // buffer.
+    struct sBuffer : RefCounted<MultiThreadedLocks> {
+        sBuffer() = default;
+        sBuffer(const sBuffer&) = delete;
+        sBuffer& operator=(const sBuffer&) = delete;
+        ~sBuffer() override;
+
+        uint64_t capacity = 0;
+        void* memory = nullptr;
+    };
+
+    // The memory of the raw buffer of the name, holding at least count
+    // 32-bit values. An absent name gives null unless create is set, which
+    // registers an empty buffer first. The buffer only grows (contents kept);
+    // null for a new buffer asked with count 0, or when memory runs out (the
+    // buffer then keeps its old block).
+    uint32_t* GetRawBuffer(const QString& name, unsigned count, bool create);
+    // The same buffers with 8-bit, 16-bit and float elements.
+    uint8_t* GetRawBuffer8(const QString& name, unsigned count, bool create);
+    uint16_t* GetRawBuffer16(const QString& name, unsigned count, bool create);
+    float* GetRawBufferFloat(const QString& name, unsigned count, bool create);
+
+    // The registered buffer of the name, or null (creates nothing).
+    const sBuffer* FindRawBuffer(const QString& name) const;
+    int RawBufferCount() const { return int(rawBuffers_.size()); }
+
+private:
+    void* rawBuffer(const QString& name, uint64_t bytes, bool create);
+
+    std::map<QString, SharedPtr<sBuffer>> rawBuffers_;
 };
 
 } // namespace Ilvex::DataStorage

@@ -1,0 +1,178 @@
+#pragma once
+
+// A named vector path of a document (the work path, saved paths, a layer's
+// vector mask, the path a text follows). The geometry lives in a holder
+// shared between copies: the path set in local coordinates, the parameters
+// of the transform that places it, its document position and an 8-bit mask
+// into which the transformed paths are rasterised with anti-aliasing.
+
+#include "datastorage/base/Rect.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/paths/VPaths.h"
+#include "document/base/Scriptable.h"
+
+#include <QImage>
+#include <QString>
+#include <QTransform>
+
+#include <functional>
+#include <vector>
+
+namespace Ilvex {
+
+class RectRegion;
+
+namespace DataStorage {
+class PixelPlane;
+template <class Plane>
+class tBufferMgr;
+} // namespace DataStorage
+
+namespace Document {
+
+using PathContext = DataStorage::tBufferMgr<DataStorage::PixelPlane>;
+
+// The parameters of a placement: rotation (degrees), scales, shears and the
+// two projective terms, with the position of the transformed bounding box's
+// top-left in the document and the untransformed size. The pivot is half the
+// size. A plain value; matrix() and inverse() compute on each call.
+struct PathPlacement {
+    float angle = 0.0f;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    double shear[2] = {0.0, 0.0};
+    double perspective[2] = {0.0, 0.0};
+    DPoint position{0.0, 0.0};
+    double width = 0.0;
+    double height = 0.0;
+
+    DPoint pivot() const { return {width * 0.5, height * 0.5}; }
+    // Whether every parameter, the position and the size are finite (the
+    // identity tests below would take a NaN for "no change").
+    bool isFinite() const;
+    // Whether rotation, scale, shear and perspective are all within 1e-6 of
+    // the identity.
+    bool isPlain() const;
+    // Content to document coordinates (row vectors): minus the pivot, scale,
+    // shear, projective weight, rotation, then the translation that puts the
+    // transformed box's top-left at position.
+    QTransform matrix() const;
+    // The inverse of matrix() by cofactors; ok (when given) is false for a
+    // singular or non-finite matrix or non-finite parameters.
+    QTransform inverse(bool* ok = nullptr) const;
+};
+
+// The inverse of m by cofactors divided by the determinant. ok is false, and
+// the identity returned, when m has a non-finite entry or a determinant whose
+// magnitude is 1e-12 or less.
+QTransform InvertByCofactors(const QTransform& m, bool* ok);
+// The bounding box of the rect's corners mapped through m, dividing by the
+// homogeneous weight when m is projective.
+DRect TransformRect(const QTransform& m, const DRect& r);
+
+// The result of DecomposeTransform.
+struct DecomposedTransform {
+    DPoint translation{0.0, 0.0};
+    double angle = 0.0; // degrees
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    double shear[2] = {0.0, 0.0};
+    double perspective[2] = {0.0, 0.0};
+};
+
+// Splits a matrix (row vectors, translation in the third row) into
+// translation, rotation, scales, one shear and the projective terms. Fails on
+// a vanishing weight m33 or a singular linear part.
+bool DecomposeTransform(DecomposedTransform& out, const QTransform& m);
+
+class DocPath : public Scriptable {
+    Q_OBJECT
+
+public:
+    struct sDataHolder : RefCounted<MultiThreadedLocks>, Tagged {
+        sDataHolder();
+        // Shares the path set, copies parameters, position, flag and bounds;
+        // the mask copy shares its tiles.
+        sDataHolder(const sDataHolder& other);
+        sDataHolder& operator=(const sDataHolder&) = delete;
+        ~sDataHolder() override;
+
+        DataStorage::VPaths::shared_ptr_t paths;
+        float angle = 0.0f;
+        double scaleX = 1.0;
+        double scaleY = 1.0;
+        double shear[2] = {0.0, 0.0};
+        double perspective[2] = {0.0, 0.0};
+        DPoint position{0.0, 0.0};
+        // Sample (0, 0) lies at the document pixel floor(position).
+        DataStorage::DataChannel mask;
+        bool stale = true;
+        IRect bounds{0, 0, 0, 0};
+
+        // The placement of the local rectangle (0, 0, size of the paths'
+        // bounding box) in the document; the identity placement when the
+        // paths have no extent.
+        PathPlacement GetTransform(PathContext& context) const;
+        // Moves the paths so that their bounding box starts at (0, 0) and sets
+        // the position: through xf when xf has an area, else to the box's old
+        // top-left. Returns the position.
+        DPoint Normalize(const PathPlacement& xf, PathContext& context);
+        // Renders the paths into the mask (see DocPath.cpp). changed, when
+        // given, receives the painted and cleared rectangles. False, with
+        // nothing changed, when the placement cannot be rasterised: a
+        // position or mapped extent that is not finite or lies beyond 2^30,
+        // or a mask side beyond 2^20.
+        bool Rasterize(PathContext& context, RectRegion* changed);
+
+        void setParams(const PathPlacement& p);
+        PathPlacement params() const;
+    };
+    using DataPtr = SharedPtr<sDataHolder>;
+
+    DocPath();
+    DocPath(const DocPath& other);
+    ~DocPath() override;
+    Scriptable* Clone() const override;
+
+    int GetId() const { return id_; }
+    void SetId(int id) { id_ = id; }
+    const QString& GetName() const { return name_; }
+    void SetName(const QString& name) { name_ = name; }
+
+    const sDataHolder& GetData() const { return *data_; }
+    // Marks the bounds stale; detach with DetachData before changing.
+    DataPtr& GetDataForWrite();
+    // Replaces a shared holder by a private copy.
+    static void DetachData(DataPtr& data);
+
+    // Bounding box of the non-zero mask samples (mask coordinates), cached
+    // until the next write access.
+    IRect GetBounds();
+
+    // Shifts the position by delta without re-rasterising; returns the
+    // holder.
+    sDataHolder& Move(const DPoint& delta);
+
+    // Thumbnails: the first is the thumbnail, the others are sizes made from
+    // it. GetThumbnail returns false when there is none.
+    bool GetThumbnail(QImage& out, int size);
+    void SetThumbnail(const QImage& image, const QString& key);
+    // When the first thumbnail has no key, sets the key from makeKey (called
+    // once) on every thumbnail.
+    void LabelThumbnails(const std::function<QString()>& makeKey);
+    const std::vector<QImage>& Thumbnails() const { return thumbnails_; }
+
+    // Makes this path the source's paths placed by xf and rasterises them.
+    // Nothing changes when xf has no area or its matrix, or the combined
+    // matrix, is singular or not finite. Returns whether the path changed.
+    bool ApplyTransform(const DocPath& source, const PathPlacement& xf, PathContext& context);
+
+private:
+    int id_ = 0;
+    QString name_;
+    DataPtr data_;
+    std::vector<QImage> thumbnails_;
+};
+
+} // namespace Document
+} // namespace Ilvex

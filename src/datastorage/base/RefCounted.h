@@ -28,8 +28,20 @@ public:
     int addRef() const { return Locks::increment(refcount_); }
     // Drops one reference; destroys the object when it was the last one.
     void release() const {
-        if (Locks::decrement(refcount_) == 0)
+        if (Locks::decrement(refcount_) == 0) {
+            // The destructor is virtual: the delete reaches the most derived
+            // object. GCC's -Wfree-nonheap-object misreads this for classes
+            // whose RefCounted base sits at an offset (after QObject) once the
+            // call is inlined and devirtualised.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
+#endif
             delete this;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+        }
     }
     int refCount() const { return Locks::load(refcount_); }
 

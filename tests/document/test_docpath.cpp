@@ -1,12 +1,14 @@
-// Document paths: the holder, placement matrices and their decomposition, the
-// rasterised mask (checked against cairo's fills), bounds, thumbnails, the
+// Document paths: the holder, its placement matrices, the rasterised mask (checked against cairo's fills), bounds, thumbnails, the
 // transform of a path, and the raw buffers of the scratch pool.
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"
+#include "document/base/Scriptable.h"
 #include "document/objects/DocPath.h"
+#include "document/transform/MatrixInverse.h"
+#include "gpu/Decoration.h"
 
 #include <gtest/gtest.h>
 
@@ -94,11 +96,10 @@ std::vector<uint8_t> readMask(const DataChannel& mask)
 std::vector<uint8_t> cairoMask(const DocPath::sDataHolder& d, Ctx& ctx, int w, int h)
 {
     const DRect b = d.paths->boundingRect(ctx);
-    PathPlacement t = d.params();
-    t.position = {d.position.x - std::floor(d.position.x), d.position.y - std::floor(d.position.y)};
-    t.width = b.width();
-    t.height = b.height();
-    const QTransform m = t.matrix();
+    LayerTransform t = d.params();
+    t.SetGeometry(DPoint{d.position.x - std::floor(d.position.x), d.position.y - std::floor(d.position.y)},
+                  b.width(), b.height());
+    const QTransform m = t.matrix;
 
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
     cairo_t* cr = cairo_create(s);
@@ -204,21 +205,21 @@ TEST(BufferMgr, RawBufferCreatesOnlyOnRequestAndOnlyGrows)
 
 // --- placement matrices ------------------------------------------------------------
 
-TEST(PathPlacement, Examples)
+// The placement a path's parameters give through LayerTransform, as DocPath
+// builds it.
+TEST(DocPathPlacement, Examples)
 {
-    PathPlacement p;
-    p.position = {10, 20};
-    p.width = 100;
-    p.height = 50;
-    QTransform m = p.matrix();
+    LayerTransform p;
+    p.SetGeometry(DPoint{10, 20}, 100, 50);
+    QTransform m = p.matrix;
     EXPECT_EQ(m.map(QPointF(0, 0)), QPointF(10, 20));
     EXPECT_EQ(m.map(QPointF(100, 50)), QPointF(110, 70));
-    const DRect box = TransformRect(m, DRect(0, 0, 100, 50));
+    const DRect box = GPU::TransformRect(m, DRect(0, 0, 100, 50));
     EXPECT_EQ(box, DRect(10, 20, 110, 70));
 
-    p.position = {0, 0};
     p.angle = 90;
-    m = p.matrix();
+    p.SetGeometry(DPoint{0, 0}, 100, 50);
+    m = p.matrix;
     const QPointF a = m.map(QPointF(0, 0)), b = m.map(QPointF(100, 0));
     EXPECT_NEAR(a.x(), 50, 1e-9);
     EXPECT_NEAR(a.y(), 0, 1e-9);
@@ -228,13 +229,14 @@ TEST(PathPlacement, Examples)
     // Below the thresholds: no rotation, no scale.
     p.angle = 1e-7f;
     p.scaleX = p.scaleY = 1.0000005;
-    EXPECT_TRUE(p.isPlain());
-    EXPECT_EQ(p.matrix().map(QPointF(3, 4)), QPointF(3, 4));
+    p.SetGeometry(DPoint{0, 0}, 100, 50);
+    EXPECT_TRUE(p.IsPlain());
+    EXPECT_EQ(p.matrix.map(QPointF(3, 4)), QPointF(3, 4));
 
     // No area: the origin is the position.
-    PathPlacement z;
-    z.position = {5, 6};
-    EXPECT_EQ(z.matrix().map(QPointF(1, 1)), QPointF(6, 7));
+    LayerTransform z;
+    z.SetGeometry(DPoint{5, 6}, 0, 0);
+    EXPECT_EQ(z.matrix.map(QPointF(1, 1)), QPointF(6, 7));
 }
 
 struct PlacementCase {
@@ -248,9 +250,9 @@ const PlacementCase kPlacements[] = {
     {45, 1.3, -0.8, 0.2, 0, 0.001, 0.0005},
 };
 
-PathPlacement placementOf(const PlacementCase& c, double w = 120, double h = 80)
+LayerTransform placementOf(const PlacementCase& c, double w = 120, double h = 80)
 {
-    PathPlacement p;
+    LayerTransform p;
     p.angle = c.angle;
     p.scaleX = c.sx;
     p.scaleY = c.sy;
@@ -258,9 +260,7 @@ PathPlacement placementOf(const PlacementCase& c, double w = 120, double h = 80)
     p.shear[1] = c.sh1;
     p.perspective[0] = c.p0;
     p.perspective[1] = c.p1;
-    p.position = {33.25, -12.5};
-    p.width = w;
-    p.height = h;
+    p.SetGeometry(DPoint{33.25, -12.5}, w, h);
     return p;
 }
 
@@ -272,11 +272,11 @@ void expectSameMatrix(const QTransform& a, const QTransform& b, double tol)
         EXPECT_NEAR(va[i], vb[i], tol * std::max(1.0, std::fabs(vb[i]))) << "entry " << i;
 }
 
-TEST(PathPlacement, MatchesQTransformCompositionAndPutsBoxAtPosition)
+TEST(DocPathPlacement, MatchesQTransformCompositionAndPutsBoxAtPosition)
 {
     for (const PlacementCase& c : kPlacements) {
         SCOPED_TRACE(c.angle);
-        const PathPlacement p = placementOf(c);
+        const LayerTransform p = placementOf(c);
         // The same factors composed by Qt, pivot first.
         QTransform linear = QTransform::fromTranslate(-60, -40) * QTransform::fromScale(c.sx, c.sy)
                             * QTransform(1, c.sh1, 0, c.sh0, 1, 0, 0, 0, 1)
@@ -284,87 +284,31 @@ TEST(PathPlacement, MatchesQTransformCompositionAndPutsBoxAtPosition)
         const QRectF qbox = linear.mapRect(QRectF(0, 0, 120, 80));
         // mapRect of a projective transform clips; compare through our box
         // only for affine cases.
-        const DRect box = TransformRect(linear, DRect(0, 0, 120, 80));
+        const DRect box = GPU::TransformRect(linear, DRect(0, 0, 120, 80));
         if (c.p0 == 0 && c.p1 == 0) {
             EXPECT_NEAR(box.left, qbox.left(), 1e-9);
             EXPECT_NEAR(box.top, qbox.top(), 1e-9);
         }
         const QTransform expected = linear * QTransform::fromTranslate(33.25 - box.left, -12.5 - box.top);
-        expectSameMatrix(p.matrix(), expected, 1e-9);
+        expectSameMatrix(p.matrix, expected, 1e-9);
 
-        const DRect placed = TransformRect(p.matrix(), DRect(0, 0, 120, 80));
+        const DRect placed = GPU::TransformRect(p.matrix, DRect(0, 0, 120, 80));
         EXPECT_NEAR(placed.left, 33.25, 1e-9);
         EXPECT_NEAR(placed.top, -12.5, 1e-9);
 
-        bool ok = false;
-        const QTransform inv = p.inverse(&ok);
-        ASSERT_TRUE(ok);
-        expectSameMatrix(inv * p.matrix(), QTransform(), 1e-9);
+        ASSERT_TRUE(p.IsInvertible());
+        expectSameMatrix(p.inverse * p.matrix, QTransform(), 1e-9);
     }
 }
 
-TEST(PathPlacement, SingularOrNonFiniteInverseIsRefused)
+TEST(DocPathPlacement, SingularOrNonFiniteInverseIsRefused)
 {
-    bool ok = true;
-    PathPlacement p = placementOf({0, 0, 1, 0, 0, 0, 0});
-    p.inverse(&ok);
-    EXPECT_FALSE(ok);
+    LayerTransform p = placementOf({0, 0, 1, 0, 0, 0, 0});
+    EXPECT_FALSE(p.IsInvertible());
     p = placementOf({std::numeric_limits<float>::quiet_NaN(), 1, 1, 0, 0, 0, 0});
-    ok = true;
-    p.inverse(&ok);
-    EXPECT_FALSE(ok);
-    ok = true;
-    InvertByCofactors(QTransform(1, 0, 0, 0, 1, 0, std::numeric_limits<double>::infinity(), 0, 1), &ok);
-    EXPECT_FALSE(ok);
-}
-
-// --- decomposition -------------------------------------------------------------
-
-TEST(DecomposeTransform, IdentityAndFailures)
-{
-    DecomposedTransform d;
-    ASSERT_TRUE(DecomposeTransform(d, QTransform()));
-    EXPECT_EQ(d.angle, 0.0);
-    EXPECT_EQ(d.scaleX, 1.0);
-    EXPECT_EQ(d.scaleY, 1.0);
-    EXPECT_EQ(d.shear[0], 0.0);
-    EXPECT_EQ(d.shear[1], 0.0);
-    EXPECT_EQ(d.perspective[0], 0.0);
-    EXPECT_EQ(d.perspective[1], 0.0);
-
-    EXPECT_FALSE(DecomposeTransform(d, QTransform(1, 0, 0, 0, 1, 0, 5, 5, 0)));  // m22 = 0
-    EXPECT_FALSE(DecomposeTransform(d, QTransform(1, 2, 0, 2, 4, 0, 0, 0, 1)));  // singular
-    // m22 = 2 is divided out first.
-    ASSERT_TRUE(DecomposeTransform(d, QTransform(2, 0, 0, 0, 2, 0, 6, 8, 2)));
-    EXPECT_EQ(d.translation, (DPoint{3, 4}));
-    EXPECT_EQ(d.scaleX, 1.0);
-}
-
-// Decomposing a placement's matrix (pivot put back) and recomposing the
-// parameters gives the same matrix; the translation is the placement's
-// final translation.
-TEST(DecomposeTransform, RecomposesPlacements)
-{
-    for (const PlacementCase& c : kPlacements) {
-        SCOPED_TRACE(c.angle);
-        const PathPlacement p = placementOf(c);
-        const QTransform m = p.matrix();
-        DecomposedTransform d;
-        ASSERT_TRUE(DecomposeTransform(d, QTransform::fromTranslate(60, 40) * m));
-        PathPlacement q = p;
-        q.angle = float(d.angle);
-        q.scaleX = d.scaleX;
-        q.scaleY = d.scaleY;
-        q.shear[0] = d.shear[0];
-        q.shear[1] = d.shear[1];
-        q.perspective[0] = d.perspective[0];
-        q.perspective[1] = d.perspective[1];
-        // The angle goes through single precision.
-        expectSameMatrix(q.matrix(), m, 1e-5);
-        const QTransform noPivot = QTransform::fromTranslate(60, 40) * m;
-        EXPECT_NEAR(d.translation.x, noPivot.m31() / noPivot.m33(), 1e-9);
-        EXPECT_NEAR(d.translation.y, noPivot.m32() / noPivot.m33(), 1e-9);
-    }
+    EXPECT_FALSE(p.IsInvertible());
+    QTransform out;
+    EXPECT_FALSE(InvertByCofactors(QTransform(1, 0, 0, 0, 1, 0, std::numeric_limits<double>::infinity(), 0, 1), out));
 }
 
 // --- rasterising -----------------------------------------------------------------
@@ -582,7 +526,7 @@ TEST(DocPath, NormalizeMovesPathsToTheOrigin)
     DocPath b(a);
     auto& d = b.GetDataForWrite();
     DocPath::DetachData(d);
-    const DPoint pos = d->Normalize(PathPlacement(), ctx);
+    const DPoint pos = d->Normalize(LayerTransform(), ctx);
     EXPECT_EQ(pos, (DPoint{5, 7}));
     EXPECT_EQ(d->paths->boundingRect(ctx), DRect(0, 0, 10, 10));
     // The other holder's paths are untouched.
@@ -591,9 +535,8 @@ TEST(DocPath, NormalizeMovesPathsToTheOrigin)
     // With a placement the position is the box's corner mapped through it.
     DocPath c;
     setPaths(c, {rectPath(2, 3, 12, 13)});
-    PathPlacement xf;
-    xf.position = {100, 200};
-    xf.width = xf.height = 10;
+    LayerTransform xf;
+    xf.SetGeometry(DPoint{100, 200}, 10, 10);
     EXPECT_EQ(c.GetDataForWrite()->Normalize(xf, ctx), (DPoint{102, 203}));
 }
 
@@ -605,11 +548,9 @@ TEST(DocPath, ApplyTransformRotatesAboutTheCentre)
     source.GetDataForWrite()->position = {20, 30};
     DocPath target(source);
 
-    PathPlacement xf;
+    LayerTransform xf;
     xf.angle = 90;
-    xf.position = {20, 30};
-    xf.width = 20;
-    xf.height = 10;
+    xf.SetGeometry(DPoint{20, 30}, 20, 10);
     ASSERT_TRUE(target.ApplyTransform(source, xf, ctx));
     const auto& d = target.GetData();
     EXPECT_NEAR(d.angle, 90.0f, 1e-4);
@@ -623,10 +564,8 @@ TEST(DocPath, ApplyTransformRotatesAboutTheCentre)
 
     // A plain xf adds the angles and keeps the rest.
     DocPath again(target);
-    PathPlacement move;
-    move.position = {20, 30};
-    move.width = 10;
-    move.height = 20;
+    LayerTransform move;
+    move.SetGeometry(DPoint{20, 30}, 10, 20);
     ASSERT_TRUE(again.ApplyTransform(target, move, ctx));
     EXPECT_EQ(again.GetData().angle, target.GetData().angle);
 }
@@ -638,12 +577,10 @@ TEST(DocPath, ApplyTransformDirectModeCopiesParameters)
     DocPath source;
     setPaths(source, {rectPath(0, 0, 40, 40)});
     DocPath target;
-    PathPlacement xf;
+    LayerTransform xf;
     xf.angle = 45;
     xf.scaleX = 2;
-    xf.position = {7, 9};
-    xf.width = 40;
-    xf.height = 40;
+    xf.SetGeometry(DPoint{7, 9}, 40, 40);
     ASSERT_TRUE(target.ApplyTransform(source, xf, ctx));
     EXPECT_EQ(target.GetData().angle, 45.0f);
     EXPECT_EQ(target.GetData().scaleX, 2.0);
@@ -675,12 +612,10 @@ TEST(DocPath, ApplyTransformRefusalsLeaveThePathUntouched)
         source.GetBounds();
         DocPath target(source);
         const DocPath::sDataHolder* before = &target.GetData();
-        PathPlacement xf;
-        xf.width = c.w;
-        xf.height = c.h;
+        LayerTransform xf;
         xf.scaleX = c.scale;
-        xf.position = {c.px, 0};
         xf.angle = c.angle;
+        xf.SetGeometry(DPoint{c.px, 0}, c.w, c.h);
         EXPECT_FALSE(target.ApplyTransform(source, xf, ctx));
         EXPECT_EQ(&target.GetData(), before);
         EXPECT_FALSE(target.GetData().stale);
@@ -703,14 +638,19 @@ TEST(DocPath, Thumbnails)
     ASSERT_EQ(p.Thumbnails().size(), 1u);
     EXPECT_EQ(p.Thumbnails()[0].size(), QSize(256, 128));
 
-    int calls = 0;
-    p.LabelThumbnails([&] { ++calls; return QStringLiteral("doc@3"); });
-    p.LabelThumbnails([&] { ++calls; return QStringLiteral("doc@4"); });
-    EXPECT_EQ(calls, 1);
+    // One key from the shared counter; a labelled thumbnail keeps its key.
+    p.SetId(9);
+    const int before = NextThumbnailStamp();
+    p.LabelThumbnails(0x2a);
+    const QString key = p.Thumbnails()[0].text(QStringLiteral("Thumbnail"));
+    EXPECT_TRUE(key.startsWith(QStringLiteral("Thumbnail_2a:%1:9@").arg(p.serial(), 0, 16))) << key.toStdString();
+    EXPECT_GT(ThumbnailKeyStamp(key), before);
+    p.LabelThumbnails(0x2b);
+    EXPECT_EQ(p.Thumbnails()[0].text(QStringLiteral("Thumbnail")), key);
 
     ASSERT_TRUE(p.GetThumbnail(out, 64));
     EXPECT_EQ(out.size(), QSize(64, 32));
-    EXPECT_EQ(out.text(QStringLiteral("Thumbnail")), QStringLiteral("doc@3"));
+    EXPECT_EQ(out.text(QStringLiteral("Thumbnail")), key);
     ASSERT_TRUE(p.GetThumbnail(out, 64));
     EXPECT_EQ(p.Thumbnails().size(), 2u);
     ASSERT_TRUE(p.GetThumbnail(out, -1));

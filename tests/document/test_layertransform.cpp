@@ -145,6 +145,19 @@ const Params kParams[] = {
     {45, 1e-3, 1e3, 0, 0, 0, 0, {1e6, -1e6}, 1e4, 2e4},
 };
 
+// The placement the parameters give.
+LayerTransform FromParams(const Params& p)
+{
+    LayerTransform t;
+    t.angle = p.angle;
+    t.scaleX = p.sx;
+    t.scaleY = p.sy;
+    t.shear = {p.sh0, p.sh1};
+    t.perspective = {p.p0, p.p1};
+    t.SetGeometry(p.pos, p.w, p.h);
+    return t;
+}
+
 // The same product from Qt's own factor builders.
 QTransform OracleLinear(const LayerTransform& t)
 {
@@ -163,13 +176,7 @@ TEST(LayerTransform, MatchesQTransformProduct)
         SCOPED_TRACE(testing::Message() << "angle " << p.angle << " scale " << p.sx << "," << p.sy
                                         << " shear " << p.sh0 << "," << p.sh1 << " persp " << p.p0
                                         << "," << p.p1);
-        LayerTransform t;
-        t.angle = p.angle;
-        t.scaleX = p.sx;
-        t.scaleY = p.sy;
-        t.shear = {p.sh0, p.sh1};
-        t.perspective = {p.p0, p.p1};
-        t.SetGeometry(p.pos, p.w, p.h);
+        const LayerTransform t = FromParams(p);
 
         const QTransform lin = OracleLinear(t);
         const QRectF box = lin.map(QPolygonF(QRectF(0, 0, p.w, p.h))).boundingRect();
@@ -212,13 +219,7 @@ TEST(LayerTransform, MatchesQTransformProduct)
 TEST(LayerTransform, InverseTimesMatrixIsIdentity)
 {
     for (const Params& p : kParams) {
-        LayerTransform t;
-        t.angle = p.angle;
-        t.scaleX = p.sx;
-        t.scaleY = p.sy;
-        t.shear = {p.sh0, p.sh1};
-        t.perspective = {p.p0, p.p1};
-        t.SetGeometry(p.pos, p.w, p.h);
+        const LayerTransform t = FromParams(p);
         ASSERT_TRUE(t.IsInvertible());
         // Homogeneous result: compare after normalising by m33.
         QTransform prod = t.inverse * t.matrix;
@@ -404,6 +405,45 @@ TEST(DecomposeTransform, RebuildsLayerMatrices)
             ExpectMatrixNear(r.matrix, m * (1.0 / m.m33()), 1e-6);
         }
     }
+}
+
+// Placements outside the table above: the second shear alone under a turn
+// past 180 degrees, and a mirrored, sheared projective one. Both rebuild
+// from their parts; a homogeneous weight of 2 is divided out of the
+// translation.
+TEST(DecomposeTransform, RebuildsSecondShearAndMirroredProjectivePlacements)
+{
+    const Params extra[] = {
+        {200, 0.7, 1.9, 0, -0.4, 0, 0, {33.25, -12.5}, 120, 80},
+        {45, 1.3, -0.8, 0.2, 0, 0.001, 0.0005, {33.25, -12.5}, 120, 80},
+    };
+    for (const Params& p : extra) {
+        const LayerTransform t = FromParams(p);
+        const QTransform m = QTransform::fromTranslate(t.pivot.x, t.pivot.y) * t.matrix;
+
+        TransformParts parts;
+        ASSERT_TRUE(DecomposeTransform(parts, m)) << p.angle;
+        EXPECT_NEAR(parts.translation[0], m.m31() / m.m33(), 1e-9) << p.angle;
+        EXPECT_NEAR(parts.translation[1], m.m32() / m.m33(), 1e-9) << p.angle;
+        // Rebuilt the way a path keeps them: the parts with the pivot and
+        // position of the original placement.
+        LayerTransform r = t;
+        r.angle = float(parts.angle);
+        r.scaleX = parts.scaleX;
+        r.scaleY = parts.scaleY;
+        r.shear = parts.shear;
+        r.perspective = parts.perspective;
+        r.SetGeometry(p.pos, p.w, p.h);
+        // The angle passes through single precision.
+        ExpectMatrixNear(r.matrix, t.matrix, 1e-5);
+    }
+
+    TransformParts parts;
+    ASSERT_TRUE(DecomposeTransform(parts, QTransform(2, 0, 0, 0, 2, 0, 6, 8, 2)));
+    EXPECT_EQ(parts.translation[0], 3.0);
+    EXPECT_EQ(parts.translation[1], 4.0);
+    EXPECT_EQ(parts.scaleX, 1.0);
+    EXPECT_EQ(parts.scaleY, 1.0);
 }
 
 } // namespace

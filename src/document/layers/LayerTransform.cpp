@@ -121,7 +121,7 @@ DPoint LayerTransform::CalcBoundsOffset() const
     // The negated comparison also takes NaN sizes as empty.
     if (!(size[0] > 0.0) || !(size[1] > 0.0))
         return {};
-    if (!HasRotation(*this) && !HasShear(*this) && !HasPerspective(*this) && !HasScale(*this))
+    if (IsPlain())
         return pivot;
     const DRect box = GPU::TransformRect(BuildLinearPart(), DRect(0.0, 0.0, size[0], size[1]));
     if (!IsFiniteRect(box))
@@ -142,6 +142,11 @@ void LayerTransform::UpdateMatrices()
     }
     if (!InvertByCofactors(matrix, inverse))
         inverse = QTransform();
+}
+
+bool LayerTransform::IsPlain() const
+{
+    return !HasRotation(*this) && !HasShear(*this) && !HasPerspective(*this) && !HasScale(*this);
 }
 
 bool LayerTransform::IsInvertible() const

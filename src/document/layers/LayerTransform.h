@@ -50,6 +50,10 @@ public:
     // from a usable transform.
     void UpdateMatrices();
 
+    // Whether rotation, scales, shears and perspective all count as the
+    // identity (within 1e-6): the matrix then only translates.
+    bool IsPlain() const;
+
     // Whether the parameters are finite and matrix has a finite inverse:
     // callers that resample or map back must refuse the transform otherwise.
     bool IsInvertible() const;

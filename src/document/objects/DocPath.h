@@ -10,12 +10,12 @@
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/paths/VPaths.h"
 #include "document/base/Scriptable.h"
+#include "document/layers/LayerTransform.h"
 
 #include <QImage>
 #include <QString>
 #include <QTransform>
 
-#include <functional>
 #include <vector>
 
 namespace Ilvex {
@@ -31,59 +31,6 @@ class tBufferMgr;
 namespace Document {
 
 using PathContext = DataStorage::tBufferMgr<DataStorage::PixelPlane>;
-
-// The parameters of a placement: rotation (degrees), scales, shears and the
-// two projective terms, with the position of the transformed bounding box's
-// top-left in the document and the untransformed size. The pivot is half the
-// size. A plain value; matrix() and inverse() compute on each call.
-struct PathPlacement {
-    float angle = 0.0f;
-    double scaleX = 1.0;
-    double scaleY = 1.0;
-    double shear[2] = {0.0, 0.0};
-    double perspective[2] = {0.0, 0.0};
-    DPoint position{0.0, 0.0};
-    double width = 0.0;
-    double height = 0.0;
-
-    DPoint pivot() const { return {width * 0.5, height * 0.5}; }
-    // Whether every parameter, the position and the size are finite (the
-    // identity tests below would take a NaN for "no change").
-    bool isFinite() const;
-    // Whether rotation, scale, shear and perspective are all within 1e-6 of
-    // the identity.
-    bool isPlain() const;
-    // Content to document coordinates (row vectors): minus the pivot, scale,
-    // shear, projective weight, rotation, then the translation that puts the
-    // transformed box's top-left at position.
-    QTransform matrix() const;
-    // The inverse of matrix() by cofactors; ok (when given) is false for a
-    // singular or non-finite matrix or non-finite parameters.
-    QTransform inverse(bool* ok = nullptr) const;
-};
-
-// The inverse of m by cofactors divided by the determinant. ok is false, and
-// the identity returned, when m has a non-finite entry or a determinant whose
-// magnitude is 1e-12 or less.
-QTransform InvertByCofactors(const QTransform& m, bool* ok);
-// The bounding box of the rect's corners mapped through m, dividing by the
-// homogeneous weight when m is projective.
-DRect TransformRect(const QTransform& m, const DRect& r);
-
-// The result of DecomposeTransform.
-struct DecomposedTransform {
-    DPoint translation{0.0, 0.0};
-    double angle = 0.0; // degrees
-    double scaleX = 1.0;
-    double scaleY = 1.0;
-    double shear[2] = {0.0, 0.0};
-    double perspective[2] = {0.0, 0.0};
-};
-
-// Splits a matrix (row vectors, translation in the third row) into
-// translation, rotation, scales, one shear and the projective terms. Fails on
-// a vanishing weight m33 or a singular linear part.
-bool DecomposeTransform(DecomposedTransform& out, const QTransform& m);
 
 class DocPath : public Scriptable {
     Q_OBJECT
@@ -110,13 +57,13 @@ public:
         IRect bounds{0, 0, 0, 0};
 
         // The placement of the local rectangle (0, 0, size of the paths'
-        // bounding box) in the document; the identity placement when the
-        // paths have no extent.
-        PathPlacement GetTransform(PathContext& context) const;
+        // bounding box) in the document, matrices computed; the identity
+        // placement when the paths have no extent.
+        LayerTransform GetTransform(PathContext& context) const;
         // Moves the paths so that their bounding box starts at (0, 0) and sets
         // the position: through xf when xf has an area, else to the box's old
-        // top-left. Returns the position.
-        DPoint Normalize(const PathPlacement& xf, PathContext& context);
+        // top-left. xf's matrices must be current. Returns the position.
+        DPoint Normalize(const LayerTransform& xf, PathContext& context);
         // Renders the paths into the mask (see DocPath.cpp). changed, when
         // given, receives the painted and cleared rectangles. False, with
         // nothing changed, when the placement cannot be rasterised: a
@@ -124,8 +71,11 @@ public:
         // or a mask side beyond 2^20.
         bool Rasterize(PathContext& context, RectRegion* changed);
 
-        void setParams(const PathPlacement& p);
-        PathPlacement params() const;
+        // Copies rotation, scales, shears and perspective from p.
+        void setParams(const LayerTransform& p);
+        // Those parameters in a placement without geometry (call SetGeometry
+        // before using its matrices).
+        LayerTransform params() const;
     };
     using DataPtr = SharedPtr<sDataHolder>;
 
@@ -157,15 +107,18 @@ public:
     // it. GetThumbnail returns false when there is none.
     bool GetThumbnail(QImage& out, int size);
     void SetThumbnail(const QImage& image, const QString& key);
-    // When the first thumbnail has no key, sets the key from makeKey (called
-    // once) on every thumbnail.
-    void LabelThumbnails(const std::function<QString()>& makeKey);
+    // When the first thumbnail has no key, gives every thumbnail one fresh
+    // key from the process-wide thumbnail counter (MakeThumbnailKey with this
+    // path's serial and id).
+    void LabelThumbnails(int documentSerial);
     const std::vector<QImage>& Thumbnails() const { return thumbnails_; }
 
     // Makes this path the source's paths placed by xf and rasterises them.
-    // Nothing changes when xf has no area or its matrix, or the combined
-    // matrix, is singular or not finite. Returns whether the path changed.
-    bool ApplyTransform(const DocPath& source, const PathPlacement& xf, PathContext& context);
+    // xf's matrices must be current (SetGeometry or UpdateMatrices). Nothing
+    // changes when xf has no area, is not invertible (LayerTransform::
+    // IsInvertible), or the combined matrix is singular or not finite.
+    // Returns whether the path changed.
+    bool ApplyTransform(const DocPath& source, const LayerTransform& xf, PathContext& context);
 
 private:
     int id_ = 0;

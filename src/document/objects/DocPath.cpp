@@ -26,7 +26,6 @@ namespace {
 constexpr double kCoordinateLimit = 1073741824.0; // 2^30
 // Largest mask side.
 constexpr int64_t kMaskSideLimit = int64_t(1) << 20;
-constexpr int kThumbnailSide = 256;
 
 // floor(v) as an int when v is finite and within the coordinate limit.
 bool safeFloor(double v, int& out)
@@ -296,46 +295,18 @@ DocPath::sDataHolder& DocPath::Move(const DPoint& delta)
 
 bool DocPath::GetThumbnail(QImage& out, int size)
 {
-    if (thumbnails_.empty()) {
-        out = QImage();
-        return false;
-    }
-    if (size < 0) {
-        out = thumbnails_.front();
-        return true;
-    }
-    for (const QImage& image : thumbnails_) {
-        if (image.isNull() || std::max(image.width(), image.height()) == size) {
-            out = image;
-            return true;
-        }
-    }
-    QImage scaled = DataStorage::scaleImageToFit(thumbnails_.front(), size);
-    scaled.setText(QStringLiteral("Thumbnail"), thumbnails_.front().text(QStringLiteral("Thumbnail")));
-    thumbnails_.push_back(scaled);
-    out = scaled;
-    return true;
+    return thumbnails_.Get(out, size);
 }
 
 void DocPath::SetThumbnail(const QImage& image, const QString& key)
 {
-    thumbnails_.clear();
-    if (image.isNull() && key.isEmpty())
-        return;
-    QImage stored = image;
-    if (std::max(image.width(), image.height()) > kThumbnailSide)
-        stored = DataStorage::scaleImageToFit(image, kThumbnailSide);
-    stored.setText(QStringLiteral("Thumbnail"), key);
-    thumbnails_.push_back(stored);
+    thumbnails_.Set(image, key);
 }
 
 void DocPath::LabelThumbnails(int documentSerial)
 {
-    if (thumbnails_.empty() || !thumbnails_.front().text(QStringLiteral("Thumbnail")).isEmpty())
-        return;
-    const QString key = MakeThumbnailKey(documentSerial, serial(), id_);
-    for (QImage& image : thumbnails_)
-        image.setText(QStringLiteral("Thumbnail"), key);
+    if (thumbnails_.NeedsKey())
+        thumbnails_.SetKey(MakeThumbnailKey(documentSerial, serial(), id_));
 }
 
 bool DocPath::ApplyTransform(const DocPath& source, const LayerTransform& xf, PathContext& context)

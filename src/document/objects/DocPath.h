@@ -10,6 +10,7 @@
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/paths/VPaths.h"
 #include "document/base/Scriptable.h"
+#include "document/base/ThumbnailSet.h"
 #include "document/layers/LayerTransform.h"
 
 #include <QImage>
@@ -103,15 +104,15 @@ public:
     // holder.
     sDataHolder& Move(const DPoint& delta);
 
-    // Thumbnails: the first is the thumbnail, the others are sizes made from
-    // it. GetThumbnail returns false when there is none.
+    // Thumbnails (ThumbnailSet): the first is the thumbnail, the others are
+    // sizes made from it. GetThumbnail returns false when there is none.
     bool GetThumbnail(QImage& out, int size);
     void SetThumbnail(const QImage& image, const QString& key);
     // When the first thumbnail has no key, gives every thumbnail one fresh
     // key from the process-wide thumbnail counter (MakeThumbnailKey with this
     // path's serial and id).
     void LabelThumbnails(int documentSerial);
-    const std::vector<QImage>& Thumbnails() const { return thumbnails_; }
+    const std::vector<QImage>& Thumbnails() const { return thumbnails_.Images(); }
 
     // Makes this path the source's paths placed by xf and rasterises them.
     // xf's matrices must be current (SetGeometry or UpdateMatrices). Nothing
@@ -124,7 +125,7 @@ private:
     int id_ = 0;
     QString name_;
     DataPtr data_;
-    std::vector<QImage> thumbnails_;
+    ThumbnailSet thumbnails_;
 };
 
 } // namespace Document

@@ -13,13 +13,6 @@
 
 namespace Ilvex::Document {
 
-namespace {
-
-constexpr int ThumbnailSide = 256;
-const QString ThumbnailText = QStringLiteral("Thumbnail");
-
-} // namespace
-
 Selection::Selection()
 {
     setObjectName(QStringLiteral("Selection"));
@@ -123,39 +116,12 @@ int Selection::ClipRect(IRect& rect)
 
 bool Selection::GetThumbnail(QImage& out, int size)
 {
-    if (thumbnails_.empty()) {
-        out = QImage();
-        return false;
-    }
-    // A size below 1 can never be matched: it would add a new image on every
-    // call.
-    if (size < 1) {
-        out = thumbnails_.front();
-        return true;
-    }
-    for (const QImage& t : thumbnails_)
-        if (t.isNull() || std::max(t.width(), t.height()) == size) {
-            out = t;
-            return true;
-        }
-    const QImage first = thumbnails_.front();
-    QImage scaled = DataStorage::scaleImageToFit(first, size);
-    scaled.setText(ThumbnailText, first.text(ThumbnailText));
-    thumbnails_.push_back(scaled);
-    out = scaled;
-    return true;
+    return thumbnails_.Get(out, size);
 }
 
 void Selection::SetThumbnail(const QImage& image, const QString& key)
 {
-    thumbnails_.clear();
-    if (image.isNull() && key.isEmpty())
-        return;
-    QImage t = std::max(image.width(), image.height()) > ThumbnailSide
-                   ? DataStorage::scaleImageToFit(image, ThumbnailSide)
-                   : image;
-    t.setText(ThumbnailText, key);
-    thumbnails_.push_back(t);
+    thumbnails_.Set(image, key);
 }
 
 bool Selection::place(const DPoint& o, bool clip, const ISize& canvas)
@@ -223,11 +189,8 @@ bool Selection::Validate(const ISize& documentSize, int documentSerial, bool onl
     flags_ &= ~unsigned(Flag_PlacementStale);
     if (onlyIfStale)
         return true;
-    if (!thumbnails_.empty() && thumbnails_.front().text(ThumbnailText).isEmpty()) {
-        const QString key = MakeThumbnailKey(documentSerial, serial(), id_);
-        for (QImage& t : thumbnails_)
-            t.setText(ThumbnailText, key);
-    }
+    if (thumbnails_.NeedsKey())
+        thumbnails_.SetKey(MakeThumbnailKey(documentSerial, serial(), id_));
     return true;
 }
 

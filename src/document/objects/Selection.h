@@ -7,6 +7,7 @@
 // (see PlaceChannel).
 
 #include "document/base/Scriptable.h"
+#include "document/base/ThumbnailSet.h"
 
 #include "datastorage/base/Rect.h"
 #include "datastorage/channel/DataChannel.h"
@@ -92,7 +93,7 @@ public:
     // Replaces the thumbnails by the image, scaled down to 256 pixels on its
     // longer side, labelled with the key.
     void SetThumbnail(const QImage& image, const QString& key);
-    const std::vector<QImage>& Thumbnails() const { return thumbnails_; }
+    const std::vector<QImage>& Thumbnails() const { return thumbnails_.Images(); }
 
     // Moves the selection by delta and re-places its channel on a canvas of
     // the document's size (flags Move_*). Content keeps its document
@@ -119,7 +120,7 @@ private:
     DPoint offset_{0.0, 0.0};
     IRect bounds_{0, 0, 0, 0};
     ChannelPtr mask_;
-    std::vector<QImage> thumbnails_;
+    ThumbnailSet thumbnails_;
 };
 
 } // namespace Ilvex::Document

@@ -15,9 +15,9 @@ oracle="$(dirname "$0")/tool-oracle.py"
 # reader.
 check() {
     "$python" - "$oracle" "$@" <<'PY'
-import importlib.util, math, sys
-spec = importlib.util.spec_from_file_location("oracle", sys.argv[1])
-oracle = importlib.util.module_from_spec(spec); spec.loader.exec_module(oracle)
+import importlib, math, os, sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[1])))
+oracle = importlib.import_module("tool-oracle")
 mode, path = sys.argv[2], sys.argv[3]
 w, h, ch, top, rows = oracle.read_png(path)
 if ch != 1 or w % 64 or h % 64:

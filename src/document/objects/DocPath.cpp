@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace Ilvex::Document {
 
@@ -44,7 +45,80 @@ bool safeCeil(double v, int& out)
     return true;
 }
 
+// Blocks the tiles are filled in (see Rasterize).
+constexpr int kBlockCols = 256;
+constexpr int kBlockRows = 512;
+
 bool isEmptyBox(const DRect& r) { return !(r.left < r.right && r.top < r.bottom); }
+
+// One closed figure of a painter path: its element range and the box of its
+// points (control points included, so the box holds the figure).
+struct Subpath {
+    int first = 0, end = 0;
+    QRectF box;
+};
+
+std::vector<Subpath> splitSubpaths(const QPainterPath& path)
+{
+    std::vector<Subpath> out;
+    const int n = path.elementCount();
+    qreal l = 0, t = 0, r = 0, b = 0;
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo() || out.empty()) {
+            if (!out.empty())
+                out.back().box = QRectF(QPointF(l, t), QPointF(r, b));
+            out.push_back({i, i, {}});
+            l = r = e.x;
+            t = b = e.y;
+        } else {
+            l = std::min(l, e.x);
+            r = std::max(r, e.x);
+            t = std::min(t, e.y);
+            b = std::max(b, e.y);
+        }
+        out.back().end = i + 1;
+    }
+    if (!out.empty())
+        out.back().box = QRectF(QPointF(l, t), QPointF(r, b));
+    return out;
+}
+
+// The figures of the path whose boxes meet the given box. A closed figure
+// adds nothing to the winding number of points outside its box, so inside
+// the box the selection fills exactly as the whole path does; it saves the
+// rasteriser from walking every figure of the path for every block. When all
+// figures meet the box, the path itself is returned.
+const QPainterPath& selectSubpaths(const QPainterPath& path, const std::vector<Subpath>& figures,
+                                   const QRectF& box, QPainterPath& out)
+{
+    const auto meets = [&box](const Subpath& f) {
+        return !(f.box.right() < box.left() || f.box.left() > box.right() || f.box.bottom() < box.top()
+                 || f.box.top() > box.bottom());
+    };
+    if (std::all_of(figures.begin(), figures.end(), meets))
+        return path;
+    out.clear();
+    out.setFillRule(path.fillRule());
+    for (const Subpath& f : figures) {
+        if (!meets(f))
+            continue;
+        for (int i = f.first; i < f.end; ++i) {
+            const QPainterPath::Element e = path.elementAt(i);
+            if (e.isMoveTo()) {
+                out.moveTo(e.x, e.y);
+            } else if (e.isLineTo()) {
+                out.lineTo(e.x, e.y);
+            } else if (e.isCurveTo() && i + 2 < f.end) {
+                const QPainterPath::Element c2 = path.elementAt(i + 1);
+                const QPainterPath::Element to = path.elementAt(i + 2);
+                out.cubicTo(e.x, e.y, c2.x, c2.y, to.x, to.y);
+                i += 2;
+            }
+        }
+    }
+    return out;
+}
 
 } // namespace
 
@@ -195,17 +269,15 @@ bool DocPath::sDataHolder::Rasterize(PathContext& context, RectRegion* changed)
     cleared.subtract(R);
     RectRegion painted;
 
-    QImage& image = GetThreadScratchImage(ISize{R.width(), R.height()});
-    const int tw = std::min(R.width(), image.width());
-    const int th = std::min(R.height(), image.height());
-    uchar* bits = image.bits();
-    const qsizetype bpl = image.bytesPerLine();
+    QImage& scratch = GetThreadScratchImage(ISize{R.width(), R.height()});
+    const int tw = std::min(R.width(), scratch.width());
+    const int th = std::min(R.height(), scratch.height());
+    uchar* bits = scratch.bits();
+    const qsizetype bpl = scratch.bytesPerLine();
 
     const QPainterPath& path = paths->painterPath(context);
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(Qt::NoPen);
+    const std::vector<Subpath> figures = splitSubpaths(path);
+    QPainterPath part;
 
     for (int ty = R.top; ty < R.bottom; ty += th) {
         for (int tx = R.left; tx < R.right; tx += tw) {
@@ -217,18 +289,40 @@ bool DocPath::sDataHolder::Rasterize(PathContext& context, RectRegion* changed)
                 cleared.add(tile);
                 continue;
             }
-            painter.setTransform(forward * QTransform::fromTranslate(-tile.left, -tile.top));
-            const QRectF clip(QPointF(std::floor(box.left), std::floor(box.top)),
-                              QPointF(std::ceil(box.right), std::ceil(box.bottom)));
-            painter.setClipRect(clip, Qt::ReplaceClip);
             for (int y = 0; y < tile.height(); ++y)
                 std::memset(bits + y * bpl, 0, size_t(tile.width()));
-            painter.fillPath(path, QBrush(Qt::white));
+            // Filled block by block, each block its own small device holding
+            // only the figures that reach it: the rasteriser's work grows much
+            // faster than linearly with the device size and the outline.
+            for (int by = tile.top; by < tile.bottom; by += kBlockRows) {
+                for (int bx = tile.left; bx < tile.right; bx += kBlockCols) {
+                    const IRect block = IRect(bx, by, bx + kBlockCols, by + kBlockRows).intersected(tile);
+                    const DRect bbox =
+                        GPU::TransformRect(inverse, DRect(block.left, block.top, block.right, block.bottom));
+                    const QPainterPath& fill =
+                        selectSubpaths(path, figures,
+                                       QRectF(QPointF(std::floor(bbox.left), std::floor(bbox.top)),
+                                              QPointF(std::ceil(bbox.right), std::ceil(bbox.bottom))),
+                                       part);
+                    if (fill.isEmpty())
+                        continue;
+                    // The scratch memory seen as alpha: white over nothing
+                    // gives the coverage as a gray image does, without the
+                    // gray format's slow colour path.
+                    QImage view(bits + (block.top - tile.top) * bpl + (block.left - tile.left), block.width(),
+                                block.height(), bpl, QImage::Format_Alpha8);
+                    QPainter painter(&view);
+                    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                    painter.setRenderHint(QPainter::Antialiasing, true);
+                    painter.setPen(Qt::NoPen);
+                    painter.setTransform(forward * QTransform::fromTranslate(-block.left, -block.top));
+                    painter.fillPath(fill, QBrush(Qt::white));
+                }
+            }
             setData(mask, tile, bits, unsigned(bpl));
             painted.add(tile);
         }
     }
-    painter.end();
 
     if (changed) {
         *changed = painted;

@@ -4,9 +4,12 @@
 // "--name value" options, in any order. Anything else starting with '-' is
 // an unknown option; a lone "-" counts as a file.
 
+#include <QCoreApplication>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 struct ToolArgs {
     QStringList files;
@@ -42,4 +45,28 @@ inline ToolArgs parseToolArgs(const QStringList& args, const QStringList& valueO
         }
     }
     return parsed;
+}
+
+// The start every tool's main() shares, once the application object exists:
+// reads its arguments (after the program name) into parsed. --help or -h
+// shows the usage and ends the tool with exit code 0; a malformed line is
+// reported through fail (after the usage for an unknown option) and ends it
+// with fail's exit code. Returns that exit code when the tool is to end at
+// once, nothing when it goes on.
+inline std::optional<int> startTool(const QStringList& valueOptions, void (*usage)(),
+                                    int (*fail)(const QString& message), ToolArgs& parsed)
+{
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        usage();
+        return 0;
+    }
+    parsed = parseToolArgs(args, valueOptions);
+    if (!parsed.error.isEmpty()) {
+        if (parsed.unknownOption)
+            usage();
+        return fail(parsed.error);
+    }
+    return std::nullopt;
 }

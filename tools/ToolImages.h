@@ -81,19 +81,25 @@ inline void storeComponent(QImage& image, const DataChannel& channel, int compon
     }
 }
 
-// Writes a 16-bit RGBA result: 8 bits per component when the work was done
-// in 8 bits, else 16; PNG unless the extension names another format Qt
+// Writes the image as PNG unless the extension names another format Qt
 // writes. Empty on success, else the reason.
-inline QString writeResult(QImage image, ChannelType type, const QString& path)
+inline QString writeImage(const QImage& image, const QString& path)
 {
-    if (type == Ilvex::DataStorage::ChannelType_UInt8)
-        image = image.convertToFormat(QImage::Format_RGBA8888);
     QImageWriter writer(path);
     const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
     writer.setFormat(QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray("png"));
     if (!writer.write(image))
         return QStringLiteral("cannot write %1: %2").arg(path, writer.errorString());
     return {};
+}
+
+// Writes a 16-bit RGBA result: 8 bits per component when the work was done
+// in 8 bits, else 16 (see writeImage).
+inline QString writeResult(QImage image, ChannelType type, const QString& path)
+{
+    if (type == Ilvex::DataStorage::ChannelType_UInt8)
+        image = image.convertToFormat(QImage::Format_RGBA8888);
+    return writeImage(image, path);
 }
 
 } // namespace ToolImages

@@ -17,12 +17,11 @@
 #include "cmm/profile/Profile.h"
 
 #include "ToolArgs.h"
+#include "ToolImages.h"
 
-#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <QString>
 #include <QStringList>
@@ -142,19 +141,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QStringList args = app.arguments();
-    args.removeFirst();
-
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        usage();
-        return 0;
-    }
-    const ToolArgs parsed = parseToolArgs(args, {QStringLiteral("--type"), QStringLiteral("--model")});
-    if (!parsed.error.isEmpty()) {
-        if (parsed.unknownOption)
-            usage();
-        return fail(parsed.error);
-    }
+    ToolArgs parsed;
+    const QStringList options = {QStringLiteral("--type"), QStringLiteral("--model")};
+    if (const auto exitCode = startTool(options, usage, fail, parsed))
+        return *exitCode;
     if (parsed.files.size() != 1) {
         usage();
         return fail(QStringLiteral("expected one output file"));
@@ -209,11 +199,6 @@ int main(int argc, char** argv)
     }
     painter.end();
 
-    const QString out = parsed.files[0];
-    QImageWriter writer(out);
-    const QByteArray suffix = QFileInfo(out).suffix().toLower().toLatin1();
-    writer.setFormat(QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray("png"));
-    if (!writer.write(sheet))
-        return fail(QStringLiteral("cannot write %1: %2").arg(out, writer.errorString()));
-    return 0;
+    const QString written = ToolImages::writeImage(sheet, parsed.files[0]);
+    return written.isEmpty() ? 0 : fail(written);
 }

@@ -164,21 +164,11 @@ int raster(const ToolArgs& parsed)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments();
-    args.removeFirst();
-
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        usage();
-        return 0;
-    }
-    const ToolArgs parsed =
-        parseToolArgs(args, {QStringLiteral("--shape"), QStringLiteral("--pos"), QStringLiteral("--angle"),
-                             QStringLiteral("--size"), QStringLiteral("--scale")});
-    if (!parsed.error.isEmpty()) {
-        if (parsed.unknownOption)
-            usage();
-        return fail(parsed.error);
-    }
+    ToolArgs parsed;
+    const QStringList options = {QStringLiteral("--shape"), QStringLiteral("--pos"), QStringLiteral("--angle"),
+                                 QStringLiteral("--size"), QStringLiteral("--scale")};
+    if (const auto exitCode = startTool(options, usage, fail, parsed))
+        return *exitCode;
     if (parsed.files.isEmpty()) {
         usage();
         return fail(QStringLiteral("expected a command: raster"));

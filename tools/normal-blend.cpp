@@ -57,20 +57,10 @@ int fail(const QString& message)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments();
-    args.removeFirst();
-
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        usage();
-        return 0;
-    }
-
-    const ToolArgs parsed = parseToolArgs(args, {QStringLiteral("--opacity"), QStringLiteral("--depth")});
-    if (!parsed.error.isEmpty()) {
-        if (parsed.unknownOption)
-            usage();
-        return fail(parsed.error);
-    }
+    ToolArgs parsed;
+    const QStringList options = {QStringLiteral("--opacity"), QStringLiteral("--depth")};
+    if (const auto exitCode = startTool(options, usage, fail, parsed))
+        return *exitCode;
     const QStringList& files = parsed.files;
     if (files.size() != 3) {
         usage();

@@ -132,20 +132,10 @@ bool scaleChannels(Method method, const QImage& in, QImage& out, int channels, i
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments();
-    args.removeFirst();
-
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        usage();
-        return 0;
-    }
-
-    const ToolArgs parsed = parseToolArgs(args, {QStringLiteral("--method"), QStringLiteral("--size")});
-    if (!parsed.error.isEmpty()) {
-        if (parsed.unknownOption)
-            usage();
-        return fail(parsed.error);
-    }
+    ToolArgs parsed;
+    const QStringList options = {QStringLiteral("--method"), QStringLiteral("--size")};
+    if (const auto exitCode = startTool(options, usage, fail, parsed))
+        return *exitCode;
     const QStringList& files = parsed.files;
     const QString methodText = parsed.value(QStringLiteral("--method"));
     const QString sizeText = parsed.value(QStringLiteral("--size"));

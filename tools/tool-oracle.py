@@ -110,84 +110,79 @@ def make_inputs(folder):
     write_png(folder + "/mask.png", W, H, 1, m)
 
 
-def check_mix(a_path, b_path, mask_path, out_path, opacity, depth):
-    _, _, _, _, a = read_png(a_path)
-    _, _, _, _, b = read_png(b_path)
-    _, _, _, _, m = read_png(mask_path)
+def check_rgba(out_path, depth, expect):
+    """Compares every pixel of an RGBA output of W x H with expect(x, y,
+    step), which lists (component, value, allowed error, label) for the
+    pixel, values as fractions of full scale; 1 and the worst samples when
+    one is off by more than allowed."""
     width, height, channels, maximum, out = read_png(out_path)
     expected_max = 255 if depth == "8" else 65535
     if (width, height, channels, maximum) != (W, H, 4, expected_max):
         print("output is %dx%d with %d channels of maximum %d" % (width, height, channels, maximum))
         return 1
+    step = 1.0 / expected_max
+    worst, bad = [], 0
+    for y in range(H):
+        for x in range(W):
+            for component, want, allowed, what in expect(x, y, step):
+                error = abs(out[y][4 * x + component] / maximum - want)
+                if error > allowed:
+                    bad += 1
+                    worst.append((error, x, y, what))
+    if bad:
+        worst.sort(reverse=True)
+        print("%d samples off; worst: %s" % (bad, worst[:5]))
+        return 1
+    return 0
+
+
+def check_mix(a_path, b_path, mask_path, out_path, opacity, depth):
+    _, _, _, _, a = read_png(a_path)
+    _, _, _, _, b = read_png(b_path)
+    _, _, _, _, m = read_png(mask_path)
     # Rounding of the kernels: a step of the output type, plus the 16-bit
     # fixed point of the colour mix (a few 1/65535 steps, more where the
     # mixed alpha is small and the division magnifies them). In 8 bits the
     # mask factor and the weights are truncated before the division, which
     # can add half a step more.
-    step = 1.0 / expected_max
     colour_steps = 2.0 if depth == "8" else 1.01
-    worst, bad = [], 0
-    for y in range(H):
-        for x in range(W):
-            t = m[y][x] / 255.0 * opacity
-            a1, a2 = a[y][4 * x + 3] / 255.0, b[y][4 * x + 3] / 255.0
-            alpha = a1 * (1 - t) + a2 * t
-            got_alpha = out[y][4 * x + 3] / maximum
-            errors = [(abs(got_alpha - alpha), step * 1.01 + 1e-4, "alpha")]
-            if alpha > 0:
-                for c in range(3):
-                    x1, x2 = a[y][4 * x + c] / 255.0, b[y][4 * x + c] / 255.0
-                    colour = (x1 * a1 * (1 - t) + x2 * a2 * t) / alpha
-                    got = out[y][4 * x + c] / maximum
-                    errors.append((abs(got - colour), step * colour_steps + 4e-4 / alpha, "colour %d" % c))
-            for error, allowed, what in errors:
-                if error > allowed:
-                    bad += 1
-                    worst.append((error, x, y, what))
-    if bad:
-        worst.sort(reverse=True)
-        print("%d samples off; worst: %s" % (bad, worst[:5]))
-        return 1
-    return 0
+
+    def expect(x, y, step):
+        t = m[y][x] / 255.0 * opacity
+        a1, a2 = a[y][4 * x + 3] / 255.0, b[y][4 * x + 3] / 255.0
+        alpha = a1 * (1 - t) + a2 * t
+        wanted = [(3, alpha, step * 1.01 + 1e-4, "alpha")]
+        if alpha > 0:
+            for c in range(3):
+                x1, x2 = a[y][4 * x + c] / 255.0, b[y][4 * x + c] / 255.0
+                colour = (x1 * a1 * (1 - t) + x2 * a2 * t) / alpha
+                wanted.append((c, colour, step * colour_steps + 4e-4 / alpha, "colour %d" % c))
+        return wanted
+
+    return check_rgba(out_path, depth, expect)
 
 
 def normal(backdrop_path, layer_path, out_path, opacity, depth):
     _, _, _, _, a = read_png(backdrop_path)
     _, _, _, _, b = read_png(layer_path)
-    width, height, channels, maximum, out = read_png(out_path)
-    expected_max = 255 if depth == "8" else 65535
-    if (width, height, channels, maximum) != (W, H, 4, expected_max):
-        print("output is %dx%d with %d channels of maximum %d" % (width, height, channels, maximum))
-        return 1
     # Rounding of the kernels: the colour is a single-precision quotient
     # rounded to the output type (half a step); over an opaque backdrop it is
     # an integer lerp whose factor, the layer alpha times the opacity, is
     # itself rounded to the working type (another half step of the colour
     # difference at most). Float composites are written as 16-bit.
-    step = 1.0 / expected_max
-    worst, bad = [], 0
-    for y in range(H):
-        for x in range(W):
-            da, sa = a[y][4 * x + 3] / 255.0, b[y][4 * x + 3] / 255.0 * opacity
-            alpha = sa + da - sa * da
-            got_alpha = out[y][4 * x + 3] / maximum
-            errors = [(abs(got_alpha - alpha), step * 1.01 + 1e-4, "alpha")]
-            for c in range(3):
-                x1, x2 = a[y][4 * x + c] / 255.0, b[y][4 * x + c] / 255.0
-                # Where nothing covers the pixel the colour stays the
-                # backdrop's.
-                colour = x1 if alpha == 0 else ((1 - sa) * da * x1 + sa * x2) / alpha
-                got = out[y][4 * x + c] / maximum
-                errors.append((abs(got - colour), step * 1.01 + 1.0 / 510 + 1e-5, "colour %d" % c))
-            for error, allowed, what in errors:
-                if error > allowed:
-                    bad += 1
-                    worst.append((error, x, y, what))
-    if bad:
-        worst.sort(reverse=True)
-        print("%d samples off; worst: %s" % (bad, worst[:5]))
-        return 1
-    return 0
+
+    def expect(x, y, step):
+        da, sa = a[y][4 * x + 3] / 255.0, b[y][4 * x + 3] / 255.0 * opacity
+        alpha = sa + da - sa * da
+        wanted = [(3, alpha, step * 1.01 + 1e-4, "alpha")]
+        for c in range(3):
+            x1, x2 = a[y][4 * x + c] / 255.0, b[y][4 * x + c] / 255.0
+            # Where nothing covers the pixel the colour stays the backdrop's.
+            colour = x1 if alpha == 0 else ((1 - sa) * da * x1 + sa * x2) / alpha
+            wanted.append((c, colour, step * 1.01 + 1.0 / 510 + 1e-5, "colour %d" % c))
+        return wanted
+
+    return check_rgba(out_path, depth, expect)
 
 
 SHEET_TILE, SHEET_LABEL, SHEET_GAP, SHEET_COLUMNS, SHEET_MODES = 160, 22, 8, 7, 28

@@ -57,11 +57,7 @@ template <typename W>
 W workingOpacityOf(float op)
 {
     if constexpr (std::is_same_v<W, float>) {
-        if (op < 0.0f)
-            return 0.0f;
-        if (op > 1.0f)
-            return 1.0f;
-        return op == op ? op + 0.0f : 0.0f;
+        return clampScaled(op, 1.0f);
     } else {
         return convertSampleScalar<W>(op);
     }

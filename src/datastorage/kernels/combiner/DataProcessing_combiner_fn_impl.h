@@ -160,16 +160,6 @@ constexpr T complementSample(T v)
         return T(sampleMax<T>() - v);
 }
 
-// The clamped opacity of setParameter: 0..1, NaN counts as 0, never -0.0.
-inline float combinerOpacityOf(float p)
-{
-    if (!(p >= 0.0f)) // below 0, or NaN
-        return 0.0f;
-    if (p > 1.0f)
-        return 1.0f;
-    return p + 0.0f;
-}
-
 // One position of the frame. ScaleSa: multiply Sa by opacity (false exactly
 // when the opacity is 1, which skips a multiplication by 1).
 template <class Func, int Out, int X1, int X2, int A2, bool Invert, bool ScaleSa>
@@ -270,7 +260,8 @@ public:
     void setParameter(float p) override
     {
         BaseDataProcessing::setParameter(p);
-        opacity_ = combinerOpacityOf(p);
+        // 0..1; NaN and -0.0 give +0.0.
+        opacity_ = clampScaled(p, 1.0f);
     }
 
     ChannelType getArgType(int index) const override

@@ -22,6 +22,7 @@ class MetaDataSection : public Scriptable {
 
 public:
     using ptr = Scriptable::ptr<MetaDataSection>;
+    using ptr_t = ptr;
 
     struct Value {
         QByteArray valueName; // spelled as first given
@@ -82,6 +83,8 @@ class MetaData : public Scriptable {
     Q_OBJECT
 
 public:
+    using ptr_t = Scriptable::ptr<MetaData>;
+
     // A new, empty root section.
     MetaData();
     // Shares the root section.

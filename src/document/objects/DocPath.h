@@ -79,6 +79,7 @@ public:
         LayerTransform params() const;
     };
     using DataPtr = SharedPtr<sDataHolder>;
+    using ptr_t = Scriptable::ptr<DocPath>;
 
     DocPath();
     DocPath(const DocPath& other);

@@ -23,6 +23,7 @@ class Selection : public Scriptable {
     Q_OBJECT
 
 public:
+    using ptr_t = Scriptable::ptr<Selection>;
     using ChannelPtr = DataStorage::DataChannel::shared_ptr_t;
 
     // The flag word.

@@ -14,9 +14,12 @@ namespace Ilvex::Document {
 
 namespace {
 
-IPoint floorPoint(const DPoint& p)
+// Whether p lies at the whole-pixel point q: compared as doubles, because a
+// position read from a file may be far out of int range or not finite, and
+// converting such a floor to int is undefined.
+bool floorsTo(const DPoint& p, const IPoint& q)
 {
-    return IPoint(int(std::floor(p.x)), int(std::floor(p.y)));
+    return std::floor(p.x) == double(q.x) && std::floor(p.y) == double(q.y);
 }
 
 bool hasArea(const DataStorage::DataChannel* c)
@@ -138,7 +141,7 @@ void Layer::SetPosition(const DPoint& p)
 
 void Layer::SetPositionInt(const IPoint& p)
 {
-    if (floorPoint(position) == p)
+    if (floorsTo(position, p))
         return;
     position = DPoint(p.x, p.y);
     flags |= Flag_BoundsStale | Flag_PositionStale;
@@ -225,7 +228,7 @@ void Layer::SetMaskOffsetExact(const DPoint& p)
 
 void Layer::SetMaskOffset(const IPoint& p)
 {
-    if (floorPoint(maskOffset) == p)
+    if (floorsTo(maskOffset, p))
         return;
     maskOffset = DPoint(p.x, p.y);
     flags |= Flag_MaskBoundsStale | Flag_MaskPlacementStale;

@@ -109,4 +109,59 @@ Layer::ptr_t LayerGroup::RemoveChild(int wanted)
     return Layer::ptr_t();
 }
 
+namespace {
+
+bool clippedAt(const std::vector<Layer::ptr_t>& children, int i)
+{
+    return children[i] && children[i]->IsClipped();
+}
+
+// The clipping stack of the child with that id as a range [first, base] of
+// child positions: a run of clipped children and the unclipped child below
+// them. False when the child is absent or in no stack.
+bool clippingRange(const std::vector<Layer::ptr_t>& children, int id, int& first, int& base)
+{
+    const int n = int(children.size());
+    int i = 0;
+    while (i < n && !(children[i] && children[i]->id == id))
+        ++i;
+    if (i == n)
+        return false;
+    if (clippedAt(children, i)) {
+        base = i + 1;
+        while (base < n && clippedAt(children, base))
+            ++base;
+        if (base == n || !children[base])
+            return false; // clipped to nothing: every later child is clipped
+    } else {
+        if (i == 0 || !clippedAt(children, i - 1))
+            return false;
+        base = i;
+    }
+    first = base;
+    while (first > 0 && clippedAt(children, first - 1))
+        --first;
+    return true;
+}
+
+} // namespace
+
+void LayerGroup::GetClippingGroupIds(int id, std::vector<int>& out) const
+{
+    out.clear();
+    int first = 0, base = 0;
+    if (clippingRange(children, id, first, base))
+        for (int i = first; i <= base; ++i)
+            out.push_back(children[i]->id);
+}
+
+void LayerGroup::GetClippingGroup(int id, std::vector<Layer*>& out) const
+{
+    out.clear();
+    int first = 0, base = 0;
+    if (clippingRange(children, id, first, base))
+        for (int i = first; i <= base; ++i)
+            out.push_back(children[i].get());
+}
+
 } // namespace Ilvex::Document

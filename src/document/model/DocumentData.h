@@ -110,9 +110,11 @@ public:
     // Gives the layer an id when it has none and inserts it into the group
     // parentId (0 the root); the id, or 0 when parentId names no group.
     int AddLayer(Layer::ptr_t& layer, int parentId, int anchorId, int where);
-    // The pointer of the group that directly holds the layer (the root's
-    // pointer for a top-level layer); a static null pointer otherwise.
-    const LayerGroup::ptr_t& FindParentGroup(int id) const;
+    // The group that directly holds the layer (the root group for a
+    // top-level layer); null for id 0 or an id not in the tree. A plain
+    // pointer: the slot holding a group is a layer pointer, and a counted
+    // copy would make the group look shared to a later detach.
+    const LayerGroup* FindParentGroup(int id) const;
     void GetParentGroups(int id, std::vector<const Layer*>& out, bool innermostFirst) const;
     // own = the layer's locks, inherited = OR of the enclosing groups'
     // (root excluded); the innermost group, or null (both 16) when absent.

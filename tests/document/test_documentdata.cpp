@@ -17,9 +17,13 @@
 #include <QImage>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -490,6 +494,152 @@ TEST(DocumentData, ClippingGroupIds)
             for (size_t i = 0; i < layers.size(); ++i)
                 EXPECT_EQ(layers[i], doc.FindLayer(c.group[i]).get()) << c.id;
         }
+    }
+}
+
+// ---------------------------------------------------------------- random trees
+
+// A random tree checked against plain maps built while making it: parent
+// of each id, lock words, and the clipping stacks found by cutting each
+// child list into runs.
+struct RandomTree {
+    std::map<int, int> parentOf;           // id -> parent group id (0 root)
+    std::map<int, std::uint32_t> locksOf;  // id -> lock word
+    std::map<int, std::vector<int>> stackOf; // id -> its clipping stack
+    std::set<int> groups;
+
+    std::mt19937 rng;
+    std::set<int> used;
+
+    explicit RandomTree(unsigned seed) : rng(seed) {}
+
+    int freshId()
+    {
+        for (;;) {
+            const int id = int(rng() % 60) + 1;
+            if (used.insert(id).second)
+                return id;
+        }
+    }
+
+    void fill(LayerGroup& g, int gid, int depth)
+    {
+        const int n = int(rng() % 6);
+        std::vector<bool> clipped;
+        for (int i = 0; i < n; ++i) {
+            const int id = freshId();
+            const std::uint32_t locks = 1u << (rng() % 8);
+            const bool clip = rng() % 2;
+            Layer::ptr_t child;
+            if (depth < 3 && rng() % 3 == 0) {
+                auto* sub = new LayerGroup;
+                child = Layer::ptr_t(sub);
+                sub->SetId(id);
+                fill(*sub, id, depth + 1);
+                groups.insert(id);
+            } else {
+                child = Layer::ptr_t(new RasterLayer);
+                child->SetId(id);
+            }
+            child->SetLocks(locks);
+            if (clip)
+                child->SetFlags(child->flags | Layer::Flag_Clipped);
+            g.children.push_back(child);
+            parentOf[id] = gid;
+            locksOf[id] = locks;
+            clipped.push_back(clip);
+        }
+        // Runs of clipped children and the unclipped child after them.
+        for (int i = 0; i < n;) {
+            int j = i;
+            while (j < n && clipped[j])
+                ++j;
+            if (j < n && j > i) {
+                std::vector<int> stack;
+                for (int k = i; k <= j; ++k)
+                    stack.push_back(g.children[k]->id);
+                for (int id : stack)
+                    stackOf[id] = stack;
+            }
+            i = j + 1;
+        }
+    }
+
+    std::vector<int> chain(int id) const // enclosing groups, innermost first, root included
+    {
+        std::vector<int> out;
+        for (auto it = parentOf.find(id); it != parentOf.end(); it = parentOf.find(it->second)) {
+            out.push_back(it->second);
+            if (it->second == 0)
+                break;
+        }
+        return out;
+    }
+};
+
+TEST(DocumentData, RandomTreesAgreeWithAPlainModel)
+{
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        RandomTree model(seed);
+        DocumentData doc;
+        doc.root->SetLocks(0x8000);
+        model.fill(*doc.root, 0, 0);
+
+        int freeId = 1;
+        while (model.used.count(freeId))
+            ++freeId;
+        ASSERT_EQ(doc.MakeLayerId(), freeId) << seed;
+
+        for (int id = 0; id <= 62; ++id) {
+            const bool present = model.parentOf.count(id) > 0;
+            const LayerGroup* parent = doc.FindParentGroup(id);
+            std::vector<const Layer*> groups;
+            doc.GetParentGroups(id, groups, true);
+            int inherited = 0, own = 0;
+            const Layer* lockParent = doc.CalcTotalLocks(id, inherited, own);
+            std::vector<int> stack;
+            doc.GetClippingGroupIds(id, stack);
+            if (!present) {
+                EXPECT_EQ(parent, nullptr) << seed << " " << id;
+                EXPECT_TRUE(groups.empty()) << seed << " " << id;
+                EXPECT_EQ(lockParent, nullptr) << seed << " " << id;
+                EXPECT_EQ(inherited, 16) << seed << " " << id;
+                EXPECT_TRUE(stack.empty()) << seed << " " << id;
+                continue;
+            }
+            ASSERT_NE(parent, nullptr) << seed << " " << id;
+            EXPECT_EQ(parent->id, model.parentOf[id]) << seed << " " << id;
+            EXPECT_EQ(lockParent, parent) << seed << " " << id;
+            const std::vector<int> chain = model.chain(id);
+            EXPECT_EQ(ids(groups), chain) << seed << " " << id;
+            std::uint32_t expectInherited = 0;
+            for (int g : chain)
+                if (g != 0)
+                    expectInherited |= model.locksOf[g];
+            EXPECT_EQ(inherited, int(expectInherited)) << seed << " " << id;
+            EXPECT_EQ(own, int(model.locksOf[id])) << seed << " " << id;
+            EXPECT_EQ(stack, model.stackOf[id]) << seed << " " << id;
+        }
+
+        // Pruning: no listed layer keeps a listed direct parent, and a layer
+        // goes only for that reason.
+        std::vector<int> listed;
+        for (int id : model.used)
+            if (model.rng() % 3 == 0)
+                listed.push_back(id);
+        std::shuffle(listed.begin(), listed.end(), model.rng);
+        EditState state;
+        state.selectedLayers = listed;
+        doc.PruneLayerSelection(state, 0);
+        std::vector<int> expected;
+        for (int id : listed) {
+            // Every element of a chain is judged by its own direct parent, so
+            // a listed layer goes exactly when its direct parent is listed.
+            const int parent = model.parentOf[id];
+            if (std::find(listed.begin(), listed.end(), parent) == listed.end())
+                expected.push_back(id);
+        }
+        EXPECT_EQ(state.selectedLayers, expected) << seed;
     }
 }
 

@@ -675,24 +675,25 @@ TEST(DocumentData, SetThumbnailStoresOnTheObjectWithoutDetaching)
     DocumentData::ptr_t shared = doc; // a second holder: nothing may be copied
 
     const QImage image(20, 10, QImage::Format_ARGB32);
+    using List = const std::vector<QImage>*;
     const struct {
         const char* what;
         int kind, id;
         QString key;
-        std::function<const std::vector<QImage>&()> list;
+        List list;
         bool stored;
     } cases[] = {
-        {"layer", 0, 3, "given", [&]() -> const std::vector<QImage>& { return doc->FindLayer(3)->thumbnails.Images(); }, true},
-        {"root for id 0", 0, 0, "", [&]() -> const std::vector<QImage>& { return doc->root->thumbnails.Images(); }, true},
-        {"layer mask", 1, 1, "", [&]() -> const std::vector<QImage>& { return masked->maskThumbnails.Images(); }, true},
-        {"layer mask missing", 1, 3, "", [&]() -> const std::vector<QImage>& { return doc->FindLayer(3)->maskThumbnails.Images(); }, false},
-        {"vector mask", 2, 2, "", [&]() -> const std::vector<QImage>& { return vectored->vectorMask->Thumbnails(); }, true},
-        {"selection", 3, 5, "", [&]() -> const std::vector<QImage>& { return doc->selections[0]->Thumbnails(); }, true},
-        {"path", 4, 6, "", [&]() -> const std::vector<QImage>& { return doc->paths[0]->Thumbnails(); }, true},
+        {"layer", 0, 3, "given", &doc->FindLayer(3)->thumbnails.Images(), true},
+        {"root for id 0", 0, 0, "", &doc->root->thumbnails.Images(), true},
+        {"layer mask", 1, 1, "", &masked->maskThumbnails.Images(), true},
+        {"layer mask missing", 1, 3, "", &doc->FindLayer(3)->maskThumbnails.Images(), false},
+        {"vector mask", 2, 2, "", &vectored->vectorMask->Thumbnails(), true},
+        {"selection", 3, 5, "", &doc->selections[0]->Thumbnails(), true},
+        {"path", 4, 6, "", &doc->paths[0]->Thumbnails(), true},
     };
     for (const auto& c : cases) {
         doc->SetThumbnail(c.kind, c.id, image, c.key);
-        const auto& list = c.list();
+        const auto& list = *c.list;
         ASSERT_EQ(list.size(), c.stored ? 1u : 0u) << c.what;
         if (!c.stored)
             continue;

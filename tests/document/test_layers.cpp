@@ -262,22 +262,22 @@ TEST(LayerGroup, FindLayerForWriteDetachesEveryGroupOnTheWayButNotTheLayer)
 class Recorder : public LayerVisitor {
 public:
     using LayerVisitor::LayerVisitor;
-    std::vector<std::string> log;
+    std::string log; // E enter, L leave, V visit, each with the id
     int stopAt = -1;
 
     void EnterGroup(LayerGroup* g) override
     {
-        log.push_back("enter " + std::to_string(g->id));
+        log += " E" + std::to_string(g->id);
         LayerVisitor::EnterGroup(g);
     }
     void LeaveGroup(LayerGroup* g) override
     {
-        log.push_back("leave " + std::to_string(g->id));
+        log += " L" + std::to_string(g->id);
         LayerVisitor::LeaveGroup(g);
     }
     void VisitLayer(Layer* l) override
     {
-        log.push_back("visit " + std::to_string(l->id));
+        log += " V" + std::to_string(l->id);
         if (l->id == stopAt)
             stop = true;
     }
@@ -290,19 +290,14 @@ TEST(LayerVisitor, WalkOrders)
         const char* what;
         bool onEnter, topDown;
         int stopAt;
-        std::vector<std::string> log;
+        const char* log;
     } cases[] = {
-        {"groups on entering, stored order", true, true, -1,
-         {"enter 0", "visit 0", "visit 1", "enter 2", "visit 2", "visit 3", "visit 4", "leave 2", "visit 5", "leave 0"}},
-        {"groups on leaving", false, true, -1,
-         {"enter 0", "visit 1", "enter 2", "visit 3", "visit 4", "leave 2", "visit 2", "visit 5", "leave 0", "visit 0"}},
-        {"bottom up", true, false, -1,
-         {"enter 0", "visit 0", "visit 5", "enter 2", "visit 2", "visit 4", "visit 3", "leave 2", "visit 1", "leave 0"}},
-        {"stop at the first visit still leaves the root", true, true, 0, {"enter 0", "visit 0", "leave 0"}},
-        {"stop inside a group leaves it and the root", true, true, 3,
-         {"enter 0", "visit 0", "visit 1", "enter 2", "visit 2", "visit 3", "leave 2", "leave 0"}},
-        {"stop on leaving a group", false, true, 2,
-         {"enter 0", "visit 1", "enter 2", "visit 3", "visit 4", "leave 2", "visit 2", "leave 0", "visit 0"}},
+        {"groups on entering, stored order", true, true, -1, " E0 V0 V1 E2 V2 V3 V4 L2 V5 L0"},
+        {"groups on leaving", false, true, -1, " E0 V1 E2 V3 V4 L2 V2 V5 L0 V0"},
+        {"bottom up", true, false, -1, " E0 V0 V5 E2 V2 V4 V3 L2 V1 L0"},
+        {"stop at the first visit still leaves the root", true, true, 0, " E0 V0 L0"},
+        {"stop inside a group leaves it and the root", true, true, 3, " E0 V0 V1 E2 V2 V3 L2 L0"},
+        {"stop on leaving a group", false, true, 2, " E0 V1 E2 V3 V4 L2 V2 L0 V0"},
     };
     for (const auto& c : cases) {
         Layer::ptr_t root = G(0, {R(1), G(2, {R(3), R(4)}), R(5)});
@@ -322,21 +317,35 @@ TEST(LayerVisitor, WalkOrders)
 TEST(LayerVisitor, EachKindReachesItsOwnVisitAndTheDefaultsForwardToVisitLayer)
 {
     struct Kinds : LayerVisitor {
-        std::vector<std::string> log;
-        void VisitGroup(LayerGroup* g) override { log.push_back("group"); LayerVisitor::VisitGroup(g); }
-        void VisitAdjustLayer(Layer* l) override { log.push_back("adjust"); LayerVisitor::VisitAdjustLayer(l); }
-        void VisitRasterLayer(Layer* l) override { log.push_back("raster"); LayerVisitor::VisitRasterLayer(l); }
-        void VisitShapesLayer(Layer* l) override { log.push_back("shapes"); LayerVisitor::VisitShapesLayer(l); }
-        void VisitTextOnPathLayer(Layer* l) override { log.push_back("textpath"); LayerVisitor::VisitTextOnPathLayer(l); }
-        void VisitLayer(Layer*) override { log.push_back("layer"); }
+        std::string log;
+        void VisitGroup(LayerGroup* g) override { note(" group", g); }
+        void VisitAdjustLayer(Layer* l) override { note(" adjust", l); }
+        void VisitRasterLayer(Layer* l) override { note(" raster", l); }
+        void VisitShapesLayer(Layer* l) override { note(" shapes", l); }
+        void VisitTextOnPathLayer(Layer* l) override { note(" textpath", l); }
+        void VisitLayer(Layer*) override { log += " layer"; }
+        // The kind's own visit, then what the default of that visit does.
+        void note(const char* kind, Layer* l)
+        {
+            log += kind;
+            if (auto* g = qobject_cast<LayerGroup*>(l))
+                LayerVisitor::VisitGroup(g);
+            else if (qobject_cast<AdjustLayer*>(l))
+                LayerVisitor::VisitAdjustLayer(l);
+            else if (qobject_cast<RasterLayer*>(l))
+                LayerVisitor::VisitRasterLayer(l);
+            else if (qobject_cast<ShapesLayer*>(l))
+                LayerVisitor::VisitShapesLayer(l);
+            else
+                LayerVisitor::VisitTextOnPathLayer(l);
+        }
     };
     LayerGroup::ptr_t root(new LayerGroup);
     root->children = {Layer::ptr_t(new AdjustLayer), Layer::ptr_t(new RasterLayer), Layer::ptr_t(new ShapesLayer),
                       Layer::ptr_t(new TextOnPathLayer)};
     Kinds v;
     root->Accept(v);
-    EXPECT_EQ(v.log, (std::vector<std::string>{"group", "layer", "adjust", "layer", "raster", "layer", "shapes",
-                                               "layer", "textpath", "layer"}));
+    EXPECT_EQ(v.log, " group layer adjust layer raster layer shapes layer textpath layer");
 }
 
 // ---------------------------------------------------------------- setters and stale bits
@@ -532,7 +541,8 @@ TEST(Layer, MaskBoundsCache)
     } cases[] = {
         {"clean cache answers", true, 0, IRect(1, 1, 2, 2), IRect(1, 1, 2, 2), 0},
         {"stale: measured", true, Layer::Flag_MaskBoundsStale, IRect(1, 1, 2, 2), IRect(4, 5, 6, 7), 0},
-        {"known empty with a mask: measured", true, Layer::Flag_MaskBoundsEmpty, IRect(0, 0, 0, 0), IRect(4, 5, 6, 7), 0},
+        {"known empty with a mask: measured", true, Layer::Flag_MaskBoundsEmpty, IRect(0, 0, 0, 0),
+         IRect(4, 5, 6, 7), 0},
         {"stale without a mask: known empty", false, Layer::Flag_MaskBoundsStale, IRect(1, 1, 2, 2),
          IRect(0, 0, 0, 0), Layer::Flag_MaskBoundsEmpty},
         {"known empty without a mask stays", false, Layer::Flag_MaskBoundsEmpty | Layer::Flag_MaskBoundsStale,

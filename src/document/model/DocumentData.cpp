@@ -355,10 +355,11 @@ const Selection::ptr_t& DocumentData::FindSelection(int id, bool nonEmptyOnly) c
         // The version may be shared with other threads: a stale cache is
         // measured here rather than written.
         const bool cacheKnown = !(sel->GetFlags() & (Selection::Flag_BoundsEmpty | Selection::Flag_BoundsStale));
-        const IRect bounds = cacheKnown ? sel->GetBounds()
-                             : channel->size().isEmpty()
-                                 ? IRect(0, 0, 0, 0)
-                                 : DataStorage::channelContentBounds(*channel, IRect(0, 0, channel->width(), channel->height()));
+        IRect bounds(0, 0, 0, 0);
+        if (cacheKnown)
+            bounds = sel->GetBounds();
+        else if (!channel->size().isEmpty())
+            bounds = DataStorage::channelContentBounds(*channel, IRect(0, 0, channel->width(), channel->height()));
         return bounds.isEmpty() ? none : sel;
     }
     return none;

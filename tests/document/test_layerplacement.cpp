@@ -584,7 +584,7 @@ LayerTransform matrixTransform(const QTransform& m, double w, double h)
     return xf;
 }
 
-TEST(LayerTransform, WholePixelMovesAreExact)
+TEST(RasterTransform, WholePixelMovesAreExact)
 {
     Scratch scratch;
     const struct {
@@ -614,7 +614,7 @@ TEST(LayerTransform, WholePixelMovesAreExact)
     }
 }
 
-TEST(LayerTransform, QuarterTurnsAreExact)
+TEST(RasterTransform, QuarterTurnsAreExact)
 {
     Scratch scratch;
     for (float angle : {90.0f, 180.0f, 270.0f, -90.0f}) {
@@ -632,8 +632,6 @@ TEST(LayerTransform, QuarterTurnsAreExact)
         self.ApplyTransform(*src, xf, ISize(100, 100), scratch, 0x2, nullptr);
         // Expected: source pixel (i, j) goes to the cell (i, j) turned, the
         // turned box's top-left at the transform's position.
-        const bool swap = cx == 0;
-        const int bw = swap ? h : w, bh = swap ? w : h;
         Pixels want;
         for (int j = 0; j < h; ++j)
             for (int i = 0; i < w; ++i) {
@@ -645,13 +643,11 @@ TEST(LayerTransform, QuarterTurnsAreExact)
                 else { x = j; y = w - 1 - i; }
                 want[{20 + x, 10 + y}] = {std::uint8_t(i), std::uint8_t(j), std::uint8_t(i + j), 255};
             }
-        (void)bw;
-        (void)bh;
         EXPECT_EQ(layerPixels(self), want);
     }
 }
 
-TEST(LayerTransform, ClipPutsThePlaneOnTheCanvasAtTheOrigin)
+TEST(RasterTransform, ClipPutsThePlaneOnTheCanvasAtTheOrigin)
 {
     Scratch scratch;
     RasterPtr src = rasterLayer(ISize(40, 30), IRect(0, 0, 40, 30), DPoint(-10.25, 5));
@@ -684,7 +680,7 @@ std::vector<std::uint8_t> planeBytes(const PixelPlane& p)
     return out;
 }
 
-TEST(LayerTransform, CancelLeavesTheOwnPlaneWhole)
+TEST(RasterTransform, CancelLeavesTheOwnPlaneWhole)
 {
     Scratch scratch;
     RasterPtr src = rasterLayer(ISize(200, 200), IRect(0, 0, 200, 200), DPoint(0, 0));
@@ -706,7 +702,7 @@ TEST(LayerTransform, CancelLeavesTheOwnPlaneWhole)
     EXPECT_EQ(layerPixels(*dst), layerPixels(*src));
 }
 
-TEST(LayerTransform, UnusableMatricesChangeNothing)
+TEST(RasterTransform, UnusableMatricesChangeNothing)
 {
     Scratch scratch;
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -117,11 +117,6 @@ RasterPtr rasterLayer(ISize size, const IRect& r, DPoint position, std::uint32_t
     return l;
 }
 
-RasterLayer& raster(Layer::ptr_t& p)
-{
-    return static_cast<RasterLayer&>(*p);
-}
-
 DocumentData::ptr_t document(ISize size, std::uint32_t set = kRGBA,
                              DataStorage::ChannelType type = DataStorage::ChannelType_UInt8)
 {

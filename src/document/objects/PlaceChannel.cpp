@@ -90,4 +90,22 @@ bool PlaceChannel(const IRect& content, const ISize& channelSize, const DPoint& 
     return true;
 }
 
+bool PlaceStorage(const IRect& content, const ISize& storageSize, const DPoint& o, bool clip, const ISize& canvas,
+                  StoragePlacement& out)
+{
+    StoragePlacement p;
+    p.size = canvas;
+    if (!PlaceChannel(content, storageSize, o, clip, p.size, p.offset, p.copyOrigin))
+        return false;
+    const IPoint contentOrigin = content.isEmpty() ? IPoint(0, 0) : content.topLeft();
+    p.unchanged = p.size == storageSize && p.copyOrigin == contentOrigin &&
+                  std::fabs(p.offset.x - o.x) <= PlacementTolerance && std::fabs(p.offset.y - o.y) <= PlacementTolerance;
+    p.copyRect = placementContent(content, storageSize);
+    p.bounds = content.isEmpty() ? IRect(p.copyOrigin, ISize(0, 0)) : IRect(p.copyOrigin, content.size());
+    if (clip && !content.isEmpty())
+        p.bounds = p.bounds.intersected(IRect(0, 0, p.size.width, p.size.height));
+    out = p;
+    return true;
+}
+
 } // namespace Ilvex::Document

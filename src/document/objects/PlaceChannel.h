@@ -49,4 +49,24 @@ IRect placementContent(const IRect& content, const ISize& channelSize);
 bool PlaceChannel(const IRect& content, const ISize& channelSize, const DPoint& offset, bool clip, ISize& canvas,
                   DPoint& newOffset, IPoint& copyOrigin);
 
+// What re-placing a storage (a selection or mask channel, a layer's pixel
+// plane) at offset o comes to, worked out before anything is written.
+struct StoragePlacement {
+    ISize size;         // the new storage's size
+    DPoint offset;      // document position of its sample (0, 0)
+    IPoint copyOrigin;  // where copyRect of the old storage lands in it
+    IRect copyRect;     // the rectangle of the old storage to copy
+    IRect bounds;       // the content bounds after the copy (new storage)
+    bool unchanged = false; // the old storage already lies so: keep it
+};
+
+// PlaceChannel for a storage of storageSize with content bounds content,
+// plus the rectangle to copy (placementContent: with unknown bounds the
+// whole storage, so no pixels are lost) and the bounds the copy leaves
+// (with clip cut to the canvas). The storage counts as unchanged when the
+// size, the content's place and the offset (within PlacementTolerance of o)
+// stay. False as PlaceChannel.
+bool PlaceStorage(const IRect& content, const ISize& storageSize, const DPoint& o, bool clip, const ISize& canvas,
+                  StoragePlacement& out);
+
 } // namespace Ilvex::Document

@@ -126,28 +126,16 @@ void Selection::SetThumbnail(const QImage& image, const QString& key)
 
 bool Selection::place(const DPoint& o, bool clip, const ISize& canvas)
 {
-    const IRect c = GetBounds();
-    const ISize channelSize = mask_->size();
-    ISize size = canvas;
-    DPoint newOffset;
-    IPoint origin;
-    if (!PlaceChannel(c, channelSize, o, clip, size, newOffset, origin))
+    StoragePlacement p;
+    if (!PlaceStorage(GetBounds(), mask_->size(), o, clip, canvas, p))
         return false;
-    const IPoint contentOrigin = c.isEmpty() ? IPoint(0, 0) : c.topLeft();
-    if (size == channelSize && origin == contentOrigin && std::fabs(newOffset.x - o.x) <= PlacementTolerance &&
-        std::fabs(newOffset.y - o.y) <= PlacementTolerance)
+    if (p.unchanged)
         return true;
-
-    ChannelPtr placed(new DataStorage::DataChannel(size, DataStorage::ChannelType_UInt8));
-    // The rectangle the placement was computed for: with unknown (empty)
-    // bounds that is the whole channel, so nothing can be lost.
-    DataStorage::copyRect(*placed, *mask_, placementContent(c, channelSize), origin);
+    ChannelPtr placed(new DataStorage::DataChannel(p.size, DataStorage::ChannelType_UInt8));
+    DataStorage::copyRect(*placed, *mask_, p.copyRect, p.copyOrigin);
     SetChannel(placed);
-    offset_ = newOffset;
-    IRect b = c.isEmpty() ? IRect(origin, ISize(0, 0)) : IRect(origin, c.size());
-    if (clip && !c.isEmpty())
-        b = b.intersected(IRect(0, 0, size.width, size.height));
-    SetBounds(b, true);
+    offset_ = p.offset;
+    SetBounds(p.bounds, true);
     return true;
 }
 

@@ -2,6 +2,7 @@
 //
 //   doc-model raster OUT.png [--shape star|square|circle] [--pos X,Y] [--angle A]
 //                            [--size N] [--scale S]
+//   doc-model history SCRIPT
 //
 // See usage() for the details.
 
@@ -9,12 +10,14 @@
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"
+#include "document/history/HistoryScript.h"
 #include "document/objects/DocPath.h"
 
 #include "ToolArgs.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QString>
@@ -35,6 +38,7 @@ void usage()
 {
     std::fprintf(stderr,
                  "usage: doc-model raster OUT [--shape S] [--pos X,Y] [--angle A] [--size N] [--scale F]\n"
+                 "       doc-model history SCRIPT\n"
                  "\n"
                  "raster: makes a document path of one shape, places it and writes its\n"
                  "rasterised 8-bit mask to OUT as a grey PNG (or the format of its extension).\n"
@@ -47,6 +51,17 @@ void usage()
                  "  --angle A   rotation in degrees about the shape's centre (default 0)\n"
                  "  --size N    side of the unrotated shape, 1 to 16384 (default 100)\n"
                  "  --scale F   scale factor, 0.01 to 100 (default 1)\n"
+                 "\n"
+                 "history: runs the commands of SCRIPT (\"-\" for standard input) on an undo\n"
+                 "history of synthetic document versions, one command a line; after each it\n"
+                 "prints the entries (index, name, kind, version, \"*\" on the current one,\n"
+                 "\"brush\" on the history-brush source), the current version and the text\n"
+                 "of the flip action. Commands:\n"
+                 "  commit NAME [merge]   nochange NAME   cancel NAME   undo   redo   flip\n"
+                 "  goto INDEX   checkpoint NAME [INDEX]   autosave   rename INDEX NAME\n"
+                 "  delete INDEX [LAST]   brush INDEX   limit N\n"
+                 "Blank lines and lines starting with # are skipped. Fails when a version\n"
+                 "kept by the history no longer has the pixels it was made with.\n"
                  "\n"
                  "Exit code 1 on any error.\n");
 }
@@ -159,6 +174,40 @@ int raster(const ToolArgs& parsed)
     return 0;
 }
 
+int history(const ToolArgs& parsed)
+{
+    if (parsed.files.size() != 2)
+        return fail(QStringLiteral("history needs exactly one script file"));
+    if (!parsed.values.isEmpty())
+        return fail(QStringLiteral("history takes no options"));
+    const QString path = parsed.files[1];
+    QFile file;
+    const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                   : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+    if (!opened)
+        return fail(QStringLiteral("cannot read %1").arg(path));
+    const QByteArray text = file.read(kMaxHistoryScriptBytes + 1);
+    std::vector<HistoryCommand> commands;
+    QString error;
+    if (!ParseHistoryScript(text, commands, error))
+        return fail(QStringLiteral("%1: %2").arg(path, error));
+
+    HistoryScriptRun run;
+    std::printf("start\n%s", qUtf8Printable(run.Describe()));
+    for (const HistoryCommand& c : commands) {
+        const QString note = run.Run(c);
+        std::printf("> %s\n", qUtf8Printable(c.text));
+        if (!note.isEmpty())
+            std::printf("(%s)\n", qUtf8Printable(note));
+        std::printf("%s", qUtf8Printable(run.Describe()));
+        if (!run.Check(error)) {
+            std::fflush(stdout);
+            return fail(QStringLiteral("line %1: %2").arg(c.line).arg(error));
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -171,10 +220,12 @@ int main(int argc, char** argv)
         return *exitCode;
     if (parsed.files.isEmpty()) {
         usage();
-        return fail(QStringLiteral("expected a command: raster"));
+        return fail(QStringLiteral("expected a command: raster or history"));
     }
     if (parsed.files[0] == QLatin1String("raster"))
         return raster(parsed);
+    if (parsed.files[0] == QLatin1String("history"))
+        return history(parsed);
     usage();
     return fail(QStringLiteral("unknown command '%1'").arg(parsed.files[0]));
 }

@@ -616,6 +616,15 @@ TEST(Layer, Thumbnails)
     EXPECT_TRUE(l.thumbnails.Images().empty());
     EXPECT_FALSE(l.GetThumbnail(out, false, 64));
     EXPECT_TRUE(l.GetThumbnailKey(false).isNull());
+
+    // A null image with a key records "known to be empty": the key stays
+    // (a null QImage cannot carry a text), no new key is made for it, and
+    // the null image is what a request of any size gets.
+    l.SetThumbnail(QImage(), false, "empty@9");
+    EXPECT_EQ(l.GetThumbnailKey(false), "empty@9");
+    EXPECT_FALSE(l.thumbnails.NeedsKey());
+    ASSERT_TRUE(l.GetThumbnail(out, false, 64));
+    EXPECT_TRUE(out.isNull());
 }
 
 } // namespace

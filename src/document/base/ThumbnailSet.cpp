@@ -31,7 +31,7 @@ bool ThumbnailSet::Get(QImage& out, int size)
     }
     const QImage first = images_.front();
     QImage scaled = DataStorage::scaleImageToFit(first, size);
-    scaled.setText(KeyText, first.text(KeyText));
+    scaled.setText(KeyText, key_);
     images_.push_back(scaled);
     out = scaled;
     return true;
@@ -40,8 +40,10 @@ bool ThumbnailSet::Get(QImage& out, int size)
 void ThumbnailSet::Set(const QImage& image, const QString& key)
 {
     images_.clear();
+    key_ = QString();
     if (image.isNull() && key.isEmpty())
         return;
+    key_ = key;
     QImage stored = std::max(image.width(), image.height()) > ThumbnailSide
                         ? DataStorage::scaleImageToFit(image, ThumbnailSide)
                         : image;
@@ -51,11 +53,14 @@ void ThumbnailSet::Set(const QImage& image, const QString& key)
 
 bool ThumbnailSet::NeedsKey() const
 {
-    return !images_.empty() && images_.front().text(KeyText).isEmpty();
+    return !images_.empty() && key_.isEmpty();
 }
 
 void ThumbnailSet::SetKey(const QString& key)
 {
+    if (images_.empty())
+        return;
+    key_ = key;
     for (QImage& image : images_)
         image.setText(KeyText, key);
 }

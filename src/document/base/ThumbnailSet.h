@@ -28,11 +28,16 @@ public:
     bool NeedsKey() const;
     // Labels every image with the key.
     void SetKey(const QString& key);
+    // The key of the thumbnails; null without any. It is kept beside the
+    // images because a null image (a thumbnail known to be empty) cannot
+    // carry a text.
+    const QString& Key() const { return key_; }
 
     const std::vector<QImage>& Images() const { return images_; }
 
 private:
     std::vector<QImage> images_;
+    QString key_;
 };
 
 } // namespace Ilvex::Document

@@ -263,8 +263,7 @@ void Layer::SetVectorMask(const Scriptable::ptr<DocPath>& path)
 
 QString Layer::GetThumbnailKey(bool maskList) const
 {
-    const auto& images = (maskList ? maskThumbnails : thumbnails).Images();
-    return images.empty() ? QString() : images.front().text(QStringLiteral("Thumbnail"));
+    return (maskList ? maskThumbnails : thumbnails).Key();
 }
 
 bool Layer::GetThumbnail(QImage& out, bool maskList, int size)

@@ -156,11 +156,10 @@ void Layer::Validate(const DocumentData& doc, bool onlyIfStale)
     blendChannels = validBlendChannels(blendChannels, doc.channelSet, bool(mask), bool(vectorMask));
 
     if (maskThumbnails.NeedsKey())
-        maskThumbnails.SetKey(MakeThumbnailKey(doc.serial(), serial(), id));
+        maskThumbnails.SetKey(DocumentData::MakeThumbnailKey(doc, *this));
     if (thumbnails.NeedsKey())
-        thumbnails.SetKey(MakeThumbnailKey(doc.serial(), serial(), id));
-    if (vectorMask && !vectorMask->Thumbnails().empty() &&
-        vectorMask->Thumbnails().front().text(QStringLiteral("Thumbnail")).isEmpty()) {
+        thumbnails.SetKey(DocumentData::MakeThumbnailKey(doc, *this));
+    if (vectorMask && vectorMask->ThumbnailsNeedKey()) {
         // The path may be shared with other versions: label a private copy.
         vectorMask.detach();
         vectorMask->LabelThumbnails(doc.serial());

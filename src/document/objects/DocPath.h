@@ -113,6 +113,7 @@ public:
     // key from the process-wide thumbnail counter (MakeThumbnailKey with this
     // path's serial and id).
     void LabelThumbnails(int documentSerial);
+    bool ThumbnailsNeedKey() const { return thumbnails_.NeedsKey(); }
     const std::vector<QImage>& Thumbnails() const { return thumbnails_.Images(); }
 
     // Makes this path the source's paths placed by xf and rasterises them.

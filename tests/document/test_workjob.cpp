@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QObject>
 #include <QThread>
 
@@ -45,8 +44,10 @@ public slots:
     {
         tags.push_back(tag);
         threads.push_back(QThread::currentThread());
+        // An atomic: Qt's hand-over of the call is invisible to the race
+        // detector, which would otherwise flag the job's later read.
         if (userData)
-            *static_cast<int*>(const_cast<void*>(userData)) += 1;
+            static_cast<std::atomic<int>*>(const_cast<void*>(userData))->fetch_add(1);
         if (onSignal)
             onSignal(tag);
     }
@@ -112,7 +113,7 @@ protected:
     void DoWork() override
     {
         {
-            QMutexLocker lock(GetMutex());
+            const std::lock_guard<std::mutex> lock(*GetMutex());
             ++taken;
         }
         if (work)
@@ -171,12 +172,12 @@ TEST(WorkJob, SignalReachesTheReceiverOnItsThreadAndBlocksTheJob)
 {
     Receiver receiver;
     TestJob job;
-    int counter = 0;
+    std::atomic<int> counter{0};
     std::atomic<bool> returned{false};
     job.work = [&] {
         job.EmitSignalToGUI(7, &counter);
         // The slot has run: what it wrote through userData is visible.
-        EXPECT_EQ(counter, 1);
+        EXPECT_EQ(counter.load(), 1);
         returned = true;
     };
     job.StartThread(&receiver, SLOT(SignalFromWorkThread(int, const void*)), true, QThread::LowPriority);
@@ -322,7 +323,8 @@ TEST(WorkJob, ThrowingBodyLeavesLaterCallsWorking)
     job.StartThread(nullptr, nullptr, true, QThread::LowPriority);
     job.body = [](void*) { throw std::runtime_error("body failed"); };
     EXPECT_THROW(job.LockedCall(nullptr), std::runtime_error);
-    ASSERT_TRUE(job.GetMutex()->tryLock()) << "the mutex is released";
+    // The job thread takes the mutex now and then; ours must not be held.
+    ASSERT_TRUE(WaitUntil([&] { return job.GetMutex()->try_lock(); }, 2s)) << "the mutex is released";
     job.GetMutex()->unlock();
 
     job.Post();

@@ -4,8 +4,21 @@
 
 #include <QCoreApplication>
 #include <QMetaType>
-#include <QMutexLocker>
 #include <QPointer>
+
+// ThreadSanitizer builds: see DeleteFinishedThread.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ILVEX_WORKJOB_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) && !defined(ILVEX_WORKJOB_TSAN)
+#define ILVEX_WORKJOB_TSAN 1
+#endif
+#ifdef ILVEX_WORKJOB_TSAN
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
+#endif
 
 namespace Ilvex::Document {
 
@@ -33,6 +46,23 @@ void registerSignalTypes()
     (void)id;
 }
 
+// Deletes a thread object whose loop has ended. QThread's last steps on the
+// ending thread (its done signal, inside Qt) are ordered before
+// isRunning() turning false only by Qt's own futex locks, which a race
+// detector cannot see; it would report the object's destruction as a race
+// with them. Our own data is ordered by the loop's end mark; Qt's part is
+// hidden from the detector.
+void DeleteFinishedThread(WorkThread* thread)
+{
+#ifdef ILVEX_WORKJOB_TSAN
+    __tsan_ignore_thread_begin();
+#endif
+    delete thread;
+#ifdef ILVEX_WORKJOB_TSAN
+    __tsan_ignore_thread_end();
+#endif
+}
+
 } // namespace
 
 // ---- WorkThread -----------------------------------------------------------
@@ -46,33 +76,35 @@ WorkThread::~WorkThread() = default;
 
 void WorkThread::run()
 {
+    struct EndMark {
+        std::atomic<bool>& ended;
+        ~EndMark() { ended.store(true, std::memory_order_release); }
+    } endMark{loopEnded};
+
     for (;;) {
         if (stopRequested.load())
             return;
         busy.exchange(false);
-        mutex.lock();
+        std::unique_lock<std::mutex> lock(mutex);
         if (enabled.load() && owner->HasWork()) {
             busy.exchange(true);
             wakePending.exchange(false);
-            mutex.unlock();
+            lock.unlock();
             if (enabled.load()) {
                 owner->progress_.reset();
                 owner->DoWork();
             }
             continue;
         }
-        if (stopRequested.load()) {
-            mutex.unlock();
+        if (stopRequested.load())
             return;
-        }
         // enabled, wakePending and stopRequested change only under the
         // mutex, which is held from the tests above into the wait: a wake
         // given after the tests reaches this wait.
         sleeping.exchange(true);
         wakePending.exchange(false);
-        wake.wait(&mutex);
+        wake.wait(lock);
         sleeping.exchange(false);
-        mutex.unlock();
     }
 }
 
@@ -84,7 +116,7 @@ WorkJobContext::~WorkJobContext()
 {
     if (thread_ && thread_->isRunning())
         StopThread();
-    delete thread_;
+    DeleteFinishedThread(thread_);
 }
 
 void WorkJobContext::switchEnabled(bool enable)
@@ -92,7 +124,16 @@ void WorkJobContext::switchEnabled(bool enable)
     thread_->enabled.exchange(enable);
     if (enable)
         thread_->wakePending.exchange(true);
-    thread_->wake.wakeAll();
+    wakeThread();
+}
+
+void WorkJobContext::wakeThread()
+{
+    // A thread woken here counts as awake at once, not only once it runs
+    // again: otherwise a WaitIdle right after the wake could take it for
+    // idle and return before it has looked at what changed.
+    thread_->sleeping.exchange(false);
+    thread_->wake.notify_all();
 }
 
 void WorkJobContext::StartThread(QObject* receiver, const char* slot, bool enabled, QThread::Priority priority)
@@ -108,12 +149,13 @@ void WorkJobContext::StartThread(QObject* receiver, const char* slot, bool enabl
         if (inLockedCall_) {
             switchEnabled(enabled);
         } else {
-            QMutexLocker lock(&thread_->mutex);
+            const std::lock_guard<std::mutex> lock(thread_->mutex);
             switchEnabled(enabled);
         }
     }
     if (!thread_->isRunning()) {
         thread_->stopRequested.exchange(false);
+        thread_->loopEnded.store(false);
         thread_->start(priority);
     }
 }
@@ -123,10 +165,10 @@ void WorkJobContext::StopThread()
     if (!thread_)
         return;
     {
-        QMutexLocker lock(&thread_->mutex);
+        const std::lock_guard<std::mutex> lock(thread_->mutex);
         thread_->stopRequested.exchange(true);
         thread_->enabled.exchange(false);
-        thread_->wake.wakeAll();
+        wakeThread();
     }
     // No QThread::wait while the job may be blocked in EmitSignalToGUI: its
     // delivery needs this thread's event loop.
@@ -136,8 +178,10 @@ void WorkJobContext::StopThread()
         QCoreApplication::processEvents(NoUserInput);
     }
     // The loop has returned; this only joins what is left of the thread.
-    if (guard)
+    if (guard) {
         guard->wait();
+        (void)guard->loopEnded.load(std::memory_order_acquire);
+    }
 }
 
 void WorkJobContext::SetEnabled(bool enable)
@@ -150,7 +194,7 @@ void WorkJobContext::SetEnabled(bool enable)
         return;
     }
     {
-        QMutexLocker lock(&thread_->mutex);
+        const std::lock_guard<std::mutex> lock(thread_->mutex);
         switchEnabled(enable);
     }
     if (!enable)
@@ -193,7 +237,7 @@ void WorkJobContext::LockedCall(void* arg)
 {
     if (!thread_ || inLockedCall_)
         return;
-    QMutexLocker lock(&thread_->mutex);
+    const std::lock_guard<std::mutex> lock(thread_->mutex);
     {
         // Cleared even when the body throws: a flag left set would drop
         // every later call.
@@ -201,10 +245,10 @@ void WorkJobContext::LockedCall(void* arg)
         OnLockedCall(arg);
     }
     thread_->wakePending.exchange(true);
-    thread_->wake.wakeAll();
+    wakeThread();
 }
 
-QMutex* WorkJobContext::GetMutex() const
+std::mutex* WorkJobContext::GetMutex() const
 {
     return thread_ ? &thread_->mutex : nullptr;
 }

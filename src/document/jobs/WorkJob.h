@@ -12,7 +12,8 @@
 #include <QEventLoop>
 #include <QThread>
 
-class QMutex;
+#include <mutex>
+
 class QObject;
 
 namespace Ilvex::Document {
@@ -71,7 +72,7 @@ public:
     void LockedCall(void* arg);
     // The job's mutex (not recursive), for exchanging data with a running
     // DoWork; null without a thread.
-    QMutex* GetMutex() const;
+    std::mutex* GetMutex() const;
     // Emits the thread's SignalToGUI; called from DoWork on the job thread.
     // Blocks until the receiver slot has returned, so userData may point
     // into the job's own state for the duration of the call.
@@ -94,6 +95,8 @@ private:
 
     // Stores enable and wakes; the caller holds the mutex.
     void switchEnabled(bool enable);
+    // Wakes the thread; the caller holds the mutex.
+    void wakeThread();
 
     WorkThread* thread_ = nullptr;
     bool inLockedCall_ = false;

@@ -3,11 +3,11 @@
 // The thread of a background job (WorkJob.h): loops over its owner's HasWork
 // and DoWork and carries SignalToGUI back to the owner's receiver.
 
-#include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace Ilvex::Document {
 
@@ -29,8 +29,13 @@ public:
     std::atomic<bool> wakePending{false};
     std::atomic<bool> enabled{false};
     std::atomic<bool> busy{false};
-    QMutex mutex;
-    QWaitCondition wake;
+    // Set (release) as the loop returns: what the loop did happens before
+    // what the owner does after reading it, in terms a race detector sees
+    // (QThread's own end-of-thread handshake is invisible to it).
+    std::atomic<bool> loopEnded{false};
+    // Standard primitives rather than Qt's: a race detector follows them.
+    std::mutex mutex;
+    std::condition_variable wake;
 
 signals:
     void SignalToGUI(int tag, const void* userData);

@@ -345,6 +345,57 @@ def blend_options_seeds():
     write("blend_options", "empty.xml", "<Ilvex><group name=\"Layer\"/></Ilvex>")
 
 
+def gradient_settings_seeds():
+    def color(space, values, alpha=None):
+        names = {1: ["L"], 2: ["R", "G", "B"], 3: ["C", "M", "Y", "K"], 4: ["L", "a", "b"], 5: ["L"]}.get(space)
+        items = ['<item colorSpace="%d"/>' % space]
+        if names is None:
+            items += ['<item Extra="%s"/>' % values[0], '<item L="%s"/>' % values[1]]
+        else:
+            items += ['<item %s="%s"/>' % (k, v) for k, v in zip(names, values)]
+        if alpha is not None:
+            items.append('<item T="%s"/>' % alpha)
+        return '<group name="Color">' + "".join(items) + "</group>"
+
+    def stop(i, position, opacity, color_xml="", color_enabled="true", opacity_enabled="true"):
+        return ('<group name="Point_%d"><item Position="%s"/><item ColorEnabled="%s"/>'
+                '<item OpacityEnabled="%s"/><item Opacity="%s"/>%s</group>'
+                % (i, position, color_enabled, opacity_enabled, opacity, color_xml))
+
+    def gradient(smooth, points, stops):
+        return ('<?xml version="1.0" encoding="UTF-8"?>\n<Ilvex><group name="GradientData">'
+                '<item Smooth="%s"/><item Points="%s"/>%s</group></Ilvex>\n' % (smooth, points, "".join(stops)))
+
+    black = color(2, ["0", "0", "0"])
+    white = color(2, ["1", "1", "1"])
+    write("gradient_settings", "default.xml", gradient(100, 2, [stop(0, 0, 100, black), stop(1, 1, 100, white)]))
+    write("gradient_settings", "five.xml", gradient(37, 5, [
+        stop(0, 0, 100, color(2, ["0.1", "0.2", "0.3"])),
+        stop(1, 0.1, 33, black, "true", "false"),
+        stop(2, 0.3, 60, white, "false"),
+        stop(3, 0.7, 45, color(4, ["0.5", "0.5019608", "0.5019608"], "0.25")),
+        stop(4, 1, 0, color(1, ["0.8"])),
+    ]))
+    write("gradient_settings", "cmyk-extra.xml", gradient(0, 3, [
+        stop(0, 0, 0, color(3, ["0.1", "0.9", "0", "0.5"])),
+        stop(1, 0.5, 7, color(0, ["13", "0.5"]), "false", "false"),
+        stop(2, 1, 100, color(5, ["3"])),
+    ]))
+    write("gradient_settings", "huge-count.xml", gradient(100, 2147483647, [
+        stop(0, 0, 10, black), stop(1, 0.5, 20, white), stop(2, 1, 30, black)]))
+    write("gradient_settings", "equal-positions.xml", gradient(100, 5, [
+        stop(0, 0, 10), stop(1, 0.5, 20), stop(2, 0.5, 77, "", "false", "false"), stop(3, 0.5, 90),
+        stop(4, 1, 100)]))
+    write("gradient_settings", "out-of-range.xml", gradient(500, 6, [
+        stop(0, 7, "1e30", color(2, ["nan", "inf", "-1e300"])), stop(1, 0.5, -5),
+        stop(2, -3, "many", color(4, ["1e30", "-inf", "0"], "nan")), stop(3, 0.5, "nan"),
+        stop(4, "nan", 55.9, "", "maybe", "0"), stop(5, 0.25, "@Rect(1 2 3 4)")]))
+    write("gradient_settings", "gap.xml", gradient(50, 5, [stop(0, 0, 1), stop(1, 0.25, 2), stop(3, 0.75, 3)]))
+    write("gradient_settings", "unsorted.xml", gradient(20, 4, [
+        stop(0, 1, 1, white), stop(1, 0.5, 2, "", "false"), stop(2, 0, 3, black), stop(3, 0.5, 4, "", "true", "false")]))
+    write("gradient_settings", "empty.xml", "<Ilvex><group name=\"GradientData\"/></Ilvex>")
+
+
 # ---- log rules ------------------------------------------------------------------
 
 def rules_seeds():
@@ -380,5 +431,6 @@ if __name__ == "__main__":
     host_seeds()
     settings_seeds()
     blend_options_seeds()
+    gradient_settings_seeds()
     rules_seeds()
     path_seeds()

@@ -203,6 +203,21 @@ void VPath::clear()
     markChanged();
 }
 
+void VPath::setRect(const DRect& rect)
+{
+    clear();
+    // The negated tests also leave a rectangle with a NaN edge empty.
+    if (!(rect.left < rect.right) || !(rect.top < rect.bottom))
+        return;
+    moveTo(rect.left, rect.top);
+    lineTo(rect.right, rect.top);
+    lineTo(rect.right, rect.bottom);
+    lineTo(rect.left, rect.bottom);
+    lineTo(rect.left, rect.top);
+    setClosed(true);
+    setSubpathEnded(true);
+}
+
 void VPath::append(const VPath& other)
 {
     if (other.elements_.empty())

@@ -114,6 +114,14 @@ public:
     void ensureSubpath();
     // Removes all elements and always draws a new stamp (nothing on an empty path).
     void clear();
+    // Replaces the elements by one closed outline of the rectangle: top-left,
+    // top-right, bottom-right, bottom-left and back to top-left (clockwise
+    // with y down), built through moveTo and lineTo, so corners within
+    // PathEpsilon of the previous one are dropped. The subpath is marked
+    // ended, so a later segment starts a new one. An empty or reversed
+    // rectangle (exact comparison) only clears the path. Fill rule and
+    // operation stay.
+    void setRect(const DRect& rect);
     // Joins other onto this path (see VPath.cpp); an empty receiver takes
     // other over, keeping its own operation, fill rule and extra value.
     void append(const VPath& other);

@@ -35,9 +35,15 @@ public:
     // Clone policy of SharedPtr for document objects: the private copy is
     // made by the object's own Clone(), so a pointer to a base class copies
     // the whole object.
+    // Document objects have no QObject parent: a clone would get the same
+    // parent and be deleted with it while pointers still hold it.
     template <class T>
     struct CloneViaClone {
-        static T* clone(const T& obj) { return static_cast<T*>(obj.Clone()); }
+        static T* clone(const T& obj)
+        {
+            Q_ASSERT(obj.parent() == nullptr);
+            return static_cast<T*>(obj.Clone());
+        }
     };
     template <class T>
     using ptr = SharedPtr<T, CloneViaClone<T>>;

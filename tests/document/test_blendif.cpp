@@ -458,34 +458,34 @@ TEST(BlendIfApply, UniformTilesForEveryKind)
 // so that the boundary rules are met often; floats also above 1.
 template <class S>
 struct Sampler {
-    std::vector<S> special;
+    std::vector<S> edges;
 
     explicit Sampler(const std::vector<BlendIfRange>& ranges)
     {
-        special = {S(0), sampleMax<S>()};
+        edges = {S(0), sampleMax<S>()};
         for (const BlendIfRange& r : ranges)
             for (S v : scaled<S>(r)) {
-                special.push_back(v);
+                edges.push_back(v);
                 if constexpr (std::is_same_v<S, float>) {
-                    special.push_back(std::nextafter(v, 2.0f));
-                    special.push_back(std::nextafter(v, -1.0f));
+                    edges.push_back(std::nextafter(v, 2.0f));
+                    edges.push_back(std::nextafter(v, -1.0f));
                 } else {
                     if (v > 0)
-                        special.push_back(S(v - 1));
+                        edges.push_back(S(v - 1));
                     if (v < sampleMax<S>())
-                        special.push_back(S(v + 1));
+                        edges.push_back(S(v + 1));
                 }
             }
         if constexpr (std::is_same_v<S, float>) {
-            special.push_back(1.0001f);
-            special.push_back(1.5f);
+            edges.push_back(1.0001f);
+            edges.push_back(1.5f);
         }
     }
 
     S operator()(std::mt19937& rng) const
     {
         if (rng() % 3 == 0)
-            return special[rng() % special.size()];
+            return edges[rng() % edges.size()];
         return randomSample<S>(rng);
     }
 };

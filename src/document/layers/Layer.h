@@ -12,6 +12,7 @@
 
 #include "document/base/Scriptable.h"
 #include "document/base/ThumbnailSet.h"
+#include "document/layers/ColorModel.h"
 
 #include "datastorage/base/Rect.h"
 #include "datastorage/channel/DataChannel.h"
@@ -219,14 +220,6 @@ public:
     virtual void VisitTextOnPathLayer(Layer* layer);
     virtual void VisitLayer(Layer* layer);
 };
-
-// The colour-space id of a channel set (0 unknown, 1 Gray, 2 RGB, 3 CMYK,
-// 4 Lab, 5 Indexed) by which blend channels follow the document: a set of
-// colour bits within one model counts as that model.
-int ChannelSetColorSpace(std::uint32_t set);
-// The same by exact sets (Gray alone, R G B, C M Y K, L a b, Indexed alone),
-// which adjustments are checked against.
-int ChannelSetColorSpaceExact(std::uint32_t set);
 
 // The smallest rectangle containing both; an empty one is ignored (a when
 // both are empty).

@@ -29,36 +29,6 @@ namespace Ilvex::Document {
 using Ilvex::ChannelId_Alpha;
 using DataStorage::PixelPlane;
 
-int ChannelSetColorSpace(std::uint32_t set)
-{
-    const std::uint32_t c = set & 0x1ffe;
-    if (c == 0)
-        return 0;
-    if ((set & 0x1fe2) == 0)
-        return 2; // Red, Green, Blue
-    if ((set & 0x11fe) == 0)
-        return 4; // L, a, b
-    if ((set & 0x1e1e) == 0)
-        return 3; // Cyan, Magenta, Yellow, Black
-    if (c == 2)
-        return 1;
-    if (c == 4096)
-        return 5;
-    return 0;
-}
-
-int ChannelSetColorSpaceExact(std::uint32_t set)
-{
-    switch (set & 0x1ffe) {
-    case 2: return 1;
-    case 28: return 2;
-    case 480: return 3;
-    case 3584: return 4;
-    case 4096: return 5;
-    default: return 0;
-    }
-}
-
 namespace {
 
 // The blend channels a layer keeps in a document with channel set doc: they

@@ -7,6 +7,7 @@
 
 #include "datastorage/DataStorageTestSupport.h"
 
+#include "datastorage/channel/ContentBounds.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/LayerTransform.h"
@@ -695,6 +696,31 @@ TEST(RasterTransform, CancelLeavesTheOwnPlaneWhole)
     DataStorage::ProgressData progress(true);
     dst->ApplyTransform(*src, matrixTransform(m, 200, 200), ISize(200, 200), scratch, 0x2, &progress);
     EXPECT_EQ(layerPixels(*dst), layerPixels(*src));
+}
+
+TEST(RasterTransform, FailingKernelLeavesTheOwnPlaneWhole)
+{
+    // Double samples have no resampling kernel: the work fails after the
+    // target was chosen. The layer's own plane (unshared, of the target's
+    // size) must not have been cleared or written on the way.
+    Scratch scratch;
+    const auto doublePlane = [](const IRect& content) {
+        PixelPlane::ptr_t p(new PixelPlane(kRGBA, DataStorage::ChannelType_Double, ISize(200, 200)));
+        const double one = 1.0;
+        DataStorage::fillRect(*p->channelForWrite(ChannelId_Alpha), content, &one);
+        return p;
+    };
+    RasterPtr src(new RasterLayer);
+    src->SetPixels(doublePlane(IRect(0, 0, 40, 30)));
+    RasterPtr dst(new RasterLayer);
+    dst->SetPixels(doublePlane(IRect(100, 100, 150, 150)));
+    const PixelPlane* own = dst->pixels.get();
+    CriticalLog log;
+    dst->ApplyTransform(*src, matrixTransform(QTransform(), 200, 200), ISize(200, 200), scratch, 0x2, nullptr);
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(dst->pixels.get(), own);
+    EXPECT_EQ(DataStorage::channelContentBounds(*own->channel(ChannelId_Alpha), IRect(0, 0, 200, 200)),
+              IRect(100, 100, 150, 150));
 }
 
 TEST(RasterTransform, UnusableMatricesChangeNothing)

@@ -1,9 +1,13 @@
 // The layer base and its kinds: defaults, copies, visibility, the group's
 // child list and tree search (with copy on write three groups deep), the
 // visitor walk, position and mask setters with their stale bits, the content
-// and mask bounds caches, and thumbnails.
+// and mask bounds caches, thumbnails, the effect list and the copy of
+// rendered pixels.
+
+#include "LayerEffectTestSupport.h"
 
 #include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/ContentBounds.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/layers/AdjustLayer.h"
@@ -12,6 +16,7 @@
 #include "document/layers/RasterLayer.h"
 #include "document/objects/DocPath.h"
 #include "document/shapes/ShapesLayer.h"
+#include "document/shapes/TextLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +92,7 @@ TEST(Layer, EveryKindStartsWithTheDefaultFlagsAndIsNotRendered)
         {[] { return new LayerGroup; }, 0, 0, "LayerGroup"},
         {[] { return new RasterLayer; }, 1, 11, "RasterLayer"},
         {[] { return new AdjustLayer; }, 4, 0, "AdjustLayer"},
+        {[] { return new TextLayer; }, 3, 22, "TextLayer"},
         {[] { return new ShapesLayer; }, 5, 38, "ShapesLayer"},
         {[] { return new TextOnPathLayer; }, 7, 54, "TextOnPathLayer"},
     };
@@ -146,6 +152,10 @@ TEST(Layer, CopySharesMasksAndChildrenWithANewSerial)
     a->SetVectorMask(DocPath::ptr_t(new DocPath));
     a->SetMaskOffsetExact(DPoint(3.25, 4.0));
     a->SetThumbnail(QImage(8, 8, QImage::Format_ARGB32), false, "key");
+    a->SetCombiner(Scriptable::ptr<LayerCombiner>(new LayerCombiner));
+    a->SetCombinerFilter(LayerCombinerFilter::ptr_t(new LayerCombinerFilter));
+    a->InsertEffect(Testing::MakeEffect(LayerEffect_DropShadow, LayerEffect::Stage_Behind), -1);
+    a->InsertEffect(Testing::MakeEffect(LayerEffect_Bevel, LayerEffect::Stage_Above), -1);
     Layer::ptr_t b(static_cast<Layer*>(a->Clone()));
     EXPECT_NE(b->serial(), a->serial());
     EXPECT_EQ(b->objectName(), "RasterLayer");
@@ -159,6 +169,17 @@ TEST(Layer, CopySharesMasksAndChildrenWithANewSerial)
     EXPECT_EQ(b->mask.get(), a->mask.get());
     EXPECT_EQ(b->vectorMask.get(), a->vectorMask.get());
     EXPECT_EQ(b->GetThumbnailKey(false), "key");
+    // The blend settings are shared too; the effect list is a new vector
+    // holding the same effects.
+    ASSERT_TRUE(b->combiner);
+    EXPECT_EQ(b->combiner.get(), a->combiner.get());
+    EXPECT_EQ(b->combinerFilter.get(), a->combinerFilter.get());
+    ASSERT_EQ(b->effects.size(), 2u);
+    EXPECT_EQ(b->effects[0].get(), a->effects[0].get());
+    EXPECT_EQ(b->effects[1].get(), a->effects[1].get());
+    EXPECT_EQ(a->effects[0]->refCount(), 2);
+    b->InsertEffect(Testing::MakeEffect(LayerEffect_Satin), 0);
+    EXPECT_EQ(a->effects.size(), 2u);
 
     Layer::ptr_t g = G(1, {R(2), R(3)});
     Layer::ptr_t h(static_cast<Layer*>(g->Clone()));
@@ -322,6 +343,7 @@ TEST(LayerVisitor, EachKindReachesItsOwnVisitAndTheDefaultsForwardToVisitLayer)
         void VisitAdjustLayer(Layer* l) override { note(" adjust", l); }
         void VisitRasterLayer(Layer* l) override { note(" raster", l); }
         void VisitShapesLayer(Layer* l) override { note(" shapes", l); }
+        void VisitTextLayer(Layer* l) override { note(" text", l); }
         void VisitTextOnPathLayer(Layer* l) override { note(" textpath", l); }
         void VisitLayer(Layer*) override { log += " layer"; }
         // The kind's own visit, then what the default of that visit does.
@@ -336,16 +358,18 @@ TEST(LayerVisitor, EachKindReachesItsOwnVisitAndTheDefaultsForwardToVisitLayer)
                 LayerVisitor::VisitRasterLayer(l);
             else if (qobject_cast<ShapesLayer*>(l))
                 LayerVisitor::VisitShapesLayer(l);
+            else if (qobject_cast<TextLayer*>(l))
+                LayerVisitor::VisitTextLayer(l);
             else
                 LayerVisitor::VisitTextOnPathLayer(l);
         }
     };
     LayerGroup::ptr_t root(new LayerGroup);
     root->children = {Layer::ptr_t(new AdjustLayer), Layer::ptr_t(new RasterLayer), Layer::ptr_t(new ShapesLayer),
-                      Layer::ptr_t(new TextOnPathLayer)};
+                      Layer::ptr_t(new TextLayer), Layer::ptr_t(new TextOnPathLayer)};
     Kinds v;
     root->Accept(v);
-    EXPECT_EQ(v.log, " group layer adjust layer raster layer shapes layer textpath layer");
+    EXPECT_EQ(v.log, " group layer adjust layer raster layer shapes layer text layer textpath layer");
 }
 
 // ---------------------------------------------------------------- setters and stale bits
@@ -575,6 +599,198 @@ TEST(Layer, UniteRects)
     };
     for (const auto& c : cases)
         EXPECT_EQ(UniteRects(c.a, c.b), c.united);
+}
+
+// ---------------------------------------------------------------- effects
+
+std::vector<int> effectTypes(const Layer& l)
+{
+    std::vector<int> out;
+    for (const auto& e : l.effects)
+        out.push_back(e->GetType());
+    return out;
+}
+
+TEST(Layer, InsertEffect)
+{
+    // Starting from [DropShadow, Bevel]: where the new Satin lands.
+    const struct {
+        int index;
+        int returned;
+        std::vector<int> order;
+    } cases[] = {
+        {-1, 2, {2, 8, 4}},
+        {INT32_MIN, 2, {2, 8, 4}},
+        {2, 2, {2, 8, 4}},  // the count itself appends
+        {99, 2, {2, 8, 4}},
+        {0, 0, {4, 2, 8}},
+        {1, 1, {2, 4, 8}},
+    };
+    for (const auto& c : cases) {
+        RasterLayer l;
+        EXPECT_EQ(l.InsertEffect(Testing::MakeEffect(LayerEffect_DropShadow), -1), 0);
+        EXPECT_EQ(l.InsertEffect(Testing::MakeEffect(LayerEffect_Bevel), 5), 1);
+        EXPECT_EQ(l.InsertEffect(Testing::MakeEffect(LayerEffect_Satin), c.index), c.returned) << c.index;
+        EXPECT_EQ(effectTypes(l), c.order) << c.index;
+    }
+    // Into an empty list index 0 is beyond the count: appended at 0.
+    RasterLayer empty;
+    EXPECT_EQ(empty.InsertEffect(Testing::MakeEffect(LayerEffect_Satin), 0), 0);
+    EXPECT_EQ(empty.effects.size(), 1u);
+}
+
+TEST(Layer, CountAndFindEffects)
+{
+    using Testing::MakeEffect;
+    RasterLayer l;
+    EXPECT_EQ(l.CountEffects(3), 0);
+    EXPECT_EQ(l.FindEffectByType(LayerEffect_Emboss), -1);
+    // Types and stages: the stage comes from the effect, not from its type.
+    l.InsertEffect(MakeEffect(LayerEffect_OuterGlow, LayerEffect::Stage_Behind), -1);
+    l.InsertEffect(MakeEffect(LayerEffect_InnerGlow, LayerEffect::Stage_Inside), -1);
+    l.InsertEffect(MakeEffect(LayerEffect_Emboss, LayerEffect::Stage_Above), -1);
+    l.InsertEffect(MakeEffect(LayerEffect_InnerGlow, LayerEffect::Stage_Inside), -1);
+    l.InsertEffect(MakeEffect(LayerEffect_Satin, LayerEffect::Stage_Inside), -1);
+    l.effects[4]->SetDisabled(true); // disabled effects still count
+    const struct {
+        int stage, count;
+    } stages[] = {{0, 1}, {1, 3}, {2, 1}, {3, 5}, {4, 0}, {-1, 0}};
+    for (const auto& c : stages)
+        EXPECT_EQ(l.CountEffects(c.stage), c.count) << c.stage;
+    const struct {
+        int type, index;
+    } types[] = {{LayerEffect_OuterGlow, 0}, {LayerEffect_InnerGlow, 1}, {LayerEffect_Emboss, 2},
+                 {LayerEffect_Satin, 4},     {LayerEffect_DropShadow, -1}, {-1, -1}};
+    for (const auto& c : types)
+        EXPECT_EQ(l.FindEffectByType(c.type), c.index) << c.type;
+}
+
+TEST(Layer, SetCombinerFilterReplacesTheFilter)
+{
+    RasterLayer l;
+    EXPECT_FALSE(l.combinerFilter);
+    const LayerCombinerFilter::ptr_t f(new LayerCombinerFilter);
+    l.SetCombinerFilter(f);
+    EXPECT_EQ(l.combinerFilter.get(), f.get());
+    EXPECT_EQ(f->refCount(), 2);
+    const std::uint32_t flags = l.flags;
+    l.SetCombinerFilter(LayerCombinerFilter::ptr_t());
+    EXPECT_FALSE(l.combinerFilter);
+    EXPECT_EQ(f->refCount(), 1);
+    EXPECT_EQ(l.flags, flags);
+}
+
+// ---------------------------------------------------------------- rendered pixels
+
+TEST(Layer, CopyRenderedPixels)
+{
+    // A rendered plane whose alpha holds one marked sample.
+    const auto rendered = [] {
+        PixelPlane p(0x201c, DataStorage::ChannelType_UInt8, ISize(20, 10));
+        const std::uint8_t v = 200;
+        DataStorage::fillRect(*p.channelForWrite(ChannelId_Alpha), IRect(3, 4, 4, 5), &v);
+        return p;
+    };
+    auto* shapes = new ShapesLayer;
+    shapes->data->rendered = rendered();
+    auto* text = new TextLayer;
+    text->data->rendered = rendered();
+    auto* onPath = new TextOnPathLayer;
+    onPath->data->rendered = rendered();
+    auto* raster = new RasterLayer;
+    raster->SetPixels(PixelPlane::ptr_t(new PixelPlane(rendered())));
+
+    const struct {
+        Layer::ptr_t layer;
+        DPoint position;
+        bool copied;
+        IPoint at;
+    } cases[] = {
+        {Layer::ptr_t(shapes), DPoint(2.5, -3.25), true, IPoint(2, -4)},
+        {Layer::ptr_t(text), DPoint(-0.5, 7.0), true, IPoint(-1, 7)},
+        {Layer::ptr_t(onPath), DPoint(0, 0), true, IPoint(0, 0)},
+        // Painted pixels are not a rendering: nothing is copied.
+        {Layer::ptr_t(raster), DPoint(1, 1), false, IPoint(-9, -9)},
+        {Layer::ptr_t(new LayerGroup), DPoint(1, 1), false, IPoint(-9, -9)},
+        // A position no int holds is not floored.
+        {Layer::ptr_t(new TextLayer), DPoint(std::numeric_limits<double>::quiet_NaN(), 0), false, IPoint(-9, -9)},
+    };
+    for (const auto& c : cases) {
+        c.layer->position = c.position;
+        PixelPlane out(0x2, DataStorage::ChannelType_UInt16, ISize(3, 3));
+        IPoint at(-9, -9);
+        const std::string what = c.layer->objectName().toStdString();
+        EXPECT_EQ(c.layer->CopyRenderedPixels(out, at), c.copied) << what;
+        EXPECT_EQ(at, c.at) << what;
+        if (!c.copied) {
+            EXPECT_EQ(out.size(), ISize(3, 3)) << what;
+            continue;
+        }
+        ASSERT_EQ(out.size(), ISize(20, 10)) << what;
+        EXPECT_EQ(out.channelMask(), 0x201cu) << what;
+        EXPECT_EQ(DataStorage::channelContentBounds(*out.channel(ChannelId_Alpha), IRect(0, 0, 20, 10)),
+                  IRect(3, 4, 4, 5))
+            << what;
+        // A copy: changing it leaves the layer's rendering alone.
+        const std::uint8_t zero = 0;
+        DataStorage::fillRect(*out.channelForWrite(ChannelId_Alpha), IRect(0, 0, 20, 10), &zero);
+        const PixelPlane* own = c.layer->GetPixels();
+        EXPECT_EQ(DataStorage::channelContentBounds(*own->channel(ChannelId_Alpha), IRect(0, 0, 20, 10)),
+                  IRect(3, 4, 4, 5))
+            << what;
+    }
+}
+
+TEST(Layer, TextLayerKeepsItsTextAndRenderingInASharedHolder)
+{
+    TextLayer a;
+    a.data->text = QStringLiteral("Hello");
+    a.data->rendered = PixelPlane(0x201c, DataStorage::ChannelType_UInt8, ISize(16, 8));
+    const std::uint8_t v = 255;
+    DataStorage::fillRect(*a.data->rendered.channelForWrite(ChannelId_Alpha), IRect(2, 1, 9, 6), &v);
+    EXPECT_EQ(a.GetPixels(), &a.data->rendered);
+    EXPECT_EQ(a.GetBounds(), IRect(2, 1, 9, 6));
+
+    Layer::ptr_t b(static_cast<Layer*>(a.Clone()));
+    auto& copy = static_cast<TextLayer&>(*b);
+    EXPECT_EQ(copy.data.get(), a.data.get());
+    EXPECT_EQ(copy.objectName(), "TextLayer");
+    // A holder copy keeps the text and shares the rendered channels.
+    copy.data.detach();
+    EXPECT_NE(copy.data.get(), a.data.get());
+    EXPECT_EQ(copy.data->text, "Hello");
+    EXPECT_EQ(copy.data->rendered.channel(ChannelId_Alpha), a.data->rendered.channel(ChannelId_Alpha));
+    EXPECT_NE(copy.data->serial(), a.data->serial());
+}
+
+// ---------------------------------------------------------------- colour models
+
+// Every set of the channels 0 to 17 against the model read off independently:
+// which of the five groups of colour channels the set touches.
+TEST(ColorModel, EverySetOfChannels)
+{
+    const std::uint32_t groups[] = {1u << ChannelId_Gray,
+                                    (1u << ChannelId_Red) | (1u << ChannelId_Green) | (1u << ChannelId_Blue),
+                                    (1u << ChannelId_Cyan) | (1u << ChannelId_Magenta) | (1u << ChannelId_Yellow) |
+                                        (1u << ChannelId_Black),
+                                    (1u << ChannelId_L) | (1u << ChannelId_A) | (1u << ChannelId_B),
+                                    1u << ChannelId_Indexed};
+    for (std::uint32_t set = 0; set < (1u << 18); ++set) {
+        int touched = 0, model = 0, exact = 0;
+        for (int g = 0; g < 5; ++g) {
+            if (set & groups[g]) {
+                ++touched;
+                model = g + 1;
+                if ((set & groups[g]) == groups[g])
+                    exact = g + 1;
+            }
+        }
+        const int subset = touched == 1 ? model : 0;
+        const int whole = touched == 1 ? exact : 0;
+        ASSERT_EQ(ChannelSetColorSpace(set), subset) << std::hex << set;
+        ASSERT_EQ(ChannelSetColorSpaceExact(set), whole) << std::hex << set;
+        ASSERT_EQ(IsSubtractiveChannelSet(set), subset == ColorModel_CMYK) << std::hex << set;
+    }
 }
 
 // ---------------------------------------------------------------- thumbnails

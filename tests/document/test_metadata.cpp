@@ -150,6 +150,33 @@ TEST(MetaData, LongPathsNeedNoBuffer)
     EXPECT_EQ(found, QStringList{QString::fromStdString(path)});
 }
 
+TEST(MetaData, TenThousandBytePaths)
+{
+    // One name of 10 000 bytes, and a path of 10 000 bytes in two parts,
+    // wrapped in separators and white space; looked up in another case.
+    const std::string longName(10000, 'N');
+    const std::string a(5000, 'a'), b(4999, 'b');
+    const struct {
+        std::string written, lookedUp, stored;
+    } cases[] = {
+        {"/" + longName, std::string(10000, 'n'), "/" + longName},
+        {" //" + a + "/" + b + "/ \t", "/" + std::string(5000, 'A') + "/" + b, "/" + a + "/" + b},
+    };
+    for (const auto& c : cases) {
+        MetaData md;
+        ASSERT_EQ(c.stored.size(), 10001u); // the path without its leading "/": 10 000 bytes
+        DocCriticals log;
+        MetaDataSection::ptr& section = md.GetSectionForWrite(c.written.c_str());
+        ASSERT_TRUE(section);
+        EXPECT_EQ(section->path(), QByteArray::fromStdString(c.stored));
+        EXPECT_TRUE(md.HasSection(c.lookedUp.c_str()));
+        EXPECT_EQ(md.GetSection(c.lookedUp.c_str()).get(), section.get());
+        EXPECT_TRUE(log.lines.isEmpty());
+        EXPECT_TRUE(md.RemoveSection(c.lookedUp.c_str()));
+        EXPECT_FALSE(md.HasSection(c.stored.c_str()));
+    }
+}
+
 TEST(MetaData, RemoveKeepsTheOrderOfTheOthers)
 {
     MetaData md;

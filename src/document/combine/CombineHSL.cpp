@@ -25,10 +25,6 @@ using HslMath::Model;
 
 namespace {
 
-constexpr std::uint32_t kRgbSet = 0x1c;
-constexpr std::uint32_t kCmykSet = 0x1e0;
-constexpr std::uint32_t kLabSet = 0xe00;
-
 // Reads spans of one row of a channel as floats, each plane with its own
 // sample type. A span may cross one tile edge: the cursors alternate with the
 // tile column, so a span at a layer offset that is not a multiple of 64 keeps
@@ -183,7 +179,8 @@ void CombineHSL(Mode mode, LayerCombiner::CombineFunction grayFallback, const ch
                 LayerCombiner::ScratchPool* scratch)
 {
     const std::uint32_t colourSet = backdrop.channelMask(ColorChannelsMask);
-    if (colourSet == channelBit(ChannelId_Gray)) {
+    const int colourModel = ChannelSetColorSpaceExact(colourSet);
+    if (colourModel == ColorModel_Gray) {
         grayFallback(destination, region, channels, backdrop, backdropAlpha, layer, opacity, layerAlpha,
                      layerOffset, alphaOffset, scratch);
         return;
@@ -192,7 +189,8 @@ void CombineHSL(Mode mode, LayerCombiner::CombineFunction grayFallback, const ch
     // Only these three models have a blend result, and only samples the
     // kernels serve can be composited with it. Anything else composites as
     // Normal rather than with a scratch plane that no blend pass filled.
-    const bool rgb = colourSet == kRgbSet, cmyk = colourSet == kCmykSet, lab = colourSet == kLabSet;
+    const bool rgb = colourModel == ColorModel_RGB, cmyk = colourModel == ColorModel_CMYK,
+               lab = colourModel == ColorModel_Lab;
     const Model model = rgb ? Model::Rgb : cmyk ? Model::Cmyk : Model::Lab;
     const ChannelType backdropType = backdrop.colorChannelType();
     if (!(rgb || cmyk || lab) || !IsKernelSampleType(backdropType)) {

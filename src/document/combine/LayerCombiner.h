@@ -6,6 +6,7 @@
 
 #include "document/base/Scriptable.h"
 #include "document/combine/BlendModeTable.h"
+#include "document/layers/ColorModel.h"
 
 #include "datastorage/base/Rect.h"
 
@@ -199,8 +200,7 @@ public:
 // Magenta, Yellow and Black. Alpha and the channels above it play no part.
 constexpr bool IsSubtractiveChannelSet(std::uint32_t channelMask)
 {
-    channelMask &= 0x7FFFFFFEu;
-    return (channelMask & 0x1E1Eu) == 0 && (channelMask & 0x1FE2u) != 0 && (channelMask & 0x11FEu) != 0;
+    return ChannelSetColorSpace(channelMask) == ColorModel_CMYK;
 }
 
 } // namespace Document

@@ -4,6 +4,7 @@
 #include "document/layers/LayerGroup.h"
 #include "document/layers/LayerTransform.h"
 #include "document/objects/DocPath.h"
+#include "document/objects/PlaceChannel.h"
 
 #include "datastorage/channel/ContentBounds.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -45,6 +46,8 @@ Layer::Layer(const Layer& src)
       vectorMask(src.vectorMask),
       combiner(src.combiner),
       blendChannels(src.blendChannels),
+      combinerFilter(src.combinerFilter),
+      effects(src.effects),
       thumbnails(src.thumbnails),
       maskThumbnails(src.maskThumbnails)
 {
@@ -94,6 +97,11 @@ void Layer::SetCombiner(const Scriptable::ptr<LayerCombiner>& c)
 void Layer::SetBlendChannels(std::uint32_t set)
 {
     blendChannels = set;
+}
+
+void Layer::SetCombinerFilter(const LayerCombinerFilter::ptr_t& filter)
+{
+    combinerFilter = filter;
 }
 
 const Layer::ptr_t& Layer::FindLayer(int) const
@@ -201,6 +209,14 @@ void Layer::CalcContentBounds(const DataStorage::DataChannel* c, const IRect* ch
     flags &= ~std::uint32_t(Flag_BoundsEmpty | Flag_BoundsStale);
 }
 
+void Layer::CalcContentBoundsOf(const DataStorage::PixelPlane* plane, const IRect* changed)
+{
+    if (plane && plane->width() > 0 && plane->height() > 0)
+        CalcContentBounds(plane->channel(ChannelId_Alpha), changed);
+    else
+        CalcContentBounds(nullptr, changed);
+}
+
 void Layer::SetMask(const ChannelPtr& channel)
 {
     flags |= Flag_MaskBoundsStale | Flag_MaskPlacementStale;
@@ -259,6 +275,48 @@ void Layer::SetMaskBounds(const IRect& r, bool clean)
 void Layer::SetVectorMask(const Scriptable::ptr<DocPath>& path)
 {
     vectorMask = path;
+}
+
+int Layer::CountEffects(int stage) const
+{
+    if (stage == 3)
+        return int(effects.size());
+    int n = 0;
+    for (const LayerEffect::ptr_t& e : effects)
+        if (e && e->GetStage() == stage)
+            ++n;
+    return n;
+}
+
+int Layer::FindEffectByType(int type) const
+{
+    for (std::size_t i = 0; i < effects.size(); ++i)
+        if (effects[i] && effects[i]->GetType() == type)
+            return int(i);
+    return -1;
+}
+
+int Layer::InsertEffect(const LayerEffect::ptr_t& effect, int index)
+{
+    const int count = int(effects.size());
+    if (index >= 0 && index < count) {
+        effects.insert(effects.begin() + index, effect);
+        return index;
+    }
+    effects.push_back(effect);
+    return count;
+}
+
+bool Layer::CopyRenderedPixels(DataStorage::PixelPlane& out, IPoint& at) const
+{
+    if (!(GetCapabilities() & Cap_RenderedPixels))
+        return false;
+    IPoint whole;
+    if (!floorPosition(position, whole))
+        return false;
+    out = *GetPixels();
+    at = whole;
+    return true;
 }
 
 QString Layer::GetThumbnailKey(bool maskList) const

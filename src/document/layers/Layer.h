@@ -12,6 +12,9 @@
 
 #include "document/base/Scriptable.h"
 #include "document/base/ThumbnailSet.h"
+#include "document/effects/LayerCombinerFilter.h"
+#include "document/effects/LayerEffect.h"
+#include "document/layers/ColorModel.h"
 
 #include "datastorage/base/Rect.h"
 #include "datastorage/channel/DataChannel.h"
@@ -20,6 +23,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace Ilvex {
 
@@ -79,13 +83,20 @@ public:
         Blend_ColorBits = 0x1ffe,
     };
 
+    // Capability bits (GetCapabilities).
+    enum : int {
+        Cap_Paintable = 0x1,       // the working channels may draw into the pixels
+        Cap_RenderedPixels = 0x4,  // the pixels are rendered from vector content
+    };
+
     // Layer type codes (GetLayerType).
     enum Type { Type_Group = 0, Type_Raster = 1, Type_Text = 3, Type_Adjust = 4, Type_Shapes = 5, Type_TextOnPath = 7 };
 
     Layer();
     // New serial; copies id, name, flags, locks, position, bounds, mask
-    // offset and blend channels; shares the mask, vector mask and combiner;
-    // copies the thumbnail lists (the images share their pixels).
+    // offset and blend channels; shares the mask, vector mask, combiner,
+    // Blend If filter and every effect (the list itself is new); copies the
+    // thumbnail lists (the images share their pixels).
     Layer(const Layer& src);
     ~Layer() override;
 
@@ -101,6 +112,8 @@ public:
     Scriptable::ptr<DocPath> vectorMask;
     Scriptable::ptr<LayerCombiner> combiner;
     std::uint32_t blendChannels = 0; // ChannelId bits the layer blends into
+    LayerCombinerFilter::ptr_t combinerFilter; // Blend If ranges, or null
+    std::vector<LayerEffect::ptr_t> effects;   // in stored order
     ThumbnailSet thumbnails;
     ThumbnailSet maskThumbnails;
 
@@ -132,6 +145,7 @@ public:
     virtual void ApplyMask();
     virtual void SetCombiner(const Scriptable::ptr<LayerCombiner>& c);
     virtual void SetBlendChannels(std::uint32_t set);
+    virtual void SetCombinerFilter(const LayerCombinerFilter::ptr_t& filter);
     // Look-ups in the tree; the base finds nothing (a shared null pointer).
     virtual const ptr_t& FindLayer(int id) const;
     virtual ptr_t& FindLayerForWrite(int id);
@@ -183,6 +197,20 @@ public:
     // side beyond 2^20): the mask stays, with a critical message.
     bool MoveMask(const DPoint& delta, const ISize& canvas, unsigned flags);
 
+    // The number of effects drawn in stage (LayerEffect::Stage); 3 counts
+    // them all.
+    int CountEffects(int stage) const;
+    // The index of the first effect of that type, -1 when there is none.
+    int FindEffectByType(int type) const;
+    // Inserts at index when 0 <= index < count, else appends; returns the
+    // index the effect got.
+    int InsertEffect(const LayerEffect::ptr_t& effect, int index);
+    // For kinds whose pixels are rendered from vector content (capability
+    // Cap_RenderedPixels): out becomes a copy of GetPixels (sharing its
+    // channels) and at the floor of position; true. Otherwise, or when the
+    // position is out of range, both stay untouched and the result is false.
+    bool CopyRenderedPixels(DataStorage::PixelPlane& out, IPoint& at) const;
+
     // Thumbnails: mask false the layer's list, true the mask's list.
     QString GetThumbnailKey(bool maskList) const;
     bool GetThumbnail(QImage& out, bool maskList, int size);
@@ -192,6 +220,9 @@ public:
     void SetThumbnail(const QImage& image, bool maskList, const QString& key);
 
 protected:
+    // UpdateBounds of a kind whose content is the Alpha channel of plane
+    // (null or empty: no content).
+    void CalcContentBoundsOf(const DataStorage::PixelPlane* plane, const IRect* changed);
     // Re-places the mask at maskOffset against the document (Validate's
     // mask step). False when refused.
     bool placeMask(const DPoint& offset, bool clip, const ISize& canvas);
@@ -219,14 +250,6 @@ public:
     virtual void VisitTextOnPathLayer(Layer* layer);
     virtual void VisitLayer(Layer* layer);
 };
-
-// The colour-space id of a channel set (0 unknown, 1 Gray, 2 RGB, 3 CMYK,
-// 4 Lab, 5 Indexed) by which blend channels follow the document: a set of
-// colour bits within one model counts as that model.
-int ChannelSetColorSpace(std::uint32_t set);
-// The same by exact sets (Gray alone, R G B, C M Y K, L a b, Indexed alone),
-// which adjustments are checked against.
-int ChannelSetColorSpaceExact(std::uint32_t set);
 
 // The smallest rectangle containing both; an empty one is ignored (a when
 // both are empty).

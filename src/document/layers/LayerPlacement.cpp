@@ -29,36 +29,6 @@ namespace Ilvex::Document {
 using Ilvex::ChannelId_Alpha;
 using DataStorage::PixelPlane;
 
-int ChannelSetColorSpace(std::uint32_t set)
-{
-    const std::uint32_t c = set & 0x1ffe;
-    if (c == 0)
-        return 0;
-    if ((set & 0x1fe2) == 0)
-        return 2; // Red, Green, Blue
-    if ((set & 0x11fe) == 0)
-        return 4; // L, a, b
-    if ((set & 0x1e1e) == 0)
-        return 3; // Cyan, Magenta, Yellow, Black
-    if (c == 2)
-        return 1;
-    if (c == 4096)
-        return 5;
-    return 0;
-}
-
-int ChannelSetColorSpaceExact(std::uint32_t set)
-{
-    switch (set & 0x1ffe) {
-    case 2: return 1;
-    case 28: return 2;
-    case 480: return 3;
-    case 3584: return 4;
-    case 4096: return 5;
-    default: return 0;
-    }
-}
-
 namespace {
 
 // The blend channels a layer keeps in a document with channel set doc: they
@@ -323,30 +293,15 @@ void RasterLayer::ApplyTransform(const Layer& source, const LayerTransform& xf, 
         QTransform::fromTranslate(double(dest.left) - copyOrigin.x, double(dest.top) - copyOrigin.y) * inverse;
     const IRect dstRect = IRect(copyOrigin, ISize(dest.width(), dest.height())).clippedTo(size.width, size.height);
 
-    // With a progress object the work may be cancelled half way: it then
-    // goes into a new plane, so the layer's own pixels are never half
-    // written.
-    const bool reuse = !progress && pixels && pixels->size() == size && pixels->refCount() == 1 &&
-                       pixels.get() != from;
-    PlanePtr target = reuse ? pixels : planeLike(*from, size);
-    if (reuse) {
-        // What lay outside the new rectangle disappears: whole tiles of alpha
-        // that the kernel does not cover entirely are cleared first.
-        if (DataStorage::DataChannel* alpha = target->channelForWrite(ChannelId_Alpha)) {
-            const std::uint8_t zero[8] = {};
-            for (int slot = 0; slot < alpha->tileCount(); ++slot) {
-                const IRect t = alpha->validTileRect(slot);
-                if (!dstRect.contains(t))
-                    DataStorage::fillRect(*alpha, t, zero);
-            }
-        }
-    }
+    // Always into a new plane, installed only when the work is complete: a
+    // cancel or a failing kernel half way leaves the layer's own pixels as
+    // they were.
+    PlanePtr target = planeLike(*from, size);
     const bool done = runKernel(*from, *target, dstRect, dstToSrc, moveFlags, progress);
     InvalidateBounds();
     if (!done || DataStorage::isCancelled(progress))
         return;
-    if (!reuse)
-        SetPixels(target);
+    SetPixels(target);
     SetPosition(newPosition);
     flags &= ~std::uint32_t(Flag_PositionStale);
 }

@@ -18,10 +18,7 @@ Scriptable* RasterLayer::Clone() const
 
 void RasterLayer::UpdateBounds(const IRect* changed)
 {
-    if (pixels && pixels->width() > 0 && pixels->height() > 0)
-        CalcContentBounds(pixels->channel(ChannelId_Alpha), changed);
-    else
-        CalcContentBounds(nullptr, changed);
+    CalcContentBoundsOf(pixels.get(), changed);
 }
 
 const DataStorage::PixelPlane* RasterLayer::GetPixels() const

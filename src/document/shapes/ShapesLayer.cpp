@@ -50,10 +50,7 @@ const DataStorage::PixelPlane* ShapesLayer::GetPixels() const
 
 void ShapesLayer::UpdateBounds(const IRect* changed)
 {
-    const DataStorage::PixelPlane& plane = data->rendered;
-    CalcContentBounds(plane.width() > 0 && plane.height() > 0 ? plane.channel(ChannelId_Alpha)
-                                                              : nullptr,
-                      changed);
+    CalcContentBoundsOf(&data->rendered, changed);
 }
 
 void ShapesLayer::Accept(LayerVisitor& visitor)
@@ -93,10 +90,7 @@ const DataStorage::PixelPlane* TextOnPathLayer::GetPixels() const
 
 void TextOnPathLayer::UpdateBounds(const IRect* changed)
 {
-    const DataStorage::PixelPlane& plane = data->rendered;
-    CalcContentBounds(plane.width() > 0 && plane.height() > 0 ? plane.channel(ChannelId_Alpha)
-                                                              : nullptr,
-                      changed);
+    CalcContentBoundsOf(&data->rendered, changed);
 }
 
 void TextOnPathLayer::Accept(LayerVisitor& visitor)

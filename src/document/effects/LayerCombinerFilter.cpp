@@ -1,6 +1,7 @@
 #include "document/effects/LayerCombinerFilter.h"
 
 #include "document/effects/BlendIfKernels.h"
+#include "document/layers/ColorModel.h"
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/channel/DataChannel.h"
@@ -31,21 +32,20 @@ struct KindOfSet {
     ChannelId ids[4] = {}; // in the kernel's input order, after the mask
 };
 
-constexpr std::uint32_t ColorIds = 0x1ffe; // ids 1..12
+constexpr std::uint32_t ColorIds = ColorModelBits_All;
 
-// Only these exact colour sets are tested. Lab decides on L alone; an
-// indexed, empty or mixed set leaves the mask alone.
+// Only the exact colour sets are tested. Lab decides on L alone; an indexed,
+// empty or mixed set leaves the mask alone.
 KindOfSet KindOf(std::uint32_t colorSet)
 {
-    switch (colorSet) {
-    case channelBit(ChannelId_Gray):
+    switch (ChannelSetColorSpaceExact(colorSet)) {
+    case ColorModel_Gray:
         return {BlendIfKind::Single, 1, {ChannelId_Gray}};
-    case channelBit(ChannelId_L) | channelBit(ChannelId_A) | channelBit(ChannelId_B):
+    case ColorModel_Lab:
         return {BlendIfKind::Single, 1, {ChannelId_L}};
-    case channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue):
+    case ColorModel_RGB:
         return {BlendIfKind::RGB, 3, {ChannelId_Red, ChannelId_Green, ChannelId_Blue}};
-    case channelBit(ChannelId_Cyan) | channelBit(ChannelId_Magenta) | channelBit(ChannelId_Yellow)
-        | channelBit(ChannelId_Black):
+    case ColorModel_CMYK:
         return {BlendIfKind::CMYK, 4, {ChannelId_Cyan, ChannelId_Magenta, ChannelId_Yellow, ChannelId_Black}};
     default:
         return {};

@@ -1,0 +1,261 @@
+#pragma once
+
+// The compositing scene graph of a workspace: it follows the workspace's
+// current document version, keeps the pyramids that the image window shows
+// (composite, navigator composite, active selection, mask-view overlay),
+// tracks the working channels and collects thumbnail requests.
+//
+// This first form builds no nodes and renders nothing: the pyramids stay
+// empty, FindNode answers null, SyncDocument and the active-layer and
+// active-selection setters report no change, and Validate only marks the
+// graph validated and announces it. State, scheduling, working channels and
+// the thumbnail queue behave as they will once rendering is in place, so the
+// workspace can be written and tested against them.
+//
+// GUI thread only, apart from the job operations (OnLockedCall, HasWork,
+// DoWork), which run on the graph's own work thread.
+
+#include "document/base/Scriptable.h"
+#include "document/jobs/WorkJob.h"
+
+#include "datastorage/pyramid/DataPyramid.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+
+#include <cstdint>
+#include <vector>
+
+namespace Ilvex {
+
+namespace DataStorage {
+class PixelPlane;
+class RectRegion;
+} // namespace DataStorage
+
+namespace GPU {
+class FastViewport;
+} // namespace GPU
+
+namespace Document {
+
+class DocumentData;
+class Layer;
+class RasterLayer;
+class Selection;
+
+namespace Detail {
+
+// A node of the graph (one per layer once the tree is built).
+class cBaseNodeSG;
+
+// How a validation renders: 0 on the job when possible, at full resolution;
+// 1 on the job when possible, at the level of the viewport's zoom (what a
+// deferred validation uses); 2 at once on the calling thread at full
+// resolution. Larger values act as 2 for the thread and as 1 for the level.
+enum eSGValidationMode : int {
+    SGValidateFull = 0,
+    SGValidateView = 1,
+    SGValidateNow = 2,
+};
+
+class cSceneGraph : public QObject, public WorkJobContext {
+    Q_OBJECT
+
+public:
+    using DocumentPtr = Scriptable::ptr<DocumentData>;
+
+    // Validation states.
+    enum State : int {
+        StateReset = 0,     // never synchronised
+        StateEmpty = 1,     // synchronised with a document without layers
+        StateBuilt = 2,     // nodes built, not yet set up
+        StatePending = 3,   // a validation is due
+        StateValidated = 4, // the pyramids show the current version
+    };
+
+    // Edit targets: what the working channels draw into.
+    enum EditTarget : int {
+        EditImage = 1,     // the composite
+        EditLayerMask = 2, // the edited layer's mask or alpha
+        EditSelection = 3, // the active selection
+    };
+
+    // Change flags returned to the workspace.
+    static constexpr std::uint32_t ChangedWorkingChannels = 0x4;
+    static constexpr std::uint32_t ChangedActiveSelection = 0x8;
+
+    // Thumbnail kinds.
+    enum ThumbnailKind : int {
+        ThumbLayer = 0, // a layer, or with id 0 the whole document
+        ThumbMask = 1,
+        ThumbVectorMask = 2,
+        ThumbSelection = 3,
+        ThumbPath = 4,
+        ThumbTextPath = 5,
+    };
+
+    // One queued thumbnail request; the workspace drains the queue itself.
+    struct ThumbnailRequest {
+        int kind = 0;
+        QPointer<DocumentData> document;
+        int id = 0;
+    };
+
+    // Starts the work thread (disabled) at the priority; fullUpdates turns
+    // the thumbnail queue on.
+    cSceneGraph(QThread::Priority priority, bool fullUpdates);
+    // The owner stops the job (StopThread) first.
+    ~cSceneGraph() override;
+
+    // Drops the document, the nodes and the validated serials; state 0.
+    void Reset();
+    // The image window's viewport; null detaches.
+    void AttachViewport(GPU::FastViewport* viewport);
+    GPU::FastViewport* GetViewport() const { return viewport; }
+
+    // ---- document synchronisation
+    // Only replaces the bound document version.
+    void SetDocument(const DocumentPtr& doc);
+    // Brings the graph in line with a document version; returns change
+    // flags (ChangedWorkingChannels, ChangedActiveSelection).
+    std::uint32_t SyncDocument(const DocumentPtr& doc, int selectionId,
+                               const std::vector<int>& selectedLayerIds, int mode);
+    // The next SyncDocument rebuilds.
+    void InvalidateStructure();
+    // A layer (and, with withParents, the groups above it) was detached for
+    // a change; queues the thumbnails that thumbnailFlags asks for.
+    void BeginLayerChange(int layerId, Layer* newVersion, bool withParents, const DocumentPtr& doc,
+                          std::uint32_t thumbnailFlags);
+    // Every top-level node takes its current layer as its committed one.
+    void CommitNodes();
+    // The layer of that id became a raster layer; returns
+    // ChangedWorkingChannels when the working channels changed.
+    std::uint32_t ReplaceWithRasterNode(int layerId, RasterLayer* layer);
+
+    // ---- look-up
+    // The node of a layer id; null when none.
+    cBaseNodeSG* FindNode(int layerId) const;
+
+    // ---- invalidation (no-ops while the state is below 3)
+    void InvalidateLayer(int layerId, std::uint32_t channels);
+    void InvalidateLayerRegion(int layerId, std::uint32_t channels, const DataStorage::RectRegion& region);
+    void InvalidateLayerEffect(int layerId, int kind, std::uint32_t channels);
+    void InvalidateSelection(int selectionId, const DataStorage::RectRegion& region);
+    void InvalidateSelectionAll(int selectionId);
+
+    // ---- working channels, edited layer, active selection
+    // Applies a working channel set without scheduling; true when changed.
+    bool SetupWorkingChannels(std::uint32_t channels);
+    // Masks with 0x3FFFE; true when the working channels changed, and then a
+    // validation is scheduled.
+    bool SetWorkingChannels(std::uint32_t channels);
+    std::uint32_t GetWorkingChannels() const { return workingChannels; }
+    int GetEditTarget() const { return editTarget; }
+    int GetViewMode() const;
+    bool SetMaskViewMode(int mode);
+    bool SetSelectionViewMode(int mode);
+    int GetMaskViewMode() const { return maskViewMode; }
+    int GetSelectionViewMode() const { return selectionViewMode; }
+    // editPart 1: the layer's mask is edited, 0 its content.
+    std::uint32_t SetActiveLayer(Layer* layer, int editPart, bool moveAnchor);
+    std::uint32_t SetActiveSelection(Selection* selection);
+    // The workspace detached the active selection for writing.
+    void RebindActiveSelection(int selectionId, Selection* newObject, bool replaced, const DocumentPtr& doc,
+                               bool queueThumbnail);
+    int GetEditedLayerId() const { return editedLayerId; }
+    int GetActiveSelectionId() const { return activeSelectionId; }
+    // The composite below the edited layer; a shared plane without channels
+    // when there is nothing to give.
+    const DataStorage::PixelPlane& GetEditedLayerInput();
+
+    // ---- state
+    int GetState() const { return state; }
+    bool IsValidated() const { return state == StateValidated; }
+    int GetValidatedDocSerial() const { return validatedDocSerial; }
+    int GetValidatedRootSerial() const { return validatedRootSerial; }
+    // The bound document version; null when none or gone.
+    DocumentData* GetDocument() const;
+
+    // ---- pyramids the workspace and the image window read
+    DataStorage::DataPyramid& GetCompositePyramid() { return compositePyramid; }
+    DataStorage::DataPyramid& GetNavigatorPyramid() { return navigatorPyramid; }
+    DataStorage::DataPyramid& GetSelectionPyramid() { return selectionPyramid; }
+    DataStorage::DataPyramid& GetOverlayPyramid() { return overlayPyramid; }
+    // The pixels for the document's thumbnail: the coarsest level of the
+    // composite pyramid without pending tiles (level 0 when no coarser one
+    // is complete); a plane without channels when the pyramid has no levels.
+    DataStorage::PixelPlane CompositeThumbnailPlane() const;
+
+    // ---- thumbnails
+    // Nothing while fullUpdates is off. flags exactly 2: the document;
+    // otherwise 4 layer, 8 mask, 0x10 vector mask, 0x20 path, in that order.
+    void RequestThumbnails(const DocumentPtr& doc, int id, std::uint32_t flags);
+    void RequestThumbnail(int kind, const DocumentPtr& doc, int id);
+    // Appends a request unless the same one is queued; a layer, mask or
+    // vector-mask request first queues the document's own thumbnail once.
+    void QueueThumbnail(int kind, DocumentData* doc, int id);
+    std::vector<ThumbnailRequest>& GetThumbnailQueue() { return thumbnailQueue; }
+    const std::vector<ThumbnailRequest>& GetThumbnailQueue() const { return thumbnailQueue; }
+    void SetFullUpdates(bool on) { fullUpdates = on; }
+    bool GetFullUpdates() const { return fullUpdates; }
+
+signals:
+    // Queued to Validate (): several changes in one event-loop turn cause
+    // one validation.
+    void DeferredValidate();
+    // The composite is complete for a document version (null when the
+    // version has gone).
+    void Validated(const DocumentData* forDoc);
+
+public slots:
+    void Validate(int vmode);
+    void Validate();
+    void ViewportZoomed(double imageZoom);
+    void ViewportPanned();
+    virtual void SignalFromWorkThread(int tag, const void* userData);
+
+public:
+    // Cancels a running render when disabling, then the base behaviour.
+    void SetEnabled(bool enable) override;
+
+protected:
+    void OnLockedCall(void* arg) override;
+    bool HasWork() override;
+    void DoWork() override;
+
+private:
+    // Posts one deferred validation unless one is posted, the graph is not
+    // built or a render is running.
+    void ScheduleValidation();
+
+    int rootSerial = 0;
+    int editedLayerId = 0;
+    QPointer<Layer> editedLayer;
+    std::uint32_t workingChannels = 0;
+    int editTarget = EditImage;
+    QPointer<DocumentData> document;
+    int state = StateReset;
+    bool validatePosted = false;
+    DataStorage::DataPyramid compositePyramid;
+    DataStorage::DataPyramid navigatorPyramid;
+    GPU::FastViewport* viewport = nullptr;
+    int activeSelectionId = 0;
+    QPointer<Selection> activeSelection;
+    DataStorage::DataPyramid selectionPyramid;
+    int validatedDocSerial = 0;
+    int validatedRootSerial = 0;
+    int alphaViewMode = 4;
+    int maskViewMode = 0;
+    int selectionViewMode = 1;
+    DataStorage::DataPyramid overlayPyramid;
+    int restartRequests = 0;
+    int renderPasses = -1;
+    bool fullUpdates = false;
+    std::vector<ThumbnailRequest> thumbnailQueue;
+};
+
+} // namespace Detail
+} // namespace Document
+} // namespace Ilvex

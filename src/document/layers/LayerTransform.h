@@ -14,7 +14,7 @@
 
 namespace Ilvex::Document {
 
-using DRect = Detail::RectT<double>;
+using DRect = Ilvex::Detail::RectT<double>;
 
 class LayerTransform {
 public:

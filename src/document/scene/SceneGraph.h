@@ -29,9 +29,10 @@
 
 namespace Ilvex {
 
+class RectRegion;
+
 namespace DataStorage {
 class PixelPlane;
-class RectRegion;
 } // namespace DataStorage
 
 namespace GPU {
@@ -140,9 +141,9 @@ public:
 
     // ---- invalidation (no-ops while the state is below 3)
     void InvalidateLayer(int layerId, std::uint32_t channels);
-    void InvalidateLayerRegion(int layerId, std::uint32_t channels, const DataStorage::RectRegion& region);
+    void InvalidateLayerRegion(int layerId, std::uint32_t channels, const RectRegion& region);
     void InvalidateLayerEffect(int layerId, int kind, std::uint32_t channels);
-    void InvalidateSelection(int selectionId, const DataStorage::RectRegion& region);
+    void InvalidateSelection(int selectionId, const RectRegion& region);
     void InvalidateSelectionAll(int selectionId);
 
     // ---- working channels, edited layer, active selection
@@ -226,11 +227,27 @@ protected:
     void DoWork() override;
 
 private:
+    // The format the composite is laid out for (what its level 0 will be);
+    // all zero before the first set-up.
+    struct CompositeFormat {
+        ISize size{0, 0};
+        std::uint32_t channelSet = 0;
+        int channelType = 0;
+        const void* profile = nullptr;
+    };
+
+    // Whether the composite's format still fits the document.
+    bool compositeFits(const DocumentData& doc) const;
+    // Lays the composite out for the document, keeps or resets the working
+    // channels and schedules a validation.
+    void setupNodes(const DocumentData& doc);
     // Posts one deferred validation unless one is posted, the graph is not
     // built or a render is running.
     void ScheduleValidation();
 
     int rootSerial = 0;
+    // Stands for a non-empty node list until nodes are built.
+    bool hasNodes = false;
     int editedLayerId = 0;
     QPointer<Layer> editedLayer;
     std::uint32_t workingChannels = 0;
@@ -238,6 +255,7 @@ private:
     QPointer<DocumentData> document;
     int state = StateReset;
     bool validatePosted = false;
+    CompositeFormat composite;
     DataStorage::DataPyramid compositePyramid;
     DataStorage::DataPyramid navigatorPyramid;
     GPU::FastViewport* viewport = nullptr;

@@ -9,7 +9,7 @@
 
 namespace Ilvex::Document {
 
-using DRect = Detail::RectT<double>;
+using DRect = Ilvex::Detail::RectT<double>;
 
 // Grows box to take in p: an empty box becomes [p.x, up(p.x)) x [p.y,
 // up(p.y)); otherwise left/top take the minimum with p and right/bottom the

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace Ilvex::DataView {
 
@@ -92,39 +94,41 @@ Guideline::Segment Guideline::VisibleSegment(double left, double top, double rig
         return {};
     }
 
-    // A segment long enough to cross the whole rectangle from (x, y), then
-    // clipped to it parametrically.
-    const double corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-    double far = 0.0;
-    for (const auto& c : corners)
-        far = std::max(far, std::hypot(c[0] - x, c[1] - y));
-    const double w = 4.0 * far;
+    // The line through (x, y) clipped to the rectangle parametrically. This
+    // is the crossing of the rectangle by any segment around (x, y) long
+    // enough to reach past every corner; clipping the unbounded line instead
+    // keeps far-away points (up to the largest doubles) from overflowing.
+    if (!(left <= right && top <= bottom))
+        return {};
     const double a = double(angle) * kDegreesToRadians;
     const double ux = std::cos(a);
     const double uy = std::sin(a);
-    const double sx = x - 0.5 * w * ux;
-    const double sy = y - 0.5 * w * uy;
-    const double dx = w * ux;
-    const double dy = w * uy;
 
-    double t0 = 0.0;
-    double t1 = 1.0;
-    // One axis: a direction component that counts as zero keeps the segment
-    // only when its start lies within that axis's range.
-    auto clipAxis = [&](double unit, double d, double start, double lo, double hi) {
-        if (std::fabs(unit) <= 1e-6)
+    double t0 = -std::numeric_limits<double>::infinity();
+    double t1 = std::numeric_limits<double>::infinity();
+    // One axis: a direction component that counts as zero keeps the line
+    // only when it lies within that axis's range.
+    auto clipAxis = [&](double u, double start, double lo, double hi) {
+        if (std::fabs(u) <= 1e-6)
             return lo <= start && start <= hi;
-        double tLo = (lo - start) / d;
-        double tHi = (hi - start) / d;
+        double tLo = (lo - start) / u;
+        double tHi = (hi - start) / u;
         if (tLo > tHi)
             std::swap(tLo, tHi);
         t0 = std::max(t0, tLo);
         t1 = std::min(t1, tHi);
         return t0 <= t1;
     };
-    if (!clipAxis(ux, dx, sx, left, right) || !clipAxis(uy, dy, sy, top, bottom))
+    if (!clipAxis(ux, x, left, right) || !clipAxis(uy, y, top, bottom))
         return {};
-    return {sx + t0 * dx, sy + t0 * dy, sx + t1 * dx, sy + t1 * dy};
+    // The ends lie on the rectangle; far from the origin, cancellation in
+    // start + t u may put them a little outside, so they are held to it.
+    auto end = [&](double t) {
+        return std::pair{std::clamp(x + t * ux, left, right), std::clamp(y + t * uy, top, bottom)};
+    };
+    const auto [x0, y0] = end(t0);
+    const auto [x1, y1] = end(t1);
+    return {x0, y0, x1, y1};
 }
 
 } // namespace Ilvex::DataView

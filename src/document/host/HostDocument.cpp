@@ -67,7 +67,9 @@ Layer* CreateDocumentFromHostImage(DocumentList& list, PixelPlane::ptr_t& plane,
             resolution = 72;
     }
 
-    list.clear();
+    // The extra reference is not the list's content and stays.
+    list.items.clear();
+    list.current = -1;
     list.items.push_back({DocumentData::ptr_t(new DocumentData), QString()});
     DocumentData& doc = *list.items.back().document.detach();
 

@@ -1,0 +1,42 @@
+#include "dataview/guides/GuidesModel.h"
+
+namespace Ilvex::DataView {
+
+GuidesModel::GuidesModel(ImageWindow* window) : window_(window) {}
+
+GuidesModel::~GuidesModel() = default;
+
+void GuidesModel::SetResolution(const DPoint& resolution)
+{
+    if (resolution.x != resolution_.x || resolution.y != resolution_.y)
+        resolution_ = resolution;
+}
+
+void GuidesModel::forgetCache()
+{
+    cacheValid_ = false;
+    for (double& v : cachedVisible_)
+        v = 0.0;
+}
+
+void GuidesModel::SetGuides(const QList<Guideline>& guides)
+{
+    guides_ = guides;
+    forgetCache();
+}
+
+void GuidesModel::RefreshGuides(bool forget)
+{
+    if (forget)
+        forgetCache();
+}
+
+void GuidesModel::SetGuidesVisible(bool on)
+{
+    if (guidesVisible_ == on)
+        return;
+    guidesVisible_ = on;
+    forgetCache();
+}
+
+} // namespace Ilvex::DataView

@@ -1,0 +1,64 @@
+#pragma once
+
+// The widget that shows a workspace's image: it owns the OpenGL viewport the
+// workspace connects its pyramids and overlays to, and the guides model. Its
+// input goes to one tool and one filter object; it announces zoom, pan and
+// size changes through its signals. GUI thread only.
+
+#include "datastorage/base/Rect.h"
+
+#include <QFrame>
+#include <QMetaType>
+
+#include <memory>
+
+namespace Ilvex::GPU {
+class FastViewport;
+}
+
+namespace Ilvex::DataView {
+
+class AbstractTool;
+class AbstractFilter;
+class GuidesModel;
+class Navigator;
+
+class ImageWindow : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit ImageWindow(QWidget* parent = nullptr);
+    ~ImageWindow() override;
+
+    // The master viewport; exists for the whole life of the window.
+    GPU::FastViewport* GetViewport() const { return viewport_; }
+    GuidesModel* GetGuidesModel() const { return guides_.get(); }
+
+    // The objects that receive the window's input; not owned, may be null.
+    void SetTool(AbstractTool* tool) { tool_ = tool; }
+    AbstractTool* GetTool() const { return tool_; }
+    void SetFilter(AbstractFilter* filter) { filter_ = filter; }
+    AbstractFilter* GetFilter() const { return filter_; }
+    // The navigator linked to this window; not owned, may be null.
+    void SetNavigator(Navigator* navigator) { navigator_ = navigator; }
+    Navigator* GetNavigator() const { return navigator_; }
+
+signals:
+    void ImageWindowZoomed(double imageZoom);
+    void ImageWindowMoved(Ilvex::DPoint imagePivot);
+    void ImageWindowSized(Ilvex::ISize viewportSize);
+    void ImageWindowEffectSchemeChanged(int effect);
+    void ImageWindowSetBaseImage();
+
+private:
+    GPU::FastViewport* viewport_ = nullptr; // child QObject of the window
+    std::unique_ptr<GuidesModel> guides_;
+    AbstractTool* tool_ = nullptr;
+    AbstractFilter* filter_ = nullptr;
+    Navigator* navigator_ = nullptr;
+};
+
+} // namespace Ilvex::DataView
+
+Q_DECLARE_METATYPE(Ilvex::DPoint)
+Q_DECLARE_METATYPE(Ilvex::ISize)

@@ -1,0 +1,124 @@
+#include "dataview/guides/GuidesModel.h"
+#include "dataview/tools/GuideToolWS.h"
+#include "dataview/window/ImageWindow.h"
+#include "gpu/FastViewport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QSignalSpy>
+
+using namespace Ilvex;
+using DataView::ImageWindow;
+
+namespace {
+
+const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
+
+int argc = 1;
+char arg0[] = "dataview_imagewindow_test";
+char* argv[] = {arg0, nullptr};
+
+class ImageWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!QApplication::instance())
+            new QApplication(argc, argv);
+    }
+};
+
+TEST_F(ImageWindowTest, OwnsViewportAndGuidesModel)
+{
+    ImageWindow window;
+    ASSERT_NE(window.GetViewport(), nullptr);
+    EXPECT_EQ(window.GetViewport()->parent(), &window);
+    ASSERT_NE(window.GetGuidesModel(), nullptr);
+    EXPECT_EQ(window.GetGuidesModel()->GetWindow(), &window);
+    EXPECT_EQ(window.GetGuidesModel()->GetResolution(), DPoint(72.0, 72.0));
+    EXPECT_EQ(window.GetTool(), nullptr);
+    EXPECT_EQ(window.GetFilter(), nullptr);
+    EXPECT_EQ(window.GetNavigator(), nullptr);
+}
+
+TEST_F(ImageWindowTest, StoresTheObjectsThatReceiveInput)
+{
+    ImageWindow window;
+    auto* tool = reinterpret_cast<DataView::AbstractTool*>(0x1000);
+    auto* filter = reinterpret_cast<DataView::AbstractFilter*>(0x2000);
+    auto* navigator = reinterpret_cast<DataView::Navigator*>(0x3000);
+    window.SetTool(tool);
+    window.SetFilter(filter);
+    window.SetNavigator(navigator);
+    EXPECT_EQ(window.GetTool(), tool);
+    EXPECT_EQ(window.GetFilter(), filter);
+    EXPECT_EQ(window.GetNavigator(), navigator);
+    window.SetTool(nullptr);
+    EXPECT_EQ(window.GetTool(), nullptr);
+}
+
+// The five signals exist under their names and carry their values, also
+// through a queued connection (the argument types are registered).
+TEST_F(ImageWindowTest, SignalsCarryTheirValues)
+{
+    ImageWindow window;
+    QSignalSpy zoomed(&window, SIGNAL(ImageWindowZoomed(double)));
+    QSignalSpy moved(&window, SIGNAL(ImageWindowMoved(Ilvex::DPoint)));
+    QSignalSpy sized(&window, SIGNAL(ImageWindowSized(Ilvex::ISize)));
+    QSignalSpy scheme(&window, SIGNAL(ImageWindowEffectSchemeChanged(int)));
+    QSignalSpy base(&window, SIGNAL(ImageWindowSetBaseImage()));
+    for (QSignalSpy* spy : {&zoomed, &moved, &sized, &scheme, &base})
+        ASSERT_TRUE(spy->isValid());
+
+    emit window.ImageWindowZoomed(2.5);
+    emit window.ImageWindowMoved(DPoint(3.5, -4.0));
+    emit window.ImageWindowSized(ISize(640, 480));
+    emit window.ImageWindowEffectSchemeChanged(7);
+    emit window.ImageWindowSetBaseImage();
+
+    ASSERT_EQ(zoomed.count(), 1);
+    EXPECT_EQ(zoomed[0][0].toDouble(), 2.5);
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved[0][0].value<DPoint>(), DPoint(3.5, -4.0));
+    ASSERT_EQ(sized.count(), 1);
+    EXPECT_EQ(sized[0][0].value<ISize>(), ISize(640, 480));
+    ASSERT_EQ(scheme.count(), 1);
+    EXPECT_EQ(scheme[0][0].toInt(), 7);
+    EXPECT_EQ(base.count(), 1);
+
+    DPoint received;
+    QObject receiver;
+    QObject::connect(&window, &ImageWindow::ImageWindowMoved, &receiver,
+                     [&](DPoint p) { received = p; }, Qt::QueuedConnection);
+    emit window.ImageWindowMoved(DPoint(1.25, 2.5));
+    EXPECT_EQ(received, DPoint());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(received, DPoint(1.25, 2.5));
+}
+
+TEST_F(ImageWindowTest, GuideToolHoldsItsActionsAndWorkSpace)
+{
+    Document::GuideToolWS tool(true);
+    EXPECT_TRUE(tool.IsRulerMode());
+    EXPECT_EQ(tool.GetWorkSpace(), nullptr);
+    auto* ws = reinterpret_cast<Document::WorkSpace*>(0x4000);
+    tool.SetWorkSpace(ws);
+    EXPECT_EQ(tool.GetWorkSpace(), ws);
+
+    QAction* actions[] = {tool.GetDialogAction(), tool.GetDeleteAction(), tool.GetClearAction(),
+                          tool.GetLockAction()};
+    const char* texts[] = {"Guidelines Dialog...", "Guideline Delete", "Clear Guidelines", "Lock Guidelines"};
+    const char* tips[] = {"GuidelinesDlg_HINT", "GuidelineDelete_HINT", "ClearGuidelines_HINT",
+                          "LockGuidelines_HINT"};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(actions[i], nullptr);
+        // Without a translator loaded the texts are the source texts.
+        EXPECT_EQ(actions[i]->text(), QString::fromLatin1(texts[i]));
+        EXPECT_EQ(actions[i]->statusTip(), QString::fromLatin1(tips[i]));
+        EXPECT_EQ(actions[i]->isCheckable(), i == 3);
+    }
+    EXPECT_FALSE(Document::GuideToolWS(false).IsRulerMode());
+}
+
+} // namespace

@@ -14,6 +14,7 @@
 #include "support/QtAppEnvironment.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -557,6 +558,63 @@ TEST(WorkSpaceLifecycle, ExportThenOpenAddsNoCheckpoint)
         EXPECT_EQ(Snapshot(ws.GetDocument().get()), working);
         EXPECT_FALSE(ws.IsModified());
     }
+}
+
+TEST(WorkSpaceLifecycle, OpenNamesUnnamedLayersAndSelectionsCount)
+{
+    WorkSpace ws(QThread::NormalPriority, false);
+    DocumentData::ptr_t doc = NewDocument(3);
+    doc->root->children[0]->name = QStringLiteral("Layer 7");
+    doc->root->children[1]->name.clear();
+    doc->root->children[2]->name.clear();
+    ws.Open(ListOf(doc), QString(), false);
+    QStringList names;
+    for (const Layer::ptr_t& l : ws.GetDocument()->root->children)
+        names << l->name;
+    EXPECT_EQ(names.join(','), "Layer 7,Layer 8,Layer 9");
+
+    ws.BeginTransaction(QStringLiteral("Select"), QString(), 0);
+    Selection::ptr_t out;
+    DataStorage::DataChannel* mask = ws.GetActiveSelectionChannelForWrite(out, true, false);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->size(), ISize(64, 48));
+    EXPECT_EQ(out->GetName(), "Selection 1");
+    EXPECT_EQ(ws.GetEditState().activeSelection, out->GetId());
+    EXPECT_EQ(ws.NextSelectionName(), "Selection 2");
+    ws.CommitTransaction();
+}
+
+// Thumbnails come back through a blocking queued call: the main thread
+// must keep processing events while it waits.
+TEST(WorkSpaceThumbnails, LayerThumbnailArrivesAndMissingMaskAtOnce)
+{
+    WorkSpace ws(QThread::NormalPriority, true);
+    DocumentData::ptr_t doc = NewDocument(1);
+    auto* layer = static_cast<RasterLayer*>(doc->root->children[0].get());
+    const unsigned char full = 255;
+    DataStorage::fillRect(*layer->pixels->channelForWrite(ChannelId_Alpha), IRect(0, 0, 64, 48), &full);
+    std::vector<std::pair<int, int>> ready;
+    QObject::connect(&ws, &WorkSpace::ThumbnailReady, [&](int kind, int id) { ready.push_back({kind, id}); });
+    ws.Open(ListOf(doc), QString(), false);
+
+    ws.GetSceneGraph()->RequestThumbnail(1, ws.GetDocument(), 1);
+    ws.UpdateThumbnails(ws.GetDocument().get());
+    QElapsedTimer timer;
+    timer.start();
+    auto has = [&](int kind) {
+        for (const auto& r : ready)
+            if (r.first == kind && r.second == 1)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has(1)) << "a layer without mask gets its empty thumbnail at once";
+    while (!has(0) && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(has(0));
+    QImage image;
+    ws.GetThumbnail(0, 1, image, 0);
+    EXPECT_FALSE(image.isNull());
+    EXPECT_FALSE(image.text(QStringLiteral("Thumbnail")).isEmpty());
 }
 
 } // namespace

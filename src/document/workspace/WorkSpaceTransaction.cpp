@@ -375,8 +375,8 @@ QString WorkSpace::NextSelectionName() const
     if (document_)
         for (const Selection::ptr_t& sel : document_->selections)
             if (sel)
-                counter.Scan(sel->GetName());
-    return QCoreApplication::translate("Document", "Selection %1").arg(counter.Next());
+                counter.CountName(sel->GetName());
+    return QCoreApplication::translate("Document", "Selection %1").arg(counter.largest + 1);
 }
 
 DocPath::ptr_t& WorkSpace::GetPathForWrite(DocumentData::ptr_t& doc, int id, bool requestThumbnail)

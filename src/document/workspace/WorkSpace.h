@@ -1,0 +1,262 @@
+#pragma once
+
+// The document controller: the one door through which a document changes.
+// A change is a transaction (BeginTransaction, the write accesses, then
+// CommitTransaction or RollbackTransaction); every write access detaches the
+// objects on its way down, so the versions the history keeps and those the
+// scene graph and the thumbnail thread still read stay untouched. The
+// workspace keeps the undo history, announces changes (WorkSpaceChanges),
+// keeps a busy stack and feeds the thumbnail thread.
+//
+// Everything runs on the thread that owns the workspace.
+
+#include "datastorage/base/Rect.h"
+#include "datastorage/base/RefCounted.h"
+#include "document/history/UndoRedoTree.h"
+#include "document/model/DocumentData.h"
+#include "document/workspace/WorkSpaceTool.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThread>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Ilvex {
+namespace DataView {
+class ImageWindow;
+class Guideline;
+} // namespace DataView
+namespace DataStorage {
+class PixelPlane;
+class DataChannel;
+} // namespace DataStorage
+namespace Document {
+
+class GuideToolWS;
+class LayerEffect;
+class RasterLayer;
+class ShapesLayer;
+class TextOnPathLayer;
+struct DocumentList;
+
+namespace Detail {
+class cSceneGraph;
+class ThumbnailThread;
+} // namespace Detail
+
+class WorkSpace : public QObject, public RefCounted<MultiThreadedLocks>, public Tagged {
+    Q_OBJECT
+
+public:
+    using ptr_t = SharedPtr<WorkSpace>;
+
+    // Change flags of NotifyChanges and WorkSpaceChanges.
+    enum : std::uint32_t {
+        Change_Resync = 0x1,
+        Change_LayerContent = 0x2,
+        Change_Sources = 0x4,
+        Change_SelectionSource = 0x8,
+        Change_Document = 0x10,
+        Change_LayerList = 0x20,
+        Change_LayerProps = 0x40,
+        Change_ActiveLayer = 0x80,
+        Change_SelectionList = 0x100,
+        Change_SelectionContent = 0x200,
+        Change_ActiveSelection = 0x400,
+        Change_PathList = 0x800,
+        Change_ActivePath = 0x1000,
+        Change_PathContent = 0x2000,
+        Change_History = 0x4000,
+        Change_HistoryPosition = 0x8000,
+        Change_Rollback = 0x10000,
+        Change_Modified = 0x20000,
+        Change_FilterReleased = 0x40000,
+        Change_LightResync = 0x80000,
+        Change_Now = 0x100000,
+        Change_ResyncNow = 0x200000,
+        Change_Tool = 0x400000,
+        Change_Resolution = 0x800000,
+        Change_Guidelines = 0x1000000,
+        Change_HistoryBrush = 0x2000000,
+    };
+    // Thumbnail flags of the write accesses.
+    enum : std::uint32_t {
+        Thumb_All = 0x2,
+        Thumb_Layer = 0x4,
+        Thumb_Mask = 0x8,
+        Thumb_VectorMask = 0x10,
+        Thumb_TextPath = 0x20,
+    };
+    // The merge bit of BeginTransaction's flags; the other bits are the busy
+    // state of the transaction.
+    enum : unsigned { Transaction_Merge = 0x20 };
+
+    // Starts the scene graph's work thread at priority and the thumbnail
+    // thread; thumbnails is the scene graph's thumbnails switch.
+    WorkSpace(QThread::Priority priority, bool thumbnails);
+    ~WorkSpace() override;
+
+    // ---- transactions and write access
+    void BeginTransaction(const QString& name, const QString& icon, unsigned flags);
+    void CommitTransaction();
+    void RollbackTransaction();
+    bool IsTransactionOpen() const { return history_.IsTransactionOpen(); }
+
+    const DocumentData::ptr_t& GetDocument() const { return document_; }
+    DocumentData::ptr_t& GetDocumentForWrite();
+    Layer::ptr_t& GetLayerForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags);
+    Scriptable::ptr<LayerGroup>& GetGroupForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags);
+    Scriptable::ptr<RasterLayer>& GetRasterLayerForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags);
+    Scriptable::ptr<ShapesLayer>& GetShapesLayerForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags);
+    Scriptable::ptr<TextOnPathLayer>& GetTextOnPathLayerForWrite(DocumentData::ptr_t& doc, int id,
+                                                                 unsigned thumbnailFlags);
+    Scriptable::ptr<LayerGroup>& GetParentGroupForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags);
+    void BeginLayerChange(int id, Layer* layer, bool replaced, DocumentData::ptr_t& doc, unsigned thumbnailFlags);
+    const SharedPtr<DataStorage::PixelPlane>& GetLayerPixels(int id) const;
+    DataStorage::PixelPlane* GetLayerPixelsForWrite(int id, unsigned thumbnailFlags);
+    DataStorage::DataChannel* GetLayerMaskForWrite(int id);
+    LayerEffect* GetLayerEffectForWrite(int id, int slot);
+    Selection::ptr_t& GetSelectionForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags);
+    DataStorage::DataChannel* GetSelectionChannelForWrite(int id);
+    DataStorage::DataChannel* GetActiveSelectionChannelForWrite(Selection::ptr_t& out, bool makeActive,
+                                                                bool keepContent);
+    int AddSelection(Selection::ptr_t& sel, bool makeActive);
+    void SetActiveSelection(int id);
+    QString NextSelectionName() const;
+    DocPath::ptr_t& GetPathForWrite(DocumentData::ptr_t& doc, int id, bool requestThumbnail);
+    int AddPath(DocPath::ptr_t& path, bool keepFirstId, bool makeActive);
+    MetaDataSection::ptr_t& GetMetaDataSectionForWrite(const char* path);
+
+    // The working edit state (what the user sees selected and edited).
+    const EditState& GetEditState() const { return editState_; }
+    EditState& GetEditStateForWrite() { return editState_; }
+    int GetPreviousActiveSelection() const { return previousActiveSelection_; }
+
+    // ---- change notification and busy state
+    void NotifyChanges(std::uint32_t changes);
+    int GetBusyState() const;
+    void SetBusy(bool push, int state);
+    const std::vector<int>& GetBusyStack() const { return busy_; }
+    std::uint32_t GetPendingChanges() const { return pendingChanges_; }
+    void InvalidateLayer(int id, std::uint32_t channels, bool markDirty);
+    void InvalidateLayerWorking(int id, bool markDirty);
+    void InvalidateLayerRect(int id, const IRect& rect, bool markDirty);
+    void InvalidateLayerChannelsRect(int id, std::uint32_t channels, const IRect& rect, bool markDirty);
+    void InvalidateLayerEffect(int id, int effect);
+    void InvalidateEffects(int id, int effect, std::uint32_t channels);
+    void InvalidateSelection(int id, const IRect& rect, bool markDirty);
+    void InvalidateSelectionAll(int id, bool markDirty);
+    void UpdateThumbnails(const DocumentData* forDoc);
+    void GetThumbnail(int kind, int id, QImage& out, int size);
+    void SetThumbnailsEnabled(bool on);
+
+    // ---- tools
+    void SetTool(const WorkSpaceTool::ptr_t& tool);
+    const WorkSpaceTool::ptr_t& GetTool() const { return tool_; }
+    void SetFilter(const WorkSpaceTool::ptr_t& filter);
+    const WorkSpaceTool::ptr_t& GetFilter() const { return filter_; }
+
+    // ---- lifecycle and history
+    // Takes the list by value: versions nobody else holds are validated in
+    // place, shared ones are detached first.
+    void Open(DocumentList list, const QString& fileName, bool saved);
+    void ExportStates(DocumentList& out);
+    bool IsModified() const;
+    void SetSaved(const QString& fileName);
+    const QString& GetFileName() const { return fileName_; }
+    void Undo();
+    void Redo();
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void SetHistoryPosition(int nodeId, int index);
+    void FlipState();
+    void DeleteStates(int index, int last);
+    void CollapseStates(int nodeId);
+    void SetHistoryBrushSource(const DocumentData::ptr_t& doc);
+    void EndIsolationGroup(int groupId, bool apply);
+    int CreateCheckpoint(const QString& name, int index, bool autoSave);
+    QString NextCheckpointName() const;
+    void RenameCheckpoint(const QString& name, int index);
+    void ApplyHistoryState();
+    const UndoRedoTree& GetHistory() const { return history_; }
+    UndoRedoTree& GetHistoryForWrite() { return history_; }
+
+    // ---- views (the window-free steps)
+    DataView::ImageWindow* GetImageWindow() const;
+    std::uint32_t GetWorkingChannels() const;
+    void SetWorkingChannels(std::uint32_t channels);
+    std::uint32_t GetViewChannels() const { return viewChannels_; }
+    void UpdateViewChannels(bool force);
+    void UpdateCompositeSource();
+    void UpdateSelectionSource();
+    void UpdateOverlays(bool skipUnchanged);
+    void UpdateRulerResolution();
+    void UpdateLayerBounds();
+    void ReadGuidelines(QList<DataView::Guideline>& out) const;
+    void WriteGuidelines(const QList<DataView::Guideline>& guides);
+    bool HasGuidelines() const;
+
+    Detail::cSceneGraph* GetSceneGraph() const { return sceneGraph_; }
+    Detail::ThumbnailThread* GetThumbnailThread() const { return thumbnailThread_; }
+    GuideToolWS* GetGuideTool() const { return guideTool_.get(); }
+
+signals:
+    void WorkSpaceBusyChanged();
+    void ThumbnailReady(int type, int id);
+    void WorkSpaceChanges(int changes);
+
+private slots:
+    void EmitRemove_NIG_Filter();
+    void SG_Validated(const DocumentData* forDoc);
+    void SignalFromThumbnailThread(int, const void* userData);
+    void ImageWindowEffectSchemeChanged(int effect);
+    void ImageWindowSetBaseImage();
+    void ImageWindowZoomed(double imageZoom);
+    void ImageWindowMoved(DPoint imagePivot);
+    void ImageWindowSized(ISize viewportSize);
+    void Rescale();
+
+private:
+    // Pops the top busy entry; WorkSpaceBusyChanged when the state changed.
+    void popBusy();
+    // The flags of a restored document beside the one it replaced (the
+    // resolution and guideline bits count only with an image window).
+    std::uint32_t documentSwapFlags(const DocumentData* restored, const DocumentData* abandoned) const;
+    void loadEditState(const DocumentData& doc);
+    void storeEditState(DocumentData& doc) const;
+    void resetForOpen();
+    void announce(std::uint32_t p);
+    void syncSources(std::uint32_t p);
+
+    // Members in the order the document controller lays them out.
+    DocumentData::ptr_t document_;
+    int savedSerial_ = 0;
+    int lastDocumentSerial_ = 0;
+    int saveSerial_ = 0;
+    QString fileName_;
+    EditState editState_;
+    int previousActiveSelection_ = 0;
+    UndoRedoTree history_;
+    int lastHistoryNodeId_ = 0;
+    std::vector<int> busy_;
+    bool inSetTool_ = false;
+    std::uint32_t pendingChanges_ = 0;
+    std::uint32_t viewUpdates_ = 0;
+    QPointer<QObject> imageWindow_;
+    std::uint32_t viewChannels_ = 0;
+    int selectionSourceMode_ = 8;
+    int compositeSourceMode_ = 4;
+    WorkSpaceTool::ptr_t tool_;
+    WorkSpaceTool::ptr_t filter_;
+    std::unique_ptr<GuideToolWS> guideTool_;
+    Detail::cSceneGraph* sceneGraph_ = nullptr;
+    Detail::ThumbnailThread* thumbnailThread_ = nullptr;
+};
+
+} // namespace Document
+} // namespace Ilvex

@@ -1,0 +1,620 @@
+// The workspace without an image window: transactions and their flags, the
+// write guard, the busy stack, the tool hand-over, history moves checked bit
+// for bit against snapshots, and opening, exporting and saving.
+
+#include "document/workspace/WorkSpace.h"
+
+#include "document/layers/RasterLayer.h"
+#include "document/model/DocumentList.h"
+#include "document/scene/SceneGraph.h"
+
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/plane/PixelPlane.h"
+
+#include "support/QtAppEnvironment.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+using namespace Ilvex;
+using namespace Ilvex::Document;
+
+namespace {
+
+const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<QApplication>("doc_workspace_test"));
+
+constexpr std::uint32_t kRGBA = 0x201c;
+
+DocumentData::ptr_t NewDocument(int layers = 1)
+{
+    DocumentData::ptr_t doc(new DocumentData);
+    doc->size = ISize(64, 48);
+    doc->channelType = DataStorage::ChannelType_UInt8;
+    doc->metadata = MetaData::ptr_t(new MetaData);
+    for (int i = 1; i <= layers; ++i) {
+        Scriptable::ptr<RasterLayer> layer(new RasterLayer);
+        layer->id = i;
+        layer->name = QStringLiteral("Layer %1").arg(i);
+        layer->SetPixels(new DataStorage::PixelPlane(kRGBA, DataStorage::ChannelType_UInt8, ISize(64, 48)));
+        doc->root->children.push_back(Layer::ptr_t(layer.get()));
+    }
+    return doc;
+}
+
+DocumentList ListOf(const DocumentData::ptr_t& doc)
+{
+    DocumentList list;
+    list.items.push_back({doc, QString()});
+    return list;
+}
+
+// Every part of a version that a transaction can change, as text: equal
+// texts mean equal versions, sample for sample.
+std::string Snapshot(const DocumentData* doc)
+{
+    std::ostringstream s;
+    if (!doc)
+        return "null";
+    s << doc->size.width << 'x' << doc->size.height << ' ' << doc->channelSet << '\n';
+    const EditState& e = doc->editState;
+    s << "edit " << e.editTarget << ' ' << e.activeSelection << ' ' << e.activePath << ' ' << e.effectsSelected;
+    for (int id : e.selectedLayers)
+        s << " L" << id;
+    s << '\n';
+    if (const MetaDataSection::ptr_t& sec = doc->GetMetaDataSection("/ILVEX"))
+        for (const auto& v : sec->values())
+            s << "meta " << v.valueName.constData() << '=' << v.value.toString().toStdString() << '\n';
+    for (const Layer::ptr_t& l : doc->root->children) {
+        s << "layer " << l->id << ' ' << l->name.toStdString() << ' ' << l->position.x << ',' << l->position.y
+          << '\n';
+        const auto* r = qobject_cast<const RasterLayer*>(l.get());
+        if (!r || !r->pixels)
+            continue;
+        for (int c = 0; c < DataStorage::PixelPlane::MaxChannels; ++c) {
+            const DataStorage::DataChannel* ch = r->pixels->channel(ChannelId(c));
+            if (!ch)
+                continue;
+            std::vector<unsigned char> buf(std::size_t(ch->width()) * ch->height() * ch->elementSize());
+            DataStorage::getData(*ch, IRect(0, 0, ch->width(), ch->height()), buf.data(),
+                                 unsigned(ch->width() * ch->elementSize()));
+            std::uint64_t h = 1469598103934665603ull;
+            for (unsigned char b : buf)
+                h = (h ^ b) * 1099511628211ull;
+            s << " ch" << c << ':' << h;
+        }
+        s << '\n';
+    }
+    for (const Selection::ptr_t& sel : doc->selections) {
+        s << "sel " << sel->GetId() << ' ' << sel->GetName().toStdString();
+        if (const auto& ch = sel->GetChannel()) {
+            std::vector<unsigned char> buf(std::size_t(ch->width()) * ch->height());
+            DataStorage::getData(*ch, IRect(0, 0, ch->width(), ch->height()), buf.data(), unsigned(ch->width()));
+            std::uint64_t h = 1469598103934665603ull;
+            for (unsigned char b : buf)
+                h = (h ^ b) * 1099511628211ull;
+            s << ' ' << h;
+        }
+        s << '\n';
+    }
+    for (const DocPath::ptr_t& p : doc->paths)
+        s << "path " << p->GetId() << ' ' << p->GetName().toStdString() << '\n';
+    return s.str();
+}
+
+// Records every WorkSpaceChanges and busy change.
+struct Recorder {
+    std::vector<std::uint32_t> changes;
+    int busyChanges = 0;
+    explicit Recorder(WorkSpace& ws)
+    {
+        QObject::connect(&ws, &WorkSpace::WorkSpaceChanges, [this](int c) { changes.push_back(std::uint32_t(c)); });
+        QObject::connect(&ws, &WorkSpace::WorkSpaceBusyChanged, [this] { ++busyChanges; });
+    }
+    std::uint32_t last() const { return changes.empty() ? 0 : changes.back(); }
+};
+
+class RecordingTool : public WorkSpaceTool {
+public:
+    RecordingTool(std::uint32_t mask, bool attached) : mask_(mask), attached_(attached) {}
+    std::uint32_t GetChangeMask() const override { return mask_; }
+    void OnChanges(std::uint32_t c) override { received.push_back(c); }
+    bool IsAttachedToWindow() const override { return attached_; }
+    std::vector<std::uint32_t> received;
+
+private:
+    std::uint32_t mask_;
+    bool attached_;
+};
+
+struct WorkSpaceTest : ::testing::Test {
+    WorkSpace ws{QThread::NormalPriority, false};
+    void SetUp() override { ws.Open(ListOf(NewDocument(2)), QStringLiteral("a.ilvex"), true); }
+
+    int Entries() const { return int(ws.GetHistory().CurrentSlot().root->entries.size()); }
+
+    // Writes value into a rectangle of the layer's red channel.
+    void Paint(int layer, const IRect& r, unsigned char value)
+    {
+        DataStorage::PixelPlane* plane = ws.GetLayerPixelsForWrite(layer, WorkSpace::Thumb_Layer);
+        ASSERT_NE(plane, nullptr);
+        DataStorage::fillRect(*plane->channelForWrite(ChannelId_Red), r, &value);
+    }
+};
+
+TEST_F(WorkSpaceTest, CommitWithoutWriteRecordsNoStateButStoresTheEditState)
+{
+    Recorder rec(ws);
+    const int before = Entries();
+    const DocumentData* doc = ws.GetDocument().get();
+    ws.BeginTransaction(QStringLiteral("Nothing"), QString(), 0);
+    ws.GetEditStateForWrite().activePath = 7;
+    ws.CommitTransaction();
+    EXPECT_EQ(Entries(), before);
+    EXPECT_EQ(ws.GetDocument().get(), doc);
+    EXPECT_EQ(doc->editState.activePath, 7);
+    ASSERT_FALSE(rec.changes.empty());
+    EXPECT_TRUE(rec.last() & 0x4000);
+    EXPECT_TRUE(rec.last() & 0x100000);
+    EXPECT_FALSE(rec.last() & 0x8000) << "the active history node stayed the same";
+}
+
+TEST_F(WorkSpaceTest, MergeFlagKeepsOneStateForTwoAlikeTransactions)
+{
+    struct Case {
+        unsigned flags;
+        int added;
+    };
+    for (const Case c : {Case{0, 2}, Case{WorkSpace::Transaction_Merge, 1}}) {
+        ws.Open(ListOf(NewDocument()), QString(), false);
+        const int before = Entries();
+        for (unsigned char v : {10, 20}) {
+            ws.BeginTransaction(QStringLiteral("Paint"), QString(), c.flags);
+            Paint(1, IRect(0, 0, 8, 8), v);
+            ws.CommitTransaction();
+        }
+        EXPECT_EQ(Entries() - before, c.added) << "flags " << c.flags;
+        const std::string end = Snapshot(ws.GetDocument().get());
+        EXPECT_EQ(Snapshot(ws.GetHistory().CurrentEntry().document.get()), end);
+    }
+}
+
+TEST_F(WorkSpaceTest, RollbackRestoresTheVersionAndNotifies)
+{
+    Recorder rec(ws);
+    const DocumentData::ptr_t start = ws.GetDocument();
+    const std::string before = Snapshot(start.get());
+    ws.BeginTransaction(QStringLiteral("Paint"), QString(), 6);
+    EXPECT_EQ(ws.GetBusyState(), 6);
+    Paint(1, IRect(0, 0, 8, 8), 99);
+    ws.RollbackTransaction();
+    EXPECT_EQ(ws.GetDocument(), start);
+    EXPECT_EQ(Snapshot(ws.GetDocument().get()), before);
+    ASSERT_FALSE(rec.changes.empty());
+    EXPECT_EQ(rec.last() & 0x14011u, 0x14011u);
+    EXPECT_FALSE(rec.last() & 0x800000) << "no image window: no resolution bit";
+    EXPECT_EQ(ws.GetBusyState(), 0);
+    EXPECT_FALSE(ws.IsTransactionOpen());
+}
+
+TEST_F(WorkSpaceTest, ActiveSelectionInAndOutOfATransaction)
+{
+    ws.BeginTransaction(QStringLiteral("Add"), QString(), 0);
+    Selection::ptr_t a(new Selection), b(new Selection);
+    const int ida = ws.AddSelection(a, false);
+    const int idb = ws.AddSelection(b, false);
+    ws.CommitTransaction();
+    DocumentList saved;
+    ws.ExportStates(saved);
+    ws.SetSaved(QStringLiteral("a.ilvex"));
+    ASSERT_FALSE(ws.IsModified());
+
+    Recorder rec(ws);
+    ws.BeginTransaction(QStringLiteral("Select"), QString(), 0);
+    ws.SetActiveSelection(ida);
+    EXPECT_EQ(rec.last() & 0x100600u, 0x100600u);
+    EXPECT_EQ(ws.GetDocument()->editState.activeSelection, ida) << "written into the version";
+    ws.CommitTransaction();
+
+    ws.ExportStates(saved);
+    ws.SetSaved(QStringLiteral("a.ilvex"));
+    ASSERT_FALSE(ws.IsModified());
+    ws.SetActiveSelection(idb);
+    EXPECT_EQ(rec.last() & 0x120600u, 0x120600u);
+    EXPECT_TRUE(ws.IsModified()) << "an edit outside a transaction counts as a change";
+    ws.SetActiveSelection(0);
+    EXPECT_EQ(ws.GetPreviousActiveSelection(), idb);
+}
+
+TEST_F(WorkSpaceTest, AddSelectionDefersItsFlags)
+{
+    Recorder rec(ws);
+    ws.BeginTransaction(QStringLiteral("Add"), QString(), 0);
+    Selection::ptr_t a(new Selection);
+    ws.AddSelection(a, false);
+    EXPECT_TRUE(rec.changes.empty());
+    EXPECT_EQ(ws.GetPendingChanges() & 0x700u, 0x100u);
+    Selection::ptr_t b(new Selection);
+    const int id = ws.AddSelection(b, true);
+    EXPECT_EQ(ws.GetPendingChanges() & 0x700u, 0x700u);
+    EXPECT_EQ(ws.GetEditState().activeSelection, id);
+    ws.CommitTransaction();
+    ASSERT_EQ(rec.changes.size(), 1u);
+    EXPECT_EQ(rec.last() & 0x4700u, 0x4700u) << "the commit announces what was deferred";
+    EXPECT_EQ(ws.GetDocument()->selections.front()->GetId(), id) << "added at the front";
+}
+
+TEST_F(WorkSpaceTest, AddPathOrderAndTheWorkPath)
+{
+    ws.BeginTransaction(QStringLiteral("Paths"), QString(), 0);
+    auto named = [](const QString& n) {
+        DocPath::ptr_t p(new DocPath);
+        p->SetName(n);
+        return p;
+    };
+    DocPath::ptr_t a = named("A"), b = named("B"), c = named("C");
+    ws.AddPath(a, true, false);
+    ws.AddPath(b, true, false);
+    ws.AddPath(c, true, false);
+    auto names = [&] {
+        QStringList out;
+        for (const auto& p : ws.GetDocument()->paths)
+            out << p->GetName();
+        return out.join(',');
+    };
+    // [A] + B gives [B, A]; [B, A] + C gives [B, C, A].
+    EXPECT_EQ(names(), "B,C,A") << "an ordinary path goes just before the last one";
+    DocPath::ptr_t& work = ws.GetPathForWrite(ws.GetDocumentForWrite(), 1, false);
+    ASSERT_TRUE(work);
+    EXPECT_EQ(work->GetName(), "Work Path");
+    EXPECT_EQ(names(), "B,C,A,Work Path") << "the work path goes to the end";
+    EXPECT_EQ(ws.GetEditState().activePath, 1);
+    EXPECT_EQ(ws.GetPendingChanges() & 0x3800u, 0x3800u);
+    EXPECT_FALSE(ws.GetPathForWrite(ws.GetDocumentForWrite(), 5, false)) << "other ids are not made";
+    ws.CommitTransaction();
+}
+
+TEST_F(WorkSpaceTest, DeferredThenImmediateNotification)
+{
+    Recorder rec(ws);
+    ws.NotifyChanges(0x40);
+    ws.NotifyChanges(0x200);
+    EXPECT_TRUE(rec.changes.empty());
+    ws.NotifyChanges(0x100000 | 0x8);
+    ASSERT_EQ(rec.changes.size(), 1u);
+    EXPECT_EQ(rec.last() & 0x248u, 0x248u);
+    EXPECT_EQ(ws.GetPendingChanges(), 0u);
+}
+
+TEST_F(WorkSpaceTest, BusyStack)
+{
+    Recorder rec(ws);
+    for (int s : {6, 5, 2})
+        ws.SetBusy(true, s);
+    EXPECT_EQ(ws.GetBusyState(), 5) << "the first odd entry";
+    ws.SetBusy(false, 5);
+    EXPECT_EQ(ws.GetBusyStack(), (std::vector<int>{6, 2}));
+    EXPECT_EQ(ws.GetBusyState(), 2);
+    ws.SetBusy(false, 7);
+    EXPECT_EQ(ws.GetBusyStack(), (std::vector<int>{6}));
+    EXPECT_EQ(ws.GetBusyState(), 6);
+    EXPECT_EQ(rec.busyChanges, 4) << "pushing 2 over 5 leaves the state at 5";
+    ws.SetBusy(false, 0);
+    ws.SetBusy(false, 0);
+    EXPECT_EQ(ws.GetBusyState(), 0);
+}
+
+TEST_F(WorkSpaceTest, ToolGetsTheFlagsItsMaskLetsThrough)
+{
+    struct Case {
+        bool attached;
+        std::uint32_t own;
+        std::uint32_t sent;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {false, 0xFFFFFFFF, 0x100040, 0},
+        {false, 0, 0x104000, 0x8000},
+        {true, 0, 0x100041, 0x40},
+        {true, 0x1, 0x100041, 0x41},
+        {true, 0, 0x100000 | 0x400000, 0x400000},
+    };
+    for (const Case& c : cases) {
+        SharedPtr<RecordingTool> tool(new RecordingTool(c.own, c.attached));
+        ws.SetTool(WorkSpaceTool::ptr_t(tool.get()));
+        // A fresh node id so that 0x4000 always brings 0x8000.
+        ws.NotifyChanges(c.sent);
+        if (c.expected == 0x8000 || c.expected == 0) {
+            for (std::uint32_t r : tool->received)
+                EXPECT_EQ(r & ~0x8000u, 0u);
+        } else {
+            ASSERT_EQ(tool->received.size(), 1u);
+            EXPECT_EQ(tool->received[0], c.expected);
+        }
+        ws.SetTool(WorkSpaceTool::ptr_t());
+    }
+}
+
+TEST_F(WorkSpaceTest, HistoryMovesInsideATransactionChangeNothing)
+{
+    ws.BeginTransaction(QStringLiteral("One"), QString(), 0);
+    Paint(1, IRect(0, 0, 4, 4), 1);
+    ws.CommitTransaction();
+    ws.BeginTransaction(QStringLiteral("Two"), QString(), 0);
+    Paint(1, IRect(0, 0, 4, 4), 2);
+    const DocumentData::ptr_t pending = ws.GetDocument();
+    const int entries = Entries();
+    const int current = ws.GetHistory().CurrentSlot().root->current;
+    Recorder rec(ws);
+    ws.Undo();
+    ws.Redo();
+    ws.SetHistoryPosition(0, 0);
+    ws.DeleteStates(current, -1);
+    EXPECT_EQ(ws.GetDocument(), pending);
+    EXPECT_EQ(Entries(), entries);
+    EXPECT_EQ(ws.GetHistory().CurrentSlot().root->current, current);
+    ASSERT_EQ(rec.changes.size(), 4u);
+    for (std::uint32_t c : rec.changes)
+        EXPECT_EQ(c & 0x4001u, 0x4001u);
+    ws.CommitTransaction();
+    EXPECT_EQ(Entries(), entries + 1) << "the commit still lands after the first state";
+}
+
+TEST_F(WorkSpaceTest, EffectSlotOutsideTheTableIsNull)
+{
+    ws.BeginTransaction(QStringLiteral("Fx"), QString(), 0);
+    EXPECT_EQ(ws.GetLayerEffectForWrite(1, 0), nullptr);
+    EXPECT_EQ(ws.GetLayerEffectForWrite(1, 5), nullptr);
+    EXPECT_EQ(ws.GetLayerEffectForWrite(1, -1), nullptr);
+    EXPECT_EQ(ws.GetLayerEffectForWrite(99, 0), nullptr);
+    ws.RollbackTransaction();
+}
+
+TEST_F(WorkSpaceTest, UndoAtTheStartNotifiesAndKeepsTheBusyState)
+{
+    Recorder rec(ws);
+    const DocumentData::ptr_t doc = ws.GetDocument();
+    ws.SetBusy(true, 2);
+    ws.Undo();
+    EXPECT_EQ(ws.GetDocument(), doc);
+    EXPECT_EQ(rec.last() & 0x4001u, 0x4001u);
+    EXPECT_EQ(ws.GetBusyState(), 2);
+    EXPECT_EQ(rec.busyChanges, 3) << "push 2, push 5, pop 5";
+}
+
+using WorkSpaceDeathTest = WorkSpaceTest;
+
+TEST_F(WorkSpaceDeathTest, WriteOutsideATransactionEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(ws.GetDocumentForWrite(), "Attempt change document outside transaction");
+    EXPECT_DEATH(ws.GetLayerPixelsForWrite(1, 0), "Attempt change document outside transaction");
+}
+
+// Random transactions, some rolled back and some merged; the history then
+// gives back every committed version bit for bit.
+TEST_F(WorkSpaceTest, RandomTransactionsUndoAndRedoExactly)
+{
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        ws.Open(ListOf(NewDocument(2)), QString(), false);
+        std::mt19937 rng(seed);
+        std::vector<std::string> states{Snapshot(ws.GetDocument().get())};
+        std::string lastName;
+        for (int step = 0; step < 25; ++step) {
+            const bool merge = rng() % 5 == 0;
+            const QString name = QStringLiteral("T%1").arg(rng() % 3);
+            ws.BeginTransaction(name, QString(), merge ? WorkSpace::Transaction_Merge : 0);
+            const int ops = 1 + int(rng() % 3);
+            bool wrote = false;
+            for (int k = 0; k < ops; ++k) {
+                switch (rng() % 6) {
+                case 0: {
+                    const int x = int(rng() % 56), y = int(rng() % 40);
+                    Paint(1 + int(rng() % 2), IRect(x, y, 8, 8), (unsigned char)(rng()));
+                    break;
+                }
+                case 1: {
+                    Layer::ptr_t& l = ws.GetLayerForWrite(ws.GetDocumentForWrite(), 1 + int(rng() % 2), 0);
+                    l->SetPosition(DPoint(double(rng() % 9), double(rng() % 9)));
+                    break;
+                }
+                case 2: {
+                    Selection::ptr_t s(new Selection);
+                    ws.AddSelection(s, rng() % 2);
+                    break;
+                }
+                case 3: {
+                    DocPath::ptr_t p(new DocPath);
+                    p->SetName(QStringLiteral("P%1").arg(step));
+                    ws.AddPath(p, true, false);
+                    break;
+                }
+                case 4:
+                    ws.GetMetaDataSectionForWrite("/ILVEX")->SetValue("Note", QString::number(rng() % 100));
+                    break;
+                default:
+                    ws.GetEditStateForWrite().selectedLayers = {1 + int(rng() % 2)};
+                    ws.GetDocumentForWrite().detach();
+                    break;
+                }
+                wrote = true;
+            }
+            if (rng() % 4 == 0) {
+                ws.RollbackTransaction();
+                EXPECT_EQ(Snapshot(ws.GetDocument().get()), states.back()) << "seed " << seed << " step " << step;
+                continue;
+            }
+            const int c = ws.GetHistory().CurrentSlot().root->current;
+            const HistoryState& cur = ws.GetHistory().CurrentSlot().root->entries[c];
+            const bool merged = merge && wrote && cur.kind == HistoryState::Kind_State && cur.name == name;
+            ws.CommitTransaction();
+            if (merged)
+                states.back() = Snapshot(ws.GetDocument().get());
+            else
+                states.push_back(Snapshot(ws.GetDocument().get()));
+            lastName = name.toStdString();
+        }
+        const int count = int(states.size());
+        for (int i = count - 1; i > 0; --i) {
+            ASSERT_TRUE(ws.CanUndo());
+            ws.Undo();
+            EXPECT_EQ(Snapshot(ws.GetDocument().get()), states[i - 1]) << "seed " << seed << " undo to " << i - 1;
+        }
+        EXPECT_FALSE(ws.CanUndo());
+        for (int i = 1; i < count; ++i) {
+            ws.Redo();
+            EXPECT_EQ(Snapshot(ws.GetDocument().get()), states[i]) << "seed " << seed << " redo to " << i;
+        }
+        EXPECT_FALSE(ws.CanRedo());
+    }
+}
+
+TEST_F(WorkSpaceTest, FlipAfterACommitShowsTheVersionBefore)
+{
+    const std::string before = Snapshot(ws.GetDocument().get());
+    ws.BeginTransaction(QStringLiteral("Paint"), QString(), 0);
+    Paint(2, IRect(4, 4, 8, 8), 200);
+    ws.CommitTransaction();
+    const std::string after = Snapshot(ws.GetDocument().get());
+    ASSERT_NE(before, after);
+    ws.FlipState();
+    EXPECT_EQ(Snapshot(ws.GetDocument().get()), before);
+    ws.FlipState();
+    EXPECT_EQ(Snapshot(ws.GetDocument().get()), after);
+}
+
+// ---- lifecycle
+
+TEST(WorkSpaceLifecycle, OpenNamesUnnamedEntriesButTheLast)
+{
+    WorkSpace ws(QThread::NormalPriority, false);
+    DocumentList list;
+    list.items.push_back({NewDocument(), QStringLiteral("Checkpoint 3")});
+    list.items.push_back({NewDocument(), QString()});
+    list.items.push_back({NewDocument(), QString()});
+    Recorder rec(ws);
+    ws.Open(list, QString(), false);
+    ASSERT_EQ(rec.changes.size(), 1u);
+    EXPECT_EQ(rec.last() & 0x4015u, 0x4015u);
+    QStringList names;
+    for (const HistoryState& e : ws.GetHistory().CurrentSlot().root->entries)
+        names << e.name;
+    EXPECT_EQ(names.join('|'), "Checkpoint 3|4|Open") << "the last unnamed entry is the working version";
+    EXPECT_EQ(ws.NextCheckpointName(), "Checkpoint 5") << "a name without a blank is read whole";
+}
+
+TEST(WorkSpaceLifecycle, EmptyListIsSilent)
+{
+    WorkSpace ws(QThread::NormalPriority, false);
+    ws.Open(ListOf(NewDocument()), QString(), false);
+    Recorder rec(ws);
+    ws.Open(DocumentList(), QStringLiteral("x"), false);
+    EXPECT_TRUE(rec.changes.empty());
+    EXPECT_FALSE(ws.GetDocument());
+    EXPECT_FALSE(ws.IsModified());
+}
+
+TEST(WorkSpaceLifecycle, SaveDuringAnEditLeavesTheDocumentModified)
+{
+    WorkSpace ws(QThread::NormalPriority, false);
+    ws.Open(ListOf(NewDocument()), QStringLiteral("a"), false);
+    EXPECT_TRUE(ws.IsModified());
+    DocumentList exported;
+    ws.ExportStates(exported);
+    ws.BeginTransaction(QStringLiteral("Meanwhile"), QString(), 0);
+    ws.GetMetaDataSectionForWrite("/ILVEX")->SetValue("Guidelines", QStringLiteral("1:2:0;"));
+    ws.CommitTransaction();
+    ws.SetSaved(QStringLiteral("a"));
+    EXPECT_TRUE(ws.IsModified());
+    ws.ExportStates(exported);
+    ws.SetSaved(QStringLiteral("a"));
+    EXPECT_FALSE(ws.IsModified());
+    EXPECT_TRUE(ws.HasGuidelines());
+}
+
+TEST(WorkSpaceLifecycle, ExportThenOpenAddsNoCheckpoint)
+{
+    WorkSpace ws(QThread::NormalPriority, false);
+    ws.Open(ListOf(NewDocument()), QString(), false);
+    ASSERT_GE(ws.CreateCheckpoint(QStringLiteral("Checkpoint 1"), -1, false), 0);
+    ws.BeginTransaction(QStringLiteral("Edit"), QString(), 0);
+    ws.GetMetaDataSectionForWrite("/ILVEX")->SetValue("Note", 1);
+    ws.CommitTransaction();
+    for (int round = 0; round < 3; ++round) {
+        DocumentList out;
+        ws.ExportStates(out);
+        const std::string working = Snapshot(out.items.back().document.get());
+        ws.Open(out, QString(), true);
+        int checkpoints = 0;
+        for (const HistoryState& e : ws.GetHistory().CurrentSlot().root->entries)
+            checkpoints += e.kind == HistoryState::Kind_Checkpoint;
+        EXPECT_EQ(checkpoints, 1) << "round " << round;
+        EXPECT_EQ(Snapshot(ws.GetDocument().get()), working);
+        EXPECT_FALSE(ws.IsModified());
+    }
+}
+
+TEST(WorkSpaceLifecycle, OpenNamesUnnamedLayersAndSelectionsCount)
+{
+    WorkSpace ws(QThread::NormalPriority, false);
+    DocumentData::ptr_t doc = NewDocument(3);
+    doc->root->children[0]->name = QStringLiteral("Layer 7");
+    doc->root->children[1]->name.clear();
+    doc->root->children[2]->name.clear();
+    ws.Open(ListOf(doc), QString(), false);
+    QStringList names;
+    for (const Layer::ptr_t& l : ws.GetDocument()->root->children)
+        names << l->name;
+    EXPECT_EQ(names.join(','), "Layer 7,Layer 8,Layer 9");
+
+    ws.BeginTransaction(QStringLiteral("Select"), QString(), 0);
+    Selection::ptr_t out;
+    DataStorage::DataChannel* mask = ws.GetActiveSelectionChannelForWrite(out, true, false);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->size(), ISize(64, 48));
+    EXPECT_EQ(out->GetName(), "Selection 1");
+    EXPECT_EQ(ws.GetEditState().activeSelection, out->GetId());
+    EXPECT_EQ(ws.NextSelectionName(), "Selection 2");
+    ws.CommitTransaction();
+}
+
+// Thumbnails come back through a blocking queued call: the main thread
+// must keep processing events while it waits.
+TEST(WorkSpaceThumbnails, LayerThumbnailArrivesAndMissingMaskAtOnce)
+{
+    WorkSpace ws(QThread::NormalPriority, true);
+    DocumentData::ptr_t doc = NewDocument(1);
+    auto* layer = static_cast<RasterLayer*>(doc->root->children[0].get());
+    const unsigned char full = 255;
+    DataStorage::fillRect(*layer->pixels->channelForWrite(ChannelId_Alpha), IRect(0, 0, 64, 48), &full);
+    std::vector<std::pair<int, int>> ready;
+    QObject::connect(&ws, &WorkSpace::ThumbnailReady, [&](int kind, int id) { ready.push_back({kind, id}); });
+    ws.Open(ListOf(doc), QString(), false);
+
+    ws.GetSceneGraph()->RequestThumbnail(1, ws.GetDocument(), 1);
+    ws.UpdateThumbnails(ws.GetDocument().get());
+    QElapsedTimer timer;
+    timer.start();
+    auto has = [&](int kind) {
+        for (const auto& r : ready)
+            if (r.first == kind && r.second == 1)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has(1)) << "a layer without mask gets its empty thumbnail at once";
+    while (!has(0) && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(has(0));
+    QImage image;
+    ws.GetThumbnail(0, 1, image, 0);
+    EXPECT_FALSE(image.isNull());
+    EXPECT_FALSE(image.text(QStringLiteral("Thumbnail")).isEmpty());
+}
+
+} // namespace

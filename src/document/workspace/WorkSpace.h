@@ -110,12 +110,14 @@ public:
     const DocumentData::ptr_t& GetDocument() const { return document_; }
     DocumentData::ptr_t& GetDocumentForWrite();
     Layer::ptr_t& GetLayerForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags);
-    Scriptable::ptr<LayerGroup>& GetGroupForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags);
-    Scriptable::ptr<RasterLayer>& GetRasterLayerForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags);
-    Scriptable::ptr<ShapesLayer>& GetShapesLayerForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags);
-    Scriptable::ptr<TextOnPathLayer>& GetTextOnPathLayerForWrite(DocumentData::ptr_t& doc, int id,
-                                                                 unsigned thumbnailFlags);
-    Scriptable::ptr<LayerGroup>& GetParentGroupForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags);
+    LayerGroup* GetGroupForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags);
+    RasterLayer* GetRasterLayerForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags);
+    ShapesLayer* GetShapesLayerForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags);
+    // The typed write look-ups give the private layer object, or null when
+    // the id names no layer of that kind; replace a whole layer through
+    // GetLayerForWrite.
+    TextOnPathLayer* GetTextOnPathLayerForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags);
+    LayerGroup* GetParentGroupForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags);
     void BeginLayerChange(int id, Layer* layer, bool replaced, DocumentData::ptr_t& doc, unsigned thumbnailFlags);
     const SharedPtr<DataStorage::PixelPlane>& GetLayerPixels(int id) const;
     DataStorage::PixelPlane* GetLayerPixelsForWrite(int id, unsigned thumbnailFlags);

@@ -33,16 +33,6 @@ P& nullRef()
     return none;
 }
 
-// The slot of a layer pointer seen as a pointer to the derived class. Both
-// pointer types hold one object pointer, and the derived classes put their
-// Layer base first, so the stored address is the same.
-template <class T>
-Scriptable::ptr<T>& asTyped(Layer::ptr_t& slot)
-{
-    static_assert(sizeof(Scriptable::ptr<T>) == sizeof(Layer::ptr_t));
-    return reinterpret_cast<Scriptable::ptr<T>&>(slot);
-}
-
 template <class T>
 bool isKind(const Layer* layer)
 {
@@ -131,46 +121,48 @@ Layer::ptr_t& WorkSpace::GetLayerForWrite(DocumentData::ptr_t& doc, int id, unsi
 namespace {
 
 template <class T>
-Scriptable::ptr<T>& typedLayerForWrite(WorkSpace& ws, DocumentData::ptr_t& doc, int id, unsigned flags)
+T* typedLayerForWrite(WorkSpace& ws, DocumentData::ptr_t& doc, int id, unsigned flags)
 {
     if (!doc || !isKind<T>(doc->FindLayer(id).get()))
-        return nullRef<Scriptable::ptr<T>>();
-    return asTyped<T>(ws.GetLayerForWrite(doc, id, flags));
+        return nullptr;
+    // The slot holds the layer as a Layer pointer; the object itself is of
+    // the checked kind and private after the write look-up.
+    return static_cast<T*>(ws.GetLayerForWrite(doc, id, flags).get());
 }
 
 } // namespace
 
-Scriptable::ptr<LayerGroup>& WorkSpace::GetGroupForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags)
+LayerGroup* WorkSpace::GetGroupForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags)
 {
     return typedLayerForWrite<LayerGroup>(*this, doc, id, thumbnailFlags);
 }
 
-Scriptable::ptr<RasterLayer>& WorkSpace::GetRasterLayerForWrite(DocumentData::ptr_t& doc, int id,
+RasterLayer* WorkSpace::GetRasterLayerForWrite(DocumentData::ptr_t& doc, int id,
                                                                 unsigned thumbnailFlags)
 {
     return typedLayerForWrite<RasterLayer>(*this, doc, id, thumbnailFlags);
 }
 
-Scriptable::ptr<ShapesLayer>& WorkSpace::GetShapesLayerForWrite(DocumentData::ptr_t& doc, int id,
+ShapesLayer* WorkSpace::GetShapesLayerForWrite(DocumentData::ptr_t& doc, int id,
                                                                 unsigned thumbnailFlags)
 {
     return typedLayerForWrite<ShapesLayer>(*this, doc, id, thumbnailFlags);
 }
 
-Scriptable::ptr<TextOnPathLayer>& WorkSpace::GetTextOnPathLayerForWrite(DocumentData::ptr_t& doc, int id,
+TextOnPathLayer* WorkSpace::GetTextOnPathLayerForWrite(DocumentData::ptr_t& doc, int id,
                                                                         unsigned thumbnailFlags)
 {
     return typedLayerForWrite<TextOnPathLayer>(*this, doc, id, thumbnailFlags);
 }
 
-Scriptable::ptr<LayerGroup>& WorkSpace::GetParentGroupForWrite(DocumentData::ptr_t& doc, int id,
+LayerGroup* WorkSpace::GetParentGroupForWrite(DocumentData::ptr_t& doc, int id,
                                                                unsigned thumbnailFlags)
 {
     if (id == 0 || !doc)
-        return nullRef<Scriptable::ptr<LayerGroup>>();
+        return nullptr;
     const LayerGroup* parent = doc->FindParentGroup(id);
     if (!parent)
-        return nullRef<Scriptable::ptr<LayerGroup>>();
+        return nullptr;
     if (parent->id != 0)
         return GetGroupForWrite(doc, parent->id, thumbnailFlags);
     doc.detach();
@@ -178,7 +170,7 @@ Scriptable::ptr<LayerGroup>& WorkSpace::GetParentGroupForWrite(DocumentData::ptr
         sceneGraph_->InvalidateStructure();
         sceneGraph_->RequestThumbnails(doc, 0, thumbnailFlags);
     }
-    return doc->root;
+    return doc->root.detach();
 }
 
 void WorkSpace::BeginLayerChange(int id, Layer* layer, bool replaced, DocumentData::ptr_t& doc,
@@ -200,12 +192,12 @@ const SharedPtr<DataStorage::PixelPlane>& WorkSpace::GetLayerPixels(int id) cons
 
 DataStorage::PixelPlane* WorkSpace::GetLayerPixelsForWrite(int id, unsigned thumbnailFlags)
 {
-    Scriptable::ptr<RasterLayer>& layer = GetRasterLayerForWrite(GetDocumentForWrite(), id, thumbnailFlags);
+    RasterLayer* layer = GetRasterLayerForWrite(GetDocumentForWrite(), id, thumbnailFlags);
     if (!layer)
         return nullptr;
     // A copied plane shares its channels; the storage copies their tiles on
     // write.
-    return layer.detach()->GetPixelsForWrite().detach();
+    return layer->GetPixelsForWrite().detach();
 }
 
 DataStorage::DataChannel* WorkSpace::GetLayerMaskForWrite(int id)

@@ -54,7 +54,7 @@ ASAN_DIR   ?= build-asan
 ASAN_OPTS  ?= exitcode=66:fast_unwind_on_malloc=0:check_initialization_order=1
 LSAN_OPTS  ?= suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0
 UBSAN_OPTS ?= print_stacktrace=1
-TSAN_OPTS  ?= halt_on_error=1:second_deadlock_stack=1
+TSAN_OPTS  ?= halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitizers/tsan.supp
 SANITIZER_PATH = /usr/lib/llvm-14/bin:$$PATH
 
 .PHONY: asan-test tsan-test

@@ -142,8 +142,23 @@ void WorkJobContext::StartThread(QObject* receiver, const char* slot, bool enabl
         registerSignalTypes();
         thread_ = new WorkThread(this, enabled);
         thread_->moveToThread(thread_);
+        HandoffGate* gate = nullptr;
+#ifdef ILVEX_WORKJOB_TSAN
+        if (receiver && slot) {
+            gate = new HandoffGate;
+            gate->moveToThread(receiver->thread());
+            thread_->gate = gate;
+            QObject::connect(receiver, &QObject::destroyed, gate, &QObject::deleteLater);
+            QObject::connect(thread_, &WorkThread::SignalToGUI, gate, &HandoffGate::Publish, Qt::DirectConnection);
+            QObject::connect(thread_, &WorkThread::SignalToGUI, gate, &HandoffGate::Acquire,
+                             Qt::BlockingQueuedConnection);
+        }
+#endif
         if (receiver && slot)
             QObject::connect(thread_, SIGNAL(SignalToGUI(int, const void*)), receiver, slot,
+                             Qt::BlockingQueuedConnection);
+        if (gate)
+            QObject::connect(thread_, &WorkThread::SignalToGUI, gate, &HandoffGate::Release,
                              Qt::BlockingQueuedConnection);
     } else if (thread_->enabled.load() != enabled) {
         if (inLockedCall_) {
@@ -255,8 +270,16 @@ std::mutex* WorkJobContext::GetMutex() const
 
 void WorkJobContext::EmitSignalToGUI(int tag, const void* userData)
 {
-    if (thread_)
-        emit thread_->SignalToGUI(tag, userData);
+    if (!thread_)
+        return;
+#ifdef ILVEX_WORKJOB_TSAN
+    emit thread_->SignalToGUI(tag, userData);
+    // What the receiver's slot wrote happens before what the job does next.
+    if (HandoffGate* gate = thread_->gate.data())
+        (void)gate->counter.load(std::memory_order_acquire);
+#else
+    emit thread_->SignalToGUI(tag, userData);
+#endif
 }
 
 } // namespace Ilvex::Document

@@ -230,6 +230,9 @@ private:
     // resolution and guideline bits count only with an image window).
     std::uint32_t documentSwapFlags(const DocumentData* restored, const DocumentData* abandoned) const;
     void loadEditState(const DocumentData& doc);
+    // Labels a selection's thumbnails that have no key yet with a key of
+    // this version, so that later results can be told older or newer.
+    static void labelSelectionThumbnails(const DocumentData& doc, Selection& sel);
     void storeEditState(DocumentData& doc) const;
     void resetForOpen();
     void announce(std::uint32_t p);

@@ -62,8 +62,9 @@ int colorSpaceOfChannels(std::uint32_t set)
 // without a name and, with a scene graph, queues the missing thumbnails.
 class InitValidations : public LayerVisitor {
 public:
-    InitValidations(DocumentData& doc, Detail::cSceneGraph* graph)
-        : LayerVisitor(true, true), doc_(doc), graph_(graph)
+    using Labeller = void (*)(const DocumentData&, Selection&);
+    InitValidations(DocumentData& doc, Detail::cSceneGraph* graph, Labeller labelSelection)
+        : LayerVisitor(true, true), doc_(doc), graph_(graph), labelSelection(labelSelection)
     {
     }
 
@@ -89,6 +90,7 @@ private:
                 if (!sel)
                     continue;
                 sel->Validate(doc_.size, doc_.serial(), true);
+                labelSelection(doc_, *sel);
                 if (graph_ && sel->Thumbnails().empty())
                     graph_->RequestThumbnail(3, docRef, sel->GetId());
             }
@@ -119,6 +121,7 @@ private:
 
     DocumentData& doc_;
     Detail::cSceneGraph* graph_;
+    Labeller labelSelection;
 };
 
 } // namespace
@@ -194,7 +197,7 @@ void WorkSpace::Open(DocumentList list, const QString& fileName, bool saved)
         if (!doc->metadata)
             doc->metadata = MetaData::ptr_t(new MetaData);
         Detail::cSceneGraph* graph = sceneGraph_->GetFullUpdates() && i == currentIndex ? sceneGraph_ : nullptr;
-        InitValidations visitor(*doc, graph);
+        InitValidations visitor(*doc, graph, &WorkSpace::labelSelectionThumbnails);
         if (doc->root) {
             doc->root.detach();
             doc->root->Accept(visitor);

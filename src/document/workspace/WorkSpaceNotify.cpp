@@ -487,9 +487,13 @@ void WorkSpace::GetThumbnail(int kind, int id, QImage& out, int size)
     bool collected = false;
     for (std::size_t i = 0; i < docs.size(); ++i) {
         DocumentData& doc = *docs[i];
-        QObject* object = thumbnailObject(doc, kind, id);
-        if (!object)
+        // A layer without a mask is a mask without content, not a missing
+        // object: it gets the empty answer below.
+        QObject* object = kind == 1 ? doc.FindLayer(id).get() : thumbnailObject(doc, kind, id);
+        if (!object) {
+            out = QImage();
             return;
+        }
         QString freshKey;
         bool empty = false;
         QImage image;

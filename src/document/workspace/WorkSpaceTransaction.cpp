@@ -254,6 +254,7 @@ int WorkSpace::AddSelection(Selection::ptr_t& sel, bool makeActive)
         return 0;
     doc.detach();
     const int id = doc->AddSelection(sel, 0, 0);
+    labelSelectionThumbnails(*doc, *sel);
     if (sel->Thumbnails().empty())
         sceneGraph_->RequestThumbnail(3, doc, id);
     std::uint32_t f = Change_SelectionList;
@@ -264,6 +265,17 @@ int WorkSpace::AddSelection(Selection::ptr_t& sel, bool makeActive)
     }
     NotifyChanges(f);
     return id;
+}
+
+void WorkSpace::labelSelectionThumbnails(const DocumentData& doc, Selection& sel)
+{
+    const std::vector<QImage>& images = sel.Thumbnails();
+    if (images.empty() || images.front().isNull() || !images.front().text(QStringLiteral("Thumbnail")).isEmpty())
+        return;
+    // Storing the first image again drops the sizes made from it; they are
+    // made again on request, with the key.
+    const QImage first = images.front();
+    sel.SetThumbnail(first, DocumentData::MakeThumbnailKey(doc, sel));
 }
 
 void WorkSpace::SetActiveSelection(int id)

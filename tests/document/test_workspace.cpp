@@ -420,7 +420,7 @@ TEST_F(WorkSpaceTest, RandomTransactionsUndoAndRedoExactly)
         for (int step = 0; step < 25; ++step) {
             const bool merge = rng() % 5 == 0;
             const QString name = QStringLiteral("T%1").arg(rng() % 3);
-            ws.BeginTransaction(name, QString(), merge ? WorkSpace::Transaction_Merge : 0);
+            ws.BeginTransaction(name, QString(), merge ? unsigned(WorkSpace::Transaction_Merge) : 0u);
             const int ops = 1 + int(rng() % 3);
             bool wrote = false;
             for (int k = 0; k < ops; ++k) {

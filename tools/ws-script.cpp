@@ -1,0 +1,164 @@
+// A workspace driven by a script.
+//
+//   ws-script HOST.png SCRIPT OUTDIR
+//
+// See usage() for the details.
+
+#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneAccess.h"
+#include "document/host/HostDocument.h"
+#include "document/layers/Layer.h"
+#include "document/layers/RasterLayer.h"
+#include "document/model/DocumentList.h"
+#include "document/workspace/WorkSpace.h"
+#include "document/workspace/WorkSpaceScript.h"
+
+#include "ToolArgs.h"
+#include "ToolImages.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <vector>
+
+using namespace Ilvex;
+using namespace Ilvex::Document;
+using DataStorage::PixelFormat;
+using DataStorage::PixelPlane;
+
+namespace {
+
+void usage()
+{
+    std::fprintf(stderr,
+                 "usage: ws-script HOST.png SCRIPT OUTDIR\n"
+                 "\n"
+                 "Makes the first document from the image HOST.png (one raster layer, 8 bits\n"
+                 "per sample, opaque alpha unless the image has its own), opens it in a\n"
+                 "workspace and runs the commands of SCRIPT (\"-\" for standard input), one a\n"
+                 "line. After opening and after each command it prints \"> \" and the command,\n"
+                 "the history entries (index, name, kind, \"*\" on the current one), the flip\n"
+                 "text, the busy state, whether the document is modified and the change flags\n"
+                 "announced (hex, in order), and writes the layer as OUTDIR/NN.png (00 after\n"
+                 "opening, then 01, 02, ...; OUTDIR is made when missing). Commands:\n"
+                 "  fill X Y W H R G B A   a transaction writing the rectangle (values 0-255)\n"
+                 "  select X Y W H         a transaction making a new active selection\n"
+                 "  rollback [X Y W H R G B A]  a fill (default: the whole layer with 0 0 0 0)\n"
+                 "                         in a transaction that is rolled back\n"
+                 "  undo   redo   flip     history moves\n"
+                 "  checkpoint [NAME]      a checkpoint after the current state\n"
+                 "  export-reopen          the exported states opened again\n"
+                 "  saved                  the states exported and the document marked saved\n"
+                 "Blank lines and lines starting with # are skipped.\n"
+                 "\n"
+                 "Exit code 1 on any error.\n");
+}
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "ws-script: %s\n", qPrintable(message));
+    return 1;
+}
+
+// The layer's pixels as an 8-bit RGBA image (a missing channel reads 0).
+QImage layerImage(const WorkSpace& ws, int layerId)
+{
+    const PixelPlane* plane = ws.GetLayerPixels(layerId).get();
+    if (!plane)
+        return {};
+    QImage image(plane->size().width, plane->size().height, QImage::Format_RGBA8888);
+    image.fill(0);
+    const std::uint32_t rgba = (1u << ChannelId_Red) | (1u << ChannelId_Green) | (1u << ChannelId_Blue) |
+                               (1u << ChannelId_Alpha);
+    DataStorage::tGetData(*plane, plane->rect(), image.bits(), unsigned(image.bytesPerLine()),
+                          PixelFormat(rgba, DataStorage::ChannelType_UInt8));
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ToolArgs args;
+    if (const auto end = startTool({}, usage, fail, args))
+        return *end;
+    if (args.files.size() != 3) {
+        usage();
+        return fail(QStringLiteral("expected HOST.png SCRIPT OUTDIR"));
+    }
+
+    QString error;
+    QImage host = ToolImages::readImage(args.files[0], error);
+    if (host.isNull())
+        return fail(error);
+
+    QByteArray text;
+    if (args.files[1] == QLatin1String("-")) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read standard input"));
+        text = in.readAll();
+    } else {
+        QFile in(args.files[1]);
+        if (!in.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read %1: %2").arg(args.files[1], in.errorString()));
+        text = in.readAll();
+    }
+    std::vector<WorkSpaceCommand> commands;
+    if (!ParseWorkSpaceScript(text, commands, error))
+        return fail(error);
+
+    const QString outDir = args.files[2];
+    if (!QDir().mkpath(outDir))
+        return fail(QStringLiteral("cannot make %1").arg(outDir));
+
+    // The host's pixels in 8 bits, with their own alpha when they have one.
+    const bool alpha = host.hasAlphaChannel();
+    host = host.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    std::uint32_t mask = (1u << ChannelId_Red) | (1u << ChannelId_Green) | (1u << ChannelId_Blue);
+    if (alpha)
+        mask |= 1u << ChannelId_Alpha;
+    PixelPlane::ptr_t plane(new PixelPlane(mask, DataStorage::ChannelType_UInt8, ISize(host.width(), host.height())));
+    DataStorage::tSetData(*plane, plane->rect(), host.constBits(), unsigned(host.bytesPerLine()),
+                          PixelFormat(mask, DataStorage::ChannelType_UInt8));
+    DocumentList list;
+    Layer* layer = CreateDocumentFromHostImage(list, plane, QImage(), 0, nullptr);
+    if (!layer)
+        return fail(QStringLiteral("no document made from %1").arg(args.files[0]));
+    const int layerId = layer->id;
+
+    WorkSpace ws(QThread::NormalPriority, false);
+    WorkSpaceScriptRun run(ws, layerId);
+    auto report = [&](int index, const QString& line) -> bool {
+        std::printf("> %s\n%s", qPrintable(line), qPrintable(run.Describe()));
+        const QString path = QDir(outDir).filePath(QStringLiteral("%1.png").arg(index, 2, 10, QLatin1Char('0')));
+        const QString written = ToolImages::writeImage(layerImage(ws, layerId), path);
+        if (!written.isEmpty()) {
+            fail(written);
+            return false;
+        }
+        return true;
+    };
+
+    // Opening is step 00; the run records the flags it announces.
+    {
+        ws.Open(std::move(list), QString(), false);
+        QCoreApplication::processEvents();
+        if (!report(0, QStringLiteral("open %1").arg(args.files[0])))
+            return 1;
+    }
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        run.Run(commands[i]);
+        if (!report(int(i + 1), commands[i].text))
+            return 1;
+    }
+    std::fflush(stdout);
+    return 0;
+}

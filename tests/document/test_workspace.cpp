@@ -895,3 +895,43 @@ TEST(WorkSpaceThumbnails, SelectionThumbnailsGetKeys)
     ASSERT_FALSE(second->Thumbnails().empty());
     EXPECT_FALSE(second->Thumbnails().front().text(QStringLiteral("Thumbnail")).isEmpty());
 }
+
+namespace {
+
+// The document classes travel through queued signals and variants as
+// meta-types: a created copy shares the source's parts, a missing source
+// gives a default object.
+TEST(WorkSpaceLifecycle, DocumentClassesAreMetaTypes)
+{
+    WorkSpace ws(QThread::NormalPriority, false);
+    const int id = QMetaType::type("Ilvex::Document::RasterLayer");
+    ASSERT_NE(id, QMetaType::UnknownType);
+    RasterLayer layer;
+    layer.SetId(42);
+    layer.SetPixels(RasterLayer::PlanePtr(
+        new DataStorage::PixelPlane(0x201c, DataStorage::ChannelType_UInt8, ISize(8, 8))));
+    void* copy = QMetaType::create(id, &layer);
+    ASSERT_NE(copy, nullptr);
+    auto* made = static_cast<RasterLayer*>(copy);
+    EXPECT_EQ(made->id, 42);
+    EXPECT_EQ(made->pixels.get(), layer.pixels.get());
+    EXPECT_NE(made->serial(), layer.serial());
+    QMetaType::destroy(id, copy);
+
+    for (const char* name : {"Ilvex::Document::MetaData", "Ilvex::Document::MetaDataSection",
+                             "Ilvex::Document::LayerGroup", "Ilvex::Document::AdjustLayer",
+                             "Ilvex::Document::ShapesLayer", "Ilvex::Document::TextLayer",
+                             "Ilvex::Document::TextOnPathLayer", "Ilvex::Document::Selection",
+                             "Ilvex::Document::DocPath", "Ilvex::Document::DocumentData",
+                             "Ilvex::Document::LayerCombiner", "Ilvex::IPoint",
+                             "Ilvex::Document::DocumentData::ptr_t"}) {
+        SCOPED_TRACE(name);
+        const int t = QMetaType::type(name);
+        ASSERT_NE(t, QMetaType::UnknownType);
+        void* fresh = QMetaType::create(t, nullptr);
+        EXPECT_NE(fresh, nullptr);
+        QMetaType::destroy(t, fresh);
+    }
+}
+
+} // namespace

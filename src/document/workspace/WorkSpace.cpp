@@ -2,11 +2,15 @@
 
 #include "document/workspace/WorkSpace.h"
 
+#include "document/combine/LayerCombiner.h"
+#include "document/layers/AdjustLayer.h"
 #include "document/layers/LayerGroup.h"
+#include "document/layers/MetaData.h"
 #include "document/layers/RasterLayer.h"
 #include "document/scene/SceneGraph.h"
 #include "document/scene/ThumbnailThread.h"
 #include "document/shapes/ShapesLayer.h"
+#include "document/shapes/TextLayer.h"
 
 #include "dataview/guides/Guideline.h"
 #include "dataview/guides/GuidesModel.h"
@@ -20,6 +24,7 @@
 #include <QMetaType>
 
 #include <cmath>
+#include <new>
 
 namespace Ilvex::Document {
 
@@ -29,9 +34,37 @@ namespace {
 
 constexpr double kResolutionTolerance = 9.999999974752427e-07;
 
+// A document class as a meta-type: constructed as a copy of a given object
+// (which shares its parts, as every copy of a document object does) or
+// default-constructed. Document objects are QObjects, whose private part
+// points back at them, so they are not registered as movable.
+template <class T>
+void registerDocumentType(const char* name)
+{
+    const QMetaType::Destructor destruct = [](void* p) { static_cast<T*>(p)->~T(); };
+    const QMetaType::Constructor construct = [](void* where, const void* copy) -> void* {
+        return copy ? new (where) T(*static_cast<const T*>(copy)) : new (where) T();
+    };
+    QMetaType::registerNormalizedType(QMetaObject::normalizedType(name), destruct, construct, int(sizeof(T)),
+                                      QMetaType::TypeFlags(QMetaType::NeedsConstruction | QMetaType::NeedsDestruction),
+                                      &T::staticMetaObject);
+}
+
 void registerMetaTypes()
 {
     static const bool once = [] {
+        registerDocumentType<MetaData>("Ilvex::Document::MetaData");
+        registerDocumentType<MetaDataSection>("Ilvex::Document::MetaDataSection");
+        registerDocumentType<LayerGroup>("Ilvex::Document::LayerGroup");
+        registerDocumentType<AdjustLayer>("Ilvex::Document::AdjustLayer");
+        registerDocumentType<RasterLayer>("Ilvex::Document::RasterLayer");
+        registerDocumentType<ShapesLayer>("Ilvex::Document::ShapesLayer");
+        registerDocumentType<TextLayer>("Ilvex::Document::TextLayer");
+        registerDocumentType<TextOnPathLayer>("Ilvex::Document::TextOnPathLayer");
+        registerDocumentType<Selection>("Ilvex::Document::Selection");
+        registerDocumentType<DocPath>("Ilvex::Document::DocPath");
+        registerDocumentType<DocumentData>("Ilvex::Document::DocumentData");
+        registerDocumentType<LayerCombiner>("Ilvex::Document::LayerCombiner");
         qRegisterMetaType<IPoint>("Ilvex::IPoint");
         qRegisterMetaType<DocumentData::ptr_t>("Ilvex::Document::DocumentData::ptr_t");
         qRegisterMetaType<Selection::ptr_t>("Ilvex::Document::Selection::ptr_t");

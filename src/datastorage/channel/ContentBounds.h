@@ -2,6 +2,8 @@
 
 #include "datastorage/base/Rect.h"
 
+#include <cstdint>
+
 namespace Ilvex::DataStorage {
 
 class DataChannel;
@@ -15,8 +17,18 @@ class DataChannel;
 //   rectangle (R.right, R.bottom, R.left, R.top). Callers test the result
 //   with isEmpty(), never against a particular empty value.
 //
-// A uniform tile costs one comparison; a data tile is read only in the rows
-// and columns that can still widen the box found so far.
+// A uniform tile costs one comparison. The search fixes the top row, then
+// the bottom row, and then looks for samples left and right of the box only
+// between those rows, so a mask with content in one area has only the tiles
+// on the borders of that area read.
 IRect channelContentBounds(const DataChannel& channel, const IRect& rect);
+
+// The same search for the samples that differ from *background (from zero
+// when background is null). rect must already lie inside the channel and not
+// be empty, and the channel must hold the overload's sample type.
+IRect channelDifferenceBounds(const DataChannel& channel, const IRect& rect, const uint8_t* background);
+IRect channelDifferenceBounds(const DataChannel& channel, const IRect& rect, const uint16_t* background);
+IRect channelDifferenceBounds(const DataChannel& channel, const IRect& rect, const float* background);
+IRect channelDifferenceBounds(const DataChannel& channel, const IRect& rect, const double* background);
 
 } // namespace Ilvex::DataStorage

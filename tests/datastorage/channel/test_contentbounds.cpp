@@ -2,7 +2,8 @@
 // rectangle, with the inverted rectangle for "nothing there" and (0, 0, 0, 0)
 // for a rectangle that misses the channel. Checked on hand-made cases (tile
 // corners, uniform tiles, partial edge tiles, NaN) and against a brute-force
-// scan of random channels of every sample type.
+// scan of random channels of every sample type, and against OpenCV's
+// bounding box of the non-zero samples on random sparse masks.
 
 #include "DataStorageTestSupport.h"
 
@@ -10,9 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include <cmath>
 #include <limits>
+#include <iterator>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -197,6 +203,152 @@ TYPED_TEST(ContentBoundsTyped, MatchesBruteForceOnRandomChannels)
             ASSERT_EQ(got, expected) << "iteration " << iter << " size " << size.width << "x" << size.height
                                      << " rect " << rect.left << "," << rect.top << "," << rect.right << ","
                                      << rect.bottom;
+        }
+    }
+}
+
+// Content whose extremes sit in different tiles: the top and bottom rows are
+// in the middle columns, the leftmost and rightmost samples in rows between
+// them, possibly in tile rows that the top and bottom searches never read.
+TYPED_TEST(ContentBoundsTyped, ExtremesInDifferentTiles)
+{
+    using T = TypeParam;
+    struct Case {
+        std::vector<IPoint> points;
+        std::vector<IRect> uniformTiles; // filled with 1 over whole tiles
+        IRect expected;
+    };
+    const Case cases[] = {
+        {{{150, 10}, {150, 300}, {3, 130}, {290, 200}}, {}, {3, 10, 291, 301}},
+        // Left and right extremes in the same tile row, several tiles away.
+        {{{130, 70}, {140, 250}, {65, 200}, {319, 199}}, {}, {65, 70, 320, 251}},
+        // The leftmost content is a uniform tile below the top tile row; the
+        // rightmost a single sample in a tile row of its own.
+        {{{200, 5}, {200, 310}, {300, 140}}, {{0, 64, 64, 128}}, {0, 5, 301, 311}},
+        // Two samples to the left in different tile rows: the later, further
+        // left one wins.
+        {{{160, 0}, {160, 319}, {100, 70}, {40, 260}}, {}, {40, 0, 161, 320}},
+        // Everything in one tile row.
+        {{{70, 64}, {72, 127}, {64, 100}, {127, 90}}, {}, {64, 64, 128, 128}},
+        // Top and bottom found in uniform tiles, sides in data tiles.
+        {{{10, 150}, {250, 160}}, {{128, 0, 192, 64}, {128, 256, 192, 320}}, {10, 0, 251, 320}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        DataChannel ch(ISize(320, 320), channelTypeOf<T>());
+        const T one = T(1);
+        for (const IRect& t : c.uniformTiles)
+            fillRect(ch, t, &one);
+        for (const IPoint p : c.points)
+            setSample<T>(ch, p.x, p.y, T(2));
+        EXPECT_EQ(channelContentBounds(ch, IRect(0, 0, 320, 320)), c.expected) << "case " << i;
+        EXPECT_EQ(channelContentBounds(ch, IRect(0, 0, 320, 320)), bruteForceBounds<T>(ch, IRect(0, 0, 320, 320)))
+            << "case " << i;
+    }
+}
+
+// The search against another background: a channel filled with v reports
+// only the samples that differ from v, a null background counts every non-zero
+// sample.
+TYPED_TEST(ContentBoundsTyped, DifferenceFromABackground)
+{
+    using T = TypeParam;
+    DataChannel ch(ISize(200, 150), channelTypeOf<T>());
+    const T bg = T(7);
+    fillRect(ch, IRect(0, 0, 200, 150), &bg);
+    const IRect all(0, 0, 200, 150);
+    EXPECT_EQ(channelDifferenceBounds(ch, all, &bg), IRect(200, 150, 0, 0));
+    EXPECT_EQ(channelDifferenceBounds(ch, all, static_cast<const T*>(nullptr)), all);
+    setSample<T>(ch, 130, 20, T(0));
+    setSample<T>(ch, 30, 140, T(8));
+    EXPECT_EQ(channelDifferenceBounds(ch, all, &bg), IRect(30, 20, 131, 141));
+    EXPECT_EQ(channelDifferenceBounds(ch, IRect(0, 0, 100, 150), &bg), IRect(30, 140, 31, 141));
+    // Zero is content against a background of 7, not against a null one.
+    EXPECT_EQ(channelDifferenceBounds(ch, IRect(100, 0, 200, 100), &bg), IRect(130, 20, 131, 21));
+    EXPECT_EQ(channelDifferenceBounds(ch, IRect(130, 20, 131, 21), static_cast<const T*>(nullptr)),
+              IRect(131, 21, 130, 20));
+}
+
+template <class T>
+constexpr int cvDepthOf()
+{
+    if constexpr (std::is_same_v<T, uint8_t>)
+        return CV_8U;
+    else if constexpr (std::is_same_v<T, uint16_t>)
+        return CV_16U;
+    else if constexpr (std::is_same_v<T, float>)
+        return CV_32F;
+    else
+        return CV_64F;
+}
+
+// OpenCV's bounding box of the non-zero samples of rect, in our conventions.
+template <class T>
+IRect openCvBounds(const DataChannel& ch, const IRect& rect)
+{
+    const IRect r = rect.clippedTo(ch.width(), ch.height());
+    if (r.isEmpty())
+        return IRect(0, 0, 0, 0);
+    cv::Mat m(r.bottom - r.top, r.right - r.left, CV_MAKETYPE(cvDepthOf<T>(), 1));
+    getData(ch, r, m.ptr<T>(0), unsigned(m.step[0]));
+    std::vector<cv::Point> nz;
+    cv::findNonZero(m, nz);
+    if (nz.empty())
+        return IRect(r.right, r.bottom, r.left, r.top);
+    const cv::Rect b = cv::boundingRect(nz);
+    return IRect(r.left + b.x, r.top + b.y, r.left + b.x + b.width, r.top + b.y + b.height);
+}
+
+// Mostly zero: a handful of single samples (NaN and negative zero among them
+// for the floating types), now and then a uniform tile or a small blob, and
+// sometimes nothing at all.
+template <class T>
+DataChannel sparseMask(std::mt19937& rng, ISize size)
+{
+    DataChannel ch(size, channelTypeOf<T>());
+    const int dots = int(rng() % 7);
+    for (int i = 0; i < dots; ++i) {
+        T v = T(1 + rng() % 250);
+        if constexpr (std::is_floating_point_v<T>) {
+            const unsigned k = rng() % 6;
+            if (k == 0)
+                v = std::numeric_limits<T>::quiet_NaN();
+            else if (k == 1)
+                v = T(-0.0);
+            else if (k == 2)
+                v = T(-0.25);
+        }
+        setSample<T>(ch, int(rng() % unsigned(size.width)), int(rng() % unsigned(size.height)), v);
+    }
+    if (rng() % 4 == 0) {
+        const T v = T(1 + rng() % 9);
+        const int x = int(rng() % unsigned(size.width)) & ~63, y = int(rng() % unsigned(size.height)) & ~63;
+        fillRect(ch, IRect(x, y, x + 64, y + 64), &v);
+    }
+    if (rng() % 4 == 0) {
+        const T v = T(3);
+        const int x = int(rng() % unsigned(size.width)), y = int(rng() % unsigned(size.height));
+        fillRect(ch, IRect(x, y, x + 1 + int(rng() % 5), y + 1 + int(rng() % 5)), &v);
+    }
+    return ch;
+}
+
+TYPED_TEST(ContentBoundsTyped, MatchesOpenCvOnRandomSparseMasks)
+{
+    using T = TypeParam;
+    std::mt19937 rng(77031u + unsigned(sizeof(T)));
+    for (int iter = 0; iter < 400; ++iter) {
+        const ISize size(1 + int(rng() % 420), 1 + int(rng() % 380));
+        const DataChannel ch = sparseMask<T>(rng, size);
+        for (int q = 0; q < 3; ++q) {
+            IRect rect(0, 0, size.width, size.height);
+            if (q > 0) {
+                const int l = int(rng() % 440) - 10, t = int(rng() % 400) - 10;
+                rect = IRect(l, t, l + int(rng() % 430), t + int(rng() % 390));
+            }
+            ASSERT_EQ(channelContentBounds(ch, rect), openCvBounds<T>(ch, rect))
+                << "iteration " << iter << " size " << size.width << "x" << size.height << " rect " << rect.left
+                << "," << rect.top << "," << rect.right << "," << rect.bottom;
         }
     }
 }

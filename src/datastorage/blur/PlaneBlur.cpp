@@ -50,14 +50,14 @@ void checkTypes(const PixelPlane& src, const PixelPlane& dst, std::uint32_t mask
         check(ChannelId_Alpha);
 }
 
-} // namespace
-
+// The blur itself; returns whether the alpha weighted the colour (and so
+// replaced dst's alpha with the blurred one).
 template <class T>
-void gaussianBlurPlane(const PixelPlane& src, PixelPlane& dst, const float sigma[2], const IRect& rect,
-                       std::uint32_t mask, const IRect& clip, ProgressData* progress, bool clampToRange,
-                       bool weightByAlpha)
+bool blurPlane(const PixelPlane& src, PixelPlane& dst, const float sigma[2], const IRect& rect, std::uint32_t mask,
+               const IRect& clip, ProgressData* progress, bool clampToRange, bool weightByAlpha)
 {
     mask &= SlotsMask;
+    const bool callerAlpha = (mask & AlphaBit) != 0;
     const bool bothAlpha = src.hasChannel(ChannelId_Alpha) && dst.hasChannel(ChannelId_Alpha);
     // Whether the alpha may weight the colour (before looking at its values).
     const bool mayWeight = bothAlpha && weightByAlpha && mask != AlphaBit;
@@ -75,10 +75,10 @@ void gaussianBlurPlane(const PixelPlane& src, PixelPlane& dst, const float sigma
     if (!blurX && !blurY) {
         if (&dst != &src && !out.isEmpty())
             dst.copyFrom(src, mask, out, out.topLeft());
-        return;
+        return false;
     }
     if (out.isEmpty())
-        return;
+        return false;
 
     if (c.left != 0 || c.top != 0) {
         // The strip arithmetic wants the clip at the origin: blur a copy of
@@ -88,12 +88,14 @@ void gaussianBlurPlane(const PixelPlane& src, PixelPlane& dst, const float sigma
         PixelPlane local(shared, channelTypeOf<T>(), c.size());
         local.copyFrom(src, shared, c, IPoint(0, 0));
         const IRect localOut = out.translated(-c.left, -c.top);
-        gaussianBlurPlane<T>(local, local, sigma, localOut, mask, local.rect(), progress, clampToRange,
-                             weightByAlpha);
+        const bool weighted = blurPlane<T>(local, local, sigma, localOut, mask, local.rect(), progress,
+                                           clampToRange, weightByAlpha);
         if (isCancelled(progress))
-            return;
-        dst.copyFrom(local, mask | (mayWeight ? AlphaBit : 0u), localOut, out.topLeft());
-        return;
+            return weighted;
+        // The local alpha is the blurred one after weighting, otherwise
+        // src's own or its plain blur: it goes back where the mask names it.
+        dst.copyFrom(local, mask | (weighted ? AlphaBit : 0u), localOut, out.topLeft());
+        return weighted;
     }
 
     GaussBoxParams params;
@@ -121,7 +123,7 @@ void gaussianBlurPlane(const PixelPlane& src, PixelPlane& dst, const float sigma
     // one, the blur of its float copy.
     const int shares = __builtin_popcount(mask) + ((weighting && !(mask & AlphaBit)) ? 1 : 0);
     if (shares == 0)
-        return;
+        return false;
     const double weight = 1.0 / double(shares);
 
     // The blurred alpha, float, in source coordinates; the divisor of the
@@ -134,7 +136,7 @@ void gaussianBlurPlane(const PixelPlane& src, PixelPlane& dst, const float sigma
         if (progress)
             progress->setStepWeight(weight);
         if (isCancelled(progress))
-            return;
+            return weighting;
         copyRect(*blurredAlpha, *srcAlpha, sourceArea, sourceArea.topLeft());
         gaussianBlur<float>(*blurredAlpha, *blurredAlpha, sigma, out, c, progress, clampToRange);
         divisor = &*blurredAlpha;
@@ -166,12 +168,25 @@ void gaussianBlurPlane(const PixelPlane& src, PixelPlane& dst, const float sigma
                       progress, clampToRange);
     });
     if (cancelled || isCancelled(progress))
-        return;
+        return weighting;
 
     if (weighting)
         copyRect(*dst.channelForWrite(out, ChannelId_Alpha), *blurredAlpha, out, out.topLeft());
-    else if (alphaUnchanged && &dst != &src)
+    else if (alphaUnchanged && callerAlpha && &dst != &src)
+        // The caller asked for the alpha, and blurring a uniform one would
+        // give it back unchanged.
         copyRect(*dst.channelForWrite(out, ChannelId_Alpha), *srcAlpha, out, out.topLeft());
+    return weighting;
+}
+
+} // namespace
+
+template <class T>
+void gaussianBlurPlane(const PixelPlane& src, PixelPlane& dst, const float sigma[2], const IRect& rect,
+                       std::uint32_t mask, const IRect& clip, ProgressData* progress, bool clampToRange,
+                       bool weightByAlpha)
+{
+    blurPlane<T>(src, dst, sigma, rect, mask, clip, progress, clampToRange, weightByAlpha);
 }
 
 template void gaussianBlurPlane<uint8_t>(const PixelPlane&, PixelPlane&, const float[2], const IRect&, std::uint32_t,

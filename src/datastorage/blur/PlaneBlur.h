@@ -28,9 +28,10 @@ class ProgressData;
 // fraction of full scale, B the blur; undivided where |B(a)| <= 1e-6), and
 // dst's alpha receives B(a) over the output area, whether or not the mask
 // names it. When src's alpha is uniform over that area, blurring would not
-// change it: the colour is blurred unweighted and dst's alpha receives src's
-// alpha over the output area. In every other case each masked channel,
-// alpha included, is blurred on its own.
+// change it: the colour is blurred unweighted and, when the mask names the
+// alpha, dst's alpha receives src's alpha over the output area (a mask
+// without it leaves dst's alpha alone). In every other case each masked
+// channel, alpha included, is blurred on its own.
 //
 // Both sigmas 0 or less: the masked channels are copied over rect within
 // clip (nothing when src is dst). src and dst may be the same plane. A

@@ -259,6 +259,8 @@ TEST(PlaneBlur, AlphaDecision)
          {E::Blurred, E::Blurred, E::Blurred}, E::SourceAlpha},
         {"uniform alpha in place stays", true, RGB | AlphaBit, true, true, {E::Blurred, E::Blurred, E::Blurred},
          E::Untouched},
+        {"uniform alpha not in mask leaves dst's alpha", true, RGB, true, false,
+         {E::Blurred, E::Blurred, E::Blurred}, E::Untouched},
         {"absent ids are skipped", false, channelBit(ChannelId_Gray) | channelBit(ChannelId_Blue) | 0x40000000u,
          false, false, {E::Untouched, E::Untouched, E::Blurred}, E::Untouched},
     };
@@ -446,6 +448,35 @@ TEST(PlaneBlur, ClipAwayFromOriginAndOtherDestinationSize)
                           read<T>(*local.channel(id), written.translated(-clip.left, -clip.top)));
                 EXPECT_TRUE(sameOutside<T>(*dst.channel(id), *before.channel(id), written));
             }
+        }
+    }
+}
+
+// A uniform alpha reaches dst only when the mask names it, also through the
+// copy made for a clip away from the origin.
+TEST(PlaneBlur, UniformAlphaFollowsTheMask)
+{
+    using T = uint8_t;
+    PixelPlane src = testPlane<T>(ISize(160, 150), 5);
+    const T opaque = 255;
+    fillRect(*src.channelForWrite(ChannelId_Alpha), src.rect(), &opaque);
+    const float sigma[2] = {1.5f, 2.5f};
+    const IRect rect(10, 20, 140, 130);
+    for (const IRect& clip : {IRect(0, 0, 160, 150), IRect(30, 25, 160, 150)}) {
+        for (uint32_t mask : {RGB, RGB | AlphaBit}) {
+            SCOPED_TRACE(::testing::Message() << "clip left " << clip.left << " mask " << mask);
+            PixelPlane dst(RGB | AlphaBit, channelTypeOf<T>(), src.size());
+            const T grey = 77;
+            fillRect(*dst.channelForWrite(ChannelId_Alpha), dst.rect(), &grey);
+            const PixelPlane before = dst;
+            gaussianBlurPlane<T>(src, dst, sigma, rect, mask, clip, nullptr, true, true);
+            const IRect out = rect.intersected(clip);
+            const DataChannel& want = (mask & AlphaBit) ? *src.channel(ChannelId_Alpha)
+                                                        : *before.channel(ChannelId_Alpha);
+            EXPECT_EQ(read<T>(*dst.channel(ChannelId_Alpha), out), read<T>(want, out));
+            EXPECT_TRUE(sameOutside<T>(*dst.channel(ChannelId_Alpha), *before.channel(ChannelId_Alpha), out));
+            // The colour is blurred unweighted either way.
+            EXPECT_NE(read<T>(*dst.channel(ChannelId_Red), out), read<T>(*before.channel(ChannelId_Red), out));
         }
     }
 }

@@ -23,6 +23,8 @@ liblcms2-dev
 libpixman-1-dev
 libcairo2-dev
 libopencv-imgproc-dev
+python3-numpy
+python3-sklearn
 libgtest-dev
 libgmock-dev
 libbenchmark-dev

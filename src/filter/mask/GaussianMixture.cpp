@@ -1,0 +1,792 @@
+#include "filter/mask/GaussianMixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
+#include <QtGlobal>
+
+namespace Ilvex {
+
+namespace {
+
+constexpr double kLn10 = 2.302585092994046;
+constexpr double kLn2Pi = 1.8378770665399184;
+
+std::size_t checkedProduct(std::size_t a, std::size_t b)
+{
+    if (b != 0 && a > std::numeric_limits<std::size_t>::max() / b)
+        throw std::bad_alloc();
+    return a * b;
+}
+
+// Frees a matrix when an exception leaves the scope before release().
+struct MatrixGuard
+{
+    double** m;
+    ~MatrixGuard() { gmmFreeMatrix(m); }
+    double** release()
+    {
+        double** r = m;
+        m = nullptr;
+        return r;
+    }
+};
+
+struct VectorGuard
+{
+    double* v;
+    ~VectorGuard() { gmmFreeVector(v); }
+    double* release()
+    {
+        double* r = v;
+        v = nullptr;
+        return r;
+    }
+};
+
+char* copyText(const char* text)
+{
+    if (!text)
+        text = "";
+    const std::size_t n = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(gmmMalloc(n));
+    std::memcpy(copy, text, n);
+    return copy;
+}
+
+void freeSubclassBuffers(GmmSubclass& s)
+{
+    gmmFreeMatrix(s.Rinv);
+    gmmFreeMatrix(s.R);
+    gmmFreeVector(s.means);
+    s.Rinv = s.R = nullptr;
+    s.means = nullptr;
+}
+
+// Appends a subclass (used 1, everything else zero), reusing a slot that
+// still holds buffers when there is one.
+GmmSubclass& addSubclass(GmmClass& cls, int bands)
+{
+    const std::size_t b = static_cast<std::size_t>(bands);
+    if (cls.subclassCount < cls.subclassCapacity) {
+        GmmSubclass& s = cls.subclasses[cls.subclassCount++];
+        std::memset(s.means, 0, b * sizeof(double));
+        if (b) {
+            std::memset(s.R[0], 0, b * b * sizeof(double));
+            std::memset(s.Rinv[0], 0, b * b * sizeof(double));
+        }
+        s.N = s.pi = s.cnst = 0.0;
+        s.used = 1;
+        return s;
+    }
+    VectorGuard means{gmmAllocVector(b)};
+    MatrixGuard R{gmmAllocMatrix(b, b)};
+    MatrixGuard Rinv{gmmAllocMatrix(b, b)};
+    const std::size_t bytes = checkedProduct(static_cast<std::size_t>(cls.subclassCapacity) + 1, sizeof(GmmSubclass));
+    cls.subclasses = static_cast<GmmSubclass*>(gmmRealloc(cls.subclasses, bytes));
+    GmmSubclass& s = cls.subclasses[cls.subclassCapacity];
+    s.N = s.pi = s.cnst = 0.0;
+    s.used = 1;
+    s.means = means.release();
+    s.R = R.release();
+    s.Rinv = Rinv.release();
+    ++cls.subclassCapacity;
+    ++cls.subclassCount;
+    return s;
+}
+
+void ensureSubclasses(GmmClass& cls, int bands, int count)
+{
+    if (cls.subclassCapacity >= count)
+        return;
+    const int keep = cls.subclassCount;
+    cls.subclassCount = cls.subclassCapacity;
+    try {
+        while (cls.subclassCapacity < count)
+            addSubclass(cls, bands);
+    } catch (...) {
+        cls.subclassCount = keep;
+        throw;
+    }
+    cls.subclassCount = keep;
+}
+
+void freeClassBuffers(GmmClass& cls)
+{
+    for (int i = cls.subclassCapacity - 1; i >= 0; --i)
+        freeSubclassBuffers(cls.subclasses[i]);
+    gmmFree(cls.subclasses);
+    cls.subclasses = nullptr;
+    cls.subclassCount = cls.subclassCapacity = 0;
+}
+
+void initClass(GmmClass& cls)
+{
+    std::memset(&cls, 0, sizeof cls);
+    cls.used = 1;
+    cls.type = 1;
+}
+
+void copySubclass(const GmmSubclass& from, GmmSubclass& to, int bands)
+{
+    const std::size_t b = static_cast<std::size_t>(bands);
+    to.N = from.N;
+    to.pi = from.pi;
+    to.cnst = from.cnst;
+    to.used = from.used;
+    std::memcpy(to.means, from.means, b * sizeof(double));
+    if (b) {
+        std::memcpy(to.R[0], from.R[0], b * b * sizeof(double));
+        std::memcpy(to.Rinv[0], from.Rinv[0], b * b * sizeof(double));
+    }
+}
+
+void normaliseWeights(GmmClass& cls)
+{
+    double total = 0.0;
+    for (int i = 0; i < cls.subclassCount; ++i)
+        total += cls.subclasses[i].pi;
+    for (int i = 0; i < cls.subclassCount; ++i)
+        cls.subclasses[i].pi = total > 0.0 ? cls.subclasses[i].pi / total : 0.0;
+}
+
+int parametersPerSubclass(int bands, bool full)
+{
+    return (full ? bands * (bands + 1) / 2 : bands) + bands + 1;
+}
+
+// Scratch of the fit and the inversion, kept for the life of the thread
+// (the buffers only grow) and freed when the thread ends.
+struct Scratch
+{
+    GmmClass bestFit;
+    GmmClass trial;
+    GmmClass merged;
+    int classBands = 0; // band count of the scratch classes' buffers
+    int bands = 0;      // capacity of the inversion buffers
+    int* index = nullptr;
+    double** matrix = nullptr;
+    double* vector = nullptr;
+
+    Scratch()
+    {
+        initClass(bestFit);
+        initClass(trial);
+        initClass(merged);
+    }
+    ~Scratch()
+    {
+        // Titles of the scratch classes are shared with the fitted classes.
+        freeClassBuffers(bestFit);
+        freeClassBuffers(trial);
+        freeClassBuffers(merged);
+        gmmFree(index);
+        gmmFreeMatrix(matrix);
+        gmmFreeVector(vector);
+    }
+    // The scratch classes hold buffers of one band count.
+    void useBands(int n)
+    {
+        if (n == classBands)
+            return;
+        freeClassBuffers(bestFit);
+        freeClassBuffers(trial);
+        freeClassBuffers(merged);
+        classBands = n;
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    void reserveInversion(int n)
+    {
+        if (n <= bands)
+            return;
+        const std::size_t sn = static_cast<std::size_t>(n);
+        int* newIndex = gmmAllocIntVector(sn);
+        MatrixGuard newMatrix{nullptr};
+        VectorGuard newVector{nullptr};
+        try {
+            newMatrix.m = gmmAllocMatrix(sn, sn);
+            newVector.v = gmmAllocVector(sn);
+        } catch (...) {
+            gmmFree(newIndex);
+            throw;
+        }
+        gmmFree(index);
+        gmmFreeMatrix(matrix);
+        gmmFreeVector(vector);
+        index = newIndex;
+        matrix = newMatrix.release();
+        vector = newVector.release();
+        bands = n;
+    }
+};
+
+Scratch& scratch()
+{
+    static thread_local Scratch s;
+    return s;
+}
+
+} // namespace
+
+void* gmmMalloc(std::size_t size)
+{
+    void* p = std::malloc(size);
+    if (!p && size != 0)
+        throw std::bad_alloc();
+    return p;
+}
+
+void* gmmCalloc(std::size_t count, std::size_t size)
+{
+    checkedProduct(count, size);
+    void* p = std::calloc(count, size);
+    if (!p && count != 0 && size != 0)
+        throw std::bad_alloc();
+    return p;
+}
+
+void* gmmRealloc(void* block, std::size_t size)
+{
+    if (!block)
+        return gmmMalloc(size);
+    void* p = std::realloc(block, size);
+    if (!p && size != 0)
+        throw std::bad_alloc(); // the old block stays valid
+    return p;
+}
+
+void gmmFree(void* block)
+{
+    std::free(block);
+}
+
+double* gmmAllocVector(std::size_t n)
+{
+    return static_cast<double*>(gmmCalloc(n, sizeof(double)));
+}
+
+int* gmmAllocIntVector(std::size_t n)
+{
+    return static_cast<int*>(gmmCalloc(n, sizeof(int)));
+}
+
+double** gmmAllocMatrix(std::size_t rows, std::size_t cols)
+{
+    const std::size_t elements = checkedProduct(rows, cols);
+    checkedProduct(elements, sizeof(double));
+    // The row pointers are allocated even for zero rows, so that a matrix is
+    // never null and its block is found at m[0] or not at all.
+    double** m = static_cast<double**>(gmmCalloc(rows + 1, sizeof(double*)));
+    double* block = nullptr;
+    try {
+        block = static_cast<double*>(gmmCalloc(elements, sizeof(double)));
+    } catch (...) {
+        gmmFree(m);
+        throw;
+    }
+    for (std::size_t i = 0; i < rows; ++i)
+        m[i] = block + i * cols;
+    m[rows] = nullptr;
+    if (rows == 0)
+        gmmFree(block);
+    return m;
+}
+
+void gmmFreeVector(double* v)
+{
+    gmmFree(v);
+}
+
+void gmmFreeMatrix(double** m)
+{
+    if (!m)
+        return;
+    gmmFree(m[0]);
+    gmmFree(m);
+}
+
+void gmmInitSet(GmmSet& set)
+{
+    set.bands = 0;
+    set.classCount = 0;
+    set.title = nullptr;
+    set.classes = nullptr;
+}
+
+void gmmSetBands(GmmSet& set, int n)
+{
+    set.bands = n;
+}
+
+void gmmSetTitle(GmmSet& set, const char* text)
+{
+    char* copy = copyText(text);
+    gmmFree(set.title);
+    set.title = copy;
+}
+
+void gmmSetClassTitle(GmmClass& cls, const char* text)
+{
+    char* copy = copyText(text);
+    gmmFree(cls.title);
+    cls.title = copy;
+}
+
+GmmClass& gmmAddClass(GmmSet& set)
+{
+    const std::size_t bytes = checkedProduct(static_cast<std::size_t>(set.classCount) + 1, sizeof(GmmClass));
+    set.classes = static_cast<GmmClass*>(gmmRealloc(set.classes, bytes));
+    GmmClass& cls = set.classes[set.classCount++];
+    initClass(cls);
+    return cls;
+}
+
+GmmSubclass& gmmAddSubclass(GmmSet& set, GmmClass& cls)
+{
+    return addSubclass(cls, set.bands);
+}
+
+void gmmAllocClassData(GmmSet& set, GmmClass& cls, std::size_t n)
+{
+    MatrixGuard x{gmmAllocMatrix(n, static_cast<std::size_t>(set.bands))};
+    MatrixGuard p{gmmAllocMatrix(n, static_cast<std::size_t>(cls.subclassCount))};
+    gmmFreeClassData(set, cls);
+    cls.classData.sampleCount = n;
+    cls.classData.x = x.release();
+    cls.classData.p = p.release();
+    cls.classData.posteriorColumns = cls.subclassCount;
+}
+
+void gmmFreeClassData(GmmSet&, GmmClass& cls)
+{
+    gmmFreeMatrix(cls.classData.x);
+    gmmFreeMatrix(cls.classData.p);
+    cls.classData.x = nullptr;
+    cls.classData.p = nullptr;
+    cls.classData.sampleCount = 0;
+    cls.classData.posteriorColumns = 0;
+}
+
+void gmmRemoveLastClass(GmmSet& set)
+{
+    if (set.classCount <= 0)
+        return;
+    GmmClass& cls = set.classes[set.classCount - 1];
+    gmmFreeClassData(set, cls);
+    freeClassBuffers(cls);
+    gmmFree(cls.title);
+    --set.classCount;
+    if (set.classCount == 0) {
+        gmmFree(set.classes);
+        set.classes = nullptr;
+    } else {
+        // Shrinking cannot fail in practice; if it does the larger block stays.
+        void* p = std::realloc(set.classes, static_cast<std::size_t>(set.classCount) * sizeof(GmmClass));
+        if (p)
+            set.classes = static_cast<GmmClass*>(p);
+    }
+}
+
+void gmmRemoveAllClasses(GmmSet& set)
+{
+    while (set.classCount > 0)
+        gmmRemoveLastClass(set);
+}
+
+int gmmInvert(double** a, int n, double* mantissa, int* exponent, int* indexScratch, double** matrixScratch,
+              double* vectorScratch)
+{
+    constexpr double kTiny = 1e-20;
+    double* scale = vectorScratch;
+
+    // Implicit scaling: the reciprocal of every row's largest magnitude.
+    for (int i = 0; i < n; ++i) {
+        double big = 0.0;
+        for (int j = 0; j < n; ++j)
+            big = std::max(big, std::fabs(a[i][j]));
+        if (big == 0.0) {
+            *mantissa = 0.0;
+            *exponent = 0;
+            return 0;
+        }
+        scale[i] = 1.0 / big;
+    }
+
+    // Crout's LU decomposition with partial pivoting, in place.
+    double d = 1.0;
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < j; ++i) {
+            double sum = a[i][j];
+            for (int k = 0; k < i; ++k)
+                sum -= a[i][k] * a[k][j];
+            a[i][j] = sum;
+        }
+        double big = 0.0;
+        int pivot = j;
+        for (int i = j; i < n; ++i) {
+            double sum = a[i][j];
+            for (int k = 0; k < j; ++k)
+                sum -= a[i][k] * a[k][j];
+            a[i][j] = sum;
+            const double merit = scale[i] * std::fabs(sum);
+            if (merit >= big) { // ties go to the later row
+                big = merit;
+                pivot = i;
+            }
+        }
+        if (pivot != j) {
+            for (int k = 0; k < n; ++k)
+                std::swap(a[pivot][k], a[j][k]);
+            d = -d;
+            scale[pivot] = scale[j];
+        }
+        indexScratch[j] = pivot;
+        // A vanishing pivot is kept off zero so the substitution stays finite.
+        if (a[j][j] >= 0.0 && a[j][j] < kTiny)
+            a[j][j] = kTiny;
+        else if (a[j][j] < 0.0 && a[j][j] > -kTiny)
+            a[j][j] = -kTiny;
+        const double pivotValue = a[j][j];
+        for (int i = j + 1; i < n; ++i)
+            a[i][j] /= pivotValue;
+    }
+
+    // The determinant as mantissa and decimal exponent, so that large
+    // covariances do not overflow.
+    double det = d;
+    int exp10 = 0;
+    for (int i = 0; i < n; ++i) {
+        det *= a[i][i];
+        while (std::fabs(det) > 10.0) {
+            det /= 10.0;
+            ++exp10;
+        }
+        while (std::fabs(det) > 0.0 && std::fabs(det) < 0.1) {
+            det *= 10.0;
+            --exp10;
+        }
+    }
+    *mantissa = det;
+    *exponent = exp10;
+
+    // The inverse, one column per unit vector.
+    double* col = vectorScratch;
+    for (int c = 0; c < n; ++c) {
+        for (int i = 0; i < n; ++i)
+            col[i] = 0.0;
+        col[c] = 1.0;
+        int first = -1;
+        for (int i = 0; i < n; ++i) {
+            const int ip = indexScratch[i];
+            double sum = col[ip];
+            col[ip] = col[i];
+            if (first >= 0) {
+                for (int k = first; k < i; ++k)
+                    sum -= a[i][k] * col[k];
+            } else if (sum != 0.0) {
+                first = i;
+            }
+            col[i] = sum;
+        }
+        for (int i = n - 1; i >= 0; --i) {
+            double sum = col[i];
+            for (int k = i + 1; k < n; ++k)
+                sum -= a[i][k] * col[k];
+            col[i] = sum / a[i][i];
+        }
+        for (int i = 0; i < n; ++i)
+            matrixScratch[i][c] = col[i];
+    }
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < n; ++k)
+            a[i][k] = matrixScratch[i][k];
+    return 1;
+}
+
+void gmmUpdateConstants(GmmClass& cls, int bands)
+{
+    Scratch& s = scratch();
+    s.reserveInversion(bands);
+    const std::size_t b = static_cast<std::size_t>(bands);
+    for (int i = 0; i < cls.subclassCount; ++i) {
+        GmmSubclass& sub = cls.subclasses[i];
+        if (b)
+            std::memcpy(sub.Rinv[0], sub.R[0], b * b * sizeof(double));
+        double mantissa = 0.0;
+        int exponent = 0;
+        // The floor on the diagonal keeps R invertible; the flag is not needed.
+        gmmInvert(sub.Rinv, bands, &mantissa, &exponent, s.index, s.matrix, s.vector);
+        sub.cnst = -0.5 * exponent * kLn10 - 0.5 * std::log(mantissa) - bands * 0.5 * kLn2Pi;
+    }
+}
+
+double gmmPosteriors(GmmClass& cls, int bands)
+{
+    const GmmClassData& data = cls.classData;
+    const int K = cls.subclassCount;
+    if (data.sampleCount == 0 || K <= 0)
+        return 0.0;
+    double total = 0.0;
+    for (std::size_t n = 0; n < data.sampleCount; ++n) {
+        const double* x = data.x[n];
+        double* p = data.p[n];
+        double m = 0.0;
+        for (int i = 0; i < K; ++i) {
+            const GmmSubclass& sub = cls.subclasses[i];
+            double q = 0.0;
+            for (int j = 0; j < bands; ++j) {
+                double row = 0.0;
+                for (int l = 0; l < bands; ++l)
+                    row += sub.Rinv[j][l] * (x[l] - sub.means[l]);
+                q += (x[j] - sub.means[j]) * row;
+            }
+            const double L = -0.5 * q + sub.cnst;
+            p[i] = L;
+            if (i == 0 || L > m)
+                m = L;
+        }
+        double S = 0.0;
+        for (int i = 0; i < K; ++i) {
+            p[i] = std::exp(p[i] - m) * cls.subclasses[i].pi;
+            S += p[i];
+        }
+        for (int i = 0; i < K; ++i)
+            p[i] /= S;
+        total += std::log(S) + m;
+    }
+    return total;
+}
+
+double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covarianceFloor)
+{
+    const GmmClassData& data = cls.classData;
+    const std::size_t N = data.sampleCount;
+    const int K = cls.subclassCount;
+    const int P = parametersPerSubclass(bands, fullCovariance);
+    const double logValues = std::log(static_cast<double>(bands) * static_cast<double>(N));
+    const double threshold = logValues * P * 0.01;
+    double previous = gmmPosteriors(cls, bands);
+    double current = previous;
+    for (;;) {
+        for (int i = 0; i < K; ++i) {
+            double sum = 0.0;
+            for (std::size_t n = 0; n < N; ++n)
+                sum += data.p[n][i];
+            cls.subclasses[i].N = cls.subclasses[i].pi = sum;
+        }
+        for (int i = 0; i < K; ++i) {
+            GmmSubclass& sub = cls.subclasses[i];
+            // A subclass that lost every sample keeps its shape; its weight is 0.
+            if (!(sub.N > 0.0))
+                continue;
+            for (int j = 0; j < bands; ++j) {
+                double sum = 0.0;
+                for (std::size_t n = 0; n < N; ++n)
+                    sum += data.p[n][i] * data.x[n][j];
+                sub.means[j] = sum / sub.N;
+            }
+            for (int k = 0; k < bands; ++k) {
+                for (int l = k; l < bands; ++l) {
+                    double sum = 0.0;
+                    for (std::size_t n = 0; n < N; ++n)
+                        sum += (data.x[n][k] - sub.means[k]) * data.p[n][i] * (data.x[n][l] - sub.means[l]);
+                    sub.R[k][l] = sub.R[l][k] = sum / sub.N;
+                }
+            }
+            for (int k = 0; k < bands; ++k) {
+                sub.R[k][k] += covarianceFloor;
+                if (!fullCovariance)
+                    for (int l = 0; l < bands; ++l)
+                        if (l != k)
+                            sub.R[k][l] = 0.0;
+            }
+        }
+        normaliseWeights(cls);
+        gmmUpdateConstants(cls, bands);
+        normaliseWeights(cls);
+        current = gmmPosteriors(cls, bands);
+        if (current - previous > threshold)
+            previous = current;
+        else
+            break;
+    }
+    if (K == 0)
+        return 0.0;
+    return logValues * ((P * K - 1) * 0.5) - current;
+}
+
+void gmmCombineSubclasses(const GmmSubclass& a, const GmmSubclass& b, GmmSubclass& c, int bands)
+{
+    const double w = a.N / (a.N + b.N);
+    for (int k = 0; k < bands; ++k)
+        c.means[k] = w * a.means[k] + (1.0 - w) * b.means[k];
+    for (int j = 0; j < bands; ++j) {
+        for (int k = j; k < bands; ++k) {
+            const double v = w * (a.R[j][k] + (c.means[k] - a.means[k]) * (c.means[j] - a.means[j]))
+                             + (1.0 - w) * (b.R[j][k] + (c.means[k] - b.means[k]) * (c.means[j] - b.means[j]));
+            c.R[j][k] = c.R[k][j] = v;
+        }
+    }
+    c.N = a.N + b.N;
+    c.pi = a.pi + b.pi;
+}
+
+void gmmMergeClosestPair(GmmClass& cls, int bands, int* first, int* second)
+{
+    const int K = cls.subclassCount;
+    if (K < 2)
+        return;
+    Scratch& s = scratch();
+    s.useBands(bands);
+    ensureSubclasses(s.trial, bands, 1);
+    ensureSubclasses(s.merged, bands, 1);
+    s.trial.subclassCount = 1;
+    s.merged.subclassCount = 1;
+    GmmSubclass& trial = s.trial.subclasses[0];
+
+    int bestK = 0, bestM = 1;
+    double bestCost = 0.0;
+    bool haveBest = false;
+    for (int k = 0; k < K; ++k) {
+        for (int m = k + 1; m < K; ++m) {
+            const GmmSubclass& a = cls.subclasses[k];
+            const GmmSubclass& b = cls.subclasses[m];
+            gmmCombineSubclasses(a, b, trial, bands);
+            gmmUpdateConstants(s.trial, bands);
+            const double cost = a.N * a.cnst + b.N * b.cnst - trial.N * trial.cnst;
+            if (!haveBest || cost < bestCost) {
+                haveBest = true;
+                bestCost = cost;
+                bestK = k;
+                bestM = m;
+            }
+        }
+    }
+
+    GmmSubclass& merged = s.merged.subclasses[0];
+    gmmCombineSubclasses(cls.subclasses[bestK], cls.subclasses[bestM], merged, bands);
+    gmmUpdateConstants(s.merged, bands);
+    copySubclass(merged, cls.subclasses[bestK], bands);
+    // The dropped subclass's buffers move behind the live ones for reuse.
+    const GmmSubclass dropped = cls.subclasses[bestM];
+    std::memmove(&cls.subclasses[bestM], &cls.subclasses[bestM + 1],
+                 static_cast<std::size_t>(K - 1 - bestM) * sizeof(GmmSubclass));
+    cls.subclasses[K - 1] = dropped;
+    --cls.subclassCount;
+    gmmUpdateConstants(cls, bands);
+    normaliseWeights(cls);
+    if (first)
+        *first = bestK;
+    if (second)
+        *second = bestM;
+}
+
+void gmmCopyClass(const GmmClass& from, GmmClass& to, int bands)
+{
+    ensureSubclasses(to, bands, from.subclassCount);
+    to.id = from.id;
+    to.title = from.title;
+    to.used = from.used;
+    to.type = from.type;
+    to.subclassCount = from.subclassCount;
+    for (int i = 0; i < from.subclassCount; ++i)
+        copySubclass(from.subclasses[i], to.subclasses[i], bands);
+}
+
+int gmmFitClass(GmmSet& set, int classIndex, int requested, bool fullCovariance, long long* limitOut,
+                double covarianceFloor)
+{
+    if (requested < 0)
+        return -1;
+    const int B = set.bands;
+    GmmClass& cls = set.classes[classIndex];
+    const std::size_t N = cls.classData.sampleCount;
+    const int P = parametersPerSubclass(B, fullCovariance);
+    if (cls.subclassCount > cls.classData.posteriorColumns && cls.classData.sampleCount > 0)
+        throw std::invalid_argument("gmmFitClass: subclasses added after the class data");
+    Scratch& s = scratch();
+    s.useBands(B);
+
+    int result = 0;
+    const unsigned long long values = static_cast<unsigned long long>(B) * N + 1;
+    const long long limit = static_cast<long long>(values / static_cast<unsigned long long>(P)) - 1;
+    if (limitOut)
+        *limitOut = limit;
+    if (cls.subclassCount > limit / 2) {
+        cls.subclassCount = static_cast<int>(limit / 2);
+        qWarning("Too many subclasses for class index %d\n", classIndex);
+        qWarning("         number of subclasses set to %d\n\n", cls.subclassCount);
+        result = -2;
+    }
+    const int K = cls.subclassCount;
+
+    ensureSubclasses(s.bestFit, B, K);
+
+    // Mean and covariance of all samples.
+    const std::size_t b = static_cast<std::size_t>(B);
+    VectorGuard mean{gmmAllocVector(b)};
+    MatrixGuard V{gmmAllocMatrix(b, b)};
+    double** x = cls.classData.x;
+    for (int j = 0; j < B; ++j) {
+        double sum = 0.0;
+        for (std::size_t n = 0; n < N; ++n)
+            sum += x[n][j];
+        mean.v[j] = sum / static_cast<double>(N);
+    }
+    for (int j = 0; j < B; ++j) {
+        for (int k = 0; k < B; ++k) {
+            if (!fullCovariance && j != k)
+                continue;
+            double sum = 0.0;
+            for (std::size_t n = 0; n < N; ++n)
+                sum += x[n][j] * x[n][k];
+            V.m[j][k] = sum / static_cast<double>(N) - mean.v[j] * mean.v[k];
+        }
+    }
+
+    for (int i = 0; i < K; ++i) {
+        GmmSubclass& sub = cls.subclasses[i];
+        const std::size_t start =
+            K >= 2 ? static_cast<std::size_t>(i) * (N - 1) / static_cast<std::size_t>(K - 1) : 0;
+        std::memcpy(sub.means, x[start], b * sizeof(double));
+        for (int j = 0; j < B; ++j)
+            for (int k = 0; k < B; ++k)
+                sub.R[j][k] = V.m[j][k] + (j == k ? covarianceFloor : 0.0);
+        sub.pi = 1.0 / K;
+    }
+
+    gmmUpdateConstants(cls, B);
+    normaliseWeights(cls);
+    double best = gmmRunEm(cls, B, fullCovariance, covarianceFloor);
+    gmmCopyClass(cls, s.bestFit, B);
+
+    if (requested != 0) {
+        while (requested < cls.subclassCount) {
+            gmmMergeClosestPair(cls, B, nullptr, nullptr);
+            gmmRunEm(cls, B, fullCovariance, covarianceFloor);
+            gmmCopyClass(cls, s.bestFit, B);
+        }
+    } else if (K >= 2) {
+        while (cls.subclassCount > 1) {
+            gmmMergeClosestPair(cls, B, nullptr, nullptr);
+            const double value = gmmRunEm(cls, B, fullCovariance, covarianceFloor);
+            if (value < best) {
+                gmmCopyClass(cls, s.bestFit, B);
+                best = value;
+            }
+        }
+    }
+
+    gmmCopyClass(s.bestFit, cls, B);
+    return result;
+}
+
+} // namespace Ilvex

@@ -1,0 +1,108 @@
+#pragma once
+
+// Gaussian mixture clustering of the samples of one class: subclasses
+// (Gaussian components with full or diagonal covariance) fitted by
+// expectation-maximisation from evenly spaced starting samples, with a floor
+// on every covariance diagonal, and optional reduction of the subclass count
+// by merging the cheapest pair.
+//
+// Plain structures with their own allocation routines. Every allocation
+// failure (and every size that does not fit in memory) throws std::bad_alloc:
+// a large painted area must be refused, never end the process. The scratch
+// state of the fit is per thread, so fits on different threads do not meet;
+// one thread runs one fit at a time.
+
+#include <cstddef>
+
+namespace Ilvex {
+
+struct GmmSubclass
+{
+    double N;       // summed posterior weight
+    double pi;      // mixture weight
+    double* means;  // band count doubles
+    double** R;     // covariance, bands x bands
+    double** Rinv;  // inverse covariance
+    double cnst;    // -(bands/2) ln(2 pi) - (1/2) ln det R
+    int used;
+};
+
+struct GmmClassData
+{
+    std::size_t sampleCount; // N
+    double** x;              // N rows of band-count samples
+    double** p;              // N rows of posteriors, one per subclass
+    int posteriorColumns;    // subclass count when the data was allocated
+};
+
+struct GmmClass
+{
+    long id;
+    char* title; // owned, except by copies made with gmmCopyClass
+    int used;
+    int type;
+    int subclassCount;
+    int subclassCapacity; // subclasses holding buffers (>= subclassCount)
+    GmmSubclass* subclasses;
+    GmmClassData classData;
+};
+
+struct GmmSet
+{
+    int bands;
+    int classCount;
+    char* title;
+    GmmClass* classes;
+};
+
+// Allocation. A zero size may give a null block; a non-zero size never does.
+void* gmmMalloc(std::size_t size);
+void* gmmCalloc(std::size_t count, std::size_t size);
+void* gmmRealloc(void* block, std::size_t size);
+void gmmFree(void* block);
+double* gmmAllocVector(std::size_t n);
+int* gmmAllocIntVector(std::size_t n);
+double** gmmAllocMatrix(std::size_t rows, std::size_t cols);
+void gmmFreeVector(double* v);
+void gmmFreeMatrix(double** m);
+
+// Structure.
+void gmmInitSet(GmmSet& set);
+void gmmSetBands(GmmSet& set, int n);
+void gmmSetTitle(GmmSet& set, const char* text);
+void gmmSetClassTitle(GmmClass& cls, const char* text);
+GmmClass& gmmAddClass(GmmSet& set);
+GmmSubclass& gmmAddSubclass(GmmSet& set, GmmClass& cls);
+void gmmAllocClassData(GmmSet& set, GmmClass& cls, std::size_t n);
+void gmmFreeClassData(GmmSet& set, GmmClass& cls);
+void gmmRemoveLastClass(GmmSet& set);
+void gmmRemoveAllClasses(GmmSet& set);
+
+// Replaces the n x n matrix a by its inverse and gives det a = mantissa x
+// 10^exponent. Returns 0 when a row of a is all zero (mantissa 0, exponent
+// 0, a unchanged), else 1. The scratch holds n ints, n x n and n doubles.
+int gmmInvert(double** a, int n, double* mantissa, int* exponent, int* indexScratch, double** matrixScratch,
+              double* vectorScratch);
+
+// Fits class `classIndex` of the set. `requested` 0 keeps the fit with the
+// smallest Rissanen value while merging down to one subclass; a positive
+// count merges down to it; a negative count is refused (-1, nothing changed).
+// Returns 0, or -2 when the samples cannot support the subclass count (the
+// count is lowered and the fit still done). `limit` (may be null) receives
+// the largest subclass count the samples support in the sense of
+// (bands x N + 1) / parameters - 1.
+int gmmFitClass(GmmSet& set, int classIndex, int requested, bool fullCovariance, long long* limit,
+                double covarianceFloor);
+
+// Returns the Rissanen value of the converged fit.
+double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covarianceFloor);
+// E step; returns the total log-likelihood (0 without samples or subclasses).
+double gmmPosteriors(GmmClass& cls, int bands);
+void gmmUpdateConstants(GmmClass& cls, int bands);
+void gmmCombineSubclasses(const GmmSubclass& a, const GmmSubclass& b, GmmSubclass& c, int bands);
+void gmmMergeClosestPair(GmmClass& cls, int bands, int* first, int* second);
+// Copies the model (not the class data) into a class holding at least as
+// many subclass buffers; the title is shared, not copied.
+void gmmCopyClass(const GmmClass& from, GmmClass& to, int bands);
+
+} // namespace Ilvex

@@ -232,6 +232,18 @@ TEST(SegmentationToboggan, MatchesNaiveWalkOnRandomGradients)
     }
 }
 
+TEST(SegmentationToboggan, CancelStopsAfterFirstRow)
+{
+    GradientMatrix g = gradientOf(3, 3, {0, 5, 0, 0, 5, 0, 0, 5, 0});
+    Ilvex::DataStorage::ProgressData progress;
+    progress.cancel = true;
+    SegmentList segments;
+    SegmentMap map;
+    EXPECT_FALSE(tobogganSegments(g, segments, map, &progress));
+    EXPECT_NE(map.at(2, 0), nullptr);
+    EXPECT_EQ(map.at(0, 1), nullptr);
+}
+
 TEST(SegmentationColors, MeansRoundHalfUp)
 {
     // Three segments: one pixel (exact colour), two pixels of red 0 and 1

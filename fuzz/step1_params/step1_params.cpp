@@ -1,0 +1,127 @@
+// Fuzz target: the mask computation's first-step parameters read from a
+// settings file (the application's settings, presets, project files).
+//
+// The input is loaded as a settings file and the group "Step1" at its root
+// is read. Whatever the file holds, the parameters must come out in range
+// (a finite weight in 0..1, blur 0..15, contrast -100..100), must read back
+// equal after writing them, and must pass through the parameter lists
+// unchanged. The raw entries of the group are also fed to the list reader,
+// which must obey the same ranges.
+
+#include "filter/mask/Step1Params.h"
+
+#include "kernel/Settings.h"
+#include "kernel/SettingsStores.h"
+#include "kernel/SettingsXML.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QtGlobal>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
+
+using namespace Ilvex;
+
+namespace {
+
+void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
+        std::abort();
+    }
+}
+
+const QString& InputPath()
+{
+    static const QString path = [] {
+        qInstallMessageHandler(QuietHandler);
+        return QDir::tempPath() + QStringLiteral("/ilvex-fuzz-step1-%1.xml").arg(::getpid());
+    }();
+    // Registered after the path is built, so it runs before the path is
+    // destroyed at exit.
+    static const bool cleanup = (std::atexit([] { QFile::remove(InputPath()); }), true);
+    (void)cleanup;
+    return path;
+}
+
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+void CheckInRange(const Step1Params& p)
+{
+    if (!std::isfinite(p.energyLambda) || p.energyLambda < 0.0f || p.energyLambda > 1.0f)
+        Fail("energyLambda outside 0..1");
+    if (p.alphaBlur < 0 || p.alphaBlur > Step1Params::kMaxAlphaBlur)
+        Fail("alphaBlur outside 0..15");
+    if (p.alphaContrast < -Step1Params::kMaxAlphaContrast || p.alphaContrast > Step1Params::kMaxAlphaContrast)
+        Fail("alphaContrast outside -100..100");
+    if (p.subclassCount != Step1Params::kDefaultSubclassCount ||
+        p.covarianceFloor != Step1Params::kDefaultCovarianceFloor)
+        Fail("a member without a key changed");
+}
+
+bool Same(const Step1Params& a, const Step1Params& b)
+{
+    return a.subclassCount == b.subclassCount && a.covarianceFloor == b.covarianceFloor &&
+           a.energyLambda == b.energyLambda && a.eliminateHoles == b.eliminateHoles && a.alphaBlur == b.alphaBlur &&
+           a.alphaContrast == b.alphaContrast;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString& path = InputPath();
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+            Fail("cannot write the input file");
+    }
+    SettingsXML store(path, true);
+    const SettingsGroupRO root(&store, QString());
+
+    Step1Params read;
+    read.Load(root);
+    CheckInRange(read);
+
+    SettingsMap copy;
+    {
+        SettingsGroupRW copyRoot(&copy, QString());
+        read.Save(copyRoot);
+    }
+    Step1Params again;
+    again.Load(SettingsGroupRO(&copy, QString()));
+    if (!Same(read, again))
+        Fail("written parameters read back different");
+
+    QStringList keys;
+    QList<QVariant> values;
+    read.ToLists(keys, values);
+    Step1Params listed;
+    listed.FromLists(keys, values);
+    if (!Same(read, listed))
+        Fail("parameters change through the lists");
+
+    // The stored entries as a parameter list, in the file's order.
+    const SettingsGroupRO group(root, QStringLiteral("Step1"));
+    QStringList rawKeys = group.allKeys();
+    QList<QVariant> rawValues;
+    for (const QString& key : rawKeys)
+        rawValues << group.value(key);
+    Step1Params raw;
+    raw.FromLists(rawKeys, rawValues);
+    CheckInRange(raw);
+    return 0;
+}

@@ -107,7 +107,8 @@ std::vector<int> naiveToboggan(int w, int h, const std::vector<int>& g, int& cou
 TEST(SegmentationGradient, BordersAndOnePixelAxes)
 {
     std::mt19937 rng(7);
-    for (auto [w, h] : {std::pair{5, 4}, {1, 6}, {6, 1}, {1, 1}, {2, 3}}) {
+    for (const auto& size : {std::pair{5, 4}, {1, 6}, {6, 1}, {1, 1}, {2, 3}}) {
+        const int w = size.first, h = size.second;
         std::vector<uint8_t> pl[3];
         for (auto& p : pl) {
             p.resize(size_t(w * h));

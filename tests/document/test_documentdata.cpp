@@ -4,6 +4,7 @@
 // thumbnails stored on objects, and the edited-path search.
 
 #include "datastorage/channel/ChannelOps.h"
+#include "DocCriticals.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/layers/LayerGroup.h"
@@ -34,28 +35,7 @@ using namespace Ilvex::Document;
 using DataStorage::DataChannel;
 using Ctx = DataStorage::tBufferMgr<DataStorage::PixelPlane>;
 
-// Critical messages of category "lib.doc" while alive.
-class DocCriticals {
-public:
-    DocCriticals()
-    {
-        lines.clear();
-        previous_ = qInstallMessageHandler(&handler);
-    }
-    ~DocCriticals() { qInstallMessageHandler(previous_); }
-    DocCriticals(const DocCriticals&) = delete;
-    DocCriticals& operator=(const DocCriticals&) = delete;
-
-    static inline QStringList lines;
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext& ctx, const QString& text)
-    {
-        if (type == QtCriticalMsg && ctx.category && std::string(ctx.category) == "lib.doc")
-            lines << text;
-    }
-    QtMessageHandler previous_ = nullptr;
-};
+using Ilvex::Document::Testing::DocCriticals;
 
 // Tree builders: R(id) a raster layer, G(id, {children}) a group; both with
 // an optional lock word and clipping flag.

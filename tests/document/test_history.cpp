@@ -3,6 +3,7 @@
 // history thumbnails; a random run against a plain list-and-index model.
 
 #include "document/history/HistoryScript.h"
+#include "DocCriticals.h"
 #include "document/history/UndoRedoTree.h"
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentList.h"
@@ -36,27 +37,7 @@ const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<QGuiApplication>("doc_history_test"));
 
-class DocCriticals {
-public:
-    DocCriticals()
-    {
-        lines.clear();
-        previous_ = qInstallMessageHandler(&handler);
-    }
-    ~DocCriticals() { qInstallMessageHandler(previous_); }
-    DocCriticals(const DocCriticals&) = delete;
-    DocCriticals& operator=(const DocCriticals&) = delete;
-
-    static inline QStringList lines;
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext& ctx, const QString& text)
-    {
-        if (type == QtCriticalMsg && ctx.category && std::string(ctx.category) == "lib.doc")
-            lines << text;
-    }
-    QtMessageHandler previous_ = nullptr;
-};
+using Ilvex::Document::Testing::DocCriticals;
 
 using Doc = DocumentData::ptr_t;
 

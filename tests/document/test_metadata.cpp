@@ -3,6 +3,7 @@
 // write through shared sections.
 
 #include "document/layers/MetaData.h"
+#include "DocCriticals.h"
 
 #include <gtest/gtest.h>
 
@@ -15,28 +16,7 @@ namespace {
 using namespace Ilvex;
 using namespace Ilvex::Document;
 
-// Critical messages of category "lib.doc" while alive.
-class DocCriticals {
-public:
-    DocCriticals()
-    {
-        lines.clear();
-        previous_ = qInstallMessageHandler(&handler);
-    }
-    ~DocCriticals() { qInstallMessageHandler(previous_); }
-    DocCriticals(const DocCriticals&) = delete;
-    DocCriticals& operator=(const DocCriticals&) = delete;
-
-    static inline QStringList lines;
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext& ctx, const QString& text)
-    {
-        if (type == QtCriticalMsg && ctx.category && std::string(ctx.category) == "lib.doc")
-            lines << text;
-    }
-    QtMessageHandler previous_ = nullptr;
-};
+using Ilvex::Document::Testing::DocCriticals;
 
 QStringList SubsectionPaths(const MetaDataSection& s)
 {

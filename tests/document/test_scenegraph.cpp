@@ -4,6 +4,7 @@
 // blocking call while the main thread waits for it.
 
 #include "document/scene/SceneGraph.h"
+#include "DocCriticals.h"
 #include "document/scene/ThumbnailThread.h"
 
 #include "document/layers/LayerGroup.h"
@@ -42,27 +43,7 @@ namespace {
 ::testing::Environment* const qtEnvironment =
     ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<QCoreApplication>("doc_scenegraph_test"));
 
-// Critical messages of category "lib.doc" while alive.
-class DocCriticals {
-public:
-    DocCriticals()
-    {
-        lines.clear();
-        previous_ = qInstallMessageHandler(&handler);
-    }
-    ~DocCriticals() { qInstallMessageHandler(previous_); }
-    DocCriticals(const DocCriticals&) = delete;
-    DocCriticals& operator=(const DocCriticals&) = delete;
-    static inline QStringList lines;
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext& ctx, const QString& text)
-    {
-        if (type == QtCriticalMsg && ctx.category && std::string(ctx.category) == "lib.doc")
-            lines << text;
-    }
-    QtMessageHandler previous_ = nullptr;
-};
+using Ilvex::Document::Testing::DocCriticals;
 
 // An RGB plane of the size, every sample of Red and Alpha set to the values,
 // the others 0.

@@ -32,8 +32,9 @@ namespace DataStorage {
 class ColorExchange;
 class DataChannel;
 class ProgressData;
-class RectRegion;
 } // namespace DataStorage
+
+class RectRegion;
 
 namespace Document {
 class WorkSpace;
@@ -80,7 +81,7 @@ public:
     // channel when the region is empty or the stored channel's size
     // differs. A stored channel that an older document version shares is
     // copied first, so that version keeps its strokes.
-    void SaveStrokes(const DataStorage::RectRegion& changed);
+    void SaveStrokes(const RectRegion& changed);
     // Restores the strokes channel from the current document (cleared when
     // the document has none) and announces the strokes pyramid's update.
     void LoadStrokes();

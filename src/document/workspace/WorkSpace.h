@@ -188,6 +188,19 @@ public:
     const UndoRedoTree& GetHistory() const { return history_; }
     UndoRedoTree& GetHistoryForWrite() { return history_; }
 
+    // ---- selection commands (one history state each)
+    // Fills the active selection (a new one when there is none) with 255
+    // over a document-sized mask at (0, 0): "Select All".
+    void SelectAll();
+    // Clears the active selection id; the selection stays in the document.
+    // Nothing without an active selection: "Deselect".
+    void Deselect();
+    // Replaces the active selection's mask by its inverse on a
+    // document-sized mask at (0, 0); a selection without a mask becomes all
+    // 255. Nothing without an active selection or when it carries the state
+    // flag: "Inverse select".
+    void InverseSelection();
+
     // ---- views (the window-free steps)
     DataView::ImageWindow* GetImageWindow() const;
     std::uint32_t GetWorkingChannels() const;

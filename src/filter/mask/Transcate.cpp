@@ -39,9 +39,15 @@ constexpr int kMeanMul[14] = {0,
                               65536 / 13 + 1};
 } // namespace
 
-int roundedMean(int sum, int count)
+// Inlined into the passes' loops; roundedMean is its callable form.
+inline int meanOf(int sum, int count)
 {
     return int((unsigned(sum + count / 2) * unsigned(kMeanMul[count])) >> 16);
+}
+
+int roundedMean(int sum, int count)
+{
+    return meanOf(sum, count);
 }
 
 } // namespace TranscateDetail
@@ -119,7 +125,7 @@ namespace {
 constexpr int kRadius = 6;
 constexpr int kMaxD = Transcate_PP<unsigned char, 75>::kMaxDistance;
 
-using TranscateDetail::roundedMean;
+using TranscateDetail::meanOf;
 
 // The block being processed: input samples, the work buffer, the sizes.
 struct Block {
@@ -149,9 +155,9 @@ void firstRow3(const Block& b, int y)
             s2 += v2 & in;
             k -= in;
         }
-        w[3 * x] = roundedMean(s0, k);
-        w[3 * x + 1] = roundedMean(s1, k);
-        w[3 * x + 2] = roundedMean(s2, k);
+        w[3 * x] = meanOf(s0, k);
+        w[3 * x + 1] = meanOf(s1, k);
+        w[3 * x + 2] = meanOf(s2, k);
     }
 }
 
@@ -174,9 +180,9 @@ void secondRow3(const Block& b, int yi, int x0, int x1, unsigned char* out)
             s2 += w[2] & in;
             m -= in;
         }
-        out[0] = static_cast<unsigned char>(roundedMean(s0, m));
-        out[1] = static_cast<unsigned char>(roundedMean(s1, m));
-        out[2] = static_cast<unsigned char>(roundedMean(s2, m));
+        out[0] = static_cast<unsigned char>(meanOf(s0, m));
+        out[1] = static_cast<unsigned char>(meanOf(s1, m));
+        out[2] = static_cast<unsigned char>(meanOf(s2, m));
     }
 }
 
@@ -211,7 +217,7 @@ void firstRowScalar(const Block& b, int y)
             }
         }
         for (int c = 0; c < n; ++c)
-            w[std::size_t(x) * std::size_t(n) + std::size_t(c)] = roundedMean(s[c], k);
+            w[std::size_t(x) * std::size_t(n) + std::size_t(c)] = meanOf(s[c], k);
     }
 }
 
@@ -236,7 +242,7 @@ void secondRowScalar(const Block& b, int yi, int x0, int x1, unsigned char* out)
             }
         }
         for (int c = 0; c < n; ++c)
-            out[c] = static_cast<unsigned char>(roundedMean(s[c], m));
+            out[c] = static_cast<unsigned char>(meanOf(s[c], m));
     }
 }
 
@@ -305,7 +311,7 @@ inline void storeMeans(const __m128i* sums, int groups, int n, int count, int* o
     for (int i = 0; i < 2 * groups; ++i)
         _mm_store_si128(reinterpret_cast<__m128i*>(s + 4 * i), sums[i]);
     for (int c = 0; c < n; ++c)
-        out[c] = roundedMean(s[c], count);
+        out[c] = meanOf(s[c], count);
 }
 
 void firstRowSse2(const Block& b, int y)

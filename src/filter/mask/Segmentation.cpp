@@ -177,9 +177,11 @@ void sumSegmentColors(const std::uint8_t* const planes[3], std::ptrdiff_t stride
 
 bool averageSegmentColors(SegmentList& segments, DataStorage::ProgressData* progress)
 {
+    // Fewer than 1000 segments count as one step at the end, so the range
+    // is finished (a range that counts nothing publishes nothing).
+    const std::size_t thousands = segments.size() / 1000;
     if (progress) {
-        const std::size_t thousands = segments.size() / 1000;
-        progress->setTotal(thousands > INT32_MAX ? INT32_MAX : int(thousands));
+        progress->setTotal(thousands == 0 ? 1 : thousands > INT32_MAX ? INT32_MAX : int(thousands));
         progress->done = 0;
     }
     std::size_t index = 0;
@@ -192,7 +194,7 @@ bool averageSegmentColors(SegmentList& segments, DataStorage::ProgressData* prog
         if (++index % 1000 == 0 && rowDone(progress))
             return false;
     }
-    return true;
+    return thousands > 0 || !rowDone(progress);
 }
 
 namespace {

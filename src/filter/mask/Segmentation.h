@@ -168,7 +168,8 @@ void sumSegmentRow(SegmentNode* const* segments, const std::uint8_t* red, const 
 
 // The mean colour of every segment, rounded half up: 0xFFRRGGBB. A segment
 // without pixels keeps its colour. With progress: step total (segments /
-// 1000), one step after every 1000th segment, false when cancelled then.
+// 1000), one step after every 1000th segment (fewer than 1000 segments: one
+// step at the end), false when cancelled then.
 bool averageSegmentColors(SegmentList& segments, DataStorage::ProgressData* progress = nullptr);
 
 // Links the segments that touch horizontally or vertically, each pair once

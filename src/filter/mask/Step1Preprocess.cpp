@@ -221,6 +221,11 @@ bool Preprocess(Impl& impl, DataUtils& data)
         qWarning("Step1::Preprocess(): no source layer %d: Image not preprocessed\n", data.sourceLayerId);
         return false;
     }
+    // The segments and edges no longer describe the plane about to be
+    // replaced.
+    impl.flags = 0;
+    if (progress)
+        progress->setTotal(1);
     {
         auto working = std::make_unique<PixelPlane>(kWorkingMask, DataStorage::ChannelType_UInt8, pixels->size());
         if (impl.plane)
@@ -229,6 +234,9 @@ bool Preprocess(Impl& impl, DataUtils& data)
             impl.plane = std::move(working);
         impl.plane->convertFrom(*pixels, pixels->rect(), IPoint(0, 0));
     }
+    // One counted step, so the stage's share is finished.
+    if (progress)
+        progress->step();
     if (DataStorage::isCancelled(progress))
         return false;
 

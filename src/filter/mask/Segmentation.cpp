@@ -25,35 +25,47 @@ void beginRows(DataStorage::ProgressData* progress, std::int64_t rows)
     progress->done = 0;
 }
 
-// The difference along one axis at position i of n samples a distance apart.
-inline int axisDelta(const std::uint8_t* p, std::int64_t i, std::int64_t n, std::ptrdiff_t apart)
-{
-    if (n < 2)
-        return 0;
-    if (i == 0)
-        return int(p[apart]) - int(p[0]);
-    if (i == n - 1)
-        return int(p[0]) - int(p[-apart]);
-    return int(p[apart]) - int(p[-apart]);
-}
-
 } // namespace
+
+void addGradientRow(int* out, const std::uint8_t* above, const std::uint8_t* mid, const std::uint8_t* below,
+                    std::uint8_t before, std::uint8_t after, std::int64_t n)
+{
+    if (n <= 0)
+        return;
+    // Differences of samples, squared: at most 2 * 255^2 per channel.
+    const auto dxAt = [&](std::int64_t i) {
+        const int l = i == 0 ? int(before) : int(mid[i - 1]);
+        const int r = i == n - 1 ? int(after) : int(mid[i + 1]);
+        return r - l;
+    };
+    {
+        const int dx = dxAt(0), dy = int(below[0]) - int(above[0]);
+        out[0] += dx * dx + dy * dy;
+    }
+    for (std::int64_t i = 1; i < n - 1; ++i) {
+        const int dx = int(mid[i + 1]) - int(mid[i - 1]);
+        const int dy = int(below[i]) - int(above[i]);
+        out[i] += dx * dx + dy * dy;
+    }
+    if (n > 1) {
+        const std::int64_t i = n - 1;
+        const int dx = dxAt(i), dy = int(below[i]) - int(above[i]);
+        out[i] += dx * dx + dy * dy;
+    }
+}
 
 void computeGradient(const std::uint8_t* const planes[3], std::ptrdiff_t stride, std::int64_t w, std::int64_t h,
                      GradientMatrix& gradient)
 {
     gradient.resize(w, h);
+    gradient.fill(0);
     for (std::int64_t y = 0; y < h; ++y) {
         int* out = gradient.row(y);
-        for (std::int64_t x = 0; x < w; ++x) {
-            int g = 0;
-            for (int c = 0; c < 3; ++c) {
-                const std::uint8_t* p = planes[c] + y * stride + x;
-                const int dx = axisDelta(p, x, w, 1);
-                const int dy = axisDelta(p, y, h, stride);
-                g += dx * dx + dy * dy;
-            }
-            out[x] = g;
+        for (int c = 0; c < 3; ++c) {
+            const std::uint8_t* mid = planes[c] + y * stride;
+            const std::uint8_t* above = y > 0 ? mid - stride : mid;
+            const std::uint8_t* below = y + 1 < h ? mid + stride : mid;
+            addGradientRow(out, above, mid, below, mid[0], mid[w - 1], w);
         }
     }
 }
@@ -144,32 +156,45 @@ bool tobogganSegments(const GradientMatrix& gradient, SegmentList& segments, Seg
     return true;
 }
 
-void sumSegmentColors(const std::uint8_t* const planes[3], std::ptrdiff_t stride, const SegmentMap& map)
+void sumSegmentRow(SegmentNode* const* segments, const std::uint8_t* red, const std::uint8_t* green,
+                   const std::uint8_t* blue, std::int64_t n)
 {
-    for (std::int64_t y = 0; y < map.height(); ++y) {
-        SegmentNode* const* row = map.row(y);
-        const std::uint8_t* r = planes[0] + y * stride;
-        const std::uint8_t* gr = planes[1] + y * stride;
-        const std::uint8_t* b = planes[2] + y * stride;
-        for (std::int64_t x = 0; x < map.width(); ++x) {
-            SegmentNode* s = row[x];
-            s->pixelCount += 1;
-            s->sumRed += r[x];
-            s->sumGreen += gr[x];
-            s->sumBlue += b[x];
-        }
+    for (std::int64_t x = 0; x < n; ++x) {
+        SegmentNode* s = segments[x];
+        s->pixelCount += 1;
+        s->sumRed += red[x];
+        s->sumGreen += green[x];
+        s->sumBlue += blue[x];
     }
 }
 
-void averageSegmentColors(SegmentList& segments)
+void sumSegmentColors(const std::uint8_t* const planes[3], std::ptrdiff_t stride, const SegmentMap& map)
 {
+    for (std::int64_t y = 0; y < map.height(); ++y)
+        sumSegmentRow(map.row(y), planes[0] + y * stride, planes[1] + y * stride, planes[2] + y * stride,
+                      map.width());
+}
+
+bool averageSegmentColors(SegmentList& segments, DataStorage::ProgressData* progress)
+{
+    // Fewer than 1000 segments count as one step at the end, so the range
+    // is finished (a range that counts nothing publishes nothing).
+    const std::size_t thousands = segments.size() / 1000;
+    if (progress) {
+        progress->setTotal(thousands == 0 ? 1 : thousands > INT32_MAX ? INT32_MAX : int(thousands));
+        progress->done = 0;
+    }
+    std::size_t index = 0;
     for (SegmentNode& s : segments) {
         const std::int64_t k = s.pixelCount;
-        if (k <= 0)
-            continue;
-        const auto mean = [k](std::int64_t sum) { return std::uint32_t((sum + k / 2) / k) & 0xFFu; };
-        s.color = 0xFF000000u | (mean(s.sumRed) << 16) | (mean(s.sumGreen) << 8) | mean(s.sumBlue);
+        if (k > 0) {
+            const auto mean = [k](std::int64_t sum) { return std::uint32_t((sum + k / 2) / k) & 0xFFu; };
+            s.color = 0xFF000000u | (mean(s.sumRed) << 16) | (mean(s.sumGreen) << 8) | mean(s.sumBlue);
+        }
+        if (++index % 1000 == 0 && rowDone(progress))
+            return false;
     }
+    return thousands > 0 || !rowDone(progress);
 }
 
 namespace {

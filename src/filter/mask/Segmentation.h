@@ -132,6 +132,16 @@ inline constexpr int kGradientFloor = 10;
 void computeGradient(const std::uint8_t* const planes[3], std::ptrdiff_t stride, std::int64_t w, std::int64_t h,
                      GradientMatrix& gradient);
 
+// One channel's share of n gradient values of a row: out[i] += Dx^2 + Dy^2.
+// before and after are the samples left of mid[0] and right of mid[n - 1];
+// at the image's side they are the border sample itself, which gives the
+// one-sided difference there and 0 on an image one pixel wide. above and
+// below are the neighbouring rows, the row itself at the top and bottom.
+// Both the whole-image gradient and the per-tile one use this, so the
+// formula lives in one place.
+void addGradientRow(int* out, const std::uint8_t* above, const std::uint8_t* mid, const std::uint8_t* below,
+                    std::uint8_t before, std::uint8_t after, std::int64_t n);
+
 // Sets every value of at most kGradientFloor to 0. One progress step per row;
 // false when progress's cancel flag is set after a row.
 bool truncateGradient(GradientMatrix& gradient, DataStorage::ProgressData* progress);
@@ -152,10 +162,15 @@ bool tobogganSegments(const GradientMatrix& gradient, SegmentList& segments, Seg
 // Adds every pixel's channel values to its segment's sums and counts it;
 // the planes are laid out as for computeGradient and have the map's size.
 void sumSegmentColors(const std::uint8_t* const planes[3], std::ptrdiff_t stride, const SegmentMap& map);
+// The same for n pixels of one row: segments[i] gets red[i], green[i], blue[i].
+void sumSegmentRow(SegmentNode* const* segments, const std::uint8_t* red, const std::uint8_t* green,
+                   const std::uint8_t* blue, std::int64_t n);
 
 // The mean colour of every segment, rounded half up: 0xFFRRGGBB. A segment
-// without pixels keeps its colour.
-void averageSegmentColors(SegmentList& segments);
+// without pixels keeps its colour. With progress: step total (segments /
+// 1000), one step after every 1000th segment (fewer than 1000 segments: one
+// step at the end), false when cancelled then.
+bool averageSegmentColors(SegmentList& segments, DataStorage::ProgressData* progress = nullptr);
 
 // Links the segments that touch horizontally or vertically, each pair once
 // (two records in edges, one head in each segment's list; each list in the

@@ -44,6 +44,14 @@ bool Create(DataUtils& data)
 
 void Destroy()
 {
+    if (!gImpl)
+        return;
+    // The map points into the segment list and the edges into both: the
+    // map goes first, then the edges, the segments and the plane.
+    gImpl->segmentMap = VelistromStep1::SegmentMap();
+    gImpl->edges = VelistromStep1::SegmentEdgeList();
+    gImpl->segments = VelistromStep1::SegmentList();
+    gImpl->plane.reset();
     gImpl.reset();
 }
 

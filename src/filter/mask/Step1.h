@@ -10,6 +10,10 @@
 // "running" context that Progress, CurrentProgress and ReportError use.
 // Outside a run those calls do nothing.
 
+#include "filter/mask/Segmentation.h"
+
+#include "datastorage/base/Rect.h"
+
 #include <QString>
 
 #include <functional>
@@ -52,6 +56,11 @@ struct Impl
     // The 8-bit Red, Green and Blue working plane of the image size; null
     // until the preparation made it.
     std::unique_ptr<DataStorage::PixelPlane> plane;
+    // The segments in creation order, the links between touching segments
+    // (two per pair) and every pixel's segment; filled by the preparation.
+    VelistromStep1::SegmentList segments;
+    VelistromStep1::SegmentEdgeList edges;
+    VelistromStep1::SegmentMap segmentMap;
 };
 
 // Creates the working object for data unless one exists (then nothing
@@ -97,6 +106,41 @@ DataStorage::ProgressData* CurrentProgress();
 // user's answer) and then sets the cancel flag: every message ends the run
 // as cancelled.
 void ReportError(const QString& text);
+
+// The preparation of the first step: the source layer's pixels become the
+// 8-bit working plane ("makeRgb"), which is blurred lightly ("Denoise"), cut
+// into segments ("Segments") and turned into the segment graph ("Edges"),
+// each stage a weighted share of one progress stage on the running progress
+// record. True, and the flags Preprocessed only, when all four finished;
+// false when cancelled, when the source layer (or its pixels) is missing or
+// when linking the segments failed.
+bool Preprocess(Impl& impl, DataUtils& data);
+
+// Gradient, truncation, toboggan walk, colour sums and means of the working
+// plane into segments and map (both replaced), as one weighted progress
+// stage. False when cancelled.
+bool BuildSegments(VelistromStep1::SegmentList& segments, VelistromStep1::SegmentMap& map,
+                   const DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+
+// Links the touching segments of map into edges (replaced). False when
+// cancelled or when an allocation failed; the latter is reported through
+// ReportError.
+bool GatherSegmentEdges(VelistromStep1::SegmentEdgeList& edges, const VelistromStep1::SegmentMap& map,
+                        DataStorage::ProgressData* progress);
+
+// Tile jobs over rect (clipped to the plane) of the plane's Red, Green and
+// Blue channels, tile by tile in rows from the top: the total of progress
+// becomes the number of tiles, one step per tile, and the job stops after
+// the tile on which the cancel flag is set (false then).
+//
+// The colour gradient into gradient, which must have the plane's size; the
+// samples beyond a tile's border come from the neighbouring tiles.
+bool TileGradient(const IRect& rect, const DataStorage::PixelPlane& plane, VelistromStep1::GradientMatrix& gradient,
+                  DataStorage::ProgressData* progress);
+// Every pixel's colour added to its segment's sums, its pixel counted; the
+// map has the plane's size.
+bool TileSumSegmentColors(const IRect& rect, const DataStorage::PixelPlane& plane,
+                          const VelistromStep1::SegmentMap& map, DataStorage::ProgressData* progress);
 
 } // namespace Step1
 

@@ -1,0 +1,266 @@
+#include "filter/mask/Step1.h"
+
+#include "filter/mask/DataUtils.h"
+
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "document/layers/Layer.h"
+#include "document/workspace/WorkSpace.h"
+
+#include <QtGlobal>
+
+namespace Ilvex::Step1 {
+
+using namespace VelistromStep1;
+using DataStorage::DataChannel;
+using DataStorage::PixelPlane;
+using DataStorage::ProgressData;
+using DataStorage::TileSize;
+
+namespace {
+
+constexpr ChannelId kColours[3] = {ChannelId_Red, ChannelId_Green,
+                                   ChannelId_Blue};
+constexpr std::uint32_t kWorkingMask = channelBit(ChannelId_Red)
+                                       | channelBit(ChannelId_Green)
+                                       | channelBit(ChannelId_Blue);
+
+// Names the step ranges of one progress stage and moves from one to the
+// next; a simple progress record has no ranges.
+class StageSteps
+{
+public:
+    explicit StageSteps(ProgressData* progress) : progress_(progress) {}
+    void add(const char* name, double weight) { weights_.add(QString::fromLatin1(name), weight); }
+    void begin(const char* name)
+    {
+        if (progress_ && !progress_->simple)
+            progress_->setStepWeight(weights_.fraction(QString::fromLatin1(name)));
+    }
+
+private:
+    ProgressData* progress_;
+    DataStorage::ProgressWeights weights_;
+};
+
+// Visits the 64 x 64 tiles that meet rect (clipped to size) in rows from the
+// top, each row from the left: visit(tilePos, area) with the tile's part of
+// the rect. The total of progress becomes the tile count, one step per tile;
+// false when the cancel flag was set after a tile.
+template <typename Visit>
+bool forEachTile(const IRect& rect, const ISize& size, ProgressData* progress, Visit visit)
+{
+    const IRect area = rect.clippedTo(size.width, size.height);
+    if (area.isEmpty())
+        return !DataStorage::isCancelled(progress);
+    const int tx0 = area.left / TileSize, tx1 = (area.right - 1) / TileSize;
+    const int ty0 = area.top / TileSize, ty1 = (area.bottom - 1) / TileSize;
+    if (progress) {
+        progress->setTotal((tx1 - tx0 + 1) * (ty1 - ty0 + 1));
+        progress->done = 0;
+    }
+    for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const IRect tile(tx * TileSize, ty * TileSize, (tx + 1) * TileSize, (ty + 1) * TileSize);
+            visit(IPoint(tx, ty), tile.intersected(area));
+            if (progress) {
+                progress->step();
+                if (DataStorage::isCancelled(progress))
+                    return false;
+            }
+        }
+    return true;
+}
+
+// The working plane's colour channels; null when one is missing or not
+// 8-bit.
+bool colourChannels(const PixelPlane& plane, const DataChannel* out[3])
+{
+    for (int c = 0; c < 3; ++c) {
+        out[c] = plane.channel(kColours[c]);
+        if (!out[c] || out[c]->type() != DataStorage::ChannelType_UInt8)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TileGradient(const IRect& rect, const PixelPlane& plane, GradientMatrix& gradient, ProgressData* progress)
+{
+    const DataChannel* channels[3];
+    if (!colourChannels(plane, channels) || gradient.width() != plane.width() || gradient.height() != plane.height())
+        return !DataStorage::isCancelled(progress);
+    const int w = plane.width(), h = plane.height();
+    DataStorage::TileNeighbours tiles[3] = {DataStorage::TileNeighbours(*channels[0]),
+                                            DataStorage::TileNeighbours(*channels[1]),
+                                            DataStorage::TileNeighbours(*channels[2])};
+    return forEachTile(rect, plane.size(), progress, [&](const IPoint& pos, const IRect& area) {
+        for (auto& t : tiles)
+            t.switchTo(pos);
+        const int x0 = pos.x * TileSize, y0 = pos.y * TileSize;
+        const int lx = area.left - x0, n = area.width();
+        const int lxEnd = lx + n; // one past the last column, tile coordinates
+        for (int y = area.top; y < area.bottom; ++y) {
+            const int ly = y - y0;
+            int* out = gradient.row(y) + area.left;
+            std::fill(out, out + n, 0);
+            for (const DataStorage::TileNeighbours& t : tiles) {
+                const std::uint8_t* mid = t.centre.data() + ly * TileSize + lx;
+                const std::uint8_t* above = mid;
+                if (y > 0)
+                    above = ly > 0 ? mid - TileSize : t.above.data() + (TileSize - 1) * TileSize + lx;
+                const std::uint8_t* below = mid;
+                if (y + 1 < h)
+                    below = ly + 1 < TileSize ? mid + TileSize : t.below.data() + lx;
+                std::uint8_t before = mid[0];
+                if (area.left > 0)
+                    before = lx > 0 ? mid[-1] : t.left.data()[ly * TileSize + TileSize - 1];
+                std::uint8_t after = mid[n - 1];
+                if (area.right < w)
+                    after = lxEnd < TileSize ? mid[n] : t.right.data()[ly * TileSize];
+                addGradientRow(out, above, mid, below, before, after, n);
+            }
+        }
+    });
+}
+
+bool TileSumSegmentColors(const IRect& rect, const PixelPlane& plane, const SegmentMap& map, ProgressData* progress)
+{
+    const DataChannel* channels[3];
+    if (!colourChannels(plane, channels) || map.width() != plane.width() || map.height() != plane.height())
+        return !DataStorage::isCancelled(progress);
+    DataChannel::TileReadOnly tiles[3] = {DataChannel::TileReadOnly(*channels[0]),
+                                          DataChannel::TileReadOnly(*channels[1]),
+                                          DataChannel::TileReadOnly(*channels[2])};
+    return forEachTile(rect, plane.size(), progress, [&](const IPoint& pos, const IRect& area) {
+        for (auto& t : tiles)
+            t.switchTo(pos);
+        const int x0 = pos.x * TileSize, y0 = pos.y * TileSize;
+        const int offset = area.left - x0;
+        for (int y = area.top; y < area.bottom; ++y) {
+            const int at = (y - y0) * TileSize + offset;
+            sumSegmentRow(map.row(y) + area.left, tiles[0].data() + at, tiles[1].data() + at, tiles[2].data() + at,
+                          area.width());
+        }
+    });
+}
+
+bool BuildSegments(SegmentList& segments, SegmentMap& map, const PixelPlane& plane, ProgressData* progress)
+{
+    DataStorage::ProgressStage stage(progress);
+    StageSteps steps(progress);
+    steps.add("Gradient", 0.3);
+    steps.add("Truncate", 0.1);
+    steps.add("Toboggan", 0.5);
+    steps.add("Summing", 0.1);
+    steps.add("Average", 0.1);
+    const std::int64_t w = plane.width(), h = plane.height();
+
+    GradientMatrix gradient(w, h);
+    steps.begin("Gradient");
+    TileGradient(plane.rect(), plane, gradient, progress);
+    if (DataStorage::isCancelled(progress))
+        return false;
+
+    steps.begin("Truncate");
+    if (!truncateGradient(gradient, progress))
+        return false;
+
+    steps.begin("Toboggan");
+    if (!tobogganSegments(gradient, segments, map, progress))
+        return false;
+    gradient = GradientMatrix();
+
+    steps.begin("Summing");
+    TileSumSegmentColors(plane.rect(), plane, map, progress);
+    if (DataStorage::isCancelled(progress))
+        return false;
+
+    steps.begin("Average");
+    if (!averageSegmentColors(segments, progress))
+        return false;
+    return !DataStorage::isCancelled(progress);
+}
+
+bool GatherSegmentEdges(SegmentEdgeList& edges, const SegmentMap& map, ProgressData* progress)
+{
+    DataStorage::ProgressStage stage(progress);
+    if (gatherSegmentEdges(edges, map, progress))
+        return true;
+    // The plain routine gives false for a cancel and for a failed
+    // allocation alike; only the latter is a message for the user.
+    if (!DataStorage::isCancelled(progress))
+        ReportError(QStringLiteral("Step1::GatherSegmentEdges(): Exception throwed"));
+    return false;
+}
+
+bool Preprocess(Impl& impl, DataUtils& data)
+{
+    ProgressData* progress = CurrentProgress();
+    DataStorage::ProgressStage stage(progress);
+    StageSteps steps(progress);
+    steps.add("makeRgb", 0.1);
+    steps.add("Denoise", 0.1);
+    steps.add("Segments", 0.4);
+    steps.add("Edges", 0.5);
+
+    qWarning("Step1::Preprocess() started...\n");
+
+    steps.begin("makeRgb");
+    const DataStorage::PixelPlane* pixels = nullptr;
+    if (Document::WorkSpace* workspace = data.workspace())
+        if (const Document::DocumentData::ptr_t& document = workspace->GetDocument())
+            if (const Document::Layer::ptr_t& layer = document->FindLayer(data.sourceLayerId))
+                pixels = layer->GetPixels();
+    if (!pixels) {
+        // Without the image there is nothing to segment; the run reports
+        // that the image was not prepared.
+        qWarning("Step1::Preprocess(): no source layer %d: Image not preprocessed\n", data.sourceLayerId);
+        return false;
+    }
+    // The segments and edges no longer describe the plane about to be
+    // replaced.
+    impl.flags = 0;
+    if (progress)
+        progress->setTotal(1);
+    {
+        auto working = std::make_unique<PixelPlane>(kWorkingMask, DataStorage::ChannelType_UInt8, pixels->size());
+        if (impl.plane)
+            impl.plane->swap(*working);
+        else
+            impl.plane = std::move(working);
+        impl.plane->convertFrom(*pixels, pixels->rect(), IPoint(0, 0));
+    }
+    // One counted step, so the stage's share is finished.
+    if (progress)
+        progress->step();
+    if (DataStorage::isCancelled(progress))
+        return false;
+
+    steps.begin("Denoise");
+    if (!DataUtils::Denoise(*impl.plane, progress) || DataStorage::isCancelled(progress))
+        return false;
+    qWarning("Step1::Preprocess(): +1\n");
+
+    steps.begin("Segments");
+    impl.flags = 0;
+    // The links point into the segments about to be replaced.
+    impl.edges.clear();
+    if (!BuildSegments(impl.segments, impl.segmentMap, *impl.plane, progress) || DataStorage::isCancelled(progress))
+        return false;
+    qWarning("Step1::Preprocess(): +2\n");
+
+    steps.begin("Edges");
+    if (!GatherSegmentEdges(impl.edges, impl.segmentMap, progress) || DataStorage::isCancelled(progress))
+        return false;
+
+    impl.flags = Preprocessed;
+    qWarning("Step1::Preprocess() ended: %lld segments, %lld edges\n", static_cast<long long>(impl.segments.size()),
+             static_cast<long long>(impl.edges.size()));
+    return true;
+}
+
+} // namespace Ilvex::Step1

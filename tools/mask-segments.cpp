@@ -3,12 +3,13 @@
 // blurs it lightly, cuts it into segments and links them, and every segment
 // is painted in its mean colour with a 1-pixel border.
 //
-//   mask-segments IMAGE OUT
+//   mask-segments IMAGE OUT [--transcate OUT2]
 //
 // See usage() for the details.
 
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/Step1.h"
+#include "filter/mask/Transcate.h"
 
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/jobs/Progress.h"
@@ -36,7 +37,7 @@ namespace {
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: mask-segments IMAGE OUT\n"
+                 "usage: mask-segments IMAGE OUT [--transcate OUT2]\n"
                  "\n"
                  "Cuts IMAGE (any format Qt reads; its alpha is ignored) into the segments of\n"
                  "the mask computation's first step: a Gaussian blur of sigma 1, the colour\n"
@@ -45,6 +46,9 @@ void usage()
                  "its mean colour; a pixel whose right or lower neighbour lies in another\n"
                  "segment is drawn black, which outlines every segment with a 1-pixel border.\n"
                  "Prints \"N segments, M edges\" (M counts both directions of every link).\n"
+                 "\n"
+                 "--transcate OUT2  also writes the image after the edge-preserving mean of\n"
+                 "                  the colour-similarity brush's preparation (8-bit RGB).\n"
                  "\n"
                  "Exit code 1 on any error.\n");
 }
@@ -55,7 +59,6 @@ int fail(const QString& message)
     return 1;
 }
 
-// The stages' diagnostic log stays out of the tool's output.
 void quiet(QtMsgType, const QMessageLogContext&, const QString&)
 {
 }
@@ -65,9 +68,11 @@ void quiet(QtMsgType, const QMessageLogContext&, const QString&)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // The stages' and the libraries' diagnostic log stays out of the output.
+    qInstallMessageHandler(quiet);
     QApplication app(argc, argv);
     ToolArgs parsed;
-    if (const auto exitCode = startTool({}, usage, fail, parsed))
+    if (const auto exitCode = startTool({QStringLiteral("--transcate")}, usage, fail, parsed))
         return *exitCode;
     if (parsed.files.size() != 2) {
         usage();
@@ -96,6 +101,28 @@ int main(int argc, char** argv)
             DataStorage::setData(*pixels->channelForWrite(colours[c]), pixels->rect(), samples.data(), unsigned(w));
         }
     }
+    const QString transcateFile = parsed.value(QStringLiteral("--transcate"));
+    if (!transcateFile.isEmpty()) {
+        DataStorage::PixelPlane smoothed(*pixels);
+        Transcate_PP<unsigned char, 75> pass(pixels, &smoothed, rgb, 3);
+        pass.Run(smoothed.rect(), nullptr);
+        QImage out(w, h, QImage::Format_RGB888);
+        if (out.isNull())
+            return fail(QStringLiteral("out of memory for %1x%2").arg(w).arg(h));
+        std::vector<std::uint8_t> samples(std::size_t(w) * std::size_t(h));
+        for (int c = 0; c < 3; ++c) {
+            DataStorage::getData(*smoothed.channel(colours[c]), smoothed.rect(), samples.data(), unsigned(w));
+            for (int y = 0; y < h; ++y) {
+                std::uint8_t* row = out.scanLine(y);
+                for (int x = 0; x < w; ++x)
+                    row[3 * x + c] = samples[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+            }
+        }
+        const QString written = ToolImages::writeImage(out, transcateFile);
+        if (!written.isEmpty())
+            return fail(written);
+    }
+
     Document::DocumentData::ptr_t doc(new Document::DocumentData);
     doc->size = ISize(w, h);
     doc->channelType = DataStorage::ChannelType_UInt8;
@@ -112,7 +139,6 @@ int main(int argc, char** argv)
     DataUtils data(&workspace);
     data.sourceLayerId = 1;
 
-    const QtMessageHandler previous = qInstallMessageHandler(quiet);
     Step1::Create(data);
     DataStorage::ProgressData progress;
     QString message;
@@ -121,7 +147,6 @@ int main(int argc, char** argv)
         Step1::RunningScope scope(&progress, [&message](const QString& text, const QString&) { message = text; });
         prepared = Step1::Preprocess(*Step1::Instance(), data);
     }
-    qInstallMessageHandler(previous);
     if (!prepared) {
         Step1::Destroy();
         return fail(message.isEmpty() ? QStringLiteral("the image was not prepared") : message);

@@ -4,7 +4,8 @@
 # segments on each side, the border pixels black and every other pixel the
 # colour of a segment; the sample photo gives a picture of its size and
 # the count line; bad arguments or files end with exit code 1 and a message
-# on stderr, never with a crash or an output file.
+# on stderr, never with a crash or an output file. The smoothing of
+# --transcate leaves a uniform image as it is and keeps the sample's size.
 # usage: test-mask-segments.sh PATH-TO-mask-segments PATH-TO-python3
 set -u
 tool="$1"
@@ -99,9 +100,14 @@ segments=$(sed 's/ .*//' "$dir/out"); edges=$(sed 's/.*, \([0-9]*\) edges/\1/' "
 [ $((edges % 2)) -eq 0 ] && [ "$edges" -ge 2 ] || fail "halves: $edges edges (two per touching pair)"
 is_png "$dir/halves-out.png" && { "$python" "$dir/png.py" check-halves "$dir/halves-out.png" || fail "halves picture"; }
 
+expect 0 "$dir/flat.png" "$dir/flat-out2.png" --transcate "$dir/flat-smooth.png"
+is_png "$dir/flat-smooth.png" && { "$python" "$dir/png.py" check-flat "$dir/flat-smooth.png" || fail "the smoothing changed a uniform image"; }
+
 expect 0 "$sample" "$dir/sample.png"
 grep -Eqx '[0-9]+ segments, [0-9]+ edges' "$dir/out" || fail "sample: $(cat "$dir/out")"
 is_png "$dir/sample.png" && [ "$(png_size "$dir/sample.png")" = "$(png_size "$sample")" ] || fail "sample size"
+expect 0 "$sample" "$dir/sample2.png" --transcate "$dir/sample-smooth.png"
+is_png "$dir/sample-smooth.png" && [ "$(png_size "$dir/sample-smooth.png")" = "$(png_size "$sample")" ] || fail "smoothed sample size"
 expect 0 --help
 
 # Errors.
@@ -109,6 +115,7 @@ expect 1
 expect 1 "$sample"
 expect 1 "$sample" "$dir/x.png" extra
 expect 1 "$sample" "$dir/x.png" --bogus
+expect 1 "$sample" "$dir/x.png" --transcate
 expect 1 "$dir/missing.png" "$dir/x.png"
 echo "not an image" >"$dir/text.png"
 expect 1 "$dir/text.png" "$dir/x.png"

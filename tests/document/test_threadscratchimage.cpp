@@ -89,9 +89,12 @@ TEST(ThreadScratchImage, EveryThreadHasItsOwnImage)
 {
     constexpr int kThreads = 4;
     std::atomic<int> arrived{0};
+    std::atomic<int> finished{0};
     std::vector<const QImage*> images(kThreads, nullptr);
     std::vector<QSize> sizes(kThreads);
-    std::vector<bool> intact(kThreads, false);
+    // One byte per thread: the bits of a vector<bool> share words, so threads
+    // writing their own flags would race.
+    std::vector<char> intact(kThreads, 0);
     std::vector<std::unique_ptr<QThread>> threads;
     for (int i = 0; i < kThreads; ++i) {
         threads.emplace_back(QThread::create([&, i] {
@@ -107,14 +110,18 @@ TEST(ThreadScratchImage, EveryThreadHasItsOwnImage)
                 QImage& again = threadScratchImage(QSize(10, 10));
                 again.scanLine(0)[round % again.width()] = uchar(i + 1);
             }
-            intact[size_t(i)] = img.constScanLine(img.height() - 1)[img.width() - 1] == i + 1 &&
-                                img.constScanLine(0)[7] == i + 1;
+            intact[size_t(i)] = char(img.constScanLine(img.height() - 1)[img.width() - 1] == i + 1 &&
+                                     img.constScanLine(0)[7] == i + 1);
+            finished.fetch_add(1, std::memory_order_release);
         }));
     }
     for (auto& t : threads)
         t->start();
     for (auto& t : threads)
         t->wait();
+    // QThread::wait orders the threads' writes before the reads below, but
+    // out of the race detector's sight; the counter shows it the same order.
+    EXPECT_EQ(finished.load(std::memory_order_acquire), kThreads);
     for (int i = 0; i < kThreads; ++i) {
         EXPECT_EQ(sizes[size_t(i)], QSize(300 + 100 * i, 256));
         EXPECT_TRUE(intact[size_t(i)]) << i;

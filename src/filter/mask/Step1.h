@@ -16,10 +16,13 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Ilvex::DataStorage {
+class DataChannel;
 class PixelPlane;
 class ProgressData;
 } // namespace Ilvex::DataStorage
@@ -27,6 +30,7 @@ class ProgressData;
 namespace Ilvex {
 
 class DataUtils;
+struct GmmClass;
 
 namespace Step1 {
 
@@ -141,6 +145,45 @@ bool TileGradient(const IRect& rect, const DataStorage::PixelPlane& plane, Velis
 // map has the plane's size.
 bool TileSumSegmentColors(const IRect& rect, const DataStorage::PixelPlane& plane,
                           const VelistromStep1::SegmentMap& map, DataStorage::ProgressData* progress);
+
+// ---- stroke checks, colour models and energy terms
+
+// Counts the strokes, refuses a run without drop or keep strokes or with
+// too few of them for a colour model (a message through ReportError), gives
+// every touching pair of segments its smoothness weight, fits the drop and
+// keep colour models and gives every segment its colour term (terminal
+// link, label and tree). Uses the process-wide parameters. False after a
+// message or when cancelled.
+bool ComputeWeights(VelistromStep1::SegmentList& segments, const DataStorage::PixelPlane& plane,
+                    const DataStorage::DataChannel& strokes);
+// Ties every segment under a drop or keep stroke pixel to that label with a
+// capacity that never runs out (the last stroke pixel in tile order decides).
+// False when cancelled.
+bool MarkStrokeSegments(const VelistromStep1::SegmentMap& map, const DataStorage::DataChannel& strokes);
+// -2 ln of the largest weighted subclass density of the class at the packed
+// colour 0xFFRRGGBB, with the subclass constants of the class.
+float ClassDistance(const GmmClass& cls, std::uint32_t color, const std::vector<float>& constants);
+
+// ---- energy solve and hole elimination
+
+// Labels every segment by a maximum flow from the drop to the keep terminal:
+// afterwards each segment's tree is its result (1 drop, 2 keep, 0 neither).
+// False when cancelled.
+bool SolveSystem(VelistromStep1::SegmentList& segments);
+// Checks the solve's trees and relabels every connected region of one label
+// that holds no stroke of that label. False after a failed check (with a
+// message) or when cancelled.
+bool EliminateHoles(VelistromStep1::SegmentList& segments);
+
+// ---- mask output
+
+// Writes the labels into the mask (255 keep, 0 drop, 128 undecided), through
+// the blur and contrast of the parameters when either is set. False when
+// cancelled.
+bool BlurAlpha(DataStorage::DataChannel& mask, const VelistromStep1::SegmentMap& map);
+// The inverted labels into work (resized to the map): 255 drop, 0 keep, 128
+// undecided. False when cancelled.
+bool MarkBySegmentation(VelistromStep1::MatrixDynamic<std::uint8_t>& work, const VelistromStep1::SegmentMap& map);
 
 } // namespace Step1
 

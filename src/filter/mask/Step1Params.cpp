@@ -1,5 +1,7 @@
 #include "filter/mask/Step1Params.h"
 
+#include "filter/mask/ParamValues.h"
+
 #include "kernel/IlvexApplication.h"
 #include "kernel/Settings.h"
 
@@ -18,55 +20,24 @@ const QString kEliminateHoles = QStringLiteral("eliminateHoles");
 const QString kAlphaBlur = QStringLiteral("alphaBlur");
 const QString kAlphaContrast = QStringLiteral("alphaContrast");
 
-// The value as a finite double, or false. Strings are parsed as numbers
-// ("1e30", "nan" and "inf" included), so a settings file and a list agree.
-bool finiteNumber(const QVariant& value, double& out)
-{
-    if (!value.isValid() || value.isNull())
-        return false;
-    bool ok = false;
-    const double d = value.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return false;
-    out = d;
-    return true;
-}
-
-int sanitizeInt(const QVariant& value, int current, int lo, int hi)
-{
-    double d = 0.0;
-    if (!finiteNumber(value, d)) {
-        // An infinite number still says which end is meant; anything else
-        // is no number at all.
-        bool ok = false;
-        const double e = value.isValid() ? value.toDouble(&ok) : 0.0;
-        if (ok && std::isinf(e))
-            return e > 0 ? hi : lo;
-        return current;
-    }
-    // Clamp before converting: a double beyond int's range has no int.
-    d = std::clamp(d, double(lo), double(hi));
-    return int(std::lround(d));
-}
-
 } // namespace
 
 float Step1Params::SanitizeEnergyLambda(const QVariant& value)
 {
     double d = 0.0;
-    if (!finiteNumber(value, d))
+    if (!ParamValues::finiteNumber(value, d))
         return kDefaultEnergyLambda;
     return float(std::clamp(d, 0.0, 1.0));
 }
 
 int Step1Params::SanitizeAlphaBlur(const QVariant& value, int current)
 {
-    return sanitizeInt(value, current, 0, kMaxAlphaBlur);
+    return ParamValues::clampedInt(value, current, 0, kMaxAlphaBlur);
 }
 
 int Step1Params::SanitizeAlphaContrast(const QVariant& value, int current)
 {
-    return sanitizeInt(value, current, -kMaxAlphaContrast, kMaxAlphaContrast);
+    return ParamValues::clampedInt(value, current, -kMaxAlphaContrast, kMaxAlphaContrast);
 }
 
 void Step1Params::SetDefaults()

@@ -1,6 +1,7 @@
 #include "filter/mask/Step1.h"
 
 #include "filter/mask/DataUtils.h"
+#include "filter/mask/TileJob.h"
 
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
@@ -18,6 +19,9 @@ using DataStorage::DataChannel;
 using DataStorage::PixelPlane;
 using DataStorage::ProgressData;
 using DataStorage::TileSize;
+using MaskJobs::forEachTile;
+using MaskJobs::StageSteps;
+using MaskJobs::TileSteps;
 
 namespace {
 
@@ -26,53 +30,6 @@ constexpr ChannelId kColours[3] = {ChannelId_Red, ChannelId_Green,
 constexpr std::uint32_t kWorkingMask = channelBit(ChannelId_Red)
                                        | channelBit(ChannelId_Green)
                                        | channelBit(ChannelId_Blue);
-
-// Names the step ranges of one progress stage and moves from one to the
-// next; a simple progress record has no ranges.
-class StageSteps
-{
-public:
-    explicit StageSteps(ProgressData* progress) : progress_(progress) {}
-    void add(const char* name, double weight) { weights_.add(QString::fromLatin1(name), weight); }
-    void begin(const char* name)
-    {
-        if (progress_ && !progress_->simple)
-            progress_->setStepWeight(weights_.fraction(QString::fromLatin1(name)));
-    }
-
-private:
-    ProgressData* progress_;
-    DataStorage::ProgressWeights weights_;
-};
-
-// Visits the 64 x 64 tiles that meet rect (clipped to size) in rows from the
-// top, each row from the left: visit(tilePos, area) with the tile's part of
-// the rect. The total of progress becomes the tile count, one step per tile;
-// false when the cancel flag was set after a tile.
-template <typename Visit>
-bool forEachTile(const IRect& rect, const ISize& size, ProgressData* progress, Visit visit)
-{
-    const IRect area = rect.clippedTo(size.width, size.height);
-    if (area.isEmpty())
-        return !DataStorage::isCancelled(progress);
-    const int tx0 = area.left / TileSize, tx1 = (area.right - 1) / TileSize;
-    const int ty0 = area.top / TileSize, ty1 = (area.bottom - 1) / TileSize;
-    if (progress) {
-        progress->setTotal((tx1 - tx0 + 1) * (ty1 - ty0 + 1));
-        progress->done = 0;
-    }
-    for (int ty = ty0; ty <= ty1; ++ty)
-        for (int tx = tx0; tx <= tx1; ++tx) {
-            const IRect tile(tx * TileSize, ty * TileSize, (tx + 1) * TileSize, (ty + 1) * TileSize);
-            visit(IPoint(tx, ty), tile.intersected(area));
-            if (progress) {
-                progress->step();
-                if (DataStorage::isCancelled(progress))
-                    return false;
-            }
-        }
-    return true;
-}
 
 // The working plane's colour channels; null when one is missing or not
 // 8-bit.
@@ -124,7 +81,7 @@ bool TileGradient(const IRect& rect, const PixelPlane& plane, GradientMatrix& gr
                 addGradientRow(out, above, mid, below, before, after, n);
             }
         }
-    });
+    }, TileSteps::OwnTotal);
 }
 
 bool TileSumSegmentColors(const IRect& rect, const PixelPlane& plane, const SegmentMap& map, ProgressData* progress)
@@ -145,7 +102,7 @@ bool TileSumSegmentColors(const IRect& rect, const PixelPlane& plane, const Segm
             sumSegmentRow(map.row(y) + area.left, tiles[0].data() + at, tiles[1].data() + at, tiles[2].data() + at,
                           area.width());
         }
-    });
+    }, TileSteps::OwnTotal);
 }
 
 bool BuildSegments(SegmentList& segments, SegmentMap& map, const PixelPlane& plane, ProgressData* progress)

@@ -1,0 +1,74 @@
+#pragma once
+
+// The walk every tile job of the mask computation shares, and the named
+// step ranges of a progress stage.
+//
+// A tile job visits the 64 x 64 tiles that meet its rectangle in rows from
+// the top, each row from the left, advances its progress record by one step
+// per tile and stops after the tile on which the cancel flag is set.
+
+#include "datastorage/base/Rect.h"
+#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/jobs/Progress.h"
+
+#include <QString>
+
+namespace Ilvex::MaskJobs {
+
+// How the walk counts on the progress record.
+enum class TileSteps {
+    // One step per tile on whatever total the caller set.
+    Count,
+    // The total of the current step range becomes the tile count first.
+    OwnTotal,
+};
+
+// Visits the tiles that meet rect (clipped to size): visit(tilePos, area)
+// with the tile's position (in tiles) and its part of the rect. False when
+// the cancel flag was set after a tile (also with a rect that is empty).
+template <typename Visit>
+bool forEachTile(const IRect& rect, const ISize& size, DataStorage::ProgressData* progress, Visit visit,
+                 TileSteps steps = TileSteps::Count)
+{
+    using DataStorage::TileSize;
+    const IRect area = rect.clippedTo(size.width, size.height);
+    if (area.isEmpty())
+        return !DataStorage::isCancelled(progress);
+    const int tx0 = area.left / TileSize, tx1 = (area.right - 1) / TileSize;
+    const int ty0 = area.top / TileSize, ty1 = (area.bottom - 1) / TileSize;
+    if (progress && steps == TileSteps::OwnTotal) {
+        progress->setTotal((tx1 - tx0 + 1) * (ty1 - ty0 + 1));
+        progress->done = 0;
+    }
+    for (int ty = ty0; ty <= ty1; ++ty)
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const IRect tile(tx * TileSize, ty * TileSize, (tx + 1) * TileSize, (ty + 1) * TileSize);
+            visit(IPoint(tx, ty), tile.intersected(area));
+            if (progress) {
+                progress->step();
+                if (DataStorage::isCancelled(progress))
+                    return false;
+            }
+        }
+    return true;
+}
+
+// Names the step ranges of one progress stage and moves from one to the
+// next; a simple progress record has no ranges.
+class StageSteps
+{
+public:
+    explicit StageSteps(DataStorage::ProgressData* progress) : progress_(progress) {}
+    void add(const char* name, double weight) { weights_.add(QString::fromLatin1(name), weight); }
+    void begin(const char* name)
+    {
+        if (progress_ && !progress_->simple)
+            progress_->setStepWeight(weights_.fraction(QString::fromLatin1(name)));
+    }
+
+private:
+    DataStorage::ProgressData* progress_;
+    DataStorage::ProgressWeights weights_;
+};
+
+} // namespace Ilvex::MaskJobs

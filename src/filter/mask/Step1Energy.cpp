@@ -1,0 +1,310 @@
+// The first step's energy: stroke checks, the smoothness weights of the
+// segment graph, the drop and keep colour models and the colour term of
+// every segment, and the ties of the stroke segments to their labels.
+
+#include "filter/mask/Step1Energy.h"
+
+#include "filter/mask/DataUtils.h"
+#include "filter/mask/GaussianMixture.h"
+#include "filter/mask/Step1Params.h"
+#include "filter/mask/TileJob.h"
+
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/plane/PixelPlane.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Ilvex::Step1 {
+
+using namespace VelistromStep1;
+using DataStorage::DataChannel;
+using DataStorage::PixelPlane;
+using DataStorage::ProgressData;
+using DataStorage::TileSize;
+using MaskJobs::forEachTile;
+
+namespace {
+
+// The common area of the strokes channel and another grid of the image's
+// size; they agree in a proper run, and a smaller one must never be read
+// beyond its edge.
+ISize commonSize(const DataChannel& strokes, std::int64_t w, std::int64_t h)
+{
+    return ISize(int(std::min<std::int64_t>(strokes.width(), w)), int(std::min<std::int64_t>(strokes.height(), h)));
+}
+
+// Calls visit(x, y, value) for every pixel of rect (clipped to size) in tile
+// order; a uniform tile calls uniform(area, value) instead. The strokes are
+// 8-bit; any other channel visits nothing.
+template <typename Pixel, typename Uniform>
+bool forEachStroke(const IRect& rect, const ISize& size, const DataChannel& strokes, ProgressData* progress,
+                   Pixel pixel, Uniform uniform)
+{
+    if (strokes.type() != DataStorage::ChannelType_UInt8)
+        return !DataStorage::isCancelled(progress);
+    DataChannel::TileReadOnly tile(strokes);
+    return forEachTile(rect, size, progress, [&](const IPoint& pos, const IRect& area) {
+        std::uint8_t value = 0;
+        if (strokes.isUniform(area, &value)) {
+            uniform(area, value);
+            return;
+        }
+        tile.switchTo(pos);
+        const std::uint8_t* data = tile.data();
+        const int x0 = pos.x * TileSize, y0 = pos.y * TileSize;
+        for (int y = area.top; y < area.bottom; ++y) {
+            const std::uint8_t* row = data + (y - y0) * TileSize;
+            for (int x = area.left; x < area.right; ++x)
+                pixel(x, y, row[x - x0]);
+        }
+    });
+}
+
+void tieToStroke(SegmentNode* segment, std::uint8_t value)
+{
+    if (!segment)
+        return;
+    segment->label = value;
+    segment->tree = value;
+    segment->capacity = kStrokeCapacity;
+    segment->fixed = 1;
+    segment->parentState = 2;
+    segment->parent = nullptr;
+}
+
+// The colour models of one run; the classes and the title go with it on
+// every path, also when a fit throws.
+struct ModelSet
+{
+    ModelSet()
+    {
+        gmmInitSet(set);
+        gmmSetBands(set, 3);
+        gmmSetTitle(set, "1st pass");
+    }
+    ~ModelSet()
+    {
+        gmmRemoveAllClasses(set);
+        gmmFree(set.title);
+    }
+    ModelSet(const ModelSet&) = delete;
+    ModelSet& operator=(const ModelSet&) = delete;
+
+    GmmSet set;
+};
+
+enum class Fit { Done, Refused };
+
+// Fits the model of one stroke value as class index of the set from its
+// count samples. Refused after the message (the caller ends the step) or
+// when cancelled.
+Fit fitModel(ModelSet& models, const char* title, std::uint8_t value, std::int64_t count, const char* fewMessage,
+             const IRect& area, const DataChannel& strokes, const PixelPlane& plane)
+{
+    const Step1Params& params = step1Params();
+    GmmSet& set = models.set;
+    const int index = set.classCount;
+    GmmClass& cls = gmmAddClass(set);
+    gmmSetClassTitle(cls, title);
+    for (int i = 0; i < params.subclassCount; ++i)
+        gmmAddSubclass(set, cls);
+    gmmAllocClassData(set, cls, std::size_t(count));
+    TileCollectStrokeColors(area, strokes, plane, value, cls.classData.x, std::size_t(count));
+    const int result = gmmFitClass(set, index, params.subclassCount, true, nullptr, params.covarianceFloor);
+    gmmFreeClassData(set, set.classes[index]);
+    const bool cancelled = Progress(plane.height());
+    if (result != 0) {
+        ReportError(QCoreApplication::translate("STEP1", fewMessage));
+        return Fit::Refused;
+    }
+    return cancelled ? Fit::Refused : Fit::Done;
+}
+
+} // namespace
+
+StrokeCounts TileCountStrokes(const IRect& rect, const DataChannel& strokes)
+{
+    StrokeCounts counts;
+    auto add = [&](std::uint8_t value, std::int64_t n) {
+        if (value == StrokeDrop)
+            counts.drop += n;
+        else if (value == StrokeKeep)
+            counts.keep += n;
+        else if (value == StrokeTransition)
+            counts.transition += n;
+    };
+    forEachStroke(
+        rect, strokes.size(), strokes, nullptr, [&](int, int, std::uint8_t v) { add(v, 1); },
+        [&](const IRect& area, std::uint8_t v) { add(v, std::int64_t(area.width()) * area.height()); });
+    return counts;
+}
+
+std::size_t TileCollectStrokeColors(const IRect& rect, const DataChannel& strokes, const PixelPlane& plane,
+                                    std::uint8_t value, double** samples, std::size_t capacity)
+{
+    const DataChannel* red = plane.channel(ChannelId_Red);
+    const DataChannel* green = plane.channel(ChannelId_Green);
+    const DataChannel* blue = plane.channel(ChannelId_Blue);
+    for (const DataChannel* c : {red, green, blue})
+        if (!c || c->type() != DataStorage::ChannelType_UInt8)
+            return 0;
+    DataChannel::TileReadOnly tiles[3] = {DataChannel::TileReadOnly(*blue), DataChannel::TileReadOnly(*green),
+                                          DataChannel::TileReadOnly(*red)};
+    std::size_t n = 0;
+    IPoint current(-1, -1);
+    auto take = [&](int x, int y) {
+        if (n >= capacity)
+            return;
+        const IPoint pos(x / TileSize, y / TileSize);
+        if (pos.x != current.x || pos.y != current.y) {
+            for (auto& t : tiles)
+                t.switchTo(pos);
+            current = pos;
+        }
+        const int at = (y % TileSize) * TileSize + x % TileSize;
+        double* row = samples[n++];
+        for (int c = 0; c < 3; ++c)
+            row[c] = tiles[c].data()[at];
+    };
+    forEachStroke(
+        rect, commonSize(strokes, plane.width(), plane.height()), strokes, nullptr,
+        [&](int x, int y, std::uint8_t v) {
+            if (v == value)
+                take(x, y);
+        },
+        [&](const IRect& area, std::uint8_t v) {
+            if (v != value)
+                return;
+            for (int y = area.top; y < area.bottom; ++y)
+                for (int x = area.left; x < area.right; ++x)
+                    take(x, y);
+        });
+    return n;
+}
+
+bool TileMarkStrokeSegments(const IRect& rect, const DataChannel& strokes, const SegmentMap& map,
+                            ProgressData* progress)
+{
+    auto tie = [&](int x, int y, std::uint8_t v) {
+        if (v == StrokeDrop || v == StrokeKeep)
+            tieToStroke(map.at(x, y), v);
+    };
+    return forEachStroke(rect, commonSize(strokes, map.width(), map.height()), strokes, progress, tie,
+                         [&](const IRect& area, std::uint8_t v) {
+                             if (v != StrokeDrop && v != StrokeKeep)
+                                 return;
+                             for (int y = area.top; y < area.bottom; ++y)
+                                 for (int x = area.left; x < area.right; ++x)
+                                     tieToStroke(map.at(x, y), v);
+                         });
+}
+
+float SmoothnessWeight(std::uint32_t a, std::uint32_t b, float lambda)
+{
+    int sum = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = int((a >> shift) & 0xFFu) - int((b >> shift) & 0xFFu);
+        sum += d * d;
+    }
+    return lambda / (3.0f * float(sum) + 0.1f);
+}
+
+std::vector<float> SubclassConstants(const GmmClass& cls)
+{
+    std::vector<float> k(std::size_t(std::max(cls.subclassCount, 0)));
+    for (std::size_t i = 0; i < k.size(); ++i) {
+        const GmmSubclass& sub = cls.subclasses[i];
+        k[i] = float(2.0 * (-sub.cnst - double(std::log(float(sub.pi)))));
+    }
+    return k;
+}
+
+float ClassDistance(const GmmClass& cls, std::uint32_t color, const std::vector<float>& constants)
+{
+    const double x[3] = {double(color & 0xFFu), double((color >> 8) & 0xFFu), double((color >> 16) & 0xFFu)};
+    float best = std::numeric_limits<float>::infinity();
+    const int n = std::min(cls.subclassCount, int(constants.size()));
+    for (int i = 0; i < n; ++i) {
+        const GmmSubclass& sub = cls.subclasses[i];
+        float d[3];
+        for (int j = 0; j < 3; ++j)
+            d[j] = float(x[j] - sub.means[j]);
+        float q = constants[std::size_t(i)];
+        for (int j = 0; j < 3; ++j)
+            for (int l = 0; l < 3; ++l)
+                q = float(double(q) + double(d[j] * d[l]) * sub.Rinv[j][l]);
+        if (q < best)
+            best = q;
+    }
+    return best;
+}
+
+float ColourTerm(float dropDistance, float keepDistance, float lambda)
+{
+    const float scale = (1.0f - lambda) * (1.0f / (3.0f * 255.0f * 255.0f));
+    return (dropDistance - keepDistance) * scale;
+}
+
+bool ComputeWeights(SegmentList& segments, const PixelPlane& plane, const DataChannel& strokes)
+{
+    const float lambda = step1Params().energyLambda;
+    const ISize size = commonSize(strokes, plane.width(), plane.height());
+    const IRect area(0, 0, size.width, size.height);
+
+    const StrokeCounts counts = TileCountStrokes(area, strokes);
+    if (counts.drop == 0) {
+        ReportError(QCoreApplication::translate("STEP1", "Please, define excluded(red) strokes"));
+        return false;
+    }
+    if (counts.keep == 0) {
+        ReportError(QCoreApplication::translate("STEP1", "Please, define included(blue) strokes"));
+        return false;
+    }
+
+    for (SegmentNode& segment : segments) {
+        for (SegmentEdge* e = segment.edges; e; e = e->next) {
+            const float w = e->neighbour ? SmoothnessWeight(segment.color, e->neighbour->color, lambda) : 0.0f;
+            e->capacity = w;
+            if (e->twin)
+                e->twin->capacity = w;
+        }
+        if (Progress(4))
+            return false;
+    }
+
+    ModelSet models;
+    if (fitModel(models, "red", StrokeDrop, counts.drop, "Few excluded(red) marks", area, strokes, plane)
+        != Fit::Done)
+        return false;
+    if (fitModel(models, "blue", StrokeKeep, counts.keep, "Few included(blue) marks", area, strokes, plane)
+        != Fit::Done)
+        return false;
+
+    const GmmClass& drop = models.set.classes[0];
+    const GmmClass& keep = models.set.classes[1];
+    const std::vector<float> dropConstants = SubclassConstants(drop);
+    const std::vector<float> keepConstants = SubclassConstants(keep);
+    for (SegmentNode& segment : segments) {
+        if (Progress(1))
+            return false;
+        if (segment.fixed)
+            continue;
+        const float t = ColourTerm(ClassDistance(drop, segment.color, dropConstants),
+                                   ClassDistance(keep, segment.color, keepConstants), lambda);
+        segment.capacity = std::fabs(t);
+        segment.label = segment.tree = t > 0.0f ? StrokeKeep : t < 0.0f ? StrokeDrop : 0;
+    }
+    return true;
+}
+
+bool MarkStrokeSegments(const SegmentMap& map, const DataChannel& strokes)
+{
+    return TileMarkStrokeSegments(IRect(0, 0, strokes.width(), strokes.height()), strokes, map, CurrentProgress());
+}
+
+} // namespace Ilvex::Step1

@@ -1,0 +1,71 @@
+#pragma once
+
+// The pieces of the first step's energy that the stages build on and the
+// tests look at one by one: the stroke tile jobs, the smoothness weight of a
+// pair of colours, the subclass constants of a colour model and the colour
+// term of a segment.
+
+#include "filter/mask/Segmentation.h"
+#include "filter/mask/Step1.h"
+
+#include "datastorage/base/Rect.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Ilvex {
+
+struct GmmClass;
+
+namespace Step1 {
+
+// The terminal capacity of a segment under a drop or keep stroke: it never
+// runs out in the solve.
+inline constexpr float kStrokeCapacity = 1e12f;
+
+struct StrokeCounts
+{
+    std::int64_t drop = 0;
+    std::int64_t keep = 0;
+    std::int64_t transition = 0;
+};
+
+// The pixels of values 1, 2 and 3 inside rect (clipped to the channel);
+// other values are not counted. Without progress.
+StrokeCounts TileCountStrokes(const IRect& rect, const DataStorage::DataChannel& strokes);
+
+// Copies the (blue, green, red) colour of every pixel of the plane whose
+// stroke is value into the rows of samples, in tile order (tiles in rows
+// from the top, each row from the left, the pixels of a tile row by row),
+// at most capacity rows. rect is clipped to the channel and the plane.
+// Returns the number of rows written. Without progress.
+std::size_t TileCollectStrokeColors(const IRect& rect, const DataStorage::DataChannel& strokes,
+                                    const DataStorage::PixelPlane& plane, std::uint8_t value, double** samples,
+                                    std::size_t capacity);
+
+// Ties the segment of every drop or keep stroke pixel of rect (clipped to
+// the channel and the map) to the stroke's label; the last pixel in tile
+// order decides. One step per tile on progress; false when its cancel flag
+// is set after a tile.
+bool TileMarkStrokeSegments(const IRect& rect, const DataStorage::DataChannel& strokes,
+                            const VelistromStep1::SegmentMap& map,
+                            DataStorage::ProgressData* progress = CurrentProgress());
+
+// The smoothness weight of two touching segments of the packed colours
+// 0xFFRRGGBB: lambda / (3 |a - b|^2 + 0.1), in single precision.
+float SmoothnessWeight(std::uint32_t a, std::uint32_t b, float lambda);
+
+// k(i) = 2 (-cnst(i) - ln pi(i)) for every subclass i of the class, so that
+// k(i) plus the quadratic form of subclass i is -2 ln of its weighted
+// density.
+std::vector<float> SubclassConstants(const GmmClass& cls);
+
+// The colour term of a segment: (dropDistance - keepDistance) scaled by
+// (1 - lambda) / (3 x 255^2), in single precision. Positive means likelier
+// under the keep model.
+float ColourTerm(float dropDistance, float keepDistance, float lambda);
+
+} // namespace Step1
+
+} // namespace Ilvex

@@ -745,3 +745,57 @@ TEST(Step1Energy, ClassDistanceAgainstNumpy)
 }
 
 } // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// On a real segment graph
+
+TEST(Step1Energy, TwoRegionPictureThroughTheSegmentation)
+{
+    // Left a noisy red region, right a noisy blue one, 150 x 90 so the
+    // regions and strokes cross tile borders; drop strokes on the left,
+    // keep strokes on the right, a transition stroke along the border.
+    Params params;
+    Image im(150, 90);
+    std::mt19937 rng(4);
+    std::uniform_int_distribution<int> jitter(-20, 20);
+    for (int y = 0; y < im.h; ++y)
+        for (int x = 0; x < im.w; ++x) {
+            const bool left = x < 75;
+            im.setColour(x, y, (left ? 190 : 50) + jitter(rng), 60 + jitter(rng), (left ? 50 : 190) + jitter(rng));
+            if (y >= 40 && y < 44 && x >= 10 && x < 140)
+                im.strokes[im.at(x, y)] = x < 65 ? StrokeDrop : x > 85 ? StrokeKeep : StrokeTransition;
+        }
+    const PixelPlane plane = im.plane();
+    const DataChannel strokes = im.strokesChannel();
+    SegmentList segments;
+    SegmentMap map;
+    SegmentEdgeList edges;
+    ASSERT_TRUE(Step1::BuildSegments(segments, map, plane, nullptr));
+    ASSERT_TRUE(Step1::GatherSegmentEdges(edges, map, nullptr));
+    ASSERT_GT(segments.size(), 2u);
+
+    ProgressData progress(true);
+    Running running(progress);
+    ASSERT_TRUE(Step1::ComputeWeights(segments, plane, strokes));
+    ASSERT_TRUE(Step1::MarkStrokeSegments(map, strokes));
+    EXPECT_TRUE(running.messages.isEmpty());
+    for (int y = 0; y < im.h; ++y)
+        for (int x = 0; x < im.w; ++x) {
+            const SegmentNode& s = *map.at(x, y);
+            const std::uint8_t v = im.strokes[im.at(x, y)];
+            // Every segment leans to the model of its region's colour.
+            ASSERT_EQ(s.label, x < 75 ? StrokeDrop : StrokeKeep) << x << "," << y;
+            if (v == StrokeDrop || v == StrokeKeep) {
+                ASSERT_EQ(s.fixed, 1) << x << "," << y;
+            }
+        }
+    for (const SegmentEdge& e : edges) {
+        ASSERT_EQ(e.capacity, e.twin->capacity);
+        ASSERT_GT(e.capacity, 0.0f);
+        ASSERT_LE(e.capacity, 10.0f * step1Params().energyLambda);
+    }
+}
+
+} // namespace

@@ -100,8 +100,9 @@ struct ModelSet
 
 enum class Fit { Done, Refused };
 
-// Fits the model of one stroke value as class index of the set from its
-// count samples. Refused after the message (the caller ends the step) or
+// Fits the model of one stroke value as the next class of the set from its
+// count samples; fewMessage is marked for the translation tools where it is
+// written. Refused after the message (the caller ends the step) or
 // when cancelled.
 Fit fitModel(ModelSet& models, const char* title, std::uint8_t value, std::int64_t count, const char* fewMessage,
              const IRect& area, const DataChannel& strokes, const PixelPlane& plane)
@@ -278,10 +279,10 @@ bool ComputeWeights(SegmentList& segments, const PixelPlane& plane, const DataCh
     }
 
     ModelSet models;
-    if (fitModel(models, "red", StrokeDrop, counts.drop, "Few excluded(red) marks", area, strokes, plane)
+    if (fitModel(models, "red", StrokeDrop, counts.drop, QT_TRANSLATE_NOOP("STEP1", "Few excluded(red) marks"), area, strokes, plane)
         != Fit::Done)
         return false;
-    if (fitModel(models, "blue", StrokeKeep, counts.keep, "Few included(blue) marks", area, strokes, plane)
+    if (fitModel(models, "blue", StrokeKeep, counts.keep, QT_TRANSLATE_NOOP("STEP1", "Few included(blue) marks"), area, strokes, plane)
         != Fit::Done)
         return false;
 

@@ -279,11 +279,11 @@ bool ComputeWeights(SegmentList& segments, const PixelPlane& plane, const DataCh
     }
 
     ModelSet models;
-    if (fitModel(models, "red", StrokeDrop, counts.drop, QT_TRANSLATE_NOOP("STEP1", "Few excluded(red) marks"), area, strokes, plane)
-        != Fit::Done)
+    const char* const fewDrops = QT_TRANSLATE_NOOP("STEP1", "Few excluded(red) marks");
+    const char* const fewKeeps = QT_TRANSLATE_NOOP("STEP1", "Few included(blue) marks");
+    if (fitModel(models, "red", StrokeDrop, counts.drop, fewDrops, area, strokes, plane) != Fit::Done)
         return false;
-    if (fitModel(models, "blue", StrokeKeep, counts.keep, QT_TRANSLATE_NOOP("STEP1", "Few included(blue) marks"), area, strokes, plane)
-        != Fit::Done)
+    if (fitModel(models, "blue", StrokeKeep, counts.keep, fewKeeps, area, strokes, plane) != Fit::Done)
         return false;
 
     const GmmClass& drop = models.set.classes[0];

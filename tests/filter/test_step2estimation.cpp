@@ -160,7 +160,7 @@ Spread backgroundModel(const Scene& s)
 }
 
 // The whole starting alpha on plain arrays.
-std::vector<float> startingAlphaModel(const Scene& s, int* forePoints)
+std::vector<float> startingAlphaModel(const Scene& s, int* forePoints, std::vector<Colour>* foreOut = nullptr)
 {
     const Spread back = backgroundModel(s);
     std::vector<Colour> F(s.colour.size(), Colour{0.5f, 0.5f, 0.5f});
@@ -208,6 +208,8 @@ std::vector<float> startingAlphaModel(const Scene& s, int* forePoints)
         if (fresh.empty())
             break;
     }
+    if (foreOut)
+        *foreOut = F;
     std::vector<float> alpha = s.alpha;
     for (int y = 0; y < s.h; ++y)
         for (int x = 0; x < s.w; ++x) {
@@ -668,6 +670,45 @@ TEST(Step2Estimation, StartingAlphaLikeThePlainModel)
         }
         EXPECT_EQ(bad, 0);
     }
+}
+
+// The foreground estimates themselves, on a foreground of strongly varying
+// colours where every weight of a neighbour shows in the mean.
+TEST(Step2Estimation, ForegroundEstimatesLikeThePlainModel)
+{
+    Scene s = wavyScene(100, 80, 30, 10, 21);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> any(0.0f, 1.0f);
+    for (std::size_t i = 0; i < s.colour.size(); ++i)
+        if (!s.free[i] && s.alpha[i] != 0.0f)
+            s.colour[i] = Colour{any(rng), any(rng), any(rng)};
+    Planes p(s);
+    const ISize size(s.w, s.h);
+    PixelPlane background = Step2::makeLabPlane(size), foreground = Step2::makeLabPlane(size),
+               scratch = Step2::makeLabPlane(size);
+    DataChannel knownBack(size, DataStorage::ChannelType_UInt8), knownFore(size, DataStorage::ChannelType_UInt8),
+        estimated(size, DataStorage::ChannelType_UInt8);
+    int bandCount = 0;
+    ASSERT_TRUE(Step2::ArrayInit(p.image.rect(), p.image, p.freeMap, p.alpha, background, foreground, knownBack,
+                                 knownFore, estimated, bandCount, nullptr));
+    Step2::SpreadPass pass;
+    pass.freeMap = &p.freeMap;
+    pass.known = &knownBack;
+    pass.estimated = &estimated;
+    pass.colours = &background;
+    pass.scratch = &scratch;
+    while (Step2::SpreadColours(pass) > 0) {
+    }
+    int points = 0;
+    for (int n; (n = Step2::SpreadForeground(p.image, p.freeMap, background, foreground, knownFore, estimated,
+                                             scratch)) > 0;)
+        points += n;
+    std::vector<Colour> want;
+    int wantPoints = 0;
+    startingAlphaModel(s, &wantPoints, &want);
+    EXPECT_EQ(points, wantPoints);
+    ASSERT_GT(points, 0);
+    expectColoursNear(coloursOf(foreground), want, s, 1e-5f);
 }
 
 // ---- progress and cancel

@@ -517,6 +517,10 @@ TEST(Step2Affinity, NonFiniteColoursLeaveFiniteWeightsAndAlpha)
         DataChannel weights;
         const DataChannel freeMap = channelOf(size, free);
         ASSERT_TRUE(Step2::TileGetAffinityWeights(weights, labPlane(size, lab), freeMap));
+        for (int y = 3; y < 8; ++y)
+            for (int x = 3; x < 8; ++x)
+                for (float v : slotsAt(weights, x, y))
+                    ASSERT_TRUE(std::isfinite(v)) << "weight of " << x << "," << y << " with colour " << bad;
         DataChannel a = channelOf(size, alpha);
         for (int s = 0; s < 20; ++s)
             ASSERT_TRUE(Step2::TileRelaxAlpha(a, weights, freeMap));

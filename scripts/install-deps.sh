@@ -25,6 +25,7 @@ libcairo2-dev
 libopencv-imgproc-dev
 python3-numpy
 python3-sklearn
+python3-scipy
 libgtest-dev
 libgmock-dev
 libbenchmark-dev

@@ -1,0 +1,336 @@
+// The two-level alpha pyramid of the second step: the full-size level and,
+// for images large enough, a level of half the size. The coarse level is
+// solved first from a starting alpha estimated on it; its alpha, carried up
+// into the free pixels of the full-size level, starts the sweeps there.
+
+#include "filter/mask/Step2.h"
+#include "filter/mask/Step2Pyramid.h"
+#include "filter/mask/TileJob.h"
+
+#include "datastorage/channel/ChannelOps.h"
+
+#include <QtGlobal>
+
+#include <cstdint>
+#include <vector>
+
+namespace Ilvex::Step2 {
+
+using DataStorage::DataChannel;
+using DataStorage::PixelPlane;
+using DataStorage::TileSize;
+
+namespace {
+
+constexpr int kSweeps = 20;
+constexpr int kHalfTile = TileSize / 2;
+
+bool cancelled()
+{
+    return DataStorage::isCancelled(CurrentProgress());
+}
+
+ISize halved(const ISize& size)
+{
+    return ISize(size.width / 2, size.height / 2);
+}
+
+// Reads the elements of one source tile and the pixels just right of and
+// below it: a destination pixel centred on an odd source column or row
+// reaches at most one pixel into the right, lower or diagonal tile.
+class ReductionSource
+{
+public:
+    explicit ReductionSource(const DataChannel& channel) : tiles_(channel), diagonal_(channel) {}
+
+    void switchTo(const IPoint& pos)
+    {
+        tiles_.switchTo(pos);
+        pos_ = pos;
+        diagonalOpen_ = false;
+    }
+
+    // (x, y) inside the image, at most one past the tile's right or lower edge.
+    template <typename T>
+    T at(int x, int y)
+    {
+        const int lx = x - pos_.x * TileSize, ly = y - pos_.y * TileSize;
+        if (lx < TileSize && ly < TileSize)
+            return tiles_.centre.dataAs<T>()[ly * TileSize + lx];
+        if (ly < TileSize)
+            return tiles_.right.dataAs<T>()[ly * TileSize];
+        if (lx < TileSize)
+            return tiles_.below.dataAs<T>()[lx];
+        if (!diagonalOpen_) {
+            diagonal_.switchTo(IPoint(pos_.x + 1, pos_.y + 1));
+            diagonalOpen_ = true;
+        }
+        return diagonal_.dataAs<T>()[0];
+    }
+
+private:
+    DataStorage::TileNeighbours tiles_;
+    DataChannel::TileReadOnly diagonal_;
+    IPoint pos_{-1, -1};
+    bool diagonalOpen_ = false;
+};
+
+// Binomial weight of the neighbour at (dx, dy) in -1..1, in sixteenths.
+constexpr int kBinomial[3][3] = {{1, 2, 1}, {2, 4, 2}, {1, 2, 1}};
+
+// The shared walk of the reductions: source tile (tx, ty) fills the
+// quadrant (tx mod 2, ty mod 2) of destination tile (tx / 2, ty / 2).
+// value(x, y, inside) gives destination pixel (x, y); inside(sx, sy) tells
+// whether a source neighbour lies in the image. skip(area) may spare a
+// source tile whose destination stays zero.
+template <typename T, typename Prepare, typename Value, typename Skip>
+bool reduceByTwo(DataChannel& dst, const ISize& srcSize, Prepare prepare, Value value, Skip skip)
+{
+    const ISize size = halved(srcSize);
+    DataChannel::TileReadWrite out(dst);
+    auto inside = [&](int sx, int sy) { return sx < srcSize.width && sy < srcSize.height; };
+    const IRect whole(0, 0, srcSize.width, srcSize.height);
+    return MaskJobs::forEachTile(whole, srcSize, CurrentProgress(), [&](const IPoint& pos, const IRect& area) {
+        const int x0 = area.left / 2, x1 = std::min(area.right / 2, size.width);
+        const int y0 = area.top / 2, y1 = std::min(area.bottom / 2, size.height);
+        if (x0 >= x1 || y0 >= y1 || skip(area))
+            return;
+        prepare(pos);
+        const IPoint dpos(pos.x / 2, pos.y / 2);
+        out.switchTo(dpos);
+        T* block = out.dataAs<T>();
+        for (int y = y0; y < y1; ++y) {
+            T* row = block + (y - dpos.y * TileSize) * TileSize - dpos.x * TileSize;
+            for (int x = x0; x < x1; ++x)
+                row[x] = value(x, y, inside);
+        }
+        out.release();
+    });
+}
+
+} // namespace
+
+bool TileReduceFreeMap(DataChannel& dst, const DataChannel& freeMap)
+{
+    const ISize srcSize = freeMap.size();
+    dst = DataChannel(halved(srcSize), freeMap.type());
+    if (freeMap.type() != DataStorage::ChannelType_UInt8)
+        return !cancelled();
+    ReductionSource src(freeMap);
+    return reduceByTwo<std::uint8_t>(
+        dst, srcSize, [&](const IPoint& pos) { src.switchTo(pos); },
+        [&](int x, int y, auto inside) {
+            std::uint8_t v = 0xff;
+            for (int sy = 2 * y; sy <= 2 * y + 2; ++sy)
+                for (int sx = 2 * x; sx <= 2 * x + 2; ++sx)
+                    if (inside(sx, sy))
+                        v &= src.at<std::uint8_t>(sx, sy);
+            return v;
+        },
+        [&](const IRect& area) {
+            // A fixed source tile (with its right and lower neighbours)
+            // leaves its quadrant zero.
+            const IRect reach(area.left, area.top, area.right + 1, area.bottom + 1);
+            std::uint8_t v = 1;
+            return freeMap.isUniform(reach, &v) && v == 0;
+        });
+}
+
+bool TileReduceAlpha(DataChannel& dst, const DataChannel& alpha, const DataChannel& freeMap)
+{
+    const ISize srcSize = alpha.size();
+    dst = DataChannel(halved(srcSize), alpha.type());
+    if (alpha.type() != DataStorage::ChannelType_Float || freeMap.type() != DataStorage::ChannelType_UInt8
+        || freeMap.size() != srcSize)
+        return !cancelled();
+    ReductionSource values(alpha), free(freeMap);
+    return reduceByTwo<float>(
+        dst, srcSize,
+        [&](const IPoint& pos) {
+            values.switchTo(pos);
+            free.switchTo(pos);
+        },
+        [&](int x, int y, auto inside) {
+            // Fixed pixels carry the known alpha: a coarse pixel next to
+            // them takes their mean alone.
+            float fixedSum = 0.0f, fixedWeight = 0.0f, freeSum = 0.0f, freeWeight = 0.0f;
+            for (int dy = 0; dy < 3; ++dy)
+                for (int dx = 0; dx < 3; ++dx) {
+                    const int sx = 2 * x + dx, sy = 2 * y + dy;
+                    if (!inside(sx, sy))
+                        continue;
+                    const float w = float(kBinomial[dy][dx]) * 0.0625f;
+                    const float a = values.at<float>(sx, sy);
+                    if (free.at<std::uint8_t>(sx, sy)) {
+                        freeSum += w * a;
+                        freeWeight += w;
+                    } else {
+                        fixedSum += w * a;
+                        fixedWeight += w;
+                    }
+                }
+            return fixedWeight > 0.0f ? fixedSum / fixedWeight : freeSum / freeWeight;
+        },
+        [](const IRect&) { return false; });
+}
+
+bool TileReducePlaneChannel(DataChannel& dst, const DataChannel& src)
+{
+    const ISize srcSize = src.size();
+    dst = DataChannel(halved(srcSize), src.type());
+    if (src.type() != DataStorage::ChannelType_Float)
+        return !cancelled();
+    ReductionSource in(src);
+    auto mean = [](float c, float up, float left, float right, float down, float d0, float d1, float d2, float d3) {
+        return (4.0f * c + 2.0f * (up + left + right + down) + (d0 + d1 + d2 + d3)) * 0.0625f;
+    };
+    return reduceByTwo<float>(
+        dst, srcSize, [&](const IPoint& pos) { in.switchTo(pos); },
+        [&](int x, int y, auto inside) {
+            const int cx = 2 * x + 1, cy = 2 * y + 1;
+            const float c = in.at<float>(cx, cy);
+            // Neighbours past the right or lower edge count as the centre.
+            auto get = [&](int sx, int sy) { return inside(sx, sy) ? in.at<float>(sx, sy) : c; };
+            return mean(c, get(cx, cy - 1), get(cx - 1, cy), get(cx + 1, cy), get(cx, cy + 1), get(cx - 1, cy - 1),
+                        get(cx + 1, cy - 1), get(cx - 1, cy + 1), get(cx + 1, cy + 1));
+        },
+        [&](const IRect& area) {
+            // A flat area reduces to the mean of one value; write it whole.
+            const IRect reach(area.left, area.top, area.right + 1, area.bottom + 1);
+            float v = 0.0f;
+            if (!src.isUniform(reach, &v))
+                return false;
+            const float r = mean(v, v, v, v, v, v, v, v, v);
+            if (r != 0.0f) {
+                const IRect quadrant(area.left / 2, area.top / 2, area.right / 2, area.bottom / 2);
+                DataStorage::fillRect(dst, quadrant, &r);
+            }
+            return true;
+        });
+}
+
+bool TileExpandAlpha(DataChannel& fineAlpha, const DataChannel& fineFreeMap, const DataChannel& coarseAlpha)
+{
+    const ISize size = fineAlpha.size();
+    const ISize coarse = coarseAlpha.size();
+    if (fineFreeMap.size() != size || fineAlpha.type() != DataStorage::ChannelType_Float
+        || coarseAlpha.type() != DataStorage::ChannelType_Float)
+        return !cancelled();
+    DataChannel::TileReadOnly freeTile(fineFreeMap);
+    DataChannel::TileReadWrite out(fineAlpha);
+    std::vector<float> buf;
+    const IRect whole(0, 0, size.width, size.height);
+    return MaskJobs::forEachTile(whole, size, CurrentProgress(), [&](const IPoint& pos, const IRect& area) {
+        std::uint8_t uniform = 0;
+        const bool flat = fineFreeMap.isUniform(area, &uniform);
+        if (flat && uniform == 0)
+            return;
+        // The coarse pixels around the tile, clipped to the coarse level.
+        const IRect region =
+            IRect(area.left / 2 - 1, area.top / 2 - 1, (area.right - 1) / 2 + 1, (area.bottom - 1) / 2 + 1)
+                .clippedTo(coarse.width, coarse.height);
+        if (region.isEmpty())
+            return; // nothing to interpolate from: the free pixels keep their values
+        const int rw = region.width();
+        buf.resize(std::size_t(rw) * region.height());
+        DataStorage::getData(coarseAlpha, region, buf.data(), unsigned(rw * sizeof(float)));
+        auto has = [&](int cx, int cy) {
+            return cx >= region.left && cx < region.right && cy >= region.top && cy < region.bottom;
+        };
+        auto a = [&](int cx, int cy) { return buf[std::size_t(cy - region.top) * rw + (cx - region.left)]; };
+        if (!flat)
+            freeTile.switchTo(pos);
+        out.switchTo(pos);
+        float* block = out.dataAs<float>();
+        const int x0 = pos.x * TileSize, y0 = pos.y * TileSize;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) {
+                const int at = (y - y0) * TileSize + (x - x0);
+                if (!flat && !freeTile.data()[at])
+                    continue;
+                const int cx = x / 2, cy = y / 2;
+                // The coarse pixels around (x, y): the same column or row when
+                // x or y is odd, the one before it as well when even.
+                const int xs[2] = {cx, cx - 1}, ys[2] = {cy, cy - 1};
+                const int nx = (x & 1) ? 1 : 2, ny = (y & 1) ? 1 : 2;
+                float sum = 0.0f;
+                int count = 0;
+                for (int j = 0; j < ny; ++j)
+                    for (int i = 0; i < nx; ++i)
+                        if (has(xs[i], ys[j])) {
+                            sum += a(xs[i], ys[j]);
+                            ++count;
+                        }
+                if (count == 1)
+                    block[at] = sum;
+                else if (count == 2)
+                    block[at] = sum * 0.5f;
+                else if (count == 4)
+                    block[at] = sum * 0.25f;
+            }
+        out.release();
+    });
+}
+
+void TileBuildPyramidAndGetAlpha(const PixelPlane& lab, DataChannel& freeMap, DataChannel& alpha)
+{
+    const int levels = PyramidLevels(lab.size());
+    DataChannel weights[2], freeMaps[2], alphas[2];
+    PixelPlane coarsePlane;
+    freeMaps[0].swap(freeMap);
+    alphas[0].swap(alpha);
+
+    TileGetAffinityWeights(weights[0], lab, freeMaps[0]);
+    if (cancelled())
+        return;
+    if (levels == 2) {
+        TileReduceFreeMap(freeMaps[1], freeMaps[0]);
+        if (cancelled())
+            return;
+        TileReduceAlpha(alphas[1], alphas[0], freeMaps[0]);
+        if (cancelled())
+            return;
+        const std::uint32_t mask = lab.channelMask() & ~channelBit(ChannelId_Alpha);
+        coarsePlane = PixelPlane(mask, DataStorage::ChannelType_Float, halved(lab.size()));
+        for (int id = 0; id < PixelPlane::MaxChannels; ++id)
+            if (mask & channelBit(id)) {
+                coarsePlane.setChannelType(ChannelId(id), lab.channelType(ChannelId(id)));
+                TileReducePlaneChannel(*coarsePlane.channelForOverwrite(ChannelId(id)), *lab.channel(ChannelId(id)));
+                if (cancelled())
+                    return;
+            }
+        TileGetAffinityWeights(weights[1], coarsePlane, freeMaps[1]);
+        if (cancelled())
+            return;
+    }
+    qWarning("Step2: TileBuildPyramidAndGetAlpha(): pyramids ready\n");
+
+    const int top = levels - 1;
+    TileGetEstimationsForForeAndBackground(top == 0 ? lab : coarsePlane, freeMaps[top], alphas[top]);
+    coarsePlane = PixelPlane();
+    if (cancelled())
+        return;
+
+    for (int n = top; n >= 0; --n) {
+        for (int sweep = 0; sweep < kSweeps; ++sweep) {
+            TileRelaxAlpha(alphas[n], weights[n], freeMaps[n]);
+            if (cancelled())
+                return;
+        }
+        const IRect rect(0, 0, alphas[n].width(), alphas[n].height());
+        TileClampAlpha(rect, alphas[n], 1.0f, nullptr);
+        weights[n] = DataChannel();
+        if (n == 0) {
+            freeMap.swap(freeMaps[0]);
+            alpha.swap(alphas[0]);
+            return;
+        }
+        TileExpandAlpha(alphas[0], freeMaps[0], alphas[n]);
+        if (cancelled())
+            return;
+        alphas[n] = DataChannel();
+        freeMaps[n] = DataChannel();
+    }
+}
+
+} // namespace Ilvex::Step2

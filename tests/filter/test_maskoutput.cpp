@@ -635,8 +635,9 @@ TEST(Step1Output, StepsOfEachPathAndCancel)
             DataChannel mask = filledMask(w, h, 7);
             EXPECT_FALSE(Step1::BlurAlpha(mask, labels.map)) << c.blur << " " << c.contrast << " at " << at;
             EXPECT_EQ(progress.steps, at);
-            if (at <= c.steps - t)
+            if (at <= c.steps - t) {
                 EXPECT_EQ(read(mask), Bytes(std::size_t(w * h), 7)) << c.blur << " " << c.contrast << " at " << at;
+            }
         }
     }
 }

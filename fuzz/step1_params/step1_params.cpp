@@ -1,14 +1,17 @@
-// Fuzz target: the mask computation's first-step parameters read from a
-// settings file (the application's settings, presets, project files).
+// Fuzz target: the mask computation's first-step and second-step
+// parameters read from a settings file (the application's settings,
+// presets, project files).
 //
-// The input is loaded as a settings file and the group "Step1" at its root
-// is read. Whatever the file holds, the parameters must come out in range
-// (a finite weight in 0..1, blur 0..15, contrast -100..100), must read back
-// equal after writing them, and must pass through the parameter lists
-// unchanged. The raw entries of the group are also fed to the list reader,
-// which must obey the same ranges.
+// The input is loaded as a settings file and the groups "Step1" and "Step2"
+// at its root are read. Whatever the file holds, the parameters must come
+// out in range (a finite weight in 0..1, blur 0..15, contrast -100..100; an
+// exponent gamma in 0.02..50, every member but gamma at its default), must
+// read back equal after writing them, and must pass through the parameter
+// lists unchanged. The raw entries of each group are also fed to its list
+// reader, which must obey the same ranges.
 
 #include "filter/mask/Step1Params.h"
+#include "filter/mask/Step2Params.h"
 
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
@@ -78,6 +81,64 @@ bool Same(const Step1Params& a, const Step1Params& b)
            a.alphaContrast == b.alphaContrast;
 }
 
+void CheckInRange(const Step2Params& p)
+{
+    if (!std::isfinite(p.gamma) || p.gamma < Step2Params::kMinGamma || p.gamma > Step2Params::kMaxGamma)
+        Fail("gamma outside 0.02..50");
+    if (p.epsilon != Step2Params::kDefaultEpsilon || p.window_size != Step2Params::kDefaultWindowSize ||
+        p.alphaBlur != Step2Params::kDefaultAlphaBlur || p.alphaContrast != Step2Params::kDefaultAlphaContrast)
+        Fail("a second-step member without a key changed");
+}
+
+bool Same(const Step2Params& a, const Step2Params& b)
+{
+    return a.epsilon == b.epsilon && a.window_size == b.window_size && a.gamma == b.gamma &&
+           a.alphaBlur == b.alphaBlur && a.alphaContrast == b.alphaContrast;
+}
+
+// The raw entries of a group as a parameter list, in the file's order.
+void RawLists(const SettingsGroupRO& root, const QString& name, QStringList& keys, QList<QVariant>& values)
+{
+    const SettingsGroupRO group(root, name);
+    keys = group.allKeys();
+    values.clear();
+    for (const QString& key : keys)
+        values << group.value(key);
+}
+
+// Load, write and read back, through the lists, and the raw entries
+// through the list reader.
+template <typename Params>
+void CheckParams(const SettingsGroupRO& root, const QString& name)
+{
+    Params read;
+    read.Load(root);
+    CheckInRange(read);
+
+    SettingsMap copy;
+    {
+        SettingsGroupRW copyRoot(&copy, QString());
+        read.Save(copyRoot);
+    }
+    Params again;
+    again.Load(SettingsGroupRO(&copy, QString()));
+    if (!Same(read, again))
+        Fail("written parameters read back different");
+
+    QStringList keys;
+    QList<QVariant> values;
+    read.ToLists(keys, values);
+    Params listed;
+    listed.FromLists(keys, values);
+    if (!Same(read, listed))
+        Fail("parameters change through the lists");
+
+    RawLists(root, name, keys, values);
+    Params raw;
+    raw.FromLists(keys, values);
+    CheckInRange(raw);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -92,36 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SettingsXML store(path, true);
     const SettingsGroupRO root(&store, QString());
 
-    Step1Params read;
-    read.Load(root);
-    CheckInRange(read);
-
-    SettingsMap copy;
-    {
-        SettingsGroupRW copyRoot(&copy, QString());
-        read.Save(copyRoot);
-    }
-    Step1Params again;
-    again.Load(SettingsGroupRO(&copy, QString()));
-    if (!Same(read, again))
-        Fail("written parameters read back different");
-
-    QStringList keys;
-    QList<QVariant> values;
-    read.ToLists(keys, values);
-    Step1Params listed;
-    listed.FromLists(keys, values);
-    if (!Same(read, listed))
-        Fail("parameters change through the lists");
-
-    // The stored entries as a parameter list, in the file's order.
-    const SettingsGroupRO group(root, QStringLiteral("Step1"));
-    QStringList rawKeys = group.allKeys();
-    QList<QVariant> rawValues;
-    for (const QString& key : rawKeys)
-        rawValues << group.value(key);
-    Step1Params raw;
-    raw.FromLists(rawKeys, rawValues);
-    CheckInRange(raw);
+    CheckParams<Step1Params>(root, QStringLiteral("Step1"));
+    CheckParams<Step2Params>(root, QStringLiteral("Step2"));
     return 0;
 }

@@ -322,8 +322,7 @@ TEST(Step1Output, WithoutBlurTheMaskHoldsOnlyTheLabels)
 {
     // Without blur and contrast the trees go straight into the tiles: 0,
     // 128, 255. Contrast without a radius goes through the work matrix and
-    // changes nothing there; only the undecided value comes back inverted
-    // (255 - 128).
+    // changes nothing there: the same three values.
     const int w = 70, h = 67; // straddles tile borders
     std::mt19937 rng(5);
     std::vector<int> trees(std::size_t(w * h));
@@ -335,7 +334,7 @@ TEST(Step1Output, WithoutBlurTheMaskHoldsOnlyTheLabels)
         DataChannel mask = filledMask(w, h, 7);
         ASSERT_TRUE(Step1::BlurAlpha(mask, labels.map));
         const Bytes got = read(mask);
-        const int undecided = contrast == 0 ? 128 : 127;
+        const int undecided = 128;
         for (std::size_t i = 0; i < got.size(); ++i) {
             const int want = trees[i] == 1 ? 0 : trees[i] == 2 ? 255 : undecided;
             ASSERT_EQ(int(got[i]), want) << "contrast " << contrast << " pixel " << i;
@@ -350,7 +349,8 @@ TEST(Step1Output, MarkBySegmentationInvertsTheLabels)
     ASSERT_TRUE(Step1::MarkBySegmentation(work, labels.map));
     ASSERT_EQ(work.width(), 3);
     ASSERT_EQ(work.height(), 2);
-    const std::uint8_t want[6] = {128, 255, 0, 0, 255, 128};
+    // Undecided is 127 in the inverted matrix, 128 once written into the mask.
+    const std::uint8_t want[6] = {127, 255, 0, 0, 255, 127};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(int(work.data()[i]), int(want[i])) << i;
 }
@@ -475,8 +475,8 @@ TEST(MaskBlurOracle, BothStepsMatchNumpy)
         o.values.resize(std::size_t(c.w * c.h));
         for (std::uint8_t& v : o.values) {
             if (c.step == 1) {
-                // The work matrix: drop 255, keep 0, undecided 128.
-                const std::uint8_t workValues[3] = {128, 255, 0};
+                // The work matrix: drop 255, keep 0, undecided 127 (128 in the mask).
+                const std::uint8_t workValues[3] = {127, 255, 0};
                 v = workValues[rng() % 3];
             } else {
                 v = std::uint8_t(rng() % 256);

@@ -87,10 +87,12 @@ bool MarkBySegmentation(MatrixDynamic<std::uint8_t>& work, const SegmentMap& map
     for (std::int64_t y = 0; y < h; ++y) {
         const SegmentNode* const* in = map.row(y);
         std::uint8_t* out = work.row(y);
-        // The work matrix holds the inverted labels (drop 255, keep 0), but
-        // undecided stays 128, so the mask gets 255 - 128 = 127 there.
+        // The work matrix holds the inverted labels (drop 255, keep 0). An
+        // undecided pixel is 127 here, so that it comes back as 255 - 127 =
+        // 128 in the mask: the same value the direct path writes, whether
+        // or not the parameters ask for a blur or contrast.
         for (std::int64_t x = 0; x < w; ++x)
-            out[x] = in[x]->tree == kDropTree ? 255 : in[x]->tree == kKeepTree ? 0 : kUndecidedValue;
+            out[x] = in[x]->tree == kDropTree ? 255 : in[x]->tree == kKeepTree ? 0 : 255 - kUndecidedValue;
         if (Progress(1))
             return false;
     }

@@ -8,7 +8,7 @@
 // per tile and stops after the tile on which the cancel flag is set.
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/channel/DataChannel.h"
 #include "datastorage/jobs/Progress.h"
 
 #include <QString>

@@ -23,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QString>
+#include <unordered_map>
 
 #include <algorithm>
 #include <array>
@@ -333,6 +335,115 @@ TEST(Step1Solve, RandomGraphsCutAtTheMaximumFlow)
 {
     for (unsigned seed = 1; seed <= 40; ++seed)
         expectMinimumCut(randomGraph(8 + int(seed % 7) * 25, seed), "random graph seed " + std::to_string(seed));
+}
+
+// Segment graphs as the preparation makes them: a composite of the two
+// sample photographs (one inside a disc over the other) is segmented by
+// the step's own routines, each segment gets the colour term of its distance
+// to the mean colours under the drop and keep strokes and each touching pair
+// its smoothness weight, both at the given lambda.
+Problem compositeGraph(float lambda)
+{
+    const QImage back = QImage(QStringLiteral(ILVEX_SAMPLES_DIR "/chelsea.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage front = QImage(QStringLiteral(ILVEX_SAMPLES_DIR "/coffee.png")).convertToFormat(QImage::Format_RGB32);
+    if (back.isNull() || front.isNull())
+        return {};
+    const int w = 220, h = 150;
+    std::vector<std::uint8_t> planes[3];
+    std::vector<std::uint8_t> stroke(std::size_t(w * h), 0);
+    for (auto& pl : planes)
+        pl.resize(std::size_t(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double dx = x - 110.0, dy = y - 75.0, r = std::sqrt(dx * dx + dy * dy);
+            const QRgb c = r < 50.0 ? front.pixel(2 * x + 60, 2 * y + 50) : back.pixel(2 * x, 2 * y);
+            const std::size_t i = std::size_t(y * w + x);
+            planes[0][i] = std::uint8_t(qRed(c));
+            planes[1][i] = std::uint8_t(qGreen(c));
+            planes[2][i] = std::uint8_t(qBlue(c));
+            if (r < 20.0 && std::abs(dy) < 3.0)
+                stroke[i] = 2;
+            else if (r > 62.0 && (y < 6 || x < 6))
+                stroke[i] = 1;
+        }
+    const std::uint8_t* ptr[3] = {planes[0].data(), planes[1].data(), planes[2].data()};
+    GradientMatrix gradient;
+    computeGradient(ptr, w, w, h, gradient);
+    truncateGradient(gradient, nullptr);
+    SegmentList segments;
+    SegmentMap map;
+    tobogganSegments(gradient, segments, map, nullptr);
+    sumSegmentColors(ptr, w, map);
+    averageSegmentColors(segments);
+    SegmentEdgeList edges;
+    gatherSegmentEdges(edges, map, nullptr);
+
+    std::unordered_map<const SegmentNode*, int> index;
+    for (const SegmentNode& s : segments)
+        index.emplace(&s, int(index.size()));
+    // Mean stroke colours stand in for the colour models.
+    double mean[3][3] = {};
+    double count[3] = {};
+    for (std::size_t i = 0; i < stroke.size(); ++i)
+        if (stroke[i]) {
+            count[stroke[i]] += 1;
+            for (int c = 0; c < 3; ++c)
+                mean[stroke[i]][c] += planes[c][i];
+        }
+    auto colourOf = [](const SegmentNode& s) {
+        return std::array<int, 3>{int(s.color >> 16 & 0xFF), int(s.color >> 8 & 0xFF), int(s.color & 0xFF)};
+    };
+    Problem p;
+    for (const SegmentNode& s : segments) {
+        const auto col = colourOf(s);
+        float d[3] = {};
+        for (int k = 1; k <= 2; ++k)
+            for (int c = 0; c < 3; ++c) {
+                const float m = float(std::lround(mean[k][c] / std::max(count[k], 1.0)));
+                d[k] += (float(col[std::size_t(c)]) - m) * (float(col[std::size_t(c)]) - m);
+            }
+        const float t = (d[1] - d[2]) * ((1.0f - lambda) * (1.0f / (3.0f * 255.0f * 255.0f)));
+        p.nodes.push_back({t > 0 ? 2 : t < 0 ? 1 : 0, std::fabs(t), false});
+    }
+    for (std::size_t i = 0; i < stroke.size(); ++i)
+        if (stroke[i])
+            p.nodes[std::size_t(index.at(map.data()[i]))] = {stroke[i], 0.0f, true};
+    for (std::size_t k = 0; k + 1 < edges.size(); k += 2) {
+        const SegmentNode* a = edges[k + 1].neighbour;
+        const SegmentNode* b = edges[k].neighbour;
+        const auto ca = colourOf(*a), cb = colourOf(*b);
+        int d2 = 0;
+        for (std::size_t c = 0; c < 3; ++c)
+            d2 += (ca[c] - cb[c]) * (ca[c] - cb[c]);
+        p.links.push_back({index.at(a), index.at(b), lambda / (3.0f * float(d2) + 0.1f)});
+    }
+    return p;
+}
+
+TEST(Step1Solve, CompositeSegmentGraphsCutAtTheMaximumFlow)
+{
+    for (const float lambda : {0.0f, 0.5f, 1.0f}) {
+        const Problem p = compositeGraph(lambda);
+        ASSERT_GT(p.nodes.size(), 200u) << "samples missing or segmentation degenerate";
+        expectMinimumCut(p, "composite, lambda " + std::to_string(lambda));
+    }
+}
+
+// The repair of a long subtree must not depend on the call stack: the
+// weakest link sits next to the drop stroke of a chain of many segments,
+// so the push frees the whole chain below it, one child after the other.
+TEST(Step1Solve, LongChainCutNextToTheDropStroke)
+{
+    constexpr int n = 300000;
+    std::vector<float> weights(n, 2.0f);
+    weights[0] = 1.0f;
+    const Problem p = chain(weights);
+    SegmentGraph g(p);
+    ASSERT_TRUE(Step1::SolveSystem(g.segments));
+    std::vector<int> expected(std::size_t(n) + 1, 2);
+    expected[0] = 1;
+    EXPECT_EQ(g.trees(), expected);
+    EXPECT_TRUE(Step1::EliminateHoles(g.segments));
 }
 
 // A repair of an orphan s of the given tree with one neighbour b: which

@@ -1,6 +1,6 @@
 #pragma once
 
-// The pieces of the first step's minimum cut that tests reach directly: the
+// The parts of the first step's minimum cut that tests reach directly: the
 // active queue of the solve and the repair of a segment that lost its link
 // to its tree.
 //

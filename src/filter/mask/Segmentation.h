@@ -109,7 +109,9 @@ struct SegmentNode
 struct SegmentEdge
 {
     SegmentNode* neighbour = nullptr;
-    float capacity = 0.0f; // both directions always hold the same value
+    // Remaining capacity from the owner to neighbour; the twin holds the
+    // other direction.
+    float capacity = 0.0f;
     SegmentEdge* next = nullptr;
     SegmentEdge* twin = nullptr;
 };

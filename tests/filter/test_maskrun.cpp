@@ -490,6 +490,8 @@ TEST_F(RunFixture, BothStepsStopWhenInputsDisagree)
          MaskRun::kSizeMessage},
         {"no source layer", [](RunFixture& f) { f.data.sourceLayerId = 99; }, MaskRun::kNoSourceMessage},
         {"no foreground layer", [](RunFixture& f) { f.data.foregroundLayerId = 99; }, MaskRun::kNoMaskMessage},
+        {"no mask on the foreground layer", [](RunFixture& f) { f.data.foregroundLayerId = kSource; },
+         MaskRun::kNoMaskMessage},
         // Opening places a mask at the document's size: a broken version
         // is made by hand.
         {"mask of another size", [](RunFixture& f) { f.foreground().mask->resize(ISize(80, 59), true); },
@@ -519,6 +521,35 @@ TEST_F(RunFixture, BothStepsStopWhenInputsDisagree)
             EXPECT_EQ(messages[0], QString::fromLatin1(c.message)) << "step " << step;
             ws.RollbackTransaction();
         }
+    }
+}
+
+// A first step that cannot prepare the image says so once, whether the
+// working object is missing or the preparation was cancelled.
+TEST_F(RunFixture, FirstStepWithoutPreparedImage)
+{
+    const ISize size(80, 60);
+    for (bool cancelFirst : {false, true}) {
+        SCOPED_TRACE(cancelFirst ? "cancelled preparation" : "no working object");
+        open(picture(kRGB, DataStorage::ChannelType_UInt8, size, 4), threeBands(size, 20));
+        paint(IRect(0, 0, 20, 60), StrokeDrop);
+        paint(IRect(60, 0, 80, 60), StrokeKeep);
+        messages.clear();
+        ws.BeginTransaction(QStringLiteral("t"), QString(), 0);
+        ProgressData progress;
+        progress.cancel = cancelFirst;
+        {
+            Step1::RunningScope scope(&progress, [this](const QString& text, const QString&) { messages << text; });
+            if (cancelFirst)
+                Step1::Create(data);
+            EXPECT_FALSE(Step1::Run(data, nullptr));
+        }
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(messages[0], QStringLiteral("Image not preprocessed"));
+        EXPECT_EQ(samples<std::uint8_t>(*foreground().mask), threeBands(size, 20));
+        EXPECT_EQ(progress.stageDepth(), 0);
+        ws.RollbackTransaction();
+        Step1::Destroy();
     }
 }
 

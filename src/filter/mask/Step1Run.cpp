@@ -168,8 +168,10 @@ bool Run(DataUtils& data, CalcThread* thread)
     QString message;
     Impl* impl = Instance();
     if (!impl) {
-        // The window creates the working object before every run.
-        qWarning("Step1::Run(): no working object\n");
+        // The window creates the working object before every run; without
+        // one nothing can be prepared.
+        ReportError(QStringLiteral("Image not preprocessed"));
+        qWarning("Step1::Run(): ended 'canceled'\n");
         return false;
     }
     if (!MaskRun::CheckInputs(data, inputs, message)) {

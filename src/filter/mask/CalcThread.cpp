@@ -1,7 +1,10 @@
 #include "filter/mask/CalcThread.h"
 
 #include "filter/mask/DataUtils.h"
+#include "filter/mask/MaskRun.h"
 #include "filter/mask/Step1.h"
+
+#include "document/workspace/WorkSpace.h"
 
 #include <QtGlobal>
 
@@ -83,8 +86,52 @@ void CalcThread::run()
 
 bool CalcThread::runSteps()
 {
-    // The mask computation's steps and their transaction are not there yet.
-    return false;
+    if (!data)
+        return false;
+    return MaskRun::RunSteps(*data, *this, &Step1::Run, &Step2::Run);
 }
+
+namespace MaskRun {
+
+bool RunSteps(DataUtils& data, CalcThread& thread, const StepFunction& step1, const StepFunction& step2)
+{
+    Document::WorkSpace* workspace = data.workspace();
+    if (!workspace)
+        return false;
+    DataStorage::ProgressData& progress = thread.progress;
+    workspace->BeginTransaction(QString::fromLatin1(kTransactionName), QString(), kTransactionFlags);
+
+    bool result = false;
+    progress.setStepWeight(0.5);
+    try {
+        result = step1(data, &thread);
+    } catch (...) {
+        result = false;
+        Step1::Destroy();
+        thread.reportError(QString::fromLatin1(kStep1ExceptionMessage), QString());
+    }
+    // Every run prepares the image again.
+    Step1::Destroy();
+
+    if (result) {
+        progress.setStepWeight(0.5);
+        try {
+            result = step2(data, &thread);
+        } catch (...) {
+            result = false;
+            thread.reportError(QString::fromLatin1(kStep2ExceptionMessage), QString());
+        }
+    }
+
+    if (thread.isCanceled())
+        result = false;
+    if (result)
+        workspace->CommitTransaction();
+    else
+        workspace->RollbackTransaction();
+    return result;
+}
+
+} // namespace MaskRun
 
 } // namespace Ilvex

@@ -82,7 +82,7 @@ protected:
     // thread as the running context of the first step's stages.
     void run() override;
     // Mode 1: the two steps of the mask computation inside one workspace
-    // transaction. The steps are not there yet: false.
+    // transaction (see MaskRun::RunSteps); false without data.
     virtual bool runSteps();
 };
 

@@ -8,14 +8,13 @@
 // See usage() for the details.
 
 #include "filter/mask/DataUtils.h"
+#include "filter/mask/MaskDocument.h"
 #include "filter/mask/Step1.h"
 #include "filter/mask/Transcate.h"
 
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
-#include "document/layers/RasterLayer.h"
-#include "document/model/DocumentList.h"
 #include "document/workspace/WorkSpace.h"
 
 #include "ToolArgs.h"
@@ -89,7 +88,7 @@ int main(int argc, char** argv)
 
     constexpr ChannelId colours[3] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
     constexpr std::uint32_t rgb = channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue);
-    auto* pixels = new DataStorage::PixelPlane(rgb, DataStorage::ChannelType_UInt8, ISize(w, h));
+    DataStorage::PixelPlane pixels(rgb, DataStorage::ChannelType_UInt8, ISize(w, h));
     {
         std::vector<std::uint8_t> samples(std::size_t(w) * std::size_t(h));
         for (int c = 0; c < 3; ++c) {
@@ -98,13 +97,13 @@ int main(int argc, char** argv)
                 for (int x = 0; x < w; ++x)
                     samples[std::size_t(y) * std::size_t(w) + std::size_t(x)] = row[3 * x + c];
             }
-            DataStorage::setData(*pixels->channelForWrite(colours[c]), pixels->rect(), samples.data(), unsigned(w));
+            DataStorage::setData(*pixels.channelForWrite(colours[c]), pixels.rect(), samples.data(), unsigned(w));
         }
     }
     const QString transcateFile = parsed.value(QStringLiteral("--transcate"));
     if (!transcateFile.isEmpty()) {
-        DataStorage::PixelPlane smoothed(*pixels);
-        Transcate_PP<unsigned char, 75> pass(pixels, &smoothed, rgb, 3);
+        DataStorage::PixelPlane smoothed(pixels);
+        Transcate_PP<unsigned char, 75> pass(&pixels, &smoothed, rgb, 3);
         pass.Run(smoothed.rect(), nullptr);
         QImage out(w, h, QImage::Format_RGB888);
         if (out.isNull())
@@ -123,21 +122,9 @@ int main(int argc, char** argv)
             return fail(written);
     }
 
-    Document::DocumentData::ptr_t doc(new Document::DocumentData);
-    doc->size = ISize(w, h);
-    doc->channelType = DataStorage::ChannelType_UInt8;
-    doc->metadata = Document::MetaData::ptr_t(new Document::MetaData);
-    Document::Scriptable::ptr<Document::RasterLayer> layer(new Document::RasterLayer);
-    layer->id = 1;
-    layer->name = QStringLiteral("Source");
-    layer->SetPixels(pixels);
-    doc->root->children.push_back(Document::Layer::ptr_t(layer.get()));
-    Document::DocumentList list;
-    list.items.push_back({doc, QString()});
     Document::WorkSpace workspace(QThread::NormalPriority, false);
-    workspace.Open(list, QString(), false);
     DataUtils data(&workspace);
-    data.sourceLayerId = 1;
+    OpenMaskDocument(workspace, data, pixels);
 
     Step1::Create(data);
     DataStorage::ProgressData progress;

@@ -9,6 +9,7 @@
 
 #include "filter/mask/CalcThread.h"
 #include "filter/mask/DataUtils.h"
+#include "filter/mask/MaskDocument.h"
 #include "filter/mask/MaskRun.h"
 #include "filter/mask/Step1.h"
 #include "filter/mask/Step1Params.h"
@@ -55,8 +56,8 @@ const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<QApplication>("filter_maskrun_test"));
 
-constexpr int kSource = 7;
-constexpr int kForeground = 2;
+constexpr int kSource = kMaskSourceLayerId;
+constexpr int kForeground = kMaskForegroundLayerId;
 constexpr std::uint32_t kRGB = channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue);
 constexpr std::uint32_t kCMYKA = channelBit(ChannelId_Cyan) | channelBit(ChannelId_Magenta)
                                  | channelBit(ChannelId_Yellow) | channelBit(ChannelId_Black)
@@ -356,33 +357,9 @@ class RunFixture : public ::testing::Test
 public:
     void open(const PixelPlane& pixels, const std::vector<std::uint8_t>& firstMask)
     {
-        Document::DocumentData::ptr_t doc(new Document::DocumentData);
-        doc->size = pixels.size();
-        doc->channelType = DataStorage::ChannelType_UInt8;
-        for (int id = 1; id <= 30; ++id)
-            if (const DataChannel* ch = pixels.channel(ChannelId(id)))
-                doc->channelType = ch->type();
-        doc->metadata = Document::MetaData::ptr_t(new Document::MetaData);
-        for (int id : {kSource, kForeground}) {
-            Document::Scriptable::ptr<Document::RasterLayer> layer(new Document::RasterLayer);
-            layer->id = id;
-            layer->name = id == kSource ? QStringLiteral("[_ILVEX_Velistrom_Original_]")
-                                        : QStringLiteral("[_ILVEX_Velistrom_Foreground_]");
-            layer->SetPixels(new PixelPlane(pixels));
-            if (id == kForeground) {
-                DataChannel::shared_ptr_t mask(new DataChannel(pixels.size(), DataStorage::ChannelType_UInt8));
-                put(*mask, firstMask);
-                layer->SetMask(mask);
-            }
-            doc->root->children.push_back(Document::Layer::ptr_t(layer.get()));
-        }
-        Document::DocumentList list;
-        list.items.push_back({doc, QString()});
-        ws.Open(list, QString(), false);
-        data.sourceLayerId = kSource;
-        data.foregroundLayerId = kForeground;
-        data.UpdateMaskPyramid(pixels.size());
-        paint(IRect(0, 0, pixels.width(), pixels.height()), StrokeNone);
+        DataChannel mask(pixels.size(), DataStorage::ChannelType_UInt8);
+        put(mask, firstMask);
+        OpenMaskDocument(ws, data, pixels, &mask);
         // The document may have given the layer channels of its own (an
         // opaque alpha): the source is what the layer holds.
         source = *ws.GetDocument()->FindLayer(kSource)->GetPixels();

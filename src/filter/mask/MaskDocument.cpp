@@ -1,0 +1,57 @@
+#include "filter/mask/MaskDocument.h"
+
+#include "filter/mask/DataUtils.h"
+
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "document/layers/RasterLayer.h"
+#include "document/model/DocumentList.h"
+#include "document/workspace/WorkSpace.h"
+
+#include <QString>
+
+namespace Ilvex {
+
+using DataStorage::DataChannel;
+using DataStorage::PixelPlane;
+
+void OpenMaskDocument(Document::WorkSpace& workspace, DataUtils& data, const PixelPlane& image,
+                      const DataChannel* mask)
+{
+    Document::DocumentData::ptr_t doc(new Document::DocumentData);
+    doc->size = image.size();
+    doc->channelType = DataStorage::ChannelType_UInt8;
+    for (int id = 1; id <= 30; ++id)
+        if (const DataChannel* ch = image.channel(ChannelId(id)))
+            doc->channelType = ch->type();
+    doc->metadata = Document::MetaData::ptr_t(new Document::MetaData);
+
+    for (int id : {kMaskSourceLayerId, kMaskForegroundLayerId}) {
+        Document::Scriptable::ptr<Document::RasterLayer> layer(new Document::RasterLayer);
+        layer->id = id;
+        layer->name = QString::fromLatin1(id == kMaskSourceLayerId ? kSourceLayerName : kForegroundLayerName);
+        layer->SetPixels(new PixelPlane(image));
+        if (id == kMaskForegroundLayerId) {
+            DataChannel::shared_ptr_t layerMask(new DataChannel(image.size(), DataStorage::ChannelType_UInt8));
+            if (mask && mask->type() == DataStorage::ChannelType_UInt8 && mask->size() == image.size())
+                *layerMask = *mask;
+            else
+                DataStorage::fillRectMax(*layerMask, IRect(0, 0, image.width(), image.height()));
+            layer->SetMask(layerMask);
+        }
+        doc->root->children.push_back(Document::Layer::ptr_t(layer.get()));
+    }
+    Document::DocumentList list;
+    list.items.push_back({doc, QString()});
+    workspace.Open(list, QString(), false);
+
+    data.sourceLayerId = kMaskSourceLayerId;
+    data.foregroundLayerId = kMaskForegroundLayerId;
+    data.UpdateMaskPyramid(image.size());
+    const std::uint8_t none = StrokeNone;
+    DataStorage::fillRect(*data.strokesPyramid.channelForWrite(ChannelId_Indexed),
+                          IRect(0, 0, image.width(), image.height()), &none);
+}
+
+} // namespace Ilvex

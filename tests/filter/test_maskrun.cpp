@@ -2,7 +2,8 @@
 // map, foreground into the band, fixed pixels restored) against plain
 // per-pixel rules on sizes that straddle tiles; the second step's messages
 // and its input check; pixels outside the band bit-identical to the source
-// in 8-bit RGB, 16-bit RGB and CMYK with alpha; the first step's progress
+// in 8-bit RGB, 16-bit RGB (also with a wide-gamut profile) and CMYK with
+// alpha; the first step's progress
 // budget; both steps in one transaction on the calculation thread (one
 // history entry, rollback after an exception, a message or a cancel); and
 // the progress of a whole run.
@@ -17,6 +18,9 @@
 #include "filter/mask/Step2Params.h"
 #include "filter/ui/PluginUI.h"
 
+#include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/registry/ProfileRegistry.h"
+#include "cmm/tables/ToneCurve.h"
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -41,6 +45,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <random>
 #include <vector>
@@ -530,6 +535,41 @@ TEST_F(RunFixture, FirstStepWithoutPreparedImage)
     }
 }
 
+// An RGB profile whose gamut is far wider than sRGB's: the primaries of
+// the UHDTV standard (BT.2020) with D65 white and a 2.2 gamma. Many of its
+// colours lie outside sRGB, so a round trip that clips them shows.
+DataStorage::ProfilePtr wideGamutProfile()
+{
+    const float gamma = 2.2f;
+    const CMM::sToneCurve curve(4096, 1, &gamma);
+    const CMM::sToneCurve curves[3] = {curve, curve, curve};
+    const CMM::sCIExyY d65{0.3127f, 0.3290f, 1.0f};
+    const CMM::sChromaticity primaries{{0.708f, 0.292f, 1.0f}, {0.170f, 0.797f, 1.0f}, {0.131f, 0.046f, 1.0f}};
+    return CMM::CreateRGBProfile(&d65, &primaries, curves);
+}
+
+// Makes profile the RGB working profile while alive (documents opened
+// meanwhile take it), then restores the one before.
+class WorkingRGBProfile
+{
+public:
+    explicit WorkingRGBProfile(const DataStorage::ProfilePtr& profile)
+        : registry_(DataStorage::cManagerCMM_Profile::Instance()),
+          name_(registry_->WorkingProfileName(kRGBColourSpace)), previous_(registry_->GetProfile(name_))
+    {
+        registry_->SetProfile(name_, profile);
+    }
+    ~WorkingRGBProfile() { registry_->SetProfile(name_, previous_); }
+    WorkingRGBProfile(const WorkingRGBProfile&) = delete;
+    WorkingRGBProfile& operator=(const WorkingRGBProfile&) = delete;
+
+private:
+    static constexpr int kRGBColourSpace = 2;
+    DataStorage::cManagerCMM_Profile* registry_;
+    QString name_;
+    DataStorage::ProfilePtr previous_;
+};
+
 // Outside the band the foreground layer's pixels are the source's, sample
 // for sample, whatever the colour model.
 TEST_F(RunFixture, OutsideTheBandPixelsStayBitIdentical)
@@ -539,10 +579,12 @@ TEST_F(RunFixture, OutsideTheBandPixelsStayBitIdentical)
         const char* what;
         std::uint32_t mask;
         DataStorage::ChannelType type;
+        DataStorage::ProfilePtr profile = nullptr;
     };
     const Case cases[] = {
         {"8-bit RGB", kRGB, DataStorage::ChannelType_UInt8},
         {"16-bit RGB", kRGB, DataStorage::ChannelType_UInt16},
+        {"16-bit wide-gamut RGB", kRGB, DataStorage::ChannelType_UInt16, wideGamutProfile()},
         {"8-bit CMYK with alpha", kCMYKA, DataStorage::ChannelType_UInt8},
         {"16-bit CMYK with alpha", kCMYKA, DataStorage::ChannelType_UInt16},
     };
@@ -550,7 +592,14 @@ TEST_F(RunFixture, OutsideTheBandPixelsStayBitIdentical)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<std::uint8_t> firstMask = threeBands(size, 12);
+        // A wide-gamut case is a document in a wide-gamut RGB working space:
+        // the image takes the working profile as it opens.
+        std::optional<WorkingRGBProfile> working;
+        if (c.profile)
+            working.emplace(c.profile);
         open(picture(c.mask, c.type, size, 17), firstMask);
+        if (c.profile)
+            ASSERT_EQ(source.profile(), c.profile) << "the image is not in the wide-gamut profile";
         // A transition stroke crossing keep and drop.
         paint(IRect(20, 30, 130, 36), StrokeTransition);
         ASSERT_TRUE(runStep2()) << messages.join(" | ").toStdString();

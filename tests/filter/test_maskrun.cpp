@@ -580,11 +580,16 @@ TEST_F(RunFixture, OutsideTheBandPixelsStayBitIdentical)
         std::uint32_t mask;
         DataStorage::ChannelType type;
         DataStorage::ProfilePtr profile = nullptr;
+        // The image carries the profile itself (else the document's working
+        // space is the profile).
+        bool ownProfile = false;
     };
     const Case cases[] = {
         {"8-bit RGB", kRGB, DataStorage::ChannelType_UInt8},
         {"16-bit RGB", kRGB, DataStorage::ChannelType_UInt16},
         {"16-bit wide-gamut RGB", kRGB, DataStorage::ChannelType_UInt16, wideGamutProfile()},
+        {"16-bit RGB with its own wide-gamut profile", kRGB, DataStorage::ChannelType_UInt16, wideGamutProfile(),
+         true},
         {"8-bit CMYK with alpha", kCMYKA, DataStorage::ChannelType_UInt8},
         {"16-bit CMYK with alpha", kCMYKA, DataStorage::ChannelType_UInt16},
     };
@@ -595,9 +600,12 @@ TEST_F(RunFixture, OutsideTheBandPixelsStayBitIdentical)
         // A wide-gamut case is a document in a wide-gamut RGB working space:
         // the image takes the working profile as it opens.
         std::optional<WorkingRGBProfile> working;
-        if (c.profile)
+        if (c.profile && !c.ownProfile)
             working.emplace(c.profile);
-        open(picture(c.mask, c.type, size, 17), firstMask);
+        PixelPlane image = picture(c.mask, c.type, size, 17);
+        if (c.ownProfile)
+            image.setProfile(c.profile);
+        open(image, firstMask);
         if (c.profile)
             ASSERT_EQ(source.profile(), c.profile) << "the image is not in the wide-gamut profile";
         // A transition stroke crossing keep and drop.

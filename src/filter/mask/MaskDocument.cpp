@@ -2,6 +2,8 @@
 
 #include "filter/mask/DataUtils.h"
 
+#include "cmm/profile/Profile.h"
+
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -21,6 +23,10 @@ void OpenMaskDocument(Document::WorkSpace& workspace, DataUtils& data, const Pix
 {
     Document::DocumentData::ptr_t doc(new Document::DocumentData);
     doc->size = image.size();
+    // The document takes the image's profile: otherwise opening it would
+    // convert an image with a profile of its own into the working space
+    // before the computation sees it.
+    doc->profile = image.profile();
     doc->channelType = DataStorage::ChannelType_UInt8;
     for (int id = 1; id <= 30; ++id)
         if (const DataChannel* ch = image.channel(ChannelId(id)))

@@ -935,3 +935,55 @@ TEST(WorkSpaceLifecycle, DocumentClassesAreMetaTypes)
 }
 
 } // namespace
+
+namespace {
+
+// The mask computation runs its transaction on the calculation thread while
+// the workspace's own thread goes on with its event loop: a validation that
+// falls due meanwhile must wait for the commit instead of reading the graph
+// and the document mid-change.
+TEST_F(WorkSpaceTest, ValidationWaitsForATransactionOnAnotherThread)
+{
+    std::atomic<int> validated{0};
+    QObject::connect(ws.GetSceneGraph(), &Document::Detail::cSceneGraph::Validated, [&] { validated.fetch_add(1); });
+    // A validation is due now (the open scheduled one and nothing ran it).
+    ws.NotifyChanges(WorkSpace::Change_LayerContent);
+    const int before = Entries();
+
+    std::mutex m;
+    std::condition_variable cv;
+    bool inside = false, release = false;
+    std::thread worker([&] {
+        ws.BeginTransaction(QStringLiteral("Elsewhere"), QString(), 0);
+        Paint(1, IRect(0, 0, 8, 8), 200);
+        {
+            std::unique_lock<std::mutex> lock(m);
+            inside = true;
+            cv.notify_all();
+            cv.wait(lock, [&] { return release; });
+        }
+        ws.CommitTransaction();
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return inside; });
+    }
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 150)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(validated.load(), 0) << "validated while another thread held a transaction open";
+    {
+        std::lock_guard<std::mutex> lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    worker.join();
+    t.restart();
+    while (validated.load() == 0 && t.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_GT(validated.load(), 0) << "the deferred validation never ran after the commit";
+    EXPECT_EQ(Entries(), before + 1);
+}
+
+} // namespace

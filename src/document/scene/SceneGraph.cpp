@@ -1,5 +1,8 @@
 #include "document/scene/SceneGraph.h"
 
+#include <QRecursiveMutex>
+#include <QTimer>
+
 #include "document/Logging.h"
 #include "document/layers/Layer.h"
 #include "document/layers/LayerGroup.h"
@@ -434,7 +437,17 @@ void cSceneGraph::ScheduleValidation()
 
 void cSceneGraph::Validate()
 {
+    // Touch nothing while another thread runs a transaction on the
+    // workspace: the document, this graph's state and the workspace's
+    // views all belong to that transaction until it ends.
+    constexpr int kRetryMs = 20;
+    if (transactionGate && !transactionGate->tryLock()) {
+        QTimer::singleShot(kRetryMs, this, qOverload<>(&cSceneGraph::Validate));
+        return;
+    }
     Validate(SGValidateView);
+    if (transactionGate)
+        transactionGate->unlock();
 }
 
 void cSceneGraph::Validate(int vmode)

@@ -24,6 +24,8 @@
 #include <QPointer>
 #include <QThread>
 
+class QRecursiveMutex;
+
 #include <cstdint>
 #include <vector>
 
@@ -220,6 +222,11 @@ public slots:
 public:
     // Cancels a running render when disabling, then the base behaviour.
     void SetEnabled(bool enable) override;
+    // The workspace's transaction gate: a deferred validation runs only
+    // while it can take the gate, so it never meets a transaction that
+    // another thread (the mask computation's) holds open; otherwise it
+    // tries again a little later.
+    void SetTransactionGate(QRecursiveMutex* gate) { transactionGate = gate; }
 
 protected:
     void OnLockedCall(void* arg) override;
@@ -255,6 +262,7 @@ private:
     QPointer<DocumentData> document;
     int state = StateReset;
     bool validatePosted = false;
+    QRecursiveMutex* transactionGate = nullptr;
     CompositeFormat composite;
     DataStorage::DataPyramid compositePyramid;
     DataStorage::DataPyramid navigatorPyramid;

@@ -87,6 +87,7 @@ WorkSpace::WorkSpace(QThread::Priority priority, bool thumbnails)
     guideTool_->SetWorkSpace(this);
     registerMetaTypes();
     sceneGraph_ = new Detail::cSceneGraph(priority, thumbnails);
+    sceneGraph_->SetTransactionGate(&transactionGate_);
     thumbnailThread_ = new Detail::ThumbnailThread;
     thumbnailThread_->StartThread(this, SLOT(SignalFromThumbnailThread(int, const void*)), true,
                                   QThread::LowPriority);

@@ -19,6 +19,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRecursiveMutex>
 #include <QString>
 #include <QThread>
 
@@ -239,6 +240,8 @@ private slots:
 private:
     // Pops the top busy entry; WorkSpaceBusyChanged when the state changed.
     void popBusy();
+    // Gives the transaction gate back at a commit or rollback.
+    void leaveTransactionGate();
     // The flags of a restored document beside the one it replaced (the
     // resolution and guideline bits count only with an image window).
     std::uint32_t documentSwapFlags(const DocumentData* restored, const DocumentData* abandoned) const;
@@ -260,6 +263,14 @@ private:
     EditState editState_;
     int previousActiveSelection_ = 0;
     UndoRedoTree history_;
+    // Held by the thread that runs a transaction, from its begin to its
+    // commit or rollback. The mask computation runs its transaction on the
+    // calculation thread while this workspace's own thread goes on with its
+    // event loop; deferred work there (the scene graph's validation) takes
+    // the gate first.
+    QRecursiveMutex transactionGate_;
+    // Begins not yet closed; changed only by the thread holding the gate.
+    int transactionGateDepth_ = 0;
     int lastHistoryNodeId_ = 0;
     std::vector<int> busy_;
     bool inSetTool_ = false;

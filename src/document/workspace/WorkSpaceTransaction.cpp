@@ -43,6 +43,8 @@ bool isKind(const Layer* layer)
 
 void WorkSpace::BeginTransaction(const QString& name, const QString& icon, unsigned flags)
 {
+    transactionGate_.lock();
+    ++transactionGateDepth_;
     HistoryState state;
     state.document = document_;
     state.name = name;
@@ -67,6 +69,7 @@ void WorkSpace::CommitTransaction()
     else
         viewUpdates_ |= 0x10;
     popBusy();
+    leaveTransactionGate();
 }
 
 void WorkSpace::RollbackTransaction()
@@ -94,6 +97,16 @@ void WorkSpace::RollbackTransaction()
         NotifyChanges(f);
     }
     popBusy();
+    leaveTransactionGate();
+}
+
+void WorkSpace::leaveTransactionGate()
+{
+    // A commit or rollback without a begin holds no gate to give back.
+    if (transactionGateDepth_ > 0) {
+        --transactionGateDepth_;
+        transactionGate_.unlock();
+    }
 }
 
 DocumentData::ptr_t& WorkSpace::GetDocumentForWrite()

@@ -1,6 +1,5 @@
 #include "document/scene/SceneGraph.h"
 
-#include <QRecursiveMutex>
 #include <QTimer>
 
 #include "document/Logging.h"
@@ -441,7 +440,7 @@ void cSceneGraph::Validate()
     // workspace: the document, this graph's state and the workspace's
     // views all belong to that transaction until it ends.
     constexpr int kRetryMs = 20;
-    if (transactionGate && !transactionGate->tryLock()) {
+    if (transactionGate && !transactionGate->try_lock()) {
         QTimer::singleShot(kRetryMs, this, qOverload<>(&cSceneGraph::Validate));
         return;
     }

@@ -24,9 +24,9 @@
 #include <QPointer>
 #include <QThread>
 
-class QRecursiveMutex;
 
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace Ilvex {
@@ -226,7 +226,7 @@ public:
     // while it can take the gate, so it never meets a transaction that
     // another thread (the mask computation's) holds open; otherwise it
     // tries again a little later.
-    void SetTransactionGate(QRecursiveMutex* gate) { transactionGate = gate; }
+    void SetTransactionGate(std::recursive_mutex* gate) { transactionGate = gate; }
 
 protected:
     void OnLockedCall(void* arg) override;
@@ -262,7 +262,7 @@ private:
     QPointer<DocumentData> document;
     int state = StateReset;
     bool validatePosted = false;
-    QRecursiveMutex* transactionGate = nullptr;
+    std::recursive_mutex* transactionGate = nullptr;
     CompositeFormat composite;
     DataStorage::DataPyramid compositePyramid;
     DataStorage::DataPyramid navigatorPyramid;

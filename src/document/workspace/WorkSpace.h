@@ -19,12 +19,12 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QRecursiveMutex>
 #include <QString>
 #include <QThread>
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Ilvex {
@@ -268,7 +268,7 @@ private:
     // calculation thread while this workspace's own thread goes on with its
     // event loop; deferred work there (the scene graph's validation) takes
     // the gate first.
-    QRecursiveMutex transactionGate_;
+    std::recursive_mutex transactionGate_;
     // Begins not yet closed; changed only by the thread holding the gate.
     int transactionGateDepth_ = 0;
     int lastHistoryNodeId_ = 0;

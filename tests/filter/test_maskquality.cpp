@@ -158,8 +158,9 @@ TEST(MaskQuality, CompositesOfThePhotographs)
 
         EXPECT_GE(iou1, k.minIoU);
         ASSERT_GT(e1.pixels, 0u);
-        if (k.sadBelowFirst)
+        if (k.sadBelowFirst) {
             EXPECT_LT(e2.sad, e1.sad);
+        }
         EXPECT_LT(e2.mse, e1.mse);
         EXPECT_LE(e2.sad, k.maxSad);
         EXPECT_LE(e2.mse, k.maxMse);

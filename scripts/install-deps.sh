@@ -23,6 +23,7 @@ liblcms2-dev
 libpixman-1-dev
 libcairo2-dev
 libopencv-imgproc-dev
+libopencv-contrib-dev
 python3-numpy
 python3-sklearn
 python3-scipy

@@ -1,0 +1,255 @@
+// The whole mask computation on a 4000 x 3000 composite against OpenCV's
+// grabCut and its information-flow matting, one run each.
+//
+// The picture (tests/filter/MaskComposites.h): coffee.png over chelsea.png,
+// both enlarged to 4000 x 3000 with +-6 of noise per sample, through the
+// antialiased alpha of an ellipse and a star; strokes from that alpha (drop
+// and keep more than 100 pixels away from the other side, a transition
+// stroke within 12 pixels of the edge). The strand composite is left out:
+// its band covers the whole ring of strands (about a fifth of the picture)
+// and the second step's colour spreading into it runs for minutes.
+//
+// Ours: both steps as the filter runs them (the calculation thread in mode
+// 1 started through PluginUI, until runFinishEvent), with the first step's
+// mask copied between the steps outside the timing; the time runs from
+// startRun to the end of the run as the window sees it, preparation
+// included. grabCut: the same strokes as sure background and foreground
+// seeds, the rest probable background or foreground after the nearer
+// stroke kind (tests/filter/MaskGrabCut.h), five rounds. infoFlow: our
+// band's trimap (0 and 255 where our first step fixed the pixel, 128 where
+// our second step solves), the alpha it returns.
+//
+// Counters: time and the ratio ours / peer; IoU of each mask against the
+// true alpha (>= 0.5 against >= 128), SAD (alpha units) and MSE over our
+// band. A table of the three is printed at the end of the last run.
+
+#include "MaskComposites.h"
+#include "MaskGrabCut.h"
+
+#include "filter/mask/CalcThread.h"
+#include "filter/mask/DataUtils.h"
+#include "filter/mask/MaskDocument.h"
+#include "filter/mask/MaskRun.h"
+#include "filter/mask/Step1.h"
+#include "filter/mask/Step2.h"
+#include "filter/ui/PluginUI.h"
+
+#include "datastorage/channel/ChannelOps.h"
+#include "document/layers/RasterLayer.h"
+#include "document/model/DocumentList.h"
+#include "document/workspace/WorkSpace.h"
+
+#include <benchmark/benchmark.h>
+#include <opencv2/alphamat.hpp>
+
+#include <QApplication>
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+using namespace Ilvex;
+using namespace Ilvex::MaskComposites;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "ilvex-bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+const Composite& composite()
+{
+    static const Composite c = [] {
+        Options o;
+        o.width = 4000;
+        o.height = 3000;
+        o.edge = Edge::Hard;
+        o.strokeMargin = 100;
+        o.transitionBand = 12;
+        o.noise = 6;
+        return makeComposite(QStringLiteral(ILVEX_SOURCE_DIR "/samples"), o);
+    }();
+    return c;
+}
+
+struct Result
+{
+    double seconds = 0.0;
+    double iou = 0.0;
+    BandError band;
+    bool done = false;
+};
+
+struct Shared
+{
+    Result ours, grabCut, infoFlow;
+    double step1Seconds = 0.0;
+    std::vector<std::uint8_t> firstMask; // our first step's mask
+    std::vector<std::uint8_t> band;      // where our second step solves
+};
+Shared gShared;
+
+void measure(Result& r, const std::vector<std::uint8_t>& mask, benchmark::State& state)
+{
+    const Composite& c = composite();
+    r.iou = iou(mask, c.alpha);
+    r.band = bandError(mask, c.alpha, gShared.band);
+    r.done = true;
+    state.counters["IoU"] = r.iou;
+    state.counters["band_SAD"] = r.band.sad;
+    state.counters["band_MSE"] = r.band.mse;
+    state.counters["band_px"] = double(r.band.pixels);
+}
+
+// The filter's own thread with the first step's mask copied once it ends
+// (the copy's time is taken out of the run's).
+class ObservedRun : public CalcThread
+{
+public:
+    explicit ObservedRun(DataUtils& data)
+        : CalcThread(&data)
+    {
+    }
+    ~ObservedRun() override { wait(); }
+    double copySeconds = 0.0;
+
+protected:
+    bool runSteps() override
+    {
+        auto step1 = [this](DataUtils& d, CalcThread* t) {
+            const auto t0 = Clock::now();
+            const bool ok = Step1::Run(d, t);
+            const auto t1 = Clock::now();
+            gShared.step1Seconds = std::chrono::duration<double>(t1 - t0).count();
+            const DataStorage::DataChannel& m = *d.workspace()->GetDocument()->FindLayer(kMaskForegroundLayerId)->mask;
+            gShared.firstMask.resize(std::size_t(m.width()) * m.height());
+            DataStorage::getData(m, IRect(0, 0, m.width(), m.height()), gShared.firstMask.data(), unsigned(m.width()));
+            copySeconds = std::chrono::duration<double>(Clock::now() - t1).count();
+            return ok;
+        };
+        return MaskRun::RunSteps(*data, *this, step1, &Step2::Run);
+    }
+};
+
+void BM_MaskCompute_Ours(benchmark::State& state)
+{
+    ensureApplication();
+    const Composite& c = composite();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    std::vector<std::uint8_t> mask;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Document::WorkSpace ws(QThread::NormalPriority, false);
+        DataUtils data(&ws);
+        OpenMaskDocument(ws, data, c.plane());
+        DataStorage::setData(*data.strokesPyramid.channelForWrite(ChannelId_Indexed), IRect(0, 0, c.width, c.height),
+                             c.strokes.data(), unsigned(c.width));
+        auto thread = std::make_unique<ObservedRun>(data);
+        ObservedRun* run = thread.get();
+        PluginUI ui(std::move(thread));
+        QString message;
+        ui.setAnswerer([&message](const QString& text, const QString&, bool, bool) {
+            message = text;
+            return CalcThread::kDefaultReply;
+        });
+        Step1::Create(data);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        ui.startRun(1);
+        while (ui.runInProgress())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count() - run->copySeconds;
+        state.PauseTiming();
+        if (!run->result.load())
+            state.SkipWithError(("the run failed: " + message.toStdString()).c_str());
+        const DataStorage::DataChannel& m = *ws.GetDocument()->FindLayer(kMaskForegroundLayerId)->mask;
+        mask.resize(c.pixels());
+        DataStorage::getData(m, IRect(0, 0, c.width, c.height), mask.data(), unsigned(c.width));
+        gShared.ours.seconds = seconds;
+        state.ResumeTiming();
+    }
+    qInstallMessageHandler(previous);
+    gShared.band = freeBand(c.strokes, gShared.firstMask);
+    measure(gShared.ours, mask, state);
+    state.counters["step1_s"] = gShared.step1Seconds;
+    state.counters["seconds"] = gShared.ours.seconds;
+}
+
+void BM_MaskCompute_GrabCut(benchmark::State& state)
+{
+    const Composite& c = composite();
+    const cv::Mat bgr = toBgr(c);
+    const cv::Mat seeds = grabCutSeeds(c);
+    std::vector<std::uint8_t> mask;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        mask = grabCutMask(bgr, seeds);
+        gShared.grabCut.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    if (gShared.band.empty())
+        gShared.band = freeBand(c.strokes, std::vector<std::uint8_t>(c.pixels(), 0));
+    measure(gShared.grabCut, mask, state);
+    state.counters["seconds"] = gShared.grabCut.seconds;
+    if (gShared.ours.done)
+        state.counters["ours_over_grabcut"] = gShared.ours.seconds / gShared.grabCut.seconds;
+}
+
+void BM_MaskCompute_InfoFlow(benchmark::State& state)
+{
+    const Composite& c = composite();
+    if (gShared.firstMask.empty()) {
+        state.SkipWithError("needs our run's band (run BM_MaskCompute_Ours first)");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    const cv::Mat bgr = toBgr(c);
+    cv::Mat trimap(c.height, c.width, CV_8UC1);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            const std::size_t i = std::size_t(y) * c.width + x;
+            trimap.at<std::uint8_t>(y, x) = gShared.band[i] ? 128 : gShared.firstMask[i];
+        }
+    cv::Mat alpha;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        cv::alphamat::infoFlow(bgr, trimap, alpha);
+        gShared.infoFlow.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    std::vector<std::uint8_t> mask(c.pixels());
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            mask[std::size_t(y) * c.width + x] = alpha.at<std::uint8_t>(y, x);
+    measure(gShared.infoFlow, mask, state);
+    state.counters["seconds"] = gShared.infoFlow.seconds;
+    if (gShared.ours.done)
+        state.counters["ours_over_infoflow"] = gShared.ours.seconds / gShared.infoFlow.seconds;
+
+    std::printf("\nmask computation, %d x %d, band %zu px\n", c.width, c.height, gShared.ours.band.pixels);
+    std::printf("%-10s %10s %12s %8s %12s %10s\n", "", "seconds", "ours/peer", "IoU", "band SAD", "band MSE");
+    const std::pair<const char*, const Result*> rows[] = {
+        {"ours", &gShared.ours}, {"grabCut", &gShared.grabCut}, {"infoFlow", &gShared.infoFlow}};
+    for (const auto& [name, r] : rows) {
+        if (!r->done)
+            continue;
+        std::printf("%-10s %10.2f %12.3f %8.4f %12.1f %10.5f\n", name, r->seconds, gShared.ours.seconds / r->seconds,
+                    r->iou, r->band.sad, r->band.mse);
+    }
+    std::printf("ours: first step %.2f s of it\n", gShared.step1Seconds);
+}
+
+} // namespace
+
+BENCHMARK(BM_MaskCompute_Ours)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_MaskCompute_GrabCut)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_MaskCompute_InfoFlow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -1,0 +1,170 @@
+// How good the masks are on pictures whose true alpha is known: composites
+// of the sample photographs (MaskComposites.h) with hard, soft and
+// strand-like edges and strokes made from the alpha. The first step's mask
+// must overlap the truth (IoU); over the band the second step solves, its
+// alpha must be closer to the truth than the first step's (SAD and MSE) and
+// within fixed bounds. OpenCV's grabCut from the same strokes is printed
+// beside the first step for comparison, not asserted.
+//
+// With ILVEX_MASK_QUALITY_DUMP set to a folder, each case writes its
+// composite, the true alpha, the strokes and both steps' masks there as PNGs.
+
+#include "MaskComposites.h"
+#include "MaskGrabCut.h"
+
+#include "filter/mask/DataUtils.h"
+#include "filter/mask/MaskDocument.h"
+#include "filter/mask/MaskRun.h"
+#include "filter/mask/Step1.h"
+#include "filter/mask/Step1Params.h"
+#include "filter/mask/Step2.h"
+#include "filter/mask/Step2Params.h"
+
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "document/layers/RasterLayer.h"
+#include "document/model/DocumentList.h"
+#include "document/workspace/WorkSpace.h"
+
+#include "support/QtAppEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace Ilvex;
+using namespace Ilvex::MaskComposites;
+using DataStorage::DataChannel;
+
+const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<QApplication>("filter_maskquality_test"));
+
+std::vector<std::uint8_t> samples(const DataChannel& ch)
+{
+    std::vector<std::uint8_t> out(std::size_t(ch.width()) * std::size_t(ch.height()));
+    DataStorage::getData(ch, IRect(0, 0, ch.width(), ch.height()), out.data(), unsigned(ch.width()));
+    return out;
+}
+
+// Both steps on a composite with the default parameters, in one
+// transaction that is rolled back, as the calculation thread runs them but
+// with the first step's mask read between the two.
+struct Masks
+{
+    bool ok = false;
+    std::vector<std::uint8_t> first, second;
+    QStringList messages;
+};
+
+Masks computeMasks(const Composite& c)
+{
+    Masks out;
+    Document::WorkSpace ws(QThread::NormalPriority, false);
+    DataUtils data(&ws);
+    OpenMaskDocument(ws, data, c.plane());
+    DataStorage::setData(*data.strokesPyramid.channelForWrite(ChannelId_Indexed), IRect(0, 0, c.width, c.height),
+                         c.strokes.data(), unsigned(c.width));
+    DataStorage::ProgressData progress;
+    {
+        Step1::RunningScope scope(&progress, [&out](const QString& text, const QString&) { out.messages << text; });
+        ws.BeginTransaction(QString::fromLatin1(MaskRun::kTransactionName), QString(), MaskRun::kTransactionFlags);
+        Step1::Create(data);
+        const bool ok1 = Step1::Run(data, nullptr);
+        Step1::Destroy();
+        const Document::Layer& fg = *ws.GetDocument()->FindLayer(kMaskForegroundLayerId);
+        out.first = samples(*fg.mask);
+        const bool ok2 = ok1 && Step2::Run(data, nullptr);
+        out.second = samples(*ws.GetDocument()->FindLayer(kMaskForegroundLayerId)->mask);
+        out.ok = ok1 && ok2;
+        ws.RollbackTransaction();
+    }
+    return out;
+}
+
+void dump(const char* name, const Composite& c, const Masks& m, const std::vector<std::uint8_t>& grabCut)
+{
+    const QByteArray dir = qgetenv("ILVEX_MASK_QUALITY_DUMP");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(QString::fromLocal8Bit(dir));
+    const QString base = QString::fromLocal8Bit(dir) + QLatin1Char('/') + QString::fromLatin1(name);
+    c.image().save(base + QStringLiteral("-composite.png"));
+    grayImage(alphaToBytes(c.alpha), c.width, c.height).save(base + QStringLiteral("-alpha.png"));
+    std::vector<std::uint8_t> strokes(c.strokes.size());
+    for (std::size_t i = 0; i < strokes.size(); ++i)
+        strokes[i] = std::uint8_t(c.strokes[i] * 80);
+    grayImage(strokes, c.width, c.height).save(base + QStringLiteral("-strokes.png"));
+    grayImage(m.first, c.width, c.height).save(base + QStringLiteral("-step1.png"));
+    grayImage(m.second, c.width, c.height).save(base + QStringLiteral("-step2.png"));
+    grayImage(grabCut, c.width, c.height).save(base + QStringLiteral("-grabcut.png"));
+}
+
+TEST(MaskQuality, CompositesOfThePhotographs)
+{
+    // Bounds sit about 10% above what the computation reaches on these
+    // composites (IoU a little below), so a change that makes the masks
+    // worse fails. The second step smooths every band pixel: where the
+    // truth inside the band is mostly 0 or 1 (a hard edge under a wide
+    // transition stroke, the gaps between strands) that smoothing costs more
+    // absolute error than the matting gains, while the squared error still
+    // falls; there only MSE must improve on the first step.
+    struct Case
+    {
+        const char* name;
+        Edge edge;
+        int margin; // strokes keep this far from the edge
+        int band;   // transition stroke along the edge, 0: none
+        double minIoU;
+        bool sadBelowFirst;
+        double maxSad; // second step over its band, in alpha units
+        double maxMse;
+    };
+    const Case cases[] = {
+        {"hard", Edge::Hard, 12, 0, 0.95, true, 470.0, 0.075},
+        {"hard-band", Edge::Hard, 12, 4, 0.95, false, 1800.0, 0.066},
+        {"soft-band", Edge::Soft, 16, 8, 0.92, true, 1500.0, 0.025},
+        {"strands-band", Edge::Strands, 30, 6, 0.82, false, 7300.0, 0.088},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Options o;
+        o.edge = k.edge;
+        o.strokeMargin = k.margin;
+        o.transitionBand = k.band;
+        const Composite c = makeComposite(QStringLiteral(ILVEX_SAMPLES_DIR), o);
+        const Masks m = computeMasks(c);
+        ASSERT_TRUE(m.ok) << m.messages.join(" | ").toStdString();
+        const std::vector<std::uint8_t> grabCut = grabCutMask(toBgr(c), grabCutSeeds(c));
+        dump(k.name, c, m, grabCut);
+
+        const std::vector<std::uint8_t> band = freeBand(c.strokes, m.first);
+        const BandError e1 = bandError(m.first, c.alpha, band);
+        const BandError e2 = bandError(m.second, c.alpha, band);
+        const BandError eg = bandError(grabCut, c.alpha, band);
+        const double iou1 = iou(m.first, c.alpha), iou2 = iou(m.second, c.alpha), iouG = iou(grabCut, c.alpha);
+        std::printf("%-13s IoU step1 %.4f step2 %.4f grabCut %.4f | band %zu px: SAD step1 %.1f step2 %.1f "
+                    "grabCut %.1f, MSE step1 %.5f step2 %.5f grabCut %.5f\n",
+                    k.name, iou1, iou2, iouG, e1.pixels, e1.sad, e2.sad, eg.sad, e1.mse, e2.mse, eg.mse);
+
+        EXPECT_GE(iou1, k.minIoU);
+        ASSERT_GT(e1.pixels, 0u);
+        if (k.sadBelowFirst) {
+            EXPECT_LT(e2.sad, e1.sad);
+        }
+        EXPECT_LT(e2.mse, e1.mse);
+        EXPECT_LE(e2.sad, k.maxSad);
+        EXPECT_LE(e2.mse, k.maxMse);
+    }
+}
+
+} // namespace

@@ -164,7 +164,8 @@ void PyramidCache::RepointLevels()
 void PyramidCache::Build(const ISize& size, const PixelFormat& format, const ProfilePtr& profile, int limit)
 {
     ISize s = size;
-    if (DataStorage::levelCount(s) < 1)
+    // A side below 1 gives no image: one tile stands in, as in the pyramids.
+    if (s.isEmpty() || DataStorage::levelCount(s) < 1)
         s = ISize(DataStorage::TileSize, DataStorage::TileSize);
     // The pyramid's count cut by the limit, as the plane level caches count.
     const int n = DataStorage::PlaneLevelCache::levelCountFor(s, limit);

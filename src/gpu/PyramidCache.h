@@ -73,7 +73,7 @@ public:
     PyramidCache& operator=(PyramidCache other) noexcept;
     void Swap(PyramidCache& other) noexcept;
 
-    // Rebuilds the chain for the size (64 x 64 when it has no tile); every
+    // Rebuilds the chain for the size (64 x 64 when a side is below 1); every
     // level becomes a new zero plane, dirty as a whole.
     void Build(const ISize& size, const DataStorage::PixelFormat& format, const DataStorage::ProfilePtr& profile,
                int limit);

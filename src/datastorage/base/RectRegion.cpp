@@ -126,6 +126,30 @@ void RectRegion::intersect(const IRect& r)
     *this = std::move(clipped);
 }
 
+void RectRegion::intersect(const RectRegion& other)
+{
+    if (rects_.empty() || &other == this)
+        return;
+    if (other.rects_.empty()) {
+        clear();
+        return;
+    }
+    if (other.rects_.size() == 1) {
+        intersect(other.rects_.front());
+        return;
+    }
+    if (rects_.size() == 1) {
+        const IRect own = rects_.front();
+        *this = other;
+        intersect(own);
+        return;
+    }
+    RectRegion result;
+    for (const IRect& R : other.rects_)
+        result.unite(intersected(R));
+    *this = std::move(result);
+}
+
 RectRegion RectRegion::intersected(const IRect& r) const
 {
     RectRegion copy(*this);
@@ -232,6 +256,17 @@ void RectRegion::adjust(int dLeft, int dTop, int dRight, int dBottom)
         *this = std::move(grown);
         boundsDirty_ = true;
     }
+}
+
+void RectRegion::offset(const IPoint& by)
+{
+    if (rects_.empty() || (by.x == 0 && by.y == 0))
+        return;
+    for (IRect& R : rects_)
+        R = R.translated(by);
+    // A stale cache stays stale; a clean one moves with the rects.
+    if (!boundsDirty_)
+        bounds_ = bounds_.translated(by);
 }
 
 void RectRegion::clear()

@@ -21,6 +21,12 @@ public:
     bool add(const IRect& r);
     bool subtract(const IRect& r);
     void intersect(const IRect& r);
+    // Clips to another region. An empty region stays empty and an empty other
+    // empties it; a one-rect other clips as the rect form does; a one-rect
+    // region becomes the other region clipped to its rect; otherwise the
+    // result unites, rect by rect of the other, this region clipped to that
+    // rect (so the rects come in the other's order).
+    void intersect(const RectRegion& other);
     RectRegion intersected(const IRect& r) const;
     void assign(const IRect& r);
     bool unite(const RectRegion& other);
@@ -33,6 +39,8 @@ public:
     // inward moves clip the region to its bounds moved inward, and outward
     // moves then widen every rectangle and rebuild the region by union.
     void adjust(int dLeft, int dTop, int dRight, int dBottom);
+    // Moves every rect, and the cached bounds, by the vector.
+    void offset(const IPoint& by);
     void clear();
 
     bool isEmpty() const { return rects_.empty(); }

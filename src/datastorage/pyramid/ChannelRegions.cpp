@@ -18,6 +18,11 @@ constexpr std::uint32_t bitOf(int id) { return id >= 0 && id < 32 ? std::uint32_
 
 } // namespace
 
+ChannelRegions::ChannelRegions(std::uint32_t mask, const RectRegion& region)
+{
+    add(mask, region);
+}
+
 void ChannelRegions::swap(ChannelRegions& other) noexcept
 {
     std::swap(m_mask, other.m_mask);
@@ -103,6 +108,111 @@ bool ChannelRegions::unite(const ChannelRegions& other)
     return grew;
 }
 
+bool ChannelRegions::addRect(ChannelId id, const IRect& rect)
+{
+    RectRegion* r = regionFor(id);
+    if (!r || rect.isEmpty())
+        return false;
+    m_mask |= bitOf(id);
+    return r->add(rect);
+}
+
+bool ChannelRegions::addRegion(ChannelId id, const RectRegion& region)
+{
+    RectRegion* r = regionFor(id);
+    if (!r || region.isEmpty())
+        return false;
+    m_mask |= bitOf(id);
+    return r->unite(region);
+}
+
+void ChannelRegions::setRegion(ChannelId id, const RectRegion& region)
+{
+    RectRegion* r = regionFor(id);
+    if (!r)
+        return;
+    if (region.isEmpty()) {
+        r->clear();
+        m_mask &= ~groupBits(id);
+        return;
+    }
+    if (r != &region)
+        *r = region;
+    m_mask |= bitOf(id);
+}
+
+bool ChannelRegions::subtract(std::uint32_t channels, const RectRegion& region)
+{
+    const std::uint32_t hit = channels & m_mask;
+    if (hit == 0 || region.isEmpty())
+        return false;
+    // The region may be one of ours, which the loop below changes.
+    bool ours = &region == &m_color;
+    for (const RectRegion& r : m_single)
+        ours |= &region == &r;
+    if (ours) {
+        const RectRegion copy(region);
+        return subtract(channels, copy);
+    }
+    bool removed = false;
+    if (hit & ColorChannelsMask) {
+        for (const IRect& rect : region)
+            removed |= m_color.subtract(rect);
+        if (m_color.isEmpty())
+            m_mask &= ~ColorChannelsMask;
+    }
+    for (int i = 0; i < SingleCount; ++i) {
+        const std::uint32_t bit = bitOf(FirstSingleId + i);
+        if (!(hit & bit))
+            continue;
+        for (const IRect& rect : region)
+            removed |= m_single[i].subtract(rect);
+        if (m_single[i].isEmpty())
+            m_mask &= ~bit;
+    }
+    return removed;
+}
+
+bool ChannelRegions::subtract(const ChannelRegions& other)
+{
+    if (&other == this) {
+        const ChannelRegions copy(other);
+        return subtract(copy);
+    }
+    const std::uint32_t both = m_mask & other.m_mask;
+    if (both == 0)
+        return false;
+    bool removed = false;
+    if ((both & ColorChannelsMask) && !other.m_color.isEmpty()) {
+        for (const IRect& rect : other.m_color)
+            removed |= m_color.subtract(rect);
+        if (m_color.isEmpty())
+            m_mask &= ~ColorChannelsMask;
+    }
+    for (int i = 0; i < SingleCount; ++i) {
+        const std::uint32_t bit = bitOf(FirstSingleId + i);
+        if (!(both & bit) || other.m_single[i].isEmpty())
+            continue;
+        for (const IRect& rect : other.m_single[i])
+            removed |= m_single[i].subtract(rect);
+        if (m_single[i].isEmpty())
+            m_mask &= ~bit;
+    }
+    return removed;
+}
+
+RectRegion ChannelRegions::united(std::uint32_t channels) const
+{
+    const std::uint32_t hit = channels & m_mask;
+    RectRegion out;
+    if (hit & ColorChannelsMask)
+        out.unite(m_color);
+    for (int i = 0; i < SingleCount; ++i)
+        if (hit & bitOf(FirstSingleId + i))
+            out.unite(m_single[i]);
+    return out;
+}
+
 bool ChannelRegions::subtract(int id, const IRect& rect)
 {
     const std::uint32_t bit = bitOf(id);
@@ -175,6 +285,30 @@ void ChannelRegions::intersect(const IRect& rect)
         m_single[i].intersect(rect);
         if (m_single[i].isEmpty())
             m_mask &= ~bit;
+    }
+}
+
+void ChannelRegions::intersect(const ChannelRegions& other)
+{
+    if (m_mask == 0 || &other == this)
+        return;
+    m_mask &= other.m_mask;
+    if (m_mask & ColorChannelsMask) {
+        m_color.intersect(other.m_color);
+        if (m_color.isEmpty())
+            m_mask &= ~ColorChannelsMask;
+    } else {
+        m_color.clear();
+    }
+    for (int i = 0; i < SingleCount; ++i) {
+        const std::uint32_t bit = bitOf(FirstSingleId + i);
+        if (m_mask & bit) {
+            m_single[i].intersect(other.m_single[i]);
+            if (m_single[i].isEmpty())
+                m_mask &= ~bit;
+        } else {
+            m_single[i].clear();
+        }
     }
 }
 

@@ -28,6 +28,9 @@ public:
     static constexpr std::uint32_t SingleChannelsMask = 0x3e000u;
 
     ChannelRegions() = default;
+    // Every group of the mask gets a copy of the region and the mask is
+    // taken as it is; an empty region gives an empty set.
+    ChannelRegions(std::uint32_t mask, const RectRegion& region);
     ChannelRegions(const ChannelRegions&) = default;
     ChannelRegions(ChannelRegions&&) noexcept = default;
     ~ChannelRegions() = default;
@@ -55,16 +58,42 @@ public:
     // ORs the other mask in and adds each of its six regions, whatever the
     // bits; true when anything grew.
     bool unite(const ChannelRegions& other);
+    // By id rather than by mask: the id's group region (the colour region
+    // for 1..12) takes the area and only the id's own bit is set. Ids
+    // without a region of their own (0, 18 and up) are ignored. True when
+    // the region grew.
+    bool addRect(ChannelId id, const IRect& rect);
+    bool addRegion(ChannelId id, const RectRegion& region);
+    // The id's group region becomes exactly the region and the id's bit is
+    // set; an empty region empties the group and clears its bits (all
+    // colour bits for a colour id). Other ids are ignored.
+    void setRegion(ChannelId id, const RectRegion& region);
     // Removes area from the id's region (all colour channels for a colour
     // id); a region left empty clears its bits. True when something was
     // removed. Nothing happens when the id's bit is clear.
     bool subtract(int id, const IRect& rect);
     bool subtract(int id, const RectRegion& region);
+    // By mask: removes the region from the group of every channel of the
+    // mask whose bit is set here (the shared colour region when any colour
+    // channel is named), with the same bit clearing. Give the mask an
+    // unsigned type (channelBit, 0x..u): a plain int picks the id form.
+    bool subtract(std::uint32_t channels, const RectRegion& region);
+    // Group by group, the other set's region out of this one's, where both
+    // sets have the group's bits (any colour bit for the colour group).
+    bool subtract(const ChannelRegions& other);
+    // One region uniting the groups of the mask's channels whose bits are
+    // set here.
+    RectRegion united(std::uint32_t channels) const;
     // Empties the groups of the mask's ids and clears their bits.
     void clear(std::uint32_t mask);
     // Clips to the rect; an empty rect empties everything. Regions left
     // empty clear their bits.
     void intersect(const IRect& rect);
+    // Clips to another set: the mask becomes the AND of both; a group whose
+    // bits survive is clipped to the other's region (RectRegion::intersect),
+    // every other group is emptied; groups left empty clear their bits.
+    // An empty mask on either side leaves this set empty.
+    void intersect(const ChannelRegions& other);
     // RectRegion::alignTo on every region that is not empty.
     void alignTo(int step, bool clip);
 

@@ -162,6 +162,11 @@ const PixelPlane& PlaneLevelCache::Level::update(const ChannelRegions& regions)
     return m_plane;
 }
 
+const PixelPlane& PlaneLevelCache::Level::updateAll(const RectRegion& region)
+{
+    return update(region, m_plane.channelMask(PendingChannelsMask));
+}
+
 // ---- PlaneLevelCache -------------------------------------------------------------
 
 PlaneLevelCache::PlaneLevelCache(const PixelFormat& format, const ISize& size, const ProfilePtr& profile,
@@ -236,6 +241,34 @@ void PlaneLevelCache::setup(const ISize& size, const PixelFormat& format, const 
         m_levels[size_t(k)].init(this, k, s, format, profile);
         s = halvedLevelSize(s);
     }
+}
+
+int PlaneLevelCache::Prepare(const PixelFormat& format, const ISize& size, const ProfilePtr& profile)
+{
+    // setup turns a size without a tile into one tile.
+    const ISize wanted = DataStorage::levelCount(size) < 1 ? ISize(TileSize, TileSize) : size;
+    bool same = !m_levels.empty();
+    if (same) {
+        const PixelPlane& plane = m_levels.front().m_plane;
+        std::uint32_t ids = 0;
+        for (int i = 0; i < format.count() && same; ++i) {
+            const PixelFormat::Entry& e = format.entry(i);
+            if (e.id == ChannelId_None)
+                continue;
+            ids |= channelBit(e.id);
+            same = plane.channelType(e.id) == e.type;
+        }
+        same = same && plane.size() == wanted && plane.channelMask() == ids;
+    }
+    if (!same) {
+        setup(size, format, profile, PreparedMinSide);
+        return 1;
+    }
+    if (m_levels.front().m_plane.profile() != profile) {
+        setProfile(profile);
+        return -1;
+    }
+    return 0;
 }
 
 void PlaneLevelCache::clear()

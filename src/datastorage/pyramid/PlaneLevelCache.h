@@ -57,6 +57,10 @@ public:
         const PixelPlane& update(const IRect& rect, std::uint32_t mask);
         const PixelPlane& update(const RectRegion& region, std::uint32_t mask);
         const PixelPlane& update(const ChannelRegions& regions);
+        // The region of every channel the plane holds: the colour channels
+        // in ascending id order (the highest trims the shared colour
+        // region), then the alpha-like channels 13..17 present.
+        const PixelPlane& updateAll(const RectRegion& region);
 
     private:
         friend class PlaneLevelCache;
@@ -92,6 +96,14 @@ public:
     // Builds the levels for the size (64 x 64 when it has no tile); every
     // channel of every level starts pending over the whole level.
     void setup(const ISize& size, const PixelFormat& format, const ProfilePtr& profile, int minSide);
+    // Readies the cache for a plane of the format, size and profile. When
+    // the level-0 size (as setup would make it) or the channel set and
+    // sample types differ, or there are no levels, the cache is rebuilt
+    // with the minimum side PreparedMinSide and 1 is returned; when only
+    // the profile object differs it is set on every level and -1 is
+    // returned; otherwise 0 and nothing changes.
+    static constexpr int PreparedMinSide = 512;
+    int Prepare(const PixelFormat& format, const ISize& size, const ProfilePtr& profile);
     // Destroys all levels.
     void clear();
     void setProfile(const ProfilePtr& profile);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <random>
 #include <sstream>
@@ -541,4 +542,142 @@ TEST(MaskBits, IterationVisitsSetBitsInIncreasingOrder)
     }
     EXPECT_EQ(nextSetBit(0x80000000u, 31), 32);
     EXPECT_EQ(nextSetBit(0x80000000u, 30), 31);
+}
+
+// ---- moving and clipping by another region -----------------------------------
+
+namespace {
+
+// A region of up to four random rects (possibly none).
+RectRegion randomRegion(std::mt19937& rng)
+{
+    RectRegion g;
+    const int n = int(rng() % 5);
+    for (int k = 0; k < n; ++k)
+        g.add(randomRect(rng));
+    return g;
+}
+
+} // namespace
+
+TEST(RectRegionOracle, OffsetAndRegionIntersectMatchBitmap)
+{
+    std::mt19937 rng(7331);
+    for (int seq = 0; seq < 150; ++seq) {
+        RectRegion g;
+        Bitmap oracle;
+        for (int op = 0; op < 30; ++op) {
+            const int kind = int(rng() % 100);
+            const Bitmap old = oracle;
+            std::string what;
+            if (kind < 35) {
+                const IRect r = randomRect(rng);
+                what = "add " + str(r);
+                g.add(r);
+                oracle.fill(r.isEmpty() ? IRect() : r, true);
+            } else if (kind < 45) {
+                const IRect r = randomRect(rng);
+                what = "subtract " + str(r);
+                g.subtract(r);
+                if (!r.isEmpty())
+                    oracle.fill(r, false);
+            } else if (kind < 70) {
+                // Keep the moved region inside the oracle's window.
+                const IRect b = g.bounds();
+                std::uniform_int_distribution<int> d(-9, 9);
+                IPoint by(d(rng), d(rng));
+                if (!b.isEmpty()) {
+                    by.x = std::clamp(by.x, Bitmap::kMin - b.left, Bitmap::kMax - b.right);
+                    by.y = std::clamp(by.y, Bitmap::kMin - b.top, Bitmap::kMax - b.bottom);
+                }
+                what = "offset " + std::to_string(by.x) + "," + std::to_string(by.y);
+                // Half the time with a stale bounds cache, half with a clean one.
+                if (rng() % 2)
+                    (void)g.bounds();
+                g.offset(by);
+                oracle = Bitmap();
+                for (int y = Bitmap::kMin; y < Bitmap::kMax; ++y)
+                    for (int x = Bitmap::kMin; x < Bitmap::kMax; ++x)
+                        if (old.get(x, y))
+                            oracle.set(x + by.x, y + by.y, true);
+            } else {
+                const RectRegion other = randomRegion(rng);
+                what = "intersect " + str(other.rects());
+                g.intersect(other);
+                const Bitmap keep = Bitmap::of(other);
+                for (int y = Bitmap::kMin; y < Bitmap::kMax; ++y)
+                    for (int x = Bitmap::kMin; x < Bitmap::kMax; ++x)
+                        oracle.set(x, y, old.get(x, y) && keep.get(x, y));
+            }
+            checkInvariants(g, oracle, what);
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+    }
+}
+
+TEST(RectRegion, IntersectWithRegionKeepsTheContractOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<IRect> region;
+        std::vector<IRect> other;
+        std::vector<IRect> expected;
+    };
+    const Case cases[] = {
+        {"empty region stays empty", {}, {{0, 0, 10, 10}}, {}},
+        {"empty other empties", {{0, 0, 10, 10}}, {}, {}},
+        {"one-rect other clips like a rect",
+         {{0, 0, 10, 4}, {0, 6, 10, 10}},
+         {{5, 0, 20, 20}},
+         {{5, 0, 10, 4}, {5, 6, 10, 10}}},
+        // One own rect: the other's rects, clipped, in the other's order.
+        {"one-rect region takes the other's rects",
+         {{0, 0, 10, 10}},
+         {{8, 8, 20, 20}, {-5, -5, 2, 2}},
+         {{8, 8, 10, 10}, {0, 0, 2, 2}}},
+        // Several on both sides: pieces come other-rect by other-rect.
+        {"several by several",
+         {{0, 0, 10, 10}, {20, 0, 30, 10}},
+         {{25, 5, 40, 8}, {5, 5, 22, 8}},
+         {{25, 5, 30, 8}, {5, 5, 10, 8}, {20, 5, 22, 8}}},
+        {"disjoint sides leave nothing",
+         {{0, 0, 10, 10}, {20, 0, 30, 10}},
+         {{0, 20, 5, 30}, {11, 0, 19, 10}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        RectRegion g;
+        for (const IRect& r : c.region)
+            g.add(r);
+        RectRegion o;
+        for (const IRect& r : c.other)
+            o.add(r);
+        g.intersect(o);
+        EXPECT_EQ(str(g.rects()), str(c.expected)) << c.name;
+        RectRegion e;
+        for (const IRect& r : c.expected)
+            e.add(r);
+        EXPECT_EQ(g.bounds(), e.bounds()) << c.name;
+    }
+    // Clipping a region to itself changes nothing.
+    RectRegion self = regionOf({{0, 0, 10, 10}, {20, 0, 30, 10}});
+    self.intersect(self);
+    EXPECT_EQ(str(self.rects()), str({{0, 0, 10, 10}, {20, 0, 30, 10}}));
+}
+
+TEST(RectRegion, OffsetMovesRectsAndCleanBounds)
+{
+    RectRegion g = regionOf({{0, 0, 10, 10}, {20, 0, 30, 10}});
+    (void)g.bounds();
+    ASSERT_FALSE(g.boundsDirty());
+    g.offset(IPoint(-5, 7));
+    EXPECT_EQ(str(g.rects()), str({{-5, 7, 5, 17}, {15, 7, 25, 17}}));
+    EXPECT_FALSE(g.boundsDirty());
+    EXPECT_EQ(g.cachedBounds(), IRect(-5, 7, 25, 17));
+
+    RectRegion empty;
+    empty.offset(IPoint(3, 3));
+    EXPECT_TRUE(empty.isEmpty());
+    EXPECT_EQ(empty.bounds(), IRect(0, 0, 0, 0));
 }

@@ -724,7 +724,7 @@ inline DocumentData::ptr_t dissolve()
 }
 
 // White, then a black layer with a layer mask open on the left 3/4 at 50 %
-// and a vector mask at 50 % on the top half: the layer shows at 25 % where
+// and a vector mask at 75 % on the top half: the layer shows at 37.5 % where
 // both are open and not at all elsewhere.
 inline DocumentData::ptr_t bothMasks()
 {
@@ -732,13 +732,14 @@ inline DocumentData::ptr_t bothMasks()
     b.raster(white());
     LayerSpec black = fill({0, 0, 0}, 1.0, kWhole);
     black.mask = maskOf(kSize, IRect(0, 0, 192, 192), 0.5);
-    black.vectorMask = maskOf(kSize, IRect(0, 0, 256, 96), 0.5);
+    black.vectorMask = maskOf(kSize, IRect(0, 0, 256, 96), 0.75);
     b.raster(black);
     return b.doc;
 }
 
 // A pass-through group with both masks: the same openings, the group holding
-// a black Normal layer over white; it mixes by the layer mask alone (50 %),
+// a black Normal layer over white; it mixes by the layer mask alone (50 %, not
+// the vector mask's 75 % nor their product),
 // inside the bounds of both.
 inline DocumentData::ptr_t passThroughBothMasks()
 {
@@ -747,7 +748,7 @@ inline DocumentData::ptr_t passThroughBothMasks()
     LayerSpec g;
     g.mode = ModePassThrough;
     g.mask = maskOf(kSize, IRect(0, 0, 192, 192), 0.5);
-    g.vectorMask = maskOf(kSize, IRect(0, 0, 256, 96), 0.5);
+    g.vectorMask = maskOf(kSize, IRect(0, 0, 256, 96), 0.75);
     const int group = b.group(g);
     b.raster(fill({0, 0, 0}, 1.0, kWhole), group);
     return b.doc;

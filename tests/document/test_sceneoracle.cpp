@@ -68,11 +68,11 @@ TEST(SceneOracle, CompositesEachBuiltDocumentToTheHandWorkedPixels)
          {{10, 10, 255, 255, 255, 255}, {127, 100, 255, 255, 255, 255}, {128, 100, 0, 0, 0, 255},
           {250, 190, 0, 0, 0, 255}}},
         {"isolated_half", Cases::isolatedGroupHalf, {{0, 0, 128, 128, 128, 255}, {255, 191, 128, 128, 128, 255}}},
-        // Mask 50 % on x < 192 times vector mask 50 % on y < 96: a quarter
-        // of black over white.
+        // Mask 50 % on x < 192 times vector mask 75 % on y < 96: 37.5 % of
+        // black over white.
         {"both_masks",
          Cases::bothMasks,
-         {{10, 10, 191, 191, 191, 255}, {191, 95, 191, 191, 191, 255}, {192, 10, 255, 255, 255, 255},
+         {{10, 10, 159, 159, 159, 255}, {191, 95, 159, 159, 159, 255}, {192, 10, 255, 255, 255, 255},
           {10, 96, 255, 255, 255, 255}}},
         // The pass-through group mixes by its layer mask alone (50 %), inside
         // both masks' bounds.
@@ -203,6 +203,65 @@ TEST(SceneOracle, PlacesLayersAtTheirFlooredPositionsClippedToTheImage)
         const PixelPlane out = SceneOracle(*b.doc).Render();
         EXPECT_EQ(sampleAt(out, ChannelId_Alpha, row.inside.x, row.inside.y), 255);
         EXPECT_EQ(sampleAt(out, ChannelId_Alpha, row.outside.x, row.outside.y), 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The isolated group at 50 % in every sample type the kernels take: mid
+// grey, within one step of the type.
+TEST(SceneOracle, IsolatedGroupGivesMidGreyInEverySampleType)
+{
+    for (ChannelType type : {ChannelType_UInt8, ChannelType_UInt16, ChannelType_Float}) {
+        SCOPED_TRACE(int(type));
+        DocBuilder b(Cases::kSize, 0x201c, type);
+        b.raster(fill({1, 1, 1}, 1.0, Cases::kWhole));
+        LayerSpec g;
+        g.opacity = 0.5f;
+        const int group = b.group(g);
+        b.raster(fill({0, 0, 0}, 1.0, Cases::kWhole), group);
+        const PixelPlane out = SceneOracle(*b.doc).Render();
+        ASSERT_EQ(out.channelType(ChannelId_Red), type);
+        for (const IPoint& p : {IPoint(0, 0), IPoint(200, 100)}) {
+            EXPECT_NEAR(CombineTest::unitAt(out, ChannelId_Red, p.x, p.y), 0.5, CombineTest::step(type));
+            EXPECT_NEAR(CombineTest::unitAt(out, ChannelId_Alpha, p.x, p.y), 1.0, CombineTest::step(type));
+        }
+    }
+}
+
+// Hiding the base hides its whole stack; hiding one clipped layer shows the
+// base beneath it; when the bottom layer is clipped too, no layer has an
+// unclipped base and every one composites unclipped, once.
+TEST(SceneOracle, VisibilityAndUnbasedClippingInAStack)
+{
+    struct Row {
+        const char* what;
+        int hideId; // 0: none
+        bool clipBottom;
+        IPoint at;
+        int r, g, b, a;
+    };
+    const Row rows[] = {
+        {"base hidden", 1, false, IPoint(80, 64), 0, 0, 0, 0},
+        {"base hidden, S stays", 1, false, IPoint(20, 180), 128, 128, 128, 255},
+        {"Q hidden", 2, false, IPoint(80, 64), 255, 0, 0, 64},
+        {"bottom clipped: Q unclipped over P", 0, true, IPoint(80, 64), 0, 255, 0, 255},
+        {"bottom clipped: no base", 0, true, IPoint(140, 100), 255, 0, 0, 128},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        DocumentData::ptr_t doc = Cases::clipStack();
+        if (row.hideId)
+            const_cast<Layer*>(doc->FindLayer(row.hideId).get())->flags &= ~std::uint32_t(Layer::Flag_Visible);
+        if (row.clipBottom)
+            const_cast<Layer*>(doc->FindLayer(1).get())->flags |= Layer::Flag_Clipped;
+        const PixelPlane out = SceneOracle(*doc).Render();
+        EXPECT_NEAR(sampleAt(out, ChannelId_Red, row.at.x, row.at.y), row.r, 1);
+        EXPECT_NEAR(sampleAt(out, ChannelId_Green, row.at.x, row.at.y), row.g, 1);
+        EXPECT_NEAR(sampleAt(out, ChannelId_Blue, row.at.x, row.at.y), row.b, 1);
+        EXPECT_NEAR(sampleAt(out, ChannelId_Alpha, row.at.x, row.at.y), row.a, 1);
     }
 }
 

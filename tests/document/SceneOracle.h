@@ -520,7 +520,7 @@ inline bool writePng(const PixelPlane& plane, const QString& path)
 // Documents built in code.
 
 // A rectangle of a mask channel at one value on a background value.
-struct MaskSpec {
+struct MaskDesc {
     ISize size;          // the mask channel's size
     IPoint offset;       // its document position
     IRect on;            // mask coordinates at onValue
@@ -528,7 +528,7 @@ struct MaskSpec {
     double offValue = 0.0;
 };
 
-struct LayerSpec {
+struct LayerDesc {
     // One fraction per colour channel of the document, in ascending id
     // order, and the alpha; the layer's pixels cover rect (document
     // coordinates) at those values.
@@ -539,8 +539,8 @@ struct LayerSpec {
     float opacity = 1.0f;
     bool clipped = false;
     bool hidden = false;
-    std::optional<MaskSpec> mask;
-    std::optional<MaskSpec> vectorMask;
+    std::optional<MaskDesc> mask;
+    std::optional<MaskDesc> vectorMask;
     std::optional<BlendIfRange> blendIfThis;
     std::optional<BlendIfRange> blendIfUnderlying;
     // Runs on the layer's plane (layer coordinates) after the fill.
@@ -548,18 +548,18 @@ struct LayerSpec {
 };
 
 // A layer of one colour and alpha over rect.
-inline LayerSpec fill(std::vector<double> colour, double alpha, const IRect& rect)
+inline LayerDesc fill(std::vector<double> colour, double alpha, const IRect& rect)
 {
-    LayerSpec spec;
-    spec.colour = std::move(colour);
-    spec.alpha = alpha;
-    spec.rect = rect;
-    return spec;
+    LayerDesc desc;
+    desc.colour = std::move(colour);
+    desc.alpha = alpha;
+    desc.rect = rect;
+    return desc;
 }
 
-inline MaskSpec maskOf(const ISize& size, const IRect& on, double onValue = 1.0, double offValue = 0.0)
+inline MaskDesc maskOf(const ISize& size, const IRect& on, double onValue = 1.0, double offValue = 0.0)
 {
-    MaskSpec m;
+    MaskDesc m;
     m.size = size;
     m.on = on;
     m.onValue = onValue;
@@ -567,12 +567,12 @@ inline MaskSpec maskOf(const ISize& size, const IRect& on, double onValue = 1.0,
     return m;
 }
 
-inline DataChannel makeMaskChannel(const MaskSpec& spec)
+inline DataChannel makeMaskChannel(const MaskDesc& desc)
 {
-    DataChannel ch(spec.size, ChannelType_UInt8);
-    CombineTest::fillUnit(ch, IRect(0, 0, spec.size.width, spec.size.height), spec.offValue);
-    if (!spec.on.isEmpty())
-        CombineTest::fillUnit(ch, spec.on, spec.onValue);
+    DataChannel ch(desc.size, ChannelType_UInt8);
+    CombineTest::fillUnit(ch, IRect(0, 0, desc.size.width, desc.size.height), desc.offValue);
+    if (!desc.on.isEmpty())
+        CombineTest::fillUnit(ch, desc.on, desc.onValue);
     return ch;
 }
 
@@ -587,69 +587,69 @@ public:
         doc->SetSize(size);
     }
 
-    int raster(const LayerSpec& spec, int parent = 0)
+    int raster(const LayerDesc& desc, int parent = 0)
     {
         auto* raster = new RasterLayer;
         Layer::ptr_t layer(raster);
         const std::uint32_t set = doc->channelSet & 0x3fffe;
-        PixelPlane::ptr_t plane(new PixelPlane(set, doc->channelType, spec.rect.size()));
+        PixelPlane::ptr_t plane(new PixelPlane(set, doc->channelType, desc.rect.size()));
         size_t k = 0;
         for (int id = 1; id <= 12; ++id)
             if (set & channelBit(ChannelId(id)))
-                CombineTest::fillUnit(*plane, ChannelId(id), k < spec.colour.size() ? spec.colour[k++] : 0.0);
-        CombineTest::fillUnit(*plane, ChannelId_Alpha, spec.alpha);
-        if (spec.paint)
-            spec.paint(*plane);
+                CombineTest::fillUnit(*plane, ChannelId(id), k < desc.colour.size() ? desc.colour[k++] : 0.0);
+        CombineTest::fillUnit(*plane, ChannelId_Alpha, desc.alpha);
+        if (desc.paint)
+            desc.paint(*plane);
         raster->SetPixels(plane);
-        layer->position = DPoint(spec.rect.left, spec.rect.top);
-        configure(*layer, spec);
+        layer->position = DPoint(desc.rect.left, desc.rect.top);
+        configure(*layer, desc);
         return doc->AddLayer(layer, parent, 0, 0);
     }
 
     // A group; its mode may be ModePassThrough.
-    int group(const LayerSpec& spec, int parent = 0)
+    int group(const LayerDesc& desc, int parent = 0)
     {
         Layer::ptr_t layer(new LayerGroup);
-        configure(*layer, spec);
+        configure(*layer, desc);
         return doc->AddLayer(layer, parent, 0, 0);
     }
 
     DocumentData::ptr_t doc;
 
 private:
-    void configure(Layer& layer, const LayerSpec& spec)
+    void configure(Layer& layer, const LayerDesc& desc)
     {
         Scriptable::ptr<LayerCombiner> combiner(new LayerCombiner);
-        combiner->SetMode(spec.mode);
-        combiner->SetOpacity(spec.opacity);
+        combiner->SetMode(desc.mode);
+        combiner->SetOpacity(desc.opacity);
         layer.combiner = combiner;
         std::uint32_t blend = doc->channelSet & 0x3fffe;
-        if (spec.mask) {
-            layer.SetMask(Layer::ChannelPtr(new DataChannel(makeMaskChannel(*spec.mask))));
-            layer.maskOffset = DPoint(spec.mask->offset.x, spec.mask->offset.y);
+        if (desc.mask) {
+            layer.SetMask(Layer::ChannelPtr(new DataChannel(makeMaskChannel(*desc.mask))));
+            layer.maskOffset = DPoint(desc.mask->offset.x, desc.mask->offset.y);
             blend |= Layer::Blend_Mask;
         }
-        if (spec.vectorMask) {
+        if (desc.vectorMask) {
             Scriptable::ptr<DocPath> path(new DocPath);
             DocPath::DataPtr& data = path->GetDataForWrite();
             DocPath::DetachData(data);
-            data->mask = makeMaskChannel(*spec.vectorMask);
-            data->position = DPoint(spec.vectorMask->offset.x, spec.vectorMask->offset.y);
+            data->mask = makeMaskChannel(*desc.vectorMask);
+            data->position = DPoint(desc.vectorMask->offset.x, desc.vectorMask->offset.y);
             layer.SetVectorMask(path);
             blend |= Layer::Blend_VectorMask;
         }
         layer.blendChannels = blend;
-        if (spec.blendIfThis || spec.blendIfUnderlying) {
+        if (desc.blendIfThis || desc.blendIfUnderlying) {
             LayerCombinerFilter::ptr_t filter(new LayerCombinerFilter);
-            if (spec.blendIfThis)
-                filter->thisLayer = *spec.blendIfThis;
-            if (spec.blendIfUnderlying)
-                filter->underlying = *spec.blendIfUnderlying;
+            if (desc.blendIfThis)
+                filter->thisLayer = *desc.blendIfThis;
+            if (desc.blendIfUnderlying)
+                filter->underlying = *desc.blendIfUnderlying;
             layer.combinerFilter = filter;
         }
-        if (spec.clipped)
+        if (desc.clipped)
             layer.flags |= Layer::Flag_Clipped;
-        if (spec.hidden)
+        if (desc.hidden)
             layer.flags &= ~std::uint32_t(Layer::Flag_Visible);
     }
 };
@@ -661,7 +661,7 @@ namespace Cases {
 inline const ISize kSize(256, 192);
 inline const IRect kWhole(0, 0, 256, 192);
 
-inline LayerSpec white() { return fill({1, 1, 1}, 1.0, kWhole); }
+inline LayerDesc white() { return fill({1, 1, 1}, 1.0, kWhole); }
 
 // P at the bottom, Q and R clipped to it, S on top. P is a half-opaque red
 // square at 50 %, Q green over its left part, R blue at the bottom right
@@ -669,13 +669,13 @@ inline LayerSpec white() { return fill({1, 1, 1}, 1.0, kWhole); }
 inline DocumentData::ptr_t clipStack()
 {
     DocBuilder b(kSize);
-    LayerSpec p = fill({1, 0, 0}, 1.0, IRect(64, 32, 192, 160));
+    LayerDesc p = fill({1, 0, 0}, 1.0, IRect(64, 32, 192, 160));
     p.opacity = 0.5f;
     b.raster(p);
-    LayerSpec q = fill({0, 1, 0}, 1.0, IRect(0, 0, 128, 192));
+    LayerDesc q = fill({0, 1, 0}, 1.0, IRect(0, 0, 128, 192));
     q.clipped = true;
     b.raster(q);
-    LayerSpec r = fill({0, 0, 1}, 1.0, IRect(160, 128, 256, 192));
+    LayerDesc r = fill({0, 0, 1}, 1.0, IRect(160, 128, 256, 192));
     r.clipped = true;
     b.raster(r);
     b.raster(fill({0.5, 0.5, 0.5}, 1.0, IRect(0, 176, 256, 192)));
@@ -688,11 +688,11 @@ inline DocumentData::ptr_t passThroughHalfMask()
 {
     DocBuilder b(kSize);
     b.raster(white());
-    LayerSpec g;
+    LayerDesc g;
     g.mode = ModePassThrough;
     g.mask = maskOf(kSize, IRect(128, 0, 256, 192));
     const int group = b.group(g);
-    LayerSpec black = fill({0, 0, 0}, 1.0, kWhole);
+    LayerDesc black = fill({0, 0, 0}, 1.0, kWhole);
     black.mode = ModeMultiply;
     b.raster(black, group);
     return b.doc;
@@ -704,7 +704,7 @@ inline DocumentData::ptr_t isolatedGroupHalf()
 {
     DocBuilder b(kSize);
     b.raster(white());
-    LayerSpec g;
+    LayerDesc g;
     g.opacity = 0.5f;
     const int group = b.group(g);
     b.raster(fill({0, 0, 0}, 1.0, kWhole), group);
@@ -716,7 +716,7 @@ inline DocumentData::ptr_t dissolve()
 {
     DocBuilder b(kSize);
     b.raster(white());
-    LayerSpec d = fill({0, 0, 0}, 1.0, kWhole);
+    LayerDesc d = fill({0, 0, 0}, 1.0, kWhole);
     d.mode = ModeDissolve;
     d.opacity = 0.5f;
     b.raster(d);
@@ -730,7 +730,7 @@ inline DocumentData::ptr_t bothMasks()
 {
     DocBuilder b(kSize);
     b.raster(white());
-    LayerSpec black = fill({0, 0, 0}, 1.0, kWhole);
+    LayerDesc black = fill({0, 0, 0}, 1.0, kWhole);
     black.mask = maskOf(kSize, IRect(0, 0, 192, 192), 0.5);
     black.vectorMask = maskOf(kSize, IRect(0, 0, 256, 96), 0.75);
     b.raster(black);
@@ -745,7 +745,7 @@ inline DocumentData::ptr_t passThroughBothMasks()
 {
     DocBuilder b(kSize);
     b.raster(white());
-    LayerSpec g;
+    LayerDesc g;
     g.mode = ModePassThrough;
     g.mask = maskOf(kSize, IRect(0, 0, 192, 192), 0.5);
     g.vectorMask = maskOf(kSize, IRect(0, 0, 256, 96), 0.75);
@@ -761,7 +761,7 @@ inline DocumentData::ptr_t blendIf()
     DocBuilder b(kSize);
     b.raster(fill({0.2, 0.2, 0.2}, 1.0, IRect(0, 0, 128, 192)));
     b.raster(fill({0.8, 0.8, 0.8}, 1.0, IRect(128, 0, 256, 192)));
-    LayerSpec red = fill({1, 0, 0}, 1.0, kWhole);
+    LayerDesc red = fill({1, 0, 0}, 1.0, kWhole);
     red.blendIfUnderlying = BlendIfRange{128, 128, 255, 255};
     b.raster(red);
     return b.doc;
@@ -773,7 +773,7 @@ inline DocumentData::ptr_t emptyMask()
 {
     DocBuilder b(kSize);
     b.raster(white());
-    LayerSpec black = fill({0, 0, 0}, 1.0, kWhole);
+    LayerDesc black = fill({0, 0, 0}, 1.0, kWhole);
     black.mask = maskOf(kSize, IRect(), 1.0, 0.0);
     b.raster(black);
     return b.doc;

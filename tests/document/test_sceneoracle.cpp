@@ -137,10 +137,10 @@ TEST(SceneOracle, LevelOneCompositesTheReducedLayers)
                 CombineTest::fillUnit(plane, id, IRect(x, 0, x + 1, plane.height()), 0.0);
     };
     DocBuilder b(Cases::kSize);
-    LayerSpec bottom = fill({1, 1, 1}, 1.0, Cases::kWhole);
+    LayerDesc bottom = fill({1, 1, 1}, 1.0, Cases::kWhole);
     bottom.paint = columns;
     b.raster(bottom);
-    LayerSpec top = bottom;
+    LayerDesc top = bottom;
     top.mode = ModeMultiply;
     b.raster(top);
 
@@ -218,7 +218,7 @@ TEST(SceneOracle, IsolatedGroupGivesMidGreyInEverySampleType)
         SCOPED_TRACE(int(type));
         DocBuilder b(Cases::kSize, 0x201c, type);
         b.raster(fill({1, 1, 1}, 1.0, Cases::kWhole));
-        LayerSpec g;
+        LayerDesc g;
         g.opacity = 0.5f;
         const int group = b.group(g);
         b.raster(fill({0, 0, 0}, 1.0, Cases::kWhole), group);

@@ -36,14 +36,14 @@ bool LayerEffect::GetNodeFlag() const
     return false;
 }
 
-void LayerEffect::ExpandChangeSet(const IRect&, std::uint32_t, ChannelRegions&) const {}
+void LayerEffect::ExpandChangeSet(const IRect&, std::uint32_t, DataStorage::ChannelRegions&) const {}
 
 IRect LayerEffect::GetBounds(const IRect& rect, float) const
 {
     return rect;
 }
 
-void LayerEffect::Render(const ChannelRegions&, const DataStorage::DataChannel&, DataStorage::PixelPlane&, const IRect&,
+void LayerEffect::Render(const DataStorage::ChannelRegions&, const DataStorage::DataChannel&, DataStorage::PixelPlane&, const IRect&,
                          const int*, float, ScratchBuffers&) const
 {
 }

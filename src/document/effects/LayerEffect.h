@@ -14,9 +14,8 @@
 
 namespace Ilvex {
 
-class ChannelRegions;
-
 namespace DataStorage {
+class ChannelRegions;
 class DataChannel;
 class PixelPlane;
 template <class Plane>
@@ -71,13 +70,13 @@ public:
     // True when the effect extends the layer's alpha (the colour stroke).
     virtual bool GetNodeFlag() const;
     // Widens a change set by the effect's reach; the base adds nothing.
-    virtual void ExpandChangeSet(const IRect& whole, std::uint32_t channels, ChannelRegions& set) const;
+    virtual void ExpandChangeSet(const IRect& whole, std::uint32_t channels, DataStorage::ChannelRegions& set) const;
     // The rectangle the effect can touch from rect; the base: rect.
     virtual IRect GetBounds(const IRect& rect, float scale) const;
     // Renders the effect for the dirty set from the layer's shape channel
     // into its level plane within area; stops when *cancel is not 0. The
     // base draws nothing.
-    virtual void Render(const ChannelRegions& dirty, const DataStorage::DataChannel& shape,
+    virtual void Render(const DataStorage::ChannelRegions& dirty, const DataStorage::DataChannel& shape,
                         DataStorage::PixelPlane& level, const IRect& area, const int* cancel, float scale,
                         ScratchBuffers& context) const;
     virtual CombinerPtr GetCombiner() const = 0;

@@ -5,6 +5,7 @@
 #include "document/layers/LayerTransform.h"
 #include "document/objects/DocPath.h"
 #include "document/objects/PlaceChannel.h"
+#include "document/scene/nodes/BaseNode.h"
 
 #include "datastorage/channel/ContentBounds.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -294,6 +295,21 @@ int Layer::FindEffectByType(int type) const
         if (effects[i] && effects[i]->GetType() == type)
             return int(i);
     return -1;
+}
+
+void Layer::MakeEffectNodes(int stage, std::vector<SharedPtr<Detail::cEffectNodeSG>>& list) const
+{
+    list.clear();
+    list.reserve(size_t(CountEffects(stage)));
+    for (const LayerEffect::ptr_t& e : effects) {
+        if (!e || e->GetStage() != stage)
+            continue;
+        SharedPtr<Detail::cEffectNodeSG> node(new Detail::cEffectNodeSG);
+        node->type = e->GetType();
+        node->disabled = e->disabled;
+        node->nodeFlag = stage == LayerEffect::Stage_Inside && e->GetNodeFlag();
+        list.push_back(std::move(node));
+    }
 }
 
 int Layer::InsertEffect(const LayerEffect::ptr_t& effect, int index)

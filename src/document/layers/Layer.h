@@ -43,6 +43,10 @@ class LayerGroup;
 class LayerTransform;
 class LayerVisitor;
 
+namespace Detail {
+class cEffectNodeSG;
+} // namespace Detail
+
 using ScratchBuffers = DataStorage::tBufferMgr<DataStorage::PixelPlane>;
 
 class Layer : public Scriptable {
@@ -205,6 +209,10 @@ public:
     // Inserts at index when 0 <= index < count, else appends; returns the
     // index the effect got.
     int InsertEffect(const LayerEffect::ptr_t& effect, int index);
+    // Resizes list to the stage's effect count and fills it, in effect
+    // order, with new compositing nodes: type and disabled flag from the
+    // effect, the alpha-extending flag for stage 1 only, nothing rendered.
+    void MakeEffectNodes(int stage, std::vector<SharedPtr<Detail::cEffectNodeSG>>& list) const;
     // For kinds whose pixels are rendered from vector content (capability
     // Cap_RenderedPixels): out becomes a copy of GetPixels (sharing its
     // channels) and at the floor of position; true. Otherwise, or when the

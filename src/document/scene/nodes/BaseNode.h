@@ -1,0 +1,175 @@
+#pragma once
+
+// The base of the compositing nodes: one node per layer (or per construct
+// around layers) owning what it takes to redraw that layer cheaply at any
+// pyramid level: its rendered result per level, copies of its masks and of
+// its pixels in the document format, one effect node per layer effect, and
+// the per-channel bookkeeping of what is stale.
+//
+// Setup, Update, the invalidations, CommitLayer, RebindLayer and FindNode
+// run on the GUI thread; ExpandForEffects, Render and RenderEffects on the
+// graph's work thread. The graph keeps the two apart; the nodes take no lock.
+
+#include "gpu/PyramidCache.h"
+
+#include "document/base/Scriptable.h"
+#include "document/effects/LayerCombinerFilter.h"
+#include "document/effects/LayerEffect.h"
+
+#include "datastorage/base/Rect.h"
+#include "datastorage/base/RectRegion.h"
+#include "datastorage/base/RefCounted.h"
+#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/pyramid/ChannelRegions.h"
+#include "datastorage/pyramid/PlaneLevelCache.h"
+
+#include <QPointer>
+
+#include <cstdint>
+#include <vector>
+
+namespace Ilvex::DataStorage {
+template <class Plane>
+class tBufferMgr;
+} // namespace Ilvex::DataStorage
+
+namespace Ilvex::Document {
+
+class Layer;
+class LayerCombiner;
+class LayerGroup;
+
+namespace Detail {
+
+// One layer effect as the compositing keeps it: the effect's rendered result
+// per level and what was last taken over from the effect.
+class cEffectNodeSG : public RefCounted<MultiThreadedLocks> {
+public:
+    using ptr_t = SharedPtr<cEffectNodeSG>;
+
+    cEffectNodeSG() = default;
+    cEffectNodeSG(const cEffectNodeSG&) = delete;
+    cEffectNodeSG& operator=(const cEffectNodeSG&) = delete;
+    // Releases the combiner, then the effect, then the cache.
+    ~cEffectNodeSG() override;
+
+    int type = -1;
+    GPU::PyramidCache cache; // no levels until created; then limit 512
+    bool disabled = false;
+    bool nodeFlag = false; // stage 1 only: the effect extends the layer's alpha
+    LayerEffect::ptr_t effect;                // null while disabled
+    LayerEffect::CombinerPtr effectCombiner;  // null while disabled
+
+    bool IsEnabled() const { return bool(effect); }
+    void SwapCache(cEffectNodeSG& other) { cache.Swap(other.cache); }
+};
+
+using EffectNodeList = std::vector<cEffectNodeSG::ptr_t>;
+
+class cBaseNodeSG : public RefCounted<MultiThreadedLocks> {
+public:
+    using ptr_t = SharedPtr<cBaseNodeSG>;
+    using ScratchPool = DataStorage::tBufferMgr<DataStorage::PixelPlane>;
+    using Regions = DataStorage::ChannelRegions;
+
+    enum Kind : int {
+        Kind_Group = 0,
+        Kind_Adjust = 1,
+        Kind_Raster = 2,
+        Kind_Text = 3,
+        Kind_Shapes = 4,
+        Kind_TextOnPath = 5,
+        Kind_ClipStack = 6,
+        Kind_Anchor = 7,
+    };
+    // Kinds of MarkChanged beside "anything else" (a full re-render).
+    enum : int { Change_Reblend = -2, Change_Rerender = -3, Change_PassThrough = -4 };
+    // Level limit of every cache a node makes.
+    static constexpr int CacheLimit = 512;
+
+    cBaseNodeSG(int kind, int parentId, int layerId, Layer* layer);
+    cBaseNodeSG(const cBaseNodeSG&) = delete;
+    cBaseNodeSG& operator=(const cBaseNodeSG&) = delete;
+    ~cBaseNodeSG() override;
+
+    int kind;
+    int parentId;
+    int layerId;
+    QPointer<Layer> renderedLayer; // the version the caches reflect
+    QPointer<Layer> boundLayer;    // the version in the current document
+    GPU::PyramidCache output;
+    EffectNodeList effects[3];
+    RectRegion effectMargin;
+    Regions dirty;
+    std::uint32_t fullMask = 0;
+    std::uint32_t reblendMask = 0;
+    std::uint32_t rerenderMask = 0;
+    bool visible = true;
+    bool effectsHidden = false;
+    DataStorage::PlaneLevelCache maskCache;
+    IRect maskBounds{0, 0, 0, 0};
+    DataStorage::PlaneLevelCache vmaskCache;
+    IRect vmaskBounds{0, 0, 0, 0};
+    DataStorage::PlaneLevelCache sourceCache;
+    IRect sourceBounds{0, 0, 0, 0};
+    std::uint32_t blendChannels = 0;
+    bool blendThroughMask = false;
+    bool blendThroughVMask = false;
+    Scriptable::ptr<LayerCombiner> combiner;
+    LayerCombinerFilter::ptr_t filter;
+
+    // ---- virtual operations
+    virtual cBaseNodeSG* FindNode(int id);
+    virtual bool InvalidateRect(std::uint32_t channels, const IRect& rect);
+    virtual bool InvalidateRegion(std::uint32_t channels, const RectRegion& region);
+    virtual void MarkChanged(std::uint32_t channels, int changeKind);
+    virtual void CommitLayer();
+    virtual void RebindLayer(const LayerGroup& root);
+    virtual void Setup(const DataStorage::PixelFormat& format, const ISize& size,
+                       const DataStorage::ProfilePtr& profile, cBaseNodeSG* previous, int indexShift) = 0;
+    virtual void Update(Regions& changed, bool visibleNow, bool first, bool* restartHere) = 0;
+    // Widens area by the reach of the enabled effects from request at the
+    // level's scale; returns area.
+    virtual IRect ExpandForEffects(int level, const IRect& request, IRect& area);
+    virtual void SwapCaches(cBaseNodeSG& other);
+    virtual void UpdateMaskCaches(Regions& changed);
+    virtual void UpdateSourceCache(const DataStorage::PixelPlane& source, Regions& changed);
+    // Composites the node into the target level over the requested set; done
+    // receives the union of what was touched. Stops when *cancel is not 0.
+    virtual void Render(GPU::PyramidCache::Level& target, const Regions& requested, bool first, IRect& done,
+                        const int* cancel, ScratchPool& context) = 0;
+
+    // ---- shared operations
+    // Level 0 of output, (0, 0) to its size; empty without levels.
+    IRect WholeArea() const;
+    // The channels of output's level 0 (ids 1 to 17) without Extra.
+    std::uint32_t AllOutputChannels() const;
+
+    void Bind(const DataStorage::PixelFormat& format, const ISize& size, const DataStorage::ProfilePtr& profile);
+    // -1: nothing recorded (dead old version, structure changed, no masks);
+    // 0: position, combiner, Blend If, blend channels and effects compared;
+    // 1: everything marked, or mask areas recorded with the structure
+    // changed; 255: nothing differs.
+    int CompareLayerVersions(cBaseNodeSG* previous, bool structureChanged);
+    void InvalidateAll();
+    void SyncEffectNodes(const DataStorage::PixelFormat& format, const ISize& size,
+                         const DataStorage::ProfilePtr& profile, cBaseNodeSG* previous);
+    // Returns the number of enabled effect nodes (0 while not visible).
+    int PropagateChanges(Regions& changed, Regions& local, bool visibleNow);
+    void RenderEffects(int firstStage, int lastStage, GPU::PyramidCache::Level& target, const Regions& requested,
+                       const IRect& area, const int* cancel, ScratchPool& context);
+
+protected:
+    // Marks the set dirty on every level of output, the mask areas counted
+    // as alpha.
+    void RecordInOutput(Regions& local);
+};
+
+// Level-0 rectangle to level n (left and top truncated, right and bottom
+// rounded up) and back.
+IRect ScaleRectDown(const IRect& r, int level);
+IRect ScaleRectUp(const IRect& r, int level);
+
+} // namespace Detail
+} // namespace Ilvex::Document

@@ -154,41 +154,131 @@ ILVEX_SIMD_INLINE __m128i packLow16(__m128i a, __m128i b)
     return _mm_packs_epi32(a, b);
 }
 
-// floor((x y + 127) / 255) for every pair of bytes: even and odd bytes in
-// separate 16-bit lanes, ((x y + 127) * 32897) >> 23 in each (x y + 127 is at
-// most 65152, so the saturating add never saturates), merged back.
-ILVEX_SIMD_INLINE __m128i mulDiv255(__m128i x, __m128i y)
+// floor(t / 255) for every 16-bit t: the high half of t * 32897 shifted
+// right by 7, that is (t * 32897) >> 23.
+ILVEX_SIMD_INLINE __m128i div255(__m128i t)
 {
-    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
-    const __m128i bias = _mm_set1_epi16(127);
-    const __m128i magic = _mm_set1_epi16(short(32897));
-    __m128i even = _mm_mullo_epi16(_mm_and_si128(x, lowBytes), _mm_and_si128(y, lowBytes));
-    __m128i odd = _mm_mullo_epi16(_mm_srli_epi16(x, 8), _mm_srli_epi16(y, 8));
-    even = _mm_srli_epi16(_mm_mulhi_epu16(_mm_adds_epu16(even, bias), magic), 7);
-    odd = _mm_srli_epi16(_mm_mulhi_epu16(_mm_adds_epu16(odd, bias), magic), 7);
+    return _mm_srli_epi16(_mm_mulhi_epu16(t, _mm_set1_epi16(short(32897))), 7);
+}
+
+// The even-numbered and the odd-numbered bytes of a register, each in the
+// low byte of a 16-bit lane, and the way back: the low bytes of even's and
+// odd's lanes (each at most 255) interleaved into 16 bytes.
+ILVEX_SIMD_INLINE __m128i evenBytes(__m128i x)
+{
+    return _mm_and_si128(x, _mm_set1_epi16(0x00FF));
+}
+
+ILVEX_SIMD_INLINE __m128i oddBytes(__m128i x)
+{
+    return _mm_srli_epi16(x, 8);
+}
+
+ILVEX_SIMD_INLINE __m128i mergeBytes(__m128i even, __m128i odd)
+{
     return _mm_or_si128(even, _mm_slli_epi16(odd, 8));
 }
 
-// floor(t / 65535) with t = x y + 32767 in four unsigned 32-bit lanes:
-// (t + (t >> 16) + (((t & 0xFFFF) + (t >> 15)) >> 16)) >> 16, exact for every
-// t up to 65535 * 65535 + 32767 and free of overflow.
-ILVEX_SIMD_INLINE __m128i div65535(__m128i t)
+// floor((x y + 127) / 255) for every pair of bytes, even and odd bytes in
+// separate 16-bit lanes (x y + 127 is at most 65152, so the saturating add
+// never saturates).
+ILVEX_SIMD_INLINE __m128i mulDiv255(__m128i x, __m128i y)
+{
+    const __m128i bias = _mm_set1_epi16(127);
+    const __m128i even = _mm_mullo_epi16(evenBytes(x), evenBytes(y));
+    const __m128i odd = _mm_mullo_epi16(oddBytes(x), oddBytes(y));
+    return mergeBytes(div255(_mm_adds_epu16(even, bias)), div255(_mm_adds_epu16(odd, bias)));
+}
+
+// floor((a (255 - m) + b m + 127) / 255) in 16-bit lanes holding bytes: both
+// products fit 16 bits and the sum is at most 65152, so neither saturating
+// add saturates.
+ILVEX_SIMD_INLINE __m128i lerp255Lanes(__m128i a, __m128i b, __m128i m, __m128i mc)
+{
+    const __m128i s = _mm_adds_epu16(_mm_mullo_epi16(a, mc), _mm_mullo_epi16(b, m));
+    return div255(_mm_adds_epu16(s, _mm_set1_epi16(127)));
+}
+
+// floor((a (255 - m) + b m + 127) / 255) for 16 triples of bytes: a where m
+// is 0, b where m is 255. 255 - m is every bit of m inverted.
+ILVEX_SIMD_INLINE __m128i lerpU8(__m128i a, __m128i b, __m128i m)
+{
+    const __m128i mc = _mm_xor_si128(m, _mm_set1_epi8(-1));
+    return mergeBytes(lerp255Lanes(evenBytes(a), evenBytes(b), evenBytes(m), evenBytes(mc)),
+                      lerp255Lanes(oddBytes(a), oddBytes(b), oddBytes(m), oddBytes(mc)));
+}
+
+// The exact 32-bit products x y of eight pairs of 16-bit values, from the low
+// and high halves of the 16 x 16-bit multiplies and without unpacking: read
+// as four 32-bit lanes, `even` holds the products of samples 0, 2, 4, 6 and
+// `odd` those of samples 1, 3, 5, 7.
+ILVEX_SIMD_INLINE void products32(__m128i x, __m128i y, __m128i& even, __m128i& odd)
+{
+    const __m128i low16 = _mm_set1_epi32(0xFFFF);
+    const __m128i lo = _mm_mullo_epi16(x, y);
+    const __m128i hi = _mm_mulhi_epu16(x, y);
+    even = _mm_add_epi32(_mm_slli_epi32(hi, 16), _mm_and_si128(lo, low16));
+    odd = _mm_or_si128(_mm_srli_epi32(lo, 16), _mm_andnot_si128(low16, hi));
+}
+
+// floor(t / 65535) in the high 16 bits of four unsigned 32-bit lanes (the low
+// bits are not the quotient's):
+// t + (t >> 16) + (((t & 0xFFFF) + (t >> 15)) >> 16), exact for every t below
+// 0xFFFF0000 (65535 * 65535 + 32767 is below) and free of overflow.
+ILVEX_SIMD_INLINE __m128i div65535High(__m128i t)
 {
     const __m128i low16 = _mm_set1_epi32(0xFFFF);
     const __m128i carry = _mm_srli_epi32(_mm_add_epi32(_mm_and_si128(t, low16), _mm_srli_epi32(t, 15)), 16);
-    return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(t, _mm_srli_epi32(t, 16)), carry), 16);
+    return _mm_add_epi32(_mm_add_epi32(t, _mm_srli_epi32(t, 16)), carry);
 }
 
-// floor((x y + 32767) / 65535) for eight pairs of 16-bit values: the 32-bit
-// products from the low and high halves of the 16-bit multiplies.
+// floor(t / 65535) in four unsigned 32-bit lanes, t below 0xFFFF0000.
+ILVEX_SIMD_INLINE __m128i div65535(__m128i t)
+{
+    return _mm_srli_epi32(div65535High(t), 16);
+}
+
+// Eight 16-bit results in sample order from the high halves of the even
+// samples' lanes and of the odd samples' lanes: shift, mask and or, no pack.
+ILVEX_SIMD_INLINE __m128i mergeHalves(__m128i evenHigh, __m128i oddHigh)
+{
+    return _mm_or_si128(_mm_srli_epi32(evenHigh, 16), _mm_andnot_si128(_mm_set1_epi32(0xFFFF), oddHigh));
+}
+
+// floor((x y + 32767) / 65535) for eight pairs of 16-bit values.
 ILVEX_SIMD_INLINE __m128i mulDiv65535(__m128i x, __m128i y)
 {
     const __m128i bias = _mm_set1_epi32(32767);
-    const __m128i lo = _mm_mullo_epi16(x, y);
-    const __m128i hi = _mm_mulhi_epu16(x, y);
-    const __m128i p0 = _mm_add_epi32(_mm_unpacklo_epi16(lo, hi), bias);
-    const __m128i p1 = _mm_add_epi32(_mm_unpackhi_epi16(lo, hi), bias);
-    return packLow16(div65535(p0), div65535(p1));
+    __m128i even, odd;
+    products32(x, y, even, odd);
+    return mergeHalves(div65535High(_mm_add_epi32(even, bias)), div65535High(_mm_add_epi32(odd, bias)));
+}
+
+// floor((a (65535 - m) + b m + 32767) / 65535) for eight triples of 16-bit
+// values: a where m is 0, b where m is 65535. The sum is at most
+// 65535 * 65535 + 32767, within 32 unsigned bits.
+ILVEX_SIMD_INLINE __m128i lerpU16(__m128i a, __m128i b, __m128i m)
+{
+    const __m128i bias = _mm_set1_epi32(32767);
+    const __m128i mc = _mm_xor_si128(m, _mm_set1_epi8(-1));
+    __m128i ea, oa, eb, ob;
+    products32(a, mc, ea, oa);
+    products32(b, m, eb, ob);
+    const __m128i even = _mm_add_epi32(_mm_add_epi32(ea, eb), bias);
+    const __m128i odd = _mm_add_epi32(_mm_add_epi32(oa, ob), bias);
+    return mergeHalves(div65535High(even), div65535High(odd));
+}
+
+// floor(t / 65025) in four unsigned 32-bit lanes, exact for every t up to
+// 255 * 255 * 255 + 32258 (the rounded three-way 8-bit product): with
+// u = 3 t, (t + ((t + ((u + ((t + (u >> 9)) >> 6)) >> 9)) >> 7)) >> 16.
+ILVEX_SIMD_INLINE __m128i div65025(__m128i t)
+{
+    const __m128i u = _mm_add_epi32(_mm_add_epi32(t, t), t);
+    __m128i q = _mm_srli_epi32(_mm_add_epi32(t, _mm_srli_epi32(u, 9)), 6);
+    q = _mm_srli_epi32(_mm_add_epi32(u, q), 9);
+    q = _mm_srli_epi32(_mm_add_epi32(t, q), 7);
+    return _mm_srli_epi32(_mm_add_epi32(t, q), 16);
 }
 
 // floor((q + 127) / 257) for eight 16-bit values, as
@@ -266,6 +356,35 @@ ILVEX_SIMD_INLINE __m128i scaleAndRound(__m128 v, __m128 scale)
     return roundToInt32(clampScaled(_mm_mul_ps(v, scale), scale));
 }
 
+// Saturating float to integer samples, the scalar forms being
+// floatToU8Nearest and floatToU16Nearest: x * 255 (or x * 65535) in single
+// precision, clamped to 0..full (NaN and values below 0 give 0, values above
+// full scale and +inf give full scale), rounded to nearest with ties to even.
+// 16 floats to 16 bytes; eight floats to eight 16-bit values.
+ILVEX_SIMD_INLINE __m128i saturateToU8(__m128 x0, __m128 x1, __m128 x2, __m128 x3)
+{
+    const __m128 s = _mm_set1_ps(255.0f);
+    const __m128i a = _mm_packs_epi32(scaleAndRound(x0, s), scaleAndRound(x1, s));
+    const __m128i b = _mm_packs_epi32(scaleAndRound(x2, s), scaleAndRound(x3, s));
+    return _mm_packus_epi16(a, b);
+}
+
+ILVEX_SIMD_INLINE __m128i saturateToU16(__m128 x0, __m128 x1)
+{
+    const __m128 s = _mm_set1_ps(65535.0f);
+    return packLow16(scaleAndRound(x0, s), scaleAndRound(x1, s));
+}
+
+ILVEX_SIMD_INLINE U8x16 saturateToU8(const F32x16& x)
+{
+    return {saturateToU8(x.v[0], x.v[1], x.v[2], x.v[3])};
+}
+
+ILVEX_SIMD_INLINE U16x16 saturateToU16(const F32x16& x)
+{
+    return {saturateToU16(x.v[0], x.v[1]), saturateToU16(x.v[2], x.v[3])};
+}
+
 template <typename Dst>
 ILVEX_SIMD_INLINE Block<Dst> convert(const U8x16& x)
 {
@@ -308,15 +427,66 @@ ILVEX_SIMD_INLINE Block<Dst> convert(const F32x16& x)
     if constexpr (std::is_same_v<Dst, float>) {
         return x;
     } else if constexpr (std::is_same_v<Dst, uint8_t>) {
-        const __m128 s = _mm_set1_ps(255.0f);
-        const __m128i a = _mm_packs_epi32(scaleAndRound(x.v[0], s), scaleAndRound(x.v[1], s));
-        const __m128i b = _mm_packs_epi32(scaleAndRound(x.v[2], s), scaleAndRound(x.v[3], s));
-        return {_mm_packus_epi16(a, b)};
+        return saturateToU8(x);
     } else {
-        const __m128 s = _mm_set1_ps(65535.0f);
-        return {packLow16(scaleAndRound(x.v[0], s), scaleAndRound(x.v[1], s)),
-                packLow16(scaleAndRound(x.v[2], s), scaleAndRound(x.v[3], s))};
+        return saturateToU16(x);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Interpolation of two blocks by a third: a where m is 0, b where m is full,
+// floor((a (full - m) + b m + full / 2) / full) on the integer scales.
+
+ILVEX_SIMD_INLINE U8x16 lerp(const U8x16& a, const U8x16& b, const U8x16& m)
+{
+    return {lerpU8(a.v, b.v, m.v)};
+}
+
+ILVEX_SIMD_INLINE U16x16 lerp(const U16x16& a, const U16x16& b, const U16x16& m)
+{
+    return {lerpU16(a.lo, b.lo, m.lo), lerpU16(a.hi, b.hi, m.hi)};
+}
+
+// ---------------------------------------------------------------------------
+// Factor preparation, once per call: a factor that is the same for every
+// sample, broadcast to a whole block so that the lerp above serves both a
+// per-sample mask and a uniform factor. Only the low 8 bits of an 8-bit
+// factor and the low 16 bits of a 16-bit one count.
+
+// An 8-bit factor as it is.
+ILVEX_SIMD_INLINE U8x16 factorU8(uint32_t k)
+{
+    return {_mm_set1_epi8(char(k & 0xFF))};
+}
+
+// A 16-bit factor in the 8-bit working type: floor((k + 127) / 257), the
+// scalar u16ToU8 (0 to 129 give 0, 65408 to 65535 give 255).
+ILVEX_SIMD_INLINE U8x16 factorU8From16(uint32_t k)
+{
+    const __m128i q = div257Round(_mm_set1_epi16(short(k & 0xFFFF)));
+    return {_mm_packus_epi16(q, q)};
+}
+
+// A 16-bit factor as it is.
+ILVEX_SIMD_INLINE U16x16 factorU16(uint32_t k)
+{
+    const __m128i v = _mm_set1_epi16(short(k & 0xFFFF));
+    return {v, v};
+}
+
+// An integer factor in the float working type: one single-precision
+// multiplication by k8 (8-bit) or k16 (16-bit), the scalar u8ToFloat and
+// u16ToFloat; 255 and 65535 give exactly 1.0.
+ILVEX_SIMD_INLINE F32x16 factorFloatFromU8(uint32_t k)
+{
+    const __m128 v = _mm_mul_ps(_mm_set1_ps(float(k & 0xFF)), _mm_set1_ps(kRecip255));
+    return {{v, v, v, v}};
+}
+
+ILVEX_SIMD_INLINE F32x16 factorFloatFromU16(uint32_t k)
+{
+    const __m128 v = _mm_mul_ps(_mm_set1_ps(float(k & 0xFFFF)), _mm_set1_ps(kRecip65535));
+    return {{v, v, v, v}};
 }
 
 // ---------------------------------------------------------------------------

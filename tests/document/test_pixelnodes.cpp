@@ -107,6 +107,24 @@ struct FlatScene {
     std::vector<Layer::ptr_t> kept; // older versions stay alive, as in the history
 };
 
+// The first differing sample, for the failure message.
+std::string firstDifference(const PixelPlane& a, const PixelPlane& b)
+{
+    for (int id = 1; id <= 17; ++id) {
+        if (!a.channel(ChannelId(id)) || !b.channel(ChannelId(id)))
+            continue;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const double u = CombineTest::unitAt(a, ChannelId(id), x, y);
+                const double v = CombineTest::unitAt(b, ChannelId(id), x, y);
+                if (u != v)
+                    return "channel " + std::to_string(id) + " at (" + std::to_string(x) + ", " + std::to_string(y) +
+                           "): " + std::to_string(u) + " vs " + std::to_string(v);
+            }
+    }
+    return "none";
+}
+
 PixelPlane oracle(const DocumentData& doc, int level) { return SceneOracle(doc, level).Render(); }
 
 // ---- documents (flat, 256 x 192, RGB with alpha, 8-bit unless told)
@@ -272,7 +290,7 @@ TEST(PixelNodes, IncrementalRenderEqualsFresh)
         {"mask added", 1, addMask, true, false},
         {"mask moved", 1, [](Layer& l) { l.SetMaskOffset(IPoint(45, -19)); }, true, false, true},
         {"mask removed", 1, [](Layer& l) { l.SetMask({}); }, true, false, true},
-        {"Normal to Multiply", 2, toMode(ModeMultiply), false, true},
+        {"Normal to Multiply", 2, toMode(ModeMultiply), true, true},
         {"to Dissolve", 2, toMode(ModeDissolve), true, false},
         {"hide", 1, [](Layer& l) { l.flags &= ~std::uint32_t(Layer::Flag_Visible); }, true, false},
     };
@@ -303,7 +321,8 @@ TEST(PixelNodes, IncrementalRenderEqualsFresh)
 
         FlatScene fresh(scene.doc);
         fresh.validate();
-        EXPECT_TRUE(CombineTest::samePlanes(got, fresh.render(0)));
+        const PixelPlane& want = fresh.render(0);
+        EXPECT_TRUE(CombineTest::samePlanes(got, want)) << firstDifference(got, want);
         EXPECT_TRUE(CombineTest::samePlanes(got, oracle(*scene.doc, 0)));
     }
 }

@@ -25,6 +25,7 @@ constexpr std::uint32_t kAlphaBit = channelBit(ChannelId_Alpha);
 constexpr std::uint32_t kMaskBit = channelBit(ChannelId_Mask);
 constexpr std::uint32_t kExtraBit = channelBit(ChannelId_Extra);
 constexpr std::uint32_t kVMaskBit = channelBit(ChannelId_VMask);
+constexpr std::uint32_t kColourBits = 0x1ffeu;
 constexpr int kModeDissolve = 3;
 
 DataStorage::ChannelType alphaTypeOf(const PixelFormat& format)
@@ -150,6 +151,15 @@ void cBaseRasterLayerSG::Update(Regions& changed, bool visibleNow, bool, bool*)
     const PixelPlane* pixels = layer->GetPixels();
     UpdateSourceCache(pixels ? *pixels : kNoPixels, local);
     PropagateChanges(changed, local, visibleNow);
+
+    // The composite's colour depends on the layer's alpha: where the alpha
+    // changed, every colour channel must be composited again, or the parent
+    // would redo the alpha alone and keep colour mixed with the old alpha.
+    if (changed.mask() & kAlphaBit) {
+        const std::uint32_t colour = AllOutputChannels() & kColourBits;
+        if (colour)
+            changed.add(colour, changed.region(ChannelId_Alpha));
+    }
 }
 
 void cBaseRasterLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& requested, bool, IRect& done,

@@ -251,7 +251,8 @@ TEST(PixelNodes, IncrementalRenderEqualsFresh)
         std::function<void(Layer&)> change;
         bool alphaChanged;    // the target's change record holds alpha
         bool outputUntouched; // the node's own output stays clean (reblend)
-        bool midMasked = false; // the middle layer starts with a mask
+        bool midMasked = false;   // the middle layer starts with a mask
+        bool topFiltered = false; // the top layer starts with Blend If
     };
     const auto paintTile = [](Layer& l) {
         auto& raster = static_cast<RasterLayer&>(l);
@@ -292,6 +293,16 @@ TEST(PixelNodes, IncrementalRenderEqualsFresh)
         {"mask removed", 1, [](Layer& l) { l.SetMask({}); }, true, false, true},
         {"Normal to Multiply", 2, toMode(ModeMultiply), true, true},
         {"to Dissolve", 2, toMode(ModeDissolve), true, false},
+        {"Blend If on the top layer", 2,
+         [](Layer& l) {
+             l.combinerFilter = LayerCombinerFilter::ptr_t(new LayerCombinerFilter);
+             l.combinerFilter->underlying = BlendIfRange{60, 90, 255, 255};
+         },
+         true, false},
+        {"mask blend channel off", 1, [](Layer& l) { l.blendChannels &= ~std::uint32_t(Layer::Blend_Mask); }, true,
+         false, true},
+        {"masked layer moved by 37", 1, moveBy(37), true, false, true},
+        {"colour paint under Blend If", 2, paintColour, true, false, false, true},
         {"hide", 1, [](Layer& l) { l.flags &= ~std::uint32_t(Layer::Flag_Visible); }, true, false},
     };
     for (const Row& row : rows) {
@@ -306,6 +317,8 @@ TEST(PixelNodes, IncrementalRenderEqualsFresh)
         }
         b.raster(mid);
         LayerDesc top = fill({0.2, 0.7, 0.4}, 0.8, IRect(100, 64, 230, 180));
+        if (row.topFiltered)
+            top.blendIfThis = BlendIfRange{0, 0, 40, 120};
         b.raster(top);
         FlatScene scene(b.doc);
         scene.validate();

@@ -155,6 +155,10 @@ void cBaseRasterLayerSG::Update(Regions& changed, bool visibleNow, bool, bool*)
     // The composite's colour depends on the layer's alpha: where the alpha
     // changed, every colour channel must be composited again, or the parent
     // would redo the alpha alone and keep colour mixed with the old alpha.
+    // With Blend If the layer's alpha follows its colour, so a colour change
+    // changes the contribution's alpha as well.
+    if (filter && visible && !changed.colorRegion().isEmpty())
+        changed.addRegion(ChannelId_Alpha, changed.colorRegion());
     if (changed.mask() & kAlphaBit) {
         const std::uint32_t colour = AllOutputChannels() & kColourBits;
         if (colour)

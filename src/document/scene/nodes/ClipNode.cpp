@@ -113,12 +113,17 @@ void cClippingMaskSG::Update(Regions& changed, bool visibleNow, bool first, bool
 {
     resumeIndex = -1;
     bool baseRestart = false;
-    baseNode->Update(changed, visibleNow, first, &baseRestart);
+    // The base's changes are the stack's too: a new blend mode or opacity of
+    // the base leaves the base's own output clean, but it changes how the
+    // base lies in the stack's buffer.
+    Regions baseChanged;
+    baseNode->Update(baseChanged, visibleNow, first, &baseRestart);
+    changed.unite(baseChanged);
     visible = baseNode->visible;
 
-    Regions local;
+    Regions local = baseChanged;
     if (!baseNode->output.IsEmpty())
-        local = baseNode->output.GetLevel(0).dirty;
+        local.unite(baseNode->output.GetLevel(0).dirty);
     Layer* base = baseNode->boundLayer.data();
     const bool clippedVisible = visibleNow && base && (base->flags & Layer::Flag_Visible);
     for (size_t i = 0; i < clippedNodes.size(); ++i) {

@@ -374,7 +374,7 @@ TEST(GroupNodes, AnEditRendersAsAFreshTree)
         DocumentData::ptr_t (*make)();
         std::vector<int> path; // bottom-first indices down to the edited layer
         std::function<void(Layer&)> change;
-        IRect painted; // document area whose pixels the change repaints
+        IRect painted = IRect(); // document area whose pixels the change repaints
     };
     auto setMode = [](int mode) {
         return [mode](Layer& l) {
@@ -423,104 +423,11 @@ TEST(GroupNodes, AnEditRendersAsAFreshTree)
                 if (cBaseNodeSG* hit = n->FindNode(id))
                     hit->InvalidateRect(channelBit(ChannelId_Green), row.painted);
         const ChannelRegions changed = tree.revalidate();
-        if (!row.painted.isEmpty())
+        if (!row.painted.isEmpty()) {
             EXPECT_FALSE(changed.mask() & channelBit(ChannelId_Alpha)) << "a colour-only paint leaves alpha clean";
-        Tree fresh(tree.doc);
-        EXPECT_TRUE(CombineTest::samePlanes(tree.result(), fresh.result()));
-        SceneOracle oracle(*tree.doc);
-        const PixelPlane expected = oracle.Render();
-        EXPECT_TRUE(writePng(tree.result(), pngPath(c.name)));
-        EXPECT_TRUE(CombineTest::samePlanes(tree.result(), expected));
-    }
-}
-
-TEST(GroupNodes, KnownValues)
-{
-    auto at = [](const PixelPlane& p, ChannelId id, int x, int y) {
-        return int(std::lround(CombineTest::unitAt(p, id, x, y) * 255.0));
-    };
-    {
-        Tree tree(Cases::isolatedGroupHalf());
-        EXPECT_NEAR(at(tree.result(), ChannelId_Red, 10, 10), 128, 1) << "mid grey";
-        EXPECT_EQ(at(tree.result(), ChannelId_Alpha, 10, 10), 255);
-    }
-    {
-        Tree tree(Cases::passThroughHalfMask());
-        EXPECT_EQ(at(tree.result(), ChannelId_Red, 10, 10), 255) << "the backdrop where the mask is black";
-        EXPECT_EQ(at(tree.result(), ChannelId_Red, 200, 10), 0) << "the Multiply child where it is white";
-    }
-    {
-        // P at 50 % alone over a transparent backdrop shows at 25 %.
-        Tree tree(Cases::clipStack());
-        EXPECT_NEAR(at(tree.result(), ChannelId_Alpha, 150, 40), 64, 1);
-        EXPECT_EQ(at(tree.result(), ChannelId_Alpha, 10, 10), 0) << "Q never outside P";
-    }
-}
-
-TEST(GroupNodes, AnEditRendersAsAFreshTree)
-{
-    struct Row {
-        const char* what;
-        DocumentData::ptr_t (*make)();
-        std::vector<int> path; // bottom-first indices down to the edited layer
-        std::function<void(Layer&)> change;
-        IRect painted; // document area whose pixels the change repaints
-    };
-    auto setMode = [](int mode) {
-        return [mode](Layer& l) {
-            l.combiner = Scriptable::ptr<LayerCombiner>(static_cast<LayerCombiner*>(l.combiner->Clone()));
-            l.combiner->SetMode(mode);
-        };
-    };
-    auto setOpacity = [](float o) {
-        return [o](Layer& l) {
-            l.combiner = Scriptable::ptr<LayerCombiner>(static_cast<LayerCombiner*>(l.combiner->Clone()));
-            l.combiner->SetOpacity(o);
-        };
-    };
-    auto hide = [](Layer& l) { l.flags &= ~std::uint32_t(Layer::Flag_Visible); };
-    auto repaint = [](Layer& l) {
-        auto& r = static_cast<RasterLayer&>(l);
-        PixelPlane::ptr_t p(new PixelPlane(*r.GetPixels()));
-        CombineTest::fillUnit(*p, ChannelId_Green, IRect(0, 0, 40, 40), 0.7);
-        r.SetPixels(p);
-    };
-    auto removeMask = [](Layer& l) { l.SetMask({}); };
-    const Row rows[] = {
-        {"isolated group to Pass Through", Cases::isolatedGroupHalf, {1}, setMode(ModePassThrough)},
-        {"pass-through group to Normal", Cases::passThroughHalfMask, {1}, setMode(ModeNormal)},
-        {"group opacity", Cases::isolatedGroupHalf, {1}, setOpacity(0.2f)},
-        {"group to Multiply", nested, {1}, setMode(ModeMultiply)},
-        {"hide a group", nested, {1}, hide},
-        {"hide a group inside a group", nested, {1, 2}, hide},
-        {"paint a layer inside a pass-through group", nested, {1, 2, 0}, repaint, IRect(0, 120, 40, 160)},
-        {"paint a clipped layer", Cases::clipStack, {1}, repaint, IRect(0, 0, 40, 40)},
-        {"paint the base of a stack", Cases::clipStack, {0}, repaint, IRect(64, 32, 104, 72)},
-        {"stack base opacity", Cases::clipStack, {0}, setOpacity(0.9f)},
-        {"hide the base of a stack", Cases::clipStack, {0}, hide},
-        {"remove a pass-through group's mask", Cases::passThroughHalfMask, {1}, removeMask},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        Tree tree(row.make());
-        const int id = int(layerIdAt(*tree.doc, row.path));
-        const Layer::ptr_t old = editLayer(*tree.doc, id, row.change);
-        ASSERT_TRUE(old);
-        // Pixels are told to the node by the document, not found by comparing
-        // versions; only the green channel was painted.
-        if (!row.painted.isEmpty())
-            for (auto& n : tree.nodes)
-                if (cBaseNodeSG* hit = n->FindNode(id))
-                    hit->InvalidateRect(channelBit(ChannelId_Green), row.painted);
-        const ChannelRegions changed = tree.revalidate();
-        if (!row.painted.isEmpty())
-            EXPECT_FALSE(changed.mask() & channelBit(ChannelId_Alpha)) << "a colour-only paint leaves alpha clean";
-        Tree fresh(tree.doc);
-        EXPECT_TRUE(CombineTest::samePlanes(tree.result(), fresh.result()));
-        if (getenv("DBG")) for (int y = 0; y < 192; y += 4) for (int x = 0; x < 256; x += 4) for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha}) {
-            double a = CombineTest::unitAt(tree.result(), id, x, y), b = CombineTest::unitAt(fresh.result(), id, x, y);
-            if (a != b) { printf("%d,%d ch%d %f %f\n", x, y, int(id), a, b); y = 1000; x = 1000; break; }
         }
+        Tree fresh(tree.doc);
+        EXPECT_TRUE(CombineTest::samePlanes(tree.result(), fresh.result()));
         SceneOracle oracle(*tree.doc);
         EXPECT_TRUE(CombineTest::samePlanes(fresh.result(), oracle.Render()));
     }

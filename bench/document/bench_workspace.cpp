@@ -17,6 +17,7 @@
 // The history would grow by one state per iteration; every 256 iterations,
 // outside the timing, the workspace reopens the start document.
 
+#include "BenchApplication.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/plane/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -48,17 +49,7 @@ constexpr std::uint32_t kRGBA = (1u << ChannelId_Red) | (1u << ChannelId_Green) 
 constexpr int kDab = 64;
 constexpr int kResetEvery = 256;
 
-// The workspace needs an application object for its threads' deliveries.
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "ilvex-bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
+using BenchSupport::ensureApplication;
 
 std::uint8_t pattern(int x, int y, int c) { return std::uint8_t((x * 7 + y * 13 + c * 29 + ((x ^ y) >> 3)) & 255); }
 

@@ -23,6 +23,7 @@
 // true alpha (>= 0.5 against >= 128), SAD (alpha units) and MSE over our
 // band. A table of the three is printed at the end of the last run.
 
+#include "BenchApplication.h"
 #include "MaskComposites.h"
 #include "MaskGrabCut.h"
 
@@ -56,16 +57,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "ilvex-bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
+using BenchSupport::ensureApplication;
 
 const Composite& composite()
 {

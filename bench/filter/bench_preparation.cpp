@@ -17,6 +17,7 @@
 // ours_over_watershed on the peer's run (mean time of ours / mean time of
 // the peer).
 
+#include "BenchApplication.h"
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/Step1.h"
 
@@ -52,16 +53,7 @@ constexpr int kHeight = 3000;
 constexpr ChannelId kColours[3] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
 constexpr std::uint32_t kRGB = (1u << ChannelId_Red) | (1u << ChannelId_Green) | (1u << ChannelId_Blue);
 
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "ilvex-bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
+using BenchSupport::ensureApplication;
 
 // The picture as three sample planes, red, green and blue.
 const std::vector<std::uint8_t>* picture()

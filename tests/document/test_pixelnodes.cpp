@@ -27,8 +27,6 @@ namespace {
 ::testing::Environment* const qtEnvironment =
     ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<QCoreApplication>("doc_pixelnodes_test"));
 
-constexpr std::uint32_t kColourBits = 0x1ffeu;
-constexpr std::uint32_t kAlphaBit = 1u << 13;
 
 QString pngPath(const std::string& name)
 {
@@ -76,7 +74,7 @@ struct FlatScene {
         GPU::PyramidCache::Level& l = target.GetLevel(level);
         const Regions requested = l.dirty;
         const ChannelType type = l.plane.commonType();
-        const std::uint32_t colour = requested.mask() & kColourBits & l.plane.channelMask();
+        const std::uint32_t colour = requested.mask() & kColorBits & l.plane.channelMask();
         if (colour)
             l.plane.fillRegion(requested.colorRegion(), nullptr, PixelFormat(colour, type));
         if (requested.mask() & kAlphaBit)

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include "WarningLog.h"
 #include "filter/mask/CalcThread.h"
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/Step1.h"
@@ -35,46 +36,7 @@ const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
 ::testing::Environment* const env =
     ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<QApplication>("filter_calcthread_test"));
 
-// The warnings of the default category while alive, from any thread.
-class Warnings
-{
-public:
-    Warnings()
-    {
-        QMutexLocker lock(&mutex());
-        lines().clear();
-        previous_ = qInstallMessageHandler(&handler);
-    }
-    ~Warnings() { qInstallMessageHandler(previous_); }
-    Warnings(const Warnings&) = delete;
-    Warnings& operator=(const Warnings&) = delete;
-
-    int count(const QString& text) const
-    {
-        QMutexLocker lock(&mutex());
-        return int(lines().count(text));
-    }
-
-private:
-    static QMutex& mutex()
-    {
-        static QMutex m;
-        return m;
-    }
-    static QStringList& lines()
-    {
-        static QStringList l;
-        return l;
-    }
-    static void handler(QtMsgType type, const QMessageLogContext&, const QString& text)
-    {
-        if (type != QtWarningMsg)
-            return;
-        QMutexLocker lock(&mutex());
-        lines() << text;
-    }
-    QtMessageHandler previous_ = nullptr;
-};
+using FilterTest::Warnings;
 
 // A thread whose body the test writes.
 class ScriptedThread : public CalcThread

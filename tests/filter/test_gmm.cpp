@@ -2,6 +2,7 @@
 // scikit-learn's GaussianMixture (both run by /usr/bin/python3 as oracles),
 // the sample-count limit, merging and allocation failures.
 
+#include "PythonOracle.h"
 #include "filter/mask/GaussianMixture.h"
 
 #include <cmath>
@@ -54,34 +55,21 @@ with open(dst, 'w') as f:
 // numbers, or fails the test.
 std::vector<std::vector<double>> runOracle(const std::string& header, const std::vector<std::vector<double>>& rows)
 {
-    QTemporaryDir dir;
-    EXPECT_TRUE(dir.isValid());
-    const std::string base = dir.path().toStdString();
-    const std::string script = base + "/oracle.py", in = base + "/in.txt", out = base + "/out.txt";
-    std::ofstream(script) << kOracle;
-    {
-        std::ofstream f(in);
-        f.precision(17);
-        f << header << '\n';
-        for (const auto& r : rows) {
-            for (double v : r)
-                f << v << ' ';
-            f << '\n';
-        }
-    }
-    const std::string cmd = "/usr/bin/python3 " + script + " " + in + " " + out;
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << "the oracle needs python3-numpy and python3-sklearn";
+    const auto lines = FilterTest::runPythonOracle(
+        kOracle,
+        [&](std::ostream& f) {
+            f.precision(17);
+            f << header << '\n';
+            for (const auto& r : rows) {
+                for (double v : r)
+                    f << v << ' ';
+                f << '\n';
+            }
+        },
+        "python3-numpy and python3-sklearn");
     std::vector<std::vector<double>> result;
-    std::ifstream f(out);
-    std::string line;
-    while (std::getline(f, line)) {
-        std::istringstream s(line);
-        std::vector<double> values;
-        double v;
-        while (s >> v)
-            values.push_back(v);
-        result.push_back(values);
-    }
+    for (const std::string& line : lines)
+        result.push_back(FilterTest::numbersOf<double>(line));
     return result;
 }
 

@@ -4,6 +4,7 @@
 // against a numpy oracle (/usr/bin/python3) that blurs and stretches the
 // same matrices on its own; edges, borders, progress and cancel.
 
+#include "PythonOracle.h"
 #include "filter/mask/MaskBlur.h"
 #include "filter/mask/Step1.h"
 #include "filter/mask/Step1Output.h"
@@ -207,38 +208,25 @@ struct OracleCase
 // -160..160.
 std::vector<std::vector<int>> runOracle(const std::vector<OracleCase>& cases)
 {
-    QTemporaryDir dir;
-    EXPECT_TRUE(dir.isValid());
-    const std::string base = dir.path().toStdString();
-    const std::string script = base + "/oracle.py", in = base + "/in.txt", out = base + "/out.txt";
-    std::ofstream(script) << kOracle;
-    {
-        std::ofstream f(in);
-        f.precision(17);
-        f << cases.size() << '\n';
-        for (const OracleCase& c : cases) {
-            f << c.w << ' ' << c.h << ' ' << c.contrast << ' ' << (c.invert ? 1 : 0) << '\n';
-            for (float t : c.taps)
-                f << double(t) << ' ';
-            f << '\n';
-            for (std::uint8_t v : c.values)
-                f << int(v) << ' ';
-            f << '\n';
-        }
-    }
-    const std::string cmd = "/usr/bin/python3 " + script + " " + in + " " + out;
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << "the oracle needs python3-numpy";
+    const auto lines = FilterTest::runPythonOracle(
+        kOracle,
+        [&](std::ostream& f) {
+            f.precision(17);
+            f << cases.size() << '\n';
+            for (const OracleCase& c : cases) {
+                f << c.w << ' ' << c.h << ' ' << c.contrast << ' ' << (c.invert ? 1 : 0) << '\n';
+                for (float t : c.taps)
+                    f << double(t) << ' ';
+                f << '\n';
+                for (std::uint8_t v : c.values)
+                    f << int(v) << ' ';
+                f << '\n';
+            }
+        },
+        "python3-numpy");
     std::vector<std::vector<int>> result;
-    std::ifstream f(out);
-    std::string line;
-    while (std::getline(f, line)) {
-        std::istringstream s(line);
-        std::vector<int> values;
-        int v;
-        while (s >> v)
-            values.push_back(v);
-        result.push_back(values);
-    }
+    for (const std::string& line : lines)
+        result.push_back(FilterTest::numbersOf<int>(line));
     return result;
 }
 

@@ -8,6 +8,7 @@
 // history entry, rollback after an exception, a message or a cancel); and
 // the progress of a whole run.
 
+#include "WarningLog.h"
 #include "filter/mask/CalcThread.h"
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/MaskDocument.h"
@@ -645,45 +646,7 @@ TEST_F(RunFixture, OutsideTheBandPixelsStayBitIdentical)
 
 // ---- the whole computation on the calculation thread
 
-// The warnings of the default category while alive, from any thread.
-class Warnings
-{
-public:
-    Warnings()
-    {
-        QMutexLocker lock(&mutex());
-        lines().clear();
-        previous_ = qInstallMessageHandler(&handler);
-    }
-    ~Warnings() { qInstallMessageHandler(previous_); }
-    Warnings(const Warnings&) = delete;
-    Warnings& operator=(const Warnings&) = delete;
-    int count(const QString& text) const
-    {
-        QMutexLocker lock(&mutex());
-        return int(lines().count(text));
-    }
-
-private:
-    static QMutex& mutex()
-    {
-        static QMutex m;
-        return m;
-    }
-    static QStringList& lines()
-    {
-        static QStringList l;
-        return l;
-    }
-    static void handler(QtMsgType type, const QMessageLogContext&, const QString& text)
-    {
-        if (type != QtWarningMsg)
-            return;
-        QMutexLocker lock(&mutex());
-        lines() << text;
-    }
-    QtMessageHandler previous_ = nullptr;
-};
+using FilterTest::Warnings;
 
 // The real thread body with scripted steps.
 class ScriptedSteps : public CalcThread

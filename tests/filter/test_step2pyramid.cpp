@@ -4,6 +4,7 @@
 // the sweep order, non-finite inputs, the whole two-level solve against an
 // exact scipy sparse solve of the same linear system, and cancel.
 
+#include "PythonOracle.h"
 #include "filter/mask/Step1.h"
 #include "filter/mask/Step2.h"
 #include "filter/mask/Step2Params.h"
@@ -357,29 +358,22 @@ struct OracleResult
 OracleResult runOracle(int w, int h, const std::vector<float>& lab, const std::vector<std::uint8_t>& free,
                        const std::vector<float>& alpha, bool solve)
 {
-    QTemporaryDir dir;
-    EXPECT_TRUE(dir.isValid());
-    const std::string base = dir.path().toStdString();
-    const std::string script = base + "/oracle.py", in = base + "/in.txt", out = base + "/out.txt";
-    std::ofstream(script) << kOracle;
-    {
-        std::ofstream f(in);
-        f.precision(9);
-        f << w << ' ' << h << ' ' << Step2::runValues().window_size << ' ' << double(Step2::runValues().epsilon2)
-          << '\n';
-        for (float v : lab)
-            f << v << ' ';
-        for (auto v : free)
-            f << int(v) << ' ';
-        for (float v : alpha)
-            f << v << ' ';
-    }
-    const std::string cmd = "/usr/bin/python3 " + script + " " + in + " " + out + (solve ? " solve" : "");
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << "the oracle needs python3-numpy and python3-scipy";
+    const auto lines = FilterTest::runPythonOracle(
+        kOracle,
+        [&](std::ostream& f) {
+            f.precision(9);
+            f << w << ' ' << h << ' ' << Step2::runValues().window_size << ' '
+              << double(Step2::runValues().epsilon2) << '\n';
+            for (float v : lab)
+                f << v << ' ';
+            for (auto v : free)
+                f << int(v) << ' ';
+            for (float v : alpha)
+                f << v << ' ';
+        },
+        "python3-numpy and python3-scipy", solve ? " solve" : "");
     OracleResult r;
-    std::ifstream f(out);
-    std::string line;
-    while (std::getline(f, line)) {
+    for (const std::string& line : lines) {
         std::istringstream s(line);
         char kind;
         int x, y;

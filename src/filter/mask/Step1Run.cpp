@@ -4,6 +4,7 @@
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/Step1.h"
 #include "filter/mask/Step1Params.h"
+#include "filter/mask/TileJob.h"
 
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/jobs/Progress.h"
@@ -63,12 +64,6 @@ using DataStorage::ProgressData;
 
 namespace {
 
-int tileCount(std::int64_t w, std::int64_t h)
-{
-    return int(((w + DataStorage::TileSize - 1) / DataStorage::TileSize)
-               * ((h + DataStorage::TileSize - 1) / DataStorage::TileSize));
-}
-
 // Sets the share of the next stage; a simple record has no shares.
 void setWeight(ProgressData* progress, double weight)
 {
@@ -93,7 +88,7 @@ int ProgressBudget(const SegmentMap& map, const SegmentList& segments)
     const Step1Params& params = step1Params();
     const std::int64_t w = map.width(), h = map.height();
     const std::int64_t n = std::int64_t(segments.size());
-    const std::int64_t t = tileCount(w, h);
+    const std::int64_t t = MaskJobs::tileCount(w, h);
     std::int64_t base = t + 2 * h;
     if (n > 0) {
         base += 14 * n;

@@ -17,11 +17,6 @@ using DataStorage::TileSize;
 
 namespace {
 
-int tileCount(int w, int h)
-{
-    return ((w + TileSize - 1) / TileSize) * ((h + TileSize - 1) / TileSize);
-}
-
 // A value outside (0, 1) or a NaN never reaches the mask: the exponent of a
 // stored setting may be anything, and a NaN alpha would survive every later
 // blend.
@@ -89,10 +84,10 @@ int PyramidLevels(const ISize& size)
 int ProgressBudget(const ISize& size)
 {
     const int levels = PyramidLevels(size);
-    const int t0 = tileCount(size.width, size.height);
+    const int t0 = MaskJobs::tileCount(size.width, size.height);
     int d = 0;
     for (int i = 0; i < levels; ++i) {
-        const int t = tileCount(size.width >> i, size.height >> i);
+        const int t = MaskJobs::tileCount(size.width >> i, size.height >> i);
         d += 22 * t;
         if (i + 1 < levels)
             d += 4 * t;

@@ -35,11 +35,6 @@ namespace {
 constexpr ChannelId kLab[3] = {ChannelId_L, ChannelId_A, ChannelId_B};
 constexpr std::uint32_t kLabMask = channelBit(ChannelId_L) | channelBit(ChannelId_A) | channelBit(ChannelId_B);
 
-int tileCount(int w, int h)
-{
-    return ((w + TileSize - 1) / TileSize) * ((h + TileSize - 1) / TileSize);
-}
-
 // Offset of (x, y) inside the tile at pos.
 inline int tileOffset(const IPoint& pos, int x, int y)
 {
@@ -339,7 +334,7 @@ bool Run(DataUtils& data, CalcThread* thread)
     QElapsedTimer timer;
     timer.start();
 
-    int budget = ProgressBudget(size) + 2 * tileCount(size.width, size.height);
+    int budget = ProgressBudget(size) + 2 * MaskJobs::tileCount(size.width, size.height);
     if (step2Params().alphaBlur > 0)
         budget += size.width + size.height + (step2Params().alphaContrast != 0 ? size.height : 0);
     DataStorage::ProgressStage stage(progress);

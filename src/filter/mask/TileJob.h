@@ -13,7 +13,16 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace Ilvex::MaskJobs {
+
+// The number of 64 x 64 tiles of a w x h area.
+inline int tileCount(std::int64_t w, std::int64_t h)
+{
+    using DataStorage::TileSize;
+    return int(((w + TileSize - 1) / TileSize) * ((h + TileSize - 1) / TileSize));
+}
 
 // How the walk counts on the progress record.
 enum class TileSteps {

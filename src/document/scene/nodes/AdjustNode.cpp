@@ -23,20 +23,11 @@ using DataStorage::DataChannel;
 using DataStorage::PixelFormat;
 using DataStorage::PixelPlane;
 
-constexpr std::uint32_t kAlphaBit = channelBit(ChannelId_Alpha);
-constexpr std::uint32_t kMaskBit = channelBit(ChannelId_Mask);
-constexpr std::uint32_t kExtraBit = channelBit(ChannelId_Extra);
-constexpr std::uint32_t kVMaskBit = channelBit(ChannelId_VMask);
-constexpr std::uint32_t kColorBits = 0x1ffeu;
-constexpr int kDissolveMode = 3;
-
 Adjustment* adjustmentOf(Layer* layer)
 {
     auto* adjust = qobject_cast<AdjustLayer*>(layer);
     return adjust ? adjust->adjustment.get() : nullptr;
 }
-
-IRect scaledOrEmpty(const IRect& r, int level) { return r.isEmpty() ? r : ScaleRectDown(r, level); }
 
 } // namespace
 
@@ -150,12 +141,11 @@ void cAdjustLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& req
     const int n = std::max(0, target.index);
     if (n >= output.GetLevelCount())
         return;
-    auto cancelled = [cancel] { return cancel && *cancel != 0; };
     GPU::PyramidCache::Level& own = output.GetLevel(n);
     PixelPlane& out = own.plane;
 
-    const IRect mb = scaledOrEmpty(maskBounds, n);
-    const IRect vb = scaledOrEmpty(vmaskBounds, n);
+    const IRect mb = ScaledOrEmpty(maskBounds, n);
+    const IRect vb = ScaledOrEmpty(vmaskBounds, n);
     Regions request = requested;
     if (blendThroughMask)
         request.intersect(mb);
@@ -202,7 +192,7 @@ void cAdjustLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& req
         }
 
         out.copyRegionsFrom(work, target.plane, IPoint(0, 0));
-        if (cancelled())
+        if (IsCancelled(cancel))
             return;
         if (combiner && combiner->GetMode() == kDissolveMode && !alphaArea.isEmpty()) {
             if (DataChannel* alpha = out.channelForWrite(ChannelId_Alpha)) {
@@ -217,7 +207,7 @@ void cAdjustLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& req
                     DataStorage::applyProcessing1(*p, t, {alpha, IPoint(0, 0)});
                 }
             }
-            if (cancelled())
+            if (IsCancelled(cancel))
                 return;
         }
         if (filter) {
@@ -225,7 +215,7 @@ void cAdjustLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& req
             DataChannel* alpha = out.channelForWrite(ChannelId_Alpha);
             if (alpha && !colour.isEmpty())
                 filter->Apply(*alpha, colour, out, IPoint(0, 0), target.plane, IPoint(0, 0));
-            if (cancelled())
+            if (IsCancelled(cancel))
                 return;
         }
         if (!(work.mask() & kAlphaBit) && !alphaArea.isEmpty())
@@ -239,7 +229,7 @@ void cAdjustLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& req
         if (type == out.commonType() && channels == all && profile.get() == out.profile().get()) {
             if (!workingCache.IsEmpty())
                 workingCache.Clear();
-            if (cancelled())
+            if (IsCancelled(cancel))
                 return;
             adjustment->Process(out, out, work, n, nullptr, &precalc);
         } else {
@@ -260,26 +250,26 @@ void cAdjustLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& req
             PixelPlane& working = workingCache.GetLevel(n).plane;
             if (channels == all) {
                 working.copyRegionsFrom(work, out, IPoint(0, 0));
-                if (cancelled())
+                if (IsCancelled(cancel))
                     return;
                 adjustment->Process(working, working, work, n, nullptr, &precalc);
-                if (cancelled())
+                if (IsCancelled(cancel))
                     return;
                 out.copyRegionsFrom(work, working, IPoint(0, 0));
             } else {
                 const RectRegion area = MergeChangeRegions(work);
                 working.convertRegionFrom(out, area, IPoint(0, 0));
-                if (cancelled())
+                if (IsCancelled(cancel))
                     return;
                 adjustment->Process(working, working, ChannelRegions(working.channelMask(), area), n, nullptr,
                                     &precalc);
-                if (cancelled())
+                if (IsCancelled(cancel))
                     return;
                 work.add(all, area);
                 out.convertRegionFrom(working, area, IPoint(0, 0));
             }
         }
-        if (cancelled())
+        if (IsCancelled(cancel))
             return;
         own.dirty.subtract(work);
     }

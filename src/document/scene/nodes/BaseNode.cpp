@@ -24,11 +24,6 @@ using DataStorage::PixelPlane;
 using DataStorage::ChannelType;
 using DataStorage::ChannelType_UInt8;
 
-constexpr std::uint32_t kAlphaBit = channelBit(ChannelId_Alpha);
-constexpr std::uint32_t kMaskBit = channelBit(ChannelId_Mask);
-constexpr std::uint32_t kExtraBit = channelBit(ChannelId_Extra);
-constexpr std::uint32_t kVMaskBit = channelBit(ChannelId_VMask);
-constexpr std::uint32_t kColorBits = 0x1ffeu;
 constexpr std::uint32_t kIds1To17 = 0x3fffeu;
 
 IPoint floorPoint(const DPoint& p) { return IPoint(int(std::floor(p.x)), int(std::floor(p.y))); }
@@ -121,6 +116,17 @@ IRect ScaleRectUp(const IRect& r, int level)
     if (level <= 0)
         return r;
     return IRect(r.left << level, r.top << level, r.right << level, r.bottom << level);
+}
+
+IRect ScaledOrEmpty(const IRect& r, int level)
+{
+    return r.isEmpty() ? IRect(0, 0, 0, 0) : ScaleRectDown(r, level);
+}
+
+DataStorage::ChannelType AlphaTypeOf(const PixelFormat& format)
+{
+    const int i = format.indexOf(ChannelId_Alpha);
+    return i >= 0 ? format.entry(i).type : format.commonType();
 }
 
 cEffectNodeSG::~cEffectNodeSG()
@@ -664,7 +670,6 @@ void cBaseNodeSG::RenderEffects(int firstStage, int lastStage, GPU::PyramidCache
         return;
     GPU::PyramidCache::Level& own = output.GetLevel(level);
     const float scale = 1.0f / float(1 << level);
-    auto cancelled = [cancel] { return cancel && *cancel != 0; };
 
     ChannelId shapeId = ChannelId_Alpha;
     if (firstStage <= 1 && lastStage >= 1)
@@ -675,7 +680,7 @@ void cBaseNodeSG::RenderEffects(int firstStage, int lastStage, GPU::PyramidCache
     for (int stage = firstStage; stage <= lastStage && stage < 3; ++stage) {
         if (effects[stage].empty())
             continue;
-        if (cancelled())
+        if (IsCancelled(cancel))
             return;
         PixelPlane* destination = &target.plane;
         RectRegion work = MergeChangeRegions(requested);
@@ -695,7 +700,7 @@ void cBaseNodeSG::RenderEffects(int firstStage, int lastStage, GPU::PyramidCache
             cEffectNodeSG* node = *it;
             if (!node->IsEnabled() || level >= node->cache.GetLevelCount())
                 continue;
-            if (cancelled())
+            if (IsCancelled(cancel))
                 return;
             GPU::PyramidCache::Level& effectLevel = node->cache.GetLevel(level);
             ChannelRegions todo = effectLevel.dirty;
@@ -707,7 +712,7 @@ void cBaseNodeSG::RenderEffects(int firstStage, int lastStage, GPU::PyramidCache
                 node->effect->Render(todo, *shape, effectLevel.plane, area, cancel, scale, context);
             if (node->nodeFlag)
                 shapeId = ChannelId_Alpha;
-            if (cancelled())
+            if (IsCancelled(cancel))
                 return;
             todo.subtract(todo.mask(), effectMargin);
             effectLevel.dirty.subtract(todo);

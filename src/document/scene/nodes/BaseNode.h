@@ -170,6 +170,22 @@ protected:
 // rounded up) and back.
 IRect ScaleRectDown(const IRect& r, int level);
 IRect ScaleRectUp(const IRect& r, int level);
+// ScaleRectDown, with an empty rectangle staying empty.
+IRect ScaledOrEmpty(const IRect& r, int level);
+
+// Channel bits the node kinds test.
+inline constexpr std::uint32_t kAlphaBit = channelBit(ChannelId_Alpha);
+inline constexpr std::uint32_t kMaskBit = channelBit(ChannelId_Mask);
+inline constexpr std::uint32_t kExtraBit = channelBit(ChannelId_Extra);
+inline constexpr std::uint32_t kVMaskBit = channelBit(ChannelId_VMask);
+inline constexpr std::uint32_t kColorBits = 0x1ffeu;
+// The combiner mode that scatters the layer by its alpha.
+inline constexpr int kDissolveMode = 3;
+
+// The sample type of the format's alpha entry, or its common type.
+DataStorage::ChannelType AlphaTypeOf(const DataStorage::PixelFormat& format);
+// A render's cancel flag is set.
+inline bool IsCancelled(const int* cancel) { return cancel && *cancel != 0; }
 
 } // namespace Detail
 } // namespace Ilvex::Document

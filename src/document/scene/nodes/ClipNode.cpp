@@ -19,10 +19,6 @@ using DataStorage::PixelFormat;
 using DataStorage::sProcessingSource;
 using DataStorage::sProcessingTarget;
 
-constexpr std::uint32_t kAlphaBit = channelBit(ChannelId_Alpha);
-
-bool isCancelled(const int* cancel) { return cancel && *cancel != 0; }
-
 } // namespace
 
 cClippingMaskSG::cClippingMaskSG(int parentId_, cBaseNodeSG::ptr_t base, std::vector<cBaseNodeSG::ptr_t> clipped)
@@ -170,7 +166,7 @@ void cClippingMaskSG::Render(GPU::PyramidCache::Level& target, const Regions& re
 
     IRect bounds;
     baseNode->Render(own, work, first, bounds, cancel, context);
-    if (isCancelled(cancel))
+    if (IsCancelled(cancel))
         return;
     const IRect baseBounds = bounds;
 
@@ -179,11 +175,11 @@ void cClippingMaskSG::Render(GPU::PyramidCache::Level& target, const Regions& re
         AnchorIsCurrent(clippedNodes[size_t(resumeIndex)].get(), level, work))
         start = size_t(resumeIndex);
     for (size_t j = start; j < clippedNodes.size(); ++j) {
-        if (isCancelled(cancel))
+        if (IsCancelled(cancel))
             return;
         clippedNodes[j]->Render(own, work, j == start && start > 0, bounds, cancel, context);
     }
-    if (isCancelled(cancel))
+    if (IsCancelled(cancel))
         return;
 
     // Clip to the base: the stack's alpha times the base's own alpha.
@@ -202,7 +198,7 @@ void cClippingMaskSG::Render(GPU::PyramidCache::Level& target, const Regions& re
             DataStorage::applyProcessing2(p.get(), t, sProcessingSource{alpha, {0, 0}},
                                           sProcessingSource{baseAlpha, {0, 0}});
         }
-        if (isCancelled(cancel))
+        if (IsCancelled(cancel))
             return;
         if (!bounds.isEmpty())
             bounds = bounds.intersected(baseBounds);

@@ -24,20 +24,6 @@ using DataStorage::PixelPlane;
 using DataStorage::sProcessingSource;
 using DataStorage::sProcessingTarget;
 
-constexpr std::uint32_t kAlphaBit = channelBit(ChannelId_Alpha);
-constexpr std::uint32_t kMaskBit = channelBit(ChannelId_Mask);
-constexpr std::uint32_t kExtraBit = channelBit(ChannelId_Extra);
-constexpr std::uint32_t kVMaskBit = channelBit(ChannelId_VMask);
-constexpr std::uint32_t kColorBits = 0x1ffeu;
-
-DataStorage::ChannelType alphaTypeOf(const PixelFormat& format)
-{
-    const int i = format.indexOf(ChannelId_Alpha);
-    return i >= 0 ? format.entry(i).type : format.commonType();
-}
-
-bool isCancelled(const int* cancel) { return cancel && *cancel != 0; }
-
 // The mask channel of a level cache at the level, brought up to date over
 // the region; null when the cache has no such level.
 const DataChannel* maskAtLevel(DataStorage::PlaneLevelCache& cache, int level, ChannelId id, const RectRegion& region)
@@ -149,7 +135,7 @@ void cGroupLayerSG::Setup(const PixelFormat& format, const ISize& size, const Da
             const bool has = output.GetLevel(0).plane.hasChannel(ChannelId_Extra);
             if (want != has) {
                 fullMask = AllOutputChannels();
-                const DataStorage::ChannelType alphaType = alphaTypeOf(format);
+                const DataStorage::ChannelType alphaType = AlphaTypeOf(format);
                 for (int i = 0; i < output.GetLevelCount(); ++i) {
                     PixelPlane& plane = output.GetLevel(i).plane;
                     if (want)
@@ -166,7 +152,7 @@ void cGroupLayerSG::Setup(const PixelFormat& format, const ISize& size, const Da
             child->Setup(format, size, profile, nullptr, 0);
         // The Extra channel takes the alpha's sample type.
         if (NeedsExtra())
-            Bind(PixelFormat(format.channelMask() | kExtraBit, alphaTypeOf(format)), size, profile);
+            Bind(PixelFormat(format.channelMask() | kExtraBit, AlphaTypeOf(format)), size, profile);
         else
             Bind(format, size, profile);
     }
@@ -269,11 +255,11 @@ void cGroupLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& requ
     auto renderChildren = [&](GPU::PyramidCache::Level& into, const Regions& set, size_t start,
                               bool firstForStart) -> bool {
         for (size_t i = start; i < children.size(); ++i) {
-            if (isCancelled(cancel))
+            if (IsCancelled(cancel))
                 return false;
             children[i]->Render(into, set, i == start && firstForStart, area, cancel, context);
         }
-        return !isCancelled(cancel);
+        return !IsCancelled(cancel);
     };
     // W over all output channels (Extra left out) on the union of its regions.
     auto widen = [&](ChannelRegions& set) {
@@ -318,7 +304,7 @@ void cGroupLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& requ
                 const RectRegion colours = work.united(kColorBits);
                 if (DataChannel* alpha = own.plane.channelForWrite(ChannelId_Alpha); alpha && !colours.isEmpty())
                     filter->Apply(*alpha, colours, own.plane, IPoint(0, 0), target.plane, IPoint(0, 0));
-                if (isCancelled(cancel))
+                if (IsCancelled(cancel))
                     return;
             }
             if (NeedsExtra() && own.plane.hasChannel(ChannelId_Extra)) {
@@ -327,7 +313,7 @@ void cGroupLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& requ
             }
         }
         RenderEffects(0, 1, target, requested, area, cancel, context);
-        if (isCancelled(cancel))
+        if (IsCancelled(cancel))
             return;
         if (!effectMargin.isEmpty()) {
             work.subtract(work.mask(), effectMargin);
@@ -367,7 +353,7 @@ void cGroupLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& requ
             if (mask && targetAlpha && ownAlpha && !region.isEmpty()) {
                 const std::uint32_t colours = requested.mask() & blendChannels & kColorBits;
                 for (int id = 1; id <= 12; ++id) {
-                    if (isCancelled(cancel))
+                    if (IsCancelled(cancel))
                         return;
                     if (!(colours & channelBit(ChannelId(id))) || !target.plane.hasChannel(ChannelId(id)))
                         continue;
@@ -396,7 +382,7 @@ void cGroupLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& requ
         }
         own.dirty.subtract(work);
     }
-    if (isCancelled(cancel))
+    if (IsCancelled(cancel))
         return;
     if (!area.isEmpty()) {
         done = done.united(area);

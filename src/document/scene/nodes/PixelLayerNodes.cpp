@@ -21,23 +21,6 @@ using DataStorage::DataChannel;
 using DataStorage::PixelFormat;
 using DataStorage::PixelPlane;
 
-constexpr std::uint32_t kAlphaBit = channelBit(ChannelId_Alpha);
-constexpr std::uint32_t kMaskBit = channelBit(ChannelId_Mask);
-constexpr std::uint32_t kExtraBit = channelBit(ChannelId_Extra);
-constexpr std::uint32_t kVMaskBit = channelBit(ChannelId_VMask);
-constexpr std::uint32_t kColourBits = 0x1ffeu;
-constexpr int kModeDissolve = 3;
-
-DataStorage::ChannelType alphaTypeOf(const PixelFormat& format)
-{
-    const int i = format.indexOf(ChannelId_Alpha);
-    return i >= 0 ? format.entry(i).type : format.commonType();
-}
-
-IRect scaledOrEmpty(const IRect& r, int level) { return r.isEmpty() ? IRect(0, 0, 0, 0) : ScaleRectDown(r, level); }
-
-bool cancelled(const int* cancel) { return cancel && *cancel != 0; }
-
 } // namespace
 
 cBaseRasterLayerSG::cBaseRasterLayerSG(int kind_, int parentId_, int layerId_, Layer* layer)
@@ -66,7 +49,7 @@ void cBaseRasterLayerSG::Setup(const DataStorage::PixelFormat& format, const ISi
     if (!previous) {
         PixelFormat withExtra = format;
         if (NeedsExtra(false) && format.indexOf(ChannelId_Extra) < 0)
-            withExtra.append(ChannelId_Extra, alphaTypeOf(format));
+            withExtra.append(ChannelId_Extra, AlphaTypeOf(format));
         Bind(withExtra, size, profile);
         return;
     }
@@ -88,7 +71,7 @@ void cBaseRasterLayerSG::ReconcileExtra(const DataStorage::PixelFormat& format)
     if (present)
         output.RemoveChannel(ChannelId_Extra);
     else
-        output.FillChannel(ChannelId_Extra, alphaTypeOf(format));
+        output.FillChannel(ChannelId_Extra, AlphaTypeOf(format));
 }
 
 void cBaseRasterLayerSG::ComparePixels(cBaseNodeSG* previous)
@@ -160,7 +143,7 @@ void cBaseRasterLayerSG::Update(Regions& changed, bool visibleNow, bool, bool*)
     if (filter && visible && !changed.colorRegion().isEmpty())
         changed.addRegion(ChannelId_Alpha, changed.colorRegion());
     if (changed.mask() & kAlphaBit) {
-        const std::uint32_t colour = AllOutputChannels() & kColourBits;
+        const std::uint32_t colour = AllOutputChannels() & kColorBits;
         if (colour)
             changed.add(colour, changed.region(ChannelId_Alpha));
     }
@@ -176,9 +159,9 @@ void cBaseRasterLayerSG::Render(GPU::PyramidCache::Level& target, const Regions&
         return;
     GPU::PyramidCache::Level& own = output.GetLevel(n);
 
-    const IRect maskRect = scaledOrEmpty(maskBounds, n);
-    const IRect vmaskRect = scaledOrEmpty(vmaskBounds, n);
-    IRect source = scaledOrEmpty(sourceBounds, n);
+    const IRect maskRect = ScaledOrEmpty(maskBounds, n);
+    const IRect vmaskRect = ScaledOrEmpty(vmaskBounds, n);
+    IRect source = ScaledOrEmpty(sourceBounds, n);
     const bool maskOn = blendThroughMask && !maskRect.isEmpty() && maskCache.levelCount() > n;
     const bool vmaskOn = blendThroughVMask && !vmaskRect.isEmpty() && vmaskCache.levelCount() > n;
     // The masks limit where the layer composites whatever channels are
@@ -234,10 +217,10 @@ void cBaseRasterLayerSG::Render(GPU::PyramidCache::Level& target, const Regions&
         }
         if (!work.isEmpty())
             out.copyRegionsFrom(work, levelSource, IPoint(0, 0));
-        if (cancelled(cancel))
+        if (IsCancelled(cancel))
             return;
 
-        if (combiner && combiner->GetMode() == kModeDissolve && !alphaArea.isEmpty())
+        if (combiner && combiner->GetMode() == kDissolveMode && !alphaArea.isEmpty())
             if (DataChannel* alpha = out.channelForWrite(ChannelId_Alpha)) {
                 auto p = DataStorage::createDataProcessing_alpha_dissolve(alpha->type(), alpha->type(), 0);
                 p->setParameter(combiner->GetOpacity());
@@ -248,13 +231,13 @@ void cBaseRasterLayerSG::Render(GPU::PyramidCache::Level& target, const Regions&
                 t.fillValue = 0;
                 DataStorage::applyProcessing1(p.get(), t, DataStorage::sProcessingSource{alpha, {0, 0}});
             }
-        if (cancelled(cancel))
+        if (IsCancelled(cancel))
             return;
 
         if (filter && !alphaArea.isEmpty())
             if (DataChannel* alpha = out.channelForWrite(ChannelId_Alpha))
                 filter->Apply(*alpha, alphaArea, out, IPoint(0, 0), target.plane, IPoint(0, 0));
-        if (cancelled(cancel))
+        if (IsCancelled(cancel))
             return;
 
         if (NeedsExtra(true) && !alphaArea.isEmpty() && out.hasChannel(ChannelId_Extra))
@@ -265,7 +248,7 @@ void cBaseRasterLayerSG::Render(GPU::PyramidCache::Level& target, const Regions&
     const RectRegion requestedArea = MergeChangeRegions(requested);
     IRect effectArea = requestedArea.bounds().intersected(IRect(0, 0, out.width(), out.height()));
     RenderEffects(0, 1, target, requested, effectArea, cancel, context);
-    if (cancelled(cancel))
+    if (IsCancelled(cancel))
         return;
 
     if (alphaTaken)
@@ -286,7 +269,7 @@ void cBaseRasterLayerSG::Render(GPU::PyramidCache::Level& target, const Regions&
     }
 
     RenderEffects(2, 2, target, requested, effectArea, cancel, context);
-    if (cancelled(cancel))
+    if (IsCancelled(cancel))
         return;
 
     if (!source.isEmpty())

@@ -1,0 +1,23 @@
+#pragma once
+
+// The application object the benchmarks of workspaces and the mask
+// computation need for their threads' deliveries: made once, offscreen.
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QtGlobal>
+
+namespace BenchSupport {
+
+inline void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "ilvex-bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+}
+
+} // namespace BenchSupport

@@ -289,11 +289,8 @@ TEST_P(BuiltTreeRender, EqualsReference)
     const PixelPlane expected = SceneOracle(*doc).Render();
     EXPECT_TRUE(CombineTest::samePlanes(target.GetLevel(0).plane, expected));
 
-    // A rebuilt clipping stack taking over its previous stack keeps only
-    // the output and the visibility, not the bounds and dirty record its
-    // render relies on: its re-render differs. Left to the stack's owner.
-    if (std::string(GetParam().name) == "clipstack")
-        GTEST_SKIP() << "rebuilt clipping stack re-renders differently";
+    // A rebuild takes over the previous caches, so the second render only
+    // composites; a clipping stack must still stop at its base's bounds.
     const NodeList rebuilt = BuildNodeTree(*doc->root, doc->channelSet, nodes.size());
     SetupNodeList(rebuilt, nodes, format, doc->size, doc->profile);
     GPU::PyramidCache again(format, doc->size, doc->profile, cBaseNodeSG::CacheLimit);

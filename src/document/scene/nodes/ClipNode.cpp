@@ -200,9 +200,12 @@ void cClippingMaskSG::Render(GPU::PyramidCache::Level& target, const Regions& re
         }
         if (IsCancelled(cancel))
             return;
-        if (!bounds.isEmpty())
-            bounds = bounds.intersected(baseBounds);
     }
+    // The stack never reaches past its base, whether or not the clip was
+    // redone in this pass: a re-render that only composites must cover the
+    // same area as the render that filled the buffer.
+    if (!bounds.isEmpty())
+        bounds = bounds.intersected(baseBounds);
     own.dirty.subtract(work);
 
     RectRegion area = MergeChangeRegions(requested);

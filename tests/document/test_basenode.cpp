@@ -286,8 +286,11 @@ TEST(BaseNode, HidingReportsSourceBoundsOnce)
     b.layer->SetVisible(false);
     ChannelRegions changed;
     b.node->Update(changed, true, true, nullptr);
-    EXPECT_EQ(changed.mask(), kAlpha);
-    EXPECT_EQ(changed.region(ChannelId_Alpha).bounds(), bounds);
+    // Alpha over the source bounds, and colour with it: the parent's
+    // composite of colour depends on the alpha that went away.
+    EXPECT_EQ(changed.mask(), kRGBA);
+    for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha})
+        EXPECT_EQ(changed.region(id).bounds(), bounds);
     for (int i = 0; i < b.node->output.GetLevelCount(); ++i)
         EXPECT_TRUE(b.node->output.GetLevel(i).dirty.isEmpty());
 

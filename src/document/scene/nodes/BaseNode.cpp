@@ -526,6 +526,20 @@ void cBaseNodeSG::RecordInOutput(Regions& local)
     output.UpdateFrom(local);
 }
 
+namespace {
+
+// A node's composite colour depends on its alpha: where the alpha changed,
+// every colour channel must be composited again, or the parent would redo the
+// alpha alone and keep colour mixed with the old alpha.
+void markColourWithAlpha(ChannelRegions& changed, std::uint32_t outputChannels)
+{
+    const std::uint32_t colour = outputChannels & kColorBits;
+    if ((changed.mask() & kAlphaBit) && colour)
+        changed.add(colour, changed.region(ChannelId_Alpha));
+}
+
+} // namespace
+
 int cBaseNodeSG::PropagateChanges(Regions& changed, Regions& local, bool visibleNow)
 {
     effectMargin.clear();
@@ -556,8 +570,10 @@ int cBaseNodeSG::PropagateChanges(Regions& changed, Regions& local, bool visible
         if (!local.isEmpty() && wasVisible)
             RecordInOutput(local);
     }
-    if (!visible)
+    if (!visible) {
+        markColourWithAlpha(changed, AllOutputChannels());
         return 0;
+    }
 
     if (rerenderMask) {
         local.add(rerenderMask, sourceBounds);
@@ -635,6 +651,7 @@ int cBaseNodeSG::PropagateChanges(Regions& changed, Regions& local, bool visible
 
     RecordInOutput(local);
     changed.unite(local);
+    markColourWithAlpha(changed, AllOutputChannels());
     return enabled;
 }
 

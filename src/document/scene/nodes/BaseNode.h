@@ -155,7 +155,10 @@ public:
     void InvalidateAll();
     void SyncEffectNodes(const DataStorage::PixelFormat& format, const ISize& size,
                          const DataStorage::ProfilePtr& profile, cBaseNodeSG* previous);
-    // Returns the number of enabled effect nodes (0 while not visible).
+    // Records this pass's changes in the output and hands them to the parent,
+    // every colour channel marked wherever alpha changed (the composite mixes
+    // colour by alpha). Returns the number of enabled effect nodes (0 while
+    // not visible).
     int PropagateChanges(Regions& changed, Regions& local, bool visibleNow);
     void RenderEffects(int firstStage, int lastStage, GPU::PyramidCache::Level& target, const Regions& requested,
                        const IRect& area, const int* cancel, ScratchPool& context);

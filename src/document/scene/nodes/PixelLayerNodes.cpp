@@ -135,17 +135,11 @@ void cBaseRasterLayerSG::Update(Regions& changed, bool visibleNow, bool, bool*)
     UpdateSourceCache(pixels ? *pixels : kNoPixels, local);
     PropagateChanges(changed, local, visibleNow);
 
-    // The composite's colour depends on the layer's alpha: where the alpha
-    // changed, every colour channel must be composited again, or the parent
-    // would redo the alpha alone and keep colour mixed with the old alpha.
     // With Blend If the layer's alpha follows its colour, so a colour change
-    // changes the contribution's alpha as well.
-    if (filter && visible && !changed.colorRegion().isEmpty())
+    // changes the contribution's alpha (and so every colour channel) too.
+    if (filter && visible && !changed.colorRegion().isEmpty()) {
         changed.addRegion(ChannelId_Alpha, changed.colorRegion());
-    if (changed.mask() & kAlphaBit) {
-        const std::uint32_t colour = AllOutputChannels() & kColorBits;
-        if (colour)
-            changed.add(colour, changed.region(ChannelId_Alpha));
+        changed.add(AllOutputChannels() & kColorBits, changed.region(ChannelId_Alpha));
     }
 }
 

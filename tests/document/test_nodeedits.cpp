@@ -568,7 +568,7 @@ TEST_P(EditRendersAsFresh, RebuiltTreeEqualsFreshTree)
 {
     const EditRow& row = editRows()[GetParam()];
     NodeTree tree(fourLayers());
-    tree.renderAll();
+    const PixelPlane before = tree.renderAll();
     std::vector<Layer::ptr_t> kept(tree.doc->root->children.begin(), tree.doc->root->children.end());
     row.edit(*tree.doc);
     tree.rebuild();
@@ -579,6 +579,7 @@ TEST_P(EditRendersAsFresh, RebuiltTreeEqualsFreshTree)
     NodeTree fresh(tree.doc);
     EXPECT_TRUE(writePng(tree.result(), pngPath(std::string("edit_") + row.name)));
     EXPECT_SAME_PLANES(tree.result(), fresh.renderAll());
+    EXPECT_FALSE(CombineTest::samePlanes(before, fresh.result())) << "the edit changes the picture";
     if (row.oracle)
         EXPECT_SAME_PLANES(fresh.result(), SceneOracle(*tree.doc).Render());
 }
@@ -633,6 +634,28 @@ TEST(EditRendersAsFresh, GroupModeSwitchRecordsItsKind)
         for (size_t i = 0; i < 3; ++i)
             EXPECT_TRUE(next[i]->output.GetLevel(0).dirty.isEmpty()) << "untouched node " << i;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A layer clipped onto an existing clipping stack: the rebuilt stack takes
+// over the previous stack of the same base, keeps its members' caches, and
+// must render what a fresh tree renders.
+TEST(EditRendersAsFresh, LayerJoinsAnExistingClipStack)
+{
+    NodeTree tree(Cases::clipStack());
+    const PixelPlane before = tree.renderAll();
+    const int top = bottomFirstIds(*tree.doc->root)[3];
+    editLayer(*tree.doc, top, [](Layer& l) { l.flags |= Layer::Flag_Clipped; });
+    tree.rebuild();
+    ASSERT_EQ(tree.nodes.size(), 1u);
+    NodeTree fresh(tree.doc);
+    fresh.renderAll();
+    EXPECT_FALSE(CombineTest::samePlanes(before, fresh.result()));
+    EXPECT_SAME_PLANES(fresh.result(), SceneOracle(*tree.doc).Render());
+    EXPECT_SAME_PLANES(tree.result(), fresh.result());
 }
 
 } // namespace

@@ -1,0 +1,285 @@
+// Composes images as raster layers of one document through the compositing
+// node tree and writes one level of the result.
+//
+//   compose OUT.png BOTTOM.png[:MODE[:OPACITY]] ... TOP.png[:MODE[:OPACITY]] [--level N]
+//
+// See usage() for the details.
+
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/plane/BufferMgr.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "document/combine/BlendModeTable.h"
+#include "document/combine/LayerCombiner.h"
+#include "document/layers/RasterLayer.h"
+#include "document/model/DocumentData.h"
+#include "document/scene/nodes/NodeBuilder.h"
+#include "gpu/PyramidCache.h"
+
+#include "ToolArgs.h"
+#include "ToolImages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+using namespace Ilvex;
+using namespace Ilvex::DataStorage;
+using namespace Ilvex::Document;
+using namespace Ilvex::Document::Detail;
+
+namespace {
+
+constexpr int ExitError = 2;
+constexpr std::uint32_t kRgbaChannels = 0x201cu; // Red, Green, Blue, Alpha
+const ChannelId kComponents[4] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha};
+
+// The modes a raster layer can take, as stored ("ColorBurn"). Pass Through
+// is a group's mode: a raster layer under it would draw nothing.
+QStringList layerModeNames()
+{
+    QStringList names;
+    const sBlendModeInfo* table = BlendModeTable();
+    for (int i = 0; i < BlendModeCount; ++i)
+        if (table[i].id != blendModeInt(BlendModeId::PassThrough))
+            names << LayerCombiner::GetModeName(table[i].id);
+    return names;
+}
+
+// The names joined by ", " into lines of at most width characters, each
+// indented by indent blanks and ending in a newline.
+QString wrapped(const QStringList& names, int indent, int width)
+{
+    QString text, line;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString item = names[i] + (i + 1 < names.size() ? QStringLiteral(",") : QString());
+        if (!line.isEmpty() && indent + line.size() + 1 + item.size() > width) {
+            text += QString(indent, QLatin1Char(' ')) + line + QLatin1Char('\n');
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + item;
+    }
+    if (!line.isEmpty())
+        text += QString(indent, QLatin1Char(' ')) + line + QLatin1Char('\n');
+    return text;
+}
+
+void usage()
+{
+    std::fprintf(stderr,
+                 "usage: compose OUT BOTTOM[:MODE[:OPACITY]] ... TOP[:MODE[:OPACITY]] [--level N]\n"
+                 "\n"
+                 "Makes an 8-bit RGB document with alpha of the images (any format Qt reads),\n"
+                 "one raster layer each, the first image at the bottom, renders it through\n"
+                 "the compositing node tree and writes the result to OUT as an 8-bit RGBA\n"
+                 "PNG (straight, not premultiplied, alpha). The document starts transparent.\n"
+                 "\n"
+                 "The document takes the size of the bottom image; every image is placed at\n"
+                 "the top-left corner, and what lies outside the document is cut off.\n"
+                 "\n"
+                 "  MODE      the layer's blend mode by its stored name (default Normal):\n"
+                 "%s"
+                 "  OPACITY   the layer's opacity in percent, 0 to 100 (default 100)\n"
+                 "  --level N the pyramid level to write: 0 (default) is full size, each\n"
+                 "            further level half the size of the one before; the last is\n"
+                 "            the first whose sides are at most about 512 pixels, so a\n"
+                 "            document up to 512 pixels has level 0 only\n"
+                 "\n"
+                 "Exit code 2 on any error, with the reason on stderr.\n",
+                 qPrintable(wrapped(layerModeNames(), 12, 78)));
+}
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "compose: %s\n", qPrintable(message));
+    return ExitError;
+}
+
+struct LayerSpec {
+    QString path;
+    int mode = blendModeInt(BlendModeId::Normal);
+    float opacity = 1.0f;
+    QImage image; // RGBA8888, straight alpha
+};
+
+// "PATH[:MODE[:OPACITY]]": the mode and opacity are taken from the end, so a
+// path may hold colons of its own only when both are given.
+bool parseLayer(const QString& text, LayerSpec& spec, QString& error)
+{
+    QStringList parts = text.split(QLatin1Char(':'));
+    QString modeText, opacityText;
+    bool hasOpacity = false;
+    const QStringList modes = layerModeNames();
+    // Decide from the right which fields are there: an opacity needs a mode
+    // before it; a lone trailing field is a mode.
+    if (parts.size() >= 3) {
+        opacityText = parts.takeLast();
+        hasOpacity = true;
+        modeText = parts.takeLast();
+    } else if (parts.size() == 2) {
+        modeText = parts.takeLast();
+    }
+    spec.path = parts.join(QLatin1Char(':'));
+    if (spec.path.isEmpty()) {
+        error = QStringLiteral("'%1': no image file").arg(text);
+        return false;
+    }
+    if (!modeText.isEmpty()) {
+        if (!modes.contains(modeText)) {
+            error = QStringLiteral("'%1': unknown blend mode '%2'; valid modes: %3")
+                        .arg(text, modeText, modes.join(QStringLiteral(", ")));
+            return false;
+        }
+        spec.mode = LayerCombiner::GetModeByName(modeText);
+    }
+    if (hasOpacity) {
+        bool ok = false;
+        const double percent = opacityText.trimmed().toDouble(&ok);
+        if (!ok || !std::isfinite(percent) || percent < 0 || percent > 100) {
+            error = QStringLiteral("'%1': bad opacity '%2': expected a percentage from 0 to 100")
+                        .arg(text, opacityText);
+            return false;
+        }
+        spec.opacity = float(percent / 100.0);
+    }
+    return true;
+}
+
+// The image's pixels as the layer's plane of the document's channels.
+PixelPlane::ptr_t planeOf(const QImage& image)
+{
+    const int w = image.width(), h = image.height();
+    PixelPlane::ptr_t plane(new PixelPlane(kRgbaChannels, ChannelType_UInt8, ISize(w, h)));
+    std::vector<std::uint8_t> samples(size_t(w) * h);
+    for (int c = 0; c < 4; ++c) {
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t* row = image.constScanLine(y);
+            for (int x = 0; x < w; ++x)
+                samples[size_t(y) * w + x] = row[size_t(x) * 4 + c];
+        }
+        setData(*plane->channelForWrite(kComponents[c]), IRect(0, 0, w, h), samples.data(), unsigned(w));
+    }
+    return plane;
+}
+
+// The level's colour and alpha as an RGBA8888 image. The planes hold
+// straight colour beside the alpha, as the QImage format does.
+QImage imageOf(const PixelPlane& plane)
+{
+    const int w = plane.width(), h = plane.height();
+    QImage image(w, h, QImage::Format_RGBA8888);
+    if (image.isNull())
+        return image;
+    std::vector<std::uint8_t> samples(size_t(w) * h);
+    for (int c = 0; c < 4; ++c) {
+        getData(*plane.channel(kComponents[c]), IRect(0, 0, w, h), samples.data(), unsigned(w));
+        for (int y = 0; y < h; ++y) {
+            std::uint8_t* row = image.scanLine(y);
+            for (int x = 0; x < w; ++x)
+                row[size_t(x) * 4 + c] = samples[size_t(y) * w + x];
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ToolArgs parsed;
+    if (const auto exitCode = startTool({QStringLiteral("--level")}, usage, fail, parsed))
+        return *exitCode;
+    if (parsed.files.size() < 2) {
+        usage();
+        return fail(QStringLiteral("expected an output file and at least one image"));
+    }
+
+    int level = 0;
+    if (parsed.values.contains(QStringLiteral("--level"))) {
+        bool ok = false;
+        level = parsed.value(QStringLiteral("--level")).toInt(&ok);
+        if (!ok || level < 0)
+            return fail(QStringLiteral("bad level '%1': expected a whole number from 0")
+                            .arg(parsed.value(QStringLiteral("--level"))));
+    }
+
+    const QString out = parsed.files[0];
+    if (!QFileInfo(out).absoluteDir().exists())
+        return fail(QStringLiteral("no folder for %1").arg(out));
+
+    std::vector<LayerSpec> layers(size_t(parsed.files.size() - 1));
+    for (size_t i = 0; i < layers.size(); ++i) {
+        QString error;
+        if (!parseLayer(parsed.files[int(i) + 1], layers[i], error))
+            return fail(error);
+        const QImage image = ToolImages::readImage(layers[i].path, error);
+        if (image.isNull())
+            return fail(error);
+        layers[i].image = image.convertToFormat(QImage::Format_RGBA8888);
+        if (layers[i].image.isNull())
+            return fail(QStringLiteral("out of memory reading %1").arg(layers[i].path));
+    }
+
+    const ISize size(layers[0].image.width(), layers[0].image.height());
+    DocumentData::ptr_t doc(new DocumentData);
+    doc->SetChannelType(ChannelType_UInt8);
+    doc->SetChannelSet(kRgbaChannels);
+    doc->SetSize(size);
+    for (const LayerSpec& spec : layers) {
+        auto* raster = new RasterLayer;
+        Layer::ptr_t layer(raster);
+        raster->SetPixels(planeOf(spec.image));
+        layer->position = DPoint(0, 0);
+        Scriptable::ptr<LayerCombiner> combiner(new LayerCombiner);
+        combiner->SetMode(spec.mode);
+        combiner->SetOpacity(spec.opacity);
+        layer->combiner = combiner;
+        layer->blendChannels = kRgbaChannels;
+        // Index 0 is the top of the parent's list: each new layer goes above
+        // the ones before it.
+        doc->AddLayer(layer, 0, 0, 0);
+    }
+
+    const PixelFormat format(doc->channelSet & 0x3fffe, doc->channelType);
+    GPU::PyramidCache target(format, doc->size, doc->profile, cBaseNodeSG::CacheLimit);
+    if (level >= target.GetLevelCount())
+        return fail(QStringLiteral("level %1 is out of range: a %2 x %3 document has levels 0 to %4")
+                        .arg(level)
+                        .arg(size.width)
+                        .arg(size.height)
+                        .arg(target.GetLevelCount() - 1));
+
+    const NodeList nodes = BuildNodeTree(*doc->root, doc->channelSet);
+    SetupNodeList(nodes, {}, format, doc->size, doc->profile);
+    ChannelRegions changed;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        nodes[i]->Update(changed, true, i == 0, nullptr);
+
+    // A new cache is a zero (transparent) plane dirty as a whole: render all
+    // of the level from that start.
+    GPU::PyramidCache::Level& target_level = target.GetLevel(level);
+    const ChannelRegions requested = target_level.dirty;
+    tBufferMgr<PixelPlane> pool;
+    IRect done;
+    const int cancel = 0;
+    for (size_t i = 0; i < nodes.size(); ++i)
+        nodes[i]->Render(target_level, requested, i == 0, done, &cancel, pool);
+    target_level.dirty.subtract(requested);
+
+    const QImage result = imageOf(target_level.plane);
+    if (result.isNull())
+        return fail(QStringLiteral("out of memory"));
+    const QString error = ToolImages::writeImage(result, out);
+    if (!error.isEmpty())
+        return fail(error);
+    std::printf("%d layers, level %d: %d x %d\n", int(layers.size()), level, result.width(), result.height());
+    return 0;
+}

@@ -102,7 +102,7 @@ int fail(const QString& message)
     return ExitError;
 }
 
-struct LayerSpec {
+struct LayerEntry {
     QString path;
     int mode = blendModeInt(BlendModeId::Normal);
     float opacity = 1.0f;
@@ -111,7 +111,7 @@ struct LayerSpec {
 
 // "PATH[:MODE[:OPACITY]]": the mode and opacity are taken from the end, so a
 // path may hold colons of its own only when both are given.
-bool parseLayer(const QString& text, LayerSpec& spec, QString& error)
+bool parseLayer(const QString& text, LayerEntry& entry, QString& error)
 {
     QStringList parts = text.split(QLatin1Char(':'));
     QString modeText, opacityText;
@@ -126,8 +126,8 @@ bool parseLayer(const QString& text, LayerSpec& spec, QString& error)
     } else if (parts.size() == 2) {
         modeText = parts.takeLast();
     }
-    spec.path = parts.join(QLatin1Char(':'));
-    if (spec.path.isEmpty()) {
+    entry.path = parts.join(QLatin1Char(':'));
+    if (entry.path.isEmpty()) {
         error = QStringLiteral("'%1': no image file").arg(text);
         return false;
     }
@@ -137,7 +137,7 @@ bool parseLayer(const QString& text, LayerSpec& spec, QString& error)
                         .arg(text, modeText, modes.join(QStringLiteral(", ")));
             return false;
         }
-        spec.mode = LayerCombiner::GetModeByName(modeText);
+        entry.mode = LayerCombiner::GetModeByName(modeText);
     }
     if (hasOpacity) {
         bool ok = false;
@@ -147,7 +147,7 @@ bool parseLayer(const QString& text, LayerSpec& spec, QString& error)
                         .arg(text, opacityText);
             return false;
         }
-        spec.opacity = float(percent / 100.0);
+        entry.opacity = float(percent / 100.0);
     }
     return true;
 }
@@ -215,7 +215,7 @@ int main(int argc, char** argv)
     if (!QFileInfo(out).absoluteDir().exists())
         return fail(QStringLiteral("no folder for %1").arg(out));
 
-    std::vector<LayerSpec> layers(size_t(parsed.files.size() - 1));
+    std::vector<LayerEntry> layers(size_t(parsed.files.size() - 1));
     for (size_t i = 0; i < layers.size(); ++i) {
         QString error;
         if (!parseLayer(parsed.files[int(i) + 1], layers[i], error))
@@ -233,14 +233,14 @@ int main(int argc, char** argv)
     doc->SetChannelType(ChannelType_UInt8);
     doc->SetChannelSet(kRgbaChannels);
     doc->SetSize(size);
-    for (const LayerSpec& spec : layers) {
+    for (const LayerEntry& entry : layers) {
         auto* raster = new RasterLayer;
         Layer::ptr_t layer(raster);
-        raster->SetPixels(planeOf(spec.image));
+        raster->SetPixels(planeOf(entry.image));
         layer->position = DPoint(0, 0);
         Scriptable::ptr<LayerCombiner> combiner(new LayerCombiner);
-        combiner->SetMode(spec.mode);
-        combiner->SetOpacity(spec.opacity);
+        combiner->SetMode(entry.mode);
+        combiner->SetOpacity(entry.opacity);
         layer->combiner = combiner;
         layer->blendChannels = kRgbaChannels;
         // Index 0 is the top of the parent's list: each new layer goes above

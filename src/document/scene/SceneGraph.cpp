@@ -43,7 +43,7 @@ void cSceneGraph::Reset()
     state = StateReset;
     rootSerial = 0;
     document = nullptr;
-    composite = CompositeFormat{};
+    compositeFormat = CompositeFormat{};
     hasNodes = false;
     validatedDocSerial = 0;
     validatedRootSerial = 0;
@@ -66,8 +66,8 @@ void cSceneGraph::SetDocument(const DocumentPtr& doc)
 
 bool cSceneGraph::compositeFits(const DocumentData& doc) const
 {
-    return composite.size == doc.size && composite.channelSet == (doc.channelSet & 0x3fffe) &&
-           composite.channelType == doc.channelType && composite.profile == doc.profile.get();
+    return compositeFormat.size == doc.size && compositeFormat.channelSet == (doc.channelSet & 0x3fffe) &&
+           compositeFormat.channelType == doc.channelType && compositeFormat.profile == doc.profile.get();
 }
 
 std::uint32_t cSceneGraph::SyncDocument(const DocumentPtr& doc, int selectionId,
@@ -120,7 +120,7 @@ std::uint32_t cSceneGraph::SyncDocument(const DocumentPtr& doc, int selectionId,
             hasNodes = false;
             state = StatePending;
             if (editTarget == EditLayerMask)
-                SetupWorkingChannels(composite.channelSet);
+                SetupWorkingChannels(compositeFormat.channelSet);
             ScheduleValidation();
         }
         return 0;
@@ -136,13 +136,13 @@ void cSceneGraph::setupNodes(const DocumentData& doc)
     if (state < StateBuilt)
         return;
     const std::uint32_t docChannels = doc.channelSet & kChannelMask;
-    const std::uint32_t newWorking = docChannels == composite.channelSet ? workingChannels : docChannels;
+    const std::uint32_t newWorking = docChannels == compositeFormat.channelSet ? workingChannels : docChannels;
     if (!compositeFits(doc)) {
         SetEnabled(false);
-        composite.size = doc.size;
-        composite.channelSet = docChannels;
-        composite.channelType = doc.channelType;
-        composite.profile = doc.profile.get();
+        compositeFormat.size = doc.size;
+        compositeFormat.channelSet = docChannels;
+        compositeFormat.channelType = doc.channelType;
+        compositeFormat.profile = doc.profile.get();
     }
     state = StatePending;
     if (newWorking != 0)

@@ -18,6 +18,9 @@
 #include "document/base/Scriptable.h"
 #include "document/jobs/WorkJob.h"
 
+#include "gpu/PyramidCache.h"
+
+#include "datastorage/plane/BufferMgr.h"
 #include "datastorage/pyramid/DataPyramid.h"
 
 #include <QObject>
@@ -25,6 +28,7 @@
 #include <QThread>
 
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -52,6 +56,7 @@ namespace Detail {
 
 // A node of the graph (one per layer once the tree is built).
 class cBaseNodeSG;
+class cAnchorBgrSG;
 
 // How a validation renders: 0 on the job when possible, at full resolution;
 // 1 on the job when possible, at the level of the viewport's zoom (what a
@@ -252,6 +257,39 @@ private:
     // built or a render is running.
     void ScheduleValidation();
 
+    // ---- node tree and composite (synchronisation and rendering)
+    using NodePtr = Scriptable::ptr<cBaseNodeSG>;
+    using NodeVector = std::vector<NodePtr>;
+    // Where a layer's node lies: its list and its index there.
+    struct NodePathStep {
+        NodeVector* list = nullptr;
+        int index = -1;
+    };
+    // Depth-first search by layer id through groups and clipping stacks; on
+    // success list names the list that holds the node.
+    bool FindNodeIndex(int layerId, NodeVector*& list, int& index);
+    bool FindNodePath(int layerId, std::vector<NodePathStep>& path);
+    // Keeps the background anchor directly below the edited layer, in the
+    // own list or in a list being built.
+    void PlaceAnchor(int layerId, NodeVector& list);
+    // Sets the nodes up for a format; returns change flags.
+    std::uint32_t SetupNodes(const DataStorage::PixelFormat& format, const ISize& size,
+                             const DataStorage::ProfilePtr& profile, const NodeVector* previous);
+    // Under the job's mutex: chooses level, priority area and passes.
+    void PrepareRender();
+
+    // ---- overlays during validation (working channels, view modes)
+    // Brings the selection pyramid and, when a mask or the selection is
+    // edited, the overlay pyramid up to date.
+    void ValidateOverlays();
+    // Takes the active selection into the selection pyramid for a document
+    // size; returns change flags.
+    std::uint32_t UpdateSelectionPyramid(const ISize& size, Selection* previous);
+    // Records in selectionDirty what differs from a previous version.
+    void MarkSelectionChanged(Selection* previous);
+    // Lays the overlay pyramid out for the composite's level-0 size.
+    void PrepareOverlayPyramid();
+
     int rootSerial = 0;
     // Stands for a non-empty node list until nodes are built.
     bool hasNodes = false;
@@ -263,7 +301,7 @@ private:
     int state = StateReset;
     bool validatePosted = false;
     std::recursive_mutex* transactionGate = nullptr;
-    CompositeFormat composite;
+    CompositeFormat compositeFormat;
     DataStorage::DataPyramid compositePyramid;
     DataStorage::DataPyramid navigatorPyramid;
     GPU::FastViewport* viewport = nullptr;
@@ -280,6 +318,30 @@ private:
     int renderPasses = -1;
     bool fullUpdates = false;
     std::vector<ThumbnailRequest> thumbnailQueue;
+
+    // ---- fields of the rendering graph (filled in by the node tree and the
+    // overlays; see the operations above)
+    NodeVector nodes;
+    GPU::PyramidCache composite;
+    std::vector<IRect> renderedBounds;
+    int startNode = -1;
+    RectRegion selectionDirty;
+    IRect selectionBounds;
+    RectRegion overlayDirty;
+    IRect overlayBounds;
+    bool asyncRender = false;
+    std::atomic<int> interrupt{0};
+    int renderLevel = 0;
+    int forcedLevel = -1;
+    IRect priorityRect;
+    bool interruptible = false;
+    QPointer<DocumentData> renderedDocument;
+    DataStorage::tBufferMgr<DataStorage::PixelPlane> scratch;
+    struct AnchorSlot {
+        int layerId = 0;
+        Scriptable::ptr<cAnchorBgrSG> node;
+    };
+    AnchorSlot anchor;
 };
 
 } // namespace Detail

@@ -39,8 +39,8 @@ bool cSceneGraph::SetupWorkingChannels(std::uint32_t channels)
 {
     int target = EditImage;
     std::uint32_t newSet = 0;
-    if (channels & kColourBits) {
-        const int oldModel = setModel(composite.channelSet);
+    if (channels & kColorBits) {
+        const int oldModel = setModel(compositeFormat.channelSet);
         const int newModel = requestedModel(channels);
         if (oldModel != newModel) {
             qCCritical(GetDocumentLogCategory()).noquote()
@@ -58,7 +58,7 @@ bool cSceneGraph::SetupWorkingChannels(std::uint32_t channels)
             qCCritical(GetDocumentLogCategory()).noquote() << "Working extra channels must be one\n";
             return false;
         }
-        newSet = composite.channelSet;
+        newSet = compositeFormat.channelSet;
         if (extra == kSelectionBit) {
             if (activeSelection && activeSelection->GetChannel()) {
                 target = EditSelection;

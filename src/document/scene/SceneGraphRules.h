@@ -5,23 +5,22 @@
 
 #include "document/layers/LayerGroup.h"
 #include "document/model/DocumentData.h"
+#include "document/scene/nodes/AnchorNode.h"
+#include "document/scene/nodes/NodeBuilder.h"
 
 #include <cstdint>
 
 namespace Ilvex::Document::Detail::SceneGraphRules {
 
-constexpr std::uint32_t kChannelMask = 0x3fffe;
-constexpr std::uint32_t kColourBits = 0x1ffe;
-constexpr std::uint32_t kAlphaLikeBits = 0x3e000;
-constexpr std::uint32_t kAlphaBit = 1u << 13;
-constexpr std::uint32_t kMaskBit = 1u << 14;
-constexpr std::uint32_t kSelectionBit = 1u << 15;
+inline constexpr std::uint32_t kChannelMask = 0x3fffe;
+inline constexpr std::uint32_t kAlphaLikeBits = 0x3e000;
+inline constexpr std::uint32_t kSelectionBit = 1u << 15;
 
 // The colour model that a requested channel set may belong to: sets that
 // name only some of the colour channels of one model count as that model.
 inline int requestedModel(std::uint32_t channels)
 {
-    const std::uint32_t c = channels & kColourBits;
+    const std::uint32_t c = channels & kColorBits;
     if ((c & 0x1fe2) == 0)
         return 2;
     if ((c & 0x11fe) == 0)
@@ -38,7 +37,7 @@ inline int requestedModel(std::uint32_t channels)
 // The colour model of a complete channel set.
 inline int setModel(std::uint32_t channels)
 {
-    switch (channels & kColourBits) {
+    switch (channels & kColorBits) {
     case 0x2: return 1;
     case 0x1c: return 2;
     case 0x1e0: return 3;

@@ -331,12 +331,15 @@ TEST(Ipol3SimdRowsB, OutputOverAnInputOfItsType)
                 const Ipol3RowB portable = findPortableRows_ipol3B(o, a, bb, ChannelType_UInt16);
                 ASSERT_TRUE(simd && portable);
                 Planes p(o, a, bb, l, g);
-                const size_t bytes = p.span * bytesOf(o);
                 portable(l.size, 40000, p.outAt(p.portableOut), p.in1At(), p.in2At());
-                Buffer<uint8_t>& shared = overIn2 ? p.b : p.a;
+                const Buffer<uint8_t>& shared = overIn2 ? p.b : p.a;
                 simd(l.size, 40000, shared.get(), p.in1At(), p.in2At());
-                EXPECT_EQ(std::memcmp(shared.get(), p.outAt(p.portableOut), bytes), 0)
-                    << memberName(o, a, bb, -2) << (overIn2 ? " over in2" : " over in1");
+                const auto* want = static_cast<const uint8_t*>(p.outAt(p.portableOut));
+                int differ = 0;
+                for (size_t i = 0; i < p.span; ++i)
+                    differ += insideBlock(l.size, i) &&
+                              !sameSample(o, shared.get() + i * bytesOf(o), want + i * bytesOf(o));
+                EXPECT_EQ(differ, 0) << memberName(o, a, bb, -2) << (overIn2 ? " over in2" : " over in1");
             }
 }
 

@@ -20,25 +20,6 @@ namespace Ipol3SimdA {
 
 using namespace SimdBlocks;
 
-// (1 - t) * a + t * b in single precision, each operation rounded on its
-// own and in this order (no contraction), as the portable row does it: a
-// -0.0 result stays -0.0 and a NaN anywhere gives NaN.
-ILVEX_SIMD_INLINE F32x16 lerp(const F32x16& a, const F32x16& b, const F32x16& t)
-{
-    const __m128 one = _mm_set1_ps(1.0f);
-    F32x16 r;
-    for (int k = 0; k < 4; ++k)
-        r.v[k] = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, t.v[k]), a.v[k]), _mm_mul_ps(t.v[k], b.v[k]));
-    return r;
-}
-
-// The integer working types use the blocks' rounded lerps.
-template <class B>
-ILVEX_SIMD_INLINE B lerp(const B& a, const B& b, const B& t)
-{
-    return SimdBlocks::lerp(a, b, t);
-}
-
 template <int Out, int In1, int In2, int Mask>
 struct Kernel {
     using OutT = SampleOf<Out>;

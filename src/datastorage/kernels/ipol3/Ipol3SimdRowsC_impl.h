@@ -19,32 +19,6 @@ namespace Ipol3SimdC {
 
 using namespace SimdBlocks;
 
-// (1 - t) * a + t * b on the float scale, each operation rounded to single
-// precision in this order (the portable rows' order; contraction is off).
-ILVEX_SIMD_INLINE F32x16 lerpFloat(const F32x16& a, const F32x16& b, const F32x16& t)
-{
-    const F32x16 w = complement(t);
-    F32x16 r;
-    for (int k = 0; k < 4; ++k)
-        r.v[k] = _mm_add_ps(_mm_mul_ps(w.v[k], a.v[k]), _mm_mul_ps(t.v[k], b.v[k]));
-    return r;
-}
-
-ILVEX_SIMD_INLINE U8x16 mix(const U8x16& a, const U8x16& b, const U8x16& t)
-{
-    return lerp(a, b, t);
-}
-
-ILVEX_SIMD_INLINE U16x16 mix(const U16x16& a, const U16x16& b, const U16x16& t)
-{
-    return lerp(a, b, t);
-}
-
-ILVEX_SIMD_INLINE F32x16 mix(const F32x16& a, const F32x16& b, const F32x16& t)
-{
-    return lerpFloat(a, b, t);
-}
-
 // The opacity broadcast once per call in its unit; only the low 8 or 16 bits
 // of an integer opacity count.
 template <typename W>
@@ -74,7 +48,7 @@ struct Kernel {
                                  const SampleOf<Mask>* m) const
     {
         const Block<W> t = product(convert<W>(load16<Aligned>(m)), opacity);
-        const Block<W> r = mix(convert<W>(load16<Aligned>(a)), convert<W>(load16<Aligned>(b)), t);
+        const Block<W> r = lerp(convert<W>(load16<Aligned>(a)), convert<W>(load16<Aligned>(b)), t);
         store16<Aligned>(o, convert<OutT>(r));
     }
 };

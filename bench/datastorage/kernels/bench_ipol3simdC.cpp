@@ -123,36 +123,6 @@ void BM_Ipol3CTile(benchmark::State& state)
     setRate(state, 4096);
 }
 
-// The interpolation processor with its mask-times-opacity blocks on the SSE2
-// row; every other block (none with random data) goes to the processor.
-template <typename T>
-class SimdIpol3C : public BaseDataProcessing {
-public:
-    SimdIpol3C() : inner_(makeProcessor(codeOf<T>())) {}
-
-    ChannelType getArgType(int index) const override { return inner_->getArgType(index); }
-    bool alwaysClassify() const override { return inner_->alwaysClassify(); }
-    int classify3(const void* u1, const void* u2, const void* u3) override
-    {
-        classified_ = true;
-        return inner_->classify3(u1, u2, u3);
-    }
-    void process3(void* out, const void* in1, const void* in2, const void* in3, const ISize& size,
-                  int tile) override
-    {
-        if (!classified_ && canUseSimd(size.width))
-            simdRow<T>(size, static_cast<T*>(out), static_cast<const T*>(in1), static_cast<const T*>(in2),
-                       static_cast<const T*>(in3));
-        else
-            inner_->process3(out, in1, in2, in3, size, tile);
-        classified_ = false;
-    }
-
-private:
-    BaseDataProcessing::ptr_t inner_;
-    bool classified_ = false;
-};
-
 template <typename T>
 struct Inputs {
     DataChannel in1{ISize(Side, Side), ChannelType(codeOf<T>())};
@@ -186,7 +156,7 @@ void BM_Ipol3CChannel(benchmark::State& state)
     const bool vector = state.range(0) != 0;
     const Inputs<T>& in = inputs<T>();
     DataChannel out(ISize(Side, Side), ChannelType(codeOf<T>()));
-    BaseDataProcessing::ptr_t p = vector ? BaseDataProcessing::ptr_t(new SimdIpol3C<T>()) : makeProcessor(codeOf<T>());
+    BaseDataProcessing::ptr_t p = makeProcessor(codeOf<T>());
     Testing::overrideSimdLevel(vector ? -1 : 0);
     for (auto _ : state) {
         sProcessingTarget target;

@@ -2,6 +2,7 @@
 
 #include "cmm/profile/Profile.h"
 #include "document/Logging.h"
+#include "document/combine/LayerCombiner.h"
 #include "document/layers/Layer.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"
@@ -28,6 +29,9 @@ namespace {
 constexpr int kAnchorIdBit = 0x40000000;
 // Pyramid levels smaller than this are not kept.
 constexpr int kCompositeMinSide = 512;
+// The blend mode of a group that composites its layers straight onto the
+// layers below it.
+constexpr int kPassThroughMode = 1;
 
 // The member list of a node that holds others (a group's children, a
 // clipping stack's clipped layers); null for the other kinds.
@@ -432,8 +436,12 @@ void cSceneGraph::PlaceAnchor(int layerId, NodeVector& list)
     } else if (path.size() > 1) {
         const NodePathStep& up = path[path.size() - 2];
         cBaseNodeSG* parent = (*up.list)[size_t(up.index)].get();
-        if (parent->kind == cBaseNodeSG::Kind_Group && static_cast<cGroupLayerSG*>(parent)->IsPassThrough() &&
-            up.index != 0)
+        // The group's layer decides: a node being built has no combiner yet.
+        const Layer* groupLayer = parent->boundLayer.data();
+        const bool passThrough =
+            groupLayer ? (!groupLayer->combiner || groupLayer->combiner->GetMode() == kPassThroughMode)
+                       : static_cast<cGroupLayerSG*>(parent)->IsPassThrough();
+        if (parent->kind == cBaseNodeSG::Kind_Group && passThrough && up.index != 0)
             insertAt = 0;
     }
     if (insertAt >= 0) {

@@ -146,6 +146,14 @@ public:
     // ---- look-up
     // The node of a layer id; null when none.
     cBaseNodeSG* FindNode(int layerId) const;
+    // The top-level nodes, bottom-most first (for inspection).
+    const std::vector<SharedPtr<cBaseNodeSG>>& GetTopLevelNodes() const { return nodes; }
+    // The layer the background anchor is kept for, and the anchor (null
+    // when none is placed).
+    int GetAnchorLayerId() const { return anchor.layerId; }
+    cAnchorBgrSG* GetAnchorNode() const { return anchor.node.get(); }
+    // The level the last render was made for.
+    int GetRenderLevel() const { return renderLevel; }
 
     // ---- invalidation (no-ops while the state is below 3)
     void InvalidateLayer(int layerId, std::uint32_t channels);

@@ -183,8 +183,11 @@ public:
                                bool queueThumbnail);
     int GetEditedLayerId() const { return editedLayerId; }
     int GetActiveSelectionId() const { return activeSelectionId; }
-    // The composite below the edited layer; a shared plane without channels
-    // when there is nothing to give.
+    // The composite of everything below the edited layer at full resolution
+    // (validating at once when the graph is stale); a shared plane without
+    // channels when there is nothing to give. The plane lives in a node's
+    // cache that the next render overwrites: copy it at once (a copy shares
+    // the channels' tiles) and do not keep the reference.
     const DataStorage::PixelPlane& GetEditedLayerInput();
 
     // ---- state

@@ -124,13 +124,12 @@ struct UpdatedLog {
     }
 };
 
-// Tests that look at what a validation renders. The graph of this branch
-// renders nothing yet; they run once the composite is built.
-#define REQUIRE_RENDERING_GRAPH(sg)                                                                            \
+// Tests that look at what a validation renders: they validate at once and
+// need the composite built.
+#define VALIDATE_NOW(sg)                                                                                       \
     do {                                                                                                       \
         (sg).Validate(2);                                                                                      \
-        if ((sg).GetCompositePyramid().levelCount() == 0)                                                      \
-            GTEST_SKIP() << "needs the rendering graph";                                                       \
+        ASSERT_GT((sg).GetCompositePyramid().levelCount(), 0);                                                 \
     } while (0)
 
 // ---- working channels
@@ -463,7 +462,7 @@ TEST(SceneGraphChannels, ASelectionVersionIsRedrawnByItsDifferingTilesOrWholeWhe
     Doc d(ISize(256, 192));
     const int id = d.raster(100, 255);
     g.sg.SyncDocument(d.doc, 0, {id}, 1);
-    REQUIRE_RENDERING_GRAPH(g.sg);
+    VALIDATE_NOW(g.sg);
 
     DataChannel::shared_ptr_t mask = channel8(ISize(256, 192), IRect(0, 0, 64, 64), 200);
     const std::uint8_t ninety = 90;
@@ -507,7 +506,7 @@ TEST(SceneGraphChannels, TheEditedMaskAndTheEditedSelectionAreCopiedIntoTheOverl
     Doc d(ISize(128, 128));
     const int id = d.raster(100, 255, true); // mask: left half 255
     g.sg.SyncDocument(d.doc, 0, {id}, 1);
-    REQUIRE_RENDERING_GRAPH(g.sg);
+    VALIDATE_NOW(g.sg);
     DataPyramid& overlay = g.sg.GetOverlayPyramid();
 
     ASSERT_TRUE(g.sg.SetWorkingChannels(kMask));
@@ -555,7 +554,7 @@ TEST(SceneGraphChannels, TheInputIsTheCompositeOfTheLayersBelow)
 
     Graph g;
     g.sg.SyncDocument(full.doc, 0, {top}, 1);
-    REQUIRE_RENDERING_GRAPH(g.sg);
+    VALIDATE_NOW(g.sg);
     Graph reference;
     reference.sg.SyncDocument(below.doc, 0, {}, 1);
     reference.sg.Validate(2);

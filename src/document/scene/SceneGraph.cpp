@@ -214,7 +214,7 @@ std::uint32_t cSceneGraph::SyncDocument(const DocumentPtr& doc, int selectionId,
         if (!composite.IsEmpty())
             composite.Invalidate(IRect(IPoint{0, 0}, CompositeSize()), CompositeFormatOf().channelMask());
         if (editTarget == EditLayerMask) {
-            SetupWorkingChannels(compositeFormat.channelSet);
+            SetupWorkingChannels(CompositeFormatOf().channelMask());
             overlayDirty.assign(overlayPyramid.rect());
             result |= ChangedWorkingChannels;
         }
@@ -273,9 +273,8 @@ std::uint32_t cSceneGraph::SetupNodes(const DataStorage::PixelFormat& format, co
             }
         }
     }
-    compositeFormat.channelSet = CompositeFormatOf().channelMask();
     if (wholeDirty && !composite.IsEmpty())
-        composite.Invalidate(IRect(IPoint{0, 0}, CompositeSize()), compositeFormat.channelSet);
+        composite.Invalidate(IRect(IPoint{0, 0}, CompositeSize()), CompositeFormatOf().channelMask());
     if (newWorking != 0 && SetupWorkingChannels(newWorking))
         result |= ChangedWorkingChannels;
     ScheduleValidation();

@@ -251,12 +251,6 @@ protected:
     void DoWork() override;
 
 private:
-    // The channel set of the composite's level 0 (mirrored from the
-    // composite for the working-channel rules).
-    struct CompositeFormat {
-        std::uint32_t channelSet = 0;
-    };
-
     // How the composite's level 0 compares with a layout: 0 equal, 1 size or
     // format differ, -1 only the profile differs.
     int CompareComposite(const DataStorage::PixelFormat& format, const ISize& size,
@@ -322,7 +316,6 @@ private:
     int state = StateReset;
     bool validatePosted = false;
     std::recursive_mutex* transactionGate = nullptr;
-    CompositeFormat compositeFormat;
     DataStorage::DataPyramid compositePyramid;
     DataStorage::DataPyramid navigatorPyramid;
     GPU::FastViewport* viewport = nullptr;

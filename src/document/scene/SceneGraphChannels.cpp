@@ -28,24 +28,6 @@ using namespace SceneGraphRules;
 
 namespace {
 
-// The channels of the composite's level 0 (ids 1 to 17) and its size; 0
-// without levels. FIRST FORM BRIDGE: until the synchronisation builds the
-// composite, a composite without levels answers with the format it is laid
-// out for. Drop the second argument and the fallback on merging it.
-template <class Format>
-std::uint32_t compositeChannels(const GPU::PyramidCache& composite, const Format& laidOut)
-{
-    if (composite.IsEmpty())
-        return laidOut.channelSet;
-    return composite.GetLevel(0).plane.channelMask() & kChannelMask;
-}
-
-template <class Format>
-ISize compositeSize(const GPU::PyramidCache& composite, const Format& laidOut)
-{
-    return composite.IsEmpty() ? laidOut.size : composite.GetLevel(0).plane.size();
-}
-
 IRect wholeRect(const ISize& size)
 {
     return IRect(IPoint(0, 0), size);
@@ -110,7 +92,7 @@ void cSceneGraph::InvalidateSelectionAll(int selectionId)
 
 bool cSceneGraph::SetupWorkingChannels(std::uint32_t channels)
 {
-    const std::uint32_t compositeSet = compositeChannels(composite, compositeFormat);
+    const std::uint32_t compositeSet = CompositeFormatOf().channelMask();
     int target = EditImage;
     std::uint32_t newSet = compositeSet;
     if (channels & kColorBits) {
@@ -215,7 +197,7 @@ bool cSceneGraph::SetSelectionViewMode(int mode)
 
 void cSceneGraph::PrepareOverlayPyramid()
 {
-    const ISize size = compositeSize(composite, compositeFormat);
+    const ISize size = CompositeSize();
     const bool noLevels = size.isEmpty() && overlayPyramid.levelCount() == 0;
     const bool fits = noLevels || (overlayPyramid.size() == size &&
                                    overlayPyramid.channelSet() == channelBit(ChannelId_Alpha) &&
@@ -256,7 +238,7 @@ std::uint32_t cSceneGraph::SetActiveLayer(Layer* layer, int editPart, bool moveA
                 ScheduleValidation();
             return 0;
         }
-        if (SetupWorkingChannels(compositeChannels(composite, compositeFormat)) && state == StatePending)
+        if (SetupWorkingChannels(CompositeFormatOf().channelMask()) && state == StatePending)
             ScheduleValidation();
         return ChangedWorkingChannels;
     }
@@ -275,11 +257,11 @@ std::uint32_t cSceneGraph::SetActiveSelection(Selection* selection)
         activeSelectionId = newId;
         activeSelection = selection;
         if (editTarget == EditSelection && (!selection || !selection->GetChannel())) {
-            if (SetupWorkingChannels(compositeChannels(composite, compositeFormat)) && state == StatePending)
+            if (SetupWorkingChannels(CompositeFormatOf().channelMask()) && state == StatePending)
                 ScheduleValidation();
             return ChangedWorkingChannels;
         }
-        const std::uint32_t result = UpdateSelectionPyramid(compositeSize(composite, compositeFormat), previous.data());
+        const std::uint32_t result = UpdateSelectionPyramid(CompositeSize(), previous.data());
         if (state >= StatePending)
             ScheduleValidation();
         return result;
@@ -327,7 +309,7 @@ void cSceneGraph::MarkSelectionChanged(Selection* previous)
             RectRegion differing;
             now->diffTiles(*before, differing);
             differing.offset(flooredOffset(*current));
-            differing.intersect(wholeRect(compositeSize(composite, compositeFormat)));
+            differing.intersect(wholeRect(CompositeSize()));
             selectionDirty.unite(differing);
             return;
         }
@@ -430,23 +412,6 @@ const DataStorage::PixelPlane& cSceneGraph::GetEditedLayerInput()
     if (node.output.IsEmpty())
         return empty;
     return node.output.GetLevel(0).plane;
-}
-
-// ---- node tree: stand-ins until the synchronisation defines these; remove
-// both on merging it.
-bool cSceneGraph::FindNodeIndex(int layerId, NodeVector*& list, int& index)
-{
-    (void)layerId;
-    (void)list;
-    index = -1;
-    return false;
-}
-
-void cSceneGraph::PlaceAnchor(int layerId, NodeVector& list)
-{
-    (void)list;
-    anchor.layerId = layerId;
-    anchor.node = nullptr;
 }
 
 } // namespace Ilvex::Document::Detail

@@ -391,13 +391,4 @@ void cSceneGraph::ViewportPanned()
     }
 }
 
-// overlays: defined with the working channels
-void cSceneGraph::ValidateOverlays() {}
-std::uint32_t cSceneGraph::UpdateSelectionPyramid(const ISize& size, Selection* previous)
-{
-    (void)size;
-    (void)previous;
-    return 0;
-}
-
 } // namespace Ilvex::Document::Detail

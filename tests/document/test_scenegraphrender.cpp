@@ -51,19 +51,20 @@ TEST_P(AsyncRender, LevelAndPasses)
     DocumentData::ptr_t doc = bigDocument();
     g.SyncDocument(doc, 0, {}, 1);
     g.Validate(2); // lays the composite pyramid out
+    // The validation that the first synchronisation posted is still queued;
+    // it finds the graph valid.
+    QCoreApplication::processEvents();
     g.tags.clear();
     g.AttachViewport(&viewport);
     DocumentData::ptr_t next = newVersion(*doc, childIds(*doc->root).back(), [](Layer& l) { l.position = DPoint(120, 90); });
+    // The synchronisation posts the validation; the event loop runs it.
     g.SyncDocument(next, 0, {}, 1);
-    g.Validate(1);
     ASSERT_TRUE(g.waitValidated(2));
     EXPECT_EQ(g.GetRenderLevel(), row.level);
     EXPECT_EQ(g.GetCompositePyramid().baseLevel(), row.level);
-    // The passes of the render come first, in order. (A trailing final
-    // delivery of an empty follow-up render is still seen here; see the
-    // open point in the branch notes.)
-    ASSERT_GE(g.tags.size(), row.tags.size());
-    EXPECT_EQ(std::vector<int>(g.tags.begin(), g.tags.begin() + long(row.tags.size())), row.tags);
+    // The passes of the render, in order, and nothing after them: the last
+    // pass's delivery ends the render.
+    EXPECT_EQ(g.tags, row.tags);
     EXPECT_EQ(g.validated.back(), next.get());
     QCoreApplication::processEvents();
     EXPECT_EQ(g.validated.size(), 2u) << "one announcement per version";

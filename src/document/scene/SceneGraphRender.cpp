@@ -210,8 +210,15 @@ void cSceneGraph::Deliver(int tag, const void* userData)
 
 void cSceneGraph::DoWork()
 {
+    // The number of passes is read once: the delivery of the last pass ends
+    // the render on the GUI thread, which may then prepare the next render
+    // (and set renderPasses again) before this call has returned.
+    const int passes = renderPasses.load();
+    // The nodes stop at their next check when the interrupt word is raised.
+    static_assert(sizeof(std::atomic<int>) == sizeof(int));
+    const int* cancel = reinterpret_cast<const int*>(&interrupt);
     int p = 0;
-    for (; p < renderPasses.load(); ++p) {
+    for (; p < passes; ++p) {
         if (interrupt.load() != 0)
             break;
         const int L = renderLevel;
@@ -245,14 +252,12 @@ void cSceneGraph::DoWork()
                 if (startNode >= 0 && size_t(startNode) < nodes.size() &&
                     AnchorIsCurrent(nodes[size_t(startNode)].get(), L, work))
                     start = size_t(startNode);
-                // The nodes are stopped between top-level nodes; they read
-                // their cancel flag without atomics, so it is not shared.
                 for (size_t i = start; i < nodes.size(); ++i) {
                     if (interrupt.load() != 0) {
                         interrupted = true;
                         break;
                     }
-                    nodes[i]->Render(level, work, i == start, done, nullptr, scratch);
+                    nodes[i]->Render(level, work, i == start, done, cancel, scratch);
                 }
                 interrupted = interrupted || interrupt.load() != 0;
                 if (!interrupted && !(done == bounds)) {
@@ -273,19 +278,20 @@ void cSceneGraph::DoWork()
                     lock = std::unique_lock<std::mutex>(*mutex);
                 level.dirty.subtract(toClear);
             }
+            if (p + 1 == passes) {
+                interruptible.store(false);
+                Deliver(p + 1, &work);
+                return; // that delivery ended the render
+            }
             Deliver(p + 1, &work);
-            if (renderPasses.load() == -1)
-                return;
         }
         if (interrupt.load() != 0) {
             ++p;
             break;
         }
-        interruptible.store(renderPasses.load() > 1);
+        interruptible.store(passes > 1);
     }
     interruptible.store(false);
-    if (renderPasses.load() == -1)
-        return;
     if ((interrupt.load() & 1) == 0) {
         renderPasses.store(p);
         Deliver(p, nullptr);

@@ -188,7 +188,12 @@ inline constexpr int kDissolveMode = 3;
 // The sample type of the format's alpha entry, or its common type.
 DataStorage::ChannelType AlphaTypeOf(const DataStorage::PixelFormat& format);
 // A render's cancel flag is set.
-inline bool IsCancelled(const int* cancel) { return cancel && *cancel != 0; }
+// The flag may be raised by another thread while a render runs (the scene
+// graph's interrupt word): it is read atomically.
+inline bool IsCancelled(const int* cancel)
+{
+    return cancel && __atomic_load_n(cancel, __ATOMIC_RELAXED) != 0;
+}
 
 } // namespace Detail
 } // namespace Ilvex::Document

@@ -377,7 +377,8 @@ TEST(WorkSpaceSetTool, MovesAToolBetweenWorkspaces)
     auto* twin = new TestTool(false);
     twin->view.reset(tool->view.release());
     auto* other = new TestTool;
-    b.ws.SetTool(Ptr(other));
+    const WorkSpaceTool::ptr_t otherHeld(other); // outlives B's reference
+    b.ws.SetTool(otherHeld);
     twin->view->SetWorkSpace(&b.ws);
     b.window->SetTool(twin->view.get());
     Shown c(false);

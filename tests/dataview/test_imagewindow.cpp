@@ -1,4 +1,6 @@
 #include "dataview/guides/GuidesModel.h"
+#include "dataview/tools/AbstractFilter.h"
+#include "dataview/tools/AbstractTool.h"
 #include "dataview/tools/GuideToolWS.h"
 #include "dataview/window/ImageWindow.h"
 #include "gpu/FastViewport.h"
@@ -8,6 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QSignalSpy>
+
+#include <utility>
+#include <vector>
 
 using namespace Ilvex;
 using DataView::ImageWindow;
@@ -45,17 +50,79 @@ TEST_F(ImageWindowTest, OwnsViewportAndGuidesModel)
 TEST_F(ImageWindowTest, StoresTheObjectsThatReceiveInput)
 {
     ImageWindow window;
-    auto* tool = reinterpret_cast<DataView::AbstractTool*>(0x1000);
-    auto* filter = reinterpret_cast<DataView::AbstractFilter*>(0x2000);
+    DataView::AbstractTool tool;
+    DataView::AbstractFilter filter;
     auto* navigator = reinterpret_cast<DataView::Navigator*>(0x3000);
-    window.SetTool(tool);
-    window.SetFilter(filter);
+    window.SetTool(&tool);
+    EXPECT_EQ(window.GetTool(), &tool);
+    window.SetFilter(&filter);
     window.SetNavigator(navigator);
-    EXPECT_EQ(window.GetTool(), tool);
-    EXPECT_EQ(window.GetFilter(), filter);
+    EXPECT_EQ(window.GetFilter(), &filter);
     EXPECT_EQ(window.GetNavigator(), navigator);
+    EXPECT_EQ(window.GetTool(), nullptr) << "a filter takes the input from the tool";
+    window.SetTool(&tool);
+    EXPECT_EQ(window.GetTool(), &tool);
     window.SetTool(nullptr);
     EXPECT_EQ(window.GetTool(), nullptr);
+    EXPECT_EQ(tool.GetWindow(), nullptr);
+}
+
+// Records the hooks a window calls, with the window the tool sees then.
+struct HookTool : DataView::AbstractTool {
+    std::vector<std::pair<char, const ImageWindow*>> calls;
+    void OnAttached() override { calls.emplace_back('a', GetWindow()); }
+    void OnDetaching() override { calls.emplace_back('d', GetWindow()); }
+};
+
+// The tool and the filter remember the window they are attached to; each
+// sits in one window at a time, and whichever side goes first, the other
+// forgets it.
+TEST_F(ImageWindowTest, ToolAndFilterRememberTheirWindow)
+{
+    ImageWindow a, b;
+    HookTool tool;
+    DataView::AbstractFilter filter;
+    EXPECT_EQ(tool.GetWindow(), nullptr);
+    EXPECT_FALSE(tool.IsActive());
+
+    a.SetTool(&tool);
+    EXPECT_EQ(tool.GetWindow(), &a);
+    a.SetTool(&tool);
+    b.SetTool(&tool);
+    EXPECT_EQ(a.GetTool(), nullptr) << "moved, not copied";
+    EXPECT_EQ(b.GetTool(), &tool);
+    EXPECT_EQ(tool.GetWindow(), &b);
+    using Calls = std::vector<std::pair<char, const ImageWindow*>>;
+    EXPECT_EQ(tool.calls, (Calls{{'a', &a}, {'d', &a}, {'a', &b}})) << "setting the attached tool again is no change";
+
+    b.SetFilter(&filter);
+    EXPECT_EQ(filter.GetWindow(), &b);
+    EXPECT_EQ(tool.GetWindow(), nullptr);
+    a.SetFilter(&filter);
+    EXPECT_EQ(b.GetFilter(), nullptr);
+    EXPECT_EQ(filter.GetWindow(), &a);
+    a.SetFilter(nullptr);
+    EXPECT_EQ(filter.GetWindow(), nullptr);
+
+    {
+        ImageWindow shortLived;
+        shortLived.SetTool(&tool);
+        DataView::AbstractFilter other;
+        a.SetFilter(&other);
+        a.SetTool(&tool);
+        EXPECT_EQ(shortLived.GetTool(), nullptr);
+        shortLived.SetTool(&tool);
+        shortLived.SetFilter(&filter);
+        shortLived.SetTool(&tool);
+    }
+    EXPECT_EQ(a.GetFilter(), nullptr) << "a destroyed filter leaves its window";
+    EXPECT_EQ(tool.GetWindow(), nullptr) << "a destroyed window lets its tool go";
+    EXPECT_EQ(filter.GetWindow(), nullptr);
+    {
+        HookTool gone;
+        a.SetTool(&gone);
+    }
+    EXPECT_EQ(a.GetTool(), nullptr) << "a destroyed tool leaves its window";
 }
 
 // The five signals exist under their names and carry their values, also

@@ -1,6 +1,8 @@
 #include "dataview/window/ImageWindow.h"
 
 #include "dataview/guides/GuidesModel.h"
+#include "dataview/tools/AbstractFilter.h"
+#include "dataview/tools/AbstractTool.h"
 #include "gpu/FastViewport.h"
 
 namespace Ilvex::DataView {
@@ -28,10 +30,55 @@ ImageWindow::ImageWindow(QWidget* parent) : QFrame(parent)
     guides_ = std::make_unique<GuidesModel>(this);
 }
 
+// The tool and the filter outlive the window in general: they forget it.
 // The guides model goes before the viewport (a child, deleted by QObject).
 ImageWindow::~ImageWindow()
 {
+    SetFilter(nullptr);
     guides_.reset();
+}
+
+void ImageWindow::SetTool(AbstractTool* tool)
+{
+    if (tool == tool_)
+        return;
+    if (AbstractTool* old = tool_) {
+        old->OnDetaching();
+        old->window_ = nullptr;
+        tool_ = nullptr;
+    }
+    if (!tool)
+        return;
+    // A tool is attached to one window at a time.
+    if (tool->window_)
+        tool->window_->SetTool(nullptr);
+    tool_ = tool;
+    tool->window_ = this;
+    tool->OnAttached();
+}
+
+void ImageWindow::SetFilter(AbstractFilter* filter)
+{
+    SetTool(nullptr);
+    if (filter == filter_)
+        return;
+    releaseFilter();
+    if (!filter)
+        return;
+    if (filter->window_)
+        filter->window_->releaseFilter();
+    filter_ = filter;
+    filter->window_ = this;
+    filter->OnAttached();
+}
+
+void ImageWindow::releaseFilter()
+{
+    if (AbstractFilter* old = filter_) {
+        old->OnDetaching();
+        old->window_ = nullptr;
+        filter_ = nullptr;
+    }
 }
 
 } // namespace Ilvex::DataView

@@ -35,9 +35,14 @@ public:
     GuidesModel* GetGuidesModel() const { return guides_.get(); }
 
     // The objects that receive the window's input; not owned, may be null.
-    void SetTool(AbstractTool* tool) { tool_ = tool; }
+    // SetTool lets the active tool go and attaches the new one (taking it
+    // from another window first); the tool remembers the window. SetFilter
+    // lets the active tool and the old filter go and attaches the new
+    // filter, which remembers the window. Setting the object that is
+    // already attached changes nothing.
+    void SetTool(AbstractTool* tool);
     AbstractTool* GetTool() const { return tool_; }
-    void SetFilter(AbstractFilter* filter) { filter_ = filter; }
+    void SetFilter(AbstractFilter* filter);
     AbstractFilter* GetFilter() const { return filter_; }
     // The navigator linked to this window; not owned, may be null.
     void SetNavigator(Navigator* navigator) { navigator_ = navigator; }
@@ -51,6 +56,12 @@ signals:
     void ImageWindowSetBaseImage();
 
 private:
+    friend class AbstractFilter;
+
+    // Lets the filter go and leaves the tool alone (a filter being
+    // destroyed).
+    void releaseFilter();
+
     GPU::FastViewport* viewport_ = nullptr; // child QObject of the window
     std::unique_ptr<GuidesModel> guides_;
     AbstractTool* tool_ = nullptr;

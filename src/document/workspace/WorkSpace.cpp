@@ -28,8 +28,6 @@
 
 namespace Ilvex::Document {
 
-WorkSpaceTool::~WorkSpaceTool() = default;
-
 namespace {
 
 constexpr double kResolutionTolerance = 9.999999974752427e-07;
@@ -98,6 +96,9 @@ WorkSpace::WorkSpace(QThread::Priority priority, bool thumbnails)
 
 WorkSpace::~WorkSpace()
 {
+    // The window and the view tool must not keep pointers to this workspace.
+    SetImageWindow(nullptr);
+    releaseViewTool();
     // The threads read document versions this workspace still holds.
     thumbnailThread_->StopThread();
     sceneGraph_->StopThread();
@@ -109,24 +110,7 @@ WorkSpace::~WorkSpace()
     tool_.reset();
 }
 
-// ---- tools
-
-void WorkSpace::SetTool(const WorkSpaceTool::ptr_t& tool)
-{
-    if (tool.get() == tool_.get())
-        return;
-    const bool outer = !inSetTool_;
-    inSetTool_ = true;
-    tool_ = tool;
-    if (outer)
-        UpdateOverlays(false);
-    inSetTool_ = !outer;
-}
-
-void WorkSpace::SetFilter(const WorkSpaceTool::ptr_t& filter)
-{
-    filter_ = filter;
-}
+// ---- tools (the binding is in WorkSpaceTools.cpp)
 
 void WorkSpace::EmitRemove_NIG_Filter()
 {

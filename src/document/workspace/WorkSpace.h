@@ -159,10 +159,32 @@ public:
     void SetThumbnailsEnabled(bool on);
 
     // ---- tools
+    // Makes the tool current (null clears it). Its view tool is bound to
+    // this workspace, taken from the workspace it was bound to before (which
+    // loses its current tool), activated when inactive and attached to this
+    // workspace's image window; the view tool of the tool it replaces is
+    // detached from its window and unbound. The overlays are refreshed once
+    // per outermost change.
     void SetTool(const WorkSpaceTool::ptr_t& tool);
     const WorkSpaceTool::ptr_t& GetTool() const { return tool_; }
+    // Makes the filter object current (null clears it). With an image
+    // window, the window gets its view filter, or, without one, the current
+    // tool's view tool back.
     void SetFilter(const WorkSpaceTool::ptr_t& filter);
     const WorkSpaceTool::ptr_t& GetFilter() const { return filter_; }
+    // The image window's SetTool with the tool object's view tool, or with
+    // none when there is no tool object.
+    static void AttachToolToWindow(const WorkSpaceTool* tool, DataView::ImageWindow* window);
+    // The image window's SetFilter with the filter object's view filter, or
+    // with none.
+    static void AttachFilterToWindow(const WorkSpaceTool* filter, DataView::ImageWindow* window);
+    // The window the object's view tool (view filter) is attached to; null
+    // without an object, a view part or a window.
+    static DataView::ImageWindow* GetToolWindow(const WorkSpaceTool* tool);
+    static DataView::ImageWindow* GetFilterWindow(const WorkSpaceTool* filter);
+    // How often a tool change refreshed the overlays; for tests and
+    // diagnostics.
+    int GetToolOverlayRefreshes() const { return toolOverlayRefreshes_; }
 
     // ---- lifecycle and history
     // Takes the list by value: versions nobody else holds are validated in
@@ -204,6 +226,12 @@ public:
 
     // ---- views (the window-free steps)
     DataView::ImageWindow* GetImageWindow() const;
+    // Links the workspace to a window (null unlinks): the window's zoom,
+    // pan, size, effect-scheme and base-image signals reach the slots, the
+    // scene graph renders for its viewport and the window's input goes to
+    // the current filter's view filter, or else the current tool's view
+    // tool. The old window loses them.
+    void SetImageWindow(DataView::ImageWindow* window);
     std::uint32_t GetWorkingChannels() const;
     void SetWorkingChannels(std::uint32_t channels);
     std::uint32_t GetViewChannels() const { return viewChannels_; }
@@ -252,6 +280,11 @@ private:
     void storeEditState(DocumentData& doc) const;
     void resetForOpen();
     void announce(std::uint32_t p);
+    // UpdateOverlays on behalf of a tool change.
+    void refreshOverlaysForTool();
+    // Lets the current tool's view tool go when it is bound to a workspace:
+    // detached from its window and unbound.
+    void releaseViewTool();
     void syncSources(std::uint32_t p);
 
     // Members in the order the document controller lays them out.
@@ -273,7 +306,10 @@ private:
     int transactionGateDepth_ = 0;
     int lastHistoryNodeId_ = 0;
     std::vector<int> busy_;
+    // The overlay-refresh-suspended flag: set while a tool change runs, so
+    // that nested changes leave the refresh to the outermost one.
     bool inSetTool_ = false;
+    int toolOverlayRefreshes_ = 0;
     std::uint32_t pendingChanges_ = 0;
     std::uint32_t viewUpdates_ = 0;
     QPointer<QObject> imageWindow_;

@@ -58,6 +58,9 @@ void WorkSpace::NotifyChanges(std::uint32_t f)
         if (!(p & Change_ResyncNow))
             return;
         if (p & (Change_Resync | Change_LayerContent)) {
+            // Bit 8 asks the scene graph for a rebuild: a sync that waited
+            // for the change round rebuilds the node tree, taking the
+            // caches of the old one over.
             const int mode = (p & Change_LayerContent) ? 10 : (p & Change_LightResync) ? 12 : 9;
             pendingChanges_ |= sceneGraph_->SyncDocument(document_, editState_.activeSelection,
                                                          editState_.selectedLayers, mode);
@@ -97,6 +100,9 @@ void WorkSpace::syncSources(std::uint32_t p)
     }
 }
 
+// A tool or filter whose view part is attached to a window (GetToolWindow,
+// GetFilterWindow: the default of IsAttachedToWindow) hears more than the
+// history-position flag.
 void WorkSpace::announce(std::uint32_t p)
 {
     if (tool_) {

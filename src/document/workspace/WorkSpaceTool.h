@@ -2,15 +2,24 @@
 
 // The objects a workspace tells about document changes: the current tool
 // and the current filter object. Both are reference counted; the workspace
-// holds one reference to each while it is current.
+// holds one reference to each while it is current. A tool object refers to
+// its view tool and a filter object to its view filter, the parts an image
+// window hands its input to.
 
 #include "datastorage/base/RefCounted.h"
 
+#include <QObject>
+
 #include <cstdint>
+
+namespace Ilvex::DataView {
+class AbstractTool;
+class AbstractFilter;
+} // namespace Ilvex::DataView
 
 namespace Ilvex::Document {
 
-class WorkSpaceTool : public RefCounted<MultiThreadedLocks> {
+class WorkSpaceTool : public QObject, public RefCounted<MultiThreadedLocks> {
 public:
     using ptr_t = SharedPtr<WorkSpaceTool>;
 
@@ -21,8 +30,14 @@ public:
     // Receives the flags of one announced change, already limited to what
     // the tool gets (see WorkSpace::NotifyChanges).
     virtual void OnChanges(std::uint32_t changes) = 0;
-    // Whether the tool's view part is attached to an image window.
-    virtual bool IsAttachedToWindow() const = 0;
+    // Whether the tool's view part is attached to an image window; by
+    // default whether its view tool or its view filter has a window.
+    virtual bool IsAttachedToWindow() const;
+
+    // The view parts; null when the object has none. Not owned by the
+    // workspace.
+    virtual DataView::AbstractTool* GetViewTool() const { return nullptr; }
+    virtual DataView::AbstractFilter* GetViewFilter() const { return nullptr; }
 };
 
 } // namespace Ilvex::Document

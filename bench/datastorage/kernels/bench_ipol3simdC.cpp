@@ -158,12 +158,16 @@ void BM_Ipol3CChannel(benchmark::State& state)
     DataChannel out(ISize(Side, Side), ChannelType(codeOf<T>()));
     BaseDataProcessing::ptr_t p = makeProcessor(codeOf<T>());
     Testing::overrideSimdLevel(vector ? -1 : 0);
-    for (auto _ : state) {
+    auto run = [&] {
         sProcessingTarget target;
         target.channel = &out;
         target.region.add(IRect(0, 0, Side, Side));
         applyProcessing3(*p, target, sProcessingSource{&in.in1, IPoint(0, 0)},
                          sProcessingSource{&in.in2, IPoint(0, 0)}, sProcessingSource{&in.mask, IPoint(0, 0)});
+    };
+    run(); // the output's tiles are allocated outside the timing
+    for (auto _ : state) {
+        run();
         benchmark::ClobberMemory();
     }
     Testing::overrideSimdLevel(-1);

@@ -30,6 +30,10 @@
 // Every building block and every row kernel's step is forced inline: a call
 // per 16 samples would cost more than the step itself.
 #define ILVEX_SIMD_INLINE [[gnu::always_inline]] inline
+// The four vectors of a float block are handled by short loops; unrolled, the
+// block stays in registers (at -O2 the compiler would otherwise keep it on
+// the stack and loop over memory).
+#define ILVEX_UNROLL_BLOCK _Pragma("GCC unroll 4")
 
 namespace Ilvex::DataStorage::SimdBlocks {
 
@@ -137,6 +141,7 @@ ILVEX_SIMD_INLINE void store16(uint16_t* p, const U16x16& b)
 template <bool Aligned>
 ILVEX_SIMD_INLINE void store16(float* p, const F32x16& b)
 {
+    ILVEX_UNROLL_BLOCK
     for (int k = 0; k < 4; ++k)
         storeF<Aligned>(p + 4 * k, b.v[k]);
 }
@@ -312,6 +317,7 @@ ILVEX_SIMD_INLINE U16x16 product(const U16x16& x, const U16x16& y)
 ILVEX_SIMD_INLINE F32x16 product(const F32x16& x, const F32x16& y)
 {
     F32x16 r;
+    ILVEX_UNROLL_BLOCK
     for (int k = 0; k < 4; ++k)
         r.v[k] = _mm_mul_ps(x.v[k], y.v[k]);
     return r;
@@ -334,6 +340,7 @@ ILVEX_SIMD_INLINE F32x16 complement(const F32x16& x)
 {
     const __m128 one = _mm_set1_ps(1.0f);
     F32x16 r;
+    ILVEX_UNROLL_BLOCK
     for (int k = 0; k < 4; ++k)
         r.v[k] = _mm_sub_ps(one, x.v[k]);
     return r;
@@ -454,6 +461,7 @@ ILVEX_SIMD_INLINE F32x16 lerp(const F32x16& a, const F32x16& b, const F32x16& m)
 {
     const F32x16 w = complement(m);
     F32x16 r;
+    ILVEX_UNROLL_BLOCK
     for (int k = 0; k < 4; ++k)
         r.v[k] = _mm_add_ps(_mm_mul_ps(w.v[k], a.v[k]), _mm_mul_ps(m.v[k], b.v[k]));
     return r;

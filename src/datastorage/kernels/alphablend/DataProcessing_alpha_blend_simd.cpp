@@ -23,6 +23,7 @@ struct UnionKernel {
         const F32x16 f1 = convert<float>(load16<Aligned>(a1));
         F32x16 f2 = convert<float>(load16<Aligned>(a2));
         F32x16 u;
+        ILVEX_UNROLL_BLOCK
         for (int k = 0; k < 4; ++k) {
             const __m128 g = WithOpacity ? _mm_mul_ps(f2.v[k], op) : f2.v[k];
             const __m128 t = _mm_add_ps(f1.v[k], g);

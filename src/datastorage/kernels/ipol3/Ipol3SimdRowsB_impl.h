@@ -75,6 +75,7 @@ struct Factor<float> {
     ILVEX_SIMD_INLINE F32x16 mix(const F32x16& a, const F32x16& b) const
     {
         F32x16 r;
+        ILVEX_UNROLL_BLOCK
         for (int i = 0; i < 4; ++i)
             r.v[i] = _mm_add_ps(_mm_mul_ps(kc, a.v[i]), _mm_mul_ps(k, b.v[i]));
         return r;

@@ -4,6 +4,7 @@
 #include "gpu/Logging.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Ilvex::GPU {
 
@@ -113,6 +114,166 @@ void FastViewport::DecorationUpdated(bool fullRepaint)
 {
     if (fullRepaint)
         fullRepaint_ = true;
+    Repaint(1);
+}
+
+
+namespace {
+
+constexpr double kEps = 1e-6;
+
+// Nearest integer, halves away from zero.
+double roundAway(double v) { return std::round(v); }
+
+bool nearlyEqual(const DPoint& a, const DPoint& b)
+{
+    return std::abs(a.x - b.x) <= kEps && std::abs(a.y - b.y) <= kEps;
+}
+
+// One axis of a pan: the scroll that puts p at the centre of an extent,
+// clamped to the image or centring it when it is smaller.
+double panAxis(double p, double zoom, double imageExtent, double viewExtent)
+{
+    const double sw = imageExtent * zoom;
+    if (std::abs(sw) <= kEps)
+        return 0.0;
+    double v = p * zoom - viewExtent / 2;
+    if (sw <= viewExtent)
+        v = sw / 2 - viewExtent / 2;
+    else
+        v = std::clamp(v, 0.0, sw - viewExtent);
+    return roundAway(v);
+}
+
+// The zoom a zoom request ends at: limited and taken to three decimals, or
+// truncated to six.
+double settleZoom(double z, bool limit)
+{
+    if (limit) {
+        if (z < FastViewport::ZoomMinimum)
+            return FastViewport::ZoomMinimum;
+        if (z > FastViewport::ZoomMaximum)
+            return FastViewport::ZoomMaximum;
+        return roundAway(z * 1000.0) / 1000.0;
+    }
+    return std::trunc(z * 1000000.0) / 1000000.0;
+}
+
+// The applied value of a zoom: never below 1e-6, and exactly 1 for values
+// that differ from 1 only by float noise.
+double appliedZoom(double z)
+{
+    if (z < kEps)
+        return kEps;
+    if (z >= 0.9999989867210388 && z <= 1.000001)
+        return 1.0;
+    return z;
+}
+
+} // namespace
+
+DPoint FastViewport::ViewportToImage(const DPoint& v) const
+{
+    return {(v.x + scroll_.x) / zoom_.x, (v.y + scroll_.y) / zoom_.y};
+}
+
+DPoint FastViewport::ImageToViewport(const DPoint& p) const
+{
+    return {p.x * zoom_.x - scroll_.x, p.y * zoom_.y - scroll_.y};
+}
+
+Detail::RectT<double> FastViewport::GetVisibleImageRect(const void* source, bool clip) const
+{
+    Q_ASSERT(source == nullptr);
+    (void)source;
+    const DPoint a = ViewportToImage(DPoint{0.0, 0.0});
+    const DPoint b = ViewportToImage(DPoint{double(geometry_.width()), double(geometry_.height())});
+    Detail::RectT<double> r(a.x, a.y, b.x, b.y);
+    // A mapped rectangle never has zero extent.
+    if (r.right == r.left)
+        r.right = std::nextafter(r.right, HUGE_VAL);
+    if (r.bottom == r.top)
+        r.bottom = std::nextafter(r.bottom, HUGE_VAL);
+    if (!clip || r.right <= r.left || r.bottom <= r.top)
+        return r;
+    r.left = std::max(r.left, 0.0);
+    r.top = std::max(r.top, 0.0);
+    r.right = std::min(r.right, double(baseSize_.width));
+    r.bottom = std::min(r.bottom, double(baseSize_.height));
+    return r;
+}
+
+void FastViewport::SetGeometry(const IRect& rect)
+{
+    if (rect.left == geometry_.left && rect.top == geometry_.top && rect.right == geometry_.right &&
+        rect.bottom == geometry_.bottom)
+        return;
+    geometry_ = rect;
+    fullRepaint_ = true;
+    if (nearlyEqual(zoom_, requestedZoom_))
+        ApplyPan(requestedPivot_, true);
+    else
+        ApplyZoom(requestedPivot_, requestedZoom_, false);
+    emit ViewportSized(ISize{rect.width(), rect.height()});
+}
+
+void FastViewport::SetBaseSize(const ISize& size)
+{
+    baseSize_ = size;
+    if (size.width <= 0 || size.height <= 0) {
+        zoom_ = {1.0, 1.0};
+        scroll_ = {0.0, 0.0};
+        pivot_ = {0.0, 0.0};
+        announcedPivot_ = {-1.0, -1.0};
+        return;
+    }
+    if (!(size == lastBaseSize_)) {
+        if (lastBaseSize_.width != -666 || lastBaseSize_.height != -666) {
+            requestedPivot_.x *= double(size.width) / lastBaseSize_.width;
+            requestedPivot_.y *= double(size.height) / lastBaseSize_.height;
+        }
+        lastBaseSize_ = size;
+    }
+    if (nearlyEqual(zoom_, requestedZoom_))
+        ApplyPan(requestedPivot_, true);
+    else
+        ApplyZoom(requestedPivot_, requestedZoom_, false);
+}
+
+void FastViewport::ApplyPan(const DPoint& pivot, bool onlyIfMoved)
+{
+    const double w = geometry_.width();
+    const double h = geometry_.height();
+    const DPoint next{panAxis(pivot.x, zoom_.x, baseSize_.width, w), panAxis(pivot.y, zoom_.y, baseSize_.height, h)};
+    if (onlyIfMoved && nearlyEqual(next, scroll_))
+        return;
+    scroll_ = next;
+    double cy = (h + scroll_.y) / zoom_.y;
+    if (cy == scroll_.y / zoom_.y)
+        cy = std::nextafter(cy, HUGE_VAL);
+    double cx = (w + scroll_.x) / zoom_.x;
+    if (cx == scroll_.x / zoom_.x)
+        cx = std::nextafter(cx, HUGE_VAL);
+    pivot_ = {(scroll_.x / zoom_.x + cx) / 2, (scroll_.y / zoom_.y + cy) / 2};
+    requestedPivot_ = pivot_;
+    if (std::abs(pivot_.x - announcedPivot_.x) > kEps || std::abs(pivot_.y - announcedPivot_.y) > kEps) {
+        announcedPivot_ = pivot_;
+        emit ViewportMoved(pivot_);
+    }
+    Repaint(1);
+}
+
+void FastViewport::ApplyZoom(const DPoint& pivot, const DPoint& zoom, bool limit)
+{
+    if (nearlyEqual(zoom_, zoom)) {
+        ApplyPan(pivot, true);
+        return;
+    }
+    const double z = settleZoom(zoom.x, limit);
+    requestedZoom_ = {z, z};
+    zoom_ = {appliedZoom(z), appliedZoom(z)};
+    ApplyPan(pivot, false);
+    emit ImageZoomed(zoom_.x);
     Repaint(1);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "datastorage/base/Rect.h"
+
 #include <QObject>
 
 #include <vector>
@@ -52,11 +54,52 @@ public:
     // The drawing list, in drawing order (ascending layer).
     const std::vector<Decoration*>& GetDecorations() const { return decorations_; }
 
+    // ---- view transform: viewport pixel v shows image point (v + scroll) / zoom
+    // Smallest and largest zoom a limited zoom takes.
+    static constexpr double ZoomMinimum = 0.01;
+    static constexpr double ZoomMaximum = 64.0;
+
+    // The applied zoom (x component; the zoom is isotropic).
+    double GetZoom() const { return zoom_.x; }
+    DPoint GetScale() const { return zoom_; }
+    // Viewport-pixel offset of the zoomed image; whole numbers.
+    DPoint GetScroll() const { return scroll_; }
+    // The image point at the centre of the viewport.
+    DPoint GetPivot() const { return pivot_; }
+    // The rectangle of the widget the viewport draws into.
+    const IRect& GetGeometry() const { return geometry_; }
+    // Level-0 size of the image shown (0 x 0 when none).
+    const ISize& GetBaseSize() const { return baseSize_; }
+
+    DPoint ViewportToImage(const DPoint& v) const;
+    DPoint ImageToViewport(const DPoint& p) const;
+    // The viewport's rectangle in image coordinates (a rectangle of doubles,
+    // never of zero extent); with clip, limited to the image. Only the main
+    // image is known here, so source must be null.
+    Detail::RectT<double> GetVisibleImageRect(const void* source, bool clip) const;
+
+    // Stores the widget rectangle and shows the requested pivot again.
+    void SetGeometry(const IRect& rect);
+    // A new image size; the requested pivot keeps its relative place.
+    void SetBaseSize(const ISize& size);
+    // Scrolls so that the pivot lies at the centre, clamped to the image
+    // (centred when the image is smaller than the viewport).
+    void ApplyPan(const DPoint& pivot, bool onlyIfMoved);
+    // Applies an isotropic zoom (the x component) about the pivot; with limit
+    // the zoom is held within ZoomMinimum..ZoomMaximum and taken to three
+    // decimals, without to six (truncated).
+    void ApplyZoom(const DPoint& pivot, const DPoint& zoom, bool limit);
+
     // Whether the next frame repaints the whole viewport.
     bool IsFullRepaintPending() const { return fullRepaint_; }
     // Number of repaint requests the viewport has received since it was
     // constructed (its own and those of its decorations).
     int GetRepaintRequests() const { return repaintRequests_; }
+
+signals:
+    void ImageZoomed(double imageZoom);
+    void ViewportMoved(const DPoint& imagePivot);
+    void ViewportSized(const ISize& viewportSize);
 
 public slots:
     // Asks for a frame about deferMS milliseconds from now. Without a widget
@@ -72,6 +115,15 @@ private:
     size_t decorationInsertPlace(int layer, int above, const Decoration* reference) const;
 
     std::vector<Decoration*> decorations_;
+    DPoint zoom_{1.0, 1.0};
+    DPoint requestedZoom_{1.0, 1.0};
+    DPoint scroll_{0.0, 0.0};
+    DPoint pivot_{0.0, 0.0};
+    DPoint requestedPivot_{0.0, 0.0};
+    DPoint announcedPivot_{-1.0, -1.0};
+    IRect geometry_{0, 0, 0, 0};
+    ISize baseSize_{0, 0};
+    ISize lastBaseSize_{-666, -666};
     bool fullRepaint_ = true;
     int repaintRequests_ = 0;
 };

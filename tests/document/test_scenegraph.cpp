@@ -139,7 +139,8 @@ TEST(SceneGraph, SyncPendsAndOneDeferredValidationFollowsABurst)
     Graph g;
     ValidatedLog log(g.sg);
     DocumentData::ptr_t doc = documentWithLayer(ISize(64, 64), ISize(64, 64), DPoint(0, 0));
-    EXPECT_EQ(g.sg.SyncDocument(doc, 0, {1}, 1), 0u);
+    // The first set-up lays the working channels out for the document.
+    EXPECT_EQ(g.sg.SyncDocument(doc, 0, {1}, 1), cSceneGraph::ChangedWorkingChannels);
     EXPECT_EQ(g.sg.GetState(), cSceneGraph::StatePending);
     EXPECT_EQ(g.sg.GetEditedLayerId(), 1);
     EXPECT_EQ(g.sg.GetWorkingChannels(), 0x201cu);

@@ -447,6 +447,18 @@ ILVEX_SIMD_INLINE U16x16 lerp(const U16x16& a, const U16x16& b, const U16x16& m)
     return {lerpU16(a.lo, b.lo, m.lo), lerpU16(a.hi, b.hi, m.hi)};
 }
 
+// On the float scale: (1 - m) * a + m * b, each operation rounded to single
+// precision in this order (contraction is off), so a -0.0 result stays -0.0
+// and a NaN anywhere gives NaN. Defined after complement for floats above.
+ILVEX_SIMD_INLINE F32x16 lerp(const F32x16& a, const F32x16& b, const F32x16& m)
+{
+    const F32x16 w = complement(m);
+    F32x16 r;
+    for (int k = 0; k < 4; ++k)
+        r.v[k] = _mm_add_ps(_mm_mul_ps(w.v[k], a.v[k]), _mm_mul_ps(m.v[k], b.v[k]));
+    return r;
+}
+
 // ---------------------------------------------------------------------------
 // Factor preparation, once per call: a factor that is the same for every
 // sample, broadcast to a whole block so that the lerp above serves both a

@@ -1,16 +1,17 @@
 #pragma once
 
 // The compositing scene graph of a workspace: it follows the workspace's
-// current document version, keeps the pyramids that the image window shows
-// (composite, navigator composite, active selection, mask-view overlay),
-// tracks the working channels and collects thumbnail requests.
+// current document version with a tree of nodes (one per layer, each caching
+// its own result per pyramid level), composites them into a pyramid of its
+// own and hands the finished levels to the pyramids that the image window
+// shows (composite, active selection, mask-view overlay). It also tracks the
+// working channels and collects thumbnail requests.
 //
-// This first form builds no nodes and renders nothing: the pyramids stay
-// empty, FindNode answers null, SyncDocument and the active-layer and
-// active-selection setters report no change, and Validate only marks the
-// graph validated and announces it. State, scheduling, working channels and
-// the thumbnail queue behave as they will once rendering is in place, so the
-// workspace can be written and tested against them.
+// Changes mark node inputs stale and schedule one queued validation; a
+// validation updates the nodes on the GUI thread and renders the dirty part
+// of the level the viewport needs on the graph's work thread (or at once on
+// the calling thread when the caller needs the finished image), the visible
+// part first when it is at most half of the image.
 //
 // GUI thread only, apart from the job operations (OnLockedCall, HasWork,
 // DoWork), which run on the graph's own work thread.
@@ -145,6 +146,14 @@ public:
     // ---- look-up
     // The node of a layer id; null when none.
     cBaseNodeSG* FindNode(int layerId) const;
+    // The top-level nodes, bottom-most first (for inspection).
+    const std::vector<SharedPtr<cBaseNodeSG>>& GetTopLevelNodes() const { return nodes; }
+    // The layer the background anchor is kept for, and the anchor (null
+    // when none is placed).
+    int GetAnchorLayerId() const { return anchor.layerId; }
+    cAnchorBgrSG* GetAnchorNode() const { return anchor.node.get(); }
+    // The level the last render was made for.
+    int GetRenderLevel() const { return renderLevel; }
 
     // ---- invalidation (no-ops while the state is below 3)
     void InvalidateLayer(int layerId, std::uint32_t channels);
@@ -174,8 +183,11 @@ public:
                                bool queueThumbnail);
     int GetEditedLayerId() const { return editedLayerId; }
     int GetActiveSelectionId() const { return activeSelectionId; }
-    // The composite below the edited layer; a shared plane without channels
-    // when there is nothing to give.
+    // The composite of everything below the edited layer at full resolution
+    // (validating at once when the graph is stale); a shared plane without
+    // channels when there is nothing to give. The plane lives in a node's
+    // cache that the next render overwrites: copy it at once (a copy shares
+    // the channels' tiles) and do not keep the reference.
     const DataStorage::PixelPlane& GetEditedLayerInput();
 
     // ---- state
@@ -239,26 +251,31 @@ protected:
     void DoWork() override;
 
 private:
-    // The format the composite is laid out for (what its level 0 will be);
-    // all zero before the first set-up.
-    struct CompositeFormat {
-        ISize size{0, 0};
-        std::uint32_t channelSet = 0;
-        int channelType = 0;
-        const void* profile = nullptr;
-    };
-
-    // Whether the composite's format still fits the document.
-    bool compositeFits(const DocumentData& doc) const;
-    // Lays the composite out for the document, keeps or resets the working
-    // channels and schedules a validation.
-    void setupNodes(const DocumentData& doc);
+    // How the composite's level 0 compares with a layout: 0 equal, 1 size or
+    // format differ, -1 only the profile differs.
+    int CompareComposite(const DataStorage::PixelFormat& format, const ISize& size,
+                         const DataStorage::ProfilePtr& profile) const;
+    // The same comparison of the composite pyramid with the composite.
+    int CompositeMatch() const;
+    // The composite's level-0 layout; zero without levels.
+    DataStorage::PixelFormat CompositeFormatOf() const;
+    ISize CompositeSize() const;
+    // A render is running on the job.
+    bool RenderRunning() const;
+    // A change arrived while a render runs: stop a full pass, validate again
+    // once the render has ended.
+    void RequestRestart();
+    // Hands a pass to the GUI side: through the blocking signal on the job,
+    // directly on the GUI thread.
+    void Deliver(int tag, const void* userData);
+    // Announces the end of a validation for the version.
+    void FinishValidated(DocumentData* doc);
     // Posts one deferred validation unless one is posted, the graph is not
     // built or a render is running.
     void ScheduleValidation();
 
     // ---- node tree and composite (synchronisation and rendering)
-    using NodePtr = Scriptable::ptr<cBaseNodeSG>;
+    using NodePtr = SharedPtr<cBaseNodeSG>;
     using NodeVector = std::vector<NodePtr>;
     // Where a layer's node lies: its list and its index there.
     struct NodePathStep {
@@ -291,8 +308,6 @@ private:
     void PrepareOverlayPyramid();
 
     int rootSerial = 0;
-    // Stands for a non-empty node list until nodes are built.
-    bool hasNodes = false;
     int editedLayerId = 0;
     QPointer<Layer> editedLayer;
     std::uint32_t workingChannels = 0;
@@ -301,7 +316,6 @@ private:
     int state = StateReset;
     bool validatePosted = false;
     std::recursive_mutex* transactionGate = nullptr;
-    CompositeFormat compositeFormat;
     DataStorage::DataPyramid compositePyramid;
     DataStorage::DataPyramid navigatorPyramid;
     GPU::FastViewport* viewport = nullptr;
@@ -315,7 +329,8 @@ private:
     int selectionViewMode = 1;
     DataStorage::DataPyramid overlayPyramid;
     int restartRequests = 0;
-    int renderPasses = -1;
+    // Written by the job at the end of a render and read by the GUI thread.
+    std::atomic<int> renderPasses{-1};
     bool fullUpdates = false;
     std::vector<ThumbnailRequest> thumbnailQueue;
 
@@ -334,12 +349,12 @@ private:
     int renderLevel = 0;
     int forcedLevel = -1;
     IRect priorityRect;
-    bool interruptible = false;
+    std::atomic<bool> interruptible{false};
     QPointer<DocumentData> renderedDocument;
     DataStorage::tBufferMgr<DataStorage::PixelPlane> scratch;
     struct AnchorSlot {
         int layerId = 0;
-        Scriptable::ptr<cAnchorBgrSG> node;
+        SharedPtr<cAnchorBgrSG> node;
     };
     AnchorSlot anchor;
 };

@@ -18,7 +18,7 @@
 
 #include "datastorage/base/SimdLevel.h"
 #include "datastorage/kernels/ipol3/DataProcessing_ipol3.h"
-#include "datastorage/kernels/ipol3/Ipol3Rows.h"
+#include "datastorage/kernels/ipol3/Ipol3SimdRows.h"
 #include "datastorage/processing/ProcessingSamples.h"
 
 #include <cstdint>
@@ -159,16 +159,16 @@ void ipol3ScalarMaskTimesOpacity(const ISize& size, SampleOf<Ipol3Detail::opacit
 
 // ---------------------------------------------------------------------------
 // Vector branches: process3 calls these for the blocks where canUseSimd
-// holds. They run the portable rows, which compute what the SSE2 rows will:
-// the same values as the scalar loops except where a float is rounded at an
-// exact half or just below one (the rows round to nearest even, the loops
-// add 0.5 and truncate) and in the sign of a float zero (the rows keep -0.0).
+// holds. They run the SSE2 rows, which give the same values as the scalar
+// loops except where a float is rounded at an exact half or just below one
+// (the rows round to nearest even, the loops add 0.5 and truncate) and in the
+// sign of a float zero (the rows keep -0.0).
 
 template <int Out, int In1, int In2, int Mask>
 void ipol3VectorFullOpacityMask(const ISize& size, SampleOf<Out>* out, const SampleOf<In1>* in1,
                                 const SampleOf<In2>* in2, const SampleOf<Mask>* mask)
 {
-    portableRows_ipol3A<Out, In1, In2, Mask>(size, out, in1, in2, mask);
+    simdRows_ipol3A<Out, In1, In2, Mask>(size, out, in1, in2, mask);
 }
 
 template <int Out, int In1, int In2, int Unit>
@@ -176,9 +176,9 @@ void ipol3VectorUniformMask(const ISize& size, SampleOf<Unit> kU, SampleOf<Out>*
                             const SampleOf<In2>* in2)
 {
     if constexpr (Unit == ChannelType_Float)
-        portableRows_ipol3B<Out, In1, In2, Unit>(size, out, in1, in2, kU);
+        simdRows_ipol3B<Out, In1, In2, Unit>(size, out, in1, in2, kU);
     else
-        portableRows_ipol3B<Out, In1, In2, Unit>(size, unsigned(kU), out, in1, in2);
+        simdRows_ipol3B<Out, In1, In2, Unit>(size, unsigned(kU), out, in1, in2);
 }
 
 template <int Out, int In1, int In2, int Mask>
@@ -187,9 +187,9 @@ void ipol3VectorMaskTimesOpacity(const ISize& size, SampleOf<Ipol3Detail::opacit
                                  const SampleOf<Mask>* mask)
 {
     if constexpr (Ipol3Detail::opacityUnit(In1, In2, Mask) == ChannelType_Float)
-        portableRows_ipol3C<Out, In1, In2, Mask>(size, out, in1, in2, mask, opacity);
+        simdRows_ipol3C<Out, In1, In2, Mask>(size, out, in1, in2, mask, opacity);
     else
-        portableRows_ipol3C<Out, In1, In2, Mask>(size, unsigned(opacity), out, in1, in2, mask);
+        simdRows_ipol3C<Out, In1, In2, Mask>(size, unsigned(opacity), out, in1, in2, mask);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "document/scene/SceneGraph.h"
 #include "document/scene/ThumbnailThread.h"
 
+#include "document/combine/LayerCombiner.h"
+#include "document/layers/RasterLayer.h"
 #include "document/model/DocumentData.h"
 
 #include "datastorage/channel/ChannelOps.h"
@@ -424,6 +426,41 @@ TEST(ThumbnailThread, ARequestDuringADeliveryIsNotMergedIntoIt)
     rig.run();
     ASSERT_EQ(rig.keys(), (std::vector<std::string>{"first", "second"}));
     EXPECT_GT(qGreen(rig.receiver.got[1].image.pixel(32, 32)), 150);
+}
+
+TEST(ThumbnailThread, TheDocumentsThumbnailShowsTheValidatedComposite)
+{
+    // A 48 x 32 red layer at (16, 64) of a 640 x 480 document.
+    DocumentData::ptr_t doc = emptyDocument(ISize(640, 480));
+    doc->SetChannelSet(0x201c);
+    auto* raster = new RasterLayer;
+    Layer::ptr_t layer(raster);
+    raster->SetPixels(PixelPlane::ptr_t(new PixelPlane(colourPlane(ISize(48, 32), 200, 0))));
+    layer->position = DPoint(16, 64);
+    layer->blendChannels = 0x201c;
+    layer->combiner = Scriptable::ptr<LayerCombiner>(new LayerCombiner); // Normal, opaque
+    ASSERT_EQ(doc->AddLayer(layer, 0, 0, 0), 1);
+
+    Graph g;
+    g.sg.SyncDocument(doc, 0, {1}, 1);
+    g.sg.Validate(2);
+    ASSERT_TRUE(g.sg.IsValidated());
+    const PixelPlane plane = g.sg.CompositeThumbnailPlane();
+    ASSERT_GT(plane.channelCount(), 0);
+    ASSERT_FALSE(plane.size().isEmpty());
+
+    Rig rig;
+    rig.post(doc, doc->root.get(), 0, plane, IPoint(0, 0), "document");
+    rig.run();
+    ASSERT_EQ(rig.receiver.got.size(), 1u);
+    const QImage& image = rig.receiver.got[0].image;
+    ASSERT_EQ(image.size(), QSize(256, 192));
+    // Scale 0.4: the layer covers (6.4, 25.6) to (25.6, 38.4).
+    const QRgb inside = image.pixel(15, 32);
+    EXPECT_EQ(qAlpha(inside), 255);
+    EXPECT_GT(qRed(inside), 150);
+    EXPECT_EQ(qAlpha(image.pixel(100, 100)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(15, 10)), 0);
 }
 
 } // namespace

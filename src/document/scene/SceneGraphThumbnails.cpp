@@ -2,24 +2,11 @@
 
 #include "document/scene/SceneGraph.h"
 
-#include <QTimer>
-
-#include "document/Logging.h"
-#include "document/layers/Layer.h"
-#include "document/layers/LayerGroup.h"
 #include "document/model/DocumentData.h"
-#include "document/objects/Selection.h"
 
-#include "datastorage/base/RectRegion.h"
 #include "datastorage/plane/PixelPlane.h"
 
-#include <QDebug>
-
-#include "document/scene/SceneGraphRules.h"
-
 namespace Ilvex::Document::Detail {
-
-using namespace SceneGraphRules;
 
 DataStorage::PixelPlane cSceneGraph::CompositeThumbnailPlane() const
 {
@@ -62,6 +49,9 @@ void cSceneGraph::RequestThumbnail(int kind, const DocumentPtr& doc, int id)
 
 void cSceneGraph::QueueThumbnail(int kind, DocumentData* doc, int id)
 {
+    // Every change to a layer, mask or vector mask also refreshes the
+    // document's own thumbnail, once per queue. An entry whose version has
+    // gone reads as a null version and so never stands for a live one.
     bool haveDocumentEntry = false;
     for (const ThumbnailRequest& r : thumbnailQueue) {
         if (r.document.data() != doc)

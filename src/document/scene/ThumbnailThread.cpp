@@ -4,7 +4,24 @@
 
 #include "datastorage/plane/PlaneImage.h"
 
+#include <chrono>
+#include <thread>
+
 namespace Ilvex::Document::Detail {
+
+namespace {
+
+// What a thumbnail shows when its pixels show nothing of the document: an
+// empty layer or document is transparent, an empty mask, selection or path
+// is black.
+QImage fallbackImage(int kind)
+{
+    QImage image(ThumbnailThread::MaxSide, ThumbnailThread::MaxSide, QImage::Format_ARGB32);
+    image.fill(kind == 0 ? 0x00FFFFFFu : 0xFF000000u);
+    return image;
+}
+
+} // namespace
 
 ThumbnailThread::ThumbnailThread() = default;
 
@@ -17,10 +34,26 @@ ThumbnailThread::~ThumbnailThread()
 void ThumbnailThread::OnLockedCall(void* arg)
 {
     const Job& request = *static_cast<const Job*>(arg);
+    DocumentData* doc = request.document.data();
+    if (doc) {
+        for (const std::unique_ptr<Job>& job : jobs) {
+            if (job.get() == rendering || !job->IsAlive() || job->document.data() != doc ||
+                job->kind != request.kind || job->object.data() != request.object.data())
+                continue;
+            // A burst of edits to one object renders it once, with its
+            // newest pixels where they now lie. The key goes with them: it
+            // names the pixels that the image will show.
+            job->source = request.source;
+            job->offset = request.offset;
+            job->key = request.key;
+            return;
+        }
+    }
     auto job = std::make_unique<Job>(request);
-    // Read here, on the owner's thread, while the version is certainly
-    // alive; the job thread never touches the document.
-    if (DocumentData* doc = request.document.data())
+    // The workspace records the size when it posts; this runs on its thread,
+    // where the version may be read, and covers a caller that did not. The
+    // job thread never touches the document.
+    if (doc && job->documentSize.isEmpty())
         job->documentSize = doc->size;
     jobs.push_back(std::move(job));
 }
@@ -28,18 +61,17 @@ void ThumbnailThread::OnLockedCall(void* arg)
 bool ThumbnailThread::HasWork()
 {
     current = -1;
-    // Delivered jobs and jobs whose version or object has gone are dropped;
-    // the oldest live job goes first.
-    for (size_t i = 0; i < jobs.size();) {
-        if (!jobs[i]->IsAlive()) {
-            jobs.erase(jobs.begin() + std::ptrdiff_t(i));
-            continue;
+    // The newest request goes first: it is the one the user looks at. Only
+    // the dead jobs above it are dropped here, so older indices stay put.
+    for (int i = int(jobs.size()) - 1; i >= 0; --i) {
+        if (jobs[size_t(i)]->IsAlive()) {
+            current = i;
+            jobs.resize(size_t(i) + 1);
+            return true;
         }
-        if (current < 0)
-            current = int(i);
-        ++i;
     }
-    return current >= 0;
+    jobs.clear();
+    return false;
 }
 
 void ThumbnailThread::DoWork()
@@ -50,11 +82,11 @@ void ThumbnailThread::DoWork()
         if (current < 0 || current >= int(jobs.size()))
             return;
         job = jobs[size_t(current)].get();
+        rendering = job;
     }
 
-    // Only this thread touches the job's pixels and image between the
-    // posting and the delivery; the list itself changes only under the
-    // mutex and never drops a job that is being rendered.
+    // From here until it is marked dead the job is this thread's alone: a
+    // merge passes it over and only HasWork and the destructor drop jobs.
     const ISize docSize = job->documentSize;
     const IRect srcRect(job->offset, job->source.size());
     const IRect visible = srcRect.intersected(IRect(0, 0, docSize.width, docSize.height));
@@ -68,16 +100,25 @@ void ThumbnailThread::DoWork()
         }
         DataStorage::planeThumbnail(job->image, job->source, MaxSide);
     }
+    if (job->image.isNull())
+        job->image = fallbackImage(job->kind);
 
     EmitSignalToGUI(0, job);
 
+    bool backlog = false;
     {
         std::lock_guard<std::mutex> lock(*GetMutex());
         // Delivered: the next HasWork drops it.
         job->document = nullptr;
         job->object = nullptr;
+        rendering = nullptr;
+        backlog = jobs.size() > 1;
     }
     AfterJob();
+    // A low-priority thread draining a backlog leaves room between images
+    // for interactive work.
+    if (backlog)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
 } // namespace Ilvex::Document::Detail

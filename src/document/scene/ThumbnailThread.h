@@ -30,13 +30,15 @@ public:
     static constexpr int MaxSide = 256;
 
     // One job. The workspace fills kind, document, id, object, source,
-    // offset and key and posts it with LockedCall (a pointer to the record;
-    // the thread keeps a copy); the thread fills image.
+    // offset, key and documentSize and posts it with LockedCall (a pointer
+    // to the record; the thread keeps a copy or merges it into a waiting job
+    // for the same object); the thread fills image.
     struct Job {
         int kind = 0;
         // The version the pixels come from, and the object shown. Weak: a
         // job whose version or object has gone is dropped. Only the GUI
-        // thread dereferences them; the job thread tests them for null.
+        // thread dereferences them; the job thread only tests them for
+        // liveness, which reads the guard's atomic count.
         QPointer<DocumentData> document;
         int id = 0;
         QPointer<QObject> object;
@@ -62,9 +64,15 @@ public:
     int JobCount() const { return int(jobs.size()); }
 
 protected:
-    // arg: a Job* to copy.
+    // arg: a const Job*. A live job of the same version, kind and object
+    // that is not being rendered takes the request's pixels, position and
+    // key; otherwise the request is appended as a new job.
     void OnLockedCall(void* arg) override;
+    // Chooses the newest live job; newer dead ones are dropped, and with no
+    // live job at all the list is emptied.
     bool HasWork() override;
+    // Renders the chosen job (the fallback image when its pixels show
+    // nothing of the document), delivers it and marks it dead.
     void DoWork() override;
     // Called after each delivered job; nothing by default.
     virtual void AfterJob() {}
@@ -73,6 +81,9 @@ private:
     // Index of the job chosen by the last HasWork, -1 none.
     int current = -1;
     std::vector<std::unique_ptr<Job>> jobs;
+    // The job DoWork has taken, from taking it until it is marked dead; a
+    // merge never touches it. Read and written with the mutex held.
+    const Job* rendering = nullptr;
 };
 
 } // namespace Detail

@@ -486,17 +486,19 @@ TEST(ThumbnailThread, AnObjectOffTheOriginIsShownInTheDocumentsFrame)
         SCOPED_TRACE(got.key.toStdString());
         ASSERT_EQ(got.image.size(), QSize(128, 128));
     }
-    const QImage& in = rig.receiver.got[0].image;
+    // The newest request is rendered first.
+    ASSERT_EQ(rig.receiver.got[0].key, "sticking out");
+    const QImage& in = rig.receiver.got[1].image;
     EXPECT_EQ(qAlpha(in.pixel(10, 10)), 0);
     EXPECT_EQ(qAlpha(in.pixel(64, 64)), 255);
     EXPECT_EQ(qAlpha(in.pixel(100, 100)), 0);
-    const QImage& edge = rig.receiver.got[1].image;
+    const QImage& edge = rig.receiver.got[0].image;
     EXPECT_EQ(qAlpha(edge.pixel(90, 10)), 0);
     EXPECT_EQ(qAlpha(edge.pixel(120, 10)), 255);
     EXPECT_EQ(qAlpha(edge.pixel(120, 100)), 0);
 }
 
-TEST(ThumbnailThread, AnEmptySourceIsDeliveredWithoutAnImage)
+TEST(ThumbnailThread, AnEmptySourceGetsTheTransparentFallback)
 {
     ThumbRig rig;
     Graph g;
@@ -509,7 +511,10 @@ TEST(ThumbnailThread, AnEmptySourceIsDeliveredWithoutAnImage)
     rig.post(job);
     rig.run();
     ASSERT_EQ(rig.receiver.got.size(), 1u);
-    EXPECT_TRUE(rig.receiver.got[0].image.isNull());
+    const QImage& image = rig.receiver.got[0].image;
+    ASSERT_EQ(image.size(), QSize(256, 256));
+    EXPECT_EQ(image.pixel(0, 0), 0x00FFFFFFu);
+    EXPECT_EQ(image.pixel(255, 255), 0x00FFFFFFu);
 }
 
 TEST(ThumbnailThread, JobsWhoseVersionHasGoneAreDropped)

@@ -196,31 +196,11 @@ public slots:
     }
 };
 
-// Qt is not built for the race detector here: the main thread's
-// posted-event queue is guarded by a mutex the detector cannot see. When a
-// job thread's blocking call has to grow that queue, the reallocation (a
-// memcpy on the job thread) and the main thread's later compaction (a
-// memmove) are reported although Qt orders them. Growing the queue on the
-// main thread first leaves the job thread only plain stores into it, which
-// the detector does not watch in uninstrumented code.
-void reserveMainEventQueue()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    QObject sink;
-    for (int i = 0; i < 256; ++i)
-        QCoreApplication::postEvent(&sink, new QEvent(QEvent::User));
-    QCoreApplication::processEvents();
-}
-
 struct Rig {
     Receiver receiver;
     ThumbnailThread thread;
     Rig()
     {
-        reserveMainEventQueue();
         thread.StartThread(&receiver, SLOT(SignalFromThumbnailThread(int, const void*)), false,
                            QThread::LowPriority);
     }

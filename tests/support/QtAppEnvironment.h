@@ -8,12 +8,30 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
 
 #include <functional>
 #include <memory>
 #include <utility>
 
 namespace TestSupport {
+
+// Qt is not built for the race detector here: the main thread's posted-event
+// queue is guarded by a mutex the detector cannot see. When a job thread's
+// queued call has to grow that queue, the reallocation (a memcpy on the job
+// thread) and the main thread's later compaction (a memmove) are reported
+// although Qt orders them. Growing the queue on the main thread first leaves
+// the job threads only plain stores into it, which the detector does not
+// watch in uninstrumented code.
+inline void reserveMainEventQueue()
+{
+    QObject sink;
+    for (int i = 0; i < 256; ++i)
+        QCoreApplication::postEvent(&sink, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+}
 
 template <class App>
 class AppEnvironment : public ::testing::Environment
@@ -30,6 +48,7 @@ public:
     void SetUp() override
     {
         app = std::make_unique<App>(argc_, argv_);
+        reserveMainEventQueue();
         if (started_)
             started_(*app);
     }

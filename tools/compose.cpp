@@ -79,8 +79,8 @@ void usage()
                  "\n"
                  "Makes an 8-bit RGB document with alpha of the images (any format Qt reads),\n"
                  "one raster layer each, the first image at the bottom, renders it through\n"
-                 "the scene graph and writes the result to OUT as an 8-bit RGBA\n"
-                 "PNG (straight, not premultiplied, alpha). The document starts transparent.\n"
+                 "the scene graph and writes the result to OUT as an 8-bit RGBA PNG\n"
+                 "(straight, not premultiplied, alpha). The document starts transparent.\n"
                  "\n"
                  "The document takes the size of the bottom image; every image is placed at\n"
                  "the top-left corner, and what lies outside the document is cut off.\n"
@@ -90,9 +90,9 @@ void usage()
                  "  OPACITY   the layer's opacity in percent, 0 to 100 (default 100)\n"
                  "  --level N the pyramid level to write: 0 (default) is full size, each\n"
                  "            further level half the size of the one before, reduced from\n"
-                 "            the full-size result; the last is\n"
-                 "            the first whose sides are at most about 512 pixels, so a\n"
-                 "            document up to 512 pixels has level 0 only\n"
+                 "            the full-size result; the last is the first whose sides are\n"
+                 "            at most about 512 pixels, so a document up to 512 pixels\n"
+                 "            has level 0 only\n"
                  "\n"
                  "Exit code 2 on any error, with the reason on stderr.\n",
                  qPrintable(wrapped(layerModeNames(), 12, 78)));

@@ -401,11 +401,21 @@ void BM_SceneGraphAgainstPixman(benchmark::State& state)
 
         // The dab, on the graph that shows the version before.
         DocumentData::ptr_t dabbed = dabVersion(*f.doc, ++f.dabValue);
+        const auto dabArea = [&g] {
+            std::vector<std::uint8_t> red(size_t(kDab.width()) * kDab.height());
+            getData(*g->GetCompositePyramid().channel(ChannelId_Red), kDab, red.data(), unsigned(kDab.width()));
+            return red;
+        };
+        const std::vector<std::uint8_t> before = dabArea();
         const auto d0 = Clock::now();
         g->SyncDocument(dabbed, 0, {}, 1);
         g->Validate(2);
         t.dab = std::min(t.dab, seconds(d0, Clock::now()));
         QCoreApplication::processEvents();
+        if (dabArea() == before) {
+            std::fprintf(stderr, "bench_scenegraph: the dab did not reach the composite\n");
+            std::abort();
+        }
 
         // The first delivery at zoom 1/4: the whole image in view, then a
         // quarter of it.

@@ -1,18 +1,19 @@
-// Composes images as raster layers of one document through the compositing
-// node tree and writes one level of the result.
+// Composes images as raster layers of one document through the scene graph,
+// as a workspace shows it, and writes one level of the result.
 //
 //   compose OUT.png BOTTOM.png[:MODE[:OPACITY]] ... TOP.png[:MODE[:OPACITY]] [--level N]
 //
 // See usage() for the details.
 
 #include "datastorage/channel/ChannelOps.h"
-#include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"
+#include "datastorage/pyramid/DataPyramid.h"
 #include "document/combine/BlendModeTable.h"
 #include "document/combine/LayerCombiner.h"
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentData.h"
-#include "document/scene/nodes/NodeBuilder.h"
+#include "document/scene/SceneGraph.h"
+#include "document/scene/nodes/BaseNode.h"
 #include "gpu/PyramidCache.h"
 
 #include "ToolArgs.h"
@@ -78,8 +79,8 @@ void usage()
                  "\n"
                  "Makes an 8-bit RGB document with alpha of the images (any format Qt reads),\n"
                  "one raster layer each, the first image at the bottom, renders it through\n"
-                 "the compositing node tree and writes the result to OUT as an 8-bit RGBA\n"
-                 "PNG (straight, not premultiplied, alpha). The document starts transparent.\n"
+                 "the scene graph and writes the result to OUT as an 8-bit RGBA PNG\n"
+                 "(straight, not premultiplied, alpha). The document starts transparent.\n"
                  "\n"
                  "The document takes the size of the bottom image; every image is placed at\n"
                  "the top-left corner, and what lies outside the document is cut off.\n"
@@ -88,9 +89,10 @@ void usage()
                  "%s"
                  "  OPACITY   the layer's opacity in percent, 0 to 100 (default 100)\n"
                  "  --level N the pyramid level to write: 0 (default) is full size, each\n"
-                 "            further level half the size of the one before; the last is\n"
-                 "            the first whose sides are at most about 512 pixels, so a\n"
-                 "            document up to 512 pixels has level 0 only\n"
+                 "            further level half the size of the one before, reduced from\n"
+                 "            the full-size result; the last is the first whose sides are\n"
+                 "            at most about 512 pixels, so a document up to 512 pixels\n"
+                 "            has level 0 only\n"
                  "\n"
                  "Exit code 2 on any error, with the reason on stderr.\n",
                  qPrintable(wrapped(layerModeNames(), 12, 78)));
@@ -169,17 +171,20 @@ PixelPlane::ptr_t planeOf(const QImage& image)
     return plane;
 }
 
-// The level's colour and alpha as an RGBA8888 image. The planes hold
+// The level's colour and alpha as an RGBA8888 image. The pyramid holds
 // straight colour beside the alpha, as the QImage format does.
-QImage imageOf(const PixelPlane& plane)
+QImage imageOf(const DataPyramidLevel& level)
 {
-    const int w = plane.width(), h = plane.height();
+    const int w = level.width(), h = level.height();
     QImage image(w, h, QImage::Format_RGBA8888);
     if (image.isNull())
         return image;
     std::vector<std::uint8_t> samples(size_t(w) * h);
     for (int c = 0; c < 4; ++c) {
-        getData(*plane.channel(kComponents[c]), IRect(0, 0, w, h), samples.data(), unsigned(w));
+        const DataChannel* channel = level.channelIn(level.rect(), kComponents[c]);
+        if (!channel)
+            return QImage();
+        getData(*channel, level.rect(), samples.data(), unsigned(w));
         for (int y = 0; y < h; ++y) {
             std::uint8_t* row = image.scanLine(y);
             for (int x = 0; x < w; ++x)
@@ -248,33 +253,28 @@ int main(int argc, char** argv)
         doc->AddLayer(layer, 0, 0, 0);
     }
 
+    // The levels the graph composites: the chain of its compositing cache.
     const PixelFormat format(doc->channelSet & 0x3fffe, doc->channelType);
-    GPU::PyramidCache target(format, doc->size, doc->profile, cBaseNodeSG::CacheLimit);
-    if (level >= target.GetLevelCount())
+    const int levels = GPU::PyramidCache(format, doc->size, doc->profile, cBaseNodeSG::CacheLimit).GetLevelCount();
+    if (level >= levels)
         return fail(QStringLiteral("level %1 is out of range: a %2 x %3 document has levels 0 to %4")
                         .arg(level)
                         .arg(size.width)
                         .arg(size.height)
-                        .arg(target.GetLevelCount() - 1));
+                        .arg(levels - 1));
 
-    const NodeList nodes = BuildNodeTree(*doc->root, doc->channelSet);
-    SetupNodeList(nodes, {}, format, doc->size, doc->profile);
-    ChannelRegions changed;
-    for (size_t i = 0; i < nodes.size(); ++i)
-        nodes[i]->Update(changed, true, i == 0, nullptr);
-
-    // A new cache is a zero (transparent) plane dirty as a whole: render all
-    // of the level from that start.
-    GPU::PyramidCache::Level& target_level = target.GetLevel(level);
-    const ChannelRegions requested = target_level.dirty;
-    tBufferMgr<PixelPlane> pool;
-    IRect done;
-    const int cancel = 0;
-    for (size_t i = 0; i < nodes.size(); ++i)
-        nodes[i]->Render(target_level, requested, i == 0, done, &cancel, pool);
-    target_level.dirty.subtract(requested);
-
-    const QImage result = imageOf(target_level.plane);
+    // The whole document at full size on this thread; the shown pyramid
+    // gives the coarser levels from it.
+    cSceneGraph graph(QThread::NormalPriority, false);
+    graph.SyncDocument(doc, 0, {}, 1);
+    graph.Validate(SGValidateNow);
+    DataPyramid& shown = graph.GetCompositePyramid();
+    if (!graph.IsValidated() || shown.levelCount() <= level) {
+        graph.StopThread();
+        return fail(QStringLiteral("the scene graph gave no picture"));
+    }
+    const QImage result = imageOf(shown.level(level));
+    graph.StopThread();
     if (result.isNull())
         return fail(QStringLiteral("out of memory"));
     const QString error = ToolImages::writeImage(result, out);

@@ -27,6 +27,8 @@
 // BM_NodesAgainstPixman times all three in one run (best of its repetitions)
 // and reports the ratios ours / pixman and repaint / full as counters.
 
+#include "BenchLayerPixels.h"
+
 #include "document/combine/LayerCombiner.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"
@@ -73,29 +75,6 @@ constexpr std::uint32_t kAlphaBit = 1u << 13;
 // The painted square on the top layer: 256 x 256, not on the tile grid.
 const IRect kPaint(1000, 1000, 1256, 1256);
 
-// A cheap per-pixel hash, so every layer and channel differs.
-inline std::uint8_t noise(std::uint32_t x, std::uint32_t y, std::uint32_t salt)
-{
-    std::uint32_t h = x * 0x9e3779b1u ^ (y + salt * 0x85ebca77u) * 0xc2b2ae3du;
-    h ^= h >> 15;
-    h *= 0x2c1b3c6du;
-    h ^= h >> 12;
-    return std::uint8_t(h >> 8);
-}
-
-DataChannel channelOf(std::uint32_t salt, int low)
-{
-    std::vector<std::uint8_t> samples(Pixels);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            const int v = noise(x, y, salt);
-            samples[size_t(y) * W + x] = std::uint8_t(low + v * (255 - low) / 255);
-        }
-    DataChannel channel(ISize(W, H), ChannelType_UInt8);
-    setData(channel, IRect(0, 0, W, H), samples.data(), W);
-    return channel;
-}
-
 // The five-layer document both sides render; the pixman images are taken
 // from its layers, so the two work on the same samples.
 DocumentData::ptr_t makeDocument()
@@ -120,8 +99,8 @@ DocumentData::ptr_t makeDocument()
         Layer::ptr_t layer(raster);
         PixelPlane::ptr_t plane(new PixelPlane(doc->channelSet & 0x3fffe, ChannelType_UInt8, ISize(W, H)));
         for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue})
-            plane->setChannel(id, channelOf(salt++, 0));
-        plane->setChannel(ChannelId_Alpha, channelOf(salt++, d.alphaLow));
+            plane->setChannel(id, BenchLayers::channelOf(ISize(W, H), salt++, 0));
+        plane->setChannel(ChannelId_Alpha, BenchLayers::channelOf(ISize(W, H), salt++, d.alphaLow));
         raster->SetPixels(plane);
         layer->position = DPoint(0, 0);
         Scriptable::ptr<LayerCombiner> combiner(new LayerCombiner);
@@ -134,7 +113,7 @@ DocumentData::ptr_t makeDocument()
             std::vector<std::uint8_t> samples(Pixels);
             for (int y = 0; y < H; ++y)
                 for (int x = 0; x < W; ++x)
-                    samples[size_t(y) * W + x] = std::uint8_t(std::min(255, x * 224 / W + (noise(x, y, 99) >> 3)));
+                    samples[size_t(y) * W + x] = std::uint8_t(std::min(255, x * 224 / W + (BenchLayers::noise(x, y, 99) >> 3)));
             Layer::ChannelPtr mask(new DataChannel(ISize(W, H), ChannelType_UInt8));
             setData(*mask, IRect(0, 0, W, H), samples.data(), W);
             layer->SetMask(mask);
@@ -258,25 +237,11 @@ struct PixmanChain {
 
     explicit PixmanChain(const DocumentData& doc)
     {
-        std::vector<std::uint8_t> r(Pixels), g(Pixels), b(Pixels), a(Pixels);
         const IRect whole(0, 0, W, H);
         // Bottom first.
         for (auto it = doc.root->children.rbegin(); it != doc.root->children.rend(); ++it) {
             const Layer& layer = **it;
-            const PixelPlane& p = *layer.GetPixels();
-            getData(*p.channel(ChannelId_Red), whole, r.data(), W);
-            getData(*p.channel(ChannelId_Green), whole, g.data(), W);
-            getData(*p.channel(ChannelId_Blue), whole, b.data(), W);
-            getData(*p.channel(ChannelId_Alpha), whole, a.data(), W);
-            std::vector<std::uint32_t> px(Pixels);
-            const auto pre = [](unsigned c, unsigned al) {
-                const unsigned t = c * al + 128;
-                return (t + (t >> 8)) >> 8;
-            };
-            for (size_t i = 0; i < Pixels; ++i) {
-                const unsigned al = a[i];
-                px[i] = (al << 24) | (pre(r[i], al) << 16) | (pre(g[i], al) << 8) | pre(b[i], al);
-            }
+            std::vector<std::uint32_t> px = BenchLayers::premultipliedPixels(*layer.GetPixels());
             layerPixels.push_back(std::move(px));
             layers.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, W, H, layerPixels.back().data(), W * 4));
             if (layer.mask) {

@@ -2,6 +2,7 @@
 // as a workspace shows it, and writes one level of the result.
 //
 //   compose OUT.png BOTTOM.png[:MODE[:OPACITY]] ... TOP.png[:MODE[:OPACITY]] [--level N]
+//           [--thumbs DIR]
 //
 // See usage() for the details.
 
@@ -13,6 +14,7 @@
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentData.h"
 #include "document/scene/SceneGraph.h"
+#include "document/scene/ThumbnailThread.h"
 #include "document/scene/nodes/BaseNode.h"
 #include "gpu/PyramidCache.h"
 
@@ -20,6 +22,8 @@
 #include "ToolImages.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QObject>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -76,6 +80,7 @@ void usage()
 {
     std::fprintf(stderr,
                  "usage: compose OUT BOTTOM[:MODE[:OPACITY]] ... TOP[:MODE[:OPACITY]] [--level N]\n"
+                 "               [--thumbs DIR]\n"
                  "\n"
                  "Makes an 8-bit RGB document with alpha of the images (any format Qt reads),\n"
                  "one raster layer each, the first image at the bottom, renders it through\n"
@@ -93,6 +98,10 @@ void usage()
                  "            the full-size result; the last is the first whose sides are\n"
                  "            at most about 512 pixels, so a document up to 512 pixels\n"
                  "            has level 0 only\n"
+                 "  --thumbs DIR also write the thumbnails (at most 256 pixels a side) of the\n"
+                 "            document, DIR/document.png, and of each layer,\n"
+                 "            DIR/layer-1.png (the bottom) and up, as the layers panel\n"
+                 "            shows them; DIR must exist\n"
                  "\n"
                  "Exit code 2 on any error, with the reason on stderr.\n",
                  qPrintable(wrapped(layerModeNames(), 12, 78)));
@@ -194,13 +203,74 @@ QImage imageOf(const DataPyramidLevel& level)
     return image;
 }
 
+// Takes the images the thumbnail job hands back (on this thread, while the
+// job waits).
+class ThumbnailSink : public QObject {
+    Q_OBJECT
+
+public:
+    std::vector<std::pair<QString, QImage>> images;
+
+public slots:
+    void SignalFromThumbnailThread(int, const void* userData)
+    {
+        const auto* job = static_cast<const ThumbnailThread::Job*>(userData);
+        images.emplace_back(job->key, job->image);
+    }
+};
+
+// The document's and each layer's thumbnail through the thumbnail job, as a
+// workspace makes them, written as DIR/document.png and DIR/layer-N.png.
+QString writeThumbnails(const QString& dir, const DocumentData::ptr_t& doc, const cSceneGraph& graph)
+{
+    ThumbnailSink sink;
+    ThumbnailThread thumbs;
+    thumbs.StartThread(&sink, SLOT(SignalFromThumbnailThread(int, const void*)), true, QThread::NormalPriority);
+    auto post = [&](QObject* object, int id, const PixelPlane& source, const IPoint& offset, const QString& key) {
+        ThumbnailThread::Job job;
+        job.kind = 0;
+        job.document = doc.get();
+        job.id = id;
+        job.object = object;
+        job.source = source;
+        job.offset = offset;
+        job.key = key;
+        job.documentSize = doc->size;
+        thumbs.LockedCall(&job);
+    };
+    post(doc.get(), 0, graph.CompositeThumbnailPlane(), IPoint(0, 0), QStringLiteral("document"));
+    // Children are listed top first.
+    const auto& children = doc->root->children;
+    for (size_t i = 0; i < children.size(); ++i) {
+        Layer* layer = children[children.size() - 1 - i].get();
+        const PixelPlane* pixels = layer->GetPixels();
+        post(layer, layer->id, pixels ? *pixels : PixelPlane(),
+             IPoint(int(std::floor(layer->position.x)), int(std::floor(layer->position.y))),
+             QStringLiteral("layer-%1").arg(i + 1));
+    }
+    const size_t wanted = children.size() + 1;
+    QElapsedTimer timer;
+    timer.start();
+    while (sink.images.size() < wanted && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    thumbs.StopThread();
+    if (sink.images.size() < wanted)
+        return QStringLiteral("the thumbnails did not arrive");
+    for (const auto& [key, image] : sink.images) {
+        const QString error = ToolImages::writeImage(image, QDir(dir).filePath(key + QStringLiteral(".png")));
+        if (!error.isEmpty())
+            return error;
+    }
+    return QString();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     ToolArgs parsed;
-    if (const auto exitCode = startTool({QStringLiteral("--level")}, usage, fail, parsed))
+    if (const auto exitCode = startTool({QStringLiteral("--level"), QStringLiteral("--thumbs")}, usage, fail, parsed))
         return *exitCode;
     if (parsed.files.size() < 2) {
         usage();
@@ -219,6 +289,12 @@ int main(int argc, char** argv)
     const QString out = parsed.files[0];
     if (!QFileInfo(out).absoluteDir().exists())
         return fail(QStringLiteral("no folder for %1").arg(out));
+    QString thumbsDir;
+    if (parsed.values.contains(QStringLiteral("--thumbs"))) {
+        thumbsDir = parsed.value(QStringLiteral("--thumbs"));
+        if (thumbsDir.isEmpty() || !QFileInfo(thumbsDir).isDir())
+            return fail(QStringLiteral("no folder %1 for the thumbnails").arg(thumbsDir));
+    }
 
     std::vector<LayerEntry> layers(size_t(parsed.files.size() - 1));
     for (size_t i = 0; i < layers.size(); ++i) {
@@ -274,6 +350,13 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("the scene graph gave no picture"));
     }
     const QImage result = imageOf(shown.level(level));
+    if (!thumbsDir.isEmpty()) {
+        const QString error = writeThumbnails(thumbsDir, doc, graph);
+        if (!error.isEmpty()) {
+            graph.StopThread();
+            return fail(error);
+        }
+    }
     graph.StopThread();
     if (result.isNull())
         return fail(QStringLiteral("out of memory"));
@@ -283,3 +366,5 @@ int main(int argc, char** argv)
     std::printf("%d layers, level %d: %d x %d\n", int(layers.size()), level, result.width(), result.height());
     return 0;
 }
+
+#include "compose.moc"

@@ -191,6 +191,24 @@ want=$(png pixel "$dir/l0.png" 0 0)
 [ "$want" = "252 251 251 255" ] || fail "Screen at level 0: $want"
 png uniform "$dir/l0.png" $want || fail "level 0 not uniform"
 png uniform "$dir/l1.png" $want || fail "level 1 differs from level 0's colour $want"
+# Thumbnails of the document and of each layer, at most 256 pixels a side:
+# the wide document's is 256 x 9 with the composite's colour, each full-size
+# layer's its own colour, and a small layer wholly inside shows its own
+# pixels at their size.
+mkdir -p "$dir/thumbs"
+expect 0 "$dir/th.png" "$dir/wide.png" "$dir/wide-top.png:Screen" "$dir/big.png" --thumbs "$dir/thumbs"
+for f in document layer-1 layer-2 layer-3; do
+    is_png "$dir/thumbs/$f.png" || fail "no thumbnail $f"
+done
+[ "$(png size "$dir/thumbs/document.png")" = "256 9" ] || fail "document thumbnail size: $(png size "$dir/thumbs/document.png")"
+[ "$(png pixel "$dir/thumbs/document.png" 128 4)" = "252 251 251 255" ] || fail "document thumbnail colour: $(png pixel "$dir/thumbs/document.png" 128 4)"
+png uniform "$dir/thumbs/layer-1.png" 90 60 30 255 || fail "bottom layer thumbnail"
+png uniform "$dir/thumbs/layer-2.png" 250 250 250 255 || fail "second layer thumbnail"
+[ "$(png size "$dir/thumbs/layer-3.png")" = "30 20" ] || fail "small layer thumbnail size: $(png size "$dir/thumbs/layer-3.png")"
+expect 2 "$dir/x.png" "$dir/bottom.png" --thumbs "$dir/no-such-folder"
+grep -q "no-such-folder" "$dir/err" || fail "missing thumbnail folder not named: $(cat "$dir/err")"
+expect 2 "$dir/x.png" "$dir/bottom.png" --thumbs
+
 expect 0 --help
 grep -q "ColorBurn" "$dir/err" || fail "--help does not list the modes"
 grep -q "percent" "$dir/err" || fail "--help does not say the opacity is in percent"

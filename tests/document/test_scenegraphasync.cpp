@@ -64,13 +64,14 @@ DocumentData::ptr_t paintVersion(const DocumentData& doc, int id, const IRect& d
 // How the workspace hands an edit of one layer over: it detaches the layer
 // (and the groups above it) into the new version, invalidates what it
 // painted and synchronises; the node tree stays.
-void changeInPlace(cSceneGraph& g, const DocumentData::ptr_t& next, int id, std::uint32_t channels, const IRect& area)
+void changeInPlace(cSceneGraph& g, const DocumentData::ptr_t& next, int id, std::uint32_t channels, const IRect& area,
+                   const std::vector<int>& selected = {})
 {
     g.BeginLayerChange(id, next->FindLayer(id).get(), true, next, 0);
     RectRegion region;
     region.assign(area);
     g.InvalidateLayerRegion(id, channels, region);
-    g.SyncDocument(next, 0, {}, 1);
+    g.SyncDocument(next, 0, selected, 1);
 }
 
 // The RGBA samples of a rectangle of the shown level 0.
@@ -394,7 +395,6 @@ class MaskOverlay : public ::testing::TestWithParam<MaskRow> {};
 
 TEST_P(MaskOverlay, PaintingTheEditedMaskRefreshesTheOverlay)
 {
-    GTEST_SKIP() << "known fault: the node update empties the mask cache's level-0 pending area before the overlay reads it";
     const MaskRow row = GetParam();
     const ISize size(256, 192);
     DocBuilder b(size);
@@ -421,7 +421,7 @@ TEST_P(MaskOverlay, PaintingTheEditedMaskRefreshesTheOverlay)
         l.SetMask(painted);
     });
     if (row.inPlace)
-        changeInPlace(g, next, id, kMaskBit, dab);
+        changeInPlace(g, next, id, kMaskBit, dab, {id});
     else
         g.SyncDocument(next, 0, {id}, 1);
     g.Validate(2);

@@ -365,6 +365,10 @@ void cSceneGraph::ValidateOverlays()
             DataStorage::PlaneLevelCache::Level& level = cache.level(0);
             if (level.pending().mask() & channelBit(id))
                 overlayDirty.unite(level.pending().region(id));
+            // The node's update writes level 0 itself and so empties the
+            // pending record: what it rewrote is kept beside the cache.
+            if (node->levelZeroChanges.mask() & channelBit(id))
+                overlayDirty.unite(node->levelZeroChanges.region(id));
             if (!overlayDirty.isEmpty()) {
                 overlayBounds = mask ? node->maskBounds : node->sourceBounds;
                 source = level.update(overlayDirty, channelBit(id)).channel(id);

@@ -392,6 +392,7 @@ void cBaseNodeSG::SwapCaches(cBaseNodeSG& other)
 
 void cBaseNodeSG::UpdateMaskCaches(Regions& changed)
 {
+    levelZeroChanges.clear(kMaskBit | kVMaskBit);
     const IRect whole = WholeArea();
     struct Slot {
         ChannelId id;
@@ -453,6 +454,7 @@ void cBaseNodeSG::UpdateMaskCaches(Regions& changed)
         area.unite(vacated);
         if (!area.isEmpty()) {
             slot.cache->invalidate(area, bit, true);
+            levelZeroChanges.addRegion(slot.id, area);
             changed.addRegion(ChannelId_Alpha, area);
         }
     }
@@ -460,6 +462,7 @@ void cBaseNodeSG::UpdateMaskCaches(Regions& changed)
 
 void cBaseNodeSG::UpdateSourceCache(const DataStorage::PixelPlane& source, Regions& changed)
 {
+    levelZeroChanges.clear(kIds1To17 & ~(kMaskBit | kVMaskBit));
     if (dirty.isEmpty())
         return;
     if (source.size().isEmpty()) {
@@ -515,6 +518,11 @@ void cBaseNodeSG::UpdateSourceCache(const DataStorage::PixelPlane& source, Regio
     dirty = ChannelRegions();
     local.add(level0.channelMask(kColorBits), vacated);
     sourceCache.invalidate(local, true);
+    {
+        ChannelRegions written = local;
+        written.clear(kMaskBit | kVMaskBit);
+        levelZeroChanges.unite(written);
+    }
     changed.unite(local);
 }
 

@@ -113,6 +113,11 @@ public:
     IRect vmaskBounds{0, 0, 0, 0};
     DataStorage::PlaneLevelCache sourceCache;
     IRect sourceBounds{0, 0, 0, 0};
+    // What the last update rewrote in level 0 of the mask caches (Mask,
+    // VMask) and of the source cache (its channels). Writing level 0 empties
+    // the caches' own pending records, so whoever shows these channels as they
+    // are edited (the mask-view overlay) reads the areas here.
+    DataStorage::ChannelRegions levelZeroChanges;
     std::uint32_t blendChannels = 0;
     bool blendThroughMask = false;
     bool blendThroughVMask = false;

@@ -119,8 +119,6 @@ struct Bound {
     }
 };
 
-std::uint32_t changedBits(const ChannelRegions& r) { return r.mask(); }
-
 } // namespace
 
 TEST(BaseNode, BlendOptionChangesGoToTheirMasks)
@@ -273,8 +271,9 @@ TEST(BaseNode, MaskCacheBoundsAndContent)
             EXPECT_EQ(at(c.bounds.left, c.bounds.top), 255);
             EXPECT_EQ(at(c.bounds.right - 1, c.bounds.bottom - 1), 255);
         }
-        if (c.bounds.left > 0)
+        if (c.bounds.left > 0) {
             EXPECT_EQ(at(c.bounds.left - 1, c.bounds.top), 0);
+        }
     }
 }
 

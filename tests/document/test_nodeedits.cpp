@@ -580,8 +580,9 @@ TEST_P(EditRendersAsFresh, RebuiltTreeEqualsFreshTree)
     EXPECT_TRUE(writePng(tree.result(), pngPath(std::string("edit_") + row.name)));
     EXPECT_SAME_PLANES(tree.result(), fresh.renderAll());
     EXPECT_FALSE(CombineTest::samePlanes(before, fresh.result())) << "the edit changes the picture";
-    if (row.oracle)
+    if (row.oracle) {
         EXPECT_SAME_PLANES(fresh.result(), SceneOracle(*tree.doc).Render());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, EditRendersAsFresh, ::testing::Range(size_t(0), editRows().size()),

@@ -128,7 +128,6 @@ PixelPlane oracle(const DocumentData& doc, int level) { return SceneOracle(doc, 
 // ---- documents (flat, 256 x 192, RGB with alpha, 8-bit unless told)
 
 const ISize kSize = Cases::kSize;
-const IRect kWhole = Cases::kWhole;
 
 // A textured layer: a left-to-right ramp in red, a top-to-bottom one in
 // green, alpha falling off to the right, so blend modes and moves show.
@@ -326,8 +325,9 @@ TEST(PixelNodes, IncrementalRenderEqualsFresh)
         scene.validate();
         EXPECT_EQ((scene.lastChanged.mask() & kAlphaBit) != 0, row.alphaChanged);
         EXPECT_FALSE(scene.lastChanged.isEmpty());
-        if (row.outputUntouched)
+        if (row.outputUntouched) {
             EXPECT_TRUE(scene.nodes[row.layer]->output.GetLevel(0).dirty.isEmpty());
+        }
         const PixelPlane got = CombineTest::snapshot(scene.render(0));
 
         FlatScene fresh(scene.doc);

@@ -126,7 +126,7 @@ Step randomEdit(const DocumentData& doc, std::mt19937& rng)
     case 6: // group mode between isolated and pass-through
         what << "group mode " << id;
         return {what.str(), edit([](Layer& l) {
-                    if (auto* g = dynamic_cast<LayerGroup*>(&l)) {
+                    if (dynamic_cast<LayerGroup*>(&l)) {
                         l.combiner = combinerCopy(l);
                         l.combiner->SetMode(l.combiner->GetMode() == ModePassThrough ? ModeNormal : ModePassThrough);
                     }

@@ -126,8 +126,9 @@ TEST_P(AnchorPlacement, AnchorBelowTheEditedLayer)
     EXPECT_EQ(g.GetEditedLayerId(), edited);
     EXPECT_EQ(g.GetAnchorLayerId(), edited);
     ASSERT_EQ(g.GetAnchorNode() != nullptr, row.anchored);
-    if (row.anchored)
+    if (row.anchored) {
         EXPECT_EQ(g.GetAnchorNode()->layerId, edited | 0x40000000);
+    }
     // The anchor changes nothing in the picture.
     g.Validate(2);
     EXPECT_SAME_PLANES(shownPlane(g.GetCompositePyramid()), SceneOracle(*b.doc).Render());

@@ -245,6 +245,12 @@ public:
     void WriteGuidelines(const QList<DataView::Guideline>& guides);
     bool HasGuidelines() const;
 
+    // ---- layer insertion and removal
+
+    // ---- merging and rasterizing
+
+    // ---- document edit commands
+
     Detail::cSceneGraph* GetSceneGraph() const { return sceneGraph_; }
     Detail::ThumbnailThread* GetThumbnailThread() const { return thumbnailThread_; }
     GuideToolWS* GetGuideTool() const { return guideTool_.get(); }
@@ -321,6 +327,14 @@ private:
     std::unique_ptr<GuideToolWS> guideTool_;
     Detail::cSceneGraph* sceneGraph_ = nullptr;
     Detail::ThumbnailThread* thumbnailThread_ = nullptr;
+
+    // ---- fields of the views and window links
+
+    // ---- fields of layer insertion and removal
+
+    // ---- fields of merging and rasterizing
+
+    // ---- fields of the edit commands
 };
 
 } // namespace Document

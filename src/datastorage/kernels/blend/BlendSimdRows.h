@@ -1,0 +1,40 @@
+#pragma once
+
+// SSE2 rows of the Normal blend's three per-sample paths: the bodies the
+// Normal blend processors run for blocks where canUseSimd holds. Private to
+// the kernels: a width that is not a positive multiple of 16 (or wider than
+// 64 on more than one row) breaks the callers' contract.
+//
+// Each member computes bit for bit what the portable row of the same set and
+// codes computes (BlendRows.h holds the arithmetic; the portable rows are the
+// tests' oracle). All pointers 16-byte aligned select aligned loads and
+// streaming stores, fenced before returning; otherwise unaligned loads and
+// ordinary stores; both give the same samples. The uniform set never reads
+// a2, but its pointer still takes part in the alignment test.
+//
+// One generic kernel for the three sets, instantiated per set and output
+// type in its own unit: BlendSimdRows{1,2,3}_{u8,u16,float}.cpp.
+
+#include "datastorage/kernels/blend/BlendRows.h"
+
+namespace Ilvex::DataStorage {
+
+template <int Out, int X1, int X2, int A2>
+void simdRows_blend1(const ISize& size, SampleOf<Out>* out, const SampleOf<X1>* x1, const SampleOf<X1>* a1,
+                     const SampleOf<X2>* x2, const SampleOf<A2>* a2);
+
+template <int Out, int X1, int X2, int A2>
+void simdRows_blend2(const ISize& size, SampleOf<Out>* out, const SampleOf<X1>* x1, const SampleOf<X1>* a1,
+                     const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
+
+template <int Out, int X1, int X2, int A2>
+void simdRows_blend3(const ISize& size, SampleOf<Out>* out, const SampleOf<X1>* x1, const SampleOf<X1>* a1,
+                     const SampleOf<X2>* x2, const SampleOf<A2>* a2, float sa);
+
+// The members by type codes, as the portable rows' lookups; the tests walk
+// every member through these.
+BlendRow1 findSimdRows_blend1(int out, int x1, int x2, int a2);
+BlendRowF findSimdRows_blend2(int out, int x1, int x2, int a2);
+BlendRowF findSimdRows_blend3(int out, int x1, int x2, int a2);
+
+} // namespace Ilvex::DataStorage

@@ -3,6 +3,8 @@
 #include "gpu/Decoration.h"
 #include "gpu/Logging.h"
 
+#include "datastorage/pyramid/DataPyramid.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -275,6 +277,159 @@ void FastViewport::ApplyZoom(const DPoint& pivot, const DPoint& zoom, bool limit
     ApplyPan(pivot, false);
     emit ImageZoomed(zoom_.x);
     Repaint(1);
+}
+
+} // namespace Ilvex::GPU
+
+namespace Ilvex::GPU {
+
+// ---- data sources
+
+FastViewport::Source* FastViewport::findSource(const DataStorage::DataPyramid* pyramid)
+{
+    for (Source& s : sources_)
+        if (s.pyramid == pyramid)
+            return &s;
+    return nullptr;
+}
+
+const FastViewport::Source* FastViewport::FindSource(const DataStorage::DataPyramid* pyramid) const
+{
+    for (const Source& s : sources_)
+        if (s.pyramid == pyramid)
+            return &s;
+    return nullptr;
+}
+
+bool FastViewport::IsSourceConnected(const DataStorage::DataPyramid* pyramid) const
+{
+    return pyramid && FindSource(pyramid);
+}
+
+void FastViewport::sortSources()
+{
+    std::stable_sort(sources_.begin(), sources_.end(),
+                     [](const Source& a, const Source& b) { return a.kind < b.kind; });
+}
+
+void FastViewport::ConnectSource(DataStorage::DataPyramid* pyramid, int kind, int parameters, float opacity)
+{
+    if (!pyramid) {
+        qCWarning(lcLibDV, "FastViewport::ConnectSource(DataPyramid==nullptr)\n");
+        return;
+    }
+    if (findSource(pyramid)) {
+        qCWarning(lcLibDV, "Attempt connect data source twice\n");
+        return;
+    }
+    Source s;
+    s.pyramid = pyramid;
+    s.kind = kind;
+    s.parameters = parameters;
+    s.opacity = opacity;
+    sources_.push_back(s);
+    sortSources();
+}
+
+void FastViewport::DisconnectSource(DataStorage::DataPyramid* pyramid)
+{
+    const auto it = std::find_if(sources_.begin(), sources_.end(),
+                                 [pyramid](const Source& s) { return s.pyramid == pyramid; });
+    if (!pyramid || it == sources_.end()) {
+        qCWarning(lcLibDV, "Data source not connected to this viewport\n");
+        return;
+    }
+    const bool shown = it->visible;
+    sources_.erase(it);
+    if (shown) {
+        fullRepaint_ = true;
+        Repaint(0);
+    }
+}
+
+void FastViewport::SetSourceVisible(DataStorage::DataPyramid* pyramid, bool visible, bool repaint)
+{
+    Source* s = findSource(pyramid);
+    if (!pyramid || !s) {
+        qCWarning(lcLibDV, "Data source not connected to this viewport\n");
+        return;
+    }
+    // One base image at a time.
+    if (visible && s->kind == 0)
+        for (Source& o : sources_)
+            if (&o != s && o.kind == 0)
+                o.visible = false;
+    s->visible = visible;
+    if (repaint) {
+        fullRepaint_ = true;
+        Repaint(0);
+    }
+}
+
+void FastViewport::SetSourceMode(DataStorage::DataPyramid* pyramid, int mode, bool repaint)
+{
+    Source* s = findSource(pyramid);
+    if (!pyramid || !s) {
+        qCWarning(lcLibDV, "Data source not connected to this viewport\n");
+        return;
+    }
+    s->mode = mode;
+    if (repaint && s->visible) {
+        fullRepaint_ = true;
+        Repaint(0);
+    }
+}
+
+void FastViewport::SetSourceLayer(DataStorage::DataPyramid* pyramid, int kind, bool repaint)
+{
+    Source* s = findSource(pyramid);
+    if (!pyramid || !s) {
+        qCWarning(lcLibDV, "Data source not connected to this viewport\n");
+        return;
+    }
+    if (s->kind == kind)
+        return;
+    s->kind = kind;
+    const bool shown = s->visible;
+    sortSources();
+    if (repaint && shown) {
+        fullRepaint_ = true;
+        Repaint(0);
+    }
+}
+
+void FastViewport::SetCheckerScheme(const CheckerScheme& scheme)
+{
+    if (scheme == checker_)
+        return;
+    checker_ = scheme;
+    fullRepaint_ = true;
+    Repaint(0);
+    emit EffectSchemeChanged(Effect_Checker);
+}
+
+void FastViewport::SetOverlayColor(const QColor& color)
+{
+    if (color == overlayColor_)
+        return;
+    overlayColor_ = color;
+    fullRepaint_ = true;
+    Repaint(0);
+    emit EffectSchemeChanged(Effect_OverlayColor);
+}
+
+ISize FastViewport::GetImageSize() const
+{
+    for (const Source& s : sources_)
+        if (s.kind == 0 && s.visible)
+            return s.pyramid->size();
+    return ISize(0, 0);
+}
+
+QTransform FastViewport::GetViewTransform(const DataStorage::DataPyramid*) const
+{
+    // Every source is drawn in image coordinates of level 0.
+    return QTransform(zoom_.x, 0.0, 0.0, zoom_.y, -scroll_.x, -scroll_.y);
 }
 
 } // namespace Ilvex::GPU

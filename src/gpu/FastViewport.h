@@ -2,9 +2,15 @@
 
 #include "datastorage/base/Rect.h"
 
+#include <QColor>
 #include <QObject>
+#include <QTransform>
 
 #include <vector>
+
+namespace Ilvex::DataStorage {
+class DataPyramid;
+}
 
 namespace Ilvex::GPU {
 
@@ -54,6 +60,63 @@ public:
     // The drawing list, in drawing order (ascending layer).
     const std::vector<Decoration*>& GetDecorations() const { return decorations_; }
 
+    // ---- data sources: pyramids drawn under the decorations
+    // A connected pyramid, its kind (drawing layer; kind 0 is the base
+    // image), display mode, opacity, visibility and the caller's parameters.
+    struct Source {
+        DataStorage::DataPyramid* pyramid = nullptr;
+        int kind = 0;
+        int mode = 0;
+        int parameters = 0;
+        float opacity = 1.0f;
+        bool visible = false;
+    };
+    // The transparency checkerboard: two colours and a cell size in pixels.
+    struct CheckerScheme {
+        QColor first{204, 204, 204};
+        QColor second{255, 255, 255};
+        int cellSize = 8;
+        bool operator==(const CheckerScheme& o) const
+        {
+            return first == o.first && second == o.second && cellSize == o.cellSize;
+        }
+        bool operator!=(const CheckerScheme& o) const { return !(*this == o); }
+    };
+    // What EffectSchemeChanged reports.
+    enum : int { Effect_Checker = 1, Effect_OverlayColor = 3 };
+
+    // Adds the pyramid (hidden, mode 0) at the end of its kind's group; a
+    // pyramid already connected is logged and left alone, a null one refused.
+    void ConnectSource(DataStorage::DataPyramid* pyramid, int kind, int parameters, float opacity);
+    // Removes it; one that is not connected is only logged.
+    void DisconnectSource(DataStorage::DataPyramid* pyramid);
+    bool IsSourceConnected(const DataStorage::DataPyramid* pyramid) const;
+    // The source record of a connected pyramid, else null.
+    const Source* FindSource(const DataStorage::DataPyramid* pyramid) const;
+    // Connected sources in drawing order (ascending kind, stable).
+    const std::vector<Source>& GetSources() const { return sources_; }
+    // Shows or hides a connected source; showing a base image (kind 0) hides
+    // the other base images. Not connected: logged, nothing changes.
+    void SetSourceVisible(DataStorage::DataPyramid* pyramid, bool visible, bool repaint);
+    void SetSourceMode(DataStorage::DataPyramid* pyramid, int mode, bool repaint);
+    // A new kind; the sources are sorted by kind again (stable).
+    void SetSourceLayer(DataStorage::DataPyramid* pyramid, int kind, bool repaint);
+
+    // Both emit EffectSchemeChanged when the value changes (unless the
+    // viewport's signals are blocked).
+    const CheckerScheme& GetCheckerScheme() const { return checker_; }
+    void SetCheckerScheme(const CheckerScheme& scheme);
+    const QColor& GetOverlayColor() const { return overlayColor_; }
+    void SetOverlayColor(const QColor& color);
+
+    // Full-resolution size of the first visible base-image source; 0 x 0
+    // when none is shown.
+    ISize GetImageSize() const;
+    // Image (source level 0) to viewport pixels: scale by the zoom, then
+    // shift by the scroll. Identity scale and shift for the main view; a
+    // source not connected gets the same mapping.
+    QTransform GetViewTransform(const DataStorage::DataPyramid* source) const;
+
     // ---- view transform: viewport pixel v shows image point (v + scroll) / zoom
     // Smallest and largest zoom a limited zoom takes.
     static constexpr double ZoomMinimum = 0.01;
@@ -97,6 +160,7 @@ public:
     int GetRepaintRequests() const { return repaintRequests_; }
 
 signals:
+    void EffectSchemeChanged(int effect);
     void ImageZoomed(double imageZoom);
     void ViewportMoved(const DPoint& imagePivot);
     void ViewportSized(const ISize& viewportSize);
@@ -111,10 +175,15 @@ private slots:
     void DecorationUpdated(bool fullRepaint);
 
 private:
+    Source* findSource(const DataStorage::DataPyramid* pyramid);
+    void sortSources();
     // Where a new decoration of the given layer goes in the drawing list.
     size_t decorationInsertPlace(int layer, int above, const Decoration* reference) const;
 
     std::vector<Decoration*> decorations_;
+    std::vector<Source> sources_;
+    CheckerScheme checker_;
+    QColor overlayColor_{255, 0, 0, 128};
     DPoint zoom_{1.0, 1.0};
     DPoint requestedZoom_{1.0, 1.0};
     DPoint scroll_{0.0, 0.0};

@@ -8,8 +8,10 @@ GuidesModel::~GuidesModel() = default;
 
 void GuidesModel::SetResolution(const DPoint& resolution)
 {
-    if (resolution.x != resolution_.x || resolution.y != resolution_.y)
+    if (resolution.x != resolution_.x || resolution.y != resolution_.y) {
         resolution_ = resolution;
+        ++rulerRepaints_;
+    }
 }
 
 void GuidesModel::forgetCache()

@@ -11,6 +11,10 @@
 #include <QColor>
 #include <QList>
 
+namespace Ilvex::Document {
+class GuideToolWS;
+}
+
 namespace Ilvex::DataView {
 
 class ImageWindow;
@@ -50,6 +54,13 @@ public:
     // a component differs (exact comparison).
     DPoint GetResolution() const { return resolution_; }
     void SetResolution(const DPoint& resolution);
+    // How often the rulers were asked to repaint for a new resolution.
+    int GetRulerRepaints() const { return rulerRepaints_; }
+
+    // The guide tool that answers the rulers' unit questions and takes new
+    // guidelines dragged out of them; not owned, null when none.
+    Document::GuideToolWS* GetGuideTool() const { return guideTool_; }
+    void SetGuideTool(Document::GuideToolWS* tool) { guideTool_ = tool; }
 
     // Ruler and grid origin in image pixels.
     IPoint GetOrigin() const { return origin_; }
@@ -101,6 +112,8 @@ private:
     double cachedVisible_[4] = {0.0, 0.0, 0.0, 0.0};
     QList<Guideline> guides_;
     QList<LayerRect> layerBounds_;
+    Document::GuideToolWS* guideTool_ = nullptr;
+    int rulerRepaints_ = 0;
     int snapTargets_ = 255;
     bool rulerGuidesEnabled_ = false;
     bool snappingEnabled_ = true;

@@ -28,6 +28,11 @@ ImageWindow::ImageWindow(QWidget* parent) : QFrame(parent)
     registerSignalTypes();
     viewport_ = new GPU::FastViewport(this);
     guides_ = std::make_unique<GuidesModel>(this);
+    // The viewport's view changes are the window's.
+    connect(viewport_, &GPU::FastViewport::ImageZoomed, this, &ImageWindow::ImageWindowZoomed);
+    connect(viewport_, &GPU::FastViewport::ViewportMoved, this, &ImageWindow::ImageWindowMoved);
+    connect(viewport_, &GPU::FastViewport::ViewportSized, this, &ImageWindow::ImageWindowSized);
+    connect(viewport_, &GPU::FastViewport::EffectSchemeChanged, this, &ImageWindow::ImageWindowEffectSchemeChanged);
 }
 
 // The tool and the filter outlive the window in general: they forget it.

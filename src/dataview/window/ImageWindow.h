@@ -44,7 +44,8 @@ public:
     AbstractTool* GetTool() const { return tool_; }
     void SetFilter(AbstractFilter* filter);
     AbstractFilter* GetFilter() const { return filter_; }
-    // The navigator linked to this window; not owned, may be null.
+    // The navigator linked to this window; not owned, may be null. Only
+    // stored: whoever links the two tells the navigator (a workspace does).
     void SetNavigator(Navigator* navigator) { navigator_ = navigator; }
     Navigator* GetNavigator() const { return navigator_; }
 

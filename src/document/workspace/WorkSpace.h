@@ -16,6 +16,7 @@
 #include "document/model/DocumentData.h"
 #include "document/workspace/WorkSpaceTool.h"
 
+#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -31,10 +32,13 @@ namespace Ilvex {
 namespace DataView {
 class ImageWindow;
 class Guideline;
+class Navigator;
 } // namespace DataView
 namespace DataStorage {
 class PixelPlane;
 class DataChannel;
+class DataPyramid;
+class PathDisplay;
 } // namespace DataStorage
 namespace Document {
 
@@ -224,26 +228,67 @@ public:
     // flag: "Inverse select".
     void InverseSelection();
 
-    // ---- views (the window-free steps)
+    // ---- views and image-window links
     DataView::ImageWindow* GetImageWindow() const;
     // Links the workspace to a window (null unlinks): the window's zoom,
     // pan, size, effect-scheme and base-image signals reach the slots, the
-    // scene graph renders for its viewport and the window's input goes to
-    // the current filter's view filter, or else the current tool's view
-    // tool. The old window loses them.
+    // composite (and, as they apply, the mask-view overlay and the
+    // selection) become data sources of its viewport, the scene graph
+    // renders for that viewport and the window's input goes to the current
+    // filter's view filter, or else the current tool's view tool. The old
+    // window loses all of it and gets its own checker scheme and overlay
+    // colour back.
     void SetImageWindow(DataView::ImageWindow* window);
+    // Links a navigator (null unlinks): its viewport shows the composite,
+    // and the view pyramid when that has levels.
+    void SetNavigator(DataView::Navigator* navigator);
+    DataView::Navigator* GetNavigator() const;
+    // The rendered pyramids; a mode above 1 validates the scene graph first.
+    DataStorage::DataPyramid& GetCompositePyramid(int mode);
+    DataStorage::DataPyramid& GetSelectionPyramid(int mode);
+    const DataStorage::PixelPlane& GetEditedLayerInput(int mode);
+    // Shown in the navigator when it has levels; nothing here fills it.
+    DataStorage::DataPyramid& GetViewPyramid();
     std::uint32_t GetWorkingChannels() const;
     void SetWorkingChannels(std::uint32_t channels);
     std::uint32_t GetViewChannels() const { return viewChannels_; }
+    // The scene graph's mask-view and selection-view modes.
+    void SetViewMode(int mode);
+    void SetSelectionViewMode(int mode);
+    // The composite source's mode: the view mode last applied, 4 normal.
+    int GetCompositeSourceMode() const { return compositeSourceMode_; }
+    void UpdateViewMode();
     void UpdateViewChannels(bool force);
     void UpdateCompositeSource();
     void UpdateSelectionSource();
     void UpdateOverlays(bool skipUnchanged);
+    void UpdateOverlayTransform();
     void UpdateRulerResolution();
+    // Gives the rectangles of the rendered layers (except those listed) to
+    // the window's guides model for snapping.
     void UpdateLayerBounds();
+    void UpdateLayerBounds(const std::vector<int>& excluded);
+    // The path being edited, made writable (see DocumentData::FindEditedPath).
+    PathTarget FindEditedPathForWrite(DocumentData::ptr_t& doc, int pathId, const EditState& state);
+    // The document's guidelines ("/ILVEX", "Guidelines"): entries that do
+    // not parse are skipped. Writing an empty list removes the value, and
+    // the section with its last value.
     void ReadGuidelines(QList<DataView::Guideline>& out) const;
     void WriteGuidelines(const QList<DataView::Guideline>& guides);
     bool HasGuidelines() const;
+    // "Clear Guidelines": one history state, only when there are guidelines.
+    void ClearGuidelines();
+    // Locks the window's guidelines against editing; no history state,
+    // nothing without a window.
+    void SetGuidesLocked(bool locked);
+    // The viewport's own checker scheme and overlay colour, remembered at
+    // the link (and when the user changes them) and given back at the unlink.
+    const QColor& GetRememberedChecker(int which) const { return which ? rememberedChecker2_ : rememberedChecker1_; }
+    int GetRememberedCheckerCell() const { return rememberedCheckerCell_; }
+    const QColor& GetRememberedOverlayColor() const { return rememberedOverlay_; }
+    DataStorage::PathDisplay* GetPathDisplay() const { return pathDisplay_.get(); }
+    // While above 0 UpdateOverlays does nothing.
+    void SuspendOverlays(bool on) { overlaysSuspended_ += on ? 1 : -1; }
 
     // ---- layer insertion and removal
 
@@ -329,6 +374,14 @@ private:
     Detail::ThumbnailThread* thumbnailThread_ = nullptr;
 
     // ---- fields of the views and window links
+    QPointer<QObject> navigator_;
+    std::shared_ptr<DataStorage::DataPyramid> viewPyramid_;
+    std::shared_ptr<DataStorage::PathDisplay> pathDisplay_;
+    QColor rememberedChecker1_{204, 204, 204};
+    QColor rememberedChecker2_{255, 255, 255};
+    int rememberedCheckerCell_ = 8;
+    QColor rememberedOverlay_{255, 0, 0, 128};
+    int overlaysSuspended_ = 0;
 
     // ---- fields of layer insertion and removal
 

@@ -1,5 +1,5 @@
-// The tool and filter binding of the workspace and its link to an image
-// window.
+// The tool and filter binding of the workspace (the window link is in
+// WorkSpaceViews.cpp).
 
 #include "document/workspace/WorkSpace.h"
 
@@ -118,40 +118,6 @@ void WorkSpace::SetFilter(const WorkSpaceTool::ptr_t& filter)
         AttachFilterToWindow(nullptr, window);
     if (tool_ && tool_->GetViewTool() && tool_->GetViewTool()->GetWorkSpace() == this)
         AttachToolToWindow(tool_.get(), window);
-}
-
-void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
-{
-    DataView::ImageWindow* old = GetImageWindow();
-    if (window == old)
-        return;
-    if (old) {
-        if (filter_)
-            AttachFilterToWindow(nullptr, old);
-        else if (tool_)
-            AttachToolToWindow(nullptr, old);
-        disconnect(old, nullptr, this, nullptr);
-        sceneGraph_->AttachViewport(nullptr);
-    }
-    imageWindow_ = window;
-    if (!window)
-        return;
-    connect(window, &DataView::ImageWindow::ImageWindowEffectSchemeChanged, this,
-            &WorkSpace::ImageWindowEffectSchemeChanged);
-    connect(window, &DataView::ImageWindow::ImageWindowSetBaseImage, this, &WorkSpace::ImageWindowSetBaseImage);
-    connect(window, &DataView::ImageWindow::ImageWindowZoomed, this, &WorkSpace::ImageWindowZoomed);
-    connect(window, &DataView::ImageWindow::ImageWindowMoved, this, &WorkSpace::ImageWindowMoved);
-    connect(window, &DataView::ImageWindow::ImageWindowSized, this, &WorkSpace::ImageWindowSized);
-    sceneGraph_->AttachViewport(window->GetViewport());
-    if (filter_ && filter_->GetViewFilter())
-        AttachFilterToWindow(filter_.get(), window);
-    else if (tool_ && tool_->GetViewTool() && tool_->GetViewTool()->GetWorkSpace() == this)
-        AttachToolToWindow(tool_.get(), window);
-    UpdateRulerResolution();
-    QList<DataView::Guideline> guides;
-    ReadGuidelines(guides);
-    window->GetGuidesModel()->SetGuides(guides);
-    UpdateOverlays(false);
 }
 
 } // namespace Ilvex::Document

@@ -6,6 +6,8 @@
 #include "document/workspace/WorkSpace.h"
 
 #include "document/layers/MetaData.h"
+#include "document/objects/DocPath.h"
+#include "document/workspace/WorkSpaceTool.h"
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentList.h"
 #include "document/scene/SceneGraph.h"
@@ -18,6 +20,8 @@
 #include "gpu/FastViewport.h"
 
 #include "datastorage/channel/ChannelOps.h"
+#include "gpu/PathDisplay.h"
+#include "datastorage/paths/VPaths.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/DataPyramid.h"
 
@@ -229,6 +233,7 @@ TEST_F(Views, ViewChannelsTable)
     };
     Document::Detail::cSceneGraph& sg = *ws.GetSceneGraph();
     ws.GetCompositePyramid(2);
+    ws.UpdateCompositeSource();
     int i = 0;
     for (const Row& r : rows) {
         SCOPED_TRACE(i++);
@@ -383,6 +388,75 @@ TEST_F(Views, NavigatorShowsTheComposite)
     ws.SetNavigator(nullptr);
     EXPECT_TRUE(nav.GetViewport()->GetSources().empty());
     EXPECT_EQ(window.GetNavigator(), nullptr);
+}
+
+// A tool or filter object that says whether it shows its paths and wants the
+// base image's size, and records the sizes it is given.
+class AskingTool : public WorkSpaceTool {
+public:
+    AskingTool(bool paths, bool size) : paths_(paths), size_(size) {}
+    std::uint32_t GetChangeMask() const override { return 0; }
+    void OnChanges(std::uint32_t) override {}
+    bool ShowsPathOverlays() const override { return paths_; }
+    bool WantsImageSize() const override { return size_; }
+    void SetImageSize(const ISize& s) override { sizes.push_back(s); }
+    std::vector<ISize> sizes;
+
+private:
+    bool paths_, size_;
+};
+
+// A layer's own path (here its vector mask, edited) is shown only while the
+// current tool asks for path overlays; a document path needs no asking.
+TEST_F(Views, ALayersOwnPathShowsOnlyWhenTheToolAsks)
+{
+    ws.BeginTransaction(QStringLiteral("Vector mask"), QString(), 0);
+    DocPath::ptr_t vmask(new DocPath);
+    vmask->GetDataForWrite()->paths = DataStorage::VPaths::shared_ptr_t(new DataStorage::VPaths);
+    ws.GetLayerForWrite(ws.GetDocumentForWrite(), 1, 0)->SetVectorMask(vmask);
+    ws.GetEditStateForWrite().editTarget = 2;
+    ws.CommitTransaction();
+    ws.SetImageWindow(&window);
+    ws.GetCompositePyramid(2); // the composite laid out and shown gives the image size
+    ws.UpdateCompositeSource();
+    ASSERT_FALSE(Viewport().GetImageSize().isEmpty());
+
+    struct Row {
+        bool asks;
+        bool shown;
+    };
+    for (const Row row : {Row{false, false}, Row{true, true}, Row{false, false}}) {
+        SCOPED_TRACE(row.asks);
+        ws.SetTool(WorkSpaceTool::ptr_t(new AskingTool(row.asks, false)));
+        ws.UpdateOverlays(false);
+        EXPECT_EQ(ws.GetPathDisplay()->paths() != nullptr, row.shown);
+    }
+    ws.SetTool({});
+    ws.SetImageWindow(nullptr);
+}
+
+// A new base image's size goes to the filter object always and to the tool
+// only when it wants it.
+TEST_F(Views, TheBaseImageSizeGoesToTheFilterAndToAToolThatWantsIt)
+{
+    ws.SetImageWindow(&window);
+    ws.GetCompositePyramid(2);
+    ws.UpdateCompositeSource();
+    const ISize size = Viewport().GetImageSize();
+    ASSERT_FALSE(size.isEmpty());
+    for (const bool wants : {false, true}) {
+        SCOPED_TRACE(wants);
+        auto* tool = new AskingTool(false, wants);
+        auto* filter = new AskingTool(false, false);
+        ws.SetTool(WorkSpaceTool::ptr_t(tool));
+        ws.SetFilter(WorkSpaceTool::ptr_t(filter));
+        emit window.ImageWindowSetBaseImage();
+        EXPECT_EQ(tool->sizes, wants ? std::vector<ISize>{size} : std::vector<ISize>{});
+        EXPECT_EQ(filter->sizes, std::vector<ISize>{size});
+        ws.SetFilter({});
+        ws.SetTool({});
+    }
+    ws.SetImageWindow(nullptr);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // its view tool and a filter object to its view filter, the parts an image
 // window hands its input to.
 
+#include "datastorage/base/Rect.h"
 #include "datastorage/base/RefCounted.h"
 
 #include <QObject>
@@ -38,6 +39,16 @@ public:
     // workspace.
     virtual DataView::AbstractTool* GetViewTool() const { return nullptr; }
     virtual DataView::AbstractFilter* GetViewFilter() const { return nullptr; }
+
+    // Whether the image window should show the paths the object edits (a
+    // layer's vector mask, shape or text path) as an overlay; document
+    // paths are shown in any case.
+    virtual bool ShowsPathOverlays() const { return false; }
+    // Whether the object wants the image size of the window's base image,
+    // and the hand-over of that size when the window gets a new image. A
+    // filter object gets the size always, a tool only when it wants it.
+    virtual bool WantsImageSize() const { return false; }
+    virtual void SetImageSize(const ISize& size) { (void)size; }
 };
 
 } // namespace Ilvex::Document

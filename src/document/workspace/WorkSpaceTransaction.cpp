@@ -61,7 +61,8 @@ void WorkSpace::CommitTransaction()
     // state carries the edit state it was committed with.
     if (document_)
         storeEditState(*document_);
-    if (pendingChanges_ & (Change_LayerList | Change_PathList | Change_ActivePath))
+    if ((pendingChanges_ & (Change_LayerList | Change_PathList | Change_ActivePath)) ||
+        (tool_ && tool_->ShowsPathOverlays()))
         UpdateOverlays(false);
     NotifyChanges(Change_History);
     if (sceneGraph_->GetState() == 4)

@@ -509,9 +509,12 @@ void WorkSpace::UpdateOverlays(bool skipUnchanged)
     if (vp->GetImageSize().isEmpty() || !document_)
         return;
     const PathTarget t = document_->FindEditedPath(editState_.activePath, editState_);
-    // Document paths are always shown; a layer's own paths only while a tool
-    // edits them, and no tool asks for that yet.
-    const bool show = t.path && !t.layer;
+    // Document paths are always shown; a layer's own paths (vector mask,
+    // shape, text path) only while the current tool, or else the current
+    // filter object, asks for path overlays.
+    const WorkSpaceTool* asker = tool_ ? tool_.get() : filter_.get();
+    const bool ownPath = t.layer && (t.pathData || t.shapeData);
+    const bool show = (t.path && !t.layer) || (ownPath && asker && asker->ShowsPathOverlays());
     if (show) {
         DataStorage::VPaths::shared_ptr_t paths;
         QTransform placement;
@@ -718,6 +721,14 @@ void WorkSpace::ImageWindowEffectSchemeChanged(int effect)
 void WorkSpace::ImageWindowSetBaseImage()
 {
     UpdateOverlays(false);
+    DataView::ImageWindow* window = GetImageWindow();
+    if (!window)
+        return;
+    const ISize size = window->GetViewport()->GetImageSize();
+    if (tool_ && tool_->WantsImageSize())
+        tool_->SetImageSize(size);
+    if (filter_)
+        filter_->SetImageSize(size);
 }
 
 void WorkSpace::ImageWindowZoomed(double imageZoom)

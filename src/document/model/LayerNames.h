@@ -51,4 +51,20 @@ int MaxLayerNameId(const DocumentData& doc, int kind);
 // document (1 when there is none).
 QString NewLayerName(const DocumentData& doc, int kind);
 
+// The copy number of name against base (an empty base matches any text):
+// -1 when name has no copy suffix, when its text up to the end of the last
+// suffix is not base, or when a character other than white space follows
+// the suffix; 1 for a bare suffix; the number after the white space when it
+// reads as a decimal integer, else 1.
+int CopyNumberOf(const QString& name, const QString& base, const LayerNameCounter& counter);
+
+// The name for a copy of a layer named name: "Sky" gives "Sky copy", and
+// once copies exist, one above the largest copy number of the same base
+// ("Sky copy 4" when "Sky copy 3" exists). Every layer of the document,
+// groups included, is counted.
+QString DuplicateLayerName(const DocumentData& doc, const QString& name);
+
+// The largest layer id of the document compared as unsigned (0 when none).
+int MaxLayerId(const DocumentData& doc);
+
 } // namespace Ilvex::Document

@@ -291,10 +291,66 @@ public:
     void SuspendOverlays(bool on) { overlaysSuspended_ += on ? 1 : -1; }
 
     // ---- layer insertion and removal
+    // One layer copied by InsertLayers (children of copied groups included).
+    struct CopyRecord {
+        int layerType = 0;
+        int sourceId = 0;
+        int newId = 0;
+    };
+    // "Layer %1" (kind 1) or "Group %1" (kind 0), one above the largest
+    // number of that kind in the current document.
+    QString NewLayerName(int kind) const;
+    // The name for a copy of a layer so named ("Sky copy", "Sky copy 4").
+    QString DuplicateLayerName(const QString& name) const;
+    // The largest numbers of layer names (layers) and group names (groups).
+    void MaxLayerNameIds(int& layers, int& groups) const;
+    // For a layer copied in from another document: raises the group counter
+    // for type 0, else the layer counter, and names the layer with it.
+    static QString NextLayerName(int layerType, int& layers, int& groups);
+    // Adds the layer to the group parentId before (where 2: after) the child
+    // anchorId; gives it an id when it has none. The id, 0 when parentId
+    // names no group.
+    int AddLayer(Layer::ptr_t& layer, bool select, int parentId, int anchorId, int where);
+    // Copies the layers the record selects in source (the current version
+    // or another) above the first working selected layer, moved by offset;
+    // the copies become the selection.
+    void InsertLayers(const DocumentData::ptr_t& source, const EditState& record, const DPoint& offset,
+                      std::vector<CopyRecord>& out);
+    void RemoveLayer(int id);
+    void RemoveLayers(const EditState& record);
+    // Attaches (an empty mask removes) the layer mask; editMask chooses the
+    // edit target when the layer is the single selected one.
+    void SetLayerMask(int id, const Layer::ChannelPtr& mask, const DPoint& offset, bool editMask);
+    void SetVectorMask(int id, const Scriptable::ptr<DocPath>& path);
+    // Copies the effects of the record's single selected layer in source to
+    // the target, inserting them from index (negative: appended); an effect
+    // of the same type on the target is replaced.
+    void CopyLayerEffects(const DocumentData::ptr_t& source, const EditState& record, int targetId, int index);
+    // The selected ids under the id of the group that directly holds them
+    // (0 for the root), in selection order.
+    static void GroupIdsByParent(const DocumentData& doc, const EditState& record,
+                                 std::vector<std::pair<int, std::vector<int>>>& out);
+    // The clipped children resting on the child id, nearest first; nothing
+    // when the child is absent, first or clipped itself.
+    static void GetClippedLayers(const LayerGroup& group, int id, std::vector<Layer*>& out);
 
     // ---- merging and rasterizing
+    // Flattens the record's layers (inPlace), the rendered top-level layers
+    // (visibleOnly) or the whole document into one new raster layer, which
+    // ends up selected. Ids that name no layer are dropped.
+    void MergeLayerList(const EditState& record, bool inPlace, bool visibleOnly);
+    // Turns the one listed layer into a raster layer with its id, name and
+    // settings: vector layers keep their rendered pixels, a group is
+    // flattened in place, raster and adjustment layers stay as they are.
+    void RasterizeLayerList(const std::vector<int>& ids);
 
     // ---- document edit commands
+    // "Rasterize Layer" (or name) around RasterizeLayerList.
+    void RasterizeLayer(const std::vector<int>& ids, const QString& name);
+    // By type: 1 "Merge Group", 2 "Merge Clipping Mask" (each clipping
+    // group of the list on its own), 8 "Merge Visible", 16 "Merge All",
+    // other "Merge Layers".
+    void MergeLayers(const std::vector<int>& ids, int type);
 
     Detail::cSceneGraph* GetSceneGraph() const { return sceneGraph_; }
     Detail::ThumbnailThread* GetThumbnailThread() const { return thumbnailThread_; }

@@ -205,7 +205,7 @@ void WorkSpace::Open(DocumentList list, const QString& fileName, bool saved)
         if (!visitor.unnamed.empty()) {
             // The generated names count the names of the version itself.
             for (Layer* layer : visitor.unnamed)
-                layer->SetName(NewLayerName(*doc, layer->GetLayerType() == Layer::Type_Group ? 0 : 1));
+                layer->SetName(Document::NewLayerName(*doc, layer->GetLayerType() == Layer::Type_Group ? 0 : 1));
         }
         auto& queue = sceneGraph_->GetThumbnailQueue();
         if (!queue.empty()) {

@@ -1,0 +1,112 @@
+// Merge Visible of ten 4000 x 3000 RGBA 8-bit Normal layers against pixman
+// compositing the same layers with OVER (premultiplied a8r8g8b8, bottom
+// first, onto a transparent image). Both run in one process; the counter
+// ours_over_pixman is the ratio of the mean times.
+//
+// Each iteration reopens the start document outside the timing, then runs
+// the "Merge Visible" command, which renders the composite at full
+// resolution and replaces the layers by the merged one.
+
+#include "BenchApplication.h"
+#include "BenchLayerPixels.h"
+
+#include "document/layers/RasterLayer.h"
+#include "document/model/DocumentList.h"
+#include "document/workspace/WorkSpace.h"
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <QApplication>
+
+#include <chrono>
+#include <vector>
+
+using namespace Ilvex;
+using namespace Ilvex::Document;
+
+namespace {
+
+constexpr int kW = 4000, kH = 3000, kLayers = 10;
+constexpr std::uint32_t kRGBA = 0x201c;
+
+struct MergeSetup {
+    DocumentData::ptr_t start;
+    std::vector<std::vector<std::uint32_t>> premultiplied; // bottom first
+    double pixmanSeconds = 0;
+};
+
+MergeSetup& setup()
+{
+    static MergeSetup s = [] {
+        MergeSetup m;
+        m.start = DocumentData::ptr_t(new DocumentData);
+        m.start->size = ISize(kW, kH);
+        m.start->channelType = DataStorage::ChannelType_UInt8;
+        for (int i = 0; i < kLayers; ++i) {
+            auto* plane = new DataStorage::PixelPlane(kRGBA, DataStorage::ChannelType_UInt8, ISize(kW, kH));
+            for (ChannelId c : {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha})
+                *plane->channelForWrite(c) =
+                    BenchLayers::channelOf(ISize(kW, kH), std::uint32_t(i * 4 + c), c == ChannelId_Alpha ? 64 : 0);
+            Scriptable::ptr<RasterLayer> layer(new RasterLayer);
+            layer->id = i + 1;
+            layer->name = QStringLiteral("Layer %1").arg(i + 1);
+            layer->blendChannels = kRGBA;
+            layer->SetPixels(plane);
+            // The first added is the bottom layer.
+            m.start->root->children.insert(m.start->root->children.begin(), Layer::ptr_t(layer.get()));
+            m.premultiplied.push_back(BenchLayers::premultipliedPixels(*plane));
+        }
+        return m;
+    }();
+    return s;
+}
+
+void BM_MergeVisible_Ours(benchmark::State& state)
+{
+    BenchSupport::ensureApplication();
+    MergeSetup& s = setup();
+    WorkSpace ws(QThread::NormalPriority, false);
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DocumentList list;
+        list.items.push_back({s.start, QString()});
+        ws.Open(list, QString(), true);
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        ws.MergeLayers({1}, 8);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(ws.GetDocument().get());
+    }
+    const double mean = total / double(state.iterations());
+    if (s.pixmanSeconds > 0)
+        state.counters["ours_over_pixman"] = mean / s.pixmanSeconds;
+}
+
+void BM_MergeVisible_Pixman(benchmark::State& state)
+{
+    MergeSetup& s = setup();
+    std::vector<std::uint32_t> target(size_t(kW) * kH);
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::fill(target.begin(), target.end(), 0u);
+        pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, target.data(), kW * 4);
+        for (auto& layer : s.premultiplied) {
+            pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, layer.data(), kW * 4);
+            pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kW, kH);
+            pixman_image_unref(src);
+        }
+        pixman_image_unref(dst);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(target.data());
+    }
+    s.pixmanSeconds = total / double(state.iterations());
+}
+
+} // namespace
+
+// pixman first: the ratio on our run divides by its mean.
+BENCHMARK(BM_MergeVisible_Pixman)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_MergeVisible_Ours)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

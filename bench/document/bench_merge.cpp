@@ -10,6 +10,8 @@
 #include "BenchApplication.h"
 #include "BenchLayerPixels.h"
 
+#include "datastorage/channel/ChannelOps.h"
+#include "document/combine/LayerCombiner.h"
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentList.h"
 #include "document/workspace/WorkSpace.h"
@@ -19,7 +21,9 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <vector>
 
 using namespace Ilvex;
@@ -34,6 +38,7 @@ struct MergeSetup {
     DocumentData::ptr_t start;
     std::vector<std::vector<std::uint32_t>> premultiplied; // bottom first
     double pixmanSeconds = 0;
+    std::vector<std::uint32_t> pixmanResult; // premultiplied a8r8g8b8
 };
 
 MergeSetup& setup()
@@ -52,6 +57,7 @@ MergeSetup& setup()
             layer->id = i + 1;
             layer->name = QStringLiteral("Layer %1").arg(i + 1);
             layer->blendChannels = kRGBA;
+            layer->combiner = Scriptable::ptr<LayerCombiner>(new LayerCombiner); // Normal at full opacity
             layer->SetPixels(plane);
             // The first added is the bottom layer.
             m.start->root->children.insert(m.start->root->children.begin(), Layer::ptr_t(layer.get()));
@@ -79,6 +85,29 @@ void BM_MergeVisible_Ours(benchmark::State& state)
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         benchmark::DoNotOptimize(ws.GetDocument().get());
     }
+    // The merged layer must hold the composite: a few pixels against the
+    // pixman result (un-premultiplied), so that a fast but empty merge is
+    // not mistaken for a fast one.
+    if (!s.pixmanResult.empty()) {
+        const DataStorage::PixelPlane* px = ws.GetDocument()->root->children.front()->GetPixels();
+        int worst = 0;
+        for (const IPoint p : {IPoint(0, 0), IPoint(1234, 567), IPoint(3999, 2999), IPoint(2000, 1500)}) {
+            std::uint8_t v[4];
+            const ChannelId ids[4] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha};
+            for (int i = 0; i < 4; ++i)
+                DataStorage::getData(*px->channel(ids[i]), IRect(p.x, p.y, p.x + 1, p.y + 1), &v[i], 1);
+            const std::uint32_t q = s.pixmanResult[size_t(p.y) * kW + size_t(p.x)];
+            const int a = int(q >> 24);
+            const int want[4] = {a ? int(((q >> 16) & 255) * 255 + a / 2) / a : 0,
+                                 a ? int(((q >> 8) & 255) * 255 + a / 2) / a : 0, a ? int((q & 255) * 255 + a / 2) / a : 0,
+                                 a};
+            for (int i = 0; i < 4; ++i)
+                worst = std::max(worst, std::abs(int(v[i]) - want[i]));
+        }
+        state.counters["largest_difference"] = worst;
+        if (worst > 3)
+            state.SkipWithError("the merged layer differs from the pixman composite");
+    }
     const double mean = total / double(state.iterations());
     if (s.pixmanSeconds > 0)
         state.counters["ours_over_pixman"] = mean / s.pixmanSeconds;
@@ -103,6 +132,7 @@ void BM_MergeVisible_Pixman(benchmark::State& state)
         benchmark::DoNotOptimize(target.data());
     }
     s.pixmanSeconds = total / double(state.iterations());
+    s.pixmanResult = target;
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 
 #include "datastorage/processing/DataProcessing.h"
 #include "datastorage/kernels/mul3/DataProcessing_mul3.h"
-#include "datastorage/kernels/mul3/DataProcessing_mul3_rows.h"
+#include "datastorage/kernels/mul3/DataProcessing_mul3_math.h"
+#include "datastorage/kernels/mul3/Mul3SimdRows.h"
 #include "datastorage/base/SimdLevel.h"
 
 namespace Ilvex::DataStorage {
@@ -50,7 +51,7 @@ public:
         const auto* b = static_cast<const In2T*>(in2);
         const auto* c = static_cast<const In3T*>(in3);
         if (canUseSimd(size.width)) {
-            portableRows_mul3<Out, In1, In2, In3>(size, o, a, b, c);
+            simdRows_mul3<Out, In1, In2, In3>(size, o, a, b, c);
             return;
         }
         for (int y = 0; y < size.height; ++y) {

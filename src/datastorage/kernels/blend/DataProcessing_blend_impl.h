@@ -20,7 +20,7 @@
 // keeps the quotient as it is, a rounding excess above 1.0 included).
 
 #include "datastorage/base/SimdLevel.h"
-#include "datastorage/kernels/blend/BlendRows.h"
+#include "datastorage/kernels/blend/BlendSimdRows.h"
 #include "datastorage/kernels/blend/DataProcessing_blend.h"
 #include "datastorage/kernels/ipol3/DataProcessing_ipol3_impl.h"
 #include "datastorage/processing/ProcessingSamples.h"
@@ -233,7 +233,7 @@ public:
             if (hasRows) {
                 const float sa = BlendDetail::uniformLayerAlpha<A2>(a2[0], parameter_);
                 if (canUseSimd(size.width))
-                    portableRows_blend3<Out, X1, X2, A2>(size, o, x1, a1, x2, a2, sa);
+                    simdRows_blend3<Out, X1, X2, A2>(size, o, x1, a1, x2, a2, sa);
                 else
                     blendScalarNormal<Out, X1, X2, A2>(size, BlendDetail::UniformLayerAlpha<A2>{sa}, o, x1, a1, x2,
                                                        a2);
@@ -241,7 +241,7 @@ public:
             break;
         case BlendPath_FullOpacity:
             if (canUseSimd(size.width))
-                portableRows_blend1<Out, X1, X2, A2>(size, o, x1, a1, x2, a2);
+                simdRows_blend1<Out, X1, X2, A2>(size, o, x1, a1, x2, a2);
             else
                 blendScalarNormal<Out, X1, X2, A2>(size, BlendDetail::LayerAlpha<A2>{}, o, x1, a1, x2, a2);
             break;
@@ -268,7 +268,7 @@ public:
             break;
         default: // path 0, and any value outside 1..5
             if (canUseSimd(size.width))
-                portableRows_blend2<Out, X1, X2, A2>(size, o, x1, a1, x2, a2, parameter_);
+                simdRows_blend2<Out, X1, X2, A2>(size, o, x1, a1, x2, a2, parameter_);
             else
                 blendScalarNormal<Out, X1, X2, A2>(size, BlendDetail::LayerAlphaTimesOpacity<A2>{parameter_}, o, x1,
                                                    a1, x2, a2);

@@ -4,8 +4,10 @@
 # the rollback flags, undo, redo and flip move the current mark and the
 # written layer, a checkpoint goes after the current state, export and
 # reopen keep the checkpoint and the working version and leave the document
-# unmodified, saved clears the modified mark; bad scripts and arguments end
-# with exit code 1 and a message naming the line.
+# unmodified, saved clears the modified mark; a new layer shows in the
+# composite, the selection and merge commands become their named states and
+# merging leaves the picture as it was; bad scripts, missing images and bad
+# arguments end with exit code 1 and a message naming the line.
 # usage: test-ws-script.sh PATH-TO-ws-script PATH-TO-python3
 set -u
 tool="$1"
@@ -83,8 +85,12 @@ block 10 | grep -qx "modified: no" || fail "saved: $(block 10)"
 has_flags 10 0x20000
 block 11 | grep -qx "  1 Open open \*" || fail "undo after reopening: $(block 11)"
 
-# The layer as written after each step.
-expect_pixel 0 3 3 "$(pixel "$host" 3 3)"
+# The composite as written after each step: the host where it is not
+# transparent; a transparent pixel composites to 0 0 0 0 whatever colour
+# it carries.
+[ "$(pixel "$host" 3 3 | cut -d' ' -f4)" = 0 ] || fail "the host's pixel 3,3 is not transparent"
+expect_pixel 0 3 3 "0 0 0 0"
+expect_pixel 0 20 20 "$orig"
 expect_pixel 1 3 3 "255 0 0 255"
 expect_pixel 1 20 20 "$orig"
 expect_pixel 3 20 20 "$orig"       # the rolled-back fill cleared everything
@@ -105,6 +111,46 @@ printf 'fill 1 1 1 1 1 1 1 1\ncheckpoint before the end\n' | "$tool" "$host" - "
     fail "script from standard input: $(cat "$dir/err")"
 block 2 | grep -qx "  2 before the end checkpoint \*" || fail "checkpoint name: $(block 2)"
 
+# Layer, selection and merge commands: a new opaque layer at (10, 5) shows in
+# the composite and leaves the rest alone; the selection commands and the
+# merges become their named states; merging never changes the picture.
+"$python" - "$oracle" "$dir/red.png" <<'PY'
+import importlib, os, sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[1])))
+oracle = importlib.import_module("tool-oracle")
+oracle.write_png(sys.argv[2], 8, 6, 4, [[200, 10, 20, 255] * 8 for _ in range(6)])
+PY
+cat >"$dir/m.txt" <<S
+layer $dir/red.png 10 5
+select 0 0 20 20
+inverse
+deselect
+select-all
+merge-visible
+merge-all
+clear-guides
+S
+expect 0 "$host" "$dir/m.txt" "$dir/m"
+cp "$dir/out" "$dir/m.out"
+expect_pixel_in() { got=$(pixel "$dir/m/$1.png" "$2" "$3"); [ "$got" = "$4" ] || fail "merge script step $1 pixel $2,$3: '$got', expected '$4'"; }
+expect_pixel_in 01 12 7 "200 10 20 255"
+expect_pixel_in 01 17 10 "200 10 20 255"
+expect_pixel_in 01 9 7 "$(pixel "$dir/m/00.png" 9 7)"
+expect_pixel_in 01 18 7 "$(pixel "$dir/m/00.png" 18 7)"
+step=2
+for name in "Select" "Inverse select" "Deselect" "Select All" "Merge Visible" "Merge All"; do
+    awk -v n="$step" '/^> /{k++} k==n+1 && !/^> /' "$dir/m.out" | grep -q "^  [0-9]* $name state \*$" ||
+        fail "step $step is not the state '$name': $(awk -v n="$step" '/^> /{k++} k==n+1' "$dir/m.out")"
+    step=$((step + 1))
+done
+cmp -s "$dir/m/01.png" "$dir/m/06.png" || fail "Merge Visible changed the picture"
+cmp -s "$dir/m/01.png" "$dir/m/07.png" || fail "Merge All changed the picture"
+awk -v n=8 '/^> /{k++} k==n+1 && !/^> /' "$dir/m.out" | grep -qx "changes: none" ||
+    fail "Clear Guidelines without guidelines made a change"
+printf 'layer %s\n' "$dir/none.png" >"$dir/nofile.txt"
+expect 1 "$host" "$dir/nofile.txt" "$dir/nf"
+grep -q "line 1" "$dir/err" && grep -q "none.png" "$dir/err" || fail "missing layer image: $(cat "$dir/err")"
+
 # Errors.
 expect 1
 expect 1 "$host" "$dir/s.txt"
@@ -113,7 +159,8 @@ expect 1 "$host" "$dir/none.txt" "$dir/e"
 expect 1 "$host" "$dir/s.txt" "$dir/e" extra
 expect 1 "$host" "$dir/s.txt" "$dir/e" --frobnicate
 for bad in 'frobnicate' 'fill 1 2 3' 'fill 0 0 1 1 256 0 0 0' 'fill 0 0 -1 1 0 0 0 0' 'select a b c d' \
-           'undo now' 'rollback 1 2' 'fill 0 0 99999999 1 0 0 0 0'; do
+           'undo now' 'rollback 1 2' 'fill 0 0 99999999 1 0 0 0 0' 'layer' 'layer a.png 1' 'layer a.png x 2' \
+           'mask 1' 'mask x a.png' 'merge' 'merge 1 x' 'rasterize' 'rasterize 1 2' 'rasterize -1' 'select-all 1'; do
     printf 'undo\n\n%s\n' "$bad" >"$dir/bad.txt"
     expect 1 "$host" "$dir/bad.txt" "$dir/e"
     grep -q "line 3" "$dir/err" || fail "'$bad': $(cat "$dir/err")"

@@ -13,6 +13,7 @@
 #include "document/model/DocumentList.h"
 #include "document/workspace/WorkSpace.h"
 #include "document/workspace/WorkSpaceScript.h"
+#include "datastorage/pyramid/DataPyramid.h"
 
 #include "ToolArgs.h"
 #include "ToolImages.h"
@@ -45,8 +46,9 @@ void usage()
                  "line. After opening and after each command it prints \"> \" and the command,\n"
                  "the history entries (index, name, kind, \"*\" on the current one), the flip\n"
                  "text, the busy state, whether the document is modified and the change flags\n"
-                 "announced (hex, in order), and writes the layer as OUTDIR/NN.png (00 after\n"
-                 "opening, then 01, 02, ...; OUTDIR is made when missing). Commands:\n"
+                 "announced (hex, in order), and writes the composite of the document as\n"
+                 "OUTDIR/NN.png, 8-bit RGBA (00 after opening, then 01, 02, ...; OUTDIR is\n"
+                 "made when missing). Commands:\n"
                  "  fill X Y W H R G B A   a transaction writing the rectangle (values 0-255)\n"
                  "  select X Y W H         a transaction making a new active selection\n"
                  "  rollback [X Y W H R G B A]  a fill (default: the whole layer with 0 0 0 0)\n"
@@ -55,6 +57,12 @@ void usage()
                  "  checkpoint [NAME]      a checkpoint after the current state\n"
                  "  export-reopen          the exported states opened again\n"
                  "  saved                  the states exported and the document marked saved\n"
+                 "  layer IN.png [X Y]     a new raster layer of the image at X, Y, on top\n"
+                 "  mask ID IN.png         the image, as gray, becomes layer ID's mask\n"
+                 "  merge-visible   merge-all   merge ID...   rasterize ID\n"
+                 "                         the merge and rasterize commands\n"
+                 "  select-all   deselect   inverse   clear-guides\n"
+                 "                         the selection and guideline commands\n"
                  "Blank lines and lines starting with # are skipped.\n"
                  "\n"
                  "Exit code 1 on any error.\n");
@@ -66,18 +74,20 @@ int fail(const QString& message)
     return 1;
 }
 
-// The layer's pixels as an 8-bit RGBA image (a missing channel reads 0).
-QImage layerImage(const WorkSpace& ws, int layerId)
+// The document's composite, rendered at full size, as an 8-bit RGBA image
+// (straight alpha; a missing channel reads 0).
+QImage compositeImage(WorkSpace& ws)
 {
-    const PixelPlane* plane = ws.GetLayerPixels(layerId).get();
-    if (!plane)
+    const DataStorage::DataPyramid& composite = ws.GetCompositePyramid(2);
+    const ISize size = composite.size();
+    if (composite.levelCount() == 0 || size.isEmpty())
         return {};
-    QImage image(plane->size().width, plane->size().height, QImage::Format_RGBA8888);
+    QImage image(size.width, size.height, QImage::Format_RGBA8888);
     image.fill(0);
     const std::uint32_t rgba = (1u << ChannelId_Red) | (1u << ChannelId_Green) | (1u << ChannelId_Blue) |
                                (1u << ChannelId_Alpha);
-    DataStorage::tGetData(*plane, plane->rect(), image.bits(), unsigned(image.bytesPerLine()),
-                          PixelFormat(rgba, DataStorage::ChannelType_UInt8));
+    composite.getData(IRect(0, 0, size.width, size.height), image.bits(), unsigned(image.bytesPerLine()),
+                      PixelFormat(rgba, DataStorage::ChannelType_UInt8));
     return image;
 }
 
@@ -135,11 +145,18 @@ int main(int argc, char** argv)
     const int layerId = layer->id;
 
     WorkSpace ws(QThread::NormalPriority, false);
-    WorkSpaceScriptRun run(ws, layerId);
+    WorkSpaceScriptRun run(ws, layerId, [](const QString& path, QString& why) {
+        return ToolImages::readImage(path, why);
+    });
     auto report = [&](int index, const QString& line) -> bool {
         std::printf("> %s\n%s", qPrintable(line), qPrintable(run.Describe()));
         const QString path = QDir(outDir).filePath(QStringLiteral("%1.png").arg(index, 2, 10, QLatin1Char('0')));
-        const QString written = ToolImages::writeImage(layerImage(ws, layerId), path);
+        const QImage image = compositeImage(ws);
+        if (image.isNull()) {
+            fail(QStringLiteral("the document has no composite"));
+            return false;
+        }
+        const QString written = ToolImages::writeImage(image, path);
         if (!written.isEmpty()) {
             fail(written);
             return false;
@@ -155,7 +172,9 @@ int main(int argc, char** argv)
             return 1;
     }
     for (std::size_t i = 0; i < commands.size(); ++i) {
-        run.Run(commands[i]);
+        QString why;
+        if (!run.Run(commands[i], &why))
+            return fail(QStringLiteral("line %1: %2").arg(commands[i].line).arg(why));
         if (!report(int(i + 1), commands[i].text))
             return 1;
     }

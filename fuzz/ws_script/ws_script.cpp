@@ -1,11 +1,13 @@
 // Fuzz target: workspace scripts.
 //
 // The input is read as a workspace script; the commands of a script that
-// parses run on a workspace opened on a small host document. Whatever the
-// script says, a refused script must say why, and after every command no
-// transaction may be left open, the busy stack must be empty, the layer
-// must still be there and the workspace's document must be the current
-// history state's.
+// parses run on a workspace opened on a small host document; the images that
+// layer and mask commands name are made up from the name (no file is read;
+// a name holding "missing" loads nothing). Whatever the script says, a
+// refused script must say why, and after every command no transaction may
+// be left open, the busy stack must be empty, the document must still hold
+// a layer and the workspace's document must be the current history
+// state's.
 
 #include "datastorage/plane/PixelPlane.h"
 #include "document/history/UndoRedoTree.h"
@@ -19,6 +21,8 @@
 #include "datastorage/channel/ChannelOps.h"
 
 #include <QByteArray>
+#include <QColor>
+#include <QHash>
 #include <QCoreApplication>
 #include <QImage>
 #include <QString>
@@ -72,6 +76,19 @@ DocumentList HostList(int& layerId)
     return list;
 }
 
+// A small image whose size and colours follow from the name.
+QImage MadeUpImage(const QString& name, QString& error)
+{
+    if (name.contains(QLatin1String("missing"))) {
+        error = QStringLiteral("cannot read %1").arg(name);
+        return {};
+    }
+    const uint h = qHash(name);
+    QImage image(int(1 + h % 40), int(1 + (h >> 8) % 30), QImage::Format_RGBA8888);
+    image.fill(QColor(int(h & 255), int((h >> 8) & 255), int((h >> 16) & 255), int((h >> 24) & 255)));
+    return image;
+}
+
 const DataStorage::PixelPlane* FirstPlane(const DocumentData* doc)
 {
     if (!doc || !doc->root || doc->root->children.empty())
@@ -100,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WorkSpace& ws = fixture->ws;
     int layerId = 0;
     ws.Open(HostList(layerId), QString(), false);
-    WorkSpaceScriptRun run(ws, layerId);
+    WorkSpaceScriptRun run(ws, layerId, MadeUpImage);
     // Keep single inputs quick: a hundred commands show every path.
     const size_t count = std::min<size_t>(commands.size(), 100);
     for (size_t i = 0; i < count; ++i) {
@@ -111,14 +128,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Fault(c, "a transaction was left open");
         if (!ws.GetBusyStack().empty())
             Fault(c, "the busy stack is not empty");
-        if (!ws.GetDocument() || !ws.GetLayerPixels(layerId))
-            Fault(c, "the layer is gone");
+        if (!ws.GetDocument() || !ws.GetDocument()->root || ws.GetDocument()->root->children.empty())
+            Fault(c, "the document has no layer");
         // A checkpoint holds a copy of the version it was made from, which
-        // the workspace keeps showing: the same layer, not the same object.
+        // the workspace keeps showing: the same layers, not the same object.
         const HistoryState current = ws.GetHistory().CurrentEntry();
         if (current.kind == HistoryState::Kind_Checkpoint) {
-            if (FirstPlane(current.document.get()) != ws.GetLayerPixels(layerId).get())
-                Fault(c, "the layer is not the current checkpoint's");
+            if (FirstPlane(current.document.get()) != FirstPlane(ws.GetDocument().get()))
+                Fault(c, "the top layer is not the current checkpoint's");
         } else if (ws.GetDocument().get() != current.document.get()) {
             Fault(c, "the document is not the current state's");
         }

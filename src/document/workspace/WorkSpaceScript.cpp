@@ -2,12 +2,19 @@
 
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneAccess.h"
+#include "document/combine/LayerCombiner.h"
 #include "document/history/UndoRedoTree.h"
+#include "document/layers/LayerGroup.h"
+#include "document/layers/RasterLayer.h"
 #include "document/model/DocumentList.h"
 #include "document/workspace/WorkSpace.h"
 
 #include <QCoreApplication>
+
+#include <cmath>
 #include <QList>
 #include <QStringList>
 
@@ -28,6 +35,16 @@ constexpr CommandName kCommands[] = {
     {"redo", WorkSpaceCommand::Redo},         {"flip", WorkSpaceCommand::Flip},
     {"checkpoint", WorkSpaceCommand::Checkpoint}, {"export-reopen", WorkSpaceCommand::ExportReopen},
     {"saved", WorkSpaceCommand::Saved},
+    {"layer", WorkSpaceCommand::AddLayer},
+    {"mask", WorkSpaceCommand::Mask},
+    {"merge-visible", WorkSpaceCommand::MergeVisible},
+    {"merge-all", WorkSpaceCommand::MergeAll},
+    {"merge", WorkSpaceCommand::Merge},
+    {"rasterize", WorkSpaceCommand::Rasterize},
+    {"select-all", WorkSpaceCommand::SelectAll},
+    {"deselect", WorkSpaceCommand::Deselect},
+    {"inverse", WorkSpaceCommand::Inverse},
+    {"clear-guides", WorkSpaceCommand::ClearGuides},
 };
 
 // Reads words[first..] as the numbers of a rectangle and, with colour, an
@@ -56,6 +73,17 @@ QString readNumbers(const QStringList& words, bool colour, WorkSpaceCommand& c)
     c.h = v[3];
     for (int i = 0; colour && i < 4; ++i)
         c.rgba[i] = v[4 + i];
+    return {};
+}
+
+// Reads a layer id (0 to 2^31 - 1); empty on success, else the reason.
+QString readId(const QString& word, std::vector<int>& ids)
+{
+    bool ok = false;
+    const int id = word.toInt(&ok, 10);
+    if (!ok || id < 0)
+        return QStringLiteral("'%1' is not a layer id").arg(word);
+    ids.push_back(id);
     return {};
 }
 
@@ -98,6 +126,37 @@ QString parseLine(const QString& line, WorkSpaceCommand& c)
         // The name is the rest of the line and may hold blanks.
         c.name = line.mid(words[0].size()).trimmed();
         return {};
+    case WorkSpaceCommand::AddLayer: {
+        if (words.size() != 2 && words.size() != 4)
+            return QStringLiteral("layer needs a file and optionally X Y");
+        c.path = words[1];
+        for (int i = 2; i < words.size(); ++i) {
+            bool ok = false;
+            const int v = words[i].toInt(&ok, 10);
+            if (!ok)
+                return QStringLiteral("'%1' is not a number").arg(words[i]);
+            if (v < -kMaxCoordinate || v > kMaxCoordinate)
+                return QStringLiteral("%1 is out of range").arg(words[i]);
+            (i == 2 ? c.x : c.y) = v;
+        }
+        return {};
+    }
+    case WorkSpaceCommand::Mask:
+        if (words.size() != 3)
+            return QStringLiteral("mask needs a layer id and a file");
+        c.path = words[2];
+        return readId(words[1], c.ids);
+    case WorkSpaceCommand::Merge:
+        if (words.size() < 2)
+            return QStringLiteral("merge needs at least one layer id");
+        for (int i = 1; i < words.size(); ++i)
+            if (const QString why = readId(words[i], c.ids); !why.isEmpty())
+                return why;
+        return {};
+    case WorkSpaceCommand::Rasterize:
+        if (words.size() != 2)
+            return QStringLiteral("rasterize needs one layer id");
+        return readId(words[1], c.ids);
     default:
         if (words.size() != 1)
             return QStringLiteral("%1 takes no arguments").arg(words[0]);
@@ -155,8 +214,8 @@ struct WorkSpaceScriptRun::Connection {
     QMetaObject::Connection changes;
 };
 
-WorkSpaceScriptRun::WorkSpaceScriptRun(WorkSpace& ws, int layerId)
-    : ws_(ws), layerId_(layerId), connection_(new Connection)
+WorkSpaceScriptRun::WorkSpaceScriptRun(WorkSpace& ws, int layerId, ImageLoader loader)
+    : ws_(ws), layerId_(layerId), loader_(std::move(loader)), connection_(new Connection)
 {
     connection_->changes = QObject::connect(&ws_, &WorkSpace::WorkSpaceChanges,
                                             [this](int c) { changes_.push_back(std::uint32_t(c)); });
@@ -193,13 +252,68 @@ void fillLayer(WorkSpace& ws, int layerId, const WorkSpaceCommand& c)
                                                      : static_cast<const void*>(&vf);
         DataStorage::fillRect(*ch, rect, value);
     }
+    // As a painting tool does: the composite is redrawn where the pixels
+    // changed (in the document's frame, where the layer lies).
+    const Layer* layer = ws.GetDocument() ? ws.GetDocument()->FindLayer(layerId).get() : nullptr;
+    const IPoint at = layer ? IPoint(int(std::floor(layer->position.x)), int(std::floor(layer->position.y)))
+                            : IPoint(0, 0);
+    ws.InvalidateLayerRect(layerId, rect.intersected(plane->rect()).translated(at), true);
+}
+
+// The ids of the top-level layers of the current document, top first.
+std::vector<int> topLevelIds(const WorkSpace& ws)
+{
+    std::vector<int> ids;
+    if (const DocumentData* doc = ws.GetDocument().get())
+        for (const Layer::ptr_t& child : doc->root->children)
+            ids.push_back(child->id);
+    return ids;
+}
+
+// A new raster layer of the image (8-bit RGBA) at the position, Normal at
+// full opacity, blending into the document's channels.
+Layer::ptr_t rasterLayerOf(const QImage& source, const DocumentData& doc, const IPoint& at)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGBA8888);
+    constexpr std::uint32_t rgba = (1u << ChannelId_Red) | (1u << ChannelId_Green) | (1u << ChannelId_Blue) |
+                                   (1u << ChannelId_Alpha);
+    DataStorage::PixelPlane::ptr_t plane(
+        new DataStorage::PixelPlane(rgba, DataStorage::ChannelType_UInt8, ISize(image.width(), image.height())));
+    DataStorage::tSetData(*plane, plane->rect(), image.constBits(), unsigned(image.bytesPerLine()),
+                          DataStorage::PixelFormat(rgba, DataStorage::ChannelType_UInt8));
+    Scriptable::ptr<RasterLayer> layer(new RasterLayer);
+    layer->SetPixels(plane);
+    layer->position = DPoint(at.x, at.y);
+    layer->blendChannels = doc.channelSet;
+    layer->combiner = Scriptable::ptr<LayerCombiner>(new LayerCombiner);
+    return Layer::ptr_t(layer.get());
+}
+
+// The image as an 8-bit gray channel.
+Layer::ChannelPtr maskOf(const QImage& source)
+{
+    const QImage gray = source.convertToFormat(QImage::Format_Grayscale8);
+    Layer::ChannelPtr mask(new DataStorage::DataChannel(ISize(gray.width(), gray.height()), DataStorage::ChannelType_UInt8));
+    DataStorage::setData(*mask, IRect(0, 0, gray.width(), gray.height()), gray.constBits(),
+                         unsigned(gray.bytesPerLine()));
+    return mask;
 }
 
 } // namespace
 
-void WorkSpaceScriptRun::Run(const WorkSpaceCommand& c)
+bool WorkSpaceScriptRun::Run(const WorkSpaceCommand& c, QString* error)
 {
     changes_.clear();
+    auto load = [&](QImage& image) {
+        QString why;
+        image = loader_ ? loader_(c.path, why) : QImage();
+        if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
+            if (error)
+                *error = why.isEmpty() ? QStringLiteral("cannot read %1").arg(c.path) : why;
+            return false;
+        }
+        return true;
+    };
     switch (c.op) {
     case WorkSpaceCommand::Fill:
         ws_.BeginTransaction(QStringLiteral("Fill"), QString(), 0);
@@ -209,8 +323,11 @@ void WorkSpaceScriptRun::Run(const WorkSpaceCommand& c)
     case WorkSpaceCommand::Select: {
         ws_.BeginTransaction(QStringLiteral("Select"), QString(), 0);
         Selection::ptr_t selection;
-        if (DataStorage::DataChannel* mask = ws_.GetActiveSelectionChannelForWrite(selection, true, false))
+        if (DataStorage::DataChannel* mask = ws_.GetActiveSelectionChannelForWrite(selection, true, false)) {
             DataStorage::fillRectMax(*mask, IRect(IPoint(c.x, c.y), ISize(c.w, c.h)));
+            if (selection)
+                ws_.InvalidateSelection(selection->GetId(), IRect(IPoint(c.x, c.y), ISize(c.w, c.h)), true);
+        }
         ws_.CommitTransaction();
         break;
     }
@@ -243,9 +360,54 @@ void WorkSpaceScriptRun::Run(const WorkSpaceCommand& c)
         ws_.SetSaved(ws_.GetFileName().isEmpty() ? QStringLiteral("script.ilvex") : ws_.GetFileName());
         break;
     }
+    case WorkSpaceCommand::AddLayer: {
+        QImage image;
+        if (!load(image) || !ws_.GetDocument())
+            return false;
+        ws_.BeginTransaction(QStringLiteral("New Layer"), QString(), 0);
+        Layer::ptr_t layer = rasterLayerOf(image, *ws_.GetDocument(), IPoint(c.x, c.y));
+        layer->name = ws_.NewLayerName(1);
+        ws_.AddLayer(layer, true, 0, 0, 1);
+        ws_.CommitTransaction();
+        break;
+    }
+    case WorkSpaceCommand::Mask: {
+        QImage image;
+        if (!load(image))
+            return false;
+        ws_.BeginTransaction(QStringLiteral("Layer Mask"), QString(), 0);
+        ws_.SetLayerMask(c.ids.front(), maskOf(image), DPoint(0, 0), false);
+        ws_.CommitTransaction();
+        break;
+    }
+    case WorkSpaceCommand::MergeVisible:
+        ws_.MergeLayers(topLevelIds(ws_), 8);
+        break;
+    case WorkSpaceCommand::MergeAll:
+        ws_.MergeLayers(topLevelIds(ws_), 16);
+        break;
+    case WorkSpaceCommand::Merge:
+        ws_.MergeLayers(c.ids, 4);
+        break;
+    case WorkSpaceCommand::Rasterize:
+        ws_.RasterizeLayer(c.ids, QString());
+        break;
+    case WorkSpaceCommand::SelectAll:
+        ws_.SelectAll();
+        break;
+    case WorkSpaceCommand::Deselect:
+        ws_.Deselect();
+        break;
+    case WorkSpaceCommand::Inverse:
+        ws_.InverseSelection();
+        break;
+    case WorkSpaceCommand::ClearGuides:
+        ws_.ClearGuidelines();
+        break;
     }
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
+    return true;
 }
 
 QString WorkSpaceScriptRun::Describe() const

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace SceneTest;
@@ -36,16 +37,53 @@ DocumentList ListOf(const DocumentData::ptr_t& doc)
     return list;
 }
 
-// The render of a copy of doc that holds only the layers keep lists (top
-// level, in their order).
+// The listed layers found anywhere in the tree, in walk order; a listed
+// group is taken whole.
+void CollectListed(const LayerGroup& group, const std::vector<int>& keep, std::vector<Layer::ptr_t>& out)
+{
+    for (const Layer::ptr_t& child : group.children) {
+        if (std::find(keep.begin(), keep.end(), child->id) != keep.end())
+            out.push_back(child);
+        else if (child->GetLayerType() == Layer::Type_Group)
+            CollectListed(static_cast<const LayerGroup&>(*child), keep, out);
+    }
+}
+
+// The render of a copy of doc whose root holds only the layers keep lists,
+// taken from wherever they sit, in their stored order: what merging exactly
+// those layers over transparency must give.
 PixelPlane RenderOnly(const DocumentData& doc, const std::vector<int>& keep)
 {
     DocumentData::ptr_t only(new DocumentData(doc));
     only->root = LayerGroup::ptr_t(new LayerGroup);
-    for (const Layer::ptr_t& child : doc.root->children)
-        if (std::find(keep.begin(), keep.end(), child->id) != keep.end())
-            only->root->children.push_back(child);
+    CollectListed(*doc.root, keep, only->root->children);
     return SceneOracle(*only).Render();
+}
+
+// The layer tree, top first: ids ('M' for merged), '*' for clipped, a
+// group's children in brackets.
+std::string Tree(const LayerGroup& group, int merged)
+{
+    std::string s;
+    for (const Layer::ptr_t& c : group.children) {
+        s += c->id == merged ? std::string("M") : std::to_string(c->id);
+        if (c->IsClipped())
+            s += '*';
+        if (c->GetLayerType() == Layer::Type_Group)
+            s += '[' + Tree(static_cast<const LayerGroup&>(*c), merged) + ']';
+        s += ' ';
+    }
+    return s;
+}
+
+// Names every layer "L<id>".
+void NameById(LayerGroup& group)
+{
+    for (Layer::ptr_t& c : group.children) {
+        c->name = QStringLiteral("L%1").arg(c->id);
+        if (c->GetLayerType() == Layer::Type_Group)
+            NameById(static_cast<LayerGroup&>(*c));
+    }
 }
 
 // The largest difference of two planes' samples, in 8-bit steps.
@@ -90,6 +128,92 @@ DocumentData::ptr_t ThreeLayers(bool hideMiddle = false)
     return b.doc;
 }
 
+// Merge Visible: hidden layers in a visible group (one of them clipped to
+// a visible layer there) move to the top level in walk order below the
+// merged layer, unclipped; the hidden top-level layer stays above.
+// Top first: 5 hidden, 1 group [4 hidden clipped, 3, 2 hidden].
+DocumentData::ptr_t HiddenInsideGroup()
+{
+    DocBuilder b(kDoc);
+    const int g = b.group(fill({}, 1.0, IRect()));
+    LayerDesc h = fill({1, 1, 0}, 0.8, IRect(0, 0, 96, 64));
+    h.hidden = true;
+    b.raster(h, g);
+    b.raster(fill({0, 1, 1}, 0.7, IRect(8, 8, 72, 40)), g);
+    LayerDesc hc = fill({1, 0, 1}, 0.9, IRect(0, 0, 96, 64));
+    hc.hidden = true;
+    hc.clipped = true;
+    b.raster(hc, g);
+    LayerDesc top = fill({1, 0, 0}, 1.0, IRect(0, 0, 96, 64));
+    top.hidden = true;
+    b.raster(top);
+    NameById(*b.doc->root);
+    return b.doc;
+}
+
+// Top first: 4 clipped, 3 hidden clipped, 2 their base, 1 free.
+DocumentData::ptr_t HiddenClippedOnVisibleBase()
+{
+    DocBuilder b(kDoc);
+    b.raster(fill({0, 0, 1}, 0.6, IRect(0, 0, 64, 48)));
+    b.raster(fill({0, 1, 0}, 0.8, IRect(16, 8, 80, 56)));
+    LayerDesc hidden = fill({1, 1, 1}, 1.0, IRect(0, 0, 96, 64));
+    hidden.clipped = true;
+    hidden.hidden = true;
+    b.raster(hidden);
+    LayerDesc clip = fill({1, 0, 0}, 0.75, IRect(32, 16, 96, 64));
+    clip.clipped = true;
+    b.raster(clip);
+    NameById(*b.doc->root);
+    return b.doc;
+}
+
+// Only a clipping run is visible: top first 4 "Layer 7" hidden, 6
+// "Layer 2" clipped, 5 "Layer 3" its base, 1 "Background" hidden. The
+// ids leave 2 as the smallest free one once the run is gone.
+DocumentData::ptr_t OnlyClippingRunVisible()
+{
+    DocBuilder b(kDoc);
+    LayerDesc back = fill({1, 1, 1}, 1.0, IRect(0, 0, 96, 64));
+    back.hidden = true;
+    b.raster(back);
+    b.raster(fill({0, 0, 1}, 0.7, IRect(8, 8, 72, 56)));
+    LayerDesc clip = fill({1, 0, 0}, 0.9, IRect(32, 0, 96, 40));
+    clip.clipped = true;
+    b.raster(clip);
+    LayerDesc top = fill({0, 1, 0}, 1.0, IRect(0, 0, 96, 64));
+    top.hidden = true;
+    b.raster(top);
+    auto& kids = b.doc->root->children;
+    const char* names[] = {"Layer 7", "Layer 2", "Layer 3", "Background"};
+    const int ids[] = {4, 6, 5, 1};
+    for (size_t i = 0; i < kids.size(); ++i) {
+        kids[i]->id = ids[i];
+        kids[i]->name = QString::fromLatin1(names[i]);
+    }
+    return b.doc;
+}
+
+// A group 1 holding (top first) 5 A, 4, 3, 2 B, each optional but 4 and 3;
+// the ids do not depend on which are present.
+DocumentData::ptr_t GroupWithSiblings(bool above, bool below)
+{
+    DocBuilder b(kDoc);
+    const int g = b.group(fill({}, 1.0, IRect()));
+    const int idB = b.raster(fill({0, 0, 1}, 1.0, IRect(0, 0, 96, 64)), g);
+    b.raster(fill({0, 1, 0}, 0.6, IRect(8, 8, 64, 48)), g);
+    b.raster(fill({1, 0, 0}, 0.5, IRect(24, 16, 88, 64)), g);
+    const int idA = b.raster(fill({1, 1, 1}, 0.4, IRect(0, 0, 32, 32)), g);
+    auto& kids = static_cast<LayerGroup&>(*b.doc->root->children[0]).children;
+    kids.erase(std::remove_if(kids.begin(), kids.end(),
+                              [&](const Layer::ptr_t& l) {
+                                  return (!above && l->id == idA) || (!below && l->id == idB);
+                              }),
+               kids.end());
+    NameById(*b.doc->root);
+    return b.doc;
+}
+
 TEST_F(MergeTest, EdgeCasesMatchTheReferenceCompositor)
 {
     struct Case {
@@ -98,23 +222,45 @@ TEST_F(MergeTest, EdgeCasesMatchTheReferenceCompositor)
         std::vector<int> ids;
         int type;
         std::vector<int> merged; // the layers whose render the result equals
-        std::string top;         // top-level order afterwards; M for the merged layer
+        std::string tree;        // the layer tree afterwards (see Tree)
         int mergedId;
         QString mergedName;
+        QString state; // the history state's name
     };
     const Case cases[] = {
         // In place, two of three: the result sits where the least nested,
         // last listed layer stood and takes its id and name.
-        {"two of three in place", [] { return ThreeLayers(); }, {3, 2}, 4, {3, 2}, "M 1 ", 2, "L2"},
+        {"two of three in place", [] { return ThreeLayers(); }, {3, 2}, 4, {3, 2}, "M 1 ", 2, "L2", "Merge Layers"},
         // A listed id that names no layer is dropped.
-        {"stray id dropped", [] { return ThreeLayers(); }, {3, 77, 2}, 4, {3, 2}, "M 1 ", 2, "L2"},
+        {"stray id dropped", [] { return ThreeLayers(); }, {3, 77, 2}, 4, {3, 2}, "M 1 ", 2, "L2", "Merge Layers"},
         // Merge Visible keeps the hidden layer; the merged layer takes the
         // id of the last rendered top-level layer.
-        {"visible keeps hidden", [] { return ThreeLayers(true); }, {1}, 8, {3, 1}, "2 M ", 1, "L1"},
+        {"visible keeps hidden", [] { return ThreeLayers(true); }, {1}, 8, {3, 1}, "2 M ", 1, "L1", "Merge Visible"},
         // Merge All drops hidden layers too.
-        {"all drops hidden", [] { return ThreeLayers(true); }, {1}, 16, {3, 1}, "M ", 1, "L1"},
+        {"all drops hidden", [] { return ThreeLayers(true); }, {1}, 16, {3, 1}, "M ", 1, "L1", "Merge All"},
         // Every top-level layer listed in place merges the document.
-        {"all listed in place", [] { return ThreeLayers(); }, {1, 2, 3}, 4, {1, 2, 3}, "M ", 1, "L1"},
+        {"all listed in place", [] { return ThreeLayers(); }, {1, 2, 3}, 4, {1, 2, 3}, "M ", 1, "L1", "Merge Layers"},
+        // Hidden layers inside a merged group survive at the top level.
+        {"visible keeps hidden inside a group", HiddenInsideGroup, {3}, 8, {1}, "5 M 4 2 ", 1, "L1",
+         "Merge Visible"},
+        // A hidden clipped layer on a visible base stays, unclipped; the
+        // base's child before the merged run is gone, so the merged layer
+        // goes to the start.
+        {"visible frees a hidden clipped layer", HiddenClippedOnVisibleBase, {1}, 8, {4, 2, 1}, "M 3 ", 1, "L1",
+         "Merge Visible"},
+        // Only a clipping run is visible: no layer lends its id or name.
+        {"visible with only a clipping run", OnlyClippingRunVisible, {6}, 8, {6, 5}, "M 4 1 ", 2, "Layer 8",
+         "Merge Visible"},
+        // In place inside a group: directly after the unlisted sibling above,
+        // else directly before the one below, else at the group's start.
+        {"in group between A and B", [] { return GroupWithSiblings(true, true); }, {4, 3}, 4, {4, 3},
+         "1[5 M 2 ] ", 3, "L3", "Merge Layers"},
+        {"in group before B", [] { return GroupWithSiblings(false, true); }, {4, 3}, 4, {4, 3}, "1[M 2 ] ", 3,
+         "L3", "Merge Layers"},
+        {"in group after A", [] { return GroupWithSiblings(true, false); }, {4, 3}, 4, {4, 3}, "1[5 M ] ", 3,
+         "L3", "Merge Layers"},
+        {"in group alone", [] { return GroupWithSiblings(false, false); }, {4, 3}, 4, {4, 3}, "1[M ] ", 3, "L3",
+         "Merge Layers"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,14 +269,13 @@ TEST_F(MergeTest, EdgeCasesMatchTheReferenceCompositor)
         ASSERT_GT(MaxDiff(expected, RenderOnly(*doc, {})), 100) << "the reference is not empty";
         Open(doc);
         ws.MergeLayers(c.ids, c.type);
-        std::string top;
-        for (const Layer::ptr_t& l : ws.GetDocument()->root->children)
-            top += (l->id == c.mergedId ? std::string("M") : std::to_string(l->id)) + ' ';
-        EXPECT_EQ(top, c.top);
+        EXPECT_EQ(Tree(*ws.GetDocument()->root, c.mergedId), c.tree);
+        EXPECT_EQ(StateName(), c.state);
         const Layer* m = ws.GetDocument()->FindLayer(c.mergedId).get();
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->GetLayerType(), Layer::Type_Raster);
         EXPECT_EQ(m->name, c.mergedName);
+        EXPECT_FALSE(m->IsClipped());
         EXPECT_LE(MaxDiff(RenderLayer(c.mergedId), expected), 0);
         EXPECT_EQ(ws.GetEditState().selectedLayers, std::vector<int>{c.mergedId});
     }

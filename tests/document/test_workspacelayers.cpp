@@ -4,17 +4,20 @@
 
 #include "document/workspace/WorkSpace.h"
 
+#include "CombineTestSupport.h"
 #include "LayerEffectTestSupport.h"
 
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentList.h"
 #include "document/model/LayerNames.h"
+#include "document/objects/DocPath.h"
 #include "document/scene/SceneGraph.h"
 
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
+#include "datastorage/pyramid/DataPyramid.h"
 
 #include "support/QtAppEnvironment.h"
 
@@ -381,6 +384,106 @@ TEST_F(LayersTest, CopyLayerEffectsReplacesSameTypesAndKeepsTheInsertionPoint)
     r.selectedLayers = {1};
     Edit([&] { ws.CopyLayerEffects(ws.GetDocument(), r, 1, 0); });
     EXPECT_EQ(ws.GetDocument().get(), before);
+}
+
+// A vector mask whose mask channel covers the document and is on (255)
+// over on only.
+Scriptable::ptr<DocPath> VectorMask(const IRect& on)
+{
+    Scriptable::ptr<DocPath> path(new DocPath);
+    DocPath::DataPtr& data = path->GetDataForWrite();
+    DocPath::DetachData(data);
+    data->mask = DataStorage::DataChannel(ISize(32, 32), DataStorage::ChannelType_UInt8);
+    CombineTest::fillUnit(data->mask, on, 1.0);
+    return path;
+}
+
+// The workspace's composite alpha at (x, y), rendered now.
+double CompositeAlpha(WorkSpace& ws, int x, int y)
+{
+    ws.GetSceneGraph()->Validate(2);
+    DataStorage::PixelPlane plane;
+    plane = ws.GetSceneGraph()->GetCompositePyramid();
+    return CombineTest::unitAt(plane, ChannelId_Alpha, x, y);
+}
+
+TEST_F(LayersTest, SetVectorMaskAddReplaceRemove)
+{
+    struct Case {
+        const char* name;
+        bool hadMask;   // the layer has a vector mask before
+        bool setMask;   // a path is given (else the mask is removed)
+        int target;     // working edit target before
+        bool selected;  // the layer is the single selected one
+        int expectedTarget;
+        bool pathStateCleared; // active path and path selection emptied
+    };
+    const Case cases[] = {
+        {"add", false, true, 0, true, 2, true},
+        {"add while editing the layer mask", false, true, 1, true, 2, true},
+        {"replace", true, true, 2, true, 2, false},
+        {"remove", true, false, 2, true, 0, true},
+        {"remove while editing the layer mask", true, false, 1, true, 1, true},
+        {"add to an unselected layer", false, true, 0, false, 0, false},
+        {"remove from an unselected layer", true, false, 2, false, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentData::ptr_t doc = Doc({{1, "A"}, {2, "B"}}, c.selected ? std::vector<int>{1} : std::vector<int>{2});
+        // Both layers draw (Normal); B sits clear of the probed pixels.
+        for (Layer::ptr_t& l : doc->root->children)
+            l->combiner = Scriptable::ptr<LayerCombiner>(new LayerCombiner);
+        doc->root->children[1]->position = DPoint(16, 16);
+        Layer& a = *doc->root->children[0];
+        if (c.hadMask) {
+            a.SetVectorMask(VectorMask(IRect(0, 0, 16, 16)));
+            a.blendChannels |= Layer::Blend_VectorMask;
+        }
+        doc->editState.editTarget = c.target;
+        doc->editState.activePath = 7;
+        doc->editState.pathSelection.selected[7] = {0};
+        Open(doc);
+        // Left half of layer 1 shown by the old mask, none without one; the
+        // right half (x 8 to 15) only by the new one.
+        const double leftBefore = CompositeAlpha(ws, 4, 4);
+        EXPECT_DOUBLE_EQ(leftBefore, 1.0);
+        const Scriptable::ptr<DocPath> path = c.setMask ? VectorMask(IRect(8, 0, 16, 16)) : nullptr;
+        changes.clear();
+        Edit([&] { ws.SetVectorMask(1, path); });
+
+        const Layer* l = ws.GetDocument()->FindLayer(1).get();
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(bool(l->vectorMask), c.setMask);
+        EXPECT_EQ(bool(l->blendChannels & Layer::Blend_VectorMask), c.setMask);
+        if (c.setMask)
+            EXPECT_FALSE(l->vectorMask->ThumbnailsNeedKey()) << "a set mask is labelled for its thumbnails";
+        EXPECT_EQ(ws.GetEditState().editTarget, c.expectedTarget);
+        EXPECT_EQ(ws.GetEditState().activePath, c.pathStateCleared ? 0 : 7);
+        EXPECT_EQ(ws.GetEditState().pathSelection.isEmpty(), c.pathStateCleared);
+        // The scene graph hears of the change: the composite follows.
+        EXPECT_DOUBLE_EQ(CompositeAlpha(ws, 4, 4), c.setMask ? 0.0 : 1.0);
+        EXPECT_DOUBLE_EQ(CompositeAlpha(ws, 12, 4), 1.0);
+        ASSERT_FALSE(changes.empty());
+    }
+    // A missing layer: nothing changes.
+    Open(Doc({{1, "A"}}, {1}));
+    const DocumentData* before = ws.GetDocument().get();
+    Edit([&] { ws.SetVectorMask(9, VectorMask(IRect(0, 0, 8, 8))); });
+    EXPECT_EQ(ws.GetDocument().get(), before);
+}
+
+TEST(WorkSpaceVectorMask, SetVectorMaskQueuesItsThumbnail)
+{
+    WorkSpace ws(QThread::NormalPriority, true);
+    ws.Open(ListOf(Doc({{1, "A"}, {2, "B"}}, {1})), QString(), true);
+    ws.GetSceneGraph()->GetThumbnailQueue().clear();
+    ws.BeginTransaction(QStringLiteral("Edit"), QString(), 5);
+    ws.SetVectorMask(2, VectorMask(IRect(0, 0, 8, 8)));
+    bool queued = false;
+    for (const auto& r : ws.GetSceneGraph()->GetThumbnailQueue())
+        queued = queued || (r.kind == Document::Detail::cSceneGraph::ThumbVectorMask && r.id == 2);
+    ws.CommitTransaction();
+    EXPECT_TRUE(queued);
 }
 
 } // namespace

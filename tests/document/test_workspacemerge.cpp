@@ -168,6 +168,22 @@ DocumentData::ptr_t HiddenClippedOnVisibleBase()
     return b.doc;
 }
 
+// Top first: 3 visible but clipped to 2, a hidden base; 1 free. The clipped
+// layer adds nothing to the picture and must not be lost with the merge.
+DocumentData::ptr_t VisibleClippedOnHiddenBase()
+{
+    DocBuilder b(kDoc);
+    b.raster(fill({0, 0, 1}, 0.6, IRect(0, 0, 64, 48)));
+    LayerDesc base = fill({0, 1, 0}, 0.8, IRect(16, 8, 80, 56));
+    base.hidden = true;
+    b.raster(base);
+    LayerDesc clip = fill({1, 0, 0}, 0.75, IRect(32, 16, 96, 64));
+    clip.clipped = true;
+    b.raster(clip);
+    NameById(*b.doc->root);
+    return b.doc;
+}
+
 // Only a clipping run is visible: top first 4 "Layer 7" hidden, 6
 // "Layer 2" clipped, 5 "Layer 3" its base, 1 "Background" hidden. The
 // ids leave 2 as the smallest free one once the run is gone.
@@ -247,6 +263,9 @@ TEST_F(MergeTest, EdgeCasesMatchTheReferenceCompositor)
         // base's child before the merged run is gone, so the merged layer
         // goes to the start.
         {"visible frees a hidden clipped layer", HiddenClippedOnVisibleBase, {1}, 8, {4, 2, 1}, "M 3 ", 1, "L1",
+         "Merge Visible"},
+        // A visible layer clipped to a hidden base stays with its base.
+        {"visible keeps a clipped layer of a hidden base", VisibleClippedOnHiddenBase, {1}, 8, {1}, "3* 2 M ", 1, "L1",
          "Merge Visible"},
         // Only a clipping run is visible: no layer lends its id or name.
         {"visible with only a clipping run", OnlyClippingRunVisible, {6}, 8, {6, 5}, "M 4 1 ", 2, "Layer 8",

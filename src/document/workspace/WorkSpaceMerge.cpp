@@ -208,11 +208,16 @@ void WorkSpace::MergeLayerList(const EditState& record, bool inPlace, bool visib
                 if (baseRendered)
                     removal.push_back(c.id);
                 int j = i - 1;
+                // A clipped layer over a hidden base adds nothing to the
+                // picture: it stays with its base instead of being removed
+                // with the merged layers (its pixels would be lost).
                 for (; j >= 0 && kids[size_t(j)]->IsClipped(); --j) {
-                    if (kids[size_t(j)]->IsRendered())
-                        removal.push_back(kids[size_t(j)]->id);
-                    else if (baseRendered)
+                    if (kids[size_t(j)]->IsRendered()) {
+                        if (baseRendered)
+                            removal.push_back(kids[size_t(j)]->id);
+                    } else if (baseRendered) {
                         unclip.push_back(kids[size_t(j)]->id);
+                    }
                 }
                 i = j;
             }

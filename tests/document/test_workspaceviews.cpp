@@ -459,4 +459,30 @@ TEST_F(Views, TheBaseImageSizeGoesToTheFilterAndToAToolThatWantsIt)
     ws.SetImageWindow(nullptr);
 }
 
+// The guides model snaps to the rendered layers where their masks have
+// content: a layer whose mask covers part of the document gives that part;
+// excluded, it gives nothing, and the model's old rectangles are cleared.
+TEST_F(Views, LayerBoundsFollowTheMasksAndTheExclusions)
+{
+    ws.SetImageWindow(&window);
+    ws.BeginTransaction(QStringLiteral("Mask"), QString(), 0);
+    const std::uint8_t on = 255;
+    // Opaque content over the whole layer; the mask limits it.
+    DataStorage::fillRect(*ws.GetLayerPixelsForWrite(1, 0)->channelForWrite(ChannelId_Alpha), IRect(0, 0, W, H), &on);
+    ws.InvalidateLayerRect(1, IRect(0, 0, W, H), true);
+    Layer::ChannelPtr mask(new DataStorage::DataChannel(ISize(W, H), DataStorage::ChannelType_UInt8));
+    DataStorage::fillRect(*mask, IRect(5, 4, 20, 15), &on);
+    Layer::ptr_t& layer = ws.GetLayerForWrite(ws.GetDocumentForWrite(), 1, 0);
+    layer->SetMask(mask);
+    layer->blendChannels = 0x201c; // rendered: it blends into the colours and alpha
+    ws.CommitTransaction();
+
+    ws.UpdateLayerBounds();
+    using R = DataView::GuidesModel::LayerRect;
+    EXPECT_EQ(Guides().GetLayerBounds(), (QList<R>{R{5, 4, 20, 15}}));
+    ws.UpdateLayerBounds(std::vector<int>{1});
+    EXPECT_TRUE(Guides().GetLayerBounds().isEmpty());
+    ws.SetImageWindow(nullptr);
+}
+
 } // namespace

@@ -37,20 +37,20 @@ const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<QApplication>("doc_workspacelayers_test"));
 
 // One layer of a test tree; children make it a group.
-struct Spec {
+struct LayerDraft {
     int id;
     QString name;
     bool clipped = false;
-    std::vector<Spec> children = {};
+    std::vector<LayerDraft> children = {};
     bool group = false;
 };
 
-Layer::ptr_t Make(const Spec& s)
+Layer::ptr_t Make(const LayerDraft& s)
 {
     Layer::ptr_t layer;
     if (s.group || !s.children.empty()) {
         auto* g = new LayerGroup;
-        for (const Spec& c : s.children)
+        for (const LayerDraft& c : s.children)
             g->children.push_back(Make(c));
         layer = Layer::ptr_t(g);
     } else {
@@ -70,12 +70,12 @@ Layer::ptr_t Make(const Spec& s)
 }
 
 // Top layer first.
-DocumentData::ptr_t Doc(const std::vector<Spec>& top, std::vector<int> selected = {})
+DocumentData::ptr_t Doc(const std::vector<LayerDraft>& top, std::vector<int> selected = {})
 {
     DocumentData::ptr_t doc(new DocumentData);
     doc->size = ISize(32, 32);
     doc->channelType = DataStorage::ChannelType_UInt8;
-    for (const Spec& s : top)
+    for (const LayerDraft& s : top)
         doc->root->children.push_back(Make(s));
     doc->editState.selectedLayers = std::move(selected);
     return doc;
@@ -156,7 +156,7 @@ TEST_F(LayersTest, DuplicateLayerNameTable)
         {{"Sky"}, "Sky", "Sky copy"},
     };
     for (const Case& c : cases) {
-        std::vector<Spec> top;
+        std::vector<LayerDraft> top;
         int id = 1;
         for (const QString& n : c.names)
             top.push_back({id++, n});

@@ -112,4 +112,25 @@ TEST(AsyncRenderCancel, DisablingMidRenderStopsWithoutDelivery)
     EXPECT_TRUE(CombineTest::samePlanes(shownPlane(g.GetCompositePyramid()), freshRender(next)));
 }
 
+// A viewport destroyed while still attached (its window closed first) leaves
+// the graph without one: a validation then renders at once at full size.
+TEST(AsyncRenderViewport, AViewportDestroyedWhileAttachedIsDropped)
+{
+    RecordingGraph g;
+    DocumentData::ptr_t doc = bigDocument();
+    g.SyncDocument(doc, 0, {}, 1);
+    {
+        GPU::FastViewport viewport;
+        viewport.SetBaseSize(kBig);
+        viewport.SetGeometry(IRect(0, 0, 300, 200));
+        g.AttachViewport(&viewport);
+    }
+    EXPECT_EQ(g.GetViewport(), nullptr);
+    g.Validate(1);
+    EXPECT_TRUE(g.IsValidated());
+    EXPECT_EQ(g.GetCompositePyramid().baseLevel(), 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(CombineTest::samePlanes(shownPlane(g.GetCompositePyramid()), freshRender(doc)));
+}
+
 } // namespace

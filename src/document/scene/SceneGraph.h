@@ -19,6 +19,7 @@
 #include "document/base/Scriptable.h"
 #include "document/jobs/WorkJob.h"
 
+#include "gpu/FastViewport.h"
 #include "gpu/PyramidCache.h"
 
 #include "datastorage/plane/BufferMgr.h"
@@ -120,9 +121,11 @@ public:
 
     // Drops the document, the nodes and the validated serials; state 0.
     void Reset();
-    // The image window's viewport; null detaches.
+    // The image window's viewport; null detaches. Held weakly: a window
+    // destroyed while still linked leaves the graph without a viewport
+    // instead of a dangling one.
     void AttachViewport(GPU::FastViewport* viewport);
-    GPU::FastViewport* GetViewport() const { return viewport; }
+    GPU::FastViewport* GetViewport() const { return viewport.data(); }
 
     // ---- document synchronisation
     // Only replaces the bound document version.
@@ -318,7 +321,7 @@ private:
     std::recursive_mutex* transactionGate = nullptr;
     DataStorage::DataPyramid compositePyramid;
     DataStorage::DataPyramid navigatorPyramid;
-    GPU::FastViewport* viewport = nullptr;
+    QPointer<GPU::FastViewport> viewport;
     int activeSelectionId = 0;
     QPointer<Selection> activeSelection;
     DataStorage::DataPyramid selectionPyramid;

@@ -13,6 +13,9 @@ pkg-config
 qtbase5-dev
 qtbase5-private-dev
 libx11-dev
+libgl1-mesa-dev
+libgl1-mesa-dri
+xauth
 x11-utils
 xvfb
 qttools5-dev

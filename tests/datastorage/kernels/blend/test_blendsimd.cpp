@@ -12,6 +12,7 @@
 
 #include "datastorage/kernels/blend/BlendSimdRows.h"
 
+#include "kernels/simd_rows_layout.h"
 #include "kernels/vector_rows_model.h"
 
 #include <gtest/gtest.h>
@@ -43,13 +44,7 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 uint32_t testSeed()
 {
-    static const uint32_t seed = [] {
-        const char* env = std::getenv("ILVEX_TEST_SEED");
-        const uint32_t s = env ? uint32_t(std::strtoul(env, nullptr, 0)) : 0xb1e7d5u;
-        std::printf("Normal blend SSE2 rows: seed %u (ILVEX_TEST_SEED)\n", s);
-        return s;
-    }();
-    return seed;
+    return SimdRowsLayout::testSeed(0xb1e7d5u, "Normal blend SSE2 rows");
 }
 
 int sampleBytes(int code)
@@ -164,26 +159,8 @@ T liveAlpha(std::mt19937& g)
     }
 }
 
-template <typename T>
-T sentinel()
-{
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return 0xA5;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return 0xA5A5;
-    else
-        return -12345.0f;
-}
-
-template <typename T>
-bool sameSample(T a, T b)
-{
-    if constexpr (std::is_same_v<T, float>) {
-        if (std::isnan(a) && std::isnan(b))
-            return true;
-    }
-    return sameBits(a, b);
-}
+using SimdRowsLayout::sameSample;
+using SimdRowsLayout::sentinel;
 
 constexpr int codeAt(int index, int position)
 {
@@ -218,24 +195,11 @@ float randomFactor(std::mt19937& g)
 
 const ISize kSizes[] = {{16, 0}, {16, 1}, {16, 2}, {16, 3}, {32, 0}, {32, 1}, {32, 2},
                         {32, 3}, {48, 1}, {48, 3}, {64, 1}, {64, 3}, {4096, 1}};
-constexpr int kGuard = 32;
+using SimdRowsLayout::kGuard;
 
-size_t spanOf(const ISize& s)
-{
-    return size_t(std::max(64 * std::max(s.height, 1), s.width));
-}
+using SimdRowsLayout::spanOf;
 
-template <typename T>
-struct Input {
-    Buffer<T> at0, at1;
-    explicit Input(size_t n) : at0(n + 1), at1(n + 1) {}
-    void set(size_t i, T v)
-    {
-        at0[i] = v;
-        at1[i + 1] = v;
-    }
-    const T* ptr(bool shifted) const { return shifted ? at1.get() + 1 : at0.get(); }
-};
+using SimdRowsLayout::Input;
 
 // Inputs of one block: per group of 16 samples either every result alpha
 // zero (both alphas zero; for the uniform set only where the factor is zero),

@@ -11,6 +11,7 @@
 
 #include "datastorage/kernels/ipol3/Ipol3SimdRows.h"
 
+#include "kernels/simd_rows_layout.h"
 #include "kernels/vector_rows_model.h"
 
 #include <gtest/gtest.h>
@@ -42,13 +43,7 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 uint32_t testSeed()
 {
-    static const uint32_t seed = [] {
-        const char* env = std::getenv("ILVEX_TEST_SEED");
-        const uint32_t s = env ? uint32_t(std::strtoul(env, nullptr, 0)) : 0x5eed3au;
-        std::printf("ipol3 SSE2 rows A: seed %u (ILVEX_TEST_SEED)\n", s);
-        return s;
-    }();
-    return seed;
+    return SimdRowsLayout::testSeed(0x5eed3au, "ipol3 SSE2 rows A");
 }
 
 int sampleBytes(int code)
@@ -64,14 +59,7 @@ std::string memberName(int o, int a, int b, int m)
 }
 
 // The float whose single-precision product with scale is exactly target
-// (searched from target / scale by single steps).
-float floatWithProduct(float target, float scale)
-{
-    float x = target / scale;
-    for (int i = 0; i < 64 && x * scale != target; ++i)
-        x = std::nextafterf(x, x * scale < target ? 1.0f : 0.0f);
-    return x * scale == target ? x : std::numeric_limits<float>::quiet_NaN();
-}
+using SimdRowsLayout::floatWithProduct;
 
 // Floats whose product with 255 or 65535 is exactly k + 0.5, for a spread of
 // k: the ties that round to even, where a rounding slip would show.
@@ -127,26 +115,8 @@ T randomSample(std::mt19937& g, const std::vector<float>& halfWay)
     }
 }
 
-template <typename T>
-T sentinel()
-{
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return 0xA5;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return 0xA5A5;
-    else
-        return -12345.0f;
-}
-
-template <typename T>
-bool sameSample(T a, T b)
-{
-    if constexpr (std::is_same_v<T, float>) {
-        if (std::isnan(a) && std::isnan(b))
-            return true;
-    }
-    return sameBits(a, b);
-}
+using SimdRowsLayout::sameSample;
+using SimdRowsLayout::sentinel;
 
 constexpr int codeAt(int index, int position)
 {
@@ -172,26 +142,11 @@ void forEachMember(F&& f)
 
 const ISize kSizes[] = {{16, 0}, {16, 1}, {16, 2}, {16, 3}, {32, 0}, {32, 1}, {32, 2},
                         {32, 3}, {48, 0}, {48, 1}, {48, 2}, {48, 3}, {4096, 1}};
-constexpr int kGuard = 32;
+using SimdRowsLayout::kGuard;
 
-size_t spanOf(const ISize& s)
-{
-    return size_t(std::max(64 * std::max(s.height, 1), s.width));
-}
+using SimdRowsLayout::spanOf;
 
-// The same samples at offset 0 and at offset 1 of two 64-byte aligned
-// buffers, so that either pointer can be handed over.
-template <typename T>
-struct Input {
-    Buffer<T> at0, at1;
-    explicit Input(size_t n) : at0(n + 1), at1(n + 1) {}
-    void set(size_t i, T v)
-    {
-        at0[i] = v;
-        at1[i + 1] = v;
-    }
-    const T* ptr(bool shifted) const { return shifted ? at1.get() + 1 : at0.get(); }
-};
+using SimdRowsLayout::Input;
 
 // Runs the SSE2 member found by its codes in every alignment and compares
 // the whole output buffer, canaries included, with the portable member run

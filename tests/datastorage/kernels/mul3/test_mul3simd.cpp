@@ -12,6 +12,7 @@
 #include "datastorage/kernels/mul3/Mul3SimdRows.h"
 
 #include "kernels/mul3/mul3_model.h"
+#include "kernels/simd_rows_layout.h"
 #include "kernels/vector_rows_model.h"
 
 #include <gtest/gtest.h>
@@ -39,13 +40,7 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 uint32_t testSeed()
 {
-    static const uint32_t seed = [] {
-        const char* env = std::getenv("ILVEX_TEST_SEED");
-        const uint32_t s = env ? uint32_t(std::strtoul(env, nullptr, 0)) : 0x5eed30u;
-        std::printf("mul3 SSE2 rows: seed %u (ILVEX_TEST_SEED)\n", s);
-        return s;
-    }();
-    return seed;
+    return SimdRowsLayout::testSeed(0x5eed30u, "mul3 SSE2 rows");
 }
 
 int sampleBytes(int code)
@@ -53,14 +48,7 @@ int sampleBytes(int code)
     return code == -1 ? 1 : code == -2 ? 2 : 4;
 }
 
-// The float whose single-precision product with scale is exactly target.
-float floatWithProduct(float target, float scale)
-{
-    float x = target / scale;
-    for (int i = 0; i < 64 && x * scale != target; ++i)
-        x = std::nextafterf(x, x * scale < target ? 1.0f : 0.0f);
-    return x * scale == target ? x : kNaN;
-}
+using SimdRowsLayout::floatWithProduct;
 
 // Floats whose product with 255 or 65535 is exactly k + 0.5 (ties to even),
 // their square roots (so that a float-domain product lands near a tie), and
@@ -117,26 +105,8 @@ T randomSample(std::mt19937& g, const std::vector<float>& halfWay)
     }
 }
 
-template <typename T>
-T sentinel()
-{
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return 0xA5;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return 0xA5A5;
-    else
-        return -12345.0f;
-}
-
-template <typename T>
-bool sameSample(T a, T b)
-{
-    if constexpr (std::is_same_v<T, float>) {
-        if (std::isnan(a) && std::isnan(b))
-            return true;
-    }
-    return VectorModel::sameBits(a, b);
-}
+using SimdRowsLayout::sameSample;
+using SimdRowsLayout::sentinel;
 
 // ---------------------------------------------------------------------------
 // Layouts. Each buffer holds the block's rows 64 samples apart plus a guard
@@ -146,24 +116,11 @@ bool sameSample(T a, T b)
 
 const ISize kSizes[] = {{16, 0}, {16, 1}, {16, 2}, {16, 3}, {32, 0}, {32, 1}, {32, 2},
                         {32, 3}, {48, 1}, {48, 3}, {64, 3}, {4096, 1}};
-constexpr int kGuard = 32;
+using SimdRowsLayout::kGuard;
 
-size_t spanOf(const ISize& s)
-{
-    return size_t(std::max(64 * std::max(s.height, 1), s.width));
-}
+using SimdRowsLayout::spanOf;
 
-template <typename T>
-struct Input {
-    Buffer<T> at0, at1;
-    explicit Input(size_t n) : at0(n + 1), at1(n + 1) {}
-    void set(size_t i, T v)
-    {
-        at0[i] = v;
-        at1[i + 1] = v;
-    }
-    const T* ptr(bool shifted) const { return shifted ? at1.get() + 1 : at0.get(); }
-};
+using SimdRowsLayout::Input;
 
 template <int O, int A, int B, int C>
 int checkMember(std::mt19937& g, const std::vector<float>& halfWay, const ISize& size)

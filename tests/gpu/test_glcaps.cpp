@@ -78,7 +78,7 @@ protected:
         app_.reset();
     }
 
-    FakeGL gl;
+    FakeGL gl{false}; // extension slots empty until the probe loads them
     std::unique_ptr<QGuiApplication> app_;
     QtMessageHandler previous_ = nullptr;
 };
@@ -209,7 +209,7 @@ TEST_F(GLCapsTest, FailedProbeGivesNoAcceleratorMessage)
 
 TEST_F(GLCapsTest, NoContextFailsWithoutTouchingGL)
 {
-    SetProbeContextFactory(nullptr);
+    SetProbeContextFactory([](GPUCaps&) -> std::unique_ptr<ProbeContext> { return nullptr; });
     GPUCaps caps(0);
     EXPECT_FALSE(caps.Probe(GPUCaps::WidgetMask));
     EXPECT_EQ(caps.status, -1);

@@ -3,6 +3,7 @@
 #include "cmm/registry/NativeScreen.h"
 #include "datastorage/base/RefCounted.h"
 #include "gpu/Logging.h"
+#include "gpu/context/OGL.h"
 #include "gpu/gl/GLFunctions.h"
 #include "gpu/texture/TextureFormat.h"
 
@@ -117,14 +118,7 @@ std::map<int, SharedPtr<GPUCaps>>& records()
     return map;
 }
 
-// The platform's temporary context arrives with the context code; until then
-// no probe on real hardware gets a context.
-std::unique_ptr<ProbeContext> noProbeContext(GPUCaps&)
-{
-    return nullptr;
-}
-
-ProbeContextFactory g_probeContextFactory = &noProbeContext;
+ProbeContextFactory g_probeContextFactory = &OpenProbeContext;
 
 QScreen* screenOf(int number)
 {
@@ -147,7 +141,7 @@ QString trWidget(const char* text)
 
 void SetProbeContextFactory(ProbeContextFactory factory)
 {
-    g_probeContextFactory = factory ? factory : &noProbeContext;
+    g_probeContextFactory = factory ? factory : &OpenProbeContext;
 }
 
 bool HasGLExtension(const char* name, const char* extensionString, bool quiet)

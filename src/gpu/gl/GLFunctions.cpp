@@ -45,6 +45,44 @@ GLFunctions makeReal()
     t.glGetTexLevelParameteriv = [](unsigned target, int level, unsigned pname, int* params) {
         ::glGetTexLevelParameteriv(target, level, pname, params);
     };
+    t.glTexSubImage2D = [](unsigned target, int level, int x, int y, int width, int height, unsigned format,
+                           unsigned type, const void* pixels) {
+        ::glTexSubImage2D(target, level, x, y, width, height, format, type, pixels);
+    };
+    t.glTexEnvfv = [](unsigned target, unsigned pname, const float* params) { ::glTexEnvfv(target, pname, params); };
+    t.glGenTextures = [](int n, unsigned* textures) { ::glGenTextures(n, textures); };
+    t.glDeleteTextures = [](int n, const unsigned* textures) { ::glDeleteTextures(n, textures); };
+    t.glPrioritizeTextures = [](int n, const unsigned* textures, const float* priorities) {
+        ::glPrioritizeTextures(n, textures, priorities);
+    };
+    t.glReadPixels = [](int x, int y, int width, int height, unsigned format, unsigned type, void* pixels) {
+        ::glReadPixels(x, y, width, height, format, type, pixels);
+    };
+#define ILVEX_GL_REAL(ret, name, params, args) \
+    t.name = [] params -> ret { return ::name args; };
+    ILVEX_GL_CORE_CALLS(ILVEX_GL_REAL)
+#undef ILVEX_GL_REAL
+    t.glXChooseVisual = [](void* display, int screen, int* attribList) -> void* {
+        return ::glXChooseVisual(static_cast<Display*>(display), screen, attribList);
+    };
+    t.glXGetConfig = [](void* display, void* visual, int attrib, int* value) {
+        return ::glXGetConfig(static_cast<Display*>(display), static_cast<XVisualInfo*>(visual), attrib, value);
+    };
+    t.glXCreateContext = [](void* display, void* visual, void* shareList, int direct) -> void* {
+        return ::glXCreateContext(static_cast<Display*>(display), static_cast<XVisualInfo*>(visual),
+                                  static_cast<GLXContext>(shareList), direct);
+    };
+    t.glXDestroyContext = [](void* display, void* context) {
+        ::glXDestroyContext(static_cast<Display*>(display), static_cast<GLXContext>(context));
+    };
+    t.glXMakeCurrent = [](void* display, unsigned long drawable, void* context) -> int {
+        return ::glXMakeCurrent(static_cast<Display*>(display), drawable, static_cast<GLXContext>(context));
+    };
+    t.glXSwapBuffers = [](void* display, unsigned long drawable) {
+        ::glXSwapBuffers(static_cast<Display*>(display), drawable);
+    };
+    t.glXGetCurrentDrawable = []() -> unsigned long { return ::glXGetCurrentDrawable(); };
+    t.glXGetCurrentContext = []() -> void* { return ::glXGetCurrentContext(); };
     t.glXQueryExtensionsString = [](void* display, int screen) {
         return ::glXQueryExtensionsString(static_cast<Display*>(display), screen);
     };

@@ -8,6 +8,68 @@
 
 namespace Ilvex::GPU {
 
+// The core GL 1.x calls that need no special handling in a stand-in: return
+// type, name, parameter list, argument list. GLboolean travels as unsigned
+// char, GLushort as unsigned short, GLclampd and GLdouble as double.
+#define ILVEX_GL_CORE_CALLS(X)                                                                                   \
+    X(void, glEnable, (unsigned cap), (cap))                                                                     \
+    X(void, glDisable, (unsigned cap), (cap))                                                                    \
+    X(void, glClearDepth, (double depth), (depth))                                                               \
+    X(void, glClearStencil, (int s), (s))                                                                        \
+    X(void, glClearColor, (float r, float g, float b, float a), (r, g, b, a))                                    \
+    X(void, glClear, (unsigned mask), (mask))                                                                    \
+    X(void, glShadeModel, (unsigned mode), (mode))                                                               \
+    X(void, glPolygonMode, (unsigned face, unsigned mode), (face, mode))                                         \
+    X(void, glColorMask, (unsigned char r, unsigned char g, unsigned char b, unsigned char a), (r, g, b, a))     \
+    X(void, glDepthMask, (unsigned char flag), (flag))                                                           \
+    X(void, glDepthFunc, (unsigned func), (func))                                                                \
+    X(void, glDepthRange, (double zNear, double zFar), (zNear, zFar))                                            \
+    X(void, glAlphaFunc, (unsigned func, float ref), (func, ref))                                                \
+    X(void, glBlendFunc, (unsigned sfactor, unsigned dfactor), (sfactor, dfactor))                               \
+    X(void, glMatrixMode, (unsigned mode), (mode))                                                               \
+    X(void, glLoadIdentity, (), ())                                                                              \
+    X(void, glPushMatrix, (), ())                                                                                \
+    X(void, glPopMatrix, (), ())                                                                                 \
+    X(void, glTranslatef, (float x, float y, float z), (x, y, z))                                                \
+    X(void, glScalef, (float x, float y, float z), (x, y, z))                                                    \
+    X(void, glOrtho, (double l, double r, double b, double t, double n, double f), (l, r, b, t, n, f))           \
+    X(void, glViewport, (int x, int y, int w, int h), (x, y, w, h))                                              \
+    X(void, glScissor, (int x, int y, int w, int h), (x, y, w, h))                                               \
+    X(void, glEnableClientState, (unsigned array), (array))                                                      \
+    X(void, glDisableClientState, (unsigned array), (array))                                                     \
+    X(void, glTexEnvi, (unsigned target, unsigned pname, int param), (target, pname, param))                     \
+    X(void, glTexEnvf, (unsigned target, unsigned pname, float param), (target, pname, param))                   \
+    X(void, glColor4f, (float r, float g, float b, float a), (r, g, b, a))                                       \
+    X(void, glBegin, (unsigned mode), (mode))                                                                    \
+    X(void, glEnd, (), ())                                                                                       \
+    X(void, glVertex2f, (float x, float y), (x, y))                                                              \
+    X(void, glVertex3f, (float x, float y, float z), (x, y, z))                                                  \
+    X(void, glTexCoord2f, (float s, float t), (s, t))                                                            \
+    X(void, glLineStipple, (int factor, unsigned short pattern), (factor, pattern))                              \
+    X(void, glLineWidth, (float width), (width))                                                                 \
+    X(void, glPointSize, (float size), (size))                                                                   \
+    X(void, glHint, (unsigned target, unsigned mode), (target, mode))                                            \
+    X(void, glPixelStorei, (unsigned pname, int param), (pname, param))                                          \
+    X(void, glBindTexture, (unsigned target, unsigned texture), (target, texture))                               \
+    X(void, glTexParameteri, (unsigned target, unsigned pname, int param), (target, pname, param))               \
+    X(void, glFlush, (), ())                                                                                     \
+    X(void, glFinish, (), ())
+
+// The GLX tokens the context code uses, without glx.h: that header's
+// macros (None, Bool, GLX_EXT_swap_control ...) collide with our names.
+namespace GLXToken {
+inline constexpr int Level = 3;
+inline constexpr int Rgba = 4;
+inline constexpr int DoubleBuffer = 5;
+inline constexpr int RedSize = 8;
+inline constexpr int GreenSize = 9;
+inline constexpr int BlueSize = 10;
+inline constexpr int AlphaSize = 11;
+inline constexpr int DepthSize = 12;
+inline constexpr int StencilSize = 13;
+inline constexpr int Extensions = 3; // glXGetClientString
+} // namespace GLXToken
+
 // A function pointer as glXGetProcAddressARB hands it out.
 using GLProc = void (*)();
 
@@ -20,11 +82,30 @@ struct GLFunctions {
     void (*glTexImage2D)(unsigned target, int level, int internalFormat, int width, int height, int border,
                          unsigned format, unsigned type, const void* pixels) = nullptr;
     void (*glGetTexLevelParameteriv)(unsigned target, int level, unsigned pname, int* params) = nullptr;
+    void (*glTexSubImage2D)(unsigned target, int level, int x, int y, int width, int height, unsigned format,
+                            unsigned type, const void* pixels) = nullptr;
+    void (*glTexEnvfv)(unsigned target, unsigned pname, const float* params) = nullptr;
+    void (*glGenTextures)(int n, unsigned* textures) = nullptr;
+    void (*glDeleteTextures)(int n, const unsigned* textures) = nullptr;
+    void (*glPrioritizeTextures)(int n, const unsigned* textures, const float* priorities) = nullptr;
+    void (*glReadPixels)(int x, int y, int width, int height, unsigned format, unsigned type, void* pixels) = nullptr;
+#define ILVEX_GL_SLOT(ret, name, params, args) ret(*name) params = nullptr;
+    ILVEX_GL_CORE_CALLS(ILVEX_GL_SLOT)
+#undef ILVEX_GL_SLOT
 
     // GLX and Xlib. Display* and the like travel as void*.
     const char* (*glXQueryExtensionsString)(void* display, int screen) = nullptr;
     const char* (*glXGetClientString)(void* display, int name) = nullptr;
     int (*XFree)(void* data) = nullptr;
+    // XVisualInfo* and GLXContext travel as void*, GLXDrawable as unsigned long.
+    void* (*glXChooseVisual)(void* display, int screen, int* attribList) = nullptr;
+    int (*glXGetConfig)(void* display, void* visual, int attrib, int* value) = nullptr;
+    void* (*glXCreateContext)(void* display, void* visual, void* shareList, int direct) = nullptr;
+    void (*glXDestroyContext)(void* display, void* context) = nullptr;
+    int (*glXMakeCurrent)(void* display, unsigned long drawable, void* context) = nullptr;
+    void (*glXSwapBuffers)(void* display, unsigned long drawable) = nullptr;
+    unsigned long (*glXGetCurrentDrawable)() = nullptr;
+    void* (*glXGetCurrentContext)() = nullptr;
     // Finds glXGetProcAddressARB itself: the library's export first, then the
     // symbol as the running process sees it. Null when neither has it.
     GLProc (*(*resolveGetProcAddressARB)())(const unsigned char*) = nullptr;

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs a test program on a private X server. Xvfb chooses a free display
 # itself (-displayfd) and is stopped when the program ends, whatever its
-# result.
+# result. OpenGL goes through Mesa's software rasteriser on a 24-bit screen,
+# so GL results do not depend on the machine's graphics hardware.
 set -u
 
 dir=$(mktemp -d /tmp/ilvex-xvfb-XXXXXX) || exit 1
@@ -22,7 +23,7 @@ while [ ! -s "$dir/display" ]; do
 done
 display=$(head -n 1 "$dir/display")
 
-DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$@"
+DISPLAY=":$display" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 "$@"
 rc=$?
 
 kill "$pid" 2>/dev/null

@@ -26,9 +26,11 @@ inline float Clamp01(float v)
     return std::clamp(v, 0.0f, 1.0f);
 }
 
+// The colour's alpha at full precision: QColor keeps it in 1/65535 steps,
+// and the faintest of them must still count as something.
 inline float ColourAlpha(const QColor& c)
 {
-    return Clamp01(float(c.alpha()) * kByteToFloat);
+    return Clamp01(float(c.alphaF()));
 }
 
 inline void SetColour(const QColor& c)

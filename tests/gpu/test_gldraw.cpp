@@ -699,3 +699,58 @@ TEST_F(GLDrawTest, DepthMaskWithoutDepthBufferDoesNothing)
     EXPECT_TRUE(gl.calls.empty());
     EXPECT_EQ(w.MaskDepth(), 0.0f);
 }
+
+// Which units get coordinates per vertex: the pattern stages put the pattern
+// on unit 0 and the tile on unit 1, the others the tile on unit 0.
+TEST_F(GLDrawTest, DrawRoutinesFeedTheUnitsTheirStageSetUp)
+{
+    struct sCase {
+        const char* name;
+        std::function<bool(GPUWidget&, cTexture*)> begin;
+        std::function<void(GPUWidget&, cTexture&)> draw;
+        std::function<void(GPUWidget&)> end;
+        bool pattern;
+        int strips;
+    };
+    const sPointF o{0, 0};
+    const sCase cases[] = {
+        {"kind0", [](GPUWidget& w, cTexture* p) { return w.BeginImageOverPattern(p); },
+         [&](GPUWidget& w, cTexture& t) { w.DrawImageOverPatternTile(kQuad, o, 64, 64, t); },
+         [](GPUWidget& w) { w.EndImageOverPattern(); }, true, 1},
+        {"kind1", [](GPUWidget& w, cTexture* p) { return w.BeginPatternByAlpha(p, 0.5f); },
+         [&](GPUWidget& w, cTexture& t) { w.DrawPatternByAlphaTile(kQuad, o, 64, 64, t); },
+         [](GPUWidget& w) { w.EndPatternByAlpha(); }, true, 1},
+        {"kind2", [](GPUWidget& w, cTexture*) { return w.BeginImage(A8R8G8B8, 0.5f); },
+         [&](GPUWidget& w, cTexture& t) { w.DrawImageTile(kQuad, o, 64, 64, t); },
+         [](GPUWidget& w) { w.EndImage(); }, false, 1},
+        {"kind3", [](GPUWidget& w, cTexture*) { return w.BeginAlphaGray(); },
+         [&](GPUWidget& w, cTexture& t) { w.DrawAlphaGrayTile(kQuad, o, 64, 64, t); },
+         [](GPUWidget& w) { w.EndAlphaGray(); }, false, 1},
+        {"kind5 colour", [](GPUWidget& w, cTexture* p) { return w.BeginOverlay(p, QColor(Qt::red), false); },
+         [&](GPUWidget& w, cTexture& t) { w.DrawOverlayTile(kQuad, o, 64, 64, t); },
+         [](GPUWidget& w) { w.EndOverlay(); }, false, 1},
+        {"kind6 pattern", [](GPUWidget& w, cTexture* p) { return w.BeginOverlay(p, QColor(0, 0, 0, 0), true); },
+         [&](GPUWidget& w, cTexture& t) { w.DrawOverlayTile(kQuad, o, 64, 64, t); },
+         [](GPUWidget& w) { w.EndOverlay(); }, true, 1},
+        {"kind9", [](GPUWidget& w, cTexture*) { return w.BeginContrastAlpha(); },
+         [&](GPUWidget& w, cTexture& t) { w.DrawContrastAlphaTile(kQuad, o, 64, 64, t); },
+         [](GPUWidget& w) { w.EndContrastAlpha(); }, false, 1},
+    };
+    GPUWidget& w = Widget();
+    auto pattern = Texture(8, 8);
+    auto tile = Texture(64, 64);
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.begin(w, pattern.get()));
+        gl.clear();
+        c.draw(w, *tile);
+        EXPECT_EQ(gl.count("glBegin"), c.strips);
+        Lines units;
+        for (const auto& r : Records("glMultiTexCoord2fARB"))
+            units.push_back(FakeGL::Line("unit", unsigned(r[0]) - GL_TEXTURE0_ARB));
+        const Lines pattern4 = {"unit 0", "unit 1", "unit 0", "unit 1", "unit 0", "unit 1", "unit 0", "unit 1"};
+        const Lines single4 = {"unit 0", "unit 0", "unit 0", "unit 0"};
+        EXPECT_EQ(units, c.pattern ? pattern4 : single4);
+        c.end(w);
+    }
+}

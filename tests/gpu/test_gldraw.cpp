@@ -505,11 +505,12 @@ TEST_F(GLDrawTest, StippleDecoding)
         w.DrawLines(pts, 2, false, QColor(Qt::red), c.stipple, 3.0f);
         EXPECT_EQ(gl.count("glBegin"), c.draws ? 1 : 0);
         EXPECT_EQ(gl.only(filter), c.stippleCalls);
-        if (c.draws)
+        if (c.draws) {
             EXPECT_EQ(gl.only({"glLineWidth"}),
                       (Lines{FakeGL::Line("glLineWidth", 3.0f), FakeGL::Line("glLineWidth", 1.0f)}));
-        else
+        } else {
             EXPECT_TRUE(gl.calls.empty());
+        }
 
         gl.clear();
         w.DrawInvertedLines(pts, 2, false, c.stipple, 3.0f);

@@ -510,6 +510,30 @@ TEST_F(TextureTest, LockOfSharedTextureMakesFreshName)
     EXPECT_EQ(imageUploads(), 1);
 }
 
+TEST_F(TextureTest, SharedTextureTakesFallbackFormat)
+{
+    // The cache texture is made in the upload format and filled through the
+    // conversion; a texture of another format never matches it.
+    caps->formatSupported[L8] = false;
+    cTexture grey;
+    grey.Setup(2, 2, L8, 1, false, 1, 1);
+    upload(grey, Bytes(4, 77), 1);
+    EXPECT_EQ(grey.State(), 1);
+    ASSERT_EQ(gl.uploads.size(), 1u);
+    EXPECT_EQ(gl.uploads[0].format, unsigned(GL_LUMINANCE_ALPHA));
+    EXPECT_EQ(gl.uploads[0].bytes, (Bytes{77, 255, 77, 255, 77, 255, 77, 255}));
+    EXPECT_EQ(gl.uploads[0].texture, grey.GLName());
+    // Same key (opaque grey 77), same size, but BGRA: a texture of its own.
+    cTexture argb;
+    argb.Setup(2, 2, A8R8G8B8, 1, false, 1, 1);
+    upload(argb, Bytes{77, 77, 77, 255, 77, 77, 77, 255, 77, 77, 77, 255, 77, 77, 77, 255}, 1);
+    EXPECT_EQ(argb.State(), 1);
+    EXPECT_NE(argb.GLName(), grey.GLName());
+    EXPECT_EQ(imageUploads(), 2);
+    // The cache's texture filters are its own: magnification stays nearest.
+    EXPECT_EQ(gl.count(FakeGL::Line("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR)), 0);
+}
+
 TEST_F(TextureTest, FiltersWaitForBind)
 {
     cTexture t;

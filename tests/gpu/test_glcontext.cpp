@@ -419,9 +419,16 @@ TEST_F(GLContextTest, WindowRecreatedOnlyWhenTheFormatDiffers)
 {
     gl.visualConfig = {{GLXToken::DepthSize, 24}, {GLXToken::StencilSize, 0}};
     GPUWidget widget;
+    std::vector<bool> visible;
+    QObject::connect(&widget, &GPUWidget::VisibleChanged, [&](bool v) { visible.push_back(v); });
     widget.resize(64, 48);
     widget.show();
     ASSERT_TRUE(widget.HasContext());
+    // The first Show re-creates the raster window as an OpenGL one; the
+    // widget is hidden and shown around it without losing its context.
+    EXPECT_EQ(gl.count("glXCreateContext"), 1);
+    EXPECT_EQ(gl.count("glXDestroyContext"), 0);
+    EXPECT_EQ(visible, std::vector<bool>{true});
     QWindow* window = widget.windowHandle();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->surfaceType(), QSurface::OpenGLSurface);
@@ -450,6 +457,9 @@ TEST_F(GLContextTest, WindowRecreatedOnlyWhenTheFormatDiffers)
     EXPECT_EQ(widget.windowHandle(), window);
     EXPECT_EQ(counter.created, 1);
     EXPECT_EQ(window->requestedFormat().depthBufferSize(), 16);
+    EXPECT_EQ(gl.count("glXCreateContext"), 3);
+    EXPECT_EQ(gl.count("glXDestroyContext"), 2);
+    EXPECT_EQ(visible, (std::vector<bool>{true, false, true, false, true}));
     EXPECT_TRUE(widget.isVisible());
     EXPECT_TRUE(window->isVisible());
     // The context draws into the window it now has.

@@ -2,7 +2,10 @@
 // rasteriser): the capability probe, and a GPU widget whose frame clears its
 // window to a known colour and reads it back. Qt's xcb platform swallows
 // Xlib errors, so a window re-created with a visual that does not match the
-// context would show only as a black frame: the read-back proves it matches.
+// context would show only as a black frame: the frame is read back, and the
+// window's requested format is checked against the context's visual (Mesa's
+// software GLX draws into any true-colour window, so the read-back alone
+// would not notice a window that kept its raster format).
 
 #include "gpu/caps/GPUCaps.h"
 #include "gpu/context/OGL.h"
@@ -135,6 +138,7 @@ TEST_F(XvfbTest, ProbeAndClearedFrame)
         w.FormatRequest().doubleBuffer = c.doubleBuffer;
         std::array<unsigned char, 4> centre{}, corner{};
         int frames = 0;
+        unsigned long drawable = 0;
         QObject::connect(&w, &GPUWidget::TestPaintGPU, [](bool, int* paints, int* present) {
             *paints = 1;
             *present = 1;
@@ -142,6 +146,7 @@ TEST_F(XvfbTest, ProbeAndClearedFrame)
         QObject::connect(&w, &GPUWidget::PaintGPU, [&] {
             ++frames;
             GLFunctions& f = GL();
+            drawable = f.glXGetCurrentDrawable();
             f.glClearColor(c.r, c.g, c.b, 1.0f);
             f.glClear(GL_COLOR_BUFFER_BIT);
             f.glFinish();
@@ -159,6 +164,9 @@ TEST_F(XvfbTest, ProbeAndClearedFrame)
         EXPECT_EQ(requested.depthBufferSize(), w.Context()->Format().depthBits);
         w.RenderGPU();
         ASSERT_GE(frames, 1);
+        // The frame drew into the widget's window as it is after the
+        // re-creation.
+        EXPECT_EQ(drawable, static_cast<unsigned long>(w.windowHandle()->winId()));
         const int want[3] = {int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)};
         for (int i = 0; i < 3; ++i) {
             EXPECT_NEAR(centre[i], want[i], 1) << "channel " << i;

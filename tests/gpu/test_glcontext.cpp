@@ -339,6 +339,46 @@ TEST_F(GLContextTest, DestroyingACurrentContextLeavesTheStack)
     EXPECT_TRUE(g_log.empty());
 }
 
+TEST_F(GLContextTest, DestroyingAContextWithCachedTexturesComplains)
+{
+    cTexture user;
+    user.Setup(16, 16, 7, 1, false, 0, 0);
+    {
+        OGL context(rgb(32, 24, 0), nullptr);
+        ASSERT_TRUE(context.Create());
+        cTexture::sLock lock;
+        lock.texture = &user;
+        lock.format = 7;
+        lock.mode = -666; // a transparent texture of the cache
+        ASSERT_TRUE(context.Activate()); // textures are made with the context current
+        context.Cache().Acquire(0, lock);
+        OGL::ReleaseCurrent(&context);
+        ASSERT_FALSE(context.Cache().IsEmpty());
+        // Releasing only the video memory keeps the cache.
+        context.ReleaseCachedTextures(true);
+        ASSERT_FALSE(context.Cache().IsEmpty());
+        g_log.clear();
+    }
+    ASSERT_EQ(g_log.size(), 1u);
+    EXPECT_EQ(g_log[0].type, QtCriticalMsg);
+    EXPECT_EQ(g_log[0].text, "MonotoneCache has texture object\n");
+
+    // Released first: nothing to complain about.
+    OGL context(rgb(32, 24, 0), nullptr);
+    ASSERT_TRUE(context.Create());
+    cTexture::sLock lock;
+    lock.texture = &user;
+    lock.format = 7;
+    lock.mode = -666;
+    ASSERT_TRUE(context.Activate());
+    context.Cache().Acquire(0, lock);
+    ASSERT_FALSE(context.Cache().IsEmpty());
+    context.ReleaseCachedTextures(false);
+    OGL::ReleaseCurrent(&context);
+    EXPECT_TRUE(context.Cache().IsEmpty());
+    g_log.clear();
+}
+
 TEST_F(GLContextTest, SwapIntervalOnlyOnChangeAndWithAnExtension)
 {
     constexpr std::uint32_t EXT = GPUCaps::GLX_EXT_swap_control;

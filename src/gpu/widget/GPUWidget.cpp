@@ -140,6 +140,8 @@ bool GPUWidget::event(QEvent* e)
     Q_D(GPUWidget);
     if (e->type() == QEvent::ScreenChangeInternal) {
         emit ScreenChanged();
+    } else if (d->recreatingWindow) {
+        // The Hide and Show of a window re-creation belong to SetContext.
     } else if (d->context) {
         if (e->type() == QEvent::Hide) {
             if (BeginGPU()) {
@@ -359,8 +361,12 @@ void GPUWidgetPrivate::SetContext(OGL* fresh)
         wasVisible = q->testAttribute(Qt::WA_WState_Visible);
         window->setSurfaceType(QSurface::OpenGLSurface);
         window->setFormat(format);
+        // Destroying a widget's window hides the widget; that Hide must not
+        // destroy the context being installed.
+        recreatingWindow = true;
         window->destroy();
         window->create();
+        recreatingWindow = false;
         recreated = true;
     }
     delete old;

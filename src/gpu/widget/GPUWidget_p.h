@@ -19,6 +19,9 @@ public:
     void DestroyContext();
 
     OGL* context = nullptr;
+    // Set while SetContext re-creates the native window: Qt hides and shows
+    // the widget around it, which must not touch the context being installed.
+    bool recreatingWindow = false;
 };
 
 } // namespace Ilvex::GPU

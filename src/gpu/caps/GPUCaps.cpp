@@ -188,15 +188,7 @@ bool InitGLExtension(GPUCaps::Extension extension, const char* extensionString, 
 
 GPUCaps* GPUCaps::ForScreen(int screenNumber)
 {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    const int primary = std::max(0, int(screens.indexOf(QGuiApplication::primaryScreen())));
-    if (screenNumber == -1) {
-        screenNumber = primary;
-    } else if (screenNumber < 0 || screenNumber >= screens.size()) {
-        if (lcLibDV().isCriticalEnabled())
-            qCCritical(lcLibDV, "Invalid screenNum: %d, switch to parimary screenNum\n", screenNumber);
-        screenNumber = primary;
-    }
+    screenNumber = ResolveScreenNumber(screenNumber);
     auto& map = records();
     auto it = map.find(screenNumber);
     if (it == map.end())

@@ -95,6 +95,9 @@ private:
 // The QScreen of a screen number (-1 and numbers out of range give the
 // primary screen).
 QScreen* ScreenOf(int screenNumber);
+// -1 becomes the primary screen's number; a number outside the screens is
+// logged and replaced by it.
+int ResolveScreenNumber(int screenNumber);
 // Size, depth and channel sizes of a screen (-1 = primary).
 OGL::sPixelFormat ScreenPixelFormat(int screenNumber);
 

@@ -24,17 +24,24 @@ QScreen* ScreenOf(int screenNumber)
     return screens[i];
 }
 
-OGL::sPixelFormat ScreenPixelFormat(int screenNumber)
+int ResolveScreenNumber(int screenNumber)
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
     const int primary = std::max(0, int(screens.indexOf(QGuiApplication::primaryScreen())));
-    if (screenNumber == -1) {
-        screenNumber = primary;
-    } else if (screenNumber < 0 || screenNumber >= screens.size()) {
+    if (screenNumber == -1)
+        return primary;
+    if (screenNumber < 0 || screenNumber >= screens.size()) {
         if (lcLibDV().isCriticalEnabled())
             qCCritical(lcLibDV, "Invalid screenNum: %d, switch to parimary screenNum\n", screenNumber);
-        screenNumber = primary;
+        return primary;
     }
+    return screenNumber;
+}
+
+OGL::sPixelFormat ScreenPixelFormat(int screenNumber)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    screenNumber = ResolveScreenNumber(screenNumber);
     QScreen* screen = screenNumber < screens.size() ? screens[screenNumber] : nullptr;
     OGL::sPixelFormat format;
     format.width = screen ? screen->size().width() : 0;

@@ -174,8 +174,14 @@ public:
         t.glXChooseVisual = [](void* display, int screen, int* attribs) -> void* {
             FakeGL* f = current();
             f->lastAttribs.clear();
-            for (int i = 0; attribs && attribs[i] != 0; ++i)
-                f->lastAttribs.push_back(attribs[i]);
+            // Boolean attributes stand alone; the others carry a value, which
+            // may be 0 (GLX_LEVEL 0): only None in attribute place ends.
+            for (int i = 0; attribs && attribs[i] != 0;) {
+                const int a = attribs[i++];
+                f->lastAttribs.push_back(a);
+                if (!isBooleanAttrib(a))
+                    f->lastAttribs.push_back(attribs[i++]);
+            }
             record("glXChooseVisual", display, screen);
             return f->chooseVisualFails ? nullptr : &f->visual;
         };
@@ -326,16 +332,23 @@ private:
         auto it = visualConfig.find(attrib);
         if (it != visualConfig.end())
             return it->second;
-        for (std::size_t i = 0; i < lastAttribs.size(); ++i) {
-            if (lastAttribs[i] != attrib)
+        for (std::size_t i = 0; i < lastAttribs.size();) {
+            const int a = lastAttribs[i];
+            if (isBooleanAttrib(a)) {
+                if (a == attrib)
+                    return 1;
+                ++i;
                 continue;
-            // GLX_RGBA and GLX_DOUBLEBUFFER stand alone; the rest carry a value.
-            if (attrib == kGlxRgba || attrib == kGlxDoubleBuffer)
-                return 1;
-            return i + 1 < lastAttribs.size() ? lastAttribs[i + 1] : 0;
+            }
+            if (a == attrib)
+                return i + 1 < lastAttribs.size() ? lastAttribs[i + 1] : 0;
+            i += 2;
         }
         return 0;
     }
+
+    // GLX_USE_GL, GLX_RGBA, GLX_DOUBLEBUFFER, GLX_STEREO.
+    static bool isBooleanAttrib(int a) { return a == 1 || a == kGlxRgba || a == kGlxDoubleBuffer || a == 6; }
 
     static int bytesPerPixel(unsigned format, unsigned type)
     {

@@ -1,10 +1,9 @@
 #include "gpu/texture/Texture.h"
 
-#include "gpu/caps/GPUCaps.h"
-#include "gpu/context/OGL.h"
 #include "gpu/gl/GLFunctions.h"
+#include "gpu/texture/TexturePrivate.h"
 
-#include <GL/gl.h>
+#include <QColor>
 
 #include <algorithm>
 
@@ -12,20 +11,10 @@ namespace Ilvex::GPU {
 
 namespace {
 
-// The capability record of the context that is current, or null.
-GPUCaps* currentCaps()
-{
-    OGL* context = OGL::Current();
-    return context ? context->Caps() : nullptr;
-}
-
-int largestPowerOfTwoNotAbove(int n)
-{
-    int p = 1;
-    while (p <= n / 2)
-        p *= 2;
-    return p;
-}
+using TextureDetail::currentCaps;
+using TextureDetail::largestPowerOfTwoNotAbove;
+using TextureDetail::magFilterFor;
+using TextureDetail::minFilterFor;
 
 int log2Exact(int powerOfTwo)
 {
@@ -33,18 +22,6 @@ int log2Exact(int powerOfTwo)
     while ((1 << l) < powerOfTwo)
         ++l;
     return l;
-}
-
-int minFilterFor(int mode, int levels)
-{
-    if (levels <= 1)
-        return mode == 1 || mode == 2 ? GL_LINEAR : GL_NEAREST;
-    return mode == 2 ? GL_LINEAR_MIPMAP_LINEAR : mode == 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-}
-
-int magFilterFor(int mode)
-{
-    return mode == 1 || mode == 2 ? GL_LINEAR : GL_NEAREST;
 }
 
 } // namespace
@@ -143,16 +120,52 @@ void cTexture::SetMagFilter(int mode)
     magWanted_ = magFilterFor(mode);
 }
 
-MonotoneCache::MonotoneCache() = default;
+namespace {
 
-MonotoneCache::~MonotoneCache()
+void storeArgb(std::uint8_t* p, QRgb v)
 {
-    Clear();
+    p[0] = std::uint8_t(v);
+    p[1] = std::uint8_t(v >> 8);
+    p[2] = std::uint8_t(v >> 16);
+    p[3] = std::uint8_t(v >> 24);
 }
 
-void MonotoneCache::Clear()
+} // namespace
+
+bool cTexture::MakeCheckerboard(int cell, const QColor& a, const QColor& b)
 {
-    entries_.clear();
+    const int s = std::min(largestPowerOfTwoNotAbove(cell), 128);
+    Setup(256, 256, A8R8G8B8, 0, false, 0, 0);
+    sLock lock;
+    if (!Lock(lock, 0))
+        return false;
+    const QRgb ca = a.rgba();
+    const QRgb cb = b.rgba();
+    for (int y = 0; y < lock.rows; ++y) {
+        std::uint8_t* row = lock.bits + std::ptrdiff_t(y) * lock.pitch;
+        for (int x = 0; x < width_; ++x)
+            storeArgb(row + 4 * x, ((x & s) != 0) != ((y & s) != 0) ? ca : cb);
+    }
+    Unlock(lock);
+    return true;
+}
+
+bool cTexture::MakeDiagonalStripes(int width, const QColor& a, const QColor& b)
+{
+    const int s = std::min(largestPowerOfTwoNotAbove(width), 64);
+    Setup(256, 256, A8R8G8B8, 0, false, 0, 0);
+    sLock lock;
+    if (!Lock(lock, 0))
+        return false;
+    const QRgb ca = a.rgba();
+    const QRgb cb = b.rgba();
+    for (int y = 0; y < lock.rows; ++y) {
+        std::uint8_t* row = lock.bits + std::ptrdiff_t(y) * lock.pitch;
+        for (int x = 0; x < width_; ++x)
+            storeArgb(row + 4 * x, ((y - x + 255) & s) == 0 ? ca : cb);
+    }
+    Unlock(lock);
+    return true;
 }
 
 } // namespace Ilvex::GPU

@@ -150,8 +150,8 @@ private:
     // Re-caches the current context after a release.
     void RecacheCurrent();
     // The contrast passes of kind 9 and the inverted primitives.
-    template <typename Draw>
-    void ContrastPasses(Draw draw);
+    template <typename DrawFn>
+    void ContrastPasses(DrawFn draw);
 
     OGL::sPixelFormat request_;
     bool needsRepaint_ = true;

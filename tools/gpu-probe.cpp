@@ -66,6 +66,7 @@ void printCaps(int screen, GPUCaps& caps, bool accepted)
     QString message = caps.GetMessage();
     while (message.endsWith(QLatin1Char('\n')))
         message.chop(1);
+    message.replace(QLatin1Char('\n'), QStringLiteral("\n                  "));
     std::printf("  message:         %s\n", message.isEmpty() ? "(none)" : qPrintable(message));
 }
 

@@ -203,6 +203,7 @@ protected:
     {
         g_draw = draw;
         g_painted = false;
+        g_frame.clear();
         g_widget->repaint();
         QApplication::processEvents();
         g_draw = nullptr;
@@ -222,6 +223,10 @@ protected:
     void check(const std::string& what, int x0, int y0, int w, int h, const std::function<Rgb(int, int)>& expected,
                const std::function<bool(int, int, Rgb)>& alsoAccept = nullptr)
     {
+        if (g_frame.empty()) {
+            ADD_FAILURE() << what << ": no frame was read back";
+            return;
+        }
         int bad = 0;
         double worst = 0;
         std::string first;
@@ -258,6 +263,9 @@ protected:
 
 // ---- image stages -----------------------------------------------------------------------------------
 
+// Every texel of these tiles differs from its neighbours, so the small shift
+// of the tile coordinates (a fraction of a texel) is checked to leave each
+// texel on its own pixel at scale 1, and the pattern to start at the origin.
 TEST_F(XvfbDrawTest, ImageOverPatternInterpolatesTileOverPatternByTileAlpha)
 {
     frame([](GPUWidget& w) {

@@ -16,6 +16,7 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -64,9 +65,7 @@ protected:
     // Shows a widget and makes its context current; the log starts empty.
     GPUWidget& Widget(int depthBits = 24)
     {
-        // The visual the driver hands out, scripted in full: the fake reads
-        // the attribute list only up to its first 0, which is GLX_LEVEL's
-        // value.
+        // The visual the driver hands out, scripted in full.
         gl.visualConfig[GLXToken::Rgba] = 1;
         gl.visualConfig[GLXToken::DoubleBuffer] = 1;
         for (int a : {GLXToken::RedSize, GLXToken::GreenSize, GLXToken::BlueSize, GLXToken::AlphaSize})
@@ -753,5 +752,76 @@ TEST_F(GLDrawTest, DrawRoutinesFeedTheUnitsTheirStageSetUp)
         const Lines single4 = {"unit 0", "unit 0", "unit 0", "unit 0"};
         EXPECT_EQ(units, c.pattern ? pattern4 : single4);
         c.end(w);
+    }
+}
+
+namespace {
+
+// A texture uploaded once from `fill`, with the one-colour test on.
+std::unique_ptr<cTexture> Uploaded(int format, std::uint8_t fill)
+{
+    auto t = std::make_unique<cTexture>();
+    t->Setup(64, 64, format, 1, false, 0, 0);
+    cTexture::sLock lock;
+    EXPECT_TRUE(t->Lock(lock, 1));
+    std::fill(lock.bits, lock.bits + lock.rows * lock.pitch, fill);
+    t->Unlock(lock);
+    return t;
+}
+
+} // namespace
+
+TEST_F(GLDrawTest, WhollyTransparentTilesAreSkippedByTheStagesThatBlend)
+{
+    GPUWidget& w = Widget();
+    auto clear = Uploaded(A8R8G8B8, 0);  // every pixel 0: transparent, one colour
+    auto solid = Uploaded(A8R8G8B8, 200);
+    ASSERT_LT(clear->State(), 0);
+    ASSERT_EQ(solid->State(), 1);
+    auto pattern = Texture(256, 256);
+    const sPointF origin{0, 0};
+
+    struct Stage {
+        const char* name;
+        std::function<bool()> begin;
+        std::function<void(cTexture&)> draw;
+        std::function<void()> end;
+        bool drawsTransparent;
+    } stages[] = {
+        {"kind 0", [&] { return w.BeginImageOverPattern(pattern.get()); },
+         [&](cTexture& t) { w.DrawImageOverPatternTile(kQuad, origin, 64, 64, t); },
+         [&] { w.EndImageOverPattern(); }, true},
+        {"kind 1", [&] { return w.BeginPatternByAlpha(pattern.get(), 1.0f); },
+         [&](cTexture& t) { w.DrawPatternByAlphaTile(kQuad, origin, 64, 64, t); },
+         [&] { w.EndPatternByAlpha(); }, false},
+        {"kind 2", [&] { return w.BeginImage(A8R8G8B8, 0.5f); },
+         [&](cTexture& t) { w.DrawImageTile(kQuad, origin, 64, 64, t); }, [&] { w.EndImage(); }, false},
+        {"kind 3", [&] { return w.BeginAlphaGray(); },
+         [&](cTexture& t) { w.DrawAlphaGrayTile(kQuad, origin, 64, 64, t); }, [&] { w.EndAlphaGray(); }, true},
+        {"kind 5", [&] { return w.BeginOverlay(pattern.get(), QColor(255, 0, 0, 128), false); },
+         [&](cTexture& t) { w.DrawOverlayTile(kQuad, origin, 64, 64, t); }, [&] { w.EndOverlay(); }, true},
+        {"kind 9", [&] { return w.BeginContrastAlpha(); },
+         [&](cTexture& t) { w.DrawContrastAlphaTile(kQuad, origin, 64, 64, t); }, [&] { w.EndContrastAlpha(); },
+         false},
+    };
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.name);
+        ASSERT_TRUE(stage.begin());
+        gl.clear();
+        stage.draw(*clear);
+        EXPECT_EQ(gl.count("glBegin") > 0, stage.drawsTransparent);
+        gl.clear();
+        stage.draw(*solid);
+        EXPECT_GT(gl.count("glBegin"), 0);
+        // The tile is bound on the unit its stage left active, after any
+        // unit switch and before the vertices.
+        const Lines order = gl.only({"glActiveTextureARB", "glBindTexture", "glBegin"});
+        ASSERT_FALSE(order.empty());
+        const auto bind = std::find(order.begin(), order.end(),
+                                    FakeGL::Line("glBindTexture", GL_TEXTURE_2D, solid->GLName()));
+        ASSERT_NE(bind, order.end());
+        EXPECT_EQ(std::find(bind, order.end(), FakeGL::Line("glActiveTextureARB", GL_TEXTURE0_ARB)), order.end());
+        EXPECT_NE(std::find(bind, order.end(), FakeGL::Line("glBegin", GL_TRIANGLE_STRIP)), order.end());
+        stage.end();
     }
 }

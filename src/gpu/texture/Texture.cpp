@@ -132,9 +132,10 @@ void storeArgb(std::uint8_t* p, QRgb v)
 
 } // namespace
 
-bool cTexture::MakeCheckerboard(int cell, const QColor& a, const QColor& b)
+// A 256 x 256 repeating pattern texture: colour a where `useA(x, y)`, else b.
+template <typename Pick>
+bool cTexture::MakePattern(const QColor& a, const QColor& b, Pick useA)
 {
-    const int s = std::min(largestPowerOfTwoNotAbove(cell), 128);
     Setup(256, 256, A8R8G8B8, 0, false, 0, 0);
     sLock lock;
     if (!Lock(lock, 0))
@@ -144,28 +145,22 @@ bool cTexture::MakeCheckerboard(int cell, const QColor& a, const QColor& b)
     for (int y = 0; y < lock.rows; ++y) {
         std::uint8_t* row = lock.bits + std::ptrdiff_t(y) * lock.pitch;
         for (int x = 0; x < width_; ++x)
-            storeArgb(row + 4 * x, ((x & s) != 0) != ((y & s) != 0) ? ca : cb);
+            storeArgb(row + 4 * x, useA(x, y) ? ca : cb);
     }
     Unlock(lock);
     return true;
 }
 
+bool cTexture::MakeCheckerboard(int cell, const QColor& a, const QColor& b)
+{
+    const int s = std::min(largestPowerOfTwoNotAbove(cell), 128);
+    return MakePattern(a, b, [s](int x, int y) { return ((x & s) != 0) != ((y & s) != 0); });
+}
+
 bool cTexture::MakeDiagonalStripes(int width, const QColor& a, const QColor& b)
 {
     const int s = std::min(largestPowerOfTwoNotAbove(width), 64);
-    Setup(256, 256, A8R8G8B8, 0, false, 0, 0);
-    sLock lock;
-    if (!Lock(lock, 0))
-        return false;
-    const QRgb ca = a.rgba();
-    const QRgb cb = b.rgba();
-    for (int y = 0; y < lock.rows; ++y) {
-        std::uint8_t* row = lock.bits + std::ptrdiff_t(y) * lock.pitch;
-        for (int x = 0; x < width_; ++x)
-            storeArgb(row + 4 * x, ((y - x + 255) & s) == 0 ? ca : cb);
-    }
-    Unlock(lock);
-    return true;
+    return MakePattern(a, b, [s](int x, int y) { return ((y - x + 255) & s) == 0; });
 }
 
 } // namespace Ilvex::GPU

@@ -77,6 +77,8 @@ private:
     friend class MonotoneCache;
 
     bool PrepareLockBuffer(sLock& lock);
+    template <typename Pick>
+    bool MakePattern(const QColor& a, const QColor& b, Pick useA);
     // Holds `other`'s name (count + 1) in place of its own.
     void ShareName(const cTexture& other);
 

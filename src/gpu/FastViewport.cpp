@@ -1,5 +1,7 @@
 #include "gpu/FastViewport.h"
 
+#include "gpu/texture/Texture.h"
+
 #include "gpu/Decoration.h"
 #include "gpu/Logging.h"
 
@@ -177,6 +179,26 @@ double appliedZoom(double z)
 DPoint FastViewport::ViewportToImage(const DPoint& v) const
 {
     return {(v.x + scroll_.x) / zoom_.x, (v.y + scroll_.y) / zoom_.y};
+}
+
+cTexture* FastViewport::GetPatternTexture(int scheme) const
+{
+    switch (scheme) {
+    case 1:
+        return patternTextures_[0].get();
+    case 2:
+        return patternTextures_[1].get();
+    case 4:
+        return patternTextures_[2].get();
+    default:
+        return nullptr;
+    }
+}
+
+DPoint FastViewport::ImageToViewport(const DPoint& p, const DataStorage::DataPyramid* /*source*/) const
+{
+    // Sources carry no offset of their own yet.
+    return ImageToViewport(p);
 }
 
 DPoint FastViewport::ImageToViewport(const DPoint& p) const

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "cmm/profile/Profile.h"
 #include "datastorage/base/Rect.h"
 
 #include <QColor>
 #include <QObject>
 #include <QTransform>
 
+#include <memory>
 #include <vector>
 
 namespace Ilvex::DataStorage {
@@ -15,6 +17,8 @@ class DataPyramid;
 namespace Ilvex::GPU {
 
 class Decoration;
+class GPUWidget;
+class cTexture;
 
 // The object through which everything on the OpenGL image view is drawn. It
 // is a QObject, not a widget: it draws into a rectangle of one GPU widget,
@@ -153,6 +157,17 @@ public:
     // decimals, without to six (truncated).
     void ApplyZoom(const DPoint& pivot, const DPoint& zoom, bool limit);
 
+    // The widget the viewport draws into; null until attached.
+    GPUWidget* GetWidget() const { return widget_; }
+    // The profile of the widget's screen; draw items convert into it.
+    const CMM::cProfile::ptr_t& GetMonitorProfile() const { return monitorProfile_; }
+    // The texture of a pattern scheme (1 transparency checkerboard, 2
+    // auxiliary checkerboard, 4 diagonal stripes); null for other ids.
+    cTexture* GetPatternTexture(int scheme) const;
+    // Image point of a source (its level 0, moved by the source's offset) to
+    // viewport pixels.
+    DPoint ImageToViewport(const DPoint& p, const DataStorage::DataPyramid* source) const;
+
     // Whether the next frame repaints the whole viewport.
     bool IsFullRepaintPending() const { return fullRepaint_; }
     // Number of repaint requests the viewport has received since it was
@@ -180,6 +195,9 @@ private:
     // Where a new decoration of the given layer goes in the drawing list.
     size_t decorationInsertPlace(int layer, int above, const Decoration* reference) const;
 
+    GPUWidget* widget_ = nullptr;
+    CMM::cProfile::ptr_t monitorProfile_;
+    std::unique_ptr<cTexture> patternTextures_[3]; // schemes 1, 2, 4
     std::vector<Decoration*> decorations_;
     std::vector<Source> sources_;
     CheckerScheme checker_;

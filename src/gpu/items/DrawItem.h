@@ -1,0 +1,65 @@
+#pragma once
+
+// What a fast viewport draws: draw items. A paint runs in two passes: every
+// item first brings its GPU data up to date and reports the viewport
+// rectangles that change because of it; the viewport then clears and
+// repaints only those rectangles, drawing every item that meets them. All
+// rectangles are in viewport pixels, origin at the viewport's top-left.
+
+#include "datastorage/base/Rect.h"
+
+namespace Ilvex::DataStorage {
+class DataPyramid;
+class RectRegion;
+} // namespace Ilvex::DataStorage
+
+namespace Ilvex::GPU {
+
+class ClipperItem;
+class FastViewport;
+
+class DrawItemGPU {
+public:
+    DrawItemGPU() = default;
+    DrawItemGPU(const DrawItemGPU&) = delete;
+    DrawItemGPU& operator=(const DrawItemGPU&) = delete;
+    virtual ~DrawItemGPU() = default;
+
+    // First pass: update GPU data, add changed rectangles (clipped to
+    // viewRect) to `dirty`, add animated parts to *requestCounter. False:
+    // the item sits out this frame.
+    virtual bool Prepare(FastViewport* viewport, DataStorage::RectRegion& dirty, const IRect& viewRect,
+                         bool tickAdvanced, int* requestCounter) = 0;
+    // Second pass: whether the item draws anything inside the region.
+    virtual bool IntersectsRegion(const DataStorage::RectRegion& paintRegion) const = 0;
+    virtual void Draw(FastViewport* viewport, const DataStorage::RectRegion& paintRegion) = 0;
+    virtual bool HasGPUResources() const = 0;
+    // Frees the GL textures; the caller makes the context current.
+    virtual void ReleaseGPUResources(FastViewport* viewport) = 0;
+    virtual ClipperItem* GetClipper() const = 0;
+};
+
+// A draw item bound to one data source.
+class DrawItemWO : public DrawItemGPU {
+public:
+    virtual DataStorage::DataPyramid* GetSource() const = 0;
+    virtual DPoint GetOffset() const = 0;
+    virtual void SetOffset(const DPoint& offset) = 0;
+    virtual int GetKind() const = 0;
+    virtual void SetKind(int kind) = 0;
+    virtual float GetOpacity() const = 0;
+    virtual void SetOpacity(float opacity) = 0;
+    virtual bool IsVisible() const = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual int GetChannelMask() const = 0;
+    virtual void SetChannelMask(int mask) = 0;
+    virtual bool IsProfileIndependent() const = 0;
+    virtual void InvalidateTextures(int changeId) = 0;
+    virtual void UpdateTextures(int changeId) = 0;
+};
+
+// The channel mask a new item takes from its source: level 0's channels
+// within 0x3fffe, 0 without levels.
+int InitialChannelMask(const DataStorage::DataPyramid* source);
+
+} // namespace Ilvex::GPU

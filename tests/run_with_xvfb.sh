@@ -23,7 +23,9 @@ while [ ! -s "$dir/display" ]; do
 done
 display=$(head -n 1 "$dir/display")
 
-DISPLAY=":$display" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 "$@"
+# The private server has no session bus: without an address libdbus would try
+# to launch one through the X server.
+DISPLAY=":$display" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 DBUS_SESSION_BUS_ADDRESS=disabled: "$@"
 rc=$?
 
 kill "$pid" 2>/dev/null

@@ -599,6 +599,8 @@ TEST_F(TextureTest, MipChainComputedLevelByLevel)
             EXPECT_EQ(u.width, w);
             EXPECT_EQ(u.height, h);
             EXPECT_EQ(u.bytes, level) << "level " << i;
+            if (i + 1 == levels)
+                break; // 1 x 1 has no next level
             level = refHalve(level, w, h, bpp);
             w = std::max(1, w / 2);
             h = std::max(1, h / 2);

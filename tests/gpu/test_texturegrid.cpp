@@ -5,9 +5,12 @@
 #include "FakeGL.h"
 
 #include "datastorage/base/RectRegion.h"
+#include "datastorage/plane/PlaneAccess.h"
+#include "datastorage/pyramid/DataPyramid.h"
 #include "gpu/TextureGrid.h"
 #include "gpu/caps/GPUCaps.h"
 #include "gpu/context/OGL.h"
+#include "gpu/grid/CacheEntry.h"
 
 #include <QGuiApplication>
 #include <QTransform>
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -41,6 +45,7 @@ using namespace Ilvex;
 using namespace Ilvex::GPU;
 using Ilvex::GPU::Test::FakeGL;
 using Access = Ilvex::GPU::TextureGridAccess;
+using namespace Ilvex::DataStorage;
 
 namespace {
 
@@ -52,6 +57,46 @@ char* argv[] = {arg0, nullptr};
 // update's measured time is one step.
 std::int64_t g_now = 0;
 std::int64_t g_step = 0;
+
+const PixelFormat kRGBA({ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha}, ChannelType_UInt8);
+
+// Level-0 pixel of the test images: every pixel of a 2048 x 2048 image
+// differs from its neighbours and from its cell's first pixel.
+void PixelAt(int x, int y, std::uint8_t* p)
+{
+    p[0] = std::uint8_t(x);
+    p[1] = std::uint8_t(y);
+    p[2] = std::uint8_t((x >> 8) * 16 + (y >> 8));
+    p[3] = 255;
+}
+
+// An 8-bit RGBA image without profile: the entry reads it directly into
+// blue, green, red, alpha textures.
+std::unique_ptr<DataPyramid> MakeImage(int w, int h)
+{
+    PixelPlane plane(kRGBA, ISize{w, h}, ProfilePtr());
+    std::vector<std::uint8_t> pixels(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            PixelAt(x, y, pixels.data() + (std::size_t(y) * w + x) * 4);
+    tSetData(plane, IRect(0, 0, w, h), pixels.data(), 0, kRGBA);
+    return std::make_unique<DataPyramid>(plane);
+}
+
+// The texture pixel (x, y) of an upload of a 128-wide A8R8G8B8 texture, as
+// red, green, blue, alpha of the source.
+std::array<int, 4> TexelOf(const FakeGL::sUpload& u, int x, int y)
+{
+    const std::uint8_t* p = u.bytes.data() + (std::size_t(y) * u.width + x) * 4;
+    return {p[2], p[1], p[0], p[3]};
+}
+
+std::array<int, 4> SourceAt(int x, int y)
+{
+    std::uint8_t p[4];
+    PixelAt(x, y, p);
+    return {p[0], p[1], p[2], p[3]};
+}
 
 class TextureGridTest : public ::testing::Test {
 protected:
@@ -91,6 +136,26 @@ protected:
         for (const auto& node : g.Nodes())
             n += node.flags & 1;
         return n;
+    }
+
+    // A grid on an image, with the entry looked up.
+    static void Attach(cTextureGrid& g, DataPyramid& image)
+    {
+        ASSERT_TRUE(g.UpdateCacheEntry(&image, 0, CMM::cProfile::ptr_t()));
+        ASSERT_EQ(g.GetTextureFormat(), A8R8G8B8);
+    }
+    // Whole level-`level` view of the cell range at zoom 1.
+    static int Show(cTextureGrid& g, const IRect& cells, int level = 0, int minMode = 0, bool monotone = false)
+    {
+        return g.Update(cells, level, 1, 1, QTransform(), minMode, 0, monotone);
+    }
+    std::map<std::pair<int, int>, unsigned> NamesByCell(cTextureGrid& g)
+    {
+        std::map<std::pair<int, int>, unsigned> names;
+        const IRect& c = g.GetCellRect();
+        for (int i = 0; i < int(g.Nodes().size()); ++i)
+            names[{c.left + i % c.width(), c.top + i / c.width()}] = g.Nodes()[std::size_t(i)].texture->GLName();
+        return names;
     }
 
     FakeGL gl;
@@ -370,6 +435,201 @@ TEST_F(TextureGridTest, UpdateWithoutEntryIsZero)
     EXPECT_EQ(g.Update(IRect(0, 0, 3, 2), 0, 1, 1, QTransform(), 0, 0, false), 0);
     EXPECT_TRUE(g.Nodes().empty());
     EXPECT_EQ(g.GetLevel(), -1);
+}
+
+TEST_F(TextureGridTest, UploadsReadTheCellsThroughTheEntry)
+{
+    auto image = MakeImage(300, 200);
+    cTextureGrid g;
+    Attach(g, *image);
+    EXPECT_EQ(Show(g, IRect(0, 0, 3, 2)), 0);
+    ASSERT_EQ(gl.uploads.size(), 6u);
+    EXPECT_EQ(gl.count("glGenTextures"), 6);
+    // Row by row from the top, left to right; each cell's content sits at the
+    // texture's top left.
+    for (int i = 0; i < 6; ++i) {
+        const auto& u = gl.uploads[std::size_t(i)];
+        EXPECT_FALSE(u.sub);
+        EXPECT_EQ(u.width, 128);
+        EXPECT_EQ(u.height, 128);
+        EXPECT_EQ(u.texture, g.Nodes()[std::size_t(i)].texture->GLName());
+        const int x0 = (i % 3) * 128, y0 = (i / 3) * 128;
+        const auto& n = g.Nodes()[std::size_t(i)];
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{n.contentWidth - 1, 0}, std::pair{7, n.contentHeight - 1}})
+            EXPECT_EQ(TexelOf(u, x, y), SourceAt(x0 + x, y0 + y)) << i << ": " << x << "," << y;
+        EXPECT_EQ(n.flags, 1);
+        EXPECT_EQ(n.texture->Wrap(), 1);
+        EXPECT_EQ(n.texture->Levels(), 1);
+    }
+    EXPECT_TRUE(g.HasGPUResources());
+}
+
+// With the monotone test the texture beyond the level's edge repeats the
+// cell's first pixel, so a uniform cell gives a uniform texture.
+TEST_F(TextureGridTest, MonotoneFillRepeatsTheFirstPixelBeyondTheContent)
+{
+    auto image = MakeImage(300, 200);
+    cTextureGrid g;
+    Attach(g, *image);
+    Show(g, IRect(0, 0, 3, 2), 0, 0, true);
+    ASSERT_EQ(gl.uploads.size(), 6u);
+    const auto& corner = gl.uploads[5]; // cell (2, 1): 44 x 72 of content
+    const auto first = SourceAt(256, 128);
+    for (auto [x, y] : {std::pair{44, 0}, std::pair{127, 71}, std::pair{0, 72}, std::pair{127, 127}, std::pair{43, 100}})
+        EXPECT_EQ(TexelOf(corner, x, y), first) << x << "," << y;
+    EXPECT_EQ(TexelOf(corner, 43, 71), SourceAt(299, 199));
+
+    // A uniform cell shares a one-colour texture.
+    PixelPlane plane(kRGBA, ISize{100, 60}, ProfilePtr());
+    std::vector<std::uint8_t> grey(100 * 60 * 4, 90);
+    tSetData(plane, IRect(0, 0, 100, 60), grey.data(), 0, kRGBA);
+    DataPyramid flat(plane);
+    cTextureGrid h;
+    Attach(h, flat);
+    gl.clear();
+    Show(h, IRect(0, 0, 1, 1), 0, 0, true);
+    EXPECT_NE(h.Nodes()[0].texture->State(), 0);
+    EXPECT_FALSE(ctx_->Cache().IsEmpty());
+}
+
+// Panning one cell to the right keeps every overlapping cell's texture and
+// content and uploads only the new right column, into the GL names of the
+// column that left, middle row first when the budget is smaller than the
+// column.
+TEST_F(TextureGridTest, OneCellPanKeepsNamesAndUploadsTheNewColumnMiddleFirst)
+{
+    auto image = MakeImage(640, 384);
+    cTextureGrid g;
+    Attach(g, *image);
+    Show(g, IRect(0, 0, 4, 3));
+    const auto before = NamesByCell(g);
+    std::set<unsigned> leaving;
+    for (int y = 0; y < 3; ++y)
+        leaving.insert(before.at({0, y}));
+    Access::SetBudget(g, 2);
+    gl.clear();
+    EXPECT_EQ(g.Update(IRect(1, 0, 5, 3), 0, 1, 1, QTransform::fromTranslate(-128, 0), 0, 0, false), 1);
+    const auto after = NamesByCell(g);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 1; x < 4; ++x) {
+            EXPECT_EQ(after.at({x, y}), before.at({x, y})) << x << "," << y;
+            EXPECT_EQ(g.Nodes()[std::size_t(y * 4 + x - 1)].flags & 1, 1);
+        }
+    std::set<unsigned> arriving;
+    for (int y = 0; y < 3; ++y)
+        arriving.insert(after.at({4, y}));
+    EXPECT_EQ(arriving, leaving);
+    EXPECT_EQ(gl.count("glGenTextures"), 0);
+    EXPECT_EQ(gl.count("glDeleteTextures"), 0);
+    // Middle row, then the top one; updated in place.
+    ASSERT_EQ(gl.uploads.size(), 2u);
+    EXPECT_EQ(gl.uploads[0].texture, after.at({4, 1}));
+    EXPECT_EQ(gl.uploads[1].texture, after.at({4, 0}));
+    EXPECT_TRUE(gl.uploads[0].sub);
+    EXPECT_EQ(TexelOf(gl.uploads[0], 3, 5), SourceAt(512 + 3, 128 + 5));
+    // The quads moved with the view.
+    EXPECT_EQ(g.Nodes()[0].bounds, IRect(0, 0, 128, 128));
+    gl.clear();
+    EXPECT_EQ(g.Update(IRect(1, 0, 5, 3), 0, 1, 1, QTransform::fromTranslate(-128, 0), 0, 0, false), 0);
+    ASSERT_EQ(gl.uploads.size(), 1u);
+    EXPECT_EQ(gl.uploads[0].texture, after.at({4, 2}));
+    // Then a change of filters alone uploads nothing.
+    gl.clear();
+    EXPECT_EQ(g.Update(IRect(1, 0, 5, 3), 0, 1, 1, QTransform::fromTranslate(-128, 0), 2, 1, false), 0);
+    EXPECT_TRUE(gl.uploads.empty());
+    EXPECT_EQ(g.Nodes()[5].texture->MinMode(), 2);
+}
+
+// Another level keeps the textures in storage order; the surplus loses its
+// GL names.
+TEST_F(TextureGridTest, OtherLevelReusesTexturesInStorageOrder)
+{
+    auto image = MakeImage(512, 256);
+    cTextureGrid g;
+    Attach(g, *image);
+    Show(g, IRect(0, 0, 4, 2));
+    const unsigned first = g.Nodes()[0].texture->GLName();
+    const unsigned second = g.Nodes()[1].texture->GLName();
+    gl.clear();
+    EXPECT_EQ(Show(g, IRect(0, 0, 3, 1), 1), 0);
+    EXPECT_EQ(g.GetLevel(), 1);
+    EXPECT_EQ(g.Nodes()[0].texture->GLName(), first);
+    EXPECT_EQ(g.Nodes()[1].texture->GLName(), second);
+    EXPECT_EQ(gl.count("glDeleteTextures"), 5);
+    EXPECT_EQ(gl.count("glGenTextures"), 0);
+    ASSERT_EQ(gl.uploads.size(), 2u); // level 1 is 256 x 128: two cells inside
+    EXPECT_TRUE(gl.uploads[0].sub);
+    EXPECT_EQ(gl.uploads[1].texture, second);
+    // Level 1 pixel (129, 2): the rounded mean of level-0 pixels (258..259, 4..5).
+    EXPECT_EQ(TexelOf(gl.uploads[1], 1, 2), (std::array<int, 4>{3, 5, 16, 255}));
+    EXPECT_EQ(g.Nodes()[2].bounds, IRect(0, 0, 0, 0));
+}
+
+// A source update covering one 64-pixel area of level 0 while level 2 is
+// shown uploads again the one cell of level 2 that contains it.
+TEST_F(TextureGridTest, SourceUpdateReuploadsTheCellsItCovers)
+{
+    auto image = MakeImage(2048, 2048);
+    image->emitUpdated(); // the making of the image is announced before the grid listens
+    cTextureGrid g;
+    Attach(g, *image);
+    EXPECT_EQ(Show(g, IRect(0, 0, 4, 4), 2), 0);
+    EXPECT_EQ(gl.uploads.size(), 16u);
+    QObject::connect(image.get(), &DataPyramid::Updated, [&g](int id) { g.UpdateTextures(id); });
+    RectRegion area;
+    area.add(IRect(1100, 600, 1164, 664)); // level 2: (275, 150) - (291, 166), cell (2, 1)
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    image->fillRegion(area, white, kRGBA);
+    image->emitUpdated();
+    EXPECT_EQ(g.GetPending(), 1);
+    for (std::size_t i = 0; i < 16; ++i)
+        EXPECT_EQ(g.Nodes()[i].flags & 1, i == 6 ? 0 : 1) << i;
+    gl.clear();
+    EXPECT_EQ(Show(g, IRect(0, 0, 4, 4), 2), 0);
+    ASSERT_EQ(gl.uploads.size(), 1u);
+    EXPECT_EQ(gl.uploads[0].texture, g.Nodes()[6].texture->GLName());
+    EXPECT_EQ(TexelOf(gl.uploads[0], 20, 25), (std::array<int, 4>{255, 255, 255, 255}));
+
+    // Areas on cell edges: an area ending on a cell boundary stays in its
+    // cell, an empty scaled area still marks the cell it starts in.
+    struct Case {
+        IRect area;
+        std::vector<int> cells;
+    };
+    const Case cases[] = {
+        {IRect(0, 0, 512, 512), {0}},
+        {IRect(508, 0, 516, 4), {0, 1}},
+        {IRect(2047, 2047, 2048, 2048), {15}},
+        {IRect(1024, 512, 1025, 513), {6}},
+    };
+    for (const Case& c : cases) {
+        Show(g, IRect(0, 0, 4, 4), 2);
+        RectRegion r;
+        r.add(c.area);
+        image->fillRegion(r, white, kRGBA);
+        image->emitUpdated();
+        std::vector<int> marked;
+        for (int i = 0; i < 16; ++i)
+            if (!(g.Nodes()[std::size_t(i)].flags & 1))
+                marked.push_back(i);
+        EXPECT_EQ(marked, c.cells) << c.area.left << "," << c.area.top;
+        EXPECT_EQ(g.GetPending(), int(c.cells.size()));
+    }
+}
+
+// An image whose channels cannot be shown gives format 8: no entry to draw.
+TEST_F(TextureGridTest, UnsupportedChannelSetLeavesTheGridInvalid)
+{
+    QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    DataPyramid odd((1u << ChannelId_Red) | (1u << ChannelId_Cyan), ChannelType_UInt8, ISize{200, 100});
+    cTextureGrid g;
+    EXPECT_FALSE(g.UpdateCacheEntry(&odd, 0, CMM::cProfile::ptr_t()));
+    EXPECT_FALSE(g.IsValid());
+    EXPECT_EQ(g.GetTextureFormat(), 8);
+    // A source update then only asks for another lookup.
+    g.UpdateTextures(5);
+    EXPECT_FALSE(g.UpdateCacheEntry(&odd, 0, CMM::cProfile::ptr_t()));
+    qInstallMessageHandler(previous);
 }
 
 } // namespace

@@ -617,6 +617,37 @@ TEST_F(TextureGridTest, SourceUpdateReuploadsTheCellsItCovers)
     }
 }
 
+// A source update raises pending without queueing; once the queue runs
+// short of the pending cells it is rebuilt around the centre, so the budget
+// still holds.
+TEST_F(TextureGridTest, QueueIsRebuiltWhenItRunsShortOfPendingCells)
+{
+    auto image = MakeImage(1280, 1280);
+    image->emitUpdated();
+    cTextureGrid g;
+    Attach(g, *image);
+    QObject::connect(image.get(), &DataPyramid::Updated, [&g](int id) { g.UpdateTextures(id); });
+    Access::SetBudget(g, 10);
+    const IRect cells(0, 0, 10, 10);
+    for (int left = 90; left > 0; left -= 10)
+        ASSERT_EQ(Show(g, cells), left);
+    // Ten cells queued and pending; then every uploaded cell changes.
+    RectRegion all;
+    all.add(IRect(0, 0, 1280, 1280));
+    const std::uint8_t black[4] = {0, 0, 0, 255};
+    image->fillRegion(all, black, kRGBA);
+    image->emitUpdated();
+    EXPECT_EQ(g.GetPending(), 100);
+    EXPECT_EQ(Access::Queue(g).size(), 10u);
+    EXPECT_EQ(Show(g, cells), 90);
+    ASSERT_EQ(Access::Queue(g).size(), 90u);
+    EXPECT_EQ(Access::Queue(g).front().key, 0);
+    EXPECT_EQ(Access::Queue(g).front().cell, IRect(640, 640, 768, 768));
+    gl.clear();
+    EXPECT_EQ(Show(g, cells), 80);
+    EXPECT_EQ(gl.uploads.size(), 10u);
+}
+
 // An image whose channels cannot be shown gives format 8: no entry to draw.
 TEST_F(TextureGridTest, UnsupportedChannelSetLeavesTheGridInvalid)
 {

@@ -350,6 +350,38 @@ TEST_F(TextureGridTest, BudgetAdaptsToTheMeasuredRate)
     EXPECT_EQ(g.GetBudget(), 20);
 }
 
+// After a move the cells nearest the edge toward which the view moved go
+// first: the far column (row) for a move right (down), the near one for a
+// move left (up), the middle across the move.
+TEST_F(TextureGridTest, MoveFocusesTheEdgeTheViewMovesTo)
+{
+    struct Case {
+        const char* what;
+        IRect from, to;
+        int firstX, firstY; // the cell uploaded first
+    };
+    const Case cases[] = {
+        {"right", IRect(0, 0, 4, 3), IRect(2, 0, 6, 3), 5, 1},
+        {"left", IRect(2, 0, 6, 3), IRect(0, 0, 4, 3), 0, 1},
+        {"down", IRect(0, 0, 3, 4), IRect(0, 2, 3, 6), 1, 5},
+        {"up and right", IRect(0, 2, 3, 6), IRect(1, 0, 4, 4), 3, 0},
+    };
+    const IRect level(0, 0, 1280, 1280);
+    for (const Case& c : cases) {
+        cTextureGrid g;
+        Access::Follow(g, level, c.from, 0);
+        Access::SetBudget(g, 1);
+        Access::Follow(g, level, c.to, 0);
+        std::vector<std::pair<int, int>> up;
+        for (int i = 0; i < int(g.Nodes().size()); ++i) {
+            const int x = c.to.left + i % c.to.width(), y = c.to.top + i / c.to.width();
+            if ((g.Nodes()[std::size_t(i)].flags & 1) && !c.from.contains(IPoint(x, y)))
+                up.emplace_back(x, y);
+        }
+        EXPECT_EQ(up, (std::vector<std::pair<int, int>>{{c.firstX, c.firstY}})) << c.what;
+    }
+}
+
 TEST_F(TextureGridTest, FilterChangeUploadsNothing)
 {
     cTextureGrid g;
@@ -646,6 +678,25 @@ TEST_F(TextureGridTest, QueueIsRebuiltWhenItRunsShortOfPendingCells)
     gl.clear();
     EXPECT_EQ(Show(g, cells), 80);
     EXPECT_EQ(gl.uploads.size(), 10u);
+}
+
+// Grids of one image share its entry; the last grid to go takes it out of
+// the process-wide list.
+TEST_F(TextureGridTest, DestroyedGridsLetGoOfTheSharedEntry)
+{
+    auto image = MakeImage(200, 100);
+    const std::uint32_t rgb = (1u << ChannelId_Red) | (1u << ChannelId_Green) | (1u << ChannelId_Blue);
+    {
+        auto a = std::make_unique<cTextureGrid>();
+        cTextureGrid b;
+        Attach(*a, *image);
+        Attach(b, *image);
+        EXPECT_EQ(a->GetEntry().get(), b.GetEntry().get());
+        EXPECT_EQ(Show(*a, IRect(0, 0, 2, 1)), 0);
+        a.reset();
+        EXPECT_EQ(cTextureGrid::FindCacheEntry(image.get(), rgb).get(), b.GetEntry().get());
+    }
+    EXPECT_FALSE(cTextureGrid::FindCacheEntry(image.get(), rgb));
 }
 
 // An image whose channels cannot be shown gives format 8: no entry to draw.

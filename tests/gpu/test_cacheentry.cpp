@@ -755,3 +755,121 @@ TEST(CacheEntryVsLcms, ConvertedTilesMatch)
             }
     }
 }
+
+// ---- the process-wide entry list ----------------------------------------------------
+
+namespace {
+
+std::unique_ptr<DataPyramid> RgbImage(const ProfilePtr& profile = ProfilePtr())
+{
+    return Uniform(PixelFormat(RGB, ChannelType_UInt8), 100, 100, profile, {1, 2, 3});
+}
+
+} // namespace
+
+TEST(CacheEntryList, GridsOfOnePyramidAndChoiceShareAnEntry)
+{
+    auto image = RgbImage();
+    auto other = RgbImage();
+    {
+        cTextureGrid a, b, c, d;
+        EXPECT_FALSE(a.IsValid());
+        EXPECT_EQ(a.GetTextureFormat(), GPU::NoTexFormat);
+        ASSERT_TRUE(a.UpdateCacheEntry(image.get(), 0, CMM::cProfile::ptr_t()));
+        ASSERT_TRUE(b.UpdateCacheEntry(image.get(), 0, CMM::cProfile::ptr_t()));
+        ASSERT_TRUE(c.UpdateCacheEntry(other.get(), 0, CMM::cProfile::ptr_t()));
+        // Two colour channels are a choice of their own.
+        ASSERT_TRUE(d.UpdateCacheEntry(image.get(), int(bit(ChannelId_Red) | bit(ChannelId_Green)),
+                                       CMM::cProfile::ptr_t()));
+        EXPECT_EQ(a.GetEntry().get(), b.GetEntry().get());
+        EXPECT_NE(a.GetEntry().get(), c.GetEntry().get());
+        EXPECT_NE(a.GetEntry().get(), d.GetEntry().get());
+        EXPECT_EQ(a.GetEntry()->mask, RGB);
+        EXPECT_EQ(a.GetTextureFormat(), GPU::X8R8G8B8);
+        EXPECT_TRUE(a.IsValid());
+        EXPECT_TRUE(a.IsProfileIndependent() == false);
+        EXPECT_EQ(cTextureGrid::FindCacheEntry(image.get(), RGB).get(), a.GetEntry().get());
+    }
+    EXPECT_FALSE(cTextureGrid::FindCacheEntry(image.get(), RGB));
+    EXPECT_FALSE(cTextureGrid::FindCacheEntry(other.get(), RGB));
+}
+
+TEST(CacheEntryList, SingleChannelChoicesShareOneEntry)
+{
+    auto image = RgbImage();
+    cTextureGrid red, green;
+    ASSERT_TRUE(red.UpdateCacheEntry(image.get(), int(bit(ChannelId_Red)), CMM::cProfile::ptr_t()));
+    EXPECT_EQ(red.GetTextureFormat(), GPU::L8);
+    EXPECT_TRUE(red.IsProfileIndependent());
+    ASSERT_TRUE(green.UpdateCacheEntry(image.get(), int(bit(ChannelId_Green)), CMM::cProfile::ptr_t()));
+    EXPECT_EQ(red.GetEntry().get(), green.GetEntry().get());
+    // Reconfigured for the grid that found it.
+    EXPECT_EQ(green.GetEntry()->mask, bit(ChannelId_Green));
+    EXPECT_EQ(green.GetEntry()->tileLayout, PixelFormat({ChannelId_Green}, ChannelType_UInt8));
+
+    // A choice of another kind of colour shows the image's own channels.
+    cTextureGrid cyan, all;
+    ASSERT_TRUE(cyan.UpdateCacheEntry(image.get(), int(bit(ChannelId_Cyan)), CMM::cProfile::ptr_t()));
+    ASSERT_TRUE(all.UpdateCacheEntry(image.get(), 0, CMM::cProfile::ptr_t()));
+    EXPECT_EQ(cyan.GetEntry().get(), all.GetEntry().get());
+    EXPECT_EQ(cyan.GetEntry()->mask, RGB);
+}
+
+TEST(CacheEntryList, TheLastGridDropsTheEntryFromTheList)
+{
+    auto image = RgbImage();
+    auto a = std::make_unique<cTextureGrid>();
+    auto b = std::make_unique<cTextureGrid>();
+    ASSERT_TRUE(a->UpdateCacheEntry(image.get(), 0, CMM::cProfile::ptr_t()));
+    ASSERT_TRUE(b->UpdateCacheEntry(image.get(), 0, CMM::cProfile::ptr_t()));
+    Entry* shared = a->GetEntry().get();
+    EXPECT_EQ(shared->refCount(), 3); // the list and two grids
+    a.reset();
+    EXPECT_EQ(cTextureGrid::FindCacheEntry(image.get(), RGB).get(), shared);
+    EXPECT_EQ(shared->refCount(), 2);
+    // Someone else holding it keeps it listed when the grid lets go.
+    cTextureGrid::EntryPtr holder = b->GetEntry();
+    cTextureGrid::EntryPtr mine = holder;
+    cTextureGrid::DropCacheEntry(mine);
+    EXPECT_FALSE(mine);
+    EXPECT_EQ(cTextureGrid::FindCacheEntry(image.get(), RGB).get(), shared);
+    holder.reset();
+    b.reset();
+    EXPECT_FALSE(cTextureGrid::FindCacheEntry(image.get(), RGB));
+}
+
+TEST(CacheEntryList, LooksUpAgainOnlyWhenAsked)
+{
+    auto image = RgbImage(P().srgb);
+    cTextureGrid grid;
+    ASSERT_TRUE(grid.UpdateCacheEntry(image.get(), 0, CMM::cProfile::ptr_t()));
+    EXPECT_FALSE(grid.GetEntry()->converter);
+    // Without a reason to look again the entry stays as it is.
+    ASSERT_TRUE(grid.UpdateCacheEntry(image.get(), int(bit(ChannelId_Red)), P().monitor));
+    EXPECT_EQ(grid.GetEntry()->mask, RGB);
+    // A new monitor profile: the same entry, reconfigured into it.
+    Entry* before = grid.GetEntry().get();
+    grid.InvalidateTextures(0);
+    ASSERT_TRUE(grid.UpdateCacheEntry(image.get(), 0, P().monitor));
+    EXPECT_EQ(grid.GetEntry().get(), before);
+    EXPECT_TRUE(grid.GetEntry()->converter);
+    EXPECT_EQ(grid.GetEntry()->mode, 1);
+    EXPECT_FALSE(grid.IsProfileIndependent());
+}
+
+TEST(CacheEntryList, UnsupportedChannelSetsLeaveTheGridInvalid)
+{
+    auto image = Uniform(PixelFormat({ChannelId_Gray, ChannelId_Red}, ChannelType_UInt8), 50, 50, ProfilePtr(), {1, 2});
+    Capture capture;
+    cTextureGrid grid;
+    EXPECT_FALSE(grid.UpdateCacheEntry(image.get(), 0, CMM::cProfile::ptr_t()));
+    EXPECT_TRUE(grid.GetEntry());
+    EXPECT_FALSE(grid.IsValid());
+    EXPECT_FALSE(grid.IsProfileIndependent());
+    EXPECT_EQ(grid.GetTextureFormat(), GPU::NoTexFormat);
+    // No image: the grid lets its entry go.
+    grid.InvalidateTextures(0);
+    EXPECT_FALSE(grid.UpdateCacheEntry(nullptr, 0, CMM::cProfile::ptr_t()));
+    EXPECT_FALSE(grid.GetEntry());
+    EXPECT_FALSE(cTextureGrid::FindCacheEntry(image.get(), 0));
+}

@@ -873,3 +873,107 @@ TEST(CacheEntryList, UnsupportedChannelSetsLeaveTheGridInvalid)
     EXPECT_FALSE(grid.GetEntry());
     EXPECT_FALSE(cTextureGrid::FindCacheEntry(image.get(), 0));
 }
+
+// ---- converted reads of any rectangle and level ---------------------------------------
+
+// Every pixel read through the cache equals the converter applied to the
+// source pixel, whatever rectangles the cache was refreshed by: odd rects
+// inside tiles (row by row), rects ending at the level's ragged edge (whole
+// rows), and a coarser level.
+TEST(CacheEntryCache, AnyRectReadsTheConvertedSourcePixels)
+{
+    const PixelFormat rgba({ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha}, ChannelType_UInt16);
+    auto image = MakePyramid(rgba, 150, 100, P().srgb, [](int x, int y, std::uint8_t* p) {
+        const std::uint16_t v[4] = {std::uint16_t(x * 400), std::uint16_t(y * 600), std::uint16_t((x ^ y) * 250),
+                                    std::uint16_t(65535 - x * 300)};
+        std::memcpy(p, v, 8);
+    });
+    const SharedPtr<Entry> e(new Entry(image.get(), 0, P().monitor));
+    ASSERT_EQ(e->mode, 1);
+    for (int level = 0; level < 2; ++level) {
+        SCOPED_TRACE(level);
+        const DataPyramid::Level& lv = image->level(level);
+        std::vector<std::uint8_t> source(size_t(lv.width()) * lv.height() * 8);
+        lv.getData(lv.rect(), source.data(), 0, rgba);
+        std::vector<std::uint8_t> want(size_t(lv.width()) * lv.height() * 4);
+        e->converter->Convert(source.data(), want.data(), lv.width() * lv.height());
+
+        const IRect rects[] = {IRect(3, 5, 20, 9), IRect(60, 60, 70, 75), IRect(64, 0, 150, 100),
+                               IRect(0, 0, lv.width(), lv.height())};
+        for (const IRect& r0 : rects) {
+            const IRect r = r0.intersected(lv.rect());
+            if (r.isEmpty())
+                continue;
+            std::vector<std::uint8_t> got(size_t(r.width()) * r.height() * 4);
+            ASSERT_TRUE(e->ReadTile(level, r, got.data(), r.width() * 4));
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    for (int c = 0; c < 4; ++c)
+                        ASSERT_EQ(got[size_t((y - r.top) * r.width() + (x - r.left)) * 4 + c],
+                                  want[size_t(y * lv.width() + x) * 4 + c])
+                            << x << "," << y << " byte " << c;
+        }
+    }
+}
+
+// Two of three colour channels through the converter: the hidden one goes
+// into the conversion as 0.
+TEST(CacheEntryCache, HiddenRgbChannelsConvertAsZero)
+{
+    auto image = MakePyramid(PixelFormat(RGB, ChannelType_UInt8), 70, 70, P().srgb, [](int x, int y, std::uint8_t* p) {
+        p[0] = std::uint8_t(x * 3), p[1] = std::uint8_t(y * 3), p[2] = 250;
+    });
+    const SharedPtr<Entry> e(new Entry(image.get(), bit(ChannelId_Red) | bit(ChannelId_Green), P().monitor));
+    ASSERT_EQ(e->mode, 1);
+    EXPECT_EQ(e->textureFormat, GPU::X8R8G8B8);
+    std::vector<std::uint8_t> got(size_t(70) * 70 * 4);
+    ASSERT_TRUE(e->ReadTile(0, IRect(0, 0, 70, 70), got.data(), 280));
+    for (int y : {0, 33, 69})
+        for (int x : {1, 64, 69}) {
+            const std::uint8_t in[3] = {std::uint8_t(x * 3), std::uint8_t(y * 3), 0};
+            std::uint8_t want[3] = {};
+            e->converter->Convert(in, want, 1);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(got[size_t(y * 70 + x) * 4 + c], want[c]) << x << "," << y;
+        }
+}
+
+// Reconfiguring into another monitor keeps the cache's planes and converts
+// everything again.
+TEST(CacheEntryCache, ReconfiguringMarksTheWholeCacheStale)
+{
+    Counted c(100, 100, [](int x, int y, std::uint8_t* p) { p[0] = std::uint8_t(x), p[1] = std::uint8_t(y), p[2] = 9; });
+    const long first = c.Read(IRect(0, 0, 100, 100));
+    // Whole tile rows, the part beyond the ragged edge included.
+    EXPECT_EQ(first, 2 * 64 * 64 + 2 * 64 * 36);
+    ASSERT_EQ(c.Read(IRect(0, 0, 100, 100)), 0);
+    const CMM::cProfile::ptr_t monitor2 = IccTest::ReadValid(IccTest::LcmsSRGB());
+    ASSERT_TRUE(monitor2);
+    c.entry->Configure(c.entry->changeId, 0, monitor2);
+    ASSERT_EQ(c.entry->mode, 1);
+    auto* counter = new CountingProcessing(c.entry->converter);
+    c.entry->converter = counter;
+    std::vector<std::uint8_t> buf(100 * 100 * 4);
+    ASSERT_TRUE(c.entry->ReadTile(0, IRect(0, 0, 100, 100), buf.data(), 400));
+    EXPECT_EQ(counter->pixels, first);
+}
+
+// ---- the change record ------------------------------------------------------------
+
+TEST(ChannelRegionsRemove, RemovesFromTheNamedDirtyGroups)
+{
+    ChannelRegions regions;
+    regions.add(RGB | bit(ChannelId_Alpha) | bit(ChannelId_Mask), IRect(0, 0, 128, 64));
+    // Colour and alpha; the mask region stays.
+    EXPECT_TRUE(regions.remove(bit(ChannelId_Red) | bit(ChannelId_Alpha), IRect(0, 0, 64, 64)));
+    EXPECT_EQ(regions.colorRegion().bounds(), IRect(64, 0, 128, 64));
+    EXPECT_EQ(regions.region(ChannelId_Alpha).bounds(), IRect(64, 0, 128, 64));
+    EXPECT_EQ(regions.region(ChannelId_Mask).bounds(), IRect(0, 0, 128, 64));
+    // Emptied groups lose their bits.
+    EXPECT_TRUE(regions.remove(RGB, IRect(0, 0, 200, 200)));
+    EXPECT_EQ(regions.mask() & RGB, 0u);
+    EXPECT_NE(regions.mask() & bit(ChannelId_Alpha), 0u);
+    // Nothing left to remove there.
+    EXPECT_FALSE(regions.remove(RGB, IRect(0, 0, 10, 10)));
+    EXPECT_FALSE(regions.remove(bit(ChannelId_Selection), IRect(0, 0, 10, 10)));
+}

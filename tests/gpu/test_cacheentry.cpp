@@ -293,8 +293,9 @@ TEST(CacheEntryTable, IndexedImagesConvertTheirPalette)
     EXPECT_FALSE(converted->paletteStale);
     // The palette's own colours, converted by the entry's converter; the
     // alpha byte stays.
-    std::uint32_t want[2] = {palette->entries[0], palette->entries[1]};
-    converted->converter->Convert(want, want, 2);
+    const std::uint32_t source[2] = {palette->entries[0], palette->entries[1]};
+    std::uint32_t want[2] = {};
+    converted->converter->Convert(source, want, 2);
     EXPECT_EQ(px[0], want[0]);
     EXPECT_EQ(px[1], want[1]);
     EXPECT_EQ(px[1] >> 24, 0x80u);

@@ -438,21 +438,22 @@ void cTextureGrid::sCacheEntry::RefreshCache(int level, const IRect& rect)
     const IRect levelRect = rect.intersected(lv.rect());
     const Ilvex::RectRegion todo = dirty.intersected(levelRect);
 
+    // Hidden channels keep a neutral value: packing writes only the visible
+    // ones. (Computed before the scratch blocks are taken: the colour
+    // exchange may use them.)
+    const bool presetNeeded = sourceLayout != shownLayout;
+    std::uint8_t pixel[PixelFormat::MaxEntries * 8] = {};
+    if (presetNeeded && ClassOfChannels(shownLayout.channelMask()) == ChannelClass_Lab) {
+        CMM::sCIELab lab;
+        lab.L = 50.f;
+        ColorExchange(lab).ToPixel(shownLayout, source->profile(), pixel, sXFormOptions());
+    }
+
     const int inBpp = sourceLayout.bytesPerPixel();
     const int outBpp = convertedLayout.bytesPerPixel();
     std::uint8_t* in = threadScratchBytes(std::size_t(TileElements) * inBpp, false);
     auto* out = reinterpret_cast<std::uint8_t*>(threadScratchFloats(std::size_t(TileElements) * outBpp, false));
-
-    // Hidden channels keep a neutral value: packing writes only the visible
-    // ones.
-    const bool presetNeeded = sourceLayout != shownLayout;
     if (presetNeeded) {
-        std::uint8_t pixel[PixelFormat::MaxEntries * 8] = {};
-        if (ClassOfChannels(shownLayout.channelMask()) == ChannelClass_Lab) {
-            CMM::sCIELab lab;
-            lab.L = 50.f;
-            ColorExchange(lab).ToPixel(shownLayout, source->profile(), pixel, sXFormOptions());
-        }
         for (int i = 0; i < TileElements; ++i)
             std::memcpy(in + std::ptrdiff_t(i) * inBpp, pixel, size_t(inBpp));
     }

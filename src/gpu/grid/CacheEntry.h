@@ -18,16 +18,28 @@
 namespace Ilvex::GPU {
 
 struct cTextureGrid::sCacheEntry : public RefCounted<MultiThreadedLocks> {
+    // Configured at change id 0.
     sCacheEntry(DataStorage::DataPyramid* source, std::uint32_t mask, const CMM::cProfile::ptr_t& monitor);
     ~sCacheEntry() override;
 
+    // Decides the texture format, the layouts, the transform into the
+    // monitor profile and how tiles are read (mode). mask: the visible colour
+    // channels (ChannelId bits within 0x1ffe), 0 for all. A channel set the
+    // textures cannot show gets format 8 and a critical
+    // "Unsupported channel set format\n".
     void Configure(int changeId, std::uint32_t mask, const CMM::cProfile::ptr_t& monitor);
+    // A new source change id: through the converted cache, the source's
+    // announced changed area becomes stale again.
     void SetChangeId(int changeId);
     // Fills `buffer` (rows `pitch` bytes apart) with the rect of the level in
     // tileLayout; false when the channel set cannot be shown.
     bool ReadTile(int level, const IRect& rect, std::uint8_t* buffer, int pitch);
+    // Channel by channel into the 8-bit layout: ink channels inverted (full
+    // ink black), a missing Alpha opaque, other missing channels left alone;
+    // with perChannel, hidden colour channels as 0.
     void ReadChannels(int level, const IRect& rect, std::uint8_t* buffer, int pitch,
                       const DataStorage::PixelFormat& layout);
+    // The fast converter of the transform (cTextureGrid::CreateTextureProcessing).
     static SharedPtr<CMM::cProcessing> CreateConverter(const SharedPtr<CMM::cXForm>& transform);
 
     DataStorage::DataPyramid* source = nullptr;

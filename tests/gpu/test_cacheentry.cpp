@@ -343,6 +343,23 @@ TEST(CacheEntryChannels, FullInkReadsAsBlack)
     }
 }
 
+TEST(CacheEntryChannels, InksWithoutConverterLeaveNoStaleBytes)
+{
+    // Two inks of a CMYK image without profile: no converter, so the tile
+    // is read channel by channel into a blue, green, red layout the level
+    // does not have. Every byte of the rect is written all the same.
+    auto image = MakePyramid(PixelFormat(0x1e0u, ChannelType_UInt8), 64, 64, ProfilePtr(),
+                             [](int, int, std::uint8_t* p) { std::memset(p, 100, 4); });
+    const SharedPtr<Entry> e(
+        new Entry(image.get(), bit(ChannelId_Cyan) | bit(ChannelId_Magenta), CMM::cProfile::ptr_t()));
+    ASSERT_EQ(e->textureFormat, GPU::X8R8G8B8);
+    std::vector<std::uint8_t> buf(64 * 64 * 4, 0x5a);
+    ASSERT_TRUE(e->ReadTile(0, IRect(0, 0, 64, 64), buf.data(), 64 * 4));
+    for (std::size_t i = 0; i < buf.size(); ++i)
+        if (i % 4 != 3) // the ignored byte of X8R8G8B8
+            ASSERT_EQ(buf[i], 0) << "byte " << i;
+}
+
 TEST(CacheEntryChannels, InversionOfRealsClampsAndDropsNaN)
 {
     const float in[] = {0.25f, 1.5f, -0.5f, std::numeric_limits<float>::quiet_NaN(), 0.0f, 1.0f,

@@ -376,10 +376,12 @@ void cTextureGrid::sCacheEntry::ReadChannels(int level, const IRect& rect, std::
                 }
                 const DataChannel* channel = lv.hasChannel(ChannelId(c)) ? lv.channelIn(part, ChannelId(c)) : nullptr;
                 if (!channel) {
-                    if (c == ChannelId_Alpha) {
-                        const std::uint8_t full = 255;
-                        fillStridedRect(dst, &full, 1, w, h, bpp, pitch);
-                    }
+                    // A channel the level lacks: Alpha reads as opaque, any
+                    // other as 0 (a CMYK image shown without a converter has
+                    // no blue, green or red). Left unwritten it would show
+                    // what the upload heap's buffer held before.
+                    const std::uint8_t value = c == ChannelId_Alpha ? 255 : 0;
+                    fillStridedRect(dst, &value, 1, w, h, bpp, pitch);
                     continue;
                 }
                 DataChannel::TileReadOnly cursor(channel, ty * lv.tilesX() + tx);

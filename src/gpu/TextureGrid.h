@@ -26,9 +26,12 @@ class cProcessing;
 class cXForm;
 } // namespace Ilvex::CMM
 
+namespace Ilvex {
+class RectRegion;
+} // namespace Ilvex
+
 namespace Ilvex::DataStorage {
 class DataPyramid;
-class RectRegion;
 } // namespace Ilvex::DataStorage
 
 namespace Ilvex::GPU {
@@ -71,7 +74,7 @@ public:
     // Follows the view; the number of nodes still to upload.
     int Update(const IRect& cellRect, int level, double zoomX, double zoomY, const QTransform& transform,
                int minMode, int magMode, bool monotone);
-    void CollectDirtyRects(DataStorage::RectRegion& out, const IRect& clip);
+    void CollectDirtyRects(RectRegion& out, const IRect& clip);
     void InvalidateTextures(int changeId);
     void UpdateTextures(int changeId);
     void ReleaseGPUResources();

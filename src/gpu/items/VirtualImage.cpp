@@ -176,9 +176,9 @@ void VirtualImage::Draw(FastViewport* viewport, const RectRegion& paintRegion)
     case 5:
     case 6:
     case 8:
-        // Kind 5 weights the overlay colour by the texture's alpha, 6 and 8
-        // by its complement.
-        begun = widget->BeginOverlay(viewport->GetPatternTexture(1), viewport->GetOverlayColor(), kind_ == 5);
+        // Kinds 6 and 8 weight the overlay by the texture's alpha, kind 5 by
+        // its complement.
+        begun = widget->BeginOverlay(viewport->GetPatternTexture(1), viewport->GetOverlayColor(), kind_ != 5);
         tile = &GPUWidget::DrawOverlayTile;
         end = &GPUWidget::EndOverlay;
         break;

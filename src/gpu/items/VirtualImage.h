@@ -8,8 +8,9 @@
 //   1 auxiliary checkerboard weighted by the texture's alpha, with opacity
 //   2, 7 plain image with opacity
 //   3 alpha as grey, 4 alpha levels
-//   5, 6 overlay colour over the checkerboard, weighted by alpha (6 inverted)
-//   8 the overlay stage, inverted weighting
+//   5, 6 overlay colour (or the checkerboard) weighted by the mask, kind 6
+//   inverted
+//   8 the overlay stage, inverted like kind 6
 //   9 contrast alpha
 //   above 9 nothing is drawn (textures are still kept up to date)
 

@@ -22,6 +22,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -311,6 +313,25 @@ namespace {
 // the budget and one Prepare uploads every visible cell.
 std::int64_t g_now = 1000000;
 
+// An opaque 300 x 200 image of vertical stripes 8 pixels wide, so that no
+// cell is of one colour.
+std::unique_ptr<DS::DataPyramid> stripedPyramid()
+{
+    auto p = rgbaPyramid(300, 200);
+    const DS::PixelFormat format({ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha},
+                                 DS::ChannelType_UInt8);
+    const std::uint8_t dark[4] = {20, 40, 60, 255};
+    const std::uint8_t light[4] = {200, 180, 160, 255};
+    RectRegion all;
+    all.add(IRect(0, 0, 300, 200));
+    p->fillRegion(all, dark, format);
+    RectRegion stripes;
+    for (int x = 0; x < 300; x += 16)
+        stripes.add(IRect(x, 0, x + 8, 200));
+    p->fillRegion(stripes, light, format);
+    return p;
+}
+
 // A widget with a current context on the recording table, and a viewport of
 // 256 x 256 attached to it showing a 300 x 200 image.
 class DrawItemsGL : public ::testing::Test {
@@ -353,7 +374,7 @@ protected:
         vp_->SetBaseSize(ISize{300, 200});
         SetZoom(1.0);
         vp_->UpdatePatternTextures();
-        source_ = rgbaPyramid(300, 200);
+        source_ = stripedPyramid();
         gl.clear();
     }
     void TearDown() override
@@ -484,6 +505,7 @@ TEST_F(DrawItemsGL, EveryKindDrawsThroughItsStage)
         Begin begin;
         Tile tile;
         End end;
+        int passes = 1; // strips per cell
     };
     const float op = 0.5f;
     const Case cases[] = {
@@ -496,7 +518,7 @@ TEST_F(DrawItemsGL, EveryKindDrawsThroughItsStage)
         {3, [](GPUWidget& w, FastViewport&, VirtualImage&) { return w.BeginAlphaGray(); }, &GPUWidget::DrawAlphaGrayTile,
          &GPUWidget::EndAlphaGray},
         {4, [](GPUWidget& w, FastViewport&, VirtualImage&) { return w.BeginAlphaLevels(); },
-         &GPUWidget::DrawAlphaLevelsTile, &GPUWidget::EndAlphaLevels},
+         &GPUWidget::DrawAlphaLevelsTile, &GPUWidget::EndAlphaLevels, 3},
         {5, [](GPUWidget& w, FastViewport& v, VirtualImage&) {
              return w.BeginOverlay(v.GetPatternTexture(1), v.GetOverlayColor(), false); },
          &GPUWidget::DrawOverlayTile, &GPUWidget::EndOverlay},
@@ -545,10 +567,10 @@ TEST_F(DrawItemsGL, EveryKindDrawsThroughItsStage)
         (w.*c.end)();
         EXPECT_EQ(drawn, gl.calls);
         EXPECT_EQ(strips, cells);
-        // One triangle strip per cell (the contrast stage draws each cell in
-        // more than one pass).
-        const int perCell = c.kind == 9 ? gl.count(FakeGL::Line("glBegin", GL_TRIANGLE_STRIP)) / cells : 1;
-        EXPECT_EQ(gl.count(FakeGL::Line("glBegin", GL_TRIANGLE_STRIP)), cells * perCell);
+        // One triangle strip per cell and pass.
+        EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(),
+                                [](const std::string& l) { return l == FakeGL::Line("glBegin", GL_TRIANGLE_STRIP); }),
+                  cells * c.passes);
         items_.clear();
     }
 }
@@ -583,7 +605,7 @@ TEST_F(DrawItemsGL, KindsAboveNineDrawNothingButPrepare)
         gl.clear();
         ASSERT_TRUE(Prepare(item));
         EXPECT_FALSE(gl.uploads.empty());
-        EXPECT_GT(Uploaded(item), 0);
+        EXPECT_EQ(Uploaded(item), int(item.GetGrid().Nodes().size()));
         EXPECT_TRUE(item.IntersectsRegion(Region(kView)));
         gl.clear();
         item.Draw(vp_.get(), Region(kView));
@@ -600,7 +622,7 @@ TEST_F(DrawItemsGL, MagnificationIsLinearStrictlyBetweenOneAndTwo)
     };
     // The source's smooth flag does not ask for linear magnification, so
     // outside the open interval the filter is nearest.
-    const Case cases[] = {{1.0, false}, {1.000001, true}, {1.5, true}, {1.999999, true}, {2.0, false}, {3.0, false}};
+    const Case cases[] = {{0.875, false}, {1.0, false}, {1.125, true}, {1.5, true}, {1.875, true}, {2.0, false}, {3.0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zoom);
         SetZoom(c.zoom);
@@ -632,4 +654,27 @@ TEST_F(DrawItemsGL, MinificationFollowsTheSmoothFlagBelowRelativeZoomOne)
     EXPECT_GT(Filters(GL_TEXTURE_MIN_FILTER, GL_NEAREST), 0);
     EXPECT_EQ(Filters(GL_TEXTURE_MIN_FILTER, GL_LINEAR), 0);
 }
+
+TEST_F(DrawItemsGL, LevelFollowsTheZoomAndTheDrawnRectangleTheImage)
+{
+    struct Case {
+        double zoom;
+        int level;
+        int cellsAcross; // cells of the level's visible part
+    };
+    // 300 x 200 has levels of 300, 150, 75 and 38 pixels across; at 2.5 the
+    // view shows level 0 from 98.8 to 201.2, across the first cell border.
+    const Case cases[] = {{1.0, 0, 3}, {0.75, 0, 3}, {0.5, 1, 2}, {0.375, 1, 2}, {0.25, 2, 1}, {0.125, 3, 1}, {2.5, 0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        SetZoom(c.zoom);
+        VirtualImage& item = Item(3);
+        ASSERT_TRUE(Prepare(item));
+        EXPECT_EQ(item.GetGrid().GetLevel(), c.level);
+        EXPECT_EQ(item.GetGrid().GetCellRect().width(), c.cellsAcross);
+        EXPECT_EQ(item.GetLastDrawnRect(), ImageRect());
+        items_.clear();
+    }
+}
+
 #endif

@@ -115,11 +115,20 @@ public:
     static SharedPtr<CMM::cProcessing> CreateTextureProcessing(const SharedPtr<CMM::cXForm>& xform);
 
 private:
+    friend struct TextureGridAccess; // tests drive the steps below without a cache entry
+
+    // Update after the entry check: follows the view over a level of the
+    // given extent and uploads within the budget.
+    int Follow(const IRect& levelRect, const IRect& cellRect, int level, double zoomX, double zoomY,
+               const QTransform& transform, int minMode, int magMode, bool monotone);
     void Layout(const IRect& cellRect, const IRect& levelRect, int level, double zoomX, double zoomY,
                 const QTransform& transform, int minMode, int magMode);
     void ComputeNodeGeometry();
     void BuildUploadQueue(int focusX, int focusY);
     void UploadNode(sNodeInfo& node, const IRect& cell, int minMode, int magMode, bool monotone);
+    // The node's cell in level pixels, clipped to the level.
+    IRect CellOf(int index) const;
+    static std::int64_t Now();
 
     IRect levelRect_{0, 0, 0, 0};
     IRect cellRect_{0, 0, 0, 0};

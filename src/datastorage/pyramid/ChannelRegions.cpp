@@ -319,4 +319,13 @@ void ChannelRegions::alignTo(int step, bool clip)
         r.alignTo(step, clip);
 }
 
+bool ChannelRegions::remove(std::uint32_t channels, const IRect& rect)
+{
+    if (rect.isEmpty())
+        return false;
+    RectRegion region;
+    region.add(rect);
+    return subtract(channels, region);
+}
+
 } // namespace Ilvex::DataStorage

@@ -78,6 +78,11 @@ public:
     // channel is named), with the same bit clearing. Give the mask an
     // unsigned type (channelBit, 0x..u): a plain int picks the id form.
     bool subtract(std::uint32_t channels, const RectRegion& region);
+    // Removes the rect from the colour region (when the mask names a colour
+    // channel) and from the region of each alpha-like channel of the mask,
+    // only where this set's bits are set; a region left empty clears its
+    // bits. True when something changed.
+    bool remove(std::uint32_t channels, const IRect& rect);
     // Group by group, the other set's region out of this one's, where both
     // sets have the group's bits (any colour bit for the colour group).
     bool subtract(const ChannelRegions& other);

@@ -46,6 +46,35 @@ struct cTextureGrid::sCacheEntry : public RefCounted<MultiThreadedLocks> {
     SharedPtr<DataStorage::DataPalette> palette;
     bool paletteStale = false;
     bool perChannel = false;
+    // The source's channels as read, before hidden colour channels became
+    // padding (same byte offsets as sourceLayout).
+    DataStorage::PixelFormat shownLayout;
+    // The monitor profile the entry was configured for.
+    CMM::cProfile::ptr_t monitor;
+
+private:
+    void RefreshCache(int level, const IRect& rect);
+    void ResetFormat();
 };
+
+// 8-bit inverted samples (255 for no ink, 0 for full ink) from ink channels:
+// width x height samples, the destination `dstStep` bytes and the source
+// `srcStep` bytes apart within a row, rows `dstStride` and `srcStride` bytes
+// apart. Runs where both sides are contiguous are processed as one row.
+void InvertU8ToU8(std::uint8_t* dst, const void* src, int width, int height, int dstStep, int srcStep,
+                  int dstStride, int srcStride);
+void InvertU16ToU8(std::uint8_t* dst, const void* src, int width, int height, int dstStep, int srcStep,
+                   int dstStride, int srcStride);
+// Floating-point ink: (1 - v) x 255 + 0.5 clamped to 0..255, NaN as 0.
+void InvertFloatToU8(std::uint8_t* dst, const void* src, int width, int height, int dstStep, int srcStep,
+                     int dstStride, int srcStride);
+void InvertDoubleToU8(std::uint8_t* dst, const void* src, int width, int height, int dstStep, int srcStep,
+                      int dstStride, int srcStride);
+
+// The class of a channel mask by its colour bits: 0 none or mixed, else one
+// of the ChannelClass values.
+enum ChannelClass : int { ChannelClass_None = 0, ChannelClass_RGB, ChannelClass_CMYK, ChannelClass_Lab,
+                          ChannelClass_Gray, ChannelClass_Indexed };
+int ClassOfChannels(std::uint32_t mask);
 
 } // namespace Ilvex::GPU

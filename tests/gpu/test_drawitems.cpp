@@ -305,7 +305,6 @@ TEST_F(DrawItemsPlain, DecorationAsDrawItem)
     EXPECT_TRUE(d.GetLastDrawnRect().isEmpty());
 }
 
-#ifdef DRAWITEMS_WITH_VIEWPORT_ATTACH
 
 namespace {
 
@@ -676,5 +675,3 @@ TEST_F(DrawItemsGL, LevelFollowsTheZoomAndTheDrawnRectangleTheImage)
         items_.clear();
     }
 }
-
-#endif

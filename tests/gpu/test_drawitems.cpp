@@ -311,6 +311,7 @@ namespace {
 // The fake clock of the texture grids: standing still, so every upload fits
 // the budget and one Prepare uploads every visible cell.
 std::int64_t g_now = 1000000;
+std::int64_t g_step = 0; // microseconds each reading advances the clock
 
 // An opaque 300 x 200 image of vertical stripes 8 pixels wide, so that no
 // cell is of one colour.
@@ -354,7 +355,12 @@ protected:
         caps->textureUnits = 2;
         caps->formatSupported.fill(true);
         caps->extensions = GPUCaps::ARB_multitexture | GPUCaps::ARB_texture_env_combine;
-        cTextureGrid::SetClock([] { return g_now; });
+        g_step = 0;
+        cTextureGrid::SetClock([] {
+            const std::int64_t t = g_now;
+            g_now += g_step;
+            return t;
+        });
 
         gl.visualConfig[GLXToken::Rgba] = 1;
         gl.visualConfig[GLXToken::DoubleBuffer] = 1;
@@ -674,4 +680,33 @@ TEST_F(DrawItemsGL, LevelFollowsTheZoomAndTheDrawnRectangleTheImage)
         EXPECT_EQ(item.GetLastDrawnRect(), ImageRect());
         items_.clear();
     }
+}
+
+TEST_F(DrawItemsGL, UnfinishedUploadsAskForAnotherFrame)
+{
+    // A large image; every reading of the clock costs a second, so the first
+    // fill measures a slow upload and leaves the grid its smallest budget.
+    const auto big = rgbaPyramid(1024, 1024);
+    vp_->SetBaseSize(ISize{1024, 1024});
+    vp_->ApplyZoom(DPoint{128, 128}, DPoint{1, 1}, false);
+    g_step = 1000000;
+    VirtualImage& item = Item(0, 1.0f, big.get());
+    ASSERT_TRUE(Prepare(item));
+    ASSERT_EQ(item.GetGrid().GetPending(), 0);
+
+    // Far away every cell is new: more than one paint's budget.
+    vp_->ApplyZoom(DPoint{700, 700}, DPoint{1, 1}, false);
+    const int before = vp_->GetRepaintRequests();
+    ASSERT_TRUE(Prepare(item));
+    ASSERT_GT(item.GetGrid().GetPending(), 0);
+    EXPECT_EQ(vp_->GetRepaintRequests(), before + 1);
+
+    // Once everything is up, no further frame is asked for.
+    g_step = 0;
+    for (int i = 0; i < 5 && item.GetGrid().GetPending() > 0; ++i)
+        ASSERT_TRUE(Prepare(item));
+    ASSERT_EQ(item.GetGrid().GetPending(), 0);
+    const int settled = vp_->GetRepaintRequests();
+    ASSERT_TRUE(Prepare(item));
+    EXPECT_EQ(vp_->GetRepaintRequests(), settled);
 }

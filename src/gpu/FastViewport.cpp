@@ -18,6 +18,14 @@ namespace Ilvex::GPU {
 FastViewport::FastViewport(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("FastViewport"));
+    // Queued connections and signal spies need the types of the signals.
+    static const bool registered = [] {
+        // Under the names the signal signatures use.
+        qRegisterMetaType<DPoint>("DPoint");
+        qRegisterMetaType<ISize>("ISize");
+        return true;
+    }();
+    (void)registered;
     // The text overlay: hidden, above the image, until text is first shown.
     textDecoration_ = std::make_unique<Decoration>();
     textDecoration_->Reset(2, false, 1, 1.0f);

@@ -4,6 +4,8 @@
 
 #include "FakeGL.h"
 #include "gpu/FastViewport.h"
+#include "gpu/caps/GPUCaps.h"
+#include "gpu/context/OGL.h"
 #include "gpu/texture/Texture.h"
 #include "gpu/widget/GPUWidget.h"
 #include "support/TestSandbox.h"
@@ -135,8 +137,9 @@ TEST_F(SchemesTest, ShownViewportRepaintsInFull)
 }
 
 // The size of the repeating unit of an uploaded 256 x 256 pattern: the run
-// length of the top row (checkerboard cells) or of the first column
-// (stripes run diagonally, so a column changes colour every stripe width).
+// length of the top row (checkerboard cells) or of the last column (the
+// stripes run diagonally and change colour there every stripe width from
+// the top).
 int runLength(const FakeGL& gl, size_t upload, bool column)
 {
     const auto& u = gl.uploads.at(upload);
@@ -144,16 +147,40 @@ int runLength(const FakeGL& gl, size_t upload, bool column)
         const std::uint8_t* p = &u.bytes[(std::size_t(y) * 256 + x) * 4];
         return std::uint32_t(p[0] | p[1] << 8 | p[2] << 16 | std::uint32_t(p[3]) << 24);
     };
-    const std::uint32_t first = pixel(0, 0);
+    const std::uint32_t first = column ? pixel(255, 0) : pixel(0, 0);
     for (int i = 1; i < 256; ++i)
-        if ((column ? pixel(0, i) : pixel(i, 0)) != first)
+        if ((column ? pixel(255, i) : pixel(i, 0)) != first)
             return i;
     return 256;
 }
 
-TEST_F(SchemesTest, PatternTexturesFollowTheSchemes)
-{
+// Textures need a current context on the recording GL table.
+class PatternTextureTest : public SchemesTest {
+protected:
+    void SetUp() override
+    {
+        SchemesTest::SetUp();
+        ctx_ = std::make_unique<GPU::OGL>(GPU::OGL::sPixelFormat{}, nullptr);
+        GPU::OGL::PushCurrent(ctx_.get());
+        GPU::GPUCaps* caps = ctx_->Caps();
+        caps->status = 1;
+        caps->maxTextureSize = 2048;
+        caps->formatSupported.fill(true);
+        gl.clear();
+    }
+    void TearDown() override
+    {
+        ctx_->Cache().Clear();
+        GPU::OGL::PopCurrent();
+        ctx_.reset();
+        SchemesTest::TearDown();
+    }
     FakeGL gl;
+    std::unique_ptr<GPU::OGL> ctx_;
+};
+
+TEST_F(PatternTextureTest, PatternTexturesFollowTheSchemes)
+{
     struct Case {
         int checker, aux, stripes;
         int checkerCell, auxCell, stripeWidth;
@@ -178,9 +205,8 @@ TEST_F(SchemesTest, PatternTexturesFollowTheSchemes)
     }
 }
 
-TEST_F(SchemesTest, OnlyInvalidTexturesAreRebuilt)
+TEST_F(PatternTextureTest, OnlyInvalidTexturesAreRebuilt)
 {
-    FakeGL gl;
     FastViewport vp;
     vp.UpdatePatternTextures();
     ASSERT_EQ(gl.uploads.size(), 3u);
@@ -199,9 +225,8 @@ TEST_F(SchemesTest, OnlyInvalidTexturesAreRebuilt)
     EXPECT_TRUE(vp.IsPatternTextureValid(2));
 }
 
-TEST_F(SchemesTest, TexturesAreReleasedWithTheViewport)
+TEST_F(PatternTextureTest, TexturesAreReleasedWithTheViewport)
 {
-    FakeGL gl;
     {
         FastViewport vp;
         vp.UpdatePatternTextures();

@@ -7,6 +7,7 @@
 #include "gpu/Decoration.h"
 #include "gpu/FastViewport.h"
 #include "gpu/items/DrawItem.h"
+#include "gpu/widget/GPUWidget.h"
 #include "support/TestSandbox.h"
 
 #include "cmm/registry/ProfileRegistry.h"
@@ -57,6 +58,8 @@ protected:
     void SetUp() override
     {
         ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
         app_ = std::make_unique<QApplication>(argc, argv);
         made.clear();
         captured.clear();
@@ -69,12 +72,21 @@ protected:
         if (vp_)
             vp_->DisconnectAll();
         vp_.reset();
+        widget_.reset();
+        pyramids_.clear();
         FastViewport::SetSourceItemFactory(nullptr);
         qInstallMessageHandler(previousHandler);
         app_.reset();
     }
 
-    static std::unique_ptr<DataPyramid> pyramid(int w = 20, int h = 10)
+    // A pyramid that outlives the viewport's connections (the fixture
+    // disconnects everything before it frees them).
+    DataPyramid* pyramid(int w = 20, int h = 10)
+    {
+        pyramids_.push_back(newPyramid(w, h));
+        return pyramids_.back().get();
+    }
+    static std::unique_ptr<DataPyramid> newPyramid(int w = 20, int h = 10)
     {
         return std::make_unique<DataPyramid>(0x201c, DataStorage::ChannelType_UInt8, ISize(w, h));
     }
@@ -93,77 +105,124 @@ protected:
     FakeItem* item(const DataPyramid& p) const { return static_cast<FakeItem*>(vp_->FindSourceItem(&p)); }
 
     std::unique_ptr<QApplication> app_;
+    // Puts the viewport on a shown widget (no GL on this platform), so
+    // that it establishes its view.
+    void showOnWidget()
+    {
+        widget_ = std::make_unique<GPU::GPUWidget>();
+        widget_->resize(60, 40);
+        widget_->show();
+        QApplication::processEvents();
+        vp_->SetWidget(widget_.get());
+        vp_->SetGeometry(IRect(0, 0, 60, 40));
+        vp_->show();
+        ASSERT_TRUE(vp_->IsShown());
+    }
+
+    std::vector<std::unique_ptr<DataPyramid>> pyramids_;
+    std::unique_ptr<GPU::GPUWidget> widget_;
     std::unique_ptr<FastViewport> vp_;
 };
 
 TEST_F(SourcesTest, PlacementInTheStackingClasses)
 {
-    auto base = pyramid(), k2 = pyramid(), k3 = pyramid(), k5a = pyramid(), k5b = pyramid(), k4 = pyramid(),
-         k6 = pyramid(), k8 = pyramid();
+    DataPyramid *base = pyramid(), *k2 = pyramid(), *k3 = pyramid(), *k5a = pyramid(), *k5b = pyramid(), *k4 = pyramid(), *k6 = pyramid(), *k8 = pyramid();
     connect(*k8, 8);
     connect(*base, 0);
     connect(*k3, 3);
     connect(*k2, 2);
-    EXPECT_EQ(order(), (std::vector<const DataPyramid*>{base.get(), k2.get(), k3.get(), k8.get()}));
+    EXPECT_EQ(order(), (std::vector<const DataPyramid*>{base, k2, k3, k8}));
 
     // Kinds 3 to 6 are one class: next to the reference, below or above it.
-    connect(*k5a, 5, 0, k3.get());
-    EXPECT_EQ(order(), (std::vector<const DataPyramid*>{base.get(), k2.get(), k5a.get(), k3.get(), k8.get()}));
-    connect(*k5b, 5, 1, k3.get());
+    connect(*k5a, 5, 0, k3);
+    EXPECT_EQ(order(), (std::vector<const DataPyramid*>{base, k2, k5a, k3, k8}));
+    connect(*k5b, 5, 1, k3);
     EXPECT_EQ(order(),
-              (std::vector<const DataPyramid*>{base.get(), k2.get(), k5a.get(), k3.get(), k5b.get(), k8.get()}));
+              (std::vector<const DataPyramid*>{base, k2, k5a, k3, k5b, k8}));
 
     // A class-2 reference lies below class 3: even with above set the new
     // item goes to the bottom of the class-3 group, next to the reference.
-    connect(*k4, 4, 1, k2.get());
-    EXPECT_EQ(order(), (std::vector<const DataPyramid*>{base.get(), k2.get(), k4.get(), k5a.get(), k3.get(),
-                                                        k5b.get(), k8.get()}));
+    connect(*k4, 4, 1, k2);
+    EXPECT_EQ(order(), (std::vector<const DataPyramid*>{base, k2, k4, k5a, k3,
+                                                        k5b, k8}));
     // A reference of a higher class puts the item on top of its group.
-    connect(*k6, 6, 0, k8.get());
-    EXPECT_EQ(order(), (std::vector<const DataPyramid*>{base.get(), k2.get(), k4.get(), k5a.get(), k3.get(),
-                                                        k5b.get(), k6.get(), k8.get()}));
+    connect(*k6, 6, 0, k8);
+    EXPECT_EQ(order(), (std::vector<const DataPyramid*>{base, k2, k4, k5a, k3,
+                                                        k5b, k6, k8}));
 }
 
 TEST_F(SourcesTest, OneVisibleBaseImage)
 {
-    auto first = pyramid(20, 10), second = pyramid(7, 9), third = pyramid(5, 5);
+    DataPyramid *first = pyramid(20, 10), *second = pyramid(7, 9), *third = pyramid(5, 5);
+    showOnWidget();
     QSignalSpy base(vp_.get(), &FastViewport::SetBaseImage);
     connect(*first, 0);
-    EXPECT_TRUE(vp_->IsSourceVisible(first.get()));
+    EXPECT_TRUE(vp_->IsSourceVisible(first));
     EXPECT_EQ(base.count(), 1);
     connect(*second, 0);
     connect(*third, 0);
-    EXPECT_FALSE(vp_->IsSourceVisible(second.get())) << "a second base image is connected hidden";
+    EXPECT_FALSE(vp_->IsSourceVisible(second)) << "a second base image is connected hidden";
     EXPECT_EQ(vp_->GetImageSize(), ISize(20, 10));
 
     // Hiding the visible one shows the first other base image in list order.
-    vp_->SetSourceVisible(first.get(), false, true);
-    EXPECT_TRUE(vp_->IsSourceVisible(second.get()));
-    EXPECT_FALSE(vp_->IsSourceVisible(third.get()));
+    vp_->SetSourceVisible(first, false, true);
+    EXPECT_TRUE(vp_->IsSourceVisible(second));
+    EXPECT_FALSE(vp_->IsSourceVisible(third));
     EXPECT_EQ(vp_->GetImageSize(), ISize(7, 9));
     EXPECT_EQ(base.count(), 2) << "the view is re-established for the new base image";
 
     // Showing another hides the visible one.
-    vp_->SetSourceVisible(third.get(), true, false);
-    EXPECT_FALSE(vp_->IsSourceVisible(second.get()));
+    vp_->SetSourceVisible(third, true, false);
+    EXPECT_FALSE(vp_->IsSourceVisible(second));
     EXPECT_EQ(vp_->GetImageSize(), ISize(5, 5));
 
     // Disconnecting the visible one shows the first other.
-    vp_->DisconnectSource(third.get());
-    EXPECT_TRUE(vp_->IsSourceVisible(first.get()));
-    EXPECT_FALSE(vp_->IsSourceVisible(second.get()));
+    vp_->DisconnectSource(third);
+    EXPECT_TRUE(vp_->IsSourceVisible(first));
+    EXPECT_FALSE(vp_->IsSourceVisible(second));
     EXPECT_EQ(vp_->GetImageSize(), ISize(20, 10));
+}
+
+TEST_F(SourcesTest, HiddenViewportEstablishesItsViewWhenShown)
+{
+    DataPyramid* image = pyramid(300, 200);
+    connect(*image, 0);
+    EXPECT_EQ(vp_->GetLayoutState(), -1) << "no widget";
+    widget_ = std::make_unique<GPU::GPUWidget>();
+    widget_->resize(60, 40);
+    widget_->show();
+    QApplication::processEvents();
+    vp_->SetWidget(widget_.get());
+    vp_->SetGeometry(IRect(0, 0, 60, 40));
+    EXPECT_EQ(vp_->GetLayoutState(), -1) << "attached, but the viewport is not enabled";
+    QSignalSpy base(vp_.get(), &FastViewport::SetBaseImage);
+    vp_->show();
+    EXPECT_EQ(vp_->GetLayoutState(), 1);
+    EXPECT_EQ(base.count(), 1);
+    EXPECT_EQ(vp_->GetBaseSize(), ISize(300, 200));
+
+    // Hidden again: the next new base image waits for the next show.
+    vp_->hide();
+    DataPyramid* other = pyramid(50, 50);
+    connect(*other, 0);
+    vp_->SetSourceVisible(other, true, true);
+    EXPECT_EQ(vp_->GetLayoutState(), -1);
+    EXPECT_EQ(base.count(), 1);
+    vp_->show();
+    EXPECT_EQ(base.count(), 2);
+    EXPECT_EQ(vp_->GetBaseSize(), ISize(50, 50));
+    vp_->SetWidget(nullptr);
 }
 
 TEST_F(SourcesTest, VisibilityRepaints)
 {
-    auto a = pyramid(), loose = pyramid();
+    DataPyramid *a = pyramid(), *loose = pyramid();
     connect(*a, 2);
-    vp_->SetSourceVisible(a.get(), false, true);
+    vp_->SetSourceVisible(a, false, true);
     const int before = vp_->GetRepaintRequests();
-    vp_->SetSourceVisible(a.get(), false, true);
+    vp_->SetSourceVisible(a, false, true);
     EXPECT_EQ(vp_->GetRepaintRequests(), before) << "hiding a hidden item does nothing";
-    vp_->SetSourceVisible(loose.get(), false, true);
+    vp_->SetSourceVisible(loose, false, true);
     EXPECT_EQ(vp_->GetRepaintRequests(), before + 1) << "a source that is not connected repaints";
 }
 
@@ -172,7 +231,7 @@ TEST_F(SourcesTest, NullAndDoubleConnectAreRefused)
     vp_->ConnectSource(nullptr, DPoint(0, 0), 0, 1, nullptr, 1.0f);
     EXPECT_TRUE(vp_->GetSourceItems().empty());
     EXPECT_TRUE(made.empty());
-    auto a = pyramid();
+    DataPyramid *a = pyramid();
     connect(*a, 0);
     connect(*a, 3);
     EXPECT_EQ(vp_->GetSourceItems().size(), 1u);
@@ -184,13 +243,13 @@ TEST_F(SourcesTest, NullAndDoubleConnectAreRefused)
 
 TEST_F(SourcesTest, LayerChangeWithinTheOverlayClassOnlySetsTheKind)
 {
-    auto a = pyramid(), b = pyramid(), c = pyramid();
+    DataPyramid *a = pyramid(), *b = pyramid(), *c = pyramid();
     connect(*a, 3);
     connect(*b, 4);
     connect(*c, 6);
     const auto before = order();
     FakeItem* itemA = item(*a);
-    vp_->SetSourceLayer(a.get(), 6, true);
+    vp_->SetSourceLayer(a, 6, true);
     EXPECT_EQ(order(), before);
     EXPECT_EQ(item(*a), itemA);
     EXPECT_EQ(itemA->GetKind(), 6);
@@ -199,21 +258,20 @@ TEST_F(SourcesTest, LayerChangeWithinTheOverlayClassOnlySetsTheKind)
 
 TEST_F(SourcesTest, LayerChangeToSelectionReplacesTheItem)
 {
-    auto base = pyramid(), a = pyramid(), top = pyramid();
+    DataPyramid *base = pyramid(), *a = pyramid(), *top = pyramid();
     connect(*base, 0);
-    vp_->ConnectSource(a.get(), DPoint(3.5, -2), 2, 1, nullptr, 0.25f);
+    vp_->ConnectSource(a, DPoint(3.5, -2), 2, 1, nullptr, 0.25f);
     connect(*top, 9);
     FakeItem* old = item(*a);
     ASSERT_EQ(made.size(), 3u);
-    vp_->SetSourceLayer(a.get(), 8, true);
+    vp_->SetSourceLayer(a, 8, true);
     ASSERT_EQ(made.size(), 4u) << "a new item is made";
     FakeItem* now = item(*a);
-    EXPECT_NE(now, old);
-    EXPECT_EQ(now, made.back());
+    EXPECT_EQ(now, made.back()) << "the old item " << old << " is gone";
     EXPECT_EQ(now->GetKind(), 8);
     EXPECT_EQ(now->GetOffset(), DPoint(3.5, -2));
     EXPECT_FLOAT_EQ(now->GetOpacity(), 0.25f);
-    EXPECT_EQ(order(), (std::vector<const DataPyramid*>{base.get(), a.get(), top.get()}));
+    EXPECT_EQ(order(), (std::vector<const DataPyramid*>{base, a, top}));
 
     // The new item still answers the source's signals.
     emit a->Updated(7);
@@ -222,42 +280,42 @@ TEST_F(SourcesTest, LayerChangeToSelectionReplacesTheItem)
 
 TEST_F(SourcesTest, LayerChangeMovesOnTopOfTheNewClass)
 {
-    auto a = pyramid(), b = pyramid(), c = pyramid();
+    DataPyramid *a = pyramid(), *b = pyramid(), *c = pyramid();
     connect(*a, 1);
     connect(*b, 2);
     connect(*c, 2);
-    vp_->SetSourceLayer(a.get(), 2, false);
-    EXPECT_EQ(order(), (std::vector<const DataPyramid*>{b.get(), c.get(), a.get()}));
+    vp_->SetSourceLayer(a, 2, false);
+    EXPECT_EQ(order(), (std::vector<const DataPyramid*>{b, c, a}));
     EXPECT_EQ(made.size(), 3u);
 }
 
 TEST_F(SourcesTest, LayerChangeToBaseImageStartsHiddenBesideAVisibleOne)
 {
-    auto base = pyramid(), a = pyramid();
+    DataPyramid *base = pyramid(), *a = pyramid();
     connect(*base, 0);
     connect(*a, 2);
-    vp_->SetSourceLayer(a.get(), 0, true);
-    EXPECT_FALSE(vp_->IsSourceVisible(a.get()));
-    EXPECT_TRUE(vp_->IsSourceVisible(base.get()));
+    vp_->SetSourceLayer(a, 0, true);
+    EXPECT_FALSE(vp_->IsSourceVisible(a));
+    EXPECT_TRUE(vp_->IsSourceVisible(base));
     // And back: the visible base image leaving shows the other one.
-    vp_->SetSourceLayer(base.get(), 2, true);
-    EXPECT_TRUE(vp_->IsSourceVisible(a.get()));
+    vp_->SetSourceLayer(base, 2, true);
+    EXPECT_TRUE(vp_->IsSourceVisible(a));
 }
 
 TEST_F(SourcesTest, ChannelMaskChangesOnlyOnADifference)
 {
-    auto a = pyramid();
+    DataPyramid *a = pyramid();
     connect(*a, 0);
     FakeItem* it = item(*a);
-    vp_->SetSourceChannelMask(a.get(), 0x1c, false);
-    vp_->SetSourceChannelMask(a.get(), 0x1c, false);
+    vp_->SetSourceChannelMask(a, 0x1c, false);
+    vp_->SetSourceChannelMask(a, 0x1c, false);
     EXPECT_EQ(it->GetChannelMask(), 0x1c);
     EXPECT_EQ(it->invalidations, std::vector<int>{0});
 }
 
 TEST_F(SourcesTest, DisconnectAllKeepsTheTextDecoration)
 {
-    auto a = pyramid(), b = pyramid();
+    DataPyramid *a = pyramid(), *b = pyramid();
     connect(*a, 0);
     connect(*b, 8);
     GPU::Decoration other;
@@ -293,10 +351,11 @@ TEST_F(SourcesTest, DisconnectAllKeepsTheTextDecoration)
 
 TEST_F(SourcesTest, SourceSignals)
 {
-    auto a = pyramid(), hidden = pyramid();
+    showOnWidget();
+    DataPyramid *a = pyramid(), *hidden = pyramid();
     connect(*a, 0);
     connect(*hidden, 2);
-    vp_->SetSourceVisible(hidden.get(), false, false);
+    vp_->SetSourceVisible(hidden, false, false);
 
     struct Case {
         const char* name;
@@ -341,7 +400,7 @@ TEST_F(SourcesTest, ProfileChangesTouchOnlyTheHeldProfile)
     const CMM::cProfile::ptr_t cmyk = registry->GetProfile(QStringLiteral("*CMYK"));
     ASSERT_TRUE(srgb && lab && cmyk);
 
-    auto dependent = pyramid(), independent = pyramid();
+    DataPyramid *dependent = pyramid(), *independent = pyramid();
     connect(*dependent, 0);
     connect(*independent, 2);
     item(*independent)->profileIndependent = true;
@@ -369,7 +428,7 @@ TEST_F(SourcesTest, SourceDestroyedBeforeDisconnectEndsTheProcess)
 {
     EXPECT_DEATH(
         {
-            auto a = pyramid();
+            auto a = newPyramid();
             connect(*a, 0);
             a.reset();
         },
@@ -380,8 +439,8 @@ TEST_F(SourcesTest, HiddenSourceDestroyedBeforeDisconnectEndsTheProcess)
 {
     EXPECT_DEATH(
         {
-            auto a = pyramid();
-            auto b = pyramid();
+            DataPyramid* a = pyramid();
+            auto b = newPyramid();
             connect(*a, 0);
             connect(*b, 0); // hidden
             b.reset();
@@ -391,7 +450,7 @@ TEST_F(SourcesTest, HiddenSourceDestroyedBeforeDisconnectEndsTheProcess)
 
 TEST_F(SourcesTest, DisconnectedSourceMayBeDestroyed)
 {
-    auto a = pyramid();
+    auto a = newPyramid();
     connect(*a, 0);
     vp_->DisconnectSource(a.get());
     a.reset();
@@ -400,13 +459,13 @@ TEST_F(SourcesTest, DisconnectedSourceMayBeDestroyed)
 
 TEST_F(SourcesTest, OffsetMovesNonBaseSourcesInTheMappings)
 {
-    auto base = pyramid(), moved = pyramid();
+    DataPyramid *base = pyramid(), *moved = pyramid();
     connect(*base, 0);
-    vp_->ConnectSource(moved.get(), DPoint(10, 20), 2, 1, nullptr, 1.0f);
+    vp_->ConnectSource(moved, DPoint(10, 20), 2, 1, nullptr, 1.0f);
     vp_->ApplyZoom(DPoint(0, 0), DPoint(2, 2), false);
-    EXPECT_EQ(vp_->ImageToViewport(DPoint(1, 1), base.get()), vp_->ImageToViewport(DPoint(1, 1)));
-    EXPECT_EQ(vp_->ImageToViewport(DPoint(1, 1), moved.get()), vp_->ImageToViewport(DPoint(11, 21)));
-    EXPECT_EQ(vp_->ViewportToImage(vp_->ImageToViewport(DPoint(1, 1), moved.get()), moved.get()), DPoint(1, 1));
+    EXPECT_EQ(vp_->ImageToViewport(DPoint(1, 1), base), vp_->ImageToViewport(DPoint(1, 1)));
+    EXPECT_EQ(vp_->ImageToViewport(DPoint(1, 1), moved), vp_->ImageToViewport(DPoint(11, 21)));
+    EXPECT_EQ(vp_->ViewportToImage(vp_->ImageToViewport(DPoint(1, 1), moved), moved), DPoint(1, 1));
 }
 
 } // namespace

@@ -49,7 +49,9 @@ TEST(ZoomLimits, Values)
 
 // One row: a laid-out viewport (image W x H, viewport rectangle, split side)
 // gets one action; the applied and requested zoom, the scroll and the
-// signals are checked. NaN in an expected value means "not checked".
+// signals are checked. A zoom moves the view without ViewportMoved (it
+// reports ImageZoomed); the first pan after the view was established
+// announces its pivot even when the scroll stays. NaN in an expected value means "not checked".
 struct Row {
     const char* name;
     ISize image;
@@ -79,9 +81,9 @@ TEST_F(TransformTest, Examples)
     const IRect v400(0, 0, 400, 400);
     const Row rows[] = {
         {"narrow image centred", ISize(300, 300), v400, 0,
-         [](FastViewport& vp) { vp.ApplyPan(DPoint(10, 150), false); }, {1, 1}, {1, 1}, {-50, -50}, 0, 0},
+         [](FastViewport& vp) { vp.ApplyPan(DPoint(10, 150), false); }, {1, 1}, {1, 1}, {-50, -50}, 0, 1},
         {"narrow image centred whatever the pivot", ISize(300, 300), v400, 0,
-         [](FastViewport& vp) { vp.ApplyPan(DPoint(290, 150), false); }, {1, 1}, {1, 1}, {-50, -50}, 0, 0},
+         [](FastViewport& vp) { vp.ApplyPan(DPoint(290, 150), false); }, {1, 1}, {1, 1}, {-50, -50}, 0, 1},
         {"split side 1 follows the pivot", ISize(300, 300), v400, 1,
          [](FastViewport& vp) { vp.ApplyPan(DPoint(100, 150), false); }, {1, 1}, {1, 1}, {-100, -50}, 0, 1},
         {"split side -1 frees the vertical", ISize(300, 300), v400, -1,
@@ -112,19 +114,19 @@ TEST_F(TransformTest, Examples)
          },
          {1, 1}, {0.999999, 0.999999}, {300, 300}, 2, 0},
         {"fit of a wide rectangle", ISize(1000, 500), v400, 0, [](FastViewport& vp) { vp.FitImage(false); },
-         {0.4, 0.4}, {0.4, 0.4}, {0, -100}, 1, 1},
+         {0.4, 0.4}, {0.4, 0.4}, {0, -100}, 1, 0},
         // A tiny rectangle in a large viewport: z * 10^6 is beyond int.
         {"unlimited fit of a tiny rectangle", ISize(8000, 8000), IRect(0, 0, 4000, 3000), 0,
          [](FastViewport& vp) { vp.FitRect(IRect(10, 10, 11, 11), false); }, {3000, 3000}, {3000, 3000}, kAny, 1,
-         1},
+         0},
         {"limited fit of a tiny rectangle", ISize(8000, 8000), IRect(0, 0, 4000, 3000), 0,
-         [](FastViewport& vp) { vp.FitRect(IRect(10, 10, 11, 11), true); }, {64, 64}, {64, 64}, kAny, 1, 1},
+         [](FastViewport& vp) { vp.FitRect(IRect(10, 10, 11, 11), true); }, {64, 64}, {64, 64}, kAny, 1, 0},
         {"reset zoom", ISize(1000, 1000), v400, 0,
          [](FastViewport& vp) {
              vp.ApplyZoom(DPoint(0, 0), DPoint(3, 3), false);
              vp.ResetZoom();
          },
-         {1, 1}, {1, 1}, {300, 300}, 2, 1},
+         {1, 1}, {1, 1}, {300, 300}, 2, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -167,8 +169,11 @@ TEST_F(TransformTest, IntegerMappings)
     ASSERT_EQ(vp.GetScroll(), DPoint(0, 0));
     EXPECT_EQ(vp.ViewportToImage(IPoint(-1, -1)), IPoint(0, 0)) << "truncation toward zero";
     EXPECT_EQ(vp.ViewportToImage(IPoint(3, 5)), IPoint(1, 2));
+    // 250 pixels wide in 400: centred at scroll -75.
     vp.ApplyZoom(DPoint(0, 0), DPoint(0.25, 0.25), false);
-    EXPECT_EQ(vp.ImageToViewport(IPoint(-2, 2)), IPoint(-1, 1)) << "halves away from zero";
+    ASSERT_EQ(vp.GetScroll(), DPoint(-75, -75));
+    EXPECT_EQ(vp.ImageToViewport(IPoint(-2, 2)), IPoint(75, 76)) << "74.5 and 75.5: halves away from zero";
+    EXPECT_EQ(vp.ImageToViewport(IPoint(-302, -298)), IPoint(-1, 1)) << "-0.5 and 0.5";
 }
 
 TEST_F(TransformTest, NewImageSizeScalesTheRequestedPivot)

@@ -10,7 +10,7 @@ int InitialChannelMask(const DataStorage::DataPyramid* source)
 {
     if (!source || source->levelCount() == 0)
         return 0;
-    return int(source->level(0).channelMask() & 0x3fffeu);
+    return int(source->level(0).channelMask(0x3fffeu));
 }
 
 DrawItemWO* CreateSourceItem(FastViewport* viewport, DataStorage::DataPyramid* source, const DPoint& offset,

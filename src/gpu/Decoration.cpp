@@ -1,5 +1,6 @@
 #include "gpu/Decoration.h"
 
+#include "datastorage/base/RectRegion.h"
 #include "datastorage/paths/VPaths.h"
 
 #include <algorithm>
@@ -203,6 +204,42 @@ DRect Decoration::GetBounds()
 {
     updateTransformedBounds();
     return transformedBounds_;
+}
+
+bool Decoration::Prepare(FastViewport* /*viewport*/, RectRegion& /*dirty*/, const IRect& /*viewRect*/,
+                         bool /*tickAdvanced*/, int* /*requestCounter*/)
+{
+    // The shapes have no GPU drawing yet: nothing to draw, nothing to erase.
+    return false;
+}
+
+bool Decoration::IntersectsRegion(const RectRegion& paintRegion) const
+{
+    if (!IsShown())
+        return false;
+    // The transformed bounds are a cache of the bounds and the transform.
+    const DRect b = const_cast<Decoration*>(this)->GetBounds();
+    if (b.isEmpty())
+        return false;
+    const IRect r(int(std::floor(b.left)) - 1, int(std::floor(b.top)) - 1, int(std::ceil(b.right)) + 1,
+                  int(std::ceil(b.bottom)) + 1);
+    return paintRegion.intersects(r);
+}
+
+void Decoration::Draw(FastViewport* /*viewport*/, const RectRegion& /*paintRegion*/)
+{
+}
+
+bool Decoration::HasGPUResources() const
+{
+    // No shape holds a texture yet.
+    return false;
+}
+
+void Decoration::ReleaseGPUResources(FastViewport* /*viewport*/)
+{
+    markShapeChanged();
+    lastDrawn_ = IRect();
 }
 
 template <class T>

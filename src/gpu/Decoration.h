@@ -3,6 +3,7 @@
 #include "datastorage/base/CacheTable.h"
 #include "datastorage/base/Rect.h"
 #include "datastorage/base/RefCounted.h"
+#include "gpu/items/DrawItem.h"
 
 #include <QColor>
 #include <QObject>
@@ -129,7 +130,10 @@ private:
 // Changes of a live decoration are bracketed by BeginUpdate / EndUpdate;
 // EndUpdate brings the bounds up to date and asks the viewport for a repaint
 // through the Repaint signal when the decoration is connected.
-class Decoration : public QObject {
+//
+// A decoration is also a draw item of its viewport. Its shapes do not draw
+// on the GPU yet: it takes part in no frame and holds no textures.
+class Decoration : public QObject, public DrawItemGPU {
     Q_OBJECT
 
 public:
@@ -201,6 +205,22 @@ public:
     int GetShapeCount() const { return int(shapes_.size()); }
     cDecoShape* GetShape(int index) const { return shapes_[size_t(index)]; }
 
+    // Viewport area covered at the previous paint, 8-pixel aligned.
+    const IRect& GetLastDrawnRect() const { return lastDrawn_; }
+
+    // ---- draw item
+    bool Prepare(FastViewport* viewport, RectRegion& dirty, const IRect& viewRect,
+                 bool tickAdvanced, int* requestCounter) override;
+    // Shown, and the region meets the transformed bounds grown by one pixel
+    // on every side.
+    bool IntersectsRegion(const RectRegion& paintRegion) const override;
+    void Draw(FastViewport* viewport, const RectRegion& paintRegion) override;
+    bool HasGPUResources() const override;
+    // The shapes' geometry and bounds are rebuilt at the next paint, and the
+    // previous paint's area is forgotten.
+    void ReleaseGPUResources(FastViewport* viewport) override;
+    ClipperItem* GetClipper() const override { return clipper_; }
+
 public slots:
     void SetTransform(const QTransform& transform);
 
@@ -231,6 +251,8 @@ private:
     bool smoothImages_ = false;
     // Viewport area covered at the previous paint, 8-pixel aligned.
     IRect lastDrawn_;
+    // Limits where the decoration draws; not owned, null unless attached.
+    ClipperItem* clipper_ = nullptr;
 };
 
 } // namespace Ilvex::GPU

@@ -1,9 +1,12 @@
 #include "gpu/FastViewport.h"
 
-#include "gpu/texture/Texture.h"
-
 #include "gpu/Decoration.h"
 #include "gpu/Logging.h"
+#include "gpu/items/DrawItem.h"
+#include "gpu/texture/Texture.h"
+#include "gpu/widget/GPUWidget.h"
+
+#include "cmm/registry/ProfileRegistry.h"
 
 #include "datastorage/pyramid/DataPyramid.h"
 
@@ -15,12 +18,38 @@ namespace Ilvex::GPU {
 FastViewport::FastViewport(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("FastViewport"));
+    // Queued connections and signal spies need the types of the signals.
+    static const bool registered = [] {
+        // Under the names the signal signatures use.
+        qRegisterMetaType<DPoint>("DPoint");
+        qRegisterMetaType<ISize>("ISize");
+        return true;
+    }();
+    (void)registered;
+    // The text overlay: hidden, above the image, until text is first shown.
+    textDecoration_ = std::make_unique<Decoration>();
+    textDecoration_->Reset(2, false, 1, 1.0f);
+    textDecoration_->RecalcBounds();
+    if (auto* registry = DataStorage::cManagerCMM_Profile::Instance())
+        connect(registry, &DataStorage::cManagerCMM_Profile::ProfileChanged, this,
+                &FastViewport::MonitorProfileChanged);
 }
 
 // Decorations still in the list keep their connected mark; the QObject
 // destructor drops their connections, so none of them can reach this object
-// afterwards, and the viewport never touches them again.
-FastViewport::~FastViewport() = default;
+// afterwards, and the viewport never touches them again. GPU objects of the
+// items are freed by the widget's clean-up (OnCleanupGPU) or SetWidget, not
+// here; the pattern textures go with their objects.
+FastViewport::~FastViewport()
+{
+    if (IsConnected(textDecoration_.get()))
+        DisconnectDecoration(textDecoration_.get());
+    for (DrawItemWO* item : sources_)
+        delete item;
+    sources_.clear();
+    monitorProfile_.reset();
+    releasePatternTextures();
+}
 
 bool FastViewport::IsConnected(const Decoration* decoration) const
 {
@@ -71,14 +100,19 @@ void FastViewport::ConnectDecoration(Decoration* decoration, int above, const De
     const size_t place = decorationInsertPlace(decoration->GetLayer(), above, reference);
     decorations_.insert(decorations_.begin() + std::ptrdiff_t(place), decoration);
 
-    connect(decoration, &QObject::destroyed, this, &FastViewport::DecorationDestroyed);
-    connect(decoration, &Decoration::Repaint, this, &FastViewport::DecorationUpdated);
+    connectDecorationSignals(decoration);
     decoration->SetConnected(true);
 
     if (decoration->IsShown()) {
         fullRepaint_ = true;
         Repaint(1);
     }
+}
+
+void FastViewport::connectDecorationSignals(Decoration* decoration)
+{
+    connect(decoration, &QObject::destroyed, this, &FastViewport::DecorationDestroyed);
+    connect(decoration, &Decoration::Repaint, this, &FastViewport::DecorationUpdated);
 }
 
 void FastViewport::DisconnectDecoration(Decoration* decoration)
@@ -90,6 +124,10 @@ void FastViewport::DisconnectDecoration(Decoration* decoration)
     }
     decorations_.erase(it);
     disconnect(decoration, nullptr, this, nullptr);
+    if (decoration->HasGPUResources() && widget_ && widget_->BeginGPU()) {
+        decoration->ReleaseGPUResources(this);
+        widget_->EndGPU();
+    }
     decoration->SetConnected(false);
 
     if (decoration->IsShown()) {
@@ -100,7 +138,7 @@ void FastViewport::DisconnectDecoration(Decoration* decoration)
 
 void FastViewport::Repaint(int deferMS)
 {
-    Q_UNUSED(deferMS);
+    lastRepaintDefer_ = deferMS;
     ++repaintRequests_;
 }
 
@@ -121,337 +159,124 @@ void FastViewport::DecorationUpdated(bool fullRepaint)
     Repaint(1);
 }
 
+// ---- attachment and visibility
 
-namespace {
+bool FastViewport::IsShown() const { return widget_ && widget_->isVisible() && enabled_; }
 
-constexpr double kEps = 1e-6;
-
-// Nearest integer, halves away from zero.
-double roundAway(double v) { return std::round(v); }
-
-bool nearlyEqual(const DPoint& a, const DPoint& b)
+void FastViewport::SetWidget(GPUWidget* widget)
 {
-    return std::abs(a.x - b.x) <= kEps && std::abs(a.y - b.y) <= kEps;
-}
-
-// One axis of a pan: the scroll that puts p at the centre of an extent,
-// clamped to the image or centring it when it is smaller.
-double panAxis(double p, double zoom, double imageExtent, double viewExtent)
-{
-    const double sw = imageExtent * zoom;
-    if (std::abs(sw) <= kEps)
-        return 0.0;
-    double v = p * zoom - viewExtent / 2;
-    if (sw <= viewExtent)
-        v = sw / 2 - viewExtent / 2;
-    else
-        v = std::clamp(v, 0.0, sw - viewExtent);
-    return roundAway(v);
-}
-
-// The zoom a zoom request ends at: limited and taken to three decimals, or
-// truncated to six.
-double settleZoom(double z, bool limit)
-{
-    if (limit) {
-        if (z < FastViewport::ZoomMinimum)
-            return FastViewport::ZoomMinimum;
-        if (z > FastViewport::ZoomMaximum)
-            return FastViewport::ZoomMaximum;
-        return roundAway(z * 1000.0) / 1000.0;
-    }
-    return std::trunc(z * 1000000.0) / 1000000.0;
-}
-
-// The applied value of a zoom: never below 1e-6, and exactly 1 for values
-// that differ from 1 only by float noise.
-double appliedZoom(double z)
-{
-    if (z < kEps)
-        return kEps;
-    if (z >= 0.9999989867210388 && z <= 1.000001)
-        return 1.0;
-    return z;
-}
-
-} // namespace
-
-DPoint FastViewport::ViewportToImage(const DPoint& v) const
-{
-    return {(v.x + scroll_.x) / zoom_.x, (v.y + scroll_.y) / zoom_.y};
-}
-
-cTexture* FastViewport::GetPatternTexture(int scheme) const
-{
-    switch (scheme) {
-    case 1:
-        return patternTextures_[0].get();
-    case 2:
-        return patternTextures_[1].get();
-    case 4:
-        return patternTextures_[2].get();
-    default:
-        return nullptr;
-    }
-}
-
-DPoint FastViewport::ImageToViewport(const DPoint& p, const DataStorage::DataPyramid* /*source*/) const
-{
-    // Sources carry no offset of their own yet.
-    return ImageToViewport(p);
-}
-
-DPoint FastViewport::ImageToViewport(const DPoint& p) const
-{
-    return {p.x * zoom_.x - scroll_.x, p.y * zoom_.y - scroll_.y};
-}
-
-Detail::RectT<double> FastViewport::GetVisibleImageRect(const void* source, bool clip) const
-{
-    Q_ASSERT(source == nullptr);
-    (void)source;
-    const DPoint a = ViewportToImage(DPoint{0.0, 0.0});
-    const DPoint b = ViewportToImage(DPoint{double(geometry_.width()), double(geometry_.height())});
-    Detail::RectT<double> r(a.x, a.y, b.x, b.y);
-    // A mapped rectangle never has zero extent.
-    if (r.right == r.left)
-        r.right = std::nextafter(r.right, HUGE_VAL);
-    if (r.bottom == r.top)
-        r.bottom = std::nextafter(r.bottom, HUGE_VAL);
-    if (!clip || r.right <= r.left || r.bottom <= r.top)
-        return r;
-    r.left = std::max(r.left, 0.0);
-    r.top = std::max(r.top, 0.0);
-    r.right = std::min(r.right, double(baseSize_.width));
-    r.bottom = std::min(r.bottom, double(baseSize_.height));
-    return r;
-}
-
-void FastViewport::SetGeometry(const IRect& rect)
-{
-    if (rect.left == geometry_.left && rect.top == geometry_.top && rect.right == geometry_.right &&
-        rect.bottom == geometry_.bottom)
+    if (widget == widget_)
         return;
-    geometry_ = rect;
-    fullRepaint_ = true;
-    if (nearlyEqual(zoom_, requestedZoom_))
-        ApplyPan(requestedPivot_, true);
-    else
-        ApplyZoom(requestedPivot_, requestedZoom_, false);
-    emit ViewportSized(ISize{rect.width(), rect.height()});
-}
-
-void FastViewport::SetBaseSize(const ISize& size)
-{
-    baseSize_ = size;
-    if (size.width <= 0 || size.height <= 0) {
-        zoom_ = {1.0, 1.0};
-        scroll_ = {0.0, 0.0};
-        pivot_ = {0.0, 0.0};
-        announcedPivot_ = {-1.0, -1.0};
-        return;
-    }
-    if (!(size == lastBaseSize_)) {
-        if (lastBaseSize_.width != -666 || lastBaseSize_.height != -666) {
-            requestedPivot_.x *= double(size.width) / lastBaseSize_.width;
-            requestedPivot_.y *= double(size.height) / lastBaseSize_.height;
+    const CMM::cProfile::ptr_t previousProfile = monitorProfile_;
+    if (widget_) {
+        disconnect(widget_, nullptr, this, nullptr);
+        if (widget_->HasContext() && widget_->BeginGPU()) {
+            OnCleanupGPU(false);
+            widget_->EndGPU();
         }
-        lastBaseSize_ = size;
+        monitorProfile_.reset();
     }
-    if (nearlyEqual(zoom_, requestedZoom_))
-        ApplyPan(requestedPivot_, true);
-    else
-        ApplyZoom(requestedPivot_, requestedZoom_, false);
-}
-
-void FastViewport::ApplyPan(const DPoint& pivot, bool onlyIfMoved)
-{
-    const double w = geometry_.width();
-    const double h = geometry_.height();
-    const DPoint next{panAxis(pivot.x, zoom_.x, baseSize_.width, w), panAxis(pivot.y, zoom_.y, baseSize_.height, h)};
-    if (onlyIfMoved && nearlyEqual(next, scroll_))
+    widget_ = widget;
+    if (!widget_)
         return;
-    scroll_ = next;
-    double cy = (h + scroll_.y) / zoom_.y;
-    if (cy == scroll_.y / zoom_.y)
-        cy = std::nextafter(cy, HUGE_VAL);
-    double cx = (w + scroll_.x) / zoom_.x;
-    if (cx == scroll_.x / zoom_.x)
-        cx = std::nextafter(cx, HUGE_VAL);
-    pivot_ = {(scroll_.x / zoom_.x + cx) / 2, (scroll_.y / zoom_.y + cy) / 2};
-    requestedPivot_ = pivot_;
-    if (std::abs(pivot_.x - announcedPivot_.x) > kEps || std::abs(pivot_.y - announcedPivot_.y) > kEps) {
-        announcedPivot_ = pivot_;
-        emit ViewportMoved(pivot_);
-    }
-    Repaint(1);
+    connect(widget_, &GPUWidget::ScreenChanged, this, &FastViewport::OnScreenChanged);
+    connect(widget_, &GPUWidget::VisibleChanged, this, &FastViewport::OnVisibleChanged);
+    connect(widget_, &GPUWidget::CleanupGPU, this, &FastViewport::OnCleanupGPU);
+    connect(widget_, &GPUWidget::TestPaintGPU, this, &FastViewport::OnTestPaintGPU);
+    connect(widget_, &GPUWidget::PaintGPU, this, &FastViewport::OnPaintGPU);
+    if (auto* registry = DataStorage::cManagerCMM_Profile::Instance())
+        monitorProfile_ = registry->GetProfile(registry->ScreenProfileName(widget_));
+    if (monitorProfile_ != previousProfile)
+        invalidateProfileDependent();
+    widget_->RequestUpdate();
 }
 
-void FastViewport::ApplyZoom(const DPoint& pivot, const DPoint& zoom, bool limit)
+void FastViewport::setVisible(bool set)
 {
-    if (nearlyEqual(zoom_, zoom)) {
-        ApplyPan(pivot, true);
+    if (set == enabled_)
         return;
+    enabled_ = set;
+    if (set) {
+        if (widget_ && widget_->isVisible()) {
+            fullRepaint_ = true;
+            if (layoutState_ < 0)
+                UpdateBaseImage();
+            Repaint(1);
+        }
+    } else if (widget_) {
+        // The area is redrawn without this viewport.
+        widget_->RequestUpdate();
     }
-    const double z = settleZoom(zoom.x, limit);
-    requestedZoom_ = {z, z};
-    zoom_ = {appliedZoom(z), appliedZoom(z)};
-    ApplyPan(pivot, false);
-    emit ImageZoomed(zoom_.x);
-    Repaint(1);
 }
 
-} // namespace Ilvex::GPU
-
-namespace Ilvex::GPU {
-
-// ---- data sources
-
-FastViewport::Source* FastViewport::findSource(const DataStorage::DataPyramid* pyramid)
+void FastViewport::OnVisibleChanged(bool show)
 {
-    for (Source& s : sources_)
-        if (s.pyramid == pyramid)
-            return &s;
-    return nullptr;
-}
-
-const FastViewport::Source* FastViewport::FindSource(const DataStorage::DataPyramid* pyramid) const
-{
-    for (const Source& s : sources_)
-        if (s.pyramid == pyramid)
-            return &s;
-    return nullptr;
-}
-
-bool FastViewport::IsSourceConnected(const DataStorage::DataPyramid* pyramid) const
-{
-    return pyramid && FindSource(pyramid);
-}
-
-void FastViewport::sortSources()
-{
-    std::stable_sort(sources_.begin(), sources_.end(),
-                     [](const Source& a, const Source& b) { return a.kind < b.kind; });
-}
-
-void FastViewport::ConnectSource(DataStorage::DataPyramid* pyramid, int kind, int parameters, float opacity)
-{
-    if (!pyramid) {
-        qCWarning(lcLibDV, "FastViewport::ConnectSource(DataPyramid==nullptr)\n");
+    if (!enabled_)
         return;
-    }
-    if (findSource(pyramid)) {
-        qCWarning(lcLibDV, "Attempt connect data source twice\n");
-        return;
-    }
-    Source s;
-    s.pyramid = pyramid;
-    s.kind = kind;
-    s.parameters = parameters;
-    s.opacity = opacity;
-    sources_.push_back(s);
-    sortSources();
-}
-
-void FastViewport::DisconnectSource(DataStorage::DataPyramid* pyramid)
-{
-    const auto it = std::find_if(sources_.begin(), sources_.end(),
-                                 [pyramid](const Source& s) { return s.pyramid == pyramid; });
-    if (!pyramid || it == sources_.end()) {
-        qCWarning(lcLibDV, "Data source not connected to this viewport\n");
-        return;
-    }
-    const bool shown = it->visible;
-    sources_.erase(it);
-    if (shown) {
+    if (show) {
         fullRepaint_ = true;
-        Repaint(0);
+        if (layoutState_ < 0)
+            UpdateBaseImage();
+    } else {
+        layoutState_ = -1;
     }
 }
 
-void FastViewport::SetSourceVisible(DataStorage::DataPyramid* pyramid, bool visible, bool repaint)
+void FastViewport::OnScreenChanged() { fullRepaint_ = true; }
+
+void FastViewport::OnCleanupGPU(bool onlyVRAM_Objects)
 {
-    Source* s = findSource(pyramid);
-    if (!pyramid || !s) {
-        qCWarning(lcLibDV, "Data source not connected to this viewport\n");
+    if (onlyVRAM_Objects || !widget_ || !widget_->HasContext())
         return;
-    }
-    // One base image at a time.
-    if (visible && s->kind == 0)
-        for (Source& o : sources_)
-            if (&o != s && o.kind == 0)
-                o.visible = false;
-    s->visible = visible;
-    if (repaint) {
+    releaseItemResources();
+    for (Decoration* d : decorations_)
+        if (d->HasGPUResources())
+            d->ReleaseGPUResources(this);
+    releasePatternTextures();
+}
+
+void FastViewport::OnTestPaintGPU(bool /*forceRepaint*/, int* /*paints*/, int* /*present*/) {}
+
+void FastViewport::OnPaintGPU() {}
+
+void FastViewport::MonitorProfileChanged(CMM::cProfile::ptr_t rNewProfile, CMM::cProfile::ptr_t rOldProfile)
+{
+    // Only a change of the profile this viewport converts into matters.
+    if (rOldProfile != monitorProfile_ || rNewProfile == monitorProfile_)
+        return;
+    monitorProfile_ = rNewProfile;
+    invalidateProfileDependent();
+}
+
+void FastViewport::invalidateProfileDependent()
+{
+    // Decorations draw in fixed colours and keep nothing converted.
+    if (invalidateProfileDependentItems()) {
         fullRepaint_ = true;
-        Repaint(0);
+        Repaint(1);
     }
 }
 
-void FastViewport::SetSourceMode(DataStorage::DataPyramid* pyramid, int mode, bool repaint)
+void FastViewport::SetCursor(const QCursor& cursor)
 {
-    Source* s = findSource(pyramid);
-    if (!pyramid || !s) {
-        qCWarning(lcLibDV, "Data source not connected to this viewport\n");
-        return;
-    }
-    s->mode = mode;
-    if (repaint && s->visible) {
-        fullRepaint_ = true;
-        Repaint(0);
-    }
+    if (widget_)
+        widget_->SetCursor(cursor);
 }
 
-void FastViewport::SetSourceLayer(DataStorage::DataPyramid* pyramid, int kind, bool repaint)
+void FastViewport::SetDefaultCursor()
 {
-    Source* s = findSource(pyramid);
-    if (!pyramid || !s) {
-        qCWarning(lcLibDV, "Data source not connected to this viewport\n");
-        return;
-    }
-    if (s->kind == kind)
-        return;
-    s->kind = kind;
-    const bool shown = s->visible;
-    sortSources();
-    if (repaint && shown) {
-        fullRepaint_ = true;
-        Repaint(0);
-    }
+    if (widget_)
+        widget_->SetDefaultCursor();
 }
 
-void FastViewport::SetCheckerScheme(const CheckerScheme& scheme)
+QPoint FastViewport::MapFromGlobal(const QPoint& global) const
 {
-    if (scheme == checker_)
-        return;
-    checker_ = scheme;
-    fullRepaint_ = true;
-    Repaint(0);
-    emit EffectSchemeChanged(Effect_Checker);
+    const QPoint p = widget_ ? widget_->mapFromGlobal(global) : global;
+    return p - QPoint(geometry_.left, geometry_.top);
 }
 
-void FastViewport::SetOverlayColor(const QColor& color)
-{
-    if (color == overlayColor_)
-        return;
-    overlayColor_ = color;
-    fullRepaint_ = true;
-    Repaint(0);
-    emit EffectSchemeChanged(Effect_OverlayColor);
-}
+QRect FastViewport::GetRect() const { return QRect(0, 0, geometry_.width(), geometry_.height()); }
 
-ISize FastViewport::GetImageSize() const
-{
-    for (const Source& s : sources_)
-        if (s.kind == 0 && s.visible)
-            return s.pyramid->size();
-    return ISize(0, 0);
-}
-
-QTransform FastViewport::GetViewTransform(const DataStorage::DataPyramid*) const
-{
-    // Every source is drawn in image coordinates of level 0.
-    return QTransform(zoom_.x, 0.0, 0.0, zoom_.y, -scroll_.x, -scroll_.y);
-}
+ISize FastViewport::GetSize() const { return ISize(geometry_.width(), geometry_.height()); }
 
 } // namespace Ilvex::GPU

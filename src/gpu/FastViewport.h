@@ -2,8 +2,12 @@
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/base/Rect.h"
+#include "dataview/view/ZoomLimits.h"
 
 #include <QColor>
+#include <QCursor>
+#include <QPoint>
+#include <QRect>
 #include <QObject>
 #include <QTransform>
 
@@ -17,6 +21,7 @@ class DataPyramid;
 namespace Ilvex::GPU {
 
 class Decoration;
+class DrawItemWO;
 class GPUWidget;
 class cTexture;
 
@@ -64,58 +69,108 @@ public:
     // The drawing list, in drawing order (ascending layer).
     const std::vector<Decoration*>& GetDecorations() const { return decorations_; }
 
-    // ---- data sources: pyramids drawn under the decorations
-    // A connected pyramid, its kind (drawing layer; kind 0 is the base
-    // image), display mode, opacity, visibility and the caller's parameters.
-    struct Source {
-        DataStorage::DataPyramid* pyramid = nullptr;
-        int kind = 0;
-        int mode = 0;
-        int parameters = 0;
-        float opacity = 1.0f;
-        bool visible = false;
-    };
-    // The transparency checkerboard: two colours and a cell size in pixels.
-    struct CheckerScheme {
-        QColor first{204, 204, 204};
-        QColor second{255, 255, 255};
-        int cellSize = 8;
-        bool operator==(const CheckerScheme& o) const
+    // A pattern: two colours and a size (the cell size of a checkerboard,
+    // the stripe width of the stripes, in texture pixels).
+    struct PatternScheme {
+        QColor first;
+        QColor second;
+        int size = 8;
+        bool operator==(const PatternScheme& o) const
         {
-            return first == o.first && second == o.second && cellSize == o.cellSize;
+            return first == o.first && second == o.second && size == o.size;
         }
-        bool operator!=(const CheckerScheme& o) const { return !(*this == o); }
+        bool operator!=(const PatternScheme& o) const { return !(*this == o); }
     };
     // What EffectSchemeChanged reports.
-    enum : int { Effect_Checker = 1, Effect_OverlayColor = 3 };
+    enum : int {
+        Effect_Background = 0,
+        Effect_Checker = 1,
+        Effect_AuxChecker = 2,
+        Effect_OverlayColor = 3,
+        Effect_Stripes = 4,
+    };
 
-    // Adds the pyramid (hidden, mode 0) at the end of its kind's group; a
-    // pyramid already connected is logged and left alone, a null one refused.
-    void ConnectSource(DataStorage::DataPyramid* pyramid, int kind, int parameters, float opacity);
-    // Removes it; one that is not connected is only logged.
-    void DisconnectSource(DataStorage::DataPyramid* pyramid);
-    bool IsSourceConnected(const DataStorage::DataPyramid* pyramid) const;
-    // The source record of a connected pyramid, else null.
-    const Source* FindSource(const DataStorage::DataPyramid* pyramid) const;
-    // Connected sources in drawing order (ascending kind, stable).
-    const std::vector<Source>& GetSources() const { return sources_; }
-    // Shows or hides a connected source; showing a base image (kind 0) hides
-    // the other base images. Not connected: logged, nothing changes.
-    void SetSourceVisible(DataStorage::DataPyramid* pyramid, bool visible, bool repaint);
-    void SetSourceMode(DataStorage::DataPyramid* pyramid, int mode, bool repaint);
-    // A new kind; the sources are sorted by kind again (stable).
-    void SetSourceLayer(DataStorage::DataPyramid* pyramid, int kind, bool repaint);
+    // ---- data sources: pyramids drawn under the decorations, each through a
+    // draw item owned by the viewport. The kind of a source is its drawing
+    // method and layer (0 base image, 8 selection outline); kinds 3 to 6 are
+    // view modes of one overlay and share one place in the stacking order.
+    // At most one base image is visible; the first visible one sets the
+    // image size of the view.
 
-    // Both emit EffectSchemeChanged when the value changes (unless the
-    // viewport's signals are blocked).
-    const CheckerScheme& GetCheckerScheme() const { return checker_; }
-    void SetCheckerScheme(const CheckerScheme& scheme);
+    // Makes the draw item of a new source; tests install their own.
+    using SourceItemFactory = DrawItemWO* (*)(FastViewport* viewport, DataStorage::DataPyramid* source,
+                                              const DPoint& offset, int kind, float opacity);
+    // Null restores the default (the real image and selection items).
+    static void SetSourceItemFactory(SourceItemFactory factory);
+    // The stacking class of a kind.
+    static int StackClass(int kind) { return kind >= 3 && kind <= 6 ? 3 : kind; }
+
+    // Whether an item shows this source. A null source is logged and
+    // answers false.
+    bool IsConnected(const DataStorage::DataPyramid* source) const;
+    // Adds a source as close to the reference source as its stacking class
+    // allows: directly above it (above == 1) or below it when both share a
+    // class; without a reference (or one of another class) on top of its
+    // class group (above == 1) or at its bottom. A second base image starts
+    // hidden. Connecting twice is logged; a null source is refused.
+    void ConnectSource(DataStorage::DataPyramid* source, const DPoint& offset, int kind, int above,
+                       QObject* reference, float opacity);
+    // Removes the source's item; hiding a visible base image shows the first
+    // other one. One that is not connected is only logged.
+    void DisconnectSource(QObject* source);
+    // Showing a base image hides the visible one; hiding it shows the first
+    // other base image. A source that is not connected only repaints.
+    void SetSourceVisible(QObject* source, bool visible, bool repaint);
+    bool IsSourceVisible(QObject* source) const;
+    void SetSourceChannelMask(DataStorage::DataPyramid* source, int mask, bool repaint);
+    // A new kind: the item moves to the top of its new class group (it keeps
+    // its place within the class); a change to or from a selection outline
+    // replaces the item.
+    void SetSourceLayer(QObject* source, int kind, bool repaint);
+    // Disconnects every source and decoration except the viewport's own text
+    // overlay, which stays connected as it was.
+    void DisconnectAll();
+
+    // The item that shows a source, null when not connected.
+    DrawItemWO* FindSourceItem(const QObject* source) const;
+    // The items in drawing order (ascending stacking class).
+    const std::vector<DrawItemWO*>& GetSourceItems() const { return sources_; }
+    // The viewport's own text overlay; connected only while it shows text.
+    Decoration& GetTextDecoration() { return *textDecoration_; }
+
+    // Union of the visible selection outlines' bounds in image coordinates,
+    // clipped to the image when not empty.
+    Detail::RectT<double> GetItemsBounds() const;
+
+    // ---- effect schemes: what the view shows that is not image content
+    // Every setter ignores a value equal to the current one; otherwise it
+    // stores it (a pattern's texture is rebuilt at the next paint), repaints
+    // in full when the viewport is shown and emits EffectSchemeChanged with
+    // the scheme's id, also when it is not shown.
+    const QColor& GetBackgroundColor() const { return backgroundColor_; }
+    void SetBackgroundColor(const QColor& color);
+    const PatternScheme& GetCheckerScheme() const { return schemes_[0]; }
+    void GetCheckerScheme(PatternScheme& out) const { out = schemes_[0]; }
+    void SetCheckerScheme(const PatternScheme& scheme);
+    const PatternScheme& GetAuxCheckerScheme() const { return schemes_[1]; }
+    void GetAuxCheckerScheme(PatternScheme& out) const { out = schemes_[1]; }
+    void SetAuxCheckerScheme(const PatternScheme& scheme);
     const QColor& GetOverlayColor() const { return overlayColor_; }
     void SetOverlayColor(const QColor& color);
+    const PatternScheme& GetStripeScheme() const { return schemes_[2]; }
+    void GetStripeScheme(PatternScheme& out) const { out = schemes_[2]; }
+    void SetStripeScheme(const PatternScheme& scheme);
+    // Whether the texture of a pattern scheme (1, 2 or 4) matches its scheme.
+    bool IsPatternTextureValid(int scheme) const;
+    // Rebuilds every pattern texture that does not match its scheme; the
+    // caller makes the widget's context current (the paint pass does).
+    void UpdatePatternTextures();
 
     // Full-resolution size of the first visible base-image source; 0 x 0
     // when none is shown.
     ISize GetImageSize() const;
+    // That size times the applied zoom.
+    DPoint GetScaledImageSize() const;
     // Image (source level 0) to viewport pixels: scale by the zoom, then
     // shift by the scroll. Identity scale and shift for the main view; a
     // source not connected gets the same mapping.
@@ -123,8 +178,8 @@ public:
 
     // ---- view transform: viewport pixel v shows image point (v + scroll) / zoom
     // Smallest and largest zoom a limited zoom takes.
-    static constexpr double ZoomMinimum = 0.01;
-    static constexpr double ZoomMaximum = 64.0;
+    static constexpr double ZoomMinimum = DataView::ZoomMinimum;
+    static constexpr double ZoomMaximum = DataView::ZoomMaximum;
 
     // The applied zoom (x component; the zoom is isotropic).
     double GetZoom() const { return zoom_.x; }
@@ -133,17 +188,43 @@ public:
     DPoint GetScroll() const { return scroll_; }
     // The image point at the centre of the viewport.
     DPoint GetPivot() const { return pivot_; }
+    DPoint GetRequestedPivot() const { return requestedPivot_; }
+    DPoint GetRequestedZoom() const { return requestedZoom_; }
     // The rectangle of the widget the viewport draws into.
     const IRect& GetGeometry() const { return geometry_; }
     // Level-0 size of the image shown (0 x 0 when none).
     const ISize& GetBaseSize() const { return baseSize_; }
+    // -1: not shown, the view is re-established when shown; 0: a transform
+    // is being applied (or the view was never established); 1: laid out.
+    int GetLayoutState() const { return layoutState_; }
 
     DPoint ViewportToImage(const DPoint& v) const;
     DPoint ImageToViewport(const DPoint& p) const;
+    // Integer forms: to the nearest integer (halves away from zero) into the
+    // viewport, truncated toward zero into the image.
+    IPoint ImageToViewport(const IPoint& p) const;
+    IPoint ViewportToImage(const IPoint& v) const;
+    // Lengths, no scroll.
+    DPoint ScaleToViewport(const DPoint& vector) const { return {vector.x * zoom_.x, vector.y * zoom_.y}; }
+    DPoint ScaleToImage(const DPoint& vector) const { return {vector.x / zoom_.x, vector.y / zoom_.y}; }
     // The viewport's rectangle in image coordinates (a rectangle of doubles,
     // never of zero extent); with clip, limited to the image. Only the main
     // image is known here, so source must be null.
     Detail::RectT<double> GetVisibleImageRect(const void* source, bool clip) const;
+
+    // Record a pivot and zoom (or a pivot) to show at the next
+    // re-establishment of the view; nothing moves now. Either also stops the
+    // next new image size from moving the pivot proportionally.
+    void SetTransform(const DPoint& pivot, const DPoint& zoom);
+    void SetPan(const DPoint& pivot);
+    void SetRequestedZoom(const DPoint& zoom) { requestedZoom_ = zoom; }
+    // Whether the applied pivot or zoom differs from the requested one.
+    bool IsTransformPending() const;
+    void ApplyRequestedTransform();
+    // 0 unsplit; 1: the horizontal scroll follows the pivot unclamped;
+    // -1: the vertical one does.
+    void SetSplitSide(int side) { splitSide_ = side; }
+    int GetSplitSide() const { return splitSide_; }
 
     // Stores the widget rectangle and shows the requested pivot again.
     void SetGeometry(const IRect& rect);
@@ -156,6 +237,33 @@ public:
     // the zoom is held within ZoomMinimum..ZoomMaximum and taken to three
     // decimals, without to six (truncated).
     void ApplyZoom(const DPoint& pivot, const DPoint& zoom, bool limit);
+    // Zoom 1 about the image centre.
+    void ResetZoom();
+    // The largest zoom that shows the whole rectangle (limited and rounded as
+    // ApplyZoom does), about its centre.
+    void FitRect(const IRect& rect, bool limit);
+    void FitImage(bool limit);
+    // Re-establishes the view for the current base image (resets it without
+    // one); in a viewport that is not shown it only marks the layout for
+    // re-establishment when shown.
+    void UpdateBaseImage();
+
+    // ---- attachment and visibility
+    // Attaches the viewport to a widget (null detaches). The old widget's
+    // context is made current to free the viewport's GPU objects; the new
+    // widget's screen profile becomes the monitor profile and the widget is
+    // asked for a paint.
+    void SetWidget(GPUWidget* widget);
+    // Widget present and visible, viewport enabled.
+    bool IsShown() const;
+    bool IsDisabled() const { return !enabled_; }
+    void SetCursor(const QCursor& cursor);
+    void SetDefaultCursor();
+    // A global point in viewport pixels.
+    QPoint MapFromGlobal(const QPoint& global) const;
+    // The viewport's extent at (0, 0).
+    QRect GetRect() const;
+    ISize GetSize() const;
 
     // The widget the viewport draws into; null until attached.
     GPUWidget* GetWidget() const { return widget_; }
@@ -167,31 +275,76 @@ public:
     // Image point of a source (its level 0, moved by the source's offset) to
     // viewport pixels.
     DPoint ImageToViewport(const DPoint& p, const DataStorage::DataPyramid* source) const;
+    DPoint ViewportToImage(const DPoint& v, const DataStorage::DataPyramid* source) const;
 
     // Whether the next frame repaints the whole viewport.
     bool IsFullRepaintPending() const { return fullRepaint_; }
     // Number of repaint requests the viewport has received since it was
     // constructed (its own and those of its decorations).
     int GetRepaintRequests() const { return repaintRequests_; }
+    // The delay of the last repaint request, in milliseconds.
+    int GetLastRepaintDefer() const { return lastRepaintDefer_; }
 
 signals:
-    void EffectSchemeChanged(int effect);
+    void SetBaseImage();
     void ImageZoomed(double imageZoom);
     void ViewportMoved(const DPoint& imagePivot);
     void ViewportSized(const ISize& viewportSize);
+    void EffectSchemeChanged(int effect);
 
 public slots:
     // Asks for a frame about deferMS milliseconds from now. Without a widget
     // there is nothing to ask, so the request is only counted.
     void Repaint(int deferMS = 0);
+    void setVisible(bool set);
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
 
 private slots:
+    void OnScreenChanged();
+    void OnVisibleChanged(bool show);
+    void OnCleanupGPU(bool onlyVRAM_Objects);
+    void OnTestPaintGPU(bool forceRepaint, int* paints, int* present);
+    void OnPaintGPU();
     void DecorationDestroyed(QObject* pObject);
+    void SourceDestroyed(QObject* pObject);
+    void SourceRecreated(int transaction);
+    void SourceUpdated(int transaction);
+    void SourceFullRepaint(int transaction);
+    void MonitorProfileChanged(Ilvex::CMM::cProfile::ptr_t rNewProfile, Ilvex::CMM::cProfile::ptr_t rOldProfile);
     void DecorationUpdated(bool fullRepaint);
 
 private:
-    Source* findSource(const DataStorage::DataPyramid* pyramid);
-    void sortSources();
+    // The offset a source is drawn with (none for base images).
+    DPoint sourceOffset(const DataStorage::DataPyramid* source) const;
+    // The item of a source and its place, -1 when not connected.
+    int findSource(const QObject* source) const;
+    // Where a new item of the class goes (reference item's place or -1).
+    size_t sourceInsertPlace(int stackClass, int above, int referencePlace) const;
+    // The first item of kind 0 in list order that is visible / any; -1 none.
+    int firstVisibleBase() const;
+    DrawItemWO* createItem(DataStorage::DataPyramid* source, const DPoint& offset, int kind, float opacity);
+    void connectSourceSignals(DataStorage::DataPyramid* source);
+    // Frees the GPU objects of one item between BeginGPU and EndGPU; skipped
+    // without a widget or when the context cannot be made current.
+    void releaseItem(DrawItemWO* item);
+    // Frees the GPU objects of every item; the context is current.
+    void releaseItemResources();
+    // Textures of items converted into the monitor profile are stale;
+    // answers whether a visible one was.
+    bool invalidateProfileDependentItems();
+    // Same for items and decorations; repaints when a shown one was.
+    void invalidateProfileDependent();
+    // The item behind a source signal, logging the given text when the
+    // sender is not a pyramid.
+    DrawItemWO* senderItem(const char* noSender);
+    void connectDecorationSignals(Decoration* decoration);
+    // One pattern setter: slot 0..2, the id EffectSchemeChanged carries.
+    void setPattern(int slot, int effect, const PatternScheme& scheme);
+    // Full repaint when shown; the signal in any case.
+    void schemeChanged(int effect);
+    // Frees the pattern textures; they are rebuilt at the next paint.
+    void releasePatternTextures();
     // Where a new decoration of the given layer goes in the drawing list.
     size_t decorationInsertPlace(int layer, int above, const Decoration* reference) const;
 
@@ -199,9 +352,18 @@ private:
     CMM::cProfile::ptr_t monitorProfile_;
     std::unique_ptr<cTexture> patternTextures_[3]; // schemes 1, 2, 4
     std::vector<Decoration*> decorations_;
-    std::vector<Source> sources_;
-    CheckerScheme checker_;
+    std::vector<DrawItemWO*> sources_; // owned
+    std::unique_ptr<Decoration> textDecoration_;
+    QColor backgroundColor_{136, 136, 136, 255};
     QColor overlayColor_{255, 0, 0, 128};
+    // Transparency checkerboard, auxiliary checkerboard, stripes; their
+    // textures follow in patternTextures_, valid while patternValid_ holds.
+    PatternScheme schemes_[3] = {
+        {QColor(214, 214, 214, 255), QColor(255, 255, 255, 255), 8},
+        {QColor(240, 240, 200, 255), QColor(15, 15, 15, 255), 4},
+        {QColor(255, 255, 255, 255), QColor(0, 0, 0, 255), 4},
+    };
+    bool patternValid_[3] = {false, false, false};
     DPoint zoom_{1.0, 1.0};
     DPoint requestedZoom_{1.0, 1.0};
     DPoint scroll_{0.0, 0.0};
@@ -211,8 +373,16 @@ private:
     IRect geometry_{0, 0, 0, 0};
     ISize baseSize_{0, 0};
     ISize lastBaseSize_{-666, -666};
+    int splitSide_ = 0;
+    int layoutState_ = 0;
+    bool enabled_ = false;
     bool fullRepaint_ = true;
     int repaintRequests_ = 0;
+    int lastRepaintDefer_ = 0;
 };
 
 } // namespace Ilvex::GPU
+
+// The signals carry these by value.
+Q_DECLARE_METATYPE(Ilvex::DPoint)
+Q_DECLARE_METATYPE(Ilvex::ISize)

@@ -6,6 +6,7 @@
 #include "dataview/window/Navigator.h"
 
 #include "gpu/FastViewport.h"
+#include "gpu/items/DrawItem.h"
 
 #include "datastorage/pyramid/DataPyramid.h"
 
@@ -18,7 +19,6 @@
 #include <gtest/gtest.h>
 
 using namespace Ilvex;
-using Source = GPU::FastViewport::Source;
 
 namespace {
 
@@ -33,32 +33,34 @@ TEST(ViewSources, KindsOrderAndOneShownBaseImage)
     DataStorage::DataPyramid a(0x201c, DataStorage::ChannelType_UInt8, ISize(20, 10));
     DataStorage::DataPyramid b(0x201c, DataStorage::ChannelType_UInt8, ISize(7, 9));
     DataStorage::DataPyramid sel(DataStorage::ChannelType_UInt8, ISize(20, 10));
-    vp.ConnectSource(&sel, 8, 0, 1.0f);
-    vp.ConnectSource(&a, 0, 0, 1.0f);
-    vp.ConnectSource(&b, 0, 0, 0.5f);
-    vp.ConnectSource(&a, 3, 0, 1.0f); // twice: refused
-    ASSERT_EQ(vp.GetSources().size(), 3u);
-    EXPECT_EQ(vp.GetSources()[0].pyramid, &a);
-    EXPECT_EQ(vp.GetSources()[1].pyramid, &b);
-    EXPECT_EQ(vp.GetSources()[2].pyramid, &sel);
-    EXPECT_EQ(vp.GetImageSize(), ISize(0, 0)); // nothing shown
-
-    vp.SetSourceVisible(&a, true, false);
+    vp.ConnectSource(&sel, DPoint(0, 0), 8, 1, nullptr, 1.0f);
+    vp.ConnectSource(&a, DPoint(0, 0), 0, 1, nullptr, 1.0f);
+    vp.ConnectSource(&b, DPoint(0, 0), 0, 1, nullptr, 0.5f); // a second base image: hidden
+    vp.ConnectSource(&a, DPoint(0, 0), 3, 1, nullptr, 1.0f); // twice: refused
+    const auto sourceAt = [&vp](size_t i) { return vp.GetSourceItems()[i]->GetSource(); };
+    ASSERT_EQ(vp.GetSourceItems().size(), 3u);
+    EXPECT_EQ(sourceAt(0), &a);
+    EXPECT_EQ(sourceAt(1), &b);
+    EXPECT_EQ(sourceAt(2), &sel);
+    EXPECT_FALSE(vp.IsSourceVisible(&b));
     EXPECT_EQ(vp.GetImageSize(), ISize(20, 10));
+
     vp.SetSourceVisible(&b, true, false);
-    EXPECT_FALSE(vp.FindSource(&a)->visible);
+    EXPECT_FALSE(vp.IsSourceVisible(&a));
     EXPECT_EQ(vp.GetImageSize(), ISize(7, 9));
 
-    // A new kind re-sorts.
+    // A new kind moves the item into its new class group.
     vp.SetSourceLayer(&sel, -1, false);
-    EXPECT_EQ(vp.GetSources()[0].pyramid, &sel);
-    vp.SetSourceMode(&b, 0x201c, false);
-    EXPECT_EQ(vp.FindSource(&b)->mode, 0x201c);
+    EXPECT_EQ(sourceAt(0), &sel);
+    vp.SetSourceChannelMask(&b, 0x1c, false);
+    EXPECT_EQ(vp.FindSourceItem(&b)->GetChannelMask(), 0x1c);
 
+    // Disconnecting the shown base image shows the other one.
     vp.DisconnectSource(&b);
     vp.DisconnectSource(&b); // not connected: only logged
-    EXPECT_EQ(vp.GetSources().size(), 2u);
-    EXPECT_EQ(vp.GetImageSize(), ISize(0, 0));
+    EXPECT_EQ(vp.GetSourceItems().size(), 2u);
+    EXPECT_EQ(vp.GetImageSize(), ISize(20, 10));
+    vp.DisconnectAll();
 }
 
 TEST(ViewSources, SchemeChangesReachTheWindowUnlessBlocked)

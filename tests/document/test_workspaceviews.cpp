@@ -18,6 +18,7 @@
 #include "dataview/window/Navigator.h"
 
 #include "gpu/FastViewport.h"
+#include "gpu/items/DrawItem.h"
 
 #include "datastorage/channel/ChannelOps.h"
 #include "gpu/PathDisplay.h"
@@ -36,7 +37,7 @@
 
 using namespace Ilvex;
 using namespace Ilvex::Document;
-using Checker = GPU::FastViewport::CheckerScheme;
+using Checker = GPU::FastViewport::PatternScheme;
 
 namespace {
 
@@ -163,17 +164,17 @@ TEST_F(Views, BlackAndWhiteModesAndTheSchemeGivenBackAtTheUnlink)
 
         const int g = c.mode == 2 ? 0 : 255;
         DataStorage::DataPyramid& overlay = w.GetSceneGraph()->GetOverlayPyramid();
-        const GPU::FastViewport::Source* src = vp.FindSource(&overlay);
+        const GPU::DrawItemWO* src = vp.FindSourceItem(&overlay);
         ASSERT_NE(src, nullptr);
-        EXPECT_EQ(src->kind, 5);
+        EXPECT_EQ(src->GetKind(), 5);
         if (c.selection) {
             EXPECT_EQ(vp.GetOverlayColor(), QColor(g, g, g, 255));
             EXPECT_EQ(vp.GetCheckerScheme(), own);
-            EXPECT_TRUE(src->visible);
+            EXPECT_TRUE(src->IsVisible());
         } else {
             EXPECT_EQ(vp.GetCheckerScheme(), (Checker{QColor(g, g, g), QColor(g, g, g), 64}));
             EXPECT_EQ(vp.GetOverlayColor(), ownOverlay);
-            EXPECT_FALSE(src->visible);
+            EXPECT_FALSE(src->IsVisible());
         }
 
         // The user picks other checker colours: kept for later, while the
@@ -187,7 +188,7 @@ TEST_F(Views, BlackAndWhiteModesAndTheSchemeGivenBackAtTheUnlink)
         w.SetImageWindow(nullptr);
         EXPECT_EQ(vp.GetCheckerScheme(), kUserChecker);
         EXPECT_EQ(vp.GetOverlayColor(), ownOverlay);
-        EXPECT_TRUE(vp.GetSources().empty());
+        EXPECT_TRUE(vp.GetSourceItems().empty());
     }
 }
 
@@ -199,20 +200,20 @@ TEST_F(Views, NormalViewHidesTheOverlayAndRestoresTheScheme)
     ws.SetWorkingChannels(0x4000);
     ws.SetViewMode(2);
     ws.UpdateViewMode();
-    ASSERT_EQ(Viewport().GetCheckerScheme().cellSize, 64);
+    ASSERT_EQ(Viewport().GetCheckerScheme().size, 64);
     ws.SetWorkingChannels(0x1c);
     ws.UpdateViewChannels(true);
     ws.UpdateCompositeSource();
     EXPECT_EQ(ws.GetCompositeSourceMode(), 4);
-    EXPECT_NE(Viewport().GetCheckerScheme().cellSize, 64);
+    EXPECT_NE(Viewport().GetCheckerScheme().size, 64);
     DataStorage::DataPyramid& composite = ws.GetSceneGraph()->GetCompositePyramid();
-    const GPU::FastViewport::Source* c = Viewport().FindSource(&composite);
+    const GPU::DrawItemWO* c = Viewport().FindSourceItem(&composite);
     ASSERT_NE(c, nullptr);
-    EXPECT_TRUE(c->visible);
-    EXPECT_EQ(std::uint32_t(c->mode), ws.GetViewChannels());
-    const GPU::FastViewport::Source* o = Viewport().FindSource(&ws.GetSceneGraph()->GetOverlayPyramid());
+    EXPECT_TRUE(c->IsVisible());
+    EXPECT_EQ(std::uint32_t(c->GetChannelMask()), ws.GetViewChannels());
+    const GPU::DrawItemWO* o = Viewport().FindSourceItem(&ws.GetSceneGraph()->GetOverlayPyramid());
     ASSERT_NE(o, nullptr);
-    EXPECT_FALSE(o->visible);
+    EXPECT_FALSE(o->IsVisible());
 }
 
 // Each row sets working channels, then recomputes; the view channels carry
@@ -380,13 +381,13 @@ TEST_F(Views, NavigatorShowsTheComposite)
     ws.SetImageWindow(&window);
     ws.SetNavigator(&nav);
     DataStorage::DataPyramid& composite = ws.GetSceneGraph()->GetCompositePyramid();
-    const GPU::FastViewport::Source* s = nav.GetViewport()->FindSource(&composite);
+    const GPU::DrawItemWO* s = nav.GetViewport()->FindSourceItem(&composite);
     ASSERT_NE(s, nullptr);
-    EXPECT_TRUE(s->visible);
+    EXPECT_TRUE(s->IsVisible());
     EXPECT_EQ(window.GetNavigator(), &nav);
     EXPECT_EQ(nav.GetImageWindow(), &window);
     ws.SetNavigator(nullptr);
-    EXPECT_TRUE(nav.GetViewport()->GetSources().empty());
+    EXPECT_TRUE(nav.GetViewport()->GetSourceItems().empty());
     EXPECT_EQ(window.GetNavigator(), nullptr);
 }
 

@@ -279,7 +279,7 @@ TEST_F(ViewportTest, DisconnectOfUnconnectedOrNullDecorationOnlyWarns)
 TEST_F(ViewportTest, NullDecorationIsRefused)
 {
     FastViewport vp;
-    EXPECT_FALSE(vp.IsConnected(nullptr));
+    EXPECT_FALSE(vp.IsConnected(static_cast<const Decoration*>(nullptr)));
     vp.ConnectDecoration(nullptr, 1, nullptr);
     EXPECT_TRUE(vp.GetDecorations().empty());
     EXPECT_EQ(captured, (std::vector<std::string>{"FastViewport::IsConnected(Decoration==nullptr)\n",

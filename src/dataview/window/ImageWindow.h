@@ -6,6 +6,7 @@
 // size changes through its signals. GUI thread only.
 
 #include "datastorage/base/Rect.h"
+#include "gpu/FastViewport.h" // the metatypes of the viewport signals
 
 #include <QFrame>
 #include <QMetaType>
@@ -72,5 +73,3 @@ private:
 
 } // namespace Ilvex::DataView
 
-Q_DECLARE_METATYPE(Ilvex::DPoint)
-Q_DECLARE_METATYPE(Ilvex::ISize)

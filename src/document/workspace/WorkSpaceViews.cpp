@@ -160,11 +160,11 @@ void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
         DataStorage::DataPyramid& selection = sceneGraph_->GetSelectionPyramid();
         DataStorage::DataPyramid& overlay = sceneGraph_->GetOverlayPyramid();
         DataStorage::DataPyramid& composite = sceneGraph_->GetCompositePyramid();
-        if (vp->IsSourceConnected(&selection))
+        if (vp->IsConnected(&selection))
             vp->DisconnectSource(&selection);
-        if (vp->IsSourceConnected(&overlay))
+        if (vp->IsConnected(&overlay))
             vp->DisconnectSource(&overlay);
-        if (vp->IsSourceConnected(&composite)) {
+        if (vp->IsConnected(&composite)) {
             vp->DisconnectSource(&composite);
             disconnect(this, nullptr, vp, nullptr);
         }
@@ -188,16 +188,16 @@ void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
     rememberedOverlay_ = vp->GetOverlayColor();
     rememberedChecker1_ = vp->GetCheckerScheme().first;
     rememberedChecker2_ = vp->GetCheckerScheme().second;
-    rememberedCheckerCell_ = vp->GetCheckerScheme().cellSize;
+    rememberedCheckerCell_ = vp->GetCheckerScheme().size;
     sceneGraph_->AttachViewport(vp);
     sceneGraph_->Validate(2);
     DataStorage::DataPyramid& composite = sceneGraph_->GetCompositePyramid();
-    vp->ConnectSource(&composite, 0, 0, 1.0f);
+    vp->ConnectSource(&composite, DPoint(0, 0), 0, 1, nullptr, 1.0f);
 
     if (document_) {
         UpdateViewChannels(true);
         sceneGraph_->Validate(2);
-        vp->SetSourceMode(&composite, int(viewChannels_), false);
+        vp->SetSourceChannelMask(&composite, int(viewChannels_), false);
         if (viewKindOf(*sceneGraph_) != 1)
             UpdateViewMode();
         UpdateSelectionSource();
@@ -233,11 +233,11 @@ void WorkSpace::SetNavigator(DataView::Navigator* navigator)
     DataStorage::DataPyramid& composite = sceneGraph_->GetCompositePyramid();
     if (old) {
         GPU::FastViewport* vp = old->GetViewport();
-        if (viewPyramid_ && vp->IsSourceConnected(viewPyramid_.get()))
+        if (viewPyramid_ && vp->IsConnected(viewPyramid_.get()))
             vp->DisconnectSource(viewPyramid_.get());
         // The navigator shows the composite itself, so the composite is the
         // one connection that ties the workspace to its viewport.
-        if (vp->IsSourceConnected(&composite)) {
+        if (vp->IsConnected(&composite)) {
             vp->DisconnectSource(&composite);
             disconnect(this, nullptr, vp, nullptr);
         }
@@ -250,11 +250,11 @@ void WorkSpace::SetNavigator(DataView::Navigator* navigator)
         return;
     GPU::FastViewport* vp = navigator->GetViewport();
     sceneGraph_->Validate(2);
-    vp->ConnectSource(&composite, 0, 0, 1.0f);
+    vp->ConnectSource(&composite, DPoint(0, 0), 0, 1, nullptr, 1.0f);
     vp->SetSourceVisible(&composite, true, false);
     DataStorage::DataPyramid& view = GetViewPyramid();
     if (view.levelCount() > 0) {
-        vp->ConnectSource(&view, 0, 0, 1.0f);
+        vp->ConnectSource(&view, DPoint(0, 0), 0, 1, nullptr, 1.0f);
         vp->SetSourceVisible(&view, true, true);
     }
     navigator->SetImageWindow(GetImageWindow());
@@ -330,10 +330,10 @@ void WorkSpace::UpdateViewMode()
     const int mode = sceneGraph_->GetViewMode();
     DataStorage::DataPyramid& overlay = sceneGraph_->GetOverlayPyramid();
     const int kind = overlayKindForMode(mode);
-    if (vp->IsSourceConnected(&overlay))
+    if (vp->IsConnected(&overlay))
         vp->SetSourceLayer(&overlay, kind, true);
     else
-        vp->ConnectSource(&overlay, kind, 0, 1.0f);
+        vp->ConnectSource(&overlay, DPoint(0, 0), kind, 1, nullptr, 1.0f);
     compositeSourceMode_ = mode;
 
     const QSignalBlocker block(vp);
@@ -363,14 +363,14 @@ void WorkSpace::UpdateCompositeSource()
         if (DataView::Navigator* nav = GetNavigator()) {
             DataStorage::DataPyramid& composite = sceneGraph_->GetCompositePyramid();
             GPU::FastViewport* nvp = nav->GetViewport();
-            if ((!viewPyramid_ || viewPyramid_->levelCount() == 0) && nvp->IsSourceConnected(&composite))
+            if ((!viewPyramid_ || viewPyramid_->levelCount() == 0) && nvp->IsConnected(&composite))
                 nvp->SetSourceVisible(&composite, true, true);
         }
         if (!window)
             return;
         GPU::FastViewport* vp = window->GetViewport();
         DataStorage::DataPyramid& composite = sceneGraph_->GetCompositePyramid();
-        if (vp->IsSourceConnected(&composite)) {
+        if (vp->IsConnected(&composite)) {
             compositeSourceMode_ = 4;
             {
                 const QSignalBlocker block(vp);
@@ -378,10 +378,10 @@ void WorkSpace::UpdateCompositeSource()
                 vp->SetCheckerScheme({rememberedChecker1_, rememberedChecker2_, rememberedCheckerCell_});
             }
             vp->SetSourceVisible(&composite, true, false);
-            vp->SetSourceMode(&composite, int(viewChannels_), true);
+            vp->SetSourceChannelMask(&composite, int(viewChannels_), true);
         }
         DataStorage::DataPyramid& overlay = sceneGraph_->GetOverlayPyramid();
-        if (vp->IsSourceConnected(&overlay))
+        if (vp->IsConnected(&overlay))
             vp->SetSourceVisible(&overlay, false, true);
     } else {
         if (!window)
@@ -402,10 +402,10 @@ void WorkSpace::UpdateSelectionSource()
     const int active = editState_.activeSelection;
     const bool exists = active != 0 && document_ && document_->FindSelection(active, false);
     if (exists && viewKindOf(*sceneGraph_) != 3) {
-        if (!vp->IsSourceConnected(&selection))
-            vp->ConnectSource(&selection, selectionSourceMode_, 0, 1.0f);
+        if (!vp->IsConnected(&selection))
+            vp->ConnectSource(&selection, DPoint(0, 0), selectionSourceMode_, 1, nullptr, 1.0f);
         vp->SetSourceVisible(&selection, true, true);
-    } else if (vp->IsSourceConnected(&selection)) {
+    } else if (vp->IsConnected(&selection)) {
         vp->SetSourceVisible(&selection, false, true);
     }
 }
@@ -696,7 +696,7 @@ void WorkSpace::ImageWindowEffectSchemeChanged(int effect)
     if (effect == GPU::FastViewport::Effect_Checker) {
         rememberedChecker1_ = vp->GetCheckerScheme().first;
         rememberedChecker2_ = vp->GetCheckerScheme().second;
-        rememberedCheckerCell_ = vp->GetCheckerScheme().cellSize;
+        rememberedCheckerCell_ = vp->GetCheckerScheme().size;
     } else if (effect == GPU::FastViewport::Effect_OverlayColor) {
         rememberedOverlay_ = vp->GetOverlayColor();
     } else {

@@ -64,7 +64,7 @@ void ClipperItem::GetViewportRect(IRect& rect, const IRect& viewRect)
                      std::max(rect.bottom, r.bottom));
 }
 
-void ClipperItem::DrawMask(FastViewport* /*viewport*/, const DataStorage::RectRegion& /*region*/)
+void ClipperItem::DrawMask(FastViewport* /*viewport*/, const RectRegion& /*region*/)
 {
     // Clip shapes would draw themselves here in list order; the base clipper
     // has none.

@@ -10,7 +10,7 @@
 #include <QObject>
 #include <QTransform>
 
-namespace Ilvex::DataStorage {
+namespace Ilvex {
 class RectRegion;
 }
 
@@ -46,7 +46,7 @@ public:
     virtual void GetViewportRect(IRect& rect, const IRect& viewRect);
     // Draws the clip into the depth mask (between BeginDepthMask and
     // EndDepthMask of the viewport's widget).
-    virtual void DrawMask(FastViewport* viewport, const DataStorage::RectRegion& region);
+    virtual void DrawMask(FastViewport* viewport, const RectRegion& region);
 
 signals:
     void Invalidate();

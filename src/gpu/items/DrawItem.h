@@ -8,9 +8,12 @@
 
 #include "datastorage/base/Rect.h"
 
+namespace Ilvex {
+class RectRegion;
+} // namespace Ilvex
+
 namespace Ilvex::DataStorage {
 class DataPyramid;
-class RectRegion;
 } // namespace Ilvex::DataStorage
 
 namespace Ilvex::GPU {
@@ -28,11 +31,11 @@ public:
     // First pass: update GPU data, add changed rectangles (clipped to
     // viewRect) to `dirty`, add animated parts to *requestCounter. False:
     // the item sits out this frame.
-    virtual bool Prepare(FastViewport* viewport, DataStorage::RectRegion& dirty, const IRect& viewRect,
+    virtual bool Prepare(FastViewport* viewport, RectRegion& dirty, const IRect& viewRect,
                          bool tickAdvanced, int* requestCounter) = 0;
     // Second pass: whether the item draws anything inside the region.
-    virtual bool IntersectsRegion(const DataStorage::RectRegion& paintRegion) const = 0;
-    virtual void Draw(FastViewport* viewport, const DataStorage::RectRegion& paintRegion) = 0;
+    virtual bool IntersectsRegion(const RectRegion& paintRegion) const = 0;
+    virtual void Draw(FastViewport* viewport, const RectRegion& paintRegion) = 0;
     virtual bool HasGPUResources() const = 0;
     // Frees the GL textures; the caller makes the context current.
     virtual void ReleaseGPUResources(FastViewport* viewport) = 0;
@@ -61,5 +64,10 @@ public:
 // The channel mask a new item takes from its source: level 0's channels
 // within 0x3fffe, 0 without levels.
 int InitialChannelMask(const DataStorage::DataPyramid* source);
+
+// The item a viewport makes for a connected data source: a selection outline
+// for kind 8, a textured image for every other kind. The caller owns it.
+DrawItemWO* CreateSourceItem(FastViewport* viewport, DataStorage::DataPyramid* source, const DPoint& offset,
+                             int kind, float opacity);
 
 } // namespace Ilvex::GPU

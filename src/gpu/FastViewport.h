@@ -207,10 +207,10 @@ public:
     // Lengths, no scroll.
     DPoint ScaleToViewport(const DPoint& vector) const { return {vector.x * zoom_.x, vector.y * zoom_.y}; }
     DPoint ScaleToImage(const DPoint& vector) const { return {vector.x / zoom_.x, vector.y / zoom_.y}; }
-    // The viewport's rectangle in image coordinates (a rectangle of doubles,
-    // never of zero extent); with clip, limited to the image. Only the main
-    // image is known here, so source must be null.
-    Detail::RectT<double> GetVisibleImageRect(const void* source, bool clip) const;
+    // The viewport's rectangle in image coordinates of the source (moved by
+    // its offset; the base image without one), never of zero extent; with
+    // clip, limited to that image.
+    Detail::RectT<double> GetVisibleImageRect(const DataStorage::DataPyramid* source, bool clip) const;
 
     // Record a pivot and zoom (or a pivot) to show at the next
     // re-establishment of the view; nothing moves now. Either also stops the

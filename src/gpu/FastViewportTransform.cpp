@@ -121,20 +121,22 @@ DPoint FastViewport::ViewportToImage(const DPoint& v, const DataStorage::DataPyr
     return {p.x - o.x, p.y - o.y};
 }
 
-Detail::RectT<double> FastViewport::GetVisibleImageRect(const void* source, bool clip) const
+Detail::RectT<double> FastViewport::GetVisibleImageRect(const DataStorage::DataPyramid* source, bool clip) const
 {
-    Q_ASSERT(source == nullptr);
-    (void)source;
-    const DPoint a = ViewportToImage(DPoint{0.0, 0.0});
-    const DPoint b = ViewportToImage(DPoint{double(geometry_.width()), double(geometry_.height())});
+    const DPoint a = ViewportToImage(DPoint{0.0, 0.0}, source);
+    const DPoint b = ViewportToImage(DPoint{double(geometry_.width()), double(geometry_.height())}, source);
     Detail::RectT<double> r(a.x, a.y, b.x, b.y);
     fixDegenerate(r);
     if (!clip || r.right <= r.left || r.bottom <= r.top)
         return r;
+    // A source is clipped to its own image; without one, to the base image.
+    ISize size = baseSize_;
+    if (source)
+        size = source->levelCount() > 0 ? source->size() : ISize(0, 0);
     r.left = std::max(r.left, 0.0);
     r.top = std::max(r.top, 0.0);
-    r.right = std::min(r.right, double(baseSize_.width));
-    r.bottom = std::min(r.bottom, double(baseSize_.height));
+    r.right = std::min(r.right, double(size.width));
+    r.bottom = std::min(r.bottom, double(size.height));
     return r;
 }
 

@@ -29,6 +29,10 @@ class cTexture;
 // is a QObject, not a widget: it draws into a rectangle of one GPU widget,
 // and one widget may carry several viewports.
 //
+// Data sources are pyramids, each drawn through a draw item the viewport
+// makes and owns; like decorations they must be disconnected before they
+// are destroyed.
+//
 // Decorations are owned by whoever created them; the viewport only keeps
 // them in its drawing list while they are connected, ordered by their layer
 // (drawn after all data sources, later entries over earlier ones). A
@@ -207,10 +211,18 @@ public:
     // Lengths, no scroll.
     DPoint ScaleToViewport(const DPoint& vector) const { return {vector.x * zoom_.x, vector.y * zoom_.y}; }
     DPoint ScaleToImage(const DPoint& vector) const { return {vector.x / zoom_.x, vector.y / zoom_.y}; }
-    // The viewport's rectangle in image coordinates (a rectangle of doubles,
-    // never of zero extent); with clip, limited to the image. Only the main
-    // image is known here, so source must be null.
-    Detail::RectT<double> GetVisibleImageRect(const void* source, bool clip) const;
+    // Rectangles through the mappings above (with the source's offset); a
+    // mapped rectangle never has zero width or height. The integer form
+    // takes each corner to the nearest integer, halves away from zero.
+    Detail::RectT<double> ImageRectToViewport(const Detail::RectT<double>& r,
+                                              const DataStorage::DataPyramid* source = nullptr) const;
+    IRect ImageRectToViewport(const IRect& r, const DataStorage::DataPyramid* source = nullptr) const;
+    Detail::RectT<double> ViewportRectToImage(const Detail::RectT<double>& r,
+                                              const DataStorage::DataPyramid* source = nullptr) const;
+    // The viewport's rectangle in image coordinates of the source (moved by
+    // its offset; the base image without one), never of zero extent; with
+    // clip, limited to that image.
+    Detail::RectT<double> GetVisibleImageRect(const DataStorage::DataPyramid* source, bool clip) const;
 
     // Record a pivot and zoom (or a pivot) to show at the next
     // re-establishment of the view; nothing moves now. Either also stops the

@@ -121,20 +121,47 @@ DPoint FastViewport::ViewportToImage(const DPoint& v, const DataStorage::DataPyr
     return {p.x - o.x, p.y - o.y};
 }
 
-Detail::RectT<double> FastViewport::GetVisibleImageRect(const void* source, bool clip) const
+Detail::RectT<double> FastViewport::ImageRectToViewport(const Detail::RectT<double>& r,
+                                                       const DataStorage::DataPyramid* source) const
 {
-    Q_ASSERT(source == nullptr);
-    (void)source;
-    const DPoint a = ViewportToImage(DPoint{0.0, 0.0});
-    const DPoint b = ViewportToImage(DPoint{double(geometry_.width()), double(geometry_.height())});
-    Detail::RectT<double> r(a.x, a.y, b.x, b.y);
-    fixDegenerate(r);
+    const DPoint a = ImageToViewport(DPoint{r.left, r.top}, source);
+    const DPoint b = ImageToViewport(DPoint{r.right, r.bottom}, source);
+    Detail::RectT<double> m(a.x, a.y, b.x, b.y);
+    fixDegenerate(m);
+    return m;
+}
+
+IRect FastViewport::ImageRectToViewport(const IRect& r, const DataStorage::DataPyramid* source) const
+{
+    const Detail::RectT<double> m =
+        ImageRectToViewport(Detail::RectT<double>(r.left, r.top, r.right, r.bottom), source);
+    return IRect(int(roundAway(m.left)), int(roundAway(m.top)), int(roundAway(m.right)), int(roundAway(m.bottom)));
+}
+
+Detail::RectT<double> FastViewport::ViewportRectToImage(const Detail::RectT<double>& r,
+                                                       const DataStorage::DataPyramid* source) const
+{
+    const DPoint a = ViewportToImage(DPoint{r.left, r.top}, source);
+    const DPoint b = ViewportToImage(DPoint{r.right, r.bottom}, source);
+    Detail::RectT<double> m(a.x, a.y, b.x, b.y);
+    fixDegenerate(m);
+    return m;
+}
+
+Detail::RectT<double> FastViewport::GetVisibleImageRect(const DataStorage::DataPyramid* source, bool clip) const
+{
+    Detail::RectT<double> r =
+        ViewportRectToImage(Detail::RectT<double>(0.0, 0.0, geometry_.width(), geometry_.height()), source);
     if (!clip || r.right <= r.left || r.bottom <= r.top)
         return r;
+    // A source is clipped to its own image; without one, to the base image.
+    ISize size = baseSize_;
+    if (source)
+        size = source->levelCount() > 0 ? source->size() : ISize(0, 0);
     r.left = std::max(r.left, 0.0);
     r.top = std::max(r.top, 0.0);
-    r.right = std::min(r.right, double(baseSize_.width));
-    r.bottom = std::min(r.bottom, double(baseSize_.height));
+    r.right = std::min(r.right, double(size.width));
+    r.bottom = std::min(r.bottom, double(size.height));
     return r;
 }
 

@@ -214,6 +214,47 @@ TEST_F(SourcesTest, HiddenViewportEstablishesItsViewWhenShown)
     vp_->SetWidget(nullptr);
 }
 
+TEST_F(SourcesTest, AttachmentTakesTheScreenProfile)
+{
+    DataPyramid *dependent = pyramid(), *independent = pyramid();
+    connect(*dependent, 0);
+    connect(*independent, 2);
+    item(*independent)->profileIndependent = true;
+    EXPECT_FALSE(vp_->GetMonitorProfile());
+    showOnWidget();
+    auto* registry = DataStorage::cManagerCMM_Profile::Instance();
+    const CMM::cProfile::ptr_t screen = registry->GetProfile(registry->ScreenProfileName(widget_.get()));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(vp_->GetMonitorProfile(), screen);
+    EXPECT_EQ(item(*dependent)->invalidations, std::vector<int>{0}) << "textures converted for no profile";
+    EXPECT_TRUE(item(*independent)->invalidations.empty());
+
+    // Mapping and extent in the widget's coordinates.
+    vp_->SetGeometry(IRect(10, 5, 50, 35));
+    EXPECT_EQ(vp_->GetRect(), QRect(0, 0, 40, 30));
+    EXPECT_EQ(vp_->GetSize(), ISize(40, 30));
+    const QPoint global = widget_->mapToGlobal(QPoint(17, 9));
+    EXPECT_EQ(vp_->MapFromGlobal(global), QPoint(7, 4));
+
+    vp_->SetWidget(nullptr);
+    EXPECT_FALSE(vp_->GetMonitorProfile());
+    EXPECT_EQ(vp_->MapFromGlobal(QPoint(17, 9)), QPoint(7, 4));
+    EXPECT_FALSE(vp_->IsShown());
+}
+
+TEST_F(SourcesTest, VisibleRectOfAMovedSource)
+{
+    DataPyramid *base = pyramid(100, 100), *moved = pyramid(30, 30);
+    connect(*base, 0);
+    vp_->ConnectSource(moved, DPoint(20, 10), 2, 1, nullptr, 1.0f);
+    vp_->SetGeometry(IRect(0, 0, 50, 50));
+    vp_->SetBaseSize(ISize(100, 100));
+    const auto r = vp_->GetVisibleImageRect(moved, false);
+    EXPECT_EQ(r, Detail::RectT<double>(-20, -10, 30, 40));
+    EXPECT_EQ(vp_->GetVisibleImageRect(moved, true), Detail::RectT<double>(0, 0, 30, 30));
+    EXPECT_EQ(vp_->GetVisibleImageRect(nullptr, true), Detail::RectT<double>(0, 0, 50, 50));
+}
+
 TEST_F(SourcesTest, VisibilityRepaints)
 {
     DataPyramid *a = pyramid(), *loose = pyramid();

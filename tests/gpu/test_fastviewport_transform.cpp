@@ -176,6 +176,25 @@ TEST_F(TransformTest, IntegerMappings)
     EXPECT_EQ(vp.ImageToViewport(IPoint(-302, -298)), IPoint(-1, 1)) << "-0.5 and 0.5";
 }
 
+TEST_F(TransformTest, RectangleMappingsNeverCollapse)
+{
+    FastViewport vp;
+    vp.SetGeometry(IRect(0, 0, 400, 400));
+    vp.SetBaseSize(ISize(1000, 1000));
+    vp.ApplyZoom(DPoint(0, 0), DPoint(2, 2), false);
+    using DR = Detail::RectT<double>;
+    EXPECT_EQ(vp.ImageRectToViewport(DR(1, 2, 3, 4)), DR(2, 4, 6, 8));
+    const DR line = vp.ImageRectToViewport(DR(5, 5, 5, 9));
+    EXPECT_EQ(line.left, 10.0);
+    EXPECT_GT(line.right, line.left) << "zero width comes out with the smallest extent";
+    EXPECT_EQ(line.right, std::nextafter(10.0, HUGE_VAL));
+    const DR back = vp.ViewportRectToImage(DR(2, 4, 6, 4));
+    EXPECT_EQ(back.top, 2.0);
+    EXPECT_EQ(back.bottom, std::nextafter(2.0, HUGE_VAL));
+    vp.ApplyZoom(DPoint(0, 0), DPoint(0.25, 0.25), false); // centred: scroll -75
+    EXPECT_EQ(vp.ImageRectToViewport(IRect(-2, 2, 2, 6)), IRect(75, 76, 76, 77)) << "74.5 .. 76.5";
+}
+
 TEST_F(TransformTest, NewImageSizeScalesTheRequestedPivot)
 {
     FastViewport vp;

@@ -23,6 +23,15 @@ while [ ! -s "$dir/display" ]; do
 done
 display=$(head -n 1 "$dir/display")
 
+# Mesa's software rasteriser compiles its shaders with LLVM, which registers
+# their unwind tables while holding the unwinder's lock and allocates
+# meanwhile. Under AddressSanitizer a malloc that unwinds the slow way would
+# then wait for that lock forever, so these programs unwind the fast way.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=1"
+    export ASAN_OPTIONS
+fi
+
 # The private server has no session bus: without an address libdbus would try
 # to launch one through the X server.
 DISPLAY=":$display" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 DBUS_SESSION_BUS_ADDRESS=disabled: "$@"

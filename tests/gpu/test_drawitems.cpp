@@ -4,6 +4,7 @@
 // texture filters the image item asks its grid for.
 
 #include "FakeGL.h"
+#include "FakeWidgetSupport.h"
 
 #include "cmm/registry/NativeScreen.h"
 #include "datastorage/base/RectRegion.h"
@@ -40,7 +41,6 @@ namespace {
 int argc = 1;
 char arg0[] = "gpu_drawitems_test";
 char* argv[] = {arg0, nullptr};
-char g_display = 0;
 
 QStringList g_messages;
 void collect(QtMsgType, const QMessageLogContext& context, const QString& text)
@@ -344,17 +344,8 @@ protected:
             app_ = std::make_unique<QApplication>(argc, argv);
         g_messages.clear();
         previous_ = qInstallMessageHandler(&collect);
-        DS::sNativeScreenAccess access;
-        access.display = [] { return static_cast<void*>(&g_display); };
-        access.screenDisplay = [](QScreen*) { return static_cast<void*>(&g_display); };
-        access.screenNumber = [](QScreen*) { return 0; };
-        DS::SetNativeScreenAccess(&access);
-        GPUCaps* caps = GPUCaps::ForScreen(0);
-        caps->status = 1;
-        caps->maxTextureSize = 2048;
-        caps->textureUnits = 2;
-        caps->formatSupported.fill(true);
-        caps->extensions = GPUCaps::ARB_multitexture | GPUCaps::ARB_texture_env_combine;
+        Ilvex::GPU::Test::InstallFakeScreen();
+        Ilvex::GPU::Test::SetUsableCaps();
         g_step = 0;
         cTextureGrid::SetClock([] {
             const std::int64_t t = g_now;
@@ -362,11 +353,7 @@ protected:
             return t;
         });
 
-        gl.visualConfig[GLXToken::Rgba] = 1;
-        gl.visualConfig[GLXToken::DoubleBuffer] = 1;
-        for (int a : {GLXToken::RedSize, GLXToken::GreenSize, GLXToken::BlueSize, GLXToken::AlphaSize})
-            gl.visualConfig[a] = 8;
-        gl.visualConfig[GLXToken::DepthSize] = 24;
+        Ilvex::GPU::Test::ScriptRgbaVisual(gl);
         widget_ = std::make_unique<GPUWidget>();
         widget_->resize(256, 256);
         widget_->show();

@@ -628,6 +628,39 @@ TEST_F(DrawItemsGL, MagnificationIsLinearStrictlyBetweenOneAndTwo)
     }
 }
 
+// Outside the open interval (1, 2) magnification follows bit 1 of the
+// source's smooth flags; any non-zero flags allow linear minification.
+TEST_F(DrawItemsGL, MagnificationAtZoomOneAndTwoFollowsBitOneOfTheSmoothFlags)
+{
+    struct Case {
+        int flags;
+        double zoom;
+        bool linearMag;
+        bool linearMin;
+    };
+    const Case cases[] = {
+        {0, 1.0, false, false}, {1, 1.0, false, false}, {2, 1.0, true, false}, {3, 1.0, true, false},
+        {0, 2.0, false, false}, {1, 2.0, false, false}, {2, 2.0, true, false}, {3, 2.0, true, false},
+        {0, 1.5, true, false},  {2, 0.75, true, true},  {0, 0.75, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "flags " << c.flags << " zoom " << c.zoom);
+        source_->setSmoothFlags(c.flags);
+        ASSERT_EQ(source_->smoothFlags(), c.flags);
+        ASSERT_EQ(source_->smoothReduction(), c.flags != 0);
+        SetZoom(c.zoom);
+        VirtualImage& item = Item(2);
+        gl.clear();
+        ASSERT_TRUE(Prepare(item));
+        ASSERT_GT(Uploaded(item), 0);
+        EXPECT_EQ(Filters(GL_TEXTURE_MAG_FILTER, GL_LINEAR) > 0, c.linearMag);
+        EXPECT_EQ(Filters(GL_TEXTURE_MAG_FILTER, GL_NEAREST) > 0, !c.linearMag);
+        EXPECT_EQ(Filters(GL_TEXTURE_MIN_FILTER, GL_LINEAR) > 0, c.linearMin);
+        EXPECT_EQ(Filters(GL_TEXTURE_MIN_FILTER, GL_NEAREST) > 0, !c.linearMin);
+        items_.clear();
+    }
+}
+
 TEST_F(DrawItemsGL, MinificationFollowsTheSmoothFlagBelowRelativeZoomOne)
 {
     // 0.75 stays on level 0 with a relative zoom below 1.

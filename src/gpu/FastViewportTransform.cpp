@@ -240,12 +240,8 @@ void FastViewport::UpdateBaseImage()
 {
     const ISize size = GetImageSize();
     if (size.width <= 0 || size.height <= 0) {
-        baseSize_ = ISize(0, 0);
-        zoom_ = {1.0, 1.0};
-        scroll_ = {0.0, 0.0};
-        pivot_ = {0.0, 0.0};
-        announcedPivot_ = {-1.0, -1.0};
-        emit SetBaseImage();
+        // Without a picture the view resets as for an empty base size.
+        SetBaseSize(ISize(0, 0));
         return;
     }
     baseSize_ = size;

@@ -9,6 +9,12 @@
 #include "cmm/registry/NativeScreen.h"
 #include "gpu/caps/GPUCaps.h"
 
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
 namespace Ilvex::GPU::Test {
 
 // The display every screen reports; only its address is used.
@@ -53,5 +59,30 @@ inline void ScriptRgbaVisual(FakeGL& gl, int depthBits = 24)
         gl.visualConfig[a] = 8;
     gl.visualConfig[GLXToken::DepthSize] = depthBits;
 }
+
+// The command line of the application the fixture makes.
+inline int fakeWidgetArgc = 1;
+inline char fakeWidgetArg0[] = "gpu_fakewidget_test";
+inline char* fakeWidgetArgv[] = {fakeWidgetArg0, nullptr};
+
+// Widgets on the offscreen platform (without GLX) get their contexts from
+// the recording table `gl`, on the fake screen with a usable adapter. One
+// application serves all tests of the process.
+class FakeWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
+        if (!QApplication::instance())
+            app_ = std::make_unique<QApplication>(fakeWidgetArgc, fakeWidgetArgv);
+        InstallFakeScreen();
+        SetUsableCaps();
+    }
+    void TearDown() override { DataStorage::SetNativeScreenAccess(nullptr); }
+
+    FakeGL gl;
+    std::unique_ptr<QApplication> app_;
+};
 
 } // namespace Ilvex::GPU::Test

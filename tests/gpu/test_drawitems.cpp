@@ -38,9 +38,6 @@ namespace DS = Ilvex::DataStorage;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "gpu_drawitems_test";
-char* argv[] = {arg0, nullptr};
 
 QStringList g_messages;
 void collect(QtMsgType, const QMessageLogContext& context, const QString& text)
@@ -334,18 +331,13 @@ std::unique_ptr<DS::DataPyramid> stripedPyramid()
 
 // A widget with a current context on the recording table, and a viewport of
 // 256 x 256 attached to it showing a 300 x 200 image.
-class DrawItemsGL : public ::testing::Test {
+class DrawItemsGL : public Ilvex::GPU::Test::FakeWidgetTest {
 protected:
     void SetUp() override
     {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
-        if (!QApplication::instance())
-            app_ = std::make_unique<QApplication>(argc, argv);
+        FakeWidgetTest::SetUp();
         g_messages.clear();
         previous_ = qInstallMessageHandler(&collect);
-        Ilvex::GPU::Test::InstallFakeScreen();
-        Ilvex::GPU::Test::SetUsableCaps();
         g_step = 0;
         cTextureGrid::SetClock([] {
             const std::int64_t t = g_now;
@@ -377,8 +369,8 @@ protected:
             widget_->EndGPU();
         widget_.reset();
         cTextureGrid::SetClock(nullptr);
-        DS::SetNativeScreenAccess(nullptr);
         qInstallMessageHandler(previous_);
+        FakeWidgetTest::TearDown();
     }
 
     void SetZoom(double zoom)
@@ -435,8 +427,6 @@ protected:
     }
 
     const IRect kView{0, 0, 256, 256};
-    FakeGL gl;
-    std::unique_ptr<QApplication> app_;
     QtMessageHandler previous_ = nullptr;
     std::unique_ptr<GPUWidget> widget_;
     std::unique_ptr<FastViewport> vp_;

@@ -30,27 +30,15 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "gpu_gldraw_test";
-char* argv[] = {arg0, nullptr};
 
 constexpr float k255 = 0.003921569f;
 
-class GLDrawTest : public ::testing::Test {
+class GLDrawTest : public Ilvex::GPU::Test::FakeWidgetTest {
 protected:
-    void SetUp() override
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
-        if (!QApplication::instance())
-            app_ = std::make_unique<QApplication>(argc, argv);
-        Ilvex::GPU::Test::InstallFakeScreen();
-        Ilvex::GPU::Test::SetUsableCaps();
-    }
     void TearDown() override
     {
         widget_.reset();
-        Ilvex::DataStorage::SetNativeScreenAccess(nullptr);
+        FakeWidgetTest::TearDown();
     }
 
     // Shows a widget and makes its context current; the log starts empty.
@@ -87,8 +75,6 @@ protected:
         return out;
     }
 
-    FakeGL gl;
-    std::unique_ptr<QApplication> app_;
     std::unique_ptr<GPUWidget> widget_;
 };
 

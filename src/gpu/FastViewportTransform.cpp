@@ -77,6 +77,18 @@ void fixDegenerate(Detail::RectT<double>& r)
         r.bottom = std::nextafter(r.bottom, HUGE_VAL);
 }
 
+// The rectangle spanned by two mapped corners, widened where the mapping
+// collapses it.
+template <class Map>
+Detail::RectT<double> mapCorners(const Detail::RectT<double>& r, const Map& map)
+{
+    const DPoint a = map(DPoint{r.left, r.top});
+    const DPoint b = map(DPoint{r.right, r.bottom});
+    Detail::RectT<double> m(a.x, a.y, b.x, b.y);
+    fixDegenerate(m);
+    return m;
+}
+
 } // namespace
 
 DPoint FastViewport::ViewportToImage(const DPoint& v) const
@@ -124,11 +136,7 @@ DPoint FastViewport::ViewportToImage(const DPoint& v, const DataStorage::DataPyr
 Detail::RectT<double> FastViewport::ImageRectToViewport(const Detail::RectT<double>& r,
                                                        const DataStorage::DataPyramid* source) const
 {
-    const DPoint a = ImageToViewport(DPoint{r.left, r.top}, source);
-    const DPoint b = ImageToViewport(DPoint{r.right, r.bottom}, source);
-    Detail::RectT<double> m(a.x, a.y, b.x, b.y);
-    fixDegenerate(m);
-    return m;
+    return mapCorners(r, [&](const DPoint& p) { return ImageToViewport(p, source); });
 }
 
 IRect FastViewport::ImageRectToViewport(const IRect& r, const DataStorage::DataPyramid* source) const
@@ -141,11 +149,7 @@ IRect FastViewport::ImageRectToViewport(const IRect& r, const DataStorage::DataP
 Detail::RectT<double> FastViewport::ViewportRectToImage(const Detail::RectT<double>& r,
                                                        const DataStorage::DataPyramid* source) const
 {
-    const DPoint a = ViewportToImage(DPoint{r.left, r.top}, source);
-    const DPoint b = ViewportToImage(DPoint{r.right, r.bottom}, source);
-    Detail::RectT<double> m(a.x, a.y, b.x, b.y);
-    fixDegenerate(m);
-    return m;
+    return mapCorners(r, [&](const DPoint& p) { return ViewportToImage(p, source); });
 }
 
 Detail::RectT<double> FastViewport::GetVisibleImageRect(const DataStorage::DataPyramid* source, bool clip) const
@@ -236,12 +240,8 @@ void FastViewport::UpdateBaseImage()
 {
     const ISize size = GetImageSize();
     if (size.width <= 0 || size.height <= 0) {
-        baseSize_ = ISize(0, 0);
-        zoom_ = {1.0, 1.0};
-        scroll_ = {0.0, 0.0};
-        pivot_ = {0.0, 0.0};
-        announcedPivot_ = {-1.0, -1.0};
-        emit SetBaseImage();
+        // Without a picture the view resets as for an empty base size.
+        SetBaseSize(ISize(0, 0));
         return;
     }
     baseSize_ = size;

@@ -3,6 +3,7 @@
 // converted cache, and how grids share entries through the process-wide list.
 
 #include "IccTestSupport.h"
+#include "LcmsOracle.h"
 #include "RegistryTestSupport.h"
 
 #include "cmm/converters/ColorExchange.h"
@@ -555,104 +556,28 @@ TEST(CacheEntryCache, HiddenLabChannelsReadWithNeutralLightness)
 
 namespace {
 
-enum Kind { KRgb, KGray, KLab, KCmyk };
-enum Depth { D8, D16, DF };
-
-int ChannelsOf(Kind k) { return k == KGray ? 1 : k == KCmyk ? 4 : 3; }
+using namespace LcmsOracle;
 
 PixelFormat ImageLayout(Kind k, Depth d, bool alpha)
 {
     const ChannelType t = d == D8 ? ChannelType_UInt8 : d == D16 ? ChannelType_UInt16 : ChannelType_Float;
     PixelFormat f;
     switch (k) {
-    case KRgb: f = PixelFormat(RGB, t); break;
-    case KGray: f = PixelFormat({ChannelId_Gray}, t); break;
-    case KLab: f = PixelFormat({ChannelId_L, ChannelId_A, ChannelId_B}, t); break;
-    case KCmyk: f = PixelFormat(0x1e0u, t); break;
+    case LcmsOracle::Rgb: f = PixelFormat(RGB, t); break;
+    case LcmsOracle::Gray: f = PixelFormat({ChannelId_Gray}, t); break;
+    case LcmsOracle::Lab: f = PixelFormat({ChannelId_L, ChannelId_A, ChannelId_B}, t); break;
+    case LcmsOracle::Cmyk: f = PixelFormat(0x1e0u, t); break;
     }
     if (alpha)
         f.append(ChannelId_Alpha, t);
     return f;
 }
 
-cmsUInt32Number LcmsCode(Kind k, Depth d)
-{
-    switch (k) {
-    case KRgb: return d == D8 ? TYPE_RGB_8 : d == D16 ? TYPE_RGB_16 : TYPE_RGB_FLT;
-    case KGray: return d == D8 ? TYPE_GRAY_8 : d == D16 ? TYPE_GRAY_16 : TYPE_GRAY_FLT;
-    case KLab: return d == D8 ? TYPE_Lab_8 : d == D16 ? TYPE_Lab_16 : TYPE_Lab_FLT;
-    case KCmyk: return d == D8 ? TYPE_CMYK_8 : d == D16 ? TYPE_CMYK_16 : TYPE_CMYK_FLT;
-    }
-    return 0;
-}
-
-// One stored sample. The image: device values and L* / 100 in the unit
-// range, a* and b* as (v + 128) / 255. lcms2: the same integers, float CMYK
-// in 0..100, float Lab as L*, a*, b*.
-void Put(Kind k, Depth d, int i, double v, std::uint8_t* out, bool lcms)
-{
-    double unit = v;
-    if (k == KLab)
-        unit = i == 0 ? v / 100.0 : (v + 128.0) / 255.0;
-    if (d == D8) {
-        out[i] = std::uint8_t(std::lround(std::clamp(unit, 0.0, 1.0) * 255.0));
-    } else if (d == D16) {
-        const std::uint16_t u = std::uint16_t(std::lround(std::clamp(unit, 0.0, 1.0) * 65535.0));
-        std::memcpy(out + 2 * i, &u, 2);
-    } else {
-        float f = float(unit);
-        if (lcms && k == KCmyk)
-            f = float(v * 100.0);
-        if (lcms && k == KLab)
-            f = float(v);
-        std::memcpy(out + 4 * i, &f, 4);
-    }
-}
-
-std::vector<std::vector<double>> DeviceGrid(Kind k)
-{
-    std::vector<std::vector<double>> grid;
-    if (k == KGray) {
-        for (int i = 0; i <= 64; ++i)
-            grid.push_back({i / 64.0});
-    } else if (k == KRgb) {
-        for (int r = 0; r < 9; ++r)
-            for (int g = 0; g < 9; ++g)
-                for (int b = 0; b < 9; ++b)
-                    grid.push_back({r / 8.0, g / 8.0, b / 8.0});
-    } else if (k == KCmyk) {
-        for (int c = 0; c < 5; ++c)
-            for (int m = 0; m < 5; ++m)
-                for (int y = 0; y < 5; ++y)
-                    for (int kk = 0; kk < 5; ++kk)
-                        grid.push_back({c / 4.0, m / 4.0, y / 4.0, kk / 4.0});
-    }
-    return grid;
-}
-
 // Lab colours well inside both gamuts: those of the inner sRGB grid. (The
 // transform cache hands out precalculated transforms; saturated colours
 // near the display's gamut edge interpolate between clipped and unclipped
 // grid nodes there, an error of the precalculation, not of the tiles.)
-std::vector<std::vector<double>> LabGrid()
-{
-    std::vector<std::vector<double>> grid;
-    const QByteArray srgb = P().srgb->ToByteArray();
-    IccTest::LcmsProfile srgbL(IccTest::LcmsOpen(srgb));
-    IccTest::LcmsProfile lab(IccTest::LcmsOpen(IccTest::LcmsLab2()));
-    cmsHTRANSFORM toLab = cmsCreateTransform(srgbL.get(), TYPE_RGB_DBL, lab.get(), TYPE_Lab_DBL,
-                                             INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
-    for (int r = 2; r < 7; ++r)
-        for (int g = 2; g < 7; ++g)
-            for (int b = 2; b < 7; ++b) {
-                const double rgb[3] = {r / 8.0, g / 8.0, b / 8.0};
-                cmsCIELab v;
-                cmsDoTransform(toLab, rgb, &v, 1);
-                grid.push_back({v.L, v.a, v.b});
-            }
-    cmsDeleteTransform(toLab);
-    return grid;
-}
+Grid LabGrid() { return SrgbLabGrid(P().srgb->ToByteArray(), 2, 6); }
 
 struct LcmsSource {
     const char* name;
@@ -701,40 +626,29 @@ TEST(CacheEntryVsLcms, ConvertedTilesMatch)
     ASSERT_TRUE(xforms);
     ASSERT_TRUE(xforms->DefaultFlags() & CMM::XFormFlag_BlackPointCompensation);
     std::vector<LcmsSource> sources;
-    sources.push_back({"sRGB", KRgb, P().srgb, P().srgb->ToByteArray()});
-    sources.push_back({"Lab", KLab, IccTest::LabD50(), IccTest::LcmsLab2()});
+    sources.push_back({"sRGB", LcmsOracle::Rgb, P().srgb, P().srgb->ToByteArray()});
+    sources.push_back({"Lab", LcmsOracle::Lab, IccTest::LabD50(), IccTest::LcmsLab2()});
     const QByteArray cmykBytes = IccTest::ResourceCmyk();
     ASSERT_FALSE(cmykBytes.isEmpty());
-    sources.push_back({"CMYK", KCmyk, CMM::CreateCMYKProfile(), cmykBytes});
+    sources.push_back({"CMYK", LcmsOracle::Cmyk, CMM::CreateCMYKProfile(), cmykBytes});
 
-    IccTest::LcmsProfile outL(IccTest::LcmsOpen(P().monitorIcc));
     for (const LcmsSource& s : sources) {
-        const auto grid = s.kind == KLab ? LabGrid() : DeviceGrid(s.kind);
+        const auto grid = s.kind == LcmsOracle::Lab ? LabGrid() : DeviceGrid(s.kind);
         const int n = int(grid.size());
         const int w = 64, h = (n + w - 1) / w;
         for (Depth d : {D8, D16, DF})
             for (bool alpha : {false, true}) {
-                SCOPED_TRACE(std::string(s.name) + (d == D8 ? " 8" : d == D16 ? " 16" : " float") +
+                SCOPED_TRACE(std::string(s.name) + " " + DepthName(d) +
                              (alpha ? " alpha" : ""));
                 const PixelFormat layout = ImageLayout(s.kind, d, alpha);
-                const int sample = d == D8 ? 1 : d == D16 ? 2 : 4;
+                const int sample = SampleBytes(d);
                 const int channels = ChannelsOf(s.kind);
                 auto image = MakePyramid(layout, w, h, s.ours, [&](int x, int y, std::uint8_t* p) {
                     const int i = std::min(y * w + x, n - 1);
                     for (int c = 0; c < channels; ++c)
                         Put(s.kind, d, c, grid[size_t(i)][size_t(c)], p, false);
-                    if (alpha) {
-                        std::uint8_t* a = p + channels * sample;
-                        if (d == D8) {
-                            *a = std::uint8_t(i % 256);
-                        } else if (d == D16) {
-                            const std::uint16_t u = std::uint16_t((i * 331) % 65536);
-                            std::memcpy(a, &u, 2);
-                        } else {
-                            const float f = float((i % 256) / 255.0);
-                            std::memcpy(a, &f, 4);
-                        }
-                    }
+                    if (alpha)
+                        PutAlpha(d, i, p + channels * sample);
                 });
                 const SharedPtr<Entry> e(new Entry(image.get(), 0, P().monitor));
                 ASSERT_EQ(e->mode, 1);
@@ -742,34 +656,17 @@ TEST(CacheEntryVsLcms, ConvertedTilesMatch)
                 std::vector<std::uint8_t> got(size_t(w) * h * 4);
                 ASSERT_TRUE(e->ReadTile(0, IRect(0, 0, w, h), got.data(), w * 4));
 
-                IccTest::LcmsProfile inL(IccTest::LcmsOpen(s.icc));
-                cmsHTRANSFORM ref = cmsCreateTransform(inL.get(), LcmsCode(s.kind, d), outL.get(), TYPE_BGR_8, 0,
-                                                       cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE |
-                                                           cmsFLAGS_BLACKPOINTCOMPENSATION);
-                ASSERT_TRUE(ref);
-                std::vector<std::uint8_t> theirs(size_t(n) * sample * channels), want(size_t(n) * 3);
-                for (int i = 0; i < n; ++i)
-                    for (int c = 0; c < channels; ++c)
-                        Put(s.kind, d, c, grid[size_t(i)][size_t(c)], theirs.data() + i * sample * channels, true);
-                cmsDoTransform(ref, theirs.data(), want.data(), cmsUInt32Number(n));
-                cmsDeleteTransform(ref);
+                const std::vector<std::uint8_t> want = Reference(s.icc, P().monitorIcc, s.kind, d, grid, 0, true);
+                ASSERT_FALSE(want.empty());
 
-                const int tolerance = d == DF ? 2 : 1;
-                int worst = 0, outliers = 0;
+                Differences diff;
                 for (int i = 0; i < n; ++i) {
-                    for (int c = 0; c < 3; ++c) {
-                        const int ours = got[size_t(i) * 4 + c], ref3 = want[size_t(i) * 3 + c];
-                        const int diff = std::abs(ours - ref3);
-                        worst = std::max(worst, diff);
-                        if (diff > (ours <= 8 && ref3 <= 8 ? 3 : tolerance))
-                            ++outliers;
-                    }
-                    if (alpha && d == D8)
-                        ASSERT_EQ(got[size_t(i) * 4 + 3], i % 256) << i;
-                    if (alpha && d == D16)
-                        ASSERT_EQ(got[size_t(i) * 4 + 3], ((i * 331) % 65536 + 127) / 257) << i;
+                    for (int c = 0; c < 3; ++c)
+                        diff.Add(got[size_t(i) * 4 + c], want[size_t(i) * 3 + c], d == DF ? 2 : 1);
+                    if (alpha && d != DF)
+                        ASSERT_EQ(got[size_t(i) * 4 + 3], AlphaByte(d, i)) << i;
                 }
-                EXPECT_EQ(outliers, 0) << "largest difference " << worst;
+                EXPECT_EQ(diff.outliers, 0) << "largest difference " << diff.max;
             }
     }
 }

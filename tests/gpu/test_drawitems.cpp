@@ -4,6 +4,7 @@
 // texture filters the image item asks its grid for.
 
 #include "FakeGL.h"
+#include "FakeWidgetSupport.h"
 
 #include "cmm/registry/NativeScreen.h"
 #include "datastorage/base/RectRegion.h"
@@ -37,10 +38,6 @@ namespace DS = Ilvex::DataStorage;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "gpu_drawitems_test";
-char* argv[] = {arg0, nullptr};
-char g_display = 0;
 
 QStringList g_messages;
 void collect(QtMsgType, const QMessageLogContext& context, const QString& text)
@@ -334,27 +331,13 @@ std::unique_ptr<DS::DataPyramid> stripedPyramid()
 
 // A widget with a current context on the recording table, and a viewport of
 // 256 x 256 attached to it showing a 300 x 200 image.
-class DrawItemsGL : public ::testing::Test {
+class DrawItemsGL : public Ilvex::GPU::Test::FakeWidgetTest {
 protected:
     void SetUp() override
     {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
-        if (!QApplication::instance())
-            app_ = std::make_unique<QApplication>(argc, argv);
+        FakeWidgetTest::SetUp();
         g_messages.clear();
         previous_ = qInstallMessageHandler(&collect);
-        DS::sNativeScreenAccess access;
-        access.display = [] { return static_cast<void*>(&g_display); };
-        access.screenDisplay = [](QScreen*) { return static_cast<void*>(&g_display); };
-        access.screenNumber = [](QScreen*) { return 0; };
-        DS::SetNativeScreenAccess(&access);
-        GPUCaps* caps = GPUCaps::ForScreen(0);
-        caps->status = 1;
-        caps->maxTextureSize = 2048;
-        caps->textureUnits = 2;
-        caps->formatSupported.fill(true);
-        caps->extensions = GPUCaps::ARB_multitexture | GPUCaps::ARB_texture_env_combine;
         g_step = 0;
         cTextureGrid::SetClock([] {
             const std::int64_t t = g_now;
@@ -362,11 +345,7 @@ protected:
             return t;
         });
 
-        gl.visualConfig[GLXToken::Rgba] = 1;
-        gl.visualConfig[GLXToken::DoubleBuffer] = 1;
-        for (int a : {GLXToken::RedSize, GLXToken::GreenSize, GLXToken::BlueSize, GLXToken::AlphaSize})
-            gl.visualConfig[a] = 8;
-        gl.visualConfig[GLXToken::DepthSize] = 24;
+        Ilvex::GPU::Test::ScriptRgbaVisual(gl);
         widget_ = std::make_unique<GPUWidget>();
         widget_->resize(256, 256);
         widget_->show();
@@ -390,8 +369,8 @@ protected:
             widget_->EndGPU();
         widget_.reset();
         cTextureGrid::SetClock(nullptr);
-        DS::SetNativeScreenAccess(nullptr);
         qInstallMessageHandler(previous_);
+        FakeWidgetTest::TearDown();
     }
 
     void SetZoom(double zoom)
@@ -448,8 +427,6 @@ protected:
     }
 
     const IRect kView{0, 0, 256, 256};
-    FakeGL gl;
-    std::unique_ptr<QApplication> app_;
     QtMessageHandler previous_ = nullptr;
     std::unique_ptr<GPUWidget> widget_;
     std::unique_ptr<FastViewport> vp_;
@@ -637,6 +614,39 @@ TEST_F(DrawItemsGL, MagnificationIsLinearStrictlyBetweenOneAndTwo)
         ASSERT_GT(Uploaded(item), 0);
         EXPECT_EQ(Filters(GL_TEXTURE_MAG_FILTER, GL_LINEAR) > 0, c.linear);
         EXPECT_EQ(Filters(GL_TEXTURE_MAG_FILTER, GL_NEAREST) > 0, !c.linear);
+        items_.clear();
+    }
+}
+
+// Outside the open interval (1, 2) magnification follows bit 1 of the
+// source's smooth flags; any non-zero flags allow linear minification.
+TEST_F(DrawItemsGL, MagnificationAtZoomOneAndTwoFollowsBitOneOfTheSmoothFlags)
+{
+    struct Case {
+        int flags;
+        double zoom;
+        bool linearMag;
+        bool linearMin;
+    };
+    const Case cases[] = {
+        {0, 1.0, false, false}, {1, 1.0, false, false}, {2, 1.0, true, false}, {3, 1.0, true, false},
+        {0, 2.0, false, false}, {1, 2.0, false, false}, {2, 2.0, true, false}, {3, 2.0, true, false},
+        {0, 1.5, true, false},  {2, 0.75, true, true},  {0, 0.75, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "flags " << c.flags << " zoom " << c.zoom);
+        source_->setSmoothFlags(c.flags);
+        ASSERT_EQ(source_->smoothFlags(), c.flags);
+        ASSERT_EQ(source_->smoothReduction(), c.flags != 0);
+        SetZoom(c.zoom);
+        VirtualImage& item = Item(2);
+        gl.clear();
+        ASSERT_TRUE(Prepare(item));
+        ASSERT_GT(Uploaded(item), 0);
+        EXPECT_EQ(Filters(GL_TEXTURE_MAG_FILTER, GL_LINEAR) > 0, c.linearMag);
+        EXPECT_EQ(Filters(GL_TEXTURE_MAG_FILTER, GL_NEAREST) > 0, !c.linearMag);
+        EXPECT_EQ(Filters(GL_TEXTURE_MIN_FILTER, GL_LINEAR) > 0, c.linearMin);
+        EXPECT_EQ(Filters(GL_TEXTURE_MIN_FILTER, GL_NEAREST) > 0, !c.linearMin);
         items_.clear();
     }
 }

@@ -1,8 +1,8 @@
+#include "ViewportTestSupport.h"
 #include "gpu/Decoration.h"
 #include "gpu/FastViewport.h"
 #include "gpu/PathDisplay.h"
 #include "kernel/IlvexApplication.h"
-#include "support/TestSandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -28,77 +28,28 @@ using GPU::FastViewport;
 
 namespace {
 
-// Everything an application object writes (settings, the program log) goes
-// below one private temporary folder, set up before main() runs. A death-test
-// child inherits the folder of its parent and leaves its removal to it. The
-// application's logger switches categories by rules; the viewport's warnings
-// must stay visible to the tests.
-TestSupport::TestSandbox sandbox({
-    .prefix = "ilvex-gpu-test",
-    .logRules = "lib.dv=warning",
-    .inheritedThrough = "ILVEX_GPU_TEST_ROOT",
-});
-
-// Warnings of the viewport's category, captured on top of whatever handler
-// is installed.
-std::vector<std::string> captured;
-QtMessageHandler previousHandler = nullptr;
-
-void captureHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg && context.category && std::string(context.category) == "lib.dv")
-        captured.push_back(message.toStdString());
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-int argc = 1;
-char arg0[] = "gpu_fastviewport_test";
-char* argv[] = {arg0, nullptr};
+using GPU::Test::appArgc;
+using GPU::Test::appArgv;
+std::vector<std::string>& captured = GPU::Test::viewportWarnings;
 
 // A plain QApplication per test; tests that need the program's application
 // object replace it (only one may exist at a time).
-class ViewportTest : public ::testing::Test {
+class ViewportTest : public GPU::Test::ViewportAppTest {
 protected:
-    void SetUp() override
-    {
-        ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
-        app_ = std::make_unique<QApplication>(argc, argv);
-        startCapture();
-    }
-    void TearDown() override
-    {
-        stopCapture();
-        app_.reset();
-    }
-
     IlvexApplication& useIlvexApplication()
     {
-        stopCapture();
+        GPU::Test::stopWarningCapture();
         app_.reset();
         QSettings settings(QSettings::UserScope, "ILVEX", "GpuTest");
         settings.setValue("NoInternet", true);
         settings.sync();
-        auto app = std::make_unique<IlvexApplication>(argc, argv, QStringLiteral("GpuTest"));
+        auto app = std::make_unique<IlvexApplication>(appArgc, appArgv, QStringLiteral("GpuTest"));
         IlvexApplication& result = *app;
         app_ = std::move(app);
         // After the application so that its logger sits below the capture.
-        startCapture();
+        GPU::Test::startWarningCapture();
         return result;
     }
-
-    static void startCapture()
-    {
-        captured.clear();
-        previousHandler = qInstallMessageHandler(captureHandler);
-    }
-    static void stopCapture()
-    {
-        qInstallMessageHandler(previousHandler);
-        previousHandler = nullptr;
-    }
-
-    std::unique_ptr<QApplication> app_;
 };
 
 // A decoration of one layer; shown when it carries a visible shape.

@@ -3,12 +3,12 @@
 // the schemes (on the recording GL table).
 
 #include "FakeGL.h"
+#include "ViewportTestSupport.h"
 #include "gpu/FastViewport.h"
 #include "gpu/caps/GPUCaps.h"
 #include "gpu/context/OGL.h"
 #include "gpu/texture/Texture.h"
 #include "gpu/widget/GPUWidget.h"
-#include "support/TestSandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -26,27 +26,7 @@ using Pattern = GPU::FastViewport::PatternScheme;
 
 namespace {
 
-TestSupport::TestSandbox sandbox({
-    .prefix = "ilvex-gpu-test",
-    .logRules = "lib.dv=warning",
-    .inheritedThrough = "ILVEX_GPU_TEST_ROOT",
-});
-
-int argc = 1;
-char arg0[] = "gpu_fastviewport_schemes_test";
-char* argv[] = {arg0, nullptr};
-
-class SchemesTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-    std::unique_ptr<QApplication> app_;
-};
+using SchemesTest = GPU::Test::ViewportAppTest;
 
 TEST_F(SchemesTest, Defaults)
 {

@@ -4,11 +4,11 @@
 // connected. Items are recording fakes made by an installed factory.
 
 #include "FakeSourceItem.h"
+#include "ViewportTestSupport.h"
 #include "gpu/Decoration.h"
 #include "gpu/FastViewport.h"
 #include "gpu/items/DrawItem.h"
 #include "gpu/widget/GPUWidget.h"
-#include "support/TestSandbox.h"
 
 #include "cmm/registry/ProfileRegistry.h"
 #include "datastorage/pyramid/DataPyramid.h"
@@ -29,41 +29,16 @@ using GPU::FastViewport;
 
 namespace {
 
-TestSupport::TestSandbox sandbox({
-    .prefix = "ilvex-gpu-test",
-    .logRules = "lib.dv=warning",
-    .inheritedThrough = "ILVEX_GPU_TEST_ROOT",
-});
-
 using GPU::Test::FakeItem;
 std::vector<FakeItem*>& made = GPU::Test::fakeItems();
+std::vector<std::string>& captured = GPU::Test::viewportWarnings;
 
-std::vector<std::string> captured;
-QtMessageHandler previousHandler = nullptr;
-
-void captureHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg && context.category && std::string(context.category) == "lib.dv")
-        captured.push_back(message.toStdString());
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-int argc = 1;
-char arg0[] = "gpu_fastviewport_sources_test";
-char* argv[] = {arg0, nullptr};
-
-class SourcesTest : public ::testing::Test {
+class SourcesTest : public GPU::Test::ViewportAppTest {
 protected:
     void SetUp() override
     {
-        ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
-        app_ = std::make_unique<QApplication>(argc, argv);
+        GPU::Test::ViewportAppTest::SetUp();
         made.clear();
-        captured.clear();
-        previousHandler = qInstallMessageHandler(captureHandler);
         FastViewport::SetSourceItemFactory(&GPU::Test::makeFakeItem);
         vp_ = std::make_unique<FastViewport>();
     }
@@ -75,8 +50,7 @@ protected:
         widget_.reset();
         pyramids_.clear();
         FastViewport::SetSourceItemFactory(nullptr);
-        qInstallMessageHandler(previousHandler);
-        app_.reset();
+        GPU::Test::ViewportAppTest::TearDown();
     }
 
     // A pyramid that outlives the viewport's connections (the fixture
@@ -104,7 +78,6 @@ protected:
     }
     FakeItem* item(const DataPyramid& p) const { return static_cast<FakeItem*>(vp_->FindSourceItem(&p)); }
 
-    std::unique_ptr<QApplication> app_;
     // Puts the viewport on a shown widget (no GL on this platform), so
     // that it establishes its view.
     void showOnWidget()

@@ -2,8 +2,8 @@
 // for a new image, and the signals that report them.
 
 #include "FakeSourceItem.h"
+#include "ViewportTestSupport.h"
 #include "gpu/FastViewport.h"
-#include "support/TestSandbox.h"
 
 #include "dataview/view/ZoomLimits.h"
 
@@ -24,22 +24,7 @@ using GPU::FastViewport;
 
 namespace {
 
-TestSupport::TestSandbox sandbox({
-    .prefix = "ilvex-gpu-test",
-    .logRules = "lib.dv=warning",
-    .inheritedThrough = "ILVEX_GPU_TEST_ROOT",
-});
-
-int argc = 1;
-char arg0[] = "gpu_fastviewport_transform_test";
-char* argv[] = {arg0, nullptr};
-
-class TransformTest : public ::testing::Test {
-protected:
-    void SetUp() override { app_ = std::make_unique<QApplication>(argc, argv); }
-    void TearDown() override { app_.reset(); }
-    std::unique_ptr<QApplication> app_;
-};
+using TransformTest = GPU::Test::ViewportAppTest;
 
 TEST(ZoomLimits, Values)
 {

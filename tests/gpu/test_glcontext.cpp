@@ -3,6 +3,7 @@
 // the re-creation of the widget's native window. No X server, no driver.
 
 #include "FakeGL.h"
+#include "FakeWidgetSupport.h"
 
 #include "cmm/registry/NativeScreen.h"
 #include "gpu/caps/GPUCaps.h"
@@ -54,8 +55,8 @@ QStringList logTexts()
     return out;
 }
 
-char g_display = 0;
-bool g_noDisplay = false;
+char& g_display = Ilvex::GPU::Test::fakeDisplay;
+bool& g_noDisplay = Ilvex::GPU::Test::fakeScreensWithoutDisplay;
 
 // The contexts the fake hands out, in order of creation.
 void* fakeContext(int n)
@@ -76,11 +77,7 @@ protected:
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
         app_ = std::make_unique<QApplication>(argc, argv);
-        Ilvex::DataStorage::sNativeScreenAccess access;
-        access.display = [] { return static_cast<void*>(&g_display); };
-        access.screenDisplay = [](QScreen*) { return g_noDisplay ? nullptr : static_cast<void*>(&g_display); };
-        access.screenNumber = [](QScreen*) { return 0; };
-        Ilvex::DataStorage::SetNativeScreenAccess(&access);
+        Ilvex::GPU::Test::InstallFakeScreen();
         SetProbeContextFactory(&noProbe);
         g_noDisplay = false;
         g_log.clear();

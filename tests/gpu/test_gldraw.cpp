@@ -3,6 +3,7 @@
 // every stage and primitive is checked by the calls it makes.
 
 #include "FakeGL.h"
+#include "FakeWidgetSupport.h"
 
 #include "cmm/registry/NativeScreen.h"
 #include "gpu/caps/GPUCaps.h"
@@ -29,48 +30,22 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "gpu_gldraw_test";
-char* argv[] = {arg0, nullptr};
-char g_display = 0;
 
 constexpr float k255 = 0.003921569f;
 
-class GLDrawTest : public ::testing::Test {
+class GLDrawTest : public Ilvex::GPU::Test::FakeWidgetTest {
 protected:
-    void SetUp() override
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
-        if (!QApplication::instance())
-            app_ = std::make_unique<QApplication>(argc, argv);
-        Ilvex::DataStorage::sNativeScreenAccess access;
-        access.display = [] { return static_cast<void*>(&g_display); };
-        access.screenDisplay = [](QScreen*) { return static_cast<void*>(&g_display); };
-        access.screenNumber = [](QScreen*) { return 0; };
-        Ilvex::DataStorage::SetNativeScreenAccess(&access);
-        GPUCaps* caps = GPUCaps::ForScreen(0);
-        caps->status = 1;
-        caps->maxTextureSize = 2048;
-        caps->textureUnits = 2;
-        caps->formatSupported.fill(true);
-        caps->extensions = GPUCaps::ARB_multitexture | GPUCaps::ARB_texture_env_combine;
-    }
     void TearDown() override
     {
         widget_.reset();
-        Ilvex::DataStorage::SetNativeScreenAccess(nullptr);
+        FakeWidgetTest::TearDown();
     }
 
     // Shows a widget and makes its context current; the log starts empty.
     GPUWidget& Widget(int depthBits = 24)
     {
         // The visual the driver hands out, scripted in full.
-        gl.visualConfig[GLXToken::Rgba] = 1;
-        gl.visualConfig[GLXToken::DoubleBuffer] = 1;
-        for (int a : {GLXToken::RedSize, GLXToken::GreenSize, GLXToken::BlueSize, GLXToken::AlphaSize})
-            gl.visualConfig[a] = 8;
-        gl.visualConfig[GLXToken::DepthSize] = depthBits;
+        Ilvex::GPU::Test::ScriptRgbaVisual(gl, depthBits);
         gl.visualConfig.emplace(GLXToken::StencilSize, 0);
         widget_ = std::make_unique<GPUWidget>();
         widget_->FormatRequest().depthBits = depthBits;
@@ -100,8 +75,6 @@ protected:
         return out;
     }
 
-    FakeGL gl;
-    std::unique_ptr<QApplication> app_;
     std::unique_ptr<GPUWidget> widget_;
 };
 

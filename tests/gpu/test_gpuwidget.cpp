@@ -2,6 +2,7 @@
 // recording GL table on the offscreen platform.
 
 #include "FakeGL.h"
+#include "FakeWidgetSupport.h"
 
 #include "cmm/registry/NativeScreen.h"
 #include "gpu/caps/GPUCaps.h"
@@ -48,7 +49,6 @@ void collect(QtMsgType type, const QMessageLogContext& context, const QString& t
         g_log.push_back({type, text});
 }
 
-char g_display = 0;
 int g_probes = 0;
 std::unique_ptr<ProbeContext> countingProbe(GPUCaps&)
 {
@@ -81,11 +81,7 @@ protected:
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
         app_ = std::make_unique<QApplication>(argc, argv);
-        Ilvex::DataStorage::sNativeScreenAccess access;
-        access.display = [] { return static_cast<void*>(&g_display); };
-        access.screenDisplay = [](QScreen*) { return static_cast<void*>(&g_display); };
-        access.screenNumber = [](QScreen*) { return 0; };
-        Ilvex::DataStorage::SetNativeScreenAccess(&access);
+        Ilvex::GPU::Test::InstallFakeScreen();
         SetProbeContextFactory(&countingProbe);
         scriptGoodDriver(gl);
         g_probes = 0;

@@ -215,6 +215,12 @@ public:
     const DataPalette::ptr_t& palette() const { return m_palette; }
     const ProfilePtr& profile() const { return m_profile; }
     bool smoothReduction() const { return m_smoothReduction != 0; }
+    // The smooth setting as a whole: non-zero reduces levels smoothly and
+    // lets views minify linearly; bit 1 asks views for linear magnification.
+    int smoothFlags() const { return m_smoothReduction; }
+    // Levels reduced from now on follow the new setting; those already made
+    // stay as they are.
+    void setSmoothFlags(int flags) { m_smoothReduction = flags; }
     // Level 0's present channels within ids 1..17.
     std::uint32_t channelSet() const;
     // The type of the channels; 0 without levels or channels.

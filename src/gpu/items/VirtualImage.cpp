@@ -27,13 +27,6 @@ IRect transformRectToIRect(const QTransform& m, const DRect& r)
     return out;
 }
 
-// The pyramid keeps only whether reduction is smooth; its "linear
-// magnification" bit is never set, so the flag reads as 0 or 1.
-int smoothFlag(const DataStorage::DataPyramid* source)
-{
-    return source->smoothReduction() ? 1 : 0;
-}
-
 } // namespace
 
 VirtualImage::VirtualImage(FastViewport* /*viewport*/, DataStorage::DataPyramid* source, const DPoint& offset,
@@ -107,7 +100,7 @@ bool VirtualImage::Prepare(FastViewport* viewport, RectRegion& dirty, const IRec
     cells.right = std::max(cells.right, cells.left + 1);
     cells.bottom = std::max(cells.bottom, cells.top + 1);
 
-    const int smooth = smoothFlag(source_);
+    const int smooth = source_->smoothFlags();
     int minMode = 0;
     if (relativeZoom < 1.0 && smooth != 0) {
         const DataStorage::DataPalette::ptr_t& palette = source_->palette();

@@ -9,6 +9,7 @@
 // justified where it is declared.
 
 #include "IccTestSupport.h"
+#include "LcmsOracle.h"
 
 #include "cmm/profile/BuiltinProfiles.h"
 #include "cmm/transform/ColorFormat.h"
@@ -37,7 +38,6 @@ using CMM::cXForm;
 namespace F = Ilvex::CMM::Formats;
 using Ilvex::DataStorage::TextureBGR8;
 using Ilvex::DataStorage::TextureBGRA8;
-using IccTest::LcmsProfile;
 
 namespace {
 
@@ -369,8 +369,8 @@ TEST(TextureTiles, FactoryRefusals)
 
 // ---- real transforms against lcms2 --------------------------------------------------
 
-enum Kind { Rgb, Gray, Lab, Cmyk };
-enum Depth { D8, D16, DF };
+using namespace LcmsOracle;
+using Stats = Differences;
 
 struct Source {
     const char* name;
@@ -379,8 +379,6 @@ struct Source {
     QByteArray icc;
 };
 
-int ChannelsOf(Kind k) { return k == Gray ? 1 : k == Cmyk ? 4 : 3; }
-
 CMMFormat OurCode(Kind k, Depth d, bool alpha)
 {
     const int space = k == Rgb ? CMM::CMMSpace_RGB : k == Gray ? CMM::CMMSpace_Gray : k == Lab ? CMM::CMMSpace_Lab
@@ -388,72 +386,6 @@ CMMFormat OurCode(Kind k, Depth d, bool alpha)
     const int type = d == D8 ? CMM::CMMSample_UInt8 : d == D16 ? CMM::CMMSample_UInt16 : CMM::CMMSample_Float;
     return CMM::MakeCMMFormat(space, ChannelsOf(k), alpha ? 1 : 0, type);
 }
-
-cmsUInt32Number LcmsCode(Kind k, Depth d)
-{
-    switch (k) {
-    case Rgb: return d == D8 ? TYPE_RGB_8 : d == D16 ? TYPE_RGB_16 : TYPE_RGB_FLT;
-    case Gray: return d == D8 ? TYPE_GRAY_8 : d == D16 ? TYPE_GRAY_16 : TYPE_GRAY_FLT;
-    case Lab: return d == D8 ? TYPE_Lab_8 : d == D16 ? TYPE_Lab_16 : TYPE_Lab_FLT;
-    case Cmyk: return d == D8 ? TYPE_CMYK_8 : d == D16 ? TYPE_CMYK_16 : TYPE_CMYK_FLT;
-    }
-    return 0;
-}
-
-// Colours as unit values: device values 0..1; Lab as L*, a*, b*.
-std::vector<std::vector<double>> Grid(Kind k, const std::vector<std::vector<double>>& labGrid)
-{
-    std::vector<std::vector<double>> grid;
-    if (k == Gray) {
-        for (int i = 0; i <= 64; ++i)
-            grid.push_back({i / 64.0});
-    } else if (k == Rgb) {
-        for (int r = 0; r < 9; ++r)
-            for (int g = 0; g < 9; ++g)
-                for (int b = 0; b < 9; ++b)
-                    grid.push_back({r / 8.0, g / 8.0, b / 8.0});
-    } else if (k == Cmyk) {
-        for (int c = 0; c < 5; ++c)
-            for (int m = 0; m < 5; ++m)
-                for (int y = 0; y < 5; ++y)
-                    for (int kk = 0; kk < 5; ++kk)
-                        grid.push_back({c / 4.0, m / 4.0, y / 4.0, kk / 4.0});
-    } else {
-        grid = labGrid;
-    }
-    return grid;
-}
-
-// One stored sample of a colour. Ours: device values and L* / 100 in the
-// unit range, a*, b* as (v + 128) / 255; 8-bit Lab 255 / 128, 16-bit Lab
-// 65535 / 32896. lcms2: the same integers (its 8-bit and version-4 16-bit
-// Lab encodings are ours), float CMYK 0..100, float Lab as L*, a*, b*.
-void Put(Kind k, Depth d, int i, double v, std::uint8_t* out, bool lcms)
-{
-    double unit = v;
-    if (k == Lab)
-        unit = i == 0 ? v / 100.0 : (v + 128.0) / 255.0;
-    if (d == D8) {
-        out[i] = std::uint8_t(std::lround(std::clamp(unit, 0.0, 1.0) * 255.0));
-    } else if (d == D16) {
-        const std::uint16_t u = std::uint16_t(std::lround(std::clamp(unit, 0.0, 1.0) * 65535.0));
-        std::memcpy(out + 2 * i, &u, 2);
-    } else {
-        float f = float(unit);
-        if (lcms && k == Cmyk)
-            f = float(v * 100.0);
-        if (lcms && k == Lab)
-            f = float(v);
-        std::memcpy(out + 4 * i, &f, 4);
-    }
-}
-
-struct Stats {
-    int max = 0;
-    int outliers = 0; // bytes beyond the tolerance
-    double mean = 0;
-    int count = 0;
-};
 
 class TexturesVsLcms : public ::testing::Test {
 protected:
@@ -481,19 +413,9 @@ protected:
         monitor_ = new cProfile::ptr_t(new cProfile());
         ASSERT_TRUE((*monitor_)->LoadFromMemory(monitorIcc_->constData(), unsigned(monitorIcc_->size())));
 
-        // Real Lab colours: those of an sRGB grid.
-        labGrid_ = new std::vector<std::vector<double>>();
-        LcmsProfile srgbL(IccTest::LcmsOpen(srgb->ToByteArray()));
-        LcmsProfile lab(IccTest::LcmsOpen(IccTest::LcmsLab2()));
-        cmsHTRANSFORM toLab = cmsCreateTransform(srgbL.get(), TYPE_RGB_DBL, lab.get(), TYPE_Lab_DBL,
-                                                 INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
-        ASSERT_TRUE(toLab);
-        for (const auto& rgb : Grid(Rgb, {})) {
-            cmsCIELab v;
-            cmsDoTransform(toLab, rgb.data(), &v, 1);
-            labGrid_->push_back({v.L, v.a, v.b});
-        }
-        cmsDeleteTransform(toLab);
+        // Real Lab colours: those of the whole sRGB grid.
+        labGrid_ = new Grid(SrgbLabGrid(srgb->ToByteArray()));
+        ASSERT_FALSE(labGrid_->empty());
     }
 
     static void TearDownTestSuite()
@@ -521,95 +443,48 @@ protected:
         if (!p)
             return st;
 
-        LcmsProfile inL(IccTest::LcmsOpen(s.icc));
-        LcmsProfile outL(IccTest::LcmsOpen(*monitorIcc_));
-        cmsHTRANSFORM ref = cmsCreateTransform(inL.get(), LcmsCode(s.kind, d), outL.get(), TYPE_BGR_8,
-                                               cmsUInt32Number(intent),
-                                               cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE
-                                                   | ((flags & CMM::XFormFlag_BlackPointCompensation)
-                                                          ? cmsFLAGS_BLACKPOINTCOMPENSATION
-                                                          : 0));
-        EXPECT_TRUE(ref);
-        if (!ref)
+        const Grid grid = s.kind == Lab ? *labGrid_ : DeviceGrid(s.kind);
+        const int n = int(grid.size());
+        const std::vector<std::uint8_t> want =
+            Reference(s.icc, *monitorIcc_, s.kind, d, grid, intent,
+                      (flags & CMM::XFormFlag_BlackPointCompensation) != 0);
+        EXPECT_FALSE(want.empty());
+        if (want.empty())
             return st;
 
-        const auto grid = Grid(s.kind, *labGrid_);
-        const int n = int(grid.size());
-        const int sample = d == D8 ? 1 : d == D16 ? 2 : 4;
+        const int sample = SampleBytes(d);
         const int channels = ChannelsOf(s.kind);
         const int ourSize = sample * (channels + (alpha ? 1 : 0));
-        const int lcmsSize = sample * channels;
-        std::vector<std::uint8_t> ours(std::size_t(n * ourSize)), theirs(std::size_t(n * lcmsSize));
+        std::vector<std::uint8_t> ours(std::size_t(n * ourSize));
         for (int i = 0; i < n; ++i) {
-            for (int c = 0; c < channels; ++c) {
+            for (int c = 0; c < channels; ++c)
                 Put(s.kind, d, c, grid[std::size_t(i)][std::size_t(c)], ours.data() + i * ourSize, false);
-                Put(s.kind, d, c, grid[std::size_t(i)][std::size_t(c)], theirs.data() + i * lcmsSize, true);
-            }
-            if (alpha) {
-                // The alpha of pixel i: a ramp over the sample type's range.
-                std::uint8_t* a = ours.data() + i * ourSize + channels * sample;
-                const double unit = (i % 256) / 255.0;
-                if (d == D8) {
-                    *a = std::uint8_t(i % 256);
-                } else if (d == D16) {
-                    const std::uint16_t u = std::uint16_t((i * 331) % 65536);
-                    std::memcpy(a, &u, 2);
-                } else {
-                    const float f = float(unit);
-                    std::memcpy(a, &f, 4);
-                }
-            }
+            if (alpha)
+                PutAlpha(d, i, ours.data() + i * ourSize + channels * sample);
         }
         const int texSize = alpha ? 4 : 3;
-        std::vector<std::uint8_t> got(std::size_t(n * texSize)), want(std::size_t(n * 3));
+        std::vector<std::uint8_t> got(std::size_t(n * texSize));
         p->Convert(ours.data(), got.data(), n);
-        cmsDoTransform(ref, theirs.data(), want.data(), cmsUInt32Number(n));
-        cmsDeleteTransform(ref);
 
-        long sum = 0;
         for (int i = 0; i < n; ++i) {
-            for (int c = 0; c < 3; ++c) {
-                const int diff = std::abs(int(got[std::size_t(i * texSize + c)]) - int(want[std::size_t(i * 3 + c)]));
-                st.max = std::max(st.max, diff);
-                sum += diff;
-                // Near black a gamma-2.2 output curve is so steep that one
-                // step of either engine's 16-bit linear values spans bytes 0
-                // to 4; there the engines may differ by up to 3.
-                const bool dark = got[std::size_t(i * texSize + c)] <= 8 && want[std::size_t(i * 3 + c)] <= 8;
-                if (diff > (dark ? 3 : 1))
-                    ++st.outliers;
-            }
-            if (alpha) {
-                const int a = got[std::size_t(i * texSize + 3)];
-                int expect = 0;
-                if (d == D8) {
-                    expect = i % 256;
-                } else if (d == D16) {
-                    expect = ((i * 331) % 65536 + 127) / 257;
-                } else {
-                    // Widened as float samples are, then narrowed.
-                    const float f = float((i % 256) / 255.0);
-                    const int w = int(f * 65535.0f + 0.5f);
-                    expect = (w + 127) / 257;
-                }
-                EXPECT_EQ(a, expect) << s.name << " pixel " << i;
-            }
+            for (int c = 0; c < 3; ++c)
+                st.Add(got[std::size_t(i * texSize + c)], want[std::size_t(i * 3 + c)], 1);
+            if (alpha)
+                EXPECT_EQ(int(got[std::size_t(i * texSize + 3)]), AlphaByte(d, i)) << s.name << " pixel " << i;
         }
-        st.count = n * 3;
-        st.mean = double(sum) / st.count;
         return st;
     }
 
     static std::vector<Source>* sources_;
     static cProfile::ptr_t* monitor_;
     static QByteArray* monitorIcc_;
-    static std::vector<std::vector<double>>* labGrid_;
+    static Grid* labGrid_;
 };
 
 std::vector<Source>* TexturesVsLcms::sources_ = nullptr;
 cProfile::ptr_t* TexturesVsLcms::monitor_ = nullptr;
 QByteArray* TexturesVsLcms::monitorIcc_ = nullptr;
-std::vector<std::vector<double>>* TexturesVsLcms::labGrid_ = nullptr;
+Grid* TexturesVsLcms::labGrid_ = nullptr;
 
 // Both engines evaluate the profiles' stages for every pixel (no
 // precalculated grid), with the view's rendering intent 0 and black point

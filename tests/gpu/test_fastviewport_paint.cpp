@@ -702,6 +702,60 @@ TEST_F(PaintTest, InsideClipperWithoutOverlapDropsTheItem)
               (Lines{"glClearDepth 1", "glClear 0x100", "glClearDepth 1", "glClear 0x100"}));
 }
 
+// A clipper drawing outside its clip covers the item's changed bounds within
+// the view; its mask starts from depth 0 on a fresh depth buffer, and an item
+// whose changes miss the view draws unclipped under the partial mask.
+TEST_F(PaintTest, OutsideClipperTakesTheChangedBounds)
+{
+    baseImage(400, 300);
+    ScriptDecoration* d = decoration("deco");
+    settle();
+    ClipperItem clip;
+    clip.SetFlags(0);
+    clip.SetBounds(Detail::RectT<double>(150, 60, 170, 80));
+    d->script.clipper = &clip;
+    d->script.dirty = {IRect(10, 10, 20, 20), IRect(30, 30, 40, 40)};
+    gl.clear();
+    int paints = 0, present = 0;
+    emit widget_->TestPaintGPU(false, &paints, &present);
+    ASSERT_EQ(paints, 1);
+    ASSERT_EQ(vp_->GetDecorationRecords().size(), 1u);
+    EXPECT_EQ(vp_->GetDecorationRecords()[0].clipper, &clip);
+    EXPECT_EQ(vp_->GetDecorationRecords()[0].rect, IRect(10, 10, 40, 40));
+    emit widget_->PaintGPU();
+    // The image under the partial mask, then the decoration's own mask.
+    EXPECT_EQ(gl.only({"glClearDepth", "glClear"}),
+              (Lines{"glClearDepth 1", "glClear 0x100", "glClearDepth 0", "glClear 0x100"}));
+    EXPECT_EQ(g_events, (Lines{"prepare source1", "prepare deco", "draw source1", "draw deco"}));
+
+    // No change at all: the clipper is not taken, the partial mask is.
+    d->script.dirty.clear();
+    frame(); // nothing dirty, nothing painted
+    gl.clear();
+    g_events.clear();
+    EXPECT_EQ(frame(true).paints, 1);
+    EXPECT_EQ(gl.only({"glClearDepth", "glClear"}), (Lines{"glClear 0x4000"})) << "whole repaint, no mask";
+    EXPECT_EQ(g_events, (Lines{"prepare source1", "prepare deco", "draw source1", "draw deco"}));
+}
+
+// A viewport that is disabled, detached or without extent takes no part in
+// a frame.
+TEST_F(PaintTest, ViewportOutOfTheFrameCountsNothing)
+{
+    ScriptItem* image = baseImage(400, 300);
+    settle();
+    image->script.dirty = {IRect(0, 0, 8, 8)};
+    vp_->hide();
+    FrameResult r = frame(true);
+    EXPECT_EQ(r.paints + r.present, 0);
+    vp_->show();
+    vp_->SetGeometry(IRect(0, 0, 0, 0));
+    r = frame(true);
+    EXPECT_EQ(r.paints + r.present, 0);
+    EXPECT_TRUE(g_events.empty()) << "no item prepared";
+    EXPECT_TRUE(vp_->IsFullRepaintPending()) << "kept for when the viewport takes part again";
+}
+
 // The partial masks of sources and decorations share one depth mask: the
 // second fills its rectangles without clearing.
 TEST_F(PaintTest, PartialMasksShareTheDepthMask)

@@ -361,8 +361,11 @@ signals:
     void EffectSchemeChanged(int effect);
 
 public slots:
-    // Asks for a frame about deferMS milliseconds from now. Without a widget
-    // there is nothing to ask, so the request is only counted.
+    // Asks for a frame about deferMS milliseconds from now. At most one
+    // timer runs: a new request replaces it only when due in less than half
+    // the pending delay. In the background a request of up to 31 ms is
+    // served at once. Without a shown viewport nothing is scheduled (the
+    // request still counts in GetRepaintRequests).
     void Repaint(int deferMS = 0);
     void setVisible(bool set);
     void show() { setVisible(true); }

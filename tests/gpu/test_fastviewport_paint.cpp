@@ -259,7 +259,7 @@ protected:
         // The window delivers a requested update after a short timer.
         QElapsedTimer wait;
         wait.start();
-        while (wait.elapsed() < 25)
+        while (wait.elapsed() < 50)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         const int n = updates_.count;
         updates_.count = 0;

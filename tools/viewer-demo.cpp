@@ -123,24 +123,28 @@ std::unique_ptr<DataPyramid> loadPyramid(const QImage& loaded)
 // pixels.
 struct FrameLog {
     int frames = 0;
-    QElapsedTimer sinceLast;
+    int paints = 0;
     bool capture = false;
     int width = 0, height = 0;
     std::vector<std::uint8_t> pixels; // RGBA, bottom row first
 };
 
-// Runs events until no frame came for a while: the view has uploaded every
-// cell it needs and asked for no further frame.
-void settle(FrameLog& log)
+// Runs frames until one has nothing to draw: every texture cell the view
+// needs is uploaded and no item changed. The event loop runs between frames
+// (timers, the frames the view asks for); each round also paints the widget
+// directly, so the step ends even when a requested frame does not come.
+void settle(GPU::GPUWidget& widget, FrameLog& log)
 {
     QElapsedTimer total;
     total.start();
-    log.sinceLast.start();
     while (total.elapsed() < 60000) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (log.sinceLast.elapsed() > 400)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        const int before = log.paints;
+        widget.repaint();
+        if (log.paints == before)
             return;
     }
+    std::fprintf(stderr, "viewer-demo: the view kept drawing for a minute\n");
 }
 
 // One frame with a full repaint, read back before any buffer swap.
@@ -224,13 +228,11 @@ int main(int argc, char** argv)
     FrameLog log;
     log.width = viewW;
     log.height = viewH;
-    QObject::connect(&widget, &GPU::GPUWidget::TestPaintGPU, [&log](bool, int*, int*) {
-        ++log.frames;
-        log.sinceLast.start();
-    });
+    QObject::connect(&widget, &GPU::GPUWidget::TestPaintGPU, [&log](bool, int*, int*) { ++log.frames; });
     viewport.SetWidget(&widget);
     // Connected after the viewport: reads what the viewport drew.
     QObject::connect(&widget, &GPU::GPUWidget::PaintGPU, [&log] {
+        ++log.paints;
         if (!log.capture)
             return;
         GPU::GLFunctions& gl = GPU::GL();
@@ -253,7 +255,7 @@ int main(int argc, char** argv)
     }
     viewport.ConnectSource(pyramid.get(), DPoint{0.0, 0.0}, 0, 1, nullptr, 1.0f);
     viewport.UpdateBaseImage();
-    settle(log);
+    settle(widget, log);
 
     int number = 0;
     for (const Step& step : steps) {
@@ -270,7 +272,8 @@ int main(int argc, char** argv)
             viewport.ApplyPan(DPoint{pivot.x + move.x, pivot.y + move.y}, false);
         }
         viewport.Repaint(0);
-        settle(log);
+        settle(widget, log);
+        // Frames of the step, the read-back one not counted.
         const int frames = log.frames - framesBefore;
         if (!captureFrame(widget, log)) {
             std::fprintf(stderr, "viewer-demo: step %d drew no frame\n", number);

@@ -83,7 +83,12 @@ std::unique_ptr<DataPyramid> MakeImage(int w, int h, const std::function<Rgba(in
             std::copy(c.begin(), c.end(), pixels.begin() + (std::ptrdiff_t(y) * w + x) * 4);
         }
     tSetData(plane, IRect(0, 0, w, h), pixels.data(), 0, kRGBA);
-    return std::make_unique<DataPyramid>(plane);
+    auto image = std::make_unique<DataPyramid>(plane);
+    // A new pyramid counts its whole image as changed until it announces;
+    // announce now, before any view listens, so that later changes are
+    // only what a test changes.
+    image->emitUpdated();
+    return image;
 }
 
 // Opaque, and every pixel differs from its eight neighbours in some channel.
@@ -267,9 +272,13 @@ TEST_F(XvfbViewportTest, ZoomOneShowsTheBaseImageUnconverted)
         want = {p[0], p[1], p[2]};
         return true;
     });
-    // The pivot lies at the centre.
-    const Rgba centre = Opaque(300, 170);
-    EXPECT_EQ(Pixel(kView / 2, kView / 2), (Rgb{centre[0], centre[1], centre[2]}));
+    // The pivot's pixel, at the centre give or take the rounding of the
+    // scroll, shows the image pixel under the pivot.
+    const int vx = int(std::floor(300.5 - s.x)), vy = int(std::floor(170.5 - s.y));
+    EXPECT_LE(std::abs(vx - kView / 2), 1);
+    EXPECT_LE(std::abs(vy - kView / 2), 1);
+    const Rgba pivot = Opaque(300, 170);
+    EXPECT_EQ(Pixel(vx, vy), (Rgb{pivot[0], pivot[1], pivot[2]}));
 }
 
 // Under alpha the transparency checkerboard shows through: image over

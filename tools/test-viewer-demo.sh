@@ -1,0 +1,219 @@
+#!/bin/sh
+# Checks viewer-demo end to end on an X server with GLX: a 6000 x 4000 image
+# made from a sample photo is fitted, shown at zoom 1 about a point, panned
+# and zoomed to 4. Each written frame is checked against the view transform
+# the tool prints: the background grey and the one-pixel black outline around
+# the fitted image, every pixel of the zoom-1 frames equal to the image pixel
+# it shows (sRGB images reach an sRGB screen unconverted), the pivot's pixel
+# among them, and at zoom 4 the pixels well inside an image pixel's square.
+# Bad arguments end with exit code 1 and a message on stderr.
+# Set VIEWER_DEMO_KEEP to a folder to keep the frames for a look.
+# usage: test-viewer-demo.sh PATH-TO-viewer-demo PATH-TO-resample PATH-TO-sample.png PATH-TO-python3
+set -u
+tool="$1"
+resample="$2"
+sample="$3"
+python="$4"
+. "$(dirname "$0")/tool-test-lib.sh"
+
+"$resample" "$sample" "$dir/big.png" --method bilinear --size 6000x4000 || fail "resample to PNG"
+# The same pixels without PNG filtering, for the reader below.
+"$resample" "$sample" "$dir/big.ppm" --method bilinear --size 6000x4000 || fail "resample to PPM"
+
+expect 0 "$dir/big.png" "$dir/frames" --size 640x480 --steps "fit; zoom 1 3000 2000; pan 100 50; zoom 4 3001 1999"
+cp "$dir/out" "$dir/steps.txt"
+cat "$dir/steps.txt"
+
+cat >"$dir/check.py" <<'PY'
+import math, re, struct, sys, zlib
+
+BACKGROUND = (136, 136, 136)
+OUTLINE = (0, 0, 0)
+
+def read_png(path):
+    # 8-bit RGB or RGBA without interlacing -> (w, h, rows of RGB tuples as bytes, 3 per pixel).
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
+    pos, idat = 8, b""
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b"IHDR":
+            w, h, depth, ctype, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and ctype in (2, 6) and interlace == 0, (path, depth, ctype)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + n
+    bpp = 3 if ctype == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = w * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(h):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        prev = line
+        rows.append(bytes(line) if bpp == 3 else bytes(v for k, v in enumerate(line) if k % 4 != 3))
+    return w, h, rows
+
+def read_ppm(path):
+    data = open(path, "rb").read()
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    assert fields[0] == b"P6" and fields[3] == b"255", fields
+    return int(fields[1]), int(fields[2]), data[pos + 1:]
+
+def round_half_away(v):
+    return int(v + 0.5) if v >= 0 else -int(-v + 0.5)
+
+errors = []
+def fail(text):
+    errors.append(text)
+
+folder, steps_file, image_file = sys.argv[1:4]
+iw, ih, image = read_ppm(image_file)
+assert (iw, ih) == (6000, 4000), (iw, ih)
+
+def image_pixel(x, y):
+    k = (y * iw + x) * 3
+    return tuple(image[k:k + 3])
+
+steps = []
+for line in open(steps_file):
+    m = re.match(r"(\d\d) (.*): zoom (\S+) pivot (\S+) (\S+) scroll (\S+) (\S+) frames (\d+)$", line.strip())
+    if m:
+        steps.append((m.group(1), m.group(2), *map(float, m.groups()[2:7]), int(m.group(8))))
+if len(steps) != 4:
+    fail("expected 4 step lines, got %d" % len(steps))
+
+def frame(number):
+    w, h, rows = read_png("%s/%s.png" % (folder, number))
+    if (w, h) != (640, 480):
+        fail("%s.png is %d x %d, expected 640 x 480" % (number, w, h))
+    return lambda x, y: tuple(rows[y][x * 3:x * 3 + 3])
+
+def check_shown(number, zoom, sx, sy, accept):
+    # Every frame pixel whose image point `accept` takes equals that image pixel.
+    px = frame(number)
+    bad, checked, first = 0, 0, ""
+    for y in range(480):
+        for x in range(640):
+            fx, fy = (x + 0.5 + sx) / zoom, (y + 0.5 + sy) / zoom
+            if not (0 <= fx < iw and 0 <= fy < ih) or not accept(fx, fy):
+                continue
+            checked += 1
+            want, got = image_pixel(int(fx), int(fy)), px(x, y)
+            if want != got:
+                bad += 1
+                if not first:
+                    first = "(%d, %d) got %s, expected image pixel (%d, %d) %s" % (x, y, got, int(fx), int(fy), want)
+    print("%s.png: %d pixels against the image, %d off" % (number, checked, bad))
+    if checked < 1000 or bad:
+        fail("%s.png: %d of %d pixels differ from the image; first %s" % (number, bad, checked, first))
+    return px
+
+for number, text, zoom, pivx, pivy, sx, sy, frames in steps:
+    if frames < 1:
+        fail("step %s (%s) took no frame" % (number, text))
+    if text == "fit":
+        # The ratio of view to image, taken to three decimals (halves away
+        # from zero): 640 / 6000 gives 0.107, and the fitted image then
+        # overhangs the view's sides by a pixel; grey bands stay above and below.
+        want = math.floor(min(640 / 6000, 480 / 4000) * 1000 + 0.5) / 1000
+        if abs(zoom - want) > 1e-9:
+            fail("fit zoom %g, expected %g" % (zoom, want))
+        px = frame(number)
+        left, top = round_half_away(-sx), round_half_away(-sy)
+        right, bottom = round_half_away(iw * zoom - sx), round_half_away(ih * zoom - sy)
+        if not (0 < top and bottom < 479):
+            fail("fitted image rectangle %d %d %d %d leaves no band above and below" % (left, top, right, bottom))
+            continue
+        bad_bg, bad_line, inside_bg = 0, 0, 0
+        for y in range(480):
+            for x in range(640):
+                c = px(x, y)
+                outside = x < left - 1 or x > right or y < top - 1 or y > bottom
+                on_line = not outside and (x in (left - 1, right) or y in (top - 1, bottom))
+                corner = x in (left - 1, right) and y in (top - 1, bottom)
+                if outside and c != BACKGROUND:
+                    bad_bg += 1
+                elif on_line and not corner and c != OUTLINE:
+                    bad_line += 1
+                elif not outside and not on_line and c == BACKGROUND:
+                    inside_bg += 1
+        print("%s.png: image at %d %d %d %d, %d background and %d outline pixels off" %
+              (number, left, top, right, bottom, bad_bg, bad_line))
+        # The grey bands and the outline rows were there to be checked.
+        if px(320, top - 2) != BACKGROUND or px(320, bottom + 1) != BACKGROUND:
+            fail("%s.png: no background band above and below the image" % number)
+        if px(320, top - 1) != OUTLINE or px(320, bottom) != OUTLINE:
+            fail("%s.png: no outline above and below the image" % number)
+        if bad_bg:
+            fail("%s.png: %d pixels around the image are not the background grey" % (number, bad_bg))
+        if bad_line:
+            fail("%s.png: %d pixels of the one-pixel outline are not black" % (number, bad_line))
+        if inside_bg > (right - left) * (bottom - top) // 100:
+            fail("%s.png: %d pixels inside the image show the background" % (number, inside_bg))
+    elif zoom == 1:
+        px = check_shown(number, 1.0, sx, sy, lambda fx, fy: True)
+        # The pivot's pixel lies at the view's centre, give or take the
+        # rounding of the scroll, and shows the image pixel under the pivot.
+        vx, vy = int(math.floor(pivx - sx)), int(math.floor(pivy - sy))
+        if abs(vx - 320) > 1 or abs(vy - 240) > 1:
+            fail("%s: pivot %g %g at view pixel %d %d, expected the centre" % (number, pivx, pivy, vx, vy))
+        elif px(vx, vy) != image_pixel(int(pivx), int(pivy)):
+            fail("%s: pivot pixel %s, image %s" % (number, px(vx, vy), image_pixel(int(pivx), int(pivy))))
+    else:
+        if abs(zoom - 4) > 1e-9:
+            fail("step %s zoom %g, expected 4" % (number, zoom))
+        check_shown(number, zoom, sx, sy, lambda fx, fy: 0.25 <= fx % 1 <= 0.75 and 0.25 <= fy % 1 <= 0.75)
+
+# The view follows the steps: zoom 1 about (3000, 2000), then 100, 50 view pixels further.
+if len(steps) == 4:
+    if (steps[1][3], steps[1][4]) != (3000, 2000):
+        fail("zoom 1 pivot %g %g, expected 3000 2000" % (steps[1][3], steps[1][4]))
+    if (steps[2][3], steps[2][4]) != (3100, 2050):
+        fail("pan pivot %g %g, expected 3100 2050" % (steps[2][3], steps[2][4]))
+for e in errors:
+    print("FAIL:", e)
+sys.exit(1 if errors else 0)
+PY
+if [ -s "$dir/steps.txt" ]; then
+    "$python" "$dir/check.py" "$dir/frames" "$dir/steps.txt" "$dir/big.ppm" || fail "frames differ from the view transform"
+fi
+if [ -n "${VIEWER_DEMO_KEEP:-}" ]; then
+    mkdir -p "$VIEWER_DEMO_KEEP" && cp "$dir"/frames/*.png "$dir/steps.txt" "$VIEWER_DEMO_KEEP"/
+fi
+
+# Refusals.
+expect 1 "$dir/big.png" "$dir/x" --steps "spin 3"
+expect 1 "$dir/big.png" "$dir/x" --steps "zoom 0 1 1"
+expect 1 "$dir/big.png" "$dir/x" --steps "pan 1"
+expect 1 "$dir/big.png" "$dir/x" --steps "fit" --size 0x10
+expect 1 "$dir/missing.png" "$dir/x" --steps "fit"
+expect 1 "$dir/big.png"
+
+exit "$status"

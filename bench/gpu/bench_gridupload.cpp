@@ -5,7 +5,8 @@
 //   that never limits (a clock that stands still is never over budget);
 // - a full-HD view panning one cell per frame, each frame uploading the new
 //   column into recycled textures, timed per frame with the grid's own
-//   steady clock and budget.
+//   steady clock and budget; new columns converted for the first time, or
+//   already in the entry's converted cache.
 
 #include "BenchGPU.h"
 
@@ -139,25 +140,59 @@ int ShowAt(Grid& grid, int column)
     return grid.Update(IRect(column, 0, column + kViewColumns, kViewRows), 0, 1, 1, t, 0, 0, false);
 }
 
+// A fresh grid showing the first view with every cell uploaded.
+std::unique_ptr<Grid> StartSweep(const Image& image)
+{
+    auto grid = std::make_unique<Grid>();
+    grid->UpdateCacheEntry(image.pyramid.get(), 0, P().monitor);
+    while (ShowAt(*grid, 0) > 0) {
+    }
+    return grid;
+}
+
+// range(0): 0 every new column is converted for the first time, 1 the
+// entry's converted cache already holds the whole image (a grid that keeps
+// the entry alive converted it once), so a frame reads, locks and unlocks.
 void BM_GPUGridPanOneCell(benchmark::State& state)
 {
     EnsureContext();
     const Image& image = TheImage();
+    const bool warm = state.range(0) != 0;
+    std::unique_ptr<Grid> keeper;
+    if (warm) {
+        Grid::SetClock([] { return std::int64_t(0); });
+        UploadWhole(keeper, image);
+    }
     Grid::SetClock(nullptr);
+
+    // One checked sweep: after the last pan every texture of the view holds
+    // its cell's converted pixels.
+    {
+        State().capture = true;
+        State().images.clear();
+        auto grid = StartSweep(image);
+        for (int column = 1; column <= kPans; ++column)
+            while (ShowAt(*grid, column) > 0) {
+            }
+        State().capture = false;
+        sDifference diff;
+        const bool all = CheckGrid(*grid, image, diff);
+        State().images.clear();
+        if (!all || diff.outliers > 0) {
+            state.SkipWithError("panned textures differ from lcms2's conversion");
+            return;
+        }
+    }
 
     std::unique_ptr<Grid> grid;
     int column = kPans; // starts a sweep at once
     double cellsUploaded = 0, pendingAfter = 0, budget = 0;
     for (auto _ : state) {
         if (column == kPans) {
-            // A new sweep over cold cells: fresh grid and entry, the first
-            // view uploaded before timing resumes.
             state.PauseTiming();
-            grid = std::make_unique<Grid>();
-            grid->UpdateCacheEntry(image.pyramid.get(), 0, P().monitor);
+            grid.reset();
+            grid = StartSweep(image);
             column = 0;
-            while (ShowAt(*grid, column) > 0) {
-            }
             state.ResumeTiming();
         }
         ++column;
@@ -171,6 +206,7 @@ void BM_GPUGridPanOneCell(benchmark::State& state)
         budget += grid->GetBudget();
     }
     grid.reset();
+    keeper.reset();
     const double n = double(state.iterations());
     state.counters["cells_per_frame"] = benchmark::Counter(cellsUploaded / n);
     state.counters["pending_after"] = benchmark::Counter(pendingAfter / n);
@@ -179,5 +215,5 @@ void BM_GPUGridPanOneCell(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_GPUGridUploadWhole)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GPUGridPanOneCell)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GPUGridUploadWhole)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GPUGridPanOneCell)->ArgName("warm")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -3,11 +3,13 @@
 // wide-gamut monitor, with a cold converted cache (a fresh entry per
 // iteration), against lcms2 converting the same pixels with one
 // cmsDoTransform per cell. Only reading and converting is timed; making the
-// entry is not. Counters: cells/s of both, and ours / lcms2 time.
+// entry is not. Counters: cells/s of both, ours / lcms2 time, and cells/s
+// of the entry's converter alone on the contiguous cells.
 
 #include "BenchGPU.h"
 
 #include "gpu/TextureGrid.h"
+#include "cmm/transform/Processing.h"
 #include "gpu/grid/CacheEntry.h"
 
 #include <benchmark/benchmark.h>
@@ -70,17 +72,28 @@ double LcmsAll(const TileData& data, const LcmsToMonitor& lcms, std::vector<std:
     return std::chrono::duration<double>(t1 - t0).count();
 }
 
+// The entry's converter alone on the contiguous cells, as lcms2 gets them:
+// what the conversion costs without the source read, the cache and the
+// copy into the lock buffer.
+double ConvertAll(const TileData& data, const CMM::cProcessing& converter, std::vector<std::uint8_t>& out)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCells; ++i)
+        converter.Convert(data.cells.data() + i * kCellBytes, out.data() + i * kCellBytes, kCell * kCell);
+    const auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(out.data());
+    return std::chrono::duration<double>(t1 - t0).count();
+}
+
 void BM_GPUTileReadColdVsLcms(benchmark::State& state)
 {
     EnsureContext();
     static const TileData data;
     const LcmsToMonitor lcms;
-    {
-        const SharedPtr<Entry> probe(new Entry(data.image.get(), 0, P().monitor));
-        if (probe->mode != 1 || probe->textureFormat != GPU::A8R8G8B8) {
-            state.SkipWithError("the entry does not convert through its cache");
-            return;
-        }
+    const SharedPtr<Entry> probe(new Entry(data.image.get(), 0, P().monitor));
+    if (probe->mode != 1 || probe->textureFormat != GPU::A8R8G8B8 || !probe->converter) {
+        state.SkipWithError("the entry does not convert through its cache");
+        return;
     }
     std::vector<std::uint8_t> ours(kCells * kCellBytes), theirs(kCells * kCellBytes);
 
@@ -93,15 +106,20 @@ void BM_GPUTileReadColdVsLcms(benchmark::State& state)
     }
     sDifference diff;
     diff.Add(ours.data(), theirs.data(), std::size_t(kCells) * kCell * kCell);
-    if (diff.outliers > 0) {
+    std::vector<std::uint8_t> direct(kCells * kCellBytes);
+    ConvertAll(data, *probe->converter, direct);
+    sDifference same;
+    same.Add(ours.data(), direct.data(), std::size_t(kCells) * kCell * kCell);
+    if (diff.outliers > 0 || same.worst > 0) {
         state.SkipWithError("converted tiles differ from lcms2");
         return;
     }
 
-    double oursTime = 0, lcmsTime = 0;
+    double oursTime = 0, lcmsTime = 0, converterTime = 0;
     for (auto _ : state) {
         const double t = ReadAll(data, ours);
         lcmsTime += LcmsAll(data, lcms, theirs);
+        converterTime += ConvertAll(data, *probe->converter, direct);
         oursTime += t;
         state.SetIterationTime(t);
     }
@@ -109,6 +127,7 @@ void BM_GPUTileReadColdVsLcms(benchmark::State& state)
     state.counters["cells_per_s"] = benchmark::Counter(n / oursTime);
     state.counters["lcms_cells_per_s"] = benchmark::Counter(n / lcmsTime);
     state.counters["ratio_ours_over_lcms"] = benchmark::Counter(oursTime / lcmsTime);
+    state.counters["converter_cells_per_s"] = benchmark::Counter(n / converterTime);
     state.counters["max_diff"] = benchmark::Counter(diff.worst);
 }
 

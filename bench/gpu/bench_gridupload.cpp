@@ -186,7 +186,7 @@ void BM_GPUGridPanOneCell(benchmark::State& state)
 
     std::unique_ptr<Grid> grid;
     int column = kPans; // starts a sweep at once
-    double cellsUploaded = 0, pendingAfter = 0, budget = 0;
+    double cellsUploaded = 0, pendingAfter = 0;
     for (auto _ : state) {
         if (column == kPans) {
             state.PauseTiming();
@@ -203,14 +203,15 @@ void BM_GPUGridPanOneCell(benchmark::State& state)
         state.SetIterationTime(Seconds(t0, t1));
         cellsUploaded += double(State().uploadedBytes - bytes0) / kCellBytes;
         pendingAfter += left;
-        budget += grid->GetBudget();
     }
+    // -1: never measured, every frame uploads all it needs.
+    const int budget = grid ? grid->GetBudget() : -1;
     grid.reset();
     keeper.reset();
     const double n = double(state.iterations());
     state.counters["cells_per_frame"] = benchmark::Counter(cellsUploaded / n);
     state.counters["pending_after"] = benchmark::Counter(pendingAfter / n);
-    state.counters["budget"] = benchmark::Counter(budget / n);
+    state.counters["budget"] = benchmark::Counter(budget);
 }
 
 } // namespace

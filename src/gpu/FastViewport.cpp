@@ -10,6 +10,8 @@
 
 #include "datastorage/pyramid/DataPyramid.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,6 +35,9 @@ FastViewport::FastViewport(QObject* parent) : QObject(parent)
     if (auto* registry = DataStorage::cManagerCMM_Profile::Instance())
         connect(registry, &DataStorage::cManagerCMM_Profile::ProfileChanged, this,
                 &FastViewport::MonitorProfileChanged);
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this, &FastViewport::ApplicationStateChanged);
+    restartClock();
 }
 
 // Decorations still in the list keep their connected mark; the QObject
@@ -136,12 +141,6 @@ void FastViewport::DisconnectDecoration(Decoration* decoration)
     }
 }
 
-void FastViewport::Repaint(int deferMS)
-{
-    lastRepaintDefer_ = deferMS;
-    ++repaintRequests_;
-}
-
 void FastViewport::DecorationDestroyed(QObject* pObject)
 {
     // The decoration is already past its own destructor here: compare
@@ -170,6 +169,9 @@ void FastViewport::SetWidget(GPUWidget* widget)
     const CMM::cProfile::ptr_t previousProfile = monitorProfile_;
     if (widget_) {
         disconnect(widget_, nullptr, this, nullptr);
+        widget_->removeEventFilter(this);
+        killRepaintTimer();
+        suspended_ = false;
         if (widget_->HasContext() && widget_->BeginGPU()) {
             OnCleanupGPU(false);
             widget_->EndGPU();
@@ -184,6 +186,8 @@ void FastViewport::SetWidget(GPUWidget* widget)
     connect(widget_, &GPUWidget::CleanupGPU, this, &FastViewport::OnCleanupGPU);
     connect(widget_, &GPUWidget::TestPaintGPU, this, &FastViewport::OnTestPaintGPU);
     connect(widget_, &GPUWidget::PaintGPU, this, &FastViewport::OnPaintGPU);
+    // The cursor entering the widget resumes a request kept while inactive.
+    widget_->installEventFilter(this);
     if (auto* registry = DataStorage::cManagerCMM_Profile::Instance())
         monitorProfile_ = registry->GetProfile(registry->ScreenProfileName(widget_));
     if (monitorProfile_ != previousProfile)
@@ -219,6 +223,7 @@ void FastViewport::OnVisibleChanged(bool show)
             UpdateBaseImage();
     } else {
         layoutState_ = -1;
+        killRepaintTimer();
     }
 }
 
@@ -234,10 +239,6 @@ void FastViewport::OnCleanupGPU(bool onlyVRAM_Objects)
             d->ReleaseGPUResources(this);
     releasePatternTextures();
 }
-
-void FastViewport::OnTestPaintGPU(bool /*forceRepaint*/, int* /*paints*/, int* /*present*/) {}
-
-void FastViewport::OnPaintGPU() {}
 
 void FastViewport::MonitorProfileChanged(CMM::cProfile::ptr_t rNewProfile, CMM::cProfile::ptr_t rOldProfile)
 {

@@ -2,7 +2,9 @@
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/base/Rect.h"
+#include "datastorage/base/RectRegion.h"
 #include "dataview/view/ZoomLimits.h"
+#include "gpu/items/ClipperItem.h"
 
 #include <QColor>
 #include <QCursor>
@@ -11,6 +13,8 @@
 #include <QObject>
 #include <QTransform>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +25,7 @@ class DataPyramid;
 namespace Ilvex::GPU {
 
 class Decoration;
+class DrawItemGPU;
 class DrawItemWO;
 class GPUWidget;
 class cTexture;
@@ -297,6 +302,57 @@ public:
     // The delay of the last repaint request, in milliseconds.
     int GetLastRepaintDefer() const { return lastRepaintDefer_; }
 
+    // ---- repaint scheduling and the animation clock
+    // Requests since the last first pass plus the animated parts the items
+    // reported in it: non-zero when another frame is wanted.
+    int GetRequestCounter() const { return requestCounter_; }
+    // The delay the running repaint timer serves (ms).
+    int GetPendingDelay() const { return pendingDelay_; }
+    // Id of the repaint timer, 0 when none runs, and its interval.
+    int GetRepaintTimerId() const { return timerId_; }
+    int GetRepaintTimerInterval() const { return timerInterval_; }
+    // Whether a request waits for the application or the cursor to return.
+    bool IsRepaintSuspended() const { return suspended_; }
+    // Elapsed 32 ms animation steps.
+    std::uint64_t GetAnimationTicks() const { return tickCounter_; }
+    // The repaint clock reads this (milliseconds, monotonic); null restores
+    // the steady clock. Tests drive frames with their own.
+    void SetRepaintClock(std::function<std::int64_t()> clock);
+
+    // What a frame draws: an item, the clipper it is drawn through (null for
+    // none) and the viewport rectangle that clipper covers.
+    struct DrawRecord {
+        DrawItemGPU* item = nullptr;
+        ClipperItem* clipper = nullptr;
+        IRect rect{0, 0, 0, 0};
+    };
+
+    // Confines a partial repaint to the dirty rectangles: the mask it draws
+    // is the rectangles themselves, whatever the region it is given. Draws
+    // inside the clip and shares its depth mask with a following one.
+    class sPartialDrawMask : public ClipperItem {
+    public:
+        sPartialDrawMask();
+        void SetRegion(const RectRegion& region);
+        const RectRegion& Region() const { return region_; }
+        void GetViewportRect(IRect& rect, const IRect& viewRect) override;
+        void DrawMask(FastViewport* viewport, const RectRegion& region) override;
+
+    private:
+        RectRegion region_;
+    };
+
+    // State of the frame between its first and its second pass.
+    const RectRegion& GetDirtyRegion() const { return dirty_; }
+    const IRect& GetPaintRect() const { return paintRect_; }
+    const IRect& GetImageRect() const { return imageRect_; }
+    bool IsClearingBackground() const { return clearBackground_; }
+    bool IsClearingWhole() const { return clearWhole_; }
+    bool HasImageInFrame() const { return hasImage_; }
+    bool IsImageSmaller() const { return imageSmaller_; }
+    const std::vector<DrawRecord>& GetSourceRecords() const { return sourceRecords_; }
+    const std::vector<DrawRecord>& GetDecorationRecords() const { return decorationRecords_; }
+
 signals:
     void SetBaseImage();
     void ImageZoomed(double imageZoom);
@@ -325,8 +381,23 @@ private slots:
     void SourceFullRepaint(int transaction);
     void MonitorProfileChanged(Ilvex::CMM::cProfile::ptr_t rNewProfile, Ilvex::CMM::cProfile::ptr_t rOldProfile);
     void DecorationUpdated(bool fullRepaint);
+    void ApplicationStateChanged(Qt::ApplicationState state);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // After a frame: keeps the timer while items ask for frames, else stops it.
+    void UpdateAnimationTimer();
+    void PrepareItem(std::vector<DrawRecord>& records, DrawItemGPU* item, const IRect& viewRect);
+    void DrawRecords(const std::vector<DrawRecord>& records, const RectRegion& region, ClipperItem*& current);
+    std::int64_t clockNow() const;
+    void restartClock() { clockStart_ = clockNow(); }
+    void startRepaintTimer(int interval);
+    void killRepaintTimer();
+    // A request kept while the application was inactive runs again.
+    void resumeRepaint();
     // The offset a source is drawn with (none for base images).
     DPoint sourceOffset(const DataStorage::DataPyramid* source) const;
     // The item of a source and its place, -1 when not connected.
@@ -391,6 +462,28 @@ private:
     bool fullRepaint_ = true;
     int repaintRequests_ = 0;
     int lastRepaintDefer_ = 0;
+
+    // Repaint scheduling and animation.
+    int requestCounter_ = 0;
+    int pendingDelay_ = 32;
+    int timerId_ = 0;
+    int timerInterval_ = 0;
+    bool suspended_ = false;
+    std::function<std::int64_t()> clock_;
+    std::int64_t clockStart_ = 0;
+    std::uint64_t tickCounter_ = 0;
+    bool tickAdvanced_ = false;
+
+    // The frame.
+    IRect paintRect_{0, 0, 0, 0};
+    IRect imageRect_{0, 0, 0, 0};
+    RectRegion dirty_;
+    bool clearBackground_ = false;
+    bool clearWhole_ = false;
+    bool hasImage_ = false;
+    bool imageSmaller_ = false;
+    std::vector<DrawRecord> sourceRecords_;
+    std::vector<DrawRecord> decorationRecords_;
 };
 
 } // namespace Ilvex::GPU

@@ -18,6 +18,7 @@
 #include "gpu/caps/GPUCaps.h"
 #include "gpu/context/OGL.h"
 #include "gpu/gl/GLFunctions.h"
+#include "gpu/TextureGrid.h"
 
 #include <GL/gl.h>
 #include <lcms2.h>
@@ -75,6 +76,13 @@ inline void Keep(int level, int x, int y, int width, int height, unsigned type, 
     image.bytes.assign(p, p + std::size_t(width) * height * 4);
 }
 
+// Zeroed memory handed out as the visual and the context.
+inline void* VisualStandIn()
+{
+    static std::uint64_t block[64] = {};
+    return block;
+}
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 inline GPU::GLFunctions NoOpTable()
@@ -109,17 +117,30 @@ inline GPU::GLFunctions NoOpTable()
     t.glXQueryExtensionsString = [](void*, int) -> const char* { return ""; };
     t.glXGetClientString = [](void*, int) -> const char* { return ""; };
     t.XFree = [](void*) { return 0; };
-    t.glXChooseVisual = [](void*, int, int*) -> void* { return nullptr; };
-    t.glXGetConfig = [](void*, void*, int, int* v) {
-        *v = 0;
+    // One double-buffered RGBA visual with 8-bit channels and a depth buffer,
+    // and a context: enough for a widget to believe it draws.
+    t.glXChooseVisual = [](void*, int, int*) -> void* { return VisualStandIn(); };
+    t.glXGetConfig = [](void*, void*, int attrib, int* v) {
+        *v = attrib == GPU::GLXToken::Rgba || attrib == GPU::GLXToken::DoubleBuffer ? 1
+             : attrib == GPU::GLXToken::DepthSize                                   ? 24
+             : attrib >= GPU::GLXToken::RedSize && attrib <= GPU::GLXToken::AlphaSize ? 8
+                                                                                     : 0;
         return 0;
     };
-    t.glXCreateContext = [](void*, void*, void*, int) -> void* { return nullptr; };
+    t.glXCreateContext = [](void*, void*, void*, int) -> void* { return VisualStandIn(); };
     t.glXDestroyContext = [](void*, void*) {};
     t.glXMakeCurrent = [](void*, unsigned long, void*) { return 1; };
     t.glXSwapBuffers = [](void*, unsigned long) {};
     t.glXGetCurrentDrawable = []() -> unsigned long { return 0; };
     t.glXGetCurrentContext = []() -> void* { return nullptr; };
+    t.glActiveTextureARB = [](unsigned) {};
+    t.glClientActiveTextureARB = [](unsigned) {};
+    t.glMultiTexCoord2fARB = [](unsigned, float, float) {};
+    t.glMultiTexCoord2fvARB = [](unsigned, const float*) {};
+    t.glBlendColorEXT = [](float, float, float, float) {};
+    t.glBlendEquationEXT = [](unsigned) {};
+    t.glSecondaryColor3fEXT = [](float, float, float) {};
+    t.glSecondaryColor3fvEXT = [](const float*) {};
     t.resolveGetProcAddressARB = []() -> GPU::GLProc (*)(const unsigned char*) { return nullptr; };
     return t;
 }
@@ -262,5 +283,35 @@ struct sDifference {
         }
     }
 };
+
+// ---- checks ----------------------------------------------------------------------------
+
+// Every uploaded texture of a grid on level 0 of the image against lcms2's
+// conversion of its cell (without lcms2's 8-bit shortcuts); false when a
+// cell was not uploaded.
+inline bool CheckGrid(GPU::cTextureGrid& grid, const std::vector<std::uint8_t>& pixels, int width, int height,
+                      sDifference& diff)
+{
+    const LcmsToMonitor lcms(cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+    const IRect cells = grid.GetCellRect();
+    std::vector<std::uint8_t> want(std::size_t(128) * 4);
+    for (int i = 0; i < int(grid.Nodes().size()); ++i) {
+        const GPU::cTextureGrid::sNodeInfo& node = grid.Nodes()[std::size_t(i)];
+        const int cx = cells.left + i % cells.width(), cy = cells.top + i / cells.width();
+        const IRect cell = IRect(cx * 128, cy * 128, cx * 128 + 128, cy * 128 + 128)
+                               .intersected(IRect(0, 0, width, height));
+        if (cell.isEmpty())
+            continue;
+        const auto it = State().images.find(node.texture->GLName());
+        if (!(node.flags & 1) || it == State().images.end() || it->second.width != 128)
+            return false;
+        for (int y = 0; y < cell.height(); ++y) {
+            cmsDoTransform(lcms.xform, pixels.data() + (std::size_t(cell.top + y) * width + cell.left) * 4,
+                           want.data(), cmsUInt32Number(cell.width()));
+            diff.Add(it->second.bytes.data() + std::size_t(y) * 128 * 4, want.data(), std::size_t(cell.width()));
+        }
+    }
+    return true;
+}
 
 } // namespace BenchGPU

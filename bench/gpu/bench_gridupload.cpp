@@ -47,33 +47,6 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
     return std::chrono::duration<double>(b - a).count();
 }
 
-// Every uploaded texture of the grid against lcms2's conversion of its
-// cell (without lcms2's 8-bit shortcuts); false when a cell was not
-// uploaded.
-bool CheckGrid(Grid& grid, const Image& image, sDifference& diff)
-{
-    const LcmsToMonitor lcms(cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
-    const IRect cells = grid.GetCellRect();
-    std::vector<std::uint8_t> want(std::size_t(kCell) * 4);
-    for (int i = 0; i < int(grid.Nodes().size()); ++i) {
-        const Grid::sNodeInfo& node = grid.Nodes()[std::size_t(i)];
-        const int cx = cells.left + i % cells.width(), cy = cells.top + i / cells.width();
-        const IRect cell = IRect(cx * kCell, cy * kCell, cx * kCell + kCell, cy * kCell + kCell)
-                               .intersected(IRect(0, 0, kWidth, kHeight));
-        if (cell.isEmpty())
-            continue;
-        const auto it = State().images.find(node.texture->GLName());
-        if (!(node.flags & 1) || it == State().images.end() || it->second.width != kCell)
-            return false;
-        for (int y = 0; y < cell.height(); ++y) {
-            cmsDoTransform(lcms.xform, image.pixels.data() + (std::size_t(cell.top + y) * kWidth + cell.left) * 4,
-                           want.data(), cmsUInt32Number(cell.width()));
-            diff.Add(it->second.bytes.data() + std::size_t(y) * kCell * 4, want.data(), std::size_t(cell.width()));
-        }
-    }
-    return true;
-}
-
 // Uploads the whole image into a fresh grid (with a fresh entry); the time
 // of the entry look-up and the upload.
 double UploadWhole(std::unique_ptr<Grid>& grid, const Image& image)
@@ -104,7 +77,7 @@ void BM_GPUGridUploadWhole(benchmark::State& state)
         return;
     }
     sDifference diff;
-    const bool all = CheckGrid(*grid, image, diff);
+    const bool all = CheckGrid(*grid, image.pixels, kWidth, kHeight, diff);
     State().images.clear();
     grid.reset();
     if (!all || diff.outliers > 0) {
@@ -176,7 +149,7 @@ void BM_GPUGridPanOneCell(benchmark::State& state)
             }
         State().capture = false;
         sDifference diff;
-        const bool all = CheckGrid(*grid, image, diff);
+        const bool all = CheckGrid(*grid, image.pixels, kWidth, kHeight, diff);
         State().images.clear();
         if (!all || diff.outliers > 0) {
             state.SkipWithError("panned textures differ from lcms2's conversion");

@@ -9,6 +9,7 @@
 // keeps what earlier frames drew and a partial repaint can be checked
 // against it.
 
+#include "support/RootWindowProperty.h"
 #include "IccTestSupport.h"
 #include "RegistryTestSupport.h"
 
@@ -45,14 +46,15 @@ using namespace Ilvex::DataStorage;
 using Ilvex::GPU::FastViewport;
 using Ilvex::GPU::GPUWidget;
 
+using Ilvex::Test::removeRootProperty;
+using Ilvex::Test::setRootProperty;
+
 namespace {
 
 RegistryTest::Sandbox sandbox("xcb");
 
 // Root-window property changes through a connection of the test's own
 // (defined at the end, away from the Xlib macros).
-bool setRootProperty(const char* name, const QByteArray& data);
-bool removeRootProperty(const char* name);
 
 int argc = 1;
 char arg0[] = "gpu_xvfbviewport_test";
@@ -432,7 +434,7 @@ TEST_F(XvfbViewportTest, ScreenProfileConvertsFlatPatchesAsLcms)
     const QByteArray wide = IccTest::LcmsWideGamutRGB();
     auto* registry = cManagerCMM_Profile::Instance();
     const CMM::cProfile::ptr_t before = g_view->GetMonitorProfile();
-    ASSERT_TRUE(setRootProperty("_ICC_PROFILE", wide));
+    ASSERT_TRUE(setRootProperty("_ICC_PROFILE", "CARDINAL", 8, wide));
     QMetaObject::invokeMethod(registry, "NotifyDisplayChanged");
     QApplication::processEvents();
     EXPECT_NE(g_view->GetMonitorProfile(), before) << "the view kept its monitor profile";
@@ -482,33 +484,5 @@ TEST_F(XvfbViewportTest, ScreenProfileConvertsFlatPatchesAsLcms)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-namespace {
+#include "support/RootWindowPropertyX11.h"
 
-Display* testDisplay()
-{
-    static Display* display = XOpenDisplay(nullptr);
-    return display;
-}
-
-bool setRootProperty(const char* name, const QByteArray& data)
-{
-    Display* d = testDisplay();
-    if (!d)
-        return false;
-    XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, name, False), XInternAtom(d, "CARDINAL", False), 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(data.constData()), data.size());
-    XSync(d, False);
-    return true;
-}
-
-bool removeRootProperty(const char* name)
-{
-    Display* d = testDisplay();
-    if (!d)
-        return false;
-    XDeleteProperty(d, DefaultRootWindow(d), XInternAtom(d, name, False));
-    XSync(d, False);
-    return true;
-}
-
-} // namespace

@@ -2,6 +2,7 @@
 // run_with_xvfb.sh): the property holding a path, holding the profile
 // itself, holding something else, and the per-screen property name.
 
+#include "support/RootWindowProperty.h"
 #include "RegistryTestSupport.h"
 
 #include "cmm/registry/NativeScreen.h"
@@ -25,14 +26,15 @@ using RegistryTest::iccBytes;
 using RegistryTest::rgbProfile;
 using RegistryTest::writeFile;
 
+using Ilvex::Test::removeRootProperty;
+using Ilvex::Test::setRootProperty;
+
 namespace {
 
 RegistryTest::Sandbox sandbox("xcb");
 
 // Root-window property changes through a connection of the test's own
 // (defined below, away from the Xlib macros).
-bool setRootProperty(const char* name, const char* type, int format, const QByteArray& data);
-bool removeRootProperty(const char* name);
 
 // The command-line way of setting a path, as a desktop session would.
 bool xpropSetPath(const char* name, const QString& path)
@@ -192,33 +194,5 @@ TEST(X11Screens, OtherXScreensReadTheirNumberedProperty)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-namespace {
+#include "support/RootWindowPropertyX11.h"
 
-Display* testDisplay()
-{
-    static Display* display = XOpenDisplay(nullptr);
-    return display;
-}
-
-bool setRootProperty(const char* name, const char* type, int format, const QByteArray& data)
-{
-    Display* d = testDisplay();
-    if (!d || format != 8)
-        return false;
-    XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, name, False), XInternAtom(d, type, False), 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(data.constData()), data.size());
-    XSync(d, False);
-    return true;
-}
-
-bool removeRootProperty(const char* name)
-{
-    Display* d = testDisplay();
-    if (!d)
-        return false;
-    XDeleteProperty(d, DefaultRootWindow(d), XInternAtom(d, name, False));
-    XSync(d, False);
-    return true;
-}
-
-} // namespace

@@ -49,6 +49,20 @@ bool IsIdentity(const QTransform& m)
            m.m33() == 1.0;
 }
 
+std::pair<double, double> GetScale(const QTransform& m)
+{
+    const DPoint o = MapPoint(m, {0.0, 0.0});
+    const DPoint ux = MapPoint(m, {1.0, 0.0});
+    const DPoint uy = MapPoint(m, {0.0, 1.0});
+    return {std::hypot(ux.x - o.x, ux.y - o.y), std::hypot(uy.x - o.x, uy.y - o.y)};
+}
+
+void PreScale(QTransform& m, double sx, double sy)
+{
+    m.setMatrix(m.m11() * sx, m.m12() * sx, m.m13() * sx, m.m21() * sy, m.m22() * sy, m.m23() * sy, m.m31(),
+                m.m32(), m.m33());
+}
+
 // ---------------------------------------------------------------- shapes
 
 cDecoShape::cDecoShape(Decoration* owner, int id, bool visible)

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QTransform>
 
+#include <utility>
 #include <vector>
 
 namespace Ilvex::DataStorage {
@@ -31,6 +32,15 @@ DRect TransformRect(const QTransform& m, const DRect& r);
 
 // Whether the nine values of m are exactly those of the identity.
 bool IsIdentity(const QTransform& m);
+
+// Lengths of the images of the unit vectors: the distance from the mapped
+// (0, 0) to the mapped (1, 0) (first) and to the mapped (0, 1) (second),
+// perspective included.
+std::pair<double, double> GetScale(const QTransform& m);
+
+// Multiplies m11, m12, m13 by sx and m21, m22, m23 by sy, so that m then maps
+// (sx x, sy y) where it mapped (x, y).
+void PreScale(QTransform& m, double sx, double sy);
 
 class Decoration;
 

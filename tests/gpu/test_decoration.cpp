@@ -62,6 +62,70 @@ TEST(Decoration, MapPointAndTransformRect)
     EXPECT_FALSE(IsIdentity(QTransform::fromTranslate(1e-9, 0)));
 }
 
+TEST(Decoration, GetScaleMeasuresTheMappedUnitVectors)
+{
+    QTransform rotScale;
+    rotScale.rotate(30);
+    rotScale.scale(2, 0.5);
+    struct Case {
+        const char* name;
+        QTransform m;
+        double sx, sy;
+    };
+    const Case cases[] = {
+        {"identity", QTransform(), 1, 1},
+        {"translation only", QTransform::fromTranslate(7, -3), 1, 1},
+        {"scale", QTransform::fromScale(4, 0.25), 4, 0.25},
+        {"mirror", QTransform::fromScale(-3, -2), 3, 2},
+        {"rotation and scale", rotScale, 2, 0.5},
+        {"shear", QTransform(1, 0, 0, 3, 4, 0, 0, 0, 1), 1, 5},
+        // (0, 0) -> (0, 0), (1, 0) -> (1 / 2, 0), (0, 1) -> (0, 1 / 2).
+        {"perspective", QTransform(1, 0, 1, 0, 1, 1, 0, 0, 1), 0.5, 0.5},
+    };
+    for (const Case& c : cases) {
+        const auto [sx, sy] = GetScale(c.m);
+        EXPECT_NEAR(sx, c.sx, 1e-12) << c.name;
+        EXPECT_NEAR(sy, c.sy, 1e-12) << c.name;
+    }
+}
+
+TEST(Decoration, PreScaleMapsScaledPoints)
+{
+    QTransform persp(1.5, 0.25, 0.01, -0.5, 2, 0.02, 10, 20, 1);
+    QTransform affine;
+    affine.translate(3, 4);
+    affine.rotate(40);
+    affine.scale(1.5, 2);
+    struct Case {
+        QTransform m;
+        double sx, sy;
+    };
+    const Case cases[] = {{affine, 2, 2}, {affine, 4, 0.5}, {persp, 8, 8}, {persp, 0.5, 3}};
+    const DPoint points[] = {{0, 0}, {1, 0}, {0, 1}, {3.5, -2.25}, {-7, 11}};
+    for (const Case& c : cases) {
+        QTransform scaled = c.m;
+        PreScale(scaled, c.sx, c.sy);
+        // Translation and the homogeneous constant stay.
+        EXPECT_EQ(scaled.m31(), c.m.m31());
+        EXPECT_EQ(scaled.m32(), c.m.m32());
+        EXPECT_EQ(scaled.m33(), c.m.m33());
+        EXPECT_EQ(scaled.m13(), c.m.m13() * c.sx);
+        EXPECT_EQ(scaled.m23(), c.m.m23() * c.sy);
+        for (const DPoint& p : points) {
+            const DPoint got = MapPoint(scaled, p);
+            const DPoint want = MapPoint(c.m, {p.x * c.sx, p.y * c.sy});
+            EXPECT_NEAR(got.x, want.x, 1e-9) << c.sx << " " << c.sy << " " << p.x << " " << p.y;
+            EXPECT_NEAR(got.y, want.y, 1e-9) << c.sx << " " << c.sy << " " << p.x << " " << p.y;
+        }
+        const auto [sx0, sy0] = GetScale(c.m);
+        const auto [sx1, sy1] = GetScale(scaled);
+        if (c.m.isAffine()) {
+            EXPECT_NEAR(sx1, sx0 * c.sx, 1e-9);
+            EXPECT_NEAR(sy1, sy0 * c.sy, 1e-9);
+        }
+    }
+}
+
 TEST(Decoration, ResetSetsDefaultsAndDeletesShapes)
 {
     Decoration d;

@@ -740,4 +740,185 @@ template void blurPass<float, uint16_t, uint16_t>(const DataChannel&, DataChanne
 
 #undef ILVEX_BLUR_INSTANTIATE
 
+
+// ---- Interleaved 8-bit buffers ----------------------------------------------------
+
+namespace {
+
+// Filters `lines` lines of `length` float samples in place along their
+// length with the box passes of axis: sample i of line l sits at
+// data[i * posStride + l * lineStride]. The lines go through the strip
+// buffers 64 at a time; samples beyond either end read the end sample.
+void blurLines(float* data, size_t posStride, size_t lineStride, int length, int lines, const AxisParams& axis,
+               BlurBuffers<float>& buffers)
+{
+    const auto kernel = cpuHasSSE() ? &boxBlurRowsSSE : &boxBlurRows;
+    const int passes = std::max(axis.passes, 1);
+    const int tiles = (length + kStripWidth - 1) / kStripWidth;
+    for (int l0 = 0; l0 < lines; l0 += kStripWidth) {
+        const int m = std::min(kStripWidth, lines - l0);
+        const int mPad = roundUp4(m);
+        float* in = buffers.line[0];
+        for (int i = 0; i < length; ++i) {
+            const float* s = data + size_t(i) * posStride + size_t(l0) * lineStride;
+            float* d = in + size_t(i) * kStripWidth;
+            for (int k = 0; k < m; ++k)
+                d[k] = s[size_t(k) * lineStride];
+            // The vector kernel reads whole groups of four columns.
+            for (int k = m; k < mPad; ++k)
+                d[k] = 0.0f;
+        }
+        for (int j = 0; j < passes; ++j) {
+            const float* src = buffers.line[j & 1];
+            float* out = buffers.line[(j & 1) ^ 1];
+            for (int t = 0; t < tiles; ++t)
+                kernel(src, out, buffers.accumulators, axis, t, length, m, t == 0, false, 0);
+        }
+        const float* result = buffers.line[passes & 1];
+        for (int i = 0; i < length; ++i) {
+            const float* s = result + size_t(i) * kStripWidth;
+            float* d = data + size_t(i) * posStride + size_t(l0) * lineStride;
+            for (int k = 0; k < m; ++k)
+                d[size_t(k) * lineStride] = s[k];
+        }
+    }
+}
+
+} // namespace
+
+template <>
+void gaussianBlurBuffer<uint8_t>(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int channels,
+                                 const uint8_t* enabled, float sigmaX, float sigmaY, float* work,
+                                 const IPoint& origin, const ISize& size, ProgressData* progress, int flag,
+                                 int alphaChannel)
+{
+    // The flag selects how the vertical passes run elsewhere; 8-bit results do
+    // not depend on it.
+    (void)flag;
+    if (!src || !dst || channels <= 0 || size.width <= 0 || size.height <= 0)
+        return;
+    const int w = size.width, h = size.height;
+    const size_t nc = size_t(channels);
+    // Sample (x, y) of channel c within the rectangle.
+    auto srcAt = [&](int x, int y, int c) {
+        return src + ((int64_t(origin.y) + y) * srcStride + origin.x + x) * int64_t(nc) + c;
+    };
+    auto dstAt = [&](int x, int y, int c) {
+        return dst + ((int64_t(origin.y) + y) * dstStride + origin.x + x) * int64_t(nc) + c;
+    };
+    const bool same = src == dst && srcStride == dstStride;
+    auto copyChannel = [&](int c) {
+        if (same)
+            return;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                *dstAt(x, y, c) = *srcAt(x, y, c);
+    };
+    auto isEnabled = [&](int c) { return !enabled || enabled[c] != 0; };
+
+    const float sx = sanitizeSigma(sigmaX);
+    const float sy = sanitizeSigma(sigmaY);
+    if (sx <= 0.0f && sy <= 0.0f) {
+        if (!same)
+            for (int y = 0; y < h; ++y)
+                std::memmove(dstAt(0, y, 0), srcAt(0, y, 0), size_t(w) * nc);
+        return;
+    }
+
+    const bool weighting = channels > 1 && alphaChannel >= 0 && alphaChannel < channels;
+    int blurred = 0;
+    for (int c = 0; c < channels; ++c)
+        if (isEnabled(c) || (weighting && c == alphaChannel))
+            ++blurred;
+
+    ProgressStage stage(progress);
+    if (progress) {
+        if (isCancelled(progress))
+            return;
+        progress->setTotal(2 * blurred);
+    }
+
+    GaussBoxParams params;
+    params.init(3, sx, sy);
+    BlurBuffers<float> buffers(ISize(w, h), IRect(0, 0, 1, 1));
+    const size_t area = size_t(w) * size_t(h);
+    std::vector<float> ownWork;
+    if (!work) {
+        ownWork.resize(area);
+        work = ownWork.data();
+    }
+
+    // Both passes over the float rows; false when cancelled.
+    auto blurRows = [&](float* rows) {
+        if (isCancelled(progress))
+            return false;
+        blurLines(rows, 1, size_t(w), w, h, params.x, buffers);
+        if (progress)
+            progress->step();
+        if (isCancelled(progress))
+            return false;
+        blurLines(rows, size_t(w), 1, h, w, params.y, buffers);
+        if (progress)
+            progress->step();
+        return true;
+    };
+
+    // The alpha goes first and stays in its own rows until the end: with src
+    // equal to dst the colour channels must still be weighted by the
+    // original alpha.
+    std::vector<float> alphaRows;
+    if (weighting) {
+        alphaRows.resize(area);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                alphaRows[size_t(y) * size_t(w) + size_t(x)] = float(*srcAt(x, y, alphaChannel));
+        if (!blurRows(alphaRows.data()))
+            return;
+    }
+
+    for (int c = 0; c < channels; ++c) {
+        if (weighting && c == alphaChannel)
+            continue;
+        if (!isEnabled(c)) {
+            copyChannel(c);
+            continue;
+        }
+        for (int y = 0; y < h; ++y) {
+            float* row = work + size_t(y) * size_t(w);
+            if (weighting)
+                for (int x = 0; x < w; ++x)
+                    row[x] = weighted<uint8_t>(*srcAt(x, y, c), *srcAt(x, y, alphaChannel));
+            else
+                for (int x = 0; x < w; ++x)
+                    row[x] = float(*srcAt(x, y, c));
+        }
+        if (!blurRows(work))
+            return;
+        for (int y = 0; y < h; ++y) {
+            const float* row = work + size_t(y) * size_t(w);
+            const float* a = weighting ? alphaRows.data() + size_t(y) * size_t(w) : nullptr;
+            for (int x = 0; x < w; ++x) {
+                float v = row[x];
+                if (a) {
+                    // The weights were alpha as a fraction of full scale.
+                    const float d = a[x] * kRecip255;
+                    if (std::fabs(d) > 1e-6f)
+                        v = v / d;
+                }
+                *dstAt(x, y, c) = toInteger<uint8_t>(v);
+            }
+        }
+    }
+
+    if (weighting) {
+        if (isEnabled(alphaChannel)) {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    *dstAt(x, y, alphaChannel) = toInteger<uint8_t>(alphaRows[size_t(y) * size_t(w) + size_t(x)]);
+        } else {
+            copyChannel(alphaChannel);
+        }
+    }
+}
+
 } // namespace Ilvex::DataStorage

@@ -112,6 +112,32 @@ template <class T>
 void gaussianBlur(const DataChannel& src, DataChannel& dst, const float sigma[2], const IRect& rect,
                   const IRect& clip, ProgressData* progress, bool clampToRange);
 
+// Blurs the rectangle at origin of the given size within an interleaved
+// buffer of `channels` samples per pixel (T = uint8_t; strides in pixels,
+// src and dst addressing pixel (0, 0) of their buffers) with the same box
+// passes as the channel blur, along x and then along y over the rectangle;
+// samples beyond its edges read the nearest edge sample. enabled holds one
+// byte per channel (null: all); channels not enabled are copied. Results are
+// rounded to the nearest integer (halves away from zero). Both sigmas 0 or
+// less: the rectangle is copied (nothing when src is dst). work, when given,
+// holds width x height floats; otherwise the rows are allocated here.
+// With alphaChannel in 0 .. channels - 1 and more than one channel, the alpha
+// is blurred first and every other enabled channel c gives B(c x a) / B(a)
+// (a as a fraction of full scale; undivided where |B(a)| <= 1e-6); the
+// blurred alpha is written when the alpha is enabled. src may equal dst.
+// progress (nullable) counts two steps per blurred channel and is tested for
+// cancellation before each; a cancel leaves the channels not yet written as
+// they were. flag does not change 8-bit results.
+template <class T>
+void gaussianBlurBuffer(const T* src, int srcStride, T* dst, int dstStride, int channels, const uint8_t* enabled,
+                        float sigmaX, float sigmaY, float* work, const IPoint& origin, const ISize& size,
+                        ProgressData* progress, int flag, int alphaChannel);
+template <>
+void gaussianBlurBuffer<uint8_t>(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int channels,
+                                 const uint8_t* enabled, float sigmaX, float sigmaY, float* work,
+                                 const IPoint& origin, const ISize& size, ProgressData* progress, int flag,
+                                 int alphaChannel);
+
 // The source area of a blur: outputRect grown by the passes' reach along
 // each axis, within clip.
 IRect blurSourceArea(const GaussBoxParams& params, const IRect& outputRect, const IRect& clip);

@@ -3,7 +3,7 @@
 // polylines against OpenCV's findContours (RETR_LIST, CHAIN_APPROX_NONE), one
 // thread each, timed in the same run. Diagonal touches are filled in first so
 // that both find the same borders; a differing polyline count stops the run.
-// Counters: ours_ms, opencv_ms and ratio = ours / OpenCV.
+// Counters: ours_ms (trace_ms of it the trace alone), opencv_ms and ratio = ours / OpenCV.
 
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
@@ -79,11 +79,12 @@ void BM_MaskOutlineAgainstOpenCV(benchmark::State& state)
     OutlineSegments segments;
     OutlinePolylines polylines;
     std::vector<std::vector<cv::Point>> contours;
-    double ours = 0, theirs = 0;
+    double ours = 0, theirs = 0, tracing = 0;
     int64_t ourCount = 0, theirCount = 0, segmentCount = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         traceChannelOutline(*src.channel, IRect(0, 0, W, H), 127, segments);
+        const auto tt = Clock::now();
         const int count = joinOutlineSegments(segments, polylines);
         const auto t1 = Clock::now();
         contours.clear();
@@ -91,6 +92,7 @@ void BM_MaskOutlineAgainstOpenCV(benchmark::State& state)
         const auto t2 = Clock::now();
         benchmark::DoNotOptimize(polylines.data());
         benchmark::DoNotOptimize(contours.data());
+        tracing += std::chrono::duration<double, std::milli>(tt - t0).count();
         ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
         theirs += std::chrono::duration<double, std::milli>(t2 - t1).count();
         ourCount = count;
@@ -104,6 +106,7 @@ void BM_MaskOutlineAgainstOpenCV(benchmark::State& state)
     }
     const double n = double(state.iterations());
     state.counters["ours_ms"] = ours / n;
+    state.counters["trace_ms"] = tracing / n;
     state.counters["opencv_ms"] = theirs / n;
     state.counters["ratio"] = ours / theirs;
     state.counters["polylines"] = double(ourCount);

@@ -4,8 +4,13 @@
 #include "datastorage/channel/DataChannel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Ilvex::DataStorage {
 
@@ -115,20 +120,44 @@ private:
                 continue;
             }
             const uint8_t* data = cursor_.dataAs<uint8_t>();
+            const int base = tx << TileShift;
+            // Bits of the tile columns inside the working rectangle.
+            const int lo = x0 - base, hi = x1 - base;
+            const uint64_t keep = (hi == 64 ? ~uint64_t(0) : (uint64_t(1) << hi) - 1) & ~((uint64_t(1) << lo) - 1);
             for (int y = y0; y < y1; ++y) {
                 RunList& l = lists_[size_t(first + y - y0)];
-                const uint8_t* row = data + size_t(y & TileMask) * TileSize - (tx << TileShift);
-                bool in = l.inside;
-                for (int x = x0; x < x1; ++x) {
-                    const bool px = row[x] > threshold_;
-                    if (px != in) {
-                        l.xs.push_back(x);
-                        in = px;
-                    }
+                const uint64_t in = insideBits(data + size_t(y & TileMask) * TileSize) & keep;
+                // A change happens at every column whose state differs from
+                // the column before it (the row's state before the first).
+                const uint64_t before = (in << 1) | (l.inside ? uint64_t(1) << lo : 0);
+                uint64_t changes = (in ^ before) & keep;
+                while (changes) {
+                    l.xs.push_back(base + std::countr_zero(changes));
+                    changes &= changes - 1;
                 }
-                l.inside = in;
+                l.inside = (in >> (hi - 1)) & 1;
             }
         }
+    }
+
+    // Bit i is set when sample i of the 64 is inside.
+    uint64_t insideBits(const uint8_t* row) const
+    {
+#if defined(__SSE2__)
+        const __m128i flip = _mm_set1_epi8(char(0x80));
+        const __m128i thr = _mm_xor_si128(_mm_set1_epi8(char(threshold_)), flip);
+        uint64_t bits = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16 * k)), flip);
+            bits |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpgt_epi8(v, thr)))) << (16 * k);
+        }
+        return bits;
+#else
+        uint64_t bits = 0;
+        for (int i = 0; i < TileSize; ++i)
+            bits |= uint64_t(row[i] > threshold_) << i;
+        return bits;
+#endif
     }
 
     // Row y is lists_[i]; its neighbours are lists_[i - 1] and lists_[i + 1].
@@ -208,17 +237,6 @@ private:
     std::vector<int> col_;
 };
 
-struct EndPoint {
-    uint64_t key; // y in the high half, x in the low half
-    uint32_t seg;
-    bool operator<(const EndPoint& o) const { return key < o.key || (key == o.key && seg < o.seg); }
-};
-
-uint64_t pointKey(int x, int y)
-{
-    return (uint64_t(uint32_t(y)) << 32) | uint32_t(x);
-}
-
 // Appends the points of [f, l) that stay, point f first; point l is the
 // caller's. Halves that are not straight enough are split at their middle.
 void simplifyOutlineRange(OutlinePolylines& out, const OutlinePoint* pts, int f, int l)
@@ -279,15 +297,31 @@ int joinOutlineSegments(OutlineSegments& segments, OutlinePolylines& polylines)
     if (segments.empty())
         return 0;
 
-    std::vector<EndPoint> index;
-    index.reserve(segments.size() * 2);
-    for (size_t i = 0; i < segments.size(); ++i) {
-        index.push_back({pointKey(segments[i].x0, segments[i].y0), uint32_t(i)});
-        index.push_back({pointKey(segments[i].x1, segments[i].y1), uint32_t(i)});
+    // The index of both end points of every segment, ordered by y, then x,
+    // then segment number: a counting pass by row, then each row's entries
+    // (x in the high half, segment number in the low half) sorted.
+    int maxY = 0;
+    for (const OutlineSegment& s : segments)
+        maxY = std::max({maxY, s.y0, s.y1});
+    std::vector<uint32_t> rowStart(size_t(maxY) + 2, 0);
+    for (const OutlineSegment& s : segments) {
+        ++rowStart[size_t(s.y0) + 1];
+        ++rowStart[size_t(s.y1) + 1];
     }
-    std::sort(index.begin(), index.end());
+    for (size_t y = 1; y < rowStart.size(); ++y)
+        rowStart[y] += rowStart[y - 1];
+    std::vector<uint64_t> index(segments.size() * 2);
+    {
+        std::vector<uint32_t> fill(rowStart.begin(), rowStart.end() - 1);
+        for (size_t i = 0; i < segments.size(); ++i) {
+            const OutlineSegment& s = segments[i];
+            index[fill[size_t(s.y0)]++] = (uint64_t(uint32_t(s.x0)) << 32) | uint32_t(i);
+            index[fill[size_t(s.y1)]++] = (uint64_t(uint32_t(s.x1)) << 32) | uint32_t(i);
+        }
+    }
+    for (size_t y = 0; y + 1 < rowStart.size(); ++y)
+        std::sort(index.begin() + std::ptrdiff_t(rowStart[y]), index.begin() + std::ptrdiff_t(rowStart[y + 1]));
 
-    std::vector<uint8_t> moves; // per point: 1 = one to the left, 2 = one up
     int count = 0;
     for (size_t i = 0; i < segments.size(); ++i) {
         OutlineSegment& s0 = segments[i];
@@ -301,14 +335,20 @@ int joinOutlineSegments(OutlineSegments& segments, OutlinePolylines& polylines)
         polylines.push_back({s0.x0, s0.y0, kind});
         int cx = s0.x1, cy = s0.y1;
         for (;;) {
-            const uint64_t key = pointKey(cx, cy);
-            auto it = std::lower_bound(index.begin(), index.end(), EndPoint{key, 0});
+            // Bisection within the row of the current point.
             OutlineSegment* next = nullptr;
-            for (; it != index.end() && it->key == key; ++it)
-                if (!(segments[it->seg].kind & OutlineSegmentUsed)) {
-                    next = &segments[it->seg];
-                    break;
+            if (cy >= 0 && cy <= maxY) {
+                const auto rowEnd = index.begin() + std::ptrdiff_t(rowStart[size_t(cy) + 1]);
+                auto it = std::lower_bound(index.begin() + std::ptrdiff_t(rowStart[size_t(cy)]), rowEnd,
+                                           uint64_t(uint32_t(cx)) << 32);
+                for (; it != rowEnd && uint32_t(*it >> 32) == uint32_t(cx); ++it) {
+                    OutlineSegment& s = segments[size_t(uint32_t(*it))];
+                    if (!(s.kind & OutlineSegmentUsed)) {
+                        next = &s;
+                        break;
+                    }
                 }
+            }
             if (!next)
                 break;
             kind = next->kind;
@@ -327,19 +367,16 @@ int joinOutlineSegments(OutlineSegments& segments, OutlinePolylines& polylines)
         // Right sides move one to the left and bottom sides one up, so the
         // polyline runs through the border pixels themselves. A point shared
         // by two segments of one kind moves once.
-        const size_t n = polylines.size() - first;
-        moves.assign(n, 0);
-        for (size_t k = 0; k + 1 < n; ++k) {
-            const int kk = polylines[first + k].kind;
-            const uint8_t m = kk == 1 ? 1 : kk == 3 ? 2 : 0;
-            moves[k] |= m;
-            moves[k + 1] |= m;
-        }
-        for (size_t k = 0; k < n; ++k) {
-            if (moves[k] & 1)
-                --polylines[first + k].x;
-            if (moves[k] & 2)
-                --polylines[first + k].y;
+        const size_t last = polylines.size() - 1;
+        int entering = 0; // kind of the segment that arrives at the point
+        for (size_t k = first; k <= last; ++k) {
+            OutlinePoint& p = polylines[k];
+            const int leaving = k < last ? p.kind : 0;
+            if (entering == 1 || leaving == 1)
+                --p.x;
+            if (entering == 3 || leaving == 3)
+                --p.y;
+            entering = p.kind;
         }
         polylines[header].y = int32_t(polylines.size());
         ++count;

@@ -100,7 +100,7 @@ std::vector<P> pointsOf(const std::vector<OutlinePoint>& pl)
 // ---------------------------------------------------------------------------
 // Hand-made cases
 
-struct CaseSpec {
+struct OutlineCase {
     const char* name;
     int w, h;
     std::vector<IRect> blocks;    // set to 255
@@ -112,7 +112,7 @@ struct CaseSpec {
 
 TEST(MaskOutline, HandMadeCases)
 {
-    const std::vector<CaseSpec> cases = {
+    const std::vector<OutlineCase> cases = {
         {"empty", 70, 70, {}, {}, 0, 0, {}},
         {"full", 70, 70, {IRect(0, 0, 70, 70)}, {}, 4, 1, {{{0, 0}, {69, 0}, {69, 69}, {0, 69}, {0, 0}}}},
         {"single pixel", 16, 16, {IRect(5, 7, 6, 8)}, {}, 4, 1, {{{5, 7}, {5, 7}, {5, 7}, {5, 7}, {5, 7}}}},
@@ -125,7 +125,7 @@ TEST(MaskOutline, HandMadeCases)
         // A one-pixel ring across the boundary of the first tile column and row.
         {"ring", 130, 130, {IRect(60, 58, 70, 69)}, {IRect(61, 59, 69, 68)}, 8, 2, {}},
     };
-    for (const CaseSpec& c : cases) {
+    for (const OutlineCase& c : cases) {
         SCOPED_TRACE(c.name);
         Mask m(c.w, c.h, 127);
         for (const IRect& b : c.blocks)
@@ -413,7 +413,7 @@ int openCvContours(const Mask& m)
     return int(contours.size());
 }
 
-// Within a pixel of the chord: for a closed piece every point near the start,
+// Within a pixel of the chord: for a closed stretch every point near the start,
 // otherwise |cross| <= rounded chord length.
 bool nearChord(const OutlinePoint& f, const OutlinePoint& l, const OutlinePoint& p)
 {

@@ -133,8 +133,9 @@ TEST(MaskOutline, HandMadeCases)
         for (const IRect& b : c.holes)
             m.rect(b.left, b.top, b.right, b.bottom, 0);
         const Traced t = trace(m, IRect(0, 0, c.w, c.h));
-        if (c.segments >= 0)
+        if (c.segments >= 0) {
             EXPECT_EQ(int(t.segs.size()), c.segments);
+        }
         EXPECT_EQ(t.count, c.polylines);
         const auto pls = polylinesOf(t.lines);
         ASSERT_EQ(int(pls.size()), c.polylines);
@@ -148,8 +149,9 @@ TEST(MaskOutline, HandMadeCases)
         for (const auto& pl : pls)
             for (const OutlinePoint& p : pl)
                 EXPECT_TRUE(inside(m, p.x, p.y, 127)) << p.x << "," << p.y;
-        if (c.polylines == 0)
+        if (c.polylines == 0) {
             EXPECT_TRUE(t.lines.empty());
+        }
     }
 }
 
@@ -448,8 +450,9 @@ TEST(MaskOutline, PolylinesAgainstOpenCvAndTheirSimplification)
             const Traced t = trace(m, IRect(0, 0, w, h));
             const auto pls = polylinesOf(t.lines);
             ASSERT_EQ(int(pls.size()), t.count);
-            if (!diagonals)
+            if (!diagonals) {
                 EXPECT_EQ(t.count, openCvContours(m));
+            }
             for (const auto& pl : pls) {
                 ASSERT_GE(pl.size(), 2u);
                 // Closed: the walk ends where it started, which after the
@@ -458,10 +461,12 @@ TEST(MaskOutline, PolylinesAgainstOpenCvAndTheirSimplification)
                 EXPECT_LE(std::abs(pl.front().y - pl.back().y), 1);
                 for (const OutlinePoint& p : pl)
                     EXPECT_TRUE(inside(m, p.x, p.y, 127)) << p.x << "," << p.y;
-                if (!diagonals)
-                    for (size_t k = 0; k + 1 < pl.size(); ++k)
+                if (!diagonals) {
+                    for (size_t k = 0; k + 1 < pl.size(); ++k) {
                         EXPECT_TRUE(pl[k].x == pl[k + 1].x || pl[k].y == pl[k + 1].y)
                             << pl[k].x << "," << pl[k].y << " to " << pl[k + 1].x << "," << pl[k + 1].y;
+                    }
+                }
             }
 
             // Simplification keeps a subsequence with both ends, and every

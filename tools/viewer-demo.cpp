@@ -12,6 +12,7 @@
 #include "datastorage/pyramid/DataPyramid.h"
 #include "gpu/FastViewport.h"
 #include "gpu/gl/GLFunctions.h"
+#include "gpu/items/VirtualImage.h"
 #include "gpu/widget/GPUWidget.h"
 
 #include "ToolArgs.h"
@@ -129,11 +130,21 @@ struct FrameLog {
     std::vector<std::uint8_t> pixels; // RGBA, bottom row first
 };
 
-// Runs frames until one has nothing to draw: every texture cell the view
-// needs is uploaded and no item changed. The event loop runs between frames
-// (timers, the frames the view asks for); each round also paints the widget
-// directly, so the step ends even when a requested frame does not come.
-void settle(GPU::GPUWidget& widget, FrameLog& log)
+// Texture cells the view's images still have to upload.
+int pendingUploads(const GPU::FastViewport& viewport)
+{
+    int pending = 0;
+    for (GPU::DrawItemWO* item : viewport.GetSourceItems())
+        if (auto* image = dynamic_cast<GPU::VirtualImage*>(item))
+            pending += image->GetGrid().GetPending();
+    return pending;
+}
+
+// Runs frames until every texture cell the view needs is uploaded and a
+// frame has nothing to draw. The event loop runs between frames (timers, the
+// frames the view asks for); each round also paints the widget directly, so
+// the step ends even when a requested frame is late on a loaded machine.
+void settle(GPU::GPUWidget& widget, const GPU::FastViewport& viewport, FrameLog& log)
 {
     QElapsedTimer total;
     total.start();
@@ -141,7 +152,7 @@ void settle(GPU::GPUWidget& widget, FrameLog& log)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         const int before = log.paints;
         widget.repaint();
-        if (log.paints == before)
+        if (log.paints == before && pendingUploads(viewport) == 0)
             return;
     }
     std::fprintf(stderr, "viewer-demo: the view kept drawing for a minute\n");
@@ -182,8 +193,11 @@ QImage frameImage(const FrameLog& log)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const ToolArgs args = parseToolArgs(app.arguments().mid(1), {"--steps", "--size"});
+    // The application object stays to the end of the process: when it goes,
+    // Qt unloads the xcb platform plugin, and what the plugin keeps until then
+    // would be reported as leaks of an unknown module.
+    static auto* app = new QApplication(argc, argv);
+    const ToolArgs args = parseToolArgs(app->arguments().mid(1), {"--steps", "--size"});
     if (!args.error.isEmpty() || args.files.size() != 2 || !args.values.contains("--steps")) {
         if (!args.error.isEmpty())
             std::fprintf(stderr, "viewer-demo: %s\n", qPrintable(args.error));
@@ -255,7 +269,7 @@ int main(int argc, char** argv)
     }
     viewport.ConnectSource(pyramid.get(), DPoint{0.0, 0.0}, 0, 1, nullptr, 1.0f);
     viewport.UpdateBaseImage();
-    settle(widget, log);
+    settle(widget, viewport, log);
 
     int number = 0;
     for (const Step& step : steps) {
@@ -272,7 +286,7 @@ int main(int argc, char** argv)
             viewport.ApplyPan(DPoint{pivot.x + move.x, pivot.y + move.y}, false);
         }
         viewport.Repaint(0);
-        settle(widget, log);
+        settle(widget, viewport, log);
         // Frames of the step, the read-back one not counted.
         const int frames = log.frames - framesBefore;
         if (!captureFrame(widget, log)) {

@@ -7,11 +7,11 @@
 
 #include <QImage>
 #include <QSize>
-#include <QThread>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -20,11 +20,13 @@ using namespace Ilvex;
 using namespace Ilvex::Document;
 
 // Runs f on a new thread, which starts without an image.
+// A plain thread: its per-thread data is freed on that thread when it ends,
+// and the join is visible to the race detector (a QThread's end is
+// synchronised inside Qt, out of its sight).
 void OnNewThread(const std::function<void()>& f)
 {
-    std::unique_ptr<QThread> t(QThread::create(f));
-    t->start();
-    t->wait();
+    std::thread t(f);
+    t.join();
 }
 
 TEST(ThreadScratchImage, GrowsPerSideWithinLimits)
@@ -95,9 +97,9 @@ TEST(ThreadScratchImage, EveryThreadHasItsOwnImage)
     // One byte per thread: the bits of a vector<bool> share words, so threads
     // writing their own flags would race.
     std::vector<char> intact(kThreads, 0);
-    std::vector<std::unique_ptr<QThread>> threads;
+    std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i) {
-        threads.emplace_back(QThread::create([&, i] {
+        threads.emplace_back([&, i] {
             QImage& img = threadScratchImage(QSize(300 + 100 * i, 256));
             img.fill(uint(i + 1));
             images[size_t(i)] = &img;
@@ -105,7 +107,7 @@ TEST(ThreadScratchImage, EveryThreadHasItsOwnImage)
             // Stay alive until every thread has its image, then paint again.
             arrived.fetch_add(1);
             while (arrived.load() < kThreads)
-                QThread::yieldCurrentThread();
+                std::this_thread::yield();
             for (int round = 0; round < 200; ++round) {
                 QImage& again = threadScratchImage(QSize(10, 10));
                 again.scanLine(0)[round % again.width()] = uchar(i + 1);
@@ -113,14 +115,10 @@ TEST(ThreadScratchImage, EveryThreadHasItsOwnImage)
             intact[size_t(i)] = char(img.constScanLine(img.height() - 1)[img.width() - 1] == i + 1 &&
                                      img.constScanLine(0)[7] == i + 1);
             finished.fetch_add(1, std::memory_order_release);
-        }));
+        });
     }
     for (auto& t : threads)
-        t->start();
-    for (auto& t : threads)
-        t->wait();
-    // QThread::wait orders the threads' writes before the reads below, but
-    // out of the race detector's sight; the counter shows it the same order.
+        t.join();
     EXPECT_EQ(finished.load(std::memory_order_acquire), kThreads);
     for (int i = 0; i < kThreads; ++i) {
         EXPECT_EQ(sizes[size_t(i)], QSize(300 + 100 * i, 256));

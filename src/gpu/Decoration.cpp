@@ -2,6 +2,8 @@
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/paths/VPaths.h"
+#include "gpu/DecorationShapes.h"
+#include "gpu/decoration/ShapeImage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,50 +75,6 @@ cDecoShape::cDecoShape(Decoration* owner, int id, bool visible)
 }
 
 cDecoShape::~cDecoShape() = default;
-
-cShapeArea::cShapeArea(Decoration* owner, int id, bool visible, bool filled, double left,
-                       double top, double right, double bottom)
-    : cDecoShape(owner, id, visible)
-{
-    Set(filled, left, top, right, bottom);
-}
-
-void cShapeArea::Set(bool filled, double left, double top, double right, double bottom)
-{
-    filled_ = filled;
-    rect_ = DRect(left, top, right + 1.0, bottom + 1.0);
-}
-
-DRect cShapeArea::GetBounds()
-{
-    if (!IsVisible())
-        return DRect();
-    return rect_;
-}
-
-cShapePath::cShapePath(Decoration* owner, int id, bool visible,
-                       const SharedPtr<DataStorage::VPaths>& paths)
-    : cDecoShape(owner, id, visible), paths_(paths)
-{
-}
-
-cShapePath::~cShapePath() = default;
-
-void cShapePath::Set(const SharedPtr<DataStorage::VPaths>& paths)
-{
-    paths_ = paths;
-}
-
-DRect cShapePath::GetBounds()
-{
-    if (!IsVisible() || !paths_)
-        return DRect();
-    DRect b = paths_->boundingRect(cache_);
-    if (b.isEmpty())
-        return DRect();
-    const double half = GetWidth() / 2;
-    return DRect(b.left - half, b.top - half, b.right + half, b.bottom + half);
-}
 
 // ------------------------------------------------------------ decoration
 
@@ -256,12 +214,6 @@ void Decoration::ReleaseGPUResources(FastViewport* /*viewport*/)
     lastDrawn_ = IRect();
 }
 
-template <class T>
-T* Decoration::findShapeOf(int kind, int id) const
-{
-    return static_cast<T*>(FindShape(kind, id));
-}
-
 cDecoShape* Decoration::FindShape(int kind, int id) const
 {
     if (id == 0)
@@ -271,6 +223,69 @@ cDecoShape* Decoration::FindShape(int kind, int id) const
             return s;
     }
     return nullptr;
+}
+
+void Decoration::AddDots(const DPoint* points, int count, bool visible, int id)
+{
+    shapes_.push_back(new cShapeDots(this, id, visible, points, count));
+}
+
+void Decoration::AddLine(bool visible, int id, double x1, double y1, double x2, double y2)
+{
+    shapes_.push_back(new cShapeLine(this, id, visible, x1, y1, x2, y2));
+}
+
+void Decoration::SetLine(int id, double x1, double y1, double x2, double y2)
+{
+    cShapeLine* s = findShapeOf<cShapeLine>(cDecoShape::KindLine, id);
+    if (!s)
+        return;
+    s->Set(x1, y1, x2, y2);
+    markShapeChanged();
+}
+
+void Decoration::AddLines(const DPoint* points, int count, bool visible, int id)
+{
+    shapes_.push_back(new cShapeLines(this, id, visible, points, count));
+}
+
+void Decoration::SetLines(int id, const DPoint* points, int count)
+{
+    cShapeLines* s = findShapeOf<cShapeLines>(cDecoShape::KindLines, id);
+    if (!s)
+        return;
+    s->SetPoints(points, count);
+    markShapeChanged();
+}
+
+void Decoration::AddPolyline(const DPoint* points, int count, bool visible, int id)
+{
+    shapes_.push_back(new cShapePolyline(this, id, visible, points, count));
+}
+
+void Decoration::SetPolyline(int id, const DPoint* points, int count)
+{
+    cShapePolyline* s = findShapeOf<cShapePolyline>(cDecoShape::KindPolyline, id);
+    if (!s)
+        return;
+    s->SetPoints(points, count);
+    markShapeChanged();
+}
+
+void Decoration::AddPie(const DPoint& centre, bool filled, bool visible, int id, double radius, double aspect,
+                        double startAngle, double endAngle)
+{
+    shapes_.push_back(new cShapePie(this, id, visible, centre, filled, radius, aspect, startAngle, endAngle));
+}
+
+void Decoration::SetPie(int id, const DPoint& centre, bool filled, double radius, double aspect,
+                        double startAngle, double endAngle)
+{
+    cShapePie* s = findShapeOf<cShapePie>(cDecoShape::KindPie, id);
+    if (!s)
+        return;
+    s->Set(centre, filled, radius, aspect, startAngle, endAngle);
+    markShapeChanged();
 }
 
 void Decoration::AddArea(bool filled, bool visible, int id, double left, double top, double right,
@@ -361,5 +376,21 @@ void Decoration::SetTransform(const QTransform& transform)
     if ((flags_ & FlagConnected) && !(flags_ & FlagUpdating) && (flags_ & FlagShown))
         emit Repaint(false);
 }
+
+// Interim: hit tests, profile changes and the clipper slots come with the
+// shapes' drawing.
+std::vector<int> Decoration::HitTest(const DPoint& /*point*/, int /*mode*/)
+{
+    return {};
+}
+
+bool Decoration::ProfileChanged()
+{
+    return false;
+}
+
+void Decoration::ClipperDestroyed(QObject* /*pObject*/) {}
+
+void Decoration::ClipperItemUpdated() {}
 
 } // namespace Ilvex::GPU

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "datastorage/base/CacheTable.h"
 #include "datastorage/base/Rect.h"
 #include "datastorage/base/RefCounted.h"
 #include "gpu/items/DrawItem.h"
+#include "gpu/widget/PointF.h"
 
 #include <QColor>
 #include <QObject>
@@ -13,8 +13,9 @@
 #include <vector>
 
 namespace Ilvex::DataStorage {
+class PixelPlane;
 class VPaths;
-}
+} // namespace Ilvex::DataStorage
 
 namespace Ilvex::GPU {
 
@@ -70,6 +71,18 @@ public:
     virtual int GetKind() const = 0;
     // Bounds in shape coordinates; a hidden shape answers the empty rectangle.
     virtual DRect GetBounds() = 0;
+    // Appends the id when the point (shape coordinates) hits the shape. Mode
+    // 0 tests the bounds, 1 the outline within a tolerance, 2 also the inside
+    // of vector paths. Hidden shapes and ids >= 0 are never hit.
+    virtual void HitTest(const DPoint& point, int mode, std::vector<int>& ids) = 0;
+    // Converts the geometry to viewport pixels for the decoration's
+    // transform; the decoration prepares image shapes with PrepareImage.
+    virtual void Prepare(const IRect& viewRect) = 0;
+    virtual void Draw(FastViewport* viewport, const RectRegion& region) = 0;
+    // Whether the shape reacted to a new monitor profile.
+    virtual bool ProfileChanged() { return false; }
+    virtual bool HasGPUResources() const { return false; }
+    virtual void ReleaseGPUResources(FastViewport* /*viewport*/) {}
 
     Decoration* GetOwner() const { return owner_; }
     int GetId() const { return id_; }
@@ -93,47 +106,6 @@ private:
     double width_;
 };
 
-// Rectangle shape (kind 5), filled or drawn as an outline.
-class cShapeArea final : public cDecoShape {
-public:
-    // The corners are inclusive: right and bottom are stored plus 1.
-    cShapeArea(Decoration* owner, int id, bool visible, bool filled, double left, double top,
-               double right, double bottom);
-
-    int GetKind() const override { return KindArea; }
-    DRect GetBounds() override;
-
-    bool IsFilled() const { return filled_; }
-    // The stored rectangle, right and bottom exclusive.
-    const DRect& GetRect() const { return rect_; }
-
-    void Set(bool filled, double left, double top, double right, double bottom);
-
-private:
-    bool filled_;
-    DRect rect_;
-};
-
-// Vector-path shape (kind 7): draws a whole path set, held by reference.
-class cShapePath final : public cDecoShape {
-public:
-    cShapePath(Decoration* owner, int id, bool visible, const SharedPtr<DataStorage::VPaths>& paths);
-    ~cShapePath() override;
-
-    int GetKind() const override { return KindPath; }
-    // The paths' bounds grown by half the line width; empty without paths.
-    DRect GetBounds() override;
-
-    const SharedPtr<DataStorage::VPaths>& GetPaths() const { return paths_; }
-    void Set(const SharedPtr<DataStorage::VPaths>& paths);
-
-private:
-    SharedPtr<DataStorage::VPaths> paths_;
-    // Cache dictionary of the combined painter paths of the set, kept for
-    // the shape's lifetime.
-    DataStorage::CacheTable cache_;
-};
-
 // An overlay of a viewport: a list of vector shapes sharing one transform
 // into viewport pixels and one set of defaults for shapes created next.
 //
@@ -141,8 +113,12 @@ private:
 // EndUpdate brings the bounds up to date and asks the viewport for a repaint
 // through the Repaint signal when the decoration is connected.
 //
-// A decoration is also a draw item of its viewport. Its shapes do not draw
-// on the GPU yet: it takes part in no frame and holds no textures.
+// A decoration is also a draw item of its viewport: its Prepare converts
+// the shapes to viewport pixels once per change and reports the area it
+// covered and covers now; Draw draws the shapes in list order.
+//
+// The shape classes are declared in gpu/DecorationShapes.h and
+// gpu/decoration/ShapeImage.h.
 class Decoration : public QObject, public DrawItemGPU {
     Q_OBJECT
 
@@ -173,12 +149,35 @@ public:
     void SetOpacity(float opacity) { opacity_ = opacity; }
     void SetColor(const QColor& color) { color_ = color; }
 
+    // Add operations append a shape with the current defaults and change no
+    // flag; set operations change the first shape of their kind with the id
+    // (none for id 0) and mark bounds and geometry stale.
+    void AddDots(const DPoint* points, int count, bool visible, int id);
+    void AddLine(bool visible, int id, double x1, double y1, double x2, double y2);
+    void SetLine(int id, double x1, double y1, double x2, double y2);
+    // Pairs of points form separate segments.
+    void AddLines(const DPoint* points, int count, bool visible, int id);
+    void SetLines(int id, const DPoint* points, int count);
+    void AddPolyline(const DPoint* points, int count, bool visible, int id);
+    void SetPolyline(int id, const DPoint* points, int count);
     // Rectangle corners are inclusive (the shape covers left .. right + 1).
     void AddArea(bool filled, bool visible, int id, double left, double top, double right,
                  double bottom);
     void SetArea(int id, bool filled, double left, double top, double right, double bottom);
+    // Angles in radians, counter-clockwise on screen; aspect is the vertical
+    // over the horizontal radius.
+    void AddPie(const DPoint& centre, bool filled, bool visible, int id, double radius, double aspect,
+                double startAngle, double endAngle);
+    void SetPie(int id, const DPoint& centre, bool filled, double radius, double aspect, double startAngle,
+                double endAngle);
     void AddPath(const SharedPtr<DataStorage::VPaths>& paths, bool visible, int id);
     void SetPath(int id, const SharedPtr<DataStorage::VPaths>& paths);
+    // An image (or, in style 8, the outline of its mask); sourceRect is the
+    // part of the plane shown, origin the image point drawn at the shape's
+    // origin.
+    void AddImage(const DataStorage::PixelPlane& plane, const IRect& sourceRect, const DPoint& origin,
+                  bool visible, int id);
+    void SetImage(int id, const DataStorage::PixelPlane& plane, const IRect& sourceRect, const DPoint& origin);
 
     // Attributes of the first shape with the id (any kind); no flag is set,
     // except by SetShapeVisible when the visibility changes.
@@ -195,6 +194,12 @@ public:
 
     // Transformed bounds in viewport pixels, brought up to date first.
     DRect GetBounds();
+    // Ids of the shapes under a viewport point, in list order (mode as in
+    // cDecoShape::HitTest).
+    std::vector<int> HitTest(const DPoint& point, int mode);
+    // A new monitor profile: true when a shape reacted (its textures are
+    // then rebuilt at the next paint).
+    bool ProfileChanged();
     // Union of the shapes' bounds in shape coordinates, as last computed.
     const DRect& GetShapesBounds() const { return bounds_; }
 
@@ -233,6 +238,8 @@ public:
 
 public slots:
     void SetTransform(const QTransform& transform);
+    void ClipperDestroyed(QObject* pObject);
+    void ClipperItemUpdated();
 
 signals:
     // Asks the connected viewport to repaint; full asks for the whole viewport
@@ -244,7 +251,11 @@ private:
     void recomputeShown();
     void recomputeBounds();
     void updateTransformedBounds();
-    template <class T> T* findShapeOf(int kind, int id) const;
+    template <class T>
+    T* findShapeOf(int kind, int id) const
+    {
+        return static_cast<T*>(FindShape(kind, id));
+    }
     void markShapeChanged() { flags_ |= FlagBoundsStale | FlagGeometryStale; }
 
     int flags_ = FlagVisible | FlagBoundsStale | FlagGeometryStale;

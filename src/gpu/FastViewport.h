@@ -8,8 +8,10 @@
 
 #include <QColor>
 #include <QCursor>
+#include <QFont>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <QObject>
 #include <QTransform>
 
@@ -146,6 +148,30 @@ public:
     const std::vector<DrawItemWO*>& GetSourceItems() const { return sources_; }
     // The viewport's own text overlay; connected only while it shows text.
     Decoration& GetTextDecoration() { return *textDecoration_; }
+
+    // ---- text overlay: one line (or block) of text over everything else,
+    // rendered once with a soft dark halo so that it reads over any picture.
+    struct TextStyle {
+        // Qt alignment bits: left 0x1, right 0x2, top 0x20, bottom 0x40;
+        // without a horizontal (vertical) bit the text is centred that way.
+        int placement = 0x24;
+        int horizontalMargin = 10;
+        int verticalMargin = 2;
+        // Its alpha is the opacity of the whole overlay.
+        QColor color;
+        QFont font;
+    };
+    void GetTextStyle(TextStyle& out) const;
+    const TextStyle& GetTextStyle() const { return textStyle_; }
+    // Re-renders only when margins, colour or font change; a new placement
+    // alone only moves the overlay.
+    void SetTextStyle(const TextStyle& style);
+    // A null text hides the overlay; the current text does nothing.
+    void SetText(const QString& text);
+    const QString& GetText() const { return text_; }
+    void RenderText();
+    // Places the rendered text by the style's placement and margins.
+    void PlaceText();
 
     // Union of the visible selection outlines' bounds in image coordinates,
     // clipped to the image when not empty.
@@ -440,6 +466,8 @@ private:
     std::vector<Decoration*> decorations_;
     std::vector<DrawItemWO*> sources_; // owned
     std::unique_ptr<Decoration> textDecoration_;
+    TextStyle textStyle_;
+    QString text_;
     QColor backgroundColor_{136, 136, 136, 255};
     QColor overlayColor_{255, 0, 0, 128};
     // Transparency checkerboard, auxiliary checkerboard, stripes; their

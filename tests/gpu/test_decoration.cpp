@@ -1,4 +1,5 @@
 #include "gpu/Decoration.h"
+#include "gpu/DecorationShapes.h"
 
 #include "datastorage/paths/VPaths.h"
 

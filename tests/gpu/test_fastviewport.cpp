@@ -1,5 +1,6 @@
 #include "ViewportTestSupport.h"
 #include "gpu/Decoration.h"
+#include "gpu/DecorationShapes.h"
 #include "gpu/FastViewport.h"
 #include "gpu/PathDisplay.h"
 #include "kernel/IlvexApplication.h"

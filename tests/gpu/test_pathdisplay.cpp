@@ -1,4 +1,5 @@
 #include "gpu/PathDisplay.h"
+#include "gpu/DecorationShapes.h"
 
 #include <gtest/gtest.h>
 

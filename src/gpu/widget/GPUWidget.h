@@ -9,6 +9,7 @@
 
 #include "datastorage/base/Rect.h"
 #include "gpu/context/OGL.h"
+#include "gpu/widget/PointF.h"
 
 #include <QColor>
 #include <QCursor>
@@ -22,12 +23,6 @@ namespace Ilvex::GPU {
 class GPUCaps;
 class GPUWidgetPrivate;
 class cTexture;
-
-// A point in viewport pixels.
-struct sPointF {
-    float x = 0;
-    float y = 0;
-};
 
 class GPUWidget : public QWidget {
     Q_OBJECT

@@ -7,6 +7,7 @@
 // set by hand; the wide-gamut monitor profile and the test image.
 
 #include "BenchApplication.h"
+#include "LcmsProfiles.h"
 
 #include "cmm/profile/BuiltinProfiles.h"
 #include "cmm/profile/Profile.h"
@@ -169,28 +170,10 @@ inline void EnsureContext()
 
 // ---- profiles and pixels --------------------------------------------------------------
 
-// A monitor with the primaries of the common 1998 wide-gamut space and gamma
-// 2.2, made by lcms2.
-inline QByteArray WideGamutBytes()
-{
-    cmsCIExyY d65{0.3127, 0.3290, 1.0};
-    const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-    cmsToneCurve* g = cmsBuildGamma(nullptr, 2.2);
-    cmsToneCurve* curves[3] = {g, g, g};
-    cmsHPROFILE h = cmsCreateRGBProfile(&d65, &primaries, curves);
-    cmsFreeToneCurve(g);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(h, nullptr, &size);
-    QByteArray bytes(int(size), '\0');
-    cmsSaveProfileToMem(h, bytes.data(), &size);
-    cmsCloseProfile(h);
-    return bytes;
-}
-
 struct Profiles {
     CMM::cProfile::ptr_t srgb = CMM::CreateSRGBProfile();
     QByteArray srgbBytes = srgb->ToByteArray();
-    QByteArray monitorBytes = WideGamutBytes();
+    QByteArray monitorBytes = IccTest::LcmsWideGamutRGB();
     CMM::cProfile::ptr_t monitor{new CMM::cProfile()};
     Profiles()
     {

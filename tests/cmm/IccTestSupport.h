@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include "LcmsProfiles.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QDataStream>
@@ -265,87 +267,6 @@ inline QByteArray TagBytes(const QByteArray& icc, std::uint32_t sig)
 {
     const auto [offset, size] = FindTagData(icc, sig);
     return offset < 0 ? QByteArray() : icc.mid(offset, size);
-}
-
-// ---- lcms2 -------------------------------------------------------------------------
-
-struct ProfileCloser {
-    void operator()(void* h) const
-    {
-        if (h)
-            cmsCloseProfile(h);
-    }
-};
-using LcmsProfile = std::unique_ptr<void, ProfileCloser>;
-
-struct TransformCloser {
-    void operator()(void* t) const
-    {
-        if (t)
-            cmsDeleteTransform(t);
-    }
-};
-using LcmsTransform = std::unique_ptr<void, TransformCloser>;
-
-inline QByteArray LcmsBytes(cmsHPROFILE h)
-{
-    cmsUInt32Number size = 0;
-    if (!cmsSaveProfileToMem(h, nullptr, &size))
-        return {};
-    QByteArray bytes(int(size), '\0');
-    if (!cmsSaveProfileToMem(h, bytes.data(), &size))
-        return {};
-    return bytes;
-}
-
-inline LcmsProfile LcmsOpen(const QByteArray& bytes)
-{
-    return LcmsProfile(cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size())));
-}
-
-// Profiles made by lcms2 for the comparisons. `version` 0 keeps lcms2's
-// default (4.3).
-inline QByteArray LcmsSRGB(double version = 0)
-{
-    LcmsProfile h(cmsCreate_sRGBProfile());
-    if (version)
-        cmsSetProfileVersion(h.get(), version);
-    return LcmsBytes(h.get());
-}
-
-inline QByteArray LcmsGray22(double version = 0)
-{
-    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
-    LcmsProfile h(cmsCreateGrayProfile(cmsD50_xyY(), gamma));
-    cmsFreeToneCurve(gamma);
-    if (version)
-        cmsSetProfileVersion(h.get(), version);
-    return LcmsBytes(h.get());
-}
-
-// A wide-gamut display: the primaries of the common 1998 press-oriented RGB
-// space, D65 white, gamma 2.2.
-inline QByteArray LcmsWideGamutRGB()
-{
-    cmsCIExyY d65{0.3127, 0.3290, 1.0};
-    cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-    cmsToneCurve* g22 = cmsBuildGamma(nullptr, 2.2);
-    cmsToneCurve* curves[3] = {g22, g22, g22};
-    LcmsProfile h(cmsCreateRGBProfile(&d65, &primaries, curves));
-    cmsFreeToneCurve(g22);
-    return LcmsBytes(h.get());
-}
-
-inline QByteArray LcmsLab4()
-{
-    LcmsProfile h(cmsCreateLab4Profile(nullptr));
-    return LcmsBytes(h.get());
-}
-
-inline QByteArray LcmsLab2()
-{
-    LcmsProfile h(cmsCreateLab2Profile(nullptr));
-    return LcmsBytes(h.get());
 }
 
 // A smooth CMYK -> Lab model for the test tables (any encoding will do:

@@ -5,6 +5,7 @@
 // hand instead of probed, and the visual the fake driver hands out.
 
 #include "FakeGL.h"
+#include "LogCapture.h"
 
 #include "cmm/registry/NativeScreen.h"
 #include "gpu/caps/GPUCaps.h"
@@ -60,11 +61,6 @@ inline void ScriptRgbaVisual(FakeGL& gl, int depthBits = 24)
     gl.visualConfig[GLXToken::DepthSize] = depthBits;
 }
 
-// The command line of the application the fixture makes.
-inline int fakeWidgetArgc = 1;
-inline char fakeWidgetArg0[] = "gpu_fakewidget_test";
-inline char* fakeWidgetArgv[] = {fakeWidgetArg0, nullptr};
-
 // Widgets on the offscreen platform (without GLX) get their contexts from
 // the recording table `gl`, on the fake screen with a usable adapter. One
 // application serves all tests of the process.
@@ -75,7 +71,7 @@ protected:
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
         if (!QApplication::instance())
-            app_ = std::make_unique<QApplication>(fakeWidgetArgc, fakeWidgetArgv);
+            app_ = std::make_unique<QApplication>(appArgc, appArgv);
         InstallFakeScreen();
         SetUsableCaps();
     }

@@ -15,6 +15,8 @@
 #include "datastorage/channel/SampleConvert.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "datastorage/pyramid/DataPyramid.h"
+#include "LogCapture.h"
+
 #include "gpu/Logging.h"
 #include "gpu/grid/CacheEntry.h"
 #include "gpu/texture/TextureFormat.h"
@@ -116,24 +118,9 @@ TEST(CacheEntryDirect, RgbWithoutAlphaGivesX8R8G8B8)
 namespace {
 
 // Critical "lib.dv" lines logged while a Capture lives.
-struct Capture {
-    static QStringList& lines()
-    {
-        static QStringList l;
-        return l;
-    }
-    static void handler(QtMsgType type, const QMessageLogContext& ctx, const QString& msg)
-    {
-        if (type == QtCriticalMsg && ctx.category && qstrcmp(ctx.category, "lib.dv") == 0)
-            lines() << msg;
-    }
-    Capture()
-    {
-        lines().clear();
-        previous = qInstallMessageHandler(handler);
-    }
-    ~Capture() { qInstallMessageHandler(previous); }
-    QtMessageHandler previous;
+struct Capture : Ilvex::GPU::Test::LibDvLog {
+    Capture() : LibDvLog(QtCriticalMsg) {}
+    static QStringList lines() { return texts(); }
 };
 
 PixelFormat Layout(std::initializer_list<ChannelId> ids, ChannelType type) { return PixelFormat(ids, type); }

@@ -2,6 +2,7 @@
 // X server, no driver.
 
 #include "FakeGL.h"
+#include "LogCapture.h"
 
 #include "cmm/registry/NativeScreen.h"
 #include "gpu/caps/GPUCaps.h"
@@ -19,16 +20,6 @@ using namespace Ilvex::GPU;
 using Ilvex::GPU::Test::FakeGL;
 
 namespace {
-
-int argc = 1;
-char arg0[] = "gpu_glcaps_test";
-char* argv[] = {arg0, nullptr};
-
-QStringList g_messages;
-void collect(QtMsgType, const QMessageLogContext&, const QString& text)
-{
-    g_messages << text;
-}
 
 int g_contexts = 0;
 std::unique_ptr<ProbeContext> fakeContext(GPUCaps&)
@@ -58,7 +49,7 @@ protected:
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
-        app_ = std::make_unique<QGuiApplication>(argc, argv);
+        app_ = std::make_unique<QGuiApplication>(Ilvex::GPU::Test::appArgc, Ilvex::GPU::Test::appArgv);
         Ilvex::DataStorage::sNativeScreenAccess access;
         access.display = [] { return static_cast<void*>(&g_display); };
         access.screenDisplay = [](QScreen*) { return static_cast<void*>(&g_display); };
@@ -66,13 +57,12 @@ protected:
         Ilvex::DataStorage::SetNativeScreenAccess(&access);
         SetProbeContextFactory(&fakeContext);
         g_contexts = 0;
-        g_messages.clear();
-        previous_ = qInstallMessageHandler(&collect);
+        log_ = std::make_unique<Ilvex::GPU::Test::LibDvLog>(-1, false);
         scriptGoodDriver(gl);
     }
     void TearDown() override
     {
-        qInstallMessageHandler(previous_);
+        log_.reset();
         SetProbeContextFactory(nullptr);
         Ilvex::DataStorage::SetNativeScreenAccess(nullptr);
         app_.reset();
@@ -80,7 +70,7 @@ protected:
 
     FakeGL gl{false}; // extension slots empty until the probe loads them
     std::unique_ptr<QGuiApplication> app_;
-    QtMessageHandler previous_ = nullptr;
+    std::unique_ptr<Ilvex::GPU::Test::LibDvLog> log_;
 };
 
 TEST(HasGLExtension, FindsWholeTokensOnly)
@@ -110,9 +100,9 @@ TEST(HasGLExtension, FindsWholeTokensOnly)
 TEST_F(GLCapsTest, MissLogsUnlessQuiet)
 {
     EXPECT_FALSE(HasGLExtension("GL_X", "GL_Y", true));
-    EXPECT_TRUE(g_messages.isEmpty());
+    EXPECT_TRUE(Ilvex::GPU::Test::LibDvLog::texts().isEmpty());
     EXPECT_FALSE(HasGLExtension("GL_X", "GL_Y", false));
-    EXPECT_EQ(g_messages, QStringList{"OGL extention 'GL_X' not found\n"});
+    EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts(), QStringList{"OGL extention 'GL_X' not found\n"});
 }
 
 TEST_F(GLCapsTest, GoodDriverPassesAndRecordsEverything)
@@ -136,7 +126,7 @@ TEST_F(GLCapsTest, GoodDriverPassesAndRecordsEverything)
     EXPECT_NE(GL().glActiveTextureARB, nullptr);
     EXPECT_EQ(GL().glXSwapIntervalMESA, nullptr);
     // Only the one missing requested extension is logged.
-    EXPECT_EQ(g_messages, QStringList{"OGL extention 'GLX_MESA_swap_control' not found\n"});
+    EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts(), QStringList{"OGL extention 'GLX_MESA_swap_control' not found\n"});
 }
 
 TEST_F(GLCapsTest, EveryRequirementMessage)
@@ -167,7 +157,7 @@ TEST_F(GLCapsTest, EveryRequirementMessage)
         scriptGoodDriver(gl);
         gl.proxyWidths.clear();
         c.script(gl);
-        g_messages.clear();
+        Ilvex::GPU::Test::LibDvLog::clear();
         GPUCaps caps(0);
         const bool ok = CheckCaps(caps);
         EXPECT_EQ(ok, c.lines.isEmpty());
@@ -178,8 +168,8 @@ TEST_F(GLCapsTest, EveryRequirementMessage)
         }
         EXPECT_EQ(caps.status, -1);
         EXPECT_EQ(caps.GetMessage(), header + c.lines);
-        ASSERT_FALSE(g_messages.isEmpty());
-        EXPECT_EQ(g_messages.last(), header + c.lines);
+        ASSERT_FALSE(Ilvex::GPU::Test::LibDvLog::texts().isEmpty());
+        EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts().last(), header + c.lines);
     }
 }
 
@@ -190,7 +180,7 @@ TEST_F(GLCapsTest, NeitherCombineLoggedOnceNotPerExtension)
     gl.glxExtensions = "GLX_EXT_swap_control GLX_MESA_swap_control";
     GPUCaps caps(0);
     ASSERT_TRUE(caps.Probe(GPUCaps::WidgetMask));
-    EXPECT_EQ(g_messages, QStringList{"OGL extention XXX_texture_env_combine not found\n"});
+    EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts(), QStringList{"OGL extention XXX_texture_env_combine not found\n"});
 }
 
 TEST_F(GLCapsTest, FailedProbeGivesNoAcceleratorMessage)
@@ -200,7 +190,7 @@ TEST_F(GLCapsTest, FailedProbeGivesNoAcceleratorMessage)
     EXPECT_FALSE(CheckCaps(caps));
     EXPECT_EQ(caps.status, -1);
     EXPECT_EQ(caps.GetMessage(), "No graphic 3d accelerator has been found.\n");
-    EXPECT_EQ(g_messages, (QStringList{"Problems getting GL extension string using glGetString\n",
+    EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts(), (QStringList{"Problems getting GL extension string using glGetString\n",
                                        "No graphic 3d accelerator has been found.\n"}));
     // Judged once: a second check neither probes nor changes the answer.
     EXPECT_FALSE(CheckCaps(caps));
@@ -242,9 +232,9 @@ TEST_F(GLCapsTest, OneProbePerScreen)
     EXPECT_EQ(g_contexts, 1);
     EXPECT_EQ(gl.count("glGetString 0x1f03"), 1); // GL_EXTENSIONS asked once
 
-    g_messages.clear();
+    Ilvex::GPU::Test::LibDvLog::clear();
     EXPECT_EQ(GPUCaps::ForScreen(7), first);
-    EXPECT_EQ(g_messages, QStringList{"Invalid screenNum: 7, switch to parimary screenNum\n"});
+    EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts(), QStringList{"Invalid screenNum: 7, switch to parimary screenNum\n"});
 }
 
 TEST_F(GLCapsTest, MissingEntryPointMakesItsExtensionMissing)
@@ -285,7 +275,7 @@ TEST_F(GLCapsTest, ReportAddsErrorCodeAndCardOnlyWhenProbed)
     GPUCaps caps(0);
     gl.errors = {GL_INVALID_ENUM};
     caps.Report("Bad", false);
-    EXPECT_EQ(g_messages.last(), "ERROR: Bad[ 0x500 ]\n");
+    EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts().last(), "ERROR: Bad[ 0x500 ]\n");
     EXPECT_TRUE(caps.GetMessage().isEmpty());
 
     ASSERT_TRUE(caps.Probe(GPUCaps::WidgetMask));

@@ -3,6 +3,7 @@
 // the re-creation of the widget's native window. No X server, no driver.
 
 #include "FakeGL.h"
+#include "LogCapture.h"
 #include "FakeWidgetSupport.h"
 
 #include "cmm/registry/NativeScreen.h"
@@ -33,27 +34,7 @@ using Ilvex::GPU::Test::FakeGL;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "gpu_glcontext_test";
-char* argv[] = {arg0, nullptr};
-
-struct sLogLine {
-    QtMsgType type;
-    QString text;
-};
-std::vector<sLogLine> g_log;
-void collect(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (context.category && std::string(context.category) == "lib.dv")
-        g_log.push_back({type, text});
-}
-QStringList logTexts()
-{
-    QStringList out;
-    for (const auto& l : g_log)
-        out << l.text;
-    return out;
-}
+std::vector<Ilvex::GPU::Test::sLogLine>& g_log = Ilvex::GPU::Test::LibDvLog::lines();
 
 char& g_display = Ilvex::GPU::Test::fakeDisplay;
 bool& g_noDisplay = Ilvex::GPU::Test::fakeScreensWithoutDisplay;
@@ -76,12 +57,12 @@ protected:
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
-        app_ = std::make_unique<QApplication>(argc, argv);
+        app_ = std::make_unique<QApplication>(Ilvex::GPU::Test::appArgc, Ilvex::GPU::Test::appArgv);
         Ilvex::GPU::Test::InstallFakeScreen();
         SetProbeContextFactory(&noProbe);
         g_noDisplay = false;
         g_log.clear();
-        previous_ = qInstallMessageHandler(&collect);
+        log_ = std::make_unique<Ilvex::GPU::Test::LibDvLog>(-1, false);
         // Records live until exit: every test states what it relies on.
         caps_ = GPUCaps::ForScreen(0);
         caps_->SetMessage(QString(), 1);
@@ -93,7 +74,7 @@ protected:
     void TearDown() override
     {
         EXPECT_EQ(OGL::StackSize(), 0) << "a test left a context current";
-        qInstallMessageHandler(previous_);
+        log_.reset();
         SetProbeContextFactory(nullptr);
         Ilvex::DataStorage::SetNativeScreenAccess(nullptr);
         app_.reset();
@@ -112,7 +93,7 @@ protected:
 
     FakeGL gl;
     std::unique_ptr<QApplication> app_;
-    QtMessageHandler previous_ = nullptr;
+    std::unique_ptr<Ilvex::GPU::Test::LibDvLog> log_;
     GPUCaps* caps_ = nullptr;
 };
 
@@ -142,7 +123,7 @@ TEST_F(GLContextTest, DepthAndStencilLoweredWithWarnings)
         context.AdjustDepthStencil();
         EXPECT_EQ(context.Format().depthBits, c.wantDepth);
         EXPECT_EQ(context.Format().stencilBits, c.wantStencil);
-        EXPECT_EQ(logTexts(), c.warnings);
+        EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts(), c.warnings);
         for (const auto& l : g_log)
             EXPECT_EQ(l.type, QtWarningMsg);
     }
@@ -215,7 +196,7 @@ TEST_F(GLContextTest, FifteenBitsBecomeSixteenBeforeTheDepthRules)
     OGL context(request, &widget);
     EXPECT_FALSE(context.Create());
     EXPECT_EQ(context.Format().colorBits, 16);
-    EXPECT_EQ(logTexts(), (QStringList{"Change Z-Buffer from 24 to 16 depth\n",
+    EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts(), (QStringList{"Change Z-Buffer from 24 to 16 depth\n",
                                         "ERROR: OGL::Create, Unsupported PixelFormat( [0] 16:16_0 )[ 0x502 ]\n"
                                         "Videocard: Vendor ( Renderer : 1.4 Fake )\n"}));
     // No other visual is tried.

@@ -2,6 +2,7 @@
 // recording GL table on the offscreen platform.
 
 #include "FakeGL.h"
+#include "LogCapture.h"
 #include "FakeWidgetSupport.h"
 
 #include "cmm/registry/NativeScreen.h"
@@ -34,20 +35,7 @@ using Ilvex::GPU::Test::FakeGL;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "gpu_gpuwidget_test";
-char* argv[] = {arg0, nullptr};
-
-struct sLogLine {
-    QtMsgType type;
-    QString text;
-};
-std::vector<sLogLine> g_log;
-void collect(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (context.category && std::string(context.category) == "lib.dv")
-        g_log.push_back({type, text});
-}
+std::vector<Ilvex::GPU::Test::sLogLine>& g_log = Ilvex::GPU::Test::LibDvLog::lines();
 
 int g_probes = 0;
 std::unique_ptr<ProbeContext> countingProbe(GPUCaps&)
@@ -80,13 +68,13 @@ protected:
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
-        app_ = std::make_unique<QApplication>(argc, argv);
+        app_ = std::make_unique<QApplication>(Ilvex::GPU::Test::appArgc, Ilvex::GPU::Test::appArgv);
         Ilvex::GPU::Test::InstallFakeScreen();
         SetProbeContextFactory(&countingProbe);
         scriptGoodDriver(gl);
         g_probes = 0;
         g_log.clear();
-        previous_ = qInstallMessageHandler(&collect);
+        log_ = std::make_unique<Ilvex::GPU::Test::LibDvLog>(-1, false);
         // The record outlives the test: start every test from an accepted
         // adapter unless the test probes itself.
         caps_ = GPUCaps::ForScreen(0);
@@ -97,7 +85,7 @@ protected:
     void TearDown() override
     {
         EXPECT_EQ(OGL::StackSize(), 0) << "a test left a context current";
-        qInstallMessageHandler(previous_);
+        log_.reset();
         SetProbeContextFactory(nullptr);
         Ilvex::DataStorage::SetNativeScreenAccess(nullptr);
         app_.reset();
@@ -122,7 +110,7 @@ protected:
 
     FakeGL gl;
     std::unique_ptr<QApplication> app_;
-    QtMessageHandler previous_ = nullptr;
+    std::unique_ptr<Ilvex::GPU::Test::LibDvLog> log_;
     GPUCaps* caps_ = nullptr;
 };
 

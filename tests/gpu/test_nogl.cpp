@@ -2,6 +2,8 @@
 // the real GL table and the real probe on the offscreen platform, with GLX
 // switched off and no display to fall back to.
 
+#include "LogCapture.h"
+
 #include "gpu/caps/GPUCaps.h"
 #include "gpu/widget/GPUWidget.h"
 
@@ -20,16 +22,6 @@ using namespace Ilvex::GPU;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "gpu_nogl_test";
-char* argv[] = {arg0, nullptr};
-
-QStringList g_log;
-void collect(QtMsgType, const QMessageLogContext& context, const QString& text)
-{
-    if (context.category && std::string(context.category) == "lib.dv")
-        g_log << text;
-}
 
 // Whether `c` lies on the line from `from` to `to` (anti-aliased text).
 bool isBlendOf(QColor c, QColor from, QColor to)
@@ -48,8 +40,8 @@ TEST(NoGL, WidgetPaintsTheMessageOnHighlight)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
     qputenv("DISPLAY", "");
-    QApplication app(argc, argv);
-    const QtMessageHandler previous = qInstallMessageHandler(&collect);
+    QApplication app(Ilvex::GPU::Test::appArgc, Ilvex::GPU::Test::appArgv);
+    Ilvex::GPU::Test::LibDvLog log(-1, false);
 
     GPUWidget widget;
     widget.resize(200, 90);
@@ -60,9 +52,9 @@ TEST(NoGL, WidgetPaintsTheMessageOnHighlight)
     const QString message = "No graphic 3d accelerator has been found.\n";
     EXPECT_EQ(widget.Caps()->GetMessage(), message);
     // The probe explained why, then the verdict was logged.
-    ASSERT_GE(g_log.size(), 2);
-    EXPECT_EQ(g_log.first(), "ERROR: XLib isn't available or has not been initialized\n");
-    EXPECT_EQ(g_log.last(), message);
+    ASSERT_GE(Ilvex::GPU::Test::LibDvLog::texts().size(), 2);
+    EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts().first(), "ERROR: XLib isn't available or has not been initialized\n");
+    EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts().last(), message);
     EXPECT_FALSE(widget.testAttribute(Qt::WA_PaintOnScreen));
 
     const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -102,7 +94,6 @@ TEST(NoGL, WidgetPaintsTheMessageOnHighlight)
     // Ink reaches the first and the last row and column of the text's box
     // loosely: the box is the text's, not the widget's.
     EXPECT_GT(inkPixels, textRect.width() * textRect.height() / 20);
-    qInstallMessageHandler(previous);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 // software GLX draws into any true-colour window, so the read-back alone
 // would not notice a window that kept its raster format).
 
+#include "LogCapture.h"
+
 #include "gpu/caps/GPUCaps.h"
 #include "gpu/context/OGL.h"
 #include "gpu/gl/GLFunctions.h"
@@ -30,21 +32,9 @@ using namespace Ilvex::GPU;
 
 namespace {
 
-int argc = 1;
-char arg0[] = "gpu_xvfbcontext_test";
-char* argv[] = {arg0, nullptr};
-
 // Set in the environment of the child run that hides an extension.
 constexpr const char* kChildVariable = "ILVEX_GPU_XVFB_CHILD";
 
-QStringList g_log;
-void collect(QtMsgType, const QMessageLogContext& context, const QString& text)
-{
-    if (context.category && std::string(context.category) == "lib.dv")
-        g_log << text;
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-}
 
 void printRecord(const GPUCaps& caps)
 {
@@ -87,17 +77,16 @@ protected:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY"))
             GTEST_SKIP() << "needs an X server (run through tests/run_with_xvfb.sh)";
-        app_ = std::make_unique<QApplication>(argc, argv);
-        previous_ = qInstallMessageHandler(&collect);
+        app_ = std::make_unique<QApplication>(Ilvex::GPU::Test::appArgc, Ilvex::GPU::Test::appArgv);
+        log_ = std::make_unique<Ilvex::GPU::Test::LibDvLog>();
     }
     void TearDown() override
     {
-        if (app_)
-            qInstallMessageHandler(previous_);
+        log_.reset();
         app_.reset();
     }
     std::unique_ptr<QApplication> app_;
-    QtMessageHandler previous_ = nullptr;
+    std::unique_ptr<Ilvex::GPU::Test::LibDvLog> log_;
 };
 
 TEST_F(XvfbTest, ProbeAndClearedFrame)
@@ -207,8 +196,8 @@ TEST(XvfbChild, RejectedWithoutMultitexture)
 {
     if (!qEnvironmentVariableIsSet(kChildVariable))
         GTEST_SKIP() << "runs only as the child of WithoutMultitextureTheAdapterIsRejected";
-    QApplication app(argc, argv);
-    const QtMessageHandler previous = qInstallMessageHandler(&collect);
+    QApplication app(Ilvex::GPU::Test::appArgc, Ilvex::GPU::Test::appArgv);
+    Ilvex::GPU::Test::LibDvLog log;
     FrameWidget w;
     w.resize(64, 64);
     w.show();
@@ -228,9 +217,8 @@ TEST(XvfbChild, RejectedWithoutMultitexture)
     EXPECT_TRUE(message == header + " Not enough blend stages: 1\n ARB_multitexture\n"
                 || message == header + " Not enough blend stages: 1\n ARB_multitexture\n XXX_texture_env_combine\n")
         << message.toStdString();
-    EXPECT_TRUE(g_log.contains("OGL extention 'GL_ARB_multitexture' not found\n"));
-    EXPECT_EQ(g_log.last(), caps->GetMessage());
-    qInstallMessageHandler(previous);
+    EXPECT_TRUE(Ilvex::GPU::Test::LibDvLog::texts().contains("OGL extention 'GL_ARB_multitexture' not found\n"));
+    EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts().last(), caps->GetMessage());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 // formatters chosen at run time from the transform's format codes
 // (CMM::cInternalProcessing).
 
+#include "LcmsProfiles.h"
 #include "cmm/profile/BuiltinProfiles.h"
 #include "cmm/math/ColorMath.h"
 #include "cmm/transform/Processing.h"
@@ -61,25 +62,6 @@ cProcessing* FixedProcessing(CaseId id, const cXForm::ptr_t& xform)
     default:
         return nullptr;
     }
-}
-
-// An RGB profile with the primaries of the common 1998 wide-gamut space and
-// gamma 2.2, made by lcms2 so that the engine reads foreign ICC data.
-QByteArray WideRGBBytes()
-{
-    cmsCIExyY d65;
-    cmsWhitePointFromTemp(&d65, 6504);
-    const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-    cmsToneCurve* g = cmsBuildGamma(nullptr, 2.2);
-    cmsToneCurve* curves[3] = {g, g, g};
-    cmsHPROFILE h = cmsCreateRGBProfile(&d65, &primaries, curves);
-    cmsFreeToneCurve(g);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(h, nullptr, &size);
-    QByteArray bytes(int(size), '\0');
-    cmsSaveProfileToMem(h, bytes.data(), &size);
-    cmsCloseProfile(h);
-    return bytes;
 }
 
 QByteArray Bytes(const cProfile::ptr_t& p)
@@ -168,7 +150,7 @@ Case* Get(CaseId id)
         };
         describe(cases[RGB8ToCMYK8], "RGB8->CMYK8", srgb, cmyk, Formats::RGB8, Formats::CMYK8, TYPE_RGB_8,
                  TYPE_CMYK_8, 3, 4, INTENT_PERCEPTUAL);
-        describe(cases[RGB16ToRGB16], "RGB16->RGB16", srgb, WideRGBBytes(), Formats::RGB16, Formats::RGB16,
+        describe(cases[RGB16ToRGB16], "RGB16->RGB16", srgb, IccTest::LcmsWideGamutRGB(), Formats::RGB16, Formats::RGB16,
                  TYPE_RGB_16, TYPE_RGB_16, 6, 6, INTENT_PERCEPTUAL);
         describe(cases[LabFToRGBF], "LabF->RGBF", lab, srgb, Formats::LabF, Formats::RGBF, TYPE_Lab_FLT,
                  TYPE_RGB_FLT, 12, 12, INTENT_RELATIVE_COLORIMETRIC);

@@ -163,9 +163,9 @@ protected:
     }
 };
 
-// The pixels the outline of a selected rectangle of image pixels (r) lies
-// on at the view: the inner ring of its screen rectangle for an outer
-// border, and the ring one screen pixel around a hole.
+// The border pixels of a screen rectangle: where the outline of a selected
+// block lies (its own screen rectangle), or of a hole (the hole's screen
+// rectangle grown by one pixel).
 struct Ring {
     IRect outer;
     bool contains(int x, int y) const

@@ -37,45 +37,35 @@ inline sPointF MapToPixel(const QTransform& m, const DPoint& p)
     return {RoundToPixel(v.x), RoundToPixel(v.y)};
 }
 
-// Distance from p to the segment a-b (to a when the segment has no length).
-inline double SegmentDistance(const DPoint& p, const DPoint& a, const DPoint& b)
+// Distance from p to the segment a-b (to a when the segment has no length),
+// computed in Real.
+template <class Real, class Point>
+inline Real SegmentDistanceIn(const Point& p, const Point& a, const Point& b)
 {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0;
-    double qx, qy;
-    if (t < 0) {
-        qx = a.x;
-        qy = a.y;
-    } else if (t > 1) {
+    const Real dx = b.x - a.x, dy = b.y - a.y;
+    const Real len2 = dx * dx + dy * dy;
+    const Real t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : Real(0);
+    Real qx = a.x, qy = a.y;
+    if (t > 1) {
         qx = b.x;
         qy = b.y;
-    } else {
+    } else if (t >= 0) {
         qx = a.x + t * dx;
         qy = a.y + t * dy;
     }
-    return std::hypot(p.x - qx, p.y - qy);
+    const Real ex = p.x - qx, ey = p.y - qy;
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+inline double SegmentDistance(const DPoint& p, const DPoint& a, const DPoint& b)
+{
+    return SegmentDistanceIn<double>(p, a, b);
 }
 
 // The same in single precision, for geometry already in viewport pixels.
 inline float SegmentDistanceF(sPointF p, sPointF a, sPointF b)
 {
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    const float len2 = dx * dx + dy * dy;
-    float t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0f;
-    float qx, qy;
-    if (t < 0) {
-        qx = a.x;
-        qy = a.y;
-    } else if (t > 1) {
-        qx = b.x;
-        qy = b.y;
-    } else {
-        qx = a.x + t * dx;
-        qy = a.y + t * dy;
-    }
-    const float ex = p.x - qx, ey = p.y - qy;
-    return std::sqrt(ex * ex + ey * ey);
+    return SegmentDistanceIn<float>(p, a, b);
 }
 
 // Whether shape bounds reach into the view under the transform. The

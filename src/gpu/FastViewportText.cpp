@@ -124,7 +124,9 @@ void FastViewport::RenderText()
     image.fill(0);
     {
         QPainter painter(&image);
-        painter.setRenderHints(QPainter::TextAntialiasing | QPainter::HighQualityAntialiasing);
+        // Qt 5.15 ignores the older high-quality hint; text antialiasing
+        // is what shapes the glyphs' coverage.
+        painter.setRenderHint(QPainter::TextAntialiasing);
         painter.setPen(pen);
         painter.setFont(textStyle_.font);
         painter.drawText(QPointF(2.0, metrics.ascent() + 2), text_);

@@ -210,6 +210,7 @@ TEST_F(DrawItemsPlain, SelectionItemSitsOutUntilItsOutlineExists)
     const auto src = rgbaPyramid(64, 64);
     SelectionDI sel(nullptr, src.get(), DPoint{0, 0});
     FastViewport vp;
+    vp.SetGeometry(IRect(0, 0, 100, 100));
     RectRegion dirty;
     int requests = 0;
     EXPECT_FALSE(sel.Prepare(&vp, dirty, IRect(0, 0, 100, 100), true, &requests));
@@ -220,12 +221,15 @@ TEST_F(DrawItemsPlain, SelectionItemSitsOutUntilItsOutlineExists)
     EXPECT_FALSE(sel.IntersectsRegion(all));
     EXPECT_TRUE(sel.GetOutlineBounds().isEmpty());
 
-    // Both change notifications leave the outline to be traced again.
-    EXPECT_TRUE(sel.IsOutlineStale());
+    // The empty mask was traced; both change notifications leave the
+    // outline to be traced again.
+    EXPECT_FALSE(sel.GetOutline().IsDirty());
     sel.UpdateTextures(5);
-    EXPECT_TRUE(sel.IsOutlineStale());
+    EXPECT_TRUE(sel.GetOutline().IsDirty());
+    EXPECT_FALSE(sel.Prepare(&vp, dirty, IRect(0, 0, 100, 100), true, &requests));
+    EXPECT_FALSE(sel.GetOutline().IsDirty());
     sel.InvalidateTextures(0);
-    EXPECT_TRUE(sel.IsOutlineStale());
+    EXPECT_TRUE(sel.GetOutline().IsDirty());
 }
 
 TEST_F(DrawItemsPlain, SourceWithoutLevelSitsOut)

@@ -2,8 +2,23 @@
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/pyramid/DataPyramid.h"
+#include "gpu/FastViewport.h"
+
+#include <QTransform>
+
+#include <algorithm>
 
 namespace Ilvex::GPU {
+
+namespace {
+
+// Halves away from zero.
+int RoundAway(double v)
+{
+    return int(v < 0 ? v - 0.5 : v + 0.5);
+}
+
+} // namespace
 
 SelectionDI::SelectionDI(FastViewport* /*viewport*/, DataStorage::DataPyramid* source, const DPoint& offset)
     : source_(source), channelMask_(InitialChannelMask(source)), offset_(offset)
@@ -12,13 +27,34 @@ SelectionDI::SelectionDI(FastViewport* /*viewport*/, DataStorage::DataPyramid* s
 
 SelectionDI::~SelectionDI() = default;
 
-bool SelectionDI::Prepare(FastViewport* /*viewport*/, RectRegion& /*dirty*/, const IRect& /*viewRect*/,
-                          bool /*tickAdvanced*/, int* /*requestCounter*/)
+bool SelectionDI::Prepare(FastViewport* viewport, RectRegion& dirty, const IRect& viewRect,
+                          bool /*tickAdvanced*/, int* requestCounter)
 {
-    // Without a traced outline there is nothing to draw and no old area to
-    // erase.
+    // Hidden, or nothing to outline: only an outline that just went away is
+    // repainted.
+    if (!visible_ || !viewport || !source_ || source_->levelCount() == 0)
+        return outline_.FlushOldArea(dirty, viewRect);
     idle_ = true;
-    return false;
+
+    const Detail::RectT<double> r = viewport->GetVisibleImageRect(source_, true);
+    if (r.isEmpty() || !outline_.RebuildFromPyramid(*source_))
+        return outline_.FlushOldArea(dirty, viewRect);
+    const ISize size = source_->level(0).size();
+    const IRect ri = IRect(RoundAway(r.left), RoundAway(r.top), RoundAway(r.right), RoundAway(r.bottom))
+                         .intersected(IRect(0, 0, size.width, size.height));
+    if (ri.isEmpty())
+        return outline_.FlushOldArea(dirty, viewRect);
+
+    const DPoint scale = viewport->GetScale();
+    const DPoint origin = viewport->ImageToViewport(DPoint{0.0, 0.0}, source_);
+    outline_.BuildGeometry(ri, viewRect, QTransform(scale.x, 0.0, 0.0, scale.y, origin.x, origin.y));
+    if (!outline_.AddDirtyAreas(dirty, viewRect))
+        return false;
+    // Something in view: it is drawn, and the stripes keep moving.
+    idle_ = false;
+    if (requestCounter)
+        *requestCounter += 1;
+    return true;
 }
 
 bool SelectionDI::IntersectsRegion(const RectRegion& /*paintRegion*/) const
@@ -26,23 +62,24 @@ bool SelectionDI::IntersectsRegion(const RectRegion& /*paintRegion*/) const
     return visible_ && !idle_ && source_ && source_->levelCount() > 0;
 }
 
-void SelectionDI::Draw(FastViewport* /*viewport*/, const RectRegion& /*paintRegion*/)
+void SelectionDI::Draw(FastViewport* viewport, const RectRegion& paintRegion)
 {
+    outline_.Draw(viewport, paintRegion);
 }
 
 void SelectionDI::InvalidateTextures(int /*changeId*/)
 {
-    outlineStale_ = true;
+    outline_.Invalidate();
 }
 
 void SelectionDI::UpdateTextures(int /*changeId*/)
 {
-    outlineStale_ = true;
+    outline_.Update();
 }
 
 Detail::RectT<double> SelectionDI::GetOutlineBounds() const
 {
-    return {0, 0, 0, 0};
+    return outline_.GetBounds();
 }
 
 } // namespace Ilvex::GPU

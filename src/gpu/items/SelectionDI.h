@@ -1,11 +1,13 @@
 #pragma once
 
 // The draw item of a kind-8 source: the outline of a mask, drawn as moving
-// stripes along the border of the selected pixels. The outline itself is
-// not traced yet: the item answers the source accessors, keeps the outline's
-// stale mark, and sits out every paint.
+// black and white stripes along the border of the selected pixels. The
+// outline is traced again in full at the next paint after every change of
+// the mask; while it has geometry in view the item keeps the viewport's
+// animation clock running, which makes the stripes move.
 
 #include "gpu/items/DrawItem.h"
+#include "gpu/outline/MaskOutline.h"
 
 namespace Ilvex::GPU {
 
@@ -17,8 +19,14 @@ public:
     SelectionDI(FastViewport* viewport, DataStorage::DataPyramid* source, const DPoint& offset);
     ~SelectionDI() override;
 
+    // Traces the mask when it changed, builds the outline's geometry for the
+    // viewport's view and reports its boxes (and those of geometry dropped
+    // since) as dirty. The tick is not looked at: the stripes move with the
+    // widget's animation tick.
     bool Prepare(FastViewport* viewport, RectRegion& dirty, const IRect& viewRect,
                  bool tickAdvanced, int* requestCounter) override;
+    // Visible, not idle and a source with a level; the region itself is not
+    // looked at (Draw skips what it does not meet).
     bool IntersectsRegion(const RectRegion& paintRegion) const override;
     void Draw(FastViewport* viewport, const RectRegion& paintRegion) override;
     bool HasGPUResources() const override { return false; }
@@ -35,6 +43,8 @@ public:
     void SetOpacity(float /*opacity*/) override {}
     bool IsVisible() const override { return visible_; }
     void SetVisible(bool visible) override { visible_ = visible; }
+    // Stored and answered only: the outline picks its channel by its own
+    // rule, whatever the mask says.
     int GetChannelMask() const override { return channelMask_; }
     void SetChannelMask(int mask) override { channelMask_ = mask; }
     // Black and white stripes: nothing goes through the monitor profile.
@@ -45,20 +55,20 @@ public:
     void UpdateTextures(int changeId) override;
 
     // Bounds of the outline in the source's image coordinates (x1, y1, x2,
-    // y2); all 0 while the outline is stale.
+    // y2); all 0 while the outline waits for its trace.
     Detail::RectT<double> GetOutlineBounds() const;
 
-    bool IsOutlineStale() const { return outlineStale_; }
+    // The last Prepare left nothing to draw.
     bool IsIdle() const { return idle_; }
+    const cMaskOutline& GetOutline() const { return outline_; }
 
 private:
     DataStorage::DataPyramid* source_;
     int channelMask_;
     DPoint offset_;
     bool visible_ = true;
-    // The last Prepare produced nothing to draw.
     bool idle_ = true;
-    bool outlineStale_ = true;
+    cMaskOutline outline_;
 };
 
 } // namespace Ilvex::GPU

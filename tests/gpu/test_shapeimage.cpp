@@ -454,3 +454,76 @@ TEST_F(ShapeImageGL, ProfileChangedInvalidatesColourTexturesOnly)
         decos_.clear();
     }
 }
+
+// Style 8 outlines the image's mask instead of showing its pixels.
+TEST_F(ShapeImageGL, OutlineStyleTracesTheMask)
+{
+    // A 40 x 30 mask holding a 20 x 20 square from (10, 5).
+    DS::PixelPlane mask(bit(ChannelId_Alpha), DS::ChannelType_UInt8, ISize{40, 30});
+    const std::uint8_t full = 255;
+    mask.fillRect(IRect(10, 5, 30, 25), &full, DS::PixelFormat({ChannelId_Alpha}, DS::ChannelType_UInt8));
+
+    struct Case {
+        const char* name;
+        IRect source;
+        DRect imageRect;
+        DRect outlineBounds; // in pixels of the kept rectangle
+    };
+    const Case cases[] = {
+        {"whole mask", IRect(0, 0, 40, 30), DRect(0, 0, 40, 30), DRect(10, 5, 30, 25)},
+        {"part of it", IRect(20, 0, 40, 30), DRect(0, 0, 20, 30), DRect(0, 5, 10, 25)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cShapeImage& s = Image(mask, 8, &c.source, DPoint{2, 3});
+        decos_.back()->SetTransform(QTransform::fromScale(4, 4));
+        EXPECT_EQ(s.GetPyramid().levelCount(), 0);
+        EXPECT_FALSE(s.GetOutline().IsEmpty());
+        EXPECT_EQ(s.GetOutline().GetBounds(), c.outlineBounds);
+        EXPECT_EQ(s.GetImageRect(), c.imageRect);
+        EXPECT_EQ(s.GetBounds(), c.imageRect.translated(-2, -3));
+
+        RectRegion dirty;
+        EXPECT_FALSE(Prepare(s, &dirty));
+        EXPECT_FALSE(s.IsBusy());
+        ASSERT_FALSE(s.GetOutline().GetRecords().empty());
+        // The outline's boxes are repainted, in viewport pixels: the mask's
+        // square moved by the origin and scaled by 4, give or take a pixel.
+        ASSERT_FALSE(dirty.isEmpty());
+        const IRect b = dirty.bounds();
+        const double l = (c.outlineBounds.left - 2) * 4, t = (c.outlineBounds.top - 3) * 4;
+        const double r = (c.outlineBounds.right - 2) * 4, btm = (c.outlineBounds.bottom - 3) * 4;
+        EXPECT_NEAR(b.left, std::max(l, 0.0), 2);
+        EXPECT_NEAR(b.top, std::max(t, 0.0), 2);
+        EXPECT_NEAR(b.right, r, 2);
+        EXPECT_NEAR(b.bottom, btm, 2);
+
+        // Drawn as the outline draws itself: striped lines, no texture grid.
+        gl.clear();
+        s.Draw(vp_.get(), region(kView));
+        const std::vector<std::string> drawn = gl.calls;
+        EXPECT_FALSE(drawn.empty());
+        gl.clear();
+        s.GetOutline().Draw(vp_.get(), region(kView));
+        EXPECT_EQ(drawn, gl.calls);
+        EXPECT_FALSE(s.HasGPUResources());
+        decos_.clear();
+    }
+
+    // An empty mask has no outline: empty bounds, nothing prepared or drawn.
+    const DS::PixelPlane empty(bit(ChannelId_Alpha), DS::ChannelType_UInt8, ISize{40, 30});
+    cShapeImage& s = Image(empty, 8);
+    EXPECT_TRUE(s.GetOutline().IsEmpty());
+    EXPECT_TRUE(s.GetBounds().isEmpty());
+    RectRegion dirty;
+    gl.clear();
+    EXPECT_FALSE(Prepare(s, &dirty));
+    EXPECT_TRUE(dirty.isEmpty());
+    s.Draw(vp_.get(), region(kView));
+    EXPECT_TRUE(gl.calls.empty());
+
+    // A new mask replaces the outline.
+    decos_.back()->SetImage(-1, mask, mask.rect(), DPoint{0, 0});
+    EXPECT_EQ(s.GetOutline().GetBounds(), DRect(10, 5, 30, 25));
+    EXPECT_EQ(s.GetBounds(), DRect(0, 0, 40, 30));
+}

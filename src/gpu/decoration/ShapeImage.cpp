@@ -56,14 +56,6 @@ IRect widen(const DRect& r)
 
 } // namespace
 
-// Interim: the outline display joins these next.
-void cShapeImage::outlineInvalidate() {}
-void cShapeImage::outlineClear() {}
-void cShapeImage::outlineFromPlane(const DS::PixelPlane&) {}
-void cShapeImage::outlineFromPyramid(const DS::DataPyramid&) {}
-void cShapeImage::outlineGeometry(const IRect&, const IRect&, const QTransform&, RectRegion&) {}
-void cShapeImage::outlineDraw(FastViewport*, const RectRegion&) {}
-
 cShapeImage::cShapeImage(Decoration* owner, int id, bool visible, const DS::PixelPlane& plane,
                          const IRect& sourceRect, const DPoint& origin)
     : cDecoShape(owner, id, visible)
@@ -105,7 +97,7 @@ void cShapeImage::Set(const DS::PixelPlane& plane, const IRect& sourceRect, cons
     if (outline) {
         DS::DataPyramid none;
         pyramid_.swap(none);
-        outlineInvalidate();
+        outline_.Invalidate();
     }
 
     if (plane.width() < 1 || plane.height() < 1 || area.isEmpty()) {
@@ -115,8 +107,7 @@ void cShapeImage::Set(const DS::PixelPlane& plane, const IRect& sourceRect, cons
             DS::DataPyramid none;
             pyramid_.swap(none);
         }
-        outlineClear();
-        outlineInvalidate();
+        outline_.Invalidate();
         grid_.InvalidateTextures(nextTextureChange());
         return;
     }
@@ -125,11 +116,11 @@ void cShapeImage::Set(const DS::PixelPlane& plane, const IRect& sourceRect, cons
 
     if (outline) {
         if (whole) {
-            outlineFromPlane(plane);
+            outline_.RebuildFromPlane(plane);
         } else {
             DS::DataPyramid part(plane.pixelFormat(kShownChannels), area.size(), plane.profile());
             part.copyFrom(plane, kShownChannels, area, IPoint{0, 0});
-            outlineFromPyramid(part);
+            outline_.RebuildFromPyramid(part);
         }
         imageRect_ = DRect(0.0, 0.0, double(area.width()), double(area.height()));
         return;
@@ -176,7 +167,8 @@ bool cShapeImage::PrepareImage(FastViewport* viewport, RectRegion& dirty, const 
         return false;
 
     if (outline) {
-        outlineGeometry(widen(visible), viewRect, m, dirty);
+        outline_.BuildGeometry(widen(visible), viewRect, m);
+        outline_.AddDirtyAreas(dirty, viewRect);
         busy_ = false;
         return false;
     }
@@ -227,7 +219,7 @@ void cShapeImage::Draw(FastViewport* viewport, const RectRegion& region)
         return;
     const int style = GetStyle();
     if (style == 8) {
-        outlineDraw(viewport, region);
+        outline_.Draw(viewport, region);
         return;
     }
     if (style < 1 || style > 9)

@@ -44,13 +44,6 @@ public:
     bool IsBusy() const { return busy_; }
 
 private:
-    void outlineInvalidate();
-    void outlineClear();
-    void outlineFromPlane(const DataStorage::PixelPlane& plane);
-    void outlineFromPyramid(const DataStorage::DataPyramid& pyramid);
-    void outlineGeometry(const IRect& area, const IRect& viewRect, const QTransform& m, RectRegion& dirty);
-    void outlineDraw(FastViewport* viewport, const RectRegion& region);
-
     DataStorage::DataPyramid pyramid_;
     DRect imageRect_;
     DPoint origin_;

@@ -2,6 +2,8 @@
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/paths/VPaths.h"
+#include "gpu/FastViewport.h"
+#include "gpu/items/ClipperItem.h"
 #include "gpu/DecorationShapes.h"
 #include "gpu/decoration/ShapeImage.h"
 
@@ -178,11 +180,80 @@ DRect Decoration::GetBounds()
     return transformedBounds_;
 }
 
-bool Decoration::Prepare(FastViewport* /*viewport*/, RectRegion& /*dirty*/, const IRect& /*viewRect*/,
-                         bool /*tickAdvanced*/, int* /*requestCounter*/)
+bool Decoration::Prepare(FastViewport* viewport, RectRegion& dirty, const IRect& viewRect,
+                         bool /*tickAdvanced*/, int* requestCounter)
 {
-    // The shapes have no GPU drawing yet: nothing to draw, nothing to erase.
+    if (IsShown()) {
+        updateTransformedBounds();
+        if (!transformedBounds_.isEmpty()) {
+            if (flags_ & FlagGeometryStale)
+                prepareShapes(viewport, viewRect);
+            updateTransformedBounds();
+            const DRect& b = transformedBounds_;
+            const int left = int(std::floor(b.left)) - 1;
+            const int top = int(std::floor(b.top)) - 1;
+            const int right = int(std::ceil(b.right));
+            const int bottom = int(std::ceil(b.bottom));
+            IRect now;
+            if (left < viewRect.right && right >= viewRect.left && top < viewRect.bottom &&
+                bottom >= viewRect.top) {
+                // Whole 8-pixel blocks, one pixel more to the left and above
+                // for the rasteriser's pixel centres.
+                now = IRect(left & ~7, top & ~7, (right & ~7) + 8, (bottom & ~7) + 8);
+                lastDrawn_ = lastDrawn_.isEmpty() ? now : lastDrawn_.united(now);
+                if (requestCounter)
+                    for (const cDecoShape* s : shapes_)
+                        if (s->GetStyle() == 8)
+                            ++*requestCounter;
+            }
+            bool changed = false;
+            if (!lastDrawn_.isEmpty()) {
+                // The old and the new area together are repainted.
+                const IRect clipped = lastDrawn_.intersected(viewRect);
+                if (!clipped.isEmpty()) {
+                    dirty.add(clipped);
+                    changed = true;
+                }
+            }
+            if (!changed)
+                changed = !now.isEmpty();
+            lastDrawn_ = now;
+            return changed;
+        }
+    }
+    // Nothing to show: the area drawn last time is erased once.
+    if (!lastDrawn_.isEmpty()) {
+        const IRect clipped = lastDrawn_.intersected(viewRect);
+        if (!clipped.isEmpty()) {
+            dirty.add(clipped);
+            lastDrawn_ = IRect();
+            return true;
+        }
+    }
     return false;
+}
+
+void Decoration::prepareShapes(FastViewport* viewport, const IRect& viewRect)
+{
+    bool pending = false;
+    for (cDecoShape* s : shapes_) {
+        if (s->GetKind() == cDecoShape::KindImage) {
+            // The image reports its own changed areas through the
+            // decoration's bounds; its rectangles are not needed here.
+            RectRegion scratch;
+            pending |= static_cast<cShapeImage*>(s)->PrepareImage(viewport, scratch, viewRect);
+        } else {
+            s->Prepare(viewRect);
+        }
+    }
+    if (pending) {
+        // Texture cells remain to be uploaded: the images go on with them
+        // at the next frame.
+        if (viewport)
+            viewport->Repaint(1);
+        return;
+    }
+    flags_ &= ~FlagGeometryStale;
 }
 
 bool Decoration::IntersectsRegion(const RectRegion& paintRegion) const
@@ -198,18 +269,21 @@ bool Decoration::IntersectsRegion(const RectRegion& paintRegion) const
     return paintRegion.intersects(r);
 }
 
-void Decoration::Draw(FastViewport* /*viewport*/, const RectRegion& /*paintRegion*/)
+void Decoration::Draw(FastViewport* viewport, const RectRegion& paintRegion)
 {
+    for (cDecoShape* s : shapes_)
+        s->Draw(viewport, paintRegion);
 }
 
 bool Decoration::HasGPUResources() const
 {
-    // No shape holds a texture yet.
-    return false;
+    return std::any_of(shapes_.begin(), shapes_.end(), [](const cDecoShape* s) { return s->HasGPUResources(); });
 }
 
-void Decoration::ReleaseGPUResources(FastViewport* /*viewport*/)
+void Decoration::ReleaseGPUResources(FastViewport* viewport)
 {
+    for (cDecoShape* s : shapes_)
+        s->ReleaseGPUResources(viewport);
     markShapeChanged();
     lastDrawn_ = IRect();
 }
@@ -377,20 +451,69 @@ void Decoration::SetTransform(const QTransform& transform)
         emit Repaint(false);
 }
 
-// Interim: hit tests, profile changes and the clipper slots come with the
-// shapes' drawing.
-std::vector<int> Decoration::HitTest(const DPoint& /*point*/, int /*mode*/)
+std::vector<int> Decoration::HitTest(const DPoint& point, int mode)
 {
-    return {};
+    std::vector<int> ids;
+    if (!IsShown())
+        return ids;
+    updateTransformedBounds();
+    DRect b = transformedBounds_;
+    if (clipper_ && !clipper_->Bounds().isEmpty()) {
+        const DRect& clip = clipper_->TransformedBounds();
+        if (clipper_->Flags() & ClipperItem::Inside) {
+            if (!b.isEmpty())
+                b = b.intersected(clip);
+        } else if (!b.isEmpty() && b.left >= clip.left && b.top >= clip.top && b.right <= clip.right &&
+                   b.bottom <= clip.bottom) {
+            // Drawn only outside a clip that covers all of it.
+            return ids;
+        }
+    }
+    if (b.isEmpty() || !(point.x >= b.left && point.x < b.right && point.y >= b.top && point.y < b.bottom))
+        return ids;
+
+    // Back to shape coordinates through the adjugate over the determinant.
+    const QTransform& m = transform_;
+    const double a11 = m.m22() * m.m33() - m.m23() * m.m32();
+    const double a12 = m.m13() * m.m32() - m.m12() * m.m33();
+    const double a13 = m.m12() * m.m23() - m.m13() * m.m22();
+    const double a21 = m.m23() * m.m31() - m.m21() * m.m33();
+    const double a22 = m.m11() * m.m33() - m.m13() * m.m31();
+    const double a23 = m.m13() * m.m21() - m.m11() * m.m23();
+    const double a31 = m.m21() * m.m32() - m.m22() * m.m31();
+    const double a32 = m.m12() * m.m31() - m.m11() * m.m32();
+    const double a33 = m.m11() * m.m22() - m.m12() * m.m21();
+    const double det = m.m11() * a11 + m.m12() * a21 + m.m13() * a31;
+    if (det == 0.0 || !std::isfinite(det))
+        return ids;
+    const QTransform inverse(a11 / det, a12 / det, a13 / det, a21 / det, a22 / det, a23 / det, a31 / det,
+                             a32 / det, a33 / det);
+    const DPoint local = MapPoint(inverse, point);
+    for (cDecoShape* s : shapes_)
+        s->HitTest(local, mode, ids);
+    return ids;
 }
 
 bool Decoration::ProfileChanged()
 {
-    return false;
+    bool reacted = false;
+    for (cDecoShape* s : shapes_)
+        reacted |= s->ProfileChanged();
+    if (reacted)
+        markShapeChanged();
+    return reacted;
 }
 
-void Decoration::ClipperDestroyed(QObject* /*pObject*/) {}
+void Decoration::ClipperDestroyed(QObject* pObject)
+{
+    if (clipper_ && pObject == clipper_)
+        qFatal("Clipper Item destroyed before disconnect from decoration\n");
+}
 
-void Decoration::ClipperItemUpdated() {}
+void Decoration::ClipperItemUpdated()
+{
+    if ((flags_ & FlagConnected) && !(flags_ & (FlagResetting | FlagUpdating)))
+        emit Repaint(true);
+}
 
 } // namespace Ilvex::GPU

@@ -251,6 +251,9 @@ private:
     void recomputeShown();
     void recomputeBounds();
     void updateTransformedBounds();
+    // Converts every shape to viewport pixels; geometry stays stale while
+    // image shapes have texture cells left to upload.
+    void prepareShapes(FastViewport* viewport, const IRect& viewRect);
     template <class T>
     T* findShapeOf(int kind, int id) const
     {

@@ -1,10 +1,13 @@
 #include "gpu/Decoration.h"
 #include "gpu/DecorationShapes.h"
 
+#include "datastorage/base/RectRegion.h"
 #include "datastorage/paths/VPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 using namespace Ilvex;
@@ -266,5 +269,270 @@ TEST(Decoration, RepaintRequests)
     d.SetArea(1, false, 2, 2, 3, 3);
     EXPECT_TRUE(log.calls.empty());
     d.EndUpdate();
+    EXPECT_EQ(log.calls, (std::vector<bool>{true}));
+}
+
+// ---- the draw item
+
+namespace {
+
+const IRect kView(0, 0, 200, 100);
+
+struct PrepareResult {
+    bool changed = false;
+    std::vector<IRect> dirty;
+    int requests = 0;
+};
+
+PrepareResult prepare(Decoration& d, const IRect& view = kView)
+{
+    PrepareResult r;
+    RectRegion dirty;
+    r.changed = d.Prepare(nullptr, dirty, view, false, &r.requests);
+    r.dirty = dirty.rects();
+    return r;
+}
+
+// A filled rectangle covering exactly (left, top, right, bottom).
+void addBox(Decoration& d, int id, double left, double top, double right, double bottom)
+{
+    d.AddArea(true, true, id, left, top, right - 1, bottom - 1);
+}
+
+} // namespace
+
+// The area a decoration repaints is its transformed bounds grown by a pixel
+// to the left and above, in whole 8-pixel blocks.
+TEST(Decoration, LastDrawnRectangleIsAlignedToEightPixels)
+{
+    struct Case {
+        DRect bounds;
+        IRect drawn;
+    };
+    const Case cases[] = {
+        {DRect(10.5, 20.2, 30.1, 40.9), IRect(8, 16, 32, 48)},
+        // Aligned bounds still gain a block on every side.
+        {DRect(8, 16, 32, 48), IRect(0, 8, 40, 56)},
+        {DRect(-3.5, -20, 5, 3), IRect(-8, -24, 8, 8)},
+        {DRect(190, 90, 250, 130), IRect(184, 88, 256, 136)},
+    };
+    for (const Case& c : cases) {
+        Decoration d;
+        addBox(d, 1, c.bounds.left, c.bounds.top, c.bounds.right, c.bounds.bottom);
+        d.RecalcBounds();
+        const PrepareResult r = prepare(d);
+        EXPECT_TRUE(r.changed);
+        EXPECT_EQ(d.GetLastDrawnRect(), c.drawn);
+        // What is repainted is the area inside the view.
+        EXPECT_EQ(r.dirty, std::vector<IRect>{c.drawn.intersected(kView)});
+        EXPECT_EQ(d.GetFlags() & Decoration::FlagGeometryStale, 0);
+    }
+}
+
+// Moving repaints the old and the new area together; disappearing repaints
+// the old area once.
+TEST(Decoration, MovesAndDisappearancesRepaintTheOldArea)
+{
+    Decoration d;
+    addBox(d, 1, 20, 20, 30, 30);
+    d.RecalcBounds();
+    prepare(d);
+    ASSERT_EQ(d.GetLastDrawnRect(), IRect(16, 16, 32, 32));
+
+    // Unchanged: the same area again (the viewport may need it for a
+    // partial repaint of other items).
+    EXPECT_EQ(prepare(d).dirty, std::vector<IRect>{IRect(16, 16, 32, 32)});
+
+    d.SetTransform(QTransform::fromTranslate(40, 0));
+    PrepareResult r = prepare(d);
+    EXPECT_TRUE(r.changed);
+    EXPECT_EQ(r.dirty, std::vector<IRect>{IRect(16, 16, 72, 32)});
+    EXPECT_EQ(d.GetLastDrawnRect(), IRect(56, 16, 72, 32));
+
+    // Hidden: the old area once, then nothing.
+    d.SetVisible(false);
+    r = prepare(d);
+    EXPECT_TRUE(r.changed);
+    EXPECT_EQ(r.dirty, std::vector<IRect>{IRect(56, 16, 72, 32)});
+    EXPECT_TRUE(d.GetLastDrawnRect().isEmpty());
+    r = prepare(d);
+    EXPECT_FALSE(r.changed);
+    EXPECT_TRUE(r.dirty.empty());
+
+    // Shown again, then moved out of view: the old area once.
+    d.SetVisible(true);
+    prepare(d);
+    d.SetTransform(QTransform::fromTranslate(500, 0));
+    r = prepare(d);
+    EXPECT_TRUE(r.changed);
+    EXPECT_EQ(r.dirty, std::vector<IRect>{IRect(56, 16, 72, 32)});
+    r = prepare(d);
+    EXPECT_FALSE(r.changed);
+    EXPECT_TRUE(r.dirty.empty());
+
+    // Only hidden shapes left: not shown, nothing to erase twice.
+    d.SetTransform(QTransform());
+    prepare(d);
+    d.SetShapeVisible(1, false);
+    d.BeginUpdate();
+    d.EndUpdate();
+    EXPECT_FALSE(d.IsShown());
+    EXPECT_EQ(prepare(d).dirty, std::vector<IRect>{IRect(16, 16, 32, 32)});
+    EXPECT_FALSE(prepare(d).changed);
+
+    // An old area entirely outside the view is not reported.
+    Decoration e;
+    addBox(e, 1, 20, 20, 30, 30);
+    e.RecalcBounds();
+    prepare(e);
+    e.SetVisible(false);
+    r = prepare(e, IRect(100, 0, 200, 100));
+    EXPECT_FALSE(r.changed);
+    EXPECT_TRUE(r.dirty.empty());
+}
+
+TEST(Decoration, StripedShapesAskForFrames)
+{
+    Decoration d;
+    addBox(d, 1, 20, 20, 30, 30);
+    d.SetStyle(8);
+    addBox(d, 2, 40, 20, 50, 30);
+    addBox(d, 3, 60, 20, 70, 30);
+    d.RecalcBounds();
+    EXPECT_EQ(prepare(d).requests, 2);
+    // Out of view nothing moves on screen.
+    d.SetTransform(QTransform::fromTranslate(0, 500));
+    EXPECT_EQ(prepare(d).requests, 0);
+}
+
+// Geometry is converted once per change: a shape added to a decoration that
+// was painted is drawn only once something marks the geometry stale.
+TEST(Decoration, ShapeAddedAfterAPaintWaitsForStaleGeometry)
+{
+    using Mark = std::function<void(Decoration&)>;
+    const DPoint pts[2] = {{1, 1}, {5, 5}};
+    const std::pair<const char*, Mark> marks[] = {
+        {"set operation", [](Decoration& d) { d.SetArea(1, true, 20, 20, 29, 29); }},
+        {"shape visibility", [](Decoration& d) { d.SetShapeVisible(1, false); }},
+        {"transform", [](Decoration& d) { d.SetTransform(QTransform()); }},
+        {"release", [](Decoration& d) { d.ReleaseGPUResources(nullptr); }},
+    };
+    for (const auto& [name, mark] : marks) {
+        Decoration d;
+        addBox(d, 1, 20, 20, 30, 30);
+        d.RecalcBounds();
+        prepare(d);
+        d.BeginUpdate();
+        d.AddPolyline(pts, 2, true, 2);
+        d.EndUpdate();
+        prepare(d);
+        const auto* added = static_cast<const cShapePolyline*>(d.FindShape(cDecoShape::KindPolyline, 2));
+        EXPECT_EQ(added->GetViewportCount(), 0) << name;
+        EXPECT_EQ(d.GetFlags() & Decoration::FlagGeometryStale, 0) << name;
+        mark(d);
+        EXPECT_NE(d.GetFlags() & Decoration::FlagGeometryStale, 0) << name;
+        prepare(d);
+        EXPECT_EQ(added->GetViewportCount(), 2) << name;
+    }
+}
+
+// Set operations drop the converted geometry of their shape at once.
+TEST(Decoration, SetOperationsDropPreparedGeometry)
+{
+    const DPoint pts[2] = {{1, 1}, {5, 5}};
+    Decoration d;
+    d.AddLine(true, 1, 0, 0, 10, 10);
+    d.AddLines(pts, 2, true, 2);
+    d.AddPolyline(pts, 2, true, 3);
+    d.AddArea(false, true, 4, 0, 0, 9, 9);
+    d.AddPie({5, 5}, false, true, 5, 4, 1, 0, 1);
+    d.AddPath(SharedPtr<DataStorage::VPaths>(squareSet(0, 0, 9)), true, 6);
+    d.RecalcBounds();
+    prepare(d);
+    const auto count = [&](int i) {
+        const cDecoShape* s = d.GetShape(i);
+        switch (s->GetKind()) {
+        case cDecoShape::KindArea:
+            return static_cast<const cShapeArea*>(s)->GetViewportCount();
+        case cDecoShape::KindPie:
+            return static_cast<const cShapePie*>(s)->GetViewportCount();
+        case cDecoShape::KindPath:
+            return int(static_cast<const cShapePath*>(s)->GetViewportPolylines().size());
+        default:
+            return static_cast<const cShapePoints*>(s)->GetViewportCount();
+        }
+    };
+    for (int i = 0; i < 6; ++i)
+        ASSERT_GT(count(i), 0) << i;
+    d.SetLine(1, 0, 0, 3, 3);
+    d.SetLines(2, pts, 2);
+    d.SetPolyline(3, pts, 2);
+    d.SetArea(4, false, 0, 0, 5, 5);
+    d.SetPie(5, {5, 5}, false, 4, 1, 0, 2);
+    d.SetPath(6, squareSet(0, 0, 5));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(count(i), 0) << i;
+}
+
+TEST(Decoration, ProfileChangesAndResourcesOfVectorShapes)
+{
+    Decoration d;
+    addBox(d, 1, 0, 0, 10, 10);
+    d.AddPath(squareSet(0, 0, 5), true, 2);
+    d.RecalcBounds();
+    prepare(d);
+    const int settled = d.GetFlags();
+    ASSERT_EQ(settled & (Decoration::FlagBoundsStale | Decoration::FlagGeometryStale), 0);
+    // Vector shapes do not depend on the monitor profile and hold no
+    // textures.
+    EXPECT_FALSE(d.ProfileChanged());
+    EXPECT_EQ(d.GetFlags(), settled);
+    EXPECT_FALSE(d.HasGPUResources());
+
+    ASSERT_FALSE(d.GetLastDrawnRect().isEmpty());
+    d.ReleaseGPUResources(nullptr);
+    EXPECT_TRUE(d.GetLastDrawnRect().isEmpty());
+    EXPECT_EQ(d.GetFlags() & (Decoration::FlagBoundsStale | Decoration::FlagGeometryStale),
+              Decoration::FlagBoundsStale | Decoration::FlagGeometryStale);
+}
+
+TEST(Decoration, RepaintAfterAPaintIsPartialAndClipperUpdatesRepaintInFull)
+{
+    Decoration d;
+    addBox(d, 1, 0, 0, 10, 10);
+    d.RecalcBounds();
+    RepaintLog log(d);
+
+    // No clipper is attached: a destroyed object is never the clipper.
+    QObject other;
+    d.ClipperDestroyed(&other);
+    d.ClipperDestroyed(nullptr);
+    EXPECT_EQ(d.GetClipper(), nullptr);
+
+    d.ClipperItemUpdated(); // not connected
+    EXPECT_TRUE(log.calls.empty());
+    d.SetConnected(true);
+    d.ClipperItemUpdated();
+    d.BeginUpdate();
+    d.ClipperItemUpdated(); // updating
+    d.EndUpdate();
+    EXPECT_EQ(log.calls, (std::vector<bool>{true, true}));
+
+    // Once drawn, EndUpdate asks for the reported areas only.
+    log.calls.clear();
+    prepare(d);
+    d.BeginUpdate();
+    d.SetArea(1, true, 5, 5, 8, 8);
+    d.EndUpdate();
+    EXPECT_EQ(log.calls, (std::vector<bool>{false}));
+
+    // While a reset sequence runs the clipper asks nothing.
+    log.calls.clear();
+    d.Reset(2, true, 0, 1.0f);
+    d.SetConnected(true);
+    d.ClipperItemUpdated();
+    EXPECT_TRUE(log.calls.empty());
+    d.RecalcBounds();
+    d.ClipperItemUpdated();
     EXPECT_EQ(log.calls, (std::vector<bool>{true}));
 }

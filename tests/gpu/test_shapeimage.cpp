@@ -448,7 +448,8 @@ TEST_F(ShapeImageGL, ProfileChangedInvalidatesColourTexturesOnly)
         Prepare(s);
         const int pending = s.GetGrid().GetPending();
         EXPECT_EQ(pending, 0);
-        EXPECT_EQ(s.ProfileChanged(), c.answer);
+        // The decoration answers for its shapes.
+        EXPECT_EQ(decos_.back()->ProfileChanged(), c.answer);
         const int cells = int(const_cast<cTextureGrid&>(s.GetGrid()).Nodes().size());
         EXPECT_EQ(s.GetGrid().GetPending(), c.answer ? cells : 0);
         decos_.clear();

@@ -9,7 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
+#include <memory>
 
 namespace Ilvex::GPU {
 

@@ -14,10 +14,11 @@ namespace DS = DataStorage;
 
 namespace {
 
-// A grey colour table whose entry i is not grey level i (a table out of
-// order, or a short one) is applied to the pixels, so that the bytes become
-// grey levels. An index past the end of the table has no entry: it keeps
-// its value rather than reading beyond the table.
+// Makes the bytes grey levels: where entry i of the grey colour table is not
+// grey level i, every pixel takes its entry's level. (Qt calls a table grey
+// only when it is such a ramp, possibly shorter than 256 entries, so this
+// rarely changes anything.) An index past the end of the table has no
+// entry: it keeps its value rather than reading beyond the table.
 void applyGrayTable(QImage& image)
 {
     const QVector<QRgb> table = image.colorTable();

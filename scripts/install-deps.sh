@@ -18,6 +18,7 @@ libgl1-mesa-dri
 xauth
 x11-utils
 xvfb
+fonts-dejavu-core
 qttools5-dev
 qttools5-dev-tools
 qttranslations5-l10n

@@ -8,7 +8,9 @@
 
 #include "cmm/registry/ProfileRegistry.h"
 
+#include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/DataPyramid.h"
+#include "style/ExtendedColor.h"
 
 #include <QGuiApplication>
 
@@ -28,10 +30,18 @@ FastViewport::FastViewport(QObject* parent) : QObject(parent)
         return true;
     }();
     (void)registered;
-    // The text overlay: hidden, above the image, until text is first shown.
+    // The text overlay: hidden, above the image, until text is first shown;
+    // its one image shape holds the rendered text.
     textDecoration_ = std::make_unique<Decoration>();
     textDecoration_->Reset(2, false, 1, 1.0f);
+    textDecoration_->AddImage(DataStorage::PixelPlane(), IRect(0, 0, 0, 0), DPoint{0.0, 0.0}, true, 1);
     textDecoration_->RecalcBounds();
+    textStyle_.color = Style::extendedColor(33, QColor(255, 255, 255, 160));
+    textStyle_.font.setFamily(QStringLiteral("Verdana"));
+    textStyle_.font.setPixelSize(30);
+    textStyle_.font.setWeight(QFont::Bold);
+    textStyle_.font.setItalic(false);
+    textStyle_.font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferQuality | QFont::PreferAntialias));
     if (auto* registry = DataStorage::cManagerCMM_Profile::Instance())
         connect(registry, &DataStorage::cManagerCMM_Profile::ProfileChanged, this,
                 &FastViewport::MonitorProfileChanged);

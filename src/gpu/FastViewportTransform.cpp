@@ -202,6 +202,7 @@ void FastViewport::SetGeometry(const IRect& rect)
         return;
     geometry_ = rect;
     fullRepaint_ = true;
+    PlaceText();
     if (layoutState_ <= 0)
         return;
     layoutState_ = 0;

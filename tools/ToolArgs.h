@@ -1,7 +1,7 @@
 #pragma once
 
-// Command lines of the small tools: positional arguments (files) and
-// "--name value" options, in any order. Anything else starting with '-' is
+// Command lines of the small tools: positional arguments (files),
+// "--name value" options and "--name" switches, in any order. Anything else starting with '-' is
 // an unknown option; a lone "-" counts as a file.
 
 #include <QCoreApplication>
@@ -14,6 +14,8 @@
 struct ToolArgs {
     QStringList files;
     QMap<QString, QString> values;
+    // The switches given (options without a value).
+    QStringList flags;
     // Empty when the line is well formed, else what is wrong with it.
     QString error;
     // The error is an option the tool does not know (tools show their usage).
@@ -25,12 +27,16 @@ struct ToolArgs {
     }
 };
 
-inline ToolArgs parseToolArgs(const QStringList& args, const QStringList& valueOptions)
+inline ToolArgs parseToolArgs(const QStringList& args, const QStringList& valueOptions,
+                              const QStringList& flagOptions = {})
 {
     ToolArgs parsed;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (valueOptions.contains(a)) {
+        if (flagOptions.contains(a)) {
+            if (!parsed.flags.contains(a))
+                parsed.flags << a;
+        } else if (valueOptions.contains(a)) {
             if (i + 1 >= args.size()) {
                 parsed.error = QStringLiteral("%1 needs a value").arg(a);
                 return parsed;

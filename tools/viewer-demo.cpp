@@ -2,15 +2,20 @@
 // after each step of a small script.
 //
 //   viewer-demo IN OUTDIR --steps "fit; zoom 1 X Y; pan DX DY; zoom 4 X Y" [--size WxH]
+//               [--mask M.png] [--text "..."] [--shapes] [--ants]
 //
 // See usage() for the details. Needs an X server with GLX
 // (tests/run_with_xvfb.sh or xvfb-run -a).
 
 #include "cmm/registry/ProfileRegistry.h"
+#include "datastorage/paths/VPath.h"
+#include "datastorage/paths/VPaths.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/DataPyramid.h"
+#include "gpu/Decoration.h"
 #include "gpu/FastViewport.h"
+#include "gpu/decoration/ShapeImage.h"
 #include "gpu/gl/GLFunctions.h"
 #include "gpu/items/VirtualImage.h"
 #include "gpu/widget/GPUWidget.h"
@@ -41,6 +46,7 @@ void usage()
 {
     std::fprintf(stderr,
                  "usage: viewer-demo IN OUTDIR --steps \"STEP; STEP; ...\" [--size WxH]\n"
+                 "                   [--mask M.png] [--text \"...\"] [--shapes] [--ants]\n"
                  "\n"
                  "Shows image IN (any format Qt reads, taken as sRGB) in a W x H OpenGL view\n"
                  "(default 640x480) and runs the steps one after another. Each step runs until\n"
@@ -55,6 +61,16 @@ void usage()
                  "  fit           the largest zoom that shows the whole image\n"
                  "  zoom Z X Y    zoom Z about image point (X, Y), which becomes the centre\n"
                  "  pan DX DY     move the view by DX, DY view pixels\n"
+                 "\n"
+                 "Options:\n"
+                 "  --mask M.png  shows image M (its grey values; above 127 is selected) as a\n"
+                 "                selection: moving black and white stripes along its border\n"
+                 "  --text TEXT   shows TEXT as the view's text overlay (top centre)\n"
+                 "  --shapes      adds one overlay with a shape of every kind (dots, line,\n"
+                 "                segments, polyline, rectangles, pie, path, image)\n"
+                 "  --ants        after the last step, writes OUTDIR/NN-ants-a.png and\n"
+                 "                OUTDIR/NN-ants-b.png a few animation ticks apart, so that the\n"
+                 "                moving stripes can be seen\n"
                  "\n"
                  "Exit codes: 0 done, 1 bad arguments or files, 2 no OpenGL view.\n");
 }
@@ -120,6 +136,74 @@ std::unique_ptr<DataPyramid> loadPyramid(const QImage& loaded)
     return std::make_unique<DataPyramid>(plane);
 }
 
+// The mask as one 8-bit Gray channel (the grey value of every pixel).
+std::unique_ptr<DataPyramid> loadMask(const QImage& loaded)
+{
+    const QImage image = loaded.convertToFormat(QImage::Format_Grayscale8);
+    const PixelFormat gray({ChannelId_Gray}, ChannelType_UInt8);
+    const int w = image.width(), h = image.height();
+    PixelPlane plane(gray, ISize{w, h}, ProfilePtr());
+    tSetData(plane, IRect(0, 0, w, h), image.constBits(), unsigned(image.bytesPerLine()), gray);
+    return std::make_unique<DataPyramid>(plane);
+}
+
+// One shape of every kind, laid out over an image of w x h pixels (shape
+// coordinates are image pixels).
+void addShapes(GPU::Decoration& d, int w, int h)
+{
+    const double u = std::min(w, h) / 10.0;
+    d.Reset(2, true, 1, 1.0f);
+    d.SetColor(QColor(230, 40, 40));
+    d.AddArea(true, true, -1, u, u, 3 * u - 1, 2 * u - 1);
+    d.SetColor(QColor(250, 220, 30));
+    d.AddArea(false, true, -2, 3.5 * u, u, 5.5 * u - 1, 2 * u - 1);
+    d.SetColor(QColor(40, 200, 60));
+    d.AddLine(true, -3, u, 2.5 * u, 5.5 * u, 3.5 * u);
+    d.SetColor(QColor(40, 220, 230));
+    const DPoint segments[4] = {{u, 4 * u}, {3 * u, 4 * u}, {u, 4.5 * u}, {3 * u, 4.5 * u}};
+    d.AddLines(segments, 4, true, -4);
+    d.SetColor(QColor(220, 50, 220));
+    const DPoint zigzag[5] = {{3.5 * u, 4.5 * u}, {4 * u, 4 * u}, {4.5 * u, 4.5 * u}, {5 * u, 4 * u}, {5.5 * u, 4.5 * u}};
+    d.AddPolyline(zigzag, 5, true, -5);
+    d.SetColor(Qt::white);
+    const DPoint dots[4] = {{u, 5 * u}, {2 * u, 5 * u}, {3 * u, 5 * u}, {4 * u, 5 * u}};
+    d.AddDots(dots, 4, true, -6);
+    d.SetColor(QColor(50, 90, 240));
+    d.AddPie(DPoint{7.5 * u, 1.5 * u}, true, true, -7, u, 1.0, 0.5, 5.5);
+    d.SetColor(QColor(255, 140, 0));
+    auto* path = new VPath;
+    path->moveTo(6.5 * u, 3 * u);
+    path->cubicTo(DPoint{7 * u, 2.5 * u}, DPoint{8.5 * u, 4.5 * u}, DPoint{9 * u, 3 * u});
+    path->lineTo(9 * u, 4 * u);
+    SharedPtr<VPaths> paths(new VPaths(QStringLiteral("demo")));
+    paths->append(VPath::shared_ptr_t(path));
+    d.AddPath(paths, true, -8);
+    // A small colour ramp as an image shape.
+    const int side = std::max(2, int(u));
+    const PixelFormat rgba({ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha}, ChannelType_UInt8);
+    std::vector<std::uint8_t> ramp(std::size_t(side) * side * 4);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            std::uint8_t* p = &ramp[(std::size_t(y) * side + x) * 4];
+            p[0] = std::uint8_t(255 * x / (side - 1));
+            p[1] = std::uint8_t(255 * y / (side - 1));
+            p[2] = 160;
+            p[3] = 255;
+        }
+    PixelPlane plane(rgba, ISize{side, side}, ProfilePtr());
+    tSetData(plane, IRect(0, 0, side, side), ramp.data(), unsigned(side * 4), rgba);
+    d.AddImage(plane, IRect(0, 0, side, side), DPoint{-6.5 * u, -5 * u}, true, -9);
+    d.RecalcBounds();
+}
+
+// Keeps a decoration in image coordinates: image pixels to view pixels.
+void followView(GPU::Decoration& d, const GPU::FastViewport& viewport)
+{
+    const DPoint zoom = viewport.GetScale();
+    const DPoint origin = viewport.ImageToViewport(DPoint{0.0, 0.0});
+    d.SetTransform(QTransform(zoom.x, 0, 0, zoom.y, origin.x, origin.y));
+}
+
 // Frames the widget ran and whether one is pending; the last forced frame's
 // pixels.
 struct FrameLog {
@@ -130,29 +214,39 @@ struct FrameLog {
     std::vector<std::uint8_t> pixels; // RGBA, bottom row first
 };
 
-// Texture cells the view's images still have to upload.
-int pendingUploads(const GPU::FastViewport& viewport)
+// Texture cells the view's images (and the image shapes of its overlays)
+// still have to upload.
+int pendingUploads(GPU::FastViewport& viewport)
 {
     int pending = 0;
     for (GPU::DrawItemWO* item : viewport.GetSourceItems())
         if (auto* image = dynamic_cast<GPU::VirtualImage*>(item))
             pending += image->GetGrid().GetPending();
+    for (GPU::Decoration* d : viewport.GetDecorations())
+        for (int i = 0; i < d->GetShapeCount(); ++i)
+            if (auto* image = dynamic_cast<GPU::cShapeImage*>(d->GetShape(i)))
+                pending += image->GetGrid().GetPending();
     return pending;
 }
 
 // Runs frames until every texture cell the view needs is uploaded and a
 // frame has nothing to draw. The event loop runs between frames (timers, the
 // frames the view asks for); each round also paints the widget directly, so
-// the step ends even when a requested frame is late on a loaded machine.
-void settle(GPU::GPUWidget& widget, const GPU::FastViewport& viewport, FrameLog& log)
+// the step ends even when a requested frame is late on a loaded machine. A
+// view with moving stripes draws on every tick: it is settled after a few
+// rounds without uploads.
+void settle(GPU::GPUWidget& widget, GPU::FastViewport& viewport, FrameLog& log, bool animated)
 {
     QElapsedTimer total;
     total.start();
+    int quiet = 0;
     while (total.elapsed() < 60000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         const int before = log.paints;
         widget.repaint();
-        if (log.paints == before && pendingUploads(viewport) == 0)
+        const bool uploading = pendingUploads(viewport) != 0;
+        quiet = uploading ? 0 : quiet + 1;
+        if (!uploading && (log.paints == before || (animated && quiet >= 4)))
             return;
     }
     std::fprintf(stderr, "viewer-demo: the view kept drawing for a minute\n");
@@ -197,7 +291,8 @@ int main(int argc, char** argv)
     // Qt unloads the xcb platform plugin, and what the plugin keeps until then
     // would be reported as leaks of an unknown module.
     static auto* app = new QApplication(argc, argv);
-    const ToolArgs args = parseToolArgs(app->arguments().mid(1), {"--steps", "--size"});
+    const ToolArgs args =
+        parseToolArgs(app->arguments().mid(1), {"--steps", "--size", "--mask", "--text"}, {"--shapes", "--ants"});
     if (!args.error.isEmpty() || args.files.size() != 2 || !args.values.contains("--steps")) {
         if (!args.error.isEmpty())
             std::fprintf(stderr, "viewer-demo: %s\n", qPrintable(args.error));
@@ -234,6 +329,20 @@ int main(int argc, char** argv)
     }
 
     std::unique_ptr<DataPyramid> pyramid = loadPyramid(image);
+    std::unique_ptr<DataPyramid> mask;
+    if (args.values.contains("--mask")) {
+        QImageReader maskReader(args.value("--mask"));
+        const QImage maskImage = maskReader.read();
+        if (maskImage.isNull()) {
+            std::fprintf(stderr, "viewer-demo: cannot read %s: %s\n", qPrintable(args.value("--mask")),
+                         qPrintable(maskReader.errorString()));
+            return 1;
+        }
+        mask = loadMask(maskImage);
+    }
+    const bool withShapes = args.flags.contains("--shapes");
+    const bool ants = args.flags.contains("--ants");
+    const bool animated = mask || withShapes;
 
     GPU::GPUWidget widget;
     widget.setWindowTitle(QStringLiteral("viewer-demo"));
@@ -268,8 +377,18 @@ int main(int argc, char** argv)
         return 2;
     }
     viewport.ConnectSource(pyramid.get(), DPoint{0.0, 0.0}, 0, 1, nullptr, 1.0f);
+    if (mask)
+        viewport.ConnectSource(mask.get(), DPoint{0.0, 0.0}, 8, 1, nullptr, 1.0f);
     viewport.UpdateBaseImage();
-    settle(widget, viewport, log);
+    GPU::Decoration shapes;
+    if (withShapes) {
+        addShapes(shapes, image.width(), image.height());
+        followView(shapes, viewport);
+        viewport.ConnectDecoration(&shapes, 1, nullptr);
+    }
+    if (args.values.contains("--text"))
+        viewport.SetText(args.value("--text"));
+    settle(widget, viewport, log, animated);
 
     int number = 0;
     for (const Step& step : steps) {
@@ -285,8 +404,10 @@ int main(int argc, char** argv)
             const DPoint move = viewport.ScaleToImage(DPoint{step.numbers[0], step.numbers[1]});
             viewport.ApplyPan(DPoint{pivot.x + move.x, pivot.y + move.y}, false);
         }
+        if (withShapes)
+            followView(shapes, viewport);
         viewport.Repaint(0);
-        settle(widget, viewport, log);
+        settle(widget, viewport, log, animated);
         // Frames of the step, the read-back one not counted.
         const int frames = log.frames - framesBefore;
         if (!captureFrame(widget, log)) {
@@ -304,6 +425,32 @@ int main(int argc, char** argv)
                     qPrintable(step.text), viewport.GetZoom(), pivot.x, pivot.y, scroll.x, scroll.y, frames);
         std::fflush(stdout);
     }
+    if (ants) {
+        // Two frames a few animation ticks apart: only the stripes move.
+        for (const char* which : {"a", "b"}) {
+            const std::uint64_t start = viewport.GetAnimationTicks();
+            QElapsedTimer wait;
+            wait.start();
+            while (viewport.GetAnimationTicks() < start + 3 && wait.elapsed() < 5000)
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (!captureFrame(widget, log)) {
+                std::fprintf(stderr, "viewer-demo: the stripes drew no frame\n");
+                return 2;
+            }
+            const QString path =
+                QStringLiteral("%1/%2-ants-%3.png").arg(outDir).arg(number, 2, 10, QLatin1Char('0')).arg(which);
+            if (!frameImage(log).save(path, "PNG")) {
+                std::fprintf(stderr, "viewer-demo: cannot write %s\n", qPrintable(path));
+                return 1;
+            }
+            std::printf("%02d ants %s: tick %llu\n", number, which,
+                        static_cast<unsigned long long>(viewport.GetAnimationTicks()));
+        }
+    }
+    if (withShapes)
+        viewport.DisconnectDecoration(&shapes);
+    if (mask)
+        viewport.DisconnectSource(mask.get());
     viewport.DisconnectSource(pyramid.get());
     viewport.SetWidget(nullptr);
     return 0;

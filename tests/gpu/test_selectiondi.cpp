@@ -265,8 +265,9 @@ TEST(SelectionItem, SixteenBitAndFloatMasksAreThresholdedAsEightBit)
         DS::DataPyramid src(c.type, ISize{64, 64});
         DS::DataChannel& ch = *src.channelForWrite(ChannelId_Alpha);
         auto fill = [&](const IRect& r, double v) {
-            const std::uint8_t u8 = std::uint8_t(v);
-            const std::uint16_t u16 = std::uint16_t(v);
+            // Only the sample type's own value is used: v fits it.
+            const std::uint8_t u8 = c.type == DS::ChannelType_UInt8 ? std::uint8_t(v) : 0;
+            const std::uint16_t u16 = c.type == DS::ChannelType_UInt16 ? std::uint16_t(v) : 0;
             const float f = float(v);
             const void* p = c.type == DS::ChannelType_UInt8    ? static_cast<const void*>(&u8)
                             : c.type == DS::ChannelType_UInt16 ? static_cast<const void*>(&u16)

@@ -246,7 +246,9 @@ TEST_F(XvfbShapesTest, PathDisplayShowsOutlineAndAnchorMarks)
     });
     Check("open side of the path", kBackground, [](int x, int y) { return x == 40 && y >= 46 && y <= 114; });
     Check("selected anchor mark", pathColour, [](int x, int y) { return inRect(x, y, 38, 38, 42, 42); });
-    for (const auto& [ax, ay] : {std::pair{140, 40}, std::pair{140, 120}, std::pair{40, 120}}) {
+    for (const auto& anchor : {std::pair{140, 40}, std::pair{140, 120}, std::pair{40, 120}}) {
+        // Plain copies: lambdas cannot capture structured bindings everywhere.
+        const int ax = anchor.first, ay = anchor.second;
         const std::string at = std::to_string(ax) + ", " + std::to_string(ay);
         Check("unselected mark fill at " + at, white,
               [&](int x, int y) { return inRect(x, y, ax - 2, ay - 2, ax + 2, ay + 2); });

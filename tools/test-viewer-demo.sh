@@ -24,11 +24,8 @@ expect 0 "$dir/big.png" "$dir/frames" --size 640x480 --steps "fit; zoom 1 3000 2
 cp "$dir/out" "$dir/steps.txt"
 cat "$dir/steps.txt"
 
-cat >"$dir/check.py" <<'PY'
-import math, re, struct, sys, zlib
-
-BACKGROUND = (136, 136, 136)
-OUTLINE = (0, 0, 0)
+cat >"$dir/pngread.py" <<'PY'
+import struct, zlib
 
 def read_png(path):
     # 8-bit RGB or RGBA without interlacing -> (w, h, rows of RGB tuples as bytes, 3 per pixel).
@@ -68,6 +65,14 @@ def read_png(path):
         prev = line
         rows.append(bytes(line) if bpp == 3 else bytes(v for k, v in enumerate(line) if k % 4 != 3))
     return w, h, rows
+PY
+
+cat >"$dir/check.py" <<'PY'
+import math, re, struct, sys, zlib
+from pngread import read_png
+
+BACKGROUND = (136, 136, 136)
+OUTLINE = (0, 0, 0)
 
 def read_ppm(path):
     data = open(path, "rb").read()
@@ -207,6 +212,81 @@ fi
 if [ -n "${VIEWER_DEMO_KEEP:-}" ]; then
     mkdir -p "$VIEWER_DEMO_KEEP" && cp "$dir"/frames/*.png "$dir/steps.txt" "$VIEWER_DEMO_KEEP"/
 fi
+
+# Overlays: a mask shown as a selection (a disc), the text overlay and one
+# shape of every kind, at zoom 1 in a view the size of the image, next to
+# the same view without them.
+"$resample" "$sample" "$dir/small.png" --method bilinear --size 400x300 || fail "resample small"
+"$python" - "$dir/mask.png" <<'PY' || fail "write the mask"
+import struct, sys, zlib
+w, h, cx, cy, r = 400, 300, 100, 220, 40
+rows = b"".join(b"\0" + bytes(255 if (x - cx) ** 2 + (y - cy) ** 2 < r * r else 0 for x in range(w)) for y in range(h))
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff)
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 0, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(png)
+PY
+expect 0 "$dir/small.png" "$dir/plain" --size 400x300 --steps "zoom 1 200 150"
+expect 0 "$dir/small.png" "$dir/over" --size 400x300 --mask "$dir/mask.png" --text "Overlay" --shapes --ants \
+    --steps "zoom 1 200 150"
+cat "$dir/out"
+grep -q "^01 ants b: tick" "$dir/out" || fail "no second stripes frame"
+cat >"$dir/overlays.py" <<'PY'
+import math, sys
+sys.path.insert(0, sys.argv[1])
+from pngread import read_png
+errors = []
+def load(path):
+    w, h, rows = read_png(path)
+    assert (w, h) == (400, 300), (path, w, h)
+    return lambda x, y: tuple(rows[y][x * 3:x * 3 + 3])
+plain = load(sys.argv[2] + "/01.png")
+over = load(sys.argv[3] + "/01.png")
+a = load(sys.argv[3] + "/01-ants-a.png")
+b = load(sys.argv[3] + "/01-ants-b.png")
+def near(c, want, tol=2):
+    return all(abs(p - q) <= tol for p, q in zip(c, want))
+# Shapes, in image pixels (u = 30): filled red rectangle, blue pie, the image shape's ramp.
+for what, (x, y), want in [("filled rectangle", (60, 45), (230, 40, 40)),
+                           ("pie", (210, 43), (50, 90, 240)),
+                           ("image shape", (200, 155), (44, 44, 160))]:
+    if not near(over(x, y), want):
+        errors.append("%s at %d %d is %s, expected %s" % (what, x, y, over(x, y), want))
+# The text overlay: at the top centre, white text with a dark halo over the picture.
+lighter = darker = 0
+for y in range(0, 60):
+    for x in range(100, 300):
+        p, o = plain(x, y), over(x, y)
+        if all(q - r > 60 for q, r in zip(o, p)):
+            lighter += 1
+        if all(r - q > 20 for q, r in zip(o, p)):
+            darker += 1
+print("text: %d lighter and %d darker pixels" % (lighter, darker))
+if lighter < 50 or darker < 50:
+    errors.append("no text overlay at the top centre (%d lighter, %d darker pixels)" % (lighter, darker))
+# The stripes move along the disc's border and nowhere else; they are black and white.
+moved = 0
+for y in range(300):
+    for x in range(400):
+        if a(x, y) != b(x, y):
+            moved += 1
+            d = math.hypot(x + 0.5 - 100, y + 0.5 - 220)
+            if abs(d - 40) > 2.5 or {a(x, y), b(x, y)} - {(0, 0, 0), (255, 255, 255)}:
+                errors.append("stripes frames differ at %d %d: %s / %s" % (x, y, a(x, y), b(x, y)))
+                break
+print("stripes: %d pixels moved" % moved)
+if moved < 20:
+    errors.append("the stripes did not move (%d pixels)" % moved)
+for e in errors[:10]:
+    print("FAIL:", e)
+sys.exit(1 if errors else 0)
+PY
+"$python" "$dir/overlays.py" "$dir" "$dir/plain" "$dir/over" || fail "overlays"
+if [ -n "${VIEWER_DEMO_KEEP:-}" ]; then
+    mkdir -p "$VIEWER_DEMO_KEEP/overlays" && cp "$dir"/over/*.png "$VIEWER_DEMO_KEEP/overlays"/
+fi
+expect 1 "$dir/small.png" "$dir/x" --steps "fit" --mask "$dir/missing.png"
 
 # Refusals.
 expect 1 "$dir/big.png" "$dir/x" --steps "spin 3"

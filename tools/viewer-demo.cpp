@@ -376,6 +376,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "viewer-demo: no OpenGL context (is DISPLAY an X server with GLX?)\n");
         return 2;
     }
+    // The view's animation clock runs only while the application is active
+    // (a private X server has no window manager to make it so).
+    if (animated)
+        QApplication::setActiveWindow(&widget);
     viewport.ConnectSource(pyramid.get(), DPoint{0.0, 0.0}, 0, 1, nullptr, 1.0f);
     if (mask)
         viewport.ConnectSource(mask.get(), DPoint{0.0, 0.0}, 8, 1, nullptr, 1.0f);

@@ -291,7 +291,9 @@ void traceChannelOutline(const DataChannel& channel, const IRect& rect, int thre
 int joinOutlineSegments(OutlineSegments& segments, OutlinePolylines& polylines)
 {
     polylines.clear();
-    polylines.reserve(std::max<size_t>(3, segments.size() / 2));
+    // One point per segment plus a header and an end point per polyline; a
+    // closed polyline has at least four segments, so this never grows.
+    polylines.reserve(segments.size() + segments.size() / 2 + 3);
     for (OutlineSegment& s : segments)
         s.kind &= ~OutlineSegmentUsed;
     if (segments.empty())

@@ -12,6 +12,7 @@ make
 pkg-config
 qtbase5-dev
 qtbase5-private-dev
+libqt5svg5-dev
 libx11-dev
 libgl1-mesa-dev
 libgl1-mesa-dri
@@ -19,6 +20,8 @@ xauth
 x11-utils
 xvfb
 fonts-dejavu-core
+libxml2-utils
+librsvg2-bin
 qttools5-dev
 qttools5-dev-tools
 qttranslations5-l10n

@@ -1,0 +1,107 @@
+#pragma once
+
+// The common base of every widget style of the program: a resource folder
+// named by the dynamic property "ResourcePath", an interface scale factor,
+// the lazily read standard and extended palettes, the busy progress-bar
+// animation, skin pixmaps looked up through the pixmap cache with fallback
+// folders, and the drawing utilities every style shares.
+
+#include "style/palette/ExtendedPalette.h"
+
+#include <QCommonStyle>
+#include <QElapsedTimer>
+#include <QList>
+
+class QProgressBar;
+
+namespace Ilvex::Style {
+
+class BaseStyle : public QCommonStyle {
+    Q_OBJECT
+
+public:
+    // Whether the style belongs to the modern family (flat rounded look).
+    virtual bool isModernFamily() const = 0;
+};
+
+class IlvexStyle : public BaseStyle {
+    Q_OBJECT
+
+public:
+    IlvexStyle();
+    ~IlvexStyle() override;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
+    void polish(QApplication* application) override;
+    void unpolish(QApplication* application) override;
+    void polish(QPalette& palette) override;
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
+                      const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
+    QPalette standardPalette() const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+    QRect subElementRect(SubElement element, const QStyleOption* option,
+                         const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
+    SubControl hitTestComplexControl(ComplexControl control, const QStyleOptionComplex* option, const QPoint& pos,
+                                     const QWidget* widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
+                         const QWidget* widget = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
+                           const QWidget* widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
+                  QStyleHintReturn* returnData = nullptr) const override;
+    QPixmap standardPixmap(StandardPixmap pixmap, const QStyleOption* option = nullptr,
+                           const QWidget* widget = nullptr) const override;
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
+    QPixmap generatedIconPixmap(QIcon::Mode iconMode, const QPixmap& pixmap,
+                                const QStyleOption* option) const override;
+    int layoutSpacing(QSizePolicy::ControlType control1, QSizePolicy::ControlType control2,
+                      Qt::Orientation orientation, const QStyleOption* option = nullptr,
+                      const QWidget* widget = nullptr) const override;
+    bool isModernFamily() const override;
+
+    // The style's extended palette roles, read from "Extended.palette" on
+    // the first call; owned by the style.
+    virtual const ExtendedPalette& extendedPalette() const;
+    // The value of the "ResourcePath" property.
+    virtual QString resourcePath() const;
+    // The skin of a relative name (e.g. "skin/checkbox-checked-hovered.svg")
+    // from the pixmap cache or loaded; false when no folder has it.
+    virtual bool skinPixmap(const char* name, QPixmap& pixmap) const;
+    // The grey and white checkerboard behind transparent colours.
+    virtual QPixmap emptyPatternPixmap(int cellSize) const;
+
+    double scaleFactor() const { return scale_; }
+    void setScaleFactor(double scale) { scale_ = scale; }
+    // value x the style's scale factor.
+    double scaled(double value) const { return value * scale_; }
+    // Busy-indicator step: elapsed milliseconds of the animation / 40.
+    int animationStep() const { return animationStep_; }
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+    mutable QPalette* standardPalette_ = nullptr;
+    mutable ExtendedPalette* extendedPalette_ = nullptr;
+    double scale_ = 1.0;
+    QList<QProgressBar*> animatedBars_;
+    int animationTimerId_ = 0;
+    QElapsedTimer animationClock_;
+    int animationStep_ = 0;
+};
+
+// The scale factor of the application's style when it is one of the
+// program's styles, else 1.0.
+double scaleFactor();
+
+} // namespace Ilvex::Style

@@ -3,7 +3,7 @@
 // through the recording GL table in every style.
 
 #include "FakeGL.h"
-#include "FakeWidgetSupport.h"
+#include "FakeViewportSupport.h"
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/paths/VPaths.h"
@@ -468,31 +468,13 @@ std::vector<Prim> primitives(const FakeGL& gl)
 
 // A widget with a current context on the recording table and a viewport of
 // 200 x 100 on it with its pattern textures.
-class ShapeDrawTest : public Ilvex::GPU::Test::FakeWidgetTest {
+class ShapeDrawTest : public Ilvex::GPU::Test::FakeViewportTest {
 protected:
     void SetUp() override
     {
-        FakeWidgetTest::SetUp();
-        Ilvex::GPU::Test::ScriptRgbaVisual(gl);
-        widget_ = std::make_unique<GPUWidget>();
-        widget_->resize(200, 100);
-        widget_->show();
-        ASSERT_TRUE(widget_->HasContext());
-        ASSERT_TRUE(widget_->BeginGPU());
-        vp_ = std::make_unique<FastViewport>();
-        vp_->SetWidget(widget_.get());
-        vp_->SetGeometry(kView);
-        vp_->UpdatePatternTextures();
-        ASSERT_NE(vp_->GetPatternTexture(4), nullptr);
+        FakeViewportTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(OpenView(kView.width(), kView.height()));
         gl.clear();
-    }
-    void TearDown() override
-    {
-        vp_.reset();
-        if (widget_ && widget_->CurrentContext())
-            widget_->EndGPU();
-        widget_.reset();
-        FakeWidgetTest::TearDown();
     }
 
     // Prepares the decoration and records what drawing it calls.
@@ -505,9 +487,6 @@ protected:
         d.Draw(vp_.get(), region);
         return primitives(gl);
     }
-
-    std::unique_ptr<GPUWidget> widget_;
-    std::unique_ptr<FastViewport> vp_;
 };
 
 using Add = std::function<void(Decoration&)>;

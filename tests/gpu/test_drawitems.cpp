@@ -4,7 +4,7 @@
 // texture filters the image item asks its grid for.
 
 #include "FakeGL.h"
-#include "FakeWidgetSupport.h"
+#include "FakeViewportSupport.h"
 
 #include "cmm/registry/NativeScreen.h"
 #include "datastorage/base/RectRegion.h"
@@ -335,11 +335,11 @@ std::unique_ptr<DS::DataPyramid> stripedPyramid()
 
 // A widget with a current context on the recording table, and a viewport of
 // 256 x 256 attached to it showing a 300 x 200 image.
-class DrawItemsGL : public Ilvex::GPU::Test::FakeWidgetTest {
+class DrawItemsGL : public Ilvex::GPU::Test::FakeViewportTest {
 protected:
     void SetUp() override
     {
-        FakeWidgetTest::SetUp();
+        FakeViewportTest::SetUp();
         g_messages.clear();
         previous_ = qInstallMessageHandler(&collect);
         g_step = 0;
@@ -349,16 +349,7 @@ protected:
             return t;
         });
 
-        Ilvex::GPU::Test::ScriptRgbaVisual(gl);
-        widget_ = std::make_unique<GPUWidget>();
-        widget_->resize(256, 256);
-        widget_->show();
-        ASSERT_TRUE(widget_->HasContext());
-        ASSERT_TRUE(widget_->BeginGPU());
-
-        vp_ = std::make_unique<FastViewport>();
-        vp_->SetWidget(widget_.get());
-        vp_->SetGeometry(IRect(0, 0, 256, 256));
+        ASSERT_NO_FATAL_FAILURE(OpenView(256, 256, false));
         vp_->SetBaseSize(ISize{300, 200});
         SetZoom(1.0);
         vp_->UpdatePatternTextures();
@@ -368,13 +359,9 @@ protected:
     void TearDown() override
     {
         items_.clear();
-        vp_.reset();
-        if (widget_ && widget_->CurrentContext())
-            widget_->EndGPU();
-        widget_.reset();
+        FakeViewportTest::TearDown();
         cTextureGrid::SetClock(nullptr);
         qInstallMessageHandler(previous_);
-        FakeWidgetTest::TearDown();
     }
 
     void SetZoom(double zoom)
@@ -432,8 +419,6 @@ protected:
 
     const IRect kView{0, 0, 256, 256};
     QtMessageHandler previous_ = nullptr;
-    std::unique_ptr<GPUWidget> widget_;
-    std::unique_ptr<FastViewport> vp_;
     std::unique_ptr<DS::DataPyramid> source_;
     std::vector<std::unique_ptr<VirtualImage>> items_;
 };

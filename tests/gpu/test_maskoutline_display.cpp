@@ -5,7 +5,7 @@
 // the bounds, and what Draw hands to the widget.
 
 #include "FakeGL.h"
-#include "FakeWidgetSupport.h"
+#include "FakeViewportSupport.h"
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/channel/ChannelOps.h"
@@ -476,35 +476,14 @@ namespace {
 
 // A widget drawing through the recording table and a viewport on it whose
 // stripe texture exists.
-class MaskOutlineDraw : public Ilvex::GPU::Test::FakeWidgetTest {
+class MaskOutlineDraw : public Ilvex::GPU::Test::FakeViewportTest {
 protected:
     void SetUp() override
     {
-        FakeWidgetTest::SetUp();
-        Ilvex::GPU::Test::ScriptRgbaVisual(gl);
-        widget_ = std::make_unique<GPUWidget>();
-        widget_->resize(128, 128);
-        widget_->show();
-        ASSERT_TRUE(widget_->HasContext());
-        ASSERT_TRUE(widget_->BeginGPU());
-        vp_ = std::make_unique<FastViewport>();
-        vp_->SetWidget(widget_.get());
-        vp_->SetGeometry(IRect(0, 0, 128, 128));
-        vp_->UpdatePatternTextures();
-        ASSERT_NE(vp_->GetPatternTexture(4), nullptr);
+        FakeViewportTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(OpenView(128, 128));
         gl.clear();
     }
-    void TearDown() override
-    {
-        vp_.reset();
-        if (widget_ && widget_->CurrentContext())
-            widget_->EndGPU();
-        widget_.reset();
-        FakeWidgetTest::TearDown();
-    }
-
-    std::unique_ptr<GPUWidget> widget_;
-    std::unique_ptr<FastViewport> vp_;
 };
 
 } // namespace

@@ -5,7 +5,7 @@
 // a viewport paints with it on the recording GL table.
 
 #include "FakeGL.h"
-#include "FakeWidgetSupport.h"
+#include "FakeViewportSupport.h"
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/channel/ChannelOps.h"
@@ -310,23 +310,14 @@ std::int64_t g_now = 5000000;
 
 // A widget on the recording table with a viewport of 128 x 128 showing a
 // 64 x 64 base image at zoom 2 and a selection outline over it.
-class SelectionFrames : public Ilvex::GPU::Test::FakeWidgetTest {
+class SelectionFrames : public Ilvex::GPU::Test::FakeViewportTest {
 protected:
     void SetUp() override
     {
-        FakeWidgetTest::SetUp();
+        FakeViewportTest::SetUp();
         // A clock that stands still: every tile upload fits one frame.
         cTextureGrid::SetClock([] { return g_now; });
-        Ilvex::GPU::Test::ScriptRgbaVisual(gl);
-        widget_ = std::make_unique<GPUWidget>();
-        widget_->resize(128, 128);
-        widget_->show();
-        ASSERT_TRUE(widget_->HasContext());
-        ASSERT_TRUE(widget_->BeginGPU());
-        vp_ = std::make_unique<FastViewport>();
-        vp_->SetRepaintClock([] { return std::int64_t(1000); });
-        vp_->SetWidget(widget_.get());
-        vp_->SetGeometry(kView);
+        ASSERT_NO_FATAL_FAILURE(OpenView(kView.width(), kView.height(), false, [] { return std::int64_t(1000); }));
         vp_->show();
 
         image_ = std::make_unique<DS::DataPyramid>(channelBit(ChannelId_Gray), DS::ChannelType_UInt8, ISize{64, 64});
@@ -343,12 +334,8 @@ protected:
     {
         if (vp_)
             vp_->DisconnectAll();
-        vp_.reset();
-        if (widget_ && widget_->CurrentContext())
-            widget_->EndGPU();
-        widget_.reset();
+        FakeViewportTest::TearDown();
         cTextureGrid::SetClock(nullptr);
-        FakeWidgetTest::TearDown();
     }
 
     // One frame as the widget runs it; whether it painted.
@@ -361,8 +348,6 @@ protected:
         return paints != 0;
     }
 
-    std::unique_ptr<GPUWidget> widget_;
-    std::unique_ptr<FastViewport> vp_;
     std::unique_ptr<DS::DataPyramid> image_;
     std::unique_ptr<DS::DataPyramid> mask_;
     SelectionDI* item_ = nullptr;

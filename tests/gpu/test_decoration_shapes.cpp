@@ -4,6 +4,7 @@
 
 #include "FakeGL.h"
 #include "FakeViewportSupport.h"
+#include "PathTestSupport.h"
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/paths/VPaths.h"
@@ -25,6 +26,7 @@
 using namespace Ilvex;
 using namespace Ilvex::GPU;
 using Ilvex::GPU::Test::FakeGL;
+using Ilvex::GPU::Test::squarePaths;
 
 namespace {
 
@@ -51,19 +53,6 @@ void prepareAll(Decoration& d, const IRect& view = kView)
     int requests = 0;
     d.RecalcBounds();
     d.Prepare(nullptr, dirty, view, false, &requests);
-}
-
-SharedPtr<DataStorage::VPaths> squarePaths(double x0, double y0, double side)
-{
-    SharedPtr<DataStorage::VPaths> s(new DataStorage::VPaths);
-    DataStorage::VPath::shared_ptr_t p(new DataStorage::VPath);
-    p->moveTo(x0, y0);
-    p->lineTo(x0 + side, y0);
-    p->lineTo(x0 + side, y0 + side);
-    p->lineTo(x0, y0 + side);
-    p->lineTo(x0, y0);
-    s->append(p);
-    return s;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "FakeGL.h"
 #include "FakeViewportSupport.h"
+#include "MaskTestSupport.h"
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/channel/ChannelOps.h"
@@ -250,32 +251,12 @@ TEST(SelectionItem, IdleItemsTakeNoPartAndAskForNoAnimation)
 
 TEST(SelectionItem, SixteenBitAndFloatMasksAreThresholdedAsEightBit)
 {
-    struct Case {
-        DS::ChannelType type;
-        double in;  // 128 of 255
-        double out; // 127 of 255
-    };
-    const Case cases[] = {
-        {DS::ChannelType_UInt8, 128, 127},
-        {DS::ChannelType_UInt16, 128 * 257, 127 * 257},
-        {DS::ChannelType_Float, 128 / 255.0, 127 / 255.0},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : Ilvex::GPU::Test::kThresholdCases) {
         SCOPED_TRACE(int(c.type));
         DS::DataPyramid src(c.type, ISize{64, 64});
         DS::DataChannel& ch = *src.channelForWrite(ChannelId_Alpha);
-        auto fill = [&](const IRect& r, double v) {
-            // Only the sample type's own value is used: v fits it.
-            const std::uint8_t u8 = c.type == DS::ChannelType_UInt8 ? std::uint8_t(v) : 0;
-            const std::uint16_t u16 = c.type == DS::ChannelType_UInt16 ? std::uint16_t(v) : 0;
-            const float f = float(v);
-            const void* p = c.type == DS::ChannelType_UInt8    ? static_cast<const void*>(&u8)
-                            : c.type == DS::ChannelType_UInt16 ? static_cast<const void*>(&u16)
-                                                               : static_cast<const void*>(&f);
-            DS::fillRect(ch, r, p);
-        };
-        fill(IRect(0, 0, 64, 64), c.out);
-        fill(IRect(8, 4, 30, 12), c.in);
+        Ilvex::GPU::Test::FillSample(ch, IRect(0, 0, 64, 64), c.out);
+        Ilvex::GPU::Test::FillSample(ch, IRect(8, 4, 30, 12), c.in);
         FastViewport vp;
         SetUpView(vp);
         SelectionDI item(&vp, &src, DPoint{});

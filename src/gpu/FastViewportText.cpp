@@ -26,6 +26,17 @@ constexpr int kTextShape = 1;
 // How far the halo spreads around the glyphs, in pixels.
 constexpr float kHaloSigma = 1.5f;
 
+// Where a picture `size` long starts on an axis `extent` long: `margin` in
+// from the start or from the end, or centred when placed at neither.
+int placeAlong(bool atStart, bool atEnd, int margin, int extent, int size)
+{
+    if (atStart)
+        return margin;
+    if (atEnd)
+        return extent - margin - size;
+    return extent / 2 - size / 2;
+}
+
 bool sameStyle(const FastViewport::TextStyle& a, const FastViewport::TextStyle& b)
 {
     return a.placement == b.placement && a.horizontalMargin == b.horizontalMargin &&
@@ -166,25 +177,11 @@ void FastViewport::PlaceText()
     const DRect bounds = deco.GetBounds();
     const int w = int(bounds.width());
     const int h = int(bounds.height());
-    const int vw = geometry_.width();
-    const int vh = geometry_.height();
     const TextStyle& st = textStyle_;
-
-    int x;
-    if (st.placement & Qt::AlignLeft)
-        x = st.horizontalMargin;
-    else if (st.placement & Qt::AlignRight)
-        x = vw - st.horizontalMargin - w;
-    else
-        x = vw / 2 - w / 2;
-
-    int y;
-    if (st.placement & Qt::AlignTop)
-        y = st.verticalMargin;
-    else if (st.placement & Qt::AlignBottom)
-        y = vh - st.verticalMargin - h;
-    else
-        y = vh / 2 - h / 2;
+    const int x = placeAlong((st.placement & Qt::AlignLeft) != 0, (st.placement & Qt::AlignRight) != 0,
+                             st.horizontalMargin, geometry_.width(), w);
+    const int y = placeAlong((st.placement & Qt::AlignTop) != 0, (st.placement & Qt::AlignBottom) != 0,
+                             st.verticalMargin, geometry_.height(), h);
 
     deco.SetTransform(QTransform(1.0, 0.0, 0.0, 0.0, 1.0, 0.0, double(x), double(y), 1.0));
 }

@@ -5,13 +5,13 @@
 // a fixture giving every test its own QApplication on the offscreen
 // platform (without GLX).
 
+#include "LogCapture.h"
+
 #include "support/TestSandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QByteArray>
-#include <QMessageLogContext>
 #include <QString>
 
 #include <memory>
@@ -31,34 +31,28 @@ inline TestSupport::TestSandbox viewportSandbox({
 });
 
 // Warnings of the viewport's category "lib.dv", captured on top of whatever
-// handler is installed while a capture runs.
-inline std::vector<std::string> viewportWarnings;
-inline QtMessageHandler previousWarningHandler = nullptr;
-
-inline void captureViewportWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg && context.category && std::string(context.category) == "lib.dv")
-        viewportWarnings.push_back(message.toStdString());
-    if (previousWarningHandler)
-        previousWarningHandler(type, context, message);
-}
+// handler is installed while a capture runs; other messages pass on to it.
+inline std::unique_ptr<LibDvLog> warningCapture;
 
 inline void startWarningCapture()
 {
-    viewportWarnings.clear();
-    previousWarningHandler = qInstallMessageHandler(&captureViewportWarning);
+    warningCapture.reset();
+    warningCapture = std::make_unique<LibDvLog>(QtWarningMsg);
 }
 
 inline void stopWarningCapture()
 {
-    qInstallMessageHandler(previousWarningHandler);
-    previousWarningHandler = nullptr;
+    warningCapture.reset();
 }
 
-// The command line of the applications the tests make.
-inline int appArgc = 1;
-inline char appArg0[] = "gpu_fastviewport_test";
-inline char* appArgv[] = {appArg0, nullptr};
+// The warnings captured so far, oldest first.
+inline std::vector<std::string> capturedWarnings()
+{
+    std::vector<std::string> out;
+    for (const sLogLine& l : LibDvLog::lines())
+        out.push_back(l.text.toStdString());
+    return out;
+}
 
 // A plain QApplication per test, warnings captured while it lives. Tests
 // that need another application object replace app_ (only one may exist

@@ -1,3 +1,5 @@
+#include "PathTestSupport.h"
+
 #include "gpu/Decoration.h"
 #include "gpu/DecorationShapes.h"
 
@@ -12,6 +14,7 @@
 
 using namespace Ilvex;
 using namespace Ilvex::GPU;
+using Ilvex::GPU::Test::squarePaths;
 
 namespace {
 
@@ -25,19 +28,6 @@ struct RepaintLog {
     }
     ~RepaintLog() { QObject::disconnect(c); }
 };
-
-SharedPtr<DataStorage::VPaths> squareSet(double x0, double y0, double side)
-{
-    SharedPtr<DataStorage::VPaths> s(new DataStorage::VPaths);
-    DataStorage::VPath::shared_ptr_t p(new DataStorage::VPath);
-    p->moveTo(x0, y0);
-    p->lineTo(x0 + side, y0);
-    p->lineTo(x0 + side, y0 + side);
-    p->lineTo(x0, y0 + side);
-    p->lineTo(x0, y0);
-    s->append(p);
-    return s;
-}
 
 } // namespace
 
@@ -194,7 +184,7 @@ TEST(Decoration, BoundsUnionAndInclusiveAreaCorners)
     d.Reset(2, true, 0, 1.0f);
     d.AddArea(true, true, 1, 10, 20, 19, 29);
     d.AddArea(false, false, 2, -100, -100, -50, -50); // hidden: no bounds
-    d.AddPath(squareSet(30, 0, 10), true, 3);
+    d.AddPath(squarePaths(30, 0, 10), true, 3);
     d.RecalcBounds();
     const auto* area = static_cast<const cShapeArea*>(d.FindShape(cDecoShape::KindArea, 1));
     EXPECT_EQ(area->GetRect(), DRect(10, 20, 20, 30));
@@ -446,7 +436,7 @@ TEST(Decoration, SetOperationsDropPreparedGeometry)
     d.AddPolyline(pts, 2, true, 3);
     d.AddArea(false, true, 4, 0, 0, 9, 9);
     d.AddPie({5, 5}, false, true, 5, 4, 1, 0, 1);
-    d.AddPath(SharedPtr<DataStorage::VPaths>(squareSet(0, 0, 9)), true, 6);
+    d.AddPath(SharedPtr<DataStorage::VPaths>(squarePaths(0, 0, 9)), true, 6);
     d.RecalcBounds();
     prepare(d);
     const auto count = [&](int i) {
@@ -469,7 +459,7 @@ TEST(Decoration, SetOperationsDropPreparedGeometry)
     d.SetPolyline(3, pts, 2);
     d.SetArea(4, false, 0, 0, 5, 5);
     d.SetPie(5, {5, 5}, false, 4, 1, 0, 2);
-    d.SetPath(6, squareSet(0, 0, 5));
+    d.SetPath(6, squarePaths(0, 0, 5));
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(count(i), 0) << i;
 }
@@ -478,7 +468,7 @@ TEST(Decoration, ProfileChangesAndResourcesOfVectorShapes)
 {
     Decoration d;
     addBox(d, 1, 0, 0, 10, 10);
-    d.AddPath(squareSet(0, 0, 5), true, 2);
+    d.AddPath(squarePaths(0, 0, 5), true, 2);
     d.RecalcBounds();
     prepare(d);
     const int settled = d.GetFlags();

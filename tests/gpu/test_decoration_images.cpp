@@ -4,7 +4,7 @@
 // it rebuild; textures are reported and released.
 
 #include "FakeGL.h"
-#include "FakeWidgetSupport.h"
+#include "FakeViewportSupport.h"
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -31,36 +31,23 @@ std::int64_t g_step = 0; // microseconds each reading of the grid's clock advanc
 constexpr std::uint32_t kRGBA = (1u << ChannelId_Red) | (1u << ChannelId_Green) | (1u << ChannelId_Blue) |
                                 (1u << ChannelId_Alpha);
 
-class DecorationImages : public Ilvex::GPU::Test::FakeWidgetTest {
+class DecorationImages : public Ilvex::GPU::Test::FakeViewportTest {
 protected:
     void SetUp() override
     {
-        FakeWidgetTest::SetUp();
+        FakeViewportTest::SetUp();
         g_step = 0;
         cTextureGrid::SetClock([] {
             const std::int64_t t = g_now;
             g_now += g_step;
             return t;
         });
-        Ilvex::GPU::Test::ScriptRgbaVisual(gl);
-        widget_ = std::make_unique<GPUWidget>();
-        widget_->resize(256, 256);
-        widget_->show();
-        ASSERT_TRUE(widget_->HasContext());
-        ASSERT_TRUE(widget_->BeginGPU());
-        vp_ = std::make_unique<FastViewport>();
-        vp_->SetWidget(widget_.get());
-        vp_->SetGeometry(kView);
-        vp_->UpdatePatternTextures();
+        ASSERT_NO_FATAL_FAILURE(OpenView(kView.width(), kView.height()));
     }
     void TearDown() override
     {
-        vp_.reset();
-        if (widget_ && widget_->CurrentContext())
-            widget_->EndGPU();
-        widget_.reset();
+        FakeViewportTest::TearDown();
         cTextureGrid::SetClock(nullptr);
-        FakeWidgetTest::TearDown();
     }
     bool Prepare(Decoration& d)
     {
@@ -70,8 +57,6 @@ protected:
     }
 
     const IRect kView{0, 0, 256, 256};
-    std::unique_ptr<GPUWidget> widget_;
-    std::unique_ptr<FastViewport> vp_;
 };
 
 } // namespace

@@ -3,7 +3,8 @@
 // through the recording GL table in every style.
 
 #include "FakeGL.h"
-#include "FakeWidgetSupport.h"
+#include "FakeViewportSupport.h"
+#include "PathTestSupport.h"
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/paths/VPaths.h"
@@ -25,6 +26,7 @@
 using namespace Ilvex;
 using namespace Ilvex::GPU;
 using Ilvex::GPU::Test::FakeGL;
+using Ilvex::GPU::Test::squarePaths;
 
 namespace {
 
@@ -51,19 +53,6 @@ void prepareAll(Decoration& d, const IRect& view = kView)
     int requests = 0;
     d.RecalcBounds();
     d.Prepare(nullptr, dirty, view, false, &requests);
-}
-
-SharedPtr<DataStorage::VPaths> squarePaths(double x0, double y0, double side)
-{
-    SharedPtr<DataStorage::VPaths> s(new DataStorage::VPaths);
-    DataStorage::VPath::shared_ptr_t p(new DataStorage::VPath);
-    p->moveTo(x0, y0);
-    p->lineTo(x0 + side, y0);
-    p->lineTo(x0 + side, y0 + side);
-    p->lineTo(x0, y0 + side);
-    p->lineTo(x0, y0);
-    s->append(p);
-    return s;
 }
 
 } // namespace
@@ -468,31 +457,13 @@ std::vector<Prim> primitives(const FakeGL& gl)
 
 // A widget with a current context on the recording table and a viewport of
 // 200 x 100 on it with its pattern textures.
-class ShapeDrawTest : public Ilvex::GPU::Test::FakeWidgetTest {
+class ShapeDrawTest : public Ilvex::GPU::Test::FakeViewportTest {
 protected:
     void SetUp() override
     {
-        FakeWidgetTest::SetUp();
-        Ilvex::GPU::Test::ScriptRgbaVisual(gl);
-        widget_ = std::make_unique<GPUWidget>();
-        widget_->resize(200, 100);
-        widget_->show();
-        ASSERT_TRUE(widget_->HasContext());
-        ASSERT_TRUE(widget_->BeginGPU());
-        vp_ = std::make_unique<FastViewport>();
-        vp_->SetWidget(widget_.get());
-        vp_->SetGeometry(kView);
-        vp_->UpdatePatternTextures();
-        ASSERT_NE(vp_->GetPatternTexture(4), nullptr);
+        FakeViewportTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(OpenView(kView.width(), kView.height()));
         gl.clear();
-    }
-    void TearDown() override
-    {
-        vp_.reset();
-        if (widget_ && widget_->CurrentContext())
-            widget_->EndGPU();
-        widget_.reset();
-        FakeWidgetTest::TearDown();
     }
 
     // Prepares the decoration and records what drawing it calls.
@@ -505,9 +476,6 @@ protected:
         d.Draw(vp_.get(), region);
         return primitives(gl);
     }
-
-    std::unique_ptr<GPUWidget> widget_;
-    std::unique_ptr<FastViewport> vp_;
 };
 
 using Add = std::function<void(Decoration&)>;

@@ -4,7 +4,8 @@
 // texture filters the image item asks its grid for.
 
 #include "FakeGL.h"
-#include "FakeWidgetSupport.h"
+#include "FakeViewportSupport.h"
+#include "LogCapture.h"
 
 #include "cmm/registry/NativeScreen.h"
 #include "datastorage/base/RectRegion.h"
@@ -36,15 +37,9 @@ using Ilvex::GPU::Test::FakeGL;
 using Lines = std::vector<std::string>;
 namespace DS = Ilvex::DataStorage;
 
+using Ilvex::GPU::Test::LibDvLog;
+
 namespace {
-
-
-QStringList g_messages;
-void collect(QtMsgType, const QMessageLogContext& context, const QString& text)
-{
-    if (context.category && QByteArray(context.category) == "lib.dv")
-        g_messages << text;
-}
 
 constexpr std::uint32_t kRGB = (1u << ChannelId_Red) | (1u << ChannelId_Green) | (1u << ChannelId_Blue);
 constexpr std::uint32_t kRGBA = kRGB | (1u << ChannelId_Alpha);
@@ -57,14 +52,11 @@ std::unique_ptr<DS::DataPyramid> rgbaPyramid(int w, int h)
 // Accessors and offset rule only: no GL at all.
 class DrawItemsPlain : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        g_messages.clear();
-        previous_ = qInstallMessageHandler(&collect);
-    }
-    void TearDown() override { qInstallMessageHandler(previous_); }
+    // Every "lib.dv" message; others are dropped.
+    void SetUp() override { log_ = std::make_unique<LibDvLog>(-1, false); }
+    void TearDown() override { log_.reset(); }
 
-    QtMessageHandler previous_ = nullptr;
+    std::unique_ptr<LibDvLog> log_;
 };
 
 const char kOffsetRefused[] = "At base image, offset not allowed\n";
@@ -105,12 +97,12 @@ TEST_F(DrawItemsPlain, BaseImageOffsetRuleAtConstruction)
     const auto src = rgbaPyramid(8, 8);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " offset " << c.offset.x << "," << c.offset.y);
-        g_messages.clear();
+        LibDvLog::clear();
         std::unique_ptr<DrawItemWO> item(CreateSourceItem(nullptr, src.get(), c.offset, c.kind, 0.5f));
         ASSERT_NE(dynamic_cast<VirtualImage*>(item.get()), nullptr);
         EXPECT_EQ(item->GetOffset().x, c.expected.x);
         EXPECT_EQ(item->GetOffset().y, c.expected.y);
-        EXPECT_EQ(g_messages, c.refused ? QStringList{kOffsetRefused} : QStringList{});
+        EXPECT_EQ(LibDvLog::texts(), c.refused ? QStringList{kOffsetRefused} : QStringList{});
     }
 }
 
@@ -118,36 +110,36 @@ TEST_F(DrawItemsPlain, SetKindAndSetOffsetApplyTheOffsetRule)
 {
     const auto src = rgbaPyramid(8, 8);
     VirtualImage item(nullptr, src.get(), DPoint{4.0, 5.0}, 3, 1.0f);
-    EXPECT_TRUE(g_messages.isEmpty());
+    EXPECT_TRUE(LibDvLog::texts().isEmpty());
 
     // Another non-base kind keeps the offset.
     item.SetKind(2);
     EXPECT_EQ(item.GetKind(), 2);
     EXPECT_EQ(item.GetOffset().x, 4.0);
     EXPECT_EQ(item.GetOffset().y, 5.0);
-    EXPECT_TRUE(g_messages.isEmpty());
+    EXPECT_TRUE(LibDvLog::texts().isEmpty());
 
     // Becoming the base image zeroes it.
     item.SetKind(0);
     EXPECT_EQ(item.GetKind(), 0);
     EXPECT_EQ(item.GetOffset().x, 0.0);
     EXPECT_EQ(item.GetOffset().y, 0.0);
-    EXPECT_EQ(g_messages, QStringList{kOffsetRefused});
+    EXPECT_EQ(LibDvLog::texts(), QStringList{kOffsetRefused});
 
     // The base image refuses a new offset, but a tiny one passes.
-    g_messages.clear();
+    LibDvLog::clear();
     item.SetOffset(DPoint{0.0, 2.0});
     EXPECT_EQ(item.GetOffset().y, 0.0);
-    EXPECT_EQ(g_messages, QStringList{kOffsetRefused});
+    EXPECT_EQ(LibDvLog::texts(), QStringList{kOffsetRefused});
     item.SetOffset(DPoint{0.0, 1e-7});
     EXPECT_EQ(item.GetOffset().y, 1e-7);
-    EXPECT_EQ(g_messages.size(), 1);
+    EXPECT_EQ(LibDvLog::texts().size(), 1);
 
     // Away from kind 0 the offset is free again.
     item.SetKind(5);
     item.SetOffset(DPoint{9.0, 9.0});
     EXPECT_EQ(item.GetOffset().x, 9.0);
-    EXPECT_EQ(g_messages.size(), 1);
+    EXPECT_EQ(LibDvLog::texts().size(), 1);
 }
 
 TEST_F(DrawItemsPlain, VirtualImageAccessorsStoreWhatTheyAreGiven)
@@ -188,7 +180,7 @@ TEST_F(DrawItemsPlain, SelectionItemIsAlwaysKindEightAndOpaque)
     EXPECT_TRUE(item->IsProfileIndependent());
     EXPECT_FALSE(item->HasGPUResources());
     EXPECT_EQ(item->GetClipper(), nullptr);
-    EXPECT_TRUE(g_messages.isEmpty());
+    EXPECT_TRUE(LibDvLog::texts().isEmpty());
 
     item->SetKind(0);
     item->SetOpacity(0.1f);
@@ -202,7 +194,7 @@ TEST_F(DrawItemsPlain, SelectionItemIsAlwaysKindEightAndOpaque)
     EXPECT_EQ(item->GetOffset().y, 8.0);
     EXPECT_FALSE(item->IsVisible());
     EXPECT_EQ(item->GetChannelMask(), 1 << ChannelId_Selection);
-    EXPECT_TRUE(g_messages.isEmpty());
+    EXPECT_TRUE(LibDvLog::texts().isEmpty());
 }
 
 TEST_F(DrawItemsPlain, SelectionItemSitsOutUntilItsOutlineExists)
@@ -335,13 +327,12 @@ std::unique_ptr<DS::DataPyramid> stripedPyramid()
 
 // A widget with a current context on the recording table, and a viewport of
 // 256 x 256 attached to it showing a 300 x 200 image.
-class DrawItemsGL : public Ilvex::GPU::Test::FakeWidgetTest {
+class DrawItemsGL : public Ilvex::GPU::Test::FakeViewportTest {
 protected:
     void SetUp() override
     {
-        FakeWidgetTest::SetUp();
-        g_messages.clear();
-        previous_ = qInstallMessageHandler(&collect);
+        FakeViewportTest::SetUp();
+        log_ = std::make_unique<LibDvLog>(-1, false);
         g_step = 0;
         cTextureGrid::SetClock([] {
             const std::int64_t t = g_now;
@@ -349,16 +340,7 @@ protected:
             return t;
         });
 
-        Ilvex::GPU::Test::ScriptRgbaVisual(gl);
-        widget_ = std::make_unique<GPUWidget>();
-        widget_->resize(256, 256);
-        widget_->show();
-        ASSERT_TRUE(widget_->HasContext());
-        ASSERT_TRUE(widget_->BeginGPU());
-
-        vp_ = std::make_unique<FastViewport>();
-        vp_->SetWidget(widget_.get());
-        vp_->SetGeometry(IRect(0, 0, 256, 256));
+        ASSERT_NO_FATAL_FAILURE(OpenView(256, 256, false));
         vp_->SetBaseSize(ISize{300, 200});
         SetZoom(1.0);
         vp_->UpdatePatternTextures();
@@ -368,13 +350,9 @@ protected:
     void TearDown() override
     {
         items_.clear();
-        vp_.reset();
-        if (widget_ && widget_->CurrentContext())
-            widget_->EndGPU();
-        widget_.reset();
+        FakeViewportTest::TearDown();
         cTextureGrid::SetClock(nullptr);
-        qInstallMessageHandler(previous_);
-        FakeWidgetTest::TearDown();
+        log_.reset();
     }
 
     void SetZoom(double zoom)
@@ -431,9 +409,7 @@ protected:
     }
 
     const IRect kView{0, 0, 256, 256};
-    QtMessageHandler previous_ = nullptr;
-    std::unique_ptr<GPUWidget> widget_;
-    std::unique_ptr<FastViewport> vp_;
+    std::unique_ptr<LibDvLog> log_;
     std::unique_ptr<DS::DataPyramid> source_;
     std::vector<std::unique_ptr<VirtualImage>> items_;
 };

@@ -31,7 +31,7 @@ namespace {
 
 using GPU::Test::appArgc;
 using GPU::Test::appArgv;
-std::vector<std::string>& captured = GPU::Test::viewportWarnings;
+using GPU::Test::capturedWarnings;
 
 // A plain QApplication per test; tests that need the program's application
 // object replace it (only one may exist at a time).
@@ -102,7 +102,7 @@ TEST_F(ViewportTest, ConnectingOrdersByLayer)
     for (auto& d : decos)
         vp.DisconnectDecoration(d.get());
     EXPECT_TRUE(vp.GetDecorations().empty());
-    EXPECT_TRUE(captured.empty());
+    EXPECT_TRUE(capturedWarnings().empty());
 }
 
 TEST_F(ViewportTest, PlacementNextToReference)
@@ -173,7 +173,7 @@ TEST_F(ViewportTest, PlacementNextToReference)
             vp.DisconnectDecoration(d.get());
         other.DisconnectDecoration(foreign.get());
     }
-    EXPECT_TRUE(captured.empty());
+    EXPECT_TRUE(capturedWarnings().empty());
 }
 
 TEST_F(ViewportTest, ConnectedMarkAndDoubleConnect)
@@ -187,18 +187,18 @@ TEST_F(ViewportTest, ConnectedMarkAndDoubleConnect)
     EXPECT_TRUE(d->IsConnected());
     EXPECT_TRUE(vp.IsConnected(d.get()));
     EXPECT_FALSE(other.IsConnected(d.get()));
-    EXPECT_TRUE(captured.empty());
+    EXPECT_TRUE(capturedWarnings().empty());
 
     vp.ConnectDecoration(d.get(), 0, nullptr);
-    EXPECT_EQ(captured, std::vector<std::string>{"Attempt connect decoration twice\n"});
+    EXPECT_EQ(capturedWarnings(), std::vector<std::string>{"Attempt connect decoration twice\n"});
     EXPECT_EQ(vp.GetDecorations().size(), 1u);
 
-    captured.clear();
+    GPU::Test::LibDvLog::clear();
     vp.DisconnectDecoration(d.get());
     EXPECT_FALSE(d->IsConnected());
     EXPECT_FALSE(vp.IsConnected(d.get()));
     EXPECT_TRUE(vp.GetDecorations().empty());
-    EXPECT_TRUE(captured.empty());
+    EXPECT_TRUE(capturedWarnings().empty());
 }
 
 TEST_F(ViewportTest, DisconnectOfUnconnectedOrNullDecorationOnlyWarns)
@@ -215,16 +215,16 @@ TEST_F(ViewportTest, DisconnectOfUnconnectedOrNullDecorationOnlyWarns)
     vp.DisconnectDecoration(theirs.get()); // connected, but elsewhere
     vp.DisconnectDecoration(nullptr);
     const std::string warning = "Decoration not connected to this viewport\n";
-    EXPECT_EQ(captured, (std::vector<std::string>{warning, warning, warning}));
+    EXPECT_EQ(capturedWarnings(), (std::vector<std::string>{warning, warning, warning}));
     EXPECT_EQ(vp.GetDecorations(), std::vector<Decoration*>{mine.get()});
     EXPECT_TRUE(theirs->IsConnected());
     EXPECT_TRUE(other.IsConnected(theirs.get()));
 
     // A second disconnect finds nothing to remove.
     vp.DisconnectDecoration(mine.get());
-    captured.clear();
+    GPU::Test::LibDvLog::clear();
     vp.DisconnectDecoration(mine.get());
-    EXPECT_EQ(captured, std::vector<std::string>{warning});
+    EXPECT_EQ(capturedWarnings(), std::vector<std::string>{warning});
     other.DisconnectDecoration(theirs.get());
 }
 
@@ -234,8 +234,8 @@ TEST_F(ViewportTest, NullDecorationIsRefused)
     EXPECT_FALSE(vp.IsConnected(static_cast<const Decoration*>(nullptr)));
     vp.ConnectDecoration(nullptr, 1, nullptr);
     EXPECT_TRUE(vp.GetDecorations().empty());
-    EXPECT_EQ(captured, (std::vector<std::string>{"FastViewport::IsConnected(Decoration==nullptr)\n",
-                                                  "FastViewport::IsConnected(Decoration==nullptr)\n"}));
+    EXPECT_EQ(capturedWarnings(), (std::vector<std::string>{"FastViewport::IsConnected(Decoration==nullptr)\n",
+                                                            "FastViewport::IsConnected(Decoration==nullptr)\n"}));
 }
 
 TEST_F(ViewportTest, RepaintRequestsReachTheViewportWhileConnected)
@@ -275,7 +275,7 @@ TEST_F(ViewportTest, RepaintRequestsReachTheViewportWhileConnected)
     shown->BeginUpdate();
     shown->EndUpdate();
     EXPECT_EQ(vp.GetRepaintRequests(), 6);
-    EXPECT_TRUE(captured.empty());
+    EXPECT_TRUE(capturedWarnings().empty());
 }
 
 TEST_F(ViewportTest, DeletingDisconnectedDecorationIsFine)
@@ -316,7 +316,7 @@ TEST_F(ViewportTest, ViewportDestroyedBeforeItsDecorations)
     EXPECT_TRUE(next.IsConnected(d.get()));
     next.DisconnectDecoration(d.get());
     d.reset();
-    EXPECT_TRUE(captured.empty());
+    EXPECT_TRUE(capturedWarnings().empty());
 }
 
 namespace {
@@ -374,7 +374,7 @@ TEST_F(ViewportTest, PathDisplayTakesTheApplicationScale)
         EXPECT_DOUBLE_EQ(markSide(pd), 7 * c.expected) << c.styleScale;
         pd.detach(vp);
     }
-    EXPECT_TRUE(captured.empty());
+    EXPECT_TRUE(capturedWarnings().empty());
 }
 
 TEST_F(ViewportTest, PathDisplayKeepsAScaleAlreadySet)
@@ -415,7 +415,7 @@ TEST_F(ViewportTest, PathDisplayAttachAndDetach)
                                                              &pd.anchorDecoration(), above.get()}));
     EXPECT_TRUE(pd.pathDecoration().IsConnected());
     EXPECT_TRUE(pd.anchorDecoration().IsConnected());
-    EXPECT_TRUE(captured.empty());
+    EXPECT_TRUE(capturedWarnings().empty());
 
     // The display's changes now reach the viewport.
     const int before = vp.GetRepaintRequests();
@@ -424,19 +424,19 @@ TEST_F(ViewportTest, PathDisplayAttachAndDetach)
 
     pd.attach(vp);
     const std::string twice = "Attempt connect decoration twice\n";
-    EXPECT_EQ(captured, (std::vector<std::string>{twice, twice}));
+    EXPECT_EQ(capturedWarnings(), (std::vector<std::string>{twice, twice}));
     EXPECT_EQ(vp.GetDecorations().size(), 4u);
 
-    captured.clear();
+    GPU::Test::LibDvLog::clear();
     pd.detach(vp);
     EXPECT_EQ(vp.GetDecorations(), (std::vector<Decoration*>{below.get(), above.get()}));
     EXPECT_FALSE(pd.pathDecoration().IsConnected());
     EXPECT_FALSE(pd.anchorDecoration().IsConnected());
-    EXPECT_TRUE(captured.empty());
+    EXPECT_TRUE(capturedWarnings().empty());
 
     pd.detach(vp);
     const std::string notConnected = "Decoration not connected to this viewport\n";
-    EXPECT_EQ(captured, (std::vector<std::string>{notConnected, notConnected}));
+    EXPECT_EQ(capturedWarnings(), (std::vector<std::string>{notConnected, notConnected}));
 
     vp.DisconnectDecoration(below.get());
     vp.DisconnectDecoration(above.get());

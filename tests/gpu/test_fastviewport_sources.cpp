@@ -31,7 +31,7 @@ namespace {
 
 using GPU::Test::FakeItem;
 std::vector<FakeItem*>& made = GPU::Test::fakeItems();
-std::vector<std::string>& captured = GPU::Test::viewportWarnings;
+using GPU::Test::capturedWarnings;
 
 class SourcesTest : public GPU::Test::ViewportAppTest {
 protected:
@@ -249,10 +249,10 @@ TEST_F(SourcesTest, NullAndDoubleConnectAreRefused)
     connect(*a, 0);
     connect(*a, 3);
     EXPECT_EQ(vp_->GetSourceItems().size(), 1u);
-    EXPECT_EQ(captured, (std::vector<std::string>{"FastViewport::IsConnected(DataPyramid==nullptr)\n",
-                                                  "Attempt connect data source twice\n"}));
+    EXPECT_EQ(capturedWarnings(), (std::vector<std::string>{"FastViewport::IsConnected(DataPyramid==nullptr)\n",
+                                                            "Attempt connect data source twice\n"}));
     vp_->DisconnectSource(nullptr);
-    EXPECT_EQ(captured.back(), "Data source not connected to this viewport\n");
+    EXPECT_EQ(capturedWarnings().back(), "Data source not connected to this viewport\n");
 }
 
 TEST_F(SourcesTest, LayerChangeWithinTheOverlayClassOnlySetsTheKind)
@@ -355,7 +355,7 @@ TEST_F(SourcesTest, DisconnectAllKeepsTheTextDecoration)
     const int repaints = vp_->GetRepaintRequests();
     emit a->Updated(1);
     EXPECT_EQ(vp_->GetRepaintRequests(), repaints);
-    EXPECT_TRUE(captured.empty());
+    EXPECT_TRUE(capturedWarnings().empty());
 
     // Without the text decoration connected, DisconnectAll leaves nothing.
     vp_->DisconnectDecoration(&text);
@@ -402,7 +402,7 @@ TEST_F(SourcesTest, SourceSignals)
     emit a->Recreated(9);
     EXPECT_EQ(base.count(), 1);
     EXPECT_TRUE(vp_->IsFullRepaintPending());
-    EXPECT_TRUE(captured.empty());
+    EXPECT_TRUE(capturedWarnings().empty());
 }
 
 TEST_F(SourcesTest, ProfileChangesTouchOnlyTheHeldProfile)

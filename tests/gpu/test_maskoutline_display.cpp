@@ -5,7 +5,8 @@
 // the bounds, and what Draw hands to the widget.
 
 #include "FakeGL.h"
-#include "FakeWidgetSupport.h"
+#include "FakeViewportSupport.h"
+#include "MaskTestSupport.h"
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/channel/ChannelOps.h"
@@ -69,33 +70,21 @@ void Trace(cMaskOutline& o, const DS::DataChannel& ch)
     ASSERT_FALSE(o.IsDirty());
 }
 
-float MinX(const std::vector<sPointF>& v)
+// The smallest and largest coordinates of a non-empty vertex list.
+struct Extent {
+    float minX, minY, maxX, maxY;
+};
+
+Extent ExtentOf(const std::vector<sPointF>& v)
 {
-    float m = v.front().x;
-    for (const sPointF& p : v)
-        m = std::min(m, p.x);
-    return m;
-}
-float MaxX(const std::vector<sPointF>& v)
-{
-    float m = v.front().x;
-    for (const sPointF& p : v)
-        m = std::max(m, p.x);
-    return m;
-}
-float MinY(const std::vector<sPointF>& v)
-{
-    float m = v.front().y;
-    for (const sPointF& p : v)
-        m = std::min(m, p.y);
-    return m;
-}
-float MaxY(const std::vector<sPointF>& v)
-{
-    float m = v.front().y;
-    for (const sPointF& p : v)
-        m = std::max(m, p.y);
-    return m;
+    Extent e{v.front().x, v.front().y, v.front().x, v.front().y};
+    for (const sPointF& p : v) {
+        e.minX = std::min(e.minX, p.x);
+        e.minY = std::min(e.minY, p.y);
+        e.maxX = std::max(e.maxX, p.x);
+        e.maxY = std::max(e.maxY, p.y);
+    }
+    return e;
 }
 
 std::vector<IRect> Rects(const RectRegion& r)
@@ -184,10 +173,11 @@ TEST(MaskOutlineDisplay, RightAndBottomSidesSitOneScreenPixelInside)
         const auto& strip = o.GetRecords()[0].strip;
         ASSERT_GE(strip.size(), 5u);
         const double z = c.zoom;
-        EXPECT_FLOAT_EQ(MinX(strip), float(3 * z + 10));
-        EXPECT_FLOAT_EQ(MinY(strip), float(7 * z + 20));
-        EXPECT_FLOAT_EQ(MaxX(strip), float((5 + c.adj) * z + 10));
-        EXPECT_FLOAT_EQ(MaxY(strip), float((8 + c.adj) * z + 20));
+        const Extent e = ExtentOf(strip);
+        EXPECT_FLOAT_EQ(e.minX, float(3 * z + 10));
+        EXPECT_FLOAT_EQ(e.minY, float(7 * z + 20));
+        EXPECT_FLOAT_EQ(e.maxX, float((5 + c.adj) * z + 10));
+        EXPECT_FLOAT_EQ(e.maxY, float((8 + c.adj) * z + 20));
         // Axis-parallel and closed.
         EXPECT_EQ(strip.front().x, strip.back().x);
         EXPECT_EQ(strip.front().y, strip.back().y);
@@ -211,9 +201,10 @@ TEST(MaskOutlineDisplay, RightAndBottomSidesSitOneScreenPixelInside)
         const auto& strip = o.GetRecords()[0].strip;
         ASSERT_EQ(strip.size(), 5u);
         EXPECT_EQ(o.GetRecords()[0].flags, 1);
-        EXPECT_FLOAT_EQ(MinX(strip), float(2 * z));
-        EXPECT_FLOAT_EQ(MaxX(strip) - MinX(strip), float(z - 1));
-        EXPECT_FLOAT_EQ(MaxY(strip) - MinY(strip), float(z - 1));
+        const Extent e = ExtentOf(strip);
+        EXPECT_FLOAT_EQ(e.minX, float(2 * z));
+        EXPECT_FLOAT_EQ(e.maxX - e.minX, float(z - 1));
+        EXPECT_FLOAT_EQ(e.maxY - e.minY, float(z - 1));
     }
 }
 
@@ -264,18 +255,18 @@ TEST(MaskOutlineDisplay, GeometryFollowsTheViewOnlyWhenItChanges)
     cMaskOutline o;
     Trace(o, ch);
     o.BuildGeometry(IRect(0, 0, 32, 32), IRect(0, 0, 64, 64), View(1.0, 5, 5));
-    const float x0 = MinX(o.GetRecords()[0].strip);
+    const float x0 = ExtentOf(o.GetRecords()[0].strip).minX;
     EXPECT_EQ(x0, 9.0f);
     // The same integer translation: the geometry stays as it was built.
     o.BuildGeometry(IRect(0, 0, 32, 32), IRect(0, 0, 64, 64), View(1.0, 5.3, 5));
-    EXPECT_EQ(MinX(o.GetRecords()[0].strip), x0);
+    EXPECT_EQ(ExtentOf(o.GetRecords()[0].strip).minX, x0);
     // Another translation, another visible rectangle, another scale.
     o.BuildGeometry(IRect(0, 0, 32, 32), IRect(0, 0, 64, 64), View(1.0, 5.6, 5));
-    EXPECT_EQ(MinX(o.GetRecords()[0].strip), 9.6f);
+    EXPECT_EQ(ExtentOf(o.GetRecords()[0].strip).minX, 9.6f);
     o.BuildGeometry(IRect(0, 0, 16, 32), IRect(0, 0, 64, 64), View(1.0, 6, 5));
-    EXPECT_EQ(MinX(o.GetRecords()[0].strip), 10.0f);
+    EXPECT_EQ(ExtentOf(o.GetRecords()[0].strip).minX, 10.0f);
     o.BuildGeometry(IRect(0, 0, 16, 32), IRect(0, 0, 64, 64), View(2.0, 6, 5));
-    EXPECT_EQ(MinX(o.GetRecords()[0].strip), 14.0f);
+    EXPECT_EQ(ExtentOf(o.GetRecords()[0].strip).minX, 14.0f);
 
     // A visible rectangle that misses the polyline leaves it without
     // geometry.
@@ -365,35 +356,13 @@ TEST(MaskOutlineDisplay, BoundsAreTheUnionOfRealPolylines)
 
 TEST(MaskOutlineDisplay, SamplesOfEveryTypeAreThresholdedAsEightBit)
 {
-    // Left half 128 of 255 (selected), right half 127 (not), in each type.
-    struct Case {
-        DS::ChannelType type;
-        double in;
-        double out;
-    };
-    const Case cases[] = {
-        {DS::ChannelType_UInt8, 128, 127},
-        {DS::ChannelType_UInt16, 128 * 257, 127 * 257},
-        {DS::ChannelType_Float, 128 / 255.0, 127 / 255.0},
-    };
-    for (const Case& c : cases) {
+    // Left part selected, right part not, in each type.
+    for (const auto& c : Ilvex::GPU::Test::kThresholdCases) {
         SCOPED_TRACE(int(c.type));
         DS::PixelPlane plane(channelBit(ChannelId_Alpha), c.type, ISize{20, 10});
-        DS::DataChannel* ch = plane.channelForWrite(ChannelId_Alpha);
-        auto fill = [&](const IRect& r, double v) {
-            if (c.type == DS::ChannelType_UInt8) {
-                const std::uint8_t s = std::uint8_t(v);
-                DS::fillRect(*ch, r, &s);
-            } else if (c.type == DS::ChannelType_UInt16) {
-                const std::uint16_t s = std::uint16_t(v);
-                DS::fillRect(*ch, r, &s);
-            } else {
-                const float s = float(v);
-                DS::fillRect(*ch, r, &s);
-            }
-        };
-        fill(IRect(0, 0, 7, 10), c.in);
-        fill(IRect(7, 0, 20, 10), c.out);
+        DS::DataChannel& ch = *plane.channelForWrite(ChannelId_Alpha);
+        Ilvex::GPU::Test::FillSample(ch, IRect(0, 0, 7, 10), c.in);
+        Ilvex::GPU::Test::FillSample(ch, IRect(7, 0, 20, 10), c.out);
         cMaskOutline o;
         EXPECT_TRUE(o.RebuildFromPlane(plane));
         EXPECT_EQ(o.GetPolylineCount(), 1);
@@ -476,35 +445,14 @@ namespace {
 
 // A widget drawing through the recording table and a viewport on it whose
 // stripe texture exists.
-class MaskOutlineDraw : public Ilvex::GPU::Test::FakeWidgetTest {
+class MaskOutlineDraw : public Ilvex::GPU::Test::FakeViewportTest {
 protected:
     void SetUp() override
     {
-        FakeWidgetTest::SetUp();
-        Ilvex::GPU::Test::ScriptRgbaVisual(gl);
-        widget_ = std::make_unique<GPUWidget>();
-        widget_->resize(128, 128);
-        widget_->show();
-        ASSERT_TRUE(widget_->HasContext());
-        ASSERT_TRUE(widget_->BeginGPU());
-        vp_ = std::make_unique<FastViewport>();
-        vp_->SetWidget(widget_.get());
-        vp_->SetGeometry(IRect(0, 0, 128, 128));
-        vp_->UpdatePatternTextures();
-        ASSERT_NE(vp_->GetPatternTexture(4), nullptr);
+        FakeViewportTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(OpenView(128, 128));
         gl.clear();
     }
-    void TearDown() override
-    {
-        vp_.reset();
-        if (widget_ && widget_->CurrentContext())
-            widget_->EndGPU();
-        widget_.reset();
-        FakeWidgetTest::TearDown();
-    }
-
-    std::unique_ptr<GPUWidget> widget_;
-    std::unique_ptr<FastViewport> vp_;
 };
 
 } // namespace

@@ -5,7 +5,8 @@
 // a viewport paints with it on the recording GL table.
 
 #include "FakeGL.h"
-#include "FakeWidgetSupport.h"
+#include "FakeViewportSupport.h"
+#include "MaskTestSupport.h"
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/channel/ChannelOps.h"
@@ -250,32 +251,12 @@ TEST(SelectionItem, IdleItemsTakeNoPartAndAskForNoAnimation)
 
 TEST(SelectionItem, SixteenBitAndFloatMasksAreThresholdedAsEightBit)
 {
-    struct Case {
-        DS::ChannelType type;
-        double in;  // 128 of 255
-        double out; // 127 of 255
-    };
-    const Case cases[] = {
-        {DS::ChannelType_UInt8, 128, 127},
-        {DS::ChannelType_UInt16, 128 * 257, 127 * 257},
-        {DS::ChannelType_Float, 128 / 255.0, 127 / 255.0},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : Ilvex::GPU::Test::kThresholdCases) {
         SCOPED_TRACE(int(c.type));
         DS::DataPyramid src(c.type, ISize{64, 64});
         DS::DataChannel& ch = *src.channelForWrite(ChannelId_Alpha);
-        auto fill = [&](const IRect& r, double v) {
-            // Only the sample type's own value is used: v fits it.
-            const std::uint8_t u8 = c.type == DS::ChannelType_UInt8 ? std::uint8_t(v) : 0;
-            const std::uint16_t u16 = c.type == DS::ChannelType_UInt16 ? std::uint16_t(v) : 0;
-            const float f = float(v);
-            const void* p = c.type == DS::ChannelType_UInt8    ? static_cast<const void*>(&u8)
-                            : c.type == DS::ChannelType_UInt16 ? static_cast<const void*>(&u16)
-                                                               : static_cast<const void*>(&f);
-            DS::fillRect(ch, r, p);
-        };
-        fill(IRect(0, 0, 64, 64), c.out);
-        fill(IRect(8, 4, 30, 12), c.in);
+        Ilvex::GPU::Test::FillSample(ch, IRect(0, 0, 64, 64), c.out);
+        Ilvex::GPU::Test::FillSample(ch, IRect(8, 4, 30, 12), c.in);
         FastViewport vp;
         SetUpView(vp);
         SelectionDI item(&vp, &src, DPoint{});
@@ -310,23 +291,14 @@ std::int64_t g_now = 5000000;
 
 // A widget on the recording table with a viewport of 128 x 128 showing a
 // 64 x 64 base image at zoom 2 and a selection outline over it.
-class SelectionFrames : public Ilvex::GPU::Test::FakeWidgetTest {
+class SelectionFrames : public Ilvex::GPU::Test::FakeViewportTest {
 protected:
     void SetUp() override
     {
-        FakeWidgetTest::SetUp();
+        FakeViewportTest::SetUp();
         // A clock that stands still: every tile upload fits one frame.
         cTextureGrid::SetClock([] { return g_now; });
-        Ilvex::GPU::Test::ScriptRgbaVisual(gl);
-        widget_ = std::make_unique<GPUWidget>();
-        widget_->resize(128, 128);
-        widget_->show();
-        ASSERT_TRUE(widget_->HasContext());
-        ASSERT_TRUE(widget_->BeginGPU());
-        vp_ = std::make_unique<FastViewport>();
-        vp_->SetRepaintClock([] { return std::int64_t(1000); });
-        vp_->SetWidget(widget_.get());
-        vp_->SetGeometry(kView);
+        ASSERT_NO_FATAL_FAILURE(OpenView(kView.width(), kView.height(), false, [] { return std::int64_t(1000); }));
         vp_->show();
 
         image_ = std::make_unique<DS::DataPyramid>(channelBit(ChannelId_Gray), DS::ChannelType_UInt8, ISize{64, 64});
@@ -343,12 +315,8 @@ protected:
     {
         if (vp_)
             vp_->DisconnectAll();
-        vp_.reset();
-        if (widget_ && widget_->CurrentContext())
-            widget_->EndGPU();
-        widget_.reset();
+        FakeViewportTest::TearDown();
         cTextureGrid::SetClock(nullptr);
-        FakeWidgetTest::TearDown();
     }
 
     // One frame as the widget runs it; whether it painted.
@@ -361,8 +329,6 @@ protected:
         return paints != 0;
     }
 
-    std::unique_ptr<GPUWidget> widget_;
-    std::unique_ptr<FastViewport> vp_;
     std::unique_ptr<DS::DataPyramid> image_;
     std::unique_ptr<DS::DataPyramid> mask_;
     SelectionDI* item_ = nullptr;

@@ -5,7 +5,7 @@
 // profile.
 
 #include "FakeGL.h"
-#include "FakeWidgetSupport.h"
+#include "FakeViewportSupport.h"
 
 #include "cmm/profile/Profile.h"
 #include "cmm/registry/ProfileRegistry.h"
@@ -76,33 +76,20 @@ RectRegion region(const IRect& r)
 
 // A widget with a current context on the recording table and a viewport of
 // 256 x 256 attached to it; decorations are made per test.
-class ShapeImageGL : public Ilvex::GPU::Test::FakeWidgetTest {
+class ShapeImageGL : public Ilvex::GPU::Test::FakeViewportTest {
 protected:
     void SetUp() override
     {
-        FakeWidgetTest::SetUp();
+        FakeViewportTest::SetUp();
         cTextureGrid::SetClock([] { return g_now; });
-        Ilvex::GPU::Test::ScriptRgbaVisual(gl);
-        widget_ = std::make_unique<GPUWidget>();
-        widget_->resize(256, 256);
-        widget_->show();
-        ASSERT_TRUE(widget_->HasContext());
-        ASSERT_TRUE(widget_->BeginGPU());
-        vp_ = std::make_unique<FastViewport>();
-        vp_->SetWidget(widget_.get());
-        vp_->SetGeometry(kView);
-        vp_->UpdatePatternTextures();
+        ASSERT_NO_FATAL_FAILURE(OpenView(kView.width(), kView.height()));
         gl.clear();
     }
     void TearDown() override
     {
         decos_.clear();
-        vp_.reset();
-        if (widget_ && widget_->CurrentContext())
-            widget_->EndGPU();
-        widget_.reset();
+        FakeViewportTest::TearDown();
         cTextureGrid::SetClock(nullptr);
-        FakeWidgetTest::TearDown();
     }
 
     // A decoration of one image shape (id -1) made with the given style and
@@ -139,8 +126,6 @@ protected:
     }
 
     const IRect kView{0, 0, 256, 256};
-    std::unique_ptr<GPUWidget> widget_;
-    std::unique_ptr<FastViewport> vp_;
     std::vector<std::unique_ptr<Decoration>> decos_;
 };
 

@@ -8,6 +8,8 @@
 // widget's context; the viewport's repaint clock is a fake that the test
 // moves, and the animation timer's events are sent by hand.
 
+#include "XvfbViewportSupport.h"
+
 #include "support/TestSandbox.h"
 
 #include "datastorage/base/RectRegion.h"
@@ -15,17 +17,11 @@
 #include "datastorage/plane/PixelFormat.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "gpu/FastViewport.h"
-#include "gpu/gl/GLFunctions.h"
 #include "gpu/items/SelectionDI.h"
-#include "gpu/widget/GPUWidget.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QImage>
 #include <QTimerEvent>
-#include <QWindow>
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -38,7 +34,6 @@
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using Ilvex::GPU::FastViewport;
-using Ilvex::GPU::GPUWidget;
 
 namespace {
 
@@ -48,80 +43,21 @@ TestSupport::TestSandbox sandbox({
     .platform = "xcb",
 });
 
-int argc = 1;
-char arg0[] = "gpu_xvfbants_test";
-char* argv[] = {arg0, nullptr};
-
 constexpr int kView = 200;
 constexpr int kImage = 80;
 constexpr double kZoom = 2.0;
 
 using Rgb = std::array<int, 3>;
 
-GPUWidget* g_widget = nullptr;
-FastViewport* g_view = nullptr;
-bool g_read = false;
-std::vector<std::uint8_t> g_frame; // RGBA, bottom row first
-std::int64_t g_now = 100000;       // the viewport's repaint clock, ms
+std::int64_t g_now = 100000; // the viewport's repaint clock, ms
 
-class XvfbAntsTest : public ::testing::Test {
+class XvfbAntsTest : public Ilvex::GPU::Test::XvfbViewFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!qApp)
-            new QApplication(argc, argv);
-        g_widget = new GPUWidget;
-        g_widget->resize(kView, kView);
-        g_view = new FastViewport;
-        g_view->SetRepaintClock([] { return g_now; });
-        g_view->SetWidget(g_widget);
-        // After the viewport's own slot: reads what it drew.
-        QObject::connect(g_widget, &GPUWidget::PaintGPU, [] {
-            if (!g_read)
-                return;
-            GPU::GLFunctions& gl = GPU::GL();
-            gl.glFinish();
-            g_frame.assign(std::size_t(kView) * kView * 4, 0);
-            gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-            gl.glReadPixels(0, 0, kView, kView, GL_RGBA, GL_UNSIGNED_BYTE, g_frame.data());
-        });
-        g_view->SetGeometry(IRect(0, 0, kView, kView));
-        g_widget->show();
-        g_view->show();
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 10000
-               && !(g_widget->windowHandle() && g_widget->windowHandle()->isExposed() && g_widget->HasContext()))
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        timer.restart();
-        while (timer.elapsed() < 300)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    static void SetUpTestSuite() { Open("xvfbants", kView, [] { return g_now; }); }
     static void TearDownTestSuite()
     {
-        g_view->DisconnectAll();
-        g_view->SetWidget(nullptr);
-        delete g_view;
-        g_view = nullptr;
-        delete g_widget;
-        g_widget = nullptr;
-    }
-
-    void SetUp() override { ASSERT_TRUE(g_widget->HasContext()) << "no GL context on the X server"; }
-
-    // One frame with both passes; the read-back when `read`.
-    static bool Frame(bool force, bool read)
-    {
-        if (!g_widget->BeginGPU())
-            return false;
-        int paints = 0, present = 0;
-        g_read = read;
-        emit g_widget->TestPaintGPU(force, &paints, &present);
-        if (paints != 0)
-            emit g_widget->PaintGPU();
-        g_read = false;
-        g_widget->EndGPU();
-        return paints != 0;
+        view->DisconnectAll();
+        Close();
     }
 
     // Full repaints until every texture cell is up, then one read back.
@@ -129,37 +65,18 @@ protected:
     {
         for (int i = 0; i < 50; ++i)
             Frame(true, false);
-        g_frame.clear();
+        frame.clear();
         EXPECT_TRUE(Frame(true, true));
-        return g_frame;
+        return frame;
     }
 
     // The animation clock moves on by `ticks` steps of 32 ms.
     static void Advance(int ticks)
     {
-        ASSERT_NE(g_view->GetRepaintTimerId(), 0) << "the animation clock is not running";
+        ASSERT_NE(view->GetRepaintTimerId(), 0) << "the animation clock is not running";
         g_now += 32 * ticks;
-        QTimerEvent e(g_view->GetRepaintTimerId());
-        QCoreApplication::sendEvent(g_view, &e);
-    }
-
-    static Rgb Pixel(const std::vector<std::uint8_t>& frame, int x, int y)
-    {
-        const std::uint8_t* p = &frame[(std::size_t(kView - 1 - y) * kView + x) * 4];
-        return {p[0], p[1], p[2]};
-    }
-
-    static void Save(const std::vector<std::uint8_t>& frame, const char* name)
-    {
-        QImage image(kView, kView, QImage::Format_RGB32);
-        for (int y = 0; y < kView; ++y)
-            for (int x = 0; x < kView; ++x) {
-                const Rgb c = Pixel(frame, x, y);
-                image.setPixel(x, y, qRgb(c[0], c[1], c[2]));
-            }
-        const std::string path = std::string("/tmp/") + name;
-        image.save(QString::fromStdString(path));
-        std::printf("[xvfbants] saved %s\n", path.c_str());
+        QTimerEvent e(view->GetRepaintTimerId());
+        QCoreApplication::sendEvent(view, &e);
     }
 };
 
@@ -193,32 +110,32 @@ TEST_F(XvfbAntsTest, StripesMoveAlongTheOutlineOnly)
     fillRectMax(*mask.channelForWrite(ChannelId_Alpha), block);
     fillRect(*mask.channelForWrite(ChannelId_Alpha), hole, nullptr);
 
-    g_view->ConnectSource(&image, DPoint{}, 0, 1, nullptr, 1.0f);
-    g_view->UpdateBaseImage();
-    g_view->ApplyZoom(DPoint{kImage / 2.0, kImage / 2.0}, DPoint{kZoom, kZoom}, false);
-    ASSERT_EQ(g_view->GetZoom(), kZoom);
+    view->ConnectSource(&image, DPoint{}, 0, 1, nullptr, 1.0f);
+    view->UpdateBaseImage();
+    view->ApplyZoom(DPoint{kImage / 2.0, kImage / 2.0}, DPoint{kZoom, kZoom}, false);
+    ASSERT_EQ(view->GetZoom(), kZoom);
 
     const std::vector<std::uint8_t> plain = Capture();
     ASSERT_FALSE(plain.empty());
 
-    g_view->ConnectSource(&mask, DPoint{}, 8, 1, nullptr, 1.0f);
+    view->ConnectSource(&mask, DPoint{}, 8, 1, nullptr, 1.0f);
     const std::vector<std::uint8_t> first = Capture();
     ASSERT_FALSE(first.empty());
-    EXPECT_GT(g_view->GetRequestCounter(), 0);
-    const std::uint64_t ticks = g_view->GetAnimationTicks();
+    EXPECT_GT(view->GetRequestCounter(), 0);
+    const std::uint64_t ticks = view->GetAnimationTicks();
     Advance(5);
-    EXPECT_EQ(g_view->GetAnimationTicks(), ticks + 5);
-    g_frame.clear();
+    EXPECT_EQ(view->GetAnimationTicks(), ticks + 5);
+    frame.clear();
     ASSERT_TRUE(Frame(true, true));
-    const std::vector<std::uint8_t> later = g_frame;
-    Save(plain, "xvfbants_plain.png");
-    Save(first, "xvfbants_first.png");
-    Save(later, "xvfbants_later.png");
+    const std::vector<std::uint8_t> later = frame;
+    Save(plain, QStringLiteral("xvfbants_plain.png"));
+    Save(first, QStringLiteral("xvfbants_first.png"));
+    Save(later, QStringLiteral("xvfbants_later.png"));
 
     // Screen rectangles: the block's own pixels, and the hole grown by the
     // one screen pixel of the selected pixels around it that the lines take.
-    const IRect b = g_view->ImageRectToViewport(block, &mask);
-    const IRect h = g_view->ImageRectToViewport(hole, &mask);
+    const IRect b = view->ImageRectToViewport(block, &mask);
+    const IRect h = view->ImageRectToViewport(hole, &mask);
     const Ring rings[] = {{b}, {IRect(h.left - 1, h.top - 1, h.right + 1, h.bottom + 1)}};
     auto onOutline = [&](int x, int y) { return rings[0].contains(x, y) || rings[1].contains(x, y); };
 
@@ -261,6 +178,6 @@ TEST_F(XvfbAntsTest, StripesMoveAlongTheOutlineOnly)
     // Five ticks move the stripes by about half their period.
     EXPECT_GT(moved, ringPixels / 4);
 
-    g_view->DisconnectSource(&mask);
-    g_view->DisconnectSource(&image);
+    view->DisconnectSource(&mask);
+    view->DisconnectSource(&image);
 }

@@ -6,6 +6,8 @@
 // Each frame is also written to a PNG in the temporary folder for a look by
 // eye.
 
+#include "XvfbViewportSupport.h"
+
 #include "cmm/registry/ProfileRegistry.h"
 #include "datastorage/plane/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -14,24 +16,15 @@
 #include "gpu/Decoration.h"
 #include "gpu/FastViewport.h"
 #include "gpu/decoration/ShapeImage.h"
-#include "gpu/gl/GLFunctions.h"
-#include "gpu/widget/GPUWidget.h"
 
-#include <QApplication>
 #include <QColor>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QImage>
-#include <QWindow>
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,13 +36,8 @@ using Ilvex::GPU::cDecoShape;
 using Ilvex::GPU::cShapeImage;
 using Ilvex::GPU::Decoration;
 using Ilvex::GPU::FastViewport;
-using Ilvex::GPU::GPUWidget;
 
 namespace {
-
-int argc = 1;
-char arg0[] = "gpu_xvfbtext_test";
-char* argv[] = {arg0, nullptr};
 
 constexpr int kView = 256;
 using Rgb = std::array<int, 3>;
@@ -85,58 +73,16 @@ PixelPlane MakePlane(int w, int h, const std::function<Rgb(int, int)>& f)
     return plane;
 }
 
-GPUWidget* g_widget = nullptr;
-FastViewport* g_view = nullptr;
-bool g_read = false;
-std::vector<std::uint8_t> g_frame; // RGBA, bottom row first
-
-class XvfbTextTest : public ::testing::Test {
+class XvfbTextTest : public Ilvex::GPU::Test::XvfbViewFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!qApp)
-            new QApplication(argc, argv);
-        g_widget = new GPUWidget;
-        g_widget->resize(kView, kView);
-        g_view = new FastViewport;
-        g_view->SetWidget(g_widget);
-        // After the viewport's own slot: reads what it drew.
-        QObject::connect(g_widget, &GPUWidget::PaintGPU, [] {
-            if (!g_read)
-                return;
-            GPU::GLFunctions& gl = GPU::GL();
-            gl.glFinish();
-            g_frame.assign(std::size_t(kView) * kView * 4, 0);
-            gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-            gl.glReadPixels(0, 0, kView, kView, GL_RGBA, GL_UNSIGNED_BYTE, g_frame.data());
-        });
-        g_view->SetGeometry(IRect(0, 0, kView, kView));
-        g_widget->show();
-        g_view->show();
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 10000 &&
-               !(g_widget->windowHandle() && g_widget->windowHandle()->isExposed() && g_widget->HasContext()))
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        timer.restart();
-        while (timer.elapsed() < 300)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    static void TearDownTestSuite()
-    {
-        g_view->SetWidget(nullptr);
-        delete g_view;
-        g_view = nullptr;
-        delete g_widget;
-        g_widget = nullptr;
-    }
+    static void SetUpTestSuite() { Open("xvfbtext", kView); }
+    static void TearDownTestSuite() { Close(); }
 
-    void SetUp() override { ASSERT_TRUE(g_widget->HasContext()) << "no GL context on the X server"; }
     void TearDown() override
     {
-        g_view->SetText(QString());
+        view->SetText(QString());
         if (image_)
-            g_view->DisconnectSource(image_.get());
+            view->DisconnectSource(image_.get());
         image_.reset();
     }
 
@@ -146,82 +92,9 @@ protected:
         PixelPlane plane = MakePlane(400, 300, [](int, int) { return kGrey; });
         image_ = std::make_unique<DataPyramid>(plane);
         image_->emitUpdated();
-        g_view->ConnectSource(image_.get(), DPoint{0.0, 0.0}, 0, 1, nullptr, 1.0f);
-        g_view->UpdateBaseImage();
-        g_view->ApplyZoom(DPoint{200, 150}, DPoint{1, 1}, true);
-    }
-
-    static bool Frame(bool force, bool read)
-    {
-        if (!g_widget->BeginGPU())
-            return false;
-        int paints = 0, present = 0;
-        g_read = read;
-        emit g_widget->TestPaintGPU(force, &paints, &present);
-        if (paints != 0)
-            emit g_widget->PaintGPU();
-        g_read = false;
-        g_widget->EndGPU();
-        return paints != 0;
-    }
-
-    // Lets pending frames pass, then repaints in full and reads back; the
-    // frame is saved as /tmp/xvfbtext-<name>.png.
-    static void Capture(const QString& name)
-    {
-        for (int i = 0; i < 200 && Frame(false, false); ++i) {
-        }
-        g_frame.clear();
-        ASSERT_TRUE(Frame(true, true)) << "a full repaint drew nothing";
-        ASSERT_FALSE(g_frame.empty());
-        QImage image(kView, kView, QImage::Format_RGBA8888);
-        for (int y = 0; y < kView; ++y)
-            std::copy_n(&g_frame[std::size_t(kView - 1 - y) * kView * 4], kView * 4, image.scanLine(y));
-        image.save(QDir::temp().filePath(QStringLiteral("xvfbtext-%1.png").arg(name)));
-    }
-
-    static Rgb Pixel(int x, int y)
-    {
-        if (g_frame.empty() || x < 0 || y < 0 || x >= kView || y >= kView)
-            return {-1, -1, -1};
-        const std::uint8_t* p = &g_frame[(std::size_t(kView - 1 - y) * kView + std::size_t(x)) * 4];
-        return {p[0], p[1], p[2]};
-    }
-
-    static int Diff(const Rgb& a, const Rgb& b)
-    {
-        int d = 0;
-        for (int c = 0; c < 3; ++c)
-            d = std::max(d, std::abs(a[size_t(c)] - b[size_t(c)]));
-        return d;
-    }
-
-    // Every viewport pixel `want` answers for must match within tolerance;
-    // one summary line, the first mismatch in the failure.
-    static void Check(const std::string& what, int tolerance, const std::function<bool(int, int, Rgb&)>& want)
-    {
-        ASSERT_FALSE(g_frame.empty()) << what << ": no frame was read back";
-        int bad = 0, checked = 0, worst = 0;
-        std::string first;
-        for (int y = 0; y < kView; ++y)
-            for (int x = 0; x < kView; ++x) {
-                Rgb expected{};
-                if (!want(x, y, expected))
-                    continue;
-                ++checked;
-                const Rgb got = Pixel(x, y);
-                const int diff = Diff(got, expected);
-                worst = std::max(worst, diff);
-                if (diff > tolerance && bad++ == 0) {
-                    char text[160];
-                    std::snprintf(text, sizeof text, "(%d, %d): got %d %d %d, expected %d %d %d", x, y, got[0],
-                                  got[1], got[2], expected[0], expected[1], expected[2]);
-                    first = text;
-                }
-            }
-        std::printf("[xvfbtext] %-44s %6d px, max |diff| %d, %d off\n", what.c_str(), checked, worst, bad);
-        EXPECT_GT(checked, 0) << what;
-        EXPECT_EQ(bad, 0) << what << ": first mismatch at " << first;
+        view->ConnectSource(image_.get(), DPoint{0.0, 0.0}, 0, 1, nullptr, 1.0f);
+        view->UpdateBaseImage();
+        view->ApplyZoom(DPoint{200, 150}, DPoint{1, 1}, true);
     }
 
     std::unique_ptr<DataPyramid> image_;
@@ -243,11 +116,11 @@ TEST_F(XvfbTextTest, OverlayShowsItsPictureBlendedAtItsPlace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FastViewport::TextStyle st;
-        g_view->GetTextStyle(st);
+        view->GetTextStyle(st);
         st.color = c.colour;
-        g_view->SetTextStyle(st);
-        g_view->SetText(QStringLiteral("Tg|8"));
-        Decoration& deco = g_view->GetTextDecoration();
+        view->SetTextStyle(st);
+        view->SetText(QStringLiteral("Tg|8"));
+        Decoration& deco = view->GetTextDecoration();
         ASSERT_TRUE(deco.IsVisible());
         ASSERT_NO_FATAL_FAILURE(Capture(QString::fromLatin1(c.name)));
 
@@ -322,7 +195,7 @@ TEST_F(XvfbTextTest, ImageShapeShowsItsPixels)
         deco.AddImage(plane, c.source, c.origin, true, -1);
         deco.RecalcBounds();
         deco.SetTransform(c.transform);
-        g_view->ConnectDecoration(&deco, 1, nullptr);
+        view->ConnectDecoration(&deco, 1, nullptr);
         ASSERT_NO_FATAL_FAILURE(Capture(QStringLiteral("image-%1").arg(int(&c - cases))));
 
         // Viewport pixel (x, y) shows kept pixel (x - dx + origin), that is
@@ -338,6 +211,6 @@ TEST_F(XvfbTextTest, ImageShapeShowsItsPixels)
             want = Pattern(kx + c.source.left, ky + c.source.top);
             return true;
         });
-        g_view->DisconnectDecoration(&deco);
+        view->DisconnectDecoration(&deco);
     }
 }

@@ -12,6 +12,7 @@
 #include "support/RootWindowProperty.h"
 #include "IccTestSupport.h"
 #include "RegistryTestSupport.h"
+#include "XvfbViewportSupport.h"
 
 #include "cmm/registry/ProfileRegistry.h"
 #include "datastorage/base/RectRegion.h"
@@ -25,8 +26,6 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QElapsedTimer>
-#include <QWindow>
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -35,7 +34,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,7 +42,6 @@
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using Ilvex::GPU::FastViewport;
-using Ilvex::GPU::GPUWidget;
 
 using Ilvex::Test::removeRootProperty;
 using Ilvex::Test::setRootProperty;
@@ -55,10 +52,6 @@ RegistryTest::Sandbox sandbox("xcb");
 
 // Root-window property changes through a connection of the test's own
 // (defined at the end, away from the Xlib macros).
-
-int argc = 1;
-char arg0[] = "gpu_xvfbviewport_test";
-char* argv[] = {arg0, nullptr};
 
 constexpr int kView = 256;
 
@@ -108,76 +101,16 @@ std::vector<std::uint8_t> LevelPixels(const DataPyramid& image, int level)
     return out;
 }
 
-GPUWidget* g_widget = nullptr;
-FastViewport* g_view = nullptr;
-bool g_read = false;
-std::vector<std::uint8_t> g_frame; // RGBA, bottom row first
-
-class XvfbViewportTest : public ::testing::Test {
+class XvfbViewportTest : public Ilvex::GPU::Test::XvfbViewFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!qApp)
-            new QApplication(argc, argv);
-        g_widget = new GPUWidget;
-        g_widget->resize(kView, kView);
-        g_view = new FastViewport;
-        g_view->SetWidget(g_widget);
-        // After the viewport's own slot: reads what it drew.
-        QObject::connect(g_widget, &GPUWidget::PaintGPU, [] {
-            if (!g_read)
-                return;
-            GPU::GLFunctions& gl = GPU::GL();
-            gl.glFinish();
-            g_frame.assign(std::size_t(kView) * kView * 4, 0);
-            gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-            gl.glReadPixels(0, 0, kView, kView, GL_RGBA, GL_UNSIGNED_BYTE, g_frame.data());
-        });
-        g_view->SetGeometry(IRect(0, 0, kView, kView));
-        g_widget->show();
-        g_view->show();
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 10000
-               && !(g_widget->windowHandle() && g_widget->windowHandle()->isExposed() && g_widget->HasContext()))
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        // Let the widget's own first frames pass; from here on the tests
-        // drive every frame.
-        timer.restart();
-        while (timer.elapsed() < 300)
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    static void TearDownTestSuite()
-    {
-        g_view->SetWidget(nullptr);
-        delete g_view;
-        g_view = nullptr;
-        delete g_widget;
-        g_widget = nullptr;
-    }
+    static void SetUpTestSuite() { Open("xvfbviewport", kView); }
+    static void TearDownTestSuite() { Close(); }
 
-    void SetUp() override { ASSERT_TRUE(g_widget->HasContext()) << "no GL context on the X server"; }
     void TearDown() override
     {
         if (image_)
-            g_view->DisconnectSource(image_.get());
+            view->DisconnectSource(image_.get());
         image_.reset();
-    }
-
-    // One frame: both passes, the read-back when `read`; answers whether the
-    // second pass ran.
-    static bool Frame(bool force, bool read)
-    {
-        if (!g_widget->BeginGPU())
-            return false;
-        int paints = 0, present = 0;
-        g_read = read;
-        emit g_widget->TestPaintGPU(force, &paints, &present);
-        if (paints != 0)
-            emit g_widget->PaintGPU();
-        g_read = false;
-        g_widget->EndGPU();
-        return paints != 0;
     }
 
     // Frames until the view has nothing more to draw (every cell uploaded),
@@ -198,65 +131,26 @@ protected:
     static void Capture()
     {
         Settle();
-        g_frame.clear();
+        frame.clear();
         ASSERT_TRUE(Frame(true, true)) << "a full repaint drew nothing";
-        ASSERT_FALSE(g_frame.empty());
+        ASSERT_FALSE(frame.empty());
     }
 
     void Show(std::unique_ptr<DataPyramid> image, double zoom, DPoint pivot)
     {
         if (image_)
-            g_view->DisconnectSource(image_.get());
+            view->DisconnectSource(image_.get());
         image_ = std::move(image);
-        g_view->ConnectSource(image_.get(), DPoint{0.0, 0.0}, 0, 1, nullptr, 1.0f);
-        g_view->UpdateBaseImage();
-        g_view->ApplyZoom(pivot, DPoint{zoom, zoom}, true);
-        ASSERT_DOUBLE_EQ(g_view->GetZoom(), zoom);
-    }
-
-    // Pixel (x, y) of the last read-back, y from the top.
-    static Rgb Pixel(int x, int y)
-    {
-        if (g_frame.empty())
-            return {-1, -1, -1};
-        const std::uint8_t* p = &g_frame[(std::size_t(kView - 1 - y) * kView + x) * 4];
-        return {p[0], p[1], p[2]};
+        view->ConnectSource(image_.get(), DPoint{0.0, 0.0}, 0, 1, nullptr, 1.0f);
+        view->UpdateBaseImage();
+        view->ApplyZoom(pivot, DPoint{zoom, zoom}, true);
+        ASSERT_DOUBLE_EQ(view->GetZoom(), zoom);
     }
 
     // The image rectangle in viewport pixels.
     static IRect ImageRect(const DataPyramid& image)
     {
-        return g_view->ImageRectToViewport(IRect(0, 0, image.size().width, image.size().height));
-    }
-
-    // Compares every pixel for which `want` answers true with the colour it
-    // sets; one summary line, the first mismatch in the failure.
-    static void Check(const std::string& what, int tolerance, const std::function<bool(int, int, Rgb&)>& want)
-    {
-        ASSERT_FALSE(g_frame.empty()) << what << ": no frame was read back";
-        int bad = 0, checked = 0, worst = 0;
-        std::string first;
-        for (int y = 0; y < kView; ++y)
-            for (int x = 0; x < kView; ++x) {
-                Rgb expected{};
-                if (!want(x, y, expected))
-                    continue;
-                ++checked;
-                const Rgb got = Pixel(x, y);
-                int diff = 0;
-                for (int c = 0; c < 3; ++c)
-                    diff = std::max(diff, std::abs(got[size_t(c)] - expected[size_t(c)]));
-                worst = std::max(worst, diff);
-                if (diff > tolerance && bad++ == 0) {
-                    char text[160];
-                    std::snprintf(text, sizeof text, "(%d, %d): got %d %d %d, expected %d %d %d", x, y, got[0],
-                                  got[1], got[2], expected[0], expected[1], expected[2]);
-                    first = text;
-                }
-            }
-        std::printf("[xvfbviewport] %-40s %6d px, max |diff| %d, %d off\n", what.c_str(), checked, worst, bad);
-        EXPECT_GT(checked, 0) << what;
-        EXPECT_EQ(bad, 0) << what << ": first mismatch at " << first;
+        return view->ImageRectToViewport(IRect(0, 0, image.size().width, image.size().height));
     }
 
     std::unique_ptr<DataPyramid> image_;
@@ -267,7 +161,7 @@ TEST_F(XvfbViewportTest, ZoomOneShowsTheBaseImageUnconverted)
 {
     Show(MakeImage(600, 400, Opaque), 1.0, DPoint{300.5, 170.5});
     ASSERT_NO_FATAL_FAILURE(Capture());
-    const DPoint s = g_view->GetScroll();
+    const DPoint s = view->GetScroll();
     ASSERT_NE(s.x, 0.0) << "the pivot should scroll the view";
     Check("zoom 1, every pixel", 0, [&](int x, int y, Rgb& want) {
         const Rgba p = Opaque(x + int(s.x), y + int(s.y));
@@ -292,8 +186,8 @@ TEST_F(XvfbViewportTest, AlphaShowsTheTransparencyCheckerboard)
     auto alpha = [](int x, int y) -> Rgba { return {(x * 3) & 255, 200, (y * 5) & 255, (x + y * 3) & 255}; };
     Show(MakeImage(300, 300, alpha), 1.0, DPoint{150.0, 150.0});
     ASSERT_NO_FATAL_FAILURE(Capture());
-    const DPoint s = g_view->GetScroll();
-    const FastViewport::PatternScheme& checker = g_view->GetCheckerScheme();
+    const DPoint s = view->GetScroll();
+    const FastViewport::PatternScheme& checker = view->GetCheckerScheme();
     Check("image over checkerboard", 2, [&](int x, int y, Rgb& want) {
         const int ix = x + int(s.x), iy = y + int(s.y);
         const Rgba p = alpha(ix, iy);
@@ -318,7 +212,7 @@ TEST_F(XvfbViewportTest, HalfZoomShowsLevelOne)
     ASSERT_NO_FATAL_FAILURE(Capture());
     const std::vector<std::uint8_t> level1 = LevelPixels(*image_, 1);
     const int w1 = image_->level(1).width();
-    const DPoint s = g_view->GetScroll();
+    const DPoint s = view->GetScroll();
     Check("zoom 0.5 against level 1", 0, [&](int x, int y, Rgb& want) {
         const std::uint8_t* p = &level1[(std::size_t(y + int(s.y)) * w1 + x + int(s.x)) * 4];
         want = {p[0], p[1], p[2]};
@@ -370,11 +264,11 @@ TEST_F(XvfbViewportTest, SmallerImageHasBackgroundAndOutline)
 TEST_F(XvfbViewportTest, PartialRepaintKeepsWhatLiesOutsideTheDirtyArea)
 {
     Show(MakeImage(kView, kView, Opaque), 1.0, DPoint{kView / 2.0, kView / 2.0});
-    ASSERT_EQ(g_view->GetScroll().x, 0.0);
+    ASSERT_EQ(view->GetScroll().x, 0.0);
     ASSERT_NO_FATAL_FAILURE(Capture());
     // The marker, drawn over the image outside the view's passes.
     const IRect marker(190, 200, 214, 220);
-    ASSERT_TRUE(g_widget->BeginGPU());
+    ASSERT_TRUE(widget->BeginGPU());
     GPU::GLFunctions& gl = GPU::GL();
     gl.glViewport(0, 0, kView, kView);
     gl.glMatrixMode(GL_PROJECTION);
@@ -386,9 +280,9 @@ TEST_F(XvfbViewportTest, PartialRepaintKeepsWhatLiesOutsideTheDirtyArea)
                                   {float(marker.right), float(marker.top)},
                                   {float(marker.right), float(marker.bottom)},
                                   {float(marker.left), float(marker.bottom)}};
-    g_widget->FillQuad(quad, QColor(255, 0, 255));
+    widget->FillQuad(quad, QColor(255, 0, 255));
     gl.glFinish();
-    g_widget->EndGPU();
+    widget->EndGPU();
 
     const IRect changed(10, 20, 30, 34);
     const std::uint8_t green[4] = {0, 255, 0, 255};
@@ -396,7 +290,7 @@ TEST_F(XvfbViewportTest, PartialRepaintKeepsWhatLiesOutsideTheDirtyArea)
     region.add(changed);
     image_->fillRegion(region, green, kRGBA);
     image_->emitUpdated();
-    g_frame.clear();
+    frame.clear();
     EXPECT_GT(Settle(true), 0) << "the change drew no frame";
     auto in = [](const IRect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; };
     Check("marker outside the dirty area", 0, [&](int x, int y, Rgb& want) {
@@ -433,11 +327,11 @@ TEST_F(XvfbViewportTest, ScreenProfileConvertsFlatPatchesAsLcms)
 
     const QByteArray wide = IccTest::LcmsWideGamutRGB();
     auto* registry = cManagerCMM_Profile::Instance();
-    const CMM::cProfile::ptr_t before = g_view->GetMonitorProfile();
+    const CMM::cProfile::ptr_t before = view->GetMonitorProfile();
     ASSERT_TRUE(setRootProperty("_ICC_PROFILE", "CARDINAL", 8, wide));
     QMetaObject::invokeMethod(registry, "NotifyDisplayChanged");
     QApplication::processEvents();
-    EXPECT_NE(g_view->GetMonitorProfile(), before) << "the view kept its monitor profile";
+    EXPECT_NE(view->GetMonitorProfile(), before) << "the view kept its monitor profile";
 
     // lcms2 from the engine's own sRGB bytes into the root window's profile.
     IccTest::LcmsProfile in(IccTest::LcmsOpen(srgb()->ToByteArray()));

@@ -78,6 +78,17 @@ inline bool BoundsMeetView(const QTransform& m, const DRect& bounds, const IRect
            r.bottom > viewRect.top;
 }
 
+// The owner's transform when the shape's bounds are not empty and reach
+// into the view under it; null when there is nothing to prepare.
+inline const QTransform* TransformIntoView(cDecoShape& s, const IRect& viewRect)
+{
+    const DRect b = s.GetBounds();
+    if (b.isEmpty())
+        return nullptr;
+    const QTransform& m = s.GetOwner()->GetTransform();
+    return BoundsMeetView(m, b, viewRect) ? &m : nullptr;
+}
+
 // Whether the point lies in the half-open bounds.
 inline bool InBounds(const DRect& b, const DPoint& p)
 {

@@ -75,12 +75,10 @@ void cShapePath::Prepare(const IRect& viewRect)
     polylines_.clear();
     if (!IsVisible() || !paths_)
         return;
-    const DRect b = GetBounds();
-    if (b.isEmpty())
+    const QTransform* inView = TransformIntoView(*this, viewRect);
+    if (!inView)
         return;
-    const QTransform& m = GetOwner()->GetTransform();
-    if (!BoundsMeetView(m, b, viewRect))
-        return;
+    const QTransform& m = *inView;
     const bool identity = IsIdentity(m);
     const int grow = int(GetWidth() / 2);
     DataStorage::VPath::Polylines flat;

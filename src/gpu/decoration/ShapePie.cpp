@@ -96,12 +96,10 @@ void cShapePie::Prepare(const IRect& viewRect)
     count_ = 0;
     if (!IsVisible() || !(start_ < end_))
         return;
-    const DRect b = GetBounds();
-    if (b.isEmpty())
+    const QTransform* inView = TransformIntoView(*this, viewRect);
+    if (!inView)
         return;
-    const QTransform& m = GetOwner()->GetTransform();
-    if (!BoundsMeetView(m, b, viewRect))
-        return;
+    const QTransform& m = *inView;
 
     // The tessellation grows with the square root of the radius on screen:
     // 7 points for a tiny arc, 251 from a radius of 600 pixels on.

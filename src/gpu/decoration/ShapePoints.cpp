@@ -62,12 +62,10 @@ void cShapePoints::Prepare(const IRect& viewRect)
 {
     viewport_.clear();
     viewportCount_ = 0;
-    const DRect b = GetBounds();
-    if (b.isEmpty())
+    const QTransform* inView = TransformIntoView(*this, viewRect);
+    if (!inView)
         return;
-    const QTransform& m = GetOwner()->GetTransform();
-    if (!BoundsMeetView(m, b, viewRect))
-        return;
+    const QTransform& m = *inView;
     viewport_.resize(points_.size());
     for (size_t i = 0; i < points_.size(); ++i)
         viewport_[i] = MapToPixel(m, points_[i]);

@@ -229,15 +229,20 @@ void cMaskOutline::BuildGeometry(const IRect& visibleImageRect, const IRect& /*v
         return true;
     };
 
+    // Empties a record; its vectors keep their storage for this build.
+    const auto clear = [](sVertexRecord& rec) {
+        rec.flags = 0;
+        rec.box = IRect(0, 0, 0, 0);
+        rec.pairs.clear();
+        rec.strip.clear();
+    };
+
     const int count = int(boxes_.size());
     if (count < MaxRecords) {
         records_.resize(size_t(count));
         for (int i = 0; i < count; ++i) {
             sVertexRecord& rec = records_[size_t(i)];
-            rec.flags = 0;
-            rec.box = IRect(0, 0, 0, 0);
-            rec.pairs.clear();
-            rec.strip.clear();
+            clear(rec);
             if (!build(boxes_[size_t(i)]))
                 continue;
             rec.strip = vertices;
@@ -251,10 +256,7 @@ void cMaskOutline::BuildGeometry(const IRect& visibleImageRect, const IRect& /*v
     const int perBucket = int(std::ceil(float(count) / float(MaxRecords)));
     for (int b = 0; b < MaxRecords; ++b) {
         sVertexRecord& rec = records_[size_t(b)];
-        rec.flags = 0;
-        rec.box = IRect(0, 0, 0, 0);
-        rec.pairs.clear();
-        rec.strip.clear();
+        clear(rec);
         rec.pairs.reserve(size_t(kPairsPerPolyline) * size_t(perBucket));
         const int first = std::min(b * perBucket, count);
         const int last = std::min(first + perBucket, count);

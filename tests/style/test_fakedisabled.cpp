@@ -1,6 +1,8 @@
 // The fake-disabled state (marking a panel, the palette walk over its
 // sub-tree and its undoing) and the small widget set-ups the styles rely on.
 
+#include "style/base/IlvexStyle.h"
+#include "style/palette/ExtendedRole.h"
 #include "style/widgets/FakeDisabled.h"
 #include "style/widgets/WidgetUtils.h"
 
@@ -30,6 +32,12 @@ inline void PrintTo(const QColor& c, std::ostream* os)
 }
 
 using namespace Ilvex::Style;
+
+// The compiled-in resources of the style library (palette files).
+static void registerStyleResources()
+{
+    Q_INIT_RESOURCE(style_resources);
+}
 
 namespace {
 
@@ -100,6 +108,7 @@ protected:
     void SetUp() override
     {
         ScaleTest::app("style_fakedisabled_test");
+        registerStyleResources();
         // The standard palette must tell disabled from active, or the walks
         // below could not see a difference.
         ASSERT_NE(standard().color(QPalette::Disabled, QPalette::WindowText),
@@ -209,31 +218,51 @@ TEST_F(FakeDisabledTest, OtherStatesAndNonWidgetsChangeNothing)
 
 TEST_F(FakeDisabledTest, PanelPaletteTakesComponentColoursAndStandardText)
 {
-    QFrame frame;
-    frame.setFrameShape(QFrame::Box);
-    frame.setFrameShadow(QFrame::Sunken);
-    frame.setLineWidth(3);
-    QPalette start = frame.palette();
-    start.setColor(QPalette::Window, QColor(1, 2, 3));
-    frame.setPalette(start);
+    struct Case
+    {
+        const char* name;
+        QStyle* style; // made the application's style; null: the toolkit's own
+        QColor light, dark;
+    };
+    // A program style answers the roles from its "Extended.palette"; any
+    // other style gives the fallbacks.
+    auto* program = new IlvexStyle;
+    const QColor programLight = QColor::fromRgba(program->extendedPalette().at(ComponentLight));
+    const QColor programDark = QColor::fromRgba(program->extendedPalette().at(ComponentDark));
+    ASSERT_NE(programLight, QColor(255, 255, 255));
+    ASSERT_NE(programDark, QColor(162, 162, 162));
+    const Case cases[] = {
+        {"toolkit", nullptr, QColor(255, 255, 255), QColor(162, 162, 162)},
+        {"program", program, programLight, programDark},
+    };
+    for (const auto& c : cases) {
+        if (c.style)
+            QApplication::setStyle(c.style); // the application owns it
+        QFrame frame;
+        frame.setFrameShape(QFrame::Box);
+        frame.setFrameShadow(QFrame::Sunken);
+        frame.setLineWidth(3);
+        QPalette start = frame.palette();
+        start.setColor(QPalette::Window, QColor(1, 2, 3));
+        frame.setPalette(start);
 
-    applyPanelPalette(&frame);
-    EXPECT_EQ(frame.frameShape(), QFrame::NoFrame);
-    EXPECT_EQ(frame.frameShadow(), QFrame::Plain);
-    EXPECT_EQ(frame.lineWidth(), 0);
+        applyPanelPalette(&frame);
+        EXPECT_EQ(frame.frameShape(), QFrame::NoFrame) << c.name;
+        EXPECT_EQ(frame.frameShadow(), QFrame::Plain) << c.name;
+        EXPECT_EQ(frame.lineWidth(), 0) << c.name;
 
-    const QPalette p = frame.palette();
-    const QPalette s = standard();
-    for (const auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        // The application's style is not one of the program's: the
-        // extended roles answer their fallbacks.
-        EXPECT_EQ(p.color(g, QPalette::Light), QColor(255, 255, 255)) << g;
-        EXPECT_EQ(p.color(g, QPalette::Dark), QColor(162, 162, 162)) << g;
-        EXPECT_EQ(p.color(g, QPalette::Text), s.color(g, QPalette::WindowText)) << g;
-        EXPECT_EQ(p.color(g, QPalette::Highlight), s.color(g, QPalette::Mid)) << g;
-        EXPECT_EQ(p.color(g, QPalette::HighlightedText), s.color(g, QPalette::WindowText)) << g;
-        EXPECT_EQ(p.color(g, QPalette::Window), QColor(1, 2, 3)) << g; // the rest is the frame's own
+        const QPalette p = frame.palette();
+        const QPalette s = standard();
+        for (const auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            EXPECT_EQ(p.color(g, QPalette::Light), c.light) << c.name << g;
+            EXPECT_EQ(p.color(g, QPalette::Dark), c.dark) << c.name << g;
+            EXPECT_EQ(p.color(g, QPalette::Text), s.color(g, QPalette::WindowText)) << c.name << g;
+            EXPECT_EQ(p.color(g, QPalette::Highlight), s.color(g, QPalette::Mid)) << c.name << g;
+            EXPECT_EQ(p.color(g, QPalette::HighlightedText), s.color(g, QPalette::WindowText)) << c.name << g;
+            EXPECT_EQ(p.color(g, QPalette::Window), QColor(1, 2, 3)) << c.name << g; // the rest is the frame's own
+        }
     }
+    QApplication::setStyle(QStringLiteral("Fusion"));
     applyPanelPalette(nullptr);
 }
 

@@ -12,14 +12,6 @@
 
 namespace Ilvex::Style {
 
-namespace {
-
-// Ids of the extended roles "ComponentDark" and "ComponentLight".
-constexpr int kComponentDarkRole = 31;
-constexpr int kComponentLightRole = 32;
-
-} // namespace
-
 Qt::WindowFlags dialogWindowFlags()
 {
     return Qt::Dialog;
@@ -51,8 +43,8 @@ void applyPanelPalette(QFrame* frame)
 
     const QPalette standard = QApplication::style()->standardPalette();
     QPalette palette = frame->palette();
-    palette.setColor(QPalette::Light, extendedColor(kComponentLightRole, QColor(255, 255, 255)));
-    palette.setColor(QPalette::Dark, extendedColor(kComponentDarkRole, QColor(162, 162, 162)));
+    palette.setColor(QPalette::Light, extendedColor(ComponentLight, QColor(255, 255, 255)));
+    palette.setColor(QPalette::Dark, extendedColor(ComponentDark, QColor(162, 162, 162)));
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setColor(group, QPalette::Text, standard.color(group, QPalette::WindowText));
         palette.setColor(group, QPalette::Highlight, standard.color(group, QPalette::Mid));

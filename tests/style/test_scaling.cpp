@@ -572,6 +572,12 @@ TEST_F(ScalingTest, ApplicationFontFollowsTheStyleScale)
         EXPECT_EQ(QApplication::font().pixelSize(), s.pixels) << s.scale;
         EXPECT_EQ(app->property("FontSizeScaled"), QVariant(12));
     }
+    // A factor that is no scale is not taken.
+    for (double bad : {0.0, -2.0, kNaN, kInf}) {
+        style->setScaleFactor(bad);
+        EXPECT_DOUBLE_EQ(scaleFactor(), 2.0) << bad;
+    }
+
     // The kept unscaled size is what scales.
     app->setProperty("FontSizeScaled", 10);
     style->setScaleFactor(1.5);

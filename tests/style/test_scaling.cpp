@@ -6,8 +6,7 @@
 #include "style/base/IlvexStyle.h"
 #include "style/scale/Scaling.h"
 
-#include "ScaleTestApp.h"
-#include "support/TestSandbox.h"
+#include "StyleTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +54,6 @@ class ScalingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ScaleTest::app("style_scaling_test");
         setScreenMetricsOverride(std::nullopt);
     }
     void TearDown() override
@@ -556,7 +554,7 @@ TEST_F(ScalingTest, ApplicationFontFollowsTheStyleScale)
 {
     auto* style = new IlvexStyle;
     QApplication::setStyle(style); // the application owns it
-    QApplication* app = &ScaleTest::app("style_scaling_test");
+    QApplication* app = &StyleTest::application();
     app->setProperty("FontSizeScaled", QVariant());
 
     struct Step

@@ -4,8 +4,7 @@
 
 #include "style/scale/Scaling.h"
 
-#include "ScaleTestApp.h"
-#include "support/TestSandbox.h"
+#include "StyleTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +34,6 @@ class XvfbScaleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ScaleTest::app("style_xvfbscale_test");
         setScreenMetricsOverride(std::nullopt);
     }
 };

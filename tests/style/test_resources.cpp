@@ -1,5 +1,7 @@
 #include "StyleTestApp.h"
 
+#include "style/base/IlvexStyle.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -23,7 +25,8 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 namespace {
 
-TestSupport::TestSandbox sandbox({.prefix = "ilvex-style-resources-test"});
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_resources_test"));
 
 const QString committedFolder = QStringLiteral(ILVEX_SOURCE_DIR "/src/style/resources");
 
@@ -57,7 +60,8 @@ QByteArray contents(const QString& path)
 
 class ResourcesTest : public ::testing::Test {
 protected:
-    void SetUp() override { StyleTest::application(); }
+    // The first program style registers the compiled-in resources.
+    void SetUp() override { Ilvex::Style::IlvexStyle registering; }
 };
 
 // The committed files are exactly what the generator writes.

@@ -15,6 +15,8 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -150,29 +152,39 @@ TEST_F(ResourcesTest, EverySvgIsValidAndAgreesOnItsSize)
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     const QRegularExpression declared(QStringLiteral("<svg [^>]*width=\"(\\d+)\" height=\"(\\d+)\""));
-    for (const QString& path : svgs) {
-        SCOPED_TRACE(path.toStdString());
-        const QRegularExpressionMatch m = declared.match(QString::fromUtf8(contents(path)));
-        ASSERT_TRUE(m.hasMatch());
-        const QSize size(m.captured(1).toInt(), m.captured(2).toInt());
-        QSvgRenderer renderer(path);
-        ASSERT_TRUE(renderer.isValid());
-        EXPECT_EQ(renderer.defaultSize(), size);
+    // The renderings run a few at a time.
+    const int batch = 6;
+    for (int first = 0; first < svgs.size(); first += batch) {
+        std::vector<std::unique_ptr<QProcess>> renders;
+        const int count = std::min<int>(batch, svgs.size() - first);
+        for (int i = 0; i < count; ++i) {
+            renders.push_back(std::make_unique<QProcess>());
+            renders.back()->start(rsvg, {svgs[first + i], QStringLiteral("-o"), out.filePath(QString::number(i) + ".png")});
+        }
+        for (int i = 0; i < count; ++i) {
+            const QString& path = svgs[first + i];
+            SCOPED_TRACE(path.toStdString());
+            QProcess& render = *renders[i];
+            ASSERT_TRUE(render.waitForFinished(30000));
+            ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
 
-        const QString png = out.filePath(QStringLiteral("r.png"));
-        QProcess render;
-        render.start(rsvg, {path, QStringLiteral("-o"), png});
-        ASSERT_TRUE(render.waitForFinished(30000));
-        ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
-        const QImage image(png);
-        EXPECT_EQ(image.size(), size);
-        // Something is drawn.
-        bool drawn = false;
-        const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < argb.height() && !drawn; ++y)
-            for (int x = 0; x < argb.width() && !drawn; ++x)
-                drawn = qAlpha(argb.pixel(x, y)) != 0;
-        EXPECT_TRUE(drawn);
+            const QRegularExpressionMatch m = declared.match(QString::fromUtf8(contents(path)));
+            ASSERT_TRUE(m.hasMatch());
+            const QSize size(m.captured(1).toInt(), m.captured(2).toInt());
+            QSvgRenderer renderer(path);
+            ASSERT_TRUE(renderer.isValid());
+            EXPECT_EQ(renderer.defaultSize(), size);
+
+            const QImage image(out.filePath(QString::number(i) + ".png"));
+            EXPECT_EQ(image.size(), size);
+            // Something is drawn.
+            bool drawn = false;
+            const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < argb.height() && !drawn; ++y)
+                for (int x = 0; x < argb.width() && !drawn; ++x)
+                    drawn = qAlpha(argb.pixel(x, y)) != 0;
+            EXPECT_TRUE(drawn);
+        }
     }
 }
 

@@ -112,9 +112,9 @@ TEST_F(ResourcesTest, TheStylesFindEveryImageTheyNeed)
                              "MessageBoxQuestion", "to_parent", "new_folder", "view_detail", "view_thumb",
                              "view_list", "arrow_back", "arrow_forward"})
         needed << QStringLiteral(":/Styles/IlvexStyle/std/%1-normal.svg").arg(QLatin1String(icon));
-    for (const char* piece : {"slider_brush", "slider_blue_brush", "slider_grey_brush", "slider_left_brush",
+    for (const char* part : {"slider_brush", "slider_blue_brush", "slider_grey_brush", "slider_left_brush",
                               "slider_right_brush"})
-        needed << QStringLiteral(":/OldStyle/skin/%1.png").arg(QLatin1String(piece));
+        needed << QStringLiteral(":/OldStyle/skin/%1.png").arg(QLatin1String(part));
     for (const char* cursor : {"copy", "copy_rotate", "move", "move_pivot", "rotate", "size_hor_copy", "size_hor",
                                "size_ver_copy", "size_ver", "slider", "split_hor_copy", "split_hor",
                                "split_ver_copy", "split_ver"})

@@ -1,9 +1,27 @@
 #include "style/base/IlvexStyle.h"
 
+#include "style/base/StyleUtils.h"
 #include "style/palette/PaletteFile.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPalette>
+#include <QPixmapCache>
+#include <QStyleOption>
+
+#include <algorithm>
+#include <cmath>
+
+// The compiled-in palettes, skins, icons and cursors of every style; the
+// library is static, so nothing registers them unless asked to.
+static void registerStyleResources()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    Q_INIT_RESOURCE(style_resources);
+}
 
 namespace Ilvex::Style {
 
@@ -14,6 +32,7 @@ IlvexStyle::IlvexStyle()
 {
     setObjectName(QStringLiteral("IlvexStyle"));
     setProperty("ResourcePath", QStringLiteral(":/Styles/IlvexStyle/"));
+    registerStyleResources();
 }
 
 IlvexStyle::~IlvexStyle()
@@ -21,41 +40,6 @@ IlvexStyle::~IlvexStyle()
     animatedBars_.clear();
     delete extendedPalette_;
     delete standardPalette_;
-}
-
-bool IlvexStyle::eventFilter(QObject* watched, QEvent* event)
-{
-    return BaseStyle::eventFilter(watched, event);
-}
-
-void IlvexStyle::timerEvent(QTimerEvent* event)
-{
-    BaseStyle::timerEvent(event);
-}
-
-void IlvexStyle::polish(QWidget* widget)
-{
-    BaseStyle::polish(widget);
-}
-
-void IlvexStyle::unpolish(QWidget* widget)
-{
-    BaseStyle::unpolish(widget);
-}
-
-void IlvexStyle::polish(QApplication* application)
-{
-    BaseStyle::polish(application);
-}
-
-void IlvexStyle::unpolish(QApplication* application)
-{
-    BaseStyle::unpolish(application);
-}
-
-void IlvexStyle::polish(QPalette& palette)
-{
-    BaseStyle::polish(palette);
 }
 
 void IlvexStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
@@ -75,12 +59,14 @@ QPalette IlvexStyle::standardPalette() const
 void IlvexStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                const QWidget* widget) const
 {
+    const FakeDisabledAdjustment fakeDisabled(option, widget);
     BaseStyle::drawPrimitive(element, option, painter, widget);
 }
 
 void IlvexStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                              const QWidget* widget) const
 {
+    const FakeDisabledAdjustment fakeDisabled(option, widget);
     BaseStyle::drawControl(element, option, painter, widget);
 }
 
@@ -92,6 +78,7 @@ QRect IlvexStyle::subElementRect(SubElement element, const QStyleOption* option,
 void IlvexStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                     const QWidget* widget) const
 {
+    const FakeDisabledAdjustment fakeDisabled(option, widget);
     BaseStyle::drawComplexControl(control, option, painter, widget);
 }
 
@@ -137,6 +124,11 @@ QIcon IlvexStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, 
 QPixmap IlvexStyle::generatedIconPixmap(QIcon::Mode iconMode, const QPixmap& pixmap,
                                         const QStyleOption* option) const
 {
+    // Where the palette does not grey disabled text, icons stay ungreyed too.
+    if (iconMode == QIcon::Disabled && option
+        && option->palette.color(QPalette::Active, QPalette::WindowText)
+               == option->palette.color(QPalette::Disabled, QPalette::WindowText))
+        iconMode = QIcon::Active;
     return BaseStyle::generatedIconPixmap(iconMode, pixmap, option);
 }
 
@@ -165,14 +157,56 @@ QString IlvexStyle::resourcePath() const
     return property("ResourcePath").toString();
 }
 
-bool IlvexStyle::skinPixmap(const char* /*name*/, QPixmap& /*pixmap*/) const
+bool IlvexStyle::skinPixmap(const char* name, QPixmap& pixmap) const
 {
-    return false;
+    // Found anywhere, the skin is cached under this style's own folder, so
+    // the next paint of the same style finds it at once.
+    const QString relative = QString::fromUtf8(name);
+    const QString key = resourcePath() + relative;
+    if (QPixmapCache::find(key, &pixmap))
+        return true;
+    const auto loadInto = [&](const QString& path) {
+        if (!loadPixmapAnySize(pixmap, path))
+            return false;
+        QPixmapCache::insert(key, pixmap);
+        return true;
+    };
+    if (loadInto(key))
+        return true;
+    // The lighter members of the dark family borrow the dark skins.
+    const QString current = QApplication::style() ? QApplication::style()->objectName() : QString();
+    if (current == QLatin1String("ModernGray") || current == QLatin1String("MidStyle")
+        || current == QLatin1String("ModernDarkShadow")) {
+        if (loadInto(QStringLiteral(":/Styles/DarkStyle/") + relative))
+            return true;
+    }
+    return loadInto(QStringLiteral(":/Styles/IlvexStyle/") + relative);
 }
 
-QPixmap IlvexStyle::emptyPatternPixmap(int /*cellSize*/) const
+QPixmap IlvexStyle::emptyPatternPixmap(int cellSize) const
 {
-    return QPixmap();
+    const QString key = resourcePath() + QStringLiteral("emptyPattern_") + QString::number(cellSize);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    // Cells from 1 to half the largest pixmap side; the default cell is
+    // R(3 s), tested on the double so that no scale converts out of range.
+    int n = std::min(cellSize, kMaxPixmapSide / 2);
+    if (n < 1) {
+        double v = 3.0 * scale_;
+        if (!(v >= 1.0))
+            v = 1.0;
+        n = static_cast<int>(std::lround(std::min(v, kMaxPixmapSide / 2.0)));
+    }
+    QImage image(2 * n, 2 * n, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = (((y / n) & 1) != ((x / n) & 1)) ? 0xffccccccu : 0xffffffffu;
+    }
+    pixmap = QPixmap::fromImage(image);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
 }
 
 double scaleFactor()

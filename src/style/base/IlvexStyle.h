@@ -98,6 +98,9 @@ public:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
+    // Drops every registration of the object from the animated bars and
+    // stops the timer when none is left.
+    void forgetAnimatedBar(const QObject* object);
 
     mutable QPalette* standardPalette_ = nullptr;
     mutable ExtendedPalette* extendedPalette_ = nullptr;

@@ -49,6 +49,12 @@ private:
     char* argv_[2] = {name_.data(), nullptr};
 };
 
+// The application of the running test program.
+inline IlvexApplication& application()
+{
+    return *static_cast<IlvexApplication*>(QCoreApplication::instance());
+}
+
 // Collects the messages logged while it lives, on top of the installed handler.
 class MessageCapture {
 public:

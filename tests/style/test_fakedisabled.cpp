@@ -36,6 +36,10 @@ using namespace Ilvex::Style;
 
 namespace {
 
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_fakedisabled_test"));
+
+
 TestSupport::TestSandbox sandbox({
     .prefix = "ilvex-fakedisabled-test",
     .logRules = "qt*=warning",

@@ -40,6 +40,10 @@ using namespace Ilvex::Style;
 
 namespace {
 
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_scaling_test"));
+
+
 TestSupport::TestSandbox sandbox({
     .prefix = "ilvex-scaling-test",
     .logRules = "qt*=warning",

@@ -21,6 +21,10 @@ using namespace Ilvex::Style;
 
 namespace {
 
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_xvfbscale_test"));
+
+
 // The X server's display and platform come from the command that starts the
 // test; the sandbox keeps them.
 TestSupport::TestSandbox sandbox({

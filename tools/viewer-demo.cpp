@@ -232,21 +232,26 @@ int pendingUploads(GPU::FastViewport& viewport)
 // Runs frames until every texture cell the view needs is uploaded and a
 // frame has nothing to draw. The event loop runs between frames (timers, the
 // frames the view asks for); each round also paints the widget directly, so
-// the step ends even when a requested frame is late on a loaded machine. A
-// view with moving stripes draws on every tick: it is settled after a few
-// rounds without uploads.
+// the step ends even when a requested frame is late on a loaded machine.
+// The view counts as settled after three rounds in a row without a frame (so
+// that work the event loop still delivers, such as a source's update, gets
+// its frame first); a view with moving stripes draws on every tick and is
+// settled after a few rounds without uploads.
 void settle(GPU::GPUWidget& widget, GPU::FastViewport& viewport, FrameLog& log, bool animated)
 {
     QElapsedTimer total;
     total.start();
     int quiet = 0;
+    int idle = 0;
     while (total.elapsed() < 60000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         const int before = log.paints;
         widget.repaint();
         const bool uploading = pendingUploads(viewport) != 0;
+        const bool painted = log.paints != before;
+        idle = uploading || painted ? 0 : idle + 1;
         quiet = uploading ? 0 : quiet + 1;
-        if (!uploading && (log.paints == before || (animated && quiet >= 4)))
+        if (idle >= 3 || (animated && quiet >= 4))
             return;
     }
     std::fprintf(stderr, "viewer-demo: the view kept drawing for a minute\n");

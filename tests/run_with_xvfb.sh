@@ -3,10 +3,20 @@
 # itself (-displayfd) and is stopped when the program ends, whatever its
 # result. OpenGL goes through Mesa's software rasteriser on a 24-bit screen,
 # so GL results do not depend on the machine's graphics hardware.
+# ILVEX_XVFB_SCREEN (WIDTHxHEIGHTxDEPTH, default 800x600x24) and ILVEX_XVFB_DPI
+# (default: the server's own) give a test another screen.
 set -u
 
+screen=${ILVEX_XVFB_SCREEN:-800x600x24}
+dpi_option=
+if [ -n "${ILVEX_XVFB_DPI:-}" ]; then
+    dpi_option="-dpi $ILVEX_XVFB_DPI"
+fi
+
 dir=$(mktemp -d /tmp/ilvex-xvfb-XXXXXX) || exit 1
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+# $dpi_option stays unquoted: empty, or the option and its value.
+# shellcheck disable=SC2086
+Xvfb -displayfd 3 -screen 0 "$screen" $dpi_option -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 pid=$!
 
 tries=0

@@ -1,6 +1,7 @@
 #include "gui/IlvexMessageBox.h"
 
 #include "kernel/ProductInfo.h"
+#include "style/base/IlvexStyle.h"
 
 #include <QApplication>
 #include <QFile>
@@ -18,14 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The interface scale of the program's styles; lengths of the painted title
-// bar are multiplied by it. The styles that carry a scale other than 1 are
-// not part of this build yet.
-double styleScale()
-{
-    return 1.0;
-}
 
 int trunc(double v)
 {
@@ -296,7 +289,8 @@ void IlvexMessageBox::mouseReleaseEvent(QMouseEvent* event)
 
 void IlvexMessageBox::paintEvent(QPaintEvent*)
 {
-    const double s = styleScale();
+    // Lengths of the painted title bar follow the interface scale.
+    const double s = Ilvex::Style::scaleFactor();
     const QRect cr = contentsRect();
     const int W = cr.width(), H = cr.height(), x1 = cr.left(), y1 = cr.top();
     titleStrip_ = QRect(QPoint(0, 0), QPoint(W - 5, 27));

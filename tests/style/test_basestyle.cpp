@@ -70,6 +70,8 @@ protected:
 TEST_F(BaseStyleTest, ConstructionAndApplicationScale)
 {
     Style::IlvexStyle style;
+    // The first style registered the compiled-in resources.
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/Styles/IlvexStyle/Standard.palette")));
     EXPECT_EQ(style.objectName(), "IlvexStyle");
     EXPECT_EQ(style.property("ResourcePath").toString(), ":/Styles/IlvexStyle/");
     EXPECT_EQ(style.scaleFactor(), 1.0);

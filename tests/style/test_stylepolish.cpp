@@ -1,7 +1,9 @@
 #include "StyleTestApp.h"
 
 #include "style/base/IlvexStyle.h"
+#include "style/palette/ExtendedRole.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -17,6 +19,7 @@
 #include <QSizeGrip>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QThread>
 #include <QTimerEvent>
@@ -249,8 +252,11 @@ TEST(StylePolish, TopBarColours)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProbeStyle style;
+        // The style's own palette file is replaced by a table of the test's.
         if (c.withRole)
-            style.setExtended({{60, 0xff123456u}});
+            style.setExtended({{Style::TopBarBackground, 0xff123456u}, {Style::TabBorder, 0xff000000u}});
+        else
+            style.setExtended({{Style::TabBorder, 0xff000000u}});
         QFrame frame;
         frame.setFrameStyle(static_cast<int>(QFrame::Box) | static_cast<int>(QFrame::Raised));
         frame.setContentsMargins(4, 5, 6, 7);
@@ -277,4 +283,22 @@ TEST(StylePolish, TopBarColours)
     style.polish(&frame);
     EXPECT_EQ(frame.contentsMargins(), QMargins(4, 5, 6, 7));
     EXPECT_FALSE(frame.autoFillBackground());
+}
+
+TEST(StylePolish, ApplicationFontFollowsTheScale)
+{
+    const QFont before = QApplication::font();
+    const QVariant stored = qApp->property("FontSizeScaled");
+    qApp->setProperty("FontSizeScaled", 12);
+    auto* style = new Style::IlvexStyle;
+    style->setScaleFactor(1.5);
+    // Putting the style into force polishes the application with it.
+    QApplication::setStyle(style);
+    EXPECT_EQ(QApplication::font().pixelSize(), 18);
+    style->setScaleFactor(1.25);
+    style->polish(qApp);
+    EXPECT_EQ(QApplication::font().pixelSize(), 15);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    qApp->setProperty("FontSizeScaled", stored);
+    QApplication::setFont(before);
 }

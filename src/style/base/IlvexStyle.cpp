@@ -1,6 +1,7 @@
 #include "style/base/IlvexStyle.h"
 
 #include "style/base/StyleUtils.h"
+#include "style/palette/PaletteFile.h"
 
 #include <QApplication>
 #include <QImage>
@@ -49,7 +50,10 @@ void IlvexStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, c
 
 QPalette IlvexStyle::standardPalette() const
 {
-    return BaseStyle::standardPalette();
+    // Read once per style object, whether or not the reading succeeded.
+    if (!standardPalette_)
+        standardPalette_ = new QPalette(loadPaletteFile(resourcePath() + QStringLiteral("Standard.palette")));
+    return *standardPalette_;
 }
 
 void IlvexStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
@@ -141,8 +145,10 @@ bool IlvexStyle::isModernFamily() const
 
 const ExtendedPalette& IlvexStyle::extendedPalette() const
 {
+    // Read once per style object, whether or not the reading succeeded.
     if (!extendedPalette_)
-        extendedPalette_ = new ExtendedPalette;
+        extendedPalette_ =
+            new ExtendedPalette(loadExtendedPaletteFile(resourcePath() + QStringLiteral("Extended.palette")));
     return *extendedPalette_;
 }
 

@@ -3,6 +3,9 @@
 
 #include "style/base/IlvexStyle.h"
 
+#include "style/palette/ExtendedRole.h"
+#include "style/scale/Scaling.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -31,9 +34,6 @@ namespace {
 
 // Busy bars are repainted at this period.
 constexpr int kAnimationPeriodMs = 40;
-
-// The place of "TopBarBackground" among the extended roles.
-constexpr int kTopBarBackgroundRole = 60;
 
 // Widgets whose skins have a hovered look.
 bool tracksHover(const QWidget* w, bool includingToolButtons)
@@ -74,7 +74,7 @@ void IlvexStyle::polish(QWidget* widget)
             frame->setFrameStyle(static_cast<int>(QFrame::NoFrame) | static_cast<int>(QFrame::Plain));
         QPalette palette = widget->palette();
         const auto& extended = extendedPalette();
-        const auto found = extended.find(kTopBarBackgroundRole);
+        const auto found = extended.find(TopBarBackground);
         const QColor background =
             found != extended.end() ? QColor::fromRgba(found->second) : palette.color(QPalette::Window);
         palette.setColor(QPalette::Window, background);
@@ -117,6 +117,7 @@ void IlvexStyle::unpolish(QWidget* widget)
 
 void IlvexStyle::polish(QApplication* application)
 {
+    applyFontScale(application);
     BaseStyle::polish(application);
 }
 

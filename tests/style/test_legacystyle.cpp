@@ -18,8 +18,9 @@ using namespace Ilvex;
 
 namespace {
 
-const auto* const environment =
-    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_legacystyle_test"));
+// Everything the application writes stays in a private folder, made before
+// main() runs.
+TestSupport::TestSandbox sandbox({.prefix = "ilvex-style-test", .untranslated = true});
 
 // Colours of the fixture skins.
 constexpr QRgb kHandle = 0xffffff00;

@@ -35,8 +35,9 @@ using namespace Ilvex;
 
 namespace {
 
-const auto* const environment =
-    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_stylepolish_test"));
+// Everything the application writes stays in a private folder, made before
+// main() runs.
+TestSupport::TestSandbox sandbox({.prefix = "ilvex-style-test", .untranslated = true});
 
 // The base style with its animation state in view, and its timer driven by
 // hand.

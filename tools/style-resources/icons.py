@@ -1,0 +1,477 @@
+"""Skins, icons and cursors of the widget styles, drawn from code.
+
+Each style folder gets its images in the colours of its look (a theme
+below); the shapes are shared. SVGs are written as plain text with fixed
+number formatting, PNGs through a small writer (zlib + struct), so that a
+rerun writes the same bytes.
+"""
+
+import os
+import struct
+import zlib
+
+# ---------------------------------------------------------------------------
+# Writers
+
+
+def _num(v):
+    s = ("%.3f" % v).rstrip("0").rstrip(".")
+    return "0" if s == "-0" else s
+
+
+def svg(width, height, body):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
+            '%s</svg>\n') % (width, height, width, height, "".join("  %s\n" % e for e in body))
+
+
+def rect(x, y, w, h, fill="none", stroke=None, sw=1, rx=0, opacity=None):
+    a = '<rect x="%s" y="%s" width="%s" height="%s"' % (_num(x), _num(y), _num(w), _num(h))
+    if rx:
+        a += ' rx="%s"' % _num(rx)
+    return a + _paint(fill, stroke, sw, opacity) + "/>"
+
+
+def circle(cx, cy, r, fill="none", stroke=None, sw=1, opacity=None):
+    return '<circle cx="%s" cy="%s" r="%s"%s/>' % (_num(cx), _num(cy), _num(r), _paint(fill, stroke, sw, opacity))
+
+
+def path(d, fill="none", stroke=None, sw=1, opacity=None, cap="round", join="round"):
+    a = '<path d="%s"%s' % (d, _paint(fill, stroke, sw, opacity))
+    if stroke:
+        a += ' stroke-linecap="%s" stroke-linejoin="%s"' % (cap, join)
+    return a + "/>"
+
+
+def _paint(fill, stroke, sw, opacity):
+    a = ' fill="%s"' % fill
+    if stroke:
+        a += ' stroke="%s" stroke-width="%s"' % (stroke, _num(sw))
+    if opacity is not None:
+        a += ' opacity="%s"' % _num(opacity)
+    return a
+
+
+def _chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+
+
+def png_rgba(width, height, pixels):
+    """pixels: rows of (r, g, b, a) tuples."""
+    raw = b"".join(b"\0" + b"".join(struct.pack("BBBB", *p) for p in row) for row in pixels)
+    return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + _chunk(b"IDAT", zlib.compress(raw, 9)) + _chunk(b"IEND", b""))
+
+
+def png_indexed(width, height, palette, indices):
+    """palette: (r, g, b, a) entries; indices: rows of palette indices (8 bit)."""
+    raw = b"".join(b"\0" + bytes(row) for row in indices)
+    plte = b"".join(struct.pack("BBB", *p[:3]) for p in palette)
+    trns = bytes(p[3] for p in palette)
+    return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0))
+            + _chunk(b"PLTE", plte) + _chunk(b"tRNS", trns)
+            + _chunk(b"IDAT", zlib.compress(raw, 9)) + _chunk(b"IEND", b""))
+
+
+def _hex(c):
+    return "#%02x%02x%02x" % c
+
+
+def _rgb(h):
+    return tuple(int(h[i:i + 2], 16) for i in (1, 3, 5))
+
+
+# ---------------------------------------------------------------------------
+# Looks. Each style draws the shared shapes in its own colours:
+#   frame/box/boxHover/boxPressed: the indicator's outline and fill,
+#   mark: tick, dot and glyph colour, accent: the checked fill,
+#   off: the disabled grey, ink/inkHover: window-title glyphs and icons,
+#   close: the close button's hover fill, corner: rounded corner radius.
+
+THEMES = {
+    "IlvexStyle": dict(frame="#7a8594", box="#ffffff", boxHover="#e8f0fb", boxPressed="#cddcf0", mark="#1f3f6e",
+                       accent="#ffffff", off="#b4b9c0", ink="#3a4350", inkHover="#10151c", close="#d9534f",
+                       corner=1.5, grip=(96, 104, 116)),
+    "DarkStyle": dict(frame="#8a8a8a", box="#3a3a3a", boxHover="#474747", boxPressed="#2c2c2c", mark="#f0a030",
+                      accent="#3a3a3a", off="#5c5c5c", ink="#d0d0d0", inkHover="#ffffff", close="#c0392b",
+                      corner=1.5, grip=(200, 200, 200)),
+    "MidStyle": dict(frame="#5d6166", box="#8c9096", boxHover="#9aa0a6", boxPressed="#7c8086", mark="#10161e",
+                     accent="#8c9096", off="#6e7276", ink="#1e2328", inkHover="#000000", close="#b03a2e",
+                     corner=1.5, grip=(40, 44, 48)),
+    "ModernStyle": dict(frame="#8f8f8f", box="#fbfbfb", boxHover="#eef4fc", boxPressed="#dde8f6", mark="#ffffff",
+                        accent="#2f7be0", off="#c8c8c8", ink="#4a4a4a", inkHover="#111111", close="#e04343",
+                        corner=3, grip=(90, 90, 90)),
+    "ModernGray": dict(frame="#9a9a9a", box="#5a5a5a", boxHover="#666666", boxPressed="#4e4e4e", mark="#ffffff",
+                       accent="#3d8ee8", off="#6c6c6c", ink="#dcdcdc", inkHover="#ffffff", close="#d64040",
+                       corner=3, grip=(210, 210, 210)),
+    "ModernDarkShadow": dict(frame="#6f7378", box="#2b2d30", boxHover="#36393d", boxPressed="#232528",
+                             mark="#ffffff", accent="#2d7fe6", off="#4a4d52", ink="#c8cbd0", inkHover="#ffffff",
+                             close="#e0484f", corner=3.5, grip=(190, 194, 200)),
+    "ModernLightShadow": dict(frame="#a3a7ad", box="#ffffff", boxHover="#f0f5fc", boxPressed="#e2ebf7",
+                              mark="#ffffff", accent="#2d7fe6", off="#d2d5d9", ink="#50545a", inkHover="#15181c",
+                              close="#e0484f", corner=3.5, grip=(80, 84, 90)),
+    "ModernMidShadow": dict(frame="#7c8086", box="#4f5257", boxHover="#5a5e63", boxPressed="#45484c",
+                            mark="#ffffff", accent="#2d7fe6", off="#5e6166", ink="#d6d8dc", inkHover="#ffffff",
+                            close="#e0484f", corner=3.5, grip=(200, 204, 210)),
+}
+
+# Which skins each folder holds: the base folder the whole set; the dark, mid
+# and shadow folders all but the grip handles (those fall back to the base);
+# the two plain modern folders only indicators and window-title buttons.
+FULL = ["IlvexStyle"]
+ALMOST_FULL = ["DarkStyle", "MidStyle", "ModernDarkShadow", "ModernLightShadow", "ModernMidShadow"]
+INDICATORS_ONLY = ["ModernStyle", "ModernGray"]
+MODERN = ["ModernStyle", "ModernGray", "ModernDarkShadow", "ModernLightShadow", "ModernMidShadow"]
+# Standard icons: the base folder for light styles, the dark folder for the
+# dark and mid chains.
+STD_FOLDERS = ["IlvexStyle", "DarkStyle"]
+
+CHECK_STATES = ["normal", "normal-hovered", "normal-clicked", "normal-disabled",
+                "checked", "checked-hovered", "checked-clicked", "checked-disabled",
+                "partial", "partial-hovered", "partial-clicked", "partial-disabled"]
+RADIO_STATES = CHECK_STATES[:8]
+
+# ---------------------------------------------------------------------------
+# Check boxes and radio buttons (16 x 16)
+
+
+def _indicator_colours(t, state):
+    disabled = state.endswith("disabled")
+    on = not state.startswith("normal")
+    modern = t["corner"] >= 3
+    if disabled:
+        fill = t["box"] if not (on and modern) else t["off"]
+        return fill, t["off"], (t["box"] if modern else t["off"])
+    if on and modern:
+        fill = t["accent"]
+        if state.endswith("hovered"):
+            fill = _lighter(fill, 18)
+        elif state.endswith("clicked"):
+            fill = _lighter(fill, -22)
+        return fill, fill, t["mark"]
+    fill = {"hovered": t["boxHover"], "clicked": t["boxPressed"]}.get(state.split("-")[-1], t["box"])
+    frame = t["accent"] if modern and state.endswith("hovered") else t["frame"]
+    return fill, frame, t["mark"]
+
+
+def _lighter(h, amount):
+    return _hex(tuple(max(0, min(255, c + amount)) for c in _rgb(h)))
+
+
+def checkbox(t, state):
+    fill, frame, mark = _indicator_colours(t, state)
+    body = [rect(1.5, 1.5, 13, 13, fill=fill, stroke=frame, rx=t["corner"] - 0.5)]
+    if state.startswith("checked"):
+        body.append(path("M4.5 8.2 L7 10.7 L11.6 5.3", stroke=mark, sw=1.8))
+    elif state.startswith("partial"):
+        body.append(rect(4.5, 7, 7, 2, fill=mark, rx=0.5))
+    return svg(16, 16, body)
+
+
+def radiobutton(t, state):
+    fill, frame, mark = _indicator_colours(t, state)
+    body = [circle(8, 8, 6.5, fill=fill, stroke=frame)]
+    if state.startswith("checked"):
+        body.append(circle(8, 8, 2.75, fill=mark))
+    return svg(16, 16, body)
+
+
+# ---------------------------------------------------------------------------
+# Window-title buttons: state sets of 16 x 16 SVGs
+
+
+TITLE_GLYPHS = {
+    "closew": lambda c: [path("M4.5 4.5 L11.5 11.5 M11.5 4.5 L4.5 11.5", stroke=c, sw=1.5)],
+    "maxw": lambda c: [rect(3.5, 3.5, 9, 9, stroke=c, sw=1.2), rect(3.5, 3.5, 9, 2, fill=c)],
+    "minw": lambda c: [rect(4, 10.5, 8, 1.6, fill=c)],
+    "restoresize": lambda c: [path("M6 3.5 H12.5 V10", stroke=c, sw=1.2, cap="square", join="miter"),
+                              rect(3.5, 6, 6.5, 6.5, stroke=c, sw=1.2)],
+}
+
+
+def title_button(t, glyph, state):
+    body = []
+    ink = t["ink"]
+    if state in ("normal-hovered", "normal-clicked"):
+        back = t["close"] if glyph == "closew" else t["frame"]
+        body.append(rect(0, 0, 16, 16, fill=back, rx=t["corner"] - 1,
+                         opacity=0.85 if state == "normal-hovered" else 1))
+        ink = "#ffffff" if glyph == "closew" else t["inkHover"]
+    elif state == "normal-disabled":
+        ink = t["off"]
+    return svg(16, 16, body + TITLE_GLYPHS[glyph](ink))
+
+
+# ---------------------------------------------------------------------------
+# Combo and spin arrows of the modern folders (12 x 8)
+
+
+def arrow_down(t, state):
+    c = {"normal": t["ink"], "checked": t["accent"], "disabled": t["off"]}[state]
+    return svg(12, 8, [path("M2 2 L6 6 L10 2", stroke=c, sw=1.6)])
+
+
+# ---------------------------------------------------------------------------
+# Standard icons (32 x 32, with hovered and clicked images)
+
+
+def _std_glyphs(name, t, ink):
+    if name.startswith("MessageBox"):
+        kind = name[len("MessageBox"):]
+        if kind == "Warning":
+            return [path("M16 3 L30 28 H2 Z", fill="#f2b01e", stroke="#b07a0a", sw=1.2),
+                    rect(14.75, 11, 2.5, 9, fill="#2a2a2a", rx=1), circle(16, 23.5, 1.5, fill="#2a2a2a")]
+        colour = {"Information": "#2f7be0", "Critical": "#d64040", "Question": "#3f9a5a"}[kind]
+        body = [circle(16, 16, 13.5, fill=colour, stroke=_lighter(colour, -40), sw=1)]
+        if kind == "Information":
+            body += [circle(16, 9.5, 1.8, fill="#ffffff"), rect(14.6, 13, 2.8, 11, fill="#ffffff", rx=1)]
+        elif kind == "Critical":
+            body.append(path("M10.5 10.5 L21.5 21.5 M21.5 10.5 L10.5 21.5", stroke="#ffffff", sw=3))
+        else:
+            body += [path("M11.5 12.5 C11.5 6.5 20.5 6.5 20.5 12 C20.5 15.5 16 15.5 16 19.5", stroke="#ffffff", sw=3),
+                     circle(16, 24, 1.8, fill="#ffffff")]
+        return body
+    if name == "to_parent":
+        return [path("M16 25 V9 M9 15 L16 8 L23 15", stroke=ink, sw=2.2), path("M7 27 H25", stroke=ink, sw=1.6)]
+    if name == "new_folder":
+        return [path("M4 9 H12 L14.5 11.5 H26 V25 H4 Z", fill=t["boxHover"], stroke=ink, sw=1.5),
+                path("M22 4 V12 M18 8 H26", stroke=t["accent"] if t["accent"] != t["box"] else ink, sw=2)]
+    if name == "view_detail":
+        body = []
+        for i, y in enumerate((7, 13, 19, 25)):
+            body += [rect(5, y - 1.5, 3, 3, fill=ink), path("M11 %d H27" % y, stroke=ink, sw=1.6, cap="butt")]
+        return body
+    if name == "view_thumb":
+        return [rect(x, y, 9, 9, stroke=ink, sw=1.5, rx=1) for y in (5.5, 17.5) for x in (5.5, 17.5)]
+    if name == "view_list":
+        body = []
+        for x in (5, 17):
+            for y in (8, 16, 24):
+                body += [rect(x, y - 1.5, 3, 3, fill=ink), path("M%d %d H%d" % (x + 5, y, x + 10), stroke=ink, sw=1.6,
+                                                                 cap="butt")]
+        return body
+    if name == "arrow_back":
+        return [path("M26 16 H7 M14 8 L6 16 L14 24", stroke=ink, sw=2.4)]
+    if name == "arrow_forward":
+        return [path("M6 16 H25 M18 8 L26 16 L18 24", stroke=ink, sw=2.4)]
+    raise KeyError(name)
+
+
+STD_ICONS = ["MessageBoxInformation", "MessageBoxWarning", "MessageBoxCritical", "MessageBoxQuestion",
+             "to_parent", "new_folder", "view_detail", "view_thumb", "view_list", "arrow_back", "arrow_forward"]
+
+
+def std_icon(t, name, state):
+    ink = {"normal": t["ink"], "normal-hovered": t["inkHover"], "normal-clicked": t["inkHover"]}[state]
+    body = []
+    if state == "normal-clicked" and not name.startswith("MessageBox"):
+        body.append(rect(1, 1, 30, 30, fill=t["boxPressed"], rx=3))
+    return svg(32, 32, body + _std_glyphs(name, t, ink))
+
+
+# ---------------------------------------------------------------------------
+# Rasters
+
+
+def size_grip(t, state):
+    """13 x 18: the grip's 13 x 13 square sits below 5 rows of headroom."""
+    r, g, b = t["grip"]
+    alpha = {"": 150, "-hover": 230, "-clicked": 255, "-disabled": 70}[state]
+    if state == "-clicked":
+        r, g, b = _rgb(t["accent"]) if t["accent"] != t["box"] else (r, g, b)
+    w, h = 13, 18
+    rows = [[(0, 0, 0, 0)] * w for _ in range(h)]
+    # Dots on three diagonals towards the bottom-right corner.
+    for d in range(3):
+        for k in range(d + 1):
+            x = w - 3 - 4 * (d - k)
+            y = h - 3 - 4 * k
+            for dx, dy in ((0, 0), (1, 0), (0, 1), (1, 1)):
+                rows[y + dy][x + dx] = (r, g, b, alpha)
+    return png_rgba(w, h, rows)
+
+
+def toolbar_handle():
+    """4 x 4 tile of one raised 2 x 2 dot; entries 1-3 are recoloured by the
+    style (shadow, mid, light), entry 0 stays transparent."""
+    palette = [(0, 0, 0, 0), (120, 120, 120, 255), (180, 180, 180, 255), (255, 255, 255, 255)]
+    idx = [[0, 0, 0, 0], [0, 3, 2, 0], [0, 2, 1, 0], [0, 0, 0, 0]]
+    return png_indexed(4, 4, palette, idx)
+
+
+def toolbar_handle_simple():
+    """3 x 3 dot for splitter grips, stacked with 2 pixels between copies."""
+    palette = [(0, 0, 0, 0), (120, 120, 120, 255), (180, 180, 180, 255), (255, 255, 255, 255)]
+    idx = [[3, 2, 2], [2, 2, 1], [2, 1, 1]]
+    return png_indexed(3, 3, palette, idx)
+
+
+def old_slider(kind):
+    """The legacy slider's pieces, 8 pixels high."""
+    blue = [(38, 92, 170), (58, 120, 205), (90, 150, 225), (120, 175, 235),
+            (110, 165, 230), (80, 140, 215), (56, 112, 195), (40, 90, 165)]
+    grey = [(120, 120, 120), (150, 150, 150), (190, 190, 190), (214, 214, 214),
+            (206, 206, 206), (180, 180, 180), (156, 156, 156), (128, 128, 128)]
+    if kind == "blue":
+        return png_rgba(1, 8, [[c + (255,)] for c in blue])
+    if kind == "grey":
+        return png_rgba(1, 8, [[c + (255,)] for c in grey])
+    if kind == "left":
+        return png_rgba(2, 8, [[(0, 0, 0, 0) if y in (0, 7) else (70, 70, 70, 255), blue[y] + (255,)]
+                               for y in range(8)])
+    if kind == "right":
+        return png_rgba(2, 8, [[grey[y] + (255,), (0, 0, 0, 0) if y in (0, 7) else (70, 70, 70, 255)]
+                               for y in range(8)])
+    # The handle: a 3 x 8 bar, dark rim around a light core.
+    rows = []
+    for y in range(8):
+        edge = (48, 48, 48, 255)
+        core = (250, 250, 250, 255) if 0 < y < 7 else edge
+        rows.append([edge, core, edge])
+    return png_rgba(3, 8, rows)
+
+
+def help_icon(t, hover):
+    """The extra title button of the gray look: a 16 x 16 question mark."""
+    r, g, b = _rgb(t["inkHover"] if hover else t["ink"])
+    w = 16
+    rows = [[(0, 0, 0, 0)] * w for _ in range(w)]
+    ring = [(x, y) for y in range(w) for x in range(w) if 5.2 <= ((x - 7.5) ** 2 + (y - 7.5) ** 2) ** 0.5 < 7.2]
+    for x, y in ring:
+        rows[y][x] = (r, g, b, 255)
+    for x, y in ((6, 5), (7, 4), (8, 4), (9, 5), (9, 6), (8, 7), (7, 8), (7, 9), (7, 11)):
+        rows[y][x] = (r, g, b, 255)
+    return png_rgba(w, w, rows)
+
+
+# ---------------------------------------------------------------------------
+# Cursors (32 x 32; black outlines under white fills, readable on any image)
+
+
+def _outlined(d, sw=1.5):
+    return [path(d, stroke="#000000", sw=sw + 2), path(d, stroke="#ffffff", sw=sw)]
+
+
+def _arrow_pointer():
+    d = "M3.5 1.5 L3.5 19 L8 14.5 L11 21 L13.5 20 L10.5 13.5 L16.5 13.5 Z"
+    return [path(d, fill="#ffffff", stroke="#000000", sw=1, join="miter")]
+
+
+def _plus_badge(x, y):
+    return [rect(x - 5, y - 5, 10, 10, fill="#ffffff", stroke="#000000", sw=1),
+            path("M%s %s H%s M%s %s V%s" % (_num(x - 3), _num(y), _num(x + 3), _num(x), _num(y - 3), _num(y + 3)),
+                 stroke="#000000", sw=1.4, cap="butt")]
+
+
+def _double_arrow(horizontal):
+    if horizontal:
+        d = "M5 16 H27 M9 12 L5 16 L9 20 M23 12 L27 16 L23 20"
+    else:
+        d = "M16 5 V27 M12 9 L16 5 L20 9 M12 23 L16 27 L20 23"
+    return _outlined(d)
+
+
+def _split(horizontal):
+    # Two bars with arrows leaving them: "hor" moves a vertical line sideways.
+    if horizontal:
+        bars = "M14 6 V26 M18 6 V26"
+        arrows = "M12 16 H4 M7 13 L4 16 L7 19 M20 16 H28 M25 13 L28 16 L25 19"
+    else:
+        bars = "M6 14 H26 M6 18 H26"
+        arrows = "M16 12 V4 M13 7 L16 4 L19 7 M16 20 V28 M13 25 L16 28 L19 25"
+    return _outlined(bars, 1.2) + _outlined(arrows, 1.4)
+
+
+def _rotate():
+    return _outlined("M24 12 A9 9 0 1 0 25 19") + [path("M21 10 L25 12.5 L26.5 7.5", fill="#ffffff", stroke="#000000",
+                                                         sw=1, join="miter")]
+
+
+def cursor(name):
+    base = name[:-len("_cursor.svg")]
+    copy = "_copy" in base or base.startswith("copy")
+    core = base.replace("_copy", "").replace("copy_", "")
+    if core in ("copy", "move"):
+        body = _arrow_pointer()
+    elif core == "move_pivot":
+        body = _arrow_pointer() + [circle(22, 22, 4.5, fill="#ffffff", stroke="#000000", sw=1),
+                                   circle(22, 22, 1.5, fill="#000000")]
+    elif core == "size_hor":
+        body = _double_arrow(True)
+    elif core == "size_ver":
+        body = _double_arrow(False)
+    elif core == "split_hor":
+        body = _split(True)
+    elif core == "split_ver":
+        body = _split(False)
+    elif core == "rotate":
+        body = _rotate()
+    elif core == "slider":
+        # A thin horizontal double arrow above the text caret (hot spot 18, 6).
+        body = _outlined("M10 6 H26 M13 3 L10 6 L13 9 M23 3 L26 6 L23 9", 1.2) + _outlined("M18 11 V27 M15 11 H21 M15 27 H21", 1.2)
+    else:
+        raise KeyError(name)
+    if copy:
+        body += _plus_badge(25, 25)
+    return svg(32, 32, body)
+
+
+CURSORS = ["copy_cursor.svg", "copy_rotate_cursor.svg", "move_cursor.svg", "move_pivot_cursor.svg",
+           "rotate_cursor.svg", "size_hor_copy_cursor.svg", "size_hor_cursor.svg", "size_ver_copy_cursor.svg",
+           "size_ver_cursor.svg", "slider_cursor.svg", "split_hor_copy_cursor.svg", "split_hor_cursor.svg",
+           "split_ver_copy_cursor.svg", "split_ver_cursor.svg"]
+
+OLD_SLIDER = {"slider_brush.png": "handle", "slider_blue_brush.png": "blue", "slider_grey_brush.png": "grey",
+              "slider_left_brush.png": "left", "slider_right_brush.png": "right"}
+
+# ---------------------------------------------------------------------------
+
+
+def files():
+    """Every file as (relative path, bytes or str)."""
+    out = []
+    for style, t in sorted(THEMES.items()):
+        folder = "Styles/%s/" % style
+        for state in CHECK_STATES:
+            out.append((folder + "skin/checkbox-%s.svg" % state, checkbox(t, state)))
+        for state in RADIO_STATES:
+            out.append((folder + "skin/radiobutton-%s.svg" % state, radiobutton(t, state)))
+        for glyph in sorted(TITLE_GLYPHS):
+            for state in ("normal", "normal-hovered", "normal-clicked", "normal-disabled"):
+                out.append((folder + "skin/top-icon-%s-%s.svg" % (glyph, state), title_button(t, glyph, state)))
+        if style in FULL or style in ALMOST_FULL:
+            for state in ("", "-hover", "-clicked", "-disabled"):
+                out.append((folder + "skin/statusbar-resizeico%s.png" % state, size_grip(t, state)))
+        if style in FULL:
+            out.append((folder + "skin/toolbar-handle.png", toolbar_handle()))
+            out.append((folder + "skin/toolbar-handle-simple.png", toolbar_handle_simple()))
+        if style == "ModernGray":
+            out.append((folder + "skin/top-icon-help.png", help_icon(t, False)))
+            out.append((folder + "skin/top-icon-help-hover.png", help_icon(t, True)))
+        if style in MODERN:
+            for state in ("checked", "normal", "disabled"):
+                out.append((folder + "components/arrow_down-%s.svg" % state, arrow_down(t, state)))
+        if style in STD_FOLDERS:
+            for name in STD_ICONS:
+                for state in ("normal", "normal-hovered", "normal-clicked"):
+                    out.append((folder + "std/%s-%s.svg" % (name, state), std_icon(t, name, state)))
+    for name, kind in sorted(OLD_SLIDER.items()):
+        out.append(("OldStyle/skin/" + name, old_slider(kind)))
+    for name in CURSORS:
+        out.append(("cursors/" + name, cursor(name)))
+    return out
+
+
+def generate(outdir):
+    written = []
+    for rel, data in files():
+        target = os.path.join(outdir, rel)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        if isinstance(data, str):
+            with open(target, "w", newline="\n", encoding="utf-8") as f:
+                f.write(data)
+        else:
+            with open(target, "wb") as f:
+                f.write(data)
+        written.append(rel)
+    return written

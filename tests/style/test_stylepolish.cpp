@@ -1,6 +1,7 @@
 #include "StyleTestApp.h"
 
 #include "style/base/IlvexStyle.h"
+#include "style/icons/StyleIcons.h"
 #include "style/palette/ExtendedRole.h"
 
 #include <QApplication>
@@ -302,4 +303,51 @@ TEST(StylePolish, ApplicationFontFollowsTheScale)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     qApp->setProperty("FontSizeScaled", stored);
     QApplication::setFont(before);
+}
+
+TEST(StylePolish, NamedButtonIconsAreRestored)
+{
+    const QString name = QStringLiteral("std/MessageBoxCritical");
+    const QSize natural = Style::iconByName(name).actualSize(QSize(512, 512), QIcon::Normal, QIcon::Off);
+    ASSERT_TRUE(natural.isValid());
+    QPixmap ownPixmap(5, 5);
+    ownPixmap.fill(Qt::red);
+    const QIcon own(ownPixmap);
+    struct Case {
+        const char* name;
+        QString icon;
+        QString shape;
+        QSize size; // stored as "ilvexIconSize" when valid
+        bool hasOwnIcon;
+        bool expectIcon;
+        QSize expectedIconSize;
+    } cases[] = {
+        {"named, shaped, natural size", name, QStringLiteral("ToolButton"), {}, false, true, natural},
+        {"named, shaped, stored size", name, QStringLiteral("ToolButton"), {20, 20}, false, true, {20, 20}},
+        {"named, stored size with a zero side", name, QStringLiteral("ToolButton"), {0, 20}, false, true, natural},
+        {"named, no shape: size untouched", name, QString(), {20, 20}, false, true, {7, 7}},
+        {"own icon kept, shaped", name, QStringLiteral("ToolButton"), {}, true, true, {5, 5}},
+        {"unknown name", QStringLiteral("std/NoSuchIcon"), QStringLiteral("ToolButton"), {}, false, false, {7, 7}},
+        {"no name", QString(), QStringLiteral("ToolButton"), {20, 20}, false, false, {7, 7}},
+    };
+    ProbeStyle style;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QToolButton button;
+        button.setIconSize(QSize(7, 7));
+        if (c.hasOwnIcon)
+            button.setIcon(own);
+        if (!c.icon.isEmpty())
+            button.setProperty("ilvexIcon", c.icon);
+        if (!c.shape.isEmpty())
+            button.setProperty("ilvexShape", c.shape);
+        if (c.size.isValid())
+            button.setProperty("ilvexIconSize", c.size);
+        style.polish(&button);
+        EXPECT_EQ(!button.icon().isNull(), c.expectIcon);
+        if (c.hasOwnIcon) {
+            EXPECT_EQ(button.icon().cacheKey(), own.cacheKey());
+        }
+        EXPECT_EQ(button.iconSize(), c.expectedIconSize);
+    }
 }

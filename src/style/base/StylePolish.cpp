@@ -3,6 +3,7 @@
 
 #include "style/base/IlvexStyle.h"
 
+#include "style/icons/StyleIcons.h"
 #include "style/palette/ExtendedRole.h"
 #include "style/scale/Scaling.h"
 
@@ -81,6 +82,22 @@ void IlvexStyle::polish(QWidget* widget)
         palette.setColor(QPalette::WindowText, Qt::white);
         widget->setPalette(palette);
         widget->setAutoFillBackground(true);
+    }
+
+    // Buttons named their icon so that it can be rebuilt for this style.
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        const QString iconName = button->property("ilvexIcon").toString();
+        if (!iconName.isEmpty()) {
+            const QSize iconSize = button->property("ilvexIconSize").toSize();
+            if (button->icon().isNull())
+                button->setIcon(iconByName(iconName, iconSize));
+            if (!button->icon().isNull() && !button->property("ilvexShape").toString().isEmpty()) {
+                if (iconSize.width() > 0 && iconSize.height() > 0)
+                    button->setIconSize(iconSize);
+                else
+                    button->setIconSize(button->icon().actualSize(QSize(512, 512), QIcon::Normal, QIcon::Off));
+            }
+        }
     }
 
     if (tracksHover(widget, true))

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCommonStyle>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
@@ -86,6 +87,9 @@ void settle()
 TEST(StylePolish, BusyBarsAnimateWhileShown)
 {
     ProbeStyle style;
+    // Bars drawn by a style without animations of its own, so that every
+    // repaint counted comes from the timer under test.
+    QCommonStyle still;
     QWidget window;
     window.resize(200, 100);
     auto* busy = new QProgressBar(&window);
@@ -93,6 +97,8 @@ TEST(StylePolish, BusyBarsAnimateWhileShown)
     busy->setRange(0, 0);
     ranged->setRange(0, 100);
     ranged->setGeometry(0, 40, 100, 20);
+    busy->setStyle(&still);
+    ranged->setStyle(&still);
     style.polish(busy);
     style.polish(ranged);
     EXPECT_EQ(style.timerId(), 0);
@@ -109,14 +115,13 @@ TEST(StylePolish, BusyBarsAnimateWhileShown)
     EXPECT_GE(busyPaints.paints, 1);
     EXPECT_EQ(rangedPaints.paints, 0); // a real range is registered but not repainted
 
-    // Other timers' ticks are ignored.
-    busyPaints.paints = 0;
-    style.tickWith(style.timerId() + 1000);
-    settle();
-    EXPECT_EQ(busyPaints.paints, 0);
-
-    // The step counts whole 40 ms periods since the first bar was shown.
+    // The step counts whole 40 ms periods since the first bar was shown;
+    // other timers' ticks are ignored.
+    // (No events are processed in between: the real timer runs as well.)
+    const int before = style.animationStep();
     QThread::msleep(130);
+    style.tickWith(style.timerId() + 1000);
+    EXPECT_EQ(style.animationStep(), before);
     style.tick();
     EXPECT_GE(style.animationStep(), 3);
 
@@ -163,11 +168,14 @@ TEST(StylePolish, FilterNeverConsumesEvents)
 TEST(StylePolish, UnpolishedBarIsForgottenBeforeItIsDestroyed)
 {
     ProbeStyle style;
+    QCommonStyle still;
     QWidget window;
     auto* stays = new QProgressBar(&window);
     auto* leaves = new QProgressBar(&window);
     stays->setRange(0, 0);
     leaves->setRange(0, 0);
+    stays->setStyle(&still);
+    leaves->setStyle(&still);
     style.polish(stays);
     style.polish(leaves);
     window.show();

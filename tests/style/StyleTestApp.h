@@ -1,98 +1,84 @@
 #pragma once
 
-// One IlvexApplication per test program (the style code casts the
-// application object to it unchecked), offscreen, inside a private sandbox
-// folder, with the style resources registered.
+// The application object of a style test program: an IlvexApplication (the
+// styles reach it by an unchecked cast), offscreen, with its settings and
+// log inside a private sandbox folder made before main() runs. Made once
+// before the first test and destroyed after the last.
 
 #include "kernel/IlvexApplication.h"
 #include "support/TestSandbox.h"
 
 #include <gtest/gtest.h>
 
-#include <QMutex>
 #include <QSettings>
-#include <QStringList>
 
 #include <memory>
 
-inline void initStyleResources()
-{
-    Q_INIT_RESOURCE(style_resources);
-}
-
 namespace StyleTest {
 
-// Made before the first test and destroyed after the last one, while the
-// rest of the program is still in place.
-class ApplicationEnvironment : public ::testing::Environment {
+// Made before main() runs, so that no path comes from the real environment.
+inline TestSupport::TestSandbox sandbox({
+    .prefix = "ilvex-style-test",
+    .logRules = "lib.style=debug",
+    .untranslated = true,
+});
+
+class AppEnvironment : public ::testing::Environment {
 public:
+    explicit AppEnvironment(const char* programName)
+        : name_(programName)
+    {
+    }
+
     void SetUp() override
     {
         {
-            QSettings user(QSettings::UserScope, "ILVEX", "Lumenweaver");
-            user.setValue("NoInternet", true);
-            user.sync();
+            // No network preparation in tests.
+            QSettings settings(QSettings::UserScope, "ILVEX", "StyleTest");
+            settings.setValue("NoInternet", true);
         }
-        static int argc = 1;
-        static char arg0[] = "style_test";
-        static char* argv[] = {arg0, nullptr};
-        app() = std::make_unique<IlvexApplication>(argc, argv, "Lumenweaver");
-        initStyleResources();
+        app = std::make_unique<IlvexApplication>(argc_, argv_, QStringLiteral("StyleTest"));
     }
-    void TearDown() override { app().reset(); }
+    void TearDown() override { app.reset(); }
 
-    static std::unique_ptr<IlvexApplication>& app()
-    {
-        static std::unique_ptr<IlvexApplication> instance;
-        return instance;
-    }
+    std::unique_ptr<IlvexApplication> app;
+
+private:
+    QByteArray name_;
+    int argc_ = 1;
+    char* argv_[2] = {name_.data(), nullptr};
 };
 
-inline ::testing::Environment* const applicationEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-
-inline IlvexApplication& application()
-{
-    return *ApplicationEnvironment::app();
-}
-
-// Messages logged while an object of this type lives.
+// Collects the messages logged while it lives, on top of the installed handler.
 class MessageCapture {
 public:
     MessageCapture()
     {
-        QMutexLocker lock(&mutex());
         messages().clear();
-        previous() = qInstallMessageHandler(&MessageCapture::handler);
+        previous_ = qInstallMessageHandler(&MessageCapture::handler);
+        previousRef() = previous_;
     }
-    ~MessageCapture() { qInstallMessageHandler(previous()); }
-    QStringList taken() const
-    {
-        QMutexLocker lock(&mutex());
-        return messages();
-    }
+    ~MessageCapture() { qInstallMessageHandler(previous_); }
+    const QStringList& captured() const { return messages(); }
 
 private:
-    static QMutex& mutex()
-    {
-        static QMutex m;
-        return m;
-    }
     static QStringList& messages()
     {
         static QStringList list;
         return list;
     }
-    static QtMessageHandler& previous()
+    static QtMessageHandler& previousRef()
     {
         static QtMessageHandler h = nullptr;
         return h;
     }
-    static void handler(QtMsgType, const QMessageLogContext&, const QString& message)
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
     {
-        QMutexLocker lock(&mutex());
         messages().append(message);
+        if (previousRef())
+            previousRef()(type, context, message);
     }
+    QtMessageHandler previous_ = nullptr;
 };
 
 } // namespace StyleTest

@@ -24,13 +24,8 @@ using namespace Ilvex;
 
 namespace {
 
-// Everything the application writes stays in a private folder, made before
-// main() runs.
-TestSupport::TestSandbox sandbox({
-    .prefix = "ilvex-style-test",
-    .logRules = "default=warning",
-    .untranslated = true,
-});
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_basestyle_test"));
 
 QRgb centrePixel(const QPixmap& pixmap)
 {
@@ -392,7 +387,7 @@ TEST_F(BaseStyleTest, LoadersSizes)
     EXPECT_EQ(any.size(), QSize(9, 6));
 
     // Disk paths, and the suffix in any case.
-    const QString upper = sandbox.path(QStringLiteral("/Square.SVG"));
+    const QString upper = StyleTest::sandbox.path(QStringLiteral("/Square.SVG"));
     QFile::remove(upper);
     ASSERT_TRUE(QFile::copy(QStringLiteral(":/fixture/loaders/square16.svg"), upper));
     QPixmap fromDisk;
@@ -411,9 +406,9 @@ TEST_F(BaseStyleTest, LoadersSizes)
 TEST_F(BaseStyleTest, OversizedPicturesAreRefusedWithOneMessage)
 {
     setApplicationStyle(QStringLiteral("IlvexStyle"), 1.0);
-    const QString wide = sandbox.path(QStringLiteral("/wide.png"));
+    const QString wide = StyleTest::sandbox.path(QStringLiteral("/wide.png"));
     ASSERT_TRUE(QImage(4097, 2, QImage::Format_RGB32).save(wide));
-    const QString edge = sandbox.path(QStringLiteral("/edge.png"));
+    const QString edge = StyleTest::sandbox.path(QStringLiteral("/edge.png"));
     QImage edgeImage(4096, 1, QImage::Format_RGB32);
     edgeImage.fill(Qt::black);
     ASSERT_TRUE(edgeImage.save(edge));
@@ -426,9 +421,9 @@ TEST_F(BaseStyleTest, OversizedPicturesAreRefusedWithOneMessage)
                        .arg(h)
                        .toUtf8());
     };
-    const QString tallSvg = sandbox.path(QStringLiteral("/tall.svg"));
+    const QString tallSvg = StyleTest::sandbox.path(QStringLiteral("/tall.svg"));
     writeSvg(tallSvg, 4, 5000);
-    const QString smallSvg = sandbox.path(QStringLiteral("/small.svg"));
+    const QString smallSvg = StyleTest::sandbox.path(QStringLiteral("/small.svg"));
     writeSvg(smallSvg, 4, 4);
 
     struct Case {
@@ -454,10 +449,10 @@ TEST_F(BaseStyleTest, OversizedPicturesAreRefusedWithOneMessage)
         EXPECT_EQ(Style::loadPixmap(pixmap, c.path, c.size), c.loads);
         EXPECT_EQ(pixmap.isNull(), !c.loads);
         if (c.loads) {
-            EXPECT_TRUE(capture.taken().isEmpty());
+            EXPECT_TRUE(capture.captured().isEmpty());
         } else {
-            ASSERT_EQ(capture.taken().size(), 1) << qPrintable(capture.taken().join('\n'));
-            EXPECT_TRUE(capture.taken().front().contains(c.path));
+            ASSERT_EQ(capture.captured().size(), 1) << qPrintable(capture.captured().join('\n'));
+            EXPECT_TRUE(capture.captured().front().contains(c.path));
         }
     }
     // renderSvg itself refuses a target out of range, whatever the scale.

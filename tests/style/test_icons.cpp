@@ -27,7 +27,8 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 namespace {
 
-TestSupport::TestSandbox sandbox({.prefix = "ilvex-style-icons-test", .logRules = "default=warning", .moreFolders = {"/images"}});
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_icons_test"));
 
 // The fixture resources put "fixture/<name>" into style folders in one colour
 // per folder, so the colour of a loaded icon tells the folder it came from.
@@ -48,7 +49,6 @@ class IconsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        StyleTest::application();
         useStyle("IlvexStyle", ":/Styles/IlvexStyle/");
     }
 
@@ -64,7 +64,12 @@ protected:
     }
 
     // A file below the sandbox's image folder.
-    static QString imagePath(const QString& name) { return sandbox.path("/images/") + name; }
+    static QString imagePath(const QString& name)
+    {
+        const QString folder = StyleTest::sandbox.path("/images/");
+        QDir().mkpath(folder);
+        return folder + name;
+    }
 
     static void writeSvg(const QString& path, const QColor& colour, int width = 16, int height = 16)
     {
@@ -156,12 +161,12 @@ TEST_F(IconsTest, MissingImagesAreLookedForInTheFoldersOfRelatedStyles)
         const QIcon icon = iconByName(name, QSize(16, 16));
         if (!c.expected.isValid()) {
             EXPECT_TRUE(icon.isNull());
-            EXPECT_EQ(capture.taken(), QStringList{QStringLiteral("Style::loadIconForEngine('%1') is failed\n").arg(name)});
+            EXPECT_EQ(capture.captured(), QStringList{QStringLiteral("Style::loadIconForEngine('%1') is failed\n").arg(name)});
             continue;
         }
         ASSERT_FALSE(icon.isNull());
         EXPECT_EQ(centreColour(icon.pixmap(QSize(16, 16))), c.expected);
-        EXPECT_TRUE(capture.taken().isEmpty());
+        EXPECT_TRUE(capture.captured().isEmpty());
     }
 }
 
@@ -278,9 +283,12 @@ TEST_F(IconsTest, StateImagesFollowTheTableOfSuffixes)
 TEST_F(IconsTest, AbsoluteNamesWarnWhenNothingLoads)
 {
     const QString prefix = imagePath(QStringLiteral("missing/icon"));
-    StyleTest::MessageCapture capture;
-    EXPECT_TRUE(iconByName(prefix).isNull());
-    EXPECT_EQ(capture.taken(), QStringList{QStringLiteral("Style::iconByPrefixAbs('%1-normal.*') is failed\n").arg(prefix)});
+    {
+        StyleTest::MessageCapture capture;
+        EXPECT_TRUE(iconByName(prefix).isNull());
+        EXPECT_EQ(capture.captured(),
+                  QStringList{QStringLiteral("Style::iconByPrefixAbs('%1-normal.*') is failed\n").arg(prefix)});
+    }
 
     // A normal SVG that does not parse: a null icon and one message naming it.
     const QString broken = imagePath(QStringLiteral("broken"));
@@ -290,7 +298,7 @@ TEST_F(IconsTest, AbsoluteNamesWarnWhenNothingLoads)
     file.close();
     StyleTest::MessageCapture second;
     EXPECT_TRUE(iconByName(broken).isNull());
-    EXPECT_TRUE(second.taken().contains(
+    EXPECT_TRUE(second.captured().contains(
         QStringLiteral("Style::iconByPrefixAbsSvg('%1-normal.svg') is failed\n").arg(broken)));
     EXPECT_TRUE(iconByPrefixAbs(QString(), QSize(16, 16), true).isNull());
 }
@@ -325,7 +333,7 @@ TEST_F(IconsTest, OversizedImagesAreRefusedWithOneMessage)
         const QString prefix = path.left(path.lastIndexOf(path.endsWith(QLatin1String(".svg")) ? '-' : '.'));
         StyleTest::MessageCapture capture;
         EXPECT_TRUE(iconByPrefixAbs(prefix, c.requested, true).isNull());
-        const QStringList messages = capture.taken();
+        const QStringList messages = capture.captured();
         const int naming = static_cast<int>(std::count_if(messages.begin(), messages.end(),
                                                           [&](const QString& m) { return m.contains(path); }));
         EXPECT_EQ(naming, 1) << messages.join(QLatin1Char('|')).toStdString();
@@ -388,7 +396,7 @@ TEST_F(IconsTest, EngineShowsNothingWhereTheNewStyleHasNoImage)
     style->setProperty("ResourcePath", QStringLiteral(":/Styles/ModernLightShadow/"));
     StyleTest::MessageCapture capture;
     EXPECT_TRUE(icon.pixmap(QSize(16, 16)).isNull());
-    EXPECT_EQ(capture.taken().size(), 1);
+    EXPECT_EQ(capture.captured().size(), 1);
 }
 
 TEST_F(IconsTest, CursorsComeFromTheCursorFolderOrAreTheArrow)
@@ -407,8 +415,8 @@ TEST_F(IconsTest, CursorsComeFromTheCursorFolderOrAreTheArrow)
     EXPECT_EQ(cursorByName(QStringLiteral("no_such_cursor.svg")).shape(), Qt::ArrowCursor);
     StyleTest::MessageCapture capture;
     EXPECT_EQ(cursorByName(QStringLiteral("fixture_wide_cursor.svg")).shape(), Qt::ArrowCursor);
-    EXPECT_EQ(capture.taken().size(), 1);
-    EXPECT_TRUE(capture.taken().value(0).contains(QLatin1String(":/cursors/fixture_wide_cursor.svg")));
+    EXPECT_EQ(capture.captured().size(), 1);
+    EXPECT_TRUE(capture.captured().value(0).contains(QLatin1String(":/cursors/fixture_wide_cursor.svg")));
 }
 
 TEST_F(IconsTest, FadedPixmapKeepsColourAtTheOpacity)

@@ -18,9 +18,8 @@ using namespace Ilvex;
 
 namespace {
 
-// Everything the application writes stays in a private folder, made before
-// main() runs.
-TestSupport::TestSandbox sandbox({.prefix = "ilvex-style-test", .untranslated = true});
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_legacystyle_test"));
 
 // Colours of the fixture skins.
 constexpr QRgb kHandle = 0xffffff00;

@@ -37,9 +37,8 @@ using namespace Ilvex;
 
 namespace {
 
-// Everything the application writes stays in a private folder, made before
-// main() runs.
-TestSupport::TestSandbox sandbox({.prefix = "ilvex-style-test", .untranslated = true});
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_stylepolish_test"));
 
 // The base style with its animation state in view, and its timer driven by
 // hand.

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLine>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QStyleOption>
 #include <QSvgRenderer>
@@ -13,6 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+
+// Messages of the style layer's loaders.
+Q_LOGGING_CATEGORY(lcStyleLoaders, "lib.style")
 
 namespace Ilvex::Style {
 
@@ -131,8 +135,8 @@ QPixmap loadScaledRaster(const QString& path, const QSize& size, double scale)
     QImageReader reader(path);
     const QSize declared = reader.size();
     if (declared.width() > kMaxPixmapSide || declared.height() > kMaxPixmapSide) {
-        qWarning("Style: '%s' declares %d x %d pixels; images over %d a side are not loaded",
-                 qUtf8Printable(path), declared.width(), declared.height(), kMaxPixmapSide);
+        qCWarning(lcStyleLoaders, "%s declares %d x %d pixels; images over %d a side are not loaded",
+                  qUtf8Printable(path), declared.width(), declared.height(), kMaxPixmapSide);
         return QPixmap();
     }
     const QImage image = reader.read();
@@ -175,8 +179,8 @@ bool loadPixmap(QPixmap& pixmap, const QString& path, const QSize& size)
     if (natural.width() > kMaxPixmapSide || natural.height() > kMaxPixmapSide
         || ((base.width() >= 1 && base.height() >= 1)
             && (!scaledSide(base.width(), scale, width) || !scaledSide(base.height(), scale, height)))) {
-        qWarning("Style: '%s' is drawn at %d x %d x %g; pictures over %d a side are not rendered",
-                 qUtf8Printable(path), base.width(), base.height(), scale, kMaxPixmapSide);
+        qCWarning(lcStyleLoaders, "%s is drawn at %d x %d x %g; pictures over %d a side are not rendered",
+                  qUtf8Printable(path), base.width(), base.height(), scale, kMaxPixmapSide);
         pixmap = QPixmap();
         return false;
     }

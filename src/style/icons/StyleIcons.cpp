@@ -2,21 +2,46 @@
 
 #include "style/base/IlvexStyle.h"
 #include "style/base/StyleUtils.h"
-#include "style/icons/ImageLimits.h"
 #include "style/icons/StyleIconEngine.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QStyle>
 #include <QSvgRenderer>
 
 #include <cmath>
 
+Q_DECLARE_LOGGING_CATEGORY(lcStyleLoaders)
+
 namespace Ilvex::Style {
 
 namespace {
+
+bool sideFits(double side)
+{
+    return std::isfinite(side) && side <= kMaxPixmapSide;
+}
+
+// Loads the SVG into renderer; false when it does not load, or when its
+// default size or its target (size, or the default size when size has a side
+// below 1, times scale) has a side over kMaxPixmapSide: such a file is
+// refused before anything is rendered, with one message naming it.
+bool loadSvgWithinLimits(QSvgRenderer& renderer, const QString& path, const QSize& size, double scale)
+{
+    if (!renderer.load(path))
+        return false;
+    const QSize natural = renderer.defaultSize();
+    const QSize base = (size.width() < 1 || size.height() < 1) ? natural : size;
+    if (natural.width() <= kMaxPixmapSide && natural.height() <= kMaxPixmapSide && sideFits(base.width() * scale)
+        && sideFits(base.height() * scale))
+        return true;
+    qCWarning(lcStyleLoaders, "%s is drawn at %d x %d x %g; pictures over %d a side are not rendered",
+              qUtf8Printable(path), base.width(), base.height(), scale, kMaxPixmapSide);
+    return false;
+}
 
 QString currentStyleName()
 {
@@ -35,7 +60,7 @@ QPixmap svgState(const QString& path, const QSize& size, double scale, bool warn
     if (!loadSvgWithinLimits(renderer, path, size, scale)) {
         // A file refused for its size has been reported already.
         if (warn && !renderer.isValid())
-            qWarning("Style::iconByPrefixAbsSvg('%s') is failed\n", qUtf8Printable(path));
+            qCWarning(lcStyleLoaders, "Style::iconByPrefixAbsSvg('%s') is failed\n", qUtf8Printable(path));
         return QPixmap();
     }
     return renderSvg(renderer, size, scale);
@@ -112,7 +137,7 @@ QIcon iconFromRasterSets(const QString& prefix, const QSize& size, double scale,
     const QPixmap normal = rasterState(prefix + QLatin1String("-normal.png"), size, scale);
     if (normal.isNull()) {
         if (warn)
-            qWarning("Style::iconByPrefixAbs('%s') is failed\n", qUtf8Printable(prefix + QLatin1String("-normal.*")));
+            qCWarning(lcStyleLoaders, "Style::iconByPrefixAbs('%s') is failed\n", qUtf8Printable(prefix + QLatin1String("-normal.*")));
         return icon;
     }
     QPixmap hovered = rasterState(prefix + QLatin1String("-normal-hovered.png"), size, scale);
@@ -190,7 +215,7 @@ QIcon loadIconForEngine(const QString& name, const QSize& size)
     if (current != QLatin1String("IlvexStyle"))
         tryFolder(":/Styles/IlvexStyle/");
     if (icon.isNull())
-        qWarning("Style::loadIconForEngine('%s') is failed\n", qUtf8Printable(name));
+        qCWarning(lcStyleLoaders, "Style::loadIconForEngine('%s') is failed\n", qUtf8Printable(name));
     return icon;
 }
 
@@ -253,7 +278,7 @@ QPixmap appIconPixmap(int width, bool scaled)
 {
     if (scaled) {
         const double w = std::round(width * scaleFactor());
-        width = (std::isfinite(w) && std::fabs(w) <= maxImageSide) ? static_cast<int>(w) : maxImageSide;
+        width = (std::isfinite(w) && std::fabs(w) <= kMaxPixmapSide) ? static_cast<int>(w) : kMaxPixmapSide;
     }
     const QIcon icon = QApplication::windowIcon();
     if (icon.isNull())

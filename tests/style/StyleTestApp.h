@@ -49,6 +49,12 @@ private:
     char* argv_[2] = {name_.data(), nullptr};
 };
 
+// The running application object.
+inline IlvexApplication& application()
+{
+    return *IlvexApplication::instance();
+}
+
 // Collects the messages logged while it lives, on top of the installed handler.
 class MessageCapture {
 public:

@@ -2,12 +2,12 @@
 // sub-tree and its undoing) and the small widget set-ups the styles rely on.
 
 #include "style/base/IlvexStyle.h"
+#include "style/icons/StyleIcons.h"
 #include "style/palette/ExtendedRole.h"
 #include "style/widgets/FakeDisabled.h"
 #include "style/widgets/WidgetUtils.h"
 
-#include "ScaleTestApp.h"
-#include "support/TestSandbox.h"
+#include "StyleTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -33,12 +34,6 @@ inline void PrintTo(const QColor& c, std::ostream* os)
 
 using namespace Ilvex::Style;
 
-// The compiled-in resources of the style library (palette files).
-static void registerStyleResources()
-{
-    Q_INIT_RESOURCE(style_resources);
-}
-
 namespace {
 
 TestSupport::TestSandbox sandbox({
@@ -46,6 +41,9 @@ TestSupport::TestSandbox sandbox({
     .logRules = "qt*=warning",
     .untranslated = true,
 });
+
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_fakedisabled_test"));
 
 const QColor kOwn(12, 34, 56);
 
@@ -107,8 +105,6 @@ class FakeDisabledTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ScaleTest::app("style_fakedisabled_test");
-        registerStyleResources();
         // The standard palette must tell disabled from active, or the walks
         // below could not see a difference.
         ASSERT_NE(standard().color(QPalette::Disabled, QPalette::WindowText),
@@ -308,6 +304,45 @@ TEST_F(FakeDisabledTest, ButtonShapeShowsTheIconAtItsOwnSize)
     EXPECT_EQ(label.property("ilvexShape").toString(), "None");
     setButtonShape(nullptr, "None");
     EXPECT_EQ(dialogWindowFlags(), Qt::WindowFlags(Qt::Dialog));
+}
+
+TEST_F(FakeDisabledTest, ButtonSkinKeepsShapeIconNameAndSize)
+{
+    QApplication::setStyle(new IlvexStyle); // the application owns it
+    const QSize natural = QSvgRenderer(QStringLiteral(":/Styles/IlvexStyle/std/arrow_back-normal.svg")).defaultSize();
+    ASSERT_TRUE(natural.isValid());
+    struct Case
+    {
+        const char* icon;
+        QSize size;
+        bool sizeKept;
+        QSize shown; // the icon's size for a large request; empty: not compared
+    };
+    const Case cases[] = {
+        {"std/arrow_back", QSize(24, 24), true, QSize(24, 24)},
+        {"std/arrow_back", QSize(-1, -1), false, natural},
+        {"std/arrow_back", QSize(20, 0), false, QSize()},
+        {"no/such/icon", QSize(24, 24), true, QSize()},
+    };
+    for (const auto& c : cases) {
+        QPushButton button;
+        setButtonSkin(&button, c.icon, "ToolButton", c.size);
+        EXPECT_EQ(button.property("ilvexShape").toString(), "ToolButton") << c.icon;
+        EXPECT_EQ(button.property("ilvexIcon").toString(), QString::fromLatin1(c.icon));
+        EXPECT_EQ(button.property("ilvexIconSize").isValid(), c.sizeKept) << c.size.width();
+        if (c.sizeKept)
+            EXPECT_EQ(button.property("ilvexIconSize").toSize(), c.size);
+        if (c.shown.isEmpty())
+            continue;
+        ASSERT_FALSE(button.icon().isNull()) << c.icon;
+        EXPECT_EQ(button.icon().actualSize(QSize(512, 512)), c.shown) << c.size.width();
+    }
+    // An unknown name gives no icon, the marks stay.
+    QPushButton unknown;
+    setButtonSkin(&unknown, "no/such/icon", "None", QSize());
+    EXPECT_TRUE(unknown.icon().isNull());
+    setButtonSkin(nullptr, "std/arrow_back", "None", QSize());
+    QApplication::setStyle(QStringLiteral("Fusion"));
 }
 
 } // namespace

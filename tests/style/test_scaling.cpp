@@ -6,8 +6,7 @@
 #include "style/base/IlvexStyle.h"
 #include "style/scale/Scaling.h"
 
-#include "ScaleTestApp.h"
-#include "support/TestSandbox.h"
+#include "StyleTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +46,9 @@ TestSupport::TestSandbox sandbox({
     .untranslated = true,
 });
 
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_scaling_test"));
+
 constexpr int kMax = 16777215;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
@@ -55,7 +57,6 @@ class ScalingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ScaleTest::app("style_scaling_test");
         setScreenMetricsOverride(std::nullopt);
     }
     void TearDown() override
@@ -556,7 +557,7 @@ TEST_F(ScalingTest, ApplicationFontFollowsTheStyleScale)
 {
     auto* style = new IlvexStyle;
     QApplication::setStyle(style); // the application owns it
-    QApplication* app = &ScaleTest::app("style_scaling_test");
+    QApplication* app = &StyleTest::application();
     app->setProperty("FontSizeScaled", QVariant());
 
     struct Step
@@ -572,6 +573,12 @@ TEST_F(ScalingTest, ApplicationFontFollowsTheStyleScale)
         EXPECT_EQ(QApplication::font().pixelSize(), s.pixels) << s.scale;
         EXPECT_EQ(app->property("FontSizeScaled"), QVariant(12));
     }
+    // A factor that is no scale is not taken.
+    for (double bad : {0.0, -2.0, kNaN, kInf}) {
+        style->setScaleFactor(bad);
+        EXPECT_DOUBLE_EQ(scaleFactor(), 2.0) << bad;
+    }
+
     // The kept unscaled size is what scales.
     app->setProperty("FontSizeScaled", 10);
     style->setScaleFactor(1.5);

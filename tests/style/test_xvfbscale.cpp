@@ -4,8 +4,7 @@
 
 #include "style/scale/Scaling.h"
 
-#include "ScaleTestApp.h"
-#include "support/TestSandbox.h"
+#include "StyleTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +30,13 @@ TestSupport::TestSandbox sandbox({
     .untranslated = true,
 });
 
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_xvfbscale_test"));
+
 class XvfbScaleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ScaleTest::app("style_xvfbscale_test");
         setScreenMetricsOverride(std::nullopt);
     }
 };

@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QList>
 
+#include <limits>
+
 class QProgressBar;
 
 namespace Ilvex::Style {
@@ -82,7 +84,13 @@ public:
     virtual QPixmap emptyPatternPixmap(int cellSize) const;
 
     double scaleFactor() const { return scale_; }
-    void setScaleFactor(double scale) { scale_ = scale; }
+    // Only a finite factor above 0 is taken; any other value keeps the
+    // current one.
+    void setScaleFactor(double scale)
+    {
+        if (scale > 0.0 && scale <= std::numeric_limits<double>::max()) // NaN fails both
+            scale_ = scale;
+    }
     // value x the style's scale factor.
     double scaled(double value) const { return value * scale_; }
     // Busy-indicator step: elapsed milliseconds of the animation / 40.

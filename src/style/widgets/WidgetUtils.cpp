@@ -1,6 +1,7 @@
 #include "style/widgets/WidgetUtils.h"
 
 #include "style/ExtendedColor.h"
+#include "style/icons/StyleIcons.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,6 +32,18 @@ void setButtonShape(QWidget* widget, const char* shape)
     auto* button = qobject_cast<QAbstractButton*>(widget);
     if (button && !button->icon().isNull())
         button->setIconSize(button->icon().actualSize(QSize(512, 512), QIcon::Normal, QIcon::Off));
+}
+
+void setButtonSkin(QAbstractButton* button, const char* icon, const char* shape, const QSize& size)
+{
+    if (!button)
+        return;
+    const QString name = QString::fromUtf8(icon ? icon : "");
+    button->setProperty("ilvexShape", QString::fromUtf8(shape ? shape : ""));
+    button->setProperty("ilvexIcon", name);
+    if (size.width() > 0 && size.height() > 0)
+        button->setProperty("ilvexIconSize", size);
+    button->setIcon(iconByName(name, size));
 }
 
 void applyPanelPalette(QFrame* frame)

@@ -49,10 +49,10 @@ private:
     char* argv_[2] = {name_.data(), nullptr};
 };
 
-// The application of the running test program.
+// The running application object.
 inline IlvexApplication& application()
 {
-    return *static_cast<IlvexApplication*>(QCoreApplication::instance());
+    return *IlvexApplication::instance();
 }
 
 // Collects the messages logged while it lives, on top of the installed handler.

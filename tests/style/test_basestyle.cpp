@@ -14,6 +14,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QSvgRenderer>
+#include <QWindow>
 
 #include <set>
 #include <stdexcept>
@@ -70,6 +71,8 @@ protected:
 TEST_F(BaseStyleTest, ConstructionAndApplicationScale)
 {
     Style::IlvexStyle style;
+    // The first style registered the compiled-in resources.
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/Styles/IlvexStyle/Standard.palette")));
     EXPECT_EQ(style.objectName(), "IlvexStyle");
     EXPECT_EQ(style.property("ResourcePath").toString(), ":/Styles/IlvexStyle/");
     EXPECT_EQ(style.scaleFactor(), 1.0);
@@ -622,4 +625,22 @@ TEST_F(BaseStyleTest, FakeDisabledWidgetsAreDrawnAsEnabled)
         // The element does look different when really disabled.
         EXPECT_NE(draw(false, &plain), enabled);
     }
+}
+
+TEST(StyleUtils, WindowHandleOfTheTopLevelWindow)
+{
+    EXPECT_EQ(Style::windowHandleOf(nullptr), nullptr);
+    QWidget window;
+    auto* panel = new QWidget(&window);
+    auto* button = new QPushButton(panel);
+    window.show();
+    ASSERT_NE(window.windowHandle(), nullptr);
+    EXPECT_EQ(Style::windowHandleOf(button), window.windowHandle());
+    EXPECT_EQ(Style::windowHandleOf(&window), window.windowHandle());
+    // A dialog inside the panel is a window of its own.
+    auto* dialog = new QDialog(panel);
+    auto* inDialog = new QPushButton(dialog);
+    dialog->show();
+    EXPECT_EQ(Style::windowHandleOf(inDialog), dialog->windowHandle());
+    EXPECT_NE(dialog->windowHandle(), window.windowHandle());
 }

@@ -36,15 +36,15 @@ using namespace Ilvex::Style;
 
 namespace {
 
-const auto* const environment =
-    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_fakedisabled_test"));
-
 
 TestSupport::TestSandbox sandbox({
     .prefix = "ilvex-fakedisabled-test",
     .logRules = "qt*=warning",
     .untranslated = true,
 });
+
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_fakedisabled_test"));
 
 const QColor kOwn(12, 34, 56);
 

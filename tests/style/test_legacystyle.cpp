@@ -96,6 +96,7 @@ TEST_F(LegacyStyleTest, MetricsFollowTheSkinSizes)
         const char* folder;
         int thickness, controlThickness, length;
     } cases[] = {
+        {":/OldStyle/", 8, 8, 3}, // the style's own skins
         {":/fixture/legacy/", 8, 8, 3},
         {":/fixture/legacy-tall/", 12, 10, 5},
         {":/fixture/missing/", 0, 0, 0},

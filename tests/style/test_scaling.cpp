@@ -40,15 +40,15 @@ using namespace Ilvex::Style;
 
 namespace {
 
-const auto* const environment =
-    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_scaling_test"));
-
 
 TestSupport::TestSandbox sandbox({
     .prefix = "ilvex-scaling-test",
     .logRules = "qt*=warning",
     .untranslated = true,
 });
+
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_scaling_test"));
 
 constexpr int kMax = 16777215;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -1,8 +1,12 @@
 #include "StyleTestApp.h"
 
 #include "style/base/IlvexStyle.h"
+#include "style/icons/StyleIcons.h"
+#include "style/palette/ExtendedRole.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCommonStyle>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
@@ -17,6 +21,7 @@
 #include <QSizeGrip>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QThread>
 #include <QTimerEvent>
@@ -81,6 +86,9 @@ void settle()
 TEST(StylePolish, BusyBarsAnimateWhileShown)
 {
     ProbeStyle style;
+    // Bars drawn by a style without animations of its own, so that every
+    // repaint counted comes from the timer under test.
+    QCommonStyle still;
     QWidget window;
     window.resize(200, 100);
     auto* busy = new QProgressBar(&window);
@@ -88,6 +96,8 @@ TEST(StylePolish, BusyBarsAnimateWhileShown)
     busy->setRange(0, 0);
     ranged->setRange(0, 100);
     ranged->setGeometry(0, 40, 100, 20);
+    busy->setStyle(&still);
+    ranged->setStyle(&still);
     style.polish(busy);
     style.polish(ranged);
     EXPECT_EQ(style.timerId(), 0);
@@ -104,14 +114,13 @@ TEST(StylePolish, BusyBarsAnimateWhileShown)
     EXPECT_GE(busyPaints.paints, 1);
     EXPECT_EQ(rangedPaints.paints, 0); // a real range is registered but not repainted
 
-    // Other timers' ticks are ignored.
-    busyPaints.paints = 0;
-    style.tickWith(style.timerId() + 1000);
-    settle();
-    EXPECT_EQ(busyPaints.paints, 0);
-
-    // The step counts whole 40 ms periods since the first bar was shown.
+    // The step counts whole 40 ms periods since the first bar was shown;
+    // other timers' ticks are ignored.
+    // (No events are processed in between: the real timer runs as well.)
+    const int before = style.animationStep();
     QThread::msleep(130);
+    style.tickWith(style.timerId() + 1000);
+    EXPECT_EQ(style.animationStep(), before);
     style.tick();
     EXPECT_GE(style.animationStep(), 3);
 
@@ -158,11 +167,14 @@ TEST(StylePolish, FilterNeverConsumesEvents)
 TEST(StylePolish, UnpolishedBarIsForgottenBeforeItIsDestroyed)
 {
     ProbeStyle style;
+    QCommonStyle still;
     QWidget window;
     auto* stays = new QProgressBar(&window);
     auto* leaves = new QProgressBar(&window);
     stays->setRange(0, 0);
     leaves->setRange(0, 0);
+    stays->setStyle(&still);
+    leaves->setStyle(&still);
     style.polish(stays);
     style.polish(leaves);
     window.show();
@@ -249,8 +261,11 @@ TEST(StylePolish, TopBarColours)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProbeStyle style;
+        // The style's own palette file is replaced by a table of the test's.
         if (c.withRole)
-            style.setExtended({{60, 0xff123456u}});
+            style.setExtended({{Style::TopBarBackground, 0xff123456u}, {Style::TabBorder, 0xff000000u}});
+        else
+            style.setExtended({{Style::TabBorder, 0xff000000u}});
         QFrame frame;
         frame.setFrameStyle(static_cast<int>(QFrame::Box) | static_cast<int>(QFrame::Raised));
         frame.setContentsMargins(4, 5, 6, 7);
@@ -277,4 +292,69 @@ TEST(StylePolish, TopBarColours)
     style.polish(&frame);
     EXPECT_EQ(frame.contentsMargins(), QMargins(4, 5, 6, 7));
     EXPECT_FALSE(frame.autoFillBackground());
+}
+
+TEST(StylePolish, ApplicationFontFollowsTheScale)
+{
+    const QFont before = QApplication::font();
+    const QVariant stored = qApp->property("FontSizeScaled");
+    qApp->setProperty("FontSizeScaled", 12);
+    auto* style = new Style::IlvexStyle;
+    style->setScaleFactor(1.5);
+    // Putting the style into force polishes the application with it.
+    QApplication::setStyle(style);
+    EXPECT_EQ(QApplication::font().pixelSize(), 18);
+    style->setScaleFactor(1.25);
+    style->polish(qApp);
+    EXPECT_EQ(QApplication::font().pixelSize(), 15);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    qApp->setProperty("FontSizeScaled", stored);
+    QApplication::setFont(before);
+}
+
+TEST(StylePolish, NamedButtonIconsAreRestored)
+{
+    const QString name = QStringLiteral("std/MessageBoxCritical");
+    const QSize natural = Style::iconByName(name).actualSize(QSize(512, 512), QIcon::Normal, QIcon::Off);
+    ASSERT_TRUE(natural.isValid());
+    QPixmap ownPixmap(5, 5);
+    ownPixmap.fill(Qt::red);
+    const QIcon own(ownPixmap);
+    struct Case {
+        const char* name;
+        QString icon;
+        QString shape;
+        QSize size; // stored as "ilvexIconSize" when valid
+        bool hasOwnIcon;
+        bool expectIcon;
+        QSize expectedIconSize;
+    } cases[] = {
+        {"named, shaped, natural size", name, QStringLiteral("ToolButton"), {}, false, true, natural},
+        {"named, shaped, stored size", name, QStringLiteral("ToolButton"), {20, 20}, false, true, {20, 20}},
+        {"named, stored size with a zero side", name, QStringLiteral("ToolButton"), {0, 20}, false, true, natural},
+        {"named, no shape: size untouched", name, QString(), {20, 20}, false, true, {7, 7}},
+        {"own icon kept, shaped", name, QStringLiteral("ToolButton"), {}, true, true, {5, 5}},
+        {"unknown name", QStringLiteral("std/NoSuchIcon"), QStringLiteral("ToolButton"), {}, false, false, {7, 7}},
+        {"no name", QString(), QStringLiteral("ToolButton"), {20, 20}, false, false, {7, 7}},
+    };
+    ProbeStyle style;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QToolButton button;
+        button.setIconSize(QSize(7, 7));
+        if (c.hasOwnIcon)
+            button.setIcon(own);
+        if (!c.icon.isEmpty())
+            button.setProperty("ilvexIcon", c.icon);
+        if (!c.shape.isEmpty())
+            button.setProperty("ilvexShape", c.shape);
+        if (c.size.isValid())
+            button.setProperty("ilvexIconSize", c.size);
+        style.polish(&button);
+        EXPECT_EQ(!button.icon().isNull(), c.expectIcon);
+        if (c.hasOwnIcon) {
+            EXPECT_EQ(button.icon().cacheKey(), own.cacheKey());
+        }
+        EXPECT_EQ(button.iconSize(), c.expectedIconSize);
+    }
 }

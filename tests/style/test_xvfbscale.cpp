@@ -21,9 +21,6 @@ using namespace Ilvex::Style;
 
 namespace {
 
-const auto* const environment =
-    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_xvfbscale_test"));
-
 
 // The X server's display and platform come from the command that starts the
 // test; the sandbox keeps them.
@@ -33,6 +30,9 @@ TestSupport::TestSandbox sandbox({
     .platform = "xcb",
     .untranslated = true,
 });
+
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_xvfbscale_test"));
 
 class XvfbScaleTest : public ::testing::Test {
 protected:

@@ -3,6 +3,10 @@
 
 #include "style/base/IlvexStyle.h"
 
+#include "style/icons/StyleIcons.h"
+#include "style/palette/ExtendedRole.h"
+#include "style/scale/Scaling.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -31,9 +35,6 @@ namespace {
 
 // Busy bars are repainted at this period.
 constexpr int kAnimationPeriodMs = 40;
-
-// The place of "TopBarBackground" among the extended roles.
-constexpr int kTopBarBackgroundRole = 60;
 
 // Widgets whose skins have a hovered look.
 bool tracksHover(const QWidget* w, bool includingToolButtons)
@@ -74,13 +75,29 @@ void IlvexStyle::polish(QWidget* widget)
             frame->setFrameStyle(static_cast<int>(QFrame::NoFrame) | static_cast<int>(QFrame::Plain));
         QPalette palette = widget->palette();
         const auto& extended = extendedPalette();
-        const auto found = extended.find(kTopBarBackgroundRole);
+        const auto found = extended.find(TopBarBackground);
         const QColor background =
             found != extended.end() ? QColor::fromRgba(found->second) : palette.color(QPalette::Window);
         palette.setColor(QPalette::Window, background);
         palette.setColor(QPalette::WindowText, Qt::white);
         widget->setPalette(palette);
         widget->setAutoFillBackground(true);
+    }
+
+    // Buttons named their icon so that it can be rebuilt for this style.
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        const QString iconName = button->property("ilvexIcon").toString();
+        if (!iconName.isEmpty()) {
+            const QSize iconSize = button->property("ilvexIconSize").toSize();
+            if (button->icon().isNull())
+                button->setIcon(iconByName(iconName, iconSize));
+            if (!button->icon().isNull() && !button->property("ilvexShape").toString().isEmpty()) {
+                if (iconSize.width() > 0 && iconSize.height() > 0)
+                    button->setIconSize(iconSize);
+                else
+                    button->setIconSize(button->icon().actualSize(QSize(512, 512), QIcon::Normal, QIcon::Off));
+            }
+        }
     }
 
     if (tracksHover(widget, true))
@@ -117,6 +134,7 @@ void IlvexStyle::unpolish(QWidget* widget)
 
 void IlvexStyle::polish(QApplication* application)
 {
+    applyFontScale(application);
     BaseStyle::polish(application);
 }
 

@@ -66,44 +66,42 @@ QPixmap svgState(const QString& path, const QSize& size, double scale, bool warn
     return renderSvg(renderer, size, scale);
 }
 
+// Adds the four images of one checked state of an SVG set ("normal" for
+// off, "checked" for on): hovered falls back to the plain image, clicked to
+// hovered, disabled to the plain image faded. Returns the clicked image,
+// null when the set has no plain image for that state.
+QPixmap addSvgStates(QIcon& icon, const QString& prefix, const QString& state, QIcon::State on, const QSize& size,
+                     double scale, bool warn)
+{
+    const QString base = prefix + QLatin1Char('-') + state;
+    const QPixmap plain = svgState(base + QLatin1String(".svg"), size, scale, warn);
+    if (plain.isNull())
+        return plain;
+    icon.addPixmap(plain, QIcon::Normal, on);
+    QPixmap hovered = svgState(base + QLatin1String("-hovered.svg"), size, scale, false);
+    if (hovered.isNull())
+        hovered = plain;
+    icon.addPixmap(hovered, QIcon::Active, on);
+    QPixmap clicked = svgState(base + QLatin1String("-clicked.svg"), size, scale, false);
+    if (clicked.isNull())
+        clicked = hovered;
+    icon.addPixmap(clicked, QIcon::Selected, on);
+    QPixmap disabled = svgState(base + QLatin1String("-disabled.svg"), size, scale, false);
+    if (disabled.isNull())
+        disabled = fadedPixmap(plain, 0.25);
+    icon.addPixmap(disabled, QIcon::Disabled, on);
+    return clicked;
+}
+
 QIcon iconFromSvgSet(const QString& prefix, const QSize& size, double scale, bool warn)
 {
     QIcon icon;
-    const QPixmap normal = svgState(prefix + QLatin1String("-normal.svg"), size, scale, warn);
-    if (normal.isNull())
-        return icon;
-    icon.addPixmap(normal, QIcon::Normal, QIcon::Off);
-    QPixmap hovered = svgState(prefix + QLatin1String("-normal-hovered.svg"), size, scale, false);
-    if (hovered.isNull())
-        hovered = normal;
-    icon.addPixmap(hovered, QIcon::Active, QIcon::Off);
-    QPixmap clicked = svgState(prefix + QLatin1String("-normal-clicked.svg"), size, scale, false);
+    const QPixmap clicked = addSvgStates(icon, prefix, QStringLiteral("normal"), QIcon::Off, size, scale, warn);
     if (clicked.isNull())
-        clicked = hovered;
-    icon.addPixmap(clicked, QIcon::Selected, QIcon::Off);
-    QPixmap disabled = svgState(prefix + QLatin1String("-normal-disabled.svg"), size, scale, false);
-    if (disabled.isNull())
-        disabled = fadedPixmap(normal, 0.25);
-    icon.addPixmap(disabled, QIcon::Disabled, QIcon::Off);
-
-    const QPixmap checked = svgState(prefix + QLatin1String("-checked.svg"), size, scale, warn);
-    if (checked.isNull()) {
-        icon.addPixmap(clicked, QIcon::Active, QIcon::On);
         return icon;
-    }
-    icon.addPixmap(checked, QIcon::Normal, QIcon::On);
-    QPixmap checkedHovered = svgState(prefix + QLatin1String("-checked-hovered.svg"), size, scale, false);
-    if (checkedHovered.isNull())
-        checkedHovered = checked;
-    icon.addPixmap(checkedHovered, QIcon::Active, QIcon::On);
-    QPixmap checkedClicked = svgState(prefix + QLatin1String("-checked-clicked.svg"), size, scale, false);
-    if (checkedClicked.isNull())
-        checkedClicked = checkedHovered;
-    icon.addPixmap(checkedClicked, QIcon::Selected, QIcon::On);
-    QPixmap checkedDisabled = svgState(prefix + QLatin1String("-checked-disabled.svg"), size, scale, false);
-    if (checkedDisabled.isNull())
-        checkedDisabled = fadedPixmap(checked, 0.25);
-    icon.addPixmap(checkedDisabled, QIcon::Disabled, QIcon::On);
+    // Without checked images the checked look is the pressed one.
+    if (addSvgStates(icon, prefix, QStringLiteral("checked"), QIcon::On, size, scale, warn).isNull())
+        icon.addPixmap(clicked, QIcon::Active, QIcon::On);
     return icon;
 }
 

@@ -66,43 +66,55 @@ QPixmap svgState(const QString& path, const QSize& size, double scale, bool warn
     return renderSvg(renderer, size, scale);
 }
 
-// Adds the four images of one checked state of an SVG set ("normal" for
-// off, "checked" for on): hovered falls back to the plain image, clicked to
-// hovered, disabled to the plain image faded. Returns the clicked image,
-// null when the set has no plain image for that state.
-QPixmap addSvgStates(QIcon& icon, const QString& prefix, const QString& state, QIcon::State on, const QSize& size,
-                     double scale, bool warn)
+// Adds the images of one checked state of an icon set (base "<prefix>-normal"
+// for off, "<prefix>-checked" for on): hovered falls back to the plain image,
+// clicked to hovered; disabled is the set's own disabled file, or with
+// `fade` the plain image faded. `load` reads one file (path, whether a
+// failure is reported). Returns the clicked image, null when the set has no
+// plain image for that state.
+template <class Load>
+QPixmap addStates(QIcon& icon, const QString& base, QLatin1String ext, QIcon::State on, bool fade, bool warn,
+                  const Load& load)
 {
-    const QString base = prefix + QLatin1Char('-') + state;
-    const QPixmap plain = svgState(base + QLatin1String(".svg"), size, scale, warn);
+    const QPixmap plain = load(base + ext, warn);
     if (plain.isNull())
         return plain;
     icon.addPixmap(plain, QIcon::Normal, on);
-    QPixmap hovered = svgState(base + QLatin1String("-hovered.svg"), size, scale, false);
+    QPixmap hovered = load(base + QLatin1String("-hovered") + ext, false);
     if (hovered.isNull())
         hovered = plain;
     icon.addPixmap(hovered, QIcon::Active, on);
-    QPixmap clicked = svgState(base + QLatin1String("-clicked.svg"), size, scale, false);
+    QPixmap clicked = load(base + QLatin1String("-clicked") + ext, false);
     if (clicked.isNull())
         clicked = hovered;
     icon.addPixmap(clicked, QIcon::Selected, on);
-    QPixmap disabled = svgState(base + QLatin1String("-disabled.svg"), size, scale, false);
-    if (disabled.isNull())
+    QPixmap disabled = load(base + QLatin1String("-disabled") + ext, false);
+    if (disabled.isNull() && fade)
         disabled = fadedPixmap(plain, 0.25);
-    icon.addPixmap(disabled, QIcon::Disabled, on);
+    if (!disabled.isNull())
+        icon.addPixmap(disabled, QIcon::Disabled, on);
     return clicked;
+}
+
+// The off and on images of a set; without checked images the checked look
+// is the pressed one. Empty without a plain off image.
+template <class Load>
+QIcon iconFromStateSet(const QString& prefix, QLatin1String ext, bool fade, bool warn, const Load& load)
+{
+    QIcon icon;
+    const QPixmap clicked = addStates(icon, prefix + QLatin1String("-normal"), ext, QIcon::Off, fade, warn, load);
+    if (clicked.isNull())
+        return icon;
+    if (addStates(icon, prefix + QLatin1String("-checked"), ext, QIcon::On, fade, warn, load).isNull())
+        icon.addPixmap(clicked, QIcon::Active, QIcon::On);
+    return icon;
 }
 
 QIcon iconFromSvgSet(const QString& prefix, const QSize& size, double scale, bool warn)
 {
-    QIcon icon;
-    const QPixmap clicked = addSvgStates(icon, prefix, QStringLiteral("normal"), QIcon::Off, size, scale, warn);
-    if (clicked.isNull())
-        return icon;
-    // Without checked images the checked look is the pressed one.
-    if (addSvgStates(icon, prefix, QStringLiteral("checked"), QIcon::On, size, scale, warn).isNull())
-        icon.addPixmap(clicked, QIcon::Active, QIcon::On);
-    return icon;
+    return iconFromStateSet(prefix, QLatin1String(".svg"), true, warn, [&](const QString& path, bool report) {
+        return svgState(path, size, scale, report);
+    });
 }
 
 QPixmap rasterState(const QString& path, const QSize& size, double scale)
@@ -115,16 +127,17 @@ QPixmap rasterState(const QString& path, const QSize& size, double scale)
 // Raster icons get no faded disabled image: only a disabled file of their own.
 QIcon iconFromRasterSets(const QString& prefix, const QSize& size, double scale, bool warn)
 {
-    QIcon icon;
-    const QPixmap plain = rasterState(prefix + QLatin1String(".png"), size, scale);
+    const auto load = [&](const QString& path, bool) { return rasterState(path, size, scale); };
+    const QPixmap plain = load(prefix + QLatin1String(".png"), false);
     if (!plain.isNull()) {
-        QPixmap hover = rasterState(prefix + QLatin1String("-hover.png"), size, scale);
+        QIcon icon;
+        QPixmap hover = load(prefix + QLatin1String("-hover.png"), false);
         if (hover.isNull())
             hover = plain;
-        QPixmap clicked = rasterState(prefix + QLatin1String("-clicked.png"), size, scale);
+        QPixmap clicked = load(prefix + QLatin1String("-clicked.png"), false);
         if (clicked.isNull())
             clicked = hover;
-        const QPixmap disabled = rasterState(prefix + QLatin1String("-disabled.png"), size, scale);
+        const QPixmap disabled = load(prefix + QLatin1String("-disabled.png"), false);
         icon.addPixmap(plain, QIcon::Normal, QIcon::Off);
         icon.addPixmap(hover, QIcon::Active, QIcon::Off);
         icon.addPixmap(clicked, QIcon::Active, QIcon::On);
@@ -132,42 +145,10 @@ QIcon iconFromRasterSets(const QString& prefix, const QSize& size, double scale,
             icon.addPixmap(disabled, QIcon::Disabled, QIcon::Off);
         return icon;
     }
-    const QPixmap normal = rasterState(prefix + QLatin1String("-normal.png"), size, scale);
-    if (normal.isNull()) {
-        if (warn)
-            qCWarning(lcStyleLoaders, "Style::iconByPrefixAbs('%s') is failed\n", qUtf8Printable(prefix + QLatin1String("-normal.*")));
-        return icon;
-    }
-    QPixmap hovered = rasterState(prefix + QLatin1String("-normal-hovered.png"), size, scale);
-    if (hovered.isNull())
-        hovered = normal;
-    QPixmap clicked = rasterState(prefix + QLatin1String("-normal-clicked.png"), size, scale);
-    if (clicked.isNull())
-        clicked = hovered;
-    const QPixmap disabled = rasterState(prefix + QLatin1String("-normal-disabled.png"), size, scale);
-    icon.addPixmap(normal, QIcon::Normal, QIcon::Off);
-    icon.addPixmap(hovered, QIcon::Active, QIcon::Off);
-    icon.addPixmap(clicked, QIcon::Selected, QIcon::Off);
-    if (!disabled.isNull())
-        icon.addPixmap(disabled, QIcon::Disabled, QIcon::Off);
-
-    const QPixmap checked = rasterState(prefix + QLatin1String("-checked.png"), size, scale);
-    if (checked.isNull()) {
-        icon.addPixmap(clicked, QIcon::Active, QIcon::On);
-        return icon;
-    }
-    QPixmap checkedHovered = rasterState(prefix + QLatin1String("-checked-hovered.png"), size, scale);
-    if (checkedHovered.isNull())
-        checkedHovered = checked;
-    QPixmap checkedClicked = rasterState(prefix + QLatin1String("-checked-clicked.png"), size, scale);
-    if (checkedClicked.isNull())
-        checkedClicked = checkedHovered;
-    const QPixmap checkedDisabled = rasterState(prefix + QLatin1String("-checked-disabled.png"), size, scale);
-    icon.addPixmap(checked, QIcon::Normal, QIcon::On);
-    icon.addPixmap(checkedHovered, QIcon::Active, QIcon::On);
-    icon.addPixmap(checkedClicked, QIcon::Selected, QIcon::On);
-    if (!checkedDisabled.isNull())
-        icon.addPixmap(checkedDisabled, QIcon::Disabled, QIcon::On);
+    const QIcon icon = iconFromStateSet(prefix, QLatin1String(".png"), false, false, load);
+    if (icon.isNull() && warn)
+        qCWarning(lcStyleLoaders, "Style::iconByPrefixAbs('%s') is failed\n",
+                  qUtf8Printable(prefix + QLatin1String("-normal.*")));
     return icon;
 }
 

@@ -24,51 +24,24 @@ expect 0 "$dir/big.png" "$dir/frames" --size 640x480 --steps "fit; zoom 1 3000 2
 cp "$dir/out" "$dir/steps.txt"
 cat "$dir/steps.txt"
 
-cat >"$dir/pngread.py" <<'PY'
-import struct, zlib
+# The frames are read with the image tools' PNG reader (tool-oracle.py),
+# as rows of RGB bytes, 3 per pixel.
+oracle_dir="$(cd "$(dirname "$0")" && pwd)"
+cat >"$dir/pngread.py" <<PY
+import importlib, sys
+sys.path.insert(0, "$oracle_dir")
+oracle = importlib.import_module("tool-oracle")
+PY
+cat >>"$dir/pngread.py" <<'PY'
 
 def read_png(path):
-    # 8-bit RGB or RGBA without interlacing -> (w, h, rows of RGB tuples as bytes, 3 per pixel).
-    data = open(path, "rb").read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
-    pos, idat = 8, b""
-    while pos < len(data):
-        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b"IHDR":
-            w, h, depth, ctype, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            assert depth == 8 and ctype in (2, 6) and interlace == 0, (path, depth, ctype)
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + n
-    bpp = 3 if ctype == 2 else 4
-    raw = zlib.decompress(idat)
-    stride = w * bpp
-    rows, prev = [], bytearray(stride)
-    for y in range(h):
-        f = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b = prev[i]
-            c = prev[i - bpp] if i >= bpp else 0
-            if f == 1:
-                line[i] = (line[i] + a) & 255
-            elif f == 2:
-                line[i] = (line[i] + b) & 255
-            elif f == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        prev = line
-        rows.append(bytes(line) if bpp == 3 else bytes(v for k, v in enumerate(line) if k % 4 != 3))
-    return w, h, rows
+    w, h, channels, top, rows = oracle.read_png(path)
+    assert top == 255 and channels in (3, 4), (path, channels, top)
+    return w, h, [bytes(v for k, v in enumerate(row) if k % channels < 3) for row in rows]
 PY
 
 cat >"$dir/check.py" <<'PY'
-import math, re, struct, sys, zlib
+import math, re, sys
 from pngread import read_png
 
 BACKGROUND = (136, 136, 136)
@@ -217,15 +190,13 @@ fi
 # shape of every kind, at zoom 1 in a view the size of the image, next to
 # the same view without them.
 "$resample" "$sample" "$dir/small.png" --method bilinear --size 400x300 || fail "resample small"
-"$python" - "$dir/mask.png" <<'PY' || fail "write the mask"
-import struct, sys, zlib
+"$python" - "$dir" <<'PY' || fail "write the mask"
+import sys
+sys.path.insert(0, sys.argv[1])
+from pngread import oracle
 w, h, cx, cy, r = 400, 300, 100, 220, 40
-rows = b"".join(b"\0" + bytes(255 if (x - cx) ** 2 + (y - cy) ** 2 < r * r else 0 for x in range(w)) for y in range(h))
-def chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff)
-png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 0, 0, 0, 0))
-png += chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
-open(sys.argv[1], "wb").write(png)
+rows = [[255 if (x - cx) ** 2 + (y - cy) ** 2 < r * r else 0 for x in range(w)] for y in range(h)]
+oracle.write_png(sys.argv[1] + "/mask.png", w, h, 1, rows)
 PY
 expect 0 "$dir/small.png" "$dir/plain" --size 400x300 --steps "zoom 1 200 150"
 expect 0 "$dir/small.png" "$dir/over" --size 400x300 --mask "$dir/mask.png" --text "Overlay" --shapes --ants \

@@ -1,5 +1,7 @@
 #include "style/base/IlvexStyle.h"
 
+#include "style/ExtendedColor.h"
+#include "style/base/StyleDrawing.h"
 #include "style/base/StyleUtils.h"
 #include "style/palette/PaletteFile.h"
 
@@ -25,9 +27,6 @@ static void registerStyleResources()
 
 namespace Ilvex::Style {
 
-// Operations whose own behaviour comes with later work forward to the
-// common style; each is filled in place.
-
 IlvexStyle::IlvexStyle()
 {
     setObjectName(QStringLiteral("IlvexStyle"));
@@ -42,12 +41,6 @@ IlvexStyle::~IlvexStyle()
     delete standardPalette_;
 }
 
-void IlvexStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
-                              const QString& text, QPalette::ColorRole textRole) const
-{
-    BaseStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole);
-}
-
 QPalette IlvexStyle::standardPalette() const
 {
     // Read once per style object, whether or not the reading succeeded.
@@ -56,69 +49,13 @@ QPalette IlvexStyle::standardPalette() const
     return *standardPalette_;
 }
 
-void IlvexStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                               const QWidget* widget) const
-{
-    const FakeDisabledAdjustment fakeDisabled(option, widget);
-    BaseStyle::drawPrimitive(element, option, painter, widget);
-}
-
-void IlvexStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
-                             const QWidget* widget) const
-{
-    const FakeDisabledAdjustment fakeDisabled(option, widget);
-    BaseStyle::drawControl(element, option, painter, widget);
-}
-
-QRect IlvexStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const
-{
-    return BaseStyle::subElementRect(element, option, widget);
-}
-
 void IlvexStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                     const QWidget* widget) const
 {
+    // Complex controls forward to the common style until their own drawing
+    // arrives.
     const FakeDisabledAdjustment fakeDisabled(option, widget);
     BaseStyle::drawComplexControl(control, option, painter, widget);
-}
-
-QStyle::SubControl IlvexStyle::hitTestComplexControl(ComplexControl control, const QStyleOptionComplex* option,
-                                                     const QPoint& pos, const QWidget* widget) const
-{
-    return BaseStyle::hitTestComplexControl(control, option, pos, widget);
-}
-
-QRect IlvexStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
-                                 const QWidget* widget) const
-{
-    return BaseStyle::subControlRect(control, option, subControl, widget);
-}
-
-int IlvexStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
-{
-    return BaseStyle::pixelMetric(metric, option, widget);
-}
-
-QSize IlvexStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
-                                   const QWidget* widget) const
-{
-    return BaseStyle::sizeFromContents(type, option, contentsSize, widget);
-}
-
-int IlvexStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                          QStyleHintReturn* returnData) const
-{
-    return BaseStyle::styleHint(hint, option, widget, returnData);
-}
-
-QPixmap IlvexStyle::standardPixmap(StandardPixmap pixmap, const QStyleOption* option, const QWidget* widget) const
-{
-    return BaseStyle::standardPixmap(pixmap, option, widget);
-}
-
-QIcon IlvexStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
-{
-    return BaseStyle::standardIcon(icon, option, widget);
 }
 
 QPixmap IlvexStyle::generatedIconPixmap(QIcon::Mode iconMode, const QPixmap& pixmap,
@@ -132,10 +69,19 @@ QPixmap IlvexStyle::generatedIconPixmap(QIcon::Mode iconMode, const QPixmap& pix
     return BaseStyle::generatedIconPixmap(iconMode, pixmap, option);
 }
 
-int IlvexStyle::layoutSpacing(QSizePolicy::ControlType control1, QSizePolicy::ControlType control2,
-                              Qt::Orientation orientation, const QStyleOption* option, const QWidget* widget) const
+int IlvexStyle::scaledTrunc(double value) const
 {
-    return BaseStyle::layoutSpacing(control1, control2, orientation, option, widget);
+    return truncToInt(value * scale_);
+}
+
+int IlvexStyle::scaledRound(double value) const
+{
+    return roundToInt(value * scale_);
+}
+
+QColor IlvexStyle::ownExtendedColor(int role, const QColor& fallback) const
+{
+    return extendedColorFrom(extendedPalette(), role, fallback);
 }
 
 bool IlvexStyle::isModernFamily() const

@@ -15,6 +15,7 @@
 #include <limits>
 
 class QProgressBar;
+class QStyleOptionTab;
 
 namespace Ilvex::Style {
 
@@ -93,10 +94,29 @@ public:
     }
     // value x the style's scale factor.
     double scaled(double value) const { return value * scale_; }
+    // value x the scale factor truncated toward zero, and rounded with
+    // halves away from zero; held in the int range.
+    int scaledTrunc(double value) const;
+    int scaledRound(double value) const;
+    // The colour of an extended role in this style's own extended palette,
+    // or the fallback.
+    QColor ownExtendedColor(int role, const QColor& fallback) const;
+
+    // The text and icon rectangles of a tab (either may be null): the layout
+    // shared by the tab label drawing and the tab text sub-element.
+    void tabTextAndIconRects(const QStyleOptionTab* option, const QWidget* widget, QRect* textRect,
+                             QRect* iconRect) const;
     // Busy-indicator step: elapsed milliseconds of the animation / 40.
     int animationStep() const { return animationStep_; }
 
 protected:
+    // The control elements of the bars, frames and grips, and the program's
+    // own control elements; each answers whether it drew the element.
+    bool drawBarControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                        const QWidget* widget) const;
+    bool drawCustomControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                           const QWidget* widget) const;
+
     void timerEvent(QTimerEvent* event) override;
     // Drops every registration of the object from the animated bars and
     // stops the timer when none is left.

@@ -1,0 +1,78 @@
+#include "style/base/StyleDrawing.h"
+
+#include "style/base/StyleUtils.h"
+#include "style/icons/StyleIcons.h"
+
+#include <QPalette>
+#include <QVariant>
+#include <QWidget>
+
+#include <cmath>
+#include <limits>
+
+namespace Ilvex::Style {
+
+QString widgetShape(const QWidget* widget)
+{
+    return widget ? widget->property("ilvexShape").toString() : QString();
+}
+
+namespace {
+
+int clampToInt(double v)
+{
+    constexpr double lo = std::numeric_limits<int>::min();
+    constexpr double hi = std::numeric_limits<int>::max();
+    if (!(v == v))
+        return 0;
+    if (v <= lo)
+        return std::numeric_limits<int>::min();
+    if (v >= hi)
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(v);
+}
+
+} // namespace
+
+int truncToInt(double v)
+{
+    return clampToInt(std::trunc(v));
+}
+
+int roundToInt(double v)
+{
+    return clampToInt(std::round(v));
+}
+
+BaseColors baseColors(const QPalette& palette, const QWidget* widget)
+{
+    BaseColors colors;
+    const QColor window = palette.color(QPalette::Window);
+    const QColor button = palette.color(QPalette::Button);
+    colors.windowDark = window.darker(178);
+    colors.buttonLight = button.lighter(104);
+    colors.buttonDark = button.darker(105);
+    const QColor background = widget ? palette.color(widget->backgroundRole()) : window;
+    colors.backgroundMix = mixColors(background, colors.windowDark, 50);
+    colors.textMix = mixColors(window, palette.color(QPalette::Text), 50);
+    return colors;
+}
+
+QImage recolouredGripImage(const QString& name, const QColor& backgroundMix, const QColor& light)
+{
+    QImage image(resolveResourcePath(name));
+    if (image.isNull() || image.colorCount() < 4)
+        image = QImage(QStringLiteral(":/Styles/IlvexStyle/") + name);
+    if (image.isNull() || image.colorCount() < 4)
+        return QImage();
+    QColor first = backgroundMix;
+    first.setAlpha(170);
+    QColor second = mixColors(first, light, 50);
+    second.setAlpha(170);
+    image.setColor(1, first.rgba());
+    image.setColor(2, second.rgba());
+    image.setColor(3, light.rgba());
+    return image;
+}
+
+} // namespace Ilvex::Style

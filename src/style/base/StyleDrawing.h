@@ -1,0 +1,59 @@
+#pragma once
+
+// Measures and colours shared by the base style's drawing and measuring
+// code (and by the styles derived from it): the widget's shape property,
+// scaled integers, the colours every element prepares on entry, and the
+// recoloured grip images of tool-bar handles and splitters.
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+class QPainter;
+class QPalette;
+class QRect;
+class QStyleOption;
+class QWidget;
+
+namespace Ilvex::Style {
+
+// The widget's "ilvexShape" property; empty without a widget or property.
+QString widgetShape(const QWidget* widget);
+
+// v truncated toward zero, and v rounded with halves away from zero; both
+// held in the int range (NaN gives 0), so no scale converts out of range.
+int truncToInt(double v);
+int roundToInt(double v);
+// The integer combined with 1 by bitwise or.
+inline int makeOdd(int v)
+{
+    return v | 1;
+}
+
+// The colours the drawing code derives from a palette before it picks an
+// element: window-dark = Window dark(178); button-light = Button light(104);
+// button-dark = Button dark(105); background mix = the widget's background
+// role colour (Window without a widget) mixed half and half with
+// window-dark; text mix = Window and Text half and half.
+struct BaseColors {
+    QColor windowDark;
+    QColor buttonLight;
+    QColor buttonDark;
+    QColor backgroundMix;
+    QColor textMix;
+};
+BaseColors baseColors(const QPalette& palette, const QWidget* widget);
+
+// The grip image of a tool-bar handle or splitter: the indexed image of the
+// relative name in the current style's folder, else in the base style's,
+// with colour-table entries 1 to 3 replaced by the background mix (alpha
+// 170), its half mix with light (alpha 170) and light. Null when neither
+// folder has a readable image with at least four table entries.
+QImage recolouredGripImage(const QString& name, const QColor& backgroundMix, const QColor& light);
+
+// Draws copies of the splitter grip image into the grip rectangle: stacking
+// 1 one below the other, stacking 2 side by side, two pixels apart.
+void drawSplitterGrip(QPainter* painter, const QStyleOption* option, const QRect& grip, int stacking,
+                      const QWidget* widget);
+
+} // namespace Ilvex::Style

@@ -415,6 +415,9 @@ TEST_P(Geometry, SliderGrooveAndHandleWithAndWithoutTicks)
         {QSlider::NoTicks, Qt::Horizontal, 1, 40, false},
         {QSlider::TicksAbove, Qt::Horizontal, 8, 100, false},
         {QSlider::TicksBelow, Qt::Horizontal, 0, 25, true},
+        // Thinner than its content: not centred, so nothing moves above the top.
+        {QSlider::TicksBelow, Qt::Horizontal, -3, 50, false},
+        {QSlider::NoTicks, Qt::Vertical, -5, 50, false},
         {QSlider::TicksBothSides, Qt::Horizontal, 9, 75, false},
         {QSlider::NoTicks, Qt::Vertical, 6, 60, true},
         {QSlider::TicksAbove, Qt::Vertical, 1, 10, false},

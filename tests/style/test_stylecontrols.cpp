@@ -1054,6 +1054,107 @@ TEST_F(ControlsTest, MenuItemShortcutAfterATabKeepsThePaintersFont)
     }
 }
 
+TEST_F(ControlsTest, MenuItemCheckColumnIconAndSubMenuArrow)
+{
+    style_.metrics = { { QStyle::PM_SmallIconSize, 16 } };
+    QPalette pal;
+    pal.setColor(QPalette::Window, QColor(160, 170, 180));
+    pal.setColor(QPalette::Dark, QColor(20, 40, 60));
+    const QColor window = pal.color(QPalette::Window);
+    const QColor hl = style_.ownExtendedColor(Style::ToolButtonHighlight, pal.color(QPalette::Dark));
+    const QColor selectedBackground = style_.ownExtendedColor(Style::MenuItemHighlight, pal.color(QPalette::Dark));
+    QPixmap square(16, 16);
+    square.fill(Qt::red);
+    const QIcon icon(square);
+    QWidget toolMenu;
+    toolMenu.setProperty("ilvexShape", QStringLiteral("ToolType"));
+
+    struct Case {
+        const char* name;
+        double s;
+        Qt::LayoutDirection direction;
+        bool selected;
+        bool withIcon;
+        const QWidget* widget;
+        int maxIconWidth;
+        int column; // the check column's width
+    };
+    const Case cases[] = {
+        { "check mark", 1.0, Qt::LeftToRight, false, false, nullptr, 0, 14 },
+        { "check mark selected at 2", 2.0, Qt::LeftToRight, true, false, nullptr, 0, 28 },
+        { "check mark rtl at 1.5", 1.5, Qt::RightToLeft, false, false, nullptr, 0, 21 },
+        { "checked icon", 1.0, Qt::LeftToRight, false, true, nullptr, 24, 24 },
+        { "checked icon selected", 1.0, Qt::LeftToRight, true, true, nullptr, 24, 24 },
+        // The tool look narrows the column by 4 (never below the small icon).
+        { "checked icon tool look", 1.0, Qt::LeftToRight, false, true, &toolMenu, 30, 26 },
+        { "checked icon tool look rtl at 2", 2.0, Qt::RightToLeft, false, true, &toolMenu, 40, 32 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        style_.setScaleFactor(c.s);
+        QStyleOptionMenuItem option;
+        option.rect = QRect(0, 0, 200, 30);
+        option.palette = pal;
+        option.state = QStyle::State_Enabled | (c.selected ? QStyle::State_Selected : QStyle::State_None);
+        option.direction = c.direction;
+        option.menuItemType = QStyleOptionMenuItem::SubMenu;
+        option.checkType = QStyleOptionMenuItem::NonExclusive;
+        option.checked = true;
+        option.maxIconWidth = c.maxIconWidth;
+        if (c.withIcon)
+            option.icon = icon;
+        const QRect r = option.rect;
+        style_.primitives.clear();
+        QImage image = blankImage(200, 30);
+        {
+            QPainter p(&image);
+            style_.drawControl(QStyle::CE_MenuItem, &option, &p, c.widget);
+        }
+        const QColor background = c.selected ? selectedBackground : window.lighter(103);
+
+        std::optional<ProbeStyle::PrimitiveCall> check;
+        std::optional<ProbeStyle::PrimitiveCall> arrow;
+        for (const ProbeStyle::PrimitiveCall& call : style_.primitives) {
+            if (call.element == QStyle::PE_IndicatorMenuCheckMark)
+                check = call;
+            if (call.element == QStyle::PE_IndicatorArrowRight || call.element == QStyle::PE_IndicatorArrowLeft)
+                arrow = call;
+        }
+        // The sub-menu arrow: d = 26, in (x2 - 16, 9)-(x2 - 4, 21), mirrored.
+        ASSERT_TRUE(arrow.has_value());
+        EXPECT_EQ(arrow->element,
+            c.direction == Qt::RightToLeft ? QStyle::PE_IndicatorArrowLeft : QStyle::PE_IndicatorArrowRight);
+        EXPECT_EQ(arrow->rect, QStyle::visualRect(c.direction, r, QRect(QPoint(183, 9), QPoint(195, 21))));
+
+        if (!c.withIcon) {
+            ASSERT_TRUE(check.has_value());
+            const int side = int(12 * c.s + 1);
+            EXPECT_EQ(
+                check->rect, QStyle::visualRect(c.direction, r, QRect(int(2 * c.s), 14 - int(6 * c.s), side, side)));
+            EXPECT_EQ(bool(check->state & QStyle::State_MouseOver), c.selected);
+            continue;
+        }
+        EXPECT_FALSE(check.has_value());
+        // The checked icon's box: side Q (the column with the tool look, else
+        // the widest icon) kept inside the item, inset by s; the icon centred
+        // in the column.
+        const int q = c.widget ? c.column : c.maxIconWidth;
+        const int inset = int(c.s);
+        const QRect square = QStyle::visualRect(c.direction, r, QRect(0, (30 - q) / 2, q, q)) & r;
+        const QRect box = square.adjusted(inset, inset, -inset, -inset);
+        QColor fill = Style::mixColors(window, hl, 85);
+        fill.setAlphaF(c.selected ? 0.5 : 1.0);
+        EXPECT_EQ(image.pixel(box.left(), box.center().y()), Style::mixColors(window, hl, 40).rgba());
+        EXPECT_EQ(image.pixel(box.right() + 1, box.center().y()), Style::mixColors(window, hl, 40).rgba());
+        EXPECT_EQ(image.pixel(box.left() + 1, box.top() + 1), over(background.rgba(), fill));
+        QRect iconRect(0, 0, 16, 16);
+        iconRect.moveCenter(QStyle::visualRect(c.direction, r, QRect(0, 0, c.column, 30)).center());
+        EXPECT_EQ(image.pixel(iconRect.topLeft()), QColor(Qt::red).rgba());
+        EXPECT_EQ(image.pixel(iconRect.bottomRight()), QColor(Qt::red).rgba());
+        EXPECT_EQ(image.pixel(100, 29), background.rgba());
+    }
+}
+
 TEST_F(ControlsTest, MenuBarItemAndEmptyArea)
 {
     QPalette pal;

@@ -955,6 +955,25 @@ TEST_F(PrimitivesTest, ArrowColoursByState)
               own(style, Style::IndicatorArrowHidhlight, QPalette::HighlightedText));
 }
 
+TEST_F(PrimitivesTest, ArrowIsServedFromTheCacheOnceBuilt)
+{
+    const QRect r(2, 2, 12, 12);
+    auto option = optionFor<QStyleOption>(r);
+    drawn(style, QStyle::PE_IndicatorArrowUp, option);
+    const QString key = arrowKey(style, option, QStyle::PE_IndicatorArrowUp, 12, false);
+    QPixmap marker(12, 12);
+    marker.fill(QColor(250, 0, 250));
+    ASSERT_TRUE(QPixmapCache::insert(key, marker));
+    const QImage image = drawn(style, QStyle::PE_IndicatorArrowUp, option);
+    EXPECT_EQ(image.pixel(2, 2), qRgb(250, 0, 250));
+    EXPECT_EQ(image.pixel(13, 13), qRgb(250, 0, 250));
+
+    // Another state is another key: built afresh.
+    option.state |= QStyle::State_MouseOver;
+    EXPECT_NE(drawn(style, QStyle::PE_IndicatorArrowUp, option).pixel(2, 2), qRgb(250, 0, 250));
+    EXPECT_TRUE(QPixmapCache::find(arrowKey(style, option, QStyle::PE_IndicatorArrowUp, 12, false), &marker));
+}
+
 TEST_F(PrimitivesTest, TinyArrowDrawsNothing)
 {
     for (const QSize size : {QSize(1, 20), QSize(20, 1), QSize(0, 0)}) {

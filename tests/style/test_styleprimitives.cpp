@@ -264,10 +264,13 @@ TEST_F(PrimitivesTest, FlatGroupBoxIsOneTopLineOfTheScaledWidth)
 }
 
 // The simple one-pixel frames and panels, each written out from its rule.
+// Options of several kinds in one table: a shared pointer made from the
+// full type destroys the full type (QStyleOption's destructor is not
+// virtual).
 struct PanelCase {
     const char* name;
     QStyle::PrimitiveElement element;
-    std::function<std::unique_ptr<QStyleOption>(const QRect&)> option;
+    std::function<std::shared_ptr<QStyleOption>(const QRect&)> option;
     std::function<void(Expected&, const QRect&, const QPalette&, const IlvexStyle&)> expect;
 };
 
@@ -275,28 +278,28 @@ TEST_F(PrimitivesTest, FramesAndPanelsFollowTheirRules)
 {
     const QPalette pal = probePalette();
     const auto frame = [](int lineWidth, QStyle::State state = QStyle::State_Enabled) {
-        return [=](const QRect& r) { return std::make_unique<QStyleOptionFrame>(frameOption(r, lineWidth, state)); };
+        return [=](const QRect& r) { return std::make_shared<QStyleOptionFrame>(frameOption(r, lineWidth, state)); };
     };
     const auto plain = [](QStyle::State state) {
         return [=](const QRect& r) {
-            return std::make_unique<QStyleOption>(optionFor<QStyleOption>(r, state));
+            return std::make_shared<QStyleOption>(optionFor<QStyleOption>(r, state));
         };
     };
     const auto button = [](QStyle::State state) {
         return [=](const QRect& r) {
-            return std::make_unique<QStyleOptionButton>(optionFor<QStyleOptionButton>(r, state));
+            return std::make_shared<QStyleOptionButton>(optionFor<QStyleOptionButton>(r, state));
         };
     };
     const auto viewItem = [](QStyle::State state, QStyleOptionViewItem::ViewItemFeatures features) {
         return [=](const QRect& r) {
-            auto option = std::make_unique<QStyleOptionViewItem>(optionFor<QStyleOptionViewItem>(r, state));
+            auto option = std::make_shared<QStyleOptionViewItem>(optionFor<QStyleOptionViewItem>(r, state));
             option->features = features;
             return option;
         };
     };
     const auto disabledGroup = [](QStyle::State state) {
         return [=](const QRect& r) {
-            auto option = std::make_unique<QStyleOption>(optionFor<QStyleOption>(r, state));
+            auto option = std::make_shared<QStyleOption>(optionFor<QStyleOption>(r, state));
             option->palette.setCurrentColorGroup(QPalette::Disabled);
             return option;
         };
@@ -329,7 +332,7 @@ TEST_F(PrimitivesTest, FramesAndPanelsFollowTheirRules)
          }},
         {"line edit frame, disabled group: Base of the group, Midlight always active", QStyle::PE_FrameLineEdit,
          [&](const QRect& r) {
-             auto option = std::make_unique<QStyleOptionFrame>(frameOption(r, 1, {}));
+             auto option = std::make_shared<QStyleOptionFrame>(frameOption(r, 1, {}));
              option->palette.setCurrentColorGroup(QPalette::Disabled);
              return option;
          },
@@ -1354,38 +1357,38 @@ TEST_F(PrimitivesTest, ElementsKeepThePaintersPenBrushAndClip)
     struct Case {
         const char* name;
         QStyle::PrimitiveElement element;
-        std::function<std::unique_ptr<QStyleOption>()> option;
+        std::function<std::shared_ptr<QStyleOption>()> option;
         const char* shape;
     };
     const QRect r(2, 2, 30, 30);
     const auto plain = [&](QStyle::State state) {
-        return [=] { return std::make_unique<QStyleOption>(optionFor<QStyleOption>(r, state)); };
+        return [=] { return std::make_shared<QStyleOption>(optionFor<QStyleOption>(r, state)); };
     };
     const auto flatGroup = [&] {
-        auto option = std::make_unique<QStyleOptionFrame>(frameOption(r, 1));
+        auto option = std::make_shared<QStyleOptionFrame>(frameOption(r, 1));
         option->features = QStyleOptionFrame::Flat;
         return option;
     };
-    const auto frame = [&] { return std::make_unique<QStyleOptionFrame>(frameOption(r, 1)); };
-    const auto button = [&] { return std::make_unique<QStyleOptionButton>(optionFor<QStyleOptionButton>(r)); };
+    const auto frame = [&] { return std::make_shared<QStyleOptionFrame>(frameOption(r, 1)); };
+    const auto button = [&] { return std::make_shared<QStyleOptionButton>(optionFor<QStyleOptionButton>(r)); };
     const auto menuItem = [&] {
-        auto option = std::make_unique<QStyleOptionMenuItem>(optionFor<QStyleOptionMenuItem>(r));
+        auto option = std::make_shared<QStyleOptionMenuItem>(optionFor<QStyleOptionMenuItem>(r));
         option->checked = true;
         return option;
     };
     const auto exclusiveItem = [&] {
-        auto option = std::make_unique<QStyleOptionMenuItem>(optionFor<QStyleOptionMenuItem>(r));
+        auto option = std::make_shared<QStyleOptionMenuItem>(optionFor<QStyleOptionMenuItem>(r));
         option->checked = true;
         option->checkType = QStyleOptionMenuItem::Exclusive;
         return option;
     };
     const auto tabFrame = [&] {
-        auto option = std::make_unique<QStyleOptionTabWidgetFrame>(optionFor<QStyleOptionTabWidgetFrame>(r));
+        auto option = std::make_shared<QStyleOptionTabWidgetFrame>(optionFor<QStyleOptionTabWidgetFrame>(r));
         option->shape = QTabBar::TriangularNorth;
         return option;
     };
     const auto headerOption = [&] {
-        auto option = std::make_unique<QStyleOptionHeader>(optionFor<QStyleOptionHeader>(QRect(4, 4, 12, 12)));
+        auto option = std::make_shared<QStyleOptionHeader>(optionFor<QStyleOptionHeader>(QRect(4, 4, 12, 12)));
         option->sortIndicator = QStyleOptionHeader::SortUp;
         return option;
     };

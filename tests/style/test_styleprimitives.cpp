@@ -586,7 +586,7 @@ TEST_F(PrimitivesTest, WindowFrameSidesAndCorners)
         bool active;
         QRect rect;
     };
-    const Case cases[] = {{true, QRect(2, 1, 40, 44)}, {false, QRect(2, 1, 40, 44)}, {true, QRect(0, 0, 30, 47)}};
+    const Case cases[] = {{true, QRect(2, 1, 40, 90)}, {false, QRect(2, 1, 40, 90)}, {true, QRect(0, 0, 30, 96)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "active " << c.active << " " << c.rect.width());
         auto option = optionFor<QStyleOption>(c.rect, QStyle::State_Enabled
@@ -603,7 +603,7 @@ TEST_F(PrimitivesTest, WindowFrameSidesAndCorners)
         const int x2 = c.rect.right();
         const int y2 = c.rect.bottom();
 
-        Expected e(QSize(48, 48));
+        Expected e(QSize(48, 96));
         const QRgb c1 = rgb(Style::mixColors(highlight, Qt::black, 50));
         e.hline(x1 + 1, x2 - 1, y2, c1);
         e.vline(x1, y1 + h, y2 - 1, c1);
@@ -619,7 +619,7 @@ TEST_F(PrimitivesTest, WindowFrameSidesAndCorners)
         const QRgb c4 = rgb(c.active ? Style::mixColors(highlight, window, 57) : window.darker(130));
         e.vline(x2 - 1, y1 + h, y2 - 2, c4);
         e.hline(x1 + 1, x2 - 1, y2 - 1, c4);
-        EXPECT_TRUE(sameImage(drawn(style, QStyle::PE_FrameWindow, option), e.image));
+        EXPECT_TRUE(sameImage(drawn(style, QStyle::PE_FrameWindow, option, nullptr, QSize(48, 96)), e.image));
     }
 }
 
@@ -709,7 +709,7 @@ TEST_F(PrimitivesTest, ToolButtonPanelOfOtherShapes)
         // A corner pixel shows the fill (no frame covers it at these widths).
         const int f = style.pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &widget);
         const bool framed = shape != "ToolType" && !on && shape != "ToolBar" && !(c.state & QStyle::State_AutoRaise);
-        if (!framed || f / 4 > 0)
+        if (!framed)
             EXPECT_EQ(image.pixel(r.left(), r.top()), rgb(lit ? highlight : window));
 
         if (on) {

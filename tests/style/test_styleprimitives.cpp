@@ -706,7 +706,7 @@ TEST_F(PrimitivesTest, ToolButtonPanelOfOtherShapes)
         const QImage image = drawn(style, QStyle::PE_PanelButtonTool, option, &widget);
 
         const bool lit = on || ((c.state & QStyle::State_MouseOver) && enabled);
-        // A corner pixel shows the fill (no frame covers it at these widths).
+        // Without a frame a corner pixel shows the fill.
         const int f = style.pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &widget);
         const bool framed = shape != "ToolType" && !on && shape != "ToolBar" && !(c.state & QStyle::State_AutoRaise);
         if (!framed)

@@ -470,8 +470,9 @@ TEST_F(ControlsTest, TabTextAndIconRectangles)
         EXPECT_EQ(style_.texts[0].rect, c.text);
         EXPECT_EQ(style_.texts[0].flags, int(Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextShowMnemonic) | hide);
         EXPECT_EQ(style_.texts[0].role, QPalette::WindowText);
-        if (c.withIcon && c.shape == QTabBar::RoundedNorth)
+        if (c.withIcon && c.shape == QTabBar::RoundedNorth) {
             EXPECT_EQ(image.pixel(c.icon.topLeft()), QColor(Qt::red).rgba());
+        }
     }
 }
 
@@ -716,8 +717,9 @@ TEST_F(ControlsTest, BusyChunkWalksOncePerPeriodOfTheAnimationStep)
             expectChunk(image, size, false, true, innerStart + step % 130 - 30, 30, k);
             if (step == 0)
                 first = image;
-            if (step == 130)
+            if (step == 130) {
                 EXPECT_EQ(image, first);
+            }
             if (HasFailure())
                 return;
         }
@@ -803,10 +805,12 @@ TEST_F(ControlsTest, ProgressFillSurvivesHugeAndSingleValueRanges)
             QPainter p(&label);
             style_.drawControl(QStyle::CE_ProgressBarLabel, &option, &p, nullptr);
         }
-        if (c.filled > 0)
+        if (c.filled > 0) {
             EXPECT_EQ(image.pixel(2 + c.filled - 1, 6), Style::extendedColor(Style::ProgressBarItem, Qt::gray).rgba());
-        if (c.filled < 100)
+        }
+        if (c.filled < 100) {
             EXPECT_EQ(image.pixel(2 + c.filled, 6), kBackground);
+        }
     }
 
     // A bar without progress (-1) shows no contents.
@@ -888,8 +892,9 @@ TEST_F(ControlsTest, ProgressLabelColoursTheFilledPartBright)
             EXPECT_EQ(run.font.weight(), 75);
             EXPECT_EQ(run.pen, c.passes[i].pen) << "pass " << i;
             EXPECT_EQ(run.clipped, c.passes[i].clip.has_value()) << "pass " << i;
-            if (c.passes[i].clip && run.clipped)
+            if (c.passes[i].clip && run.clipped) {
                 EXPECT_EQ(run.clip, QRegion(*c.passes[i].clip)) << "pass " << i;
+            }
         }
     }
 

@@ -795,7 +795,7 @@ TEST_P(MetricsTest, MenuItemSizes)
             option.icon = icon;
         const QFontMetrics& fm = option.fontMetrics;
 
-        int height;
+        int height = 0;
         if (row.type == QStyleOptionMenuItem::Separator)
             height = option.text.isEmpty() ? 2 : fm.lineSpacing();
         else if (!row.withIcon)
@@ -853,8 +853,9 @@ TEST_P(MetricsTest, SpinBoxIsWideEnoughForAThousand)
                 EXPECT_GE(field.width(), text + 2);
                 // The box is no wider than the text needs unless the
                 // contents ask for more.
-                if (size.width() > contents + height + 2 * f)
+                if (size.width() > contents + height + 2 * f) {
                     EXPECT_EQ(field.width(), text + 2);
+                }
             }
         }
     }
@@ -1195,8 +1196,9 @@ TEST_P(MetricsTest, DitheredDisabledTextKeepsTheCallersPen)
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x) {
             const QRgb c = drawn.pixel(x, y);
-            if (!bounds.contains(x, y))
+            if (!bounds.contains(x, y)) {
                 ASSERT_EQ(c, kGround) << x << "," << y;
+            }
             dots += c == 0xff0000ffu;
             ASSERT_FALSE(qGreen(c) > 0xc0 && qRed(c) < 0x40) << x << "," << y;
         }

@@ -709,8 +709,9 @@ TEST_F(PrimitivesTest, ToolButtonPanelOfOtherShapes)
         // Without a frame a corner pixel shows the fill.
         const int f = style.pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &widget);
         const bool framed = shape != "ToolType" && !on && shape != "ToolBar" && !(c.state & QStyle::State_AutoRaise);
-        if (!framed)
+        if (!framed) {
             EXPECT_EQ(image.pixel(r.left(), r.top()), rgb(lit ? highlight : window));
+        }
 
         if (on) {
             const int inset = int(std::floor(c.scale));
@@ -1074,8 +1075,9 @@ TEST_F(PrimitivesTest, BranchLinesAndExpander)
             EXPECT_EQ(image.pixel(x, my + 1), mix) << x;
         const bool open = c.state & QStyle::State_Open;
         for (int y = my + 1 - u; y <= my + 1 + u; ++y) {
-            if (y != my + 1)
+            if (y != my + 1) {
                 EXPECT_EQ(image.pixel(mx + 1, y), open ? base : mix) << y;
+            }
         }
         EXPECT_EQ(image.pixel(box.left() + 1, box.top() + 1), base);
         EXPECT_EQ(image.pixel(mx - u, my + 1), base);

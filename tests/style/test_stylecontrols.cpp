@@ -662,11 +662,12 @@ QPoint barFrame(int x, int y, const QSize& size, bool vertical, bool forward)
 }
 
 // Whether the chunk of length c from start covers a pixel of the bar frame:
-// squares of the inner height, k pixels apart, cut at the chunk's end.
-bool chunkCovers(const QPoint& at, qint64 start, qint64 c, int innerTop, int innerBottom, int k)
+// squares of the inner height, k pixels apart, cut at the chunk's end and
+// at the ends of the inner area.
+bool chunkCovers(const QPoint& at, qint64 start, qint64 c, const QRect& inner, int k)
 {
-    const int side = innerBottom - innerTop + 1;
-    if (at.y() < innerTop || at.y() > innerBottom || at.x() < start || at.x() > start + c - 1)
+    const int side = inner.height();
+    if (!inner.contains(at) || at.x() < start || at.x() > start + c - 1)
         return false;
     return (at.x() - start) % (side + k) < side;
 }
@@ -675,14 +676,13 @@ bool chunkCovers(const QPoint& at, qint64 start, qint64 c, int innerTop, int inn
 void expectChunk(const QImage& image, const QSize& size, bool vertical, bool forward, qint64 start, qint64 c, int k)
 {
     const QSize frame = vertical ? size.transposed() : size;
-    const int innerTop = k + 1;
-    const int innerBottom = frame.height() - 1 - k - 1;
+    const QRect inner(QPoint(k + 1, k + 1), QPoint(frame.width() - k - 2, frame.height() - k - 2));
     const QRgb item = Style::extendedColor(Style::ProgressBarItem, QColor(Qt::gray)).rgba();
     int wrong = 0;
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x) {
             const bool covered
-                = chunkCovers(barFrame(x, y, size, vertical, forward), start, c, innerTop, innerBottom, k);
+                = chunkCovers(barFrame(x, y, size, vertical, forward), start, c, inner, k);
             if (image.pixel(x, y) != (covered ? item : kBackground) && ++wrong <= 3)
                 ADD_FAILURE() << "pixel " << x << "," << y << " expected " << (covered ? "chunk" : "background");
         }
@@ -768,6 +768,58 @@ TEST_F(ControlsTest, HalfwayBarFillsSquareSegmentsWithGaps)
             style_.drawControl(QStyle::CE_ProgressBarContents, &option, &p, nullptr);
         }
         expectChunk(image, size, vertical, c.forward, k + 1, 50, k);
+    }
+}
+
+// A bar drawn away from the origin (a cell of a view) looks exactly as one
+// drawn at the origin, moved: every turn of the drawing keeps the bar's
+// own rectangle.
+TEST_F(ControlsTest, ProgressBarAwayFromTheOriginIsTheSameBarMoved)
+{
+    struct Case {
+        Qt::Orientation orientation;
+        Qt::LayoutDirection direction;
+        bool inverted;
+        bool bottomToTop;
+    };
+    const Case cases[] = {
+        { Qt::Horizontal, Qt::LeftToRight, false, false },
+        { Qt::Horizontal, Qt::RightToLeft, false, false },
+        { Qt::Horizontal, Qt::LeftToRight, true, false },
+        { Qt::Vertical, Qt::LeftToRight, false, false },
+        { Qt::Vertical, Qt::LeftToRight, true, true },
+    };
+    const QPoint offset(7, 5);
+    for (const Case& c : cases) {
+        for (const QStyle::ControlElement element : { QStyle::CE_ProgressBarContents, QStyle::CE_ProgressBarLabel }) {
+            SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " direction " << c.direction
+                                            << " inverted " << c.inverted << " element " << element);
+            const QSize size = c.orientation == Qt::Vertical ? QSize(16, 90) : QSize(90, 16);
+            QStyleOptionProgressBar option;
+            option.minimum = 0;
+            option.maximum = 100;
+            option.progress = 30;
+            option.text = QStringLiteral("30%");
+            option.textVisible = true;
+            option.orientation = c.orientation;
+            option.direction = c.direction;
+            option.invertedAppearance = c.inverted;
+            option.bottomToTop = c.bottomToTop;
+            option.rect = QRect(QPoint(0, 0), size);
+            QImage atOrigin = blankImage(size.width() + 20, size.height() + 20);
+            {
+                QPainter p(&atOrigin);
+                p.translate(offset);
+                style_.drawControl(element, &option, &p, nullptr);
+            }
+            option.rect.translate(offset);
+            QImage moved = blankImage(size.width() + 20, size.height() + 20);
+            {
+                QPainter p(&moved);
+                style_.drawControl(element, &option, &p, nullptr);
+            }
+            EXPECT_TRUE(sameImage(moved, atOrigin));
+        }
     }
 }
 

@@ -283,19 +283,21 @@ void drawProgressBarContents(
     if (vertical || bar->direction == Qt::RightToLeft)
         forward = !forward;
     QRect rect = bar->rect;
+    // The turns map the bar's rectangle onto itself wherever it lies, so a
+    // bar drawn inside a view's cell stays in that cell.
     const int w = rect.width();
     const int h = rect.height();
     if (vertical) {
         if (forward) {
-            painter->translate(w, 0);
+            painter->translate(2 * rect.x() + w, 0);
             painter->rotate(90);
         } else {
-            painter->translate(0, h);
+            painter->translate(0, 2 * rect.y() + h);
             painter->rotate(-90);
         }
         rect = QRect(rect.y(), rect.x(), h, w);
     } else if (!forward) {
-        painter->translate(w, h);
+        painter->translate(2 * rect.x() + w, 2 * rect.y() + h);
         painter->rotate(180);
     }
 
@@ -326,8 +328,12 @@ void drawProgressBarContents(
         return;
     painter->setPen(Qt::NoPen);
     painter->setBrush(extendedColor(ProgressBarItem, QColor(Qt::gray)));
-    painter->setClipRect(
-        QRect(QPoint(int(start), innerTop), QPoint(int(start + chunk - 1), innerBottom)), Qt::IntersectClip);
+    // The busy chunk enters and leaves the bar: it never covers the frame.
+    const qint64 first = std::max<qint64>(start, innerStart);
+    const qint64 last = std::min<qint64>(start + chunk - 1, innerStart + length - 1);
+    if (last < first)
+        return;
+    painter->setClipRect(QRect(QPoint(int(first), innerTop), QPoint(int(last), innerBottom)), Qt::IntersectClip);
     for (qint64 offset = 0; offset < chunk; offset += side + k)
         painter->drawRect(QRect(int(start + offset), innerTop, side, side));
 }
@@ -349,10 +355,10 @@ void drawProgressBarLabel(const QStyleOption* option, QPainter* painter)
         const int w = rect.width();
         const int h = rect.height();
         if (bar->bottomToTop) {
-            painter->translate(0, h);
+            painter->translate(0, 2 * rect.y() + h);
             painter->rotate(-90);
         } else {
-            painter->translate(w, 0);
+            painter->translate(2 * rect.x() + w, 0);
             painter->rotate(90);
         }
         rect = QRect(rect.y(), rect.x(), h, w);

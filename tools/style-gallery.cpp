@@ -331,9 +331,13 @@ public:
 
     QImage render() const
     {
-        const QFontMetrics metrics{QFont()};
+        const QFontMetrics metrics{QApplication::font()};
         const int line = metrics.height() + 2;
-        const int labelWidth = 250;
+        int labelWidth = 0;
+        for (const SheetRow& row : rows_)
+            if (!row.cells.empty())
+                labelWidth = std::max(labelWidth, metrics.horizontalAdvance(row.label));
+        labelWidth += 32;
         const int gap = 8;
         const int columns = 8;
         // Lay out first, to know the size.
@@ -387,12 +391,12 @@ public:
         sheet.fill(palette_.color(QPalette::Active, QPalette::Window));
         QPainter painter(&sheet);
         painter.setPen(palette_.color(QPalette::Active, QPalette::WindowText));
-        QFont bold;
+        QFont bold = QApplication::font();
         bold.setBold(true);
         painter.setFont(bold);
         for (const auto& [at, text] : headings)
             painter.drawText(at, text);
-        painter.setFont(QFont());
+        painter.setFont(QApplication::font());
         for (const auto& [at, text] : labels)
             painter.drawText(at, text);
         const QColor captionColour = mixColors(palette_.color(QPalette::Active, QPalette::WindowText),
@@ -626,6 +630,8 @@ void inputRows(StyleSheet& sheet, SheetPainter& sp)
         if (s == CellState::Hovered || s == CellState::Pressed)
             o.activeSubControls = QStyle::SC_ComboBoxArrow;
         st->drawComplexControl(QStyle::CC_ComboBox, &o, &p, w);
+        // The label takes the painter's pen, which a combo box sets to Text.
+        p.setPen(o.palette.color(QPalette::Text));
         st->drawControl(QStyle::CE_ComboBoxLabel, &o, &p, w);
     }));
     sheet.add(sp.states(QStringLiteral("Spin box"), {110, 30}, [st](QPainter& p, const QRect& r, CellState s, QWidget* w) {

@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QProgressBar>
 #include <QSlider>
 #include <QStyleOption>
 #include <QStyleOptionSlider>
@@ -755,6 +756,19 @@ void progressRows(StyleSheet& sheet, SheetPainter& sp)
                         }});
     }
     sheet.add(sp.variants(QStringLiteral("Progress bar, busy"), {150, 26}, busy));
+    SheetRow real{QStringLiteral("Progress bars"), {}};
+    const std::pair<const char*, int> bars[] = {{"40 %", 0}, {"40 %, right to left", 1}, {"40 %, inverted", 2},
+                                                {"busy", 3}, {"40 %, disabled", 4}};
+    for (const auto& [caption, kind] : bars) {
+        QProgressBar bar;
+        bar.setRange(0, kind == 3 ? 0 : 100);
+        bar.setValue(40);
+        bar.setLayoutDirection(kind == 1 ? Qt::RightToLeft : Qt::LeftToRight);
+        bar.setInvertedAppearance(kind == 2);
+        bar.setEnabled(kind != 4);
+        real.cells.push_back({QLatin1String(caption), renderWidget(&bar, sp.size(150, 24))});
+    }
+    sheet.add(std::move(real));
     sheet.add(sp.variants(QStringLiteral("Progress bar, other ranges"), {150, 26},
                           {{QStringLiteral("7 to 7"), progress(7, 7, 7, Qt::Horizontal, false, Qt::LeftToRight)},
                            {QStringLiteral("0 to 200, 100"), progress(0, 200, 100, Qt::Horizontal, false, Qt::LeftToRight)},

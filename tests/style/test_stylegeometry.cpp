@@ -415,6 +415,9 @@ TEST_P(Geometry, SliderGrooveAndHandleWithAndWithoutTicks)
         {QSlider::NoTicks, Qt::Horizontal, 1, 40, false},
         {QSlider::TicksAbove, Qt::Horizontal, 8, 100, false},
         {QSlider::TicksBelow, Qt::Horizontal, 0, 25, true},
+        // Thinner than its content: not centred, so nothing moves above the top.
+        {QSlider::TicksBelow, Qt::Horizontal, -3, 50, false},
+        {QSlider::NoTicks, Qt::Vertical, -5, 50, false},
         {QSlider::TicksBothSides, Qt::Horizontal, 9, 75, false},
         {QSlider::NoTicks, Qt::Vertical, 6, 60, true},
         {QSlider::TicksAbove, Qt::Vertical, 1, 10, false},
@@ -915,4 +918,65 @@ TEST_P(Geometry, QtSubElements)
     for (const auto element : {QStyle::SE_ProgressBarGroove, QStyle::SE_RadioButtonIndicator, QStyle::SE_ToolBarHandle,
                                QStyle::SE_TabBarTabText, QStyle::SE_CheckBoxIndicator})
         EXPECT_TRUE(style_.subElementRect(element, nullptr, &widget).isEmpty());
+}
+
+TEST_P(Geometry, TabTextBetweenPaddingAndButtons)
+{
+    setApplicationScale(s());
+    const int m = trunc(4, s());
+    const int hSpace = trunc(24, s());
+    const QList<QTabBar::Shape> shapes = {QTabBar::RoundedNorth, QTabBar::RoundedSouth, QTabBar::TriangularNorth,
+                                          QTabBar::TriangularSouth, QTabBar::RoundedWest, QTabBar::TriangularEast};
+    const struct {
+        QSize left;
+        QSize right;
+    } buttonSizes[] = {{{}, {}}, {{14, 12}, {}}, {{}, {40, 16}}, {{3, 3}, {60, 30}}};
+    for (const QTabBar::Shape shape : shapes) {
+        const bool vertical = shape == QTabBar::RoundedWest || shape == QTabBar::TriangularEast;
+        const bool triangular = shape == QTabBar::TriangularNorth || shape == QTabBar::TriangularSouth
+            || shape == QTabBar::TriangularEast;
+        for (const auto& sizes : buttonSizes) {
+            for (const bool selected : {false, true}) {
+                for (const auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+                    SCOPED_TRACE(std::string("shape ") + std::to_string(shape) + " buttons "
+                                 + std::to_string(sizes.left.width()) + "/" + std::to_string(sizes.right.width())
+                                 + (selected ? " selected " : " ") + directionName(direction));
+                    QStyleOptionTab tab;
+                    tab.shape = shape;
+                    tab.direction = direction;
+                    tab.rect = vertical ? QRect(0, 30, 24, 110) : QRect(30, 0, 110, 24);
+                    tab.text = QStringLiteral("Tab");
+                    tab.leftButtonSize = sizes.left;
+                    tab.rightButtonSize = sizes.right;
+                    tab.state = QStyle::State_Enabled | (selected ? QStyle::State_Selected : QStyle::State_None);
+                    const QRect got = style_.subElementRect(QStyle::SE_TabBarTabText, &tab);
+
+                    // The shared tab layout, mirrored once more.
+                    QRect layout;
+                    style_.tabTextAndIconRects(&tab, nullptr, &layout, nullptr);
+                    EXPECT_EQ(got, visual(direction, tab.rect, layout));
+
+                    if (vertical && direction == Qt::RightToLeft)
+                        continue;
+                    // Vertical tabs are laid out turned, width and height
+                    // exchanged; no shifts in this style.
+                    const QRect t = vertical ? QRect(0, 0, tab.rect.height(), tab.rect.width()) : tab.rect;
+                    const int vSpace = trunc(triangular ? 7 : 6, s());
+                    const int padding = triangular ? 2 : hSpace / 2;
+                    const auto space = [&](const QSize& b) {
+                        if (b.width() < 1 || b.height() < 1)
+                            return m;
+                        return (vertical ? b.height() : b.width()) + 2 * m;
+                    };
+                    const QRect logical = corners(t.left() + std::max(padding, space(sizes.left)),
+                                                  t.top() - vSpace / 2,
+                                                  t.right() - std::max(padding, space(sizes.right)),
+                                                  t.bottom() + vSpace / 2);
+                    // Mirrored by the layout and again here: back where the
+                    // layout put it for left to right.
+                    EXPECT_EQ(got, logical);
+                }
+            }
+        }
+    }
 }

@@ -14,6 +14,8 @@
 #include <QPainterPath>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace Ilvex::Style {
 
 namespace {
@@ -214,9 +216,11 @@ void drawColorWidget(const IlvexStyle* style, const GUI::ColorWidgetStyleOption*
                                  radius);
         QLinearGradient gradient(QPointF(x1, y1), QPointF(x1, r.bottom()));
         const QColor middle = extendedColor(ColorPaletteGradient1, QColor(185, 185, 185));
+        // The light band starts and ends a corner radius from the edges.
+        const double band = h > 0 ? std::min(radius / h, 1.0) : 1.0;
         gradient.setColorAt(0, extendedColor(ColorPaletteGradient0, QColor(119, 119, 119)));
-        gradient.setColorAt(radius / h, middle);
-        gradient.setColorAt(1 - radius / h, middle);
+        gradient.setColorAt(band, middle);
+        gradient.setColorAt(1 - band, middle);
         gradient.setColorAt(1, extendedColor(ColorPaletteGradient2, QColor(255, 255, 255)));
         frameBrush = QBrush(gradient);
     }

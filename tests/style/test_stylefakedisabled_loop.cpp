@@ -829,8 +829,9 @@ TEST_P(FakeDisabledLoopTest, EveryElementGivesTheOptionBackAndKeepsThePainterWhe
                 EXPECT_EQ(painter.hasClipping(), clipped);
                 // With clipping off the painter keeps whatever region it
                 // was last given, which then means nothing.
-                if (clipped)
+                if (clipped) {
                     EXPECT_EQ(painter.clipRegion(), clipBefore);
+                }
                 EXPECT_EQ(painter.worldTransform(), transform);
             }
             painter.end();

@@ -206,20 +206,7 @@ void drawTabBarTabShape(const IlvexStyle& style, const QStyleOption* option, QPa
     if (selected)
         return;
     painter->setPen(lineHighlight);
-    switch (tab->shape) {
-    case QTabBar::TriangularNorth:
-        painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-        break;
-    case QTabBar::TriangularSouth:
-        painter->drawLine(r.left(), r.top(), r.right(), r.top());
-        break;
-    case QTabBar::TriangularWest:
-        painter->drawLine(r.right(), r.top(), r.right(), r.bottom());
-        break;
-    default: // TriangularEast
-        painter->drawLine(r.left(), r.top(), r.left(), r.bottom());
-        break;
-    }
+    painter->drawLine(tabBarEdge(r, tab->shape, true));
 }
 
 void drawTabBarTabLabel(const IlvexStyle& style, const QStyleOption* option, QPainter* painter, const QWidget* widget)

@@ -44,6 +44,27 @@ int roundToInt(double v)
     return clampToInt(std::round(v));
 }
 
+QLine tabBarEdge(const QRect& r, QTabBar::Shape shape, bool paneSide)
+{
+    const QLine top(r.left(), r.top(), r.right(), r.top());
+    const QLine bottom(r.left(), r.bottom(), r.right(), r.bottom());
+    const QLine left(r.left(), r.top(), r.left(), r.bottom());
+    const QLine right(r.right(), r.top(), r.right(), r.bottom());
+    switch (shape) {
+    case QTabBar::TriangularSouth:
+    case QTabBar::RoundedSouth:
+        return paneSide ? top : bottom;
+    case QTabBar::TriangularWest:
+    case QTabBar::RoundedWest:
+        return paneSide ? right : left;
+    case QTabBar::TriangularEast:
+    case QTabBar::RoundedEast:
+        return paneSide ? left : right;
+    default:
+        return paneSide ? bottom : top;
+    }
+}
+
 BaseColors baseColors(const QPalette& palette, const QWidget* widget)
 {
     BaseColors colors;

@@ -7,7 +7,9 @@
 
 #include <QColor>
 #include <QImage>
+#include <QLine>
 #include <QString>
+#include <QTabBar>
 
 class QPainter;
 class QPalette;
@@ -29,6 +31,11 @@ inline int makeOdd(int v)
 {
     return v | 1;
 }
+
+// The edge of r on the side where a triangular tab bar's tabs stand
+// (North: the top edge, South: the bottom, West: the left, East: the
+// right), or, with paneSide, the opposite edge, toward the pane.
+QLine tabBarEdge(const QRect& r, QTabBar::Shape shape, bool paneSide);
 
 // The colours the drawing code derives from a palette before it picks an
 // element: window-dark = Window dark(178); button-light = Button light(104);

@@ -211,20 +211,7 @@ void IlvexStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opt
             rect.setRight(rect.right() - 1);
         const QString shape = widgetShape(widget);
         if (shape == QLatin1String("BorderNone") || shape == QLatin1String("ScrollOver")) {
-            switch (frame->shape) {
-            case QTabBar::TriangularSouth:
-                painter->drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
-                break;
-            case QTabBar::TriangularWest:
-                painter->drawLine(rect.left(), rect.top(), rect.left(), rect.bottom());
-                break;
-            case QTabBar::TriangularEast:
-                painter->drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
-                break;
-            default:
-                painter->drawLine(rect.left(), rect.top(), rect.right(), rect.top());
-                break;
-            }
+            painter->drawLine(tabBarEdge(rect, frame->shape, false));
             return;
         }
         if (shape == QLatin1String("BorderOver") && frame->shape == QTabBar::TriangularNorth) {

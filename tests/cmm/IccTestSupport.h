@@ -12,12 +12,12 @@
 #include <lcms2.h>
 
 #include "LcmsProfiles.h"
+#include "support/MessageCapture.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QDataStream>
 #include <QFile>
-#include <QMutex>
 #include <QStringList>
 
 #include <algorithm>
@@ -134,78 +134,16 @@ inline QByteArray GammaTag(double gamma)
 
 // ---- reading with status and messages --------------------------------------------------
 
-// Collects the messages of category "lib.cmm" while it lives.
-class MessageCapture {
+// Collects the messages of category "lib.cmm" while it lives; the others go
+// on to the handler installed before.
+class MessageCapture : public TestSupport::MessageCapture {
 public:
-    MessageCapture();
-    ~MessageCapture();
-    QStringList messages() const;
-    bool contains(const QString& text) const;
-    void clear();
-
-private:
-    QtMessageHandler previous_;
-};
-
-namespace detail {
-inline QStringList& CapturedStore()
-{
-    static QStringList store;
-    return store;
-}
-inline QMutex& CapturedMutex()
-{
-    static QMutex mutex;
-    return mutex;
-}
-inline QtMessageHandler& PreviousHandler()
-{
-    static QtMessageHandler previous = nullptr;
-    return previous;
-}
-inline void CaptureHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (context.category && qstrcmp(context.category, "lib.cmm") == 0) {
-        QMutexLocker lock(&CapturedMutex());
-        CapturedStore().append(message);
-        return;
+    MessageCapture()
+        : TestSupport::MessageCapture({.category = "lib.cmm"})
+    {
     }
-    if (PreviousHandler())
-        PreviousHandler()(type, context, message);
-}
-} // namespace detail
-
-inline MessageCapture::MessageCapture()
-{
-    clear();
-    previous_ = qInstallMessageHandler(detail::CaptureHandler);
-    detail::PreviousHandler() = previous_;
-}
-
-inline MessageCapture::~MessageCapture()
-{
-    qInstallMessageHandler(previous_);
-}
-
-inline QStringList MessageCapture::messages() const
-{
-    QMutexLocker lock(&detail::CapturedMutex());
-    return detail::CapturedStore();
-}
-
-inline bool MessageCapture::contains(const QString& text) const
-{
-    for (const QString& m : messages())
-        if (m.contains(text))
-            return true;
-    return false;
-}
-
-inline void MessageCapture::clear()
-{
-    QMutexLocker lock(&detail::CapturedMutex());
-    detail::CapturedStore().clear();
-}
+    QStringList messages() const { return texts(); }
+};
 
 struct ReadResult {
     bool ok = false;

@@ -9,6 +9,7 @@
 #include "cmm/math/ColorMath.h"
 #include "cmm/profile/Profile.h"
 #include "cmm/tables/ToneCurve.h"
+#include "support/MessageCapture.h"
 #include "support/TestSandbox.h"
 
 #include <QByteArray>
@@ -19,10 +20,8 @@
 #include <QtGlobal>
 
 #include <cstdlib>
-#include <mutex>
 #include <ostream>
 #include <unistd.h>
-#include <utility>
 
 inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -50,45 +49,17 @@ struct Sandbox : TestSupport::TestSandbox {
 
 // ---- captured messages ------------------------------------------------------------
 
-inline std::mutex& capturedMutex()
-{
-    static std::mutex m;
-    return m;
-}
-inline QStringList& captured()
-{
-    static QStringList list;
-    return list;
-}
-inline QtMessageHandler& previousHandler()
-{
-    static QtMessageHandler h = nullptr;
-    return h;
-}
-
-inline void captureHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtCriticalMsg) {
-        const std::lock_guard lock(capturedMutex());
-        captured().append(message);
-    }
-    if (previousHandler())
-        previousHandler()(type, context, message);
-}
-
-// Collects critical messages from now on (on top of whatever handler runs).
+// Collects critical messages from now on, on top of whatever handler runs
+// (which still gets every message); the capture lives until the program ends.
 inline void startCapture()
 {
-    const std::lock_guard lock(capturedMutex());
-    captured().clear();
-    if (!previousHandler())
-        previousHandler() = qInstallMessageHandler(captureHandler);
+    static TestSupport::MessageCapture capture({.type = QtCriticalMsg, .forwardCaptured = true});
+    TestSupport::MessageCapture::clear();
 }
 
 inline QStringList takeCaptured()
 {
-    const std::lock_guard lock(capturedMutex());
-    return std::exchange(captured(), QStringList());
+    return TestSupport::MessageCapture::take();
 }
 
 // ---- profiles ---------------------------------------------------------------------

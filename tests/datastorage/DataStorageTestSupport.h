@@ -18,6 +18,7 @@
 #include "datastorage/paths/PathSelection.h"
 #include "datastorage/processing/DataProcessing.h"
 #include "datastorage/processing/ProcessingSamples.h"
+#include "support/MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -276,36 +277,21 @@ inline std::string selectionString(const PathSelection::Map& m)
 // Logged messages
 
 // Collects the critical messages, text and category, while alive; given a
-// category, only the messages of that category.
-class CriticalLog {
+// category, only the messages of that category. No message goes on.
+class CriticalLog : public TestSupport::MessageCapture {
 public:
     explicit CriticalLog(const char* category = nullptr)
+        : MessageCapture({.category = category, .type = QtCriticalMsg, .forwardOthers = false})
     {
-        category_ = category ? category : "";
-        lines.clear();
-        categories.clear();
-        previous_ = qInstallMessageHandler(&handler);
     }
-    ~CriticalLog() { qInstallMessageHandler(previous_); }
-    CriticalLog(const CriticalLog&) = delete;
-    CriticalLog& operator=(const CriticalLog&) = delete;
-
-    static inline QStringList lines;
-    static inline QStringList categories;
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext& ctx, const QString& text)
+    // The categories of the messages taken, in the same order.
+    static QStringList categories()
     {
-        if (type != QtCriticalMsg)
-            return;
-        if (!category_.empty() && !(ctx.category && category_ == ctx.category))
-            return;
-        lines << text;
-        categories << QString::fromLatin1(ctx.category);
+        QStringList out;
+        for (const TestSupport::LoggedMessage& m : lines())
+            out << m.category;
+        return out;
     }
-
-    static inline std::string category_;
-    QtMessageHandler previous_ = nullptr;
 };
 
 } // namespace DataStorageTest

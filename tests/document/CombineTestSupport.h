@@ -8,6 +8,7 @@
 
 #include "datastorage/plane/PixelPlane.h"
 #include "document/combine/LayerCombiner.h"
+#include "support/MessageCapture.h"
 
 #include <functional>
 
@@ -119,26 +120,12 @@ inline PixelPlane snapshot(const PixelPlane& p)
 }
 
 // The warnings of category "lib.doc" while alive.
-class DocWarnings {
+class DocWarnings : public TestSupport::MessageCapture {
 public:
     DocWarnings()
+        : MessageCapture({.category = "lib.doc", .type = QtWarningMsg, .forwardOthers = false})
     {
-        lines.clear();
-        previous_ = qInstallMessageHandler(&handler);
     }
-    ~DocWarnings() { qInstallMessageHandler(previous_); }
-    DocWarnings(const DocWarnings&) = delete;
-    DocWarnings& operator=(const DocWarnings&) = delete;
-
-    static inline QStringList lines;
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext& ctx, const QString& text)
-    {
-        if (type == QtWarningMsg && ctx.category && std::string(ctx.category) == "lib.doc")
-            lines << text;
-    }
-    QtMessageHandler previous_ = nullptr;
 };
 
 // Calls a combine function in place, as the layer combiner does.

@@ -219,7 +219,7 @@ TEST(CombineByMode, PlaneOfMixedSampleTypesWithoutAlphaIsLeftOut)
         LayerCombiner::CombineByMode(plane, regionOf(plane.rect()), RGB, layer, &alpha, IPoint{0, 0}, 1.0f,
                                      IPoint{0, 0}, 2, true, &pool, 0);
     EXPECT_TRUE(samePlanes(plane, before));
-    EXPECT_EQ(warnings.lines.size(), 1) << warnings.lines.join("\n").toStdString();
+    EXPECT_EQ(warnings.texts().size(), 1) << warnings.texts().join("\n").toStdString();
 }
 
 // ---------------------------------------------------------------------------

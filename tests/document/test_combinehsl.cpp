@@ -16,6 +16,7 @@
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/processing/DataProcessing.h"
+#include "support/MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -613,17 +614,12 @@ TEST(CombineHSL, DoubleSamplesGoToNormal)
     EXPECT_EQ(pool.cacheObjectCount(), 0);
 }
 
-// A warning handler that counts the lib.doc warnings.
-struct WarningCount {
-    WarningCount() { previous = qInstallMessageHandler(&handler); lines.clear(); }
-    ~WarningCount() { qInstallMessageHandler(previous); }
-    static void handler(QtMsgType type, const QMessageLogContext& ctx, const QString& text)
+// Collects the lib.doc warnings while alive; no message goes on.
+struct WarningCount : TestSupport::MessageCapture {
+    WarningCount()
+        : TestSupport::MessageCapture({.category = "lib.doc", .type = QtWarningMsg, .forwardOthers = false})
     {
-        if (type == QtWarningMsg && ctx.category && std::string(ctx.category) == "lib.doc")
-            lines << text;
     }
-    static inline QStringList lines;
-    QtMessageHandler previous = nullptr;
 };
 
 // Sample types that no HSL kernel serves (here a layer whose colour channels
@@ -640,7 +636,7 @@ TEST(CombineHSL, NoKernelLeavesTheLayerOutAndLogsOnce)
     s.run(&LayerCombiner::CombineLuminosity, &pool);
     expectSamePlanes(s.backdrop, original, "no kernel");
     EXPECT_EQ(pool.cacheObjectCount(), 0);
-    EXPECT_EQ(WarningCount::lines.size(), 1) << WarningCount::lines.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(WarningCount::texts().size(), 1) << WarningCount::texts().join(QStringLiteral(" | ")).toStdString();
 }
 
 // ---------------------------------------------------------------------------

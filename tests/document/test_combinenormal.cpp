@@ -279,13 +279,13 @@ TEST(CombineFunctions, PlanesWithoutAKernelAreLeftOutAndReportedOnce)
             DocWarnings warnings;
             combineInPlace(fn, plane, regionOf(plane.rect()), RGBA, layer, &alpha, 1.0f);
             EXPECT_TRUE(samePlanes(plane, before));
-            ASSERT_EQ(warnings.lines.size(), 1);
-            EXPECT_TRUE(warnings.lines[0].startsWith(fn == LayerCombiner::CombineNormal
+            ASSERT_EQ(warnings.texts().size(), 1);
+            EXPECT_TRUE(warnings.texts()[0].startsWith(fn == LayerCombiner::CombineNormal
                                                          ? "LayerCombiner::CombineNormal"
                                                          : "LayerCombiner::CombineDissolve"))
-                << warnings.lines[0].toStdString();
+                << warnings.texts()[0].toStdString();
             combineInPlace(fn, plane, regionOf(plane.rect()), RGBA, layer, &alpha, 1.0f);
-            EXPECT_EQ(warnings.lines.size(), 1);
+            EXPECT_EQ(warnings.texts().size(), 1);
         }
     }
 }

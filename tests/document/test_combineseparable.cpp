@@ -130,7 +130,7 @@ TEST(CombineSeparable, MissingChromaKernelLeavesEverythingOut)
     const PixelPlane plane = run(mode, Lab);
     EXPECT_EQ(markAt(plane, ChannelId_L), 0);
     EXPECT_EQ(markAt(plane, ChannelId_A), 0);
-    EXPECT_EQ(warnings.lines.size(), 1);
+    EXPECT_EQ(warnings.texts().size(), 1);
     // Without A and B the chroma kernel is not needed.
     const PixelPlane rgb = run(mode, RGBset);
     EXPECT_EQ(markAt(rgb, ChannelId_Red), 1);

@@ -352,8 +352,8 @@ TEST(DocumentData, AddLayerUnderANonGroupInsertsNothingAndSelectsNothing)
         EXPECT_EQ(doc.root.get(), rootBefore) << c.what;
         EXPECT_EQ(doc.root->children.size(), 1u) << c.what;
         EXPECT_TRUE(doc.editState.selectedLayers.empty()) << c.what;
-        ASSERT_EQ(log.lines.size(), 1) << c.what;
-        EXPECT_EQ(log.lines[0].toStdString(), c.message) << c.what;
+        ASSERT_EQ(log.texts().size(), 1) << c.what;
+        EXPECT_EQ(log.texts()[0].toStdString(), c.message) << c.what;
     }
 }
 

@@ -193,7 +193,7 @@ TEST(UndoRedoTree, CommitWithoutBeginRecordsNothing)
     const Doc other = NewDoc();
     h.tree.CommitState(other);
     EXPECT_EQ(h.Shape(), "Open:1 Paint:0*");
-    EXPECT_EQ(log.lines.size(), 1);
+    EXPECT_EQ(log.texts().size(), 1);
     EXPECT_EQ(h.tree.CurrentSlot().root, rootBefore);
     EXPECT_EQ(h.tree.CurrentSlot().name, "Paint");
 }
@@ -223,7 +223,7 @@ TEST(UndoRedoTree, CancelWithoutTransactionChangesNothing)
     Doc current = d;
     h.tree.CancelState(current);
     EXPECT_EQ(current, d);
-    EXPECT_EQ(log.lines.size(), 1);
+    EXPECT_EQ(log.texts().size(), 1);
     EXPECT_EQ(h.Shape(), "Open:1 Paint:0*");
 }
 
@@ -318,12 +318,12 @@ TEST(UndoRedoTree, SetPositionRange)
     DocCriticals log;
     const int count = int(h.Root().entries.size());
     EXPECT_FALSE(h.tree.SetPosition(0, count, true));
-    ASSERT_EQ(log.lines.size(), 1);
-    EXPECT_EQ(log.lines[0], "UndoRedoTree::SetPosition: Invalid position( 0 [ 2 ] )\n");
+    ASSERT_EQ(log.texts().size(), 1);
+    EXPECT_EQ(log.texts()[0], "UndoRedoTree::SetPosition: Invalid position( 0 [ 2 ] )\n");
     EXPECT_EQ(h.Root().current, -1);
     EXPECT_FALSE(h.tree.SetPosition(0, -2, false));
     EXPECT_FALSE(h.tree.SetPosition(3, 0, false)); // there is no node 3
-    EXPECT_EQ(log.lines.size(), 3);
+    EXPECT_EQ(log.texts().size(), 3);
     // The current index itself is always accepted.
     EXPECT_TRUE(h.tree.SetPosition(0, -1, false));
 }

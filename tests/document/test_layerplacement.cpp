@@ -332,7 +332,7 @@ TEST(LayerMove, OutOfRangePositionsAndSizesAreRefused)
         const std::uint32_t flags = l->flags;
         CriticalLog log;
         l->Move(c.delta, ISize(100, 100), scratch, c.flags);
-        EXPECT_EQ(log.lines.size(), 1);
+        EXPECT_EQ(log.texts().size(), 1);
         EXPECT_EQ(l->pixels.get(), before);
         EXPECT_EQ(l->position.x, 0.0);
         EXPECT_EQ(l->position.y, 0.0);
@@ -537,7 +537,7 @@ TEST(LayerMask, RefusedMoveKeepsTheMask)
     CriticalLog log;
     EXPECT_FALSE(l.MoveMask(DPoint(3000000.0, 0), ISize(100, 100), 0));
     EXPECT_FALSE(l.MoveMask(DPoint(std::numeric_limits<double>::quiet_NaN(), 0), ISize(100, 100), 0));
-    EXPECT_EQ(log.lines.size(), 2);
+    EXPECT_EQ(log.texts().size(), 2);
     EXPECT_EQ(l.mask.get(), before);
     EXPECT_EQ(l.maskOffset.x, 0.0);
 }
@@ -721,7 +721,7 @@ TEST(RasterTransform, FailingKernelLeavesTheOwnPlaneWhole)
     const PixelPlane* own = dst->pixels.get();
     CriticalLog log;
     dst->ApplyTransform(*src, matrixTransform(QTransform(), 200, 200), ISize(200, 200), scratch, 0x2, nullptr);
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.texts().size(), 1u);
     EXPECT_EQ(dst->pixels.get(), own);
     EXPECT_EQ(DataStorage::channelContentBounds(*own->channel(ChannelId_Alpha), IRect(0, 0, 200, 200)),
               IRect(100, 100, 150, 150));
@@ -745,7 +745,7 @@ TEST(RasterTransform, UnusableMatricesChangeNothing)
         const std::uint32_t flags = dst->flags;
         CriticalLog log;
         dst->ApplyTransform(*src, *xf, ISize(100, 100), scratch, 0x2, nullptr);
-        EXPECT_EQ(log.lines.size(), xf == &noSize ? 0 : 1);
+        EXPECT_EQ(log.texts().size(), xf == &noSize ? 0 : 1);
         EXPECT_EQ(dst->pixels.get(), before);
         EXPECT_EQ(dst->position.x, 1.5);
         EXPECT_EQ(dst->flags, flags);

@@ -85,8 +85,8 @@ TEST(MetaData, UnusablePathsLogAndChangeNothingBeyondTheWay)
         DocCriticals log;
         MetaDataSection::ptr& bad = md.GetSectionForWrite("/EXIF//GPS");
         EXPECT_TRUE(bad.isNull());
-        ASSERT_EQ(log.lines.size(), 1);
-        EXPECT_EQ(log.lines[0], "Invalid section path /GPS");
+        ASSERT_EQ(log.texts().size(), 1);
+        EXPECT_EQ(log.texts()[0], "Invalid section path /GPS");
         // Writing into the null slot reaches no tree.
         bad = new MetaDataSection;
         EXPECT_TRUE(md.GetSectionForWrite("a//b").isNull());
@@ -100,16 +100,16 @@ TEST(MetaData, UnusablePathsLogAndChangeNothingBeyondTheWay)
         EXPECT_FALSE(md.HasSection("EXIF//x"));
         EXPECT_TRUE(md.GetSection("EXIF//x").isNull());
         EXPECT_FALSE(md.RemoveSection("EXIF//x"));
-        EXPECT_EQ(log.lines.size(), 3);
+        EXPECT_EQ(log.texts().size(), 3);
     }
     {
         DocCriticals log;
         MetaDataSection& exif = *md.GetSectionForWrite("/EXIF");
         EXPECT_TRUE(exif.GetSubsectionForWrite(" / ").isNull());
         EXPECT_FALSE(exif.RemoveSubsection(nullptr));
-        ASSERT_EQ(log.lines.size(), 2);
-        EXPECT_EQ(log.lines[0], "Invalid subsection path:  / ");
-        EXPECT_EQ(log.lines[1], "Invalid subsection path: ");
+        ASSERT_EQ(log.texts().size(), 2);
+        EXPECT_EQ(log.texts()[0], "Invalid subsection path:  / ");
+        EXPECT_EQ(log.texts()[1], "Invalid subsection path: ");
     }
 }
 
@@ -151,7 +151,7 @@ TEST(MetaData, TenThousandBytePaths)
         EXPECT_EQ(section->path(), QByteArray::fromStdString(c.stored));
         EXPECT_TRUE(md.HasSection(c.lookedUp.c_str()));
         EXPECT_EQ(md.GetSection(c.lookedUp.c_str()).get(), section.get());
-        EXPECT_TRUE(log.lines.isEmpty());
+        EXPECT_TRUE(log.texts().isEmpty());
         EXPECT_TRUE(md.RemoveSection(c.lookedUp.c_str()));
         EXPECT_FALSE(md.HasSection(c.stored.c_str()));
     }

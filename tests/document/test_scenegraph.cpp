@@ -285,10 +285,10 @@ TEST(SceneGraph, WorkingChannelRules)
         EXPECT_EQ(g.sg.GetWorkingChannels(), c.working);
         EXPECT_EQ(g.sg.GetEditTarget(), c.target);
         if (c.message) {
-            ASSERT_EQ(messages.lines.size(), 1);
-            EXPECT_TRUE(messages.lines[0].startsWith(QString::fromUtf8(c.message))) << messages.lines[0].toStdString();
+            ASSERT_EQ(messages.texts().size(), 1);
+            EXPECT_TRUE(messages.texts()[0].startsWith(QString::fromUtf8(c.message))) << messages.texts()[0].toStdString();
         } else {
-            EXPECT_TRUE(messages.lines.isEmpty()) << messages.lines.join("|").toStdString();
+            EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
         }
         // A change, and only a change, schedules a validation.
         EXPECT_EQ(g.sg.GetState(), c.changed ? cSceneGraph::StatePending : cSceneGraph::StateValidated);

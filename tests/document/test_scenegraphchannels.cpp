@@ -185,10 +185,10 @@ TEST(SceneGraphChannels, WorkingChannelRulesPerColourModelAndEditedObject)
         EXPECT_EQ(g.sg.GetWorkingChannels(), c.working);
         EXPECT_EQ(g.sg.GetEditTarget(), c.target);
         if (c.message) {
-            ASSERT_EQ(messages.lines.size(), 1);
-            EXPECT_TRUE(messages.lines[0].startsWith(QString::fromUtf8(c.message))) << messages.lines[0].toStdString();
+            ASSERT_EQ(messages.texts().size(), 1);
+            EXPECT_TRUE(messages.texts()[0].startsWith(QString::fromUtf8(c.message))) << messages.texts()[0].toStdString();
         } else {
-            EXPECT_TRUE(messages.lines.isEmpty()) << messages.lines.join("|").toStdString();
+            EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("|").toStdString();
         }
     }
 }
@@ -204,7 +204,7 @@ TEST(SceneGraphChannels, ARejectedRequestLeavesTheEditTargetAsItWas)
         SCOPED_TRACE(request);
         DocCriticals messages;
         EXPECT_FALSE(g.sg.SetupWorkingChannels(request));
-        EXPECT_EQ(messages.lines.size(), 1);
+        EXPECT_EQ(messages.texts().size(), 1);
         EXPECT_EQ(g.sg.GetEditTarget(), cSceneGraph::EditLayerMask);
         EXPECT_EQ(g.sg.GetWorkingChannels(), kMask);
     }

@@ -201,7 +201,7 @@ TEST(PlaceChannel, RefusesUnusablePositionsAndOversizedChannels)
         EXPECT_EQ(size, c.canvas) << c.what;
         EXPECT_EQ(newOffset, DPoint(7, 7)) << c.what;
         EXPECT_EQ(origin, IPoint(7, 7)) << c.what;
-        EXPECT_EQ(CriticalLog::lines.size(), 1) << c.what;
+        EXPECT_EQ(CriticalLog::texts().size(), 1) << c.what;
     }
     // The limits themselves are usable.
     ISize size(100, 100);
@@ -357,7 +357,7 @@ TEST(Selection, SetPosition)
     Selection s;
     s.SetPosition(IPoint((1 << 30) + 1, 0));
     EXPECT_EQ(s.GetOffset(), DPoint(0, 0));
-    EXPECT_EQ(CriticalLog::lines.size(), 1);
+    EXPECT_EQ(CriticalLog::texts().size(), 1);
 }
 
 TEST(Selection, BoundsFollowTheChannelThroughTheFlags)
@@ -647,7 +647,7 @@ TEST(Selection, RefusedMovesKeepTheSelection)
         EXPECT_EQ(s.GetOffset(), DPoint(0.5, 0)) << c.what;
         EXPECT_EQ(s.GetChannel().get(), old) << c.what;
         EXPECT_EQ(s.GetFlags(), flags) << c.what;
-        EXPECT_EQ(CriticalLog::lines.size(), 1) << c.what;
+        EXPECT_EQ(CriticalLog::texts().size(), 1) << c.what;
     }
 
     // A deferred move of a size that cannot be placed: Validate refuses and
@@ -660,7 +660,7 @@ TEST(Selection, RefusedMovesKeepTheSelection)
     EXPECT_FALSE(s.Validate(ISize(100, 100), 1, true));
     EXPECT_EQ(s.GetChannel().get(), old);
     EXPECT_TRUE(s.GetFlags() & Selection::Flag_PlacementStale);
-    EXPECT_EQ(CriticalLog::lines.size(), 1);
+    EXPECT_EQ(CriticalLog::texts().size(), 1);
 }
 
 // Random masks moved around: after every move the pixels keep their

@@ -15,6 +15,7 @@
 
 #include "datastorage/plane/PixelPlane.h"
 
+#include "support/MessageCapture.h"
 #include "support/QtAppEnvironment.h"
 
 #include <QApplication>
@@ -121,33 +122,24 @@ const bool quietDebug = [] {
     return true;
 }();
 
-class DebugCapture {
+class DebugCapture : public TestSupport::MessageCapture {
 public:
     explicit DebugCapture(bool debug)
+        : MessageCapture({.category = "lib.doc", .type = QtDebugMsg, .forwardOthers = false})
     {
-        messages().clear();
         QLoggingCategory::setFilterRules(debug ? QStringLiteral("lib.doc.debug=true")
                                                : QStringLiteral("lib.doc.debug=false"));
-        previous_ = qInstallMessageHandler(&DebugCapture::handle);
     }
-    ~DebugCapture()
+    ~DebugCapture() { QLoggingCategory::setFilterRules(QStringLiteral("lib.doc.debug=false")); }
+    DebugCapture(const DebugCapture&) = delete;
+    DebugCapture& operator=(const DebugCapture&) = delete;
+    static std::vector<QString> messages()
     {
-        qInstallMessageHandler(previous_);
-        QLoggingCategory::setFilterRules(QStringLiteral("lib.doc.debug=false"));
+        std::vector<QString> out;
+        for (const TestSupport::LoggedMessage& m : lines())
+            out.push_back(m.text);
+        return out;
     }
-    static std::vector<QString>& messages()
-    {
-        static std::vector<QString> m;
-        return m;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        if (type == QtDebugMsg && context.category && QByteArray(context.category) == "lib.doc")
-            messages().push_back(text);
-    }
-    QtMessageHandler previous_ = nullptr;
 };
 
 // ---- the meta-object

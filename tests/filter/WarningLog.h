@@ -1,55 +1,22 @@
 #pragma once
 
 // Collects the warnings of the default logging category, from any thread,
-// while an instance is alive (one at a time): the mask computation reports
-// its progress and outcome there.
+// while an instance is alive: the mask computation reports its progress and
+// outcome there. No message goes on to the handler installed before.
 
-#include <QMutex>
-#include <QMutexLocker>
-#include <QString>
-#include <QStringList>
-#include <QtGlobal>
+#include "support/MessageCapture.h"
 
 namespace FilterTest {
 
-class Warnings
+class Warnings : public TestSupport::MessageCapture
 {
 public:
     Warnings()
+        : MessageCapture({.type = QtWarningMsg, .forwardOthers = false})
     {
-        QMutexLocker lock(&mutex());
-        lines().clear();
-        previous_ = qInstallMessageHandler(&handler);
-    }
-    ~Warnings() { qInstallMessageHandler(previous_); }
-    Warnings(const Warnings&) = delete;
-    Warnings& operator=(const Warnings&) = delete;
-
-    int count(const QString& text) const
-    {
-        QMutexLocker lock(&mutex());
-        return int(lines().count(text));
     }
 
-private:
-    static QMutex& mutex()
-    {
-        static QMutex m;
-        return m;
-    }
-    static QStringList& lines()
-    {
-        static QStringList l;
-        return l;
-    }
-    static void handler(QtMsgType type, const QMessageLogContext&, const QString& text)
-    {
-        if (type != QtWarningMsg)
-            return;
-        QMutexLocker lock(&mutex());
-        lines() << text;
-    }
-    QtMessageHandler previous_ = nullptr;
+    int count(const QString& text) const { return int(texts().count(text)); }
 };
 
 } // namespace FilterTest

@@ -5,6 +5,7 @@
 // same matrices on its own; edges, borders, progress and cancel.
 
 #include "PythonOracle.h"
+#include "support/MessageCapture.h"
 #include "filter/mask/MaskBlur.h"
 #include "filter/mask/Step1.h"
 #include "filter/mask/Step1Output.h"
@@ -60,30 +61,18 @@ private:
     int cancelAt_;
 };
 
-// The log lines of the mask computation written while alive.
-class LogCapture
+// The log lines of the mask computation written while alive; no message
+// goes on.
+class LogCapture : public TestSupport::MessageCapture
 {
 public:
-    LogCapture()
-    {
-        lines().clear();
-        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-            lines().push_back(text.trimmed().toStdString());
-        });
-    }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
-    static std::vector<std::string>& lines()
-    {
-        static std::vector<std::string> l;
-        return l;
-    }
     bool has(const std::string& text) const
     {
-        return std::find(lines().begin(), lines().end(), text) != lines().end();
+        for (const QString& line : texts())
+            if (line.trimmed().toStdString() == text)
+                return true;
+        return false;
     }
-
-private:
-    QtMessageHandler previous_;
 };
 
 // Sets both steps' blur and contrast for one test and restores the
@@ -523,7 +512,7 @@ TEST(Step2Blur, NoRadiusSkipsTheStage)
         EXPECT_TRUE(Step2::BlurAlpha(mask));
         EXPECT_EQ(read(mask), values);
         EXPECT_EQ(progress.steps, 0);
-        EXPECT_TRUE(LogCapture::lines().empty()) << LogCapture::lines().front();
+        EXPECT_TRUE(LogCapture::lines().empty()) << LogCapture::texts().value(0).trimmed().toStdString();
     }
 }
 

@@ -34,7 +34,7 @@ using Ilvex::GPU::Test::FakeGL;
 
 namespace {
 
-std::vector<Ilvex::GPU::Test::sLogLine>& g_log = Ilvex::GPU::Test::LibDvLog::lines();
+using Ilvex::GPU::Test::LibDvLog;
 
 char& g_display = Ilvex::GPU::Test::fakeDisplay;
 bool& g_noDisplay = Ilvex::GPU::Test::fakeScreensWithoutDisplay;
@@ -61,7 +61,7 @@ protected:
         Ilvex::GPU::Test::InstallFakeScreen();
         SetProbeContextFactory(&noProbe);
         g_noDisplay = false;
-        g_log.clear();
+        LibDvLog::clear();
         log_ = std::make_unique<Ilvex::GPU::Test::LibDvLog>(-1, false);
         // Records live until exit: every test states what it relies on.
         caps_ = GPUCaps::ForScreen(0);
@@ -118,13 +118,13 @@ TEST_F(GLContextTest, DepthAndStencilLoweredWithWarnings)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.colorBits << " bits, depth " << c.depth << ", stencil " << c.stencil);
-        g_log.clear();
+        LibDvLog::clear();
         OGL context(rgb(c.colorBits, c.depth, c.stencil), nullptr);
         context.AdjustDepthStencil();
         EXPECT_EQ(context.Format().depthBits, c.wantDepth);
         EXPECT_EQ(context.Format().stencilBits, c.wantStencil);
         EXPECT_EQ(Ilvex::GPU::Test::LibDvLog::texts(), c.warnings);
-        for (const auto& l : g_log)
+        for (const auto& l : LibDvLog::lines())
             EXPECT_EQ(l.type, QtWarningMsg);
     }
 }
@@ -184,7 +184,7 @@ TEST_F(GLContextTest, CreateReadsTheVisualBack)
     EXPECT_EQ(order[0].rfind("glXCreateContext p", 0), 0u);
     EXPECT_EQ(order[0].substr(order[0].size() - 5), " p0 1");
     EXPECT_EQ(order[1].rfind("XFree p", 0), 0u);
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(LibDvLog::lines().empty());
 }
 
 TEST_F(GLContextTest, FifteenBitsBecomeSixteenBeforeTheDepthRules)
@@ -234,15 +234,15 @@ TEST_F(GLContextTest, EveryCreateFailureReportsOnce)
         caps_->SetMessage("before", 1);
         g_noDisplay = false;
         c.script(local, *caps_);
-        g_log.clear();
+        LibDvLog::clear();
         {
             OGL context(rgb(32, 24, 8), &widget);
             EXPECT_FALSE(context.Create());
             EXPECT_FALSE(context.HasGLXContext());
         }
-        ASSERT_EQ(g_log.size(), 1u);
-        EXPECT_EQ(g_log[0].type, QtCriticalMsg);
-        EXPECT_EQ(g_log[0].text, c.log);
+        ASSERT_EQ(LibDvLog::lines().size(), 1u);
+        EXPECT_EQ(LibDvLog::lines()[0].type, QtCriticalMsg);
+        EXPECT_EQ(LibDvLog::lines()[0].text, c.log);
         EXPECT_EQ(caps_->GetMessage(), c.messageKept ? QString("before") : c.log);
         EXPECT_EQ(local.count("glXDestroyContext"), 0);
         // Every visual that was handed out is freed.
@@ -314,7 +314,7 @@ TEST_F(GLContextTest, DestroyingACurrentContextLeavesTheStack)
                                         FakeGL::Line("glXDestroyContext", &g_display, fakeContext(2))}));
     EXPECT_EQ(OGL::StackSize(), 0);
     // An empty cache is no cause for complaint.
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(LibDvLog::lines().empty());
 }
 
 TEST_F(GLContextTest, DestroyingAContextWithCachedTexturesComplains)
@@ -335,11 +335,11 @@ TEST_F(GLContextTest, DestroyingAContextWithCachedTexturesComplains)
         // Releasing only the video memory keeps the cache.
         context.ReleaseCachedTextures(true);
         ASSERT_FALSE(context.Cache().IsEmpty());
-        g_log.clear();
+        LibDvLog::clear();
     }
-    ASSERT_EQ(g_log.size(), 1u);
-    EXPECT_EQ(g_log[0].type, QtCriticalMsg);
-    EXPECT_EQ(g_log[0].text, "MonotoneCache has texture object\n");
+    ASSERT_EQ(LibDvLog::lines().size(), 1u);
+    EXPECT_EQ(LibDvLog::lines()[0].type, QtCriticalMsg);
+    EXPECT_EQ(LibDvLog::lines()[0].text, "MonotoneCache has texture object\n");
 
     // Released first: nothing to complain about.
     OGL context(rgb(32, 24, 0), nullptr);
@@ -354,7 +354,7 @@ TEST_F(GLContextTest, DestroyingAContextWithCachedTexturesComplains)
     context.ReleaseCachedTextures(false);
     OGL::ReleaseCurrent(&context);
     EXPECT_TRUE(context.Cache().IsEmpty());
-    g_log.clear();
+    LibDvLog::clear();
 }
 
 TEST_F(GLContextTest, SwapIntervalOnlyOnChangeAndWithAnExtension)

@@ -35,7 +35,7 @@ using Ilvex::GPU::Test::FakeGL;
 
 namespace {
 
-std::vector<Ilvex::GPU::Test::sLogLine>& g_log = Ilvex::GPU::Test::LibDvLog::lines();
+using Ilvex::GPU::Test::LibDvLog;
 
 int g_probes = 0;
 std::unique_ptr<ProbeContext> countingProbe(GPUCaps&)
@@ -73,7 +73,7 @@ protected:
         SetProbeContextFactory(&countingProbe);
         scriptGoodDriver(gl);
         g_probes = 0;
-        g_log.clear();
+        LibDvLog::clear();
         log_ = std::make_unique<Ilvex::GPU::Test::LibDvLog>(-1, false);
         // The record outlives the test: start every test from an accepted
         // adapter unless the test probes itself.
@@ -367,9 +367,9 @@ TEST_F(GPUWidgetTest, GuardRefusesOtherThreads)
     std::thread other([&] { result = w.BeginGPU(); });
     other.join();
     EXPECT_FALSE(result);
-    ASSERT_EQ(g_log.size(), 1u);
-    EXPECT_EQ(g_log[0].type, QtCriticalMsg);
-    EXPECT_EQ(g_log[0].text, "Attempt call GPU function from other thread\n");
+    ASSERT_EQ(LibDvLog::lines().size(), 1u);
+    EXPECT_EQ(LibDvLog::lines()[0].type, QtCriticalMsg);
+    EXPECT_EQ(LibDvLog::lines()[0].text, "Attempt call GPU function from other thread\n");
     EXPECT_TRUE(gl.calls.empty());
     EXPECT_EQ(OGL::StackSize(), 0);
 
@@ -393,7 +393,7 @@ TEST_F(GPUWidgetTest, GuardWithoutContext)
     EXPECT_FALSE(w.BeginGPU());
     EXPECT_EQ(w.CurrentContext(), nullptr);
     EXPECT_TRUE(gl.calls.empty());
-    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(LibDvLog::lines().empty());
 }
 
 TEST_F(GPUWidgetTest, CursorStack)

@@ -3,6 +3,7 @@
 // textures, the scratch heap and the pixel helpers.
 
 #include "FakeGL.h"
+#include "support/MessageCapture.h"
 
 #include "gpu/caps/GPUCaps.h"
 #include "gpu/context/OGL.h"
@@ -15,7 +16,6 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <random>
@@ -32,13 +32,7 @@ int argc = 1;
 char arg0[] = "gpu_texture_test";
 char* argv[] = {arg0, nullptr};
 
-QStringList g_messages;
-void collect(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type == QtFatalMsg)
-        std::fprintf(stderr, "%s", qPrintable(text));
-    g_messages << text;
-}
+using TestSupport::MessageCapture;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -159,8 +153,7 @@ protected:
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
         app_ = std::make_unique<QGuiApplication>(argc, argv);
-        g_messages.clear();
-        previous_ = qInstallMessageHandler(&collect);
+        messages_ = std::make_unique<MessageCapture>();
         ctx_ = std::make_unique<OGL>(OGL::sPixelFormat{}, nullptr);
         OGL::PushCurrent(ctx_.get());
         caps = ctx_->Caps();
@@ -175,7 +168,7 @@ protected:
         ctx_->Cache().Clear();
         OGL::PopCurrent();
         ctx_.reset();
-        qInstallMessageHandler(previous_);
+        messages_.reset();
         app_.reset();
     }
 
@@ -201,7 +194,9 @@ protected:
     std::unique_ptr<QGuiApplication> app_;
     std::unique_ptr<OGL> ctx_;
     GPUCaps* caps = nullptr;
-    QtMessageHandler previous_ = nullptr;
+    // Every message the test provokes, kept from the other handlers (a
+    // fatal one still goes on).
+    std::unique_ptr<MessageCapture> messages_;
 };
 
 TEST_F(TextureTest, EdgeCases)
@@ -250,25 +245,25 @@ TEST_F(TextureTest, EdgeCases)
              cTexture t;
              t.Setup(64, 64, A8R8G8B8, 1, false, 0, 0);
              upload(t, Bytes(64 * 64 * 4, 1));
-             g_messages.clear();
+             MessageCapture::clear();
              cTexture::sLock lock;
              const IRect r(60, 0, 70, 10);
              EXPECT_FALSE(t.LockRect(lock, r, 0));
              EXPECT_EQ(lock.bits, nullptr);
              EXPECT_EQ(lock.texture, nullptr);
-             EXPECT_EQ(g_messages, QStringList{"Invalid locked rectange\n"});
+             EXPECT_EQ(MessageCapture::texts(), QStringList{"Invalid locked rectange\n"});
          }},
         {"inverted rectangle",
          [&] {
              cTexture t;
              t.Setup(64, 64, A8R8G8B8, 1, false, 0, 0);
              upload(t, Bytes(64 * 64 * 4, 1));
-             g_messages.clear();
+             MessageCapture::clear();
              cTexture::sLock lock;
              const IRect r(10, 10, 5, 20);
              EXPECT_FALSE(t.LockRect(lock, r, 0));
              EXPECT_EQ(lock.bits, nullptr);
-             EXPECT_EQ(g_messages, QStringList{"Invalid locked rectange\n"});
+             EXPECT_EQ(MessageCapture::texts(), QStringList{"Invalid locked rectange\n"});
          }},
         {"L8 goes up as luminance with opaque alpha",
          [&] {
@@ -312,7 +307,7 @@ TEST_F(TextureTest, EdgeCases)
              t.Setup(4, 4, R5G6B5, 1, false, 0, 0);
              cTexture::sLock lock;
              ASSERT_TRUE(t.Lock(lock, 0));
-             EXPECT_EQ(g_messages, QStringList{"Convertion not found for texture format: 3"});
+             EXPECT_EQ(MessageCapture::texts(), QStringList{"Convertion not found for texture format: 3"});
              EXPECT_EQ(lock.mode, -666);
              std::memset(lock.bits, 0x5a, std::size_t(lock.rows) * lock.pitch);
              t.Unlock(lock);
@@ -369,7 +364,7 @@ TEST_F(TextureTest, EdgeCases)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         caps->formatSupported.fill(true);
-        g_messages.clear();
+        MessageCapture::clear();
         gl.clear();
         c.run();
         ctx_->Cache().Clear();
@@ -471,16 +466,16 @@ TEST_F(TextureTest, LockRefusals)
     EXPECT_FALSE(t.Lock(lock, 0));
     const IRect r(0, 0, 1, 1);
     EXPECT_FALSE(t.LockRect(lock, r, 0));
-    EXPECT_EQ(g_messages, (QStringList{"Texture not initialized\n", "Updated texture don't created\n"}));
+    EXPECT_EQ(MessageCapture::texts(), (QStringList{"Texture not initialized\n", "Updated texture don't created\n"}));
 
     // Without a current context nothing is locked and nothing goes to GL.
     t.Setup(4, 4, A8R8G8B8, 1, false, 0, 0);
     OGL::PopCurrent();
-    g_messages.clear();
+    MessageCapture::clear();
     gl.clear();
     EXPECT_FALSE(t.Lock(lock, 0));
     EXPECT_EQ(lock.bits, nullptr);
-    EXPECT_EQ(g_messages.size(), 1);
+    EXPECT_EQ(MessageCapture::texts().size(), 1);
     EXPECT_TRUE(gl.calls.empty());
     OGL::PushCurrent(ctx_.get());
 }

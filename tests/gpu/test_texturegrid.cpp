@@ -3,6 +3,7 @@
 // the view moves, and the marking of cells for another upload.
 
 #include "FakeGL.h"
+#include "support/MessageCapture.h"
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/plane/PlaneAccess.h"
@@ -702,7 +703,7 @@ TEST_F(TextureGridTest, DestroyedGridsLetGoOfTheSharedEntry)
 // An image whose channels cannot be shown gives format 8: no entry to draw.
 TEST_F(TextureGridTest, UnsupportedChannelSetLeavesTheGridInvalid)
 {
-    QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    const TestSupport::MessageCapture quiet;
     DataPyramid odd((1u << ChannelId_Red) | (1u << ChannelId_Cyan), ChannelType_UInt8, ISize{200, 100});
     cTextureGrid g;
     EXPECT_FALSE(g.UpdateCacheEntry(&odd, 0, CMM::cProfile::ptr_t()));
@@ -711,7 +712,6 @@ TEST_F(TextureGridTest, UnsupportedChannelSetLeavesTheGridInvalid)
     // A source update then only asks for another lookup.
     g.UpdateTextures(5);
     EXPECT_FALSE(g.UpdateCacheEntry(&odd, 0, CMM::cProfile::ptr_t()));
-    qInstallMessageHandler(previous);
 }
 
 } // namespace

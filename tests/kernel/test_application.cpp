@@ -1,6 +1,7 @@
 #include "gui/IlvexMessageBox.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/ProductInfo.h"
+#include "support/MessageCapture.h"
 #include "support/TestSandbox.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileOpenEvent>
 #include <QKeyEvent>
-#include <QMutex>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QSettings>
@@ -46,21 +46,6 @@ TestSupport::TestSandbox sandbox({
     .untranslated = true,
 });
 
-// Messages of the application, captured on top of the program's logger.
-QMutex capturedMutex;
-QStringList captured;
-QtMessageHandler previousHandler = nullptr;
-
-void captureHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    {
-        QMutexLocker lock(&capturedMutex);
-        captured.append(message);
-    }
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
 class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -77,10 +62,7 @@ protected:
     void TearDown() override
     {
         app_.reset();
-        if (previousHandler) {
-            qInstallMessageHandler(previousHandler);
-            previousHandler = nullptr;
-        }
+        capture_.reset();
     }
 
     static QSettings& userSettings()
@@ -106,17 +88,14 @@ protected:
         return *app_;
     }
 
+    // Captures the messages of the application from now on, on top of the
+    // program's logger (which still gets them).
     void startCapture()
     {
-        QMutexLocker lock(&capturedMutex);
-        captured.clear();
-        previousHandler = qInstallMessageHandler(captureHandler);
+        capture_ = std::make_unique<TestSupport::MessageCapture>(
+            TestSupport::CaptureFilter{.forwardCaptured = true});
     }
-    QStringList capturedMessages()
-    {
-        QMutexLocker lock(&capturedMutex);
-        return captured;
-    }
+    QStringList capturedMessages() { return TestSupport::MessageCapture::texts(); }
 
     // Runs the event loop until done() holds or the time is up.
     template <class Done>
@@ -135,6 +114,7 @@ protected:
     }
 
     std::unique_ptr<IlvexApplication> app_;
+    std::unique_ptr<TestSupport::MessageCapture> capture_;
 };
 
 } // namespace
@@ -244,10 +224,7 @@ TEST_F(ApplicationTest, TranslationsLoadForEveryOfferedLanguage)
         {"cn", "qt_zh_CN.qm", "取消"},   {"pt", "qt_pt_PT.qm", nullptr}, {"en", "qt_en.qm", "Cancel"},
     };
     for (const auto& c : cases) {
-        {
-            QMutexLocker lock(&capturedMutex);
-            captured.clear();
-        }
+        TestSupport::MessageCapture::clear();
         app.switchLanguage(c.code);
         ASSERT_EQ(app.language(), c.code);
         const QStringList messages = capturedMessages();

@@ -6,6 +6,7 @@
 // before the first test and destroyed after the last.
 
 #include "kernel/IlvexApplication.h"
+#include "support/MessageCapture.h"
 #include "support/TestSandbox.h"
 
 #include <gtest/gtest.h>
@@ -56,35 +57,13 @@ inline IlvexApplication& application()
 }
 
 // Collects the messages logged while it lives, on top of the installed handler.
-class MessageCapture {
+class MessageCapture : public TestSupport::MessageCapture {
 public:
     MessageCapture()
+        : TestSupport::MessageCapture({.forwardCaptured = true})
     {
-        messages().clear();
-        previous_ = qInstallMessageHandler(&MessageCapture::handler);
-        previousRef() = previous_;
     }
-    ~MessageCapture() { qInstallMessageHandler(previous_); }
-    const QStringList& captured() const { return messages(); }
-
-private:
-    static QStringList& messages()
-    {
-        static QStringList list;
-        return list;
-    }
-    static QtMessageHandler& previousRef()
-    {
-        static QtMessageHandler h = nullptr;
-        return h;
-    }
-    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        messages().append(message);
-        if (previousRef())
-            previousRef()(type, context, message);
-    }
-    QtMessageHandler previous_ = nullptr;
+    QStringList captured() const { return texts(); }
 };
 
 } // namespace StyleTest

@@ -4,6 +4,7 @@
 #include "style/palette/ExtendedRole.h"
 #include "style/palette/PaletteFile.h"
 #include "style/palette/PaletteReader.h"
+#include "support/MessageCapture.h"
 #include "support/TestSandbox.h"
 
 #include <gtest/gtest.h>
@@ -45,17 +46,7 @@ TestSupport::TestSandbox sandbox({
     .untranslated = true,
 });
 
-// Messages logged while the application runs, captured on top of the
-// program's logger.
-QStringList captured;
-QtMessageHandler previousHandler = nullptr;
-
-void captureHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    captured.append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
+using TestSupport::MessageCapture;
 
 class ApplicationEnvironment : public ::testing::Environment {
 public:
@@ -69,16 +60,19 @@ public:
         static char* argv[] = {arg0, nullptr};
         app_ = std::make_unique<IlvexApplication>(argc, argv, QStringLiteral("StyleTest"));
         registerStyleResources();
-        previousHandler = qInstallMessageHandler(captureHandler);
+        capture_ = std::make_unique<MessageCapture>(TestSupport::CaptureFilter{.forwardCaptured = true});
     }
     void TearDown() override
     {
-        qInstallMessageHandler(previousHandler);
+        capture_.reset();
         app_.reset();
     }
 
 private:
     std::unique_ptr<IlvexApplication> app_;
+    // Messages logged while the application runs, captured on top of the
+    // program's logger.
+    std::unique_ptr<MessageCapture> capture_;
 };
 
 [[maybe_unused]] const auto* const environment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
@@ -86,7 +80,7 @@ private:
 // The messages naming a path.
 QStringList messagesAbout(const QString& path)
 {
-    return captured.filter(path);
+    return MessageCapture::texts().filter(path);
 }
 
 constexpr QPalette::ColorGroup groups[] = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
@@ -390,7 +384,7 @@ struct LoadCase {
 
 class PaletteLoading : public ::testing::Test {
 protected:
-    void SetUp() override { captured.clear(); }
+    void SetUp() override { MessageCapture::clear(); }
 
     // The cases for one kind of file; body is a valid file without its
     // closing tag.
@@ -430,7 +424,7 @@ TEST_F(PaletteLoading, StandardFiles)
 {
     for (const LoadCase& c : cases("standard", goodStandard)) {
         SCOPED_TRACE(c.what);
-        captured.clear();
+        MessageCapture::clear();
         const QPalette palette = loadPaletteFile(c.path);
         const QColor window = palette.color(QPalette::Inactive, QPalette::Window);
         if (c.loads)
@@ -445,7 +439,7 @@ TEST_F(PaletteLoading, ExtendedFiles)
 {
     for (const LoadCase& c : cases("extended", goodExtended)) {
         SCOPED_TRACE(c.what);
-        captured.clear();
+        MessageCapture::clear();
         const ExtendedPalette palette = loadExtendedPaletteFile(c.path);
         if (c.loads)
             EXPECT_EQ(palette, (ExtendedPalette{{WindowTitle, qRgba(10, 20, 30, 40)}}));
@@ -508,7 +502,7 @@ QRgb rgb(int r, int g, int b, int a = 255)
 
 TEST(AuthoredPalettes, EveryFileParsesAndSetsEveryStandardRole)
 {
-    captured.clear();
+    MessageCapture::clear();
     for (const char* folder : styleFolders) {
         SCOPED_TRACE(folder);
         const QString standardPath = resourceFile(folder, "Standard.palette");
@@ -523,7 +517,7 @@ TEST(AuthoredPalettes, EveryFileParsesAndSetsEveryStandardRole)
         EXPECT_GT(extended.size(), 60u);
         EXPECT_EQ(extended.count(None), 0u);
     }
-    EXPECT_TRUE(captured.isEmpty()) << captured.join('\n').toStdString();
+    EXPECT_TRUE(MessageCapture::texts().isEmpty()) << MessageCapture::texts().join('\n').toStdString();
 }
 
 TEST(AuthoredPalettes, DefaultStyleStandardTable)
@@ -722,7 +716,7 @@ TEST(StylePalettes, LoadedOnceFromTheResourceFolder)
     QDir().mkpath(folder);
     IlvexStyle late;
     late.setProperty("ResourcePath", folder);
-    captured.clear();
+    MessageCapture::clear();
     EXPECT_EQ(late.standardPalette(), QPalette());
     EXPECT_TRUE(late.extendedPalette().empty());
     EXPECT_EQ(messagesAbout(folder + "Standard.palette").size(), 1);
@@ -731,7 +725,7 @@ TEST(StylePalettes, LoadedOnceFromTheResourceFolder)
     writeFile("late/Extended.palette", goodExtended + "</palette>");
     EXPECT_EQ(late.standardPalette(), QPalette());
     EXPECT_TRUE(late.extendedPalette().empty());
-    EXPECT_EQ(captured.filter(folder).size(), 2);
+    EXPECT_EQ(MessageCapture::texts().filter(folder).size(), 2);
 
     // A fresh style object reads them.
     IlvexStyle fresh;

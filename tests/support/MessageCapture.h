@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace TestSupport {
@@ -78,11 +79,17 @@ public:
                 return true;
         return false;
     }
-    // The texts taken so far, and an empty store.
+    // The messages taken so far, and an empty store, in one step.
+    static std::vector<LoggedMessage> takeLines()
+    {
+        QMutexLocker lock(&mutex());
+        return std::exchange(store(), {});
+    }
     static QStringList take()
     {
-        QStringList out = texts();
-        clear();
+        QStringList out;
+        for (const LoggedMessage& m : takeLines())
+            out << m.text;
         return out;
     }
     static void clear()
@@ -123,7 +130,10 @@ private:
             QMutexLocker lock(&mutex());
             store().push_back({type, QString::fromLatin1(context.category ? context.category : ""), text});
         }
-        const bool forward = taken ? capture->filter_.forwardCaptured : capture->filter_.forwardOthers;
+        // A fatal message always goes on: the program ends right after it,
+        // and its text should not be lost with it.
+        const bool forward = type == QtFatalMsg
+            || (taken ? capture->filter_.forwardCaptured : capture->filter_.forwardOthers);
         if (!forward)
             return;
         // Past the captures this one started inside, to the handler before them.

@@ -6,6 +6,7 @@
 #include "datastorage/plane/PixelFormat.h"
 
 #include "CmmTestSupport.h"
+#include "support/MessageCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 #include <cctype>
 #include <cstdint>
 #include <initializer_list>
-#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,33 +28,20 @@ namespace {
 
 // ---- critical messages ------------------------------------------------------
 
-std::mutex g_messagesMutex;
-QStringList g_messages;
-
-void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type != QtCriticalMsg)
-        return;
-    const std::lock_guard lock(g_messagesMutex);
-    g_messages.append(QString::fromLatin1(context.category ? context.category : "") + QLatin1Char('|') + message);
-}
-
-struct MessageCapture {
+// The critical messages, as "category|text", while alive; the others are
+// dropped.
+struct MessageCapture : TestSupport::MessageCapture {
     MessageCapture()
+        : TestSupport::MessageCapture({.type = QtCriticalMsg, .forwardOthers = false})
     {
-        const std::lock_guard lock(g_messagesMutex);
-        g_messages.clear();
-        previous = qInstallMessageHandler(collect);
     }
-    ~MessageCapture() { qInstallMessageHandler(previous); }
-    QStringList take()
+    static QStringList take()
     {
-        const std::lock_guard lock(g_messagesMutex);
         QStringList out;
-        out.swap(g_messages);
+        for (const TestSupport::LoggedMessage& m : takeLines())
+            out << m.category + QLatin1Char('|') + m.text;
         return out;
     }
-    QtMessageHandler previous = nullptr;
 };
 
 // ---- layouts ----------------------------------------------------------------

@@ -17,6 +17,7 @@
 // Measured maxima are printed by each test ("max diff").
 
 #include "cmm/math/ColorMath.h"
+#include "support/MessageCapture.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>
@@ -369,17 +370,16 @@ TEST(ColorMath, WhitePointFromTempAgainstLcms)
     ASSERT_TRUE(WhitePointFromTemp(a, 7000));
     ASSERT_TRUE(WhitePointFromTemp(b, 7001));
     EXPECT_NEAR(a.x, b.x, 1e-4);
-    static QStringList logged;
-    logged.clear();
     QLoggingCategory::setFilterRules("lib.cmm.critical=true");
-    const QtMessageHandler old =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& c, const QString& m) {
-            logged << QString::fromLatin1(c.category) + ": " + m;
-        });
+    QStringList logged;
     sCIExyY untouched{9, 9, 9};
-    EXPECT_FALSE(WhitePointFromTemp(untouched, 3999));
-    EXPECT_FALSE(WhitePointFromTemp(untouched, 25001));
-    qInstallMessageHandler(old);
+    {
+        const TestSupport::MessageCapture capture;
+        EXPECT_FALSE(WhitePointFromTemp(untouched, 3999));
+        EXPECT_FALSE(WhitePointFromTemp(untouched, 25001));
+        for (const TestSupport::LoggedMessage& m : capture.lines())
+            logged << m.category + ": " + m.text;
+    }
     ASSERT_EQ(logged.size(), 2);
     EXPECT_EQ(logged[0], QStringLiteral("lib.cmm: WhitePointFromTemp: invalid temperature\n"));
     EXPECT_EQ(untouched.x, 9.0f);

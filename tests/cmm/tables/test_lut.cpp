@@ -12,6 +12,7 @@
 #include "cmm/tables/LUT.h"
 
 #include "CmmTestSupport.h"
+#include "support/MessageCapture.h"
 
 #include <QLoggingCategory>
 
@@ -28,17 +29,9 @@ using namespace CmmTest;
 
 namespace {
 
-// Catches critical messages of "lib.cmm" while alive.
-struct LogCapture {
-    static inline QStringList lines;
-    QtMessageHandler old;
-    LogCapture()
-    {
-        lines.clear();
-        QLoggingCategory::setFilterRules("lib.cmm.critical=true");
-        old = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { lines << m; });
-    }
-    ~LogCapture() { qInstallMessageHandler(old); }
+// Catches every message while alive, the critical ones of "lib.cmm" switched on.
+struct LogCapture : TestSupport::MessageCapture {
+    LogCapture() { QLoggingCategory::setFilterRules("lib.cmm.critical=true"); }
 };
 
 cLUT RandomGridLut(int inputs, int outputs, int points, std::uint32_t seed)
@@ -425,8 +418,8 @@ TEST(Lut, EvalReverse)
     std::uint16_t untouched[4] = {7, 7, 7, 7};
     EXPECT_EQ(empty.EvalReverse(target, untouched, noHint), 0.0f);
     EXPECT_EQ(untouched[0], 7);
-    ASSERT_EQ(LogCapture::lines.size(), 1);
-    EXPECT_EQ(LogCapture::lines[0], QStringLiteral("cLUT::EvalReverse, LUT is not valid\n"));
+    ASSERT_EQ(LogCapture::texts().size(), 1);
+    EXPECT_EQ(LogCapture::texts()[0], QStringLiteral("cLUT::EvalReverse, LUT is not valid\n"));
 }
 
 TEST(Lut, TwoAndNineInputTables)

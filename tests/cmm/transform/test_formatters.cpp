@@ -1,5 +1,6 @@
 #include "cmm/transform/Processing.h"
 #include "cmm/converters/StaticProcessor.h"
+#include "support/MessageCapture.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 using namespace Ilvex;
@@ -461,23 +463,30 @@ TEST(FormatterProcess, OversizedLayoutsAreRefused)
     QLoggingCategory::setFilterRules(QString());
 }
 
-QStringList capturedMessages;
-
-void Capture(QtMsgType type, const QMessageLogContext& ctx, const QString& msg)
-{
-    if (type == QtCriticalMsg)
-        capturedMessages << QString::fromLatin1(ctx.category) + "|" + msg;
-}
+// The critical messages as "category|text" while alive; no message goes on.
+struct CriticalCapture : TestSupport::MessageCapture {
+    CriticalCapture()
+        : TestSupport::MessageCapture({.type = QtCriticalMsg, .forwardOthers = false})
+    {
+    }
+    static QStringList messages()
+    {
+        QStringList out;
+        for (const TestSupport::LoggedMessage& m : lines())
+            out << m.category + "|" + m.text;
+        return out;
+    }
+};
 
 TEST(FormatterFailure, UnsupportedSampleTypeLogsAndHasNoRoutine)
 {
     for (int s = 3; s <= 7; ++s) {
-        capturedMessages.clear();
-        const QtMessageHandler old = qInstallMessageHandler(Capture);
+        auto capture = std::make_unique<CriticalCapture>();
         const CMMFormat f = MakeCMMFormat(CMMSpace_RGB, 3, 0, s);
         const TestXForm xform(f, Formats::RGB8, 3);
         const cInternalProcessing processing(xform);
-        qInstallMessageHandler(old);
+        const QStringList capturedMessages = CriticalCapture::messages();
+        capture.reset();
         EXPECT_FALSE(processing.Input().HasRoutine());
         EXPECT_TRUE(processing.Output().HasRoutine());
         ASSERT_EQ(capturedMessages.size(), 1);
@@ -492,10 +501,10 @@ TEST(FormatterFailure, UnsupportedSampleTypeLogsAndHasNoRoutine)
 TEST(FormatterFailure, MessageFollowsTheCategoryRules)
 {
     QLoggingCategory::setFilterRules("lib.cmm.critical=false");
-    capturedMessages.clear();
-    const QtMessageHandler old = qInstallMessageHandler(Capture);
+    auto capture = std::make_unique<CriticalCapture>();
     const Detail::sOutputConv conv(MakeCMMFormat(CMMSpace_RGB, 3, 0, 5));
-    qInstallMessageHandler(old);
+    const QStringList capturedMessages = CriticalCapture::messages();
+    capture.reset();
     QLoggingCategory::setFilterRules(QString());
     EXPECT_FALSE(conv.HasRoutine());
     EXPECT_TRUE(capturedMessages.isEmpty());

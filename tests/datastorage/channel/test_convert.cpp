@@ -371,16 +371,6 @@ TEST(Convert, NothingToDoIsSuccess)
         EXPECT_EQ(v, 9);
 }
 
-// Captures what reaches Qt's message handler.
-struct CapturedMessages {
-    static inline std::vector<std::pair<std::string, std::string>> messages; // category, text
-    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        if (type == QtCriticalMsg)
-            messages.emplace_back(context.category ? context.category : "", text.toStdString());
-    }
-};
-
 TEST(Convert, UnsupportedPairsAreRefused)
 {
     struct Case {
@@ -388,7 +378,7 @@ TEST(Convert, UnsupportedPairsAreRefused)
     };
     const Case cases[] = {{3, ChannelType_UInt8}, {ChannelType_UInt8, 3}, {4, 3}, {0, 0},
                           {ChannelType_UInt8, 0}, {ChannelType_UInt8, -5}, {-5, -5}, {ChannelType_Float, 8}};
-    const QtMessageHandler previous = qInstallMessageHandler(&CapturedMessages::handler);
+    const DataStorageTest::CriticalLog capture;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "src " << c.srcType << ", dst " << c.dstType);
         const std::string expected = "can't convert memory for src type: " + std::to_string(c.srcType)
@@ -397,18 +387,18 @@ TEST(Convert, UnsupportedPairsAreRefused)
         unsigned char dst[64];
         std::memset(dst, 0xee, sizeof dst);
 
-        CapturedMessages::messages.clear();
+        capture.clear();
         EXPECT_FALSE(convertSamples(dst, src, ChannelType(c.dstType), ChannelType(c.srcType), 4));
         EXPECT_FALSE(convertSamples2D(dst, src, ChannelType(c.dstType), ChannelType(c.srcType), 2, 2, 8, 8, 16, 16));
         for (unsigned char b : dst)
             ASSERT_EQ(b, 0xee);
-        ASSERT_EQ(CapturedMessages::messages.size(), 2u);
-        for (const auto& [category, text] : CapturedMessages::messages) {
-            EXPECT_EQ(category, "lib.ds");
-            EXPECT_EQ(text, expected);
+        const std::vector<TestSupport::LoggedMessage> messages = capture.lines();
+        ASSERT_EQ(messages.size(), 2u);
+        for (const TestSupport::LoggedMessage& m : messages) {
+            EXPECT_EQ(m.category.toStdString(), "lib.ds");
+            EXPECT_EQ(m.text.toStdString(), expected);
         }
     }
-    qInstallMessageHandler(previous);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "channel_model.h"
 
 #include "datastorage/base/RectRegion.h"
+#include "support/MessageCapture.h"
 
 #include <QLoggingCategory>
 #include <QString>
@@ -18,14 +19,6 @@ using namespace ChannelModel;
 namespace {
 
 using Tile = DataChannel::Tile;
-
-QStringList g_messages;
-
-void captureMessages(QtMsgType, const QMessageLogContext& ctx, const QString& msg)
-{
-    if (ctx.category && QString::fromLatin1(ctx.category) == QLatin1String("lib.ds"))
-        g_messages << msg;
-}
 
 // An 8-bit channel whose elements all differ from their neighbours, so every
 // tile is a data tile.
@@ -51,25 +44,28 @@ TEST(TileCursors, SwitchOutsideTheChannelEndsOnNoTileAndLogs)
 {
     DataChannel ch(ISize(100, 70), ChannelType_UInt8);
     QLoggingCategory::setFilterRules(QStringLiteral("lib.ds.debug=true"));
-    g_messages.clear();
-    QtMessageHandler old = qInstallMessageHandler(captureMessages);
+    QStringList messages;
     {
-        DataChannel::TileReadOnly r(&ch, 0);
-        EXPECT_EQ(r.tile()->readPins.load(), 1);
-        r.switchTo(4);
-        EXPECT_EQ(r.tileNum(), -1);
-        EXPECT_EQ(r.data(), nullptr);
-        EXPECT_EQ(ch.tileAt(0)->readPins.load(), 0);
-        DataChannel::TileReadWrite w(&ch, 1, 0);
-        w.switchTo(-5);
-        EXPECT_EQ(w.data(), nullptr);
-        w.switchTo(-1); // the no-tile number itself is quiet
+        // The messages of "lib.ds"; no message goes on.
+        const TestSupport::MessageCapture capture({.category = "lib.ds", .forwardOthers = false});
+        {
+            DataChannel::TileReadOnly r(&ch, 0);
+            EXPECT_EQ(r.tile()->readPins.load(), 1);
+            r.switchTo(4);
+            EXPECT_EQ(r.tileNum(), -1);
+            EXPECT_EQ(r.data(), nullptr);
+            EXPECT_EQ(ch.tileAt(0)->readPins.load(), 0);
+            DataChannel::TileReadWrite w(&ch, 1, 0);
+            w.switchTo(-5);
+            EXPECT_EQ(w.data(), nullptr);
+            w.switchTo(-1); // the no-tile number itself is quiet
+        }
+        messages = capture.texts();
     }
-    qInstallMessageHandler(old);
     QLoggingCategory::setFilterRules(QString());
-    ASSERT_EQ(g_messages.size(), 2);
-    EXPECT_EQ(g_messages[0], QStringLiteral("DataChannel::TileReadOnly::switchTo() -- tNum_ = 0, tileNum = 4, size = 4\n"));
-    EXPECT_EQ(g_messages[1], QStringLiteral("DataChannel::TileReadWrite::switchTo() -- tNum_ = 1, tileNum = -5, size = 4\n"));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], QStringLiteral("DataChannel::TileReadOnly::switchTo() -- tNum_ = 0, tileNum = 4, size = 4\n"));
+    EXPECT_EQ(messages[1], QStringLiteral("DataChannel::TileReadWrite::switchTo() -- tNum_ = 1, tileNum = -5, size = 4\n"));
 }
 
 TEST(TileCursors, SwitchToTheCurrentTileDoesNothing)

@@ -17,20 +17,13 @@ using namespace DataStorageTest;
 namespace {
 
 // Captures the critical messages of the storage library while alive.
-class CriticalCapture {
+class CriticalCapture : public CriticalLog {
 public:
-    CriticalCapture() { s_messages.clear(); m_old = qInstallMessageHandler(&CriticalCapture::handler); }
-    ~CriticalCapture() { qInstallMessageHandler(m_old); }
-    const QStringList& messages() const { return s_messages; }
-
-private:
-    static void handler(QtMsgType type, const QMessageLogContext& ctx, const QString& text)
+    CriticalCapture()
+        : CriticalLog("lib.ds")
     {
-        if (type == QtCriticalMsg && ctx.category && QString::fromLatin1(ctx.category) == QLatin1String("lib.ds"))
-            s_messages << text;
     }
-    static inline QStringList s_messages;
-    QtMessageHandler m_old = nullptr;
+    QStringList messages() const { return texts(); }
 };
 
 struct Expect {

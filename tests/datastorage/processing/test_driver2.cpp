@@ -746,9 +746,9 @@ TEST(Factory, UnsupportedCodesGiveNullAndTheCriticalMessage)
         const int live = TestProcBase::liveObjects;
         EXPECT_FALSE(createTestProc(c.out, c.in1, c.in2));
         EXPECT_EQ(TestProcBase::liveObjects, live);
-        ASSERT_EQ(CriticalLog::lines.size(), 1);
-        EXPECT_EQ(CriticalLog::lines[0], QString::fromLatin1(c.text));
-        EXPECT_EQ(CriticalLog::categories[0], QStringLiteral("lib.ds"));
+        ASSERT_EQ(CriticalLog::texts().size(), 1);
+        EXPECT_EQ(CriticalLog::texts()[0], QString::fromLatin1(c.text));
+        EXPECT_EQ(CriticalLog::categories()[0], QStringLiteral("lib.ds"));
     }
 
     // Silent when the category's critical messages are off.
@@ -756,7 +756,7 @@ TEST(Factory, UnsupportedCodesGiveNullAndTheCriticalMessage)
     {
         CriticalLog capture;
         EXPECT_FALSE(createTestProc(ChannelType_Double, ChannelType_UInt8, ChannelType_UInt8));
-        EXPECT_TRUE(CriticalLog::lines.isEmpty());
+        EXPECT_TRUE(CriticalLog::texts().isEmpty());
     }
     QLoggingCategory::setFilterRules(QString());
 }

@@ -72,8 +72,8 @@ TEST(ProcessingFactory4, UnsupportedCodesGiveNullAndTheFirstThreeCodes)
         SCOPED_TRACE(k.text);
         CriticalLog log("lib.ds");
         EXPECT_FALSE(createProbe(k.out, k.in1, k.in2, k.in3));
-        ASSERT_EQ(CriticalLog::lines.size(), 1);
-        EXPECT_EQ(CriticalLog::lines.front().trimmed(), QString::fromLatin1(k.text));
+        ASSERT_EQ(CriticalLog::texts().size(), 1);
+        EXPECT_EQ(CriticalLog::texts().front().trimmed(), QString::fromLatin1(k.text));
     }
 }
 
@@ -83,7 +83,7 @@ TEST(ProcessingFactory4, NoMessageWhenCriticalIsOff)
     {
         CriticalLog log("lib.ds");
         EXPECT_FALSE(createProbe(-1, -1, -1, 5));
-        EXPECT_TRUE(CriticalLog::lines.isEmpty());
+        EXPECT_TRUE(CriticalLog::texts().isEmpty());
     }
     QLoggingCategory::setFilterRules(QString());
 }

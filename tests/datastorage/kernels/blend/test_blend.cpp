@@ -160,9 +160,9 @@ TEST(BlendFactory, UnsupportedCodesGiveNullAndOut_X1_X2)
         SCOPED_TRACE(k.text);
         CriticalLog log("lib.ds");
         EXPECT_FALSE(create({k.out, k.x1, k.x2, k.a2}));
-        ASSERT_EQ(CriticalLog::lines.size(), 1);
-        EXPECT_EQ(CriticalLog::lines.front().trimmed(), QString::fromLatin1(k.text));
-        EXPECT_EQ(CriticalLog::categories.front(), QStringLiteral("lib.ds"));
+        ASSERT_EQ(CriticalLog::texts().size(), 1);
+        EXPECT_EQ(CriticalLog::texts().front().trimmed(), QString::fromLatin1(k.text));
+        EXPECT_EQ(CriticalLog::categories().front(), QStringLiteral("lib.ds"));
     }
 }
 
@@ -173,7 +173,7 @@ TEST(BlendFactory, NothingIsLoggedWhenCriticalIsOff)
         CriticalLog log;
         EXPECT_FALSE(create({-4, -1, -1, -1}));
         EXPECT_FALSE(create({-1, -1, -1, -4}));
-        EXPECT_TRUE(CriticalLog::lines.isEmpty());
+        EXPECT_TRUE(CriticalLog::texts().isEmpty());
     }
     QLoggingCategory::setFilterRules(QString());
 }

@@ -486,8 +486,8 @@ TEST(BlendModeFactory, UnsupportedCodesGiveNullAndOut_X1_X2)
             CriticalLog log("lib.ds");
             EXPECT_FALSE(m.make(ChannelType(k.out), ChannelType(k.x1), ChannelType(k.x1), ChannelType(k.x2),
                                 ChannelType(k.a2)));
-            ASSERT_EQ(CriticalLog::lines.size(), 1);
-            EXPECT_EQ(CriticalLog::lines.front().trimmed(), QString::fromLatin1(k.text));
+            ASSERT_EQ(CriticalLog::texts().size(), 1);
+            EXPECT_EQ(CriticalLog::texts().front().trimmed(), QString::fromLatin1(k.text));
         }
 }
 

@@ -529,8 +529,8 @@ TEST(CombinerFactory, UnsupportedCodesGiveNullAndNameOutX1X2)
         SCOPED_TRACE(k.text);
         CriticalLog log("lib.ds");
         EXPECT_FALSE(probe(k.out, k.x1, k.x2, k.a2));
-        ASSERT_EQ(CriticalLog::lines.size(), 1);
-        EXPECT_EQ(CriticalLog::lines.front().trimmed(), QString::fromLatin1(k.text));
+        ASSERT_EQ(CriticalLog::texts().size(), 1);
+        EXPECT_EQ(CriticalLog::texts().front().trimmed(), QString::fromLatin1(k.text));
     }
 }
 

@@ -259,15 +259,15 @@ TEST(CombinerHSLFactory, UnsupportedCodesGiveNullAndNameOutX1X2)
         SCOPED_TRACE(k.text);
         CriticalLog log("lib.ds");
         EXPECT_FALSE(hsl(k.out, k.x1, k.x2, k.a2));
-        ASSERT_EQ(CriticalLog::lines.size(), 1);
-        EXPECT_EQ(CriticalLog::lines.front().trimmed(), QString::fromLatin1(k.text));
-        EXPECT_EQ(CriticalLog::categories.front(), QStringLiteral("lib.ds"));
+        ASSERT_EQ(CriticalLog::texts().size(), 1);
+        EXPECT_EQ(CriticalLog::texts().front().trimmed(), QString::fromLatin1(k.text));
+        EXPECT_EQ(CriticalLog::categories().front(), QStringLiteral("lib.ds"));
     }
     QLoggingCategory::setFilterRules(QStringLiteral("lib.ds.critical=false"));
     {
         CriticalLog log;
         EXPECT_FALSE(hsl(-4, -1, -1, -1));
-        EXPECT_TRUE(CriticalLog::lines.isEmpty());
+        EXPECT_TRUE(CriticalLog::texts().isEmpty());
     }
     QLoggingCategory::setFilterRules(QString());
 }

@@ -324,8 +324,8 @@ TEST(CopyNotZero, UnsupportedTypesGiveNullAndTheMessage)
     for (const auto& k : cases) {
         CriticalLog log("lib.ds");
         EXPECT_FALSE(createDataProcessing_copy_not_zero(ChannelType(k.out), ChannelType(k.in1), ChannelType(k.in2)));
-        ASSERT_EQ(CriticalLog::lines.size(), 1);
-        EXPECT_EQ(CriticalLog::lines.front().trimmed(), QString::fromLatin1(k.text));
+        ASSERT_EQ(CriticalLog::texts().size(), 1);
+        EXPECT_EQ(CriticalLog::texts().front().trimmed(), QString::fromLatin1(k.text));
     }
 }
 

@@ -431,14 +431,14 @@ TEST(DissolveFactory, SeedTypesAndUnsupportedCodes)
         CriticalLog capture("lib.ds");
         EXPECT_FALSE(createDataProcessing_alpha_dissolve(ChannelType_Double, ChannelType_UInt8, 5));
         EXPECT_FALSE(createDataProcessing_alpha_dissolve(ChannelType_UInt8, ChannelType(5), 5));
-        EXPECT_EQ(CriticalLog::lines, (QStringList{QStringLiteral("( -4, -1 ) unsupported parameters type\n"),
+        EXPECT_EQ(CriticalLog::texts(), (QStringList{QStringLiteral("( -4, -1 ) unsupported parameters type\n"),
                                                   QStringLiteral("( -1, 5 ) unsupported parameters type\n")}));
     }
     QLoggingCategory::setFilterRules(QStringLiteral("lib.ds.critical=false"));
     {
         CriticalLog capture("lib.ds");
         EXPECT_FALSE(createDataProcessing_alpha_dissolveImpl(ChannelType_Double, ChannelType_UInt8));
-        EXPECT_TRUE(CriticalLog::lines.isEmpty());
+        EXPECT_TRUE(CriticalLog::texts().isEmpty());
     }
     QLoggingCategory::setFilterRules(QString());
 }

@@ -566,15 +566,15 @@ TEST(InvertFactory, SupportedPairsAndUnsupportedCodes)
     for (const Case& c : cases) {
         CriticalLog capture;
         EXPECT_FALSE(createDataProcessing_invert(c.out, c.in));
-        ASSERT_EQ(CriticalLog::lines.size(), 1);
-        EXPECT_EQ(CriticalLog::lines[0], QString::fromLatin1(c.text));
-        EXPECT_EQ(CriticalLog::categories[0], QStringLiteral("lib.ds"));
+        ASSERT_EQ(CriticalLog::texts().size(), 1);
+        EXPECT_EQ(CriticalLog::texts()[0], QString::fromLatin1(c.text));
+        EXPECT_EQ(CriticalLog::categories()[0], QStringLiteral("lib.ds"));
     }
     QLoggingCategory::setFilterRules(QStringLiteral("lib.ds.critical=false"));
     {
         CriticalLog capture;
         EXPECT_FALSE(createDataProcessing_invert(ChannelType_Double, ChannelType_UInt8));
-        EXPECT_TRUE(CriticalLog::lines.isEmpty());
+        EXPECT_TRUE(CriticalLog::texts().isEmpty());
     }
     QLoggingCategory::setFilterRules(QString());
 }

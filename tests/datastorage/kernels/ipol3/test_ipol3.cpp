@@ -164,8 +164,8 @@ TEST(Ipol3Factory, UnsupportedCodesGiveNullAndTheFirstThreeCodes)
         SCOPED_TRACE(k.text);
         DataStorageTest::CriticalLog log("lib.ds");
         EXPECT_FALSE(create({k.out, k.in1, k.in2, k.mask}));
-        ASSERT_EQ(DataStorageTest::CriticalLog::lines.size(), 1);
-        EXPECT_EQ(DataStorageTest::CriticalLog::lines.front().trimmed(), QString::fromLatin1(k.text));
+        ASSERT_EQ(DataStorageTest::CriticalLog::texts().size(), 1);
+        EXPECT_EQ(DataStorageTest::CriticalLog::texts().front().trimmed(), QString::fromLatin1(k.text));
     }
 }
 
@@ -175,7 +175,7 @@ TEST(Ipol3Factory, NothingIsLoggedWhenCriticalIsOff)
     {
         DataStorageTest::CriticalLog log("lib.ds");
         EXPECT_FALSE(create({-1, -1, -1, 0}));
-        EXPECT_TRUE(DataStorageTest::CriticalLog::lines.isEmpty());
+        EXPECT_TRUE(DataStorageTest::CriticalLog::texts().isEmpty());
     }
     QLoggingCategory::setFilterRules(QString());
 }

@@ -464,8 +464,8 @@ TEST(MaskToSelection, ModeOutsideTheFourGivesNullAndTheMessage)
         CriticalLog log("lib.ds");
         EXPECT_FALSE(createDataProcessing_ApplyMaskToSelection(mode, ChannelType_UInt8, ChannelType_UInt16,
                                                                ChannelType_Float));
-        ASSERT_EQ(CriticalLog::lines.size(), 1);
-        EXPECT_EQ(CriticalLog::lines.front().trimmed(), QStringLiteral("( -1, -2, -3 ) unsupported parameters type"));
+        ASSERT_EQ(CriticalLog::texts().size(), 1);
+        EXPECT_EQ(CriticalLog::texts().front().trimmed(), QStringLiteral("( -1, -2, -3 ) unsupported parameters type"));
     }
 }
 
@@ -483,8 +483,8 @@ TEST(MaskToSelection, UnsupportedTypesGiveNullAndTheMessage)
         CriticalLog log("lib.ds");
         EXPECT_FALSE(
             createDataProcessing_ApplyMaskToSelection(2, ChannelType(k.out), ChannelType(k.in1), ChannelType(k.in2)));
-        ASSERT_EQ(CriticalLog::lines.size(), 1);
-        EXPECT_EQ(CriticalLog::lines.front().trimmed(), QString::fromLatin1(k.text));
+        ASSERT_EQ(CriticalLog::texts().size(), 1);
+        EXPECT_EQ(CriticalLog::texts().front().trimmed(), QString::fromLatin1(k.text));
     }
 }
 
@@ -494,7 +494,7 @@ TEST(MaskToSelection, RefusalIsSilentWhenTheCategoryIsOff)
     CriticalLog log("lib.ds");
     EXPECT_FALSE(createDataProcessing_ApplyMaskToSelection(7, ChannelType_UInt8, ChannelType_UInt8,
                                                            ChannelType_UInt8));
-    EXPECT_TRUE(CriticalLog::lines.isEmpty());
+    EXPECT_TRUE(CriticalLog::texts().isEmpty());
     QLoggingCategory::setFilterRules(QString());
 }
 

@@ -73,14 +73,14 @@ TEST(Mul3Factory, UnsupportedCodesGiveNullAndTheFirstThreeCodes)
         SCOPED_TRACE(k.text);
         DataStorageTest::CriticalLog log("lib.ds");
         EXPECT_FALSE(create(k.out, k.in1, k.in2, k.in3));
-        ASSERT_EQ(DataStorageTest::CriticalLog::lines.size(), 1);
-        EXPECT_EQ(DataStorageTest::CriticalLog::lines.front().trimmed(), QString::fromLatin1(k.text));
+        ASSERT_EQ(DataStorageTest::CriticalLog::texts().size(), 1);
+        EXPECT_EQ(DataStorageTest::CriticalLog::texts().front().trimmed(), QString::fromLatin1(k.text));
     }
     QLoggingCategory::setFilterRules(QStringLiteral("lib.ds.critical=false"));
     {
         DataStorageTest::CriticalLog log("lib.ds");
         EXPECT_FALSE(create(-1, -1, -1, -4));
-        EXPECT_TRUE(DataStorageTest::CriticalLog::lines.isEmpty());
+        EXPECT_TRUE(DataStorageTest::CriticalLog::texts().isEmpty());
     }
     QLoggingCategory::setFilterRules(QString());
 }

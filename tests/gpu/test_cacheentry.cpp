@@ -223,8 +223,9 @@ TEST(CacheEntryTable, FormatLayoutAndModeFollowTheChannelSet)
         std::uint8_t buffer[64 * 4] = {};
         EXPECT_EQ(e->ReadTile(0, IRect(0, 0, 8, 8), buffer, 32), !c.unsupported);
         // The converter's output and the tiles agree on the colour bytes.
-        if (c.format == GPU::X8R8G8B8)
+        if (c.format == GPU::X8R8G8B8) {
             EXPECT_EQ(e->sourceLayout.indexOf(ChannelId_Mask), -1);
+        }
     }
 }
 
@@ -344,8 +345,9 @@ TEST(CacheEntryChannels, InksWithoutConverterLeaveNoStaleBytes)
     std::vector<std::uint8_t> buf(64 * 64 * 4, 0x5a);
     ASSERT_TRUE(e->ReadTile(0, IRect(0, 0, 64, 64), buf.data(), 64 * 4));
     for (std::size_t i = 0; i < buf.size(); ++i)
-        if (i % 4 != 3) // the ignored byte of X8R8G8B8
+        if (i % 4 != 3) { // the ignored byte of X8R8G8B8
             ASSERT_EQ(buf[i], 0) << "byte " << i;
+        }
 }
 
 TEST(CacheEntryChannels, InversionOfRealsClampsAndDropsNaN)
@@ -650,8 +652,9 @@ TEST(CacheEntryVsLcms, ConvertedTilesMatch)
                 for (int i = 0; i < n; ++i) {
                     for (int c = 0; c < 3; ++c)
                         diff.Add(got[size_t(i) * 4 + c], want[size_t(i) * 3 + c], d == DF ? 2 : 1);
-                    if (alpha && d != DF)
+                    if (alpha && d != DF) {
                         ASSERT_EQ(got[size_t(i) * 4 + 3], AlphaByte(d, i)) << i;
+                    }
                 }
                 EXPECT_EQ(diff.outliers, 0) << "largest difference " << diff.max;
             }

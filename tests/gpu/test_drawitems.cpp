@@ -240,8 +240,9 @@ TEST_F(DrawItemsPlain, SourceWithoutLevelSitsOut)
         RectRegion all;
         all.add(IRect(0, 0, 200, 100));
         EXPECT_FALSE(item->IntersectsRegion(all));
-        if (auto* vi = dynamic_cast<VirtualImage*>(item.get()))
+        if (auto* vi = dynamic_cast<VirtualImage*>(item.get())) {
             EXPECT_TRUE(vi->GetLastDrawnRect().isEmpty());
+        }
     }
 }
 

@@ -55,10 +55,12 @@ const DPoint kAny{kNaN, kNaN};
 
 void expectPoint(const DPoint& got, const DPoint& want, const char* what)
 {
-    if (!std::isnan(want.x))
+    if (!std::isnan(want.x)) {
         EXPECT_EQ(got.x, want.x) << what;
-    if (!std::isnan(want.y))
+    }
+    if (!std::isnan(want.y)) {
         EXPECT_EQ(got.y, want.y) << what;
+    }
 }
 
 TEST_F(TransformTest, Examples)
@@ -128,10 +130,12 @@ TEST_F(TransformTest, Examples)
         expectPoint(vp.GetScroll(), r.scroll, "scroll");
         EXPECT_EQ(zoomed.count(), r.zoomedSignals);
         EXPECT_EQ(moved.count(), r.movedSignals);
-        if (zoomed.count() > 0)
+        if (zoomed.count() > 0) {
             EXPECT_EQ(zoomed.last().at(0).toDouble(), vp.GetZoom());
-        if (moved.count() > 0)
+        }
+        if (moved.count() > 0) {
             EXPECT_EQ(moved.last().at(0).value<DPoint>(), vp.GetPivot());
+        }
     }
 }
 

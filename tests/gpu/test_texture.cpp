@@ -412,8 +412,9 @@ TEST_F(TextureTest, UploadSequenceOfWholeTexture)
     EXPECT_EQ(gl.calls, expected);
     // The priority goes over as the float 0.9.
     for (const auto& r : gl.records)
-        if (r.fn == "glPrioritizeTextures")
+        if (r.fn == "glPrioritizeTextures") {
             EXPECT_EQ(r.args[2], double(0.9f));
+        }
     // A second upload reuses the name, and an A8 texture packs rows by byte.
     gl.clear();
     upload(t, Bytes(32, 4));
@@ -724,8 +725,9 @@ TEST(TexturePixels, CheckMonotoneMatchesTable)
                 const int code = CheckMonotone(blocks[k].data(), n, format, key);
                 const sMono want = refMonotone(blocks[k], n, format);
                 EXPECT_EQ(code, want.code);
-                if (want.code != 0)
+                if (want.code != 0) {
                     EXPECT_EQ(key, want.key);
+                }
             }
         }
 }

@@ -6,12 +6,18 @@
 // before the first test and destroyed after the last.
 
 #include "kernel/IlvexApplication.h"
+#include "style/base/IlvexStyle.h"
 #include "support/MessageCapture.h"
 #include "support/TestSandbox.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+#include <QPalette>
+#include <QPixmapCache>
 #include <QSettings>
+#include <QStyleFactory>
 
 #include <memory>
 
@@ -65,5 +71,57 @@ public:
     }
     QStringList captured() const { return texts(); }
 };
+
+// A fresh program style in force for the application while it lives (the
+// elements that take colours or the scale from the application style, and
+// the skin loader, ask it), with an empty pixmap cache before and after;
+// a plain toolkit style afterwards.
+class AppStyleScope {
+public:
+    AppStyleScope()
+        : style_(new Ilvex::Style::IlvexStyle)
+    {
+        QApplication::setStyle(style_);
+        QPixmapCache::clear();
+    }
+    ~AppStyleScope()
+    {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QPixmapCache::clear();
+    }
+    AppStyleScope(const AppStyleScope&) = delete;
+    AppStyleScope& operator=(const AppStyleScope&) = delete;
+
+    // Owned by the application.
+    Ilvex::Style::IlvexStyle* style() const { return style_; }
+
+private:
+    Ilvex::Style::IlvexStyle* style_;
+};
+
+// Distinct colours for every role the elements read, the same in every group.
+inline QPalette distinctPalette()
+{
+    QPalette pal;
+    const std::pair<QPalette::ColorRole, QColor> roles[] = {
+        {QPalette::Window, QColor(200, 190, 180)},   {QPalette::Button, QColor(150, 160, 170)},
+        {QPalette::Light, QColor(240, 236, 230)},    {QPalette::Midlight, QColor(220, 210, 200)},
+        {QPalette::Mid, QColor(120, 130, 140)},      {QPalette::Dark, QColor(60, 70, 80)},
+        {QPalette::Base, QColor(250, 248, 245)},     {QPalette::BrightText, QColor(255, 255, 0)},
+        {QPalette::Text, QColor(10, 20, 30)},        {QPalette::WindowText, QColor(5, 15, 25)},
+        {QPalette::ButtonText, QColor(1, 2, 3)},     {QPalette::Shadow, QColor(30, 30, 30)},
+    };
+    for (const auto& [role, colour] : roles)
+        pal.setColor(role, colour);
+    return pal;
+}
+
+// An image of one colour to draw on.
+inline QImage canvas(int width, int height, QRgb fill)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(fill);
+    return image;
+}
 
 } // namespace StyleTest

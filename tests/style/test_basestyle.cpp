@@ -37,17 +37,6 @@ QRgb centrePixel(const QPixmap& pixmap)
 // needs; the previous style is put back afterwards.
 class BaseStyleTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        appStyle_ = new Style::IlvexStyle;
-        QApplication::setStyle(appStyle_);
-        QPixmapCache::clear();
-    }
-    void TearDown() override
-    {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QPixmapCache::clear();
-    }
     // The application style's name decides the dark fallback; its scale the
     // size of skins loaded at their own size.
     void setApplicationStyle(const QString& name, double scale)
@@ -63,7 +52,8 @@ protected:
         return style;
     }
 
-    Style::IlvexStyle* appStyle_ = nullptr;
+    StyleTest::AppStyleScope appScope_;
+    Style::IlvexStyle* appStyle_ = appScope_.style();
 };
 
 } // namespace

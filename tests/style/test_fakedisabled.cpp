@@ -331,8 +331,9 @@ TEST_F(FakeDisabledTest, ButtonSkinKeepsShapeIconNameAndSize)
         EXPECT_EQ(button.property("ilvexShape").toString(), "ToolButton") << c.icon;
         EXPECT_EQ(button.property("ilvexIcon").toString(), QString::fromLatin1(c.icon));
         EXPECT_EQ(button.property("ilvexIconSize").isValid(), c.sizeKept) << c.size.width();
-        if (c.sizeKept)
+        if (c.sizeKept) {
             EXPECT_EQ(button.property("ilvexIconSize").toSize(), c.size);
+        }
         if (c.shown.isEmpty())
             continue;
         ASSERT_FALSE(button.icon().isNull()) << c.icon;

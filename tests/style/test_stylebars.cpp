@@ -35,28 +35,10 @@ const auto* const environment =
 
 constexpr QRgb kBackground = 0xff123456;
 
-// Distinct colours for every role the elements read, the same in every group.
-QPalette testPalette()
-{
-    QPalette pal;
-    const std::pair<QPalette::ColorRole, QColor> roles[] = {
-        {QPalette::Window, QColor(200, 190, 180)},   {QPalette::Button, QColor(150, 160, 170)},
-        {QPalette::Light, QColor(240, 236, 230)},    {QPalette::Midlight, QColor(220, 210, 200)},
-        {QPalette::Mid, QColor(120, 130, 140)},      {QPalette::Dark, QColor(60, 70, 80)},
-        {QPalette::Base, QColor(250, 248, 245)},     {QPalette::BrightText, QColor(255, 255, 0)},
-        {QPalette::Text, QColor(10, 20, 30)},        {QPalette::WindowText, QColor(5, 15, 25)},
-        {QPalette::ButtonText, QColor(1, 2, 3)},     {QPalette::Shadow, QColor(30, 30, 30)},
-    };
-    for (const auto& [role, colour] : roles)
-        pal.setColor(role, colour);
-    return pal;
-}
 
 QImage canvas(int width, int height)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(kBackground);
-    return image;
+    return StyleTest::canvas(width, height, kBackground);
 }
 
 // An alpha colour laid over the opaque background colour.
@@ -157,18 +139,8 @@ private:
 // image comes from its folder) and a drawing style of the test's own.
 class BarsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        QApplication::setStyle(new Style::IlvexStyle);
-        QPixmapCache::clear();
-        style_ = std::make_unique<Style::IlvexStyle>();
-    }
-    void TearDown() override
-    {
-        style_.reset();
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QPixmapCache::clear();
-    }
+    void SetUp() override { style_ = std::make_unique<Style::IlvexStyle>(); }
+    void TearDown() override { style_.reset(); }
     template <typename Option>
     QImage draw(QStyle::ControlElement element, const Option& option, const QSize& size,
                 const QWidget* widget = nullptr)
@@ -187,7 +159,7 @@ protected:
     }
 
     std::unique_ptr<Style::IlvexStyle> style_;
-    const QPalette pal_ = testPalette();
+    const QPalette pal_ = StyleTest::distinctPalette();
     const QColor window_ = pal_.color(QPalette::Window);
     const QColor windowDark_ = window_.darker(178);
     // The background mix without a widget: Window and window-dark half and half.

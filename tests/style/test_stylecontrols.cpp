@@ -164,9 +164,7 @@ private:
 
 QImage blankImage(int width, int height)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(kBackground);
-    return image;
+    return StyleTest::canvas(width, height, kBackground);
 }
 
 // Equal images, or the first pixel that differs.
@@ -186,20 +184,10 @@ testing::AssertionResult sameImage(const QImage& actual, const QImage& expected)
 // of our own to draw with (its scale is s).
 class ControlsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        appStyle_ = new Style::IlvexStyle;
-        QApplication::setStyle(appStyle_);
-        QPixmapCache::clear();
-    }
-    void TearDown() override
-    {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QPixmapCache::clear();
-    }
     void setApplicationScale(double scale) { appStyle_->setScaleFactor(scale); }
 
-    Style::IlvexStyle* appStyle_ = nullptr;
+    StyleTest::AppStyleScope appScope_;
+    Style::IlvexStyle* appStyle_ = appScope_.style();
     ProbeStyle style_;
 };
 

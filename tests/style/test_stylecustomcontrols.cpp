@@ -37,25 +37,9 @@ QStyle::ControlElement custom(int n)
     return static_cast<QStyle::ControlElement>(static_cast<quint32>(QStyle::CE_CustomBase) + n);
 }
 
-QPalette testPalette()
-{
-    QPalette pal;
-    const std::pair<QPalette::ColorRole, QColor> roles[] = {
-        {QPalette::Window, QColor(200, 190, 180)}, {QPalette::Button, QColor(150, 160, 170)},
-        {QPalette::Light, QColor(240, 236, 230)},  {QPalette::Midlight, QColor(220, 210, 200)},
-        {QPalette::Mid, QColor(120, 130, 140)},    {QPalette::Dark, QColor(60, 70, 80)},
-        {QPalette::Base, QColor(250, 248, 245)},   {QPalette::ButtonText, QColor(1, 2, 3)},
-    };
-    for (const auto& [role, colour] : roles)
-        pal.setColor(role, colour);
-    return pal;
-}
-
 QImage canvas(int width, int height)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(kBackground);
-    return image;
+    return StyleTest::canvas(width, height, kBackground);
 }
 
 QRgb rgbAt(const QImage& image, int x, int y)
@@ -109,19 +93,8 @@ public:
 
 class CustomControlsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        appStyle_ = new Style::IlvexStyle;
-        QApplication::setStyle(appStyle_);
-        QPixmapCache::clear();
-        style_ = std::make_unique<Style::IlvexStyle>();
-    }
-    void TearDown() override
-    {
-        style_.reset();
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QPixmapCache::clear();
-    }
+    void SetUp() override { style_ = std::make_unique<Style::IlvexStyle>(); }
+    void TearDown() override { style_.reset(); }
     QImage draw(int element, const QStyleOption* option, const QSize& size, const QWidget* widget,
                 const QStyle* style = nullptr, const QBrush& brush = QBrush())
     {
@@ -140,9 +113,10 @@ protected:
         return widget;
     }
 
-    Style::IlvexStyle* appStyle_ = nullptr;
+    StyleTest::AppStyleScope appScope_;
+    Style::IlvexStyle* appStyle_ = appScope_.style();
     std::unique_ptr<Style::IlvexStyle> style_;
-    const QPalette pal_ = testPalette();
+    const QPalette pal_ = StyleTest::distinctPalette();
 };
 
 // --- + 1 tool palette --------------------------------------------------------

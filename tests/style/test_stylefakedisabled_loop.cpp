@@ -755,21 +755,10 @@ void makeDisabled(QStyleOption& option, const QPalette& palette)
 
 class FakeDisabledLoopTest : public ::testing::TestWithParam<double> {
 protected:
-    void SetUp() override
-    {
-        // The application style is a program style, as the elements that
-        // take colours or the scale from it expect.
-        style_ = new Style::IlvexStyle;
-        style_->setScaleFactor(GetParam());
-        QApplication::setStyle(style_);
-        QPixmapCache::clear();
-    }
-    void TearDown() override
-    {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QPixmapCache::clear();
-    }
-    Style::IlvexStyle* style_ = nullptr;
+    void SetUp() override { style_->setScaleFactor(GetParam()); }
+
+    StyleTest::AppStyleScope appScope_;
+    Style::IlvexStyle* style_ = appScope_.style();
 };
 
 std::string describe(const Case& c)

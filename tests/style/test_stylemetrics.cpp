@@ -98,24 +98,14 @@ private:
 // in force for the application, as skins and icons are looked up through it.
 class MetricsTest : public ::testing::TestWithParam<double> {
 protected:
-    void SetUp() override
-    {
-        appStyle_ = new Style::IlvexStyle;
-        QApplication::setStyle(appStyle_);
-        QPixmapCache::clear();
-        style_.setScaleFactor(GetParam());
-    }
-    void TearDown() override
-    {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QPixmapCache::clear();
-    }
+    void SetUp() override { style_.setScaleFactor(GetParam()); }
     double s() const { return GetParam(); }
 
     Style::IlvexStyle style_;
     QCommonStyle common_;
     CommonOracle oracle_{style_};
-    Style::IlvexStyle* appStyle_ = nullptr;
+    StyleTest::AppStyleScope appScope_;
+    Style::IlvexStyle* appStyle_ = appScope_.style();
 };
 
 INSTANTIATE_TEST_SUITE_P(Scales, MetricsTest, ::testing::Values(1.0, 1.25, 1.5, 2.0), scaleName);
@@ -1029,9 +1019,7 @@ constexpr QRgb kGround = 0xff204060;
 
 QImage canvas()
 {
-    QImage image(160, 60, QImage::Format_ARGB32_Premultiplied);
-    image.fill(kGround);
-    return image;
+    return StyleTest::canvas(160, 60, kGround);
 }
 
 QFont textFont()

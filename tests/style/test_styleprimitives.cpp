@@ -59,9 +59,7 @@ QPalette probePalette()
 
 QImage canvas(const QSize& size)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(kBackground);
-    return image;
+    return StyleTest::canvas(size.width(), size.height(), kBackground);
 }
 
 QImage drawn(const QStyle& style, QStyle::PrimitiveElement element, const QStyleOption& option,
@@ -176,16 +174,7 @@ bool untouched(const QImage& image)
 // the test's own at the scale a case asks for.
 class PrimitivesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        QApplication::setStyle(new IlvexStyle);
-        QPixmapCache::clear();
-    }
-    void TearDown() override
-    {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QPixmapCache::clear();
-    }
+    StyleTest::AppStyleScope appScope_;
 
     static QColor own(const IlvexStyle& style, int role, QPalette::ColorRole fallback)
     {

@@ -469,8 +469,9 @@ protected:
         for (int i = 0; i < n; ++i) {
             for (int c = 0; c < 3; ++c)
                 st.Add(got[std::size_t(i * texSize + c)], want[std::size_t(i * 3 + c)], 1);
-            if (alpha)
+            if (alpha) {
                 EXPECT_EQ(int(got[std::size_t(i * texSize + 3)]), AlphaByte(d, i)) << s.name << " pixel " << i;
+            }
         }
         return st;
     }

@@ -6,13 +6,18 @@
 // only through these types, chosen by the custom element number, so an
 // option must always be passed as the full type the element names.
 
+#include <QBrush>
 #include <QColor>
+#include <QIcon>
+#include <QList>
 #include <QMargins>
 #include <QPen>
 #include <QPolygon>
 #include <QRect>
 #include <QString>
 #include <QStyleOption>
+
+class QLayoutItem;
 
 namespace Ilvex::GUI {
 
@@ -102,6 +107,107 @@ public:
     QRect trailingSeparator;
 };
 
+// A dock panel group's header (complex control CC_CustomBase + 6).
+class DockPanelGroupStyleOption : public QStyleOptionComplex {
+public:
+    enum StyleOptionType { Type = SO_Complex };
+    enum StyleOptionVersion { Version = 1 };
+
+    DockPanelGroupStyleOption()
+        : QStyleOptionComplex(Version, Type)
+    {
+    }
+
+    int headerHeight = 0; // the tab bar's height
+    int tabCount = 0;     // visible panels
+    bool minimized = false; // the expander is shown and unchecked
+    bool blinking = false;
+    bool first = false;   // first item of its floating dock
+    bool hasNext = true;  // not the last item of its floating dock
+    QString text;         // the first tab's text
+    QColor blinkColor;
+};
+
+// The separators of the docking main window's dock areas (complex control
+// CC_CustomBase + 3): the dock items of the four sides.
+class MainWindowStyleOption : public QStyleOptionComplex {
+public:
+    enum StyleOptionType { Type = SO_Complex };
+    enum StyleOptionVersion { Version = 1 };
+
+    MainWindowStyleOption()
+        : QStyleOptionComplex(Version, Type)
+    {
+    }
+
+    QList<QLayoutItem*> left;
+    QList<QLayoutItem*> right;
+    QList<QLayoutItem*> top;
+    QList<QLayoutItem*> bottom;
+};
+
+// A button showing only an icon (complex control CC_CustomBase + 2).
+class IconButtonStyleOption : public QStyleOptionComplex {
+public:
+    enum StyleOptionType { Type = SO_ComplexCustomBase + 1 };
+    enum StyleOptionVersion { Version = 1 };
+
+    IconButtonStyleOption()
+        : QStyleOptionComplex(Version, Type)
+    {
+    }
+
+    QIcon icon;
+    bool checked = false;
+    bool pressed = false;
+};
+
+// Foreground and background colour swatches (complex controls
+// CC_CustomBase + 7 and + 8).
+class ColorSwatchesStyleOption : public QStyleOptionComplex {
+public:
+    enum StyleOptionType { Type = SO_Complex };
+    enum StyleOptionVersion { Version = 1 };
+
+    ColorSwatchesStyleOption()
+        : QStyleOptionComplex(Version, Type)
+    {
+    }
+
+    QBrush foreground;
+    QBrush background;
+};
+
+// The slider of one colour component (complex control CC_CustomBase + 9).
+class ColorSliderStyleOption : public QStyleOptionComplex {
+public:
+    enum StyleOptionType { Type = SO_Complex };
+    enum StyleOptionVersion { Version = 1 };
+
+    ColorSliderStyleOption()
+        : QStyleOptionComplex(Version, Type)
+    {
+    }
+
+    int handlePosition = 0;   // pixels from the start of the track
+    int handleHalfLength = 0;
+    QBrush grooveBrush;
+};
+
+// A slider whose groove is painted with a brush of its own (CC_Slider);
+// version 2, one above the toolkit's own, tells that the brush is there.
+class GeneralSliderStyleOption : public QStyleOptionSlider {
+public:
+    enum StyleOptionVersion { Version = 2 };
+
+    GeneralSliderStyleOption()
+        : QStyleOptionSlider(Version)
+    {
+    }
+
+    QBrush grooveBrush;
+};
+
 } // namespace Ilvex::GUI
 
 // The colour button's swatch (control element CE_CustomBase + 3).
@@ -114,6 +220,37 @@ public:
     int alpha = 255;       // the alpha of the stored colour
     QPen pen;              // the dash pen of the blinking frame
     int phase = 0;         // the dash offset
+};
+
+// The two-handle range slider (complex control CC_CustomBase + 10).
+class DualSliderStyleOption : public QStyleOptionComplex {
+public:
+    enum StyleOptionType { Type = SO_Complex };
+    enum StyleOptionVersion { Version = 1 };
+
+    DualSliderStyleOption()
+        : QStyleOptionComplex(Version, Type)
+    {
+    }
+
+    QBrush trackBrush;     // not read by the styles
+    QBrush rangeBrush;     // not read by the styles
+    int constant = 3;      // not read by the styles
+    QBrush buttonBrush;    // not read by the styles
+    QBrush midlightBrush;  // not read by the styles
+    int halfHandle = 0;    // the left handle's edge: handle length / 2
+    int otherHalf = 0;     // the right handle's edge: the rest of the length
+    int reserved = 0;      // the middle area's vertical offset
+    int leftPosition = 0;  // x of the left handle's centre
+    int rightPosition = 0; // x of the right handle's centre
+    bool anyHovered = false;  // the middle is hovered
+    bool anyActive = false;   // the middle is pressed
+    bool rightHovered = false;
+    bool rightActive = false;
+    bool leftHovered = false;
+    bool leftActive = false;
+    int handleLength = 0;
+    int verticalInset = 0; // the integer part of the scale
 };
 
 // The styled push-button tab (control element CE_CustomBase + 4).

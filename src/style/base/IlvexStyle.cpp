@@ -49,15 +49,6 @@ QPalette IlvexStyle::standardPalette() const
     return *standardPalette_;
 }
 
-void IlvexStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
-                                    const QWidget* widget) const
-{
-    // Complex controls forward to the common style until their own drawing
-    // arrives.
-    const FakeDisabledAdjustment fakeDisabled(option, widget);
-    BaseStyle::drawComplexControl(control, option, painter, widget);
-}
-
 QPixmap IlvexStyle::generatedIconPixmap(QIcon::Mode iconMode, const QPixmap& pixmap,
                                         const QStyleOption* option) const
 {

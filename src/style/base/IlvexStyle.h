@@ -116,6 +116,10 @@ protected:
                         const QWidget* widget) const;
     bool drawCustomControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                            const QWidget* widget) const;
+    // The program's own complex controls (CC_CustomBase + 2 to + 10);
+    // answers whether it drew the control.
+    bool drawCustomComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                  const QWidget* widget) const;
 
     void timerEvent(QTimerEvent* event) override;
     // Drops every registration of the object from the animated bars and

@@ -1,0 +1,23 @@
+#pragma once
+
+// Drawing routines the modern style's primitives and controls share.
+
+#include <QString>
+
+class QBrush;
+class QPainter;
+class QPalette;
+class QRect;
+
+namespace Ilvex::Style {
+
+// A rounded panel: shadow is QFrame::Plain (0x10), QFrame::Raised (0x20) or
+// QFrame::Sunken (0x30); fill may be null.
+void qDrawStylePanel(QPainter* painter, const QRect& rect, const QPalette& palette, int shadow, int lineWidth,
+                     const QBrush* fill, double radius);
+
+// The pixmap of the cache key (a file path) centred on (cx, cy) with every
+// pixel lightened by the factor.
+void drawLightenedSkin(QPainter* painter, const QString& key, int factor, double cx, double cy);
+
+} // namespace Ilvex::Style

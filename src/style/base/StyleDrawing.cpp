@@ -7,7 +7,9 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace Ilvex::Style {
@@ -42,6 +44,20 @@ int truncToInt(double v)
 int roundToInt(double v)
 {
     return clampToInt(std::round(v));
+}
+
+int scrollBarSliderLength(int span, int minimum, int maximum, int pageStep, int sliderMin)
+{
+    if (maximum == minimum)
+        return span;
+    const std::int64_t range = std::int64_t(maximum) - minimum;
+    const std::int64_t divisor = range + pageStep;
+    if (divisor <= 0)
+        return span;
+    std::int64_t proportional = std::int64_t(span) * pageStep / divisor;
+    if (proportional < sliderMin || range > 0x3fffffff)
+        proportional = sliderMin;
+    return static_cast<int>(std::min<std::int64_t>(span, proportional));
 }
 
 QLine tabBarEdge(const QRect& r, QTabBar::Shape shape, bool paneSide)

@@ -32,6 +32,13 @@ inline int makeOdd(int v)
     return v | 1;
 }
 
+// The length of a scroll bar's slider on a track of span pixels: the whole
+// span when minimum = maximum, else in proportion to the page, at least
+// sliderMin (also for ranges above 2^30 - 1, where the proportion means
+// nothing) and at most the span. In 64 bits: the ranges of byte counts
+// overflow int. A range and page whose sum is not positive give the span.
+int scrollBarSliderLength(int span, int minimum, int maximum, int pageStep, int sliderMin);
+
 // The edge of r on the side where a triangular tab bar's tabs stand
 // (North: the top edge, South: the bottom, West: the left, East: the
 // right), or, with paneSide, the opposite edge, toward the pane.

@@ -259,18 +259,8 @@ QRect IlvexStyle::subControlRect(ComplexControl control, const QStyleOptionCompl
 
         // Slider length in proportion to the page, at least the minimum
         // slider size. In 64 bits: the ranges of byte counts overflow int.
-        int sliderLength = span;
-        if (bar->maximum != bar->minimum) {
-            const std::int64_t range = std::int64_t(bar->maximum) - bar->minimum;
-            const std::int64_t divisor = range + bar->pageStep;
-            if (divisor > 0) {
-                std::int64_t proportional = std::int64_t(span) * bar->pageStep / divisor;
-                const int minimum = pixelMetric(PM_ScrollBarSliderMin, option, widget);
-                if (proportional < minimum || range > 0x3fffffff)
-                    proportional = minimum;
-                sliderLength = static_cast<int>(std::min<std::int64_t>(span, proportional));
-            }
-        }
+        const int sliderLength = scrollBarSliderLength(span, bar->minimum, bar->maximum, bar->pageStep,
+                                                       pixelMetric(PM_ScrollBarSliderMin, option, widget));
         const int start = e
             + sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition, span - sliderLength,
                                       bar->upsideDown);

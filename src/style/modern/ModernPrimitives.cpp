@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
+#include <QLoggingCategory>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -22,6 +23,9 @@
 #include <QStyleOption>
 #include <QWidget>
 #include <qdrawutil.h>
+
+// The style library's logging category ("lib.style").
+Q_DECLARE_LOGGING_CATEGORY(lcStyleLoaders)
 
 namespace Ilvex::Style {
 
@@ -159,8 +163,8 @@ void ModernStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
                 painter->setPen(QPen(focusColour, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
                 painter->drawRoundedRect(insideStroke(r, 3.0), 4, 4);
             } else {
-                painter->setPen(QPen(ownExtendedColor(ComboBoxFrameColor, QColor()), 1, Qt::SolidLine,
-                                     Qt::SquareCap, Qt::BevelJoin));
+                painter->setPen(QPen(ownExtendedColor(ComboBoxFrameColor, QColor()), 1, Qt::SolidLine, Qt::SquareCap,
+                                     Qt::BevelJoin));
                 painter->drawRoundedRect(insideStroke(r, 1.0), 4, 4);
             }
         } else {
@@ -440,8 +444,8 @@ void ModernStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
             const QPolygon& polygon = static_cast<const GUI::ArrowPolygonStyleOption*>(option)->polygon;
             const QString styleName = QApplication::style()->objectName();
             const QString key = QStringLiteral(":/Styles/") + styleName
-                                + (enabled ? QStringLiteral("/components/arrow_down-normal.svg")
-                                           : QStringLiteral("/components/arrow_down-disabled.svg"));
+                + (enabled ? QStringLiteral("/components/arrow_down-normal.svg")
+                           : QStringLiteral("/components/arrow_down-disabled.svg"));
             const QRect bounds = polygon.boundingRect();
             const double s = Style::scaleFactor();
             drawLightenedSkin(painter, key, styleName == QLatin1String("ModernGray") ? 150 : 100,
@@ -474,7 +478,7 @@ void qDrawStylePanel(QPainter* painter, const QRect& rect, const QPalette& palet
         return;
     }
     if (rect.width() < 0 || rect.height() < 0 || lineWidth < 0)
-        qWarning("qDrawStylePanel: Invalid parameters");
+        qCWarning(lcStyleLoaders, "qDrawStylePanel: Invalid parameters");
 
     // On a high-density device the panel is drawn in device pixels, so that
     // its lines stay whole pixels wide.

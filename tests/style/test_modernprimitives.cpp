@@ -563,6 +563,10 @@ void checkPolygonArrow(const char* styleName, int factor)
             }
         }
         EXPECT_GT(painted, 4);
+        // Loaded once, then kept under its path.
+        QPixmap cached;
+        EXPECT_TRUE(QPixmapCache::find(path, &cached));
+        EXPECT_EQ(cached.size(), skin.size());
     }
 }
 
@@ -1008,6 +1012,32 @@ TEST_F(ModernPrimitivesTest, OtherToolButtonPanelsByState)
                 EXPECT_NE(image.pixel(r.center().x(), r.top() + f / 4), c(QPalette::Midlight));
             }
         }
+    }
+}
+
+TEST(ToolButtonPanel, MissingBorderAndHighlightFallBackToDark)
+{
+    struct Case {
+        std::set<int> removed;
+        QPalette::ColorGroup group;
+    };
+    const Case cases[] = {{{Style::TooLButtonBorder}, QPalette::Active},
+                          {{Style::TooLButtonBorder, Style::ToolButtonHighlight}, QPalette::Inactive}};
+    const QRect r(4, 4, 30, 26);
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.removed.size());
+        StyleInForce<ProbeModern> style;
+        style->removed = tc.removed;
+        QWidget widget;
+        widget.setProperty("RectangularPushButton", true);
+        auto option = optionFor<QStyleOptionToolButton>(r, E | On);
+        option.palette.setCurrentColorGroup(tc.group);
+        const QImage image = drawn(*style, QStyle::PE_PanelButtonTool, option, &widget);
+        const QColor dark = option.palette.color(QPalette::Dark);
+        const QColor highlight = tc.removed.count(Style::ToolButtonHighlight) ? dark
+                                                                              : roleColour(Style::ToolButtonHighlight);
+        EXPECT_EQ(image.pixel(r.topLeft()), rgb(dark));
+        EXPECT_EQ(image.pixel(r.center()), rgb(highlight));
     }
 }
 

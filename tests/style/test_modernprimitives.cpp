@@ -708,7 +708,7 @@ struct PanelCase {
 
 TEST_F(ModernPrimitivesTest, SimpleFramesLinesAndFills)
 {
-    const auto plain = [this](QStyle::State state, QPalette::ColorGroup group = QPalette::Active) {
+    const auto plain = [](QStyle::State state, QPalette::ColorGroup group = QPalette::Active) {
         return [=](const QRect& r) {
             auto option = std::make_shared<QStyleOption>(optionFor<QStyleOption>(r, state));
             option->palette.setCurrentColorGroup(group);
@@ -1034,8 +1034,8 @@ TEST(ToolButtonPanel, MissingBorderAndHighlightFallBackToDark)
         option.palette.setCurrentColorGroup(tc.group);
         const QImage image = drawn(*style, QStyle::PE_PanelButtonTool, option, &widget);
         const QColor dark = option.palette.color(QPalette::Dark);
-        const QColor highlight = tc.removed.count(Style::ToolButtonHighlight) ? dark
-                                                                              : roleColour(Style::ToolButtonHighlight);
+        const QColor highlight
+            = tc.removed.count(Style::ToolButtonHighlight) ? dark : roleColour(Style::ToolButtonHighlight);
         EXPECT_EQ(image.pixel(r.topLeft()), rgb(dark));
         EXPECT_EQ(image.pixel(r.center()), rgb(highlight));
     }

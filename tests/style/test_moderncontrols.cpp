@@ -490,6 +490,210 @@ TEST_F(ModernControlsTest, ShapedFrameScalesItsLineWidthsUnlessIgnoreScale)
     }
 }
 
+TEST_F(ModernControlsTest, FakeDisabledButtonLabelIsDrawnAsEnabledAndHandedBackUnchanged)
+{
+    QWidget panel;
+    panel.setProperty("FakeDisabled", true);
+    panel.setEnabled(false);
+    QStyleOptionButton option;
+    option.rect = QRect(0, 0, 80, 24);
+    option.palette = pal_;
+    option.palette.setCurrentColorGroup(QPalette::Disabled);
+    option.state = QStyle::State_MouseOver;
+    option.text = QStringLiteral("Apply");
+    draw(QStyle::CE_PushButtonLabel, option, QSize(80, 24), &panel);
+    ASSERT_EQ(style_.texts.size(), 1u);
+    EXPECT_EQ(style_.texts.front().role, QPalette::HighlightedText);
+    EXPECT_EQ(option.state, QStyle::State_MouseOver);
+    EXPECT_EQ(option.palette.currentColorGroup(), QPalette::Disabled);
+
+    // A really disabled widget stays disabled.
+    style_.texts.clear();
+    QWidget plain;
+    plain.setEnabled(false);
+    draw(QStyle::CE_PushButtonLabel, option, QSize(80, 24), &plain);
+    ASSERT_EQ(style_.texts.size(), 1u);
+    EXPECT_EQ(style_.texts.front().role, QPalette::ButtonText);
+}
+
+TEST_F(ModernControlsTest, TabLabelTextIsRaisedByThreeAndLitWhenSelected)
+{
+    QWidget dialog;
+    QWidget bar(&dialog);
+    QPixmap square(64, 64);
+    square.fill(Qt::red);
+    struct Case {
+        const char* name;
+        bool selected;
+        bool icon;
+        bool rawDialog;
+        double scale;
+    };
+    const Case cases[] = {
+        {"plain", false, false, false, 1},
+        {"selected", true, false, false, 1},
+        {"icon", false, true, false, 1.5},
+        {"icon in a raw dialog", true, true, true, 1},
+        {"icon in a raw dialog at 1.5", false, true, true, 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        style_.setScaleFactor(c.scale);
+        style_.texts.clear();
+        dialog.setProperty("rawDialogTabs", c.rawDialog);
+        QStyleOptionTab option;
+        option.rect = QRect(2, 2, 120, 28);
+        option.palette = pal_;
+        option.shape = QTabBar::RoundedNorth;
+        option.text = QStringLiteral("Layers");
+        option.state = QStyle::State_Enabled | (c.selected ? QStyle::State_Selected : QStyle::State_None);
+        if (c.icon) {
+            option.icon = QIcon(square);
+            option.iconSize = QSize(16, 16);
+        }
+        draw(QStyle::CE_TabBarTabLabel, option, QSize(130, 34), &bar);
+        QStyleOptionTab laidOut(option);
+        if (c.rawDialog)
+            laidOut.iconSize = QSize(int(32 * c.scale), int(24 * c.scale));
+        QRect text;
+        style_.tabLayout(&laidOut, &bar, &text, nullptr);
+        text.setTop(text.top() - 3);
+        ASSERT_EQ(style_.texts.size(), 1u);
+        const ProbeStyle::TextCall& call = style_.texts.front();
+        EXPECT_EQ(call.rect, text);
+        EXPECT_EQ(call.flags & Qt::AlignCenter, int(Qt::AlignCenter));
+        EXPECT_EQ(call.role, c.selected ? QPalette::HighlightedText : QPalette::WindowText);
+    }
+}
+
+// --- headers and scroll bars -------------------------------------------------
+
+TEST_F(ModernControlsTest, HeaderSectionBorders)
+{
+    const QRgb base = over(style_.ownExtendedColor(Style::WindowBase, QColor()), kBackground);
+    const QRgb border = over(style_.ownExtendedColor(Style::WindowBorder, QColor()), kBackground);
+    const QRect rect(5, 2, 40, 20);
+    struct Case {
+        const char* name;
+        Qt::Orientation orientation;
+        QStyleOptionHeader::SectionPosition position;
+        bool noDownBorder;
+    };
+    const Case cases[] = {
+        {"middle", Qt::Horizontal, QStyleOptionHeader::Middle, false},
+        {"only one", Qt::Horizontal, QStyleOptionHeader::OnlyOneSection, false},
+        {"vertical", Qt::Vertical, QStyleOptionHeader::Middle, false},
+        {"middle without a down border", Qt::Horizontal, QStyleOptionHeader::Middle, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget view;
+        view.setProperty("noDownBorder", c.noDownBorder);
+        QWidget header(&view);
+        QStyleOptionHeader option;
+        option.rect = rect;
+        option.palette = pal_;
+        option.state = QStyle::State_Enabled;
+        option.orientation = c.orientation;
+        option.position = c.position;
+        const QImage image = draw(QStyle::CE_HeaderSection, option, QSize(50, 26), &header);
+        const int b = c.orientation == Qt::Horizontal && c.position != QStyleOptionHeader::OnlyOneSection ? 1 : 0;
+        const int v = c.orientation == Qt::Vertical ? 1 : 0;
+        const QRect r(QPoint(rect.left() - b, rect.top() - v), QPoint(rect.right() - 1, rect.bottom() - 1));
+        const int midX = rect.center().x();
+        const int midY = rect.center().y();
+        EXPECT_EQ(image.pixel(midX, midY), base);
+        if (c.noDownBorder) {
+            EXPECT_EQ(image.pixel(midX, r.top()), base);
+            EXPECT_EQ(image.pixel(midX, r.bottom()), base);
+            EXPECT_EQ(image.pixel(midX, r.bottom() + 1), border);
+            EXPECT_EQ(image.pixel(rect.right(), midY), border);
+            EXPECT_EQ(image.pixel(r.left(), midY), base);
+            continue;
+        }
+        // The outer rectangle and a second one inside it, each a 1-pixel
+        // rectangle reaching one past its right and bottom edges.
+        EXPECT_EQ(image.pixel(r.left(), midY), border);
+        EXPECT_EQ(image.pixel(r.right() + 1, midY), border);
+        EXPECT_EQ(image.pixel(midX, r.bottom() + 1), border);
+        EXPECT_EQ(image.pixel(midX, r.top()), border);
+        const QRect inner(QPoint(rect.left() + 1 - b, v ? rect.top() : rect.top() + 1),
+                          QPoint(rect.right() - 2, rect.bottom() - 2));
+        EXPECT_EQ(image.pixel(inner.left(), midY), border);
+        EXPECT_EQ(image.pixel(midX, inner.top()), border);
+        EXPECT_EQ(image.pixel(midX, inner.bottom() + 1), border);
+        EXPECT_EQ(image.pixel(inner.right() + 1, midY), border);
+        EXPECT_EQ(image.pixel(inner.left() + 1, midY), base);
+        EXPECT_EQ(image.pixel(rect.right() + 1, midY), kBackground);
+        EXPECT_EQ(image.pixel(midX, rect.bottom() + 1), kBackground);
+        if (b == 0 && v == 0) {
+            EXPECT_EQ(image.pixel(rect.left() - 1, midY), kBackground);
+        }
+    }
+}
+
+TEST_F(ModernControlsTest, ScrollBarSliderIsACapsuleLitByHover)
+{
+    const QColor sliderColour = style_.ownExtendedColor(Style::ScrollSliderColor, QColor());
+    const QRgb frame
+        = over(style_.ownExtendedColor(Style::SliderFrame, pal_.color(QPalette::Active, QPalette::Mid)), kBackground);
+    struct Case {
+        const char* name;
+        Qt::Orientation orientation;
+        QStyle::State state;
+        int lighter;
+        const char* property;
+    };
+    const Case cases[] = {
+        {"horizontal", Qt::Horizontal, QStyle::State_None, 100, nullptr},
+        {"horizontal hovered", Qt::Horizontal, QStyle::State_MouseOver, 110, nullptr},
+        {"horizontal hovered and pressed", Qt::Horizontal, QStyle::State_MouseOver | QStyle::State_Sunken, 120,
+         nullptr},
+        {"horizontal pressed", Qt::Horizontal, QStyle::State_Sunken, 100, nullptr},
+        {"horizontal without a down border", Qt::Horizontal, QStyle::State_None, 100, "noDownBorder"},
+        {"vertical", Qt::Vertical, QStyle::State_MouseOver | QStyle::State_On, 120, nullptr},
+        {"vertical without a left border", Qt::Vertical, QStyle::State_None, 100, "noScrollLeftBorder"},
+        {"vertical without a right border", Qt::Vertical, QStyle::State_None, 100, "noScrollRightBorder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget bar;
+        if (c.property)
+            bar.setProperty(c.property, true);
+        const bool horizontal = c.orientation == Qt::Horizontal;
+        QStyleOptionSlider option;
+        option.rect = horizontal ? QRect(0, 0, 60, 14) : QRect(0, 0, 14, 60);
+        option.palette = pal_;
+        option.orientation = c.orientation;
+        option.state = QStyle::State_Enabled | c.state
+            | (horizontal ? QStyle::State_Horizontal : QStyle::State_None);
+        const QImage image = draw(QStyle::CE_ScrollBarSlider, option, option.rect.size(), &bar);
+        const QRgb fill = over(sliderColour.lighter(c.lighter), kBackground);
+        EXPECT_RGB_NEAR(image.pixel(option.rect.center()), fill);
+        const auto property = [&](const char* name) { return c.property && QByteArray(c.property) == name; };
+        // Across: the border rows or columns; along: the rounded ends.
+        const int first = horizontal ? 1 : (property("noScrollLeftBorder") ? 0 : 1);
+        const int last = horizontal ? (property("noDownBorder") ? 13 : 12) : (property("noScrollRightBorder") ? 13 : 12);
+        const auto at = [&](int across, int along) {
+            return horizontal ? image.pixel(along, across) : image.pixel(across, along);
+        };
+        EXPECT_RGB_NEAR(at(first, 30), frame);
+        EXPECT_RGB_NEAR(at(last, 30), frame);
+        if (first > 0) {
+            EXPECT_EQ(at(first - 1, 30), kBackground);
+        }
+        if (last < 13) {
+            EXPECT_EQ(at(last + 1, 30), kBackground);
+        }
+        // The round end reaches the third pixel along, and only in the
+        // middle.
+        const int middle = (first + last + 1) / 2;
+        EXPECT_EQ(at(middle, 1), kBackground);
+        EXPECT_NE(at(middle, 2), kBackground);
+        EXPECT_EQ(at(first, 2), kBackground);
+    }
+}
+
 // --- + 1 tool palette --------------------------------------------------------
 
 TEST_F(ModernControlsTest, ToolPaletteIsARoundedPanelAboveTheBottomAndDrawsItsHandle)

@@ -1,5 +1,7 @@
 #include "gui/IlvexMessageBox.h"
 
+#include "gui/WidgetHelpers.h"
+
 #include "kernel/ProductInfo.h"
 #include "style/base/IlvexStyle.h"
 
@@ -12,7 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QRadialGradient>
 #include <QSpacerItem>
 #include <QStyle>
 #include <QTimer>
@@ -23,47 +24,6 @@ namespace {
 int trunc(double v)
 {
     return int(v);
-}
-
-// The soft shadow that falls to the right of and below a rounded rectangle:
-// three corner pieces with radial gradients and two edges with linear ones,
-// fading over `size` pixels from `opacity` to transparent.
-void paintSoftShadow(QPainter& p, const QRect& rect, int size, int radius, double opacity)
-{
-    const QColor c0(0, 0, 0, qRound(255 * opacity));
-    const QColor c1(0, 0, 0, qRound(255 * 0.9 * opacity));
-    const QColor c2(0, 0, 0, qRound(255 * 0.1 * opacity));
-    const QColor c3(0, 0, 0, 0);
-    const int L = rect.left(), T = rect.top(), R = rect.right(), B = rect.bottom();
-    const int S = size, r = radius;
-    const int D = S + r;
-    const int o = S / 2 + 2;
-    const double inner = double(r) / D;
-
-    auto corner = [&](const QRect& area, const QPointF& centre) {
-        QRadialGradient g(centre, D, centre);
-        g.setColorAt(0, c0);
-        g.setColorAt(inner, c0);
-        g.setColorAt(inner + 0.2 * (1 - inner), c1);
-        g.setColorAt(inner + 0.8 * (1 - inner), c2);
-        g.setColorAt(1, c3);
-        p.fillRect(area, g);
-    };
-    auto edge = [&](const QRect& area, const QPointF& from, const QPointF& to) {
-        QLinearGradient g(from, to);
-        g.setColorAt(0, c0);
-        g.setColorAt(0.2, c1);
-        g.setColorAt(0.8, c2);
-        g.setColorAt(1, c3);
-        p.fillRect(area, g);
-    };
-    corner(QRect(R + 1 - r, T + o, D, D), QPointF(R + 1 - r, T + o + D - 1));
-    corner(QRect(R + 1 - r, B + 1 - r, D, D), QPointF(R + 1 - r, B + 1 - r));
-    corner(QRect(L + o, B + 1 - r, D, D), QPointF(L + o + D - 1, B + 1 - r));
-    edge(QRect(QPoint(L + o + D, B + 1), QPoint(R - r, B + 1 + S)), QPointF(L + o + D, B + 1),
-         QPointF(L + o + D, B + 1 + S));
-    edge(QRect(QPoint(R + 1, T + o + D), QPoint(R + 1 + S, B - r)), QPointF(R + 1, T + o + D),
-         QPointF(R + 1 + S, T + o + D));
 }
 
 QStyle::StandardPixmap standardIconFor(int icon, bool& ok)
@@ -298,7 +258,7 @@ void IlvexMessageBox::paintEvent(QPaintEvent*)
     const int titleHeight = trunc(27 * s);
 
     QPainter p(this);
-    paintSoftShadow(p, QRect(QPoint(x1, y1), QPoint(x1 + W - 5, y1 + H - 5)), 4, r, 0.3);
+    Ilvex::GUI::drawSoftShadow(&p, QRect(QPoint(x1, y1), QPoint(x1 + W - 5, y1 + H - 5)), 4, r, 0.3);
 
     const QPalette pal = QApplication::style()->standardPalette();
     const QColor titleColor = pal.color(QPalette::Current, QPalette::Window);

@@ -1,0 +1,19 @@
+#pragma once
+
+// Small drawing services that the widgets, the dialogs and the styles share.
+
+class QPainter;
+class QRect;
+
+namespace Ilvex::GUI {
+
+// Paints the soft shadow that falls to the right of and below the rounded
+// rectangle `rect` (corner radius `radius`): three corner squares with radial
+// gradients and the bottom and right edges with linear ones, fading over
+// `size` pixels from black at `opacity` (0 to 1) to transparent. The shadow
+// starts size / 2 + 2 pixels down the right side and along the bottom side,
+// so it looks cast toward the lower right. The rectangle itself is not
+// painted.
+void drawSoftShadow(QPainter* painter, const QRect& rect, int size, int radius, double opacity);
+
+} // namespace Ilvex::GUI

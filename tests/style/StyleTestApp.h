@@ -72,32 +72,37 @@ public:
     QStringList captured() const { return texts(); }
 };
 
-// A fresh program style in force for the application while it lives (the
-// elements that take colours or the scale from the application style, and
-// the skin loader, ask it), with an empty pixmap cache before and after;
-// a plain toolkit style afterwards.
-class AppStyleScope {
+// A fresh program style (of type S) in force for the application while it
+// lives (the elements that take colours or the scale from the application
+// style, and the skin loader, ask it), with an empty pixmap cache before
+// and after; a plain toolkit style afterwards.
+template <class S>
+class AppStyleScopeOf {
 public:
-    AppStyleScope()
-        : style_(new Ilvex::Style::IlvexStyle)
+    AppStyleScopeOf()
+        : style_(new S)
     {
         QApplication::setStyle(style_);
         QPixmapCache::clear();
     }
-    ~AppStyleScope()
+    ~AppStyleScopeOf()
     {
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         QPixmapCache::clear();
     }
-    AppStyleScope(const AppStyleScope&) = delete;
-    AppStyleScope& operator=(const AppStyleScope&) = delete;
+    AppStyleScopeOf(const AppStyleScopeOf&) = delete;
+    AppStyleScopeOf& operator=(const AppStyleScopeOf&) = delete;
 
     // Owned by the application.
-    Ilvex::Style::IlvexStyle* style() const { return style_; }
+    S* style() const { return style_; }
+    S& operator*() const { return *style_; }
+    S* operator->() const { return style_; }
+    operator S*() const { return style_; }
 
 private:
-    Ilvex::Style::IlvexStyle* style_;
+    S* style_;
 };
+using AppStyleScope = AppStyleScopeOf<Ilvex::Style::IlvexStyle>;
 
 // Distinct colours for every role the elements read, the same in every group.
 inline QPalette distinctPalette()

@@ -942,7 +942,7 @@ TEST(ModernGray, AnswersExactlyAsModernStyle)
     const QMetaEnum metrics = QMetaEnum::fromType<QStyle::PixelMetric>();
     std::vector<QStyle::PixelMetric> metricList;
     for (int i = 0; i < metrics.keyCount(); ++i)
-        if (metrics.value(i) < QStyle::PM_CustomBase)
+        if (static_cast<unsigned>(metrics.value(i)) < static_cast<unsigned>(QStyle::PM_CustomBase))
             metricList.push_back(static_cast<QStyle::PixelMetric>(metrics.value(i)));
     for (int n = 1; n <= 28; ++n)
         metricList.push_back(customMetric(n));
@@ -980,7 +980,7 @@ TEST(ModernGray, AnswersExactlyAsModernStyle)
     const QMetaEnum elements = QMetaEnum::fromType<QStyle::SubElement>();
     std::vector<QStyle::SubElement> elementList;
     for (int i = 0; i < elements.keyCount(); ++i)
-        if (elements.value(i) < QStyle::SE_CustomBase)
+        if (static_cast<unsigned>(elements.value(i)) < static_cast<unsigned>(QStyle::SE_CustomBase))
             elementList.push_back(static_cast<QStyle::SubElement>(elements.value(i)));
     for (int n = 1; n <= 10; ++n)
         elementList.push_back(customElement(n));

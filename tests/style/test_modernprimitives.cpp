@@ -82,31 +82,6 @@ private:
 using ProbeModern = Probe<Style::ModernStyle>;
 using ProbeGray = Probe<Style::ModernGray>;
 
-// A probe style in force for the application while it lives, with an empty
-// pixmap cache before and after.
-template <typename S>
-class StyleInForce {
-public:
-    StyleInForce()
-        : style_(new S)
-    {
-        QApplication::setStyle(style_);
-        QPixmapCache::clear();
-    }
-    ~StyleInForce()
-    {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        QPixmapCache::clear();
-    }
-    StyleInForce(const StyleInForce&) = delete;
-    StyleInForce& operator=(const StyleInForce&) = delete;
-    S& operator*() const { return *style_; }
-    S* operator->() const { return style_; }
-
-private:
-    S* style_; // owned by the application
-};
-
 QImage canvas(const QSize& size = QSize(48, 48), QRgb fill = kBackground)
 {
     return StyleTest::canvas(size.width(), size.height(), fill);
@@ -236,7 +211,7 @@ constexpr auto Focus = QStyle::State_HasFocus;
 
 class ModernPrimitivesTest : public ::testing::Test {
 protected:
-    StyleInForce<ProbeModern> style;
+    StyleTest::AppStyleScopeOf<ProbeModern> style;
     const QPalette pal = probePalette();
 
     QRgb role(int r) const { return rgb(roleColour(r)); }
@@ -524,7 +499,7 @@ void checkPolygonArrow(const char* styleName, int factor)
     const Case cases[] = {{1.0, true}, {1.25, true}, {1.5, false}, {2.0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << styleName << " scale " << c.scale << " enabled " << c.enabled);
-        StyleInForce<S> style;
+        StyleTest::AppStyleScopeOf<S> style;
         ASSERT_EQ(style->objectName(), QLatin1String(styleName));
         style->setScaleFactor(c.scale);
         GUI::ArrowPolygonStyleOption option;
@@ -924,7 +899,7 @@ TEST_F(ModernPrimitivesTest, ToolButtonShapeMixesNormalWithHighlight)
     const QRect r(4, 4, 30, 26);
     for (double scale : {1.0, 1.5, 2.0}) {
         for (bool withHighlight : {true, false}) {
-            StyleInForce<ProbeModern> local;
+            StyleTest::AppStyleScopeOf<ProbeModern> local;
             if (!withHighlight)
                 local->removed.insert(Style::ToolButtonHighlight);
             local->setScaleFactor(scale);
@@ -1026,7 +1001,7 @@ TEST(ToolButtonPanel, MissingBorderAndHighlightFallBackToDark)
     const QRect r(4, 4, 30, 26);
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.removed.size());
-        StyleInForce<ProbeModern> style;
+        StyleTest::AppStyleScopeOf<ProbeModern> style;
         style->removed = tc.removed;
         QWidget widget;
         widget.setProperty("RectangularPushButton", true);
@@ -1106,7 +1081,7 @@ TEST_F(ModernPrimitivesTest, IndicatorSkinsByStateAndFocusRings)
 
 TEST_F(ModernPrimitivesTest, GrayStyleTakesItsOwnIndicatorSkins)
 {
-    StyleInForce<ProbeGray> gray;
+    StyleTest::AppStyleScopeOf<ProbeGray> gray;
     QPixmap skin;
     ASSERT_TRUE(gray->skinPixmap("skin/checkbox-checked.svg", skin));
     const QRect r(2, 2, 20, 20);
@@ -1181,7 +1156,18 @@ TEST_F(ModernPrimitivesTest, ApplicationStyleColoursForHandleAndPopupPanels)
 TEST_F(ModernPrimitivesTest, OtherElementsAreTheBaseStyles)
 {
     style->setScaleFactor(1.5);
-    Style::IlvexStyle base;
+    // The base style's drawing with the modern answers to the measures it
+    // asks (the window frame reads the title-bar height).
+    struct MeasuredBase : Style::IlvexStyle {
+        const QStyle* measures = nullptr;
+        int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                        const QWidget* widget = nullptr) const override
+        {
+            return measures->pixelMetric(metric, option, widget);
+        }
+    };
+    MeasuredBase base;
+    base.measures = style;
     base.setScaleFactor(1.5);
     struct Case {
         QStyle::PrimitiveElement element;

@@ -177,6 +177,7 @@ void drawScrollBar(const IlvexStyle& style, const QStyleOptionComplex* option, Q
         copy.state = saved;
         if (!(bar->activeSubControls & part.first))
             copy.state &= ~(QStyle::State_Sunken | QStyle::State_MouseOver);
+        copy.rect = bar->rect;
         copy.rect = style.subControlRect(QStyle::CC_ScrollBar, &copy, part.first, widget);
         if (copy.rect.isValid())
             style.drawControl(part.second, &copy, painter, widget);

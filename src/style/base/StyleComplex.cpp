@@ -374,75 +374,120 @@ void drawTabBarScrollArrow(const IlvexStyle& style, const QStyleOptionComplex* o
 
 // The glow behind the text of a hovered text-only button: alpha rises from
 // nothing at the text's edge to half opacity half-way out and falls back to
-// nothing at distance e + 1. The squared distance of each pixel to the
-// nearest text pixel comes from an exact separable distance transform: per
-// column the vertical distance (capped at e + 1), then per row the lower
-// envelope of the parabolas (x - x')^2 + g(x')^2. Distances of e + 1 and
-// more give no glow, so the cap never changes a glowing pixel.
-QImage glowImage(const QImage& text, int e, const QColor& colour)
+// nothing at distance e + 1.
+//
+// The buffers of the glow, kept from paint to paint: the glow is painted
+// on every repaint of a hovered button, and fresh buffers of this size cost
+// more in page faults than the transform itself. GUI thread only, as all
+// drawing.
+struct GlowBuffers {
+    QImage text;
+    QImage glow;
+    std::vector<unsigned char> opaque;
+    std::vector<int> column;
+    std::vector<int> vertex;
+    std::vector<double> boundary;
+    std::vector<int> alphaOf;
+    int alphaReach = -1;
+    std::vector<QRgb> glowOf; // premultiplied glow pixel by squared distance
+    QRgb glowColour = 0;
+    int glowReach = -1;
+};
+
+GlowBuffers& glowBuffers()
 {
-    const int w = text.width();
-    const int h = text.height();
-    QImage glow(w, h, QImage::Format_ARGB32);
-    glow.fill(0);
+    static GlowBuffers buffers;
+    return buffers;
+}
+
+// Fills buffers.glow from buffers.text: the squared distance of each pixel
+// to the nearest text pixel (alpha above 20) comes from an exact separable
+// distance transform, per column the vertical distance (capped at e + 1),
+// then per row the lower envelope of the parabolas (x - x')^2 + g(x')^2.
+// Distances of e + 1 and more give no glow, so the cap never changes a
+// glowing pixel, and the result equals a direct search of the (2e + 1)^2
+// window around each pixel.
+void fillGlow(GlowBuffers& b, int e, const QColor& colour)
+{
+    const int w = b.text.width();
+    const int h = b.text.height();
+    // Premultiplied, so that drawing it needs no converted copy.
+    if (b.glow.size() != b.text.size())
+        b.glow = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    b.glow.fill(0);
     if (w < 1 || h < 1)
-        return glow;
+        return;
 
     const int cap = e + 1;
     const int limit = cap * cap;
-    std::vector<unsigned char> opaque(std::size_t(w) * h);
+    const std::size_t area = std::size_t(w) * h;
+    b.opaque.resize(area);
+    b.column.resize(area);
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(text.constScanLine(y));
+        const auto* row = reinterpret_cast<const QRgb*>(b.text.constScanLine(y));
+        unsigned char* opaque = b.opaque.data() + std::size_t(y) * w;
         for (int x = 0; x < w; ++x)
-            opaque[std::size_t(y) * w + x] = qAlpha(row[x]) > 20;
+            opaque[x] = qAlpha(row[x]) > 20;
     }
 
-    // Vertical distances, capped; stored squared.
-    std::vector<int> column(std::size_t(w) * h);
-    for (int x = 0; x < w; ++x) {
-        int run = cap;
-        for (int y = 0; y < h; ++y) {
-            run = opaque[std::size_t(y) * w + x] ? 0 : std::min(run + 1, cap);
-            column[std::size_t(y) * w + x] = run;
-        }
-        run = cap;
-        for (int y = h - 1; y >= 0; --y) {
-            int& g = column[std::size_t(y) * w + x];
-            run = opaque[std::size_t(y) * w + x] ? 0 : std::min(run + 1, cap);
-            g = std::min(g, run);
-        }
+    // Vertical distances, capped: downward then upward, row by row.
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* opaque = b.opaque.data() + std::size_t(y) * w;
+        int* g = b.column.data() + std::size_t(y) * w;
+        const int* above = y > 0 ? g - w : nullptr;
+        for (int x = 0; x < w; ++x)
+            g[x] = opaque[x] ? 0 : std::min(above ? above[x] + 1 : cap, cap);
     }
-    for (int& g : column)
+    for (int y = h - 2; y >= 0; --y) {
+        int* g = b.column.data() + std::size_t(y) * w;
+        const int* below = g + w;
+        for (int x = 0; x < w; ++x)
+            g[x] = std::min(g[x], below[x] + 1);
+    }
+    for (int& g : b.column)
         g *= g;
 
     // Alpha by squared distance, as the formula gives it.
-    std::vector<int> alphaOf(limit);
-    for (int d = 0; d < limit; ++d) {
-        const double t = std::sqrt(double(d) / double(limit));
-        const double q = 1.0 - 2.0 * std::abs(0.5 - t);
-        alphaOf[d] = qRound(q * q * 128);
+    if (b.alphaReach != e) {
+        b.alphaOf.resize(limit);
+        for (int d = 0; d < limit; ++d) {
+            const double t = std::sqrt(double(d) / double(limit));
+            const double q = 1.0 - 2.0 * std::abs(0.5 - t);
+            b.alphaOf[d] = qRound(q * q * 128);
+        }
+        b.alphaReach = e;
     }
-    const QRgb rgb = colour.rgb() & 0x00ffffff;
+    if (b.glowOf.size() != std::size_t(limit) || b.glowColour != colour.rgb() || b.glowReach != e) {
+        b.glowOf.resize(limit);
+        for (int d = 0; d < limit; ++d)
+            b.glowOf[d] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), b.alphaOf[d]));
+        b.glowColour = colour.rgb();
+        b.glowReach = e;
+    }
 
-    std::vector<int> vertex(w);
-    std::vector<double> boundary(std::size_t(w) + 1);
+    b.vertex.resize(w);
+    b.boundary.resize(std::size_t(w) + 1);
+    int* vertex = b.vertex.data();
+    double* boundary = b.boundary.data();
     for (int y = 0; y < h; ++y) {
-        const int* f = column.data() + std::size_t(y) * w;
-        auto* out = reinterpret_cast<QRgb*>(glow.scanLine(y));
-        bool any = false;
-        for (int x = 0; x < w && !any; ++x)
-            any = f[x] < limit;
-        if (!any)
-            continue;
-        // Lower envelope of the parabolas.
-        int hull = 0;
-        vertex[0] = 0;
-        boundary[0] = -1e300;
-        boundary[1] = 1e300;
+        const int* f = b.column.data() + std::size_t(y) * w;
+        const unsigned char* opaque = b.opaque.data() + std::size_t(y) * w;
+        // Only columns with text within reach can bring a pixel under the
+        // limit; the others are left out of the envelope.
+        int hull = -1;
         const auto crossing = [f](int q, int v) {
             return (double(f[q]) + double(q) * q - double(f[v]) - double(v) * v) / (2.0 * (q - v));
         };
-        for (int q = 1; q < w; ++q) {
+        for (int q = 0; q < w; ++q) {
+            if (f[q] >= limit)
+                continue;
+            if (hull < 0) {
+                hull = 0;
+                vertex[0] = q;
+                boundary[0] = -1e300;
+                boundary[1] = 1e300;
+                continue;
+            }
             double cross = crossing(q, vertex[hull]);
             while (cross <= boundary[hull]) {
                 --hull;
@@ -453,18 +498,20 @@ QImage glowImage(const QImage& text, int e, const QColor& colour)
             boundary[hull] = cross;
             boundary[hull + 1] = 1e300;
         }
+        if (hull < 0)
+            continue;
+        auto* out = reinterpret_cast<QRgb*>(b.glow.scanLine(y));
         int j = 0;
         for (int x = 0; x < w; ++x) {
             while (boundary[j + 1] < x)
                 ++j;
             const int v = vertex[j];
             const int d = (x - v) * (x - v) + f[v];
-            if (opaque[std::size_t(y) * w + x] || d >= limit)
+            if (opaque[x] || d >= limit)
                 continue;
-            out[x] = (QRgb(alphaOf[d]) << 24) | rgb;
+            out[x] = b.glowOf[d];
         }
     }
-    return glow;
 }
 
 int textOnlyAlignment(const QWidget* widget)
@@ -499,16 +546,19 @@ void drawShapedToolButton(const IlvexStyle& style, const QStyleOptionToolButton*
 
     if (textOnly && none && enabled && hovered) {
         const int e = qRound(5 * s);
-        QImage text(r.width() + 2 * e, r.height() + 2 * e, QImage::Format_ARGB32_Premultiplied);
-        text.fill(0);
+        GlowBuffers& buffers = glowBuffers();
+        const QSize size(r.width() + 2 * e, r.height() + 2 * e);
+        if (buffers.text.size() != size)
+            buffers.text = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        buffers.text.fill(0);
         {
-            QPainter tp(&text);
+            QPainter tp(&buffers.text);
             tp.setFont(button->font);
             style.drawItemText(&tp, QRect(e, e - raise, r.width(), r.height()), textOnlyAlignment(widget),
                                button->palette, true, button->text, QPalette::ButtonText);
         }
-        painter->drawImage(r.topLeft() - QPoint(e, e),
-                           glowImage(text, e, button->palette.color(QPalette::BrightText)));
+        fillGlow(buffers, e, button->palette.color(QPalette::BrightText));
+        painter->drawImage(r.topLeft() - QPoint(e, e), buffers.glow);
     }
 
     if (!textOnly && !button->icon.isNull()) {

@@ -729,6 +729,26 @@ TEST_F(ComplexTest, TextOnlyButtonGlowsOnlyWhileHoveredAndMatchesTheDirectFormul
     }
 }
 
+TEST_F(ComplexTest, GlowBeyondImageSizesIsLeftOutAndTheTextStaysInPlace)
+{
+    // A reach larger than any image: no glow, no overflow in the sizes.
+    for (const double s : {1.0e6, 1.0e12}) {
+        SCOPED_TRACE(s);
+        style()->setScaleFactor(s);
+        QToolButton widget;
+        widget.setProperty("ilvexShape", QStringLiteral("None"));
+        QStyleOptionToolButton option;
+        option.rect = QRect(0, 0, 60, 30);
+        option.palette = pal_;
+        option.state = QStyle::State_Enabled | QStyle::State_MouseOver;
+        option.toolButtonStyle = Qt::ToolButtonTextOnly;
+        option.text = QStringLiteral("A");
+        const QImage hovered = draw(QStyle::CC_ToolButton, option, QSize(60, 30), &widget);
+        option.state &= ~QStyle::State_MouseOver;
+        EXPECT_TRUE(sameImage(hovered, draw(QStyle::CC_ToolButton, option, QSize(60, 30), &widget)));
+    }
+}
+
 TEST_F(ComplexTest, TabBarScrollArrowsFrameAFillAndPointTheirWay)
 {
     const QColor arrowBase = style()->ownExtendedColor(Style::SliderArrow, pal_.color(QPalette::BrightText));

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Ilvex::Style {
@@ -531,7 +532,7 @@ void drawShapedToolButton(const IlvexStyle& style, const QStyleOptionToolButton*
     const bool none = shape == QLatin1String("None");
     const bool about = shape == QLatin1String("AboutButton");
     const bool textOnly = button->toolButtonStyle == Qt::ToolButtonTextOnly;
-    const int raise = qRound(1.4 * s);
+    const int raise = roundToInt(1.4 * s);
 
     if (!none && !about) {
         style.drawPrimitive(QStyle::PE_PanelButtonTool, button, painter, widget);
@@ -544,21 +545,30 @@ void drawShapedToolButton(const IlvexStyle& style, const QStyleOptionToolButton*
             painter->fillRect(r, widget->palette().color(QPalette::Window));
     }
 
-    if (textOnly && none && enabled && hovered) {
-        const int e = qRound(5 * s);
+    // Buttons beyond what an image can hold get no glow.
+    const int e = roundToInt(5 * s);
+    const std::int64_t glowWidth = std::int64_t(r.width()) + 2 * std::int64_t(e);
+    const std::int64_t glowHeight = std::int64_t(r.height()) + 2 * std::int64_t(e);
+    if (textOnly && none && enabled && hovered && glowWidth > 0 && glowHeight > 0 && glowWidth <= kMaxPixmapSide
+        && glowHeight <= kMaxPixmapSide) {
         GlowBuffers& buffers = glowBuffers();
-        const QSize size(r.width() + 2 * e, r.height() + 2 * e);
+        const QSize size(static_cast<int>(glowWidth), static_cast<int>(glowHeight));
         if (buffers.text.size() != size)
             buffers.text = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        buffers.text.fill(0);
-        {
-            QPainter tp(&buffers.text);
-            tp.setFont(button->font);
-            style.drawItemText(&tp, QRect(e, e - raise, r.width(), r.height()), textOnlyAlignment(widget),
-                               button->palette, true, button->text, QPalette::ButtonText);
+        if (!buffers.text.isNull()) {
+            buffers.text.fill(0);
+            {
+                QPainter tp(&buffers.text);
+                tp.setFont(button->font);
+                style.drawItemText(&tp, QRect(e, e - raise, r.width(), r.height()), textOnlyAlignment(widget),
+                                   button->palette, true, button->text, QPalette::ButtonText);
+            }
+            fillGlow(buffers, e, button->palette.color(QPalette::BrightText));
+            painter->drawImage(r.topLeft() - QPoint(e, e), buffers.glow);
         }
-        fillGlow(buffers, e, button->palette.color(QPalette::BrightText));
-        painter->drawImage(r.topLeft() - QPoint(e, e), buffers.glow);
+        // Buffers for unusually large buttons are not kept.
+        if (glowWidth * glowHeight > (std::int64_t(1) << 20))
+            buffers = GlowBuffers();
     }
 
     if (!textOnly && !button->icon.isNull()) {

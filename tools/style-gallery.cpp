@@ -9,17 +9,23 @@
 // OUTDIR/IlvexOldStyle.png: horizontal sliders of the legacy style, plain and
 // with tick marks, at several values.
 // OUTDIR/IlvexStyle.png, DarkStyle.png, MidStyle.png: the base style with
-// each folder's palettes and skins at scale S: buttons, indicators, combo and
-// spin boxes, line edits, sliders, scroll bars, progress bars, tabs, menus,
-// headers, tool bars, group boxes, frames, branches, grips and the program's
-// own elements, each row in the normal, hovered, pressed, checked, focused
-// and disabled states where the element has them, drawn with hand-built
-// options through the style; a few real widgets beside them.
+// each folder's palettes and skins at scale S; OUTDIR/ModernStyle.png and
+// ModernGray.png: the modern styles at scale S. Each shows buttons,
+// indicators, combo and spin boxes, line edits, sliders (ticks, a groove
+// brush of the widget's own), scroll bars (also with nothing to scroll), tool
+// buttons (a glowing text-only one), tab-bar scroll arrows, progress bars,
+// tabs, menus, headers, tool bars, group boxes, frames, branches, grips, the
+// program's own elements and its own complex controls (icon button, dock
+// separators, line, floating and panel-group docks, colour swatches, colour
+// and range sliders), each row in the normal, hovered, pressed, checked,
+// focused and disabled states where the element has them, drawn with
+// hand-built options through the style; a few real widgets beside them.
 
 #include "style/base/IlvexStyle.h"
 #include "style/base/StyleUtils.h"
 #include "style/icons/StyleIcons.h"
 #include "style/legacy/IlvexOldStyle.h"
+#include "style/modern/ModernStyle.h"
 #include "ToolArgs.h"
 #include "gui/StyleOptions.h"
 
@@ -28,6 +34,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QHeaderView>
+#include <QLayoutItem>
+#include <QLinearGradient>
 #include <QImage>
 #include <QMainWindow>
 #include <QMenu>
@@ -37,14 +45,17 @@
 #include <QSlider>
 #include <QStyleOption>
 #include <QStyleOptionSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Ilvex::Style;
@@ -56,9 +67,11 @@ void usage()
     std::fputs("usage: style-gallery OUTDIR [--scale S]\n"
                "Writes OUTDIR/resources.png (icons in their 8 states at scales 1, 1.5 and 2, skins and\n"
                "cursors of every style folder at scale S, palettes as swatches) and\n"
-               "OUTDIR/IlvexOldStyle.png (sliders of the legacy style), and OUTDIR/IlvexStyle.png,\n"
-               "DarkStyle.png and MidStyle.png (widgets and the program's own elements drawn by the\n"
-               "base style with each folder's palettes and skins, in their states, at scale S).\n",
+               "OUTDIR/IlvexOldStyle.png (sliders of the legacy style), OUTDIR/IlvexStyle.png,\n"
+               "DarkStyle.png and MidStyle.png (widgets, complex controls and the program's own\n"
+               "elements drawn by the base style with each folder's palettes and skins, in their\n"
+               "states, at scale S), and OUTDIR/ModernStyle.png and ModernGray.png (the same drawn\n"
+               "by the modern styles).\n",
                stdout);
 }
 
@@ -276,11 +289,12 @@ QImage legacySliders()
 
 // ---- The style sheets: widgets and elements in their states ----
 
-// The base style, with a way to show the busy progress bar at a chosen
+// A program style, with a way to show the busy progress bar at a chosen
 // moment of its animation.
-class SheetStyle : public IlvexStyle {
+template <class Base>
+class SheetStyleOf : public Base {
 public:
-    void setAnimationStep(int step) { animationStep_ = step; }
+    void setAnimationStep(int step) { this->animationStep_ = step; }
 };
 
 enum class CellState { Normal, Hovered, Pressed, Checked, Focused, Disabled };
@@ -422,8 +436,10 @@ private:
 // of each shape, enabled and disabled.
 class SheetPainter {
 public:
-    SheetPainter(SheetStyle* style, double scale)
+    template <class Base>
+    SheetPainter(SheetStyleOf<Base>* style, double scale)
         : style_(style)
+        , setStep_([style](int step) { style->setAnimationStep(step); })
         , scale_(scale)
     {
     }
@@ -515,10 +531,12 @@ public:
         return row;
     }
 
-    SheetStyle* style() const { return style_; }
+    IlvexStyle* style() const { return style_; }
+    void setAnimationStep(int step) const { setStep_(step); }
 
 private:
-    SheetStyle* style_;
+    IlvexStyle* style_;
+    std::function<void(int)> setStep_;
     double scale_;
     std::vector<std::unique_ptr<QWidget>> hosts_;
 };
@@ -721,7 +739,7 @@ void scrollRows(StyleSheet& sheet, SheetPainter& sp)
 
 void progressRows(StyleSheet& sheet, SheetPainter& sp)
 {
-    SheetStyle* st = sp.style();
+    IlvexStyle* st = sp.style();
     sheet.heading(QStringLiteral("Progress bars"));
     auto progress = [st](int minimum, int maximum, int value, Qt::Orientation orientation, bool inverted,
                          Qt::LayoutDirection direction) {
@@ -749,10 +767,10 @@ void progressRows(StyleSheet& sheet, SheetPainter& sp)
                         progress(0, 100, 70, Qt::Vertical, false, Qt::LeftToRight)));
     std::vector<SheetPainter::Variant> busy;
     for (int step : {0, 20, 50, 80, 110, 140}) {
-        busy.push_back({QStringLiteral("step %1").arg(step), [st, step, progress](QPainter& p, const QRect& r, CellState s, QWidget* w) {
-                            st->setAnimationStep(step);
+        busy.push_back({QStringLiteral("step %1").arg(step), [&sp, step, progress](QPainter& p, const QRect& r, CellState s, QWidget* w) {
+                            sp.setAnimationStep(step);
                             progress(0, 0, 0, Qt::Horizontal, false, Qt::LeftToRight)(p, r, s, w);
-                            st->setAnimationStep(0);
+                            sp.setAnimationStep(0);
                         }});
     }
     sheet.add(sp.variants(QStringLiteral("Progress bar, busy"), {150, 26}, busy));
@@ -1173,7 +1191,7 @@ void frameRows(StyleSheet& sheet, SheetPainter& sp)
 
 void customRows(StyleSheet& sheet, SheetPainter& sp)
 {
-    SheetStyle* st = sp.style();
+    IlvexStyle* st = sp.style();
     const auto control = [](int n) { return QStyle::ControlElement(QStyle::CE_CustomBase + n); };
     sheet.heading(QStringLiteral("The program's own elements"));
 
@@ -1323,31 +1341,398 @@ void customRows(StyleSheet& sheet, SheetPainter& sp)
         sheet.add(sp.states(QStringLiteral("Custom primitive %1").arg(n), {50, 36}, custom(n)));
 }
 
-// The sheet of one style folder, drawn by the base style with that folder's
-// palettes and skins, as the derived styles will draw until they have classes
-// of their own.
+void complexRows(StyleSheet& sheet, SheetPainter& sp)
+{
+    QStyle* st = sp.style();
+    sheet.heading(QStringLiteral("Complex controls"));
+
+    auto spin = [st](QAbstractSpinBox::StepEnabled steps, QStyle::SubControl active, bool frame) {
+        return [=](QPainter& p, const QRect& r, CellState s, QWidget* w) {
+            QStyleOptionSpinBox o;
+            SheetPainter::prepare(o, s, w, r.adjusted(4, 4, -4, -4));
+            o.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown |
+                            QStyle::SC_SpinBoxEditField;
+            o.stepEnabled = steps;
+            o.frame = frame;
+            if (s == CellState::Hovered || s == CellState::Pressed)
+                o.activeSubControls = active;
+            st->drawComplexControl(QStyle::CC_SpinBox, &o, &p, w);
+            const QRect edit = st->subControlRect(QStyle::CC_SpinBox, &o, QStyle::SC_SpinBoxEditField, w);
+            st->drawItemText(&p, edit, Qt::AlignLeft | Qt::AlignVCenter, o.palette, enabled(s), QStringLiteral("42"),
+                             QPalette::Text);
+        };
+    };
+    const auto both = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    sheet.add(sp.states(QStringLiteral("Spin box, down button active"), {110, 30},
+                        spin(both, QStyle::SC_SpinBoxDown, true)));
+    sheet.add(sp.states(QStringLiteral("Spin box, at the maximum"), {110, 30},
+                        spin(QAbstractSpinBox::StepDownEnabled, QStyle::SC_SpinBoxUp, true)));
+    sheet.add(sp.states(QStringLiteral("Spin box, at the minimum, no frame"), {110, 30},
+                        spin(QAbstractSpinBox::StepUpEnabled, QStyle::SC_SpinBoxDown, false)));
+    // A spin box showing one drop-down arrow, marked by a widget property.
+    auto dropDown = std::make_shared<QWidget>();
+    dropDown->setProperty("SpinBoxDownArrow", true);
+    sheet.add(sp.states(QStringLiteral("Spin box \"SpinBoxDownArrow\""), {110, 30},
+                        [dropDown, draw = spin(both, QStyle::SC_SpinBoxDown, true)](QPainter& p, const QRect& r, CellState s,
+                                                                                    QWidget*) {
+                            dropDown->setEnabled(enabled(s));
+                            dropDown->resize(r.size());
+                            draw(p, r, s, dropDown.get());
+                        }));
+
+    auto combo = [st](bool editable, bool frame) {
+        return [=](QPainter& p, const QRect& r, CellState s, QWidget* w) {
+            QStyleOptionComboBox o;
+            SheetPainter::prepare(o, s, w, r.adjusted(4, 4, -4, -4));
+            o.currentText = QStringLiteral("Combo item");
+            o.subControls = QStyle::SC_All;
+            o.editable = editable;
+            o.frame = frame;
+            if (s == CellState::Hovered || s == CellState::Pressed)
+                o.activeSubControls = QStyle::SC_ComboBoxArrow;
+            st->drawComplexControl(QStyle::CC_ComboBox, &o, &p, w);
+            p.setPen(o.palette.color(QPalette::Text));
+            st->drawControl(QStyle::CE_ComboBoxLabel, &o, &p, w);
+        };
+    };
+    sheet.add(sp.states(QStringLiteral("Combo box, editable"), {130, 30}, combo(true, true)));
+    sheet.add(sp.states(QStringLiteral("Combo box, no frame"), {130, 30}, combo(false, false)));
+
+    // A scroll bar with nothing to scroll is drawn disabled, with an empty
+    // slider.
+    auto emptyBar = [st](Qt::Orientation orientation) {
+        return [=](QPainter& p, const QRect& r, CellState s, QWidget* w) {
+            QStyleOptionSlider o;
+            const int thickness = st->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w);
+            const QRect inner = r.adjusted(4, 4, -4, -4);
+            SheetPainter::prepare(o, s, w,
+                                  orientation == Qt::Horizontal
+                                      ? QRect(inner.left(), inner.center().y() - thickness / 2, inner.width(), thickness)
+                                      : QRect(inner.center().x() - thickness / 2, inner.top(), thickness, inner.height()));
+            o.orientation = orientation;
+            if (orientation == Qt::Horizontal)
+                o.state |= QStyle::State_Horizontal;
+            o.minimum = o.maximum = 10;
+            o.sliderPosition = o.sliderValue = 10;
+            o.pageStep = 10;
+            o.singleStep = 1;
+            o.subControls = QStyle::SC_All;
+            if (s == CellState::Hovered || s == CellState::Pressed)
+                o.activeSubControls = QStyle::SC_ScrollBarSlider;
+            st->drawComplexControl(QStyle::CC_ScrollBar, &o, &p, w);
+        };
+    };
+    sheet.add(sp.states(QStringLiteral("Scroll bar, minimum = maximum"), {140, 30}, emptyBar(Qt::Horizontal)));
+    sheet.add(sp.states(QStringLiteral("Scroll bar, vertical, minimum = maximum"), {30, 110}, emptyBar(Qt::Vertical)));
+
+    // Sliders over 0..100 with ticks every 10, and sliders whose widget
+    // gives the groove a brush of its own.
+    auto slider = [st](Qt::Orientation orientation, QSlider::TickPosition ticks, int value, std::optional<QBrush> groove) {
+        return [=](QPainter& p, const QRect& r, CellState s, QWidget* w) {
+            Ilvex::GUI::GeneralSliderStyleOption general;
+            QStyleOptionSlider plain;
+            QStyleOptionSlider& o = groove ? static_cast<QStyleOptionSlider&>(general) : plain;
+            SheetPainter::prepare(o, s, w, r.adjusted(4, 4, -4, -4));
+            o.orientation = orientation;
+            if (orientation == Qt::Horizontal)
+                o.state |= QStyle::State_Horizontal;
+            o.maximum = 100;
+            o.sliderPosition = o.sliderValue = value;
+            o.pageStep = 10;
+            o.tickPosition = ticks;
+            o.tickInterval = 10;
+            o.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle | QStyle::SC_SliderTickmarks;
+            if (s == CellState::Hovered || s == CellState::Pressed)
+                o.activeSubControls = QStyle::SC_SliderHandle;
+            if (groove)
+                general.grooveBrush = *groove;
+            st->drawComplexControl(QStyle::CC_Slider, &o, &p, w);
+        };
+    };
+    QLinearGradient rainbow(0, 0, 1, 0);
+    rainbow.setCoordinateMode(QGradient::ObjectBoundingMode);
+    rainbow.setColorAt(0, QColor(255, 0, 0));
+    rainbow.setColorAt(0.5, QColor(0, 255, 0));
+    rainbow.setColorAt(1, QColor(0, 0, 255));
+    sheet.add(sp.states(QStringLiteral("Slider, ticks above, at 100"), {130, 40},
+                        slider(Qt::Horizontal, QSlider::TicksAbove, 100, std::nullopt)));
+    sheet.add(sp.states(QStringLiteral("Slider, ticks below, at 0"), {130, 40},
+                        slider(Qt::Horizontal, QSlider::TicksBelow, 0, std::nullopt)));
+    sheet.add(sp.states(QStringLiteral("Slider, ticks left, vertical"), {40, 100},
+                        slider(Qt::Vertical, QSlider::TicksLeft, 60, std::nullopt)));
+    sheet.add(sp.states(QStringLiteral("Slider, groove brush"), {130, 40},
+                        slider(Qt::Horizontal, QSlider::TicksBelow, 50, QBrush(rainbow))));
+    sheet.add(sp.states(QStringLiteral("Slider, transparent groove brush"), {130, 40},
+                        slider(Qt::Horizontal, QSlider::NoTicks, 50, QBrush(Qt::transparent))));
+    sheet.add(sp.states(QStringLiteral("Slider, groove brush, vertical"), {40, 100},
+                        slider(Qt::Vertical, QSlider::TicksBothSides, 30, QBrush(QColor(40, 160, 220)))));
+
+    // Text-only and arrow tool buttons; a text-only "None" button glows while
+    // hovered.
+    auto tool = [st](Qt::ToolButtonStyle look, Qt::ArrowType arrow, bool instantMenu) {
+        return [=](QPainter& p, const QRect& r, CellState s, QWidget* w) {
+            QStyleOptionToolButton o;
+            SheetPainter::prepare(o, s, w, r.adjusted(6, 6, -6, -6));
+            o.text = QStringLiteral("None");
+            o.icon = sheetIcon(st);
+            o.iconSize = QSize(16, 16) * scaleFactor();
+            o.toolButtonStyle = look;
+            o.arrowType = arrow;
+            if (arrow != Qt::NoArrow)
+                o.features |= QStyleOptionToolButton::Arrow;
+            o.subControls = QStyle::SC_ToolButton;
+            if (instantMenu)
+                o.features |= QStyleOptionToolButton::HasMenu;
+            if (s == CellState::Hovered || s == CellState::Pressed)
+                o.activeSubControls = QStyle::SC_ToolButton;
+            st->drawComplexControl(QStyle::CC_ToolButton, &o, &p, w);
+        };
+    };
+    sheet.add(sp.states(QStringLiteral("Tool button \"None\", text only"), {120, 40},
+                        tool(Qt::ToolButtonTextOnly, Qt::NoArrow, false), QStringLiteral("None")));
+    sheet.add(sp.states(QStringLiteral("Tool button \"None\", icon and text"), {120, 40},
+                        tool(Qt::ToolButtonTextBesideIcon, Qt::NoArrow, false), QStringLiteral("None")));
+    sheet.add(sp.states(QStringLiteral("Tool button, text only, menu"), {120, 40},
+                        tool(Qt::ToolButtonTextOnly, Qt::NoArrow, true)));
+    sheet.add(sp.states(QStringLiteral("Tool button, arrow"), {40, 40}, tool(Qt::ToolButtonIconOnly, Qt::RightArrow, false)));
+
+    // The scroll arrows of a tab bar are arrow tool buttons inside the bar.
+    auto tabScroll = [st](Qt::ArrowType arrow) {
+        auto bar = std::make_shared<QTabBar>();
+        auto* button = new QToolButton(bar.get());
+        button->setArrowType(arrow);
+        // The bar keeps its button alive as long as the drawing function.
+        return [st, bar, button, arrow](QPainter& p, const QRect& r, CellState s, QWidget*) {
+            button->setEnabled(enabled(s));
+            button->resize(r.adjusted(4, 4, -4, -4).size());
+            QStyleOptionToolButton o;
+            SheetPainter::prepare(o, s, button, r.adjusted(4, 4, -4, -4));
+            o.arrowType = arrow;
+            o.features = QStyleOptionToolButton::Arrow;
+            o.toolButtonStyle = Qt::ToolButtonIconOnly;
+            o.subControls = QStyle::SC_ToolButton;
+            if (s == CellState::Hovered || s == CellState::Pressed)
+                o.activeSubControls = QStyle::SC_ToolButton;
+            st->drawComplexControl(QStyle::CC_ToolButton, &o, &p, button);
+        };
+    };
+    sheet.add(sp.states(QStringLiteral("Tab bar scroll arrow, left"), {30, 34}, tabScroll(Qt::LeftArrow)));
+    sheet.add(sp.states(QStringLiteral("Tab bar scroll arrow, right"), {30, 34}, tabScroll(Qt::RightArrow)));
+
+    sheet.add(sp.states(QStringLiteral("Group box"), {150, 70}, [st](QPainter& p, const QRect& r, CellState s, QWidget* w) {
+        QStyleOptionGroupBox o;
+        SheetPainter::prepare(o, s, w, r.adjusted(4, 4, -4, -4));
+        o.text = QStringLiteral("Group");
+        o.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        o.lineWidth = 1;
+        o.textAlignment = Qt::AlignHCenter;
+        st->drawComplexControl(QStyle::CC_GroupBox, &o, &p, w);
+    }));
+}
+
+void customComplexRows(StyleSheet& sheet, SheetPainter& sp)
+{
+    QStyle* st = sp.style();
+    const auto control = [](int n) { return QStyle::ComplexControl(QStyle::CC_CustomBase + n); };
+    sheet.heading(QStringLiteral("The program's own complex controls"));
+
+    // The program's controls draw from their widget's origin: each cell
+    // moves the painter to its inner rectangle.
+    auto inset = [](QPainter& p, const QRect& r, int margin) {
+        const QRect inner = r.adjusted(margin, margin, -margin, -margin);
+        p.translate(inner.topLeft());
+        return QRect(QPoint(0, 0), inner.size());
+    };
+
+    sheet.add(sp.states(QStringLiteral("Icon button (custom complex 2)"), {40, 40},
+                        [st, control](QPainter& p, const QRect& r, CellState s, QWidget* w) {
+                            Ilvex::GUI::IconButtonStyleOption o;
+                            SheetPainter::prepare(o, s, w, r.adjusted(6, 6, -6, -6));
+                            o.icon = sheetIcon(st);
+                            o.checked = s == CellState::Checked;
+                            o.pressed = s == CellState::Pressed;
+                            st->drawComplexControl(control(2), &o, &p, w);
+                        }));
+
+    // Dock items on each side of a main window, with and without margins
+    // toward their neighbours.
+    auto dockAreas = [st, control](QPainter& p, const QRect& r, CellState s, QWidget* w) {
+        QWidget frame;
+        frame.resize(r.size());
+        const int third = r.width() / 3, half = r.height() / 2;
+        QWidget left(&frame), right(&frame), top(&frame), bottom(&frame);
+        left.setGeometry(4, 4, third - 8, r.height() - 8);
+        left.setContentsMargins(0, 0, 1, 0);
+        right.setGeometry(r.width() - third + 4, 4, third - 8, r.height() - 8);
+        right.setContentsMargins(1, 0, 0, 0);
+        top.setGeometry(third + 4, 4, third - 8, half - 8);
+        top.setContentsMargins(0, 0, 0, 1);
+        bottom.setGeometry(third + 4, half + 4, third - 8, half - 8);
+        QWidgetItem leftItem(&left), rightItem(&right), topItem(&top), bottomItem(&bottom);
+        Ilvex::GUI::MainWindowStyleOption o;
+        SheetPainter::prepare(o, s, w, r);
+        o.left = {&leftItem};
+        o.right = {&rightItem};
+        o.top = {&topItem};
+        o.bottom = {&bottomItem};
+        st->drawComplexControl(control(3), &o, &p, w);
+    };
+    sheet.add(sp.states(QStringLiteral("Dock areas (custom complex 3)"), {120, 60}, dockAreas));
+
+    auto lineDock = [st, control, inset](int area, QMargins margins) {
+        return [=](QPainter& p, const QRect& r, CellState s, QWidget* w) {
+            Ilvex::GUI::LineDockStyleOption o;
+            SheetPainter::prepare(o, s, w, inset(p, r, 6));
+            o.area = area;
+            o.margins = margins;
+            o.orientation = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea ? 1 : 2;
+            st->drawComplexControl(control(4), &o, &p, w);
+        };
+    };
+    sheet.add(sp.variants(QStringLiteral("Line dock (custom complex 4)"), {80, 40},
+                          {{QStringLiteral("left"), lineDock(Qt::LeftDockWidgetArea, {})},
+                           {QStringLiteral("left, margins"), lineDock(Qt::LeftDockWidgetArea, {1, 0, 1, 0})},
+                           {QStringLiteral("top"), lineDock(Qt::TopDockWidgetArea, {})},
+                           {QStringLiteral("top, margins"), lineDock(Qt::TopDockWidgetArea, {0, 1, 0, 1})},
+                           {QStringLiteral("no area"), lineDock(0, {1, 1, 1, 1})}}));
+
+    sheet.add(sp.states(QStringLiteral("Floating dock (custom complex 5)"), {80, 40},
+                        [st, control](QPainter& p, const QRect& r, CellState s, QWidget* w) {
+                            QStyleOptionComplex o;
+                            SheetPainter::prepare(o, s, w, r.adjusted(4, 4, -4, -4));
+                            p.setBrush(Qt::NoBrush);
+                            st->drawComplexControl(control(5), &o, &p, w);
+                        }));
+
+    auto panelGroup = [st, control, inset](int tabs, bool minimized, bool blinking) {
+        return [=](QPainter& p, const QRect& r, CellState s, QWidget* w) {
+            Ilvex::GUI::DockPanelGroupStyleOption o;
+            SheetPainter::prepare(o, s, w, inset(p, r, 4));
+            o.headerHeight = std::max(8, int(24 * scaleFactor()));
+            o.tabCount = tabs;
+            o.minimized = minimized;
+            o.blinking = blinking;
+            o.text = QStringLiteral("Layers");
+            o.blinkColor = QColor(255, 170, 40);
+            st->drawComplexControl(control(6), &o, &p, w);
+        };
+    };
+    sheet.add(sp.variants(QStringLiteral("Dock panel group (custom complex 6)"), {140, 50},
+                          {{QStringLiteral("one tab"), panelGroup(1, false, false)},
+                           {QStringLiteral("two tabs"), panelGroup(2, false, false)},
+                           {QStringLiteral("blinking"), panelGroup(1, false, true)},
+                           {QStringLiteral("closed"), panelGroup(1, true, false)}}));
+
+    auto swatches = [st, control](int n) {
+        return [=](QPainter& p, const QRect& r, CellState s, QWidget* w) {
+            Ilvex::GUI::ColorSwatchesStyleOption o;
+            SheetPainter::prepare(o, s, w, r.adjusted(4, 4, -4, -4));
+            o.foreground = QBrush(QColor(200, 40, 40));
+            o.background = QBrush(QColor(40, 90, 200));
+            p.setPen(o.palette.color(QPalette::Dark));
+            st->drawComplexControl(control(n), &o, &p, w);
+        };
+    };
+    sheet.add(sp.states(QStringLiteral("Colour swatches (custom complex 7)"), {60, 60}, swatches(7)));
+    sheet.add(sp.states(QStringLiteral("Compact colour swatches (custom complex 8)"), {50, 50}, swatches(8)));
+
+    // The colour-component slider reads its contents rectangle from the
+    // widget: the host is the cell.
+    auto colourSlider = [st, control](double at) {
+        return [=](QPainter& p, const QRect& r, CellState s, QWidget* w) {
+            Ilvex::GUI::ColorSliderStyleOption o;
+            SheetPainter::prepare(o, s, w, r);
+            const int half = std::max(3, int(6 * scaleFactor()));
+            QLinearGradient g(half, 0, r.width() - half, 0);
+            g.setColorAt(0, Qt::black);
+            g.setColorAt(1, QColor(255, 60, 60));
+            o.handleHalfLength = half;
+            o.handlePosition = qRound(at * (r.width() - 2 * half));
+            o.grooveBrush = QBrush(g);
+            st->drawComplexControl(control(9), &o, &p, w);
+        };
+    };
+    sheet.add(sp.variants(QStringLiteral("Colour slider (custom complex 9)"), {150, 30},
+                          {{QStringLiteral("0"), colourSlider(0)},
+                           {QStringLiteral("0.4"), colourSlider(0.4)},
+                           {QStringLiteral("1"), colourSlider(1)},
+                           {QStringLiteral("0.4, disabled"), colourSlider(0.4), QString(), CellState::Disabled}}));
+
+    // The range slider: the middle and each handle hovered or pressed.
+    enum Part { Middle, Left, Right };
+    auto range = [st, control](Part part) {
+        return [=](QPainter& p, const QRect& r, CellState s, QWidget* w) {
+            DualSliderStyleOption o;
+            SheetPainter::prepare(o, s, w, r.adjusted(4, 4, -4, -4));
+            const double scale = scaleFactor();
+            o.handleLength = std::max(6, int(10 * scale));
+            o.halfHandle = o.handleLength / 2;
+            o.otherHalf = o.handleLength - o.halfHandle;
+            o.leftPosition = o.rect.width() / 4;
+            o.rightPosition = o.rect.width() * 3 / 4;
+            o.verticalInset = int(scale);
+            const bool hovered = s == CellState::Hovered || s == CellState::Pressed;
+            const bool pressed = s == CellState::Pressed;
+            o.anyHovered = part == Middle && hovered;
+            o.anyActive = part == Middle && pressed;
+            o.leftHovered = part == Left && hovered;
+            o.leftActive = part == Left && pressed;
+            o.rightHovered = part == Right && hovered;
+            o.rightActive = part == Right && pressed;
+            st->drawComplexControl(control(10), &o, &p, w);
+        };
+    };
+    sheet.add(sp.states(QStringLiteral("Range slider (custom complex 10), middle"), {150, 30}, range(Middle)));
+    sheet.add(sp.states(QStringLiteral("Range slider, left handle"), {150, 30}, range(Left)));
+    sheet.add(sp.states(QStringLiteral("Range slider, right handle"), {150, 30}, range(Right)));
+}
+
+// The sheet of one style: the base style given a folder's palettes and skins
+// (the dark and mid folders until they have classes of their own), or one of
+// the modern styles.
+template <class Base>
+SheetStyleOf<Base>* makeSheetStyle()
+{
+    return new SheetStyleOf<Base>;
+}
+
 QImage styleSheet(const QString& name, double scale)
 {
     QPixmapCache::clear();
-    auto* style = new SheetStyle;
-    style->setObjectName(name);
-    style->setProperty("ResourcePath", QStringLiteral(":/Styles/%1/").arg(name));
+    IlvexStyle* style = nullptr;
+    std::unique_ptr<SheetPainter> sp;
+    if (name == QLatin1String("ModernStyle")) {
+        auto* modern = makeSheetStyle<ModernStyle>();
+        sp = std::make_unique<SheetPainter>(modern, scale);
+        style = modern;
+    } else if (name == QLatin1String("ModernGray")) {
+        auto* gray = makeSheetStyle<ModernGray>();
+        sp = std::make_unique<SheetPainter>(gray, scale);
+        style = gray;
+    } else {
+        auto* base = makeSheetStyle<IlvexStyle>();
+        base->setObjectName(name);
+        base->setProperty("ResourcePath", QStringLiteral(":/Styles/%1/").arg(name));
+        sp = std::make_unique<SheetPainter>(base, scale);
+        style = base;
+    }
     style->setScaleFactor(scale);
     QApplication::setStyle(style);
     QApplication::setPalette(style->standardPalette());
 
-    SheetPainter sp(style, scale);
-    StyleSheet sheet(QApplication::palette(), sp.px(160));
+    StyleSheet sheet(QApplication::palette(), sp->px(160));
     sheet.heading(QStringLiteral("%1 at scale %2").arg(name).arg(scale));
-    buttonRows(sheet, sp);
-    inputRows(sheet, sp);
-    scrollRows(sheet, sp);
-    progressRows(sheet, sp);
-    tabRows(sheet, sp);
-    menuRows(sheet, sp);
-    barRows(sheet, sp);
-    frameRows(sheet, sp);
-    customRows(sheet, sp);
+    buttonRows(sheet, *sp);
+    inputRows(sheet, *sp);
+    scrollRows(sheet, *sp);
+    complexRows(sheet, *sp);
+    progressRows(sheet, *sp);
+    tabRows(sheet, *sp);
+    menuRows(sheet, *sp);
+    barRows(sheet, *sp);
+    frameRows(sheet, *sp);
+    customRows(sheet, *sp);
+    customComplexRows(sheet, *sp);
     return sheet.render();
 }
 
@@ -1377,7 +1762,7 @@ int main(int argc, char** argv)
     drawPalettes(sheet);
     if (!sheet.render().save(outdir + QStringLiteral("/resources.png")))
         return fail(QStringLiteral("cannot write %1/resources.png").arg(outdir));
-    for (const char* name : {"IlvexStyle", "DarkStyle", "MidStyle"}) {
+    for (const char* name : {"IlvexStyle", "DarkStyle", "MidStyle", "ModernStyle", "ModernGray"}) {
         const QString file = outdir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
         if (!styleSheet(QLatin1String(name), scale).save(file))
             return fail(QStringLiteral("cannot write %1").arg(file));

@@ -232,8 +232,11 @@ def extended_table(t):
     away = (0, 0, 0) if dark else (255, 255, 255)
     lighter = lambda c, f: mix(c, towards, f)
     deeper = lambda c, f: mix(c, away, f)
+    # Whether labels drawn in the highlighted-text colour read on the
+    # style's own shades (dark styles, or light ones with dark labels).
+    dark_labels = dark or t["highlighted_text"] == (0, 0, 0)
     e = {
-        "ToolButtonHighlight": deeper(window, 0.3),
+        "ToolButtonHighlight": deeper(window, 0.3) if dark_labels else mix(window, (0, 0, 0), 0.3),
         "MenuItemHighlight": t["highlight"] + (255,),
         "Button1": lighter(button, 0.12),
         "Button2": deeper(button, 0.12),
@@ -305,9 +308,12 @@ def extended_table(t):
         "ActiveTabHeaderColor": lighter(window, 0.1),
         "TabSelectedTextColor": alpha(text, 255),
         "ButtonNormalColor": deeper(button, 0.3),
-        "ButtonHoveredColor": deeper(button, 0.3),
-        "ButtonClickedColor": deeper(button, 0.55),
-        "ButtonCheckedColor": deeper(button, 0.2),
+        # Hovered, pressed and checked buttons carry their label in the
+        # highlighted-text colour: a light style with white labels takes
+        # its accent there, so the label stays readable.
+        "ButtonHoveredColor": deeper(button, 0.3) if dark_labels else alpha(accent, 255),
+        "ButtonClickedColor": deeper(button, 0.55) if dark_labels else mix(accent, (0, 0, 0), 0.2),
+        "ButtonCheckedColor": deeper(button, 0.2) if dark_labels else mix(accent, (0, 0, 0), 0.1),
         "ButtonDisabledColor": lighter(button, 0.1),
         "TooLButtonBorder": lighter(window, 0.18),
         "RollupHeaderTextColor": alpha(text, 255),

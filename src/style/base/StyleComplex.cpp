@@ -26,11 +26,6 @@ namespace Ilvex::Style {
 namespace {
 
 // Rectangle from two corners, inclusive as QRect stores them.
-QRect corners(int x1, int y1, int x2, int y2)
-{
-    return QRect(QPoint(x1, y1), QPoint(x2, y2));
-}
-
 bool isEnabled(const QStyleOption* option)
 {
     return option->state & QStyle::State_Enabled;

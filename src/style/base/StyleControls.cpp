@@ -404,8 +404,7 @@ void drawMenuItem(const IlvexStyle& style, const QStyleOption* option, QPainter*
     }
 
     const QString shape = widgetShape(widget);
-    const bool toolLook = shape == QLatin1String("ToolType") || shape == QLatin1String("ToolButton")
-        || shape == QLatin1String("IconMenu");
+    const bool toolLook = isToolLookShape(shape);
     const bool selected = item->state & QStyle::State_Selected;
     const bool highlighted = selected && enabled;
     painter->fillRect(

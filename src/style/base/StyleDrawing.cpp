@@ -1,9 +1,11 @@
 #include "style/base/StyleDrawing.h"
 
+#include "style/base/IlvexStyle.h"
 #include "style/base/StyleUtils.h"
 #include "style/icons/StyleIcons.h"
 
 #include <QPalette>
+#include <QStyleOption>
 #include <QVariant>
 #include <QWidget>
 
@@ -78,6 +80,48 @@ QLine tabBarEdge(const QRect& r, QTabBar::Shape shape, bool paneSide)
         return paneSide ? left : right;
     default:
         return paneSide ? bottom : top;
+    }
+}
+
+bool isToolLookShape(const QString& shape)
+{
+    return shape == QLatin1String("ToolType") || shape == QLatin1String("ToolButton")
+           || shape == QLatin1String("IconMenu");
+}
+
+bool isComplexOption(const QStyleOption* option)
+{
+    return option && option->type >= QStyleOption::SO_Complex && option->version >= 1;
+}
+
+QRect swatchSubElementRect(int n, double lastLeft)
+{
+    const double appScale = scaleFactor();
+    const auto t = [appScale](double v) { return truncToInt(v * appScale); };
+    const auto square = [&t](double x, double y, double side) { return QRect(t(x), t(y), t(side), t(side)); };
+    switch (n) {
+    case 1:
+        return square(2, 3, 39);
+    case 2:
+        return square(21, 23, 38);
+    case 3:
+        return square(1, 48, 9);
+    case 4:
+        return square(7, 53, 8);
+    case 5:
+        return QRect(t(42), t(1), 25, 22);
+    case 6:
+        return square(2, 2, 19);
+    case 7:
+        return square(16, 16, 18);
+    case 8:
+        return square(1, 24, 7);
+    case 9:
+        return square(5, 28, 6);
+    case 10:
+        return QRect(t(lastLeft), 0, 14, 14);
+    default:
+        return QRect();
     }
 }
 

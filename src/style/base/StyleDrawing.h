@@ -7,20 +7,51 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
+#include <QStyleOption>
 #include <QLine>
 #include <QString>
 #include <QTabBar>
 
 class QPainter;
 class QPalette;
-class QRect;
-class QStyleOption;
 class QWidget;
 
 namespace Ilvex::Style {
 
+// A rectangle from its inclusive corners, as QRect stores them.
+inline QRect corners(int x1, int y1, int x2, int y2)
+{
+    return QRect(QPoint(x1, y1), QPoint(x2, y2));
+}
+
+// The option as the record of the given kind when it is exactly that kind,
+// of at least the given version; null otherwise.
+template <typename T>
+const T* optionAs(const QStyleOption* option, int type, int minVersion)
+{
+    if (!option || option->type != type || option->version < minVersion)
+        return nullptr;
+    return static_cast<const T*>(option);
+}
+
 // The widget's "ilvexShape" property; empty without a widget or property.
 QString widgetShape(const QWidget* widget);
+
+// Whether a menu drawn for a widget of this shape shows an icon column
+// ("ToolType", "ToolButton", "IconMenu").
+bool isToolLookShape(const QString& shape);
+
+// A complex option as the program's own widgets pass it: any
+// QStyleOptionComplex of version 1 or later, of Qt's types or the custom
+// ones above them.
+bool isComplexOption(const QStyleOption* option);
+
+// The rectangles of the colour swatches of the program's tool panels
+// (custom sub-elements 1 to 10); they grow with the application's interface
+// scale, not the drawing style's. lastLeft is the unscaled left of the
+// tenth, which differs between the style families.
+QRect swatchSubElementRect(int n, double lastLeft);
 
 // v truncated toward zero, and v rounded with halves away from zero; both
 // held in the int range (NaN gives 0), so no scale converts out of range.

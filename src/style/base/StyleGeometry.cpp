@@ -20,45 +20,6 @@ namespace Ilvex::Style {
 
 namespace {
 
-// A complex option as the program's own widgets pass it: any
-// QStyleOptionComplex, of Qt's types or of the custom ones above them.
-bool isComplexOption(const QStyleOption* option)
-{
-    return option && option->type >= QStyleOption::SO_Complex && option->version >= 1;
-}
-
-// The colour swatches of the program's tool panels: their rectangles grow
-// with the application's interface scale, not the drawing style's.
-QRect customSubElementRect(int n)
-{
-    const double appScale = scaleFactor();
-    const auto t = [appScale](double v) { return truncToInt(v * appScale); };
-    const auto square = [&t](double x, double y, double side) { return QRect(t(x), t(y), t(side), t(side)); };
-    switch (n) {
-    case 1:
-        return square(2, 3, 39);
-    case 2:
-        return square(21, 23, 38);
-    case 3:
-        return square(1, 48, 9);
-    case 4:
-        return square(7, 53, 8);
-    case 5:
-        return QRect(t(42), t(1), 25, 22);
-    case 6:
-        return square(2, 2, 19);
-    case 7:
-        return square(16, 16, 18);
-    case 8:
-        return square(1, 24, 7);
-    case 9:
-        return square(5, 28, 6);
-    case 10:
-        return QRect(t(24), 0, 14, 14);
-    default:
-        return QRect();
-    }
-}
 
 // The close and side buttons of a tab, placed at a fixed padding from the
 // tab's ends and centred across it.
@@ -93,11 +54,6 @@ QRect tabButtonRect(const QStyleOptionTab* tab, bool left, int shiftVertical)
 }
 
 // Rectangle from two corners, inclusive as QRect stores them.
-QRect corners(int x1, int y1, int x2, int y2)
-{
-    return QRect(QPoint(x1, y1), QPoint(x2, y2));
-}
-
 } // namespace
 
 QRect IlvexStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const
@@ -110,7 +66,7 @@ QRect IlvexStyle::subElementRect(SubElement element, const QStyleOption* option,
 
     const unsigned custom = static_cast<unsigned>(element) - static_cast<unsigned>(SE_CustomBase);
     if (custom >= 1 && custom <= 10)
-        return isComplexOption(option) ? customSubElementRect(static_cast<int>(custom)) : QRect();
+        return isComplexOption(option) ? swatchSubElementRect(static_cast<int>(custom), 24) : QRect();
 
     switch (element) {
     case SE_RadioButtonIndicator: {

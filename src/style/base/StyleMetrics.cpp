@@ -374,8 +374,7 @@ QSize IlvexStyle::sizeFromContents(ContentsType type, const QStyleOption* option
         }
 
         const QString shape = widgetShape(widget);
-        const bool iconColumn = shape == QLatin1String("ToolType") || shape == QLatin1String("ToolButton")
-                                || shape == QLatin1String("IconMenu");
+        const bool iconColumn = isToolLookShape(shape);
 
         int width = contentsSize.width();
         if (item->text.contains(QLatin1Char('\t')))

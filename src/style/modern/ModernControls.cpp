@@ -355,8 +355,7 @@ void drawMenuItem(const ModernStyle& style, const QStyleOption* option, QPainter
                                      : pal.color(QPalette::Window).lighter(103));
 
     const QString shape = widgetShape(widget);
-    const bool toolLike = shape == QLatin1String("ToolType") || shape == QLatin1String("ToolButton")
-        || shape == QLatin1String("IconMenu");
+    const bool toolLike = isToolLookShape(shape);
     const int smallIcon = style.proxy()->pixelMetric(QStyle::PM_SmallIconSize, item, widget);
     const int toolColumn = std::max(item->maxIconWidth - style.scaledTrunc(4), smallIcon);
     const int column = toolLike ? toolColumn : std::max(item->maxIconWidth, style.scaledTrunc(14));

@@ -36,52 +36,9 @@ const QStyleOptionTab* shapedTab(const QStyleOption* option)
     return tab && tab->version >= 3 ? tab : nullptr;
 }
 
-bool isComplexOption(const QStyleOption* option)
-{
-    return option && option->type >= QStyleOption::SO_Complex && option->version >= 1;
-}
-
 bool boolProperty(const QWidget* widget, const char* name)
 {
     return widget && widget->property(name).toBool();
-}
-
-QRect corners(int x1, int y1, int x2, int y2)
-{
-    return QRect(QPoint(x1, y1), QPoint(x2, y2));
-}
-
-// The colour swatches of the program's tool panels: they grow with the
-// application's interface scale, not the drawing style's.
-QRect customSubElementRect(int n)
-{
-    const double appScale = scaleFactor();
-    const auto t = [appScale](double v) { return truncToInt(v * appScale); };
-    const auto square = [&t](double x, double y, double side) { return QRect(t(x), t(y), t(side), t(side)); };
-    switch (n) {
-    case 1:
-        return square(2, 3, 39);
-    case 2:
-        return square(21, 23, 38);
-    case 3:
-        return square(1, 48, 9);
-    case 4:
-        return square(7, 53, 8);
-    case 5:
-        return QRect(t(42), t(1), 25, 22);
-    case 6:
-        return square(2, 2, 19);
-    case 7:
-        return square(16, 16, 18);
-    case 8:
-        return square(1, 24, 7);
-    case 9:
-        return square(5, 28, 6);
-    case 10:
-        return QRect(t(23), 0, 14, 14);
-    default:
-        return QRect();
-    }
 }
 
 } // namespace
@@ -307,8 +264,7 @@ QSize ModernStyle::sizeFromContents(ContentsType type, const QStyleOption* optio
         }
 
         const QString shape = widgetShape(widget);
-        const bool toolLike = shape == QLatin1String("ToolType") || shape == QLatin1String("ToolButton")
-                              || shape == QLatin1String("IconMenu");
+        const bool toolLike = isToolLookShape(shape);
 
         int width = contentsSize.width();
         if (item->text.contains(QLatin1Char('\t')))
@@ -386,7 +342,7 @@ QRect ModernStyle::subElementRect(SubElement element, const QStyleOption* option
 
     const unsigned custom = static_cast<unsigned>(element) - static_cast<unsigned>(SE_CustomBase);
     if (custom >= 1 && custom <= 10)
-        return isComplexOption(option) ? customSubElementRect(static_cast<int>(custom)) : QRect();
+        return isComplexOption(option) ? swatchSubElementRect(static_cast<int>(custom), 23) : QRect();
 
     switch (element) {
     case SE_HeaderLabel: {

@@ -31,16 +31,6 @@ namespace Ilvex::Style {
 
 namespace {
 
-// The option as the record of the given kind when it is one, of at least
-// the given version; null otherwise.
-template <typename T>
-const T* optionAs(const QStyleOption* option, int type, int minVersion)
-{
-    if (!option || option->type != type || option->version < minVersion)
-        return nullptr;
-    return static_cast<const T*>(option);
-}
-
 const QStyleOptionFrame* frameOption(const QStyleOption* option)
 {
     return optionAs<QStyleOptionFrame>(option, QStyleOption::SO_Frame, 3);
@@ -49,12 +39,6 @@ const QStyleOptionFrame* frameOption(const QStyleOption* option)
 const QStyleOptionToolButton* toolButtonOption(const QStyleOption* option)
 {
     return optionAs<QStyleOptionToolButton>(option, QStyleOption::SO_ToolButton, 1);
-}
-
-// A rectangle from its corners, as QRect stores them.
-QRect corners(int x1, int y1, int x2, int y2)
-{
-    return QRect(QPoint(x1, y1), QPoint(x2, y2));
 }
 
 // A rectangle whose outline, stroked with a pen of width p, lies just

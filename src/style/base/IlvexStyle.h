@@ -125,6 +125,12 @@ protected:
     // Drops every registration of the object from the animated bars and
     // stops the timer when none is left.
     void forgetAnimatedBar(const QObject* object);
+    // The widget polish the styles share for bars: menu bars, tool bars and
+    // their children take the Window background and progress bars are
+    // watched for the busy animation; unpolishing gives bars (tool boxes
+    // too) the Button background back and stops watching.
+    void polishBars(QWidget* widget);
+    void unpolishBars(QWidget* widget);
 
     mutable QPalette* standardPalette_ = nullptr;
     mutable ExtendedPalette* extendedPalette_ = nullptr;

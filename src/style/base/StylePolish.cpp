@@ -103,6 +103,11 @@ void IlvexStyle::polish(QWidget* widget)
     if (tracksHover(widget, true))
         widget->setAttribute(Qt::WA_Hover, true);
 
+    polishBars(widget);
+}
+
+void IlvexStyle::polishBars(QWidget* widget)
+{
     if (qobject_cast<QMenuBar*>(widget) || qobject_cast<QToolBar*>(widget) || parentIsToolBar(widget))
         widget->setBackgroundRole(QPalette::Window);
 
@@ -120,6 +125,11 @@ void IlvexStyle::unpolish(QWidget* widget)
     if (tracksHover(widget, false))
         widget->setAttribute(Qt::WA_Hover, false);
 
+    unpolishBars(widget);
+}
+
+void IlvexStyle::unpolishBars(QWidget* widget)
+{
     if (qobject_cast<QMenuBar*>(widget) || qobject_cast<QToolBox*>(widget) || qobject_cast<QToolBar*>(widget)
         || parentIsToolBar(widget))
         widget->setBackgroundRole(QPalette::Button);

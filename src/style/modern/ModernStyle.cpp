@@ -78,11 +78,6 @@ void setFontWeight(QWidget* widget, int weight)
     widget->setFont(font);
 }
 
-bool parentIsToolBar(const QWidget* w)
-{
-    return qobject_cast<const QToolBar*>(w->parentWidget()) != nullptr;
-}
-
 } // namespace
 
 ModernStyle::ModernStyle()
@@ -153,11 +148,7 @@ void ModernStyle::polish(QWidget* widget)
     if (hoverHelperWidget(widget))
         widget->setAttribute(Qt::WA_Hover, true);
 
-    if (qobject_cast<QMenuBar*>(widget) || qobject_cast<QToolBar*>(widget) || parentIsToolBar(widget))
-        widget->setBackgroundRole(QPalette::Window);
-
-    if (qobject_cast<QProgressBar*>(widget))
-        widget->installEventFilter(this);
+    polishBars(widget);
 
     scaleWidgetNow(widget, false);
 }
@@ -181,16 +172,7 @@ void ModernStyle::unpolish(QWidget* widget)
         group->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
 
-    if (qobject_cast<QMenuBar*>(widget) || qobject_cast<QToolBox*>(widget) || qobject_cast<QToolBar*>(widget)
-        || parentIsToolBar(widget))
-        widget->setBackgroundRole(QPalette::Button);
-
-    if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
-        widget->removeEventFilter(this);
-        // Without the filter the bar's Hide and Destroy would go unseen, and
-        // the animation timer would repaint it after it is gone.
-        forgetAnimatedBar(bar);
-    }
+    unpolishBars(widget);
 }
 
 void ModernStyle::polish(QApplication* application)

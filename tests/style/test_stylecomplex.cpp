@@ -1,7 +1,8 @@
 // The base style's complex controls drawn into images with hand-built
 // options: spin-box and combo arrows, scroll bars with nothing to scroll,
 // slider ticks (also at the ends of the int range), the groove brush, the
-// hover glow of text-only buttons and the tab-bar scroll arrows. Expected
+// hover glow of text-only buttons, the tab-bar scroll arrows, the shaped
+// tool buttons with their menu arrows and the group box. Expected
 // pixels come from the drawing rules, never from stored images.
 
 #include "StyleTestApp.h"
@@ -12,6 +13,7 @@
 #include "style/base/StyleUtils.h"
 #include "style/palette/ExtendedRole.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QSlider>
 #include <QStyleOption>
@@ -859,6 +861,312 @@ TEST_F(ComplexTest, PlainToolButtonsGoToTheCommonStyleWithHighlightedTextWhenHov
         for (int x = 0; x < image.width(); ++x)
             highlighted = highlighted || image.pixel(x, y) == pal_.color(QPalette::HighlightedText).rgba();
     EXPECT_TRUE(highlighted);
+}
+
+// The shaped buttons by their drawing rules: the panel (or the widget's own
+// background), the icon in the mode of the state, the text placed by the
+// button style and the menu indicator, composed from the style's own parts.
+TEST_F(ComplexTest, ShapedToolButtonsComposePanelIconTextAndMenuArrow)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(QColor(200, 40, 160));
+    const QIcon icon(pixmap);
+    struct Content {
+        const char* name;
+        bool withIcon;
+        const char* text;
+        Qt::ToolButtonStyle buttonStyle;
+    };
+    const Content contents[] = {
+        {"empty", false, "", Qt::ToolButtonIconOnly},
+        {"icon only", true, "Hidden", Qt::ToolButtonIconOnly},
+        {"text only", false, "Text", Qt::ToolButtonTextOnly},
+        {"beside", true, "Side", Qt::ToolButtonTextBesideIcon},
+        {"under", true, "Under", Qt::ToolButtonTextUnderIcon},
+    };
+    struct State {
+        const char* name;
+        QStyle::State state;
+        QIcon::Mode mode;
+    };
+    const State states[] = {
+        {"normal", QStyle::State_Enabled | QStyle::State_Raised, QIcon::Normal},
+        {"hovered", QStyle::State_Enabled | QStyle::State_Raised | QStyle::State_MouseOver, QIcon::Active},
+        {"pressed", QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_Sunken | QStyle::State_On,
+         QIcon::Selected},
+        {"disabled", QStyle::State_Raised, QIcon::Disabled},
+    };
+    const char* const shapes[] = {"None", "ToolType", "ToolButton", "AboutButton"};
+    for (const double s : kScales) {
+        style()->setScaleFactor(s);
+        for (const char* shape : shapes) {
+            for (const Content& content : contents) {
+                for (const State& st : states) {
+                    for (const bool autoFill : {false, true}) {
+                        const QString name = QString::fromLatin1(shape);
+                        // The glow of hovered text-only "None" buttons has its own tests.
+                        if (name == QLatin1String("None") && content.buttonStyle == Qt::ToolButtonTextOnly)
+                            continue;
+                        SCOPED_TRACE(std::string(shape) + " " + content.name + " " + st.name
+                                     + (autoFill ? " filled" : "") + " at " + std::to_string(s));
+                        QToolButton widget;
+                        widget.setProperty("ilvexShape", name);
+                        widget.setAutoFillBackground(autoFill);
+                        QPalette own = pal_;
+                        own.setColor(QPalette::Window, QColor(30, 140, 70));
+                        widget.setPalette(own);
+                        QStyleOptionToolButton option;
+                        option.rect = QRect(QPoint(3, 2), QSize(trunc(64 * s), trunc(40 * s)));
+                        option.palette = pal_;
+                        option.font = widget.font();
+                        option.state = st.state;
+                        option.toolButtonStyle = content.buttonStyle;
+                        option.text = QString::fromLatin1(content.text);
+                        if (content.withIcon)
+                            option.icon = icon;
+                        option.iconSize = QSize(12, 12);
+                        option.subControls = QStyle::SC_ToolButton;
+                        const QSize canvasSize = option.rect.size() + QSize(8, 6);
+                        const QImage actual = draw(QStyle::CC_ToolButton, option, canvasSize, &widget);
+
+                        QImage expected = StyleTest::canvas(canvasSize.width(), canvasSize.height(), kBackground);
+                        {
+                            QPainter painter(&expected);
+                            const bool plain = name == QLatin1String("None") || name == QLatin1String("AboutButton");
+                            if (!plain || (!content.withIcon && option.text.isEmpty()))
+                                style()->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &painter, &widget);
+                            else if (autoFill)
+                                painter.fillRect(option.rect, own.color(QPalette::Window));
+                            if (content.buttonStyle != Qt::ToolButtonTextOnly && content.withIcon)
+                                icon.paint(&painter, option.rect, Qt::AlignCenter, st.mode,
+                                           (st.state & QStyle::State_On) ? QIcon::On : QIcon::Off);
+                            const bool enabled = st.state & QStyle::State_Enabled;
+                            if (content.buttonStyle != Qt::ToolButtonIconOnly && !option.text.isEmpty()) {
+                                painter.setFont(option.font);
+                                if (name == QLatin1String("AboutButton")) {
+                                    QPalette white = pal_;
+                                    white.setColor(QPalette::ButtonText, Qt::white);
+                                    style()->drawItemText(&painter, option.rect.adjusted(0, 0, 0, -trunc(10 * s)),
+                                                          Qt::AlignHCenter | Qt::AlignBottom, white, enabled,
+                                                          option.text, QPalette::ButtonText);
+                                } else {
+                                    const int align = content.buttonStyle == Qt::ToolButtonTextUnderIcon
+                                        ? int(Qt::AlignBottom)
+                                        : int(Qt::AlignCenter);
+                                    style()->drawItemText(&painter, option.rect, align, pal_, enabled, option.text,
+                                                          QPalette::ButtonText);
+                                }
+                            }
+                        }
+                        EXPECT_TRUE(sameImage(actual, expected));
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ComplexTest, ShapedToolButtonMenuIndicatorHasItsPanelOrSitsInTheCorner)
+{
+    struct Case {
+        const char* name;
+        const char* shape;
+        bool menuPart;
+        QStyle::State state;
+        bool menuActive;
+        bool panel;
+    };
+    const QStyle::State on = QStyle::State_Enabled;
+    const Case cases[] = {
+        {"split raised", "ToolButton", true, on | QStyle::State_Raised, false, true},
+        {"split auto-raise, away", "ToolButton", true, on | QStyle::State_Raised | QStyle::State_AutoRaise, false,
+         false},
+        {"split auto-raise, hovered", "ToolType", true,
+         on | QStyle::State_Raised | QStyle::State_AutoRaise | QStyle::State_MouseOver, false, true},
+        {"split flat, menu pressed", "None", true, on | QStyle::State_AutoRaise, true, true},
+        {"split flat, checked", "AboutButton", true, on | QStyle::State_On, false, true},
+        {"corner", "ToolButton", false, on | QStyle::State_Raised, false, false},
+        {"corner about", "AboutButton", false, on, false, false},
+        {"none without part", "None", false, on, false, false},
+    };
+    for (const double s : kScales) {
+        style()->setScaleFactor(s);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(s));
+            QToolButton widget;
+            widget.setProperty("ilvexShape", QString::fromLatin1(c.shape));
+            QStyleOptionToolButton option;
+            option.rect = QRect(QPoint(4, 3), QSize(trunc(60 * s), trunc(36 * s)));
+            option.palette = pal_;
+            option.state = c.state;
+            option.features = QStyleOptionToolButton::HasMenu;
+            if (c.menuPart)
+                option.features |= QStyleOptionToolButton::MenuButtonPopup;
+            option.toolButtonStyle = Qt::ToolButtonIconOnly;
+            option.subControls = QStyle::SC_ToolButton | (c.menuPart ? QStyle::SC_ToolButtonMenu : QStyle::SC_None);
+            option.activeSubControls = c.menuActive ? QStyle::SC_ToolButtonMenu : QStyle::SC_None;
+            const QSize canvasSize = option.rect.size() + QSize(8, 8);
+            const QImage actual = draw(QStyle::CC_ToolButton, option, canvasSize, &widget);
+
+            // Without the indicator the button alone; the indicator must add to it.
+            QStyleOptionToolButton bare(option);
+            bare.features = QStyleOptionToolButton::None;
+            bare.subControls = QStyle::SC_ToolButton;
+            bare.activeSubControls = QStyle::SC_None;
+            QImage expected = draw(QStyle::CC_ToolButton, bare, canvasSize, &widget);
+            {
+                QPainter painter(&expected);
+                if (c.menuPart) {
+                    QStyleOption tool(0);
+                    tool.palette = pal_;
+                    tool.rect = style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu,
+                                                        &widget);
+                    ASSERT_TRUE(tool.rect.isValid());
+                    tool.state = c.state;
+                    if ((c.state & QStyle::State_AutoRaise) && !(c.state & QStyle::State_MouseOver))
+                        tool.state &= ~QStyle::State_Raised;
+                    if (c.menuActive)
+                        tool.state |= QStyle::State_Sunken;
+                    const bool panel = tool.state & (QStyle::State_Raised | QStyle::State_Sunken | QStyle::State_On);
+                    EXPECT_EQ(panel, c.panel);
+                    if (panel)
+                        style()->drawPrimitive(QStyle::PE_PanelButtonTool, &tool, &painter, &widget);
+                    tool.rect.adjust(1, 1, 0, -1);
+                    style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &tool, &painter, &widget);
+                } else if (QLatin1String(c.shape) != QLatin1String("None")) {
+                    const QRect& r = option.rect;
+                    const int m = style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, &widget);
+                    const int six = trunc(6 * s);
+                    QStyleOptionToolButton copy(option);
+                    copy.rect = QRect(QPoint(r.right() + six - m + 1, six + r.bottom() - m - r.top() + 1),
+                                      QPoint(r.right(), r.bottom() - r.top()));
+                    style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &copy, &painter, &widget);
+                }
+            }
+            EXPECT_TRUE(sameImage(actual, expected));
+            if (QLatin1String(c.name) != QLatin1String("none without part")) {
+                EXPECT_FALSE(sameImage(actual, draw(QStyle::CC_ToolButton, bare, canvasSize, &widget)));
+            }
+        }
+    }
+}
+
+// --- group box ---------------------------------------------------------------
+
+TEST_F(ComplexTest, GroupBoxFrameStopsShortOfTheTitleAndCheckBoxOnEitherSide)
+{
+    struct Case {
+        const char* name;
+        const char* title;
+        bool checkable;
+        bool flat;
+        Qt::LayoutDirection direction;
+        QStyle::State extra;
+        bool coloured;
+    };
+    const Case cases[] = {
+        {"titled", "Title", false, false, Qt::LeftToRight, QStyle::State_None, false},
+        {"untitled", "", false, false, Qt::LeftToRight, QStyle::State_None, false},
+        {"checkable", "Options", true, false, Qt::LeftToRight, QStyle::State_On, false},
+        {"checkable rtl", "Options", true, false, Qt::RightToLeft, QStyle::State_Off, false},
+        {"flat", "Flat", false, true, Qt::LeftToRight, QStyle::State_None, false},
+        {"flat checkable rtl, focused", "F&ocus", true, true, Qt::RightToLeft,
+         QStyle::State_HasFocus | QStyle::State_On, false},
+        {"coloured", "Colour", false, false, Qt::LeftToRight, QStyle::State_None, true},
+    };
+    for (const double s : kScales) {
+        style()->setScaleFactor(s);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(s));
+            QStyleOptionGroupBox option;
+            option.rect = QRect(QPoint(2, 2), QSize(trunc(160 * s), trunc(90 * s)));
+            option.palette = pal_;
+            option.direction = c.direction;
+            option.state = QStyle::State_Enabled | c.extra;
+            option.text = QString::fromLatin1(c.title);
+            option.textAlignment = Qt::AlignLeft;
+            option.lineWidth = 1;
+            option.midLineWidth = 0;
+            option.features = c.flat ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+            if (c.coloured)
+                option.textColor = QColor(220, 30, 30);
+            option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel
+                | (c.checkable ? QStyle::SC_GroupBoxCheckBox : QStyle::SC_None);
+            const QSize canvasSize = option.rect.size() + QSize(6, 6);
+            const QImage actual = draw(QStyle::CC_GroupBox, option, canvasSize);
+
+            const QRect label = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel);
+            const QRect check = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox);
+            QStyleOptionFrame frame;
+            frame.QStyleOption::operator=(option);
+            frame.features = option.features;
+            frame.lineWidth = option.lineWidth;
+            frame.midLineWidth = option.midLineWidth;
+            frame.rect = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame);
+
+            QImage expected = StyleTest::canvas(canvasSize.width(), canvasSize.height(), kBackground);
+            QImage unclipped = expected;
+            {
+                QPainter painter(&unclipped);
+                style()->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &painter);
+            }
+            {
+                QPainter painter(&expected);
+                QRegion region(option.rect);
+                if (c.checkable) {
+                    QRect cut = label.united(check);
+                    if (c.direction == Qt::RightToLeft)
+                        cut.setRight(cut.right() + 4);
+                    else
+                        cut.setLeft(cut.left() - 4);
+                    region -= cut;
+                } else if (!option.text.isEmpty()) {
+                    region -= label;
+                }
+                painter.save();
+                painter.setClipRegion(region);
+                style()->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &painter);
+                painter.restore();
+                if (!option.text.isEmpty()) {
+                    painter.save();
+                    if (c.coloured)
+                        painter.setPen(option.textColor);
+                    QFont font = QApplication::font("QGroupBox");
+                    font.setWeight(75);
+                    painter.setFont(font);
+                    int flags = int(option.textAlignment) | Qt::TextShowMnemonic | Qt::AlignHCenter;
+                    if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option))
+                        flags |= Qt::TextHideMnemonic;
+                    style()->drawItemText(&painter, label, flags, pal_, true, option.text,
+                                          c.coloured ? QPalette::NoRole : QPalette::WindowText);
+                    if (c.extra & QStyle::State_HasFocus) {
+                        QStyleOptionFocusRect focus;
+                        focus.QStyleOption::operator=(option);
+                        focus.rect = label;
+                        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter);
+                    }
+                    painter.restore();
+                }
+                if (c.checkable) {
+                    QStyleOptionButton indicator;
+                    indicator.QStyleOption::operator=(option);
+                    indicator.rect = check;
+                    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &indicator, &painter);
+                }
+            }
+            EXPECT_TRUE(sameImage(actual, expected));
+            // Where there is a title, some of the frame line gives way to it.
+            if (!option.text.isEmpty()) {
+                bool cutAway = false;
+                const QRect gap = c.checkable ? label.united(check) : label;
+                for (int y = gap.top(); y <= gap.bottom() && !cutAway; ++y)
+                    for (int x = gap.left(); x <= gap.right() && !cutAway; ++x)
+                        cutAway = unclipped.pixel(x, y) != kBackground && actual.pixel(x, y) == kBackground;
+                EXPECT_TRUE(cutAway) << "label " << label.x() << "," << label.y() << " " << label.width() << "x"
+                                     << label.height();
+            }
+        }
+    }
 }
 
 TEST_F(ComplexTest, OptionsOfTheWrongTypeDrawNothing)

@@ -955,3 +955,157 @@ TEST_F(ModernControlsTest, StyledTabOutlineOpensIntoTheContentWhenChecked)
 }
 
 } // namespace
+
+// --- menus and header labels -------------------------------------------------
+
+// Menu-bar items: the selected, enabled item is a rounded highlight, any
+// other is a plain window fill; the text sits five scaled pixels inside
+// and takes the lit colour for selected, pressed, on or hovered items.
+// Each case is compared with the same shapes drawn directly.
+TEST_F(ModernControlsTest, MenuBarItemFillAndTextFollowTheState)
+{
+    struct Case {
+        const char* name;
+        QStyle::State state;
+        bool highlight;
+        bool lit;
+    };
+    const Case cases[] = {
+        {"plain", QStyle::State_Enabled, false, false},
+        {"selected", QStyle::State_Enabled | QStyle::State_Selected, true, true},
+        {"selected but disabled", QStyle::State_Selected, false, false},
+        {"pressed", QStyle::State_Enabled | QStyle::State_Sunken, false, true},
+        {"hovered", QStyle::State_Enabled | QStyle::State_MouseOver, false, true},
+        {"on", QStyle::State_Enabled | QStyle::State_On, false, true},
+    };
+    const QColor litText = style_.ownExtendedColor(Style::TabSelectedTextColor, QColor());
+    for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+        style_.setScaleFactor(scale);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
+            QStyleOptionMenuItem option;
+            option.rect = QRect(3, 2, 70, 24);
+            option.palette = pal_;
+            option.state = c.state;
+            option.menuItemType = QStyleOptionMenuItem::Normal;
+            option.text = QStringLiteral("View");
+            const QImage image = draw(QStyle::CE_MenuBarItem, option, QSize(80, 30));
+
+            QImage expected = StyleTest::canvas(80, 30, kBackground);
+            QPainter p(&expected);
+            const QRect& r = option.rect;
+            if (c.highlight) {
+                const double radius = 4 * scale;
+                p.setRenderHint(QPainter::Antialiasing, true);
+                p.setPen(pal_.color(QPalette::Highlight));
+                p.setBrush(pal_.color(QPalette::Highlight));
+                p.drawRoundedRect(QRectF(r.left(), r.top(), r.width() - 1, r.height() - 1), radius, radius);
+                p.setRenderHint(QPainter::Antialiasing, false);
+            } else {
+                p.fillRect(r, pal_.color(QPalette::Window));
+            }
+            const int m = int(5 * scale);
+            p.setPen(c.lit ? litText : pal_.color(QPalette::Text));
+            p.drawText(QRect(QPoint(r.left() + m, r.top()), QPoint(r.right() - m, r.bottom())),
+                       Qt::AlignLeft | Qt::AlignVCenter, option.text);
+            p.end();
+            EXPECT_TRUE(image == expected);
+            // The corners of the highlight stay clear of it.
+            if (c.highlight) {
+                EXPECT_NE(image.pixel(r.left(), r.top()), pal_.color(QPalette::Highlight).rgb());
+                EXPECT_EQ(image.pixel(r.left() + 2, r.center().y()), pal_.color(QPalette::Highlight).rgb());
+            }
+        }
+    }
+}
+
+// Header labels are left-aligned under a parent without a down border and
+// centred otherwise, in the painter's pen.
+TEST_F(ModernControlsTest, HeaderLabelAlignmentFollowsTheParent)
+{
+    for (const bool noDownBorder : {false, true}) {
+        SCOPED_TRACE(noDownBorder ? "no down border" : "plain");
+        QWidget view;
+        view.setProperty("noDownBorder", noDownBorder);
+        QWidget header(&view);
+        QStyleOptionHeader option;
+        option.rect = QRect(4, 3, 90, 22);
+        option.palette = pal_;
+        option.state = QStyle::State_Enabled;
+        option.text = QStringLiteral("Name");
+        const QImage image = draw(QStyle::CE_HeaderLabel, option, QSize(100, 30), &header);
+        QImage expected = StyleTest::canvas(100, 30, kBackground);
+        QPainter p(&expected);
+        p.drawText(QRectF(option.rect), noDownBorder ? Qt::AlignLeft : Qt::AlignCenter, option.text);
+        p.end();
+        EXPECT_TRUE(image == expected);
+        EXPECT_FALSE(image == StyleTest::canvas(100, 30, kBackground));
+    }
+}
+
+// Plain menu items: highlight or lightened window fill, the text rectangle
+// after the icon column and the shortcut four pixels after it, bold text
+// for the default item. Compared with the same fill and texts drawn
+// directly.
+TEST_F(ModernControlsTest, MenuItemTextAndShortcutRectangles)
+{
+    struct Case {
+        const char* name;
+        QStyle::State state;
+        QStyleOptionMenuItem::MenuItemType type;
+        int maxIconWidth;
+        int tabWidth;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"plain", QStyle::State_Enabled, QStyleOptionMenuItem::Normal, 0, 0, "Open"},
+        {"highlighted", QStyle::State_Enabled | QStyle::State_Selected, QStyleOptionMenuItem::Normal, 20, 0, "Open"},
+        {"disabled selected", QStyle::State_Selected, QStyleOptionMenuItem::Normal, 0, 0, "Open"},
+        {"shortcut", QStyle::State_Enabled, QStyleOptionMenuItem::Normal, 16, 30, "Save\tCtrl+S"},
+        {"default", QStyle::State_Enabled, QStyleOptionMenuItem::DefaultItem, 0, 30, "Close\tCtrl+W"},
+    };
+    const QColor highlight = style_.ownExtendedColor(Style::MenuItemHighlight, pal_.color(QPalette::Dark));
+    for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+        style_.setScaleFactor(scale);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
+            QStyleOptionMenuItem option;
+            option.rect = QRect(2, 2, 160, 26);
+            option.palette = pal_;
+            option.state = c.state;
+            option.menuItemType = c.type;
+            option.checkType = QStyleOptionMenuItem::NotCheckable;
+            option.maxIconWidth = c.maxIconWidth;
+            option.tabWidth = c.tabWidth;
+            option.text = QString::fromLatin1(c.text);
+            option.font = QApplication::font();
+            const QImage image = draw(QStyle::CE_MenuItem, option, QSize(170, 32));
+
+            const QRect& r = option.rect;
+            const bool lit = (c.state & QStyle::State_Selected) && (c.state & QStyle::State_Enabled);
+            QImage expected = StyleTest::canvas(170, 32, kBackground);
+            QPainter p(&expected);
+            p.fillRect(r, lit ? highlight : pal_.color(QPalette::Window).lighter(103));
+            p.setPen(lit ? pal_.color(QPalette::HighlightedText) : pal_.color(QPalette::ButtonText));
+            const int column = std::max(c.maxIconWidth, int(14 * scale));
+            const QRect text(QPoint(r.left() + int(3 * scale + column), r.top() + int(2 * scale)),
+                             QPoint(r.right() - c.tabWidth - int(15 * scale) + 1, r.bottom() - int(2 * scale)));
+            const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip;
+            QString label = option.text;
+            p.setFont(option.font);
+            const int tab = label.indexOf(QLatin1Char('\t'));
+            if (tab >= 0) {
+                p.drawText(QRect(QPoint(text.right() + 4, text.top()), QPoint(r.right(), text.bottom())), flags,
+                           label.mid(tab + 1));
+                label = label.left(tab);
+            }
+            QFont font = option.font;
+            if (c.type == QStyleOptionMenuItem::DefaultItem)
+                font.setWeight(75);
+            p.setFont(font);
+            p.drawText(text, flags, label);
+            p.end();
+            EXPECT_TRUE(image == expected);
+        }
+    }
+}

@@ -10,6 +10,7 @@
 #include "gui/StyleOptions.h"
 #include "gui/WidgetHelpers.h"
 #include "style/ExtendedColor.h"
+#include "style/modern/ModernDrawing.h"
 #include "style/modern/ModernStyle.h"
 #include "style/palette/ExtendedRole.h"
 
@@ -1106,6 +1107,61 @@ TEST_F(ModernControlsTest, MenuItemTextAndShortcutRectangles)
             p.drawText(text, flags, label);
             p.end();
             EXPECT_TRUE(image == expected);
+        }
+    }
+}
+
+// Panels of the rounded shapes are the rounded style panel: the shadow from
+// the state, the scaled line width, the fill of the shape and a radius of
+// six scaled pixels. Compared with the panel drawn directly.
+TEST_F(ModernControlsTest, ShapedPanelOfRoundedShapesIsTheStylePanel)
+{
+    struct Shape {
+        const char* name;
+        std::optional<QPalette::ColorRole> fill;
+    };
+    const Shape shapes[] = {
+        {"RoundedBox", std::nullopt},
+        {"RoundedFill", QPalette::Midlight},
+        {"RoundedFillBack", QPalette::Window},
+    };
+    struct State {
+        QStyle::State state;
+        int shadow;
+    };
+    const State states[] = {
+        {QStyle::State_Enabled, QFrame::Plain},
+        {QStyle::State_Enabled | QStyle::State_Raised, QFrame::Raised},
+        {QStyle::State_Enabled | QStyle::State_Sunken, QFrame::Sunken},
+    };
+    for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+        style_.setScaleFactor(scale);
+        for (const Shape& shape : shapes) {
+            for (const State& st : states) {
+                for (const int lineWidth : {1, 2}) {
+                    SCOPED_TRACE(testing::Message() << shape.name << " shadow " << st.shadow << " width "
+                                                    << lineWidth << " at " << scale);
+                    QWidget widget;
+                    widget.setProperty("ilvexShape", QString::fromLatin1(shape.name));
+                    QStyleOptionFrame option;
+                    option.rect = QRect(3, 3, 50, 36);
+                    option.palette = pal_;
+                    option.state = st.state;
+                    option.frameShape = QFrame::Panel;
+                    option.lineWidth = lineWidth;
+                    option.midLineWidth = 0;
+                    const QImage image = draw(QStyle::CE_ShapedFrame, option, QSize(60, 46), &widget);
+
+                    QImage expected = StyleTest::canvas(60, 46, kBackground);
+                    QPainter p(&expected);
+                    const QBrush brush = shape.fill ? pal_.brush(*shape.fill) : QBrush();
+                    Style::qDrawStylePanel(&p, option.rect, pal_, st.shadow, int(std::round(lineWidth * scale)),
+                                           shape.fill ? &brush : nullptr, std::round(6 * scale));
+                    p.end();
+                    EXPECT_TRUE(image == expected);
+                    EXPECT_FALSE(image == StyleTest::canvas(60, 46, kBackground));
+                }
+            }
         }
     }
 }

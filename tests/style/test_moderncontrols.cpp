@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace Ilvex;
@@ -113,6 +114,8 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override
     {
+        if (element == PE_IndicatorArrowRight || element == PE_IndicatorArrowLeft)
+            arrows.push_back({element, option->rect});
         if (element == PE_IndicatorToolBarHandle) {
             handles.push_back(option->rect);
             if (option->type == QStyleOption::SO_Default && option->version >= 1)
@@ -122,6 +125,7 @@ public:
     }
 
     mutable std::vector<TextCall> texts;
+    mutable std::vector<std::pair<PrimitiveElement, QRect>> arrows;
     mutable std::vector<QRect> handles;
     mutable std::vector<int> handleSpacing;
     std::optional<QRect> editField;
@@ -1160,6 +1164,110 @@ TEST_F(ModernControlsTest, ShapedPanelOfRoundedShapesIsTheStylePanel)
                     p.end();
                     EXPECT_TRUE(image == expected);
                     EXPECT_FALSE(image == StyleTest::canvas(60, 46, kBackground));
+                }
+            }
+        }
+    }
+}
+
+// Separators: a lightened window fill, the text five scaled pixels inside
+// and a line across the middle row that stops two pixels past the inner
+// right edge.
+TEST_F(ModernControlsTest, MenuSeparatorLineAndText)
+{
+    for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+        for (const bool withText : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (withText ? "text" : "plain") << " at " << scale);
+            style_.setScaleFactor(scale);
+            style_.texts.clear();
+            QStyleOptionMenuItem option;
+            option.rect = QRect(2, 3, 120, 11);
+            option.palette = pal_;
+            option.state = QStyle::State_Enabled;
+            option.menuItemType = QStyleOptionMenuItem::Separator;
+            option.font = QApplication::font();
+            if (withText)
+                option.text = QStringLiteral("Recent");
+            const QImage image = draw(QStyle::CE_MenuItem, option, QSize(130, 18));
+            const QRect& r = option.rect;
+            const int m = int(5 * scale);
+            const int y = (r.top() + r.bottom()) / 2;
+            const QRgb fill = pal_.color(QPalette::Window).lighter(103).rgb();
+            const QRgb line = over(style_.ownExtendedColor(Style::MenuAndComboboxSplittersColor, QColor()), fill);
+            EXPECT_EQ(image.pixel(r.right() - m + 2, y), line);
+            EXPECT_EQ(image.pixel(r.right() - m + 3, y), fill);
+            EXPECT_EQ(image.pixel(r.right() - m + 2, y - 1), fill);
+            EXPECT_EQ(image.pixel(r.left(), r.top()), fill);
+            EXPECT_EQ(image.pixel(r.right(), r.bottom()), fill);
+            if (!withText) {
+                EXPECT_TRUE(style_.texts.empty());
+                EXPECT_EQ(image.pixel(r.left() + m, y), line);
+                EXPECT_EQ(image.pixel(r.left() + m - 1, y), fill);
+                continue;
+            }
+            ASSERT_EQ(style_.texts.size(), 1u);
+            EXPECT_EQ(style_.texts.front().rect, QRect(QPoint(r.left() + m, r.top()), QPoint(r.right() - m, r.bottom())));
+            EXPECT_EQ(style_.texts.front().flags & (Qt::AlignLeft | Qt::AlignVCenter), int(Qt::AlignLeft | Qt::AlignVCenter));
+            EXPECT_EQ(style_.texts.front().text, option.text);
+        }
+    }
+}
+
+// Sub-menu arrows sit in a box of side (h - 4) / 2 ending four pixels inside
+// the right edge, mirrored for right-to-left; checkable items without an
+// icon draw the base check mark in a twelve-pixel scaled square, hovered
+// when the item is highlighted.
+TEST_F(ModernControlsTest, MenuItemArrowAndCheckMarkBoxes)
+{
+    for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+        style_.setScaleFactor(scale);
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            for (const bool selected : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "scale " << scale << (direction == Qt::RightToLeft ? " rtl" : "")
+                                                << (selected ? " selected" : ""));
+                const QRect r(2, 2, 150, 25);
+                QStyleOptionMenuItem sub;
+                sub.rect = r;
+                sub.palette = pal_;
+                sub.direction = direction;
+                sub.state = QStyle::State_Enabled | (selected ? QStyle::State_Selected : QStyle::State_None);
+                sub.menuItemType = QStyleOptionMenuItem::SubMenu;
+                sub.checkType = QStyleOptionMenuItem::NotCheckable;
+                style_.arrows.clear();
+                draw(QStyle::CE_MenuItem, sub, QSize(160, 30));
+                const int d = (r.height() - 4) / 2;
+                const QRect box(QPoint(r.right() - d - 3, r.top() + (r.height() - d) / 2), QSize(d, d));
+                ASSERT_EQ(style_.arrows.size(), 1u);
+                EXPECT_EQ(style_.arrows.front().first, direction == Qt::RightToLeft ? QStyle::PE_IndicatorArrowLeft
+                                                                                   : QStyle::PE_IndicatorArrowRight);
+                EXPECT_EQ(style_.arrows.front().second, QStyle::visualRect(direction, r, box));
+                EXPECT_EQ(box.right(), r.right() - 4);
+
+                for (const bool checked : {false, true}) {
+                    QStyleOptionMenuItem item;
+                    item.rect = r;
+                    item.palette = pal_;
+                    item.direction = direction;
+                    item.state = sub.state;
+                    item.menuItemType = QStyleOptionMenuItem::Normal;
+                    item.checkType = QStyleOptionMenuItem::NonExclusive;
+                    item.checked = checked;
+                    const QImage image = draw(QStyle::CE_MenuItem, item, QSize(160, 30));
+
+                    QImage expected = StyleTest::canvas(160, 30, kBackground);
+                    QPainter p(&expected);
+                    p.fillRect(r, selected ? style_.ownExtendedColor(Style::MenuItemHighlight, pal_.color(QPalette::Dark))
+                                           : pal_.color(QPalette::Window).lighter(103));
+                    QStyleOptionMenuItem mark(item);
+                    const int side = int(12 * scale);
+                    mark.rect = QStyle::visualRect(
+                        direction, r, QRect(r.left() + int(2 * scale), r.top() + (r.height() - side) / 2, side, side));
+                    if (selected)
+                        mark.state |= QStyle::State_MouseOver;
+                    p.setPen(pal_.color(QPalette::ButtonText));
+                    style_.IlvexStyle::drawPrimitive(QStyle::PE_IndicatorMenuCheckMark, &mark, &p, nullptr);
+                    p.end();
+                    EXPECT_TRUE(image == expected) << (checked ? "checked" : "unchecked");
                 }
             }
         }

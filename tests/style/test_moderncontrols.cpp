@@ -10,6 +10,7 @@
 #include "gui/StyleOptions.h"
 #include "gui/WidgetHelpers.h"
 #include "style/ExtendedColor.h"
+#include "style/modern/ModernDrawing.h"
 #include "style/modern/ModernStyle.h"
 #include "style/palette/ExtendedRole.h"
 
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace Ilvex;
@@ -112,6 +114,8 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget = nullptr) const override
     {
+        if (element == PE_IndicatorArrowRight || element == PE_IndicatorArrowLeft)
+            arrows.push_back({element, option->rect});
         if (element == PE_IndicatorToolBarHandle) {
             handles.push_back(option->rect);
             if (option->type == QStyleOption::SO_Default && option->version >= 1)
@@ -121,6 +125,7 @@ public:
     }
 
     mutable std::vector<TextCall> texts;
+    mutable std::vector<std::pair<PrimitiveElement, QRect>> arrows;
     mutable std::vector<QRect> handles;
     mutable std::vector<int> handleSpacing;
     std::optional<QRect> editField;
@@ -955,3 +960,316 @@ TEST_F(ModernControlsTest, StyledTabOutlineOpensIntoTheContentWhenChecked)
 }
 
 } // namespace
+
+// --- menus and header labels -------------------------------------------------
+
+// Menu-bar items: the selected, enabled item is a rounded highlight, any
+// other is a plain window fill; the text sits five scaled pixels inside
+// and takes the lit colour for selected, pressed, on or hovered items.
+// Each case is compared with the same shapes drawn directly.
+TEST_F(ModernControlsTest, MenuBarItemFillAndTextFollowTheState)
+{
+    struct Case {
+        const char* name;
+        QStyle::State state;
+        bool highlight;
+        bool lit;
+    };
+    const Case cases[] = {
+        {"plain", QStyle::State_Enabled, false, false},
+        {"selected", QStyle::State_Enabled | QStyle::State_Selected, true, true},
+        {"selected but disabled", QStyle::State_Selected, false, false},
+        {"pressed", QStyle::State_Enabled | QStyle::State_Sunken, false, true},
+        {"hovered", QStyle::State_Enabled | QStyle::State_MouseOver, false, true},
+        {"on", QStyle::State_Enabled | QStyle::State_On, false, true},
+    };
+    const QColor litText = style_.ownExtendedColor(Style::TabSelectedTextColor, QColor());
+    for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+        style_.setScaleFactor(scale);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
+            QStyleOptionMenuItem option;
+            option.rect = QRect(3, 2, 70, 24);
+            option.palette = pal_;
+            option.state = c.state;
+            option.menuItemType = QStyleOptionMenuItem::Normal;
+            option.text = QStringLiteral("View");
+            const QImage image = draw(QStyle::CE_MenuBarItem, option, QSize(80, 30));
+
+            QImage expected = StyleTest::canvas(80, 30, kBackground);
+            QPainter p(&expected);
+            const QRect& r = option.rect;
+            if (c.highlight) {
+                const double radius = 4 * scale;
+                p.setRenderHint(QPainter::Antialiasing, true);
+                p.setPen(pal_.color(QPalette::Highlight));
+                p.setBrush(pal_.color(QPalette::Highlight));
+                p.drawRoundedRect(QRectF(r.left(), r.top(), r.width() - 1, r.height() - 1), radius, radius);
+                p.setRenderHint(QPainter::Antialiasing, false);
+            } else {
+                p.fillRect(r, pal_.color(QPalette::Window));
+            }
+            const int m = int(5 * scale);
+            p.setPen(c.lit ? litText : pal_.color(QPalette::Text));
+            p.drawText(QRect(QPoint(r.left() + m, r.top()), QPoint(r.right() - m, r.bottom())),
+                       Qt::AlignLeft | Qt::AlignVCenter, option.text);
+            p.end();
+            EXPECT_TRUE(image == expected);
+            // The corners of the highlight stay clear of it.
+            if (c.highlight) {
+                EXPECT_NE(image.pixel(r.left(), r.top()), pal_.color(QPalette::Highlight).rgb());
+                EXPECT_EQ(image.pixel(r.left() + 2, r.center().y()), pal_.color(QPalette::Highlight).rgb());
+            }
+        }
+    }
+}
+
+// Header labels are left-aligned under a parent without a down border and
+// centred otherwise, in the painter's pen.
+TEST_F(ModernControlsTest, HeaderLabelAlignmentFollowsTheParent)
+{
+    for (const bool noDownBorder : {false, true}) {
+        SCOPED_TRACE(noDownBorder ? "no down border" : "plain");
+        QWidget view;
+        view.setProperty("noDownBorder", noDownBorder);
+        QWidget header(&view);
+        QStyleOptionHeader option;
+        option.rect = QRect(4, 3, 90, 22);
+        option.palette = pal_;
+        option.state = QStyle::State_Enabled;
+        option.text = QStringLiteral("Name");
+        const QImage image = draw(QStyle::CE_HeaderLabel, option, QSize(100, 30), &header);
+        QImage expected = StyleTest::canvas(100, 30, kBackground);
+        QPainter p(&expected);
+        p.drawText(QRectF(option.rect), noDownBorder ? Qt::AlignLeft : Qt::AlignCenter, option.text);
+        p.end();
+        EXPECT_TRUE(image == expected);
+        EXPECT_FALSE(image == StyleTest::canvas(100, 30, kBackground));
+    }
+}
+
+// Plain menu items: highlight or lightened window fill, the text rectangle
+// after the icon column and the shortcut four pixels after it, bold text
+// for the default item. Compared with the same fill and texts drawn
+// directly.
+TEST_F(ModernControlsTest, MenuItemTextAndShortcutRectangles)
+{
+    struct Case {
+        const char* name;
+        QStyle::State state;
+        QStyleOptionMenuItem::MenuItemType type;
+        int maxIconWidth;
+        int tabWidth;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"plain", QStyle::State_Enabled, QStyleOptionMenuItem::Normal, 0, 0, "Open"},
+        {"highlighted", QStyle::State_Enabled | QStyle::State_Selected, QStyleOptionMenuItem::Normal, 20, 0, "Open"},
+        {"disabled selected", QStyle::State_Selected, QStyleOptionMenuItem::Normal, 0, 0, "Open"},
+        {"shortcut", QStyle::State_Enabled, QStyleOptionMenuItem::Normal, 16, 30, "Save\tCtrl+S"},
+        {"default", QStyle::State_Enabled, QStyleOptionMenuItem::DefaultItem, 0, 30, "Close\tCtrl+W"},
+    };
+    const QColor highlight = style_.ownExtendedColor(Style::MenuItemHighlight, pal_.color(QPalette::Dark));
+    for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+        style_.setScaleFactor(scale);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
+            QStyleOptionMenuItem option;
+            option.rect = QRect(2, 2, 160, 26);
+            option.palette = pal_;
+            option.state = c.state;
+            option.menuItemType = c.type;
+            option.checkType = QStyleOptionMenuItem::NotCheckable;
+            option.maxIconWidth = c.maxIconWidth;
+            option.tabWidth = c.tabWidth;
+            option.text = QString::fromLatin1(c.text);
+            option.font = QApplication::font();
+            const QImage image = draw(QStyle::CE_MenuItem, option, QSize(170, 32));
+
+            const QRect& r = option.rect;
+            const bool lit = (c.state & QStyle::State_Selected) && (c.state & QStyle::State_Enabled);
+            QImage expected = StyleTest::canvas(170, 32, kBackground);
+            QPainter p(&expected);
+            p.fillRect(r, lit ? highlight : pal_.color(QPalette::Window).lighter(103));
+            p.setPen(lit ? pal_.color(QPalette::HighlightedText) : pal_.color(QPalette::ButtonText));
+            const int column = std::max(c.maxIconWidth, int(14 * scale));
+            const QRect text(QPoint(r.left() + int(3 * scale + column), r.top() + int(2 * scale)),
+                             QPoint(r.right() - c.tabWidth - int(15 * scale) + 1, r.bottom() - int(2 * scale)));
+            const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip;
+            QString label = option.text;
+            p.setFont(option.font);
+            const int tab = label.indexOf(QLatin1Char('\t'));
+            if (tab >= 0) {
+                p.drawText(QRect(QPoint(text.right() + 4, text.top()), QPoint(r.right(), text.bottom())), flags,
+                           label.mid(tab + 1));
+                label = label.left(tab);
+            }
+            QFont font = option.font;
+            if (c.type == QStyleOptionMenuItem::DefaultItem)
+                font.setWeight(75);
+            p.setFont(font);
+            p.drawText(text, flags, label);
+            p.end();
+            EXPECT_TRUE(image == expected);
+        }
+    }
+}
+
+// Panels of the rounded shapes are the rounded style panel: the shadow from
+// the state, the scaled line width, the fill of the shape and a radius of
+// six scaled pixels. Compared with the panel drawn directly.
+TEST_F(ModernControlsTest, ShapedPanelOfRoundedShapesIsTheStylePanel)
+{
+    struct Shape {
+        const char* name;
+        std::optional<QPalette::ColorRole> fill;
+    };
+    const Shape shapes[] = {
+        {"RoundedBox", std::nullopt},
+        {"RoundedFill", QPalette::Midlight},
+        {"RoundedFillBack", QPalette::Window},
+    };
+    struct State {
+        QStyle::State state;
+        int shadow;
+    };
+    const State states[] = {
+        {QStyle::State_Enabled, QFrame::Plain},
+        {QStyle::State_Enabled | QStyle::State_Raised, QFrame::Raised},
+        {QStyle::State_Enabled | QStyle::State_Sunken, QFrame::Sunken},
+    };
+    for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+        style_.setScaleFactor(scale);
+        for (const Shape& shape : shapes) {
+            for (const State& st : states) {
+                for (const int lineWidth : {1, 2}) {
+                    SCOPED_TRACE(testing::Message() << shape.name << " shadow " << st.shadow << " width "
+                                                    << lineWidth << " at " << scale);
+                    QWidget widget;
+                    widget.setProperty("ilvexShape", QString::fromLatin1(shape.name));
+                    QStyleOptionFrame option;
+                    option.rect = QRect(3, 3, 50, 36);
+                    option.palette = pal_;
+                    option.state = st.state;
+                    option.frameShape = QFrame::Panel;
+                    option.lineWidth = lineWidth;
+                    option.midLineWidth = 0;
+                    const QImage image = draw(QStyle::CE_ShapedFrame, option, QSize(60, 46), &widget);
+
+                    QImage expected = StyleTest::canvas(60, 46, kBackground);
+                    QPainter p(&expected);
+                    const QBrush brush = shape.fill ? pal_.brush(*shape.fill) : QBrush();
+                    Style::qDrawStylePanel(&p, option.rect, pal_, st.shadow, int(std::round(lineWidth * scale)),
+                                           shape.fill ? &brush : nullptr, std::round(6 * scale));
+                    p.end();
+                    EXPECT_TRUE(image == expected);
+                    EXPECT_FALSE(image == StyleTest::canvas(60, 46, kBackground));
+                }
+            }
+        }
+    }
+}
+
+// Separators: a lightened window fill, the text five scaled pixels inside
+// and a line across the middle row that stops two pixels past the inner
+// right edge.
+TEST_F(ModernControlsTest, MenuSeparatorLineAndText)
+{
+    for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+        for (const bool withText : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (withText ? "text" : "plain") << " at " << scale);
+            style_.setScaleFactor(scale);
+            style_.texts.clear();
+            QStyleOptionMenuItem option;
+            option.rect = QRect(2, 3, 120, 11);
+            option.palette = pal_;
+            option.state = QStyle::State_Enabled;
+            option.menuItemType = QStyleOptionMenuItem::Separator;
+            option.font = QApplication::font();
+            if (withText)
+                option.text = QStringLiteral("Recent");
+            const QImage image = draw(QStyle::CE_MenuItem, option, QSize(130, 18));
+            const QRect& r = option.rect;
+            const int m = int(5 * scale);
+            const int y = (r.top() + r.bottom()) / 2;
+            const QRgb fill = pal_.color(QPalette::Window).lighter(103).rgb();
+            const QRgb line = over(style_.ownExtendedColor(Style::MenuAndComboboxSplittersColor, QColor()), fill);
+            EXPECT_EQ(image.pixel(r.right() - m + 2, y), line);
+            EXPECT_EQ(image.pixel(r.right() - m + 3, y), fill);
+            EXPECT_EQ(image.pixel(r.right() - m + 2, y - 1), fill);
+            EXPECT_EQ(image.pixel(r.left(), r.top()), fill);
+            EXPECT_EQ(image.pixel(r.right(), r.bottom()), fill);
+            if (!withText) {
+                EXPECT_TRUE(style_.texts.empty());
+                EXPECT_EQ(image.pixel(r.left() + m, y), line);
+                EXPECT_EQ(image.pixel(r.left() + m - 1, y), fill);
+                continue;
+            }
+            ASSERT_EQ(style_.texts.size(), 1u);
+            EXPECT_EQ(style_.texts.front().rect, QRect(QPoint(r.left() + m, r.top()), QPoint(r.right() - m, r.bottom())));
+            EXPECT_EQ(style_.texts.front().flags & (Qt::AlignLeft | Qt::AlignVCenter), int(Qt::AlignLeft | Qt::AlignVCenter));
+            EXPECT_EQ(style_.texts.front().text, option.text);
+        }
+    }
+}
+
+// Sub-menu arrows sit in a box of side (h - 4) / 2 ending four pixels inside
+// the right edge, mirrored for right-to-left; checkable items without an
+// icon draw the base check mark in a twelve-pixel scaled square, hovered
+// when the item is highlighted.
+TEST_F(ModernControlsTest, MenuItemArrowAndCheckMarkBoxes)
+{
+    for (const double scale : {1.0, 1.25, 1.5, 2.0}) {
+        style_.setScaleFactor(scale);
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+            for (const bool selected : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "scale " << scale << (direction == Qt::RightToLeft ? " rtl" : "")
+                                                << (selected ? " selected" : ""));
+                const QRect r(2, 2, 150, 25);
+                QStyleOptionMenuItem sub;
+                sub.rect = r;
+                sub.palette = pal_;
+                sub.direction = direction;
+                sub.state = QStyle::State_Enabled | (selected ? QStyle::State_Selected : QStyle::State_None);
+                sub.menuItemType = QStyleOptionMenuItem::SubMenu;
+                sub.checkType = QStyleOptionMenuItem::NotCheckable;
+                style_.arrows.clear();
+                draw(QStyle::CE_MenuItem, sub, QSize(160, 30));
+                const int d = (r.height() - 4) / 2;
+                const QRect box(QPoint(r.right() - d - 3, r.top() + (r.height() - d) / 2), QSize(d, d));
+                ASSERT_EQ(style_.arrows.size(), 1u);
+                EXPECT_EQ(style_.arrows.front().first, direction == Qt::RightToLeft ? QStyle::PE_IndicatorArrowLeft
+                                                                                   : QStyle::PE_IndicatorArrowRight);
+                EXPECT_EQ(style_.arrows.front().second, QStyle::visualRect(direction, r, box));
+                EXPECT_EQ(box.right(), r.right() - 4);
+
+                for (const bool checked : {false, true}) {
+                    QStyleOptionMenuItem item;
+                    item.rect = r;
+                    item.palette = pal_;
+                    item.direction = direction;
+                    item.state = sub.state;
+                    item.menuItemType = QStyleOptionMenuItem::Normal;
+                    item.checkType = QStyleOptionMenuItem::NonExclusive;
+                    item.checked = checked;
+                    const QImage image = draw(QStyle::CE_MenuItem, item, QSize(160, 30));
+
+                    QImage expected = StyleTest::canvas(160, 30, kBackground);
+                    QPainter p(&expected);
+                    p.fillRect(r, selected ? style_.ownExtendedColor(Style::MenuItemHighlight, pal_.color(QPalette::Dark))
+                                           : pal_.color(QPalette::Window).lighter(103));
+                    QStyleOptionMenuItem mark(item);
+                    const int side = int(12 * scale);
+                    mark.rect = QStyle::visualRect(
+                        direction, r, QRect(r.left() + int(2 * scale), r.top() + (r.height() - side) / 2, side, side));
+                    if (selected)
+                        mark.state |= QStyle::State_MouseOver;
+                    p.setPen(pal_.color(QPalette::ButtonText));
+                    style_.IlvexStyle::drawPrimitive(QStyle::PE_IndicatorMenuCheckMark, &mark, &p, nullptr);
+                    p.end();
+                    EXPECT_TRUE(image == expected) << (checked ? "checked" : "unchecked");
+                }
+            }
+        }
+    }
+}

@@ -34,6 +34,18 @@ IlvexStyle::IlvexStyle()
     registerStyleResources();
 }
 
+MidStyle::MidStyle()
+{
+    setObjectName(QStringLiteral("MidStyle"));
+    setProperty("ResourcePath", QStringLiteral(":/Styles/MidStyle/"));
+}
+
+DarkStyle::DarkStyle()
+{
+    setObjectName(QStringLiteral("DarkStyle"));
+    setProperty("ResourcePath", QStringLiteral(":/Styles/DarkStyle/"));
+}
+
 IlvexStyle::~IlvexStyle()
 {
     animatedBars_.clear();

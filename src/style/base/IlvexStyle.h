@@ -141,6 +141,22 @@ protected:
     int animationStep_ = 0;
 };
 
+// The base style under another name and resource folder: the mid-grey and
+// dark looks of the classic family.
+class MidStyle : public IlvexStyle {
+    Q_OBJECT
+
+public:
+    MidStyle();
+};
+
+class DarkStyle : public IlvexStyle {
+    Q_OBJECT
+
+public:
+    DarkStyle();
+};
+
 // The scale factor of the application's style when it is one of the
 // program's styles, else 1.0.
 double scaleFactor();

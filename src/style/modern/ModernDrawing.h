@@ -8,6 +8,7 @@ class QBrush;
 class QPainter;
 class QPalette;
 class QRect;
+class QRectF;
 
 namespace Ilvex::Style {
 
@@ -19,5 +20,10 @@ void qDrawStylePanel(QPainter* painter, const QRect& rect, const QPalette& palet
 // The pixmap of the cache key (a file path) centred on (cx, cy) with every
 // pixel lightened by the factor.
 void drawLightenedSkin(QPainter* painter, const QString& key, int factor, double cx, double cy);
+
+// A slider handle as half a disc over the rectangle's ellipse, opening to
+// the right (left half) or to the left, in the application style's
+// "SliderHandleColor" outlined in "SliderHandleFrameColor".
+void drawHalfDiscHandle(QPainter* painter, const QRectF& rect, bool leftHalf);
 
 } // namespace Ilvex::Style

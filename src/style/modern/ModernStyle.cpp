@@ -194,11 +194,4 @@ void ModernStyle::polish(QApplication* application)
     }
 }
 
-void ModernStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
-                                     const QWidget* widget) const
-{
-    // The modern complex controls come later; until then the base style's.
-    IlvexStyle::drawComplexControl(control, option, painter, widget);
-}
-
 } // namespace Ilvex::Style

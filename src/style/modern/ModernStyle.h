@@ -41,6 +41,11 @@ public:
     // The text and icon rectangles of a tab (either may be null).
     virtual void tabLayout(const QStyleOptionTab* option, const QWidget* widget, QRect* textRect,
                            QRect* iconRect) const;
+
+protected:
+    // The keyboard-focus frame of the rounded controls: a translucent
+    // rounded rectangle in "OnKeyBoardFocusColor", only with focus.
+    void drawFocusFrame(const QStyleOption* option, QPainter* painter) const;
 };
 
 class ModernGray : public ModernStyle {

@@ -1,0 +1,30 @@
+#pragma once
+
+// The program's tab bar: the tab row of dock panel groups and of the
+// closable tab widget. Tabs can be dragged by default; while the current tab
+// blinks, its colour is in the dynamic property "ActiveTabColor", which the
+// styles paint.
+
+#include <QTabBar>
+
+namespace Ilvex::GUI {
+
+class TabBar : public QTabBar {
+    Q_OBJECT
+    Q_PROPERTY(bool dragableTabs READ dragableTabs WRITE setDragableTabs)
+
+public:
+    explicit TabBar(QWidget* parent = nullptr);
+    ~TabBar() override;
+
+    void setDragableTabs(bool on);
+    bool dragableTabs() const;
+
+signals:
+    // Requests of the bar's users: the context-menu button and a tab's close
+    // button were clicked.
+    void contextMenuClicked(const QPoint& pos);
+    void tabCloseClicked(int index);
+};
+
+} // namespace Ilvex::GUI

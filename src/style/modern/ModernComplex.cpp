@@ -24,6 +24,13 @@ void ModernStyle::drawFocusFrame(const QStyleOption* option, QPainter* painter) 
     Q_UNUSED(painter);
 }
 
+void ModernStyle::drawToolButtonControl(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget,
+                                        QPalette::ColorRole arrowFallback) const
+{
+    Q_UNUSED(arrowFallback);
+    IlvexStyle::drawComplexControl(CC_ToolButton, option, painter, widget);
+}
+
 void ModernStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                                      const QWidget* widget) const
 {

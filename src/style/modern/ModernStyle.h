@@ -42,10 +42,17 @@ public:
     virtual void tabLayout(const QStyleOptionTab* option, const QWidget* widget, QRect* textRect,
                            QRect* iconRect) const;
 
-protected:
     // The keyboard-focus frame of the rounded controls: a translucent
     // rounded rectangle in "OnKeyBoardFocusColor", only with focus.
     void drawFocusFrame(const QStyleOption* option, QPainter* painter) const;
+
+protected:
+    // The tool buttons of the modern family (CC_ToolButton): tab-bar scroll
+    // arrows, skinned buttons with the hover glow, and the rest through the
+    // common style. The arrow colour falls back to the palette role given
+    // when the style has no "SliderArrow".
+    void drawToolButtonControl(const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget,
+                               QPalette::ColorRole arrowFallback) const;
 };
 
 class ModernGray : public ModernStyle {

@@ -14,6 +14,7 @@
 #include <QPen>
 #include <QPolygon>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <QStyleOption>
 
@@ -126,6 +127,21 @@ public:
     bool hasNext = true;  // not the last item of its floating dock
     QString text;         // the first tab's text
     QColor blinkColor;
+};
+
+// The frame over a floating dock's drop shadow (primitive PE_CustomBase + 6):
+// the shadow widget's option followed by the size of the shadowed dock.
+class ShadowFrameStyleOption : public QStyleOption {
+public:
+    enum StyleOptionType { Type = SO_Default };
+    enum StyleOptionVersion { Version = 1 };
+
+    ShadowFrameStyleOption()
+        : QStyleOption(Version, Type)
+    {
+    }
+
+    QRectF target; // (0, 0, width, height) of the shadowed dock
 };
 
 // The separators of the docking main window's dock areas (complex control

@@ -345,17 +345,26 @@ TEST_P(Shadow, RoundedMaskCornersOutCentreIn)
         for (const QPoint& edge : {QPoint(r.center().x(), 0), QPoint(r.center().x(), y2), QPoint(0, r.center().y()),
                                    QPoint(x2, r.center().y())})
             EXPECT_TRUE(region.contains(edge)) << edge.x() << ", " << edge.y();
-        // Along the diagonal from each corner: pixel centres clearly outside
-        // the corner circle are out, those clearly inside are in.
-        for (int k = 0; k < static_cast<int>(radius); ++k) {
-            const double d = (radius - (k + 0.5)) * std::sqrt(2.0);
-            const bool clearlyOut = d > radius + 0.75;
-            const bool clearlyIn = d < radius - 0.75;
-            if (!clearlyOut && !clearlyIn)
-                continue;
-            for (const QPoint& p : {QPoint(k, k), QPoint(x2 - k, k), QPoint(k, y2 - k), QPoint(x2 - k, y2 - k)})
-                EXPECT_EQ(region.contains(p), clearlyIn) << p.x() << ", " << p.y() << " radius " << radius;
+        // Near each corner: pixel centres outside the corner circle are out,
+        // those inside are in.
+        const int box = static_cast<int>(radius) + 1;
+        // The mask has no partial pixels: a pixel is in when its centre is
+        // inside, so a narrow band of doubt suffices.
+        const double kBand = 0.15;
+        int probed = 0;
+        for (int y = 0; y < box; ++y) {
+            for (int x = 0; x < box; ++x) {
+                const double d = std::hypot(radius - (x + 0.5), radius - (y + 0.5));
+                const bool clearlyOut = d > radius + kBand && x + 0.5 < radius && y + 0.5 < radius;
+                const bool clearlyIn = d < radius - kBand || x + 0.5 > radius || y + 0.5 > radius;
+                if (!clearlyOut && !clearlyIn)
+                    continue;
+                ++probed;
+                for (const QPoint& p : {QPoint(x, y), QPoint(x2 - x, y), QPoint(x, y2 - y), QPoint(x2 - x, y2 - y)})
+                    ASSERT_EQ(region.contains(p), clearlyIn) << p.x() << ", " << p.y() << " radius " << radius;
+            }
         }
+        EXPECT_GT(probed, box * box / 2);
     }
     // Inverted rectangles give the empty region.
     EXPECT_TRUE(Style::roundedMaskRegion(corners(10, 0, 9, 40)).isEmpty());
@@ -664,7 +673,9 @@ TEST_P(Shadow, TabLayout)
         QStyleOptionTab option;
         option.shape = c.shape;
         const bool vertical = c.shape == QTabBar::RoundedWest || c.shape == QTabBar::TriangularEast;
-        option.rect = vertical ? QRect(0, 20, 30, 111) : QRect(20, 0, 131, 30);
+        // Even widths: centring by the middle of the edges and by the spare
+        // width differ by one there.
+        option.rect = vertical ? QRect(0, 20, 30, 110) : QRect(20, 0, 130, 30);
         option.text = QStringLiteral("Tab");
         option.state = QStyle::State_Enabled;
         option.direction = c.direction;

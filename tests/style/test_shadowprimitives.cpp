@@ -724,3 +724,26 @@ TEST(ShadowClasses, DrawAlike)
         EXPECT_TRUE(sameImage(drawn(light, tc.element, *tc.option, tc.widget), expected));
     }
 }
+
+// The tool-shape border and the shadow frame take their colours from the
+// application's style, not from the style that draws.
+TEST_P(ShadowPrimitives, SomeColoursComeFromTheApplicationStyle)
+{
+    ProbeDark drawing;
+    drawing.setScaleFactor(s());
+    drawing.removed = {Style::TooLButtonBorder, Style::FloatingDockFrameColor};
+    QWidget toolShape;
+    toolShape.setProperty("ilvexShape", QStringLiteral("ToolButton"));
+    const QRect r(3, 4, 38, 32);
+    const auto plain = optionFor<QStyleOption>(r);
+    const QImage tool = drawn(drawing, QStyle::PE_PanelButtonTool, plain, &toolShape);
+    EXPECT_EQ(tool.pixel(r.left(), r.center().y()), role(Style::TooLButtonBorder));
+    EXPECT_TRUE(sameImage(tool, drawn(*style, QStyle::PE_PanelButtonTool, plain, &toolShape)));
+
+    GUI::ShadowFrameStyleOption frame;
+    frame.rect = QRect(0, 0, 48, 48);
+    frame.target = QRectF(0, 0, 36, 30);
+    const QImage shadow = drawn(drawing, custom(6), frame);
+    EXPECT_TRUE(near(shadow.pixel(20, 4), over(roleColour(Style::FloatingDockFrameColor), 64), 2));
+    EXPECT_TRUE(sameImage(shadow, drawn(*style, custom(6), frame)));
+}

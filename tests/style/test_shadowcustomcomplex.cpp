@@ -492,6 +492,38 @@ TEST_F(ShadowCustomTest, LineDockBackgroundAndLinesForEachArea)
     EXPECT_TRUE(sameImage(draw(app.style(), 4, &option, QSize(50, 40), nullptr, origin), expected.image));
 }
 
+TEST_F(ShadowCustomTest, AFakeDisabledDockIsDrawnInItsActiveColours)
+{
+    StyleTest::AppStyleScopeOf<ModernDarkShadow> app;
+    // A dock that only looks enabled while an editor is open over it: its
+    // disabled option is drawn as enabled, in the active group, and given
+    // back unchanged.
+    QPalette pal = pal_;
+    pal.setColor(QPalette::Disabled, QPalette::Base, QColor(90, 20, 20));
+    pal.setColor(QPalette::Disabled, QPalette::Midlight, QColor(20, 90, 20));
+    pal.setCurrentColorGroup(QPalette::Disabled);
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "marked" : "really disabled");
+        QWidget widget;
+        widget.resize(30, 20);
+        if (marked)
+            widget.setProperty("FakeDisabled", true);
+        GUI::LineDockStyleOption option;
+        option.rect = QRect(0, 0, 30, 20);
+        option.palette = pal;
+        option.state = QStyle::State_None;
+        option.area = 0;
+        const QPalette::ColorGroup group = marked ? QPalette::Active : QPalette::Disabled;
+        Model expected(30, 20);
+        expected.fill(QRect(QPoint(1, 0), QPoint(28, 19)), pal.color(group, QPalette::Base));
+        expected.line(0, 0, 0, 19, pal.color(group, QPalette::Midlight));
+        expected.line(29, 0, 29, 19, pal.color(group, QPalette::Midlight));
+        EXPECT_TRUE(sameImage(draw(app.style(), 4, &option, QSize(30, 20), &widget), expected.image));
+        EXPECT_EQ(option.state, QStyle::State_None);
+        EXPECT_EQ(option.palette.currentColorGroup(), QPalette::Disabled);
+    }
+}
+
 // --- + 5 floating dock frame ------------------------------------------------------
 
 TEST_F(ShadowCustomTest, FloatingFrameIsRoundAndTheLutWindowHasAHeaderBand)

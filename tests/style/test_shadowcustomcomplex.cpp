@@ -43,12 +43,12 @@ QStyle::ComplexControl custom(int n)
     return static_cast<QStyle::ComplexControl>(static_cast<quint32>(QStyle::CC_CustomBase) + static_cast<quint32>(n));
 }
 
-int trunc(double v)
+int truncated(double v)
 {
     return static_cast<int>(std::trunc(v));
 }
 
-int round(double v)
+int rounded(double v)
 {
     return static_cast<int>(std::round(v)); // halves away from zero
 }
@@ -563,7 +563,7 @@ TEST_F(ShadowCustomTest, FloatingFrameIsRoundAndTheLutWindowHasAHeaderBand)
             EXPECT_EQ(image.pixel(corner), kBackground) << corner.x() << "," << corner.y();
         // Radius R(8 S + 1): the pixel on the corner's diagonal a sixth of
         // the radius in lies outside the arc.
-        const int radius = round(8 * c.scale + 1);
+        const int radius = rounded(8 * c.scale + 1);
         EXPECT_EQ(image.pixel(radius / 6, radius / 6), kBackground);
         // The outline's outer edge lies r + 1/2 from the arc's centre
         // (r + 1/2, r + 1/2); antialiasing may leave a pixel or two of faint
@@ -575,8 +575,8 @@ TEST_F(ShadowCustomTest, FloatingFrameIsRoundAndTheLutWindowHasAHeaderBand)
         EXPECT_EQ(image.pixel(w / 2, h - 3), base.rgba());
         EXPECT_EQ(image.pixel(2, h - radius - 1), base.rgba());
 
-        const int headerBottom = trunc(27 * c.scale - 2);
-        const int middle = trunc(13.5 * c.scale);
+        const int headerBottom = truncated(27 * c.scale - 2);
+        const int middle = truncated(13.5 * c.scale);
         if (c.lut != QVariant(true)) {
             for (const int y : {2, headerBottom - 1, headerBottom, headerBottom / 2})
                 EXPECT_EQ(image.pixel(w / 2, y), base.rgba()) << y;
@@ -666,7 +666,7 @@ TEST_F(ShadowCustomTest, FirstGroupOfAFloatingDockFollowsItsRoundFrame)
             ASSERT_TRUE(fill.isValid() && frame.isValid());
             ASSERT_NE(fill, frame);
 
-            const int k = round(8 * scale);
+            const int k = rounded(8 * scale);
             const int header = 2 * (2 * k + 6);
             const int w = 120;
             GUI::DockPanelGroupStyleOption option;
@@ -793,17 +793,17 @@ TEST_F(ShadowCustomTest, OnlyASinglePanelShowsItsTitleInBold)
 DualSliderStyleOption rangeSlider(double scale, const QPalette& pal)
 {
     DualSliderStyleOption option;
-    option.rect = QRect(0, 0, round(120 * scale), round(24 * scale));
+    option.rect = QRect(0, 0, rounded(120 * scale), rounded(24 * scale));
     option.palette = pal;
     option.state = QStyle::State_Enabled;
     option.trackBrush = QColor(Qt::transparent);
     option.rangeBrush = QColor(Qt::transparent);
-    option.handleLength = round(13 * scale);
+    option.handleLength = rounded(13 * scale);
     option.halfHandle = option.handleLength / 2;
     option.otherHalf = option.handleLength - option.halfHandle;
-    option.leftPosition = round(40 * scale);
-    option.rightPosition = round(80 * scale);
-    option.verticalInset = trunc(scale);
+    option.leftPosition = rounded(40 * scale);
+    option.rightPosition = rounded(80 * scale);
+    option.verticalInset = truncated(scale);
     return option;
 }
 
@@ -816,7 +816,7 @@ struct Groove {
 // slider's thickness.
 Groove grooveOf(const Style::IlvexStyle* style, const QStyleOption* option)
 {
-    const int thickness = trunc(
+    const int thickness = truncated(
         style->scaleFactor() *
         style->pixelMetric(static_cast<QStyle::PixelMetric>(QStyle::PM_CustomBase + 28), option, nullptr));
     const int offset = (style->pixelMetric(QStyle::PM_SliderThickness, option, nullptr) - thickness) / 2;
@@ -865,19 +865,19 @@ TEST_F(ShadowCustomTest, RangeSliderGrooveAndMiddleColours)
             middle = middle.lighter(c.lighter);
             // Outside the span the whole groove shows the groove colour,
             // left of the left handle as right of the right one.
-            EXPECT_EQ(image.pixel(round(10 * scale), y), track.rgba());
-            EXPECT_EQ(image.pixel(round(110 * scale), y), track.rgba());
+            EXPECT_EQ(image.pixel(rounded(10 * scale), y), track.rgba());
+            EXPECT_EQ(image.pixel(rounded(110 * scale), y), track.rgba());
             // The span between the handles (its outline lies on the groove's
             // first and last rows, under the middle colour).
-            EXPECT_EQ(image.pixel(round(60 * scale), y), over(middle, track.rgba()));
+            EXPECT_EQ(image.pixel(rounded(60 * scale), y), over(middle, track.rgba()));
             // The groove's outline: Active Midlight half over the row above
             // it and the row below, the rest of the height untouched.
             const QColor outline = active(QPalette::Midlight);
-            EXPECT_TRUE(nearBlend(image.pixel(round(20 * scale), groove.top - 1), outline, kBackground, 0.5));
-            EXPECT_TRUE(nearBlend(image.pixel(round(20 * scale), groove.top + groove.thickness), outline,
+            EXPECT_TRUE(nearBlend(image.pixel(rounded(20 * scale), groove.top - 1), outline, kBackground, 0.5));
+            EXPECT_TRUE(nearBlend(image.pixel(rounded(20 * scale), groove.top + groove.thickness), outline,
                                   kBackground, 0.5));
-            EXPECT_EQ(image.pixel(round(20 * scale), groove.top - 2), kBackground);
-            EXPECT_EQ(image.pixel(round(20 * scale), groove.top + groove.thickness + 1), kBackground);
+            EXPECT_EQ(image.pixel(rounded(20 * scale), groove.top - 2), kBackground);
+            EXPECT_EQ(image.pixel(rounded(20 * scale), groove.top + groove.thickness + 1), kBackground);
         }
     }
 }
@@ -936,7 +936,7 @@ TEST_F(ShadowCustomTest, RangeSliderHandlesAreHalfDiscsOnEachSideOfTheSpan)
             }
             // Sanity of the layout: the probes of the groove test lie
             // outside the handles.
-            for (const int x : {round(10 * scale), round(60 * scale), round(110 * scale)})
+            for (const int x : {rounded(10 * scale), rounded(60 * scale), rounded(110 * scale)})
                 EXPECT_EQ(qAlpha(alone.pixel(x, groove.top + groove.thickness / 2)), 0);
         }
     }

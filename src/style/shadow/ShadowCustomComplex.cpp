@@ -176,6 +176,8 @@ void drawFloatingFrame(const QStyleOptionComplex* option, QPainter* painter, con
         top.addRoundedRect(QRectF(1, 2, w - 2, headerBottom - 2), radius, radius);
         painter->fillPath(top, band);
         painter->fillRect(QRectF(1, middle + 1, w - 2, headerBottom - middle - 1), band);
+        // Still antialiased, as the outline: the line shares the band's last
+        // row and the row below it.
         painter->drawLine(QLineF(1, headerBottom, w - 2, headerBottom));
     }
 }

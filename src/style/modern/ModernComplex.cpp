@@ -404,9 +404,14 @@ void drawSkinnedToolButton(const ModernStyle& style, const QStyleOptionToolButto
             painter->drawImage(r.topLeft(), glowImage(text, style.scaledRound(5),
                                                       style.ownExtendedColor(ProductModeHoveredColor, QColor())));
         }
-        if (!button->text.isEmpty())
+        if (!button->text.isEmpty()) {
+            // In the option's font, like the glow around it.
+            const QFont previous = painter->font();
+            painter->setFont(button->font);
             style.proxy()->drawItemText(painter, textRect, alignment, palette, enabled, button->text,
                                         QPalette::ButtonText);
+            painter->setFont(previous);
+        }
     }
 
     if (button->features & QStyleOptionToolButton::HasMenu) {

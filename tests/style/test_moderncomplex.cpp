@@ -265,6 +265,39 @@ TEST(ComboBox, ArrowSkinIsTheApplicationStyles)
     EXPECT_NE(firstDifference(actual, withArrow(100, QStringLiteral("ModernGray"))), QPoint(-1, -1));
 }
 
+// A fake-disabled widget's combo box is drawn as an enabled one (hovered:
+// the lit fill and the "checked" arrow), and the option is handed back as
+// it came; a really disabled one stays disabled.
+TEST(ComboBox, FakeDisabledIsDrawnEnabledAndHandedBackUnchanged)
+{
+    StyleTest::AppStyleScopeOf<Style::ModernStyle> style;
+    QWidget panel;
+    panel.setProperty("FakeDisabled", true);
+    panel.setEnabled(false);
+    QWidget plain;
+    plain.setEnabled(false);
+
+    QStyleOptionComboBox option;
+    option.rect = QRect(0, 0, 90, 26);
+    option.palette = StyleTest::distinctPalette();
+    option.palette.setCurrentColorGroup(QPalette::Disabled);
+    option.state = QStyle::State_MouseOver;
+    QStyleOptionComboBox enabled(option);
+    enabled.state |= E;
+    enabled.palette.setCurrentColorGroup(QPalette::Active);
+    QStyleOptionComboBox disabled(option);
+
+    const auto draw = [&](const QStyleOptionComboBox& o, const QWidget* w) {
+        return drawn(90, 26, [&](QPainter& p) { style->drawComplexControl(QStyle::CC_ComboBox, &o, &p, w); });
+    };
+    const QImage fake = draw(option, &panel);
+    EXPECT_EQ(option.state, QStyle::State_MouseOver);
+    EXPECT_EQ(option.palette.currentColorGroup(), QPalette::Disabled);
+    EXPECT_SAME_IMAGE(fake, draw(enabled, nullptr));
+    EXPECT_SAME_IMAGE(draw(option, &plain), draw(disabled, nullptr));
+    EXPECT_NE(firstDifference(fake, draw(disabled, nullptr)), QPoint(-1, -1));
+}
+
 template <class S>
 void checkSpinBoxes(int factor)
 {

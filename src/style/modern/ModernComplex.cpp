@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Ilvex::Style {
 
@@ -289,7 +290,18 @@ QImage glowImage(const QImage& text, int r, const QColor& colour)
     const int width = text.width();
     const int height = text.height();
     const int limit = (r + 1) * (r + 1);
-    const auto solid = [&](int x, int y) { return text.pixel(x, y) >= 0x15000000u; };
+    // Solid: an ARGB value of 0x15000000 or more, i.e. alpha 21 or more.
+    const QImage argb = text.convertToFormat(QImage::Format_ARGB32);
+    std::vector<unsigned char> mask(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            mask[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]
+                = line[x] >= 0x15000000u ? 1 : 0;
+    }
+    const auto solid = [&](int x, int y) {
+        return mask[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0;
+    };
     for (int y = 0; y < height; ++y) {
         auto* out = reinterpret_cast<QRgb*>(glow.scanLine(y));
         for (int x = 0; x < width; ++x) {

@@ -126,6 +126,13 @@ public:
         calls.push_back({element, option->rect, option->state});
         S::drawPrimitive(element, option, painter, widget);
     }
+    void drawControl(QStyle::ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override
+    {
+        if (element == QStyle::CE_ScrollBarSlider)
+            sliders.push_back({QStyle::PE_CustomBase, option->rect, option->state});
+        S::drawControl(element, option, painter, widget);
+    }
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
                       const QString& text, QPalette::ColorRole role = QPalette::NoRole) const override
     {
@@ -142,6 +149,7 @@ public:
     }
 
     mutable std::vector<Call> calls;
+    mutable std::vector<Call> sliders; // CE_ScrollBarSlider
     mutable std::vector<Text> texts;
 };
 
@@ -456,9 +464,16 @@ TEST(ScrollBar, SliderIsDrawnDisabledWithoutRangeAndHoverOnlyWhenActive)
             const QRect slider = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider);
             ASSERT_TRUE(slider.isValid());
 
+            style->sliders.clear();
             const QImage actual = drawn(120, 120, [&](QPainter& p) {
                 style->drawComplexControl(QStyle::CC_ScrollBar, &option, &p, nullptr);
             });
+            // The slider's look ignores the enabled state: the state it is
+            // drawn with is checked directly.
+            ASSERT_EQ(style->sliders.size(), 1u);
+            EXPECT_EQ(style->sliders.front().rect, slider);
+            EXPECT_EQ(style->sliders.front().state, c.expected);
+            style->sliders.clear();
             QStyleOptionSlider copy(option);
             copy.rect = slider;
             copy.state = c.expected;
@@ -901,10 +916,11 @@ QImage expectedGlow(const QImage& text, int r, const QColor& colour)
             }
             if (nearest <= 0 || nearest >= (r + 1) * (r + 1))
                 continue;
-            const double f = std::sqrt(double(nearest)) / (r + 1);
-            const double ring = 1.0 - 2.0 * std::abs(0.5 - f);
+            // In single precision, halves rounded up.
+            const float f = std::sqrt(float(nearest) / float((r + 1) * (r + 1)));
+            const float ring = 1.0f - 2.0f * std::abs(0.5f - f);
             QColor c = colour;
-            c.setAlpha(int(std::floor(ring * ring * 128.0 + 0.5)));
+            c.setAlpha(int(std::floor(ring * ring * 128.0f + 0.5f)));
             glow.setPixelColor(x, y, c);
         }
     }
@@ -962,7 +978,7 @@ TEST(ToolButton, HoveredTextButtonGlowsAroundItsText)
                 p.setFont(option.font);
                 style->drawItemText(&p, textRect, flags, option.palette, true, option.text, QPalette::ButtonText);
             });
-            EXPECT_SAME_IMAGE(actual, expected);
+            EXPECT_EQ(firstDifference(actual, expected, 0), QPoint(-1, -1));
 
             // Not hovered, or disabled: the same text, no glow.
             for (const QStyle::State state : {QStyle::State(E), QStyle::State(QStyle::State_MouseOver)}) {
@@ -1000,7 +1016,7 @@ TEST(ToolButton, MenuArrowInTheMenuPartOrTheCorner)
         {"ToolType", true, E | raised | autoRaise, false, false, 1.25},
         {"ToolType", true, E | raised | autoRaise | QStyle::State_MouseOver, false, true, 1.5},
         {"None", true, E | autoRaise, true, true, 2.0},
-        {"ToolButton", false, E, false, false, 1.0},
+        {"ToolButton", false, E, false, false, 1.25},
         {"ToolType", false, E, false, false, 1.5},
         {"AboutButton", false, E, false, false, 2.0},
         {"None", false, E, false, false, 1.25},

@@ -606,12 +606,11 @@ void drawRangeSlider(const ModernStyle& style, const DualSliderStyleOption* slid
     drawHalfDiscHandle(painter, handleAt(r.left() + slider->rightPosition + 1 - slider->otherHalf), false);
 }
 
+// The record of the program's widget when the option is exactly its kind.
 template <typename Option>
 const Option* recordOption(const QStyleOptionComplex* option)
 {
-    if (!option || option->type != Option::Type || option->version < 1)
-        return nullptr;
-    return static_cast<const Option*>(option);
+    return optionAs<Option>(option, Option::Type, 1);
 }
 
 } // namespace

@@ -228,9 +228,7 @@ void drawScrollBar(const ModernDarkShadow& style, const QStyleOptionComplex* opt
     if (copy.minimum == copy.maximum)
         copy.state &= ~QStyle::State_Enabled;
     copy.rect = style.proxy()->subControlRect(QStyle::CC_ScrollBar, &copy, QStyle::SC_ScrollBarSlider, widget);
-    if (!copy.rect.isValid())
-        return;
-    if (!(bar->activeSubControls & QStyle::SC_ScrollBarSlider))
+    if (copy.rect.isValid() && !(bar->activeSubControls & QStyle::SC_ScrollBarSlider))
         copy.state &= ~(QStyle::State_MouseOver | QStyle::State_Sunken);
     style.proxy()->drawControl(QStyle::CE_ScrollBarSlider, &copy, painter, widget);
 }

@@ -756,6 +756,27 @@ void expectGroove(const ProbeShadow& style, const QStyleOptionSlider& option, co
         ASSERT_EQ(image.pixel(at), (v < c ? first : second).rgb()) << "at " << v << " split " << c;
     }
     EXPECT_GT(probed, 50);
+
+    // Across the bar, away from the handle: g rows (or columns) of the
+    // colour, centred in the slider's thickness, an antialiased outline
+    // just outside them and the background beyond.
+    const int along = handle.adjusted(-1, -1, 1, 1).contains(horizontal ? QPoint(start + 20, middle)
+                                                                           : QPoint(middle, start + 20))
+        ? end - 20
+        : start + 20;
+    const int edge = (horizontal ? groove.top() : groove.left()) + (t - g) / 2;
+    auto at = [&](int across) {
+        return image.pixel(horizontal ? QPoint(along, across) : QPoint(across, along));
+    };
+    const QColor colour = along < c ? first : second;
+    for (int k = 0; k < g; ++k)
+        EXPECT_EQ(at(edge + k), colour.rgb()) << "row " << k;
+    for (const int outside : {edge - 1, edge + g}) {
+        EXPECT_NE(at(outside), colour.rgb());
+        EXPECT_NE(at(outside), kBackground);
+    }
+    EXPECT_EQ(at(edge - 2), kBackground);
+    EXPECT_EQ(at(edge + g + 1), kBackground);
 }
 
 // The groove splits at the handle's centre; at the minimum all of it shows

@@ -865,27 +865,46 @@ TEST(ShadowSlider, HandleColoursByState)
 
 // Tool buttons go to the modern family's routine with the Shadow role as
 // the arrow fallback: a tab bar's scroll button of a style without
-// "SliderArrow" draws as that routine does.
-TEST(ShadowToolButton, TabBarArrowUsesTheShadowFallback)
+// "SliderArrow", and a hovered text-only button of shape "None" (the one
+// with the glow), draw as that routine does.
+TEST(ShadowToolButton, DrawnByTheModernRoutineWithTheShadowFallback)
 {
     const auto scope = scopeOf<ModernDarkShadow>()(1.0);
     ProbeShadow style;
     style.removed = {Style::SliderArrow};
+
     QTabBar bar;
-    auto* button = new QToolButton(&bar);
-    button->setArrowType(Qt::LeftArrow);
-    QStyleOptionToolButton option;
-    option.initFrom(button);
-    option.rect = QRect(0, 0, 16, 20);
-    option.palette = StyleTest::distinctPalette();
-    option.state = QStyle::State_Enabled | QStyle::State_MouseOver;
-    option.arrowType = Qt::LeftArrow;
-    option.subControls = QStyle::SC_ToolButton;
-    const QImage image = drawn(style, QStyle::CC_ToolButton, option, button, QSize(16, 20));
-    const QImage routine = drawnWith(QSize(16, 20), [&](QPainter& p) {
-        style.toolButtonRoutine(&option, &p, button, QPalette::Shadow);
-    });
-    EXPECT_TRUE(sameImage(image, routine));
+    auto* arrowButton = new QToolButton(&bar);
+    arrowButton->setArrowType(Qt::LeftArrow);
+    QStyleOptionToolButton arrow;
+    arrow.initFrom(arrowButton);
+    arrow.rect = QRect(0, 0, 16, 20);
+    arrow.arrowType = Qt::LeftArrow;
+
+    QToolButton textButton;
+    textButton.setProperty("ilvexShape", QStringLiteral("None"));
+    QStyleOptionToolButton text;
+    text.initFrom(&textButton);
+    text.rect = QRect(0, 0, 60, 24);
+    text.text = QStringLiteral("Mask");
+    text.toolButtonStyle = Qt::ToolButtonTextOnly;
+
+    const std::pair<QStyleOptionToolButton*, QToolButton*> cases[] = {{&arrow, arrowButton}, {&text, &textButton}};
+    for (const auto& entry : cases) {
+        QStyleOptionToolButton& option = *entry.first;
+        const QToolButton* button = entry.second;
+        SCOPED_TRACE(option.text.toStdString());
+        option.palette = StyleTest::distinctPalette();
+        option.state = QStyle::State_Enabled | QStyle::State_MouseOver;
+        option.subControls = QStyle::SC_ToolButton;
+        const QSize size = option.rect.size();
+        const QImage image = drawn(style, QStyle::CC_ToolButton, option, button, size);
+        const QImage routine = drawnWith(size, [&](QPainter& p) {
+            style.toolButtonRoutine(&option, &p, button, QPalette::Shadow);
+        });
+        EXPECT_FALSE(sameImage(image, StyleTest::canvas(size.width(), size.height(), kBackground)));
+        EXPECT_TRUE(sameImage(image, routine));
+    }
 }
 
 // Options of the wrong kind draw nothing for the controls drawn here.

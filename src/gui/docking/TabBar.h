@@ -25,6 +25,10 @@ signals:
     // button were clicked.
     void contextMenuClicked(const QPoint& pos);
     void tabCloseClicked(int index);
+
+protected:
+    // A change of style sets the icon size again from the new style.
+    bool event(QEvent* event) override;
 };
 
 } // namespace Ilvex::GUI

@@ -380,6 +380,20 @@ QImage blurSource(int w, int h)
             seed = seed * 1664525u + 1013904223u;
             image.scanLine(y)[x] = uchar(seed >> 24);
         }
+    // Lines that differ from the one before only in their last byte: a
+    // line may take over the previous result only when all its bytes match.
+    for (int x = 0; x < w; ++x) {
+        image.scanLine(1)[x] = uchar(x * 3);
+        image.scanLine(2)[x] = uchar(x * 3);
+    }
+    image.scanLine(1)[w - 1] = 0;
+    image.scanLine(2)[w - 1] = 255;
+    for (int y = 3; y < h; ++y) {
+        image.scanLine(y)[1] = uchar(40 + y);
+        image.scanLine(y)[2] = uchar(40 + y);
+    }
+    image.scanLine(h - 1)[1] = 0;
+    image.scanLine(h - 1)[2] = 255;
     return image;
 }
 

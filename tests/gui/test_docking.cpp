@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMetaMethod>
+#include <QMetaProperty>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -729,10 +730,17 @@ TEST(TabBar, AStyleChangeSetsTheIconSizeAgain)
     bar.setStyle(nullptr);
 }
 
-TEST(TabBar, DeclaresItsTwoRequestsInOrder)
+TEST(TabBar, DeclaresItsTwoRequestsAndTwoPropertiesInOrder)
 {
     const QMetaObject* meta = &GUI::TabBar::staticMetaObject;
     EXPECT_STREQ(meta->className(), "Ilvex::GUI::TabBar");
+    ASSERT_EQ(meta->propertyCount() - meta->propertyOffset(), 2);
+    EXPECT_STREQ(meta->property(meta->propertyOffset()).name(), "dragableTabs");
+    EXPECT_STREQ(meta->property(meta->propertyOffset() + 1).name(), "usesContextMenuButton");
+    GUI::TabBar bar;
+    EXPECT_FALSE(bar.property("usesContextMenuButton").toBool());
+    EXPECT_TRUE(bar.setProperty("usesContextMenuButton", true));
+    EXPECT_TRUE(bar.usesContextMenuButton());
     ASSERT_GE(meta->methodCount() - meta->methodOffset(), 2);
     EXPECT_EQ(meta->method(meta->methodOffset()).methodSignature(), QByteArray("contextMenuClicked(QPoint)"));
     EXPECT_EQ(meta->method(meta->methodOffset() + 1).methodSignature(), QByteArray("tabCloseClicked(int)"));

@@ -12,6 +12,7 @@ namespace Ilvex::GUI {
 class TabBar : public QTabBar {
     Q_OBJECT
     Q_PROPERTY(bool dragableTabs READ dragableTabs WRITE setDragableTabs)
+    Q_PROPERTY(bool usesContextMenuButton READ usesContextMenuButton WRITE setUsesContextMenuButton)
 
 public:
     explicit TabBar(QWidget* parent = nullptr);
@@ -19,6 +20,11 @@ public:
 
     void setDragableTabs(bool on);
     bool dragableTabs() const;
+
+    // Whether the bar's user shows a context-menu button; kept for the user,
+    // the bar itself does not read it.
+    void setUsesContextMenuButton(bool on) { usesContextMenuButton_ = on; }
+    bool usesContextMenuButton() const { return usesContextMenuButton_; }
 
 signals:
     // Requests of the bar's users: the context-menu button and a tab's close
@@ -29,6 +35,9 @@ signals:
 protected:
     // A change of style sets the icon size again from the new style.
     bool event(QEvent* event) override;
+
+private:
+    bool usesContextMenuButton_ = false;
 };
 
 } // namespace Ilvex::GUI

@@ -1,15 +1,25 @@
 #include "gui/docking/TabBar.h"
 
+#include <QEvent>
 #include <QStyle>
 
 namespace Ilvex::GUI {
+
+namespace {
+
+QSize styleIconSize(const QTabBar* bar)
+{
+    const int icon = bar->style()->pixelMetric(QStyle::PM_TabBarIconSize, nullptr, bar);
+    return QSize(icon, icon);
+}
+
+} // namespace
 
 TabBar::TabBar(QWidget* parent)
     : QTabBar(parent)
 {
     setMovable(true);
-    const int icon = style()->pixelMetric(QStyle::PM_TabBarIconSize, nullptr, this);
-    setIconSize(QSize(icon, icon));
+    setIconSize(styleIconSize(this));
     // Only the rounded shapes are drawn by the program's styles.
     switch (shape()) {
     case TriangularNorth:
@@ -39,6 +49,13 @@ void TabBar::setDragableTabs(bool on)
 bool TabBar::dragableTabs() const
 {
     return isMovable();
+}
+
+bool TabBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::StyleChange)
+        setIconSize(styleIconSize(this));
+    return QTabBar::event(event);
 }
 
 } // namespace Ilvex::GUI

@@ -220,8 +220,8 @@ TEST_F(CatalogueTest, StyleComboOffersTheShadowStylesAndSelectsTheStoredOne)
             rootSettings().setValue("Preferences/ShowOldStyle", *row.showOld);
         if (row.stored)
             rootSettings().setValue("Style", *row.stored);
-        StyleTest::AppStyleScopeOf<IlvexStyle> inForce;
-        inForce->setObjectName(QLatin1String(row.inForce));
+        QApplication::setStyle(createStyle(QLatin1String(row.inForce)));
+        ASSERT_EQ(QApplication::style()->objectName(), QLatin1String(row.inForce));
 
         QComboBox box;
         box.addItem("left over"); // cleared first

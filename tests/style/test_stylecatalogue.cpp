@@ -277,6 +277,9 @@ TEST_F(CatalogueTest, StyleAndScaleGoIntoForceAutomaticAndCapped)
         EXPECT_DOUBLE_EQ(StyleTest::application().styleScale(), row.expected);
         EXPECT_EQ(window.top->minimumSize(), QSize(scaled(100, row.expected), scaled(20, row.expected)));
         EXPECT_EQ(window.child->minimumSize(), QSize(scaled(40, row.expected), scaled(16, row.expected)));
+        // The style had its factor before it polished the application: the
+        // font is scaled from its 12 unscaled pixels.
+        EXPECT_EQ(QApplication::font().pixelSize(), scaled(12, row.expected));
     }
 }
 

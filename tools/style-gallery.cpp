@@ -1,6 +1,6 @@
 // Contact sheets of the styles' resources, for looking at them all at once.
 //
-// usage: style-gallery OUTDIR [--scale S]
+// usage: style-gallery OUTDIR [--scale S] [--switch]
 //
 // OUTDIR/resources.png: every authored icon (the window-title buttons and the
 // standard icons) in its 8 states at scales 1, 1.5 and 2; every skin and
@@ -9,8 +9,10 @@
 // OUTDIR/IlvexOldStyle.png: horizontal sliders of the legacy style, plain and
 // with tick marks, at several values.
 // OUTDIR/IlvexStyle.png, DarkStyle.png, MidStyle.png: the base style with
-// each folder's palettes and skins at scale S; OUTDIR/ModernStyle.png and
-// ModernGray.png: the modern styles at scale S. Each shows buttons,
+// each folder's palettes and skins at scale S; OUTDIR/ModernStyle.png,
+// ModernGray.png, ModernDarkShadow.png, ModernLightShadow.png and
+// ModernMidShadow.png: the modern and shadow styles at scale S. Every sheet
+// is drawn by the style class of its name. Each shows buttons,
 // indicators, combo and spin boxes, line edits, sliders (ticks, a groove
 // brush of the widget's own), scroll bars (also with nothing to scroll), tool
 // buttons (a glowing text-only one), tab-bar scroll arrows, progress bars,
@@ -20,12 +22,21 @@
 // and range sliders), each row in the normal, hovered, pressed, checked,
 // focused and disabled states where the element has them, drawn with
 // hand-built options through the style; a few real widgets beside them.
+//
+// With --switch it writes instead OUTDIR/switch-<name>.png for every style of
+// the catalogue: one window of real widgets that stays open while each style
+// in turn is put into force for the whole application at scale S, as the
+// preferences do, pictured after each change.
 
+#include "GalleryWindow.h"
+#include "style/StyleCatalogue.h"
 #include "style/base/IlvexStyle.h"
 #include "style/base/StyleUtils.h"
 #include "style/icons/StyleIcons.h"
 #include "style/legacy/IlvexOldStyle.h"
 #include "style/modern/ModernStyle.h"
+#include "style/scale/Scaling.h"
+#include "style/shadow/ShadowStyle.h"
 #include "ToolArgs.h"
 #include "gui/StyleOptions.h"
 
@@ -64,14 +75,17 @@ namespace {
 
 void usage()
 {
-    std::fputs("usage: style-gallery OUTDIR [--scale S]\n"
+    std::fputs("usage: style-gallery OUTDIR [--scale S] [--switch]\n"
                "Writes OUTDIR/resources.png (icons in their 8 states at scales 1, 1.5 and 2, skins and\n"
                "cursors of every style folder at scale S, palettes as swatches) and\n"
                "OUTDIR/IlvexOldStyle.png (sliders of the legacy style), OUTDIR/IlvexStyle.png,\n"
                "DarkStyle.png and MidStyle.png (widgets, complex controls and the program's own\n"
                "elements drawn by the base style with each folder's palettes and skins, in their\n"
-               "states, at scale S), and OUTDIR/ModernStyle.png and ModernGray.png (the same drawn\n"
-               "by the modern styles).\n",
+               "states, at scale S), and OUTDIR/ModernStyle.png, ModernGray.png,\n"
+               "ModernDarkShadow.png, ModernLightShadow.png and ModernMidShadow.png (the same drawn\n"
+               "by the modern and shadow styles).\n"
+               "--switch: writes only OUTDIR/switch-NAME.png, one window of real widgets after\n"
+               "each style of the catalogue in turn was put into force at scale S.\n",
                stdout);
 }
 
@@ -81,15 +95,10 @@ int fail(const QString& message)
     return 1;
 }
 
-const char* const styleNames[] = {"IlvexStyle", "MidStyle", "DarkStyle", "ModernStyle", "ModernGray",
-                                  "ModernDarkShadow", "ModernLightShadow", "ModernMidShadow"};
-
-// A program style with the given folder and scale, put into force.
+// The program style of the name at the scale, put into force.
 IlvexStyle* useStyle(const QString& name, double scale)
 {
-    auto* style = new IlvexStyle;
-    style->setObjectName(name);
-    style->setProperty("ResourcePath", QStringLiteral(":/Styles/%1/").arg(name));
+    auto* style = qobject_cast<IlvexStyle*>(createStyle(name));
     style->setScaleFactor(scale);
     QApplication::setStyle(style);
     return style;
@@ -173,15 +182,15 @@ void drawIcons(Sheet& sheet)
         {QIcon::Normal, QIcon::Off}, {QIcon::Active, QIcon::Off}, {QIcon::Selected, QIcon::Off},
         {QIcon::Disabled, QIcon::Off}, {QIcon::Normal, QIcon::On}, {QIcon::Active, QIcon::On},
         {QIcon::Selected, QIcon::On}, {QIcon::Disabled, QIcon::On}};
-    for (const char* name : styleNames) {
+    for (const QString& name : styleNames()) {
         for (const char* area : {"skin", "std"}) {
             const QStringList prefixes =
-                iconPrefixes(QStringLiteral(":/Styles/%1/%2").arg(QLatin1String(name), QLatin1String(area)));
+                iconPrefixes(QStringLiteral(":/Styles/%1/%2").arg(name, QLatin1String(area)));
             if (prefixes.isEmpty())
                 continue;
             for (double scale : {1.0, 1.5, 2.0}) {
-                useStyle(QLatin1String(name), scale);
-                sheet.heading(QStringLiteral("%1 %2 icons, scale %3").arg(QLatin1String(name), QLatin1String(area)).arg(scale));
+                useStyle(name, scale);
+                sheet.heading(QStringLiteral("%1 %2 icons, scale %3").arg(name, QLatin1String(area)).arg(scale));
                 for (const QString& prefix : prefixes) {
                     // Indicator skins are single pictures, not icon sets.
                     if (prefix.contains(QLatin1String("checkbox")) || prefix.contains(QLatin1String("radiobutton")))
@@ -200,8 +209,8 @@ void drawFiles(Sheet& sheet, double scale)
 {
     useStyle(QStringLiteral("IlvexStyle"), scale);
     QStringList folders;
-    for (const char* name : styleNames)
-        folders << QStringLiteral(":/Styles/%1/").arg(QLatin1String(name));
+    for (const QString& name : styleNames())
+        folders << QStringLiteral(":/Styles/%1/").arg(name);
     folders << QStringLiteral(":/OldStyle/") << QStringLiteral(":/cursors/");
     for (const QString& folder : folders) {
         sheet.heading(QStringLiteral("%1 at scale %2").arg(folder).arg(scale));
@@ -233,9 +242,9 @@ QPixmap swatches(const std::vector<QColor>& colours)
 
 void drawPalettes(Sheet& sheet)
 {
-    for (const char* name : styleNames) {
-        IlvexStyle* style = useStyle(QLatin1String(name), 1.0);
-        sheet.heading(QStringLiteral("%1: standard and extended palette").arg(QLatin1String(name)));
+    for (const QString& name : styleNames()) {
+        IlvexStyle* style = useStyle(name, 1.0);
+        sheet.heading(QStringLiteral("%1: standard and extended palette").arg(name));
         const QPalette palette = style->standardPalette();
         std::vector<QColor> standard;
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
@@ -1687,35 +1696,33 @@ void customComplexRows(StyleSheet& sheet, SheetPainter& sp)
     sheet.add(sp.states(QStringLiteral("Range slider, right handle"), {150, 30}, range(Right)));
 }
 
-// The sheet of one style: the base style given a folder's palettes and skins
-// (the dark and mid folders until they have classes of their own), or one of
-// the modern styles.
+// The sheet style of one class, with the painter that draws its sheet.
 template <class Base>
-SheetStyleOf<Base>* makeSheetStyle()
+IlvexStyle* makeSheetStyle(double scale, std::unique_ptr<SheetPainter>& sp)
 {
-    return new SheetStyleOf<Base>;
+    auto* style = new SheetStyleOf<Base>;
+    sp = std::make_unique<SheetPainter>(style, scale);
+    return style;
 }
 
-QImage styleSheet(const QString& name, double scale)
+// The styles with a sheet, each drawn by its own class.
+using SheetMaker = IlvexStyle* (*)(double, std::unique_ptr<SheetPainter>&);
+const std::pair<const char*, SheetMaker> sheetStyles[] = {
+    {"IlvexStyle", &makeSheetStyle<IlvexStyle>},
+    {"DarkStyle", &makeSheetStyle<DarkStyle>},
+    {"MidStyle", &makeSheetStyle<MidStyle>},
+    {"ModernStyle", &makeSheetStyle<ModernStyle>},
+    {"ModernGray", &makeSheetStyle<ModernGray>},
+    {"ModernDarkShadow", &makeSheetStyle<ModernDarkShadow>},
+    {"ModernLightShadow", &makeSheetStyle<ModernLightShadow>},
+    {"ModernMidShadow", &makeSheetStyle<ModernMidShadow>},
+};
+
+QImage styleSheet(const QString& name, SheetMaker make, double scale)
 {
     QPixmapCache::clear();
-    IlvexStyle* style = nullptr;
     std::unique_ptr<SheetPainter> sp;
-    if (name == QLatin1String("ModernStyle")) {
-        auto* modern = makeSheetStyle<ModernStyle>();
-        sp = std::make_unique<SheetPainter>(modern, scale);
-        style = modern;
-    } else if (name == QLatin1String("ModernGray")) {
-        auto* gray = makeSheetStyle<ModernGray>();
-        sp = std::make_unique<SheetPainter>(gray, scale);
-        style = gray;
-    } else {
-        auto* base = makeSheetStyle<IlvexStyle>();
-        base->setObjectName(name);
-        base->setProperty("ResourcePath", QStringLiteral(":/Styles/%1/").arg(name));
-        sp = std::make_unique<SheetPainter>(base, scale);
-        style = base;
-    }
+    IlvexStyle* style = make(scale, sp);
     style->setScaleFactor(scale);
     QApplication::setStyle(style);
     QApplication::setPalette(style->standardPalette());
@@ -1736,6 +1743,29 @@ QImage styleSheet(const QString& name, double scale)
     return sheet.render();
 }
 
+// One window kept open while every style of the catalogue in turn is put
+// into force for the application at the scale; a picture after each.
+int switchStyles(const QString& outdir, double scale)
+{
+    // The offscreen screen is a small fixed one that caps every scale at
+    // 1.0: let the requested scale through.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        setScreenMetricsOverride(ScreenMetrics{QSize(3840, 2160), 72.0});
+    const std::unique_ptr<QWidget> window = Gallery::makeGalleryWindow();
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    window->show();
+    for (const QString& name : styleNames()) {
+        applyStyleAndScale(createStyle(name), scale);
+        // The new minimum sizes may ask for more room.
+        window->resize(window->size().expandedTo(window->minimumSizeHint()));
+        QApplication::processEvents();
+        const QString file = outdir + QStringLiteral("/switch-") + name + QStringLiteral(".png");
+        if (!window->grab().save(file))
+            return fail(QStringLiteral("cannot write %1").arg(file));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1743,9 +1773,18 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ToolArgs args;
-    if (const auto code = startTool({QStringLiteral("--scale")}, usage, fail, args))
-        return *code;
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        usage();
+        return 0;
+    }
+    const ToolArgs args = parseToolArgs(arguments, {QStringLiteral("--scale")}, {QStringLiteral("--switch")});
+    if (!args.error.isEmpty()) {
+        if (args.unknownOption)
+            usage();
+        return fail(args.error);
+    }
     if (args.files.size() != 1)
         return fail(QStringLiteral("one output folder is needed"));
     bool ok = false;
@@ -1756,15 +1795,18 @@ int main(int argc, char** argv)
     if (!QDir().mkpath(outdir))
         return fail(QStringLiteral("cannot make %1").arg(outdir));
 
+    if (args.flags.contains(QStringLiteral("--switch")))
+        return switchStyles(outdir, scale);
+
     Sheet sheet;
     drawIcons(sheet);
     drawFiles(sheet, scale);
     drawPalettes(sheet);
     if (!sheet.render().save(outdir + QStringLiteral("/resources.png")))
         return fail(QStringLiteral("cannot write %1/resources.png").arg(outdir));
-    for (const char* name : {"IlvexStyle", "DarkStyle", "MidStyle", "ModernStyle", "ModernGray"}) {
+    for (const auto& [name, make] : sheetStyles) {
         const QString file = outdir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
-        if (!styleSheet(QLatin1String(name), scale).save(file))
+        if (!styleSheet(QLatin1String(name), make, scale).save(file))
             return fail(QStringLiteral("cannot write %1").arg(file));
     }
     QApplication::setPalette(QPalette());

@@ -1,12 +1,12 @@
-// A hovered text-only tool button of shape "None", 240 x 48, painted by the
-// base style at interface scales 1, 2 and 3 (glow reach e = 5, 10, 15)
-// against the same button and option painted by the toolkit's Fusion style,
-// in one run. Each iteration paints the button once with each style into its
-// own image; the counter ours_over_fusion is the ratio of the mean times.
+// A hovered text-only tool button of shape "None", 240 x 48, painted by a
+// program style in force at interface scales 1, 2 and 3 (glow reach e = 5,
+// 10, 15) against the same button and option painted by the toolkit's Fusion
+// style, in one run: the base style and the default style
+// "ModernDarkShadow". Each iteration paints the button once with each style
+// into its own image; the counter ours_over_fusion is the ratio of the mean
+// times.
 
-#include "BenchApplication.h"
-
-#include "style/base/IlvexStyle.h"
+#include "BenchStyles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,10 +16,7 @@
 #include <QStyleOption>
 #include <QToolButton>
 
-#include <chrono>
 #include <memory>
-
-using namespace Ilvex;
 
 namespace {
 
@@ -40,21 +37,18 @@ QStyleOptionToolButton hoveredTextButton(const QToolButton& widget)
     return option;
 }
 
-double paintSeconds(const QStyle& style, const QStyleOptionToolButton& option, const QWidget& widget, QImage& image)
+void paint(const QStyle& style, const QStyleOptionToolButton& option, const QWidget& widget, QImage& image)
 {
-    const auto begin = std::chrono::steady_clock::now();
+    image.fill(0xff303030);
     QPainter painter(&image);
     style.drawComplexControl(QStyle::CC_ToolButton, &option, &painter, &widget);
     painter.end();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    benchmark::DoNotOptimize(image.constBits());
 }
 
-void runToolButton(benchmark::State& state, bool hovered)
+void runToolButton(benchmark::State& state, const char* styleName, bool hovered)
 {
-    BenchSupport::ensureApplication();
-    const double scale = double(state.range(0));
-    Style::IlvexStyle ours;
-    ours.setScaleFactor(scale);
+    const QStyle* ours = BenchStyles::useProgramStyle(QLatin1String(styleName), double(state.range(0)));
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     if (!fusion) {
         state.SkipWithError("no Fusion style");
@@ -68,35 +62,29 @@ void runToolButton(benchmark::State& state, bool hovered)
         option.state &= ~QStyle::State_MouseOver;
     QImage oursImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     QImage fusionImage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-
-    double oursTotal = 0;
-    double fusionTotal = 0;
-    for (auto _ : state) {
-        oursImage.fill(0xff303030);
-        fusionImage.fill(0xff303030);
-        oursTotal += paintSeconds(ours, option, widget, oursImage);
-        fusionTotal += paintSeconds(*fusion, option, widget, fusionImage);
-        benchmark::DoNotOptimize(oursImage.constBits());
-        benchmark::DoNotOptimize(fusionImage.constBits());
-    }
-    const double n = double(state.iterations());
-    state.counters["ours_us"] = oursTotal / n * 1e6;
-    state.counters["fusion_us"] = fusionTotal / n * 1e6;
-    state.counters["ours_over_fusion"] = fusionTotal > 0 ? oursTotal / fusionTotal : 0;
+    BenchStyles::timeAgainstFusion(
+        state, [&] { paint(*ours, option, widget, oursImage); },
+        [&] { paint(*fusion, option, widget, fusionImage); });
 }
 
-void BM_HoveredTextToolButton(benchmark::State& state)
+void BM_HoveredTextToolButton(benchmark::State& state, const char* styleName)
 {
-    runToolButton(state, true);
+    runToolButton(state, styleName, true);
 }
 
 // The same button without the pointer over it: no glow, the text alone.
-void BM_RestingTextToolButton(benchmark::State& state)
+void BM_RestingTextToolButton(benchmark::State& state, const char* styleName)
 {
-    runToolButton(state, false);
+    runToolButton(state, styleName, false);
 }
 
 } // namespace
 
-BENCHMARK(BM_HoveredTextToolButton)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RestingTextToolButton)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_HoveredTextToolButton, IlvexStyle, "IlvexStyle")
+    ->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_HoveredTextToolButton, ModernDarkShadow, "ModernDarkShadow")
+    ->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RestingTextToolButton, IlvexStyle, "IlvexStyle")
+    ->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RestingTextToolButton, ModernDarkShadow, "ModernDarkShadow")
+    ->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);

@@ -22,12 +22,18 @@ QString defaultStyleName();
 bool showOldStyles();
 // Fills the combo box with the offered styles and selects the stored one.
 void fillStyleCombo(QComboBox* combo);
-// Puts the style (the application takes it over) and the scale (0 or any
-// value that is not a finite positive number: automatic) into force.
+// Puts the style (the application takes it over; null is ignored) and the
+// scale (0 or any value that is not a finite positive number: automatic;
+// capped by the screen) into force: fake palettes are dropped, the pixmap
+// cache emptied, every window rescaled, and the application object told
+// the scale (styleScaleChanged), then the change (styleChanged). Tools that
+// run on a plain QApplication get everything but the signals.
 void applyStyleAndScale(QStyle* style, double scale);
-// Puts a new scale into force for the current style without replacing it.
+// Puts a new scale into force for the current style without replacing it:
+// a program style unpolishes and polishes again with the new factor; the
+// windows are rescaled under any style. Emits styleScaleChanged only.
 void applyScale(double scale);
-// applyStyleAndScale with the stored "UIScale".
+// applyStyleAndScale with the stored "UIScale" (automatic when absent).
 void applyStoredScale(QStyle* style);
 
 } // namespace Ilvex::Style

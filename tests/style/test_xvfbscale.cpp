@@ -2,6 +2,8 @@
 // 1920 x 1080 screen at 144 dots per inch (set up by the test's command).
 // The automatic scale is 144 / 72 = 2.0, which is also the screen's limit.
 
+#include "style/StyleCatalogue.h"
+#include "style/base/IlvexStyle.h"
 #include "style/scale/Scaling.h"
 
 #include "StyleTestApp.h"
@@ -11,6 +13,8 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyleFactory>
+#include <QWidget>
 
 inline void PrintTo(const QString& s, std::ostream* os)
 {
@@ -74,6 +78,27 @@ TEST_F(XvfbScaleTest, OverrideReplacesTheScreenUntilCleared)
     EXPECT_EQ(screenMetrics().virtualSize, QSize(1920, 1080));
     // The cache was forgotten with the override: the real screen answers.
     EXPECT_DOUBLE_EQ(autoScale(), 2.0);
+}
+
+// Putting a style into force with a scale the screen cannot hold gives the
+// screen's limit, to the style, the application and the windows alike.
+TEST_F(XvfbScaleTest, AppliedScaleIsCappedByTheScreen)
+{
+    QWidget window;
+    window.setMinimumSize(100, 20);
+    QStyle* style = createStyle(QStringLiteral("ModernDarkShadow"));
+    applyStyleAndScale(style, 3.0);
+    EXPECT_EQ(QApplication::style(), style);
+    EXPECT_DOUBLE_EQ(scaleFactor(), 2.0);
+    EXPECT_DOUBLE_EQ(StyleTest::application().styleScale(), 2.0);
+    EXPECT_EQ(window.minimumSize(), QSize(200, 40));
+    // The automatic scale reads the real screen too.
+    applyStyleAndScale(createStyle(QStringLiteral("ModernLightShadow")), 0.0);
+    EXPECT_DOUBLE_EQ(scaleFactor(), 2.0);
+    applyScale(1.25);
+    EXPECT_DOUBLE_EQ(scaleFactor(), 1.25);
+    EXPECT_EQ(window.minimumSize(), QSize(125, 25));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 }
 
 } // namespace

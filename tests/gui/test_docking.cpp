@@ -234,7 +234,7 @@ TEST_P(FloatingDockMask, ComesFromTheStyleOnEveryResize)
     const auto& request = probe->maskRequests.back();
     EXPECT_EQ(request.type, int(QStyleOption::SO_Complex));
     EXPECT_EQ(request.version, 1);
-    const QRect asked(0, 0, c.size.width() - 1, c.size.height() - 1);
+    const QRect asked(QPoint(0, 0), c.size);
     EXPECT_EQ(request.rect, asked);
     EXPECT_EQ(request.widget, &dock);
     EXPECT_EQ(dock.mask(), probeMask(asked));
@@ -243,7 +243,7 @@ TEST_P(FloatingDockMask, ComesFromTheStyleOnEveryResize)
     const QSize bigger = c.size + QSize(30, 20);
     dock.resize(bigger);
     QApplication::processEvents();
-    const QRect asked2(0, 0, bigger.width() - 1, bigger.height() - 1);
+    const QRect asked2(QPoint(0, 0), bigger);
     EXPECT_EQ(probe->maskRequests.back().rect, asked2);
     EXPECT_EQ(dock.mask(), probeMask(asked2));
 }
@@ -262,7 +262,7 @@ TEST(FloatingDock, AStyleChangeTakesMarginsAndMaskAgain)
     dock.resize(120, 70);
     dock.show();
     QApplication::processEvents();
-    ASSERT_EQ(dock.mask(), probeMask(QRect(0, 0, 119, 69)));
+    ASSERT_EQ(dock.mask(), probeMask(QRect(0, 0, 120, 70)));
 
     // A style without a mask: the old mask goes, the new margins come.
     ProbeStyle plain;
@@ -272,14 +272,14 @@ TEST(FloatingDock, AStyleChangeTakesMarginsAndMaskAgain)
     EXPECT_EQ(dock.contentsMargins(), QMargins(28, 29, 30, 31));
     EXPECT_TRUE(dock.mask().isEmpty());
     ASSERT_FALSE(plain.maskRequests.empty());
-    EXPECT_EQ(plain.maskRequests.back().rect, QRect(0, 0, 119, 69));
+    EXPECT_EQ(plain.maskRequests.back().rect, QRect(0, 0, 120, 70));
 
     // A style with a mask sets it at once for the current size.
     ProbeStyle masking;
     masking.metricBase = 0;
     dock.setStyle(&masking);
     EXPECT_EQ(dock.contentsMargins(), QMargins(8, 9, 10, 11));
-    EXPECT_EQ(dock.mask(), probeMask(QRect(0, 0, 119, 69)));
+    EXPECT_EQ(dock.mask(), probeMask(QRect(0, 0, 120, 70)));
     dock.setStyle(nullptr);
 }
 

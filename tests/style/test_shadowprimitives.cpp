@@ -258,8 +258,9 @@ TEST_P(ShadowPrimitives, LineEditFrameFillAndOutline)
             EXPECT_TRUE(near(image.pixel(r.left() + in, midY), pen)) << "left " << in;
             EXPECT_TRUE(near(image.pixel(r.right() - in, midY), pen)) << "right " << in;
         }
-        if (tc.ringStart == 0)
+        if (tc.ringStart == 0) {
             EXPECT_TRUE(near(image.pixel(midX, r.top() + tc.ringWidth), fill));
+        }
         // Only the rounded look has round corners.
         if (tc.modernLook)
             EXPECT_EQ(image.pixel(r.topLeft()), kBackground);
@@ -384,8 +385,9 @@ TEST_P(ShadowPrimitives, ToolShapesMixTheirFillByState)
                     EXPECT_EQ(image.pixel(x1 + 1, y1 + 1), fill);
                     EXPECT_EQ(image.pixel(r.center()), fill);
                     EXPECT_EQ(image.pixel(x2 - in, y2 - in), fill);
-                    if (in > 1)
+                    if (in > 1) {
                         EXPECT_EQ(image.pixel(x2, y2), kBackground);
+                    }
                     EXPECT_EQ(image.pixel(x2 - in + 2, r.center().y()), kBackground);
                 }
             }

@@ -423,10 +423,12 @@ TEST_P(Shadow, SpinBoxSizeIsFixed)
     const QSize expected(R(80), T(22) | 1);
     for (const QSize& contents : {QSize(10, 5), QSize(300, 90), QSize(0, 0)})
         EXPECT_EQ(style_->sizeFromContents(QStyle::CT_SpinBox, &spin, contents), expected);
-    if (s() == 1.25)
+    if (s() == 1.25) {
         EXPECT_EQ(expected, QSize(100, 27));
-    if (s() == 1.0)
+    }
+    if (s() == 1.0) {
         EXPECT_EQ(expected.height(), 23);
+    }
 
     // Without a spin-box option: the common size.
     QCommonStyle common;
@@ -460,8 +462,9 @@ TEST_P(Shadow, PushButtonSizesBySideShape)
         const int right = T(std::string(c.shape) == "PushRight" ? 1 : 12);
         const QSize expected(std::max(b + left + right, T(76)), T(22) & ~1);
         EXPECT_EQ(style_->sizeFromContents(QStyle::CT_PushButton, &option, QSize(c.contents, 30), &button), expected);
-        if (s() == 1.0 && std::string(c.shape) == "PushLeft")
+        if (s() == 1.0 && std::string(c.shape) == "PushLeft") {
             EXPECT_EQ(expected.width(), std::max(c.contents + (c.text ? 10 : 0) + 13, 76));
+        }
     }
     // A widget that is not a push button adds nothing for text.
     QWidget plain;
@@ -722,8 +725,9 @@ TEST_P(Shadow, TabLayout)
             // No icon and no buttons: inset by the margin on both sides,
             // grown by half the vertical space above and below.
             EXPECT_EQ(text, option.rect.adjusted(m, -p, -m, p));
-            if (s() == 1.0)
+            if (s() == 1.0) {
                 EXPECT_EQ(text, option.rect.adjusted(4, -p, -4, p));
+            }
         }
         // The text sub-element uses this layout.
         EXPECT_EQ(style_->subElementRect(QStyle::SE_TabBarTabText, &option, tabBar),

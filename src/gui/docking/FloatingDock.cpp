@@ -38,9 +38,9 @@ void FloatingDock::applyStyleMask()
 {
     QStyleOptionComplex option;
     option.initFrom(this);
-    // One pixel narrower and lower than the window: the window's last
-    // column and row stay outside the mask.
-    option.rect = QRect(0, 0, width() - 1, height() - 1);
+    // The whole window, from (0, 0) to (width - 1, height - 1): the frame
+    // the style draws runs along its last column and row too.
+    option.rect = rect();
     QStyleHintReturnMask mask;
     style()->styleHint(QStyle::SH_WindowFrame_Mask, &option, this, &mask);
     if (!mask.region.isEmpty())

@@ -385,6 +385,7 @@ struct GlowBuffers {
     std::vector<double> boundary;
     std::vector<int> alphaOf;
     int alphaReach = -1;
+    bool alphaSingle = false;
     std::vector<QRgb> glowOf; // premultiplied glow pixel by squared distance
     QRgb glowColour = 0;
     int glowReach = -1;
@@ -403,7 +404,7 @@ GlowBuffers& glowBuffers()
 // Distances of e + 1 and more give no glow, so the cap never changes a
 // glowing pixel, and the result equals a direct search of the (2e + 1)^2
 // window around each pixel.
-void fillGlow(GlowBuffers& b, int e, const QColor& colour)
+void fillGlow(GlowBuffers& b, int e, const QColor& colour, bool singlePrecision = false)
 {
     const int w = b.text.width();
     const int h = b.text.height();
@@ -444,14 +445,22 @@ void fillGlow(GlowBuffers& b, int e, const QColor& colour)
         g *= g;
 
     // Alpha by squared distance, as the formula gives it.
-    if (b.alphaReach != e) {
+    if (b.alphaReach != e || b.alphaSingle != singlePrecision) {
         b.alphaOf.resize(limit);
         for (int d = 0; d < limit; ++d) {
-            const double t = std::sqrt(double(d) / double(limit));
-            const double q = 1.0 - 2.0 * std::abs(0.5 - t);
-            b.alphaOf[d] = qRound(q * q * 128);
+            if (singlePrecision) {
+                const float t = std::sqrt(float(d) / float(limit));
+                const float q = 1.0f - 2.0f * std::fabs(0.5f - t);
+                b.alphaOf[d] = int(std::lround(q * q * 128.0f));
+            } else {
+                const double t = std::sqrt(double(d) / double(limit));
+                const double q = 1.0 - 2.0 * std::abs(0.5 - t);
+                b.alphaOf[d] = qRound(q * q * 128);
+            }
         }
         b.alphaReach = e;
+        b.alphaSingle = singlePrecision;
+        b.glowReach = -1;
     }
     if (b.glowOf.size() != std::size_t(limit) || b.glowColour != colour.rgb() || b.glowReach != e) {
         b.glowOf.resize(limit);
@@ -760,6 +769,19 @@ void IlvexStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
         break;
     }
     BaseStyle::drawComplexControl(control, option, painter, widget);
+}
+
+const QImage& textGlow(const QImage& text, int reach, const QColor& colour, bool singlePrecision)
+{
+    GlowBuffers& b = glowBuffers();
+    // The transform reads whole pixels; the text buffer is kept for the
+    // next glow of either style.
+    if (text.format() == QImage::Format_ARGB32 || text.format() == QImage::Format_ARGB32_Premultiplied)
+        b.text = text;
+    else
+        b.text = text.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    fillGlow(b, reach, colour, singlePrecision);
+    return b.glow;
 }
 
 } // namespace Ilvex::Style

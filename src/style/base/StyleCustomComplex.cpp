@@ -44,11 +44,6 @@ QStyle::SubElement customSubElement(int n)
     return static_cast<QStyle::SubElement>(static_cast<quint32>(QStyle::SE_CustomBase) + static_cast<quint32>(n));
 }
 
-QColor activeMidlight(const QStyleOption* option)
-{
-    return option->palette.color(QPalette::Active, QPalette::Midlight);
-}
-
 void drawIconButton(const GUI::IconButtonStyleOption* button, QPainter* painter)
 {
     if (button->icon.isNull())

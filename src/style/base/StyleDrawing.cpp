@@ -156,4 +156,19 @@ QImage recolouredGripImage(const QString& name, const QColor& backgroundMix, con
     return image;
 }
 
+bool boolProperty(const QWidget* widget, const char* name)
+{
+    return widget && widget->property(name).toBool();
+}
+
+QRectF insideStroke(const QRect& r, double p)
+{
+    return QRectF(r.x() + p / 2, r.y() + p / 2, r.width() - p, r.height() - p);
+}
+
+QColor activeMidlight(const QStyleOption* option)
+{
+    return option->palette.color(QPalette::Active, QPalette::Midlight);
+}
+
 } // namespace Ilvex::Style

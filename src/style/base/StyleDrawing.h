@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QRectF>
 #include <QStyleOption>
 #include <QLine>
 #include <QString>
@@ -37,6 +38,18 @@ const T* optionAs(const QStyleOption* option, int type, int minVersion)
 
 // The widget's "ilvexShape" property; empty without a widget or property.
 QString widgetShape(const QWidget* widget);
+// The hover glow around a button's text drawn into an image of the button's
+// size: a ring in the colour around the pixels of alpha 21 and more, clear
+// on the text and from reach + 1 pixels out, strongest half-way; its alpha
+// in single or double precision. Premultiplied; valid until the next call.
+const QImage& textGlow(const QImage& text, int reach, const QColor& colour, bool singlePrecision);
+// Whether the widget (may be null) carries the dynamic property as true.
+bool boolProperty(const QWidget* widget, const char* name);
+// A rectangle whose outline, stroked with a pen of width p, lies just
+// inside r.
+QRectF insideStroke(const QRect& r, double p);
+// The Midlight colour of the option palette's Active group.
+QColor activeMidlight(const QStyleOption* option);
 
 // Whether a menu drawn for a widget of this shape shows an icon column
 // ("ToolType", "ToolButton", "IconMenu").

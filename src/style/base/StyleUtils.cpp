@@ -49,6 +49,18 @@ PainterStateGuard::~PainterStateGuard()
         painter_->setClipping(false);
 }
 
+AntialiasingScope::AntialiasingScope(QPainter* painter, bool on)
+    : painter_(painter)
+    , was_(painter->testRenderHint(QPainter::Antialiasing))
+{
+    painter_->setRenderHint(QPainter::Antialiasing, on);
+}
+
+AntialiasingScope::~AntialiasingScope()
+{
+    painter_->setRenderHint(QPainter::Antialiasing, was_);
+}
+
 QColor mixColors(const QColor& a, const QColor& b, int percent)
 {
     const auto mix = [percent](int x, int y) {

@@ -41,6 +41,19 @@ private:
     QRegion clip_;
 };
 
+// Puts the painter's antialiasing hint back when the scope ends.
+class AntialiasingScope {
+public:
+    AntialiasingScope(QPainter* painter, bool on);
+    ~AntialiasingScope();
+    AntialiasingScope(const AntialiasingScope&) = delete;
+    AntialiasingScope& operator=(const AntialiasingScope&) = delete;
+
+private:
+    QPainter* painter_;
+    bool was_;
+};
+
 // a with its red, green and blue replaced by (percent x a + (100 - percent) x
 // b) / 100 each (integers, kept in 0..255); a's alpha.
 QColor mixColors(const QColor& a, const QColor& b, int percent);

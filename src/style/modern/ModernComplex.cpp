@@ -39,19 +39,9 @@ constexpr quint32 kCompactColorSwatches = 8;
 constexpr quint32 kColorSlider = 9;
 constexpr quint32 kRangeSlider = 10;
 
-bool boolProperty(const QWidget* widget, const char* name)
-{
-    return widget && widget->property(name).toBool();
-}
-
 bool hotState(QStyle::State state)
 {
     return state & (QStyle::State_MouseOver | QStyle::State_Sunken | QStyle::State_On);
-}
-
-QColor activeMidlight(const QStyleOption* option)
-{
-    return option->palette.color(QPalette::Active, QPalette::Midlight);
 }
 
 QStyle::SubElement customSubElement(int n)
@@ -280,49 +270,6 @@ void drawTabBarScrollButton(const ModernStyle& style, const QStyleOptionComplex*
                    style.scaledTrunc(4), style.scaledTrunc(2), direction);
 }
 
-// The squared distance from each faint pixel of the text image to the
-// nearest solid one within r pixels, turned into a ring of the hover
-// colour: transparent at the text and r + 1 pixels out, strongest halfway.
-QImage glowImage(const QImage& text, int r, const QColor& colour)
-{
-    QImage glow(text.size(), QImage::Format_ARGB32);
-    glow.fill(Qt::transparent);
-    const int width = text.width();
-    const int height = text.height();
-    const int limit = (r + 1) * (r + 1);
-    // Solid: an ARGB value of 0x15000000 or more, i.e. alpha 21 or more.
-    const QImage argb = text.convertToFormat(QImage::Format_ARGB32);
-    std::vector<unsigned char> mask(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < width; ++x)
-            mask[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]
-                = line[x] >= 0x15000000u ? 1 : 0;
-    }
-    const auto solid = [&](int x, int y) {
-        return mask[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] != 0;
-    };
-    for (int y = 0; y < height; ++y) {
-        auto* out = reinterpret_cast<QRgb*>(glow.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            if (solid(x, y))
-                continue;
-            int best = 1000000;
-            for (int yy = std::max(0, y - r); yy <= std::min(height - 1, y + r); ++yy)
-                for (int xx = std::max(0, x - r); xx <= std::min(width - 1, x + r); ++xx)
-                    if (solid(xx, yy))
-                        best = std::min(best, (xx - x) * (xx - x) + (yy - y) * (yy - y));
-            if (best <= 0 || best >= limit)
-                continue;
-            const float f = std::sqrt(static_cast<float>(best) / static_cast<float>(limit));
-            const float ring = 1.0f - 2.0f * std::fabs(0.5f - f);
-            const int alpha = static_cast<int>(std::lround(ring * ring * 128.0f));
-            out[x] = qRgba(colour.red(), colour.green(), colour.blue(), alpha);
-        }
-    }
-    return glow;
-}
-
 // The decoration a scroll button of the program's panels shows under its
 // icon.
 void drawScrollButtonBackground(const ModernStyle& style, const QStyleOptionToolButton* button,
@@ -413,8 +360,8 @@ void drawSkinnedToolButton(const ModernStyle& style, const QStyleOptionToolButto
                 style.proxy()->drawItemText(&textPainter, textRect.translated(-r.topLeft()), alignment, palette,
                                             true, button->text, QPalette::ButtonText);
             }
-            painter->drawImage(r.topLeft(), glowImage(text, style.scaledRound(5),
-                                                      style.ownExtendedColor(ProductModeHoveredColor, QColor())));
+            painter->drawImage(r.topLeft(), textGlow(text, style.scaledRound(5),
+                                                     style.ownExtendedColor(ProductModeHoveredColor, QColor()), true));
         }
         if (!button->text.isEmpty()) {
             // In the option's font, like the glow around it.

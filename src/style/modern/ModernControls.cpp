@@ -36,11 +36,6 @@ bool sunkenOrOn(const QStyleOption* option)
     return option->state & (QStyle::State_Sunken | QStyle::State_On);
 }
 
-bool boolProperty(const QWidget* widget, const char* name)
-{
-    return widget && widget->property(name).toBool();
-}
-
 bool parentBoolProperty(const QWidget* widget, const char* name)
 {
     return widget && boolProperty(widget->parentWidget(), name);

@@ -36,11 +36,6 @@ const QStyleOptionTab* shapedTab(const QStyleOption* option)
     return tab && tab->version >= 3 ? tab : nullptr;
 }
 
-bool boolProperty(const QWidget* widget, const char* name)
-{
-    return widget && widget->property(name).toBool();
-}
-
 } // namespace
 
 int ModernStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const

@@ -41,40 +41,10 @@ const QStyleOptionToolButton* toolButtonOption(const QStyleOption* option)
     return optionAs<QStyleOptionToolButton>(option, QStyleOption::SO_ToolButton, 1);
 }
 
-// A rectangle whose outline, stroked with a pen of width p, lies just
-// inside r.
-QRectF insideStroke(const QRect& r, double p)
-{
-    return QRectF(r.x() + p / 2, r.y() + p / 2, r.width() - p, r.height() - p);
-}
-
 bool hasShape(const QString& shape, const char* name)
 {
     return shape == QLatin1String(name);
 }
-
-bool widgetFlag(const QWidget* widget, const char* name)
-{
-    return widget && widget->property(name).toBool();
-}
-
-// Puts the painter's antialiasing hint back when the scope ends.
-class AntialiasingScope {
-public:
-    AntialiasingScope(QPainter* painter, bool on)
-        : painter_(painter)
-        , was_(painter->testRenderHint(QPainter::Antialiasing))
-    {
-        painter_->setRenderHint(QPainter::Antialiasing, on);
-    }
-    ~AntialiasingScope() { painter_->setRenderHint(QPainter::Antialiasing, was_); }
-    AntialiasingScope(const AntialiasingScope&) = delete;
-    AntialiasingScope& operator=(const AntialiasingScope&) = delete;
-
-private:
-    QPainter* painter_;
-    bool was_;
-};
 
 } // namespace
 
@@ -141,7 +111,7 @@ void ModernStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
             return;
         const PainterStateGuard guard(painter, false);
         painter->setBrush(palette.brush(QPalette::Base));
-        if (widgetFlag(widget, "qlineEditModernStyle")) {
+        if (boolProperty(widget, "qlineEditModernStyle")) {
             const AntialiasingScope antialiased(painter, true);
             if (focus) {
                 painter->setPen(QPen(focusColour, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
@@ -183,12 +153,12 @@ void ModernStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
             painter->drawLine(tabBarEdge(rect, frame->shape, false));
             if (!hasShape(shape, "BorderOver"))
                 painter->drawLine(tabBarEdge(rect, frame->shape, true));
-        } else if (widgetFlag(widget, "rawDialogTabs")) {
+        } else if (boolProperty(widget, "rawDialogTabs")) {
             painter->drawLine(rect.left(), rect.top(), rect.right(), rect.top());
             painter->drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
-        } else if (widgetFlag(widget, "rawDialogTabsIns")) {
+        } else if (boolProperty(widget, "rawDialogTabsIns")) {
             painter->drawLine(rect.left(), rect.top(), rect.right(), rect.top());
-        } else if (widgetFlag(widget, "offsetLeftTabBorder")) {
+        } else if (boolProperty(widget, "offsetLeftTabBorder")) {
             painter->drawRect(corners(rect.left() - 1, rect.top(), rect.right() - 1, rect.bottom() - 1));
         } else {
             painter->drawRect(corners(rect.left(), rect.top(), rect.right() - 1, rect.bottom() - 1));
@@ -222,7 +192,7 @@ void ModernStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
         painter->setPen(QPen(focus ? focusColour : pen, p));
         painter->setBrush(brush);
         const QRectF shape = insideStroke(r, p);
-        if (widgetFlag(widget, "RectangularPushButton"))
+        if (boolProperty(widget, "RectangularPushButton"))
             painter->drawRect(shape);
         else
             painter->drawRoundedRect(shape, scaled(4.0), scaled(4.0));
@@ -254,7 +224,7 @@ void ModernStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
             return;
         }
 
-        const bool rectangular = widgetFlag(widget, "RectangularPushButton");
+        const bool rectangular = boolProperty(widget, "RectangularPushButton");
         if (on || (hovered && enabled)) {
             const PainterStateGuard guard(painter, false);
             const QColor border = ownExtendedColor(TooLButtonBorder, dark);

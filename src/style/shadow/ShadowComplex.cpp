@@ -25,18 +25,6 @@ namespace Ilvex::Style {
 
 namespace {
 
-bool widgetFlag(const QWidget* widget, const char* name)
-{
-    return widget && widget->property(name).toBool();
-}
-
-// A rectangle whose outline, stroked with a pen of width p, lies just
-// inside r.
-QRectF insideStroke(const QRect& r, double p)
-{
-    return QRectF(r.x() + p / 2, r.y() + p / 2, r.width() - p, r.height() - p);
-}
-
 // The object name of the style in force for the application: the arrow
 // skins and the spin box's shadow strength follow it, not the drawing
 // style, so that a control drawn by another style instance still matches
@@ -108,7 +96,7 @@ void drawSpinBox(const ModernDarkShadow& style, const QStyleOptionComplex* optio
     const bool focus = spin->state & QStyle::State_HasFocus;
     const QString styleName = applicationStyleName();
     const double strength = hot ? 0.0 : spinShadowStrength(styleName);
-    const bool boxBorder = widgetFlag(widget, "boxBorder");
+    const bool boxBorder = boolProperty(widget, "boxBorder");
 
     const int p = focus ? 2 : boxBorder ? 1 : style.scaledRound(1);
     QPen pen(focus || hot ? style.ownExtendedColor(OnKeyBoardFocusColor, QColor())
@@ -128,7 +116,7 @@ void drawSpinBox(const ModernDarkShadow& style, const QStyleOptionComplex* optio
             drawSpinInnerShadow(style, painter, frame, p, strength);
     }
 
-    if (widgetFlag(widget, "SpinBoxDownArrow")) {
+    if (boolProperty(widget, "SpinBoxDownArrow")) {
         const QRect down = style.proxy()->subControlRect(QStyle::CC_SpinBox, spin, QStyle::SC_SpinBoxDown, widget);
         const int cx = (down.left() + down.right()) / 2;
         const int cy = (down.top() + down.bottom()) / 2;
@@ -194,28 +182,28 @@ void drawScrollBar(const ModernDarkShadow& style, const QStyleOptionComplex* opt
         const QLine right(r.topRight(), r.bottomRight());
         const QLine top(r.topLeft(), r.topRight());
         const QLine bottom(r.bottomLeft(), r.bottomRight());
-        const bool endLines = widgetFlag(widget, "drawScrollEndLines");
+        const bool endLines = boolProperty(widget, "drawScrollEndLines");
         if (bar->orientation == Qt::Vertical) {
-            if (!widgetFlag(widget, "noScrollLeftBorder"))
+            if (!boolProperty(widget, "noScrollLeftBorder"))
                 painter->drawLine(left);
-            if (!widgetFlag(widget, "noScrollRightBorder"))
+            if (!boolProperty(widget, "noScrollRightBorder"))
                 painter->drawLine(right);
             if (endLines) {
                 painter->drawLine(top);
                 painter->drawLine(bottom);
             }
-            if (widgetFlag(widget, "OnlyEndBorder"))
+            if (boolProperty(widget, "OnlyEndBorder"))
                 painter->drawLine(bottom);
         } else {
             painter->drawLine(top);
-            if (!widgetFlag(widget, "noDownBorder"))
+            if (!boolProperty(widget, "noDownBorder"))
                 painter->drawLine(bottom);
             if (endLines) {
                 painter->drawLine(left);
                 painter->drawLine(right);
             }
         }
-        if (widgetFlag(widget, "LineDockScrollBar"))
+        if (boolProperty(widget, "LineDockScrollBar"))
             painter->drawLine(QLineF(r.left(), r.bottom() - 1, r.right(), r.bottom() - 1));
     }
 

@@ -51,11 +51,6 @@ bool handledHere(QStyle::ControlElement element)
     return number == kToolPalette || number == kPopupPanel || number == kStyledTab;
 }
 
-bool boolProperty(const QWidget* widget, const char* name)
-{
-    return widget && widget->property(name).toBool();
-}
-
 bool sunkenOrOn(const QStyleOption* option)
 {
     return option->state & (QStyle::State_Sunken | QStyle::State_On);

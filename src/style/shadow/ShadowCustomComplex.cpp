@@ -41,11 +41,6 @@ QColor currentMidlight(const QStyleOption* option)
     return option->palette.color(QPalette::Midlight);
 }
 
-QColor activeMidlight(const QStyleOption* option)
-{
-    return option->palette.color(QPalette::Active, QPalette::Midlight);
-}
-
 // A solid brush of the colour Qt::transparent stands for "no brush of the
 // widget's own": the style's colour is used instead.
 bool ownBrushGiven(const QBrush& brush)

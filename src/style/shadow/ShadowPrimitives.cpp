@@ -18,40 +18,10 @@ namespace Ilvex::Style {
 
 namespace {
 
-// A rectangle whose outline, stroked with a pen of width p, lies just
-// inside r.
-QRectF insideStroke(const QRect& r, double p)
-{
-    return QRectF(r.x() + p / 2, r.y() + p / 2, r.width() - p, r.height() - p);
-}
-
 bool hasShape(const QString& shape, const char* name)
 {
     return shape == QLatin1String(name);
 }
-
-bool widgetFlag(const QWidget* widget, const char* name)
-{
-    return widget && widget->property(name).toBool();
-}
-
-// Puts the painter's antialiasing hint back when the scope ends.
-class AntialiasingScope {
-public:
-    AntialiasingScope(QPainter* painter, bool on)
-        : painter_(painter)
-        , was_(painter->testRenderHint(QPainter::Antialiasing))
-    {
-        painter_->setRenderHint(QPainter::Antialiasing, on);
-    }
-    ~AntialiasingScope() { painter_->setRenderHint(QPainter::Antialiasing, was_); }
-    AntialiasingScope(const AntialiasingScope&) = delete;
-    AntialiasingScope& operator=(const AntialiasingScope&) = delete;
-
-private:
-    QPainter* painter_;
-    bool was_;
-};
 
 const char* radioSkin(QStyle::State state)
 {
@@ -94,10 +64,10 @@ void ModernDarkShadow::drawPrimitive(PrimitiveElement element, const QStyleOptio
         if (!optionAs<QStyleOptionFrame>(option, QStyleOption::SO_Frame, 3))
             return;
         const PainterStateGuard guard(painter, false);
-        painter->setBrush(widgetFlag(widget, "About") ? QColor(85, 85, 85)
+        painter->setBrush(boolProperty(widget, "About") ? QColor(85, 85, 85)
                                                       : ownExtendedColor(ButtonNormalColor, QColor()));
         const QColor focusColour = ownExtendedColor(OnKeyBoardFocusColor, QColor());
-        if (widgetFlag(widget, "qlineEditModernStyle")) {
+        if (boolProperty(widget, "qlineEditModernStyle")) {
             painter->setRenderHint(QPainter::Antialiasing, true);
             const QColor pen = focus ? focusColour : ownExtendedColor(ComboBoxFrameColor, QColor());
             painter->setPen(QPen(pen, focus ? 2 : 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
@@ -141,7 +111,7 @@ void ModernDarkShadow::drawPrimitive(PrimitiveElement element, const QStyleOptio
         painter->setPen(QPen(focus ? ownExtendedColor(OnKeyBoardFocusColor, QColor()) : pen, p));
         painter->setBrush(fill);
         const QRectF shape = insideStroke(r, p);
-        if (widgetFlag(widget, "RectangularPushButton"))
+        if (boolProperty(widget, "RectangularPushButton"))
             painter->drawRect(shape);
         else
             painter->drawRoundedRect(shape, scaled(4.0), scaled(4.0));

@@ -24,11 +24,6 @@ namespace Ilvex::Style {
 
 namespace {
 
-bool boolProperty(const QWidget* widget, const char* name)
-{
-    return widget && widget->property(name).toBool();
-}
-
 bool isVerticalTab(QTabBar::Shape shape)
 {
     return shape == QTabBar::RoundedWest || shape == QTabBar::RoundedEast || shape == QTabBar::TriangularWest

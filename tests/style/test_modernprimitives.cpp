@@ -4,6 +4,7 @@
 // and scale), with an extended palette in which every role has a colour of
 // its own, so a probe tells which role painted a pixel.
 
+#include "StyleProbe.h"
 #include "StyleTestApp.h"
 
 #include "gui/StyleOptions.h"
@@ -33,51 +34,14 @@ using namespace Ilvex;
 
 namespace {
 
+using StyleTest::Probe;
+using StyleTest::probePalette;
+using StyleTest::roleColour;
+
 const auto* const environment
     = ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_modernprimitives_test"));
 
 constexpr QRgb kBackground = 0xff010203u;
-
-// Every role of every group a colour of its own.
-QPalette probePalette()
-{
-    QPalette palette;
-    for (int group = 0; group < 3; ++group) {
-        for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            const QColor colour(10 + role * 11, 30 + group * 70, 250 - role * 11);
-            palette.setColor(QPalette::ColorGroup(group), QPalette::ColorRole(role), colour);
-        }
-    }
-    palette.setCurrentColorGroup(QPalette::Active);
-    return palette;
-}
-
-// The colour the probe style gives an extended role.
-QColor roleColour(int role)
-{
-    return QColor(40 + (role * 37) % 180, 3 + role, 220 - (role * 13) % 150);
-}
-
-// A program style whose extended palette gives every role its own colour,
-// less the roles a test takes away to see the fallbacks.
-template <typename Base>
-class Probe : public Base {
-public:
-    const Style::ExtendedPalette& extendedPalette() const override
-    {
-        if (!palette_) {
-            palette_ = std::make_unique<Style::ExtendedPalette>();
-            for (int role = 1; role < Style::ExtendedRoleCount; ++role)
-                if (!removed.count(role))
-                    (*palette_)[role] = roleColour(role).rgba();
-        }
-        return *palette_;
-    }
-    std::set<int> removed;
-
-private:
-    mutable std::unique_ptr<Style::ExtendedPalette> palette_;
-};
 
 using ProbeModern = Probe<Style::ModernStyle>;
 using ProbeGray = Probe<Style::ModernGray>;

@@ -4,6 +4,7 @@
 // tool-bar handle and the program's own primitives. Expected pixels come
 // from the drawing rules, written out here pixel by pixel.
 
+#include "StyleProbe.h"
 #include "StyleTestApp.h"
 
 #include "gui/StyleOptions.h"
@@ -37,25 +38,14 @@ using Style::IlvexStyle;
 
 namespace {
 
+using StyleTest::Probe;
+using StyleTest::probePalette;
+using StyleTest::roleColour;
+
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_styleprimitives_test"));
 
 constexpr QRgb kBackground = 0xff010203u;
-
-// Every role of every group a colour of its own, so a probe tells which
-// role and group painted a pixel.
-QPalette probePalette()
-{
-    QPalette palette;
-    for (int group = 0; group < 3; ++group) {
-        for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            const QColor colour(10 + role * 11, 30 + group * 70, 250 - role * 11);
-            palette.setColor(QPalette::ColorGroup(group), QPalette::ColorRole(role), colour);
-        }
-    }
-    palette.setCurrentColorGroup(QPalette::Active);
-    return palette;
-}
 
 QImage canvas(const QSize& size)
 {

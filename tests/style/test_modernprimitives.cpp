@@ -37,6 +37,7 @@ namespace {
 using StyleTest::Probe;
 using StyleTest::probePalette;
 using StyleTest::roleColour;
+using StyleTest::sameImage;
 
 const auto* const environment
     = ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_modernprimitives_test"));
@@ -127,20 +128,6 @@ struct Expected {
         vline(c + 1, b, d + 1, colour);
     }
 };
-
-::testing::AssertionResult sameImage(const QImage& actual, const QImage& expected)
-{
-    if (actual.size() != expected.size())
-        return ::testing::AssertionFailure() << "sizes differ";
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return ::testing::AssertionFailure()
-                    << "pixel (" << x << ", " << y << ") is " << hex(actual.pixel(x, y)) << ", expected "
-                    << hex(expected.pixel(x, y));
-    return ::testing::AssertionSuccess();
-}
-
 bool untouched(const QImage& image, QRgb background = kBackground)
 {
     for (int y = 0; y < image.height(); ++y)

@@ -5,6 +5,7 @@
 // distinct colours; expectations are computed from the drawing rules, and
 // the arrow skins are compared with the skin drawn directly.
 
+#include "StyleProbe.h"
 #include "StyleTestApp.h"
 
 #include "gui/StyleOptions.h"
@@ -37,6 +38,8 @@ using Style::ModernLightShadow;
 using Style::ModernMidShadow;
 
 namespace {
+
+using StyleTest::sameImage;
 
 const auto* const environment
     = ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_shadowcomplex_test"));
@@ -72,20 +75,6 @@ QString hex(QRgb c)
     return ::testing::AssertionFailure() << hex(actual).toStdString() << " is not within " << tolerance << " of "
                                          << hex(expected).toStdString();
 }
-
-::testing::AssertionResult sameImage(const QImage& actual, const QImage& expected)
-{
-    if (actual.size() != expected.size())
-        return ::testing::AssertionFailure() << "sizes differ";
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return ::testing::AssertionFailure()
-                    << "pixel (" << x << ", " << y << ") is " << hex(actual.pixel(x, y)).toStdString()
-                    << ", expected " << hex(expected.pixel(x, y)).toStdString();
-    return ::testing::AssertionSuccess();
-}
-
 // The shadow style with the probe colours, a record of the scroll-bar
 // sliders it is asked to draw, an optional combo arrow area moved off the
 // canvas, and the shared routines it reaches opened for comparison.

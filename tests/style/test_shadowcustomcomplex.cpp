@@ -4,6 +4,7 @@
 // the drawing rules; antialiased shapes are probed where their colours are
 // exact (inside a fill, on a full-pixel stroke) or known halves.
 
+#include "StyleProbe.h"
 #include "StyleTestApp.h"
 
 #include "gui/StyleOptions.h"
@@ -32,6 +33,9 @@ using namespace Ilvex;
 using Style::ModernDarkShadow;
 
 namespace {
+
+using StyleTest::sameImage;
+using StyleTest::DockItem;
 
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_shadowcustomcomplex_test"));
@@ -141,49 +145,6 @@ public:
 
 private:
     QPoint origin_;
-};
-
-// The first differing pixel, or nothing.
-::testing::AssertionResult sameImage(const QImage& actual, const QImage& expected)
-{
-    if (actual.size() != expected.size())
-        return ::testing::AssertionFailure() << "size differs";
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << std::hex
-                                                     << actual.pixel(x, y) << ", expected " << expected.pixel(x, y);
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// A dock item of the main window with a chosen geometry and emptiness; its
-// widget carries the dock's contents margins.
-class DockItem : public QLayoutItem {
-public:
-    DockItem(const QRect& geometry, const QMargins& margins, bool empty = false, bool withWidget = true)
-        : geometry_(geometry)
-        , empty_(empty)
-    {
-        if (withWidget) {
-            widget_ = std::make_unique<QWidget>();
-            widget_->setContentsMargins(margins);
-        }
-    }
-    QSize sizeHint() const override { return geometry_.size(); }
-    QSize minimumSize() const override { return geometry_.size(); }
-    QSize maximumSize() const override { return geometry_.size(); }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    void setGeometry(const QRect& r) override { geometry_ = r; }
-    QRect geometry() const override { return geometry_; }
-    bool isEmpty() const override { return empty_; }
-    QWidget* widget() override { return widget_.get(); }
-
-private:
-    QRect geometry_;
-    bool empty_;
-    std::unique_ptr<QWidget> widget_;
 };
 
 // Exposes whether the style takes a control number as one of its own.

@@ -3,6 +3,7 @@
 // against the layout rules; text is checked through the rectangles, fonts
 // and pens it is drawn with, never through glyph pixels.
 
+#include "StyleProbe.h"
 #include "StyleTestApp.h"
 
 #include "style/ExtendedColor.h"
@@ -33,6 +34,8 @@
 using namespace Ilvex;
 
 namespace {
+
+using StyleTest::sameImage;
 
 const auto* const environment
     = ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_stylecontrols_test"));
@@ -165,19 +168,6 @@ private:
 QImage blankImage(int width, int height)
 {
     return StyleTest::canvas(width, height, kBackground);
-}
-
-// Equal images, or the first pixel that differs.
-testing::AssertionResult sameImage(const QImage& actual, const QImage& expected)
-{
-    if (actual.size() != expected.size())
-        return testing::AssertionFailure() << "sizes differ";
-    for (int y = 0; y < actual.height(); ++y)
-        for (int x = 0; x < actual.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return testing::AssertionFailure() << "pixel " << x << "," << y << " is " << std::hex
-                                                   << actual.pixel(x, y) << ", expected " << expected.pixel(x, y);
-    return testing::AssertionSuccess();
 }
 
 // A program style in force for the application (its scale is S) and a style

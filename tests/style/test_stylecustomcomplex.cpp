@@ -5,6 +5,7 @@
 // outline on its left and top edges and one pixel past its right and
 // bottom edges.
 
+#include "StyleProbe.h"
 #include "StyleTestApp.h"
 
 #include "gui/StyleOptions.h"
@@ -32,6 +33,9 @@
 using namespace Ilvex;
 
 namespace {
+
+using StyleTest::sameImage;
+using StyleTest::DockItem;
 
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_stylecustomcomplex_test"));
@@ -107,52 +111,6 @@ public:
     }
 
     QImage image;
-};
-
-// The first differing pixel, or nothing; `skip` marks pixels left out.
-::testing::AssertionResult sameImage(const QImage& actual, const QImage& expected,
-                                     const std::function<bool(int, int)>& skip = {})
-{
-    if (actual.size() != expected.size())
-        return ::testing::AssertionFailure() << "size differs";
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            if (skip && skip(x, y))
-                continue;
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << std::hex
-                                                     << actual.pixel(x, y) << ", expected " << expected.pixel(x, y);
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// A dock item of the main window with a chosen geometry and emptiness; its
-// widget carries the dock's contents margins.
-class DockItem : public QLayoutItem {
-public:
-    DockItem(const QRect& geometry, const QMargins& margins, bool empty = false, bool withWidget = true)
-        : geometry_(geometry)
-        , empty_(empty)
-    {
-        if (withWidget) {
-            widget_ = std::make_unique<QWidget>();
-            widget_->setContentsMargins(margins);
-        }
-    }
-    QSize sizeHint() const override { return geometry_.size(); }
-    QSize minimumSize() const override { return geometry_.size(); }
-    QSize maximumSize() const override { return geometry_.size(); }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    void setGeometry(const QRect& r) override { geometry_ = r; }
-    QRect geometry() const override { return geometry_; }
-    bool isEmpty() const override { return empty_; }
-    QWidget* widget() override { return widget_.get(); }
-
-private:
-    QRect geometry_;
-    bool empty_;
-    std::unique_ptr<QWidget> widget_;
 };
 
 // Exposes whether the style took a control number as one of its own.

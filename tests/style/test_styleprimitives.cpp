@@ -41,6 +41,7 @@ namespace {
 using StyleTest::Probe;
 using StyleTest::probePalette;
 using StyleTest::roleColour;
+using StyleTest::sameImage;
 
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_styleprimitives_test"));
@@ -125,23 +126,6 @@ struct Expected {
         vline(c + 1, b, d + 1, colour);
     }
 };
-
-// The first pixel where two images differ, for a readable failure.
-::testing::AssertionResult sameImage(const QImage& actual, const QImage& expected)
-{
-    if (actual.size() != expected.size())
-        return ::testing::AssertionFailure() << "sizes differ";
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            if (actual.pixel(x, y) != expected.pixel(x, y)) {
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
-                                                     << hex(actual.pixel(x, y)) << ", expected "
-                                                     << hex(expected.pixel(x, y));
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // The smallest rectangle holding every pixel that is not the background.
 QRect paintedBounds(const QImage& image)

@@ -506,6 +506,12 @@ QRect ModernStyle::subControlRect(ComplexControl control, const QStyleOptionComp
 void ModernStyle::tabLayout(const QStyleOptionTab* option, const QWidget* widget, QRect* textRect,
                             QRect* iconRect) const
 {
+    layoutTab(option, widget, textRect, iconRect, scaleFactor(), false);
+}
+
+void ModernStyle::layoutTab(const QStyleOptionTab* option, const QWidget* widget, QRect* textRect, QRect* iconRect,
+                            double marginScale, bool centreOnEdges) const
+{
     if (!option) {
         if (textRect)
             *textRect = QRect();
@@ -524,7 +530,7 @@ void ModernStyle::tabLayout(const QStyleOptionTab* option, const QWidget* widget
     r.setTop(r.top() + v - p);
     r.setBottom(r.bottom() + p);
 
-    const int x = truncToInt(4.0 * scaleFactor());
+    const int x = truncToInt(4.0 * marginScale);
     const auto margin = [x, vertical](const QSize& button) {
         if (button.width() < 1 || button.height() < 1)
             return x;
@@ -543,8 +549,10 @@ void ModernStyle::tabLayout(const QStyleOptionTab* option, const QWidget* widget
             (option->state & State_Enabled) ? QIcon::Normal : QIcon::Disabled,
             (option->state & State_Selected) ? QIcon::On : QIcon::Off);
         const QWidget* holder = widget ? widget->parentWidget() : nullptr;
-        const int left = boolProperty(holder, "leftTabHeaderIcon") ? r.left() + leftMargin
-                                                                   : r.left() + (r.width() - size.width()) / 2;
+        int left = r.left() + leftMargin;
+        if (!boolProperty(holder, "leftTabHeaderIcon"))
+            left = centreOnEdges ? (r.left() + r.right()) / 2 - size.width() / 2
+                                 : r.left() + (r.width() - size.width()) / 2;
         const int top = (r.top() + r.bottom()) / 2 - size.height() / 2 + 1;
         QRect icon(left, top, size.width(), size.height());
         if (!vertical)

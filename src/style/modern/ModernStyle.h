@@ -47,6 +47,12 @@ public:
     void drawFocusFrame(const QStyleOption* option, QPainter* painter) const;
 
 protected:
+    // The tab layout both families share: the margins are 4 x marginScale,
+    // and a header icon that is not left-aligned is centred either on the
+    // middle of the tab's edges or by the spare width.
+    void layoutTab(const QStyleOptionTab* option, const QWidget* widget, QRect* textRect, QRect* iconRect,
+                   double marginScale, bool centreOnEdges) const;
+
     // The tool buttons of the modern family (CC_ToolButton): tab-bar scroll
     // arrows, skinned buttons with the hover glow, and the rest through the
     // common style. The arrow colour falls back to the palette role given

@@ -24,12 +24,6 @@ namespace Ilvex::Style {
 
 namespace {
 
-bool isVerticalTab(QTabBar::Shape shape)
-{
-    return shape == QTabBar::RoundedWest || shape == QTabBar::RoundedEast || shape == QTabBar::TriangularWest
-        || shape == QTabBar::TriangularEast;
-}
-
 const QStyleOptionGroupBox* groupBoxOption(const QStyleOption* option)
 {
     const auto* group = qstyleoption_cast<const QStyleOptionGroupBox*>(option);
@@ -291,60 +285,9 @@ int ModernDarkShadow::styleHint(StyleHint hint, const QStyleOption* option, cons
 void ModernDarkShadow::tabLayout(const QStyleOptionTab* option, const QWidget* widget, QRect* textRect,
                                  QRect* iconRect) const
 {
-    if (!option) {
-        if (textRect)
-            *textRect = QRect();
-        if (iconRect)
-            *iconRect = QRect();
-        return;
-    }
-    const QTabBar::Shape shape = option->shape;
-    const bool vertical = isVerticalTab(shape);
-    QRect r = vertical ? QRect(0, 0, option->rect.height(), option->rect.width()) : option->rect;
-
-    int v = pixelMetric(PM_TabBarTabShiftVertical, option, widget);
-    if (shape == QTabBar::RoundedSouth || shape == QTabBar::TriangularSouth)
-        v = -v;
-    const int p = pixelMetric(PM_TabBarTabVSpace, option, widget) / 2;
-    r.setTop(r.top() + v - p);
-    r.setBottom(r.bottom() + p);
-
-    const int m = truncToInt(4.0 * Style::scaleFactor());
-    const auto extra = [m, vertical](const QSize& button) {
-        if (button.width() < 1 || button.height() < 1)
-            return m;
-        return (vertical ? button.height() : button.width()) + 2 * m;
-    };
-    int leftExtra = extra(option->leftButtonSize);
-    const int rightExtra = extra(option->rightButtonSize);
-
-    if (!option->icon.isNull()) {
-        QSize request = option->iconSize;
-        if (request.width() < 0 || request.height() < 0) {
-            const int side = proxy()->pixelMetric(PM_SmallIconSize, option, widget);
-            request = QSize(side, side);
-        }
-        const QSize size = option->icon.actualSize(request,
-            (option->state & State_Enabled) ? QIcon::Normal : QIcon::Disabled,
-            (option->state & State_Selected) ? QIcon::On : QIcon::Off);
-        const QWidget* holder = widget ? widget->parentWidget() : nullptr;
-        const int left = boolProperty(holder, "leftTabHeaderIcon") ? r.left() + leftExtra
-                                                                   : (r.left() + r.right()) / 2 - size.width() / 2;
-        const int top = (r.top() + r.bottom()) / 2 - size.height() / 2 + 1;
-        QRect icon(left, top, size.width(), size.height());
-        if (!vertical)
-            icon = visualRect(option->direction, option->rect, icon);
-        if (iconRect)
-            *iconRect = icon;
-        leftExtra = m + leftExtra + size.width();
-    }
-
-    r.setLeft(r.left() + (leftExtra < 3 ? 2 : leftExtra));
-    r.setRight(r.right() - (rightExtra < 3 ? 2 : rightExtra));
-    if (!vertical)
-        r = visualRect(option->direction, option->rect, r);
-    if (textRect)
-        *textRect = r;
+    // The margins follow the application's scale; a centred header icon
+    // sits on the middle of the tab's edges.
+    layoutTab(option, widget, textRect, iconRect, Style::scaleFactor(), true);
 }
 
 QRegion roundedMaskRegion(const QRect& rect)

@@ -171,4 +171,21 @@ QColor activeMidlight(const QStyleOption* option)
     return option->palette.color(QPalette::Active, QPalette::Midlight);
 }
 
+TabSide tabSide(QTabBar::Shape shape)
+{
+    switch (shape) {
+    case QTabBar::RoundedSouth:
+    case QTabBar::TriangularSouth:
+        return TabSide::South;
+    case QTabBar::RoundedWest:
+    case QTabBar::TriangularWest:
+        return TabSide::West;
+    case QTabBar::RoundedEast:
+    case QTabBar::TriangularEast:
+        return TabSide::East;
+    default:
+        return TabSide::North;
+    }
+}
+
 } // namespace Ilvex::Style

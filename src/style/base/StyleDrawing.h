@@ -83,6 +83,10 @@ inline int makeOdd(int v)
 // overflow int. A range and page whose sum is not positive give the span.
 int scrollBarSliderLength(int span, int minimum, int maximum, int pageStep, int sliderMin);
 
+// The side of a tab that touches the pane, by the four directions.
+enum class TabSide { North, South, West, East };
+TabSide tabSide(QTabBar::Shape shape);
+
 // The edge of r on the side where a triangular tab bar's tabs stand
 // (North: the top edge, South: the bottom, West: the left, East: the
 // right), or, with paneSide, the opposite edge, toward the pane.

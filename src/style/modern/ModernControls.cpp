@@ -50,26 +50,6 @@ int mnemonicFlags(const QStyle* style, const QStyleOption* option, const QWidget
     return flags;
 }
 
-// The side of a tab that touches the pane, by the four directions.
-enum class TabSide { North, South, West, East };
-
-TabSide tabSide(QTabBar::Shape shape)
-{
-    switch (shape) {
-    case QTabBar::RoundedSouth:
-    case QTabBar::TriangularSouth:
-        return TabSide::South;
-    case QTabBar::RoundedWest:
-    case QTabBar::TriangularWest:
-        return TabSide::West;
-    case QTabBar::RoundedEast:
-    case QTabBar::TriangularEast:
-        return TabSide::East;
-    default:
-        return TabSide::North;
-    }
-}
-
 const QStyleOptionTab* tabOption(const QStyleOption* option)
 {
     const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);

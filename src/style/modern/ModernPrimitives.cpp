@@ -262,18 +262,7 @@ void ModernStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
         }
 
         if (!hasShape(shape, "ToolType") && !on && !hasShape(shape, "ToolBar") && !(state & State_AutoRaise)) {
-            const PainterStateGuard guard(painter, false);
-            QPen pen(palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Midlight));
-            const int f = pixelMetric(PM_DefaultFrameWidth, option, widget);
-            if (f > 1) {
-                pen.setWidth(f / 2);
-                pen.setJoinStyle(Qt::MiterJoin);
-            }
-            painter->setPen(pen);
-            painter->setBrush(Qt::NoBrush);
-            const int lead = f / 4;
-            const int trail = (f / 2 + 1) / 2;
-            painter->drawRect(corners(x1 + lead, y1 + lead, x2 - trail, y2 - trail));
+            drawToolButtonFrame(this, painter, option, widget);
         }
         return;
     }
@@ -417,6 +406,24 @@ void ModernStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
     }
 
     IlvexStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void drawToolButtonFrame(const QStyle* style, QPainter* painter, const QStyleOption* option, const QWidget* widget)
+{
+    const PainterStateGuard guard(painter, false);
+    const bool enabled = option->state & QStyle::State_Enabled;
+    QPen pen(option->palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Midlight));
+    const int f = style->pixelMetric(QStyle::PM_DefaultFrameWidth, option, widget);
+    if (f > 1) {
+        pen.setWidth(f / 2);
+        pen.setJoinStyle(Qt::MiterJoin);
+    }
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    const QRect& r = option->rect;
+    const int lead = f / 4;
+    const int trail = (f / 2 + 1) / 2;
+    painter->drawRect(corners(r.left() + lead, r.top() + lead, r.right() - trail, r.bottom() - trail));
 }
 
 void qDrawStylePanel(QPainter* painter, const QRect& rect, const QPalette& palette, int shadow, int lineWidth,

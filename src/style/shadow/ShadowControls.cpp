@@ -279,25 +279,6 @@ void drawMenuItem(const ModernDarkShadow& style, const QStyleOption* option, QPa
 
 // --- tab shapes --------------------------------------------------------------
 
-enum class TabSide { North, South, West, East };
-
-TabSide tabSide(QTabBar::Shape shape)
-{
-    switch (shape) {
-    case QTabBar::RoundedSouth:
-    case QTabBar::TriangularSouth:
-        return TabSide::South;
-    case QTabBar::RoundedWest:
-    case QTabBar::TriangularWest:
-        return TabSide::West;
-    case QTabBar::RoundedEast:
-    case QTabBar::TriangularEast:
-        return TabSide::East;
-    default:
-        return TabSide::North;
-    }
-}
-
 // The half of a rectangle that lies toward the tab bar's base.
 QRectF baseHalf(const QRectF& r, TabSide side)
 {

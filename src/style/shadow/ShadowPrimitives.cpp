@@ -5,6 +5,7 @@
 #include "style/ExtendedColor.h"
 #include "style/base/StyleDrawing.h"
 #include "style/base/StyleUtils.h"
+#include "style/modern/ModernDrawing.h"
 #include "gui/StyleOptions.h"
 
 #include <QGuiApplication>
@@ -150,18 +151,7 @@ void ModernDarkShadow::drawPrimitive(PrimitiveElement element, const QStyleOptio
 
         painter->fillRect(r, ownExtendedColor(ToolButtonBG, QColor()));
         if (!hasShape(shape, "ToolType") && !hasShape(shape, "ToolBar") && !(state & State_AutoRaise)) {
-            const PainterStateGuard guard(painter, false);
-            QPen pen(palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Midlight));
-            const int f = pixelMetric(PM_DefaultFrameWidth, option, widget);
-            if (f > 1) {
-                pen.setWidth(f / 2);
-                pen.setJoinStyle(Qt::MiterJoin);
-            }
-            painter->setPen(pen);
-            painter->setBrush(Qt::NoBrush);
-            const int lead = f / 4;
-            const int trail = (f / 2 + 1) / 2;
-            painter->drawRect(corners(x1 + lead, y1 + lead, x2 - trail, y2 - trail));
+            drawToolButtonFrame(this, painter, option, widget);
         }
         return;
     }

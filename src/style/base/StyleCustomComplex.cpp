@@ -6,6 +6,7 @@
 
 #include "gui/StyleOptions.h"
 #include "style/ExtendedColor.h"
+#include "style/base/CustomElements.h"
 #include "style/base/StyleDrawing.h"
 #include "style/base/StyleUtils.h"
 
@@ -16,16 +17,6 @@
 namespace Ilvex::Style {
 
 namespace {
-
-constexpr quint32 kIconButton = 2;
-constexpr quint32 kDockAreas = 3;
-constexpr quint32 kLineDock = 4;
-constexpr quint32 kFloatingDock = 5;
-constexpr quint32 kDockPanelGroup = 6;
-constexpr quint32 kColorSwatches = 7;
-constexpr quint32 kCompactColorSwatches = 8;
-constexpr quint32 kColorSlider = 9;
-constexpr quint32 kRangeSlider = 10;
 
 // The records of the program's widgets are complex options of the plain
 // complex kind (the icon button's of a kind of its own) followed by their

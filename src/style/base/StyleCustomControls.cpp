@@ -5,6 +5,7 @@
 
 #include "gui/StyleOptions.h"
 #include "style/ExtendedColor.h"
+#include "style/base/CustomElements.h"
 #include "style/base/StyleDrawing.h"
 #include "style/base/StyleUtils.h"
 
@@ -19,13 +20,6 @@
 namespace Ilvex::Style {
 
 namespace {
-
-constexpr quint32 kToolPalette = 1;
-constexpr quint32 kPopupPanel = 2;
-constexpr quint32 kColorButton = 3;
-constexpr quint32 kStyledTab = 4;
-constexpr quint32 kColorWidget = 5;
-constexpr quint32 kMarker = 6;
 
 // The program's plain options (tool palette, colour swatch, marker) are
 // standard options of the default kind with their fields after the Qt ones.

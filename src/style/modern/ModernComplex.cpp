@@ -2,6 +2,7 @@
 // skinned arrows, flat scroll bars and sliders, skinned tool buttons with a
 // hover glow, and the program's own docks, swatches and sliders.
 
+#include "style/base/CustomElements.h"
 #include "style/modern/ModernDrawing.h"
 #include "style/modern/ModernStyle.h"
 
@@ -28,16 +29,6 @@
 namespace Ilvex::Style {
 
 namespace {
-
-constexpr quint32 kIconButton = 2;
-constexpr quint32 kDockAreas = 3;
-constexpr quint32 kLineDock = 4;
-constexpr quint32 kFloatingDock = 5;
-constexpr quint32 kDockPanelGroup = 6;
-constexpr quint32 kColorSwatches = 7;
-constexpr quint32 kCompactColorSwatches = 8;
-constexpr quint32 kColorSlider = 9;
-constexpr quint32 kRangeSlider = 10;
 
 bool hotState(QStyle::State state)
 {

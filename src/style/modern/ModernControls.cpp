@@ -1,6 +1,7 @@
 // The modern style's control elements, including the program's tool
 // palette, popup panel, colour button and styled tab.
 
+#include "style/base/CustomElements.h"
 #include "style/modern/ModernDrawing.h"
 #include "style/modern/ModernStyle.h"
 
@@ -25,11 +26,6 @@
 namespace Ilvex::Style {
 
 namespace {
-
-constexpr quint32 kToolPalette = 1;
-constexpr quint32 kPopupPanel = 2;
-constexpr quint32 kColorButton = 3;
-constexpr quint32 kStyledTab = 4;
 
 bool sunkenOrOn(const QStyleOption* option)
 {

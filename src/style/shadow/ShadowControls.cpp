@@ -8,6 +8,7 @@
 #include "gui/WidgetHelpers.h"
 #include "gui/docking/FloatingDock.h"
 #include "style/ExtendedColor.h"
+#include "style/base/CustomElements.h"
 #include "style/base/StyleDrawing.h"
 #include "style/base/StyleUtils.h"
 
@@ -23,10 +24,6 @@
 namespace Ilvex::Style {
 
 namespace {
-
-constexpr quint32 kToolPalette = 1;
-constexpr quint32 kPopupPanel = 2;
-constexpr quint32 kStyledTab = 4;
 
 // The custom numbers lie above 0x7fffffff: counted as unsigned.
 quint32 customNumber(QStyle::ControlElement element)

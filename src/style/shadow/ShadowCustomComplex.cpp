@@ -6,6 +6,7 @@
 
 #include "gui/StyleOptions.h"
 #include "style/ExtendedColor.h"
+#include "style/base/CustomElements.h"
 #include "style/base/StyleDrawing.h"
 #include "style/base/StyleUtils.h"
 
@@ -19,12 +20,6 @@
 namespace Ilvex::Style {
 
 namespace {
-
-constexpr quint32 kDockAreas = 3;
-constexpr quint32 kLineDock = 4;
-constexpr quint32 kFloatingDock = 5;
-constexpr quint32 kDockPanelGroup = 6;
-constexpr quint32 kRangeSlider = 10;
 
 // The records of the window framework are plain complex options followed by
 // their fields; only that exact kind is read as a record (a slider or spin

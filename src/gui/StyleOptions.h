@@ -249,8 +249,8 @@ public:
     {
     }
 
-    QBrush trackBrush;     // not read by the styles
-    QBrush rangeBrush;     // not read by the styles
+    QBrush trackBrush;     // the groove, unless transparent (the modern styles)
+    QBrush rangeBrush;     // the middle area, unless transparent (the modern styles)
     int constant = 3;      // not read by the styles
     QBrush buttonBrush;    // not read by the styles
     QBrush midlightBrush;  // not read by the styles

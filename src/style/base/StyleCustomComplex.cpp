@@ -18,18 +18,6 @@ namespace Ilvex::Style {
 
 namespace {
 
-// The records of the program's widgets are complex options of the plain
-// complex kind (the icon button's of a kind of its own) followed by their
-// fields. Only that exact kind is read as the record: a slider or spin box
-// option is a complex option too, with other fields after the common ones.
-template <typename Option>
-const Option* recordOption(const QStyleOptionComplex* option)
-{
-    if (!option || option->type != Option::Type || option->version < 1)
-        return nullptr;
-    return static_cast<const Option*>(option);
-}
-
 QStyle::SubElement customSubElement(int n)
 {
     return static_cast<QStyle::SubElement>(static_cast<quint32>(QStyle::SE_CustomBase) + static_cast<quint32>(n));

@@ -21,16 +21,6 @@ namespace Ilvex::Style {
 
 namespace {
 
-// The program's plain options (tool palette, colour swatch, marker) are
-// standard options of the default kind with their fields after the Qt ones.
-template <typename Option>
-const Option* plainOption(const QStyleOption* option)
-{
-    if (!option || option->type != QStyleOption::SO_Default || option->version < 1)
-        return nullptr;
-    return static_cast<const Option*>(option);
-}
-
 // The colour button and the styled tab hand a tool-button option followed
 // by their fields.
 template <typename Option>
@@ -254,7 +244,7 @@ bool IlvexStyle::drawCustomControl(ControlElement element, const QStyleOption* o
         return false;
     switch (number) {
     case kToolPalette:
-        if (const auto* palette = plainOption<GUI::ToolPaletteStyleOption>(option)) {
+        if (const auto* palette = recordOption<GUI::ToolPaletteStyleOption>(option)) {
             painter->fillRect(palette->rect, palette->palette.color(QPalette::Active, QPalette::Window));
             if (palette->movable) {
                 const QRect handle = subElementRect(SE_ToolBarHandle, palette, widget);
@@ -281,11 +271,11 @@ bool IlvexStyle::drawCustomControl(ControlElement element, const QStyleOption* o
             drawStyledTab(this, tab, painter, widget);
         return true;
     case kColorWidget:
-        if (const auto* swatch = plainOption<GUI::ColorWidgetStyleOption>(option))
+        if (const auto* swatch = recordOption<GUI::ColorWidgetStyleOption>(option))
             drawColorWidget(this, swatch, painter);
         return true;
     case kMarker:
-        if (const auto* marker = plainOption<GUI::MarkerStyleOption>(option))
+        if (const auto* marker = recordOption<GUI::MarkerStyleOption>(option))
             drawMarker(marker, painter);
         return true;
     default:

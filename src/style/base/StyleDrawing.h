@@ -36,6 +36,15 @@ const T* optionAs(const QStyleOption* option, int type, int minVersion)
     return static_cast<const T*>(option);
 }
 
+// The record of one of the program's widgets: an option of exactly the
+// record's own kind (a slider or spin box option is a complex option too,
+// with other fields after the common ones), version 1 or later.
+template <typename T>
+const T* recordOption(const QStyleOption* option)
+{
+    return optionAs<T>(option, T::Type, 1);
+}
+
 // The widget's "ilvexShape" property; empty without a widget or property.
 QString widgetShape(const QWidget* widget);
 // The hover glow around a button's text drawn into an image of the button's

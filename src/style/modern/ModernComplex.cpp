@@ -544,13 +544,6 @@ void drawRangeSlider(const ModernStyle& style, const DualSliderStyleOption* slid
     drawHalfDiscHandle(painter, handleAt(r.left() + slider->rightPosition + 1 - slider->otherHalf), false);
 }
 
-// The record of the program's widget when the option is exactly its kind.
-template <typename Option>
-const Option* recordOption(const QStyleOptionComplex* option)
-{
-    return optionAs<Option>(option, Option::Type, 1);
-}
-
 } // namespace
 
 void drawHalfDiscHandle(QPainter* painter, const QRectF& rect, bool leftHalf)

@@ -21,16 +21,6 @@ namespace Ilvex::Style {
 
 namespace {
 
-// The records of the window framework are plain complex options followed by
-// their fields; only that exact kind is read as a record (a slider or spin
-// box option is a complex option too, with other fields after the common
-// ones).
-template <typename Record>
-const Record* recordOf(const QStyleOptionComplex* option)
-{
-    return optionAs<Record>(option, Record::Type, 1);
-}
-
 QColor currentMidlight(const QStyleOption* option)
 {
     return option->palette.color(QPalette::Midlight);
@@ -286,11 +276,11 @@ bool ModernDarkShadow::drawShadowCustomComplex(ComplexControl control, const QSt
     const FakeDisabledAdjustment fakeDisabled(option, widget);
     switch (number) {
     case kDockAreas:
-        if (const auto* docks = recordOf<GUI::MainWindowStyleOption>(option))
+        if (const auto* docks = recordOption<GUI::MainWindowStyleOption>(option))
             drawDockSeparators(docks, painter);
         break;
     case kLineDock:
-        if (const auto* dock = recordOf<GUI::LineDockStyleOption>(option))
+        if (const auto* dock = recordOption<GUI::LineDockStyleOption>(option))
             drawLineDockFrame(dock, painter, widget);
         break;
     case kFloatingDock:
@@ -299,11 +289,11 @@ bool ModernDarkShadow::drawShadowCustomComplex(ComplexControl control, const QSt
             drawFloatingFrame(option, painter, widget);
         break;
     case kDockPanelGroup:
-        if (const auto* group = recordOf<GUI::DockPanelGroupStyleOption>(option))
+        if (const auto* group = recordOption<GUI::DockPanelGroupStyleOption>(option))
             drawPanelGroupHeader(this, group, painter);
         break;
     case kRangeSlider:
-        if (const auto* slider = recordOf<DualSliderStyleOption>(option))
+        if (const auto* slider = recordOption<DualSliderStyleOption>(option))
             drawRangeSlider(this, slider, painter, widget);
         break;
     default:

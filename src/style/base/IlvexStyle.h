@@ -15,6 +15,7 @@
 #include <limits>
 
 class QProgressBar;
+class QStyleOptionMenuItem;
 class QStyleOptionTab;
 
 namespace Ilvex::Style {
@@ -110,6 +111,12 @@ public:
     int animationStep() const { return animationStep_; }
 
 protected:
+    // The size of a menu item around its contents, shared by the families:
+    // a separator is separatorExtra taller than the base style's, and the
+    // icon column's small-icon size is asked of columnMetrics.
+    QSize menuItemSize(const QStyleOptionMenuItem* item, const QSize& contentsSize, const QWidget* widget,
+                       int separatorExtra, const QStyle* columnMetrics) const;
+
     // The control elements of the bars, frames and grips, and the program's
     // own control elements; each answers whether it drew the element.
     bool drawBarControl(ControlElement element, const QStyleOption* option, QPainter* painter,

@@ -304,6 +304,42 @@ int IlvexStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, cons
     }
 }
 
+QSize IlvexStyle::menuItemSize(const QStyleOptionMenuItem* item, const QSize& contentsSize, const QWidget* widget,
+                               int separatorExtra, const QStyle* columnMetrics) const
+{
+    const QFontMetrics& metrics = item->fontMetrics;
+    const int textHeight = metrics.height() + scaledTrunc(6);
+    int height;
+    if (item->menuItemType == QStyleOptionMenuItem::Separator) {
+        height = (item->text.isEmpty() ? 2 : metrics.lineSpacing()) + separatorExtra;
+    } else if (item->icon.isNull()) {
+        height = textHeight;
+    } else {
+        const int request = proxy()->pixelMetric(PM_SmallIconSize, item, widget);
+        const int iconHeight = item->icon.actualSize(QSize(request, request)).height();
+        height = std::max(iconHeight + 2 * scaledTrunc(2), textHeight);
+    }
+
+    int width = contentsSize.width();
+    if (item->text.contains(QLatin1Char('\t')))
+        width = truncToInt(width + scale_ * 12.0);
+    if (item->menuItemType == QStyleOptionMenuItem::DefaultItem) {
+        QFont bold = item->font;
+        bold.setWeight(75);
+        width += QFontMetrics(bold).horizontalAdvance(item->text)
+                 - QFontMetrics(item->font).horizontalAdvance(item->text);
+    }
+    const int column = isToolLookShape(widgetShape(widget))
+        ? std::max(item->maxIconWidth - scaledTrunc(4), columnMetrics->pixelMetric(PM_SmallIconSize, item, widget))
+        : std::max(item->maxIconWidth, scaledTrunc(14));
+    width += column;
+    if (item->menuItemType == QStyleOptionMenuItem::SubMenu)
+        width += (height - 4) / 2 + 8;
+    if (!item->text.isEmpty())
+        width = truncToInt(width + scale_ * 6.0);
+    return QSize(width, height);
+}
+
 QSize IlvexStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contentsSize,
                                    const QWidget* widget) const
 {
@@ -357,43 +393,9 @@ QSize IlvexStyle::sizeFromContents(ContentsType type, const QStyleOption* option
         return bar->orientation == Qt::Horizontal ? QSize(size.width(), thickness) : QSize(thickness, size.height());
     }
     case CT_MenuItem: {
-        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-        if (!item)
-            break;
-        const QFontMetrics& metrics = item->fontMetrics;
-        const int textHeight = metrics.height() + scaledTrunc(6);
-        int height;
-        if (item->menuItemType == QStyleOptionMenuItem::Separator) {
-            height = item->text.isEmpty() ? 2 : metrics.lineSpacing();
-        } else if (item->icon.isNull()) {
-            height = textHeight;
-        } else {
-            const int request = proxy()->pixelMetric(PM_SmallIconSize, option, widget);
-            const int iconHeight = item->icon.actualSize(QSize(request, request)).height();
-            height = std::max(iconHeight + 2 * scaledTrunc(2), textHeight);
-        }
-
-        const QString shape = widgetShape(widget);
-        const bool iconColumn = isToolLookShape(shape);
-
-        int width = contentsSize.width();
-        if (item->text.contains(QLatin1Char('\t')))
-            width = truncToInt(width + scale_ * 12.0);
-        if (item->menuItemType == QStyleOptionMenuItem::DefaultItem) {
-            QFont bold = item->font;
-            bold.setWeight(75);
-            width += QFontMetrics(bold).horizontalAdvance(item->text)
-                     - QFontMetrics(item->font).horizontalAdvance(item->text);
-        }
-        const int column = iconColumn ? std::max(item->maxIconWidth - scaledTrunc(4),
-                                                 pixelMetric(PM_SmallIconSize, option, widget))
-                                      : std::max(item->maxIconWidth, scaledTrunc(14));
-        width += column;
-        if (item->menuItemType == QStyleOptionMenuItem::SubMenu)
-            width += (height - 4) / 2 + 8;
-        if (!item->text.isEmpty())
-            width = truncToInt(width + scale_ * 6.0);
-        return QSize(width, height);
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option))
+            return menuItemSize(item, contentsSize, widget, 0, this);
+        break;
     }
     case CT_MenuBarItem: {
         const QSize size = BaseStyle::sizeFromContents(type, option, contentsSize, widget);

@@ -242,43 +242,10 @@ QSize ModernStyle::sizeFromContents(ContentsType type, const QStyleOption* optio
         return QSize(width, makeOdd(scaledTrunc(23)));
     }
     case CT_MenuItem: {
-        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-        if (!item)
-            break;
-        const QFontMetrics& metrics = item->fontMetrics;
-        const int textHeight = metrics.height() + scaledTrunc(6);
-        int height;
-        if (item->menuItemType == QStyleOptionMenuItem::Separator) {
-            height = item->text.isEmpty() ? 3 : metrics.lineSpacing() + 1;
-        } else if (item->icon.isNull()) {
-            height = textHeight;
-        } else {
-            const int request = proxy()->pixelMetric(PM_SmallIconSize, option, widget);
-            const int iconHeight = item->icon.actualSize(QSize(request, request)).height();
-            height = std::max(iconHeight + 2 * scaledTrunc(2), textHeight);
-        }
-
-        const QString shape = widgetShape(widget);
-        const bool toolLike = isToolLookShape(shape);
-
-        int width = contentsSize.width();
-        if (item->text.contains(QLatin1Char('\t')))
-            width = truncToInt(width + scale_ * 12.0);
-        if (item->menuItemType == QStyleOptionMenuItem::DefaultItem) {
-            QFont bold = item->font;
-            bold.setWeight(75);
-            width += QFontMetrics(bold).horizontalAdvance(item->text)
-                     - QFontMetrics(item->font).horizontalAdvance(item->text);
-        }
-        const int column = toolLike ? std::max(item->maxIconWidth - scaledTrunc(4),
-                                               proxy()->pixelMetric(PM_SmallIconSize, option, widget))
-                                    : std::max(item->maxIconWidth, scaledTrunc(14));
-        if (item->menuItemType == QStyleOptionMenuItem::SubMenu)
-            width += (height - 4) / 2 + 8;
-        width += column;
-        if (!item->text.isEmpty())
-            width = truncToInt(width + scale_ * 6.0);
-        return QSize(width, height);
+        // The separator is one pixel taller than the base style's.
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option))
+            return menuItemSize(item, contentsSize, widget, 1, proxy());
+        break;
     }
     case CT_MenuBarItem: {
         const QSize size = common();

@@ -17,6 +17,7 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -61,6 +62,46 @@ public:
 
 private:
     mutable std::unique_ptr<Ilvex::Style::ExtendedPalette> palette_;
+};
+
+// An expected picture built pixel by pixel on a plain background.
+struct Expected {
+    QImage image;
+
+    Expected(const QSize& size, QRgb background)
+        : image(size, QImage::Format_ARGB32_Premultiplied)
+    {
+        image.fill(background);
+    }
+    void point(int x, int y, QRgb c)
+    {
+        if (image.rect().contains(x, y))
+            image.setPixel(x, y, c);
+    }
+    void hline(int x1, int x2, int y, QRgb c)
+    {
+        for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x)
+            point(x, y, c);
+    }
+    void vline(int x, int y1, int y2, QRgb c)
+    {
+        for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
+            point(x, y, c);
+    }
+    void fill(int x1, int y1, int x2, int y2, QRgb c)
+    {
+        for (int y = y1; y <= y2; ++y)
+            hline(x1, x2, y, c);
+    }
+    // The one-pixel outline that QPainter::drawRect draws for the
+    // rectangle (a, b) to (c, d).
+    void outline(int a, int b, int c, int d, QRgb colour)
+    {
+        hline(a, c + 1, b, colour);
+        hline(a, c + 1, d + 1, colour);
+        vline(a, b, d + 1, colour);
+        vline(c + 1, b, d + 1, colour);
+    }
 };
 
 // Whether the images agree pixel for pixel, less the pixels skip names; the

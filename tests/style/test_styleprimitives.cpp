@@ -88,42 +88,10 @@ std::string hex(QRgb value)
     return QColor::fromRgba(value).name(QColor::HexArgb).toStdString();
 }
 
-// Writing expected pixels: lines, points, and the outline a one-pixel pen
-// gives a rectangle with corners (a, b)-(c, d), which covers columns a to
-// c + 1 and rows b to d + 1.
-struct Expected {
-    QImage image;
-
+struct Expected : StyleTest::Expected {
     explicit Expected(const QSize& size)
-        : image(canvas(size))
+        : StyleTest::Expected(size, kBackground)
     {
-    }
-    void point(int x, int y, QRgb c)
-    {
-        if (image.rect().contains(x, y))
-            image.setPixel(x, y, c);
-    }
-    void hline(int x1, int x2, int y, QRgb c)
-    {
-        for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x)
-            point(x, y, c);
-    }
-    void vline(int x, int y1, int y2, QRgb c)
-    {
-        for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
-            point(x, y, c);
-    }
-    void fill(int x1, int y1, int x2, int y2, QRgb c)
-    {
-        for (int y = y1; y <= y2; ++y)
-            hline(x1, x2, y, c);
-    }
-    void outline(int a, int b, int c, int d, QRgb colour)
-    {
-        hline(a, c + 1, b, colour);
-        hline(a, c + 1, d + 1, colour);
-        vline(a, b, d + 1, colour);
-        vline(c + 1, b, d + 1, colour);
     }
 };
 

@@ -96,6 +96,7 @@ struct Expected : StyleTest::Expected {
     {
     }
 };
+
 bool untouched(const QImage& image, QRgb background = kBackground)
 {
     for (int y = 0; y < image.height(); ++y)

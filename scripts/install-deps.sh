@@ -20,6 +20,7 @@ xauth
 x11-utils
 xvfb
 fonts-dejavu-core
+fonts-roboto-unhinted
 libxml2-utils
 librsvg2-bin
 qttools5-dev

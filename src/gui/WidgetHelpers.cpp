@@ -1,12 +1,87 @@
 #include "gui/WidgetHelpers.h"
 
+#include <algorithm>
+
 #include <QColor>
+#include <QFont>
+#include <QFontDatabase>
+#include <QIcon>
 #include <QLinearGradient>
+#include <QLoggingCategory>
 #include <QPainter>
+#include <QPixmap>
 #include <QRadialGradient>
 #include <QRect>
+#include <QString>
+
+Q_LOGGING_CATEGORY(lcLibGui, "lib.gui")
+
+QByteArray str_Robot("Roboto");
+
+// Q_INIT_RESOURCE has to be used outside any namespace. The font bundle lives
+// in a static library, so its registration is pulled in explicitly.
+static void initFontResources()
+{
+    Q_INIT_RESOURCE(gui_fonts);
+}
+
+QFont getRobotoFont()
+{
+    if (QFontDatabase().styles(QString::fromLatin1(str_Robot)).isEmpty()) {
+        initFontResources();
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Roboto-Regular.ttf"));
+        qCDebug(lcLibGui) << "getRobotoFont(): add font, id0" << id;
+        if (id < 0) {
+            const QString family = QFontDatabase().font(QStringLiteral("Verdana"), QString(), 10).family();
+            if (!family.isEmpty()) {
+                str_Robot = family.toLatin1();
+                qCDebug(lcLibGui) << "getRobotoFont(): fallback, str_Robot set to" << str_Robot;
+            }
+        } else {
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            const QString family = families.value(0);
+            qCDebug(lcLibGui) << "getRobotoFont(): family" << family;
+            str_Robot = family.toLatin1();
+            qCDebug(lcLibGui) << "getRobotoFont(): str_Robot set to" << str_Robot;
+        }
+    }
+    return QFont(QString::fromLatin1(str_Robot), -1, -1, false);
+}
 
 namespace Ilvex::GUI {
+
+QPixmap loadPngResource(const QString& fileName)
+{
+    QPixmap pixmap(QStringLiteral(":/png/Resources/") + fileName);
+    if (pixmap.isNull())
+        pixmap = QPixmap(QStringLiteral(":/png/") + fileName);
+    return pixmap;
+}
+
+QIcon skinIcon(const QString& prefix)
+{
+    QIcon icon;
+    if (const QPixmap p = loadPngResource(prefix + QLatin1String("-normal.png")); !p.isNull())
+        icon.addPixmap(p, QIcon::Normal, QIcon::Off);
+    if (const QPixmap p = loadPngResource(prefix + QLatin1String("-pressed.png")); !p.isNull()) {
+        icon.addPixmap(p, QIcon::Normal, QIcon::On);
+        icon.addPixmap(p, QIcon::Active, QIcon::On);
+    }
+    if (const QPixmap p = loadPngResource(prefix + QLatin1String("-hot.png")); !p.isNull())
+        icon.addPixmap(p, QIcon::Active, QIcon::Off);
+    if (const QPixmap p = loadPngResource(prefix + QLatin1String("-disabled.png")); !p.isNull())
+        icon.addPixmap(p, QIcon::Disabled, QIcon::Off);
+    if (const QPixmap p = loadPngResource(prefix + QLatin1String("-pressed-disabled.png")); !p.isNull())
+        icon.addPixmap(p, QIcon::Disabled, QIcon::On);
+    return icon;
+}
+
+QString stripCaptionSuffix(const QString& text)
+{
+    const int cut = std::max({text.lastIndexOf(QLatin1Char(',')), text.lastIndexOf(QLatin1Char('(')),
+                              text.lastIndexOf(QChar(0x3001))});
+    return cut < 0 ? text : text.left(cut);
+}
 
 namespace {
 

@@ -1,11 +1,46 @@
 #pragma once
 
-// Small drawing services that the widgets, the dialogs and the styles share.
+// Small services that the widgets, the dialogs and the styles share: PNG and
+// skin icon look-up, the parameter rows' caption formatter, the soft shadow of
+// frameless windows and the interface font. GUI thread only.
 
+#include <QByteArray>
+
+class QFont;
+class QIcon;
 class QPainter;
+class QPixmap;
 class QRect;
+class QString;
+
+// The family of the interface font: "Roboto" until getRobotoFont() has to
+// install the font from the resources or fall back to another family.
+// Process-wide and unguarded; read and written on the GUI thread only.
+extern QByteArray str_Robot;
+
+// The interface font: family str_Robot with Qt's default size, weight and
+// no italic. When the font database knows no styles of that family, the
+// compiled-in ":/fonts/Roboto-Regular.ttf" is added first (and, should that
+// fail, the family of the system's "Verdana" is taken instead).
+QFont getRobotoFont();
 
 namespace Ilvex::GUI {
+
+// The PNG resource ":/png/Resources/<fileName>", else ":/png/<fileName>";
+// a null pixmap when neither exists.
+QPixmap loadPngResource(const QString& fileName);
+
+// An icon assembled from the PNGs "<prefix>-normal.png" (Normal, Off),
+// "-pressed.png" (Normal, On and Active, On), "-hot.png" (Active, Off),
+// "-disabled.png" (Disabled, Off) and "-pressed-disabled.png" (Disabled, On),
+// each looked up with loadPngResource. Missing files are skipped; with none
+// the icon is null.
+QIcon skinIcon(const QString& prefix);
+
+// The caption a parameter row shows: the text cut before the last ',', '('
+// or ideographic comma (U+3001), whichever stands last; unchanged when none
+// occurs. Nothing is trimmed, so "Size (px)" keeps its blank: "Size ".
+QString stripCaptionSuffix(const QString& text);
 
 // Paints the soft shadow that falls to the right of and below the rounded
 // rectangle `rect` (corner radius `radius`): three corner squares with radial

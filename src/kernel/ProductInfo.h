@@ -15,6 +15,9 @@ inline constexpr char kBuildVersion[] = "14.0.2872.28960";
 inline constexpr char kVersionSuffix[] = " zbq";
 // Selects the default widget style.
 inline constexpr int kProductId = 12;
+// The kind of application the widget library runs in; the quit question
+// words its buttons for saving only under kind 2.
+inline constexpr int kApplicationKind = 1;
 inline constexpr char kOrganizationName[] = "ILVEX";
 // The filter keeps its settings in the store of the host product.
 inline constexpr char kHostProductName[] = "Lumenweaver";
@@ -32,6 +35,11 @@ constexpr int GetProductId()
 inline QString GetProductName()
 {
     return QString::fromLatin1(kProductName);
+}
+
+constexpr int GetApplicationKind()
+{
+    return kApplicationKind;
 }
 
 inline QString GetProductVersion()

@@ -292,6 +292,6 @@ void IlvexMessageBox::paintEvent(QPaintEvent*)
     const QFontMetrics fm(font);
     p.setFont(font);
     p.setPen(titleTextColor);
-    p.drawText(QPoint(iconRect.left() + n + trunc(4 * s), y1 + (titleHeight - fm.height()) / 2 + fm.ascent() + 1),
+    p.drawText(QPoint(iconRect.right() + trunc(4 * s), y1 + (titleHeight - fm.height()) / 2 + fm.ascent() + 1),
                windowTitle());
 }

@@ -58,6 +58,14 @@ public:
 
     QDialogButtonBox* buttonBox() const { return buttonBox_; }
     QAbstractButton* clickedButton() const { return clickedButton_; }
+    // The button that setDefaultButton accepted, else null.
+    QPushButton* defaultButton() const { return defaultButton_; }
+    const QList<QPushButton*>& customButtons() const { return customButtons_; }
+    QLabel* iconLabel() const { return iconLabel_; }
+    QLabel* textLabel() const { return textLabel_; }
+    const QIcon& applicationIcon() const { return appIcon_; }
+    // The rectangle by which the box is dragged; set by each paint.
+    QRect titleStrip() const { return titleStrip_; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -22,7 +22,8 @@ public:
     double realMaximum = 0.0;
 
     // The position of a real value; not clamped to the slider's range. Without
-    // a set real range or with an empty position range it is qRound(x).
+    // a set real range or with an empty position range it is qRound(x). Far
+    // values saturate to the int range; NaN gives 0.
     int valueToPosition(double x) const;
     // The real value of a position; the position itself without a set real
     // range or with an empty position range.

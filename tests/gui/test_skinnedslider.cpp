@@ -16,6 +16,8 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,26 @@ TEST_F(SkinnedSliderTest, ValueToPositionRoundsHalvesUpAndDoesNotClamp)
         EXPECT_EQ(s.valueToPosition(c.x), c.expected)
             << c.lo << ".." << c.hi << " over " << c.rlo << ".." << c.rhi << " x=" << c.x;
     }
+}
+
+TEST_F(SkinnedSliderTest, FarValuesSaturateToTheIntRange)
+{
+    constexpr int lo = std::numeric_limits<int>::min();
+    constexpr int hi = std::numeric_limits<int>::max();
+    SkinnedSlider unset;
+    SkinnedSlider full;
+    configure(full, lo, hi, 0.0, 1.0, 0);
+    for (SkinnedSlider* s : {&unset, &full}) {
+        EXPECT_EQ(s->valueToPosition(1e300), hi);
+        EXPECT_EQ(s->valueToPosition(-1e300), lo);
+        EXPECT_EQ(s->valueToPosition(std::numeric_limits<double>::infinity()), hi);
+    }
+    EXPECT_EQ(unset.valueToPosition(std::nan("")), 0);
+    // The whole int range maps without overflow of its span.
+    EXPECT_EQ(full.valueToPosition(0.0), lo);
+    EXPECT_EQ(full.valueToPosition(1.0), hi);
+    EXPECT_DOUBLE_EQ(full.positionToValue(hi), 1.0);
+    EXPECT_DOUBLE_EQ(full.positionToValue(lo), 0.0);
 }
 
 TEST_F(SkinnedSliderTest, PositionToValueAndDoubleValue)

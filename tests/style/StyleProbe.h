@@ -18,9 +18,11 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
+#include <string>
 
 namespace StyleTest {
 
@@ -103,6 +105,22 @@ struct Expected {
         vline(c + 1, b, d + 1, colour);
     }
 };
+
+// A pixel as #aarrggbb, for failure messages.
+inline std::string hex(QRgb value)
+{
+    return QColor::fromRgba(value).name(QColor::HexArgb).toStdString();
+}
+
+// Whether two pixels agree within the tolerance in every channel.
+inline ::testing::AssertionResult near(QRgb actual, QRgb expected, int tolerance = 1)
+{
+    if (std::abs(qRed(actual) - qRed(expected)) <= tolerance && std::abs(qGreen(actual) - qGreen(expected)) <= tolerance
+        && std::abs(qBlue(actual) - qBlue(expected)) <= tolerance
+        && std::abs(qAlpha(actual) - qAlpha(expected)) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << hex(actual) << " is not within " << tolerance << " of " << hex(expected);
+}
 
 // Whether the images agree pixel for pixel, less the pixels skip names; the
 // first difference is reported.

@@ -37,6 +37,8 @@ namespace {
 using StyleTest::Probe;
 using StyleTest::probePalette;
 using StyleTest::roleColour;
+using StyleTest::hex;
+using StyleTest::near;
 using StyleTest::sameImage;
 
 const auto* const environment
@@ -76,19 +78,6 @@ QRgb rgb(const QColor& colour)
     return colour.rgba();
 }
 
-std::string hex(QRgb value)
-{
-    return QColor::fromRgba(value).name(QColor::HexArgb).toStdString();
-}
-
-::testing::AssertionResult near(QRgb actual, QRgb expected, int tolerance = 1)
-{
-    if (std::abs(qRed(actual) - qRed(expected)) <= tolerance && std::abs(qGreen(actual) - qGreen(expected)) <= tolerance
-        && std::abs(qBlue(actual) - qBlue(expected)) <= tolerance
-        && std::abs(qAlpha(actual) - qAlpha(expected)) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << hex(actual) << " is not within " << tolerance << " of " << hex(expected);
-}
 
 struct Expected : StyleTest::Expected {
     explicit Expected(const QSize& size = QSize(48, 48))

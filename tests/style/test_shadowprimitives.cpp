@@ -37,6 +37,8 @@ namespace {
 using StyleTest::Probe;
 using StyleTest::probePalette;
 using StyleTest::roleColour;
+using StyleTest::hex;
+using StyleTest::near;
 using StyleTest::sameImage;
 
 const auto* const environment
@@ -78,19 +80,6 @@ QRgb rgb(const QColor& colour)
     return colour.rgba();
 }
 
-std::string hex(QRgb value)
-{
-    return QColor::fromRgba(value).name(QColor::HexArgb).toStdString();
-}
-
-::testing::AssertionResult near(QRgb actual, QRgb expected, int tolerance = 1)
-{
-    if (std::abs(qRed(actual) - qRed(expected)) <= tolerance && std::abs(qGreen(actual) - qGreen(expected)) <= tolerance
-        && std::abs(qBlue(actual) - qBlue(expected)) <= tolerance
-        && std::abs(qAlpha(actual) - qAlpha(expected)) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << hex(actual) << " is not within " << tolerance << " of " << hex(expected);
-}
 bool untouched(const QImage& image)
 {
     for (int y = 0; y < image.height(); ++y)

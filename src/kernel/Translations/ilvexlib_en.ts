@@ -236,4 +236,47 @@
             <translation>Height</translation>
         </message>
     </context>
+    <context>
+        <name>QuitDialog</name>
+        <message>
+            <source>Attention</source>
+            <translation>Attention</translation>
+        </message>
+        <message>
+            <source>&amp;Don't apply</source>
+            <translation>Do&amp;n't Apply</translation>
+        </message>
+        <message>
+            <source>&amp;Don't save</source>
+            <translation>Do&amp;n't Save</translation>
+        </message>
+        <message>
+            <source>&amp;Apply</source>
+            <translation>&amp;Apply</translation>
+        </message>
+        <message>
+            <source>&amp;Save</source>
+            <translation>&amp;Save</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>Do you want to apply the changes to %1?</source>
+            <translation>Do you want to apply the changes to %1?</translation>
+        </message>
+        <message>
+            <source>Do you want to apply the changes?</source>
+            <translation>Do you want to apply the changes?</translation>
+        </message>
+        <message>
+            <source>Do you want to save the changes to %1?</source>
+            <translation>Do you want to save the changes to %1?</translation>
+        </message>
+        <message>
+            <source>Do you want to save the changes?</source>
+            <translation>Do you want to save the changes?</translation>
+        </message>
+    </context>
 </TS>

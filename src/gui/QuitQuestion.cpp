@@ -1,0 +1,92 @@
+#include "gui/QuitQuestion.h"
+
+#include "gui/RoundedShadowdedDialog.h"
+
+#include "kernel/ProductInfo.h"
+#include "style/StyleSwitches.h"
+#include "style/widgets/WidgetUtils.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalMapper>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace Ilvex::GUI {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("QuitDialog", text);
+}
+
+} // namespace
+
+QMessageBox::StandardButton askSaveChanges(QWidget* parent, const QString& documentName)
+{
+    QDialog* dialog = nullptr;
+    RoundedShadowdedDialog* rounded = nullptr;
+    if (Style::isModernUI()) {
+        rounded = new RoundedShadowdedDialog(parent, RoundedShadowdedDialog::CloseButton);
+        dialog = rounded;
+    } else {
+        dialog = new QDialog(parent, Style::dialogWindowFlags());
+    }
+    dialog->setWindowTitle(tr("Attention"));
+
+    // Application kind 2 saves its documents itself; every other kind applies
+    // the changes.
+    const bool saves = GetApplicationKind() == 2;
+    QString message;
+    if (documentName.isEmpty())
+        message = saves ? tr("Do you want to save the changes?") : tr("Do you want to apply the changes?");
+    else
+        message = (saves ? tr("Do you want to save the changes to %1?") : tr("Do you want to apply the changes to %1?"))
+                      .arg(documentName);
+
+    auto* label = new QLabel(message, dialog);
+    // The document name comes from outside: as rich text a name such as
+    // <img src="/dev/zero"> would make the label load that file.
+    label->setTextFormat(Qt::PlainText);
+    auto* refuse = new QPushButton(saves ? tr("&Don't save") : tr("&Don't apply"), dialog);
+    auto* cancel = new QPushButton(tr("Cancel"), dialog);
+    auto* accept = new QPushButton(saves ? tr("&Save") : tr("&Apply"), dialog);
+
+    auto* column = new QVBoxLayout();
+    column->addWidget(label);
+    column->addSpacing(9);
+    auto* row = new QHBoxLayout();
+    row->addWidget(refuse);
+    row->addSpacing(20);
+    row->addStretch();
+    row->addWidget(cancel);
+    row->addWidget(accept);
+    column->addLayout(row);
+    if (rounded)
+        rounded->setContentLayout(column);
+    else
+        dialog->setLayout(column);
+
+    accept->setFocus(Qt::OtherFocusReason);
+    accept->setDefault(true);
+
+    auto* mapper = new QSignalMapper(dialog);
+    const std::pair<QPushButton*, QMessageBox::StandardButton> results[] = {
+        {refuse, QMessageBox::Discard}, {cancel, QMessageBox::Cancel}, {accept, QMessageBox::Save}};
+    for (const auto& entry : results) {
+        QObject::connect(entry.first, &QPushButton::clicked, mapper, qOverload<>(&QSignalMapper::map));
+        mapper->setMapping(entry.first, int(entry.second));
+    }
+    QObject::connect(mapper, &QSignalMapper::mappedInt, dialog, &QDialog::done);
+
+    const int result = dialog->exec();
+    delete dialog;
+    return result == 0 ? QMessageBox::Cancel : QMessageBox::StandardButton(result);
+}
+
+} // namespace Ilvex::GUI

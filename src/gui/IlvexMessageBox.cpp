@@ -2,11 +2,9 @@
 
 #include "gui/WidgetHelpers.h"
 
-#include "kernel/ProductInfo.h"
 #include "style/base/IlvexStyle.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -62,12 +60,7 @@ IlvexMessageBox::IlvexMessageBox(int icon, const QString& title, const QString& 
     topRow->setContentsMargins(7, 32, 7, 0);
     topRow->setSpacing(6);
 
-    for (int n : {16, 24, 32, 48, 64, 96, 128, 256}) {
-        const QString file = QStringLiteral(":/appicon/Resources/%1_%2x%2.png").arg(Ilvex::GetProductName()).arg(n);
-        if (!QFile::exists(file))
-            break;
-        appIcon_.addFile(file, QSize(n, n));
-    }
+    appIcon_ = Ilvex::GUI::applicationIcon();
 
     iconLabel_ = new QLabel(this);
     iconLabel_->setFixedSize(31, 31);

@@ -1,8 +1,11 @@
 #include "gui/WidgetHelpers.h"
 
+#include "kernel/ProductInfo.h"
+
 #include <algorithm>
 
 #include <QColor>
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QIcon>
@@ -12,6 +15,7 @@
 #include <QPixmap>
 #include <QRadialGradient>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 Q_LOGGING_CATEGORY(lcLibGui, "lib.gui")
@@ -73,6 +77,18 @@ QIcon skinIcon(const QString& prefix)
         icon.addPixmap(p, QIcon::Disabled, QIcon::Off);
     if (const QPixmap p = loadPngResource(prefix + QLatin1String("-pressed-disabled.png")); !p.isNull())
         icon.addPixmap(p, QIcon::Disabled, QIcon::On);
+    return icon;
+}
+
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (int n : {16, 24, 32, 48, 64, 96, 128, 256}) {
+        const QString file = QStringLiteral(":/appicon/Resources/%1_%2x%2.png").arg(GetProductName()).arg(n);
+        if (!QFile::exists(file))
+            break;
+        icon.addFile(file, QSize(n, n), QIcon::Normal, QIcon::Off);
+    }
     return icon;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // Small services that the widgets, the dialogs and the styles share: PNG and
-// skin icon look-up, the parameter rows' caption formatter, the soft shadow of
-// frameless windows and the interface font. GUI thread only.
+// skin icon look-up, the product icon, the parameter rows' caption formatter,
+// the soft shadow of frameless windows and the interface font. GUI thread only.
 
 #include <QByteArray>
 
@@ -36,6 +36,12 @@ QPixmap loadPngResource(const QString& fileName);
 // each looked up with loadPngResource. Missing files are skipped; with none
 // the icon is null.
 QIcon skinIcon(const QString& prefix);
+
+// The product icon that frameless windows show in their title bar: the
+// resources ":/appicon/Resources/<product name>_NxN.png" for N = 16, 24, 32,
+// 48, 64, 96, 128 and 256 in turn, each added at its size (Normal, Off). The
+// first missing size ends the list; with none the icon is null.
+QIcon applicationIcon();
 
 // The caption a parameter row shows: the text cut before the last ',', '('
 // or ideographic comma (U+3001), whichever stands last; unchanged when none

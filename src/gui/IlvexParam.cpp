@@ -157,6 +157,27 @@ void restartSettling(QTimer& timer)
         timer.start();
 }
 
+// A row's children outlive its destructor: a spin box that loses the focus
+// while the row's QWidget part closes it still finishes its edit. Nothing may
+// reach the row after its own destructor has run.
+void detachForm(QObject* row, QObject* box, QObject* slider)
+{
+    QObject::disconnect(box, nullptr, row, nullptr);
+    QObject::disconnect(slider, nullptr, row, nullptr);
+}
+
+// Shows a value from the slider in the spin box, unless the box holds it
+// already: setting an equal value would still rewrite the text being typed
+// ("0.2" as "0.20", the cursor before the new zero), and the next digit
+// would then no longer fit the decimals.
+void showInBox(QDoubleSpinBox* box, double value)
+{
+    // The spin box keeps its value rounded to the shown decimals.
+    const double shown = QString::number(value, 'f', box->decimals()).toDouble();
+    if (shown != box->value())
+        box->setValue(value);
+}
+
 void prepareEndEditTimer(QTimer& timer)
 {
     timer.setObjectName(QStringLiteral("endEditTimer"));
@@ -200,7 +221,10 @@ IlvexParam::IlvexParam(QWidget* parent)
     connect(&endEditTimer_, &QTimer::timeout, this, &IlvexParam::ParamBoxEndEditing);
 }
 
-IlvexParam::~IlvexParam() = default;
+IlvexParam::~IlvexParam()
+{
+    detachForm(this, spinBox(), slider());
+}
 
 void IlvexParam::setText(const QString& text)
 {
@@ -334,14 +358,18 @@ IlvexParamDouble::IlvexParamDouble(QWidget* parent)
     slider()->realMaximum = spinBox()->maximum();
 
     connect(spinBox(), qOverload<double>(&QDoubleSpinBox::valueChanged), slider(), &IlvexSlider::setDoubleValue);
-    connect(slider(), &IlvexSlider::valueDoubleChanged, spinBox(), &QDoubleSpinBox::setValue);
+    connect(slider(), &IlvexSlider::valueDoubleChanged, spinBox(),
+            [box = spinBox()](double value) { showInBox(box, value); });
     connect(spinBox(), &QDoubleSpinBox::editingFinished, this, &IlvexParamDouble::ParamBoxEndEditing);
     connect(slider(), &IlvexSlider::calculateNowSignal, this, &IlvexParamDouble::ParamBoxEndEditing);
     connect(slider(), &QSlider::valueChanged, this, &IlvexParamDouble::sliderValueChanged);
     connect(&endEditTimer_, &QTimer::timeout, this, &IlvexParamDouble::ParamBoxEndEditing);
 }
 
-IlvexParamDouble::~IlvexParamDouble() = default;
+IlvexParamDouble::~IlvexParamDouble()
+{
+    detachForm(this, spinBox(), slider());
+}
 
 void IlvexParamDouble::setText(const QString& text)
 {
@@ -496,7 +524,10 @@ PowerParam::PowerParam(QWidget* parent)
     connect(&endEditTimer_, &QTimer::timeout, this, &PowerParam::ParamBoxEndEditing);
 }
 
-PowerParam::~PowerParam() = default;
+PowerParam::~PowerParam()
+{
+    detachForm(this, spinBox(), slider());
+}
 
 void PowerParam::setText(const QString& text)
 {

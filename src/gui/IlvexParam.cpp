@@ -158,7 +158,7 @@ void restartSettling(QTimer& timer)
 }
 
 // A row's children outlive its destructor: a spin box that loses the focus
-// while the row's QWidget part closes it still finishes its edit. Nothing may
+// while the row's QWidget destructor closes it still finishes its edit. Nothing may
 // reach the row after its own destructor has run.
 void detachForm(QObject* row, QObject* box, QObject* slider)
 {

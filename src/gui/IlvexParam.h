@@ -185,6 +185,9 @@ public:
     // linear over max - min positions.
     void setRange(int min, int max, int limit);
 
+    // The scale. Beyond the limit several values share a position, so a
+    // value need not come back unchanged; values above the maximum take the
+    // maximum's position.
     int valueToSlider(int value) const;
     int sliderToValue(int position) const;
 

@@ -1,0 +1,241 @@
+#include "WidgetsGalleryPages.h"
+
+#include "gui/IlvexMessageBox.h"
+#include "gui/IlvexSlider.h"
+#include "gui/SkinnedSlider.h"
+#include "gui/WidgetHelpers.h"
+#include "style/base/IlvexStyle.h"
+#include "style/scale/Scaling.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cmath>
+
+using Ilvex::GUI::SkinnedSlider;
+
+namespace WidgetsGallery {
+
+QImage pictureOf(QWidget& window)
+{
+    // As when the scale changes while a window is open: sizes and margins
+    // from the values they were given. The modern styles' polish does the
+    // same again; kept values make that repetition harmless.
+    Ilvex::Style::scaleWidgetNow(&window, true);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    // Layout requests posted while the window was polished and shown.
+    QApplication::processEvents();
+    if (!window.testAttribute(Qt::WA_Resized))
+        window.adjustSize();
+    QApplication::processEvents();
+    return window.grab().toImage();
+}
+
+namespace {
+
+QLabel* heading(const QString& text)
+{
+    auto* label = new QLabel(text);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+// ---------------------------------------------------------------------------
+// Sliders: the program's slider over positions 0..100 and the skinned slider
+// over a real range, each enabled and disabled.
+
+struct SliderRow {
+    // Without a real range the slider is an IlvexSlider moved to `position`;
+    // with one (realMinimum < realMaximum) a SkinnedSlider over 0..1000 moved
+    // to the real value `value`.
+    int position;
+    double realMinimum;
+    double realMaximum;
+    double value;
+};
+
+const SliderRow kSliderRows[] = {
+    {0, 0.0, 0.0, 0.0},   {30, 0.0, 0.0, 0.0},   {50, 0.0, 0.0, 0.0},   {100, 0.0, 0.0, 0.0},
+    {0, -1.0, 1.0, -0.5}, {0, -1.0, 1.0, 0.75},  {0, 0.0, 255.0, 255.0},
+};
+
+// Slider width before scaling; polish scales it with the interface.
+constexpr int kSliderWidth = 180;
+
+SkinnedSlider* makeSlider(const SliderRow& row)
+{
+    SkinnedSlider* slider = nullptr;
+    if (row.realMinimum < row.realMaximum) {
+        slider = new SkinnedSlider;
+        slider->setRange(0, 1000);
+        slider->realMinimum = row.realMinimum;
+        slider->realMaximum = row.realMaximum;
+        slider->setDoubleValue(row.value);
+    } else {
+        slider = new IlvexSlider;
+        slider->setRange(0, 100);
+        slider->setValue(row.position);
+    }
+    slider->setOrientation(Qt::Horizontal);
+    slider->setFixedWidth(kSliderWidth);
+    return slider;
+}
+
+QString sliderCaption(const SkinnedSlider& slider)
+{
+    if (qobject_cast<const IlvexSlider*>(&slider))
+        return QStringLiteral("IlvexSlider %1 of %2..%3")
+            .arg(slider.value())
+            .arg(slider.minimum())
+            .arg(slider.maximum());
+    return QStringLiteral("SkinnedSlider %1 of %2..%3 (position %4)")
+        .arg(slider.doubleValue())
+        .arg(slider.realMinimum)
+        .arg(slider.realMaximum)
+        .arg(slider.value());
+}
+
+QImage slidersPage()
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Sliders"));
+    auto* grid = new QGridLayout(&window);
+    grid->addWidget(heading(QStringLiteral("Slider")), 0, 0);
+    grid->addWidget(heading(QStringLiteral("Enabled")), 0, 1);
+    grid->addWidget(heading(QStringLiteral("Disabled")), 0, 2);
+    int line = 1;
+    for (const SliderRow& row : kSliderRows) {
+        SkinnedSlider* enabled = makeSlider(row);
+        SkinnedSlider* disabled = makeSlider(row);
+        disabled->setEnabled(false);
+        grid->addWidget(new QLabel(sliderCaption(*enabled)), line, 0);
+        grid->addWidget(enabled, line, 1);
+        grid->addWidget(disabled, line, 2);
+        ++line;
+    }
+    return pictureOf(window);
+}
+
+// ---------------------------------------------------------------------------
+// Message box: a question with Yes and No, shown without a modal loop.
+
+QImage messageBoxPage()
+{
+    IlvexMessageBox box(4, QStringLiteral("Refine edge"),
+                        QStringLiteral("Apply the refined edge to the whole mask?\nThe current mask is replaced."),
+                        QDialogButtonBox::Yes | QDialogButtonBox::No);
+    return pictureOf(box);
+}
+
+// ---------------------------------------------------------------------------
+// Helpers: the interface font, the captions parameter rows make of their
+// texts, and the soft shadow of frameless windows.
+
+const char* const kCaptionSamples[] = {
+    "Size (px)", "Radius, px", "A (b), c", "(px)", "Feather",
+};
+
+struct ShadowSample {
+    int size;
+    int radius;
+    double opacity;
+};
+
+const ShadowSample kShadowSamples[] = {
+    {4, 6, 0.3}, {8, 6, 0.3}, {16, 6, 0.3}, {8, 0, 0.6}, {8, 12, 0.6},
+};
+
+// Rounded boxes in the base colour with their soft shadows, lengths scaled
+// with the interface.
+class ShadowSwatches : public QWidget {
+public:
+    static constexpr int kCell = 110;
+
+    ShadowSwatches()
+    {
+        setFixedSize(kCell * int(std::size(kShadowSamples)), 96);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const double s = Ilvex::Style::scaleFactor();
+        const auto scaled = [s](int v) { return int(std::trunc(v * s)); };
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Window));
+        int x = 0;
+        for (const ShadowSample& sample : kShadowSamples) {
+            const QRect box(x + scaled(16), scaled(16), scaled(76), scaled(60));
+            Ilvex::GUI::drawSoftShadow(&p, box, scaled(sample.size), scaled(sample.radius), sample.opacity);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(palette().color(QPalette::Midlight));
+            p.setBrush(palette().color(QPalette::Base));
+            p.drawRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), scaled(sample.radius), scaled(sample.radius));
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setPen(palette().color(QPalette::Text));
+            p.drawText(box, Qt::AlignCenter,
+                       QStringLiteral("shadow %1\nradius %2\n%3 %")
+                           .arg(sample.size)
+                           .arg(sample.radius)
+                           .arg(qRound(sample.opacity * 100)));
+            x += scaled(kCell);
+        }
+    }
+};
+
+QImage helpersPage()
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Helpers"));
+    auto* column = new QVBoxLayout(&window);
+
+    column->addWidget(heading(QStringLiteral("Interface font")));
+    QFont font = getRobotoFont();
+    font.setPixelSize(QFontInfo(QApplication::font()).pixelSize());
+    auto* sample = new QLabel(QStringLiteral("%1: Feather 12 px, Radius 3.5, Strength 80 %").arg(font.family()));
+    sample->setFont(font);
+    column->addWidget(sample);
+
+    column->addWidget(heading(QStringLiteral("Captions")));
+    auto* captions = new QGridLayout;
+    int line = 0;
+    for (const char* text : kCaptionSamples) {
+        const QString source = QString::fromUtf8(text);
+        captions->addWidget(new QLabel(QStringLiteral("\u201c%1\u201d").arg(source)), line, 0);
+        captions->addWidget(new QLabel(QStringLiteral("\u2192")), line, 1);
+        captions->addWidget(new QLabel(QStringLiteral("\u201c%1\u201d").arg(Ilvex::GUI::stripCaptionSuffix(source))),
+                            line, 2);
+        ++line;
+    }
+    captions->setColumnStretch(3, 1);
+    column->addLayout(captions);
+
+    column->addWidget(heading(QStringLiteral("Soft shadow")));
+    column->addWidget(new ShadowSwatches);
+    return pictureOf(window);
+}
+
+// Each page's file and the function that pictures it. The spin boxes,
+// parameter rows and dialogs join here as they are built, one line each.
+const Page kPages[] = {
+    {"sliders", slidersPage},
+    {"messagebox", messageBoxPage},
+    {"helpers", helpersPage},
+};
+
+} // namespace
+
+std::span<const Page> pages()
+{
+    return kPages;
+}
+
+} // namespace WidgetsGallery

@@ -1,0 +1,141 @@
+// Pictures of the widget library's widgets and dialogs as the program shows
+// them, one PNG per page, for looking at them under each style and scale.
+//
+// usage: widgets-gallery OUTDIR [--scale S] [--style NAME]
+//
+// Runs inside the program's application object with the style NAME of the
+// catalogue (default: the catalogue's default style) and the interface scale
+// S (1 to 3, default 1) put into force as the preferences do. Every page is
+// built from real widgets, shown off screen and grabbed into
+// OUTDIR/<page>.png (tools/WidgetsGalleryPages.cpp lists the pages). The
+// settings live in a temporary folder, so neither the user's preferences nor
+// a previous run change the pictures, and the network stays untouched.
+// Prints the style and scale, then each file written with its size.
+
+#include "WidgetsGalleryPages.h"
+#include "ToolArgs.h"
+
+#include "kernel/IlvexApplication.h"
+#include "kernel/ProductInfo.h"
+#include "style/StyleCatalogue.h"
+#include "style/base/IlvexStyle.h"
+#include "style/scale/Scaling.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr double kMinScale = 1.0;
+// The largest scale the catalogue puts into force on any screen.
+constexpr double kMaxScale = 3.0;
+
+const char kSettingsApplication[] = "WidgetsGallery";
+
+void usage()
+{
+    std::fputs("usage: widgets-gallery OUTDIR [--scale S] [--style NAME]\n"
+               "Writes one PNG per page of widgets (OUTDIR/sliders.png, messagebox.png, helpers.png, ...)\n"
+               "drawn by the style NAME of the catalogue (default: the catalogue's default style)\n"
+               "at the interface scale S (from 1 to 3, default 1).\n",
+               stdout);
+}
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "widgets-gallery: %s\n", qUtf8Printable(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Everything is checked before the application object comes up, so a
+    // bad line costs nothing and leaves no trace. The toolkit never sees the
+    // line: it would take "--style" for its own option.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        usage();
+        return 0;
+    }
+    const ToolArgs args = parseToolArgs(arguments, {QStringLiteral("--scale"), QStringLiteral("--style")});
+    if (!args.error.isEmpty()) {
+        if (args.unknownOption)
+            usage();
+        return fail(args.error);
+    }
+    if (args.files.isEmpty())
+        return fail(QStringLiteral("an output folder is needed"));
+    if (args.files.size() > 1)
+        return fail(QStringLiteral("one output folder is needed, not %1").arg(args.files.size()));
+
+    bool ok = false;
+    const double scale = args.value(QStringLiteral("--scale"), QStringLiteral("1")).toDouble(&ok);
+    if (!ok || !std::isfinite(scale) || scale < kMinScale || scale > kMaxScale)
+        return fail(QStringLiteral("--scale takes a number from %1 to %2, not \"%3\"")
+                        .arg(kMinScale)
+                        .arg(kMaxScale)
+                        .arg(args.value(QStringLiteral("--scale"))));
+
+    const QStringList styles = Ilvex::Style::styleNames();
+    const QString styleName = args.value(QStringLiteral("--style"), Ilvex::Style::defaultStyleName());
+    if (!styles.contains(styleName))
+        return fail(QStringLiteral("unknown style \"%1\"; the styles are %2")
+                        .arg(styleName, styles.join(QStringLiteral(", "))));
+
+    const QString outdir = args.files.first();
+    if (!QDir().mkpath(outdir))
+        return fail(QStringLiteral("cannot make the folder %1").arg(outdir));
+    if (!QFileInfo(outdir).isWritable())
+        return fail(QStringLiteral("cannot write into %1").arg(outdir));
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The toolkit's painting and layout chatter stays out of the output
+    // unless rules are asked for; so do the start-up lines logged before the
+    // program's logger takes over.
+    if (qEnvironmentVariableIsEmpty("ILVEX_LOG_RULES"))
+        qputenv("ILVEX_LOG_RULES", "qt*=warning");
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+
+    // A settings store of this run alone, without network preparation.
+    QTemporaryDir settingsFolder;
+    if (!settingsFolder.isValid())
+        return fail(QStringLiteral("cannot make a temporary settings folder"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+    {
+        QSettings settings(QSettings::UserScope, Ilvex::GetOrganizationName(), QLatin1String(kSettingsApplication));
+        settings.setValue(QStringLiteral("NoInternet"), true);
+    }
+
+    int appArgc = 1;
+    char* appArgv[] = {argv[0], nullptr};
+    IlvexApplication app(appArgc, appArgv, QLatin1String(kSettingsApplication));
+
+    // The pictures never reach a screen: no screen caps the scale.
+    Ilvex::Style::setScreenMetricsOverride(Ilvex::Style::ScreenMetrics{QSize(3840, 2160), 72.0});
+    Ilvex::Style::applyStyleAndScale(Ilvex::Style::createStyle(styleName), scale);
+    const double inForce = Ilvex::Style::scaleFactor();
+    if (inForce != scale)
+        return fail(QStringLiteral("the scale in force is %1, not %2").arg(inForce).arg(scale));
+    std::printf("style %s, scale %g\n", qUtf8Printable(styleName), inForce);
+
+    for (const WidgetsGallery::Page& page : WidgetsGallery::pages()) {
+        const QImage picture = page.render();
+        const QString file = QDir(outdir).filePath(QLatin1String(page.file) + QStringLiteral(".png"));
+        if (picture.isNull() || !picture.save(file, "PNG"))
+            return fail(QStringLiteral("cannot write %1").arg(file));
+        std::printf("%s %dx%d\n", qUtf8Printable(file), picture.width(), picture.height());
+    }
+    return 0;
+}

@@ -419,6 +419,13 @@ TYPED_TEST(SpinBoxTest, PopupArrowAsksForThePopupAndNeverSteps)
     h.box->setPopupArrow(true);
     EXPECT_TRUE(h.box->popupArrow());
     EXPECT_EQ(h.inner->property("SpinBoxDownArrow"), QVariant(true));
+    // The text field has made room for the arrow at once.
+    const auto editField = [&h] {
+        const QStyleOptionSpinBox option = optionOf(*h.inner);
+        return h.inner->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, h.inner);
+    };
+    const QRect narrow = editField();
+    EXPECT_EQ(h.edit()->geometry(), narrow);
     QWidget& spin = *h.inner;
     const QPoint arrow = pointIn(*h.inner, QStyle::SC_SpinBoxDown);
     ASSERT_TRUE(h.inner->rect().contains(arrow));
@@ -450,6 +457,8 @@ TYPED_TEST(SpinBoxTest, PopupArrowAsksForThePopupAndNeverSteps)
     // modern styles give both step buttons the whole box).
     h.box->setPopupArrow(false);
     EXPECT_FALSE(h.inner->property("SpinBoxDownArrow").isValid());
+    EXPECT_EQ(h.edit()->geometry(), editField());
+    EXPECT_NE(editField(), narrow);
     const QStyleOptionSpinBox plain = optionOf(*h.inner);
     const QStyle::SubControl hit =
         h.inner->style()->hitTestComplexControl(QStyle::CC_SpinBox, &plain, arrow, h.inner);

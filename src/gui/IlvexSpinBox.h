@@ -27,12 +27,13 @@ public:
     ~tIlvexSpinBox() override;
 
     // The inner Qt spin box; owners set its range, step, affixes and the like
-    // directly on it.
+    // directly on it (including <QSpinBox> themselves).
     SpinBox* spinBox() const { return spinBox_; }
 
-    // Sets a value from code: it becomes the last announced value of both
-    // signals, so neither signal ever reports it back. The inner spin box's
-    // signals are blocked for the call exactly when the wrapper's are.
+    // Sets a value from code: the value the spin box then holds (clamped to
+    // its range, rounded to its decimals) becomes the last announced value of
+    // both signals, so neither signal ever reports it back. The inner spin
+    // box's signals are blocked for the call exactly when the wrapper's are.
     void setValue(T value);
     T value() const;
 

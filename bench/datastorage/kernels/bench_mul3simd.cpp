@@ -27,6 +27,8 @@
 #include "datastorage/processing/ProcessingDriver.h"
 #include "datastorage/base/SimdLevel.h"
 
+#include "BenchThreads.h"
+
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -166,6 +168,7 @@ A8& a8()
 
 void BM_A8Ours(benchmark::State& state)
 {
+    const BenchSupport::OneThread scope;
     A8& r = a8();
     const ISize row(int(Pixels), 1);
     simdRows_mul3<-1, -1, -1, -1>(row, r.dst.get(), r.dst.get(), r.src.get(), r.mask.get()); // warm-up
@@ -175,10 +178,12 @@ void BM_A8Ours(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     setRate(state, double(Pixels));
+    BenchSupport::setThreads(state, 1);
 }
 
 void BM_A8Pixman(benchmark::State& state)
 {
+    const BenchSupport::OneThread scope;
     A8& r = a8();
     auto image = [](Aligned<uint8_t>& b) {
         return pixman_image_create_bits(PIXMAN_a8, Side, Side, reinterpret_cast<uint32_t*>(b.get()), Side);
@@ -195,6 +200,7 @@ void BM_A8Pixman(benchmark::State& state)
     pixman_image_unref(mi);
     pixman_image_unref(di);
     setRate(state, double(Pixels));
+    BenchSupport::setThreads(state, 1);
 }
 
 #define ILVEX_MUL3_BENCH(O, A, B, C, Label)                                                                    \

@@ -38,10 +38,10 @@ def _resample_pairs():
         for w, h in ((1000, 750), (1480, 1110), (6000, 4500)):
             ours = r"BM_Resample_Ours<%s>/W:%d/H:%d" % (kind, w, h)
             peer = r"BM_Resample_OpenCV<%s>/W:%d/H:%d" % (kind, w, h)
-            label = "resample %s 4000x3000 RGBA8 -> %dx%d" % (kind.lower(), w, h)
-            pairs.append(Pair(label + ", 1 thread", ours + r"(/single:1)?/real_time",
+            label = "resample %s 4000x3000 RGBA8 to %dx%d" % (kind.lower(), w, h)
+            pairs.append(Pair(label, ours + r"(/single:1)?/real_time",
                               peer + r"/single:1/real_time", 1, 1))
-            pairs.append(Pair(label + ", default threads", ours + r"(/single:0)?/real_time",
+            pairs.append(Pair(label, ours + r"(/single:0)?/real_time",
                               peer + r"/single:0/real_time", 1, None))
     return pairs
 
@@ -49,10 +49,10 @@ def _resample_pairs():
 def _blur_pairs():
     pairs = []
     for sigma in (2, 20, 100):
-        pairs.append(Pair("gaussian blur 4000x4000 u8 sigma %d, 1 thread" % sigma,
+        pairs.append(Pair("gaussian blur 4000x4000 u8 sigma %d" % sigma,
                           r"BM_BlurChannel8OneThread/%d/real_time" % sigma,
                           r"BM_BlurOpenCv8OneThread/%d/real_time" % sigma))
-        pairs.append(Pair("gaussian blur 4000x4000 u8 sigma %d, default threads" % sigma,
+        pairs.append(Pair("gaussian blur 4000x4000 u8 sigma %d" % sigma,
                           r"BM_BlurChannel8/%d/real_time" % sigma,
                           r"BM_BlurOpenCv8/%d/real_time" % sigma))
     return pairs
@@ -60,11 +60,11 @@ def _blur_pairs():
 
 def _plane_pairs():
     pairs = []
-    for single, mode in ((1, "1 thread"), (0, "default threads")):
-        pairs.append(Pair("RGBA8 interleaved -> planar u16 (split+convertTo), " + mode,
+    for single in (1, 0):
+        pairs.append(Pair("RGBA8 interleaved to planar u16 (split+convertTo)",
                           r"BM_PlaneAccess_ToPlanar16/single:%d/real_time" % single,
                           r"BM_PlaneAccess_OpenCV_ToPlanar16/single:%d/real_time" % single))
-        pairs.append(Pair("planar u16 -> RGBA8 interleaved (convertTo+merge), " + mode,
+        pairs.append(Pair("planar u16 to RGBA8 interleaved (convertTo+merge)",
                           r"BM_PlaneAccess_FromPlanar16/single:%d/real_time" % single,
                           r"BM_PlaneAccess_OpenCV_FromPlanar16/single:%d/real_time" % single))
     return pairs
@@ -72,40 +72,39 @@ def _plane_pairs():
 
 def _channel_pairs():
     return [
-        Pair("setData 10000x10000 u8 vs memcpy 100 MB, 1 thread", r"BM_SetData10k/single:1/real_time",
+        Pair("setData 10000x10000 u8 vs memcpy of 100 MB", r"BM_SetData10k/single:1/real_time",
              r"BM_Memcpy100MB/real_time", None, 1),
-        Pair("getData 10000x10000 u8 vs memcpy 100 MB, 1 thread", r"BM_GetData10k/single:1/real_time",
+        Pair("getData 10000x10000 u8 vs memcpy of 100 MB", r"BM_GetData10k/single:1/real_time",
              r"BM_Memcpy100MB/real_time", None, 1),
     ]
 
 
 def _pyramid_pairs():
     pairs = []
-    for fmt in ("8", "RGBA8"):
-        for single, mode in ((1, "1 thread"), (0, "default threads")):
+    for fmt, name in (("8", "gray8"), ("RGBA8", "RGBA8")):
+        for single in (1, 0):
             ours = r"BM_PyramidFirstTopRead%s/single:%d/real_time" % (fmt, single)
-            pairs.append(Pair("pyramid 4000x4000 %s vs resize INTER_AREA /2 (2x2 mean), %s" % (fmt, mode), ours,
+            pairs.append(Pair("pyramid 4000x4000 %s vs resize INTER_AREA (2x2 mean)" % name, ours,
                               r"BM_PyramidOpenCvArea%s/single:%d/real_time" % (fmt, single)))
-            pairs.append(Pair("pyramid 4000x4000 %s vs pyrDown (5x5 Gaussian, not like for like), %s"
-                              % (fmt, mode), ours,
+            pairs.append(Pair("pyramid 4000x4000 %s vs pyrDown (3)" % name, ours,
                               r"BM_PyramidOpenCvPyrDown%s/single:%d/real_time" % (fmt, single)))
     return pairs
 
 
 def _pixman_kernel_pairs():
     return [
-        Pair("multiply a8 4000x4000 vs pixman IN, 1 thread", r"Kernels/A8Multiply/Ours",
+        Pair("multiply a8 4000x4000 vs pixman IN", r"Kernels/A8Multiply/Ours",
              r"Kernels/A8Multiply/PixmanIn", 1, 1),
-        Pair("alpha blend a8 op 0.7 vs pixman OVER solid mask, 1 thread", r"Kernels/A8AlphaBlend/Ours",
+        Pair("alpha blend a8 op 0.7 vs pixman OVER solid mask", r"Kernels/A8AlphaBlend/Ours",
              r"Kernels/A8AlphaBlend/PixmanOverSolidMask", 1, 1),
-        Pair("3-input multiply a8 vs pixman IN a8 mask, 1 thread", r"Mul3/A8/Ours", r"Mul3/A8/Pixman", 1, 1),
-        Pair("interpolate 3 planes by a8 mask vs pixman OVER a8 mask, 1 thread", r"Ipol3A/Rgb8/Ours",
+        Pair("3-input multiply a8 vs pixman IN a8 mask", r"Mul3/A8/Ours", r"Mul3/A8/Pixman", 1, 1),
+        Pair("interpolate 3 planes by a8 mask vs pixman OVER a8 mask", r"Ipol3A/Rgb8/Ours",
              r"Ipol3A/Rgb8/Pixman", 1, 1),
-        Pair("interpolate 3 planes by factor 64x64 (in cache) vs pixman OVER solid mask, 1 thread",
+        Pair("interpolate 3 planes by factor 64x64 (in cache) vs pixman OVER solid",
              r"BM_Ipol3BThreePlanes/side:64", r"BM_PixmanOverSolidMask/side:64", 1, 1),
-        Pair("interpolate 3 planes by factor 2048x2048 vs pixman OVER solid mask, 1 thread",
+        Pair("interpolate 3 planes by factor 2048x2048 vs pixman OVER solid",
              r"BM_Ipol3BThreePlanes/side:2048", r"BM_PixmanOverSolidMask/side:2048", 1, 1),
-        Pair("normal blend RGBA8 op 0.7 vs pixman OVER solid mask, 1 thread", r"BlendSimd/Rgba8/Ours",
+        Pair("normal blend RGBA8 op 0.7 vs pixman OVER solid mask", r"BlendSimd/Rgba8/Ours",
              r"BlendSimd/Rgba8/Pixman", 1, 1),
     ]
 
@@ -115,12 +114,12 @@ def _document_pairs():
     for mode in ("Normal", "Multiply", "Screen", "Overlay", "SoftLight", "Difference", "Color", "Luminosity",
                  "Hue"):
         for alpha in ("opaque", "half"):
-            pairs.append(Pair("combine %s %s 4000x3000 RGBA8 vs pixman, 1 thread" % (mode, alpha),
+            pairs.append(Pair("combine %s %s 4000x3000 RGBA8 vs pixman" % (mode, alpha),
                               r"Combine/ours/%s/%s" % (mode, alpha), r"Combine/pixman/%s/%s" % (mode, alpha), 1, 1))
-    pairs.append(Pair("merge visible 10 layers 4000x3000 vs pixman OVER, 1 thread",
+    pairs.append(Pair("merge visible 10 layers 4000x3000 vs pixman OVER",
                       r"BM_MergeVisible_Ours/single:1/iterations:5/real_time",
                       r"BM_MergeVisible_Pixman/iterations:5/real_time", None, 1))
-    pairs.append(Pair("merge visible 10 layers 4000x3000 vs pixman OVER, ours default threads",
+    pairs.append(Pair("merge visible 10 layers 4000x3000 vs pixman OVER",
                       r"BM_MergeVisible_Ours/single:0/iterations:5/real_time",
                       r"BM_MergeVisible_Pixman/iterations:5/real_time", None, 1))
     return pairs
@@ -131,28 +130,40 @@ def _colour_pairs():
     # gets and what lcms2 uses; "Ours" through formatters chosen at compile
     # time, which lcms2 has no counterpart of.
     pairs = []
-    cases = (("RGB8_to_CMYK8", "RGB8 -> CMYK8"), ("RGB16_to_RGB16", "RGB16 -> RGB16"),
-             ("Lab16_to_RGB16", "Lab16 -> RGB16"), ("LabF_to_RGBF", "LabF -> RGBF (lcms2 float path unoptimised)"))
+    cases = (("RGB8_to_CMYK8", "RGB8->CMYK8"), ("RGB16_to_RGB16", "RGB16->RGB16"),
+             ("Lab16_to_RGB16", "Lab16->RGB16"), ("LabF_to_RGBF", "LabF->RGBF (2)"))
     for case, label in cases:
-        pairs.append(Pair("colour %s vs lcms2, run-time formatters, 1 thread" % label, r"OursDynamic/" + case,
+        pairs.append(Pair("colour %s vs lcms2, run-time formatters" % label, r"OursDynamic/" + case,
                           r"Lcms/" + case, 1, 1))
     for case, label in cases:
-        pairs.append(Pair("colour %s vs lcms2, ours compile-time formatters, 1 thread" % label, r"Ours/" + case,
+        pairs.append(Pair("colour %s vs lcms2, ours compile-time formatters (1)" % label, r"Ours/" + case,
                           r"Lcms/" + case, 1, 1))
     return pairs
 
 
 def _texture_pairs():
     return [
-        Pair("texture tiles sRGB -> display vs plain loop, 1 thread", r"BM_TextureConverter/1",
+        Pair("texture tiles sRGB to display vs plain loop", r"BM_TextureConverter/1",
              r"BM_TextureScalarLoop/1", 1, 1),
-        Pair("texture tiles copying operation vs plain loop, 1 thread", r"BM_TextureConverter/0",
+        Pair("texture tiles copying operation vs plain loop", r"BM_TextureConverter/0",
              r"BM_TextureScalarLoop/0", 1, 1),
     ]
 
 
 PAIRS = (_resample_pairs() + _blur_pairs() + _plane_pairs() + _channel_pairs() + _pyramid_pairs()
          + _pixman_kernel_pairs() + _document_pairs() + _colour_pairs() + _texture_pairs())
+
+NOTES = (
+    "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
+    "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",
+    "  cv::setNumThreads(1)); benchmarks using bench/BenchThreads.h also pin that thread to its core.",
+    "ours/peer: time ours / time peer, below 1 ours is faster.",
+    "(1) compile-time formatters: a conversion chosen when the program is built, which lcms2 has no",
+    "    counterpart of; the run-time rows are what a caller gets and the like-for-like figure.",
+    "(2) lcms2 does not precalculate float formats: its float path is unoptimised; compare 16-bit Lab.",
+    "(3) pyrDown filters with a 5x5 Gaussian, more work than our 2x2 mean: not like for like;",
+    "    resize with INTER_AREA by 2 is the 2x2 mean.",
+)
 
 _UNIT_TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 
@@ -275,6 +286,9 @@ def print_table(results, context):
     print("-" * len(line))
     for r in rows:
         print("  ".join(c.ljust(widths[i]) if i == 0 else c.rjust(widths[i]) for i, c in enumerate(r)))
+    print()
+    for note in NOTES:
+        print(note)
 
 
 def main():

@@ -6,8 +6,11 @@
 //   Ipol3A/Tile/<type>/<form>     one 64 x 64 tile handed over as one row of
 //                                 4096 samples; the buffers stay in the cache.
 //                                 Forms: Scalar (process3 at level 0), Sse2
-//                                 (the SSE2 row), Sse2Unaligned (the same,
-//                                 output off alignment), Portable (the plain C++ row
+//                                 (the SSE2 row, every pointer aligned: it
+//                                 writes with streaming stores, so the output
+//                                 goes to memory), Sse2Unaligned (the same,
+//                                 output off alignment: ordinary stores, the
+//                                 tile stays in the cache), Portable (the plain C++ row
 //                                 the processors' vector branch runs today).
 //   Ipol3A/Channel/<type>/<form>  a whole 4000 x 4000 channel through
 //                                 applyProcessing3, at level 0 (Scalar) or at

@@ -5,7 +5,7 @@ TSAN_DIR  ?= build-tsan-clang
 JOBS      ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build test run bench tsan clean
+.PHONY: all deps configure build test run bench bench-report tsan clean
 
 all: build
 
@@ -40,6 +40,16 @@ run: build
 
 bench: build
 	./$(BUILD_DIR)/bench/ilvex-bench
+
+# One table of every pair against a peer library (OpenCV, pixman, lcms2,
+# memcpy, a plain loop): threads on each side, both times, ratio ours / peer.
+# Builds only the benchmark. BENCH_REPORT_ARGS passes options to the script,
+# e.g. "--repetitions 1 --min-time 0.1" or "--save run.json".
+BENCH_REPORT_ARGS ?=
+
+bench-report: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target ilvex-bench
+	/usr/bin/python3 scripts/bench-report.py --bench $(BUILD_DIR)/bench/ilvex-bench $(BENCH_REPORT_ARGS)
 
 # Sanitizer builds with clang 14, each in a folder of its own (see README.md).
 # asan-test: the whole project and every test with AddressSanitizer and

@@ -5,8 +5,9 @@
 // same size, once opaque and once half transparent (alpha 128 everywhere).
 // Ours composites three colour channels plus the alpha finish, planar and
 // unpremultiplied, in place; pixman composites premultiplied a8r8g8b8 in
-// place. Both run on one thread. Each benchmark reports pixels per second
-// (px/s); the ratio time ours / time pixman is the figure to compare.
+// place. Both run on one pinned thread (the "threads" counter), each once
+// before its timing. Each benchmark reports pixels per second (px/s); the
+// ratio time ours / time pixman is the figure to compare.
 
 #include "document/combine/LayerCombiner.h"
 
@@ -15,6 +16,8 @@
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"
+
+#include "BenchThreads.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -72,6 +75,7 @@ PixelPlane randomPlane(std::mt19937& rng, uint8_t alpha)
 
 void ours(benchmark::State& state, int mode, uint8_t layerAlphaValue)
 {
+    const BenchSupport::OneThread scope;
     std::mt19937 rng(7);
     PixelPlane destination = randomPlane(rng, 255);
     const PixelPlane layer = randomPlane(rng, layerAlphaValue);
@@ -81,12 +85,17 @@ void ours(benchmark::State& state, int mode, uint8_t layerAlphaValue)
     LayerCombiner::ScratchPool scratch;
     RectRegion region;
     region.assign(IRect(0, 0, W, H));
-    for (auto _ : state) {
+    const auto run = [&] {
         combiner.Combine(destination, region, RgbaMask, layer, &layerAlpha, 1.0f, IPoint(0, 0), false, &scratch,
                          true);
+    };
+    run(); // warm-up: the destination's tiles private, the scratch grown
+    for (auto _ : state) {
+        run();
         benchmark::ClobberMemory();
     }
     setRate(state);
+    BenchSupport::setThreads(state, 1);
 }
 
 // Premultiplied a8r8g8b8 with random colours (each at most the alpha).
@@ -103,11 +112,13 @@ std::vector<uint32_t> randomPixels(std::mt19937& rng, uint8_t alpha)
 
 void peer(benchmark::State& state, pixman_op_t op, uint8_t layerAlphaValue)
 {
+    const BenchSupport::OneThread scope;
     std::mt19937 rng(7);
     std::vector<uint32_t> destination = randomPixels(rng, 255);
     std::vector<uint32_t> layer = randomPixels(rng, layerAlphaValue);
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, W, H, destination.data(), W * 4);
     pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, W, H, layer.data(), W * 4);
+    pixman_image_composite32(op, src, nullptr, dst, 0, 0, 0, 0, 0, 0, W, H); // warm-up
     for (auto _ : state) {
         pixman_image_composite32(op, src, nullptr, dst, 0, 0, 0, 0, 0, 0, W, H);
         benchmark::ClobberMemory();
@@ -115,6 +126,7 @@ void peer(benchmark::State& state, pixman_op_t op, uint8_t layerAlphaValue)
     pixman_image_unref(src);
     pixman_image_unref(dst);
     setRate(state);
+    BenchSupport::setThreads(state, 1);
 }
 
 struct Pair {

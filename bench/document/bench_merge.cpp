@@ -6,9 +6,14 @@
 // Each iteration reopens the start document outside the timing, then runs
 // the "Merge Visible" command, which renders the composite at full
 // resolution and replaces the layers by the merged one.
+//
+// Threads: pixman on one pinned thread; ours with the pool at its default
+// width ("single:0") and with the pool reporting one hardware thread and the
+// calling thread pinned ("single:1"). The "threads" counter states each.
 
 #include "BenchApplication.h"
 #include "BenchLayerPixels.h"
+#include "BenchThreads.h"
 
 #include "datastorage/channel/ChannelOps.h"
 #include "document/combine/LayerCombiner.h"
@@ -71,6 +76,7 @@ MergeSetup& setup()
 void BM_MergeVisible_Ours(benchmark::State& state)
 {
     BenchSupport::ensureApplication();
+    const BenchSupport::OneThread scope(state.range(0) != 0);
     MergeSetup& s = setup();
     WorkSpace ws(QThread::NormalPriority, false);
     double total = 0;
@@ -111,10 +117,12 @@ void BM_MergeVisible_Ours(benchmark::State& state)
     const double mean = total / double(state.iterations());
     if (s.pixmanSeconds > 0)
         state.counters["ours_over_pixman"] = mean / s.pixmanSeconds;
+    BenchSupport::setThreads(state, BenchSupport::ourThreads());
 }
 
 void BM_MergeVisible_Pixman(benchmark::State& state)
 {
+    const BenchSupport::OneThread scope;
     MergeSetup& s = setup();
     std::vector<std::uint32_t> target(size_t(kW) * kH);
     double total = 0;
@@ -133,10 +141,11 @@ void BM_MergeVisible_Pixman(benchmark::State& state)
     }
     s.pixmanSeconds = total / double(state.iterations());
     s.pixmanResult = target;
+    BenchSupport::setThreads(state, 1);
 }
 
 } // namespace
 
 // pixman first: the ratio on our run divides by its mean.
 BENCHMARK(BM_MergeVisible_Pixman)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_MergeVisible_Ours)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_MergeVisible_Ours)->ArgName("single")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();

@@ -7,7 +7,8 @@
 // Two transforms: the sRGB image to a wide-gamut display as the view's
 // cache builds it (precalculated grid), where the transform dominates, and
 // a pixel operation that only copies its words, which leaves the cost of
-// the loop itself. The ratio of interest is converter / scalar loop.
+// the loop itself. The ratio of interest is converter / scalar loop. Both
+// run on one pinned thread, each once before its timing.
 
 #include "cmm/profile/BuiltinProfiles.h"
 #include "cmm/math/ColorMath.h"
@@ -16,6 +17,8 @@
 #include "cmm/converters/TextureConverters.h"
 #include "cmm/tables/ToneCurve.h"
 #include "cmm/transform/XForm.h"
+
+#include "BenchThreads.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,6 +83,7 @@ std::vector<std::uint8_t> MakeTiles()
 
 void BM_TextureConverter(benchmark::State& state)
 {
+    const BenchSupport::OneThread scope;
     const cXForm::ptr_t xform = MakeTransform(state.range(0) != 0);
     const cProcessing::ptr_t converter = xform ? DataStorage::CreateTextureTileProcessing(xform) : cProcessing::ptr_t();
     if (!converter) {
@@ -88,15 +92,20 @@ void BM_TextureConverter(benchmark::State& state)
     }
     const std::vector<std::uint8_t> src = MakeTiles();
     std::vector<std::uint8_t> dst(src.size());
-    for (auto _ : state) {
+    const auto run = [&] {
         for (int t = 0; t < Tiles; ++t)
             converter->Convert(src.data() + std::size_t(t) * TilePixels * 4, dst.data() + std::size_t(t) * TilePixels * 4,
                                TilePixels);
+    };
+    run(); // warm-up
+    for (auto _ : state) {
+        run();
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * Tiles * TilePixels);
     state.SetLabel(state.range(0) ? "sRGB to display" : "copying pixel operation");
+    BenchSupport::setThreads(state, 1);
 }
 
 // The same work as a hand-written loop over one tile.
@@ -120,6 +129,7 @@ void ScalarTile(const cXForm& xform, const std::uint8_t* src, std::uint8_t* dst,
 
 void BM_TextureScalarLoop(benchmark::State& state)
 {
+    const BenchSupport::OneThread scope;
     const cXForm::ptr_t xform = MakeTransform(state.range(0) != 0);
     if (!xform || !xform->IsValid()) {
         state.SkipWithError("no transform");
@@ -127,15 +137,20 @@ void BM_TextureScalarLoop(benchmark::State& state)
     }
     const std::vector<std::uint8_t> src = MakeTiles();
     std::vector<std::uint8_t> dst(src.size());
-    for (auto _ : state) {
+    const auto run = [&] {
         for (int t = 0; t < Tiles; ++t)
             ScalarTile(*xform, src.data() + std::size_t(t) * TilePixels * 4, dst.data() + std::size_t(t) * TilePixels * 4,
                        TilePixels);
+    };
+    run(); // warm-up
+    for (auto _ : state) {
+        run();
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * Tiles * TilePixels);
     state.SetLabel(state.range(0) ? "sRGB to display" : "copying pixel operation");
+    BenchSupport::setThreads(state, 1);
 }
 
 BENCHMARK(BM_TextureConverter)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

@@ -2,14 +2,15 @@
 // channel blur (running-sum box passes; strips on the calling thread, tile
 // copies in and out on up to 3 pool threads) against OpenCV's GaussianBlur of
 // a CV_8UC1 matrix with the kernel size it picks for the sigma (ksize 0).
-// Both with their default threads, and both on one thread (our pool reports
-// one hardware thread, cv::setNumThreads(1)). The cost of ours should not
-// grow with the radius; a direct kernel's does.
+// Both with their default threads, and both on one pinned thread (our pool
+// reports one hardware thread, cv::setNumThreads(1)). The "threads" counter
+// is what each side may use: our pool's width, OpenCV's thread count. The
+// cost of ours should not grow with the radius; a direct kernel's does.
 
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/blur/GaussianBlur.h"
-#include "datastorage/jobs/JobsPoolImpl.h"
+#include "BenchThreads.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,29 +55,10 @@ const BlurSource& source()
     return s;
 }
 
-// Restores OpenCV's and the pool's thread counts when a benchmark ends.
-struct Threads {
-    explicit Threads(bool single)
-        : cvThreads(cv::getNumThreads()),
-          poolThreads(single ? MT::Testing::setReportedHardwareThreads(1) : -1)
-    {
-        if (single)
-            cv::setNumThreads(1);
-    }
-    ~Threads()
-    {
-        cv::setNumThreads(cvThreads);
-        if (poolThreads > 0)
-            MT::Testing::setReportedHardwareThreads(unsigned(poolThreads));
-    }
-    int cvThreads;
-    int poolThreads;
-};
-
 void runOurs(benchmark::State& state, bool single)
 {
     const BlurSource& src = source();
-    const Threads threads(single);
+    const BenchSupport::OneThread scope(single);
     DataChannel dst(ISize(Side, Side), ChannelType_UInt8);
     const float sigma[2] = {float(state.range(0)), float(state.range(0))};
     const IRect whole(0, 0, Side, Side);
@@ -87,14 +69,13 @@ void runOurs(benchmark::State& state, bool single)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * Side * Side);
-    // Tile copies in and out run on at most 3 of these.
-    state.counters["threads"] = double(std::min(MT::Testing::hardwareThreads(), 3));
+    BenchSupport::setThreads(state, BenchSupport::ourThreads());
 }
 
 void runOpenCv(benchmark::State& state, bool single)
 {
     const BlurSource& src = source();
-    const Threads threads(single);
+    const BenchSupport::OneThread scope(single);
     const cv::Mat in(Side, Side, CV_8UC1, const_cast<uint8_t*>(src.pixels.data()));
     cv::Mat out(Side, Side, CV_8UC1);
     const double sigma = double(state.range(0));
@@ -104,7 +85,7 @@ void runOpenCv(benchmark::State& state, bool single)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * Side * Side);
-    state.counters["threads"] = double(cv::getNumThreads());
+    BenchSupport::setThreads(state, BenchSupport::openCvThreads());
 }
 
 void BM_BlurChannel8(benchmark::State& state)

@@ -1,6 +1,8 @@
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
 
+#include "BenchThreads.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -49,42 +51,55 @@ void BM_ChannelCopy10k(benchmark::State& state)
 }
 BENCHMARK(BM_ChannelCopy10k)->Unit(benchmark::kMicrosecond);
 
-// Reference: memcpy of the same 100 MB.
+// Reference: memcpy of the same 100 MB, on one pinned thread.
 void BM_Memcpy100MB(benchmark::State& state)
 {
+    const BenchSupport::OneThread scope;
     const std::vector<uint8_t>& src = pattern();
     std::unique_ptr<uint8_t[]> dst(new uint8_t[kBytes]);
     std::memset(dst.get(), 1, kBytes);
+    std::memcpy(dst.get(), src.data(), kBytes);
     for (auto _ : state) {
         std::memcpy(dst.get(), src.data(), kBytes);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+    BenchSupport::setThreads(state, 1);
 }
 BENCHMARK(BM_Memcpy100MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The whole channel from a buffer (tiles private after the first round).
+// setData and getData copy tiles on up to 3 pool threads; "single:1" runs
+// them on one pinned thread, the like of the memcpy above. One untimed call
+// first: the channel's tiles are private and the buffer paged in.
 void BM_SetData10k(benchmark::State& state)
 {
+    const BenchSupport::OneThread scope(state.range(0) != 0);
     DataChannel& ch = dataChannel();
     const std::vector<uint8_t>& src = pattern();
-    for (auto _ : state)
+    setData(ch, IRect(0, 0, kSide, kSide), src.data(), kSide);
+    for (auto _ : state) {
         setData(ch, IRect(0, 0, kSide, kSide), src.data(), kSide);
+        benchmark::ClobberMemory();
+    }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+    BenchSupport::setThreads(state, BenchSupport::ourThreads(3));
 }
-BENCHMARK(BM_SetData10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SetData10k)->ArgName("single")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GetData10k(benchmark::State& state)
 {
+    const BenchSupport::OneThread scope(state.range(0) != 0);
     const DataChannel& ch = dataChannel();
     std::unique_ptr<uint8_t[]> dst(new uint8_t[kBytes]);
     std::memset(dst.get(), 1, kBytes);
+    getData(ch, IRect(0, 0, kSide, kSide), dst.get(), kSide);
     for (auto _ : state) {
         getData(ch, IRect(0, 0, kSide, kSide), dst.get(), kSide);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kBytes));
+    BenchSupport::setThreads(state, BenchSupport::ourThreads(3));
 }
-BENCHMARK(BM_GetData10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GetData10k)->ArgName("single")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -19,7 +19,10 @@
 //                            mask of 0.7 onto a8r8g8b8.
 //
 // All report samples per second (samples/s; four per pixel for the Rgba8
-// pair). Every benchmark runs once before its timing.
+// pair). Every benchmark runs once before its timing. The Rgba8 pair runs on
+// one pinned thread on both sides. A tile's output lies one sample off
+// alignment: with every pointer aligned the rows write with streaming
+// stores, which would send the tile to memory.
 
 #include "datastorage/base/SimdLevel.h"
 #include "datastorage/channel/ChannelOps.h"
@@ -28,6 +31,8 @@
 #include "datastorage/kernels/blend/BlendSimdRows.h"
 #include "datastorage/kernels/blend/DataProcessing_blend.h"
 #include "datastorage/processing/ProcessingDriver.h"
+
+#include "BenchThreads.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -80,14 +85,21 @@ V alphaSample(std::mt19937& rng, Alphas a)
     return a == Transparent ? V(0) : a == Opaque ? fullOf<V>() : randomSample<V>(rng);
 }
 
+// 16-byte aligned samples, like tile memory, or `offset` samples past that
+// alignment. The rows write an aligned output with streaming stores, which
+// bypass the cache; off alignment they use ordinary stores.
 template <typename V>
 struct Aligned {
     struct Free {
         void operator()(V* p) const { std::free(p); }
     };
-    explicit Aligned(size_t n) : data(static_cast<V*>(std::aligned_alloc(64, (n * sizeof(V) + 63) / 64 * 64))) {}
+    explicit Aligned(size_t n, size_t offset = 0)
+        : data(static_cast<V*>(std::aligned_alloc(64, ((n + offset) * sizeof(V) + 63) / 64 * 64))), offset(offset)
+    {
+    }
     std::unique_ptr<V, Free> data;
-    V* get() const { return data.get(); }
+    size_t offset;
+    V* get() const { return data.get() + offset; }
 };
 
 // Path 1 reads one uniform layer alpha: a value neither zero nor full.
@@ -116,7 +128,7 @@ void BM_Tile(benchmark::State& state)
     Aligned<T<X1>> x1(4096), a1(4096);
     Aligned<T<X2>> x2(4096);
     Aligned<T<A2>> a2(4096);
-    Aligned<T<Out>> o(4096);
+    Aligned<T<Out>> o(4096, 1); // off alignment: the tile stays in the cache
     std::mt19937 rng(3);
     for (int i = 0; i < 4096; ++i) {
         x1.get()[i] = randomSample<T<X1>>(rng);
@@ -258,6 +270,7 @@ Rgba8& rgba8()
 
 void BM_Rgba8Ours(benchmark::State& state)
 {
+    const BenchSupport::OneThread scope;
     Rgba8& r = rgba8();
     auto blend = createDataProcessing_blend(ChannelType_UInt8, ChannelType_UInt8, ChannelType_UInt8,
                                             ChannelType_UInt8, ChannelType_UInt8);
@@ -284,30 +297,33 @@ void BM_Rgba8Ours(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     setRate(state, 4.0 * double(Pixels));
+    BenchSupport::setThreads(state, 1);
 }
 
 void BM_Rgba8Pixman(benchmark::State& state)
 {
+    const BenchSupport::OneThread scope;
     Rgba8& r = rgba8();
     std::vector<uint32_t> dst(r.dst);
     pixman_image_t* si = pixman_image_create_bits(PIXMAN_a8r8g8b8, Side, Side, r.src.data(), Side * 4);
     pixman_image_t* di = pixman_image_create_bits(PIXMAN_a8r8g8b8, Side, Side, dst.data(), Side * 4);
     const pixman_color_t c = {0, 0, 0, uint16_t(Opacity * 65535.0f + 0.5f)};
     pixman_image_t* mi = pixman_image_create_solid_fill(&c);
-    auto run = [&] {
-        // Each run composites onto the same backdrop, as ours writes a fresh output.
-        std::copy(r.dst.begin(), r.dst.end(), dst.begin());
-        pixman_image_composite32(PIXMAN_OP_OVER, si, mi, di, 0, 0, 0, 0, 0, 0, Side, Side);
-    };
-    run();
+    pixman_image_composite32(PIXMAN_OP_OVER, si, mi, di, 0, 0, 0, 0, 0, 0, Side, Side); // warm-up
     for (auto _ : state) {
-        run();
+        // Each run composites onto the same backdrop, as ours writes a fresh
+        // output; restoring it is not pixman's work and stays untimed.
+        state.PauseTiming();
+        std::copy(r.dst.begin(), r.dst.end(), dst.begin());
+        state.ResumeTiming();
+        pixman_image_composite32(PIXMAN_OP_OVER, si, mi, di, 0, 0, 0, 0, 0, 0, Side, Side);
         benchmark::ClobberMemory();
     }
     pixman_image_unref(si);
     pixman_image_unref(mi);
     pixman_image_unref(di);
     setRate(state, 4.0 * double(Pixels));
+    BenchSupport::setThreads(state, 1);
 }
 
 } // namespace

@@ -6,8 +6,11 @@
 //   Ipol3A/Tile/<type>/<form>     one 64 x 64 tile handed over as one row of
 //                                 4096 samples; the buffers stay in the cache.
 //                                 Forms: Scalar (process3 at level 0), Sse2
-//                                 (the SSE2 row), Sse2Unaligned (the same,
-//                                 output off alignment), Portable (the plain C++ row
+//                                 (the SSE2 row, every pointer aligned: it
+//                                 writes with streaming stores, so the output
+//                                 goes to memory), Sse2Unaligned (the same,
+//                                 output off alignment: ordinary stores, the
+//                                 tile stays in the cache), Portable (the plain C++ row
 //                                 the processors' vector branch runs today).
 //   Ipol3A/Channel/<type>/<form>  a whole 4000 x 4000 channel through
 //                                 applyProcessing3, at level 0 (Scalar) or at
@@ -23,7 +26,8 @@
 //                                 through that a8 mask onto x8r8g8b8.
 //
 // All report samples per second (samples/s; three per pixel for the Rgb8
-// pair).
+// pair). The Rgb8 pair runs on one pinned thread on both sides, each side
+// once before its timing.
 
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
@@ -31,6 +35,8 @@
 #include "datastorage/kernels/ipol3/Ipol3SimdRows.h"
 #include "datastorage/processing/ProcessingDriver.h"
 #include "datastorage/base/SimdLevel.h"
+
+#include "BenchThreads.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -218,23 +224,31 @@ Rgb8& rgb8()
 
 void BM_Rgb8Ours(benchmark::State& state)
 {
+    const BenchSupport::OneThread scope;
     Rgb8& r = rgb8();
     const ISize row(int(Pixels), 1);
-    for (auto _ : state) {
+    const auto run = [&] {
         for (int c = 0; c < 3; ++c) // in place, as compositing onto the destination
             simdRows_ipol3A<-1, -1, -1, -1>(row, r.d[c].get(), r.d[c].get(), r.s[c].get(), r.mask.get());
+    };
+    run(); // warm-up
+    for (auto _ : state) {
+        run();
         benchmark::ClobberMemory();
     }
     setRate(state, 3.0 * double(Pixels));
+    BenchSupport::setThreads(state, 1);
 }
 
 void BM_Rgb8Pixman(benchmark::State& state)
 {
+    const BenchSupport::OneThread scope;
     Rgb8& r = rgb8();
     pixman_image_t* si = pixman_image_create_bits(PIXMAN_x8r8g8b8, Side, Side, r.src.data(), Side * 4);
     pixman_image_t* mi =
         pixman_image_create_bits(PIXMAN_a8, Side, Side, reinterpret_cast<uint32_t*>(r.mask.get()), Side);
     pixman_image_t* di = pixman_image_create_bits(PIXMAN_x8r8g8b8, Side, Side, r.dst.data(), Side * 4);
+    pixman_image_composite32(PIXMAN_OP_OVER, si, mi, di, 0, 0, 0, 0, 0, 0, Side, Side); // warm-up
     for (auto _ : state) {
         pixman_image_composite32(PIXMAN_OP_OVER, si, mi, di, 0, 0, 0, 0, 0, 0, Side, Side);
         benchmark::ClobberMemory();
@@ -243,6 +257,7 @@ void BM_Rgb8Pixman(benchmark::State& state)
     pixman_image_unref(mi);
     pixman_image_unref(di);
     setRate(state, 3.0 * double(Pixels));
+    BenchSupport::setThreads(state, 1);
 }
 
 #define ILVEX_IPOL3A_BENCH(T, Label)                                                                           \

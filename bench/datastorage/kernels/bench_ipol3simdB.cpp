@@ -24,9 +24,12 @@
 #include "datastorage/kernels/ipol3/Ipol3SimdRows.h"
 #include "datastorage/processing/ProcessingDriver.h"
 
+#include "BenchThreads.h"
+
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -72,15 +75,23 @@ T factorSample()
         return T(Factor * float(sampleMax<T>()) + 0.5f);
 }
 
-// 16-byte aligned samples, like tile memory.
+// 16-byte aligned samples, like tile memory, or `offset` samples past that
+// alignment. The rows write an aligned output with streaming stores, which
+// bypass the cache; an output off alignment takes their ordinary stores,
+// the path for data that should stay in the cache.
 template <typename T>
 struct Aligned {
     struct Free {
         void operator()(T* p) const { std::free(p); }
     };
-    explicit Aligned(size_t n) : data(static_cast<T*>(std::aligned_alloc(64, (n * sizeof(T) + 63) / 64 * 64))) {}
+    explicit Aligned(size_t n, size_t offset = 0)
+        : data(static_cast<T*>(std::aligned_alloc(64, ((n + offset) * sizeof(T) + 63) / 64 * 64))), offset(offset)
+    {
+        std::fill(get(), get() + n, T());
+    }
     std::unique_ptr<T, Free> data;
-    T* get() const { return data.get(); }
+    size_t offset;
+    T* get() const { return data.get() + offset; }
 };
 
 // The member whose output and inputs are T, with the factor in T's unit.
@@ -101,7 +112,7 @@ template <typename T>
 void BM_Ipol3BTile(benchmark::State& state)
 {
     const bool vector = state.range(0) != 0;
-    Aligned<T> a(4096), b(4096), m(4096), o(4096);
+    Aligned<T> a(4096), b(4096), m(4096), o(4096, 1); // the tile stays in the cache
     std::mt19937 rng(3);
     for (int i = 0; i < 4096; ++i) {
         a.get()[i] = randomSample<T>(rng);
@@ -203,30 +214,41 @@ void BM_Ipol3BRowsFlat(benchmark::State& state)
 
 // ---------------------------------------------------------------------------
 // 3. Three colour planes by one factor against pixman's OVER through a solid
-// mask, on a 64 x 64 tile (cache-resident) and on 2048 x 2048 pixels.
+// mask, on a 64 x 64 tile (cache-resident) and on 2048 x 2048 pixels, both
+// on one pinned thread, each run once before its timing.
 
 void BM_Ipol3BThreePlanes(benchmark::State& state)
 {
+    const BenchSupport::OneThread scope;
     const size_t n = size_t(state.range(0)) * size_t(state.range(0));
-    Aligned<uint8_t> a(3 * n), b(3 * n), o(3 * n);
+    // The 64 x 64 case stays in the cache (its output off alignment); the
+    // large one streams its output, which pixman's destination cannot.
+    const bool inCache = n <= 4096;
+    Aligned<uint8_t> a(3 * n), b(3 * n), o(3 * n, inCache ? 1 : 0);
     std::mt19937 rng(5);
     for (size_t i = 0; i < 3 * n; ++i) {
         a.get()[i] = uint8_t(rng());
         b.get()[i] = uint8_t(rng());
     }
     const unsigned k = factorSample<uint8_t>();
-    for (auto _ : state) {
+    const auto run = [&] {
         for (size_t c = 0; c < 3; ++c)
             for (size_t i = 0; i < n; i += 4096)
                 simdRows_ipol3B<-1, -1, -1, -1>(ISize(4096, 1), k, o.get() + c * n + i, a.get() + c * n + i,
                                                 b.get() + c * n + i);
+    };
+    run(); // warm-up
+    for (auto _ : state) {
+        run();
         benchmark::ClobberMemory();
     }
     setRate(state, double(3 * n));
+    BenchSupport::setThreads(state, 1);
 }
 
 void BM_PixmanOverSolidMask(benchmark::State& state)
 {
+    const BenchSupport::OneThread scope;
     const int side = int(state.range(0));
     const size_t n = size_t(side) * size_t(side);
     std::vector<uint32_t> src(n), dst(n);
@@ -239,6 +261,7 @@ void BM_PixmanOverSolidMask(benchmark::State& state)
     pixman_image_t* mi = pixman_image_create_solid_fill(&c);
     pixman_image_t* si = pixman_image_create_bits(PIXMAN_x8r8g8b8, side, side, src.data(), side * 4);
     pixman_image_t* di = pixman_image_create_bits(PIXMAN_x8r8g8b8, side, side, dst.data(), side * 4);
+    pixman_image_composite32(PIXMAN_OP_OVER, si, mi, di, 0, 0, 0, 0, 0, 0, side, side); // warm-up
     for (auto _ : state) {
         pixman_image_composite32(PIXMAN_OP_OVER, si, mi, di, 0, 0, 0, 0, 0, 0, side, side);
         benchmark::ClobberMemory();
@@ -247,6 +270,7 @@ void BM_PixmanOverSolidMask(benchmark::State& state)
     pixman_image_unref(mi);
     pixman_image_unref(di);
     setRate(state, double(3 * n));
+    BenchSupport::setThreads(state, 1);
 }
 
 void levels(benchmark::internal::Benchmark* b)

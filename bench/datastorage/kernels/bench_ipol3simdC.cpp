@@ -80,13 +80,18 @@ void simdRow(const ISize& size, T* o, const T* a, const T* b, const T* m)
         simdRows_ipol3C<C, C, C, C>(size, scaledOpacity<T>(), o, a, b, m);
 }
 
+// A tile's samples, 16-byte aligned like tile memory, or one sample past that
+// alignment (offset 1). The rows write an aligned output with streaming
+// stores, which bypass the cache; off alignment they use ordinary stores.
 template <typename T>
 struct TileBuffer {
     struct Free {
         void operator()(T* p) const { std::free(p); }
     };
-    std::unique_ptr<T, Free> data{static_cast<T*>(std::aligned_alloc(64, 4096 * sizeof(T)))};
-    T* get() const { return data.get(); }
+    explicit TileBuffer(int offset = 0) : offset(offset) {}
+    std::unique_ptr<T, Free> data{static_cast<T*>(std::aligned_alloc(64, 4096 * sizeof(T) + 64))};
+    int offset;
+    T* get() const { return data.get() + offset; }
 };
 
 BaseDataProcessing::ptr_t makeProcessor(int code)
@@ -101,12 +106,13 @@ template <typename T>
 void BM_Ipol3CTile(benchmark::State& state)
 {
     const bool vector = state.range(0) != 0;
-    TileBuffer<T> a, b, m, o;
+    TileBuffer<T> a, b, m, o(1); // o off alignment: the tile stays in the cache
     std::mt19937 rng(3);
     for (int i = 0; i < 4096; ++i) {
         a.get()[i] = randomSample<T>(rng);
         b.get()[i] = randomSample<T>(rng);
         m.get()[i] = randomSample<T>(rng);
+        o.get()[i] = T();
     }
     auto p = makeProcessor(codeOf<T>());
     Testing::overrideSimdLevel(0);

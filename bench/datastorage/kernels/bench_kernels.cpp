@@ -11,18 +11,35 @@
 //    for a full tile; the tile's buffers stay in the cache), and the driver
 //    over whole 4000 x 4000 channels. "/vector" runs on the detected SIMD
 //    level, "/scalar" with the level forced to 0. All report samples per
-//    second (px/s); the speed-up is the ratio of the two rates.
+//    second (px/s); the speed-up is the ratio of the two rates. The tile's
+//    output lies one sample off alignment, which selects the rows' ordinary
+//    stores: with every pointer aligned they write with streaming stores,
+//    which send the output to memory and time the memory, not the cache.
+// 3. Against pixman, 8-bit planes of 4000 x 4000 as one row, in place as
+//    pixman writes its destination, both on one pinned thread: multiply
+//    (out = a b) against pixman's IN of an a8 source onto an a8 destination,
+//    and alpha blend at opacity 0.7 (out = a + b op - a b op) against OVER of
+//    an a8 source through a solid mask of 0.7 onto an a8 destination.
+//
+// Every benchmark of whole channels runs once before its timing, so that the
+// output's tiles are allocated outside it.
 
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/kernels/alphablend/DataProcessing_alpha_blend.h"
+#include "datastorage/kernels/alphablend/DataProcessing_alpha_blend_simd.h"
 #include "datastorage/kernels/multiply/DataProcessing_mul.h"
+#include "datastorage/kernels/multiply/DataProcessing_mul_simd.h"
 #include "datastorage/processing/ProcessingDriver.h"
 #include "datastorage/processing/ProcessingSamples.h"
 #include "datastorage/base/SimdLevel.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchThreads.h"
 
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -76,12 +93,16 @@ void runDriver(benchmark::State& state, const BaseDataProcessing::ptr_t& p)
     const Inputs& in = inputs();
     DataChannel out(ISize(Side, Side), ChannelType_UInt8);
     Testing::overrideSimdLevel(0);
-    for (auto _ : state) {
+    const auto run = [&] {
         sProcessingTarget target;
         target.channel = &out;
         target.region.add(IRect(0, 0, Side, Side));
         applyProcessing2(*p, target, sProcessingSource{&in.in1, IPoint(0, 0)},
                          sProcessingSource{&in.in2, IPoint(0, 0)});
+    };
+    run(); // the output's tiles are allocated outside the timing
+    for (auto _ : state) {
+        run();
         benchmark::ClobberMemory();
     }
     Testing::overrideSimdLevel(-1);
@@ -92,7 +113,7 @@ template <class F>
 void runFlat(benchmark::State& state, F f)
 {
     const Inputs& in = inputs();
-    std::vector<uint8_t> out(Pixels);
+    std::vector<uint8_t> out(Pixels); // zeroed: no first-touch page faults in the timing
     for (auto _ : state) {
         const uint8_t* a = in.a.data();
         const uint8_t* b = in.b.data();
@@ -191,14 +212,17 @@ constexpr ChannelType channelType()
         return ChannelType_Float;
 }
 
-// A 64 x 64 tile's worth of samples, 16-byte aligned like tile memory.
+// A 64 x 64 tile's worth of samples, 16-byte aligned like tile memory, or
+// one sample past that alignment (offset 1).
 template <typename T>
 struct TileBuffer {
     struct Free {
         void operator()(T* p) const { std::free(p); }
     };
-    std::unique_ptr<T, Free> data{static_cast<T*>(std::aligned_alloc(64, 4096 * sizeof(T)))};
-    T* get() const { return data.get(); }
+    explicit TileBuffer(int offset = 0) : offset(offset) {}
+    std::unique_ptr<T, Free> data{static_cast<T*>(std::aligned_alloc(64, 4096 * sizeof(T) + 64))};
+    int offset;
+    T* get() const { return data.get() + offset; }
 };
 
 // The process step on one full tile, arg 1 = detected level (vector rows),
@@ -207,12 +231,13 @@ template <typename T, Kernel K>
 void BM_Tile(benchmark::State& state)
 {
     const bool vector = state.range(0) != 0;
-    TileBuffer<T> a, b, o;
+    TileBuffer<T> a, b, o(1); // o off alignment: ordinary stores, the tile stays in the cache
     std::mt19937 rng(3);
     for (int i = 0; i < 4096; ++i) {
         a.get()[i] = randomSample<T>(rng);
         b.get()[i] = randomSample<T>(rng);
     }
+    std::fill(o.get(), o.get() + 4096, T());
     auto p = makeProcessor(K, channelType<T>());
     Testing::overrideSimdLevel(vector ? -1 : 0);
     const ISize block(4096, 1);
@@ -262,17 +287,118 @@ void BM_Channel(benchmark::State& state)
     DataChannel out(ISize(Side, Side), channelType<T>());
     auto p = makeProcessor(K, channelType<T>());
     Testing::overrideSimdLevel(vector ? -1 : 0);
-    for (auto _ : state) {
+    const auto run = [&] {
         sProcessingTarget target;
         target.channel = &out;
         target.region.add(IRect(0, 0, Side, Side));
         applyProcessing2(*p, target, sProcessingSource{&in.in1, IPoint(0, 0)},
                          sProcessingSource{&in.in2, IPoint(0, 0)});
+    };
+    run(); // the output's tiles are allocated outside the timing
+    for (auto _ : state) {
+        run();
         benchmark::ClobberMemory();
     }
     Testing::overrideSimdLevel(-1);
     setRate(state, Pixels);
 }
+
+// ---------------------------------------------------------------------------
+// 3. Against pixman (8-bit planes as one row, in place).
+
+struct A8Planes {
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    using Buffer = std::unique_ptr<uint8_t, Free>;
+    static Buffer make() { return Buffer(static_cast<uint8_t*>(std::aligned_alloc(64, Pixels))); }
+    Buffer dst = make(), src = make();
+    A8Planes()
+    {
+        std::mt19937 rng(7);
+        for (size_t i = 0; i < Pixels; ++i) {
+            dst.get()[i] = uint8_t(rng());
+            src.get()[i] = uint8_t(rng());
+        }
+    }
+};
+
+A8Planes& a8Planes()
+{
+    static A8Planes p;
+    return p;
+}
+
+enum class A8Op { Multiply, AlphaBlend };
+
+void runA8Ours(benchmark::State& state, A8Op op)
+{
+    const BenchSupport::OneThread scope;
+    A8Planes& r = a8Planes();
+    const ISize row(int(Pixels), 1);
+    const auto run = [&] {
+        if (op == A8Op::Multiply)
+            simdRows_mul<-1, -1, -1>(row, r.dst.get(), r.dst.get(), r.src.get());
+        else
+            simdRows_alpha_blend_unionOpacity<-1, -1, -1>(row, r.dst.get(), r.dst.get(), r.src.get(), BlendOpacity);
+    };
+    run(); // warm-up
+    for (auto _ : state) {
+        run();
+        benchmark::ClobberMemory();
+    }
+    setRate(state, Pixels);
+    BenchSupport::setThreads(state, 1);
+}
+
+void runA8Pixman(benchmark::State& state, A8Op op)
+{
+    const BenchSupport::OneThread scope;
+    A8Planes& r = a8Planes();
+    pixman_image_t* si =
+        pixman_image_create_bits(PIXMAN_a8, Side, Side, reinterpret_cast<uint32_t*>(r.src.get()), Side);
+    pixman_image_t* di =
+        pixman_image_create_bits(PIXMAN_a8, Side, Side, reinterpret_cast<uint32_t*>(r.dst.get()), Side);
+    const pixman_color_t opacity = {0, 0, 0, uint16_t(BlendOpacity * 65535.0f + 0.5f)};
+    pixman_image_t* mi = op == A8Op::AlphaBlend ? pixman_image_create_solid_fill(&opacity) : nullptr;
+    const pixman_op_t pop = op == A8Op::Multiply ? PIXMAN_OP_IN : PIXMAN_OP_OVER;
+    pixman_image_composite32(pop, si, mi, di, 0, 0, 0, 0, 0, 0, Side, Side); // warm-up
+    for (auto _ : state) {
+        pixman_image_composite32(pop, si, mi, di, 0, 0, 0, 0, 0, 0, Side, Side);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(si);
+    if (mi)
+        pixman_image_unref(mi);
+    pixman_image_unref(di);
+    setRate(state, Pixels);
+    BenchSupport::setThreads(state, 1);
+}
+
+void BM_A8MultiplyOurs(benchmark::State& state)
+{
+    runA8Ours(state, A8Op::Multiply);
+}
+
+void BM_A8MultiplyPixman(benchmark::State& state)
+{
+    runA8Pixman(state, A8Op::Multiply);
+}
+
+void BM_A8AlphaBlendOurs(benchmark::State& state)
+{
+    runA8Ours(state, A8Op::AlphaBlend);
+}
+
+void BM_A8AlphaBlendPixman(benchmark::State& state)
+{
+    runA8Pixman(state, A8Op::AlphaBlend);
+}
+
+BENCHMARK(BM_A8MultiplyOurs)->Name("Kernels/A8Multiply/Ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_A8MultiplyPixman)->Name("Kernels/A8Multiply/PixmanIn")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_A8AlphaBlendOurs)->Name("Kernels/A8AlphaBlend/Ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_A8AlphaBlendPixman)->Name("Kernels/A8AlphaBlend/PixmanOverSolidMask")->Unit(benchmark::kMillisecond);
 
 void levels(benchmark::internal::Benchmark* b)
 {

@@ -5,8 +5,11 @@
 //   Mul3/Tile/<member>/<form>     one 64 x 64 tile handed over as one row of
 //                                 4096 samples; the buffers stay in the cache.
 //                                 Forms: Scalar (process3 at level 0), Sse2
-//                                 (the SSE2 row), Sse2Unaligned (the same,
-//                                 output off alignment), Portable (the plain
+//                                 (the SSE2 row, every pointer aligned: it
+//                                 writes with streaming stores, so the output
+//                                 goes to memory), Sse2Unaligned (the same,
+//                                 output off alignment: ordinary stores, the
+//                                 tile stays in the cache), Portable (the plain
 //                                 C++ row the vector branch ran before).
 //   Mul3/Channel/<member>/<form>  4000 x 4000 channels through
 //                                 applyProcessing3, at level 0 (Scalar) or at
@@ -26,6 +29,8 @@
 #include "datastorage/kernels/mul3/Mul3SimdRows.h"
 #include "datastorage/processing/ProcessingDriver.h"
 #include "datastorage/base/SimdLevel.h"
+
+#include "BenchThreads.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -166,6 +171,7 @@ A8& a8()
 
 void BM_A8Ours(benchmark::State& state)
 {
+    const BenchSupport::OneThread scope;
     A8& r = a8();
     const ISize row(int(Pixels), 1);
     simdRows_mul3<-1, -1, -1, -1>(row, r.dst.get(), r.dst.get(), r.src.get(), r.mask.get()); // warm-up
@@ -175,10 +181,12 @@ void BM_A8Ours(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     setRate(state, double(Pixels));
+    BenchSupport::setThreads(state, 1);
 }
 
 void BM_A8Pixman(benchmark::State& state)
 {
+    const BenchSupport::OneThread scope;
     A8& r = a8();
     auto image = [](Aligned<uint8_t>& b) {
         return pixman_image_create_bits(PIXMAN_a8, Side, Side, reinterpret_cast<uint32_t*>(b.get()), Side);
@@ -195,6 +203,7 @@ void BM_A8Pixman(benchmark::State& state)
     pixman_image_unref(mi);
     pixman_image_unref(di);
     setRate(state, double(Pixels));
+    BenchSupport::setThreads(state, 1);
 }
 
 #define ILVEX_MUL3_BENCH(O, A, B, C, Label)                                                                    \

@@ -4,6 +4,8 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 
+#include "BenchThreads.h"
+
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
 
@@ -36,64 +38,90 @@ const std::vector<uint8_t>& interleaved()
     return buf;
 }
 
+// Argument "single": 1 runs both sides on one pinned thread (our pool
+// reports one hardware thread, cv::setNumThreads(1)), 0 with their default
+// threads. Each side runs once untimed, so the timing holds neither the
+// first page faults of our tiles nor OpenCV's first output allocations.
 void BM_PlaneAccess_ToPlanar16(benchmark::State& state)
 {
+    const BenchSupport::OneThread scope(state.range(0) != 0);
     const auto& src = interleaved();
     PixelPlane plane(kRGBA, ChannelType_UInt16, ISize(kW, kH));
-    tSetData(plane, IRect(0, 0, kW, kH), src.data(), 0, kRGBA8); // tiles exist before timing
+    tSetData(plane, IRect(0, 0, kW, kH), src.data(), 0, kRGBA8);
     for (auto _ : state) {
         tSetData(plane, IRect(0, 0, kW, kH), src.data(), 0, kRGBA8);
         benchmark::ClobberMemory();
     }
+    BenchSupport::setThreads(state, BenchSupport::ourThreads());
 }
 
 void BM_PlaneAccess_FromPlanar16(benchmark::State& state)
 {
+    const BenchSupport::OneThread scope(state.range(0) != 0);
     PixelPlane plane(kRGBA, ChannelType_UInt16, ISize(kW, kH));
     tSetData(plane, IRect(0, 0, kW, kH), interleaved().data(), 0, kRGBA8);
     std::vector<uint8_t> out(size_t(kW) * kH * 4);
+    tGetData(plane, IRect(0, 0, kW, kH), out.data(), 0, kRGBA8);
     for (auto _ : state) {
         tGetData(plane, IRect(0, 0, kW, kH), out.data(), 0, kRGBA8);
         benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
     }
+    BenchSupport::setThreads(state, BenchSupport::ourThreads());
+}
+
+void toPlanarOpenCv(const cv::Mat& src, std::vector<cv::Mat>& planes8, std::vector<cv::Mat>& planes16)
+{
+    cv::split(src, planes8);
+    for (int c = 0; c < 4; ++c)
+        planes8[size_t(c)].convertTo(planes16[size_t(c)], CV_16U, 257.0);
+}
+
+void fromPlanarOpenCv(const std::vector<cv::Mat>& planes16, std::vector<cv::Mat>& planes8, cv::Mat& out)
+{
+    for (int c = 0; c < 4; ++c)
+        planes16[size_t(c)].convertTo(planes8[size_t(c)], CV_8U, 1.0 / 257.0);
+    cv::merge(planes8, out);
 }
 
 void BM_PlaneAccess_OpenCV_ToPlanar16(benchmark::State& state)
 {
-    cv::setNumThreads(int(state.range(0)));
+    const BenchSupport::OneThread scope(state.range(0) != 0);
     const cv::Mat src(kH, kW, CV_8UC4, const_cast<uint8_t*>(interleaved().data()));
     std::vector<cv::Mat> planes8(4), planes16(4);
+    toPlanarOpenCv(src, planes8, planes16);
     for (auto _ : state) {
-        cv::split(src, planes8);
-        for (int c = 0; c < 4; ++c)
-            planes8[size_t(c)].convertTo(planes16[size_t(c)], CV_16U, 257.0);
+        toPlanarOpenCv(src, planes8, planes16);
         benchmark::DoNotOptimize(planes16[3].data);
+        benchmark::ClobberMemory();
     }
-    cv::setNumThreads(-1);
+    BenchSupport::setThreads(state, BenchSupport::openCvThreads());
 }
 
 void BM_PlaneAccess_OpenCV_FromPlanar16(benchmark::State& state)
 {
-    cv::setNumThreads(int(state.range(0)));
+    const BenchSupport::OneThread scope(state.range(0) != 0);
     const cv::Mat src(kH, kW, CV_8UC4, const_cast<uint8_t*>(interleaved().data()));
     std::vector<cv::Mat> planes8(4), planes16(4);
-    cv::split(src, planes8);
-    for (int c = 0; c < 4; ++c)
-        planes8[size_t(c)].convertTo(planes16[size_t(c)], CV_16U, 257.0);
+    toPlanarOpenCv(src, planes8, planes16);
     cv::Mat out;
+    fromPlanarOpenCv(planes16, planes8, out);
     for (auto _ : state) {
-        for (int c = 0; c < 4; ++c)
-            planes16[size_t(c)].convertTo(planes8[size_t(c)], CV_8U, 1.0 / 257.0);
-        cv::merge(planes8, out);
+        fromPlanarOpenCv(planes16, planes8, out);
         benchmark::DoNotOptimize(out.data);
+        benchmark::ClobberMemory();
     }
-    cv::setNumThreads(-1);
+    BenchSupport::setThreads(state, BenchSupport::openCvThreads());
+}
+
+void threadModes(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("single")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 } // namespace
 
-BENCHMARK(BM_PlaneAccess_ToPlanar16)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlaneAccess_FromPlanar16)->Unit(benchmark::kMillisecond)->UseRealTime();
-// Argument: OpenCV's thread count (1, and -1 for its default).
-BENCHMARK(BM_PlaneAccess_OpenCV_ToPlanar16)->Arg(1)->Arg(-1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PlaneAccess_OpenCV_FromPlanar16)->Arg(1)->Arg(-1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaneAccess_ToPlanar16)->Apply(threadModes);
+BENCHMARK(BM_PlaneAccess_FromPlanar16)->Apply(threadModes);
+BENCHMARK(BM_PlaneAccess_OpenCV_ToPlanar16)->Apply(threadModes);
+BENCHMARK(BM_PlaneAccess_OpenCV_FromPlanar16)->Apply(threadModes);

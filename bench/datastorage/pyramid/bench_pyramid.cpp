@@ -1,11 +1,23 @@
 // First read of the top level of a 4000 x 4000 pyramid (which computes every
-// level below it from real data tiles), against OpenCV's pyrDown chain to the
-// same top size and a plain 2 x 2 mean over flat buffers.
+// level below it from real data tiles, each level a 2 x 2 mean), against
+//  - OpenCV's resize with INTER_AREA to half the size, level by level: the
+//    same 2 x 2 mean (like for like);
+//  - OpenCV's pyrDown chain to the same top size: a 5 x 5 Gaussian before
+//    dropping every second sample, more work per sample than a 2 x 2 mean,
+//    so it is no like-for-like peer and its label says so;
+//  - a plain 2 x 2 mean over flat buffers.
+// Argument "single": 1 runs both sides on one pinned thread (our pool
+// reports one hardware thread, cv::setNumThreads(1)), 0 with their default
+// threads; the "threads" counter states what each side may use. Each side
+// runs once untimed; OpenCV's level matrices are allocated by that run and
+// reused, as our level tiles come from a heap that is already grown.
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/plane/PixelPlane.h"
+
+#include "BenchThreads.h"
 
 #include <benchmark/benchmark.h>
 #include <opencv2/core.hpp>
@@ -59,9 +71,20 @@ const PixelPlane& plane(uint32_t mask)
     return *p;
 }
 
+void readTop(const PixelPlane& src, uint32_t mask)
+{
+    std::unique_ptr<DataPyramid> p(new DataPyramid(src));
+    const DataPyramidLevel& top = p->level(p->levelCount() - 1);
+    for (int id = 0; id < 17; ++id)
+        if (mask & (1u << id))
+            benchmark::DoNotOptimize(top.channelIn(top.rect(), ChannelId(id)));
+}
+
 void firstTopRead(benchmark::State& state, uint32_t mask)
 {
+    const BenchSupport::OneThread scope(state.range(0) != 0);
     const PixelPlane& src = plane(mask);
+    readTop(src, mask);
     int levels = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -77,24 +100,35 @@ void firstTopRead(benchmark::State& state, uint32_t mask)
         state.ResumeTiming();
     }
     state.counters["levels"] = levels;
+    BenchSupport::setThreads(state, BenchSupport::ourThreads());
+}
+
+void threadModes(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("single")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 void BM_PyramidFirstTopRead8(benchmark::State& state)
 {
     firstTopRead(state, 1u << ChannelId_Gray);
 }
-BENCHMARK(BM_PyramidFirstTopRead8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PyramidFirstTopRead8)->Apply(threadModes);
 
 void BM_PyramidFirstTopReadRGBA8(benchmark::State& state)
 {
     firstTopRead(state, kRGBA);
 }
-BENCHMARK(BM_PyramidFirstTopReadRGBA8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PyramidFirstTopReadRGBA8)->Apply(threadModes);
 
-// ---- OpenCV: pyrDown (5 x 5 Gaussian, then every second sample) until the
-// top size of the pyramid (the same level sizes: (w + 1) / 2).
-void openCvChain(benchmark::State& state, int type, bool oneThread)
+// ---- OpenCV, halving until the top size of the pyramid (the same level
+// sizes: (w + 1) / 2): pyrDown, or resize with INTER_AREA. Halving an even
+// size, INTER_AREA is the 2 x 2 mean; at an odd size (125 -> 63 near the top)
+// it weights the partly covered source pixels.
+enum class Halving { PyrDown, Area };
+
+void openCvChain(benchmark::State& state, int type, Halving halving)
 {
+    const BenchSupport::OneThread scope(state.range(0) != 0);
     cv::Mat src(kSide, kSide, type);
     const int cn = CV_MAT_CN(type);
     for (int y = 0; y < kSide; ++y) {
@@ -103,39 +137,55 @@ void openCvChain(benchmark::State& state, int type, bool oneThread)
             for (int c = 0; c < cn; ++c)
                 row[x * cn + c] = sample(x, y, c);
     }
-    const int before = cv::getNumThreads();
-    if (oneThread)
-        cv::setNumThreads(1);
-    for (auto _ : state) {
-        cv::Mat cur = src;
-        while (cur.cols > 64 || cur.rows > 64) {
-            cv::Mat next;
-            cv::pyrDown(cur, next);
-            cur = next;
+    // Far more levels than halving 4000 to 64 makes: cur never dangles.
+    std::vector<cv::Mat> levels(32);
+    const auto chain = [&] {
+        const cv::Mat* cur = &src;
+        size_t n = 0;
+        while (cur->cols > 64 || cur->rows > 64) {
+            cv::Mat& next = levels.at(n++);
+            if (halving == Halving::PyrDown)
+                cv::pyrDown(*cur, next);
+            else
+                cv::resize(*cur, next, cv::Size((cur->cols + 1) / 2, (cur->rows + 1) / 2), 0, 0, cv::INTER_AREA);
+            cur = &next;
         }
-        benchmark::DoNotOptimize(cur.data);
-    }
-    if (oneThread)
-        cv::setNumThreads(before);
+        benchmark::DoNotOptimize(cur->data);
+        benchmark::ClobberMemory();
+    };
+    chain();
+    for (auto _ : state)
+        chain();
+    BenchSupport::setThreads(state, BenchSupport::openCvThreads());
+    if (halving == Halving::PyrDown)
+        state.SetLabel("5x5 Gaussian, not a 2x2 mean");
+    else
+        state.SetLabel("2x2 mean");
 }
 
 void BM_PyramidOpenCvPyrDown8(benchmark::State& state)
 {
-    openCvChain(state, CV_8UC1, false);
+    openCvChain(state, CV_8UC1, Halving::PyrDown);
 }
-BENCHMARK(BM_PyramidOpenCvPyrDown8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PyramidOpenCvPyrDown8)->Apply(threadModes);
 
-void BM_PyramidOpenCvPyrDown8OneThread(benchmark::State& state)
+void BM_PyramidOpenCvPyrDownRGBA8(benchmark::State& state)
 {
-    openCvChain(state, CV_8UC1, true);
+    openCvChain(state, CV_8UC4, Halving::PyrDown);
 }
-BENCHMARK(BM_PyramidOpenCvPyrDown8OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PyramidOpenCvPyrDownRGBA8)->Apply(threadModes);
 
-void BM_PyramidOpenCvPyrDownRGBA8OneThread(benchmark::State& state)
+void BM_PyramidOpenCvArea8(benchmark::State& state)
 {
-    openCvChain(state, CV_8UC4, true);
+    openCvChain(state, CV_8UC1, Halving::Area);
 }
-BENCHMARK(BM_PyramidOpenCvPyrDownRGBA8OneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PyramidOpenCvArea8)->Apply(threadModes);
+
+void BM_PyramidOpenCvAreaRGBA8(benchmark::State& state)
+{
+    openCvChain(state, CV_8UC4, Halving::Area);
+}
+BENCHMARK(BM_PyramidOpenCvAreaRGBA8)->Apply(threadModes);
 
 // ---- A plain 2 x 2 mean over a flat interleaved buffer, halving until the
 // top size (rounding halves up, odd edges averaged in pairs or copied).
@@ -160,8 +210,10 @@ void halveFlat(const uint8_t* s, int w, int h, int cn, uint8_t* d)
     }
 }
 
+// One thread (a plain loop), pinned.
 void flatChain(benchmark::State& state, int cn)
 {
+    const BenchSupport::OneThread scope;
     std::vector<uint8_t> src(size_t(kSide) * kSide * size_t(cn));
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x)
@@ -182,6 +234,7 @@ void flatChain(benchmark::State& state, int cn)
         benchmark::DoNotOptimize(cur);
         benchmark::ClobberMemory();
     }
+    BenchSupport::setThreads(state, 1);
 }
 
 void BM_PyramidFlatAverage8(benchmark::State& state)

@@ -1,0 +1,322 @@
+#!/usr/bin/python3
+"""Runs ilvex-bench once on the benchmarks that race a peer library and prints
+one table: every pair, the threads each side may use, both times and the
+ratio time ours / time peer (below 1: ours is faster).
+
+The pairs are listed below, each as two regular expressions that must match
+a whole benchmark name (Python syntax, fullmatch). A pair whose benchmark is
+missing from the run prints "n/a". Thread counts come from each benchmark's
+"threads" counter; a benchmark without one falls back to the count the pair
+row states (its code runs on one thread).
+
+    make bench-report
+    /usr/bin/python3 scripts/bench-report.py --bench build/bench/ilvex-bench
+    /usr/bin/python3 scripts/bench-report.py --json earlier-run.json
+"""
+
+import argparse
+import json
+import os
+import re
+import subprocess
+import sys
+
+
+class Pair:
+    def __init__(self, label, ours, peer, ours_threads=None, peer_threads=None):
+        self.label = label
+        self.ours = re.compile(ours)
+        self.peer = re.compile(peer)
+        # Fallbacks for benchmarks without a "threads" counter.
+        self.ours_threads = ours_threads
+        self.peer_threads = peer_threads
+
+
+def _resample_pairs():
+    pairs = []
+    for kind in ("Bilinear", "Bicubic"):
+        for w, h in ((1000, 750), (1480, 1110), (6000, 4500)):
+            ours = r"BM_Resample_Ours<%s>/W:%d/H:%d" % (kind, w, h)
+            peer = r"BM_Resample_OpenCV<%s>/W:%d/H:%d" % (kind, w, h)
+            label = "resample %s 4000x3000 RGBA8 to %dx%d" % (kind.lower(), w, h)
+            pairs.append(Pair(label, ours + r"(/single:1)?/real_time",
+                              peer + r"/single:1/real_time", 1, 1))
+            pairs.append(Pair(label, ours + r"(/single:0)?/real_time",
+                              peer + r"/single:0/real_time", 1, None))
+    return pairs
+
+
+def _blur_pairs():
+    pairs = []
+    for sigma in (2, 20, 100):
+        pairs.append(Pair("gaussian blur 4000x4000 u8 sigma %d" % sigma,
+                          r"BM_BlurChannel8OneThread/%d/real_time" % sigma,
+                          r"BM_BlurOpenCv8OneThread/%d/real_time" % sigma))
+        pairs.append(Pair("gaussian blur 4000x4000 u8 sigma %d" % sigma,
+                          r"BM_BlurChannel8/%d/real_time" % sigma,
+                          r"BM_BlurOpenCv8/%d/real_time" % sigma))
+    return pairs
+
+
+def _plane_pairs():
+    pairs = []
+    for single in (1, 0):
+        pairs.append(Pair("RGBA8 interleaved to planar u16 (split+convertTo)",
+                          r"BM_PlaneAccess_ToPlanar16/single:%d/real_time" % single,
+                          r"BM_PlaneAccess_OpenCV_ToPlanar16/single:%d/real_time" % single))
+        pairs.append(Pair("planar u16 to RGBA8 interleaved (convertTo+merge)",
+                          r"BM_PlaneAccess_FromPlanar16/single:%d/real_time" % single,
+                          r"BM_PlaneAccess_OpenCV_FromPlanar16/single:%d/real_time" % single))
+    return pairs
+
+
+def _channel_pairs():
+    return [
+        Pair("setData 10000x10000 u8 vs memcpy of 100 MB", r"BM_SetData10k/single:1/real_time",
+             r"BM_Memcpy100MB/real_time", None, 1),
+        Pair("getData 10000x10000 u8 vs memcpy of 100 MB", r"BM_GetData10k/single:1/real_time",
+             r"BM_Memcpy100MB/real_time", None, 1),
+    ]
+
+
+def _pyramid_pairs():
+    pairs = []
+    for fmt, name in (("8", "gray8"), ("RGBA8", "RGBA8")):
+        for single in (1, 0):
+            ours = r"BM_PyramidFirstTopRead%s/single:%d/real_time" % (fmt, single)
+            pairs.append(Pair("pyramid 4000x4000 %s vs resize INTER_AREA (2x2 mean)" % name, ours,
+                              r"BM_PyramidOpenCvArea%s/single:%d/real_time" % (fmt, single)))
+            pairs.append(Pair("pyramid 4000x4000 %s vs pyrDown (3)" % name, ours,
+                              r"BM_PyramidOpenCvPyrDown%s/single:%d/real_time" % (fmt, single)))
+    return pairs
+
+
+def _pixman_kernel_pairs():
+    return [
+        Pair("multiply a8 4000x4000 vs pixman IN", r"Kernels/A8Multiply/Ours",
+             r"Kernels/A8Multiply/PixmanIn", 1, 1),
+        Pair("alpha blend a8 op 0.7 vs pixman OVER solid mask", r"Kernels/A8AlphaBlend/Ours",
+             r"Kernels/A8AlphaBlend/PixmanOverSolidMask", 1, 1),
+        Pair("3-input multiply a8 vs pixman IN a8 mask", r"Mul3/A8/Ours", r"Mul3/A8/Pixman", 1, 1),
+        Pair("interpolate 3 planes by a8 mask vs pixman OVER a8 mask", r"Ipol3A/Rgb8/Ours",
+             r"Ipol3A/Rgb8/Pixman", 1, 1),
+        Pair("interpolate 3 planes by factor 64x64 (in cache) vs pixman OVER solid",
+             r"BM_Ipol3BThreePlanes/side:64", r"BM_PixmanOverSolidMask/side:64", 1, 1),
+        Pair("interpolate 3 planes by factor 2048x2048 vs pixman OVER solid",
+             r"BM_Ipol3BThreePlanes/side:2048", r"BM_PixmanOverSolidMask/side:2048", 1, 1),
+        Pair("normal blend RGBA8 op 0.7 vs pixman OVER solid mask", r"BlendSimd/Rgba8/Ours",
+             r"BlendSimd/Rgba8/Pixman", 1, 1),
+    ]
+
+
+def _document_pairs():
+    pairs = []
+    for mode in ("Normal", "Multiply", "Screen", "Overlay", "SoftLight", "Difference", "Color", "Luminosity",
+                 "Hue"):
+        for alpha in ("opaque", "half"):
+            pairs.append(Pair("combine %s %s 4000x3000 RGBA8 vs pixman" % (mode, alpha),
+                              r"Combine/ours/%s/%s" % (mode, alpha), r"Combine/pixman/%s/%s" % (mode, alpha), 1, 1))
+    pairs.append(Pair("merge visible 10 layers 4000x3000 vs pixman OVER",
+                      r"BM_MergeVisible_Ours/single:1/iterations:5/real_time",
+                      r"BM_MergeVisible_Pixman/iterations:5/real_time", None, 1))
+    pairs.append(Pair("merge visible 10 layers 4000x3000 vs pixman OVER",
+                      r"BM_MergeVisible_Ours/single:0/iterations:5/real_time",
+                      r"BM_MergeVisible_Pixman/iterations:5/real_time", None, 1))
+    return pairs
+
+
+def _colour_pairs():
+    # "OursDynamic" converts through the run-time formatters, what a caller
+    # gets and what lcms2 uses; "Ours" through formatters chosen at compile
+    # time, which lcms2 has no counterpart of.
+    pairs = []
+    cases = (("RGB8_to_CMYK8", "RGB8->CMYK8"), ("RGB16_to_RGB16", "RGB16->RGB16"),
+             ("Lab16_to_RGB16", "Lab16->RGB16"), ("LabF_to_RGBF", "LabF->RGBF (2)"))
+    for case, label in cases:
+        pairs.append(Pair("colour %s vs lcms2, run-time formatters" % label, r"OursDynamic/" + case,
+                          r"Lcms/" + case, 1, 1))
+    for case, label in cases:
+        pairs.append(Pair("colour %s vs lcms2, ours compile-time formatters (1)" % label, r"Ours/" + case,
+                          r"Lcms/" + case, 1, 1))
+    return pairs
+
+
+def _texture_pairs():
+    return [
+        Pair("texture tiles sRGB to display vs plain loop", r"BM_TextureConverter/1",
+             r"BM_TextureScalarLoop/1", 1, 1),
+        Pair("texture tiles copying operation vs plain loop", r"BM_TextureConverter/0",
+             r"BM_TextureScalarLoop/0", 1, 1),
+    ]
+
+
+PAIRS = (_resample_pairs() + _blur_pairs() + _plane_pairs() + _channel_pairs() + _pyramid_pairs()
+         + _pixman_kernel_pairs() + _document_pairs() + _colour_pairs() + _texture_pairs())
+
+NOTES = (
+    "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
+    "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",
+    "  cv::setNumThreads(1)); benchmarks using bench/BenchThreads.h also pin that thread to its core.",
+    "ours/peer: time ours / time peer, below 1 ours is faster.",
+    "(1) compile-time formatters: a conversion chosen when the program is built, which lcms2 has no",
+    "    counterpart of; the run-time rows are what a caller gets and the like-for-like figure.",
+    "(2) lcms2 does not precalculate float formats: its float path is unoptimised; compare 16-bit Lab.",
+    "(3) pyrDown filters with a 5x5 Gaussian, more work than our 2x2 mean: not like for like;",
+    "    resize with INTER_AREA by 2 is the 2x2 mean.",
+)
+
+_UNIT_TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+
+def keep_threads_counter(pairs):
+    # A benchmark object holds the library's own "threads" (how many threads
+    # run the benchmark body: 1 here) and, after it, our counter of the same
+    # name. The second one is the counter.
+    d = {}
+    for key, value in pairs:
+        if key == "threads" and key in d:
+            d["threads_counter"] = value
+        else:
+            d[key] = value
+    return d
+
+
+def load_json(text):
+    return json.loads(text, object_pairs_hook=keep_threads_counter)
+
+
+def list_benchmarks(bench):
+    out = subprocess.run([bench, "--benchmark_list_tests=true"], check=True, stdout=subprocess.PIPE,
+                         universal_newlines=True).stdout
+    return [line.strip() for line in out.splitlines() if line.strip()]
+
+
+def ere_escape(name):
+    # The benchmark library matches its filter as a POSIX extended or
+    # ECMAScript expression; escape what either treats specially.
+    return re.sub(r"([\\.^$|?*+()\[\]{}])", r"\\\1", name)
+
+
+def run_benchmarks(bench, min_time, repetitions):
+    names = list_benchmarks(bench)
+    wanted = [n for n in names if any(p.ours.fullmatch(n) or p.peer.fullmatch(n) for p in PAIRS)]
+    if not wanted:
+        return {"benchmarks": []}
+    command = [bench, "--benchmark_filter=^(" + "|".join(ere_escape(n) for n in wanted) + ")$",
+               "--benchmark_format=json", "--benchmark_min_time=%g" % min_time]
+    if repetitions > 1:
+        command += ["--benchmark_repetitions=%d" % repetitions, "--benchmark_report_aggregates_only=true"]
+    print("running %d benchmarks (%d repetitions, min time %g s each)..." % (len(wanted), repetitions, min_time),
+          file=sys.stderr, flush=True)
+    result = subprocess.run(command, stdout=subprocess.PIPE, universal_newlines=True)
+    if result.returncode != 0:
+        print("ilvex-bench exited with %d; the table shows what it reported" % result.returncode, file=sys.stderr)
+    try:
+        report = load_json(result.stdout)
+        report["_raw"] = result.stdout  # saved as written, duplicate keys and all
+        return report
+    except ValueError:
+        print("ilvex-bench wrote no readable JSON", file=sys.stderr)
+        return {"benchmarks": []}
+
+
+def collect(report):
+    """name -> (milliseconds, threads or None): the median of repetitions when
+    aggregates were reported, else the one run."""
+    runs = {}
+    medians = {}
+    for b in report.get("benchmarks", []):
+        if b.get("error_occurred"):
+            continue
+        name = b.get("run_name", b.get("name"))
+        scale = _UNIT_TO_MS.get(b.get("time_unit", "ns"), 1e-6)
+        value = (float(b["real_time"]) * scale, b.get("threads_counter"))
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") == "median":
+                medians[name] = value
+        else:
+            runs.setdefault(name, value)
+    runs.update(medians)
+    return runs
+
+
+def threads_text(value, fallback):
+    if value is None:
+        value = fallback
+    if value is None:
+        return "?"
+    return "%d" % round(float(value))
+
+
+def time_text(ms):
+    if ms is None:
+        return "n/a"
+    if ms >= 100:
+        return "%.0f ms" % ms
+    if ms >= 1:
+        return "%.2f ms" % ms
+    return "%.1f us" % (ms * 1e3)
+
+
+def find(results, pattern):
+    matches = [name for name in results if pattern.fullmatch(name)]
+    return results[sorted(matches)[0]] if matches else None
+
+
+def print_table(results, context):
+    rows = []
+    for p in PAIRS:
+        ours = find(results, p.ours)
+        peer = find(results, p.peer)
+        ours_ms = ours[0] if ours else None
+        peer_ms = peer[0] if peer else None
+        threads = "%s/%s" % (threads_text(ours[1] if ours else None, p.ours_threads),
+                             threads_text(peer[1] if peer else None, p.peer_threads))
+        ratio = "%.2f" % (ours_ms / peer_ms) if ours_ms is not None and peer_ms else "n/a"
+        rows.append((p.label, threads, time_text(ours_ms), time_text(peer_ms), ratio))
+
+    header = ("pair", "threads ours/peer", "ours", "peer", "ours/peer")
+    widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
+    if context:
+        print("ilvex-bench on %s CPUs at %s MHz, load %s; times are wall-clock (median when repeated)"
+              % (context.get("num_cpus", "?"), context.get("mhz_per_cpu", "?"),
+                 " ".join("%.2f" % x for x in context.get("load_avg", [])) or "?"))
+    line = "  ".join(h.ljust(widths[i]) if i == 0 else h.rjust(widths[i]) for i, h in enumerate(header))
+    print(line)
+    print("-" * len(line))
+    for r in rows:
+        print("  ".join(c.ljust(widths[i]) if i == 0 else c.rjust(widths[i]) for i, c in enumerate(r)))
+    print()
+    for note in NOTES:
+        print(note)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--bench", default="build/bench/ilvex-bench", help="the ilvex-bench executable")
+    parser.add_argument("--json", help="print the table of this earlier JSON output instead of running")
+    parser.add_argument("--save", help="also write the run's JSON output to this file")
+    parser.add_argument("--min-time", type=float, default=0.2, help="minimum seconds per benchmark repetition")
+    parser.add_argument("--repetitions", type=int, default=3, help="repetitions per benchmark (median shown)")
+    args = parser.parse_args()
+
+    if args.json:
+        with open(args.json) as f:
+            report = load_json(f.read())
+    else:
+        if not os.access(args.bench, os.X_OK):
+            print("%s not found: build the ilvex-bench target first" % args.bench, file=sys.stderr)
+            return 1
+        if os.environ.get("ILVEX_OVERRIDE_THREADS"):
+            print("note: ILVEX_OVERRIDE_THREADS=%s limits the pool of the default-thread runs"
+                  % os.environ["ILVEX_OVERRIDE_THREADS"], file=sys.stderr)
+        report = run_benchmarks(args.bench, args.min_time, args.repetitions)
+        if args.save:
+            with open(args.save, "w") as f:
+                f.write(report.pop("_raw", ""))
+    print_table(collect(report), report.get("context"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,21 +1,34 @@
 #include "WidgetsGalleryPages.h"
 
+#include "gui/FileOptionsDialog.h"
 #include "gui/IlvexMessageBox.h"
+#include "gui/IlvexParam.h"
 #include "gui/IlvexSlider.h"
+#include "gui/IlvexSpinBox.h"
+#include "gui/QuitQuestion.h"
+#include "gui/RoundedShadowdedDialog.h"
+#include "gui/WarningDlg.h"
 #include "gui/SkinnedSlider.h"
 #include "gui/WidgetHelpers.h"
 #include "style/base/IlvexStyle.h"
 #include "style/scale/Scaling.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
 #include <QFontInfo>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <cmath>
+#include <functional>
 
 using Ilvex::GUI::SkinnedSlider;
 
@@ -223,12 +236,195 @@ QImage helpersPage()
     return pictureOf(window);
 }
 
-// Each page's file and the function that pictures it. The spin boxes,
-// parameter rows and dialogs join here as they are built, one line each.
+// ---------------------------------------------------------------------------
+// Spin boxes: integer and real, with a suffix, with the popup arrow, disabled.
+
+QImage spinBoxesPage()
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Spin boxes"));
+    auto* grid = new QGridLayout(&window);
+    grid->addWidget(heading(QStringLiteral("Spin box")), 0, 0);
+    grid->addWidget(heading(QStringLiteral("Enabled")), 0, 1);
+    grid->addWidget(heading(QStringLiteral("Disabled")), 0, 2);
+    const auto integerBox = [](bool popup, const QString& suffix) {
+        auto* box = new IlvexSpinBox;
+        box->spinBox()->setRange(0, 500);
+        box->spinBox()->setSuffix(suffix);
+        box->setValue(125);
+        box->setPopupArrow(popup);
+        return box;
+    };
+    const auto realBox = [](bool popup) {
+        auto* box = new IlvexSpinBoxDbl;
+        box->spinBox()->setDecimals(2);
+        box->spinBox()->setRange(-10.0, 10.0);
+        box->setValue(3.75);
+        box->setPopupArrow(popup);
+        return box;
+    };
+    struct Row {
+        const char* caption;
+        std::function<QWidget*()> make;
+    };
+    const Row rows[] = {
+        {"Integer", [&] { return integerBox(false, QString()); }},
+        {"Integer, suffix", [&] { return integerBox(false, QStringLiteral(" px")); }},
+        {"Integer, popup arrow", [&] { return integerBox(true, QStringLiteral(" %")); }},
+        {"Real", [&] { return realBox(false); }},
+        {"Real, popup arrow", [&] { return realBox(true); }},
+    };
+    int line = 1;
+    for (const Row& row : rows) {
+        QWidget* disabled = row.make();
+        disabled->setEnabled(false);
+        grid->addWidget(new QLabel(QString::fromUtf8(row.caption)), line, 0);
+        grid->addWidget(row.make(), line, 1);
+        grid->addWidget(disabled, line, 2);
+        ++line;
+    }
+    return pictureOf(window);
+}
+
+// ---------------------------------------------------------------------------
+// Parameter rows: caption, spin box and slider of the integer, real and power
+// rows.
+
+QImage parameterRowsPage()
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Parameter rows"));
+    auto* column = new QVBoxLayout(&window);
+
+    auto* radius = new IlvexParam;
+    radius->setText(QStringLiteral("Radius"));
+    radius->setRange(0, 100);
+    radius->setSteps(5);
+    radius->setIntValue(35);
+    column->addWidget(radius);
+
+    auto* feather = new IlvexParamDouble;
+    feather->setText(QStringLiteral("Feather"));
+    feather->setRealRange(2, 0.0, 10.0);
+    // The slider's positions are the row's resolution: 0.01 over 0..10.
+    feather->setRange(0, 1000);
+    feather->setDoubleValue(2.5);
+    column->addWidget(feather);
+
+    auto* size = new PowerParam;
+    size->setText(QStringLiteral("Brush size"));
+    size->setRange(1, 1000, 100);
+    size->setValue(150);
+    column->addWidget(size);
+
+    auto* quiet = new IlvexParam;
+    quiet->setText(QStringLiteral("Disabled"));
+    quiet->setRange(0, 100);
+    quiet->setIntValue(70);
+    quiet->setEnabled(false);
+    column->addWidget(quiet);
+    return pictureOf(window);
+}
+
+// ---------------------------------------------------------------------------
+// Dialogs: the rounded shadowed dialog with all three title buttons, the
+// warning dialog and the quit question (both modal: pictured from inside
+// their own event loop, then closed), and the frameless option dialog.
+
+// A window size given at scale 1, in the interface scale in force.
+QSize scaledSize(int width, int height)
+{
+    const double s = Ilvex::Style::scaleFactor();
+    return QSize(int(std::trunc(width * s)), int(std::trunc(height * s)));
+}
+
+// Runs a modal dialog through `run` and pictures the modal window once it is
+// up, then closes it with reject().
+QImage pictureOfModal(const std::function<void()>& run)
+{
+    QImage picture;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll.stop();
+        QApplication::processEvents();
+        picture = dialog->grab().toImage();
+        dialog->reject();
+    });
+    poll.start();
+    run();
+    return picture;
+}
+
+QImage roundedDialogPage()
+{
+    Ilvex::GUI::RoundedShadowdedDialog dialog(
+        nullptr, Ilvex::GUI::RoundedShadowdedDialog::MinimizeButton |
+                     Ilvex::GUI::RoundedShadowdedDialog::MaximizeButton |
+                     Ilvex::GUI::RoundedShadowdedDialog::CloseButton);
+    dialog.setWindowTitle(QStringLiteral("Export mask"));
+    auto* form = new QFormLayout;
+    auto* width = new QSpinBox;
+    width->setRange(1, 10000);
+    width->setValue(1920);
+    form->addRow(QStringLiteral("Width"), width);
+    auto* smooth = new QDoubleSpinBox;
+    smooth->setValue(1.5);
+    form->addRow(QStringLiteral("Smoothing"), smooth);
+    form->addRow(new QCheckBox(QStringLiteral("Keep transparency")));
+    dialog.setContentLayout(form);
+    dialog.resize(scaledSize(320, 160));
+    return pictureOf(dialog);
+}
+
+QImage warningPage()
+{
+    return pictureOfModal([] {
+        WarningDlg::askYesNoCancel(nullptr,
+                                   QStringLiteral("The mask has unsaved changes. Keep them before the picture is "
+                                                  "replaced by the new one?"),
+                                   QStringLiteral("Replace picture"));
+    });
+}
+
+QImage quitQuestionPage()
+{
+    return pictureOfModal([] { Ilvex::GUI::askSaveChanges(nullptr, QStringLiteral("coffee.png")); });
+}
+
+QImage optionsDialogPage()
+{
+    Ilvex::GUI::FileOptionsDialog dialog(nullptr, Ilvex::GUI::FileOptionsDialog::DefaultOptions |
+                                                      Ilvex::GUI::FileOptionsDialog::Resizable |
+                                                      Ilvex::GUI::FileOptionsDialog::MaximizeButton);
+    dialog.setWindowTitle(QStringLiteral("Save options"));
+    auto* form = new QFormLayout(&dialog);
+    Ilvex::GUI::FileOptionsDialog::addTitleMargin(form, 0x20);
+    auto* quality = new IlvexParam;
+    quality->setText(QStringLiteral("Quality"));
+    quality->setRange(0, 100);
+    quality->setIntValue(90);
+    form->addRow(quality);
+    form->addRow(new QCheckBox(QStringLiteral("Embed the colour profile")));
+    dialog.resize(scaledSize(340, 170));
+    return pictureOf(dialog);
+}
+
+// Each page's file and the function that pictures it; a new page is one
+// function above and one line here.
 const Page kPages[] = {
     {"sliders", slidersPage},
     {"messagebox", messageBoxPage},
     {"helpers", helpersPage},
+    {"spinboxes", spinBoxesPage},
+    {"paramrows", parameterRowsPage},
+    {"rounded-dialog", roundedDialogPage},
+    {"warning", warningPage},
+    {"quit-question", quitQuestionPage},
+    {"options-dialog", optionsDialogPage},
 };
 
 } // namespace

@@ -125,11 +125,14 @@ cp -R "$dir/default" "$dir/$default_style-1"
 run "$dir/IlvexStyle-1" --style IlvexStyle --scale 1
 for style in $default_style IlvexStyle; do
     for page in $listed; do
+        # Question dialogs take their size from the wrapped message within a
+        # fixed minimum width: they grow, but not in proportion.
+        case $page in warning | quit-question) growth=8 ;; *) growth=10 ;; esac
         set -- $(png_size "$dir/$style-1/$page.png") $(png_size "$dir/$style-1.5/$page.png")
         # Fonts, fixed sizes and margins all grow by half; a quarter in each
-        # direction leaves room for rounding and for parts that keep their
-        # size.
-        [ $(($3 * 4)) -ge $(($1 * 5)) ] && [ $(($4 * 4)) -ge $(($2 * 5)) ] \
+        # direction (growth 10 eighths) leaves room for rounding and for parts
+        # that keep their size; the question dialogs must not shrink.
+        [ $(($3 * 8)) -ge $(($1 * growth)) ] && [ $(($4 * 8)) -ge $(($2 * growth)) ] \
             || fail "$page under $style is ${1}x$2 at 1 and ${3}x$4 at 1.5"
     done
     # The message box keeps its minimum width, scaled; its rounded corner

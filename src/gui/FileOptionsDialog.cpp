@@ -333,13 +333,7 @@ void FileOptionsDialog::paintEvent(QPaintEvent* event)
         titleColor = bodyColor = Style::extendedColor(Style::WindowBase, QColor());
     }
 
-    // Two stops each side of the band's lower edge make it a hard edge.
-    const double t = height() > 0 ? double(band) / height() : 0.0;
-    QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, titleColor);
-    gradient.setColorAt(qBound(0.0, t - 0.001, 1.0), titleColor);
-    gradient.setColorAt(qBound(0.0, t + 0.001, 1.0), bodyColor);
-    gradient.setColorAt(1, bodyColor);
+    const QLinearGradient gradient = titleBandGradient(height(), band, titleColor, bodyColor);
 
     const bool wasAntialiased = p.testRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::Antialiasing, true);

@@ -259,12 +259,7 @@ void IlvexMessageBox::paintEvent(QPaintEvent*)
     const QColor frameColor = pal.color(QPalette::Current, QPalette::Midlight);
     const QColor titleTextColor = pal.color(QPalette::Current, QPalette::WindowText);
 
-    const double t = height() > 0 ? double(titleHeight) / height() : 0.0;
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, titleColor);
-    g.setColorAt(qBound(0.0, t - 0.001, 1.0), titleColor);
-    g.setColorAt(qBound(0.0, t + 0.001, 1.0), bodyColor);
-    g.setColorAt(1, bodyColor);
+    const QLinearGradient g = Ilvex::GUI::titleBandGradient(height(), titleHeight, titleColor, bodyColor);
 
     const bool wasAntialiased = p.testRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::Antialiasing, true);

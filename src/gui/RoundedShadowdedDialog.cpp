@@ -1,4 +1,5 @@
 #include "gui/RoundedShadowdedDialog.h"
+#include "gui/WidgetHelpers.h"
 
 #include "style/ExtendedColor.h"
 #include "style/base/IlvexStyle.h"
@@ -118,14 +119,9 @@ void RoundedShadowdedDialog::paintEvent(QPaintEvent*)
     p.setPen(QPen(border, 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
 
     // Two flat areas: the title band and the body, with a hard edge between.
-    const double t = h > 0 ? double(scaled(kBand, s)) / h : 0.0;
     const QColor band = Style::extendedColor(Style::TabBackgroundColor, QColor());
     const QColor body = Style::extendedColor(Style::TabRealBackgroundColor, QColor());
-    QLinearGradient gradient(0, 0, 0, h);
-    gradient.setColorAt(0, band);
-    gradient.setColorAt(qBound(0.0, t - 0.001, 1.0), band);
-    gradient.setColorAt(qBound(0.0, t + 0.001, 1.0), body);
-    gradient.setColorAt(1, body);
+    const QLinearGradient gradient = titleBandGradient(h, scaled(kBand, s), band, body);
     p.setBrush(gradient);
     p.drawRect(QRectF(0.5, 0.5, w - 1, h - 1));
 

@@ -149,4 +149,15 @@ void drawSoftShadow(QPainter* painter, const QRect& rect, int size, int radius, 
              QPointF(R + 1 + S, T + o + D), c);
 }
 
+QLinearGradient titleBandGradient(int height, int band, const QColor& title, const QColor& body)
+{
+    const double t = height > 0 ? double(band) / height : 0.0;
+    QLinearGradient gradient(0, 0, 0, height);
+    gradient.setColorAt(0, title);
+    gradient.setColorAt(qBound(0.0, t - 0.001, 1.0), title);
+    gradient.setColorAt(qBound(0.0, t + 0.001, 1.0), body);
+    gradient.setColorAt(1, body);
+    return gradient;
+}
+
 } // namespace Ilvex::GUI

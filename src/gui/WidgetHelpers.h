@@ -5,6 +5,7 @@
 // the soft shadow of frameless windows and the interface font. GUI thread only.
 
 #include <QByteArray>
+#include <QLinearGradient>
 
 class QFont;
 class QIcon;
@@ -56,5 +57,12 @@ QString stripCaptionSuffix(const QString& text);
 // so it looks cast toward the lower right. The rectangle itself is not
 // painted.
 void drawSoftShadow(QPainter* painter, const QRect& rect, int size, int radius, double opacity);
+
+// The brush of the program's frameless windows: a vertical gradient over
+// `height` pixels, `title` down to the band's lower edge at `band` pixels and
+// `body` below it, with two stops 0.001 either side of the edge so that band
+// and body meet in a hard line. Stops stay inside 0..1 (Qt drops others), so
+// a window lower than its band is all title colour.
+QLinearGradient titleBandGradient(int height, int band, const QColor& title, const QColor& body);
 
 } // namespace Ilvex::GUI

@@ -1,3 +1,4 @@
+#include "gui/GuiTestEvents.h"
 #include "gui/QuitQuestion.h"
 #include "gui/RoundedShadowdedDialog.h"
 #include "gui/WarningDlg.h"
@@ -30,6 +31,7 @@
 #include <vector>
 
 using namespace Ilvex;
+using GuiTest::sendMouse;
 using GUI::RoundedShadowdedDialog;
 
 namespace {
@@ -489,12 +491,6 @@ TEST_F(DialogsTest, TitleIsDrawnBoldFromTheScaledLeftEdge)
 // ---------------------------------------------------------------------------
 // Dragging.
 
-void sendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    const QPoint global = w->mapToGlobal(local);
-    QMouseEvent e(type, QPointF(local), QPointF(local), QPointF(global), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
 
 TEST_F(DialogsTest, DraggingKeepsThePressPointUnderThePointer)
 {

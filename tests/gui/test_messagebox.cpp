@@ -1,3 +1,4 @@
+#include "gui/GuiTestEvents.h"
 #include "gui/IlvexMessageBox.h"
 #include "style/StyleTestApp.h"
 #include "style/base/IlvexStyle.h"
@@ -23,6 +24,7 @@
 #include <vector>
 
 using namespace Ilvex;
+using GuiTest::sendMouse;
 
 namespace {
 
@@ -360,12 +362,6 @@ TEST_F(MessageBoxTest, ParentedBoxIsAStayOnTopWindowAndParentlessBoxCentresOverT
 // ---------------------------------------------------------------------------
 // Dragging by the title strip.
 
-void sendMouse(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    const QPoint global = w->mapToGlobal(local);
-    QMouseEvent e(type, QPointF(local), QPointF(local), QPointF(global), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
 
 TEST_F(MessageBoxTest, OnlyALeftPressInTheTitleStripDrags)
 {

@@ -1,3 +1,4 @@
+#include "gui/GuiTestEvents.h"
 #include "gui/IlvexSlider.h"
 #include "gui/SkinnedSlider.h"
 #include "style/StyleTestApp.h"
@@ -22,6 +23,8 @@
 #include <vector>
 
 using namespace Ilvex;
+using GuiTest::sendMouse;
+using GuiTest::sendWheel;
 using GUI::SkinnedSlider;
 
 namespace {
@@ -294,19 +297,7 @@ public:
     }
 };
 
-void sendMouse(QWidget& w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, QPointF(pos), QPointF(w.mapToGlobal(pos)), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(&w, &e);
-}
 
-void sendWheel(QWidget& w, int angle)
-{
-    const QPointF pos(w.width() / 2.0, w.height() / 2.0);
-    QWheelEvent e(pos, QPointF(w.mapToGlobal(pos.toPoint())), QPoint(), QPoint(0, angle), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&w, &e);
-}
 
 void makeDraggable(ProbeSlider& s)
 {

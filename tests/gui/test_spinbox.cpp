@@ -1,3 +1,4 @@
+#include "gui/GuiTestEvents.h"
 #include "gui/IlvexSpinBox.h"
 #include "style/StyleTestApp.h"
 #include "style/shadow/ShadowStyle.h"
@@ -26,6 +27,7 @@
 #include <vector>
 
 using namespace Ilvex;
+using GuiTest::sendMouse;
 
 namespace {
 
@@ -81,14 +83,6 @@ QPoint pointIn(const QAbstractSpinBox& spin, QStyle::SubControl control)
     return r.center();
 }
 
-void sendMouse(QWidget& w, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons,
-               bool* consumed = nullptr)
-{
-    QMouseEvent e(type, QPointF(pos), QPointF(w.mapToGlobal(pos)), button, buttons, Qt::NoModifier);
-    const bool result = QApplication::sendEvent(&w, &e);
-    if (consumed)
-        *consumed = result;
-}
 
 // A wrapper in a window of its own beside a line edit that can take the
 // focus away, with every signal of the wrapper logged in order. The range
@@ -431,7 +425,7 @@ TYPED_TEST(SpinBoxTest, PopupArrowAsksForThePopupAndNeverSteps)
     ASSERT_TRUE(h.inner->rect().contains(arrow));
 
     bool consumed = false;
-    sendMouse(spin, QEvent::MouseButtonPress, arrow, Qt::LeftButton, Qt::LeftButton, &consumed);
+    consumed = sendMouse(spin, QEvent::MouseButtonPress, arrow, Qt::LeftButton, Qt::LeftButton);
     EXPECT_TRUE(consumed);
     sendMouse(spin, QEvent::MouseButtonRelease, arrow, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(h.log, (Log{{'P', 0}}));
@@ -441,7 +435,7 @@ TYPED_TEST(SpinBoxTest, PopupArrowAsksForThePopupAndNeverSteps)
     consumed = false;
     sendMouse(spin, QEvent::MouseButtonPress, arrow, Qt::LeftButton, Qt::LeftButton);
     sendMouse(spin, QEvent::MouseButtonRelease, arrow, Qt::LeftButton, Qt::NoButton);
-    sendMouse(spin, QEvent::MouseButtonDblClick, arrow, Qt::LeftButton, Qt::LeftButton, &consumed);
+    consumed = sendMouse(spin, QEvent::MouseButtonDblClick, arrow, Qt::LeftButton, Qt::LeftButton);
     sendMouse(spin, QEvent::MouseButtonRelease, arrow, Qt::LeftButton, Qt::NoButton);
     EXPECT_TRUE(consumed);
     EXPECT_EQ(h.log, (Log{{'P', 0}, {'P', 0}}));

@@ -1,0 +1,344 @@
+#include "datastorage/resample/ResampleFilterRows.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <immintrin.h>
+#include <type_traits>
+
+// Every function that uses AVX2 instructions carries the target attribute;
+// the file itself is compiled for the baseline, and nothing here runs unless
+// the processor check passed. No FMA: products and sums stay separately
+// rounded, as in the scalar rule.
+#define ILVEX_WIDE __attribute__((target("avx2")))
+
+namespace Ilvex::DataStorage::ResampleRows {
+
+namespace {
+
+std::atomic<bool> g_baseline{false};
+
+bool processorHasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+constexpr int kGroups = ColumnFetch::kGroups;
+
+// Samples p[idx[k]] and p[idx[k] + 1] of eight lanes k: integer samples with
+// one 32-bit gather for both (little-endian: the first sample in the low
+// bits).
+template <class T>
+ILVEX_WIDE inline void gatherPairs8(const T* p, __m256i idx, __m256& first, __m256& second)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        first = _mm256_i32gather_ps(p, idx, 4);
+        second = _mm256_i32gather_ps(p + 1, idx, 4);
+    } else {
+        constexpr int bits = 8 * sizeof(T);
+        const __m256i mask = _mm256_set1_epi32((1 << bits) - 1);
+        const __m256i v = _mm256_i32gather_epi32(reinterpret_cast<const int*>(p), idx, int(sizeof(T)));
+        first = _mm256_cvtepi32_ps(_mm256_and_si256(v, mask));
+        second = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, bits), mask));
+    }
+}
+
+// Samples p[0 ... 7] as floats (the block is padded: reading past the last
+// sample is safe).
+template <class T>
+ILVEX_WIDE inline __m256 window8(const T* p)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        return _mm256_loadu_ps(p);
+    } else if constexpr (std::is_same_v<T, uint8_t>) {
+        return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+    } else {
+        return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+    }
+}
+
+// Lanes rel (0 ... 15) of the sixteen samples w0, w1.
+ILVEX_WIDE inline __m256 pick2(__m256 w0, __m256 w1, const int* rel)
+{
+    const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rel));
+    const __m256 a = _mm256_permutevar8x32_ps(w0, r), b = _mm256_permutevar8x32_ps(w1, r);
+    return _mm256_blendv_ps(a, b, _mm256_castsi256_ps(_mm256_cmpgt_epi32(r, _mm256_set1_epi32(7))));
+}
+
+ILVEX_WIDE inline __m256 pick1(__m256 w0, const int* rel)
+{
+    return _mm256_permutevar8x32_ps(w0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rel)));
+}
+
+// Eight samples p[idx[0 ... 7]] as floats, gathered. Integer samples are
+// gathered as 32-bit words (the block is padded, so reading past the last
+// sample is safe) and masked to the sample.
+template <class T>
+ILVEX_WIDE inline __m256 gather8(const T* p, const int* idx)
+{
+    const __m256i i = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(idx));
+    if constexpr (std::is_same_v<T, float>) {
+        return _mm256_i32gather_ps(p, i, 4);
+    } else {
+        constexpr int mask = std::is_same_v<T, uint8_t> ? 0xFF : 0xFFFF;
+        const __m256i v = _mm256_i32gather_epi32(reinterpret_cast<const int*>(p), i, int(sizeof(T)));
+        return _mm256_cvtepi32_ps(_mm256_and_si256(v, _mm256_set1_epi32(mask)));
+    }
+}
+
+// The output rule on sixteen sums (lanes 0-7 in s0, 8-15 in s1), written to
+// o[0 ... count - 1] where use allows (use null: every lane).
+//
+// Integers: sum + 0.5 truncated, then the saturating packs clamp to the
+// sample range. The scalar rule subtracts 0.5 below zero instead, but every
+// negative sum ends at 0 either way; the sums of integer samples stay far
+// inside the int32 range, so the truncation never overflows. Floats:
+// max(0, x) then min(1, x) keep NaN and -0 as the scalar comparisons do.
+template <class T>
+ILVEX_WIDE inline void store16(T* o, __m256 s0, __m256 s1, const bool* use, int count)
+{
+    alignas(32) T lanes[16];
+    if constexpr (std::is_same_v<T, float>) {
+        const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
+        const __m256 v0 = _mm256_min_ps(one, _mm256_max_ps(zero, s0));
+        const __m256 v1 = _mm256_min_ps(one, _mm256_max_ps(zero, s1));
+        if (!use && count >= 16) {
+            _mm256_storeu_ps(o, v0);
+            _mm256_storeu_ps(o + 8, v1);
+            return;
+        }
+        _mm256_store_ps(lanes, v0);
+        _mm256_store_ps(lanes + 8, v1);
+    } else {
+        const __m256 half = _mm256_set1_ps(0.5f);
+        const __m256i i0 = _mm256_cvttps_epi32(_mm256_add_ps(s0, half));
+        const __m256i i1 = _mm256_cvttps_epi32(_mm256_add_ps(s1, half));
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            const __m256i w = _mm256_permute4x64_epi64(_mm256_packs_epi32(i0, i1), 0xD8);
+            const __m128i b = _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
+            if (!use && count >= 16) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), b);
+                return;
+            }
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), b);
+        } else {
+            const __m256i w = _mm256_permute4x64_epi64(_mm256_packus_epi32(i0, i1), 0xD8);
+            if (!use && count >= 16) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), w);
+                return;
+            }
+            _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), w);
+        }
+    }
+    const int m = count < 16 ? count : 16;
+    for (int k = 0; k < m; ++k)
+        if (!use || use[k])
+            o[k] = lanes[k];
+}
+
+ILVEX_WIDE inline __m256i loadIdx(const int* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+template <class T>
+ILVEX_WIDE void linearRows(const LinearRowsArgs& a)
+{
+    const T* blk = static_cast<const T*>(a.block);
+    T* out = static_cast<T*>(a.out);
+    const ColumnFetch& fetch = *a.fetch;
+    const int(*rel)[kColumns] = fetch.rel;
+    // Gathered samples (first, second) of block row tag[s] in slot s =
+    // row & 1: the two rows of one destination row are equal or adjacent.
+    alignas(32) float gath[2][2][kColumns];
+    int tag[2] = {-1, -1};
+    for (int r = 0; r < a.rows; ++r) {
+        if (a.row0[r] < 0)
+            continue;
+        const float(*g[2])[kColumns];
+        for (int j = 0; j < 2; ++j) {
+            const int br = j == 0 ? a.row0[r] : a.row1[r];
+            const int s = br & 1;
+            if (tag[s] != br) {
+                const T* src = blk + size_t(br) * size_t(a.blockWidth);
+                for (int q = 0; q < kGroups; ++q) {
+                    const int l = 8 * q;
+                    __m256 first, second;
+                    const int windows = fetch.windows[q];
+                    if (windows == 1) {
+                        const __m256 w0 = window8(src + fetch.base[q]);
+                        first = pick1(w0, rel[0] + l);
+                        second = pick1(w0, rel[1] + l);
+                    } else if (windows == 2) {
+                        const __m256 w0 = window8(src + fetch.base[q]), w1 = window8(src + fetch.base[q] + 8);
+                        first = pick2(w0, w1, rel[0] + l);
+                        second = pick2(w0, w1, rel[1] + l);
+                    } else if (fetch.consecutive[q]) {
+                        gatherPairs8(src, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a.c0 + l)), first,
+                                     second);
+                    } else {
+                        first = gather8(src, a.c0 + l);
+                        second = gather8(src, a.c1 + l);
+                    }
+                    _mm256_store_ps(&gath[s][0][l], first);
+                    _mm256_store_ps(&gath[s][1][l], second);
+                }
+                tag[s] = br;
+            }
+            g[j] = gath[s];
+        }
+        T* o = out + size_t(r) * size_t(a.outStride);
+        // w00 = (1 - fy)(1 - fx), w01 = (1 - fy) fx, w10 = fy (1 - fx),
+        // w11 = fy fx; sum = ((S00 w00 + S01 w01) + S10 w10) + S11 w11.
+        const __m256 vfy = _mm256_set1_ps(a.fy[r]), vgy = _mm256_set1_ps(1.0f - a.fy[r]);
+        for (int i = 0; i < a.columns; i += 16) {
+            __m256 sum[2];
+            for (int h = 0; h < 2; ++h) {
+                const int l = i + 8 * h;
+                const __m256 vfx = _mm256_loadu_ps(a.fx + l), vgx = _mm256_loadu_ps(a.gx + l);
+                const __m256 w00 = _mm256_mul_ps(vgy, vgx), w01 = _mm256_mul_ps(vgy, vfx);
+                const __m256 w10 = _mm256_mul_ps(vfy, vgx), w11 = _mm256_mul_ps(vfy, vfx);
+                __m256 t = _mm256_add_ps(_mm256_mul_ps(_mm256_load_ps(&g[0][0][l]), w00),
+                                         _mm256_mul_ps(_mm256_load_ps(&g[0][1][l]), w01));
+                t = _mm256_add_ps(t, _mm256_mul_ps(_mm256_load_ps(&g[1][0][l]), w10));
+                sum[h] = _mm256_add_ps(t, _mm256_mul_ps(_mm256_load_ps(&g[1][1][l]), w11));
+            }
+            store16(o + i, sum[0], sum[1], a.allUsed ? nullptr : a.use + i, a.columns - i);
+        }
+    }
+}
+
+// acc = acc + (S(j, k) x cw[k]) x rw[j], rows j outer and columns k inner.
+// The products S x cw of one block row do not depend on the destination row:
+// they are formed once per block row (kept for the last four rows), and each
+// destination row adds its rows' products times its row weights.
+template <class T>
+ILVEX_WIDE void cubicRows(const CubicRowsArgs& a)
+{
+    const T* blk = static_cast<const T*>(a.block);
+    T* out = static_cast<T*>(a.out);
+    const ColumnFetch& fetch = *a.fetch;
+    const int(*rel)[kColumns] = fetch.rel;
+    alignas(32) float prod[4][4][kColumns];
+    int tag[4] = {-1, -1, -1, -1};
+    for (int r = 0; r < a.rows; ++r) {
+        if (a.rowTaps[r][0] < 0)
+            continue;
+        const float(*pr[4])[kColumns];
+        for (int j = 0; j < 4; ++j) {
+            const int br = a.rowTaps[r][j];
+            const int s = br & 3;
+            if (tag[s] != br) {
+                const T* src = blk + size_t(br) * size_t(a.blockWidth);
+                for (int q = 0; q < kGroups; ++q) {
+                    const int l = 8 * q;
+                    const int windows = fetch.windows[q];
+                    __m256 t[4];
+                    if (fetch.consecutive[q] && !std::is_same_v<T, float> && windows != 1) {
+                        // One gather for two taps (16-bit) or four (8-bit).
+                        const __m256i i0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a.cx[0] + l));
+                        if constexpr (std::is_same_v<T, uint8_t>) {
+                            const __m256i v = _mm256_i32gather_epi32(reinterpret_cast<const int*>(src), i0, 1);
+                            const __m256i m = _mm256_set1_epi32(0xFF);
+                            t[0] = _mm256_cvtepi32_ps(_mm256_and_si256(v, m));
+                            t[1] = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 8), m));
+                            t[2] = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 16), m));
+                            t[3] = _mm256_cvtepi32_ps(_mm256_srli_epi32(v, 24));
+                        } else {
+                            gatherPairs8(src, i0, t[0], t[1]);
+                            gatherPairs8(src, _mm256_add_epi32(i0, _mm256_set1_epi32(2)), t[2], t[3]);
+                        }
+                    } else if (windows == 1) {
+                        const __m256 w0 = window8(src + fetch.base[q]);
+                        for (int k = 0; k < 4; ++k)
+                            t[k] = pick1(w0, rel[k] + l);
+                    } else if (windows == 2) {
+                        const __m256 w0 = window8(src + fetch.base[q]), w1 = window8(src + fetch.base[q] + 8);
+                        for (int k = 0; k < 4; ++k)
+                            t[k] = pick2(w0, w1, rel[k] + l);
+                    } else {
+                        for (int k = 0; k < 4; ++k)
+                            t[k] = gather8(src, a.cx[k] + l);
+                    }
+                    for (int k = 0; k < 4; ++k)
+                        _mm256_store_ps(&prod[s][k][l], _mm256_mul_ps(t[k], _mm256_loadu_ps(&a.cw[k][l])));
+                }
+                tag[s] = br;
+            }
+            pr[j] = prod[s];
+        }
+        T* o = out + size_t(r) * size_t(a.outStride);
+        const __m256 rw[4] = {_mm256_set1_ps(a.rowWeights[r][0]), _mm256_set1_ps(a.rowWeights[r][1]),
+                              _mm256_set1_ps(a.rowWeights[r][2]), _mm256_set1_ps(a.rowWeights[r][3])};
+        // Thirty-two columns per step: four independent sums in flight.
+        for (int i = 0; i < a.columns; i += 32) {
+            __m256 acc[4] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j)
+#pragma GCC unroll 4
+                for (int k = 0; k < 4; ++k)
+#pragma GCC unroll 4
+                    for (int q = 0; q < 4; ++q)
+                        acc[q] = _mm256_add_ps(acc[q], _mm256_mul_ps(_mm256_load_ps(&pr[j][k][i + 8 * q]), rw[j]));
+            const bool* use = a.allUsed ? nullptr : a.use + i;
+            store16(o + i, acc[0], acc[1], use, a.columns - i);
+            if (a.columns - i > 16)
+                store16(o + i + 16, acc[2], acc[3], use ? use + 16 : nullptr, a.columns - i - 16);
+        }
+    }
+}
+
+} // namespace
+
+void planFetch(const int* const* taps, int tapCount, ColumnFetch& fetch)
+{
+    for (int q = 0; q < kGroups; ++q) {
+        const int first = 8 * q;
+        int lo = taps[0][first], hi = lo;
+        bool consecutive = true;
+        for (int k = 0; k < tapCount; ++k)
+            for (int l = first; l < first + 8; ++l) {
+                lo = std::min(lo, taps[k][l]);
+                hi = std::max(hi, taps[k][l]);
+                consecutive = consecutive && taps[k][l] == taps[0][l] + k;
+            }
+        fetch.base[q] = lo;
+        fetch.windows[q] = hi - lo < 8 ? 1 : (hi - lo < 16 ? 2 : 0);
+        fetch.consecutive[q] = consecutive;
+        for (int k = 0; k < tapCount; ++k)
+            for (int l = first; l < first + 8; ++l)
+                fetch.rel[k][l] = taps[k][l] - lo;
+    }
+}
+
+bool useWideRows()
+{
+    return !g_baseline.load(std::memory_order_relaxed) && processorHasAvx2();
+}
+
+void Testing::forceBaselineRows(bool baseline)
+{
+    g_baseline.store(baseline, std::memory_order_relaxed);
+}
+
+template <class T>
+void linearRowsWide(const LinearRowsArgs& a)
+{
+    linearRows<T>(a);
+}
+
+template <class T>
+void cubicRowsWide(const CubicRowsArgs& a)
+{
+    cubicRows<T>(a);
+}
+
+template void linearRowsWide<uint8_t>(const LinearRowsArgs&);
+template void linearRowsWide<uint16_t>(const LinearRowsArgs&);
+template void linearRowsWide<float>(const LinearRowsArgs&);
+template void cubicRowsWide<uint8_t>(const CubicRowsArgs&);
+template void cubicRowsWide<uint16_t>(const CubicRowsArgs&);
+template void cubicRowsWide<float>(const CubicRowsArgs&);
+
+} // namespace Ilvex::DataStorage::ResampleRows

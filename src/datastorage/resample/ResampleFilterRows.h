@@ -1,0 +1,95 @@
+#pragma once
+
+// The inner loops of the bilinear and bicubic kernels for one destination
+// tile, eight destination samples per step with AVX2 instructions. They are
+// used only when the processor has AVX2 (checked at run time); the kernels
+// fall back to their SSE2 loops otherwise. Both forms do per sample exactly
+// the single-precision operations of the scalar rule in the same order, so
+// their results are identical bit for bit.
+
+#include <cstdint>
+
+namespace Ilvex::DataStorage::ResampleRows {
+
+// Columns per tile; the column tables below are padded to this many entries
+// (copies of the last used column, never stored).
+inline constexpr int kColumns = 64;
+
+// Whether the AVX2 loops run: the processor has AVX2 and no test asked for
+// the SSE2 loops.
+bool useWideRows();
+
+namespace Testing {
+// Makes useWideRows() false (true) or restores the processor check (false).
+void forceBaselineRows(bool baseline);
+} // namespace Testing
+
+// How the samples of each group of eight columns are fetched from a block
+// row. When enlarging, the taps of neighbouring columns lie close together:
+// one or two windows of eight samples, converted once and permuted per tap,
+// hold them all. Wider spreads are gathered; columns whose taps follow each
+// other share one gather of neighbouring samples.
+struct ColumnFetch {
+    static constexpr int kGroups = kColumns / 8;
+    int base[kGroups];
+    int windows[kGroups]; // 1 or 2; 0: gathered
+    bool consecutive[kGroups];
+    alignas(32) int rel[4][kColumns]; // tap columns relative to the base
+};
+
+// Plans the fetches of tapCount taps per column (taps[k][i]: block column of
+// tap k for column i, kColumns entries each).
+void planFetch(const int* const* taps, int tapCount, ColumnFetch& fetch);
+
+// One destination tile part of the bilinear kernel. The block holds at least
+// sixteen samples more than its rows use (wide loads read a few samples past
+// the ones they keep).
+struct LinearRowsArgs {
+    const void* block;
+    int blockWidth;
+    // Block columns of the two samples and the fraction, per column.
+    const int* c0;
+    const int* c1;
+    const float* fx;
+    const float* gx; // 1 - fx
+    const ColumnFetch* fetch;
+    int columns; // used columns (at most kColumns)
+    const bool* use; // per used column: computed at all
+    bool allUsed;
+    int rows;
+    // Per destination row: the two block rows (row0 < 0: the row is skipped)
+    // and the fraction.
+    const int* row0;
+    const int* row1;
+    const float* fy;
+    void* out;     // first sample of the part in the destination tile
+    int outStride; // in samples
+};
+
+// One destination tile part of the bicubic kernel (block padding as above).
+struct CubicRowsArgs {
+    const void* block;
+    int blockWidth;
+    // Block column and weight of tap k for each column: cx[k][i], cw[k][i].
+    const int (*cx)[kColumns];
+    const float (*cw)[kColumns];
+    const ColumnFetch* fetch;
+    int columns;
+    const bool* use;
+    bool allUsed;
+    int rows;
+    // Per destination row: the four block rows (rowTaps[r][0] < 0: skipped)
+    // and their weights.
+    const int (*rowTaps)[4];
+    const float (*rowWeights)[4];
+    void* out;
+    int outStride;
+};
+
+// T is uint8_t, uint16_t or float.
+template <class T>
+void linearRowsWide(const LinearRowsArgs& a);
+template <class T>
+void cubicRowsWide(const CubicRowsArgs& a);
+
+} // namespace Ilvex::DataStorage::ResampleRows

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <immintrin.h>
 #include <type_traits>
@@ -56,6 +57,21 @@ ILVEX_WIDE inline __m256 window8(const T* p)
     } else {
         return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
     }
+}
+
+// The sixteen bytes at low and at high in the two halves of a vector.
+ILVEX_WIDE inline __m256i byteWindow(const void* low, const void* high)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(static_cast<const __m128i*>(low))),
+                                   _mm_loadu_si128(static_cast<const __m128i*>(high)), 1);
+}
+
+// The samples that shuffle control ctl picks out of a byte window, as
+// floats.
+ILVEX_WIDE inline __m256 pickBytes(__m256i window, const uint8_t* ctl)
+{
+    return _mm256_cvtepi32_ps(
+        _mm256_shuffle_epi8(window, _mm256_load_si256(reinterpret_cast<const __m256i*>(ctl))));
 }
 
 // Lanes rel (0 ... 15) of the sixteen samples w0, w1.
@@ -165,12 +181,16 @@ ILVEX_WIDE void linearRows(const LinearRowsArgs& a)
                 for (int q = 0; q < kGroups; ++q) {
                     const int l = 8 * q;
                     __m256 first, second;
-                    const int windows = fetch.windows[q];
-                    if (windows == 1) {
+                    const int mode = fetch.mode[q];
+                    if (mode == ColumnFetch::ByteWindow) {
+                        const __m256i w = byteWindow(src + fetch.base[q], src + fetch.baseHigh[q]);
+                        first = pickBytes(w, fetch.shuffle[0] + 4 * l);
+                        second = pickBytes(w, fetch.shuffle[1] + 4 * l);
+                    } else if (mode == ColumnFetch::FloatWindow) {
                         const __m256 w0 = window8(src + fetch.base[q]);
                         first = pick1(w0, rel[0] + l);
                         second = pick1(w0, rel[1] + l);
-                    } else if (windows == 2) {
+                    } else if (mode == ColumnFetch::FloatWindows2) {
                         const __m256 w0 = window8(src + fetch.base[q]), w1 = window8(src + fetch.base[q] + 8);
                         first = pick2(w0, w1, rel[0] + l);
                         second = pick2(w0, w1, rel[1] + l);
@@ -233,9 +253,24 @@ ILVEX_WIDE void cubicRows(const CubicRowsArgs& a)
                 const T* src = blk + size_t(br) * size_t(a.blockWidth);
                 for (int q = 0; q < kGroups; ++q) {
                     const int l = 8 * q;
-                    const int windows = fetch.windows[q];
+                    const int mode = fetch.mode[q];
                     __m256 t[4];
-                    if (fetch.consecutive[q] && !std::is_same_v<T, float> && windows != 1) {
+                    if (mode == ColumnFetch::ByteWindow) {
+                        const __m256i w = byteWindow(src + fetch.base[q], src + fetch.baseHigh[q]);
+#pragma GCC unroll 4
+                        for (int k = 0; k < 4; ++k)
+                            t[k] = pickBytes(w, fetch.shuffle[k] + 4 * l);
+                    } else if (mode == ColumnFetch::FloatWindow) {
+                        const __m256 w0 = window8(src + fetch.base[q]);
+#pragma GCC unroll 4
+                        for (int k = 0; k < 4; ++k)
+                            t[k] = pick1(w0, rel[k] + l);
+                    } else if (mode == ColumnFetch::FloatWindows2) {
+                        const __m256 w0 = window8(src + fetch.base[q]), w1 = window8(src + fetch.base[q] + 8);
+#pragma GCC unroll 4
+                        for (int k = 0; k < 4; ++k)
+                            t[k] = pick2(w0, w1, rel[k] + l);
+                    } else if (fetch.consecutive[q] && !std::is_same_v<T, float>) {
                         // One gather for two taps (16-bit) or four (8-bit).
                         const __m256i i0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a.cx[0] + l));
                         if constexpr (std::is_same_v<T, uint8_t>) {
@@ -249,18 +284,12 @@ ILVEX_WIDE void cubicRows(const CubicRowsArgs& a)
                             gatherPairs8(src, i0, t[0], t[1]);
                             gatherPairs8(src, _mm256_add_epi32(i0, _mm256_set1_epi32(2)), t[2], t[3]);
                         }
-                    } else if (windows == 1) {
-                        const __m256 w0 = window8(src + fetch.base[q]);
-                        for (int k = 0; k < 4; ++k)
-                            t[k] = pick1(w0, rel[k] + l);
-                    } else if (windows == 2) {
-                        const __m256 w0 = window8(src + fetch.base[q]), w1 = window8(src + fetch.base[q] + 8);
-                        for (int k = 0; k < 4; ++k)
-                            t[k] = pick2(w0, w1, rel[k] + l);
                     } else {
+#pragma GCC unroll 4
                         for (int k = 0; k < 4; ++k)
                             t[k] = gather8(src, a.cx[k] + l);
                     }
+#pragma GCC unroll 4
                     for (int k = 0; k < 4; ++k)
                         _mm256_store_ps(&prod[s][k][l], _mm256_mul_ps(t[k], _mm256_loadu_ps(&a.cw[k][l])));
                 }
@@ -291,7 +320,7 @@ ILVEX_WIDE void cubicRows(const CubicRowsArgs& a)
 
 } // namespace
 
-void planFetch(const int* const* taps, int tapCount, ColumnFetch& fetch)
+void planFetch(const int* const* taps, int tapCount, int sampleSize, ColumnFetch& fetch)
 {
     for (int q = 0; q < kGroups; ++q) {
         const int first = 8 * q;
@@ -304,11 +333,33 @@ void planFetch(const int* const* taps, int tapCount, ColumnFetch& fetch)
                 consecutive = consecutive && taps[k][l] == taps[0][l] + k;
             }
         fetch.base[q] = lo;
-        fetch.windows[q] = hi - lo < 8 ? 1 : (hi - lo < 16 ? 2 : 0);
         fetch.consecutive[q] = consecutive;
+        // The two halves of eight columns (for the byte windows).
+        int half[2] = {INT_MAX, INT_MAX}, halfHigh[2] = {INT_MIN, INT_MIN};
         for (int k = 0; k < tapCount; ++k)
-            for (int l = first; l < first + 8; ++l)
+            for (int l = first; l < first + 8; ++l) {
+                const int h = (l - first) / 4;
+                half[h] = std::min(half[h], taps[k][l]);
+                halfHigh[h] = std::max(halfHigh[h], taps[k][l]);
+            }
+        fetch.baseHigh[q] = half[1];
+        const int span = hi - lo;
+        if (sampleSize < 4) {
+            const int room = 16 / sampleSize;
+            fetch.mode[q] = halfHigh[0] - half[0] < room && halfHigh[1] - half[1] < room ? ColumnFetch::ByteWindow
+                                                                                         : ColumnFetch::Gather;
+        } else {
+            fetch.mode[q] = span < 8 ? ColumnFetch::FloatWindow
+                                     : (span < 16 ? ColumnFetch::FloatWindows2 : ColumnFetch::Gather);
+        }
+        for (int k = 0; k < tapCount; ++k)
+            for (int l = first; l < first + 8; ++l) {
                 fetch.rel[k][l] = taps[k][l] - lo;
+                const int r = taps[k][l] - half[(l - first) / 4];
+                for (int b = 0; b < 4; ++b)
+                    fetch.shuffle[k][4 * l + b] =
+                        b < sampleSize && fetch.mode[q] == ColumnFetch::ByteWindow ? uint8_t(r * sampleSize + b) : 0x80;
+            }
     }
 }
 

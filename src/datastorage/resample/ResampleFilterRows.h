@@ -25,21 +25,29 @@ void forceBaselineRows(bool baseline);
 } // namespace Testing
 
 // How the samples of each group of eight columns are fetched from a block
-// row. When enlarging, the taps of neighbouring columns lie close together:
-// one or two windows of eight samples, converted once and permuted per tap,
-// hold them all. Wider spreads are gathered; columns whose taps follow each
-// other share one gather of neighbouring samples.
+// row. The taps of four neighbouring columns lie close together unless the
+// reduction is strong: integer samples then come from two 16-byte windows
+// (one per four columns) with a byte shuffle per tap. Float samples come from
+// one or two windows of eight with a permute per tap when the eight columns'
+// taps are that close (enlarging). Wider spreads are gathered; columns whose
+// taps follow each other share one gather of neighbouring samples.
 struct ColumnFetch {
     static constexpr int kGroups = kColumns / 8;
+    enum Mode { Gather, FloatWindow, FloatWindows2, ByteWindow };
     int base[kGroups];
-    int windows[kGroups]; // 1 or 2; 0: gathered
+    int baseHigh[kGroups]; // ByteWindow: the window of columns 4 ... 7
+    int mode[kGroups];
     bool consecutive[kGroups];
     alignas(32) int rel[4][kColumns]; // tap columns relative to the base
+    // ByteWindow: per tap, the shuffle that puts each column's sample
+    // (zero-extended) into its 32-bit lane.
+    alignas(32) uint8_t shuffle[4][kColumns * 4];
 };
 
 // Plans the fetches of tapCount taps per column (taps[k][i]: block column of
-// tap k for column i, kColumns entries each).
-void planFetch(const int* const* taps, int tapCount, ColumnFetch& fetch);
+// tap k for column i, kColumns entries each) for samples of sampleSize bytes
+// (1, 2, or 4 for float).
+void planFetch(const int* const* taps, int tapCount, int sampleSize, ColumnFetch& fetch);
 
 // One destination tile part of the bilinear kernel. The block holds at least
 // sixteen samples more than its rows use (wide loads read a few samples past

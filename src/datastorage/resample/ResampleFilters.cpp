@@ -359,7 +359,7 @@ void readBlock(DataChannel::TileReadOnly& cursor, const DataChannel& src, const 
 template <class Columns>
 class ColumnCache {
 public:
-    explicit ColumnCache(int tileColumns) : count_(std::clamp(tileColumns, 1, 64)) {}
+    explicit ColumnCache(int tileColumns) : count_(std::clamp(tileColumns, 1, 128)) {}
 
     template <class Build>
     const Columns& get(int tileColumn, const IRect& A, const IRect& K, const Build& build)
@@ -473,15 +473,17 @@ bool walkTiles(DataChannel& dst, const DataChannel& src, const Frame& f, Progres
     const int tx0 = Dc.left / kTile, tx1 = std::max(tx0 + 1, (Dc.right + kTile - 1) / kTile);
     const int ty0 = Dc.top / kTile, ty1 = std::max(ty0 + 1, (Dc.bottom + kTile - 1) / kTile);
     if (!progress) {
-        const int across = tx1 - tx0;
-        const unsigned tiles = unsigned(across) * unsigned(ty1 - ty0);
+        // Column by column, so that a thread's tiles share their column
+        // tables.
+        const int across = tx1 - tx0, down = ty1 - ty0;
+        const unsigned tiles = unsigned(across) * unsigned(down);
         MT::parallelFor(
             0, tiles,
             [&](unsigned first, unsigned last) {
                 TileWorker<T, Kernel> wk(dst, src, across);
                 for (unsigned i = first; i < last; ++i)
-                    resampleTile(wk, dst, src, f, Dc, tx0 + int(i % unsigned(across)),
-                                 ty0 + int(i / unsigned(across)), kernel);
+                    resampleTile(wk, dst, src, f, Dc, tx0 + int(i / unsigned(down)), ty0 + int(i % unsigned(down)),
+                                 kernel);
             },
             kTilesPerChunk);
         return true;
@@ -582,7 +584,7 @@ struct LinearKernel {
         }
         if (wide) {
             const int* taps[2] = {cs.c0, cs.c1};
-            ResampleRows::planFetch(taps, 2, cs.fetch);
+            ResampleRows::planFetch(taps, 2, int(sizeof(T)), cs.fetch);
         }
     }
 
@@ -811,7 +813,7 @@ struct CubicKernel {
         }
         if (wide) {
             const int* taps[4] = {cs.cx[0], cs.cx[1], cs.cx[2], cs.cx[3]};
-            ResampleRows::planFetch(taps, 4, cs.fetch);
+            ResampleRows::planFetch(taps, 4, int(sizeof(T)), cs.fetch);
         }
     }
 

@@ -103,8 +103,8 @@ ILVEX_WIDE inline __m256 gather8(const T* p, const int* idx)
     }
 }
 
-// The output rule on sixteen sums (lanes 0-7 in s0, 8-15 in s1), written to
-// o[0 ... count - 1] where use allows (use null: every lane).
+// The output rule on thirty-two sums (lanes 8q ... 8q + 7 in s[q]), written
+// to o[0 ... count - 1] where use allows (use null: every lane).
 //
 // Integers: sum + 0.5 truncated, then the saturating packs clamp to the
 // sample range. The scalar rule subtracts 0.5 below zero instead, but every
@@ -112,42 +112,37 @@ ILVEX_WIDE inline __m256 gather8(const T* p, const int* idx)
 // inside the int32 range, so the truncation never overflows. Floats:
 // max(0, x) then min(1, x) keep NaN and -0 as the scalar comparisons do.
 template <class T>
-ILVEX_WIDE inline void store16(T* o, __m256 s0, __m256 s1, const bool* use, int count)
+ILVEX_WIDE inline void store32(T* o, const __m256* s, const bool* use, int count)
 {
-    alignas(32) T lanes[16];
+    const bool whole = !use && count >= 32;
+    alignas(32) T lanes[32];
+    T* to = whole ? o : lanes;
     if constexpr (std::is_same_v<T, float>) {
         const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
-        const __m256 v0 = _mm256_min_ps(one, _mm256_max_ps(zero, s0));
-        const __m256 v1 = _mm256_min_ps(one, _mm256_max_ps(zero, s1));
-        if (!use && count >= 16) {
-            _mm256_storeu_ps(o, v0);
-            _mm256_storeu_ps(o + 8, v1);
-            return;
-        }
-        _mm256_store_ps(lanes, v0);
-        _mm256_store_ps(lanes + 8, v1);
+        for (int q = 0; q < 4; ++q)
+            _mm256_storeu_ps(to + 8 * q, _mm256_min_ps(one, _mm256_max_ps(zero, s[q])));
     } else {
         const __m256 half = _mm256_set1_ps(0.5f);
-        const __m256i i0 = _mm256_cvttps_epi32(_mm256_add_ps(s0, half));
-        const __m256i i1 = _mm256_cvttps_epi32(_mm256_add_ps(s1, half));
+        __m256i v[4];
+        for (int q = 0; q < 4; ++q)
+            v[q] = _mm256_cvttps_epi32(_mm256_add_ps(s[q], half));
         if constexpr (std::is_same_v<T, uint8_t>) {
-            const __m256i w = _mm256_permute4x64_epi64(_mm256_packs_epi32(i0, i1), 0xD8);
-            const __m128i b = _mm_packus_epi16(_mm256_castsi256_si128(w), _mm256_extracti128_si256(w, 1));
-            if (!use && count >= 16) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), b);
-                return;
-            }
-            _mm_store_si128(reinterpret_cast<__m128i*>(lanes), b);
+            // The packs work within 128-bit halves: bytes come out in the
+            // order 0-3 8-11 16-19 24-27 4-7 12-15 20-23 28-31 (by groups of
+            // four), put right by one permute.
+            const __m256i b = _mm256_packus_epi16(_mm256_packs_epi32(v[0], v[1]), _mm256_packs_epi32(v[2], v[3]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
+                                _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
         } else {
-            const __m256i w = _mm256_permute4x64_epi64(_mm256_packus_epi32(i0, i1), 0xD8);
-            if (!use && count >= 16) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), w);
-                return;
-            }
-            _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), w);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
+                                _mm256_permute4x64_epi64(_mm256_packus_epi32(v[0], v[1]), 0xD8));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 16),
+                                _mm256_permute4x64_epi64(_mm256_packus_epi32(v[2], v[3]), 0xD8));
         }
     }
-    const int m = count < 16 ? count : 16;
+    if (whole)
+        return;
+    const int m = count < 32 ? count : 32;
     for (int k = 0; k < m; ++k)
         if (!use || use[k])
             o[k] = lanes[k];
@@ -165,6 +160,12 @@ ILVEX_WIDE void linearRows(const LinearRowsArgs& a)
     T* out = static_cast<T*>(a.out);
     const ColumnFetch& fetch = *a.fetch;
     const int(*rel)[kColumns] = fetch.rel;
+    // Copies of the tables the stores below could alias (8-bit samples).
+    const int columns = a.columns, outStride = a.outStride;
+    const bool* use = a.allUsed ? nullptr : a.use;
+    alignas(32) float fx[kColumns], gx[kColumns];
+    std::memcpy(fx, a.fx, sizeof fx);
+    std::memcpy(gx, a.gx, sizeof gx);
     // Gathered samples (first, second) of block row tag[s] in slot s =
     // row & 1: the two rows of one destination row are equal or adjacent.
     alignas(32) float gath[2][2][kColumns];
@@ -208,15 +209,16 @@ ILVEX_WIDE void linearRows(const LinearRowsArgs& a)
             }
             g[j] = gath[s];
         }
-        T* o = out + size_t(r) * size_t(a.outStride);
+        T* o = out + size_t(r) * size_t(outStride);
         // w00 = (1 - fy)(1 - fx), w01 = (1 - fy) fx, w10 = fy (1 - fx),
         // w11 = fy fx; sum = ((S00 w00 + S01 w01) + S10 w10) + S11 w11.
         const __m256 vfy = _mm256_set1_ps(a.fy[r]), vgy = _mm256_set1_ps(1.0f - a.fy[r]);
-        for (int i = 0; i < a.columns; i += 16) {
-            __m256 sum[2];
-            for (int h = 0; h < 2; ++h) {
+        for (int i = 0; i < columns; i += 32) {
+            __m256 sum[4];
+#pragma GCC unroll 4
+            for (int h = 0; h < 4; ++h) {
                 const int l = i + 8 * h;
-                const __m256 vfx = _mm256_loadu_ps(a.fx + l), vgx = _mm256_loadu_ps(a.gx + l);
+                const __m256 vfx = _mm256_load_ps(fx + l), vgx = _mm256_load_ps(gx + l);
                 const __m256 w00 = _mm256_mul_ps(vgy, vgx), w01 = _mm256_mul_ps(vgy, vfx);
                 const __m256 w10 = _mm256_mul_ps(vfy, vgx), w11 = _mm256_mul_ps(vfy, vfx);
                 __m256 t = _mm256_add_ps(_mm256_mul_ps(_mm256_load_ps(&g[0][0][l]), w00),
@@ -224,7 +226,7 @@ ILVEX_WIDE void linearRows(const LinearRowsArgs& a)
                 t = _mm256_add_ps(t, _mm256_mul_ps(_mm256_load_ps(&g[1][0][l]), w10));
                 sum[h] = _mm256_add_ps(t, _mm256_mul_ps(_mm256_load_ps(&g[1][1][l]), w11));
             }
-            store16(o + i, sum[0], sum[1], a.allUsed ? nullptr : a.use + i, a.columns - i);
+            store32(o + i, sum, use ? use + i : nullptr, columns - i);
         }
     }
 }
@@ -240,6 +242,8 @@ ILVEX_WIDE void cubicRows(const CubicRowsArgs& a)
     T* out = static_cast<T*>(a.out);
     const ColumnFetch& fetch = *a.fetch;
     const int(*rel)[kColumns] = fetch.rel;
+    const int columns = a.columns, outStride = a.outStride;
+    const bool* use = a.allUsed ? nullptr : a.use;
     alignas(32) float prod[4][4][kColumns];
     int tag[4] = {-1, -1, -1, -1};
     for (int r = 0; r < a.rows; ++r) {
@@ -297,11 +301,11 @@ ILVEX_WIDE void cubicRows(const CubicRowsArgs& a)
             }
             pr[j] = prod[s];
         }
-        T* o = out + size_t(r) * size_t(a.outStride);
+        T* o = out + size_t(r) * size_t(outStride);
         const __m256 rw[4] = {_mm256_set1_ps(a.rowWeights[r][0]), _mm256_set1_ps(a.rowWeights[r][1]),
                               _mm256_set1_ps(a.rowWeights[r][2]), _mm256_set1_ps(a.rowWeights[r][3])};
         // Thirty-two columns per step: four independent sums in flight.
-        for (int i = 0; i < a.columns; i += 32) {
+        for (int i = 0; i < columns; i += 32) {
             __m256 acc[4] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
 #pragma GCC unroll 4
             for (int j = 0; j < 4; ++j)
@@ -310,10 +314,7 @@ ILVEX_WIDE void cubicRows(const CubicRowsArgs& a)
 #pragma GCC unroll 4
                     for (int q = 0; q < 4; ++q)
                         acc[q] = _mm256_add_ps(acc[q], _mm256_mul_ps(_mm256_load_ps(&pr[j][k][i + 8 * q]), rw[j]));
-            const bool* use = a.allUsed ? nullptr : a.use + i;
-            store16(o + i, acc[0], acc[1], use, a.columns - i);
-            if (a.columns - i > 16)
-                store16(o + i + 16, acc[2], acc[3], use ? use + 16 : nullptr, a.columns - i - 16);
+            store32(o + i, acc, use ? use + i : nullptr, columns - i);
         }
     }
 }

@@ -17,12 +17,20 @@ namespace Ilvex::DataStorage::ResampleRows {
 
 namespace {
 
-std::atomic<bool> g_baseline{false};
+std::atomic<int> g_limit{Testing::Widest};
 
-bool processorHasAvx2()
+int processorLevel()
 {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
+    static const int level = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                     __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx2")
+                                 ? Testing::Avx512
+                                 : (__builtin_cpu_supports("avx2") ? Testing::Avx2 : Testing::Baseline);
+    return level;
+}
+
+int rowsLevel()
+{
+    return std::min(processorLevel(), g_limit.load(std::memory_order_relaxed));
 }
 
 constexpr int kGroups = ColumnFetch::kGroups;
@@ -153,8 +161,90 @@ ILVEX_WIDE inline __m256i loadIdx(const int* p)
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
+// One destination row of the bilinear kernel from the gathered samples of
+// its two block rows (first and second sample per column).
 template <class T>
-ILVEX_WIDE void linearRows(const LinearRowsArgs& a)
+using LinearRowFn = void (*)(T* o, const float (*g0)[kColumns], const float (*g1)[kColumns], const float* fx,
+                             const float* gx, float fy, const bool* use, int columns);
+
+// w00 = (1 - fy)(1 - fx), w01 = (1 - fy) fx, w10 = fy (1 - fx), w11 = fy fx;
+// sum = ((S00 w00 + S01 w01) + S10 w10) + S11 w11.
+template <class T>
+ILVEX_WIDE void linearRowAvx2(T* o, const float (*g0)[kColumns], const float (*g1)[kColumns], const float* fx,
+                              const float* gx, float fy, const bool* use, int columns)
+{
+    const __m256 vfy = _mm256_set1_ps(fy), vgy = _mm256_set1_ps(1.0f - fy);
+    for (int i = 0; i < columns; i += 32) {
+        __m256 sum[4];
+#pragma GCC unroll 4
+        for (int h = 0; h < 4; ++h) {
+            const int l = i + 8 * h;
+            const __m256 vfx = _mm256_load_ps(fx + l), vgx = _mm256_load_ps(gx + l);
+            const __m256 w00 = _mm256_mul_ps(vgy, vgx), w01 = _mm256_mul_ps(vgy, vfx);
+            const __m256 w10 = _mm256_mul_ps(vfy, vgx), w11 = _mm256_mul_ps(vfy, vfx);
+            __m256 t = _mm256_add_ps(_mm256_mul_ps(_mm256_load_ps(&g0[0][l]), w00),
+                                     _mm256_mul_ps(_mm256_load_ps(&g0[1][l]), w01));
+            t = _mm256_add_ps(t, _mm256_mul_ps(_mm256_load_ps(&g1[0][l]), w10));
+            sum[h] = _mm256_add_ps(t, _mm256_mul_ps(_mm256_load_ps(&g1[1][l]), w11));
+        }
+        store32(o + i, sum, use ? use + i : nullptr, columns - i);
+    }
+}
+
+// The same sixteen samples per vector. The output rule: integers as in
+// store32 (negative truncations are raised to 0 before the unsigned
+// saturating narrowing), floats clamped by max then min.
+#define ILVEX_WIDEST __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+
+// GCC's AVX-512 headers start some results from an undefined value that its
+// own warning then reports as uninitialized.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+template <class T>
+ILVEX_WIDEST void linearRowAvx512(T* o, const float (*g0)[kColumns], const float (*g1)[kColumns], const float* fx,
+                                  const float* gx, float fy, const bool* use, int columns)
+{
+    const __m512 vfy = _mm512_set1_ps(fy), vgy = _mm512_set1_ps(1.0f - fy);
+    const bool whole = !use && columns >= kColumns;
+    alignas(64) T lanes[kColumns];
+    T* to = whole ? o : lanes;
+#pragma GCC unroll 4
+    for (int l = 0; l < kColumns; l += 16) {
+        const __m512 vfx = _mm512_load_ps(fx + l), vgx = _mm512_load_ps(gx + l);
+        const __m512 w00 = _mm512_mul_ps(vgy, vgx), w01 = _mm512_mul_ps(vgy, vfx);
+        const __m512 w10 = _mm512_mul_ps(vfy, vgx), w11 = _mm512_mul_ps(vfy, vfx);
+        __m512 t = _mm512_add_ps(_mm512_mul_ps(_mm512_load_ps(&g0[0][l]), w00),
+                                 _mm512_mul_ps(_mm512_load_ps(&g0[1][l]), w01));
+        t = _mm512_add_ps(t, _mm512_mul_ps(_mm512_load_ps(&g1[0][l]), w10));
+        const __m512 sum = _mm512_add_ps(t, _mm512_mul_ps(_mm512_load_ps(&g1[1][l]), w11));
+        if constexpr (std::is_same_v<T, float>) {
+            _mm512_storeu_ps(to + l, _mm512_min_ps(_mm512_set1_ps(1.0f), _mm512_max_ps(_mm512_setzero_ps(), sum)));
+        } else {
+            const __m512i v = _mm512_max_epi32(_mm512_cvttps_epi32(_mm512_add_ps(sum, _mm512_set1_ps(0.5f))),
+                                               _mm512_setzero_si512());
+            if constexpr (std::is_same_v<T, uint8_t>)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + l), _mm512_cvtusepi32_epi8(v));
+            else
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + l), _mm512_cvtusepi32_epi16(v));
+        }
+    }
+    if (whole)
+        return;
+    for (int k = 0; k < columns; ++k)
+        if (!use || use[k])
+            o[k] = lanes[k];
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+template <class T>
+ILVEX_WIDE void linearRows(const LinearRowsArgs& a, LinearRowFn<T> compute)
 {
     const T* blk = static_cast<const T*>(a.block);
     T* out = static_cast<T*>(a.out);
@@ -163,12 +253,12 @@ ILVEX_WIDE void linearRows(const LinearRowsArgs& a)
     // Copies of the tables the stores below could alias (8-bit samples).
     const int columns = a.columns, outStride = a.outStride;
     const bool* use = a.allUsed ? nullptr : a.use;
-    alignas(32) float fx[kColumns], gx[kColumns];
+    alignas(64) float fx[kColumns], gx[kColumns];
     std::memcpy(fx, a.fx, sizeof fx);
     std::memcpy(gx, a.gx, sizeof gx);
     // Gathered samples (first, second) of block row tag[s] in slot s =
     // row & 1: the two rows of one destination row are equal or adjacent.
-    alignas(32) float gath[2][2][kColumns];
+    alignas(64) float gath[2][2][kColumns];
     int tag[2] = {-1, -1};
     for (int r = 0; r < a.rows; ++r) {
         if (a.row0[r] < 0)
@@ -209,25 +299,7 @@ ILVEX_WIDE void linearRows(const LinearRowsArgs& a)
             }
             g[j] = gath[s];
         }
-        T* o = out + size_t(r) * size_t(outStride);
-        // w00 = (1 - fy)(1 - fx), w01 = (1 - fy) fx, w10 = fy (1 - fx),
-        // w11 = fy fx; sum = ((S00 w00 + S01 w01) + S10 w10) + S11 w11.
-        const __m256 vfy = _mm256_set1_ps(a.fy[r]), vgy = _mm256_set1_ps(1.0f - a.fy[r]);
-        for (int i = 0; i < columns; i += 32) {
-            __m256 sum[4];
-#pragma GCC unroll 4
-            for (int h = 0; h < 4; ++h) {
-                const int l = i + 8 * h;
-                const __m256 vfx = _mm256_load_ps(fx + l), vgx = _mm256_load_ps(gx + l);
-                const __m256 w00 = _mm256_mul_ps(vgy, vgx), w01 = _mm256_mul_ps(vgy, vfx);
-                const __m256 w10 = _mm256_mul_ps(vfy, vgx), w11 = _mm256_mul_ps(vfy, vfx);
-                __m256 t = _mm256_add_ps(_mm256_mul_ps(_mm256_load_ps(&g[0][0][l]), w00),
-                                         _mm256_mul_ps(_mm256_load_ps(&g[0][1][l]), w01));
-                t = _mm256_add_ps(t, _mm256_mul_ps(_mm256_load_ps(&g[1][0][l]), w10));
-                sum[h] = _mm256_add_ps(t, _mm256_mul_ps(_mm256_load_ps(&g[1][1][l]), w11));
-            }
-            store32(o + i, sum, use ? use + i : nullptr, columns - i);
-        }
+        compute(out + size_t(r) * size_t(outStride), g[0], g[1], fx, gx, a.fy[r], use, columns);
     }
 }
 
@@ -366,18 +438,18 @@ void planFetch(const int* const* taps, int tapCount, int sampleSize, ColumnFetch
 
 bool useWideRows()
 {
-    return !g_baseline.load(std::memory_order_relaxed) && processorHasAvx2();
+    return rowsLevel() >= Testing::Avx2;
 }
 
-void Testing::forceBaselineRows(bool baseline)
+void Testing::limitRows(Level level)
 {
-    g_baseline.store(baseline, std::memory_order_relaxed);
+    g_limit.store(level, std::memory_order_relaxed);
 }
 
 template <class T>
 void linearRowsWide(const LinearRowsArgs& a)
 {
-    linearRows<T>(a);
+    linearRows<T>(a, rowsLevel() >= Testing::Avx512 ? &linearRowAvx512<T> : &linearRowAvx2<T>);
 }
 
 template <class T>

@@ -1,9 +1,10 @@
 #pragma once
 
 // The inner loops of the bilinear and bicubic kernels for one destination
-// tile, eight destination samples per step with AVX2 instructions. They are
-// used only when the processor has AVX2 (checked at run time); the kernels
-// fall back to their SSE2 loops otherwise. Both forms do per sample exactly
+// tile, eight destination samples per vector with AVX2 instructions (the
+// bilinear arithmetic sixteen with AVX-512 where the processor has it). They
+// are used only when the processor has AVX2 (checked at run time); the
+// kernels fall back to their SSE2 loops otherwise. Both forms do per sample exactly
 // the single-precision operations of the scalar rule in the same order, so
 // their results are identical bit for bit.
 
@@ -15,14 +16,18 @@ namespace Ilvex::DataStorage::ResampleRows {
 // (copies of the last used column, never stored).
 inline constexpr int kColumns = 64;
 
-// Whether the AVX2 loops run: the processor has AVX2 and no test asked for
-// the SSE2 loops.
-bool useWideRows();
-
 namespace Testing {
-// Makes useWideRows() false (true) or restores the processor check (false).
-void forceBaselineRows(bool baseline);
+// The row loops in order of width: SSE2, AVX2, AVX-512 (the bilinear rows'
+// arithmetic, sixteen samples per vector).
+enum Level { Baseline, Avx2, Avx512, Widest = Avx512 };
+// Keeps the kernels to the loops up to level (Widest: whatever the processor
+// has, the default).
+void limitRows(Level level);
 } // namespace Testing
+
+// Whether the AVX2 loops run: the processor has AVX2 and no test limited the
+// kernels to the SSE2 loops.
+bool useWideRows();
 
 // How the samples of each group of eight columns are fetched from a block
 // row. The taps of four neighbouring columns lie close together unless the

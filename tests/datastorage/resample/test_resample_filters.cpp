@@ -302,16 +302,17 @@ int countModelMismatches(const Image<T>& got, const Image<T>& before, const Imag
 // Random mappings over several destination tiles: strong reductions (the
 // taps of neighbouring columns lie far apart), enlargements (they lie close
 // together), odd widths, offsets and rectangles reaching outside both
-// channels. Every result must match the model bit for bit, with the widest
-// rows the processor offers and with the SSE2 rows, and on the worker pool
-// (no progress object) as on the calling thread (with one).
+// channels. Every result must match the model bit for bit with each of the
+// row loops (SSE2, AVX2, AVX-512, as far as the processor has them), and on
+// the worker pool (no progress object) as on the calling thread (with one).
 TYPED_TEST(ResampleFiltersTyped, RandomMappingsMatchTheModelOnEveryPath)
 {
     using T = TypeParam;
     std::mt19937 rng(4242);
     auto uniform = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    using ResampleRows::Testing::Level;
     struct Restore {
-        ~Restore() { ResampleRows::Testing::forceBaselineRows(false); }
+        ~Restore() { ResampleRows::Testing::limitRows(Level::Widest); }
     } restore;
     for (int trial = 0; trial < 24; ++trial) {
         const Kind kind = trial % 2 == 0 ? Kind::Bilinear : Kind::Bicubic;
@@ -344,11 +345,11 @@ TYPED_TEST(ResampleFiltersTyped, RandomMappingsMatchTheModelOnEveryPath)
         Image<ModelSample<T>> model{cw, ch, std::vector<ModelSample<T>>(before.px.size())};
         referenceResample(kind, model, src, dstRect, sr);
 
-        for (bool baseline : {false, true})
+        for (Level level : {Level::Baseline, Level::Avx2, Level::Avx512})
             for (bool withProgress : {false, true}) {
-                SCOPED_TRACE(std::string(baseline ? "SSE2 rows" : "widest rows") +
+                SCOPED_TRACE("rows up to level " + std::to_string(int(level)) +
                              (withProgress ? ", calling thread" : ", worker pool"));
-                ResampleRows::Testing::forceBaselineRows(baseline);
+                ResampleRows::Testing::limitRows(level);
                 DataChannel dstCh = toChannel(before);
                 ProgressData p;
                 ASSERT_TRUE(run<T>(kind, dstCh, srcCh, dstRect, sr, withProgress ? &p : nullptr));

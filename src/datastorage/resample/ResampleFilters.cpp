@@ -11,8 +11,8 @@
 #include <climits>
 #include <cstring>
 #include <emmintrin.h>
-#include <type_traits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace Ilvex::DataStorage {
@@ -404,8 +404,8 @@ struct TileWorker {
 // copied and handed to the kernel with the destination tile open for writing.
 // Returns the number of samples of A (0: nothing to do).
 template <class T, class Kernel>
-int64_t resampleTile(TileWorker<T, Kernel>& wk, DataChannel& dst, const DataChannel& src, const Frame& f, const IRect& Dc,
-                     int tx, int ty, const Kernel& kernel)
+int64_t resampleTile(TileWorker<T, Kernel>& wk, DataChannel& dst, const DataChannel& src, const Frame& f,
+                     const IRect& Dc, int tx, int ty, const Kernel& kernel)
 {
     const IRect A = IRect(tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile).intersected(Dc);
     if (A.isEmpty())
@@ -513,7 +513,7 @@ struct LinearKernel {
     std::vector<LinearTap> cols;
     std::vector<LinearTap> rows;
     // The AVX2 rows (8-bit, 16-bit and float samples on processors that
-    // have them).
+    // have AVX2).
     const bool wide = !std::is_same_v<T, double> && ResampleRows::useWideRows();
 
     explicit LinearKernel(const Frame& frame)
@@ -610,10 +610,22 @@ struct LinearKernel {
                 row1[j] = skip ? -1 : clampInt(r0 + 1 - K.top, 0, kh - 1);
                 fy[j] = r.frac;
             }
-            const ResampleRows::LinearRowsArgs args{blk,  K.width(), c0,         c1,   fx,   gx,
-                                                    &cs.fetch, n,   use,     allUsed,    A.height(), row0, row1, fy,
-                                                    out + (A.top - tileY) * kTile + (A.left - tileX), kTile};
-            ResampleRows::linearRowsWide<T>(args);
+            ResampleRows::linearRowsWide<T>({.block = blk,
+                                             .blockWidth = K.width(),
+                                             .c0 = c0,
+                                             .c1 = c1,
+                                             .fx = fx,
+                                             .gx = gx,
+                                             .fetch = &cs.fetch,
+                                             .columns = n,
+                                             .use = use,
+                                             .allUsed = allUsed,
+                                             .rows = A.height(),
+                                             .row0 = row0,
+                                             .row1 = row1,
+                                             .fy = fy,
+                                             .out = out + (A.top - tileY) * kTile + (A.left - tileX),
+                                             .outStride = kTile});
         } else {
             rowsVector(out, tileX, tileY, A, K, blk, c0, c1, fx, gx, use, allUsed);
         }
@@ -888,10 +900,19 @@ struct CubicKernel {
                     weights[j][k] = r.weight[k];
                 }
             }
-            const ResampleRows::CubicRowsArgs args{blk,     kw,         cx,   cw,      &cs.fetch,
-                                                   n,       use,        allUsed, A.height(), taps,
-                                                   weights, out + (A.top - tileY) * kTile + (A.left - tileX), kTile};
-            ResampleRows::cubicRowsWide<T>(args);
+            ResampleRows::cubicRowsWide<T>({.block = blk,
+                                            .blockWidth = kw,
+                                            .cx = cx,
+                                            .cw = cw,
+                                            .fetch = &cs.fetch,
+                                            .columns = n,
+                                            .use = use,
+                                            .allUsed = allUsed,
+                                            .rows = A.height(),
+                                            .rowTaps = taps,
+                                            .rowWeights = weights,
+                                            .out = out + (A.top - tileY) * kTile + (A.left - tileX),
+                                            .outStride = kTile});
             return;
         }
         // Products of block row tag[s] in slot s; block rows that one

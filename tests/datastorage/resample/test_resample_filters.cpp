@@ -316,9 +316,12 @@ TYPED_TEST(ResampleFiltersTyped, RandomMappingsMatchTheModelOnEveryPath)
     } restore;
     for (int trial = 0; trial < 24; ++trial) {
         const Kind kind = trial % 2 == 0 ? Kind::Bilinear : Kind::Bicubic;
-        // Scale factors from 1/6 to 5 in each direction.
         const int sw = uniform(1, 300), sh = uniform(1, 200);
-        const double fx = trial % 3 == 0 ? 1.0 / uniform(2, 6) : (trial % 3 == 1 ? uniform(11, 50) / 10.0 : 1.0 + uniform(-9, 9) / 20.0);
+        // Scale factors from 1/6 to 5: strong reductions, enlargements and
+        // mild changes either way.
+        const double fx = trial % 3 == 0   ? 1.0 / uniform(2, 6)
+                          : trial % 3 == 1 ? uniform(11, 50) / 10.0
+                                           : 1.0 + uniform(-9, 9) / 20.0;
         const double fy = trial % 4 < 2 ? fx : uniform(2, 50) / 10.0 / (trial % 4 == 2 ? 5.0 : 1.0);
         const int srw = std::max(1, sw - uniform(0, sw / 3)), srh = std::max(1, sh - uniform(0, sh / 3));
         const IRect sr = [&] {

@@ -1,14 +1,17 @@
 // Bilinear and bicubic scaling of a 4000 x 3000 RGBA 8-bit image: our
-// channel kernels (four 8-bit channels, one after another, on the calling
-// thread) against OpenCV's resize of the same pixels as one CV_8UC4 matrix,
-// with one thread and with its default threads.
+// channel kernels (four 8-bit channels, one after another) against OpenCV's
+// resize of the same pixels as one CV_8UC4 matrix.
 //
 // Targets: down to 1000 x 750 (0.25), down by 0.37 (1480 x 1110), up by 1.5
-// (6000 x 4500). Both sides write into an output that already exists. Our
-// kernels run wholly on the calling thread.
+// (6000 x 4500). Both sides write into an output that already exists. Every
+// pair runs twice, with the same arguments on both sides: threads:1 (our
+// worker pool limited to one thread, OpenCV with setNumThreads(1)) and
+// threads:0 (both with their default thread counts); the label and the
+// "threads" counter state the count each side used.
 
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
+#include "datastorage/jobs/JobsPoolImpl.h"
 #include "datastorage/resample/ResampleFilters.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Ilvex;
@@ -67,12 +71,35 @@ const Source& source()
 
 enum Kind { Bilinear, Bicubic };
 
-// args: destination width, height.
+// Our worker pool limited to one thread while it lives (threads 1), or left
+// at the hardware count (threads 0).
+class PoolThreads {
+public:
+    explicit PoolThreads(int64_t threads) : previous_(MT::Testing::hardwareThreads())
+    {
+        if (threads == 1)
+            MT::Testing::setReportedHardwareThreads(1);
+    }
+    ~PoolThreads() { MT::Testing::setReportedHardwareThreads(unsigned(previous_)); }
+    int count() const { return MT::Testing::hardwareThreads(); }
+
+private:
+    int previous_;
+};
+
+void stateThreads(benchmark::State& state, int threads)
+{
+    state.counters["threads"] = threads;
+    state.SetLabel("threads=" + std::to_string(threads));
+}
+
+// args: destination width, height, threads (1, or 0 for the default).
 template <Kind K>
 void BM_Resample_Ours(benchmark::State& state)
 {
     const Source& src = source();
     const int W = int(state.range(0)), H = int(state.range(1));
+    const PoolThreads pool(state.range(2));
     std::vector<std::unique_ptr<DataChannel>> dst;
     for (int c = 0; c < 4; ++c)
         dst.push_back(std::make_unique<DataChannel>(ISize(W, H), ChannelType_UInt8));
@@ -93,6 +120,7 @@ void BM_Resample_Ours(benchmark::State& state)
         run();
         benchmark::ClobberMemory();
     }
+    stateThreads(state, pool.count());
     state.SetItemsProcessed(state.iterations() * int64_t(W) * H);
 }
 
@@ -112,29 +140,22 @@ void BM_Resample_OpenCV(benchmark::State& state)
         cv::resize(in, out, cv::Size(W, H), 0, 0, interpolation);
         benchmark::ClobberMemory();
     }
-    state.counters["threads"] = cv::getNumThreads();
+    stateThreads(state, cv::getNumThreads());
     cv::setNumThreads(defaultThreads);
     state.SetItemsProcessed(state.iterations() * int64_t(W) * H);
 }
 
-void ours(benchmark::internal::Benchmark* b)
+void sizes(benchmark::internal::Benchmark* b)
 {
-    b->ArgNames({"W", "H"})->Args({1000, 750})->Args({1480, 1110})->Args({6000, 4500});
-    b->Unit(benchmark::kMillisecond)->UseRealTime();
-}
-
-void openCV(benchmark::internal::Benchmark* b)
-{
-    b->ArgNames({"W", "H", "single"});
-    for (int single : {1, 0}) {
-        b->Args({1000, 750, single})->Args({1480, 1110, single})->Args({6000, 4500, single});
-    }
+    b->ArgNames({"W", "H", "threads"});
+    for (int threads : {1, 0})
+        b->Args({1000, 750, threads})->Args({1480, 1110, threads})->Args({6000, 4500, threads});
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 } // namespace
 
-BENCHMARK_TEMPLATE(BM_Resample_Ours, Bilinear)->Apply(ours);
-BENCHMARK_TEMPLATE(BM_Resample_OpenCV, Bilinear)->Apply(openCV);
-BENCHMARK_TEMPLATE(BM_Resample_Ours, Bicubic)->Apply(ours);
-BENCHMARK_TEMPLATE(BM_Resample_OpenCV, Bicubic)->Apply(openCV);
+BENCHMARK_TEMPLATE(BM_Resample_Ours, Bilinear)->Apply(sizes);
+BENCHMARK_TEMPLATE(BM_Resample_OpenCV, Bilinear)->Apply(sizes);
+BENCHMARK_TEMPLATE(BM_Resample_Ours, Bicubic)->Apply(sizes);
+BENCHMARK_TEMPLATE(BM_Resample_OpenCV, Bicubic)->Apply(sizes);

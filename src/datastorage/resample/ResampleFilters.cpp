@@ -3,12 +3,15 @@
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/processing/ProcessingSamples.h"
+#include "datastorage/jobs/JobsPool.h"
 #include "datastorage/jobs/Progress.h"
+#include "datastorage/resample/ResampleFilterRows.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 #include <emmintrin.h>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -17,6 +20,7 @@ namespace Ilvex::DataStorage {
 namespace {
 
 constexpr int kTile = TileSize;
+static_assert(ResampleRows::kColumns == kTile);
 
 // Whole part and fraction of a table position; positions left of the first
 // source centre are pulled onto it, so nothing reaches before the rectangle.
@@ -348,17 +352,117 @@ void readBlock(DataChannel::TileReadOnly& cursor, const DataChannel& src, const 
     }
 }
 
-// The destination tile walk shared by both kernels: per tile part A, the
+// The column tables of a kernel for one destination tile depend only on the
+// tile's columns and those of its block, which are the same for every tile
+// of a tile column: they are built once per tile column and kept
+// (direct-mapped by tile column; the key tells a stale slot).
+template <class Columns>
+class ColumnCache {
+public:
+    explicit ColumnCache(int tileColumns) : count_(std::clamp(tileColumns, 1, 128)) {}
+
+    template <class Build>
+    const Columns& get(int tileColumn, const IRect& A, const IRect& K, const Build& build)
+    {
+        if (!slots_)
+            slots_.reset(new Columns[size_t(count_)]);
+        Columns& c = slots_[size_t(tileColumn % count_)];
+        const int key[4] = {A.left, A.right, K.left, K.right};
+        if (std::memcmp(c.key, key, sizeof key) != 0) {
+            build(c, A, K);
+            std::memcpy(c.key, key, sizeof key);
+        }
+        return c;
+    }
+
+private:
+    int count_;
+    std::unique_ptr<Columns[]> slots_;
+};
+
+// What one thread of the destination tile walk keeps from tile to tile: the
+// cursors, the source block and the column tables.
+template <class T, class Kernel>
+struct TileWorker {
+    DataChannel::TileReadWrite out;
+    DataChannel::TileReadOnly in;
+    std::vector<T> block;
+    std::vector<uint8_t> need;
+    ColumnCache<typename Kernel::Columns> columns;
+
+    TileWorker(DataChannel& dst, const DataChannel& src, int tileColumns)
+        : out(&dst, -1, 0), in(&src, -1), columns(tileColumns)
+    {
+    }
+};
+
+// One destination tile of the walk shared by both kernels: the part A, the
 // source rectangle S(A) and the block B = S widened by the kernel's margin
 // (clipped to the channel). When every sample of A is computed and every
 // source sample its taps read holds one value, A is filled with that value
 // without interpolation; otherwise the rows of B that the taps read are
 // copied and handed to the kernel with the destination tile open for writing.
+// Returns the number of samples of A (0: nothing to do).
 template <class T, class Kernel>
-bool walkTiles(DataChannel& dst, const DataChannel& src, const Frame& f, ProgressData* progress, Kernel& kernel)
+int64_t resampleTile(TileWorker<T, Kernel>& wk, DataChannel& dst, const DataChannel& src, const Frame& f,
+                     const IRect& Dc, int tx, int ty, const Kernel& kernel)
+{
+    const IRect A = IRect(tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile).intersected(Dc);
+    if (A.isEmpty())
+        return 0;
+    // 64-bit so that offset x extent cannot overflow.
+    const int64_t W = f.dstRect.width(), H = f.dstRect.height();
+    const int64_t w = f.srcRect.width(), h = f.srcRect.height();
+    const int margin = Kernel::margin;
+    const IRect srcBounds(0, 0, src.width(), src.height());
+    const IRect S(int(f.srcRect.left + ((A.left - f.dstRect.left) * w) / W),
+                  int(f.srcRect.top + ((A.top - f.dstRect.top) * h) / H),
+                  int(f.srcRect.left + ((A.right - f.dstRect.left) * w + W - 1) / W),
+                  int(f.srcRect.top + ((A.bottom - f.dstRect.top) * h + H - 1) / H));
+    if (!S.intersected(srcBounds).isEmpty()) {
+        const IRect B =
+            IRect(S.left - margin, S.top - margin, S.right + margin, S.bottom + margin).intersected(srcBounds);
+        const TilePlan plan = kernel.plan(A, B);
+        // The taps of A's outer samples reach past S; only when all they
+        // read is one value is the interpolation that value.
+        alignas(8) unsigned char value[8];
+        if (plan.complete && src.isUniform(plan.K, value)) {
+            uniformResult<T>(value);
+            fillRect(dst, A, value);
+        } else {
+            const IRect& K = plan.K;
+            const size_t count = size_t(K.width()) * size_t(K.height());
+            // Wide loads may read a few samples past the last row.
+            if (wk.block.size() < count + 16)
+                wk.block.resize(count + 16);
+            wk.need.assign(size_t(K.height()), 0);
+            kernel.markRows(A, K, wk.need.data());
+            readBlock(wk.in, src, K, wk.need.data(), wk.block.data());
+            wk.out.switchTo(ty * dst.tilesX() + tx);
+            const auto& cols = wk.columns.get(
+                tx, A, K, [&kernel](typename Kernel::Columns& c, const IRect& a, const IRect& k) {
+                    kernel.buildColumns(c, a, k);
+                });
+            kernel.tile(wk.out.template dataAs<T>(), tx * kTile, ty * kTile, A, K, wk.block.data(), cols);
+            wk.out.release();
+        }
+    }
+    return int64_t(A.width()) * A.height();
+}
+
+// Destination tiles per chunk of the parallel walk.
+constexpr unsigned kTilesPerChunk = 4;
+
+// The destination tiles of Dc row by row, left to right. Each tile writes
+// only its own samples and reads only the source, so without a progress
+// object (nobody to report to or to cancel) the tiles are spread over the
+// worker pool: the result is the same whatever the order. With one, they run
+// on the calling thread so that the cancel test follows every tile.
+template <class T, class Kernel>
+bool walkTiles(DataChannel& dst, const DataChannel& src, const Frame& f, ProgressData* progress,
+               const Kernel& kernel)
 {
     const IRect Dc = f.dstRect.clippedTo(dst.width(), dst.height());
-    const IRect srcBounds(0, 0, src.width(), src.height());
 
     ProgressStage stage(progress);
     const int64_t dcCount = Dc.isEmpty() ? 0 : int64_t(Dc.width()) * Dc.height();
@@ -366,53 +470,34 @@ bool walkTiles(DataChannel& dst, const DataChannel& src, const Frame& f, Progres
     if (Dc.isEmpty())
         return true;
 
-    // 64-bit so that offset x extent cannot overflow.
-    const int64_t W = f.dstRect.width(), H = f.dstRect.height();
-    const int64_t w = f.srcRect.width(), h = f.srcRect.height();
-    const int margin = Kernel::margin;
-
-    DataChannel::TileReadWrite out(&dst, -1, 0);
-    DataChannel::TileReadOnly in(&src, -1);
-    std::vector<T> block;
-    std::vector<uint8_t> need;
-    alignas(8) unsigned char value[8];
-
     const int tx0 = Dc.left / kTile, tx1 = std::max(tx0 + 1, (Dc.right + kTile - 1) / kTile);
     const int ty0 = Dc.top / kTile, ty1 = std::max(ty0 + 1, (Dc.bottom + kTile - 1) / kTile);
+    if (!progress) {
+        // Column by column, so that a thread's tiles share their column
+        // tables.
+        const int across = tx1 - tx0, down = ty1 - ty0;
+        const unsigned tiles = unsigned(across) * unsigned(down);
+        MT::parallelFor(
+            0, tiles,
+            [&](unsigned first, unsigned last) {
+                TileWorker<T, Kernel> wk(dst, src, across);
+                for (unsigned i = first; i < last; ++i)
+                    resampleTile(wk, dst, src, f, Dc, tx0 + int(i / unsigned(down)), ty0 + int(i % unsigned(down)),
+                                 kernel);
+            },
+            kTilesPerChunk);
+        return true;
+    }
+
+    TileWorker<T, Kernel> wk(dst, src, tx1 - tx0);
     for (int ty = ty0; ty < ty1; ++ty) {
         for (int tx = tx0; tx < tx1; ++tx) {
-            const IRect A = IRect(tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile).intersected(Dc);
-            if (A.isEmpty())
+            const int64_t done = resampleTile(wk, dst, src, f, Dc, tx, ty, kernel);
+            if (done == 0)
                 continue;
-            const IRect S(int(f.srcRect.left + ((A.left - f.dstRect.left) * w) / W),
-                          int(f.srcRect.top + ((A.top - f.dstRect.top) * h) / H),
-                          int(f.srcRect.left + ((A.right - f.dstRect.left) * w + W - 1) / W),
-                          int(f.srcRect.top + ((A.bottom - f.dstRect.top) * h + H - 1) / H));
-            if (!S.intersected(srcBounds).isEmpty()) {
-                const IRect B =
-                    IRect(S.left - margin, S.top - margin, S.right + margin, S.bottom + margin).intersected(srcBounds);
-                const TilePlan plan = kernel.plan(A, B);
-                // The taps of A's outer samples reach past S; only when all
-                // they read is one value is the interpolation that value.
-                if (plan.complete && src.isUniform(plan.K, value)) {
-                    uniformResult<T>(value);
-                    fillRect(dst, A, value);
-                } else {
-                    const IRect& K = plan.K;
-                    const size_t count = size_t(K.width()) * size_t(K.height());
-                    if (block.size() < count)
-                        block.resize(count);
-                    need.assign(size_t(K.height()), 0);
-                    kernel.markRows(A, K, need.data());
-                    readBlock(in, src, K, need.data(), block.data());
-                    out.switchTo(ty * dst.tilesX() + tx);
-                    kernel.tile(out.dataAs<T>(), tx * kTile, ty * kTile, A, K, block.data());
-                    out.release();
-                }
-            }
             if (isCancelled(progress))
                 return false;
-            steps.advance(int64_t(A.width()) * A.height());
+            steps.advance(done);
         }
     }
     return true;
@@ -427,6 +512,9 @@ struct LinearKernel {
     const Frame& f;
     std::vector<LinearTap> cols;
     std::vector<LinearTap> rows;
+    // The AVX2 rows (8-bit, 16-bit and float samples on processors that
+    // have AVX2).
+    const bool wide = !std::is_same_v<T, double> && ResampleRows::useWideRows();
 
     explicit LinearKernel(const Frame& frame)
         : f(frame), cols(linearTable(frame.dstRect.width(), frame.srcRect.width())),
@@ -464,33 +552,83 @@ struct LinearKernel {
         }
     }
 
-    void tile(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk) const
+    // The column tables of a tile part, padded to the tile width with
+    // copies of the last column (computed, never stored).
+    struct Columns {
+        int key[4] = {0, 0, 0, 0};
+        alignas(32) int c0[kTile];
+        alignas(32) int c1[kTile];
+        alignas(32) float fx[kTile];
+        alignas(32) float gx[kTile];
+        bool use[kTile];
+        bool allUsed;
+        ResampleRows::ColumnFetch fetch; // for the AVX2 rows
+    };
+
+    void buildColumns(Columns& cs, const IRect& A, const IRect& K) const
     {
         const int kw = K.width();
         const int n = A.width();
-        // Padded to whole steps of sixteen columns with copies of the last
-        // column (computed, never stored).
-        const int n16 = (n + 15) & ~15;
-        alignas(16) int c0[kTile], c1[kTile];
-        alignas(16) float fx[kTile], gx[kTile];
-        bool use[kTile];
-        bool allUsed = true;
-        for (int i = 0; i < n16; ++i) {
+        cs.allUsed = true;
+        for (int i = 0; i < kTile; ++i) {
             const LinearTap& c = col(A.left + std::min(i, n - 1));
             const int64_t s0 = int64_t(f.srcRect.left) + c.index;
             if (i < n) {
-                use[i] = s0 + 1 >= f.Sc.left && s0 < f.Sc.right;
-                allUsed = allUsed && use[i];
+                cs.use[i] = s0 + 1 >= f.Sc.left && s0 < f.Sc.right;
+                cs.allUsed = cs.allUsed && cs.use[i];
             }
-            c0[i] = clampInt(s0 - K.left, 0, kw - 1);
-            c1[i] = clampInt(s0 + 1 - K.left, 0, kw - 1);
-            fx[i] = c.frac;
-            gx[i] = 1.0f - c.frac;
+            cs.c0[i] = clampInt(s0 - K.left, 0, kw - 1);
+            cs.c1[i] = clampInt(s0 + 1 - K.left, 0, kw - 1);
+            cs.fx[i] = c.frac;
+            cs.gx[i] = 1.0f - c.frac;
         }
-        if constexpr (std::is_same_v<T, double>)
+        if (wide) {
+            const int* taps[2] = {cs.c0, cs.c1};
+            ResampleRows::planFetch(taps, 2, int(sizeof(T)), cs.fetch);
+        }
+    }
+
+    void tile(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk, const Columns& cs) const
+    {
+        const int n = A.width();
+        const int *c0 = cs.c0, *c1 = cs.c1;
+        const float *fx = cs.fx, *gx = cs.gx;
+        const bool* use = cs.use;
+        const bool allUsed = cs.allUsed;
+        if constexpr (std::is_same_v<T, double>) {
             rowsDouble(out, tileX, tileY, A, K, blk, c0, c1, fx, gx, use, allUsed);
-        else
+        } else if (wide) {
+            const int kh = K.height();
+            int row0[kTile], row1[kTile];
+            float fy[kTile];
+            for (int y = A.top; y < A.bottom; ++y) {
+                const LinearTap& r = row(y);
+                const int64_t r0 = int64_t(f.srcRect.top) + r.index;
+                const int j = y - A.top;
+                const bool skip = r0 < f.Sc.top || r0 >= f.Sc.bottom;
+                row0[j] = skip ? -1 : clampInt(r0 - K.top, 0, kh - 1);
+                row1[j] = skip ? -1 : clampInt(r0 + 1 - K.top, 0, kh - 1);
+                fy[j] = r.frac;
+            }
+            ResampleRows::linearRowsWide<T>({.block = blk,
+                                             .blockWidth = K.width(),
+                                             .c0 = c0,
+                                             .c1 = c1,
+                                             .fx = fx,
+                                             .gx = gx,
+                                             .fetch = &cs.fetch,
+                                             .columns = n,
+                                             .use = use,
+                                             .allUsed = allUsed,
+                                             .rows = A.height(),
+                                             .row0 = row0,
+                                             .row1 = row1,
+                                             .fy = fy,
+                                             .out = out + (A.top - tileY) * kTile + (A.left - tileX),
+                                             .outStride = kTile});
+        } else {
             rowsVector(out, tileX, tileY, A, K, blk, c0, c1, fx, gx, use, allUsed);
+        }
     }
 
     void rowsDouble(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk, const int* c0,
@@ -595,6 +733,7 @@ struct CubicKernel {
     const Frame& f;
     std::vector<CubicTap> cols;
     std::vector<CubicTap> rows;
+    const bool wide = !std::is_same_v<T, double> && ResampleRows::useWideRows();
 
     explicit CubicKernel(const Frame& frame)
         : f(frame), cols(cubicTable(frame.dstRect.width(), frame.srcRect.width())),
@@ -644,26 +783,66 @@ struct CubicKernel {
         }
     }
 
-    void tile(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk) const
+    // The column tables of a tile part: tap k's block column and weight per
+    // destination column, padded to the tile width with a valid column and
+    // weight 0 (computed, never stored).
+    struct Columns {
+        int key[4] = {0, 0, 0, 0};
+        alignas(32) int cx[4][kTile];
+        alignas(32) float cw[4][kTile];
+        // The same weights column by column, for the SSE2 groups.
+        alignas(16) float cwc[kTile][4];
+        bool use[kTile];
+        bool allUsed;
+        // Groups of four columns whose taps are four consecutive block
+        // columns each (nothing clamped): one load per column.
+        bool inner[kTile / 4];
+        ResampleRows::ColumnFetch fetch; // for the AVX2 rows
+    };
+
+    void buildColumns(Columns& cs, const IRect& A, const IRect& K) const
     {
-        if constexpr (std::is_same_v<T, double>)
-            tileDouble(out, tileX, tileY, A, K, blk);
-        else
-            tileVector(out, tileX, tileY, A, K, blk);
+        const int n = A.width();
+        cs.allUsed = true;
+        for (int i = 0; i < kTile; ++i) {
+            const CubicTap& c = col(A.left + std::min(i, n - 1));
+            const int64_t sx = int64_t(f.srcRect.left) + c.index;
+            if (i < n) {
+                cs.use[i] = sx >= f.Sc.left && sx < f.Sc.right;
+                cs.allUsed = cs.allUsed && cs.use[i];
+            }
+            for (int k = 0; k < 4; ++k) {
+                cs.cx[k][i] = blockCol(sx - 1 + k, K);
+                cs.cw[k][i] = cs.cwc[i][k] = i < n ? c.weight[k] : 0.0f;
+            }
+        }
+        for (int i = 0; i < kTile; i += 4) {
+            bool ok = true;
+            for (int l = i; l < i + 4; ++l)
+                ok = ok && cs.cx[1][l] == cs.cx[0][l] + 1 && cs.cx[2][l] == cs.cx[0][l] + 2 &&
+                     cs.cx[3][l] == cs.cx[0][l] + 3;
+            cs.inner[i / 4] = ok;
+        }
+        if (wide) {
+            const int* taps[4] = {cs.cx[0], cs.cx[1], cs.cx[2], cs.cx[3]};
+            ResampleRows::planFetch(taps, 4, int(sizeof(T)), cs.fetch);
+        }
     }
 
-    void tileDouble(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk) const
+    void tile(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk, const Columns& cs) const
+    {
+        if constexpr (std::is_same_v<T, double>)
+            tileDouble(out, tileX, tileY, A, K, blk, cs);
+        else
+            tileVector(out, tileX, tileY, A, K, blk, cs);
+    }
+
+    void tileDouble(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk,
+                    const Columns& cs) const
     {
         const int kw = K.width();
         const int n = A.width();
-        int cx[kTile][4];
-        bool use[kTile];
-        for (int i = 0; i < n; ++i) {
-            const int64_t sx = int64_t(f.srcRect.left) + col(A.left + i).index;
-            use[i] = sx >= f.Sc.left && sx < f.Sc.right;
-            for (int k = 0; k < 4; ++k)
-                cx[i][k] = blockCol(sx - 1 + k, K);
-        }
+        const bool* use = cs.use;
         for (int y = A.top; y < A.bottom; ++y) {
             const CubicTap& r = row(y);
             const int64_t sy = int64_t(f.srcRect.top) + r.index;
@@ -676,15 +855,13 @@ struct CubicKernel {
             for (int i = 0; i < n; ++i) {
                 if (!use[i])
                     continue;
-                const float* cw = col(A.left + i).weight;
-                const int* ci = cx[i];
                 // Accumulator rounded to single precision after every
                 // addition.
                 float acc = 0.0f;
                 for (int j = 0; j < 4; ++j) {
                     const double rw = r.weight[j];
                     for (int k = 0; k < 4; ++k)
-                        acc = float(double(acc) + (rp[j][ci[k]] * double(cw[k])) * rw);
+                        acc = float(double(acc) + (rp[j][cs.cx[k][i]] * double(cs.cw[k][i])) * rw);
                 }
                 o[i] = storeDouble(acc);
             }
@@ -696,41 +873,47 @@ struct CubicKernel {
     // destination row, so they are formed once per block row (kept for the
     // last four rows) and each destination row only adds its four rows' worth
     // times its row weights, four destination columns per vector.
-    void tileVector(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk) const
+    void tileVector(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk,
+                    const Columns& cs) const
     {
         const int kw = K.width();
         const int n = A.width();
         // Sixteen destination columns per step (four independent sums in
-        // flight); the column tables are padded to whole steps with a valid
-        // column and weight 0.
+        // flight).
         const int n16 = (n + 15) & ~15;
-        // Column tables transposed (tap k, then destination column).
-        alignas(16) int cx[4][kTile];
-        alignas(16) float cw[4][kTile];
-        // The same weights column by column, for the groups below.
-        alignas(16) float cwc[kTile][4];
-        bool use[kTile];
-        bool allUsed = true;
-        for (int i = 0; i < n16; ++i) {
-            const CubicTap& c = col(A.left + std::min(i, n - 1));
-            const int64_t sx = int64_t(f.srcRect.left) + c.index;
-            if (i < n) {
-                use[i] = sx >= f.Sc.left && sx < f.Sc.right;
-                allUsed = allUsed && use[i];
+        const int(*cx)[kTile] = cs.cx;
+        const float(*cw)[kTile] = cs.cw;
+        const float(*cwc)[4] = cs.cwc;
+        const bool* use = cs.use;
+        const bool allUsed = cs.allUsed;
+        const bool* inner = cs.inner;
+        if (wide) {
+            int taps[kTile][4];
+            float weights[kTile][4];
+            for (int y = A.top; y < A.bottom; ++y) {
+                const CubicTap& r = row(y);
+                const int64_t sy = int64_t(f.srcRect.top) + r.index;
+                const int j = y - A.top;
+                const bool skip = sy < f.Sc.top || sy >= f.Sc.bottom;
+                for (int k = 0; k < 4; ++k) {
+                    taps[j][k] = skip ? -1 : blockRow(sy - 1 + k, K);
+                    weights[j][k] = r.weight[k];
+                }
             }
-            for (int k = 0; k < 4; ++k) {
-                cx[k][i] = blockCol(sx - 1 + k, K);
-                cw[k][i] = cwc[i][k] = i < n ? c.weight[k] : 0.0f;
-            }
-        }
-        // Groups of four destination columns whose taps are four consecutive
-        // block columns each (nothing clamped): one load per column.
-        bool inner[kTile / 4];
-        for (int i = 0; i < n16; i += 4) {
-            bool ok = true;
-            for (int l = i; l < i + 4; ++l)
-                ok = ok && cx[1][l] == cx[0][l] + 1 && cx[2][l] == cx[0][l] + 2 && cx[3][l] == cx[0][l] + 3;
-            inner[i / 4] = ok;
+            ResampleRows::cubicRowsWide<T>({.block = blk,
+                                            .blockWidth = kw,
+                                            .cx = cx,
+                                            .cw = cw,
+                                            .fetch = &cs.fetch,
+                                            .columns = n,
+                                            .use = use,
+                                            .allUsed = allUsed,
+                                            .rows = A.height(),
+                                            .rowTaps = taps,
+                                            .rowWeights = weights,
+                                            .out = out + (A.top - tileY) * kTile + (A.left - tileX),
+                                            .outStride = kTile});
+            return;
         }
         // Products of block row tag[s] in slot s; block rows that one
         // destination row reads lie within four consecutive rows, so slot

@@ -41,7 +41,10 @@ struct CubicTap {
 // Float and double samples are treated as fractions: results are clamped to
 // 0 ... 1, and double results carry single precision. Returns false when the
 // progress object asks to cancel (tested after each destination tile), true
-// otherwise.
+// otherwise. With a progress object the destination tiles are computed on the
+// calling thread, row by row; without one they are spread over the worker
+// pool (the results are the same bit for bit either way). The caller keeps
+// other writers away from dst.
 bool resampleBilinear(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
                       ProgressData* progress);
 bool resampleBicubic(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,

@@ -4,6 +4,7 @@
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/jobs/Progress.h"
+#include "datastorage/resample/ResampleFilterRows.h"
 #include "datastorage/resample/ResampleFilters.h"
 
 #include "DataStorageTestSupport.h"
@@ -272,6 +273,92 @@ TYPED_TEST(ResampleFiltersTyped, MatchesUntiledModel)
                         }
                     }
             }
+}
+
+// Compares a kernel result with the model bit for bit; where every tap reads
+// one value a float result may be that value (see MatchesUntiledModel).
+// Returns the number of mismatches (the first few are reported).
+template <class T>
+int countModelMismatches(const Image<T>& got, const Image<T>& before, const Image<ModelSample<T>>& model)
+{
+    int bad = 0;
+    for (int y = 0; y < got.h; ++y)
+        for (int x = 0; x < got.w; ++x) {
+            const ModelSample<T>& m = model.at(x, y);
+            const T g = got.at(x, y);
+            bool ok;
+            if (!m.written)
+                ok = sameBits(g, before.at(x, y));
+            else
+                ok = sameBits(g, m.value) || (std::is_floating_point_v<T> && m.oneValue && sameBits(g, m.tapValue) &&
+                                              std::fabs(double(m.value) - double(m.tapValue)) <= 1e-6);
+            if (!ok && ++bad <= 3)
+                ADD_FAILURE() << "at " << x << "," << y << ": " << double(g) << " expected "
+                              << (m.written ? double(m.value) : double(before.at(x, y)));
+        }
+    return bad;
+}
+
+// Random mappings over several destination tiles: strong reductions (the
+// taps of neighbouring columns lie far apart), enlargements (they lie close
+// together), odd widths, offsets and rectangles reaching outside both
+// channels. Every result must match the model bit for bit with each of the
+// row loops (SSE2, AVX2, AVX-512, as far as the processor has them), and on
+// the worker pool (no progress object) as on the calling thread (with one).
+TYPED_TEST(ResampleFiltersTyped, RandomMappingsMatchTheModelOnEveryPath)
+{
+    using T = TypeParam;
+    std::mt19937 rng(4242);
+    auto uniform = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    using ResampleRows::Testing::Level;
+    struct Restore {
+        ~Restore() { ResampleRows::Testing::limitRows(Level::Widest); }
+    } restore;
+    for (int trial = 0; trial < 24; ++trial) {
+        const Kind kind = trial % 2 == 0 ? Kind::Bilinear : Kind::Bicubic;
+        const int sw = uniform(1, 300), sh = uniform(1, 200);
+        // Scale factors from 1/6 to 5: strong reductions, enlargements and
+        // mild changes either way.
+        const double fx = trial % 3 == 0   ? 1.0 / uniform(2, 6)
+                          : trial % 3 == 1 ? uniform(11, 50) / 10.0
+                                           : 1.0 + uniform(-9, 9) / 20.0;
+        const double fy = trial % 4 < 2 ? fx : uniform(2, 50) / 10.0 / (trial % 4 == 2 ? 5.0 : 1.0);
+        const int srw = std::max(1, sw - uniform(0, sw / 3)), srh = std::max(1, sh - uniform(0, sh / 3));
+        const IRect sr = [&] {
+            // Mostly inside, sometimes reaching past the channel.
+            const int left = trial % 5 == 4 ? -uniform(0, 3) : uniform(0, sw - srw);
+            const int top = trial % 5 == 4 ? -uniform(0, 3) : uniform(0, sh - srh);
+            return IRect(left, top, left + srw + (trial % 5 == 4 ? uniform(0, 4) : 0), top + srh);
+        }();
+        const int dw = std::max(1, int(sr.width() * fx)) | 1, dh = std::max(1, int(sr.height() * fy));
+        const IRect dr(trial % 7 == 6 ? -uniform(1, 40) : uniform(0, 9), uniform(0, 9), 0, 0);
+        const IRect dstRect(dr.left, dr.top, dr.left + dw, dr.top + dh);
+        const int cw = std::max(1, dstRect.right - uniform(0, 20)), ch = std::max(1, dstRect.bottom - uniform(0, 20));
+        SCOPED_TRACE("trial " + std::to_string(trial) + (kind == Kind::Bilinear ? " bilinear" : " bicubic") + " src " +
+                     std::to_string(sw) + "x" + std::to_string(sh) + " dst " + std::to_string(dw) + "x" +
+                     std::to_string(dh));
+
+        Image<T> src = randomImage<T>(sw, sh, rng);
+        // A uniform patch, so that some tiles take the uniform shortcut.
+        for (int y = 0; y < sh / 3; ++y)
+            for (int x = 0; x < sw / 2; ++x)
+                src.at(x, y) = src.px[0];
+        const Image<T> before = randomImage<T>(cw, ch, rng);
+        const DataChannel srcCh = toChannel(src);
+        Image<ModelSample<T>> model{cw, ch, std::vector<ModelSample<T>>(before.px.size())};
+        referenceResample(kind, model, src, dstRect, sr);
+
+        for (Level level : {Level::Baseline, Level::Avx2, Level::Avx512})
+            for (bool withProgress : {false, true}) {
+                SCOPED_TRACE("rows up to level " + std::to_string(int(level)) +
+                             (withProgress ? ", calling thread" : ", worker pool"));
+                ResampleRows::Testing::limitRows(level);
+                DataChannel dstCh = toChannel(before);
+                ProgressData p;
+                ASSERT_TRUE(run<T>(kind, dstCh, srcCh, dstRect, sr, withProgress ? &p : nullptr));
+                ASSERT_EQ(countModelMismatches(fromChannel<T>(dstCh), before, model), 0);
+            }
+    }
 }
 
 TYPED_TEST(ResampleFiltersTyped, UniformInputGivesUniformOutput)

@@ -1,0 +1,468 @@
+#include "datastorage/resample/ResampleFilterRows.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstring>
+#include <immintrin.h>
+#include <type_traits>
+
+// Every function that uses AVX2 instructions carries the target attribute;
+// the file itself is compiled for the baseline, and nothing here runs unless
+// the processor check passed. No FMA: products and sums stay separately
+// rounded, as in the scalar rule.
+#define ILVEX_WIDE __attribute__((target("avx2")))
+
+namespace Ilvex::DataStorage::ResampleRows {
+
+namespace {
+
+std::atomic<int> g_limit{Testing::Widest};
+
+int processorLevel()
+{
+    static const int level = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                     __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx2")
+                                 ? Testing::Avx512
+                                 : (__builtin_cpu_supports("avx2") ? Testing::Avx2 : Testing::Baseline);
+    return level;
+}
+
+int rowsLevel()
+{
+    return std::min(processorLevel(), g_limit.load(std::memory_order_relaxed));
+}
+
+constexpr int kGroups = ColumnFetch::kGroups;
+
+// Samples p[idx[k]] and p[idx[k] + 1] of eight lanes k: integer samples with
+// one 32-bit gather for both (little-endian: the first sample in the low
+// bits).
+template <class T>
+ILVEX_WIDE inline void gatherPairs8(const T* p, __m256i idx, __m256& first, __m256& second)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        first = _mm256_i32gather_ps(p, idx, 4);
+        second = _mm256_i32gather_ps(p + 1, idx, 4);
+    } else {
+        constexpr int bits = 8 * sizeof(T);
+        const __m256i mask = _mm256_set1_epi32((1 << bits) - 1);
+        const __m256i v = _mm256_i32gather_epi32(reinterpret_cast<const int*>(p), idx, int(sizeof(T)));
+        first = _mm256_cvtepi32_ps(_mm256_and_si256(v, mask));
+        second = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, bits), mask));
+    }
+}
+
+// Samples p[0 ... 7] as floats (the block is padded: reading past the last
+// sample is safe).
+template <class T>
+ILVEX_WIDE inline __m256 window8(const T* p)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        return _mm256_loadu_ps(p);
+    } else if constexpr (std::is_same_v<T, uint8_t>) {
+        return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+    } else {
+        return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+    }
+}
+
+// The sixteen bytes at low and at high in the two halves of a vector.
+ILVEX_WIDE inline __m256i byteWindow(const void* low, const void* high)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(static_cast<const __m128i*>(low))),
+                                   _mm_loadu_si128(static_cast<const __m128i*>(high)), 1);
+}
+
+// The samples that shuffle control ctl picks out of a byte window, as
+// floats.
+ILVEX_WIDE inline __m256 pickBytes(__m256i window, const uint8_t* ctl)
+{
+    return _mm256_cvtepi32_ps(
+        _mm256_shuffle_epi8(window, _mm256_load_si256(reinterpret_cast<const __m256i*>(ctl))));
+}
+
+// Lanes rel (0 ... 15) of the sixteen samples w0, w1.
+ILVEX_WIDE inline __m256 pick2(__m256 w0, __m256 w1, const int* rel)
+{
+    const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rel));
+    const __m256 a = _mm256_permutevar8x32_ps(w0, r), b = _mm256_permutevar8x32_ps(w1, r);
+    return _mm256_blendv_ps(a, b, _mm256_castsi256_ps(_mm256_cmpgt_epi32(r, _mm256_set1_epi32(7))));
+}
+
+ILVEX_WIDE inline __m256 pick1(__m256 w0, const int* rel)
+{
+    return _mm256_permutevar8x32_ps(w0, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rel)));
+}
+
+// Eight samples p[idx[0 ... 7]] as floats, gathered. Integer samples are
+// gathered as 32-bit words (the block is padded, so reading past the last
+// sample is safe) and masked to the sample.
+template <class T>
+ILVEX_WIDE inline __m256 gather8(const T* p, const int* idx)
+{
+    const __m256i i = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(idx));
+    if constexpr (std::is_same_v<T, float>) {
+        return _mm256_i32gather_ps(p, i, 4);
+    } else {
+        constexpr int mask = std::is_same_v<T, uint8_t> ? 0xFF : 0xFFFF;
+        const __m256i v = _mm256_i32gather_epi32(reinterpret_cast<const int*>(p), i, int(sizeof(T)));
+        return _mm256_cvtepi32_ps(_mm256_and_si256(v, _mm256_set1_epi32(mask)));
+    }
+}
+
+// The output rule on thirty-two sums (lanes 8q ... 8q + 7 in s[q]), written
+// to o[0 ... count - 1] where use allows (use null: every lane).
+//
+// Integers: sum + 0.5 truncated, then the saturating packs clamp to the
+// sample range. The scalar rule subtracts 0.5 below zero instead, but every
+// negative sum ends at 0 either way; the sums of integer samples stay far
+// inside the int32 range, so the truncation never overflows. Floats:
+// max(0, x) then min(1, x) keep NaN and -0 as the scalar comparisons do.
+template <class T>
+ILVEX_WIDE inline void store32(T* o, const __m256* s, const bool* use, int count)
+{
+    const bool whole = !use && count >= 32;
+    alignas(32) T lanes[32];
+    T* to = whole ? o : lanes;
+    if constexpr (std::is_same_v<T, float>) {
+        const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
+        for (int q = 0; q < 4; ++q)
+            _mm256_storeu_ps(to + 8 * q, _mm256_min_ps(one, _mm256_max_ps(zero, s[q])));
+    } else {
+        const __m256 half = _mm256_set1_ps(0.5f);
+        __m256i v[4];
+        for (int q = 0; q < 4; ++q)
+            v[q] = _mm256_cvttps_epi32(_mm256_add_ps(s[q], half));
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            // The packs work within 128-bit halves: bytes come out in the
+            // order 0-3 8-11 16-19 24-27 4-7 12-15 20-23 28-31 (by groups of
+            // four), put right by one permute.
+            const __m256i b = _mm256_packus_epi16(_mm256_packs_epi32(v[0], v[1]), _mm256_packs_epi32(v[2], v[3]));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
+                                _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7)));
+        } else {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
+                                _mm256_permute4x64_epi64(_mm256_packus_epi32(v[0], v[1]), 0xD8));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 16),
+                                _mm256_permute4x64_epi64(_mm256_packus_epi32(v[2], v[3]), 0xD8));
+        }
+    }
+    if (whole)
+        return;
+    const int m = count < 32 ? count : 32;
+    for (int k = 0; k < m; ++k)
+        if (!use || use[k])
+            o[k] = lanes[k];
+}
+
+ILVEX_WIDE inline __m256i loadIdx(const int* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// One destination row of the bilinear kernel from the gathered samples of
+// its two block rows (first and second sample per column).
+template <class T>
+using LinearRowFn = void (*)(T* o, const float (*g0)[kColumns], const float (*g1)[kColumns], const float* fx,
+                             const float* gx, float fy, const bool* use, int columns);
+
+// w00 = (1 - fy)(1 - fx), w01 = (1 - fy) fx, w10 = fy (1 - fx), w11 = fy fx;
+// sum = ((S00 w00 + S01 w01) + S10 w10) + S11 w11.
+template <class T>
+ILVEX_WIDE void linearRowAvx2(T* o, const float (*g0)[kColumns], const float (*g1)[kColumns], const float* fx,
+                              const float* gx, float fy, const bool* use, int columns)
+{
+    const __m256 vfy = _mm256_set1_ps(fy), vgy = _mm256_set1_ps(1.0f - fy);
+    for (int i = 0; i < columns; i += 32) {
+        __m256 sum[4];
+#pragma GCC unroll 4
+        for (int h = 0; h < 4; ++h) {
+            const int l = i + 8 * h;
+            const __m256 vfx = _mm256_load_ps(fx + l), vgx = _mm256_load_ps(gx + l);
+            const __m256 w00 = _mm256_mul_ps(vgy, vgx), w01 = _mm256_mul_ps(vgy, vfx);
+            const __m256 w10 = _mm256_mul_ps(vfy, vgx), w11 = _mm256_mul_ps(vfy, vfx);
+            __m256 t = _mm256_add_ps(_mm256_mul_ps(_mm256_load_ps(&g0[0][l]), w00),
+                                     _mm256_mul_ps(_mm256_load_ps(&g0[1][l]), w01));
+            t = _mm256_add_ps(t, _mm256_mul_ps(_mm256_load_ps(&g1[0][l]), w10));
+            sum[h] = _mm256_add_ps(t, _mm256_mul_ps(_mm256_load_ps(&g1[1][l]), w11));
+        }
+        store32(o + i, sum, use ? use + i : nullptr, columns - i);
+    }
+}
+
+// The same sixteen samples per vector. The output rule: integers as in
+// store32 (negative truncations are raised to 0 before the unsigned
+// saturating narrowing), floats clamped by max then min.
+#define ILVEX_WIDEST __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+
+// GCC's AVX-512 headers start some results from an undefined value that its
+// own warning then reports as uninitialized.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+template <class T>
+ILVEX_WIDEST void linearRowAvx512(T* o, const float (*g0)[kColumns], const float (*g1)[kColumns], const float* fx,
+                                  const float* gx, float fy, const bool* use, int columns)
+{
+    const __m512 vfy = _mm512_set1_ps(fy), vgy = _mm512_set1_ps(1.0f - fy);
+    const bool whole = !use && columns >= kColumns;
+    alignas(64) T lanes[kColumns];
+    T* to = whole ? o : lanes;
+#pragma GCC unroll 4
+    for (int l = 0; l < kColumns; l += 16) {
+        const __m512 vfx = _mm512_load_ps(fx + l), vgx = _mm512_load_ps(gx + l);
+        const __m512 w00 = _mm512_mul_ps(vgy, vgx), w01 = _mm512_mul_ps(vgy, vfx);
+        const __m512 w10 = _mm512_mul_ps(vfy, vgx), w11 = _mm512_mul_ps(vfy, vfx);
+        __m512 t = _mm512_add_ps(_mm512_mul_ps(_mm512_load_ps(&g0[0][l]), w00),
+                                 _mm512_mul_ps(_mm512_load_ps(&g0[1][l]), w01));
+        t = _mm512_add_ps(t, _mm512_mul_ps(_mm512_load_ps(&g1[0][l]), w10));
+        const __m512 sum = _mm512_add_ps(t, _mm512_mul_ps(_mm512_load_ps(&g1[1][l]), w11));
+        if constexpr (std::is_same_v<T, float>) {
+            _mm512_storeu_ps(to + l, _mm512_min_ps(_mm512_set1_ps(1.0f), _mm512_max_ps(_mm512_setzero_ps(), sum)));
+        } else {
+            const __m512i v = _mm512_max_epi32(_mm512_cvttps_epi32(_mm512_add_ps(sum, _mm512_set1_ps(0.5f))),
+                                               _mm512_setzero_si512());
+            if constexpr (std::is_same_v<T, uint8_t>)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + l), _mm512_cvtusepi32_epi8(v));
+            else
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + l), _mm512_cvtusepi32_epi16(v));
+        }
+    }
+    if (whole)
+        return;
+    for (int k = 0; k < columns; ++k)
+        if (!use || use[k])
+            o[k] = lanes[k];
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+template <class T>
+ILVEX_WIDE void linearRows(const LinearRowsArgs& a, LinearRowFn<T> compute)
+{
+    const T* blk = static_cast<const T*>(a.block);
+    T* out = static_cast<T*>(a.out);
+    const ColumnFetch& fetch = *a.fetch;
+    const int(*rel)[kColumns] = fetch.rel;
+    // Copies of the tables the stores below could alias (8-bit samples).
+    const int columns = a.columns, outStride = a.outStride;
+    const bool* use = a.allUsed ? nullptr : a.use;
+    alignas(64) float fx[kColumns], gx[kColumns];
+    std::memcpy(fx, a.fx, sizeof fx);
+    std::memcpy(gx, a.gx, sizeof gx);
+    // Gathered samples (first, second) of block row tag[s] in slot s =
+    // row & 1: the two rows of one destination row are equal or adjacent.
+    alignas(64) float gath[2][2][kColumns];
+    int tag[2] = {-1, -1};
+    for (int r = 0; r < a.rows; ++r) {
+        if (a.row0[r] < 0)
+            continue;
+        const float(*g[2])[kColumns];
+        for (int j = 0; j < 2; ++j) {
+            const int br = j == 0 ? a.row0[r] : a.row1[r];
+            const int s = br & 1;
+            if (tag[s] != br) {
+                const T* src = blk + size_t(br) * size_t(a.blockWidth);
+                for (int q = 0; q < kGroups; ++q) {
+                    const int l = 8 * q;
+                    __m256 first, second;
+                    const int mode = fetch.mode[q];
+                    if (mode == ColumnFetch::ByteWindow) {
+                        const __m256i w = byteWindow(src + fetch.base[q], src + fetch.baseHigh[q]);
+                        first = pickBytes(w, fetch.shuffle[0] + 4 * l);
+                        second = pickBytes(w, fetch.shuffle[1] + 4 * l);
+                    } else if (mode == ColumnFetch::FloatWindow) {
+                        const __m256 w0 = window8(src + fetch.base[q]);
+                        first = pick1(w0, rel[0] + l);
+                        second = pick1(w0, rel[1] + l);
+                    } else if (mode == ColumnFetch::FloatWindows2) {
+                        const __m256 w0 = window8(src + fetch.base[q]), w1 = window8(src + fetch.base[q] + 8);
+                        first = pick2(w0, w1, rel[0] + l);
+                        second = pick2(w0, w1, rel[1] + l);
+                    } else if (fetch.consecutive[q]) {
+                        gatherPairs8(src, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a.c0 + l)), first,
+                                     second);
+                    } else {
+                        first = gather8(src, a.c0 + l);
+                        second = gather8(src, a.c1 + l);
+                    }
+                    _mm256_store_ps(&gath[s][0][l], first);
+                    _mm256_store_ps(&gath[s][1][l], second);
+                }
+                tag[s] = br;
+            }
+            g[j] = gath[s];
+        }
+        compute(out + size_t(r) * size_t(outStride), g[0], g[1], fx, gx, a.fy[r], use, columns);
+    }
+}
+
+// acc = acc + (S(j, k) x cw[k]) x rw[j], rows j outer and columns k inner.
+// The products S x cw of one block row do not depend on the destination row:
+// they are formed once per block row (kept for the last four rows), and each
+// destination row adds its rows' products times its row weights.
+template <class T>
+ILVEX_WIDE void cubicRows(const CubicRowsArgs& a)
+{
+    const T* blk = static_cast<const T*>(a.block);
+    T* out = static_cast<T*>(a.out);
+    const ColumnFetch& fetch = *a.fetch;
+    const int(*rel)[kColumns] = fetch.rel;
+    const int columns = a.columns, outStride = a.outStride;
+    const bool* use = a.allUsed ? nullptr : a.use;
+    alignas(32) float prod[4][4][kColumns];
+    int tag[4] = {-1, -1, -1, -1};
+    for (int r = 0; r < a.rows; ++r) {
+        if (a.rowTaps[r][0] < 0)
+            continue;
+        const float(*pr[4])[kColumns];
+        for (int j = 0; j < 4; ++j) {
+            const int br = a.rowTaps[r][j];
+            const int s = br & 3;
+            if (tag[s] != br) {
+                const T* src = blk + size_t(br) * size_t(a.blockWidth);
+                for (int q = 0; q < kGroups; ++q) {
+                    const int l = 8 * q;
+                    const int mode = fetch.mode[q];
+                    __m256 t[4];
+                    if (mode == ColumnFetch::ByteWindow) {
+                        const __m256i w = byteWindow(src + fetch.base[q], src + fetch.baseHigh[q]);
+#pragma GCC unroll 4
+                        for (int k = 0; k < 4; ++k)
+                            t[k] = pickBytes(w, fetch.shuffle[k] + 4 * l);
+                    } else if (mode == ColumnFetch::FloatWindow) {
+                        const __m256 w0 = window8(src + fetch.base[q]);
+#pragma GCC unroll 4
+                        for (int k = 0; k < 4; ++k)
+                            t[k] = pick1(w0, rel[k] + l);
+                    } else if (mode == ColumnFetch::FloatWindows2) {
+                        const __m256 w0 = window8(src + fetch.base[q]), w1 = window8(src + fetch.base[q] + 8);
+#pragma GCC unroll 4
+                        for (int k = 0; k < 4; ++k)
+                            t[k] = pick2(w0, w1, rel[k] + l);
+                    } else if (fetch.consecutive[q] && !std::is_same_v<T, float>) {
+                        // One gather for two taps (16-bit) or four (8-bit).
+                        const __m256i i0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a.cx[0] + l));
+                        if constexpr (std::is_same_v<T, uint8_t>) {
+                            const __m256i v = _mm256_i32gather_epi32(reinterpret_cast<const int*>(src), i0, 1);
+                            const __m256i m = _mm256_set1_epi32(0xFF);
+                            t[0] = _mm256_cvtepi32_ps(_mm256_and_si256(v, m));
+                            t[1] = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 8), m));
+                            t[2] = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(v, 16), m));
+                            t[3] = _mm256_cvtepi32_ps(_mm256_srli_epi32(v, 24));
+                        } else {
+                            gatherPairs8(src, i0, t[0], t[1]);
+                            gatherPairs8(src, _mm256_add_epi32(i0, _mm256_set1_epi32(2)), t[2], t[3]);
+                        }
+                    } else {
+#pragma GCC unroll 4
+                        for (int k = 0; k < 4; ++k)
+                            t[k] = gather8(src, a.cx[k] + l);
+                    }
+#pragma GCC unroll 4
+                    for (int k = 0; k < 4; ++k)
+                        _mm256_store_ps(&prod[s][k][l], _mm256_mul_ps(t[k], _mm256_loadu_ps(&a.cw[k][l])));
+                }
+                tag[s] = br;
+            }
+            pr[j] = prod[s];
+        }
+        T* o = out + size_t(r) * size_t(outStride);
+        const __m256 rw[4] = {_mm256_set1_ps(a.rowWeights[r][0]), _mm256_set1_ps(a.rowWeights[r][1]),
+                              _mm256_set1_ps(a.rowWeights[r][2]), _mm256_set1_ps(a.rowWeights[r][3])};
+        // Thirty-two columns per step: four independent sums in flight.
+        for (int i = 0; i < columns; i += 32) {
+            __m256 acc[4] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j)
+#pragma GCC unroll 4
+                for (int k = 0; k < 4; ++k)
+#pragma GCC unroll 4
+                    for (int q = 0; q < 4; ++q)
+                        acc[q] = _mm256_add_ps(acc[q], _mm256_mul_ps(_mm256_load_ps(&pr[j][k][i + 8 * q]), rw[j]));
+            store32(o + i, acc, use ? use + i : nullptr, columns - i);
+        }
+    }
+}
+
+} // namespace
+
+void planFetch(const int* const* taps, int tapCount, int sampleSize, ColumnFetch& fetch)
+{
+    for (int q = 0; q < kGroups; ++q) {
+        const int first = 8 * q;
+        int lo = taps[0][first], hi = lo;
+        bool consecutive = true;
+        for (int k = 0; k < tapCount; ++k)
+            for (int l = first; l < first + 8; ++l) {
+                lo = std::min(lo, taps[k][l]);
+                hi = std::max(hi, taps[k][l]);
+                consecutive = consecutive && taps[k][l] == taps[0][l] + k;
+            }
+        fetch.base[q] = lo;
+        fetch.consecutive[q] = consecutive;
+        // The two halves of eight columns (for the byte windows).
+        int half[2] = {INT_MAX, INT_MAX}, halfHigh[2] = {INT_MIN, INT_MIN};
+        for (int k = 0; k < tapCount; ++k)
+            for (int l = first; l < first + 8; ++l) {
+                const int h = (l - first) / 4;
+                half[h] = std::min(half[h], taps[k][l]);
+                halfHigh[h] = std::max(halfHigh[h], taps[k][l]);
+            }
+        fetch.baseHigh[q] = half[1];
+        const int span = hi - lo;
+        if (sampleSize < 4) {
+            const int room = 16 / sampleSize;
+            fetch.mode[q] = halfHigh[0] - half[0] < room && halfHigh[1] - half[1] < room ? ColumnFetch::ByteWindow
+                                                                                         : ColumnFetch::Gather;
+        } else {
+            fetch.mode[q] = span < 8 ? ColumnFetch::FloatWindow
+                                     : (span < 16 ? ColumnFetch::FloatWindows2 : ColumnFetch::Gather);
+        }
+        for (int k = 0; k < tapCount; ++k)
+            for (int l = first; l < first + 8; ++l) {
+                fetch.rel[k][l] = taps[k][l] - lo;
+                const int r = taps[k][l] - half[(l - first) / 4];
+                for (int b = 0; b < 4; ++b)
+                    fetch.shuffle[k][4 * l + b] =
+                        b < sampleSize && fetch.mode[q] == ColumnFetch::ByteWindow ? uint8_t(r * sampleSize + b) : 0x80;
+            }
+    }
+}
+
+bool useWideRows()
+{
+    return rowsLevel() >= Testing::Avx2;
+}
+
+void Testing::limitRows(Level level)
+{
+    g_limit.store(level, std::memory_order_relaxed);
+}
+
+template <class T>
+void linearRowsWide(const LinearRowsArgs& a)
+{
+    linearRows<T>(a, rowsLevel() >= Testing::Avx512 ? &linearRowAvx512<T> : &linearRowAvx2<T>);
+}
+
+template <class T>
+void cubicRowsWide(const CubicRowsArgs& a)
+{
+    cubicRows<T>(a);
+}
+
+template void linearRowsWide<uint8_t>(const LinearRowsArgs&);
+template void linearRowsWide<uint16_t>(const LinearRowsArgs&);
+template void linearRowsWide<float>(const LinearRowsArgs&);
+template void cubicRowsWide<uint8_t>(const CubicRowsArgs&);
+template void cubicRowsWide<uint16_t>(const CubicRowsArgs&);
+template void cubicRowsWide<float>(const CubicRowsArgs&);
+
+} // namespace Ilvex::DataStorage::ResampleRows

@@ -1,0 +1,108 @@
+#pragma once
+
+// The inner loops of the bilinear and bicubic kernels for one destination
+// tile, eight destination samples per vector with AVX2 instructions (the
+// bilinear arithmetic sixteen with AVX-512 where the processor has it). They
+// are used only when the processor has AVX2 (checked at run time); the
+// kernels fall back to their SSE2 loops otherwise. Both forms do per sample exactly
+// the single-precision operations of the scalar rule in the same order, so
+// their results are identical bit for bit.
+
+#include <cstdint>
+
+namespace Ilvex::DataStorage::ResampleRows {
+
+// Columns per tile; the column tables below are padded to this many entries
+// (copies of the last used column, never stored).
+inline constexpr int kColumns = 64;
+
+namespace Testing {
+// The row loops in order of width: SSE2, AVX2, AVX-512 (the bilinear rows'
+// arithmetic, sixteen samples per vector).
+enum Level { Baseline, Avx2, Avx512, Widest = Avx512 };
+// Keeps the kernels to the loops up to level (Widest: whatever the processor
+// has, the default).
+void limitRows(Level level);
+} // namespace Testing
+
+// Whether the AVX2 loops run: the processor has AVX2 and no test limited the
+// kernels to the SSE2 loops.
+bool useWideRows();
+
+// How the samples of each group of eight columns are fetched from a block
+// row. The taps of four neighbouring columns lie close together unless the
+// reduction is strong: integer samples then come from two 16-byte windows
+// (one per four columns) with a byte shuffle per tap. Float samples come from
+// one or two windows of eight with a permute per tap when the eight columns'
+// taps are that close (enlarging). Wider spreads are gathered; columns whose
+// taps follow each other share one gather of neighbouring samples.
+struct ColumnFetch {
+    static constexpr int kGroups = kColumns / 8;
+    enum Mode { Gather, FloatWindow, FloatWindows2, ByteWindow };
+    int base[kGroups];
+    int baseHigh[kGroups]; // ByteWindow: the window of columns 4 ... 7
+    int mode[kGroups];
+    bool consecutive[kGroups];
+    alignas(32) int rel[4][kColumns]; // tap columns relative to the base
+    // ByteWindow: per tap, the shuffle that puts each column's sample
+    // (zero-extended) into its 32-bit lane.
+    alignas(32) uint8_t shuffle[4][kColumns * 4];
+};
+
+// Plans the fetches of tapCount taps per column (taps[k][i]: block column of
+// tap k for column i, kColumns entries each) for samples of sampleSize bytes
+// (1, 2, or 4 for float).
+void planFetch(const int* const* taps, int tapCount, int sampleSize, ColumnFetch& fetch);
+
+// One destination tile part of the bilinear kernel. The block holds at least
+// sixteen samples more than its rows use (wide loads read a few samples past
+// the ones they keep).
+struct LinearRowsArgs {
+    const void* block;
+    int blockWidth;
+    // Block columns of the two samples and the fraction, per column.
+    const int* c0;
+    const int* c1;
+    const float* fx;
+    const float* gx; // 1 - fx
+    const ColumnFetch* fetch;
+    int columns; // used columns (at most kColumns)
+    const bool* use; // per used column: computed at all
+    bool allUsed;
+    int rows;
+    // Per destination row: the two block rows (row0 < 0: the row is skipped)
+    // and the fraction.
+    const int* row0;
+    const int* row1;
+    const float* fy;
+    void* out;     // first sample of the part in the destination tile
+    int outStride; // in samples
+};
+
+// One destination tile part of the bicubic kernel (block padding as above).
+struct CubicRowsArgs {
+    const void* block;
+    int blockWidth;
+    // Block column and weight of tap k for each column: cx[k][i], cw[k][i].
+    const int (*cx)[kColumns];
+    const float (*cw)[kColumns];
+    const ColumnFetch* fetch;
+    int columns;
+    const bool* use;
+    bool allUsed;
+    int rows;
+    // Per destination row: the four block rows (rowTaps[r][0] < 0: skipped)
+    // and their weights.
+    const int (*rowTaps)[4];
+    const float (*rowWeights)[4];
+    void* out;
+    int outStride;
+};
+
+// T is uint8_t, uint16_t or float.
+template <class T>
+void linearRowsWide(const LinearRowsArgs& a);
+template <class T>
+void cubicRowsWide(const CubicRowsArgs& a);
+
+} // namespace Ilvex::DataStorage::ResampleRows

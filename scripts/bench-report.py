@@ -39,10 +39,12 @@ def _resample_pairs():
             ours = r"BM_Resample_Ours<%s>/W:%d/H:%d" % (kind, w, h)
             peer = r"BM_Resample_OpenCV<%s>/W:%d/H:%d" % (kind, w, h)
             label = "resample %s 4000x3000 RGBA8 to %dx%d" % (kind.lower(), w, h)
-            pairs.append(Pair(label, ours + r"(/single:1)?/real_time",
-                              peer + r"/single:1/real_time", 1, 1))
-            pairs.append(Pair(label, ours + r"(/single:0)?/real_time",
-                              peer + r"/single:0/real_time", 1, None))
+            # threads:1 is one thread on both sides, threads:0 each side's
+            # default (our worker pool, OpenCV's threads).
+            pairs.append(Pair(label, ours + r"/threads:1/real_time",
+                              peer + r"/threads:1/real_time", 1, 1))
+            pairs.append(Pair(label, ours + r"/threads:0/real_time",
+                              peer + r"/threads:0/real_time"))
     return pairs
 
 

@@ -28,6 +28,7 @@ qttools5-dev-tools
 qttranslations5-l10n
 libboost-dev
 liblcms2-dev
+icc-profiles-free
 libpixman-1-dev
 libcairo2-dev
 libopencv-imgproc-dev

@@ -95,6 +95,16 @@ struct Engine {
         processing->Convert(in.data(), out.data(), 1);
         return out;
     }
+
+    // One pixel of 16-bit values through the precalculated grid itself (the
+    // combined pipeline), whichever evaluator the transform runs: between
+    // matrix-shaper profiles that is the shaper chain, not the grid.
+    Pixel RunGrid(const Pixel& in) const
+    {
+        Pixel out{};
+        xform->Combined.Eval16(in.data(), out.data());
+        return out;
+    }
 };
 
 inline Pixel Px(std::initializer_list<int> v)

@@ -37,7 +37,7 @@ namespace {
 
 constexpr int PixelCount = 1 << 20;
 
-enum CaseId { RGB8ToCMYK8, RGB16ToRGB16, LabFToRGBF, CaseCount };
+enum CaseId { RGB8ToCMYK8, RGB8ToRGB8, RGB16ToRGB16, LabFToRGBF, CaseCount };
 
 // A processing whose formatters are bound at compile time.
 template <CMMFormat In, CMMFormat Out>
@@ -55,6 +55,8 @@ cProcessing* FixedProcessing(CaseId id, const cXForm::ptr_t& xform)
     switch (id) {
     case RGB8ToCMYK8:
         return new tFixedProcessing<Formats::RGB8, Formats::CMYK8>(xform);
+    case RGB8ToRGB8:
+        return new tFixedProcessing<Formats::RGB8, Formats::RGB8>(xform);
     case RGB16ToRGB16:
         return new tFixedProcessing<Formats::RGB16, Formats::RGB16>(xform);
     case LabFToRGBF:
@@ -105,7 +107,7 @@ void FillInput(Case& c, CaseId id)
     c.input.resize(std::size_t(c.inSize) * PixelCount);
     c.output.resize(std::size_t(c.outSize) * PixelCount);
     std::uint32_t s = 12345;
-    if (id == RGB8ToCMYK8) {
+    if (id == RGB8ToCMYK8 || id == RGB8ToRGB8) {
         for (auto& b : c.input)
             b = std::uint8_t(Next(s));
     } else if (id == RGB16ToRGB16) {
@@ -150,6 +152,9 @@ Case* Get(CaseId id)
         };
         describe(cases[RGB8ToCMYK8], "RGB8->CMYK8", srgb, cmyk, Formats::RGB8, Formats::CMYK8, TYPE_RGB_8,
                  TYPE_CMYK_8, 3, 4, INTENT_PERCEPTUAL);
+        // Two matrix-shaper profiles: the photo editor's everyday conversion.
+        describe(cases[RGB8ToRGB8], "RGB8->RGB8", srgb, IccTest::LcmsWideGamutRGB(), Formats::RGB8, Formats::RGB8,
+                 TYPE_RGB_8, TYPE_RGB_8, 3, 3, INTENT_RELATIVE_COLORIMETRIC);
         describe(cases[RGB16ToRGB16], "RGB16->RGB16", srgb, IccTest::LcmsWideGamutRGB(), Formats::RGB16, Formats::RGB16,
                  TYPE_RGB_16, TYPE_RGB_16, 6, 6, INTENT_PERCEPTUAL);
         describe(cases[LabFToRGBF], "LabF->RGBF", lab, srgb, Formats::LabF, Formats::RGBF, TYPE_Lab_FLT,
@@ -238,6 +243,9 @@ void Lcms(benchmark::State& state, CaseId id)
 BENCHMARK_CAPTURE(Ours, RGB8_to_CMYK8, RGB8ToCMYK8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OursDynamic, RGB8_to_CMYK8, RGB8ToCMYK8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Lcms, RGB8_to_CMYK8, RGB8ToCMYK8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Ours, RGB8_to_RGB8, RGB8ToRGB8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OursDynamic, RGB8_to_RGB8, RGB8ToRGB8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Lcms, RGB8_to_RGB8, RGB8ToRGB8)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Ours, RGB16_to_RGB16, RGB16ToRGB16)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OursDynamic, RGB16_to_RGB16, RGB16ToRGB16)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Lcms, RGB16_to_RGB16, RGB16ToRGB16)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ilvex::CMM {
@@ -160,9 +161,11 @@ void BlackPointCompensationMatrix(sMatrix3& m, float offset[3], const sCIEXYZ& i
 void BuildPcsLink(sPcsLink& link, bool absolute, int inPcs, const sCIEXYZ& inBlack, const sCIEXYZ& inWhite,
                   const sCIEXYZ& inIlluminant, float adaptationState, const sMatrix3& inChad, int outPcs,
                   const sCIEXYZ& outBlack, const sCIEXYZ& outWhite, const sCIEXYZ& outIlluminant,
-                  const sMatrix3& outChad, bool blackPointCompensation)
+                  const sMatrix3& outChad, bool blackPointCompensation, sXYZStep* exact)
 {
     link = sPcsLink();
+    if (exact)
+        *exact = sXYZStep();
     sMatrix3 m = sMatrix3::Identity();
     float offset[3] = {0.0f, 0.0f, 0.0f};
 
@@ -209,6 +212,10 @@ void BuildPcsLink(sPcsLink& link, bool absolute, int inPcs, const sCIEXYZ& inBla
         link = sPcsLink();
         return;
     }
+    if (exact && sameKind && inPcs == Pcs_XYZ) {
+        exact->matrix = m;
+        std::copy(offset, offset + 3, exact->offset);
+    }
     for (int i = 0; i < 9; ++i)
         link.matrix[i] = RoundToInt(double(m.m[i]) * 65536.0);
     for (int i = 0; i < 3; ++i)
@@ -216,10 +223,10 @@ void BuildPcsLink(sPcsLink& link, bool absolute, int inPcs, const sCIEXYZ& inBla
 }
 
 void BuildPcsLink(sPcsLink& link, bool absolute, const sPcsSide& in, float adaptationState, const sPcsSide& out,
-                  bool blackPointCompensation)
+                  bool blackPointCompensation, sXYZStep* exact)
 {
     BuildPcsLink(link, absolute, in.pcs, in.black, in.mediaWhite, in.illuminant, adaptationState, in.chad, out.pcs,
-                 out.black, out.mediaWhite, out.illuminant, out.chad, blackPointCompensation);
+                 out.black, out.mediaWhite, out.illuminant, out.chad, blackPointCompensation, exact);
 }
 
 } // namespace Ilvex::CMM

@@ -53,18 +53,27 @@ struct sPcsSide {
     sMatrix3 chad;         // the profile's adaptation matrix
 };
 
+// The XYZ-to-XYZ step of a link as built in floating point, before its
+// matrix and offsets are rounded to s15.16 (XYZ 1.0 = 1.0). The identity when
+// the link has no step.
+struct sXYZStep {
+    sMatrix3 matrix;
+    float offset[3] = {0.0f, 0.0f, 0.0f};
+};
+
 // Fills the link from the input side to the output side. An input PCS kind
 // other than XYZ or Lab is a broken invariant (fatal "(internal) phase error").
 // Steps that change nothing (XYZ to XYZ or Lab to Lab within 1e-5 of the
 // identity) are dropped. The adaptation state is the observer's adaptation to
-// the media white (the engine uses 0: not adapted).
+// the media white (the engine uses 0: not adapted). `exact`, when given and
+// both sides are XYZ, receives the step unrounded.
 void BuildPcsLink(sPcsLink& link, bool absolute, int inPcs, const sCIEXYZ& inBlack, const sCIEXYZ& inWhite,
                   const sCIEXYZ& inIlluminant, float adaptationState, const sMatrix3& inChad, int outPcs,
                   const sCIEXYZ& outBlack, const sCIEXYZ& outWhite, const sCIEXYZ& outIlluminant,
-                  const sMatrix3& outChad, bool blackPointCompensation);
+                  const sMatrix3& outChad, bool blackPointCompensation, sXYZStep* exact = nullptr);
 // The same with the sides gathered.
 void BuildPcsLink(sPcsLink& link, bool absolute, const sPcsSide& in, float adaptationState, const sPcsSide& out,
-                  bool blackPointCompensation);
+                  bool blackPointCompensation, sXYZStep* exact = nullptr);
 
 // Absolute-colorimetric matrix on XYZ between two media whites with their
 // adaptation matrices (offsets are 0).

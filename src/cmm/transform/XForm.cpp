@@ -4,6 +4,7 @@
 #include "cmm/profile/BuiltinProfiles.h"
 #include "cmm/Logging.h"
 #include "cmm/pipeline/Precalc.h"
+#include "cmm/pipeline/ShaperChainEval.h"
 #include "cmm/transform/Proofing.h"
 
 #include <QtGlobal>
@@ -113,6 +114,7 @@ cXForm::cXForm(const cXForm& other)
       InputShaper(other.InputShaper),
       OutputShaper(other.OutputShaper),
       JoinedShaper(other.JoinedShaper),
+      ShaperChain(other.ShaperChain),
       InputPcs(other.InputPcs),
       ProofingPcs(other.ProofingPcs),
       OutputPcs(other.OutputPcs),
@@ -153,6 +155,7 @@ void cXForm::swap(cXForm& o) noexcept
     InputShaper.swap(o.InputShaper);
     OutputShaper.swap(o.OutputShaper);
     JoinedShaper.swap(o.JoinedShaper);
+    swap(ShaperChain, o.ShaperChain);
     swap(InputPcs, o.InputPcs);
     swap(ProofingPcs, o.ProofingPcs);
     swap(OutputPcs, o.OutputPcs);
@@ -255,12 +258,24 @@ void cXForm::EvalCombined(const std::uint16_t* in, std::uint16_t* out) const
     Combined.Eval16(in, out);
 }
 
+template <int Inputs, int Outputs>
+void cXForm::EvalShaperChain(const std::uint16_t* in, std::uint16_t* out) const
+{
+    ShaperChain.EvalT<Inputs, Outputs>(in, out);
+}
+
 // ---- creation steps ----------------------------------------------------------------
 
 void cXForm::ChooseEvaluator()
 {
     if ((Flags & XFormFlag_GamutCheck) && !IsEmptyLut(DeviceGamutCheck)) {
         Eval = &cXForm::EvalGamutCheck;
+        return;
+    }
+    if (ShaperChain.IsValid()) {
+        const bool grayIn = ShaperChain.inputs == 1, grayOut = ShaperChain.outputs == 1;
+        Eval = grayIn ? (grayOut ? &cXForm::EvalShaperChain<1, 1> : &cXForm::EvalShaperChain<1, 3>)
+                      : (grayOut ? &cXForm::EvalShaperChain<3, 1> : &cXForm::EvalShaperChain<3, 3>);
         return;
     }
     if (Combined.evaluator() == &cLUT::EvalGridOnly) {
@@ -387,8 +402,9 @@ bool BuildStages(cXForm& x, const cProfile& input, const cProfile& output, std::
     return true;
 }
 
+// `step` receives the unrounded XYZ-to-XYZ step of the link without proofing.
 void BuildLinks(cXForm& x, const cProfile& input, const cProfile& output, const cProfile* proofing,
-                const cProfile& lab)
+                const cProfile& lab, sXYZStep& step)
 {
     const int intent = x.Intent;
     sPcsSide in = SideOf(input, x.InputPcs);
@@ -407,7 +423,7 @@ void BuildLinks(cXForm& x, const cProfile& input, const cProfile& output, const 
             if (SameXYZ(in.black, out.black))
                 bpc = false;
         }
-        BuildPcsLink(x.Link, intent == Intent_AbsoluteColorimetric, in, x.AdaptationState, out, bpc);
+        BuildPcsLink(x.Link, intent == Intent_AbsoluteColorimetric, in, x.AdaptationState, out, bpc, &step);
         x.ProofLink = sPcsLink();
         return;
     }
@@ -422,6 +438,23 @@ void BuildLinks(cXForm& x, const cProfile& input, const cProfile& output, const 
     }
     BuildPcsLink(x.Link, intent == Intent_AbsoluteColorimetric, in, x.AdaptationState, proof, bpc);
     BuildPcsLink(x.ProofLink, x.ProofingIntent == Intent_AbsoluteColorimetric, proof, 0.0f, out, false);
+}
+
+// Whether the transform runs matrix-shaper stages on both sides (or the
+// joined stage) with at most an XYZ-to-XYZ step between them and nothing of
+// proofing: what the shaper chain reproduces.
+bool UsesShaperStagesOnly(const cXForm& x, const cProfile* proofing)
+{
+    if (proofing || x.ProofLink.IsPresent() || !IsEmptyLut(x.Preview) || !IsEmptyLut(x.PcsGamutCheck))
+        return false;
+    const auto graySpaceOrRgb = [](std::uint32_t s) { return s == SigOf("RGB ") || s == SigOf("GRAY"); };
+    if (!graySpaceOrRgb(x.InputColorSpace) || !graySpaceOrRgb(x.OutputColorSpace))
+        return false;
+    if (x.Eval == &cXForm::EvalJoinedShaper)
+        return true;
+    return x.Eval == &cXForm::EvalDirect && x.InputStage == &cXForm::StageInputShaper
+           && x.OutputStage == &cXForm::StageOutputShaper
+           && (!x.Link.IsPresent() || x.Link.evaluator == &sPcsLink::PcsXYZToXYZ);
 }
 
 } // namespace
@@ -514,10 +547,19 @@ void CreateTransform(cXForm& x, const cProfile* input, CMMFormat inputFormat, co
         x.Eval = nullptr;
         return;
     }
-    BuildLinks(x, *input, *output, proofing, *lab);
+    sXYZStep step;
+    BuildLinks(x, *input, *output, proofing, *lab, step);
 
     if (x.Flags & XFormFlag_NoPrecalc)
         return;
+
+    // Two matrix-shaper profiles: curves, one matrix and curves evaluated per
+    // pixel instead of the grid, which bends the steep start of gamma curves
+    // and the clipping boundary by several output levels. The grid is still
+    // made below, so that the transform's combined pipeline stays what it is
+    // for every other pair.
+    if (UsesShaperStagesOnly(x, proofing))
+        BuildShaperChain(x.ShaperChain, *input, *output, step);
 
     cLUT P;
     if (x.InputColorSpace == SigOf("CMYK") && x.OutputColorSpace == SigOf("CMYK")
@@ -536,8 +578,13 @@ void CreateTransform(cXForm& x, const cProfile* input, CMMFormat inputFormat, co
     if (IsRgbLike(x.InputColorSpace))
         P.SetTetrahedral(true);
     x.Combined.swap(P);
-    if (intent != Intent_AbsoluteColorimetric && !(x.Flags & XFormFlag_NoWhiteFix))
+    if (intent != Intent_AbsoluteColorimetric && !(x.Flags & XFormFlag_NoWhiteFix)) {
         x.FixWhite(proofing != nullptr);
+        // The same fix for the chain: input white gives the output white.
+        x.ShaperChain.fixWhite = true;
+        for (int c = 0; c < 3; ++c)
+            x.ShaperChain.white[c] = x.OutputWhite[x.ShaperChain.outputs == 1 ? 0 : c];
+    }
     x.ChooseEvaluator();
 }
 

@@ -6,6 +6,7 @@
 #include "cmm/tables/LUT.h"
 #include "cmm/pipeline/PCSLink.h"
 #include "cmm/profile/Profile.h"
+#include "cmm/pipeline/ShaperChain.h"
 #include "cmm/pipeline/ShaperMatrix.h"
 #include "datastorage/base/RefCounted.h"
 
@@ -107,6 +108,9 @@ public:
     sShaperMatrix InputShaper;
     sShaperMatrix OutputShaper;
     sShaperMatrix JoinedShaper;
+    // Between two matrix-shaper (or gray) profiles: the precalculated curves,
+    // matrix and curves that the evaluator runs instead of Combined.
+    sShaperChain ShaperChain;
 
     int InputPcs = Pcs_None;
     int ProofingPcs = Pcs_None;
@@ -125,6 +129,8 @@ public:
     void EvalTrilinear(const std::uint16_t* in, std::uint16_t* out) const;
     void EvalTetrahedral(const std::uint16_t* in, std::uint16_t* out) const;
     void EvalCombined(const std::uint16_t* in, std::uint16_t* out) const;
+    template <int Inputs, int Outputs>
+    void EvalShaperChain(const std::uint16_t* in, std::uint16_t* out) const;
 
     // ---- stages ----
     void StageInputLut(const std::uint16_t* in, std::uint16_t* out) const;
@@ -134,7 +140,7 @@ public:
 
     // ---- creation steps (run by CreateTransform) ----
     // Evaluator of a precalculated transform or a device link, from Combined,
-    // DeviceGamutCheck and the flags.
+    // ShaperChain, DeviceGamutCheck and the flags.
     void ChooseEvaluator();
     // Writes the output white into the grid node at the input white unless
     // the intent (or an absolute proofing intent with a proofing profile)

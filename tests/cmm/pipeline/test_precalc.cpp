@@ -20,14 +20,15 @@ struct Stats {
     double mean = 0.0;
 };
 
-// Largest and mean difference over every output channel of every input.
+// Largest and mean difference over every output channel of every input
+// between the precalculated grid of a and the conversion by b.
 Stats Compare(const Engine& a, const Engine& b, const std::vector<Pixel>& inputs, int outChannels)
 {
     Stats s;
     double sum = 0.0;
     long count = 0;
     for (const Pixel& in : inputs) {
-        const Pixel x = a.Run(in);
+        const Pixel x = a.RunGrid(in);
         const Pixel y = b.Run(in);
         for (int c = 0; c < outChannels; ++c) {
             const int d = std::abs(int(x[std::size_t(c)]) - int(y[std::size_t(c)]));

@@ -1,6 +1,7 @@
 #include "gui/GuiTestEvents.h"
 #include "gui/RollupBar.h"
 #include "gui/RollupBox.h"
+#include "style/ExtendedColor.h"
 #include "style/StyleTestApp.h"
 #include "style/base/IlvexStyle.h"
 #include "style/scale/Scaling.h"
@@ -9,6 +10,8 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QContextMenuEvent>
+#include <QStatusTipEvent>
 #include <QCursor>
 #include <QLabel>
 #include <QPointer>
@@ -19,6 +22,7 @@
 #include <QVariantAnimation>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace Ilvex;
@@ -374,6 +378,51 @@ TEST(RollupBar, ReplacingTheContentHidesAndLaterDeletesTheOld)
     EXPECT_FALSE(third->isVisibleTo(w.bar));
 }
 
+
+TEST(RollupBar, ButtonBackgroundFollowsTheState)
+{
+    BarWindow w(4);
+    const QBrush expanded(QColor(200, 40, 40));
+    const QBrush collapsed(QColor(40, 40, 200));
+    w.bar->setColors(expanded, collapsed);
+    for (bool state : {false, true, false}) {
+        SCOPED_TRACE(state ? "expanded" : "collapsed");
+        w.bar->setExpanded(state);
+        const QPalette p = w.bar->rollupButton()->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            EXPECT_EQ(p.brush(group, QPalette::Window), state ? expanded : collapsed) << group;
+        EXPECT_TRUE(w.bar->rollupButton()->autoFillBackground());
+    }
+}
+
+// Records the context-menu and status-tip events a widget receives.
+class ForwardTarget : public QWidget {
+public:
+    std::vector<std::pair<QEvent::Type, bool>> seen; // type, spontaneous
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ContextMenu || event->type() == QEvent::StatusTip)
+            seen.emplace_back(event->type(), event->spontaneous());
+        return QWidget::event(event);
+    }
+};
+
+TEST(RollupBar, PopupPassesMenusAndTipsToTheBarsParent)
+{
+    ForwardTarget target;
+    auto* bar = new GUI::RollupBar(&target, 4, new QLabel(QStringLiteral("content")));
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(3, 3), QPoint(103, 103));
+    QStatusTipEvent tip(QStringLiteral("tip"));
+    QEvent other(QEvent::FontChange);
+    for (QEvent* e : {static_cast<QEvent*>(&menu), static_cast<QEvent*>(&tip), &other})
+        QCoreApplication::sendEvent(bar->popup(), e);
+    const std::vector<std::pair<QEvent::Type, bool>> expected = {{QEvent::ContextMenu, false},
+                                                                 {QEvent::StatusTip, false}};
+    EXPECT_EQ(target.seen, expected);
+}
+
 // ---------------------------------------------------------------- roll-up box
 
 int headerHeight()
@@ -587,6 +636,47 @@ TEST(RollupBox, HeaderPressesToggleOnlyWithTheLeftButton)
     box.expanderButton()->click();
     EXPECT_TRUE(box.isExpanded());
     EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(RollupBox, FollowsAContentWhoseSizeChanges)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* box = new GUI::RollupBox(&window);
+    column->addWidget(box);
+    column->addStretch(1);
+    auto* content = new HintWidget(QSize(100, 40), box);
+    window.resize(200, 300);
+    window.show();
+    box->doExpand(true, false);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(box->maximumHeight(), headerHeight() + 40 + 8);
+
+    content->setMinimumHeight(80);
+    QCoreApplication::sendPostedEvents();
+    window.layout()->activate();
+    EXPECT_EQ(box->minimumHeight(), headerHeight() + 80 + 8);
+    EXPECT_EQ(box->maximumHeight(), headerHeight() + 80 + 8);
+
+    // A style change keeps the height of the current state.
+    box->doExpand(false, false);
+    QEvent styleChange(QEvent::StyleChange);
+    QCoreApplication::sendEvent(box, &styleChange);
+    EXPECT_EQ(box->maximumHeight(), headerHeight());
+}
+
+TEST(RollupBox, HeaderColoursComeFromTheStyle)
+{
+    GUI::RollupBox box;
+    const QPalette p = box.header()->palette();
+    const QColor text = Style::extendedColor(Style::RollupHeaderTextColor, QColor());
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        SCOPED_TRACE(group);
+        EXPECT_EQ(p.brush(group, QPalette::WindowText), QBrush(text));
+        EXPECT_EQ(p.brush(group, QPalette::Window).style(), Qt::SolidPattern);
+    }
+    EXPECT_TRUE(box.header()->autoFillBackground());
+    EXPECT_EQ(box.header()->objectName(), QStringLiteral("__RollupHeader__"));
 }
 
 TEST(RollupBox, CheckBoxEnablesTheHolder)

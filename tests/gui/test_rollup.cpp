@@ -571,8 +571,9 @@ TEST(RollupBox, AnimationFollowsItsValueAndEndsAtTheEnd)
         EXPECT_EQ(box->minimumHeight(), to);
         EXPECT_EQ(box->maximumHeight(), to);
         EXPECT_EQ(box->height(), to);
-        if (expanding)
+        if (expanding) {
             EXPECT_EQ(content->geometry(), box->contentHolder()->contentsRect());
+        }
     }
 }
 
@@ -618,15 +619,17 @@ TEST(RollupBox, HeaderPressesToggleOnlyWithTheLeftButton)
         QSignalSpy changed(&box, &GUI::RollupBox::expandChanged);
         QSignalSpy clicked(&box, &GUI::RollupBox::expandClicked);
         const bool consumed = sendMouse(box.header(), QEvent::MouseButtonPress, QPoint(2, 2), c.button, c.button);
-        if (c.toggles)
+        if (c.toggles) {
             EXPECT_TRUE(consumed);
+        }
         EXPECT_EQ(box.isExpanded(), c.toggles);
         EXPECT_EQ(clicked.count(), c.toggles ? 1 : 0);
         ASSERT_EQ(changed.count(), c.toggles ? 1 : 0);
         if (c.toggles) {
             EXPECT_EQ(changed.at(0).at(1).toBool(), c.animated);
-            if (!c.animated)
+            if (!c.animated) {
                 EXPECT_EQ(box.maximumHeight(), box.fullHeight()) << "without animation the height jumps";
+            }
         }
         box.animation()->stop();
     }

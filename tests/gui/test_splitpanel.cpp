@@ -440,3 +440,37 @@ TEST_F(SplitPanelTest, CustomColourMenu)
 }
 
 } // namespace
+
+namespace {
+
+// The tips follow the interface language: the English file words them its
+// own way, a language without them shows the source texts.
+TEST_F(SplitPanelTest, TipsFollowTheLanguage)
+{
+    Rig rig;
+    auto& app = StyleTest::application();
+    struct Case {
+        const char* language;
+        QStringList tips;
+    };
+    const Case cases[] = {
+        {"en",
+         {"Set Image View Mode", "Swap the positions of the original image and result",
+          "Change background color for the main window"}},
+        {"de",
+         {"To set a tab mode or anything split mode", "To swap views in split mode",
+          "To set a color of view background"}},
+        {"en",
+         {"Set Image View Mode", "Swap the positions of the original image and result",
+          "Change background color for the main window"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        app.switchLanguage(QString::fromLatin1(c.language));
+        EXPECT_EQ(QStringList({rig.panel.modeMenuButton()->toolTip(), rig.panel.swapButton()->toolTip(),
+                               rig.panel.colorMenuButton()->toolTip()}),
+                  c.tips);
+    }
+}
+
+} // namespace

@@ -95,6 +95,24 @@ void setSolidPalette(QWidget* widget, const QColor& color)
 
 } // namespace
 
+// The image window's setters are called through its meta-object: the view
+// library sits above this one (it draws through the styles, which use these
+// widgets), so a direct call would make the two libraries link each other.
+void SplitPanel::setViewMode(int mode, int direction)
+{
+    QMetaObject::invokeMethod(view_, "SetSplitMode", Qt::DirectConnection, Q_ARG(int, mode), Q_ARG(int, direction));
+}
+
+void SplitPanel::setViewSwapped(bool swapped)
+{
+    QMetaObject::invokeMethod(view_, "SetSplitSwapped", Qt::DirectConnection, Q_ARG(bool, swapped));
+}
+
+void SplitPanel::setViewBackground(const QColor& color)
+{
+    QMetaObject::invokeMethod(view_, "SetBackgroundColor", Qt::DirectConnection, Q_ARG(QColor, color));
+}
+
 void SplitPanel::setColorQuery(ColorQuery query) { colorQuery() = std::move(query); }
 
 SplitPanel::SplitPanel(QObject* parent) : QObject(parent) {}
@@ -162,8 +180,8 @@ void SplitPanel::buildMenus(QWidget* host)
     else
         modeButtons_[Tabs]->setChecked(true);
     if (view_) {
-        connect(view_, &DataView::ImageWindow::SplitModeChanged, this, &SplitPanel::splitModeChanged);
-        connect(view_, &DataView::ImageWindow::SplitDirectionChanged, this, &SplitPanel::splitDirectionChanged);
+        connect(view_, SIGNAL(SplitModeChanged(int)), this, SLOT(splitModeChanged(int)));
+        connect(view_, SIGNAL(SplitDirectionChanged(int)), this, SLOT(splitDirectionChanged(int)));
     }
 
     makeMenu(colorMenu_, colorGroup_, [this](QLayout* layout, QButtonGroup* group) {
@@ -181,6 +199,8 @@ void SplitPanel::setup(QWidget* host, DataView::ImageWindow* view, const QString
     buildMenus(host);
 
     QLayout* layout = host->layout();
+    if (!layout) // a host without a layout gets a row
+        layout = new QHBoxLayout(host);
     modeMenuButton_ = makeMenuButton(layout, qobject_cast<QToolButton*>(modeGroup_->checkedButton()));
     swapButton_ = makeButton(layout, "splitmodes/split_swap", nullptr);
     colorMenuButton_ = makeMenuButton(layout, qobject_cast<QToolButton*>(colorGroup_->checkedButton()));
@@ -272,12 +292,12 @@ void SplitPanel::setSplitMode()
     if (view_) {
         if (modeIndex < ModeButtonCount) {
             const ModeRow& row = modeRows[modeIndex];
-            view_->SetSplitMode(row.mode, row.direction < 0 ? view_->GetSplitDirection() : row.direction);
+            setViewMode(row.mode, row.direction < 0 ? view_->GetSplitDirection() : row.direction);
         } else if (button == swapButton_) {
             if (view_->GetSplitMode() != 0)
-                view_->SetSplitSwapped(!view_->IsSplitSwapped());
+                setViewSwapped(!view_->IsSplitSwapped());
         } else if (colorIndex < Custom) {
-            view_->SetBackgroundColor(colorOf(colorIndex));
+            setViewBackground(colorOf(colorIndex));
         } else if (colorIndex == Custom) {
             const QColor chosen =
                 askColor(customColor_, view_, QCoreApplication::translate("ColorDialog", "Select Color"));
@@ -325,7 +345,7 @@ void SplitPanel::applyCustomColor(const QColor& color, bool touchView)
     if (checked)
         updateColorMenuButton(colorButtons_[Custom]);
     if (touchView && view_ && checked)
-        view_->SetBackgroundColor(color);
+        setViewBackground(color);
 }
 
 void SplitPanel::loadSettings()
@@ -351,9 +371,9 @@ void SplitPanel::loadSettings()
                 mode = row.mode;
                 direction = row.direction;
             }
-        view_->SetSplitMode(mode, direction);
+        setViewMode(mode, direction);
         if (swapped != view_->IsSplitSwapped())
-            view_->SetSplitSwapped(!view_->IsSplitSwapped());
+            setViewSwapped(!view_->IsSplitSwapped());
     }
 
     if (!colorButtons_[White])
@@ -365,7 +385,7 @@ void SplitPanel::loadSettings()
         return;
     }
     if (view_)
-        view_->SetBackgroundColor(colorOf(which));
+        setViewBackground(colorOf(which));
     updateColorMenuButton(colorButtons_[which]);
 }
 

@@ -79,6 +79,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void setViewMode(int mode, int direction);
+    void setViewSwapped(bool swapped);
+    void setViewBackground(const QColor& color);
     void buildMenus(QWidget* host);
     QToolButton* makeButton(QLayout* layout, const char* icon, QButtonGroup* group);
     QToolButton* makeMenuButton(QLayout* layout, const QToolButton* shown);

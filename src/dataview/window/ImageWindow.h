@@ -56,14 +56,19 @@ public:
     // vertically, 1 horizontally (0 in mode 0). The window starts tabbed.
     int GetSplitMode() const { return splitMode_; }
     int GetSplitDirection() const { return splitMode_ == 0 ? 0 : splitDirection_; }
+    // Whether the two halves of a split view are exchanged.
+    bool IsSplitSwapped() const { return splitSwapped_; }
+
+public slots:
+    // Slots, so that the widget library, which does not link this one, can
+    // call them through the meta-object.
+
     // An unchanged mode applies only the direction and announces it with
     // SplitDirectionChanged; a new mode rebuilds the layout and announces
     // itself with SplitModeChanged. Modes outside 0 to 3 and directions
     // other than 0 and 1 are ignored.
     void SetSplitMode(int mode, int direction);
-    // Whether the two halves of a split view are exchanged; setting the
-    // state it already has changes nothing.
-    bool IsSplitSwapped() const { return splitSwapped_; }
+    // Setting the swap state it already has changes nothing.
     void SetSplitSwapped(bool swapped);
     // The background of the viewports; each repaints when its colour
     // changes. GetViewport()->GetBackgroundColor() reads it back.

@@ -61,8 +61,8 @@ QColor askColor(const QColor& initial, QWidget* parent, const QString& title)
     return QColorDialog::getColor(initial, parent, title);
 }
 
-// A view on a group below the program's settings root; null without the
-// program's application object.
+// Hands a view on a group below the program's settings root to use; false
+// without the program's application object.
 bool withGroup(const QString& name, const std::function<void(SettingsGroupRW&)>& use)
 {
     IlvexApplication* app = IlvexApplication::instance();

@@ -86,4 +86,29 @@ void ImageWindow::releaseFilter()
     }
 }
 
+void ImageWindow::SetSplitMode(int mode, int direction)
+{
+    if (mode < 0 || mode > 3 || (direction != 0 && direction != 1))
+        return;
+    if (mode == splitMode_) {
+        splitDirection_ = direction;
+        emit SplitDirectionChanged(direction);
+        return;
+    }
+    splitMode_ = mode;
+    splitDirection_ = direction;
+    emit SplitModeChanged(mode);
+}
+
+void ImageWindow::SetSplitSwapped(bool swapped)
+{
+    if (swapped == splitSwapped_)
+        return;
+    splitSwapped_ = swapped;
+}
+
+// Only the master viewport exists so far; a second one takes the same colour
+// once the split layouts make it.
+void ImageWindow::SetBackgroundColor(const QColor& color) { viewport_->SetBackgroundColor(color); }
+
 } // namespace Ilvex::DataView

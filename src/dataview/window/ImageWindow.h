@@ -8,6 +8,7 @@
 #include "datastorage/base/Rect.h"
 #include "gpu/FastViewport.h" // the metatypes of the viewport signals
 
+#include <QColor>
 #include <QFrame>
 #include <QMetaType>
 
@@ -50,12 +51,37 @@ public:
     void SetNavigator(Navigator* navigator) { navigator_ = navigator; }
     Navigator* GetNavigator() const { return navigator_; }
 
+    // How the viewports share the window: mode 0 without viewports, 1
+    // tabbed, 2 and 3 the two side-by-side layouts; direction 0 splits
+    // vertically, 1 horizontally (0 in mode 0). The window starts tabbed.
+    int GetSplitMode() const { return splitMode_; }
+    int GetSplitDirection() const { return splitMode_ == 0 ? 0 : splitDirection_; }
+    // Whether the two halves of a split view are exchanged.
+    bool IsSplitSwapped() const { return splitSwapped_; }
+
+public slots:
+    // Slots, so that the widget library, which does not link this one, can
+    // call them through the meta-object.
+
+    // An unchanged mode applies only the direction and announces it with
+    // SplitDirectionChanged; a new mode rebuilds the layout and announces
+    // itself with SplitModeChanged. Modes outside 0 to 3 and directions
+    // other than 0 and 1 are ignored.
+    void SetSplitMode(int mode, int direction);
+    // Setting the swap state it already has changes nothing.
+    void SetSplitSwapped(bool swapped);
+    // The background of the viewports; each repaints when its colour
+    // changes. GetViewport()->GetBackgroundColor() reads it back.
+    void SetBackgroundColor(const QColor& color);
+
 signals:
     void ImageWindowZoomed(double imageZoom);
     void ImageWindowMoved(Ilvex::DPoint imagePivot);
     void ImageWindowSized(Ilvex::ISize viewportSize);
     void ImageWindowEffectSchemeChanged(int effect);
     void ImageWindowSetBaseImage();
+    void SplitModeChanged(int mode);
+    void SplitDirectionChanged(int direction);
 
 private:
     friend class AbstractFilter;
@@ -69,6 +95,9 @@ private:
     AbstractTool* tool_ = nullptr;
     AbstractFilter* filter_ = nullptr;
     Navigator* navigator_ = nullptr;
+    int splitMode_ = 1;
+    int splitDirection_ = 0;
+    bool splitSwapped_ = false;
 };
 
 } // namespace Ilvex::DataView

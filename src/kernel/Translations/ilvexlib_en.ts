@@ -279,4 +279,19 @@
             <translation>Do you want to save the changes?</translation>
         </message>
     </context>
+    <context>
+        <name>SplitPanel</name>
+        <message>
+            <source>To set a tab mode or anything split mode</source>
+            <translation>Set Image View Mode</translation>
+        </message>
+        <message>
+            <source>To swap views in split mode</source>
+            <translation>Swap the positions of the original image and result</translation>
+        </message>
+        <message>
+            <source>To set a color of view background</source>
+            <translation>Change background color for the main window</translation>
+        </message>
+    </context>
 </TS>

@@ -182,8 +182,9 @@ TEST_F(Views, BlackAndWhiteModesAndTheSchemeGivenBackAtTheUnlink)
         vp.SetCheckerScheme(kUserChecker);
         EXPECT_EQ(w.GetRememberedChecker(0), kUserChecker.first);
         EXPECT_EQ(w.GetRememberedCheckerCell(), 16);
-        if (!c.selection)
+        if (!c.selection) {
             EXPECT_EQ(vp.GetCheckerScheme(), (Checker{QColor(g, g, g), QColor(g, g, g), 64}));
+        }
 
         w.SetImageWindow(nullptr);
         EXPECT_EQ(vp.GetCheckerScheme(), kUserChecker);
@@ -263,8 +264,9 @@ TEST_F(Views, GuidelineStrings)
         QList<DataView::Guideline> guides;
         ws.ReadGuidelines(guides);
         ASSERT_EQ(guides.size(), r.count);
-        if (r.count)
+        if (r.count) {
             EXPECT_EQ(guides.front(), DataView::Guideline(10.0, 20.0, 0.0f));
+        }
     }
     // Written and read back unchanged.
     const QList<DataView::Guideline> written{{1.5, 2.0, 90.0f}, {0.0, 7.0, 0.0f}};

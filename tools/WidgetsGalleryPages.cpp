@@ -6,6 +6,8 @@
 #include "gui/IlvexSlider.h"
 #include "gui/IlvexSpinBox.h"
 #include "gui/QuitQuestion.h"
+#include "gui/RollupBar.h"
+#include "gui/RollupBox.h"
 #include "gui/RoundedShadowdedDialog.h"
 #include "gui/WarningDlg.h"
 #include "gui/SkinnedSlider.h"
@@ -413,6 +415,66 @@ QImage optionsDialogPage()
     return pictureOf(dialog);
 }
 
+// ---------------------------------------------------------------------------
+// Roll-up bar and box: a bar expanded and collapsed on the left and at the
+// top, and boxes expanded, collapsed and checked.
+
+QWidget* rollupContent(const QString& caption)
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->addWidget(new QLabel(caption));
+    auto* radius = new IlvexParam;
+    radius->setText(QStringLiteral("Radius"));
+    radius->setRange(0, 100);
+    radius->setIntValue(40);
+    column->addWidget(radius);
+    return content;
+}
+
+QImage rollupPage()
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Roll-up bar and box"));
+    auto* grid = new QGridLayout(&window);
+    grid->addWidget(heading(QStringLiteral("Bar, expanded")), 0, 0);
+    grid->addWidget(heading(QStringLiteral("Bar, collapsed")), 0, 1);
+    grid->addWidget(heading(QStringLiteral("Boxes")), 0, 2);
+    struct BarCase {
+        int side;
+        bool expanded;
+    };
+    const BarCase bars[] = {{1, true}, {1, false}, {4, true}, {4, false}};
+    int index = 0;
+    for (const BarCase& c : bars) {
+        auto* bar = new Ilvex::GUI::RollupBar(nullptr, c.side,
+                                              rollupContent(c.side == 1 ? QStringLiteral("Left side")
+                                                                        : QStringLiteral("Top side")));
+        bar->setExpanded(c.expanded);
+        grid->addWidget(bar, 1 + index / 2, index % 2, Qt::AlignTop | Qt::AlignLeft);
+        ++index;
+    }
+    auto* boxes = new QVBoxLayout;
+    struct BoxCase {
+        const char* text;
+        bool expanded;
+        bool checked;
+    };
+    const BoxCase boxCases[] = {{"Edge", true, true}, {"Colour", false, false}, {"Feather", true, false}};
+    for (const BoxCase& c : boxCases) {
+        auto* box = new Ilvex::GUI::RollupBox;
+        box->setText(QString::fromUtf8(c.text));
+        box->setContent(rollupContent(QString::fromUtf8(c.text)), true);
+        box->setChecked(c.checked);
+        box->doExpand(c.expanded, false);
+        boxes->addWidget(box);
+    }
+    boxes->addStretch(1);
+    grid->addLayout(boxes, 1, 2, 2, 1);
+    grid->setColumnMinimumWidth(2, scaledSize(240, 0).width());
+    return pictureOf(window);
+}
+
 // Each page's file and the function that pictures it; a new page is one
 // function above and one line here.
 const Page kPages[] = {
@@ -425,6 +487,7 @@ const Page kPages[] = {
     {"warning", warningPage},
     {"quit-question", quitQuestionPage},
     {"options-dialog", optionsDialogPage},
+    {"rollup", rollupPage},
 };
 
 } // namespace

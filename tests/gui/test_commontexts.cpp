@@ -1,10 +1,18 @@
 #include "gui/CommonTexts.h"
 #include "kernel/ProductInfo.h"
+#include "style/StyleCatalogue.h"
 #include "style/StyleTestApp.h"
+#include "style/icons/StyleIcons.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QString>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QToolButton>
 
 #include <string>
@@ -163,6 +171,60 @@ TEST_F(CommonTexts, NullButtonIsIgnored)
 {
     for (int kind : {0, 1, 12, 15})
         GUI::setCommonButtonTexts(nullptr, kind);
+}
+
+// ---------------------------------------------------------------- icons
+
+// Icons of the command buttons and of the panels around them. Each style
+// either has them in its own folder or reaches them through its fallback
+// folders.
+const char* const kPlainIcons[] = {
+    "components/undo", "components/redo", "components/checkpoint", "components/newdoc", "components/delete",
+    "components/undo_group_up", "components/undo_collapse", "tools/history_brush", "png/expand_to_left",
+    "png/expand_to_right", "png/expand_to_top", "png/expand_to_bottom", "Docking/menu_c", "splitmodes/split_swap",
+};
+// Checkable buttons: their checked image has to differ from the plain one.
+const char* const kCheckableIcons[] = {
+    "Docking/expander", "splitmodes/split_tabs", "splitmodes/split_vert1", "splitmodes/split_vert2",
+    "splitmodes/split_hor1", "splitmodes/split_hor2", "splitmodes/split_back_white",
+    "splitmodes/split_back_gray", "splitmodes/split_back_black", "splitmodes/split_back_custom",
+};
+
+int opaquePixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += qAlpha(image.pixel(x, y)) > 128;
+    return n;
+}
+
+QImage imageOf(const QIcon& icon, QIcon::Mode mode, QIcon::State state)
+{
+    return icon.pixmap(QSize(16, 16), mode, state).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(CommandIcons, EveryStyleFindsThemWithTheirStates)
+{
+    for (const QString& styleName : Style::styleNames()) {
+        SCOPED_TRACE(styleName.toStdString());
+        QApplication::setStyle(Style::createStyle(styleName));
+        StyleTest::MessageCapture capture;
+        for (const char* name : kPlainIcons) {
+            const QIcon icon = Style::iconByName(QString::fromLatin1(name));
+            ASSERT_FALSE(icon.isNull()) << name;
+            const QImage normal = imageOf(icon, QIcon::Normal, QIcon::Off);
+            EXPECT_GT(opaquePixels(normal), 8) << name;
+            EXPECT_NE(normal, imageOf(icon, QIcon::Disabled, QIcon::Off)) << name;
+        }
+        for (const char* name : kCheckableIcons) {
+            const QIcon icon = Style::iconByName(QString::fromLatin1(name));
+            ASSERT_FALSE(icon.isNull()) << name;
+            EXPECT_NE(imageOf(icon, QIcon::Normal, QIcon::Off), imageOf(icon, QIcon::Normal, QIcon::On)) << name;
+        }
+        EXPECT_TRUE(capture.captured().isEmpty()) << capture.captured().join(QLatin1Char('|')).toStdString();
+    }
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 }
 
 } // namespace

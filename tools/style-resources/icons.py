@@ -276,7 +276,7 @@ def std_icon(t, name, state):
 # the split-mode buttons) get checked images on a pressed plate.
 
 
-def _hl(t, ink):
+def _hl(t):
     """The highlight colour of a look: its accent, or its mark where the
     accent is just the box colour."""
     return t["accent"] if t["accent"] != t["box"] else t["mark"]
@@ -307,7 +307,7 @@ def _turn_arrow(mirror, c):
 
 
 def _command_glyphs(name, t, ink):
-    hl = _hl(t, ink)
+    hl = _hl(t)
     if name == "components/undo":
         return _turn_arrow(False, ink)
     if name == "components/redo":
@@ -382,7 +382,7 @@ def _picture(x, y, w, h, c, hl):
 
 
 def _split_glyphs(name, t, ink):
-    hl = _hl(t, ink)
+    hl = _hl(t)
     if name == "split_tabs":
         return [path("M2.5 6.5 V3.5 H8.5 V6.5", stroke=ink, sw=1.1),
                 path("M9 6.5 V4.5 H13.5 V6.5", stroke=ink, sw=1, opacity=0.6)] + _picture(2.5, 6.5, 15, 10.5, ink, hl)

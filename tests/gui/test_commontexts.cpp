@@ -121,7 +121,7 @@ const EnglishCase kEnglishTexts[] = {
     {11, "Redo", "Redo",
      "Use the button to return the last cancelled operation. It is possible to return several operations in a "
      "row."},
-    {12, "%1 home page...", nullptr, nullptr}, // English keeps the menu command's wording
+    {12, "Go to %1 Home Page", nullptr, nullptr},
     {13, "Batch Processing", "Batch Processing",
      "The button opens the <b>Batch Processing</b> dialog to automatically process a series of images."},
     {14, "Share", "Share", "The button lets posting pictures from the program to the social networks."},

@@ -386,4 +386,11 @@
             <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Share&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button lets posting pictures from the program to the social networks.</translation>
         </message>
     </context>
+    <context>
+        <name>MacMenu</name>
+        <message>
+            <source>%1 home page...</source>
+            <translation>Go to %1 Home Page</translation>
+        </message>
+    </context>
 </TS>

@@ -128,7 +128,7 @@ TEST(StandardActions, TextsShortcutsAndOwnership)
         {set->preferencesAction(), "Preferences...", QKeySequence()},
         {set->cancelAction(), "Cancel", QKeySequence()},
         {set->runAction(), "&Run", QKeySequence(QStringLiteral("Ctrl+R"))},
-        {set->productPageAction(), "ILVEX Velistrom home page...", QKeySequence()},
+        {set->productPageAction(), "Go to ILVEX Velistrom Home Page", QKeySequence()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

@@ -270,6 +270,163 @@ def std_icon(t, name, state):
 
 
 # ---------------------------------------------------------------------------
+# Command and panel icons: history commands, the history brush marker,
+# roll-up arrows, dock header buttons and the image view's split modes. SVG
+# state sets in the standard icon folders; checkable ones (the expander and
+# the split-mode buttons) get checked images on a pressed plate.
+
+
+def _hl(t):
+    """The highlight colour of a look: its accent, or its mark where the
+    accent is just the box colour."""
+    return t["accent"] if t["accent"] != t["box"] else t["mark"]
+
+
+def _chevron(direction, cx, cy, r, c, sw=1.6):
+    """An open arrow head pointing in direction ("left", "right", "up" or
+    "down"), r from its centre to its tip."""
+    dx, dy = {"left": (-1, 0), "right": (1, 0), "up": (0, -1), "down": (0, 1)}[direction]
+    tip = (cx + dx * r * 0.5, cy + dy * r * 0.5)
+    back = (cx - dx * r * 0.5, cy - dy * r * 0.5)
+    wing = (dy * r, dx * r)
+    d = "M%s %s L%s %s L%s %s" % (_num(back[0] + wing[0]), _num(back[1] + wing[1]), _num(tip[0]), _num(tip[1]),
+                                  _num(back[0] - wing[0]), _num(back[1] - wing[1]))
+    return path(d, stroke=c, sw=sw)
+
+
+def _turn_arrow(mirror, c):
+    """A half-turn arrow: the shaft runs over the top and comes back down,
+    the head points left (undo) or, mirrored, right (redo)."""
+    def x(v):
+        return 16 - v if mirror else v
+    shaft = "M%s 6 H%s A4.25 4.25 0 0 1 %s 14.5 H%s" % (_num(x(3.5)), _num(x(9.5)), _num(x(9.5)), _num(x(6)))
+    if mirror:
+        shaft = "M%s 6 H%s A4.25 4.25 0 0 0 %s 14.5 H%s" % (_num(x(3.5)), _num(x(9.5)), _num(x(9.5)), _num(x(6)))
+    head = "M%s 2.5 L%s 6 L%s 9.5" % (_num(x(6.5)), _num(x(3)), _num(x(6.5)))
+    return [path(shaft, stroke=c, sw=1.6), path(head, stroke=c, sw=1.6)]
+
+
+def _command_glyphs(name, t, ink):
+    hl = _hl(t)
+    if name == "components/undo":
+        return _turn_arrow(False, ink)
+    if name == "components/redo":
+        return _turn_arrow(True, ink)
+    if name == "components/checkpoint":
+        # A small camera: the state is kept as a snapshot.
+        return [path("M2 5.5 H5 L6.5 3.5 H9.5 L11 5.5 H14 V13 H2 Z", stroke=ink, sw=1.2),
+                circle(8, 9, 2.4, stroke=hl, sw=1.3), rect(11.5, 6.8, 1.3, 1, fill=ink)]
+    if name == "components/newdoc":
+        return [path("M3.5 1.5 H9 L12.5 5 V14.5 H3.5 Z", stroke=ink, sw=1.2),
+                path("M9 1.5 V5 H12.5", stroke=ink, sw=1),
+                path("M8 8 V13 M5.5 10.5 H10.5", stroke=hl, sw=1.6, cap="butt")]
+    if name == "components/delete":
+        return [path("M2.5 4 H13.5 M6 4 V2.5 H10 V4", stroke=ink, sw=1.2),
+                path("M4 4 L4.8 14 H11.2 L12 4", stroke=ink, sw=1.2),
+                path("M6.7 6.5 V11.5 M9.3 6.5 V11.5", stroke=ink, sw=1, cap="butt")]
+    if name == "components/undo_group_up":
+        # Out of the group: an arrow leaving an open bracket upwards.
+        return [path("M3 8.5 V13.5 H13 V8.5", stroke=ink, sw=1.3),
+                path("M8 11 V2.5", stroke=hl, sw=1.6), _chevron("up", 8, 4.5, 3.5, hl)]
+    if name == "components/undo_collapse":
+        # Rows pushed together: two arrows meeting at a line.
+        return [path("M2.5 8 H13.5", stroke=ink, sw=1.4, cap="butt"),
+                path("M8 1.5 V5.5 M8 14.5 V10.5", stroke=ink, sw=1.3),
+                _chevron("down", 8, 4.5, 2.8, ink, 1.3), _chevron("up", 8, 11.5, 2.8, ink, 1.3)]
+    if name == "tools/history_brush":
+        # A brush over a turning arrow: paint from an earlier state.
+        return [path("M11.5 1.5 L7 6", stroke=ink, sw=1.6),
+                path("M7.6 6.6 L5.6 4.6 C3.6 4.6 2.6 5.8 2.6 7.6 C2.6 9 2 9.8 1 10.6 C3.6 11.2 6.6 10.6 7.6 6.6 Z",
+                     fill=hl, stroke=ink, sw=1),
+                path("M8.8 11.8 A3 3 0 1 0 11.8 8.8", stroke=ink, sw=1.2),
+                path("M13.2 7.3 L11.6 8.8 L13.2 10.3", stroke=ink, sw=1.2)]
+    if name.startswith("png/expand_to_"):
+        side = name[len("png/expand_to_"):]
+        direction = {"left": "left", "right": "right", "top": "up", "bottom": "down"}[side]
+        return [_chevron(direction, 8, 8, 5, ink, 1.8)]
+    if name == "Docking/menu_c":
+        return [path("M3.5 %s H12.5" % y, stroke=ink, sw=1.5) for y in ("4.5", "8", "11.5")]
+    raise KeyError(name)
+
+
+COMMAND_ICONS = ["components/undo", "components/redo", "components/checkpoint", "components/newdoc",
+                 "components/delete", "components/undo_group_up", "components/undo_collapse",
+                 "tools/history_brush", "png/expand_to_left", "png/expand_to_right", "png/expand_to_top",
+                 "png/expand_to_bottom", "Docking/menu_c"]
+
+# (state, ink key): the plain states of every command icon.
+PLAIN_STATES = [("normal", "ink"), ("normal-hovered", "inkHover"), ("normal-disabled", "off")]
+CHECKED_STATES = [("checked", "ink"), ("checked-hovered", "inkHover"), ("checked-disabled", "off")]
+
+
+def command_icon(t, name, state):
+    ink = t[dict(PLAIN_STATES)[state]]
+    return svg(16, 16, _command_glyphs(name, t, ink))
+
+
+def expander(t, state):
+    """The fold button of boxes and dock groups: checked is unfolded (the
+    arrow offers to fold up), unchecked folded (it offers to open down)."""
+    ink = t[dict(PLAIN_STATES + CHECKED_STATES)[state]]
+    return svg(16, 16, [_chevron("up" if state.startswith("checked") else "down", 8, 8, 4.5, ink, 1.8)])
+
+
+def _picture(x, y, w, h, c, hl):
+    """A framed picture: a hill and a sun inside a rectangle."""
+    return [rect(x, y, w, h, stroke=c, sw=1.1),
+            path("M%s %s L%s %s L%s %s L%s %s L%s %s" % (
+                _num(x + 0.6), _num(y + h - 0.6), _num(x + w * 0.38), _num(y + h * 0.45),
+                _num(x + w * 0.6), _num(y + h * 0.72), _num(x + w * 0.75), _num(y + h * 0.58),
+                _num(x + w - 0.6), _num(y + h - 0.6)), fill=hl, opacity=0.8),
+            circle(x + w * 0.75, y + h * 0.3, min(w, h) * 0.1, fill=c)]
+
+
+def _split_glyphs(name, t, ink):
+    hl = _hl(t)
+    if name == "split_tabs":
+        return [path("M2.5 6.5 V3.5 H8.5 V6.5", stroke=ink, sw=1.1),
+                path("M9 6.5 V4.5 H13.5 V6.5", stroke=ink, sw=1, opacity=0.6)] + _picture(2.5, 6.5, 15, 10.5, ink, hl)
+    if name in ("split_vert1", "split_hor1"):
+        # One picture, halved by the divider: original on one side, result on the other.
+        body = _picture(2.5, 3.5, 15, 13, ink, hl)
+        if name == "split_vert1":
+            body += [rect(2.5, 3.5, 7.5, 13, fill=ink, opacity=0.25), path("M10 2 V18", stroke=hl, sw=1.5)]
+        else:
+            body += [rect(2.5, 3.5, 15, 6.5, fill=ink, opacity=0.25), path("M1 10 H19", stroke=hl, sw=1.5)]
+        return body
+    if name == "split_vert2":
+        return _picture(1.5, 5, 8, 10, ink, hl) + _picture(10.5, 5, 8, 10, ink, hl)
+    if name == "split_hor2":
+        return _picture(4, 1.5, 12, 8, ink, hl) + _picture(4, 10.5, 12, 8, ink, hl)
+    if name == "split_swap":
+        return [path("M3 7 H16 M13 4 L16 7 L13 10", stroke=ink, sw=1.6),
+                path("M17 13 H4 M7 10 L4 13 L7 16", stroke=hl, sw=1.6)]
+    if name.startswith("split_back_"):
+        kind = name[len("split_back_"):]
+        if kind == "custom":
+            colours = ["#e0483c", "#f2b01e", "#3f9a5a", "#2f7be0"]
+            body = [rect(3 + 7 * (i % 2), 3 + 7 * (i // 2), 7, 7, fill=c) for i, c in enumerate(colours)]
+        else:
+            fill = {"white": "#ffffff", "gray": "#888888", "black": "#000000"}[kind]
+            body = [rect(3, 3, 14, 14, fill=fill)]
+        return body + [rect(2.5, 2.5, 15, 15, stroke=ink, sw=1, rx=1)]
+    raise KeyError(name)
+
+
+SPLIT_ICONS = ["split_tabs", "split_vert1", "split_vert2", "split_hor1", "split_hor2", "split_swap",
+               "split_back_white", "split_back_gray", "split_back_black", "split_back_custom"]
+
+
+def split_icon(t, name, state):
+    """20 x 20; the mode and colour buttons are checkable, the swap button is not."""
+    ink = t[dict(PLAIN_STATES + CHECKED_STATES)[state]]
+    body = []
+    if state.startswith("checked"):
+        body.append(rect(0.5, 0.5, 19, 19, fill=t["boxPressed"], stroke=t["frame"], sw=1, rx=2))
+    return svg(20, 20, body + _split_glyphs(name, t, ink))
+
+
+# ---------------------------------------------------------------------------
 # Rasters
 
 
@@ -455,6 +612,15 @@ def files():
             for name in STD_ICONS:
                 for state in ("normal", "normal-hovered", "normal-clicked"):
                     out.append((folder + "std/%s-%s.svg" % (name, state), std_icon(t, name, state)))
+            for name in COMMAND_ICONS:
+                for state, _ in PLAIN_STATES:
+                    out.append((folder + "%s-%s.svg" % (name, state), command_icon(t, name, state)))
+            for state, _ in PLAIN_STATES + CHECKED_STATES:
+                out.append((folder + "Docking/expander-%s.svg" % state, expander(t, state)))
+            for name in SPLIT_ICONS:
+                states = PLAIN_STATES if name == "split_swap" else PLAIN_STATES + CHECKED_STATES
+                for state, _ in states:
+                    out.append((folder + "splitmodes/%s-%s.svg" % (name, state), split_icon(t, name, state)))
     for name, kind in sorted(OLD_SLIDER.items()):
         out.append(("OldStyle/skin/" + name, old_slider(kind)))
     for name in CURSORS:

@@ -294,4 +294,118 @@
             <translation>Change background color for the main window</translation>
         </message>
     </context>
+    <context>
+        <name>CommonText</name>
+        <message>
+            <source>Load image from file</source>
+            <translation>Open Image</translation>
+        </message>
+        <message>
+            <source>LoadImage_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Open Image&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button opens an image for processing. Right mouse click on this button displays the list of recent files.&lt;br&gt;You can also drag the  image into the workspace of the program.</translation>
+        </message>
+        <message>
+            <source>Save result image into file</source>
+            <translation>Save Image As</translation>
+        </message>
+        <message>
+            <source>SaveImage_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Save Image As&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button opens the &lt;b&gt;Save As&lt;/b&gt; dialog to save the processed image.</translation>
+        </message>
+        <message>
+            <source>Print result image on printer</source>
+            <translation>Print</translation>
+        </message>
+        <message>
+            <source>Print_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Print&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button opens the &lt;b&gt;Print&lt;/b&gt; dialog.</translation>
+        </message>
+        <message>
+            <source>Help</source>
+            <translation>Help</translation>
+        </message>
+        <message>
+            <source>Help_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Help&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The Help files are copied to your computer during the installation of the program.&lt;br&gt;Press this button to open the help files of the program. The hot key is &lt;b&gt;F1&lt;/b&gt;.</translation>
+        </message>
+        <message>
+            <source>About the program</source>
+            <translation>About the Program</translation>
+        </message>
+        <message>
+            <source>Info_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;About the Program&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button opens the &lt;b&gt;About the Program&lt;/b&gt; window: the name and version of the program, its licence and the ways to contact the developers.</translation>
+        </message>
+        <message>
+            <source>Apply the result to the image</source>
+            <translation>Apply</translation>
+        </message>
+        <message>
+            <source>Apply_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Apply&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button applies the result to the image and closes the plugin.</translation>
+        </message>
+        <message>
+            <source>Preferences</source>
+            <translation>Preferences</translation>
+        </message>
+        <message>
+            <source>BTN_OPTION_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Preferences&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button opens the &lt;b&gt;Preferences&lt;/b&gt; dialog box for changing the program's options.</translation>
+        </message>
+        <message>
+            <source>Run</source>
+            <translation>Run</translation>
+        </message>
+        <message>
+            <source>Run_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Run &lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button starts image processing with the current settings. &lt;br&gt;When you change other parameters, you have to press the button  to have the image processed once again with the new settings.</translation>
+        </message>
+        <message>
+            <source>Cancel the result</source>
+            <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>Cancel_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cancel&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click the button to close the plugin without saving the changes.</translation>
+        </message>
+        <message>
+            <source>Undo</source>
+            <translation>Undo</translation>
+        </message>
+        <message>
+            <source>BTN_UNDO_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Undo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Use the button to cancel the last operation. It is possible to cancel several operations in a row.</translation>
+        </message>
+        <message>
+            <source>Redo</source>
+            <translation>Redo</translation>
+        </message>
+        <message>
+            <source>BTN_REDO_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Redo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Use the button to return the last cancelled operation. It is possible to return several operations in a row.</translation>
+        </message>
+        <message>
+            <source>Batch processing</source>
+            <translation>Batch Processing</translation>
+        </message>
+        <message>
+            <source>BTN_BATCH_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Batch Processing&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button opens the &lt;b&gt;Batch Processing&lt;/b&gt; dialog to automatically process a series of images.</translation>
+        </message>
+        <message>
+            <source>Share</source>
+            <translation>Share</translation>
+        </message>
+        <message>
+            <source>BTN_SHARE_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Share&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button lets posting pictures from the program to the social networks.</translation>
+        </message>
+    </context>
+    <context>
+        <name>MacMenu</name>
+        <message>
+            <source>%1 home page...</source>
+            <translation>Go to %1 Home Page</translation>
+        </message>
+    </context>
 </TS>

@@ -1,0 +1,230 @@
+#include "gui/CommonTexts.h"
+#include "kernel/ProductInfo.h"
+#include "style/StyleCatalogue.h"
+#include "style/StyleTestApp.h"
+#include "style/icons/StyleIcons.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QToolButton>
+
+#include <string>
+
+using namespace Ilvex;
+
+namespace {
+
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("gui_commontexts_test"));
+
+struct KindCase {
+    int kind;
+    const char* toolTip;   // source text; "%1" stands for the product name
+    const char* statusTip; // source text
+};
+
+// Every kind the function knows, both ends of the range and two unknown
+// kinds above it, in the untranslated form.
+const KindCase kSourceTexts[] = {
+    {0, "", ""},
+    {1, "Load image from file", "LoadImage_HINT"},
+    {2, "Save result image into file", "SaveImage_HINT"},
+    {3, "Print result image on printer", "Print_HINT"},
+    {4, "Help", "Help_HINT"},
+    {5, "About the program", "Info_HINT"},
+    {6, "Apply the result to the image", "Apply_HINT"},
+    {7, "Preferences", "BTN_OPTION_HINT"},
+    {8, "Run", "Run_HINT"},
+    {9, "Cancel the result", "Cancel_HINT"},
+    {10, "Undo", "BTN_UNDO_HINT"},
+    {11, "Redo", "BTN_REDO_HINT"},
+    {12, "%1 home page...", ""},
+    {13, "Batch processing", "BTN_BATCH_HINT"},
+    {14, "Share", "BTN_SHARE_HINT"},
+    {15, "", ""},
+    {-1, "", ""},
+    {1000, "", ""},
+};
+
+QString withProduct(const char* text)
+{
+    return QString::fromUtf8(text).replace(QStringLiteral("%1"), GetProductName());
+}
+
+QString richTip(const char* title, const char* body)
+{
+    return QStringLiteral("<FONT COLOR=\"#18115A\"><b>%1</b></FONT><br><br>%2")
+        .arg(QString::fromUtf8(title), QString::fromUtf8(body));
+}
+
+// A button that carries texts of an earlier call, so that a kind that leaves
+// a text alone instead of clearing it shows.
+void fillWithStaleTexts(QToolButton& button)
+{
+    button.setText(QStringLiteral("stale text"));
+    button.setToolTip(QStringLiteral("stale tip"));
+    button.setStatusTip(QStringLiteral("stale status"));
+}
+
+class CommonTexts : public ::testing::Test {
+protected:
+    void TearDown() override { StyleTest::application().switchLanguage(QStringLiteral("en")); }
+};
+
+// German has no wordings for these contexts, so the source texts show.
+TEST_F(CommonTexts, SourceTextsByKind)
+{
+    StyleTest::application().switchLanguage(QStringLiteral("de"));
+    QToolButton button;
+    for (const KindCase& c : kSourceTexts) {
+        fillWithStaleTexts(button);
+        GUI::setCommonButtonTexts(&button, c.kind);
+        EXPECT_TRUE(button.text().isEmpty()) << "kind " << c.kind;
+        EXPECT_EQ(button.toolTip(), withProduct(c.toolTip)) << "kind " << c.kind;
+        EXPECT_EQ(button.statusTip(), QString::fromUtf8(c.statusTip)) << "kind " << c.kind;
+    }
+}
+
+struct EnglishCase {
+    int kind;
+    const char* toolTip;
+    const char* title; // null: no status tip
+    const char* body;
+};
+
+const EnglishCase kEnglishTexts[] = {
+    {1, "Open Image", "Open Image",
+     "The button opens an image for processing. Right mouse click on this button displays the list of recent "
+     "files.<br>You can also drag the  image into the workspace of the program."},
+    {2, "Save Image As", "Save Image As",
+     "The button opens the <b>Save As</b> dialog to save the processed image."},
+    {3, "Print", "Print", "The button opens the <b>Print</b> dialog."},
+    {4, "Help", "Help",
+     "The Help files are copied to your computer during the installation of the program.<br>Press this button to "
+     "open the help files of the program. The hot key is <b>F1</b>."},
+    {6, "Apply", "Apply", "The button applies the result to the image and closes the plugin."},
+    {7, "Preferences", "Preferences",
+     "The button opens the <b>Preferences</b> dialog box for changing the program's options."},
+    {8, "Run", "Run ",
+     "The button starts image processing with the current settings. <br>When you change other parameters, you "
+     "have to press the button  to have the image processed once again with the new settings."},
+    {9, "Cancel", "Cancel", "Click the button to close the plugin without saving the changes."},
+    {10, "Undo", "Undo",
+     "Use the button to cancel the last operation. It is possible to cancel several operations in a row."},
+    {11, "Redo", "Redo",
+     "Use the button to return the last cancelled operation. It is possible to return several operations in a "
+     "row."},
+    {12, "Go to %1 Home Page", nullptr, nullptr},
+    {13, "Batch Processing", "Batch Processing",
+     "The button opens the <b>Batch Processing</b> dialog to automatically process a series of images."},
+    {14, "Share", "Share", "The button lets posting pictures from the program to the social networks."},
+};
+
+TEST_F(CommonTexts, EnglishWordingsAreRichTextTips)
+{
+    StyleTest::application().switchLanguage(QStringLiteral("en"));
+    QToolButton button;
+    for (const EnglishCase& c : kEnglishTexts) {
+        fillWithStaleTexts(button);
+        GUI::setCommonButtonTexts(&button, c.kind);
+        EXPECT_TRUE(button.text().isEmpty()) << "kind " << c.kind;
+        EXPECT_EQ(button.toolTip(), withProduct(c.toolTip)) << "kind " << c.kind;
+        EXPECT_EQ(button.statusTip(), c.title ? richTip(c.title, c.body) : QString()) << "kind " << c.kind;
+    }
+    // The about command's description is our own; it has to be a rich tip
+    // with its title, not the bare key.
+    GUI::setCommonButtonTexts(&button, GUI::CommonAbout);
+    EXPECT_EQ(button.toolTip(), QStringLiteral("About the Program"));
+    EXPECT_TRUE(button.statusTip().startsWith(richTip("About the Program", ""))) << button.statusTip().toStdString();
+    EXPECT_GT(button.statusTip().size(), richTip("About the Program", "").size());
+}
+
+TEST_F(CommonTexts, CallingAgainAfterALanguageChangeReplacesTheTexts)
+{
+    IlvexApplication& app = StyleTest::application();
+    app.switchLanguage(QStringLiteral("en"));
+    QToolButton button;
+    GUI::setCommonButtonTexts(&button, GUI::CommonUndo);
+    ASSERT_EQ(button.toolTip(), QStringLiteral("Undo"));
+    ASSERT_TRUE(button.statusTip().startsWith(QStringLiteral("<FONT")));
+
+    app.switchLanguage(QStringLiteral("de"));
+    GUI::setCommonButtonTexts(&button, GUI::CommonSave);
+    EXPECT_EQ(button.toolTip(), QStringLiteral("Save result image into file"));
+    EXPECT_EQ(button.statusTip(), QStringLiteral("SaveImage_HINT"));
+
+    app.switchLanguage(QStringLiteral("en"));
+    GUI::setCommonButtonTexts(&button, GUI::CommonSave);
+    EXPECT_EQ(button.toolTip(), QStringLiteral("Save Image As"));
+    EXPECT_EQ(button.statusTip(),
+              richTip("Save Image As", "The button opens the <b>Save As</b> dialog to save the processed image."));
+}
+
+TEST_F(CommonTexts, NullButtonIsIgnored)
+{
+    for (int kind : {0, 1, 12, 15})
+        GUI::setCommonButtonTexts(nullptr, kind);
+}
+
+// ---------------------------------------------------------------- icons
+
+// Icons of the command buttons and of the panels around them. Each style
+// either has them in its own folder or reaches them through its fallback
+// folders.
+const char* const kPlainIcons[] = {
+    "components/undo", "components/redo", "components/checkpoint", "components/newdoc", "components/delete",
+    "components/undo_group_up", "components/undo_collapse", "tools/history_brush", "png/expand_to_left",
+    "png/expand_to_right", "png/expand_to_top", "png/expand_to_bottom", "Docking/menu_c", "splitmodes/split_swap",
+};
+// Checkable buttons: their checked image has to differ from the plain one.
+const char* const kCheckableIcons[] = {
+    "Docking/expander", "splitmodes/split_tabs", "splitmodes/split_vert1", "splitmodes/split_vert2",
+    "splitmodes/split_hor1", "splitmodes/split_hor2", "splitmodes/split_back_white",
+    "splitmodes/split_back_gray", "splitmodes/split_back_black", "splitmodes/split_back_custom",
+};
+
+int opaquePixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += qAlpha(image.pixel(x, y)) > 128;
+    return n;
+}
+
+QImage imageOf(const QIcon& icon, QIcon::Mode mode, QIcon::State state)
+{
+    return icon.pixmap(QSize(16, 16), mode, state).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(CommandIcons, EveryStyleFindsThemWithTheirStates)
+{
+    for (const QString& styleName : Style::styleNames()) {
+        SCOPED_TRACE(styleName.toStdString());
+        QApplication::setStyle(Style::createStyle(styleName));
+        StyleTest::MessageCapture capture;
+        for (const char* name : kPlainIcons) {
+            const QIcon icon = Style::iconByName(QString::fromLatin1(name));
+            ASSERT_FALSE(icon.isNull()) << name;
+            const QImage normal = imageOf(icon, QIcon::Normal, QIcon::Off);
+            EXPECT_GT(opaquePixels(normal), 8) << name;
+            EXPECT_NE(normal, imageOf(icon, QIcon::Disabled, QIcon::Off)) << name;
+        }
+        for (const char* name : kCheckableIcons) {
+            const QIcon icon = Style::iconByName(QString::fromLatin1(name));
+            ASSERT_FALSE(icon.isNull()) << name;
+            EXPECT_NE(imageOf(icon, QIcon::Normal, QIcon::Off), imageOf(icon, QIcon::Normal, QIcon::On)) << name;
+        }
+        EXPECT_TRUE(capture.captured().isEmpty()) << capture.captured().join(QLatin1Char('|')).toStdString();
+    }
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
+} // namespace

@@ -1,7 +1,7 @@
 #include "dataview/window/ImageWindow.h"
 #include "gpu/FastViewport.h"
 #include "gui/GuiTestEvents.h"
-#include "gui/SplitPanel.h"
+#include "gui/split/SplitPanel.h"
 #include "style/StyleTestApp.h"
 
 #include <gtest/gtest.h>

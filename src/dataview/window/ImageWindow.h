@@ -60,9 +60,6 @@ public:
     bool IsSplitSwapped() const { return splitSwapped_; }
 
 public slots:
-    // Slots, so that the widget library, which does not link this one, can
-    // call them through the meta-object.
-
     // An unchanged mode applies only the direction and announces it with
     // SplitDirectionChanged; a new mode rebuilds the layout and announces
     // itself with SplitModeChanged. Modes outside 0 to 3 and directions

@@ -1,4 +1,4 @@
-#include "gui/SplitPanel.h"
+#include "gui/split/SplitPanel.h"
 
 #include "dataview/window/ImageWindow.h"
 #include "gpu/FastViewport.h"
@@ -95,22 +95,19 @@ void setSolidPalette(QWidget* widget, const QColor& color)
 
 } // namespace
 
-// The image window's setters are called through its meta-object: the view
-// library sits above this one (it draws through the styles, which use these
-// widgets), so a direct call would make the two libraries link each other.
 void SplitPanel::setViewMode(int mode, int direction)
 {
-    QMetaObject::invokeMethod(view_, "SetSplitMode", Qt::DirectConnection, Q_ARG(int, mode), Q_ARG(int, direction));
+    view_->SetSplitMode(mode, direction);
 }
 
 void SplitPanel::setViewSwapped(bool swapped)
 {
-    QMetaObject::invokeMethod(view_, "SetSplitSwapped", Qt::DirectConnection, Q_ARG(bool, swapped));
+    view_->SetSplitSwapped(swapped);
 }
 
 void SplitPanel::setViewBackground(const QColor& color)
 {
-    QMetaObject::invokeMethod(view_, "SetBackgroundColor", Qt::DirectConnection, Q_ARG(QColor, color));
+    view_->SetBackgroundColor(color);
 }
 
 void SplitPanel::setColorQuery(ColorQuery query) { colorQuery() = std::move(query); }
@@ -180,8 +177,8 @@ void SplitPanel::buildMenus(QWidget* host)
     else
         modeButtons_[Tabs]->setChecked(true);
     if (view_) {
-        connect(view_, SIGNAL(SplitModeChanged(int)), this, SLOT(splitModeChanged(int)));
-        connect(view_, SIGNAL(SplitDirectionChanged(int)), this, SLOT(splitDirectionChanged(int)));
+        connect(view_, &DataView::ImageWindow::SplitModeChanged, this, &SplitPanel::splitModeChanged);
+        connect(view_, &DataView::ImageWindow::SplitDirectionChanged, this, &SplitPanel::splitDirectionChanged);
     }
 
     makeMenu(colorMenu_, colorGroup_, [this](QLayout* layout, QButtonGroup* group) {

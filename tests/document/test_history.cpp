@@ -392,10 +392,11 @@ TEST(UndoRedoTree, PendingStateBlocksFlipAndFlipDirectionFollowsTheText)
         const int before = h.Root().current;
         h.Flip();
         // Going back lands on an earlier index of the same list.
-        if (back)
+        if (back) {
             EXPECT_LT(h.Root().current, before) << i;
-        else
+        } else {
             EXPECT_GT(h.Root().current, before) << i;
+        }
     }
 }
 

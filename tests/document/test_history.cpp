@@ -363,6 +363,98 @@ TEST(UndoRedoTree, FlipAfterCommitAndAfterMoves)
     EXPECT_EQ(h.current, a);
 }
 
+TEST(UndoRedoTree, PendingStateBlocksFlipAndFlipDirectionFollowsTheText)
+{
+    History h;
+    h.Commit("Paint");
+    h.Commit("Fill");
+    EXPECT_FALSE(h.tree.IsStatePending());
+    ASSERT_TRUE(h.tree.CanFlip());
+
+    // Pending from the beginning to the commit or the cancel; no flip then.
+    h.Begin("Blur");
+    EXPECT_TRUE(h.tree.IsStatePending());
+    EXPECT_FALSE(h.tree.CanFlip());
+    EXPECT_EQ(h.tree.GetActionText(), "Flip State");
+    h.tree.CancelState(h.current);
+    EXPECT_FALSE(h.tree.IsStatePending());
+    h.Begin("Blur");
+    EXPECT_TRUE(h.tree.IsStatePending());
+    h.current.detach();
+    h.tree.CommitState(h.current);
+    EXPECT_FALSE(h.tree.IsStatePending());
+
+    // Each flip turns the direction over; the text names it.
+    for (int i = 0; i < 4; ++i) {
+        const bool back = h.tree.FlipGoesBack();
+        EXPECT_EQ(back, i % 2 == 0) << i;
+        EXPECT_EQ(h.tree.GetActionText().startsWith(back ? "Undo " : "Redo "), true) << i;
+        const int before = h.Root().current;
+        h.Flip();
+        // Going back lands on an earlier index of the same list.
+        if (back) {
+            EXPECT_LT(h.Root().current, before) << i;
+        } else {
+            EXPECT_GT(h.Root().current, before) << i;
+        }
+    }
+}
+
+TEST(UndoRedoTree, GroupStateAndStateOfDocument)
+{
+    History h;
+    const Doc a = h.Commit("Paint");
+    // A finished group under a state of the top node, made by hand since
+    // nothing in the history makes one yet.
+    SharedPtr<UndoRedo> group(new UndoRedo);
+    group->id = 7;
+    const Doc inner = NewDoc(), groupDoc = NewDoc();
+    HistoryState in;
+    in.document = inner;
+    in.name = QStringLiteral("Inner");
+    group->entries.push_back(in);
+    group->current = 0;
+    HistoryState owner;
+    owner.document = groupDoc;
+    owner.name = QStringLiteral("Group");
+    owner.child = group;
+    UndoRedo* top = h.tree.GetCurrentNode();
+    ASSERT_EQ(top, h.tree.ActiveNode());
+    top->entries.push_back(owner);
+    top->current = int(top->entries.size()) - 1;
+    h.current = groupDoc;
+    const Doc b = h.Commit("Fill");
+
+    // The commit copied the tree: look the group up in the current one.
+    UndoRedo* now = h.tree.FindNodeById(7);
+    ASSERT_NE(now, nullptr);
+    const HistoryState* found = h.tree.FindGroupState(now);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->name, "Group");
+    EXPECT_EQ(found->child.get(), now);
+    EXPECT_EQ(h.tree.FindGroupState(h.tree.GetCurrentNode()), nullptr);
+    EXPECT_EQ(h.tree.FindGroupState(group.get()), nullptr) << "a node of the replaced tree";
+    EXPECT_EQ(h.tree.FindGroupState(nullptr), nullptr);
+
+    struct Case {
+        const DocumentData* doc;
+        const char* name; // nullptr: none
+    };
+    const Case cases[] = {
+        {a.get(), "Paint"}, {b.get(), "Fill"},   {inner.get(), "Inner"},
+        {groupDoc.get(), "Group"}, {NewDoc().get(), nullptr}, {nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const HistoryState* s = h.tree.FindStateOfDocument(c.doc);
+        if (!c.name) {
+            EXPECT_EQ(s, nullptr);
+        } else {
+            ASSERT_NE(s, nullptr) << c.name;
+            EXPECT_EQ(s->name, c.name);
+        }
+    }
+}
+
 TEST(UndoRedoTree, ActionTextWithNestedName)
 {
     History h;
@@ -696,6 +788,29 @@ TEST(HistoryThumbnails, Size)
         const ISize got = HistoryThumbnailSize(c.in, c.side);
         EXPECT_EQ(got, c.out) << c.in.width << 'x' << c.in.height << " to " << c.side;
     }
+}
+
+TEST(HistoryThumbnails, QtForms)
+{
+    struct Case {
+        QSize in;
+        int side;
+        QSize out;
+    };
+    // 5 x 2.5 rounds up to 3, 1 x 2.5 as well; 4.5 away from zero.
+    const Case cases[] = {
+        {{2, 1}, 5, {5, 3}}, {{2, 5}, 5, {2, 5}}, {{10, 9}, 5, {5, 5}}, {{9, 10}, 5, {5, 5}}, {{64, 64}, 64, {64, 64}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fitSize(c.in, c.side), c.out) << c.in.width() << 'x' << c.in.height();
+
+    QImage red(3, 3, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const QImage p = thumbnailPixmap(red, 7).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(p.size(), QSize(7, 7));
+    EXPECT_EQ(p.pixel(3, 3), QColor(Qt::red).rgba());
+    EXPECT_EQ(p.pixel(2, 2), QColor(Qt::darkGray).rgba());
+    EXPECT_EQ(p.pixel(0, 0), 0u);
 }
 
 TEST(HistoryThumbnails, Pixmap)

@@ -305,6 +305,16 @@ const HistoryState* UndoRedoTree::FindEntryByDocument(const DocumentData* doc) c
     return positions_[currentSlot_].root->FindEntryByDocument(doc);
 }
 
+const HistoryState* UndoRedoTree::FindGroupState(const UndoRedo* node) const
+{
+    return node ? ParentEntry(node) : nullptr;
+}
+
+const HistoryState* UndoRedoTree::FindStateOfDocument(const DocumentData* doc) const
+{
+    return doc ? FindEntryByDocument(doc) : nullptr;
+}
+
 HistoryState UndoRedoTree::CurrentEntry() const
 {
     const UndoRedo* n = ActiveNode();
@@ -810,6 +820,17 @@ QPixmap HistoryThumbnailPixmap(const QImage& image, int side)
         }
     }
     return QPixmap::fromImage(canvas);
+}
+
+QSize fitSize(const QSize& size, int side)
+{
+    const ISize fitted = HistoryThumbnailSize(ISize(size.width(), size.height()), side);
+    return QSize(fitted.width, fitted.height);
+}
+
+QPixmap thumbnailPixmap(const QImage& image, int side)
+{
+    return HistoryThumbnailPixmap(image, side);
 }
 
 } // namespace Ilvex::Document

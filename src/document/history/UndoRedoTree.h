@@ -15,6 +15,7 @@
 #include "document/model/DocumentData.h"
 
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 
 #include <vector>
@@ -84,6 +85,8 @@ public:
     // state. Without an open transaction nothing changes (critical message).
     void CancelState(DocumentData::ptr_t& current);
     bool IsTransactionOpen() const { return transactionOpen_; }
+    // True from the beginning of a transaction until its commit or cancel.
+    bool IsStatePending() const { return transactionOpen_; }
 
     // ---- navigation
     bool GetUndoPosition(int& nodeId, int& index) const;
@@ -107,6 +110,15 @@ public:
     const Position& CurrentSlot() const { return positions_[currentSlot_]; }
     const Position& OtherSlot() const { return positions_[1 - currentSlot_]; }
     bool FlipUndoes() const { return flipUndoes_; }
+    // Whether FlipState would return to the earlier of the two positions.
+    bool FlipGoesBack() const { return flipUndoes_; }
+    // The node that holds the current position.
+    UndoRedo* GetCurrentNode() const { return ActiveNode(); }
+    // The state whose sub-node is node; null for the top node or a node
+    // outside the current tree.
+    const HistoryState* FindGroupState(const UndoRedo* node) const;
+    // The state that holds doc; null for a null version.
+    const HistoryState* FindStateOfDocument(const DocumentData* doc) const;
 
     // ---- other
     // Stores the limit (below 1: -1, unlimited). It is carried into new
@@ -154,5 +166,9 @@ private:
 ISize HistoryThumbnailSize(const ISize& size, int maxSide);
 // A side x side transparent pixmap with the image centred on a checkerboard.
 QPixmap HistoryThumbnailPixmap(const QImage& image, int side);
+
+// The same two helpers on Qt's types, as the panels call them.
+QSize fitSize(const QSize& size, int side);
+QPixmap thumbnailPixmap(const QImage& image, int side);
 
 } // namespace Ilvex::Document

@@ -9,6 +9,9 @@
 
 #include <QString>
 
+#include <memory>
+#include <utility>
+
 #include <vector>
 
 namespace Ilvex::Document {
@@ -28,6 +31,15 @@ struct DocumentList {
         current = -1;
         extra.reset();
     }
+};
+
+// Named document versions handed to a new document window: the versions
+// with their names, the one to show (-1: none) and an optional object the
+// receiver keeps alive with them.
+struct snapshots_t {
+    std::vector<std::pair<DocumentData::ptr_t, QString>> items;
+    int index = -1;
+    std::shared_ptr<void> shared;
 };
 
 } // namespace Ilvex::Document

@@ -2,6 +2,7 @@
 #include "gui/history/HistoryRoles.h"
 #include "gui/history/HistoryTree.h"
 #include "gui/GuiTestEvents.h"
+#include "style/ExtendedColor.h"
 #include "style/StyleTestApp.h"
 
 #include <gtest/gtest.h>
@@ -167,14 +168,16 @@ TEST(HistoryDelegate, GreysPlainStatesAfterTheCurrentOne)
     }
 }
 
-// A fake-disabled tree stays operable and paints its rows as enabled; a
-// plainly disabled one paints them disabled.
+// A fake-disabled tree stays operable and paints its rows as enabled (text
+// and state icon); a plainly disabled one paints them disabled, the icon
+// in its greyed mode.
 TEST(HistoryDelegate, FakeDisabledTreePaintsEnabledRows)
 {
     for (bool fake : {true, false}) {
         TreeFixture f;
         auto* item = f.add(QStringLiteral("Mwmwmw"));
         setState(item, 5, 1, false);
+        item->setIcon(0, markerIcon());
         f.tree->setCurrentSequence(5);
         if (fake)
             f.tree->setProperty("FakeDisabled", true);
@@ -184,7 +187,35 @@ TEST(HistoryDelegate, FakeDisabledTreePaintsEnabledRows)
         SCOPED_TRACE(fake ? "fake-disabled" : "disabled");
         EXPECT_EQ(countInk(image, rect, Ink::Text) > 0, fake);
         EXPECT_EQ(countInk(image, rect, Ink::Disabled) > 0, !fake);
+        EXPECT_EQ(countInk(image, rect, Ink::Marker) > 0, fake);
     }
+}
+
+// A selected row is written in the style's selected-tab text colour, or the
+// palette's light colour where the style has none; never in the text colour.
+TEST(HistoryDelegate, SelectedRowTakesTheSelectedTextColour)
+{
+    TreeFixture f;
+    QPalette palette = f.tree->palette();
+    const QColor light(0, 200, 90);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Light, light);
+    f.tree->setPalette(palette);
+    f.add(QStringLiteral("first"));
+    auto* item = f.add(QStringLiteral("MMMMMMMM"));
+    setState(item, 9, 1, false);
+    f.tree->setCurrentSequence(5);
+    item->setSelected(true);
+    const QImage image = f.grab();
+    const QColor pen = Style::extendedColor(Style::TabSelectedTextColor, light);
+    const QRect rect = f.textRect(item);
+    int exact = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            exact += image.pixel(x, y) == pen.rgb() ? 1 : 0;
+    EXPECT_GT(exact, 0);
+    EXPECT_EQ(countInk(image, rect, Ink::Text), 0);
+    EXPECT_EQ(countInk(image, rect, Ink::Disabled), 0);
 }
 
 // A row reads: text, marker, count. The marker is a row-high square right of

@@ -1,6 +1,7 @@
 #include "gui/history/HistoryComponent.h"
 
 #include "gui/history/HistoryRoles.h"
+#include "gui/history/HistoryTree.h"
 
 #include "document/history/UndoRedoTree.h"
 #include "document/workspace/WorkSpace.h"
@@ -8,7 +9,6 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QVBoxLayout>
@@ -243,8 +243,8 @@ void HistoryComponent::RebuildTree()
         std::max(current->data(0, SequenceRole).toInt(), current->data(0, LastSequenceRole).toInt());
     // The history tree greys the states after this one; a plain tree has
     // no such call.
-    if (tree_->metaObject()->indexOfMethod("setCurrentSequence(int)") >= 0)
-        QMetaObject::invokeMethod(tree_, "setCurrentSequence", Qt::DirectConnection, Q_ARG(int, currentSequence_));
+    if (auto* historyTree = qobject_cast<HistoryTree*>(tree_))
+        historyTree->setCurrentSequence(currentSequence_);
 }
 
 void HistoryComponent::SyncItems(HistoryEntry& entry, QTreeWidgetItem* parent)

@@ -136,10 +136,13 @@ void randomWholeChannels(uint32_t seed)
 {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> side(70, 420);
-    std::uniform_real_distribution<float> sigma(0.4f, 30.0f);
+    // Up to 90: radii beyond one tile, where the passes lag more than a tile.
+    std::uniform_real_distribution<float> small(0.4f, 30.0f), large(0.4f, 90.0f);
     for (int round = 0; round < 6; ++round) {
         const int w = side(rng), h = side(rng);
-        const float s[2] = {round == 5 ? 0.0f : sigma(rng), sigma(rng)};
+        auto sigma = [&] { return round < 3 ? small(rng) : large(rng); };
+        const float sx = round == 5 ? 0.0f : sigma(), sy = sigma();
+        const float s[2] = {sx, sy};
         const Image<T> img = noise<T>(w, h, rng);
         const Image<T> want = lineByLine(img, s[0], s[1]);
         const DataChannel src = toChannel(img);

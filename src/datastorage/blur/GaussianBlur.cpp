@@ -20,6 +20,7 @@
 #include <type_traits>
 
 #include <emmintrin.h>
+#include <sched.h>
 
 namespace Ilvex::DataStorage {
 
@@ -409,6 +410,17 @@ void writeStrip(DataChannel& target, const DataChannel* alphaOut, BlurBuffers<T>
     }
 }
 
+// The processors this process may run on (at least 1): more strip runners
+// than that only take turns on the same cores, each with its own buffers.
+unsigned int runnableCpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return 0; // unknown: the pool's own width
+    return unsigned(std::max(CPU_COUNT(&set), 1));
+}
+
 bool sameSize(const DataChannel& a, const DataChannel& b)
 {
     return a.width() == b.width() && a.height() == b.height();
@@ -543,11 +555,15 @@ ISize blurWorkSize(const IRect& tileRange, const IRect& clip)
 
 // ---- Passes ---------------------------------------------------------------------
 
+namespace {
+
+// blurPass; keepOrder runs the strips one after another when a progress is
+// given, so that a cancel leaves exactly the strips counted so far written.
 template <class In, class Out, class T>
-void blurPass(const DataChannel& source, DataChannel& target, const DataChannel* alphaIn,
-              const DataChannel* alphaOut, const AxisParams& axis, BlurBuffers<T>& buffers, const IRect& region,
-              const IRect& bounds, const IRect& window, const IPoint& offset, ProgressData* progress,
-              bool clampToRange)
+void stripPass(const DataChannel& source, DataChannel& target, const DataChannel* alphaIn,
+               const DataChannel* alphaOut, const AxisParams& axis, BlurBuffers<T>& buffers, const IRect& region,
+               const IRect& bounds, const IRect& window, const IPoint& offset, ProgressData* progress,
+               bool clampToRange, bool keepOrder)
 {
     if (source.type() != channelTypeOf<In>() || target.type() != channelTypeOf<Out>())
         invalid("blurPass: channel types do not match the pass");
@@ -627,10 +643,9 @@ void blurPass(const DataChannel& source, DataChannel& target, const DataChannel*
     // rows through buffers of its own, so the strips may run in any order
     // and at once on the worker pool; the result does not depend on it.
     // With a progress the steps are still counted on this thread, in order,
-    // and a cancel is seen after every tile. Only a pass that writes the
-    // destination with a progress keeps the strips one after another, so
-    // that a cancel leaves exactly the strips counted so far.
-    const bool ordered = progress && !std::is_same_v<Out, float>;
+    // and a cancel is seen after every tile; a pass that must keep its
+    // order with a progress runs on this thread alone.
+    const bool ordered = progress && keepOrder;
     if (ordered || range.width() == 1) {
         for (int c = range.left; c < range.right; ++c) {
             const bool finished = runStrip(c, buffers, [&] {
@@ -686,9 +701,21 @@ void blurPass(const DataChannel& source, DataChannel& target, const DataChannel*
                 return;
             }
         }
-    });
+    }, 1, runnableCpus());
     if (progress && !stop.load())
         forwardSteps();
+}
+
+} // namespace
+
+template <class In, class Out, class T>
+void blurPass(const DataChannel& source, DataChannel& target, const DataChannel* alphaIn,
+              const DataChannel* alphaOut, const AxisParams& axis, BlurBuffers<T>& buffers, const IRect& region,
+              const IRect& bounds, const IRect& window, const IPoint& offset, ProgressData* progress,
+              bool clampToRange)
+{
+    stripPass<In, Out, T>(source, target, alphaIn, alphaOut, axis, buffers, region, bounds, window, offset,
+                          progress, clampToRange, true);
 }
 
 template <class T>
@@ -725,8 +752,10 @@ void blurPasses(const DataChannel& src, DataChannel& dst, const DataChannel* alp
         return;
     if (progress)
         progress->setStepWeight(0.5);
-    blurPass<T, float, T>(src, work, alphaIn, nullptr, params.y, buffers, v, clip, channelRect(work),
-                          IPoint(ox, oy), progress, false);
+    // The first pass writes only the work channel: a cancel in it leaves dst
+    // untouched whichever strips were done, so its strips need no order.
+    stripPass<T, float, T>(src, work, alphaIn, nullptr, params.y, buffers, v, clip, channelRect(work),
+                           IPoint(ox, oy), progress, false, false);
 
     if (isCancelled(progress))
         return;
@@ -735,8 +764,8 @@ void blurPasses(const DataChannel& src, DataChannel& dst, const DataChannel* alp
     // Only the work columns that hold rows of the output need the x pass.
     const IRect workBounds(0, 0, workW, workH);
     const IRect workRegion(outputRect.top - oy, 0, outputRect.bottom - oy, workH);
-    blurPass<float, T, T>(work, dst, nullptr, alphaOut, params.x, buffers, workRegion, workBounds, outputRect,
-                          IPoint(-oy, -ox), progress, clampToRange);
+    stripPass<float, T, T>(work, dst, nullptr, alphaOut, params.x, buffers, workRegion, workBounds, outputRect,
+                           IPoint(-oy, -ox), progress, clampToRange, true);
 }
 
 template <class T>

@@ -263,4 +263,41 @@ TEST(BlurStrips, PoolStepsOnTheCallingThreadInOrder)
     }
 }
 
+// A cancel in the second pass, with the pool wide, still leaves exactly the
+// strips counted so far blurred and the rest of dst untouched, whatever the
+// sample type (the float passes have the same types on both sides).
+template <class T>
+void cancelInSecondPass()
+{
+    const PoolWidth width(8);
+    std::mt19937 rng(401);
+    const Image<T> img = noise<T>(256, 256, rng);
+    const DataChannel src = toChannel(img);
+    const float s[2] = {3.0f, 3.0f};
+    const IRect all(0, 0, 256, 256);
+    DataChannel full(all.size(), channelTypeOf<T>());
+    gaussianBlur<T>(src, full, s, all, all, nullptr, true);
+    const Image<T> want = fromChannel<T>(full);
+
+    // First pass: 4 strips x 4 tiles x 3 box passes; then 12 steps a strip.
+    for (int strips : {0, 1, 3}) {
+        ThreadProgress p(48 + 12 * strips + 5);
+        DataChannel dst(all.size(), channelTypeOf<T>());
+        gaussianBlur<T>(src, dst, s, all, all, &p, true);
+        EXPECT_EQ(p.values.size(), size_t(48 + 12 * strips + 5));
+        const Image<T> got = fromChannel<T>(dst);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                ASSERT_TRUE(sameBits(got.at(x, y), y < 64 * strips ? want.at(x, y) : T(0)))
+                    << sampleTypeName<T>() << " strips " << strips << " at " << x << "," << y;
+    }
+}
+
+TEST(BlurStrips, CancelInSecondPassKeepsCountedStripsOnly)
+{
+    cancelInSecondPass<uint8_t>();
+    cancelInSecondPass<uint16_t>();
+    cancelInSecondPass<float>();
+}
+
 } // namespace

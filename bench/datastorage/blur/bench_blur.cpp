@@ -1,6 +1,6 @@
-// Gaussian blur of a 4000 x 4000 8-bit channel at sigma 2, 20 and 100: our
-// channel blur (running-sum box passes; strips on the calling thread, tile
-// copies in and out on up to 3 pool threads) against OpenCV's GaussianBlur of
+// Gaussian blur of a 4000 x 4000 8-bit channel at sigma 2, 5, 20 and 100: our
+// channel blur (running-sum box passes; strips spread over the pool's
+// threads) against OpenCV's GaussianBlur of
 // a CV_8UC1 matrix with the kernel size it picks for the sigma (ksize 0).
 // Both with their default threads, and both on one pinned thread (our pool
 // reports one hardware thread, cv::setNumThreads(1)). The "threads" counter
@@ -92,24 +92,24 @@ void BM_BlurChannel8(benchmark::State& state)
 {
     runOurs(state, false);
 }
-BENCHMARK(BM_BlurChannel8)->Arg(2)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BlurChannel8)->Arg(2)->Arg(5)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BlurOpenCv8(benchmark::State& state)
 {
     runOpenCv(state, false);
 }
-BENCHMARK(BM_BlurOpenCv8)->Arg(2)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BlurOpenCv8)->Arg(2)->Arg(5)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BlurChannel8OneThread(benchmark::State& state)
 {
     runOurs(state, true);
 }
-BENCHMARK(BM_BlurChannel8OneThread)->Arg(2)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BlurChannel8OneThread)->Arg(2)->Arg(5)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BlurOpenCv8OneThread(benchmark::State& state)
 {
     runOpenCv(state, true);
 }
-BENCHMARK(BM_BlurOpenCv8OneThread)->Arg(2)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BlurOpenCv8OneThread)->Arg(2)->Arg(5)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -8,8 +8,10 @@
 #include "datastorage/processing/ProcessingSamples.h"
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/base/SimdLevel.h"
+#include "datastorage/jobs/JobsPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include <type_traits>
 
 #include <emmintrin.h>
+#include <sched.h>
 
 namespace Ilvex::DataStorage {
 
@@ -407,6 +410,17 @@ void writeStrip(DataChannel& target, const DataChannel* alphaOut, BlurBuffers<T>
     }
 }
 
+// The processors this process may run on (at least 1): more strip runners
+// than that only take turns on the same cores, each with its own buffers.
+unsigned int runnableCpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return 0; // unknown: the pool's own width
+    return unsigned(std::max(CPU_COUNT(&set), 1));
+}
+
 bool sameSize(const DataChannel& a, const DataChannel& b)
 {
     return a.width() == b.width() && a.height() == b.height();
@@ -541,11 +555,15 @@ ISize blurWorkSize(const IRect& tileRange, const IRect& clip)
 
 // ---- Passes ---------------------------------------------------------------------
 
+namespace {
+
+// blurPass; keepOrder runs the strips one after another when a progress is
+// given, so that a cancel leaves exactly the strips counted so far written.
 template <class In, class Out, class T>
-void blurPass(const DataChannel& source, DataChannel& target, const DataChannel* alphaIn,
-              const DataChannel* alphaOut, const AxisParams& axis, BlurBuffers<T>& buffers, const IRect& region,
-              const IRect& bounds, const IRect& window, const IPoint& offset, ProgressData* progress,
-              bool clampToRange)
+void stripPass(const DataChannel& source, DataChannel& target, const DataChannel* alphaIn,
+               const DataChannel* alphaOut, const AxisParams& axis, BlurBuffers<T>& buffers, const IRect& region,
+               const IRect& bounds, const IRect& window, const IPoint& offset, ProgressData* progress,
+               bool clampToRange, bool keepOrder)
 {
     if (source.type() != channelTypeOf<In>() || target.type() != channelTypeOf<Out>())
         invalid("blurPass: channel types do not match the pass");
@@ -579,7 +597,10 @@ void blurPass(const DataChannel& source, DataChannel& target, const DataChannel*
     const auto kernel = cpuHasSSE() ? &boxBlurRowsSSE : &boxBlurRows;
     const int result = passes & 1;
 
-    for (int c = range.left; c < range.right; ++c) {
+    // Filters strip column c with the buffers b and writes it out. afterTile
+    // runs after every tile of every box pass; false abandons the strip
+    // before anything of it is written.
+    auto runStrip = [&](int c, BlurBuffers<T>& b, auto&& afterTile) {
         Strip s;
         s.column = c;
         s.x0 = std::max(c * kStripWidth, bounds.left);
@@ -590,35 +611,111 @@ void blurPass(const DataChannel& source, DataChannel& target, const DataChannel*
         s.length = std::min(range.bottom * kStripWidth, bounds.bottom) - s.y0;
         s.tiles = tiles;
 
-        readStrip<In>(source, alphaIn, buffers, s, axis);
+        readStrip<In>(source, alphaIn, b, s, axis);
 
         for (int j = 0; j < passes; ++j) {
-            const float* in = buffers.line[j & 1];
-            float* out = buffers.line[(j & 1) ^ 1];
+            const float* in = b.line[j & 1];
+            float* out = b.line[(j & 1) ^ 1];
             const bool last = j == passes - 1;
             bool started = false;
             for (int k = 0; k < tiles; ++k) {
-                if (buffers.settled[size_t(k)]) {
-                    if (!last && !buffers.idle[size_t(k)])
+                if (b.settled[size_t(k)]) {
+                    if (!last && !b.idle[size_t(k)])
                         fillPositions(out, k * kStripWidth, std::min(k * kStripWidth + kStripWidth, s.length),
-                                      s.mPad, buffers.tileValues[size_t(k)]);
+                                      s.mPad, b.tileValues[size_t(k)]);
                 } else {
                     // Started once per box pass: across settled tiles the
                     // sums carry on, since a settled tile's reach holds one
                     // value on either side.
-                    kernel(in, out, buffers.accumulators, axis, k, s.length, s.m, !started, last, H);
+                    kernel(in, out, b.accumulators, axis, k, s.length, s.m, !started, last, H);
                     started = true;
                 }
-                if (progress) {
-                    if (isCancelled(progress))
-                        return;
-                    progress->step();
-                }
+                if (!afterTile())
+                    return false;
             }
         }
 
-        writeStrip<Out>(target, alphaOut, buffers, s, window, offset, H, result, clampToRange);
+        writeStrip<Out>(target, alphaOut, b, s, window, offset, H, result, clampToRange);
+        return true;
+    };
+
+    // Each strip reads its own source columns and writes its own target tile
+    // rows through buffers of its own, so the strips may run in any order
+    // and at once on the worker pool; the result does not depend on it.
+    // With a progress the steps are still counted on this thread, in order,
+    // and a cancel is seen after every tile; a pass that must keep its
+    // order with a progress runs on this thread alone.
+    const bool ordered = progress && keepOrder;
+    if (ordered || range.width() == 1) {
+        for (int c = range.left; c < range.right; ++c) {
+            const bool finished = runStrip(c, buffers, [&] {
+                if (!progress)
+                    return true;
+                if (isCancelled(progress))
+                    return false;
+                progress->step();
+                return true;
+            });
+            if (!finished)
+                return;
+        }
+        return;
     }
+
+    std::atomic<int> nextStrip{range.left};
+    std::atomic<int> pendingSteps{0};
+    std::atomic<bool> stop{false};
+    // Counts the steps the pool's threads have made; false once cancelled.
+    auto forwardSteps = [&] {
+        for (int n = pendingSteps.exchange(0); n > 0; --n) {
+            if (isCancelled(progress)) {
+                stop.store(true);
+                return false;
+            }
+            progress->step();
+        }
+        return true;
+    };
+    MT::parallelFor(unsigned(range.left), unsigned(range.right), [&](unsigned int, unsigned int last) {
+        // The chunk that ends the range runs on the calling thread: it uses
+        // the caller's buffers and counts the progress.
+        const bool caller = last == unsigned(range.right);
+        std::unique_ptr<BlurBuffers<T>> own;
+        if (!caller) {
+            own = std::make_unique<BlurBuffers<T>>(buffers.clipSize(), buffers.tileRange());
+            own->reserveTiles(tiles);
+        }
+        BlurBuffers<T>& b = caller ? buffers : *own;
+        for (int c = nextStrip.fetch_add(1); c < range.right && !stop.load(std::memory_order_relaxed);
+             c = nextStrip.fetch_add(1)) {
+            const bool finished = runStrip(c, b, [&] {
+                if (!progress)
+                    return !stop.load(std::memory_order_relaxed);
+                if (stop.load(std::memory_order_relaxed) || isCancelled(progress))
+                    return false;
+                pendingSteps.fetch_add(1);
+                return !caller || forwardSteps();
+            });
+            if (!finished) {
+                stop.store(true);
+                return;
+            }
+        }
+    }, 1, runnableCpus());
+    if (progress && !stop.load())
+        forwardSteps();
+}
+
+} // namespace
+
+template <class In, class Out, class T>
+void blurPass(const DataChannel& source, DataChannel& target, const DataChannel* alphaIn,
+              const DataChannel* alphaOut, const AxisParams& axis, BlurBuffers<T>& buffers, const IRect& region,
+              const IRect& bounds, const IRect& window, const IPoint& offset, ProgressData* progress,
+              bool clampToRange)
+{
+    stripPass<In, Out, T>(source, target, alphaIn, alphaOut, axis, buffers, region, bounds, window, offset,
+                          progress, clampToRange, true);
 }
 
 template <class T>
@@ -655,8 +752,10 @@ void blurPasses(const DataChannel& src, DataChannel& dst, const DataChannel* alp
         return;
     if (progress)
         progress->setStepWeight(0.5);
-    blurPass<T, float, T>(src, work, alphaIn, nullptr, params.y, buffers, v, clip, channelRect(work),
-                          IPoint(ox, oy), progress, false);
+    // The first pass writes only the work channel: a cancel in it leaves dst
+    // untouched whichever strips were done, so its strips need no order.
+    stripPass<T, float, T>(src, work, alphaIn, nullptr, params.y, buffers, v, clip, channelRect(work),
+                           IPoint(ox, oy), progress, false, false);
 
     if (isCancelled(progress))
         return;
@@ -665,8 +764,8 @@ void blurPasses(const DataChannel& src, DataChannel& dst, const DataChannel* alp
     // Only the work columns that hold rows of the output need the x pass.
     const IRect workBounds(0, 0, workW, workH);
     const IRect workRegion(outputRect.top - oy, 0, outputRect.bottom - oy, workH);
-    blurPass<float, T, T>(work, dst, nullptr, alphaOut, params.x, buffers, workRegion, workBounds, outputRect,
-                          IPoint(-oy, -ox), progress, clampToRange);
+    stripPass<float, T, T>(work, dst, nullptr, alphaOut, params.x, buffers, workRegion, workBounds, outputRect,
+                           IPoint(-oy, -ox), progress, clampToRange, true);
 }
 
 template <class T>

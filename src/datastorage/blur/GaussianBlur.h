@@ -106,8 +106,10 @@ private:
 // rect within clip (and within dst) is written. Integer results are rounded
 // to the nearest integer (halves away from zero) and saturated to the type's
 // range; float results are limited to 0..1 when clampToRange, else stored
-// as computed. src and dst may be the same channel. Runs on the calling
-// thread; a cancel leaves the strips finished so far in dst.
+// as computed. src and dst may be the same channel. The strips run on the
+// worker pool; progress steps are made on the calling thread. A cancel
+// leaves the strips finished so far in dst (with a progress the strips that
+// write dst go one after another, so these are the strips counted so far).
 template <class T>
 void gaussianBlur(const DataChannel& src, DataChannel& dst, const float sigma[2], const IRect& rect,
                   const IRect& clip, ProgressData* progress, bool clampToRange);

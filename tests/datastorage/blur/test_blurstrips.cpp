@@ -1,0 +1,303 @@
+// Channel blur, bit for bit: the strips may run on the worker pool in any
+// order, so every result must equal, to the last bit, both a plain
+// line-by-line run of the running-sum recurrence (the arithmetic of the row
+// kernel, in its order) and the blur run with one thread; and with a
+// progress the steps stay on the calling thread, in order, and a cancel in
+// the first pass still leaves the destination alone.
+
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/blur/GaussianBlur.h"
+#include "datastorage/jobs/JobsPoolImpl.h"
+#include "datastorage/jobs/Progress.h"
+
+#include "DataStorageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+using namespace Ilvex;
+using namespace Ilvex::DataStorage;
+using namespace DataStorageTest;
+using Axis = GaussBoxParams::AxisParams;
+
+// Sets the pool's reported thread count for the scope.
+class PoolWidth {
+public:
+    explicit PoolWidth(unsigned int n) : previous_(MT::Testing::setReportedHardwareThreads(n)) {}
+    ~PoolWidth() { MT::Testing::setReportedHardwareThreads(unsigned(previous_)); }
+    PoolWidth(const PoolWidth&) = delete;
+    PoolWidth& operator=(const PoolWidth&) = delete;
+
+private:
+    int previous_;
+};
+
+// The box passes of one axis over a line, as the row kernel computes them
+// when the running sums start at position 0 (no uniform tiles): the start
+// sums, then one update per position, each float operation in the kernel's
+// order.
+void boxLine(std::vector<float>& line, const Axis& axis)
+{
+    const int n = int(line.size());
+    const int r = axis.radius;
+    const float a = axis.innerDelta, b = axis.outerWeight, c = axis.innerWeight;
+    auto at = [n](const std::vector<float>& v, int p) { return v[size_t(std::clamp(p, 0, n - 1))]; };
+    std::vector<float> out(line.size());
+    for (int pass = 0; pass < axis.passes; ++pass) {
+        float sum = 0.0f;
+        for (int j = 0; j < r - 1; ++j)
+            sum += at(line, j);
+        const float first = float(r) * c + b;
+        float acc = (first * at(line, 0) + c * sum) + b * at(line, r - 1);
+        for (int i = 0; i < n; ++i) {
+            acc = (at(line, i + r - 1) - at(line, i - r)) * a + ((at(line, i + r) - at(line, i - r - 1)) * b + acc);
+            out[size_t(i)] = acc;
+        }
+        line.swap(out);
+    }
+}
+
+// Nearest integer, halves away from zero, saturated; floats clamped to 0..1.
+template <class T>
+T store(float v)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+    else {
+        const double top = fullScale<T>();
+        if (!(v > 0.0f))
+            return 0;
+        const double t = std::floor(double(v) + 0.5);
+        return T(std::min(t, top));
+    }
+}
+
+// The whole blur of a whole channel: y first into float columns, then x.
+template <class T>
+Image<T> lineByLine(const Image<T>& img, float sx, float sy)
+{
+    GaussBoxParams p;
+    p.init(3, sx, sy);
+    std::vector<float> work(img.px.size());
+    std::vector<float> line(size_t(img.h));
+    for (int x = 0; x < img.w; ++x) {
+        for (int y = 0; y < img.h; ++y)
+            line[size_t(y)] = float(img.at(x, y));
+        boxLine(line, p.y);
+        for (int y = 0; y < img.h; ++y)
+            work[size_t(y) * size_t(img.w) + size_t(x)] = line[size_t(y)];
+    }
+    Image<T> out(img.w, img.h);
+    line.resize(size_t(img.w));
+    for (int y = 0; y < img.h; ++y) {
+        std::copy_n(work.begin() + std::ptrdiff_t(y) * img.w, img.w, line.begin());
+        boxLine(line, p.x);
+        for (int x = 0; x < img.w; ++x)
+            out.at(x, y) = store<T>(line[size_t(x)]);
+    }
+    return out;
+}
+
+template <class T>
+Image<T> noise(int w, int h, std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    Image<T> im(w, h);
+    for (T& v : im.px)
+        v = fromUnit<T>(unit(rng));
+    return im;
+}
+
+template <class T>
+void expectSame(const Image<T>& got, const Image<T>& want, const char* what)
+{
+    ASSERT_EQ(got.px.size(), want.px.size());
+    for (int y = 0; y < got.h; ++y)
+        for (int x = 0; x < got.w; ++x)
+            ASSERT_TRUE(sameBits(got.at(x, y), want.at(x, y)))
+                << what << " " << sampleTypeName<T>() << " at " << x << "," << y << ": " << double(got.at(x, y))
+                << " != " << double(want.at(x, y));
+}
+
+// Random sizes (several strips, a ragged last one) and sigmas, on 1, 3 and
+// 8 threads: every sample equals the line-by-line run.
+template <class T>
+void randomWholeChannels(uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> side(70, 420);
+    // Up to 90: radii beyond one tile, where the passes lag more than a tile.
+    std::uniform_real_distribution<float> small(0.4f, 30.0f), large(0.4f, 90.0f);
+    for (int round = 0; round < 6; ++round) {
+        const int w = side(rng), h = side(rng);
+        auto sigma = [&] { return round < 3 ? small(rng) : large(rng); };
+        const float sx = round == 5 ? 0.0f : sigma(), sy = sigma();
+        const float s[2] = {sx, sy};
+        const Image<T> img = noise<T>(w, h, rng);
+        const Image<T> want = lineByLine(img, s[0], s[1]);
+        const DataChannel src = toChannel(img);
+        for (unsigned int threads : {1u, 3u, 8u}) {
+            const PoolWidth width(threads);
+            DataChannel dst(ISize(w, h), channelTypeOf<T>());
+            gaussianBlur<T>(src, dst, s, IRect(0, 0, w, h), IRect(0, 0, w, h), nullptr, true);
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " sigma " << s[0] << "," << s[1] << " threads "
+                                            << threads);
+            expectSame(fromChannel<T>(dst), want, "line by line");
+        }
+    }
+}
+
+TEST(BlurStrips, WholeChannelEqualsLineByLineRun)
+{
+    randomWholeChannels<uint8_t>(101);
+    randomWholeChannels<uint16_t>(102);
+    randomWholeChannels<float>(103);
+}
+
+// Sub-rectangles, clips, uniform tiles and in-place blurs take paths the
+// line-by-line run does not model: the pool must still give what one thread
+// gives.
+template <class T>
+void poolEqualsOneThread(uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    for (int round = 0; round < 5; ++round) {
+        const int w = std::uniform_int_distribution<int>(130, 460)(rng);
+        const int h = std::uniform_int_distribution<int>(130, 460)(rng);
+        Image<T> img = noise<T>(w, h, rng);
+        // Whole uniform tiles beside computed ones.
+        const T level = fromUnit<T>(0.6);
+        for (int y = 64; y < std::min(h, 192); ++y)
+            for (int x = 0; x < std::min(w, 128); ++x)
+                img.at(x, y) = level;
+        const float s[2] = {std::uniform_real_distribution<float>(0.5f, 12.0f)(rng),
+                            std::uniform_real_distribution<float>(0.5f, 12.0f)(rng)};
+        const int cl = round % 2 ? 0 : 5, ct = round % 2 ? 0 : 3;
+        const IRect clip(cl, ct, w - round, h - 2 * round);
+        const IRect rect(w / 7, h / 5, w - w / 6, h - 3);
+        const bool inPlace = round == 3;
+        const DataChannel src = toChannel(img);
+        Image<T> want;
+        for (unsigned int threads : {1u, 8u}) {
+            const PoolWidth width(threads);
+            DataChannel dst = toChannel(img);
+            gaussianBlur<T>(inPlace ? dst : src, dst, s, rect, clip, nullptr, round % 2 == 0);
+            if (threads == 1) {
+                want = fromChannel<T>(dst);
+                continue;
+            }
+            SCOPED_TRACE(testing::Message() << "round " << round);
+            expectSame(fromChannel<T>(dst), want, "one thread");
+        }
+    }
+}
+
+TEST(BlurStrips, PoolEqualsOneThreadOnClipsAndUniformTiles)
+{
+    poolEqualsOneThread<uint8_t>(201);
+    poolEqualsOneThread<uint16_t>(202);
+    poolEqualsOneThread<float>(203);
+}
+
+// Records the thread and value of every step; cancels at a given step.
+class ThreadProgress : public ProgressData {
+public:
+    explicit ThreadProgress(int cancelAt = -1) : cancelAt_(cancelAt) {}
+    void step() override
+    {
+        ProgressData::step();
+        threads.push_back(std::this_thread::get_id());
+        values.push_back(value.load());
+        if (int(values.size()) == cancelAt_)
+            cancel.exchange(true);
+    }
+    std::vector<std::thread::id> threads;
+    std::vector<double> values;
+
+private:
+    int cancelAt_;
+};
+
+TEST(BlurStrips, PoolStepsOnTheCallingThreadInOrder)
+{
+    const PoolWidth width(8);
+    std::mt19937 rng(301);
+    const Image<uint8_t> img = noise<uint8_t>(640, 512, rng);
+    const DataChannel src = toChannel(img);
+    const float s[2] = {4.0f, 4.0f};
+    const IRect all(0, 0, 640, 512);
+
+    DataChannel plain(all.size(), ChannelType_UInt8);
+    gaussianBlur<uint8_t>(src, plain, s, all, all, nullptr, true);
+
+    ThreadProgress p;
+    DataChannel dst(all.size(), ChannelType_UInt8);
+    gaussianBlur<uint8_t>(src, dst, s, all, all, &p, true);
+    // 10 strips of 8 tiles, then 8 strips of 10, three box passes each.
+    ASSERT_EQ(p.values.size(), size_t(2 * 3 * 80));
+    for (size_t i = 0; i < p.values.size(); ++i) {
+        ASSERT_EQ(p.threads[i], std::this_thread::get_id()) << i;
+        ASSERT_NEAR(p.values[i], double(i + 1) / double(p.values.size()), 1e-9) << i;
+    }
+    expectSame(fromChannel<uint8_t>(dst), fromChannel<uint8_t>(plain), "with a progress");
+
+    // A cancel while the pool runs the first pass: no more steps, dst as it was.
+    for (int at : {1, 37, 239}) {
+        ThreadProgress c(at);
+        DataChannel untouched(all.size(), ChannelType_UInt8);
+        gaussianBlur<uint8_t>(src, untouched, s, all, all, &c, true);
+        EXPECT_EQ(c.values.size(), size_t(at));
+        uint8_t v = 1;
+        EXPECT_TRUE(untouched.isUniform(&v));
+        EXPECT_EQ(v, 0);
+    }
+}
+
+// A cancel in the second pass, with the pool wide, still leaves exactly the
+// strips counted so far blurred and the rest of dst untouched, whatever the
+// sample type (the float passes have the same types on both sides).
+template <class T>
+void cancelInSecondPass()
+{
+    const PoolWidth width(8);
+    std::mt19937 rng(401);
+    const Image<T> img = noise<T>(256, 256, rng);
+    const DataChannel src = toChannel(img);
+    const float s[2] = {3.0f, 3.0f};
+    const IRect all(0, 0, 256, 256);
+    DataChannel full(all.size(), channelTypeOf<T>());
+    gaussianBlur<T>(src, full, s, all, all, nullptr, true);
+    const Image<T> want = fromChannel<T>(full);
+
+    // First pass: 4 strips x 4 tiles x 3 box passes; then 12 steps a strip.
+    for (int strips : {0, 1, 3}) {
+        ThreadProgress p(48 + 12 * strips + 5);
+        DataChannel dst(all.size(), channelTypeOf<T>());
+        gaussianBlur<T>(src, dst, s, all, all, &p, true);
+        EXPECT_EQ(p.values.size(), size_t(48 + 12 * strips + 5));
+        const Image<T> got = fromChannel<T>(dst);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                ASSERT_TRUE(sameBits(got.at(x, y), y < 64 * strips ? want.at(x, y) : T(0)))
+                    << sampleTypeName<T>() << " strips " << strips << " at " << x << "," << y;
+    }
+}
+
+TEST(BlurStrips, CancelInSecondPassKeepsCountedStripsOnly)
+{
+    cancelInSecondPass<uint8_t>();
+    cancelInSecondPass<uint16_t>();
+    cancelInSecondPass<float>();
+}
+
+} // namespace

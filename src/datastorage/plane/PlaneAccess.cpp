@@ -8,6 +8,8 @@
 #include "datastorage/plane/PlaneAccessDetail.h"
 #include "datastorage/channel/SampleConvert.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -150,6 +152,156 @@ private:
     std::uint8_t* m_data = nullptr;
     std::size_t m_capacity = 0;
 };
+
+// ---- strided components ---------------------------------------------------------
+//
+// One component of interleaved pixels moved between its strided place and a
+// contiguous run of samples. The vector bodies load and store whole pixels
+// (from the pixel start, not the component), so they never touch a byte
+// outside the pixels of the run; the other bytes of a pixel are written back
+// unchanged.
+
+// 8-bit samples, four-byte pixels: 16 pixels per step.
+int gatherU8Step4(std::uint8_t* dst, const std::uint8_t* pixels, int offset, int count)
+{
+    const __m128i shift = _mm_cvtsi32_si128(8 * offset);
+    const __m128i mask = _mm_set1_epi32(0xFF);
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const auto* p = reinterpret_cast<const __m128i*>(pixels + std::ptrdiff_t(i) * 4);
+        const __m128i a = _mm_and_si128(_mm_srl_epi32(_mm_loadu_si128(p), shift), mask);
+        const __m128i b = _mm_and_si128(_mm_srl_epi32(_mm_loadu_si128(p + 1), shift), mask);
+        const __m128i c = _mm_and_si128(_mm_srl_epi32(_mm_loadu_si128(p + 2), shift), mask);
+        const __m128i d = _mm_and_si128(_mm_srl_epi32(_mm_loadu_si128(p + 3), shift), mask);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+    }
+    return i;
+}
+
+int scatterU8Step4(std::uint8_t* pixels, const std::uint8_t* src, int offset, int count)
+{
+    const __m128i shift = _mm_cvtsi32_si128(8 * offset);
+    const __m128i keep = _mm_xor_si128(_mm_sll_epi32(_mm_set1_epi32(0xFF), shift), _mm_set1_epi32(-1));
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i lo = _mm_unpacklo_epi8(v, zero);
+        const __m128i hi = _mm_unpackhi_epi8(v, zero);
+        const __m128i w[4] = {_mm_unpacklo_epi16(lo, zero), _mm_unpackhi_epi16(lo, zero),
+                              _mm_unpacklo_epi16(hi, zero), _mm_unpackhi_epi16(hi, zero)};
+        auto* p = reinterpret_cast<__m128i*>(pixels + std::ptrdiff_t(i) * 4);
+        for (int k = 0; k < 4; ++k) {
+            const __m128i old = _mm_and_si128(_mm_loadu_si128(p + k), keep);
+            _mm_storeu_si128(p + k, _mm_or_si128(old, _mm_sll_epi32(w[k], shift)));
+        }
+    }
+    return i;
+}
+
+// 16-bit samples, eight-byte pixels: 8 pixels per step.
+inline __m128i low16Of64(__m128i v, __m128i shift, __m128i mask)
+{
+    // The component to the low 16 bits of each 64-bit lane, then the two
+    // lanes' low dwords side by side in the low half.
+    return _mm_shuffle_epi32(_mm_and_si128(_mm_srl_epi64(v, shift), mask), _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+int gatherU16Step8(std::uint8_t* dst, const std::uint8_t* pixels, int offset, int count)
+{
+    const __m128i shift = _mm_cvtsi32_si128(8 * offset);
+    const __m128i mask = _mm_set_epi32(0, 0xFFFF, 0, 0xFFFF);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const auto* p = reinterpret_cast<const __m128i*>(pixels + std::ptrdiff_t(i) * 8);
+        const __m128i ab = _mm_unpacklo_epi64(low16Of64(_mm_loadu_si128(p), shift, mask),
+                                              low16Of64(_mm_loadu_si128(p + 1), shift, mask));
+        const __m128i cd = _mm_unpacklo_epi64(low16Of64(_mm_loadu_si128(p + 2), shift, mask),
+                                              low16Of64(_mm_loadu_si128(p + 3), shift, mask));
+        // Sign-extend the low 16 bits so the signed pack keeps them exactly.
+        const __m128i lo = _mm_srai_epi32(_mm_slli_epi32(ab, 16), 16);
+        const __m128i hi = _mm_srai_epi32(_mm_slli_epi32(cd, 16), 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + std::ptrdiff_t(i) * 2), _mm_packs_epi32(lo, hi));
+    }
+    return i;
+}
+
+int scatterU16Step8(std::uint8_t* pixels, const std::uint8_t* src, int offset, int count)
+{
+    const __m128i shift = _mm_cvtsi32_si128(8 * offset);
+    const __m128i keep = _mm_xor_si128(_mm_sll_epi64(_mm_set_epi32(0, 0xFFFF, 0, 0xFFFF), shift),
+                                       _mm_set1_epi32(-1));
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + std::ptrdiff_t(i) * 2));
+        const __m128i lo = _mm_unpacklo_epi16(v, zero);
+        const __m128i hi = _mm_unpackhi_epi16(v, zero);
+        const __m128i w[4] = {_mm_unpacklo_epi32(lo, zero), _mm_unpackhi_epi32(lo, zero),
+                              _mm_unpacklo_epi32(hi, zero), _mm_unpackhi_epi32(hi, zero)};
+        auto* p = reinterpret_cast<__m128i*>(pixels + std::ptrdiff_t(i) * 8);
+        for (int k = 0; k < 4; ++k) {
+            const __m128i old = _mm_and_si128(_mm_loadu_si128(p + k), keep);
+            _mm_storeu_si128(p + k, _mm_or_si128(old, _mm_sll_epi64(w[k], shift)));
+        }
+    }
+    return i;
+}
+
+// A width x height block of one component: from pixels (rows rowStride
+// apart, the component offset bytes into each pixel) to contiguous rows
+// dstStride apart, and back.
+void gatherBlock(std::uint8_t* dst, int dstStride, const std::uint8_t* pixels, std::ptrdiff_t rowStride, int offset,
+                 int size, int step, int width, int height)
+{
+    for (int y = 0; y < height; ++y, dst += dstStride, pixels += rowStride) {
+        int done = 0;
+        if (size == 1 && step == 4)
+            done = gatherU8Step4(dst, pixels, offset, width);
+        else if (size == 2 && step == 8 && offset % 2 == 0)
+            done = gatherU16Step8(dst, pixels, offset, width);
+        const std::ptrdiff_t skip = std::ptrdiff_t(done);
+        // scatter() reads strided samples into a run, gather() writes them back.
+        scatter(dst + skip * size, pixels + skip * step + offset, size, width - done, step);
+    }
+}
+
+void scatterBlock(std::uint8_t* pixels, std::ptrdiff_t rowStride, int offset, const std::uint8_t* src, int srcStride,
+                  int size, int step, int width, int height)
+{
+    for (int y = 0; y < height; ++y, src += srcStride, pixels += rowStride) {
+        int done = 0;
+        if (size == 1 && step == 4)
+            done = scatterU8Step4(pixels, src, offset, width);
+        else if (size == 2 && step == 8 && offset % 2 == 0)
+            done = scatterU16Step8(pixels, src, offset, width);
+        const std::ptrdiff_t skip = std::ptrdiff_t(done);
+        gather(pixels + skip * step + offset, src + skip * size, size, width - done, step);
+    }
+}
+
+// Contiguous samples of one tile block between the interleaved buffer and a
+// converter. Eight bytes past a 64-byte boundary: the converter then takes
+// its unaligned path with ordinary stores, so what it writes here stays in
+// cache for the next step.
+std::uint8_t* componentScratch()
+{
+    thread_local ScratchBuffer buffer{std::size_t(TileElements) * 4 + 64};
+    return buffer.get(0, false) + 8;
+}
+
+// Whether a component takes the strided path: built-in sample types the
+// vector converters reproduce exactly, and pixels wider than the sample.
+// Floats to integers stay on the per-sample formula, which rounds the
+// scaled value in double precision where the vector body scales in single
+// precision.
+inline bool stridedComponent(ChannelType to, ChannelType from, ChannelType entryType, int step)
+{
+    if (!movableType(to) || !movableType(from) || step == elementSizeOf(entryType))
+        return false;
+    return to == from || from != ChannelType_Float || to == ChannelType_Float;
+}
 
 struct ThreadScratch {
     ScratchBuffer bytes{ScratchInitialBytes};
@@ -512,8 +664,31 @@ void tGetData(const PixelPlane& plane, const IRect& rect, void* data, unsigned s
                         const DataChannel& ch = *c.readChannel;
                         if (tx >= ch.tilesX() || ty >= ch.tilesY())
                             continue;
-                        Detail::readTileComponent(ch, tx + ty * ch.tilesX(), index, x1 - x0, y1 - y0, dst, c.type,
-                                                  bpp, int(rowStride));
+                        const int tileNumber = tx + ty * ch.tilesX();
+                        if (!stridedComponent(c.type, ch.type(), c.type, bpp)) {
+                            Detail::readTileComponent(ch, tileNumber, index, x1 - x0, y1 - y0, dst, c.type, bpp,
+                                                      int(rowStride));
+                            continue;
+                        }
+                        const DataChannel::TileReadOnly cursor(&ch, tileNumber);
+                        if (!cursor.tile() || cursorUniform(cursor)) {
+                            Detail::readTileComponent(ch, tileNumber, index, x1 - x0, y1 - y0, dst, c.type, bpp,
+                                                      int(rowStride));
+                            continue;
+                        }
+                        const int width = x1 - x0;
+                        const int height = y1 - y0;
+                        const int size = elementSizeOf(c.type);
+                        const int chSize = ch.elementSize();
+                        const std::uint8_t* src = cursor.data() + std::size_t(index) * chSize;
+                        if (ch.type() == c.type) {
+                            scatterBlock(pixel, rowStride, c.offset, src, TileSize * size, size, bpp, width, height);
+                        } else {
+                            std::uint8_t* run = componentScratch();
+                            convertSamples2D(run, src, c.type, ch.type(), width, height, size, chSize, width * size,
+                                             TileSize * chSize);
+                            scatterBlock(pixel, rowStride, c.offset, run, width * size, size, bpp, width, height);
+                        }
                     }
                 }
             }
@@ -569,8 +744,23 @@ void tSetData(PixelPlane& plane, const IRect& rect, const void* data, unsigned s
                         if (!cursor.data())
                             continue;
                         const int size = ch.elementSize();
-                        convertSamples2D(cursor.data() + std::size_t(index) * size, pixel + c.offset, ch.type(),
-                                         c.type, x1 - x0, y1 - y0, size, bpp, TileSize * size, int(rowStride));
+                        std::uint8_t* dst = cursor.data() + std::size_t(index) * size;
+                        const int width = x1 - x0;
+                        const int height = y1 - y0;
+                        if (!stridedComponent(ch.type(), c.type, c.type, bpp)) {
+                            convertSamples2D(dst, pixel + c.offset, ch.type(), c.type, width, height, size, bpp,
+                                             TileSize * size, int(rowStride));
+                        } else if (ch.type() == c.type) {
+                            gatherBlock(dst, TileSize * size, pixel, rowStride, c.offset, size, bpp, width, height);
+                        } else {
+                            // Gathered first, then converted as contiguous rows.
+                            const int entrySize = elementSizeOf(c.type);
+                            std::uint8_t* run = componentScratch();
+                            gatherBlock(run, width * entrySize, pixel, rowStride, c.offset, entrySize, bpp, width,
+                                        height);
+                            convertSamples2D(dst, run, ch.type(), c.type, width, height, size, entrySize,
+                                             TileSize * size, width * entrySize);
+                        }
                     }
                 }
             }

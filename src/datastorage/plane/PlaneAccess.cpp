@@ -249,6 +249,61 @@ int scatterU16Step8(std::uint8_t* pixels, const std::uint8_t* src, int offset, i
     return i;
 }
 
+// All four 8-bit components of four-byte pixels at once: split into four
+// runs (lane k holds the byte at offset k) and merged back, 16 pixels per
+// vector step.
+void splitBytes4(std::uint8_t* const lanes[4], const std::uint8_t* pixels, int count)
+{
+    const __m128i low = _mm_set1_epi16(0x00FF);
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const auto* p = reinterpret_cast<const __m128i*>(pixels + std::ptrdiff_t(i) * 4);
+        const __m128i a0 = _mm_loadu_si128(p);
+        const __m128i a1 = _mm_loadu_si128(p + 1);
+        const __m128i a2 = _mm_loadu_si128(p + 2);
+        const __m128i a3 = _mm_loadu_si128(p + 3);
+        // Bytes 0 and 2, then bytes 1 and 3, as 16-bit pairs.
+        const __m128i even0 = _mm_packus_epi16(_mm_and_si128(a0, low), _mm_and_si128(a1, low));
+        const __m128i even1 = _mm_packus_epi16(_mm_and_si128(a2, low), _mm_and_si128(a3, low));
+        const __m128i odd0 = _mm_packus_epi16(_mm_srli_epi16(a0, 8), _mm_srli_epi16(a1, 8));
+        const __m128i odd1 = _mm_packus_epi16(_mm_srli_epi16(a2, 8), _mm_srli_epi16(a3, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[0] + i),
+                         _mm_packus_epi16(_mm_and_si128(even0, low), _mm_and_si128(even1, low)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[2] + i),
+                         _mm_packus_epi16(_mm_srli_epi16(even0, 8), _mm_srli_epi16(even1, 8)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[1] + i),
+                         _mm_packus_epi16(_mm_and_si128(odd0, low), _mm_and_si128(odd1, low)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[3] + i),
+                         _mm_packus_epi16(_mm_srli_epi16(odd0, 8), _mm_srli_epi16(odd1, 8)));
+    }
+    for (; i < count; ++i)
+        for (int k = 0; k < 4; ++k)
+            lanes[k][i] = pixels[std::ptrdiff_t(i) * 4 + k];
+}
+
+void mergeBytes4(std::uint8_t* pixels, const std::uint8_t* const lanes[4], int count)
+{
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes[0] + i));
+        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes[1] + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes[2] + i));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes[3] + i));
+        const __m128i rgLo = _mm_unpacklo_epi8(r, g);
+        const __m128i rgHi = _mm_unpackhi_epi8(r, g);
+        const __m128i baLo = _mm_unpacklo_epi8(b, a);
+        const __m128i baHi = _mm_unpackhi_epi8(b, a);
+        auto* p = reinterpret_cast<__m128i*>(pixels + std::ptrdiff_t(i) * 4);
+        _mm_storeu_si128(p, _mm_unpacklo_epi16(rgLo, baLo));
+        _mm_storeu_si128(p + 1, _mm_unpackhi_epi16(rgLo, baLo));
+        _mm_storeu_si128(p + 2, _mm_unpacklo_epi16(rgHi, baHi));
+        _mm_storeu_si128(p + 3, _mm_unpackhi_epi16(rgHi, baHi));
+    }
+    for (; i < count; ++i)
+        for (int k = 0; k < 4; ++k)
+            pixels[std::ptrdiff_t(i) * 4 + k] = lanes[k][i];
+}
+
 // A width x height block of one component: from pixels (rows rowStride
 // apart, the component offset bytes into each pixel) to contiguous rows
 // dstStride apart, and back.
@@ -291,6 +346,15 @@ std::uint8_t* componentScratch()
     return buffer.get(0, false) + 8;
 }
 
+// The four lanes of splitBytes4 / mergeBytes4 for one tile block, in the
+// same buffer. Reading lanes start 64-byte aligned, so converting them into
+// aligned tile rows may stream; writing lanes sit eight bytes off, as the
+// component scratch.
+inline std::uint8_t* laneScratch(bool forReading)
+{
+    return componentScratch() - (forReading ? 8 : 0);
+}
+
 // Whether a component takes the strided path: built-in sample types the
 // vector converters reproduce exactly, and pixels wider than the sample.
 // Floats to integers stay on the per-sample formula, which rounds the
@@ -321,7 +385,30 @@ struct Component {
     ChannelType type = ChannelType_UInt8; // the entry's type
     int offset = 0;
     bool opaque = false; // missing Alpha: written as full scale
+    bool lane = false;   // an 8-bit entry of four-byte pixels, moved with its neighbours
 };
+
+// Marks the components that go through the four-lane split or merge: 8-bit
+// entries of four-byte pixels whose channels take the strided path; only
+// worth it for two or more. Returns whether any is marked.
+bool markLanes(Component* components, int n, int bpp)
+{
+    if (bpp != 4)
+        return false;
+    int count = 0;
+    for (int k = 0; k < n; ++k) {
+        Component& c = components[k];
+        const DataChannel* ch = c.readChannel ? c.readChannel : c.writeChannel;
+        c.lane = ch && !c.opaque && c.type == ChannelType_UInt8
+                 && (c.readChannel ? stridedComponent(ChannelType_UInt8, ch->type(), ChannelType_UInt8, bpp)
+                                   : stridedComponent(ch->type(), ChannelType_UInt8, ChannelType_UInt8, bpp));
+        count += c.lane ? 1 : 0;
+    }
+    if (count < 2)
+        for (int k = 0; k < n; ++k)
+            components[k].lane = false;
+    return count >= 2;
+}
 
 // Tile columns and rows of a clipped rectangle, as half-open ranges.
 struct TileSpan {
@@ -640,6 +727,7 @@ void tGetData(const PixelPlane& plane, const IRect& rect, void* data, unsigned s
     if (n == 0)
         return;
 
+    const bool lanes = markLanes(components, n, bpp);
     auto* const base = static_cast<std::uint8_t*>(data);
     const TileSpan span(clip);
     MT::parallelFor(
@@ -654,6 +742,10 @@ void tGetData(const PixelPlane& plane, const IRect& rect, void* data, unsigned s
                     std::uint8_t* pixel = base + std::ptrdiff_t(y0 - rect.top) * rowStride
                                           + std::ptrdiff_t(x0 - rect.left) * bpp;
                     const int index = tileIndex(x0, y0);
+                    const int width = x1 - x0;
+                    const int height = y1 - y0;
+                    std::uint8_t* const laneBase = lanes ? laneScratch(false) : nullptr;
+                    int pendingLanes = 0;
                     for (int k = 0; k < n; ++k) {
                         const Component& c = components[k];
                         std::uint8_t* dst = pixel + c.offset;
@@ -676,12 +768,15 @@ void tGetData(const PixelPlane& plane, const IRect& rect, void* data, unsigned s
                                                       int(rowStride));
                             continue;
                         }
-                        const int width = x1 - x0;
-                        const int height = y1 - y0;
                         const int size = elementSizeOf(c.type);
                         const int chSize = ch.elementSize();
                         const std::uint8_t* src = cursor.data() + std::size_t(index) * chSize;
-                        if (ch.type() == c.type) {
+                        if (c.lane) {
+                            // Into its lane; the lanes are merged below.
+                            convertSamples2D(laneBase + std::ptrdiff_t(c.offset) * TileElements, src, c.type,
+                                             ch.type(), width, height, 1, chSize, width, TileSize * chSize);
+                            pendingLanes |= 1 << c.offset;
+                        } else if (ch.type() == c.type) {
                             scatterBlock(pixel, rowStride, c.offset, src, TileSize * size, size, bpp, width, height);
                         } else {
                             std::uint8_t* run = componentScratch();
@@ -689,6 +784,21 @@ void tGetData(const PixelPlane& plane, const IRect& rect, void* data, unsigned s
                                              TileSize * chSize);
                             scatterBlock(pixel, rowStride, c.offset, run, width * size, size, bpp, width, height);
                         }
+                    }
+                    if (pendingLanes == 0xF) {
+                        const std::uint8_t* rows[4] = {laneBase, laneBase + TileElements, laneBase + 2 * TileElements,
+                                                       laneBase + 3 * TileElements};
+                        std::uint8_t* out = pixel;
+                        for (int y = 0; y < height; ++y, out += rowStride) {
+                            mergeBytes4(out, rows, width);
+                            for (const std::uint8_t*& r : rows)
+                                r += width;
+                        }
+                    } else {
+                        for (int k = 0; k < 4; ++k)
+                            if (pendingLanes & (1 << k))
+                                scatterBlock(pixel, rowStride, k, laneBase + std::ptrdiff_t(k) * TileElements, width, 1,
+                                             4, width, height);
                     }
                 }
             }
@@ -721,6 +831,7 @@ void tSetData(PixelPlane& plane, const IRect& rect, const void* data, unsigned s
     if (n == 0)
         return;
 
+    const bool lanes = markLanes(components, n, bpp);
     const auto* const base = static_cast<const std::uint8_t*>(data);
     const TileSpan span(clip);
     MT::parallelFor(
@@ -735,6 +846,18 @@ void tSetData(PixelPlane& plane, const IRect& rect, const void* data, unsigned s
                     const std::uint8_t* pixel = base + std::ptrdiff_t(y0 - rect.top) * rowStride
                                                 + std::ptrdiff_t(x0 - rect.left) * bpp;
                     const int index = tileIndex(x0, y0);
+                    std::uint8_t* const laneBase = lanes ? laneScratch(true) : nullptr;
+                    if (lanes) {
+                        // Every lane split once, whichever components use them.
+                        std::uint8_t* rows[4] = {laneBase, laneBase + TileElements, laneBase + 2 * TileElements,
+                                                 laneBase + 3 * TileElements};
+                        const std::uint8_t* in = pixel;
+                        for (int y = y0; y < y1; ++y, in += rowStride) {
+                            splitBytes4(rows, in, x1 - x0);
+                            for (std::uint8_t*& r : rows)
+                                r += x1 - x0;
+                        }
+                    }
                     for (int k = 0; k < n; ++k) {
                         const Component& c = components[k];
                         DataChannel& ch = *c.writeChannel;
@@ -747,7 +870,10 @@ void tSetData(PixelPlane& plane, const IRect& rect, const void* data, unsigned s
                         std::uint8_t* dst = cursor.data() + std::size_t(index) * size;
                         const int width = x1 - x0;
                         const int height = y1 - y0;
-                        if (!stridedComponent(ch.type(), c.type, c.type, bpp)) {
+                        if (c.lane) {
+                            convertSamples2D(dst, laneBase + std::ptrdiff_t(c.offset) * TileElements, ch.type(),
+                                             c.type, width, height, size, 1, TileSize * size, width);
+                        } else if (!stridedComponent(ch.type(), c.type, c.type, bpp)) {
                             convertSamples2D(dst, pixel + c.offset, ch.type(), c.type, width, height, size, bpp,
                                              TileSize * size, int(rowStride));
                         } else if (ch.type() == c.type) {

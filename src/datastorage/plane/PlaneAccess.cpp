@@ -304,6 +304,16 @@ void mergeBytes4(std::uint8_t* pixels, const std::uint8_t* const lanes[4], int c
             pixels[std::ptrdiff_t(i) * 4 + k] = lanes[k][i];
 }
 
+// Pulls the next tile's block of the caller's rows into the cache while the
+// current one is moved: a block is 64 short runs one buffer row apart, which
+// the hardware prefetchers do not follow in time.
+inline void prefetchBlock(const std::uint8_t* pixels, std::ptrdiff_t rowStride, int rowBytes, int height)
+{
+    for (int y = 0; y < height; ++y, pixels += rowStride)
+        for (int b = 0; b < rowBytes; b += 64)
+            _mm_prefetch(reinterpret_cast<const char*>(pixels + b), _MM_HINT_T0);
+}
+
 // A width x height block of one component: from pixels (rows rowStride
 // apart, the component offset bytes into each pixel) to contiguous rows
 // dstStride apart, and back.
@@ -744,6 +754,10 @@ void tGetData(const PixelPlane& plane, const IRect& rect, void* data, unsigned s
                     const int index = tileIndex(x0, y0);
                     const int width = x1 - x0;
                     const int height = y1 - y0;
+                    if (tx + 1 < span.tx1) {
+                        const int nx1 = std::min(clip.right, tx * TileSize + 2 * TileSize);
+                        prefetchBlock(pixel + std::ptrdiff_t(width) * bpp, rowStride, (nx1 - x1) * bpp, height);
+                    }
                     std::uint8_t* const laneBase = lanes ? laneScratch(false) : nullptr;
                     int pendingLanes = 0;
                     for (int k = 0; k < n; ++k) {
@@ -846,6 +860,10 @@ void tSetData(PixelPlane& plane, const IRect& rect, const void* data, unsigned s
                     const std::uint8_t* pixel = base + std::ptrdiff_t(y0 - rect.top) * rowStride
                                                 + std::ptrdiff_t(x0 - rect.left) * bpp;
                     const int index = tileIndex(x0, y0);
+                    if (tx + 1 < span.tx1) {
+                        const int nx1 = std::min(clip.right, tx * TileSize + 2 * TileSize);
+                        prefetchBlock(pixel + std::ptrdiff_t(x1 - x0) * bpp, rowStride, (nx1 - x1) * bpp, y1 - y0);
+                    }
                     std::uint8_t* const laneBase = lanes ? laneScratch(true) : nullptr;
                     if (lanes) {
                         // Every lane split once, whichever components use them.

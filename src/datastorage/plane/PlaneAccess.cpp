@@ -8,6 +8,8 @@
 #include "datastorage/plane/PlaneAccessDetail.h"
 #include "datastorage/channel/SampleConvert.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -151,6 +153,230 @@ private:
     std::size_t m_capacity = 0;
 };
 
+// ---- strided components ---------------------------------------------------------
+//
+// One component of interleaved pixels moved between its strided place and a
+// contiguous run of samples. The vector bodies load and store whole pixels
+// (from the pixel start, not the component), so they never touch a byte
+// outside the pixels of the run; the other bytes of a pixel are written back
+// unchanged.
+
+// 8-bit samples, four-byte pixels: 16 pixels per step.
+int gatherU8Step4(std::uint8_t* dst, const std::uint8_t* pixels, int offset, int count)
+{
+    const __m128i shift = _mm_cvtsi32_si128(8 * offset);
+    const __m128i mask = _mm_set1_epi32(0xFF);
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const auto* p = reinterpret_cast<const __m128i*>(pixels + std::ptrdiff_t(i) * 4);
+        const __m128i a = _mm_and_si128(_mm_srl_epi32(_mm_loadu_si128(p), shift), mask);
+        const __m128i b = _mm_and_si128(_mm_srl_epi32(_mm_loadu_si128(p + 1), shift), mask);
+        const __m128i c = _mm_and_si128(_mm_srl_epi32(_mm_loadu_si128(p + 2), shift), mask);
+        const __m128i d = _mm_and_si128(_mm_srl_epi32(_mm_loadu_si128(p + 3), shift), mask);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+    }
+    return i;
+}
+
+int scatterU8Step4(std::uint8_t* pixels, const std::uint8_t* src, int offset, int count)
+{
+    const __m128i shift = _mm_cvtsi32_si128(8 * offset);
+    const __m128i keep = _mm_xor_si128(_mm_sll_epi32(_mm_set1_epi32(0xFF), shift), _mm_set1_epi32(-1));
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i lo = _mm_unpacklo_epi8(v, zero);
+        const __m128i hi = _mm_unpackhi_epi8(v, zero);
+        const __m128i w[4] = {_mm_unpacklo_epi16(lo, zero), _mm_unpackhi_epi16(lo, zero),
+                              _mm_unpacklo_epi16(hi, zero), _mm_unpackhi_epi16(hi, zero)};
+        auto* p = reinterpret_cast<__m128i*>(pixels + std::ptrdiff_t(i) * 4);
+        for (int k = 0; k < 4; ++k) {
+            const __m128i old = _mm_and_si128(_mm_loadu_si128(p + k), keep);
+            _mm_storeu_si128(p + k, _mm_or_si128(old, _mm_sll_epi32(w[k], shift)));
+        }
+    }
+    return i;
+}
+
+// 16-bit samples, eight-byte pixels: 8 pixels per step.
+inline __m128i low16Of64(__m128i v, __m128i shift, __m128i mask)
+{
+    // The component to the low 16 bits of each 64-bit lane, then the two
+    // lanes' low dwords side by side in the low half.
+    return _mm_shuffle_epi32(_mm_and_si128(_mm_srl_epi64(v, shift), mask), _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+int gatherU16Step8(std::uint8_t* dst, const std::uint8_t* pixels, int offset, int count)
+{
+    const __m128i shift = _mm_cvtsi32_si128(8 * offset);
+    const __m128i mask = _mm_set_epi32(0, 0xFFFF, 0, 0xFFFF);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const auto* p = reinterpret_cast<const __m128i*>(pixels + std::ptrdiff_t(i) * 8);
+        const __m128i ab = _mm_unpacklo_epi64(low16Of64(_mm_loadu_si128(p), shift, mask),
+                                              low16Of64(_mm_loadu_si128(p + 1), shift, mask));
+        const __m128i cd = _mm_unpacklo_epi64(low16Of64(_mm_loadu_si128(p + 2), shift, mask),
+                                              low16Of64(_mm_loadu_si128(p + 3), shift, mask));
+        // Sign-extend the low 16 bits so the signed pack keeps them exactly.
+        const __m128i lo = _mm_srai_epi32(_mm_slli_epi32(ab, 16), 16);
+        const __m128i hi = _mm_srai_epi32(_mm_slli_epi32(cd, 16), 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + std::ptrdiff_t(i) * 2), _mm_packs_epi32(lo, hi));
+    }
+    return i;
+}
+
+int scatterU16Step8(std::uint8_t* pixels, const std::uint8_t* src, int offset, int count)
+{
+    const __m128i shift = _mm_cvtsi32_si128(8 * offset);
+    const __m128i keep = _mm_xor_si128(_mm_sll_epi64(_mm_set_epi32(0, 0xFFFF, 0, 0xFFFF), shift),
+                                       _mm_set1_epi32(-1));
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + std::ptrdiff_t(i) * 2));
+        const __m128i lo = _mm_unpacklo_epi16(v, zero);
+        const __m128i hi = _mm_unpackhi_epi16(v, zero);
+        const __m128i w[4] = {_mm_unpacklo_epi32(lo, zero), _mm_unpackhi_epi32(lo, zero),
+                              _mm_unpacklo_epi32(hi, zero), _mm_unpackhi_epi32(hi, zero)};
+        auto* p = reinterpret_cast<__m128i*>(pixels + std::ptrdiff_t(i) * 8);
+        for (int k = 0; k < 4; ++k) {
+            const __m128i old = _mm_and_si128(_mm_loadu_si128(p + k), keep);
+            _mm_storeu_si128(p + k, _mm_or_si128(old, _mm_sll_epi64(w[k], shift)));
+        }
+    }
+    return i;
+}
+
+// All four 8-bit components of four-byte pixels at once: split into four
+// runs (lane k holds the byte at offset k) and merged back, 16 pixels per
+// vector step.
+void splitBytes4(std::uint8_t* const lanes[4], const std::uint8_t* pixels, int count)
+{
+    const __m128i low = _mm_set1_epi16(0x00FF);
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const auto* p = reinterpret_cast<const __m128i*>(pixels + std::ptrdiff_t(i) * 4);
+        const __m128i a0 = _mm_loadu_si128(p);
+        const __m128i a1 = _mm_loadu_si128(p + 1);
+        const __m128i a2 = _mm_loadu_si128(p + 2);
+        const __m128i a3 = _mm_loadu_si128(p + 3);
+        // Bytes 0 and 2, then bytes 1 and 3, as 16-bit pairs.
+        const __m128i even0 = _mm_packus_epi16(_mm_and_si128(a0, low), _mm_and_si128(a1, low));
+        const __m128i even1 = _mm_packus_epi16(_mm_and_si128(a2, low), _mm_and_si128(a3, low));
+        const __m128i odd0 = _mm_packus_epi16(_mm_srli_epi16(a0, 8), _mm_srli_epi16(a1, 8));
+        const __m128i odd1 = _mm_packus_epi16(_mm_srli_epi16(a2, 8), _mm_srli_epi16(a3, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[0] + i),
+                         _mm_packus_epi16(_mm_and_si128(even0, low), _mm_and_si128(even1, low)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[2] + i),
+                         _mm_packus_epi16(_mm_srli_epi16(even0, 8), _mm_srli_epi16(even1, 8)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[1] + i),
+                         _mm_packus_epi16(_mm_and_si128(odd0, low), _mm_and_si128(odd1, low)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[3] + i),
+                         _mm_packus_epi16(_mm_srli_epi16(odd0, 8), _mm_srli_epi16(odd1, 8)));
+    }
+    for (; i < count; ++i)
+        for (int k = 0; k < 4; ++k)
+            lanes[k][i] = pixels[std::ptrdiff_t(i) * 4 + k];
+}
+
+void mergeBytes4(std::uint8_t* pixels, const std::uint8_t* const lanes[4], int count)
+{
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes[0] + i));
+        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes[1] + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes[2] + i));
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes[3] + i));
+        const __m128i rgLo = _mm_unpacklo_epi8(r, g);
+        const __m128i rgHi = _mm_unpackhi_epi8(r, g);
+        const __m128i baLo = _mm_unpacklo_epi8(b, a);
+        const __m128i baHi = _mm_unpackhi_epi8(b, a);
+        auto* p = reinterpret_cast<__m128i*>(pixels + std::ptrdiff_t(i) * 4);
+        _mm_storeu_si128(p, _mm_unpacklo_epi16(rgLo, baLo));
+        _mm_storeu_si128(p + 1, _mm_unpackhi_epi16(rgLo, baLo));
+        _mm_storeu_si128(p + 2, _mm_unpacklo_epi16(rgHi, baHi));
+        _mm_storeu_si128(p + 3, _mm_unpackhi_epi16(rgHi, baHi));
+    }
+    for (; i < count; ++i)
+        for (int k = 0; k < 4; ++k)
+            pixels[std::ptrdiff_t(i) * 4 + k] = lanes[k][i];
+}
+
+// Pulls the next tile's block of the caller's rows into the cache while the
+// current one is moved: a block is 64 short runs one buffer row apart, which
+// the hardware prefetchers do not follow in time.
+inline void prefetchBlock(const std::uint8_t* pixels, std::ptrdiff_t rowStride, int rowBytes, int height)
+{
+    for (int y = 0; y < height; ++y, pixels += rowStride)
+        for (int b = 0; b < rowBytes; b += 64)
+            _mm_prefetch(reinterpret_cast<const char*>(pixels + b), _MM_HINT_T0);
+}
+
+// A width x height block of one component: from pixels (rows rowStride
+// apart, the component offset bytes into each pixel) to contiguous rows
+// dstStride apart, and back.
+void gatherBlock(std::uint8_t* dst, int dstStride, const std::uint8_t* pixels, std::ptrdiff_t rowStride, int offset,
+                 int size, int step, int width, int height)
+{
+    for (int y = 0; y < height; ++y, dst += dstStride, pixels += rowStride) {
+        int done = 0;
+        if (size == 1 && step == 4)
+            done = gatherU8Step4(dst, pixels, offset, width);
+        else if (size == 2 && step == 8 && offset % 2 == 0)
+            done = gatherU16Step8(dst, pixels, offset, width);
+        const std::ptrdiff_t skip = std::ptrdiff_t(done);
+        // scatter() reads strided samples into a run, gather() writes them back.
+        scatter(dst + skip * size, pixels + skip * step + offset, size, width - done, step);
+    }
+}
+
+void scatterBlock(std::uint8_t* pixels, std::ptrdiff_t rowStride, int offset, const std::uint8_t* src, int srcStride,
+                  int size, int step, int width, int height)
+{
+    for (int y = 0; y < height; ++y, src += srcStride, pixels += rowStride) {
+        int done = 0;
+        if (size == 1 && step == 4)
+            done = scatterU8Step4(pixels, src, offset, width);
+        else if (size == 2 && step == 8 && offset % 2 == 0)
+            done = scatterU16Step8(pixels, src, offset, width);
+        const std::ptrdiff_t skip = std::ptrdiff_t(done);
+        gather(pixels + skip * step + offset, src + skip * size, size, width - done, step);
+    }
+}
+
+// Contiguous samples of one tile block between the interleaved buffer and a
+// converter. Eight bytes past a 64-byte boundary: the converter then takes
+// its unaligned path with ordinary stores, so what it writes here stays in
+// cache for the next step.
+std::uint8_t* componentScratch()
+{
+    thread_local ScratchBuffer buffer{std::size_t(TileElements) * 4 + 64};
+    return buffer.get(0, false) + 8;
+}
+
+// The four lanes of splitBytes4 / mergeBytes4 for one tile block, in the
+// same buffer. Reading lanes start 64-byte aligned, so converting them into
+// aligned tile rows may stream; writing lanes sit eight bytes off, as the
+// component scratch.
+inline std::uint8_t* laneScratch(bool forReading)
+{
+    return componentScratch() - (forReading ? 8 : 0);
+}
+
+// Whether a component takes the strided path: built-in sample types the
+// vector converters reproduce exactly, and pixels wider than the sample.
+// Floats to integers stay on the per-sample formula, which rounds the
+// scaled value in double precision where the vector body scales in single
+// precision.
+inline bool stridedComponent(ChannelType to, ChannelType from, ChannelType entryType, int step)
+{
+    if (!movableType(to) || !movableType(from) || step == elementSizeOf(entryType))
+        return false;
+    return to == from || from != ChannelType_Float || to == ChannelType_Float;
+}
+
 struct ThreadScratch {
     ScratchBuffer bytes{ScratchInitialBytes};
     ScratchBuffer floats{ScratchInitialBytes};
@@ -169,7 +395,30 @@ struct Component {
     ChannelType type = ChannelType_UInt8; // the entry's type
     int offset = 0;
     bool opaque = false; // missing Alpha: written as full scale
+    bool lane = false;   // an 8-bit entry of four-byte pixels, moved with its neighbours
 };
+
+// Marks the components that go through the four-lane split or merge: 8-bit
+// entries of four-byte pixels whose channels take the strided path; only
+// worth it for two or more. Returns whether any is marked.
+bool markLanes(Component* components, int n, int bpp)
+{
+    if (bpp != 4)
+        return false;
+    int count = 0;
+    for (int k = 0; k < n; ++k) {
+        Component& c = components[k];
+        const DataChannel* ch = c.readChannel ? c.readChannel : c.writeChannel;
+        c.lane = ch && !c.opaque && c.type == ChannelType_UInt8
+                 && (c.readChannel ? stridedComponent(ChannelType_UInt8, ch->type(), ChannelType_UInt8, bpp)
+                                   : stridedComponent(ch->type(), ChannelType_UInt8, ChannelType_UInt8, bpp));
+        count += c.lane ? 1 : 0;
+    }
+    if (count < 2)
+        for (int k = 0; k < n; ++k)
+            components[k].lane = false;
+    return count >= 2;
+}
 
 // Tile columns and rows of a clipped rectangle, as half-open ranges.
 struct TileSpan {
@@ -488,6 +737,7 @@ void tGetData(const PixelPlane& plane, const IRect& rect, void* data, unsigned s
     if (n == 0)
         return;
 
+    const bool lanes = markLanes(components, n, bpp);
     auto* const base = static_cast<std::uint8_t*>(data);
     const TileSpan span(clip);
     MT::parallelFor(
@@ -502,6 +752,14 @@ void tGetData(const PixelPlane& plane, const IRect& rect, void* data, unsigned s
                     std::uint8_t* pixel = base + std::ptrdiff_t(y0 - rect.top) * rowStride
                                           + std::ptrdiff_t(x0 - rect.left) * bpp;
                     const int index = tileIndex(x0, y0);
+                    const int width = x1 - x0;
+                    const int height = y1 - y0;
+                    if (tx + 1 < span.tx1) {
+                        const int nx1 = std::min(clip.right, tx * TileSize + 2 * TileSize);
+                        prefetchBlock(pixel + std::ptrdiff_t(width) * bpp, rowStride, (nx1 - x1) * bpp, height);
+                    }
+                    std::uint8_t* const laneBase = lanes ? laneScratch(false) : nullptr;
+                    int pendingLanes = 0;
                     for (int k = 0; k < n; ++k) {
                         const Component& c = components[k];
                         std::uint8_t* dst = pixel + c.offset;
@@ -512,8 +770,49 @@ void tGetData(const PixelPlane& plane, const IRect& rect, void* data, unsigned s
                         const DataChannel& ch = *c.readChannel;
                         if (tx >= ch.tilesX() || ty >= ch.tilesY())
                             continue;
-                        Detail::readTileComponent(ch, tx + ty * ch.tilesX(), index, x1 - x0, y1 - y0, dst, c.type,
-                                                  bpp, int(rowStride));
+                        const int tileNumber = tx + ty * ch.tilesX();
+                        if (!stridedComponent(c.type, ch.type(), c.type, bpp)) {
+                            Detail::readTileComponent(ch, tileNumber, index, x1 - x0, y1 - y0, dst, c.type, bpp,
+                                                      int(rowStride));
+                            continue;
+                        }
+                        const DataChannel::TileReadOnly cursor(&ch, tileNumber);
+                        if (!cursor.tile() || cursorUniform(cursor)) {
+                            Detail::readTileComponent(ch, tileNumber, index, x1 - x0, y1 - y0, dst, c.type, bpp,
+                                                      int(rowStride));
+                            continue;
+                        }
+                        const int size = elementSizeOf(c.type);
+                        const int chSize = ch.elementSize();
+                        const std::uint8_t* src = cursor.data() + std::size_t(index) * chSize;
+                        if (c.lane) {
+                            // Into its lane; the lanes are merged below.
+                            convertSamples2D(laneBase + std::ptrdiff_t(c.offset) * TileElements, src, c.type,
+                                             ch.type(), width, height, 1, chSize, width, TileSize * chSize);
+                            pendingLanes |= 1 << c.offset;
+                        } else if (ch.type() == c.type) {
+                            scatterBlock(pixel, rowStride, c.offset, src, TileSize * size, size, bpp, width, height);
+                        } else {
+                            std::uint8_t* run = componentScratch();
+                            convertSamples2D(run, src, c.type, ch.type(), width, height, size, chSize, width * size,
+                                             TileSize * chSize);
+                            scatterBlock(pixel, rowStride, c.offset, run, width * size, size, bpp, width, height);
+                        }
+                    }
+                    if (pendingLanes == 0xF) {
+                        const std::uint8_t* rows[4] = {laneBase, laneBase + TileElements, laneBase + 2 * TileElements,
+                                                       laneBase + 3 * TileElements};
+                        std::uint8_t* out = pixel;
+                        for (int y = 0; y < height; ++y, out += rowStride) {
+                            mergeBytes4(out, rows, width);
+                            for (const std::uint8_t*& r : rows)
+                                r += width;
+                        }
+                    } else {
+                        for (int k = 0; k < 4; ++k)
+                            if (pendingLanes & (1 << k))
+                                scatterBlock(pixel, rowStride, k, laneBase + std::ptrdiff_t(k) * TileElements, width, 1,
+                                             4, width, height);
                     }
                 }
             }
@@ -546,6 +845,7 @@ void tSetData(PixelPlane& plane, const IRect& rect, const void* data, unsigned s
     if (n == 0)
         return;
 
+    const bool lanes = markLanes(components, n, bpp);
     const auto* const base = static_cast<const std::uint8_t*>(data);
     const TileSpan span(clip);
     MT::parallelFor(
@@ -560,6 +860,22 @@ void tSetData(PixelPlane& plane, const IRect& rect, const void* data, unsigned s
                     const std::uint8_t* pixel = base + std::ptrdiff_t(y0 - rect.top) * rowStride
                                                 + std::ptrdiff_t(x0 - rect.left) * bpp;
                     const int index = tileIndex(x0, y0);
+                    if (tx + 1 < span.tx1) {
+                        const int nx1 = std::min(clip.right, tx * TileSize + 2 * TileSize);
+                        prefetchBlock(pixel + std::ptrdiff_t(x1 - x0) * bpp, rowStride, (nx1 - x1) * bpp, y1 - y0);
+                    }
+                    std::uint8_t* const laneBase = lanes ? laneScratch(true) : nullptr;
+                    if (lanes) {
+                        // Every lane split once, whichever components use them.
+                        std::uint8_t* rows[4] = {laneBase, laneBase + TileElements, laneBase + 2 * TileElements,
+                                                 laneBase + 3 * TileElements};
+                        const std::uint8_t* in = pixel;
+                        for (int y = y0; y < y1; ++y, in += rowStride) {
+                            splitBytes4(rows, in, x1 - x0);
+                            for (std::uint8_t*& r : rows)
+                                r += x1 - x0;
+                        }
+                    }
                     for (int k = 0; k < n; ++k) {
                         const Component& c = components[k];
                         DataChannel& ch = *c.writeChannel;
@@ -569,8 +885,26 @@ void tSetData(PixelPlane& plane, const IRect& rect, const void* data, unsigned s
                         if (!cursor.data())
                             continue;
                         const int size = ch.elementSize();
-                        convertSamples2D(cursor.data() + std::size_t(index) * size, pixel + c.offset, ch.type(),
-                                         c.type, x1 - x0, y1 - y0, size, bpp, TileSize * size, int(rowStride));
+                        std::uint8_t* dst = cursor.data() + std::size_t(index) * size;
+                        const int width = x1 - x0;
+                        const int height = y1 - y0;
+                        if (c.lane) {
+                            convertSamples2D(dst, laneBase + std::ptrdiff_t(c.offset) * TileElements, ch.type(),
+                                             c.type, width, height, size, 1, TileSize * size, width);
+                        } else if (!stridedComponent(ch.type(), c.type, c.type, bpp)) {
+                            convertSamples2D(dst, pixel + c.offset, ch.type(), c.type, width, height, size, bpp,
+                                             TileSize * size, int(rowStride));
+                        } else if (ch.type() == c.type) {
+                            gatherBlock(dst, TileSize * size, pixel, rowStride, c.offset, size, bpp, width, height);
+                        } else {
+                            // Gathered first, then converted as contiguous rows.
+                            const int entrySize = elementSizeOf(c.type);
+                            std::uint8_t* run = componentScratch();
+                            gatherBlock(run, width * entrySize, pixel, rowStride, c.offset, entrySize, bpp, width,
+                                        height);
+                            convertSamples2D(dst, run, ch.type(), c.type, width, height, size, entrySize,
+                                             TileSize * size, width * entrySize);
+                        }
                     }
                 }
             }

@@ -474,6 +474,147 @@ TEST(InterleavedParallel, OneThreadAndManyGiveTheSameResult)
     expectSameChannels(expected, b, "parallel");
 }
 
+// ---- strided components against the per-sample conversion ----------------------------
+
+// Samples that probe the conversions' edges besides random ones: for floats
+// the exact ties of both integer scales, values outside [0, 1], a negative
+// zero and NaN; for the integer types their extremes.
+void edgySample(std::uint8_t* dst, ChannelType type, std::mt19937& rng)
+{
+    if (type != F32 || rng() % 3 != 0) {
+        randomSample(dst, type, rng);
+        if (type != F32 && rng() % 8 == 0)
+            std::memset(dst, rng() % 2 ? 0xFF : 0x00, std::size_t(elementSizeOf(type)));
+        return;
+    }
+    static const float specials[] = {-0.25f, 1.5f, -0.0f, std::nanf(""), 1.0f, 0.0f, 1e30f, -1e30f};
+    float v;
+    switch (rng() % 3) {
+    case 0: v = (float(rng() % 255) + 0.5f) / 255.0f; break;
+    case 1: v = (float(rng() % 65535) + 0.5f) / 65535.0f; break;
+    default: v = specials[rng() % std::size(specials)]; break;
+    }
+    std::memcpy(dst, &v, 4);
+}
+
+// Every channel of the plane with edgy samples, tile (1, 0) uniform.
+void fillPlaneEdgy(PixelPlane& plane, std::uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    for (int id = 0; id < PixelPlane::MaxChannels; ++id) {
+        DataChannel* ch = plane.channelForWrite(ChannelId(id));
+        if (!ch)
+            continue;
+        const int es = ch->elementSize();
+        std::vector<std::uint8_t> bytes(std::size_t(plane.width()) * plane.height() * es);
+        for (std::size_t i = 0; i < bytes.size(); i += std::size_t(es))
+            edgySample(&bytes[i], ch->type(), rng);
+        setData(*ch, plane.rect(), bytes.data(), unsigned(plane.width() * es));
+        fillRect(*ch, IRect(64, 0, 128, 64), bytes.data());
+    }
+}
+
+std::vector<std::uint8_t> edgyBuffer(const IRect& rect, unsigned stride, const PixelFormat& format,
+                                     std::uint32_t seed)
+{
+    std::vector<std::uint8_t> buf = randomBuffer(rect, stride, format, seed);
+    std::mt19937 rng(seed);
+    const int bpp = format.bytesPerPixel();
+    const unsigned s = effectiveStride(rect, stride, bpp);
+    for (int y = 0; y < rect.height(); ++y)
+        for (int x = 0; x < rect.width(); ++x)
+            for (int i = 0; i < format.count(); ++i)
+                if (format.entry(i).id != ChannelId_None)
+                    edgySample(buf.data() + std::size_t(y) * s + std::size_t(x) * bpp + format.offset(i),
+                               format.entry(i).type, rng);
+    return buf;
+}
+
+struct StridedCase {
+    ChannelType plane;
+    ChannelType entry;
+    int components; // 1 to 4, in the order Blue, Green, Red, Alpha
+    bool padded;    // a padding entry of the entry's type after them
+};
+
+std::vector<StridedCase> stridedCases()
+{
+    std::vector<StridedCase> cases;
+    for (ChannelType p : {U8, U16, F32})
+        for (ChannelType e : {U8, U16, F32})
+            for (int n = 1; n <= 4; ++n)
+                for (bool padded : {false, true}) {
+                    // One unpadded component is a contiguous run: between
+                    // floats and integers it takes the vector conversion,
+                    // which rounds the single-precision product at its ties
+                    // unlike the per-sample formula the reference uses.
+                    const bool floatAndInteger = (p == F32) != (e == F32);
+                    if (n == 1 && !padded && floatAndInteger)
+                        continue;
+                    cases.push_back({p, e, n, padded});
+                }
+    return cases;
+}
+
+PixelFormat stridedFormat(const StridedCase& c)
+{
+    const ChannelId order[] = {ChannelId_Blue, ChannelId_Green, ChannelId_Red, ChannelId_Alpha};
+    std::vector<PixelFormat::Entry> entries;
+    for (int i = 0; i < c.components; ++i)
+        entries.push_back({order[i], c.entry});
+    if (c.padded)
+        entries.push_back({ChannelId_None, c.entry});
+    entries.push_back({ChannelId(-1), U8});
+    return PixelFormat(entries.data());
+}
+
+void PrintTo(const StridedCase& c, std::ostream* os)
+{
+    *os << typeName(c.plane) << " channels, " << c.components << " x " << typeName(c.entry)
+        << (c.padded ? " + padding" : "");
+}
+
+// Odd widths on both sides of the vector steps, rectangles that start or end
+// one pixel off a tile edge, and one inside the uniform tile.
+const RectCase kStridedRects[] = {
+    {IRect(0, 0, 131, 70), -1},   {IRect(63, 1, 128, 66), 5}, {IRect(17, 63, 80, 65), -1},
+    {IRect(127, 5, 131, 69), 2},  {IRect(1, 0, 18, 64), -1},  {IRect(65, 0, 126, 64), 1},
+    {IRect(-3, 60, 140, 75), 9},
+};
+
+class StridedComponents : public ::testing::TestWithParam<StridedCase> {};
+
+TEST_P(StridedComponents, GetAndSetMatchThePerSampleConversion)
+{
+    const StridedCase c = GetParam();
+    const PixelFormat format = stridedFormat(c);
+    PixelPlane source(RGBA, c.plane, ISize(131, 70));
+    fillPlaneEdgy(source, 31);
+    std::uint32_t seed = 500;
+    for (const RectCase& r : kStridedRects) {
+        const unsigned stride = strideOf(r, format);
+        std::vector<std::uint8_t> got(bufferBytes(r.rect, stride, format.bytesPerPixel()), Canary);
+        tGetData(source, r.rect, got.data(), stride, format);
+        ASSERT_EQ(got, naiveGet(source, r.rect, stride, format))
+            << "get " << r.rect.left << "," << r.rect.top << "," << r.rect.right << "," << r.rect.bottom;
+
+        PixelPlane plane(source);
+        const std::vector<std::uint8_t> buf = edgyBuffer(r.rect, stride, format, ++seed);
+        const Snapshot expected = naiveSet(plane, r.rect, buf.data(), stride, format);
+        tSetData(plane, r.rect, buf.data(), stride, format);
+        expectSameChannels(expected, plane,
+                           "set " + std::to_string(r.rect.left) + "," + std::to_string(r.rect.top) + ","
+                               + std::to_string(r.rect.right) + "," + std::to_string(r.rect.bottom));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, StridedComponents, ::testing::ValuesIn(stridedCases()),
+                         [](const ::testing::TestParamInfo<StridedCase>& info) {
+                             const StridedCase& c = info.param;
+                             return std::string(typeName(c.plane)) + "_" + std::to_string(c.components) + "x"
+                                    + typeName(c.entry) + (c.padded ? "_padded" : "");
+                         });
+
 // ---- converting paths -------------------------------------------------------------------
 
 double readValue(const std::uint8_t* p, int sampleType)

@@ -4,12 +4,15 @@
 #include "gui/PopupSlider.h"
 #include "gui/SignalRecorder.h"
 #include "style/StyleTestApp.h"
+#include "style/shadow/ShadowStyle.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QDir>
 #include <QLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QSpinBox>
 #include <QStyle>
@@ -537,6 +540,29 @@ TEST(PopupSlider, DestroyedWhileOpenSaysNothing)
     delete h.box;
     QTest::qWait(50);
     EXPECT_TRUE(h.rec.take().isEmpty());
+}
+
+TEST(PopupSlider, OpenPopupInTheProgramStyle)
+{
+    StyleTest::AppStyleScopeOf<Style::ModernDarkShadow> style;
+    IntHarness h;
+    h.show();
+    h.box->setValue(75);
+    h.openPopup();
+    QImage image(h.window.width(), h.window.height() + 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    {
+        QPainter painter(&image);
+        h.window.render(&painter);
+        const QPoint popupAt = h.window.mapFromGlobal(h.box->popup()->pos());
+        h.box->popup()->render(&painter, popupAt);
+    }
+    if (const QByteArray dir = qgetenv("ILVEX_TEST_IMAGES"); !dir.isEmpty())
+        image.save(QDir(QString::fromLocal8Bit(dir)).filePath("popupslider.png"));
+    // The popup's panel is opaque behind the slider.
+    const QImage popup = h.box->popup()->grab().toImage();
+    EXPECT_EQ(qAlpha(popup.pixel(popup.width() / 4, 2)), 255);
+    EXPECT_EQ(qAlpha(popup.pixel(popup.width() / 4, popup.height() / 2)), 255);
 }
 
 // --- real values ---

@@ -39,6 +39,11 @@ constexpr int popupMarginTop = 5;
 constexpr int popupMarginRight = 11;
 constexpr int popupMarginBottom = 9;
 
+// A press on the arrow this soon after the popup closed is the press that
+// closed it: a window system may hand the activation to the spin box's window
+// (closing the popup) before it delivers the press on the arrow.
+constexpr int reopenGuardMs = 200;
+
 // The exponent of a power scale with the middle value at the slider's
 // centre: the smaller of the exponent at which the straight start reaches
 // the middle there (2e) and the one at which the power curve does.
@@ -504,6 +509,8 @@ void tPopupSlider<SpinBox, T>::togglePopup()
         popup_->done(1);
         return;
     }
+    if (popupEnded_.isValid() && !popupEnded_.hasExpired(reopenGuardMs))
+        return;
     // Right edge one pixel right of the spin box's, top one pixel below it.
     const QPoint bottomRight = mapToGlobal(QPoint(width() - 1, height() - 1));
     const int w = std::max(popup_->sizeHint().width(), popup_->minimumWidth());
@@ -516,6 +523,7 @@ void tPopupSlider<SpinBox, T>::togglePopup()
 template <class SpinBox, class T>
 void tPopupSlider<SpinBox, T>::popupFinished(int result)
 {
+    popupEnded_.start();
     endPopup(result == 1);
     finalize(value());
 }

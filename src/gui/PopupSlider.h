@@ -16,6 +16,7 @@
 
 #include "gui/IlvexSpinBox.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -92,7 +93,9 @@ public:
     void setMaximum(T maximum);
     T singleStep() const;
 
-    // Opens the popup below the spin box, or accepts it when it is open.
+    // Opens the popup below the spin box, or accepts it when it is open. A
+    // request right after the popup closed is taken for the press that
+    // closed it and does not open it again.
     void togglePopup();
 
     QSize sizeHint() const override;
@@ -139,6 +142,7 @@ private:
     DrawingScaleBase* scale_ = nullptr;
     bool nonLinear_ = false;
     T middle_ = T(0);
+    QElapsedTimer popupEnded_;
 };
 
 // The member definitions live in PopupSlider.cpp, instantiated there for

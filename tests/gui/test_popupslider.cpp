@@ -378,6 +378,27 @@ TEST(PopupSlider, ArrowPressedWhileOpenClosesThePopup)
     EXPECT_FALSE(h.box->popup()->isVisible());
 }
 
+TEST(PopupSlider, ArrowPressThatFirstTookTheActivationKeepsThePopupClosed)
+{
+    IntHarness h;
+    h.show();
+    h.box->setValue(33);
+    h.openPopup();
+    h.rec.take();
+    // The window system gives the activation to the spin box's window before
+    // it delivers the press on the arrow.
+    h.window.activateWindow();
+    ASSERT_TRUE(GuiTest::waitForActivation(&h.window));
+    h.pressArrow();
+    EXPECT_EQ(h.rec.take(), (QStringList{"endPopup(true)", "finalizedValue(33)"}));
+    EXPECT_FALSE(h.box->popup()->isVisible());
+    // A later press opens it again.
+    QTest::qWait(250);
+    h.pressArrow();
+    EXPECT_EQ(h.rec.take(), QStringList{"beginPopup()"});
+    EXPECT_TRUE(h.box->popup()->isVisible());
+}
+
 TEST(PopupSlider, KeyStepOnTheSliderAnnouncesTheValueBeforeTheFinalOne)
 {
     IntHarness h;

@@ -113,6 +113,8 @@ T tPopupSlider<SpinBox, T>::DrawingScaleBase::sliderToValue(int s) const
 {
     if (positions <= 1)
         return minimum;
+    // Only the slider's own positions map; 64 bits then hold every product.
+    s = std::clamp(s, 0, positions - 1);
     if constexpr (std::is_integral_v<T>) {
         const qint64 v = qint64(s) * span / qint64(positions - 1) + qint64(minimum);
         return T(std::clamp<qint64>(v, INT_MIN, INT_MAX));
@@ -145,7 +147,7 @@ T tPopupSlider<SpinBox, T>::NonLinearDbl::sliderToValue(int s) const
 {
     if (this->positions <= 1)
         return this->minimum;
-    const double u = double(s) / double(this->positions - 1);
+    const double u = double(std::clamp(s, 0, this->positions - 1)) / double(this->positions - 1);
     const double p = exponent;
     return toValue<T>(std::max(std::pow(u, 1.0 / p), p * u) * double(this->span) + double(this->minimum));
 }
@@ -255,7 +257,8 @@ int tPopupSlider<SpinBox, T>::sliderMaximumFor(Span span) const
         const int decimals = spinBox_ ? spinBox_->decimals() : 2;
         positions = std::pow(10.0, decimals) * span;
     }
-    if (!std::isfinite(positions) || positions <= 0.0)
+    // An endless range gets the most positions; no range gets one.
+    if (std::isnan(positions) || positions <= 0.0)
         return 0;
     return int(std::floor(std::min(positions, maxSliderPositions) + 0.5));
 }

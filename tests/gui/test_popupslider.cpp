@@ -300,6 +300,10 @@ TEST(PopupSlider, SingleValueAndHugeRanges)
     h.box->setNonLinearRange(INT_MIN, INT_MAX, 0);
     EXPECT_EQ(h.box->scale()->sliderToValue(0), INT_MIN);
     EXPECT_EQ(h.box->scale()->sliderToValue(h.slider().maximum()), INT_MAX);
+    // Positions beyond the slider's ends stand for its ends.
+    h.box->setRange(INT_MIN, INT_MAX);
+    EXPECT_EQ(h.box->scale()->sliderToValue(INT_MAX), INT_MAX);
+    EXPECT_EQ(h.box->scale()->sliderToValue(INT_MIN), INT_MIN);
 }
 
 TEST(PopupSlider, DragSettlesThenTheReleaseAndTheClosingFinalize)
@@ -650,7 +654,7 @@ TEST(PopupSliderDbl, NonFiniteAndHugeBoundsStayUsable)
     h.box->setNonLinearRange(nan, 10.0, 5.0);
     h.box->setRange(0.0, inf);
     h.box->setRange(-inf, inf);
-    EXPECT_GE(h.slider().maximum(), 0);
+    EXPECT_GT(h.slider().maximum(), 1000);
     h.box->setRange(0.0, 1e12);
     EXPECT_GT(h.slider().maximum(), 1000);
     EXPECT_DOUBLE_EQ(h.box->scale()->sliderToValue(h.slider().maximum()), 1e12);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace Ilvex::GUI {
@@ -19,7 +20,7 @@ constexpr int kLanes = 16;
 constexpr int kPad = 3;
 
 // A filtered value as a byte: truncated, and held to 0..255 (the filter
-// overshoots slightly at sharp edges).
+// overshoots slightly at sharp edges); not a number gives 0.
 uchar toByte(float v)
 {
     if (!(v > 0.0f))
@@ -79,12 +80,18 @@ int blurRows(uchar* bits, int width, int height, qsizetype stride, const ShadowB
             distinct.push_back(y);
     }
     LineBlock block(width);
+    // Lanes without a row of their own read zeros.
+    const std::vector<uchar> zeros(std::size_t(width), 0);
+    const uchar* rows[kLanes];
     for (std::size_t first = 0; first < distinct.size(); first += kLanes) {
         const int lanes = int(std::min<std::size_t>(kLanes, distinct.size() - first));
+        for (int l = 0; l < kLanes; ++l)
+            rows[l] = l < lanes ? bits + distinct[first + std::size_t(l)] * stride : zeros.data();
         for (int l = 0; l < kLanes; ++l) {
-            const uchar* row = l < lanes ? bits + distinct[first + std::size_t(l)] * stride : nullptr;
+            const uchar* row = rows[l];
+            float* lane = block.step(0) + l;
             for (int x = 0; x < width; ++x)
-                block.step(x)[l] = row ? float(row[x]) : 0.0f;
+                lane[std::size_t(x) * kLanes] = float(row[x]);
         }
         block.filter(k);
         for (int l = 0; l < lanes; ++l) {
@@ -124,27 +131,49 @@ int blurColumns(uchar* bits, int width, int height, qsizetype stride, const Shad
         const int lanes = int(std::min<std::size_t>(kLanes, distinct.size() - first));
         for (int l = 0; l < kLanes; ++l)
             columns[l] = l < lanes ? distinct[first + std::size_t(l)] : -1;
+        // Mostly the columns of a block lie side by side: whole runs of
+        // bytes move between the image and the block.
+        const int c0 = columns[0];
+        const bool adjacent = lanes == kLanes && columns[kLanes - 1] - c0 == kLanes - 1;
         for (int y = 0; y < height; ++y) {
             const uchar* row = bits + y * stride;
             float* step = block.step(y);
-            for (int l = 0; l < kLanes; ++l)
-                step[l] = columns[l] >= 0 ? float(row[columns[l]]) : 0.0f;
+            if (adjacent) {
+                for (int l = 0; l < kLanes; ++l)
+                    step[l] = float(row[c0 + l]);
+            } else {
+                for (int l = 0; l < kLanes; ++l)
+                    step[l] = columns[l] >= 0 ? float(row[columns[l]]) : 0.0f;
+            }
         }
         block.filter(k);
         for (int y = 0; y < height; ++y) {
             uchar* row = bits + y * stride;
             const float* step = block.step(y);
-            for (int l = 0; l < lanes; ++l)
-                row[columns[l]] = toByte(step[l]);
+            if (adjacent) {
+                for (int l = 0; l < kLanes; ++l)
+                    row[c0 + l] = toByte(step[l]);
+            } else {
+                for (int l = 0; l < lanes; ++l)
+                    row[columns[l]] = toByte(step[l]);
+            }
         }
     }
-    if (int(distinct.size()) < width) {
+    // Each run of columns alike takes the result of the column before it.
+    std::vector<std::pair<int, int>> runs; // first column, length
+    for (int x = 1; x < width; ++x) {
+        if (differs[std::size_t(x)])
+            continue;
+        if (!runs.empty() && runs.back().first + runs.back().second == x)
+            ++runs.back().second;
+        else
+            runs.emplace_back(x, 1);
+    }
+    if (!runs.empty()) {
         for (int y = 0; y < height; ++y) {
             uchar* row = bits + y * stride;
-            for (int x = 1; x < width; ++x) {
-                if (!differs[std::size_t(x)])
-                    row[x] = row[x - 1];
-            }
+            for (const auto& [first, length] : runs)
+                std::memset(row + first, row[first - 1], std::size_t(length));
         }
     }
     return int(distinct.size());

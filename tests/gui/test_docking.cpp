@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QMetaMethod>
@@ -1269,7 +1268,6 @@ TEST(TabBar, TheBlinkColourShowsOnlyOnTheCurrentVisibleTab)
     // The style paints the blinking tab in that colour: look at it.
     const QColor colour = step.value<QColor>();
     const QImage shot = bar.grab().toImage();
-    shot.save(QDir::temp().filePath(QStringLiteral("ilvex-tabbar-blink.png")));
     const QRect tab = bar.tabRect(1);
     int blinkPixels = 0, elsewhere = 0;
     for (int y = 0; y < shot.height(); ++y)

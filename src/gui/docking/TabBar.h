@@ -52,9 +52,10 @@ public:
 
     // Makes a tab blink: the colour steps of the animation (valueChanged,
     // carrying QColor values) reach the current tab through
-    // "ActiveTabColor", its end (finished) stops the blink. The bar owns the
-    // animation until the blink ends and then deletes it later; the caller
-    // starts it. A blink already running ends first.
+    // "ActiveTabColor", its end (finished) stops the blink. The end of the
+    // blink (also by the removal of a tab) deletes the animation later; a bar
+    // destroyed while blinking leaves it to its parent. The caller starts
+    // the animation. A blink already running ends first.
     void startBlink(int index, QVariantAnimation* animation);
     // The index of the blinking tab, -1 when none blinks.
     int blinkTab() const { return blinkTab_; }

@@ -155,6 +155,19 @@ def _texture_pairs():
 PAIRS = (_resample_pairs() + _blur_pairs() + _plane_pairs() + _channel_pairs() + _pyramid_pairs()
          + _pixman_kernel_pairs() + _document_pairs() + _colour_pairs() + _texture_pairs())
 
+
+def _shadow_blur_pairs():
+    pairs = []
+    for shape, name in ((0, "textured"), (1, "shadow shape")):
+        for sigma in (3, 10, 30):
+            args = r"/sigma:%d/shape:%d/real_time" % (sigma, shape)
+            pairs.append(Pair("shadow blur 1920x1080 alpha8 %s sigma %d" % (name, sigma),
+                              r"BM_ShadowBlurOurs" + args, r"BM_ShadowBlurOpenCv" + args, 1, 1))
+    return pairs
+
+
+PAIRS += _shadow_blur_pairs()
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

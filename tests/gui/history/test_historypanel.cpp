@@ -691,6 +691,47 @@ TEST_F(HistoryPanel, MouseSelectionMovesAfterThePress)
     qunsetenv("QTEST_QPA_MOUSE_HANDLING");
 }
 
+// The flip button follows the two remembered positions; the busy state
+// disables the panel or only makes it look disabled while a state records.
+TEST_F(HistoryPanel, FlipButtonAndBusyState)
+{
+    QToolButton* flip = Button(0);
+    EXPECT_FALSE(flip->isEnabled());
+    EXPECT_TRUE(flip->toolTip().isEmpty());
+    Script({"A", "B"});
+    ws->SetHistoryPosition(0, 1);
+    Flush();
+    ASSERT_TRUE(ws->GetHistory().CanFlip());
+    EXPECT_TRUE(flip->isEnabled());
+    EXPECT_EQ(flip->toolTip(), ws->GetHistory().GetActionText());
+    const qint64 undoKey = flip->icon().cacheKey();
+    flip->click();
+    Flush();
+    EXPECT_EQ(Top().current, 2);
+    EXPECT_EQ(flip->toolTip(), ws->GetHistory().GetActionText());
+    EXPECT_EQ(flip->icon().cacheKey() == undoKey, ws->GetHistory().FlipGoesBack());
+    flip->click();
+    Flush();
+    EXPECT_EQ(Top().current, 1);
+
+    ws->SetBusy(true, 0x2);
+    EXPECT_FALSE(panel->isEnabled());
+    ws->SetBusy(false, 0x2);
+    EXPECT_TRUE(panel->isEnabled());
+    // Bit 0x40 with a state being recorded: operable, but drawn disabled.
+    ws->BeginTransaction(QStringLiteral("Paint"), QString(), 0);
+    ws->SetBusy(true, 0x40);
+    EXPECT_TRUE(panel->isEnabled());
+    EXPECT_TRUE(panel->property("FakeDisabled").isValid());
+    // Commands wait for the state to be committed.
+    panel->ActionUndo();
+    QMetaObject::invokeMethod(panel.get(), "On_bnDelete_clicked");
+    EXPECT_EQ(Top().current, 1);
+    ws->SetBusy(false, 0x40);
+    EXPECT_FALSE(panel->property("FakeDisabled").isValid());
+    ws->RollbackTransaction();
+}
+
 // The English wordings of the translation file.
 TEST_F(HistoryPanel, EnglishTexts)
 {

@@ -732,6 +732,59 @@ TEST_F(HistoryPanel, FlipButtonAndBusyState)
     ws->RollbackTransaction();
 }
 
+// What the commands do to the history, by the item they act on.
+TEST_F(HistoryPanel, CommandsOnItems)
+{
+    struct Case {
+        std::vector<const char*> steps;
+        const char* item; // "" : the current one
+        const char* command;
+        const char* states; // the top node's states afterwards, current one starred
+    };
+    const Case cases[] = {
+        // Deleting a run group deletes from its first member on.
+        {{"A", "A", "A", "B"}, "1", "On_bnDelete_clicked", "Open* "},
+        // Elsewhere from the current state on.
+        {{"A", "B", "C"}, "", "On_bnDelete_clicked", "Open A B* "},
+        // Collapsing a run keeps its last state.
+        {{"B", "A", "A", "A"}, "2", "On_bnCollapse_clicked", "Open B A* "},
+        // A plain state has nothing to collapse.
+        {{"A", "B"}, "", "On_bnCollapse_clicked", "Open A B* "},
+        // An interactive checkpoint goes after the current state.
+        {{"A", "B"}, "", "On_bnCreateSnapshot_clicked", "Open A B Checkpoint 1* "},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Script(c.steps);
+        Flush();
+        if (*c.item) {
+            ws->blockSignals(true);
+            Tree()->setCurrentItem(Item(c.item));
+            ws->blockSignals(false);
+        }
+        QMetaObject::invokeMethod(panel.get(), c.command);
+        Flush();
+        std::string states;
+        for (std::size_t i = 0; i < Top().entries.size(); ++i)
+            states += Top().entries[i].name.toStdString() + (int(i) == Top().current ? "* " : " ");
+        EXPECT_EQ(states, c.states) << c.command;
+        // The tree follows.
+        EXPECT_EQ(EntryOf(Tree()->currentItem())->index, Top().current) << c.command;
+    }
+
+    // A new document from the current state: one version, unnamed.
+    std::vector<Document::snapshots_t> asked;
+    QObject::connect(panel.get(), &GUI::HistoryComponent::CreateNewDocument,
+                     [&](const Document::snapshots_t& s) { asked.push_back(s); });
+    Button(1)->click();
+    ASSERT_EQ(asked.size(), 1u);
+    ASSERT_EQ(asked[0].items.size(), 1u);
+    EXPECT_EQ(asked[0].items[0].first, ws->GetDocument());
+    EXPECT_TRUE(asked[0].items[0].second.isEmpty());
+    EXPECT_EQ(asked[0].index, -1);
+    EXPECT_FALSE(asked[0].shared);
+}
+
 // The English wordings of the translation file.
 TEST_F(HistoryPanel, EnglishTexts)
 {

@@ -12,6 +12,9 @@
 #include "gui/WarningDlg.h"
 #include "gui/SkinnedSlider.h"
 #include "gui/WidgetHelpers.h"
+#include "gui/history/HistoryComponent.h"
+#include "document/model/DocumentList.h"
+#include "document/workspace/WorkSpace.h"
 #include "style/base/IlvexStyle.h"
 #include "style/scale/Scaling.h"
 
@@ -26,11 +29,14 @@
 #include <QPainter>
 #include <QSpinBox>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 using Ilvex::GUI::SkinnedSlider;
 
@@ -444,13 +450,19 @@ QImage rollupPage()
         int side;
         bool expanded;
     };
-    const BarCase bars[] = {{1, true}, {1, false}, {4, true}, {4, false}};
+    // Every side expanded and collapsed, and a bar without its own button.
+    const BarCase bars[] = {{1, true}, {1, false}, {2, true}, {2, false}, {4, true},
+                            {4, false}, {8, true}, {8, false}, {1, true}};
+    const char* const sideNames[] = {"", "Left side", "Right side", "", "Top side", "", "", "", "Bottom side"};
     int index = 0;
     for (const BarCase& c : bars) {
-        auto* bar = new Ilvex::GUI::RollupBar(nullptr, c.side,
-                                              rollupContent(c.side == 1 ? QStringLiteral("Left side")
-                                                                        : QStringLiteral("Top side")));
+        const bool last = index == int(std::size(bars)) - 1;
+        auto* bar = new Ilvex::GUI::RollupBar(
+            nullptr, c.side,
+            rollupContent(last ? QStringLiteral("No button") : QString::fromLatin1(sideNames[c.side])));
         bar->setExpanded(c.expanded);
+        if (last)
+            bar->setButtonVisible(false);
         grid->addWidget(bar, 1 + index / 2, index % 2, Qt::AlignTop | Qt::AlignLeft);
         ++index;
     }
@@ -460,7 +472,8 @@ QImage rollupPage()
         bool expanded;
         bool checked;
     };
-    const BoxCase boxCases[] = {{"Edge", true, true}, {"Colour", false, false}, {"Feather", true, false}};
+    const BoxCase boxCases[] = {
+        {"Edge", true, true}, {"Colour", false, false}, {"Feather", true, false}, {"Smooth", false, true}};
     for (const BoxCase& c : boxCases) {
         auto* box = new Ilvex::GUI::RollupBox;
         box->setText(QString::fromUtf8(c.text));
@@ -470,9 +483,62 @@ QImage rollupPage()
         boxes->addWidget(box);
     }
     boxes->addStretch(1);
-    grid->addLayout(boxes, 1, 2, 2, 1);
+    grid->addLayout(boxes, 1, 2, 5, 1);
     grid->setColumnMinimumWidth(2, scaledSize(240, 0).width());
     return pictureOf(window);
+}
+
+// ---------------------------------------------------------------------------
+// History panel over a scripted workspace: a run of three equal states
+// (expanded), the current position moved back so that later states are
+// redo rows, a checkpoint and the history-brush marker.
+
+QImage historyPage()
+{
+    using namespace Ilvex::Document;
+    WorkSpace ws(QThread::NormalPriority, false);
+    DocumentData::ptr_t doc(new DocumentData);
+    doc->size = Ilvex::ISize(3000, 2000);
+    doc->channelType = Ilvex::DataStorage::ChannelType_UInt8;
+    doc->metadata = MetaData::ptr_t(new MetaData);
+    DocumentList list;
+    list.items.push_back({doc, QString()});
+    ws.Open(list, QString(), false);
+    const auto commit = [&ws](const char* name, const char* icon) {
+        ws.BeginTransaction(QString::fromUtf8(name), QString::fromLatin1(icon), 0);
+        ws.GetDocumentForWrite().detach();
+        ws.CommitTransaction();
+    };
+    commit("Brush", "tools/history_brush");
+    ws.CreateCheckpoint(ws.NextCheckpointName(), -1, false);
+    for (int i = 0; i < 3; ++i)
+        commit("Levels", "components/redo");
+    commit("Curves && Levels", "components/undo");
+    commit("Blur", "components/undo");
+    commit("Sharpen", "components/undo");
+    ws.SetHistoryBrushSource(ws.GetHistory().GetCurrentNode()->entries[1].document);
+    // Back to the second member of the run: the rows after it are redo rows.
+    ws.SetHistoryPosition(0, 4);
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("History"));
+    auto* column = new QVBoxLayout(&window);
+    auto* panel = new Ilvex::GUI::HistoryComponent;
+    panel->GetButton(3)->hide();
+    column->addWidget(panel);
+    panel->ConnectToWS(&ws);
+    window.resize(scaledSize(260, 360));
+    QImage picture = pictureOf(window);
+    // Expanding the run is the user's doing; the picture shows it open.
+    if (auto* tree = panel->findChild<QTreeWidget*>(QStringLiteral("treeHistory"))) {
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            if (tree->topLevelItem(i)->childCount() > 0)
+                tree->topLevelItem(i)->setExpanded(true);
+        QApplication::processEvents();
+        picture = window.grab().toImage();
+    }
+    panel->ConnectToWS(nullptr);
+    return picture;
 }
 
 // Each page's file and the function that pictures it; a new page is one
@@ -488,6 +554,7 @@ const Page kPages[] = {
     {"quit-question", quitQuestionPage},
     {"options-dialog", optionsDialogPage},
     {"rollup", rollupPage},
+    {"history", historyPage},
 };
 
 } // namespace

@@ -21,6 +21,10 @@ public:
 
     HistoryDelegate* historyDelegate() const { return delegate_; }
 
+    // The model index of an item and back (null for an index that is gone).
+    QModelIndex indexOfItem(const QTreeWidgetItem* item) const { return indexFromItem(item); }
+    QTreeWidgetItem* itemOfIndex(const QModelIndex& index) const { return itemFromIndex(index); }
+
 signals:
     void CurrentItemChanged(QTreeWidgetItem* current);
     void EndEditor(QTreeWidgetItem* item);

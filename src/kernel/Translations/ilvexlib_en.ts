@@ -408,4 +408,90 @@
             <translation>Go to %1 Home Page</translation>
         </message>
     </context>
+    <context>
+        <name>HistoryComponent</name>
+        <message>
+            <source>HistoryComponent_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;History&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The History panel shows the list of every change made to a file. By clicking on an item in the list, you can revert the file to a previous state.</translation>
+        </message>
+        <message>
+            <source>HistoryComponent_Thumbnail_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Original Image&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The thumbnail of the original image. Near the thumbnail you can see the information about the file: its name, size (in pixels), color mode, profile, and date and time of creation.</translation>
+        </message>
+        <message>
+            <source>HistoryComponent_InfoLabel_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;File Info&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Information about the file: its name, size (in pixels), color mode, profile, and date of creation.</translation>
+        </message>
+        <message>
+            <source>HistoryComponent_Tree_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;History of Changes&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The history of changes is arranged in a linear way. This means that if you return to any intermediate state and apply an action, all actions on the list after it will be permanently removed, except for the check points (which will be placed at the top of the list). Selecting &lt;b&gt;Open&lt;/b&gt; from the list returns the file to its initial state.</translation>
+        </message>
+        <message>
+            <source>HistoryComponent_btnFlipState_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Undo/Redo History State&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button switches between two states in the list.</translation>
+        </message>
+        <message>
+            <source>HistoryComponent_btnEndGroup_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Exit Mode&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button leaves the current editing mode and applies all its changes.</translation>
+        </message>
+        <message>
+            <source>HistoryComponent_btnNewDoc_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;New Image from Current State&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The command creates a new document using the settings at the current processing point.</translation>
+        </message>
+        <message>
+            <source>HistoryComponent_btnCheckpoint_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Checkpoint&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The checkpoint preserves the current state of an image without saving the history of the changes made to it. To rename a checkpoint, double left-click on the checkpoint's name, enter a new name and press &lt;b&gt;Enter&lt;/b&gt; on Windows,  &lt;b&gt;Return&lt;/b&gt; on Mac.</translation>
+        </message>
+        <message>
+            <source>HistoryComponent_btnDelete_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Delete States&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;If you click on this button, all states below the selected one will be removed and all checkpoints will be brought to the top of the list. If this button is pressed while a checkpoint is selected, the checkpoint will be deleted.</translation>
+        </message>
+        <message>
+            <source>HistoryComponent_btnCollapse_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Collapse Group&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button combines all changes into one state, removing the individual history of each element. After this button is pressed individual elements in a group can not be edited.</translation>
+        </message>
+        <message>
+            <source>Create New Document</source>
+            <translation>New Document from Current State</translation>
+        </message>
+        <message>
+            <source>Create Checkpoint</source>
+            <translation>Create Checkpoint</translation>
+        </message>
+        <message>
+            <source>Delete states</source>
+            <translation>Delete States</translation>
+        </message>
+        <message>
+            <source>Collapse Group</source>
+            <translation>Collapse Group</translation>
+        </message>
+        <message>
+            <source>New Document</source>
+            <translation>New Document</translation>
+        </message>
+        <message>
+            <source>Create Snapshot</source>
+            <translation>Create Checkpoint</translation>
+        </message>
+        <message>
+            <source>Source for HistoryBrush</source>
+            <translation>Source for History Brush</translation>
+        </message>
+        <message>
+            <source>Delete</source>
+            <translation>Delete</translation>
+        </message>
+        <message>
+            <source>Collapse</source>
+            <translation>Collapse Group</translation>
+        </message>
+    </context>
+    <context>
+        <name>UndoRedo</name>
+        <message>
+            <source>End %1</source>
+            <translation>Exit %1</translation>
+        </message>
+    </context>
 </TS>

@@ -4,6 +4,7 @@
 
 #include "gui/history/HistoryComponent.h"
 #include "gui/history/HistoryRoles.h"
+#include "gui/history/HistoryTree.h"
 
 #include "document/history/UndoRedoTree.h"
 #include "document/model/DocumentList.h"
@@ -72,7 +73,8 @@ struct HistoryEntries : ::testing::Test {
         DocumentList list;
         list.items.push_back({doc, QString()});
         ws.Open(list, QString(), false);
-        panel = std::make_unique<GUI::HistoryComponent>(&ws);
+        panel = std::make_unique<GUI::HistoryComponent>();
+        panel->ConnectToWS(&ws);
     }
 
     QTreeWidget* Tree() { return Access::Tree(*panel); }

@@ -18,10 +18,17 @@ namespace Ilvex::GUI {
 
 namespace {
 
-// Truncation towards zero of a finite double, kept inside the int range.
-int truncated(double v)
+// Truncation towards zero of a finite double; far beyond any int, so that
+// an offset added afterwards cannot overflow.
+long long truncated(double v)
 {
-    return int(std::trunc(std::clamp(v, double(INT_MIN), double(INT_MAX))));
+    constexpr double limit = 4.0e18;
+    return (long long)std::trunc(std::clamp(v, -limit, limit));
+}
+
+int clampedToInt(long long v)
+{
+    return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
 } // namespace
@@ -70,7 +77,7 @@ void SliderAndSpinBox::setRange(int min, int max)
     // count follows, and a range as wide as int still fits.
     const long long count = std::max<long long>(1, (long long)max - (long long)min + 1);
     minimum_ = min;
-    count_ = int(std::min<long long>(count, INT_MAX));
+    count_ = count;
     const QSignalBlocker blocker(spinBox_);
     spinBox_->spinBox()->setRange(min, std::max(min, max));
 }
@@ -82,7 +89,7 @@ int SliderAndSpinBox::positionOf(int value) const
     // A single value or a single position: everything sits at the start.
     if (span <= 0.0 || steps <= 0.0)
         return slider_->minimum();
-    return slider_->minimum() + truncated((double(value) - double(minimum_)) / (steps / span) + 0.5);
+    return clampedToInt(slider_->minimum() + truncated((double(value) - double(minimum_)) / (steps / span) + 0.5));
 }
 
 int SliderAndSpinBox::valueOf(int position) const
@@ -91,7 +98,7 @@ int SliderAndSpinBox::valueOf(int position) const
     if (span <= 0.0)
         return minimum_;
     const double steps = double(count_) - 1.0;
-    return truncated((double(position) - double(slider_->minimum())) * steps / span + 0.5 + double(minimum_));
+    return clampedToInt(minimum_ + truncated((double(position) - double(slider_->minimum())) * steps / span + 0.5));
 }
 
 void SliderAndSpinBox::setValue(int value)

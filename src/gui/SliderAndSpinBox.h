@@ -57,7 +57,7 @@ private:
     void placeSlider(int position);
 
     int minimum_ = 0;
-    int count_ = 100; // number of values: the range is minimum_ .. minimum_ + count_ - 1
+    long long count_ = 100; // number of values (a range as wide as int has 2^32): the range is minimum_ .. minimum_ + count_ - 1
     QLabel* caption_ = nullptr;
     ColorSliderNew* slider_ = nullptr;
     IlvexSpinBox* spinBox_ = nullptr;

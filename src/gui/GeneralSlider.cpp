@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QLinearGradient>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -227,6 +228,20 @@ void GeneralSlider::resizeEvent(QResizeEvent* event)
 {
     QSlider::resizeEvent(event);
     updateGradient();
+}
+
+void GeneralSlider::connectNotify(const QMetaMethod& signal)
+{
+    QSlider::connectNotify(signal);
+    // Receivers run in the order of connection, and owners connect after the
+    // constructor did: without moving the own slot to the end, finalizedValue
+    // would reach them before the valueChanged it concludes.
+    if (reconnecting_ || signal != QMetaMethod::fromSignal(&QSlider::valueChanged))
+        return;
+    reconnecting_ = true;
+    disconnect(this, &QSlider::valueChanged, this, &GeneralSlider::OnValueChanged);
+    connect(this, &QSlider::valueChanged, this, &GeneralSlider::OnValueChanged);
+    reconnecting_ = false;
 }
 
 void GeneralSlider::OnValueChanged(int)

@@ -55,6 +55,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Keeps the own valueChanged slot behind every receiver connected later.
+    void connectNotify(const QMetaMethod& signal) override;
 
     // Rebuilds the groove brush from the colours and the track geometry.
     virtual void updateGradient();
@@ -74,6 +76,7 @@ private:
     std::vector<QColor> colors_;
     int handleHalf_ = 0;
     QBrush grooveBrush_{Qt::transparent, Qt::SolidPattern};
+    bool reconnecting_ = false; // inside connectNotify
 };
 
 // A colour component's slider: the same mouse behaviour, a small handle that

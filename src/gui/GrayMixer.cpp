@@ -8,12 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace Ilvex::GUI {
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
+constexpr double Pi = std::numbers::pi;
 constexpr double InnerRadius = 15.0;
 constexpr double OuterRadius = 64.0;
 constexpr double Cos30 = 0.8660254;

@@ -7,12 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace Ilvex::GUI {
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
+constexpr double Pi = std::numbers::pi;
 // Fraction of the radius held by the neutral centre.
 constexpr double CentreFraction = 0.1;
 

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 
 #include <cmath>
+#include <numbers>
 
 using namespace Ilvex;
 using GUI::GrayMixer;
@@ -21,7 +22,7 @@ namespace {
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("gui_graymixer_test"));
 
-constexpr double Pi = 3.14159265358979323846;
+constexpr double Pi = std::numbers::pi;
 
 // Runs the program's style at a chosen interface scale and puts the former
 // scale back afterwards.

@@ -102,6 +102,15 @@ TEST(GrayMixer, SizeHintAndHandleRadius)
     {
         ScaleGuard two(2.0);
         EXPECT_EQ(mixer.sizeHint(), QSize(128, 110));
+        // Picking scales too: the red handle of 0.5 lies at hexagon radius 79.
+        Rig rig;
+        rig.mixer.resize(300, 260); // centre (149, 129)
+        const double d = 79 * std::cos(Pi / 6);
+        const QPoint at(149 + int(std::lround(d * std::cos(-Pi / 6))), 129 + int(std::lround(d * std::sin(-Pi / 6))));
+        rig.mixer.setValues({0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f});
+        rig.press(at);
+        EXPECT_NEAR(rig.mixer.values()[GrayMixer::Red], 0.5, 5.0 / 98);
+        rig.release(at);
     }
     for (const float w : mixer.values()) {
         EXPECT_EQ(w, 0.5f);

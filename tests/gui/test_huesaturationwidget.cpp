@@ -90,6 +90,15 @@ TEST(HueSaturationWidget, DiscSitsCentredInTheShorterSide)
         EXPECT_EQ(g.topLeft, c.topLeft) << c.size.width() << "x" << c.size.height();
         EXPECT_EQ(g.centre, c.centre) << c.size.width() << "x" << c.size.height();
     }
+    // Too small for a disc: painting and picking do nothing harmful.
+    for (const QSize size : {QSize(1, 1), QSize(2, 2), QSize(3, 40)}) {
+        HueSaturationWidget w;
+        w.resize(size);
+        w.grab();
+        click(w, {0, 0});
+        EXPECT_GE(w.value().first, 0.0f);
+        EXPECT_LT(w.value().first, 1.0f);
+    }
 }
 
 // Every disc pixel clear of the rim, the centre ring and the marker equals

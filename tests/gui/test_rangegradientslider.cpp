@@ -279,6 +279,49 @@ TEST(RangeGradientSlider, LostReleaseEndsTheDrag)
     EXPECT_NEAR(r.slider.position(1), 0.65, 1e-6) << "no drag after the release";
 }
 
+// While one slider delivers a deferred report, another holds its own back
+// until its next pause.
+TEST(RangeGradientSlider, OneDeferredReportAtATime)
+{
+    Rig a;
+    Rig b;
+    for (Rig* r : {&a, &b}) {
+        r->slider.setPositions({0.5f});
+        r->press(r->tip(0.5));
+        r->move(r->tip(0.6));
+    }
+    QStringList duringA;
+    QObject::connect(&a.slider, &RangeGradientSlider::defferedValueChanged, [&] {
+        b.tick(8);
+        duringA = b.rec.take();
+    });
+    a.tick(8);
+    EXPECT_TRUE(duringA.isEmpty()) << duringA.join(' ').toStdString();
+    EXPECT_EQ(a.rec.take(), (QStringList{"valueChanged(0, 0.600000023842)", "defferedValueChanged()"}));
+    b.tick(8);
+    EXPECT_EQ(b.rec.take(), (QStringList{"valueChanged(0, 0.600000023842)", "defferedValueChanged()"}));
+}
+
+// Stops that vanish under a drag end it quietly.
+TEST(RangeGradientSlider, FewerStopsDuringADrag)
+{
+    Rig r;
+    r.slider.setPositions({0.2f, 0.5f, 0.8f});
+    r.press(r.tip(0.8));
+    r.move(r.tip(0.9));
+    r.slider.setPositions({0.3f});
+    r.move(r.tip(0.7));
+    r.tick(8);
+    r.release(r.tip(0.7));
+    EXPECT_TRUE(r.rec.take().isEmpty());
+    expectPositions(r.positions(), {0.3f}, "left alone");
+    // A new drag works as before.
+    r.press(r.tip(0.3));
+    r.move(r.tip(0.4));
+    r.release(r.tip(0.4));
+    EXPECT_EQ(r.rec.take(), (QStringList{"valueChanged(0, 0.40000000596)", "defferedValueChanged()", "valueCommit()"}));
+}
+
 TEST(RangeGradientSlider, PauseIsAboutAQuarterSecond)
 {
     Rig r;

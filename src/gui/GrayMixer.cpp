@@ -61,7 +61,10 @@ GrayMixer::GrayMixer(QWidget* parent)
 
 int GrayMixer::handleRadius(float weight, double scale)
 {
-    return int(std::lround(((double(weight) + 2.0) / 5.0 * 49.0 + InnerRadius) * scale));
+    // Weights from code may stray (or be NaN): the handle stays between the
+    // hexagons.
+    const double w = weight >= MinWeight ? std::min(double(weight), double(MaxWeight)) : double(MinWeight);
+    return int(std::lround(((w + 2.0) / 5.0 * 49.0 + InnerRadius) * scale));
 }
 
 void GrayMixer::setValues(const Weights& weights)

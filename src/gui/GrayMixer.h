@@ -34,7 +34,8 @@ public:
     QSize sizeHint() const override;
 
     // Distance from the centre, in hexagon radius (vertex distance), of the
-    // handle line of a weight: the inner hexagon for -2, the outer for 3.
+    // handle line of a weight: the inner hexagon for -2 (and below, or NaN),
+    // the outer for 3 and above.
     static int handleRadius(float weight, double scale);
 
 signals:

@@ -99,6 +99,9 @@ TEST(GrayMixer, SizeHintAndHandleRadius)
     EXPECT_EQ(GrayMixer::handleRadius(-2.0f, 1.0), 15);
     EXPECT_EQ(GrayMixer::handleRadius(3.0f, 1.0), 64);
     EXPECT_EQ(GrayMixer::handleRadius(0.5f, 2.0), 79);
+    EXPECT_EQ(GrayMixer::handleRadius(-7.0f, 1.0), 15);
+    EXPECT_EQ(GrayMixer::handleRadius(9.0f, 1.0), 64);
+    EXPECT_EQ(GrayMixer::handleRadius(std::nanf(""), 1.0), 15);
     {
         ScaleGuard two(2.0);
         EXPECT_EQ(mixer.sizeHint(), QSize(128, 110));

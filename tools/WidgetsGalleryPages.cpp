@@ -1,6 +1,9 @@
 #include "WidgetsGalleryPages.h"
 
 #include "gui/FileOptionsDialog.h"
+#include "gui/GrayMixer.h"
+#include "gui/HueSaturationWidget.h"
+#include "gui/RangeGradientSlider.h"
 #include "gui/IlvexMessageBox.h"
 #include "gui/IlvexParam.h"
 #include "gui/IlvexSlider.h"
@@ -541,6 +544,44 @@ QImage historyPage()
     return picture;
 }
 
+// ---------------------------------------------------------------------------
+// Colour pickers: the gray mixer, the hue and saturation wheel and range
+// gradient sliders (ordered, and paired with one pair on a point). Their
+// minimum sizes are given at scale 1: the interface scaling scales them.
+
+QImage colorPickersPage()
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Colour pickers"));
+    auto* grid = new QGridLayout(&window);
+
+    grid->addWidget(heading(QStringLiteral("Gray mixer")), 0, 0);
+    auto* mixer = new Ilvex::GUI::GrayMixer;
+    mixer->setMinimumSize(140, 120);
+    mixer->setValues({1.2f, -0.8f, 0.5f, 2.0f, 0.0f, 2.6f});
+    grid->addWidget(mixer, 1, 0);
+
+    grid->addWidget(heading(QStringLiteral("Hue and saturation")), 0, 1);
+    auto* wheel = new Ilvex::GUI::HueSaturationWidget;
+    wheel->setMinimumSize(120, 120);
+    wheel->setValue({0.58f, 0.7f});
+    grid->addWidget(wheel, 1, 1);
+
+    grid->addWidget(heading(QStringLiteral("Range gradient sliders")), 2, 0, 1, 2);
+    auto* ordered = new Ilvex::GUI::RangeGradientSlider;
+    ordered->setMinimumSize(260, 22);
+    ordered->setPositions({0.1f, 0.45f, 0.8f});
+    ordered->setStopColors(1, QColor(255, 160, 0), Qt::black);
+    ordered->setBarColors(QColor(20, 40, 120), QColor(250, 220, 120));
+    grid->addWidget(ordered, 3, 0, 1, 2);
+    auto* paired = new Ilvex::GUI::RangeGradientSlider;
+    paired->setMinimumSize(260, 22);
+    paired->setPaired(true);
+    paired->setPositions({0.15f, 0.15f, 0.6f, 0.9f});
+    grid->addWidget(paired, 4, 0, 1, 2);
+    return pictureOf(window);
+}
+
 // Each page's file and the function that pictures it; a new page is one
 // function above and one line here.
 const Page kPages[] = {
@@ -555,6 +596,7 @@ const Page kPages[] = {
     {"options-dialog", optionsDialogPage},
     {"rollup", rollupPage},
     {"history", historyPage},
+    {"color-pickers", colorPickersPage},
 };
 
 } // namespace

@@ -5,22 +5,31 @@
 #include "gui/docking/ShadowWidget.h"
 #include "gui/docking/TabBar.h"
 #include "style/StyleTestApp.h"
+#include "style/shadow/ShadowStyle.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
+#include <QSignalSpy>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QToolButton>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -700,6 +709,189 @@ TEST(ShadowWidget, ASizeOrStyleChangeRebuildsTheShadow)
     shadow.setStyle(nullptr);
 }
 
+// A direct Gaussian of the deviation, zero outside the image, rows then
+// columns in double precision: the blur approximates it.
+QImage firGaussian(const QImage& source, double sigma)
+{
+    const int reach = int(std::ceil(5 * sigma));
+    std::vector<double> taps(std::size_t(2 * reach + 1));
+    double sum = 0;
+    for (int t = -reach; t <= reach; ++t)
+        sum += taps[std::size_t(t + reach)] = std::exp(-t * t / (2 * sigma * sigma));
+    for (double& tap : taps)
+        tap /= sum;
+    const int w = source.width(), h = source.height();
+    std::vector<double> rows(std::size_t(w * h)), both(std::size_t(w * h));
+    auto at = [&](int x, int y) { return double(source.constScanLine(y)[x]); };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double v = 0;
+            for (int t = -reach; t <= reach; ++t)
+                if (x + t >= 0 && x + t < w)
+                    v += taps[std::size_t(t + reach)] * at(x + t, y);
+            rows[std::size_t(y * w + x)] = v;
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double v = 0;
+            for (int t = -reach; t <= reach; ++t)
+                if (y + t >= 0 && y + t < h)
+                    v += taps[std::size_t(t + reach)] * rows[std::size_t((y + t) * w + x)];
+            both[std::size_t(y * w + x)] = v;
+        }
+    QImage out(w, h, QImage::Format_Alpha8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            out.scanLine(y)[x] = uchar(std::lround(both[std::size_t(y * w + x)]));
+    return out;
+}
+
+TEST(ShadowWidget, TheShadowIsAGaussianOfTheRadius)
+{
+    // A 100 x 50 target, radius 3, offset 2: the painted shadow lies within
+    // 2 of a direct Gaussian of deviation 3 of the shape everywhere.
+    ProbeScope probe;
+    auto target = makeTarget(false);
+    GUI::ShadowWidget shadow;
+    shadow.setTarget(target.get());
+    shadow.setRadius(3);
+    shadow.setOffset(2);
+    shadow.setContentsMargins(8, 8, 8, 8);
+    shadow.resize(132, 80);
+    const QImage painted = alphaOf(renderAlone(&shadow));
+    const QImage expected = firGaussian(shadow.shadowShape(), 3.0).copy(0, 0, 132, 80);
+    EXPECT_LE(maxDifference(painted, expected), 2);
+    // The whole blur is there: soft well outside the shape, full inside.
+    EXPECT_GT(painted.constScanLine(40)[10 - 5], 0);
+    EXPECT_GE(painted.constScanLine(40)[60], 94);
+    EXPECT_EQ(painted.constScanLine(40)[10 - 8], 0);
+}
+
+// Along a line of the blurred shape: rising steadily to a plateau near the
+// shape's level, never above it, then falling steadily.
+void expectCleanProfile(const std::vector<int>& profile, int peak)
+{
+    EXPECT_LE(*std::max_element(profile.begin(), profile.end()), peak);
+    EXPECT_GE(*std::min_element(profile.begin(), profile.end()), 0);
+    const auto high = [&](int v) { return v >= peak - 4; };
+    const auto rise = std::find_if(profile.begin(), profile.end(), high);
+    const auto fall = std::find_if(profile.rbegin(), profile.rend(), high);
+    ASSERT_NE(rise, profile.end());
+    EXPECT_TRUE(std::is_sorted(profile.begin(), rise));
+    EXPECT_TRUE(std::is_sorted(profile.rbegin(), fall));
+    EXPECT_TRUE(std::all_of(rise, fall.base(), high));
+}
+
+TEST(ShadowWidget, SmallRadiiGiveACleanShadow)
+{
+    // Radius 0 has no stable filter: the shape is painted sharp. Radius 1
+    // and 2 blur without ringing or overflow.
+    ProbeScope probe;
+    auto target = makeTarget(false);
+    for (const int radius : {0, 1, 2}) {
+        SCOPED_TRACE(radius);
+        GUI::ShadowWidget shadow;
+        shadow.setTarget(target.get());
+        shadow.setRadius(radius);
+        shadow.setOffset(2);
+        shadow.setContentsMargins(5, 5, 5, 5);
+        shadow.resize(116, 64);
+        const QImage painted = alphaOf(renderAlone(&shadow));
+        const QImage shape = shadow.shadowShape().copy(0, 0, 116, 64);
+        if (radius == 0) {
+            EXPECT_EQ(painted, shape);
+            continue;
+        }
+        std::vector<int> row, column;
+        for (int x = 0; x < painted.width(); ++x)
+            row.push_back(painted.constScanLine(32)[x]);
+        for (int y = 0; y < painted.height(); ++y)
+            column.push_back(painted.constScanLine(y)[57]);
+        expectCleanProfile(row, 96);
+        expectCleanProfile(column, 96);
+        EXPECT_GE(row[57], 90);
+        // The hard edge is softened on both sides.
+        EXPECT_GT(row[6], 0);
+        EXPECT_LT(row[7], 96);
+        EXPECT_GT(column[6], 0);
+        EXPECT_LT(column[7], 96);
+    }
+}
+
+TEST(ShadowBlur, EveryRadiusGivesAStableFilter)
+{
+    // The forward recursion's response to an impulse dies away and stays
+    // bounded for every radius the widget blurs with.
+    for (int radius = 1; radius <= 64; ++radius) {
+        SCOPED_TRACE(radius);
+        const GUI::ShadowBlurCoefficients k = GUI::shadowBlurCoefficients(radius);
+        double w1 = 0, w2 = 0, w3 = 0, largest = 0, sum = 0;
+        for (int i = 0; i < 200 * radius + 200; ++i) {
+            const double w = k.u * (i == 0 ? 1.0 : 0.0) + k.r * w1 + k.p * w2 + k.q * w3;
+            largest = std::max(largest, std::abs(w));
+            sum += w;
+            w3 = w2;
+            w2 = w1;
+            w1 = w;
+        }
+        EXPECT_TRUE(std::isfinite(k.u) && std::isfinite(k.r) && std::isfinite(k.p) && std::isfinite(k.q));
+        EXPECT_LT(std::abs(w1) + std::abs(w2) + std::abs(w3), 1e-9);
+        EXPECT_LE(largest, 1.0);
+        EXPECT_NEAR(sum, 1.0, 1e-3);
+    }
+}
+
+struct ReuseCase {
+    const char* name;
+    QSize size;
+    std::vector<QRect> blocks; // filled with 96
+    int rowsFiltered;
+    int columnsFiltered;       // -1: not checked
+};
+
+const ReuseCase kReuseCases[] = {
+    {"empty", QSize(40, 30), {}, 1, 1},
+    {"one shadow", QSize(116, 64), {QRect(7, 7, 100, 50)}, 3, -1},
+    // A full-width band: rows at 0, at the band and after it.
+    {"full band", QSize(50, 40), {QRect(0, 10, 50, 10)}, 3, -1},
+    // Two blocks on the same rows and a third lower down.
+    {"three blocks", QSize(120, 90), {QRect(10, 10, 20, 20), QRect(60, 10, 30, 20), QRect(20, 50, 40, 30)}, 5, -1},
+    // Full-height stripes: every row alike.
+    {"stripes", QSize(64, 48), {QRect(8, 0, 8, 48), QRect(32, 0, 16, 48)}, 1, -1},
+};
+
+TEST(ShadowBlur, RepeatedLinesTakeOverTheResultBeforeThem)
+{
+    for (const ReuseCase& c : kReuseCases) {
+        SCOPED_TRACE(c.name);
+        QImage image(c.size, QImage::Format_Alpha8);
+        image.fill(0);
+        for (const QRect& block : c.blocks)
+            for (int y = block.top(); y <= block.bottom(); ++y)
+                std::memset(image.scanLine(y) + block.left(), 96, std::size_t(block.width()));
+        const QImage reference = referenceBlur(image, 4);
+
+        const GUI::ShadowBlurCounts counts = GUI::blurShadowImage(image, 4);
+        EXPECT_EQ(counts.rowsFiltered, c.rowsFiltered);
+        if (c.columnsFiltered >= 0) {
+            EXPECT_EQ(counts.columnsFiltered, c.columnsFiltered);
+        }
+        // A column taken over is a copy of the one before it, so at least
+        // every column that differs from its neighbour was filtered; the
+        // even parts of the shapes were not filtered again.
+        int differingColumns = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            bool same = x > 0;
+            for (int y = 0; same && y < image.height(); ++y)
+                same = image.constScanLine(y)[x] == image.constScanLine(y)[x - 1];
+            differingColumns += same ? 0 : 1;
+        }
+        EXPECT_GE(counts.columnsFiltered, differingColumns);
+        EXPECT_LT(counts.columnsFiltered, c.size.width());
+        EXPECT_LE(maxDifference(image, reference), 1);
+    }
+}
+
 // ---------------------------------------------------------------- tab bar
 
 TEST(TabBar, StartsWithDraggableRoundedTabsAndTheStylesIconSize)
@@ -746,6 +938,471 @@ TEST(TabBar, DeclaresItsTwoRequestsAndTwoPropertiesInOrder)
     EXPECT_EQ(meta->method(meta->methodOffset() + 1).methodSignature(), QByteArray("tabCloseClicked(int)"));
     EXPECT_EQ(meta->method(meta->methodOffset()).methodType(), QMetaMethod::Signal);
     EXPECT_EQ(meta->method(meta->methodOffset() + 1).methodType(), QMetaMethod::Signal);
+}
+
+// The program's dark shadow style, recording the contents size and option
+// of each tab it sizes; it can answer a chosen tab spacing so that the
+// paddings the bar adds show alone.
+class TabRecordingStyle : public Style::ModernDarkShadow {
+public:
+    struct TabSizing {
+        QSize contents;
+        QString text;
+        int fontHeight;
+    };
+    int tabHSpace = -1; // -1: the style's own
+    mutable std::vector<TabSizing> sizings;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace && tabHSpace >= 0)
+            return tabHSpace;
+        return Style::ModernDarkShadow::pixelMetric(metric, option, widget);
+    }
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+        const QWidget* widget) const override
+    {
+        // Only the bar's own call: the style calls itself again through its
+        // proxy.
+        if (type == CT_TabBarTab && depth_ == 0) {
+            const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option);
+            sizings.push_back({contents, tab ? tab->text : QString(), option->fontMetrics.height()});
+        }
+        ++depth_;
+        const QSize size = Style::ModernDarkShadow::sizeFromContents(type, option, contents, widget);
+        --depth_;
+        return size;
+    }
+
+private:
+    mutable int depth_ = 0;
+};
+
+using TabStyleScope = StyleTest::AppStyleScopeOf<TabRecordingStyle>;
+
+// Opens the bar's protected sizing to the tests. A pending layout of the
+// tabs sizes them all from inside the call, so the call's own sizing is the
+// last one the style sees.
+class OpenTabBar : public GUI::TabBar {
+public:
+    using GUI::TabBar::TabBar;
+    QSize hint(int index) const { return tabSizeHint(index); }
+    QSize minimumHint(int index) const { return minimumTabSizeHint(index); }
+};
+
+QFontMetrics boldMetrics(const QWidget& widget)
+{
+    QFont bold = widget.font();
+    bold.setWeight(QFont::Bold);
+    return QFontMetrics(bold);
+}
+
+QIcon squareIcon(const QColor& colour)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(colour);
+    return QIcon(pixmap);
+}
+
+TEST(TabBar, SizesEveryTabWithTheBoldFontWhetherCurrentOrNot)
+{
+    TabStyleScope scope;
+    scope->tabHSpace = 0;
+    OpenTabBar bar;
+    const QStringList texts = {"Wide Wombat", "Layers", "&Mix"};
+    for (const QString& text : texts)
+        bar.addTab(text);
+    const QFontMetrics bold = boldMetrics(bar);
+    const QFontMetrics plain(bar.font());
+    // The test means something only where bold text is wider.
+    ASSERT_GT(bold.horizontalAdvance(texts[0]), plain.horizontalAdvance(texts[0]));
+
+    std::vector<QSize> asFirst, asLast;
+    bar.setCurrentIndex(0);
+    for (int i = 0; i < bar.count(); ++i)
+        asFirst.push_back(bar.hint(i));
+    bar.setCurrentIndex(2);
+    for (int i = 0; i < bar.count(); ++i)
+        asLast.push_back(bar.hint(i));
+    EXPECT_EQ(asFirst, asLast);
+
+    scope->sizings.clear();
+    for (int i = 0; i < bar.count(); ++i) {
+        SCOPED_TRACE(i);
+        bar.hint(i);
+        ASSERT_FALSE(scope->sizings.empty());
+        const auto& sizing = scope->sizings.back();
+        // At scale 1 each end pads 4; the mnemonic's ampersand takes no room.
+        const int textWidth = bold.size(Qt::TextShowMnemonic, texts[i]).width();
+        EXPECT_EQ(sizing.contents.width(), textWidth + 8);
+        EXPECT_EQ(sizing.fontHeight, bold.height());
+        const int vframe = scope->pixelMetric(QStyle::PM_TabBarTabVSpace, nullptr, nullptr);
+        EXPECT_GE(sizing.contents.height(), bold.height());
+        EXPECT_LE(sizing.contents.height(), bold.height() + std::max(vframe, 12));
+    }
+}
+
+struct PaddingCase {
+    const char* name;
+    double scale;
+    int p;
+    QTabBar::Shape shape;
+    bool icon;
+    QSize rightButton; // empty: none
+};
+
+const PaddingCase kPaddingCases[] = {
+    {"scale 1", 1.0, 4, QTabBar::RoundedNorth, false, QSize()},
+    {"scale 1.25", 1.25, 5, QTabBar::RoundedNorth, false, QSize()},
+    {"scale 1.5", 1.5, 6, QTabBar::RoundedNorth, false, QSize()},
+    {"scale 1.3 truncated", 1.3, 5, QTabBar::RoundedNorth, false, QSize()},
+    {"scale 1.5 icon", 1.5, 6, QTabBar::RoundedNorth, true, QSize()},
+    {"scale 1.25 button", 1.25, 5, QTabBar::RoundedNorth, false, QSize(10, 7)},
+    {"scale 1.5 west icon button", 1.5, 6, QTabBar::RoundedWest, true, QSize(9, 11)},
+};
+
+class TabPadding : public ::testing::TestWithParam<PaddingCase> {};
+
+TEST_P(TabPadding, IsFourPixelsTimesTheScaleTruncated)
+{
+    const PaddingCase& c = GetParam();
+    TabStyleScope scope;
+    scope->setScaleFactor(c.scale);
+    scope->tabHSpace = 0;
+    OpenTabBar bar;
+    bar.setShape(c.shape);
+    const QString text = QStringLiteral("Channels");
+    bar.addTab(text);
+    if (c.icon)
+        bar.setTabIcon(0, squareIcon(Qt::green));
+    if (c.rightButton.isValid()) {
+        auto* button = new QWidget;
+        button->resize(c.rightButton);
+        bar.setTabButton(0, QTabBar::RightSide, button);
+    }
+    const bool vertical = c.shape == QTabBar::RoundedWest;
+    scope->sizings.clear();
+    bar.hint(0);
+    ASSERT_FALSE(scope->sizings.empty());
+    const QSize contents = scope->sizings.back().contents;
+
+    int expected = boldMetrics(bar).size(Qt::TextShowMnemonic, text).width() + 2 * c.p;
+    if (c.icon)
+        expected += c.p + (vertical ? bar.iconSize().height() : bar.iconSize().width());
+    if (c.rightButton.isValid()) {
+        // The style gives the button its place and size; the tab makes room
+        // for the size it has.
+        const QSize button = bar.tabButton(0, QTabBar::RightSide)->size();
+        expected += (vertical ? button.height() : button.width()) + c.p;
+    }
+    EXPECT_EQ(vertical ? contents.height() : contents.width(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TabPadding, ::testing::ValuesIn(kPaddingCases),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        std::replace(name.begin(), name.end(), '.', '_');
+        return name;
+    });
+
+TEST(TabBar, AWideTabSpacingOutweighsThePadding)
+{
+    // Each end gets at least half the style's tab spacing.
+    TabStyleScope scope;
+    scope->tabHSpace = 30;
+    OpenTabBar bar;
+    bar.addTab(QStringLiteral("Paths"));
+    scope->sizings.clear();
+    bar.hint(0);
+    ASSERT_FALSE(scope->sizings.empty());
+    EXPECT_EQ(scope->sizings.back().contents.width(),
+        boldMetrics(bar).size(Qt::TextShowMnemonic, QStringLiteral("Paths")).width() + 30);
+}
+
+struct ElideCase {
+    Qt::TextElideMode mode;
+    const char* text;
+    const char* shortText;
+};
+
+const ElideCase kElideCases[] = {
+    {Qt::ElideLeft, "Layers", "...rs"},
+    {Qt::ElideRight, "Layers", "La..."},
+    {Qt::ElideMiddle, "Layers", "L...s"},
+    {Qt::ElideNone, "Layers", "Layers"},
+    {Qt::ElideLeft, "Abcd", "...cd"},
+    {Qt::ElideMiddle, "Abcd", "A...d"},
+    {Qt::ElideRight, "Abc", "Abc"},
+    {Qt::ElideLeft, "Ab", "Ab"},
+    {Qt::ElideRight, "", ""},
+};
+
+TEST(TabBar, TheMinimumSizeShortensOnlyTheOtherTabs)
+{
+    TabStyleScope scope;
+    for (const ElideCase& c : kElideCases) {
+        SCOPED_TRACE(std::string(c.text) + " mode " + std::to_string(int(c.mode)));
+        OpenTabBar bar;
+        bar.setElideMode(c.mode);
+        bar.addTab(QStringLiteral("Current tab"));
+        bar.addTab(QString::fromUtf8(c.text));
+        bar.setCurrentIndex(0);
+        scope->sizings.clear();
+        const QSize minimum = bar.minimumHint(1);
+        ASSERT_FALSE(scope->sizings.empty());
+        EXPECT_EQ(scope->sizings.back().text, QString::fromUtf8(c.shortText));
+        // The shortened text sized as a whole tab gives the same size.
+        bar.setTabText(1, QString::fromUtf8(c.shortText));
+        EXPECT_EQ(minimum, bar.hint(1));
+
+        // The current tab keeps its whole text.
+        bar.setTabText(1, QString::fromUtf8(c.text));
+        bar.setCurrentIndex(1);
+        scope->sizings.clear();
+        bar.minimumHint(1);
+        ASSERT_FALSE(scope->sizings.empty());
+        EXPECT_EQ(scope->sizings.back().text, QString::fromUtf8(c.text));
+    }
+}
+
+TEST(TabBar, ReLaysItsTabsOnceTheCurrentTabHasChanged)
+{
+    TabStyleScope scope;
+    OpenTabBar bar;
+    bar.setElideMode(Qt::ElideRight);
+    bar.setUsesScrollButtons(false);
+    for (const char* text : {"Histogram", "Navigator", "Information"})
+        bar.addTab(QString::fromUtf8(text));
+    bar.resize(bar.sizeHint().width() / 2, bar.sizeHint().height());
+    bar.show();
+    QApplication::processEvents();
+    // Squeezed, the tabs other than the current one lose width.
+    const int firstWidth = bar.tabRect(0).width();
+    EXPECT_LT(bar.tabRect(1).width(), bar.hint(1).width());
+    bar.setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_LT(bar.tabRect(0).width(), firstWidth);
+    EXPECT_GE(bar.tabRect(1).width(), bar.minimumHint(1).width());
+}
+
+// A blink animation from red to blue over a second.
+QVariantAnimation* colourAnimation()
+{
+    auto* animation = new QVariantAnimation;
+    animation->setStartValue(QColor(Qt::red));
+    animation->setEndValue(QColor(Qt::blue));
+    animation->setDuration(1000);
+    return animation;
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct MoveCase {
+    int blink;
+    int from;
+    int to;
+    int expected;
+};
+
+// Four tabs; the blinking tab is followed wherever moves take it.
+const MoveCase kMoveCases[] = {
+    {2, 2, 0, 0},  // the blinking tab itself moves
+    {0, 2, 0, 1},  // a tab moves in front of it
+    {0, 1, 0, 1},  // a neighbour swaps with it
+    {1, 1, 2, 2},
+    {2, 1, 2, 1},
+    {1, 0, 3, 0},  // a tab before it moves behind it
+    {3, 0, 3, 2},
+    {3, 0, 2, 3},  // moves that pass it by
+    {0, 1, 3, 0},
+    {1, 1, 1, 1},
+};
+
+TEST(TabBar, TheBlinkAndTheIconAnimationsFollowMovedTabs)
+{
+    for (const MoveCase& c : kMoveCases) {
+        SCOPED_TRACE(std::to_string(c.blink) + ": " + std::to_string(c.from) + " to " + std::to_string(c.to));
+        GUI::TabBar bar;
+        std::vector<std::unique_ptr<GUI::Movie>> movies;
+        for (int i = 0; i < 4; ++i) {
+            bar.addTab(QString::number(i));
+            movies.push_back(std::make_unique<GUI::Movie>());
+            bar.setTabMovie(i, movies.back().get());
+        }
+        QPointer<QVariantAnimation> animation = colourAnimation();
+        bar.startBlink(c.blink, animation);
+        bar.moveTab(c.from, c.to);
+        EXPECT_EQ(bar.blinkTab(), c.expected);
+        EXPECT_EQ(bar.tabText(c.expected), QString::number(c.blink));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(bar.tabMovie(i), movies[std::size_t(bar.tabText(i).toInt())].get()) << i;
+        delete animation;
+    }
+}
+
+TEST(TabBar, TheBlinkColourShowsOnlyOnTheCurrentVisibleTab)
+{
+    TabStyleScope scope;
+    GUI::TabBar bar;
+    for (const char* text : {"Layers", "Channels", "Paths"})
+        bar.addTab(QString::fromUtf8(text));
+    bar.setCurrentIndex(1);
+    QPointer<QVariantAnimation> animation = colourAnimation();
+    bar.startBlink(1, animation);
+    animation->start();
+
+    // Hidden: a step changes nothing.
+    animation->setCurrentTime(0);
+    EXPECT_FALSE(bar.property("ActiveTabColor").isValid());
+
+    bar.show();
+    QApplication::processEvents();
+    animation->setCurrentTime(500);
+    const QVariant step = bar.property("ActiveTabColor");
+    ASSERT_TRUE(step.isValid());
+    EXPECT_EQ(step.value<QColor>(), animation->currentValue().value<QColor>());
+
+    // The style paints the blinking tab in that colour: look at it.
+    const QColor colour = step.value<QColor>();
+    const QImage shot = bar.grab().toImage();
+    shot.save(QDir::temp().filePath(QStringLiteral("ilvex-tabbar-blink.png")));
+    const QRect tab = bar.tabRect(1);
+    int blinkPixels = 0, elsewhere = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            if (QColor(shot.pixel(x, y)) != colour)
+                continue;
+            // The tabs overlap by a pixel or two.
+            if (tab.contains(x, y))
+                ++blinkPixels;
+            else if (!tab.adjusted(-2, -2, 2, 2).contains(x, y))
+                ++elsewhere;
+        }
+    EXPECT_GT(blinkPixels, tab.width() * tab.height() / 4);
+    EXPECT_EQ(elsewhere, 0);
+
+    // Another tab becomes current: the next step clears the colour.
+    bar.setCurrentIndex(2);
+    animation->setCurrentTime(600);
+    EXPECT_FALSE(bar.property("ActiveTabColor").isValid());
+    bar.setCurrentIndex(1);
+    animation->setCurrentTime(700);
+    EXPECT_TRUE(bar.property("ActiveTabColor").isValid());
+
+    // The end of the animation ends the blink and deletes the animation.
+    animation->setCurrentTime(1000);
+    EXPECT_EQ(animation->state(), QAbstractAnimation::Stopped);
+    EXPECT_FALSE(bar.property("ActiveTabColor").isValid());
+    EXPECT_EQ(bar.blinkTab(), -1);
+    EXPECT_EQ(bar.blinkAnimation(), nullptr);
+    flushDeletes();
+    EXPECT_TRUE(animation.isNull());
+}
+
+TEST(TabBar, RemovingAnyTabEndsTheBlink)
+{
+    GUI::TabBar bar;
+    for (int i = 0; i < 3; ++i)
+        bar.addTab(QString::number(i));
+    bar.show();
+    QApplication::processEvents();
+    QPointer<QVariantAnimation> animation = colourAnimation();
+    bar.startBlink(0, animation);
+    animation->start();
+    animation->setCurrentTime(100);
+    ASSERT_TRUE(bar.property("ActiveTabColor").isValid());
+    bar.removeTab(2);
+    EXPECT_EQ(bar.blinkTab(), -1);
+    EXPECT_FALSE(bar.property("ActiveTabColor").isValid());
+    // Disconnected: further steps reach the bar no more.
+    animation->setCurrentTime(200);
+    EXPECT_FALSE(bar.property("ActiveTabColor").isValid());
+    flushDeletes();
+    EXPECT_TRUE(animation.isNull());
+
+    // A second blink replaces the first, which goes.
+    QPointer<QVariantAnimation> first = colourAnimation();
+    QPointer<QVariantAnimation> second = colourAnimation();
+    bar.startBlink(0, first);
+    bar.startBlink(1, second);
+    EXPECT_EQ(bar.blinkTab(), 1);
+    EXPECT_EQ(bar.blinkAnimation(), second.data());
+    flushDeletes();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_FALSE(second.isNull());
+    delete second;
+}
+
+// A 4 x 4 animation of two frames, red then blue.
+const unsigned char kTwoFrameGif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x04, 0x00, 0x04, 0x00, 0x81, 0x00,
+    0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x21, 0xff, 0x0b, 0x4e, 0x45,
+    0x54, 0x53, 0x43, 0x41, 0x50, 0x45, 0x32, 0x2e, 0x30, 0x03, 0x01, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x00,
+    0x05, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00, 0x04, 0x00, 0x00, 0x08, 0x09, 0x00, 0x01,
+    0x08, 0x1c, 0x48, 0xb0, 0x20, 0x80, 0x80, 0x00, 0x21, 0xf9, 0x04, 0x00, 0x05, 0x00, 0x00, 0x00, 0x2c, 0x00,
+    0x00, 0x00, 0x00, 0x04, 0x00, 0x04, 0x00, 0x00, 0x08, 0x09, 0x00, 0x03, 0x08, 0x1c, 0x48, 0xb0, 0x20, 0x80,
+    0x80, 0x00, 0x3b};
+
+TEST(TabBar, AMovieFrameBecomesTheIconOfItsTabs)
+{
+    QByteArray data(reinterpret_cast<const char*>(kTwoFrameGif), int(sizeof(kTwoFrameGif)));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    GUI::Movie movie(&buffer, "gif");
+    ASSERT_TRUE(movie.isValid());
+
+    GUI::TabBar bar;
+    for (int i = 0; i < 4; ++i)
+        bar.addTab(squareIcon(Qt::green), QString::number(i));
+    bar.setTabMovie(1, &movie);
+    bar.setTabMovie(2, &movie);
+    bar.moveTab(2, 3); // the movie's tabs are now 1 and 3
+    bar.removeTab(0);  // and then 0 and 2
+
+    auto colourOf = [&](int i) { return bar.tabIcon(i).pixmap(4, 4).toImage().pixelColor(1, 1); };
+    ASSERT_TRUE(movie.jumpToNextFrame());
+    const QColor frame = movie.currentImage().pixelColor(1, 1);
+    EXPECT_NE(frame, QColor(Qt::green));
+    EXPECT_EQ(colourOf(0), frame);
+    EXPECT_EQ(colourOf(1), QColor(Qt::green));
+    EXPECT_EQ(colourOf(2), frame);
+
+    // A frame from a plain QMovie, or from a movie that was detached, is not
+    // taken.
+    bar.setTabMovie(0, nullptr);
+    bar.setTabMovie(2, nullptr);
+    ASSERT_TRUE(movie.jumpToNextFrame());
+    EXPECT_EQ(colourOf(0), frame);
+}
+
+TEST(TabBar, ACloseButtonRequestsTheCloseOfItsOwnTab)
+{
+    GUI::TabBar bar;
+    for (int i = 0; i < 3; ++i)
+        bar.addTab(QString::number(i));
+    auto* close = new QToolButton;
+    bar.setTabButton(2, QTabBar::RightSide, close);
+    auto* left = new QToolButton;
+    bar.setTabButton(1, QTabBar::LeftSide, left);
+    QToolButton stray;
+    for (QToolButton* button : {close, left, &stray})
+        QObject::connect(button, SIGNAL(clicked()), &bar, SLOT(_q_closeTab()));
+    QSignalSpy requests(&bar, &QTabBar::tabCloseRequested);
+
+    close->click();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.front().front().toInt(), 2);
+    bar.moveTab(2, 0);
+    close->click();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests.back().front().toInt(), 0);
+
+    left->click();
+    stray.click();
+    EXPECT_EQ(requests.size(), 2);
 }
 
 // ---------------------------------------------------------------- main window item

@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -9,6 +10,13 @@
 namespace Ilvex::GUI {
 
 namespace {
+
+// Lines filtered side by side: the recursion runs along the lines, so the
+// lanes of one step are independent and fill the vector registers.
+constexpr int kLanes = 16;
+// Zero steps before and after a block: the filter's history outside the
+// line.
+constexpr int kPad = 3;
 
 // A filtered value as a byte: truncated, and held to 0..255 (the filter
 // overshoots slightly at sharp edges).
@@ -21,57 +29,125 @@ uchar toByte(float v)
     return uchar(v);
 }
 
-// Filters the line in `line` (as floats, replaced by the result) forward
-// and backward; `work` holds the forward pass.
-void filterLine(std::vector<float>& line, std::vector<float>& work, const ShadowBlurCoefficients& k)
+// A block of up to kLanes lines of `length` samples, step-major: sample j of
+// lane l at (kPad + j) * kLanes + l, with kPad zero steps at each end.
+class LineBlock {
+public:
+    explicit LineBlock(int length)
+        : length_(length)
+        , data_(std::size_t(length + 2 * kPad) * kLanes, 0.0f)
+    {
+    }
+
+    float* step(int j) { return data_.data() + std::size_t(kPad + j) * kLanes; }
+
+    // Forward, then backward in place. The padding stays zero: it is the
+    // zero history before the start and past the end.
+    void filter(const ShadowBlurCoefficients& k)
+    {
+        float* d = data_.data();
+        for (int j = kPad; j < kPad + length_; ++j) {
+            float* w = d + std::size_t(j) * kLanes;
+            const float* w1 = w - kLanes;
+            const float* w2 = w - 2 * kLanes;
+            const float* w3 = w - 3 * kLanes;
+            for (int l = 0; l < kLanes; ++l)
+                w[l] = k.u * w[l] + k.r * w1[l] + k.p * w2[l] + k.q * w3[l];
+        }
+        for (int j = kPad + length_ - 1; j >= kPad; --j) {
+            float* y = d + std::size_t(j) * kLanes;
+            const float* y1 = y + kLanes;
+            const float* y2 = y + 2 * kLanes;
+            const float* y3 = y + 3 * kLanes;
+            for (int l = 0; l < kLanes; ++l)
+                y[l] = k.u * y[l] + k.r * y1[l] + k.p * y2[l] + k.q * y3[l];
+        }
+    }
+
+private:
+    int length_;
+    std::vector<float> data_;
+};
+
+// Blurs every row whose bytes differ from those of the row before; the
+// others copy the result of that row. Returns the rows filtered.
+int blurRows(uchar* bits, int width, int height, qsizetype stride, const ShadowBlurCoefficients& k)
 {
-    const std::size_t n = line.size();
-    float w1 = 0.0f, w2 = 0.0f, w3 = 0.0f;
-    for (std::size_t i = 0; i < n; ++i) {
-        const float w = k.u * line[i] + k.r * w1 + k.p * w2 + k.q * w3;
-        work[i] = w;
-        w3 = w2;
-        w2 = w1;
-        w1 = w;
+    std::vector<int> distinct;
+    for (int y = 0; y < height; ++y) {
+        if (y == 0 || std::memcmp(bits + y * stride, bits + (y - 1) * stride, std::size_t(width)) != 0)
+            distinct.push_back(y);
     }
-    float y1 = 0.0f, y2 = 0.0f, y3 = 0.0f;
-    for (std::size_t i = n; i-- > 0;) {
-        const float y = k.u * work[i] + k.r * y1 + k.p * y2 + k.q * y3;
-        line[i] = y;
-        y3 = y2;
-        y2 = y1;
-        y1 = y;
+    LineBlock block(width);
+    for (std::size_t first = 0; first < distinct.size(); first += kLanes) {
+        const int lanes = int(std::min<std::size_t>(kLanes, distinct.size() - first));
+        for (int l = 0; l < kLanes; ++l) {
+            const uchar* row = l < lanes ? bits + distinct[first + std::size_t(l)] * stride : nullptr;
+            for (int x = 0; x < width; ++x)
+                block.step(x)[l] = row ? float(row[x]) : 0.0f;
+        }
+        block.filter(k);
+        for (int l = 0; l < lanes; ++l) {
+            uchar* row = bits + distinct[first + std::size_t(l)] * stride;
+            for (int x = 0; x < width; ++x)
+                row[x] = toByte(block.step(x)[l]);
+        }
     }
+    std::size_t next = 0;
+    for (int y = 0; y < height; ++y) {
+        if (next < distinct.size() && distinct[next] == y)
+            ++next;
+        else
+            std::memcpy(bits + y * stride, bits + (y - 1) * stride, std::size_t(width));
+    }
+    return int(distinct.size());
 }
 
-// Runs the filter over `count` lines of `length` bytes; byte j of line i is
-// at base + i * lineStep + j * byteStep. A line equal to the one before it
-// takes over that one's result without being filtered again.
-void filterLines(uchar* base, int count, int length, qsizetype lineStep, qsizetype byteStep,
-    const ShadowBlurCoefficients& k)
+// The same down the columns.
+int blurColumns(uchar* bits, int width, int height, qsizetype stride, const ShadowBlurCoefficients& k)
 {
-    if (count <= 0 || length <= 0)
-        return;
-    const auto n = std::size_t(length);
-    std::vector<uchar> input(n), previousInput(n), previousOutput(n);
-    std::vector<float> line(n), work(n);
-    bool havePrevious = false;
-    for (int i = 0; i < count; ++i) {
-        uchar* first = base + qsizetype(i) * lineStep;
-        for (std::size_t j = 0; j < n; ++j)
-            input[j] = first[qsizetype(j) * byteStep];
-        if (!havePrevious || std::memcmp(input.data(), previousInput.data(), n) != 0) {
-            for (std::size_t j = 0; j < n; ++j)
-                line[j] = float(input[j]);
-            filterLine(line, work, k);
-            for (std::size_t j = 0; j < n; ++j)
-                previousOutput[j] = toByte(line[j]);
-            previousInput.swap(input);
-            havePrevious = true;
-        }
-        for (std::size_t j = 0; j < n; ++j)
-            first[qsizetype(j) * byteStep] = previousOutput[j];
+    std::vector<uchar> differs(std::size_t(width), 0);
+    differs[0] = 1;
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = bits + y * stride;
+        for (int x = 1; x < width; ++x)
+            differs[std::size_t(x)] |= uchar(row[x] != row[x - 1]);
     }
+    std::vector<int> distinct;
+    for (int x = 0; x < width; ++x) {
+        if (differs[std::size_t(x)])
+            distinct.push_back(x);
+    }
+    LineBlock block(height);
+    int columns[kLanes];
+    for (std::size_t first = 0; first < distinct.size(); first += kLanes) {
+        const int lanes = int(std::min<std::size_t>(kLanes, distinct.size() - first));
+        for (int l = 0; l < kLanes; ++l)
+            columns[l] = l < lanes ? distinct[first + std::size_t(l)] : -1;
+        for (int y = 0; y < height; ++y) {
+            const uchar* row = bits + y * stride;
+            float* step = block.step(y);
+            for (int l = 0; l < kLanes; ++l)
+                step[l] = columns[l] >= 0 ? float(row[columns[l]]) : 0.0f;
+        }
+        block.filter(k);
+        for (int y = 0; y < height; ++y) {
+            uchar* row = bits + y * stride;
+            const float* step = block.step(y);
+            for (int l = 0; l < lanes; ++l)
+                row[columns[l]] = toByte(step[l]);
+        }
+    }
+    if (int(distinct.size()) < width) {
+        for (int y = 0; y < height; ++y) {
+            uchar* row = bits + y * stride;
+            for (int x = 1; x < width; ++x) {
+                if (!differs[std::size_t(x)])
+                    row[x] = row[x - 1];
+            }
+        }
+    }
+    return int(distinct.size());
 }
 
 } // namespace
@@ -96,18 +172,21 @@ ShadowBlurCoefficients shadowBlurCoefficients(int radius)
     return k;
 }
 
-void blurShadowImage(QImage& image, int radius)
+ShadowBlurCounts blurShadowImage(QImage& image, int radius)
 {
     // Below a deviation of 1 the formulas break down (a radius of 0 divides
-    // by zero, and small deviations put a pole outside the unit circle): the
-    // shape stays sharp.
+    // by zero, and deviations below about 0.8 put a pole of the recursion
+    // outside the unit circle, so the output explodes): the shape stays
+    // sharp.
+    ShadowBlurCounts counts;
     if (radius < 1 || image.format() != QImage::Format_Alpha8 || image.isNull())
-        return;
+        return counts;
     const ShadowBlurCoefficients k = shadowBlurCoefficients(radius);
     uchar* bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    filterLines(bits, image.height(), image.width(), stride, 1, k);
-    filterLines(bits, image.width(), image.height(), 1, stride, k);
+    counts.rowsFiltered = blurRows(bits, image.width(), image.height(), stride, k);
+    counts.columnsFiltered = blurColumns(bits, image.width(), image.height(), stride, k);
+    return counts;
 }
 
 } // namespace Ilvex::GUI

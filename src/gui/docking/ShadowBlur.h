@@ -2,7 +2,8 @@
 
 // The blur behind a floating dock's drop shadow: a third-order recursive
 // approximation of a Gaussian, run forward and backward over every row and
-// then every column of an 8-bit alpha image.
+// then every column of an 8-bit alpha image. Its cost per pixel does not
+// depend on the radius.
 
 class QImage;
 
@@ -19,10 +20,17 @@ struct ShadowBlurCoefficients {
 };
 ShadowBlurCoefficients shadowBlurCoefficients(int radius);
 
+// How many rows and columns a blur really filtered; a line equal to the one
+// before it takes over that line's result instead.
+struct ShadowBlurCounts {
+    int rowsFiltered = 0;
+    int columnsFiltered = 0;
+};
+
 // Blurs an image of format QImage::Format_Alpha8 in place with the standard
-// deviation `radius` in pixels. A radius below 1 leaves the image as it is
-// (the filter has no stable form there); any other image format is left
-// alone too.
-void blurShadowImage(QImage& image, int radius);
+// deviation `radius` in pixels; the results are truncated to bytes, held to
+// 0..255. A radius below 1 leaves the image as it is (the filter has no
+// stable form there); any other image format is left alone too.
+ShadowBlurCounts blurShadowImage(QImage& image, int radius);
 
 } // namespace Ilvex::GUI

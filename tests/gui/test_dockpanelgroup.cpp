@@ -27,6 +27,7 @@
 #include <QStyleFactory>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 #include <memory>
 #include <vector>
@@ -581,20 +582,30 @@ TEST_F(GroupTest, HidingAPanelEndsTheBlink)
     QPointer<QObject> animation = group->blinkAnimation();
     ASSERT_FALSE(animation.isNull());
 
-    QMetaObject::invokeMethod(group, "On_BlickColorChanged", Q_ARG(QColor, QColor(1, 2, 3)));
-    EXPECT_EQ(group->blinkColor(), QColor(1, 2, 3));
+    GUI::TabBar* bar = group->groupLayout()->tabBar();
+    EXPECT_EQ(bar->blinkAnimation(), animation.data()) << "the current tab blinks along";
+    EXPECT_EQ(bar->blinkTab(), bar->currentIndex());
+
+    auto* running = qobject_cast<QVariantAnimation*>(animation.data());
+    ASSERT_NE(running, nullptr);
+    running->setCurrentTime(5000);
+    EXPECT_EQ(group->blinkColor(), running->currentValue().value<QColor>());
+    EXPECT_EQ(bar->property("ActiveTabColor").value<QColor>(), group->blinkColor());
 
     group->panelAt(1)->hide();
     EXPECT_EQ(group->blinkAnimation(), nullptr);
+    EXPECT_EQ(bar->blinkAnimation(), nullptr);
+    EXPECT_FALSE(bar->property("ActiveTabColor").isValid());
     flushDeletes();
     EXPECT_TRUE(animation.isNull());
     // A second end is harmless.
     group->On_BlickColorFinished();
 
     // Steps reach a hidden group not at all.
+    const QColor last = group->blinkColor();
     group->hide();
     QMetaObject::invokeMethod(group, "On_BlickColorChanged", Q_ARG(QColor, QColor(9, 9, 9)));
-    EXPECT_EQ(group->blinkColor(), QColor(1, 2, 3));
+    EXPECT_EQ(group->blinkColor(), last);
 }
 
 TEST_F(GroupTest, TheBlinkRunsToItsEndAndClearsItself)

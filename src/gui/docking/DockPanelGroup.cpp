@@ -18,32 +18,6 @@
 
 namespace Ilvex::GUI {
 
-namespace {
-
-// Delivers a blink step or its end to the tab bar's own blink slots, when it
-// has them.
-void invokeTabBar(TabBar* bar, const char* slot, const QColor* colour)
-{
-    if (!bar || bar->metaObject()->indexOfMethod(
-                    QMetaObject::normalizedSignature(colour ? QByteArray(slot) + "(QColor)" : QByteArray(slot) + "()"))
-            < 0)
-        return;
-    if (colour)
-        QMetaObject::invokeMethod(bar, slot, Qt::DirectConnection, Q_ARG(QColor, *colour));
-    else
-        QMetaObject::invokeMethod(bar, slot, Qt::DirectConnection);
-}
-
-QWidget* outermostAncestor(QWidget* widget)
-{
-    QWidget* w = widget;
-    while (w->parentWidget())
-        w = w->parentWidget();
-    return w;
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- DockPanelGroup
 
 DockPanelGroup::DockPanelGroup(QWidget* parent)
@@ -206,16 +180,12 @@ void DockPanelGroup::blink(const QColor& from, const QColor& to, int durationMs,
     animation->setEndValue(to);
     animation->setDuration(durationMs);
     animation->setLoopCount(loops);
-    QPointer<TabBar> bar = layout_->tabBar();
-    connect(animation, &QVariantAnimation::valueChanged, this, [this, bar](const QVariant& value) {
-        const QColor colour = value.value<QColor>();
-        On_BlickColorChanged(colour);
-        invokeTabBar(bar, "On_BlickColorChanged", &colour);
-    });
-    connect(animation, &QVariantAnimation::finished, this, [this, bar] {
-        invokeTabBar(bar, "On_BlickColorFinished", nullptr);
-        On_BlickColorFinished();
-    });
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { On_BlickColorChanged(value.value<QColor>()); });
+    connect(animation, &QVariantAnimation::finished, this, &DockPanelGroup::On_BlickColorFinished);
+    // The current tab blinks along; whichever side ends the blink first
+    // deletes the animation later, the other only lets go of it.
+    layout_->tabBar()->startBlink(layout_->tabBar()->currentIndex(), animation);
     blinkAnimation_ = animation;
     animation->start();
 }
@@ -234,10 +204,12 @@ void DockPanelGroup::On_BlickColorFinished()
     if (!blinkAnimation_)
         return;
     QObject* animation = blinkAnimation_;
-    // The animation's own end arrives through a forwarding connection, so
-    // compare with the signal's sender where there is one.
     const bool fromAnimation = sender() == animation;
     disconnect(animation, nullptr, this, nullptr);
+    // The current tab stops blinking with the header.
+    TabBar* bar = layout_->tabBar();
+    if (bar->blinkAnimation() == animation)
+        QMetaObject::invokeMethod(bar, "On_BlickColorFinished", Qt::DirectConnection);
     if (auto* running = qobject_cast<QVariantAnimation*>(animation))
         running->stop();
     animation->deleteLater();
@@ -302,20 +274,8 @@ void DockPanelGroup::tearOutGroup(const QPoint& pointer, const QPoint& pressPos)
     if (hint.width() < w && w > 0)
         left = pressPos.x() - hint.width() * (pressPos.x() - origin.x()) / w;
 
-    QWidget* top = outermostAncestor(this);
     line->removeWidget(this);
-    auto* dock = new FloatingDock(top);
-    dock->insertWidget(-1, this);
-    callButtonDown(dock);
-
-    const QMargins m = dock->contentsMargins();
-    const QPoint d = pointer - pressPos;
-    dock->setGeometry(QRect(QPoint(left + d.x() - m.left(), origin.y() + d.y() - m.top()),
-                            QPoint(hint.width() + left + d.x() - 1 + m.right(),
-                                   origin.y() + hint.height() + d.y() - 1 + m.bottom())));
-    dock->setWindowOpacity(0.75);
-    dock->raise();
-    dock->show();
+    FloatingDock::floatTornOut(this, line, QRect(QPoint(left, origin.y()) + pointer - pressPos, hint));
 }
 
 // ---------------------------------------------------------------- painting

@@ -40,16 +40,6 @@ bool shown(const QWidget* w)
     return w && !w->isHidden();
 }
 
-// The outermost widget above the group: the window a new floating dock
-// belongs to (a floating dock the group sits in may go away with it).
-QWidget* outermostAncestor(QWidget* widget)
-{
-    QWidget* w = widget;
-    while (w->parentWidget())
-        w = w->parentWidget();
-    return w;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- DockPanelItem
@@ -762,7 +752,6 @@ void DockPanelGroupLayout::tearOut(const QPoint& pointer, const QPoint& hotSpot,
         return;
     const QPoint origin = g->mapToGlobal(QPoint(0, 0));
     const QSize hint = g->sizeHint();
-    QWidget* top = outermostAncestor(g);
 
     auto* fresh = new DockPanelGroup;
     // The source group deletes itself later when this was its last panel.
@@ -772,18 +761,7 @@ void DockPanelGroupLayout::tearOut(const QPoint& pointer, const QPoint& hotSpot,
         return;
     }
     fresh->addPanel(panel);
-    auto* dock = new FloatingDock(top);
-    dock->insertWidget(-1, fresh);
-    callButtonDown(dock);
-
-    const QMargins m = dock->contentsMargins();
-    const QPoint d = pointer - hotSpot;
-    dock->setGeometry(QRect(QPoint(d.x() + origin.x() - m.left(), d.y() + origin.y() - m.top()),
-                            QPoint(origin.x() + hint.width() + d.x() - 1 + m.right(),
-                                   origin.y() + hint.height() + d.y() - 1 + m.bottom())));
-    dock->setWindowOpacity(0.75);
-    dock->raise();
-    dock->show();
+    FloatingDock::floatTornOut(fresh, g, QRect(origin + pointer - hotSpot, hint));
 
     // A nudge of the new group's size makes it lay out and paint at once.
     QPointer<DockPanelGroup> guard(fresh);

@@ -85,6 +85,22 @@ void FloatingDock::removeWidget(QWidget* widget)
         takeWidget(index);
 }
 
+FloatingDock* FloatingDock::floatTornOut(QWidget* widget, QWidget* from, const QRect& globalContents)
+{
+    // The outermost window: a floating dock the widget leaves may go away.
+    QWidget* top = from;
+    while (top->parentWidget())
+        top = top->parentWidget();
+    auto* dock = new FloatingDock(top);
+    dock->insertWidget(-1, widget);
+    callButtonDown(dock);
+    dock->setGeometry(globalContents.marginsAdded(dock->contentsMargins()));
+    dock->setWindowOpacity(0.75);
+    dock->raise();
+    dock->show();
+    return dock;
+}
+
 int FloatingDock::widgetCount() const
 {
     return layout()->count();

@@ -35,6 +35,12 @@ public:
     int widgetCount() const;
     QWidget* widgetAt(int index) const;
 
+    // Floats a widget torn out of a dock: a new floating dock in the
+    // outermost window above `from` takes it, its contents placed on the
+    // global rectangle, half see-through while dragged, and it receives the
+    // rest of the mouse press in progress.
+    static FloatingDock* floatTornOut(QWidget* widget, QWidget* from, const QRect& globalContents);
+
 signals:
     // Emitted while the dock is dragged and when it is released; the dock
     // list picks and fills the drop target.

@@ -309,18 +309,13 @@ void DockPanelGroup::paintEvent(QPaintEvent* /*event*/)
 DockPanel::DockPanel(const QByteArray& id, QWidget* content, QAction* tabAction, const QIcon& tabIcon,
                      QMenu* panelMenu, fDockArea areas, const Flags& flags, QObject* parent)
     : QObject(parent)
+    , DockPanelFlags(flags)
     , idString(id)
     , widget(content)
     , menu(panelMenu)
     , icon(tabIcon)
     , action(tabAction)
     , allowedAreas(areas)
-    , closable(flags.closable)
-    , hasMenu(flags.hasMenu)
-    , pinnable(flags.pinnable)
-    , minimizable(flags.minimizable)
-    , neverHidden(flags.neverHidden)
-    , hidesOthers(flags.hidesOthers)
 {
     if (action) {
         action->setCheckable(true);

@@ -100,7 +100,8 @@ struct DockPanelFlags {
     bool hidesOthers = false;
 };
 
-class DockPanel : public QObject {
+// The flags are the panel's own members (closable, hasMenu, ...).
+class DockPanel : public QObject, public DockPanelFlags {
     Q_OBJECT
 
 public:
@@ -126,12 +127,6 @@ public:
     fDockArea allowedAreas = kAllDockAreas;
     bool pinned = false;
     std::optional<QSize> savedSize;
-    bool closable = false;
-    bool hasMenu = false;
-    bool pinnable = false;
-    bool minimizable = false;
-    bool neverHidden = false;
-    bool hidesOthers = false;
 
     // The tab text: the action's text, empty without an action.
     QString text() const;

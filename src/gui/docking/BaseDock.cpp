@@ -181,10 +181,12 @@ void DockList::updateDockZone(const QPoint& cusorPos, fDockType dockType, fDockA
             continue;
         if (dragged) {
             // The dragged dock never lands in itself or in what it holds.
+            // Its ancestors count up to the first window-like one.
             bool own = dock == dragged;
-            for (QWidget* w = dock; !own && w && !isWindowLike(w);) {
-                w = w->parentWidget();
+            for (QWidget* w = dock->parentWidget(); !own && w; w = w->parentWidget()) {
                 own = w == dragged;
+                if (isWindowLike(w))
+                    break;
             }
             if (own)
                 continue;

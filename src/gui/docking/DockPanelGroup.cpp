@@ -57,7 +57,7 @@ int DockPanelGroup::insertPanel(int index, DockPanel* panel)
     if (panel->group && panel->group != this)
         panel->group->removePanel(panel);
     else if (panel->group == this)
-        return layout_->panelCount() - 1;
+        return layout_->indexOf(panel->widget);
     panel->setParent(this);
     return layout_->insertPanel(index, panel);
 }
@@ -326,7 +326,7 @@ DockPanel::DockPanel(const QByteArray& id, QWidget* content, QAction* tabAction,
 DockPanel::~DockPanel()
 {
     if (group)
-        group->groupLayout()->removePanel(this);
+        group->removePanel(this);
 }
 
 QString DockPanel::text() const

@@ -601,8 +601,8 @@ void DockPanelGroupLayout::setGeometry(const QRect& rect)
         tabBar_->setGeometry(barRect);
     H = std::max(H, barHint.height());
 
-    if (DockPanelItem* item = currentItem()) {
-        QWidget* w = item->widget();
+    DockPanelItem* item = currentItem();
+    if (QWidget* w = item ? item->widget() : nullptr) {
         if (isMinimized()) {
             w->hide();
         } else if (w->isHidden()) {

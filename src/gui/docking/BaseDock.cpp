@@ -1,6 +1,5 @@
 #include "gui/docking/BaseDock.h"
 
-#include "gui/docking/DockPanelGroup.h"
 #include "gui/docking/FloatingDock.h"
 #include "style/ExtendedColor.h"
 #include "style/base/IlvexStyle.h"
@@ -139,7 +138,10 @@ int DockList::priority(const BaseDock* dock)
 {
     if (qobject_cast<const FloatingDock*>(dock) || dock->inherits("Ilvex::GUI::LineDock"))
         return 1;
-    if (qobject_cast<const DockPanelGroup*>(dock))
+    // By name: the registry stays free of the groups' code (and of the
+    // settings they write), which every user of a floating dock would
+    // otherwise have to link.
+    if (dock->inherits("Ilvex::GUI::DockPanelGroup"))
         return 10;
     return 100;
 }

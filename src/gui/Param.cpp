@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -148,11 +149,92 @@ struct Ui_ParamDblClass : ParamForm<IlvexSpinBoxDbl> {
 
 namespace Ilvex::GUI {
 
+// ---------------------------------------------------------------- scales
+
+template <class T>
+tDrawingScale<T>::tDrawingScale(int positions, double span, T minimum)
+    : positions_(positions)
+    , span_(span)
+    , minimum_(minimum)
+{
+}
+
+template <class T>
+tDrawingScale<T>::~tDrawingScale() = default;
+
+template <class T>
+int tDrawingScale<T>::positionAt(double fraction) const
+{
+    const double x = double(positions_ - 1) * fraction;
+    if constexpr (std::is_integral_v<T>)
+        return roundAway(x);
+    else
+        return roundUp(x);
+}
+
+template <class T>
+T tDrawingScale<T>::valueAt(double fraction) const
+{
+    const double y = (span_ - 1.0) * fraction;
+    if constexpr (std::is_integral_v<T>)
+        return toInt(double(roundAway(y)) + double(minimum_));
+    else
+        return y + minimum_;
+}
+
+template <class T>
+int tDrawingScale<T>::valueToSlider(T value) const
+{
+    if (isSinglePoint())
+        return 0;
+    return positionAt((double(value) - double(minimum_)) / (span_ - 1.0));
+}
+
+template <class T>
+T tDrawingScale<T>::sliderToValue(int position) const
+{
+    if (isSinglePoint())
+        return minimum_;
+    return valueAt(double(position) / double(positions_ - 1));
+}
+
+template <class T>
+tNonLinear<T>::tNonLinear(int positions, double span, T minimum, double exponent)
+    : tDrawingScale<T>(positions, span, minimum)
+    , exponent_(exponent)
+{
+}
+
+template <class T>
+int tNonLinear<T>::valueToSlider(T value) const
+{
+    if (this->isSinglePoint())
+        return 0;
+    const double last = this->span_ - 1.0;
+    const double m = double(this->minimum_);
+    const double t = std::min(last, std::max(double(value), m) - m) / last;
+    return this->positionAt(powerPosition(t, exponent_));
+}
+
+template <class T>
+T tNonLinear<T>::sliderToValue(int position) const
+{
+    if (this->isSinglePoint())
+        return this->minimum_;
+    return this->valueAt(powerValue(double(position) / double(this->positions_ - 1), exponent_));
+}
+
+template class tDrawingScale<int>;
+template class tDrawingScale<double>;
+template class tNonLinear<int>;
+template class tNonLinear<double>;
+
 // ---------------------------------------------------------------- shared behaviour
 
 template <class Form, class Box, class T>
 tParam<Form, Box, T>::tParam(QWidget* parent)
     : QWidget(parent)
+    , scale_(std::make_unique<tDrawingScale<T>>(0, 0.0, T(0)))
     , form_(std::make_unique<Form>())
 {
     form_->setupUi(this);
@@ -279,6 +361,31 @@ void tParam<Form, Box, T>::setSliderRange(double last)
         form_->slider->setRange(0, qRound(bounded));
     }
     shownPosition_ = form_->slider->value();
+}
+
+template <class Form, class Box, class T>
+void tParam<Form, Box, T>::setLinearRange(T min, T max, double perUnit)
+{
+    // A reversed range collapses onto its minimum, as the spin box does it.
+    max = std::max(min, max);
+    const double extent = double(max) - double(min);
+    setSliderRange(perUnit * extent);
+    scale_ = std::make_unique<tDrawingScale<T>>(form_->slider->positionCount(), extent + 1.0, min);
+    setSpinBoxRange(min, max);
+}
+
+template <class Form, class Box, class T>
+void tParam<Form, Box, T>::setPowerRange(T min, T max, T middle, double perUnit)
+{
+    max = std::max(min, max);
+    const double extent = double(max) - double(min);
+    const double exponent = exponentFor(min, max, middle);
+    // A middle at or below the minimum would leave no slider to move: the
+    // slider then covers the range as a linear one does.
+    const double half = double(middle) - double(min);
+    setSliderRange(perUnit * (half > 0.0 ? 2.0 * half : extent));
+    scale_ = std::make_unique<tNonLinear<T>>(form_->slider->positionCount(), extent + 1.0, min, exponent);
+    setSpinBoxRange(min, max);
 }
 
 template <class Form, class Box, class T>
@@ -441,55 +548,6 @@ template class tParam<Ui_ParamDblClass, IlvexSpinBoxDbl, double>;
 
 // ---------------------------------------------------------------- Param
 
-Param::DrawingScaleBase::DrawingScaleBase(int positions, qint64 values, int minimum)
-    : positions_(positions)
-    , values_(values)
-    , minimum_(minimum)
-{
-}
-
-Param::DrawingScaleBase::~DrawingScaleBase() = default;
-
-int Param::DrawingScaleBase::valueToSlider(int value) const
-{
-    // A single position or a single value: everything is the minimum at 0.
-    if (positions_ <= 1 || values_ <= 1)
-        return 0;
-    const double perPosition = double(values_ - 1) / double(positions_ - 1);
-    return roundAway((double(value) - double(minimum_)) / perPosition);
-}
-
-int Param::DrawingScaleBase::sliderToValue(int position) const
-{
-    if (positions_ <= 1 || values_ <= 1)
-        return minimum_;
-    return toInt(double(roundAway(double(position) * double(values_ - 1) / double(positions_ - 1)))
-                 + double(minimum_));
-}
-
-NonLinear::NonLinear(int positions, qint64 values, int minimum, double exponent)
-    : Param::DrawingScaleBase(positions, values, minimum)
-    , exponent_(exponent)
-{
-}
-
-int NonLinear::valueToSlider(int value) const
-{
-    if (positions_ <= 1 || values_ <= 1)
-        return 0;
-    const double last = double(values_ - 1);
-    const double t = std::min(last, double(std::max(value, minimum_)) - double(minimum_)) / last;
-    return roundAway(double(positions_ - 1) * powerPosition(t, exponent_));
-}
-
-int NonLinear::sliderToValue(int position) const
-{
-    if (positions_ <= 1 || values_ <= 1)
-        return minimum_;
-    const double u = double(position) / double(positions_ - 1);
-    return toInt(double(roundAway(double(values_ - 1) * powerValue(u, exponent_))) + double(minimum_));
-}
-
 namespace {
 int paramEmittingRows = 0;
 int paramDblEmittingRows = 0;
@@ -497,7 +555,6 @@ int paramDblEmittingRows = 0;
 
 Param::Param(QWidget* parent)
     : tParam(parent)
-    , scale_(std::make_unique<DrawingScaleBase>(0, 0, 0))
 {
     connect(spinBox(), &IlvexSpinBox::valueChanged, this, &Param::OnSpinBoxChanged);
     connect(spinBox(), &IlvexSpinBox::finalizedValue, this, &Param::OnSpinBoxFinalized);
@@ -519,11 +576,7 @@ void Param::setSingleStep(int step)
 
 void Param::setRange(int min, int max)
 {
-    // A reversed range collapses onto its minimum, as the spin box does it.
-    max = std::max(min, max);
-    setSliderRange(double(max) - double(min));
-    scale_ = std::make_unique<DrawingScaleBase>(slider()->positionCount(), qint64(max) - qint64(min) + 1, min);
-    setSpinBoxRange(min, max);
+    setLinearRange(min, max, 1.0);
 }
 
 void Param::setMinimum(int min)
@@ -538,14 +591,7 @@ void Param::setMaximum(int max)
 
 void Param::setNonLinearRange(int min, int max, int middle)
 {
-    max = std::max(min, max);
-    const double exponent = exponentFor(min, max, middle);
-    // A middle at or below the minimum would leave no slider to move: the
-    // slider then covers the range one position per value.
-    const double half = double(middle) - double(min);
-    setSliderRange(half > 0.0 ? 2.0 * half : double(max) - double(min));
-    scale_ = std::make_unique<NonLinear>(slider()->positionCount(), qint64(max) - qint64(min) + 1, min, exponent);
-    setSpinBoxRange(min, max);
+    setPowerRange(min, max, middle, 1.0);
 }
 
 void Param::setText(const QString& caption)
@@ -556,16 +602,6 @@ void Param::setText(const QString& caption)
 void Param::setValue(int value)
 {
     applyValue(value);
-}
-
-int Param::valueToSlider(int value) const
-{
-    return scale_->valueToSlider(value);
-}
-
-int Param::sliderToValue(int position) const
-{
-    return scale_->sliderToValue(position);
 }
 
 int& Param::emittingRows() const
@@ -595,55 +631,8 @@ void Param::OnSpinBoxFinalized(int)
 
 // ---------------------------------------------------------------- ParamDbl
 
-ParamDbl::DrawingScaleBase::DrawingScaleBase(int positions, double span, double minimum)
-    : positions_(positions)
-    , span_(span)
-    , minimum_(minimum)
-{
-}
-
-ParamDbl::DrawingScaleBase::~DrawingScaleBase() = default;
-
-int ParamDbl::DrawingScaleBase::valueToSlider(double value) const
-{
-    if (positions_ <= 1 || !(span_ > 1.0))
-        return 0;
-    return roundUp((value - minimum_) / ((span_ - 1.0) / double(positions_ - 1)));
-}
-
-double ParamDbl::DrawingScaleBase::sliderToValue(int position) const
-{
-    if (positions_ <= 1 || !(span_ > 1.0))
-        return minimum_;
-    return double(position) * (span_ - 1.0) / double(positions_ - 1) + minimum_;
-}
-
-NonLinearDbl::NonLinearDbl(int positions, double span, double minimum, double exponent)
-    : ParamDbl::DrawingScaleBase(positions, span, minimum)
-    , exponent_(exponent)
-{
-}
-
-int NonLinearDbl::valueToSlider(double value) const
-{
-    if (positions_ <= 1 || !(span_ > 1.0))
-        return 0;
-    const double last = span_ - 1.0;
-    const double t = std::min(last, std::max(value, minimum_) - minimum_) / last;
-    return roundUp(double(positions_ - 1) * powerPosition(t, exponent_));
-}
-
-double NonLinearDbl::sliderToValue(int position) const
-{
-    if (positions_ <= 1 || !(span_ > 1.0))
-        return minimum_;
-    const double u = double(position) / double(positions_ - 1);
-    return (span_ - 1.0) * powerValue(u, exponent_) + minimum_;
-}
-
 ParamDbl::ParamDbl(QWidget* parent)
     : tParam(parent)
-    , scale_(std::make_unique<DrawingScaleBase>(0, 0.0, 0.0))
 {
     connect(spinBox(), &IlvexSpinBoxDbl::valueChanged, this, &ParamDbl::OnSpinBoxChanged);
     connect(spinBox(), &IlvexSpinBoxDbl::finalizedValue, this, &ParamDbl::OnSpinBoxFinalized);
@@ -668,10 +657,7 @@ void ParamDbl::setRange(double min, double max)
 {
     if (!std::isfinite(min) || !std::isfinite(max))
         return;
-    max = std::max(min, max);
-    setSliderRange(positionsPerUnit(decimals()) * (max - min));
-    scale_ = std::make_unique<DrawingScaleBase>(slider()->positionCount(), max - min + 1.0, min);
-    setSpinBoxRange(min, max);
+    setLinearRange(min, max, positionsPerUnit(decimals()));
 }
 
 void ParamDbl::setMinimum(double min)
@@ -688,12 +674,7 @@ void ParamDbl::setNonLinearRange(double min, double max, double middle)
 {
     if (!std::isfinite(min) || !std::isfinite(max) || !std::isfinite(middle))
         return;
-    max = std::max(min, max);
-    const double exponent = exponentFor(min, max, middle);
-    const double half = middle - min;
-    setSliderRange(positionsPerUnit(decimals()) * (half > 0.0 ? 2.0 * half : max - min));
-    scale_ = std::make_unique<NonLinearDbl>(slider()->positionCount(), max - min + 1.0, min, exponent);
-    setSpinBoxRange(min, max);
+    setPowerRange(min, max, middle, positionsPerUnit(decimals()));
 }
 
 void ParamDbl::setNonLinearRangeInverted(double min, double max, double middle)
@@ -737,16 +718,6 @@ void ParamDbl::setText(const QString& caption)
 void ParamDbl::setValue(double value)
 {
     applyValue(value);
-}
-
-int ParamDbl::valueToSlider(double value) const
-{
-    return scale_->valueToSlider(value);
-}
-
-double ParamDbl::sliderToValue(int position) const
-{
-    return scale_->sliderToValue(position);
 }
 
 int& ParamDbl::emittingRows() const

@@ -30,6 +30,58 @@ namespace Ilvex::GUI {
 
 class GeneralSlider;
 
+// The linear scale of a row: P slider positions (the slider's position
+// count) over the values from m to m + S - 1, where S = max - min + 1. The int
+// row rounds both ways (halves away from zero); the real row rounds positions
+// halves up and gives values unrounded (its spin box rounds them to its
+// decimals). One position or one value maps everything to the minimum at 0.
+template <class T>
+class tDrawingScale {
+public:
+    tDrawingScale(int positions, double span, T minimum);
+    virtual ~tDrawingScale();
+    virtual int valueToSlider(T value) const;
+    virtual T sliderToValue(int position) const;
+
+    int positions() const { return positions_; }
+    double span() const { return span_; }
+    T minimum() const { return minimum_; }
+
+protected:
+    bool isSinglePoint() const { return positions_ <= 1 || !(span_ > 1.0); }
+    // A position from a fraction 0..1 of the slider, and a value from a
+    // fraction 0..1 of the values.
+    int positionAt(double fraction) const;
+    T valueAt(double fraction) const;
+
+    int positions_;
+    double span_; // max - min + 1, as a double to hold the full int range
+    T minimum_;
+};
+
+// The power scale: near the minimum the straight line t = p x u, above the
+// crossing the curve t = u^(1/p) (u the slider fraction, t the value
+// fraction), so that the slider's slope stays finite at the minimum.
+template <class T>
+class tNonLinear : public tDrawingScale<T> {
+public:
+    tNonLinear(int positions, double span, T minimum, double exponent);
+    int valueToSlider(T value) const override;
+    T sliderToValue(int position) const override;
+    double exponent() const { return exponent_; }
+
+private:
+    double exponent_;
+};
+
+extern template class tDrawingScale<int>;
+extern template class tDrawingScale<double>;
+extern template class tNonLinear<int>;
+extern template class tNonLinear<double>;
+
+using NonLinear = tNonLinear<int>;
+using NonLinearDbl = tNonLinear<double>;
+
 // What both rows share: the form, the settling and the exchange between
 // slider and spin box. Like the spin boxes' wrapper it has no meta-object;
 // the concrete rows implement the signals and own the slots.
@@ -59,6 +111,9 @@ public:
     Box* spinBox() const;
     GeneralSlider* slider() const;
 
+    // The scale between values and slider positions.
+    const tDrawingScale<T>& scale() const { return *scale_; }
+
     // For tests: the id of the running settle timer, 0 when none runs. A
     // QTimerEvent with this id sent to the row counts as one tick.
     int settleTimerId() const { return timerId_; }
@@ -72,9 +127,11 @@ protected:
 
     Form& form() const { return *form_; }
 
-    // The scale of the concrete row.
-    virtual int valueToSlider(T value) const = 0;
-    virtual T sliderToValue(int position) const = 0;
+    // A linear scale, or a power scale with `middle` at the slider's centre,
+    // with `perUnit` slider positions per unit of the value.
+    void setLinearRange(T min, T max, double perUnit);
+    void setPowerRange(T min, T max, T middle, double perUnit);
+
     // How many rows of the concrete class are emitting from their timer.
     virtual int& emittingRows() const = 0;
 
@@ -85,18 +142,19 @@ protected:
     void spinBoxChanged(T value);
     void spinBoxFinalized();
 
-    // Sets the slider's range from 0 to `last`, silently.
-    void setSliderRange(double last);
-    // Sets the spin box's range silently; the slider then shows its value.
-    void setSpinBoxRange(T min, T max);
-
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    int valueToSlider(T value) const { return scale_->valueToSlider(value); }
+    T sliderToValue(int position) const { return scale_->sliderToValue(position); }
+    // Sets the slider's range from 0 to `last`, silently.
+    void setSliderRange(double last);
+    void setSpinBoxRange(T min, T max);
     void stopTimer();
     void setSliderSilently(int position);
     void emitChange(T value);
 
+    std::unique_ptr<tDrawingScale<T>> scale_;
     std::unique_ptr<Form> form_;
     bool settle_ = true;
     int timerId_ = 0;
@@ -120,24 +178,7 @@ class Param : public tParam<Ui_ParamClass, IlvexSpinBox, int> {
     Q_PROPERTY(QString suffix READ suffix WRITE setSuffix)
 
 public:
-    // The linear scale: P slider positions for V values from m on, one
-    // position per value when the slider has max - min + 1 positions.
-    class DrawingScaleBase {
-    public:
-        DrawingScaleBase(int positions, qint64 values, int minimum);
-        virtual ~DrawingScaleBase();
-        virtual int valueToSlider(int value) const;
-        virtual int sliderToValue(int position) const;
-
-        int positions() const { return positions_; }
-        qint64 values() const { return values_; }
-        int minimum() const { return minimum_; }
-
-    protected:
-        int positions_;
-        qint64 values_; // max - min + 1; wider than int for the full int range
-        int minimum_;
-    };
+    using DrawingScaleBase = tDrawingScale<int>;
 
     explicit Param(QWidget* parent = nullptr);
     ~Param() override;
@@ -155,8 +196,6 @@ public:
     // The caption without its unit suffix (stripCaptionSuffix).
     void setText(const QString& caption);
 
-    const DrawingScaleBase& scale() const { return *scale_; }
-
 public slots:
     void setValue(int value);
 
@@ -165,8 +204,6 @@ signals:
     void finalizedValue(int value) override;
 
 protected:
-    int valueToSlider(int value) const override;
-    int sliderToValue(int position) const override;
     int& emittingRows() const override;
 
 private slots:
@@ -174,22 +211,6 @@ private slots:
     void OnSliderFinalized(int position);
     void OnSpinBoxChanged(int value);
     void OnSpinBoxFinalized(int value);
-
-private:
-    std::unique_ptr<DrawingScaleBase> scale_;
-};
-
-// The power scale of the int row: near the minimum a straight line of slope
-// 1 / p, above the crossing the curve t = u^(1/p).
-class NonLinear : public Param::DrawingScaleBase {
-public:
-    NonLinear(int positions, qint64 values, int minimum, double exponent);
-    int valueToSlider(int value) const override;
-    int sliderToValue(int position) const override;
-    double exponent() const { return exponent_; }
-
-private:
-    double exponent_;
 };
 
 // A real parameter row. The numeric properties read truncated and write
@@ -204,23 +225,7 @@ class ParamDbl : public tParam<Ui_ParamDblClass, IlvexSpinBoxDbl, double> {
     Q_PROPERTY(QString suffix READ suffix WRITE setSuffix)
 
 public:
-    // The linear scale: P slider positions over the span S - 1 from m on.
-    class DrawingScaleBase {
-    public:
-        DrawingScaleBase(int positions, double span, double minimum);
-        virtual ~DrawingScaleBase();
-        virtual int valueToSlider(double value) const;
-        virtual double sliderToValue(int position) const;
-
-        int positions() const { return positions_; }
-        double span() const { return span_; }
-        double minimum() const { return minimum_; }
-
-    protected:
-        int positions_;
-        double span_; // max - min + 1
-        double minimum_;
-    };
+    using DrawingScaleBase = tDrawingScale<double>;
 
     explicit ParamDbl(QWidget* parent = nullptr);
     ~ParamDbl() override;
@@ -244,8 +249,6 @@ public:
     // The caption exactly as given.
     void setText(const QString& caption);
 
-    const DrawingScaleBase& scale() const { return *scale_; }
-
 public slots:
     void setValue(double value);
 
@@ -257,8 +260,6 @@ protected slots:
     virtual void OnSliderChanged(int position);
 
 protected:
-    int valueToSlider(double value) const override;
-    double sliderToValue(int position) const override;
     int& emittingRows() const override;
 
 private slots:
@@ -273,20 +274,6 @@ private:
     void setMinimumProperty(int value) { setMinimum(value); }
     int maximumProperty() const;
     void setMaximumProperty(int value) { setMaximum(value); }
-
-    std::unique_ptr<DrawingScaleBase> scale_;
-};
-
-// The power scale of the real row.
-class NonLinearDbl : public ParamDbl::DrawingScaleBase {
-public:
-    NonLinearDbl(int positions, double span, double minimum, double exponent);
-    int valueToSlider(double value) const override;
-    double sliderToValue(int position) const override;
-    double exponent() const { return exponent_; }
-
-private:
-    double exponent_;
 };
 
 } // namespace Ilvex::GUI

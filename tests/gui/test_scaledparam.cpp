@@ -22,6 +22,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -737,6 +738,44 @@ TEST_F(ScaledParamTest, SliderMoveUnderThePointerFocusesTheSpinBox)
         }
     }
     pointerAway();
+}
+
+// A row destroyed in the middle of an edit: typed text still pending in the
+// focused spin box, a drag settling on the slider.
+TEST_F(ScaledParamTest, DestroyedWhileEditing)
+{
+    auto shown = std::make_unique<Shown<Param>>();
+    ASSERT_TRUE(shown->activate());
+    Param* row = shown->row;
+    row->setRange(0, 100);
+    Recorder rec(*row);
+    press(shown->slider(), DragFixture::xOf(*row, 30));
+    dragTo(shown->slider(), DragFixture::xOf(*row, 40));
+    ASSERT_NE(row->settleTimerId(), 0);
+    row->spinBox()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(row->spinBox()->spinBox(), QStringLiteral("7"));
+    delete row;
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rec.log.isEmpty());
+}
+
+// Derived rows take the real row's slider changes over through its virtual
+// slot.
+TEST_F(ScaledParamTest, DerivedRealRowSeesSliderChanges)
+{
+    struct Derived : ParamDbl {
+        std::vector<int> positions;
+        void OnSliderChanged(int position) override
+        {
+            positions.push_back(position);
+            ParamDbl::OnSliderChanged(position);
+        }
+    };
+    Derived row;
+    row.setRange(0.0, 1.0);
+    row.slider()->setValue(30);
+    EXPECT_EQ(row.positions, std::vector<int>{30});
+    EXPECT_DOUBLE_EQ(row.value(), 0.3);
 }
 
 // ---------------------------------------------------------------- form

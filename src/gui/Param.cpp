@@ -717,6 +717,9 @@ void ParamDbl::setText(const QString& caption)
 
 void ParamDbl::setValue(double value)
 {
+    // Not a number to show or to put on the slider.
+    if (!std::isfinite(value))
+        return;
     applyValue(value);
 }
 

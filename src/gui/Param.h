@@ -125,8 +125,6 @@ public:
 protected:
     explicit tParam(QWidget* parent);
 
-    Form& form() const { return *form_; }
-
     // A linear scale, or a power scale with `middle` at the slider's centre,
     // with `perUnit` slider positions per unit of the value.
     void setLinearRange(T min, T max, double perUnit);

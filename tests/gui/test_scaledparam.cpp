@@ -401,6 +401,23 @@ TEST_F(ScaledParamTest, SingleValueRange)
     EXPECT_DOUBLE_EQ(dbl.value(), 0.5);
 }
 
+TEST_F(ScaledParamTest, RealRowIgnoresNonFiniteInput)
+{
+    ParamDbl row;
+    row.setRange(0.0, 1.0);
+    row.setValue(0.25);
+    Recorder rec(row);
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        row.setValue(bad);
+        row.setRange(bad, 1.0);
+        row.setNonLinearRange(0.0, bad, 0.5);
+    }
+    EXPECT_DOUBLE_EQ(row.value(), 0.25);
+    EXPECT_DOUBLE_EQ(row.maximum(), 1.0);
+    EXPECT_EQ(row.slider()->value(), 25);
+    EXPECT_TRUE(rec.log.isEmpty());
+}
+
 // ---------------------------------------------------------------- values from code
 
 TEST_F(ScaledParamTest, SetValueAnnouncesEachNewValueOnce)

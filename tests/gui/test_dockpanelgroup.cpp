@@ -78,18 +78,18 @@ private:
     QSize hint_;
 };
 
-struct PanelSpec {
+struct PanelDesc {
     const char* id;
     GUI::DockPanelFlags flags{};
     bool withMenu = false;
 };
 
-DockPanel* makePanel(const PanelSpec& spec, QObject* owner, QSize hint = QSize(160, 120))
+DockPanel* makePanel(const PanelDesc& desc, QObject* owner, QSize hint = QSize(160, 120))
 {
-    auto* action = new QAction(QString::fromLatin1(spec.id), owner);
-    QMenu* menu = spec.withMenu ? new QMenu : nullptr;
-    return new DockPanel(spec.id, new Content(QString::fromLatin1(spec.id), hint), action, QIcon(), menu,
-                         GUI::kAllDockAreas, spec.flags);
+    auto* action = new QAction(QString::fromLatin1(desc.id), owner);
+    QMenu* menu = desc.withMenu ? new QMenu : nullptr;
+    return new DockPanel(desc.id, new Content(QString::fromLatin1(desc.id), hint), action, QIcon(), menu,
+                         GUI::kAllDockAreas, desc.flags);
 }
 
 // A host standing for a line dock: a floating dock holding groups.
@@ -111,10 +111,10 @@ struct Host {
         flushDeletes();
     }
 
-    DockPanelGroup* addGroup(std::initializer_list<PanelSpec> specs, QSize hint = QSize(160, 120))
+    DockPanelGroup* addGroup(std::initializer_list<PanelDesc> descs, QSize hint = QSize(160, 120))
     {
         auto* group = new DockPanelGroup;
-        for (const PanelSpec& s : specs)
+        for (const PanelDesc& s : descs)
             group->addPanel(makePanel(s, group, hint));
         dock->insertWidget(-1, group);
         settle();

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+static_assert(IlvexToolButtonStyle::OptionType == QStyleOption::SO_ToolButton);
+
 void IlvexToolButtonStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                               QPainter* painter, const QWidget* widget) const
 {
@@ -21,10 +23,7 @@ void IlvexToolButtonStyle::drawComplexControl(ComplexControl control, const QSty
     if (!option || !painter || option->version < 1 || option->type != OptionType)
         return;
 
-    // The record is a tool-button option under another type; the common
-    // style computes its rectangles only for the toolkit's own type.
-    QStyleOptionToolButton button(*static_cast<const QStyleOptionToolButton*>(option));
-    button.type = QStyleOption::SO_ToolButton;
+    const QStyleOptionToolButton button(*static_cast<const QStyleOptionToolButton*>(option));
     const QRect buttonRect = subControlRect(CC_ToolButton, &button, SC_ToolButton, widget);
     const QRect menuRect = subControlRect(CC_ToolButton, &button, SC_ToolButtonMenu, widget);
     const QStyle::State state = button.state;

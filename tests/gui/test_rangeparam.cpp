@@ -480,6 +480,45 @@ TEST_F(RangeParamTest, GapLimitsTypedBounds)
     EXPECT_EQ(row.minSpinBox()->value(), 80);
 }
 
+TEST_F(RangeParamTest, TypedBoundsAreLimitedAndReportedOnEnter)
+{
+    IlvexDualParam row;
+    row.resize(300, row.sizeHint().height());
+    row.setRange(0, 100);
+    row.setMinGap(10);
+    row.setValues(0, 100);
+    row.setMaxInverted(true);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&row));
+    Recorder rec(row);
+
+    QSpinBox* lower = row.minSpinBox();
+    lower->setFocus(Qt::OtherFocusReason);
+    lower->selectAll();
+    QTest::keyClicks(lower, QStringLiteral("95"));
+    EXPECT_TRUE(rec.log.empty()) << "no keyboard tracking: nothing before Enter";
+    QTest::keyClick(lower, Qt::Key_Return);
+    EXPECT_EQ(lower->value(), 90);
+    EXPECT_EQ(rec.log, (Log{pair("slider", 90, 100), pair("value", 90, 100)}));
+
+    // The inverted upper box: 5 means 95; 95 would fall below lower + gap
+    // and shows lower + gap inverted.
+    QSpinBox* upper = row.maxSpinBox();
+    row.setValues(10, 100);
+    rec.log.clear();
+    upper->setFocus(Qt::OtherFocusReason);
+    upper->selectAll();
+    QTest::keyClicks(upper, QStringLiteral("5"));
+    QTest::keyClick(upper, Qt::Key_Return);
+    EXPECT_EQ(rec.log, (Log{pair("slider", 10, 95), pair("value", 10, 95)}));
+    upper->selectAll();
+    QTest::keyClicks(upper, QStringLiteral("85"));
+    QTest::keyClick(upper, Qt::Key_Return);
+    EXPECT_EQ(row.values(), qMakePair(10, 20));
+    EXPECT_EQ(upper->value(), 80);
+    EXPECT_EQ(rec.log.back(), pair("value", 10, 20));
+}
+
 TEST_F(RangeParamTest, InvertedUpperBoundShowsMaximumMinusValue)
 {
     IlvexDualParam row;

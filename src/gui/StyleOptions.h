@@ -238,7 +238,10 @@ public:
     int phase = 0;         // the dash offset
 };
 
-// The two-handle range slider (complex control CC_CustomBase + 10).
+// The two-handle range slider (complex control CC_CustomBase + 10), filled
+// by IlvexDualSlider::initStyleOption. Positions are x in the slider's
+// pixels; the brushes are the slider's colour gradient along the diagonal
+// of the option rectangle, or solid transparent with fewer than two colours.
 class DualSliderStyleOption : public QStyleOptionComplex {
 public:
     enum StyleOptionType { Type = SO_Complex };
@@ -249,31 +252,32 @@ public:
     {
     }
 
-    QBrush trackBrush;     // the groove, unless transparent (the modern styles)
-    QBrush rangeBrush;     // the middle area, unless transparent (the modern styles)
+    QBrush trackBrush;     // the colours darkened (150); the groove unless transparent
+    QBrush rangeBrush;     // the colours as they are; the middle area unless transparent
     int constant = 3;      // not read by the styles
-    QBrush buttonBrush;    // not read by the styles
-    QBrush midlightBrush;  // not read by the styles
+    QBrush buttonBrush;    // the palette's Button brush; not read by the styles
+    QBrush midlightBrush;  // the palette's Midlight colour; not read by the styles
     int halfHandle = 0;    // the left handle's edge: handle length / 2
     int otherHalf = 0;     // the right handle's edge: the rest of the length
-    int reserved = 0;      // the middle area's vertical offset
+    int reserved = 0;      // the middle area's vertical offset; the slider gives 0
     int leftPosition = 0;  // x of the left handle's centre
     int rightPosition = 0; // x of the right handle's centre
-    bool anyHovered = false;  // the middle is hovered
-    bool anyActive = false;   // the middle is pressed
+    bool anyHovered = false;  // some part is under the pointer
+    bool anyActive = false;   // some part is being dragged
     bool rightHovered = false;
     bool rightActive = false;
     bool leftHovered = false;
     bool leftActive = false;
-    int handleLength = 0;
-    int verticalInset = 0; // the integer part of the scale
+    int handleLength = 0;  // QStyle::PM_SliderLength
+    int verticalInset = 0; // the interface scale truncated to an integer
 };
 
-// The styled push-button tab (control element CE_CustomBase + 4).
+// The styled push-button tab (control element CE_CustomBase + 4), filled by
+// IlvexStyledPushBTab::initStyleOption from the button (QStyleOption::initFrom).
 class StyledTabStyleOption : public QStyleOptionToolButton {
 public:
-    bool outline = false; // an unchecked tab shows a dashed outline
-    bool checked = false;
-    bool enabled = true;
-    QString text;
+    bool outline = false; // the tab's reserved flag, always off: an unchecked tab would show a dashed outline
+    bool checked = false; // the button is checked
+    bool enabled = true;  // Qt::WA_Disabled is not set
+    QString text;         // the button's text
 };

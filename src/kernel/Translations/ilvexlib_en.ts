@@ -494,4 +494,30 @@
             <translation>Exit %1</translation>
         </message>
     </context>
+    <context>
+        <name>IlvexAngleParamClass</name>
+        <message>
+            <source>Angle</source>
+            <translation>Angle</translation>
+        </message>
+    </context>
+    <context>
+        <name>IlvexDualParamClass</name>
+        <message>
+            <source>IlvexDualParam</source>
+            <translation>IlvexDualParam</translation>
+        </message>
+        <message>
+            <source>Text1</source>
+            <translation>Text1</translation>
+        </message>
+        <message>
+            <source>Text2</source>
+            <translation>Text2</translation>
+        </message>
+        <message>
+            <source>Name</source>
+            <translation>Name</translation>
+        </message>
+    </context>
 </TS>

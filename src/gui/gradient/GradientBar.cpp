@@ -151,11 +151,13 @@ void drawGradientBar(QPainter* painter, QWidget* widget, const Document::Gradien
     const int width = bar.right() - left + 1;
     const int height = bar.bottom() - top + 1;
 
+    const QBrush checkerboard(gradientCheckerboard());
     painter->setPen(QPen(Qt::darkGray));
-    painter->setBrush(QBrush(gradientCheckerboard()));
-    painter->drawRect(left - 1, top - 1, width, height);
-    if (width <= 0 || height <= 0)
+    painter->setBrush(checkerboard);
+    if (width <= 0 || height <= 0) {
+        painter->drawRect(left - 1, top - 1, width, height);
         return;
+    }
 
     // One conversion per stop, into the profile of the widget's screen.
     CMM::cProfile::ptr_t screen;
@@ -169,13 +171,20 @@ void drawGradientBar(QPainter* painter, QWidget* widget, const Document::Gradien
         colours.push_back(colour);
     }
     const std::vector<QRgb> columns = gradientBarColumns(gradient, colours, width, enabled);
+    // Opaque columns cover the checkerboard completely: then only the frame
+    // is drawn under them (the same pixels, without filling the bar twice).
+    const bool opaque = std::all_of(columns.begin(), columns.end(), [](QRgb c) { return qAlpha(c) == 255; });
+    if (opaque)
+        painter->setBrush(Qt::NoBrush);
+    painter->drawRect(left - 1, top - 1, width, height);
+    painter->setBrush(checkerboard);
 
     // The columns as one premultiplied row blitted on every line of the
     // bar: the pixels of one-pixel vertical lines without a pen change per
     // column. (A stretched blit would resample and shift some levels.)
     QImage row(width, 1, QImage::Format_ARGB32);
     std::copy(columns.begin(), columns.end(), reinterpret_cast<QRgb*>(row.scanLine(0)));
-    row = std::move(row).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    row = std::move(row).convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     for (int y = top; y < top + height; ++y)
         painter->drawImage(QPoint(left, y), row);
     painter->setPen(QPen(QColor::fromRgba(columns.back())));

@@ -72,7 +72,10 @@ QString GradientLibraryFileResult::describe() const
 {
     if (line <= 0)
         return error;
-    return QStringLiteral("%1, line %2").arg(error).arg(line);
+    QString text = error;
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return QStringLiteral("%1 (line %2)").arg(text).arg(line);
 }
 
 GradientLibraryFileResult readGradientLibrary(const QByteArray& bytes)

@@ -39,7 +39,7 @@ struct GradientLibraryFileResult {
     qint64 line = 0;
     std::vector<GradientLibraryFileEntry> entries;
 
-    // error with its line: "<error>, line <n>" (the error alone without line).
+    // error with its line: "<error> (line <n>)" (the error alone without line).
     QString describe() const;
 };
 

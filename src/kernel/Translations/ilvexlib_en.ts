@@ -408,4 +408,22 @@
             <translation>Go to %1 Home Page</translation>
         </message>
     </context>
+    <context>
+        <name>GradientLibrary</name>
+        <message>
+            <source>Form</source>
+            <translation>Shape</translation>
+        </message>
+    </context>
+    <context>
+        <name>Gradient</name>
+        <message>
+            <source>Warning</source>
+            <translation>Attention</translation>
+        </message>
+        <message>
+            <source>Do you want to delete %1?</source>
+            <translation>Delete %1?</translation>
+        </message>
+    </context>
 </TS>

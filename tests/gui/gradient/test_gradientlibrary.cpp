@@ -465,10 +465,11 @@ TEST_F(GradientLibraryTest, BuiltInEntriesStayOutOfTheSettingsAndABadFileIsLogge
     const SettingsGroupRO library(group(), QStringLiteral("GradientLibrary"));
     EXPECT_EQ(library.childGroups(), QStringList{"Item_00000"});
 
-    // Answering No keeps the entry; the question names it.
+    // Answering No keeps the entry; the question names it (in the wording
+    // of the English translation in force).
     answer = QMessageBox::No;
     Click(panel, "btnDelete");
-    EXPECT_EQ(questions, QStringList{"Do you want to delete My grey?"});
+    EXPECT_EQ(questions, QStringList{"Delete My grey?"});
     EXPECT_EQ(panel.entries().count(0), 1u);
 
     // A broken built-in file: a warning with the path, no box, no entries.

@@ -152,8 +152,16 @@ def _texture_pairs():
     ]
 
 
+def _gradient_pairs():
+    # Ours paints the frame and the checkerboard too; pixman fills the
+    # gradient alone.
+    return [Pair("gradient bar 4096x32, %d stops vs pixman linear gradient" % n, r"GradientBar/Ours/%d" % n,
+                 r"GradientBar/Pixman/%d" % n, 1, 1) for n in (2, 1000)]
+
+
 PAIRS = (_resample_pairs() + _blur_pairs() + _plane_pairs() + _channel_pairs() + _pyramid_pairs()
-         + _pixman_kernel_pairs() + _document_pairs() + _colour_pairs() + _texture_pairs())
+         + _pixman_kernel_pairs() + _document_pairs() + _colour_pairs() + _texture_pairs()
+         + _gradient_pairs())
 
 
 def _shadow_blur_pairs():

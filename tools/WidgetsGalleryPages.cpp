@@ -13,6 +13,9 @@
 #include "gui/RollupBox.h"
 #include "gui/RoundedShadowdedDialog.h"
 #include "gui/WarningDlg.h"
+#include "gui/gradient/GradientBar.h"
+#include "gui/gradient/GradientLibrary.h"
+#include "gui/gradient/GradientLibraryFile.h"
 #include "gui/SkinnedSlider.h"
 #include "gui/WidgetHelpers.h"
 #include "gui/history/HistoryComponent.h"
@@ -29,6 +32,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSpinBox>
 #include <QTimer>
@@ -582,6 +586,97 @@ QImage colorPickersPage()
     return pictureOf(window);
 }
 
+// ---------------------------------------------------------------------------
+// Gradients: bars of a few gradients (smooth, linear, translucent, a stop
+// with its colour off) enabled and disabled, and the gradient library panel
+// holding them.
+
+Ilvex::Document::GradientPoint gradientStop(float position, QColor colour, int opacity = 100, bool colourOn = true)
+{
+    Ilvex::Document::GradientPoint p;
+    p.position = position;
+    p.color = Ilvex::DataStorage::ColorExchange(colour);
+    p.opacity = opacity;
+    p.colorEnabled = colourOn;
+    return p;
+}
+
+std::vector<Ilvex::GUI::GradientLibraryFileEntry> sampleGradients()
+{
+    std::vector<Ilvex::GUI::GradientLibraryFileEntry> samples(4);
+    samples[0].name = QStringLiteral("Black, White");
+    samples[1].name = QStringLiteral("Sunset, linear");
+    samples[1].gradient.smooth = 0;
+    samples[1].gradient.points = {gradientStop(0.0f, QColor(40, 16, 96)), gradientStop(0.35f, QColor(200, 40, 80)),
+                                  gradientStop(0.7f, QColor(252, 140, 36)), gradientStop(1.0f, QColor(255, 236, 150))};
+    samples[2].name = QStringLiteral("Red to transparent");
+    samples[2].gradient.points = {gradientStop(0.0f, Qt::red), gradientStop(1.0f, Qt::red, 0)};
+    samples[3].name = QStringLiteral("Middle colour off, opacity 30");
+    samples[3].gradient.points = {gradientStop(0.0f, Qt::blue), gradientStop(0.5f, Qt::green, 30, false),
+                                  gradientStop(1.0f, Qt::yellow)};
+    return samples;
+}
+
+// Each gradient's bar, enabled beside disabled, under its name.
+class GradientBars : public QWidget {
+public:
+    static constexpr int kBarWidth = 256;
+    static constexpr int kBarHeight = 24;
+    static constexpr int kRow = 48;
+
+    explicit GradientBars(std::vector<Ilvex::GUI::GradientLibraryFileEntry> gradients)
+        : gradients_(std::move(gradients))
+    {
+        setFixedSize(2 * kBarWidth + 48, std::max(1, int(gradients_.size())) * kRow + 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const double s = Ilvex::Style::scaleFactor();
+        const auto scaled = [s](int v) { return int(std::trunc(v * s)); };
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Window));
+        int y = scaled(4);
+        for (const auto& entry : gradients_) {
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawText(QRect(scaled(8), y, width(), scaled(kRow - kBarHeight) - 2), Qt::AlignLeft | Qt::AlignBottom,
+                       entry.name);
+            const int top = y + scaled(kRow - kBarHeight);
+            for (int column = 0; column < 2; ++column) {
+                const QRect bar(scaled(8 + column * (kBarWidth + 24)), top, scaled(kBarWidth), scaled(kBarHeight) - 4);
+                Ilvex::GUI::drawGradientBar(&p, this, entry.gradient, bar, column == 0);
+            }
+            y += scaled(kRow);
+        }
+    }
+
+private:
+    std::vector<Ilvex::GUI::GradientLibraryFileEntry> gradients_;
+};
+
+QImage gradientsPage()
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Gradients"));
+    auto* column = new QVBoxLayout(&window);
+    const auto samples = sampleGradients();
+    column->addWidget(heading(QStringLiteral("Gradient bars, enabled and disabled")));
+    column->addWidget(new GradientBars(samples));
+    column->addWidget(heading(QStringLiteral("Gradient library")));
+    auto* library = new Ilvex::GUI::GradientLibrary;
+    // The samples stored as the user's entries (the settings of this run
+    // live in a temporary folder).
+    for (const auto& entry : samples) {
+        library->selectGradient(entry.gradient);
+        library->findChild<QLineEdit*>(QStringLiteral("nameEdit"))->setText(entry.name);
+        library->findChild<QToolButton*>(QStringLiteral("btnNew"))->click();
+    }
+    library->setFixedSize(scaledSize(320, 200));
+    column->addWidget(library);
+    return pictureOf(window);
+}
+
 // Each page's file and the function that pictures it; a new page is one
 // function above and one line here.
 const Page kPages[] = {
@@ -597,6 +692,7 @@ const Page kPages[] = {
     {"rollup", rollupPage},
     {"history", historyPage},
     {"color-pickers", colorPickersPage},
+    {"gradients", gradientsPage},
 };
 
 } // namespace
@@ -604,6 +700,15 @@ const Page kPages[] = {
 std::span<const Page> pages()
 {
     return kPages;
+}
+
+QImage gradientLibraryPicture(const std::vector<Ilvex::GUI::GradientLibraryFileEntry>& gradients)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Gradient library file"));
+    auto* column = new QVBoxLayout(&window);
+    column->addWidget(new GradientBars(gradients));
+    return pictureOf(window);
 }
 
 } // namespace WidgetsGallery

@@ -8,8 +8,13 @@
 #include <QImage>
 
 #include <span>
+#include <vector>
 
 class QWidget;
+
+namespace Ilvex::GUI {
+struct GradientLibraryFileEntry;
+}
 
 namespace WidgetsGallery {
 
@@ -26,5 +31,9 @@ std::span<const Page> pages();
 // under the current style and scale (which polish applies to its sizes and
 // margins) and returns what it paints, transparency included.
 QImage pictureOf(QWidget& window);
+
+// The bars of a gradient library file's gradients (enabled and disabled)
+// under their names.
+QImage gradientLibraryPicture(const std::vector<Ilvex::GUI::GradientLibraryFileEntry>& gradients);
 
 } // namespace WidgetsGallery

@@ -176,4 +176,17 @@ expect_refusal "unknown option" "$dir/bad" --scales 2
 : >"$dir/plain"
 expect_refusal "cannot make" "$dir/plain/out"
 
+# ---- --gradlib --------------------------------------------------------------
+# A library file is drawn through the program's reader into gradlib.png; a
+# file the reader refuses ends the tool with the reader's error and line
+# before anything is written.
+presets="$(dirname "$0")/../src/gui/gradient/resources/gradient.presets"
+expect 0 "$dir/gradlib" --gradlib "$presets"
+grep -q "gradlib.png .*, 6 gradients" "$dir/out" || fail "--gradlib reports: $(tail -1 "$dir/out")"
+check_page "$dir/gradlib/gradlib.png"
+printf '<GradientLibrary><Gradient Id="1"><Point Position="0"/><Point Posi' >"$dir/cut.gradlib"
+expect_refusal "line 1" "$dir/badlib" --gradlib "$dir/cut.gradlib"
+expect_refusal "cannot read" "$dir/badlib" --gradlib "$dir/missing.gradlib"
+[ -e "$dir/badlib" ] && fail "a refused library file made the output folder"
+
 exit $status

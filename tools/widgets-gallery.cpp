@@ -1,7 +1,7 @@
 // Pictures of the widget library's widgets and dialogs as the program shows
 // them, one PNG per page, for looking at them under each style and scale.
 //
-// usage: widgets-gallery OUTDIR [--scale S] [--style NAME]
+// usage: widgets-gallery OUTDIR [--scale S] [--style NAME] [--gradlib FILE]
 //
 // Runs inside the program's application object with the style NAME of the
 // catalogue (default: the catalogue's default style) and the interface scale
@@ -11,9 +11,15 @@
 // settings live in a temporary folder, so neither the user's preferences nor
 // a previous run change the pictures, and the network stays untouched.
 // Prints the style and scale, then each file written with its size.
+//
+// --gradlib FILE also draws the gradients of a gradient library file, read
+// by the program's own reader, into OUTDIR/gradlib.png; a file the reader
+// refuses ends the tool with its error before anything is written.
 
 #include "WidgetsGalleryPages.h"
 #include "ToolArgs.h"
+
+#include "gui/gradient/GradientLibraryFile.h"
 
 #include "kernel/IlvexApplication.h"
 #include "kernel/ProductInfo.h"
@@ -40,10 +46,11 @@ const char kSettingsApplication[] = "WidgetsGallery";
 
 void usage()
 {
-    std::fputs("usage: widgets-gallery OUTDIR [--scale S] [--style NAME]\n"
+    std::fputs("usage: widgets-gallery OUTDIR [--scale S] [--style NAME] [--gradlib FILE]\n"
                "Writes one PNG per page of widgets (OUTDIR/sliders.png, messagebox.png, helpers.png, ...)\n"
                "drawn by the style NAME of the catalogue (default: the catalogue's default style)\n"
-               "at the interface scale S (from 1 to 3, default 1).\n",
+               "at the interface scale S (from 1 to 3, default 1).\n"
+               "--gradlib FILE also draws the gradients of a gradient library file into OUTDIR/gradlib.png.\n",
                stdout);
 }
 
@@ -67,7 +74,7 @@ int main(int argc, char** argv)
         usage();
         return 0;
     }
-    const ToolArgs args = parseToolArgs(arguments, {QStringLiteral("--scale"), QStringLiteral("--style")});
+    const ToolArgs args = parseToolArgs(arguments, {QStringLiteral("--scale"), QStringLiteral("--style"), QStringLiteral("--gradlib")});
     if (!args.error.isEmpty()) {
         if (args.unknownOption)
             usage();
@@ -91,6 +98,15 @@ int main(int argc, char** argv)
     if (!styles.contains(styleName))
         return fail(QStringLiteral("unknown style \"%1\"; the styles are %2")
                         .arg(styleName, styles.join(QStringLiteral(", "))));
+
+    // The library file is read before anything else is done.
+    Ilvex::GUI::GradientLibraryFileResult gradlib;
+    const QString gradlibPath = args.value(QStringLiteral("--gradlib"));
+    if (args.values.contains(QStringLiteral("--gradlib"))) {
+        gradlib = Ilvex::GUI::readGradientLibraryFile(gradlibPath);
+        if (!gradlib.ok)
+            return fail(QStringLiteral("cannot read %1: %2").arg(gradlibPath, gradlib.describe()));
+    }
 
     const QString outdir = args.files.first();
     if (!QDir().mkpath(outdir))
@@ -136,6 +152,14 @@ int main(int argc, char** argv)
         if (picture.isNull() || !picture.save(file, "PNG"))
             return fail(QStringLiteral("cannot write %1").arg(file));
         std::printf("%s %dx%d\n", qUtf8Printable(file), picture.width(), picture.height());
+    }
+    if (gradlib.ok) {
+        const QImage picture = WidgetsGallery::gradientLibraryPicture(gradlib.entries);
+        const QString file = QDir(outdir).filePath(QStringLiteral("gradlib.png"));
+        if (picture.isNull() || !picture.save(file, "PNG"))
+            return fail(QStringLiteral("cannot write %1").arg(file));
+        std::printf("%s %dx%d, %d gradients\n", qUtf8Printable(file), picture.width(), picture.height(),
+                    int(gradlib.entries.size()));
     }
     return 0;
 }

@@ -520,4 +520,22 @@
             <translation>Name</translation>
         </message>
     </context>
+    <context>
+        <name>GradientLibrary</name>
+        <message>
+            <source>Form</source>
+            <translation>Shape</translation>
+        </message>
+    </context>
+    <context>
+        <name>Gradient</name>
+        <message>
+            <source>Warning</source>
+            <translation>Attention</translation>
+        </message>
+        <message>
+            <source>Do you want to delete %1?</source>
+            <translation>Delete %1?</translation>
+        </message>
+    </context>
 </TS>

@@ -1,4 +1,5 @@
 #include "gui/ColorButton.h"
+#include "gui/ColorDialogStub.h"
 #include "gui/GuiTestEvents.h"
 #include "gui/SignalRecorder.h"
 #include "style/ExtendedColor.h"
@@ -24,35 +25,13 @@ namespace {
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("gui_colorbutton_test"));
 
-// A stand-in for the colour dialog: notes each call and answers through a
-// real DefaultColorDialog, accepted with `answer` or rejected when none.
-struct DialogStub {
-    static inline int calls = 0;
-    static inline QColor initial;
-    static inline QString title;
-    static inline std::optional<QColor> answer;
-
-    static void run(const DataStorage::ColorExchange& color, QWidget* parent, const QString& t)
-    {
-        ++calls;
-        initial = color.ToQColor(nullptr);
-        title = t;
-        GUI::DefaultColorDialog dialog(initial, parent, t);
-        if (answer) {
-            dialog.setCurrentColor(*answer);
-            dialog.done(QDialog::Accepted);
-        } else {
-            dialog.done(QDialog::Rejected);
-        }
-    }
-};
+using DialogStub = GuiTest::ColorDialogStub;
 
 class ColorButtonTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        DialogStub::calls = 0;
-        DialogStub::answer.reset();
+        DialogStub::reset();
         saved_ = GUI::colorButtonDialog;
         GUI::colorButtonDialog = &DialogStub::run;
         button.resize(40, 24);

@@ -1,5 +1,6 @@
 #include "gui/ColorButton.h"
 #include "gui/ColorSwatch.h"
+#include "gui/ColorDialogStub.h"
 #include "gui/GuiTestEvents.h"
 #include "gui/SignalRecorder.h"
 #include "style/StyleTestApp.h"
@@ -48,23 +49,7 @@ QStringList* watch(ColorWidget& w)
     return log;
 }
 
-// A stand-in for the colour dialog: counts the calls and accepts `answer`
-// through a real DefaultColorDialog (rejects when none).
-struct DialogStub {
-    static inline int calls = 0;
-    static inline std::optional<QColor> answer;
-    static inline QColor initial;
-
-    static void run(const ColorExchange& color, QWidget* parent, const QString& title)
-    {
-        ++calls;
-        initial = color.ToQColor(nullptr);
-        GUI::DefaultColorDialog dialog(initial, parent, title);
-        if (answer)
-            dialog.setCurrentColor(*answer);
-        dialog.done(answer ? QDialog::Accepted : QDialog::Rejected);
-    }
-};
+using DialogStub = GuiTest::ColorDialogStub;
 
 const QColor Red(255, 0, 0);
 
@@ -72,8 +57,7 @@ class ColorSwatchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        DialogStub::calls = 0;
-        DialogStub::answer.reset();
+        DialogStub::reset();
         saved_ = GUI::colorWidgetDialog;
         GUI::colorWidgetDialog = &DialogStub::run;
         swatch.resize(20, 20);

@@ -8,6 +8,7 @@
 #include "gui/docking/BaseDock.h"
 #include "gui/docking/DockPanelGroup.h"
 #include "gui/docking/DockPanelGroupLayout.h"
+#include "gui/docking/FloatingDock.h"
 #include "gui/docking/LineDock.h"
 #include "gui/docking/LineDockLayout.h"
 #include "kernel/Settings.h"
@@ -31,6 +32,7 @@
 using namespace Ilvex;
 using GUI::DockPanel;
 using GUI::DockPanelGroup;
+using GUI::FloatingDock;
 using GUI::LineDock;
 using GUI::LineDockLayout;
 
@@ -398,6 +400,55 @@ TEST_F(LineDockTest, DropZonesLieAtTheItemEnds)
         EXPECT_EQ(place->rect.top(), c.top);
         EXPECT_EQ(place->rect.bottom(), c.bottom);
     }
+}
+
+// A dropped floating dock hands all its widgets over, in order, at the
+// zone's index, and deletes itself afterwards.
+TEST_F(LineDockTest, DroppedFloatingDockContentGoesInAtTheZone)
+{
+    struct Case {
+        int index;
+        std::vector<const char*> order;
+    };
+    const Case cases[] = {
+        {1, {"A", "X", "Y", "B"}},
+        {0, {"X", "Y", "A", "B"}},
+        {-1, {"A", "B", "X", "Y"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        Host host(0x01, QRect(0, 0, 200, 560), {{"A"}, {"B"}});
+        QPointer<FloatingDock> floating = new FloatingDock(host.window.get());
+        for (const char* id : {"X", "Y"})
+            floating->insertWidget(-1, makeGroup({id}));
+        host.dock->takeDock(floating, std::make_shared<LineDock::Options>(QRect(), 0x01, c.index));
+        host.settle();
+        ASSERT_EQ(host.dock->count(), int(c.order.size()));
+        for (int i = 0; i < host.dock->count(); ++i) {
+            auto* group = qobject_cast<DockPanelGroup*>(host.at(i));
+            ASSERT_NE(group, nullptr);
+            EXPECT_EQ(group->panelAt(0)->idString, QByteArray(c.order[size_t(i)])) << i;
+            EXPECT_EQ(group->parentWidget(), host.dock.data());
+            EXPECT_TRUE(group->isVisible());
+        }
+        QApplication::processEvents();
+        flushDeletes();
+        EXPECT_TRUE(floating.isNull());
+    }
+}
+
+// The dock list searches line docks first, before panel groups.
+TEST_F(LineDockTest, LineDocksRankWithFloatingDocks)
+{
+    Host host(0x01, QRect(0, 0, 200, 560), {{"A"}});
+    auto* group = qobject_cast<DockPanelGroup*>(host.at(0));
+    const int line = GUI::DockList::priority(host.dock);
+    EXPECT_LT(line, GUI::DockList::priority(group));
+    FloatingDock floating;
+    EXPECT_EQ(line, GUI::DockList::priority(&floating));
+    EXPECT_EQ(host.dock->dockType(), GUI::kDockTypeGroupLine);
+    EXPECT_TRUE(host.dock->acceptsArea(0x03));
+    EXPECT_FALSE(host.dock->acceptsArea(0x0c));
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <tuple>
 
 namespace Ilvex::GUI {
 
@@ -129,6 +130,21 @@ void LineDockLayout::applyStyle()
     option.orientation = isHorizontal() ? 1 : 2;
     setContentsMargins(s->pixelMetric(customMetric(4), &option, w), s->pixelMetric(customMetric(5), &option, w),
                        s->pixelMetric(customMetric(6), &option, w), s->pixelMetric(customMetric(7), &option, w));
+}
+
+// The first and the last record that is not pinned, -1 for none.
+std::pair<int, int> LineDockLayout::unpinnedRange(const QList<Record>& records)
+{
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < records.size(); ++i) {
+        if (!records[i].pinned) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    return {first, last};
 }
 
 QSize LineDockLayout::lineSize(int length, int thickness) const
@@ -331,15 +347,7 @@ void LineDockLayout::updateSizes()
     }
 
     // Pinned items stay pinned only at the two ends.
-    int firstFree = -1;
-    int lastFree = -1;
-    for (int i = 0; i < records_.size(); ++i) {
-        if (!records_[i].pinned) {
-            if (firstFree < 0)
-                firstFree = i;
-            lastFree = i;
-        }
-    }
+    const auto [firstFree, lastFree] = unpinnedRange(records_);
     for (int i = firstFree + 1; i < lastFree; ++i)
         records_[i].pinned = false;
 
@@ -508,12 +516,8 @@ void LineDockLayout::setGeometry(const QRect& rect)
             r.hint.setHeight(h + take);
             d -= take;
         }
-        records_.clear();
-        handles_.clear();
-        leadingSeparator_ = QRect();
-        trailingSeparator_ = QRect();
-        hintCache_ = QSize(-1, -1);
-        dirty_ = true;
+        // The next pass asks the items again.
+        clearLayoutState();
     }
 
     const int sep = separatorThickness();
@@ -599,49 +603,30 @@ void LineDockLayout::setGeometry(const QRect& rect)
     // The pinned runs at the two ends, with the gaps after their items.
     int firstFree = -1;
     int lastFree = -1;
-    for (int i = 0; i < n; ++i) {
-        if (!recs[i].pinned) {
-            if (firstFree < 0)
-                firstFree = i;
-            lastFree = i;
-        }
-    }
-    const int scrollBarLength = length(scrollBar_->sizeHint());
-    if (firstFree >= 0) {
-        int leading = 0;
-        for (int i = 0; i < firstFree; ++i)
-            leading += length(recs[i].hint) + gap(changeable(recs[i]));
-        int trailing = 0;
-        for (int i = lastFree + 1; i < n; ++i)
-            trailing += length(recs[i].hint) + (i < n - 1 ? gap(changeable(recs[i])) : 0);
-        // A line too short for a scrolling item beside the pinned ends gives
-        // up pinning from that item on.
-        for (int i = firstFree; i <= lastFree; ++i) {
-            if (recs[i].pinned)
-                continue;
-            if (rectLen < std::max(length(recs[i].hint), scrollBarLength) + leading + trailing) {
-                for (int j = i; j < n; ++j)
-                    recs[j].pinned = false;
-                break;
-            }
-        }
-    }
-    firstFree = -1;
-    lastFree = -1;
-    for (int i = 0; i < n; ++i) {
-        if (!recs[i].pinned) {
-            if (firstFree < 0)
-                firstFree = i;
-            lastFree = i;
-        }
-    }
     int leading = 0;
     int trailing = 0;
-    if (firstFree >= 0) {
+    const auto measureRuns = [&] {
+        std::tie(firstFree, lastFree) = unpinnedRange(recs);
+        leading = 0;
+        trailing = 0;
+        if (firstFree < 0)
+            return;
         for (int i = 0; i < firstFree; ++i)
             leading += length(recs[i].hint) + gap(changeable(recs[i]));
         for (int i = lastFree + 1; i < n; ++i)
             trailing += length(recs[i].hint) + (i < n - 1 ? gap(changeable(recs[i])) : 0);
+    };
+    measureRuns();
+    // A line too short for a scrolling item beside the pinned ends gives up
+    // pinning from that item on.
+    const int scrollBarLength = length(scrollBar_->sizeHint());
+    for (int i = std::max(firstFree, 0); firstFree >= 0 && i <= lastFree; ++i) {
+        if (!recs[i].pinned && rectLen < std::max(length(recs[i].hint), scrollBarLength) + leading + trailing) {
+            for (int j = i; j < n; ++j)
+                recs[j].pinned = false;
+            measureRuns();
+            break;
+        }
     }
 
     // Scroll bar and the scrolling region.

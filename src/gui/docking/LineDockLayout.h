@@ -16,6 +16,8 @@
 #include <QSize>
 #include <QWidgetItem>
 
+#include <utility>
+
 namespace Ilvex::GUI {
 
 // One widget of a line.
@@ -144,6 +146,7 @@ private:
 
     int length(const QSize& s) const { return isHorizontal() ? s.width() : s.height(); }
     int thickness(const QSize& s) const { return isHorizontal() ? s.height() : s.width(); }
+    static std::pair<int, int> unpinnedRange(const QList<Record>& records);
     QSize lineSize(int length, int thickness) const;
     int gap(bool changeable) const;
     int separatorThickness() const;

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QHoverEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QStyleFactory>
@@ -296,6 +297,35 @@ TEST_F(LineDockTest, SplitterHitAreaGrowsWithTheScale)
             EXPECT_TRUE(host.layout()->splitterAt(host.dock->mapToGlobal(after))) << "and as far after it";
         }
     }
+}
+
+// Hovering the splitter sets the split cursor once; leaving the splitter or
+// the dock takes it off again.
+TEST_F(LineDockTest, HoverSetsAndClearsTheSplitCursor)
+{
+    Host host(0x01, QRect(0, 0, 200, 560), {{"A"}, {"B"}});
+    const QRect h = host.layout()->handles().value(0);
+    const QPoint on(h.center().x(), h.top());
+    const QPoint off(h.center().x(), h.top() - 30);
+    auto hover = [&](QEvent::Type type, QPoint pos) {
+        QHoverEvent e(type, pos, off);
+        e.setAccepted(false);
+        QApplication::sendEvent(host.dock, &e);
+        return e.isAccepted();
+    };
+    EXPECT_FALSE(hover(QEvent::HoverEnter, off));
+    EXPECT_FALSE(host.dock->testAttribute(Qt::WA_SetCursor));
+    EXPECT_TRUE(hover(QEvent::HoverMove, on)) << "the move that sets the cursor is handled";
+    EXPECT_TRUE(host.layout()->cursorShown());
+    EXPECT_TRUE(host.dock->testAttribute(Qt::WA_SetCursor));
+    EXPECT_FALSE(hover(QEvent::HoverMove, on)) << "already shown";
+    EXPECT_FALSE(hover(QEvent::HoverMove, off));
+    EXPECT_FALSE(host.layout()->cursorShown());
+    EXPECT_FALSE(host.dock->testAttribute(Qt::WA_SetCursor));
+    hover(QEvent::HoverMove, on);
+    EXPECT_FALSE(hover(QEvent::HoverLeave, off));
+    EXPECT_FALSE(host.layout()->cursorShown());
+    EXPECT_FALSE(host.dock->testAttribute(Qt::WA_SetCursor));
 }
 
 // ---------------------------------------------------------------------------

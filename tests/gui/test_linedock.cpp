@@ -5,6 +5,7 @@
 // Mouse input goes through the window system layer, as in the program.
 #define QTEST_QPA_MOUSE_HANDLING
 
+#include "gui/StyleOptions.h"
 #include "gui/docking/BaseDock.h"
 #include "gui/docking/DockPanelGroup.h"
 #include "gui/docking/DockPanelGroupLayout.h"
@@ -479,6 +480,55 @@ TEST_F(LineDockTest, LineDocksRankWithFloatingDocks)
     EXPECT_EQ(host.dock->dockType(), GUI::kDockTypeGroupLine);
     EXPECT_TRUE(host.dock->acceptsArea(0x03));
     EXPECT_FALSE(host.dock->acceptsArea(0x0c));
+}
+
+// The program's style, recording the line dock options it is given.
+class RecordingStyle : public Style::ModernDarkShadow {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        if (control == ComplexControl(CC_CustomBase + 4)) {
+            if (const auto* dock = qstyleoption_cast<const GUI::LineDockStyleOption*>(option))
+                docks.push_back(*dock);
+        }
+        Style::ModernDarkShadow::drawComplexControl(control, option, painter, widget);
+    }
+    mutable std::vector<GUI::LineDockStyleOption> docks;
+};
+
+TEST_F(LineDockTest, PaintsThroughTheStyleWithOrientationAndSeparators)
+{
+    struct Case {
+        GUI::fDockArea area;
+        int orientation;
+        bool pinnedEnds;
+    };
+    const Case cases[] = {{0x01, 2, false}, {0x02, 2, false}, {0x04, 1, true}, {0x08, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.area);
+        auto* style = new RecordingStyle;
+        QApplication::setStyle(style);
+        const bool horizontal = c.orientation == 1;
+        std::vector<GroupSpec> specs{{"A"}, {"B"}};
+        if (c.pinnedEnds) {
+            specs.insert(specs.begin(), GroupSpec{"L", QSize(100, 100), false, true});
+            specs.push_back(GroupSpec{"R", QSize(100, 100), false, true});
+        }
+        Host host(c.area, horizontal ? QRect(0, 0, 700, 200) : QRect(0, 0, 200, 560), specs);
+        host.dock->setContentsMargins(1, 2, 3, 4);
+        style->docks.clear();
+        (void)host.dock->grab();
+        ASSERT_FALSE(style->docks.empty());
+        const GUI::LineDockStyleOption& o = style->docks.back();
+        EXPECT_EQ(o.orientation, c.orientation);
+        EXPECT_EQ(o.area, 0) << "not on a main window side";
+        EXPECT_EQ(o.margins, QMargins(1, 2, 3, 4));
+        EXPECT_EQ(o.rect, host.dock->rect());
+        EXPECT_EQ(o.leadingSeparator, host.layout()->leadingSeparator());
+        EXPECT_EQ(o.trailingSeparator, host.layout()->trailingSeparator());
+        EXPECT_EQ(o.leadingSeparator.isNull(), !c.pinnedEnds);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,12 @@
 #include "gui/HueSaturationWidget.h"
 #include "gui/RangeGradientSlider.h"
 #include "gui/IlvexMessageBox.h"
+#include "gui/IlvexAngleParam.h"
+#include "gui/IlvexDualParam.h"
+#include "gui/IlvexStyledPushBTab.h"
+#include "gui/Param.h"
+#include "gui/PopupDialog.h"
+#include "gui/PopupSlider.h"
 #include "gui/IlvexParam.h"
 #include "gui/IlvexSlider.h"
 #include "gui/IlvexSpinBox.h"
@@ -42,6 +48,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <string_view>
 #include <functional>
 #include <iterator>
 
@@ -549,6 +556,119 @@ QImage historyPage()
 }
 
 // ---------------------------------------------------------------------------
+// Value widgets: scaled parameter rows (linear, power curve, real), a popup
+// slider with its popup open below it, angle dials (full and half circle,
+// disabled), range rows (plain and inverted with a gap) and a row of styled
+// tabs. The popup is a window of its own; it is drawn into the picture at
+// its place below the spin box.
+
+QImage valuesPage()
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Value widgets"));
+    auto* grid = new QGridLayout(&window);
+    int row = 0;
+
+    grid->addWidget(heading(QStringLiteral("Parameter rows")), row++, 0, 1, 2);
+    auto* opacity = new Ilvex::GUI::Param;
+    opacity->setText(QStringLiteral("Opacity"));
+    opacity->setRange(0, 100);
+    opacity->setSuffix(QStringLiteral("%"));
+    opacity->setValue(37);
+    grid->addWidget(opacity, row, 0);
+    auto* size = new Ilvex::GUI::Param;
+    size->setText(QStringLiteral("Size (middle 100)"));
+    size->setNonLinearRange(0, 1000, 100);
+    size->setSuffix(QStringLiteral("px"));
+    size->setValue(237);
+    grid->addWidget(size, row++, 1);
+    auto* feather = new Ilvex::GUI::ParamDbl;
+    feather->setText(QStringLiteral("Feather"));
+    feather->setDecimals(2);
+    feather->setRange(0.0, 1.5);
+    feather->setValue(0.75);
+    grid->addWidget(feather, row, 0);
+
+    auto* popupHolder = new QWidget;
+    auto* popupRow = new QHBoxLayout(popupHolder);
+    popupRow->setContentsMargins(0, 0, 0, 0);
+    popupRow->addWidget(new QLabel(QStringLiteral("Tool size")));
+    auto* popupSlider = new Ilvex::GUI::PopupSlider;
+    popupSlider->setNonLinearRange(1, 500, 20);
+    popupSlider->setValue(60);
+    popupRow->addWidget(popupSlider);
+    popupRow->addStretch(1);
+    grid->addWidget(popupHolder, row++, 1);
+
+    grid->addWidget(heading(QStringLiteral("Angles")), row++, 0, 1, 2);
+    auto* angle = new IlvexAngleParam;
+    angle->setText(QStringLiteral("Angle"));
+    angle->setValue(135);
+    grid->addWidget(angle, row, 0);
+    auto* half = new IlvexAngleParam;
+    half->setText(QStringLiteral("Half circle"));
+    half->setHalfCircle(true);
+    half->setValue(-30);
+    grid->addWidget(half, row++, 1);
+    auto* quietAngle = new IlvexAngleParam;
+    quietAngle->setText(QStringLiteral("Disabled"));
+    quietAngle->setValue(45);
+    quietAngle->setEnabled(false);
+    grid->addWidget(quietAngle, row++, 0);
+
+    grid->addWidget(heading(QStringLiteral("Ranges")), row++, 0, 1, 2);
+    auto* range = new IlvexDualParam;
+    range->setTexts(QStringLiteral("Low"), QStringLiteral("High"), QStringLiteral("Tones"));
+    range->setRange(0, 255);
+    range->setGradientColors({Qt::black, Qt::white});
+    range->setValues(40, 200);
+    grid->addWidget(range, row, 0);
+    auto* inverted = new IlvexDualParam;
+    inverted->setTexts(QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Inverted, gap 10"));
+    inverted->setRange(0, 100);
+    inverted->setMinGap(10);
+    inverted->setMaxInverted(true);
+    inverted->setValues(20, 80);
+    grid->addWidget(inverted, row++, 1);
+
+    grid->addWidget(heading(QStringLiteral("Tabs")), row++, 0, 1, 2);
+    auto* tabs = new QWidget;
+    auto* tabRow = new QHBoxLayout(tabs);
+    tabRow->setContentsMargins(0, 0, 0, 0);
+    tabRow->setSpacing(0);
+    for (const char* text : {"Keep", "Drop", "Transition"}) {
+        auto* tab = new IlvexStyledPushBTab;
+        tab->setText(QString::fromLatin1(text));
+        tab->setChecked(std::string_view(text) == "Drop");
+        tabRow->addWidget(tab);
+    }
+    tabRow->addStretch(1);
+    grid->addWidget(tabs, row++, 0, 1, 2);
+    grid->setColumnMinimumWidth(0, scaledSize(260, 0).width());
+    grid->setColumnMinimumWidth(1, scaledSize(260, 0).width());
+
+    QImage picture = pictureOf(window);
+    popupSlider->togglePopup();
+    QApplication::processEvents();
+    Ilvex::GUI::PopupDialog* popup = popupSlider->popup();
+    if (!popup || !popup->isVisible())
+        return picture;
+    const QImage popupPicture = popup->grab().toImage();
+    const QPoint at = popup->mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0));
+    // Room below the window when the popup reaches past it.
+    const QRect all = QRect(QPoint(0, 0), picture.size()).united(QRect(at, popupPicture.size()));
+    QImage composed(all.size(), QImage::Format_ARGB32_Premultiplied);
+    composed.fill(Qt::transparent);
+    {
+        QPainter painter(&composed);
+        painter.drawImage(-all.topLeft(), picture);
+        painter.drawImage(at - all.topLeft(), popupPicture);
+    }
+    popupSlider->togglePopup();
+    return composed;
+}
+
+// ---------------------------------------------------------------------------
 // Colour pickers: the gray mixer, the hue and saturation wheel and range
 // gradient sliders (ordered, and paired with one pair on a point). Their
 // minimum sizes are given at scale 1: the interface scaling scales them.
@@ -693,6 +813,7 @@ const Page kPages[] = {
     {"history", historyPage},
     {"color-pickers", colorPickersPage},
     {"gradients", gradientsPage},
+    {"values", valuesPage},
 };
 
 } // namespace

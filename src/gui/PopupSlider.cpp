@@ -179,12 +179,9 @@ tPopupSlider<SpinBox, T>::tPopupSlider(QWidget* parent)
     setRange(T(0), T(100));
 
     // The slider announces a change made while no drag is under way as final
-    // from its own valueChanged connection, made in its constructor and so
-    // served first. The value itself has to go out before that: this
-    // widget's handler goes in front.
-    QObject::disconnect(slider_, &QSlider::valueChanged, slider_, nullptr);
+    // from its own valueChanged handler, which it keeps behind every later
+    // connection: the value goes out here before the final one.
     connect(slider_, &QSlider::valueChanged, this, &tPopupSlider::sliderChanged);
-    QObject::connect(slider_, SIGNAL(valueChanged(int)), slider_, SLOT(OnValueChanged(int)));
 
     connect(slider_, &GeneralSlider::finalizedValue, this, &tPopupSlider::sliderFinalized);
     connect(spinBox_, &SpinBox::valueChanged, this, &tPopupSlider::spinBoxChanged);

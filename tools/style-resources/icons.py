@@ -344,6 +344,18 @@ def _command_glyphs(name, t, ink):
         side = name[len("png/expand_to_"):]
         direction = {"left": "left", "right": "right", "top": "up", "bottom": "down"}[side]
         return [_chevron(direction, 8, 8, 5, ink, 1.8)]
+    if name == "components/add":
+        # A new entry: a plus on a sheet.
+        return [rect(2.5, 2.5, 11, 11, stroke=ink, sw=1.2),
+                path("M8 5 V11 M5 8 H11", stroke=hl, sw=1.6, cap="butt")]
+    if name == "components/load":
+        # Read from a file: an arrow into an open folder.
+        return [path("M1.5 5 V13.5 H14.5 V6.5 H8 L6.5 4.5 H1.5 Z", stroke=ink, sw=1.2),
+                path("M8 1 V10", stroke=hl, sw=1.6), _chevron("down", 8, 8.5, 3, hl)]
+    if name == "components/save":
+        # Write to a file: an arrow rising out of a tray.
+        return [path("M2 9.5 V14 H14 V9.5", stroke=ink, sw=1.3),
+                path("M8 11.5 V2.5", stroke=hl, sw=1.6), _chevron("up", 8, 4.5, 3.5, hl)]
     if name == "Docking/menu_c":
         return [path("M3.5 %s H12.5" % y, stroke=ink, sw=1.5) for y in ("4.5", "8", "11.5")]
     raise KeyError(name)
@@ -351,6 +363,7 @@ def _command_glyphs(name, t, ink):
 
 COMMAND_ICONS = ["components/undo", "components/redo", "components/checkpoint", "components/newdoc",
                  "components/delete", "components/undo_group_up", "components/undo_collapse",
+                 "components/add", "components/load", "components/save",
                  "tools/history_brush", "png/expand_to_left", "png/expand_to_right", "png/expand_to_top",
                  "png/expand_to_bottom", "Docking/menu_c"]
 

@@ -352,32 +352,40 @@ int HistoryComponent::MarkBrushSource(QTreeWidgetItem* item, const DocumentData*
     return bits;
 }
 
-void HistoryComponent::RetranslateItems(QTreeWidgetItem* item)
+namespace {
+
+// Visits every item below `item` that holds a record other than a
+// checkpoint (checkpoints keep the names and icons the user gave them),
+// depth first; items without a record are passed through.
+template <class Visit>
+void forEachRenamable(QTreeWidgetItem* item, const Visit& visit)
 {
     for (int i = 0; i < item->childCount(); ++i) {
         QTreeWidgetItem* child = item->child(i);
-        const EntryPtr e = EntryOf(child);
+        const auto e = child->data(0, HistoryEntryRole).value<std::shared_ptr<HistoryEntry>>();
         if (e) {
             if (e->kind == HistoryState::Kind_Checkpoint)
                 continue;
-            child->setText(0, DisplayText(*e));
+            visit(child, *e);
         }
-        RetranslateItems(child);
+        forEachRenamable(child, visit);
     }
+}
+
+} // namespace
+
+void HistoryComponent::RetranslateItems(QTreeWidgetItem* item)
+{
+    forEachRenamable(item, [](QTreeWidgetItem* child, const HistoryEntry& e) {
+        child->setText(0, DisplayText(e));
+    });
 }
 
 void HistoryComponent::RefreshItemIcons(QTreeWidgetItem* item)
 {
-    for (int i = 0; i < item->childCount(); ++i) {
-        QTreeWidgetItem* child = item->child(i);
-        const EntryPtr e = EntryOf(child);
-        if (e) {
-            if (e->kind == HistoryState::Kind_Checkpoint)
-                continue;
-            child->setData(0, Qt::DecorationRole, Style::iconByName(e->iconName));
-        }
-        RefreshItemIcons(child);
-    }
+    forEachRenamable(item, [](QTreeWidgetItem* child, const HistoryEntry& e) {
+        child->setData(0, Qt::DecorationRole, Style::iconByName(e.iconName));
+    });
 }
 
 } // namespace Ilvex::GUI

@@ -225,6 +225,41 @@ TEST_F(LineDockTest, SplitterDragNeedsFourPixelsAndKeepsTheItemsBeforeIt)
     }
 }
 
+// The same drag with panel groups only: a group resizes by exactly the drag,
+// the groups up to the splitter keep their lengths and the last stretchable
+// group takes the difference.
+TEST_F(LineDockTest, SplitterDragResizesPanelGroupsByTheDrag)
+{
+    struct Case {
+        int move;
+        int firstGrowth;
+    };
+    const Case cases[] = {{3, 0}, {-3, 0}, {5, 5}, {-5, -5}, {12, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.move);
+        Host host(0x01, QRect(0, 0, 200, 560), {{"A"}, {"B", QSize(160, 100), false}, {"C"}});
+        ASSERT_TRUE(host.layout()->handles().contains(0));
+        ASSERT_TRUE(qobject_cast<DockPanelGroup*>(host.at(0)));
+        const QPoint press = splitterPoint(host, 0);
+        const int h0 = host.at(0)->height();
+        const int h1 = host.at(1)->height();
+        const int h2 = host.at(2)->height();
+        QWidget* window = host.window.get();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(press));
+        ASSERT_TRUE(host.layout()->isDragging());
+        QTest::mouseMove(window, window->mapFromGlobal(press + QPoint(0, c.move)));
+        host.settle();
+        EXPECT_EQ(host.at(0)->height(), h0 + c.firstGrowth);
+        EXPECT_EQ(host.at(1)->height(), h1);
+        EXPECT_EQ(host.at(2)->height(), h2 - c.firstGrowth);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(press + QPoint(0, c.move)));
+        host.settle();
+        EXPECT_EQ(host.at(0)->height(), h0 + c.firstGrowth) << "the new size stays after the release";
+        EXPECT_EQ(host.at(1)->height(), h1);
+        EXPECT_EQ(host.at(2)->height(), h2 - c.firstGrowth);
+    }
+}
+
 // Small moves add up until they pass the threshold.
 TEST_F(LineDockTest, SmallSplitterMovesAddUp)
 {
@@ -378,6 +413,33 @@ TEST_F(LineDockTest, PinnedEndsStayWhileTheMiddleScrolls)
     }
     QWidget* d = host.at(4);
     EXPECT_TRUE(d->mask().isEmpty() || d->mask() != QRegion(-1, -1, 1, 1)) << "the last middle item is in view";
+}
+
+// A group scrolled wholly out of view keeps the place and size the line
+// gives it; only its mask hides it.
+TEST_F(LineDockTest, ScrolledOutGroupKeepsTheLinesGeometry)
+{
+    Host host(0x04, QRect(0, 0, 600, 220),
+              {{"L", QSize(100, 100), false, true},
+               {"A"},
+               {"B"},
+               {"C"},
+               {"D"},
+               {"R", QSize(100, 100), false, true}});
+    LineDockLayout* layout = host.layout();
+    ASSERT_GT(layout->overflow(), 0);
+    std::vector<QRect> before;
+    for (int i = 1; i < 5; ++i)
+        before.push_back(host.at(i)->geometry());
+    const int value = layout->scrollBar()->maximum();
+    ASSERT_GT(value, before[0].width());
+    layout->scrollBar()->setValue(value);
+    host.settle();
+    ASSERT_EQ(host.at(1)->mask(), QRegion(-1, -1, 1, 1));
+    for (int i = 1; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(host.at(i)->geometry(), before[size_t(i - 1)].translated(-value, 0));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -560,6 +622,48 @@ TEST_F(LineDockTest, TheEmptiedDockIsDeletedOnTheNextTurn)
         flushDeletes();
         EXPECT_TRUE(host.dock.isNull());
         delete group.data();
+    }
+}
+
+// A group emptied of its panels (taken or removed) leaves its line dock
+// through the dock's own widget removal, and the emptied dock goes too.
+class RecordingLineDock : public LineDock {
+public:
+    using LineDock::LineDock;
+    std::vector<QWidget*> removed;
+    void removeWidget(QWidget* widget) override
+    {
+        removed.push_back(widget);
+        LineDock::removeWidget(widget);
+    }
+};
+
+TEST_F(LineDockTest, EmptiedGroupLeavesItsLineDockThroughRemoveWidget)
+{
+    for (bool take : {true, false}) {
+        SCOPED_TRACE(take);
+        QWidget window;
+        window.setGeometry(0, 0, 800, 600);
+        QPointer<RecordingLineDock> dock = new RecordingLineDock(0x01, &window);
+        dock->setGeometry(0, 0, 200, 560);
+        QPointer<DockPanelGroup> group = makeGroup({"A"});
+        dock->addWidget(group);
+        window.show();
+        QApplication::processEvents();
+        ASSERT_EQ(group->lineDock(), dock.data());
+        DockPanel* panel = group->panelAt(0);
+        ASSERT_NE(panel, nullptr);
+        std::unique_ptr<DockPanel> kept(take ? group->takePanelAt(0) : panel);
+        if (!take)
+            group->removePanel(panel);
+        ASSERT_EQ(dock->removed.size(), 1u);
+        EXPECT_EQ(dock->removed.front(), group.data());
+        EXPECT_EQ(dock->count(), 0);
+        QApplication::processEvents();
+        flushDeletes();
+        EXPECT_TRUE(group.isNull());
+        EXPECT_TRUE(dock.isNull());
+        delete kept->widget.data();
     }
 }
 

@@ -260,6 +260,28 @@ TEST_F(LineDockTest, SplitterDragResizesPanelGroupsByTheDrag)
     }
 }
 
+// The handle row itself lies in the next group's header: a press there
+// resizes the line too, instead of dragging that group away.
+TEST_F(LineDockTest, SplitterPressOnAGroupsEdgeResizesTheLine)
+{
+    Host host(0x01, QRect(0, 0, 200, 560), {{"A"}, {"B", QSize(160, 100), false}, {"C"}});
+    const QRect h = host.layout()->handles().value(0);
+    const QPoint press = host.dock->mapToGlobal(QPoint(h.center().x(), h.top()));
+    QWidget* window = host.window.get();
+    ASSERT_EQ(host.dock->childAt(host.dock->mapFromGlobal(press)), host.at(1));
+    const int h0 = host.at(0)->height();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(press));
+    EXPECT_TRUE(host.layout()->isDragging());
+    QTest::mouseMove(window, window->mapFromGlobal(press + QPoint(0, 30)));
+    host.settle();
+    EXPECT_EQ(host.at(0)->height(), h0 + 30);
+    EXPECT_EQ(qobject_cast<DockPanelGroup*>(host.at(1))->parentWidget(), host.dock.data()) << "not torn out";
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(press + QPoint(0, 30)));
+    host.settle();
+    EXPECT_FALSE(host.layout()->isDragging());
+    EXPECT_EQ(host.at(0)->height(), h0 + 30);
+}
+
 // Small moves add up until they pass the threshold.
 TEST_F(LineDockTest, SmallSplitterMovesAddUp)
 {

@@ -4,6 +4,7 @@
 #include "gui/docking/DockPanelGroupLayout.h"
 #include "gui/docking/FloatingDock.h"
 #include "gui/docking/LineDock.h"
+#include "gui/docking/LineDockLayout.h"
 #include "gui/docking/TabBar.h"
 #include "kernel/Settings.h"
 
@@ -230,6 +231,13 @@ void DockPanelGroup::On_BlickColorFinished()
 
 void DockPanelGroup::mousePressEvent(QMouseEvent* event)
 {
+    // The line's splitter reaches into the group's edge: there the press
+    // starts the line dock's resize, not a drag of the group.
+    auto* line = qobject_cast<LineDock*>(parentWidget());
+    if (event->button() == Qt::LeftButton && line && line->lineLayout()->pressAt(event->globalPos())) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton && dockingDragEnabled() && tabAreaContains(event->globalPos())) {
         layout_->setDragStart(event->globalPos());
         event->accept();
@@ -255,6 +263,8 @@ void DockPanelGroup::mouseMoveEvent(QMouseEvent* event)
 
 void DockPanelGroup::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (auto* line = qobject_cast<LineDock*>(parentWidget()); line && event->button() == Qt::LeftButton)
+        line->lineLayout()->release();
     layout_->setDragStart(std::nullopt);
     event->ignore();
 }

@@ -193,70 +193,48 @@ TEST_F(LineDockTest, OnlyTheLastStretchableItemGrows)
 
 TEST_F(LineDockTest, SplitterDragNeedsFourPixelsAndKeepsTheItemsBeforeIt)
 {
-    struct Case {
-        int move;
-        int firstGrowth;
+    struct Line {
+        const char* name;
+        std::vector<GroupSpec> items;
     };
-    const Case cases[] = {{3, 0}, {-3, 0}, {5, 5}, {-5, -5}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.move);
-        // Plain widgets before a panel group: the group's wish stays put
-        // while it stretches, so it can take the difference.
-        Host host(0x01, QRect(0, 0, 200, 560),
-                  {{"A", QSize(160, 100), true, false, true}, {"B", QSize(160, 100), true, false, true}, {"C"}});
-        ASSERT_TRUE(host.layout()->handles().contains(0));
-        const QPoint press = splitterPoint(host, 0);
-        const int h0 = host.at(0)->height();
-        const int h1 = host.at(1)->height();
-        const int h2 = host.at(2)->height();
-        QWidget* window = host.window.get();
-        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(press));
-        EXPECT_TRUE(host.layout()->isDragging());
-        QTest::mouseMove(window, window->mapFromGlobal(press + QPoint(0, c.move)));
-        host.settle();
-        EXPECT_EQ(host.at(0)->height(), h0 + c.firstGrowth);
-        EXPECT_EQ(host.at(1)->height(), h1) << "the item after the splitter that cannot stretch";
-        EXPECT_EQ(host.at(2)->height(), h2 - c.firstGrowth) << "the stretchable item absorbs the change";
-        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(press + QPoint(0, c.move)));
-        host.settle();
-        EXPECT_FALSE(host.layout()->isDragging());
-        EXPECT_EQ(host.layout()->dragIndex(), -1);
-        EXPECT_EQ(host.at(0)->height(), h0 + c.firstGrowth) << "the new size stays after the release";
-    }
-}
-
-// The same drag with panel groups only: a group resizes by exactly the drag,
-// the groups up to the splitter keep their lengths and the last stretchable
-// group takes the difference.
-TEST_F(LineDockTest, SplitterDragResizesPanelGroupsByTheDrag)
-{
+    const Line lines[] = {
+        // Plain widgets before a panel group: their wish is their size.
+        {"plain widgets, then a group",
+         {{"A", QSize(160, 100), true, false, true}, {"B", QSize(160, 100), true, false, true}, {"C"}}},
+        // Panel groups only: a group resizes by exactly the drag too.
+        {"panel groups", {{"A"}, {"B", QSize(160, 100), false}, {"C"}}},
+    };
     struct Case {
         int move;
         int firstGrowth;
     };
     const Case cases[] = {{3, 0}, {-3, 0}, {5, 5}, {-5, -5}, {12, 12}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.move);
-        Host host(0x01, QRect(0, 0, 200, 560), {{"A"}, {"B", QSize(160, 100), false}, {"C"}});
-        ASSERT_TRUE(host.layout()->handles().contains(0));
-        ASSERT_TRUE(qobject_cast<DockPanelGroup*>(host.at(0)));
-        const QPoint press = splitterPoint(host, 0);
-        const int h0 = host.at(0)->height();
-        const int h1 = host.at(1)->height();
-        const int h2 = host.at(2)->height();
-        QWidget* window = host.window.get();
-        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(press));
-        ASSERT_TRUE(host.layout()->isDragging());
-        QTest::mouseMove(window, window->mapFromGlobal(press + QPoint(0, c.move)));
-        host.settle();
-        EXPECT_EQ(host.at(0)->height(), h0 + c.firstGrowth);
-        EXPECT_EQ(host.at(1)->height(), h1);
-        EXPECT_EQ(host.at(2)->height(), h2 - c.firstGrowth);
-        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(press + QPoint(0, c.move)));
-        host.settle();
-        EXPECT_EQ(host.at(0)->height(), h0 + c.firstGrowth) << "the new size stays after the release";
-        EXPECT_EQ(host.at(1)->height(), h1);
-        EXPECT_EQ(host.at(2)->height(), h2 - c.firstGrowth);
+    for (const Line& line : lines) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << line.name << ", move " << c.move);
+            Host host(0x01, QRect(0, 0, 200, 560), line.items);
+            ASSERT_TRUE(host.layout()->handles().contains(0));
+            const QPoint press = splitterPoint(host, 0);
+            const int h0 = host.at(0)->height();
+            const int h1 = host.at(1)->height();
+            const int h2 = host.at(2)->height();
+            QWidget* window = host.window.get();
+            QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(press));
+            ASSERT_TRUE(host.layout()->isDragging());
+            QTest::mouseMove(window, window->mapFromGlobal(press + QPoint(0, c.move)));
+            host.settle();
+            EXPECT_EQ(host.at(0)->height(), h0 + c.firstGrowth);
+            EXPECT_EQ(host.at(1)->height(), h1) << "the item after the splitter that cannot stretch";
+            EXPECT_EQ(host.at(2)->height(), h2 - c.firstGrowth) << "the stretchable item absorbs the change";
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier,
+                                window->mapFromGlobal(press + QPoint(0, c.move)));
+            host.settle();
+            EXPECT_FALSE(host.layout()->isDragging());
+            EXPECT_EQ(host.layout()->dragIndex(), -1);
+            EXPECT_EQ(host.at(0)->height(), h0 + c.firstGrowth) << "the new size stays after the release";
+            EXPECT_EQ(host.at(1)->height(), h1);
+            EXPECT_EQ(host.at(2)->height(), h2 - c.firstGrowth);
+        }
     }
 }
 
@@ -389,15 +367,16 @@ TEST_F(LineDockTest, HoverSetsAndClearsTheSplitCursor)
 // ---------------------------------------------------------------------------
 // Pinned ends and scrolling.
 
+// A horizontal line too short for its items: a pinned palette-sized group at
+// each end and four scrolling groups between them.
+std::vector<GroupSpec> pinnedEndsLine()
+{
+    return {{"L", QSize(100, 100), false, true}, {"A"}, {"B"}, {"C"}, {"D"}, {"R", QSize(100, 100), false, true}};
+}
+
 TEST_F(LineDockTest, PinnedEndsStayWhileTheMiddleScrolls)
 {
-    Host host(0x04, QRect(0, 0, 600, 220),
-              {{"L", QSize(100, 100), false, true},
-               {"A"},
-               {"B"},
-               {"C"},
-               {"D"},
-               {"R", QSize(100, 100), false, true}});
+    Host host(0x04, QRect(0, 0, 600, 220), pinnedEndsLine());
     LineDockLayout* layout = host.layout();
     ASSERT_GT(layout->overflow(), 0);
     EXPECT_TRUE(layout->scrollBar()->isVisible());
@@ -441,13 +420,7 @@ TEST_F(LineDockTest, PinnedEndsStayWhileTheMiddleScrolls)
 // gives it; only its mask hides it.
 TEST_F(LineDockTest, ScrolledOutGroupKeepsTheLinesGeometry)
 {
-    Host host(0x04, QRect(0, 0, 600, 220),
-              {{"L", QSize(100, 100), false, true},
-               {"A"},
-               {"B"},
-               {"C"},
-               {"D"},
-               {"R", QSize(100, 100), false, true}});
+    Host host(0x04, QRect(0, 0, 600, 220), pinnedEndsLine());
     LineDockLayout* layout = host.layout();
     ASSERT_GT(layout->overflow(), 0);
     std::vector<QRect> before;

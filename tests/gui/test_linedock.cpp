@@ -182,6 +182,11 @@ TEST_F(LineDockTest, OnlyTheLastStretchableItemGrows)
                 EXPECT_EQ(w->height(), hint) << i;
             bottom = std::max(bottom, w->geometry().bottom());
         }
+        // The grown group's content fills it below the header row.
+        auto* grown = qobject_cast<DockPanelGroup*>(host.at(c.grower));
+        ASSERT_NE(grown, nullptr);
+        const QWidget* content = grown->panelAt(0)->widget;
+        EXPECT_EQ(content->geometry().bottom(), grown->groupLayout()->contentsRect().bottom());
         if (c.grower == 2) {
             EXPECT_GE(bottom, host.dock->height() - 1 - host.layout()->contentsMargins().bottom() - 1);
         }

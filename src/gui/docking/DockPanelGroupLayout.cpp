@@ -548,11 +548,20 @@ Qt::Orientations DockPanelGroupLayout::expandingDirections() const
 QSize DockPanelGroupLayout::contentFit(const DockPanelItem* item, const QRect& area) const
 {
     // The content keeps to its wish inside the area, except in a direction
-    // the user has just resized: there it takes the whole area, or the group
-    // could never grow beyond its present size.
+    // the user has just resized (or the group could never grow beyond its
+    // present size) and in one it expands in while a line lays the group
+    // out (a stretched group would show empty room): there it takes the
+    // whole area.
     const QSize hint = item->sizeHint();
-    const int width = (userResize_ & WidthChanged) ? area.width() : std::min(area.width(), hint.width());
-    const int height = (userResize_ & HeightChanged) ? area.height() : std::min(area.height(), hint.height());
+    const QWidget* content = item->panel()->widget;
+    const QSizePolicy policy = content ? content->sizePolicy() : QSizePolicy();
+    const bool inLine = (userResize_ & LineLayout) != 0;
+    const bool fillWidth = (userResize_ & WidthChanged) ||
+                           (inLine && (int(policy.horizontalPolicy()) & int(QSizePolicy::ExpandFlag)));
+    const bool fillHeight = (userResize_ & HeightChanged) ||
+                            (inLine && (int(policy.verticalPolicy()) & int(QSizePolicy::ExpandFlag)));
+    const int width = fillWidth ? area.width() : std::min(area.width(), hint.width());
+    const int height = fillHeight ? area.height() : std::min(area.height(), hint.height());
     return QSize(width, height);
 }
 

@@ -332,6 +332,27 @@ TEST_F(GroupTest, AMinimisedGroupsMaximumHeightIsItsHeader)
     EXPECT_EQ(group->maximumHeight(), layout->maximumSize().height());
 }
 
+// The header row keeps the tab bar's height even while the bar is hidden
+// (one tab), so a group laid out at its own wish shows its content whole.
+TEST_F(GroupTest, AGroupAtItsSizeHintShowsItsContentWhole)
+{
+    for (int panels : {1, 2}) {
+        SCOPED_TRACE(panels);
+        Host host;
+        DockPanelGroup* group =
+            panels == 1 ? host.addGroup({{"A"}}, QSize(160, 100)) : host.addGroup({{"A"}, {"B"}}, QSize(160, 100));
+        DockPanelGroupLayout* layout = group->groupLayout();
+        ASSERT_EQ(layout->tabBar()->isHidden(), panels == 1);
+        const int header = layout->tabBar()->sizeHint().height();
+        EXPECT_EQ(layout->sizeHint().height(), header + 100 + 2);
+        for (int pass = 0; pass < 3; ++pass) {
+            group->setGeometry(QRect(QPoint(0, 0), group->sizeHint()));
+            layout->setGeometry(group->rect());
+        }
+        EXPECT_EQ(group->panelAt(0)->widget->height(), 100) << "the content does not shrink pass by pass";
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Tearing out.
 

@@ -182,6 +182,11 @@ TEST_F(LineDockTest, OnlyTheLastStretchableItemGrows)
                 EXPECT_EQ(w->height(), hint) << i;
             bottom = std::max(bottom, w->geometry().bottom());
         }
+        // The grown group's content fills it below the header row.
+        auto* grown = qobject_cast<DockPanelGroup*>(host.at(c.grower));
+        ASSERT_NE(grown, nullptr);
+        const QWidget* content = grown->panelAt(0)->widget;
+        EXPECT_EQ(content->geometry().bottom(), grown->groupLayout()->contentsRect().bottom());
         if (c.grower == 2) {
             EXPECT_GE(bottom, host.dock->height() - 1 - host.layout()->contentsMargins().bottom() - 1);
         }
@@ -193,36 +198,71 @@ TEST_F(LineDockTest, OnlyTheLastStretchableItemGrows)
 
 TEST_F(LineDockTest, SplitterDragNeedsFourPixelsAndKeepsTheItemsBeforeIt)
 {
+    struct Line {
+        const char* name;
+        std::vector<GroupSpec> items;
+    };
+    const Line lines[] = {
+        // Plain widgets before a panel group: their wish is their size.
+        {"plain widgets, then a group",
+         {{"A", QSize(160, 100), true, false, true}, {"B", QSize(160, 100), true, false, true}, {"C"}}},
+        // Panel groups only: a group resizes by exactly the drag too.
+        {"panel groups", {{"A"}, {"B", QSize(160, 100), false}, {"C"}}},
+    };
     struct Case {
         int move;
         int firstGrowth;
     };
-    const Case cases[] = {{3, 0}, {-3, 0}, {5, 5}, {-5, -5}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.move);
-        // Plain widgets before a panel group: the group's wish stays put
-        // while it stretches, so it can take the difference.
-        Host host(0x01, QRect(0, 0, 200, 560),
-                  {{"A", QSize(160, 100), true, false, true}, {"B", QSize(160, 100), true, false, true}, {"C"}});
-        ASSERT_TRUE(host.layout()->handles().contains(0));
-        const QPoint press = splitterPoint(host, 0);
-        const int h0 = host.at(0)->height();
-        const int h1 = host.at(1)->height();
-        const int h2 = host.at(2)->height();
-        QWidget* window = host.window.get();
-        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(press));
-        EXPECT_TRUE(host.layout()->isDragging());
-        QTest::mouseMove(window, window->mapFromGlobal(press + QPoint(0, c.move)));
-        host.settle();
-        EXPECT_EQ(host.at(0)->height(), h0 + c.firstGrowth);
-        EXPECT_EQ(host.at(1)->height(), h1) << "the item after the splitter that cannot stretch";
-        EXPECT_EQ(host.at(2)->height(), h2 - c.firstGrowth) << "the stretchable item absorbs the change";
-        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(press + QPoint(0, c.move)));
-        host.settle();
-        EXPECT_FALSE(host.layout()->isDragging());
-        EXPECT_EQ(host.layout()->dragIndex(), -1);
-        EXPECT_EQ(host.at(0)->height(), h0 + c.firstGrowth) << "the new size stays after the release";
+    const Case cases[] = {{3, 0}, {-3, 0}, {5, 5}, {-5, -5}, {12, 12}};
+    for (const Line& line : lines) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << line.name << ", move " << c.move);
+            Host host(0x01, QRect(0, 0, 200, 560), line.items);
+            ASSERT_TRUE(host.layout()->handles().contains(0));
+            const QPoint press = splitterPoint(host, 0);
+            const int h0 = host.at(0)->height();
+            const int h1 = host.at(1)->height();
+            const int h2 = host.at(2)->height();
+            QWidget* window = host.window.get();
+            QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(press));
+            ASSERT_TRUE(host.layout()->isDragging());
+            QTest::mouseMove(window, window->mapFromGlobal(press + QPoint(0, c.move)));
+            host.settle();
+            EXPECT_EQ(host.at(0)->height(), h0 + c.firstGrowth);
+            EXPECT_EQ(host.at(1)->height(), h1) << "the item after the splitter that cannot stretch";
+            EXPECT_EQ(host.at(2)->height(), h2 - c.firstGrowth) << "the stretchable item absorbs the change";
+            QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier,
+                                window->mapFromGlobal(press + QPoint(0, c.move)));
+            host.settle();
+            EXPECT_FALSE(host.layout()->isDragging());
+            EXPECT_EQ(host.layout()->dragIndex(), -1);
+            EXPECT_EQ(host.at(0)->height(), h0 + c.firstGrowth) << "the new size stays after the release";
+            EXPECT_EQ(host.at(1)->height(), h1);
+            EXPECT_EQ(host.at(2)->height(), h2 - c.firstGrowth);
+        }
     }
+}
+
+// The handle row itself lies in the next group's header: a press there
+// resizes the line too, instead of dragging that group away.
+TEST_F(LineDockTest, SplitterPressOnAGroupsEdgeResizesTheLine)
+{
+    Host host(0x01, QRect(0, 0, 200, 560), {{"A"}, {"B", QSize(160, 100), false}, {"C"}});
+    const QRect h = host.layout()->handles().value(0);
+    const QPoint press = host.dock->mapToGlobal(QPoint(h.center().x(), h.top()));
+    QWidget* window = host.window.get();
+    ASSERT_EQ(host.dock->childAt(host.dock->mapFromGlobal(press)), host.at(1));
+    const int h0 = host.at(0)->height();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(press));
+    EXPECT_TRUE(host.layout()->isDragging());
+    QTest::mouseMove(window, window->mapFromGlobal(press + QPoint(0, 30)));
+    host.settle();
+    EXPECT_EQ(host.at(0)->height(), h0 + 30);
+    EXPECT_EQ(qobject_cast<DockPanelGroup*>(host.at(1))->parentWidget(), host.dock.data()) << "not torn out";
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(press + QPoint(0, 30)));
+    host.settle();
+    EXPECT_FALSE(host.layout()->isDragging());
+    EXPECT_EQ(host.at(0)->height(), h0 + 30);
 }
 
 // Small moves add up until they pass the threshold.
@@ -332,15 +372,16 @@ TEST_F(LineDockTest, HoverSetsAndClearsTheSplitCursor)
 // ---------------------------------------------------------------------------
 // Pinned ends and scrolling.
 
+// A horizontal line too short for its items: a pinned palette-sized group at
+// each end and four scrolling groups between them.
+std::vector<GroupSpec> pinnedEndsLine()
+{
+    return {{"L", QSize(100, 100), false, true}, {"A"}, {"B"}, {"C"}, {"D"}, {"R", QSize(100, 100), false, true}};
+}
+
 TEST_F(LineDockTest, PinnedEndsStayWhileTheMiddleScrolls)
 {
-    Host host(0x04, QRect(0, 0, 600, 220),
-              {{"L", QSize(100, 100), false, true},
-               {"A"},
-               {"B"},
-               {"C"},
-               {"D"},
-               {"R", QSize(100, 100), false, true}});
+    Host host(0x04, QRect(0, 0, 600, 220), pinnedEndsLine());
     LineDockLayout* layout = host.layout();
     ASSERT_GT(layout->overflow(), 0);
     EXPECT_TRUE(layout->scrollBar()->isVisible());
@@ -378,6 +419,27 @@ TEST_F(LineDockTest, PinnedEndsStayWhileTheMiddleScrolls)
     }
     QWidget* d = host.at(4);
     EXPECT_TRUE(d->mask().isEmpty() || d->mask() != QRegion(-1, -1, 1, 1)) << "the last middle item is in view";
+}
+
+// A group scrolled wholly out of view keeps the place and size the line
+// gives it; only its mask hides it.
+TEST_F(LineDockTest, ScrolledOutGroupKeepsTheLinesGeometry)
+{
+    Host host(0x04, QRect(0, 0, 600, 220), pinnedEndsLine());
+    LineDockLayout* layout = host.layout();
+    ASSERT_GT(layout->overflow(), 0);
+    std::vector<QRect> before;
+    for (int i = 1; i < 5; ++i)
+        before.push_back(host.at(i)->geometry());
+    const int value = layout->scrollBar()->maximum();
+    ASSERT_GT(value, before[0].width());
+    layout->scrollBar()->setValue(value);
+    host.settle();
+    ASSERT_EQ(host.at(1)->mask(), QRegion(-1, -1, 1, 1));
+    for (int i = 1; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(host.at(i)->geometry(), before[size_t(i - 1)].translated(-value, 0));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -560,6 +622,48 @@ TEST_F(LineDockTest, TheEmptiedDockIsDeletedOnTheNextTurn)
         flushDeletes();
         EXPECT_TRUE(host.dock.isNull());
         delete group.data();
+    }
+}
+
+// A group emptied of its panels (taken or removed) leaves its line dock
+// through the dock's own widget removal, and the emptied dock goes too.
+class RecordingLineDock : public LineDock {
+public:
+    using LineDock::LineDock;
+    std::vector<QWidget*> removed;
+    void removeWidget(QWidget* widget) override
+    {
+        removed.push_back(widget);
+        LineDock::removeWidget(widget);
+    }
+};
+
+TEST_F(LineDockTest, EmptiedGroupLeavesItsLineDockThroughRemoveWidget)
+{
+    for (bool take : {true, false}) {
+        SCOPED_TRACE(take);
+        QWidget window;
+        window.setGeometry(0, 0, 800, 600);
+        QPointer<RecordingLineDock> dock = new RecordingLineDock(0x01, &window);
+        dock->setGeometry(0, 0, 200, 560);
+        QPointer<DockPanelGroup> group = makeGroup({"A"});
+        dock->addWidget(group);
+        window.show();
+        QApplication::processEvents();
+        ASSERT_EQ(group->lineDock(), dock.data());
+        DockPanel* panel = group->panelAt(0);
+        ASSERT_NE(panel, nullptr);
+        std::unique_ptr<DockPanel> kept(take ? group->takePanelAt(0) : panel);
+        if (!take)
+            group->removePanel(panel);
+        ASSERT_EQ(dock->removed.size(), 1u);
+        EXPECT_EQ(dock->removed.front(), group.data());
+        EXPECT_EQ(dock->count(), 0);
+        QApplication::processEvents();
+        flushDeletes();
+        EXPECT_TRUE(group.isNull());
+        EXPECT_TRUE(dock.isNull());
+        delete kept->widget.data();
     }
 }
 

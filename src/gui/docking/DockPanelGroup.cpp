@@ -3,6 +3,8 @@
 #include "gui/StyleOptions.h"
 #include "gui/docking/DockPanelGroupLayout.h"
 #include "gui/docking/FloatingDock.h"
+#include "gui/docking/LineDock.h"
+#include "gui/docking/LineDockLayout.h"
 #include "gui/docking/TabBar.h"
 #include "kernel/Settings.h"
 
@@ -34,8 +36,7 @@ DockPanelGroup::DockPanelGroup(QWidget* parent)
 
 DockPanelGroup::~DockPanelGroup()
 {
-    if (auto* line = qobject_cast<FloatingDock*>(lineDock()))
-        line->removeWidget(this);
+    leaveLineDock();
     // The panels outlive the group only as parentless objects; they must not
     // reach back into the dying layout.
     for (int i = 0; i < layout_->panelCount(); ++i) {
@@ -46,8 +47,17 @@ DockPanelGroup::~DockPanelGroup()
 
 BaseDock* DockPanelGroup::lineDock() const
 {
-    // The line docks holding panel groups: for now the floating dock.
+    if (auto* line = qobject_cast<LineDock*>(parentWidget()))
+        return line;
     return qobject_cast<FloatingDock*>(parentWidget());
+}
+
+void DockPanelGroup::leaveLineDock()
+{
+    if (auto* line = qobject_cast<LineDock*>(parentWidget()))
+        line->removeWidget(this);
+    else if (auto* floating = qobject_cast<FloatingDock*>(parentWidget()))
+        floating->removeWidget(this);
 }
 
 int DockPanelGroup::insertPanel(int index, DockPanel* panel)
@@ -76,8 +86,7 @@ void DockPanelGroup::leaveWhenEmpty()
 {
     if (layout_->panelCount() > 0)
         return;
-    if (auto* line = qobject_cast<FloatingDock*>(lineDock()))
-        line->removeWidget(this);
+    leaveLineDock();
     hide();
     deleteLater();
 }
@@ -222,6 +231,13 @@ void DockPanelGroup::On_BlickColorFinished()
 
 void DockPanelGroup::mousePressEvent(QMouseEvent* event)
 {
+    // The line's splitter reaches into the group's edge: there the press
+    // starts the line dock's resize, not a drag of the group.
+    auto* line = qobject_cast<LineDock*>(parentWidget());
+    if (event->button() == Qt::LeftButton && line && line->lineLayout()->pressAt(event->globalPos())) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton && dockingDragEnabled() && tabAreaContains(event->globalPos())) {
         layout_->setDragStart(event->globalPos());
         event->accept();
@@ -247,6 +263,8 @@ void DockPanelGroup::mouseMoveEvent(QMouseEvent* event)
 
 void DockPanelGroup::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (auto* line = qobject_cast<LineDock*>(parentWidget()); line && event->button() == Qt::LeftButton)
+        line->lineLayout()->release();
     layout_->setDragStart(std::nullopt);
     event->ignore();
 }
@@ -263,7 +281,7 @@ void DockPanelGroup::mouseDoubleClickEvent(QMouseEvent* event)
 
 void DockPanelGroup::tearOutGroup(const QPoint& pointer, const QPoint& pressPos)
 {
-    auto* line = qobject_cast<FloatingDock*>(lineDock());
+    BaseDock* line = lineDock();
     if (!line)
         return;
     const QPoint origin = mapToGlobal(QPoint(0, 0));
@@ -274,7 +292,7 @@ void DockPanelGroup::tearOutGroup(const QPoint& pointer, const QPoint& pressPos)
     if (hint.width() < w && w > 0)
         left = pressPos.x() - hint.width() * (pressPos.x() - origin.x()) / w;
 
-    line->removeWidget(this);
+    leaveLineDock();
     FloatingDock::floatTornOut(this, line, QRect(QPoint(left, origin.y()) + pointer - pressPos, hint));
 }
 

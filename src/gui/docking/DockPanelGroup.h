@@ -62,6 +62,9 @@ public:
 
     // The line dock the group lies in, null when none.
     BaseDock* lineDock() const;
+    // Takes the group out of the line dock it lies in (through the dock's
+    // own widget removal); nothing outside one.
+    void leaveLineDock();
 
 signals:
     void currentChanged(int index);

@@ -449,7 +449,9 @@ QSize DockPanelGroupLayout::headerHint(bool minimumSizes) const
 {
     auto sizeOf = [minimumSizes](const QWidget* w) { return minimumSizes ? w->minimumSizeHint() : w->sizeHint(); };
     int w = 23;
-    int h = minimumSizes ? tabBar_->sizeHint().height() : 0;
+    // The header row is as high as the tab bar's wish even while the bar is
+    // hidden (one tab): the geometry pass always keeps that row for it.
+    int h = tabBar_->sizeHint().height();
     if (shown(closeButton_)) {
         const QSize s = sizeOf(closeButton_);
         w = s.width() + 26;
@@ -543,6 +545,26 @@ Qt::Orientations DockPanelGroupLayout::expandingDirections() const
 
 // ---------------------------------------------------------------- geometry
 
+QSize DockPanelGroupLayout::contentFit(const DockPanelItem* item, const QRect& area) const
+{
+    // The content keeps to its wish inside the area, except in a direction
+    // the user has just resized (or the group could never grow beyond its
+    // present size) and in one it expands in while a line lays the group
+    // out (a stretched group would show empty room): there it takes the
+    // whole area.
+    const QSize hint = item->sizeHint();
+    const QWidget* content = item->panel()->widget;
+    const QSizePolicy policy = content ? content->sizePolicy() : QSizePolicy();
+    const bool inLine = (userResize_ & LineLayout) != 0;
+    const bool fillWidth = (userResize_ & WidthChanged) ||
+                           (inLine && (int(policy.horizontalPolicy()) & int(QSizePolicy::ExpandFlag)));
+    const bool fillHeight = (userResize_ & HeightChanged) ||
+                            (inLine && (int(policy.verticalPolicy()) & int(QSizePolicy::ExpandFlag)));
+    const int width = fillWidth ? area.width() : std::min(area.width(), hint.width());
+    const int height = fillHeight ? area.height() : std::min(area.height(), hint.height());
+    return QSize(width, height);
+}
+
 void DockPanelGroupLayout::setGeometry(const QRect& rect)
 {
     if (!rect.isValid()) {
@@ -608,23 +630,20 @@ void DockPanelGroupLayout::setGeometry(const QRect& rect)
         } else if (w->isHidden()) {
             w->show();
         } else if (w->geometry() != rect) {
-            const QSize hint = item->sizeHint();
-            const int top = y0 + H;
+            const QSize hint = contentFit(item, QRect(QPoint(x0, y0 + H), QPoint(x1, y1)));
             int height = w->height();
             if (!w->isVisible() || userResize_ != 0) {
-                const int fit = std::min(y1 - top + 1, hint.height());
-                if (fit > 0)
-                    height = fit;
+                if (hint.height() > 0)
+                    height = hint.height();
             }
-            w->setGeometry(QRect(x0, top, std::min(x1 - x0 + 1, hint.width()), height));
+            w->setGeometry(QRect(x0, y0 + H, hint.width(), height));
         }
 
         if (userResize_ & (WidthChanged | HeightChanged)) {
-            const QSize hint = item->sizeHint();
+            const QSize fit = contentFit(item, QRect(QPoint(x0, y0 + H), QPoint(x1, y1)));
             const QSize previous = item->panel()->savedSize.value_or(w->size());
-            const int top = y0 + H;
-            int width = (userResize_ & WidthChanged) ? std::min(x1 - x0 + 1, hint.width()) : previous.width();
-            int height = (userResize_ & HeightChanged) ? std::min(y1 - top + 1, hint.height()) : previous.height();
+            int width = (userResize_ & WidthChanged) ? fit.width() : previous.width();
+            int height = (userResize_ & HeightChanged) ? fit.height() : previous.height();
             width = std::min(width, w->maximumWidth());
             height = std::min(height, w->maximumHeight());
             if (width < 0 || height < 0)

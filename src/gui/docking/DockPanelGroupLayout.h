@@ -133,6 +133,8 @@ private:
     QLayoutItem* detach(int index);
     bool isExpanded() const;
     QSize headerHint(bool minimumSizes) const;
+    // The content size for the area below the header (see setGeometry).
+    QSize contentFit(const DockPanelItem* item, const QRect& area) const;
 
     QList<DockPanelItem*> items_;
     QList<DockPanelItem*> tabs_;

@@ -86,6 +86,12 @@ QSize LineDockLayoutItem::sizeHint() const
     return wid->size();
 }
 
+void LineDockLayoutItem::setGeometry(const QRect& rect)
+{
+    if (!isEmpty())
+        wid->setGeometry(rect);
+}
+
 void LineDockScrollBar::showEvent(QShowEvent* event)
 {
     QScrollBar::showEvent(event);
@@ -805,8 +811,11 @@ void LineDockLayout::release()
         return;
     dragging_ = false;
     dragIndex_ = -1;
+    // Invalidating forgets the layout's rectangle: lay out again in the
+    // one it had.
+    const QRect current = geometry();
     invalidate();
-    setGeometry(geometry());
+    setGeometry(current);
 }
 
 bool LineDockLayout::dragTo(const QPoint& globalPos)
@@ -832,11 +841,13 @@ bool LineDockLayout::dragTo(const QPoint& globalPos)
     }
     if (now == current)
         return false;
-    item->setGeometry(isHorizontal() ? QRect(g.left(), g.top(), now, g.height()) : QRect(g.left(), g.top(), g.width(), now));
+    // A group learns of the user's resize before its new geometry, so that
+    // its content takes the new room (and remembers it) in that very pass.
     if (DockPanelGroupLayout* layout = groupLayoutOf(item->widget())) {
         layout->addUserResize(isHorizontal() ? DockPanelGroupLayout::WidthChanged : DockPanelGroupLayout::HeightChanged);
         layout->setCachedSize(QSize(-1, -1));
     }
+    item->setGeometry(isHorizontal() ? QRect(g.left(), g.top(), now, g.height()) : QRect(g.left(), g.top(), g.width(), now));
     lastPos_ = corrected;
     invalidate();
     return true;

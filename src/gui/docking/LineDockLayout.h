@@ -34,6 +34,10 @@ public:
     // Panel groups and tool palettes give their wish; other widgets keep
     // their current size.
     QSize sizeHint() const override;
+    // The widget gets exactly the line's rectangle, also where that lies
+    // partly before the parent's origin (a scrolled item): the line has
+    // already kept it within the item's limits.
+    void setGeometry(const QRect& rect) override;
 
     // On the next layout pass, scroll so that this item starts the
     // scrolling part.

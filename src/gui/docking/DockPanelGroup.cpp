@@ -275,7 +275,7 @@ void DockPanelGroup::tearOutGroup(const QPoint& pointer, const QPoint& pressPos)
         left = pressPos.x() - hint.width() * (pressPos.x() - origin.x()) / w;
 
     line->removeWidget(this);
-    FloatingDock::floatTornOut(this, line, QRect(QPoint(left, origin.y()) + pointer - pressPos, hint));
+    FloatingDock::floatTornOut(this, line, QRect(QPoint(left, origin.y()) + pointer - pressPos, hint), pointer);
 }
 
 // ---------------------------------------------------------------- painting

@@ -13,6 +13,8 @@
 #include "gui/docking/FloatingDock.h"
 #include "gui/docking/LineDockLayout.h"
 #include "gui/docking/TabBar.h"
+#include "kernel/Settings.h"
+#include "kernel/SettingsStores.h"
 #include "style/StyleTestApp.h"
 #include "style/base/IlvexStyle.h"
 #include "style/shadow/ShadowStyle.h"
@@ -21,6 +23,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QStatusTipEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
@@ -374,6 +379,112 @@ TEST_F(FloatingDockTest, ATornOutTabDroppedOnAnotherGroupMergesThere)
     QApplication::processEvents();
     flushDeletes();
     EXPECT_TRUE(tornGuard.isNull()) << "the emptied dock goes away";
+}
+
+// ---------------------------------------------------------------------------
+// Resizing by the borders.
+
+// Dragging the right border by 30 widens the window by 30; dragging the left
+// border moves the left edge; below the minimum width the border stops and
+// the cursor is put back on it.
+TEST_F(FloatingDockTest, ABorderDragResizesWithinTheLimitsAndKeepsTheCursorOnIt)
+{
+    FloatingDock* dock = makeDock(QRect(200, 100, 200, 250), {makeGroup({"A"})});
+    const QRect start = dock->geometry();
+    const QPoint right = dock->mapToGlobal(QPoint(dock->width() - 1, dock->height() / 2));
+    ASSERT_EQ(dock->edgesAt(dock->mapFromGlobal(right)), 4);
+
+    QTest::mousePress(dock, Qt::LeftButton, Qt::NoModifier, dock->mapFromGlobal(right));
+    EXPECT_EQ(dock->resizeEdges(), 4);
+    QTest::mouseMove(dock, dock->mapFromGlobal(right + QPoint(30, 0)));
+    EXPECT_EQ(dock->x(), start.x());
+    EXPECT_EQ(dock->width(), start.width() + 30);
+    QTest::mouseRelease(dock, Qt::LeftButton, Qt::NoModifier, dock->mapFromGlobal(right + QPoint(30, 0)));
+    EXPECT_EQ(dock->resizeEdges(), 0);
+
+    // The left border: the right edge stays.
+    QRect before = dock->geometry();
+    const QPoint left = dock->mapToGlobal(QPoint(0, dock->height() / 2));
+    ASSERT_EQ(dock->edgesAt(dock->mapFromGlobal(left)), 1);
+    QTest::mousePress(dock, Qt::LeftButton, Qt::NoModifier, dock->mapFromGlobal(left));
+    QTest::mouseMove(dock, dock->mapFromGlobal(left + QPoint(40, 0)));
+    EXPECT_EQ(dock->geometry().right(), before.right());
+    EXPECT_EQ(dock->width(), before.width() - 40);
+    QTest::mouseRelease(dock, Qt::LeftButton, Qt::NoModifier, dock->mapFromGlobal(left + QPoint(40, 0)));
+
+    // The right border pulled 20 past the minimum width: the cursor goes back
+    // by 20 onto the stopped border.
+    before = dock->geometry();
+    const int minimum = dock->minimumWidth();
+    ASSERT_LT(minimum, before.width() - 20);
+    const QPoint edge = dock->mapToGlobal(QPoint(dock->width() - 1, dock->height() / 2));
+    QTest::mousePress(dock, Qt::LeftButton, Qt::NoModifier, dock->mapFromGlobal(edge));
+    const QPoint far = edge - QPoint(before.width() - minimum + 20, 0);
+    QTest::mouseMove(dock, dock->mapFromGlobal(far));
+    EXPECT_EQ(dock->width(), minimum);
+    EXPECT_EQ(dock->x(), before.x());
+    EXPECT_EQ(QCursor::pos(), far + QPoint(20, 0));
+    QTest::mouseRelease(dock, Qt::LeftButton, Qt::NoModifier, dock->mapFromGlobal(QCursor::pos()));
+}
+
+// ---------------------------------------------------------------------------
+// Events for the parent, and the saved state.
+
+class EventCatcher : public QWidget {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::ContextMenu || e->type() == QEvent::StatusTip) {
+            types.push_back(e->type());
+            spontaneous.push_back(e->spontaneous());
+            e->setAccepted(e->type() == QEvent::StatusTip);
+            return true;
+        }
+        return QWidget::event(e);
+    }
+    std::vector<QEvent::Type> types;
+    std::vector<bool> spontaneous;
+};
+
+TEST_F(FloatingDockTest, ContextMenusAndStatusTipsGoToTheParent)
+{
+    EventCatcher parent;
+    FloatingDock dock(&parent);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QStatusTipEvent tip(QStringLiteral("tip"));
+    EXPECT_FALSE(QApplication::sendEvent(&dock, &menu));
+    EXPECT_TRUE(QApplication::sendEvent(&dock, &tip));
+    EXPECT_EQ(parent.types, (std::vector<QEvent::Type>{QEvent::ContextMenu, QEvent::StatusTip}));
+    EXPECT_EQ(parent.spontaneous, (std::vector<bool>{false, false}));
+}
+
+TEST_F(FloatingDockTest, SavedStateHoldsSizeGeometryCornerAndGroups)
+{
+    FloatingDock* dock = makeDock(QRect(120, 80, 250, 300), {makeGroup({"A"}), makeGroup({"B"})});
+    auto holder = GUI::CornerHolder::create(dock, 0x20);
+    const QSize hint = dock->sizeHint();
+    SettingsMap store;
+    SettingsGroupRW root(&store, QStringLiteral("Root"));
+    store.setValue(QStringLiteral("Root/FloatingDock/7/DockPanelGroup/ActiveTab"), 0);
+    dock->saveState(root);
+    auto value = [&](const QString& key) { return store.value(QStringLiteral("Root/FloatingDock/") + key); };
+    EXPECT_EQ(value(QStringLiteral("SavedWidth")).toInt(), hint.width());
+    EXPECT_EQ(value(QStringLiteral("SavedHeight")).toInt(), hint.height());
+    EXPECT_EQ(value(QStringLiteral("Geometry")).toByteArray(), dock->saveGeometry());
+    EXPECT_EQ(value(QStringLiteral("Area")).toInt(), 0x20);
+    EXPECT_EQ(value(QStringLiteral("size")).toInt(), 2);
+    EXPECT_EQ(value(QStringLiteral("1/DockPanelGroup/1/DockPanel/IdString")).toString(), QStringLiteral("A"));
+    EXPECT_EQ(value(QStringLiteral("2/DockPanelGroup/1/DockPanel/IdString")).toString(), QStringLiteral("B"));
+    EXPECT_FALSE(store.contains(QStringLiteral("Root/FloatingDock/7/DockPanelGroup/ActiveTab")));
+
+    // Without a holder the area is 0.
+    holder.reset();
+    GUI::CornerHolder::create(dock, 0x10);
+    FloatingDock* free = makeDock(QRect(420, 80, 250, 300), {makeGroup({"C"})});
+    SettingsMap other;
+    SettingsGroupRW otherRoot(&other, QStringLiteral("Root"));
+    free->saveState(otherRoot);
+    EXPECT_EQ(other.value(QStringLiteral("Root/FloatingDock/Area")).toInt(), 0);
 }
 
 } // namespace

@@ -189,17 +189,9 @@ bool FloatingDock::event(QEvent* event)
         if (QWidget* parent = parentWidget())
             QCoreApplication::sendEvent(parent, event);
         return event->isAccepted();
-    case QEvent::HoverEnter:
-        hoverEnterEvent(static_cast<QHoverEvent*>(event));
-        return event->isAccepted();
-    case QEvent::HoverLeave:
-        hoverLeaveEvent(static_cast<QHoverEvent*>(event));
-        return event->isAccepted();
-    case QEvent::HoverMove:
-        hoverMoveEvent(static_cast<QHoverEvent*>(event));
-        return event->isAccepted();
     default:
-        return BaseDock::event(event);
+        // Hover events reach the (overridden) hover operations there.
+        return LineDock::event(event);
     }
 }
 

@@ -281,3 +281,22 @@ public:
     bool enabled = true;  // Qt::WA_Disabled is not set
     QString text;         // the button's text
 };
+
+namespace Ilvex::GUI {
+
+// A floating dock's frame (complex control CC_CustomBase + 5): the base
+// fields, then the dock's contents margins.
+class FloatingDockStyleOption : public QStyleOptionComplex {
+public:
+    enum StyleOptionType { Type = SO_Complex };
+    enum StyleOptionVersion { Version = 1 };
+
+    FloatingDockStyleOption()
+        : QStyleOptionComplex(Version, Type)
+    {
+    }
+
+    QMargins margins; // left, top, right, bottom
+};
+
+} // namespace Ilvex::GUI

@@ -75,6 +75,23 @@ private:
 };
 
 // Emits the floating dock's drag signal without being one.
+// A floating dock of panel groups offering its whole window as the drop
+// place. A plain widget fills it (an empty line hides its dock).
+class WholeFloatingDock : public FloatingDock {
+public:
+    WholeFloatingDock()
+    {
+        auto* filler = new QWidget;
+        filler->resize(100, 100);
+        insertWidget(-1, filler);
+    }
+    GUI::fDockType dockType() const override { return GUI::kDockTypeGroupLine; }
+    GUI::PDockOptions dockOptionsAt(const QPoint& globalPos, GUI::fDockArea areas, QWidget* dragged) override
+    {
+        return BaseDock::dockOptionsAt(globalPos, areas, dragged);
+    }
+};
+
 class OtherSender : public QObject {
     Q_OBJECT
 signals:
@@ -114,7 +131,7 @@ TEST_F(DockBaseTest, TheRankDecidesWhateverTheSearchOrder)
     group->addPanel(makePanel("A", group));
     box->addWidget(group);
     plain.show();
-    FloatingDock floating;
+    WholeFloatingDock floating;
     floating.setGeometry(150, 150, 100, 100);
     floating.show();
     QApplication::processEvents();
@@ -156,8 +173,8 @@ TEST_F(DockBaseTest, TheRankDecidesWhateverTheSearchOrder)
 // and minimised containers never qualify.
 TEST_F(DockBaseTest, ActivationMovesAContainerToTheEndOfTheSearch)
 {
-    FloatingDock a;
-    FloatingDock b;
+    WholeFloatingDock a;
+    WholeFloatingDock b;
     for (FloatingDock* d : {&a, &b}) {
         d->setGeometry(100, 100, 100, 100);
         d->show();
@@ -194,7 +211,7 @@ TEST_F(DockBaseTest, ActivationMovesAContainerToTheEndOfTheSearch)
 // excludes nothing.
 TEST_F(DockBaseTest, TheDraggedDockNeverTargetsItselfOrWhatItHolds)
 {
-    FloatingDock below;
+    WholeFloatingDock below;
     below.setGeometry(100, 100, 200, 200);
     below.show();
     FloatingDock dragged;

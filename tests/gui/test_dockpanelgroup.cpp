@@ -431,12 +431,13 @@ TEST_F(GroupTest, ATabTearsOutOnlyFarEnoughFromTheRow)
         EXPECT_EQ(fresh->panelAt(0)->idString, QByteArray("B"));
         EXPECT_EQ(fresh->panelAt(0)->group, fresh);
         EXPECT_NEAR(torn->windowOpacity(), 0.75, 1.0 / 255);
-        // The window keeps the source group's place relative to the pointer.
+        // The window keeps the source group's place relative to the pointer
+        // (its height is the dock's own fit to its content).
         const QMargins m = torn->contentsMargins();
         const QPoint moved = offset;
-        EXPECT_EQ(torn->geometry(), QRect(QPoint(sourceOrigin.x() + moved.x() - m.left(), sourceOrigin.y() + moved.y() - m.top()),
-                                          QSize(sourceHint.width() + m.left() + m.right(),
-                                                sourceHint.height() + m.top() + m.bottom())));
+        EXPECT_EQ(torn->geometry().topLeft(),
+                  QPoint(sourceOrigin.x() + moved.x() - m.left(), sourceOrigin.y() + moved.y() - m.top()));
+        EXPECT_EQ(torn->width(), sourceHint.width() + m.left() + m.right());
 
         // The rest of the press belongs to the new window.
         MouseLog log;
@@ -469,8 +470,9 @@ TEST_F(GroupTest, AHeaderDragFloatsTheWholeGroupFrom26Pixels)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Host host(QRect(100, 100, c.hostWidth, 300));
-        DockPanelGroup* group = host.addGroup({{"A"}}, QSize(160, 120));
+        // The first group's header moves the floating dock itself.
         DockPanelGroup* keeper = host.addGroup({{"K"}});
+        DockPanelGroup* group = host.addGroup({{"A"}}, QSize(160, 120));
         ASSERT_TRUE(group->tabAreaContains(group->mapToGlobal(QPoint(30, 3))));
         const QPoint local(group->width() * 3 / 4, 3);
         const QPoint press = group->mapToGlobal(local);
@@ -575,7 +577,8 @@ TEST_F(GroupTest, ADropOnAGroupMergesTheDraggedGroup)
     dragged->show();
     QPointer<FloatingDock> guard(dragged);
 
-    const QPoint over = target->mapToGlobal(QPoint(20, 40));
+    // Within the line's drop band at the start of the group.
+    const QPoint over = target->mapToGlobal(QPoint(20, 4));
     emit dragged->showDockZone(over, 0x03, GUI::kAllDockAreas);
     EXPECT_EQ(GUI::DockList::instance().targetDock(), host.dock.data()) << "line docks rank before groups";
     emit dragged->showDockZone(over, 0x01, GUI::kAllDockAreas);
@@ -588,6 +591,8 @@ TEST_F(GroupTest, ADropOnAGroupMergesTheDraggedGroup)
     EXPECT_EQ(target->groupLayout()->currentPanel()->idString, QByteArray("F"));
     EXPECT_EQ(target->size(), sizeBefore) << "a group with panels keeps its size";
     EXPECT_FALSE(target->overlay()->isVisible());
+    // The emptied line dock deletes itself on the next turn of the loop.
+    QApplication::processEvents();
     flushDeletes();
     EXPECT_TRUE(guard.isNull());
 }

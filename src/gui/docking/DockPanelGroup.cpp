@@ -47,17 +47,14 @@ DockPanelGroup::~DockPanelGroup()
 
 BaseDock* DockPanelGroup::lineDock() const
 {
-    if (auto* line = qobject_cast<LineDock*>(parentWidget()))
-        return line;
-    return qobject_cast<FloatingDock*>(parentWidget());
+    // A floating dock is a line dock in a window of its own.
+    return qobject_cast<LineDock*>(parentWidget());
 }
 
 void DockPanelGroup::leaveLineDock()
 {
     if (auto* line = qobject_cast<LineDock*>(parentWidget()))
         line->removeWidget(this);
-    else if (auto* floating = qobject_cast<FloatingDock*>(parentWidget()))
-        floating->removeWidget(this);
 }
 
 int DockPanelGroup::insertPanel(int index, DockPanel* panel)
@@ -293,7 +290,7 @@ void DockPanelGroup::tearOutGroup(const QPoint& pointer, const QPoint& pressPos)
         left = pressPos.x() - hint.width() * (pressPos.x() - origin.x()) / w;
 
     leaveLineDock();
-    FloatingDock::floatTornOut(this, line, QRect(QPoint(left, origin.y()) + pointer - pressPos, hint));
+    FloatingDock::floatTornOut(this, line, QRect(QPoint(left, origin.y()) + pointer - pressPos, hint), pointer);
 }
 
 // ---------------------------------------------------------------- painting

@@ -780,7 +780,7 @@ void DockPanelGroupLayout::tearOut(const QPoint& pointer, const QPoint& hotSpot,
         return;
     }
     fresh->addPanel(panel);
-    FloatingDock::floatTornOut(fresh, g, QRect(origin + pointer - hotSpot, hint));
+    FloatingDock::floatTornOut(fresh, g, QRect(origin + pointer - hotSpot, hint), pointer);
 
     // A nudge of the new group's size makes it lay out and paint at once.
     QPointer<DockPanelGroup> guard(fresh);

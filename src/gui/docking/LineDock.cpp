@@ -160,6 +160,11 @@ void LineDock::saveState(SettingsGroupRW& group)
     const QSize hint = sizeHint();
     array.setValue(QStringLiteral("SavedWidth"), hint.width());
     array.setValue(QStringLiteral("SavedHeight"), hint.height());
+    saveItems(array);
+}
+
+void LineDock::saveItems(SettingsArrayRW& array)
+{
     for (int i = 0; i < layout_->count(); ++i) {
         QLayoutItem* item = layout_->itemAt(i);
         if (auto* panelGroup = qobject_cast<DockPanelGroup*>(item ? item->widget() : nullptr)) {

@@ -10,6 +10,10 @@
 
 class QHoverEvent;
 
+namespace Ilvex {
+class SettingsArrayRW;
+}
+
 namespace Ilvex::GUI {
 
 class LineDockLayout;
@@ -68,6 +72,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Every panel group saves itself into the array element of its index.
+    void saveItems(SettingsArrayRW& array);
 
 private:
     LineDockLayout* layout_;

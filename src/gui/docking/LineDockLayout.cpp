@@ -333,6 +333,10 @@ void LineDockLayout::updateSizes()
         records_.append(r);
     }
     if (records_.isEmpty()) {
+        // An empty line limits nothing (a window taking its limits from it
+        // would otherwise shrink to nothing).
+        minCache_ = QSize(0, 0);
+        maxCache_ = QSize(kMaxSize, kMaxSize);
         if (QWidget* owner = parentWidget())
             owner->hide();
         return;

@@ -103,7 +103,7 @@ TEST_F(ColorSwatchTest, NewSwatchIsEmptyAndStillTakesTransparent)
     swatch.setColor(ColorExchange(QColor(Qt::transparent)));
     EXPECT_EQ(take(), QStringList{"colorChanged(#00000000)"});
     EXPECT_TRUE(swatch.isEmpty());
-    ColorExchange out(QColor(Qt::white));
+    ColorExchange out{QColor(Qt::white)};
     auto* exchanger = qobject_cast<GUI::IColorExchanger*>(&swatch);
     ASSERT_NE(exchanger, nullptr);
     EXPECT_TRUE(exchanger->getColor(out));

@@ -64,7 +64,7 @@ private:
     QSize hint_;
 };
 
-struct GroupSpec {
+struct GroupDesc {
     const char* id;
     QSize hint = QSize(160, 100);
     bool stretches = true; // expands along both directions
@@ -73,24 +73,24 @@ struct GroupSpec {
 };
 
 // A plain widget standing in a line: its wish is its current size.
-QWidget* makePlain(const GroupSpec& spec)
+QWidget* makePlain(const GroupDesc& desc)
 {
     auto* w = new QWidget;
-    w->resize(spec.hint);
+    w->resize(desc.hint);
     w->setMinimumSize(20, 20);
-    const auto policy = spec.stretches ? QSizePolicy::Expanding : QSizePolicy::Preferred;
+    const auto policy = desc.stretches ? QSizePolicy::Expanding : QSizePolicy::Preferred;
     w->setSizePolicy(policy, policy);
     return w;
 }
 
-DockPanelGroup* makeGroup(const GroupSpec& spec)
+DockPanelGroup* makeGroup(const GroupDesc& desc)
 {
     auto* group = new DockPanelGroup;
-    auto* content = new Content(QString::fromLatin1(spec.id), spec.hint);
-    const auto policy = spec.stretches ? QSizePolicy::Expanding : QSizePolicy::Preferred;
+    auto* content = new Content(QString::fromLatin1(desc.id), desc.hint);
+    const auto policy = desc.stretches ? QSizePolicy::Expanding : QSizePolicy::Preferred;
     content->setSizePolicy(policy, policy);
-    auto* panel = new DockPanel(spec.id, content, new QAction(QString::fromLatin1(spec.id), group));
-    panel->pinned = spec.pinned;
+    auto* panel = new DockPanel(desc.id, content, new QAction(QString::fromLatin1(desc.id), group));
+    panel->pinned = desc.pinned;
     group->addPanel(panel);
     return group;
 }
@@ -100,12 +100,12 @@ struct Host {
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     QPointer<LineDock> dock;
 
-    Host(GUI::fDockArea area, QRect geometry, const std::vector<GroupSpec>& groups, bool plain = false)
+    Host(GUI::fDockArea area, QRect geometry, const std::vector<GroupDesc>& groups, bool plain = false)
     {
         window->setGeometry(0, 0, 800, 600);
         dock = new LineDock(area, window.get());
         dock->setGeometry(geometry);
-        for (const GroupSpec& g : groups)
+        for (const GroupDesc& g : groups)
             dock->addWidget(plain || g.plain ? makePlain(g) : makeGroup(g));
         window->show();
         settle();
@@ -168,10 +168,10 @@ TEST_F(LineDockTest, OnlyTheLastStretchableItemGrows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<GroupSpec> specs;
+        std::vector<GroupDesc> descs;
         for (bool s : c.stretches)
-            specs.push_back({"P", QSize(160, 100), s});
-        Host host(0x01, QRect(0, 0, 200, 560), specs);
+            descs.push_back({"P", QSize(160, 100), s});
+        Host host(0x01, QRect(0, 0, 200, 560), descs);
         int bottom = 0;
         for (int i = 0; i < 3; ++i) {
             QWidget* w = host.at(i);
@@ -200,7 +200,7 @@ TEST_F(LineDockTest, SplitterDragNeedsFourPixelsAndKeepsTheItemsBeforeIt)
 {
     struct Line {
         const char* name;
-        std::vector<GroupSpec> items;
+        std::vector<GroupDesc> items;
     };
     const Line lines[] = {
         // Plain widgets before a panel group: their wish is their size.
@@ -374,7 +374,7 @@ TEST_F(LineDockTest, HoverSetsAndClearsTheSplitCursor)
 
 // A horizontal line too short for its items: a pinned palette-sized group at
 // each end and four scrolling groups between them.
-std::vector<GroupSpec> pinnedEndsLine()
+std::vector<GroupDesc> pinnedEndsLine()
 {
     return {{"L", QSize(100, 100), false, true}, {"A"}, {"B"}, {"C"}, {"D"}, {"R", QSize(100, 100), false, true}};
 }
@@ -465,10 +465,10 @@ TEST_F(LineDockTest, DropZonesLieAtTheItemEnds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<GroupSpec> specs{{"A"}, {"B"}};
+        std::vector<GroupDesc> descs{{"A"}, {"B"}};
         if (c.hiddenMiddle)
-            specs.insert(specs.begin() + 1, GroupSpec{"H"});
-        Host host(0x01, QRect(0, 0, 200, 560), specs);
+            descs.insert(descs.begin() + 1, GroupDesc{"H"});
+        Host host(0x01, QRect(0, 0, 200, 560), descs);
         if (c.hiddenMiddle) {
             auto* hidden = qobject_cast<DockPanelGroup*>(host.at(1));
             hidden->panelAt(0)->hide();
@@ -572,12 +572,12 @@ TEST_F(LineDockTest, PaintsThroughTheStyleWithOrientationAndSeparators)
         auto* style = new RecordingStyle;
         QApplication::setStyle(style);
         const bool horizontal = c.orientation == 1;
-        std::vector<GroupSpec> specs{{"A"}, {"B"}};
+        std::vector<GroupDesc> descs{{"A"}, {"B"}};
         if (c.pinnedEnds) {
-            specs.insert(specs.begin(), GroupSpec{"L", QSize(100, 100), false, true});
-            specs.push_back(GroupSpec{"R", QSize(100, 100), false, true});
+            descs.insert(descs.begin(), GroupDesc{"L", QSize(100, 100), false, true});
+            descs.push_back(GroupDesc{"R", QSize(100, 100), false, true});
         }
-        Host host(c.area, horizontal ? QRect(0, 0, 700, 200) : QRect(0, 0, 200, 560), specs);
+        Host host(c.area, horizontal ? QRect(0, 0, 700, 200) : QRect(0, 0, 200, 560), descs);
         host.dock->setContentsMargins(1, 2, 3, 4);
         style->docks.clear();
         (void)host.dock->grab();

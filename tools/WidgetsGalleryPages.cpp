@@ -25,6 +25,9 @@
 #include "gui/SkinnedSlider.h"
 #include "gui/WidgetHelpers.h"
 #include "gui/history/HistoryComponent.h"
+#include "gui/ColorDelegate.h"
+#include "gui/histogram/HistogramImage.h"
+#include "document/adjust/Histogram.h"
 #include "document/model/DocumentList.h"
 #include "document/workspace/WorkSpace.h"
 #include "style/base/IlvexStyle.h"
@@ -39,6 +42,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QSpinBox>
 #include <QTimer>
@@ -797,6 +801,76 @@ QImage gradientsPage()
     return pictureOf(window);
 }
 
+// ---------------------------------------------------------------------------
+// Histogram: a colour list through the colour item delegate (the first
+// swatch selected) and histogram images of made-up counts: the red,
+// green and blue channels overlaid, cyan, magenta, yellow and black
+// overlaid, the red channel alone and the overlay uncoloured.
+
+std::vector<Ilvex::Document::Histogram> galleryHistograms()
+{
+    std::vector<Ilvex::Document::Histogram> set;
+    const double centres[7] = {80, 128, 176, 70, 120, 170, 215};
+    for (int c = 0; c < 7; ++c) {
+        Ilvex::Document::Histogram h;
+        h.SetChannelId(Ilvex::ChannelId_Red + c);
+        h.bins.resize(256);
+        for (int i = 0; i < 256; ++i) {
+            const double u = (i - centres[c]) / 36.0;
+            h.bins[std::size_t(i)] = std::int32_t(900 * std::exp(-u * u) + 40 * (1 + std::sin(i * 0.3 + c)));
+        }
+        set.push_back(std::move(h));
+    }
+    return set;
+}
+
+QLabel* histogramLabel(const std::vector<Ilvex::Document::Histogram>& set, int channel, bool colored)
+{
+    QImage image(scaledSize(256, 80), QImage::Format_ARGB32);
+    Ilvex::GUI::drawHistogramImage(image, set, channel, colored, QColor(38, 38, 38), QColor(200, 200, 200));
+    auto* label = new QLabel;
+    label->setPixmap(QPixmap::fromImage(image));
+    return label;
+}
+
+QImage histogramPage()
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Histogram"));
+    auto* grid = new QGridLayout(&window);
+
+    grid->addWidget(heading(QStringLiteral("Colour item delegate")), 0, 0);
+    auto* list = new QListWidget;
+    auto* delegate = new Ilvex::GUI::ColorDelegate(list);
+    list->setItemDelegate(delegate);
+    list->setViewMode(QListView::IconMode);
+    list->setIconSize(scaledSize(24, 24));
+    list->setGridSize(scaledSize(30, 30));
+    for (const QColor& c : {QColor(Qt::red), QColor(255, 160, 0), QColor(Qt::yellow), QColor(40, 180, 60),
+                            QColor(0, 120, 220), QColor(120, 40, 200), QColor(0, 0, 0, 96), QColor(Qt::white)}) {
+        auto* item = new QListWidgetItem(c.name(), list);
+        item->setData(Qt::DecorationRole, c);
+    }
+    list->item(0)->setSelected(true);
+    list->setFixedSize(256, 80); // widget sizes are scaled with the interface
+    grid->addWidget(list, 1, 0);
+
+    const auto set = galleryHistograms();
+    const int all = Ilvex::GUI::kAllHistogramChannels;
+    const std::vector<Ilvex::Document::Histogram> rgb(set.begin(), set.begin() + 3);
+    const std::vector<Ilvex::Document::Histogram> cmyk(set.begin() + 3, set.end());
+    grid->addWidget(heading(QStringLiteral("Red, green, blue")), 0, 1);
+    grid->addWidget(histogramLabel(rgb, all, true), 1, 1);
+    grid->addWidget(heading(QStringLiteral("Cyan, magenta, yellow, black")), 2, 0);
+    grid->addWidget(histogramLabel(cmyk, all, true), 3, 0, Qt::AlignTop);
+    grid->addWidget(heading(QStringLiteral("Red alone; overlay uncoloured")), 2, 1);
+    auto* pair = new QVBoxLayout;
+    pair->addWidget(histogramLabel(rgb, Ilvex::ChannelId_Red, true));
+    pair->addWidget(histogramLabel(rgb, all, false));
+    grid->addLayout(pair, 3, 1);
+    return pictureOf(window);
+}
+
 // Each page's file and the function that pictures it; a new page is one
 // function above and one line here.
 const Page kPages[] = {
@@ -814,6 +888,7 @@ const Page kPages[] = {
     {"color-pickers", colorPickersPage},
     {"gradients", gradientsPage},
     {"values", valuesPage},
+    {"histogram", histogramPage},
 };
 
 } // namespace

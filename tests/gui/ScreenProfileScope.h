@@ -24,13 +24,7 @@ class ScreenProfileScope {
 public:
     ScreenProfileScope()
     {
-        cmsCIExyY d65{0.3127, 0.3290, 1.0};
-        cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-        cmsToneCurve* gamma = cmsBuildGamma(nullptr, 1.8);
-        cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-        IccTest::LcmsProfile h(cmsCreateRGBProfile(&d65, &primaries, curves));
-        cmsFreeToneCurve(gamma);
-        bytes_ = IccTest::LcmsBytes(h.get());
+        bytes_ = IccTest::LcmsWideGamutRGB(1.8);
 
         registry_ = Ilvex::DataStorage::cManagerCMM_Profile::Instance();
         previous_ = registry_->GetProfile(QStringLiteral("*SCREEN0"));

@@ -4,6 +4,7 @@
 #include "gui/GrayMixer.h"
 #include "gui/HueSaturationWidget.h"
 #include "gui/RangeGradientSlider.h"
+#include "gui/ColorSpaceSliders.h"
 #include "gui/IlvexMessageBox.h"
 #include "gui/IlvexAngleParam.h"
 #include "gui/IlvexDualParam.h"
@@ -707,6 +708,20 @@ QImage colorPickersPage()
     paired->setPaired(true);
     paired->setPositions({0.15f, 0.15f, 0.6f, 0.9f});
     grid->addWidget(paired, 4, 0, 1, 2);
+
+    // One orange in each colour space of the colour-space sliders.
+    const int spaces[] = {Ilvex::ColorSpace_Gray, Ilvex::ColorSpace_RGB, Ilvex::ColorSpace_CMYK,
+                          Ilvex::ColorSpace_LAB};
+    const char* spaceNames[] = {"Gray", "RGB", "CMYK", "Lab"};
+    for (int i = 0; i < 4; ++i) {
+        grid->addWidget(heading(QStringLiteral("Colour-space sliders: %1").arg(QLatin1String(spaceNames[i]))),
+                        5 + (i / 2) * 2, i % 2);
+        auto* sliders = new Ilvex::GUI::ColorSpaceSliders;
+        sliders->setMinimumWidth(200);
+        sliders->setColorSpace(spaces[i]);
+        sliders->setColor(Ilvex::DataStorage::ColorExchange(QColor(240, 140, 30)));
+        grid->addWidget(sliders, 6 + (i / 2) * 2, i % 2);
+    }
     return pictureOf(window);
 }
 

@@ -1,6 +1,7 @@
 #include "gui/ColorButton.h"
 #include "gui/ColorDialogStub.h"
 #include "gui/GuiTestEvents.h"
+#include "gui/ScreenProfileScope.h"
 #include "gui/SignalRecorder.h"
 #include "style/ExtendedColor.h"
 #include "style/StyleTestApp.h"
@@ -328,6 +329,50 @@ TEST_F(ColorButtonTest, StyleDrawsTheStoredColour)
     const QImage image = b.grab().toImage();
     EXPECT_EQ(image.pixelColor(b.rect().center()), b.displayColor());
     image.save(QDir::temp().filePath("colorbutton-style.png"));
+}
+
+// On a screen that is not the working RGB space the button shows its colour
+// as lcms2 converts it, whether it paints itself or the style paints it.
+TEST_F(ColorButtonTest, ShowsTheColourConvertedForTheScreen)
+{
+    GuiTest::ScreenProfileScope screen;
+    ASSERT_TRUE(screen.valid());
+    StyleTest::AppStyleScopeOf<Style::ModernDarkShadow> scope;
+    const QColor colours[] = {
+        QColor(255, 0, 0), QColor(0, 255, 0),   QColor(0, 0, 255),   QColor(128, 128, 128),
+        QColor(12, 200, 99), QColor(250, 128, 3), QColor(90, 60, 200), QColor(255, 255, 255),
+    };
+    for (const bool self : {false, true}) {
+        colorButton b;
+        b.selfPainted = self;
+        b.resize(40, 24);
+        int changed = 0;
+        for (const QColor& c : colours) {
+            SCOPED_TRACE(c.name().toStdString() + (self ? " self-painted" : " style"));
+            b.setQColor(c);
+            const QColor expected = screen.expected(DataStorage::ColorExchange(c));
+            ASSERT_TRUE(expected.isValid());
+            const QColor shown = b.displayColor();
+            EXPECT_NEAR(shown.red(), expected.red(), 1);
+            EXPECT_NEAR(shown.green(), expected.green(), 1);
+            EXPECT_NEAR(shown.blue(), expected.blue(), 1);
+            const QColor drawn = b.grab().toImage().pixelColor(b.rect().center());
+            EXPECT_NEAR(drawn.red(), expected.red(), 1);
+            EXPECT_NEAR(drawn.green(), expected.green(), 1);
+            EXPECT_NEAR(drawn.blue(), expected.blue(), 1);
+            // The stored colour stays as given.
+            EXPECT_EQ(b.color(), c);
+            changed += expected.rgb() != c.rgb();
+        }
+        EXPECT_GE(changed, 6); // the screen differs enough to show
+    }
+
+    // A translucent colour keeps its alpha on the converted display colour.
+    colorButton b;
+    b.setAlphaEnabled(true);
+    b.setQColor(QColor(12, 200, 99, 128));
+    EXPECT_EQ(b.displayColor().alpha(), 128);
+    EXPECT_NEAR(b.displayColor().green(), screen.expected(DataStorage::ColorExchange(QColor(12, 200, 99))).green(), 1);
 }
 
 } // namespace

@@ -6,12 +6,14 @@
 
 #include "document/gradient/GradientData.h"
 
+#include "gui/ScreenProfileScope.h"
 #include "style/StyleTestApp.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 
 #include <cmath>
 #include <limits>
@@ -249,6 +251,58 @@ TEST(GradientBar, LeavesThePenOfTheLastColumn)
     GUI::drawGradientBar(&painter, nullptr, g, QRect(1, 1, 48, 8), true);
     EXPECT_EQ(painter.pen().color().red(), 255 * 47 / 48);
     EXPECT_EQ(painter.brush().style(), Qt::TexturePattern);
+}
+
+// On a screen that is not the working RGB space the stops are shown as
+// lcms2 converts them, whatever their colour space, and the columns are
+// mixed from the converted stops.
+TEST(GradientBar, StopsAreConvertedForTheScreenOfTheWidget)
+{
+    GuiTest::ScreenProfileScope screen;
+    ASSERT_TRUE(screen.valid());
+
+    DataStorage::ColorExchange lab(ColorSpace_LAB);
+    lab.values[0] = 0.6f;
+    lab.values[1] = (40.0f + 128.0f) / 255.0f;
+    lab.values[2] = (-30.0f + 128.0f) / 255.0f;
+    DataStorage::ColorExchange cmyk(ColorSpace_CMYK);
+    const float ink[4] = {0.1f, 0.7f, 0.2f, 0.05f};
+    std::copy(ink, ink + 4, cmyk.values);
+    GradientData g;
+    g.smooth = 0;
+    g.points = {Stop(0.0f, QColor(250, 128, 3)), Stop(0.5f, Qt::black), Stop(1.0f, Qt::black)};
+    g.points[1].color = lab;
+    g.points[2].color = cmyk;
+
+    std::vector<QColor> expected;
+    for (const GradientPoint& p : g.points) {
+        expected.push_back(screen.expected(p.color));
+        ASSERT_TRUE(expected.back().isValid());
+    }
+    EXPECT_NE(expected[0], QColor(250, 128, 3)); // the screen differs enough to show
+
+    constexpr int width = 64;
+    QWidget widget;
+    for (QWidget* w : {&widget, static_cast<QWidget*>(nullptr)}) {
+        SCOPED_TRACE(w ? "widget" : "no widget");
+        QImage image(width + 2, 6, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        GUI::drawGradientBar(&painter, w, g, QRect(1, 1, width, 4), true);
+        painter.end();
+        for (int k = 0; k < width; ++k) {
+            const double t = double(k) / width;
+            const int i = t <= 0.5 ? 0 : 1;
+            const float u = float((t - g.points[size_t(i)].position) / 0.5);
+            const QColor& lo = expected[size_t(i)];
+            const QColor& hi = expected[size_t(i + 1)];
+            const auto mix = [u](int a, int b) { return int(float(a) * (1.0f - u) + float(b) * u); };
+            const QRgb got = image.pixel(1 + k, 3);
+            ASSERT_NEAR(qRed(got), mix(lo.red(), hi.red()), 1) << "column " << k;
+            ASSERT_NEAR(qGreen(got), mix(lo.green(), hi.green()), 1) << "column " << k;
+            ASSERT_NEAR(qBlue(got), mix(lo.blue(), hi.blue()), 1) << "column " << k;
+        }
+    }
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 #include "gui/GrayMixer.h"
 #include "gui/HueSaturationWidget.h"
 #include "gui/RangeGradientSlider.h"
+#include "gui/ColorPalette.h"
 #include "gui/ColorSpaceSliders.h"
+#include "gui/ColorSwatch.h"
+#include "gui/RecentColors.h"
 #include "gui/IlvexMessageBox.h"
 #include "gui/IlvexAngleParam.h"
 #include "gui/IlvexDualParam.h"
@@ -709,18 +712,31 @@ QImage colorPickersPage()
     paired->setPositions({0.15f, 0.15f, 0.6f, 0.9f});
     grid->addWidget(paired, 4, 0, 1, 2);
 
+    grid->addWidget(heading(QStringLiteral("Colour spectrum palette")), 5, 0, 1, 2);
+    auto* spectrum = new Ilvex::GUI::ColorPalette;
+    spectrum->setMinimumSize(185, 53);
+    grid->addWidget(spectrum, 6, 0, 1, 2);
+    grid->addWidget(heading(QStringLiteral("Recent colours (one emptied)")), 7, 0, 1, 2);
+    auto* recent = new Ilvex::GUI::RecentColors;
+    recent->build(14);
+    for (const QColor& c : {QColor(0, 0, 0), QColor(40, 16, 96), QColor(200, 40, 80), QColor(252, 140, 36),
+                            QColor(255, 236, 150), QColor(20, 160, 120)})
+        recent->PushColor(Ilvex::DataStorage::ColorExchange(c));
+    recent->swatches()[2]->clear();
+    grid->addWidget(recent, 8, 0, 1, 2);
+
     // One orange in each colour space of the colour-space sliders.
     const int spaces[] = {Ilvex::ColorSpace_Gray, Ilvex::ColorSpace_RGB, Ilvex::ColorSpace_CMYK,
                           Ilvex::ColorSpace_LAB};
     const char* spaceNames[] = {"Gray", "RGB", "CMYK", "Lab"};
     for (int i = 0; i < 4; ++i) {
         grid->addWidget(heading(QStringLiteral("Colour-space sliders: %1").arg(QLatin1String(spaceNames[i]))),
-                        5 + (i / 2) * 2, i % 2);
+                        9 + (i / 2) * 2, i % 2);
         auto* sliders = new Ilvex::GUI::ColorSpaceSliders;
         sliders->setMinimumWidth(200);
         sliders->setColorSpace(spaces[i]);
         sliders->setColor(Ilvex::DataStorage::ColorExchange(QColor(240, 140, 30)));
-        grid->addWidget(sliders, 6 + (i / 2) * 2, i % 2);
+        grid->addWidget(sliders, 10 + (i / 2) * 2, i % 2);
     }
     return pictureOf(window);
 }

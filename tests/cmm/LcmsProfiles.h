@@ -68,7 +68,7 @@ inline QByteArray LcmsGray22(double version = 0)
 }
 
 // A wide-gamut display: the primaries of the common 1998 press-oriented RGB
-// space, D65 white, gamma 2.2 unless given.
+// space, D65 white, gamma 2.2 unless another is given.
 inline QByteArray LcmsWideGamutRGB(double gamma = 2.2)
 {
     cmsCIExyY d65{0.3127, 0.3290, 1.0};

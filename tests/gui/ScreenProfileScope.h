@@ -1,15 +1,18 @@
 #pragma once
 
-// A display that is not the working RGB space for the widget tests: while a
-// ScreenProfileScope lives, "*SCREEN0" is a wide-gamut gamma-1.8 RGB profile
-// made by lcms2, and `expected` gives what lcms2 makes of a colour on that
-// screen, as the oracle of the widgets' screen conversion.
+// A display profile installed as the test screen's profile ("*SCREEN0")
+// while the scope lives, the former one restored afterwards, together with
+// lcms2's perceptual conversions into it: the oracle for what the widgets
+// draw on that screen. Without bytes the display is a wide-gamut gamma-1.8
+// RGB profile made by lcms2, so it is never the working RGB space. Tests
+// using it link cmm and lcms2.
 
 #include "cmm/LcmsProfiles.h"
 #include "cmm/converters/ColorExchange.h"
 #include "cmm/profile/Profile.h"
 #include "cmm/registry/ProfileRegistry.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 
@@ -22,26 +25,46 @@ namespace GuiTest {
 
 class ScreenProfileScope {
 public:
-    ScreenProfileScope()
-    {
-        bytes_ = IccTest::LcmsWideGamutRGB(1.8);
+    ScreenProfileScope() : ScreenProfileScope(IccTest::LcmsWideGamutRGB(1.8)) {}
 
-        registry_ = Ilvex::DataStorage::cManagerCMM_Profile::Instance();
-        previous_ = registry_->GetProfile(QStringLiteral("*SCREEN0"));
+    explicit ScreenProfileScope(const QByteArray& icc)
+        : bytes_(icc), registry_(Ilvex::DataStorage::cManagerCMM_Profile::Instance())
+    {
+        if (!registry_ || icc.isEmpty())
+            return;
+        previous_ = registry_->GetProfile(name());
         Ilvex::CMM::cProfile::ptr_t screen(new Ilvex::CMM::cProfile());
-        valid_ = screen->LoadFromMemory(bytes_.constData(), unsigned(bytes_.size()));
-        if (valid_)
-            registry_->SetProfile(QStringLiteral("*SCREEN0"), screen);
+        if (!screen->LoadFromMemory(icc.constData(), unsigned(icc.size())))
+            return;
+        const Ilvex::CMM::cProfile::ptr_t working = registry_->WorkingProfile(Ilvex::ColorSpace_RGB);
+        if (!working)
+            return;
+        const IccTest::LcmsProfile from = IccTest::LcmsOpen(working->ToByteArray());
+        const IccTest::LcmsProfile to = IccTest::LcmsOpen(icc);
+        if (!from || !to)
+            return;
+        oracle_.reset(cmsCreateTransform(from.get(), TYPE_BGRA_8, to.get(), TYPE_BGRA_8, INTENT_PERCEPTUAL,
+                                         cmsFLAGS_NOCACHE));
+        if (oracle_)
+            registry_->SetProfile(name(), screen);
     }
     ~ScreenProfileScope()
     {
-        if (valid_ && previous_)
-            registry_->SetProfile(QStringLiteral("*SCREEN0"), previous_);
+        if (oracle_ && previous_)
+            registry_->SetProfile(name(), previous_);
     }
     ScreenProfileScope(const ScreenProfileScope&) = delete;
     ScreenProfileScope& operator=(const ScreenProfileScope&) = delete;
 
-    bool valid() const { return valid_; }
+    // The profile is in force and the oracle made.
+    bool valid() const { return bool(oracle_); }
+
+    // lcms2's conversion of one working-RGB pixel (its alpha passes unchanged).
+    QRgb expected(QRgb pixel) const
+    {
+        cmsDoTransform(oracle_.get(), &pixel, &pixel, 1);
+        return pixel;
+    }
 
     // The colour (RGB, Lab or CMYK in the working profile of its space) as
     // lcms2 shows it on the screen: perceptual intent, 8-bit, opaque.
@@ -82,10 +105,12 @@ public:
     }
 
 private:
+    static QString name() { return QStringLiteral("*SCREEN0"); }
+
     QByteArray bytes_;
-    Ilvex::DataStorage::cManagerCMM_Profile* registry_ = nullptr;
+    Ilvex::DataStorage::cManagerCMM_Profile* registry_;
     Ilvex::CMM::cProfile::ptr_t previous_;
-    bool valid_ = false;
+    IccTest::LcmsTransform oracle_;
 };
 
 } // namespace GuiTest

@@ -17,6 +17,7 @@ class SettingsArrayRW;
 namespace Ilvex::GUI {
 
 class LineDockLayout;
+class MainDockLayout;
 
 class LineDock : public BaseDock {
     Q_OBJECT
@@ -24,18 +25,10 @@ class LineDock : public BaseDock {
 public:
     // Where a dropped floating dock goes: before the item at index (-1
     // appends).
-    class Options : public DockOptions {
+    class Options : public AreaDockOptions {
     public:
-        Options(const QRect& zone, fDockArea a, int i)
-            : DockOptions(zone)
-            , area(a)
-            , index(i)
-        {
-        }
+        using AreaDockOptions::AreaDockOptions;
         ~Options() override;
-
-        fDockArea area;
-        int index;
     };
 
     explicit LineDock(fDockArea area, QWidget* parent = nullptr, Qt::WindowFlags flags = {});
@@ -76,6 +69,9 @@ protected:
     void saveItems(SettingsArrayRW& array);
 
 private:
+    // The dock layout of the main window this dock lies on a side of.
+    MainDockLayout* mainDockLayout() const;
+
     LineDockLayout* layout_;
 };
 

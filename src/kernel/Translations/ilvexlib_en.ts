@@ -538,4 +538,11 @@
             <translation>Delete %1?</translation>
         </message>
     </context>
+    <context>
+        <name>ColorComponentClass</name>
+        <message>
+            <source>ColorComponent_Sliders_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color Components&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Change the components of the selected color. You can move the sliders or enter numerical values into the fields. The available color models - Grayscale, RGB, CMYK and Lab. Right-click to choose the color model.</translation>
+        </message>
+    </context>
 </TS>

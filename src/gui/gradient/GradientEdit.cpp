@@ -1,8 +1,10 @@
 #include "gui/gradient/GradientEdit.h"
 
+#include "gui/ColorSpaceSliders.h"
 #include "gui/ColorSwatch.h"
 #include "gui/IlvexSpinBox.h"
 #include "gui/PopupDialog.h"
+#include "gui/RecentColors.h"
 #include "gui/gradient/GradientBar.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/Settings.h"
@@ -30,6 +32,20 @@ using Document::GradientPoint;
 namespace {
 
 constexpr const char* TextContext = "GradientEditor";
+
+// The popup's height for the number of slider rows the panel shows, before
+// the interface scale.
+int popupHeight(int sliderRows)
+{
+    switch (sliderRows) {
+    case 1:
+        return 158;
+    case 4:
+        return 265;
+    default:
+        return 228;
+    }
+}
 
 // The handle fill: the stop colour without its opacity, greyed like the bar
 // when the editor is disabled.
@@ -63,6 +79,11 @@ GradientContextUI::GradientContextUI(QWidget* parent)
     auto* colorRow = new QHBoxLayout;
     colorCheck_ = new QCheckBox(this);
     colorRow->addWidget(colorCheck_);
+    recentColors_ = new RecentColors(this);
+    recentColors_->build(5);
+    recentColors_->setMinimumSize(15, 15);
+    recentColors_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    colorRow->addWidget(recentColors_);
     grid->addLayout(colorRow, 0, 0, 1, 2);
 
     const auto makeSpin = [this](int lo, int hi) {
@@ -94,7 +115,16 @@ GradientContextUI::GradientContextUI(QWidget* parent)
     controls->setAlignment(swatchColumn, Qt::AlignTop);
     column->addLayout(controls);
 
+    auto* slidersColumn = new QVBoxLayout;
+    slidersColumn->setContentsMargins(0, 0, 0, 0);
+    sliders_ = new ColorSpaceSliders(this);
+    sliders_->layout()->setContentsMargins(0, 0, 0, 0);
+    slidersColumn->addWidget(sliders_);
+    column->addLayout(slidersColumn);
+
+    connect(recentColors_, &RecentColors::ColorSelected, this, &GradientContextUI::OnColorFinished);
     connect(swatch_, &ColorWidget::colorSelected, this, &GradientContextUI::OnColorFinished);
+    connect(sliders_, &ColorSpaceSliders::colorChanged, this, &GradientContextUI::OnColorChanged);
     connect(colorCheck_, &QCheckBox::toggled, this, &GradientContextUI::OnParamsChanged);
     connect(opacityCheck_, &QCheckBox::toggled, this, &GradientContextUI::OnParamsChanged);
     connect(opacitySpin_, &IlvexSpinBox::valueChanged, this, &GradientContextUI::OnParamsChanged);
@@ -112,6 +142,7 @@ void GradientContextUI::storeColor(const ColorExchange& color)
 void GradientContextUI::enableColorControls()
 {
     swatch_->setEnabled(point.colorEnabled);
+    sliders_->setEnabled(point.colorEnabled);
     opacitySpin_->setEnabled(point.opacityEnabled);
 }
 
@@ -142,6 +173,10 @@ void GradientContextUI::updateControls()
         positionSpin_->setMaximum(isEndPoint ? 100 : 99);
         positionSpin_->setValue(qRound(point.position * 100.0f));
     }
+    {
+        const QSignalBlocker blockSliders(sliders_);
+        sliders_->setColor(point.color);
+    }
     colorCheck_->setEnabled(!isEndPoint);
     opacityCheck_->setEnabled(!isEndPoint);
     positionSpin_->setEnabled(!isEndPoint);
@@ -153,6 +188,7 @@ void GradientContextUI::OnParamsChanged()
 {
     point.colorEnabled = colorCheck_->isChecked();
     point.opacityEnabled = opacityCheck_->isChecked();
+    storeColor(sliders_->color());
     point.opacity = opacitySpin_->value();
     if (!isEndPoint)
         point.position = float(positionSpin_->value()) * 0.01f;
@@ -164,12 +200,15 @@ void GradientContextUI::OnColorSelected(Ilvex::DataStorage::ColorExchange color)
 {
     storeColor(color);
     swatch_->setColor(color);
+    sliders_->setColor(point.color);
 }
 
 void GradientContextUI::OnColorFinished(Ilvex::DataStorage::ColorExchange color)
 {
     storeColor(color);
     swatch_->setColor(color);
+    recentColors_->PushColor(color);
+    sliders_->setColor(color);
     emit ParamsChanged();
 }
 
@@ -177,6 +216,7 @@ void GradientContextUI::OnColorChanged(Ilvex::DataStorage::ColorExchange color)
 {
     storeColor(color);
     swatch_->setColor(color);
+    recentColors_->PushColor(color);
     emit ParamsChanged();
 }
 
@@ -190,6 +230,14 @@ void GradientContextUI::Retranslate()
 
 void GradientContextUI::showEvent(QShowEvent* event)
 {
+    if (QWidget* popup = parentWidget()) {
+        sliders_->SetSlidersAccordingColorSpace();
+        popup->setFixedHeight(qRound(Style::scaleFactor() * popupHeight(sliders_->componentCount())));
+    }
+    // Recent colours are kept below the settings root, shared with the
+    // other colour panels.
+    if (auto* app = IlvexApplication::instance())
+        recentColors_->load(app->settingsGroup());
     // The check boxes are disabled for the ends, yet keep their colours.
     Style::setFakeDisabled(colorCheck_, 1, true);
     Style::setFakeDisabled(opacityCheck_, 1, true);
@@ -198,6 +246,10 @@ void GradientContextUI::showEvent(QShowEvent* event)
 
 void GradientContextUI::hideEvent(QHideEvent* event)
 {
+    if (auto* app = IlvexApplication::instance()) {
+        SettingsGroupRW root = app->settingsGroup();
+        recentColors_->save(root);
+    }
     Style::setFakeDisabled(colorCheck_, -1, true);
     Style::setFakeDisabled(opacityCheck_, -1, true);
     QWidget::hideEvent(event);

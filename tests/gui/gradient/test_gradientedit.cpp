@@ -8,9 +8,12 @@
 #include "gui/gradient/GradientEdit.h"
 
 #include "document/gradient/GradientData.h"
+#include "gui/ColorSpaceSliders.h"
 #include "gui/ColorSwatch.h"
 #include "gui/IlvexSpinBox.h"
 #include "gui/PopupDialog.h"
+#include "gui/RecentColors.h"
+#include "gui/SliderAndSpinBox.h"
 #include "gui/SignalRecorder.h"
 #include "style/StyleTestApp.h"
 #include "style/base/IlvexStyle.h"
@@ -23,6 +26,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTest>
 
@@ -613,6 +617,145 @@ TEST(GradientEdit, SetGradientAnnouncesNothingAndEndsADrag)
     EXPECT_EQ(Positions(e.editor->gradient), (std::vector<float>{0.0f, 1.0f}));
     EXPECT_TRUE(e.rec.take().isEmpty());
 }
+
+// --- the panel's colour controls ------------------------------------------------------
+
+// The panel's settings start empty and are removed afterwards: the recent
+// colours ("Gradient/RecentColors" below the root) and the sliders' colour
+// space.
+struct PanelColours : ::testing::Test {
+    void SetUp() override { clear(); }
+    void TearDown() override { clear(); }
+    static void clear()
+    {
+        StyleTest::application().settingsGroup().remove(QStringLiteral("Gradient/RecentColors"));
+        StyleTest::application().settingsGroup().remove(QStringLiteral("colorSpaceForPopup"));
+    }
+    // Sets a slider row's spin box as the user types into it.
+    static void setRow(GUI::GradientContextUI* panel, int row, int value)
+    {
+        panel->sliders()->row(row)->spinBox()->spinBox()->setValue(value);
+    }
+};
+
+TEST_F(PanelColours, SlidersEditTheStopAndFeedTheRecentColours)
+{
+    Editor e;
+    e.editor->setGradient(ThreeStops());
+    e.show();
+    e.editor->openStopEditor(1);
+    e.rec.take();
+    GUI::GradientContextUI* panel = e.editor->stopPanel();
+    ASSERT_EQ(panel->sliders()->colorSpace(), int(ColorSpace_RGB));
+    EXPECT_EQ(panel->sliders()->row(0)->value(), 255);
+
+    setRow(panel, 1, 128);
+    EXPECT_EQ(e.rec.take(), QStringList{"dataChanged()"});
+    const QRgb edited = qRgb(255, 128, 0);
+    EXPECT_EQ(Rgb(e.editor->gradient.points[1]), edited);
+    EXPECT_EQ(e.editor->gradient.points[1].opacity, 37) << "the opacity stays";
+    EXPECT_EQ(panel->swatch()->color().ToQColor(nullptr).rgb(), edited);
+    ASSERT_EQ(panel->recentColors()->count(), 1);
+    EXPECT_EQ(panel->recentColors()->swatches()[0]->color().ToQColor(nullptr).rgb(), edited);
+    // The stop keeps the colour as RGB without a profile.
+    EXPECT_EQ(e.editor->gradient.points[1].color.colorSpace, int(ColorSpace_RGB));
+    e.editor->popup()->accept();
+}
+
+TEST_F(PanelColours, ARecentColourIsAFinalChoice)
+{
+    Editor e;
+    e.editor->setGradient(ThreeStops());
+    e.show();
+    e.editor->openStopEditor(1);
+    GUI::GradientContextUI* panel = e.editor->stopPanel();
+    setRow(panel, 2, 255); // red + blue
+    e.editor->popup()->accept();
+    e.rec.take();
+
+    // The first stop takes the recent colour with a press on it.
+    e.editor->openStopEditor(0);
+    e.rec.take();
+    GUI::ColorWidget* recent = panel->recentColors()->swatches()[0];
+    QTest::mousePress(recent, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(recent, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(e.rec.take(), QStringList{"dataChanged()"});
+    EXPECT_EQ(Rgb(e.editor->gradient.points[0]), qRgb(255, 0, 255));
+    EXPECT_EQ(e.editor->gradient.points[0].position, 0.0f);
+    EXPECT_EQ(panel->sliders()->row(2)->value(), 255);
+    EXPECT_EQ(panel->recentColors()->count(), 1) << "the same colour is not held twice";
+    e.editor->popup()->accept();
+}
+
+TEST_F(PanelColours, UncheckingColourDisablesTheColourControls)
+{
+    Editor e;
+    e.editor->setGradient(ThreeStops());
+    e.show();
+    e.editor->openStopEditor(1);
+    GUI::GradientContextUI* panel = e.editor->stopPanel();
+    const std::vector<QWidget*> controls = {panel->swatch(), panel->sliders()};
+    for (QWidget* w : controls)
+        EXPECT_TRUE(w->isEnabled());
+    panel->colorCheck()->setChecked(false);
+    for (QWidget* w : controls)
+        EXPECT_FALSE(w->isEnabled());
+    EXPECT_TRUE(panel->opacitySpin()->isEnabled());
+    panel->opacityCheck()->setChecked(false);
+    EXPECT_FALSE(panel->opacitySpin()->isEnabled());
+    e.editor->popup()->accept();
+
+    // A stop with its colour on shows the controls enabled again.
+    e.editor->openStopEditor(0);
+    for (QWidget* w : controls)
+        EXPECT_TRUE(w->isEnabled());
+    EXPECT_TRUE(panel->opacitySpin()->isEnabled());
+    e.editor->popup()->accept();
+}
+
+TEST_F(PanelColours, RecentColoursAreKeptInTheSettings)
+{
+    {
+        Editor e;
+        e.editor->setGradient(ThreeStops());
+        e.show();
+        e.editor->openStopEditor(1);
+        setRow(e.editor->stopPanel(), 1, 51);
+        e.editor->popup()->accept();
+    }
+    QSettings& store = StyleTest::application().settings();
+    store.sync();
+    EXPECT_EQ(store.value(QStringLiteral("Gradient/RecentColors/Count")).toInt(), 1);
+    EXPECT_NEAR(store.value(QStringLiteral("Gradient/RecentColors/Point_0/Color/G")).toDouble(), 0.2, 1e-6);
+
+    Editor other;
+    other.show();
+    other.editor->openStopEditor(0);
+    GUI::RecentColors* recent = other.editor->stopPanel()->recentColors();
+    ASSERT_EQ(recent->count(), 1);
+    EXPECT_EQ(recent->swatches()[0]->color().ToQColor(nullptr).rgb(), qRgb(255, 51, 0));
+    other.editor->popup()->accept();
+}
+
+class PopupHeight : public PanelColours, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+// The popup is as high as the rows of the colour space chosen for it.
+TEST_P(PopupHeight, FollowsTheSliderRows)
+{
+    const auto [space, height] = GetParam();
+    StyleTest::application().settingsGroup().setValue(QStringLiteral("colorSpaceForPopup"), space);
+    Editor e;
+    e.show();
+    e.editor->openStopEditor(1);
+    EXPECT_EQ(e.editor->stopPanel()->sliders()->colorSpace(), space);
+    EXPECT_EQ(e.editor->popup()->height(), qRound(Style::scaleFactor() * height));
+    e.editor->popup()->accept();
+}
+
+INSTANTIATE_TEST_SUITE_P(GradientEdit, PopupHeight,
+    ::testing::Values(std::pair{int(ColorSpace_Gray), 158}, std::pair{int(ColorSpace_RGB), 228},
+                      std::pair{int(ColorSpace_CMYK), 265}, std::pair{int(ColorSpace_LAB), 228}),
+    [](const auto& info) { return "Space" + std::to_string(info.param.first); });
 
 // --- painting ---------------------------------------------------------------------
 

@@ -68,15 +68,15 @@ inline QByteArray LcmsGray22(double version = 0)
 }
 
 // A wide-gamut display: the primaries of the common 1998 press-oriented RGB
-// space, D65 white, gamma 2.2.
-inline QByteArray LcmsWideGamutRGB()
+// space, D65 white, gamma 2.2 unless another is given.
+inline QByteArray LcmsWideGamutRGB(double gamma = 2.2)
 {
     cmsCIExyY d65{0.3127, 0.3290, 1.0};
     cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-    cmsToneCurve* g22 = cmsBuildGamma(nullptr, 2.2);
-    cmsToneCurve* curves[3] = {g22, g22, g22};
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
     LcmsProfile h(cmsCreateRGBProfile(&d65, &primaries, curves));
-    cmsFreeToneCurve(g22);
+    cmsFreeToneCurve(curve);
     return LcmsBytes(h.get());
 }
 

@@ -1,5 +1,6 @@
 #include "gui/gradient/GradientEdit.h"
 
+#include "gui/ColorPalette.h"
 #include "gui/ColorSpaceSliders.h"
 #include "gui/ColorSwatch.h"
 #include "gui/IlvexSpinBox.h"
@@ -70,6 +71,11 @@ GradientContextUI::GradientContextUI(QWidget* parent)
     column->setContentsMargins(3, 2, 3, 2);
     column->setSpacing(2);
 
+    palette_ = new ColorPalette(this);
+    palette_->setMinimumSize(185, 53);
+    palette_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    column->addWidget(palette_);
+
     auto* controls = new QHBoxLayout;
     auto* grid = new QGridLayout;
     QMargins gridMargins = grid->contentsMargins();
@@ -122,6 +128,8 @@ GradientContextUI::GradientContextUI(QWidget* parent)
     slidersColumn->addWidget(sliders_);
     column->addLayout(slidersColumn);
 
+    connect(palette_, &ColorPalette::colorSelected, this, &GradientContextUI::OnColorSelected);
+    connect(palette_, &ColorPalette::colorFinished, this, &GradientContextUI::OnColorFinished);
     connect(recentColors_, &RecentColors::ColorSelected, this, &GradientContextUI::OnColorFinished);
     connect(swatch_, &ColorWidget::colorSelected, this, &GradientContextUI::OnColorFinished);
     connect(sliders_, &ColorSpaceSliders::colorChanged, this, &GradientContextUI::OnColorChanged);
@@ -142,6 +150,7 @@ void GradientContextUI::storeColor(const ColorExchange& color)
 void GradientContextUI::enableColorControls()
 {
     swatch_->setEnabled(point.colorEnabled);
+    palette_->setEnabled(point.colorEnabled);
     sliders_->setEnabled(point.colorEnabled);
     opacitySpin_->setEnabled(point.opacityEnabled);
 }

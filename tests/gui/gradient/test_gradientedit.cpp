@@ -8,6 +8,7 @@
 #include "gui/gradient/GradientEdit.h"
 
 #include "document/gradient/GradientData.h"
+#include "gui/ColorPalette.h"
 #include "gui/ColorSpaceSliders.h"
 #include "gui/ColorSwatch.h"
 #include "gui/IlvexSpinBox.h"
@@ -694,7 +695,7 @@ TEST_F(PanelColours, UncheckingColourDisablesTheColourControls)
     e.show();
     e.editor->openStopEditor(1);
     GUI::GradientContextUI* panel = e.editor->stopPanel();
-    const std::vector<QWidget*> controls = {panel->swatch(), panel->sliders()};
+    const std::vector<QWidget*> controls = {panel->swatch(), panel->sliders(), panel->palette()};
     for (QWidget* w : controls)
         EXPECT_TRUE(w->isEnabled());
     panel->colorCheck()->setChecked(false);
@@ -735,6 +736,49 @@ TEST_F(PanelColours, RecentColoursAreKeptInTheSettings)
     ASSERT_EQ(recent->count(), 1);
     EXPECT_EQ(recent->swatches()[0]->color().ToQColor(nullptr).rgb(), qRgb(255, 51, 0));
     other.editor->popup()->accept();
+}
+
+// Browsing the palette shows the colour in the swatch and the sliders only;
+// releasing the button finishes the choice: the stop takes it, once.
+TEST_F(PanelColours, PaletteBrowsingPreviewsAndReleaseFinishes)
+{
+    Editor e;
+    e.editor->setGradient(ThreeStops());
+    e.show();
+    QCursor::setPos(QPoint(150, 150));
+    e.editor->openStopEditor(1);
+    e.rec.take();
+    GUI::GradientContextUI* panel = e.editor->stopPanel();
+    GUI::ColorPalette* palette = panel->palette();
+    ASSERT_GE(palette->width(), 185);
+    ASSERT_GE(palette->height(), 53);
+    const QRect field = palette->innerRect();
+    // The lightness row 1/4 down (0.75) of the hue at 1/3 (green):
+    // HSL (120, 1, 0.75) is RGB (0.5, 1, 0.5), computed here without the
+    // palette's code.
+    const QPoint browse(field.left() + (field.width() - 1) / 3, field.top() + (field.height() - 1) / 4);
+    DataStorage::ColorExchange expected;
+    ASSERT_TRUE(palette->colorAt(browse, expected));
+    const QColor seen = expected.ToQColor(nullptr);
+    ASSERT_NEAR(seen.redF(), 0.5, 0.02);
+    ASSERT_NEAR(seen.greenF(), 1.0, 0.02);
+    ASSERT_NEAR(seen.blueF(), 0.5, 0.02);
+
+    QTest::mousePress(palette, Qt::LeftButton, {}, field.topLeft() + QPoint(3, 3));
+    QTest::mouseMove(palette, browse);
+    EXPECT_TRUE(e.rec.take().isEmpty()) << "browsing does not reach the editor";
+    EXPECT_EQ(Rgb(e.editor->gradient.points[1]), qRgb(255, 0, 0));
+    EXPECT_EQ(panel->swatch()->color().ToQColor(nullptr).rgb(), seen.rgb());
+    EXPECT_EQ(panel->sliders()->row(0)->value(), qRound(seen.redF() * 255));
+    EXPECT_EQ(panel->sliders()->row(1)->value(), qRound(seen.greenF() * 255));
+    EXPECT_EQ(panel->recentColors()->count(), 0);
+
+    QTest::mouseRelease(palette, Qt::LeftButton, {}, browse);
+    EXPECT_EQ(e.rec.take(), QStringList{"dataChanged()"});
+    EXPECT_EQ(Rgb(e.editor->gradient.points[1]), seen.rgb());
+    EXPECT_EQ(e.editor->gradient.points[1].opacity, 37);
+    EXPECT_EQ(panel->recentColors()->count(), 1);
+    e.editor->popup()->accept();
 }
 
 class PopupHeight : public PanelColours, public ::testing::WithParamInterface<std::pair<int, int>> {};

@@ -16,8 +16,10 @@
 #include "gui/RecentColors.h"
 #include "gui/SliderAndSpinBox.h"
 #include "gui/SignalRecorder.h"
+#include "gui/gradient/GradientStops.h"
 #include "style/StyleTestApp.h"
 #include "style/base/IlvexStyle.h"
+#include "style/shadow/ShadowStyle.h"
 
 #include <gtest/gtest.h>
 
@@ -49,24 +51,8 @@ namespace {
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("gui_gradientedit_test"));
 
-GradientPoint Stop(float position, QColor colour, int opacity = 100, bool colourOn = true, bool opacityOn = true)
-{
-    GradientPoint p;
-    p.position = position;
-    p.color = DataStorage::ColorExchange(colour);
-    p.opacity = opacity;
-    p.colorEnabled = colourOn;
-    p.opacityEnabled = opacityOn;
-    return p;
-}
-
-GradientData Gradient(std::vector<GradientPoint> stops, int smooth = 100)
-{
-    GradientData g;
-    g.points = std::move(stops);
-    g.smooth = smooth;
-    return g;
-}
+using GradientTest::Gradient;
+using GradientTest::Stop;
 
 QRgb Rgb(const GradientPoint& p)
 {
@@ -915,6 +901,7 @@ TEST(GradientEdit, Picture)
     const QByteArray folder = qgetenv("GRADIENT_EDIT_PNG");
     if (folder.isEmpty())
         GTEST_SKIP() << "GRADIENT_EDIT_PNG not set";
+    StyleTest::AppStyleScopeOf<Style::ModernDarkShadow> style;
     Editor e;
     e.host.resize(Geometry::W + 40, 100);
     e.editor->setGradient(Gradient({Stop(0.0f, QColor(40, 16, 96)), Stop(0.3f, QColor(200, 40, 80), 70),

@@ -32,12 +32,14 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTest>
+#include <QTranslator>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace Ilvex;
@@ -724,6 +726,25 @@ TEST_F(PanelColours, RecentColoursAreKeptInTheSettings)
     other.editor->popup()->accept();
 }
 
+// Hue, lightness and saturation (0 to 1) to red, green and blue, as the
+// textbook (and Python's colorsys) give it.
+std::tuple<double, double, double> HlsToRgb(double h, double l, double s)
+{
+    const double m2 = l <= 0.5 ? l * (1.0 + s) : l + s - l * s;
+    const double m1 = 2.0 * l - m2;
+    const auto channel = [&](double hue) {
+        hue -= std::floor(hue);
+        if (hue < 1.0 / 6.0)
+            return m1 + (m2 - m1) * hue * 6.0;
+        if (hue < 0.5)
+            return m2;
+        if (hue < 2.0 / 3.0)
+            return m1 + (m2 - m1) * (2.0 / 3.0 - hue) * 6.0;
+        return m1;
+    };
+    return {channel(h + 1.0 / 3.0), channel(h), channel(h - 1.0 / 3.0)};
+}
+
 // Browsing the palette shows the colour in the swatch and the sliders only;
 // releasing the button finishes the choice: the stop takes it, once.
 TEST_F(PanelColours, PaletteBrowsingPreviewsAndReleaseFinishes)
@@ -739,16 +760,19 @@ TEST_F(PanelColours, PaletteBrowsingPreviewsAndReleaseFinishes)
     ASSERT_GE(palette->width(), 185);
     ASSERT_GE(palette->height(), 53);
     const QRect field = palette->innerRect();
-    // The lightness row 1/4 down (0.75) of the hue at 1/3 (green):
-    // HSL (120, 1, 0.75) is RGB (0.5, 1, 0.5), computed here without the
-    // palette's code.
-    const QPoint browse(field.left() + (field.width() - 1) / 3, field.top() + (field.height() - 1) / 4);
+    // A point near a third of the hues (green) and a quarter down (light):
+    // its colour from the HLS formulas, computed here without the palette.
+    const int col = (field.width() - 1) / 3;
+    const int row = (field.height() - 1) / 4;
+    const QPoint browse = field.topLeft() + QPoint(col, row);
+    const auto [r, g, b] =
+        HlsToRgb(double(col) / (field.width() - 1), 1.0 - double(row) / (field.height() - 1), 1.0);
     DataStorage::ColorExchange expected;
     ASSERT_TRUE(palette->colorAt(browse, expected));
     const QColor seen = expected.ToQColor(nullptr);
-    ASSERT_NEAR(seen.redF(), 0.5, 0.02);
-    ASSERT_NEAR(seen.greenF(), 1.0, 0.02);
-    ASSERT_NEAR(seen.blueF(), 0.5, 0.02);
+    ASSERT_NEAR(seen.redF(), r, 1e-3);
+    ASSERT_NEAR(seen.greenF(), g, 1e-3);
+    ASSERT_NEAR(seen.blueF(), b, 1e-3);
 
     QTest::mousePress(palette, Qt::LeftButton, {}, field.topLeft() + QPoint(3, 3));
     QTest::mouseMove(palette, browse);
@@ -786,6 +810,26 @@ INSTANTIATE_TEST_SUITE_P(GradientEdit, PopupHeight,
     ::testing::Values(std::pair{int(ColorSpace_Gray), 158}, std::pair{int(ColorSpace_RGB), 228},
                       std::pair{int(ColorSpace_CMYK), 265}, std::pair{int(ColorSpace_LAB), 228}),
     [](const auto& info) { return "Space" + std::to_string(info.param.first); });
+
+// The English catalogue of the compiled-in resources holds the panel's texts
+// in its context, and a language change gives them to the panel again.
+TEST(GradientEdit, PanelTextsFollowTheLanguage)
+{
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/translate/Translations/ilvexlib_en.qm")));
+    for (const char* text : {"Color", "Opacity", "Position"}) {
+        EXPECT_EQ(english.translate("GradientEditor", text), QString::fromLatin1(text)) << text;
+    }
+    GUI::GradientContextUI panel;
+    EXPECT_EQ(panel.colorCheck()->text(), QStringLiteral("Color"));
+    panel.colorCheck()->setText(QString());
+    panel.opacityCheck()->setText(QString());
+    panel.positionLabel()->setText(QString());
+    emit StyleTest::application().languageChanged(QStringLiteral("en"));
+    EXPECT_EQ(panel.colorCheck()->text(), QStringLiteral("Color"));
+    EXPECT_EQ(panel.opacityCheck()->text(), QStringLiteral("Opacity"));
+    EXPECT_EQ(panel.positionLabel()->text(), QStringLiteral("Position"));
+}
 
 // --- painting ---------------------------------------------------------------------
 
@@ -892,6 +936,34 @@ TEST(GradientEdit, HandleFillIgnoresOpacityAndGreysWhenDisabled)
             EXPECT_EQ(px, c.expected[i] | 0xff000000) << "enabled " << c.enabled << " stop " << i;
         }
     }
+}
+
+// At an interface scale of 1.5 the handles have a radius of 9 pixels, for
+// painting and for hitting alike.
+TEST(GradientEdit, HandlesFollowTheInterfaceScale)
+{
+    StyleTest::AppStyleScope style;
+    style->setScaleFactor(1.5);
+    Editor e;
+    ASSERT_EQ(e.g.r, 9);
+    e.editor->setGradient(ThreeStops());
+    e.show();
+    ASSERT_EQ(e.editor->size(), QSize(Geometry::W, Geometry::H));
+    const int sx = e.g.hitX(0.5f);
+    e.move(QPoint(sx + 8, e.g.handleY()));
+    EXPECT_EQ(e.editor->hitCode(), GradientEdit::HitInnerStop);
+    e.move(QPoint(sx + 9, e.g.handleY()));
+    EXPECT_EQ(e.editor->hitCode(), GradientEdit::HitFreeSpot);
+    e.move(QPoint(sx + 20, e.g.stripTop()));
+    EXPECT_EQ(e.editor->hitCode(), GradientEdit::HitFreeSpot);
+    e.move(QPoint(sx + 20, e.g.stripTop() - 1));
+    EXPECT_EQ(e.editor->hitCode(), GradientEdit::HitNothing);
+
+    const QImage image = Grab(e.editor);
+    const double cx = e.g.paintX(0.5);
+    const QPointF got = Centroid(image, qRgb(255, 0, 0), QRect(int(cx) - 12, e.g.handleY() - 12, 25, 25));
+    EXPECT_NEAR(got.x(), cx, 0.3);
+    EXPECT_NEAR(got.y(), e.g.handleY(), 0.3);
 }
 
 // Not a check: a picture of an editor with a few stops and its open stop

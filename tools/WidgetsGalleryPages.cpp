@@ -4,6 +4,9 @@
 #include "gui/GrayMixer.h"
 #include "gui/HueSaturationWidget.h"
 #include "gui/RangeGradientSlider.h"
+#include "gui/ColorPalette.h"
+#include "gui/ColorSwatch.h"
+#include "gui/RecentColors.h"
 #include "gui/IlvexMessageBox.h"
 #include "gui/IlvexAngleParam.h"
 #include "gui/IlvexDualParam.h"
@@ -704,6 +707,19 @@ QImage colorPickersPage()
     paired->setPaired(true);
     paired->setPositions({0.15f, 0.15f, 0.6f, 0.9f});
     grid->addWidget(paired, 4, 0, 1, 2);
+
+    grid->addWidget(heading(QStringLiteral("Colour spectrum palette")), 5, 0, 1, 2);
+    auto* spectrum = new Ilvex::GUI::ColorPalette;
+    spectrum->setMinimumSize(185, 53);
+    grid->addWidget(spectrum, 6, 0, 1, 2);
+    grid->addWidget(heading(QStringLiteral("Recent colours (one emptied)")), 7, 0, 1, 2);
+    auto* recent = new Ilvex::GUI::RecentColors;
+    recent->build(14);
+    for (const QColor& c : {QColor(0, 0, 0), QColor(40, 16, 96), QColor(200, 40, 80), QColor(252, 140, 36),
+                            QColor(255, 236, 150), QColor(20, 160, 120)})
+        recent->PushColor(Ilvex::DataStorage::ColorExchange(c));
+    recent->swatches()[2]->clear();
+    grid->addWidget(recent, 8, 0, 1, 2);
     return pictureOf(window);
 }
 

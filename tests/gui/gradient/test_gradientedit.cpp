@@ -8,6 +8,8 @@
 #include "gui/gradient/GradientEdit.h"
 
 #include "document/gradient/GradientData.h"
+#include "gui/ColorButton.h"
+#include "gui/ColorDialogStub.h"
 #include "gui/ColorPalette.h"
 #include "gui/ColorSpaceSliders.h"
 #include "gui/ColorSwatch.h"
@@ -788,6 +790,38 @@ TEST_F(PanelColours, PaletteBrowsingPreviewsAndReleaseFinishes)
     EXPECT_EQ(Rgb(e.editor->gradient.points[1]), seen.rgb());
     EXPECT_EQ(e.editor->gradient.points[1].opacity, 37);
     EXPECT_EQ(panel->recentColors()->count(), 1);
+    e.editor->popup()->accept();
+}
+
+// A click on the swatch runs the colour dialog; its answer is a final
+// choice, and opaque black is an answer like any other colour.
+TEST_F(PanelColours, TheSwatchDialogAnswerIsAFinalChoice)
+{
+    struct HookScope {
+        HookScope() { GUI::colorWidgetDialog = &GuiTest::ColorDialogStub::run; }
+        ~HookScope()
+        {
+            GUI::colorWidgetDialog = &GUI::runDefaultColorDialog;
+            GuiTest::ColorDialogStub::reset();
+        }
+    } hook;
+    Editor e;
+    e.editor->setGradient(ThreeStops());
+    e.show();
+    e.editor->openStopEditor(1);
+    e.rec.take();
+    GUI::GradientContextUI* panel = e.editor->stopPanel();
+    for (const QColor& answer : {QColor(10, 200, 30), QColor(Qt::black)}) {
+        GuiTest::ColorDialogStub::answer = answer;
+        QTest::mouseClick(panel->swatch(), Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::qWait(20); // the dialog opens from a zero-delay timer
+        EXPECT_EQ(e.rec.take(), QStringList{"dataChanged()"}) << answer.name().toStdString();
+        EXPECT_EQ(Rgb(e.editor->gradient.points[1]), answer.rgb());
+        EXPECT_EQ(panel->sliders()->row(1)->value(), answer.green());
+    }
+    EXPECT_EQ(GuiTest::ColorDialogStub::calls, 2);
+    EXPECT_EQ(GuiTest::ColorDialogStub::initial, QColor(10, 200, 30));
+    EXPECT_TRUE(e.editor->popup()->isVisible());
     e.editor->popup()->accept();
 }
 

@@ -271,8 +271,7 @@ TEST(ColorPalette, FieldsTooSmallPickNothing)
         // Warnings only (invalid colours among them).
         TestSupport::MessageCapture messages({.type = QtWarningMsg});
         ColorPalette p;
-        p.resize(c.size);
-        p.setMinimumHeight(0);
+        p.setMinimumHeight(0); // below the unit height
         p.resize(c.size);
         const QImage image = shown(p);
         Recorder r(p);

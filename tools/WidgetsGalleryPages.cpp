@@ -24,6 +24,7 @@
 #include "gui/RoundedShadowdedDialog.h"
 #include "gui/WarningDlg.h"
 #include "gui/gradient/GradientBar.h"
+#include "gui/gradient/GradientEdit.h"
 #include "gui/gradient/GradientLibrary.h"
 #include "gui/gradient/GradientLibraryFile.h"
 #include "gui/SkinnedSlider.h"
@@ -829,6 +830,20 @@ QImage gradientsPage()
     }
     library->setFixedSize(scaledSize(320, 200));
     column->addWidget(library);
+    column->addWidget(heading(QStringLiteral("Gradient editor and its stop panel")));
+    auto* editor = new Ilvex::GUI::GradientEdit;
+    editor->setGradient(samples[1].gradient);
+    editor->setFixedSize(scaledSize(320, 28));
+    column->addWidget(editor);
+    // The panel as the editor's popup holds it, showing the second stop.
+    auto* holder = new QWidget;
+    auto* holderLayout = new QVBoxLayout(holder);
+    holderLayout->setContentsMargins(3, 3, 7, 7);
+    auto* stopPanel = new Ilvex::GUI::GradientContextUI;
+    holderLayout->addWidget(stopPanel);
+    stopPanel->point = samples[1].gradient.points[1];
+    stopPanel->updateControls();
+    column->addWidget(holder, 0, Qt::AlignLeft);
     return pictureOf(window);
 }
 

@@ -46,16 +46,14 @@ int Mix(int lower, int upper, float w)
     return int(float(lower) * (1.0f - w) + float(upper) * w);
 }
 
-// The grey of a disabled bar: (qGray x 8 / 10) + 51 in integers, so black
-// shows as 51 and white stays 255.
-QRgb DisabledGrey(QRgb c)
+} // namespace
+
+QRgb gradientDisabledGrey(QRgb c)
 {
     const int gray = (qRed(c) * 11 + qGreen(c) * 16 + qBlue(c) * 5) / 32;
     const int g = gray * 8 / 10 + 51;
     return qRgba(g, g, g, qAlpha(c));
 }
-
-} // namespace
 
 std::vector<QRgb> gradientBarColumns(const Document::GradientData& gradient, const std::vector<QColor>& stopColors,
                                      int width, bool enabled)
@@ -123,7 +121,7 @@ std::vector<QRgb> gradientBarColumns(const Document::GradientData& gradient, con
             colour = qRgba(Mix(qRed(lo), qRed(hi), wc), Mix(qGreen(lo), qGreen(hi), wc), Mix(qBlue(lo), qBlue(hi), wc),
                            alpha);
         }
-        columns[size_t(x)] = enabled ? colour : DisabledGrey(colour);
+        columns[size_t(x)] = enabled ? colour : gradientDisabledGrey(colour);
     }
     return columns;
 }

@@ -36,6 +36,10 @@ void drawGradientBar(QPainter* painter, QWidget* widget, const Document::Gradien
 std::vector<QRgb> gradientBarColumns(const Document::GradientData& gradient, const std::vector<QColor>& stopColors,
                                      int width, bool enabled);
 
+// The grey that a disabled gradient shows for a colour: (qGray x 8 / 10) + 51
+// in integers, so black shows as 51 and white stays 255; alpha is kept.
+QRgb gradientDisabledGrey(QRgb colour);
+
 // The 8 x 8 checkerboard behind transparent gradients: #C0C0C0 in the
 // top-left and bottom-right 4 x 4 squares, white in the other two.
 const QImage& gradientCheckerboard();

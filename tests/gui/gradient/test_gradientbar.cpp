@@ -5,6 +5,7 @@
 #include "gui/gradient/GradientBar.h"
 
 #include "document/gradient/GradientData.h"
+#include "gui/gradient/GradientStops.h"
 
 #include "gui/ScreenProfileScope.h"
 #include "style/StyleTestApp.h"
@@ -27,16 +28,7 @@ namespace {
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("gui_gradientbar_test"));
 
-GradientPoint Stop(float position, QColor colour, int opacity = 100, bool colourOn = true, bool opacityOn = true)
-{
-    GradientPoint p;
-    p.position = position;
-    p.color = DataStorage::ColorExchange(colour);
-    p.opacity = opacity;
-    p.colorEnabled = colourOn;
-    p.opacityEnabled = opacityOn;
-    return p;
-}
+using GradientTest::Stop;
 
 // The bar drawn into a white image with one pixel of room around it.
 QImage Paint(const GradientData& g, int width, int height, bool enabled)

@@ -4,6 +4,7 @@
 #include "gui/docking/DockPanelGroup.h"
 #include "gui/docking/FloatingDock.h"
 #include "gui/docking/LineDockLayout.h"
+#include "gui/docking/ToolPalette.h"
 #include "kernel/Settings.h"
 
 #include <QHoverEvent>
@@ -167,9 +168,13 @@ void LineDock::saveItems(SettingsArrayRW& array)
 {
     for (int i = 0; i < layout_->count(); ++i) {
         QLayoutItem* item = layout_->itemAt(i);
-        if (auto* panelGroup = qobject_cast<DockPanelGroup*>(item ? item->widget() : nullptr)) {
+        QWidget* w = item ? item->widget() : nullptr;
+        if (auto* panelGroup = qobject_cast<DockPanelGroup*>(w)) {
             array.setArrayIndex(i);
             panelGroup->saveState(array);
+        } else if (auto* palette = qobject_cast<ToolPalette*>(w)) {
+            array.setArrayIndex(i);
+            palette->saveState(array);
         }
     }
 }

@@ -598,6 +598,75 @@ TEST_F(ToolPaletteTest, ALineOfPalettesKnowsItsOtherOrientationAndSavesThem)
 }
 
 // ---------------------------------------------------------------------------
+// Painting.
+
+// The program's style, recording the palette option of every palette drawn.
+class RecordingStyle : public Style::ModernDarkShadow {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == ControlElement(CE_CustomBase + 1) && option->type == QStyleOption::SO_Default
+            && option->version >= 1)
+            palettes.push_back({static_cast<const GUI::ToolPaletteStyleOption*>(option)->floating,
+                                static_cast<const GUI::ToolPaletteStyleOption*>(option)->movable,
+                                (option->state & State_Horizontal) != 0, widget});
+        Style::ModernDarkShadow::drawControl(element, option, painter, widget);
+    }
+    struct Drawn {
+        bool floating;
+        bool movable;
+        bool horizontal;
+        const QWidget* widget;
+    };
+    mutable std::vector<Drawn> palettes;
+};
+
+TEST_F(ToolPaletteTest, PaintsThroughTheStyleWithItsPlaceAndHandle)
+{
+    auto* style = new RecordingStyle;
+    QApplication::setStyle(style);
+    ToolPalette* docked = paletteInLine(QRect(20, 20, 300, 40), {"A", "B"});
+    auto* loose = new ToolPalette("loose");
+    loose->addAction(QStringLiteral("C"));
+    auto* dock = new FloatingDock(window.get());
+    dock->insertWidget(-1, loose);
+    dock->setGeometry(100, 200, 60, 150);
+    dock->show();
+    settle(dock);
+
+    const auto drawnFor = [style](QWidget* w) {
+        style->palettes.clear();
+        QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        EXPECT_EQ(style->palettes.size(), 1u);
+        return style->palettes.empty() ? RecordingStyle::Drawn{} : style->palettes.back();
+    };
+    const RecordingStyle::Drawn inLine = drawnFor(docked);
+    EXPECT_EQ(inLine.widget, docked);
+    EXPECT_FALSE(inLine.floating);
+    EXPECT_TRUE(inLine.movable);
+    EXPECT_TRUE(inLine.horizontal);
+    const RecordingStyle::Drawn floating = drawnFor(loose);
+    EXPECT_TRUE(floating.floating);
+    EXPECT_FALSE(floating.horizontal);
+    {
+        DragsOff off;
+        EXPECT_FALSE(drawnFor(docked).movable) << "no handle while palettes cannot be dragged";
+    }
+    docked->setMovable(false);
+    EXPECT_FALSE(drawnFor(docked).movable);
+
+    // For a look at the result.
+    if (const QByteArray dir = qgetenv("ILVEX_TEST_SHOTS"); !dir.isEmpty()) {
+        docked->setMovable(true);
+        window->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/toolpalette-line.png"));
+        dock->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/toolpalette-floating.png"));
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Menus.
 
 // The menu goes below (or above) a button of a horizontal palette and to the

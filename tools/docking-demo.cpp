@@ -1,10 +1,15 @@
-// A window with a line dock of three panel groups (two tabs each) on its
-// right side and a floating dock holding a fourth group. Without options it
-// runs until the window is closed; --script tears the second tab of the
-// first group out of the line, drags it over the floating dock's group and
-// drops it there (the group merges it), then quits; --shot DIR writes a
-// picture of the screen's content after each step (step-0-start.png,
-// step-1-torn.png, step-2-dropped.png).
+// A docking main window: a central image area, a line dock of three panel
+// groups (two tabs each) on its right side, and two floating docks. Without
+// options it runs until the window is closed; --script
+//   1. tears the second tab of the first group out of the line and drops it
+//      on the first floating dock's group, which merges it;
+//   2. drags the second floating dock by its tab row onto the window's left
+//      side, where it becomes a new line dock;
+//   3. drags a third floating dock onto the top-right corner of the central
+//      area, where it stays pinned;
+//   4. drags the splitter after the new left dock to widen it;
+// then quits. --shot DIR writes a picture of the screen's content after each
+// step (step-0-start.png to step-5-splitter.png).
 //
 // Meant for a real window system, e.g.
 //   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb
@@ -19,14 +24,15 @@
 #include "gui/docking/DockPanelGroup.h"
 #include "gui/docking/DockPanelGroupLayout.h"
 #include "gui/docking/FloatingDock.h"
+#include "gui/docking/IlvexMainWindow.h"
 #include "gui/docking/LineDock.h"
+#include "gui/docking/MainDockLayout.h"
 #include "gui/docking/TabBar.h"
 #include "style/shadow/ShadowStyle.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
@@ -39,7 +45,9 @@ using namespace Ilvex;
 using GUI::DockPanel;
 using GUI::DockPanelGroup;
 using GUI::FloatingDock;
+using GUI::IlvexMainWindow;
 using GUI::LineDock;
+using GUI::MainDockLayout;
 
 namespace {
 
@@ -48,6 +56,8 @@ QLabel* content(const QString& text)
     auto* label = new QLabel(text);
     label->setAlignment(Qt::AlignCenter);
     label->setMinimumSize(120, 80);
+    // A panel wants the size its content has.
+    label->resize(220, 160);
     return label;
 }
 
@@ -107,6 +117,40 @@ bool shoot(QWidget& window, const QString& dir, const char* name)
     return true;
 }
 
+// Where a floating dock is grabbed: the lowest row of its first group's
+// header, right of the tabs, in group coordinates.
+QPoint grabPoint(DockPanelGroup* group)
+{
+    const GUI::TabBar* bar = group->groupLayout()->tabBar();
+    return QPoint(group->width() - 12, bar->y() + bar->height() - 1);
+}
+
+// Drags a floating dock by the header of its first group so that the
+// pointer ends at `target` (global), and releases it there. The press goes
+// to the dock's own window; the dock then takes the rest of the press, so
+// the moves and the release may go to the main window's.
+void dragFloating(QWidget& window, FloatingDock* dock, DockPanelGroup* group, const QPoint& target)
+{
+    const QPoint press = group->mapToGlobal(grabPoint(group));
+    QTest::mousePress(dock->windowHandle(), Qt::LeftButton, Qt::NoModifier, dock->mapFromGlobal(press));
+    const QPoint way = target - press;
+    for (int i = 1; i <= 8; ++i) {
+        QTest::mouseMove(&window, window.mapFromGlobal(press + way * i / 8));
+        QApplication::processEvents();
+    }
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, window.mapFromGlobal(target));
+    settle();
+}
+
+FloatingDock* makeFloating(QWidget& window, DockPanelGroup* group, const QRect& geometry)
+{
+    auto* dock = new FloatingDock(&window);
+    dock->insertWidget(-1, group, true, false);
+    dock->setGeometry(geometry);
+    dock->show();
+    return dock;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,26 +177,28 @@ int main(int argc, char** argv)
     QApplication::setStyle(style);
     QApplication::setPalette(style->standardPalette());
 
-    QWidget window;
+    IlvexMainWindow window;
     window.setWindowTitle(QStringLiteral("Docking"));
-    auto* row = new QHBoxLayout(&window);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(content(QStringLiteral("Image")), 1);
+    MainDockLayout* docks = window.dockLayout();
+    QLabel* image = content(QStringLiteral("Image"));
+    image->setAutoFillBackground(true);
+    window.setCentralWidget(image);
     auto* line = new LineDock(0x02, &window);
     DockPanelGroup* first = makeGroup("Layers", "Channels");
     line->insertWidget(-1, first, true, false);
     line->insertWidget(-1, makeGroup("History", "Actions"), true, false);
     line->insertWidget(-1, makeGroup("Colour", "Swatches"), true, false);
-    row->addWidget(line);
-    line->setMaximumWidth(320);
+    docks->insertDock(-1, 0x02, line);
+    // Tool palettes at the ends of a dock come here.
     window.setGeometry(100, 100, 900, 640);
     window.show();
 
-    auto* floating = new FloatingDock(&window);
     DockPanelGroup* loose = makeGroup("Navigator", "Info");
-    floating->insertWidget(-1, loose, true, false);
-    floating->setGeometry(1060, 140, 260, 320);
-    floating->show();
+    makeFloating(window, loose, QRect(1060, 140, 260, 320));
+    DockPanelGroup* brushes = makeGroup("Brushes", "Presets");
+    FloatingDock* toSide = makeFloating(window, brushes, QRect(1060, 500, 240, 300));
+    DockPanelGroup* styles = makeGroup("Styles", "Paths");
+    FloatingDock* toCorner = makeFloating(window, styles, QRect(1340, 500, 220, 240));
     settle();
     if (!script)
         return app.exec();
@@ -187,5 +233,59 @@ int main(int argc, char** argv)
     if (!shoot(window, shotDir, "step-2-dropped.png"))
         return 1;
     std::printf("torn out and merged: the floating group holds %d panels\n", loose->panelCount());
+
+    // A floating group onto the window's left edge.
+    dragFloating(window, toSide, brushes, window.mapToGlobal(QPoint(5, window.height() / 2)));
+    if (docks->areaOf(brushes) != 0x01) {
+        std::fprintf(stderr, "docking-demo: the floating group did not land on the left side\n");
+        return 1;
+    }
+    if (!shoot(window, shotDir, "step-3-left.png"))
+        return 1;
+    std::printf("dropped on the left side: %d rings\n", docks->ringCount());
+
+    // Another one onto the top-right corner of the central area: its frame's
+    // top-right corner ends 12 pixels left of and below the area's.
+    const QRect central = docks->centralRect();
+    const QPoint cornerAt = window.mapToGlobal(central.topRight()) + QPoint(-12, 12);
+    const QPoint frameOffset = styles->mapTo(toCorner, grabPoint(styles));
+    const QPoint pointerEnd = cornerAt + QPoint(-(toCorner->frameGeometry().width() - 1), 0) + frameOffset;
+    dragFloating(window, toCorner, styles, pointerEnd);
+    const auto holder = window.topRightCorner();
+    if (!holder || holder->dock() != toCorner) {
+        std::fprintf(stderr, "docking-demo: the floating group was not pinned at the top-right corner\n");
+        return 1;
+    }
+    if (toCorner->frameGeometry().topRight() != window.mapToGlobal(docks->centralRect().topRight())) {
+        std::fprintf(stderr, "docking-demo: the pinned group is not at the corner\n");
+        return 1;
+    }
+    if (!shoot(window, shotDir, "step-4-corner.png"))
+        return 1;
+    std::printf("pinned at the top-right corner\n");
+
+    // Widen the new left dock by its splitter.
+    QWidget* leftDock = brushes->parentWidget();
+    const int before = leftDock->width();
+    const QRect strip = docks->splitters(MainDockLayout::Left).value(0);
+    const QPoint on(strip.left(), docks->centralRect().center().y());
+    QTest::mouseMove(&window, on);
+    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, on);
+    for (int dx = 10; dx <= 60; dx += 10) {
+        QTest::mouseMove(&window, on + QPoint(dx, 0));
+        QApplication::processEvents();
+    }
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, on + QPoint(60, 0));
+    settle();
+    if (leftDock->width() != before + 60) {
+        std::fprintf(stderr, "docking-demo: the splitter drag gave a width of %d instead of %d\n",
+                     leftDock->width(), before + 60);
+        return 1;
+    }
+    if (!shoot(window, shotDir, "step-5-splitter.png"))
+        return 1;
+    std::printf("splitter dragged: the left dock is %d pixels wide\n", leftDock->width());
+
+    // The tear-out of a tool palette comes here.
     return 0;
 }

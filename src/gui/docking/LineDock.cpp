@@ -3,7 +3,9 @@
 #include "gui/StyleOptions.h"
 #include "gui/docking/DockPanelGroup.h"
 #include "gui/docking/FloatingDock.h"
+#include "gui/docking/IlvexMainWindow.h"
 #include "gui/docking/LineDockLayout.h"
+#include "gui/docking/MainDockLayout.h"
 #include "gui/docking/ToolPalette.h"
 #include "kernel/Settings.h"
 
@@ -43,6 +45,12 @@ QSize LineDock::minimumSizeFor(Qt::Orientation o) const
     return layout_->minimumSizeFor(o) + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
+MainDockLayout* LineDock::mainDockLayout() const
+{
+    auto* window = qobject_cast<IlvexMainWindow*>(parentWidget());
+    return window ? window->dockLayout() : nullptr;
+}
+
 void LineDock::setSideData(PDockSideData data)
 {
     layout_->setSideData(std::move(data));
@@ -67,9 +75,13 @@ QWidget* LineDock::takeWidget(int index)
         return nullptr;
     QWidget* widget = item->widget();
     delete item;
-    // The layout has already scheduled the emptied dock's deletion.
-    if (layout_->count() == 0)
+    // The layout has already scheduled the emptied dock's deletion; the
+    // main window forgets it now.
+    if (layout_->count() == 0) {
+        if (MainDockLayout* docks = mainDockLayout())
+            docks->removeDock(this);
         hide();
+    }
     return widget;
 }
 
@@ -242,7 +254,8 @@ void LineDock::paintEvent(QPaintEvent*)
 {
     LineDockStyleOption option;
     option.initFrom(this);
-    option.area = 0;
+    const MainDockLayout* docks = mainDockLayout();
+    option.area = docks ? docks->areaOf(this) : 0;
     option.margins = contentsMargins();
     option.orientation = layout_->isHorizontal() ? 1 : 2;
     option.leadingSeparator = layout_->leadingSeparator();

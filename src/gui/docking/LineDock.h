@@ -17,6 +17,7 @@ class SettingsArrayRW;
 namespace Ilvex::GUI {
 
 class LineDockLayout;
+class MainDockLayout;
 
 class LineDock : public BaseDock {
     Q_OBJECT
@@ -77,6 +78,9 @@ protected:
     void saveItems(SettingsArrayRW& array);
 
 private:
+    // The dock layout of the main window this dock lies on a side of.
+    MainDockLayout* mainDockLayout() const;
+
     LineDockLayout* layout_;
 };
 

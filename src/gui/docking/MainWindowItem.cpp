@@ -1,5 +1,7 @@
 #include "gui/docking/MainWindowItem.h"
 
+#include "gui/docking/LineDockLayout.h"
+
 #include <QWidget>
 
 namespace Ilvex::GUI {
@@ -20,9 +22,10 @@ QSize MainWindowItem::sizeHint() const
 
 void MainWindowItem::markResized(int orientation)
 {
-    // Only line docks keep a resize mark; they arrive with the docking
-    // framework.
-    Q_UNUSED(orientation);
+    // A line dock then hands its new thickness to its items instead of
+    // going back to their wishes.
+    if (auto* line = qobject_cast<LineDockLayout*>(wid ? wid->layout() : nullptr))
+        line->addResizeFlags(orientation);
 }
 
 } // namespace Ilvex::GUI

@@ -10,8 +10,10 @@
 #include "gui/StyleOptions.h"
 #include "gui/docking/BaseDock.h"
 #include "gui/docking/FloatingDock.h"
+#include "gui/docking/IlvexMainWindow.h"
 #include "gui/docking/LineDock.h"
 #include "gui/docking/LineDockLayout.h"
+#include "gui/docking/MainDockLayout.h"
 #include "gui/docking/ToolPalette.h"
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
@@ -595,6 +597,70 @@ TEST_F(ToolPaletteTest, ALineOfPalettesKnowsItsOtherOrientationAndSavesThem)
     // The view action shows the palette again.
     second->toggleViewAction()->trigger();
     EXPECT_TRUE(second->isVisible());
+}
+
+// ---------------------------------------------------------------------------
+// In the docking main window.
+
+// A palette knows the side of the main window its line dock lies on; torn
+// out of the top side and dropped near the central area's right edge, it
+// ends up standing in a new line dock on the right side.
+TEST_F(ToolPaletteTest, InTheMainWindowThePaletteKnowsItsSideAndMovesToAnother)
+{
+    auto main = std::make_unique<GUI::IlvexMainWindow>();
+    auto* central = new QWidget;
+    central->setMinimumSize(100, 100);
+    main->setCentralWidget(central);
+    const auto dockPalette = [&main](int area, const char* id) {
+        auto* palette = new ToolPalette(id);
+        palette->addAction(QStringLiteral("A"));
+        palette->addAction(QStringLiteral("B"));
+        auto* line = new LineDock(area, main.get());
+        line->addWidget(palette);
+        main->dockLayout()->insertDock(-1, area, line);
+        return palette;
+    };
+    ToolPalette* left = dockPalette(0x01, "left");
+    ToolPalette* top = dockPalette(0x04, "top");
+    main->setGeometry(20, 20, 700, 500);
+    main->show();
+    settle(main.get());
+    const auto areaOf = [](const ToolPalette* palette) {
+        GUI::ToolPaletteStyleOption option;
+        palette->initStyleOption(&option);
+        return option.area;
+    };
+    EXPECT_EQ(areaOf(left), 0x01);
+    EXPECT_EQ(areaOf(top), 0x04);
+    EXPECT_EQ(left->orientation(), Qt::Vertical);
+    EXPECT_EQ(top->orientation(), Qt::Horizontal);
+
+    const QPoint local = handleRect(top).center();
+    const QPoint start = top->mapToGlobal(local);
+    QTest::mousePress(main.get(), Qt::LeftButton, Qt::NoModifier, main->mapFromGlobal(start));
+    QTest::mouseMove(main.get(), main->mapFromGlobal(start + QPoint(30, 60)));
+    ASSERT_NE(qobject_cast<FloatingDock*>(top->parentWidget()), nullptr);
+    EXPECT_EQ(areaOf(top), 0);
+    const auto& topDocks = main->dockLayout()->docks(GUI::MainDockLayout::Top);
+    EXPECT_TRUE(std::none_of(topDocks.begin(), topDocks.end(), [](const auto* item) { return item != nullptr; }))
+        << "the emptied top line leaves the window";
+
+    const QRect centre = main->dockLayout()->centralRect();
+    const QPoint drop = main->mapToGlobal(QPoint(centre.right() - 20, centre.center().y()));
+    QTest::mouseMove(main.get(), main->mapFromGlobal(drop - QPoint(5, 0)));
+    QTest::mouseMove(main.get(), main->mapFromGlobal(drop));
+    QTest::mouseRelease(main.get(), Qt::LeftButton, Qt::NoModifier, main->mapFromGlobal(drop));
+    settle(main.get());
+    flushDeletes();
+    auto* line = qobject_cast<LineDock*>(top->parentWidget());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(qobject_cast<FloatingDock*>(line), nullptr);
+    EXPECT_EQ(areaOf(top), 0x02);
+    EXPECT_EQ(top->orientation(), Qt::Vertical);
+    EXPECT_TRUE(top->isVisible());
+    EXPECT_EQ(areaOf(left), 0x01);
+    main.reset();
+    flushDeletes();
 }
 
 // ---------------------------------------------------------------------------

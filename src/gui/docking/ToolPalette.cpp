@@ -2,7 +2,9 @@
 
 #include "gui/StyleOptions.h"
 #include "gui/docking/FloatingDock.h"
+#include "gui/docking/IlvexMainWindow.h"
 #include "gui/docking/LineDock.h"
+#include "gui/docking/MainDockLayout.h"
 #include "kernel/Settings.h"
 
 #include <QAction>
@@ -453,8 +455,17 @@ void ToolPalette::initStyleOption(ToolPaletteStyleOption* option) const
     option->spacing = layout_->spacing();
     option->area = 0;
     option->floating = false;
-    if (const QWidget* parent = parentWidget())
-        option->floating = qobject_cast<const FloatingDock*>(parent) != nullptr;
+    QWidget* parent = parentWidget();
+    if (!parent)
+        return;
+    option->floating = qobject_cast<const FloatingDock*>(parent) != nullptr;
+    // The side of the main window that holds the palette's line dock (or the
+    // palette itself).
+    auto* window = qobject_cast<IlvexMainWindow*>(parent);
+    if (!window && qobject_cast<LineDock*>(parent))
+        window = qobject_cast<IlvexMainWindow*>(parent->parentWidget());
+    if (window)
+        option->area = window->dockLayout()->areaOf(const_cast<ToolPalette*>(this));
 }
 
 bool ToolPalette::handleContains(const QPoint& globalPos) const

@@ -482,6 +482,13 @@ TEST_F(ToolPaletteTest, AHorizontalPaletteComesOutTurnedAboutThePointer)
     };
     const Case cases[] = {
         {"program's base style", [] { return new Style::IlvexStyle; }, 10, 5},
+        {"program's base style at scale 1.5",
+         [] {
+             auto* style = new Style::IlvexStyle;
+             style->setScaleFactor(1.5);
+             return style;
+         },
+         10, 5},
         {"shadow style", [] { return new Style::ModernDarkShadow; }, 3, 12},
     };
     for (const Case& c : cases) {
@@ -508,7 +515,9 @@ TEST_F(ToolPaletteTest, AHorizontalPaletteComesOutTurnedAboutThePointer)
         EXPECT_EQ(*placed, expected);
         const QRect contents = dock->geometry().marginsRemoved(dock->contentsMargins());
         EXPECT_EQ(contents.topLeft(), expected.topLeft());
-        EXPECT_EQ(contents.width(), 30);
+        // (wider only when the turned palette needs more)
+        const QMargins m = dock->contentsMargins();
+        EXPECT_EQ(contents.width(), std::max(30, dock->minimumWidth() - m.left() - m.right()));
 
         // The press goes on in the dock, which moves by the pointer's steps.
         const QPoint before = dock->pos();

@@ -13,6 +13,7 @@
 #include "gui/docking/IlvexMainWindow.h"
 #include "gui/docking/LineDockLayout.h"
 #include "gui/docking/MainDockLayout.h"
+#include "gui/QtGeometryPrinters.h"
 #include "gui/docking/MainWindowItem.h"
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
@@ -25,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
@@ -41,17 +43,6 @@ using GUI::DockPanelGroup;
 using GUI::FloatingDock;
 using GUI::IlvexMainWindow;
 using GUI::MainDockLayout;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QRect& r, std::ostream* os)
-{
-    *os << "(" << r.left() << ", " << r.top() << ") to (" << r.right() << ", " << r.bottom() << ")";
-}
-inline void PrintTo(const QPoint& p, std::ostream* os)
-{
-    *os << "(" << p.x() << ", " << p.y() << ")";
-}
-QT_END_NAMESPACE
 
 namespace {
 
@@ -174,6 +165,21 @@ protected:
         return nullptr;
     }
 
+    // The offer at a point: none when area is 0, else that area with the
+    // zone and no ring index.
+    void expectOffer(const QPoint& local, GUI::fDockArea areas, QWidget* dragged, int area, const QRect& zone)
+    {
+        const auto o = optionsAt(local, areas, dragged);
+        if (area == 0) {
+            EXPECT_FALSE(o);
+            return;
+        }
+        ASSERT_TRUE(o);
+        EXPECT_EQ(o->area, area);
+        EXPECT_EQ(o->index, -1);
+        EXPECT_EQ(o->rect, zone);
+    }
+
     std::shared_ptr<IlvexMainWindow::Options> optionsAt(const QPoint& local, GUI::fDockArea areas, QWidget* dragged)
     {
         return std::dynamic_pointer_cast<IlvexMainWindow::Options>(
@@ -219,16 +225,8 @@ TEST_F(MainWindowTest, CornersAreOfferedWhileFreeToADockWhoseFrameLiesInTheSquar
         for (const Case& k : cases) {
             SCOPED_TRACE(k.what);
             dragged->move(global(k.frameTopLeft));
-            const auto o = optionsAt(inside, 0x3f, dragged);
-            if (k.area == 0) {
-                // The pointer lies far from every edge: nothing.
-                EXPECT_FALSE(o);
-                continue;
-            }
-            ASSERT_TRUE(o);
-            EXPECT_EQ(o->area, k.area);
-            EXPECT_EQ(o->index, -1);
-            EXPECT_EQ(o->rect, k.zone);
+            // Without a corner the pointer lies far from every edge: nothing.
+            expectOffer(inside, 0x3f, dragged, k.area, k.zone);
         }
         // Without the corner bits in the areas nothing is offered either.
         dragged->move(global(c.topLeft()));
@@ -342,15 +340,7 @@ TEST_F(MainWindowTest, EqualDistancesTryLeftRightTopBottomAndTheRoomTestCanRefus
         central->setMinimumSize(k.centralMin);
         settle();
         ASSERT_EQ(centralRect(), c);
-        const auto o = optionsAt(k.at, k.areas, dragged);
-        if (k.area == 0) {
-            EXPECT_FALSE(o);
-            continue;
-        }
-        ASSERT_TRUE(o);
-        EXPECT_EQ(o->area, k.area);
-        EXPECT_EQ(o->index, -1);
-        EXPECT_EQ(o->rect, k.zone);
+        expectOffer(k.at, k.areas, dragged, k.area, k.zone);
     }
 }
 
@@ -501,6 +491,45 @@ TEST_F(SplitterDragTest, SmallMovesWaitAndTheReleaseAppliesTheRest)
         EXPECT_FALSE(layout()->isDragging());
         EXPECT_EQ(dock->width(), width0 + t + 3) << "the release applies the rest, and the dock keeps it";
     }
+}
+
+// A widget that takes every press for itself.
+class Grabby : public QWidget {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        ++presses;
+        e->accept();
+    }
+};
+
+TEST_F(SplitterDragTest, APressOnAChildOverTheStripStillStartsTheDrag)
+{
+    build(1.0);
+    auto* grabby = new Grabby;
+    window->setCentralWidget(grabby);
+    settle();
+    ASSERT_EQ(window->childAt(onSplitter), grabby);
+    const int width0 = dock->width();
+    // Away from the strip the child gets its press.
+    QTest::mouseMove(window->windowHandle(), onSplitter + QPoint(40, 0));
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, onSplitter + QPoint(40, 0));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, onSplitter + QPoint(40, 0));
+    EXPECT_EQ(grabby->presses, 1);
+    EXPECT_FALSE(layout()->isDragging());
+    // On the strip the window takes it.
+    hover(onSplitter);
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, onSplitter);
+    EXPECT_EQ(grabby->presses, 1);
+    EXPECT_TRUE(layout()->isDragging());
+    QTest::mouseMove(window->windowHandle(), onSplitter + QPoint(-30, 0));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, onSplitter + QPoint(-30, 0));
+    settle();
+    EXPECT_FALSE(layout()->isDragging());
+    EXPECT_EQ(dock->width(), width0 - 30);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "gui/docking/LineDock.h"
 #include "gui/docking/LineDockLayout.h"
 #include "gui/docking/MainDockLayout.h"
+#include "gui/QtGeometryPrinters.h"
 #include "gui/docking/MainWindowItem.h"
 #include "style/StyleTestApp.h"
 #include "style/base/IlvexStyle.h"
@@ -25,21 +26,6 @@
 
 using namespace Ilvex;
 using GUI::MainDockLayout;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QRect& r, std::ostream* os)
-{
-    *os << "(" << r.left() << ", " << r.top() << ") to (" << r.right() << ", " << r.bottom() << ")";
-}
-inline void PrintTo(const QSize& s, std::ostream* os)
-{
-    *os << s.width() << " x " << s.height();
-}
-inline void PrintTo(const QPoint& p, std::ostream* os)
-{
-    *os << "(" << p.x() << ", " << p.y() << ")";
-}
-QT_END_NAMESPACE
 
 namespace {
 

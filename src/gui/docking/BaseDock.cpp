@@ -58,6 +58,8 @@ public:
 
 DockOptions::~DockOptions() = default;
 
+AreaDockOptions::~AreaDockOptions() = default;
+
 // ---------------------------------------------------------------- Overlay
 
 Overlay::Overlay(QWidget* container)

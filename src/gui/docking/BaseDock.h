@@ -48,6 +48,22 @@ public:
 // Null means no drop place.
 using PDockOptions = std::shared_ptr<DockOptions>;
 
+// A drop place on one dock area (a side or a corner) at an insert position
+// (-1 where none applies).
+class AreaDockOptions : public DockOptions {
+public:
+    AreaDockOptions(const QRect& zone, fDockArea a, int i)
+        : DockOptions(zone)
+        , area(a)
+        , index(i)
+    {
+    }
+    ~AreaDockOptions() override;
+
+    fDockArea area;
+    int index;
+};
+
 // The translucent highlight of a drop zone: a child of its container that
 // never takes mouse input.
 class Overlay : public QWidget {

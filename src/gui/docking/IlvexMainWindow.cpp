@@ -67,28 +67,28 @@ void IlvexMainWindow::releaseCorner(std::weak_ptr<CornerHolder>& corner)
     corner.reset();
 }
 
-void IlvexMainWindow::setTopLeftCorner(FloatingDock* dock)
+void IlvexMainWindow::pin(std::weak_ptr<CornerHolder>& corner, FloatingDock* dock, int area, const char* signal,
+                          const char* slot)
 {
-    releaseCorner(topLeftCorner_);
-    const std::shared_ptr<CornerHolder> holder = CornerHolder::create(dock, 0x10);
+    releaseCorner(corner);
+    const std::shared_ptr<CornerHolder> holder = CornerHolder::create(dock, area);
     if (!holder)
         return;
-    topLeftCorner_ = holder;
-    connect(layout_, SIGNAL(newTopLeft(const QPoint&)), holder.get(), SLOT(onNewTopLeft(const QPoint&)));
+    corner = holder;
+    connect(layout_, signal, holder.get(), slot);
     // The dock snaps into the corner at once rather than at the next move
     // or resize of the window.
     layout_->emitCorners();
 }
 
+void IlvexMainWindow::setTopLeftCorner(FloatingDock* dock)
+{
+    pin(topLeftCorner_, dock, 0x10, SIGNAL(newTopLeft(const QPoint&)), SLOT(onNewTopLeft(const QPoint&)));
+}
+
 void IlvexMainWindow::setTopRightCorner(FloatingDock* dock)
 {
-    releaseCorner(topRightCorner_);
-    const std::shared_ptr<CornerHolder> holder = CornerHolder::create(dock, 0x20);
-    if (!holder)
-        return;
-    topRightCorner_ = holder;
-    connect(layout_, SIGNAL(newTopRight(const QPoint&)), holder.get(), SLOT(onNewTopRight(const QPoint&)));
-    layout_->emitCorners();
+    pin(topRightCorner_, dock, 0x20, SIGNAL(newTopRight(const QPoint&)), SLOT(onNewTopRight(const QPoint&)));
 }
 
 // ---------------------------------------------------------------------------

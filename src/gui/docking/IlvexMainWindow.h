@@ -24,18 +24,10 @@ class IlvexMainWindow : public BaseDock {
 public:
     // A drop place: a side (0x01, 0x02, 0x04, 0x08) with the ring index, or
     // a corner (0x10, 0x20) with index -1.
-    class Options : public DockOptions {
+    class Options : public AreaDockOptions {
     public:
-        Options(const QRect& zone, fDockArea a, int i)
-            : DockOptions(zone)
-            , area(a)
-            , index(i)
-        {
-        }
+        using AreaDockOptions::AreaDockOptions;
         ~Options() override;
-
-        fDockArea area;
-        int index;
     };
 
     explicit IlvexMainWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
@@ -81,6 +73,9 @@ private:
     void releaseAt(const QPoint& globalPos);
     // Lets go of a pinned corner dock: the layout no longer moves it.
     void releaseCorner(std::weak_ptr<CornerHolder>& corner);
+    // Pins the dock at a corner (0x10 or 0x20) that the layout's signal
+    // moves.
+    void pin(std::weak_ptr<CornerHolder>& corner, FloatingDock* dock, int area, const char* signal, const char* slot);
     void updateSplitCursor(QHoverEvent* event);
     bool watchesForSplitter(QObject* watched) const;
 

@@ -25,18 +25,10 @@ class LineDock : public BaseDock {
 public:
     // Where a dropped floating dock goes: before the item at index (-1
     // appends).
-    class Options : public DockOptions {
+    class Options : public AreaDockOptions {
     public:
-        Options(const QRect& zone, fDockArea a, int i)
-            : DockOptions(zone)
-            , area(a)
-            , index(i)
-        {
-        }
+        using AreaDockOptions::AreaDockOptions;
         ~Options() override;
-
-        fDockArea area;
-        int index;
     };
 
     explicit LineDock(fDockArea area, QWidget* parent = nullptr, Qt::WindowFlags flags = {});

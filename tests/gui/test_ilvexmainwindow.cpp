@@ -510,8 +510,11 @@ TEST_F(SplitterDragTest, APressOnAChildOverTheStripStillStartsTheDrag)
 {
     build(1.0);
     auto* grabby = new Grabby;
+    QWidget* replaced = central;
     window->setCentralWidget(grabby);
     settle();
+    EXPECT_FALSE(replaced->isVisible());
+    EXPECT_EQ(replaced->parentWidget(), window.get());
     ASSERT_EQ(window->childAt(onSplitter), grabby);
     const int width0 = dock->width();
     // Away from the strip the child gets its press.

@@ -69,8 +69,11 @@ MainDockLayout::~MainDockLayout()
 
 QLayoutItem* MainDockLayout::install(QLayoutItem* old, QWidget* widget)
 {
-    if (old && old->widget() && old->widget() != widget)
+    // A replaced widget stays with its owner, out of sight.
+    if (old && old->widget() && old->widget() != widget) {
         disconnect(old->widget(), &QObject::destroyed, this, nullptr);
+        old->widget()->hide();
+    }
     delete old;
     if (!widget)
         return nullptr;

@@ -1,5 +1,6 @@
 // A docking main window: a central image area, a line dock of three panel
-// groups (two tabs each) on its right side, and two floating docks. Without
+// groups (two tabs each) between two tool palettes on its right side, and
+// floating docks. Without
 // options it runs until the window is closed; --script
 //   1. tears the second tab of the first group out of the line and drops it
 //      on the first floating dock's group, which merges it;
@@ -8,8 +9,10 @@
 //   3. drags a third floating dock onto the top-right corner of the central
 //      area, where it stays pinned;
 //   4. drags the splitter after the new left dock to widen it;
+//   5. tears the tool palette at the lower end of the right dock out by its
+//      handle and leaves it floating over the central area;
 // then quits. --shot DIR writes a picture of the screen's content after each
-// step (step-0-start.png to step-5-splitter.png).
+// step (step-0-start.png to step-6-palette.png).
 //
 // Meant for a real window system, e.g.
 //   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb
@@ -20,6 +23,7 @@
 // toolkit's own press bookkeeping (which the tear-out hands over) is real.
 #define QTEST_QPA_MOUSE_HANDLING
 
+#include "gui/StyleOptions.h"
 #include "gui/docking/BaseDock.h"
 #include "gui/docking/DockPanelGroup.h"
 #include "gui/docking/DockPanelGroupLayout.h"
@@ -28,6 +32,8 @@
 #include "gui/docking/LineDock.h"
 #include "gui/docking/MainDockLayout.h"
 #include "gui/docking/TabBar.h"
+#include "gui/docking/ToolPalette.h"
+#include "style/icons/StyleIcons.h"
 #include "style/shadow/ShadowStyle.h"
 
 #include <QAction>
@@ -36,10 +42,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QWidget>
 
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
 
 using namespace Ilvex;
 using GUI::DockPanel;
@@ -48,6 +57,7 @@ using GUI::FloatingDock;
 using GUI::IlvexMainWindow;
 using GUI::LineDock;
 using GUI::MainDockLayout;
+using GUI::ToolPalette;
 
 namespace {
 
@@ -142,6 +152,16 @@ void dragFloating(QWidget& window, FloatingDock* dock, DockPanelGroup* group, co
     settle();
 }
 
+// A palette of buttons for commands with the style's icons.
+ToolPalette* makePalette(const char* id, std::initializer_list<std::pair<const char*, const char*>> commands)
+{
+    auto* palette = new ToolPalette(id);
+    palette->setWindowTitle(QString::fromLatin1(id));
+    for (const auto& [icon, text] : commands)
+        palette->addAction(Style::iconByName(QString::fromLatin1(icon)), QString::fromLatin1(text));
+    return palette;
+}
+
 FloatingDock* makeFloating(QWidget& window, DockPanelGroup* group, const QRect& geometry)
 {
     auto* dock = new FloatingDock(&window);
@@ -184,12 +204,18 @@ int main(int argc, char** argv)
     image->setAutoFillBackground(true);
     window.setCentralWidget(image);
     auto* line = new LineDock(0x02, &window);
+    // A palette at each end; the groups go in between, last, so that the
+    // line stays a line of groups.
+    line->insertWidget(-1, makePalette("Edit", {{"components/undo", "Undo"}, {"components/redo", "Redo"}}), true,
+                       false);
+    ToolPalette* lowerPalette =
+        makePalette("History", {{"tools/history_brush", "History brush"}, {"components/checkpoint", "Checkpoint"}});
+    line->insertWidget(-1, lowerPalette, true, false);
     DockPanelGroup* first = makeGroup("Layers", "Channels");
-    line->insertWidget(-1, first, true, false);
-    line->insertWidget(-1, makeGroup("History", "Actions"), true, false);
-    line->insertWidget(-1, makeGroup("Colour", "Swatches"), true, false);
+    line->insertWidget(1, first, true, false);
+    line->insertWidget(2, makeGroup("History", "Actions"), true, false);
+    line->insertWidget(3, makeGroup("Colour", "Swatches"), true, false);
     docks->insertDock(-1, 0x02, line);
-    // Tool palettes at the ends of a dock come here.
     window.setGeometry(100, 100, 900, 640);
     window.show();
 
@@ -286,6 +312,31 @@ int main(int argc, char** argv)
         return 1;
     std::printf("splitter dragged: the left dock is %d pixels wide\n", leftDock->width());
 
-    // The tear-out of a tool palette comes here.
+    // Tear the lower palette out by its handle and leave it over the middle
+    // of the central area, away from the edges that would take it.
+    GUI::ToolPaletteStyleOption paletteOption;
+    lowerPalette->initStyleOption(&paletteOption);
+    const QRect handle = lowerPalette->style()->subElementRect(QStyle::SE_ToolBarHandle, &paletteOption, lowerPalette);
+    const QPoint grab = lowerPalette->mapToGlobal(handle.center());
+    const QPoint dropAt = window.mapToGlobal(docks->centralRect().center());
+    QTest::mousePress(&window, Qt::LeftButton, Qt::NoModifier, window.mapFromGlobal(grab));
+    for (int i = 1; i <= 8; ++i) {
+        QTest::mouseMove(&window, window.mapFromGlobal(grab + (dropAt - grab) * i / 8));
+        QApplication::processEvents();
+    }
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, window.mapFromGlobal(dropAt));
+    settle();
+    auto* paletteDock = qobject_cast<FloatingDock*>(lowerPalette->parentWidget());
+    if (!paletteDock || !paletteDock->isVisible() || line->count() != 4) {
+        std::fprintf(stderr, "docking-demo: the palette was not torn out into a floating dock\n");
+        return 1;
+    }
+    if (!paletteDock->geometry().contains(dropAt)) {
+        std::fprintf(stderr, "docking-demo: the torn-out palette is not under the pointer\n");
+        return 1;
+    }
+    if (!shoot(window, shotDir, "step-6-palette.png"))
+        return 1;
+    std::printf("palette torn out: it floats at %d,%d\n", paletteDock->x(), paletteDock->y());
     return 0;
 }

@@ -262,9 +262,19 @@ int DockSideData::scaledHeight() const
 
 // ---------------------------------------------------------------- helpers
 
+namespace {
+// Nothing in the program changes it; tests may.
+bool dragEnabled = true;
+} // namespace
+
 bool dockingDragEnabled()
 {
-    return true;
+    return dragEnabled;
+}
+
+void setDockingDragEnabledForTests(bool enabled)
+{
+    dragEnabled = enabled;
 }
 
 void callButtonDown(QWidget* widget)

@@ -172,6 +172,9 @@ using PDockSideData = std::shared_ptr<DockSideData>;
 
 // Whether docks and palettes may be dragged out and floated: always on.
 bool dockingDragEnabled();
+// For tests only: switches the permission above off (and on again), so that
+// the program's behaviour without it can be checked.
+void setDockingDragEnabledForTests(bool enabled);
 
 // Makes the widget the receiver of the rest of the mouse press in progress:
 // its moves and its release go to the widget as if the press had been on it.

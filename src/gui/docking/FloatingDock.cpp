@@ -3,6 +3,7 @@
 #include "gui/StyleOptions.h"
 #include "gui/docking/DockPanelGroup.h"
 #include "gui/docking/LineDockLayout.h"
+#include "gui/docking/ToolPalette.h"
 #include "kernel/Settings.h"
 #include "style/base/IlvexStyle.h"
 
@@ -263,6 +264,12 @@ bool FloatingDock::eventFilter(QObject* watched, QEvent* event)
                     return true;
                 }
                 if (group->tabAreaContains(press->globalPos())) {
+                    startMove();
+                    return true;
+                }
+            } else if (auto* palette = qobject_cast<ToolPalette*>(watched)) {
+                // A palette moves the window by its handle.
+                if (palette->handleContains(press->globalPos())) {
                     startMove();
                     return true;
                 }

@@ -6,6 +6,7 @@
 #include "gui/docking/IlvexMainWindow.h"
 #include "gui/docking/LineDockLayout.h"
 #include "gui/docking/MainDockLayout.h"
+#include "gui/docking/ToolPalette.h"
 #include "kernel/Settings.h"
 
 #include <QHoverEvent>
@@ -179,9 +180,13 @@ void LineDock::saveItems(SettingsArrayRW& array)
 {
     for (int i = 0; i < layout_->count(); ++i) {
         QLayoutItem* item = layout_->itemAt(i);
-        if (auto* panelGroup = qobject_cast<DockPanelGroup*>(item ? item->widget() : nullptr)) {
+        QWidget* w = item ? item->widget() : nullptr;
+        if (auto* panelGroup = qobject_cast<DockPanelGroup*>(w)) {
             array.setArrayIndex(i);
             panelGroup->saveState(array);
+        } else if (auto* palette = qobject_cast<ToolPalette*>(w)) {
+            array.setArrayIndex(i);
+            palette->saveState(array);
         }
     }
 }

@@ -65,7 +65,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
-    // Every panel group saves itself into the array element of its index.
+    // Every panel group and tool palette saves itself into the array element
+    // of its index.
     void saveItems(SettingsArrayRW& array);
 
 private:

@@ -4,6 +4,7 @@
 #include "gui/docking/DockPanelGroup.h"
 #include "gui/docking/DockPanelGroupLayout.h"
 #include "gui/docking/FloatingDock.h"
+#include "gui/docking/ToolPalette.h"
 #include "style/base/IlvexStyle.h"
 #include "style/icons/StyleIcons.h"
 
@@ -34,10 +35,14 @@ DockPanelGroupLayout* groupLayoutOf(const QWidget* w)
     return group ? group->groupLayout() : nullptr;
 }
 
-// Tool palettes are known by class name so that lines link without them.
+const ToolPalette* toolPaletteOf(const QWidget* w)
+{
+    return qobject_cast<const ToolPalette*>(w);
+}
+
 bool isToolPalette(const QWidget* w)
 {
-    return w && w->inherits("Ilvex::GUI::ToolPalette");
+    return toolPaletteOf(w) != nullptr;
 }
 
 bool hasPinnedVisiblePanel(const DockPanelGroupLayout* layout)
@@ -490,6 +495,8 @@ fDockArea LineDockLayout::allowedAreas() const
                 if (const DockPanel* panel = layout->panelAt(i))
                     result &= panel->allowedAreas;
             }
+        } else if (const ToolPalette* palette = toolPaletteOf(w)) {
+            result &= palette->allowedAreas();
         }
     }
     return result;

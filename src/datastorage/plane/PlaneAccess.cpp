@@ -535,49 +535,78 @@ ChannelType fusedLaneType(const Component* components, int n, const TileSpan& sp
     return type;
 }
 
-// The part (plane coordinates, inside tile tx, ty) of the pixels at pixel
-// (rows rowStride apart) into the four channels, converted on the way.
-template <class T>
-void setTileFused(const Component* components, int tx, int ty, const IRect& part, const std::uint8_t* pixel,
-                  std::ptrdiff_t rowStride)
+// Prefetch of the next tile's part of a row of the caller's buffer while the
+// current tile's part is moved: each part is a short run one buffer row
+// from the last, which the hardware prefetchers do not follow in time.
+// (Fetching the next tiles' rows too measured slower.)
+inline void prefetchRun(const std::uint8_t* pixels, int bytes)
 {
-    DataChannel::TileReadWrite cursors[4] = {DataChannel::TileReadWrite(components[0].writeChannel, -1, 1),
-                                             DataChannel::TileReadWrite(components[1].writeChannel, -1, 1),
-                                             DataChannel::TileReadWrite(components[2].writeChannel, -1, 1),
-                                             DataChannel::TileReadWrite(components[3].writeChannel, -1, 1)};
-    T* rows[4];
-    for (int k = 0; k < 4; ++k) {
-        DataChannel::TileReadWrite& cursor = cursors[k];
-        // Every sample of the part is written below.
-        cursor.switchToOverwrite(tx + ty * cursor.channel()->tilesX(),
-                                 part.translated(-tx * TileSize, -ty * TileSize));
-        rows[components[k].offset] = cursor.dataAs<T>() + tileIndex(part.left, part.top);
-    }
-    for (int y = part.top; y < part.bottom; ++y, pixel += rowStride) {
-        splitPixels4<T>(rows, pixel, part.width());
-        for (T*& r : rows)
-            r += TileSize;
+    for (int b = 0; b < bytes; b += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(pixels + b), _MM_HINT_T0);
+}
+
+// The clipped rectangle's pixels in tile row ty (rowStart: the pixel of the
+// clip's left column on the first row of the band) into the four channels,
+// tile by tile, converted on the way; the next tile's pixels are fetched row
+// by row while the current one is moved.
+template <class T>
+void setBandFused(const Component* components, const TileSpan& span, int ty, const IRect& clip,
+                  const std::uint8_t* rowStart, std::ptrdiff_t rowStride)
+{
+    using Cursor = DataChannel::TileReadWrite;
+    Cursor cursors[4] = {Cursor(components[0].writeChannel, -1, 1), Cursor(components[1].writeChannel, -1, 1),
+                         Cursor(components[2].writeChannel, -1, 1), Cursor(components[3].writeChannel, -1, 1)};
+    const int y0 = std::max(clip.top, ty * TileSize);
+    const int y1 = std::min(clip.bottom, ty * TileSize + TileSize);
+    for (int tx = span.tx0; tx < span.tx1; ++tx) {
+        const IRect part = tileRectOf(tx, ty).intersected(clip);
+        T* rows[4];
+        for (int k = 0; k < 4; ++k) {
+            Cursor& cursor = cursors[k];
+            // Every sample of the part is written below.
+            cursor.switchToOverwrite(tx + ty * cursor.channel()->tilesX(),
+                                     part.translated(-tx * TileSize, -ty * TileSize));
+            rows[components[k].offset] = cursor.dataAs<T>() + tileIndex(part.left, part.top);
+        }
+        const std::uint8_t* pixel = rowStart + std::ptrdiff_t(part.left - clip.left) * 4;
+        const int nextBytes = tx + 1 < span.tx1 ? (std::min(clip.right, part.right + TileSize) - part.right) * 4 : 0;
+        for (int y = y0; y < y1; ++y, pixel += rowStride) {
+            prefetchRun(pixel + std::ptrdiff_t(part.width()) * 4, nextBytes);
+            splitPixels4<T>(rows, pixel, part.width());
+            for (T*& r : rows)
+                r += TileSize;
+        }
     }
 }
 
-// The four channels' part into the pixels, converted on the way. A uniform
-// tile's block holds its value throughout.
+// The four channels of tile row ty into the clipped rectangle's pixels, as
+// setBandFused the other way. A uniform tile's block holds its value
+// throughout.
 template <class T>
-void getTileFused(const Component* components, int tx, int ty, const IRect& part, std::uint8_t* pixel,
-                  std::ptrdiff_t rowStride)
+void getBandFused(const Component* components, const TileSpan& span, int ty, const IRect& clip,
+                  std::uint8_t* rowStart, std::ptrdiff_t rowStride)
 {
-    const DataChannel::TileReadOnly cursors[4] = {
-        DataChannel::TileReadOnly(components[0].readChannel, tx + ty * components[0].readChannel->tilesX()),
-        DataChannel::TileReadOnly(components[1].readChannel, tx + ty * components[1].readChannel->tilesX()),
-        DataChannel::TileReadOnly(components[2].readChannel, tx + ty * components[2].readChannel->tilesX()),
-        DataChannel::TileReadOnly(components[3].readChannel, tx + ty * components[3].readChannel->tilesX())};
-    const T* rows[4];
-    for (int k = 0; k < 4; ++k)
-        rows[components[k].offset] = cursors[k].dataAs<T>() + tileIndex(part.left, part.top);
-    for (int y = part.top; y < part.bottom; ++y, pixel += rowStride) {
-        mergePixels4<T>(pixel, rows, part.width());
-        for (const T*& r : rows)
-            r += TileSize;
+    using Cursor = DataChannel::TileReadOnly;
+    Cursor cursors[4] = {Cursor(*components[0].readChannel), Cursor(*components[1].readChannel),
+                         Cursor(*components[2].readChannel), Cursor(*components[3].readChannel)};
+    const int y0 = std::max(clip.top, ty * TileSize);
+    const int y1 = std::min(clip.bottom, ty * TileSize + TileSize);
+    for (int tx = span.tx0; tx < span.tx1; ++tx) {
+        const IRect part = tileRectOf(tx, ty).intersected(clip);
+        const T* rows[4];
+        for (int k = 0; k < 4; ++k) {
+            Cursor& cursor = cursors[k];
+            cursor.switchTo(tx + ty * cursor.channel()->tilesX());
+            rows[components[k].offset] = cursor.dataAs<T>() + tileIndex(part.left, part.top);
+        }
+        std::uint8_t* pixel = rowStart + std::ptrdiff_t(part.left - clip.left) * 4;
+        const int nextBytes = tx + 1 < span.tx1 ? (std::min(clip.right, part.right + TileSize) - part.right) * 4 : 0;
+        for (int y = y0; y < y1; ++y, pixel += rowStride) {
+            prefetchRun(pixel + std::ptrdiff_t(part.width()) * 4, nextBytes);
+            mergePixels4<T>(pixel, rows, part.width());
+            for (const T*& r : rows)
+                r += TileSize;
+        }
     }
 }
 
@@ -890,10 +919,20 @@ void tGetData(const PixelPlane& plane, const IRect& rect, void* data, unsigned s
     auto* const base = static_cast<std::uint8_t*>(data);
     const TileSpan span(clip);
     const ChannelType fused = lanes ? fusedLaneType(components, n, span) : ChannelType(0);
+    std::uint8_t* const clipStart =
+        base + std::ptrdiff_t(clip.top - rect.top) * rowStride + std::ptrdiff_t(clip.left - rect.left) * bpp;
     MT::parallelFor(
         unsigned(span.ty0), unsigned(span.ty1),
         [&](unsigned first, unsigned last) {
             for (int ty = int(first); ty < int(last); ++ty) {
+                if (fused != ChannelType(0)) {
+                    std::uint8_t* const rowStart = clipStart + std::ptrdiff_t(std::max(clip.top, ty * TileSize) - clip.top) * rowStride;
+                    if (fused == ChannelType_UInt8)
+                        getBandFused<std::uint8_t>(components, span, ty, clip, rowStart, rowStride);
+                    else
+                        getBandFused<std::uint16_t>(components, span, ty, clip, rowStart, rowStride);
+                    continue;
+                }
                 const int y0 = std::max(clip.top, ty * TileSize);
                 const int y1 = std::min(clip.bottom, ty * TileSize + TileSize);
                 for (int tx = span.tx0; tx < span.tx1; ++tx) {
@@ -907,14 +946,6 @@ void tGetData(const PixelPlane& plane, const IRect& rect, void* data, unsigned s
                     if (tx + 1 < span.tx1) {
                         const int nx1 = std::min(clip.right, tx * TileSize + 2 * TileSize);
                         prefetchBlock(pixel + std::ptrdiff_t(width) * bpp, rowStride, (nx1 - x1) * bpp, height);
-                    }
-                    if (fused != ChannelType(0)) {
-                        const IRect part(x0, y0, x1, y1);
-                        if (fused == ChannelType_UInt8)
-                            getTileFused<std::uint8_t>(components, tx, ty, part, pixel, rowStride);
-                        else
-                            getTileFused<std::uint16_t>(components, tx, ty, part, pixel, rowStride);
-                        continue;
                     }
                     std::uint8_t* const laneBase = lanes ? laneScratch(false) : nullptr;
                     int pendingLanes = 0;
@@ -1007,10 +1038,20 @@ void tSetData(PixelPlane& plane, const IRect& rect, const void* data, unsigned s
     const auto* const base = static_cast<const std::uint8_t*>(data);
     const TileSpan span(clip);
     const ChannelType fused = lanes ? fusedLaneType(components, n, span) : ChannelType(0);
+    const std::uint8_t* const clipStart =
+        base + std::ptrdiff_t(clip.top - rect.top) * rowStride + std::ptrdiff_t(clip.left - rect.left) * bpp;
     MT::parallelFor(
         unsigned(span.ty0), unsigned(span.ty1),
         [&](unsigned first, unsigned last) {
             for (int ty = int(first); ty < int(last); ++ty) {
+                if (fused != ChannelType(0)) {
+                    const std::uint8_t* const rowStart = clipStart + std::ptrdiff_t(std::max(clip.top, ty * TileSize) - clip.top) * rowStride;
+                    if (fused == ChannelType_UInt8)
+                        setBandFused<std::uint8_t>(components, span, ty, clip, rowStart, rowStride);
+                    else
+                        setBandFused<std::uint16_t>(components, span, ty, clip, rowStart, rowStride);
+                    continue;
+                }
                 const int y0 = std::max(clip.top, ty * TileSize);
                 const int y1 = std::min(clip.bottom, ty * TileSize + TileSize);
                 for (int tx = span.tx0; tx < span.tx1; ++tx) {
@@ -1022,14 +1063,6 @@ void tSetData(PixelPlane& plane, const IRect& rect, const void* data, unsigned s
                     if (tx + 1 < span.tx1) {
                         const int nx1 = std::min(clip.right, tx * TileSize + 2 * TileSize);
                         prefetchBlock(pixel + std::ptrdiff_t(x1 - x0) * bpp, rowStride, (nx1 - x1) * bpp, y1 - y0);
-                    }
-                    if (fused != ChannelType(0)) {
-                        const IRect part(x0, y0, x1, y1);
-                        if (fused == ChannelType_UInt8)
-                            setTileFused<std::uint8_t>(components, tx, ty, part, pixel, rowStride);
-                        else
-                            setTileFused<std::uint16_t>(components, tx, ty, part, pixel, rowStride);
-                        continue;
                     }
                     std::uint8_t* const laneBase = lanes ? laneScratch(true) : nullptr;
                     if (lanes) {

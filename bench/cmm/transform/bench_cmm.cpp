@@ -9,6 +9,10 @@
 // conversion binds them for its fixed layouts) and "OursDynamic" with the
 // formatters chosen at run time from the transform's format codes
 // (CMM::cInternalProcessing).
+//
+// Lab to RGB runs in 16 bits (lcms2 precalculates it like the integer
+// cases) and in float, where lcms2 does not precalculate: the float pair
+// compares with lcms2's unoptimised path.
 
 #include "LcmsProfiles.h"
 #include "cmm/profile/BuiltinProfiles.h"
@@ -37,7 +41,7 @@ namespace {
 
 constexpr int PixelCount = 1 << 20;
 
-enum CaseId { RGB8ToCMYK8, RGB8ToRGB8, RGB16ToRGB16, LabFToRGBF, CaseCount };
+enum CaseId { RGB8ToCMYK8, RGB8ToRGB8, RGB16ToRGB16, LabFToRGBF, Lab16ToRGB16, CaseCount };
 
 // A processing whose formatters are bound at compile time.
 template <CMMFormat In, CMMFormat Out>
@@ -61,6 +65,8 @@ cProcessing* FixedProcessing(CaseId id, const cXForm::ptr_t& xform)
         return new tFixedProcessing<Formats::RGB16, Formats::RGB16>(xform);
     case LabFToRGBF:
         return new tFixedProcessing<Formats::LabF, Formats::RGBF>(xform);
+    case Lab16ToRGB16:
+        return new tFixedProcessing<Formats::Lab16, Formats::RGB16>(xform);
     default:
         return nullptr;
     }
@@ -110,7 +116,9 @@ void FillInput(Case& c, CaseId id)
     if (id == RGB8ToCMYK8 || id == RGB8ToRGB8) {
         for (auto& b : c.input)
             b = std::uint8_t(Next(s));
-    } else if (id == RGB16ToRGB16) {
+    } else if (id == RGB16ToRGB16 || id == Lab16ToRGB16) {
+        // Every 16-bit Lab sample is a valid colour (L 0 .. 100, a and b
+        // -128 .. 127.996).
         auto* p = reinterpret_cast<std::uint16_t*>(c.input.data());
         for (std::size_t i = 0; i < c.input.size() / 2; ++i)
             p[i] = std::uint16_t(Next(s));
@@ -159,6 +167,9 @@ Case* Get(CaseId id)
                  TYPE_RGB_16, TYPE_RGB_16, 6, 6, INTENT_PERCEPTUAL);
         describe(cases[LabFToRGBF], "LabF->RGBF", lab, srgb, Formats::LabF, Formats::RGBF, TYPE_Lab_FLT,
                  TYPE_RGB_FLT, 12, 12, INTENT_RELATIVE_COLORIMETRIC);
+        // The stored 16-bit Lab sample is lcms2's TYPE_Lab_16 (L 0xFFFF = 100, a and b 0x8080 = 0).
+        describe(cases[Lab16ToRGB16], "Lab16->RGB16", lab, srgb, Formats::Lab16, Formats::RGB16, TYPE_Lab_16,
+                 TYPE_RGB_16, 6, 6, INTENT_RELATIVE_COLORIMETRIC);
 
         for (int i = 0; i < CaseCount; ++i) {
             Case& c = cases[i];
@@ -252,3 +263,6 @@ BENCHMARK_CAPTURE(Lcms, RGB16_to_RGB16, RGB16ToRGB16)->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(Ours, LabF_to_RGBF, LabFToRGBF)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OursDynamic, LabF_to_RGBF, LabFToRGBF)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Lcms, LabF_to_RGBF, LabFToRGBF)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Ours, Lab16_to_RGB16, Lab16ToRGB16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OursDynamic, Lab16_to_RGB16, Lab16ToRGB16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Lcms, Lab16_to_RGB16, Lab16ToRGB16)->Unit(benchmark::kMillisecond);

@@ -43,6 +43,13 @@ IRect tileRectAt(int tx, int ty)
     return IRect(tx * TileSize, ty * TileSize, tx * TileSize + TileSize, ty * TileSize + TileSize);
 }
 
+// A rect lying inside one tile, in that tile's coordinates.
+IRect inTile(const IRect& r)
+{
+    const int dx = r.left & ~TileMask, dy = r.top & ~TileMask;
+    return r.translated(-dx, -dy);
+}
+
 inline size_t offsetInTile(int x, int y, int es)
 {
     return (size_t(y & TileMask) * TileSize + size_t(x & TileMask)) * size_t(es);
@@ -86,7 +93,8 @@ void fillRect(DataChannel& channel, const IRect& rect, const void* value)
                 continue;
             }
             const IRect part = valid.intersected(r);
-            DataChannel::TileReadWrite writer(&channel, slot, 0);
+            DataChannel::TileReadWrite writer(&channel, -1, 0);
+            writer.switchToOverwrite(slot, inTile(part));
             fillElementRect(writer.data() + offsetInTile(part.left, part.top, es), value, es, part.width(),
                             part.height(), TileSize * es);
         }
@@ -130,7 +138,14 @@ void copyPiece(DataChannel& dst, const DataChannel& src, int dstSlot, int srcSlo
     const int h = q.height();
     const int des = dst.elementSize();
     const int ses = src.elementSize();
-    DataChannel::TileReadWrite writer(&dst, dstSlot, 0);
+    // The piece is written whole between channels of one type. Within one
+    // channel the source may lie in the same tile, and a conversion between
+    // types can be refused and write nothing: there the tile is copied whole.
+    DataChannel::TileReadWrite writer(&dst, -1, 0);
+    if (&dst != &src && dst.type() == src.type())
+        writer.switchToOverwrite(dstSlot, inTile(q));
+    else
+        writer.switchTo(dstSlot);
     DataChannel::TileReadOnly reader(&src, srcSlot);
     uint8_t* dp = writer.data() + offsetInTile(q.left, q.top, des);
     const int state = reader.tile()->state();
@@ -249,17 +264,18 @@ struct TransferJob {
     int tx(unsigned n) const { return firstX + int(n % unsigned(columns)); }
     int ty(unsigned n) const { return firstY + int(n / unsigned(columns)); }
 
+    // The job's part of its tile, in channel coordinates.
+    IRect part(unsigned n) const { return rect.intersected(tileRectAt(tx(n), ty(n))); }
+
     // Calls row(bufferOffset, tileOffset, bytes) for every row of the job's part.
     template <class F>
     void forRows(unsigned n, F&& row) const
     {
-        const int x = tx(n), y = ty(n);
-        const int x0 = std::max(rect.left, x * TileSize), x1 = std::min(rect.right, x * TileSize + TileSize);
-        const int y0 = std::max(rect.top, y * TileSize), y1 = std::min(rect.bottom, y * TileSize + TileSize);
-        const size_t bytes = size_t(x1 - x0) * size_t(es);
-        for (int yy = y0; yy < y1; ++yy)
-            row(size_t(yy - rect.top) * stride + size_t(x0 - rect.left) * size_t(es), offsetInTile(x0, yy, es),
-                bytes);
+        const IRect p = part(n);
+        const size_t bytes = size_t(p.width()) * size_t(es);
+        for (int yy = p.top; yy < p.bottom; ++yy)
+            row(size_t(yy - rect.top) * stride + size_t(p.left - rect.left) * size_t(es),
+                offsetInTile(p.left, yy, es), bytes);
     }
 };
 
@@ -277,7 +293,9 @@ void setData(DataChannel& channel, const IRect& rect, const void* data, unsigned
         [&](unsigned int first, unsigned int last) {
             DataChannel::TileReadWrite cursor(&channel, -1, 1);
             for (unsigned int n = first; n < last; ++n) {
-                cursor.switchTo(job.ty(n) * job.tilesX + job.tx(n));
+                // Every element of the part is written: a shared tile is
+                // copied only outside it.
+                cursor.switchToOverwrite(job.ty(n) * job.tilesX + job.tx(n), inTile(job.part(n)));
                 uint8_t* block = cursor.data();
                 job.forRows(n, [&](size_t bufOff, size_t tileOff, size_t bytes) {
                     std::memcpy(block + tileOff, src + bufOff, bytes);

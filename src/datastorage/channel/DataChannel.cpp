@@ -676,8 +676,36 @@ bool DataChannel::isUniform(void* valueOut) const
 // ---------------------------------------------------------------------------
 // Write protocol
 
-DataChannel::Tile* DataChannel::pinForWrite(size_t slot)
+namespace {
+
+// Copies the block except the elements of area (tile coordinates, already
+// clipped to the tile): the rows above and below it whole, the columns left
+// and right of it on its rows.
+void copyOutside(uint8_t* dst, const uint8_t* src, size_t es, const IRect& area)
 {
+    const size_t row = size_t(TileSize) * es;
+    if (area.isEmpty()) {
+        std::memcpy(dst, src, row * TileSize);
+        return;
+    }
+    std::memcpy(dst, src, row * size_t(area.top));
+    const size_t left = size_t(area.left) * es;
+    const size_t rightAt = size_t(area.right) * es;
+    if (left > 0 || rightAt < row)
+        for (int y = area.top; y < area.bottom; ++y) {
+            const size_t at = size_t(y) * row;
+            std::memcpy(dst + at, src + at, left);
+            std::memcpy(dst + at + rightAt, src + at + rightAt, row - rightAt);
+        }
+    const size_t below = row * size_t(area.bottom);
+    std::memcpy(dst + below, src + below, row * TileSize - below);
+}
+
+} // namespace
+
+DataChannel::Tile* DataChannel::pinForWrite(size_t slot, const IRect* overwritten)
+{
+    const IRect area = overwritten ? overwritten->intersected(IRect(0, 0, TileSize, TileSize)) : IRect();
     for (;;) {
         lock();
         Tile* t = tiles_[slot].get();
@@ -693,7 +721,7 @@ DataChannel::Tile* DataChannel::pinForWrite(size_t slot)
         TileRef shared(t);
         unlock();
         TileRef fresh(new Tile(elementSize_));
-        std::memcpy(fresh->data, shared->data, shared->blockBytes());
+        copyOutside(fresh->data, shared->data, size_t(elementSize_), area);
         fresh->pin(1);
         Tile* copy = fresh.get();
         if (replaceSlotIf(slot, t, fresh))

@@ -147,8 +147,10 @@ private:
     void resolveSlot(size_t slot, const TileRef& ref) const;
     // Swaps replacement into the slot when the slot still holds expected.
     bool replaceSlotIf(size_t slot, const Tile* expected, TileRef& replacement);
-    // The write protocol behind TileReadWrite.
-    Tile* pinForWrite(size_t slot);
+    // The write protocol behind TileReadWrite. A shared tile is copied before
+    // it is written; with overwritten (tile coordinates) the elements inside
+    // that area are not copied, since the caller sets every one of them.
+    Tile* pinForWrite(size_t slot, const IRect* overwritten = nullptr);
     void completeWrite(size_t slot, Tile* tile, int checkMode);
     bool isEdgeSlot(size_t slot) const;
     // Replaces a kept data tile whose valid area shrank by the cached tile
@@ -291,6 +293,11 @@ public:
 
     void switchTo(int tileNum);
     void switchTo(const IPoint& tilePos);
+    // As switchTo, for a writer that sets every element of area (tile
+    // coordinates, clipped to 0 .. 64) before anything reads them: a shared
+    // tile is copied only outside the area, so a whole-tile overwrite copies
+    // nothing. Elements of the area hold no defined value until written.
+    void switchToOverwrite(int tileNum, const IRect& area);
     // Leaves the current tile (end-of-write check).
     void release();
 
@@ -304,7 +311,8 @@ public:
     Tile* tile() const { return tile_; }
 
 private:
-    void attach();
+    void attach(const IRect* overwritten = nullptr);
+    void moveTo(int tileNum, const IRect* overwritten);
     void leave();
 
     DataChannel* channel_ = nullptr;

@@ -184,14 +184,7 @@ struct U8ToFloat {
 struct U16ToU8 {
     using Dst = uint8_t;
     using Src = uint16_t;
-    static __m128i reduce(__m128i v)
-    {
-        // (v + 127) / 257 for every 16-bit v: the saturating add only matters
-        // above 65408, where the quotient is 255 either way.
-        const __m128i bias = _mm_set1_epi16(127);
-        const __m128i factor = _mm_set1_epi16(short(65281));
-        return _mm_srli_epi16(_mm_mulhi_epu16(_mm_adds_epu16(v, bias), factor), 8);
-    }
+    static __m128i reduce(__m128i v) { return u16ToU8Lanes(v); }
     template <bool A>
     static void step(Dst* d, const Src* s)
     {

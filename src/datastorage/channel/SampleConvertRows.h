@@ -4,6 +4,8 @@
 // own use and for tests. Users normally call the two entry points in
 // SampleConvert.h.
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 namespace Ilvex::DataStorage {
@@ -28,5 +30,15 @@ int simdU16ToU8(int count, uint8_t* dst, const uint16_t* src);
 int simdU16ToFloat(int count, float* dst, const uint16_t* src);
 int simdFloatToU8(int count, uint8_t* dst, const float* src);
 int simdFloatToU16(int count, uint16_t* dst, const float* src);
+
+// The 16- to 8-bit conversion of eight samples, (v + 127) / 257 each, in the
+// low bytes of the 16-bit lanes: the saturating add only matters above
+// 65408, where the quotient is 255 either way.
+inline __m128i u16ToU8Lanes(__m128i v)
+{
+    const __m128i bias = _mm_set1_epi16(127);
+    const __m128i factor = _mm_set1_epi16(short(65281));
+    return _mm_srli_epi16(_mm_mulhi_epu16(_mm_adds_epu16(v, bias), factor), 8);
+}
 
 } // namespace Ilvex::DataStorage

@@ -168,14 +168,14 @@ bool DataChannel::TileReadWrite::isOnTile() const
     return channel_ && unsigned(tNum_) < channel_->tiles_.size();
 }
 
-void DataChannel::TileReadWrite::attach()
+void DataChannel::TileReadWrite::attach(const IRect* overwritten)
 {
     if (!isOnTile()) {
         data_ = nullptr;
         tile_ = nullptr;
         return;
     }
-    Tile* t = channel_->pinForWrite(size_t(tNum_));
+    Tile* t = channel_->pinForWrite(size_t(tNum_), overwritten);
     tile_ = t;
     data_ = t->data;
 }
@@ -197,6 +197,16 @@ void DataChannel::TileReadWrite::release()
 
 void DataChannel::TileReadWrite::switchTo(int tileNum)
 {
+    moveTo(tileNum, nullptr);
+}
+
+void DataChannel::TileReadWrite::switchToOverwrite(int tileNum, const IRect& area)
+{
+    moveTo(tileNum, &area);
+}
+
+void DataChannel::TileReadWrite::moveTo(int tileNum, const IRect* overwritten)
+{
     if (tileNum == tNum_)
         return;
     leave();
@@ -208,7 +218,7 @@ void DataChannel::TileReadWrite::switchTo(int tileNum)
         tileNum = -1;
     }
     tNum_ = tileNum;
-    attach();
+    attach(overwritten);
 }
 
 void DataChannel::TileReadWrite::switchTo(const IPoint& tilePos)

@@ -7,6 +7,7 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccessDetail.h"
 #include "datastorage/channel/SampleConvert.h"
+#include "datastorage/channel/SampleConvertRows.h"
 
 #include <emmintrin.h>
 
@@ -252,29 +253,49 @@ int scatterU16Step8(std::uint8_t* pixels, const std::uint8_t* src, int offset, i
 // All four 8-bit components of four-byte pixels at once: split into four
 // runs (lane k holds the byte at offset k) and merged back, 16 pixels per
 // vector step.
-void splitBytes4(std::uint8_t* const lanes[4], const std::uint8_t* pixels, int count)
+
+// 16 pixels into their four lanes.
+inline void split16(const std::uint8_t* pixels, __m128i lane[4])
 {
     const __m128i low = _mm_set1_epi16(0x00FF);
+    const auto* p = reinterpret_cast<const __m128i*>(pixels);
+    const __m128i a0 = _mm_loadu_si128(p);
+    const __m128i a1 = _mm_loadu_si128(p + 1);
+    const __m128i a2 = _mm_loadu_si128(p + 2);
+    const __m128i a3 = _mm_loadu_si128(p + 3);
+    // Bytes 0 and 2, then bytes 1 and 3, as 16-bit pairs.
+    const __m128i even0 = _mm_packus_epi16(_mm_and_si128(a0, low), _mm_and_si128(a1, low));
+    const __m128i even1 = _mm_packus_epi16(_mm_and_si128(a2, low), _mm_and_si128(a3, low));
+    const __m128i odd0 = _mm_packus_epi16(_mm_srli_epi16(a0, 8), _mm_srli_epi16(a1, 8));
+    const __m128i odd1 = _mm_packus_epi16(_mm_srli_epi16(a2, 8), _mm_srli_epi16(a3, 8));
+    lane[0] = _mm_packus_epi16(_mm_and_si128(even0, low), _mm_and_si128(even1, low));
+    lane[2] = _mm_packus_epi16(_mm_srli_epi16(even0, 8), _mm_srli_epi16(even1, 8));
+    lane[1] = _mm_packus_epi16(_mm_and_si128(odd0, low), _mm_and_si128(odd1, low));
+    lane[3] = _mm_packus_epi16(_mm_srli_epi16(odd0, 8), _mm_srli_epi16(odd1, 8));
+}
+
+// Four lanes of 16 bytes into 16 pixels.
+inline void merge16(std::uint8_t* pixels, __m128i r, __m128i g, __m128i b, __m128i a)
+{
+    const __m128i rgLo = _mm_unpacklo_epi8(r, g);
+    const __m128i rgHi = _mm_unpackhi_epi8(r, g);
+    const __m128i baLo = _mm_unpacklo_epi8(b, a);
+    const __m128i baHi = _mm_unpackhi_epi8(b, a);
+    auto* p = reinterpret_cast<__m128i*>(pixels);
+    _mm_storeu_si128(p, _mm_unpacklo_epi16(rgLo, baLo));
+    _mm_storeu_si128(p + 1, _mm_unpackhi_epi16(rgLo, baLo));
+    _mm_storeu_si128(p + 2, _mm_unpacklo_epi16(rgHi, baHi));
+    _mm_storeu_si128(p + 3, _mm_unpackhi_epi16(rgHi, baHi));
+}
+
+void splitBytes4(std::uint8_t* const lanes[4], const std::uint8_t* pixels, int count)
+{
     int i = 0;
     for (; i + 16 <= count; i += 16) {
-        const auto* p = reinterpret_cast<const __m128i*>(pixels + std::ptrdiff_t(i) * 4);
-        const __m128i a0 = _mm_loadu_si128(p);
-        const __m128i a1 = _mm_loadu_si128(p + 1);
-        const __m128i a2 = _mm_loadu_si128(p + 2);
-        const __m128i a3 = _mm_loadu_si128(p + 3);
-        // Bytes 0 and 2, then bytes 1 and 3, as 16-bit pairs.
-        const __m128i even0 = _mm_packus_epi16(_mm_and_si128(a0, low), _mm_and_si128(a1, low));
-        const __m128i even1 = _mm_packus_epi16(_mm_and_si128(a2, low), _mm_and_si128(a3, low));
-        const __m128i odd0 = _mm_packus_epi16(_mm_srli_epi16(a0, 8), _mm_srli_epi16(a1, 8));
-        const __m128i odd1 = _mm_packus_epi16(_mm_srli_epi16(a2, 8), _mm_srli_epi16(a3, 8));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[0] + i),
-                         _mm_packus_epi16(_mm_and_si128(even0, low), _mm_and_si128(even1, low)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[2] + i),
-                         _mm_packus_epi16(_mm_srli_epi16(even0, 8), _mm_srli_epi16(even1, 8)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[1] + i),
-                         _mm_packus_epi16(_mm_and_si128(odd0, low), _mm_and_si128(odd1, low)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[3] + i),
-                         _mm_packus_epi16(_mm_srli_epi16(odd0, 8), _mm_srli_epi16(odd1, 8)));
+        __m128i lane[4];
+        split16(pixels + std::ptrdiff_t(i) * 4, lane);
+        for (int k = 0; k < 4; ++k)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes[k] + i), lane[k]);
     }
     for (; i < count; ++i)
         for (int k = 0; k < 4; ++k)
@@ -285,23 +306,77 @@ void mergeBytes4(std::uint8_t* pixels, const std::uint8_t* const lanes[4], int c
 {
     int i = 0;
     for (; i + 16 <= count; i += 16) {
-        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes[0] + i));
-        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes[1] + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes[2] + i));
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes[3] + i));
-        const __m128i rgLo = _mm_unpacklo_epi8(r, g);
-        const __m128i rgHi = _mm_unpackhi_epi8(r, g);
-        const __m128i baLo = _mm_unpacklo_epi8(b, a);
-        const __m128i baHi = _mm_unpackhi_epi8(b, a);
-        auto* p = reinterpret_cast<__m128i*>(pixels + std::ptrdiff_t(i) * 4);
-        _mm_storeu_si128(p, _mm_unpacklo_epi16(rgLo, baLo));
-        _mm_storeu_si128(p + 1, _mm_unpackhi_epi16(rgLo, baLo));
-        _mm_storeu_si128(p + 2, _mm_unpacklo_epi16(rgHi, baHi));
-        _mm_storeu_si128(p + 3, _mm_unpackhi_epi16(rgHi, baHi));
+        __m128i lane[4];
+        for (int k = 0; k < 4; ++k)
+            lane[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes[k] + i));
+        merge16(pixels + std::ptrdiff_t(i) * 4, lane[0], lane[1], lane[2], lane[3]);
     }
     for (; i < count; ++i)
         for (int k = 0; k < 4; ++k)
             pixels[std::ptrdiff_t(i) * 4 + k] = lanes[k][i];
+}
+
+// The split and the merge fused with the conversion of the channel samples
+// (T = uint8_t: none; T = uint16_t: the 8 <-> 16-bit conversion), straight
+// between the pixels and four channel rows. The vector steps compute what
+// the library's conversion computes (v x 257 as the byte beside itself;
+// (v + 127) / 257); the last count % 16 samples go through the conversion
+// itself.
+template <class T>
+constexpr ChannelType channelTypeOf()
+{
+    return sizeof(T) == 1 ? ChannelType_UInt8 : ChannelType_UInt16;
+}
+
+template <class T>
+void splitPixels4(T* const rows[4], const std::uint8_t* pixels, int count)
+{
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m128i lane[4];
+        split16(pixels + std::ptrdiff_t(i) * 4, lane);
+        for (int k = 0; k < 4; ++k) {
+            auto* d = reinterpret_cast<__m128i*>(rows[k] + i);
+            if constexpr (sizeof(T) == 1) {
+                _mm_storeu_si128(d, lane[k]);
+            } else {
+                _mm_storeu_si128(d, _mm_unpacklo_epi8(lane[k], lane[k]));
+                _mm_storeu_si128(d + 1, _mm_unpackhi_epi8(lane[k], lane[k]));
+            }
+        }
+    }
+    if (i == count)
+        return;
+    alignas(16) std::uint8_t tail[4][16];
+    std::uint8_t* const tails[4] = {tail[0], tail[1], tail[2], tail[3]};
+    splitBytes4(tails, pixels + std::ptrdiff_t(i) * 4, count - i);
+    for (int k = 0; k < 4; ++k)
+        convertSamples(rows[k] + i, tail[k], channelTypeOf<T>(), ChannelType_UInt8, count - i);
+}
+
+template <class T>
+void mergePixels4(std::uint8_t* pixels, const T* const rows[4], int count)
+{
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m128i lane[4];
+        for (int k = 0; k < 4; ++k) {
+            const auto* s = reinterpret_cast<const __m128i*>(rows[k] + i);
+            if constexpr (sizeof(T) == 1) {
+                lane[k] = _mm_loadu_si128(s);
+            } else {
+                lane[k] = _mm_packus_epi16(u16ToU8Lanes(_mm_loadu_si128(s)), u16ToU8Lanes(_mm_loadu_si128(s + 1)));
+            }
+        }
+        merge16(pixels + std::ptrdiff_t(i) * 4, lane[0], lane[1], lane[2], lane[3]);
+    }
+    if (i == count)
+        return;
+    alignas(16) std::uint8_t tail[4][16];
+    for (int k = 0; k < 4; ++k)
+        convertSamples(tail[k], rows[k] + i, ChannelType_UInt8, channelTypeOf<T>(), count - i);
+    const std::uint8_t* const tails[4] = {tail[0], tail[1], tail[2], tail[3]};
+    mergeBytes4(pixels + std::ptrdiff_t(i) * 4, tails, count - i);
 }
 
 // Pulls the next tile's block of the caller's rows into the cache while the
@@ -431,6 +506,109 @@ struct TileSpan {
         ty1 = std::max(ty1, ty0 + 1);
     }
 };
+
+// The channel type when whole four-byte pixels move between the buffer and
+// four channels in one pass, split or merged and converted at once: four 8-bit
+// lane components on four different channels of one type, 8 or 16 bits,
+// each holding every tile of the span. ChannelType(0) otherwise.
+ChannelType fusedLaneType(const Component* components, int n, const TileSpan& span)
+{
+    if (n != 4)
+        return ChannelType(0);
+    const DataChannel* channels[4] = {};
+    for (int k = 0; k < 4; ++k) {
+        const Component& c = components[k];
+        const DataChannel* ch = c.readChannel ? c.readChannel : c.writeChannel;
+        if (!c.lane || !ch || ch->tilesX() < span.tx1 || ch->tilesY() < span.ty1)
+            return ChannelType(0);
+        for (int j = 0; j < k; ++j)
+            if (channels[j] == ch)
+                return ChannelType(0);
+        channels[k] = ch;
+    }
+    const ChannelType type = channels[0]->type();
+    if (type != ChannelType_UInt8 && type != ChannelType_UInt16)
+        return ChannelType(0);
+    for (const DataChannel* ch : channels)
+        if (ch->type() != type)
+            return ChannelType(0);
+    return type;
+}
+
+// Prefetch of the next tile's part of a row of the caller's buffer while the
+// current tile's part is moved: each part is a short run one buffer row
+// from the last, which the hardware prefetchers do not follow in time.
+// (Fetching the next tiles' rows too measured slower.)
+inline void prefetchRun(const std::uint8_t* pixels, int bytes)
+{
+    for (int b = 0; b < bytes; b += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(pixels + b), _MM_HINT_T0);
+}
+
+// The clipped rectangle's pixels in tile row ty (rowStart: the pixel of the
+// clip's left column on the first row of the band) into the four channels,
+// tile by tile, converted on the way; the next tile's pixels are fetched row
+// by row while the current one is moved.
+template <class T>
+void setBandFused(const Component* components, const TileSpan& span, int ty, const IRect& clip,
+                  const std::uint8_t* rowStart, std::ptrdiff_t rowStride)
+{
+    using Cursor = DataChannel::TileReadWrite;
+    Cursor cursors[4] = {Cursor(components[0].writeChannel, -1, 1), Cursor(components[1].writeChannel, -1, 1),
+                         Cursor(components[2].writeChannel, -1, 1), Cursor(components[3].writeChannel, -1, 1)};
+    const int y0 = std::max(clip.top, ty * TileSize);
+    const int y1 = std::min(clip.bottom, ty * TileSize + TileSize);
+    for (int tx = span.tx0; tx < span.tx1; ++tx) {
+        const IRect part = tileRectOf(tx, ty).intersected(clip);
+        T* rows[4];
+        for (int k = 0; k < 4; ++k) {
+            Cursor& cursor = cursors[k];
+            // Every sample of the part is written below.
+            cursor.switchToOverwrite(tx + ty * cursor.channel()->tilesX(),
+                                     part.translated(-tx * TileSize, -ty * TileSize));
+            rows[components[k].offset] = cursor.dataAs<T>() + tileIndex(part.left, part.top);
+        }
+        const std::uint8_t* pixel = rowStart + std::ptrdiff_t(part.left - clip.left) * 4;
+        const int nextBytes = tx + 1 < span.tx1 ? (std::min(clip.right, part.right + TileSize) - part.right) * 4 : 0;
+        for (int y = y0; y < y1; ++y, pixel += rowStride) {
+            prefetchRun(pixel + std::ptrdiff_t(part.width()) * 4, nextBytes);
+            splitPixels4<T>(rows, pixel, part.width());
+            for (T*& r : rows)
+                r += TileSize;
+        }
+    }
+}
+
+// The four channels of tile row ty into the clipped rectangle's pixels, as
+// setBandFused the other way. A uniform tile's block holds its value
+// throughout.
+template <class T>
+void getBandFused(const Component* components, const TileSpan& span, int ty, const IRect& clip,
+                  std::uint8_t* rowStart, std::ptrdiff_t rowStride)
+{
+    using Cursor = DataChannel::TileReadOnly;
+    Cursor cursors[4] = {Cursor(*components[0].readChannel), Cursor(*components[1].readChannel),
+                         Cursor(*components[2].readChannel), Cursor(*components[3].readChannel)};
+    const int y0 = std::max(clip.top, ty * TileSize);
+    const int y1 = std::min(clip.bottom, ty * TileSize + TileSize);
+    for (int tx = span.tx0; tx < span.tx1; ++tx) {
+        const IRect part = tileRectOf(tx, ty).intersected(clip);
+        const T* rows[4];
+        for (int k = 0; k < 4; ++k) {
+            Cursor& cursor = cursors[k];
+            cursor.switchTo(tx + ty * cursor.channel()->tilesX());
+            rows[components[k].offset] = cursor.dataAs<T>() + tileIndex(part.left, part.top);
+        }
+        std::uint8_t* pixel = rowStart + std::ptrdiff_t(part.left - clip.left) * 4;
+        const int nextBytes = tx + 1 < span.tx1 ? (std::min(clip.right, part.right + TileSize) - part.right) * 4 : 0;
+        for (int y = y0; y < y1; ++y, pixel += rowStride) {
+            prefetchRun(pixel + std::ptrdiff_t(part.width()) * 4, nextBytes);
+            mergePixels4<T>(pixel, rows, part.width());
+            for (const T*& r : rows)
+                r += TileSize;
+        }
+    }
+}
 
 } // namespace
 
@@ -740,10 +918,21 @@ void tGetData(const PixelPlane& plane, const IRect& rect, void* data, unsigned s
     const bool lanes = markLanes(components, n, bpp);
     auto* const base = static_cast<std::uint8_t*>(data);
     const TileSpan span(clip);
+    const ChannelType fused = lanes ? fusedLaneType(components, n, span) : ChannelType(0);
+    std::uint8_t* const clipStart =
+        base + std::ptrdiff_t(clip.top - rect.top) * rowStride + std::ptrdiff_t(clip.left - rect.left) * bpp;
     MT::parallelFor(
         unsigned(span.ty0), unsigned(span.ty1),
         [&](unsigned first, unsigned last) {
             for (int ty = int(first); ty < int(last); ++ty) {
+                if (fused != ChannelType(0)) {
+                    std::uint8_t* const rowStart = clipStart + std::ptrdiff_t(std::max(clip.top, ty * TileSize) - clip.top) * rowStride;
+                    if (fused == ChannelType_UInt8)
+                        getBandFused<std::uint8_t>(components, span, ty, clip, rowStart, rowStride);
+                    else
+                        getBandFused<std::uint16_t>(components, span, ty, clip, rowStart, rowStride);
+                    continue;
+                }
                 const int y0 = std::max(clip.top, ty * TileSize);
                 const int y1 = std::min(clip.bottom, ty * TileSize + TileSize);
                 for (int tx = span.tx0; tx < span.tx1; ++tx) {
@@ -848,10 +1037,21 @@ void tSetData(PixelPlane& plane, const IRect& rect, const void* data, unsigned s
     const bool lanes = markLanes(components, n, bpp);
     const auto* const base = static_cast<const std::uint8_t*>(data);
     const TileSpan span(clip);
+    const ChannelType fused = lanes ? fusedLaneType(components, n, span) : ChannelType(0);
+    const std::uint8_t* const clipStart =
+        base + std::ptrdiff_t(clip.top - rect.top) * rowStride + std::ptrdiff_t(clip.left - rect.left) * bpp;
     MT::parallelFor(
         unsigned(span.ty0), unsigned(span.ty1),
         [&](unsigned first, unsigned last) {
             for (int ty = int(first); ty < int(last); ++ty) {
+                if (fused != ChannelType(0)) {
+                    const std::uint8_t* const rowStart = clipStart + std::ptrdiff_t(std::max(clip.top, ty * TileSize) - clip.top) * rowStride;
+                    if (fused == ChannelType_UInt8)
+                        setBandFused<std::uint8_t>(components, span, ty, clip, rowStart, rowStride);
+                    else
+                        setBandFused<std::uint16_t>(components, span, ty, clip, rowStart, rowStride);
+                    continue;
+                }
                 const int y0 = std::max(clip.top, ty * TileSize);
                 const int y1 = std::min(clip.bottom, ty * TileSize + TileSize);
                 for (int tx = span.tx0; tx < span.tx1; ++tx) {

@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 
 #include <climits>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -122,6 +123,80 @@ TEST(TileCursors, CopiesAndAssignmentsBalancePins)
     }
     EXPECT_EQ(t1->writePins.load(), 0);
     EXPECT_EQ(a.tileAt(1), t1); // private, never copied
+}
+
+// A writer that announces the area it overwrites gets a block that holds the
+// old content everywhere outside that area, whatever the tile was before; the
+// channel that shared the tile keeps its own content and tile.
+TEST(TileCursors, OverwritePinsKeepEverythingOutsideTheAreaAndIsolateTheOtherOwner)
+{
+    enum Kind { SharedData, CachedUniform, Private };
+    const IRect areas[] = {
+        IRect(0, 0, 64, 64),      // the whole tile: nothing copied
+        IRect(5, 9, 61, 40),      // inside, away from every edge
+        IRect(0, 20, 64, 21),     // one full row
+        IRect(63, 0, 64, 64),     // the last column
+        IRect(17, 33, 18, 34),    // one element
+        IRect(-20, -5, 30, 200),  // reaching beyond the tile: clipped
+        IRect(10, 10, 10, 30),    // empty: a full copy
+        IRect(70, 0, 90, 64),     // wholly outside the tile: a full copy
+    };
+    // 100 x 70: slot 3 is an edge tile whose elements beyond the edge are
+    // part of the block too.
+    const int slot = 3;
+    uint8_t seed = 1;
+    for (ChannelType type : {ChannelType_UInt8, ChannelType_UInt16, ChannelType_Float, ChannelType_Double})
+        for (Kind kind : {SharedData, CachedUniform, Private})
+            for (const IRect& area : areas) {
+                SCOPED_TRACE(::testing::Message() << "type " << int(type) << " kind " << int(kind) << " area "
+                                                  << area.left << "," << area.top << "," << area.right << ","
+                                                  << area.bottom);
+                ++seed;
+                DataChannel ch(ISize(100, 70), type);
+                const int es = ch.elementSize();
+                const size_t bytes = size_t(es) * TileElements;
+                if (kind == CachedUniform) {
+                    std::vector<uint8_t> v(size_t(es), uint8_t(seed | 1));
+                    ch.setTileValue(slot, v.data());
+                } else {
+                    // Every byte of the block, beyond the edge as well.
+                    DataChannel::TileReadWrite w(&ch, slot, 0);
+                    for (size_t i = 0; i < bytes; ++i)
+                        w.data()[i] = uint8_t(i * 13 + seed);
+                }
+                Tile* before = ch.tileAt(slot);
+                std::vector<uint8_t> old(before->data, before->data + bytes);
+                std::unique_ptr<DataChannel> owner;
+                if (kind != Private)
+                    owner = std::make_unique<DataChannel>(ch);
+                ASSERT_EQ(kind == Private, before->refcount.load() == 1);
+
+                std::vector<uint8_t> want = old;
+                {
+                    DataChannel::TileReadWrite w(&ch, -1, 0);
+                    w.switchToOverwrite(slot, area);
+                    ASSERT_NE(w.data(), nullptr);
+                    EXPECT_EQ(kind == Private, w.tile() == before);
+                    const IRect a = area.intersected(IRect(0, 0, TileSize, TileSize));
+                    for (int y = a.top; y < a.bottom; ++y)
+                        for (int x = a.left; x < a.right; ++x)
+                            for (int k = 0; k < es; ++k) {
+                                const size_t i = (size_t(y) * TileSize + size_t(x)) * size_t(es) + size_t(k);
+                                w.data()[i] = want[i] = uint8_t(0xa5 ^ (i * 7));
+                            }
+                    ASSERT_EQ(0, std::memcmp(w.data(), want.data(), bytes));
+                }
+                if (owner) {
+                    EXPECT_EQ(owner->tileAt(slot), before);
+                    EXPECT_EQ(0, std::memcmp(before->data, old.data(), bytes));
+                }
+                // After the end-of-write check the slot may hold a cached tile
+                // again, but never other content.
+                DataChannel::TileReadOnly r(&ch, slot);
+                if (r.tile()->rawState() != DataChannel::TileState_Uniform) {
+                    EXPECT_EQ(0, std::memcmp(r.data(), want.data(), bytes));
+                }
+            }
 }
 
 TEST(TileNeighbours, NeighboursOutsideTheGridHaveNoTile)

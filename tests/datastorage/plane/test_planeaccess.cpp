@@ -615,6 +615,41 @@ INSTANTIATE_TEST_SUITE_P(Layouts, StridedComponents, ::testing::ValuesIn(strided
                                     + typeName(c.entry) + (c.padded ? "_padded" : "");
                          });
 
+// Four 8-bit components of four-byte pixels on 8- or 16-bit channels move
+// whole pixels at once. Against the per-sample reference: a channel named
+// twice (the later entry wins on writing), a plane copy whose shared tiles
+// must keep the old samples, and rectangles with tails of 1 to 15 pixels.
+TEST(InterleavedWholePixels, RepeatedChannelsAndSharedTilesMatchThePerSampleConversion)
+{
+    const PixelFormat formats[] = {
+        PixelFormat({ChannelId_Blue, ChannelId_Green, ChannelId_Red, ChannelId_Alpha}, U8),
+        PixelFormat({ChannelId_Red, ChannelId_Green, ChannelId_Red, ChannelId_Alpha}, U8),
+    };
+    const IRect rects[] = {IRect(0, 0, 200, 130), IRect(3, 1, 197, 129), IRect(64, 64, 79, 128),
+                           IRect(127, 0, 129, 130)};
+    std::uint32_t seed = 900;
+    for (ChannelType type : {U8, U16})
+        for (const PixelFormat& format : formats)
+            for (const IRect& r : rects) {
+                SCOPED_TRACE(std::string(typeName(type)) + " rect " + std::to_string(r.left) + ","
+                             + std::to_string(r.top) + "," + std::to_string(r.right) + ","
+                             + std::to_string(r.bottom));
+                PixelPlane source(RGBA, type, ISize(200, 130));
+                fillPlaneEdgy(source, ++seed);
+                const Snapshot before(source);
+                std::vector<std::uint8_t> got(bufferBytes(r, 0, 4), Canary);
+                tGetData(source, r, got.data(), 0, format);
+                ASSERT_EQ(got, naiveGet(source, r, 0, format));
+
+                PixelPlane plane(source);
+                const std::vector<std::uint8_t> buf = edgyBuffer(r, 0, format, ++seed);
+                const Snapshot expected = naiveSet(plane, r, buf.data(), 0, format);
+                tSetData(plane, r, buf.data(), 0, format);
+                expectSameChannels(expected, plane, "set");
+                expectSameChannels(before, source, "the copy's source");
+            }
+}
+
 // ---- converting paths -------------------------------------------------------------------
 
 double readValue(const std::uint8_t* p, int sampleType)

@@ -9,6 +9,8 @@
 #include "style/StyleTestApp.h"
 #include "style/shadow/ShadowStyle.h"
 
+#include "DockTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -30,15 +32,12 @@ using GUI::DockPanel;
 using GUI::DockPanelGroup;
 using GUI::FloatingDock;
 
+using DockTest::flushDeletes;
+
 namespace {
 
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("gui_dockbase_test"));
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // A top-level container that takes any area and records what it is handed.
 // It stands for the main window (the lowest search rank).

@@ -7,6 +7,8 @@
 #include "style/StyleTestApp.h"
 #include "style/shadow/ShadowStyle.h"
 
+#include "DockTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -34,6 +36,8 @@
 #include <vector>
 
 using namespace Ilvex;
+
+using DockTest::flushDeletes;
 
 namespace {
 
@@ -1193,11 +1197,6 @@ QVariantAnimation* colourAnimation()
     animation->setEndValue(QColor(Qt::blue));
     animation->setDuration(1000);
     return animation;
-}
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 struct MoveCase {

@@ -17,6 +17,8 @@
 #include "style/StyleTestApp.h"
 #include "style/shadow/ShadowStyle.h"
 
+#include "DockTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -38,15 +40,12 @@ using GUI::DockPanelGroup;
 using GUI::DockPanelGroupLayout;
 using GUI::FloatingDock;
 
+using DockTest::flushDeletes;
+
 namespace {
 
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("gui_dockpanelgroup_test"));
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // The program's style, recording the group option of every header it draws.
 class RecordingStyle : public Style::ModernDarkShadow {

@@ -19,6 +19,8 @@
 #include "style/base/IlvexStyle.h"
 #include "style/shadow/ShadowStyle.h"
 
+#include "DockTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -41,15 +43,12 @@ using GUI::DockPanel;
 using GUI::DockPanelGroup;
 using GUI::FloatingDock;
 
+using DockTest::flushDeletes;
+
 namespace {
 
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("gui_floatingdock_test"));
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // A content widget with a fixed wish for its size and a small minimum.
 class Content : public QLabel {
@@ -88,11 +87,7 @@ protected:
     }
     void TearDown() override
     {
-        window.reset();
-        QApplication::processEvents();
-        flushDeletes();
-        EXPECT_TRUE(GUI::DockList::instance().docks().isEmpty());
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        DockTest::closeWindow(window);
     }
 
     FloatingDock* makeDock(const QRect& geometry, std::initializer_list<DockPanelGroup*> groups)

@@ -21,6 +21,8 @@
 #include "style/base/IlvexStyle.h"
 #include "style/shadow/ShadowStyle.h"
 
+#include "DockTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -44,15 +46,12 @@ using GUI::FloatingDock;
 using GUI::IlvexMainWindow;
 using GUI::MainDockLayout;
 
+using DockTest::flushDeletes;
+
 namespace {
 
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("gui_ilvexmainwindow_test"));
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 class Content : public QLabel {
 public:
@@ -102,11 +101,7 @@ protected:
     void SetUp() override { useStyle(new Style::ModernDarkShadow, 1.0); }
     void TearDown() override
     {
-        window.reset();
-        QApplication::processEvents();
-        flushDeletes();
-        EXPECT_TRUE(GUI::DockList::instance().docks().isEmpty());
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        DockTest::closeWindow(window);
     }
 
     static void useStyle(Style::ModernDarkShadow* style, double scale)

@@ -17,6 +17,8 @@
 #include "style/StyleTestApp.h"
 #include "style/shadow/ShadowStyle.h"
 
+#include "DockTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -38,15 +40,12 @@ using GUI::FloatingDock;
 using GUI::LineDock;
 using GUI::LineDockLayout;
 
+using DockTest::flushDeletes;
+
 namespace {
 
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("gui_linedock_test"));
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // A panel's content with a fixed wish for its size.
 class Content : public QLabel {

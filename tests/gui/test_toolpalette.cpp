@@ -22,6 +22,8 @@
 #include "style/shadow/ShadowStyle.h"
 #include "support/MessageCapture.h"
 
+#include "DockTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -48,15 +50,12 @@ using GUI::LineDock;
 using GUI::ToolPalette;
 using GUI::ToolPaletteButton;
 
+using DockTest::flushDeletes;
+
 namespace {
 
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("gui_toolpalette_test"));
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 void settle(QWidget* w)
 {
@@ -126,11 +125,7 @@ protected:
     }
     void TearDown() override
     {
-        window.reset();
-        QApplication::processEvents();
-        flushDeletes();
-        EXPECT_TRUE(GUI::DockList::instance().docks().isEmpty());
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        DockTest::closeWindow(window);
     }
 
     // A palette of buttons named by the texts in a top line dock at the

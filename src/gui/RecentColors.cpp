@@ -135,7 +135,7 @@ void RecentColors::load(const SettingsGroupRO& settings)
     // A negative count would leave the row unable to grow.
     count_ = std::clamp(group.value(QStringLiteral("Count"), 0).toInt(), 0, n);
     const DataStorage::ColorExchange black(QColor(0, 0, 0));
-    const DataStorage::ColorExchange transparent(QColor(Qt::transparent));
+    const DataStorage::ColorExchange transparent{QColor(Qt::transparent)};
     for (int i = 0; i < count_; ++i) {
         const SettingsGroupRO point(group, pointGroup(i));
         ColorWidget* swatch = swatches_[std::size_t(i)];

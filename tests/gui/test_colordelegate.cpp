@@ -111,7 +111,7 @@ TEST(ColorDelegate, SelectedColourStaysTrueAndTheTextIsLeftOut)
     for (const QStyle::State state :
          {QStyle::State(QStyle::State_Enabled), QStyle::State(QStyle::State_Enabled | QStyle::State_Selected),
           QStyle::State(QStyle::State_None)}) {
-        Item item(QColor(Qt::red));
+        Item item{QColor(Qt::red)};
         const QImage image = Paint(delegate, item.index(), state);
         const QRect swatch = Foreign(image, {kCanvas, kHighlight.rgb()});
         EXPECT_EQ(swatch.size(), QSize(16, 16)) << int(state);
@@ -207,7 +207,7 @@ TEST(ColorDelegate, OtherDecorationsArePaintedLikeQItemDelegate)
 TEST(ColorDelegate, FocusedItemGetsADottedOutlineInsideItsRect)
 {
     GUI::ColorDelegate delegate;
-    Item item(QColor(Qt::red));
+    Item item{QColor(Qt::red)};
     const QImage image = Paint(delegate, item.index(), QStyle::State_Enabled | QStyle::State_HasFocus);
     image.save(QDir::temp().filePath(QStringLiteral("colordelegate-focus.png")));
     const QRgb black = 0xff000000;
@@ -240,12 +240,12 @@ TEST(ColorDelegate, FocusedItemGetsADottedOutlineInsideItsRect)
 TEST(ColorDelegate, CheckableColourItemDrawsItsCheckBesideTheSwatch)
 {
     GUI::ColorDelegate delegate;
-    Item item(QColor(Qt::blue));
+    Item item{QColor(Qt::blue)};
     item.model.item(0)->setCheckable(true);
     item.model.item(0)->setCheckState(Qt::Checked);
     const QImage image = Paint(delegate, item.index(), QStyle::State_Enabled);
     EXPECT_EQ(Count(image, 0xff0000ff), 16 * 16);
-    Item unchecked(QColor(Qt::blue));
+    Item unchecked{QColor(Qt::blue)};
     EXPECT_NE(image, Paint(delegate, unchecked.index(), QStyle::State_Enabled)) << "the check box is drawn";
 }
 

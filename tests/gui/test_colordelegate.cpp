@@ -118,7 +118,7 @@ TEST(ColorDelegate, SelectedColourStaysTrueAndTheTextIsLeftOut)
         EXPECT_TRUE(kItem.contains(swatch)) << int(state);
         EXPECT_EQ(Count(image, 0xffff0000), 16 * 16) << int(state);
         // The same item without text paints the same pixels.
-        Item silent(QColor(Qt::red), QString());
+        Item silent{QColor(Qt::red), QString()};
         EXPECT_EQ(Paint(delegate, silent.index(), state), image) << int(state);
         if (state & QStyle::State_Selected) {
             EXPECT_EQ(Count(image, kHighlight.rgb()), kItem.width() * kItem.height() - 16 * 16);

@@ -328,16 +328,36 @@ inline bool blockSpan(int aLo, int aHi, int dLo, int64_t D, int sLo, int64_t s, 
     return true;
 }
 
+// Read cursors of one thread over the source: neighbouring destination tiles
+// read many of the same source tiles, so a few stay pinned (direct-mapped by
+// tile position) instead of one cursor switching back and forth.
+struct SourceCursors {
+    static constexpr int kCount = 8;
+    std::vector<DataChannel::TileReadOnly> cursors;
+
+    explicit SourceCursors(const DataChannel& src) : cursors(kCount, DataChannel::TileReadOnly(&src, -1)) {}
+
+    DataChannel::TileReadOnly& at(const DataChannel& src, int tx, int ty)
+    {
+        DataChannel::TileReadOnly& c = cursors[size_t((tx & 3) | ((ty & 1) << 2))];
+        c.switchTo(ty * src.tilesX() + tx);
+        return c;
+    }
+};
+
 // Copies the rows of K flagged in need (indexed from K.top) out of src into
-// buf (rows of K.width() samples), tile by tile through one read cursor on
+// buf (rows of K.width() samples), tile by tile through the read cursors on
 // the calling thread. Rows not flagged are left as they are: no tap reads
-// them.
+// them. Returns whether every tile read is a uniform tile, all of one value
+// (then in *value).
 template <class T>
-void readBlock(DataChannel::TileReadOnly& cursor, const DataChannel& src, const IRect& K, const uint8_t* need, T* buf)
+bool readBlock(SourceCursors& cursors, const DataChannel& src, const IRect& K, const uint8_t* need, T* buf,
+               T* value)
 {
     const int kw = K.width();
     const int tx0 = K.left >> TileShift, tx1 = (K.right - 1) >> TileShift;
     const int ty0 = K.top >> TileShift, ty1 = (K.bottom - 1) >> TileShift;
+    bool uniform = true, first = true;
     for (int ty = ty0; ty <= ty1; ++ty) {
         const int y0 = std::max(K.top, ty * kTile), y1 = std::min(K.bottom, ty * kTile + kTile);
         if (std::find(need + (y0 - K.top), need + (y1 - K.top), uint8_t(1)) == need + (y1 - K.top))
@@ -345,15 +365,21 @@ void readBlock(DataChannel::TileReadOnly& cursor, const DataChannel& src, const 
         for (int tx = tx0; tx <= tx1; ++tx) {
             const int x0 = std::max(K.left, tx * kTile), x1 = std::min(K.right, tx * kTile + kTile);
             const size_t len = size_t(x1 - x0);
-            cursor.switchTo(ty * src.tilesX() + tx);
+            DataChannel::TileReadOnly& cursor = cursors.at(src, tx, ty);
             T* out = buf + (x0 - K.left);
             if (cursor.tile()->rawState() == DataChannel::TileState_Uniform) {
                 T v;
                 cursor.value(&v);
+                if (first)
+                    *value = v;
+                else if (std::memcmp(value, &v, sizeof v) != 0)
+                    uniform = false;
+                first = false;
                 for (int y = y0; y < y1; ++y)
                     if (need[y - K.top])
                         std::fill_n(out + size_t(y - K.top) * kw, len, v);
             } else {
+                uniform = false;
                 const T* in = cursor.dataAs<T>() + (x0 & TileMask);
                 // The source is usually not in the cache and the rows are
                 // short: ask for all of them before copying, so the misses
@@ -372,6 +398,7 @@ void readBlock(DataChannel::TileReadOnly& cursor, const DataChannel& src, const 
             }
         }
     }
+    return uniform && !first;
 }
 
 // The tables of a kernel for one destination tile depend only on the tile's
@@ -409,13 +436,13 @@ private:
 template <class T, class Kernel>
 struct TileWorker {
     DataChannel::TileReadWrite out;
-    DataChannel::TileReadOnly in;
+    SourceCursors in;
     std::vector<T> block;
     TableCache<typename Kernel::Columns> columns;
     TableCache<typename Kernel::Rows> rows;
 
     TileWorker(DataChannel& dst, const DataChannel& src, int tileColumns, int tileRows)
-        : out(&dst, -1, 0), in(&src, -1), columns(tileColumns), rows(tileRows)
+        : out(&dst, -1, 0), in(src), columns(tileColumns), rows(tileRows)
     {
     }
 };
@@ -497,46 +524,61 @@ void prefetchBlock(const DataChannel& src, const IRect& K, const uint8_t* need)
 // with that value without interpolation; otherwise the rows of B that the
 // taps read are copied and handed to the kernel with the destination tile
 // open for writing. The block of the next tile (nextTx < 0: none) is asked
-// for before this one is computed. Returns the number of samples of A (0:
+// for while this one is computed. Returns the number of samples of A (0:
 // nothing to do).
+//
+// Integer samples: the interpolation of one value v is v (the weights'
+// rounding moves the sum by far less than the 0.5 of the output rounding),
+// so only uniform tiles are looked for, on the way through the copy. Float
+// samples: the interpolation of v can differ from v in the last bit, so the
+// whole K is tested first.
 template <class T, class Kernel>
 int64_t resampleTile(TileWorker<T, Kernel>& wk, DataChannel& dst, const DataChannel& src, const Frame& f,
                      const IRect& Dc, int tx, int ty, int nextTx, int nextTy, const Kernel& kernel)
 {
+    constexpr bool integer = std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t>;
     const auto& cols = tileColumns(wk, src, f, Dc, tx, kernel);
     const auto& rows = tileRows(wk, src, f, Dc, ty, kernel);
     const AxisPlan &px = cols.axis, &py = rows.axis;
     if (px.aLo >= px.aHi || py.aLo >= py.aHi)
         return 0;
     const IRect A(px.aLo, py.aLo, px.aHi, py.aHi);
-    if (px.reads && py.reads) {
-        const IRect K(px.kLo, py.kLo, px.kHi, py.kHi);
+    const int64_t samples = int64_t(A.width()) * A.height();
+    if (!px.reads || !py.reads)
+        return samples;
+    const IRect K(px.kLo, py.kLo, px.kHi, py.kHi);
+    const bool complete = px.complete && py.complete;
+    if constexpr (!integer) {
         // The taps of A's outer samples reach past S; only when all they
         // read is one value is the interpolation that value.
         alignas(8) unsigned char value[8];
-        if (px.complete && py.complete && src.isUniform(K, value)) {
+        if (complete && src.isUniform(K, value)) {
             uniformResult<T>(value);
             fillRect(dst, A, value);
-        } else {
-            const size_t count = size_t(K.width()) * size_t(K.height());
-            // Wide loads may read a few samples past the last row.
-            if (wk.block.size() < count + 16)
-                wk.block.resize(count + 16);
-            readBlock(wk.in, src, K, rows.need.data(), wk.block.data());
-            // The next tile's tables must not take the slots of this one's.
-            if (nextTx >= 0 && !wk.columns.collide(nextTx, tx) && !wk.rows.collide(nextTy, ty)) {
-                const auto& nc = tileColumns(wk, src, f, Dc, nextTx, kernel);
-                const auto& nr = tileRows(wk, src, f, Dc, nextTy, kernel);
-                if (nc.axis.reads && nr.axis.reads && nc.axis.aLo < nc.axis.aHi && nr.axis.aLo < nr.axis.aHi)
-                    prefetchBlock<T>(src, IRect(nc.axis.kLo, nr.axis.kLo, nc.axis.kHi, nr.axis.kHi),
-                                     nr.need.data());
-            }
-            wk.out.switchTo(ty * dst.tilesX() + tx);
-            kernel.tile(wk.out.template dataAs<T>(), tx * kTile, ty * kTile, A, K, wk.block.data(), cols, rows);
-            wk.out.release();
+            return samples;
         }
     }
-    return int64_t(A.width()) * A.height();
+    const size_t count = size_t(K.width()) * size_t(K.height());
+    // Wide loads may read a few samples past the last row.
+    if (wk.block.size() < count + 16)
+        wk.block.resize(count + 16);
+    T value{};
+    const bool uniform = readBlock(wk.in, src, K, rows.need.data(), wk.block.data(), &value);
+    if (integer && complete && uniform) {
+        fillRect(dst, A, &value);
+        return samples;
+    }
+    // The next tile's tables must not take the slots of this one's.
+    if (nextTx >= 0 && !wk.columns.collide(nextTx, tx) && !wk.rows.collide(nextTy, ty)) {
+        const auto& nc = tileColumns(wk, src, f, Dc, nextTx, kernel);
+        const auto& nr = tileRows(wk, src, f, Dc, nextTy, kernel);
+        if (nc.axis.reads && nr.axis.reads && nc.axis.aLo < nc.axis.aHi && nr.axis.aLo < nr.axis.aHi)
+            prefetchBlock<T>(src, IRect(nc.axis.kLo, nr.axis.kLo, nc.axis.kHi, nr.axis.kHi), nr.need.data());
+    }
+    wk.out.switchTo(ty * dst.tilesX() + tx);
+    kernel.tile(wk.out.template dataAs<T>(), tx * kTile, ty * kTile, A, K, wk.block.data(), cols, rows);
+    wk.out.release();
+    return samples;
 }
 
 // Destination tiles per chunk of the parallel walk.
@@ -966,10 +1008,11 @@ struct CubicKernel {
     void tile(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk, const Columns& cs,
               const Rows& rs) const
     {
-        if constexpr (std::is_same_v<T, double>)
+        if constexpr (std::is_same_v<T, double>) {
             tileDouble(out, tileX, tileY, A, K, blk, cs);
-        else
+        } else {
             tileVector(out, tileX, tileY, A, K, blk, cs, rs);
+        }
     }
 
     void tileDouble(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk,

@@ -328,6 +328,23 @@ inline bool blockSpan(int aLo, int aHi, int dLo, int64_t D, int sLo, int64_t s, 
     return true;
 }
 
+// Copies bytes (at most a tile row) from in to out: sixteen bytes at a time,
+// the last sixteen overlapping the ones before; the rows of a block part are
+// short, and a call per row costs more than the copy.
+inline void copyShort(void* out, const void* in, size_t bytes)
+{
+    auto* o = static_cast<char*>(out);
+    const auto* i = static_cast<const char*>(in);
+    if (bytes < 16) {
+        std::memcpy(o, i, bytes);
+        return;
+    }
+    for (size_t b = 0; b + 16 < bytes; b += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + b), _mm_loadu_si128(reinterpret_cast<const __m128i*>(i + b)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + bytes - 16),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(i + bytes - 16)));
+}
+
 // Read cursors of one thread over the source: neighbouring destination tiles
 // read many of the same source tiles, so a few stay pinned (direct-mapped by
 // tile position) instead of one cursor switching back and forth.
@@ -394,7 +411,7 @@ bool readBlock(SourceCursors& cursors, const DataChannel& src, const IRect& K, c
                     }
                 for (int y = y0; y < y1; ++y)
                     if (need[y - K.top])
-                        std::memcpy(out + size_t(y - K.top) * kw, in + (y & TileMask) * kTile, bytes);
+                        copyShort(out + size_t(y - K.top) * kw, in + (y & TileMask) * kTile, bytes);
             }
         }
     }

@@ -360,6 +360,16 @@ struct SourceCursors {
         c.switchTo(ty * src.tilesX() + tx);
         return c;
     }
+
+    // The data of the tile at tx, ty (null: a uniform tile), through the
+    // cursor when it is on that tile, else looked up.
+    const char* data(const DataChannel& src, int tx, int ty) const
+    {
+        const int slot = ty * src.tilesX() + tx;
+        const DataChannel::TileReadOnly& c = cursors[size_t((tx & 3) | ((ty & 1) << 2))];
+        const DataChannel::Tile* t = c.tileNum() == slot && c.tile() ? c.tile() : src.tileAt(slot);
+        return t->rawState() == DataChannel::TileState_Uniform ? nullptr : reinterpret_cast<const char*>(t->data);
+    }
 };
 
 // Copies the rows of K flagged in need (indexed from K.top) out of src into
@@ -510,19 +520,19 @@ const typename Kernel::Rows& tileRows(TileWorker<T, Kernel>& wk, const DataChann
 // second-level cache), so that the copy of the next tile's block does not wait
 // for memory while this one is computed.
 template <class T>
-void prefetchBlock(const DataChannel& src, const IRect& K, const uint8_t* need)
+void prefetchBlock(const SourceCursors& cursors, const DataChannel& src, const IRect& K, const uint8_t* need)
 {
     const int tx0 = K.left >> TileShift, tx1 = (K.right - 1) >> TileShift;
     const int ty0 = K.top >> TileShift, ty1 = (K.bottom - 1) >> TileShift;
     for (int ty = ty0; ty <= ty1; ++ty) {
         const int y0 = std::max(K.top, ty * kTile), y1 = std::min(K.bottom, ty * kTile + kTile);
         for (int tx = tx0; tx <= tx1; ++tx) {
-            const DataChannel::Tile* t = src.tileAt(ty * src.tilesX() + tx);
-            if (t->rawState() == DataChannel::TileState_Uniform)
+            const char* data = cursors.data(src, tx, ty);
+            if (!data)
                 continue;
             const int x0 = std::max(K.left, tx * kTile), x1 = std::min(K.right, tx * kTile + kTile);
             const size_t bytes = size_t(x1 - x0) * sizeof(T);
-            const char* base = reinterpret_cast<const char*>(t->data) + size_t(x0 & TileMask) * sizeof(T);
+            const char* base = data + size_t(x0 & TileMask) * sizeof(T);
             for (int y = y0; y < y1; ++y)
                 if (need[y - K.top]) {
                     const char* line = base + size_t(y & TileMask) * kTile * sizeof(T);
@@ -590,7 +600,7 @@ int64_t resampleTile(TileWorker<T, Kernel>& wk, DataChannel& dst, const DataChan
         const auto& nc = tileColumns(wk, src, f, Dc, nextTx, kernel);
         const auto& nr = tileRows(wk, src, f, Dc, nextTy, kernel);
         if (nc.axis.reads && nr.axis.reads && nc.axis.aLo < nc.axis.aHi && nr.axis.aLo < nr.axis.aHi)
-            prefetchBlock<T>(src, IRect(nc.axis.kLo, nr.axis.kLo, nc.axis.kHi, nr.axis.kHi), nr.need.data());
+            prefetchBlock<T>(wk.in, src, IRect(nc.axis.kLo, nr.axis.kLo, nc.axis.kHi, nr.axis.kHi), nr.need.data());
     }
     wk.out.switchTo(ty * dst.tilesX() + tx);
     kernel.tile(wk.out.template dataAs<T>(), tx * kTile, ty * kTile, A, K, wk.block.data(), cols, rows);

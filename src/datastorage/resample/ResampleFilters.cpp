@@ -474,46 +474,51 @@ struct TileWorker {
     }
 };
 
-// The column tables of tile column tx and the row tables of tile row ty
-// (built on first use).
+// The tables of tile t along one axis (built on first use): the part of the
+// tile inside [dcLo, dcHi), the source span of the destination extent
+// [dstLo, dstLo + D) mapped from [srcLo, srcLo + s) in a channel extent, then
+// the kernel's plan and tables (planAndBuild) when the span meets the
+// channel.
+template <class Tables, class PlanAndBuild>
+const Tables& axisTables(TableCache<Tables>& cache, int t, int dcLo, int dcHi, int dstLo, int64_t D, int srcLo,
+                         int64_t s, int extent, int margin, const PlanAndBuild& planAndBuild)
+{
+    return cache.get(t, [&](Tables& tables) {
+        AxisPlan& p = tables.axis;
+        p = AxisPlan{};
+        p.aLo = std::max(t * kTile, dcLo);
+        p.aHi = std::min(t * kTile + kTile, dcHi);
+        int bLo = 0, bHi = 0;
+        if (p.aLo < p.aHi && blockSpan(p.aLo, p.aHi, dstLo, D, srcLo, s, extent, margin, bLo, bHi)) {
+            p.reads = true;
+            planAndBuild(tables, bLo, bHi);
+        }
+    });
+}
+
+// The column tables of tile column tx and the row tables of tile row ty.
 template <class T, class Kernel>
 const typename Kernel::Columns& tileColumns(TileWorker<T, Kernel>& wk, const DataChannel& src, const Frame& f,
                                             const IRect& Dc, int tx, const Kernel& kernel)
 {
-    return wk.columns.get(tx, [&](typename Kernel::Columns& c) {
-        AxisPlan& p = c.axis;
-        p = AxisPlan{};
-        p.aLo = std::max(tx * kTile, Dc.left);
-        p.aHi = std::min(tx * kTile + kTile, Dc.right);
-        int bLo = 0, bHi = 0;
-        if (p.aLo < p.aHi &&
-            blockSpan(p.aLo, p.aHi, f.dstRect.left, f.dstRect.width(), f.srcRect.left, f.srcRect.width(),
-                      src.width(), Kernel::margin, bLo, bHi)) {
-            p.reads = true;
-            kernel.planColumns(p, bLo, bHi);
-            kernel.buildColumns(c);
-        }
-    });
+    return axisTables(wk.columns, tx, Dc.left, Dc.right, f.dstRect.left, f.dstRect.width(), f.srcRect.left,
+                      f.srcRect.width(), src.width(), Kernel::margin,
+                      [&kernel](typename Kernel::Columns& c, int bLo, int bHi) {
+                          kernel.planColumns(c.axis, bLo, bHi);
+                          kernel.buildColumns(c);
+                      });
 }
 
 template <class T, class Kernel>
 const typename Kernel::Rows& tileRows(TileWorker<T, Kernel>& wk, const DataChannel& src, const Frame& f,
                                       const IRect& Dc, int ty, const Kernel& kernel)
 {
-    return wk.rows.get(ty, [&](typename Kernel::Rows& r) {
-        AxisPlan& p = r.axis;
-        p = AxisPlan{};
-        p.aLo = std::max(ty * kTile, Dc.top);
-        p.aHi = std::min(ty * kTile + kTile, Dc.bottom);
-        int bLo = 0, bHi = 0;
-        if (p.aLo < p.aHi &&
-            blockSpan(p.aLo, p.aHi, f.dstRect.top, f.dstRect.height(), f.srcRect.top, f.srcRect.height(),
-                      src.height(), Kernel::margin, bLo, bHi)) {
-            p.reads = true;
-            kernel.planRows(p, bLo, bHi);
-            kernel.buildRows(r);
-        }
-    });
+    return axisTables(wk.rows, ty, Dc.top, Dc.bottom, f.dstRect.top, f.dstRect.height(), f.srcRect.top,
+                      f.srcRect.height(), src.height(), Kernel::margin,
+                      [&kernel](typename Kernel::Rows& r, int bLo, int bHi) {
+                          kernel.planRows(r.axis, bLo, bHi);
+                          kernel.buildRows(r);
+                      });
 }
 
 // Asks for the lines of the source rows of K flagged in need (into the

@@ -239,12 +239,31 @@ ILVEX_WIDEST void linearRowAvx512(T* o, const float (*g0)[kColumns], const float
             o[k] = lanes[k];
 }
 
+// The first and second samples of all columns of a block row of 8-bit
+// samples when every group is a byte window: sixteen columns per vector (the
+// four windows of sixteen bytes in the four 128-bit lanes; the shuffle
+// controls of sixteen columns follow each other).
+ILVEX_WIDEST void fetchBytes512(const uint8_t* src, const ColumnFetch& fetch, float (*g)[kColumns])
+{
+#pragma GCC unroll 4
+    for (int p = 0; p < kColumns / 16; ++p) {
+        const int q = 2 * p;
+        const __m512i w = _mm512_inserti64x4(
+            _mm512_castsi256_si512(byteWindow(src + fetch.base[q], src + fetch.baseHigh[q])),
+            byteWindow(src + fetch.base[q + 1], src + fetch.baseHigh[q + 1]), 1);
+        for (int k = 0; k < 2; ++k)
+            _mm512_store_ps(&g[k][16 * p],
+                            _mm512_cvtepi32_ps(_mm512_shuffle_epi8(
+                                w, _mm512_loadu_si512(fetch.shuffle[k] + 64 * p))));
+    }
+}
+
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
 
 template <class T>
-ILVEX_WIDE void linearRows(const LinearRowsArgs& a, LinearRowFn<T> compute)
+ILVEX_WIDE void linearRows(const LinearRowsArgs& a, LinearRowFn<T> compute, bool widest)
 {
     const T* blk = static_cast<const T*>(a.block);
     T* out = static_cast<T*>(a.out);
@@ -267,7 +286,11 @@ ILVEX_WIDE void linearRows(const LinearRowsArgs& a, LinearRowFn<T> compute)
         for (int j = 0; j < 2; ++j) {
             const int br = j == 0 ? a.row0[r] : a.row1[r];
             const int s = br & 1;
-            if (tag[s] != br) {
+            if (tag[s] != br && std::is_same_v<T, uint8_t> && widest && fetch.allBytes) {
+                fetchBytes512(reinterpret_cast<const uint8_t*>(blk) + size_t(br) * size_t(a.blockWidth), fetch,
+                              gath[s]);
+                tag[s] = br;
+            } else if (tag[s] != br) {
                 const T* src = blk + size_t(br) * size_t(a.blockWidth);
                 for (int q = 0; q < kGroups; ++q) {
                     const int l = 8 * q;
@@ -395,6 +418,7 @@ ILVEX_WIDE void cubicRows(const CubicRowsArgs& a)
 
 void planFetch(const int* const* taps, int tapCount, int sampleSize, ColumnFetch& fetch)
 {
+    fetch.allBytes = true;
     for (int q = 0; q < kGroups; ++q) {
         const int first = 8 * q;
         int lo = taps[0][first], hi = lo;
@@ -425,6 +449,7 @@ void planFetch(const int* const* taps, int tapCount, int sampleSize, ColumnFetch
             fetch.mode[q] = span < 8 ? ColumnFetch::FloatWindow
                                      : (span < 16 ? ColumnFetch::FloatWindows2 : ColumnFetch::Gather);
         }
+        fetch.allBytes = fetch.allBytes && fetch.mode[q] == ColumnFetch::ByteWindow;
         for (int k = 0; k < tapCount; ++k)
             for (int l = first; l < first + 8; ++l) {
                 fetch.rel[k][l] = taps[k][l] - lo;
@@ -449,7 +474,8 @@ void Testing::limitRows(Level level)
 template <class T>
 void linearRowsWide(const LinearRowsArgs& a)
 {
-    linearRows<T>(a, rowsLevel() >= Testing::Avx512 ? &linearRowAvx512<T> : &linearRowAvx2<T>);
+    const bool widest = rowsLevel() >= Testing::Avx512;
+    linearRows<T>(a, widest ? &linearRowAvx512<T> : &linearRowAvx2<T>, widest);
 }
 
 template <class T>

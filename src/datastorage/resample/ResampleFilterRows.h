@@ -43,6 +43,7 @@ struct ColumnFetch {
     int baseHigh[kGroups]; // ByteWindow: the window of columns 4 ... 7
     int mode[kGroups];
     bool consecutive[kGroups];
+    bool allBytes; // every group is a ByteWindow
     alignas(32) int rel[4][kColumns]; // tap columns relative to the base
     // ByteWindow: per tap, the shuffle that puts each column's sample
     // (zero-extended) into its 32-bit lane.

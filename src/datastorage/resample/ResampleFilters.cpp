@@ -298,24 +298,93 @@ struct Frame {
     int srcH;
 };
 
-// What the taps of one destination part A read: K, the source samples they
-// can reach (after the kernel's clamping, so inside the block B), and whether
-// every sample of A is computed (none lies outside Sc and keeps its value).
-struct TilePlan {
-    IRect K;
+// Where one destination tile part lies along one axis and what its taps read
+// there: the part's extent [aLo, aHi), whether its source span S meets the
+// channel, the extent [kLo, kHi) of K (the source samples the taps can reach
+// after the kernel's clamping, inside the block B = S widened by the margin),
+// and whether no sample of the part lies outside Sc along this axis. A part
+// is computed in full when it is complete along both axes; K is the product
+// of the two extents.
+struct AxisPlan {
+    int aLo = 0, aHi = 0;
+    int kLo = 0, kHi = 0;
+    bool reads = false;
     bool complete = false;
 };
 
+// S and B along one axis for the part [aLo, aHi) of the destination extent
+// [dLo, dLo + D) mapped from the source extent [sLo, sLo + s) of a channel
+// extent; false when S misses the channel.
+inline bool blockSpan(int aLo, int aHi, int dLo, int64_t D, int sLo, int64_t s, int extent, int margin, int& bLo,
+                      int& bHi)
+{
+    // 64-bit so that offset x extent cannot overflow.
+    const int lo = int(sLo + ((aLo - dLo) * s) / D);
+    const int hi = int(sLo + ((aHi - dLo) * s + D - 1) / D);
+    if (lo >= hi || std::max(lo, 0) >= std::min(hi, extent))
+        return false;
+    bLo = std::max(lo - margin, 0);
+    bHi = std::min(hi + margin, extent);
+    return true;
+}
+
+// Copies bytes (at most a tile row) from in to out: sixteen bytes at a time,
+// the last sixteen overlapping the ones before; the rows of a block part are
+// short, and a call per row costs more than the copy.
+inline void copyShort(void* out, const void* in, size_t bytes)
+{
+    auto* o = static_cast<char*>(out);
+    const auto* i = static_cast<const char*>(in);
+    if (bytes < 16) {
+        std::memcpy(o, i, bytes);
+        return;
+    }
+    for (size_t b = 0; b + 16 < bytes; b += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + b), _mm_loadu_si128(reinterpret_cast<const __m128i*>(i + b)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + bytes - 16),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(i + bytes - 16)));
+}
+
+// Read cursors of one thread over the source: neighbouring destination tiles
+// read many of the same source tiles, so a few stay pinned (direct-mapped by
+// tile position) instead of one cursor switching back and forth.
+struct SourceCursors {
+    static constexpr int kCount = 8;
+    std::vector<DataChannel::TileReadOnly> cursors;
+
+    explicit SourceCursors(const DataChannel& src) : cursors(kCount, DataChannel::TileReadOnly(&src, -1)) {}
+
+    DataChannel::TileReadOnly& at(const DataChannel& src, int tx, int ty)
+    {
+        DataChannel::TileReadOnly& c = cursors[size_t((tx & 3) | ((ty & 1) << 2))];
+        c.switchTo(ty * src.tilesX() + tx);
+        return c;
+    }
+
+    // The data of the tile at tx, ty (null: a uniform tile), through the
+    // cursor when it is on that tile, else looked up.
+    const char* data(const DataChannel& src, int tx, int ty) const
+    {
+        const int slot = ty * src.tilesX() + tx;
+        const DataChannel::TileReadOnly& c = cursors[size_t((tx & 3) | ((ty & 1) << 2))];
+        const DataChannel::Tile* t = c.tileNum() == slot && c.tile() ? c.tile() : src.tileAt(slot);
+        return t->rawState() == DataChannel::TileState_Uniform ? nullptr : reinterpret_cast<const char*>(t->data);
+    }
+};
+
 // Copies the rows of K flagged in need (indexed from K.top) out of src into
-// buf (rows of K.width() samples), tile by tile through one read cursor on
+// buf (rows of K.width() samples), tile by tile through the read cursors on
 // the calling thread. Rows not flagged are left as they are: no tap reads
-// them.
+// them. Returns whether every tile read is a uniform tile, all of one value
+// (then in *value).
 template <class T>
-void readBlock(DataChannel::TileReadOnly& cursor, const DataChannel& src, const IRect& K, const uint8_t* need, T* buf)
+bool readBlock(SourceCursors& cursors, const DataChannel& src, const IRect& K, const uint8_t* need, T* buf,
+               T* value)
 {
     const int kw = K.width();
     const int tx0 = K.left >> TileShift, tx1 = (K.right - 1) >> TileShift;
     const int ty0 = K.top >> TileShift, ty1 = (K.bottom - 1) >> TileShift;
+    bool uniform = true, first = true;
     for (int ty = ty0; ty <= ty1; ++ty) {
         const int y0 = std::max(K.top, ty * kTile), y1 = std::min(K.bottom, ty * kTile + kTile);
         if (std::find(need + (y0 - K.top), need + (y1 - K.top), uint8_t(1)) == need + (y1 - K.top))
@@ -323,15 +392,21 @@ void readBlock(DataChannel::TileReadOnly& cursor, const DataChannel& src, const 
         for (int tx = tx0; tx <= tx1; ++tx) {
             const int x0 = std::max(K.left, tx * kTile), x1 = std::min(K.right, tx * kTile + kTile);
             const size_t len = size_t(x1 - x0);
-            cursor.switchTo(ty * src.tilesX() + tx);
+            DataChannel::TileReadOnly& cursor = cursors.at(src, tx, ty);
             T* out = buf + (x0 - K.left);
             if (cursor.tile()->rawState() == DataChannel::TileState_Uniform) {
                 T v;
                 cursor.value(&v);
+                if (first)
+                    *value = v;
+                else if (std::memcmp(value, &v, sizeof v) != 0)
+                    uniform = false;
+                first = false;
                 for (int y = y0; y < y1; ++y)
                     if (need[y - K.top])
                         std::fill_n(out + size_t(y - K.top) * kw, len, v);
             } else {
+                uniform = false;
                 const T* in = cursor.dataAs<T>() + (x0 & TileMask);
                 // The source is usually not in the cache and the rows are
                 // short: ask for all of them before copying, so the misses
@@ -346,108 +421,196 @@ void readBlock(DataChannel::TileReadOnly& cursor, const DataChannel& src, const 
                     }
                 for (int y = y0; y < y1; ++y)
                     if (need[y - K.top])
-                        std::memcpy(out + size_t(y - K.top) * kw, in + (y & TileMask) * kTile, bytes);
+                        copyShort(out + size_t(y - K.top) * kw, in + (y & TileMask) * kTile, bytes);
             }
+        }
+    }
+    return uniform && !first;
+}
+
+// The tables of a kernel for one destination tile depend only on the tile's
+// columns (and those of its block), or only on its rows: they are the same
+// for every tile of a tile column, or of a tile row. Each is built once and
+// kept, direct-mapped by tile column or row.
+template <class Tables>
+class TableCache {
+public:
+    explicit TableCache(int count) : count_(std::clamp(count, 1, 128)) {}
+
+    template <class Build>
+    const Tables& get(int index, const Build& build)
+    {
+        if (!slots_)
+            slots_.reset(new Tables[size_t(count_)]);
+        Tables& t = slots_[size_t(index % count_)];
+        if (t.index != index) {
+            t.index = -1;
+            build(t);
+            t.index = index;
+        }
+        return t;
+    }
+    // Whether the tables of a and b would share a slot.
+    bool collide(int a, int b) const { return a != b && a % count_ == b % count_; }
+
+private:
+    int count_;
+    std::unique_ptr<Tables[]> slots_;
+};
+
+// What one thread of the destination tile walk keeps from tile to tile: the
+// cursors, the source block and the tables.
+template <class T, class Kernel>
+struct TileWorker {
+    DataChannel::TileReadWrite out;
+    SourceCursors in;
+    std::vector<T> block;
+    TableCache<typename Kernel::Columns> columns;
+    TableCache<typename Kernel::Rows> rows;
+
+    TileWorker(DataChannel& dst, const DataChannel& src, int tileColumns, int tileRows)
+        : out(&dst, -1, 0), in(src), columns(tileColumns), rows(tileRows)
+    {
+    }
+};
+
+// The tables of tile t along one axis (built on first use): the part of the
+// tile inside [dcLo, dcHi), the source span of the destination extent
+// [dstLo, dstLo + D) mapped from [srcLo, srcLo + s) in a channel extent, then
+// the kernel's plan and tables (planAndBuild) when the span meets the
+// channel.
+template <class Tables, class PlanAndBuild>
+const Tables& axisTables(TableCache<Tables>& cache, int t, int dcLo, int dcHi, int dstLo, int64_t D, int srcLo,
+                         int64_t s, int extent, int margin, const PlanAndBuild& planAndBuild)
+{
+    return cache.get(t, [&](Tables& tables) {
+        AxisPlan& p = tables.axis;
+        p = AxisPlan{};
+        p.aLo = std::max(t * kTile, dcLo);
+        p.aHi = std::min(t * kTile + kTile, dcHi);
+        int bLo = 0, bHi = 0;
+        if (p.aLo < p.aHi && blockSpan(p.aLo, p.aHi, dstLo, D, srcLo, s, extent, margin, bLo, bHi)) {
+            p.reads = true;
+            planAndBuild(tables, bLo, bHi);
+        }
+    });
+}
+
+// The column tables of tile column tx and the row tables of tile row ty.
+template <class T, class Kernel>
+const typename Kernel::Columns& tileColumns(TileWorker<T, Kernel>& wk, const DataChannel& src, const Frame& f,
+                                            const IRect& Dc, int tx, const Kernel& kernel)
+{
+    return axisTables(wk.columns, tx, Dc.left, Dc.right, f.dstRect.left, f.dstRect.width(), f.srcRect.left,
+                      f.srcRect.width(), src.width(), Kernel::margin,
+                      [&kernel](typename Kernel::Columns& c, int bLo, int bHi) {
+                          kernel.planColumns(c.axis, bLo, bHi);
+                          kernel.buildColumns(c);
+                      });
+}
+
+template <class T, class Kernel>
+const typename Kernel::Rows& tileRows(TileWorker<T, Kernel>& wk, const DataChannel& src, const Frame& f,
+                                      const IRect& Dc, int ty, const Kernel& kernel)
+{
+    return axisTables(wk.rows, ty, Dc.top, Dc.bottom, f.dstRect.top, f.dstRect.height(), f.srcRect.top,
+                      f.srcRect.height(), src.height(), Kernel::margin,
+                      [&kernel](typename Kernel::Rows& r, int bLo, int bHi) {
+                          kernel.planRows(r.axis, bLo, bHi);
+                          kernel.buildRows(r);
+                      });
+}
+
+// Asks for the lines of the source rows of K flagged in need (into the
+// second-level cache), so that the copy of the next tile's block does not wait
+// for memory while this one is computed.
+template <class T>
+void prefetchBlock(const SourceCursors& cursors, const DataChannel& src, const IRect& K, const uint8_t* need)
+{
+    const int tx0 = K.left >> TileShift, tx1 = (K.right - 1) >> TileShift;
+    const int ty0 = K.top >> TileShift, ty1 = (K.bottom - 1) >> TileShift;
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        const int y0 = std::max(K.top, ty * kTile), y1 = std::min(K.bottom, ty * kTile + kTile);
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const char* data = cursors.data(src, tx, ty);
+            if (!data)
+                continue;
+            const int x0 = std::max(K.left, tx * kTile), x1 = std::min(K.right, tx * kTile + kTile);
+            const size_t bytes = size_t(x1 - x0) * sizeof(T);
+            const char* base = data + size_t(x0 & TileMask) * sizeof(T);
+            for (int y = y0; y < y1; ++y)
+                if (need[y - K.top]) {
+                    const char* line = base + size_t(y & TileMask) * kTile * sizeof(T);
+                    for (size_t b = 0; b < bytes; b += 64)
+                        _mm_prefetch(line + b, _MM_HINT_T1);
+                    _mm_prefetch(line + bytes - 1, _MM_HINT_T1);
+                }
         }
     }
 }
 
-// The column tables of a kernel for one destination tile depend only on the
-// tile's columns and those of its block, which are the same for every tile
-// of a tile column: they are built once per tile column and kept
-// (direct-mapped by tile column; the key tells a stale slot).
-template <class Columns>
-class ColumnCache {
-public:
-    explicit ColumnCache(int tileColumns) : count_(std::clamp(tileColumns, 1, 128)) {}
-
-    template <class Build>
-    const Columns& get(int tileColumn, const IRect& A, const IRect& K, const Build& build)
-    {
-        if (!slots_)
-            slots_.reset(new Columns[size_t(count_)]);
-        Columns& c = slots_[size_t(tileColumn % count_)];
-        const int key[4] = {A.left, A.right, K.left, K.right};
-        if (std::memcmp(c.key, key, sizeof key) != 0) {
-            build(c, A, K);
-            std::memcpy(c.key, key, sizeof key);
-        }
-        return c;
-    }
-
-private:
-    int count_;
-    std::unique_ptr<Columns[]> slots_;
-};
-
-// What one thread of the destination tile walk keeps from tile to tile: the
-// cursors, the source block and the column tables.
-template <class T, class Kernel>
-struct TileWorker {
-    DataChannel::TileReadWrite out;
-    DataChannel::TileReadOnly in;
-    std::vector<T> block;
-    std::vector<uint8_t> need;
-    ColumnCache<typename Kernel::Columns> columns;
-
-    TileWorker(DataChannel& dst, const DataChannel& src, int tileColumns)
-        : out(&dst, -1, 0), in(&src, -1), columns(tileColumns)
-    {
-    }
-};
-
-// One destination tile of the walk shared by both kernels: the part A, the
-// source rectangle S(A) and the block B = S widened by the kernel's margin
-// (clipped to the channel). When every sample of A is computed and every
-// source sample its taps read holds one value, A is filled with that value
-// without interpolation; otherwise the rows of B that the taps read are
-// copied and handed to the kernel with the destination tile open for writing.
-// Returns the number of samples of A (0: nothing to do).
+// One destination tile of the walk shared by both kernels: the part A of
+// the tile inside Dc, the source rectangle S(A) and the block B = S widened
+// by the kernel's margin (clipped to the channel). When every sample of A is
+// computed and every source sample its taps read holds one value, A is filled
+// with that value without interpolation; otherwise the rows of B that the
+// taps read are copied and handed to the kernel with the destination tile
+// open for writing. The block of the next tile (nextTx < 0: none) is asked
+// for while this one is computed. Returns the number of samples of A (0:
+// nothing to do).
+//
+// Integer samples: the interpolation of one value v is v (the weights'
+// rounding moves the sum by far less than the 0.5 of the output rounding),
+// so only uniform tiles are looked for, on the way through the copy. Float
+// samples: the interpolation of v can differ from v in the last bit, so the
+// whole K is tested first.
 template <class T, class Kernel>
 int64_t resampleTile(TileWorker<T, Kernel>& wk, DataChannel& dst, const DataChannel& src, const Frame& f,
-                     const IRect& Dc, int tx, int ty, const Kernel& kernel)
+                     const IRect& Dc, int tx, int ty, int nextTx, int nextTy, const Kernel& kernel)
 {
-    const IRect A = IRect(tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile).intersected(Dc);
-    if (A.isEmpty())
+    constexpr bool integer = std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t>;
+    const auto& cols = tileColumns(wk, src, f, Dc, tx, kernel);
+    const auto& rows = tileRows(wk, src, f, Dc, ty, kernel);
+    const AxisPlan &px = cols.axis, &py = rows.axis;
+    if (px.aLo >= px.aHi || py.aLo >= py.aHi)
         return 0;
-    // 64-bit so that offset x extent cannot overflow.
-    const int64_t W = f.dstRect.width(), H = f.dstRect.height();
-    const int64_t w = f.srcRect.width(), h = f.srcRect.height();
-    const int margin = Kernel::margin;
-    const IRect srcBounds(0, 0, src.width(), src.height());
-    const IRect S(int(f.srcRect.left + ((A.left - f.dstRect.left) * w) / W),
-                  int(f.srcRect.top + ((A.top - f.dstRect.top) * h) / H),
-                  int(f.srcRect.left + ((A.right - f.dstRect.left) * w + W - 1) / W),
-                  int(f.srcRect.top + ((A.bottom - f.dstRect.top) * h + H - 1) / H));
-    if (!S.intersected(srcBounds).isEmpty()) {
-        const IRect B =
-            IRect(S.left - margin, S.top - margin, S.right + margin, S.bottom + margin).intersected(srcBounds);
-        const TilePlan plan = kernel.plan(A, B);
+    const IRect A(px.aLo, py.aLo, px.aHi, py.aHi);
+    const int64_t samples = int64_t(A.width()) * A.height();
+    if (!px.reads || !py.reads)
+        return samples;
+    const IRect K(px.kLo, py.kLo, px.kHi, py.kHi);
+    const bool complete = px.complete && py.complete;
+    if constexpr (!integer) {
         // The taps of A's outer samples reach past S; only when all they
         // read is one value is the interpolation that value.
         alignas(8) unsigned char value[8];
-        if (plan.complete && src.isUniform(plan.K, value)) {
+        if (complete && src.isUniform(K, value)) {
             uniformResult<T>(value);
             fillRect(dst, A, value);
-        } else {
-            const IRect& K = plan.K;
-            const size_t count = size_t(K.width()) * size_t(K.height());
-            // Wide loads may read a few samples past the last row.
-            if (wk.block.size() < count + 16)
-                wk.block.resize(count + 16);
-            wk.need.assign(size_t(K.height()), 0);
-            kernel.markRows(A, K, wk.need.data());
-            readBlock(wk.in, src, K, wk.need.data(), wk.block.data());
-            wk.out.switchTo(ty * dst.tilesX() + tx);
-            const auto& cols = wk.columns.get(
-                tx, A, K, [&kernel](typename Kernel::Columns& c, const IRect& a, const IRect& k) {
-                    kernel.buildColumns(c, a, k);
-                });
-            kernel.tile(wk.out.template dataAs<T>(), tx * kTile, ty * kTile, A, K, wk.block.data(), cols);
-            wk.out.release();
+            return samples;
         }
     }
-    return int64_t(A.width()) * A.height();
+    const size_t count = size_t(K.width()) * size_t(K.height());
+    // Wide loads may read a few samples past the last row.
+    if (wk.block.size() < count + 16)
+        wk.block.resize(count + 16);
+    T value{};
+    const bool uniform = readBlock(wk.in, src, K, rows.need.data(), wk.block.data(), &value);
+    if (integer && complete && uniform) {
+        fillRect(dst, A, &value);
+        return samples;
+    }
+    // The next tile's tables must not take the slots of this one's.
+    if (nextTx >= 0 && !wk.columns.collide(nextTx, tx) && !wk.rows.collide(nextTy, ty)) {
+        const auto& nc = tileColumns(wk, src, f, Dc, nextTx, kernel);
+        const auto& nr = tileRows(wk, src, f, Dc, nextTy, kernel);
+        if (nc.axis.reads && nr.axis.reads && nc.axis.aLo < nc.axis.aHi && nr.axis.aLo < nr.axis.aHi)
+            prefetchBlock<T>(wk.in, src, IRect(nc.axis.kLo, nr.axis.kLo, nc.axis.kHi, nr.axis.kHi), nr.need.data());
+    }
+    wk.out.switchTo(ty * dst.tilesX() + tx);
+    kernel.tile(wk.out.template dataAs<T>(), tx * kTile, ty * kTile, A, K, wk.block.data(), cols, rows);
+    wk.out.release();
+    return samples;
 }
 
 // Destination tiles per chunk of the parallel walk.
@@ -472,27 +635,32 @@ bool walkTiles(DataChannel& dst, const DataChannel& src, const Frame& f, Progres
 
     const int tx0 = Dc.left / kTile, tx1 = std::max(tx0 + 1, (Dc.right + kTile - 1) / kTile);
     const int ty0 = Dc.top / kTile, ty1 = std::max(ty0 + 1, (Dc.bottom + kTile - 1) / kTile);
+    const int across = tx1 - tx0, down = ty1 - ty0;
     if (!progress) {
         // Column by column, so that a thread's tiles share their column
         // tables.
-        const int across = tx1 - tx0, down = ty1 - ty0;
         const unsigned tiles = unsigned(across) * unsigned(down);
         MT::parallelFor(
             0, tiles,
             [&](unsigned first, unsigned last) {
-                TileWorker<T, Kernel> wk(dst, src, across);
-                for (unsigned i = first; i < last; ++i)
+                TileWorker<T, Kernel> wk(dst, src, across, down);
+                for (unsigned i = first; i < last; ++i) {
+                    const bool more = i + 1 < last;
                     resampleTile(wk, dst, src, f, Dc, tx0 + int(i / unsigned(down)), ty0 + int(i % unsigned(down)),
-                                 kernel);
+                                 more ? tx0 + int((i + 1) / unsigned(down)) : -1,
+                                 more ? ty0 + int((i + 1) % unsigned(down)) : -1, kernel);
+                }
             },
             kTilesPerChunk);
         return true;
     }
 
-    TileWorker<T, Kernel> wk(dst, src, tx1 - tx0);
+    TileWorker<T, Kernel> wk(dst, src, across, down);
     for (int ty = ty0; ty < ty1; ++ty) {
         for (int tx = tx0; tx < tx1; ++tx) {
-            const int64_t done = resampleTile(wk, dst, src, f, Dc, tx, ty, kernel);
+            const bool last = tx + 1 == tx1 && ty + 1 == ty1;
+            const int64_t done = resampleTile(wk, dst, src, f, Dc, tx, ty, last ? -1 : (tx + 1 < tx1 ? tx + 1 : tx0),
+                                              last ? -1 : (tx + 1 < tx1 ? ty : ty + 1), kernel);
             if (done == 0)
                 continue;
             if (isCancelled(progress))
@@ -526,36 +694,64 @@ struct LinearKernel {
     const LinearTap& row(int y) const { return rows[size_t(y - f.dstRect.top)]; }
 
     // The taps read samples index and index + 1, clamped into B; the indices
-    // grow with the destination coordinate, so A's first and last entries
-    // bound them.
-    TilePlan plan(const IRect& A, const IRect& B) const
+    // grow with the destination coordinate, so the part's first and last
+    // entries bound them.
+    void planColumns(AxisPlan& p, int bLo, int bHi) const
     {
-        const int64_t c0 = int64_t(f.srcRect.left) + col(A.left).index;
-        const int64_t c1 = int64_t(f.srcRect.left) + col(A.right - 1).index;
-        const int64_t r0 = int64_t(f.srcRect.top) + row(A.top).index;
-        const int64_t r1 = int64_t(f.srcRect.top) + row(A.bottom - 1).index;
-        TilePlan p;
-        p.complete = r0 >= f.Sc.top && r1 < f.Sc.bottom && c0 + 1 >= f.Sc.left && c1 < f.Sc.right;
-        p.K = IRect(clampInt(c0, B.left, B.right - 1), clampInt(r0, B.top, B.bottom - 1),
-                    clampInt(c1 + 1, B.left, B.right - 1) + 1, clampInt(r1 + 1, B.top, B.bottom - 1) + 1);
-        return p;
+        const int64_t c0 = int64_t(f.srcRect.left) + col(p.aLo).index;
+        const int64_t c1 = int64_t(f.srcRect.left) + col(p.aHi - 1).index;
+        p.complete = c0 + 1 >= f.Sc.left && c1 < f.Sc.right;
+        p.kLo = clampInt(c0, bLo, bHi - 1);
+        p.kHi = clampInt(c1 + 1, bLo, bHi - 1) + 1;
     }
 
-    void markRows(const IRect& A, const IRect& K, uint8_t* need) const
+    void planRows(AxisPlan& p, int bLo, int bHi) const
     {
-        for (int y = A.top; y < A.bottom; ++y) {
-            const int64_t r0 = int64_t(f.srcRect.top) + row(y).index;
-            if (r0 < f.Sc.top || r0 >= f.Sc.bottom)
+        const int64_t r0 = int64_t(f.srcRect.top) + row(p.aLo).index;
+        const int64_t r1 = int64_t(f.srcRect.top) + row(p.aHi - 1).index;
+        p.complete = r0 >= f.Sc.top && r1 < f.Sc.bottom;
+        p.kLo = clampInt(r0, bLo, bHi - 1);
+        p.kHi = clampInt(r1 + 1, bLo, bHi - 1) + 1;
+    }
+
+    // The row tables of a tile part: the block rows its taps read (need,
+    // indexed from K.top) and, per row of the part, the two block rows
+    // (row0 < 0: the row lies outside Sc and is skipped) and the fraction.
+    struct Rows {
+        int index = -1;
+        AxisPlan axis;
+        std::vector<uint8_t> need;
+        int row0[kTile];
+        int row1[kTile];
+        float fy[kTile];
+    };
+
+    void buildRows(Rows& rs) const
+    {
+        const int kTop = rs.axis.kLo, kh = rs.axis.kHi - rs.axis.kLo;
+        const int top = f.srcRect.top, scTop = f.Sc.top, scBottom = f.Sc.bottom;
+        rs.need.assign(size_t(kh), 0);
+        for (int y = rs.axis.aLo; y < rs.axis.aHi; ++y) {
+            const LinearTap& r = row(y);
+            const int64_t r0 = int64_t(top) + r.index;
+            const int j = y - rs.axis.aLo;
+            rs.fy[j] = r.frac;
+            if (r0 < scTop || r0 >= scBottom) {
+                rs.row0[j] = rs.row1[j] = -1;
                 continue;
-            need[clampInt(r0 - K.top, 0, K.height() - 1)] = 1;
-            need[clampInt(r0 + 1 - K.top, 0, K.height() - 1)] = 1;
+            }
+            rs.row0[j] = clampInt(r0 - kTop, 0, kh - 1);
+            rs.row1[j] = clampInt(r0 + 1 - kTop, 0, kh - 1);
+            rs.need[size_t(rs.row0[j])] = 1;
+            rs.need[size_t(rs.row1[j])] = 1;
         }
     }
 
     // The column tables of a tile part, padded to the tile width with
     // copies of the last column (computed, never stored).
     struct Columns {
-        int key[4] = {0, 0, 0, 0};
+        int index = -1;
+        AxisPlan axis;
         alignas(32) int c0[kTile];
         alignas(32) int c1[kTile];
         alignas(32) float fx[kTile];
@@ -565,20 +761,20 @@ struct LinearKernel {
         ResampleRows::ColumnFetch fetch; // for the AVX2 rows
     };
 
-    void buildColumns(Columns& cs, const IRect& A, const IRect& K) const
+    void buildColumns(Columns& cs) const
     {
-        const int kw = K.width();
-        const int n = A.width();
+        const int kLeft = cs.axis.kLo, kw = cs.axis.kHi - cs.axis.kLo;
+        const int left = cs.axis.aLo, n = cs.axis.aHi - cs.axis.aLo;
         cs.allUsed = true;
         for (int i = 0; i < kTile; ++i) {
-            const LinearTap& c = col(A.left + std::min(i, n - 1));
+            const LinearTap& c = col(left + std::min(i, n - 1));
             const int64_t s0 = int64_t(f.srcRect.left) + c.index;
             if (i < n) {
                 cs.use[i] = s0 + 1 >= f.Sc.left && s0 < f.Sc.right;
                 cs.allUsed = cs.allUsed && cs.use[i];
             }
-            cs.c0[i] = clampInt(s0 - K.left, 0, kw - 1);
-            cs.c1[i] = clampInt(s0 + 1 - K.left, 0, kw - 1);
+            cs.c0[i] = clampInt(s0 - kLeft, 0, kw - 1);
+            cs.c1[i] = clampInt(s0 + 1 - kLeft, 0, kw - 1);
             cs.fx[i] = c.frac;
             cs.gx[i] = 1.0f - c.frac;
         }
@@ -588,7 +784,8 @@ struct LinearKernel {
         }
     }
 
-    void tile(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk, const Columns& cs) const
+    void tile(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk, const Columns& cs,
+              const Rows& rs) const
     {
         const int n = A.width();
         const int *c0 = cs.c0, *c1 = cs.c1;
@@ -598,18 +795,6 @@ struct LinearKernel {
         if constexpr (std::is_same_v<T, double>) {
             rowsDouble(out, tileX, tileY, A, K, blk, c0, c1, fx, gx, use, allUsed);
         } else if (wide) {
-            const int kh = K.height();
-            int row0[kTile], row1[kTile];
-            float fy[kTile];
-            for (int y = A.top; y < A.bottom; ++y) {
-                const LinearTap& r = row(y);
-                const int64_t r0 = int64_t(f.srcRect.top) + r.index;
-                const int j = y - A.top;
-                const bool skip = r0 < f.Sc.top || r0 >= f.Sc.bottom;
-                row0[j] = skip ? -1 : clampInt(r0 - K.top, 0, kh - 1);
-                row1[j] = skip ? -1 : clampInt(r0 + 1 - K.top, 0, kh - 1);
-                fy[j] = r.frac;
-            }
             ResampleRows::linearRowsWide<T>({.block = blk,
                                              .blockWidth = K.width(),
                                              .c0 = c0,
@@ -621,9 +806,9 @@ struct LinearKernel {
                                              .use = use,
                                              .allUsed = allUsed,
                                              .rows = A.height(),
-                                             .row0 = row0,
-                                             .row1 = row1,
-                                             .fy = fy,
+                                             .row0 = rs.row0,
+                                             .row1 = rs.row1,
+                                             .fy = rs.fy,
                                              .out = out + (A.top - tileY) * kTile + (A.left - tileX),
                                              .outStride = kTile});
         } else {
@@ -756,30 +941,51 @@ struct CubicKernel {
     }
 
     // The taps read index - 1 ... index + 2, clamped to the channel and into
-    // B; bounded by A's first and last entries as the indices grow.
-    TilePlan plan(const IRect& A, const IRect& B) const
+    // B; bounded by the part's first and last entries as the indices grow.
+    void planColumns(AxisPlan& p, int bLo, int bHi) const
     {
-        const int64_t x0 = int64_t(f.srcRect.left) + col(A.left).index;
-        const int64_t x1 = int64_t(f.srcRect.left) + col(A.right - 1).index;
-        const int64_t y0 = int64_t(f.srcRect.top) + row(A.top).index;
-        const int64_t y1 = int64_t(f.srcRect.top) + row(A.bottom - 1).index;
-        TilePlan p;
-        p.complete = y0 >= f.Sc.top && y1 < f.Sc.bottom && x0 >= f.Sc.left && x1 < f.Sc.right;
-        p.K = IRect(clampInt(clampInt(x0 - 1, 0, f.srcW - 1), B.left, B.right - 1),
-                    clampInt(clampInt(y0 - 1, 0, f.srcH - 1), B.top, B.bottom - 1),
-                    clampInt(clampInt(x1 + 2, 0, f.srcW - 1), B.left, B.right - 1) + 1,
-                    clampInt(clampInt(y1 + 2, 0, f.srcH - 1), B.top, B.bottom - 1) + 1);
-        return p;
+        const int64_t x0 = int64_t(f.srcRect.left) + col(p.aLo).index;
+        const int64_t x1 = int64_t(f.srcRect.left) + col(p.aHi - 1).index;
+        p.complete = x0 >= f.Sc.left && x1 < f.Sc.right;
+        p.kLo = clampInt(clampInt(x0 - 1, 0, f.srcW - 1), bLo, bHi - 1);
+        p.kHi = clampInt(clampInt(x1 + 2, 0, f.srcW - 1), bLo, bHi - 1) + 1;
     }
 
-    void markRows(const IRect& A, const IRect& K, uint8_t* need) const
+    void planRows(AxisPlan& p, int bLo, int bHi) const
     {
-        for (int y = A.top; y < A.bottom; ++y) {
-            const int64_t sy = int64_t(f.srcRect.top) + row(y).index;
-            if (sy < f.Sc.top || sy >= f.Sc.bottom)
-                continue;
-            for (int k = 0; k < 4; ++k)
-                need[blockRow(sy - 1 + k, K)] = 1;
+        const int64_t y0 = int64_t(f.srcRect.top) + row(p.aLo).index;
+        const int64_t y1 = int64_t(f.srcRect.top) + row(p.aHi - 1).index;
+        p.complete = y0 >= f.Sc.top && y1 < f.Sc.bottom;
+        p.kLo = clampInt(clampInt(y0 - 1, 0, f.srcH - 1), bLo, bHi - 1);
+        p.kHi = clampInt(clampInt(y1 + 2, 0, f.srcH - 1), bLo, bHi - 1) + 1;
+    }
+
+    // The row tables of a tile part: the block rows its taps read (need,
+    // indexed from K.top) and, per row of the part, the four block rows
+    // (taps[j][0] < 0: the row lies outside Sc and is skipped) and weights.
+    struct Rows {
+        int index = -1;
+        AxisPlan axis;
+        std::vector<uint8_t> need;
+        int taps[kTile][4];
+        float weights[kTile][4];
+    };
+
+    void buildRows(Rows& rs) const
+    {
+        const IRect K(0, rs.axis.kLo, 1, rs.axis.kHi);
+        rs.need.assign(size_t(K.height()), 0);
+        for (int y = rs.axis.aLo; y < rs.axis.aHi; ++y) {
+            const CubicTap& r = row(y);
+            const int64_t sy = int64_t(f.srcRect.top) + r.index;
+            const int j = y - rs.axis.aLo;
+            const bool skip = sy < f.Sc.top || sy >= f.Sc.bottom;
+            for (int k = 0; k < 4; ++k) {
+                rs.taps[j][k] = skip ? -1 : blockRow(sy - 1 + k, K);
+                rs.weights[j][k] = r.weight[k];
+                if (!skip)
+                    rs.need[size_t(rs.taps[j][k])] = 1;
+            }
         }
     }
 
@@ -787,7 +993,8 @@ struct CubicKernel {
     // destination column, padded to the tile width with a valid column and
     // weight 0 (computed, never stored).
     struct Columns {
-        int key[4] = {0, 0, 0, 0};
+        int index = -1;
+        AxisPlan axis;
         alignas(32) int cx[4][kTile];
         alignas(32) float cw[4][kTile];
         // The same weights column by column, for the SSE2 groups.
@@ -800,12 +1007,13 @@ struct CubicKernel {
         ResampleRows::ColumnFetch fetch; // for the AVX2 rows
     };
 
-    void buildColumns(Columns& cs, const IRect& A, const IRect& K) const
+    void buildColumns(Columns& cs) const
     {
-        const int n = A.width();
+        const IRect K(cs.axis.kLo, 0, cs.axis.kHi, 1);
+        const int left = cs.axis.aLo, n = cs.axis.aHi - cs.axis.aLo;
         cs.allUsed = true;
         for (int i = 0; i < kTile; ++i) {
-            const CubicTap& c = col(A.left + std::min(i, n - 1));
+            const CubicTap& c = col(left + std::min(i, n - 1));
             const int64_t sx = int64_t(f.srcRect.left) + c.index;
             if (i < n) {
                 cs.use[i] = sx >= f.Sc.left && sx < f.Sc.right;
@@ -829,12 +1037,14 @@ struct CubicKernel {
         }
     }
 
-    void tile(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk, const Columns& cs) const
+    void tile(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk, const Columns& cs,
+              const Rows& rs) const
     {
-        if constexpr (std::is_same_v<T, double>)
+        if constexpr (std::is_same_v<T, double>) {
             tileDouble(out, tileX, tileY, A, K, blk, cs);
-        else
-            tileVector(out, tileX, tileY, A, K, blk, cs);
+        } else {
+            tileVector(out, tileX, tileY, A, K, blk, cs, rs);
+        }
     }
 
     void tileDouble(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk,
@@ -874,7 +1084,7 @@ struct CubicKernel {
     // last four rows) and each destination row only adds its four rows' worth
     // times its row weights, four destination columns per vector.
     void tileVector(T* out, int tileX, int tileY, const IRect& A, const IRect& K, const T* blk,
-                    const Columns& cs) const
+                    const Columns& cs, const Rows& rs) const
     {
         const int kw = K.width();
         const int n = A.width();
@@ -888,18 +1098,6 @@ struct CubicKernel {
         const bool allUsed = cs.allUsed;
         const bool* inner = cs.inner;
         if (wide) {
-            int taps[kTile][4];
-            float weights[kTile][4];
-            for (int y = A.top; y < A.bottom; ++y) {
-                const CubicTap& r = row(y);
-                const int64_t sy = int64_t(f.srcRect.top) + r.index;
-                const int j = y - A.top;
-                const bool skip = sy < f.Sc.top || sy >= f.Sc.bottom;
-                for (int k = 0; k < 4; ++k) {
-                    taps[j][k] = skip ? -1 : blockRow(sy - 1 + k, K);
-                    weights[j][k] = r.weight[k];
-                }
-            }
             ResampleRows::cubicRowsWide<T>({.block = blk,
                                             .blockWidth = kw,
                                             .cx = cx,
@@ -909,8 +1107,8 @@ struct CubicKernel {
                                             .use = use,
                                             .allUsed = allUsed,
                                             .rows = A.height(),
-                                            .rowTaps = taps,
-                                            .rowWeights = weights,
+                                            .rowTaps = rs.taps,
+                                            .rowWeights = rs.weights,
                                             .out = out + (A.top - tileY) * kTile + (A.left - tileX),
                                             .outStride = kTile});
             return;

@@ -361,6 +361,58 @@ TYPED_TEST(ResampleFiltersTyped, RandomMappingsMatchTheModelOnEveryPath)
     }
 }
 
+// Integer samples: wherever every tap reads one value, the interpolation
+// gives that value (the weights' rounding stays far below the output
+// rounding), so a block that is uniform may be filled instead of computed.
+// Checked with the extreme values, as uniform areas inside tiles that also
+// hold other values, over reductions and enlargements of either kernel.
+TYPED_TEST(ResampleFiltersTyped, IntegerUniformAreasInterpolateToTheirValue)
+{
+    using T = TypeParam;
+    if constexpr (!std::is_integral_v<T>) {
+        GTEST_SKIP() << "float samples may differ from the tap value in the last bit";
+    } else {
+        constexpr int maxV = std::numeric_limits<T>::max();
+        std::mt19937 rng(77);
+        const int values[] = {0, 1, maxV / 2 + 1, maxV - 1, maxV};
+        // Destination extent per 150 x 110 source: reductions to 1/5 and
+        // 0.37, an odd near-copy, enlargements by 1.5 and 3.3.
+        const ISize sizes[] = {{30, 22}, {55, 41}, {151, 109}, {225, 165}, {495, 363}};
+        for (int v : values)
+            for (const ISize& size : sizes) {
+                SCOPED_TRACE("value " + std::to_string(v) + " to " + std::to_string(size.width) + "x" +
+                             std::to_string(size.height));
+                Image<T> src = randomImage<T>(150, 110, rng);
+                // Uniform areas that do not cover whole tiles.
+                for (int y = 5; y < 100; ++y)
+                    for (int x = 3; x < 140; ++x)
+                        if (x < 60 || y < 50 || x > 100)
+                            src.at(x, y) = T(v);
+                const DataChannel srcCh = toChannel(src);
+                const IRect sr(0, 0, 150, 110), dr(0, 0, size.width, size.height);
+                for (Kind kind : {Kind::Bilinear, Kind::Bicubic}) {
+                    Image<ModelSample<T>> model{size.width, size.height,
+                                                std::vector<ModelSample<T>>(size_t(size.width) * size.height)};
+                    referenceResample(kind, model, src, dr, sr);
+                    int oneValue = 0;
+                    for (const ModelSample<T>& m : model.px)
+                        if (m.written && m.oneValue) {
+                            ++oneValue;
+                            ASSERT_EQ(m.value, m.tapValue);
+                        }
+                    EXPECT_GT(oneValue, size.width * size.height / 4);
+                    const Image<T> before = randomImage<T>(size.width, size.height, rng);
+                    for (bool withProgress : {false, true}) {
+                        DataChannel dstCh = toChannel(before);
+                        ProgressData p;
+                        ASSERT_TRUE(run<T>(kind, dstCh, srcCh, dr, sr, withProgress ? &p : nullptr));
+                        ASSERT_EQ(countModelMismatches(fromChannel<T>(dstCh), before, model), 0);
+                    }
+                }
+            }
+    }
+}
+
 TYPED_TEST(ResampleFiltersTyped, UniformInputGivesUniformOutput)
 {
     using T = TypeParam;

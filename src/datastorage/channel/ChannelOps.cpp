@@ -138,7 +138,7 @@ void copyPiece(DataChannel& dst, const DataChannel& src, int dstSlot, int srcSlo
     const int h = q.height();
     const int des = dst.elementSize();
     const int ses = src.elementSize();
-    // The piece is written whole between channels of one type. Within one
+    // The rectangle is written whole between channels of one type. Within one
     // channel the source may lie in the same tile, and a conversion between
     // types can be refused and write nothing: there the tile is copied whole.
     DataChannel::TileReadWrite writer(&dst, -1, 0);

@@ -13,6 +13,7 @@
 #include "datastorage/channel/ChannelTypes.h"
 #include "gui/GeneralSlider.h"
 #include "gui/GuiTestEvents.h"
+#include "gui/ScreenProfileScope.h"
 #include "gui/StyleOptions.h"
 #include "style/StyleTestApp.h"
 #include "style/base/CustomElements.h"
@@ -564,19 +565,6 @@ TEST(ColorSliderNew, HandleFollowsTheInterfaceScale)
 
 // ---- screen profile ------------------------------------------------------------------
 
-// A display profile made by lcms2: D65, the wide primaries of the press RGB
-// space, gamma 1.8.
-QByteArray screenProfileBytes()
-{
-    cmsCIExyY d65{0.3127, 0.3290, 1.0};
-    cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 1.8);
-    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-    IccTest::LcmsProfile h(cmsCreateRGBProfile(&d65, &primaries, curves));
-    cmsFreeToneCurve(gamma);
-    return IccTest::LcmsBytes(h.get());
-}
-
 class ScreenProfile : public ::testing::Test {
 protected:
     void SetUp() override
@@ -609,20 +597,9 @@ TEST_F(ScreenProfile, ColoursOfTheWorkingSpaceStayOnAWorkingSpaceScreen)
 
 TEST_F(ScreenProfile, ConversionAgreesWithLcms)
 {
-    const QByteArray screenIcc = screenProfileBytes();
-    ASSERT_FALSE(screenIcc.isEmpty());
-    CMM::cProfile::ptr_t screen(new CMM::cProfile());
-    ASSERT_TRUE(screen->LoadFromMemory(screenIcc.constData(), unsigned(screenIcc.size())));
-    registry->SetProfile(QStringLiteral("*SCREEN0"), screen);
-
-    const CMM::cProfile::ptr_t working = registry->WorkingProfile(ColorSpace_RGB);
-    ASSERT_TRUE(working);
-    const IccTest::LcmsProfile from = IccTest::LcmsOpen(working->ToByteArray());
-    const IccTest::LcmsProfile to = IccTest::LcmsOpen(screenIcc);
-    ASSERT_TRUE(from && to);
-    const IccTest::LcmsTransform oracle(
-        cmsCreateTransform(from.get(), TYPE_BGRA_8, to.get(), TYPE_BGRA_8, INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE));
-    ASSERT_TRUE(oracle);
+    // A wide-gamut gamma-1.8 display and lcms2's conversion into it.
+    const GuiTest::ScreenProfileScope screen;
+    ASSERT_TRUE(screen.valid());
 
     std::vector<QColor> colors = {
         QColor(0, 0, 0),       QColor(255, 255, 255), QColor(128, 128, 128), QColor(255, 0, 0),
@@ -637,8 +614,7 @@ TEST_F(ScreenProfile, ConversionAgreesWithLcms)
     int changed = 0;
     for (std::size_t i = 0; i < colors.size(); ++i) {
         SCOPED_TRACE(colors[i].name(QColor::HexArgb).toStdString());
-        QRgb expected = colors[i].rgb(); // converted opaque, like the slider does
-        cmsDoTransform(oracle.get(), &expected, &expected, 1);
+        const QRgb expected = screen.expected(colors[i].rgb()); // converted opaque, like the slider does
         EXPECT_NEAR(ours[i].red(), qRed(expected), 1);
         EXPECT_NEAR(ours[i].green(), qGreen(expected), 1);
         EXPECT_NEAR(ours[i].blue(), qBlue(expected), 1);

@@ -12,6 +12,7 @@ row states (its code runs on one thread).
     make bench-report
     /usr/bin/python3 scripts/bench-report.py --bench build/bench/ilvex-bench
     /usr/bin/python3 scripts/bench-report.py --json earlier-run.json
+    /usr/bin/python3 scripts/bench-report.py --save after.json --before before.json
 """
 
 import argparse
@@ -286,19 +287,40 @@ def find(results, pattern):
     return results[sorted(matches)[0]] if matches else None
 
 
-def print_table(results, context):
+def pair_figures(results, p):
+    """(ours ms, peer ms, threads text, ratio or None) of one pair in one run."""
+    ours = find(results, p.ours)
+    peer = find(results, p.peer)
+    ours_ms = ours[0] if ours else None
+    peer_ms = peer[0] if peer else None
+    threads = "%s/%s" % (threads_text(ours[1] if ours else None, p.ours_threads),
+                         threads_text(peer[1] if peer else None, p.peer_threads))
+    ratio = ours_ms / peer_ms if ours_ms is not None and peer_ms else None
+    return ours_ms, peer_ms, threads, ratio
+
+
+def ratio_text(ratio):
+    return "n/a" if ratio is None else "%.2f" % ratio
+
+
+def print_table(results, context, before=None):
+    """With before (the results of an earlier run), a column shows that run's
+    ratio of the same pair, so two builds compare like with like; a pair whose
+    thread counts differ between the runs is marked with *."""
     rows = []
     for p in PAIRS:
-        ours = find(results, p.ours)
-        peer = find(results, p.peer)
-        ours_ms = ours[0] if ours else None
-        peer_ms = peer[0] if peer else None
-        threads = "%s/%s" % (threads_text(ours[1] if ours else None, p.ours_threads),
-                             threads_text(peer[1] if peer else None, p.peer_threads))
-        ratio = "%.2f" % (ours_ms / peer_ms) if ours_ms is not None and peer_ms else "n/a"
-        rows.append((p.label, threads, time_text(ours_ms), time_text(peer_ms), ratio))
+        ours_ms, peer_ms, threads, ratio = pair_figures(results, p)
+        row = (p.label, threads, time_text(ours_ms), time_text(peer_ms), ratio_text(ratio))
+        if before is not None:
+            _, _, old_threads, old_ratio = pair_figures(before, p)
+            mark = ("*" if old_ratio is not None and ratio is not None and "?" not in old_threads
+                    and old_threads != threads else "")
+            row = row[:4] + (ratio_text(old_ratio) + mark,) + row[4:]
+        rows.append(row)
 
     header = ("pair", "threads ours/peer", "ours", "peer", "ours/peer")
+    if before is not None:
+        header = header[:4] + ("before",) + header[4:]
     widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
     if context:
         print("ilvex-bench on %s CPUs at %s MHz, load %s; times are wall-clock (median when repeated)"
@@ -312,6 +334,8 @@ def print_table(results, context):
     print()
     for note in NOTES:
         print(note)
+    if before is not None:
+        print("before: ours/peer of the same pair in the run given by --before (* its thread counts differ; "?" when that run did not state them).")
 
 
 def main():
@@ -321,6 +345,7 @@ def main():
     parser.add_argument("--save", help="also write the run's JSON output to this file")
     parser.add_argument("--min-time", type=float, default=0.2, help="minimum seconds per benchmark repetition")
     parser.add_argument("--repetitions", type=int, default=3, help="repetitions per benchmark (median shown)")
+    parser.add_argument("--before", help="an earlier run's JSON output (--save): its ratios go in a column beside")
     args = parser.parse_args()
 
     if args.json:
@@ -337,7 +362,11 @@ def main():
         if args.save:
             with open(args.save, "w") as f:
                 f.write(report.pop("_raw", ""))
-    print_table(collect(report), report.get("context"))
+    before = None
+    if args.before:
+        with open(args.before) as f:
+            before = collect(load_json(f.read()))
+    print_table(collect(report), report.get("context"), before)
     return 0
 
 

@@ -214,15 +214,45 @@ inline void fillPositions(float* buf, int from, int to, int cols, float v)
         std::fill_n(buf + size_t(i) * kStripWidth, cols, v);
 }
 
+// Calls rows(tile samples, first row, rows) for each tile the rect meets, in
+// tile order; the samples point at the rect's left column of the tile's first
+// row the rect covers (row stride TileSize), rows count from rect.top.
+template <class In, class F>
+void forTileRows(const DataChannel& source, const IRect& rect, F&& rows)
+{
+    DataChannel::TileReadOnly cursor(&source, -1);
+    const int tx = rect.left >> TileShift;
+    for (int ty = rect.top >> TileShift; ty << TileShift < rect.bottom; ++ty) {
+        const int top = std::max(rect.top, ty << TileShift);
+        const int bottom = std::min(rect.bottom, (ty + 1) << TileShift);
+        cursor.switchTo(ty * source.tilesX() + tx);
+        const In* samples = cursor.dataAs<In>() + size_t(top & TileMask) * TileSize + size_t(rect.left & TileMask);
+        rows(samples, top - rect.top, bottom - top);
+    }
+}
+
 // Reads rect of the source into line buffer 0 at offset (row stride 64),
-// weighted by alphaIn, and clears the columns up to mPad.
+// weighted by alphaIn, and clears the columns up to mPad. rect lies within
+// one tile column. Without alphaIn the samples are taken straight from the
+// tiles.
 template <class In, class T>
 void readTileRows(const DataChannel& source, const DataChannel* alphaIn, const IRect& rect, BlurBuffers<T>& buf,
                   size_t offset, int mPad)
 {
     float* dst = buf.line[0] + offset;
     const int w = rect.width(), h = rect.height();
-    if constexpr (std::is_same_v<In, float>) {
+    if (!alphaIn) {
+        forTileRows<In>(source, rect, [&](const In* samples, int y0, int n) {
+            for (int y = 0; y < n; ++y) {
+                float* d = dst + size_t(y0 + y) * kStripWidth;
+                const In* s = samples + size_t(y) * TileSize;
+                if constexpr (std::is_same_v<In, float>)
+                    std::memcpy(d, s, size_t(w) * sizeof(float));
+                else
+                    widenRow<In>(s, nullptr, d, w);
+            }
+        });
+    } else if constexpr (std::is_same_v<In, float>) {
         getData(source, rect, dst, kStripWidth * sizeof(float));
         if (alphaIn) {
             float* alpha = buf.line[1] + offset;
@@ -329,7 +359,31 @@ void writeTileRows(DataChannel& target, const DataChannel* alphaOut, const IRect
                    int H, BlurBuffers<T>& buf, bool clampToRange)
 {
     const int w = rect.width(), h = rect.height();
-    if (alphaOut) {
+    if (!alphaOut) {
+        // Straight into the tile (rect lies within one): every sample of rect
+        // is written, so a shared tile is copied only outside it. The
+        // end-of-write check is the one setData runs.
+        DataChannel::TileReadWrite cursor(&target, -1, 1);
+        const int tileLeft = rect.left & ~TileMask, tileTop = rect.top & ~TileMask;
+        cursor.switchToOverwrite((tileTop >> TileShift) * target.tilesX() + (tileLeft >> TileShift),
+                                 rect.translated(-tileLeft, -tileTop));
+        Out* tile = cursor.dataAs<Out>() + size_t(rect.top - tileTop) * TileSize + size_t(rect.left - tileLeft);
+        for (int y = 0; y < h; ++y) {
+            const float* d = data + size_t(y) * size_t(H);
+            Out* o = tile + size_t(y) * TileSize;
+            if constexpr (std::is_same_v<Out, float>) {
+                if (clampToRange)
+                    for (int x = 0; x < w; ++x)
+                        o[x] = clampUnit(d[x]);
+                else
+                    std::memcpy(o, d, size_t(w) * sizeof(float));
+            } else {
+                narrowRow(d, o, w);
+            }
+        }
+        return;
+    }
+    {
         getData(*alphaOut, rect, alphaBuf, unsigned(size_t(H) * sizeof(float)));
         for (int y = 0; y < h; ++y) {
             float* d = data + size_t(y) * size_t(H);
@@ -594,7 +648,7 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
     if (H > buffers.lineLength())
         invalid("blurPass: the buffers are too small for the bounds");
     buffers.reserveTiles(tiles);
-    const auto kernel = cpuHasSSE() ? &boxBlurRowsSSE : &boxBlurRows;
+    const BoxRowsKernel kernel = boxBlurRowsKernel();
     const int result = passes & 1;
 
     // Filters strip column c with the buffers b and writes it out. afterTile
@@ -851,7 +905,7 @@ namespace {
 void blurLines(float* data, size_t posStride, size_t lineStride, int length, int lines, const AxisParams& axis,
                BlurBuffers<float>& buffers)
 {
-    const auto kernel = cpuHasSSE() ? &boxBlurRowsSSE : &boxBlurRows;
+    const BoxRowsKernel kernel = boxBlurRowsKernel();
     const int passes = std::max(axis.passes, 1);
     const int tiles = (length + kStripWidth - 1) / kStripWidth;
     for (int l0 = 0; l0 < lines; l0 += kStripWidth) {

@@ -71,6 +71,34 @@ inline void boxRows(const float* in, float* out, float* acc, const GaussBoxParam
     const typename V::Reg a = V::set1(axis.innerDelta), b = V::set1(axis.outerWeight);
     const typename V4::Reg a4 = V4::set1(axis.innerDelta), b4 = V4::set1(axis.outerWeight);
 
+    if (!transposed && padded == kStripWidth) {
+        // A whole strip: the running sums stay in registers from one
+        // position to the next (each column's chain of additions is the
+        // critical path; a round trip through memory would lengthen it).
+        constexpr int G = kStripWidth / V::W;
+        typename V::Reg sums[G];
+#pragma GCC unroll 16
+        for (int g = 0; g < G; ++g)
+            sums[g] = V::load(acc + g * V::W);
+        for (int i = begin; i < end; ++i) {
+            const float* p1 = rowAt(in, i + r - 1, last);
+            const float* p2 = rowAt(in, i - r, last);
+            const float* p3 = rowAt(in, i + r, last);
+            const float* p4 = rowAt(in, i - r - 1, last);
+            float* o = out + size_t(i) * kStripWidth;
+#pragma GCC unroll 16
+            for (int g = 0; g < G; ++g) {
+                const int k = g * V::W;
+                sums[g] = stepRows<V>(a, b, p1 + k, p2 + k, p3 + k, p4 + k, sums[g]);
+                V::store(o + k, sums[g]);
+            }
+        }
+#pragma GCC unroll 16
+        for (int g = 0; g < G; ++g)
+            V::store(acc + g * V::W, sums[g]);
+        return;
+    }
+
     if (!transposed) {
         for (int i = begin; i < end; ++i) {
             const float* p1 = rowAt(in, i + r - 1, last);

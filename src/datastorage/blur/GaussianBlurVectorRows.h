@@ -124,6 +124,36 @@ inline void boxRows(const float* in, float* out, float* acc, const GaussBoxParam
     // one store after a 4 x 4 transposition. Positions beyond the strip's end
     // (up to the next multiple of 4) are computed but never used.
     const int stop = std::min(begin + kStripWidth, (length + 3) & ~3);
+    if (padded == kStripWidth) {
+        // A whole strip: the running sums stay in registers, as above.
+        constexpr int G = kStripWidth / V::W;
+        typename V::Reg sums[G];
+#pragma GCC unroll 16
+        for (int g = 0; g < G; ++g)
+            sums[g] = V::load(acc + g * V::W);
+        for (int i = begin; i < stop; i += 4) {
+            const float* p[4][4];
+            for (int q = 0; q < 4; ++q) {
+                p[q][0] = rowAt(in, i + q + r - 1, last);
+                p[q][1] = rowAt(in, i + q - r, last);
+                p[q][2] = rowAt(in, i + q + r, last);
+                p[q][3] = rowAt(in, i + q - r - 1, last);
+            }
+#pragma GCC unroll 16
+            for (int g = 0; g < G; ++g) {
+                const int k = g * V::W;
+                const auto v0 = stepRows<V>(a, b, p[0][0] + k, p[0][1] + k, p[0][2] + k, p[0][3] + k, sums[g]);
+                const auto v1 = stepRows<V>(a, b, p[1][0] + k, p[1][1] + k, p[1][2] + k, p[1][3] + k, v0);
+                const auto v2 = stepRows<V>(a, b, p[2][0] + k, p[2][1] + k, p[2][2] + k, p[2][3] + k, v1);
+                sums[g] = stepRows<V>(a, b, p[3][0] + k, p[3][1] + k, p[3][2] + k, p[3][3] + k, v2);
+                V::storeTransposed(v0, v1, v2, sums[g], out + size_t(k) * size_t(stride) + size_t(i), size_t(stride));
+            }
+        }
+#pragma GCC unroll 16
+        for (int g = 0; g < G; ++g)
+            V::store(acc + g * V::W, sums[g]);
+        return;
+    }
     for (int i = begin; i < stop; i += 4) {
         const float* p[4][4];
         for (int q = 0; q < 4; ++q) {

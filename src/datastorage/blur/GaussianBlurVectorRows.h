@@ -33,18 +33,29 @@ inline void initGroup(const float* in, float* acc, int k, int begin, int r, int 
     R::store(acc + k, R::add(t, R::mul(R::set1(axis.outerWeight), R::load(rowAt(in, begin + r - 1, last) + k))));
 }
 
-// Four consecutive positions of one group, each column's four results stored
-// together at out + column * stride + i.
+// Four consecutive positions of one group from the running sums in sum (left
+// at the fourth position), each column's four results stored together at
+// out + column * stride + i.
 template <class R>
 inline void fourPositions(const typename R::Reg& a, const typename R::Reg& b, const float* const (&p)[4][4], int k,
-                          float* acc, float* out, size_t stride, int i)
+                          typename R::Reg& sum, float* out, size_t stride, int i)
 {
-    auto v0 = stepRows<R>(a, b, p[0][0] + k, p[0][1] + k, p[0][2] + k, p[0][3] + k, R::load(acc + k));
-    auto v1 = stepRows<R>(a, b, p[1][0] + k, p[1][1] + k, p[1][2] + k, p[1][3] + k, v0);
-    auto v2 = stepRows<R>(a, b, p[2][0] + k, p[2][1] + k, p[2][2] + k, p[2][3] + k, v1);
-    auto v3 = stepRows<R>(a, b, p[3][0] + k, p[3][1] + k, p[3][2] + k, p[3][3] + k, v2);
-    R::store(acc + k, v3);
-    R::storeTransposed(v0, v1, v2, v3, out + size_t(k) * stride + size_t(i), stride);
+    const auto v0 = stepRows<R>(a, b, p[0][0] + k, p[0][1] + k, p[0][2] + k, p[0][3] + k, sum);
+    const auto v1 = stepRows<R>(a, b, p[1][0] + k, p[1][1] + k, p[1][2] + k, p[1][3] + k, v0);
+    const auto v2 = stepRows<R>(a, b, p[2][0] + k, p[2][1] + k, p[2][2] + k, p[2][3] + k, v1);
+    sum = stepRows<R>(a, b, p[3][0] + k, p[3][1] + k, p[3][2] + k, p[3][3] + k, v2);
+    R::storeTransposed(v0, v1, v2, sum, out + size_t(k) * stride + size_t(i), stride);
+}
+
+// The input rows of positions i .. i + 3.
+inline void quadRows(const float* (&p)[4][4], const float* in, int i, int r, int last)
+{
+    for (int q = 0; q < 4; ++q) {
+        p[q][0] = rowAt(in, i + q + r - 1, last);
+        p[q][1] = rowAt(in, i + q - r, last);
+        p[q][2] = rowAt(in, i + q + r, last);
+        p[q][3] = rowAt(in, i + q - r - 1, last);
+    }
 }
 
 // The kernel: see boxBlurRowsSSE in GaussianBlur.h.
@@ -133,21 +144,10 @@ inline void boxRows(const float* in, float* out, float* acc, const GaussBoxParam
             sums[g] = V::load(acc + g * V::W);
         for (int i = begin; i < stop; i += 4) {
             const float* p[4][4];
-            for (int q = 0; q < 4; ++q) {
-                p[q][0] = rowAt(in, i + q + r - 1, last);
-                p[q][1] = rowAt(in, i + q - r, last);
-                p[q][2] = rowAt(in, i + q + r, last);
-                p[q][3] = rowAt(in, i + q - r - 1, last);
-            }
+            quadRows(p, in, i, r, last);
 #pragma GCC unroll 16
-            for (int g = 0; g < G; ++g) {
-                const int k = g * V::W;
-                const auto v0 = stepRows<V>(a, b, p[0][0] + k, p[0][1] + k, p[0][2] + k, p[0][3] + k, sums[g]);
-                const auto v1 = stepRows<V>(a, b, p[1][0] + k, p[1][1] + k, p[1][2] + k, p[1][3] + k, v0);
-                const auto v2 = stepRows<V>(a, b, p[2][0] + k, p[2][1] + k, p[2][2] + k, p[2][3] + k, v1);
-                sums[g] = stepRows<V>(a, b, p[3][0] + k, p[3][1] + k, p[3][2] + k, p[3][3] + k, v2);
-                V::storeTransposed(v0, v1, v2, sums[g], out + size_t(k) * size_t(stride) + size_t(i), size_t(stride));
-            }
+            for (int g = 0; g < G; ++g)
+                fourPositions<V>(a, b, p, g * V::W, sums[g], out, size_t(stride), i);
         }
 #pragma GCC unroll 16
         for (int g = 0; g < G; ++g)
@@ -156,15 +156,16 @@ inline void boxRows(const float* in, float* out, float* acc, const GaussBoxParam
     }
     for (int i = begin; i < stop; i += 4) {
         const float* p[4][4];
-        for (int q = 0; q < 4; ++q) {
-            p[q][0] = rowAt(in, i + q + r - 1, last);
-            p[q][1] = rowAt(in, i + q - r, last);
-            p[q][2] = rowAt(in, i + q + r, last);
-            p[q][3] = rowAt(in, i + q - r - 1, last);
+        quadRows(p, in, i, r, last);
+        for (int k = 0; k < wide; k += V::W) {
+            auto sum = V::load(acc + k);
+            fourPositions<V>(a, b, p, k, sum, out, size_t(stride), i);
+            V::store(acc + k, sum);
         }
-        for (int k = 0; k < wide; k += V::W)
-            fourPositions<V>(a, b, p, k, acc, out, size_t(stride), i);
-        for (int k = wide; k < padded; k += 4)
-            fourPositions<V4>(a4, b4, p, k, acc, out, size_t(stride), i);
+        for (int k = wide; k < padded; k += 4) {
+            auto sum = V4::load(acc + k);
+            fourPositions<V4>(a4, b4, p, k, sum, out, size_t(stride), i);
+            V4::store(acc + k, sum);
+        }
     }
 }

@@ -410,12 +410,14 @@ void writeTileRows(DataChannel& target, const DataChannel* alphaOut, const IRect
     }
 }
 
-// Writes the strip's result (transposed in the line buffer `result`) into the
-// target tiles it maps to.
+// Writes the strip's result (in the line buffer `result`, each strip tile's
+// 64 positions transposed within the tile's own block of 64 x 64 floats, so
+// the row stride is 64) into the target tiles it maps to.
 template <class Out, class T>
 void writeStrip(DataChannel& target, const DataChannel* alphaOut, BlurBuffers<T>& buf, const Strip& s,
-                const IRect& window, const IPoint& offset, int H, int result, bool clampToRange)
+                const IRect& window, const IPoint& offset, int result, bool clampToRange)
 {
+    const int H = kStripWidth;
     float* data = buf.line[result];
     float* alphaBuf = buf.line[result ^ 1];
     // The part of the target the strip's result covers.
@@ -437,7 +439,10 @@ void writeStrip(DataChannel& target, const DataChannel* alphaOut, BlurBuffers<T>
             continue;
         // Target (u, v) is source (v + offset.x, u + offset.y): column
         // v + offset.x - x0, position u + offset.y - y0 of the result.
-        const size_t base = size_t(part.top + offset.x - s.x0) * size_t(H) + size_t(part.left + offset.y - s.y0);
+        // Column c, position p of the result: in the block of p's strip tile
+        // (a part lies in one), row c, element p % 64.
+        const int c = part.top + offset.x - s.x0, p = part.left + offset.y - s.y0;
+        const size_t base = size_t(p >> TileShift) * kTileFloats + size_t(c) * kStripWidth + size_t(p & TileMask);
         if (buf.settled[size_t(k)]) {
             float v = buf.tileValues[size_t(k)];
             if (alphaOut) {
@@ -546,7 +551,8 @@ BlurBuffers<T>::BlurBuffers(const ISize& clipSize, const IRect& tileRange)
     : clipSize_(clipSize), tileRange_(tileRange)
 {
     lineLength_ = roundUp4(std::max({clipSize.width, clipSize.height, 1}));
-    const size_t elements = size_t(kStripWidth) * size_t(lineLength_);
+    // Whole 64 x 64 blocks: the last box pass fills each strip tile's block.
+    const size_t elements = size_t(kStripWidth) * ((size_t(lineLength_) + TileMask) & ~size_t(TileMask));
     for (int i = 0; i < 2; ++i) {
         blocks_[i] = allocate(elements * sizeof(float));
         line[i] = static_cast<float*>(blocks_[i].get());
@@ -643,9 +649,8 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
     if (region.isEmpty())
         return;
 
-    // Row stride of the transposed result.
-    const int H = roundUp4(bounds.height());
-    if (H > buffers.lineLength())
+    // The strip's length (raised to a multiple of 4) must fit the buffers.
+    if (roundUp4(bounds.height()) > buffers.lineLength())
         invalid("blurPass: the buffers are too small for the bounds");
     buffers.reserveTiles(tiles);
     const BoxRowsKernel kernel = boxBlurRowsKernel();
@@ -681,7 +686,12 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
                     // Started once per box pass: across settled tiles the
                     // sums carry on, since a settled tile's reach holds one
                     // value on either side.
-                    kernel(in, out, b.accumulators, axis, k, s.length, s.m, !started, last, H);
+                    // The last pass writes tile k's positions transposed
+                    // into the tile's own block: column j, position i at
+                    // 4096 k + 64 j + i - 64 k (a compact 16 KB, not 64
+                    // rows a whole strip apart).
+                    float* o = last ? out + size_t(k) * (kTileFloats - kStripWidth) : out;
+                    kernel(in, o, b.accumulators, axis, k, s.length, s.m, !started, last, kStripWidth);
                     started = true;
                 }
                 if (!afterTile())
@@ -689,7 +699,7 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
             }
         }
 
-        writeStrip<Out>(target, alphaOut, b, s, window, offset, H, result, clampToRange);
+        writeStrip<Out>(target, alphaOut, b, s, window, offset, result, clampToRange);
         return true;
     };
 

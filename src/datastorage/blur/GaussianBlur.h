@@ -54,7 +54,8 @@ struct GaussBoxParams {
 
 // The buffers of one blur call for sample type T (uint8_t, uint16_t, float):
 // two float line buffers and (for integer types) two conversion buffers of
-// 64 x lineLength elements each, 16-byte aligned, the 64 running sums of a
+// 64 x lineLength elements each (lineLength raised to whole 64 x 64 blocks),
+// 16-byte aligned, the 64 running sums of a
 // strip, and the per-tile classification of the current strip. A failed
 // allocation throws std::bad_alloc.
 template <class T>

@@ -51,7 +51,7 @@ def _resample_pairs():
 
 def _blur_pairs():
     pairs = []
-    for sigma in (2, 20, 100):
+    for sigma in (2, 5, 20, 100):
         pairs.append(Pair("gaussian blur 4000x4000 u8 sigma %d" % sigma,
                           r"BM_BlurChannel8OneThread/%d/real_time" % sigma,
                           r"BM_BlurOpenCv8OneThread/%d/real_time" % sigma))

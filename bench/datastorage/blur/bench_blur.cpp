@@ -6,6 +6,9 @@
 // reports one hardware thread, cv::setNumThreads(1)). The "threads" counter
 // is what each side may use: our pool's width, OpenCV's thread count. The
 // cost of ours should not grow with the radius; a direct kernel's does.
+// The "process_cpu_ms" counter is the CPU time of every thread of the
+// process per iteration (the benchmark's own CPU time counts only the
+// calling thread), so the pool pairs show what their threads cost.
 
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
@@ -22,6 +25,8 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include <time.h>
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
@@ -55,6 +60,25 @@ const BlurSource& source()
     return s;
 }
 
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+// Times the loop's process CPU time into the "process_cpu_ms" counter.
+template <class F>
+void timedLoop(benchmark::State& state, F&& body)
+{
+    const double start = processCpuMs();
+    for (auto _ : state) {
+        body();
+        benchmark::ClobberMemory();
+    }
+    state.counters["process_cpu_ms"] = (processCpuMs() - start) / double(std::max<int64_t>(state.iterations(), 1));
+}
+
 void runOurs(benchmark::State& state, bool single)
 {
     const BlurSource& src = source();
@@ -64,10 +88,7 @@ void runOurs(benchmark::State& state, bool single)
     const IRect whole(0, 0, Side, Side);
     // One untimed call: the first one also grows the heap for the tiles.
     gaussianBlur<uint8_t>(*src.channel, dst, sigma, whole, whole, nullptr, true);
-    for (auto _ : state) {
-        gaussianBlur<uint8_t>(*src.channel, dst, sigma, whole, whole, nullptr, true);
-        benchmark::ClobberMemory();
-    }
+    timedLoop(state, [&] { gaussianBlur<uint8_t>(*src.channel, dst, sigma, whole, whole, nullptr, true); });
     state.SetItemsProcessed(int64_t(state.iterations()) * Side * Side);
     BenchSupport::setThreads(state, BenchSupport::ourThreads());
 }
@@ -80,10 +101,7 @@ void runOpenCv(benchmark::State& state, bool single)
     cv::Mat out(Side, Side, CV_8UC1);
     const double sigma = double(state.range(0));
     cv::GaussianBlur(in, out, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
-    for (auto _ : state) {
-        cv::GaussianBlur(in, out, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
-        benchmark::ClobberMemory();
-    }
+    timedLoop(state, [&] { cv::GaussianBlur(in, out, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE); });
     state.SetItemsProcessed(int64_t(state.iterations()) * Side * Side);
     BenchSupport::setThreads(state, BenchSupport::openCvThreads());
 }

@@ -214,15 +214,45 @@ inline void fillPositions(float* buf, int from, int to, int cols, float v)
         std::fill_n(buf + size_t(i) * kStripWidth, cols, v);
 }
 
+// Calls rows(tile samples, first row, rows) for each tile the rect meets, in
+// tile order; the samples point at the rect's left column of the tile's first
+// row the rect covers (row stride TileSize), rows count from rect.top.
+template <class In, class F>
+void forTileRows(const DataChannel& source, const IRect& rect, F&& rows)
+{
+    DataChannel::TileReadOnly cursor(&source, -1);
+    const int tx = rect.left >> TileShift;
+    for (int ty = rect.top >> TileShift; ty << TileShift < rect.bottom; ++ty) {
+        const int top = std::max(rect.top, ty << TileShift);
+        const int bottom = std::min(rect.bottom, (ty + 1) << TileShift);
+        cursor.switchTo(ty * source.tilesX() + tx);
+        const In* samples = cursor.dataAs<In>() + size_t(top & TileMask) * TileSize + size_t(rect.left & TileMask);
+        rows(samples, top - rect.top, bottom - top);
+    }
+}
+
 // Reads rect of the source into line buffer 0 at offset (row stride 64),
-// weighted by alphaIn, and clears the columns up to mPad.
+// weighted by alphaIn, and clears the columns up to mPad. rect lies within
+// one tile column. Without alphaIn the samples are taken straight from the
+// tiles.
 template <class In, class T>
 void readTileRows(const DataChannel& source, const DataChannel* alphaIn, const IRect& rect, BlurBuffers<T>& buf,
                   size_t offset, int mPad)
 {
     float* dst = buf.line[0] + offset;
     const int w = rect.width(), h = rect.height();
-    if constexpr (std::is_same_v<In, float>) {
+    if (!alphaIn) {
+        forTileRows<In>(source, rect, [&](const In* samples, int y0, int n) {
+            for (int y = 0; y < n; ++y) {
+                float* d = dst + size_t(y0 + y) * kStripWidth;
+                const In* s = samples + size_t(y) * TileSize;
+                if constexpr (std::is_same_v<In, float>)
+                    std::memcpy(d, s, size_t(w) * sizeof(float));
+                else
+                    widenRow<In>(s, nullptr, d, w);
+            }
+        });
+    } else if constexpr (std::is_same_v<In, float>) {
         getData(source, rect, dst, kStripWidth * sizeof(float));
         if (alphaIn) {
             float* alpha = buf.line[1] + offset;
@@ -329,7 +359,31 @@ void writeTileRows(DataChannel& target, const DataChannel* alphaOut, const IRect
                    int H, BlurBuffers<T>& buf, bool clampToRange)
 {
     const int w = rect.width(), h = rect.height();
-    if (alphaOut) {
+    if (!alphaOut) {
+        // Straight into the tile (rect lies within one): every sample of rect
+        // is written, so a shared tile is copied only outside it. The
+        // end-of-write check is the one setData runs.
+        DataChannel::TileReadWrite cursor(&target, -1, 1);
+        const int tileLeft = rect.left & ~TileMask, tileTop = rect.top & ~TileMask;
+        cursor.switchToOverwrite((tileTop >> TileShift) * target.tilesX() + (tileLeft >> TileShift),
+                                 rect.translated(-tileLeft, -tileTop));
+        Out* tile = cursor.dataAs<Out>() + size_t(rect.top - tileTop) * TileSize + size_t(rect.left - tileLeft);
+        for (int y = 0; y < h; ++y) {
+            const float* d = data + size_t(y) * size_t(H);
+            Out* o = tile + size_t(y) * TileSize;
+            if constexpr (std::is_same_v<Out, float>) {
+                if (clampToRange)
+                    for (int x = 0; x < w; ++x)
+                        o[x] = clampUnit(d[x]);
+                else
+                    std::memcpy(o, d, size_t(w) * sizeof(float));
+            } else {
+                narrowRow(d, o, w);
+            }
+        }
+        return;
+    }
+    {
         getData(*alphaOut, rect, alphaBuf, unsigned(size_t(H) * sizeof(float)));
         for (int y = 0; y < h; ++y) {
             float* d = data + size_t(y) * size_t(H);
@@ -356,12 +410,14 @@ void writeTileRows(DataChannel& target, const DataChannel* alphaOut, const IRect
     }
 }
 
-// Writes the strip's result (transposed in the line buffer `result`) into the
-// target tiles it maps to.
+// Writes the strip's result (in the line buffer `result`, each strip tile's
+// 64 positions transposed within the tile's own block of 64 x 64 floats, so
+// the row stride is 64) into the target tiles it maps to.
 template <class Out, class T>
 void writeStrip(DataChannel& target, const DataChannel* alphaOut, BlurBuffers<T>& buf, const Strip& s,
-                const IRect& window, const IPoint& offset, int H, int result, bool clampToRange)
+                const IRect& window, const IPoint& offset, int result, bool clampToRange)
 {
+    const int H = kStripWidth;
     float* data = buf.line[result];
     float* alphaBuf = buf.line[result ^ 1];
     // The part of the target the strip's result covers.
@@ -383,7 +439,10 @@ void writeStrip(DataChannel& target, const DataChannel* alphaOut, BlurBuffers<T>
             continue;
         // Target (u, v) is source (v + offset.x, u + offset.y): column
         // v + offset.x - x0, position u + offset.y - y0 of the result.
-        const size_t base = size_t(part.top + offset.x - s.x0) * size_t(H) + size_t(part.left + offset.y - s.y0);
+        // Column c, position p of the result: in the block of p's strip tile
+        // (a part lies in one), row c, element p % 64.
+        const int c = part.top + offset.x - s.x0, p = part.left + offset.y - s.y0;
+        const size_t base = size_t(p >> TileShift) * kTileFloats + size_t(c) * kStripWidth + size_t(p & TileMask);
         if (buf.settled[size_t(k)]) {
             float v = buf.tileValues[size_t(k)];
             if (alphaOut) {
@@ -492,7 +551,8 @@ BlurBuffers<T>::BlurBuffers(const ISize& clipSize, const IRect& tileRange)
     : clipSize_(clipSize), tileRange_(tileRange)
 {
     lineLength_ = roundUp4(std::max({clipSize.width, clipSize.height, 1}));
-    const size_t elements = size_t(kStripWidth) * size_t(lineLength_);
+    // Whole 64 x 64 blocks: the last box pass fills each strip tile's block.
+    const size_t elements = size_t(kStripWidth) * ((size_t(lineLength_) + TileMask) & ~size_t(TileMask));
     for (int i = 0; i < 2; ++i) {
         blocks_[i] = allocate(elements * sizeof(float));
         line[i] = static_cast<float*>(blocks_[i].get());
@@ -589,12 +649,11 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
     if (region.isEmpty())
         return;
 
-    // Row stride of the transposed result.
-    const int H = roundUp4(bounds.height());
-    if (H > buffers.lineLength())
+    // The strip's length (raised to a multiple of 4) must fit the buffers.
+    if (roundUp4(bounds.height()) > buffers.lineLength())
         invalid("blurPass: the buffers are too small for the bounds");
     buffers.reserveTiles(tiles);
-    const auto kernel = cpuHasSSE() ? &boxBlurRowsSSE : &boxBlurRows;
+    const BoxRowsKernel kernel = boxBlurRowsKernel();
     const int result = passes & 1;
 
     // Filters strip column c with the buffers b and writes it out. afterTile
@@ -627,7 +686,12 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
                     // Started once per box pass: across settled tiles the
                     // sums carry on, since a settled tile's reach holds one
                     // value on either side.
-                    kernel(in, out, b.accumulators, axis, k, s.length, s.m, !started, last, H);
+                    // The last pass writes tile k's positions transposed
+                    // into the tile's own block: column j, position i at
+                    // 4096 k + 64 j + i - 64 k (a compact 16 KB, not 64
+                    // rows a whole strip apart).
+                    float* o = last ? out + size_t(k) * (kTileFloats - kStripWidth) : out;
+                    kernel(in, o, b.accumulators, axis, k, s.length, s.m, !started, last, kStripWidth);
                     started = true;
                 }
                 if (!afterTile())
@@ -635,7 +699,7 @@ void stripPass(const DataChannel& source, DataChannel& target, const DataChannel
             }
         }
 
-        writeStrip<Out>(target, alphaOut, b, s, window, offset, H, result, clampToRange);
+        writeStrip<Out>(target, alphaOut, b, s, window, offset, result, clampToRange);
         return true;
     };
 
@@ -851,7 +915,7 @@ namespace {
 void blurLines(float* data, size_t posStride, size_t lineStride, int length, int lines, const AxisParams& axis,
                BlurBuffers<float>& buffers)
 {
-    const auto kernel = cpuHasSSE() ? &boxBlurRowsSSE : &boxBlurRows;
+    const BoxRowsKernel kernel = boxBlurRowsKernel();
     const int passes = std::max(axis.passes, 1);
     const int tiles = (length + kStripWidth - 1) / kStripWidth;
     for (int l0 = 0; l0 < lines; l0 += kStripWidth) {

@@ -54,7 +54,8 @@ struct GaussBoxParams {
 
 // The buffers of one blur call for sample type T (uint8_t, uint16_t, float):
 // two float line buffers and (for integer types) two conversion buffers of
-// 64 x lineLength elements each, 16-byte aligned, the 64 running sums of a
+// 64 x lineLength elements each (lineLength raised to whole 64 x 64 blocks),
+// 16-byte aligned, the 64 running sums of a
 // strip, and the per-tile classification of the current strip. A failed
 // allocation throws std::bad_alloc.
 template <class T>
@@ -190,6 +191,29 @@ void boxBlurRows(const float* in, float* out, float* accumulators, const GaussBo
 // accumulators are 16-byte aligned, stride a multiple of 4.
 void boxBlurRowsSSE(const float* in, float* out, float* accumulators, const GaussBoxParams::AxisParams& axis,
                     int tile, int length, int columns, bool initAccumulators, bool transposed, int stride);
+
+// The same with 256-bit operations (eight columns; groups of four for the
+// rest) and with 512-bit operations (sixteen columns); identical results.
+// Only where the processor has AVX, or AVX-512F (see boxBlurRowsKernel).
+void boxBlurRowsAVX(const float* in, float* out, float* accumulators, const GaussBoxParams::AxisParams& axis,
+                    int tile, int length, int columns, bool initAccumulators, bool transposed, int stride);
+void boxBlurRowsAVX512(const float* in, float* out, float* accumulators, const GaussBoxParams::AxisParams& axis,
+                       int tile, int length, int columns, bool initAccumulators, bool transposed, int stride);
+
+using BoxRowsKernel = void (*)(const float*, float*, float*, const GaussBoxParams::AxisParams&, int, int, int, bool,
+                               bool, int);
+// The widest row kernel the processor runs (scalar when cpuHasSSE is false),
+// within the limit a test set.
+BoxRowsKernel boxBlurRowsKernel();
+// Its level (Testing::BoxRowsLevel).
+int boxBlurRowsLevel();
+
+namespace Testing {
+enum BoxRowsLevel { BoxRowsScalar, BoxRowsSse, BoxRowsAvx, BoxRowsAvx512, BoxRowsWidest = BoxRowsAvx512 };
+// Keeps the blur to the row kernels up to level (BoxRowsWidest: whatever
+// the processor has, the default).
+void limitBoxRows(int level);
+} // namespace Testing
 
 // Copies rows 64 * strip up to min(64 * strip + 64, count) - 1 of src
 // (columns 0 .. columns - 1) transposed: dst[i + j * dstStride] =

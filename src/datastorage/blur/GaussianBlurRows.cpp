@@ -8,10 +8,11 @@
 #include "datastorage/base/SimdLevel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 
 #include <cpuid.h>
-#include <xmmintrin.h>
+#include <immintrin.h>
 
 namespace Ilvex::DataStorage {
 
@@ -106,96 +107,188 @@ void boxBlurRows(const float* in, float* out, float* acc, const GaussBoxParams::
 
 namespace {
 
-struct Weights {
-    __m128 a, b;
+// 128-bit operations: four columns.
+struct Sse {
+    using Reg = __m128;
+    static constexpr int W = 4;
+    static Reg load(const float* p) { return _mm_loadu_ps(p); }
+    static void store(float* p, Reg v) { _mm_storeu_ps(p, v); }
+    static Reg add(Reg x, Reg y) { return _mm_add_ps(x, y); }
+    static Reg sub(Reg x, Reg y) { return _mm_sub_ps(x, y); }
+    static Reg mul(Reg x, Reg y) { return _mm_mul_ps(x, y); }
+    static Reg set1(float v) { return _mm_set1_ps(v); }
+    static Reg zero() { return _mm_setzero_ps(); }
+    // v0 .. v3: four positions of four columns; each column's four positions
+    // go to out + column * stride.
+    static void storeTransposed(Reg v0, Reg v1, Reg v2, Reg v3, float* out, size_t stride)
+    {
+        _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
+        _mm_storeu_ps(out, v0);
+        _mm_storeu_ps(out + stride, v1);
+        _mm_storeu_ps(out + 2 * stride, v2);
+        _mm_storeu_ps(out + 3 * stride, v3);
+    }
 };
 
-// One step of the recurrence for four columns.
-inline __m128 stepSse(const Weights& w, const float* p1, const float* p2, const float* p3, const float* p4,
-                      __m128 acc)
+} // namespace
+
+namespace sse {
+using V = Sse;
+using V4 = Sse;
+#include "datastorage/blur/GaussianBlurVectorRows.h"
+} // namespace sse
+
+#pragma GCC push_options
+#pragma GCC target("avx")
+
+namespace avx {
+
+// 256-bit operations: eight columns.
+struct Avx {
+    using Reg = __m256;
+    static constexpr int W = 8;
+    static Reg load(const float* p) { return _mm256_loadu_ps(p); }
+    static void store(float* p, Reg v) { _mm256_storeu_ps(p, v); }
+    static Reg add(Reg x, Reg y) { return _mm256_add_ps(x, y); }
+    static Reg sub(Reg x, Reg y) { return _mm256_sub_ps(x, y); }
+    static Reg mul(Reg x, Reg y) { return _mm256_mul_ps(x, y); }
+    static Reg set1(float v) { return _mm256_set1_ps(v); }
+    static Reg zero() { return _mm256_setzero_ps(); }
+    // A 4 x 4 transposition within each 128-bit half: the low half holds
+    // columns 0 .. 3, the high half columns 4 .. 7.
+    static void storeTransposed(Reg v0, Reg v1, Reg v2, Reg v3, float* out, size_t stride)
+    {
+        const Reg t0 = _mm256_unpacklo_ps(v0, v1), t1 = _mm256_unpacklo_ps(v2, v3);
+        const Reg t2 = _mm256_unpackhi_ps(v0, v1), t3 = _mm256_unpackhi_ps(v2, v3);
+        const Reg c[4] = {_mm256_shuffle_ps(t0, t1, 0x44), _mm256_shuffle_ps(t0, t1, 0xEE),
+                          _mm256_shuffle_ps(t2, t3, 0x44), _mm256_shuffle_ps(t2, t3, 0xEE)};
+        for (int j = 0; j < 4; ++j) {
+            _mm_storeu_ps(out + size_t(j) * stride, _mm256_castps256_ps128(c[j]));
+            _mm_storeu_ps(out + size_t(4 + j) * stride, _mm256_extractf128_ps(c[j], 1));
+        }
+    }
+};
+
+using V = Avx;
+using V4 = Sse; // inlined here, so in this target's encoding
+#include "datastorage/blur/GaussianBlurVectorRows.h"
+
+} // namespace avx
+
+#pragma GCC pop_options
+
+#pragma GCC push_options
+#pragma GCC target("avx512f")
+// GCC 12's AVX-512 headers trip these on their own undefined-register helpers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+namespace avx512 {
+
+// 512-bit operations: sixteen columns.
+struct Avx512 {
+    using Reg = __m512;
+    static constexpr int W = 16;
+    static Reg load(const float* p) { return _mm512_loadu_ps(p); }
+    static void store(float* p, Reg v) { _mm512_storeu_ps(p, v); }
+    static Reg add(Reg x, Reg y) { return _mm512_add_ps(x, y); }
+    static Reg sub(Reg x, Reg y) { return _mm512_sub_ps(x, y); }
+    static Reg mul(Reg x, Reg y) { return _mm512_mul_ps(x, y); }
+    static Reg set1(float v) { return _mm512_set1_ps(v); }
+    static Reg zero() { return _mm512_setzero_ps(); }
+    // A 4 x 4 transposition within each 128-bit quarter: quarter q holds
+    // columns 4q .. 4q + 3.
+    static void storeTransposed(Reg v0, Reg v1, Reg v2, Reg v3, float* out, size_t stride)
+    {
+        const Reg t0 = _mm512_unpacklo_ps(v0, v1), t1 = _mm512_unpacklo_ps(v2, v3);
+        const Reg t2 = _mm512_unpackhi_ps(v0, v1), t3 = _mm512_unpackhi_ps(v2, v3);
+        const Reg c[4] = {_mm512_shuffle_ps(t0, t1, 0x44), _mm512_shuffle_ps(t0, t1, 0xEE),
+                          _mm512_shuffle_ps(t2, t3, 0x44), _mm512_shuffle_ps(t2, t3, 0xEE)};
+        for (int j = 0; j < 4; ++j) {
+            _mm_storeu_ps(out + size_t(j) * stride, _mm512_extractf32x4_ps(c[j], 0));
+            _mm_storeu_ps(out + size_t(4 + j) * stride, _mm512_extractf32x4_ps(c[j], 1));
+            _mm_storeu_ps(out + size_t(8 + j) * stride, _mm512_extractf32x4_ps(c[j], 2));
+            _mm_storeu_ps(out + size_t(12 + j) * stride, _mm512_extractf32x4_ps(c[j], 3));
+        }
+    }
+};
+
+using V = Avx512;
+using V4 = Sse;
+#include "datastorage/blur/GaussianBlurVectorRows.h"
+
+} // namespace avx512
+
+#pragma GCC diagnostic pop
+#pragma GCC pop_options
+
+namespace {
+
+int detectRowsLevel()
 {
-    const __m128 inner = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(p1), _mm_load_ps(p2)), w.a);
-    const __m128 outer = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(p3), _mm_load_ps(p4)), w.b), acc);
-    return _mm_add_ps(inner, outer);
+    if (!cpuHasSSE())
+        return Testing::BoxRowsScalar;
+    if (__builtin_cpu_supports("avx512f"))
+        return Testing::BoxRowsAvx512;
+    if (__builtin_cpu_supports("avx"))
+        return Testing::BoxRowsAvx;
+    return Testing::BoxRowsSse;
 }
+
+std::atomic<int> g_rowsLimit{Testing::BoxRowsWidest};
 
 } // namespace
 
 void boxBlurRowsSSE(const float* in, float* out, float* acc, const GaussBoxParams::AxisParams& axis, int tile,
                     int length, int columns, bool initAccumulators, bool transposed, int stride)
 {
-    const int begin = tile * kStripWidth;
-    const int end = std::min(begin + kStripWidth, length);
-    if (begin >= end || columns <= 0)
-        return;
-    const int r = axis.radius;
-    const Weights w{_mm_set1_ps(axis.innerDelta), _mm_set1_ps(axis.outerWeight)};
-    const __m128 c = _mm_set1_ps(axis.innerWeight);
-    const int last = length - 1;
-    const int groups = (std::min(columns, kStripWidth) + 3) >> 2;
+    sse::boxRows(in, out, acc, axis, tile, length, columns, initAccumulators, transposed, stride);
+}
 
-    if (initAccumulators) {
-        const __m128 first = _mm_set1_ps(float(r) * axis.innerWeight + axis.outerWeight);
-        __m128 sum[kStripWidth / 4];
-        for (int g = 0; g < groups; ++g)
-            sum[g] = _mm_setzero_ps();
-        for (int j = 0; j < r - 1; ++j) {
-            const float* p = rowAt(in, begin + j, last);
-            for (int g = 0; g < groups; ++g)
-                sum[g] = _mm_add_ps(sum[g], _mm_load_ps(p + 4 * g));
-        }
-        const float* x0 = rowAt(in, begin, last);
-        const float* xr = rowAt(in, begin + r - 1, last);
-        for (int g = 0; g < groups; ++g) {
-            const __m128 t = _mm_add_ps(_mm_mul_ps(first, _mm_load_ps(x0 + 4 * g)), _mm_mul_ps(c, sum[g]));
-            _mm_store_ps(acc + 4 * g, _mm_add_ps(t, _mm_mul_ps(w.b, _mm_load_ps(xr + 4 * g))));
-        }
-    }
+__attribute__((target("avx"))) void boxBlurRowsAVX(const float* in, float* out, float* acc,
+                                                   const GaussBoxParams::AxisParams& axis, int tile, int length,
+                                                   int columns, bool initAccumulators, bool transposed, int stride)
+{
+    avx::boxRows(in, out, acc, axis, tile, length, columns, initAccumulators, transposed, stride);
+}
 
-    if (!transposed) {
-        for (int i = begin; i < end; ++i) {
-            const float* p1 = rowAt(in, i + r - 1, last);
-            const float* p2 = rowAt(in, i - r, last);
-            const float* p3 = rowAt(in, i + r, last);
-            const float* p4 = rowAt(in, i - r - 1, last);
-            float* o = out + size_t(i) * kStripWidth;
-            for (int g = 0; g < groups; ++g) {
-                const int k = 4 * g;
-                const __m128 v = stepSse(w, p1 + k, p2 + k, p3 + k, p4 + k, _mm_load_ps(acc + k));
-                _mm_store_ps(acc + k, v);
-                _mm_store_ps(o + k, v);
-            }
-        }
-        return;
-    }
+__attribute__((target("avx512f"))) void boxBlurRowsAVX512(const float* in, float* out, float* acc,
+                                                          const GaussBoxParams::AxisParams& axis, int tile,
+                                                          int length, int columns, bool initAccumulators,
+                                                          bool transposed, int stride)
+{
+    avx512::boxRows(in, out, acc, axis, tile, length, columns, initAccumulators, transposed, stride);
+}
 
-    // Four positions at a time, so that each column's four results leave as
-    // one store after a 4 x 4 transposition. Positions beyond the strip's end
-    // (up to the next multiple of 4) are computed but never used.
-    const int stop = std::min(begin + kStripWidth, (length + 3) & ~3);
-    for (int i = begin; i < stop; i += 4) {
-        const float* p[4][4];
-        for (int q = 0; q < 4; ++q) {
-            p[q][0] = rowAt(in, i + q + r - 1, last);
-            p[q][1] = rowAt(in, i + q - r, last);
-            p[q][2] = rowAt(in, i + q + r, last);
-            p[q][3] = rowAt(in, i + q - r - 1, last);
-        }
-        for (int g = 0; g < groups; ++g) {
-            const int k = 4 * g;
-            __m128 v0 = stepSse(w, p[0][0] + k, p[0][1] + k, p[0][2] + k, p[0][3] + k, _mm_load_ps(acc + k));
-            __m128 v1 = stepSse(w, p[1][0] + k, p[1][1] + k, p[1][2] + k, p[1][3] + k, v0);
-            __m128 v2 = stepSse(w, p[2][0] + k, p[2][1] + k, p[2][2] + k, p[2][3] + k, v1);
-            __m128 v3 = stepSse(w, p[3][0] + k, p[3][1] + k, p[3][2] + k, p[3][3] + k, v2);
-            _mm_store_ps(acc + k, v3);
-            _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
-            float* o = out + size_t(k) * size_t(stride) + size_t(i);
-            _mm_store_ps(o, v0);
-            _mm_store_ps(o + stride, v1);
-            _mm_store_ps(o + 2 * size_t(stride), v2);
-            _mm_store_ps(o + 3 * size_t(stride), v3);
-        }
+int boxBlurRowsLevel()
+{
+    // cpuHasSSE follows the process-wide SIMD level, which tests may change.
+    const int detected = cpuHasSSE() ? [] {
+        static const int level = detectRowsLevel();
+        return level;
+    }()
+                                     : int(Testing::BoxRowsScalar);
+    return std::min(detected, g_rowsLimit.load(std::memory_order_relaxed));
+}
+
+BoxRowsKernel boxBlurRowsKernel()
+{
+    switch (boxBlurRowsLevel()) {
+    case Testing::BoxRowsAvx512:
+        return &boxBlurRowsAVX512;
+    case Testing::BoxRowsAvx:
+        return &boxBlurRowsAVX;
+    case Testing::BoxRowsSse:
+        return &boxBlurRowsSSE;
+    default:
+        return &boxBlurRows;
     }
+}
+
+void Testing::limitBoxRows(int level)
+{
+    g_rowsLimit.store(std::clamp(level, int(BoxRowsScalar), int(BoxRowsWidest)), std::memory_order_relaxed);
 }
 
 void transposeStrip(const float* src, float* dst, int strip, int count, int columns, int srcStride, int dstStride)

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <thread>
 #include <type_traits>
@@ -29,6 +30,7 @@ using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using namespace DataStorageTest;
 using Axis = GaussBoxParams::AxisParams;
+using BoxRowsFn = void (*)(const float*, float*, float*, const Axis&, int, int, int, bool, bool, int);
 
 // Sets the pool's reported thread count for the scope.
 class PoolWidth {
@@ -207,6 +209,135 @@ TEST(BlurStrips, PoolEqualsOneThreadOnClipsAndUniformTiles)
     poolEqualsOneThread<uint8_t>(201);
     poolEqualsOneThread<uint16_t>(202);
     poolEqualsOneThread<float>(203);
+}
+
+// Keeps the blur to the row kernels up to a level for the scope.
+class RowsLimit {
+public:
+    explicit RowsLimit(int level) { Testing::limitBoxRows(level); }
+    ~RowsLimit() { Testing::limitBoxRows(Testing::BoxRowsWidest); }
+    RowsLimit(const RowsLimit&) = delete;
+    RowsLimit& operator=(const RowsLimit&) = delete;
+};
+
+struct RowsLevel {
+    int level;
+    const char* name;
+    BoxRowsFn rows;
+};
+const RowsLevel kRowsLevels[] = {{Testing::BoxRowsSse, "SSE", &boxBlurRowsSSE},
+                                 {Testing::BoxRowsAvx, "AVX", &boxBlurRowsAVX},
+                                 {Testing::BoxRowsAvx512, "AVX-512", &boxBlurRowsAVX512}};
+
+// Whether this processor runs the level's kernel at all.
+bool runs(const RowsLevel& l)
+{
+    const RowsLimit limit(l.level);
+    return boxBlurRowsLevel() == l.level;
+}
+
+// Every vector kernel against the scalar rows on the same buffers: column
+// counts around each vector width (full groups of 8 or 16 plus groups of
+// four and a ragged last one), lengths that are not multiples of 4, both
+// output layouts, a start after a settled tile, radii up to beyond a tile.
+TEST(BlurStrips, EveryVectorRowKernelEqualsScalarRows)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> dist(-3.0f, 300.0f);
+    for (const RowsLevel& l : kRowsLevels) {
+        if (!runs(l)) {
+            std::printf("%s rows not run: the processor lacks them\n", l.name);
+            continue;
+        }
+        for (int length : {1, 5, 150, 203}) {
+            const int stride = (length + 3) & ~3;
+            const size_t n = size_t(64) * size_t(std::max(stride, 256));
+            std::vector<float> in(n), outS(n), outV(n), accS(64), accV(64);
+            for (float& v : in)
+                v = dist(rng);
+            const int tiles = (length + 63) / 64;
+            for (float sigma : {0.0f, 0.7f, 2.0f, 9.0f, 60.0f}) {
+                const Axis axis = GaussBoxParams::axis(3, sigma);
+                for (int columns : {1, 3, 4, 5, 8, 12, 13, 16, 20, 28, 36, 44, 52, 60, 63, 64}) {
+                    for (bool transposed : {false, true}) {
+                        SCOPED_TRACE(testing::Message() << l.name << " length " << length << " sigma " << sigma
+                                                        << " columns " << columns << " transposed " << transposed);
+                        std::fill(outS.begin(), outS.end(), 0.0f);
+                        std::fill(outV.begin(), outV.end(), 0.0f);
+                        for (int tile = 0; tile < tiles; ++tile) {
+                            const bool init = tile == 0 || (tile == 1 && columns % 2 == 1);
+                            boxBlurRows(in.data(), outS.data(), accS.data(), axis, tile, length, columns, init,
+                                        transposed, stride);
+                            l.rows(in.data(), outV.data(), accV.data(), axis, tile, length, columns, init, transposed,
+                                   stride);
+                        }
+                        for (int i = 0; i < length; ++i)
+                            for (int k = 0; k < columns; ++k) {
+                                const size_t at = transposed ? size_t(k) * size_t(stride) + size_t(i)
+                                                             : size_t(i) * 64 + size_t(k);
+                                ASSERT_TRUE(sameBits(outS[at], outV[at])) << i << " " << k;
+                            }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The whole blur on each kernel level (scalar included), on one thread and
+// the pool: widths whose last strip ends in each kind of column group, and
+// uniform tiles beside computed ones; bit for bit the line-by-line run where
+// it models the case, and equal to the scalar blur everywhere.
+template <class T>
+void everyLevelEqualsReference(uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    const int widths[] = {64 + 1, 128 + 4, 64 + 8, 192 + 12, 64 + 13, 128 + 20, 64 + 44, 127};
+    for (int round = 0; round < 8; ++round) {
+        const int w = widths[round];
+        const int h = std::uniform_int_distribution<int>(70, 200)(rng);
+        const float s[2] = {std::uniform_real_distribution<float>(0.4f, 20.0f)(rng),
+                            std::uniform_real_distribution<float>(0.4f, 20.0f)(rng)};
+        Image<T> img = noise<T>(w, h, rng);
+        const Image<T> want = lineByLine(img, s[0], s[1]);
+        // A second image with a uniform block: takes the settled-tile paths.
+        Image<T> flat = img;
+        for (int y = 0; y < std::min(h, 128); ++y)
+            for (int x = 0; x < std::min(w, 64); ++x)
+                flat.at(x, y) = fromUnit<T>(0.25);
+        const DataChannel src = toChannel(img), flatSrc = toChannel(flat);
+        const IRect all(0, 0, w, h);
+        Image<T> flatScalar;
+        {
+            const RowsLimit limit(Testing::BoxRowsScalar);
+            DataChannel dst(all.size(), channelTypeOf<T>());
+            gaussianBlur<T>(flatSrc, dst, s, all, all, nullptr, true);
+            flatScalar = fromChannel<T>(dst);
+        }
+        for (const RowsLevel& l : kRowsLevels) {
+            if (!runs(l))
+                continue;
+            const RowsLimit limit(l.level);
+            for (unsigned int threads : {1u, 8u}) {
+                const PoolWidth width(threads);
+                SCOPED_TRACE(testing::Message() << l.name << " " << w << "x" << h << " sigma " << s[0] << ","
+                                                << s[1] << " threads " << threads);
+                DataChannel dst(all.size(), channelTypeOf<T>());
+                gaussianBlur<T>(src, dst, s, all, all, nullptr, true);
+                expectSame(fromChannel<T>(dst), want, "line by line");
+                DataChannel flatDst(all.size(), channelTypeOf<T>());
+                gaussianBlur<T>(flatSrc, flatDst, s, all, all, nullptr, true);
+                expectSame(fromChannel<T>(flatDst), flatScalar, "scalar rows");
+            }
+        }
+    }
+}
+
+TEST(BlurStrips, EveryRowKernelLevelEqualsReference)
+{
+    everyLevelEqualsReference<uint8_t>(501);
+    everyLevelEqualsReference<uint16_t>(502);
+    everyLevelEqualsReference<float>(503);
 }
 
 // Records the thread and value of every step; cancels at a given step.

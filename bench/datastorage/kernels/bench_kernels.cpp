@@ -92,29 +92,35 @@ const Inputs& inputs()
     return in;
 }
 
-// Arg "single": 1 on one pinned thread, 0 with the tiles spread over the
-// worker pool.
-void runDriver(benchmark::State& state, const BaseDataProcessing::ptr_t& p)
+// Times the two-input driver over two whole channels into a third of the
+// processor's output type.
+void timeDriver(benchmark::State& state, BaseDataProcessing& p, const DataChannel& in1, const DataChannel& in2)
 {
-    const BenchSupport::OneThread scope(state.range(0) != 0);
-    const Inputs& in = inputs();
-    DataChannel out(ISize(Side, Side), ChannelType_UInt8);
-    Testing::overrideSimdLevel(0);
+    DataChannel out(ISize(Side, Side), p.getArgType(0));
     const auto run = [&] {
         sProcessingTarget target;
         target.channel = &out;
         target.region.add(IRect(0, 0, Side, Side));
-        applyProcessing2(*p, target, sProcessingSource{&in.in1, IPoint(0, 0)},
-                         sProcessingSource{&in.in2, IPoint(0, 0)});
+        applyProcessing2(p, target, sProcessingSource{&in1, IPoint(0, 0)}, sProcessingSource{&in2, IPoint(0, 0)});
     };
     run(); // the output's tiles are allocated outside the timing
     for (auto _ : state) {
         run();
         benchmark::ClobberMemory();
     }
-    Testing::overrideSimdLevel(-1);
     setRate(state, Pixels);
     BenchSupport::setThreads(state, BenchSupport::ourThreads());
+}
+
+// Arg "single": 1 on one pinned thread, 0 with the tiles spread over the
+// worker pool.
+void runDriver(benchmark::State& state, const BaseDataProcessing::ptr_t& p)
+{
+    const BenchSupport::OneThread scope(state.range(0) != 0);
+    const Inputs& in = inputs();
+    Testing::overrideSimdLevel(0);
+    timeDriver(state, *p, in.in1, in.in2);
+    Testing::overrideSimdLevel(-1);
 }
 
 template <class F>
@@ -294,23 +300,10 @@ void BM_Channel(benchmark::State& state)
 {
     const bool vector = state.range(0) != 0;
     const TypedInputs<T>& in = typedInputs<T>();
-    DataChannel out(ISize(Side, Side), channelType<T>());
     auto p = makeProcessor(K, channelType<T>());
     Testing::overrideSimdLevel(vector ? -1 : 0);
-    const auto run = [&] {
-        sProcessingTarget target;
-        target.channel = &out;
-        target.region.add(IRect(0, 0, Side, Side));
-        applyProcessing2(*p, target, sProcessingSource{&in.in1, IPoint(0, 0)},
-                         sProcessingSource{&in.in2, IPoint(0, 0)});
-    };
-    run(); // the output's tiles are allocated outside the timing
-    for (auto _ : state) {
-        run();
-        benchmark::ClobberMemory();
-    }
+    timeDriver(state, *p, in.in1, in.in2);
     Testing::overrideSimdLevel(-1);
-    setRate(state, Pixels);
 }
 
 // ---------------------------------------------------------------------------
@@ -392,22 +385,8 @@ void runA8Driver(benchmark::State& state, A8Op op)
 {
     const BenchSupport::OneThread scope(state.range(0) != 0);
     const TypedInputs<uint8_t>& in = typedInputs<uint8_t>();
-    DataChannel out(ISize(Side, Side), ChannelType_UInt8);
     auto p = makeProcessor(op == A8Op::Multiply ? Multiply : UnionOpacity, ChannelType_UInt8);
-    const auto run = [&] {
-        sProcessingTarget target;
-        target.channel = &out;
-        target.region.add(IRect(0, 0, Side, Side));
-        applyProcessing2(*p, target, sProcessingSource{&in.in1, IPoint(0, 0)},
-                         sProcessingSource{&in.in2, IPoint(0, 0)});
-    };
-    run(); // the output's tiles are allocated outside the timing
-    for (auto _ : state) {
-        run();
-        benchmark::ClobberMemory();
-    }
-    setRate(state, Pixels);
-    BenchSupport::setThreads(state, BenchSupport::ourThreads());
+    timeDriver(state, *p, in.in1, in.in2);
 }
 
 void BM_A8MultiplyDriver(benchmark::State& state)

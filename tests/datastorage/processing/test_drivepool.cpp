@@ -27,6 +27,7 @@
 #include "datastorage/processing/ProcessingDriver.h"
 
 #include "DataStorageTestSupport.h"
+#include "processing/DriverTestRun.h"
 #include "channel_model.h"
 
 #include <gtest/gtest.h>
@@ -64,19 +65,7 @@ private:
     int previous_;
 };
 
-// Runs the driver of arity sources.size().
-void run(BaseDataProcessing& p, sProcessingTarget& target, const std::vector<sProcessingSource>& s,
-         BaseProgressData* progress = nullptr)
-{
-    switch (s.size()) {
-    case 1: applyProcessing1(p, target, s[0], progress); break;
-    case 2: applyProcessing2(p, target, s[0], s[1], progress); break;
-    case 3: applyProcessing3(p, target, s[0], s[1], s[2], progress); break;
-    case 4: applyProcessing4(p, target, s[0], s[1], s[2], s[3], progress); break;
-    case 5: applyProcessing5(p, target, s[0], s[1], s[2], s[3], s[4], progress); break;
-    default: FAIL() << "arity " << s.size();
-    }
-}
+using DriverTest::run;
 
 // ---------------------------------------------------------------------------
 // Every kernel family: pool against calling thread

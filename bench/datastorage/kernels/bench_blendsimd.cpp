@@ -299,7 +299,7 @@ void BM_Rgba8Ours(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     setRate(state, 4.0 * double(Pixels));
-    BenchSupport::setThreads(state, BenchSupport::ourThreads());
+    BenchSupport::setThreads(state, BenchSupport::ourThreads(maxDriverThreads));
 }
 
 void BM_Rgba8Pixman(benchmark::State& state)

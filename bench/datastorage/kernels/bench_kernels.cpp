@@ -109,7 +109,7 @@ void timeDriver(benchmark::State& state, BaseDataProcessing& p, const DataChanne
         benchmark::ClobberMemory();
     }
     setRate(state, Pixels);
-    BenchSupport::setThreads(state, BenchSupport::ourThreads());
+    BenchSupport::setThreads(state, BenchSupport::ourThreads(maxDriverThreads));
 }
 
 // Arg "single": 1 on one pinned thread, 0 with the tiles spread over the

@@ -240,8 +240,8 @@ void visitTile(BaseDataProcessing& processor, const RunFrame<N>& f, const IRect&
 // to a worker costs.
 constexpr unsigned kVisitsPerThread = 8;
 
-// How many threads may share the visits of a run; 1 keeps the run on the
-// calling thread. Spreading needs a processor whose blocks do not depend on
+// How many threads may share the visits of a run (at most maxDriverThreads);
+// 1 keeps the run on the calling thread. Spreading needs a processor whose blocks do not depend on
 // each other, no progress object (the cancel test follows every tile, in
 // order), no input that reads the output at an offset (a tile would then read
 // what another tile writes, and the order would decide the result), and a
@@ -262,7 +262,7 @@ unsigned spreadWidth(BaseDataProcessing& processor, const RunFrame<N>& f, const 
         const unsigned rows = unsigned((r.bottom - 1) >> TileShift) - unsigned(r.top >> TileShift) + 1;
         visits += cols * rows;
     }
-    return std::max(1u, std::min(MT::hardwareThreads(), visits / kVisitsPerThread));
+    return std::max(1u, std::min({MT::hardwareThreads(), unsigned(maxDriverThreads), visits / kVisitsPerThread}));
 }
 
 // One tile visit of a spread run.
@@ -300,7 +300,7 @@ inline void groupVisits(const RectRegion& work, int outTilesX, std::vector<TileV
 // The visits of a run on `width` threads of the pool. Every output tile is
 // written by one thread only and, with the rules of spreadWidth, reads only
 // tiles that no other thread writes, so the result is the same in any order.
-// Threads take the next tile from a shared counter, which keeps them busy
+// Threads take the next tiles from a shared counter, which keeps them busy
 // whether a tile is a uniform shortcut or a full computation.
 template <int N>
 void spreadVisits(BaseDataProcessing& processor, const RunFrame<N>& f, const RectRegion& work, unsigned width)
@@ -321,6 +321,9 @@ void spreadVisits(BaseDataProcessing& processor, const RunFrame<N>& f, const Rec
         }
     }
 
+    // Tiles are taken a few at a time: fewer trips to the shared counter,
+    // and still about eight takes per thread to even out the work.
+    const unsigned batch = std::clamp(groups / (width * 8), 1u, 8u);
     std::atomic<unsigned> next{0};
     std::atomic<bool> failed{false};
     MT::parallelFor(
@@ -328,10 +331,11 @@ void spreadVisits(BaseDataProcessing& processor, const RunFrame<N>& f, const Rec
         [&](unsigned first, unsigned) {
             BaseDataProcessing& p = first < helpers.size() ? *helpers[first] : processor;
             try {
-                for (unsigned g = next.fetch_add(1, std::memory_order_relaxed);
-                     g < groups && !failed.load(std::memory_order_relaxed);
-                     g = next.fetch_add(1, std::memory_order_relaxed)) {
-                    for (unsigned i = groupStart[g]; i < groupStart[g + 1]; ++i)
+                for (unsigned g0 = next.fetch_add(batch, std::memory_order_relaxed);
+                     g0 < groups && !failed.load(std::memory_order_relaxed);
+                     g0 = next.fetch_add(batch, std::memory_order_relaxed)) {
+                    const unsigned g1 = std::min(groups, g0 + batch);
+                    for (unsigned i = groupStart[g0]; i < groupStart[g1]; ++i)
                         visitTile<N>(p, f, work.at(visits[i].rect), visits[i].tx, visits[i].ty);
                 }
             } catch (...) {

@@ -396,7 +396,8 @@ TEST_P(DriverPlacement, RunsWhereItsOrderCannotMatter)
     ASSERT_FALSE(notes.blocks.empty());
     if (c.spread) {
         EXPECT_GT(threads.size(), 1u);
-        EXPECT_EQ(notes.copies, 7); // one object for each thread but the caller
+        // One object for each thread but the caller.
+        EXPECT_EQ(notes.copies, maxDriverThreads - 1);
     } else {
         EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
         EXPECT_EQ(notes.copies, 0);

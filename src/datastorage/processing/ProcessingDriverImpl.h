@@ -236,13 +236,13 @@ void visitTile(BaseDataProcessing& processor, const RunFrame<N>& f, const IRect&
 }
 
 // Tile visits per thread below which a run is not spread over the pool: a
-// visit of 4096 samples takes a few microseconds, about what handing a chunk
-// to a worker costs.
+// visit of 4096 samples takes from under one microsecond (vector rows) to a
+// few, and handing a chunk to a worker costs about as much as a few visits.
 constexpr unsigned kVisitsPerThread = 8;
 
 // How many threads may share the visits of a run (at most maxDriverThreads);
-// 1 keeps the run on the calling thread. Spreading needs a processor whose blocks do not depend on
-// each other, no progress object (the cancel test follows every tile, in
+// 1 keeps the run on the calling thread. Spreading needs a processor whose
+// blocks do not depend on each other, no progress object (the cancel test follows every tile, in
 // order), no input that reads the output at an offset (a tile would then read
 // what another tile writes, and the order would decide the result), and a
 // caller that is not itself a job of the pool.
@@ -297,29 +297,22 @@ inline void groupVisits(const RectRegion& work, int outTilesX, std::vector<TileV
     groupStart.push_back(unsigned(visits.size()));
 }
 
-// The visits of a run on `width` threads of the pool. Every output tile is
+// The visits of a run on the calling thread and its helpers. Every output tile is
 // written by one thread only and, with the rules of spreadWidth, reads only
 // tiles that no other thread writes, so the result is the same in any order.
 // Threads take the next tiles from a shared counter, which keeps them busy
 // whether a tile is a uniform shortcut or a full computation.
+// helpers holds the processors of the threads other than the caller's, made
+// on the calling thread before any block runs.
 template <int N>
-void spreadVisits(BaseDataProcessing& processor, const RunFrame<N>& f, const RectRegion& work, unsigned width)
+void spreadVisits(BaseDataProcessing& processor, const std::vector<BaseDataProcessing::ptr_t>& helpers,
+                  const RunFrame<N>& f, const RectRegion& work)
 {
+    const unsigned width = unsigned(helpers.size()) + 1;
     std::vector<TileVisit> visits;
     std::vector<unsigned> groupStart;
     groupVisits(work, f.outTilesX, visits, groupStart);
     const unsigned groups = unsigned(groupStart.size()) - 1;
-
-    // The helpers' processors are made here, before any block runs.
-    std::vector<BaseDataProcessing::ptr_t> helpers(width - 1);
-    for (auto& h : helpers) {
-        h = processor.workerCopy();
-        if (!h) {
-            for (const TileVisit& v : visits)
-                visitTile<N>(processor, f, work.at(v.rect), v.tx, v.ty);
-            return;
-        }
-    }
 
     // Tiles are taken a few at a time: fewer trips to the shared counter,
     // and still about eight takes per thread to even out the work.
@@ -418,9 +411,16 @@ void runProcessing(BaseDataProcessing& processor, sProcessingTarget& target, con
 
     f.always = processor.alwaysClassify();
 
-    const unsigned width = spreadWidth<N>(processor, f, work, progress);
-    if (width > 1) {
-        spreadVisits<N>(processor, f, work, width);
+    std::vector<BaseDataProcessing::ptr_t> helpers(spreadWidth<N>(processor, f, work, progress) - 1);
+    for (auto& h : helpers) {
+        h = processor.workerCopy();
+        if (!h) {
+            helpers.clear(); // no copy for this thread: the calling thread does it all
+            break;
+        }
+    }
+    if (!helpers.empty()) {
+        spreadVisits<N>(processor, helpers, f, work);
     } else {
         for (int ri = 0; ri < work.count(); ++ri) {
             const IRect r = work.at(ri);

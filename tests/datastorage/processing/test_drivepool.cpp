@@ -300,6 +300,7 @@ struct Notes {
     std::vector<std::pair<std::thread::id, const void*>> blocks;
     int copies = 0;
     int throwAtTile = -1;
+    bool refuseCopies = false; // workerCopy gives null
 };
 
 class Probe : public BaseDataProcessing {
@@ -314,6 +315,8 @@ public:
     ptr_t workerCopy() override
     {
         const std::lock_guard lock(notes_->mutex);
+        if (notes_->refuseCopies)
+            return {};
         ++notes_->copies;
         return ptr_t(new Probe(*this));
     }
@@ -357,6 +360,7 @@ struct Placement {
     bool withProgress;
     IPoint selfOffset; // the output as its own input at this offset; (-1, -1): a separate input
     ISize size;
+    bool refuseCopies;
     bool spread; // expected on more than one thread
 };
 
@@ -372,6 +376,7 @@ TEST_P(DriverPlacement, RunsWhereItsOrderCannotMatter)
     const Placement& c = GetParam();
     const PoolWidth width(8);
     Notes notes;
+    notes.refuseCopies = c.refuseCopies;
     BaseDataProcessing::ptr_t p(new Probe(c.independent, notes));
 
     DataChannel in = dataChannel(c.size, 7);
@@ -432,13 +437,15 @@ TEST_P(DriverPlacement, RunsWhereItsOrderCannotMatter)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DriverPlacement,
     ::testing::Values(
-        Placement{"independent blocks, 8 x 8 tiles", true, false, IPoint(-1, -1), ISize(512, 512), true},
-        Placement{"independent blocks in place at offset 0", true, false, IPoint(0, 0), ISize(500, 510), true},
-        Placement{"blocks not declared independent", false, false, IPoint(-1, -1), ISize(512, 512), false},
-        Placement{"a progress object", true, true, IPoint(-1, -1), ISize(512, 512), false},
-        Placement{"the output read at an offset", true, false, IPoint(3, 1), ISize(512, 512), false},
-        Placement{"15 tiles: too few for two threads", true, false, IPoint(-1, -1), ISize(320, 192), false},
-        Placement{"one tile", true, false, IPoint(-1, -1), ISize(64, 64), false}),
+        Placement{"independent blocks, 8 x 8 tiles", true, false, IPoint(-1, -1), ISize(512, 512), false, true},
+        Placement{"independent blocks in place at offset 0", true, false, IPoint(0, 0), ISize(500, 510), false, true},
+        Placement{"blocks not declared independent", false, false, IPoint(-1, -1), ISize(512, 512), false, false},
+        Placement{"a progress object", true, true, IPoint(-1, -1), ISize(512, 512), false, false},
+        Placement{"the output read at an offset", true, false, IPoint(3, 1), ISize(512, 512), false, false},
+        Placement{"15 tiles: too few for two threads", true, false, IPoint(-1, -1), ISize(320, 192), false, false},
+        Placement{"one tile", true, false, IPoint(-1, -1), ISize(64, 64), false, false},
+        Placement{"no copy of the processor for a helper", true, false, IPoint(-1, -1), ISize(512, 512), true,
+                  false}),
     [](const ::testing::TestParamInfo<Placement>& info) { return "case" + std::to_string(info.index); });
 
 TEST(DriverPool, StaysOnAChunkThreadInsideAParallelLoop)

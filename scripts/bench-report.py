@@ -107,8 +107,18 @@ def _pixman_kernel_pairs():
              r"BM_Ipol3BThreePlanes/side:64", r"BM_PixmanOverSolidMask/side:64", 1, 1),
         Pair("interpolate 3 planes by factor 2048x2048 vs pixman OVER solid",
              r"BM_Ipol3BThreePlanes/side:2048", r"BM_PixmanOverSolidMask/side:2048", 1, 1),
-        Pair("normal blend RGBA8 op 0.7 vs pixman OVER solid mask", r"BlendSimd/Rgba8/Ours",
+        Pair("normal blend RGBA8 op 0.7 vs pixman OVER solid mask", r"BlendSimd/Rgba8/Ours/single:1",
              r"BlendSimd/Rgba8/Pixman", 1, 1),
+        Pair("normal blend RGBA8 op 0.7 vs pixman OVER solid mask", r"BlendSimd/Rgba8/Ours/single:0",
+             r"BlendSimd/Rgba8/Pixman", None, 1),
+        Pair("multiply a8 channels, driver vs pixman IN", r"Kernels/A8Multiply/Driver/single:1",
+             r"Kernels/A8Multiply/PixmanIn", 1, 1),
+        Pair("multiply a8 channels, driver vs pixman IN", r"Kernels/A8Multiply/Driver/single:0",
+             r"Kernels/A8Multiply/PixmanIn", None, 1),
+        Pair("alpha blend a8 channels op 0.7, driver vs pixman OVER solid mask",
+             r"Kernels/A8AlphaBlend/Driver/single:1", r"Kernels/A8AlphaBlend/PixmanOverSolidMask", 1, 1),
+        Pair("alpha blend a8 channels op 0.7, driver vs pixman OVER solid mask",
+             r"Kernels/A8AlphaBlend/Driver/single:0", r"Kernels/A8AlphaBlend/PixmanOverSolidMask", None, 1),
     ]
 
 

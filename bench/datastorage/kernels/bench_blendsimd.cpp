@@ -268,9 +268,11 @@ Rgba8& rgba8()
     return r;
 }
 
+// Arg "single": 1 on one pinned thread, 0 with the tiles spread over the
+// worker pool.
 void BM_Rgba8Ours(benchmark::State& state)
 {
-    const BenchSupport::OneThread scope;
+    const BenchSupport::OneThread scope(state.range(0) != 0);
     Rgba8& r = rgba8();
     auto blend = createDataProcessing_blend(ChannelType_UInt8, ChannelType_UInt8, ChannelType_UInt8,
                                             ChannelType_UInt8, ChannelType_UInt8);
@@ -297,7 +299,7 @@ void BM_Rgba8Ours(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     setRate(state, 4.0 * double(Pixels));
-    BenchSupport::setThreads(state, 1);
+    BenchSupport::setThreads(state, BenchSupport::ourThreads(maxDriverThreads));
 }
 
 void BM_Rgba8Pixman(benchmark::State& state)
@@ -352,5 +354,5 @@ BLEND_MEMBER(-3, -3, -3, -3, "float/float")
 BLEND_MEMBER(-1, -2, -1, -3, "u8/mixed")
 BLEND_MEMBER(-3, -1, -1, -1, "float/u8")
 
-BENCHMARK(BM_Rgba8Ours)->Name("BlendSimd/Rgba8/Ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rgba8Ours)->Name("BlendSimd/Rgba8/Ours")->ArgName("single")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rgba8Pixman)->Name("BlendSimd/Rgba8/Pixman")->Unit(benchmark::kMillisecond);

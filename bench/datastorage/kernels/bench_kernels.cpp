@@ -20,7 +20,11 @@
 //    (out = a b) against pixman's IN of an a8 source onto an a8 destination,
 //    and alpha blend at opacity 0.7 (out = a + b op - a b op) against OVER of
 //    an a8 source through a solid mask of 0.7 onto an a8 destination.
+//    ".../Driver" runs the same operations through the two-input driver over
+//    channels (into a third channel), on one thread and on the worker pool.
 //
+// The driver benchmarks take "single": 1 on one pinned thread, 0 with the
+// tiles spread over the worker pool; every benchmark states its "threads".
 // Every benchmark of whole channels runs once before its timing, so that the
 // output's tiles are allocated outside it.
 
@@ -88,30 +92,41 @@ const Inputs& inputs()
     return in;
 }
 
-void runDriver(benchmark::State& state, const BaseDataProcessing::ptr_t& p)
+// Times the two-input driver over two whole channels into a third of the
+// processor's output type.
+void timeDriver(benchmark::State& state, BaseDataProcessing& p, const DataChannel& in1, const DataChannel& in2)
 {
-    const Inputs& in = inputs();
-    DataChannel out(ISize(Side, Side), ChannelType_UInt8);
-    Testing::overrideSimdLevel(0);
+    DataChannel out(ISize(Side, Side), p.getArgType(0));
     const auto run = [&] {
         sProcessingTarget target;
         target.channel = &out;
         target.region.add(IRect(0, 0, Side, Side));
-        applyProcessing2(*p, target, sProcessingSource{&in.in1, IPoint(0, 0)},
-                         sProcessingSource{&in.in2, IPoint(0, 0)});
+        applyProcessing2(p, target, sProcessingSource{&in1, IPoint(0, 0)}, sProcessingSource{&in2, IPoint(0, 0)});
     };
     run(); // the output's tiles are allocated outside the timing
     for (auto _ : state) {
         run();
         benchmark::ClobberMemory();
     }
-    Testing::overrideSimdLevel(-1);
     setRate(state, Pixels);
+    BenchSupport::setThreads(state, BenchSupport::ourThreads(maxDriverThreads));
+}
+
+// Arg "single": 1 on one pinned thread, 0 with the tiles spread over the
+// worker pool.
+void runDriver(benchmark::State& state, const BaseDataProcessing::ptr_t& p)
+{
+    const BenchSupport::OneThread scope(state.range(0) != 0);
+    const Inputs& in = inputs();
+    Testing::overrideSimdLevel(0);
+    timeDriver(state, *p, in.in1, in.in2);
+    Testing::overrideSimdLevel(-1);
 }
 
 template <class F>
 void runFlat(benchmark::State& state, F f)
 {
+    const BenchSupport::OneThread scope;
     const Inputs& in = inputs();
     std::vector<uint8_t> out(Pixels); // zeroed: no first-touch page faults in the timing
     for (auto _ : state) {
@@ -124,6 +139,7 @@ void runFlat(benchmark::State& state, F f)
         benchmark::ClobberMemory();
     }
     setRate(state, Pixels);
+    BenchSupport::setThreads(state, 1);
 }
 
 void BM_MultiplyDriver(benchmark::State& state)
@@ -153,9 +169,9 @@ void BM_AlphaBlendFlat(benchmark::State& state)
     });
 }
 
-BENCHMARK(BM_MultiplyDriver)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MultiplyDriver)->ArgName("single")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MultiplyFlat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AlphaBlendDriver)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlphaBlendDriver)->ArgName("single")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AlphaBlendFlat)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------
@@ -284,23 +300,10 @@ void BM_Channel(benchmark::State& state)
 {
     const bool vector = state.range(0) != 0;
     const TypedInputs<T>& in = typedInputs<T>();
-    DataChannel out(ISize(Side, Side), channelType<T>());
     auto p = makeProcessor(K, channelType<T>());
     Testing::overrideSimdLevel(vector ? -1 : 0);
-    const auto run = [&] {
-        sProcessingTarget target;
-        target.channel = &out;
-        target.region.add(IRect(0, 0, Side, Side));
-        applyProcessing2(*p, target, sProcessingSource{&in.in1, IPoint(0, 0)},
-                         sProcessingSource{&in.in2, IPoint(0, 0)});
-    };
-    run(); // the output's tiles are allocated outside the timing
-    for (auto _ : state) {
-        run();
-        benchmark::ClobberMemory();
-    }
+    timeDriver(state, *p, in.in1, in.in2);
     Testing::overrideSimdLevel(-1);
-    setRate(state, Pixels);
 }
 
 // ---------------------------------------------------------------------------
@@ -375,6 +378,27 @@ void runA8Pixman(benchmark::State& state, A8Op op)
     BenchSupport::setThreads(state, 1);
 }
 
+// The same operations through the two-input driver, as a caller gets them:
+// two 4000 x 4000 8-bit channels into a third (vector rows), on one pinned
+// thread (arg "single" 1) or spread over the worker pool (0).
+void runA8Driver(benchmark::State& state, A8Op op)
+{
+    const BenchSupport::OneThread scope(state.range(0) != 0);
+    const TypedInputs<uint8_t>& in = typedInputs<uint8_t>();
+    auto p = makeProcessor(op == A8Op::Multiply ? Multiply : UnionOpacity, ChannelType_UInt8);
+    timeDriver(state, *p, in.in1, in.in2);
+}
+
+void BM_A8MultiplyDriver(benchmark::State& state)
+{
+    runA8Driver(state, A8Op::Multiply);
+}
+
+void BM_A8AlphaBlendDriver(benchmark::State& state)
+{
+    runA8Driver(state, A8Op::AlphaBlend);
+}
+
 void BM_A8MultiplyOurs(benchmark::State& state)
 {
     runA8Ours(state, A8Op::Multiply);
@@ -399,6 +423,10 @@ BENCHMARK(BM_A8MultiplyOurs)->Name("Kernels/A8Multiply/Ours")->Unit(benchmark::k
 BENCHMARK(BM_A8MultiplyPixman)->Name("Kernels/A8Multiply/PixmanIn")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_A8AlphaBlendOurs)->Name("Kernels/A8AlphaBlend/Ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_A8AlphaBlendPixman)->Name("Kernels/A8AlphaBlend/PixmanOverSolidMask")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_A8MultiplyDriver)->Name("Kernels/A8Multiply/Driver")->ArgName("single")->Arg(1)->Arg(0)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_A8AlphaBlendDriver)->Name("Kernels/A8AlphaBlend/Driver")->ArgName("single")->Arg(1)->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 void levels(benchmark::internal::Benchmark* b)
 {

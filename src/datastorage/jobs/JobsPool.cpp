@@ -45,6 +45,19 @@ std::atomic<JobsPool*> g_pool{nullptr};
 std::atomic<unsigned char> g_poolCreating{0}; // set and cleared under g_poolLock
 bool g_exitHandlerRegistered = false;         // under g_poolLock
 
+// How many chunks of spread parallelFor calls this thread is running now
+// (nested when a waiting thread helps with another call's chunk).
+thread_local int t_chunkDepth = 0;
+
+// Counts one chunk on this thread while it lives.
+class ChunkScope {
+public:
+    ChunkScope() { ++t_chunkDepth; }
+    ~ChunkScope() { --t_chunkDepth; }
+    ChunkScope(const ChunkScope&) = delete;
+    ChunkScope& operator=(const ChunkScope&) = delete;
+};
+
 void lockPool()
 {
     while (g_poolLock.exchange(1, std::memory_order_acquire) != 0) {
@@ -250,6 +263,7 @@ void JobsPool::runOne(bool nonBlocking)
     }
 
     try {
+        const ChunkScope chunk;
         job(); // an empty job throws std::bad_function_call
     } catch (...) {
         storeException(group);
@@ -353,11 +367,22 @@ void parallelFor(unsigned int begin, unsigned int end, const std::function<void(
     };
     const int group = pool.submitRange(wide, begin, last, size);
     try {
+        const ChunkScope chunk;
         body(last, end);
     } catch (...) {
         pool.storeException(group);
     }
     pool.wait(group);
+}
+
+unsigned int hardwareThreads()
+{
+    return unsigned(hardwareThreadCount());
+}
+
+bool insideParallelLoop()
+{
+    return t_chunkDepth > 0;
 }
 
 namespace Testing {

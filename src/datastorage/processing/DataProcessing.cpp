@@ -14,6 +14,16 @@ bool BaseDataProcessing::alwaysClassify() const
     return false;
 }
 
+bool BaseDataProcessing::independentBlocks() const
+{
+    return false;
+}
+
+BaseDataProcessing::ptr_t BaseDataProcessing::workerCopy()
+{
+    return ptr_t(this);
+}
+
 // With every input constant over the block the result is constant too:
 // compute it once on one sample.
 int BaseDataProcessing::classify1(const void* u1)

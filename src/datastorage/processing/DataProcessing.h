@@ -42,7 +42,9 @@ enum ClassifyCode : int {
 // arities keep their defaults and are never called for it.
 //
 // One object serves one driver run at a time: a classifyN call may leave a
-// decision in the object for the processN call of the same block.
+// decision in the object for the processN call of the same block. A family
+// whose blocks do not depend on each other may let the drivers spread them
+// over the worker pool (independentBlocks, workerCopy).
 class BaseDataProcessing : public RefCounted<MultiThreadedLocks> {
 public:
     using ptr_t = SharedPtr<BaseDataProcessing>;
@@ -87,6 +89,22 @@ public:
                           const ISize& size, int tileNumber);
     virtual void process5(void* out, const void* in1, const void* in2, const void* in3, const void* in4,
                           const void* in5, const ISize& size, int tileNumber);
+
+    // Whether the drivers may compute the blocks of one run on several
+    // threads at once and in any order. false (the default) keeps every block
+    // on the calling thread, in order: a processor may count its calls or
+    // carry anything from one block to the next. A family answers true when
+    // a block's result depends only on its inputs, the processor's settings
+    // and the tile number, and nothing it keeps between classifyN and
+    // processN is shared between threads (see workerCopy).
+    virtual bool independentBlocks() const;
+
+    // The object one more thread uses for its blocks when independentBlocks
+    // is true. Called on the thread that runs the driver, before any block.
+    // The default shares this object, right for a processor that keeps
+    // nothing between calls; a family that keeps classifyN's decision for
+    // processN returns a copy with the same settings.
+    virtual ptr_t workerCopy();
 
     float parameter() const { return parameter_; }
     bool invert() const { return invert_; }

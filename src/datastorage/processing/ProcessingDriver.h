@@ -16,9 +16,22 @@ class BaseProgressData;
 // the region the inputs do not cover is filled with target.fillValue (not when
 // nothing at all is covered). progress (may be null) counts one step per
 // output-tile visit; a cancel stops the run between tiles, without the fill.
-// Runs on the calling thread.
+//
+// Without a progress object, a run of a processor whose blocks are
+// independent (BaseDataProcessing::independentBlocks) and with enough tiles
+// is spread over the worker pool, each output tile on one thread; the result
+// is the same as on the calling thread alone. It stays on the calling thread
+// when an input reads the output at an offset (tiles would read what others
+// write) or when the caller is itself a job of the pool.
 void applyProcessing2(BaseDataProcessing& processor, sProcessingTarget& target, const sProcessingSource& source1,
                       const sProcessingSource& source2, BaseProgressData* progress = nullptr);
+
+// The most threads one run is spread over. Every tile visit takes the lock of
+// each channel it touches, and all threads of a run touch the same channels:
+// beyond four threads the waits on those locks cost more than the extra
+// threads bring (measured with the Normal blend, the alpha blend and the
+// layer merge).
+constexpr int maxDriverThreads = 4;
 
 inline void applyProcessing2(BaseDataProcessing* processor, sProcessingTarget& target,
                              const sProcessingSource& source1, const sProcessingSource& source2,

@@ -15,11 +15,14 @@
 #include "datastorage/processing/ProcessingDriver.h"
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/channel/SampleConvert.h"
+#include "datastorage/jobs/JobsPool.h"
 
 #include <QMutexLocker>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -77,6 +80,265 @@ std::array<DataChannel::TileReadOnly, sizeof...(I)> unpositionedCursors(const sP
     return {{DataChannel::TileReadOnly(sources[I]->channel, -1)...}};
 }
 
+// What every tile visit of one run shares; read-only while tiles are visited.
+template <int N>
+struct RunFrame {
+    const sProcessingSource* const* sources;
+    DataChannel* outCh;
+    ChannelType outType;
+    int outES;
+    int outTilesX;
+    int outPitch;
+    IRect clip;
+    IPoint delta[N];
+    IRect inputClip[N];
+    bool allAligned;
+    bool always;
+};
+
+// One visit of output tile (tx, ty) for rectangle r of the work region:
+// classifies and computes, fills, shares, converts or skips each block of the
+// tile inside r.
+template <int N>
+void visitTile(BaseDataProcessing& processor, const RunFrame<N>& f, const IRect& r, int tx, int ty)
+{
+    const sProcessingSource* const* sources = f.sources;
+    DataChannel* const outCh = f.outCh;
+    const ChannelType outType = f.outType;
+    const int outES = f.outES;
+    const int outPitch = f.outPitch;
+
+    IRect blocks[maxBlocksPerTile(N)];
+    // One sample of the output for Classify_Uniform, and converted input
+    // values; large enough for any element size a channel can have.
+    alignas(16) unsigned char sample[256];
+
+    const int t = ty * f.outTilesX + tx;
+    // Cursors live for one tile visit: blocks of this tile that read the same
+    // input tile keep its pin and uniform answer.
+    auto cursor = unpositionedCursors(sources, std::make_index_sequence<N>());
+    bool uniform[N] = {};
+
+    const IRect B =
+        IRect(tx << TileShift, ty << TileShift, (tx + 1) << TileShift, (ty + 1) << TileShift).intersected(f.clip);
+    int count = 0;
+    if (f.allAligned)
+        blocks[count++] = B;
+    else
+        splitBlockByInputTiles(N, B, blocks, count, f.clip, f.inputClip, f.delta);
+
+    for (int bi = 0; bi < count; ++bi) {
+        IRect b = blocks[bi];
+        if (!b.isEmpty())
+            b = b.intersected(r);
+        if (b.width() <= 0 || b.height() <= 0)
+            continue;
+        const int x = b.left;
+        const int y = b.top;
+        const int w = b.width();
+        const int h = b.height();
+
+        const void* data[N];
+        const void* u[N];
+        bool anyUniform = false;
+        for (int k = 0; k < N; ++k) {
+            const DataChannel* ch = sources[k]->channel;
+            const int ix = x + f.delta[k].x;
+            const int iy = y + f.delta[k].y;
+            const int n = (iy >> TileShift) * ch->tilesX() + (ix >> TileShift);
+            if (cursor[k].isOnTile() && cursor[k].tileNum() == n) {
+                // An earlier block may have written this very tile.
+                uniform[k] = uniform[k] && ch != outCh;
+            } else {
+                cursor[k].switchTo(n);
+                uniform[k] = cursor[k].tile()->state() != DataChannel::TileState_Data;
+            }
+            data[k] = cursor[k].data() + offsetInTile(ix, iy, ch->elementSize());
+            u[k] = uniform[k] ? data[k] : nullptr;
+            anyUniform = anyUniform || uniform[k];
+        }
+
+        const bool full = w == TileSize && h == TileSize;
+        int code = (anyUniform || f.always) ? classifyBlock<N>(processor, u) : int(Classify_Process);
+        if (code < Classify_Leave || code > N)
+            code = Classify_Process;
+
+        if (code == Classify_Leave)
+            continue;
+
+        if (code == Classify_Uniform) {
+            std::memset(sample, 0, sizeof sample);
+            processBlock<N>(processor, sample, data, ISize(1, 1), t);
+            if (full) {
+                outCh->setTileValue(t, sample);
+            } else {
+                DataChannel::TileReadWrite wc(outCh, t, 0);
+                fillElementRect(wc.data() + offsetInTile(x, y, outES), sample, outES, w, h, outPitch);
+            }
+            continue;
+        }
+
+        if (code >= 1) {
+            const int k = code - 1;
+            const DataChannel* inCh = sources[k]->channel;
+            const ChannelType inType = inCh->type();
+            if (inCh == outCh && cursor[k].tileNum() == t && sources[k]->offset == IPoint(0, 0)) {
+                // In place: the block already holds the result. The tile is
+                // not opened for writing, which would only unshare it.
+                continue;
+            }
+            if (u[k]) {
+                const void* value = u[k];
+                if (inType != outType) {
+                    std::memset(sample, 0, sizeof sample);
+                    if (!convertSamples(sample, u[k], outType, inType, 1))
+                        continue;
+                    value = sample;
+                }
+                if (full) {
+                    outCh->setTileValue(t, value);
+                } else {
+                    DataChannel::TileReadWrite wc(outCh, t, 0);
+                    fillElementRect(wc.data() + offsetInTile(x, y, outES), value, outES, w, h, outPitch);
+                }
+            } else if (inType == outType && full) {
+                outCh->shareTile(t, *inCh, cursor[k].tileNum());
+            } else {
+                const int inES = inCh->elementSize();
+                DataChannel::TileReadWrite wc(outCh, t, 0);
+                const void* src = data[k];
+                int srcPitch = TileSize * inES;
+                std::vector<unsigned char> staged;
+                if (wc.tile() == cursor[k].tile()) {
+                    // The output read at an offset from its own tile: source
+                    // and destination overlap, so take the source aside
+                    // first.
+                    staged.resize(size_t(w) * size_t(h) * size_t(inES));
+                    const auto* from = static_cast<const unsigned char*>(data[k]);
+                    const size_t rowBytes = size_t(w) * size_t(inES);
+                    for (int row = 0; row < h; ++row)
+                        std::memcpy(&staged[size_t(row) * rowBytes], from + size_t(row) * size_t(srcPitch),
+                                    rowBytes);
+                    src = staged.data();
+                    srcPitch = w * inES;
+                }
+                convertSamples2D(wc.data() + offsetInTile(x, y, outES), src, outType, inType, w, h, outES, inES,
+                                 outPitch, srcPitch);
+            }
+            continue;
+        }
+
+        // Full-width blocks are contiguous: hand them over as one row.
+        const ISize size = w == TileSize ? ISize(TileSize * h, 1) : ISize(w, h);
+        DataChannel::TileReadWrite wc(outCh, t, 0);
+        processBlock<N>(processor, wc.data() + offsetInTile(x, y, outES), data, size, t);
+    }
+}
+
+// Tile visits per thread below which a run is not spread over the pool: a
+// visit of 4096 samples takes from under one microsecond (vector rows) to a
+// few, and handing a chunk to a worker costs about as much as a few visits.
+constexpr unsigned kVisitsPerThread = 8;
+
+// How many threads may share the visits of a run (at most maxDriverThreads);
+// 1 keeps the run on the calling thread. Spreading needs a processor whose
+// blocks do not depend on each other, no progress object (the cancel test follows every tile, in
+// order), no input that reads the output at an offset (a tile would then read
+// what another tile writes, and the order would decide the result), and a
+// caller that is not itself a job of the pool.
+template <int N>
+unsigned spreadWidth(BaseDataProcessing& processor, const RunFrame<N>& f, const RectRegion& work,
+                     const BaseProgressData* progress)
+{
+    if (progress || !processor.independentBlocks() || MT::insideParallelLoop())
+        return 1;
+    for (int k = 0; k < N; ++k) {
+        if (f.sources[k]->channel == f.outCh && f.sources[k]->offset != IPoint(0, 0))
+            return 1;
+    }
+    unsigned visits = 0;
+    for (const IRect& r : work) {
+        const unsigned cols = unsigned((r.right - 1) >> TileShift) - unsigned(r.left >> TileShift) + 1;
+        const unsigned rows = unsigned((r.bottom - 1) >> TileShift) - unsigned(r.top >> TileShift) + 1;
+        visits += cols * rows;
+    }
+    return std::max(1u, std::min({MT::hardwareThreads(), unsigned(maxDriverThreads), visits / kVisitsPerThread}));
+}
+
+// One tile visit of a spread run.
+struct TileVisit {
+    int tile;
+    int rect;
+    int tx;
+    int ty;
+};
+
+// The visits of the work region in the calling thread's order, grouped by
+// output tile: a tile met by several rectangles keeps its visits together and
+// in rectangle order, so one thread makes them one after the other, as the
+// calling thread would. groupStart gets the first visit of every tile and
+// the end.
+inline void groupVisits(const RectRegion& work, int outTilesX, std::vector<TileVisit>& visits,
+                        std::vector<unsigned>& groupStart)
+{
+    for (int ri = 0; ri < work.count(); ++ri) {
+        const IRect r = work.at(ri);
+        for (int ty = r.top >> TileShift; ty <= (r.bottom - 1) >> TileShift; ++ty)
+            for (int tx = r.left >> TileShift; tx <= (r.right - 1) >> TileShift; ++tx)
+                visits.push_back({ty * outTilesX + tx, ri, tx, ty});
+    }
+    if (work.count() > 1)
+        std::stable_sort(visits.begin(), visits.end(),
+                         [](const TileVisit& a, const TileVisit& b) { return a.tile < b.tile; });
+    for (unsigned i = 0; i < visits.size(); ++i) {
+        if (i == 0 || visits[i].tile != visits[i - 1].tile)
+            groupStart.push_back(i);
+    }
+    groupStart.push_back(unsigned(visits.size()));
+}
+
+// The visits of a run on the calling thread and its helpers. Every output tile is
+// written by one thread only and, with the rules of spreadWidth, reads only
+// tiles that no other thread writes, so the result is the same in any order.
+// Threads take the next tiles from a shared counter, which keeps them busy
+// whether a tile is a uniform shortcut or a full computation.
+// helpers holds the processors of the threads other than the caller's, made
+// on the calling thread before any block runs.
+template <int N>
+void spreadVisits(BaseDataProcessing& processor, const std::vector<BaseDataProcessing::ptr_t>& helpers,
+                  const RunFrame<N>& f, const RectRegion& work)
+{
+    const unsigned width = unsigned(helpers.size()) + 1;
+    std::vector<TileVisit> visits;
+    std::vector<unsigned> groupStart;
+    groupVisits(work, f.outTilesX, visits, groupStart);
+    const unsigned groups = unsigned(groupStart.size()) - 1;
+
+    // Tiles are taken a few at a time: fewer trips to the shared counter,
+    // and still about eight takes per thread to even out the work.
+    const unsigned batch = std::clamp(groups / (width * 8), 1u, 8u);
+    std::atomic<unsigned> next{0};
+    std::atomic<bool> failed{false};
+    MT::parallelFor(
+        0, width,
+        [&](unsigned first, unsigned) {
+            BaseDataProcessing& p = first < helpers.size() ? *helpers[first] : processor;
+            try {
+                for (unsigned g0 = next.fetch_add(batch, std::memory_order_relaxed);
+                     g0 < groups && !failed.load(std::memory_order_relaxed);
+                     g0 = next.fetch_add(batch, std::memory_order_relaxed)) {
+                    const unsigned g1 = std::min(groups, g0 + batch);
+                    for (unsigned i = groupStart[g0]; i < groupStart[g1]; ++i)
+                        visitTile<N>(p, f, work.at(visits[i].rect), visits[i].tx, visits[i].ty);
+                }
+            } catch (...) {
+                failed.store(true, std::memory_order_relaxed);
+                throw;
+            }
+        },
+        1, width);
+}
+
 template <int N>
 void runProcessing(BaseDataProcessing& processor, sProcessingTarget& target, const sProcessingSource* const* sources,
                    BaseProgressData* progress)
@@ -116,17 +378,23 @@ void runProcessing(BaseDataProcessing& processor, sProcessingTarget& target, con
         clip = wb;
     }
 
-    IPoint delta[N];
-    IRect inputClip[N];
-    bool allAligned = true;
+    RunFrame<N> f;
+    f.sources = sources;
+    f.outCh = outCh;
+    f.outType = outType;
+    f.outES = outCh->elementSize();
+    f.outTilesX = outCh->tilesX();
+    f.outPitch = TileSize * f.outES;
+    f.clip = clip;
+    f.allAligned = true;
     for (int k = 0; k < N; ++k) {
-        delta[k] = IPoint(-sources[k]->offset.x, -sources[k]->offset.y);
-        inputClip[k] = clip.translated(delta[k]);
+        f.delta[k] = IPoint(-sources[k]->offset.x, -sources[k]->offset.y);
+        f.inputClip[k] = clip.translated(f.delta[k]);
         // Both corners are non-negative here, so equal remainders mean an
         // offset that is a multiple of the tile size.
-        const bool aligned = ((clip.left + delta[k].x) & TileMask) == (clip.left & TileMask)
-                             && ((clip.top + delta[k].y) & TileMask) == (clip.top & TileMask);
-        allAligned = allAligned && aligned;
+        const bool aligned = ((clip.left + f.delta[k].x) & TileMask) == (clip.left & TileMask)
+                             && ((clip.top + f.delta[k].y) & TileMask) == (clip.top & TileMask);
+        f.allAligned = f.allAligned && aligned;
     }
 
     if (progress) {
@@ -141,151 +409,29 @@ void runProcessing(BaseDataProcessing& processor, sProcessingTarget& target, con
         progress->done = 0;
     }
 
-    const bool always = processor.alwaysClassify();
-    const int outES = outCh->elementSize();
-    const int outTilesX = outCh->tilesX();
-    const int outPitch = TileSize * outES;
+    f.always = processor.alwaysClassify();
 
-    IRect blocks[maxBlocksPerTile(N)];
-    // One sample of the output for Classify_Uniform, and converted input
-    // values; large enough for any element size a channel can have.
-    alignas(16) unsigned char sample[256];
-
-    for (int ri = 0; ri < work.count(); ++ri) {
-        const IRect r = work.at(ri);
-        const int ty0 = r.top >> TileShift;
-        const int ty1 = (r.bottom - 1) >> TileShift;
-        const int tx0 = r.left >> TileShift;
-        const int tx1 = (r.right - 1) >> TileShift;
-        for (int ty = ty0; ty <= ty1; ++ty) {
-            for (int tx = tx0; tx <= tx1; ++tx) {
-                const int t = ty * outTilesX + tx;
-                // Cursors live for one tile visit: blocks of this tile that
-                // read the same input tile keep its pin and uniform answer.
-                auto cursor = unpositionedCursors(sources, std::make_index_sequence<N>());
-                bool uniform[N] = {};
-
-                const IRect B = IRect(tx << TileShift, ty << TileShift, (tx + 1) << TileShift, (ty + 1) << TileShift)
-                                    .intersected(clip);
-                int count = 0;
-                if (allAligned)
-                    blocks[count++] = B;
-                else
-                    splitBlockByInputTiles(N, B, blocks, count, clip, inputClip, delta);
-
-                for (int bi = 0; bi < count; ++bi) {
-                    IRect b = blocks[bi];
-                    if (!b.isEmpty())
-                        b = b.intersected(r);
-                    if (b.width() <= 0 || b.height() <= 0)
-                        continue;
-                    const int x = b.left;
-                    const int y = b.top;
-                    const int w = b.width();
-                    const int h = b.height();
-
-                    const void* data[N];
-                    const void* u[N];
-                    bool anyUniform = false;
-                    for (int k = 0; k < N; ++k) {
-                        const DataChannel* ch = sources[k]->channel;
-                        const int ix = x + delta[k].x;
-                        const int iy = y + delta[k].y;
-                        const int n = (iy >> TileShift) * ch->tilesX() + (ix >> TileShift);
-                        if (cursor[k].isOnTile() && cursor[k].tileNum() == n) {
-                            // An earlier block may have written this very tile.
-                            uniform[k] = uniform[k] && ch != outCh;
-                        } else {
-                            cursor[k].switchTo(n);
-                            uniform[k] = cursor[k].tile()->state() != DataChannel::TileState_Data;
-                        }
-                        data[k] = cursor[k].data() + offsetInTile(ix, iy, ch->elementSize());
-                        u[k] = uniform[k] ? data[k] : nullptr;
-                        anyUniform = anyUniform || uniform[k];
+    std::vector<BaseDataProcessing::ptr_t> helpers(spreadWidth<N>(processor, f, work, progress) - 1);
+    for (auto& h : helpers) {
+        h = processor.workerCopy();
+        if (!h) {
+            helpers.clear(); // no copy for this thread: the calling thread does it all
+            break;
+        }
+    }
+    if (!helpers.empty()) {
+        spreadVisits<N>(processor, helpers, f, work);
+    } else {
+        for (int ri = 0; ri < work.count(); ++ri) {
+            const IRect r = work.at(ri);
+            for (int ty = r.top >> TileShift; ty <= (r.bottom - 1) >> TileShift; ++ty) {
+                for (int tx = r.left >> TileShift; tx <= (r.right - 1) >> TileShift; ++tx) {
+                    visitTile<N>(processor, f, r, tx, ty);
+                    if (progress) {
+                        progress->step();
+                        if (isCancelled(progress))
+                            return;
                     }
-
-                    const bool full = w == TileSize && h == TileSize;
-                    int code = (anyUniform || always) ? classifyBlock<N>(processor, u) : int(Classify_Process);
-                    if (code < Classify_Leave || code > N)
-                        code = Classify_Process;
-
-                    if (code == Classify_Leave)
-                        continue;
-
-                    if (code == Classify_Uniform) {
-                        std::memset(sample, 0, sizeof sample);
-                        processBlock<N>(processor, sample, data, ISize(1, 1), t);
-                        if (full) {
-                            outCh->setTileValue(t, sample);
-                        } else {
-                            DataChannel::TileReadWrite wc(outCh, t, 0);
-                            fillElementRect(wc.data() + offsetInTile(x, y, outES), sample, outES, w, h, outPitch);
-                        }
-                        continue;
-                    }
-
-                    if (code >= 1) {
-                        const int k = code - 1;
-                        const DataChannel* inCh = sources[k]->channel;
-                        const ChannelType inType = inCh->type();
-                        if (inCh == outCh && cursor[k].tileNum() == t && sources[k]->offset == IPoint(0, 0)) {
-                            // In place: the block already holds the result.
-                            // The tile is not opened for writing, which would
-                            // only unshare it.
-                            continue;
-                        }
-                        if (u[k]) {
-                            const void* value = u[k];
-                            if (inType != outType) {
-                                std::memset(sample, 0, sizeof sample);
-                                if (!convertSamples(sample, u[k], outType, inType, 1))
-                                    continue;
-                                value = sample;
-                            }
-                            if (full) {
-                                outCh->setTileValue(t, value);
-                            } else {
-                                DataChannel::TileReadWrite wc(outCh, t, 0);
-                                fillElementRect(wc.data() + offsetInTile(x, y, outES), value, outES, w, h,
-                                                outPitch);
-                            }
-                        } else if (inType == outType && full) {
-                            outCh->shareTile(t, *inCh, cursor[k].tileNum());
-                        } else {
-                            const int inES = inCh->elementSize();
-                            DataChannel::TileReadWrite wc(outCh, t, 0);
-                            const void* src = data[k];
-                            int srcPitch = TileSize * inES;
-                            std::vector<unsigned char> staged;
-                            if (wc.tile() == cursor[k].tile()) {
-                                // The output read at an offset from its own
-                                // tile: source and destination overlap, so
-                                // take the source aside first.
-                                staged.resize(size_t(w) * size_t(h) * size_t(inES));
-                                const auto* from = static_cast<const unsigned char*>(data[k]);
-                                const size_t rowBytes = size_t(w) * size_t(inES);
-                                for (int row = 0; row < h; ++row)
-                                    std::memcpy(&staged[size_t(row) * rowBytes], from + size_t(row) * size_t(srcPitch),
-                                                rowBytes);
-                                src = staged.data();
-                                srcPitch = w * inES;
-                            }
-                            convertSamples2D(wc.data() + offsetInTile(x, y, outES), src, outType, inType, w, h, outES,
-                                             inES, outPitch, srcPitch);
-                        }
-                        continue;
-                    }
-
-                    // Full-width blocks are contiguous: hand them over as one row.
-                    const ISize size = w == TileSize ? ISize(TileSize * h, 1) : ISize(w, h);
-                    DataChannel::TileReadWrite wc(outCh, t, 0);
-                    processBlock<N>(processor, wc.data() + offsetInTile(x, y, outES), data, size, t);
-                }
-
-                if (progress) {
-                    progress->step();
-                    if (isCancelled(progress))
-                        return;
                 }
             }
         }

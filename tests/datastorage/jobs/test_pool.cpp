@@ -350,3 +350,32 @@ INSTANTIATE_TEST_SUITE_P(Pool, WorkerCount,
                                          WorkerCase{0, nullptr, 64, 16},
                                          // No reported hardware threads: one worker.
                                          WorkerCase{0, nullptr, 0, 1}));
+
+namespace {
+
+// Code inside the chunks of a spread loop knows it (so that it need not
+// spread its own work again); the caller's own chunk counts too, and a
+// loop that stays on the calling thread does not.
+TEST(Pool, ChunksKnowTheyRunInsideAParallelLoop)
+{
+    const HardwareThreads hw(4);
+    EXPECT_EQ(hardwareThreads(), 4u);
+    EXPECT_FALSE(insideParallelLoop());
+
+    std::mutex mutex;
+    std::vector<std::pair<unsigned, bool>> seen;
+    parallelFor(0, 4, [&](unsigned first, unsigned) {
+        const std::lock_guard lock(mutex);
+        seen.emplace_back(first, insideParallelLoop());
+    });
+    ASSERT_EQ(seen.size(), 4u);
+    for (const auto& [first, inside] : seen)
+        EXPECT_TRUE(inside) << "chunk " << first;
+    EXPECT_FALSE(insideParallelLoop());
+
+    bool alone = true;
+    parallelFor(0, 10, [&](unsigned, unsigned) { alone = insideParallelLoop(); }, 20);
+    EXPECT_FALSE(alone);
+}
+
+} // namespace

@@ -11,6 +11,7 @@
 #include "datastorage/channel/SampleConvert.h"
 
 #include "DataStorageTestSupport.h"
+#include "processing/DriverTestRun.h"
 #include "channel_model.h"
 
 #include <gtest/gtest.h>
@@ -164,19 +165,7 @@ PickProc& inspect(const BaseDataProcessing::ptr_t& p)
     return *static_cast<PickProc*>(p.get());
 }
 
-// Runs the driver of arity sources.size().
-void run(BaseDataProcessing& p, sProcessingTarget& target, const std::vector<sProcessingSource>& s,
-         BaseProgressData* progress = nullptr)
-{
-    switch (s.size()) {
-    case 1: applyProcessing1(p, target, s[0], progress); break;
-    case 2: applyProcessing2(p, target, s[0], s[1], progress); break;
-    case 3: applyProcessing3(p, target, s[0], s[1], s[2], progress); break;
-    case 4: applyProcessing4(p, target, s[0], s[1], s[2], s[3], progress); break;
-    case 5: applyProcessing5(p, target, s[0], s[1], s[2], s[3], s[4], progress); break;
-    default: FAIL() << "arity " << s.size();
-    }
-}
+using DriverTest::run;
 
 // ---------------------------------------------------------------------------
 // Channels and the flat reference

@@ -118,6 +118,15 @@ inline bool alphaBlendVectorRows(int path, const ISize& size, void* out, const v
 template <int Out, int In1, int In2>
 class DataProcessing_alpha_blend : public TypedDataProcessing2<Out, In1, In2> {
 public:
+    // classify2 leaves its path for process2 in the object, so every thread
+    // of a spread run gets its own copy; apart from that a block's result
+    // depends only on its own inputs and the settings.
+    bool independentBlocks() const override { return true; }
+    BaseDataProcessing::ptr_t workerCopy() override
+    {
+        return BaseDataProcessing::ptr_t(new DataProcessing_alpha_blend(*this));
+    }
+
     using OutT = SampleOf<Out>;
     using In1T = SampleOf<In1>;
     using In2T = SampleOf<In2>;

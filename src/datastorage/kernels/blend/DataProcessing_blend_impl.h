@@ -157,6 +157,15 @@ class DataProcessing_blend : public BlendProcessing {
     static_assert(A1 == X1, "the backdrop alpha has the backdrop colour's type");
 
 public:
+    // classify4 leaves its path for process4 in the object, so every thread
+    // of a spread run gets its own copy; apart from that a block's result
+    // depends only on its own inputs and the settings.
+    bool independentBlocks() const override { return true; }
+    BaseDataProcessing::ptr_t workerCopy() override
+    {
+        return BaseDataProcessing::ptr_t(new DataProcessing_blend(*this));
+    }
+
     static constexpr int W = BlendDetail::workingType(X1, X2, A2);
     static constexpr int T = BlendDetail::interpolationType(X1, X2);
     using OutT = SampleOf<Out>;

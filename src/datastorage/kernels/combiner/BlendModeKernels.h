@@ -34,6 +34,10 @@ namespace Ilvex::DataStorage {
 // around the frame, the alphas never. Set it before a run.
 class CombinerProcessing : public BaseDataProcessing {
 public:
+    // A block's result depends only on its own inputs, the settings and the
+    // tile number: the drivers may spread the blocks over the worker pool.
+    bool independentBlocks() const override { return true; }
+
     // The opacity clamped to 0..1 (NaN counts as 0).
     float opacity() const { return opacity_; }
 

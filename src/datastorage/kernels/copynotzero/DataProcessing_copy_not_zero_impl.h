@@ -27,6 +27,10 @@ struct internalFuncNotZero {
 template <class Pred, int Out, int In1, int In2>
 class DataProcessing_copy_if : public TypedDataProcessing2<Out, In1, In2> {
 public:
+    // A block's result depends only on its own inputs, the settings and the
+    // tile number: the drivers may spread the blocks over the worker pool.
+    bool independentBlocks() const override { return true; }
+
     using OutT = SampleOf<Out>;
     using In1T = SampleOf<In1>;
     using In2T = SampleOf<In2>;

@@ -63,6 +63,11 @@ inline uint32_t coverage(InT x, InT opacity)
 // What every instantiation shares: the pattern seed, set by the factory.
 class DataProcessing_alpha_dissolveBase : public BaseDataProcessing {
 public:
+    // The noise pattern is fixed by the seed, the tile number and the place
+    // in the block, never by the blocks computed before: the drivers may
+    // spread the blocks over the worker pool.
+    bool independentBlocks() const override { return true; }
+
     int seed() const { return seed_; }
     void setSeed(int seed) { seed_ = seed; }
 

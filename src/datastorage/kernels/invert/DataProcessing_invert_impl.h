@@ -17,6 +17,10 @@ namespace Ilvex::DataStorage {
 template <int Out, int In>
 class DataProcessing_invert : public TypedDataProcessing1<Out, In> {
 public:
+    // A block's result depends only on its own inputs, the settings and the
+    // tile number: the drivers may spread the blocks over the worker pool.
+    bool independentBlocks() const override { return true; }
+
     using OutT = SampleOf<Out>;
     using InT = SampleOf<In>;
 

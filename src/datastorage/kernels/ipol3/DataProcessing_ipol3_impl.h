@@ -197,6 +197,15 @@ void ipol3VectorMaskTimesOpacity(const ISize& size, SampleOf<Ipol3Detail::opacit
 template <int Out, int In1, int In2, int Mask>
 class DataProcessing_ipol3 final : public Ipol3Processing {
 public:
+    // classify3 leaves its path for process3 in the object, so every thread
+    // of a spread run gets its own copy; apart from that a block's result
+    // depends only on its own inputs and the settings.
+    bool independentBlocks() const override { return true; }
+    BaseDataProcessing::ptr_t workerCopy() override
+    {
+        return BaseDataProcessing::ptr_t(new DataProcessing_ipol3(*this));
+    }
+
     static constexpr int Unit = Ipol3Detail::opacityUnit(In1, In2, Mask);
     using OutT = SampleOf<Out>;
     using In1T = SampleOf<In1>;

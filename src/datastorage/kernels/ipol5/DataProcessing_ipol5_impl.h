@@ -79,6 +79,10 @@ inline uint32_t mixedAlpha(SampleOf<Src1> a1, SampleOf<Src2> a2, uint32_t t)
 template <int Out, int Src1, int Src2, int Mask>
 class DataProcessing_ipol5 : public BaseDataProcessing {
 public:
+    // A block's result depends only on its own inputs, the settings and the
+    // tile number: the drivers may spread the blocks over the worker pool.
+    bool independentBlocks() const override { return true; }
+
     using OutT = SampleOf<Out>;
     using S1 = SampleOf<Src1>;
     using S2 = SampleOf<Src2>;

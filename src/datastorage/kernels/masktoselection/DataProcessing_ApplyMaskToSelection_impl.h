@@ -13,6 +13,10 @@ namespace Ilvex::DataStorage {
 // the factory can set the mode without knowing the instantiation.
 class DataProcessing_ApplyMaskToSelectionBase : public BaseDataProcessing {
 public:
+    // A block's result depends only on its own inputs, the settings and the
+    // tile number: the drivers may spread the blocks over the worker pool.
+    bool independentBlocks() const override { return true; }
+
     enum Mode : int {
         Mode_New = 0,       // combined like Mode_Add
         Mode_Add = 1,       // union

@@ -16,6 +16,10 @@ namespace Ilvex::DataStorage {
 template <int Out, int In1, int In2, int In3>
 class DataProcessing_mul3 : public BaseDataProcessing {
 public:
+    // A block's result depends only on its own inputs, the settings and the
+    // tile number: the drivers may spread the blocks over the worker pool.
+    bool independentBlocks() const override { return true; }
+
     using OutT = SampleOf<Out>;
     using In1T = SampleOf<In1>;
     using In2T = SampleOf<In2>;

@@ -96,6 +96,10 @@ inline bool mulVectorRows(const ISize& size, void* out, const void* in1, const v
 template <bool Invert, int Out, int In1, int In2>
 class DataProcessing_mulBody : public TypedDataProcessing2<Out, In1, In2> {
 public:
+    // A block's result depends only on its own inputs, the settings and the
+    // tile number: the drivers may spread the blocks over the worker pool.
+    bool independentBlocks() const override { return true; }
+
     using OutT = SampleOf<Out>;
     using In1T = SampleOf<In1>;
     using In2T = SampleOf<In2>;

@@ -332,7 +332,9 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!paletteDock->geometry().contains(dropAt)) {
-        std::fprintf(stderr, "docking-demo: the torn-out palette is not under the pointer\n");
+        const QRect g = paletteDock->geometry();
+        std::fprintf(stderr, "docking-demo: the torn-out palette (%d,%d %dx%d) is not under the pointer (%d,%d)\n", g.x(),
+                     g.y(), g.width(), g.height(), dropAt.x(), dropAt.y());
         return 1;
     }
     if (!shoot(window, shotDir, "step-6-palette.png"))

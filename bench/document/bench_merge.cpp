@@ -16,6 +16,7 @@
 #include "BenchThreads.h"
 
 #include "datastorage/channel/ChannelOps.h"
+#include "datastorage/processing/ProcessingDriver.h"
 #include "document/combine/LayerCombiner.h"
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentList.h"
@@ -117,7 +118,9 @@ void BM_MergeVisible_Ours(benchmark::State& state)
     const double mean = total / double(state.iterations());
     if (s.pixmanSeconds > 0)
         state.counters["ours_over_pixman"] = mean / s.pixmanSeconds;
-    BenchSupport::setThreads(state, BenchSupport::ourThreads());
+    // The layers are combined tile by tile through the tile drivers, which
+    // spread a run over at most maxDriverThreads of the pool.
+    BenchSupport::setThreads(state, BenchSupport::ourThreads(DataStorage::maxDriverThreads));
 }
 
 void BM_MergeVisible_Pixman(benchmark::State& state)

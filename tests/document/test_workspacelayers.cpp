@@ -455,8 +455,9 @@ TEST_F(LayersTest, SetVectorMaskAddReplaceRemove)
         ASSERT_NE(l, nullptr);
         EXPECT_EQ(bool(l->vectorMask), c.setMask);
         EXPECT_EQ(bool(l->blendChannels & Layer::Blend_VectorMask), c.setMask);
-        if (c.setMask)
+        if (c.setMask) {
             EXPECT_FALSE(l->vectorMask->ThumbnailsNeedKey()) << "a set mask is labelled for its thumbnails";
+        }
         EXPECT_EQ(ws.GetEditState().editTarget, c.expectedTarget);
         EXPECT_EQ(ws.GetEditState().activePath, c.pathStateCleared ? 0 : 7);
         EXPECT_EQ(ws.GetEditState().pathSelection.isEmpty(), c.pathStateCleared);

@@ -47,6 +47,21 @@ public:
     ~cInternalProcessing() override;
 
     void Convert(const void* in, void* out, int pixelCount) const override;
+
+    // The loop Convert runs: one with both routines bound at compile time
+    // when the two formats are common layouts, else the generic loop. Both
+    // run the same routines in the same order, so results are the same.
+    using RunFn = void (*)(const Processor& processor, const void* in, void* out, int pixelCount,
+                           const cXForm& xform);
+    // The bound loop for two format codes, null when the pair has none.
+    static RunFn BoundLoop(CMMFormat in, CMMFormat out);
+    bool IsBound() const { return m_run != &RunGeneric; }
+
+private:
+    static void RunGeneric(const Processor& processor, const void* in, void* out, int pixelCount,
+                           const cXForm& xform);
+
+    RunFn m_run = &RunGeneric;
 };
 
 } // namespace Ilvex::CMM

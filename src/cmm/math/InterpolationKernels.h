@@ -100,20 +100,16 @@ inline void TetrahedralSum(const std::uint16_t* grid, std::int64_t v0, std::int6
     }
 }
 
-// Tetrahedral interpolation of a three-input grid whose domain is at most
-// 0xFFFF, for NO outputs (0: p.outputs at run time).
+// Tetrahedral interpolation from the three axes of a point (first input
+// first), for NO outputs (0: n at run time).
 template <int NO>
-inline void Tetrahedral(const CLutParams& p, const std::uint16_t* in, std::uint16_t* out, const std::uint16_t* grid)
+inline void TetrahedralAxes(sAxis a, sAxis b, sAxis c, const std::uint16_t* grid, std::uint16_t* out, int n)
 {
     // The cube is split along its main diagonal into six tetrahedra; the one
     // holding the point is the walk from the low corner to the high corner
     // that steps along the axes in the order of falling fractions. Equal
     // fractions give the same sum whichever axis goes first, so the order of
     // ties does not matter.
-    const std::uint32_t d = std::uint32_t(p.domain);
-    sAxis a = Axis(in[0], d, p.strides[2]);
-    sAxis b = Axis(in[1], d, p.strides[1]);
-    sAxis c = Axis(in[2], d, p.strides[0]);
     const std::int64_t v0 = a.base + b.base + c.base;
     OrderAxes(a, b);
     OrderAxes(b, c);
@@ -121,19 +117,26 @@ inline void Tetrahedral(const CLutParams& p, const std::uint16_t* in, std::uint1
     const std::int64_t v1 = v0 + a.step;
     const std::int64_t v2 = v1 + b.step;
     const std::int64_t v3 = v2 + c.step;
-    TetrahedralSum<NO>(grid, v0, v1, v2, v3, a.frac, b.frac, c.frac, out, p.outputs);
+    TetrahedralSum<NO>(grid, v0, v1, v2, v3, a.frac, b.frac, c.frac, out, n);
 }
 
-// Trilinear interpolation of a three-input grid whose domain is at most
-// 0xFFFF, for NO outputs (0: p.outputs at run time): blends along the first
-// input, then the second, then the third.
+// Tetrahedral interpolation of a three-input grid whose domain is at most
+// 0xFFFF, for NO outputs (0: p.outputs at run time).
 template <int NO>
-inline void Trilinear(const CLutParams& p, const std::uint16_t* in, std::uint16_t* out, const std::uint16_t* grid)
+inline void Tetrahedral(const CLutParams& p, const std::uint16_t* in, std::uint16_t* out, const std::uint16_t* grid)
 {
     const std::uint32_t d = std::uint32_t(p.domain);
-    const sAxis x = Axis(in[0], d, p.strides[2]);
-    const sAxis y = Axis(in[1], d, p.strides[1]);
-    const sAxis z = Axis(in[2], d, p.strides[0]);
+    TetrahedralAxes<NO>(Axis(in[0], d, p.strides[2]), Axis(in[1], d, p.strides[1]), Axis(in[2], d, p.strides[0]),
+                        grid, out, p.outputs);
+}
+
+// Trilinear interpolation from the three axes of a point, for NO outputs
+// (0: n at run time): blends along the first input, then the second, then
+// the third.
+template <int NO>
+inline void TrilinearAxes(const sAxis& x, const sAxis& y, const sAxis& z, const std::uint16_t* grid,
+                          std::uint16_t* out, int n)
+{
     // The eight corners of the cell.
     const std::uint16_t* c000 = grid + (x.base + y.base + z.base);
     const std::uint16_t* c100 = c000 + x.step;
@@ -153,17 +156,21 @@ inline void Trilinear(const CLutParams& p, const std::uint16_t* in, std::uint16_
         return Blend(e0, e1, z.frac);
     };
     if constexpr (NO > 0) {
-        // Every output first, then the stores: out may be the caller's input.
-        std::uint16_t r[NO];
         [&]<int... K>(std::integer_sequence<int, K...>) {
-            ((r[K] = one(K)), ...);
+            ((out[K] = one(K)), ...);
         }(std::make_integer_sequence<int, NO>{});
-        for (int k = 0; k < NO; ++k)
-            out[k] = r[k];
     } else {
-        for (int k = 0; k < p.outputs; ++k)
+        for (int k = 0; k < n; ++k)
             out[k] = one(k);
     }
+}
+
+template <int NO>
+inline void Trilinear(const CLutParams& p, const std::uint16_t* in, std::uint16_t* out, const std::uint16_t* grid)
+{
+    const std::uint32_t d = std::uint32_t(p.domain);
+    TrilinearAxes<NO>(Axis(in[0], d, p.strides[2]), Axis(in[1], d, p.strides[1]), Axis(in[2], d, p.strides[0]), grid,
+                      out, p.outputs);
 }
 
 // Both interpolations for any domain: the kernels above when the domain

@@ -398,6 +398,21 @@ void cLUT::EvalCurvesGrid(const std::uint16_t* in, std::uint16_t* out) const
     EvalCurvesGridT<0, 0>(in, out);
 }
 
+bool cLUT::RunsCurvesThenGrid() const
+{
+    if (flags != (LutFlag_InputCurves | LutFlag_Grid) || !interpolator)
+        return false;
+    static const Evaluator curvesGrid[] = {
+        &cLUT::EvalCurvesGrid,         &cLUT::EvalCurvesGridT<1, 1>, &cLUT::EvalCurvesGridT<1, 3>,
+        &cLUT::EvalCurvesGridT<1, 4>, &cLUT::EvalCurvesGridT<3, 1>, &cLUT::EvalCurvesGridT<3, 3>,
+        &cLUT::EvalCurvesGridT<3, 4>, &cLUT::EvalCurvesGridT<4, 1>, &cLUT::EvalCurvesGridT<4, 3>,
+        &cLUT::EvalCurvesGridT<4, 4>};
+    for (Evaluator e : curvesGrid)
+        if (m_eval == e)
+            return true;
+    return false;
+}
+
 void cLUT::EvalGridOnly(const std::uint16_t* in, std::uint16_t* out) const
 {
     std::uint16_t w[MaxChannels];

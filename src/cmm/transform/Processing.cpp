@@ -7,28 +7,25 @@ cProcessing::~cProcessing() = default;
 cInternalProcessing::cInternalProcessing(const cXForm& xform)
     : cProcessing(xform), Processor(xform.InputFormat, xform.OutputFormat)
 {
-    if (const RunFn bound = BoundLoop(xform.InputFormat, xform.OutputFormat))
-        m_run = bound;
+    ChooseLoop();
 }
 
 cInternalProcessing::cInternalProcessing(const cXForm::ptr_t& xform)
     : cProcessing(xform), Processor(xform->InputFormat, xform->OutputFormat)
 {
-    if (const RunFn bound = BoundLoop(xform->InputFormat, xform->OutputFormat))
-        m_run = bound;
+    ChooseLoop();
 }
 
 cInternalProcessing::~cInternalProcessing() = default;
 
 void cInternalProcessing::Convert(const void* in, void* out, int pixelCount) const
 {
-    m_run(*this, in, out, pixelCount, *m_xform);
+    m_run(*this, in, out, pixelCount);
 }
 
-void cInternalProcessing::RunGeneric(const Processor& processor, const void* in, void* out, int pixelCount,
-                                     const cXForm& xform)
+void cInternalProcessing::RunGeneric(const cInternalProcessing& processing, const void* in, void* out, int pixelCount)
 {
-    processor.Process(in, out, pixelCount, xform);
+    processing.Process(in, out, pixelCount, *processing.m_xform);
 }
 
 } // namespace Ilvex::CMM

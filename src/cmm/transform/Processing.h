@@ -2,7 +2,10 @@
 
 #include "cmm/transform/Formatters.h"
 #include "cmm/transform/XForm.h"
+#include "cmm/math/InterpolationKernels.h"
 #include "datastorage/base/RefCounted.h"
+
+#include <vector>
 
 namespace Ilvex::CMM {
 
@@ -51,17 +54,28 @@ public:
     // The loop Convert runs: one with both routines bound at compile time
     // when the two formats are common layouts, else the generic loop. Both
     // run the same routines in the same order, so results are the same.
-    using RunFn = void (*)(const Processor& processor, const void* in, void* out, int pixelCount,
-                           const cXForm& xform);
+    using RunFn = void (*)(const cInternalProcessing& processing, const void* in, void* out, int pixelCount);
     // The bound loop for two format codes, null when the pair has none.
     static RunFn BoundLoop(CMMFormat in, CMMFormat out);
     bool IsBound() const { return m_run != &RunGeneric; }
+    // Whether the bound loop also looks the grid position of each 8-bit
+    // input value up in m_byteAxes instead of computing it per pixel.
+    bool UsesByteAxes() const { return !m_byteAxes.empty(); }
+
+    // See m_byteAxes; null when empty.
+    const Kernels::sAxis* ByteAxes() const { return m_byteAxes.empty() ? nullptr : m_byteAxes.data(); }
 
 private:
-    static void RunGeneric(const Processor& processor, const void* in, void* out, int pixelCount,
-                           const cXForm& xform);
+    static void RunGeneric(const cInternalProcessing& processing, const void* in, void* out, int pixelCount);
+    void ChooseLoop();
 
     RunFn m_run = &RunGeneric;
+    // The grid positions of the 256 values of each of the three 8-bit
+    // inputs (input k at 256 k), after the table's input curves when it has
+    // them: what the transform's evaluator works out from a pixel before it
+    // interpolates. Empty when the transform is not a three-input grid
+    // interpolation the loop can run itself.
+    std::vector<Kernels::sAxis> m_byteAxes;
 };
 
 } // namespace Ilvex::CMM

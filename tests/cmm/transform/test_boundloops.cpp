@@ -363,11 +363,50 @@ TEST(BoundLoops, WholeEightBitCube)
                     std::memcpy(p, rgb, 3);
                 }
             }
+            if (r == 0) {
+                EXPECT_EQ(cInternalProcessing(x).UsesByteAxes(), c.in == Formats::RGB8);
+            }
             ExpectSameBytes(x, src, Slice, "cube red " + std::to_string(r));
             if (HasFatalFailure())
                 return;
         }
     }
+}
+
+// 8-bit inputs into a three-input grid look their grid positions up, for
+// either interpolation, with and without input curves, into three- and
+// four-value outputs.
+TEST(BoundLoops, ByteAxesFollowTheInterpolation)
+{
+    const cProfile::ptr_t srgb = CreateSRGBProfile();
+    const cProfile::ptr_t cmyk = CreateCMYKProfile();
+    const cProfile::ptr_t lab = Lab();
+    Lcg rng(99);
+    constexpr int Pixels = 30011;
+    for (bool toLab : {false, true})
+        for (int flags : {0, int(XFormFlag_NoPrelinearisation), int(XFormFlag_HighResPrecalc)})
+            for (bool tetrahedral : {true, false}) {
+                const CMMFormat outFormat = toLab ? Formats::Lab16 : Formats::CMYK8;
+                sXFormOptions options;
+                options.Flags = flags;
+                cXForm x;
+                CreateTransform(x, srgb.get(), Formats::RGB8, toLab ? lab.get() : cmyk.get(), outFormat, 1, options);
+                ASSERT_TRUE(x.IsValid());
+                if (!tetrahedral) {
+                    x.Combined.SetTetrahedral(false);
+                    if (x.Eval == &cXForm::EvalTetrahedral)
+                        x.Eval = &cXForm::EvalTrilinear;
+                }
+                const std::string what = std::string(toLab ? "to Lab" : "to CMYK") + " flags " + std::to_string(flags)
+                                         + (tetrahedral ? " tetrahedral" : " trilinear");
+                for (CMMFormat in : {Formats::RGB8, Formats::BGRA8}) {
+                    x.InputFormat = in;
+                    EXPECT_TRUE(cInternalProcessing(x).UsesByteAxes()) << what;
+                    const std::vector<std::uint8_t> src =
+                        RandomBytes(std::size_t(Pixels) * cColorFormat(in).PixelSize(), rng);
+                    ExpectSameBytes(x, src, Pixels, what);
+                }
+            }
 }
 
 // Layouts outside the common set keep the generic loop.

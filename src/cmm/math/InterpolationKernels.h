@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Ilvex::CMM::Kernels {
 
 // 16.16 position of v along a dimension of domain d: the node below, the
@@ -130,15 +134,36 @@ inline void Tetrahedral(const CLutParams& p, const std::uint16_t* in, std::uint1
                         grid, out, p.outputs);
 }
 
+#if defined(__SSE2__)
+// Blend on eight 16-bit lanes, the same result as Blend lane by lane. Blend
+// keeps the low 16 bits of lo + ((frac (hi - lo) + 0x8000) >> 16), and those
+// depend only on bits 16 to 31 of the product term; with d = (hi - lo) mod
+// 2^16 and hi < lo adding -2^16 to the difference, those bits are
+// high16(frac d) + bit 15 of low16(frac d) (the carry of + 0x8000), minus
+// frac when hi < lo, all modulo 2^16.
+inline __m128i Blend8(__m128i lo, __m128i hi, __m128i frac)
+{
+    const __m128i sign = _mm_set1_epi16(std::int16_t(0x8000));
+    const __m128i d = _mm_sub_epi16(hi, lo);
+    const __m128i below = _mm_cmpgt_epi16(_mm_xor_si128(lo, sign), _mm_xor_si128(hi, sign));
+    const __m128i high = _mm_mulhi_epu16(frac, d);
+    const __m128i carry = _mm_srli_epi16(_mm_mullo_epi16(frac, d), 15);
+    const __m128i h = _mm_sub_epi16(_mm_add_epi16(high, carry), _mm_and_si128(below, frac));
+    return _mm_add_epi16(lo, h);
+}
+#endif
+
 // Trilinear interpolation from the three axes of a point, for NO outputs
 // (0: n at run time): blends along the first input, then the second, then
-// the third.
+// the third. gridValues is the grid's length, so that vector loads stay
+// inside it.
 template <int NO>
 inline void TrilinearAxes(const sAxis& x, const sAxis& y, const sAxis& z, const std::uint16_t* grid,
-                          std::uint16_t* out, int n)
+                          std::uint16_t* out, int n, std::int64_t gridValues)
 {
     // The eight corners of the cell.
-    const std::uint16_t* c000 = grid + (x.base + y.base + z.base);
+    const std::int64_t o000 = x.base + y.base + z.base;
+    const std::uint16_t* c000 = grid + o000;
     const std::uint16_t* c100 = c000 + x.step;
     const std::uint16_t* c001 = c000 + z.step;
     const std::uint16_t* c101 = c100 + z.step;
@@ -146,6 +171,32 @@ inline void TrilinearAxes(const sAxis& x, const sAxis& y, const sAxis& z, const 
     const std::uint16_t* c110 = c100 + y.step;
     const std::uint16_t* c011 = c001 + y.step;
     const std::uint16_t* c111 = c101 + y.step;
+#if defined(__SSE2__)
+    // Four values from each corner; with three outputs the fourth belongs
+    // to the next node, which must exist (its result lane is dropped).
+    if constexpr (NO == 3 || NO == 4) {
+        if (NO == 4 || o000 + x.step + y.step + z.step + 4 <= gridValues) {
+            const auto load = [](const std::uint16_t* c) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c)); };
+            const __m128i fx = _mm_set1_epi16(std::int16_t(x.frac));
+            const __m128i fy = _mm_set1_epi16(std::int16_t(y.frac));
+            const __m128i fz = _mm_set1_epi16(std::int16_t(z.frac));
+            // Lanes 0-3 and 4-7: the pairs (d00, d01) and (d10, d11).
+            const __m128i d0 = Blend8(_mm_unpacklo_epi64(load(c000), load(c001)),
+                                      _mm_unpacklo_epi64(load(c100), load(c101)), fx);
+            const __m128i d1 = Blend8(_mm_unpacklo_epi64(load(c010), load(c011)),
+                                      _mm_unpacklo_epi64(load(c110), load(c111)), fx);
+            const __m128i e = Blend8(d0, d1, fy); // e0 in lanes 0-3, e1 in 4-7
+            const __m128i r = Blend8(e, _mm_unpackhi_epi64(e, e), fz);
+            alignas(16) std::uint16_t v[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(v), r);
+            for (int k = 0; k < NO; ++k)
+                out[k] = v[k];
+            return;
+        }
+    }
+#else
+    (void)gridValues;
+#endif
     const auto one = [&](int k) {
         const std::uint16_t d00 = Blend(c000[k], c100[k], x.frac);
         const std::uint16_t d01 = Blend(c001[k], c101[k], x.frac);
@@ -170,7 +221,7 @@ inline void Trilinear(const CLutParams& p, const std::uint16_t* in, std::uint16_
 {
     const std::uint32_t d = std::uint32_t(p.domain);
     TrilinearAxes<NO>(Axis(in[0], d, p.strides[2]), Axis(in[1], d, p.strides[1]), Axis(in[2], d, p.strides[0]), grid,
-                      out, p.outputs);
+                      out, p.outputs, std::int64_t(p.strides[2]) * p.gridPoints);
 }
 
 // Both interpolations for any domain: the kernels above when the domain

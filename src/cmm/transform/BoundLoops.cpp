@@ -55,17 +55,19 @@ void RunByteGrid(const cInternalProcessing& processing, const void* in, void* ou
     constexpr int NO = FormatChannels(Out);
     using P = tStaticProcessor<tColorFormat<In>, tColorFormat<Out>>;
     const Kernels::sAxis* axes = processing.ByteAxes();
-    const std::uint16_t* grid = processing.XForm()->Combined.grid.data();
+    const std::vector<std::uint16_t>& values = processing.XForm()->Combined.grid;
+    const std::uint16_t* grid = values.data();
+    const std::int64_t gridValues = std::int64_t(values.size());
     // The input routine widens byte b to b x 257, so b is the high byte.
     Detail::RunPixelsWith(typename P::InputConv(), typename P::OutputConv(), in, out, pixelCount,
-                          [axes, grid](const std::uint16_t* wIn, std::uint16_t* wOut) {
+                          [axes, grid, gridValues](const std::uint16_t* wIn, std::uint16_t* wOut) {
                               const Kernels::sAxis& a = axes[wIn[0] >> 8];
                               const Kernels::sAxis& b = axes[256 + (wIn[1] >> 8)];
                               const Kernels::sAxis& c = axes[512 + (wIn[2] >> 8)];
                               if constexpr (Tetrahedral)
                                   Kernels::TetrahedralAxes<NO>(a, b, c, grid, wOut, NO);
                               else
-                                  Kernels::TrilinearAxes<NO>(a, b, c, grid, wOut, NO);
+                                  Kernels::TrilinearAxes<NO>(a, b, c, grid, wOut, NO, gridValues);
                           });
 }
 

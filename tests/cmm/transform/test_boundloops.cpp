@@ -8,6 +8,7 @@
 
 #include "cmm/math/ColorMath.h"
 #include "cmm/math/Interpolation.h"
+#include "cmm/math/InterpolationKernels.h"
 #include "cmm/profile/BuiltinProfiles.h"
 #include "cmm/profile/Profile.h"
 #include "cmm/tables/LUT.h"
@@ -132,6 +133,40 @@ std::uint16_t RandomInput(Lcg& rng, int domain)
     default: return std::uint16_t(r >> 3);
     }
 }
+
+#if defined(__SSE2__)
+// The eight-lane blend against the model for every combination of edge
+// values (where the carry and the sign of the difference change) and random
+// ones.
+TEST(GridKernels, EightLaneBlendMatchesTheModel)
+{
+    const std::uint16_t edges[] = {0, 1, 2, 0x7FFF, 0x8000, 0x8001, 0xFFFE, 0xFFFF};
+    std::vector<std::uint16_t> lo, hi, frac;
+    for (std::uint16_t a : edges)
+        for (std::uint16_t b : edges)
+            for (std::uint16_t f : edges) {
+                lo.push_back(a);
+                hi.push_back(b);
+                frac.push_back(f);
+            }
+    Lcg rng(3);
+    for (int i = 0; i < 200000; ++i) {
+        lo.push_back(rng.word());
+        hi.push_back(rng.word());
+        frac.push_back(rng.word());
+    }
+    for (std::size_t i = 0; i + 8 <= lo.size(); i += 8) {
+        const auto load = [&](const std::vector<std::uint16_t>& v) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v.data() + i));
+        };
+        std::uint16_t got[8];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(got), Kernels::Blend8(load(lo), load(hi), load(frac)));
+        for (std::size_t k = 0; k < 8; ++k)
+            ASSERT_EQ(got[k], ModelBlend(lo[i + k], hi[i + k], frac[i + k]))
+                << lo[i + k] << " " << hi[i + k] << " " << frac[i + k];
+    }
+}
+#endif
 
 TEST(GridKernels, TrilinearAndTetrahedralMatchTheModel)
 {

@@ -24,11 +24,21 @@ inline void sShaperChain::EvalT(const std::uint16_t* in, std::uint16_t* out) con
         }
     }
     float lin[Inputs];
-    for (int c = 0; c < Inputs; ++c) {
-        const unsigned v = in[c];
-        const float* t = inputCurves[c].data() + (v >> 4);
-        lin[c] = t[0] + (t[1] - t[0]) * (float(v & 15u) * (1.0f / 16.0f));
-    }
+    for (int c = 0; c < Inputs; ++c)
+        lin[c] = Linear(c, in[c]);
+    EvalLinear<Inputs, Outputs>(lin, out);
+}
+
+inline float sShaperChain::Linear(int c, std::uint16_t in) const
+{
+    const unsigned v = in;
+    const float* t = inputCurves[c].data() + (v >> 4);
+    return t[0] + (t[1] - t[0]) * (float(v & 15u) * (1.0f / 16.0f));
+}
+
+template <int Inputs, int Outputs>
+inline void sShaperChain::EvalLinear(const float* lin, std::uint16_t* out) const
+{
     for (int o = 0; o < Outputs; ++o) {
         const float* m = matrix + 3 * o;
         float y = offset[o];

@@ -2,10 +2,8 @@
 
 #include "cmm/transform/Formatters.h"
 #include "cmm/transform/XForm.h"
-#include "cmm/math/InterpolationKernels.h"
+#include "cmm/transform/ByteEvaluator.h"
 #include "datastorage/base/RefCounted.h"
-
-#include <vector>
 
 namespace Ilvex::CMM {
 
@@ -58,24 +56,19 @@ public:
     // The bound loop for two format codes, null when the pair has none.
     static RunFn BoundLoop(CMMFormat in, CMMFormat out);
     bool IsBound() const { return m_run != &RunGeneric; }
-    // Whether the bound loop also looks the grid position of each 8-bit
-    // input value up in m_byteAxes instead of computing it per pixel.
-    bool UsesByteAxes() const { return !m_byteAxes.empty(); }
-
-    // See m_byteAxes; null when empty.
-    const Kernels::sAxis* ByteAxes() const { return m_byteAxes.empty() ? nullptr : m_byteAxes.data(); }
+    // Whether the bound loop runs the transform's evaluator itself for 8-bit
+    // inputs, with what it works out per input value looked up.
+    bool UsesByteTables() const { return m_bytes.kind() != Detail::cByteEvaluator::Kind_None; }
+    const Detail::cByteEvaluator& ByteEvaluator() const { return m_bytes; }
 
 private:
     static void RunGeneric(const cInternalProcessing& processing, const void* in, void* out, int pixelCount);
     void ChooseLoop();
 
     RunFn m_run = &RunGeneric;
-    // The grid positions of the 256 values of each of the three 8-bit
-    // inputs (input k at 256 k), after the table's input curves when it has
-    // them: what the transform's evaluator works out from a pixel before it
-    // interpolates. Empty when the transform is not a three-input grid
-    // interpolation the loop can run itself.
-    std::vector<Kernels::sAxis> m_byteAxes;
+    // Built for 8-bit three-value inputs when the transform's evaluator is
+    // one the loop can run itself; else of kind none.
+    Detail::cByteEvaluator m_bytes;
 };
 
 } // namespace Ilvex::CMM

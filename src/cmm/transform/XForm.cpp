@@ -277,6 +277,11 @@ void cXForm::EvalShaperChain(const std::uint16_t* in, std::uint16_t* out) const
     ShaperChain.EvalT<Inputs, Outputs>(in, out);
 }
 
+template void cXForm::EvalShaperChain<1, 1>(const std::uint16_t*, std::uint16_t*) const;
+template void cXForm::EvalShaperChain<1, 3>(const std::uint16_t*, std::uint16_t*) const;
+template void cXForm::EvalShaperChain<3, 1>(const std::uint16_t*, std::uint16_t*) const;
+template void cXForm::EvalShaperChain<3, 3>(const std::uint16_t*, std::uint16_t*) const;
+
 // ---- creation steps ----------------------------------------------------------------
 
 void cXForm::ChooseEvaluator()

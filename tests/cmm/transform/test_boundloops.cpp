@@ -6,6 +6,8 @@
 
 #include "CmmTestSupport.h"
 
+#include "cmm/converters/StaticConverterTemplate.h"
+#include "cmm/converters/TextureConverters.h"
 #include "cmm/math/ColorMath.h"
 #include "cmm/math/Interpolation.h"
 #include "cmm/math/InterpolationKernels.h"
@@ -331,6 +333,8 @@ TEST(BoundLoops, EveryCommonLayoutMatchesTheGenericLoop)
         {"sRGB to press CMYK, grid only", &CreateSRGBProfile, CMMSpace_RGB, &CreateCMYKProfile, CMMSpace_CMYK, 1,
          XFormFlag_NoPrelinearisation},
         {"sRGB to wide RGB", &CreateSRGBProfile, CMMSpace_RGB, &WideRGB, CMMSpace_RGB, 0, 0},
+        {"sRGB to wide RGB, white not fixed", &CreateSRGBProfile, CMMSpace_RGB, &WideRGB, CMMSpace_RGB, 1,
+         XFormFlag_NoWhiteFix},
         {"sRGB to wide RGB, stage by stage", &CreateSRGBProfile, CMMSpace_RGB, &WideRGB, CMMSpace_RGB, 1,
          XFormFlag_NoPrecalc},
         {"Lab to sRGB", &Lab, CMMSpace_Lab, &CreateSRGBProfile, CMMSpace_RGB, 1, 0},
@@ -371,7 +375,8 @@ TEST(BoundLoops, EveryCommonLayoutMatchesTheGenericLoop)
 }
 
 // Every 8-bit RGB colour, for the two everyday roads: a precalculated grid
-// (tetrahedral, with prelinearisation curves) and two matrix-shaper profiles.
+// (tetrahedral, with prelinearisation curves) and two matrix-shaper profiles
+// (a shaper chain, white fixed); both look their per-value work up.
 TEST(BoundLoops, WholeEightBitCube)
 {
     struct {
@@ -399,7 +404,7 @@ TEST(BoundLoops, WholeEightBitCube)
                 }
             }
             if (r == 0) {
-                EXPECT_EQ(cInternalProcessing(x).UsesByteAxes(), c.in == Formats::RGB8);
+                EXPECT_TRUE(cInternalProcessing(x).UsesByteTables());
             }
             ExpectSameBytes(x, src, Slice, "cube red " + std::to_string(r));
             if (HasFatalFailure())
@@ -411,7 +416,7 @@ TEST(BoundLoops, WholeEightBitCube)
 // 8-bit inputs into a three-input grid look their grid positions up, for
 // either interpolation, with and without input curves, into three- and
 // four-value outputs.
-TEST(BoundLoops, ByteAxesFollowTheInterpolation)
+TEST(BoundLoops, ByteTablesFollowTheInterpolation)
 {
     const cProfile::ptr_t srgb = CreateSRGBProfile();
     const cProfile::ptr_t cmyk = CreateCMYKProfile();
@@ -436,12 +441,71 @@ TEST(BoundLoops, ByteAxesFollowTheInterpolation)
                                          + (tetrahedral ? " tetrahedral" : " trilinear");
                 for (CMMFormat in : {Formats::RGB8, Formats::BGRA8}) {
                     x.InputFormat = in;
-                    EXPECT_TRUE(cInternalProcessing(x).UsesByteAxes()) << what;
+                    EXPECT_TRUE(cInternalProcessing(x).UsesByteTables()) << what;
                     const std::vector<std::uint8_t> src =
                         RandomBytes(std::size_t(Pixels) * cColorFormat(in).PixelSize(), rng);
                     ExpectSameBytes(x, src, Pixels, what);
                 }
             }
+}
+
+// The texture-tile members from 8-bit RGB run the evaluator inline; they
+// must give what their own loop gives through the transform's Eval.
+template <CMMFormat In, CMMFormat Out>
+void ExpectTextureMemberSame(const cXForm::ptr_t& x, const std::vector<std::uint8_t>& src, int pixels,
+                             const std::string& what)
+{
+    x->InputFormat = In;
+    x->OutputFormat = Out;
+    const cProcessing::ptr_t member = DataStorage::CreateTextureTileProcessing(x);
+    ASSERT_TRUE(member) << what;
+    std::vector<std::uint8_t> fast(std::size_t(pixels) * cColorFormat(Out).PixelSize(), 0xA5),
+        plain(fast.size(), 0x5A);
+    member->Convert(src.data(), fast.data(), pixels);
+    DataStorage::Detail::tStaticLoop<DataStorage::Detail::tInputConv<In>, DataStorage::Detail::tOutputConv<Out>>::
+        Process(src.data(), plain.data(), pixels, *x);
+    ASSERT_EQ(0, std::memcmp(fast.data(), plain.data(), fast.size())) << what;
+}
+
+TEST(BoundLoops, TextureMembersFromEightBitRGB)
+{
+    const cProfile::ptr_t srgb = CreateSRGBProfile();
+    const cProfile::ptr_t wide = WideRGB();
+    // Every 8-bit colour with its alpha, so that the whole cube is seen once
+    // per road.
+    std::vector<std::uint8_t> cube(std::size_t(1) << 26);
+    for (std::uint32_t i = 0; i < (1u << 24); ++i) {
+        cube[4 * std::size_t(i)] = std::uint8_t(i >> 16);
+        cube[4 * std::size_t(i) + 1] = std::uint8_t(i >> 8);
+        cube[4 * std::size_t(i) + 2] = std::uint8_t(i);
+        cube[4 * std::size_t(i) + 3] = std::uint8_t(i * 13);
+    }
+    Lcg rng(5);
+    constexpr int Pixels = 20011;
+    // Roads: the shaper chain (white fixed, and not), its precalculated grid
+    // with and without prelinearisation curves, and that grid interpolated
+    // trilinearly.
+    for (int road = 0; road < 5; ++road) {
+        sXFormOptions options;
+        options.Flags = XFormFlag_BlackPointCompensation | (road == 1 ? XFormFlag_NoWhiteFix : 0)
+                        | (road == 3 ? XFormFlag_NoPrelinearisation : 0);
+        cXForm::ptr_t x(new cXForm);
+        CreateTransform(*x, srgb.get(), Formats::RGBA8, wide.get(), DataStorage::TextureBGRA8, road == 1 ? 1 : 0,
+                        options);
+        ASSERT_TRUE(x->IsValid());
+        if (road >= 2) {
+            x->ShaperChain = sShaperChain();
+            if (road == 4)
+                x->Combined.SetTetrahedral(false);
+            x->ChooseEvaluator();
+        }
+        const std::string what = "road " + std::to_string(road);
+        ExpectTextureMemberSame<Formats::RGBA8, Formats::BGRA8>(x, cube, 1 << 24, what + " cube");
+        const std::vector<std::uint8_t> rgb = RandomBytes(std::size_t(Pixels) * 3, rng);
+        ExpectTextureMemberSame<Formats::RGB8, Formats::BGR8>(x, rgb, Pixels, what + " RGB8");
+        const std::vector<std::uint8_t> bgra = RandomBytes(std::size_t(Pixels) * 4, rng);
+        ExpectTextureMemberSame<Formats::BGRA8, Formats::BGRA8>(x, bgra, Pixels, what + " BGRA8");
+    }
 }
 
 // Layouts outside the common set keep the generic loop.

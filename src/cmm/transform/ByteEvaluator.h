@@ -35,8 +35,9 @@ public:
 
     // The transform's Eval on a working pixel whose first three values are
     // widened bytes; K is kind() and NO the output count given to Build.
+    // Inlined into the pixel loops on purpose: the call is what it saves.
     template <int K, int NO>
-    void Eval(const std::uint16_t* in, std::uint16_t* out) const
+    [[gnu::always_inline]] inline void Eval(const std::uint16_t* in, std::uint16_t* out) const
     {
         const unsigned b0 = in[0] >> 8, b1 = in[1] >> 8, b2 = in[2] >> 8;
         if constexpr (K == Kind_Shaper) {

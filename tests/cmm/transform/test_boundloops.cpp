@@ -60,31 +60,37 @@ std::uint16_t ModelCurve(const std::vector<std::uint16_t>& t, std::uint16_t v)
     return std::uint16_t(y0 + std::int32_t((std::int64_t(y1 - y0) * p.frac + 0x8000) >> 16));
 }
 
-void ModelTrilinear(const CLutParams& p, const std::uint16_t* in, std::uint16_t* out, const std::uint16_t* g)
+// The cell of a three-input grid around a point: offsets of the lower and
+// upper nodes along each input, and the fractions.
+struct ModelCell {
+    std::int64_t X0, X1, Y0, Y1, Z0, Z1;
+    std::int32_t rx, ry, rz;
+};
+
+ModelCell CellOf(const CLutParams& p, const std::uint16_t* in)
 {
     const ModelPos x = ModelPosition(in[0], p.domain), y = ModelPosition(in[1], p.domain),
                    z = ModelPosition(in[2], p.domain);
-    const std::int64_t X0 = x.node * p.strides[2], X1 = x.upper * p.strides[2];
-    const std::int64_t Y0 = y.node * p.strides[1], Y1 = y.upper * p.strides[1];
-    const std::int64_t Z0 = z.node * p.strides[0], Z1 = z.upper * p.strides[0];
+    return {x.node * p.strides[2], x.upper * p.strides[2], y.node * p.strides[1], y.upper * p.strides[1],
+            z.node * p.strides[0], z.upper * p.strides[0], x.frac, y.frac, z.frac};
+}
+
+void ModelTrilinear(const CLutParams& p, const std::uint16_t* in, std::uint16_t* out, const std::uint16_t* g)
+{
+    const auto [X0, X1, Y0, Y1, Z0, Z1, rx, ry, rz] = CellOf(p, in);
     for (int k = 0; k < p.outputs; ++k) {
-        const auto d00 = ModelBlend(g[X0 + Y0 + Z0 + k], g[X1 + Y0 + Z0 + k], x.frac);
-        const auto d01 = ModelBlend(g[X0 + Y0 + Z1 + k], g[X1 + Y0 + Z1 + k], x.frac);
-        const auto d10 = ModelBlend(g[X0 + Y1 + Z0 + k], g[X1 + Y1 + Z0 + k], x.frac);
-        const auto d11 = ModelBlend(g[X0 + Y1 + Z1 + k], g[X1 + Y1 + Z1 + k], x.frac);
-        out[k] = ModelBlend(ModelBlend(d00, d10, y.frac), ModelBlend(d01, d11, y.frac), z.frac);
+        const auto d00 = ModelBlend(g[X0 + Y0 + Z0 + k], g[X1 + Y0 + Z0 + k], rx);
+        const auto d01 = ModelBlend(g[X0 + Y0 + Z1 + k], g[X1 + Y0 + Z1 + k], rx);
+        const auto d10 = ModelBlend(g[X0 + Y1 + Z0 + k], g[X1 + Y1 + Z0 + k], rx);
+        const auto d11 = ModelBlend(g[X0 + Y1 + Z1 + k], g[X1 + Y1 + Z1 + k], rx);
+        out[k] = ModelBlend(ModelBlend(d00, d10, ry), ModelBlend(d01, d11, ry), rz);
     }
 }
 
 // The six tetrahedra written out case by case.
 void ModelTetrahedral(const CLutParams& p, const std::uint16_t* in, std::uint16_t* out, const std::uint16_t* g)
 {
-    const ModelPos x = ModelPosition(in[0], p.domain), y = ModelPosition(in[1], p.domain),
-                   z = ModelPosition(in[2], p.domain);
-    const std::int64_t X0 = x.node * p.strides[2], X1 = x.upper * p.strides[2];
-    const std::int64_t Y0 = y.node * p.strides[1], Y1 = y.upper * p.strides[1];
-    const std::int64_t Z0 = z.node * p.strides[0], Z1 = z.upper * p.strides[0];
-    const std::int32_t rx = x.frac, ry = y.frac, rz = z.frac;
+    const auto [X0, X1, Y0, Y1, Z0, Z1, rx, ry, rz] = CellOf(p, in);
     std::int64_t a1, b1, a2, b2, a3, b3;
     const std::int64_t o = X0 + Y0 + Z0;
     if (rx >= ry && ry >= rz) {

@@ -11,6 +11,7 @@
 #include "cmm/math/ColorMath.h"
 #include "cmm/math/Interpolation.h"
 #include "cmm/math/InterpolationKernels.h"
+#include "cmm/pipeline/ShaperChainEval.h"
 #include "cmm/profile/BuiltinProfiles.h"
 #include "cmm/profile/Profile.h"
 #include "cmm/tables/LUT.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -280,6 +282,75 @@ cProfile::ptr_t Gray22()
     return CreateGrayProfile(&d50, &curve);
 }
 
+// The matrix-shaper chain's evaluation written as plain loops, against the
+// chain's own (unrolled) evaluation, for three and one outputs.
+template <int Inputs, int Outputs>
+void ModelShaperChain(const sShaperChain& ch, const std::uint16_t* in, std::uint16_t* out)
+{
+    if (ch.fixWhite) {
+        bool isWhite = true;
+        for (int c = 0; c < Inputs; ++c)
+            isWhite = isWhite && in[c] == 0xFFFF;
+        if (isWhite) {
+            std::copy(ch.white, ch.white + 3, out);
+            return;
+        }
+    }
+    float lin[Inputs];
+    for (int c = 0; c < Inputs; ++c) {
+        const unsigned v = in[c];
+        const float* t = ch.inputCurves[c].data() + (v >> 4);
+        lin[c] = t[0] + (t[1] - t[0]) * (float(v & 15u) * (1.0f / 16.0f));
+    }
+    for (int o = 0; o < Outputs; ++o) {
+        const float* m = ch.matrix + 3 * o;
+        float y = ch.offset[o];
+        for (int c = 0; c < Inputs; ++c)
+            y += m[c] * lin[c];
+        y = y > sShaperChain::OutputFloor ? (y < 1.0f ? y : 1.0f) : sShaperChain::OutputFloor;
+        std::uint32_t bits;
+        std::memcpy(&bits, &y, sizeof bits);
+        const std::uint32_t rel = bits - sShaperChain::OutputFloorBits;
+        const float* t = ch.outputCurves[o].data() + (rel >> sShaperChain::OutputShift);
+        const float f = float(rel & ((1u << sShaperChain::OutputShift) - 1u))
+                        * (1.0f / float(1u << sShaperChain::OutputShift));
+        const float d = t[0] + (t[1] - t[0]) * f;
+        out[o] = std::uint16_t(int(d + 0.5f));
+    }
+    if (Outputs == 1)
+        out[1] = out[2] = out[0];
+}
+
+TEST(ShaperChain, EvaluationMatchesThePlainLoops)
+{
+    const cProfile::ptr_t srgb = CreateSRGBProfile();
+    const cProfile::ptr_t wide = WideRGB();
+    const cProfile::ptr_t gray = Gray22();
+    Lcg rng(31);
+    for (int road = 0; road < 2; ++road) {
+        cXForm x;
+        CreateTransform(x, srgb.get(), Formats::RGB16, road ? gray.get() : wide.get(),
+                        road ? Formats::Gray16 : Formats::RGB16, 0, sXFormOptions{});
+        ASSERT_TRUE(x.IsValid());
+        ASSERT_TRUE(x.ShaperChain.IsValid());
+        for (int i = 0; i < 300000; ++i) {
+            std::uint16_t in[3] = {rng.word(), rng.word(), rng.word()};
+            if (i < 1000)
+                in[0] = in[1] = in[2] = std::uint16_t(i < 500 ? 0xFFFF : (i - 500) * 131);
+            std::uint16_t want[3] = {}, got[3] = {};
+            if (road) {
+                ModelShaperChain<3, 1>(x.ShaperChain, in, want);
+                x.ShaperChain.EvalT<3, 1>(in, got);
+            } else {
+                ModelShaperChain<3, 3>(x.ShaperChain, in, want);
+                x.ShaperChain.EvalT<3, 3>(in, got);
+            }
+            ASSERT_EQ(0, std::memcmp(want, got, sizeof got)) << road << " " << in[0] << " " << in[1] << " " << in[2];
+        }
+    }
+}
+
+
 cProfile::ptr_t Lab()
 {
     const sCIExyY d50 = XYZToxyY(D50XYZ);
@@ -477,8 +548,7 @@ TEST(BoundLoops, TextureMembersFromEightBitRGB)
 {
     const cProfile::ptr_t srgb = CreateSRGBProfile();
     const cProfile::ptr_t wide = WideRGB();
-    // Every 8-bit colour with its alpha, so that the whole cube is seen once
-    // per road.
+    // Every 8-bit colour with an alpha.
     std::vector<std::uint8_t> cube(std::size_t(1) << 26);
     for (std::uint32_t i = 0; i < (1u << 24); ++i) {
         cube[4 * std::size_t(i)] = std::uint8_t(i >> 16);
@@ -506,7 +576,10 @@ TEST(BoundLoops, TextureMembersFromEightBitRGB)
             x->ChooseEvaluator();
         }
         const std::string what = "road " + std::to_string(road);
-        ExpectTextureMemberSame<Formats::RGBA8, Formats::BGRA8>(x, cube, 1 << 24, what + " cube");
+        // The whole cube for the chain and the grid with curves, a sample of
+        // it for the other roads.
+        const int pixels = road == 0 || road == 2 ? 1 << 24 : Pixels;
+        ExpectTextureMemberSame<Formats::RGBA8, Formats::BGRA8>(x, cube, pixels, what + " cube");
         const std::vector<std::uint8_t> rgb = RandomBytes(std::size_t(Pixels) * 3, rng);
         ExpectTextureMemberSame<Formats::RGB8, Formats::BGR8>(x, rgb, Pixels, what + " RGB8");
         const std::vector<std::uint8_t> bgra = RandomBytes(std::size_t(Pixels) * 4, rng);

@@ -144,7 +144,8 @@ def _colour_pairs():
     # time, which lcms2 has no counterpart of.
     pairs = []
     cases = (("RGB8_to_CMYK8", "RGB8->CMYK8"), ("RGB16_to_RGB16", "RGB16->RGB16"),
-             ("Lab16_to_RGB16", "Lab16->RGB16"), ("LabF_to_RGBF", "LabF->RGBF (2)"))
+             ("Lab16_to_RGB16", "Lab16->RGB16"), ("LabF_to_RGBF", "LabF->RGBF (2)"),
+             ("RGB8_to_RGB8", "RGB8->RGB8"))
     for case, label in cases:
         pairs.append(Pair("colour %s vs lcms2, run-time formatters" % label, r"OursDynamic/" + case,
                           r"Lcms/" + case, 1, 1))

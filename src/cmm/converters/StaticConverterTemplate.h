@@ -7,9 +7,11 @@
 
 #include "cmm/converters/ConverterRules.h"
 #include "cmm/converters/StaticConverters.h"
+#include "cmm/transform/ByteEvaluator.h"
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace Ilvex::DataStorage {
@@ -96,11 +98,50 @@ public:
     static constexpr CMMFormat OutputCode = Out;
 
     // Takes one reference to the transform, whose codes must be In and Out.
-    explicit tDefCMMProcessing(const CMM::cXForm::ptr_t& xform) : CMM::cProcessing(xform) {}
+    explicit tDefCMMProcessing(const CMM::cXForm::ptr_t& xform) : CMM::cProcessing(xform)
+    {
+        if constexpr (ByteInput)
+            m_bytes.Build(*xform, 3);
+    }
 
     void Convert(const void* in, void* out, int pixelCount) const override
     {
+        if constexpr (ByteInput) {
+            using E = CMM::Detail::cByteEvaluator;
+            switch (m_bytes.kind()) {
+            case E::Kind_Shaper:
+                RunBytes<E::Kind_Shaper>(in, out, pixelCount);
+                return;
+            case E::Kind_Tetrahedral:
+                RunBytes<E::Kind_Tetrahedral>(in, out, pixelCount);
+                return;
+            case E::Kind_Trilinear:
+                RunBytes<E::Kind_Trilinear>(in, out, pixelCount);
+                return;
+            default:
+                break;
+            }
+        }
         Loop::Process(in, out, pixelCount, *m_xform);
+    }
+
+private:
+    // 8-bit RGB into the texture layouts (what the GPU view converts most):
+    // the transform's evaluator runs inline with its per-value work looked
+    // up (the same results, see ByteEvaluator.h).
+    static constexpr bool ByteInput =
+        (Out == CMM::Formats::BGRA8 || Out == CMM::Formats::BGR8)
+        && (In == CMM::Formats::RGBA8 || In == CMM::Formats::RGB8 || In == CMM::Formats::BGRA8);
+    struct sNoBytes {};
+    [[no_unique_address]] std::conditional_t<ByteInput, CMM::Detail::cByteEvaluator, sNoBytes> m_bytes;
+
+    template <int Kind>
+    void RunBytes(const void* in, void* out, int pixelCount) const
+    {
+        CMM::Detail::RunPixelsWith(Detail::tInputConv<In>(), Detail::tOutputConv<Out>(), in, out, pixelCount,
+                                   [this](const std::uint16_t* wIn, std::uint16_t* wOut) {
+                                       m_bytes.template Eval<Kind, 3>(wIn, wOut);
+                                   });
     }
 };
 

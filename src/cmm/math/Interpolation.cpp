@@ -1,4 +1,5 @@
 #include "cmm/math/Interpolation.h"
+#include "cmm/math/InterpolationKernels.h"
 
 #include "cmm/math/ColorMath.h"
 #include "cmm/Logging.h"
@@ -11,35 +12,9 @@
 
 namespace Ilvex::CMM {
 
-namespace {
-
-// 16.16 position of v along a dimension of domain d: the node below, the
-// fraction, and the node above (the same node for v = 0xFFFF, so nothing
-// beyond the last node is read). 64-bit, so any domain works.
-struct sPos {
-    std::int64_t node;
-    std::int64_t upper;
-    std::int32_t frac;
-};
-
-inline sPos Position(std::uint16_t v, std::int64_t d)
-{
-    const std::int64_t p = std::int64_t(v) * d;
-    const std::int64_t f = p + (p + 0x7FFF) / 65535;
-    sPos r;
-    r.node = f >> 16;
-    r.frac = std::int32_t(f & 0xFFFF);
-    r.upper = v == 0xFFFF ? r.node : r.node + 1;
-    return r;
-}
-
-inline std::uint16_t Blend(std::uint16_t lo, std::uint16_t hi, std::int32_t frac)
-{
-    const std::int64_t d = std::int64_t(frac) * (std::int32_t(hi) - std::int32_t(lo)) + 0x8000;
-    return std::uint16_t(std::int32_t(lo) + std::int32_t(d >> 16));
-}
-
-} // namespace
+using Kernels::Blend;
+using Kernels::Position;
+using Kernels::sPos;
 
 // ---- matrix and curves ---------------------------------------------------------
 
@@ -56,16 +31,7 @@ void MatrixApply16(const std::int32_t m[9], const std::int32_t in[3], std::int32
 
 std::int32_t EvalCurve16Int(const sTableDomain& d, std::uint16_t v, const std::uint16_t* table)
 {
-    if (d.entries <= 0 || !table)
-        return v; // an empty curve leaves values alone
-    if (d.domain <= 0)
-        return table[0];
-    if (v == 0xFFFF)
-        return table[d.domain];
-    const sPos p = Position(v, d.domain);
-    const std::int32_t y0 = table[p.node];
-    const std::int32_t y1 = table[p.node + 1];
-    return y0 + std::int32_t((std::int64_t(y1 - y0) * p.frac + 0x8000) >> 16);
+    return Kernels::Curve16Int(d, v, table);
 }
 
 std::uint16_t EvalCurve16(const sTableDomain& d, std::uint16_t v, const std::uint16_t* table)
@@ -241,6 +207,20 @@ void Interp2D16(const CLutParams& p, const std::uint16_t* in, std::uint16_t* out
 
 void InterpTrilinear16(const CLutParams& p, const std::uint16_t* in, std::uint16_t* out, const std::uint16_t* grid)
 {
+    if (p.domain <= 0xFFFF) {
+        switch (p.outputs) {
+        case 3:
+            Kernels::Trilinear<3>(p, in, out, grid);
+            return;
+        case 4:
+            Kernels::Trilinear<4>(p, in, out, grid);
+            return;
+        default:
+            Kernels::Trilinear<0>(p, in, out, grid);
+            return;
+        }
+    }
+    // Domains beyond 32-bit positions.
     const sPos x = Position(in[0], p.domain);
     const sPos y = Position(in[1], p.domain);
     const sPos z = Position(in[2], p.domain);
@@ -313,58 +293,6 @@ void InterpTetrahedralWide16(const CLutParams& p, const std::uint16_t* in, std::
 
 } // namespace
 
-namespace {
-
-// Along one axis of a grid: the offset of the node below, the step to the
-// node above (0 at 0xFFFF) and the 16-bit fraction. The same arithmetic as
-// Position, in 32 bits, which holds while v x domain + 0x7FFF stays below
-// 2^32 (any domain up to 0xFFFF).
-struct sAxis {
-    std::int64_t base;
-    std::int64_t step;
-    std::int32_t frac;
-};
-
-inline sAxis Axis(std::uint16_t v, std::uint32_t domain, std::int64_t stride)
-{
-    const std::uint32_t q = std::uint32_t(v) * domain;
-    const std::uint32_t f = q + (q + 0x7FFFu) / 65535u;
-    return {std::int64_t(f >> 16) * stride, v == 0xFFFF ? 0 : stride, std::int32_t(f & 0xFFFFu)};
-}
-
-// Exchanges two axes so that the one with the larger fraction comes first;
-// written as selects so that the compiler needs no branch.
-inline void OrderAxes(sAxis& a, sAxis& b)
-{
-    const bool swap = a.frac < b.frac;
-    const sAxis hi = swap ? b : a;
-    const sAxis lo = swap ? a : b;
-    a = hi;
-    b = lo;
-}
-
-// The tetrahedron's sum for NO outputs (0: n at run time): from corner v0 the
-// walk v0 -> v1 -> v2 -> v3 takes one axis per edge.
-template <int NO>
-inline void TetrahedralSum(const std::uint16_t* grid, std::int64_t v0, std::int64_t v1, std::int64_t v2,
-                           std::int64_t v3, std::int32_t r0, std::int32_t r1, std::int32_t r2, std::uint16_t* out,
-                           int n)
-{
-    const std::uint16_t* g0 = grid + v0;
-    const std::uint16_t* g1 = grid + v1;
-    const std::uint16_t* g2 = grid + v2;
-    const std::uint16_t* g3 = grid + v3;
-    const int count = NO > 0 ? NO : n;
-    for (int k = 0; k < count; ++k) {
-        const std::int64_t c0 = g0[k];
-        const std::int64_t s = (std::int64_t(g1[k]) - c0) * r0 + (std::int64_t(g2[k]) - g1[k]) * r1
-                               + (std::int64_t(g3[k]) - g2[k]) * r2 + 0x7FFF;
-        out[k] = std::uint16_t(c0 + s / 65535); // truncates towards zero
-    }
-}
-
-} // namespace
-
 void InterpTetrahedral16(const CLutParams& p, const std::uint16_t* in, std::uint16_t* out,
                          const std::uint16_t* grid)
 {
@@ -372,31 +300,15 @@ void InterpTetrahedral16(const CLutParams& p, const std::uint16_t* in, std::uint
         InterpTetrahedralWide16(p, in, out, grid);
         return;
     }
-    // The cube is split along its main diagonal into six tetrahedra; the one
-    // holding the point is the walk from the low corner to the high corner
-    // that steps along the axes in the order of falling fractions. Equal
-    // fractions give the same sum whichever axis goes first, so the order of
-    // ties does not matter.
-    const std::uint32_t d = std::uint32_t(p.domain);
-    sAxis a = Axis(in[0], d, p.strides[2]);
-    sAxis b = Axis(in[1], d, p.strides[1]);
-    sAxis c = Axis(in[2], d, p.strides[0]);
-    const std::int64_t v0 = a.base + b.base + c.base;
-    OrderAxes(a, b);
-    OrderAxes(b, c);
-    OrderAxes(a, b);
-    const std::int64_t v1 = v0 + a.step;
-    const std::int64_t v2 = v1 + b.step;
-    const std::int64_t v3 = v2 + c.step;
     switch (p.outputs) {
     case 3:
-        TetrahedralSum<3>(grid, v0, v1, v2, v3, a.frac, b.frac, c.frac, out, 3);
+        Kernels::Tetrahedral<3>(p, in, out, grid);
         break;
     case 4:
-        TetrahedralSum<4>(grid, v0, v1, v2, v3, a.frac, b.frac, c.frac, out, 4);
+        Kernels::Tetrahedral<4>(p, in, out, grid);
         break;
     default:
-        TetrahedralSum<0>(grid, v0, v1, v2, v3, a.frac, b.frac, c.frac, out, p.outputs);
+        Kernels::Tetrahedral<0>(p, in, out, grid);
         break;
     }
 }

@@ -56,6 +56,11 @@ struct sShaperChain {
     // defined in ShaperChainEval.h.
     template <int Inputs, int Outputs>
     void EvalT(const std::uint16_t* in, std::uint16_t* out) const;
+    // The two halves of EvalT after the white test: input channel c's value
+    // in linear light, and the matrix and output curves from those values.
+    float Linear(int c, std::uint16_t in) const;
+    template <int Inputs, int Outputs>
+    void EvalLinear(const float* lin, std::uint16_t* out) const;
 };
 
 // Builds the chain from the input profile's device values to the output

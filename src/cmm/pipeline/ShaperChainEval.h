@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace Ilvex::CMM {
 
@@ -24,16 +25,29 @@ inline void sShaperChain::EvalT(const std::uint16_t* in, std::uint16_t* out) con
         }
     }
     float lin[Inputs];
-    for (int c = 0; c < Inputs; ++c) {
-        const unsigned v = in[c];
-        const float* t = inputCurves[c].data() + (v >> 4);
-        lin[c] = t[0] + (t[1] - t[0]) * (float(v & 15u) * (1.0f / 16.0f));
-    }
-    for (int o = 0; o < Outputs; ++o) {
+    for (int c = 0; c < Inputs; ++c)
+        lin[c] = Linear(c, in[c]);
+    EvalLinear<Inputs, Outputs>(lin, out);
+}
+
+inline float sShaperChain::Linear(int c, std::uint16_t in) const
+{
+    const unsigned v = in;
+    const float* t = inputCurves[c].data() + (v >> 4);
+    return t[0] + (t[1] - t[0]) * (float(v & 15u) * (1.0f / 16.0f));
+}
+
+template <int Inputs, int Outputs>
+inline void sShaperChain::EvalLinear(const float* lin, std::uint16_t* out) const
+{
+    // Unrolled at compile time (the counts are template arguments); the
+    // operations and their order are those of the plain loops.
+    const auto one = [&](int o) {
         const float* m = matrix + 3 * o;
         float y = offset[o];
-        for (int c = 0; c < Inputs; ++c)
-            y += m[c] * lin[c];
+        [&]<int... C>(std::integer_sequence<int, C...>) {
+            ((y += m[C] * lin[C]), ...);
+        }(std::make_integer_sequence<int, Inputs>{});
         // Clipping per channel, before the output curve (NaN goes to the
         // bottom node, that of 0).
         y = y > OutputFloor ? (y < 1.0f ? y : 1.0f) : OutputFloor;
@@ -44,7 +58,10 @@ inline void sShaperChain::EvalT(const std::uint16_t* in, std::uint16_t* out) con
         const float f = float(rel & ((1u << OutputShift) - 1u)) * (1.0f / float(1u << OutputShift));
         const float d = t[0] + (t[1] - t[0]) * f;
         out[o] = std::uint16_t(int(d + 0.5f));
-    }
+    };
+    [&]<int... O>(std::integer_sequence<int, O...>) {
+        (one(O), ...);
+    }(std::make_integer_sequence<int, Outputs>{});
     if constexpr (Outputs == 1)
         out[1] = out[2] = out[0];
 }

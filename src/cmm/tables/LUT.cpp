@@ -1,4 +1,5 @@
 #include "cmm/tables/LUT.h"
+#include "cmm/math/InterpolationKernels.h"
 
 #include "cmm/math/ColorMath.h"
 #include "cmm/Logging.h"
@@ -355,15 +356,38 @@ void cLUT::EvalCopy(const std::uint16_t* in, std::uint16_t* out) const
     EvalCopyT<0, 0>(in, out);
 }
 
+namespace {
+
+// The grid stage of a table: the three-input interpolations inline (NO
+// outputs, 0 for any count), every other one through its pointer.
+template <int NO>
+inline void InterpolateGrid(CLutInterpolator interpolator, const CLutParams& p, const std::uint16_t* in,
+                            std::uint16_t* out, const std::uint16_t* grid)
+{
+    if (NO != 0 && p.outputs != NO)
+        interpolator(p, in, out, grid);
+    else if (interpolator == &InterpTetrahedral16)
+        Kernels::InterpTetrahedral<NO>(p, in, out, grid);
+    else if (interpolator == &InterpTrilinear16)
+        Kernels::InterpTrilinear<NO>(p, in, out, grid);
+    else
+        interpolator(p, in, out, grid);
+}
+
+} // namespace
+
 template <int NI, int NO>
 void cLUT::EvalCurvesGridT(const std::uint16_t* in, std::uint16_t* out) const
 {
     const int ni = NI ? NI : inputs;
     std::uint16_t v[MaxChannels];
     for (int k = 0; k < ni; ++k)
-        v[k] = EvalCurve16(inputDomain, in[k], inputCurves[k].table.data());
+        v[k] = std::uint16_t(Kernels::Curve16Int(inputDomain, in[k], inputCurves[k].table.data()));
     std::uint16_t w[MaxChannels];
-    interpolator(gridParams, v, w, grid.data());
+    if constexpr (NI == 3)
+        InterpolateGrid<NO>(interpolator, gridParams, v, w, grid.data());
+    else
+        interpolator(gridParams, v, w, grid.data());
     const int no = NO ? NO : outputs;
     for (int k = 0; k < no; ++k)
         out[k] = w[k];
@@ -374,10 +398,25 @@ void cLUT::EvalCurvesGrid(const std::uint16_t* in, std::uint16_t* out) const
     EvalCurvesGridT<0, 0>(in, out);
 }
 
+bool cLUT::RunsCurvesThenGrid() const
+{
+    if (flags != (LutFlag_InputCurves | LutFlag_Grid) || !interpolator)
+        return false;
+    static const Evaluator curvesGrid[] = {
+        &cLUT::EvalCurvesGrid,         &cLUT::EvalCurvesGridT<1, 1>, &cLUT::EvalCurvesGridT<1, 3>,
+        &cLUT::EvalCurvesGridT<1, 4>, &cLUT::EvalCurvesGridT<3, 1>, &cLUT::EvalCurvesGridT<3, 3>,
+        &cLUT::EvalCurvesGridT<3, 4>, &cLUT::EvalCurvesGridT<4, 1>, &cLUT::EvalCurvesGridT<4, 3>,
+        &cLUT::EvalCurvesGridT<4, 4>};
+    for (Evaluator e : curvesGrid)
+        if (m_eval == e)
+            return true;
+    return false;
+}
+
 void cLUT::EvalGridOnly(const std::uint16_t* in, std::uint16_t* out) const
 {
     std::uint16_t w[MaxChannels];
-    interpolator(gridParams, in, w, grid.data());
+    InterpolateGrid<0>(interpolator, gridParams, in, w, grid.data());
     for (int k = 0; k < outputs; ++k)
         out[k] = w[k];
 }

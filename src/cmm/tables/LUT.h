@@ -144,6 +144,8 @@ public:
     bool Update();
 
     bool HasEvaluator() const { return m_eval != nullptr; }
+    // Whether Eval16 runs the input curves and then the grid, nothing else.
+    bool RunsCurvesThenGrid() const;
     Evaluator evaluator() const { return m_eval; }
 
     // Evaluates in[inputs] -> out[outputs]. Both arrays may be the caller's

@@ -81,11 +81,13 @@ inline bool CanRun(const In& in, const Out& out)
 // The conversion loop shared by the run-time and compile-time processors.
 // Extras pass through: the first output-extra-count input extras are carried
 // over, surplus input extras are dropped, missing ones are full (65535).
-template <class In, class Out>
-void RunPixels(const In& in, const Out& out, const void* src, void* dst, int pixelCount, const cXForm& xform)
+//
+// RunPixelsWith takes the evaluator as a callable eval(wIn, wOut) that must
+// do exactly what the transform's Eval does; RunPixels calls Eval.
+template <class In, class Out, class Eval>
+void RunPixelsWith(const In& in, const Out& out, const void* src, void* dst, int pixelCount, const Eval& eval)
 {
-    const cXForm::EvalFn eval = xform.Eval;
-    if (pixelCount <= 0 || !eval || !CanRun(in, out))
+    if (pixelCount <= 0 || !CanRun(in, out))
         return;
     const int m = in.ExtraSlot();
     const int ei = in.Extras();
@@ -102,11 +104,21 @@ void RunPixels(const In& in, const Out& out, const void* src, void* dst, int pix
     std::uint8_t* d = static_cast<std::uint8_t*>(dst);
     for (int p = 0; p < pixelCount; ++p) {
         s = in.Unpack(s, wIn);
-        (xform.*eval)(wIn, wOut);
+        eval(wIn, wOut);
         if (eo > 0)
             std::memcpy(wOut + co, wIn + m, sizeof(std::uint16_t) * eo);
         d = out.Pack(wOut, d);
     }
+}
+
+template <class In, class Out>
+void RunPixels(const In& in, const Out& out, const void* src, void* dst, int pixelCount, const cXForm& xform)
+{
+    const cXForm::EvalFn eval = xform.Eval;
+    if (!eval)
+        return;
+    RunPixelsWith(in, out, src, dst, pixelCount,
+                  [&xform, eval](const std::uint16_t* wIn, std::uint16_t* wOut) { (xform.*eval)(wIn, wOut); });
 }
 
 } // namespace Detail

@@ -2,6 +2,7 @@
 
 #include "cmm/transform/Formatters.h"
 #include "cmm/transform/XForm.h"
+#include "cmm/transform/ByteEvaluator.h"
 #include "datastorage/base/RefCounted.h"
 
 namespace Ilvex::CMM {
@@ -47,6 +48,27 @@ public:
     ~cInternalProcessing() override;
 
     void Convert(const void* in, void* out, int pixelCount) const override;
+
+    // The loop Convert runs: one with both routines bound at compile time
+    // when the two formats are common layouts, else the generic loop. Both
+    // run the same routines in the same order, so results are the same.
+    using RunFn = void (*)(const cInternalProcessing& processing, const void* in, void* out, int pixelCount);
+    // The bound loop for two format codes, null when the pair has none.
+    static RunFn BoundLoop(CMMFormat in, CMMFormat out);
+    bool IsBound() const { return m_run != &RunGeneric; }
+    // Whether the bound loop runs the transform's evaluator itself for 8-bit
+    // inputs, with what it works out per input value looked up.
+    bool UsesByteTables() const { return m_bytes.kind() != Detail::cByteEvaluator::Kind_None; }
+    const Detail::cByteEvaluator& ByteEvaluator() const { return m_bytes; }
+
+private:
+    static void RunGeneric(const cInternalProcessing& processing, const void* in, void* out, int pixelCount);
+    void ChooseLoop();
+
+    RunFn m_run = &RunGeneric;
+    // Built for 8-bit three-value inputs when the transform's evaluator is
+    // one the loop can run itself; else of kind none.
+    Detail::cByteEvaluator m_bytes;
 };
 
 } // namespace Ilvex::CMM

@@ -5,6 +5,7 @@
 #include "cmm/Logging.h"
 #include "cmm/pipeline/Precalc.h"
 #include "cmm/pipeline/ShaperChainEval.h"
+#include "cmm/math/InterpolationKernels.h"
 #include "cmm/transform/Proofing.h"
 
 #include <QtGlobal>
@@ -245,12 +246,24 @@ void cXForm::EvalGamutCheck(const std::uint16_t* in, std::uint16_t* out) const
 
 void cXForm::EvalTrilinear(const std::uint16_t* in, std::uint16_t* out) const
 {
-    InterpTrilinear16(Combined.gridParams, in, out, Combined.grid.data());
+    const CLutParams& p = Combined.gridParams;
+    if (p.outputs == 3)
+        Kernels::InterpTrilinear<3>(p, in, out, Combined.grid.data());
+    else if (p.outputs == 4)
+        Kernels::InterpTrilinear<4>(p, in, out, Combined.grid.data());
+    else
+        InterpTrilinear16(p, in, out, Combined.grid.data());
 }
 
 void cXForm::EvalTetrahedral(const std::uint16_t* in, std::uint16_t* out) const
 {
-    InterpTetrahedral16(Combined.gridParams, in, out, Combined.grid.data());
+    const CLutParams& p = Combined.gridParams;
+    if (p.outputs == 3)
+        Kernels::InterpTetrahedral<3>(p, in, out, Combined.grid.data());
+    else if (p.outputs == 4)
+        Kernels::InterpTetrahedral<4>(p, in, out, Combined.grid.data());
+    else
+        InterpTetrahedral16(p, in, out, Combined.grid.data());
 }
 
 void cXForm::EvalCombined(const std::uint16_t* in, std::uint16_t* out) const
@@ -263,6 +276,11 @@ void cXForm::EvalShaperChain(const std::uint16_t* in, std::uint16_t* out) const
 {
     ShaperChain.EvalT<Inputs, Outputs>(in, out);
 }
+
+template void cXForm::EvalShaperChain<1, 1>(const std::uint16_t*, std::uint16_t*) const;
+template void cXForm::EvalShaperChain<1, 3>(const std::uint16_t*, std::uint16_t*) const;
+template void cXForm::EvalShaperChain<3, 1>(const std::uint16_t*, std::uint16_t*) const;
+template void cXForm::EvalShaperChain<3, 3>(const std::uint16_t*, std::uint16_t*) const;
 
 // ---- creation steps ----------------------------------------------------------------
 

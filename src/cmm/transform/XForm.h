@@ -148,6 +148,11 @@ public:
     void FixWhite(bool proofing);
 };
 
+extern template void cXForm::EvalShaperChain<1, 1>(const std::uint16_t*, std::uint16_t*) const;
+extern template void cXForm::EvalShaperChain<1, 3>(const std::uint16_t*, std::uint16_t*) const;
+extern template void cXForm::EvalShaperChain<3, 1>(const std::uint16_t*, std::uint16_t*) const;
+extern template void cXForm::EvalShaperChain<3, 3>(const std::uint16_t*, std::uint16_t*) const;
+
 // Builds the transform in place (it is reset first); the result is valid
 // when xform.Eval is set. Caller errors (intent above 3, null input profile,
 // null output profile for a transform that is not a device link) end the

@@ -79,6 +79,12 @@ def _channel_pairs():
              r"BM_Memcpy100MB/real_time", None, 1),
         Pair("getData 10000x10000 u8 vs memcpy of 100 MB", r"BM_GetData10k/single:1/real_time",
              r"BM_Memcpy100MB/real_time", None, 1),
+        # On the pool (up to 3 threads) against the one-thread memcpy: the
+        # thread columns say so; what the transfer gains from its threads.
+        Pair("setData 10000x10000 u8 (pool) vs memcpy of 100 MB", r"BM_SetData10k/single:0/real_time",
+             r"BM_Memcpy100MB/real_time", None, 1),
+        Pair("getData 10000x10000 u8 (pool) vs memcpy of 100 MB", r"BM_GetData10k/single:0/real_time",
+             r"BM_Memcpy100MB/real_time", None, 1),
     ]
 
 

@@ -9,6 +9,9 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include <xmmintrin.h>
 
 namespace Ilvex::DataStorage {
 
@@ -263,21 +266,80 @@ struct TransferJob {
     unsigned int count() const { return unsigned(columns) * unsigned(endY - firstY); }
     int tx(unsigned n) const { return firstX + int(n % unsigned(columns)); }
     int ty(unsigned n) const { return firstY + int(n / unsigned(columns)); }
+    int slot(unsigned n) const { return ty(n) * tilesX + tx(n); }
 
     // The job's part of its tile, in channel coordinates.
     IRect part(unsigned n) const { return rect.intersected(tileRectAt(tx(n), ty(n))); }
 
-    // Calls row(bufferOffset, tileOffset, bytes) for every row of the job's part.
-    template <class F>
-    void forRows(unsigned n, F&& row) const
+    // Jobs n .. n + result - 1 lie in one tile row (at most max of them,
+    // none at or past last).
+    unsigned run(unsigned n, unsigned last, unsigned max) const
     {
-        const IRect p = part(n);
-        const size_t bytes = size_t(p.width()) * size_t(es);
-        for (int yy = p.top; yy < p.bottom; ++yy)
-            row(size_t(yy - rect.top) * stride + size_t(p.left - rect.left) * size_t(es),
-                offsetInTile(p.left, yy, es), bytes);
+        const unsigned rowEnd = n - n % unsigned(columns) + unsigned(columns);
+        return std::min({max, last - n, rowEnd - n});
     }
 };
+
+// Neighbouring tiles of one tile row are copied together, buffer row by
+// buffer row: each buffer row is then read (or written) as one run of up to
+// kGroup x 64 elements instead of 64 short runs a stride apart, which the
+// hardware prefetcher follows far better. Every tile still gets exactly the
+// bytes of its own part, so the order cannot change a result.
+constexpr unsigned kGroup = 16;
+// Buffer rows are asked for this many rows ahead of the copy.
+constexpr int kAhead = 4;
+
+// A row of a part; whole tile rows of the common element sizes are copied
+// with inline moves instead of a library call each.
+inline void copyRow(uint8_t* dst, const uint8_t* src, size_t bytes)
+{
+    switch (bytes) {
+    case 64:
+        std::memcpy(dst, src, 64);
+        break;
+    case 128:
+        std::memcpy(dst, src, 128);
+        break;
+    case 256:
+        std::memcpy(dst, src, 256);
+        break;
+    default:
+        std::memcpy(dst, src, bytes);
+    }
+}
+
+// Calls copy(i, bufferOffset, tileOffset, bytes) for every row of the parts
+// of jobs n .. n + k - 1 (one tile row, k <= kGroup), row by row, tile after
+// tile. The buffer rows kAhead rows further down are prefetched meanwhile
+// (buffer is the caller's buffer: read by setData, written by getData).
+template <class F>
+void forGroupRows(const TransferJob& job, unsigned n, unsigned k, const uint8_t* buffer, F&& copy)
+{
+    const IRect first = job.part(n);
+    const size_t es = size_t(job.es);
+    size_t at[kGroup], bytes[kGroup];
+    for (unsigned i = 0; i < k; ++i) {
+        const IRect p = job.part(n + i);
+        at[i] = size_t(p.left - job.rect.left) * es;
+        bytes[i] = size_t(p.width()) * es;
+    }
+    const size_t inTileX = size_t(first.left & TileMask) * es;
+    const uint8_t* span = buffer + at[0];
+    const size_t spanBytes = at[k - 1] + bytes[k - 1] - at[0];
+    for (int yy = first.top; yy < first.bottom; ++yy) {
+        const size_t bufRow = size_t(yy - job.rect.top) * job.stride;
+        if (yy + kAhead < first.bottom) {
+            const char* ahead = reinterpret_cast<const char*>(span + bufRow + size_t(kAhead) * job.stride);
+            for (size_t b = 0; b < spanBytes; b += 64)
+                _mm_prefetch(ahead + b, _MM_HINT_T0);
+        }
+        const size_t tileRow = size_t(yy & TileMask) * TileSize * es;
+        // Only the first part can start inside its tile.
+        copy(0, bufRow + at[0], tileRow + inTileX, bytes[0]);
+        for (unsigned i = 1; i < k; ++i)
+            copy(i, bufRow + at[i], tileRow, bytes[i]);
+    }
+}
 
 } // namespace
 
@@ -291,15 +353,23 @@ void setData(DataChannel& channel, const IRect& rect, const void* data, unsigned
     MT::parallelFor(
         0, job.count(),
         [&](unsigned int first, unsigned int last) {
-            DataChannel::TileReadWrite cursor(&channel, -1, 1);
-            for (unsigned int n = first; n < last; ++n) {
-                // Every element of the part is written: a shared tile is
-                // copied only outside it.
-                cursor.switchToOverwrite(job.ty(n) * job.tilesX + job.tx(n), inTile(job.part(n)));
-                uint8_t* block = cursor.data();
-                job.forRows(n, [&](size_t bufOff, size_t tileOff, size_t bytes) {
-                    std::memcpy(block + tileOff, src + bufOff, bytes);
+            std::vector<DataChannel::TileReadWrite> cursors(kGroup, DataChannel::TileReadWrite(&channel, -1, 1));
+            for (unsigned int n = first; n < last;) {
+                const unsigned k = job.run(n, last, kGroup);
+                uint8_t* blocks[kGroup];
+                for (unsigned i = 0; i < k; ++i) {
+                    // Every element of the part is written: a shared tile is
+                    // copied only outside it.
+                    cursors[i].switchToOverwrite(job.slot(n + i), inTile(job.part(n + i)));
+                    blocks[i] = cursors[i].data();
+                }
+                forGroupRows(job, n, k, src, [&](unsigned i, size_t bufOff, size_t tileOff, size_t bytes) {
+                    copyRow(blocks[i] + tileOff, src + bufOff, bytes);
                 });
+                // Tiles are left in order, as one cursor would leave them.
+                for (unsigned i = 0; i < k; ++i)
+                    cursors[i].release();
+                n += k;
             }
         },
         1, 3);
@@ -315,13 +385,18 @@ void getData(const DataChannel& channel, const IRect& rect, void* data, unsigned
     MT::parallelFor(
         0, job.count(),
         [&](unsigned int first, unsigned int last) {
-            DataChannel::TileReadOnly cursor(&channel, -1);
-            for (unsigned int n = first; n < last; ++n) {
-                cursor.switchTo(job.ty(n) * job.tilesX + job.tx(n));
-                const uint8_t* block = cursor.data();
-                job.forRows(n, [&](size_t bufOff, size_t tileOff, size_t bytes) {
-                    std::memcpy(dst + bufOff, block + tileOff, bytes);
+            std::vector<DataChannel::TileReadOnly> cursors(kGroup, DataChannel::TileReadOnly(&channel, -1));
+            for (unsigned int n = first; n < last;) {
+                const unsigned k = job.run(n, last, kGroup);
+                const uint8_t* blocks[kGroup];
+                for (unsigned i = 0; i < k; ++i) {
+                    cursors[i].switchTo(job.slot(n + i));
+                    blocks[i] = cursors[i].data();
+                }
+                forGroupRows(job, n, k, dst, [&](unsigned i, size_t bufOff, size_t tileOff, size_t bytes) {
+                    copyRow(dst + bufOff, blocks[i] + tileOff, bytes);
                 });
+                n += k;
             }
         },
         1, 3);

@@ -13,6 +13,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace Ilvex::DataStorage {
 
@@ -24,8 +25,17 @@ const int g_channelMetaType =
 inline void spinLock(std::atomic<uint8_t>& l)
 {
     while (l.exchange(1, std::memory_order_acquire)) {
-        while (l.load(std::memory_order_relaxed))
+        // The holder keeps the lock for a few instructions; one that waits
+        // this long is waiting for a holder the system has preempted (a busy
+        // machine), so it lets that holder run instead of burning its slice.
+        int spins = 0;
+        while (l.load(std::memory_order_relaxed)) {
             _mm_pause();
+            if (++spins == 4096) {
+                spins = 0;
+                std::this_thread::yield();
+            }
+        }
     }
 }
 
@@ -221,7 +231,7 @@ DataChannel::DataChannel(const DataChannel& src)
     tiles_.resize(src.tiles_.size());
     src.lock();
     for (size_t i = 0; i < tiles_.size(); ++i)
-        tiles_[i] = TileRef(src.checkedLocked(i));
+        tiles_[i] = TileRef(src.checkedLocked(i, true));
     src.unlock();
 }
 
@@ -233,7 +243,7 @@ DataChannel::DataChannel(const DataChannel& src, ChannelType type)
     if (type == src.type_) {
         src.lock();
         for (size_t i = 0; i < tiles_.size(); ++i)
-            tiles_[i] = TileRef(src.checkedLocked(i));
+            tiles_[i] = TileRef(src.checkedLocked(i, true));
         src.unlock();
         return;
     }
@@ -242,7 +252,7 @@ DataChannel::DataChannel(const DataChannel& src, ChannelType type)
         if (t->rawState() == TileState_Uniform) {
             uint8_t v[256];
             t->value(v);
-            src.unlock();
+            src.unlockSlot(i);
             uint8_t converted[256] = {};
             if (!convertSamples(converted, v, type_, src.type_, 1))
                 std::memset(converted, 0, sizeof converted);
@@ -250,7 +260,7 @@ DataChannel::DataChannel(const DataChannel& src, ChannelType type)
             continue;
         }
         t->pin(0);
-        src.unlock();
+        src.unlockSlot(i);
         try {
             tiles_[i] = TileRef(new Tile(elementSize_));
             TileReadWrite w(this, int(i), 0);
@@ -319,7 +329,7 @@ void DataChannel::resize(const ISize& newSize, bool keepContent)
         for (int y = 0; y < keptY; ++y)
             for (int x = 0; x < keptX; ++x)
                 kept[size_t(y) * size_t(keptX) + size_t(x)] =
-                    TileRef(checkedLocked(size_t(y) * size_t(tilesX_) + size_t(x)));
+                    TileRef(checkedLocked(size_t(y) * size_t(tilesX_) + size_t(x), true));
         unlock();
         // fresh is not shared yet: no lock needed.
         for (int y = 0; y < keptY; ++y)
@@ -359,11 +369,11 @@ void DataChannel::normaliseEdgeTile(size_t slot)
 {
     Tile* t = lockChecked(slot);
     if (t->rawState() != TileState_Data) {
-        unlock();
+        unlockSlot(slot);
         return;
     }
     t->pin(0);
-    unlock();
+    unlockSlot(slot);
     const bool uniform = t->isUniformIn(elementSize_, validTileRect(int(slot)));
     uint8_t v[256];
     std::memcpy(v, t->data, size_t(elementSize_));
@@ -380,21 +390,33 @@ void DataChannel::normaliseEdgeTile(size_t slot)
 
 void DataChannel::lock() const
 {
-    spinLock(lock_);
+    for (LockStripe& s : locks_)
+        spinLock(s.flag);
 }
 
 void DataChannel::unlock() const
 {
-    spinUnlock(lock_);
+    for (size_t i = LockStripes; i-- > 0;)
+        spinUnlock(locks_[i].flag);
+}
+
+void DataChannel::lockSlot(size_t slot) const
+{
+    spinLock(locks_[slot % LockStripes].flag);
+}
+
+void DataChannel::unlockSlot(size_t slot) const
+{
+    spinUnlock(locks_[slot % LockStripes].flag);
 }
 
 DataChannel::Tile* DataChannel::lockChecked(size_t slot) const
 {
-    lock();
-    return checkedLocked(slot);
+    lockSlot(slot);
+    return checkedLocked(slot, false);
 }
 
-DataChannel::Tile* DataChannel::checkedLocked(size_t slot) const
+DataChannel::Tile* DataChannel::checkedLocked(size_t slot, bool all) const
 {
     for (;;) {
         Tile* t = tiles_[slot].get();
@@ -402,10 +424,16 @@ DataChannel::Tile* DataChannel::checkedLocked(size_t slot) const
             return t;
         {
             TileRef held(t);
-            unlock();
+            if (all)
+                unlock();
+            else
+                unlockSlot(slot);
             resolveSlot(slot, held);
         } // the temporary reference goes before the lock is taken again
-        lock();
+        if (all)
+            lock();
+        else
+            lockSlot(slot);
     }
 }
 
@@ -426,11 +454,11 @@ void DataChannel::resolveSlot(size_t slot, const TileRef& ref) const
 
 bool DataChannel::replaceSlotIf(size_t slot, const Tile* expected, TileRef& replacement)
 {
-    lock();
+    lockSlot(slot);
     const bool same = slot < tiles_.size() && tiles_[slot].get() == expected;
     if (same)
         tiles_[slot].swap(replacement);
-    unlock();
+    unlockSlot(slot);
     return same; // replacement now holds the slot's old reference, dropped by the caller
 }
 
@@ -461,23 +489,23 @@ void DataChannel::setTileValue(int slot, const void* value)
 {
     TileRef cached;
     UniformTileCache::acquire(cached, elementSize_, value);
-    lock();
+    lockSlot(size_t(slot));
     tiles_[size_t(slot)].swap(cached);
-    unlock();
+    unlockSlot(size_t(slot));
 }
 
 void DataChannel::tileValue(int slot, void* out) const
 {
     Tile* t = lockChecked(size_t(slot));
     t->value(out);
-    unlock();
+    unlockSlot(size_t(slot));
 }
 
 bool DataChannel::isTileUniform(int slot) const
 {
     Tile* t = lockChecked(size_t(slot));
     const bool uniform = t->rawState() != TileState_Data;
-    unlock();
+    unlockSlot(size_t(slot));
     return uniform;
 }
 
@@ -485,43 +513,60 @@ void DataChannel::shareTile(int dstSlot, const DataChannel& src, int srcSlot)
 {
     TileRef previous;
     if (&src == this) {
-        Tile* t = lockChecked(size_t(srcSlot));
-        previous = TileRef(t);
-        tiles_[size_t(dstSlot)].swap(previous);
-        unlock();
-        return;
+        // Both slots' stripes, the lower first (lock() takes them in index
+        // order too).
+        const size_t a = size_t(srcSlot) % LockStripes, b = size_t(dstSlot) % LockStripes;
+        for (;;) {
+            lockChecked(size_t(srcSlot));
+            unlockSlot(size_t(srcSlot));
+            spinLock(locks_[std::min(a, b)].flag);
+            if (a != b)
+                spinLock(locks_[std::max(a, b)].flag);
+            Tile* t = tiles_[size_t(srcSlot)].get();
+            const bool resolved = t->rawState() != TileState_PossiblyUniform;
+            if (resolved) {
+                previous = TileRef(t);
+                tiles_[size_t(dstSlot)].swap(previous);
+            }
+            if (a != b)
+                spinUnlock(locks_[std::max(a, b)].flag);
+            spinUnlock(locks_[std::min(a, b)].flag);
+            if (resolved)
+                return;
+        }
     }
     for (;;) {
         // Resolve a possibly uniform source tile first: the cache is never
         // entered while a channel lock is held.
         src.lockChecked(size_t(srcSlot));
-        src.unlock();
-        lock();
-        src.lock();
+        src.unlockSlot(size_t(srcSlot));
+        lockSlot(size_t(dstSlot));
+        src.lockSlot(size_t(srcSlot));
         Tile* t = src.tiles_[size_t(srcSlot)].get();
         if (t->rawState() != TileState_PossiblyUniform) {
             previous = TileRef(t);
             tiles_[size_t(dstSlot)].swap(previous);
-            src.unlock();
-            unlock();
+            src.unlockSlot(size_t(srcSlot));
+            unlockSlot(size_t(dstSlot));
             return;
         }
-        src.unlock();
-        unlock();
+        src.unlockSlot(size_t(srcSlot));
+        unlockSlot(size_t(dstSlot));
     }
 }
 
 DataChannel::Tile* DataChannel::tileAt(int slot) const
 {
-    lock();
+    const size_t n = size_t(slot);
+    lockSlot(n);
     Tile* t = nullptr;
     try {
-        t = tiles_.at(size_t(slot)).get();
+        t = tiles_.at(n).get();
     } catch (...) {
-        unlock();
+        unlockSlot(n);
         throw;
     }
-    unlock();
+    unlockSlot(n);
     return t;
 }
 
@@ -552,9 +597,9 @@ void DataChannel::diffTiles(const DataChannel& other, RectRegion& region) const
             other.unlock();
             unlock();
             lockChecked(i);
-            unlock();
+            unlockSlot(i);
             other.lockChecked(i);
-            other.unlock();
+            other.unlockSlot(i);
             lock();
             other.lock();
             --i;
@@ -630,7 +675,7 @@ bool DataChannel::isUniform(const IRect& rect, void* valueOut) const
             if (t->rawState() == TileState_Uniform) {
                 uint8_t v[256];
                 t->value(v);
-                unlock();
+                unlockSlot(slot);
                 if (!haveValue) {
                     std::memcpy(common, v, size_t(es));
                     haveValue = true;
@@ -642,11 +687,11 @@ bool DataChannel::isUniform(const IRect& rect, void* valueOut) const
             const IRect valid = validTileRect(int(slot));
             if (r.contains(valid)) {
                 // A completed data tile is never uniform over its valid area.
-                unlock();
+                unlockSlot(slot);
                 return false;
             }
             t->pin(0);
-            unlock();
+            unlockSlot(slot);
             const IRect part = valid.intersected(r);
             const uint8_t* base = t->data;
             auto at = [&](int x, int y) {
@@ -707,19 +752,19 @@ DataChannel::Tile* DataChannel::pinForWrite(size_t slot, const IRect* overwritte
 {
     const IRect area = overwritten ? overwritten->intersected(IRect(0, 0, TileSize, TileSize)) : IRect();
     for (;;) {
-        lock();
+        lockSlot(slot);
         Tile* t = tiles_[slot].get();
         if (t->refcount.load(std::memory_order_acquire) <= 1) {
             // Private: written in place.
             t->pin(1);
             t->state_.store(TileState_Data, std::memory_order_release);
-            unlock();
+            unlockSlot(slot);
             return t;
         }
         // Shared: copy it outside the lock, then put the copy into the slot
         // if the slot still holds the tile that was copied.
         TileRef shared(t);
-        unlock();
+        unlockSlot(slot);
         TileRef fresh(new Tile(elementSize_));
         copyOutside(fresh->data, shared->data, size_t(elementSize_), area);
         fresh->pin(1);

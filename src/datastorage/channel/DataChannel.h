@@ -44,8 +44,9 @@ void fillStridedRect(void* dst, const void* value, int elementSize, int width, i
 // UniformTileCache), so tile identity (pointer equality) tells whether two
 // slots hold the same content.
 //
-// The slot vector is guarded by a one-byte spin lock; element data is not
-// locked: concurrent writers must write different tiles (or elements).
+// The slot vector is guarded by one-byte spin locks (striped by slot); element
+// data is not locked: concurrent writers must write different tiles (or
+// elements).
 class DataChannel : public RefCounted<MultiThreadedLocks>, public Tagged {
 public:
     enum TileState : int {
@@ -133,15 +134,23 @@ public:
     void releaseTiles();
 
 private:
-    void lock() const;
-    void unlock() const;
-    // Locks the channel and returns the slot's tile after the lazy uniform
-    // check; the lock is held on return.
+    // The slot vector is guarded by striped one-byte spin locks: slot n
+    // belongs to stripe n mod LockStripes. Operations on one slot take its
+    // stripe only, so threads working on different tiles seldom meet on a
+    // lock; operations on the whole vector take every stripe, in index order.
+    static constexpr size_t LockStripes = 64;
+    void lock() const;   // every stripe
+    void unlock() const; // every stripe
+    void lockSlot(size_t slot) const;
+    void unlockSlot(size_t slot) const;
+    // Locks the slot's stripe and returns the slot's tile after the lazy
+    // uniform check; the stripe is held on return (unlockSlot).
     Tile* lockChecked(size_t slot) const;
-    // As lockChecked with the lock already held. The lock is dropped while a
-    // possibly uniform tile is scanned and shared, so the cache mutex is never
-    // taken under the spin lock.
-    Tile* checkedLocked(size_t slot) const;
+    // As lockChecked with the slot's stripe (all == false) or every stripe
+    // (all == true) already held. What is held is dropped while a possibly
+    // uniform tile is scanned and shared, so the cache mutex is never taken
+    // under a spin lock.
+    Tile* checkedLocked(size_t slot, bool all) const;
     // Scans a possibly uniform tile (held by ref) and, when it turns out
     // uniform, puts the cached tile of its value into the slot. No lock held.
     void resolveSlot(size_t slot, const TileRef& ref) const;
@@ -164,7 +173,13 @@ private:
     int tilesX_ = 0;
     int tilesY_ = 0;
     mutable std::vector<TileRef> tiles_;
-    mutable std::atomic<uint8_t> lock_{0};
+    // Each stripe on a cache line of its own: a lock taken by one thread does
+    // not take the line of another stripe, nor of the fields above, which
+    // cursors read without a lock.
+    struct alignas(64) LockStripe {
+        std::atomic<uint8_t> flag{0};
+    };
+    mutable LockStripe locks_[LockStripes];
 };
 
 // One 64 x 64 block with a 32-byte header. Freed (block and header) when a

@@ -67,7 +67,7 @@ void DataChannel::TileReadOnly::attach()
     }
     Tile* t = channel_->lockChecked(size_t(tNum_));
     t->pin(0);
-    channel_->unlock();
+    channel_->unlockSlot(size_t(tNum_));
     tile_ = t;
     data_ = t->data;
 }

@@ -643,3 +643,96 @@ TEST(DataChannel, ConcurrentCopiesResolveSharedPossiblyUniformTiles)
     EXPECT_EQ(failures.load(), 0);
     EXPECT_TRUE(tilesNormalised(src));
 }
+
+TEST(DataChannel, ThreadsOnTheSameSlotsThroughEveryLockPath)
+{
+    // Every slot always holds a cached tile of one of four values, so any
+    // read at any moment must see one of them throughout its tile. Threads
+    // exchange, share (within the channel, both slot orders, slots whose
+    // locks differ and slots whose locks coincide), fill, copy, compare and
+    // read the same slots at once: a lost slot update, a reference dropped
+    // twice or a lock taken in two orders shows up as a wrong read, a crash
+    // or a hang (and as a report under ThreadSanitizer).
+    DataChannel ch(ISize(64 * 20, 64 * 7), ChannelType_UInt16); // 140 slots
+    const uint16_t values[4] = {0, 11, 222, 3333};
+    for (int s = 0; s < ch.tileCount(); ++s)
+        ch.setTileValue(s, &values[s % 4]);
+    const int n = ch.tileCount();
+    auto allowed = [&](const uint16_t* p) {
+        for (int i = 1; i < TileElements; ++i)
+            if (p[i] != p[0])
+                return false;
+        return std::find(std::begin(values), std::end(values), p[0]) != std::end(values);
+    };
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int k = 0; k < 6; ++k)
+        threads.emplace_back([&, k] {
+            std::mt19937 rng(unsigned(k) + 1);
+            DataChannel::TileReadOnly reader(&ch, -1);
+            for (int round = 0; round < 30000; ++round) {
+                const int a = int(rng() % unsigned(n));
+                const int b = rng() % 2 ? int(rng() % unsigned(n)) : (a + 64) % n; // same lock or any
+                switch ((round + k) % 6) {
+                case 0:
+                    ch.shareTile(a, ch, b);
+                    ch.shareTile(b, ch, a);
+                    break;
+                case 1:
+                    ch.setTileValue(a, &values[rng() % 4]);
+                    break;
+                case 2: {
+                    reader.switchTo(a);
+                    if (!allowed(reader.dataAs<uint16_t>()))
+                        ++failures;
+                    uint16_t v = 1;
+                    ch.tileValue(b, &v);
+                    if (!ch.isTileUniform(b) || std::find(std::begin(values), std::end(values), v) == std::end(values))
+                        ++failures;
+                    break;
+                }
+                case 3:
+                    if (round % 30 == 3) {
+                        const DataChannel copy(ch);
+                        DataChannel::TileReadOnly cr(&copy, a);
+                        if (!allowed(cr.dataAs<uint16_t>()))
+                            ++failures;
+                        RectRegion region;
+                        copy.diffTiles(ch, region);
+                    }
+                    break;
+                case 4: {
+                    const IRect r = ch.tileRect(a);
+                    fillRect(ch, r, &values[rng() % 4]);
+                    if (!ch.isUniform(r, nullptr))
+                        ++failures;
+                    break;
+                }
+                default: {
+                    DataChannel other(ch.size(), ChannelType_UInt16);
+                    other.shareTile(b, ch, a);
+                    ch.shareTile(a, other, (b + 1) % n); // a cached value from the fresh channel
+                    break;
+                }
+                }
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_TRUE(tilesNormalised(ch));
+    for (int s = 0; s < n; ++s) {
+        DataChannel::TileReadOnly r(&ch, s);
+        EXPECT_TRUE(allowed(r.dataAs<uint16_t>())) << "slot " << s;
+    }
+    // No reference lost or dropped twice: a cached tile is held by its cache
+    // entry and by the slots that refer to it, nothing else (the zero tile
+    // may have other holders in the process).
+    for (int v = 1; v < 4; ++v) {
+        Tile* t = cachedTile(2, &values[v]);
+        int holders = 0;
+        for (int s = 0; s < n; ++s)
+            holders += ch.tileAt(s) == t;
+        EXPECT_EQ(t->refcount.load(), holders + 1) << "value " << values[v];
+    }
+}

@@ -1,5 +1,7 @@
 #include "channel_model.h"
 
+#include "datastorage/jobs/JobsPoolImpl.h"
+
 #include "datastorage/base/RectRegion.h"
 #include "support/MessageCapture.h"
 
@@ -544,4 +546,152 @@ TEST(TileCursors, ThreadsWorkOnDifferentTilesOfOneChannel)
         t.join();
     EXPECT_EQ(failures.load(), 0);
     EXPECT_TRUE(tilesNormalised(ch));
+}
+
+// ---------------------------------------------------------------------------
+// Transfers: the grouped row copies against one cursor per tile
+
+namespace {
+
+// setData as one cursor visiting one tile after the other: the way every
+// written tile must end (content, state, cache sharing).
+void setDataTileByTile(DataChannel& ch, const IRect& r, const uint8_t* buf, size_t stride)
+{
+    const int es = ch.elementSize();
+    DataChannel::TileReadWrite w(&ch, -1, 1);
+    for (int ty = r.top / 64; ty * 64 < r.bottom; ++ty)
+        for (int tx = r.left / 64; tx * 64 < r.right; ++tx) {
+            const IRect tile(tx * 64, ty * 64, tx * 64 + 64, ty * 64 + 64);
+            const IRect p = tile.intersected(r);
+            w.switchToOverwrite(ty * ch.tilesX() + tx, p.translated(-tile.left, -tile.top));
+            for (int y = p.top; y < p.bottom; ++y)
+                std::memcpy(w.data() + (size_t(y & 63) * 64 + size_t(p.left & 63)) * size_t(es),
+                            buf + size_t(y - r.top) * stride + size_t(p.left - r.left) * size_t(es),
+                            size_t(p.width()) * size_t(es));
+        }
+}
+
+// Starting content of a transfer case: 0 the fresh channel (every slot the
+// shared zero tile), 1 one cached value throughout, 2 private data tiles,
+// 3 data tiles shared with a copy, 4 a mix of cached, private, shared and
+// possibly uniform tiles.
+void prepare(DataChannel& ch, int start, unsigned seed)
+{
+    const int es = ch.elementSize();
+    std::mt19937 rng(seed);
+    const IRect all(0, 0, ch.width(), ch.height());
+    std::vector<uint8_t> buf(size_t(ch.width()) * size_t(ch.height()) * size_t(es));
+    for (auto& b : buf)
+        b = uint8_t(rng());
+    const uint8_t value[8] = {9, 8, 7, 6, 5, 4, 3, 2};
+    if (start == 1)
+        fillRect(ch, all, value);
+    if (start == 2 || start == 3)
+        setData(ch, all, buf.data(), unsigned(ch.width() * es));
+    if (start == 4) {
+        setData(ch, all, buf.data(), unsigned(ch.width() * es));
+        for (int slot = 0; slot < ch.tileCount(); slot += 3)
+            ch.setTileValue(slot, slot % 2 ? value : nullptr);
+        // Possibly uniform: equal ends, a different middle (the quick probe).
+        for (int slot = 1; slot < ch.tileCount(); slot += 7) {
+            DataChannel::TileReadWrite w(&ch, slot, 0);
+            std::memset(w.data(), 0, size_t(es) * TileElements);
+            w.data()[size_t(es) * 2000] = 1;
+        }
+    }
+}
+
+struct TransferCase {
+    int type;
+    ISize size;
+    IRect rect;
+};
+
+// A buffer with whole constant blocks (which turn into cached tiles when they
+// cover a tile) among random elements, rows padded to the stride.
+std::vector<uint8_t> transferBuffer(const IRect& r, int es, size_t stride, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> buf(stride * size_t(r.height()));
+    for (auto& b : buf)
+        b = uint8_t(rng());
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const int t = (x / 64) * 3 + (y / 64) * 5;
+            if (t % 4 == 1)
+                std::memset(&buf[size_t(y - r.top) * stride + size_t(x - r.left) * size_t(es)], t % 3 == 0 ? 0 : t,
+                            size_t(es));
+        }
+    return buf;
+}
+
+} // namespace
+
+TEST(Transfer, GroupedCopiesMatchOneTileAtATime)
+{
+    // 1100 x 150: 18 tile columns (more than one group of neighbours per
+    // tile row, and chunks of the pool that start inside a tile row), edge
+    // tiles 12 and 22 elements wide.
+    const ISize size(1100, 150);
+    const IRect rects[] = {
+        IRect(0, 0, 1100, 150),   // everything, edges included
+        IRect(1, 1, 1099, 149),   // every tile partial
+        IRect(64, 64, 128, 128),  // one whole tile
+        IRect(5, 70, 60, 100),    // inside one tile
+        IRect(0, 0, 1024, 64),    // exactly sixteen whole tiles
+        IRect(63, 63, 1025, 129), // one element into the first and last tiles
+        IRect(70, 0, 71, 150),    // one column
+        IRect(1090, 3, 1100, 150), // the edge column only
+        IRect(10, 10, 300, 120),   // 5 x 2 tiles: pool chunks start inside a tile row
+        IRect(0, 0, 1088, 100)     // 17 x 2 tiles: a group and a chunk cross a tile row
+    };
+    // The pool's chunks (up to 3) and one thread, where one chunk runs every
+    // tile row.
+    for (unsigned threads : {0u, 1u})
+    for (int type : {-1, -2, -3, -4, 3})
+        for (const IRect& r : rects)
+            for (int start = 0; start <= 4; ++start) {
+                const int previous = threads ? MT::Testing::setReportedHardwareThreads(threads) : 0;
+                struct Restore {
+                    int n;
+                    ~Restore() { if (n) MT::Testing::setReportedHardwareThreads(unsigned(n)); }
+                } restore{previous};
+                SCOPED_TRACE(testing::Message() << "threads " << threads << " type " << type << " rect " << r.left << "," << r.top << ","
+                                                << r.right << "," << r.bottom << " start " << start);
+                DataChannel ours(size, ChannelType(type)), ref(size, ChannelType(type));
+                const int es = ours.elementSize();
+                prepare(ours, start, 11);
+                prepare(ref, start, 11);
+                // The other owners of shared tiles must keep their content.
+                const DataChannel oursOther(ours), refOther(ref);
+                const Model before(oursOther);
+                const size_t stride = size_t(r.width()) * size_t(es) + 5;
+                const std::vector<uint8_t> buf = transferBuffer(r, es, stride, unsigned(r.left + r.top));
+                setData(ours, r, buf.data(), unsigned(stride));
+                setDataTileByTile(ref, r, buf.data(), stride);
+                for (int slot = 0; slot < ours.tileCount(); ++slot) {
+                    Tile* a = ours.tileAt(slot);
+                    Tile* b = ref.tileAt(slot);
+                    ASSERT_EQ(a->rawState(), b->rawState()) << "slot " << slot;
+                    if (a->rawState() == DataChannel::TileState_Uniform)
+                        ASSERT_EQ(a, b) << "slot " << slot; // the same cached tile
+                    else if (oursOther.tileAt(slot) == a)
+                        ASSERT_EQ(refOther.tileAt(slot), b) << "slot " << slot; // left shared alike
+                    else
+                        ASSERT_EQ(a->refcount.load(), 1) << "slot " << slot;
+                }
+                ASSERT_TRUE(sameContent(ours, Model(ref)));
+                ASSERT_TRUE(sameContent(oursOther, before));
+
+                std::vector<uint8_t> back(buf.size(), 0xcd);
+                getData(ours, r, back.data(), unsigned(stride));
+                const Model m(ref);
+                for (int y = r.top; y < r.bottom; ++y) {
+                    const uint8_t* row = &back[size_t(y - r.top) * stride];
+                    ASSERT_EQ(0, std::memcmp(row, m.at(r.left, y), size_t(r.width()) * size_t(es))) << "row " << y;
+                    ASSERT_EQ(0, std::memcmp(row, &buf[size_t(y - r.top) * stride], size_t(r.width()) * size_t(es)));
+                    for (size_t k = size_t(r.width()) * size_t(es); k < stride; ++k)
+                        ASSERT_EQ(row[k], 0xcd) << "padding of row " << y;
+                }
+            }
 }

@@ -239,8 +239,9 @@ TEST_F(SelectionCommands, InverseOfAnOffsetMaskAndUndo)
         const Selection* undone = Active();
         ASSERT_NE(undone, nullptr);
         EXPECT_EQ(DocumentView(*undone), old);
-        if (undone->GetChannel())
+        if (undone->GetChannel()) {
             EXPECT_EQ(Samples(*undone->GetChannel()), oldSamples) << "the older version kept its mask";
+        }
     }
 }
 

@@ -607,8 +607,9 @@ TEST_F(RunFixture, OutsideTheBandPixelsStayBitIdentical)
         if (c.ownProfile)
             image.setProfile(c.profile);
         open(image, firstMask);
-        if (c.profile)
+        if (c.profile) {
             ASSERT_EQ(source.profile(), c.profile) << "the image is not in the wide-gamut profile";
+        }
         // A transition stroke crossing keep and drop.
         paint(IRect(20, 30, 130, 36), StrokeTransition);
         ASSERT_TRUE(runStep2()) << messages.join(" | ").toStdString();

@@ -345,9 +345,11 @@ TEST_F(SelectionFrames, AnOutlineInViewKeepsTheFramesComingAndAnEmptyOneLetsThem
     const std::string bind = FakeGL::Line("glBindTexture", GL_TEXTURE_2D, vp_->GetPatternTexture(4)->GLName());
     const std::string strip = FakeGL::Line("glBegin", GL_LINE_STRIP);
     const auto order = gl.only({"glBindTexture", "glBegin"});
-    for (size_t i = 0; i < order.size(); ++i)
-        if (order[i] == strip)
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == strip) {
             EXPECT_EQ(i > 0 ? order[i - 1] : std::string(), bind) << i;
+        }
+    }
     EXPECT_GT(vp_->GetRequestCounter(), 0);
     EXPECT_NE(vp_->GetRepaintTimerId(), 0);
 

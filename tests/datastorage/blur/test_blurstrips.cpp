@@ -13,6 +13,8 @@
 
 #include "DataStorageTestSupport.h"
 
+#include "jobs/PoolWidth.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,18 +33,6 @@ using namespace Ilvex::DataStorage;
 using namespace DataStorageTest;
 using Axis = GaussBoxParams::AxisParams;
 using BoxRowsFn = void (*)(const float*, float*, float*, const Axis&, int, int, int, bool, bool, int);
-
-// Sets the pool's reported thread count for the scope.
-class PoolWidth {
-public:
-    explicit PoolWidth(unsigned int n) : previous_(MT::Testing::setReportedHardwareThreads(n)) {}
-    ~PoolWidth() { MT::Testing::setReportedHardwareThreads(unsigned(previous_)); }
-    PoolWidth(const PoolWidth&) = delete;
-    PoolWidth& operator=(const PoolWidth&) = delete;
-
-private:
-    int previous_;
-};
 
 // The box passes of one axis over a line, as the row kernel computes them
 // when the running sums start at position 0 (no uniform tiles): the start

@@ -1,6 +1,7 @@
 #include "channel_model.h"
 
 #include "datastorage/jobs/JobsPoolImpl.h"
+#include "jobs/PoolWidth.h"
 
 #include "datastorage/base/RectRegion.h"
 #include "support/MessageCapture.h"
@@ -651,11 +652,7 @@ TEST(Transfer, GroupedCopiesMatchOneTileAtATime)
     for (int type : {-1, -2, -3, -4, 3})
         for (const IRect& r : rects)
             for (int start = 0; start <= 4; ++start) {
-                const int previous = threads ? MT::Testing::setReportedHardwareThreads(threads) : 0;
-                struct Restore {
-                    int n;
-                    ~Restore() { if (n) MT::Testing::setReportedHardwareThreads(unsigned(n)); }
-                } restore{previous};
+                const DataStorageTest::PoolWidth width(threads);
                 SCOPED_TRACE(testing::Message() << "threads " << threads << " type " << type << " rect " << r.left << "," << r.top << ","
                                                 << r.right << "," << r.bottom << " start " << start);
                 DataChannel ours(size, ChannelType(type)), ref(size, ChannelType(type));

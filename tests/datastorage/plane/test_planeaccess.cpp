@@ -18,6 +18,8 @@
 
 #include "DataStorageTestSupport.h"
 
+#include "jobs/PoolWidth.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -426,15 +428,6 @@ TEST(InterleavedSet, ConstantOverWholeTileLeavesItUniformAndShared)
 
 // ---- serial against parallel ----------------------------------------------------------
 
-class PoolThreads {
-public:
-    explicit PoolThreads(unsigned n) : m_previous(MT::Testing::setReportedHardwareThreads(n)) {}
-    ~PoolThreads() { MT::Testing::setReportedHardwareThreads(unsigned(m_previous)); }
-
-private:
-    int m_previous;
-};
-
 TEST(InterleavedParallel, OneThreadAndManyGiveTheSameResult)
 {
     PixelPlane plane(RGBA, U16, ISize(700, 330));
@@ -448,11 +441,11 @@ TEST(InterleavedParallel, OneThreadAndManyGiveTheSameResult)
     std::vector<std::uint8_t> serial(bufferBytes(rect, stride, format.bytesPerPixel()), Canary);
     std::vector<std::uint8_t> parallel(serial.size(), Canary);
     {
-        const PoolThreads one(1);
+        const PoolWidth one(1);
         tGetData(plane, rect, serial.data(), stride, format);
     }
     {
-        const PoolThreads many(8);
+        const PoolWidth many(8);
         tGetData(plane, rect, parallel.data(), stride, format);
     }
     EXPECT_EQ(serial, parallel);
@@ -462,11 +455,11 @@ TEST(InterleavedParallel, OneThreadAndManyGiveTheSameResult)
     PixelPlane a(plane);
     PixelPlane b(plane);
     {
-        const PoolThreads one(1);
+        const PoolWidth one(1);
         tSetData(a, rect, buf.data(), stride, format);
     }
     {
-        const PoolThreads many(8);
+        const PoolWidth many(8);
         tSetData(b, rect, buf.data(), stride, format);
     }
     const Snapshot expected = naiveSet(plane, rect, buf.data(), stride, format);

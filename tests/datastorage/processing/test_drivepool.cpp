@@ -30,6 +30,8 @@
 #include "processing/DriverTestRun.h"
 #include "channel_model.h"
 
+#include "jobs/PoolWidth.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -52,18 +54,6 @@ using ChannelModel::sameModel;
 namespace {
 
 constexpr ChannelType kTypes[3] = {ChannelType_UInt8, ChannelType_UInt16, ChannelType_Float};
-
-// Sets the pool's reported thread count for the scope.
-class PoolWidth {
-public:
-    explicit PoolWidth(unsigned int n) : previous_(MT::Testing::setReportedHardwareThreads(n)) {}
-    ~PoolWidth() { MT::Testing::setReportedHardwareThreads(unsigned(previous_)); }
-    PoolWidth(const PoolWidth&) = delete;
-    PoolWidth& operator=(const PoolWidth&) = delete;
-
-private:
-    int previous_;
-};
 
 using DriverTest::run;
 

@@ -138,8 +138,13 @@ using V4 = Sse;
 #include "datastorage/blur/GaussianBlurVectorRows.h"
 } // namespace sse
 
+// GCC takes the target for the whole region; clang ignores that pragma and
+// needs the attribute on every function of the region.
 #pragma GCC push_options
 #pragma GCC target("avx")
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx"))), apply_to = function)
+#endif
 
 namespace avx {
 
@@ -175,10 +180,16 @@ using V4 = Sse; // inlined here, so in this target's encoding
 
 } // namespace avx
 
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
 #pragma GCC pop_options
 
 #pragma GCC push_options
 #pragma GCC target("avx512f")
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
+#endif
 // GCC 12's AVX-512 headers trip these on their own undefined-register helpers.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
@@ -220,6 +231,9 @@ using V4 = Sse;
 
 } // namespace avx512
 
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
 #pragma GCC diagnostic pop
 #pragma GCC pop_options
 

@@ -93,20 +93,25 @@ private:
     }
 };
 
-// The geometries the floating docks take, in order.
+// The geometries the floating docks take, in order, and those they have
+// when they appear.
 class DockGeometryLog : public QObject {
 public:
     DockGeometryLog() { qApp->installEventFilter(this); }
     ~DockGeometryLog() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
-            if (auto* dock = qobject_cast<FloatingDock*>(watched))
-                geometries.push_back(dock->geometry().marginsRemoved(dock->contentsMargins()));
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show) {
+            if (auto* dock = qobject_cast<FloatingDock*>(watched)) {
+                const QRect contents = dock->geometry().marginsRemoved(dock->contentsMargins());
+                (type == QEvent::Show ? shown : geometries).push_back(contents);
+            }
         }
         return false;
     }
     std::vector<QRect> geometries;
+    std::vector<QRect> shown;
 };
 
 QRect globalRect(const QWidget* w)
@@ -501,18 +506,18 @@ TEST_F(ToolPaletteTest, AHorizontalPaletteComesOutTurnedAboutThePointer)
         const auto docks = floatingDocks();
         ASSERT_EQ(docks.size(), 1u);
         FloatingDock* dock = docks[0];
-        // The dock is placed on the turned rectangle, then fits its height
-        // to the palette.
-        const QRect expected(pointer.x() - c.fromBottom, pointer.y() - c.fromLeft, 30, 200);
+        // The dock is placed on the turned rectangle (wider only when the
+        // turned palette needs more), then fits its height to the palette.
+        const QMargins m = dock->contentsMargins();
+        const int width = std::max(30, dock->minimumWidth() - m.left() - m.right());
+        const QRect expected(pointer.x() - c.fromBottom, pointer.y() - c.fromLeft, width, 200);
         const auto placed = std::find_if(log.geometries.begin(), log.geometries.end(),
                                          [&](const QRect& g) { return g.topLeft() == expected.topLeft(); });
         ASSERT_NE(placed, log.geometries.end());
         EXPECT_EQ(*placed, expected);
         const QRect contents = dock->geometry().marginsRemoved(dock->contentsMargins());
         EXPECT_EQ(contents.topLeft(), expected.topLeft());
-        // (wider only when the turned palette needs more)
-        const QMargins m = dock->contentsMargins();
-        EXPECT_EQ(contents.width(), std::max(30, dock->minimumWidth() - m.left() - m.right()));
+        EXPECT_EQ(contents.width(), width);
 
         // The press goes on in the dock, which moves by the pointer's steps.
         const QPoint before = dock->pos();
@@ -523,6 +528,54 @@ TEST_F(ToolPaletteTest, AHorizontalPaletteComesOutTurnedAboutThePointer)
         delete dock;
         flushDeletes();
     }
+}
+
+// A palette wider in its line than it needs comes out with that size and
+// appears where it is torn out to, never first somewhere else: a window
+// system that reports a placement late (a loaded machine) must not find an
+// earlier one to report, which would shrink the dock away from the pointer.
+// Between the moves the window system's reports come in; the grabbed point
+// stays under the pointer through the drag and after the release.
+TEST_F(ToolPaletteTest, ATornOutPaletteAppearsInPlaceAndStaysUnderThePointer)
+{
+    ToolPalette* palette = paletteInLine(QRect(500, 50, 200, 300), {"A", "B"}, 0x02);
+    ASSERT_EQ(palette->orientation(), Qt::Vertical);
+    ASSERT_GT(palette->width(), palette->sizeHint().width() + 50);
+    const QRect before = globalRect(palette);
+    const QPoint local = handleRect(palette).center();
+    const QPoint start = palette->mapToGlobal(local);
+    press(palette, local);
+    DockGeometryLog log;
+    const QPoint step(-20, 10);
+    moveTo(start + step);
+    const auto docks = floatingDocks();
+    ASSERT_EQ(docks.size(), 1u);
+    FloatingDock* dock = docks[0];
+    ASSERT_FALSE(log.shown.empty());
+    EXPECT_EQ(log.shown.front(), before.translated(step)) << "it appears where it is torn out to";
+    EXPECT_EQ(log.shown.size(), 1u) << "and only once";
+    // Then it fits its height to the palette; its width and place stay.
+    QPoint pointer = start + step;
+    for (int i = 2; i <= 8; ++i) {
+        SCOPED_TRACE(i);
+        QApplication::processEvents();
+        pointer = start + step * i;
+        moveTo(pointer);
+        const QRect contents = dock->geometry().marginsRemoved(dock->contentsMargins());
+        EXPECT_EQ(contents.topLeft(), before.translated(step * i).topLeft());
+        EXPECT_EQ(contents.width(), before.width());
+        EXPECT_TRUE(dock->geometry().contains(pointer));
+    }
+    releaseAt(pointer);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const QRect contents = dock->geometry().marginsRemoved(dock->contentsMargins());
+    EXPECT_EQ(contents.topLeft(), before.translated(pointer - start).topLeft());
+    EXPECT_EQ(contents.width(), before.width());
+    EXPECT_TRUE(dock->geometry().contains(pointer));
+    EXPECT_EQ(log.shown.size(), 1u) << "it did not disappear";
+    delete dock;
+    flushDeletes();
 }
 
 // The first palette of a floating dock moves the dock by its handle; a line

@@ -125,8 +125,12 @@ FloatingDock* FloatingDock::floatTornOut(QWidget* widget, QWidget* from, const Q
     while (top->parentWidget())
         top = top->parentWidget();
     auto* dock = new FloatingDock(top);
-    dock->insertWidget(-1, widget);
+    // Placed before the widget comes in, which shows the window: a window
+    // shown first elsewhere (or at another size) and moved at once leaves
+    // the window system a stale placement to report back later, and a late
+    // report of another size would resize the dock under the pointer.
     dock->setGeometry(globalContents.marginsAdded(dock->contentsMargins()));
+    dock->insertWidget(-1, widget);
     // The press that tore the widget out drags the new window on.
     dock->lastPos_ = pointer.value_or(QCursor::pos());
     dock->startMove();

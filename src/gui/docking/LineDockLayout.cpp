@@ -200,12 +200,14 @@ void LineDockLayout::insertItem(int index, QLayoutItem* item, bool show)
         if (w->parentWidget() != parentWidget())
             w->setParent(parentWidget());
         connect(w, &QObject::destroyed, this, &LineDockLayout::widgetDestroyed, Qt::UniqueConnection);
-        if (show)
-            w->show();
     }
     const int at = index < 0 || index > items_.size() ? int(items_.size()) : index;
     items_.insert(at, item);
     invalidate();
+    // Shown once in the line: a widget that shows its owner would otherwise
+    // show an empty line, which hides itself again.
+    if (w && show)
+        w->show();
 }
 
 void LineDockLayout::insertWidget(int index, QWidget* widget, bool show, bool scroll)

@@ -352,7 +352,7 @@ def print_table(results, context, before=None):
     for note in NOTES:
         print(note)
     if before is not None:
-        print("before: ours/peer of the same pair in the run given by --before (* its thread counts differ; "?" when that run did not state them).")
+        print("before: ours/peer of the same pair in the run given by --before (* its thread counts differ; ? when that run did not state them).")
 
 
 def main():

@@ -5,12 +5,15 @@
 #include "datastorage/channel/SampleConvert.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <emmintrin.h>
 #include <xmmintrin.h>
 
 namespace Ilvex::DataStorage {
@@ -308,6 +311,43 @@ inline void copyRow(uint8_t* dst, const uint8_t* src, size_t bytes)
     }
 }
 
+// setData of at least this many bytes writes the tiles with streaming
+// stores: their lines are written without being read first, and a transfer
+// this large would push itself out of the last-level cache anyway. Smaller
+// ones use ordinary stores and stay in cache for the caller. (Streaming into
+// the caller's buffer in getData was measured, also with each buffer row
+// gathered into whole lines first, and did not pay.)
+std::atomic<size_t> streamFromBytes{size_t(32) << 20};
+
+bool streams(const TransferJob& job)
+{
+    const size_t bytes = size_t(job.rect.width()) * size_t(job.rect.height()) * size_t(job.es);
+    return bytes >= streamFromBytes.load(std::memory_order_relaxed);
+}
+
+// copyRow with streaming stores for the whole 64-byte lines of dst; the
+// partial lines at either end use ordinary stores (a partly streamed line
+// would cost a read at the memory instead). The caller fences.
+inline void streamRow(uint8_t* dst, const uint8_t* src, size_t bytes)
+{
+    const size_t head = std::min(bytes, size_t(-reinterpret_cast<uintptr_t>(dst) & 63u));
+    std::memcpy(dst, src, head);
+    dst += head;
+    src += head;
+    bytes -= head;
+    auto* d = reinterpret_cast<__m128i*>(dst);
+    const auto* s = reinterpret_cast<const __m128i*>(src);
+    for (; bytes >= 64; bytes -= 64, d += 4, s += 4) {
+        const __m128i a = _mm_loadu_si128(s), b = _mm_loadu_si128(s + 1);
+        const __m128i c = _mm_loadu_si128(s + 2), e = _mm_loadu_si128(s + 3);
+        _mm_stream_si128(d, a);
+        _mm_stream_si128(d + 1, b);
+        _mm_stream_si128(d + 2, c);
+        _mm_stream_si128(d + 3, e);
+    }
+    std::memcpy(d, s, bytes);
+}
+
 // Calls copy(i, bufferOffset, tileOffset, bytes) for every row of the parts
 // of jobs n .. n + k - 1 (one tile row, k <= kGroup), row by row, tile after
 // tile. The buffer rows kAhead rows further down are prefetched meanwhile
@@ -343,6 +383,11 @@ void forGroupRows(const TransferJob& job, unsigned n, unsigned k, const uint8_t*
 
 } // namespace
 
+size_t setTransferStreamingFromForTests(size_t bytes)
+{
+    return streamFromBytes.exchange(bytes);
+}
+
 void setData(DataChannel& channel, const IRect& rect, const void* data, unsigned int stride)
 {
     if (rect.isEmpty())
@@ -350,6 +395,7 @@ void setData(DataChannel& channel, const IRect& rect, const void* data, unsigned
     requireInside(channel, rect, "setData()");
     const TransferJob job(channel, rect, stride);
     const auto* src = static_cast<const uint8_t*>(data);
+    const bool stream = streams(job);
     MT::parallelFor(
         0, job.count(),
         [&](unsigned int first, unsigned int last) {
@@ -363,9 +409,17 @@ void setData(DataChannel& channel, const IRect& rect, const void* data, unsigned
                     cursors[i].switchToOverwrite(job.slot(n + i), inTile(job.part(n + i)));
                     blocks[i] = cursors[i].data();
                 }
-                forGroupRows(job, n, k, src, [&](unsigned i, size_t bufOff, size_t tileOff, size_t bytes) {
-                    copyRow(blocks[i] + tileOff, src + bufOff, bytes);
-                });
+                if (stream) {
+                    forGroupRows(job, n, k, src, [&](unsigned i, size_t bufOff, size_t tileOff, size_t bytes) {
+                        streamRow(blocks[i] + tileOff, src + bufOff, bytes);
+                    });
+                    // The streamed lines are in place before the tiles are
+                    // released (and checked for being uniform).
+                    _mm_sfence();
+                } else
+                    forGroupRows(job, n, k, src, [&](unsigned i, size_t bufOff, size_t tileOff, size_t bytes) {
+                        copyRow(blocks[i] + tileOff, src + bufOff, bytes);
+                    });
                 // Tiles are left in order, as one cursor would leave them.
                 for (unsigned i = 0; i < k; ++i)
                     cursors[i].release();

@@ -31,6 +31,10 @@ void setData(DataChannel& channel, const IRect& rect, const void* data, unsigned
 // same rule for rects outside the channel.
 void getData(const DataChannel& channel, const IRect& rect, void* data, unsigned int stride);
 
+// For tests only: setData of at least this many bytes writes the tiles with
+// streaming stores; returns the previous value.
+size_t setTransferStreamingFromForTests(size_t bytes);
+
 // Read cursors on a tile and its four edge neighbours, for filters that read
 // across tile borders. A neighbour outside the tile grid has no tile.
 struct TileNeighbours {

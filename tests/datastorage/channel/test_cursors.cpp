@@ -628,6 +628,15 @@ std::vector<uint8_t> transferBuffer(const IRect& r, int es, size_t stride, unsig
 
 } // namespace
 
+// Sets the size from which transfers stream for one scope.
+struct StreamingFrom {
+    explicit StreamingFrom(size_t bytes) : previous(setTransferStreamingFromForTests(bytes)) {}
+    ~StreamingFrom() { setTransferStreamingFromForTests(previous); }
+    StreamingFrom(const StreamingFrom&) = delete;
+    StreamingFrom& operator=(const StreamingFrom&) = delete;
+    size_t previous;
+};
+
 TEST(Transfer, GroupedCopiesMatchOneTileAtATime)
 {
     // 1100 x 150: 18 tile columns (more than one group of neighbours per
@@ -647,13 +656,19 @@ TEST(Transfer, GroupedCopiesMatchOneTileAtATime)
         IRect(0, 0, 1088, 100)     // 17 x 2 tiles: a group and a chunk cross a tile row
     };
     // The pool's chunks (up to 3) and one thread, where one chunk runs every
-    // tile row.
+    // tile row; tiles written with ordinary and with streaming stores (every
+    // transfer streams with a threshold of 0), from a buffer starting 0 to 3
+    // bytes past a 16-byte boundary.
+    for (size_t streamFrom : {SIZE_MAX, size_t(0)})
     for (unsigned threads : {0u, 1u})
     for (int type : {-1, -2, -3, -4, 3})
         for (const IRect& r : rects)
             for (int start = 0; start <= 4; ++start) {
                 const DataStorageTest::PoolWidth width(threads);
-                SCOPED_TRACE(testing::Message() << "threads " << threads << " type " << type << " rect " << r.left << "," << r.top << ","
+                const StreamingFrom streaming(streamFrom);
+                const size_t shift = size_t(start + type + 4) % 4;
+                SCOPED_TRACE(testing::Message() << "streamFrom " << streamFrom << " shift " << shift << " threads " << threads
+                                                << " type " << type << " rect " << r.left << "," << r.top << ","
                                                 << r.right << "," << r.bottom << " start " << start);
                 DataChannel ours(size, ChannelType(type)), ref(size, ChannelType(type));
                 const int es = ours.elementSize();
@@ -664,7 +679,10 @@ TEST(Transfer, GroupedCopiesMatchOneTileAtATime)
                 const Model before(oursOther);
                 const size_t stride = size_t(r.width()) * size_t(es) + 5;
                 const std::vector<uint8_t> buf = transferBuffer(r, es, stride, unsigned(r.left + r.top));
-                setData(ours, r, buf.data(), unsigned(stride));
+                std::vector<uint8_t> shifted(buf.size() + 32);
+                uint8_t* const from = shifted.data() + (16 - reinterpret_cast<uintptr_t>(shifted.data()) % 16) % 16 + shift;
+                std::memcpy(from, buf.data(), buf.size());
+                setData(ours, r, from, unsigned(stride));
                 setDataTileByTile(ref, r, buf.data(), stride);
                 for (int slot = 0; slot < ours.tileCount(); ++slot) {
                     Tile* a = ours.tileAt(slot);

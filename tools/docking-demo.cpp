@@ -23,7 +23,6 @@
 // toolkit's own press bookkeeping (which the tear-out hands over) is real.
 #define QTEST_QPA_MOUSE_HANDLING
 
-#include "gui/StyleOptions.h"
 #include "gui/docking/BaseDock.h"
 #include "gui/docking/DockPanelGroup.h"
 #include "gui/docking/DockPanelGroupLayout.h"
@@ -33,6 +32,7 @@
 #include "gui/docking/MainDockLayout.h"
 #include "gui/docking/TabBar.h"
 #include "gui/docking/ToolPalette.h"
+#include "style/StyleOptions.h"
 #include "style/icons/StyleIcons.h"
 #include "style/shadow/ShadowStyle.h"
 

@@ -29,7 +29,9 @@
 // preferences do, pictured after each change.
 
 #include "GalleryWindow.h"
+#include "ToolArgs.h"
 #include "style/StyleCatalogue.h"
+#include "style/StyleOptions.h"
 #include "style/base/IlvexStyle.h"
 #include "style/base/StyleUtils.h"
 #include "style/icons/StyleIcons.h"
@@ -37,8 +39,6 @@
 #include "style/modern/ModernStyle.h"
 #include "style/scale/Scaling.h"
 #include "style/shadow/ShadowStyle.h"
-#include "ToolArgs.h"
-#include "gui/StyleOptions.h"
 
 #include <QApplication>
 #include <QDir>

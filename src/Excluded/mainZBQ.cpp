@@ -6,6 +6,7 @@
 #include "ZBQ/ZBQLog.h"
 #include "ZBQ/ZBQRequests.h"
 #include "filter/ProcessImage.h"
+#include "gui/IlvexMessageBox.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/ProductInfo.h"
 
@@ -168,6 +169,7 @@ int serveHost(int argc, char** argv, const RunHandler& run)
     }
 
     IlvexApplication app(argc, argv, GetHostProductName());
+    Ilvex::GUI::installMessageBoxes();
     const QString settingsRoot = GetSettingsRootPrefix() + GetProductName();
 
     broker_trace("[S] Master link = %s\n", masterLink->c_str());

@@ -3,7 +3,7 @@
 #include "cmm/profile/Profile.h"
 #include "datastorage/base/Rect.h"
 #include "datastorage/base/RectRegion.h"
-#include "dataview/view/ZoomLimits.h"
+#include "gpu/ZoomLimits.h"
 #include "gpu/items/ClipperItem.h"
 
 #include <QColor>

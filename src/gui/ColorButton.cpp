@@ -1,8 +1,8 @@
 #include "gui/ColorButton.h"
 
 #include "cmm/registry/ProfileRegistry.h"
-#include "gui/StyleOptions.h"
 #include "style/ExtendedColor.h"
+#include "style/StyleOptions.h"
 #include "style/base/CustomElements.h"
 #include "style/base/IlvexStyle.h"
 

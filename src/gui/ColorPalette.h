@@ -6,7 +6,7 @@
 // with the left button selects it, releasing the button finishes the choice.
 
 #include "cmm/converters/ColorExchange.h"
-#include "gui/StyleOptions.h"
+#include "style/StyleOptions.h"
 
 #include <QCursor>
 #include <QImage>

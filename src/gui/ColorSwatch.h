@@ -6,7 +6,7 @@
 // hovering.
 
 #include "cmm/converters/ColorExchange.h"
-#include "gui/StyleOptions.h"
+#include "style/StyleOptions.h"
 
 #include <QColor>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "cmm/converters/ConversionEntry.h"
 #include "cmm/registry/ProfileRegistry.h"
-#include "gui/StyleOptions.h"
+#include "style/StyleOptions.h"
 #include "style/base/CustomElements.h"
 #include "style/base/IlvexStyle.h"
 

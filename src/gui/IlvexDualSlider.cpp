@@ -1,6 +1,6 @@
 #include "gui/IlvexDualSlider.h"
 
-#include "gui/StyleOptions.h"
+#include "style/StyleOptions.h"
 #include "style/base/IlvexStyle.h"
 #include "style/scale/Scaling.h"
 

@@ -2,12 +2,15 @@
 
 #include "gui/WidgetHelpers.h"
 
+#include "kernel/DialogProvider.h"
+#include "style/StyleSwitches.h"
 #include "style/base/IlvexStyle.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -283,3 +286,31 @@ void IlvexMessageBox::paintEvent(QPaintEvent*)
     p.drawText(QPoint(iconRect.right() + trunc(4 * s), y1 + (titleHeight - fm.height()) / 2 + fm.ascent() + 1),
                windowTitle());
 }
+
+namespace Ilvex::GUI {
+
+namespace {
+
+class MessageBoxProvider final : public DialogProvider {
+public:
+    int showMessage(QMessageBox::Icon icon, const QString& title, const QString& text,
+                    QMessageBox::StandardButtons buttons, QWidget* parent) override
+    {
+        if (Style::useShadowStyles()) {
+            IlvexMessageBox box(int(icon), title, text, QDialogButtonBox::StandardButtons(int(buttons)), parent);
+            return box.exec();
+        }
+        QMessageBox box(icon, title, text, buttons, parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+        return box.exec();
+    }
+};
+
+} // namespace
+
+void installMessageBoxes()
+{
+    static MessageBoxProvider provider;
+    setDialogProvider(&provider);
+}
+
+} // namespace Ilvex::GUI

@@ -92,3 +92,12 @@ private:
     QPoint pressFrameTopLeft_;
     QPoint lastPos_;
 };
+
+namespace Ilvex::GUI {
+
+// Makes the program's message boxes the application's dialogs (the kernel's
+// dialog provider): IlvexMessageBox under the shadow styles, QMessageBox
+// otherwise. Called once at start, on the GUI thread, before any message.
+void installMessageBoxes();
+
+} // namespace Ilvex::GUI

@@ -1,6 +1,6 @@
 #include "gui/IlvexStyledPushBTab.h"
 
-#include "gui/StyleOptions.h"
+#include "style/StyleOptions.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,8 +1,11 @@
 #pragma once
 
-// Small services that the widgets, the dialogs and the styles share: PNG and
-// skin icon look-up, the product icon, the parameter rows' caption formatter,
-// the soft shadow of frameless windows and the interface font. GUI thread only.
+// Small services that the widgets and the dialogs share: PNG and skin icon
+// look-up, the product icon, the parameter rows' caption formatter, the title
+// band of frameless windows and the interface font; their soft shadow comes
+// with the styles, which paint it too. GUI thread only.
+
+#include "style/SoftShadow.h"
 
 #include <QByteArray>
 #include <QLinearGradient>
@@ -48,15 +51,6 @@ QIcon applicationIcon();
 // or ideographic comma (U+3001), whichever stands last; unchanged when none
 // occurs. Nothing is trimmed, so "Size (px)" keeps its blank: "Size ".
 QString stripCaptionSuffix(const QString& text);
-
-// Paints the soft shadow that falls to the right of and below the rounded
-// rectangle `rect` (corner radius `radius`): three corner squares with radial
-// gradients and the bottom and right edges with linear ones, fading over
-// `size` pixels from black at `opacity` (0 to 1) to transparent. The shadow
-// starts size / 2 + 2 pixels down the right side and along the bottom side,
-// so it looks cast toward the lower right. The rectangle itself is not
-// painted.
-void drawSoftShadow(QPainter* painter, const QRect& rect, int size, int radius, double opacity);
 
 // The brush of the program's frameless windows: a vertical gradient over
 // `height` pixels, `title` down to the band's lower edge at `band` pixels and

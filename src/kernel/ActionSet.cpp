@@ -1,6 +1,6 @@
 #include "kernel/ActionSet.h"
 
-#include "gui/IlvexMessageBox.h"
+#include "kernel/DialogProvider.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/Locations.h"
 #include "kernel/ProductInfo.h"
@@ -155,6 +155,5 @@ void showAboutBox(QWidget* parent)
                                   QCoreApplication::translate("MacMenu", "Version"),
                                   Ilvex::GetVersionText().toHtmlEscaped(),
                                   Ilvex::MakerSiteAddress().toHtmlEscaped());
-    IlvexMessageBox box(QMessageBox::Information, title, text, QDialogButtonBox::Ok, parent);
-    box.exec();
+    Ilvex::showMessage(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
 }

@@ -91,5 +91,6 @@ private:
 void bindActionToButton(QAction* action, QToolButton* button);
 void bindActionToButton(QAction* action, QToolButton* button, const QObject* receiver, const char* slot);
 
-// The product's About box (name, version and maker), modal over the parent.
+// The product's About box (name, version and maker), modal over the parent,
+// through the installed dialog provider.
 void showAboutBox(QWidget* parent);

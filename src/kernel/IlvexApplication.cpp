@@ -1,10 +1,9 @@
 #include "kernel/IlvexApplication.h"
 
-#include "gui/IlvexMessageBox.h"
+#include "kernel/DialogProvider.h"
 #include "kernel/Locations.h"
 #include "kernel/Logger.h"
 #include "kernel/ProductInfo.h"
-#include "style/StyleSwitches.h"
 
 #include <QComboBox>
 #include <QDirIterator>
@@ -387,15 +386,7 @@ void IlvexApplication::show_dialog(const QString& title, const QString& text, QM
             this, [=, this] { show_dialog(title, text, buttons, icon, result); }, Qt::BlockingQueuedConnection);
         return;
     }
-    QWidget* parent = chooseDialogParent();
-    int pressed = 0;
-    if (Ilvex::Style::useShadowStyles()) {
-        IlvexMessageBox box(int(icon), title, text, QDialogButtonBox::StandardButtons(int(buttons)), parent);
-        pressed = box.exec();
-    } else {
-        QMessageBox box(icon, title, text, buttons, parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-        pressed = box.exec();
-    }
+    const int pressed = Ilvex::showMessage(icon, title, text, buttons, chooseDialogParent());
     if (result)
         *result = pressed;
 }

@@ -93,7 +93,9 @@ public slots:
     void quit();
     // A modal message dialog from any thread: another thread waits until the
     // GUI thread has shown it and the user closed it. The pressed standard
-    // button is stored in *result when a pointer is given.
+    // button is stored in *result when a pointer is given. The dialog is the
+    // installed provider's (kernel/DialogProvider.h); without one the message
+    // is logged and answered with its default button.
     void show_dialog(const QString& title, const QString& text,
                      QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                      QMessageBox::Icon icon = QMessageBox::NoIcon, int* result = nullptr);

@@ -5,7 +5,7 @@
 #include "ViewportTestSupport.h"
 #include "gpu/FastViewport.h"
 
-#include "dataview/view/ZoomLimits.h"
+#include "gpu/ZoomLimits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "gui/StyleOptions.h"
 #include "gui/docking/FloatingDock.h"
 #include "gui/docking/MainWindowItem.h"
 #include "gui/docking/ShadowBlur.h"
 #include "gui/docking/ShadowWidget.h"
 #include "gui/docking/TabBar.h"
+#include "style/StyleOptions.h"
 #include "style/StyleTestApp.h"
 #include "style/shadow/ShadowStyle.h"
 

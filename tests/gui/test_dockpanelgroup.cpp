@@ -6,7 +6,6 @@
 // of the pressed widget is really set and handed to a torn-out dock.
 #define QTEST_QPA_MOUSE_HANDLING
 
-#include "gui/StyleOptions.h"
 #include "gui/docking/BaseDock.h"
 #include "gui/docking/DockPanelGroup.h"
 #include "gui/docking/DockPanelGroupLayout.h"
@@ -14,6 +13,7 @@
 #include "gui/docking/TabBar.h"
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
+#include "style/StyleOptions.h"
 #include "style/StyleTestApp.h"
 #include "style/shadow/ShadowStyle.h"
 

@@ -14,7 +14,7 @@
 #include "gui/GeneralSlider.h"
 #include "gui/GuiTestEvents.h"
 #include "gui/ScreenProfileScope.h"
-#include "gui/StyleOptions.h"
+#include "style/StyleOptions.h"
 #include "style/StyleTestApp.h"
 #include "style/base/CustomElements.h"
 

@@ -7,16 +7,16 @@
 // application-wide filter see what a real pointer would produce.
 #define QTEST_QPA_MOUSE_HANDLING
 
-#include "gui/StyleOptions.h"
+#include "gui/QtGeometryPrinters.h"
 #include "gui/docking/DockPanelGroup.h"
 #include "gui/docking/FloatingDock.h"
 #include "gui/docking/IlvexMainWindow.h"
 #include "gui/docking/LineDockLayout.h"
 #include "gui/docking/MainDockLayout.h"
-#include "gui/QtGeometryPrinters.h"
 #include "gui/docking/MainWindowItem.h"
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
+#include "style/StyleOptions.h"
 #include "style/StyleTestApp.h"
 #include "style/base/IlvexStyle.h"
 #include "style/shadow/ShadowStyle.h"

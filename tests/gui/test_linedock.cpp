@@ -5,7 +5,6 @@
 // Mouse input goes through the window system layer, as in the program.
 #define QTEST_QPA_MOUSE_HANDLING
 
-#include "gui/StyleOptions.h"
 #include "gui/docking/BaseDock.h"
 #include "gui/docking/DockPanelGroup.h"
 #include "gui/docking/DockPanelGroupLayout.h"
@@ -14,6 +13,7 @@
 #include "gui/docking/LineDockLayout.h"
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
+#include "style/StyleOptions.h"
 #include "style/StyleTestApp.h"
 #include "style/shadow/ShadowStyle.h"
 

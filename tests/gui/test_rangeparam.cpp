@@ -1,7 +1,7 @@
 #include "gui/GuiTestEvents.h"
 #include "gui/IlvexDualParam.h"
 #include "gui/IlvexDualSlider.h"
-#include "gui/StyleOptions.h"
+#include "style/StyleOptions.h"
 #include "style/StyleTestApp.h"
 #include "style/shadow/ShadowStyle.h"
 

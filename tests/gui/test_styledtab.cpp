@@ -1,7 +1,7 @@
 #include "gui/GuiTestEvents.h"
 #include "gui/IlvexStyledPushBTab.h"
 #include "gui/IlvexToolButtonStyle.h"
-#include "gui/StyleOptions.h"
+#include "style/StyleOptions.h"
 #include "style/StyleTestApp.h"
 #include "style/shadow/ShadowStyle.h"
 

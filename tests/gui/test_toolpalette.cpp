@@ -7,7 +7,6 @@
 // of the pressed widget is really set and handed to a torn-out dock.
 #define QTEST_QPA_MOUSE_HANDLING
 
-#include "gui/StyleOptions.h"
 #include "gui/docking/BaseDock.h"
 #include "gui/docking/FloatingDock.h"
 #include "gui/docking/IlvexMainWindow.h"
@@ -17,6 +16,7 @@
 #include "gui/docking/ToolPalette.h"
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
+#include "style/StyleOptions.h"
 #include "style/StyleTestApp.h"
 #include "style/base/IlvexStyle.h"
 #include "style/shadow/ShadowStyle.h"

@@ -2,6 +2,7 @@
 // commands open, the About box and its event-filter hand-over, and binding
 // tool buttons.
 
+#include "gui/IlvexMessageBox.h"
 #include "kernel/ActionSet.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/Locations.h"
@@ -47,7 +48,10 @@ IlvexApplication& app()
         QSettings user(QSettings::UserScope, "ILVEX", "Lumenweaver");
         user.setValue("NoInternet", true);
         user.sync();
-        return new IlvexApplication(argc, argv, "Lumenweaver");
+        auto* created = new IlvexApplication(argc, argv, "Lumenweaver");
+        // The About box is shown, as in the program.
+        Ilvex::GUI::installMessageBoxes();
+        return created;
     }();
     return *instance;
 }

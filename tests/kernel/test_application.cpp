@@ -1,4 +1,5 @@
 #include "gui/IlvexMessageBox.h"
+#include "kernel/DialogProvider.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/ProductInfo.h"
 #include "support/MessageCapture.h"
@@ -61,6 +62,7 @@ protected:
     }
     void TearDown() override
     {
+        Ilvex::setDialogProvider(nullptr);
         app_.reset();
         capture_.reset();
     }
@@ -351,6 +353,7 @@ TEST_F(ApplicationTest, DoInGuiThreadFromWorkers)
 TEST_F(ApplicationTest, ShowDialogFromAWorker)
 {
     IlvexApplication& app = makeApp();
+    Ilvex::GUI::installMessageBoxes();
     // Answers each box that appears: the first with Yes, the second with Escape.
     int answered = 0;
     QString seenTitle, seenText;
@@ -386,6 +389,44 @@ TEST_F(ApplicationTest, ShowDialogFromAWorker)
     EXPECT_EQ(second, 0);
     EXPECT_EQ(answered, 2);
     EXPECT_EQ(seenTitle, "Note");
+}
+
+// Without the widgets' message boxes installed nobody could answer a dialog:
+// the message goes to the log and a worker gets the default answer at once.
+TEST_F(ApplicationTest, WithoutADialogProviderAMessageIsLoggedAndAnsweredByDefault)
+{
+    IlvexApplication& app = makeApp();
+    startCapture();
+    std::atomic<int> answer{-1};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        int r = -1;
+        app.show_dialog("Question", "Keep the mask?", QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, &r);
+        answer = r;
+        done = true;
+    });
+    EXPECT_TRUE(runUntil([&] { return done.load(); }));
+    worker.join();
+    EXPECT_EQ(answer, int(QMessageBox::Yes));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const QStringList messages = capturedMessages();
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [](const QString& m) {
+        return m.contains("Question") && m.contains("Keep the mask?");
+    })) << messages.join('\n').toStdString();
+
+    struct Case {
+        QMessageBox::StandardButtons buttons;
+        int answer;
+    };
+    const Case cases[] = {
+        {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok},
+        {QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save},
+        {QMessageBox::No | QMessageBox::Cancel, QMessageBox::No},
+        {QMessageBox::Close | QMessageBox::Help, QMessageBox::Close},
+        {QMessageBox::NoButton, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Ilvex::defaultAnswer(c.buttons), c.answer) << int(c.buttons);
 }
 
 TEST_F(ApplicationTest, MessageBoxCustomButtons)

@@ -7,9 +7,9 @@
 
 #include "StyleTestApp.h"
 
-#include "gui/StyleOptions.h"
-#include "gui/WidgetHelpers.h"
 #include "style/ExtendedColor.h"
+#include "style/SoftShadow.h"
+#include "style/StyleOptions.h"
 #include "style/modern/ModernDrawing.h"
 #include "style/modern/ModernStyle.h"
 #include "style/palette/ExtendedRole.h"

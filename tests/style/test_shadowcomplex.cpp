@@ -8,7 +8,7 @@
 #include "StyleProbe.h"
 #include "StyleTestApp.h"
 
-#include "gui/StyleOptions.h"
+#include "style/StyleOptions.h"
 #include "style/base/StyleUtils.h"
 #include "style/modern/ModernDrawing.h"
 #include "style/palette/ExtendedRole.h"

@@ -7,8 +7,8 @@
 #include "StyleProbe.h"
 #include "StyleTestApp.h"
 
-#include "gui/StyleOptions.h"
 #include "style/ExtendedColor.h"
+#include "style/StyleOptions.h"
 #include "style/base/IlvexStyle.h"
 #include "style/modern/ModernStyle.h"
 #include "style/palette/ExtendedRole.h"

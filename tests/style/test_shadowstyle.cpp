@@ -6,9 +6,9 @@
 
 #include "StyleTestApp.h"
 
+#include "gui/TabWidget.h"
 #include "style/modern/ModernStyle.h"
 #include "style/shadow/ShadowStyle.h"
-#include "style/widgets/TabWidget.h"
 
 #include <QApplication>
 #include <QCommonStyle>

@@ -4,8 +4,8 @@
 
 #include "StyleTestApp.h"
 
-#include "gui/StyleOptions.h"
 #include "style/ExtendedColor.h"
+#include "style/StyleOptions.h"
 #include "style/base/IlvexStyle.h"
 #include "style/palette/ExtendedRole.h"
 

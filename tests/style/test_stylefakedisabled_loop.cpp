@@ -6,7 +6,7 @@
 
 #include "StyleTestApp.h"
 
-#include "gui/StyleOptions.h"
+#include "style/StyleOptions.h"
 #include "style/base/IlvexStyle.h"
 #include "style/base/StyleUtils.h"
 #include "style/widgets/FakeDisabled.h"

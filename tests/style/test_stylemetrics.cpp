@@ -6,7 +6,7 @@
 
 #include "StyleTestApp.h"
 
-#include "gui/StyleOptions.h"
+#include "style/StyleOptions.h"
 #include "style/base/IlvexStyle.h"
 #include "style/icons/StyleIcons.h"
 

@@ -7,8 +7,8 @@
 #include "StyleProbe.h"
 #include "StyleTestApp.h"
 
-#include "gui/StyleOptions.h"
 #include "style/ExtendedColor.h"
+#include "style/StyleOptions.h"
 #include "style/base/IlvexStyle.h"
 #include "style/base/StyleDrawing.h"
 #include "style/base/StyleUtils.h"

@@ -1,12 +1,12 @@
 #include "gui/docking/DockPanelGroup.h"
 
-#include "gui/StyleOptions.h"
 #include "gui/docking/DockPanelGroupLayout.h"
 #include "gui/docking/FloatingDock.h"
 #include "gui/docking/LineDock.h"
 #include "gui/docking/LineDockLayout.h"
 #include "gui/docking/TabBar.h"
 #include "kernel/Settings.h"
+#include "style/StyleOptions.h"
 
 #include <QAction>
 #include <QMenu>

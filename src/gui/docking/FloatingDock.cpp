@@ -1,10 +1,10 @@
 #include "gui/docking/FloatingDock.h"
 
-#include "gui/StyleOptions.h"
 #include "gui/docking/DockPanelGroup.h"
 #include "gui/docking/LineDockLayout.h"
 #include "gui/docking/ToolPalette.h"
 #include "kernel/Settings.h"
+#include "style/StyleOptions.h"
 #include "style/base/IlvexStyle.h"
 
 #include <QCursor>

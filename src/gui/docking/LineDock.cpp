@@ -1,6 +1,5 @@
 #include "gui/docking/LineDock.h"
 
-#include "gui/StyleOptions.h"
 #include "gui/docking/DockPanelGroup.h"
 #include "gui/docking/FloatingDock.h"
 #include "gui/docking/IlvexMainWindow.h"
@@ -8,6 +7,7 @@
 #include "gui/docking/MainDockLayout.h"
 #include "gui/docking/ToolPalette.h"
 #include "kernel/Settings.h"
+#include "style/StyleOptions.h"
 
 #include <QHoverEvent>
 #include <QMouseEvent>

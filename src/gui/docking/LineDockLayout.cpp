@@ -1,10 +1,10 @@
 #include "gui/docking/LineDockLayout.h"
 
-#include "gui/StyleOptions.h"
 #include "gui/docking/DockPanelGroup.h"
 #include "gui/docking/DockPanelGroupLayout.h"
 #include "gui/docking/FloatingDock.h"
 #include "gui/docking/ToolPalette.h"
+#include "style/StyleOptions.h"
 #include "style/base/IlvexStyle.h"
 #include "style/icons/StyleIcons.h"
 

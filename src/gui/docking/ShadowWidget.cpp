@@ -1,7 +1,7 @@
 #include "gui/docking/ShadowWidget.h"
 
-#include "gui/StyleOptions.h"
 #include "gui/docking/ShadowBlur.h"
+#include "style/StyleOptions.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,11 +1,11 @@
 #include "gui/docking/ToolPalette.h"
 
-#include "gui/StyleOptions.h"
 #include "gui/docking/FloatingDock.h"
 #include "gui/docking/IlvexMainWindow.h"
 #include "gui/docking/LineDock.h"
 #include "gui/docking/MainDockLayout.h"
 #include "kernel/Settings.h"
+#include "style/StyleOptions.h"
 
 #include <QAction>
 #include <QActionEvent>

@@ -4,8 +4,8 @@
 
 #include "style/base/IlvexStyle.h"
 
-#include "gui/StyleOptions.h"
 #include "style/ExtendedColor.h"
+#include "style/StyleOptions.h"
 #include "style/base/StyleDrawing.h"
 #include "style/base/StyleUtils.h"
 

@@ -4,7 +4,7 @@
 
 #include "style/base/IlvexStyle.h"
 
-#include "gui/StyleOptions.h"
+#include "style/StyleOptions.h"
 #include "style/base/StyleDrawing.h"
 #include "style/icons/StyleIcons.h"
 

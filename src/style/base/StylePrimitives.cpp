@@ -4,9 +4,9 @@
 #include "style/base/IlvexStyle.h"
 
 #include "style/ExtendedColor.h"
+#include "style/StyleOptions.h"
 #include "style/base/StyleDrawing.h"
 #include "style/base/StyleUtils.h"
-#include "gui/StyleOptions.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>

@@ -6,8 +6,8 @@
 #include "style/modern/ModernDrawing.h"
 #include "style/modern/ModernStyle.h"
 
-#include "gui/StyleOptions.h"
 #include "style/ExtendedColor.h"
+#include "style/StyleOptions.h"
 #include "style/base/StyleDrawing.h"
 #include "style/base/StyleUtils.h"
 

@@ -5,9 +5,9 @@
 #include "style/modern/ModernDrawing.h"
 #include "style/modern/ModernStyle.h"
 
-#include "gui/StyleOptions.h"
-#include "gui/WidgetHelpers.h"
 #include "style/ExtendedColor.h"
+#include "style/SoftShadow.h"
+#include "style/StyleOptions.h"
 #include "style/base/StyleDrawing.h"
 #include "style/base/StyleUtils.h"
 

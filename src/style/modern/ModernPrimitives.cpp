@@ -5,9 +5,9 @@
 #include "style/modern/ModernStyle.h"
 
 #include "style/ExtendedColor.h"
+#include "style/StyleOptions.h"
 #include "style/base/StyleDrawing.h"
 #include "style/base/StyleUtils.h"
-#include "gui/StyleOptions.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -4,11 +4,11 @@
 
 #include "style/shadow/ShadowStyle.h"
 
+#include "style/StyleOptions.h"
 #include "style/base/StyleDrawing.h"
 #include "style/base/StyleUtils.h"
 #include "style/modern/ModernDrawing.h"
 #include "style/palette/ExtendedRole.h"
-#include "gui/StyleOptions.h"
 
 #include <QApplication>
 #include <QLineF>

@@ -4,10 +4,9 @@
 
 #include "style/shadow/ShadowStyle.h"
 
-#include "gui/StyleOptions.h"
-#include "gui/WidgetHelpers.h"
-#include "gui/docking/FloatingDock.h"
 #include "style/ExtendedColor.h"
+#include "style/SoftShadow.h"
+#include "style/StyleOptions.h"
 #include "style/base/CustomElements.h"
 #include "style/base/StyleDrawing.h"
 #include "style/base/StyleUtils.h"
@@ -54,11 +53,12 @@ bool sunkenOrOn(const QStyleOption* option)
 }
 
 // Whether the widget lies in a floating dock (or is one): what is drawn
-// there follows the dock's rounded frame.
+// there follows the dock's rounded frame. The dock is a widget of the widget
+// library, which builds on the styles, so it is known by its class name.
 bool insideFloatingDock(const QWidget* widget)
 {
     for (const QWidget* w = widget; w; w = w->parentWidget())
-        if (qobject_cast<const GUI::FloatingDock*>(w))
+        if (w->inherits("Ilvex::GUI::FloatingDock"))
             return true;
     return false;
 }

@@ -3,10 +3,10 @@
 #include "style/shadow/ShadowStyle.h"
 
 #include "style/ExtendedColor.h"
+#include "style/StyleOptions.h"
 #include "style/base/StyleDrawing.h"
 #include "style/base/StyleUtils.h"
 #include "style/modern/ModernDrawing.h"
-#include "gui/StyleOptions.h"
 
 #include <QGuiApplication>
 #include <QPainter>

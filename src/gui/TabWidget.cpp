@@ -1,4 +1,4 @@
-#include "style/widgets/TabWidget.h"
+#include "gui/TabWidget.h"
 
 #include "gui/docking/TabBar.h"
 

@@ -2,9 +2,10 @@
 
 // The style options with which the program's own widgets ask the program's
 // styles to draw them: a standard Qt option followed by the widget's extra
-// fields. The widgets own these layouts; the styles read the extra fields
-// only through these types, chosen by the custom element number, so an
-// option must always be passed as the full type the element names.
+// fields. The widgets fill these records and the styles read the extra
+// fields only through these types, chosen by the custom element number, so
+// an option must always be passed as the full type the element names. They
+// live with the styles, which the widgets build on.
 
 #include <QBrush>
 #include <QColor>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The image view's zoom limits. They live with the viewport, which holds
+// every limited zoom within them; the image window above it reads the same.
+
 namespace Ilvex::DataView {
 
 // The smallest and largest zoom factor an image view takes when a zoom is

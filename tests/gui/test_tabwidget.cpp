@@ -1,6 +1,6 @@
+#include "gui/TabWidget.h"
 #include "gui/docking/TabBar.h"
 #include "style/StyleTestApp.h"
-#include "style/widgets/TabWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ using namespace Ilvex;
 namespace {
 
 const auto* const environment =
-    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("style_tabwidget_test"));
+    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("gui_tabwidget_test"));
 
 GUI::TabBar* barOf(GUI::TabWidget& widget)
 {

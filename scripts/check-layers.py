@@ -1,0 +1,178 @@
+#!/usr/bin/python3
+"""The layer check: the project's libraries form a stack.
+
+Reads what CMake wrote into <build>/layers.txt (every library and program
+under src/, the project libraries it links and its files) and the layer
+table in README.md ("Architecture"), then checks that
+
+  - no two libraries link each other, directly or through others;
+  - the table lists every library and program exactly once, bottom up, each
+    with the libraries CMake links it with, each of them in a row above;
+  - every #include "folder/..." of a file under src/ that names a file of
+    another target names one that the including target links, and every
+    library a target links is one it includes from.
+
+Every fault is printed as "file:line: message"; the exit status is 1 when
+there was any, 0 otherwise.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'\s*#\s*include\s*"([^"]+)"')
+
+
+def read_layers(path):
+    """{target: {"links": [...], "files": [...]}} in the order of the file."""
+    targets = {}
+    current = None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            key, _, value = line.partition(" ")
+            if key == "target":
+                current = targets.setdefault(value, {"links": [], "files": []})
+            elif key == "links" and current is not None:
+                current["links"] = value.split()
+            elif key == "file" and current is not None:
+                current["files"].append(value)
+    return targets
+
+
+def read_table(path):
+    """The rows of the Architecture table: [(line, layer, target, links)]."""
+    rows = []
+    in_section = False
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            if line.startswith("## "):
+                in_section = line.strip() == "## Architecture"
+                continue
+            if not in_section or not line.startswith("|"):
+                continue
+            cells = [c.strip() for c in line.strip().strip("|").split("|")]
+            if len(cells) < 4 or not cells[0].isdigit():
+                continue  # the header and its rule
+            target = cells[1].strip("`")
+            links = [] if cells[-1] in ("", "-", "—") else [l.strip().strip("`") for l in cells[-1].split(",")]
+            rows.append((number, int(cells[0]), target, links))
+    return rows
+
+
+def closure(targets, start):
+    seen = set()
+    stack = list(targets[start]["links"])
+    while stack:
+        t = stack.pop()
+        if t in seen or t not in targets:
+            continue
+        seen.add(t)
+        stack.extend(targets[t]["links"])
+    return seen
+
+
+def check(root, layers_file, table_file):
+    faults = []
+    targets = read_layers(layers_file)
+    owner = {}
+    for name, t in targets.items():
+        for f in t["files"]:
+            owner[f] = name
+
+    # The links form no cycle.
+    for name in targets:
+        if name in closure(targets, name):
+            faults.append(f"{layers_file}:1: {name} links itself through " +
+                          ", ".join(sorted(l for l in targets[name]["links"] if name in closure(targets, l) or l == name)))
+
+    # The table lists every target once, bottom up, with its links.
+    rank = {}
+    if table_file:
+        rows = read_table(os.path.join(root, table_file))
+        table_name = table_file
+        for number, layer, target, links in rows:
+            if target in rank:
+                faults.append(f"{table_name}:{number}: {target} stands twice in the table")
+                continue
+            if target not in targets:
+                faults.append(f"{table_name}:{number}: {target} is no library or program of the build")
+                rank[target] = layer
+                continue
+            built = targets[target]["links"]
+            if sorted(links) != sorted(built):
+                faults.append(f"{table_name}:{number}: {target} may link {', '.join(links) or 'nothing'} "
+                              f"in the table, but CMake links {', '.join(built) or 'nothing'}")
+            for link in links:
+                if link not in rank:
+                    faults.append(f"{table_name}:{number}: {target} links {link}, which does not stand above it "
+                                  f"in the table (the table lists the layers from the bottom up)")
+                elif rank[link] >= layer:
+                    faults.append(f"{table_name}:{number}: {target} (layer {layer}) links {link} "
+                                  f"(layer {rank[link]}), which is not below it")
+            rank[target] = layer
+        for name in targets:
+            if name not in rank:
+                faults.append(f"{table_name}:1: {name} is missing from the table")
+
+    def layer_of(name):
+        return f"{name} (layer {rank[name]})" if name in rank else name
+
+    # Every include names a file of the target itself or of one it links.
+    used = {name: set() for name in targets}
+    for name, t in targets.items():
+        links = set(t["links"])
+        above = {other for other in targets if name in closure(targets, other)}
+        for f in t["files"]:
+            path = os.path.join(root, f)
+            if not f.endswith((".h", ".cpp")) or not os.path.exists(path):
+                continue
+            with open(path, encoding="utf-8", errors="replace") as src:
+                for number, line in enumerate(src, 1):
+                    m = INCLUDE.match(line)
+                    if not m:
+                        continue
+                    # As the compiler looks: beside the including file first.
+                    beside = os.path.normpath(os.path.join(os.path.dirname(f), m.group(1)))
+                    included = beside if beside in owner else "src/" + os.path.normpath(m.group(1))
+                    other = owner.get(included)
+                    if other is None or other == name:
+                        continue
+                    used[name].add(other)
+                    if other in links:
+                        continue
+                    if other in above or (other in rank and name in rank and rank[other] > rank[name]):
+                        faults.append(f"{f}:{number}: {layer_of(name)} includes {m.group(1)} from "
+                                      f"{layer_of(other)}, a library above it")
+                    else:
+                        faults.append(f"{f}:{number}: {layer_of(name)} includes {m.group(1)} from "
+                                      f"{layer_of(other)}, which it does not link")
+    for name, t in targets.items():
+        for link in t["links"]:
+            if link not in used[name]:
+                faults.append(f"{layers_file}:1: {name} links {link} but includes nothing of it")
+    return faults
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--root", required=True, help="the source tree (holding src/ and the table's file)")
+    parser.add_argument("--layers", required=True, help="layers.txt as CMake wrote it")
+    parser.add_argument("--table", default="README.md", help="the file with the Architecture table, "
+                        "relative to the root; empty for none")
+    args = parser.parse_args()
+    faults = check(args.root, args.layers, args.table)
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"{len(faults)} layer fault(s)", file=sys.stderr)
+        return 1
+    print("layers: every include and link follows the stack")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

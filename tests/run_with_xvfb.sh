@@ -42,9 +42,42 @@ if [ -n "${ASAN_OPTIONS:-}" ]; then
     export ASAN_OPTIONS
 fi
 
+# Under AddressSanitizer the GL driver stays loaded until the process ends.
+# Mesa's GLX loads it (swrast_dri.so here) for a display's screens when the
+# display first meets GLX, and unloads it with dlclose when the display
+# closes: XCloseDisplay, which Qt's xcb platform calls when the application
+# object goes. Blocks the driver keeps until exit are then referenced only
+# from its own data, unmapped with it, so LeakSanitizer would report them as
+# leaks of an unknown module that no suppression can name. A preloaded
+# library belongs to the process from its start and is never unloaded, so
+# they stay reachable; the programs' own leaks are reported as before
+# (tests/sanitizers/check-xvfb-leak-report.sh). Mesa looks for its drivers
+# in LIBGL_DRIVERS_PATH or in the folder "dri" beside its GLX library (the
+# 64-bit one: the project builds for x86-64 only).
+gl_driver() {
+    dirs=$(printf '%s' "${LIBGL_DRIVERS_PATH:-}" | tr ':' ' ')
+    glx=$(/sbin/ldconfig -p 2>/dev/null | sed -n 's/^[[:space:]]*libGLX_mesa\.so\.0 (.*x86-64.*) => //p' | head -n 1)
+    if [ -n "$glx" ]; then
+        dirs="$dirs $(dirname "$glx")/dri"
+    fi
+    for d in $dirs; do
+        if [ -f "$d/swrast_dri.so" ]; then
+            readlink -f "$d/swrast_dri.so"
+            return
+        fi
+    done
+}
+preload=${LD_PRELOAD:-}
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    driver=$(gl_driver)
+    if [ -n "$driver" ]; then
+        preload="$driver${preload:+:$preload}"
+    fi
+fi
+
 # The private server has no session bus: without an address libdbus would try
 # to launch one through the X server.
-DISPLAY=":$display" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 DBUS_SESSION_BUS_ADDRESS=disabled: "$@"
+LD_PRELOAD="$preload" DISPLAY=":$display" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 DBUS_SESSION_BUS_ADDRESS=disabled: "$@"
 rc=$?
 
 kill "$pid" 2>/dev/null

@@ -410,11 +410,8 @@ bool DrawProbeSheet(const QString& path)
 
 int main(int argc, char** argv)
 {
-    // The application object stays to the end of the process: when it goes,
-    // Qt unloads the xcb platform plugin, and what the plugin keeps until then
-    // would be reported as leaks of an unknown module.
-    static auto* app = new QApplication(argc, argv);
-    const QStringList args = app->arguments().mid(1);
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
     if (args.size() > 1 || (args.size() == 1 && args[0].startsWith(QLatin1Char('-')))) {
         std::fprintf(stderr, "usage: gpu-probe [OUT.png]\n");
         return 2;

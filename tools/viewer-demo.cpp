@@ -292,12 +292,9 @@ QImage frameImage(const FrameLog& log)
 
 int main(int argc, char** argv)
 {
-    // The application object stays to the end of the process: when it goes,
-    // Qt unloads the xcb platform plugin, and what the plugin keeps until then
-    // would be reported as leaks of an unknown module.
-    static auto* app = new QApplication(argc, argv);
+    QApplication app(argc, argv);
     const ToolArgs args =
-        parseToolArgs(app->arguments().mid(1), {"--steps", "--size", "--mask", "--text"}, {"--shapes", "--ants"});
+        parseToolArgs(app.arguments().mid(1), {"--steps", "--size", "--mask", "--text"}, {"--shapes", "--ants"});
     if (!args.error.isEmpty() || args.files.size() != 2 || !args.values.contains("--steps")) {
         if (!args.error.isEmpty())
             std::fprintf(stderr, "viewer-demo: %s\n", qPrintable(args.error));

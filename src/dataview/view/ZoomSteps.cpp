@@ -13,12 +13,15 @@ constexpr std::array<double, 24> kPresets = {0.01, 0.05, 0.1, 0.15, 0.2, 0.25, 0
 constexpr int kOne = 9; // index of 1.0
 static_assert(kPresets[kOne] == 1.0 && kPresets.front() == ZoomMinimum && kPresets.back() == ZoomMaximum);
 
-constexpr double kBelowShare = 0.5 / kOne;                            // 1/18 per interval
-constexpr double kAboveShare = 0.5 / (int(kPresets.size()) - 1 - kOne); // 1/28 per interval
+// Each interval below 1 takes 1/18 of the slider, each above 1/28; the
+// divisions keep the presets' positions exact where binary64 allows (1 at
+// exactly 0.5).
+constexpr double kBelowIntervals = 2.0 * kOne;                           // 18
+constexpr double kAboveIntervals = 2.0 * (int(kPresets.size()) - 1 - kOne); // 28
 
 double positionOf(int index)
 {
-    return index <= kOne ? index * kBelowShare : 0.5 + (index - kOne) * kAboveShare;
+    return index <= kOne ? index / kBelowIntervals : 0.5 + (index - kOne) / kAboveIntervals;
 }
 
 } // namespace
@@ -53,8 +56,8 @@ double ZoomToSliderPosition(double zoom)
     while (kPresets[std::size_t(i) + 1] < zoom)
         ++i;
     const double lo = kPresets[std::size_t(i)], hi = kPresets[std::size_t(i) + 1];
-    const double share = i < kOne ? kBelowShare : kAboveShare;
-    return positionOf(i) + (zoom - lo) / (hi - lo) * share;
+    const double intervals = i < kOne ? kBelowIntervals : kAboveIntervals;
+    return positionOf(i) + (zoom - lo) / (hi - lo) / intervals;
 }
 
 double SliderPositionToZoom(double position)
@@ -64,11 +67,11 @@ double SliderPositionToZoom(double position)
     if (position >= 1.0)
         return kPresets.back();
     int i = 0;
-    while (i + 1 < int(kPresets.size()) - 1 && positionOf(i + 1) < position)
+    while (i + 1 < int(kPresets.size()) - 1 && positionOf(i + 1) <= position)
         ++i;
-    const double share = i < kOne ? kBelowShare : kAboveShare;
+    const double intervals = i < kOne ? kBelowIntervals : kAboveIntervals;
     const double lo = kPresets[std::size_t(i)], hi = kPresets[std::size_t(i) + 1];
-    return lo + (position - positionOf(i)) / share * (hi - lo);
+    return lo + (position - positionOf(i)) * intervals * (hi - lo);
 }
 
 } // namespace Ilvex::DataView

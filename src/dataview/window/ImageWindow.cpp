@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ilvex::DataView {
@@ -435,14 +436,20 @@ void ImageWindow::OnSetBaseImage()
 
 void ImageWindow::OnResizeGPU()
 {
-    if (HasImage())
+    if (HasImage()) {
+        resizeSettling_ = true;
         restartTimer(500);
+    }
 }
 
 // ---- the deferred update
 
 void ImageWindow::restartTimer(int ms)
 {
+    // The viewports' size notifications follow a resize of the GPU widget at
+    // once: they do not shorten the wait after a resize.
+    if (resizeSettling_)
+        ms = std::max(ms, 500);
     if (deferredTimer_)
         killTimer(deferredTimer_);
     deferredTimer_ = startTimer(ms);
@@ -458,6 +465,7 @@ void ImageWindow::timerEvent(QTimerEvent* event)
     }
     killTimer(deferredTimer_);
     deferredTimer_ = 0;
+    resizeSettling_ = false;
     GPU::FastViewport* vp = GetActiveViewport();
     if (!vp) {
         lastViewport_ = nullptr;

@@ -229,6 +229,7 @@ private:
     TabletRecord tabletScratch_;
     int deferredTimer_ = 0;
     bool scrollDrag_ = false;
+    bool resizeSettling_ = false;
     const GPU::FastViewport* lastViewport_ = nullptr;
     double lastView_[6] = {0, 0, 0, 0, 0, 0};
     bool pressSwitchesTab_ = false;

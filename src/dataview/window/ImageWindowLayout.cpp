@@ -205,10 +205,14 @@ void ImageWindowLayout::setGeometry(const QRect& r)
         if (secondVp)
             secondVp->SetGeometry(secondRect);
         multi_->GetDividerViewport()->SetGeometry(dividerRect);
+        GPU::Decoration& line = multi_->GetDividerLine();
+        line.BeginUpdate();
         if (dir == 0)
-            multi_->GetDividerLine().SetLine(1, 1, 0, 1, dividerRect.height());
+            line.SetLine(1, 1, 0, 1, dividerRect.height());
         else
-            multi_->GetDividerLine().SetLine(1, 0, 1, dividerRect.width(), 1);
+            line.SetLine(1, 0, 1, dividerRect.width(), 1);
+        line.RecalcBounds();
+        line.EndUpdate();
     } else {
         const int index = mode == 1 ? shownTab_ : 0;
         if (GPU::FastViewport* vp = multi_->GetViewportAt(index))

@@ -293,12 +293,17 @@ IRect MultiViewport::ViewportRectInCombined(int index, const ISize& ownSize, con
 namespace {
 
 // The own pivot of a viewport whose rectangle lies at rect in a combined
-// view of the given size centred on pivot.
+// view of the given size centred on pivot. The pivot is first moved to where
+// the combined view's scroll is a whole number of pixels: each viewport
+// rounds its own scroll, and two halves rounded apart would break the
+// picture by a pixel at the divider.
 DPoint pivotInRect(const DPoint& pivot, double zoom, const ISize& all, const IRect& rect)
 {
+    const double scrollX = std::round(pivot.x * zoom - all.width / 2.0);
+    const double scrollY = std::round(pivot.y * zoom - all.height / 2.0);
     const double sx = (all.width / 2.0 - rect.left) - rect.width() / 2.0;
     const double sy = (all.height / 2.0 - rect.top) - rect.height() / 2.0;
-    return DPoint(pivot.x - sx / zoom, pivot.y - sy / zoom);
+    return DPoint((scrollX + all.width / 2.0 - sx) / zoom, (scrollY + all.height / 2.0 - sy) / zoom);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTabletEvent>
 #include <QWindow>
 
 #include <string>
@@ -43,6 +44,10 @@ struct RecordingTool : AbstractTool {
     bool panWhilePressed = false;
     std::vector<Call> calls;
     std::vector<int> cursorStates;
+    std::vector<int> splitModes;
+    // Pressure of the tablet record each press and move came with, -1 none.
+    std::vector<float> pressures;
+    void OnSplitModeChanged(int mode) override { splitModes.push_back(mode); }
 
     int GetCursorMode() const override { return mode; }
     bool AllowsPanWhilePressed() const override { return panWhilePressed; }
@@ -50,9 +55,10 @@ struct RecordingTool : AbstractTool {
     void OnEnter(const IPoint& p) override { calls.push_back({"enter", p}); }
     void OnLeave(const IPoint& p) override { calls.push_back({"leave", p}); }
     void OnMousePress(const IPoint& p, int buttons, int modifiers, int, bool& handled, std::int64_t,
-                      const TabletRecord*) override
+                      const TabletRecord* tablet) override
     {
         calls.push_back({"press", p, buttons, modifiers});
+        pressures.push_back(tablet ? tablet->pressure : -1.0f);
         handled = handles;
     }
     void OnMouseRelease(const IPoint& p, int buttons, int modifiers, int, bool& handled, std::int64_t,
@@ -62,9 +68,10 @@ struct RecordingTool : AbstractTool {
         handled = handles;
     }
     void OnMouseMove(const IPoint& p, int buttons, int modifiers, bool& handled, std::int64_t,
-                     const TabletRecord*) override
+                     const TabletRecord* tablet) override
     {
         calls.push_back({"move", p, buttons, modifiers});
+        pressures.push_back(tablet ? tablet->pressure : -1.0f);
         handled = handles;
     }
     void OnWheel(const IPoint& p, int buttons, int modifiers, int, int, bool& handled, std::int64_t) override
@@ -253,6 +260,81 @@ TEST_F(Dispatch, PressShowsTheOtherTabUntilRelease)
     w.window.SetPressSwitchesTab(false);
     w.Press(QPoint(20, 20));
     EXPECT_EQ(w.window.GetSplitTabbedIndex(), 0);
+}
+
+// A tablet in proximity: the tablet event's data comes with the mouse event
+// that follows it; mouse events without one get the default record, and none
+// once the pen has left.
+TEST_F(Dispatch, MouseEventsCarryTheTabletData)
+{
+    ShownWindow w(ISize(300, 200), ISize(600, 400));
+    RecordingTool tool;
+    w.window.SetTool(&tool);
+    w.Move(QPoint(40, 40));
+    const auto tablet = [&](QEvent::Type type, QObject* to, float pressure) {
+        const QPoint local(40, 40);
+        QTabletEvent e(type, QPointF(local), QPointF(w.Global(40, 40)), QTabletEvent::Stylus, QTabletEvent::Pen,
+                       pressure, 10, -5, 0.0, 30.0, 0, Qt::NoModifier, 1, Qt::LeftButton,
+                       type == QEvent::TabletPress ? Qt::LeftButton : Qt::NoButton);
+        QApplication::sendEvent(to, &e);
+    };
+    tablet(QEvent::TabletEnterProximity, qApp, 0);
+    tablet(QEvent::TabletPress, w.gpu(), 0.25f);
+    w.Press(QPoint(40, 40));
+    w.Move(QPoint(41, 40), Qt::LeftButton);
+    tablet(QEvent::TabletMove, w.gpu(), 0.75f);
+    w.Move(QPoint(42, 40), Qt::LeftButton);
+    w.Release(QPoint(42, 40));
+    tablet(QEvent::TabletLeaveProximity, qApp, 0);
+    w.Move(QPoint(43, 40));
+    EXPECT_EQ(tool.pressures, (std::vector<float>{-1.0f, 0.25f, 1.0f, 0.75f, -1.0f}));
+}
+
+TEST_F(Dispatch, SplitModeChangesReachTheToolUnlessATemporaryToolRuns)
+{
+    ShownWindow w(ISize(300, 200), ISize(600, 400));
+    RecordingTool tool, temporary;
+    w.window.SetTool(&tool);
+    QSignalSpy modes(&w.window, &ImageWindow::SplitModeChanged);
+    w.window.SetSplitMode(3, 0);
+    w.window.BeginTemporaryTool(&temporary);
+    w.window.SetSplitMode(1, 0);
+    EXPECT_EQ(w.window.GetSplitMode(), 3) << "ignored while a temporary tool runs";
+    w.window.BeginTemporaryTool(nullptr);
+    w.window.SetSplitMode(0, 0);
+    EXPECT_EQ(tool.splitModes, (std::vector<int>{3, 0}));
+    EXPECT_EQ(modes.count(), 2);
+}
+
+// While a temporary tool runs, the pointer leaving the viewport lowers the
+// enter balance; at the end the tool hears where the pointer went (a move
+// with the corrected state) and the leave it missed, however the temporary
+// tool ended.
+TEST_F(Dispatch, TemporaryToolEndsWithTheLeaveTheToolMissed)
+{
+    ShownWindow w(ISize(300, 200), ISize(600, 400));
+    RecordingTool tool, temporary;
+    temporary.mode = 3;
+    w.window.SetTool(&tool);
+    w.Move(QPoint(40, 40));
+    w.window.BeginTemporaryTool(&temporary);
+    tool.calls.clear();
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w.gpu(), &leave);
+    EXPECT_EQ(temporary.kinds(), std::vector<std::string>{"leave"});
+    QCursor::setPos(w.Global(1000, 1000));
+    w.window.BeginTemporaryTool(nullptr);
+    EXPECT_EQ(tool.kinds(), (std::vector<std::string>{"move", "leave"}));
+    // By the space bar the balance is kept.
+    w.Move(QPoint(40, 40));
+    w.Key(QEvent::KeyPress, Qt::Key_Space);
+    ASSERT_TRUE(w.window.IsTemporaryToolActive());
+    QApplication::sendEvent(w.gpu(), &leave);
+    QCursor::setPos(w.Global(1000, 1000));
+    tool.calls.clear();
+    w.Key(QEvent::KeyRelease, Qt::Key_Space);
+    EXPECT_EQ(tool.kinds(), (std::vector<std::string>{"move", "leave"}));
+    EXPECT_EQ(tool.calls.front().point, IPoint(1000, 1000));
 }
 
 // ---- the space bar, with input through the window system so that the

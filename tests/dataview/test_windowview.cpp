@@ -7,6 +7,7 @@
 #include "dataview/tools/AbstractFilter.h"
 #include "dataview/tools/AbstractTool.h"
 #include "dataview/window/ImageWindowLayout.h"
+#include "dataview/window/Navigator.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,37 @@ TEST_F(WindowView, ZoomBoxSetsTheZoomBeyondItsTolerance)
         EXPECT_EQ(zoomed.count(), c.zoom == 1.0 ? 0 : 1);
         EXPECT_EQ(w.window.GetDeferredTimerId() != 0, c.zoom != 1.0);
     }
+}
+
+// The tool and the filter hold the navigator while it is shown.
+TEST_F(WindowView, ToolAndFilterFollowTheShownNavigator)
+{
+    ShownWindow w(ISize(300, 200), ISize(600, 400));
+    CountingTool tool;
+    CountingFilter filter;
+    w.window.SetFilter(&filter);
+    w.window.SetTool(&tool);
+    auto* navigator = new Navigator;
+    navigator->resize(120, 90);
+    navigator->show();
+    w.window.SetNavigator(navigator);
+    EXPECT_EQ(navigator->GetImageWindow(), &w.window);
+    EXPECT_EQ(tool.GetNavigator(), navigator);
+    EXPECT_EQ(filter.GetNavigator(), navigator);
+    EXPECT_EQ(tool.GetNavigatorViewport(), navigator->GetViewport());
+    navigator->hide();
+    EXPECT_EQ(tool.GetNavigator(), nullptr);
+    EXPECT_EQ(filter.GetNavigator(), nullptr);
+    navigator->show();
+    EXPECT_EQ(tool.GetNavigator(), navigator);
+    CountingTool next;
+    w.window.SetTool(&next);
+    EXPECT_EQ(tool.GetNavigator(), nullptr) << "a tool let go lets the navigator go";
+    EXPECT_EQ(next.GetNavigator(), navigator);
+    delete navigator;
+    EXPECT_EQ(w.window.GetNavigator(), nullptr);
+    EXPECT_EQ(next.GetNavigator(), nullptr);
+    EXPECT_EQ(filter.GetNavigator(), nullptr);
 }
 
 } // namespace

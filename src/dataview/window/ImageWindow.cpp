@@ -260,7 +260,7 @@ void ImageWindow::SetNavigator(Navigator* navigator)
 
 void ImageWindow::NavigatorDestoryed(QObject* object)
 {
-    if (!object || object != static_cast<QObject*>(navigator_.data()))
+    if (!object || object != static_cast<QObject*>(navigator_))
         return;
     if (tool_ && tool_->GetNavigator())
         tool_->DetachViewport();

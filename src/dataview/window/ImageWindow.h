@@ -203,7 +203,7 @@ private:
 
     std::unique_ptr<MultiViewport> multi_;
     ImageWindowLayout* layout_ = nullptr;
-    QPointer<Navigator> navigator_;
+    Navigator* navigator_ = nullptr; // cleared when it is destroyed
     AbstractTool* tool_ = nullptr;
     AbstractFilter* filter_ = nullptr;
     int openPopups_ = 0;

@@ -331,7 +331,7 @@ bool ImageWindow::eventFilter(QObject* watched, QEvent* e)
             return false;
     }
 
-    if (navigator_ && watched == navigator_.data()) {
+    if (navigator_ && watched == navigator_) {
         if (type == QEvent::Hide) {
             if (tool_ && tool_->GetNavigator())
                 tool_->DetachViewport();

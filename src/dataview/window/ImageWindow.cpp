@@ -120,6 +120,10 @@ ImageWindow::~ImageWindow()
     detachFilter();
     guides_.reset();
     SetNavigator(nullptr);
+    // The children go after this part of the window: none of their signals
+    // may reach it then.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
     // The viewports go before the GPU widget (a child, deleted by QWidget).
     multi_->disconnect(this);
     multi_.reset();

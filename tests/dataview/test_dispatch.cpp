@@ -337,6 +337,31 @@ TEST_F(Dispatch, TemporaryToolEndsWithTheLeaveTheToolMissed)
     EXPECT_EQ(tool.calls.front().point, IPoint(1000, 1000));
 }
 
+// Over the divider the pointer shows the split cursor and the tool hears a
+// leave (its moves go on, in the pixels of the viewport it left); back on a
+// viewport the cursor is restored and the tool hears the enter.
+TEST_F(Dispatch, DividerTakesThePointerFromTheTool)
+{
+    ShownWindow w(ISize(603, 300), ISize(2000, 1500));
+    w.window.SetSplitMode(2, 0);
+    RecordingTool tool;
+    tool.mode = 3;
+    w.window.SetTool(&tool);
+    w.Move(QPoint(100, 50));
+    const int depth = w.gpu()->CursorDepth();
+    w.Move(QPoint(301, 50));
+    EXPECT_EQ(w.gpu()->CursorDepth(), depth + 1);
+    EXPECT_EQ(w.gpu()->cursor().shape(), Qt::SplitHCursor);
+    w.Wheel(QPoint(301, 50), 120, Qt::AltModifier);
+    EXPECT_EQ(w.window.GetZoom(), 1.0) << "no wheel on the divider";
+    w.Move(QPoint(400, 50));
+    EXPECT_EQ(w.gpu()->CursorDepth(), depth);
+    EXPECT_EQ(tool.kinds(), (std::vector<std::string>{"enter", "move", "leave", "move", "enter", "move"}));
+    EXPECT_EQ(tool.calls[3].point, IPoint(301, 50));
+    EXPECT_EQ(w.window.GetActiveViewport(), w.window.GetViewport());
+    EXPECT_EQ(tool.calls.back().point, IPoint(400 - 303, 50)) << "in the master viewport's own pixels";
+}
+
 // ---- the space bar, with input through the window system so that the
 // application's button and modifier state follows
 

@@ -8,6 +8,7 @@
 #include "dataview/tools/AbstractTool.h"
 #include "dataview/window/ImageWindowLayout.h"
 #include "dataview/window/Navigator.h"
+#include "gui/SpinBoxBuster.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,31 @@ TEST_F(WindowView, ZoomBoxSetsTheZoomBeyondItsTolerance)
         EXPECT_EQ(w.window.GetZoom(), c.zoom);
         EXPECT_EQ(zoomed.count(), c.zoom == 1.0 ? 0 : 1);
         EXPECT_EQ(w.window.GetDeferredTimerId() != 0, c.zoom != 1.0);
+    }
+}
+
+// A Ctrl-drag over the zoom box moves along the zoom slider: each step is
+// a hundredth of the slider.
+TEST_F(WindowView, ZoomBoxDragStepsAlongTheSlider)
+{
+    struct Case {
+        int steps;
+        double zoom;
+    };
+    // From 100 %: 0.64 lies 0.92 of the way from 1.75 to 2; 0.32 lies 0.76
+    // of the way from 0.25 to 0.33 (shown with one decimal: 31.1 %).
+    const Case cases[] = {{14, 1.98}, {-18, 0.311}, {50, 64.0}, {-60, 0.01}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        ShownWindow w(ISize(400, 300), ISize(2000, 1500));
+        WaitDeferred(w.window);
+        QDoubleSpinBox* box = w.window.GetWindowLayout()->GetZoomBox();
+        ASSERT_EQ(box->value(), 100.0);
+        EXPECT_TRUE(box->property("GlobalSliderModeDisable").toBool());
+        auto* buster = box->findChild<SpinBoxBuster*>();
+        ASSERT_NE(buster, nullptr);
+        emit buster->stepBy(c.steps);
+        EXPECT_EQ(w.window.GetZoom(), c.zoom);
     }
 }
 

@@ -3,12 +3,14 @@
 
 #include "WindowTestSupport.h"
 
+#include "dataview/guides/GuidesModel.h"
 #include "dataview/tools/AbstractFilter.h"
 #include "dataview/tools/AbstractTool.h"
 #include "dataview/window/MultiViewport.h"
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabletEvent>
 #include <QWindow>
@@ -360,6 +362,38 @@ TEST_F(Dispatch, DividerTakesThePointerFromTheTool)
     EXPECT_EQ(tool.calls[3].point, IPoint(301, 50));
     EXPECT_EQ(w.window.GetActiveViewport(), w.window.GetViewport());
     EXPECT_EQ(tool.calls.back().point, IPoint(400 - 303, 50)) << "in the master viewport's own pixels";
+}
+
+// A pointer well inside the GPU widget takes the keyboard focus, unless the
+// focused widget (or one of its ancestors) protects its focus; near the
+// widget's edges it does not.
+TEST_F(Dispatch, PointerInsideTakesTheFocusUnlessProtected)
+{
+    struct Case {
+        QPoint at;
+        bool protect;
+        bool takes;
+    };
+    const Case cases[] = {
+        {{150, 100}, false, true}, {{150, 100}, true, false}, {{10, 100}, false, false}, {{150, 195}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y() << " protect " << c.protect);
+        ShownWindow w(ISize(300, 200), ISize(600, 400));
+        w.window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+        QWidget holder(&w.window);
+        QLineEdit edit(&holder);
+        holder.setGeometry(0, 0, 50, 20);
+        holder.show();
+        if (c.protect)
+            holder.setProperty("_ProtectFocus_", 1);
+        edit.setFocus();
+        ASSERT_TRUE(edit.hasFocus());
+        w.Move(c.at);
+        EXPECT_EQ(w.gpu()->hasFocus(), c.takes);
+        EXPECT_EQ(w.window.GetGuidesModel()->GetCursorPosition(), w.Global(c.at.x(), c.at.y()));
+    }
 }
 
 // ---- the space bar, with input through the window system so that the

@@ -3,6 +3,7 @@
 #include "dataview/tools/AbstractTool.h"
 #include "dataview/tools/GuideToolWS.h"
 #include "dataview/window/ImageWindow.h"
+#include "dataview/window/Navigator.h"
 #include "gpu/FastViewport.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,8 @@ TEST_F(ImageWindowTest, OwnsViewportAndGuidesModel)
 {
     ImageWindow window;
     ASSERT_NE(window.GetViewport(), nullptr);
-    EXPECT_EQ(window.GetViewport()->parent(), &window);
+    EXPECT_EQ(window.GetViewport()->objectName(), QStringLiteral("ImageWindowMasterViewport"));
+    EXPECT_EQ(window.GetViewport()->GetWidget(), window.GetGPUWidget());
     ASSERT_NE(window.GetGuidesModel(), nullptr);
     EXPECT_EQ(window.GetGuidesModel()->GetWindow(), &window);
     EXPECT_EQ(window.GetGuidesModel()->GetResolution(), DPoint(72.0, 72.0));
@@ -52,7 +54,8 @@ TEST_F(ImageWindowTest, StoresTheObjectsThatReceiveInput)
     ImageWindow window;
     DataView::AbstractTool tool;
     DataView::AbstractFilter filter;
-    auto* navigator = reinterpret_cast<DataView::Navigator*>(0x3000);
+    DataView::Navigator navigatorWidget;
+    DataView::Navigator* navigator = &navigatorWidget;
     window.SetTool(&tool);
     EXPECT_EQ(window.GetTool(), &tool);
     window.SetFilter(&filter);
@@ -70,8 +73,16 @@ TEST_F(ImageWindowTest, StoresTheObjectsThatReceiveInput)
 // Records the hooks a window calls, with the window the tool sees then.
 struct HookTool : DataView::AbstractTool {
     std::vector<std::pair<char, const ImageWindow*>> calls;
-    void OnAttached() override { calls.emplace_back('a', GetWindow()); }
-    void OnDetaching() override { calls.emplace_back('d', GetWindow()); }
+    void Attach(ImageWindow* window) override
+    {
+        AbstractTool::Attach(window);
+        calls.emplace_back('a', GetWindow());
+    }
+    void Detach() override
+    {
+        calls.emplace_back('d', GetWindow());
+        AbstractTool::Detach();
+    }
 };
 
 // The tool and the filter remember the window they are attached to; each
@@ -130,19 +141,19 @@ TEST_F(ImageWindowTest, ToolAndFilterRememberTheirWindow)
 TEST_F(ImageWindowTest, SignalsCarryTheirValues)
 {
     ImageWindow window;
-    QSignalSpy zoomed(&window, SIGNAL(ImageWindowZoomed(double)));
-    QSignalSpy moved(&window, SIGNAL(ImageWindowMoved(Ilvex::DPoint)));
-    QSignalSpy sized(&window, SIGNAL(ImageWindowSized(Ilvex::ISize)));
-    QSignalSpy scheme(&window, SIGNAL(ImageWindowEffectSchemeChanged(int)));
-    QSignalSpy base(&window, SIGNAL(ImageWindowSetBaseImage()));
+    QSignalSpy zoomed(&window, SIGNAL(ImageZoomed(double)));
+    QSignalSpy moved(&window, SIGNAL(ViewportMoved(Ilvex::DPoint)));
+    QSignalSpy sized(&window, SIGNAL(ViewportSized(Ilvex::ISize)));
+    QSignalSpy scheme(&window, SIGNAL(EffectSchemeChanged(int)));
+    QSignalSpy base(&window, SIGNAL(SetBaseImage()));
     for (QSignalSpy* spy : {&zoomed, &moved, &sized, &scheme, &base})
         ASSERT_TRUE(spy->isValid());
 
-    emit window.ImageWindowZoomed(2.5);
-    emit window.ImageWindowMoved(DPoint(3.5, -4.0));
-    emit window.ImageWindowSized(ISize(640, 480));
-    emit window.ImageWindowEffectSchemeChanged(7);
-    emit window.ImageWindowSetBaseImage();
+    emit window.ImageZoomed(2.5);
+    emit window.ViewportMoved(DPoint(3.5, -4.0));
+    emit window.ViewportSized(ISize(640, 480));
+    emit window.EffectSchemeChanged(7);
+    emit window.SetBaseImage();
 
     ASSERT_EQ(zoomed.count(), 1);
     EXPECT_EQ(zoomed[0][0].toDouble(), 2.5);
@@ -156,9 +167,9 @@ TEST_F(ImageWindowTest, SignalsCarryTheirValues)
 
     DPoint received;
     QObject receiver;
-    QObject::connect(&window, &ImageWindow::ImageWindowMoved, &receiver,
+    QObject::connect(&window, &ImageWindow::ViewportMoved, &receiver,
                      [&](DPoint p) { received = p; }, Qt::QueuedConnection);
-    emit window.ImageWindowMoved(DPoint(1.25, 2.5));
+    emit window.ViewportMoved(DPoint(1.25, 2.5));
     EXPECT_EQ(received, DPoint());
     QCoreApplication::processEvents();
     EXPECT_EQ(received, DPoint(1.25, 2.5));

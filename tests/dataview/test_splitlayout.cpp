@@ -37,10 +37,10 @@ std::vector<int> ints(const QSignalSpy& spy)
     return values;
 }
 
-TEST_F(SplitLayout, StartsTabbedUnswapped)
+TEST_F(SplitLayout, StartsSingleUnswapped)
 {
     ImageWindow window;
-    EXPECT_EQ(window.GetSplitMode(), 1);
+    EXPECT_EQ(window.GetSplitMode(), 0);
     EXPECT_EQ(window.GetSplitDirection(), 0);
     EXPECT_FALSE(window.IsSplitSwapped());
 }
@@ -55,16 +55,17 @@ TEST_F(SplitLayout, ModeAndDirectionSignals)
         std::vector<int> modeSignals, directionSignals;
     };
     const Step steps[] = {
-        {1, 1, 1, 1, {}, {1}},  // same mode: the direction alone, announced
-        {1, 1, 1, 1, {}, {1}},  // announced again even when unchanged
+        {1, 1, 1, 1, {1}, {}},  // a new mode carries its direction silently
+        {1, 0, 1, 0, {}, {0}},  // same mode: the direction alone, announced
+        {1, 0, 1, 0, {}, {0}},  // announced again even when unchanged
         {2, 0, 2, 0, {2}, {}},  // a new mode carries its direction silently
         {3, 1, 3, 1, {3}, {}},
         {3, 0, 3, 0, {}, {0}},
         {4, 0, 3, 0, {}, {}},   // unknown mode
         {-1, 0, 3, 0, {}, {}},
         {2, 2, 3, 0, {}, {}},   // unknown direction
-        {0, 1, 0, 0, {0}, {}},  // no viewports: direction reads 0
-        {2, 1, 2, 1, {2}, {}},  // the stored direction was kept
+        {0, 1, 0, 1, {0}, {}},  // single view: the direction is kept for the next split
+        {2, 1, 2, 1, {2}, {}},
     };
     ImageWindow window;
     for (const Step& s : steps) {
@@ -97,7 +98,7 @@ TEST_F(SplitLayout, SwapStateIsStoredAndSurvivesModeChanges)
 TEST_F(SplitLayout, BackgroundGoesToTheViewport)
 {
     ImageWindow window;
-    QSignalSpy schemes(&window, &ImageWindow::ImageWindowEffectSchemeChanged);
+    QSignalSpy schemes(&window, &ImageWindow::EffectSchemeChanged);
     const QColor first(28, 12, 88);
     window.SetBackgroundColor(first);
     EXPECT_EQ(window.GetViewport()->GetBackgroundColor(), first);

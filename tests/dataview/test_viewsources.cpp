@@ -67,7 +67,7 @@ TEST(ViewSources, SchemeChangesReachTheWindowUnlessBlocked)
 {
     DataView::ImageWindow window;
     GPU::FastViewport& vp = *window.GetViewport();
-    QSignalSpy spy(&window, &DataView::ImageWindow::ImageWindowEffectSchemeChanged);
+    QSignalSpy spy(&window, &DataView::ImageWindow::EffectSchemeChanged);
     vp.SetCheckerScheme({QColor(1, 2, 3), QColor(4, 5, 6), 12});
     vp.SetCheckerScheme({QColor(1, 2, 3), QColor(4, 5, 6), 12}); // unchanged
     vp.SetOverlayColor(QColor(9, 9, 9));

@@ -69,8 +69,16 @@ struct ViewTool : DataView::AbstractTool {
         log.emplace_back("activate", GetWindow());
         AbstractTool::Activate();
     }
-    void OnAttached() override { log.emplace_back("attach", GetWindow()); }
-    void OnDetaching() override { log.emplace_back("detach", GetWindow()); }
+    void Attach(DataView::ImageWindow* window) override
+    {
+        AbstractTool::Attach(window);
+        log.emplace_back("attach", GetWindow());
+    }
+    void Detach() override
+    {
+        log.emplace_back("detach", GetWindow());
+        AbstractTool::Detach();
+    }
 };
 
 // A tool object with an optional view tool and view filter (owned here) that
@@ -284,8 +292,9 @@ TEST(WorkSpaceSetTool, TheCurrentToolAgainOnlyLogs)
 }
 
 // Taking a tool: bound, activated when inactive (before it is attached),
-// attached to the window, one refresh; an active tool is not activated
-// again; without a window it is bound and neither activated nor attached.
+// attached to the window, one refresh; a tool active in another window is
+// not activated again, only moved; without a window it is bound and neither
+// activated nor attached.
 TEST(WorkSpaceSetTool, BindsActivatesAndAttaches)
 {
     struct Case {
@@ -295,14 +304,15 @@ TEST(WorkSpaceSetTool, BindsActivatesAndAttaches)
     };
     const Case cases[] = {
         {true, false, {"activate", "attach"}},
-        {true, true, {"attach"}},
+        {true, true, {"detach", "attach"}},
         {false, false, {}},
     };
     for (const Case& c : cases) {
+        DataView::ImageWindow other;
         Shown s(c.window);
         auto* tool = new TestTool;
         if (c.active)
-            tool->view->Activate();
+            other.SetTool(tool->view.get());
         tool->view->log.clear();
         s.ws.SetTool(Ptr(tool));
         std::vector<std::string> steps;

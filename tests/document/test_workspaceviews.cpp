@@ -453,7 +453,7 @@ TEST_F(Views, TheBaseImageSizeGoesToTheFilterAndToAToolThatWantsIt)
         auto* filter = new AskingTool(false, false);
         ws.SetTool(WorkSpaceTool::ptr_t(tool));
         ws.SetFilter(WorkSpaceTool::ptr_t(filter));
-        emit window.ImageWindowSetBaseImage();
+        emit window.SetBaseImage();
         EXPECT_EQ(tool->sizes, wants ? std::vector<ISize>{size} : std::vector<ISize>{});
         EXPECT_EQ(filter->sizes, std::vector<ISize>{size});
         ws.SetFilter({});

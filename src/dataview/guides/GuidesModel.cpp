@@ -41,4 +41,21 @@ void GuidesModel::SetGuidesVisible(bool on)
     forgetCache();
 }
 
+bool GuidesModel::IsSnapAllowed(int mask, const GPU::FastViewport* viewport) const
+{
+    return viewport && snappingEnabled_ && (mask & snapTargets_ & 0x2f) != 0;
+}
+
+DPoint GuidesModel::SnapPoint(const DPoint&, int, int snapped[2])
+{
+    snapped[0] = snapped[1] = 0;
+    return DPoint(0, 0);
+}
+
+DPoint GuidesModel::SnapRect(const Detail::RectT<double>&, int, int snapped[2])
+{
+    snapped[0] = snapped[1] = 0;
+    return DPoint(0, 0);
+}
+
 } // namespace Ilvex::DataView

@@ -10,9 +10,15 @@
 
 #include <QColor>
 #include <QList>
+#include <QPoint>
+#include <QRect>
 
 namespace Ilvex::Document {
 class GuideToolWS;
+}
+
+namespace Ilvex::GPU {
+class FastViewport;
 }
 
 namespace Ilvex::DataView {
@@ -96,6 +102,28 @@ public:
     QColor GetGuideColor() const { return guideColor_; }
     int GetGuideStipple() const { return guideStipple_; }
 
+    // ---- what the image window asks of the model. The snap targets, the
+    // rulers and the snap marker are not drawn yet: a snap finds no target
+    // (zero offset, no axis snapped) and the rulers stay hidden and take no
+    // room.
+    bool IsSnapAllowed(int mask, const GPU::FastViewport* viewport) const;
+    DPoint SnapPoint(const DPoint& imagePoint, int mask, int snapped[2]);
+    DPoint SnapRect(const Detail::RectT<double>& imageRect, int mask, int snapped[2]);
+    void HideSnapMarker() {}
+    bool IsRulersVisible() const { return rulersVisible_; }
+    int RulerThickness() const { return 0; }
+    // Places the rulers inside the area and takes their room from it.
+    void LayoutRulers(QRect& area) { (void)area; }
+    // After a view change: the rulers and grids follow.
+    void Update() { ++updates_; }
+    int GetUpdates() const { return updates_; }
+    // The pointer's global position, (0, 0) once it left the view.
+    void SetCursorPosition(const QPoint& global) { cursorPosition_ = global; }
+    QPoint GetCursorPosition() const { return cursorPosition_; }
+    // The grids follow the second viewport of a split mode.
+    void ConnectSecondViewport(int splitMode) { (void)splitMode; }
+    void Retranslate() {}
+
     // Whether the visible area for which the guidelines' visible segments
     // were computed is still known (false after SetGuides or
     // RefreshGuides(true)).
@@ -124,6 +152,8 @@ private:
     bool locked_ = false;
     QColor guideColor_{0, 255, 255};
     int guideStipple_ = 0x1ffff;
+    int updates_ = 0;
+    QPoint cursorPosition_;
 };
 
 } // namespace Ilvex::DataView

@@ -177,12 +177,12 @@ void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
     if (!window)
         return;
 
-    connect(window, &DataView::ImageWindow::ImageWindowEffectSchemeChanged, this,
+    connect(window, &DataView::ImageWindow::EffectSchemeChanged, this,
             &WorkSpace::ImageWindowEffectSchemeChanged);
-    connect(window, &DataView::ImageWindow::ImageWindowSetBaseImage, this, &WorkSpace::ImageWindowSetBaseImage);
-    connect(window, &DataView::ImageWindow::ImageWindowZoomed, this, &WorkSpace::ImageWindowZoomed);
-    connect(window, &DataView::ImageWindow::ImageWindowMoved, this, &WorkSpace::ImageWindowMoved);
-    connect(window, &DataView::ImageWindow::ImageWindowSized, this, &WorkSpace::ImageWindowSized);
+    connect(window, &DataView::ImageWindow::SetBaseImage, this, &WorkSpace::ImageWindowSetBaseImage);
+    connect(window, &DataView::ImageWindow::ImageZoomed, this, &WorkSpace::ImageWindowZoomed);
+    connect(window, &DataView::ImageWindow::ViewportMoved, this, &WorkSpace::ImageWindowMoved);
+    connect(window, &DataView::ImageWindow::ViewportSized, this, &WorkSpace::ImageWindowSized);
 
     GPU::FastViewport* vp = window->GetViewport();
     rememberedOverlay_ = vp->GetOverlayColor();

@@ -1,0 +1,283 @@
+// Shows an image in an image window (scroll bars, zoom box and split views
+// around the OpenGL viewports) with the hand tool active, and writes the
+// window as a PNG once the view has settled.
+//
+//   imagewindow-demo IN.png OUT.png [--split 0..3] [--direction 0|1] [--zoom Z] [--pivot X,Y] [--size WxH]
+//
+// See usage(). Needs an X server with GLX (tests/run_with_xvfb.sh).
+
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "dataview/tools/MoveTool.h"
+#include "dataview/window/ImageWindow.h"
+#include "dataview/window/MultiViewport.h"
+#include "gpu/Decoration.h"
+#include "gpu/FastViewport.h"
+#include "gpu/gl/GLFunctions.h"
+#include "gpu/image/QImagePlane.h"
+#include "gpu/items/VirtualImage.h"
+#include "gpu/widget/GPUWidget.h"
+
+#include "ToolArgs.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QWindow>
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+using namespace Ilvex;
+
+namespace {
+
+void usage()
+{
+    std::fprintf(stderr,
+                 "usage: imagewindow-demo IN OUT.png [--split 0..3] [--direction 0|1] [--zoom Z]\n"
+                 "                        [--pivot X,Y] [--size WxH]\n"
+                 "\n"
+                 "Shows image IN (any format Qt reads) in an image window of W x H pixels\n"
+                 "(default 800x560) with the hand tool active, waits for the view to settle\n"
+                 "(the deferred update and every texture cell uploaded) and writes the window\n"
+                 "to OUT.png, the OpenGL frame read back into the GPU widget's place.\n"
+                 "\n"
+                 "  --split M      0 single view (default), 1 tabs, 2 one picture cut by a\n"
+                 "                 divider, 3 two whole views; the image shows in both\n"
+                 "  --direction D  0 side by side (default), 1 one above the other\n"
+                 "  --zoom Z       the zoom (0.01 to 64); without it the image is fitted\n"
+                 "  --pivot X,Y    the image point at the view's centre (default the centre)\n"
+                 "\n"
+                 "Prints, for the test scripts:\n"
+                 "  gpu X Y W H              the GPU widget's rectangle in the window\n"
+                 "  zoom Z pivot X Y\n"
+                 "  viewport I L T R B scroll SX SY   each shown viewport in the GPU widget\n"
+                 "  divider L T R B line R G B background R G B   (split mode 2 only)\n"
+                 "\n"
+                 "Exit codes: 0 done, 1 bad arguments or files, 2 no OpenGL view.\n");
+}
+
+int pendingUploads(GPU::FastViewport* viewport)
+{
+    int pending = 0;
+    if (!viewport)
+        return 0;
+    for (GPU::DrawItemWO* item : viewport->GetSourceItems())
+        if (auto* image = dynamic_cast<GPU::VirtualImage*>(item))
+            pending += image->GetGrid().GetPending();
+    return pending;
+}
+
+struct Capture {
+    bool reading = false;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels; // RGBA, bottom row first
+};
+
+QImage frameImage(const Capture& c)
+{
+    QImage out(c.width, c.height, QImage::Format_RGB888);
+    for (int y = 0; y < c.height; ++y) {
+        const std::uint8_t* src = &c.pixels[std::size_t(c.height - 1 - y) * std::size_t(c.width) * 4];
+        std::uint8_t* dst = out.scanLine(y);
+        for (int x = 0; x < c.width; ++x) {
+            dst[x * 3] = src[x * 4];
+            dst[x * 3 + 1] = src[x * 4 + 1];
+            dst[x * 3 + 2] = src[x * 4 + 2];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The application object stays to the end of the process (the xcb
+    // plugin's own data would otherwise be reported as leaks).
+    static auto* app = new QApplication(argc, argv);
+    const ToolArgs args =
+        parseToolArgs(app->arguments().mid(1), {"--split", "--direction", "--zoom", "--pivot", "--size"});
+    if (!args.error.isEmpty() || args.files.size() != 2) {
+        if (!args.error.isEmpty())
+            std::fprintf(stderr, "imagewindow-demo: %s\n", qPrintable(args.error));
+        usage();
+        return 1;
+    }
+    const auto intOption = [&](const char* name, int lo, int hi, int fallback, bool& ok) {
+        if (!args.values.contains(QLatin1String(name)))
+            return fallback;
+        bool parsed = false;
+        const int v = args.value(QLatin1String(name)).toInt(&parsed);
+        if (!parsed || v < lo || v > hi) {
+            std::fprintf(stderr, "imagewindow-demo: bad %s %s (%d to %d expected)\n", name,
+                         qPrintable(args.value(QLatin1String(name))), lo, hi);
+            ok = false;
+        }
+        return v;
+    };
+    bool ok = true;
+    const int split = intOption("--split", 0, 3, 0, ok);
+    const int direction = intOption("--direction", 0, 1, 0, ok);
+    double zoom = 0;
+    if (args.values.contains("--zoom")) {
+        zoom = args.value("--zoom").toDouble(&ok);
+        if (!ok || !(zoom >= 0.01 && zoom <= 64)) {
+            std::fprintf(stderr, "imagewindow-demo: bad --zoom %s (0.01 to 64 expected)\n",
+                         qPrintable(args.value("--zoom")));
+            ok = false;
+        }
+    }
+    bool hasPivot = false;
+    DPoint pivot;
+    if (args.values.contains("--pivot")) {
+        const auto m = QRegularExpression(QStringLiteral("^(-?[0-9.]+),(-?[0-9.]+)$")).match(args.value("--pivot"));
+        if (!m.hasMatch()) {
+            std::fprintf(stderr, "imagewindow-demo: bad --pivot %s (X,Y expected)\n", qPrintable(args.value("--pivot")));
+            ok = false;
+        } else {
+            pivot = DPoint(m.captured(1).toDouble(), m.captured(2).toDouble());
+            hasPivot = true;
+        }
+    }
+    int width = 800, height = 560;
+    if (args.values.contains("--size")) {
+        const auto m = QRegularExpression(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$")).match(args.value("--size"));
+        if (!m.hasMatch() || m.captured(1).toInt() < 200 || m.captured(2).toInt() < 200) {
+            std::fprintf(stderr, "imagewindow-demo: bad --size %s (WxH, each at least 200)\n",
+                         qPrintable(args.value("--size")));
+            ok = false;
+        } else {
+            width = m.captured(1).toInt();
+            height = m.captured(2).toInt();
+        }
+    }
+    if (!ok)
+        return 1;
+    QImageReader reader(args.files[0]);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        std::fprintf(stderr, "imagewindow-demo: cannot read %s: %s\n", qPrintable(args.files[0]),
+                     qPrintable(reader.errorString()));
+        return 1;
+    }
+    DataStorage::PixelPlane plane;
+    GPU::QImageToPixelPlane(plane, image);
+    DataStorage::DataPyramid pyramid(plane);
+
+    DataView::ImageWindow window;
+    window.setWindowTitle(QStringLiteral("imagewindow-demo"));
+    window.resize(width, height);
+    DataView::MoveTool hand;
+    window.SetTool(&hand);
+    window.show();
+    GPU::GPUWidget* gpu = window.GetGPUWidget();
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 10000 && !(window.windowHandle() && window.windowHandle()->isExposed() && gpu->HasContext()))
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!gpu->HasContext()) {
+        std::fprintf(stderr, "imagewindow-demo: no OpenGL context (is DISPLAY an X server with GLX?)\n");
+        return 2;
+    }
+    window.SetSplitMode(split, direction);
+    for (int i = 0; i < 2; ++i)
+        if (GPU::FastViewport* vp = window.GetViewportAt(i))
+            vp->ConnectSource(&pyramid, DPoint(0, 0), 0, 1, nullptr, 1.0f);
+    if (!hasPivot)
+        pivot = DPoint(image.width() / 2.0, image.height() / 2.0);
+    if (zoom > 0)
+        window.SetImagePivotZoom(pivot, zoom, true);
+    else
+        window.Fit2Viewport(true);
+
+    // Connected after every viewport: reads what they drew.
+    Capture capture;
+    QObject::connect(gpu, &GPU::GPUWidget::PaintGPU, [&capture, gpu] {
+        if (!capture.reading)
+            return;
+        GPU::GLFunctions& gl = GPU::GL();
+        gl.glFinish();
+        capture.width = gpu->width();
+        capture.height = gpu->height();
+        capture.pixels.assign(std::size_t(capture.width) * std::size_t(capture.height) * 4, 0);
+        gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl.glReadPixels(0, 0, capture.width, capture.height, GL_RGBA, GL_UNSIGNED_BYTE, capture.pixels.data());
+    });
+
+    // Settled: the deferred update came, no texture cell waits, and a few
+    // rounds passed without a frame.
+    bool deferred = false;
+    QObject::connect(&window, &DataView::ImageWindow::DefferedUpdate, [&deferred] { deferred = true; });
+    window.RestartDeferredUpdate(false);
+    int idle = 0;
+    wait.restart();
+    while (wait.elapsed() < 60000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        gpu->repaint();
+        const bool uploading = pendingUploads(window.GetViewportAt(0)) + pendingUploads(window.GetViewportAt(1)) != 0;
+        idle = uploading || !deferred ? 0 : idle + 1;
+        if (idle >= 3)
+            break;
+    }
+    if (idle < 3)
+        std::fprintf(stderr, "imagewindow-demo: the view did not settle within a minute\n");
+
+    if (!gpu->BeginGPU()) {
+        std::fprintf(stderr, "imagewindow-demo: the OpenGL context cannot be made current\n");
+        return 2;
+    }
+    int paints = 0, present = 0;
+    capture.reading = true;
+    emit gpu->TestPaintGPU(true, &paints, &present);
+    if (paints != 0)
+        emit gpu->PaintGPU();
+    capture.reading = false;
+    gpu->EndGPU();
+    if (capture.pixels.empty()) {
+        std::fprintf(stderr, "imagewindow-demo: nothing was drawn\n");
+        return 2;
+    }
+
+    QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB888);
+    {
+        QPainter painter(&shot);
+        painter.drawImage(gpu->geometry().topLeft(), frameImage(capture));
+    }
+    if (!shot.save(args.files[1], "PNG")) {
+        std::fprintf(stderr, "imagewindow-demo: cannot write %s\n", qPrintable(args.files[1]));
+        return 1;
+    }
+    const QRect g = gpu->geometry();
+    std::printf("gpu %d %d %d %d\n", g.x(), g.y(), g.width(), g.height());
+    const DPoint p = window.GetImagePivot();
+    std::printf("zoom %.6g pivot %.6g %.6g\n", window.GetZoom(), p.x, p.y);
+    for (int i = 0; i < 2; ++i) {
+        GPU::FastViewport* vp = window.GetViewportAt(i);
+        if (!vp || !vp->IsShown())
+            continue;
+        const IRect r = vp->GetGeometry();
+        std::printf("viewport %d %d %d %d %d scroll %.6g %.6g\n", i, r.left, r.top, r.right, r.bottom,
+                    vp->GetScroll().x, vp->GetScroll().y);
+    }
+    DataView::MultiViewport* multi = window.GetMultiViewport();
+    if (window.GetSplitMode() == 2) {
+        const IRect r = multi->GetDividerViewport()->GetGeometry();
+        const QColor line = multi->GetDividerLine().GetShape(0)->GetColor();
+        const QColor back = multi->GetDividerViewport()->GetBackgroundColor();
+        std::printf("divider %d %d %d %d line %d %d %d background %d %d %d\n", r.left, r.top, r.right, r.bottom,
+                    line.red(), line.green(), line.blue(), back.red(), back.green(), back.blue());
+    }
+    for (int i = 0; i < 2; ++i)
+        if (GPU::FastViewport* vp = window.GetViewportAt(i))
+            vp->DisconnectSource(&pyramid);
+    window.SetTool(nullptr);
+    return 0;
+}

@@ -1,0 +1,130 @@
+#!/bin/sh
+# Checks imagewindow-demo on an X server with GLX: the sample photo at zoom 1
+# in a single view and in split mode 2 side by side and one above the
+# other. In each window the GPU widget's pixels equal the image pixels the
+# printed view transform puts there; in mode 2 the divider's middle line has
+# the printed line colour, its outer lines the divider's background, and
+# the picture continues across it (3 image pixels hidden under the divider
+# at zoom 1). Bad arguments end with exit code 1 and a message on stderr.
+# Set IMAGEWINDOW_DEMO_KEEP to a folder to keep the windows for a look.
+# usage: test-imagewindow-demo.sh PATH-TO-imagewindow-demo PATH-TO-sample.png PATH-TO-python3
+set -u
+tool="$1"
+sample="$2"
+python="$3"
+. "$(dirname "$0")/tool-test-lib.sh"
+
+oracle_dir="$(cd "$(dirname "$0")" && pwd)"
+cat >"$dir/check.py" <<PY
+import importlib, sys
+sys.path.insert(0, "$oracle_dir")
+oracle = importlib.import_module("tool-oracle")
+PY
+cat >>"$dir/check.py" <<'PY'
+
+def read_rgb(path):
+    w, h, channels, top, rows = oracle.read_png(path)
+    assert top == 255 and channels in (3, 4), (path, channels, top)
+    return w, h, lambda x, y: tuple(rows[y][x * channels:x * channels + 3])
+
+window_file, sample_file, report_file, want_w, want_h, direction = sys.argv[1:7]
+errors = []
+ww, wh, win = read_rgb(window_file)
+iw, ih, img = read_rgb(sample_file)
+if (ww, wh) != (int(want_w), int(want_h)):
+    errors.append("window is %d x %d, expected %s x %s" % (ww, wh, want_w, want_h))
+report = {}
+viewports = {}
+for line in open(report_file):
+    words = line.split()
+    if words and words[0] == "viewport":
+        viewports[int(words[1])] = (list(map(int, words[2:6])), float(words[7]), float(words[8]))
+    elif words:
+        report[words[0]] = words[1:]
+gx, gy, gw, gh = map(int, report["gpu"])
+zoom = float(report["zoom"][0])
+if zoom != 1:
+    errors.append("zoom %g, expected 1" % zoom)
+
+def near(a, b, tol=3):
+    return all(abs(p - q) <= tol for p, q in zip(a, b))
+
+# Every GPU widget pixel of a shown viewport is the image pixel under it.
+for index, (rect, sx, sy) in sorted(viewports.items()):
+    left, top, right, bottom = rect
+    checked = bad = 0
+    first = ""
+    # The split views carry their titles in the corners.
+    margin = 40 if "divider" in report else 0
+    for y in range(top + margin, bottom - margin, 3):
+        for x in range(left, right, 3):
+            ix, iy = int(x - left + sx), int(y - top + sy)
+            if not (0 <= ix < iw and 0 <= iy < ih):
+                continue
+            checked += 1
+            got, want = win(gx + x, gy + y), img(ix, iy)
+            if not near(got, want):
+                bad += 1
+                first = first or "(%d, %d) %s, image (%d, %d) %s" % (x, y, got, ix, iy, want)
+    print("viewport %d: %d pixels against the image, %d off" % (index, checked, bad))
+    if checked < 1000 or bad > checked // 200:
+        errors.append("viewport %d: %d of %d pixels differ; first %s" % (index, bad, checked, first))
+
+if "divider" in report:
+    d = report["divider"]
+    left, top, right, bottom = map(int, d[0:4])
+    line, back = tuple(map(int, d[5:8])), tuple(map(int, d[9:12]))
+    vertical = direction == "0"
+    if (right - left, bottom - top)[0 if vertical else 1] != 3:
+        errors.append("divider %s is not 3 pixels across" % d[0:4])
+    for k in range(3):
+        want = line if k == 1 else back
+        cells = [(left + k, y) for y in range(top, bottom)] if vertical else [(x, top + k) for x in range(left, right)]
+        off = [c for c in cells if not near(win(gx + c[0], gy + c[1]), want, 1)]
+        print("divider line %d: %d of %d pixels off %s" % (k, len(off), len(cells), want))
+        if off:
+            errors.append("divider line %d: %d pixels are not %s, first %s is %s" %
+                          (k, len(off), want, off[0], win(gx + off[0][0], gy + off[0][1])))
+    # One picture: the second part starts 3 image pixels after the first ends.
+    a, b = viewports[1], viewports[0]
+    if vertical:
+        first_end = a[1] + (a[0][2] - a[0][0])
+        second_start = b[1]
+    else:
+        first_end = a[2] + (a[0][3] - a[0][1])
+        second_start = b[2]
+    if second_start - first_end != 3:
+        errors.append("the picture jumps across the divider: first part ends at %g, second starts at %g" %
+                      (first_end, second_start))
+for e in errors:
+    print("FAIL:", e)
+sys.exit(1 if errors else 0)
+PY
+
+run() {
+    name="$1"; size="$2"; direction="$3"; shift 3
+    expect 0 "$sample" "$dir/$name.png" --size "$size" --zoom 1 "$@"
+    cp "$dir/out" "$dir/$name.txt"
+    cat "$dir/$name.txt"
+    is_png "$dir/$name.png" || return
+    w=${size%x*}; h=${size#*x}
+    "$python" "$dir/check.py" "$dir/$name.png" "$sample" "$dir/$name.txt" "$w" "$h" "$direction" || fail "$name"
+}
+run single 500x360 0 --split 0
+run divided 700x360 0 --split 2 --direction 0
+grep -q '^divider ' "$dir/divided.txt" || fail "no divider reported in split mode 2"
+run stacked 500x520 1 --split 2 --direction 1 --pivot 300,200
+if [ -n "${IMAGEWINDOW_DEMO_KEEP:-}" ]; then
+    mkdir -p "$IMAGEWINDOW_DEMO_KEEP" && cp "$dir"/*.png "$dir"/*.txt "$IMAGEWINDOW_DEMO_KEEP"/
+fi
+
+# Refusals.
+expect 1 "$sample" "$dir/x.png" --split 4
+expect 1 "$sample" "$dir/x.png" --direction 2
+expect 1 "$sample" "$dir/x.png" --zoom 0
+expect 1 "$sample" "$dir/x.png" --pivot 3
+expect 1 "$sample" "$dir/x.png" --size 10x10
+expect 1 "$dir/missing.png" "$dir/x.png"
+expect 1 "$sample"
+
+exit "$status"

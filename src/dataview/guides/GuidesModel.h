@@ -1,9 +1,10 @@
 #pragma once
 
-// What an image window keeps of guidelines and snapping besides the active
-// tool: the guidelines themselves, the document resolution the rulers use,
-// the lock against editing and the layer rectangles tools snap to. One per
-// image window, GUI thread only.
+// What an image window draws over the image besides the active tool and
+// what its tools snap to: the guidelines, the measuring grid, the pixel grid
+// and the snap marker, with the document resolution, the origin, the lock
+// against editing and the layer rectangles. One per image window (a model
+// without a window keeps its data and draws nothing), GUI thread only.
 
 #include "dataview/guides/Guideline.h"
 #include "datastorage/base/Rect.h"
@@ -13,13 +14,19 @@
 #include <QPoint>
 #include <QRect>
 
+#include <memory>
+#include <vector>
+
 namespace Ilvex::Document {
 class GuideToolWS;
 }
 
 namespace Ilvex::GPU {
+class Decoration;
 class FastViewport;
-}
+} // namespace Ilvex::GPU
+
+class QWidget;
 
 namespace Ilvex::DataView {
 
@@ -102,27 +109,70 @@ public:
     QColor GetGuideColor() const { return guideColor_; }
     int GetGuideStipple() const { return guideStipple_; }
 
-    // ---- what the image window asks of the model. The snap targets, the
-    // rulers and the snap marker are not drawn yet: a snap finds no target
-    // (zero offset, no axis snapped) and the rulers stay hidden and take no
-    // room.
-    bool IsSnapAllowed(int mask, const GPU::FastViewport* viewport) const;
+    // Allowed targets for the mask on a viewport: whether any of them could
+    // offer a candidate now (a visible grid, an image, visible guidelines,
+    // layer rectangles, a selection).
+    bool IsSnapPossible(int mask, const GPU::FastViewport* viewport) const;
+    // The tools ask through this name.
+    bool IsSnapAllowed(int mask, const GPU::FastViewport* viewport) const { return IsSnapPossible(mask, viewport); }
+    // The offset that takes the point (or, of a rectangle's four corners, the
+    // one closest per axis) onto the nearest target within 5 screen pixels;
+    // snapped gets 1 for each axis that found one. Shows the snap marker.
     DPoint SnapPoint(const DPoint& imagePoint, int mask, int snapped[2]);
     DPoint SnapRect(const Detail::RectT<double>& imageRect, int mask, int snapped[2]);
-    void HideSnapMarker() {}
+    DPoint SnapPoints(const DPoint* points, int count, int mask, int snapped[2]);
+    void HideSnapMarker();
+
+    // Rebuild one viewport's lines (0 master, 1 second viewport); nothing
+    // for a viewport that is missing or not shown. Guidelines show on the
+    // master only.
+    void DrawGuides(int viewportIndex);
+    void DrawGrid(int viewportIndex);
+    void DrawPixelGrid(int viewportIndex);
+    // After a view change: the rulers and the chosen overlays follow.
+    void Update(bool rulers, bool grid, bool pixelGrid, bool guides);
+    int GetUpdates() const { return updates_; }
+    // Once a split view has its second viewport, the grids are drawn there
+    // too; then everything follows the view.
+    void ConnectSecondViewport();
+    bool IsSecondViewportConnected() const { return secondConnected_; }
+
+    // The rulers are not built yet: they take no room and show nothing.
     bool IsRulersVisible() const { return rulersVisible_; }
     int RulerThickness() const { return 0; }
-    // Places the rulers inside the area and takes their room from it.
     void LayoutRulers(QRect& area) { (void)area; }
-    // After a view change: the rulers and grids follow.
-    void Update() { ++updates_; }
-    int GetUpdates() const { return updates_; }
     // The pointer's global position, (0, 0) once it left the view.
     void SetCursorPosition(const QPoint& global) { cursorPosition_ = global; }
     QPoint GetCursorPosition() const { return cursorPosition_; }
-    // The grids follow the second viewport of a split mode.
-    void ConnectSecondViewport(int splitMode) { (void)splitMode; }
     void Retranslate() {}
+
+    // False, after the "Guidelines is locked" message over parent (the
+    // window without one), while locked; editors ask before every change.
+    bool CheckUnlocked(QWidget* parent);
+
+    // ---- grids; switched and set only through GuidesModelSwitches
+    bool IsGridVisible() const { return gridVisible_; }
+    bool IsPixelGridVisible() const { return pixelGridVisible_; }
+    bool IsRulerGuidesEnabled() const { return rulerGuidesEnabled_; }
+    QColor GetGridColor() const { return gridColor_; }
+    double GetGridSpacing() const { return gridSpacing_; }
+    int GetGridSubdivisions() const { return gridSubdivisions_; }
+    // Unit id: 0 pixels, 1 inches, 2 millimetres, 3 centimetres, 4 points,
+    // 5 picas, 6 percent.
+    int GetGridUnit() const { return gridUnit_; }
+    int GetMajorStipple() const { return majorStipple_; }
+    int GetMinorStipple() const { return minorStipple_; }
+    double GetPixelGridMinimumZoom() const { return pixelGridMinZoom_; }
+    QColor GetPixelGridColor() const { return pixelGridColor_; }
+    double GetPixelGridOpacity() const { return pixelGridOpacity_; }
+    int GetPixelGridStipple() const { return pixelGridStipple_; }
+
+    // The overlays (null without a window): grid and pixel grid of each
+    // viewport, the guidelines and the snap marker of the master.
+    GPU::Decoration* GetGridDecoration(int index) const;
+    GPU::Decoration* GetPixelGridDecoration(int index) const;
+    GPU::Decoration* GetGuidesDecoration() const { return guidesDeco_.get(); }
+    GPU::Decoration* GetSnapMarker() const { return marker_.get(); }
 
     // Whether the visible area for which the guidelines' visible segments
     // were computed is still known (false after SetGuides or
@@ -130,7 +180,25 @@ public:
     bool HasCachedVisibleArea() const { return cacheValid_; }
 
 private:
+    friend struct GuidesModelSwitches;
+
+    // One marker candidate: a segment in image coordinates and its
+    // distance; for an angled guideline the distances per axis.
+    struct SnapRecord {
+        bool filled = false;
+        double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+        double distance = 0.0;
+        double dx = 0.0, dy = 0.0;
+    };
+    struct SnapPass;
+
     void forgetCache();
+    GPU::FastViewport* viewportAt(int index) const;
+    void setUpGridDecorations(int index);
+    // Image pixels per grid unit along one axis (0 x, 1 y).
+    double unitInImagePixels(int axis, double imageExtent) const;
+    DPoint snapPass(SnapPass& pass, const DPoint& p, int mask);
+    void ShowSnapMarker(double fX, double fY);
 
     IPoint origin_{0, 0};
     DPoint resolution_{72.0, 72.0};
@@ -150,10 +218,28 @@ private:
     bool pixelGridVisible_ = false;
     bool guidesVisible_ = false;
     bool locked_ = false;
+    bool secondConnected_ = false;
+    QColor gridColor_{Qt::gray};
+    double gridSpacing_ = 100.0;
+    int gridSubdivisions_ = 4;
+    int gridUnit_ = 0;
+    int majorStipple_ = 0x17777;
+    int minorStipple_ = 0x15555;
+    double pixelGridMinZoom_ = 6.0;
+    QColor pixelGridColor_{Qt::white};
+    double pixelGridOpacity_ = 0.25;
+    int pixelGridStipple_ = 0x1ffff;
     QColor guideColor_{0, 255, 255};
     int guideStipple_ = 0x1ffff;
     int updates_ = 0;
     QPoint cursorPosition_;
+    std::unique_ptr<GPU::Decoration> gridDeco_[2];
+    std::unique_ptr<GPU::Decoration> pixelGridDeco_[2];
+    std::unique_ptr<GPU::Decoration> guidesDeco_;
+    std::unique_ptr<GPU::Decoration> marker_;
+    SnapRecord records_[3]; // x, y, angled guideline
+    std::vector<DPoint> majorLines_;
+    std::vector<DPoint> minorLines_;
 };
 
 } // namespace Ilvex::DataView

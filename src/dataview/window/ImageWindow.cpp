@@ -508,7 +508,7 @@ void ImageWindow::UpdateScrolls()
         v->setRange(0, 0);
         return;
     }
-    guides_->Update();
+    guides_->Update(true, true, true, true);
     const ISize view = multi_->GetViewportSize();
     const DPoint image = multi_->GetScaledImageSize();
     const DPoint scale = multi_->GetScale();

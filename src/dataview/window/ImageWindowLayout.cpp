@@ -332,8 +332,10 @@ void ImageWindowLayout::updateArrangement()
 
 void ImageWindowLayout::redrawGuides()
 {
-    if (guides_)
-        guides_->Update();
+    if (guides_) {
+        const bool divided = multi_->GetSplitMode() == 2;
+        guides_->Update(true, divided, divided, divided);
+    }
 }
 
 void ImageWindowLayout::SetSplitMode(int mode, int direction)
@@ -365,8 +367,8 @@ void ImageWindowLayout::SetSplitMode(int mode, int direction)
     }
     applyGeometry();
     multi_->ApplyRequested();
-    if (guides_)
-        guides_->ConnectSecondViewport(mode);
+    if (guides_ && multi_->GetViewportAt(1))
+        guides_->ConnectSecondViewport();
     multi_->EndUpdate();
     multi_->EmitSetBaseImage();
     multi_->EmitViewportMoved();

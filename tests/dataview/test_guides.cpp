@@ -39,6 +39,7 @@ const TextCase kGoodTexts[] = {
     {"0:0:3600000000", 0.0, 0.0, 0.0f},     // whole turns, however many
     {"0:0:-10000090", 0.0, 0.0, -10.0f},
     {"0:0:999990", 0.0, 0.0, -90.0f},        // stepped turn by turn
+    {"1e8:0:90", 1e8, 0.0, 90.0f},           // a line far beside any image
 };
 
 TEST(Guideline, TextsThatParse)
@@ -76,6 +77,7 @@ const BadCase kBadTexts[] = {
     {"1,5:2:3", 0.0, 8.0, 9.0f},             // no locale's decimal comma
     {"inf:2:3", 0.0, 8.0, 9.0f},
     {"1:nan:3", 1.0, 0.0, 9.0f},
+    {"nan:1:2", 0.0, 8.0, 9.0f},
     {"1:2:-inf", 1.0, 2.0, 0.0f},
     {"1:2:1e39", 1.0, 2.0, 0.0f},            // beyond a float
     {"1e400:2:3", 0.0, 8.0, 9.0f},
@@ -152,6 +154,14 @@ TEST(Guideline, VisibleSegmentOfStraightLines)
     EXPECT_EQ(Guideline(0.0, 20.0, 0.0f).VisibleSegment(0, 0, 100, 50), (S{0, 20, 100, 20}));
     EXPECT_EQ(Guideline(0.0, 50.0, 180.0f).VisibleSegment(0, 0, 100, 50), (S{0, 50, 100, 50}));
     EXPECT_TRUE(Guideline(0.0, 51.0, -180.0f).VisibleSegment(0, 0, 100, 50).isNone());
+}
+
+TEST(Guideline, AFarLineIsNotVisible)
+{
+    Guideline g;
+    ASSERT_TRUE(g.FromString(QStringLiteral("1e8:0:90")));
+    EXPECT_TRUE(g.VisibleSegment(0, 0, 4000, 3000).isNone());
+    EXPECT_EQ(g.VisibleSegment(0, 0, 2e8, 3000), (Guideline::Segment{1e8, 0, 1e8, 3000}));
 }
 
 TEST(Guideline, VisibleSegmentOfAngledLines)

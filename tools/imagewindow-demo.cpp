@@ -8,6 +8,8 @@
 
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/DataPyramid.h"
+#include "dataview/guides/GuidesModel.h"
+#include "dataview/guides/GuidesModelSwitches.h"
 #include "dataview/tools/MoveTool.h"
 #include "dataview/window/ImageWindow.h"
 #include "dataview/window/MultiViewport.h"
@@ -43,6 +45,7 @@ void usage()
     std::fprintf(stderr,
                  "usage: imagewindow-demo IN OUT.png [--split 0..3] [--direction 0|1] [--zoom Z]\n"
                  "                        [--pivot X,Y] [--size WxH]\n"
+                 "                        [--grid SPACING] [--pixel-grid] [--guides \"X:Y:A;...\"]\n"
                  "\n"
                  "Shows image IN (any format Qt reads) in an image window of W x H pixels\n"
                  "(default 800x560) with the hand tool active, waits for the view to settle\n"
@@ -54,6 +57,11 @@ void usage()
                  "  --direction D  0 side by side (default), 1 one above the other\n"
                  "  --zoom Z       the zoom (0.01 to 64); without it the image is fitted\n"
                  "  --pivot X,Y    the image point at the view's centre (default the centre)\n"
+                 "  --grid S       the measuring grid, a major line every S image pixels\n"
+                 "                 (four parts each)\n"
+                 "  --pixel-grid   the pixel grid (shown from zoom 6)\n"
+                 "  --guides T     guidelines in the document's text form, e.g.\n"
+                 "                 \"120.5:80:90;200:0:0;\" (x:y:angle, ';' after each)\n"
                  "\n"
                  "Prints, for the test scripts:\n"
                  "  gpu X Y W H              the GPU widget's rectangle in the window\n"
@@ -96,6 +104,56 @@ QImage frameImage(const Capture& c)
     return out;
 }
 
+// The guides options: grid, pixel grid and guidelines. False with a message
+// for a bad value.
+struct GuideOptions {
+    double grid = 0; // 0: no grid
+    bool pixelGrid = false;
+    QList<DataView::Guideline> guides;
+    bool hasGuides = false;
+};
+
+bool readGuideOptions(const ToolArgs& args, GuideOptions& out)
+{
+    if (args.values.contains(QStringLiteral("--grid"))) {
+        bool ok = false;
+        out.grid = args.value(QStringLiteral("--grid")).toDouble(&ok);
+        if (!ok || !(out.grid >= 1 && out.grid <= 100000)) {
+            std::fprintf(stderr, "imagewindow-demo: bad --grid %s (1 to 100000 expected)\n",
+                         qPrintable(args.value(QStringLiteral("--grid"))));
+            return false;
+        }
+    }
+    out.pixelGrid = args.flags.contains(QStringLiteral("--pixel-grid"));
+    if (args.values.contains(QStringLiteral("--guides"))) {
+        out.hasGuides = true;
+        for (const QString& part : args.value(QStringLiteral("--guides")).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            DataView::Guideline g;
+            if (!g.FromString(part)) {
+                std::fprintf(stderr, "imagewindow-demo: bad guideline %s (x:y:angle expected)\n", qPrintable(part));
+                return false;
+            }
+            out.guides << g;
+        }
+    }
+    return true;
+}
+
+void applyGuideOptions(DataView::ImageWindow& window, const GuideOptions& options)
+{
+    DataView::GuidesModel& model = *window.GetGuidesModel();
+    if (options.grid > 0) {
+        DataView::GuidesModelSwitches::SetGrid(model, options.grid, 4, 0);
+        DataView::GuidesModelSwitches::SetGridVisible(model, true);
+    }
+    if (options.pixelGrid)
+        DataView::GuidesModelSwitches::SetPixelGridVisible(model, true);
+    if (options.hasGuides) {
+        model.SetGuidesVisible(true);
+        model.SetGuides(options.guides);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,7 +162,8 @@ int main(int argc, char** argv)
     // plugin's own data would otherwise be reported as leaks).
     static auto* app = new QApplication(argc, argv);
     const ToolArgs args =
-        parseToolArgs(app->arguments().mid(1), {"--split", "--direction", "--zoom", "--pivot", "--size"});
+        parseToolArgs(app->arguments().mid(1), {"--split", "--direction", "--zoom", "--pivot", "--size", "--grid", "--guides"},
+                      {"--pixel-grid"});
     if (!args.error.isEmpty() || args.files.size() != 2) {
         if (!args.error.isEmpty())
             std::fprintf(stderr, "imagewindow-demo: %s\n", qPrintable(args.error));
@@ -159,6 +218,9 @@ int main(int argc, char** argv)
             height = m.captured(2).toInt();
         }
     }
+    GuideOptions guideOptions;
+    if (!readGuideOptions(args, guideOptions))
+        ok = false;
     if (!ok)
         return 1;
     QImageReader reader(args.files[0]);
@@ -197,6 +259,7 @@ int main(int argc, char** argv)
         window.SetImagePivotZoom(pivot, zoom, true);
     else
         window.Fit2Viewport(true);
+    applyGuideOptions(window, guideOptions);
 
     // Connected after every viewport: reads what they drew.
     Capture capture;

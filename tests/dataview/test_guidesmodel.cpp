@@ -73,6 +73,26 @@ TEST_F(Guides, DecorationsAreConnectedToTheMasterAndGoWithTheWindow)
     EXPECT_TRUE(m.IsSecondViewportConnected());
     EXPECT_TRUE(w.window.GetSlaveViewport()->IsConnected(m.GetGridDecoration(1)));
     EXPECT_TRUE(w.window.GetSlaveViewport()->IsConnected(m.GetPixelGridDecoration(1)));
+    EXPECT_FALSE(w.window.GetSlaveViewport()->IsConnected(m.GetSnapMarker())) << "the master's only";
+
+    // Both views draw the grid of their own image placement.
+    w.AddImage(1, ISize(200, 200));
+    Switches::SetGridVisible(m, true);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        GPU::FastViewport* vp = w.window.GetViewportAt(i);
+        const std::vector<DPoint> pts = Lines(m.GetGridDecoration(i), 1);
+        ASSERT_FALSE(pts.empty());
+        EXPECT_TRUE(m.GetGridDecoration(i)->IsVisible());
+        const IRect image = vp->ImageRectToViewport(IRect(0, 0, 200, 200));
+        for (const DPoint& p : pts) {
+            EXPECT_GE(p.x, image.left);
+            EXPECT_LE(p.x, image.right);
+        }
+    }
+    const GuidesModel::GuideStyle style = m.GetGuideStyle();
+    EXPECT_EQ(style.color, QColor(0, 255, 255));
+    EXPECT_EQ(style.stipple, 0x1ffff);
 }
 
 TEST_F(Guides, VisibleSegmentsAreCachedPerVisibleAreaAndDrawnOnTheMaster)

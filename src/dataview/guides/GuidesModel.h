@@ -67,7 +67,8 @@ public:
     // a component differs (exact comparison).
     DPoint GetResolution() const { return resolution_; }
     void SetResolution(const DPoint& resolution);
-    // How often the rulers were asked to repaint for a new resolution.
+    // How often the rulers were marked for redrawing (a new resolution, or
+    // an Update that includes them).
     int GetRulerRepaints() const { return rulerRepaints_; }
 
     // The guide tool that answers the rulers' unit questions and takes new
@@ -106,6 +107,13 @@ public:
     int GetSnapTargets() const { return snapTargets_; }
     bool IsSnappingEnabled() const { return snappingEnabled_; }
 
+    // Colour and line stipple of the guidelines, which the guide tool's
+    // own line copies.
+    struct GuideStyle {
+        QColor color;
+        int stipple = 0x1ffff;
+    };
+    GuideStyle GetGuideStyle() const { return {guideColor_, guideStipple_}; }
     QColor GetGuideColor() const { return guideColor_; }
     int GetGuideStipple() const { return guideStipple_; }
 

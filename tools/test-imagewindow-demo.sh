@@ -5,7 +5,9 @@
 # printed view transform puts there; in mode 2 the divider's middle line has
 # the printed line colour, its outer lines the divider's background, and
 # the picture continues across it (3 image pixels hidden under the divider
-# at zoom 1). Bad arguments end with exit code 1 and a message on stderr.
+# at zoom 1). With --guides and --grid the guidelines cover their column and
+# row and the grid spares the columns between its lines. Bad arguments end
+# with exit code 1 and a message on stderr.
 # Set IMAGEWINDOW_DEMO_KEEP to a folder to keep the windows for a look.
 # usage: test-imagewindow-demo.sh PATH-TO-imagewindow-demo PATH-TO-sample.png PATH-TO-python3
 set -u
@@ -101,6 +103,50 @@ for e in errors:
 sys.exit(1 if errors else 0)
 PY
 
+# With guidelines at image x 120 and y 90: the window's column and row there
+# are the guideline colour over most of the view, and the grid leaves the
+# column halfway between its lines untouched.
+cat >"$dir/guides.py" <<PY
+import importlib, sys
+sys.path.insert(0, "$oracle_dir")
+oracle = importlib.import_module("tool-oracle")
+PY
+cat >>"$dir/guides.py" <<'PY'
+window_file, sample_file, report_file = sys.argv[1:4]
+w, h, channels, top, rows = oracle.read_png(window_file)
+iw, ih, ich, itop, irows = oracle.read_png(sample_file)
+pix = lambda x, y: tuple(rows[y][x * channels:x * channels + 3])
+img = lambda x, y: tuple(irows[y][x * ich:x * ich + 3])
+report = {}
+for line in open(report_file):
+    words = line.split()
+    if words:
+        report[words[0]] = words[1:]
+gx, gy, gw, gh = map(int, report["gpu"])
+sx, sy = map(float, report["viewport"][6:8])
+cyan = lambda p: p[0] < 40 and p[1] > 215 and p[2] > 215
+column = [pix(gx + int(120 - sx), gy + y) for y in range(gh)]
+row = [pix(gx + x, gy + int(90 - sy)) for x in range(gw)]
+errors = []
+if sum(map(cyan, column)) < gh * 9 // 10:
+    errors.append("column of x 120: %d of %d pixels cyan" % (sum(map(cyan, column)), gh))
+if sum(map(cyan, row)) < gw * 9 // 10:
+    errors.append("row of y 90: %d of %d pixels cyan" % (sum(map(cyan, row)), gw))
+# Grid of 40 pixels with 4 parts: lines 1 pixel before every 10; x 45 is clear.
+off = 0
+for y in range(max(0, int(-sy)) + 1, min(ih, int(gh + sy)) - 1, 7):
+    if abs(y - 90) < 3 or y % 10 == 9:
+        continue
+    vx, vy = int(45 - sx), int(y - sy)
+    if 0 <= vx < gw and 0 <= vy < gh and any(abs(a - b) > 3 for a, b in zip(pix(gx + vx, gy + vy), img(45, y))):
+        off += 1
+if off:
+    errors.append("%d pixels of image column 45 are not the image" % off)
+for e in errors:
+    print("FAIL:", e)
+sys.exit(1 if errors else 0)
+PY
+
 run() {
     name="$1"; size="$2"; direction="$3"; shift 3
     expect 0 "$sample" "$dir/$name.png" --size "$size" --zoom 1 "$@"
@@ -114,6 +160,9 @@ run single 500x360 0 --split 0
 run divided 700x360 0 --split 2 --direction 0
 grep -q '^divider ' "$dir/divided.txt" || fail "no divider reported in split mode 2"
 run stacked 500x520 1 --split 2 --direction 1 --pivot 300,200
+expect 0 "$sample" "$dir/guides.png" --size 500x360 --zoom 1 --pivot 200,150 --guides "120:0:90;0:90:0;" --grid 40
+cp "$dir/out" "$dir/guides.txt"
+is_png "$dir/guides.png" && { "$python" "$dir/guides.py" "$dir/guides.png" "$sample" "$dir/guides.txt" || fail guides; }
 if [ -n "${IMAGEWINDOW_DEMO_KEEP:-}" ]; then
     mkdir -p "$IMAGEWINDOW_DEMO_KEEP" && cp "$dir"/*.png "$dir"/*.txt "$IMAGEWINDOW_DEMO_KEEP"/
 fi
@@ -124,6 +173,8 @@ expect 1 "$sample" "$dir/x.png" --direction 2
 expect 1 "$sample" "$dir/x.png" --zoom 0
 expect 1 "$sample" "$dir/x.png" --pivot 3
 expect 1 "$sample" "$dir/x.png" --size 10x10
+expect 1 "$sample" "$dir/x.png" --grid 0
+expect 1 "$sample" "$dir/x.png" --guides "1:2;"
 expect 1 "$dir/missing.png" "$dir/x.png"
 expect 1 "$sample"
 

@@ -5,6 +5,7 @@
 
 #include "dataview/guides/GuidesModel.h"
 #include "dataview/guides/GuidesModelSwitches.h"
+#include "dataview/tools/AbstractTool.h"
 #include "gpu/Decoration.h"
 #include "gpu/DecorationShapes.h"
 #include "kernel/DialogProvider.h"
@@ -456,6 +457,32 @@ TEST_F(Guides, SnapPossibleNeedsATarget)
     // A window without an image has no edges to snap to.
     ShownWindow empty(ISize(200, 200));
     EXPECT_FALSE(empty.window.GetGuidesModel()->IsSnapPossible(0x1, empty.window.GetViewport()));
+}
+
+struct SnappingTool : QObject, AbstractTool {
+    void UpdateCursor(int) override {}
+};
+
+// A tool snaps through the window's model with its own mask; the wheel
+// nudge moves the snapped point back off the edge.
+TEST_F(Guides, ToolsSnapThroughTheModel)
+{
+    View w;
+    SnappingTool tool;
+    w.window.SetTool(&tool);
+    EXPECT_EQ(tool.SnapPoint(DPoint(203, 50)), DPoint(-3, 0));
+    EXPECT_EQ(tool.GetSnapped()[0], 1);
+    EXPECT_EQ(tool.GetSnapped()[1], 0);
+    EXPECT_TRUE(w.window.GetGuidesModel()->GetSnapMarker()->IsVisible());
+    tool.AddWheelSteps(240);
+    EXPECT_EQ(tool.SnapPoint(DPoint(203, 50)), DPoint(-5, 0));
+    // x snaps again and keeps its nudge; y had none.
+    EXPECT_EQ(tool.SnapRect({2, 1, 40, 40}), DPoint(-4, -1));
+    EXPECT_EQ(tool.SnapPoint(DPoint(100, 50)), DPoint(0, 0)) << "nothing in reach: the nudge goes";
+    EXPECT_EQ(tool.GetNudge(), DPoint(0, 0));
+    tool.HideSnapMarker();
+    EXPECT_FALSE(w.window.GetGuidesModel()->GetSnapMarker()->IsVisible());
+    w.window.SetTool(nullptr);
 }
 
 struct RecordingDialogs : DialogProvider {

@@ -327,6 +327,34 @@ TEST_F(XvfbGuides, GuidelinesAndTheSnapMarker)
     EXPECT_FALSE(Near(Pixel(175, 190), magenta, 8));
 }
 
+// Side by side, each view draws the grid of its own image placement.
+TEST_F(XvfbGuides, GridInBothViewsOfASplit)
+{
+    Open(403, 240);
+    window->SetSplitMode(3, 0);
+    DataStorage::DataPyramid* image = Flat(150, 150);
+    for (int i = 0; i < 2; ++i)
+        window->GetViewportAt(i)->ConnectSource(image, DPoint(0, 0), 0, 1, nullptr, 1.0f);
+    window->SetImagePivotZoom(DPoint(75, 75), 1.0);
+    Switches::SetGrid(Model(), 50, 1, 0);
+    Switches::SetGridVisible(Model(), true);
+    Capture("grid-split");
+    for (int i = 0; i < 2; ++i) {
+        GPU::FastViewport* vp = window->GetViewportAt(i);
+        SCOPED_TRACE(i);
+        const IRect g = vp->GetGeometry();
+        const DPoint o = vp->ImageToViewport(DPoint(0, 0));
+        // Columns of image x 49 and 99 (one before each 50), between rows
+        // 10 and 40 of the image.
+        for (int k = 1; k < 3; ++k) {
+            const int x = g.left + int(o.x) + 50 * k - 1;
+            const int top = g.top + int(o.y) + 10;
+            EXPECT_GT(OffColumn(x, top, top + 30), 20) << k;
+            EXPECT_EQ(OffColumn(x + 10, top, top + 30), 0) << k;
+        }
+    }
+}
+
 TEST_F(XvfbGuides, SelectionBoundsAreASnapTarget)
 {
     Open(400, 300);

@@ -216,6 +216,12 @@ TEST_F(ViewTools, HeldButtonZoomsContinuously)
         const DPoint at = w.window.ViewportToImage(DPoint(150, 100));
         w.Press(QPoint(150, 100), Qt::LeftButton, mods);
         QTRY_VERIFY_WITH_TIMEOUT(running(), 2000);
+        if (kind == Kind::Zoom) {
+            w.Key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+            EXPECT_FALSE(zoom.IsPanning()) << "Ctrl during a continuous zoom is ignored";
+            EXPECT_FALSE(zoom.IsPanHeld());
+            w.Key(QEvent::KeyRelease, Qt::Key_Control);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(w.window.GetZoom() > 1.4, 3000);
         const DPoint now = onScreen(w, at);
         EXPECT_NEAR(now.x, 150, 1.0);

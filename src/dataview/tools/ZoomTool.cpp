@@ -43,6 +43,8 @@ void ZoomTool::disconnectBand()
     bandViewport_ = nullptr;
 }
 
+GPU::FastViewport* ZoomTool::BandViewport() const { return bandViewport_.data(); }
+
 bool ZoomTool::bandShown() const { return band_->IsVisible(); }
 
 void ZoomTool::Attach(ImageWindow* window)

@@ -14,6 +14,7 @@
 
 #include <QCursor>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -56,7 +57,7 @@ public:
     bool IsZoomingContinuously() const { return zoomTimer_.isActive(); }
     // The rubber band, in viewport pixels of BandViewport().
     GPU::Decoration& Band() const { return *band_; }
-    GPU::FastViewport* BandViewport() const { return bandViewport_; }
+    GPU::FastViewport* BandViewport() const;
 
 private:
     void startContinuousZoom();
@@ -76,7 +77,8 @@ private:
     DPoint pressPivot_{0, 0};
     DPoint pressImagePoint_{0, 0};
     std::unique_ptr<GPU::Decoration> band_;
-    GPU::FastViewport* bandViewport_ = nullptr;
+    // Guarded: a split view may replace the viewport under the band.
+    QPointer<GPU::FastViewport> bandViewport_;
     QTimer zoomTimer_;
     QTimer holdTimer_; // the half-second wait, restarted by every press
     QCursor cursors_[5];

@@ -269,6 +269,24 @@ TEST_F(NavigatorTest, DimCoversTheImageOutsideTheFrame)
     EXPECT_TRUE(dim.IsVisible());
 }
 
+// The overview shows the window's effect schemes, its checkerboards with
+// small cells.
+TEST_F(NavigatorTest, FollowsTheWindowsSchemes)
+{
+    GPU::FastViewport* master = w->window.GetViewport();
+    master->SetBackgroundColor(QColor(10, 20, 30));
+    EXPECT_EQ(navViewport()->GetBackgroundColor(), QColor(10, 20, 30));
+    master->SetCheckerScheme({QColor(1, 2, 3), QColor(4, 5, 6), 16});
+    const GPU::FastViewport::PatternScheme checker = navViewport()->GetCheckerScheme();
+    EXPECT_EQ(checker.first, QColor(1, 2, 3));
+    EXPECT_EQ(checker.second, QColor(4, 5, 6));
+    EXPECT_EQ(checker.size, 4);
+    master->SetOverlayColor(QColor(200, 0, 0, 128));
+    EXPECT_EQ(navViewport()->GetOverlayColor(), QColor(200, 0, 0, 128));
+    master->SetStripeScheme({QColor(7, 7, 7), QColor(9, 9, 9), 6});
+    EXPECT_EQ(navViewport()->GetStripeScheme().size, 6) << "stripes keep their width";
+}
+
 struct CountingNavigator : Navigator {
     int menus = 0;
     void contextMenuEvent(QContextMenuEvent* e) override

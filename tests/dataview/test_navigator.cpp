@@ -240,7 +240,7 @@ TEST_F(NavigatorTest, DimCoversTheImageOutsideTheFrame)
     w->window.SetImageZoom(2.0, true);
     GPU::Decoration& dim = nav->GetDim();
     ASSERT_TRUE(dim.IsVisible());
-    // Four pieces around the frame's rounded rectangle, which together with
+    // Four parts around the frame's rounded rectangle, which together with
     // it make up the navigator image exactly.
     const IRect image = navViewport()->ImageRectToViewport(IRect(0, 0, 400, 300));
     const DRect f = frameRect();

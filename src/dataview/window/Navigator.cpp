@@ -419,11 +419,11 @@ void Navigator::updateVisibleRect()
         image.bottom = std::min(image.bottom, view.height);
         const auto half = [](double x) { return int(std::round(x)); };
         const IRect inner(half(v.left), half(v.top), half(v.right), half(v.bottom));
-        IRect pieces[4];
-        const int count = image.isEmpty() ? 0 : DataStorage::subtractRect(image, inner, pieces);
+        IRect parts[4];
+        const int count = image.isEmpty() ? 0 : DataStorage::subtractRect(image, inner, parts);
         for (int j = 0; j < 4; ++j) {
             if (j < count) {
-                const IRect& p = pieces[j];
+                const IRect& p = parts[j];
                 dim_->SetArea(j + 1, true, p.left, p.top, p.right - 1, p.bottom - 1);
                 dim_->SetShapeColor(j + 1, dimColor_);
             }

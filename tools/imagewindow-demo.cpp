@@ -1,8 +1,10 @@
 // Shows an image in an image window (scroll bars, zoom box and split views
-// around the OpenGL viewports) with the hand tool active, and writes the
-// window as a PNG once the view has settled.
+// around the OpenGL viewports) with the hand or the zoom tool active, and
+// writes the window (and, when asked, a navigator linked to it) as a PNG
+// once the view has settled.
 //
 //   imagewindow-demo IN.png OUT.png [--split 0..3] [--direction 0|1] [--zoom Z] [--pivot X,Y] [--size WxH]
+//                    [--tool move|zoom] [--navigator OUT_NAV.png]
 //
 // See usage(). Needs an X server with GLX (tests/run_with_xvfb.sh).
 
@@ -11,8 +13,10 @@
 #include "dataview/guides/GuidesModel.h"
 #include "dataview/guides/GuidesModelSwitches.h"
 #include "dataview/tools/MoveTool.h"
+#include "dataview/tools/ZoomTool.h"
 #include "dataview/window/ImageWindow.h"
 #include "dataview/window/MultiViewport.h"
+#include "dataview/window/Navigator.h"
 #include "gpu/Decoration.h"
 #include "gpu/FastViewport.h"
 #include "gpu/gl/GLFunctions.h"
@@ -34,6 +38,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 using namespace Ilvex;
@@ -46,9 +51,10 @@ void usage()
                  "usage: imagewindow-demo IN OUT.png [--split 0..3] [--direction 0|1] [--zoom Z]\n"
                  "                        [--pivot X,Y] [--size WxH]\n"
                  "                        [--grid SPACING] [--pixel-grid] [--guides \"X:Y:A;...\"]\n"
+                 "                        [--tool move|zoom] [--navigator OUT_NAV.png]\n"
                  "\n"
                  "Shows image IN (any format Qt reads) in an image window of W x H pixels\n"
-                 "(default 800x560) with the hand tool active, waits for the view to settle\n"
+                 "(default 800x560) with a view tool active, waits for the view to settle\n"
                  "(the deferred update and every texture cell uploaded) and writes the window\n"
                  "to OUT.png, the OpenGL frame read back into the GPU widget's place.\n"
                  "\n"
@@ -62,12 +68,18 @@ void usage()
                  "  --pixel-grid   the pixel grid (shown from zoom 6)\n"
                  "  --guides T     guidelines in the document's text form, e.g.\n"
                  "                 \"120.5:80:90;200:0:0;\" (x:y:angle, ';' after each)\n"
+                 "  --tool T       the active tool: move (the hand, default) or zoom\n"
+                 "  --navigator F  also a navigator linked to the window, showing the image;\n"
+                 "                 written to F with its OpenGL frame\n"
                  "\n"
                  "Prints, for the test scripts:\n"
                  "  gpu X Y W H              the GPU widget's rectangle in the window\n"
                  "  zoom Z pivot X Y\n"
                  "  viewport I L T R B scroll SX SY   each shown viewport in the GPU widget\n"
                  "  divider L T R B line R G B background R G B   (split mode 2 only)\n"
+                 "  tool NAME\n"
+                 "  navigator X Y W H frame L T R B colour R G B   (with --navigator: its GPU\n"
+                 "                 widget in F and the visible-area frame in that widget)\n"
                  "\n"
                  "Exit codes: 0 done, 1 bad arguments or files, 2 no OpenGL view.\n");
 }
@@ -154,15 +166,99 @@ void applyGuideOptions(DataView::ImageWindow& window, const GuideOptions& option
     }
 }
 
+// ---- the active tool and the navigator
+
+// The tool --tool names; null for an unknown name.
+std::unique_ptr<DataView::AbstractTool> makeTool(const QString& name)
+{
+    if (name == QLatin1String("move"))
+        return std::make_unique<DataView::MoveTool>();
+    if (name == QLatin1String("zoom"))
+        return std::make_unique<DataView::ZoomTool>();
+    return nullptr;
+}
+
+// A navigator beside the window, linked to it and showing the image; null
+// without a GL context.
+std::unique_ptr<DataView::Navigator> openNavigator(DataView::ImageWindow& window, DataStorage::DataPyramid& pyramid)
+{
+    auto nav = std::make_unique<DataView::Navigator>();
+    nav->setWindowTitle(QStringLiteral("imagewindow-demo navigator"));
+    nav->resize(260, 240);
+    nav->show();
+    GPU::GPUWidget* gpu = nav->GetGPUWidget();
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 10000 && !(nav->windowHandle() && nav->windowHandle()->isExposed() && gpu->HasContext()))
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!gpu->HasContext())
+        return nullptr;
+    nav->GetViewport()->ConnectSource(&pyramid, DPoint(0, 0), 0, 1, nullptr, 1.0f);
+    window.SetNavigator(nav.get());
+    return nav;
+}
+
+// Waits for the navigator's cells, reads its OpenGL frame back into its
+// widget's place and writes it; prints its line for the test script.
+bool writeNavigator(DataView::Navigator& nav, const QString& path)
+{
+    GPU::GPUWidget* gpu = nav.GetGPUWidget();
+    QElapsedTimer wait;
+    wait.start();
+    for (int idle = 0; wait.elapsed() < 30000 && idle < 3;) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        gpu->repaint();
+        idle = pendingUploads(nav.GetViewport()) ? 0 : idle + 1;
+    }
+    Capture capture;
+    const QMetaObject::Connection read = QObject::connect(gpu, &GPU::GPUWidget::PaintGPU, [&capture, gpu] {
+        GPU::GLFunctions& gl = GPU::GL();
+        gl.glFinish();
+        capture.width = gpu->width();
+        capture.height = gpu->height();
+        capture.pixels.assign(std::size_t(capture.width) * std::size_t(capture.height) * 4, 0);
+        gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        gl.glReadPixels(0, 0, capture.width, capture.height, GL_RGBA, GL_UNSIGNED_BYTE, capture.pixels.data());
+    });
+    bool drawn = false;
+    if (gpu->BeginGPU()) {
+        int paints = 0, present = 0;
+        emit gpu->TestPaintGPU(true, &paints, &present);
+        if (paints != 0)
+            emit gpu->PaintGPU();
+        gpu->EndGPU();
+        drawn = !capture.pixels.empty();
+    }
+    QObject::disconnect(read);
+    if (!drawn) {
+        std::fprintf(stderr, "imagewindow-demo: the navigator drew nothing\n");
+        return false;
+    }
+    QImage shot = nav.grab().toImage().convertToFormat(QImage::Format_RGB888);
+    const QPoint at = gpu->mapTo(&nav, QPoint(0, 0));
+    {
+        QPainter painter(&shot);
+        painter.drawImage(at, frameImage(capture));
+    }
+    if (!shot.save(path, "PNG")) {
+        std::fprintf(stderr, "imagewindow-demo: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    const auto f = nav.GetFrame().GetBounds();
+    const QColor c = nav.GetFrame().GetShape(0)->GetColor();
+    std::printf("navigator %d %d %d %d frame %.6g %.6g %.6g %.6g colour %d %d %d\n", at.x(), at.y(), gpu->width(),
+                gpu->height(), f.left, f.top, f.right, f.bottom, c.red(), c.green(), c.blue());
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The application object stays to the end of the process (the xcb
-    // plugin's own data would otherwise be reported as leaks).
-    static auto* app = new QApplication(argc, argv);
+    QApplication app(argc, argv);
     const ToolArgs args =
-        parseToolArgs(app->arguments().mid(1), {"--split", "--direction", "--zoom", "--pivot", "--size", "--grid", "--guides"},
+        parseToolArgs(app.arguments().mid(1),
+                      {"--split", "--direction", "--zoom", "--pivot", "--size", "--grid", "--guides", "--tool", "--navigator"},
                       {"--pixel-grid"});
     if (!args.error.isEmpty() || args.files.size() != 2) {
         if (!args.error.isEmpty())
@@ -221,6 +317,11 @@ int main(int argc, char** argv)
     GuideOptions guideOptions;
     if (!readGuideOptions(args, guideOptions))
         ok = false;
+    const std::unique_ptr<DataView::AbstractTool> tool = makeTool(args.value("--tool", "move"));
+    if (!tool) {
+        std::fprintf(stderr, "imagewindow-demo: bad --tool %s (move or zoom expected)\n", qPrintable(args.value("--tool")));
+        ok = false;
+    }
     if (!ok)
         return 1;
     QImageReader reader(args.files[0]);
@@ -237,8 +338,7 @@ int main(int argc, char** argv)
     DataView::ImageWindow window;
     window.setWindowTitle(QStringLiteral("imagewindow-demo"));
     window.resize(width, height);
-    DataView::MoveTool hand;
-    window.SetTool(&hand);
+    window.SetTool(tool.get());
     window.show();
     GPU::GPUWidget* gpu = window.GetGPUWidget();
     QElapsedTimer wait;
@@ -255,6 +355,11 @@ int main(int argc, char** argv)
             vp->ConnectSource(&pyramid, DPoint(0, 0), 0, 1, nullptr, 1.0f);
     if (!hasPivot)
         pivot = DPoint(image.width() / 2.0, image.height() / 2.0);
+    std::unique_ptr<DataView::Navigator> navigator;
+    if (args.values.contains("--navigator") && !(navigator = openNavigator(window, pyramid))) {
+        std::fprintf(stderr, "imagewindow-demo: no OpenGL context for the navigator\n");
+        return 2;
+    }
     if (zoom > 0)
         window.SetImagePivotZoom(pivot, zoom, true);
     else
@@ -337,6 +442,14 @@ int main(int argc, char** argv)
         const QColor back = multi->GetDividerViewport()->GetBackgroundColor();
         std::printf("divider %d %d %d %d line %d %d %d background %d %d %d\n", r.left, r.top, r.right, r.bottom,
                     line.red(), line.green(), line.blue(), back.red(), back.green(), back.blue());
+    }
+    std::printf("tool %s\n", qPrintable(args.value("--tool", "move")));
+    if (navigator) {
+        const bool written = writeNavigator(*navigator, args.value("--navigator"));
+        window.SetNavigator(nullptr);
+        navigator->GetViewport()->DisconnectSource(&pyramid);
+        if (!written)
+            return 1;
     }
     for (int i = 0; i < 2; ++i)
         if (GPU::FastViewport* vp = window.GetViewportAt(i))

@@ -6,7 +6,8 @@
 # the printed line colour, its outer lines the divider's background, and
 # the picture continues across it (3 image pixels hidden under the divider
 # at zoom 1). With --guides and --grid the guidelines cover their column and
-# row and the grid spares the columns between its lines. Bad arguments end
+# row and the grid spares the columns between its lines. With the zoom tool
+# and a navigator the navigator's picture shows its frame. Bad arguments end
 # with exit code 1 and a message on stderr.
 # Set IMAGEWINDOW_DEMO_KEEP to a folder to keep the windows for a look.
 # usage: test-imagewindow-demo.sh PATH-TO-imagewindow-demo PATH-TO-sample.png PATH-TO-python3
@@ -163,6 +164,32 @@ run stacked 500x520 1 --split 2 --direction 1 --pivot 300,200
 expect 0 "$sample" "$dir/guides.png" --size 500x360 --zoom 1 --pivot 200,150 --guides "120:0:90;0:90:0;" --grid 40
 cp "$dir/out" "$dir/guides.txt"
 is_png "$dir/guides.png" && { "$python" "$dir/guides.py" "$dir/guides.png" "$sample" "$dir/guides.txt" || fail guides; }
+# The zoom tool and a navigator: the navigator's picture has the frame's
+# left edge in the printed frame colour.
+expect 0 "$sample" "$dir/nav-window.png" --size 500x360 --zoom 1 --tool zoom --navigator "$dir/nav.png"
+cp "$dir/out" "$dir/nav.txt"
+cat "$dir/nav.txt"
+grep -q '^tool zoom$' "$dir/nav.txt" || fail "the zoom tool is not reported"
+if is_png "$dir/nav.png"; then
+    cat >"$dir/nav.py" <<PY
+import importlib, sys
+sys.path.insert(0, "$oracle_dir")
+oracle = importlib.import_module("tool-oracle")
+PY
+    cat >>"$dir/nav.py" <<'PY'
+w, h, channels, top, rows = oracle.read_png(sys.argv[1])
+words = [l.split() for l in open(sys.argv[2]) if l.startswith("navigator ")][0]
+gx, gy = int(words[1]), int(words[2])
+fl, ft, fr, fb = (float(v) for v in words[6:10])
+colour = tuple(int(v) for v in words[11:14])
+x = gx + int(round(fl))
+off = [y for y in range(gy + int(ft) + 3, gy + int(fb) - 3)
+       if any(abs(rows[y][x * channels + c] - colour[c]) > 3 for c in range(3))]
+print("navigator frame edge: %d pixels off %s" % (len(off), colour))
+sys.exit(1 if off or fb - ft < 20 else 0)
+PY
+    "$python" "$dir/nav.py" "$dir/nav.png" "$dir/nav.txt" || fail "navigator frame"
+fi
 if [ -n "${IMAGEWINDOW_DEMO_KEEP:-}" ]; then
     mkdir -p "$IMAGEWINDOW_DEMO_KEEP" && cp "$dir"/*.png "$dir"/*.txt "$IMAGEWINDOW_DEMO_KEEP"/
 fi
@@ -175,6 +202,7 @@ expect 1 "$sample" "$dir/x.png" --pivot 3
 expect 1 "$sample" "$dir/x.png" --size 10x10
 expect 1 "$sample" "$dir/x.png" --grid 0
 expect 1 "$sample" "$dir/x.png" --guides "1:2;"
+expect 1 "$sample" "$dir/x.png" --tool pen
 expect 1 "$dir/missing.png" "$dir/x.png"
 expect 1 "$sample"
 

@@ -205,8 +205,7 @@ TEST_F(Tools, EdgeScrollEndsAtTheImageEdge)
     w.window.SetImagePivot(DPoint(780, 100));
     ASSERT_TRUE(tool.GetEdgeScroll().Track(&tool, &w.window, IPoint(460, 10)));
     EXPECT_EQ(tool.GetEdgeScroll().interval, 25);
-    QTest::qWaitFor([&] { return tool.ticks >= 4; }, 2000);
-    EXPECT_GE(tool.ticks, 4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tool.ticks >= 4; }, 2000)) << tool.ticks;
     EXPECT_EQ(vp->GetScroll().x, 600);
     EXPECT_TRUE(tool.GetEdgeScroll().timer.isActive());
     EXPECT_FALSE(tool.GetEdgeScroll().Track(&tool, &w.window, IPoint(300, 10)));

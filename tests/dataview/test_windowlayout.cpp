@@ -173,8 +173,7 @@ TEST_F(Layout, ProgressWidgetCoversTheTopOfTheImage)
     w.window.SetProgressWidget(&progress, 0);
     EXPECT_EQ(w.window.GetProgressWidget(), &progress);
     EXPECT_FALSE(progress.isVisible());
-    QTest::qWaitFor([&] { return progress.isVisible(); }, 1000);
-    ASSERT_TRUE(progress.isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress.isVisible(); }, 1000));
     EXPECT_EQ(progress.geometry(), QRect(w.gpu()->mapToGlobal(QPoint(0, 0)), QSize(600, 24)));
     // Hidden with the window and shown again with it.
     w.window.hide();

@@ -356,6 +356,10 @@ def _command_glyphs(name, t, ink):
         # Write to a file: an arrow rising out of a tray.
         return [path("M2 9.5 V14 H14 V9.5", stroke=ink, sw=1.3),
                 path("M8 11.5 V2.5", stroke=hl, sw=1.6), _chevron("up", 8, 4.5, 3.5, hl)]
+    if name in ("skin/palette-button-minus", "skin/palette-button-plus"):
+        # The navigator's zoom steps: a bare minus or plus in a thin ring.
+        bar = "M5 8 H11" if name.endswith("minus") else "M5 8 H11 M8 5 V11"
+        return [circle(8, 8, 6, stroke=ink, sw=1.1), path(bar, stroke=hl, sw=1.6, cap="butt")]
     if name == "Docking/menu_c":
         return [path("M3.5 %s H12.5" % y, stroke=ink, sw=1.5) for y in ("4.5", "8", "11.5")]
     raise KeyError(name)
@@ -365,7 +369,8 @@ COMMAND_ICONS = ["components/undo", "components/redo", "components/checkpoint", 
                  "components/delete", "components/undo_group_up", "components/undo_collapse",
                  "components/add", "components/load", "components/save",
                  "tools/history_brush", "png/expand_to_left", "png/expand_to_right", "png/expand_to_top",
-                 "png/expand_to_bottom", "Docking/menu_c"]
+                 "png/expand_to_bottom", "Docking/menu_c", "skin/palette-button-minus",
+                 "skin/palette-button-plus"]
 
 # (state, ink key): the plain states of every command icon.
 PLAIN_STATES = [("normal", "ink"), ("normal-hovered", "inkHover"), ("normal-disabled", "off")]

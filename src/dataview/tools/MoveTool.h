@@ -1,13 +1,22 @@
 #pragma once
 
-// The hand tool: a left-button drag pans the view of the viewport under the
-// pointer. Every image window carries one as the temporary tool of the space
-// bar; a palette may also make one the active tool. Serves both viewports of
-// a split view. GUI thread only.
+// The hand tool. A left-button drag pans the view of the viewport under the
+// pointer; with Ctrl (zoom in) or Alt (zoom out) held before the press it is
+// a zoom tool instead: a click steps the zoom about the clicked point, and a
+// button held for half a second zooms continuously about the press point.
+// The mode is chosen while the button is up: during a press Ctrl and Alt
+// change nothing, and the release takes its own modifiers, so that a zoom
+// direction whose key is gone by then returns to panning. Every image
+// window carries one as the temporary tool of the space bar (pressing Ctrl
+// or Alt while the space bar is held turns it into a zoom tool); a palette
+// may also make one the active tool. Serves both viewports of a split view.
+// GUI thread only.
 
 #include "dataview/tools/AbstractTool.h"
 
+#include <QCursor>
 #include <QObject>
+#include <QTimer>
 
 namespace Ilvex::DataView {
 
@@ -18,22 +27,62 @@ public:
     explicit MoveTool(QObject* parent = nullptr);
     ~MoveTool() override;
 
+    void Attach(ImageWindow* window) override;
+    void Detach() override;
     int GetCursorMode() const override { return 3; }
     void UpdateCursor(int state) override;
-    void Detach() override;
+    void OnImageZoomed(double imageZoom) override;
     void OnMousePress(const IPoint& point, int buttons, int modifiers, int button, bool& handled,
                       std::int64_t timeMs, const TabletRecord* tablet) override;
+    void OnMouseDblClick(const IPoint& point, int buttons, int modifiers, int button, bool& handled,
+                         std::int64_t timeMs, const TabletRecord* tablet) override;
     void OnMouseRelease(const IPoint& point, int buttons, int modifiers, int button, bool& handled,
                         std::int64_t timeMs, const TabletRecord* tablet) override;
     void OnMouseMove(const IPoint& point, int buttons, int modifiers, bool& handled, std::int64_t timeMs,
                      const TabletRecord* tablet) override;
+    void OnWheel(const IPoint& point, int buttons, int modifiers, int delta, int orientation, bool& handled,
+                 std::int64_t timeMs) override;
+    void OnKeyPress(int key, int modifiers, bool autoRepeat, bool& handled, std::int64_t timeMs) override;
+    void OnKeyRelease(int key, int modifiers, bool autoRepeat, bool& handled, std::int64_t timeMs) override;
 
-    bool IsPanning() const { return panning_; }
+    // 0 pan, +1 zoom in, -1 zoom out.
+    int GetZoomDirection() const { return zoomDirection_; }
+    bool IsPressed() const { return pressed_; }
+    bool IsPanning() const { return pressed_ && zoomDirection_ == 0; }
+    bool IsZoomingContinuously() const { return zoomTimer_.isActive(); }
 
 private:
-    bool panning_ = false;
-    IPoint start_{0, 0};
-    DPoint startPivot_{0, 0};
+    void startContinuousZoom();
+    void continuousZoomTick();
+    void zoomStep(const IPoint& point, bool in);
+
+    int zoomDirection_ = 0;
+    bool pressed_ = false;
+    IPoint lastPoint_{0, 0};
+    IPoint panPressPoint_{0, 0};
+    DPoint panPressPivot_{0, 0};
+    int pressVisibleRect_[4] = {0, 0, 0, 0};
+    DPoint zoomPressPoint_{0, 0};
+    double pressZoom_ = 1.0;
+    DPoint zoomPressPivot_{0, 0};
+    DPoint pressImagePoint_{0, 0};
+    QTimer zoomTimer_;
+    // The half second a press waits before the continuous zoom; restarted
+    // by every press, so that a quick second click does not inherit the
+    // first one's wait.
+    QTimer holdTimer_;
+    QCursor cursors_[5];
 };
+
+// Shared by the move and the zoom tool.
+namespace ViewToolDetail {
+// Hand open, hand closed, zoom in, zoom out, no zoom.
+void LoadCursors(QCursor out[5]);
+// The pivot that keeps the image point at under the pointer when the zoom
+// goes from zoom to next, seen from pivot.
+DPoint PivotKeeping(const DPoint& at, const DPoint& pivot, double zoom, double next);
+// The window's visible image rectangle, clipped, each side truncated.
+void VisibleRect(const ImageWindow* window, int out[4]);
+} // namespace ViewToolDetail
 
 } // namespace Ilvex::DataView

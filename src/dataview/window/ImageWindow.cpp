@@ -246,6 +246,8 @@ void ImageWindow::SetNavigator(Navigator* navigator)
             old->GetViewport()->disconnect(this);
         if (old->GetImageWindow() == this)
             old->SetImageWindow(nullptr);
+        if (old->GetSource() == multi_.get())
+            old->SetSource(nullptr);
     }
     navigator_ = navigator;
     if (!navigator)
@@ -254,6 +256,7 @@ void ImageWindow::SetNavigator(Navigator* navigator)
     if (GPU::FastViewport* vp = navigator->GetViewport())
         connect(vp, &GPU::FastViewport::ViewportSized, this, &ImageWindow::OnNavigatorSized);
     navigator->SetImageWindow(this);
+    navigator->SetSource(multi_.get());
     if (navigator->isVisible()) {
         if (filter_ && !filter_->GetNavigator())
             filter_->AttachViewport(navigator);

@@ -194,20 +194,29 @@ TEST_F(Tools, EdgeScrollEndsAtTheImageEdge)
     int afterPan = 0;
     ASSERT_TRUE(tool.GetEdgeScroll().Track(&tool, &w.window, IPoint(-70, 10)));
     EXPECT_EQ(tool.GetEdgeScroll().velocity, DPoint(-12, 0)) << "hidden extent 10 plus 2";
+    // The first step reaches the edge; held there, the next moves nothing
+    // and ends the scroll, so the tool's drag handling reruns only once.
     for (int i = 0; i < 3; ++i)
         tool.GetEdgeScroll().Step(&tool, &w.window, [&] { ++afterPan; });
-    EXPECT_EQ(afterPan, 3);
+    EXPECT_EQ(afterPan, 1);
     EXPECT_EQ(vp->GetScroll().x, 0);
+    EXPECT_EQ(tool.GetEdgeScroll().velocity, DPoint(0, 0));
+    EXPECT_FALSE(tool.GetEdgeScroll().timer.isActive());
+    // A move still beyond the edge starts it again, and the next tick ends it.
     EXPECT_EQ(tool.GetEdgeScroll().Track(&tool, &w.window, IPoint(-70, 10)), true);
     EXPECT_EQ(tool.GetEdgeScroll().velocity, DPoint(-2, 0)) << "the edge is in view: 2 pixels to go";
+    tool.GetEdgeScroll().Step(&tool, &w.window, [&] { ++afterPan; });
+    EXPECT_EQ(afterPan, 1);
+    EXPECT_FALSE(tool.GetEdgeScroll().timer.isActive());
 
-    // The timer drives the steps; the pan stops at the image's right edge.
+    // The timer drives the steps; the pan stops at the image's right edge,
+    // and so does the timer.
     w.window.SetImagePivot(DPoint(780, 100));
     ASSERT_TRUE(tool.GetEdgeScroll().Track(&tool, &w.window, IPoint(460, 10)));
     EXPECT_EQ(tool.GetEdgeScroll().interval, 25);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tool.ticks >= 4; }, 2000)) << tool.ticks;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tool.GetEdgeScroll().timer.isActive(); }, 2000)) << tool.ticks;
+    EXPECT_GE(tool.ticks, 1);
     EXPECT_EQ(vp->GetScroll().x, 600);
-    EXPECT_TRUE(tool.GetEdgeScroll().timer.isActive());
     EXPECT_FALSE(tool.GetEdgeScroll().Track(&tool, &w.window, IPoint(300, 10)));
     EXPECT_FALSE(tool.GetEdgeScroll().timer.isActive());
 }

@@ -200,6 +200,14 @@ void AbstractTool::EdgeScroll::Step(QObject* receiver, ImageWindow* window, cons
     const double zoom = window->GetZoom();
     const DPoint pivot = window->GetImagePivot();
     window->SetImagePivot(DPoint(pivot.x + velocity.x / zoom, pivot.y + velocity.y / zoom), true);
+    // The view holds the pan at the image's edge, where the edge tests below
+    // can never hold: a pan that moved nothing has reached the edge, and
+    // further ticks would only re-run the tool's drag handling in place.
+    if (window->GetImagePivot() == pivot) {
+        velocity = DPoint(0, 0);
+        SetRunning(receiver, false);
+        return;
+    }
     if (afterPan)
         afterPan();
     GPU::FastViewport* vp = window->GetActiveViewport();

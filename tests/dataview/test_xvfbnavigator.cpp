@@ -11,21 +11,15 @@
 #include "gpu/Decoration.h"
 #include "gpu/DecorationShapes.h"
 #include "gpu/FastViewport.h"
-#include "gpu/gl/GLFunctions.h"
-#include "gpu/image/QImagePlane.h"
-#include "gpu/items/VirtualImage.h"
 #include "gpu/widget/GPUWidget.h"
+
+#include "XvfbWindowSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
-#include <QWindow>
-
-#include <GL/gl.h>
 
 #include <array>
 #include <cmath>
@@ -38,28 +32,13 @@ using namespace Ilvex::DataView;
 
 namespace {
 
-using Rgb = std::array<int, 3>;
-
 class XvfbNavigator : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!qApp) {
-            static char arg0[] = "dataview_xvfbnavigator_test";
-            static char* argv[] = {arg0, nullptr};
-            static int argc = 1;
-            new QApplication(argc, argv);
-        }
-    }
+    using Rgb = XvfbSupport::Rgb;
 
-    static bool WaitForContext(QWidget* top, GPU::GPUWidget* gpu)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 10000 && !(top->windowHandle() && top->windowHandle()->isExposed() && gpu->HasContext()))
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        return gpu->HasContext();
-    }
+    static void SetUpTestSuite() { XvfbSupport::EnsureApplication(); }
+
+    static bool WaitForContext(QWidget* top, GPU::GPUWidget* gpu) { return XvfbSupport::WaitForContext(top, gpu); }
 
     void TearDown() override
     {
@@ -78,20 +57,7 @@ protected:
 
     static std::unique_ptr<DataStorage::DataPyramid> Flat(int w, int h, QRgb colour)
     {
-        QImage image(w, h, QImage::Format_RGB32);
-        image.fill(colour);
-        DataStorage::PixelPlane plane;
-        GPU::QImageToPixelPlane(plane, image);
-        return std::make_unique<DataStorage::DataPyramid>(plane);
-    }
-
-    static int Pending(GPU::FastViewport* vp)
-    {
-        int pending = 0;
-        for (GPU::DrawItemWO* item : vp->GetSourceItems())
-            if (auto* image = dynamic_cast<GPU::VirtualImage*>(item))
-                pending += image->GetGrid().GetPending();
-        return pending;
+        return XvfbSupport::FlatPyramid(w, h, colour);
     }
 
     // Lets every cell upload, draws a full frame of the navigator and reads
@@ -99,63 +65,22 @@ protected:
     void Capture()
     {
         GPU::GPUWidget* gpu = nav->GetGPUWidget();
-        QElapsedTimer t;
-        t.start();
-        int idle = 0;
-        while (t.elapsed() < 30000 && idle < 3) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            gpu->repaint();
-            window->GetGPUWidget()->repaint();
-            idle = Pending(nav->GetViewport()) ? 0 : idle + 1;
-        }
-        width = gpu->width();
-        height = gpu->height();
-        frame.clear();
-        const QMetaObject::Connection read = QObject::connect(gpu, &GPU::GPUWidget::PaintGPU, [this] {
-            GPU::GLFunctions& gl = GPU::GL();
-            gl.glFinish();
-            frame.assign(std::size_t(width) * std::size_t(height) * 4, 0);
-            gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-            gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
-        });
-        ASSERT_TRUE(gpu->BeginGPU());
-        int paints = 0, present = 0;
-        emit gpu->TestPaintGPU(true, &paints, &present);
-        if (paints)
-            emit gpu->PaintGPU();
-        gpu->EndGPU();
-        QObject::disconnect(read);
-        ASSERT_FALSE(frame.empty());
-        QImage shot(width, height, QImage::Format_RGB888);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const Rgb p = Pixel(x, y);
-                shot.setPixel(x, y, qRgb(p[0], p[1], p[2]));
-            }
-        const QString path = QDir::temp().filePath(QStringLiteral("xvfbnavigator.png"));
-        shot.save(path);
-        std::printf("[xvfbnavigator] saved %s\n", qPrintable(path));
+        XvfbSupport::Settle([this] { return XvfbSupport::PendingCells(nav->GetViewport()); },
+                            {gpu, window->GetGPUWidget()});
+        frame.Read(gpu);
+        if (HasFatalFailure())
+            return;
+        frame.Save(QStringLiteral("xvfbnavigator.png"), "xvfbnavigator");
     }
 
-    Rgb Pixel(int x, int y) const
-    {
-        const std::uint8_t* p = &frame[(std::size_t(height - 1 - y) * std::size_t(width) + std::size_t(x)) * 4];
-        return {p[0], p[1], p[2]};
-    }
+    Rgb Pixel(int x, int y) const { return frame.Pixel(x, y); }
 
-    static bool Near(const Rgb& a, const Rgb& b, int tol)
-    {
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(a[c] - b[c]) > tol)
-                return false;
-        return true;
-    }
+    static bool Near(const Rgb& a, const Rgb& b, int tol) { return XvfbSupport::Near(a, b, tol); }
 
     std::unique_ptr<ImageWindow> window;
     std::unique_ptr<Navigator> nav;
     std::unique_ptr<DataStorage::DataPyramid> big, small;
-    std::vector<std::uint8_t> frame;
-    int width = 0, height = 0;
+    XvfbSupport::GLFrame frame;
 };
 
 TEST_F(XvfbNavigator, FrameAndDimOverTheImage)

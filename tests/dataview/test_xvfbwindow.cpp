@@ -11,22 +11,17 @@
 #include "dataview/window/MultiViewport.h"
 #include "gpu/Decoration.h"
 #include "gpu/FastViewport.h"
-#include "gpu/gl/GLFunctions.h"
 #include "gpu/image/QImagePlane.h"
-#include "gpu/items/VirtualImage.h"
 #include "gpu/widget/GPUWidget.h"
 #include "gui/IlvexStyledPushBTab.h"
+
+#include "XvfbWindowSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
-#include <QWindow>
-
-#include <GL/gl.h>
 
 #include <array>
 #include <cstdint>
@@ -38,52 +33,8 @@ using namespace Ilvex::DataView;
 
 namespace {
 
-using Rgb = std::array<int, 3>;
-
-class XvfbWindow : public ::testing::Test {
+class XvfbWindow : public XvfbSupport::XvfbWindowFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!qApp) {
-            static char arg0[] = "dataview_xvfbwindow_test";
-            static char* argv[] = {arg0, nullptr};
-            static int argc = 1;
-            new QApplication(argc, argv);
-        }
-    }
-
-    // A shown window whose GPU widget is w x h, with a context.
-    void Open(int w, int h)
-    {
-        window = std::make_unique<ImageWindow>();
-        window->resize(w + 40, h + 40);
-        window->show();
-        QElapsedTimer t;
-        t.start();
-        GPU::GPUWidget* gpu = window->GetGPUWidget();
-        while (t.elapsed() < 10000 &&
-               !(window->windowHandle() && window->windowHandle()->isExposed() && gpu->HasContext()))
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_TRUE(gpu->HasContext()) << "no GL context on the X server";
-        for (int i = 0; i < 3 && gpu->size() != QSize(w, h); ++i) {
-            window->resize(window->width() + w - gpu->width(), window->height() + h - gpu->height());
-            QApplication::processEvents();
-        }
-        ASSERT_EQ(gpu->size(), QSize(w, h));
-    }
-
-    void TearDown() override
-    {
-        if (window)
-            for (int i = 0; i < 2; ++i)
-                if (GPU::FastViewport* vp = window->GetViewportAt(i))
-                    for (auto& p : pyramids)
-                        if (vp->IsConnected(p.get()))
-                            vp->DisconnectSource(p.get());
-        window.reset();
-        pyramids.clear();
-    }
-
     // An image whose every pixel tells where it is: red x, green y, blue the
     // given tag.
     DataStorage::DataPyramid* Pattern(int w, int h, int tag)
@@ -94,74 +45,7 @@ protected:
                 image.setPixel(x, y, qRgb(x % 256, y % 256, tag));
         DataStorage::PixelPlane plane;
         GPU::QImageToPixelPlane(plane, image);
-        pyramids.push_back(std::make_unique<DataStorage::DataPyramid>(plane));
-        return pyramids.back().get();
-    }
-
-    int Pending() const
-    {
-        int pending = 0;
-        for (int i = 0; i < 2; ++i)
-            if (GPU::FastViewport* vp = window->GetViewportAt(i))
-                for (GPU::DrawItemWO* item : vp->GetSourceItems())
-                    if (auto* image = dynamic_cast<GPU::VirtualImage*>(item))
-                        pending += image->GetGrid().GetPending();
-        return pending;
-    }
-
-    // Lets every cell upload, then draws a full frame and reads it back.
-    void Capture(const char* name)
-    {
-        GPU::GPUWidget* gpu = window->GetGPUWidget();
-        QElapsedTimer t;
-        t.start();
-        int idle = 0;
-        while (t.elapsed() < 30000 && idle < 3) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            gpu->repaint();
-            idle = Pending() ? 0 : idle + 1;
-        }
-        width = gpu->width();
-        height = gpu->height();
-        frame.clear();
-        const QMetaObject::Connection read = QObject::connect(gpu, &GPU::GPUWidget::PaintGPU, [this] {
-            GPU::GLFunctions& gl = GPU::GL();
-            gl.glFinish();
-            frame.assign(std::size_t(width) * std::size_t(height) * 4, 0);
-            gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-            gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
-        });
-        ASSERT_TRUE(gpu->BeginGPU());
-        int paints = 0, present = 0;
-        emit gpu->TestPaintGPU(true, &paints, &present);
-        if (paints)
-            emit gpu->PaintGPU();
-        gpu->EndGPU();
-        QObject::disconnect(read);
-        ASSERT_FALSE(frame.empty());
-        QImage shot(width, height, QImage::Format_RGB888);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const Rgb p = Pixel(x, y);
-                shot.setPixel(x, y, qRgb(p[0], p[1], p[2]));
-            }
-        const QString path = QDir::temp().filePath(QStringLiteral("xvfbwindow-%1.png").arg(QLatin1String(name)));
-        shot.save(path);
-        std::printf("[xvfbwindow] saved %s\n", qPrintable(path));
-    }
-
-    Rgb Pixel(int x, int y) const
-    {
-        const std::uint8_t* p = &frame[(std::size_t(height - 1 - y) * std::size_t(width) + std::size_t(x)) * 4];
-        return {p[0], p[1], p[2]};
-    }
-
-    static bool Near(const Rgb& a, const Rgb& b, int tol = 2)
-    {
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(a[c] - b[c]) > tol)
-                return false;
-        return true;
+        return Keep(std::make_unique<DataStorage::DataPyramid>(plane));
     }
 
     // Every pixel of the viewport's rectangle shows the pattern pixel its
@@ -179,11 +63,6 @@ protected:
             }
         return off;
     }
-
-    std::unique_ptr<ImageWindow> window;
-    std::vector<std::unique_ptr<DataStorage::DataPyramid>> pyramids;
-    std::vector<std::uint8_t> frame;
-    int width = 0, height = 0;
 };
 
 TEST_F(XvfbWindow, DividedViewContinuesAcrossTheDivider)

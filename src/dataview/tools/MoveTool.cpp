@@ -34,6 +34,36 @@ void VisibleRect(const ImageWindow* window, int out[4])
     out[3] = int(r.bottom);
 }
 
+void SetUpZoomTimers(QTimer& zoomTimer, QTimer& holdTimer)
+{
+    zoomTimer.setInterval(40);
+    zoomTimer.setTimerType(Qt::PreciseTimer);
+    holdTimer.setSingleShot(true);
+    holdTimer.setInterval(500);
+    holdTimer.setTimerType(Qt::PreciseTimer);
+}
+
+bool StepZoomAbout(ImageWindow* window, const IPoint& point, bool in)
+{
+    const double zoom = window->GetZoom();
+    const double next = in ? ZoomStepUp(zoom) : ZoomStepDown(zoom);
+    if (next == zoom)
+        return false;
+    const DPoint at = window->ViewportToImage(DPoint(point.x, point.y));
+    window->SetImagePivotZoom(PivotKeeping(at, window->GetImagePivot(), zoom, next), next, true);
+    window->RestartDeferredUpdate(false);
+    return true;
+}
+
+void ContinuousZoomTick(ImageWindow* window, bool in, const DPoint& pressImagePoint, const DPoint& pressPivot,
+                        double pressZoom)
+{
+    const double zoom = window->GetZoom();
+    const double next = SliderPositionToZoom(ZoomToSliderPosition(zoom) + (in ? 0.002 : -0.002));
+    if (next != zoom)
+        window->SetImagePivotZoom(PivotKeeping(pressImagePoint, pressPivot, pressZoom, next), next, true);
+}
+
 } // namespace ViewToolDetail
 
 namespace {
@@ -48,12 +78,8 @@ MoveTool::MoveTool(QObject* parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("MoveTool"));
     ViewToolDetail::LoadCursors(cursors_);
-    zoomTimer_.setInterval(40);
-    zoomTimer_.setTimerType(Qt::PreciseTimer);
+    ViewToolDetail::SetUpZoomTimers(zoomTimer_, holdTimer_);
     connect(&zoomTimer_, &QTimer::timeout, this, &MoveTool::continuousZoomTick);
-    holdTimer_.setSingleShot(true);
-    holdTimer_.setInterval(500);
-    holdTimer_.setTimerType(Qt::PreciseTimer);
     connect(&holdTimer_, &QTimer::timeout, this, &MoveTool::startContinuousZoom);
 }
 
@@ -103,17 +129,8 @@ void MoveTool::OnImageZoomed(double)
 
 void MoveTool::zoomStep(const IPoint& point, bool in)
 {
-    ImageWindow* window = GetWindow();
-    if (!window)
-        return;
-    const double zoom = window->GetZoom();
-    const double next = in ? ZoomStepUp(zoom) : ZoomStepDown(zoom);
-    if (next == zoom)
-        return;
-    const DPoint at = window->ViewportToImage(DPoint(point.x, point.y));
-    window->SetImagePivotZoom(ViewToolDetail::PivotKeeping(at, window->GetImagePivot(), zoom, next), next, true);
-    window->RestartDeferredUpdate(false);
-    UpdateCursor(0);
+    if (ImageWindow* window = GetWindow(); window && ViewToolDetail::StepZoomAbout(window, point, in))
+        UpdateCursor(0);
 }
 
 void MoveTool::startContinuousZoom()
@@ -129,11 +146,7 @@ void MoveTool::continuousZoomTick()
         zoomTimer_.stop();
         return;
     }
-    const double zoom = window->GetZoom();
-    const double next = SliderPositionToZoom(ZoomToSliderPosition(zoom) + (zoomDirection_ > 0 ? 0.002 : -0.002));
-    if (next != zoom)
-        window->SetImagePivotZoom(ViewToolDetail::PivotKeeping(pressImagePoint_, zoomPressPivot_, pressZoom_, next),
-                                  next, true);
+    ViewToolDetail::ContinuousZoomTick(window, zoomDirection_ > 0, pressImagePoint_, zoomPressPivot_, pressZoom_);
 }
 
 void MoveTool::OnMousePress(const IPoint& point, int, int, int button, bool& handled, std::int64_t,

@@ -83,6 +83,16 @@ void LoadCursors(QCursor out[5]);
 DPoint PivotKeeping(const DPoint& at, const DPoint& pivot, double zoom, double next);
 // The window's visible image rectangle, clipped, each side truncated.
 void VisibleRect(const ImageWindow* window, int out[4]);
+// The continuous zoom's timers: the half-second hold before it starts and
+// its 40 ms ticks.
+void SetUpZoomTimers(QTimer& zoomTimer, QTimer& holdTimer);
+// One preset step in or out about the viewport point (the image point under
+// it stays there); false when the zoom is already at its limit.
+bool StepZoomAbout(ImageWindow* window, const IPoint& point, bool in);
+// One tick of the continuous zoom: a small step along the zoom slider, the
+// image point pressed at staying where it was pressed.
+void ContinuousZoomTick(ImageWindow* window, bool in, const DPoint& pressImagePoint, const DPoint& pressPivot,
+                        double pressZoom);
 } // namespace ViewToolDetail
 
 } // namespace Ilvex::DataView

@@ -16,12 +16,8 @@ ZoomTool::ZoomTool(QObject* parent) : QObject(parent), band_(std::make_unique<GP
 {
     setObjectName(QStringLiteral("ZoomTool"));
     ViewToolDetail::LoadCursors(cursors_);
-    zoomTimer_.setInterval(40);
-    zoomTimer_.setTimerType(Qt::PreciseTimer);
+    ViewToolDetail::SetUpZoomTimers(zoomTimer_, holdTimer_);
     connect(&zoomTimer_, &QTimer::timeout, this, &ZoomTool::continuousZoomTick);
-    holdTimer_.setSingleShot(true);
-    holdTimer_.setInterval(500);
-    holdTimer_.setTimerType(Qt::PreciseTimer);
     connect(&holdTimer_, &QTimer::timeout, this, &ZoomTool::startContinuousZoom);
     // An animated dashed outline over the other decorations, drawn in
     // viewport pixels; empty until a drag places it.
@@ -88,17 +84,8 @@ void ZoomTool::OnImageZoomed(double) { UpdateCursor(0); }
 
 void ZoomTool::zoomStep(const IPoint& point, bool in)
 {
-    ImageWindow* window = GetWindow();
-    if (!window)
-        return;
-    const double zoom = window->GetZoom();
-    const double next = in ? ZoomStepUp(zoom) : ZoomStepDown(zoom);
-    if (next == zoom)
-        return;
-    const DPoint at = window->ViewportToImage(DPoint(point.x, point.y));
-    window->SetImagePivotZoom(ViewToolDetail::PivotKeeping(at, window->GetImagePivot(), zoom, next), next, true);
-    window->RestartDeferredUpdate(false);
-    UpdateCursor(0);
+    if (ImageWindow* window = GetWindow(); window && ViewToolDetail::StepZoomAbout(window, point, in))
+        UpdateCursor(0);
 }
 
 void ZoomTool::startContinuousZoom()
@@ -114,11 +101,7 @@ void ZoomTool::continuousZoomTick()
         zoomTimer_.stop();
         return;
     }
-    const double zoom = window->GetZoom();
-    const double next = SliderPositionToZoom(ZoomToSliderPosition(zoom) + (zoomOutHeld_ ? -0.002 : 0.002));
-    if (next != zoom)
-        window->SetImagePivotZoom(ViewToolDetail::PivotKeeping(pressImagePoint_, pressPivot_, pressZoom_, next), next,
-                                  true);
+    ViewToolDetail::ContinuousZoomTick(window, !zoomOutHeld_, pressImagePoint_, pressPivot_, pressZoom_);
 }
 
 void ZoomTool::OnMousePress(const IPoint& point, int, int, int button, bool& handled, std::int64_t,

@@ -101,6 +101,18 @@ struct Capture {
     std::vector<std::uint8_t> pixels; // RGBA, bottom row first
 };
 
+// The GPU widget's whole frame, read inside its paint.
+void readFrame(GPU::GPUWidget* gpu, Capture& capture)
+{
+    GPU::GLFunctions& gl = GPU::GL();
+    gl.glFinish();
+    capture.width = gpu->width();
+    capture.height = gpu->height();
+    capture.pixels.assign(std::size_t(capture.width) * std::size_t(capture.height) * 4, 0);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl.glReadPixels(0, 0, capture.width, capture.height, GL_RGBA, GL_UNSIGNED_BYTE, capture.pixels.data());
+}
+
 QImage frameImage(const Capture& c)
 {
     QImage out(c.width, c.height, QImage::Format_RGB888);
@@ -212,13 +224,7 @@ bool writeNavigator(DataView::Navigator& nav, const QString& path)
     }
     Capture capture;
     const QMetaObject::Connection read = QObject::connect(gpu, &GPU::GPUWidget::PaintGPU, [&capture, gpu] {
-        GPU::GLFunctions& gl = GPU::GL();
-        gl.glFinish();
-        capture.width = gpu->width();
-        capture.height = gpu->height();
-        capture.pixels.assign(std::size_t(capture.width) * std::size_t(capture.height) * 4, 0);
-        gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        gl.glReadPixels(0, 0, capture.width, capture.height, GL_RGBA, GL_UNSIGNED_BYTE, capture.pixels.data());
+        readFrame(gpu, capture);
     });
     bool drawn = false;
     if (gpu->BeginGPU()) {
@@ -371,13 +377,7 @@ int main(int argc, char** argv)
     QObject::connect(gpu, &GPU::GPUWidget::PaintGPU, [&capture, gpu] {
         if (!capture.reading)
             return;
-        GPU::GLFunctions& gl = GPU::GL();
-        gl.glFinish();
-        capture.width = gpu->width();
-        capture.height = gpu->height();
-        capture.pixels.assign(std::size_t(capture.width) * std::size_t(capture.height) * 4, 0);
-        gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        gl.glReadPixels(0, 0, capture.width, capture.height, GL_RGBA, GL_UNSIGNED_BYTE, capture.pixels.data());
+        readFrame(gpu, capture);
     });
 
     // Settled: the deferred update came, no texture cell waits, and a few

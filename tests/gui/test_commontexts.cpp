@@ -182,6 +182,9 @@ const char* const kPlainIcons[] = {
     "components/undo", "components/redo", "components/checkpoint", "components/newdoc", "components/delete",
     "components/undo_group_up", "components/undo_collapse", "tools/history_brush", "png/expand_to_left",
     "png/expand_to_right", "png/expand_to_top", "png/expand_to_bottom", "Docking/menu_c", "splitmodes/split_swap",
+    "tools/pencil_red", "tools/pencil_green", "tools/pencil_blue", "tools/erase", "tools/smart_brush",
+    "tools/magic_brush", "tools/blur", "tools/recolor_brush", "tools/rectangle_selection", "tools/ellipse_selection",
+    "tools/freelines_selection", "tools/polylines_selection",
 };
 // Checkable buttons: their checked image has to differ from the plain one.
 const char* const kCheckableIcons[] = {
@@ -223,6 +226,49 @@ TEST(CommandIcons, EveryStyleFindsThemWithTheirStates)
             EXPECT_NE(imageOf(icon, QIcon::Normal, QIcon::Off), imageOf(icon, QIcon::Normal, QIcon::On)) << name;
         }
         EXPECT_TRUE(capture.captured().isEmpty()) << capture.captured().join(QLatin1Char('|')).toStdString();
+    }
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
+// Pixels in one of the three pure mark colours (0 red, 1 green, 2 blue),
+// allowing for the edges' antialiasing.
+int markPixels(const QImage& image, int channel)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const int c[3] = {qRed(p), qGreen(p), qBlue(p)};
+            bool pure = qAlpha(p) > 200 && c[channel] > 200;
+            for (int other = 0; other < 3; ++other)
+                pure = pure && (other == channel || c[other] < 60);
+            n += pure;
+        }
+    return n;
+}
+
+// The pencils stand for the drop, transition and keep marks, which the
+// canvas shows in pure red, green and blue: whatever the look, a pencil
+// shows its own mark's colour and neither of the others, plain or hovered.
+TEST(CommandIcons, MarkPencilsKeepTheirColourInEveryStyle)
+{
+    const char* const pencils[] = {"tools/pencil_red", "tools/pencil_green", "tools/pencil_blue"};
+    for (const QString& styleName : Style::styleNames()) {
+        SCOPED_TRACE(styleName.toStdString());
+        QApplication::setStyle(Style::createStyle(styleName));
+        for (int mark = 0; mark < 3; ++mark) {
+            const QIcon icon = Style::iconByName(QString::fromLatin1(pencils[mark]));
+            ASSERT_FALSE(icon.isNull()) << pencils[mark];
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Active}) {
+                const QImage image = imageOf(icon, mode, QIcon::Off);
+                for (int channel = 0; channel < 3; ++channel) {
+                    if (channel == mark)
+                        EXPECT_GE(markPixels(image, channel), 8) << pencils[mark] << " mode " << mode;
+                    else
+                        EXPECT_EQ(markPixels(image, channel), 0) << pencils[mark] << " shows mark " << channel;
+                }
+            }
+        }
     }
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 }

@@ -25,28 +25,30 @@ def svg(width, height, body):
             '%s</svg>\n') % (width, height, width, height, "".join("  %s\n" % e for e in body))
 
 
-def rect(x, y, w, h, fill="none", stroke=None, sw=1, rx=0, opacity=None):
+def rect(x, y, w, h, fill="none", stroke=None, sw=1, rx=0, opacity=None, dash=None):
     a = '<rect x="%s" y="%s" width="%s" height="%s"' % (_num(x), _num(y), _num(w), _num(h))
     if rx:
         a += ' rx="%s"' % _num(rx)
-    return a + _paint(fill, stroke, sw, opacity) + "/>"
+    return a + _paint(fill, stroke, sw, opacity, dash) + "/>"
 
 
 def circle(cx, cy, r, fill="none", stroke=None, sw=1, opacity=None):
     return '<circle cx="%s" cy="%s" r="%s"%s/>' % (_num(cx), _num(cy), _num(r), _paint(fill, stroke, sw, opacity))
 
 
-def path(d, fill="none", stroke=None, sw=1, opacity=None, cap="round", join="round"):
-    a = '<path d="%s"%s' % (d, _paint(fill, stroke, sw, opacity))
+def path(d, fill="none", stroke=None, sw=1, opacity=None, cap="round", join="round", dash=None):
+    a = '<path d="%s"%s' % (d, _paint(fill, stroke, sw, opacity, dash))
     if stroke:
         a += ' stroke-linecap="%s" stroke-linejoin="%s"' % (cap, join)
     return a + "/>"
 
 
-def _paint(fill, stroke, sw, opacity):
+def _paint(fill, stroke, sw, opacity, dash=None):
     a = ' fill="%s"' % fill
     if stroke:
         a += ' stroke="%s" stroke-width="%s"' % (stroke, _num(sw))
+        if dash:
+            a += ' stroke-dasharray="%s"' % " ".join(_num(v) for v in dash)
     if opacity is not None:
         a += ' opacity="%s"' % _num(opacity)
     return a
@@ -335,11 +337,8 @@ def _command_glyphs(name, t, ink):
                 _chevron("down", 8, 4.5, 2.8, ink, 1.3), _chevron("up", 8, 11.5, 2.8, ink, 1.3)]
     if name == "tools/history_brush":
         # A brush over a turning arrow: paint from an earlier state.
-        return [path("M11.5 1.5 L7 6", stroke=ink, sw=1.6),
-                path("M7.6 6.6 L5.6 4.6 C3.6 4.6 2.6 5.8 2.6 7.6 C2.6 9 2 9.8 1 10.6 C3.6 11.2 6.6 10.6 7.6 6.6 Z",
-                     fill=hl, stroke=ink, sw=1),
-                path("M8.8 11.8 A3 3 0 1 0 11.8 8.8", stroke=ink, sw=1.2),
-                path("M13.2 7.3 L11.6 8.8 L13.2 10.3", stroke=ink, sw=1.2)]
+        return _brush(ink, hl) + [path("M8.8 11.8 A3 3 0 1 0 11.8 8.8", stroke=ink, sw=1.2),
+                                  path("M13.2 7.3 L11.6 8.8 L13.2 10.3", stroke=ink, sw=1.2)]
     if name.startswith("png/expand_to_"):
         side = name[len("png/expand_to_"):]
         direction = {"left": "left", "right": "right", "top": "up", "bottom": "down"}[side]
@@ -377,8 +376,125 @@ PLAIN_STATES = [("normal", "ink"), ("normal-hovered", "inkHover"), ("normal-disa
 CHECKED_STATES = [("checked", "ink"), ("checked-hovered", "inkHover"), ("checked-disabled", "off")]
 
 
+# ---------------------------------------------------------------------------
+# The filter's tool palette: the mark pencils, the eraser, the brushes and
+# the selection outlines. 16 x 16 in the command icons' states and line
+# weights; a disabled tool dims its colours along with its ink.
+
+# The pencils paint the three marks of the mask; their colour is the mark's
+# own, so it stays pure in every look.
+PENCIL_MARKS = {"tools/pencil_red": "#ff0000", "tools/pencil_green": "#00ff00", "tools/pencil_blue": "#0000ff"}
+
+# The ants of a selection outline: short enough to read as dashes at 16 px.
+ANTS = (1.6, 1.3)
+
+
+def _along(ox, oy, a, b):
+    """A point a along the lower-left to upper-right diagonal from (ox, oy)
+    and b across it (towards the lower right)."""
+    k = 0.7071
+    return "%s %s" % (_num(ox + (a + b) * k), _num(oy + (b - a) * k))
+
+
+def _slanted_bar(ox, oy, a0, a1, half):
+    """The outline of a bar lying on the diagonal from a0 to a1, half wide."""
+    return "M%s L%s L%s L%s Z" % (_along(ox, oy, a0, -half), _along(ox, oy, a1, -half),
+                                  _along(ox, oy, a1, half), _along(ox, oy, a0, half))
+
+
+def _pencil(ink, colour, dim):
+    # Lying on the diagonal, tip at the lower left: the cone of bare wood,
+    # its lead and the painted body in the mark's colour, a cap at the end.
+    ox, oy, half = 2, 14, 2.1
+    op = 0.45 if dim else None
+    body = "M%s L%s L%s L%s Z" % (_along(ox, oy, 4, -half), _along(ox, oy, 11.5, -half),
+                                  _along(ox, oy, 11.5, half), _along(ox, oy, 4, half))
+    cone = "M%s L%s L%s Z" % (_along(ox, oy, 0, 0), _along(ox, oy, 4, -half), _along(ox, oy, 4, half))
+    lead = "M%s L%s L%s Z" % (_along(ox, oy, 0, 0), _along(ox, oy, 1.6, -half * 0.4),
+                              _along(ox, oy, 1.6, half * 0.4))
+    return [path(body, fill=colour, opacity=op),
+            path(body, stroke=ink, sw=1),
+            path(cone, stroke=ink, sw=1),
+            path(lead, fill=colour, stroke=colour, sw=0.8, opacity=op),
+            path(_slanted_bar(ox, oy, 11.5, 13.4, half), fill=ink, stroke=ink, sw=1)]
+
+
+def _brush(ink, fill):
+    """The brush all brush tools share: handle to the upper right, a loaded
+    tip at the left, leaving the lower right for what the brush does."""
+    return [path("M11.5 1.5 L7 6", stroke=ink, sw=1.6),
+            path("M7.6 6.6 L5.6 4.6 C3.6 4.6 2.6 5.8 2.6 7.6 C2.6 9 2 9.8 1 10.6 C3.6 11.2 6.6 10.6 7.6 6.6 Z",
+                 fill=fill, stroke=ink, sw=1)]
+
+
+def _sparkle(cx, cy, r, c):
+    """A four-pointed star with pinched sides."""
+    w = r * 0.28
+    d = "M%s %s" % (_num(cx), _num(cy - r))
+    for px, py, qx, qy in ((cx + w, cy - w, cx + r, cy), (cx + w, cy + w, cx, cy + r),
+                           (cx - w, cy + w, cx - r, cy), (cx - w, cy - w, cx, cy - r)):
+        d += " L%s %s L%s %s" % (_num(px), _num(py), _num(qx), _num(qy))
+    return path(d + " Z", fill=c, stroke=c, sw=0.6)
+
+
+def _tool_glyphs(name, t, ink, dim):
+    hl = _hl(t)
+    if name in PENCIL_MARKS:
+        return _pencil(ink, PENCIL_MARKS[name], dim)
+    if name == "tools/erase":
+        # A block of rubber lying on the diagonal, its working end shaded,
+        # over the line it has rubbed out.
+        ox, oy, half = 3.2, 12.4, 3
+        return [path(_slanted_bar(ox, oy, 0, 4.6, half), fill=hl, opacity=0.45 if dim else None),
+                path(_slanted_bar(ox, oy, 0, 11, half), stroke=ink, sw=1.1),
+                path("M%s L%s" % (_along(ox, oy, 4.6, -half), _along(ox, oy, 4.6, half)), stroke=ink, sw=1.1),
+                path("M8.5 14.5 H14.5", stroke=ink, sw=1.2)]
+    if name == "tools/smart_brush":
+        # The brush grows a selection: dashed outline around where it went.
+        return _brush(ink, hl) + [path("M9.5 8.5 C12.5 6.5 15 8.5 14.5 11.5 C14 14.5 10.5 15.5 8 13.8 "
+                                       "C6 12.4 7 10 9.5 8.5 Z", stroke=ink, sw=1.1, cap="butt", dash=ANTS)]
+    if name == "tools/magic_brush":
+        return _brush(ink, hl) + [_sparkle(11.8, 11.3, 3.7, hl), _sparkle(14.2, 6.4, 1.5, ink)]
+    if name == "tools/blur":
+        # A water drop, with the glint on its side.
+        return [path("M8 1.5 C9.6 4 12.8 7.2 12.8 10.2 C12.8 12.9 10.7 14.6 8 14.6 "
+                     "C5.3 14.6 3.2 12.9 3.2 10.2 C3.2 7.2 6.4 4 8 1.5 Z", fill=hl, stroke=ink, sw=1.2),
+                path("M5.4 9.4 C5.2 10.9 5.9 12.1 7.2 12.6", stroke=t["box"], sw=1)]
+    if name == "tools/recolor_brush":
+        # The swatch is half in colour and half grey: colour taken away.
+        swatch = [rect(8.5, 8.5, 3, 6, fill="#e0483c", opacity=0.45 if dim else None),
+                  rect(11.5, 8.5, 3, 6, fill="#8c8c8c", opacity=0.45 if dim else None),
+                  rect(8.5, 8.5, 6, 6, stroke=ink, sw=1)]
+        return _brush(ink, hl) + swatch
+    if name == "tools/rectangle_selection":
+        return [rect(2.5, 3.5, 11, 9, stroke=ink, sw=1.2, dash=ANTS)]
+    if name == "tools/ellipse_selection":
+        return [path("M1.5 8 A6.5 4.8 0 1 0 14.5 8 A6.5 4.8 0 1 0 1.5 8 Z", stroke=ink, sw=1.2, cap="butt",
+                     dash=ANTS)]
+    if name == "tools/freelines_selection":
+        # A freehand lasso: a drawn loop, and the rope's end hanging from it.
+        return [path("M5.5 11 C2 10 1 6.5 3.5 4.2 C6 2 11 1.8 13.5 4 C15.6 6 14.2 9.6 10.5 10.6 "
+                     "C9 11 7 11.2 5.5 11", stroke=ink, sw=1.2, cap="butt", dash=ANTS),
+                circle(5.5, 11, 1.2, fill=ink),
+                path("M5.5 11 C5.2 12.8 3.8 13.8 1.5 14.3", stroke=ink, sw=1.2)]
+    if name == "tools/polylines_selection":
+        # A polygonal lasso: straight dashed runs between clicked corners.
+        corners = [(2.5, 7), (6.5, 2.5), (13.5, 4.5), (12, 11), (6, 13.5)]
+        d = "M" + " L".join("%s %s" % (_num(x), _num(y)) for x, y in corners) + " Z"
+        return [path(d, stroke=ink, sw=1.2, cap="butt", join="miter", dash=ANTS)] + [
+            rect(x - 1.1, y - 1.1, 2.2, 2.2, fill=hl, stroke=ink, sw=0.8) for x, y in corners]
+    raise KeyError(name)
+
+
+TOOL_ICONS = ["tools/pencil_red", "tools/pencil_green", "tools/pencil_blue", "tools/erase", "tools/smart_brush",
+              "tools/magic_brush", "tools/blur", "tools/recolor_brush", "tools/rectangle_selection",
+              "tools/ellipse_selection", "tools/freelines_selection", "tools/polylines_selection"]
+
+
 def command_icon(t, name, state):
     ink = t[dict(PLAIN_STATES)[state]]
+    if name in TOOL_ICONS:
+        return svg(16, 16, _tool_glyphs(name, t, ink, state.endswith("disabled")))
     return svg(16, 16, _command_glyphs(name, t, ink))
 
 
@@ -630,7 +746,7 @@ def files():
             for name in STD_ICONS:
                 for state in ("normal", "normal-hovered", "normal-clicked"):
                     out.append((folder + "std/%s-%s.svg" % (name, state), std_icon(t, name, state)))
-            for name in COMMAND_ICONS:
+            for name in COMMAND_ICONS + TOOL_ICONS:
                 for state, _ in PLAIN_STATES:
                     out.append((folder + "%s-%s.svg" % (name, state), command_icon(t, name, state)))
             for state, _ in PLAIN_STATES + CHECKED_STATES:

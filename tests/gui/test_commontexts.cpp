@@ -186,11 +186,14 @@ const char* const kPlainIcons[] = {
     "tools/magic_brush", "tools/blur", "tools/recolor_brush", "tools/rectangle_selection", "tools/ellipse_selection",
     "tools/freelines_selection", "tools/polylines_selection",
 };
-// Checkable buttons: their checked image has to differ from the plain one.
+// Checkable buttons: their checked image has to differ from the plain one,
+// and from the hovered one too, which is what a set without checked images
+// shows for checked.
 const char* const kCheckableIcons[] = {
     "Docking/expander", "splitmodes/split_tabs", "splitmodes/split_vert1", "splitmodes/split_vert2",
     "splitmodes/split_hor1", "splitmodes/split_hor2", "splitmodes/split_back_white",
     "splitmodes/split_back_gray", "splitmodes/split_back_black", "splitmodes/split_back_custom",
+    "brush/magic_clear", "brush/magic_calc", "brush/magic_repair",
 };
 
 int opaquePixels(const QImage& image)
@@ -223,9 +226,34 @@ TEST(CommandIcons, EveryStyleFindsThemWithTheirStates)
         for (const char* name : kCheckableIcons) {
             const QIcon icon = Style::iconByName(QString::fromLatin1(name));
             ASSERT_FALSE(icon.isNull()) << name;
-            EXPECT_NE(imageOf(icon, QIcon::Normal, QIcon::Off), imageOf(icon, QIcon::Normal, QIcon::On)) << name;
+            const QImage checked = imageOf(icon, QIcon::Normal, QIcon::On);
+            EXPECT_NE(imageOf(icon, QIcon::Normal, QIcon::Off), checked) << name;
+            EXPECT_NE(imageOf(icon, QIcon::Active, QIcon::Off), checked) << name;
         }
         EXPECT_TRUE(capture.captured().isEmpty()) << capture.captured().join(QLatin1Char('|')).toStdString();
+    }
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
+// The magic brush's modes sit side by side as one choice: whatever the look,
+// checked or not, no two of them may show the same picture.
+TEST(CommandIcons, MagicBrushModesDiffer)
+{
+    const char* const modes[] = {"brush/magic_clear", "brush/magic_calc", "brush/magic_repair"};
+    for (const QString& styleName : Style::styleNames()) {
+        SCOPED_TRACE(styleName.toStdString());
+        QApplication::setStyle(Style::createStyle(styleName));
+        for (QIcon::State state : {QIcon::Off, QIcon::On}) {
+            QImage images[3];
+            for (int i = 0; i < 3; ++i) {
+                const QIcon icon = Style::iconByName(QString::fromLatin1(modes[i]));
+                ASSERT_FALSE(icon.isNull()) << modes[i];
+                images[i] = imageOf(icon, QIcon::Normal, state);
+            }
+            for (int i = 0; i < 3; ++i)
+                for (int j = i + 1; j < 3; ++j)
+                    EXPECT_NE(images[i], images[j]) << modes[i] << " and " << modes[j] << " state " << state;
+        }
     }
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 }

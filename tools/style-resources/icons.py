@@ -419,12 +419,14 @@ def _pencil(ink, colour, dim):
             path(_slanted_bar(ox, oy, 11.5, 13.4, half), fill=ink, stroke=ink, sw=1)]
 
 
+BRUSH_HANDLE = "M11.5 1.5 L7 6"
+BRUSH_TIP = "M7.6 6.6 L5.6 4.6 C3.6 4.6 2.6 5.8 2.6 7.6 C2.6 9 2 9.8 1 10.6 C3.6 11.2 6.6 10.6 7.6 6.6 Z"
+
+
 def _brush(ink, fill):
     """The brush all brush tools share: handle to the upper right, a loaded
     tip at the left, leaving the lower right for what the brush does."""
-    return [path("M11.5 1.5 L7 6", stroke=ink, sw=1.6),
-            path("M7.6 6.6 L5.6 4.6 C3.6 4.6 2.6 5.8 2.6 7.6 C2.6 9 2 9.8 1 10.6 C3.6 11.2 6.6 10.6 7.6 6.6 Z",
-                 fill=fill, stroke=ink, sw=1)]
+    return [path(BRUSH_HANDLE, stroke=ink, sw=1.6), path(BRUSH_TIP, fill=fill, stroke=ink, sw=1)]
 
 
 def _sparkle(cx, cy, r, c):
@@ -489,6 +491,66 @@ def _tool_glyphs(name, t, ink, dim):
 TOOL_ICONS = ["tools/pencil_red", "tools/pencil_green", "tools/pencil_blue", "tools/erase", "tools/smart_brush",
               "tools/magic_brush", "tools/blur", "tools/recolor_brush", "tools/rectangle_selection",
               "tools/ellipse_selection", "tools/freelines_selection", "tools/polylines_selection"]
+
+
+# ---------------------------------------------------------------------------
+# The magic brush's three mode buttons: checkable, so each comes in the plain
+# and the checked states, the checked on a pressed plate as the split-mode
+# buttons are. The modes differ in what a stroke may do to the mask's
+# opacity, and that is all the sign beside the brush tells: a minus where
+# the mask only loses opacity, a plus-minus where it is computed both ways,
+# a plus where it only gains.
+
+MAGIC_MODES = {"brush/magic_clear": "minus", "brush/magic_calc": "plusminus", "brush/magic_repair": "plus"}
+
+
+def _shrunk(d, s, cx, cy):
+    """Path data whose every coordinate pair (M, L and C only) is drawn s
+    times its distance from (cx, cy): a smaller copy of a shape at the same
+    line weights."""
+    out, pair = [], []
+    for token in d.split():
+        if token[0].isalpha():
+            out.append(token[0])
+            token = token[1:]
+            if not token:
+                continue
+        pair.append(float(token))
+        if len(pair) == 2:
+            out.append("%s %s" % (_num(cx + s * (pair[0] - cx)), _num(cy + s * (pair[1] - cy))))
+            pair = []
+    return " ".join(out).replace("M ", "M").replace("L ", "L").replace("C ", "C")
+
+
+def _mode_brush(ink, fill, opacity):
+    """The tool's brush, a little smaller so that it keeps clear of the
+    checked plate's rim and leaves the lower right to the sign."""
+    handle = _shrunk(BRUSH_HANDLE, 0.82, 6, 5)
+    tip = _shrunk(BRUSH_TIP, 0.82, 6, 5)
+    # A dimmed fill must not dim the outline, so the two are separate paths.
+    return [path(handle, stroke=ink, sw=1.6),
+            path(tip, fill=fill, opacity=opacity), path(tip, stroke=ink, sw=1)]
+
+
+def _mode_sign(kind, c):
+    # Bars on pixel centres, so that the sign stays crisp at 16 px. The
+    # brush carries no sparkle here: at that size it reads as one more plus.
+    if kind == "plus":
+        return [path("M8.5 11.5 H14.5 M11.5 8.5 V14.5", stroke=c, sw=1.6, cap="butt")]
+    if kind == "minus":
+        return [path("M8.5 11.5 H14.5", stroke=c, sw=1.6, cap="butt")]
+    # Plus over minus: shorter and thinner bars, with a clear row between.
+    return [path("M9 9.5 H14 M11.5 7 V12 M9 13.5 H14", stroke=c, sw=1.2, cap="butt")]
+
+
+def magic_mode_icon(t, name, state):
+    ink = t[dict(PLAIN_STATES + CHECKED_STATES)[state]]
+    disabled = state.endswith("disabled")
+    body = []
+    if state.startswith("checked"):
+        body.append(rect(0.5, 0.5, 15, 15, fill=t["boxPressed"], stroke=t["frame"], sw=1, rx=2))
+    body += _mode_brush(ink, _hl(t), 0.45 if disabled else None)
+    return svg(16, 16, body + _mode_sign(MAGIC_MODES[name], ink if disabled else _hl(t)))
 
 
 def command_icon(t, name, state):
@@ -751,6 +813,9 @@ def files():
                     out.append((folder + "%s-%s.svg" % (name, state), command_icon(t, name, state)))
             for state, _ in PLAIN_STATES + CHECKED_STATES:
                 out.append((folder + "Docking/expander-%s.svg" % state, expander(t, state)))
+            for name in sorted(MAGIC_MODES):
+                for state, _ in PLAIN_STATES + CHECKED_STATES:
+                    out.append((folder + "%s-%s.svg" % (name, state), magic_mode_icon(t, name, state)))
             for name in SPLIT_ICONS:
                 states = PLAIN_STATES if name == "split_swap" else PLAIN_STATES + CHECKED_STATES
                 for state, _ in states:

@@ -351,6 +351,23 @@ TEST(StrokePaint, MatchesTheRulePixelForPixel)
     EXPECT_GE(split, 8);
 }
 
+TEST(StrokePaint, LongDiagonalsReportOnlyTheTilesAlongThem)
+{
+    const Rule rule{1, -1};
+    DataChannel ch(ISize(1024, 1024), ChannelType_UInt8);
+    Raster expected(1024, 1024);
+    RectRegion region;
+    StrokePaint{&ch, &region, rule.value, rule.removed}.stroke(3.0f, 5.0f, 1020.0f, 1017.0f, 2.0f, true);
+    EXPECT_GE(refStroke(expected, 3.0f, 5.0f, 1020.0f, 1017.0f, 2.0f, true, rule), 16);
+    expectPainted(tilesOf(DataChannel(ISize(1024, 1024), ChannelType_UInt8)), Raster(1024, 1024), ch, expected,
+                  region, rule);
+    long area = 0;
+    for (const IRect& r : region)
+        area += long(r.width()) * r.height();
+    // One rect per piece of about 70 x 70 pixels, two or three tiles wide.
+    EXPECT_LE(area, 1024L * 1024L / 4);
+}
+
 // ---------------------------------------------------------------------------
 // Small sizes: which pixels.
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace Ilvex {
 
@@ -47,18 +48,42 @@ float pixelCentre(int v)
     return float(v) + 0.5f;
 }
 
-// How far the double-precision row intervals reach beyond r, so that they
-// never miss a pixel the float test accepts: the float distances of points
-// M away from the origin are off by a few 1e-7 M at most.
+// How far from r the double-precision row intervals keep, on either side,
+// so that float rounding never puts a pixel centre on the other side of
+// them: the float distances of points M away from the origin are off by a
+// few 1e-7 M (and a few 1e-7 r) at most.
 double intervalSlack(float r, double magnitude)
 {
     return 1e-3 + 1e-4 * double(r) + 2e-6 * magnitude;
 }
 
+// A radius of the double-precision row intervals: its square and, for a
+// capsule, the band's half width times |ab|. Negative: no interval.
+struct Radius {
+    double r2 = -1.0;
+    double band = -1.0;
+};
+
+// The radii just beyond and just inside r: the float test of a pixel centre
+// needs to run only between the two.
+std::pair<double, double> slackRadii(float r, double magnitude)
+{
+    const double slack = intervalSlack(r, magnitude);
+    return {double(r) + slack, double(r) - slack};
+}
+
 // The disc of radius r at the snapped centre.
 struct Disc {
     float sx, sy, r2;
-    double reach; // r plus the slack
+    Radius outer, inner;
+
+    Disc(float x, float y, float r, double magnitude) : sx(x), sy(y), r2(r * r)
+    {
+        const auto [out, in] = slackRadii(r, magnitude);
+        outer.r2 = out * out;
+        if (in > 0.0)
+            inner.r2 = in * in;
+    }
 
     float dist2(float px, float py) const
     {
@@ -66,13 +91,13 @@ struct Disc {
         const float fy = py - sy;
         return fx * fx + fy * fy;
     }
-    // The x interval of the row at py within reach of the centre.
-    bool interval(double py, double& lo, double& hi) const
+    // The x interval of the row at py within the radius of the centre.
+    bool interval(double py, const Radius& radius, double& lo, double& hi) const
     {
         const double e = py - double(sy);
-        if (std::fabs(e) > reach)
+        if (!(e * e <= radius.r2))
             return false;
-        const double half = std::sqrt(reach * reach - e * e);
+        const double half = std::sqrt(radius.r2 - e * e);
         lo = double(sx) - half;
         hi = double(sx) + half;
         return true;
@@ -89,7 +114,20 @@ struct Disc {
 struct Capsule {
     float ax, ay, bx, by;
     float dx, dy, len2, r2;
-    double reach;
+    // For the row intervals, in double.
+    double ddx, ddy, l2, invDx, invDy;
+    Radius outer, inner;
+
+    Capsule(float x0, float y0, float x1, float y1, float r, double magnitude)
+        : ax(x0), ay(y0), bx(x1), by(y1), dx(x1 - x0), dy(y1 - y0), len2(dx * dx + dy * dy), r2(r * r),
+          ddx(double(x1) - double(x0)), ddy(double(y1) - double(y0)), l2(ddx * ddx + ddy * ddy),
+          invDx(1.0 / ddx), invDy(1.0 / ddy)
+    {
+        const auto [out, in] = slackRadii(r, magnitude);
+        outer = {out * out, out * std::sqrt(l2)};
+        if (in > 0.0)
+            inner = {in * in, in * std::sqrt(l2)};
+    }
 
     float dist2(float px, float py) const
     {
@@ -107,54 +145,41 @@ struct Capsule {
         return c * c / len2;
     }
 
-    // The row's x interval within reach: the union of the two end discs'
+    // The row's x interval within the radius: the union of the two end discs'
     // intervals and the band's (projection between the ends, perpendicular
-    // distance within reach). The capsule is convex, so the union is one
-    // interval.
-    bool interval(double py, double& lo, double& hi) const
+    // distance within the radius). The capsule is convex, so the union is
+    // one interval. Neither dx nor dy is 0 (the caller moves equal ends
+    // apart).
+    bool interval(double py, const Radius& radius, double& lo, double& hi) const
     {
+        if (radius.r2 < 0.0)
+            return false;
+        const double reach2 = radius.r2, band = radius.band;
         lo = std::numeric_limits<double>::infinity();
         hi = -lo;
-        const auto unite = [&](double a, double b) {
-            if (a <= b) {
-                lo = std::min(lo, a);
-                hi = std::max(hi, b);
-            }
-        };
-        for (const auto& [px, pyEnd] : {std::pair{ax, ay}, std::pair{bx, by}}) {
-            const double e = py - double(pyEnd);
-            if (std::fabs(e) <= reach) {
-                const double half = std::sqrt(reach * reach - e * e);
-                unite(double(px) - half, double(px) + half);
-            }
+        const double ea = py - double(ay), eb = py - double(by);
+        if (ea * ea <= reach2) {
+            const double half = std::sqrt(reach2 - ea * ea);
+            lo = double(ax) - half;
+            hi = double(ax) + half;
         }
-        const double ddx = double(bx) - double(ax);
-        const double ddy = double(by) - double(ay);
-        const double l2 = ddx * ddx + ddy * ddy;
-        const double e0 = py - double(ay);
-        double a = -std::numeric_limits<double>::infinity();
-        double b = -a;
-        // Projection: ddx * (x - ax) + e0 * ddy in [0, l2].
-        if (ddx != 0.0) {
-            const double t1 = double(ax) - e0 * ddy / ddx;
-            const double t2 = double(ax) + (l2 - e0 * ddy) / ddx;
-            a = std::max(a, std::min(t1, t2));
-            b = std::min(b, std::max(t1, t2));
-        } else if (e0 * ddy < 0.0 || e0 * ddy > l2) {
-            return lo <= hi;
+        if (eb * eb <= reach2) {
+            const double half = std::sqrt(reach2 - eb * eb);
+            lo = std::min(lo, double(bx) - half);
+            hi = std::max(hi, double(bx) + half);
         }
-        // Perpendicular: |ddy * (x - ax) - e0 * ddx| <= reach * |ab|.
-        const double band = reach * std::sqrt(l2);
-        if (ddy != 0.0) {
-            const double c1 = double(ax) + (e0 * ddx - band) / ddy;
-            const double c2 = double(ax) + (e0 * ddx + band) / ddy;
-            a = std::max(a, std::min(c1, c2));
-            b = std::min(b, std::max(c1, c2));
-        } else if (std::fabs(e0 * ddx) > band) {
-            return lo <= hi;
+        // Projection: ddx * (x - ax) + ea * ddy in [0, l2]; perpendicular:
+        // |ddy * (x - ax) - ea * ddx| <= band.
+        const double t1 = double(ax) - ea * ddy * invDx;
+        const double t2 = double(ax) + (l2 - ea * ddy) * invDx;
+        const double c1 = double(ax) + (ea * ddx - band) * invDy;
+        const double c2 = double(ax) + (ea * ddx + band) * invDy;
+        const double a = std::max(std::min(t1, t2), std::min(c1, c2));
+        const double b = std::min(std::max(t1, t2), std::max(c1, c2));
+        if (a <= b) {
+            lo = std::min(lo, a);
+            hi = std::max(hi, b);
         }
-        if (std::isfinite(a) && std::isfinite(b))
-            unite(a, b);
         return lo <= hi;
     }
 
@@ -209,27 +234,36 @@ bool edgeWithinReach(float px, float py, const IRect& v, float reach)
 }
 
 // The pixels of row y in [left, right) whose centres the float test puts
-// within r, as [xl, xr). The double interval (a little wider than r) gives
-// the candidates; its ends are then trimmed with the float test itself, so
-// the span is exactly the pixels the per-pixel rule paints (the float test
-// passes an unbroken run of a row: its rounding is far below the change of
-// the distance from one pixel to the next).
+// within r, as [xl, xr). The double interval a little wider than r gives
+// the candidates, the one a little narrower the pixels the float test
+// surely passes; the ends between the two are trimmed with the float test
+// itself. So the span is exactly the pixels the per-pixel rule paints (the
+// float test passes an unbroken run of a row: its rounding is far below the
+// change of the distance from one pixel to the next).
 template <class Shape>
 void rowSpan(const Shape& s, int y, int left, int right, int& xl, int& xr)
 {
     xl = xr = left;
     const float py = pixelCentre(y);
     double lo, hi;
-    if (!s.interval(double(py), lo, hi))
+    if (!s.interval(double(py), s.outer, lo, hi))
         return;
     const double a = std::max(std::ceil(lo - 0.5), double(left));
     const double b = std::min(std::floor(hi - 0.5), double(right - 1));
     if (!(a <= b))
         return;
+    double sureL = 1.0, sureR = 0.0;
+    if (s.interval(double(py), s.inner, lo, hi)) {
+        sureL = std::ceil(lo - 0.5);
+        sureR = std::floor(hi - 0.5);
+    }
+    const auto passes = [&](int x) {
+        return (double(x) >= sureL && double(x) <= sureR) || s.dist2(pixelCentre(x), py) <= s.r2;
+    };
     int l = int(a), r = int(b);
-    while (l <= r && !(s.dist2(pixelCentre(l), py) <= s.r2))
+    while (l <= r && !passes(l))
         ++l;
-    while (r >= l && !(s.dist2(pixelCentre(r), py) <= s.r2))
+    while (r >= l && !passes(r))
         --r;
     if (l <= r) {
         xl = l;
@@ -312,8 +346,10 @@ public:
 private:
     // The tile's rows [rowTop, rowBottom) with their spans: the first row with
     // a pixel that changes is found on a read cursor, and only then is the
-    // tile opened for writing.
-    void paintTile(int slot, const IRect& v, int rowTop, int rowBottom, const int* spanL, const int* spanR);
+    // tile opened for writing. A uniform tile whose value changes
+    // (uniformChanges) changes at every pixel of the spans: nothing is read.
+    void paintTile(int slot, const IRect& v, int rowTop, int rowBottom, const int* spanL, const int* spanR,
+                   bool uniformChanges);
 
     DataChannel& ch_;
     std::uint8_t value_;
@@ -374,7 +410,8 @@ void Painter::paint(const Shape& s, float r, const IRect& box, RectRegion* chang
             allInside = allInside && v.left >= box.left && v.right <= box.right && v.top >= box.top &&
                         v.bottom <= box.bottom;
             bool fill = allInside && !restricted_;
-            if (ch_.isTileUniform(slot)) {
+            const bool uniform = ch_.isTileUniform(slot);
+            if (uniform) {
                 std::uint8_t u = 0;
                 ch_.tileValue(slot, &u);
                 if (u == value_ || (restricted_ && u != removed_))
@@ -386,7 +423,7 @@ void Painter::paint(const Shape& s, float r, const IRect& box, RectRegion* chang
                 bounds_.unite(v.left, v.top, v.right, v.bottom);
                 continue;
             }
-            paintTile(slot, v, rowTop, rowBottom, spanL + (rowTop - tileTop), spanR + (rowTop - tileTop));
+            paintTile(slot, v, rowTop, rowBottom, spanL + (rowTop - tileTop), spanR + (rowTop - tileTop), uniform);
         }
     }
     if (bounds_.isEmpty() || !changed)
@@ -398,13 +435,37 @@ void Painter::paint(const Shape& s, float r, const IRect& box, RectRegion* chang
     changed->add(IRect(down(bounds_.left), down(bounds_.top), up(bounds_.right, w), up(bounds_.bottom, h)));
 }
 
-void Painter::paintTile(int slot, const IRect& v, int rowTop, int rowBottom, const int* spanL, const int* spanR)
+void Painter::paintTile(int slot, const IRect& v, int rowTop, int rowBottom, const int* spanL, const int* spanR,
+                        bool uniformChanges)
 {
     const int tileLeft = v.left, tileTop = v.top & ~(TileSize - 1);
+    const auto spanOf = [&](int y, int& a, int& b) {
+        a = std::max(spanL[y - rowTop], v.left);
+        b = std::min(spanR[y - rowTop], v.right);
+        return a < b;
+    };
+    int first = rowBottom;
+    if (uniformChanges) {
+        int a, b;
+        for (int y = rowTop; y < rowBottom; ++y)
+            if (spanOf(y, a, b)) {
+                first = y;
+                break;
+            }
+        if (first == rowBottom)
+            return;
+        const DataChannel::TileReadWrite writer(&ch_, slot, 1);
+        std::uint8_t* data = writer.data();
+        for (int y = first; y < rowBottom; ++y)
+            if (spanOf(y, a, b)) {
+                std::memset(data + (y - tileTop) * TileSize + (a - tileLeft), value_, size_t(b - a));
+                bounds_.unite(a, y, b, y + 1);
+            }
+        return;
+    }
     const auto rowChanges = [&](const std::uint8_t* p, int n) {
         return restricted_ ? firstEqual(p, n, removed_) >= 0 : firstDiffering(p, n, value_) >= 0;
     };
-    int first = rowBottom;
     {
         const DataChannel::TileReadOnly reader(&ch_, slot);
         const std::uint8_t* data = reader.data();
@@ -470,7 +531,7 @@ void StrokePaint::circle(float cx, float cy, float r) const
         return;
     const float sx = snapped(cx, d), sy = snapped(cy, d);
     const double magnitude = std::max({double(std::fabs(sx)), double(std::fabs(sy)), double(w), double(h)}) + r;
-    const Disc disc{sx, sy, r * r, double(r) + intervalSlack(r, magnitude)};
+    const Disc disc(sx, sy, r, magnitude);
     Painter(*this).paint(disc, r, box, changed);
 }
 
@@ -520,13 +581,11 @@ void StrokePaint::stroke(float x0, float y0, float x1, float y1, float r, bool e
         stroke(mx, my, x1, y1, r, true);
         return;
     }
-    const float dx = x1 - x0, dy = y1 - y0;
     const double magnitude =
         std::max({double(std::fabs(x0)), double(std::fabs(y0)), double(std::fabs(x1)), double(std::fabs(y1)),
                   double(w), double(h)}) +
         r;
-    const Capsule capsule{x0, y0, x1, y1, dx, dy, dx * dx + dy * dy, r * r,
-                          double(r) + intervalSlack(r, magnitude)};
+    const Capsule capsule(x0, y0, x1, y1, r, magnitude);
     Painter(*this).paint(capsule, r, box, changed);
 }
 

@@ -368,6 +368,23 @@ TEST(StrokePaint, LongDiagonalsReportOnlyTheTilesAlongThem)
     EXPECT_LE(area, 1024L * 1024L / 4);
 }
 
+TEST(StrokePaint, EndsFarOffTheChannelPaintWhatTheStrokeCrosses)
+{
+    // On the diagonal y = x the pixel centres lie |x - y| / sqrt(2) from the
+    // line, never near 3.5: |x - y| <= 4 is painted, whatever the pieces.
+    for (float far : {1e9f, 3e38f}) {
+        SCOPED_TRACE(far);
+        DataChannel ch(ISize(130, 70), ChannelType_UInt8);
+        RectRegion region;
+        StrokePaint{&ch, &region, 1, -1}.stroke(-far, -far, far, far, 3.5f, true);
+        const Raster got = read(ch);
+        for (int y = 0; y < got.h; ++y)
+            for (int x = 0; x < got.w; ++x)
+                ASSERT_EQ(got.at(x, y), std::abs(x - y) <= 4 ? 1 : 0) << x << "," << y;
+        EXPECT_FALSE(region.isEmpty());
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Small sizes: which pixels.
 

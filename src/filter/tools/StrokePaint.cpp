@@ -19,8 +19,9 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "the byte scans below read words little-endian");
 
 // Boxes are kept in 64 bits and coordinates are clamped before they become
-// integers, so points far off the channel neither overflow nor do any harm.
-constexpr float kCoordLimit = 1073741824.0f; // 2^30
+// integers, so points far off the channel neither overflow nor do any harm
+// (the split test multiplies three box sizes of up to 2^29).
+constexpr float kCoordLimit = 268435456.0f; // 2^28
 
 std::int64_t truncated(float v)
 {
@@ -572,7 +573,10 @@ void StrokePaint::stroke(float x0, float y0, float x1, float y1, float r, bool e
     if (box.isEmpty())
         return;
     const std::int64_t bw = right - left, bh = bottom - top;
-    if (bw * bh >= 16385 && 2 * (bw - d) * (bh - d) > bw * bh) {
+    const float dx = x1 - x0, dy = y1 - y0;
+    // A length beyond float range (ends near the limits of float) is split
+    // as well: its distances would not be numbers.
+    if ((bw * bh >= 16385 && 2 * (bw - d) * (bh - d) > bw * bh) || !std::isfinite(dx * dx + dy * dy)) {
         // Mostly empty box: two halves paint the same pixels and report
         // smaller areas.
         const float mx = 0.5f * x0 + 0.5f * x1;

@@ -35,7 +35,10 @@ namespace Ilvex {
 // w x h: when w * h >= 16385 and (w - d) * (h - d) > w * h / 2 the segment is
 // split at its midpoint ((a + b) / 2 in float) and both halves are painted as
 // exact strokes, first a to the midpoint; a long diagonal so touches (and
-// reports) only the tiles along it.
+// reports) only the tiles along it. (So is a segment whose squared length
+// overflows float. Box sizes are taken from coordinates clamped to +-2^28,
+// and a piece whose box misses the channel is dropped unsplit: ends far off
+// the channel paint what the stroke crosses.)
 //
 // Tiles the shape covers wholly become the cached uniform tile of the value;
 // tiles where nothing changes are not opened for writing, so they keep their

@@ -65,6 +65,22 @@ struct Radius {
     double band = -1.0;
 };
 
+// A closed interval of x, empty when lo > hi.
+struct Interval {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+
+    static Interval around(double centre, double half) { return {centre - half, centre + half}; }
+    bool isEmpty() const { return !(lo <= hi); }
+    void unite(const Interval& o)
+    {
+        if (o.isEmpty())
+            return;
+        lo = std::min(lo, o.lo);
+        hi = std::max(hi, o.hi);
+    }
+};
+
 // The radii just beyond and just inside r: the float test of a pixel centre
 // needs to run only between the two.
 std::pair<double, double> slackRadii(float r, double magnitude)
@@ -92,16 +108,15 @@ struct Disc {
         const float fy = py - sy;
         return fx * fx + fy * fy;
     }
-    // The x interval of the row at py within the radius of the centre.
-    bool interval(double py, const Radius& radius, double& lo, double& hi) const
+    // The x intervals of the row at py within the outer and the inner
+    // radius of the centre (empty: lo > hi).
+    void intervals(double py, Interval& out, Interval& in) const
     {
-        const double e = py - double(sy);
-        if (!(e * e <= radius.r2))
-            return false;
-        const double half = std::sqrt(radius.r2 - e * e);
-        lo = double(sx) - half;
-        hi = double(sx) + half;
-        return true;
+        const double e2 = (py - double(sy)) * (py - double(sy));
+        if (e2 <= outer.r2)
+            out = Interval::around(double(sx), std::sqrt(outer.r2 - e2));
+        if (e2 <= inner.r2)
+            in = Interval::around(double(sx), std::sqrt(inner.r2 - e2));
     }
     bool segmentMeets(const IRect&) const { return false; }
     template <class F>
@@ -146,42 +161,37 @@ struct Capsule {
         return c * c / len2;
     }
 
-    // The row's x interval within the radius: the union of the two end discs'
-    // intervals and the band's (projection between the ends, perpendicular
-    // distance within the radius). The capsule is convex, so the union is
-    // one interval. Neither dx nor dy is 0 (the caller moves equal ends
-    // apart).
-    bool interval(double py, const Radius& radius, double& lo, double& hi) const
+    // The row's x intervals within the outer and the inner radius: each the
+    // union of the two end discs' intervals and the band's (projection
+    // between the ends, perpendicular distance within the radius). The
+    // capsule is convex, so the union is one interval. Neither dx nor dy is
+    // 0 (the caller moves equal ends apart).
+    void intervals(double py, Interval& out, Interval& in) const
     {
-        if (radius.r2 < 0.0)
-            return false;
-        const double reach2 = radius.r2, band = radius.band;
-        lo = std::numeric_limits<double>::infinity();
-        hi = -lo;
         const double ea = py - double(ay), eb = py - double(by);
-        if (ea * ea <= reach2) {
-            const double half = std::sqrt(reach2 - ea * ea);
-            lo = double(ax) - half;
-            hi = double(ax) + half;
-        }
-        if (eb * eb <= reach2) {
-            const double half = std::sqrt(reach2 - eb * eb);
-            lo = std::min(lo, double(bx) - half);
-            hi = std::max(hi, double(bx) + half);
-        }
+        const double ea2 = ea * ea, eb2 = eb * eb;
+        const auto ends = [&](const Radius& radius, Interval& iv) {
+            if (ea2 <= radius.r2)
+                iv.unite(Interval::around(double(ax), std::sqrt(radius.r2 - ea2)));
+            if (eb2 <= radius.r2)
+                iv.unite(Interval::around(double(bx), std::sqrt(radius.r2 - eb2)));
+        };
+        ends(outer, out);
+        ends(inner, in);
         // Projection: ddx * (x - ax) + ea * ddy in [0, l2]; perpendicular:
         // |ddy * (x - ax) - ea * ddx| <= band.
         const double t1 = double(ax) - ea * ddy * invDx;
         const double t2 = double(ax) + (l2 - ea * ddy) * invDx;
-        const double c1 = double(ax) + (ea * ddx - band) * invDy;
-        const double c2 = double(ax) + (ea * ddx + band) * invDy;
-        const double a = std::max(std::min(t1, t2), std::min(c1, c2));
-        const double b = std::min(std::max(t1, t2), std::max(c1, c2));
-        if (a <= b) {
-            lo = std::min(lo, a);
-            hi = std::max(hi, b);
-        }
-        return lo <= hi;
+        const double tLo = std::min(t1, t2), tHi = std::max(t1, t2);
+        const double mid = double(ax) + ea * ddx * invDy;
+        const auto band = [&](const Radius& radius, Interval& iv) {
+            if (radius.band < 0.0)
+                return;
+            const double half = std::fabs(radius.band * invDy);
+            iv.unite({std::max(tLo, mid - half), std::min(tHi, mid + half)});
+        };
+        band(outer, out);
+        band(inner, in);
     }
 
     // Whether the segment crosses the tile grown by one pixel (Liang-Barsky).
@@ -246,17 +256,18 @@ void rowSpan(const Shape& s, int y, int left, int right, int& xl, int& xr)
 {
     xl = xr = left;
     const float py = pixelCentre(y);
-    double lo, hi;
-    if (!s.interval(double(py), s.outer, lo, hi))
+    Interval out, in;
+    s.intervals(double(py), out, in);
+    if (out.isEmpty())
         return;
-    const double a = std::max(std::ceil(lo - 0.5), double(left));
-    const double b = std::min(std::floor(hi - 0.5), double(right - 1));
+    const double a = std::max(std::ceil(out.lo - 0.5), double(left));
+    const double b = std::min(std::floor(out.hi - 0.5), double(right - 1));
     if (!(a <= b))
         return;
     double sureL = 1.0, sureR = 0.0;
-    if (s.interval(double(py), s.inner, lo, hi)) {
-        sureL = std::ceil(lo - 0.5);
-        sureR = std::floor(hi - 0.5);
+    if (!in.isEmpty()) {
+        sureL = std::ceil(in.lo - 0.5);
+        sureR = std::floor(in.hi - 0.5);
     }
     const auto passes = [&](int x) {
         return (double(x) >= sureL && double(x) <= sureR) || s.dist2(pixelCentre(x), py) <= s.r2;
@@ -303,6 +314,21 @@ int lastDiffering(const std::uint8_t* p, int n, std::uint8_t v)
         if (p[i] != v)
             return i;
     return -1;
+}
+
+// Sets p[0 .. n) to v. The spans are at most a tile row long: word stores
+// (the last one overlapping) beat a call into memset.
+void fillBytes(std::uint8_t* p, int n, std::uint8_t v)
+{
+    if (n < 8) {
+        for (int i = 0; i < n; ++i)
+            p[i] = v;
+        return;
+    }
+    const std::uint64_t pattern = 0x0101010101010101ull * v;
+    for (int i = 0; i + 8 <= n; i += 8)
+        std::memcpy(p + i, &pattern, 8);
+    std::memcpy(p + n - 8, &pattern, 8);
 }
 
 int firstEqual(const std::uint8_t* p, int n, std::uint8_t v)
@@ -357,6 +383,7 @@ private:
     bool restricted_;
     std::uint8_t removed_;
     Bounds bounds_;
+    int filledSlot_ = -1; // a slot this call filled with the value's tile
 };
 
 template <class Shape>
@@ -420,7 +447,13 @@ void Painter::paint(const Shape& s, float r, const IRect& box, RectRegion* chang
                 fill = allInside;
             }
             if (fill) {
-                ch_.setTileValue(slot, &value_);
+                // The first fill takes the cached tile of the value, the
+                // others share it from that slot (no trip to the cache).
+                if (filledSlot_ < 0)
+                    ch_.setTileValue(slot, &value_);
+                else
+                    ch_.shareTile(slot, ch_, filledSlot_);
+                filledSlot_ = slot;
                 bounds_.unite(v.left, v.top, v.right, v.bottom);
                 continue;
             }
@@ -459,7 +492,7 @@ void Painter::paintTile(int slot, const IRect& v, int rowTop, int rowBottom, con
         std::uint8_t* data = writer.data();
         for (int y = first; y < rowBottom; ++y)
             if (spanOf(y, a, b)) {
-                std::memset(data + (y - tileTop) * TileSize + (a - tileLeft), value_, size_t(b - a));
+                fillBytes(data + (y - tileTop) * TileSize + (a - tileLeft), b - a, value_);
                 bounds_.unite(a, y, b, y + 1);
             }
         return;
@@ -505,7 +538,7 @@ void Painter::paintTile(int slot, const IRect& v, int rowTop, int rowBottom, con
             if (lo < 0)
                 continue;
             hi = lastDiffering(p, n, value_);
-            std::memset(p + lo, value_, size_t(hi - lo + 1));
+            fillBytes(p + lo, hi - lo + 1, value_);
         }
         bounds_.unite(a + lo, y, a + hi + 1, y + 1);
     }

@@ -109,7 +109,7 @@ float refSegmentDist2(float ax, float ay, float bx, float by, float px, float py
     return c * c / len2;
 }
 
-// Returns how many pieces (capsules or discs) were painted.
+// Returns how many capsules or discs were painted.
 int refStroke(Raster& img, float x0, float y0, float x1, float y1, float r, bool exact, Rule rule)
 {
     if (x0 == x1 && y0 == y1)
@@ -347,7 +347,7 @@ TEST(StrokePaint, MatchesTheRulePixelForPixel)
             // Writes went to copies: the shared original is as it was.
             ASSERT_EQ(read(original).px, start.px);
         }
-    // The long diagonals are painted in pieces.
+    // The long diagonals are split into many strokes.
     EXPECT_GE(split, 8);
 }
 
@@ -364,14 +364,14 @@ TEST(StrokePaint, LongDiagonalsReportOnlyTheTilesAlongThem)
     long area = 0;
     for (const IRect& r : region)
         area += long(r.width()) * r.height();
-    // One rect per piece of about 70 x 70 pixels, two or three tiles wide.
+    // One rect per split-off stroke of about 70 x 70 pixels, two or three tiles wide.
     EXPECT_LE(area, 1024L * 1024L / 4);
 }
 
 TEST(StrokePaint, EndsFarOffTheChannelPaintWhatTheStrokeCrosses)
 {
     // On the diagonal y = x the pixel centres lie |x - y| / sqrt(2) from the
-    // line, never near 3.5: |x - y| <= 4 is painted, whatever the pieces.
+    // line, never near 3.5: |x - y| <= 4 is painted, however the stroke is split.
     for (float far : {1e9f, 3e38f}) {
         SCOPED_TRACE(far);
         DataChannel ch(ISize(130, 70), ChannelType_UInt8);

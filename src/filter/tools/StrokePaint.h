@@ -37,7 +37,7 @@ namespace Ilvex {
 // exact strokes, first a to the midpoint; a long diagonal so touches (and
 // reports) only the tiles along it. (So is a segment whose squared length
 // overflows float. Box sizes are taken from coordinates clamped to +-2^28,
-// and a piece whose box misses the channel is dropped unsplit: ends far off
+// and a stroke whose box misses the channel is dropped unsplit: ends far off
 // the channel paint what the stroke crosses.)
 //
 // Tiles the shape covers wholly become the cached uniform tile of the value;
@@ -56,7 +56,7 @@ struct StrokePaint {
     // borders and clipped to the channel (nothing when nothing changed).
     void circle(float cx, float cy, float r) const;
     // Every pixel whose centre lies within r of the segment (x0, y0) (x1, y1).
-    // Adds one such rect per painted piece of a split stroke.
+    // Adds one such rect for each unsplit stroke it comes down to.
     void stroke(float x0, float y0, float x1, float y1, float r, bool exact) const;
 };
 

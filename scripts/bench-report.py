@@ -194,6 +194,11 @@ def _shadow_blur_pairs():
 
 PAIRS += _shadow_blur_pairs()
 
+# The pencil's 10 000-px diagonal against a thick line with round ends.
+PAIRS += [Pair("pencil stroke 10000 px diagonal r %d, 8000x8000 u8 vs cv::line+circle" % r,
+               r"BM_StrokePaint_Ours/r:%d/real_time" % r, r"BM_StrokePaint_OpenCV/r:%d/real_time" % r, 1, 1)
+          for r in (50, 500)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

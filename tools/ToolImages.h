@@ -7,6 +7,7 @@
 
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelPlane.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -100,6 +101,38 @@ inline QString writeResult(QImage image, ChannelType type, const QString& path)
     if (type == Ilvex::DataStorage::ChannelType_UInt8)
         image = image.convertToFormat(QImage::Format_RGBA8888);
     return writeImage(image, path);
+}
+
+// The image as the source plane: 16-bit RGB when a component has more than
+// 8 bits, else 8-bit RGB.
+inline Ilvex::DataStorage::PixelPlane sourcePlane(const QImage& image)
+{
+    constexpr Ilvex::ChannelId colours[3] = {Ilvex::ChannelId_Red, Ilvex::ChannelId_Green, Ilvex::ChannelId_Blue};
+    constexpr std::uint32_t rgb = Ilvex::channelBit(Ilvex::ChannelId_Red) | Ilvex::channelBit(Ilvex::ChannelId_Green) |
+                                  Ilvex::channelBit(Ilvex::ChannelId_Blue);
+    const int w = image.width(), h = image.height();
+    const bool wide = image.depth() > 32 || image.format() == QImage::Format_Grayscale16;
+    Ilvex::DataStorage::PixelPlane pixels(
+        rgb, wide ? Ilvex::DataStorage::ChannelType_UInt16 : Ilvex::DataStorage::ChannelType_UInt8, Ilvex::ISize(w, h));
+    if (wide) {
+        const QImage rgba = image.convertToFormat(QImage::Format_RGBA64);
+        for (int c = 0; c < 3; ++c)
+            *pixels.channelForWrite(colours[c]) =
+                componentChannel(rgba, 4, c, Ilvex::DataStorage::ChannelType_UInt16);
+        return pixels;
+    }
+    const QImage rgb8 = image.convertToFormat(QImage::Format_RGB888);
+    std::vector<std::uint8_t> samples(std::size_t(w) * std::size_t(h));
+    for (int c = 0; c < 3; ++c) {
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t* row = rgb8.constScanLine(y);
+            for (int x = 0; x < w; ++x)
+                samples[std::size_t(y) * std::size_t(w) + std::size_t(x)] = row[3 * x + c];
+        }
+        Ilvex::DataStorage::setData(*pixels.channelForWrite(colours[c]), pixels.rect(), samples.data(),
+                                    unsigned(w));
+    }
+    return pixels;
 }
 
 } // namespace ToolImages

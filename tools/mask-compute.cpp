@@ -164,36 +164,6 @@ bool applyParams(const QStringList& assignments, QString& error)
     return true;
 }
 
-// The image as the source plane: 16-bit RGB when a component has more than
-// 8 bits, else 8-bit RGB.
-DataStorage::PixelPlane sourcePlane(const QImage& image)
-{
-    constexpr ChannelId colours[3] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
-    constexpr std::uint32_t rgb = channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue);
-    const int w = image.width(), h = image.height();
-    const bool wide = image.depth() > 32 || image.format() == QImage::Format_Grayscale16;
-    DataStorage::PixelPlane pixels(rgb, wide ? DataStorage::ChannelType_UInt16 : DataStorage::ChannelType_UInt8,
-                                   ISize(w, h));
-    if (wide) {
-        const QImage rgba = image.convertToFormat(QImage::Format_RGBA64);
-        for (int c = 0; c < 3; ++c)
-            *pixels.channelForWrite(colours[c]) =
-                ToolImages::componentChannel(rgba, 4, c, DataStorage::ChannelType_UInt16);
-        return pixels;
-    }
-    const QImage rgb8 = image.convertToFormat(QImage::Format_RGB888);
-    std::vector<std::uint8_t> samples(std::size_t(w) * std::size_t(h));
-    for (int c = 0; c < 3; ++c) {
-        for (int y = 0; y < h; ++y) {
-            const std::uint8_t* row = rgb8.constScanLine(y);
-            for (int x = 0; x < w; ++x)
-                samples[std::size_t(y) * std::size_t(w) + std::size_t(x)] = row[3 * x + c];
-        }
-        DataStorage::setData(*pixels.channelForWrite(colours[c]), pixels.rect(), samples.data(), unsigned(w));
-    }
-    return pixels;
-}
-
 // The stroke values of an 8-bit gray or indexed image (gray level or palette
 // index), each 0 to 3; empty with the reason in error otherwise.
 std::vector<std::uint8_t> strokeValues(const QImage& image, QString& error)
@@ -297,7 +267,7 @@ int main(int argc, char** argv)
 
     Document::WorkSpace workspace(QThread::NormalPriority, false);
     DataUtils data(&workspace);
-    OpenMaskDocument(workspace, data, sourcePlane(image));
+    OpenMaskDocument(workspace, data, ToolImages::sourcePlane(image));
     DataStorage::setData(*data.strokesPyramid.channelForWrite(ChannelId_Indexed), IRect(0, 0, w, h), strokes.data(),
                          unsigned(w));
 

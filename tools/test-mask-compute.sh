@@ -17,49 +17,9 @@ python="$2"
 
 # PNG writer of the inputs and reader of 8-bit results, standard library only.
 cat >"$dir/png.py" <<'PY'
-import struct, sys, zlib
-
-def chunk(kind, data):
-    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
-
-def write(path, w, h, ctype, row_bytes, depth=8, extra=b""):
-    # row_bytes(y) gives the raw bytes of row y (no filter byte).
-    raw = b"".join(b"\0" + row_bytes(y) for y in range(h))
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, depth, ctype, 0, 0, 0))
-                + extra + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
-
-def read(path):
-    # 8-bit gray (0), RGB (2) or RGBA (6) without interlacing: rows of tuples.
-    data = open(path, "rb").read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n"
-    pos, idat = 8, b""
-    while pos < len(data):
-        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b"IHDR":
-            w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and ctype in (0, 2, 6), (depth, ctype)
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + n
-    bpp = {0: 1, 2: 3, 6: 4}[ctype]
-    raw, rows, prev = zlib.decompress(idat), [], bytearray(w * bpp)
-    stride = w * bpp + 1
-    for y in range(h):
-        f, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
-        for i in range(len(line)):
-            a = line[i - bpp] if i >= bpp else 0
-            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(line[x * bpp:(x + 1) * bpp]) for x in range(w)])
-        prev = line
-    return w, h, ctype, rows
+import os, struct, sys
+sys.path.insert(0, os.environ["TOOLS_DIR"])
+from tool_png import chunk, read, write
 
 W, H = 120, 80
 
@@ -130,7 +90,7 @@ elif cmd == "differ":
     assert read(sys.argv[2])[3] != read(sys.argv[3])[3], "images are the same"
 PY
 
-png() { "$python" "$dir/png.py" "$@"; }
+png() { TOOLS_DIR="$(dirname "$0")" "$python" "$dir/png.py" "$@"; }
 png picture "$dir/pic.png" && png picture16 "$dir/pic16.png" && png gray "$dir/strokes.png" plain \
     && png indexed "$dir/indexed.png" plain && png gray "$dir/band.png" band && png gray "$dir/nodrop.png" nodrop \
     && png gray-size "$dir/size.png" && png gray-value "$dir/value.png" && png rgb-strokes "$dir/rgb.png" \

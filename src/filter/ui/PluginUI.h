@@ -1,21 +1,39 @@
 #pragma once
 
-// The filter's main window as far as the mask computation needs it so far:
-// it starts the calculation thread, answers the thread's messages on the GUI
-// thread, takes note of a finished run and stops a running one when it
-// closes. The widgets come later; until then the answers go through a
-// replaceable answerer, so that tests and tools run without a display.
+// The filter's main window as far as the mask computation and the tools need
+// it so far: it starts the calculation thread, answers the thread's messages
+// on the GUI thread, takes note of a finished run and stops a running one
+// when it closes. It owns the palette's tools, keeps one parameter map per
+// palette entry and switches the image window between entries. The widgets
+// come later; until then the answers go through a replaceable answerer, so
+// that tests and tools run without a display.
 
+#include "filter/tools/MyAbstractTool.h"
+
+#include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
+
+class QAbstractButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
 
 namespace Ilvex {
 
 class CalcThread;
 class DataUtils;
+class StrokeTool;
+
+namespace DataView {
+class ImageWindow;
+} // namespace DataView
 
 namespace DataStorage {
 class ProgressData;
@@ -57,6 +75,55 @@ public:
 
     CalcThread* thread() const { return thread_.get(); }
 
+    // ---- tools
+    // Registers the palette's mode names, contexts, icons and hint keys.
+    static void RegisterModeTexts(MyAbstractTool& tool);
+    // The parameters a palette entry starts with (empty for an entry
+    // without parameters).
+    static ToolParameters DefaultParameters(int mode);
+
+    // The window whose tool the palette sets; the tool leaves a window that
+    // is replaced.
+    void setImageWindow(DataView::ImageWindow* window);
+    DataView::ImageWindow* imageWindow() const { return windowAlive_ ? window_ : nullptr; }
+    // Where the entry's parameter panel is shown (a widget with a vertical
+    // layout); null: the panel is only built.
+    void setParametersBox(QWidget* box);
+
+    // Switches the palette to the entry: the entry left saves its tool's
+    // parameters into its map, the entry entered becomes the window's tool
+    // with its map and shows its panel. False, with no tool active, for an
+    // entry that has no tool.
+    bool selectTool(int mode);
+    int currentMode() const { return currentMode_; }
+    MyAbstractTool* toolFor(int mode) const;
+    StrokeTool* strokeTool() const { return strokeTool_.get(); }
+    // The map of an entry, as last saved (the current entry's is saved when
+    // it is left).
+    ToolParameters parameters(int mode) const;
+    void setParameters(int mode, const ToolParameters& params);
+
+    // ---- keep and drop colour lists (what the magic brush reads)
+    static constexpr int kMaxListColors = 5;
+    // The panel of both lists with their picker and delete buttons and the
+    // "iconLayout" row of the load and save buttons; built with the window
+    // when widgets can exist, else null.
+    QWidget* colorListsWidget() const { return colorLists_; }
+    // Adds an sRGB colour, checked, at the end of a list; false when the
+    // list is full or has the colour already.
+    bool addListColor(bool keep, const QColor& color);
+    // Top-level items: column 0 the colour (sRGB in user role 256, the
+    // check state says whether the brush uses it); the keep list's columns
+    // 1 and 2 are its transition and weight, 10 to 100.
+    QTreeWidget* treeKeep = nullptr;
+    QTreeWidget* treeDrop = nullptr;
+    QAbstractButton* btnEyeKeep = nullptr;
+    QAbstractButton* btnKeepDel = nullptr;
+    QAbstractButton* btnEyeDrop = nullptr;
+    QAbstractButton* btnDropDel = nullptr;
+    // The picker that picks colours now, or null.
+    QAbstractButton* activePicker() const { return activePicker_; }
+
 public slots:
     // The thread's message, on the GUI thread. A message whose thread no
     // longer waits (it was cancelled meanwhile) is dropped unshown.
@@ -64,6 +131,21 @@ public slots:
     // The thread finished: logs the outcome, asks for a view refresh when
     // the run succeeded and was not cancelled, and ends the run in progress.
     void runFinishEvent();
+    // A painting tool started or continued a stroke.
+    void my_StrokeTool_drawed();
+    // A tool's "Set Defaults": the current entry's map and tool go back to
+    // the entry's start values.
+    void my_toolSetDefaults();
+    // A list item changed: the window's lists follow the checked items.
+    void my_ListChanged(QTreeWidgetItem* item, int column);
+    // Remove the selected colours of a list.
+    void my_btnKeepDel_clicked();
+    void my_btnDropDel_clicked();
+    // A picker button (or the brush's recovery colour button) starts or
+    // stops picking colours from the image.
+    void pickerClicked(QAbstractButton* button);
+    // The keep list shows its weights only while the brush uses them.
+    void setTreeWeightsToggled(bool on);
 
 signals:
     // Where the progress bar will find the run's progress; barMode 1 shows
@@ -71,13 +153,34 @@ signals:
     void runStarted(DataStorage::ProgressData* progress, int barMode);
     // The view should show the result of a successful run.
     void refreshView();
+    // The pencils or the eraser painted: the marks should be shown.
+    void strokesDrawn();
+    // Picking colours from the image starts (the button) or stops (null).
+    void pickingChanged(QAbstractButton* button);
 
 private:
     void connectThread();
+    void createTools();
+    void createColorLists();
+    void deleteSelectedColors(bool keep);
+    void detachTool();
 
     std::unique_ptr<CalcThread> thread_;
     Answerer answerer_;
     bool runInProgress_ = false;
+    std::unique_ptr<StrokeTool> strokeTool_;
+    std::map<int, ToolParameters> params_;
+    int currentMode_ = 0;
+    DataView::ImageWindow* window_ = nullptr;
+    // Guards window_, which the owner may destroy first.
+    QPointer<QObject> windowAlive_;
+    QPointer<QWidget> parametersBox_;
+    QPointer<QWidget> shownPanel_;
+    QPointer<QWidget> colorLists_;
+    QAbstractButton* activePicker_ = nullptr;
+    // Set while the window itself changes a list, so that the item signals
+    // it causes are not taken for the user's.
+    bool colorListsUpdating_ = false;
 };
 
 } // namespace Ilvex

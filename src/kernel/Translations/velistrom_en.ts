@@ -1,4 +1,312 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
+    <context>
+        <name>Tools</name>
+        <message>
+            <source>Brush size</source>
+            <translation>Brush size</translation>
+        </message>
+        <message>
+            <source>Brush hardness</source>
+            <translation>Brush hardness</translation>
+        </message>
+        <message>
+            <source>Set Defaults</source>
+            <translation>Set Defaults</translation>
+        </message>
+        <message>
+            <source>PEN_SIZE_PARAM_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Brush size&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The diameter of the brush in image pixels. Drag the slider or type a value; the outline over the image shows the size at the current zoom.</translation>
+        </message>
+        <message>
+            <source>BRUSH_HARD_PARAM_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Brush hardness&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;How much of the brush paints at full strength: at 100% the whole disc, at lower values the edge fades out toward the rim.</translation>
+        </message>
+        <message>
+            <source>SET_DEFAULTS_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Set Defaults&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Returns the tool's parameters to their initial values.</translation>
+        </message>
+        <message>
+            <source>STROKE_ERASE_MODE_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Mode&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Which marks the stroke eraser removes: all of them, or only the red (drop), the green (transition) or the blue (keep) marks.</translation>
+        </message>
+        <message>
+            <source>Mode:</source>
+            <comment>Stroke erase tool</comment>
+            <translation>Mode:</translation>
+        </message>
+        <message>
+            <source>Erase All</source>
+            <comment>Stroke erase tool</comment>
+            <translation>Erase All</translation>
+        </message>
+        <message>
+            <source>Erase red only</source>
+            <comment>Stroke erase tool</comment>
+            <translation>Erase red only</translation>
+        </message>
+        <message>
+            <source>Erase green only</source>
+            <comment>Stroke erase tool</comment>
+            <translation>Erase green only</translation>
+        </message>
+        <message>
+            <source>Erase blue only</source>
+            <comment>Stroke erase tool</comment>
+            <translation>Erase blue only</translation>
+        </message>
+        <message>
+            <source>DesaturBrush_HINT_Strength</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Strength&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;How far each pass of the brush takes the colours toward gray. At 100% covered pixels lose their colour completely.</translation>
+        </message>
+        <message>
+            <source>Bluring</source>
+            <translation>Blurring</translation>
+        </message>
+        <message>
+            <source>BLURING_PARAM_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Blurring&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The radius of the blur the brush applies to the edge of the mask, in pixels.</translation>
+        </message>
+        <message>
+            <source>ERASE_SAMPLING_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Sampling&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;When on, the brush erases only where the colour resembles the colour under the point where the stroke began; &lt;b&gt;Tolerance&lt;/b&gt; sets how close it must be.</translation>
+        </message>
+        <message>
+            <source>Tolerance</source>
+            <translation>Tolerance</translation>
+        </message>
+        <message>
+            <source>Keep Colors</source>
+            <translation>Keep Colors</translation>
+        </message>
+        <message>
+            <source>Drop Colors</source>
+            <translation>Drop Colors</translation>
+        </message>
+        <message>
+            <source>COMPLEX_SENS_KEEPDROP_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Keep and drop sensitivity&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Pixels closer to a drop colour than the left value become transparent; pixels farther than the right value keep their opacity; in between the opacity changes gradually.</translation>
+        </message>
+        <message>
+            <source>Sensitivity</source>
+            <translation>Sensitivity</translation>
+        </message>
+        <message>
+            <source>COMPLEX_SENS_BRUSH_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Sensitivity&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Raises or lowers the partial opacity the brush computes between keep and drop colours.</translation>
+        </message>
+        <message>
+            <source>Clean</source>
+            <translation>Clean</translation>
+        </message>
+        <message>
+            <source>COMPLEX_BRUSHMODECLEAN_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Clean&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The brush only removes: pixels resembling a drop colour become more transparent, nothing becomes more opaque.</translation>
+        </message>
+        <message>
+            <source>Calculate</source>
+            <translation>Calculate</translation>
+        </message>
+        <message>
+            <source>COMPLEX_BRUSHMODECALCULATE_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Calculate&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The brush computes the opacity from both lists, raising or lowering it.</translation>
+        </message>
+        <message>
+            <source>Repair</source>
+            <translation>Repair</translation>
+        </message>
+        <message>
+            <source>COMPLEX_BRUSHMODEREPAIR_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Repair&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The brush only restores: pixels resembling a keep colour become more opaque, nothing becomes more transparent.</translation>
+        </message>
+        <message>
+            <source>Fine Tuning</source>
+            <translation>Fine Tuning</translation>
+        </message>
+        <message>
+            <source>COMPLEX_FINETUNING_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Fine Tuning&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;How the distance to the keep and drop colours turns into opacity.</translation>
+        </message>
+        <message>
+            <source>Foreground Recovery</source>
+            <translation>Foreground Recovery</translation>
+        </message>
+        <message>
+            <source>COMPLEX_FOREGROUNDRECOVERY_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Foreground Recovery&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Corrects the colour of partly transparent pixels, removing the tint of the background. Available in the Calculate mode.</translation>
+        </message>
+        <message>
+            <source>Strength</source>
+            <translation>Strength</translation>
+        </message>
+        <message>
+            <source>COMPLEX_FG_STRENGTH_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Strength&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;How strongly the colours of partly transparent pixels are corrected.</translation>
+        </message>
+        <message>
+            <source>Use Lab</source>
+            <translation>Use Lab</translation>
+        </message>
+        <message>
+            <source>COMPLEX_UseLab_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Use Lab&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Compare colours in the Lab colour space, closer to how the eye sees differences, instead of RGB.</translation>
+        </message>
+        <message>
+            <source>Use Weights</source>
+            <translation>Use Weights</translation>
+        </message>
+        <message>
+            <source>COMPLEX_UseWeights_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Use Weights&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Give the keep colours the priorities set in the list.</translation>
+        </message>
+    </context>
+    <context>
+        <name>PluginUIClass</name>
+        <message>
+            <source>Drop Area Pencil</source>
+            <translation>Drop Area Pencil</translation>
+        </message>
+        <message>
+            <source>Transition Area Pencil</source>
+            <translation>Transition Area Pencil</translation>
+        </message>
+        <message>
+            <source>Keep Area Pencil</source>
+            <translation>Keep Area Pencil</translation>
+        </message>
+        <message>
+            <source>Stroke Eraser</source>
+            <translation>Stroke Eraser</translation>
+        </message>
+        <message>
+            <source>Quick Selection</source>
+            <translation>Quick Selection</translation>
+        </message>
+        <message>
+            <source>Magic Brush</source>
+            <translation>Magic Brush</translation>
+        </message>
+        <message>
+            <source>Restore Brush</source>
+            <translation>Restore Brush</translation>
+        </message>
+        <message>
+            <source>Erase opacity Brush</source>
+            <translation>Erase opacity Brush</translation>
+        </message>
+        <message>
+            <source>Blur Brush</source>
+            <translation>Blur Brush</translation>
+        </message>
+        <message>
+            <source>Desaturation Brush</source>
+            <translation>Desaturation Brush</translation>
+        </message>
+        <message>
+            <source>Keep colors</source>
+            <comment>List header</comment>
+            <translation>Keep Colors</translation>
+        </message>
+        <message>
+            <source>Drop colors</source>
+            <comment>List header</comment>
+            <translation>Drop Colors</translation>
+        </message>
+        <message>
+            <source>Keep Eye Dropper</source>
+            <translation>Keep Color Picker</translation>
+        </message>
+        <message>
+            <source>Drop Eye Dropper</source>
+            <translation>Drop Color Picker</translation>
+        </message>
+        <message>
+            <source>Delete Color</source>
+            <translation>Delete Color</translation>
+        </message>
+        <message>
+            <source>Load Colors</source>
+            <translation>Load Colors</translation>
+        </message>
+        <message>
+            <source>Save Colors</source>
+            <translation>Save Colors</translation>
+        </message>
+        <message>
+            <source>COMPLEX_KEEPCOLORS_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Keep Colors&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The colors listed in this field will be included into the selection.&lt;br&gt;Click on the Eyedropper's icon to activate the tool, then click on a point on the image.</translation>
+        </message>
+        <message>
+            <source>COMPLEX_DROPCOLORS_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Drop Colors&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The colors listed in this field will be excluded from the selection.&lt;br&gt;Click on the Eyedropper's icon to activate the tool, then click on a point on the image.</translation>
+        </message>
+        <message>
+            <source>BTN_COMPLEX_BLUEEYEDROP_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Keep Color Picker&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Use the eyedropper to select the colors that must be kept. They will be listed in the &lt;b&gt;Keep Colors&lt;/b&gt; field. To select a color, click on the eyedropper's icon to activate the tool, and then click on a point on the image.</translation>
+        </message>
+        <message>
+            <source>BTN_COMPLEX_REDEYEDROP_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Drop Color Picker&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Use the eyedropper to select the colors that must be deleted. They will be listed in the &lt;b&gt;Drop Colors&lt;/b&gt; field. To select a color, click on the eyedropper's icon to activate the tool, and then click on a point on the image.</translation>
+        </message>
+        <message>
+            <source>COMPLEX_BTN_KEEPDELETE_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Delete Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the icon to delete the chosen color from the list. You can select several colors with the Ctrl-key. It's possible to clear the list using the menu that shows by right clicking on the list.</translation>
+        </message>
+        <message>
+            <source>COMPLEX_BTN_DROPDELETE_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Delete Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the icon to delete the chosen color from the list. You can select several colors with the Ctrl-key. It's possible to clear the list using the menu that shows by right clicking on the list.</translation>
+        </message>
+    </context>
+    <context>
+        <name>UndoRedo</name>
+        <message>
+            <source>Rectangle Selection</source>
+            <translation>Rectangle Selection</translation>
+        </message>
+        <message>
+            <source>RectangleSelectionTool_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Rectangle Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag to select a rectangle. Hold Shift for a square, Alt to draw from the centre.</translation>
+        </message>
+        <message>
+            <source>Ellipse Selection</source>
+            <translation>Ellipse Selection</translation>
+        </message>
+        <message>
+            <source>EllipseSelectionTool_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Ellipse Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag to select an ellipse. Hold Shift for a circle, Alt to draw from the centre.</translation>
+        </message>
+        <message>
+            <source>Freelines Selection</source>
+            <translation>Freelines Selection</translation>
+        </message>
+        <message>
+            <source>FreelinesSelectionTool_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Freelines Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag to draw the outline of the selection freehand; releasing the button closes it.</translation>
+        </message>
+        <message>
+            <source>Polylines Selection</source>
+            <translation>Polylines Selection</translation>
+        </message>
+        <message>
+            <source>PolylinesSelectionTool_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Polylines Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click to place the corners of a polygon; double-click or click the first corner to close it.</translation>
+        </message>
+    </context>
+    <context>
+        <name>Brushes</name>
+        <message>
+            <source>Strength, %</source>
+            <comment>Common</comment>
+            <translation>Strength, %</translation>
+        </message>
+        <message>
+            <source>HistoryBrush_HINT_Strength</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Strength&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;How far each pass of the brush brings back the original image and its opacity.</translation>
+        </message>
+        <message>
+            <source>Eraser_HINT_Strength</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Strength&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;How much opacity each pass of the brush removes.</translation>
+        </message>
+    </context>
 </TS>

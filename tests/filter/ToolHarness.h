@@ -1,0 +1,109 @@
+#pragma once
+
+// What the filter tool tests share: the masking document of a plain picture
+// in a workspace, its strokes pyramid shown in an offscreen image window
+// (no GLX: the viewport maps and zooms without drawing), and bounded waits
+// for a tool's work thread. Every wait processes events, because the work
+// thread's signals are delivered on the GUI thread while it waits.
+
+#include "../dataview/WindowTestSupport.h"
+
+#include "filter/mask/DataUtils.h"
+#include "filter/mask/MaskDocument.h"
+#include "filter/tools/ThreadTool.h"
+
+#include "document/workspace/WorkSpace.h"
+
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelPlane.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace Ilvex::ToolTest {
+
+using DataView::WindowTest::ShownWindow;
+
+inline std::vector<std::uint8_t> Bytes(const DataStorage::DataChannel& ch)
+{
+    std::vector<std::uint8_t> out(std::size_t(ch.width()) * std::size_t(ch.height()));
+    if (!out.empty())
+        DataStorage::getData(ch, IRect(0, 0, ch.width(), ch.height()), out.data(), unsigned(ch.width()));
+    return out;
+}
+
+// Processes events until the condition holds; false after timeoutMs.
+inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QTest::qSleep(1);
+    }
+    return true;
+}
+
+// Until the tool's work thread has painted everything queued.
+inline bool WaitIdle(const ThreadTool& tool, int timeoutMs = 10000)
+{
+    return WaitFor([&] { return !tool.IsBusy(); }, timeoutMs);
+}
+
+// A plain RGB picture.
+inline DataStorage::PixelPlane Picture(const ISize& size)
+{
+    DataStorage::PixelPlane p(0xE, DataStorage::ChannelType_UInt8, size);
+    for (int id = 1; id <= 3; ++id) {
+        std::vector<std::uint8_t> v(std::size_t(size.width) * std::size_t(size.height), std::uint8_t(60 * id));
+        DataStorage::setData(*p.channelForWrite(ChannelId(id)), IRect(0, 0, size.width, size.height), v.data(),
+                             unsigned(size.width));
+    }
+    return p;
+}
+
+// The masking document of a picture, its strokes shown in a window at zoom 1.
+struct MaskWindow {
+    Document::WorkSpace ws{QThread::NormalPriority, false};
+    DataUtils data{&ws};
+    ShownWindow shown;
+
+    MaskWindow(ISize imageSize, ISize gpuSize) : shown(gpuSize)
+    {
+        OpenMaskDocument(ws, data, Picture(imageSize));
+        shown.window.GetViewport()->ConnectSource(&data.strokesPyramid, DPoint(0, 0), 0, 1, nullptr, 1.0f);
+        shown.window.Reset();
+        shown.window.SetImagePivotZoom(DPoint(imageSize.width / 2.0, imageSize.height / 2.0), 1.0, true);
+        DataView::WindowTest::Settle();
+    }
+    ~MaskWindow()
+    {
+        shown.window.SetTool(nullptr);
+        if (GPU::FastViewport* vp = shown.window.GetViewport(); vp && vp->IsConnected(&data.strokesPyramid))
+            vp->DisconnectSource(&data.strokesPyramid);
+    }
+
+    // The viewport point that shows an image point.
+    QPoint At(double x, double y) const
+    {
+        const DPoint v = shown.window.ImageToViewport(DPoint(x, y));
+        return QPoint(int(std::lround(v.x)), int(std::lround(v.y)));
+    }
+    DPoint ImageAt(const QPoint& p) const { return shown.window.ViewportToImage(DPoint(p.x(), p.y())); }
+
+    std::vector<std::uint8_t> Strokes() const { return Bytes(*data.strokesPyramid.channel(ChannelId_Indexed)); }
+    int Entries() const { return int(ws.GetHistory().CurrentSlot().root->entries.size()); }
+};
+
+} // namespace Ilvex::ToolTest

@@ -14,24 +14,19 @@
 // (1 to 1000); --erase-mode: 0 everything, 1 red, 2 green, 3 blue marks.
 
 #include "ToolImages.h"
+#include "ToolPointer.h"
 
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/MaskDocument.h"
 #include "filter/tools/StrokeTool.h"
 #include "filter/ui/PluginUI.h"
 
-#include "dataview/window/ImageWindow.h"
 #include "document/workspace/WorkSpace.h"
-#include "gpu/FastViewport.h"
-#include "gpu/widget/GPUWidget.h"
 
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/pyramid/DataPyramid.h"
 
 #include <QApplication>
-#include <QCursor>
-#include <QElapsedTimer>
-#include <QMouseEvent>
 #include <QThread>
 
 #include <cmath>
@@ -76,27 +71,6 @@ bool parseInt(const QString& text, int low, int high, int& out)
     return true;
 }
 
-bool parsePath(const QString& text, std::vector<DPoint>& out, QString& error)
-{
-    const QStringList pairs = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& pair : pairs) {
-        const QStringList xy = pair.split(QLatin1Char(','));
-        bool okX = false, okY = false;
-        const double x = xy.size() == 2 ? xy[0].toDouble(&okX) : 0;
-        const double y = xy.size() == 2 ? xy[1].toDouble(&okY) : 0;
-        if (!okX || !okY || !std::isfinite(x) || !std::isfinite(y)) {
-            error = QStringLiteral("bad point \"%1\" in --path (expected x,y)").arg(pair);
-            return false;
-        }
-        out.push_back(DPoint(x, y));
-    }
-    if (out.empty()) {
-        error = QStringLiteral("--path has no points");
-        return false;
-    }
-    return true;
-}
-
 // The options in order; each --path takes the mode, size and erase mode given
 // before it.
 bool parseStrokes(const QStringList& args, QStringList& files, std::vector<Stroke>& strokes, QString& error)
@@ -138,7 +112,7 @@ bool parseStrokes(const QStringList& args, QStringList& files, std::vector<Strok
             }
             Stroke s = current;
             s.points.clear();
-            if (!parsePath(value, s.points, error))
+            if (!ToolPointer::parsePath(value, s.points, error))
                 return false;
             strokes.push_back(s);
         }
@@ -146,63 +120,6 @@ bool parseStrokes(const QStringList& args, QStringList& files, std::vector<Strok
     if (strokes.empty()) {
         error = QStringLiteral("no --path given");
         return false;
-    }
-    return true;
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// The pointer on the window's GPU widget, as a person moves it.
-class Pointer {
-public:
-    explicit Pointer(DataView::ImageWindow& window) : window_(window) {}
-
-    void send(QEvent::Type type, const DPoint& image, Qt::MouseButton button, Qt::MouseButtons buttons)
-    {
-        QWidget* gpu = window_.GetGPUWidget();
-        const DPoint v = window_.ImageToViewport(image);
-        // The pixel the point lies in: at zoom 1 the tool then gets the
-        // point's own pixel.
-        const QPoint local(int(std::floor(v.x)), int(std::floor(v.y)));
-        const QPoint global = gpu->mapToGlobal(local);
-        QCursor::setPos(global);
-        QMouseEvent e(type, local, global, button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(gpu, &e);
-    }
-
-    // Press at the first point, moves every pixel or so along the path,
-    // release at the last point.
-    void drag(const std::vector<DPoint>& points)
-    {
-        send(QEvent::MouseButtonPress, points.front(), Qt::LeftButton, Qt::LeftButton);
-        for (std::size_t i = 1; i < points.size(); ++i) {
-            const DPoint a = points[i - 1], b = points[i];
-            const int steps = std::max(1, int(std::ceil(std::hypot(b.x - a.x, b.y - a.y) * zoom())));
-            for (int k = 1; k <= steps; ++k)
-                send(QEvent::MouseMove, DPoint(a.x + (b.x - a.x) * k / steps, a.y + (b.y - a.y) * k / steps),
-                     Qt::NoButton, Qt::LeftButton);
-        }
-        send(QEvent::MouseButtonRelease, points.back(), Qt::LeftButton, Qt::NoButton);
-    }
-
-private:
-    double zoom() const { return window_.GetZoom(); }
-    DataView::ImageWindow& window_;
-};
-
-bool waitIdle(const StrokeTool& tool)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (tool.IsBusy()) {
-        if (clock.elapsed() > 120000)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
     }
     return true;
 }
@@ -226,11 +143,7 @@ QImage strokesImage(const DataStorage::DataChannel& strokes)
 
 int main(int argc, char** argv)
 {
-    // No display and no GL needed: the viewport maps and zooms without
-    // drawing.
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
+    ToolPointer::useOffscreenPlatform();
     QApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
@@ -261,31 +174,12 @@ int main(int argc, char** argv)
     DataUtils data(&workspace);
     OpenMaskDocument(workspace, data, ToolImages::sourcePlane(image));
 
-    // The whole image at zoom 1 where it fits, so that every image pixel has
-    // a pointer position; larger images are shown smaller.
-    DataView::ImageWindow window;
-    const int viewW = std::min(w, 4096), viewH = std::min(h, 4096);
-    window.resize(viewW + 100, viewH + 100);
-    window.show();
-    settle();
-    for (int i = 0; i < 3; ++i) {
-        const QSize now = window.GetGPUWidget()->size();
-        if (now == QSize(viewW + 40, viewH + 40))
-            break;
-        window.resize(window.width() + viewW + 40 - now.width(), window.height() + viewH + 40 - now.height());
-        settle();
-    }
-    window.GetViewport()->ConnectSource(&data.strokesPyramid, DPoint(0, 0), 0, 1, nullptr, 1.0f);
-    window.Reset();
-    window.SetImagePivotZoom(DPoint(w / 2.0, h / 2.0), std::min(1.0, std::min(double(viewW) / w, double(viewH) / h)),
-                             true);
-    settle();
+    ToolPointer::Window shown(data.strokesPyramid);
 
     // The palette's tool, with the texts and maps of the filter's window.
     PluginUI ui(data);
-    ui.setImageWindow(&window);
+    ui.setImageWindow(&shown.window);
     StrokeTool* tool = ui.strokeTool();
-    Pointer pointer(window);
     const int entriesBefore = int(workspace.GetHistory().CurrentSlot().root->entries.size());
     for (const Stroke& s : strokes) {
         if (ui.currentMode() != s.mode)
@@ -293,12 +187,11 @@ int main(int argc, char** argv)
         tool->setMaxSize(1000);
         tool->setPenSize(s.size);
         tool->SetEraseMode(s.eraseMode);
-        pointer.drag(s.points);
-        if (!waitIdle(*tool))
+        shown.drag(s.points);
+        if (!ToolPointer::waitIdle(*tool))
             return fail(QStringLiteral("the tool did not finish painting"));
     }
     ui.setImageWindow(nullptr);
-    window.GetViewport()->DisconnectSource(&data.strokesPyramid);
 
     const DataStorage::DataChannel* channel = data.strokesPyramid.channel(ChannelId_Indexed);
     if (!channel)

@@ -615,17 +615,6 @@ TEST(MagicBrushLab, ListColoursAreLabAgreeingWithLcms)
     EXPECT_EQ(model.workingFormat().indexOf(ChannelId_Red), 0);
 }
 
-// What the model compares for a pixel in Lab mode: the colour engine keeps
-// 16-bit Lab as words L* x 655.35 and (a* + 128) x 257, which the model reads
-// as L = w x 100 / 65535 and a + 128 = w x 256 / 65535. The second scale
-// is not the words' own (that would be 255 / 65535), so a and b of pixels
-// read (a* + 128) / 255 units high, about 0.5 near neutral colours, while
-// the list colours carry their exact Lab.
-cmsCIELab asPixelReadsIt(const cmsCIELab& lab)
-{
-    const double scale = 257.0 * 256.0 / 65535.0;
-    return {lab.L, (lab.a + 128.0) * scale - 128.0, (lab.b + 128.0) * scale - 128.0};
-}
 
 // Clean in Lab: the pixels' distances to the drop colour are the Lab
 // distances lcms2 gives (as the model reads a pixel); in RGB the same pixels
@@ -655,7 +644,7 @@ TEST(MagicBrushLab, PixelsAreComparedInLab)
             for (int y = 0; y < kSize.height; y += 5)
                 for (int x = 0; x < kSize.width; x += 3) {
                     const Rgb p = colour(x, y);
-                    const double dist = lab ? distance(asPixelReadsIt(lcmsLab(p)), lcmsLab(drop))
+                    const double dist = lab ? distance(lcmsLab(p), lcmsLab(drop))
                                             : std::sqrt((p.r - drop.r) * (p.r - drop.r) + (p.g - drop.g) * (p.g - drop.g)
                                                         + (p.b - drop.b) * (p.b - drop.b));
                     const double err = std::abs(at(alpha, x, y) * 100 - std::min(dist, 100.0));

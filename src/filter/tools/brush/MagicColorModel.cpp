@@ -405,12 +405,12 @@ bool MagicColorModel::ComputeAlpha(PixelPlane& auxPlane, DataChannel& auxAlpha, 
     if (alphaType != ChannelType_UInt8 && alphaType != ChannelType_UInt16 && alphaType != ChannelType_Float)
         return false;
 
-    // The units of the colour lists per 16-bit working value. a and b are
-    // read as 256 per 65535 although the colour engine stores them as
-    // (a* + 128) x 257, so they read up to one unit high (half a unit near
-    // neutral) against the list colours. Writing back uses the inverse
-    // scale, so a recovered colour reads again as the value computed.
-    const float units[3] = {useLab_ ? 100.0f : 255.0f, useLab_ ? 256.0f : 255.0f, useLab_ ? 256.0f : 255.0f};
+    // The units of the colour lists per 16-bit working value. The colour
+    // engine stores 16-bit Lab as L x 655.35 and (a* + 128) x 257, so a and
+    // b read as 255 per 65535 and compare with the list colours' a* + 128.
+    // Writing back uses the inverse scale, so a recovered colour reads again
+    // as the value computed.
+    const float units[3] = {useLab_ ? 100.0f : 255.0f, 255.0f, 255.0f};
     const int alphaSize = elementSizeOf(alphaType);
     const bool recover = mode_ == MagicMode_Calculate && decont_;
     bool anyNewColours = false;

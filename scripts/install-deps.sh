@@ -39,6 +39,7 @@ python3-scipy
 libgtest-dev
 libgmock-dev
 libbenchmark-dev
+libmypaint-dev
 clang-14
 libclang-rt-14-dev
 llvm-14

@@ -199,6 +199,11 @@ PAIRS += [Pair("pencil stroke 10000 px diagonal r %d, 8000x8000 u8 vs cv::line+c
                r"BM_StrokePaint_Ours/r:%d/real_time" % r, r"BM_StrokePaint_OpenCV/r:%d/real_time" % r, 1, 1)
           for r in (50, 500)]
 
+# Brush dabs along one drag against the same dab centres in libmypaint
+# (which renders four channels where ours renders one coverage value).
+PAIRS += [Pair("brush dabs, diameter %d, hardness 50 vs libmypaint" % d, r"BM_BrushDabs_Ours/diameter:%d" % d,
+               r"BM_BrushDabs_MyPaint/diameter:%d" % d, 1, 1) for d in (10, 100, 1000)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

@@ -40,6 +40,7 @@ libgtest-dev
 libgmock-dev
 libbenchmark-dev
 libmypaint-dev
+libomp-14-dev
 clang-14
 libclang-rt-14-dev
 llvm-14

@@ -194,6 +194,11 @@ def _shadow_blur_pairs():
 
 PAIRS += _shadow_blur_pairs()
 
+# One blur-brush stroke (a band 300 pixels wide across a 4000 x 4000 mask,
+# blurRadius 3) against the plain Gaussian of the stroke's bounding box.
+PAIRS += [Pair("blur brush stroke, 4000x300 band of a 4000x4000 u8 mask, radius 3 vs GaussianBlur of the band",
+               r"BM_BrushBlurStroke/real_time", r"BM_BrushBlurOpenCv/real_time", 1, 1)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

@@ -57,6 +57,19 @@ bool collectChanged(const BlurKernels& table, const DataChannel& coverage, const
                     continue;
             }
             const IRect area = coverage.validTileRect(slot).intersected(out);
+            if (comparable && coverage.isTileUniform(slot) && applied.isTileUniform(slot)) {
+                // Two different values (equal ones would share one tile).
+                std::uint16_t v;
+                coverage.tileValue(slot, &v);
+                const int kernel = v / 257;
+                if (table.kernels[std::size_t(kernel)].empty())
+                    continue;
+                for (int y = area.top; y < area.bottom; ++y)
+                    std::fill_n(index.begin() + std::ptrdiff_t(y - out.top) * w + (area.left - out.left), area.width(),
+                                std::uint8_t(kernel));
+                any = true;
+                continue;
+            }
             DataChannel::TileReadOnly c(&coverage, slot);
             DataChannel::TileReadOnly a(comparable ? &applied : &coverage, comparable ? slot : -1);
             const std::uint16_t* cov = c.dataAs<std::uint16_t>();
@@ -108,44 +121,105 @@ T storedValue(float v)
     }
 }
 
-// Writes the blurred samples of the output rectangle. Each output row is cut
-// into runs of one kernel; a run is blurred as a separable pass: the
-// vertical sums of the columns it reads (dy ascending), then the horizontal
-// sum over them (dx ascending), both clipped to the input. A sample's sums
-// depend only on its position and kernel, never on its neighbours' runs.
+// Widens samples to floats (exact for every type).
+template <class T>
+void widen(float* dst, const T* src, std::size_t n)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    if constexpr (std::is_same_v<T, std::uint8_t>) {
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+            _mm_storeu_ps(dst + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
+            _mm_storeu_ps(dst + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
+            _mm_storeu_ps(dst + i + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
+            _mm_storeu_ps(dst + i + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
+        }
+    } else if constexpr (std::is_same_v<T, std::uint16_t>) {
+        for (; i + 8 <= n; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            _mm_storeu_ps(dst + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, zero)));
+            _mm_storeu_ps(dst + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(v, zero)));
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        dst[i] = float(src[i]);
+}
+
+// sums[i] /= weight for n samples; IEEE division either way.
+void divideBy(float* sums, float weight, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 wv = _mm_set1_ps(weight);
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(sums + i, _mm_div_ps(_mm_loadu_ps(sums + i), wv));
+#endif
+    for (; i < n; ++i)
+        sums[i] /= weight;
+}
+
+// The sum of kernel k's weights that fall inside [lo, hi) around p.
+float usedWeight(const std::vector<float>& k, int p, int lo, int hi)
+{
+    const int r = int(k.size()) / 2;
+    float s = 0.0f;
+    for (int d = std::max(-r, lo - p); d <= std::min(r, hi - 1 - p); ++d)
+        s += k[std::size_t(d + r)];
+    return s;
+}
+
+// Writes the blurred samples of the output rectangle, one row of tiles at a
+// time (the start mask is read for that row and the widest kernel's reach
+// around it). Each output row is cut into runs of one kernel; a run is
+// blurred as a separable pass: the vertical sums of the columns it reads
+// (dy ascending), then the horizontal sum over them (dx ascending), both
+// clipped to the input. A sample's sums depend only on its position and
+// kernel, never on its neighbours' runs.
 template <class T>
 void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel& workMask, const IRect& in,
             const IRect& out, const std::vector<std::uint8_t>& index)
 {
+    constexpr int reach = BlurKernels::MaxLength / 2 + 1; // half of the longest (odd) kernel
     const int srcW = in.width();
-    std::vector<float> src(std::size_t(srcW) * std::size_t(in.height()));
-    {
-        std::vector<T> raw(src.size());
-        getData(startMask, in, raw.data(), unsigned(sizeof(T) * std::size_t(srcW)));
-        std::copy(raw.begin(), raw.end(), src.begin());
-    }
-    // The sum of kernel k's weights that fall inside [lo, hi) around p.
-    auto usedWeight = [](const std::vector<float>& k, int p, int lo, int hi) {
-        const int r = int(k.size()) / 2;
-        float s = 0.0f;
-        for (int d = std::max(-r, lo - p); d <= std::min(r, hi - 1 - p); ++d)
-            s += k[std::size_t(d + r)];
-        return s;
-    };
-
     const int outW = out.width();
-    std::vector<float> result(index.size(), 0.0f);
-    std::vector<float> columns(std::size_t(outW) + 2 * BlurKernels::MaxLength + 2);
+    std::vector<T> raw;
+    std::vector<float> src, result;
+    std::vector<float> columns(std::size_t(outW) + 2 * reach + 2);
     std::vector<float> sums(static_cast<std::size_t>(outW));
-    for (int y = out.top; y < out.bottom; ++y) {
-        const std::uint8_t* row = index.data() + std::size_t(y - out.top) * std::size_t(outW);
-        float* res = result.data() + std::size_t(y - out.top) * std::size_t(outW);
-        for (int x0 = out.left; x0 < out.right;) {
-            const int kernel = row[x0 - out.left];
-            int x1 = x0 + 1;
-            while (x1 < out.right && row[x1 - out.left] == kernel)
-                ++x1;
-            if (kernel) {
+
+    for (int stripTop = out.top; stripTop < out.bottom;) {
+        const int stripBottom = std::min(out.bottom, (stripTop & ~TileMask) + TileSize);
+        const std::uint8_t* stripIndex = index.data() + std::size_t(stripTop - out.top) * std::size_t(outW);
+        const std::size_t stripCount = std::size_t(stripBottom - stripTop) * std::size_t(outW);
+        if (std::all_of(stripIndex, stripIndex + stripCount, [](std::uint8_t k) { return k == 0; })) {
+            stripTop = stripBottom;
+            continue;
+        }
+        const IRect srcRect(in.left, std::max(in.top, stripTop - reach), in.right,
+                            std::min(in.bottom, stripBottom + reach));
+        const std::size_t srcCount = std::size_t(srcW) * std::size_t(srcRect.height());
+        raw.resize(srcCount);
+        src.resize(srcCount);
+        getData(startMask, srcRect, raw.data(), unsigned(sizeof(T) * std::size_t(srcW)));
+        widen(src.data(), raw.data(), srcCount);
+        result.assign(stripCount, 0.0f);
+
+        for (int y = stripTop; y < stripBottom; ++y) {
+            const std::uint8_t* row = index.data() + std::size_t(y - out.top) * std::size_t(outW);
+            float* res = result.data() + std::size_t(y - stripTop) * std::size_t(outW);
+            for (int x0 = out.left; x0 < out.right;) {
+                const int kernel = row[x0 - out.left];
+                int x1 = x0 + 1;
+                while (x1 < out.right && row[x1 - out.left] == kernel)
+                    ++x1;
+                if (!kernel) {
+                    x0 = x1;
+                    continue;
+                }
                 const std::vector<float>& k = table.kernels[std::size_t(kernel)];
                 const int r = int(k.size()) / 2;
                 const int left = std::max(x0 - r, in.left), right = std::min(x1 + r, in.right);
@@ -153,57 +227,62 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                 std::fill_n(columns.begin(), cw, 0.0f);
                 for (int dy = std::max(-r, in.top - y); dy <= std::min(r, in.bottom - 1 - y); ++dy)
                     addScaled(columns.data(),
-                              src.data() + std::size_t(y + dy - in.top) * std::size_t(srcW) + (left - in.left),
+                              src.data() + std::size_t(y + dy - srcRect.top) * std::size_t(srcW) + (left - in.left),
                               k[std::size_t(dy + r)], cw);
                 const int n = x1 - x0;
-                std::fill_n(sums.begin(), n, 0.0f);
+                float* sum = sums.data();
+                std::fill_n(sum, n, 0.0f);
                 for (int dx = -r; dx <= r; ++dx) {
                     const int a = std::max(x0, in.left - dx), b = std::min(x1, in.right - dx);
                     if (a < b)
-                        addScaled(sums.data() + (a - x0), columns.data() + (a + dx - left), k[std::size_t(dx + r)],
-                                  b - a);
+                        addScaled(sum + (a - x0), columns.data() + (a + dx - left), k[std::size_t(dx + r)], b - a);
                 }
+                // The weights: full inside, clipped within r of the input's sides.
                 const float rowWeight = usedWeight(k, y, in.top, in.bottom);
-                const float fullWeight = usedWeight(k, 0, -r, r + 1);
-                for (int x = x0; x < x1; ++x) {
-                    const float colWeight =
-                        x - r >= in.left && x + r < in.right ? fullWeight : usedWeight(k, x, in.left, in.right);
-                    const float weight = rowWeight * colWeight;
-                    res[x - out.left] = sums[std::size_t(x - x0)] / (weight != 0.0f ? weight : 1.0f);
+                const int inner0 = std::clamp(in.left + r, x0, x1), inner1 = std::clamp(in.right - r, inner0, x1);
+                auto clipped = [&](int x) {
+                    const float w = rowWeight * usedWeight(k, x, in.left, in.right);
+                    sum[x - x0] /= w != 0.0f ? w : 1.0f;
+                };
+                for (int x = x0; x < inner0; ++x)
+                    clipped(x);
+                if (inner1 > inner0) {
+                    const float w = rowWeight * usedWeight(k, 0, -r, r + 1);
+                    divideBy(sum + (inner0 - x0), w != 0.0f ? w : 1.0f, inner1 - inner0);
                 }
+                for (int x = inner1; x < x1; ++x)
+                    clipped(x);
+                std::copy_n(sum, n, res + (x0 - out.left));
+                x0 = x1;
             }
-            x0 = x1;
         }
-    }
 
-    // Only tiles with a recomputed sample are written; the others keep
-    // sharing their tiles.
-    for (int ty = out.top >> TileShift; ty <= (out.bottom - 1) >> TileShift; ++ty) {
+        // Only tiles with a recomputed sample are written; the others keep
+        // sharing their tiles.
+        const int ty = stripTop >> TileShift;
         for (int tx = out.left >> TileShift; tx <= (out.right - 1) >> TileShift; ++tx) {
             const int slot = ty * workMask.tilesX() + tx;
             const IRect area = workMask.validTileRect(slot).intersected(out);
             bool touched = false;
             for (int y = area.top; y < area.bottom && !touched; ++y) {
                 const std::uint8_t* k = index.data() + std::size_t(y - out.top) * std::size_t(outW);
-                for (int x = area.left; x < area.right; ++x)
-                    if (k[x - out.left]) {
-                        touched = true;
-                        break;
-                    }
+                touched = std::any_of(k + (area.left - out.left), k + (area.right - out.left),
+                                      [](std::uint8_t v) { return v != 0; });
             }
             if (!touched)
                 continue;
             DataChannel::TileReadWrite write(&workMask, slot, 1);
             T* data = write.dataAs<T>();
             for (int y = area.top; y < area.bottom; ++y) {
-                const std::size_t base = std::size_t(y - out.top) * std::size_t(outW);
-                for (int x = area.left; x < area.right; ++x) {
-                    const std::size_t i = base + std::size_t(x - out.left);
-                    if (index[i])
-                        data[(y & TileMask) * TileSize + (x & TileMask)] = storedValue<T>(result[i]);
-                }
+                const std::uint8_t* k = index.data() + std::size_t(y - out.top) * std::size_t(outW);
+                const float* res = result.data() + std::size_t(y - stripTop) * std::size_t(outW);
+                T* dst = data + (y & TileMask) * TileSize;
+                for (int x = area.left; x < area.right; ++x)
+                    if (k[x - out.left])
+                        dst[x & TileMask] = storedValue<T>(res[x - out.left]);
             }
         }
+        stripTop = stripBottom;
     }
 }
 

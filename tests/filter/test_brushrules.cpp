@@ -274,6 +274,7 @@ const EraseCase kEraseCases[] = {
     {0.0f, 65535, 200, 65535, 200, 51400},
     {1.0f, 1, 255, 65534, 254, 65534}, // truncation lowers a full mask by one step
     {0.25f, 40000, 180, 55496, 152, 39173},
+    {0.5f, 1000, 255, 65034, 253, 65034}, // 501.96 truncates to 501
 };
 
 TEST(EraseRule, LowersTheMaskByCoverageTimesOpacityForEveryMaskType)
@@ -385,10 +386,11 @@ struct Sampled {
 // by dr(x) in red and dg(y) in green, in bytes; the press is at (0.7, 0.2)
 // where both are 0.
 Sampled sampledLayer(int tolerance, const std::function<int(int)>& dr, const std::function<int(int)>& dg,
-                     double maskValue = 255, double pressAlpha = 1.0)
+                     double maskValue = 255, double pressAlpha = 1.0, ChannelType layerType = ChannelType_UInt8,
+                     ChannelType maskType = ChannelType_UInt8)
 {
     Sampled s;
-    s.layer = rgbaPlane(ChannelType_UInt8, [&](int id, int x, int y) {
+    s.layer = rgbaPlane(layerType, [&](int id, int x, int y) {
         switch (id) {
         case ChannelId_Red: return (100 + dr(x)) / 255.0;
         case ChannelId_Green: return (150 + dg(y)) / 255.0;
@@ -396,7 +398,7 @@ Sampled sampledLayer(int tolerance, const std::function<int(int)>& dr, const std
         default: return x == 0 && y == 0 ? pressAlpha : 1.0;
         }
     });
-    s.startMask = uniform(ChannelType_UInt8, maskValue);
+    s.startMask = uniform(maskType, maskValue / 255.0 * fullScale(maskType));
     prepareEraseSampling(s.state, true, tolerance, false, s.layer, DPoint{0.7, 0.2}, ProfilePtr(), s.startMask,
                          s.auxPlane, s.auxChannel);
     return s;
@@ -404,12 +406,26 @@ Sampled sampledLayer(int tolerance, const std::function<int(int)>& dr, const std
 
 TEST(SampledErase, TargetFollowsTheDistanceRule)
 {
+    // Layer and mask types: colours are compared on the unit scale whatever
+    // their type, targets stored in the mask's type.
+    const struct {
+        ChannelType layer, mask;
+    } types[] = {{ChannelType_UInt8, ChannelType_UInt8},
+                 {ChannelType_UInt16, ChannelType_UInt16},
+                 {ChannelType_Float, ChannelType_Float},
+                 {ChannelType_UInt16, ChannelType_UInt8},
+                 {ChannelType_UInt8, ChannelType_Float}};
+    for (const auto& t : types)
     for (int tolerance : {1, 20, 100}) {
-        SCOPED_TRACE(::testing::Message() << "tolerance " << tolerance);
+        SCOPED_TRACE(::testing::Message() << "layer " << typeName(t.layer) << ", mask " << typeName(t.mask)
+                                          << ", tolerance " << tolerance);
         // Red steps of one byte along x, green steps of two along y: the
         // distance is Euclidean over both.
-        Sampled s = sampledLayer(tolerance, [](int x) { return std::min(x, 155); }, [](int y) { return std::min(2 * y, 105); });
+        Sampled s = sampledLayer(tolerance, [](int x) { return std::min(x, 155); },
+                                 [](int y) { return std::min(2 * y, 105); }, 255, 1.0, t.layer, t.mask);
         ASSERT_TRUE(s.state.active);
+        EXPECT_EQ(s.state.sampleType, t.layer);
+        EXPECT_EQ(s.state.maximum, float(fullScale(t.layer)));
         EXPECT_EQ(s.state.tolerance, tolerance);
         EXPECT_EQ(s.state.channelCount, 3);
         computeEraseTargets(s.state, s.auxPlane, s.auxChannel, kAll);
@@ -420,13 +436,17 @@ TEST(SampledErase, TargetFollowsTheDistanceRule)
             for (int x = 0; x < W; ++x) {
                 const double d = std::hypot(std::min(x, 155) / 255.0, std::min(2 * y, 105) / 255.0);
                 const double e = std::clamp((d - 0.1 * tol) / (0.9 * tol), 0.0, 1.0);
-                const double want = std::round(e * 255.0);
-                ASSERT_EQ(got[std::size_t(y) * W + x], want) << x << "," << y;
-                lowered += want < 255;
+                const double full = fullScale(t.mask);
+                if (t.mask == ChannelType_Float)
+                    ASSERT_NEAR(got[std::size_t(y) * W + x], e, 1e-4 / tolerance) << x << "," << y;
+                else // the sampled colour is held in single precision: a 16-bit tie may go either way
+                    ASSERT_NEAR(got[std::size_t(y) * W + x], std::round(e * full), full > 255 ? 1.0 : 0.0)
+                        << x << "," << y;
+                lowered += e < 1.0;
             }
         EXPECT_GT(lowered, 0);
         // The snapshots are not touched.
-        EXPECT_EQ(at(s.startMask, 0, 0), 255);
+        EXPECT_EQ(at(s.startMask, 0, 0), fullScale(t.mask));
     }
 }
 
@@ -613,6 +633,30 @@ TEST(BlurRule, FullCoverageMatchesTheReferenceAndOpenCvForEveryMaskType)
                 for (int x = 5; x < W - 5; ++x)
                     ASSERT_NEAR(got[std::size_t(y) * W + x], out.at<std::uint8_t>(y, x), 1.0) << x << "," << y;
         }
+    }
+}
+
+TEST(BlurRule, TheCoverageLevelPicksTheKernel)
+{
+    // Kernel coverage / 257 has sigma index x blurRadius / 255.
+    const struct {
+        double radius;
+        int coverage;
+    } cases[] = {{1.5, 65535}, {1.5, 32896}, {1.5, 12850}, {3.0, 65535}, {3.0, 20000}, {0.8, 50000}};
+    const DataChannel start = channel(ChannelType_UInt16, [](int x, int y) { return texture(x, y, 11) * 65535.0; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "radius " << c.radius << ", coverage " << c.coverage);
+        BlurKernels table;
+        buildBlurKernels(table, c.radius);
+        const int index = c.coverage / 257;
+        const std::vector<double> want =
+            referenceBlur(read(start), referenceKernel(index * c.radius / 255.0, BlurKernels::MaxLength));
+        DataChannel work = start, coverage = uniform(ChannelType_UInt16, c.coverage),
+                    applied(ISize(W, H), ChannelType_UInt16);
+        applyBlurRule(table, c.radius, start, work, coverage, applied, kAll);
+        const std::vector<double> got = read(work);
+        for (std::size_t i = 0; i < got.size(); ++i)
+            ASSERT_NEAR(got[i], want[i], 0.6) << i % W << "," << i / W;
     }
 }
 

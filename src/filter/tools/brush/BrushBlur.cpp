@@ -94,18 +94,30 @@ bool collectChanged(const BlurKernels& table, const DataChannel& coverage, const
     return any;
 }
 
-// dst[i] += w x src[i]: a multiply and an add, each rounded, as the scalar
-// tail does, so both give the same sums.
-void addScaled(float* dst, const float* src, float w, int n)
+// out[i] = the sum over j of w[j] x rows[j][i], j ascending from 0, for n
+// samples: one running sum per sample, kept in registers; a multiply and an
+// add, each rounded, in the vector body as in the scalar tail.
+void weightedSum(float* out, const float* const* rows, const float* w, int m, int n)
 {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128 wv = _mm_set1_ps(w);
-    for (; i + 4 <= n; i += 4)
-        _mm_storeu_ps(dst + i, _mm_add_ps(_mm_loadu_ps(dst + i), _mm_mul_ps(wv, _mm_loadu_ps(src + i))));
+    for (; i + 8 <= n; i += 8) {
+        __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
+        for (int j = 0; j < m; ++j) {
+            const __m128 wv = _mm_set1_ps(w[j]);
+            a = _mm_add_ps(a, _mm_mul_ps(wv, _mm_loadu_ps(rows[j] + i)));
+            b = _mm_add_ps(b, _mm_mul_ps(wv, _mm_loadu_ps(rows[j] + i + 4)));
+        }
+        _mm_storeu_ps(out + i, a);
+        _mm_storeu_ps(out + i + 4, b);
+    }
 #endif
-    for (; i < n; ++i)
-        dst[i] += w * src[i];
+    for (; i < n; ++i) {
+        float a = 0.0f;
+        for (int j = 0; j < m; ++j)
+            a += w[j] * rows[j][i];
+        out[i] = a;
+    }
 }
 
 template <class T>
@@ -119,6 +131,22 @@ T storedValue(float v)
         const int i = int(c);
         return T(i + (c - float(i) >= 0.5f ? 1 : 0));
     }
+}
+
+// The end of the run of value k in row that continues at from.
+int runEnd(const std::uint8_t* row, int from, int to, std::uint8_t k)
+{
+    const std::uint64_t pattern = 0x0101010101010101ull * k;
+    int x = from;
+    for (; x + 8 <= to; x += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, row + x, 8);
+        if (v != pattern)
+            break;
+    }
+    while (x < to && row[x] == k)
+        ++x;
+    return x;
 }
 
 // Widens samples to floats (exact for every type).
@@ -206,16 +234,14 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
         src.resize(srcCount);
         getData(startMask, srcRect, raw.data(), unsigned(sizeof(T) * std::size_t(srcW)));
         widen(src.data(), raw.data(), srcCount);
-        result.assign(stripCount, 0.0f);
+        result.resize(stripCount); // read only where a run wrote it
 
         for (int y = stripTop; y < stripBottom; ++y) {
             const std::uint8_t* row = index.data() + std::size_t(y - out.top) * std::size_t(outW);
             float* res = result.data() + std::size_t(y - stripTop) * std::size_t(outW);
             for (int x0 = out.left; x0 < out.right;) {
                 const int kernel = row[x0 - out.left];
-                int x1 = x0 + 1;
-                while (x1 < out.right && row[x1 - out.left] == kernel)
-                    ++x1;
+                const int x1 = out.left + runEnd(row, x0 + 1 - out.left, out.right - out.left, std::uint8_t(kernel));
                 if (!kernel) {
                     x0 = x1;
                     continue;
@@ -224,22 +250,32 @@ void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel&
                 const int r = int(k.size()) / 2;
                 const int left = std::max(x0 - r, in.left), right = std::min(x1 + r, in.right);
                 const int cw = right - left;
-                std::fill_n(columns.begin(), cw, 0.0f);
-                for (int dy = std::max(-r, in.top - y); dy <= std::min(r, in.bottom - 1 - y); ++dy)
-                    addScaled(columns.data(),
-                              src.data() + std::size_t(y + dy - srcRect.top) * std::size_t(srcW) + (left - in.left),
-                              k[std::size_t(dy + r)], cw);
+                const float* rows[BlurKernels::MaxLength + 1];
+                const int dy0 = std::max(-r, in.top - y), dy1 = std::min(r, in.bottom - 1 - y);
+                for (int dy = dy0; dy <= dy1; ++dy)
+                    rows[dy - dy0] =
+                        src.data() + std::size_t(y + dy - srcRect.top) * std::size_t(srcW) + (left - in.left);
+                weightedSum(columns.data(), rows, k.data() + (dy0 + r), dy1 - dy0 + 1, cw);
                 const int n = x1 - x0;
                 float* sum = sums.data();
-                std::fill_n(sum, n, 0.0f);
-                for (int dx = -r; dx <= r; ++dx) {
-                    const int a = std::max(x0, in.left - dx), b = std::min(x1, in.right - dx);
-                    if (a < b)
-                        addScaled(sum + (a - x0), columns.data() + (a + dx - left), k[std::size_t(dx + r)], b - a);
-                }
+                // Samples at least r from the input's sides read the whole
+                // kernel; the others a clipped part of it, in the same order.
+                const int inner0 = std::clamp(in.left + r, x0, x1), inner1 = std::clamp(in.right - r, inner0, x1);
+                for (int j = 0; j < 2 * r + 1; ++j)
+                    rows[j] = columns.data() + (inner0 - r + j - left);
+                weightedSum(sum + (inner0 - x0), rows, k.data(), 2 * r + 1, inner1 - inner0);
+                auto clippedSum = [&](int x) {
+                    float a = 0.0f;
+                    for (int dx = std::max(-r, in.left - x); dx <= std::min(r, in.right - 1 - x); ++dx)
+                        a += k[std::size_t(dx + r)] * columns[std::size_t(x + dx - left)];
+                    sum[x - x0] = a;
+                };
+                for (int x = x0; x < inner0; ++x)
+                    clippedSum(x);
+                for (int x = inner1; x < x1; ++x)
+                    clippedSum(x);
                 // The weights: full inside, clipped within r of the input's sides.
                 const float rowWeight = usedWeight(k, y, in.top, in.bottom);
-                const int inner0 = std::clamp(in.left + r, x0, x1), inner1 = std::clamp(in.right - r, inner0, x1);
                 auto clipped = [&](int x) {
                     const float w = rowWeight * usedWeight(k, x, in.left, in.right);
                     sum[x - x0] /= w != 0.0f ? w : 1.0f;

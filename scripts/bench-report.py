@@ -204,6 +204,11 @@ PAIRS += [Pair("pencil stroke 10000 px diagonal r %d, 8000x8000 u8 vs cv::line+c
 PAIRS += [Pair("brush dabs, diameter %d, hardness 50 vs libmypaint" % d, r"BM_BrushDabs_Ours/diameter:%d" % d,
                r"BM_BrushDabs_MyPaint/diameter:%d" % d, 1, 1) for d in (10, 100, 1000)]
 
+# One blur-brush stroke (a band 300 pixels wide across a 4000 x 4000 mask,
+# blurRadius 3) against the plain Gaussian of the stroke's bounding box.
+PAIRS += [Pair("blur brush stroke, 4000x300 band of a 4000x4000 u8 mask, radius 3 vs GaussianBlur of the band",
+               r"BM_BrushBlurStroke/real_time", r"BM_BrushBlurOpenCv/real_time", 1, 1)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

@@ -1,0 +1,351 @@
+#include "filter/tools/brush/BrushRules.h"
+
+#include "datastorage/channel/ChannelOps.h"
+#include "filter/tools/brush/GaussianKernel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Ilvex {
+
+using namespace DataStorage;
+
+void buildBlurKernels(BlurKernels& table, double blurRadius)
+{
+    table.kernels[0].clear();
+    for (int i = 1; i < BlurKernels::Count; ++i)
+        makeGaussianKernel(table.kernels[std::size_t(i)], BlurKernels::MaxLength, float(i * blurRadius / 255.0));
+}
+
+int blurHalfWidth(double blurRadius)
+{
+    const long r = std::isfinite(blurRadius) ? std::lround(6.0 * std::clamp(blurRadius, -1000.0, 1000.0)) : 0;
+    const int half = r < 3 ? 1 : int((r + 1) / 2);
+    return std::min(half, 64);
+}
+
+namespace {
+
+// The kernel index of every output sample, 0 where the work value stays:
+// where the coverage did not change since the last blur or is 256 or less.
+// Tiles the two coverages share did not change.
+bool collectChanged(const BlurKernels& table, const DataChannel& coverage, const DataChannel& applied,
+                    const IRect& out, std::vector<std::uint8_t>& index)
+{
+    const int w = out.width();
+    index.assign(std::size_t(w) * std::size_t(out.height()), 0);
+    const bool comparable = applied.size() == coverage.size() && applied.type() == ChannelType_UInt16;
+    bool any = false;
+    for (int ty = out.top >> TileShift; ty <= (out.bottom - 1) >> TileShift; ++ty) {
+        for (int tx = out.left >> TileShift; tx <= (out.right - 1) >> TileShift; ++tx) {
+            const int slot = ty * coverage.tilesX() + tx;
+            if (comparable && coverage.tileAt(slot) == applied.tileAt(slot))
+                continue;
+            if (coverage.isTileUniform(slot)) {
+                std::uint16_t v;
+                coverage.tileValue(slot, &v);
+                if (v <= 256)
+                    continue;
+            }
+            const IRect area = coverage.validTileRect(slot).intersected(out);
+            if (comparable && coverage.isTileUniform(slot) && applied.isTileUniform(slot)) {
+                // Two different values (equal ones would share one tile).
+                std::uint16_t v;
+                coverage.tileValue(slot, &v);
+                const int kernel = v / 257;
+                if (table.kernels[std::size_t(kernel)].empty())
+                    continue;
+                for (int y = area.top; y < area.bottom; ++y)
+                    std::fill_n(index.begin() + std::ptrdiff_t(y - out.top) * w + (area.left - out.left), area.width(),
+                                std::uint8_t(kernel));
+                any = true;
+                continue;
+            }
+            DataChannel::TileReadOnly c(&coverage, slot);
+            DataChannel::TileReadOnly a(comparable ? &applied : &coverage, comparable ? slot : -1);
+            const std::uint16_t* cov = c.dataAs<std::uint16_t>();
+            const std::uint16_t* old = comparable ? a.dataAs<std::uint16_t>() : nullptr;
+            for (int y = area.top; y < area.bottom; ++y) {
+                const int row = (y & TileMask) * TileSize;
+                std::uint8_t* k = index.data() + std::size_t(y - out.top) * std::size_t(w);
+                for (int x = area.left; x < area.right; ++x) {
+                    const int i = row + (x & TileMask);
+                    const std::uint16_t v = cov[i];
+                    if (v <= 256 || (old && old[i] == v))
+                        continue;
+                    const int kernel = v / 257;
+                    if (table.kernels[std::size_t(kernel)].empty())
+                        continue;
+                    k[x - out.left] = std::uint8_t(kernel);
+                    any = true;
+                }
+            }
+        }
+    }
+    return any;
+}
+
+// out[i] = the sum over j of w[j] x rows[j][i], j ascending from 0, for n
+// samples: one running sum per sample, kept in registers; a multiply and an
+// add, each rounded, in the vector body as in the scalar tail.
+void weightedSum(float* out, const float* const* rows, const float* w, int m, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8) {
+        __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
+        for (int j = 0; j < m; ++j) {
+            const __m128 wv = _mm_set1_ps(w[j]);
+            a = _mm_add_ps(a, _mm_mul_ps(wv, _mm_loadu_ps(rows[j] + i)));
+            b = _mm_add_ps(b, _mm_mul_ps(wv, _mm_loadu_ps(rows[j] + i + 4)));
+        }
+        _mm_storeu_ps(out + i, a);
+        _mm_storeu_ps(out + i + 4, b);
+    }
+#endif
+    for (; i < n; ++i) {
+        float a = 0.0f;
+        for (int j = 0; j < m; ++j)
+            a += w[j] * rows[j][i];
+        out[i] = a;
+    }
+}
+
+template <class T>
+T storedValue(float v)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        return v;
+    } else {
+        // Halves away from zero; the value is never negative here.
+        const float c = std::clamp(v, 0.0f, float(std::numeric_limits<T>::max()));
+        const int i = int(c);
+        return T(i + (c - float(i) >= 0.5f ? 1 : 0));
+    }
+}
+
+// The end of the run of value k in row that continues at from.
+int runEnd(const std::uint8_t* row, int from, int to, std::uint8_t k)
+{
+    const std::uint64_t pattern = 0x0101010101010101ull * k;
+    int x = from;
+    for (; x + 8 <= to; x += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, row + x, 8);
+        if (v != pattern)
+            break;
+    }
+    while (x < to && row[x] == k)
+        ++x;
+    return x;
+}
+
+// Widens samples to floats (exact for every type).
+template <class T>
+void widen(float* dst, const T* src, std::size_t n)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    if constexpr (std::is_same_v<T, std::uint8_t>) {
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+            _mm_storeu_ps(dst + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)));
+            _mm_storeu_ps(dst + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)));
+            _mm_storeu_ps(dst + i + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)));
+            _mm_storeu_ps(dst + i + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)));
+        }
+    } else if constexpr (std::is_same_v<T, std::uint16_t>) {
+        for (; i + 8 <= n; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            _mm_storeu_ps(dst + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, zero)));
+            _mm_storeu_ps(dst + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(v, zero)));
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        dst[i] = float(src[i]);
+}
+
+// sums[i] /= weight for n samples; IEEE division either way.
+void divideBy(float* sums, float weight, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 wv = _mm_set1_ps(weight);
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(sums + i, _mm_div_ps(_mm_loadu_ps(sums + i), wv));
+#endif
+    for (; i < n; ++i)
+        sums[i] /= weight;
+}
+
+// The sum of kernel k's weights that fall inside [lo, hi) around p.
+float usedWeight(const std::vector<float>& k, int p, int lo, int hi)
+{
+    const int r = int(k.size()) / 2;
+    float s = 0.0f;
+    for (int d = std::max(-r, lo - p); d <= std::min(r, hi - 1 - p); ++d)
+        s += k[std::size_t(d + r)];
+    return s;
+}
+
+// Writes the blurred samples of the output rectangle, one row of tiles at a
+// time (the start mask is read for that row and the widest kernel's reach
+// around it). Each output row is cut into runs of one kernel; a run is
+// blurred as a separable pass: the vertical sums of the columns it reads
+// (dy ascending), then the horizontal sum over them (dx ascending), both
+// clipped to the input. A sample's sums depend only on its position and
+// kernel, never on its neighbours' runs.
+template <class T>
+void blurOf(const BlurKernels& table, const DataChannel& startMask, DataChannel& workMask, const IRect& in,
+            const IRect& out, const std::vector<std::uint8_t>& index)
+{
+    constexpr int reach = BlurKernels::MaxLength / 2 + 1; // half of the longest (odd) kernel
+    const int srcW = in.width();
+    const int outW = out.width();
+    std::vector<T> raw;
+    std::vector<float> src, result;
+    std::vector<float> columns(std::size_t(outW) + 2 * reach + 2);
+    std::vector<float> sums(static_cast<std::size_t>(outW));
+
+    for (int stripTop = out.top; stripTop < out.bottom;) {
+        const int stripBottom = std::min(out.bottom, (stripTop & ~TileMask) + TileSize);
+        const std::uint8_t* stripIndex = index.data() + std::size_t(stripTop - out.top) * std::size_t(outW);
+        const std::size_t stripCount = std::size_t(stripBottom - stripTop) * std::size_t(outW);
+        if (std::all_of(stripIndex, stripIndex + stripCount, [](std::uint8_t k) { return k == 0; })) {
+            stripTop = stripBottom;
+            continue;
+        }
+        const IRect srcRect(in.left, std::max(in.top, stripTop - reach), in.right,
+                            std::min(in.bottom, stripBottom + reach));
+        const std::size_t srcCount = std::size_t(srcW) * std::size_t(srcRect.height());
+        raw.resize(srcCount);
+        src.resize(srcCount);
+        getData(startMask, srcRect, raw.data(), unsigned(sizeof(T) * std::size_t(srcW)));
+        widen(src.data(), raw.data(), srcCount);
+        result.resize(stripCount); // read only where a run wrote it
+
+        for (int y = stripTop; y < stripBottom; ++y) {
+            const std::uint8_t* row = index.data() + std::size_t(y - out.top) * std::size_t(outW);
+            float* res = result.data() + std::size_t(y - stripTop) * std::size_t(outW);
+            for (int x0 = out.left; x0 < out.right;) {
+                const int kernel = row[x0 - out.left];
+                const int x1 = out.left + runEnd(row, x0 + 1 - out.left, out.right - out.left, std::uint8_t(kernel));
+                if (!kernel) {
+                    x0 = x1;
+                    continue;
+                }
+                const std::vector<float>& k = table.kernels[std::size_t(kernel)];
+                const int r = int(k.size()) / 2;
+                const int left = std::max(x0 - r, in.left), right = std::min(x1 + r, in.right);
+                const int cw = right - left;
+                const float* rows[BlurKernels::MaxLength + 1];
+                const int dy0 = std::max(-r, in.top - y), dy1 = std::min(r, in.bottom - 1 - y);
+                for (int dy = dy0; dy <= dy1; ++dy)
+                    rows[dy - dy0] =
+                        src.data() + std::size_t(y + dy - srcRect.top) * std::size_t(srcW) + (left - in.left);
+                weightedSum(columns.data(), rows, k.data() + (dy0 + r), dy1 - dy0 + 1, cw);
+                const int n = x1 - x0;
+                float* sum = sums.data();
+                // Samples at least r from the input's sides read the whole
+                // kernel; the others a clipped part of it, in the same order.
+                const int inner0 = std::clamp(in.left + r, x0, x1), inner1 = std::clamp(in.right - r, inner0, x1);
+                for (int j = 0; j < 2 * r + 1; ++j)
+                    rows[j] = columns.data() + (inner0 - r + j - left);
+                weightedSum(sum + (inner0 - x0), rows, k.data(), 2 * r + 1, inner1 - inner0);
+                auto clippedSum = [&](int x) {
+                    float a = 0.0f;
+                    for (int dx = std::max(-r, in.left - x); dx <= std::min(r, in.right - 1 - x); ++dx)
+                        a += k[std::size_t(dx + r)] * columns[std::size_t(x + dx - left)];
+                    sum[x - x0] = a;
+                };
+                for (int x = x0; x < inner0; ++x)
+                    clippedSum(x);
+                for (int x = inner1; x < x1; ++x)
+                    clippedSum(x);
+                // The weights: full inside, clipped within r of the input's sides.
+                const float rowWeight = usedWeight(k, y, in.top, in.bottom);
+                auto clipped = [&](int x) {
+                    const float w = rowWeight * usedWeight(k, x, in.left, in.right);
+                    sum[x - x0] /= w != 0.0f ? w : 1.0f;
+                };
+                for (int x = x0; x < inner0; ++x)
+                    clipped(x);
+                if (inner1 > inner0) {
+                    const float w = rowWeight * usedWeight(k, 0, -r, r + 1);
+                    divideBy(sum + (inner0 - x0), w != 0.0f ? w : 1.0f, inner1 - inner0);
+                }
+                for (int x = inner1; x < x1; ++x)
+                    clipped(x);
+                std::copy_n(sum, n, res + (x0 - out.left));
+                x0 = x1;
+            }
+        }
+
+        // Only tiles with a recomputed sample are written; the others keep
+        // sharing their tiles.
+        const int ty = stripTop >> TileShift;
+        for (int tx = out.left >> TileShift; tx <= (out.right - 1) >> TileShift; ++tx) {
+            const int slot = ty * workMask.tilesX() + tx;
+            const IRect area = workMask.validTileRect(slot).intersected(out);
+            bool touched = false;
+            for (int y = area.top; y < area.bottom && !touched; ++y) {
+                const std::uint8_t* k = index.data() + std::size_t(y - out.top) * std::size_t(outW);
+                touched = std::any_of(k + (area.left - out.left), k + (area.right - out.left),
+                                      [](std::uint8_t v) { return v != 0; });
+            }
+            if (!touched)
+                continue;
+            DataChannel::TileReadWrite write(&workMask, slot, 1);
+            T* data = write.dataAs<T>();
+            for (int y = area.top; y < area.bottom; ++y) {
+                const std::uint8_t* k = index.data() + std::size_t(y - out.top) * std::size_t(outW);
+                const float* res = result.data() + std::size_t(y - stripTop) * std::size_t(outW);
+                T* dst = data + (y & TileMask) * TileSize;
+                for (int x = area.left; x < area.right; ++x)
+                    if (k[x - out.left])
+                        dst[x & TileMask] = storedValue<T>(res[x - out.left]);
+            }
+        }
+        stripTop = stripBottom;
+    }
+}
+
+} // namespace
+
+void applyBlurRule(const BlurKernels& table, double blurRadius, const DataChannel& startMask, DataChannel& workMask,
+                   const DataChannel& coverage, DataChannel& appliedCoverage, const IRect& rect)
+{
+    const IRect maskRect(0, 0, startMask.width(), startMask.height());
+    const IRect out = rect.intersected(maskRect)
+                          .intersected(IRect(0, 0, workMask.width(), workMask.height()))
+                          .intersected(IRect(0, 0, coverage.width(), coverage.height()));
+    if (!out.isEmpty() && coverage.type() == ChannelType_UInt16 && startMask.type() == workMask.type()) {
+        const int half = blurHalfWidth(blurRadius);
+        const IRect in = IRect(out.left - half, out.top - half, out.right + half, out.bottom + half).intersected(maskRect);
+        std::vector<std::uint8_t> index;
+        if (collectChanged(table, coverage, appliedCoverage, out, index)) {
+            switch (workMask.type()) {
+            case ChannelType_UInt8: blurOf<std::uint8_t>(table, startMask, workMask, in, out, index); break;
+            case ChannelType_UInt16: blurOf<std::uint16_t>(table, startMask, workMask, in, out, index); break;
+            case ChannelType_Float: blurOf<float>(table, startMask, workMask, in, out, index); break;
+            default: break;
+            }
+        }
+    }
+    if (appliedCoverage.size() == coverage.size() && appliedCoverage.type() == coverage.type())
+        copyRect(appliedCoverage, coverage, rect, rect.topLeft());
+}
+
+} // namespace Ilvex

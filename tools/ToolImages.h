@@ -135,4 +135,20 @@ inline Ilvex::DataStorage::PixelPlane sourcePlane(const QImage& image)
     return pixels;
 }
 
+// The foreground layer's colours with its mask as alpha.
+inline QImage foregroundImage(const Ilvex::DataStorage::PixelPlane& pixels, const DataChannel& mask)
+{
+    const int w = pixels.width(), h = pixels.height();
+    QImage out(w, h, QImage::Format_RGBA64);
+    if (out.isNull())
+        return out;
+    constexpr Ilvex::ChannelId colours[3] = {Ilvex::ChannelId_Red, Ilvex::ChannelId_Green, Ilvex::ChannelId_Blue};
+    for (int c = 0; c < 3; ++c)
+        storeComponent(out, *pixels.channel(colours[c]), c);
+    storeComponent(out, mask, 3);
+    return pixels.channel(Ilvex::ChannelId_Red)->type() == Ilvex::DataStorage::ChannelType_UInt8
+               ? out.convertToFormat(QImage::Format_RGBA8888)
+               : out;
+}
+
 } // namespace ToolImages

@@ -190,22 +190,6 @@ std::vector<std::uint8_t> strokeValues(const QImage& image, QString& error)
     return values;
 }
 
-// The foreground layer's colours with its mask as alpha.
-QImage foregroundImage(const DataStorage::PixelPlane& pixels, const DataStorage::DataChannel& mask)
-{
-    const int w = pixels.width(), h = pixels.height();
-    QImage out(w, h, QImage::Format_RGBA64);
-    if (out.isNull())
-        return out;
-    constexpr ChannelId colours[3] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
-    for (int c = 0; c < 3; ++c)
-        ToolImages::storeComponent(out, *pixels.channel(colours[c]), c);
-    ToolImages::storeComponent(out, mask, 3);
-    return pixels.channel(ChannelId_Red)->type() == DataStorage::ChannelType_UInt8
-               ? out.convertToFormat(QImage::Format_RGBA8888)
-               : out;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -319,7 +303,7 @@ int main(int argc, char** argv)
 
     const QString foregroundFile = parsed.value(QStringLiteral("--foreground"));
     if (!foregroundFile.isEmpty()) {
-        const QImage out = foregroundImage(*foreground->GetPixels(), mask);
+        const QImage out = ToolImages::foregroundImage(*foreground->GetPixels(), mask);
         if (out.isNull())
             return fail(QStringLiteral("out of memory for %1x%2").arg(w).arg(h));
         written = ToolImages::writeImage(out, foregroundFile);

@@ -803,3 +803,32 @@ TEST(PlaceTransformedRule, Examples)
 }
 
 } // namespace
+
+// An opaque plane (no alpha channel) in a document with alpha becomes
+// opaque where its pixels land, not transparent; what lies beyond it stays
+// transparent.
+TEST(LayerValidate, PlaneWithoutAlphaBecomesOpaque)
+{
+    auto doc = document(ISize(100, 80), kRGBA);
+    RasterLayer layer;
+    PixelPlane::ptr_t p(new PixelPlane(kRGB, DataStorage::ChannelType_UInt8, ISize(60, 40)));
+    const std::uint8_t grey = 90;
+    DataStorage::fillRect(*p->channelForWrite(ChannelId_Green), IRect(0, 0, 60, 40), &grey);
+    layer.SetPixels(p);
+    layer.position = DPoint(10, 20);
+    layer.Validate(*doc, false);
+    ASSERT_TRUE(layer.pixels->hasChannel(ChannelId_Alpha));
+    const DataChannel& alpha = *layer.pixels->channel(ChannelId_Alpha);
+    const DataChannel& green = *layer.pixels->channel(ChannelId_Green);
+    std::uint8_t a = 0, g = 0;
+    // Where the plane's pixels are: opaque, colour kept.
+    const IPoint origin(int(10 - layer.position.x), int(20 - layer.position.y));
+    EXPECT_TRUE(alpha.isUniform(IRect(origin, ISize(60, 40)), &a));
+    EXPECT_EQ(a, 255);
+    EXPECT_TRUE(green.isUniform(IRect(origin, ISize(60, 40)), &g));
+    EXPECT_EQ(g, 90);
+    // Outside them (the storage is tile aligned): transparent.
+    if (alpha.width() > origin.x + 60) {
+        EXPECT_TRUE(alpha.isUniform(IRect(origin.x + 60, origin.y, alpha.width(), origin.y + 40), &a) && a == 0);
+    }
+}

@@ -61,13 +61,15 @@ inline bool WaitIdle(const ThreadTool& tool, int timeoutMs = 10000)
     return WaitFor([&] { return !tool.IsBusy(); }, timeoutMs);
 }
 
-// A plain RGB picture.
+// A plain 8-bit RGB picture of the colour (60, 120, 180).
 inline DataStorage::PixelPlane Picture(const ISize& size)
 {
-    DataStorage::PixelPlane p(0xE, DataStorage::ChannelType_UInt8, size);
-    for (int id = 1; id <= 3; ++id) {
-        std::vector<std::uint8_t> v(std::size_t(size.width) * std::size_t(size.height), std::uint8_t(60 * id));
-        DataStorage::setData(*p.channelForWrite(ChannelId(id)), IRect(0, 0, size.width, size.height), v.data(),
+    DataStorage::PixelPlane p(channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue),
+                              DataStorage::ChannelType_UInt8, size);
+    const ChannelId ids[3] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
+    for (int c = 0; c < 3; ++c) {
+        std::vector<std::uint8_t> v(std::size_t(size.width) * std::size_t(size.height), std::uint8_t(60 * (c + 1)));
+        DataStorage::setData(*p.channelForWrite(ids[c]), IRect(0, 0, size.width, size.height), v.data(),
                              unsigned(size.width));
     }
     return p;
@@ -79,9 +81,12 @@ struct MaskWindow {
     DataUtils data{&ws};
     ShownWindow shown;
 
-    MaskWindow(ISize imageSize, ISize gpuSize) : shown(gpuSize)
+    // The foreground mask is a copy of mask when given, else all 255.
+    MaskWindow(ISize imageSize, ISize gpuSize, const DataStorage::DataChannel* mask = nullptr,
+               const DataStorage::PixelPlane* picture = nullptr)
+        : shown(gpuSize)
     {
-        OpenMaskDocument(ws, data, Picture(imageSize));
+        OpenMaskDocument(ws, data, picture ? *picture : Picture(imageSize), mask);
         shown.window.GetViewport()->ConnectSource(&data.strokesPyramid, DPoint(0, 0), 0, 1, nullptr, 1.0f);
         shown.window.Reset();
         shown.window.SetImagePivotZoom(DPoint(imageSize.width / 2.0, imageSize.height / 2.0), 1.0, true);

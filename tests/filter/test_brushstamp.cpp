@@ -199,7 +199,7 @@ bool naiveStamp(const BrushStamp& st, Samples& buf, const IRect& bufRect, float 
     place(cy, th, iy, sy, ay);
     const long long w[4] = {(10000 - ay) * (10000 - ax) / 10000, ax * (10000 - ay) / 10000,
                             ay * (10000 - ax) / 10000, ax * ay / 10000};
-    placed = {IPoint(ix, iy), {int(w[0]), int(w[1]), int(w[2]), int(w[3])}};
+    placed = {IPoint(ix, iy), {int(w[0]), int(w[1]), int(w[2]), int(w[3])}, IRect()};
     auto tap = [&](int tx, int ty) -> long long {
         if (tx < 0 || ty < 0 || tx >= tw || ty >= th)
             return 0;

@@ -249,6 +249,11 @@ void RasterLayer::Validate(const DocumentData& doc, bool onlyIfStale)
     if (doc.channelSet & (1u << ChannelId_Indexed))
         placed->setPalette(pixels->palette());
     placed->convertFrom(*pixels, p.copyRect, p.copyOrigin);
+    // A plane without alpha is opaque: where its pixels land, the new alpha
+    // channel must say so rather than stay transparent.
+    if (!pixels->hasChannel(ChannelId_Alpha) && placed->hasChannel(ChannelId_Alpha) && !p.copyRect.isEmpty())
+        if (DataStorage::DataChannel* alpha = placed->channelForWrite(ChannelId_Alpha))
+            DataStorage::fillRectMax(*alpha, IRect(p.copyOrigin, p.copyRect.size()));
     SetPixels(placed);
     position = p.offset;
     SetBounds(p.bounds, true);

@@ -24,9 +24,9 @@ void MyAbstractTool::SetModeIcon(int mode, const char* icon) { icons_[mode] = vi
 
 void MyAbstractTool::SetModeHint(int mode, const char* hintKey) { hints_[mode] = view(hintKey); }
 
-QString MyAbstractTool::HistoryName() const
+QString MyAbstractTool::HistoryName(int mode) const
 {
-    return QString(ModeName()) + QStringLiteral("{TC}") + QString(ModeContext());
+    return QString(lookUp(names_, mode)) + QStringLiteral("{TC}") + QString(lookUp(contexts_, mode));
 }
 
 GPU::FastViewport* MyAbstractTool::GetToolViewport() const

@@ -70,9 +70,12 @@ public:
     QLatin1String ModeIcon() const { return lookUp(icons_, toolType); }
     QLatin1String ModeHint() const { return lookUp(hints_, toolType); }
 
-    // The history name of a step made in the current mode: the name, the
-    // context marker and the context, which the history splits to translate.
-    QString HistoryName() const;
+    // The history name of a step made in the current mode (or in mode): the
+    // name, the context marker and the context, which the history splits to
+    // translate.
+    QString HistoryName() const { return HistoryName(toolType); }
+    QString HistoryName(int mode) const;
+    QString IconName(int mode) const { return QString(lookUp(icons_, mode)); }
 
     // The viewport the tool works in: none while detached; the second
     // viewport of a split view with the view selector set (none while the

@@ -249,12 +249,8 @@ void StrokeTool::SignalFromWorkThread(int code, const void* nodePtr)
         workChannel_ = strokes ? DataStorage::DataChannel(*strokes) : DataStorage::DataChannel();
         // The name and icon belong to the node's mode, which the palette
         // may have left since the node was queued.
-        const int current = toolType;
-        toolType = node ? node->toolType : current;
-        const QString name = HistoryName();
-        const QString icon = QString(ModeIcon());
-        toolType = current;
-        ws->BeginTransaction(name, icon, 6);
+        const int mode = node ? node->toolType : toolType;
+        ws->BeginTransaction(HistoryName(mode), IconName(mode), 6);
         strokeOpen = true;
         pendingRegion_.clear();
         strokeRegion_.clear();
@@ -274,20 +270,10 @@ void StrokeTool::SignalFromWorkThread(int code, const void* nodePtr)
         }
         break;
     case EndStroke:
-        if (ws->IsTransactionOpen()) {
-            if (strokeRegion_.isEmpty()) {
-                ws->RollbackTransaction();
-            } else {
-                dataUtils_->SaveStrokes(strokeRegion_);
-                ws->CommitTransaction();
-            }
-        }
-        strokeOpen = false;
+        CloseStroke(*ws, !strokeRegion_.isEmpty(), [this] { dataUtils_->SaveStrokes(strokeRegion_); });
         break;
     case CancelStroke:
-        if (ws->IsTransactionOpen())
-            ws->RollbackTransaction();
-        strokeOpen = false;
+        CancelStrokeTransaction(*ws);
         break;
     default:
         break;

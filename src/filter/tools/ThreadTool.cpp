@@ -1,6 +1,7 @@
 #include "filter/tools/ThreadTool.h"
 
 #include "dataview/window/ImageWindow.h"
+#include "document/workspace/WorkSpace.h"
 #include "gpu/FastViewport.h"
 #include "gpu/widget/GPUWidget.h"
 #include "gui/ContextUiEvent.h"
@@ -607,6 +608,29 @@ void ThreadTool::OnKeyRelease(int key, int modifiers, bool autoRepeat, bool& han
         return;
     if (key == Qt::Key_Shift && drawing_ && axis_ != 0)
         queueNode(NodeMove, lastImagePoint_.x, lastImagePoint_.y, modifiers);
+}
+
+// ---- the stroke's transaction
+
+void ThreadTool::CloseStroke(Document::WorkSpace& ws, bool changed, const std::function<void()>& beforeCommit)
+{
+    if (ws.IsTransactionOpen()) {
+        if (!changed) {
+            ws.RollbackTransaction();
+        } else {
+            if (beforeCommit)
+                beforeCommit();
+            ws.CommitTransaction();
+        }
+    }
+    strokeOpen = false;
+}
+
+void ThreadTool::CancelStrokeTransaction(Document::WorkSpace& ws)
+{
+    if (ws.IsTransactionOpen())
+        ws.RollbackTransaction();
+    strokeOpen = false;
 }
 
 // ---- work thread

@@ -29,6 +29,7 @@
 #include <QPointer>
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 class QPushButton;
@@ -38,6 +39,10 @@ class IlvexParam;
 class PowerParam;
 
 namespace Ilvex {
+
+namespace Document {
+class WorkSpace;
+} // namespace Document
 
 namespace GUI {
 class ContextUiEvent;
@@ -147,6 +152,14 @@ protected:
     void OnLockedCall(void* arg) override;
     bool HasWork() override;
     void DoWork() override;
+
+    // The ends of a stroke's transaction, from SignalFromWorkThread: a stroke
+    // that changed something is committed (after beforeCommit), one that
+    // changed nothing rolled back, a cancelled one rolled back; nothing
+    // happens to the history without an open transaction. strokeOpen is
+    // cleared.
+    void CloseStroke(Document::WorkSpace& ws, bool changed, const std::function<void()>& beforeCommit = {});
+    void CancelStrokeTransaction(Document::WorkSpace& ws);
 
     // A stroke transaction is open; written only by SignalFromWorkThread.
     bool strokeOpen = false;

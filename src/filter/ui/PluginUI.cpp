@@ -1,9 +1,12 @@
 #include "filter/ui/PluginUI.h"
 
 #include "filter/mask/CalcThread.h"
+#include "filter/tools/BrushTool.h"
 #include "filter/tools/StrokeTool.h"
 
 #include "dataview/window/ImageWindow.h"
+
+#include <QAbstractButton>
 
 #include <QCursor>
 #include <QLayout>
@@ -84,7 +87,7 @@ constexpr ModeText kModeTexts[] = {
      "tools/polylines_selection", QT_TRANSLATE_NOOP("UndoRedo", "PolylinesSelectionTool_HINT")},
 };
 
-ToolParameters makeParameters(std::initializer_list<std::pair<const char*, int>> values)
+ToolParameters makeParameters(std::initializer_list<std::pair<const char*, QVariant>> values)
 {
     ToolParameters params;
     for (const auto& [key, value] : values)
@@ -138,6 +141,33 @@ ToolParameters PluginUI::DefaultParameters(int mode)
         return makeParameters({{"maxSize", 1000}, {"penSize", 100}, {"delMode", 0}});
     case ModeQuickSelection:
         return makeParameters({{"maxSize", 200}, {"penSize", 50}, {"mode", 0}, {"lambda", 25}});
+    case ModeMagicBrush:
+        return makeParameters({{"maxSize", 500},
+                               {"penSize", 100},
+                               {"brushHard", 50},
+                               {"mode", 3},
+                               {"threshold", 10},
+                               {"transition", 90},
+                               {"alphaPower", 0},
+                               {"decont", false},
+                               {"recovery", 50},
+                               {"recoveryColor", 0},
+                               {"useLab", false},
+                               {"useWeight", false}});
+    case ModeRestoreBrush:
+        return makeParameters({{"maxSize", 1000}, {"penSize", 100}, {"brushHard", 50}, {"penOpacity", 100}});
+    case ModeEraseBrush:
+        return makeParameters({{"maxSize", 1000},
+                               {"penSize", 100},
+                               {"brushHard", 50},
+                               {"penOpacity", 100},
+                               {"sampling", false},
+                               {"tolerance", 20},
+                               {"erasedecont", false}});
+    case ModeBlurBrush:
+        return makeParameters({{"maxSize", 200}, {"penSize", 50}, {"brushHard", 50}, {"blurRadius", 1.5}});
+    case ModeDesaturationBrush:
+        return makeParameters({{"maxSize", 500}, {"penSize", 100}, {"brushHard", 50}, {"penOpacity", 100}});
     default:
         return {};
     }
@@ -150,6 +180,15 @@ void PluginUI::createTools()
     RegisterModeTexts(*strokeTool_);
     connect(strokeTool_.get(), &ThreadTool::drawed, this, &PluginUI::my_StrokeTool_drawed);
     connect(strokeTool_.get(), &ThreadTool::DefaultsClicked, this, &PluginUI::my_toolSetDefaults);
+
+    brushTool_ = std::make_unique<BrushTool>(nullptr);
+    brushTool_->SetDataUtils(thread_->data);
+    brushTool_->SetOptionsWidget(colorLists_);
+    RegisterModeTexts(*brushTool_);
+    connect(brushTool_.get(), &ThreadTool::drawed, this, &PluginUI::my_StrokeTool_drawed);
+    connect(brushTool_.get(), &ThreadTool::DefaultsClicked, this, &PluginUI::my_toolSetDefaults);
+    connect(brushTool_.get(), &BrushTool::pickerClicked, this, &PluginUI::pickerClicked);
+    connect(brushTool_.get(), &BrushTool::weightsToggled, this, &PluginUI::setTreeWeightsToggled);
     for (const ModeText& t : kModeTexts)
         params_[t.mode] = DefaultParameters(t.mode);
 }
@@ -162,6 +201,12 @@ MyAbstractTool* PluginUI::toolFor(int mode) const
     case ModeKeepPencil:
     case ModeStrokeEraser:
         return strokeTool_.get();
+    case ModeMagicBrush:
+    case ModeRestoreBrush:
+    case ModeEraseBrush:
+    case ModeBlurBrush:
+    case ModeDesaturationBrush:
+        return brushTool_.get();
     default:
         return nullptr;
     }
@@ -201,7 +246,8 @@ void PluginUI::detachTool()
     DataView::ImageWindow* window = imageWindow();
     if (!window)
         return;
-    for (MyAbstractTool* tool : {static_cast<MyAbstractTool*>(strokeTool_.get())})
+    for (MyAbstractTool* tool : {static_cast<MyAbstractTool*>(strokeTool_.get()),
+                                 static_cast<MyAbstractTool*>(brushTool_.get())})
         if (tool && window->GetTool() == tool)
             window->SetTool(nullptr);
 }

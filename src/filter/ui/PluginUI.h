@@ -27,6 +27,7 @@ class QWidget;
 
 namespace Ilvex {
 
+class BrushTool;
 class CalcThread;
 class DataUtils;
 class StrokeTool;
@@ -98,6 +99,7 @@ public:
     int currentMode() const { return currentMode_; }
     MyAbstractTool* toolFor(int mode) const;
     StrokeTool* strokeTool() const { return strokeTool_.get(); }
+    BrushTool* brushTool() const { return brushTool_.get(); }
     // The map of an entry, as last saved (the current entry's is saved when
     // it is left).
     ToolParameters parameters(int mode) const;
@@ -169,6 +171,7 @@ private:
     Answerer answerer_;
     bool runInProgress_ = false;
     std::unique_ptr<StrokeTool> strokeTool_;
+    std::unique_ptr<BrushTool> brushTool_;
     std::map<int, ToolParameters> params_;
     int currentMode_ = 0;
     DataView::ImageWindow* window_ = nullptr;

@@ -338,13 +338,33 @@ TEST_F(BrushTools, PanelAndPopupShowTheSameValues)
     EXPECT_EQ(panelRow->value(), 17) << "the panel follows";
     EXPECT_EQ(panelReports.count(), 0) << "without a second report";
 
-    // Escape restores what the popup showed when it opened, in both places.
+    // More edits while the popup is open...
+    f.tool.setThresholds(30, 60);
+    f.tool.setRecovery(70);
+    f.tool.setMagicLab(true);
+    f.tool.setMagicMode(1);
+    f.tool.setDecont(true);
+    // ...and Escape restores what the popup showed when it opened, in both
+    // places.
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(popup, &esc);
     ToolTest::WaitFor([&] { return !popup->isVisible(); }, 2000);
-    EXPECT_EQ(f.tool.Parameters().alphaPower, 0);
+    const BrushParameters& p = f.tool.Parameters();
+    const BrushParameters initial;
+    EXPECT_EQ(p.alphaPower, 0);
+    EXPECT_EQ(p.threshold, initial.threshold);
+    EXPECT_EQ(p.transition, initial.transition);
+    EXPECT_EQ(p.recovery, initial.recovery);
+    EXPECT_EQ(p.useLab, initial.useLab);
+    EXPECT_EQ(p.magicMode, initial.magicMode);
+    EXPECT_EQ(p.decont, initial.decont);
     EXPECT_EQ(panelRow->value(), 0);
     EXPECT_EQ(popupRow->value(), 0);
+    for (QWidget* owner : {panel, popup}) {
+        IlvexDualParam* dual = owner->findChild<IlvexDualParam*>();
+        ASSERT_NE(dual, nullptr);
+        EXPECT_EQ(dual->values(), qMakePair(initial.threshold, initial.transition));
+    }
 
     // Clean and Repair switch Foreground Recovery off, Calculate on.
     QGroupBox* recovery = nullptr;

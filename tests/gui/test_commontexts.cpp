@@ -194,6 +194,7 @@ const char* const kCheckableIcons[] = {
     "splitmodes/split_hor1", "splitmodes/split_hor2", "splitmodes/split_back_white",
     "splitmodes/split_back_gray", "splitmodes/split_back_black", "splitmodes/split_back_custom",
     "brush/magic_clear", "brush/magic_calc", "brush/magic_repair",
+    "tools/new_select", "tools/add_select", "tools/sub_select",
 };
 
 int opaquePixels(const QImage& image)
@@ -226,8 +227,11 @@ TEST(CommandIcons, EveryStyleFindsThemWithTheirStates)
         for (const char* name : kCheckableIcons) {
             const QIcon icon = Style::iconByName(QString::fromLatin1(name));
             ASSERT_FALSE(icon.isNull()) << name;
+            const QImage plain = imageOf(icon, QIcon::Normal, QIcon::Off);
             const QImage checked = imageOf(icon, QIcon::Normal, QIcon::On);
-            EXPECT_NE(imageOf(icon, QIcon::Normal, QIcon::Off), checked) << name;
+            // Without a plate of its own, the plain image is the glyph alone.
+            EXPECT_GT(opaquePixels(plain), 8) << name;
+            EXPECT_NE(plain, checked) << name;
             EXPECT_NE(imageOf(icon, QIcon::Active, QIcon::Off), checked) << name;
         }
         EXPECT_TRUE(capture.captured().isEmpty()) << capture.captured().join(QLatin1Char('|')).toStdString();
@@ -235,11 +239,10 @@ TEST(CommandIcons, EveryStyleFindsThemWithTheirStates)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 }
 
-// The magic brush's modes sit side by side as one choice: whatever the look,
+// A brush's mode buttons sit side by side as one choice: whatever the look,
 // checked or not, no two of them may show the same picture.
-TEST(CommandIcons, MagicBrushModesDiffer)
+void expectModesDiffer(const char* const (&modes)[3])
 {
-    const char* const modes[] = {"brush/magic_clear", "brush/magic_calc", "brush/magic_repair"};
     for (const QString& styleName : Style::styleNames()) {
         SCOPED_TRACE(styleName.toStdString());
         QApplication::setStyle(Style::createStyle(styleName));
@@ -256,6 +259,18 @@ TEST(CommandIcons, MagicBrushModesDiffer)
         }
     }
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
+TEST(CommandIcons, MagicBrushModesDiffer)
+{
+    const char* const modes[] = {"brush/magic_clear", "brush/magic_calc", "brush/magic_repair"};
+    expectModesDiffer(modes);
+}
+
+TEST(CommandIcons, QuickSelectionModesDiffer)
+{
+    const char* const modes[] = {"tools/new_select", "tools/add_select", "tools/sub_select"};
+    expectModesDiffer(modes);
 }
 
 // Pixels in one of the three pure mark colours (0 red, 1 green, 2 blue),

@@ -553,6 +553,50 @@ def magic_mode_icon(t, name, state):
     return svg(16, 16, body + _mode_sign(MAGIC_MODES[name], ink if disabled else _hl(t)))
 
 
+# ---------------------------------------------------------------------------
+# The quick-selection brush's three mode buttons, checkable like the magic
+# brush's and drawn in the same states. The modes differ only in what a
+# stroke does to the selection there is, so all three show the same dashed
+# selection in the same place and the sign alone tells them apart: none where
+# the stroke makes a new selection, a plus where it adds, a minus where it
+# takes away.
+
+SELECT_MODES = {"tools/new_select": None, "tools/add_select": "plus", "tools/sub_select": "minus"}
+
+# The selection's corners; the sign takes the place of the lower-right one.
+_SEL_L, _SEL_T, _SEL_R, _SEL_B = 2.5, 2.5, 13.5, 12.5
+
+
+def _selection_outline(kind, ink):
+    if kind is None:
+        return [rect(_SEL_L, _SEL_T, _SEL_R - _SEL_L, _SEL_B - _SEL_T, stroke=ink, sw=1.2, dash=ANTS)]
+    # With a sign the outline stops short of it: ants running into the bars
+    # would merge with them at 16 px and the sign would no longer read.
+    d = "M7 %s H%s V%s H%s V7" % (_num(_SEL_B), _num(_SEL_L), _num(_SEL_T), _num(_SEL_R))
+    return [path(d, stroke=ink, sw=1.2, cap="butt", join="miter", dash=ANTS)]
+
+
+def _select_sign(kind, c):
+    # The sign is all that tells the modes apart, so its bars are two pixels
+    # wide between pixel edges: at 16 px they come out solid, where a thinner
+    # bar on pixel centres smears into a faint three-pixel band. One pixel
+    # stays clear inside the checked plate's rim.
+    bars = "M8 11 H14" if kind == "minus" else "M8 11 H14 M11 8 V14"
+    return [path(bars, stroke=c, sw=2, cap="butt")]
+
+
+def select_mode_icon(t, name, state):
+    ink = t[dict(PLAIN_STATES + CHECKED_STATES)[state]]
+    body = []
+    if state.startswith("checked"):
+        body.append(rect(0.5, 0.5, 15, 15, fill=t["boxPressed"], stroke=t["frame"], sw=1, rx=2))
+    kind = SELECT_MODES[name]
+    body += _selection_outline(kind, ink)
+    if kind:
+        body += _select_sign(kind, ink if state.endswith("disabled") else _hl(t))
+    return svg(16, 16, body)
+
+
 def command_icon(t, name, state):
     ink = t[dict(PLAIN_STATES)[state]]
     if name in TOOL_ICONS:
@@ -816,6 +860,9 @@ def files():
             for name in sorted(MAGIC_MODES):
                 for state, _ in PLAIN_STATES + CHECKED_STATES:
                     out.append((folder + "%s-%s.svg" % (name, state), magic_mode_icon(t, name, state)))
+            for name in sorted(SELECT_MODES):
+                for state, _ in PLAIN_STATES + CHECKED_STATES:
+                    out.append((folder + "%s-%s.svg" % (name, state), select_mode_icon(t, name, state)))
             for name in SPLIT_ICONS:
                 states = PLAIN_STATES if name == "split_swap" else PLAIN_STATES + CHECKED_STATES
                 for state, _ in states:

@@ -18,6 +18,7 @@ template <typename T>
 cByColorPotting<T>::cByColorPotting(DataChannel& labels, const PixelPlane& image, int threshold_)
     : cSeedWave(labels), threshold(threshold_)
 {
+    static_assert(sizeof(T) == 1, "the term tables cover 8-bit differences");
     for (int id = ChannelId_Gray; id <= ChannelId_Indexed; ++id) {
         if (const DataChannel* c = image.channel(ChannelId(id))) {
             channels.push_back(c);
@@ -25,6 +26,10 @@ cByColorPotting<T>::cByColorPotting(DataChannel& labels, const PixelPlane& image
         }
     }
     channelCount = int(channels.size());
+    terms.resize(channels.size());
+    for (std::size_t c = 0; c < channels.size(); ++c)
+        for (int d = -255; d <= 255; ++d)
+            terms[c][std::size_t(d + 255)] = d * d / divisors[c];
     reference.assign(channels.size(), 0u);
     tileData.assign(channels.size(), nullptr);
     cursors.reserve(channels.size());
@@ -42,7 +47,7 @@ int cByColorPotting<T>::distance(const unsigned* colour) const
     int sum = 0;
     for (int c = 0; c < channelCount; ++c) {
         const int d = int(colour[c]) - int(reference[std::size_t(c)]);
-        sum += d * d / divisors[std::size_t(c)];
+        sum += terms[std::size_t(c)][std::size_t(d + 255)];
     }
     return sum;
 }
@@ -50,8 +55,15 @@ int cByColorPotting<T>::distance(const unsigned* colour) const
 template <typename T>
 bool cByColorPotting<T>::acceptPixel(const IPoint& pixel)
 {
-    unsigned colour[MaxColourChannels];
     const int at = (pixel.y & TileMask) * TileSize + (pixel.x & TileMask);
+    if (channelCount == 3) {
+        // The Lab image of the brush: the loop unrolled.
+        const int sum = terms[0][std::size_t(int(tileData[0][at]) - int(reference[0]) + 255)] +
+                        terms[1][std::size_t(int(tileData[1][at]) - int(reference[1]) + 255)] +
+                        terms[2][std::size_t(int(tileData[2][at]) - int(reference[2]) + 255)];
+        return sum < threshold;
+    }
+    unsigned colour[MaxColourChannels];
     for (int c = 0; c < channelCount; ++c)
         colour[c] = unsigned(tileData[std::size_t(c)][at]);
     return similar(colour);

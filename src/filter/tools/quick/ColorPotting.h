@@ -16,6 +16,7 @@
 
 #include "filter/tools/quick/SeedWave.h"
 
+#include <array>
 #include <vector>
 
 namespace Ilvex {
@@ -52,6 +53,9 @@ private:
     std::vector<DataStorage::DataChannel::TileReadOnly> cursors;
     std::vector<const T*> tileData;
     std::vector<int> divisors;
+    // Per channel, the term of a difference d (-255..255, at d + 255):
+    // d^2 / divisor, so the per-pixel test neither divides nor branches.
+    std::vector<std::array<int, 511>> terms;
 };
 
 extern template class cByColorPotting<unsigned char>;

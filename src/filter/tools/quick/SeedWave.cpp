@@ -63,9 +63,13 @@ void cSeedWave::appendReserved(int tile, const IPoint& p)
     list.push_back(p);
 }
 
-void cSeedWave::growBounds(const IPoint& p)
+// bounds is never empty while a grow runs: it starts as the seed pixel.
+inline void cSeedWave::growBounds(const IPoint& p)
 {
-    bounds = bounds.united(IRect(p.x, p.y, p.x + 1, p.y + 1));
+    bounds.left = std::min(bounds.left, p.x);
+    bounds.top = std::min(bounds.top, p.y);
+    bounds.right = std::max(bounds.right, p.x + 1);
+    bounds.bottom = std::max(bounds.bottom, p.y + 1);
 }
 
 void cSeedWave::grow(const IPoint& seed, int maxGenerations, const IPoint& areaTopLeft,
@@ -206,15 +210,19 @@ void cSeedWave::growInTile(int tile)
     const IRect inner = (r.width() >= 3 && r.height() >= 3)
                             ? IRect(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1)
                             : IRect();
+    // Held locally: the virtual test in between would make the compiler
+    // reload them from the object for every pixel.
+    const std::uint8_t freeLabel = free_, filledLabel = filled_, rejectedLabel = rejected_;
     auto test = [&](const IPoint& n) {
-        if (label(data, n) != free_)
+        std::uint8_t& l = data[(n.y & TileMask) * TileSize + (n.x & TileMask)];
+        if (l != freeLabel)
             return;
         if (acceptPixel(n)) {
-            setLabel(data, n, filled_);
+            l = filledLabel;
             list.push_back(n);
             growBounds(n);
         } else {
-            setLabel(data, n, rejected_);
+            l = rejectedLabel;
         }
     };
 

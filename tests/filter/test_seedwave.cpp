@@ -403,4 +403,23 @@ TEST(SeedWave, EachGrowComparesWithItsOwnSeed)
     EXPECT_EQ(readAll(labels), Bytes(800, 255));
 }
 
+// A tile number beyond the image is a broken invariant, not a stroke's
+// outcome: the program stops with the tile and the image's tile count.
+class TileProbe : public cByColorPotting<unsigned char> {
+public:
+    using cByColorPotting::cByColorPotting;
+    void prepare(int tile) { prepareTile(tile); }
+};
+
+TEST(SeedWaveDeathTest, TileBeyondTheImageIsFatal)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Lab lab(130, 70, {1, 2, 3});
+    const PixelPlane plane = lab.plane();
+    DataChannel labels(ISize(130, 70), ChannelType_UInt8);
+    TileProbe probe(labels, plane, 4);
+    probe.prepare(5); // the last tile is fine
+    EXPECT_DEATH(probe.prepare(6), "cByColorPotting::prepareTile\\( 6 \\), tileCount = 6");
+}
+
 } // namespace

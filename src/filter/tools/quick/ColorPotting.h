@@ -31,11 +31,6 @@ public:
     cByColorPotting(DataStorage::DataChannel& labels, const DataStorage::PixelPlane& image, int threshold);
     ~cByColorPotting() override;
 
-    // The distance rule above against the current reference (the last seed's
-    // colour), for callers that judge pixels the way the fill does.
-    int distance(const unsigned* colour) const;
-    int colourChannels() const { return channelCount; }
-
 protected:
     bool acceptPixel(const IPoint& pixel) override;
     bool canTestTile(int tile) override;
@@ -44,6 +39,9 @@ protected:
     void onStart(const IPoint& seed) override;
 
 private:
+    // The distance rule above against the current reference (the last
+    // seed's colour).
+    int distance(const unsigned* colour) const;
     bool similar(const unsigned* colour) const { return distance(colour) < threshold; }
 
     int threshold = 0;

@@ -118,11 +118,9 @@ float nudged(float v)
     return std::nextafter(v, std::numeric_limits<float>::infinity());
 }
 
-} // namespace
-
 // 2 when the tile lies inside the capsule of a-b, 1 when outside, 0 when it
 // must be processed pixel by pixel.
-static int classifyTileForSegment(const IRect& t, double ax, double ay, double bx, double by, double r2)
+int classifyTileForSegment(const IRect& t, double ax, double ay, double bx, double by, double r2)
 {
     const double r = std::sqrt(r2);
     const double d[4] = {segmentDistance2(t.left, t.top, ax, ay, bx, by),
@@ -156,8 +154,6 @@ static int classifyTileForSegment(const IRect& t, double ax, double ay, double b
     }
     return 1;
 }
-
-namespace {
 
 // The shape being marked: a dab around one centre or a capsule around a
 // segment, in the pixel-centre convention (already shifted by -0.5).
@@ -352,11 +348,9 @@ bool usableInput(float x, float y, float r)
     return std::isfinite(x) && std::isfinite(y) && std::isfinite(r) && r > 0;
 }
 
-} // namespace
-
 // Why lambda > 0 may fall back to direct painting: the flood needs an 8-bit
 // colour image exactly the map's size (its tile numbers index the image).
-static bool floodPossible(const DataChannel* map, const PixelPlane* image)
+bool floodPossible(const DataChannel* map, const PixelPlane* image)
 {
     if (!map || !image || map->type() != ChannelType_UInt8 || image->size() != map->size())
         return false;
@@ -369,8 +363,6 @@ static bool floodPossible(const DataChannel* map, const PixelPlane* image)
         }
     return any;
 }
-
-namespace {
 
 void addPending(RectRegion* region, const IRect& changed, const ISize& size)
 {

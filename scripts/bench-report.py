@@ -209,6 +209,11 @@ PAIRS += [Pair("brush dabs, diameter %d, hardness 50 vs libmypaint" % d, r"BM_Br
 PAIRS += [Pair("blur brush stroke, 4000x300 band of a 4000x4000 u8 mask, radius 3 vs GaussianBlur of the band",
                r"BM_BrushBlurStroke/real_time", r"BM_BrushBlurOpenCv/real_time", 1, 1)]
 
+# The quick-selection brush's colour flood of one large flat region against
+# OpenCV's fixed-range flood fill of the same pixels.
+PAIRS += [Pair("colour flood 8000x8000 Lab8, flat region with noise vs cv::floodFill (4-connected, fixed range)",
+               r"BM_ColorFlood_Ours/real_time", r"BM_ColorFlood_OpenCV/real_time", 1, 1)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Ilvex {
 
 using namespace DataStorage;
@@ -129,39 +133,90 @@ void gatherWindow(Window& win, const TileGrid& grid, TileNeighbours& nb, DataCha
     corner(bottom && right, 1, 1, 0, 0, win.px[h + 1][w + 1]);
 }
 
+// The merge of one row with a full window: every pixel of the 64 has all
+// nine neighbours, so m = (sum + 4) / 9. Returns whether a pixel changed.
+bool mergeFullRow(const Window& win, int j, bool invert, uint8_t* row)
+{
+#if defined(__SSE2__)
+    // Column sums of the three rows for window columns 0 .. 65, then sums of
+    // three neighbouring columns; (sum + 4) / 9 as a multiply-high by
+    // 58255 / 2^19, exact for sums up to 2299.
+    alignas(16) uint16_t col[TileSize + 8];
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = 0; i < TileSize; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&win.px[j - 1][i]));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&win.px[j][i]));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&win.px[j + 1][i]));
+        const __m128i lo = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero)),
+                                         _mm_unpacklo_epi8(c, zero));
+        const __m128i hi = _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero)),
+                                         _mm_unpackhi_epi8(c, zero));
+        _mm_store_si128(reinterpret_cast<__m128i*>(col + i), lo);
+        _mm_store_si128(reinterpret_cast<__m128i*>(col + i + 8), hi);
+    }
+    for (int i = TileSize; i < TileSize + 2; ++i)
+        col[i] = uint16_t(win.px[j - 1][i] + win.px[j][i] + win.px[j + 1][i]);
+    const __m128i four = _mm_set1_epi16(4), magic = _mm_set1_epi16(int16_t(58255));
+    const __m128i full = _mm_set1_epi8(char(0xff));
+    __m128i same = full;
+    for (int i = 0; i < TileSize; i += 16) {
+        __m128i m[2];
+        for (int k = 0; k < 2; ++k) {
+            const uint16_t* c = col + i + 8 * k;
+            const __m128i sum = _mm_add_epi16(
+                _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 1))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 2)));
+            m[k] = _mm_srli_epi16(_mm_mulhi_epu16(_mm_add_epi16(sum, four), magic), 3);
+        }
+        __m128i mean = _mm_packus_epi16(m[0], m[1]);
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i v = invert ? _mm_min_epu8(old, _mm_xor_si128(mean, full)) : _mm_max_epu8(old, mean);
+        same = _mm_and_si128(same, _mm_cmpeq_epi8(v, old));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), v);
+    }
+    return _mm_movemask_epi8(same) != 0xffff;
+#else
+    bool changed = false;
+    for (int i = 1; i <= TileSize; ++i) {
+        unsigned sum = 0;
+        for (int v = j - 1; v <= j + 1; ++v)
+            sum += unsigned(win.px[v][i - 1]) + win.px[v][i] + win.px[v][i + 1];
+        const int m = int((sum + 4) / 9);
+        const uint8_t old = row[i - 1];
+        const uint8_t v = uint8_t(invert ? std::min(int(old), 255 - m) : std::max(int(old), m));
+        changed |= v != old;
+        row[i - 1] = v;
+    }
+    return changed;
+#endif
+}
+
 // out = the tile's selection merged with the rounded 3 x 3 means of the
-// window; returns whether a pixel inside the channel changed.
+// window; returns whether a pixel inside the channel changed. Rows and
+// columns where the window is cut divide by the pixels it keeps.
 bool mergeMeans(const Window& win, int w, int h, bool invert, uint8_t* out)
 {
     uint16_t colSum[TileSize + 2];
     bool changed = false;
+    const bool fullWidth = w == TileSize && win.colIn[0] && win.colIn[TileSize + 1];
     for (int j = 1; j <= h; ++j) {
+        const int rows = win.rowIn[j - 1] + 1 + win.rowIn[j + 1];
+        uint8_t* row = out + (j - 1) * TileSize;
+        if (fullWidth && rows == 3) {
+            changed |= mergeFullRow(win, j, invert, row);
+            continue;
+        }
         for (int i = 0; i <= w + 1; ++i)
             colSum[i] = uint16_t(win.px[j - 1][i] + win.px[j][i] + win.px[j + 1][i]);
-        const int rows = win.rowIn[j - 1] + 1 + win.rowIn[j + 1];
-        uint8_t m[TileSize];
         for (int i = 1; i <= w; ++i) {
             const unsigned sum = unsigned(colSum[i - 1]) + colSum[i] + colSum[i + 1];
-            if (rows == 3 && i > 1 && i < w) {
-                m[i - 1] = uint8_t((sum + 4) / 9);
-            } else {
-                const unsigned n = unsigned(rows * (win.colIn[i - 1] + 1 + win.colIn[i + 1]));
-                m[i - 1] = uint8_t((sum + n / 2) / n);
-            }
-        }
-        uint8_t* row = out + (j - 1) * TileSize;
-        if (invert) {
-            for (int i = 0; i < w; ++i) {
-                const uint8_t v = uint8_t(std::min<int>(row[i], 255 - m[i]));
-                changed |= v != row[i];
-                row[i] = v;
-            }
-        } else {
-            for (int i = 0; i < w; ++i) {
-                const uint8_t v = std::max(row[i], m[i]);
-                changed |= v != row[i];
-                row[i] = v;
-            }
+            const unsigned n = unsigned(rows * (win.colIn[i - 1] + 1 + win.colIn[i + 1]));
+            const int m = int((sum + n / 2) / n);
+            const uint8_t old = row[i - 1];
+            const uint8_t v = uint8_t(invert ? std::min(int(old), 255 - m) : std::max(int(old), m));
+            changed |= v != old;
+            row[i - 1] = v;
         }
     }
     return changed;

@@ -314,6 +314,10 @@ private:
                 std::vector<int>().swap(b);
             }
         }
+        int roots = 0;
+        for (int k = 1; k <= n; ++k)
+            roots += forest_.find(k) == k;
+        components.reserve(size_t(roots));
         for (int k = 1; k <= n; ++k) {
             if (forest_.find(k) != k)
                 continue;

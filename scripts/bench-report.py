@@ -214,6 +214,17 @@ PAIRS += [Pair("blur brush stroke, 4000x300 band of a 4000x4000 u8 mask, radius 
 PAIRS += [Pair("colour flood 8000x8000 Lab8, flat region with noise vs cv::floodFill (4-connected, fixed range)",
                r"BM_ColorFlood_Ours/real_time", r"BM_ColorFlood_OpenCV/real_time", 1, 1)]
 
+# Region labelling of an 8000 x 8000 map (bounds kept) against
+# connectedComponentsWithStats with the same connectivity, and the quick
+# selection's softened merge of the whole map against a plain 3 x 3 box blur.
+PAIRS += [Pair("label components 8000x8000 %s, %d-connected vs connectedComponentsWithStats" % (name, conn),
+               r"BM_RegionLabels_Ours/map:%d/conn:%d/side:8000/real_time" % (kind, conn),
+               r"BM_RegionLabels_OpenCV/map:%d/conn:%d/side:8000/real_time" % (kind, conn), 1, 1)
+          for kind, name, conn in ((0, "noise 45%", 4), (0, "noise 45%", 8), (1, "column serpentine", 4),
+                                   (2, "row serpentine", 4))]
+PAIRS += [Pair("merge map into selection 8000x8000 (3x3 mean, max) vs cv::blur 3x3",
+               r"BM_ApplySelect_Ours/real_time", r"BM_ApplySelect_OpenCVBlur/real_time", 1, 1)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

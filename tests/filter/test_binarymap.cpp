@@ -140,9 +140,11 @@ TEST(MakeBinaryMap, MarksExactKeyValuesAndKeepsUniformTilesUniform)
             const Image got = fromChannel(map);
             for (std::size_t i = 0; i < got.px.size(); ++i)
                 ASSERT_EQ(got.px[i], selection.px[i] == key ? 255 : 0) << "pixel " << i;
-            for (int t = 0; t < sel.tileCount(); ++t)
-                if (sel.isTileUniform(t))
+            for (int t = 0; t < sel.tileCount(); ++t) {
+                if (sel.isTileUniform(t)) {
                     EXPECT_TRUE(map.isTileUniform(t)) << "tile " << t;
+                }
+            }
         }
     }
 }
@@ -207,8 +209,9 @@ TEST(ApplySelect, MatchesThePlainMeanOverRandomTileMixes)
                     for (int y = r.top; y < r.bottom; ++y)
                         for (int x = r.left; x < r.right; ++x)
                             same = same && got.at(x, y) == selection.at(x, y);
-                    if (same)
+                    if (same) {
                         EXPECT_EQ(sel.tileAt(t), before.tileAt(t)) << "tile " << t << " was copied";
+                    }
                     EXPECT_EQ(sel.isTileUniform(t), fresh.isTileUniform(t)) << "tile " << t;
                 }
             }

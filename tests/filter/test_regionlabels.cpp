@@ -432,9 +432,11 @@ TEST(DeleteSmallHoles, FillsExactlyTheRegionsUnderTheThreshold)
         const bool filledAny = !expectedBounds.isEmpty();
         EXPECT_EQ(log.count(QString::asprintf("fillByList( %dx%d )\n", c.size.width, c.size.height)),
                   filledAny ? 1 : 0);
-        if (!filledAny)
-            for (int t = 0; t < map.tileCount(); ++t)
+        if (!filledAny) {
+            for (int t = 0; t < map.tileCount(); ++t) {
                 EXPECT_EQ(map.tileAt(t), before.tileAt(t)) << "tile " << t << " was written";
+            }
+        }
     }
 }
 

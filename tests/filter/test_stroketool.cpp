@@ -454,8 +454,8 @@ TEST_F(StrokeTools, PluginUIPaletteSwitching)
     EXPECT_EQ(tool->PenSize(), 10);
     EXPECT_EQ(ui.parameters(1), map({{"maxSize", 100}, {"penSize", 10}}));
 
-    // An entry without a tool yet leaves no tool on the window.
-    EXPECT_FALSE(ui.selectTool(5));
+    // An entry without a tool leaves no tool on the window.
+    EXPECT_FALSE(ui.selectTool(0));
     EXPECT_EQ(w.shown.window.GetTool(), nullptr);
     EXPECT_TRUE(ui.selectTool(2));
     EXPECT_EQ(w.shown.window.GetTool(), tool);

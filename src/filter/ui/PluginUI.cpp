@@ -2,6 +2,7 @@
 
 #include "filter/mask/CalcThread.h"
 #include "filter/tools/BrushTool.h"
+#include "filter/tools/SmartTool.h"
 #include "filter/tools/StrokeTool.h"
 
 #include "dataview/window/ImageWindow.h"
@@ -181,6 +182,12 @@ void PluginUI::createTools()
     connect(strokeTool_.get(), &ThreadTool::drawed, this, &PluginUI::my_StrokeTool_drawed);
     connect(strokeTool_.get(), &ThreadTool::DefaultsClicked, this, &PluginUI::my_toolSetDefaults);
 
+    smartTool_ = std::make_unique<SmartTool>(nullptr);
+    smartTool_->SetDataUtils(thread_->data);
+    RegisterModeTexts(*smartTool_);
+    connect(smartTool_.get(), &ThreadTool::drawed, this, &PluginUI::my_StrokeTool_drawed);
+    connect(smartTool_.get(), &ThreadTool::DefaultsClicked, this, &PluginUI::my_toolSetDefaults);
+
     brushTool_ = std::make_unique<BrushTool>(nullptr);
     brushTool_->SetDataUtils(thread_->data);
     brushTool_->SetOptionsWidget(colorLists_);
@@ -201,6 +208,8 @@ MyAbstractTool* PluginUI::toolFor(int mode) const
     case ModeKeepPencil:
     case ModeStrokeEraser:
         return strokeTool_.get();
+    case ModeQuickSelection:
+        return smartTool_.get();
     case ModeMagicBrush:
     case ModeRestoreBrush:
     case ModeEraseBrush:
@@ -247,7 +256,8 @@ void PluginUI::detachTool()
     if (!window)
         return;
     for (MyAbstractTool* tool : {static_cast<MyAbstractTool*>(strokeTool_.get()),
-                                 static_cast<MyAbstractTool*>(brushTool_.get())})
+                                 static_cast<MyAbstractTool*>(brushTool_.get()),
+                                 static_cast<MyAbstractTool*>(smartTool_.get())})
         if (tool && window->GetTool() == tool)
             window->SetTool(nullptr);
 }

@@ -30,6 +30,7 @@ namespace Ilvex {
 class BrushTool;
 class CalcThread;
 class DataUtils;
+class SmartTool;
 class StrokeTool;
 
 namespace DataView {
@@ -100,6 +101,7 @@ public:
     MyAbstractTool* toolFor(int mode) const;
     StrokeTool* strokeTool() const { return strokeTool_.get(); }
     BrushTool* brushTool() const { return brushTool_.get(); }
+    SmartTool* smartTool() const { return smartTool_.get(); }
     // The map of an entry, as last saved (the current entry's is saved when
     // it is left).
     ToolParameters parameters(int mode) const;
@@ -172,6 +174,7 @@ private:
     bool runInProgress_ = false;
     std::unique_ptr<StrokeTool> strokeTool_;
     std::unique_ptr<BrushTool> brushTool_;
+    std::unique_ptr<SmartTool> smartTool_;
     std::map<int, ToolParameters> params_;
     int currentMode_ = 0;
     DataView::ImageWindow* window_ = nullptr;

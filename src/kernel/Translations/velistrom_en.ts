@@ -160,6 +160,34 @@
             <source>COMPLEX_UseWeights_HINT</source>
             <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Use Weights&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Give the keep colours the priorities set in the list.</translation>
         </message>
+        <message>
+            <source>Replace</source>
+            <translation>Replace</translation>
+        </message>
+        <message>
+            <source>Add</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>Subtract</source>
+            <translation>Subtract</translation>
+        </message>
+        <message>
+            <source>SMART_MODE_REPLACE_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Replace&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The stroke makes a new selection in place of the current one.</translation>
+        </message>
+        <message>
+            <source>SMART_MODE_ADD_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Add&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The stroke adds to the current selection.</translation>
+        </message>
+        <message>
+            <source>SMART_MODE_SUBTRACT_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Subtract&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The stroke removes from the current selection.</translation>
+        </message>
+        <message>
+            <source>SMART_TOLERANCE_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Tolerance&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;How different a colour may be from the colour under the brush and still join the selection. At 0 the brush selects only what it covers.</translation>
+        </message>
     </context>
     <context>
         <name>PluginUIClass</name>

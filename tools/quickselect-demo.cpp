@@ -1,0 +1,170 @@
+// One quick-selection stroke on an image the way a person would paint it:
+// the masking document of the image (with the selection from --base, when
+// given) is shown in an offscreen image window, the filter's quick-selection
+// brush is the active tool, and the path is dragged with the left button
+// through the tool's work thread and the workspace. The active selection is
+// written as an 8-bit gray PNG of the image's size (255 selected).
+//
+//   quickselect-demo IN.png OUT_SEL.png --tolerance T --mode replace|add|subtract --path "x,y x,y ..."
+//                    [--size N] [--base SEL.png]
+
+#include "ToolArgs.h"
+#include "ToolImages.h"
+#include "ToolPointer.h"
+
+#include "filter/mask/DataUtils.h"
+#include "filter/mask/MaskDocument.h"
+#include "filter/tools/SmartTool.h"
+#include "filter/ui/PluginUI.h"
+
+#include "document/model/DocumentData.h"
+#include "document/objects/Selection.h"
+#include "document/workspace/WorkSpace.h"
+
+#include "datastorage/channel/ChannelOps.h"
+
+#include <QApplication>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+using namespace Ilvex;
+
+namespace {
+
+void usage()
+{
+    std::fputs("usage: quickselect-demo IN.png OUT_SEL.png --tolerance T --mode replace|add|subtract\n"
+               "                        --path \"x,y x,y ...\" [--size N] [--base SEL.png]\n"
+               "Paints one stroke with the filter's quick-selection brush (tolerance 0 to 100;\n"
+               "0 paints soft discs, above 0 floods similar colours) and writes the selection\n"
+               "as 8-bit gray (255 selected). --base gives the selection to start from.\n",
+               stdout);
+}
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "quickselect-demo: %s\n", qPrintable(message));
+    return 1;
+}
+
+DataStorage::DataChannel grayChannel(const QImage& image)
+{
+    return ToolImages::componentChannel(image.convertToFormat(QImage::Format_Grayscale16), 1, 0,
+                                        DataStorage::ChannelType_UInt8);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ToolPointer::useOffscreenPlatform();
+    QApplication app(argc, argv);
+    ToolArgs parsed;
+    if (const auto end = startTool({QStringLiteral("--tolerance"), QStringLiteral("--mode"), QStringLiteral("--path"),
+                                    QStringLiteral("--size"), QStringLiteral("--base")},
+                                   usage, fail, parsed))
+        return *end;
+    if (parsed.files.size() != 2) {
+        usage();
+        return fail(QStringLiteral("expected the files IN and OUT_SEL"));
+    }
+    bool ok = false;
+    const int tolerance = parsed.value(QStringLiteral("--tolerance")).toInt(&ok);
+    if (!ok || tolerance < 0 || tolerance > 100)
+        return fail(QStringLiteral("--tolerance must be 0 to 100"));
+    const QString modeText = parsed.value(QStringLiteral("--mode"));
+    const int mode = modeText == QLatin1String("replace") ? SmartTool::ModeReplace
+                     : modeText == QLatin1String("add")   ? SmartTool::ModeAdd
+                     : modeText == QLatin1String("subtract") ? SmartTool::ModeSubtract
+                                                             : -1;
+    if (mode < 0)
+        return fail(QStringLiteral("--mode must be replace, add or subtract"));
+    int size = 50;
+    if (parsed.values.contains(QStringLiteral("--size"))) {
+        size = parsed.value(QStringLiteral("--size")).toInt(&ok);
+        if (!ok || size < 1 || size > 1000)
+            return fail(QStringLiteral("--size must be 1 to 1000"));
+    }
+    std::vector<DPoint> path;
+    QString error;
+    if (!parsed.values.contains(QStringLiteral("--path")))
+        return fail(QStringLiteral("no --path given"));
+    if (!ToolPointer::parsePath(parsed.value(QStringLiteral("--path")), path, error))
+        return fail(error);
+
+    const QImage image = ToolImages::readImage(parsed.files[0], error);
+    if (image.isNull())
+        return fail(error);
+    const int w = image.width(), h = image.height();
+    if (std::int64_t(w) * h > (std::int64_t(1) << 26))
+        return fail(QStringLiteral("%1x%2 is too large").arg(w).arg(h));
+    DataStorage::DataChannel base;
+    if (parsed.values.contains(QStringLiteral("--base"))) {
+        const QImage sel = ToolImages::readImage(parsed.value(QStringLiteral("--base")), error);
+        if (sel.isNull())
+            return fail(error);
+        if (sel.size() != image.size())
+            return fail(QStringLiteral("the selection is %1x%2, the image %3x%4")
+                            .arg(sel.width())
+                            .arg(sel.height())
+                            .arg(w)
+                            .arg(h));
+        base = grayChannel(sel);
+    }
+
+    Document::WorkSpace workspace(QThread::NormalPriority, false);
+    DataUtils data(&workspace);
+    const DataStorage::PixelPlane pixels = ToolImages::sourcePlane(image);
+    OpenMaskDocument(workspace, data, pixels);
+    // The Lab copy of the picture the brush compares colours in.
+    if (!data.Transcate(pixels, nullptr))
+        return fail(QStringLiteral("cannot prepare the picture"));
+    if (base.width() > 0) {
+        workspace.BeginTransaction(QStringLiteral("Base selection"), QString(), 0);
+        Document::Selection::ptr_t sel(new Document::Selection);
+        sel->SetChannel(DataStorage::DataChannel::shared_ptr_t(new DataStorage::DataChannel(base)));
+        workspace.AddSelection(sel, true);
+        workspace.CommitTransaction();
+    }
+    ToolPointer::Window shown(data.strokesPyramid);
+
+    PluginUI ui(data);
+    ui.setImageWindow(&shown.window);
+    ui.selectTool(ModeQuickSelection);
+    ToolParameters map = ui.parameters(ModeQuickSelection);
+    map.insert(QStringLiteral("maxSize"), std::max(size, map.value(QStringLiteral("maxSize")).toInt()));
+    map.insert(QStringLiteral("penSize"), size);
+    map.insert(QStringLiteral("lambda"), tolerance);
+    map.insert(QStringLiteral("mode"), mode);
+    ui.setParameters(ModeQuickSelection, map);
+    SmartTool* tool = ui.smartTool();
+    const int entriesBefore = int(workspace.GetHistory().CurrentSlot().root->entries.size());
+    shown.drag(path);
+    if (!ToolPointer::waitIdle(*tool))
+        return fail(QStringLiteral("the tool did not finish painting"));
+    ui.setImageWindow(nullptr);
+
+    // The active selection in document pixels.
+    QImage out(w, h, QImage::Format_Grayscale8);
+    out.fill(0);
+    const Document::DocumentData& doc = *workspace.GetDocument();
+    const int id = workspace.GetEditState().activeSelection;
+    if (const Document::Selection* sel = id ? doc.FindSelection(id, false).get() : nullptr; sel && sel->GetChannel()) {
+        const DataStorage::DataChannel& ch = *sel->GetChannel();
+        const IPoint o(int(std::floor(sel->GetOffset().x)), int(std::floor(sel->GetOffset().y)));
+        DataStorage::DataChannel placed(ISize(w, h), DataStorage::ChannelType_UInt8);
+        DataStorage::copyRect(placed, ch, IRect(-o.x, -o.y, w - o.x, h - o.y), IPoint(0, 0));
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(w));
+        for (int y = 0; y < h; ++y) {
+            DataStorage::getData(placed, IRect(0, y, w, y + 1), row.data(), unsigned(w));
+            std::copy(row.begin(), row.end(), out.scanLine(y));
+        }
+    }
+    if (!out.save(parsed.files[1], "PNG"))
+        return fail(QStringLiteral("cannot write %1").arg(parsed.files[1]));
+    std::printf("%s: %dx%d, %d history step(s)\n", qPrintable(parsed.files[1]), w, h,
+                int(workspace.GetHistory().CurrentSlot().root->entries.size()) - entriesBefore);
+    return 0;
+}

@@ -40,8 +40,12 @@ public:
     int find(int x)
     {
         if constexpr (Halving) {
-            while (parent_[size_t(x)] != x) {
-                const int g = parent_[size_t(parent_[size_t(x)])];
+            // A label one step below its root (the common case) is left as
+            // it is: rewriting the same parent would only dirty the table.
+            for (int p = parent_[size_t(x)]; p != x; p = parent_[size_t(x)]) {
+                const int g = parent_[size_t(p)];
+                if (g == p)
+                    return p;
                 parent_[size_t(x)] = g;
                 x = g;
             }

@@ -8,6 +8,7 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "dataview/tools/EyeDropperTool.h"
+#include "dataview/tools/PenTool.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,29 @@ TEST_F(ToolAllocations, EyeDropperPicksAndLiveMoves)
     });
     EXPECT_EQ(n, 0);
     EXPECT_GE(reports, 1900) << "the moves read colours";
+    tool.OnMouseRelease(IPoint(200, 150), Qt::NoButton, 0, Qt::LeftButton, handled, 0, nullptr);
+    w.window.SetTool(nullptr);
+}
+
+TEST_F(ToolAllocations, PenMovesDuringAStroke)
+{
+    ShownWindow w(ISize(400, 300), ISize(800, 600));
+    PenTool tool;
+    int segments = 0;
+    QObject::connect(&tool, &PenTool::mouse_moved, [&](QPointF, QPointF) { ++segments; });
+    w.window.SetTool(&tool);
+    w.Move(QPoint(200, 150));
+    bool handled = false;
+    tool.OnMousePress(IPoint(200, 150), Qt::LeftButton, 0, Qt::LeftButton, handled, 0, nullptr);
+    ASSERT_TRUE(tool.IsPressed());
+
+    const long n = allocationsAfterFirst(1000, [&](int i) {
+        bool h = false;
+        // Every other move is far enough to report a segment.
+        tool.OnMouseMove(IPoint(100 + (i % 2) * 10 + i % 100, 150), Qt::LeftButton, 0, h, i, nullptr);
+    });
+    EXPECT_EQ(n, 0);
+    EXPECT_GE(segments, 900);
     tool.OnMouseRelease(IPoint(200, 150), Qt::NoButton, 0, Qt::LeftButton, handled, 0, nullptr);
     w.window.SetTool(nullptr);
 }

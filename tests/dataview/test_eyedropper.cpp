@@ -213,8 +213,9 @@ TEST_F(EyeDropper, PicksTable)
         if (atPress) {
             EXPECT_EQ(r.presses[0].second, c.press);
             expectColor(r.presses[0].first, c.colorSpace, *atPress, tolerance);
-            if (c.alphaIndex < 0)
+            if (c.alphaIndex < 0) {
                 EXPECT_EQ(r.presses[0].first.values[3], 1.0f);
+            }
         }
         ASSERT_EQ(r.selections.size(), atDrag ? 1u : 0u);
         if (atDrag) {
@@ -235,7 +236,9 @@ TEST_F(EyeDropper, LiveColourFollowsThePointerAndEmptiesOnLeave)
     w.window.SetImagePivotZoom(DPoint(W / 2.0, H / 2.0), 8.0, true);
     // Transparent on the left half: live colour reads single pixels.
     const Fixture f{RGBA, DataStorage::ChannelType_Float,
-                    [](int x, int y) { return std::vector<float>{x / float(W), y / float(H), 0.5f, x < W / 2 ? 0.f : 0.5f}; }};
+                    [](int x, int y) {
+                        return std::vector<float>{x / float(W), y / float(H), 0.5f, x < W / 2 ? 0.0f : 0.5f};
+                    }};
     const PixelPlane plane = makePlane(f);
     EyeDropperTool tool;
     tool.liveColor = true;

@@ -96,10 +96,12 @@ TEST_F(Pen, OutlineShapesTable)
         EXPECT_EQ(shapeVisible(tool, PenTool::CrosshairShape), c.crosshair);
         EXPECT_EQ(shapeVisible(tool, PenTool::SizeShape), c.sizeRadius > 0);
         EXPECT_EQ(shapeVisible(tool, PenTool::HardnessShape), c.hardnessRadius > 0);
-        if (c.sizeRadius > 0)
+        if (c.sizeRadius > 0) {
             EXPECT_NEAR(radiusOf(tool, PenTool::SizeShape), c.sizeRadius, 1e-9);
-        if (c.hardnessRadius > 0)
+        }
+        if (c.hardnessRadius > 0) {
             EXPECT_NEAR(radiusOf(tool, PenTool::HardnessShape), c.hardnessRadius, 1e-4);
+        }
         w.window.SetTool(nullptr);
         EXPECT_FALSE(w.window.GetViewport()->IsConnected(&tool.Outline()));
     }

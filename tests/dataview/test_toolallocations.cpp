@@ -77,12 +77,14 @@ TEST_F(ToolAllocations, EyeDropperPicksAndLiveMoves)
     std::vector<std::uint8_t> pixels(std::size_t(64 * 48 * 4));
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = std::uint8_t(i * 7);
-    DataStorage::tSetData(plane, plane.rect(), pixels.data(), 0, DataStorage::PixelFormat(0x201c, DataStorage::ChannelType_UInt8));
+    DataStorage::tSetData(plane, plane.rect(), pixels.data(), 0,
+                          DataStorage::PixelFormat(0x201c, DataStorage::ChannelType_UInt8));
     EyeDropperTool tool;
     tool.liveColor = true;
     tool.SetSamplePlane(&plane);
     int reports = 0;
-    QObject::connect(&tool, &EyeDropperTool::colorSelected, [&](const DataStorage::ColorExchange&, IPoint) { ++reports; });
+    QObject::connect(&tool, &EyeDropperTool::colorSelected,
+                     [&](const DataStorage::ColorExchange&, IPoint) { ++reports; });
     QObject::connect(&tool, &EyeDropperTool::currentColor,
                      [&](const DataStorage::ColorExchange&, IPoint, bool) { ++reports; });
     w.window.SetTool(&tool);

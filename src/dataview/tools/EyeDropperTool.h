@@ -9,9 +9,8 @@
 // viewports of a split view. GUI thread only.
 
 #include "dataview/tools/AbstractTool.h"
-// The colour value type the widget library's colour interface carries; the
-// owners (adjustment panels) pass it on to their colour widgets unchanged.
-#include "gui/ColorSwatch.h"
+
+#include "cmm/converters/ColorExchange.h"
 
 #include <QCursor>
 #include <QObject>

@@ -77,6 +77,51 @@ float rampLightness(float angle, float lighter, float darker)
     return w * darker + (1.0f - w) * lighter;
 }
 
+// Which patch each pixel of the ring image shows depends on the geometry
+// alone: classified once, with the float angles the drawing has always used.
+struct RingCell {
+    enum Kind : std::uint8_t { Picked, Sample, Neighbor, Box, Ramp };
+    int index;    // pixel index in the ring image
+    float angle;  // for the ramp
+    Kind kind;
+    std::uint8_t sector;
+};
+
+struct RingGeometry {
+    std::vector<RingCell> cells;
+};
+
+const RingGeometry& ringGeometry()
+{
+    static const RingGeometry geometry = [] {
+        RingGeometry g;
+        for (int y = -Loupe::Half; y <= Loupe::Half; ++y)
+            for (int x = -Loupe::Half; x <= Loupe::Half; ++x) {
+                const float angle = std::atan2(float(y), float(x));
+                const int r2 = x * x + y * y;
+                const bool onAxis = x == 0 || y == 0;
+                if ((!onAxis && angle > kHalfPi) || r2 < Loupe::InnerR2 || r2 > Loupe::OuterR2)
+                    continue;
+                RingCell c{(y + Loupe::Half) * Loupe::Size + (x + Loupe::Half), angle, RingCell::Ramp, 0};
+                if (r2 <= Loupe::MiddleR2) {
+                    if (angle <= -kHalfPi)
+                        c.kind = RingCell::Picked;
+                    else if (onAxis || angle < 0.0f)
+                        c.kind = RingCell::Sample;
+                    else
+                        c.kind = RingCell::Neighbor;
+                } else if (!(onAxis || angle < 0.0f)) {
+                    c.kind = RingCell::Box;
+                }
+                if (c.kind == RingCell::Neighbor || c.kind == RingCell::Box)
+                    c.sector = std::uint8_t(sectorOf(angle));
+                g.cells.push_back(c);
+            }
+        return g;
+    }();
+    return geometry;
+}
+
 } // namespace
 
 namespace Loupe {
@@ -226,32 +271,33 @@ void EyeDropperTool::RenderLoupe()
         px[2] = std::uint8_t(c.blue());
         px[3] = 255;
     };
-    for (int y = -Loupe::Half; y <= Loupe::Half; ++y)
-        for (int x = -Loupe::Half; x <= Loupe::Half; ++x) {
-            const float angle = std::atan2(float(y), float(x));
-            const int r2 = x * x + y * y;
-            const bool onAxis = x == 0 || y == 0;
-            if ((!onAxis && angle > kHalfPi) || r2 < Loupe::InnerR2 || r2 > Loupe::OuterR2)
-                continue;
-            std::uint8_t* px = out + (std::size_t(y + Loupe::Half) * Loupe::Size + std::size_t(x + Loupe::Half)) * 4;
-            if (r2 <= Loupe::MiddleR2) {
-                if (angle <= -kHalfPi)
-                    put(px, P);
-                else if (onAxis || angle < 0.0f)
-                    put(px, S);
-                else
-                    put(px, N[sectorOf(angle)]);
-            } else if (onAxis || angle < 0.0f) {
-                float r, g, b;
-                Loupe::HslToRgb(hue, saturation, rampLightness(angle, lighter, darker), r, g, b);
-                px[0] = std::uint8_t(std::lround(r * 255.0f));
-                px[1] = std::uint8_t(std::lround(g * 255.0f));
-                px[2] = std::uint8_t(std::lround(b * 255.0f));
-                px[3] = 255;
-            } else {
-                put(px, B[sectorOf(angle)]);
-            }
+    const RingGeometry& ring = ringGeometry();
+    for (std::size_t i = 0; i < ring.cells.size(); ++i) {
+        const RingCell& cell = ring.cells[i];
+        std::uint8_t* px = out + std::size_t(cell.index) * 4;
+        switch (cell.kind) {
+        case RingCell::Picked:
+            put(px, P);
+            break;
+        case RingCell::Sample:
+            put(px, S);
+            break;
+        case RingCell::Neighbor:
+            put(px, N[cell.sector]);
+            break;
+        case RingCell::Box:
+            put(px, B[cell.sector]);
+            break;
+        default: {
+            float r, g, b;
+            Loupe::HslToRgb(hue, saturation, rampLightness(cell.angle, lighter, darker), r, g, b);
+            px[0] = std::uint8_t(std::lround(r * 255.0f));
+            px[1] = std::uint8_t(std::lround(g * 255.0f));
+            px[2] = std::uint8_t(std::lround(b * 255.0f));
+            px[3] = 255;
         }
+        }
+    }
     DS::PixelPlane plane(kRingFormat, ISize(Loupe::Size, Loupe::Size));
     DS::tSetData(plane, IRect(0, 0, Loupe::Size, Loupe::Size), out, unsigned(Loupe::Size * 4), kRingFormat);
     loupe.SetImage(1, plane, IRect(0, 0, Loupe::Size, Loupe::Size), DPoint(62.5, 62.5));
@@ -328,11 +374,17 @@ void EyeDropperTool::ReadRingSamples(const DS::PixelFormat& format, const IRect&
     // A NaN alpha counts as present, as any value but zero does.
     const auto visible = [&](int x, int y) { return alphaOffset < 0 || !(sampleAt(x, y, alphaOffset) == T(0)); };
 
-    IRect boxes[6];
-    for (int b = 0; b < 6; ++b) {
-        const int a = Loupe::BoxHalf[b];
-        boxes[b] = IRect(q.x - a, q.y - a, q.x + a + 1, q.y + a + 1).intersected(box101);
-    }
+    // firstBox[d]: the smallest box holding the pixels at distance d.
+    static const auto firstBox = [] {
+        std::array<std::uint8_t, 51> t{};
+        for (int d = 0; d <= 50; ++d) {
+            int b = 0;
+            while (Loupe::BoxHalf[b] < d)
+                ++b;
+            t[std::size_t(d)] = std::uint8_t(b);
+        }
+        return t;
+    }();
     // Sums and counts of the six boxes, on the thread's scratch memory so a
     // move allocates nothing.
     float* sums = DS::threadScratchFloats(12 * sizeof(float), true);
@@ -345,17 +397,21 @@ void EyeDropperTool::ReadRingSamples(const DS::PixelFormat& format, const IRect&
             continue;
         const int offset = format.offset(e);
         std::fill(sums, sums + 12, 0.0f);
-        for (int y = box101.top; y < box101.bottom; ++y)
+        for (int y = box101.top; y < box101.bottom; ++y) {
+            const int dy = std::abs(y - q.y);
             for (int x = box101.left; x < box101.right; ++x) {
                 if (!visible(x, y))
                     continue;
                 const float v = normalised(sampleAt(x, y, offset));
-                for (int b = 0; b < 6; ++b)
-                    if (x >= boxes[b].left && x < boxes[b].right && y >= boxes[b].top && y < boxes[b].bottom) {
-                        sums[b] += v;
-                        counts[b] += 1.0f;
-                    }
+                // The boxes are nested: a pixel at Chebyshev distance d from
+                // q lies in every box from the first whose half side
+                // reaches d; each box still sums its pixels in row order.
+                for (int b = firstBox[std::max(dy, std::abs(x - q.x))]; b < 6; ++b) {
+                    sums[b] += v;
+                    counts[b] += 1.0f;
+                }
             }
+        }
         for (int b = 0; b < 6; ++b)
             if (counts[b] > 0.0f) {
                 boxColors[b].values[component] = sums[b] / counts[b];

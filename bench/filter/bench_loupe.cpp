@@ -5,7 +5,7 @@
 // Ours: EyeDropperTool::UpdateLoupe at pixels that alternate, so every call
 // reads the 101 x 101 box, takes the six means, the neighbours and the
 // centre, and redraws the 125 x 125 ring image (colour conversions to sRGB
-// included). OpenCV: the six means only, which is the arithmetic part.
+// included). OpenCV: the six means only, the arithmetic alone.
 
 #include "BenchApplication.h"
 #include "BenchThreads.h"

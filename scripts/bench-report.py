@@ -225,6 +225,11 @@ PAIRS += [Pair("label components 8000x8000 %s, %d-connected vs connectedComponen
 PAIRS += [Pair("merge map into selection 8000x8000 (3x3 mean, max) vs cv::blur 3x3",
                r"BM_ApplySelect_Ours/real_time", r"BM_ApplySelect_OpenCVBlur/real_time", 1, 1)]
 
+# One resample of the eyedropper's loupe (box means, neighbours and the
+# redrawn ring) against cv::mean of the same six boxes.
+PAIRS += [Pair("loupe resample, six box means up to 101x101 of a 4000x3000 u8 RGB document vs cv::mean of the boxes",
+               r"BM_Loupe_Ours/real_time", r"BM_Loupe_OpenCV/real_time", 1, 1)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

@@ -2,6 +2,7 @@
 
 #include "filter/mask/CalcThread.h"
 #include "filter/tools/BrushTool.h"
+#include "filter/tools/EyeDropperTool.h"
 #include "filter/tools/SmartTool.h"
 #include "filter/tools/StrokeTool.h"
 
@@ -196,8 +197,22 @@ void PluginUI::createTools()
     connect(brushTool_.get(), &ThreadTool::DefaultsClicked, this, &PluginUI::my_toolSetDefaults);
     connect(brushTool_.get(), &BrushTool::pickerClicked, this, &PluginUI::pickerClicked);
     connect(brushTool_.get(), &BrushTool::weightsToggled, this, &PluginUI::setTreeWeightsToggled);
+
+    // Both list pickers work through the one eyedropper; it has no palette
+    // entry of its own.
+    eyeDropperTool_ = std::make_unique<EyeDropperTool>(nullptr);
+    eyeDropperTool_->SetDataUtils(thread_->data);
+    connect(eyeDropperTool_.get(), &EyeDropperTool::colorSelected, this, &PluginUI::pointPicked);
     for (const ModeText& t : kModeTexts)
         params_[t.mode] = DefaultParameters(t.mode);
+}
+
+void PluginUI::pointPicked(QColor color)
+{
+    if (activePicker_ && activePicker_ == btnEyeKeep)
+        addListColor(true, color);
+    else if (activePicker_ && activePicker_ == btnEyeDrop)
+        addListColor(false, color);
 }
 
 MyAbstractTool* PluginUI::toolFor(int mode) const
@@ -257,7 +272,8 @@ void PluginUI::detachTool()
         return;
     for (MyAbstractTool* tool : {static_cast<MyAbstractTool*>(strokeTool_.get()),
                                  static_cast<MyAbstractTool*>(brushTool_.get()),
-                                 static_cast<MyAbstractTool*>(smartTool_.get())})
+                                 static_cast<MyAbstractTool*>(smartTool_.get()),
+                                 static_cast<MyAbstractTool*>(eyeDropperTool_.get())})
         if (tool && window->GetTool() == tool)
             window->SetTool(nullptr);
 }

@@ -28,6 +28,7 @@ class QWidget;
 namespace Ilvex {
 
 class BrushTool;
+class EyeDropperTool;
 class CalcThread;
 class DataUtils;
 class SmartTool;
@@ -102,6 +103,7 @@ public:
     StrokeTool* strokeTool() const { return strokeTool_.get(); }
     BrushTool* brushTool() const { return brushTool_.get(); }
     SmartTool* smartTool() const { return smartTool_.get(); }
+    EyeDropperTool* eyeDropperTool() const { return eyeDropperTool_.get(); }
     // The map of an entry, as last saved (the current entry's is saved when
     // it is left).
     ToolParameters parameters(int mode) const;
@@ -150,6 +152,9 @@ public slots:
     void pickerClicked(QAbstractButton* button);
     // The keep list shows its weights only while the brush uses them.
     void setTreeWeightsToggled(bool on);
+    // The eyedropper picked an sRGB colour: it goes into the list of the
+    // active picker (keep or drop), while that list has room.
+    void pointPicked(QColor color);
 
 signals:
     // Where the progress bar will find the run's progress; barMode 1 shows
@@ -175,6 +180,7 @@ private:
     std::unique_ptr<StrokeTool> strokeTool_;
     std::unique_ptr<BrushTool> brushTool_;
     std::unique_ptr<SmartTool> smartTool_;
+    std::unique_ptr<EyeDropperTool> eyeDropperTool_;
     std::map<int, ToolParameters> params_;
     int currentMode_ = 0;
     DataView::ImageWindow* window_ = nullptr;

@@ -1,0 +1,639 @@
+#include "filter/tools/EyeDropperTool.h"
+
+#include "filter/mask/DataUtils.h"
+
+#include "document/model/DocumentData.h"
+#include "document/workspace/WorkSpace.h"
+
+#include "cmm/profile/BuiltinProfiles.h"
+#include "dataview/window/ImageWindow.h"
+#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/plane/PlaneAccess.h"
+#include "datastorage/plane/PlaneImage.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/pyramid/PyramidReaders.h"
+#include "gpu/FastViewport.h"
+#include "gpu/widget/GPUWidget.h"
+
+#include <QCursor>
+#include <QImage>
+#include <QTransform>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace Ilvex {
+
+namespace DS = DataStorage;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kHalfPi = 1.57079632679490f;
+// Every channel an image may carry, padding excluded.
+constexpr std::uint32_t kImageChannels = 0x3fffe;
+const QColor kGrey(136, 136, 136);
+
+const DS::PixelFormat kRingFormat({ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha},
+                                  DS::ChannelType_UInt8);
+
+template <typename T>
+inline float normalised(T v)
+{
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        return float(v) / 255.0f;
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+        return float(v) / 65535.0f;
+    else
+        return float(v);
+}
+
+float hueToChannel(float p, float q, float t)
+{
+    if (t < 0.0f)
+        t += 1.0f;
+    if (t > 1.0f)
+        t -= 1.0f;
+    if (t < 1.0f / 6.0f)
+        return p + (q - p) * 6.0f * t;
+    if (t < 0.5f)
+        return q;
+    if (t < 2.0f / 3.0f)
+        return p + (q - p) * (2.0f / 3.0f - t) * 6.0f;
+    return p;
+}
+
+// The sector of the lower-right quarter; a float angle a hair below pi/2
+// would otherwise name a seventh sector.
+int sectorOf(float angle) { return std::clamp(int(angle / Loupe::Sector), 0, 5); }
+
+// Lightness of the ramp at an angle of the upper half: the lighter end at the
+// right, the darker at the left.
+float rampLightness(float angle, float lighter, float darker)
+{
+    const float w = angle / -kPi;
+    return w * darker + (1.0f - w) * lighter;
+}
+
+// Which patch each pixel of the ring image shows depends on the geometry
+// alone: classified once, with the float angles the drawing has always used.
+struct RingCell {
+    enum Kind : std::uint8_t { Picked, Sample, Neighbor, Box, Ramp };
+    int index;    // pixel index in the ring image
+    float angle;  // for the ramp
+    Kind kind;
+    std::uint8_t sector;
+};
+
+struct RingGeometry {
+    std::vector<RingCell> cells;
+};
+
+const RingGeometry& ringGeometry()
+{
+    static const RingGeometry geometry = [] {
+        RingGeometry g;
+        for (int y = -Loupe::Half; y <= Loupe::Half; ++y)
+            for (int x = -Loupe::Half; x <= Loupe::Half; ++x) {
+                const float angle = std::atan2(float(y), float(x));
+                const int r2 = x * x + y * y;
+                const bool onAxis = x == 0 || y == 0;
+                if ((!onAxis && angle > kHalfPi) || r2 < Loupe::InnerR2 || r2 > Loupe::OuterR2)
+                    continue;
+                RingCell c{(y + Loupe::Half) * Loupe::Size + (x + Loupe::Half), angle, RingCell::Ramp, 0};
+                if (r2 <= Loupe::MiddleR2) {
+                    if (angle <= -kHalfPi)
+                        c.kind = RingCell::Picked;
+                    else if (onAxis || angle < 0.0f)
+                        c.kind = RingCell::Sample;
+                    else
+                        c.kind = RingCell::Neighbor;
+                } else if (!(onAxis || angle < 0.0f)) {
+                    c.kind = RingCell::Box;
+                }
+                if (c.kind == RingCell::Neighbor || c.kind == RingCell::Box)
+                    c.sector = std::uint8_t(sectorOf(angle));
+                g.cells.push_back(c);
+            }
+        return g;
+    }();
+    return geometry;
+}
+
+} // namespace
+
+namespace Loupe {
+
+void HslToRgb(float h, float s, float l, float& r, float& g, float& b)
+{
+    if (s <= 0.0f) {
+        r = g = b = l;
+    } else {
+        const float q = l < 0.5f ? l * (1.0f + s) : l + s - l * s;
+        const float p = 2.0f * l - q;
+        r = hueToChannel(p, q, h + 1.0f / 3.0f);
+        g = hueToChannel(p, q, h);
+        b = hueToChannel(p, q, h - 1.0f / 3.0f);
+    }
+    r = std::clamp(r, 0.0f, 1.0f);
+    g = std::clamp(g, 0.0f, 1.0f);
+    b = std::clamp(b, 0.0f, 1.0f);
+}
+
+void RgbToHsl(float r, float g, float b, float& h, float& s, float& l)
+{
+    const float mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    l = (mx + mn) / 2.0f;
+    const float d = mx - mn;
+    if (d <= 1e-5f) {
+        h = s = 0.0f;
+        return;
+    }
+    s = l < 0.5f ? d / (mx + mn) : d / (2.0f - mx - mn);
+    if (r == mx)
+        h = (g - b) / d;
+    else if (g == mx)
+        h = (b - r) / d + 2.0f;
+    else
+        h = (r - g) / d + 4.0f;
+    h /= 6.0f;
+    if (h < 0.0f)
+        h += 1.0f;
+}
+
+} // namespace Loupe
+
+EyeDropperTool::EyeDropperTool(QObject* parent)
+    : MyAbstractTool(false, parent), pickedColor(QColor(136, 136, 136)), srgbProfile(CMM::CreateSRGBProfile())
+{
+    cursor = DS::loadCursor("EyeDrop_32x32.png", 2, 15);
+    for (int i = 0; i < 6; ++i) {
+        boxColors[i] = DS::ColorExchange(ColorSpace_RGB);
+        neighborColors[i] = DS::ColorExchange(ColorSpace_RGB);
+    }
+    BuildLoupe();
+}
+
+EyeDropperTool::~EyeDropperTool()
+{
+    qWarning("~EyeDropperTool() exec\n");
+    if (loupeViewport && loupeViewport->IsConnected(&loupe))
+        loupeViewport->DisconnectDecoration(&loupe);
+    loupeViewport = nullptr;
+}
+
+// ---- loupe drawing
+
+void EyeDropperTool::BuildLoupe()
+{
+    const QTransform kept = loupe.GetTransform();
+    loupe.Reset(2, true, 4, 1.0f);
+    loupe.AddImage(DS::PixelPlane(), IRect(0, 0, 0, 0), DPoint(0, 0), true, 1);
+
+    DS::registerCursorResources();
+    QImage frame(QStringLiteral(":/cursors/EyeDrop_frame.png"));
+    frame = frame.convertToFormat(QImage::Format_ARGB32);
+    DS::PixelPlane framePlane(DS::PixelFormat::bgra8, ISize(frame.width(), frame.height()));
+    const IRect frameRect(0, 0, frame.width(), frame.height());
+    if (!frame.isNull())
+        DS::tSetData(framePlane, frameRect, frame.constBits(), unsigned(frame.bytesPerLine()), DS::PixelFormat::bgra8);
+    loupe.AddImage(framePlane, frameRect,
+                   DPoint((frameRect.left + frameRect.right + 1) / 2, (frameRect.top + frameRect.bottom + 1) / 2), true,
+                   2);
+
+    loupe.SetStyle(9);
+    const DPoint centre(0, 0);
+    loupe.AddDots(&centre, 1, true, 3);
+    loupe.AddPie(centre, false, true, 4, 5.28, 1.0, 0.0, 6.2831854820251465);
+    const DPoint ticks[8] = {{-8.5, 0}, {-5.5, 0}, {5.5, 0}, {8.5, 0}, {0, -8.5}, {0, -5.5}, {0, 5.5}, {0, 8.5}};
+    loupe.AddLines(ticks, 8, true, 5);
+    loupe.RecalcBounds();
+    loupe.SetTransform(kept);
+    loupe.SetVisible(false);
+}
+
+QPointF EyeDropperTool::LoupeCentre() const
+{
+    const QTransform& t = loupe.GetTransform();
+    return QPointF(t.dx(), t.dy());
+}
+
+void EyeDropperTool::placeLoupe(const IPoint& p) { loupe.SetTransform(QTransform(1, 0, 0, 1, p.x, p.y)); }
+
+void EyeDropperTool::setAllAlpha(float alpha)
+{
+    sampleColor.values[3] = alpha;
+    for (int i = 0; i < 6; ++i) {
+        boxColors[i].values[3] = alpha;
+        neighborColors[i].values[3] = alpha;
+    }
+}
+
+void EyeDropperTool::RenderLoupe()
+{
+    loupe.BeginUpdate();
+    QColor S = sampleColor.ToQColor(srgbProfile);
+    QColor P = pickedColor.ToQColor(srgbProfile);
+    QColor N[6], B[6];
+    for (int i = 0; i < 6; ++i) {
+        N[i] = neighborColors[i].ToQColor(srgbProfile);
+        B[i] = boxColors[i].ToQColor(srgbProfile);
+    }
+    // A picked colour that cannot be shown falls back to the sample, and
+    // what is still missing shows grey.
+    if (P.alpha() == 0)
+        P = S;
+    if (S.alpha() == 0)
+        S = kGrey;
+    if (P.alpha() == 0)
+        P = kGrey;
+    for (int i = 0; i < 6; ++i) {
+        if (N[i].alpha() == 0)
+            N[i] = kGrey;
+        if (B[i].alpha() == 0)
+            B[i] = kGrey;
+    }
+
+    float hue, saturation, lightness;
+    Loupe::RgbToHsl(float(S.redF()), float(S.greenF()), float(S.blueF()), hue, saturation, lightness);
+    const float lighter = std::min(1.0f, lightness + 0.2f), darker = std::max(0.0f, lightness - 0.2f);
+
+    const std::size_t bytes = std::size_t(Loupe::Size) * Loupe::Size * 4;
+    if (loupeBuffer.size() < bytes)
+        loupeBuffer.resize(bytes);
+    std::uint8_t* out = loupeBuffer.data();
+    std::memset(out, 0, bytes);
+    const auto put = [](std::uint8_t* px, const QColor& c) {
+        px[0] = std::uint8_t(c.red());
+        px[1] = std::uint8_t(c.green());
+        px[2] = std::uint8_t(c.blue());
+        px[3] = 255;
+    };
+    const RingGeometry& ring = ringGeometry();
+    for (std::size_t i = 0; i < ring.cells.size(); ++i) {
+        const RingCell& cell = ring.cells[i];
+        std::uint8_t* px = out + std::size_t(cell.index) * 4;
+        switch (cell.kind) {
+        case RingCell::Picked:
+            put(px, P);
+            break;
+        case RingCell::Sample:
+            put(px, S);
+            break;
+        case RingCell::Neighbor:
+            put(px, N[cell.sector]);
+            break;
+        case RingCell::Box:
+            put(px, B[cell.sector]);
+            break;
+        default: {
+            float r, g, b;
+            Loupe::HslToRgb(hue, saturation, rampLightness(cell.angle, lighter, darker), r, g, b);
+            px[0] = std::uint8_t(std::lround(r * 255.0f));
+            px[1] = std::uint8_t(std::lround(g * 255.0f));
+            px[2] = std::uint8_t(std::lround(b * 255.0f));
+            px[3] = 255;
+        }
+        }
+    }
+    DS::PixelPlane plane(kRingFormat, ISize(Loupe::Size, Loupe::Size));
+    DS::tSetData(plane, IRect(0, 0, Loupe::Size, Loupe::Size), out, unsigned(Loupe::Size * 4), kRingFormat);
+    loupe.SetImage(1, plane, IRect(0, 0, Loupe::Size, Loupe::Size), DPoint(62.5, 62.5));
+    ringImage = std::move(plane);
+    loupe.EndUpdate();
+}
+
+// ---- sampling
+
+void EyeDropperTool::UpdateLoupe(const IPoint& q)
+{
+    Document::WorkSpace* ws = dataUtils ? dataUtils->workspace() : nullptr;
+    if (!ws || !ws->GetDocument() || !loupeViewport)
+        return;
+    lastImagePoint = q;
+    const ISize size = ws->GetDocument()->size;
+    const int a = Loupe::BoxHalf[5];
+    const IRect box101 = IRect(q.x - a, q.y - a, q.x + a + 1, q.y + a + 1).clippedTo(size.width, size.height);
+    if (box101.isEmpty()) {
+        // Far from the image every patch is grey; drawn once until the
+        // pointer comes back.
+        if (!loupeCleared) {
+            loupeCleared = true;
+            setAllAlpha(0.0f);
+            RenderLoupe();
+        }
+        return;
+    }
+    loupeCleared = false;
+    const DS::DataPyramid& source =
+        loupeViewport == GetMasterViewport() ? ws->GetCompositePyramid(2) : dataUtils->imagePyramid;
+    if (source.levelCount() == 0)
+        return;
+    const DS::DataPyramidLevel& first = source.level(0);
+    const DS::PixelFormat format = first.pixelFormat(kImageChannels);
+    const std::size_t stride = std::size_t(box101.width()) * std::size_t(format.bytesPerPixel());
+    loupeBuffer.resize(stride * std::size_t(box101.height()));
+    source.getData(box101, loupeBuffer.data(), unsigned(stride), format);
+    switch (first.channelType()) {
+    case DS::ChannelType_UInt8:
+        ReadRingSamples<std::uint8_t>(format, box101, q);
+        break;
+    case DS::ChannelType_UInt16:
+        ReadRingSamples<std::uint16_t>(format, box101, q);
+        break;
+    case DS::ChannelType_Float:
+        ReadRingSamples<float>(format, box101, q);
+        break;
+    case DS::ChannelType_Double:
+        ReadRingSamples<double>(format, box101, q);
+        break;
+    default:
+        return;
+    }
+    RenderLoupe();
+}
+
+template <typename T>
+void EyeDropperTool::ReadRingSamples(const DS::PixelFormat& format, const IRect& box101, const IPoint& q)
+{
+    setAllAlpha(0.0f);
+    const int bpp = format.bytesPerPixel();
+    const std::size_t stride = std::size_t(box101.width()) * std::size_t(bpp);
+    const std::uint8_t* base = loupeBuffer.data();
+    const int alphaIndex = format.indexOf(ChannelId_Alpha);
+    const int alphaOffset = alphaIndex >= 0 ? format.offset(alphaIndex) : -1;
+    const auto sampleAt = [&](int x, int y, int offset) {
+        T v;
+        std::memcpy(&v, base + std::size_t(y - box101.top) * stride + std::size_t(x - box101.left) * std::size_t(bpp) +
+                            std::size_t(offset),
+                    sizeof(T));
+        return v;
+    };
+    // A NaN alpha counts as present, as any value but zero does.
+    const auto visible = [&](int x, int y) { return alphaOffset < 0 || !(sampleAt(x, y, alphaOffset) == T(0)); };
+
+    // firstBox[d]: the smallest box holding the pixels at distance d.
+    static const auto firstBox = [] {
+        std::array<std::uint8_t, 51> t{};
+        for (int d = 0; d <= 50; ++d) {
+            int b = 0;
+            while (Loupe::BoxHalf[b] < d)
+                ++b;
+            t[std::size_t(d)] = std::uint8_t(b);
+        }
+        return t;
+    }();
+    // Sums and counts of the six boxes, on the thread's scratch memory so a
+    // move allocates nothing.
+    float* sums = DS::threadScratchFloats(12 * sizeof(float), true);
+    float* counts = sums + 6;
+    const DS::PixelFormat colorFormat = sampleColor.GetPixelFormat();
+    for (int e = 0; e < format.count(); ++e) {
+        const int id = int(format.entry(e).id);
+        const int component = colorFormat.indexOf(id);
+        if (id < ChannelId_Gray || id > ChannelId_Indexed || component < 0)
+            continue;
+        const int offset = format.offset(e);
+        std::fill(sums, sums + 12, 0.0f);
+        for (int y = box101.top; y < box101.bottom; ++y) {
+            const int dy = std::abs(y - q.y);
+            for (int x = box101.left; x < box101.right; ++x) {
+                if (!visible(x, y))
+                    continue;
+                const float v = normalised(sampleAt(x, y, offset));
+                // The boxes are nested: a pixel at Chebyshev distance d from
+                // q lies in every box from the first whose half side
+                // reaches d; each box still sums its pixels in row order.
+                for (int b = firstBox[std::max(dy, std::abs(x - q.x))]; b < 6; ++b) {
+                    sums[b] += v;
+                    counts[b] += 1.0f;
+                }
+            }
+        }
+        for (int b = 0; b < 6; ++b)
+            if (counts[b] > 0.0f) {
+                boxColors[b].values[component] = sums[b] / counts[b];
+                boxColors[b].values[3] = 1.0f;
+            }
+    }
+    const auto takePixel = [&](DS::ColorExchange& color, int x, int y) {
+        if (x < box101.left || x >= box101.right || y < box101.top || y >= box101.bottom || !visible(x, y))
+            return;
+        color.values[3] = 1.0f;
+        for (int e = 0; e < format.count(); ++e) {
+            const int id = int(format.entry(e).id);
+            const int component = colorFormat.indexOf(id);
+            if (id >= ChannelId_Gray && id <= ChannelId_Indexed && component >= 0)
+                color.values[component] = normalised(sampleAt(x, y, format.offset(e)));
+        }
+    };
+    takePixel(sampleColor, q.x, q.y);
+    for (int n = 0; n < 6; ++n)
+        takePixel(neighborColors[n], q.x + Loupe::NeighborOffset[n][0], q.y + Loupe::NeighborOffset[n][1]);
+}
+
+// ---- ring picks
+
+void EyeDropperTool::PickRingColor(const IPoint& p)
+{
+    sampleColor.values[3] = 0.0f;
+    const QPointF centre = LoupeCentre();
+    const float vx = float(p.x) - float(centre.x()), vy = float(p.y) - float(centre.y());
+    const float angle = std::atan2(vy, vx);
+    const float d = std::sqrt(vx * vx + vy * vy);
+    if (angle >= kHalfPi || d < 34.0f || d >= 60.0f)
+        return;
+    const bool onAxis = int(vx) == 0 || int(vy) == 0;
+    if (d < 48.0f) {
+        const DS::ColorExchange* from = &ringColor;
+        if (angle < -kHalfPi)
+            from = &pickedColor;
+        else if (angle >= 0.0f && !onAxis)
+            from = &neighborColors[sectorOf(angle)];
+        from->ConvertTo(sampleColor);
+        return;
+    }
+    if (angle < 0.0f || onAxis) {
+        const QColor c = ringColor.ToQColor(srgbProfile);
+        if (c.alpha() == 0)
+            return;
+        float hue, saturation, lightness, r, g, b;
+        Loupe::RgbToHsl(float(c.redF()), float(c.greenF()), float(c.blueF()), hue, saturation, lightness);
+        const float lighter = std::min(1.0f, lightness + 0.2f), darker = std::max(0.0f, lightness - 0.2f);
+        Loupe::HslToRgb(hue, saturation, rampLightness(angle, lighter, darker), r, g, b);
+        DS::ColorExchange ramp(QColor(int(r * 255.0f), int(g * 255.0f), int(b * 255.0f)));
+        // The ramp was computed in sRGB, so it is converted from there.
+        ramp.profile = srgbProfile;
+        ramp.ConvertTo(sampleColor);
+        return;
+    }
+    boxColors[sectorOf(angle)].ConvertTo(sampleColor);
+}
+
+// ---- attachment and input
+
+void EyeDropperTool::Attach(DataView::ImageWindow* window)
+{
+    MyAbstractTool::Attach(window);
+    Document::WorkSpace* ws = dataUtils ? dataUtils->workspace() : nullptr;
+    if (ws && ws->GetDocument()) {
+        const Document::DocumentData& doc = *ws->GetDocument();
+        const DS::PixelFormat format(doc.channelSet, doc.channelType);
+        // Black, and transparent where the document has an alpha channel.
+        std::array<std::uint8_t, 256> zero{};
+        const DS::ColorExchange black(format, doc.profile, zero.data());
+        sampleColor = black;
+        for (int i = 0; i < 6; ++i) {
+            boxColors[i] = black;
+            neighborColors[i] = black;
+        }
+    }
+    pressed = false;
+    ringMode = false;
+    if (GPU::FastViewport* vp = GetViewport()) {
+        const QPoint p = vp->MapFromGlobal(QCursor::pos());
+        if (vp->GetRect().contains(p))
+            OnEnter(IPoint(p.x(), p.y()));
+    }
+}
+
+void EyeDropperTool::Detach()
+{
+    if (loupeViewport && loupeViewport->IsConnected(&loupe))
+        loupeViewport->DisconnectDecoration(&loupe);
+    loupeViewport = nullptr;
+    MyAbstractTool::Detach();
+}
+
+void EyeDropperTool::UpdateCursor(int state)
+{
+    DataView::ImageWindow* window = GetWindow();
+    GPU::GPUWidget* gpu = window ? window->GetGPUWidget() : nullptr;
+    if ((state == 0 && !IsActive()) || !gpu)
+        return;
+    if (state >= 2) {
+        loupe.SetVisible(false);
+        gpu->RestoreCursor();
+        return;
+    }
+    if (state == 0 && loupeViewport) {
+        const QPoint p = loupeViewport->MapFromGlobal(QCursor::pos());
+        UpdateLoupe(loupeViewport->ViewportToImage(IPoint(p.x(), p.y())));
+    }
+    gpu->SetDefaultCursor();
+    loupe.SetVisible(true);
+}
+
+void EyeDropperTool::OnEnter(const IPoint& p)
+{
+    if (ringMode)
+        return;
+    GPU::FastViewport* vp = GetViewport();
+    if (vp != loupeViewport) {
+        if (loupeViewport && loupeViewport->IsConnected(&loupe))
+            loupeViewport->DisconnectDecoration(&loupe);
+        loupeViewport = vp;
+        if (vp)
+            vp->ConnectDecoration(&loupe, 1, nullptr);
+    }
+    placeLoupe(p);
+    UpdateCursor(0);
+}
+
+void EyeDropperTool::OnLeave(const IPoint& /*p*/)
+{
+    if (ringMode)
+        return;
+    UpdateCursor(2);
+    if (loupeViewport && loupeViewport->IsConnected(&loupe))
+        loupeViewport->DisconnectDecoration(&loupe);
+    loupeViewport = nullptr;
+}
+
+void EyeDropperTool::OnMousePress(const IPoint& /*point*/, int /*buttons*/, int /*modifiers*/, int button,
+                                  bool& handled, std::int64_t /*timeMs*/, const DataView::TabletRecord* /*tablet*/)
+{
+    if (button != Qt::LeftButton || !loupeViewport)
+        return;
+    const ISize size = loupeViewport->GetImageSize();
+    if (size.width < 1 || size.height < 1)
+        return;
+    pressed = true;
+    handled = true;
+}
+
+void EyeDropperTool::OnMouseDblClick(const IPoint& point, int buttons, int modifiers, int button, bool& handled,
+                                     std::int64_t timeMs, const DataView::TabletRecord* tablet)
+{
+    OnMousePress(point, buttons, modifiers, button, handled, timeMs, tablet);
+}
+
+void EyeDropperTool::OnMouseRelease(const IPoint& point, int /*buttons*/, int /*modifiers*/, int button,
+                                    bool& handled, std::int64_t /*timeMs*/, const DataView::TabletRecord* /*tablet*/)
+{
+    if (button != Qt::LeftButton || !pressed)
+        return;
+    handled = true;
+    pressed = false;
+    if (ringMode)
+        PickRingColor(point);
+    const QColor c = sampleColor.ToQColor(srgbProfile);
+    if (c.alpha() == 0)
+        return;
+    pickedColor = sampleColor;
+    if (ringMode)
+        ringColor = sampleColor;
+    RenderLoupe();
+    emit colorSelected(c);
+}
+
+void EyeDropperTool::OnMouseMove(const IPoint& point, int /*buttons*/, int /*modifiers*/, bool& handled,
+                                 std::int64_t /*timeMs*/, const DataView::TabletRecord* /*tablet*/)
+{
+    if (!loupeViewport)
+        return;
+    handled = true;
+    if (ringMode)
+        return;
+    placeLoupe(point);
+    const IPoint q = loupeViewport->ViewportToImage(point);
+    if (q != lastImagePoint)
+        UpdateLoupe(q);
+}
+
+void EyeDropperTool::OnKeyPress(int key, int /*modifiers*/, bool /*autoRepeat*/, bool& handled,
+                                std::int64_t /*timeMs*/)
+{
+    if (key != Qt::Key_Control || !loupeViewport)
+        return;
+    handled = true;
+    ringMode = true;
+    ringColor = sampleColor;
+    loupeViewport->SetCursor(cursor);
+    loupe.SetVisible(true);
+}
+
+void EyeDropperTool::OnKeyRelease(int key, int /*modifiers*/, bool /*autoRepeat*/, bool& handled,
+                                  std::int64_t /*timeMs*/)
+{
+    if (key != Qt::Key_Control || !loupeViewport || !ringMode)
+        return;
+    handled = true;
+    ringMode = false;
+    DataView::ImageWindow* window = GetWindow();
+    GPU::GPUWidget* gpu = window ? window->GetGPUWidget() : nullptr;
+    if (!gpu)
+        return;
+    const QPoint global = QCursor::pos();
+    if (gpu->rect().contains(gpu->mapFromGlobal(global))) {
+        GPU::FastViewport* vp = GetViewport();
+        const QPoint p = vp ? vp->MapFromGlobal(global) : gpu->mapFromGlobal(global);
+        OnEnter(IPoint(p.x(), p.y()));
+    } else {
+        OnLeave(IPoint(0, 0));
+    }
+}
+
+} // namespace Ilvex

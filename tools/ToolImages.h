@@ -66,6 +66,40 @@ inline DataChannel componentChannel(const QImage& image, int components, int com
     return type == ChannelType_UInt16 ? channel : DataChannel(channel, type);
 }
 
+// The image of a tool demo's masking document: null with the reason in
+// `error` when it cannot be read or has more than 2^26 pixels.
+inline QImage readDocumentImage(const QString& path, QString& error)
+{
+    QImage image = readImage(path, error);
+    if (!image.isNull() && std::int64_t(image.width()) * image.height() > (std::int64_t(1) << 26)) {
+        error = QStringLiteral("%1x%2 is too large").arg(image.width()).arg(image.height());
+        return QImage();
+    }
+    return image;
+}
+
+// An 8-bit gray channel from the image in `path`, which must have `size`
+// (`what` names it in the message); false with the reason in `error`.
+inline bool readGrayOfSize(const QString& path, const QSize& size, const char* what, DataChannel& out,
+                           QString& error)
+{
+    const QImage image = readImage(path, error);
+    if (image.isNull())
+        return false;
+    if (image.size() != size) {
+        error = QStringLiteral("the %1 is %2x%3, the image %4x%5")
+                    .arg(QLatin1String(what))
+                    .arg(image.width())
+                    .arg(image.height())
+                    .arg(size.width())
+                    .arg(size.height());
+        return false;
+    }
+    out = componentChannel(image.convertToFormat(QImage::Format_Grayscale16), 1, 0,
+                           Ilvex::DataStorage::ChannelType_UInt8);
+    return true;
+}
+
 // Writes `channel` into component `component` of a 16-bit RGBA image.
 inline void storeComponent(QImage& image, const DataChannel& channel, int component)
 {

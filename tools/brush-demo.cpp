@@ -171,26 +171,14 @@ int main(int argc, char** argv)
         params.insert(option[2] == 's' ? QStringLiteral("penSize") : QStringLiteral("brushHard"), v);
     }
 
-    const QImage image = ToolImages::readImage(parsed.files[0], error);
+    const QImage image = ToolImages::readDocumentImage(parsed.files[0], error);
     if (image.isNull())
         return fail(error);
     const int w = image.width(), h = image.height();
-    if (std::int64_t(w) * h > (std::int64_t(1) << 26))
-        return fail(QStringLiteral("%1x%2 is too large").arg(w).arg(h));
     DataStorage::DataChannel maskChannel;
-    if (parsed.values.contains(QStringLiteral("--mask"))) {
-        const QImage mask = ToolImages::readImage(parsed.value(QStringLiteral("--mask")), error);
-        if (mask.isNull())
-            return fail(error);
-        if (mask.size() != image.size())
-            return fail(QStringLiteral("the mask is %1x%2, the image %3x%4")
-                            .arg(mask.width())
-                            .arg(mask.height())
-                            .arg(w)
-                            .arg(h));
-        maskChannel = ToolImages::componentChannel(mask.convertToFormat(QImage::Format_Grayscale16), 1, 0,
-                                                   DataStorage::ChannelType_UInt8);
-    }
+    if (parsed.values.contains(QStringLiteral("--mask")) &&
+        !ToolImages::readGrayOfSize(parsed.value(QStringLiteral("--mask")), image.size(), "mask", maskChannel, error))
+        return fail(error);
 
     Document::WorkSpace workspace(QThread::NormalPriority, false);
     DataUtils data(&workspace);

@@ -75,14 +75,12 @@ int main(int argc, char** argv)
     if (!okX || !okY)
         return fail(QStringLiteral("X and Y must be integers"));
     QString error;
-    const QImage image = ToolImages::readImage(args[0], error);
+    const QImage image = ToolImages::readDocumentImage(args[0], error);
     if (image.isNull())
         return fail(error);
     if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
         return fail(QStringLiteral("(%1, %2) lies outside the %3x%4 image").arg(x).arg(y).arg(image.width()).arg(
             image.height()));
-    if (std::int64_t(image.width()) * image.height() > (std::int64_t(1) << 26))
-        return fail(QStringLiteral("%1x%2 is too large").arg(image.width()).arg(image.height()));
 
     Document::WorkSpace workspace(QThread::NormalPriority, false);
     DataUtils data(&workspace);

@@ -49,12 +49,6 @@ int fail(const QString& message)
     return 1;
 }
 
-DataStorage::DataChannel grayChannel(const QImage& image)
-{
-    return ToolImages::componentChannel(image.convertToFormat(QImage::Format_Grayscale16), 1, 0,
-                                        DataStorage::ChannelType_UInt8);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,25 +88,14 @@ int main(int argc, char** argv)
     if (!ToolPointer::parsePath(parsed.value(QStringLiteral("--path")), path, error))
         return fail(error);
 
-    const QImage image = ToolImages::readImage(parsed.files[0], error);
+    const QImage image = ToolImages::readDocumentImage(parsed.files[0], error);
     if (image.isNull())
         return fail(error);
     const int w = image.width(), h = image.height();
-    if (std::int64_t(w) * h > (std::int64_t(1) << 26))
-        return fail(QStringLiteral("%1x%2 is too large").arg(w).arg(h));
     DataStorage::DataChannel base;
-    if (parsed.values.contains(QStringLiteral("--base"))) {
-        const QImage sel = ToolImages::readImage(parsed.value(QStringLiteral("--base")), error);
-        if (sel.isNull())
-            return fail(error);
-        if (sel.size() != image.size())
-            return fail(QStringLiteral("the selection is %1x%2, the image %3x%4")
-                            .arg(sel.width())
-                            .arg(sel.height())
-                            .arg(w)
-                            .arg(h));
-        base = grayChannel(sel);
-    }
+    if (parsed.values.contains(QStringLiteral("--base")) &&
+        !ToolImages::readGrayOfSize(parsed.value(QStringLiteral("--base")), image.size(), "selection", base, error))
+        return fail(error);
 
     Document::WorkSpace workspace(QThread::NormalPriority, false);
     DataUtils data(&workspace);

@@ -163,12 +163,10 @@ int main(int argc, char** argv)
         usage();
         return fail(QStringLiteral("expected the files IN and OUT_STROKES"));
     }
-    const QImage image = ToolImages::readImage(files[0], error);
+    const QImage image = ToolImages::readDocumentImage(files[0], error);
     if (image.isNull())
         return fail(error);
     const int w = image.width(), h = image.height();
-    if (std::int64_t(w) * h > (std::int64_t(1) << 26))
-        return fail(QStringLiteral("%1x%2 is too large").arg(w).arg(h));
 
     Document::WorkSpace workspace(QThread::NormalPriority, false);
     DataUtils data(&workspace);

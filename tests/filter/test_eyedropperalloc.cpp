@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <new>
@@ -53,9 +54,10 @@ TEST_F(EyeDropperAlloc, MovesWithinThePointedPixelAllocateNothing)
     EXPECT_EQ(moves, 0);
 }
 
-// Resampling moves and picks keep their buffers: the sample buffer grows
-// once, and the cost per call does not grow with the number of calls.
-TEST_F(EyeDropperAlloc, ResamplesAndPicksKeepTheirBuffers)
+// Once warm, resampling moves, picks and picks from the frozen ring's
+// patches allocate nothing: colours convert through kept converters and the
+// ring image is redrawn in place.
+TEST_F(EyeDropperAlloc, ResamplesAndPicksAllocateNothingOnceWarm)
 {
     EyeTest::Dropper d(ISize(300, 200), ISize(400, 300), nullptr, nullptr, 150, 100);
     bool handled = false;
@@ -63,35 +65,46 @@ TEST_F(EyeDropperAlloc, ResamplesAndPicksKeepTheirBuffers)
     const auto move = [&](int i) {
         d.tool.OnMouseMove(IPoint(start.x + (i % 50), start.y + (i / 50) % 20), 0, 0, handled, 0, nullptr);
     };
-    const auto pick = [&](int i) {
-        const IPoint p(start.x + (i % 40), start.y + (i / 40) % 25);
-        d.tool.OnMouseMove(p, 0, 0, handled, 0, nullptr);
+    const auto click = [&](const IPoint& p) {
         d.tool.OnMousePress(p, Qt::LeftButton, 0, Qt::LeftButton, handled, 0, nullptr);
         d.tool.OnMouseRelease(p, 0, 0, Qt::LeftButton, handled, 0, nullptr);
     };
-    move(0);
-    pick(0);
+    const auto pick = [&](int i) {
+        const IPoint p(start.x + (i % 40), start.y + (i / 40) % 25);
+        d.tool.OnMouseMove(p, 0, 0, handled, 0, nullptr);
+        click(p);
+    };
+    // Every patch kind of the ring: sample, picked, neighbours, boxes, ramp.
+    const QPointF c = d.tool.LoupeCentre();
+    const auto ringPoint = [&](int i) {
+        const double angle = -3.1 + 0.37 * (i % 17), radius = i % 2 ? 40.0 : 55.0;
+        return IPoint(int(c.x() + radius * std::cos(angle)), int(c.y() + radius * std::sin(angle)));
+    };
+    for (int i = 0; i < 3; ++i) {
+        move(i);
+        pick(i);
+    }
     const std::size_t capacity = d.tool.LoupeBufferCapacity();
-    const long firstMoves = countDuring([&] {
-        for (int i = 1; i <= 500; ++i)
-            move(i);
-    });
-    const long laterMoves = countDuring([&] {
-        for (int i = 501; i <= 1000; ++i)
-            move(i);
-    });
-    const long firstPicks = countDuring([&] {
-        for (int i = 1; i <= 500; ++i)
-            pick(i);
-    });
-    const long laterPicks = countDuring([&] {
-        for (int i = 501; i <= 1000; ++i)
-            pick(i);
-    });
+    EXPECT_EQ(countDuring([&] {
+                  for (int i = 3; i < 1003; ++i)
+                      move(i);
+              }),
+              0);
+    EXPECT_EQ(countDuring([&] {
+                  for (int i = 3; i < 1003; ++i)
+                      pick(i);
+              }),
+              0);
+    d.tool.OnKeyPress(Qt::Key_Control, Qt::ControlModifier, false, handled, 0);
+    ASSERT_TRUE(d.tool.IsRingMode());
+    for (int i = 0; i < 34; ++i)
+        click(ringPoint(i));
+    EXPECT_EQ(countDuring([&] {
+                  for (int i = 0; i < 1000; ++i)
+                      click(ringPoint(i));
+              }),
+              0);
     EXPECT_EQ(d.tool.LoupeBufferCapacity(), capacity);
-    EXPECT_EQ(firstMoves, laterMoves);
-    EXPECT_EQ(firstPicks, laterPicks);
-    std::printf("allocations per resample %.1f, per pick %.1f\n", laterMoves / 500.0, laterPicks / 500.0);
 }
 
 } // namespace

@@ -238,14 +238,18 @@ PixelFormat ColorExchange::GetPixelFormat() const
 // ---- conversions ------------------------------------------------------------------
 
 void ColorExchange::ToPixel(const PixelFormat& layout, const CMM::cProfile::ptr_t& outProfile, void* pixel,
-                            const sXFormOptions& options) const
+                            const sXFormOptions& options, ConverterCache* cache) const
 {
+    const auto converterFor = [&](const PixelFormat& from) {
+        return cache ? cache->Get(from, profile, layout, outProfile, options)
+                     : CreateCMMProcessing(from, profile, layout, outProfile, options);
+    };
     if (!pixel || layout.count() == 0)
         return;
 
     if (colorSpace != ColorSpace_Unknown) {
         const PixelFormat own = GetPixelFormat();
-        if (const CMM::cProcessing::ptr_t converter = CreateCMMProcessing(own, profile, layout, outProfile, options)) {
+        if (const CMM::cProcessing::ptr_t converter = converterFor(own)) {
             converter->Convert(values, pixel, 1);
             return;
         }
@@ -287,11 +291,21 @@ void ColorExchange::ToPixel(const PixelFormat& layout, const CMM::cProfile::ptr_
     }
     // Any other layout takes the value as a gray.
     const PixelFormat gray({ChannelId_Gray}, ChannelType_Float);
-    if (const CMM::cProcessing::ptr_t converter = CreateCMMProcessing(gray, profile, layout, outProfile, options))
+    if (const CMM::cProcessing::ptr_t converter = converterFor(gray))
         converter->Convert(&v, pixel, 1);
 }
 
 QColor ColorExchange::ToQColor(const CMM::cProfile::ptr_t& rgbProfile) const
+{
+    return ToQColorWith(rgbProfile, nullptr);
+}
+
+QColor ColorExchange::ToQColor(const CMM::cProfile::ptr_t& rgbProfile, ConverterCache& cache) const
+{
+    return ToQColorWith(rgbProfile, &cache);
+}
+
+QColor ColorExchange::ToQColorWith(const CMM::cProfile::ptr_t& rgbProfile, ConverterCache* cache) const
 {
     QColor color;
     if (colorSpace == ColorSpace_Unknown) {
@@ -305,12 +319,16 @@ QColor ColorExchange::ToQColor(const CMM::cProfile::ptr_t& rgbProfile) const
         return color;
     }
     float rgba[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    ToPixel(FloatRGBAPixelFormat, rgbProfile, rgba, ValueOptions());
+    ToPixel(FloatRGBAPixelFormat, rgbProfile, rgba, ValueOptions(), cache);
     color.setRgbF(Clamp01(rgba[0]), Clamp01(rgba[1]), Clamp01(rgba[2]), Clamp01(rgba[3]));
     return color;
 }
 
-void ColorExchange::ConvertTo(ColorExchange& target) const
+void ColorExchange::ConvertTo(ColorExchange& target) const { ConvertToWith(target, nullptr); }
+
+void ColorExchange::ConvertTo(ColorExchange& target, ConverterCache& cache) const { ConvertToWith(target, &cache); }
+
+void ColorExchange::ConvertToWith(ColorExchange& target, ConverterCache* cache) const
 {
     if (&target == this)
         return; // the colour already is in its own space and profile
@@ -318,7 +336,7 @@ void ColorExchange::ConvertTo(ColorExchange& target) const
         target.values[0] = values[0];
         return;
     }
-    ToPixel(target.GetPixelFormat(), target.profile, target.values, ValueOptions());
+    ToPixel(target.GetPixelFormat(), target.profile, target.values, ValueOptions(), cache);
 }
 
 bool ColorExchange::IsEqual(const ColorExchange& other, bool ignoreAlpha) const

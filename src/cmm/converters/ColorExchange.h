@@ -46,6 +46,8 @@ struct sXFormOptions;
 // Selection, 16 Extra, 17 VMask, or 32 when the layout it was read from had
 // none of them). A null profile stands for the working profile of the colour
 // space. A plain value, copied freely; copies share the profile.
+class ConverterCache;
+
 class ColorExchange {
 public:
     // A colour of that colour-space id: no profile, extraChannel 0 and the
@@ -87,6 +89,9 @@ public:
     // The colour in the RGB profile (the working RGB profile when null). A
     // component outside 0..1 is clamped, so the result is always valid.
     QColor ToQColor(const CMM::cProfile::ptr_t& rgbProfile) const;
+    // The same, keeping its converter in cache: once warm, converting
+    // colour after colour between the same spaces allocates nothing.
+    QColor ToQColor(const CMM::cProfile::ptr_t& rgbProfile, ConverterCache& cache) const;
 
     // Writes the colour as one pixel of the layout in the profile, through
     // the conversion entry. Where the entry gives no converter (same colour
@@ -98,12 +103,14 @@ public:
     // Gray layout, into every alpha-like channel of a layout without colour
     // channels, and otherwise is converted as a gray value. A null pixel
     // writes nothing.
+    // With a cache the converter is taken from it (see ConverterCache).
     void ToPixel(const PixelFormat& layout, const CMM::cProfile::ptr_t& profile, void* pixel,
-                 const sXFormOptions& options) const;
+                 const sXFormOptions& options, ConverterCache* cache = nullptr) const;
 
     // Writes into target's components this colour expressed in target's
     // colour space, extra channel and profile; target's other fields stay.
     void ConvertTo(ColorExchange& target) const;
+    void ConvertTo(ColorExchange& target, ConverterCache& cache) const;
 
     // Same colour space, extra channel and components (exact float equality;
     // alpha unless ignoreAlpha), and the same profile, where a null profile
@@ -115,6 +122,10 @@ public:
     int extraChannel = 0;
     CMM::cProfile::ptr_t profile;
     float values[5] = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+
+private:
+    QColor ToQColorWith(const CMM::cProfile::ptr_t& rgbProfile, ConverterCache* cache) const;
+    void ConvertToWith(ColorExchange& target, ConverterCache* cache) const;
 };
 
 // The CIE L*a*b* of a colour taken in the working RGB profile (alpha

@@ -9,9 +9,9 @@
 
 namespace Ilvex::DataStorage {
 
-CMM::cProcessing::ptr_t CreateCMMProcessing(const PixelFormat& inFormat, CMM::cProfile::ptr_t inProfile,
-                                            const PixelFormat& outFormat, CMM::cProfile::ptr_t outProfile,
-                                            sXFormOptions options)
+CMM::cXForm::ptr_t FindCMMXForm(const PixelFormat& inFormat, CMM::cProfile::ptr_t inProfile,
+                                const PixelFormat& outFormat, CMM::cProfile::ptr_t outProfile,
+                                const sXFormOptions& options)
 {
     const int inSpace = ColorSpaceOfChannels(inFormat.channelMask());
     const int outSpace = ColorSpaceOfChannels(outFormat.channelMask());
@@ -44,10 +44,36 @@ CMM::cProcessing::ptr_t CreateCMMProcessing(const PixelFormat& inFormat, CMM::cP
     cManagerCMM_XForm* cache = registry ? registry->GetXFormManager() : nullptr;
     if (!cache)
         return {};
-    const CMM::cXForm::ptr_t xform = cache->GetXForm(inProfile, inCode, outProfile, outCode, options);
+    CMM::cXForm::ptr_t xform = cache->GetXForm(inProfile, inCode, outProfile, outCode, options);
     if (!xform || !xform->IsValid())
         return {};
-    return CreateDefCMMProcessing(xform);
+    return xform;
+}
+
+CMM::cProcessing::ptr_t CreateCMMProcessing(const PixelFormat& inFormat, CMM::cProfile::ptr_t inProfile,
+                                            const PixelFormat& outFormat, CMM::cProfile::ptr_t outProfile,
+                                            sXFormOptions options)
+{
+    const CMM::cXForm::ptr_t xform =
+        FindCMMXForm(inFormat, std::move(inProfile), outFormat, std::move(outProfile), options);
+    return xform ? CreateDefCMMProcessing(xform) : CMM::cProcessing::ptr_t();
+}
+
+CMM::cProcessing::ptr_t ConverterCache::Get(const PixelFormat& inFormat, const CMM::cProfile::ptr_t& inProfile,
+                                            const PixelFormat& outFormat, const CMM::cProfile::ptr_t& outProfile,
+                                            const sXFormOptions& options)
+{
+    CMM::cXForm::ptr_t xform = FindCMMXForm(inFormat, inProfile, outFormat, outProfile, options);
+    if (!xform)
+        return {};
+    for (const Slot& slot : slots_)
+        if (slot.xform == xform)
+            return slot.processing;
+    Slot& slot = slots_[next_];
+    next_ = (next_ + 1) % SlotCount;
+    slot.processing = CreateDefCMMProcessing(xform);
+    slot.xform = std::move(xform);
+    return slot.processing;
 }
 
 CMM::cProcessing::ptr_t CreateDefCMMProcessing(const CMM::cXForm::ptr_t& xform)

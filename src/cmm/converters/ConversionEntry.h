@@ -27,6 +27,35 @@ CMM::cProcessing::ptr_t CreateCMMProcessing(const PixelFormat& inFormat, CMM::cP
                                             const PixelFormat& outFormat, CMM::cProfile::ptr_t outProfile,
                                             sXFormOptions options);
 
+// The cached transform CreateCMMProcessing builds its converter around, or
+// null exactly when CreateCMMProcessing gives null (apart from a converter
+// that cannot be made for a valid transform).
+CMM::cXForm::ptr_t FindCMMXForm(const PixelFormat& inFormat, CMM::cProfile::ptr_t inProfile,
+                                const PixelFormat& outFormat, CMM::cProfile::ptr_t outProfile,
+                                const sXFormOptions& options);
+
+// The converters of the last few conversions, for code that converts one
+// colour at a time (pickers, swatches) and must not allocate per colour.
+// Every request still asks the transform cache, so a change of a profile or
+// of the user's conversion settings takes effect at once: a kept converter
+// is reused only for the very transform it was built around. Not shared
+// between threads.
+class ConverterCache {
+public:
+    CMM::cProcessing::ptr_t Get(const PixelFormat& inFormat, const CMM::cProfile::ptr_t& inProfile,
+                                const PixelFormat& outFormat, const CMM::cProfile::ptr_t& outProfile,
+                                const sXFormOptions& options);
+
+private:
+    struct Slot {
+        CMM::cXForm::ptr_t xform;
+        CMM::cProcessing::ptr_t processing;
+    };
+    static constexpr int SlotCount = 4;
+    Slot slots_[SlotCount];
+    int next_ = 0;
+};
+
 // The converter that runs the transform between its own input and output
 // codes: a compile-time converter for the common layouts (integer to
 // integer or float to float, plain order, at most one extra channel), the

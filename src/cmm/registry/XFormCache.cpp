@@ -21,9 +21,21 @@ const char* const IntentNames[4] = {"icPerceptual", "icRelativeColorimetric", "i
 
 bool sXFormEntry::SameKey(const sXFormEntry& o) const
 {
-    return profiles == o.profiles && inputFormat == o.inputFormat && outputFormat == o.outputFormat
-           && intent == o.intent && flags == o.flags && proofProfile == o.proofProfile
-           && proofIntent == o.proofIntent && defaultsUsed == o.defaultsUsed;
+    if (o.profiles.size() != 2)
+        return profiles == o.profiles && inputFormat == o.inputFormat && outputFormat == o.outputFormat
+               && intent == o.intent && flags == o.flags && proofProfile == o.proofProfile
+               && proofIntent == o.proofIntent && defaultsUsed == o.defaultsUsed;
+    return Matches(o.profiles[0], o.profiles[1], o.inputFormat, o.outputFormat, o.intent, o.flags, o.proofProfile,
+                   o.proofIntent, o.defaultsUsed);
+}
+
+bool sXFormEntry::Matches(const CMM::cProfile::ptr_t& input, const CMM::cProfile::ptr_t& output, CMMFormat inFormat,
+                          CMMFormat outFormat, int intentValue, int flagsValue,
+                          const CMM::cProfile::ptr_t& proof, int proofIntentValue, int defaults) const
+{
+    return profiles.size() == 2 && profiles[0] == input && profiles[1] == output && inputFormat == inFormat
+           && outputFormat == outFormat && intent == intentValue && flags == flagsValue && proofProfile == proof
+           && proofIntent == proofIntentValue && defaultsUsed == defaults;
 }
 
 cManagerCMM_XForm::cManagerCMM_XForm(QObject* parent) : QObject(parent) {}
@@ -58,38 +70,49 @@ CMM::cXForm::ptr_t cManagerCMM_XForm::GetXForm(const CMM::cProfile::ptr_t& input
 {
     const std::lock_guard lock(cManagerCMM_Profile::Mutex());
 
+    // The options with the defaults filled in, and which defaults were
+    // taken: a request for "the user's flags" must not answer with an entry
+    // made for explicit flags that happen to be equal.
+    int defaultsUsed = 0;
+    int intent = options.intent;
+    if (intent == -1) {
+        intent = m_defaultIntent;
+        defaultsUsed |= sXFormEntry::DefaultIntent;
+    }
+    int flags = options.flags;
+    if (flags == -1) {
+        flags = m_defaultFlags;
+        defaultsUsed |= sXFormEntry::DefaultFlags;
+    }
+    const CMM::cProfile::ptr_t& proofProfile = options.proofProfile ? options.proofProfile : m_defaultProofProfile;
+    if (!options.proofProfile)
+        defaultsUsed |= sXFormEntry::DefaultProofProfile;
+    int proofIntent = options.proofIntent;
+    if (proofIntent == -1) {
+        proofIntent = m_defaultProofIntent;
+        defaultsUsed |= sXFormEntry::DefaultProofIntent;
+    }
+
+    // A hit allocates nothing: single colours are converted through here
+    // one at a time.
+    for (const sXFormEntry& entry : m_entries) {
+        // Entries dropped by a profile change wait for the cleanup without a
+        // transform; they must not answer.
+        if (entry.xform
+            && entry.Matches(inputProfile, outputProfile, inputFormat, outputFormat, intent, flags, proofProfile,
+                             proofIntent, defaultsUsed))
+            return entry.xform;
+    }
+
     sXFormEntry key;
     key.profiles = {inputProfile, outputProfile};
     key.inputFormat = inputFormat;
     key.outputFormat = outputFormat;
-    key.intent = options.intent;
-    if (key.intent == -1) {
-        key.intent = m_defaultIntent;
-        key.defaultsUsed |= sXFormEntry::DefaultIntent;
-    }
-    key.flags = options.flags;
-    if (key.flags == -1) {
-        key.flags = m_defaultFlags;
-        key.defaultsUsed |= sXFormEntry::DefaultFlags;
-    }
-    key.proofProfile = options.proofProfile;
-    if (!key.proofProfile) {
-        key.proofProfile = m_defaultProofProfile;
-        key.defaultsUsed |= sXFormEntry::DefaultProofProfile;
-    }
-    key.proofIntent = options.proofIntent;
-    if (key.proofIntent == -1) {
-        key.proofIntent = m_defaultProofIntent;
-        key.defaultsUsed |= sXFormEntry::DefaultProofIntent;
-    }
-
-    for (const sXFormEntry& entry : m_entries) {
-        // Entries dropped by a profile change wait for the cleanup without a
-        // transform; they must not answer.
-        if (entry.xform && entry.SameKey(key))
-            return entry.xform;
-    }
-
+    key.intent = intent;
+    key.flags = flags;
+    key.proofProfile = proofProfile;
+    key.proofIntent = proofIntent;
+    key.defaultsUsed = defaultsUsed;
     key.xform = Create(key);
     if (!key.xform)
         return {};

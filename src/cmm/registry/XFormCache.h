@@ -41,6 +41,11 @@ struct sXFormEntry {
 
     // Same profile objects, formats and resolved options.
     bool SameKey(const sXFormEntry& other) const;
+    // The same comparison against the parts of a key, input and output
+    // profile first, without building one.
+    bool Matches(const CMM::cProfile::ptr_t& input, const CMM::cProfile::ptr_t& output, CMMFormat inFormat,
+                 CMMFormat outFormat, int intent, int flags, const CMM::cProfile::ptr_t& proof, int proofIntent,
+                 int defaults) const;
 };
 
 class cManagerCMM_XForm : public QObject {

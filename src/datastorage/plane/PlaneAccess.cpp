@@ -507,6 +507,20 @@ struct TileSpan {
     }
 };
 
+// Areas of a few tiles run on the calling thread: waking the pool costs more
+// than the copy, and a picker reading or writing a small patch per pointer
+// move then allocates nothing.
+constexpr std::int64_t InlinePixels = 4 * 64 * 64;
+
+template <typename Body>
+void forEachBand(const TileSpan& span, const IRect& clip, const Body& body)
+{
+    if (span.ty1 - span.ty0 <= 1 || std::int64_t(clip.width()) * clip.height() <= InlinePixels)
+        body(unsigned(span.ty0), unsigned(span.ty1));
+    else
+        MT::parallelFor(unsigned(span.ty0), unsigned(span.ty1), body, 1, 0);
+}
+
 // The channel type when whole four-byte pixels move between the buffer and
 // four channels in one pass, split or merged and converted at once: four 8-bit
 // lane components on four different channels of one type, 8 or 16 bits,
@@ -921,92 +935,89 @@ void tGetData(const PixelPlane& plane, const IRect& rect, void* data, unsigned s
     const ChannelType fused = lanes ? fusedLaneType(components, n, span) : ChannelType(0);
     std::uint8_t* const clipStart =
         base + std::ptrdiff_t(clip.top - rect.top) * rowStride + std::ptrdiff_t(clip.left - rect.left) * bpp;
-    MT::parallelFor(
-        unsigned(span.ty0), unsigned(span.ty1),
-        [&](unsigned first, unsigned last) {
-            for (int ty = int(first); ty < int(last); ++ty) {
-                if (fused != ChannelType(0)) {
-                    std::uint8_t* const rowStart = clipStart + std::ptrdiff_t(std::max(clip.top, ty * TileSize) - clip.top) * rowStride;
-                    if (fused == ChannelType_UInt8)
-                        getBandFused<std::uint8_t>(components, span, ty, clip, rowStart, rowStride);
-                    else
-                        getBandFused<std::uint16_t>(components, span, ty, clip, rowStart, rowStride);
-                    continue;
+    forEachBand(span, clip, [&](unsigned first, unsigned last) {
+        for (int ty = int(first); ty < int(last); ++ty) {
+            if (fused != ChannelType(0)) {
+                std::uint8_t* const rowStart = clipStart + std::ptrdiff_t(std::max(clip.top, ty * TileSize) - clip.top) * rowStride;
+                if (fused == ChannelType_UInt8)
+                    getBandFused<std::uint8_t>(components, span, ty, clip, rowStart, rowStride);
+                else
+                    getBandFused<std::uint16_t>(components, span, ty, clip, rowStart, rowStride);
+                continue;
+            }
+            const int y0 = std::max(clip.top, ty * TileSize);
+            const int y1 = std::min(clip.bottom, ty * TileSize + TileSize);
+            for (int tx = span.tx0; tx < span.tx1; ++tx) {
+                const int x0 = std::max(clip.left, tx * TileSize);
+                const int x1 = std::min(clip.right, tx * TileSize + TileSize);
+                std::uint8_t* pixel = base + std::ptrdiff_t(y0 - rect.top) * rowStride
+                                      + std::ptrdiff_t(x0 - rect.left) * bpp;
+                const int index = tileIndex(x0, y0);
+                const int width = x1 - x0;
+                const int height = y1 - y0;
+                if (tx + 1 < span.tx1) {
+                    const int nx1 = std::min(clip.right, tx * TileSize + 2 * TileSize);
+                    prefetchBlock(pixel + std::ptrdiff_t(width) * bpp, rowStride, (nx1 - x1) * bpp, height);
                 }
-                const int y0 = std::max(clip.top, ty * TileSize);
-                const int y1 = std::min(clip.bottom, ty * TileSize + TileSize);
-                for (int tx = span.tx0; tx < span.tx1; ++tx) {
-                    const int x0 = std::max(clip.left, tx * TileSize);
-                    const int x1 = std::min(clip.right, tx * TileSize + TileSize);
-                    std::uint8_t* pixel = base + std::ptrdiff_t(y0 - rect.top) * rowStride
-                                          + std::ptrdiff_t(x0 - rect.left) * bpp;
-                    const int index = tileIndex(x0, y0);
-                    const int width = x1 - x0;
-                    const int height = y1 - y0;
-                    if (tx + 1 < span.tx1) {
-                        const int nx1 = std::min(clip.right, tx * TileSize + 2 * TileSize);
-                        prefetchBlock(pixel + std::ptrdiff_t(width) * bpp, rowStride, (nx1 - x1) * bpp, height);
+                std::uint8_t* const laneBase = lanes ? laneScratch(false) : nullptr;
+                int pendingLanes = 0;
+                for (int k = 0; k < n; ++k) {
+                    const Component& c = components[k];
+                    std::uint8_t* dst = pixel + c.offset;
+                    if (c.opaque) {
+                        Detail::fillOpaqueComponent(dst, c.type, x1 - x0, y1 - y0, bpp, int(rowStride));
+                        continue;
                     }
-                    std::uint8_t* const laneBase = lanes ? laneScratch(false) : nullptr;
-                    int pendingLanes = 0;
-                    for (int k = 0; k < n; ++k) {
-                        const Component& c = components[k];
-                        std::uint8_t* dst = pixel + c.offset;
-                        if (c.opaque) {
-                            Detail::fillOpaqueComponent(dst, c.type, x1 - x0, y1 - y0, bpp, int(rowStride));
-                            continue;
-                        }
-                        const DataChannel& ch = *c.readChannel;
-                        if (tx >= ch.tilesX() || ty >= ch.tilesY())
-                            continue;
-                        const int tileNumber = tx + ty * ch.tilesX();
-                        if (!stridedComponent(c.type, ch.type(), c.type, bpp)) {
-                            Detail::readTileComponent(ch, tileNumber, index, x1 - x0, y1 - y0, dst, c.type, bpp,
-                                                      int(rowStride));
-                            continue;
-                        }
-                        const DataChannel::TileReadOnly cursor(&ch, tileNumber);
-                        if (!cursor.tile() || cursorUniform(cursor)) {
-                            Detail::readTileComponent(ch, tileNumber, index, x1 - x0, y1 - y0, dst, c.type, bpp,
-                                                      int(rowStride));
-                            continue;
-                        }
-                        const int size = elementSizeOf(c.type);
-                        const int chSize = ch.elementSize();
-                        const std::uint8_t* src = cursor.data() + std::size_t(index) * chSize;
-                        if (c.lane) {
-                            // Into its lane; the lanes are merged below.
-                            convertSamples2D(laneBase + std::ptrdiff_t(c.offset) * TileElements, src, c.type,
-                                             ch.type(), width, height, 1, chSize, width, TileSize * chSize);
-                            pendingLanes |= 1 << c.offset;
-                        } else if (ch.type() == c.type) {
-                            scatterBlock(pixel, rowStride, c.offset, src, TileSize * size, size, bpp, width, height);
-                        } else {
-                            std::uint8_t* run = componentScratch();
-                            convertSamples2D(run, src, c.type, ch.type(), width, height, size, chSize, width * size,
-                                             TileSize * chSize);
-                            scatterBlock(pixel, rowStride, c.offset, run, width * size, size, bpp, width, height);
-                        }
+                    const DataChannel& ch = *c.readChannel;
+                    if (tx >= ch.tilesX() || ty >= ch.tilesY())
+                        continue;
+                    const int tileNumber = tx + ty * ch.tilesX();
+                    if (!stridedComponent(c.type, ch.type(), c.type, bpp)) {
+                        Detail::readTileComponent(ch, tileNumber, index, x1 - x0, y1 - y0, dst, c.type, bpp,
+                                                  int(rowStride));
+                        continue;
                     }
-                    if (pendingLanes == 0xF) {
-                        const std::uint8_t* rows[4] = {laneBase, laneBase + TileElements, laneBase + 2 * TileElements,
-                                                       laneBase + 3 * TileElements};
-                        std::uint8_t* out = pixel;
-                        for (int y = 0; y < height; ++y, out += rowStride) {
-                            mergeBytes4(out, rows, width);
-                            for (const std::uint8_t*& r : rows)
-                                r += width;
-                        }
+                    const DataChannel::TileReadOnly cursor(&ch, tileNumber);
+                    if (!cursor.tile() || cursorUniform(cursor)) {
+                        Detail::readTileComponent(ch, tileNumber, index, x1 - x0, y1 - y0, dst, c.type, bpp,
+                                                  int(rowStride));
+                        continue;
+                    }
+                    const int size = elementSizeOf(c.type);
+                    const int chSize = ch.elementSize();
+                    const std::uint8_t* src = cursor.data() + std::size_t(index) * chSize;
+                    if (c.lane) {
+                        // Into its lane; the lanes are merged below.
+                        convertSamples2D(laneBase + std::ptrdiff_t(c.offset) * TileElements, src, c.type,
+                                         ch.type(), width, height, 1, chSize, width, TileSize * chSize);
+                        pendingLanes |= 1 << c.offset;
+                    } else if (ch.type() == c.type) {
+                        scatterBlock(pixel, rowStride, c.offset, src, TileSize * size, size, bpp, width, height);
                     } else {
-                        for (int k = 0; k < 4; ++k)
-                            if (pendingLanes & (1 << k))
-                                scatterBlock(pixel, rowStride, k, laneBase + std::ptrdiff_t(k) * TileElements, width, 1,
-                                             4, width, height);
+                        std::uint8_t* run = componentScratch();
+                        convertSamples2D(run, src, c.type, ch.type(), width, height, size, chSize, width * size,
+                                         TileSize * chSize);
+                        scatterBlock(pixel, rowStride, c.offset, run, width * size, size, bpp, width, height);
                     }
+                }
+                if (pendingLanes == 0xF) {
+                    const std::uint8_t* rows[4] = {laneBase, laneBase + TileElements, laneBase + 2 * TileElements,
+                                                   laneBase + 3 * TileElements};
+                    std::uint8_t* out = pixel;
+                    for (int y = 0; y < height; ++y, out += rowStride) {
+                        mergeBytes4(out, rows, width);
+                        for (const std::uint8_t*& r : rows)
+                            r += width;
+                    }
+                } else {
+                    for (int k = 0; k < 4; ++k)
+                        if (pendingLanes & (1 << k))
+                            scatterBlock(pixel, rowStride, k, laneBase + std::ptrdiff_t(k) * TileElements, width, 1,
+                                         4, width, height);
                 }
             }
-        },
-        1, 0);
+        }
+    });
 }
 
 void tSetData(PixelPlane& plane, const IRect& rect, const void* data, unsigned stride, const PixelFormat& format)
@@ -1040,76 +1051,73 @@ void tSetData(PixelPlane& plane, const IRect& rect, const void* data, unsigned s
     const ChannelType fused = lanes ? fusedLaneType(components, n, span) : ChannelType(0);
     const std::uint8_t* const clipStart =
         base + std::ptrdiff_t(clip.top - rect.top) * rowStride + std::ptrdiff_t(clip.left - rect.left) * bpp;
-    MT::parallelFor(
-        unsigned(span.ty0), unsigned(span.ty1),
-        [&](unsigned first, unsigned last) {
-            for (int ty = int(first); ty < int(last); ++ty) {
-                if (fused != ChannelType(0)) {
-                    const std::uint8_t* const rowStart = clipStart + std::ptrdiff_t(std::max(clip.top, ty * TileSize) - clip.top) * rowStride;
-                    if (fused == ChannelType_UInt8)
-                        setBandFused<std::uint8_t>(components, span, ty, clip, rowStart, rowStride);
-                    else
-                        setBandFused<std::uint16_t>(components, span, ty, clip, rowStart, rowStride);
-                    continue;
+    forEachBand(span, clip, [&](unsigned first, unsigned last) {
+        for (int ty = int(first); ty < int(last); ++ty) {
+            if (fused != ChannelType(0)) {
+                const std::uint8_t* const rowStart = clipStart + std::ptrdiff_t(std::max(clip.top, ty * TileSize) - clip.top) * rowStride;
+                if (fused == ChannelType_UInt8)
+                    setBandFused<std::uint8_t>(components, span, ty, clip, rowStart, rowStride);
+                else
+                    setBandFused<std::uint16_t>(components, span, ty, clip, rowStart, rowStride);
+                continue;
+            }
+            const int y0 = std::max(clip.top, ty * TileSize);
+            const int y1 = std::min(clip.bottom, ty * TileSize + TileSize);
+            for (int tx = span.tx0; tx < span.tx1; ++tx) {
+                const int x0 = std::max(clip.left, tx * TileSize);
+                const int x1 = std::min(clip.right, tx * TileSize + TileSize);
+                const std::uint8_t* pixel = base + std::ptrdiff_t(y0 - rect.top) * rowStride
+                                            + std::ptrdiff_t(x0 - rect.left) * bpp;
+                const int index = tileIndex(x0, y0);
+                if (tx + 1 < span.tx1) {
+                    const int nx1 = std::min(clip.right, tx * TileSize + 2 * TileSize);
+                    prefetchBlock(pixel + std::ptrdiff_t(x1 - x0) * bpp, rowStride, (nx1 - x1) * bpp, y1 - y0);
                 }
-                const int y0 = std::max(clip.top, ty * TileSize);
-                const int y1 = std::min(clip.bottom, ty * TileSize + TileSize);
-                for (int tx = span.tx0; tx < span.tx1; ++tx) {
-                    const int x0 = std::max(clip.left, tx * TileSize);
-                    const int x1 = std::min(clip.right, tx * TileSize + TileSize);
-                    const std::uint8_t* pixel = base + std::ptrdiff_t(y0 - rect.top) * rowStride
-                                                + std::ptrdiff_t(x0 - rect.left) * bpp;
-                    const int index = tileIndex(x0, y0);
-                    if (tx + 1 < span.tx1) {
-                        const int nx1 = std::min(clip.right, tx * TileSize + 2 * TileSize);
-                        prefetchBlock(pixel + std::ptrdiff_t(x1 - x0) * bpp, rowStride, (nx1 - x1) * bpp, y1 - y0);
+                std::uint8_t* const laneBase = lanes ? laneScratch(true) : nullptr;
+                if (lanes) {
+                    // Every lane split once, whichever components use them.
+                    std::uint8_t* rows[4] = {laneBase, laneBase + TileElements, laneBase + 2 * TileElements,
+                                             laneBase + 3 * TileElements};
+                    const std::uint8_t* in = pixel;
+                    for (int y = y0; y < y1; ++y, in += rowStride) {
+                        splitBytes4(rows, in, x1 - x0);
+                        for (std::uint8_t*& r : rows)
+                            r += x1 - x0;
                     }
-                    std::uint8_t* const laneBase = lanes ? laneScratch(true) : nullptr;
-                    if (lanes) {
-                        // Every lane split once, whichever components use them.
-                        std::uint8_t* rows[4] = {laneBase, laneBase + TileElements, laneBase + 2 * TileElements,
-                                                 laneBase + 3 * TileElements};
-                        const std::uint8_t* in = pixel;
-                        for (int y = y0; y < y1; ++y, in += rowStride) {
-                            splitBytes4(rows, in, x1 - x0);
-                            for (std::uint8_t*& r : rows)
-                                r += x1 - x0;
-                        }
-                    }
-                    for (int k = 0; k < n; ++k) {
-                        const Component& c = components[k];
-                        DataChannel& ch = *c.writeChannel;
-                        if (tx >= ch.tilesX() || ty >= ch.tilesY())
-                            continue;
-                        DataChannel::TileReadWrite cursor(&ch, tx + ty * ch.tilesX(), 1);
-                        if (!cursor.data())
-                            continue;
-                        const int size = ch.elementSize();
-                        std::uint8_t* dst = cursor.data() + std::size_t(index) * size;
-                        const int width = x1 - x0;
-                        const int height = y1 - y0;
-                        if (c.lane) {
-                            convertSamples2D(dst, laneBase + std::ptrdiff_t(c.offset) * TileElements, ch.type(),
-                                             c.type, width, height, size, 1, TileSize * size, width);
-                        } else if (!stridedComponent(ch.type(), c.type, c.type, bpp)) {
-                            convertSamples2D(dst, pixel + c.offset, ch.type(), c.type, width, height, size, bpp,
-                                             TileSize * size, int(rowStride));
-                        } else if (ch.type() == c.type) {
-                            gatherBlock(dst, TileSize * size, pixel, rowStride, c.offset, size, bpp, width, height);
-                        } else {
-                            // Gathered first, then converted as contiguous rows.
-                            const int entrySize = elementSizeOf(c.type);
-                            std::uint8_t* run = componentScratch();
-                            gatherBlock(run, width * entrySize, pixel, rowStride, c.offset, entrySize, bpp, width,
-                                        height);
-                            convertSamples2D(dst, run, ch.type(), c.type, width, height, size, entrySize,
-                                             TileSize * size, width * entrySize);
-                        }
+                }
+                for (int k = 0; k < n; ++k) {
+                    const Component& c = components[k];
+                    DataChannel& ch = *c.writeChannel;
+                    if (tx >= ch.tilesX() || ty >= ch.tilesY())
+                        continue;
+                    DataChannel::TileReadWrite cursor(&ch, tx + ty * ch.tilesX(), 1);
+                    if (!cursor.data())
+                        continue;
+                    const int size = ch.elementSize();
+                    std::uint8_t* dst = cursor.data() + std::size_t(index) * size;
+                    const int width = x1 - x0;
+                    const int height = y1 - y0;
+                    if (c.lane) {
+                        convertSamples2D(dst, laneBase + std::ptrdiff_t(c.offset) * TileElements, ch.type(),
+                                         c.type, width, height, size, 1, TileSize * size, width);
+                    } else if (!stridedComponent(ch.type(), c.type, c.type, bpp)) {
+                        convertSamples2D(dst, pixel + c.offset, ch.type(), c.type, width, height, size, bpp,
+                                         TileSize * size, int(rowStride));
+                    } else if (ch.type() == c.type) {
+                        gatherBlock(dst, TileSize * size, pixel, rowStride, c.offset, size, bpp, width, height);
+                    } else {
+                        // Gathered first, then converted as contiguous rows.
+                        const int entrySize = elementSizeOf(c.type);
+                        std::uint8_t* run = componentScratch();
+                        gatherBlock(run, width * entrySize, pixel, rowStride, c.offset, entrySize, bpp, width,
+                                    height);
+                        convertSamples2D(dst, run, ch.type(), c.type, width, height, size, entrySize,
+                                         TileSize * size, width * entrySize);
                     }
                 }
             }
-        },
-        1, 0);
+        }
+    });
 }
 
 // ---- plane members --------------------------------------------------------------

@@ -291,6 +291,7 @@ private:
     const Level& base() const { return *m_levels[size_t(baseLevel())]; }
 
     RectRegion m_changedRegion; // guarded by m_stateMutex
+    RectRegion m_assignDiff;    // assignPlane's scratch, owner thread only
     std::atomic<int> m_baseLevel{0}; // written under m_stateMutex
     std::vector<std::unique_ptr<Level>> m_levels;
     DataPalette::ptr_t m_palette;

@@ -142,7 +142,10 @@ void DataPyramid::assignPlane(const PixelPlane& plane)
 
     Level& l0 = *m_levels.front();
     const std::uint32_t set = channelSet();
-    RectRegion diff;
+    // Kept between calls: a view that hands over a new frame of the same
+    // size per pointer move allocates nothing here.
+    RectRegion& diff = m_assignDiff;
+    diff.clear();
     if (!(m_profile == plane.profile())) {
         diff.assign(l0.rect());
     } else {

@@ -234,12 +234,12 @@ void EyeDropperTool::setAllAlpha(float alpha)
 void EyeDropperTool::RenderLoupe()
 {
     loupe.BeginUpdate();
-    QColor S = sampleColor.ToQColor(srgbProfile);
-    QColor P = pickedColor.ToQColor(srgbProfile);
+    QColor S = sampleColor.ToQColor(srgbProfile, converters);
+    QColor P = pickedColor.ToQColor(srgbProfile, converters);
     QColor N[6], B[6];
     for (int i = 0; i < 6; ++i) {
-        N[i] = neighborColors[i].ToQColor(srgbProfile);
-        B[i] = boxColors[i].ToQColor(srgbProfile);
+        N[i] = neighborColors[i].ToQColor(srgbProfile, converters);
+        B[i] = boxColors[i].ToQColor(srgbProfile, converters);
     }
     // A picked colour that cannot be shown falls back to the sample, and
     // what is still missing shows grey.
@@ -298,10 +298,17 @@ void EyeDropperTool::RenderLoupe()
         }
         }
     }
-    DS::PixelPlane plane(kRingFormat, ISize(Loupe::Size, Loupe::Size));
-    DS::tSetData(plane, IRect(0, 0, Loupe::Size, Loupe::Size), out, unsigned(Loupe::Size * 4), kRingFormat);
-    loupe.SetImage(1, plane, IRect(0, 0, Loupe::Size, Loupe::Size), DPoint(62.5, 62.5));
-    ringImage = std::move(plane);
+    // Two ring images take turns: the loupe's shape shares the one drawn
+    // last, so the other one is the tool's alone and is written in place,
+    // without a copy on write; handing it over then only swaps the shared
+    // channels.
+    const IRect whole(0, 0, Loupe::Size, Loupe::Size);
+    ringCurrent = 1 - ringCurrent;
+    DS::PixelPlane& next = ringImages[ringCurrent];
+    if (next.width() != Loupe::Size)
+        next = DS::PixelPlane(kRingFormat, ISize(Loupe::Size, Loupe::Size));
+    DS::tSetData(next, whole, out, unsigned(Loupe::Size * 4), kRingFormat);
+    loupe.SetImage(1, next, whole, DPoint(62.5, 62.5));
     loupe.EndUpdate();
 }
 
@@ -452,11 +459,11 @@ void EyeDropperTool::PickRingColor(const IPoint& p)
             from = &pickedColor;
         else if (angle >= 0.0f && !onAxis)
             from = &neighborColors[sectorOf(angle)];
-        from->ConvertTo(sampleColor);
+        from->ConvertTo(sampleColor, converters);
         return;
     }
     if (angle < 0.0f || onAxis) {
-        const QColor c = ringColor.ToQColor(srgbProfile);
+        const QColor c = ringColor.ToQColor(srgbProfile, converters);
         if (c.alpha() == 0)
             return;
         float hue, saturation, lightness, r, g, b;
@@ -466,10 +473,10 @@ void EyeDropperTool::PickRingColor(const IPoint& p)
         DS::ColorExchange ramp(QColor(int(r * 255.0f), int(g * 255.0f), int(b * 255.0f)));
         // The ramp was computed in sRGB, so it is converted from there.
         ramp.profile = srgbProfile;
-        ramp.ConvertTo(sampleColor);
+        ramp.ConvertTo(sampleColor, converters);
         return;
     }
-    boxColors[sectorOf(angle)].ConvertTo(sampleColor);
+    boxColors[sectorOf(angle)].ConvertTo(sampleColor, converters);
 }
 
 // ---- attachment and input
@@ -579,7 +586,7 @@ void EyeDropperTool::OnMouseRelease(const IPoint& point, int /*buttons*/, int /*
     pressed = false;
     if (ringMode)
         PickRingColor(point);
-    const QColor c = sampleColor.ToQColor(srgbProfile);
+    const QColor c = sampleColor.ToQColor(srgbProfile, converters);
     if (c.alpha() == 0)
         return;
     pickedColor = sampleColor;

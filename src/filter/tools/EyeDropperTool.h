@@ -11,6 +11,7 @@
 #include "filter/tools/MyAbstractTool.h"
 
 #include "cmm/converters/ColorExchange.h"
+#include "cmm/converters/ConversionEntry.h"
 #include "datastorage/base/Rect.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "gpu/Decoration.h"
@@ -108,7 +109,7 @@ public:
     const DataStorage::ColorExchange& NeighborColor(int i) const { return neighborColors[i]; }
     // The last ring image drawn (8-bit red, green, blue, alpha; Size x Size),
     // empty before the first.
-    const DataStorage::PixelPlane& RingImage() const { return ringImage; }
+    const DataStorage::PixelPlane& RingImage() const { return ringImages[ringCurrent]; }
     // The reused sample buffer's capacity in bytes.
     std::size_t LoupeBufferCapacity() const { return loupeBuffer.capacity(); }
 
@@ -137,7 +138,10 @@ private:
     std::vector<std::uint8_t> loupeBuffer;
     // What "sRGB" means for every colour the tool hands out.
     CMM::cProfile::ptr_t srgbProfile;
-    DataStorage::PixelPlane ringImage;
+    // The loupe converts fourteen colours per redraw.
+    DataStorage::ConverterCache converters;
+    DataStorage::PixelPlane ringImages[2];
+    int ringCurrent = 0;
 };
 
 } // namespace Ilvex

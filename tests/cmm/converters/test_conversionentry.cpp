@@ -186,6 +186,41 @@ TEST(Entry, SharesTheCachedTransformAndKeepsItAlive)
     EXPECT_EQ(a->XForm()->refCount(), held);
 }
 
+// The converter cache hands out one converter per transform: the same
+// request again gives the very same object, any change of the request that
+// changes the transform gives another, and pairs without conversion give
+// none, as the entry does.
+TEST(ConverterCacheTest, KeepsOneConverterPerTransform)
+{
+    ConverterCache cache;
+    const cProcessing::ptr_t a = cache.Get(kRGBA8, nullptr, kLab8, nullptr, entryOptions());
+    ASSERT_TRUE(a);
+    EXPECT_EQ(cache.Get(kRGBA8, nullptr, kLab8, nullptr, entryOptions()), a);
+    EXPECT_EQ(a->XForm(), CreateCMMProcessing(kRGBA8, nullptr, kLab8, nullptr, entryOptions())->XForm());
+
+    sXFormOptions other = entryOptions();
+    other.intent = 1;
+    const cProcessing::ptr_t b = cache.Get(kRGBA8, nullptr, kLab8, nullptr, other);
+    ASSERT_TRUE(b);
+    EXPECT_NE(b, a);
+    EXPECT_NE(b->XForm(), a->XForm());
+    EXPECT_EQ(cache.Get(kRGBA8, nullptr, kLab8, nullptr, entryOptions()), a);
+
+    EXPECT_FALSE(cache.Get(kRGBA8, nullptr, kRGBA8, nullptr, entryOptions()));
+
+    // More transforms than kept slots: the oldest converter is rebuilt, still
+    // around the shared transform.
+    for (int intent = 0; intent < 4; ++intent) {
+        sXFormOptions o = entryOptions();
+        o.intent = intent;
+        o.flags = 0;
+        ASSERT_TRUE(cache.Get(kRGBA8, nullptr, kLab8, nullptr, o));
+    }
+    const cProcessing::ptr_t again = cache.Get(kRGBA8, nullptr, kLab8, nullptr, entryOptions());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->XForm(), a->XForm());
+}
+
 // ---- the converter factory's refusals ------------------------------------------
 
 TEST(DefFactory, RefusesInvalidTransformsAndUnsupportedCodes)

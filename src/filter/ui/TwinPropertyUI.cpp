@@ -19,7 +19,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace Ilvex {
 
@@ -74,6 +76,22 @@ QVariant valueOf(const QObject* o)
     return {};
 }
 
+// Blocks the signals of several objects for its lifetime (each put back to
+// its previous state): a button of an exclusive group that gets checked
+// unchecks its partner, whose toggled( bool ) must stay quiet as well.
+class BlockAll {
+public:
+    explicit BlockAll(const std::vector<QObject*>& objects)
+    {
+        for (QObject* o : objects)
+            if (o)
+                blockers_.emplace_back(std::make_unique<QSignalBlocker>(o));
+    }
+
+private:
+    std::vector<std::unique_ptr<QSignalBlocker>> blockers_;
+};
+
 // Writes a value into a parameter widget with its signals blocked.
 void writeValue(QObject* o, const QVariant& v)
 {
@@ -113,6 +131,7 @@ void writeValue(QObject* o, const QVariant& v)
 // button came later) are written once more.
 void writeAll(const std::vector<QObject*>& targets, const std::vector<QVariant>& values)
 {
+    const BlockAll blocked(targets);
     const size_t n = std::min(targets.size(), values.size());
     for (size_t i = 0; i < n; ++i)
         writeValue(targets[i], values[i]);
@@ -378,6 +397,7 @@ void TwinPropertyUI::ChangeContextUI()
     } else {
         for (size_t i = 0; s && i < twins_.size() && i < sources_.size(); ++i) {
             if (twins_[i] == s) {
+                const BlockAll blocked(sources_);
                 writeValue(sources_[i], valueOf(twins_[i]));
                 break;
             }

@@ -1,7 +1,7 @@
-// The shape rasterisers of the selection tools (Part 19.133): the rectangle
+// The shape rasterisers of the selection tools: the rectangle
 // exactly; the ellipse without antialias against the pixel-centre test and
 // with antialias against a 9 x 9 sample count, both computed here pixel by
-// pixel in single precision as the text defines them; whole tiles inside an
+// pixel in single precision as the rules are written; whole tiles inside an
 // ellipse as the shared uniform tile; the cancel flag; the polygon and the
 // freehand outline against cairo (no antialias, winding rule); feathering
 // against cv::GaussianBlur with the outside of the image taken as 0.
@@ -61,7 +61,7 @@ Raster read(const DataChannel& ch)
     return r;
 }
 
-// The ellipse of a job rectangle as the text defines it: centre and radii in
+// The ellipse of a job rectangle as the tool defines it: centre and radii in
 // single precision.
 struct RefEllipse {
     float cx, cy, rx, ry;

@@ -37,7 +37,7 @@ IRect RasterizeEllipse(DataStorage::DataChannel& channel, double left, double to
 
 // A closed outline (last point equal to the first), non-zero winding fill,
 // rendered by QPainter into a Grayscale8 QImage of the bounds. No progress
-// and no cancel, as the text says.
+// and no cancel: outlines render quickly.
 IRect RasterizeOutline(DataStorage::DataChannel& channel, const std::vector<DPoint>& points, bool antialias);
 
 // Blurs the rendered shape with sigma = feather over bounds grown by

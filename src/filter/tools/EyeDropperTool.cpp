@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace Ilvex {
 
@@ -265,10 +266,21 @@ void EyeDropperTool::RenderLoupe()
         loupeBuffer.resize(bytes);
     std::uint8_t* out = loupeBuffer.data();
     std::memset(out, 0, bytes);
-    const auto put = [](std::uint8_t* px, const QColor& c) {
-        px[0] = std::uint8_t(c.red());
-        px[1] = std::uint8_t(c.green());
-        px[2] = std::uint8_t(c.blue());
+    // The patches' bytes, taken out of their colours once per redraw.
+    struct Rgb {
+        std::uint8_t r, g, b;
+    };
+    const auto rgbOf = [](const QColor& c) { return Rgb{std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue())}; };
+    const Rgb picked = rgbOf(P), sample = rgbOf(S);
+    Rgb neighbors[6], boxes[6];
+    for (int i = 0; i < 6; ++i) {
+        neighbors[i] = rgbOf(N[i]);
+        boxes[i] = rgbOf(B[i]);
+    }
+    const auto put = [](std::uint8_t* px, const Rgb& c) {
+        px[0] = c.r;
+        px[1] = c.g;
+        px[2] = c.b;
         px[3] = 255;
     };
     const RingGeometry& ring = ringGeometry();
@@ -277,16 +289,16 @@ void EyeDropperTool::RenderLoupe()
         std::uint8_t* px = out + std::size_t(cell.index) * 4;
         switch (cell.kind) {
         case RingCell::Picked:
-            put(px, P);
+            put(px, picked);
             break;
         case RingCell::Sample:
-            put(px, S);
+            put(px, sample);
             break;
         case RingCell::Neighbor:
-            put(px, N[cell.sector]);
+            put(px, neighbors[cell.sector]);
             break;
         case RingCell::Box:
-            put(px, B[cell.sector]);
+            put(px, boxes[cell.sector]);
             break;
         default: {
             float r, g, b;
@@ -392,38 +404,58 @@ void EyeDropperTool::ReadRingSamples(const DS::PixelFormat& format, const IRect&
         }
         return t;
     }();
-    // Sums and counts of the six boxes, on the thread's scratch memory so a
-    // move allocates nothing.
-    float* sums = DS::threadScratchFloats(12 * sizeof(float), true);
-    float* counts = sums + 6;
+    // The colour components the document has, with their place in the
+    // pixel and in the colour.
     const DS::PixelFormat colorFormat = sampleColor.GetPixelFormat();
-    for (int e = 0; e < format.count(); ++e) {
+    constexpr int MaxComponents = 5;
+    int offsets[MaxComponents], components[MaxComponents];
+    int n = 0;
+    for (int e = 0; e < format.count() && n < MaxComponents; ++e) {
         const int id = int(format.entry(e).id);
         const int component = colorFormat.indexOf(id);
         if (id < ChannelId_Gray || id > ChannelId_Indexed || component < 0)
             continue;
-        const int offset = format.offset(e);
-        std::fill(sums, sums + 12, 0.0f);
-        for (int y = box101.top; y < box101.bottom; ++y) {
-            const int dy = std::abs(y - q.y);
-            for (int x = box101.left; x < box101.right; ++x) {
-                if (!visible(x, y))
+        offsets[n] = format.offset(e);
+        components[n++] = component;
+    }
+    // The boxes are nested: each pixel is summed once, into the ring of the
+    // first box that holds it (its Chebyshev distance from q), and a box is
+    // its rings together. Integer samples sum exactly; float ones in double.
+    using Sum = std::conditional_t<std::is_integral_v<T>, std::uint64_t, double>;
+    Sum ringSums[6][MaxComponents] = {};
+    std::uint32_t ringCounts[6] = {};
+    for (int y = box101.top; y < box101.bottom; ++y) {
+        const int dy = std::abs(y - q.y);
+        const std::uint8_t* px = base + std::size_t(y - box101.top) * stride;
+        for (int x = box101.left; x < box101.right; ++x, px += bpp) {
+            if (alphaOffset >= 0) {
+                T a;
+                std::memcpy(&a, px + alphaOffset, sizeof(T));
+                // A NaN alpha counts as present, as any value but zero does.
+                if (a == T(0))
                     continue;
-                const float v = normalised(sampleAt(x, y, offset));
-                // The boxes are nested: a pixel at Chebyshev distance d from
-                // q lies in every box from the first whose half side
-                // reaches d; each box still sums its pixels in row order.
-                for (int b = firstBox[std::max(dy, std::abs(x - q.x))]; b < 6; ++b) {
-                    sums[b] += v;
-                    counts[b] += 1.0f;
-                }
+            }
+            const int ring = firstBox[std::size_t(std::max(dy, std::abs(x - q.x)))];
+            ++ringCounts[ring];
+            for (int c = 0; c < n; ++c) {
+                T v;
+                std::memcpy(&v, px + offsets[c], sizeof(T));
+                ringSums[ring][c] += Sum(v);
             }
         }
-        for (int b = 0; b < 6; ++b)
-            if (counts[b] > 0.0f) {
-                boxColors[b].values[component] = sums[b] / counts[b];
-                boxColors[b].values[3] = 1.0f;
-            }
+    }
+    constexpr double Unit = std::is_same_v<T, std::uint8_t> ? 255.0 : std::is_same_v<T, std::uint16_t> ? 65535.0 : 1.0;
+    Sum sums[MaxComponents] = {};
+    std::uint32_t count = 0;
+    for (int b = 0; b < 6; ++b) {
+        count += ringCounts[b];
+        for (int c = 0; c < n; ++c)
+            sums[c] += ringSums[b][c];
+        if (count == 0)
+            continue;
+        for (int c = 0; c < n; ++c)
+            boxColors[b].values[components[c]] = float(double(sums[c]) / Unit / double(count));
+        boxColors[b].values[3] = 1.0f;
     }
     const auto takePixel = [&](DS::ColorExchange& color, int x, int y) {
         if (x < box101.left || x >= box101.right || y < box101.top || y >= box101.bottom || !visible(x, y))

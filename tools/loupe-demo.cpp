@@ -89,9 +89,6 @@ int main(int argc, char** argv)
     ToolPointer::Window shown(data.strokesPyramid);
     workspace.SetImageWindow(&shown.window);
     ToolPointer::settle();
-    // Offscreen the scene graph renders no composite: the composite of a
-    // fresh masking document is its picture.
-    workspace.GetCompositePyramid(2).assignPlane(source);
 
     EyeDropperTool tool;
     tool.SetDataUtils(&data);

@@ -84,8 +84,6 @@ void BM_Loupe_Ours(benchmark::State& state)
     QApplication::processEvents();
     ws.SetImageWindow(window.get());
     QApplication::processEvents();
-    // Offscreen the scene graph renders no composite; it is the picture.
-    ws.GetCompositePyramid(2).assignPlane(s.picture);
     EyeDropperTool tool;
     tool.SetDataUtils(&data);
     const QPoint inside = window->GetGPUWidget()->mapToGlobal(QPoint(100, 100));

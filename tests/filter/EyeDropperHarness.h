@@ -76,9 +76,6 @@ struct Dropper {
         // window the tool works on.
         w->ws.SetImageWindow(&w->shown.window);
         DataView::WindowTest::Settle();
-        // Without a GPU the scene graph leaves its composite empty; the
-        // composite of this document is the picture (its alpha the mask).
-        w->ws.GetCompositePyramid(2).assignPlane(pic);
         tool.SetDataUtils(&w->data);
         const QPoint at = At(px, py);
         QCursor::setPos(w->shown.Global(at.x(), at.y()));

@@ -72,7 +72,6 @@ TEST_F(XvfbLoupe, RingAndFrameAtThePointer)
     DataUtils data(&ws);
     const DataStorage::PixelPlane picture = Picture(ISize(400, 300));
     OpenMaskDocument(ws, data, picture);
-    ws.GetCompositePyramid(2).assignPlane(picture);
     EyeDropperTool tool;
     tool.SetDataUtils(&data);
     const QPoint first(120, 110);

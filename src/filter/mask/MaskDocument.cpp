@@ -7,6 +7,7 @@
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
+#include "document/combine/LayerCombiner.h"
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentList.h"
 #include "document/workspace/WorkSpace.h"
@@ -33,11 +34,25 @@ void OpenMaskDocument(Document::WorkSpace& workspace, DataUtils& data, const Pix
             doc->channelType = ch->type();
     doc->metadata = Document::MetaData::ptr_t(new Document::MetaData);
 
+    // The document has an alpha channel: an image without one is opaque, as
+    // an opened image's layer is, instead of wholly transparent.
+    PixelPlane pixels(image);
+    if (!pixels.hasChannel(ChannelId_Alpha)) {
+        DataChannel opaque(image.size(), doc->channelType);
+        DataStorage::fillRectMax(opaque, IRect(0, 0, image.width(), image.height()));
+        pixels.setChannel(ChannelId_Alpha, opaque);
+    }
+
     for (int id : {kMaskSourceLayerId, kMaskForegroundLayerId}) {
         Document::Scriptable::ptr<Document::RasterLayer> layer(new Document::RasterLayer);
         layer->id = id;
         layer->name = QString::fromLatin1(id == kMaskSourceLayerId ? kSourceLayerName : kForegroundLayerName);
-        layer->SetPixels(new PixelPlane(image));
+        layer->SetPixels(new PixelPlane(pixels));
+        // A new layer blends into no channel and has no combiner, so it
+        // would add nothing to the composite: both layers blend normally
+        // into every channel of the document, like an opened image's layer.
+        layer->SetBlendChannels(doc->channelSet);
+        layer->SetCombiner(Document::Scriptable::ptr<Document::LayerCombiner>(new Document::LayerCombiner));
         if (id == kMaskForegroundLayerId) {
             DataChannel::shared_ptr_t layerMask(new DataChannel(image.size(), DataStorage::ChannelType_UInt8));
             if (mask && mask->type() == DataStorage::ChannelType_UInt8 && mask->size() == image.size())
@@ -45,6 +60,9 @@ void OpenMaskDocument(Document::WorkSpace& workspace, DataUtils& data, const Pix
             else
                 DataStorage::fillRectMax(*layerMask, IRect(0, 0, image.width(), image.height()));
             layer->SetMask(layerMask);
+            // The mask takes part in compositing, as on an opened layer
+            // that comes with one.
+            layer->SetBlendChannels(layer->blendChannels | Document::Layer::Blend_Mask);
         }
         doc->root->children.push_back(Document::Layer::ptr_t(layer.get()));
     }

@@ -33,8 +33,11 @@ inline constexpr int kMaskForegroundLayerId = 2;
 // Opens a new document of the image's size in workspace (its history starts
 // empty) with the source layer and the foreground layer; the foreground
 // layer's mask is a copy of mask when given (it must be 8-bit of the image's
-// size, else it is ignored), otherwise all 255. Sets data's source and
-// foreground ids and sizes its strokes to the image (all StrokeNone).
+// size, else it is ignored), otherwise all 255. Both layers composite
+// normally into every channel of the document, the foreground through its
+// mask, so the composite shows the image; an image without alpha is opaque
+// there. Sets data's source and foreground ids and sizes its strokes to the
+// image (all StrokeNone).
 void OpenMaskDocument(Document::WorkSpace& workspace, DataUtils& data, const DataStorage::PixelPlane& image,
                       const DataStorage::DataChannel* mask = nullptr);
 

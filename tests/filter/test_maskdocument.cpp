@@ -104,22 +104,29 @@ TEST_P(MaskDocument, CompositeIsThePicture)
     std::vector<std::uint16_t> got(std::size_t(W) * H * 4);
     composite.getData(IRect(0, 0, W, H), got.data(), unsigned(W * 4 * sizeof(std::uint16_t)),
                       PixelFormat(kRGBA, kBuffer));
-    // The foreground is the source's copy: where its mask lets the source
-    // through the colour is the same, to one unit of the sample type.
+    // The source lies above, hidden: what shows is the foreground, the
+    // source's copy, through its mask. Where the mask lets it through the
+    // colour is the picture's, to one unit of the sample type, and the
+    // alpha is the mask's.
     const int unit = c.type == DataStorage::ChannelType_UInt8 ? 257 : 1;
     int wrong = 0;
     for (int y = 0; y < H && wrong < 5; ++y)
         for (int x = 0; x < W && wrong < 5; ++x) {
             const std::uint16_t* p = &got[(std::size_t(y) * W + std::size_t(x)) * 4];
-            bool ok = p[3] == 0xffff;
-            for (int ch = 0; ch < 3; ++ch)
+            const int m = c.mask ? (x < 40 ? 0 : x < 90 ? 128 : 255) : 255;
+            bool ok = std::abs(int(p[3]) - m * 257) <= unit;
+            for (int ch = 0; ch < 3 && m > 0; ++ch)
                 ok = ok && std::abs(int(p[ch]) - colour(ch, x, y) * 257) <= unit;
             if (!ok) {
                 ++wrong;
                 ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << p[0] << " " << p[1] << " " << p[2] << " "
-                              << p[3];
+                              << p[3] << ", mask " << m;
             }
         }
+    // The source layer is the untouched picture, whatever the mask.
+    const Document::Layer* source = ws.GetDocument()->FindLayer(data.sourceLayerId).get();
+    ASSERT_NE(source, nullptr);
+    EXPECT_FALSE(source->flags & Document::Layer::Flag_Visible);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, MaskDocument,

@@ -53,6 +53,10 @@ void OpenMaskDocument(Document::WorkSpace& workspace, DataUtils& data, const Pix
         // into every channel of the document, like an opened image's layer.
         layer->SetBlendChannels(doc->channelSet);
         layer->SetCombiner(Document::Scriptable::ptr<Document::LayerCombiner>(new Document::LayerCombiner));
+        // The untouched image lies above the foreground, hidden, as in the
+        // window's own document: what shows is the foreground as masked.
+        if (id == kMaskSourceLayerId)
+            layer->SetVisible(false);
         if (id == kMaskForegroundLayerId) {
             DataChannel::shared_ptr_t layerMask(new DataChannel(image.size(), DataStorage::ChannelType_UInt8));
             if (mask && mask->type() == DataStorage::ChannelType_UInt8 && mask->size() == image.size())

@@ -1,8 +1,9 @@
 #pragma once
 
-// The document the mask computation runs on: the image as the source layer
-// and, above it, the foreground layer that receives the result (its pixels
-// start as a copy of the image, its 8-bit mask has the image's size). The
+// The document the mask computation runs on: the foreground layer that
+// receives the result (its pixels start as a copy of the image, its 8-bit
+// mask has the image's size) and, above it and hidden, the source layer with
+// the untouched image; the composite shows the foreground as masked. The
 // filter window builds it when it loads the host image; the tools and tests
 // build it the same way.
 

@@ -3,6 +3,7 @@
 #include "dataview/window/ImageWindow.h"
 #include "document/workspace/WorkSpace.h"
 #include "gpu/FastViewport.h"
+#include "filter/ui/PopupPlacement.h"
 #include "gpu/widget/GPUWidget.h"
 #include "gui/ContextUiEvent.h"
 #include "gui/IlvexParam.h"
@@ -13,7 +14,6 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -255,29 +255,13 @@ QWidget* ThreadTool::CreateContextUI()
 
 QPoint ThreadTool::PopupPosition(const QPoint& p, const QSize& size, const QRect& screen)
 {
-    const int r = screen.right();
-    const int b = screen.bottom();
-    return QPoint(p.x() - 2 + std::min(0, r - p.x() - size.width() + 1),
-                  p.y() - 2 + std::min(0, b - p.y() - size.height() + 1));
+    return Ilvex::PopupPosition(p, size, screen);
 }
 
 void ThreadTool::ExecContextUI()
 {
     qWarning("ExecContextUI()\n");
-    QWidget* popup = CreateContextUI();
-    if (!popup)
-        return;
-    const QPoint p = QCursor::pos();
-    const QSize hint = popup->sizeHint();
-    const QSize min = popup->minimumSize();
-    const QSize size(std::max(hint.width(), min.width()), std::max(hint.height(), min.height()));
-    QScreen* screen = QGuiApplication::screenAt(p - QPoint(2, 2));
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect(p, size);
-    popup->move(PopupPosition(p, size, area));
-    popup->show();
-    popup->activateWindow();
+    ShowPopupAtPointer(CreateContextUI());
 }
 
 void ThreadTool::AcceptContextUI(bool accepted)

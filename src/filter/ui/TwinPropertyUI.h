@@ -55,11 +55,24 @@ signals:
     void AcceptContext(bool accepted);
 
 private:
+    // Forgets the twins of a popup that is gone (closed or deleted).
+    void clearPairs();
+    // Copies every twin's source value into it with the twin's signals blocked.
+    void copySourcesToTwins();
+    // Every twin (and a combo box twin's label) takes its source's enabled state.
+    void followEnabledStates();
+
     QPointer<GUI::ContextUiEvent> acceptFilter_;
     std::vector<QObject*> sources_;
     std::vector<QWidget*> twins_;
     std::vector<QVariant> startValues_;
     QPointer<QWidget> panel_;
+    // Per source: whether this class built the twin (a ready twin is the
+    // caller's), and the caption label of a combo box twin.
+    std::vector<bool> builtTwins_;
+    std::vector<QWidget*> twinLabels_;
+    QPointer<QWidget> defaultsButton_;
+    bool closing_ = false;
 };
 
 } // namespace Ilvex

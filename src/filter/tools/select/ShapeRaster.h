@@ -35,13 +35,17 @@ IRect RasterizeRectangle(DataStorage::DataChannel& channel, double left, double 
 IRect RasterizeEllipse(DataStorage::DataChannel& channel, double left, double top, double right,
                        double bottom, bool antialias, DataStorage::ProgressData* progress);
 
-// A closed outline (last point equal to the first), non-zero winding fill.
+// A closed outline (last point equal to the first), non-zero winding fill,
+// rendered by QPainter into a Grayscale8 QImage of the bounds. No progress
+// and no cancel, as the text says.
 IRect RasterizeOutline(DataStorage::DataChannel& channel, const std::vector<DPoint>& points, bool antialias);
 
 // Blurs the rendered shape with sigma = feather over bounds grown by
 // 3 * feather, treating everything outside the channel as unselected.
-// Returns the grown bounds (the blurred area), or bounds unchanged when
-// feather <= 0 or bounds is empty.
+// Returns the grown bounds clipped to the channel (the blurred area), or
+// bounds unchanged when feather <= 0 or bounds is empty. Steps and the
+// cancel flag are those of DataStorage::gaussianBlur; the caller sets the
+// step weights ("fillShape", "bluring") around the two calls.
 IRect FeatherShape(DataStorage::DataChannel& channel, const IRect& bounds, int feather,
                    DataStorage::ProgressData* progress);
 

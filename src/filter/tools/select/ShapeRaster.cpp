@@ -1,0 +1,472 @@
+#include "filter/tools/select/ShapeRaster.h"
+
+#include "datastorage/blur/GaussianBlur.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/jobs/Progress.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace Ilvex {
+
+using DataStorage::DataChannel;
+using DataStorage::ProgressData;
+using DataStorage::TileMask;
+using DataStorage::TileSize;
+
+namespace {
+
+// Far outside any channel but well inside int: coordinates are limited to
+// this before they are converted, so that no conversion overflows.
+constexpr double kCoordLimit = 1.0e9;
+
+double limited(double v)
+{
+    if (std::isnan(v))
+        return 0.0;
+    return std::clamp(v, -kCoordLimit, kCoordLimit);
+}
+
+// Truncation toward zero of a limited coordinate.
+int truncated(double v)
+{
+    return int(limited(v));
+}
+
+void progressTotal(ProgressData* progress, int n)
+{
+    if (progress)
+        progress->setTotal(n);
+}
+
+void progressStep(ProgressData* progress)
+{
+    if (progress)
+        progress->step();
+}
+
+bool is8Bit(const DataChannel& channel)
+{
+    return channel.type() == DataStorage::ChannelType_UInt8 && channel.elementSize() == 1;
+}
+
+// Tile columns and rows covering the bounds (exclusive ends, at least one of
+// each): first = left / 64, last = ceil(right / 64).
+struct TileWalk {
+    int x0, x1, y0, y1;
+    explicit TileWalk(const IRect& b)
+    {
+        x0 = b.left / TileSize;
+        x1 = std::max((b.right + TileMask) / TileSize, x0 + 1);
+        y0 = b.top / TileSize;
+        y1 = std::max((b.bottom + TileMask) / TileSize, y0 + 1);
+    }
+    int count() const { return (x1 - x0) * (y1 - y0); }
+};
+
+// The ellipse in single precision, as the rasterisers test it.
+struct Ellipse {
+    float cx, cy, rx, ry;
+
+    bool inside(float x, float y) const
+    {
+        const float fx = (x - cx) / rx;
+        const float fy = (y - cy) / ry;
+        return fx * fx + fy * fy <= 1.0f;
+    }
+
+    // The three rules for a box with corner coordinates xa, xb (relative x
+    // of the left and right corners) and ya, yb: 2 all four corners inside,
+    // 1 partial, 0 outside. Exact because the ellipse is convex and
+    // symmetric in both axes.
+    int classify(float left, float top, float right, float bottom) const
+    {
+        const int in = int(inside(left, top)) + int(inside(left, bottom)) + int(inside(right, bottom)) +
+                       int(inside(right, top));
+        if (in == 4)
+            return 2;
+        if (in > 0)
+            return 1;
+        const float xa = left - cx, xb = right - cx;
+        if (xa < 0.0f && 0.0f < xb)
+            return 1;
+        const float ya = top - cy, yb = bottom - cy;
+        if (ya < 0.0f && 0.0f < yb)
+            return 1;
+        return 0;
+    }
+};
+
+// Per row of pixels, the columns where the single-precision test
+// ((x + 0.5 - cx) / a)^2 + t <= 1 is certain, computed in double with a
+// margin far above the float rounding error (a few units in 1e-7 of d):
+// columns outside [candLo, candHi] certainly fail, columns inside
+// [sureLo, sureHi] certainly pass (empty when sureLo > sureHi). Only the
+// columns in between need the exact test.
+struct RowSpan {
+    int candLo, candHi;
+    int sureLo, sureHi;
+};
+
+constexpr double kSpanMargin = 1.0e-5;
+
+// t: the row's term (double, from the float values), a: the x radius,
+// cx: the centre; columns limited to [lo, hi].
+RowSpan rowSpan(double t, double a, double cx, int lo, int hi)
+{
+    RowSpan s{1, 0, 1, 0};
+    if (!(t < 1.0 + kSpanMargin) || !(a > 0.0))
+        return s; // the whole row fails (or no span can be derived)
+    const double hwOut = a * std::sqrt(1.0 + kSpanMargin - t);
+    const double cLo = std::ceil(cx - hwOut - 0.5) - 1.0;
+    const double cHi = std::floor(cx + hwOut - 0.5) + 1.0;
+    s.candLo = int(std::max(double(lo), cLo));
+    s.candHi = int(std::min(double(hi), cHi));
+    if (t <= 1.0 - kSpanMargin) {
+        const double hwIn = a * std::sqrt(1.0 - kSpanMargin - t);
+        const double iLo = std::ceil(cx - hwIn - 0.5) + 1.0;
+        const double iHi = std::floor(cx + hwIn - 0.5) - 1.0;
+        s.sureLo = int(std::max(double(s.candLo), iLo));
+        s.sureHi = int(std::min(double(s.candHi), iHi));
+    }
+    return s;
+}
+
+Ellipse ellipseOf(double left, double top, double right, double bottom)
+{
+    Ellipse e;
+    e.cx = float((left + right) * 0.5);
+    e.cy = float((top + bottom) * 0.5);
+    e.rx = float((right - left) * 0.5);
+    e.ry = float((bottom - top) * 0.5);
+    return e;
+}
+
+// Sets the tile part (channel coordinates) to 255: the uniform tile when the
+// part is the tile's whole valid area.
+void fillTilePart(DataChannel& channel, DataChannel::TileReadWrite& writer, int slot, const IRect& part)
+{
+    static const uint8_t full = 255;
+    if (part == channel.validTileRect(slot)) {
+        if (writer.isOnTile())
+            writer.release();
+        channel.setTileValue(slot, &full);
+        return;
+    }
+    writer.switchTo(slot);
+    uint8_t* d = writer.data();
+    for (int y = part.top; y < part.bottom; ++y)
+        std::memset(d + (y & TileMask) * TileSize + (part.left & TileMask), 255, size_t(part.width()));
+}
+
+// Without antialias: 255 where the pixel centre is inside.
+bool classifierEllipse(DataChannel& channel, const Ellipse& e, const IRect& bounds, ProgressData* progress)
+{
+    const TileWalk walk(bounds);
+    DataStorage::ProgressStage stage(progress);
+    progressTotal(progress, walk.count());
+    DataChannel::TileReadWrite writer(&channel, -1, 0);
+    bool wrote = false;
+    for (int ty = walk.y0; ty < walk.y1; ++ty) {
+        for (int tx = walk.x0; tx < walk.x1; ++tx) {
+            progressStep(progress);
+            const int slot = ty * channel.tilesX() + tx;
+            const IRect part = channel.validTileRect(slot).intersected(bounds);
+            if (!part.isEmpty()) {
+                const float x = float(tx * TileSize), y = float(ty * TileSize);
+                const int cls = e.classify(x + 0.5f, y + 0.5f, x + 63.5f, y + 63.5f);
+                if (cls == 2) {
+                    fillTilePart(channel, writer, slot, part);
+                    wrote = true;
+                } else if (cls == 1) {
+                    for (int py = part.top; py < part.bottom; ++py) {
+                        const float fy = (float(py) + 0.5f - e.cy) / e.ry;
+                        const float tyF = fy * fy;
+                        const RowSpan s = rowSpan(double(tyF), double(e.rx), double(e.cx), part.left,
+                                                  part.right - 1);
+                        if (s.candLo > s.candHi)
+                            continue;
+                        uint8_t* row = nullptr;
+                        auto rowPtr = [&]() {
+                            if (!row) {
+                                if (!writer.isOnTile() || writer.tileNum() != slot)
+                                    writer.switchTo(slot);
+                                row = writer.data() + (py & TileMask) * TileSize;
+                            }
+                            return row;
+                        };
+                        const int exactEnd = s.sureLo <= s.sureHi ? s.sureLo : s.candHi + 1;
+                        for (int px = s.candLo; px < exactEnd; ++px) {
+                            const float fx = (float(px) + 0.5f - e.cx) / e.rx;
+                            if (fx * fx + tyF <= 1.0f)
+                                rowPtr()[px & TileMask] = 255;
+                        }
+                        if (s.sureLo <= s.sureHi) {
+                            std::memset(rowPtr() + (s.sureLo & TileMask), 255, size_t(s.sureHi - s.sureLo + 1));
+                            for (int px = s.sureHi + 1; px <= s.candHi; ++px) {
+                                const float fx = (float(px) + 0.5f - e.cx) / e.rx;
+                                if (fx * fx + tyF <= 1.0f)
+                                    rowPtr()[px & TileMask] = 255;
+                            }
+                        }
+                        if (row)
+                            wrote = true;
+                    }
+                }
+            }
+            if (DataStorage::isCancelled(progress))
+                return false;
+        }
+    }
+    return wrote;
+}
+
+// Coverage value of n of 81 samples: n * 255 / 81 rounded half away from zero.
+struct CoverageTable {
+    uint8_t v[82];
+    CoverageTable()
+    {
+        for (int n = 0; n <= 81; ++n)
+            v[n] = uint8_t(std::lround(double(n) * 255.0 / 81.0));
+    }
+};
+
+// The sample offsets inside a pixel: 1/18 + i/9 = (2i + 1) / 18.
+struct SampleOffsets {
+    float o[9];
+    SampleOffsets()
+    {
+        for (int i = 0; i < 9; ++i)
+            o[i] = float((2.0 * i + 1.0) / 18.0);
+    }
+};
+
+// With antialias: the band between the inner and outer ellipses
+// supersampled on a 9 x 9 grid.
+bool supersampledEllipse(DataChannel& channel, const Ellipse& e, const IRect& bounds, ProgressData* progress)
+{
+    static const CoverageTable coverage;
+    static const SampleOffsets offsets;
+    const float A = std::min({e.rx, e.ry, 0.71f});
+    const float rxi = e.rx - A, ryi = e.ry - A;
+    const float rxo = e.rx + A, ryo = e.ry + A;
+
+    const TileWalk walk(bounds);
+    progressTotal(progress, walk.count());
+    DataChannel::TileReadWrite writer(&channel, -1, 0);
+    bool wrote = false;
+    float sy2[9];
+    float sx2[64][9];
+    for (int ty = walk.y0; ty < walk.y1; ++ty) {
+        for (int tx = walk.x0; tx < walk.x1; ++tx) {
+            if (DataStorage::isCancelled(progress))
+                return false;
+            progressStep(progress);
+            const int slot = ty * channel.tilesX() + tx;
+            const IRect part = channel.validTileRect(slot).intersected(bounds);
+            if (part.isEmpty())
+                continue;
+            const int cls = e.classify(float(part.left), float(part.top), float(part.right), float(part.bottom));
+            if (cls == 0)
+                continue;
+            if (cls == 2) {
+                fillTilePart(channel, writer, slot, part);
+                wrote = true;
+                continue;
+            }
+            // Sample x terms of the tile's columns, made on first use.
+            bool sxReady[64] = {};
+            for (int py = part.top; py < part.bottom; ++py) {
+                const float pyc = float(py) + 0.5f;
+                const float fyo = (pyc - e.cy) / ryo;
+                const float tyo = fyo * fyo;
+                const RowSpan so = rowSpan(double(tyo), double(rxo), double(e.cx), part.left, part.right - 1);
+                if (so.candLo > so.candHi)
+                    continue;
+                const float fyi = (pyc - e.cy) / ryi;
+                const float tyi = fyi * fyi;
+                RowSpan si{1, 0, 1, 0};
+                if (rxi > 0.0f && ryi > 0.0f)
+                    si = rowSpan(double(tyi), double(rxi), double(e.cx), so.candLo, so.candHi);
+                // The tile is made private only when a pixel may change.
+                uint8_t* row = nullptr;
+                auto rowPtr = [&]() {
+                    if (!row) {
+                        if (!writer.isOnTile() || writer.tileNum() != slot)
+                            writer.switchTo(slot);
+                        row = writer.data() + (py & TileMask) * TileSize;
+                    }
+                    return row;
+                };
+                bool syReady = false;
+                // The inner span: centres certainly inside the inner ellipse.
+                const bool hasInner = si.sureLo <= si.sureHi;
+                for (int px = so.candLo; px <= so.candHi; ++px) {
+                    if (hasInner && px == si.sureLo) {
+                        std::memset(rowPtr() + (px & TileMask), 255, size_t(si.sureHi - si.sureLo + 1));
+                        wrote = true;
+                        px = si.sureHi;
+                        continue;
+                    }
+                    // Outside the outer ellipse, already 255, inside the
+                    // inner ellipse: the three cases that need no samples.
+                    const float pxc = float(px) + 0.5f;
+                    const float fxo = (pxc - e.cx) / rxo;
+                    if (fxo * fxo + tyo > 1.0f)
+                        continue;
+                    uint8_t& v = rowPtr()[px & TileMask];
+                    if (v == 255)
+                        continue;
+                    const float fxi = (pxc - e.cx) / rxi;
+                    if (fxi * fxi + tyi <= 1.0f) {
+                        v = 255;
+                        wrote = true;
+                        continue;
+                    }
+                    if (!syReady) {
+                        for (int j = 0; j < 9; ++j) {
+                            const float f = (float(py) + offsets.o[j] - e.cy) / e.ry;
+                            sy2[j] = f * f;
+                        }
+                        syReady = true;
+                    }
+                    const int c = px & TileMask;
+                    if (!sxReady[c]) {
+                        for (int i = 0; i < 9; ++i) {
+                            const float f = (float(px) + offsets.o[i] - e.cx) / e.rx;
+                            sx2[c][i] = f * f;
+                        }
+                        sxReady[c] = true;
+                    }
+                    int n = 0;
+                    for (int j = 0; j < 9; ++j)
+                        for (int i = 0; i < 9; ++i)
+                            n += int(sx2[c][i] + sy2[j] <= 1.0f);
+                    const uint8_t value = coverage.v[n];
+                    if (value > v) {
+                        v = value;
+                        wrote = true;
+                    }
+                }
+            }
+        }
+    }
+    return wrote;
+}
+
+} // namespace
+
+IRect ShapePixelBounds(double left, double top, double right, double bottom, int width, int height)
+{
+    IRect b(truncated(left), truncated(top), truncated(limited(right) + 0.5), truncated(limited(bottom) + 0.5));
+    if (!b.isEmpty())
+        b = b.clippedTo(width, height);
+    return b;
+}
+
+IRect RasterizeRectangle(DataChannel& channel, double left, double top, double right, double bottom,
+                         ProgressData* progress)
+{
+    progressTotal(progress, 1);
+    const IRect b = ShapePixelBounds(left, top, right, bottom, channel.width(), channel.height());
+    if (b.isEmpty() || !is8Bit(channel)) {
+        progressStep(progress);
+        return {};
+    }
+    static const uint8_t full = 255;
+    DataStorage::fillRect(channel, b, &full);
+    progressStep(progress);
+    return b;
+}
+
+IRect RasterizeEllipse(DataChannel& channel, double left, double top, double right, double bottom, bool antialias,
+                       ProgressData* progress)
+{
+    const IRect b = ShapePixelBounds(left, top, right, bottom, channel.width(), channel.height());
+    if (b.isEmpty() || !is8Bit(channel)) {
+        progressTotal(progress, 1);
+        progressStep(progress);
+        return {};
+    }
+    const Ellipse e = ellipseOf(limited(left), limited(top), limited(right), limited(bottom));
+    const bool wrote =
+        antialias ? supersampledEllipse(channel, e, b, progress) : classifierEllipse(channel, e, b, progress);
+    if (!wrote || DataStorage::isCancelled(progress))
+        return {};
+    return b;
+}
+
+IRect RasterizeOutline(DataChannel& channel, const std::vector<DPoint>& points, bool antialias)
+{
+    if (points.empty() || !is8Bit(channel))
+        return {};
+    // The half-open box of the points.
+    const auto above = [](double v) { return std::nextafter(v, std::numeric_limits<double>::infinity()); };
+    double minX = limited(points[0].x), minY = limited(points[0].y);
+    double maxX = minX + 1.0, maxY = minY + 1.0;
+    for (const DPoint& p : points) {
+        const double x = limited(p.x), y = limited(p.y);
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, above(x));
+        maxY = std::max(maxY, above(y));
+    }
+    IRect b(int(std::floor(minX) - 1.0), int(std::floor(minY) - 1.0), int(std::ceil(maxX + 1.0) + 1.0),
+            int(std::ceil(maxY + 1.0) + 1.0));
+    if (b.left <= b.right && b.top <= b.bottom)
+        b = b.intersected(IRect(0, 0, channel.width(), channel.height()));
+    if (b.width() <= 0 || b.height() <= 0)
+        return {};
+
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    path.moveTo(limited(points[0].x) - b.left, limited(points[0].y) - b.top);
+    for (size_t i = 1; i < points.size(); ++i)
+        path.lineTo(limited(points[i].x) - b.left, limited(points[i].y) - b.top);
+
+    QImage image(b.width(), b.height(), QImage::Format_Grayscale8);
+    if (image.isNull())
+        return {};
+    image.fill(0);
+    {
+        QPainter painter(&image);
+        painter.setBackgroundMode(Qt::OpaqueMode);
+        painter.setBackground(QBrush(Qt::black, Qt::SolidPattern));
+        painter.setRenderHint(QPainter::Antialiasing, antialias);
+        painter.fillPath(path, QBrush(Qt::white, Qt::SolidPattern));
+    }
+    // All rows at once: the same bytes as one setData per row.
+    DataStorage::setData(channel, b, image.constBits(), unsigned(image.bytesPerLine()));
+    return b;
+}
+
+IRect FeatherShape(DataChannel& channel, const IRect& bounds, int feather, ProgressData* progress)
+{
+    if (feather <= 0 || bounds.isEmpty() || !is8Bit(channel))
+        return bounds;
+    const IRect whole(0, 0, channel.width(), channel.height());
+    const int g = 3 * feather;
+    const IRect grown(bounds.left - g, bounds.top - g, bounds.right + g, bounds.bottom + g);
+    const float sigma[2] = {float(feather), float(feather)};
+    if (whole.contains(grown)) {
+        DataStorage::gaussianBlur<uint8_t>(channel, channel, sigma, grown, whole, progress, false);
+        return grown;
+    }
+    // The grown area reaches beyond the channel: blur a zero channel of the
+    // grown size holding the rendered area, so the outside counts as 0.
+    DataChannel work(grown.size(), DataStorage::ChannelType_UInt8);
+    DataStorage::copyRect(work, channel, bounds, IPoint(g, g));
+    const IRect all(0, 0, grown.width(), grown.height());
+    DataStorage::gaussianBlur<uint8_t>(work, work, sigma, all, all, progress, false);
+    DataStorage::copyRect(channel, work, all, grown.topLeft());
+    return grown.intersected(whole);
+}
+
+} // namespace Ilvex

@@ -356,7 +356,8 @@ void ShapeSelectionTool::updateRectOutline(const DPoint& cur)
     separate(ia.y, ib.y);
     outline.BeginUpdate();
     if (shapeType == ShapeRectangle) {
-        outline.SetArea(1, false, ia.x, ia.y, ib.x, ib.y);
+        // Area corners are inclusive: the shape covers up to right + 1.
+        outline.SetArea(1, false, ia.x, ia.y, ib.x - 1, ib.y - 1);
     } else {
         const double w = ib.x - ia.x, h = ib.y - ia.y;
         outline.SetPie(2, DPoint((ia.x + ib.x) / 2, (ia.y + ib.y) / 2), false, w / 2, h / w, 0.0, kFullTurn);

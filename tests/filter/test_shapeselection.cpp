@@ -1,0 +1,608 @@
+// The shape selection tools through the image window, their work thread and
+// the workspace: how a drawn shape combines with the selection in each mode
+// (also over a selection at a fractional offset), moving the selection by
+// drag and by arrow keys, the refusal without image data, the parameter map
+// with its clamps, the bounds-style round trip, the rectangle and ellipse
+// geometry rules, degenerate shapes, polygon closing and the point limit,
+// the swallow window after a closed polygon (on a fake clock), the history
+// steps, and Escape or detaching during a long job.
+
+#include "ToolHarness.h"
+
+#include "filter/tools/select/ShapeSelectionTool.h"
+#include "filter/ui/PluginUI.h"
+
+#include "document/model/DocumentData.h"
+#include "document/objects/Selection.h"
+
+#include "datastorage/channel/ContentBounds.h"
+#include "gui/IlvexParam.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QToolButton>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Ilvex;
+using ToolTest::MaskWindow;
+
+namespace {
+
+const bool prepared = (DataView::WindowTest::PrepareEnvironment(), true);
+
+class ShapeTools : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { DataView::WindowTest::EnsureApplication("filter_shapeselection_test"); }
+};
+
+constexpr int W = 160;
+constexpr int H = 120;
+
+std::unique_ptr<ShapeSelectionTool> MakeTool(int shape)
+{
+    switch (shape) {
+    case ShapeSelectionTool::ShapeRectangle:
+        return std::make_unique<RectangleSelectionTool>();
+    case ShapeSelectionTool::ShapeEllipse:
+        return std::make_unique<EllipseSelectionTool>();
+    case ShapeSelectionTool::ShapeFreehand:
+        return std::make_unique<FreelinesSelectionTool>();
+    default:
+        return std::make_unique<PolylinesSelectionTool>();
+    }
+}
+
+struct Fixture {
+    MaskWindow w;
+    std::unique_ptr<ShapeSelectionTool> tool;
+    ShapeSelectionTool::Clock::time_point clockNow{std::chrono::seconds(1000)};
+    std::vector<int> busyStates;
+    std::vector<std::pair<QString, QString>> refusals;
+
+    explicit Fixture(int shape = ShapeSelectionTool::ShapeRectangle, ISize image = ISize(W, H))
+        : w(image, ISize(300, 200)), tool(MakeTool(shape))
+    {
+        tool->SetDataUtils(&w.data);
+        PluginUI::RegisterModeTexts(*tool);
+        tool->toolType = ModeRectangleSelection + shape;
+        tool->SetUsable(true);
+        tool->SetClock([this] { return clockNow; });
+        Advance(1000);
+        tool->SetRefusalReporter(
+            [this](QWidget*, const QString& title, const QString& text) { refusals.emplace_back(title, text); });
+        QObject::connect(&w.ws, &Document::WorkSpace::WorkSpaceBusyChanged,
+                         [this] { busyStates.push_back(w.ws.GetBusyState()); });
+        w.shown.window.SetTool(tool.get());
+    }
+    ~Fixture() { w.shown.window.SetTool(nullptr); }
+
+    void Advance(int ms) { clockNow += std::chrono::milliseconds(ms); }
+    void Zoom(double zoom)
+    {
+        w.shown.window.SetImagePivotZoom(DPoint(W / 2.0, H / 2.0), zoom, true);
+        DataView::WindowTest::Settle();
+    }
+    bool Idle() { return ToolTest::WaitFor([&] { return !tool->IsBusy() && !tool->IsComputing(); }); }
+    void Drag(QPoint from, QPoint to, int steps = 4)
+    {
+        w.shown.Press(from);
+        for (int i = 1; i <= steps; ++i)
+            w.shown.Move(from + (to - from) * i / steps, Qt::LeftButton);
+        w.shown.Release(to);
+        ASSERT_TRUE(Idle());
+    }
+    void Click(QPoint at)
+    {
+        w.shown.Press(at);
+        w.shown.Release(at);
+    }
+
+    // A selection of rect (selection coordinates) moved by offset, active.
+    void MakeSelection(const IRect& rect, const DPoint& offset)
+    {
+        w.ws.BeginTransaction(QStringLiteral("Add"), QString(), 0);
+        Document::Selection::ptr_t sel(new Document::Selection);
+        DataStorage::DataChannel::shared_ptr_t ch(
+            new DataStorage::DataChannel(ISize(W, H), DataStorage::ChannelType_UInt8));
+        const std::uint8_t full = 255;
+        DataStorage::fillRect(*ch, rect, &full);
+        sel->SetChannel(ch);
+        sel->Move(offset, ISize(W, H), 0);
+        w.ws.AddSelection(sel, true);
+        w.ws.CommitTransaction();
+        tool->OnWorkSpaceChanges(0x100200);
+    }
+    const Document::Selection* Active() const
+    {
+        const int id = w.ws.GetEditState().activeSelection;
+        return id ? w.ws.GetDocument()->FindSelection(id, false).get() : nullptr;
+    }
+    // The active selection in document pixels (0 where it has none).
+    std::vector<std::uint8_t> Selection() const
+    {
+        std::vector<std::uint8_t> out(std::size_t(W) * H, 0);
+        const Document::Selection* sel = Active();
+        if (!sel || !sel->GetChannel())
+            return out;
+        const auto bytes = ToolTest::Bytes(*sel->GetChannel());
+        const int cw = sel->GetChannel()->width(), ch = sel->GetChannel()->height();
+        const int ox = int(std::floor(sel->GetOffset().x)), oy = int(std::floor(sel->GetOffset().y));
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int sx = x - ox, sy = y - oy;
+                if (sx >= 0 && sy >= 0 && sx < cw && sy < ch)
+                    out[std::size_t(y) * W + std::size_t(x)] = bytes[std::size_t(sy) * std::size_t(cw) + std::size_t(sx)];
+            }
+        return out;
+    }
+    // The content bounds of the active selection in document pixels.
+    IRect Content() const
+    {
+        const Document::Selection* sel = Active();
+        if (!sel || !sel->GetChannel())
+            return IRect(0, 0, 0, 0);
+        const auto& ch = *sel->GetChannel();
+        const IRect b = DataStorage::channelContentBounds(ch, IRect(0, 0, ch.width(), ch.height()));
+        return b.translated(int(std::floor(sel->GetOffset().x)), int(std::floor(sel->GetOffset().y)));
+    }
+    std::string LastStep() const
+    {
+        const auto e = w.ws.GetHistory().CurrentEntry();
+        return (e.name + QLatin1Char('|') + e.icon).toStdString();
+    }
+    // The outline's rectangle in image coordinates.
+    GPU::DRect OutlineRect()
+    {
+        const GPU::DRect b = tool->Outline().GetBounds();
+        const DPoint a = w.shown.window.ViewportToImage(DPoint(b.left, b.top));
+        const DPoint c = w.shown.window.ViewportToImage(DPoint(b.right, b.bottom));
+        return GPU::DRect(a.x, a.y, c.x, c.y);
+    }
+};
+
+bool inRect(int x, int y, const IRect& r) { return x >= r.left && y >= r.top && x < r.right && y < r.bottom; }
+
+// ---- modes
+
+TEST_F(ShapeTools, ModesCombineTheShapeWithTheSelection)
+{
+    const IRect base(20, 20, 80, 70); // selection coordinates
+    struct Case {
+        int mode;
+        DPoint offset;
+        IRect shape; // image pixels; dragged from bottom right, outside the selection
+        int steps;   // history steps expected
+    };
+    const IRect overlap(50, 40, 140, 110);
+    const IRect apart(110, 80, 150, 115);
+    const Case cases[] = {
+        {0, {0, 0}, overlap, 1},     {1, {0, 0}, overlap, 1},     {2, {0, 0}, overlap, 1},
+        {3, {0, 0}, overlap, 1},     {0, {10.7, -3.2}, overlap, 1}, {1, {10.7, -3.2}, overlap, 1},
+        {2, {10.7, -3.2}, overlap, 1}, {3, {10.7, -3.2}, overlap, 1},
+        // Excluding what does not touch the selection records nothing;
+        // intersecting with it leaves an empty selection.
+        {2, {0, 0}, apart, 0},       {3, {0, 0}, apart, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " offset " << c.offset.x);
+        Fixture f;
+        f.MakeSelection(base, c.offset);
+        const auto before = f.Selection();
+        const int entries = f.w.Entries();
+        f.tool->setToolParameters({{QStringLiteral("CreateMode"), c.mode}});
+        ASSERT_EQ(f.tool->Mode(), c.mode);
+        f.Drag(f.w.At(c.shape.right, c.shape.bottom), f.w.At(c.shape.left, c.shape.top));
+        EXPECT_EQ(f.w.Entries(), entries + c.steps);
+        EXPECT_FALSE(f.w.ws.IsTransactionOpen());
+        const auto after = f.Selection();
+        int wrong = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const bool a = before[std::size_t(y) * W + std::size_t(x)] == 255;
+                const bool b = inRect(x, y, c.shape);
+                const bool expected = c.mode == 0 ? b : c.mode == 1 ? a || b : c.mode == 2 ? a && !b : a && b;
+                wrong += (after[std::size_t(y) * W + std::size_t(x)] == 255) != expected;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// ---- moving the selection
+
+TEST_F(ShapeTools, DraggingTheSelectionAtZoomTwoMovesWholePixels)
+{
+    Fixture f;
+    f.MakeSelection(IRect(20, 20, 60, 50), DPoint(0, 0));
+    f.Zoom(2);
+    const int entries = f.w.Entries();
+    const QPoint start = f.w.At(40, 40);
+    f.w.shown.Move(start);
+    ASSERT_TRUE(f.tool->IsOverSelection());
+    f.busyStates.clear();
+    // 7 and 5 screen pixels: 3.5 and 2.5 image pixels, shown and committed
+    // as 4 and 3.
+    f.Drag(start, start + QPoint(7, 5));
+    EXPECT_EQ(f.w.Entries(), entries + 1);
+    EXPECT_EQ(f.LastStep(), "Move Selection|");
+    EXPECT_EQ(f.Content(), IRect(24, 23, 64, 53));
+    ASSERT_FALSE(f.busyStates.empty());
+    EXPECT_EQ(f.busyStates.front(), 5);
+    EXPECT_FALSE(f.tool->MoveImage().IsVisible());
+
+    // Less than half an image pixel: no step.
+    f.Drag(f.w.At(40, 40), f.w.At(40, 40) + QPoint(0, 0));
+    EXPECT_EQ(f.w.Entries(), entries + 1);
+}
+
+TEST_F(ShapeTools, ArrowKeysMoveTheSelectionByScreenSteps)
+{
+    struct Case {
+        double zoom;
+        Qt::KeyboardModifiers modifiers;
+        int key;
+        IPoint delta;
+    };
+    const Case cases[] = {
+        {0.25, Qt::NoModifier, Qt::Key_Right, {4, 0}},   {0.25, Qt::ShiftModifier, Qt::Key_Down, {0, 40}},
+        {1.0, Qt::NoModifier, Qt::Key_Left, {-1, 0}},    {1.0, Qt::ShiftModifier, Qt::Key_Up, {0, -10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " key " << c.key);
+        Fixture f;
+        f.MakeSelection(IRect(40, 40, 80, 70), DPoint(0, 0));
+        f.Zoom(c.zoom);
+        const IRect before = f.Content();
+        const int entries = f.w.Entries();
+        f.busyStates.clear();
+        f.w.shown.Move(f.w.At(5, 5));
+        f.w.shown.Key(QEvent::KeyPress, c.key, c.modifiers);
+        f.w.shown.Key(QEvent::KeyRelease, c.key, c.modifiers);
+        EXPECT_EQ(f.w.Entries(), entries + 1);
+        EXPECT_EQ(f.LastStep(), "Move Selection|");
+        EXPECT_EQ(f.Content(), before.translated(c.delta.x, c.delta.y));
+        ASSERT_FALSE(f.busyStates.empty());
+        EXPECT_EQ(f.busyStates.front(), 5);
+    }
+}
+
+TEST_F(ShapeTools, WithoutImageDataEveryPressIsRefused)
+{
+    Document::WorkSpace ws(QThread::NormalPriority, false);
+    DataUtils data(&ws);
+    DataView::WindowTest::ShownWindow shown(ISize(200, 150));
+    RectangleSelectionTool tool;
+    tool.SetDataUtils(&data);
+    PluginUI::RegisterModeTexts(tool);
+    tool.toolType = ModeRectangleSelection;
+    tool.SetUsable(true);
+    std::vector<std::pair<QString, QString>> shownMessages;
+    tool.SetRefusalReporter([&](QWidget* parent, const QString& title, const QString& text) {
+        EXPECT_EQ(parent, &shown.window);
+        shownMessages.emplace_back(title, text);
+    });
+    shown.window.SetTool(&tool);
+    EXPECT_FALSE(tool.IsUsable());
+    shown.Press(QPoint(50, 50));
+    shown.Release(QPoint(50, 50));
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].first, QStringLiteral("Rectangle Selection"));
+    EXPECT_EQ(shownMessages[0].second, QStringLiteral("Empty layer data inadmissible"));
+    EXPECT_FALSE(tool.IsPressed());
+    shown.window.SetTool(nullptr);
+}
+
+// ---- parameters
+
+TEST_F(ShapeTools, ParameterMapKeysPerShape)
+{
+    const QStringList common = {"CreateMode", "Feather"};
+    const QStringList sized = {"FromCenter", "BoundsStyle", "FixedRatioX", "FixedRatioY", "FixedSizeX", "FixedSizeY"};
+    const struct {
+        int shape;
+        QStringList keys;
+    } cases[] = {
+        {ShapeSelectionTool::ShapeRectangle, common + sized},
+        {ShapeSelectionTool::ShapeEllipse, common + QStringList{"Antialias"} + sized},
+        {ShapeSelectionTool::ShapeFreehand, common + QStringList{"Antialias"}},
+        {ShapeSelectionTool::ShapePolygon, common + QStringList{"Antialias"}},
+    };
+    for (const auto& c : cases) {
+        auto tool = MakeTool(c.shape);
+        ToolParameters map;
+        tool->getToolParameters(map);
+        QStringList expected = c.keys;
+        expected.sort();
+        EXPECT_EQ(map.keys(), expected) << "shape " << c.shape;
+    }
+}
+
+TEST_F(ShapeTools, StoredParametersAreClamped)
+{
+    RectangleSelectionTool tool;
+    struct Case {
+        const char* key;
+        QVariant value;
+        int (*read)(const ShapeSelectionTool&);
+        int expected;
+    };
+    const auto mode = [](const ShapeSelectionTool& t) { return t.Mode(); };
+    const auto feather = [](const ShapeSelectionTool& t) { return t.Feather(); };
+    const auto style = [](const ShapeSelectionTool& t) { return t.BoundsStyle(); };
+    const auto ratioX = [](const ShapeSelectionTool& t) { return t.FixedRatio().x; };
+    const auto ratioY = [](const ShapeSelectionTool& t) { return t.FixedRatio().y; };
+    const auto sizeX = [](const ShapeSelectionTool& t) { return t.FixedSize().x; };
+    const auto sizeY = [](const ShapeSelectionTool& t) { return t.FixedSize().y; };
+    const Case cases[] = {
+        {"CreateMode", 7, mode, 3},        {"CreateMode", -2, mode, 0},        {"CreateMode", "x", mode, 0},
+        {"Feather", 999, feather, 250},    {"Feather", -5, feather, 0},        {"BoundsStyle", 5, style, 2},
+        {"BoundsStyle", -1, style, 0},     {"FixedRatioX", 0, ratioX, 1},      {"FixedRatioY", 20000, ratioY, 10000},
+        {"FixedSizeX", -3, sizeX, 1},      {"FixedSizeY", 123456, sizeY, 10000},
+    };
+    for (const Case& c : cases) {
+        tool.setToolParameters({{QString::fromLatin1(c.key), c.value}});
+        EXPECT_EQ(c.read(tool), c.expected) << c.key << " " << c.value.toString().toStdString();
+    }
+    EXPECT_EQ(tool.ButtonMode(), 0);
+}
+
+TEST_F(ShapeTools, BoundsStyleRoundTrip)
+{
+    RectangleSelectionTool tool;
+    QWidget* panel = tool.CreateParamsUI();
+    ASSERT_TRUE(panel);
+    auto* combo = panel->findChild<QComboBox*>(QStringLiteral("cbBoundsStyle"));
+    auto* width = panel->findChild<IlvexParam*>(QStringLiteral("ui_vFixedWidth"));
+    auto* height = panel->findChild<IlvexParam*>(QStringLiteral("ui_vFixedHeight"));
+    ASSERT_TRUE(combo && width && height);
+    EXPECT_FALSE(width->isEnabled());
+    tool.SetDefaults();
+    combo->setCurrentIndex(2);
+    EXPECT_EQ(tool.BoundsStyle(), 2);
+    EXPECT_TRUE(width->isEnabled());
+    EXPECT_EQ(width->value(), 64);
+    EXPECT_EQ(height->value(), 64);
+    width->setIntValue(100);
+    emit width->valueChanged(100);
+    EXPECT_EQ(tool.FixedSize(), IPoint(100, 64));
+    combo->setCurrentIndex(1);
+    EXPECT_EQ(width->value(), 1);
+    combo->setCurrentIndex(0);
+    EXPECT_FALSE(width->isEnabled());
+    EXPECT_EQ(width->value(), 0);
+    EXPECT_EQ(height->value(), 0);
+    combo->setCurrentIndex(2);
+    EXPECT_EQ(width->value(), 100) << "the stored size survives";
+    EXPECT_EQ(tool.FixedRatio(), IPoint(1, 1));
+    delete panel;
+}
+
+// ---- geometry
+
+TEST_F(ShapeTools, RectangleGeometry)
+{
+    struct Case {
+        const char* name;
+        bool fromCenter;
+        bool shift;
+        int style;
+        IPoint terms;
+        QPoint to;
+        GPU::DRect expected;
+    };
+    const Case cases[] = {
+        {"free", false, false, 0, {1, 1}, {30, 20}, {10, 10, 30, 20}},
+        {"from centre", true, false, 0, {1, 1}, {30, 20}, {-10, 0, 30, 20}},
+        {"square", false, true, 0, {1, 1}, {30, 20}, {10, 10, 30, 30}},
+        {"square from centre", true, true, 0, {1, 1}, {30, 20}, {-10, -10, 30, 30}},
+        {"ratio 2:1", false, false, 1, {2, 1}, {16, 30}, {10, 10, 30, 20}},
+        {"ratio 1:2", false, false, 1, {1, 2}, {16, 30}, {10, 10, 20, 30}},
+        {"ratio 3:0", false, false, 1, {3, 0}, {16, 30}, {10, 10, 30, 16}},
+        {"fixed size", false, false, 2, {64, 48}, {30, 20}, {30, 20, 94, 68}},
+        {"fixed size from centre", true, false, 2, {64, 48}, {30, 20}, {-2, -4, 62, 44}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.tool->CreateParamsUI();
+        ToolParameters map{{QStringLiteral("FromCenter"), c.fromCenter}, {QStringLiteral("BoundsStyle"), c.style}};
+        if (c.style == 1) {
+            map.insert(QStringLiteral("FixedRatioX"), c.terms.x);
+            map.insert(QStringLiteral("FixedRatioY"), c.terms.y);
+            // A stored 0 reaches the tool only through a map written by
+            // hand; the clamp makes it 1, the ratio rule must cope anyway.
+        } else if (c.style == 2) {
+            map.insert(QStringLiteral("FixedSizeX"), c.terms.x);
+            map.insert(QStringLiteral("FixedSizeY"), c.terms.y);
+        }
+        f.tool->setToolParameters(map);
+        f.w.shown.Press(f.w.At(10, 10));
+        if (c.shift)
+            f.w.shown.Key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+        f.w.shown.Move(f.w.At(c.to.x(), c.to.y()), Qt::LeftButton, c.shift ? Qt::ShiftModifier : Qt::NoModifier);
+        ASSERT_TRUE(f.tool->Outline().IsVisible());
+        const GPU::DRect r = f.OutlineRect();
+        EXPECT_DOUBLE_EQ(r.left, c.expected.left);
+        EXPECT_DOUBLE_EQ(r.top, c.expected.top);
+        EXPECT_DOUBLE_EQ(r.right, c.expected.right);
+        EXPECT_DOUBLE_EQ(r.bottom, c.expected.bottom);
+        f.w.shown.Key(QEvent::KeyRelease, Qt::Key_Escape);
+        EXPECT_FALSE(f.tool->Outline().IsVisible());
+    }
+}
+
+TEST_F(ShapeTools, EllipseOutlineCarriesItsAspect)
+{
+    Fixture f(ShapeSelectionTool::ShapeEllipse);
+    f.w.shown.Press(f.w.At(10, 10));
+    f.w.shown.Move(f.w.At(50, 30), Qt::LeftButton);
+    const GPU::DRect r = f.OutlineRect();
+    EXPECT_DOUBLE_EQ(r.left, 10);
+    EXPECT_DOUBLE_EQ(r.top, 10);
+    EXPECT_DOUBLE_EQ(r.right, 50);
+    EXPECT_DOUBLE_EQ(r.bottom, 30) << "radius 20, aspect 0.5";
+    f.w.shown.Release(f.w.At(50, 30));
+    ASSERT_TRUE(f.Idle());
+    EXPECT_EQ(f.Content(), IRect(10, 10, 50, 30));
+}
+
+TEST_F(ShapeTools, ShapesBelowThreeScreenPixelsAreDropped)
+{
+    for (int shape : {ShapeSelectionTool::ShapeRectangle, ShapeSelectionTool::ShapeEllipse}) {
+        Fixture f(shape);
+        const int entries = f.w.Entries();
+        f.Drag(f.w.At(40, 40), f.w.At(42, 60));
+        EXPECT_EQ(f.w.Entries(), entries);
+        EXPECT_FALSE(f.tool->IsPressed());
+        EXPECT_FALSE(f.tool->Outline().IsVisible());
+    }
+}
+
+TEST_F(ShapeTools, FreehandNeedsFourPoints)
+{
+    Fixture f(ShapeSelectionTool::ShapeFreehand);
+    const int entries = f.w.Entries();
+    // Start, one move, release: three points.
+    f.Drag(f.w.At(20, 20), f.w.At(60, 60), 1);
+    EXPECT_EQ(f.w.Entries(), entries);
+    EXPECT_TRUE(f.tool->Points().empty());
+    // Start, two moves, release: four points.
+    f.w.shown.Press(f.w.At(20, 20));
+    f.w.shown.Move(f.w.At(80, 20), Qt::LeftButton);
+    f.w.shown.Move(f.w.At(80, 80), Qt::LeftButton);
+    f.w.shown.Release(f.w.At(20, 80));
+    ASSERT_TRUE(f.Idle());
+    EXPECT_EQ(f.w.Entries(), entries + 1);
+    EXPECT_EQ(f.LastStep(), "Freelines Selection|tools/freelines_selection");
+    EXPECT_EQ(f.Content(), IRect(20, 20, 80, 80));
+}
+
+TEST_F(ShapeTools, FreehandStopsAtThePointLimit)
+{
+    Fixture f(ShapeSelectionTool::ShapeFreehand);
+    f.w.shown.Press(f.w.At(20, 20));
+    for (int i = 0; i < ShapeSelectionTool::kMaxPoints + 100; ++i)
+        f.w.shown.Move(f.w.At(20 + i % 60, 20 + (i / 60) % 60), Qt::LeftButton);
+    EXPECT_EQ(f.tool->Points().size(), std::size_t(ShapeSelectionTool::kMaxPoints) + 1);
+    EXPECT_FALSE(f.tool->RubberBand().IsVisible());
+    f.w.shown.Release(f.w.At(20, 80));
+    ASSERT_TRUE(f.Idle());
+    EXPECT_FALSE(f.Content().isEmpty());
+}
+
+TEST_F(ShapeTools, PolygonClosingAndTheSwallowWindow)
+{
+    Fixture f(ShapeSelectionTool::ShapePolygon);
+    const int entries = f.w.Entries();
+    f.Click(f.w.At(20, 20));
+    f.Click(f.w.At(23, 22)); // within 5 screen pixels of the last vertex
+    ASSERT_EQ(f.tool->Points().size(), 1u);
+    f.Click(f.w.At(80, 20));
+    // Two vertices: a click at the start does not close.
+    f.Click(f.w.At(21, 21));
+    EXPECT_EQ(f.tool->Points().size(), 2u);
+    EXPECT_EQ(f.w.Entries(), entries);
+    f.Click(f.w.At(80, 80));
+    f.Click(f.w.At(20, 80));
+    // The close mark shows near the first vertex.
+    f.w.shown.Move(f.w.At(22, 21));
+    EXPECT_EQ(f.tool->ShownMark(), 5);
+    f.w.shown.Move(f.w.At(40, 60));
+    EXPECT_EQ(f.tool->ShownMark(), 0);
+    f.Click(f.w.At(22, 21));
+    ASSERT_TRUE(f.Idle());
+    EXPECT_TRUE(f.tool->Points().empty());
+    EXPECT_EQ(f.w.Entries(), entries + 1);
+    EXPECT_EQ(f.LastStep(), "Polylines Selection|tools/polylines_selection");
+    EXPECT_EQ(f.Content(), IRect(20, 20, 80, 80));
+
+    // A click right after the close is swallowed; one after 500 ms is not.
+    f.Advance(499);
+    f.Click(f.w.At(100, 100));
+    EXPECT_TRUE(f.tool->Points().empty());
+    f.Advance(1);
+    f.Click(f.w.At(100, 100));
+    EXPECT_EQ(f.tool->Points().size(), 1u);
+    f.w.shown.Key(QEvent::KeyRelease, Qt::Key_Escape);
+    EXPECT_TRUE(f.tool->Points().empty());
+    EXPECT_EQ(f.w.Entries(), entries + 1);
+}
+
+TEST_F(ShapeTools, ShiftMakesPolygonEdgesAxisAligned)
+{
+    Fixture f(ShapeSelectionTool::ShapePolygon);
+    f.Click(f.w.At(20, 20));
+    f.w.shown.Key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    f.Click(f.w.At(60, 25));
+    f.Click(f.w.At(64, 60));
+    f.Click(f.w.At(40, 80)); // a tie of the integer parts would be vertical
+    ASSERT_EQ(f.tool->Points().size(), 4u);
+    EXPECT_EQ(f.tool->Points()[1].y, 20.0);
+    EXPECT_EQ(f.tool->Points()[2].x, 60.0);
+    EXPECT_EQ(f.tool->Points()[3].x, 60.0);
+}
+
+// ---- history
+
+TEST_F(ShapeTools, OneHistoryStepWithFlags66AndNoneWithoutAShape)
+{
+    Fixture f;
+    const int entries = f.w.Entries();
+    f.busyStates.clear();
+    f.Drag(f.w.At(10, 10), f.w.At(30, 20));
+    EXPECT_EQ(f.w.Entries(), entries + 1);
+    EXPECT_EQ(f.LastStep(), "Rectangle Selection|tools/rectangle_selection");
+    ASSERT_FALSE(f.busyStates.empty());
+    EXPECT_EQ(f.busyStates.front(), 66);
+    const auto sel = f.Selection();
+    int inside = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            inside += sel[std::size_t(y) * W + std::size_t(x)] == 255 ? (inRect(x, y, IRect(10, 10, 30, 20)) ? 1 : 1000) : 0;
+    EXPECT_EQ(inside, 20 * 10);
+
+    // Escape while drawing: no step.
+    f.w.shown.Press(f.w.At(40, 40));
+    f.w.shown.Move(f.w.At(90, 90), Qt::LeftButton);
+    f.w.shown.Key(QEvent::KeyRelease, Qt::Key_Escape);
+    f.w.shown.Release(f.w.At(90, 90));
+    ASSERT_TRUE(f.Idle());
+    EXPECT_EQ(f.w.Entries(), entries + 1);
+
+    // A shape wholly outside the image renders nothing: no step.
+    f.Drag(QPoint(5, 5), QPoint(40, 30));
+    EXPECT_EQ(f.w.Entries(), entries + 1);
+    EXPECT_FALSE(f.w.ws.IsTransactionOpen());
+    EXPECT_EQ(f.Selection(), sel);
+}
+
+TEST_F(ShapeTools, EscapeOrDetachDuringAJobLeavesTheSelection)
+{
+    for (bool detach : {false, true}) {
+        SCOPED_TRACE(detach ? "detach" : "escape");
+        Fixture f(ShapeSelectionTool::ShapeEllipse, ISize(3000, 3000));
+        f.Zoom(0.06);
+        f.tool->setToolParameters({{QStringLiteral("Feather"), 250}, {QStringLiteral("Antialias"), true}});
+        const int entries = f.w.Entries();
+        const auto before = f.Selection();
+        f.w.shown.Press(f.w.At(100, 100));
+        f.w.shown.Move(f.w.At(2900, 2900), Qt::LeftButton);
+        f.w.shown.Release(f.w.At(2900, 2900));
+        ASSERT_TRUE(ToolTest::WaitFor([&] { return f.tool->IsComputing(); }, 20000));
+        if (detach)
+            f.w.shown.window.SetTool(nullptr);
+        else
+            f.w.shown.Key(QEvent::KeyRelease, Qt::Key_Escape);
+        EXPECT_FALSE(f.tool->IsComputing());
+        ASSERT_TRUE(f.Idle());
+        EXPECT_EQ(f.w.Entries(), entries);
+        EXPECT_FALSE(f.w.ws.IsTransactionOpen());
+        EXPECT_EQ(f.Selection(), before);
+    }
+}
+
+} // namespace

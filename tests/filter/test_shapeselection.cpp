@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 #include <chrono>
@@ -603,6 +604,74 @@ TEST_F(ShapeTools, EscapeOrDetachDuringAJobLeavesTheSelection)
         EXPECT_FALSE(f.w.ws.IsTransactionOpen());
         EXPECT_EQ(f.Selection(), before);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The window's palette: the four entries get their own tools with the
+// window's data, the shape tool of the current entry hears the workspace's
+// selection changes, and the refusal goes through the window's answerer.
+TEST_F(ShapeTools, PaletteEntriesOfTheShapeTools)
+{
+    MaskWindow w(ISize(W, H), ISize(300, 200));
+    PluginUI ui(w.data);
+    QWidget box;
+    new QVBoxLayout(&box);
+    ui.setParametersBox(&box);
+    ui.setImageWindow(&w.shown.window);
+    const char* classes[] = {"Ilvex::RectangleSelectionTool", "Ilvex::EllipseSelectionTool",
+                             "Ilvex::FreelinesSelectionTool", "Ilvex::PolylinesSelectionTool"};
+    for (int mode = ModeRectangleSelection; mode <= ModePolylinesSelection; ++mode) {
+        SCOPED_TRACE(mode);
+        ShapeSelectionTool* tool = ui.shapeTool(mode);
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(ui.toolFor(mode), tool);
+        EXPECT_STREQ(tool->metaObject()->className(), classes[mode - ModeRectangleSelection]);
+        EXPECT_EQ(tool->ShapeKind(), mode - ModeRectangleSelection);
+        EXPECT_EQ(tool->GetDataUtils(), &w.data);
+        ASSERT_TRUE(ui.selectTool(mode));
+        EXPECT_EQ(w.shown.window.GetTool(), tool);
+        EXPECT_TRUE(tool->IsUsable());
+        ASSERT_NE(tool->ParamsPanel(), nullptr);
+        EXPECT_EQ(tool->ParamsPanel()->parentWidget(), &box);
+    }
+    // Leaving an entry keeps its parameters.
+    ASSERT_TRUE(ui.selectTool(ModeEllipseSelection));
+    ui.shapeTool(ModeEllipseSelection)->setToolParameters({{QStringLiteral("Feather"), 12}});
+    ASSERT_TRUE(ui.selectTool(ModeRectangleSelection));
+    EXPECT_EQ(ui.parameters(ModeEllipseSelection).value(QStringLiteral("Feather")).toInt(), 12);
+
+    // The workspace's own notification of the new selection reaches the
+    // current shape tool: the include mark shows.
+    ShapeSelectionTool* rect = ui.shapeTool(ModeRectangleSelection);
+    rect->setToolParameters({{QStringLiteral("CreateMode"), 1}});
+    EXPECT_EQ(rect->ShownMark(), 0) << "no selection: every mode acts as New";
+    w.ws.BeginTransaction(QStringLiteral("Add"), QString(), 0);
+    Document::Selection::ptr_t sel(new Document::Selection);
+    DataStorage::DataChannel::shared_ptr_t ch(new DataStorage::DataChannel(ISize(W, H), DataStorage::ChannelType_UInt8));
+    const std::uint8_t full = 255;
+    DataStorage::fillRect(*ch, IRect(10, 10, 20, 20), &full);
+    sel->SetChannel(ch);
+    w.ws.AddSelection(sel, true);
+    w.ws.CommitTransaction();
+    EXPECT_EQ(rect->ShownMark(), 1);
+
+    // The refusal goes through the answerer.
+    QString asked;
+    ui.setAnswerer([&](const QString& text, const QString&, bool, bool) {
+        asked = text;
+        return 0x4000;
+    });
+    w.shown.window.SetTool(nullptr);
+    DataView::WindowTest::ShownWindow empty(ISize(200, 150));
+    empty.window.SetTool(rect);
+    empty.Press(QPoint(20, 20));
+    empty.Release(QPoint(20, 20));
+    EXPECT_EQ(asked, QStringLiteral("Empty layer data inadmissible"));
+    EXPECT_EQ(rect->Refusal(), asked);
+    empty.window.SetTool(nullptr);
 }
 
 } // namespace

@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QToolButton>
 
@@ -423,7 +425,7 @@ TEST_F(ShapeTools, RectangleGeometry)
         f.tool->setToolParameters(map);
         f.w.shown.Press(f.w.At(10, 10));
         if (c.shift)
-            f.w.shown.Key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+            f.w.shown.Key(QEvent::KeyPress, Qt::Key_Shift);
         f.w.shown.Move(f.w.At(c.to.x(), c.to.y()), Qt::LeftButton, c.shift ? Qt::ShiftModifier : Qt::NoModifier);
         ASSERT_TRUE(f.tool->Outline().IsVisible());
         const GPU::DRect r = f.OutlineRect();
@@ -537,7 +539,7 @@ TEST_F(ShapeTools, ShiftMakesPolygonEdgesAxisAligned)
 {
     Fixture f(ShapeSelectionTool::ShapePolygon);
     f.Click(f.w.At(20, 20));
-    f.w.shown.Key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    f.w.shown.Key(QEvent::KeyPress, Qt::Key_Shift);
     f.Click(f.w.At(60, 25));
     f.Click(f.w.At(64, 60));
     f.Click(f.w.At(40, 80)); // a tie of the integer parts would be vertical
@@ -672,6 +674,103 @@ TEST_F(ShapeTools, PaletteEntriesOfTheShapeTools)
     EXPECT_EQ(asked, QStringLiteral("Empty layer data inadmissible"));
     EXPECT_EQ(rect->Refusal(), asked);
     empty.window.SetTool(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The right-click popup repeats the panel: the mode buttons as the tool's
+// own twins, then the feather row and the check boxes; a twin click sets the
+// mode, Escape puts the panel back as it was at opening.
+TEST_F(ShapeTools, ContextPopupTwinsTheModeButtons)
+{
+    Fixture f(ShapeSelectionTool::ShapeEllipse);
+    f.tool->CreateParamsUI();
+    f.w.shown.Press(f.w.At(80, 60), Qt::RightButton, Qt::ShiftModifier);
+    f.w.shown.Release(f.w.At(80, 60), Qt::RightButton);
+    QApplication::processEvents();
+    EXPECT_EQ(f.tool->ContextPanel(), nullptr) << "no popup with a modifier held";
+    f.w.shown.Press(f.w.At(80, 60), Qt::RightButton);
+    f.w.shown.Release(f.w.At(80, 60), Qt::RightButton);
+    ASSERT_TRUE(ToolTest::WaitFor([&] { return f.tool->ContextPanel() && f.tool->ContextPanel()->isVisible(); }, 3000));
+    QWidget* popup = f.tool->ContextPanel();
+    const auto twins = popup->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^bnCreate")));
+    ASSERT_EQ(twins.size(), 4);
+    EXPECT_TRUE(twins[0]->isChecked());
+    EXPECT_NE(popup->findChild<IlvexParam*>(QStringLiteral("ui_chFeather")), nullptr);
+    EXPECT_NE(popup->findChild<QComboBox*>(QStringLiteral("cbBoundsStyle")), nullptr);
+    twins[3]->click();
+    EXPECT_EQ(f.tool->Mode(), 3);
+    auto* panelButton = f.tool->ParamsPanel()->findChild<QToolButton*>(QStringLiteral("bnCreate3"));
+    ASSERT_NE(panelButton, nullptr);
+    EXPECT_TRUE(panelButton->isChecked());
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(popup, &esc);
+    ToolTest::WaitFor([&] { return !f.tool->ContextPanel() || !f.tool->ContextPanel()->isVisible(); }, 2000);
+    EXPECT_EQ(f.tool->Mode(), 0);
+    EXPECT_EQ(f.tool->ButtonMode(), 0);
+}
+
+// Shift and Alt switch the mode while held; the mark shows only once there
+// is a selection, and a mode button clicked while drawing changes nothing.
+TEST_F(ShapeTools, ModifierModesAndTheirMarks)
+{
+    Fixture f;
+    f.tool->CreateParamsUI();
+    f.w.shown.Move(f.w.At(100, 100));
+    // Key events carry the modifiers from before the key (as the platform
+    // sends them); Qt reports those after it.
+    f.w.shown.Key(QEvent::KeyPress, Qt::Key_Shift);
+    EXPECT_EQ(f.tool->Mode(), 1);
+    EXPECT_EQ(f.tool->ShownMark(), 0) << "no selection yet";
+    f.w.shown.Key(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_EQ(f.tool->Mode(), 0);
+    f.MakeSelection(IRect(10, 10, 40, 40), DPoint(0, 0));
+    const struct {
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers before;
+        int mode;
+    } steps[] = {{QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier, 1},
+                 {QEvent::KeyPress, Qt::Key_Alt, Qt::ShiftModifier, 3},
+                 {QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier | Qt::AltModifier, 2},
+                 {QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier, 0}};
+    for (const auto& step : steps) {
+        f.w.shown.Key(step.type, step.key, step.before);
+        EXPECT_EQ(f.tool->Mode(), step.mode);
+        EXPECT_EQ(f.tool->ShownMark(), step.mode);
+        EXPECT_EQ(f.tool->ButtonMode(), 0);
+    }
+    auto* exclude = f.tool->ParamsPanel()->findChild<QToolButton*>(QStringLiteral("bnCreate2"));
+    f.w.shown.Press(f.w.At(100, 100));
+    exclude->click();
+    EXPECT_EQ(f.tool->Mode(), 0);
+    EXPECT_FALSE(exclude->isChecked());
+    f.w.shown.Key(QEvent::KeyRelease, Qt::Key_Escape);
+    exclude->click();
+    EXPECT_EQ(f.tool->Mode(), 2);
+    EXPECT_EQ(f.tool->ButtonMode(), 2);
+    f.tool->SetDefaults();
+    EXPECT_EQ(f.tool->Mode(), 0);
+    EXPECT_TRUE(f.tool->ParamsPanel()->findChild<QToolButton*>(QStringLiteral("bnCreate0"))->isChecked());
+}
+
+// Above zoom 1 a rectangle covers whole image pixels.
+TEST_F(ShapeTools, AtZoomFourRectanglesCoverWholePixels)
+{
+    Fixture f;
+    f.Zoom(4);
+    const QPoint a = f.w.At(70, 50) + QPoint(1, 2);
+    const QPoint b = f.w.At(80, 58) + QPoint(3, 1);
+    f.w.shown.Press(a);
+    f.w.shown.Move(b, Qt::LeftButton);
+    const GPU::DRect r = f.OutlineRect();
+    for (double v : {r.left, r.top, r.right, r.bottom})
+        EXPECT_EQ(v, std::round(v));
+    f.w.shown.Release(b);
+    ASSERT_TRUE(f.Idle());
+    EXPECT_EQ(f.Content(), IRect(int(r.left), int(r.top), int(r.right), int(r.bottom)));
 }
 
 } // namespace

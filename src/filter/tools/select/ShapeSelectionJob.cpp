@@ -232,16 +232,11 @@ void ShapeSelectionTool::OnJobFinished()
         ws->GetSelectionPyramid(3);
         ws->CommitTransaction();
     }
-    busy = false;
-    if (DataView::ImageWindow* window = GetWindow())
-        window->SetProgressWidget(nullptr, 0);
-    outline.SetVisible(false);
-    rubberBand.SetVisible(false);
-    RestoreSelectionOverlay();
+    endJob();
     RefreshSelectionState();
 }
 
-void ShapeSelectionTool::OnJobDiscarded()
+void ShapeSelectionTool::endJob()
 {
     busy = false;
     if (DataView::ImageWindow* window = GetWindow())
@@ -249,6 +244,11 @@ void ShapeSelectionTool::OnJobDiscarded()
     outline.SetVisible(false);
     rubberBand.SetVisible(false);
     RestoreSelectionOverlay();
+}
+
+void ShapeSelectionTool::OnJobDiscarded()
+{
+    endJob();
     Document::WorkSpace* ws = Workspace();
     if (ws && ws->IsTransactionOpen()) {
         ws->RollbackTransaction();

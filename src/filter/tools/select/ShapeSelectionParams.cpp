@@ -64,20 +64,27 @@ bool hasSizeStyle(int shape) { return shape == ShapeSelectionTool::ShapeRectangl
 
 } // namespace
 
+void ShapeSelectionTool::forEachParameter(const std::function<void(const QString&, const QVariant&)>& take,
+                                          bool antialiasKey, bool sized) const
+{
+    take(QStringLiteral("CreateMode"), mode);
+    take(QStringLiteral("Feather"), feather);
+    if (antialiasKey)
+        take(QStringLiteral("Antialias"), antialias);
+    if (!sized)
+        return;
+    take(QStringLiteral("FromCenter"), fromCenter);
+    take(QStringLiteral("BoundsStyle"), boundsStyle);
+    take(QStringLiteral("FixedRatioX"), fixedRatioX);
+    take(QStringLiteral("FixedRatioY"), fixedRatioY);
+    take(QStringLiteral("FixedSizeX"), fixedSizeX);
+    take(QStringLiteral("FixedSizeY"), fixedSizeY);
+}
+
 void ShapeSelectionTool::getToolParameters(ToolParameters& params)
 {
-    params.insert(QStringLiteral("CreateMode"), mode);
-    params.insert(QStringLiteral("Feather"), feather);
-    if (shapeType != ShapeRectangle)
-        params.insert(QStringLiteral("Antialias"), antialias);
-    if (!hasSizeStyle(shapeType))
-        return;
-    params.insert(QStringLiteral("FromCenter"), fromCenter);
-    params.insert(QStringLiteral("BoundsStyle"), boundsStyle);
-    params.insert(QStringLiteral("FixedRatioX"), fixedRatioX);
-    params.insert(QStringLiteral("FixedRatioY"), fixedRatioY);
-    params.insert(QStringLiteral("FixedSizeX"), fixedSizeX);
-    params.insert(QStringLiteral("FixedSizeY"), fixedSizeY);
+    forEachParameter([&params](const QString& key, const QVariant& value) { params.insert(key, value); },
+                     shapeType != ShapeRectangle, hasSizeStyle(shapeType));
 }
 
 void ShapeSelectionTool::setToolParameters(const ToolParameters& params)
@@ -115,19 +122,9 @@ void ShapeSelectionTool::setToolParameters(const ToolParameters& params)
 
 void ShapeSelectionTool::SaveSettings(SettingsGroupRW& settings) const
 {
-    settings.setValue(QStringLiteral("CreateMode"), mode);
-    settings.setValue(QStringLiteral("Feather"), feather);
-    if (antialiasBox)
-        settings.setValue(QStringLiteral("Antialias"), antialias);
-    if (fromCenterBox)
-        settings.setValue(QStringLiteral("FromCenter"), fromCenter);
-    if (!styleCombo)
-        return;
-    settings.setValue(QStringLiteral("BoundsStyle"), boundsStyle);
-    settings.setValue(QStringLiteral("FixedRatioX"), fixedRatioX);
-    settings.setValue(QStringLiteral("FixedRatioY"), fixedRatioY);
-    settings.setValue(QStringLiteral("FixedSizeX"), fixedSizeX);
-    settings.setValue(QStringLiteral("FixedSizeY"), fixedSizeY);
+    // Only what the panel shows: the keys of controls that exist.
+    forEachParameter([&settings](const QString& key, const QVariant& value) { settings.setValue(key, value); },
+                     antialiasBox != nullptr, styleCombo != nullptr);
 }
 
 void ShapeSelectionTool::LoadSettings(const SettingsGroupRO& settings)

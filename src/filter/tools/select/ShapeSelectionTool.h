@@ -149,6 +149,12 @@ private:
     void finishPolygon(const DPoint& at, int modifiers);
     void finishShape(const IPoint& viewportPoint, int modifiers);
     void handOff(const HandOff& shape);
+    // The end of a job either way: not busy, no outline, the overlay back.
+    void endJob();
+    // The parameters by key, the shape's own ones only: "Antialias" with
+    // antialias, the bounds keys with sized.
+    void forEachParameter(const std::function<void(const QString&, const QVariant&)>& take, bool antialiasKey,
+                          bool sized) const;
     // Image to viewport: the zoom and the image origin in the viewport.
     QTransform imageTransform() const;
     DPoint snappedImagePoint(const IPoint& viewportPoint);

@@ -758,3 +758,38 @@ TEST_F(ShapeTools, AtZoomFourRectanglesCoverWholePixels)
 }
 
 } // namespace
+
+namespace {
+
+// A double click closes the polygon from anywhere once it has three
+// vertices, the one its first click places included; Escape drops an open
+// polygon with its outline and rubber band.
+TEST_F(ShapeTools, DoubleClickClosesThePolygon)
+{
+    Fixture f(ShapeSelectionTool::ShapePolygon);
+    const int entries = f.w.Entries();
+    f.Click(f.w.At(20, 20));
+    f.Click(f.w.At(80, 20));
+    f.w.shown.Move(f.w.At(50, 50));
+    EXPECT_TRUE(f.tool->RubberBand().IsVisible());
+    EXPECT_TRUE(f.tool->Outline().IsVisible());
+    f.w.shown.Key(QEvent::KeyRelease, Qt::Key_Escape);
+    EXPECT_TRUE(f.tool->Points().empty());
+    EXPECT_FALSE(f.tool->RubberBand().IsVisible());
+    EXPECT_FALSE(f.tool->Outline().IsVisible());
+
+    f.Click(f.w.At(20, 20));
+    f.Click(f.w.At(80, 20));
+    const QPoint third = f.w.At(80, 80);
+    f.Click(third);
+    f.w.shown.Mouse(QEvent::MouseButtonDblClick, third, Qt::LeftButton, Qt::LeftButton);
+    f.w.shown.Release(third);
+    ASSERT_TRUE(f.Idle());
+    EXPECT_TRUE(f.tool->Points().empty());
+    EXPECT_EQ(f.w.Entries(), entries + 1);
+    const auto sel = f.Selection();
+    EXPECT_EQ(sel[std::size_t(25) * W + 70], 255) << "inside the triangle";
+    EXPECT_EQ(sel[std::size_t(70) * W + 30], 0) << "beyond its diagonal";
+}
+
+} // namespace

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
 
 #include <cmath>
 #include <mutex>
@@ -290,8 +291,14 @@ void ShapeSelectionTool::Attach(DataView::ImageWindow* window)
 
 void ShapeSelectionTool::Detach()
 {
+    // A job still running is cancelled and waited for with the wait cursor.
+    const bool wait = IsBusy() && qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (wait)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     ResetTool();
     StopThread();
+    if (wait)
+        QGuiApplication::restoreOverrideCursor();
     if (DataView::ImageWindow* window = GetWindow())
         window->SetProgressWidget(nullptr, 1000);
     if (progressBar)

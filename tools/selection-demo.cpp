@@ -95,9 +95,12 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("no --points given"));
     if (!ToolPointer::parsePath(parsed.value(QStringLiteral("--points")), points, error))
         return fail(error);
+    const bool twoCorners = shape == ShapeSelectionTool::ShapeRectangle || shape == ShapeSelectionTool::ShapeEllipse;
     const std::size_t needed = shape == ShapeSelectionTool::ShapePolygon ? 3 : 2;
-    if (points.size() < needed || (shape <= ShapeSelectionTool::ShapeEllipse && points.size() != 2))
-        return fail(QStringLiteral("--shape %1 takes %2 points").arg(shapes[shape]).arg(shape <= 1 ? "2" : needed == 3 ? "at least 3" : "at least 2"));
+    if (twoCorners ? points.size() != 2 : points.size() < needed)
+        return fail(QStringLiteral("--shape %1 takes %2%3 points")
+                        .arg(shapes[shape], twoCorners ? QString() : QStringLiteral("at least "))
+                        .arg(needed));
     DataStorage::DataChannel base;
     if (parsed.values.contains(QStringLiteral("--base")) &&
         !ToolImages::readGrayOfSize(parsed.value(QStringLiteral("--base")), QSize(w, h), "selection", base, error))

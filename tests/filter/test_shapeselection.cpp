@@ -65,7 +65,6 @@ struct Fixture {
     std::unique_ptr<ShapeSelectionTool> tool;
     ShapeSelectionTool::Clock::time_point clockNow{std::chrono::seconds(1000)};
     std::vector<int> busyStates;
-    std::vector<std::pair<QString, QString>> refusals;
 
     explicit Fixture(int shape = ShapeSelectionTool::ShapeRectangle, ISize image = ISize(W, H))
         : w(image, ISize(300, 200)), tool(MakeTool(shape))
@@ -76,8 +75,6 @@ struct Fixture {
         tool->SetUsable(true);
         tool->SetClock([this] { return clockNow; });
         Advance(1000);
-        tool->SetRefusalReporter(
-            [this](QWidget*, const QString& title, const QString& text) { refusals.emplace_back(title, text); });
         QObject::connect(&w.ws, &Document::WorkSpace::WorkSpaceBusyChanged,
                          [this] { busyStates.push_back(w.ws.GetBusyState()); });
         w.shown.window.SetTool(tool.get());
@@ -790,6 +787,32 @@ TEST_F(ShapeTools, DoubleClickClosesThePolygon)
     const auto sel = f.Selection();
     EXPECT_EQ(sel[std::size_t(25) * W + 70], 255) << "inside the triangle";
     EXPECT_EQ(sel[std::size_t(70) * W + 30], 0) << "beyond its diagonal";
+}
+
+} // namespace
+
+namespace {
+
+// A reset from inside the job's start signal (the workspace's busy signal
+// of the new transaction) cannot wait for the job, which waits for the
+// signal: the job is cancelled instead and leaves no step.
+TEST_F(ShapeTools, AResetInsideTheStartSignalCancelsTheJob)
+{
+    Fixture f;
+    const int entries = f.w.Entries();
+    bool reset = false;
+    QObject::connect(&f.w.ws, &Document::WorkSpace::WorkSpaceBusyChanged, [&] {
+        if (!reset && f.w.ws.GetBusyState() == 66) {
+            reset = true;
+            f.tool->ResetTool();
+        }
+    });
+    f.Drag(f.w.At(10, 10), f.w.At(60, 50));
+    EXPECT_TRUE(reset);
+    EXPECT_EQ(f.w.Entries(), entries);
+    EXPECT_FALSE(f.w.ws.IsTransactionOpen());
+    EXPECT_FALSE(f.tool->IsComputing());
+    EXPECT_TRUE(f.Content().isEmpty());
 }
 
 } // namespace

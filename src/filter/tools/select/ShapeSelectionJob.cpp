@@ -136,6 +136,8 @@ void ShapeSelectionTool::DoWork()
 void ShapeSelectionTool::SignalFromWorkThread(int tag, const void* usedData)
 {
     (void)usedData;
+    const bool outer = !inWorkSignal;
+    inWorkSignal = true;
     switch (tag) {
     case JobStarted:
         OnJobStarted(kShapeTransactionFlags);
@@ -149,6 +151,8 @@ void ShapeSelectionTool::SignalFromWorkThread(int tag, const void* usedData)
     default:
         break;
     }
+    if (outer)
+        inWorkSignal = false;
 }
 
 void ShapeSelectionTool::OnJobStarted(int transactionFlags)

@@ -321,7 +321,11 @@ void ShapeSelectionTool::ResetTool()
     HideSnapMarker();
     updateModeMark(mode);
     RestoreSelectionOverlay();
-    if (busy) {
+    if (busy && inWorkSignal) {
+        // The job waits for this very signal to return: it cannot be waited
+        // for here. The cancel flag makes it end without a shape.
+        Progress().cancel.store(true);
+    } else if (busy) {
         Progress().cancel.store(true);
         // Waits, processing events, until the job has ended (it reports that
         // it produced nothing).

@@ -196,6 +196,8 @@ private:
     DataStorage::DataChannel workChannel;
     IRect resultBounds{0, 0, 0, 0};
     ClockFunction clock;
+    // SignalFromWorkThread is running (the job thread waits for it).
+    bool inWorkSignal = false;
     GPU::FastViewport* connectedViewport = nullptr;
 };
 

@@ -17,6 +17,8 @@
 
 #include "datastorage/channel/ContentBounds.h"
 #include "gui/IlvexParam.h"
+#include "kernel/Settings.h"
+#include "kernel/SettingsStores.h"
 
 #include <gtest/gtest.h>
 
@@ -813,6 +815,85 @@ TEST_F(ShapeTools, AResetInsideTheStartSignalCancelsTheJob)
     EXPECT_FALSE(f.w.ws.IsTransactionOpen());
     EXPECT_FALSE(f.tool->IsComputing());
     EXPECT_TRUE(f.Content().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Settings carry the keys of the controls the panel has, and reading them
+// back (with defaults for what is missing and the same clamps as the map)
+// restores the tool.
+TEST_F(ShapeTools, SettingsRoundTrip)
+{
+    SettingsMap store;
+    EllipseSelectionTool ellipse;
+    ellipse.CreateParamsUI();
+    ellipse.setToolParameters({{QStringLiteral("CreateMode"), 2},
+                               {QStringLiteral("Feather"), 7},
+                               {QStringLiteral("Antialias"), false},
+                               {QStringLiteral("FromCenter"), true},
+                               {QStringLiteral("BoundsStyle"), 1},
+                               {QStringLiteral("FixedRatioX"), 3},
+                               {QStringLiteral("FixedRatioY"), 2}});
+    SettingsGroupRW group(&store, QStringLiteral("Ellipse"));
+    ellipse.SaveSettings(group);
+    EllipseSelectionTool restored;
+    restored.CreateParamsUI();
+    restored.LoadSettings(SettingsGroupRO(&store, QStringLiteral("Ellipse")));
+    ToolParameters a, b;
+    ellipse.getToolParameters(a);
+    restored.getToolParameters(b);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(restored.ButtonMode(), 2);
+
+    FreelinesSelectionTool freehand;
+    freehand.CreateParamsUI();
+    SettingsGroupRW freeGroup(&store, QStringLiteral("Free"));
+    freehand.SaveSettings(freeGroup);
+    QStringList keys = SettingsGroupRO(&store, QStringLiteral("Free")).childKeys();
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"Antialias", "CreateMode", "Feather"}));
+
+    // Missing keys take the defaults, stored ones are clamped.
+    freeGroup.setValue(QStringLiteral("Feather"), 999);
+    freeGroup.setValue(QStringLiteral("CreateMode"), 9);
+    freeGroup.remove(QStringLiteral("Antialias"));
+    FreelinesSelectionTool loaded;
+    loaded.LoadSettings(SettingsGroupRO(&store, QStringLiteral("Free")));
+    EXPECT_EQ(loaded.Feather(), 250);
+    EXPECT_EQ(loaded.Mode(), 3);
+    EXPECT_TRUE(loaded.Antialias());
+}
+
+} // namespace
+
+namespace {
+
+// While a New-mode shape is drawn over an existing selection, the
+// selection's overlay is hidden; it shows again when the shape is done.
+TEST_F(ShapeTools, TheOverlayHidesWhileANewShapeIsDrawn)
+{
+    Fixture f;
+    f.MakeSelection(IRect(10, 10, 40, 40), DPoint(0, 0));
+    GPU::FastViewport* vp = f.w.shown.window.GetViewport();
+    DataStorage::DataPyramid* overlay = &f.w.ws.GetSelectionPyramid(2);
+    vp->ConnectSource(overlay, DPoint(0, 0), 5, 1, nullptr, 1.0f);
+    ASSERT_TRUE(vp->IsSourceVisible(overlay));
+    f.w.shown.Press(f.w.At(100, 60));
+    f.w.shown.Move(f.w.At(140, 100), Qt::LeftButton);
+    EXPECT_FALSE(vp->IsSourceVisible(overlay));
+    f.w.shown.Release(f.w.At(140, 100));
+    ASSERT_TRUE(f.Idle());
+    EXPECT_TRUE(vp->IsSourceVisible(overlay));
+    // Include mode leaves it shown.
+    f.tool->setToolParameters({{QStringLiteral("CreateMode"), 1}});
+    f.w.shown.Press(f.w.At(60, 60));
+    f.w.shown.Move(f.w.At(90, 90), Qt::LeftButton);
+    EXPECT_TRUE(vp->IsSourceVisible(overlay));
+    f.w.shown.Release(f.w.At(90, 90));
+    ASSERT_TRUE(f.Idle());
+    vp->DisconnectSource(overlay);
 }
 
 } // namespace

@@ -897,3 +897,28 @@ TEST_F(ShapeTools, TheOverlayHidesWhileANewShapeIsDrawn)
 }
 
 } // namespace
+
+namespace {
+
+// With the window's snapping (image edges by default), shape points near an
+// edge land on it, and a dragged selection's edge snaps to the image's.
+TEST_F(ShapeTools, PointsAndMovesSnapToTheImageEdges)
+{
+    Fixture f;
+    f.w.shown.Press(f.w.At(3, 2));
+    f.w.shown.Move(f.w.At(157, 118), Qt::LeftButton);
+    const GPU::DRect r = f.OutlineRect();
+    EXPECT_DOUBLE_EQ(r.left, 0);
+    EXPECT_DOUBLE_EQ(r.top, 0);
+    EXPECT_DOUBLE_EQ(r.right, W);
+    EXPECT_DOUBLE_EQ(r.bottom, H);
+    f.w.shown.Key(QEvent::KeyRelease, Qt::Key_Escape);
+
+    f.MakeSelection(IRect(20, 20, 60, 50), DPoint(0, 0));
+    // Dragged left by 17: the left edge comes within 3 pixels of the
+    // image's and snaps onto it.
+    f.Drag(f.w.At(40, 30), f.w.At(23, 30));
+    EXPECT_EQ(f.Content(), IRect(0, 20, 40, 50));
+}
+
+} // namespace

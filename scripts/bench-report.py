@@ -230,6 +230,17 @@ PAIRS += [Pair("merge map into selection 8000x8000 (3x3 mean, max) vs cv::blur 3
 PAIRS += [Pair("loupe resample, six box means up to 101x101 of a 4000x3000 u8 RGB document vs cv::mean of the boxes",
                r"BM_Loupe_Ours/real_time", r"BM_Loupe_OpenCV/real_time", 1, 1)]
 
+# The selection tools' shape rasterisers on 8000 x 8000: the antialiased
+# ellipse inscribed in the canvas against cairo's arc fill and cv::ellipse
+# (LINE_AA), and feather 50 of a 4000 x 4000 rectangle against
+# cv::GaussianBlur of the same grown bounds.
+PAIRS += [Pair("antialiased ellipse 8000x8000 u8 vs cairo arc fill (A8, default antialias)",
+               r"BM_ShapeEllipseAA_Ours/real_time", r"BM_ShapeEllipseAA_Cairo/real_time", 1, 1),
+          Pair("antialiased ellipse 8000x8000 u8 vs cv::ellipse (filled, LINE_AA)",
+               r"BM_ShapeEllipseAA_Ours/real_time", r"BM_ShapeEllipseAA_OpenCV/real_time", 1, 1),
+          Pair("feather 50 of a 4000x4000 rectangle in 8000x8000 u8 vs GaussianBlur of the 4300x4300 bounds",
+               r"BM_ShapeFeather_Ours/real_time", r"BM_ShapeFeather_OpenCV/real_time", 1, 1)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

@@ -119,20 +119,35 @@ constexpr double kSpanMargin = 1.0e-5;
 
 // t: the row's term (double, from the float values), a: the x radius,
 // cx: the centre; columns limited to [lo, hi].
+// floor and ceil of a value well inside the int range, without a call.
+inline double floorQuick(double v)
+{
+    const double t = double(int64_t(v));
+    return t > v ? t - 1.0 : t;
+}
+inline double ceilQuick(double v)
+{
+    const double t = double(int64_t(v));
+    return t < v ? t + 1.0 : t;
+}
+
 RowSpan rowSpan(double t, double a, double cx, int lo, int hi)
 {
     RowSpan s{1, 0, 1, 0};
     if (!(t < 1.0 + kSpanMargin) || !(a > 0.0))
         return s; // the whole row fails (or no span can be derived)
+    // Limited to the columns asked for (and so to the int range) before
+    // anything is rounded.
+    const double dlo = double(lo) - 2.0, dhi = double(hi) + 2.0;
     const double hwOut = a * std::sqrt(1.0 + kSpanMargin - t);
-    const double cLo = std::ceil(cx - hwOut - 0.5) - 1.0;
-    const double cHi = std::floor(cx + hwOut - 0.5) + 1.0;
+    const double cLo = ceilQuick(std::clamp(cx - hwOut - 0.5, dlo, dhi)) - 1.0;
+    const double cHi = floorQuick(std::clamp(cx + hwOut - 0.5, dlo, dhi)) + 1.0;
     s.candLo = int(std::max(double(lo), cLo));
     s.candHi = int(std::min(double(hi), cHi));
     if (t <= 1.0 - kSpanMargin) {
         const double hwIn = a * std::sqrt(1.0 - kSpanMargin - t);
-        const double iLo = std::ceil(cx - hwIn - 0.5) + 1.0;
-        const double iHi = std::floor(cx + hwIn - 0.5) - 1.0;
+        const double iLo = ceilQuick(std::clamp(cx - hwIn - 0.5, dlo, dhi)) + 1.0;
+        const double iHi = floorQuick(std::clamp(cx + hwIn - 0.5, dlo, dhi)) - 1.0;
         s.sureLo = int(std::max(double(s.candLo), iLo));
         s.sureHi = int(std::min(double(s.candHi), iHi));
     }
@@ -166,6 +181,17 @@ void fillTilePart(DataChannel& channel, DataChannel::TileReadWrite& writer, int 
         std::memset(d + (y & TileMask) * TileSize + (part.left & TileMask), 255, size_t(part.width()));
 }
 
+// Clips a row's spans to the columns lo .. hi of one tile.
+RowSpan clipSpan(const RowSpan& s, int lo, int hi)
+{
+    RowSpan c{std::max(s.candLo, lo), std::min(s.candHi, hi), 1, 0};
+    if (s.sureLo <= s.sureHi) {
+        c.sureLo = std::max(s.sureLo, c.candLo);
+        c.sureHi = std::min(s.sureHi, c.candHi);
+    }
+    return c;
+}
+
 // Without antialias: 255 where the pixel centre is inside.
 bool classifierEllipse(DataChannel& channel, const Ellipse& e, const IRect& bounds, ProgressData* progress)
 {
@@ -174,7 +200,14 @@ bool classifierEllipse(DataChannel& channel, const Ellipse& e, const IRect& boun
     progressTotal(progress, walk.count());
     DataChannel::TileReadWrite writer(&channel, -1, 0);
     bool wrote = false;
+    // Per row of the current tile row: the row term and the spans over the
+    // whole bounds, shared by the tiles of the row.
+    float rowTerm[TileSize];
+    RowSpan rowSpans[TileSize];
     for (int ty = walk.y0; ty < walk.y1; ++ty) {
+        const int rowTop = std::max(ty * TileSize, bounds.top);
+        const int rowBottom = std::min(ty * TileSize + TileSize, bounds.bottom);
+        bool spansReady = false;
         for (int tx = walk.x0; tx < walk.x1; ++tx) {
             progressStep(progress);
             const int slot = ty * channel.tilesX() + tx;
@@ -186,11 +219,19 @@ bool classifierEllipse(DataChannel& channel, const Ellipse& e, const IRect& boun
                     fillTilePart(channel, writer, slot, part);
                     wrote = true;
                 } else if (cls == 1) {
+                    if (!spansReady) {
+                        for (int py = rowTop; py < rowBottom; ++py) {
+                            const float fy = (float(py) + 0.5f - e.cy) / e.ry;
+                            const float t = fy * fy;
+                            rowTerm[py & TileMask] = t;
+                            rowSpans[py & TileMask] =
+                                rowSpan(double(t), double(e.rx), double(e.cx), bounds.left, bounds.right - 1);
+                        }
+                        spansReady = true;
+                    }
                     for (int py = part.top; py < part.bottom; ++py) {
-                        const float fy = (float(py) + 0.5f - e.cy) / e.ry;
-                        const float tyF = fy * fy;
-                        const RowSpan s = rowSpan(double(tyF), double(e.rx), double(e.cx), part.left,
-                                                  part.right - 1);
+                        const float tyF = rowTerm[py & TileMask];
+                        const RowSpan s = clipSpan(rowSpans[py & TileMask], part.left, part.right - 1);
                         if (s.candLo > s.candHi)
                             continue;
                         uint8_t* row = nullptr;
@@ -202,19 +243,19 @@ bool classifierEllipse(DataChannel& channel, const Ellipse& e, const IRect& boun
                             }
                             return row;
                         };
-                        const int exactEnd = s.sureLo <= s.sureHi ? s.sureLo : s.candHi + 1;
-                        for (int px = s.candLo; px < exactEnd; ++px) {
-                            const float fx = (float(px) + 0.5f - e.cx) / e.rx;
-                            if (fx * fx + tyF <= 1.0f)
-                                rowPtr()[px & TileMask] = 255;
-                        }
-                        if (s.sureLo <= s.sureHi) {
-                            std::memset(rowPtr() + (s.sureLo & TileMask), 255, size_t(s.sureHi - s.sureLo + 1));
-                            for (int px = s.sureHi + 1; px <= s.candHi; ++px) {
+                        const auto exact = [&](int from, int to) {
+                            for (int px = from; px <= to; ++px) {
                                 const float fx = (float(px) + 0.5f - e.cx) / e.rx;
                                 if (fx * fx + tyF <= 1.0f)
                                     rowPtr()[px & TileMask] = 255;
                             }
+                        };
+                        if (s.sureLo <= s.sureHi) {
+                            exact(s.candLo, s.sureLo - 1);
+                            std::memset(rowPtr() + (s.sureLo & TileMask), 255, size_t(s.sureHi - s.sureLo + 1));
+                            exact(s.sureHi + 1, s.candHi);
+                        } else {
+                            exact(s.candLo, s.candHi);
                         }
                         if (row)
                             wrote = true;
@@ -248,6 +289,47 @@ struct SampleOffsets {
     }
 };
 
+// Ascending order of nine values (insertion sort, no library call).
+inline void sortNine(float* v)
+{
+    for (int i = 1; i < 9; ++i) {
+        const float x = v[i];
+        int j = i;
+        while (j > 0 && v[j - 1] > x) {
+            v[j] = v[j - 1];
+            --j;
+        }
+        v[j] = x;
+    }
+}
+
+// The squared sample terms (t - c) / r for the nine offsets of pixel p,
+// sorted ascending.
+inline void sampleTerms(float* out, int p, float c, float r, const SampleOffsets& offsets)
+{
+    for (int i = 0; i < 9; ++i) {
+        const float f = (float(p) + offsets.o[i] - c) / r;
+        out[i] = f * f;
+    }
+    sortNine(out);
+}
+
+// The number of the 81 tests sx2[i] + sy2[j] <= 1. It depends only on the
+// two sets of terms, and a rounded sum grows with either term, so with both
+// sorted the passing sx2 for rising sy2 are a shrinking prefix: the same
+// tests, at most 18 of them.
+inline int sampleCount(const float* sx2, const float* sy2)
+{
+    int n = 0;
+    int k = 9;
+    for (int j = 0; j < 9 && k > 0; ++j) {
+        while (k > 0 && !(sx2[k - 1] + sy2[j] <= 1.0f))
+            --k;
+        n += k;
+    }
+    return n;
+}
+
 // With antialias: the band between the inner and outer ellipses
 // supersampled on a 9 x 9 grid.
 bool supersampledEllipse(DataChannel& channel, const Ellipse& e, const IRect& bounds, ProgressData* progress)
@@ -257,14 +339,28 @@ bool supersampledEllipse(DataChannel& channel, const Ellipse& e, const IRect& bo
     const float A = std::min({e.rx, e.ry, 0.71f});
     const float rxi = e.rx - A, ryi = e.ry - A;
     const float rxo = e.rx + A, ryo = e.ry + A;
+    const bool innerUsable = rxi > 0.0f && ryi > 0.0f;
 
     const TileWalk walk(bounds);
     progressTotal(progress, walk.count());
     DataChannel::TileReadWrite writer(&channel, -1, 0);
     bool wrote = false;
-    float sy2[9];
-    float sx2[64][9];
+    // Per row of the current tile row, over the whole bounds: the row terms
+    // of the outer and inner ellipses, the spans of both (the inner one's
+    // certain columns are what can be set without a test) and, made on first
+    // use, the sorted sample terms.
+    struct RowData {
+        float tyo, tyi;
+        RowSpan outer, inner;
+        bool samplesReady;
+        float sy2[9];
+    };
+    RowData rows[TileSize];
+    float sx2[TileSize][9];
     for (int ty = walk.y0; ty < walk.y1; ++ty) {
+        const int rowTop = std::max(ty * TileSize, bounds.top);
+        const int rowBottom = std::min(ty * TileSize + TileSize, bounds.bottom);
+        bool rowsReady = false;
         for (int tx = walk.x0; tx < walk.x1; ++tx) {
             if (DataStorage::isCancelled(progress))
                 return false;
@@ -281,20 +377,36 @@ bool supersampledEllipse(DataChannel& channel, const Ellipse& e, const IRect& bo
                 wrote = true;
                 continue;
             }
-            // Sample x terms of the tile's columns, made on first use.
-            bool sxReady[64] = {};
+            if (!rowsReady) {
+                for (int py = rowTop; py < rowBottom; ++py) {
+                    RowData& r = rows[py & TileMask];
+                    const float pyc = float(py) + 0.5f;
+                    const float fyo = (pyc - e.cy) / ryo;
+                    r.tyo = fyo * fyo;
+                    r.outer = rowSpan(double(r.tyo), double(rxo), double(e.cx), bounds.left, bounds.right - 1);
+                    const float fyi = (pyc - e.cy) / ryi;
+                    r.tyi = fyi * fyi;
+                    r.inner = RowSpan{1, 0, 1, 0};
+                    if (innerUsable && r.outer.candLo <= r.outer.candHi)
+                        r.inner = rowSpan(double(r.tyi), double(rxi), double(e.cx), bounds.left, bounds.right - 1);
+                    r.samplesReady = false;
+                }
+                rowsReady = true;
+            }
+            // Sample terms of the tile's columns, made on first use.
+            bool sxReady[TileSize] = {};
             for (int py = part.top; py < part.bottom; ++py) {
-                const float pyc = float(py) + 0.5f;
-                const float fyo = (pyc - e.cy) / ryo;
-                const float tyo = fyo * fyo;
-                const RowSpan so = rowSpan(double(tyo), double(rxo), double(e.cx), part.left, part.right - 1);
+                RowData& r = rows[py & TileMask];
+                const RowSpan so = clipSpan(r.outer, part.left, part.right - 1);
                 if (so.candLo > so.candHi)
                     continue;
-                const float fyi = (pyc - e.cy) / ryi;
-                const float tyi = fyi * fyi;
-                RowSpan si{1, 0, 1, 0};
-                if (rxi > 0.0f && ryi > 0.0f)
-                    si = rowSpan(double(tyi), double(rxi), double(e.cx), so.candLo, so.candHi);
+                // Columns whose centres are certainly inside the inner
+                // ellipse (its sure span within the outer candidates).
+                int sureLo = 1, sureHi = 0;
+                if (r.inner.sureLo <= r.inner.sureHi) {
+                    sureLo = std::max(r.inner.sureLo, so.candLo);
+                    sureHi = std::min(r.inner.sureHi, so.candHi);
+                }
                 // The tile is made private only when a pixel may change.
                 uint8_t* row = nullptr;
                 auto rowPtr = [&]() {
@@ -305,55 +417,46 @@ bool supersampledEllipse(DataChannel& channel, const Ellipse& e, const IRect& bo
                     }
                     return row;
                 };
-                bool syReady = false;
-                // The inner span: centres certainly inside the inner ellipse.
-                const bool hasInner = si.sureLo <= si.sureHi;
-                for (int px = so.candLo; px <= so.candHi; ++px) {
-                    if (hasInner && px == si.sureLo) {
-                        std::memset(rowPtr() + (px & TileMask), 255, size_t(si.sureHi - si.sureLo + 1));
-                        wrote = true;
-                        px = si.sureHi;
-                        continue;
-                    }
-                    // Outside the outer ellipse, already 255, inside the
-                    // inner ellipse: the three cases that need no samples.
-                    const float pxc = float(px) + 0.5f;
-                    const float fxo = (pxc - e.cx) / rxo;
-                    if (fxo * fxo + tyo > 1.0f)
-                        continue;
-                    uint8_t& v = rowPtr()[px & TileMask];
-                    if (v == 255)
-                        continue;
-                    const float fxi = (pxc - e.cx) / rxi;
-                    if (fxi * fxi + tyi <= 1.0f) {
-                        v = 255;
-                        wrote = true;
-                        continue;
-                    }
-                    if (!syReady) {
-                        for (int j = 0; j < 9; ++j) {
-                            const float f = (float(py) + offsets.o[j] - e.cy) / e.ry;
-                            sy2[j] = f * f;
+                const auto exact = [&](int from, int to) {
+                    for (int px = from; px <= to; ++px) {
+                        // Outside the outer ellipse, already 255, inside the
+                        // inner ellipse: the three cases that need no samples.
+                        const float pxc = float(px) + 0.5f;
+                        const float fxo = (pxc - e.cx) / rxo;
+                        if (fxo * fxo + r.tyo > 1.0f)
+                            continue;
+                        uint8_t& v = rowPtr()[px & TileMask];
+                        if (v == 255)
+                            continue;
+                        const float fxi = (pxc - e.cx) / rxi;
+                        if (fxi * fxi + r.tyi <= 1.0f) {
+                            v = 255;
+                            wrote = true;
+                            continue;
                         }
-                        syReady = true;
-                    }
-                    const int c = px & TileMask;
-                    if (!sxReady[c]) {
-                        for (int i = 0; i < 9; ++i) {
-                            const float f = (float(px) + offsets.o[i] - e.cx) / e.rx;
-                            sx2[c][i] = f * f;
+                        if (!r.samplesReady) {
+                            sampleTerms(r.sy2, py, e.cy, e.ry, offsets);
+                            r.samplesReady = true;
                         }
-                        sxReady[c] = true;
+                        const int c = px & TileMask;
+                        if (!sxReady[c]) {
+                            sampleTerms(sx2[c], px, e.cx, e.rx, offsets);
+                            sxReady[c] = true;
+                        }
+                        const uint8_t value = coverage.v[sampleCount(sx2[c], r.sy2)];
+                        if (value > v) {
+                            v = value;
+                            wrote = true;
+                        }
                     }
-                    int n = 0;
-                    for (int j = 0; j < 9; ++j)
-                        for (int i = 0; i < 9; ++i)
-                            n += int(sx2[c][i] + sy2[j] <= 1.0f);
-                    const uint8_t value = coverage.v[n];
-                    if (value > v) {
-                        v = value;
-                        wrote = true;
-                    }
+                };
+                if (sureLo <= sureHi) {
+                    exact(so.candLo, sureLo - 1);
+                    std::memset(rowPtr() + (sureLo & TileMask), 255, size_t(sureHi - sureLo + 1));
+                    wrote = true;
+                    exact(sureHi + 1, so.candHi);
+                } else {
+                    exact(so.candLo, so.candHi);
                 }
             }
         }

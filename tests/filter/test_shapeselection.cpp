@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <chrono>
 #include <memory>
@@ -919,6 +920,50 @@ TEST_F(ShapeTools, PointsAndMovesSnapToTheImageEdges)
     // image's and snaps onto it.
     f.Drag(f.w.At(40, 30), f.w.At(23, 30));
     EXPECT_EQ(f.Content(), IRect(0, 20, 40, 50));
+}
+
+} // namespace
+
+namespace {
+
+// The English catalogue has the panel's texts, and the panel picks them up.
+TEST_F(ShapeTools, EnglishTextsOfThePanel)
+{
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/translate/Translations/velistrom_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    EllipseSelectionTool tool;
+    QWidget* panel = tool.CreateParamsUI();
+    const struct {
+        const char* object;
+        const char* key;
+        const char* disambiguation;
+    } hints[] = {
+        {"bnCreate0", "Selection_MODE_New_HINT", nullptr},
+        {"bnCreate3", "Selection_MODE_Intersect_HINT", nullptr},
+        {"ui_chFeather", "All_HINT_Feather", "SelectionTool"},
+        {"ui_chAntialias", "Antialias_HINT", "SelectionTool"},
+        {"chFromCenter", "From center_HINT", "SelectionTool"},
+        {"cbBoundsStyle", "StyleBounds_HINT", "SelectionTool"},
+        {"ui_vFixedHeight", "Height_HINT", "SelectionTool"},
+    };
+    for (const auto& h : hints) {
+        SCOPED_TRACE(h.object);
+        QWidget* w = panel->findChild<QWidget*>(QLatin1String(h.object));
+        ASSERT_NE(w, nullptr);
+        const QString text = english.translate("Brushes", h.key, h.disambiguation);
+        EXPECT_GT(text.size(), 40);
+        EXPECT_EQ(w->statusTip(), text);
+    }
+    EXPECT_EQ(panel->findChild<QToolButton*>(QStringLiteral("bnCreate2"))->toolTip(),
+              QStringLiteral("Exclude from selection"));
+    EXPECT_EQ(panel->findChild<QComboBox*>(QStringLiteral("cbBoundsStyle"))->itemText(1),
+              QStringLiteral("Fixed ratio"));
+    EXPECT_EQ(panel->findChild<QWidget*>(QStringLiteral("Defaults"))->property("text").toString(),
+              QStringLiteral("Set Defaults"));
+    EXPECT_NE(english.translate("Brushes", "Empty layer data inadmissible"), QString());
+    QCoreApplication::removeTranslator(&english);
+    delete panel;
 }
 
 } // namespace

@@ -221,9 +221,11 @@ TEST_F(ShapeTools, DraggingTheSelectionAtZoomTwoMovesWholePixels)
     EXPECT_EQ(f.busyStates.front(), 5);
     EXPECT_FALSE(f.tool->MoveImage().IsVisible());
 
-    // Less than half an image pixel: no step.
-    f.Drag(f.w.At(40, 40), f.w.At(40, 40) + QPoint(0, 0));
+    // Less than half an image pixel (one screen pixel at zoom 4): no step.
+    f.Zoom(4);
+    f.Drag(f.w.At(40, 40), f.w.At(40, 40) + QPoint(1, 1));
     EXPECT_EQ(f.w.Entries(), entries + 1);
+    EXPECT_EQ(f.Content(), IRect(24, 23, 64, 53));
 }
 
 TEST_F(ShapeTools, ArrowKeysMoveTheSelectionByScreenSteps)
@@ -391,6 +393,7 @@ TEST_F(ShapeTools, RectangleGeometry)
         {"ratio 3:0", false, false, 1, {3, 0}, {16, 30}, {10, 10, 30, 16}},
         {"fixed size", false, false, 2, {64, 48}, {30, 20}, {30, 20, 94, 68}},
         {"fixed size from centre", true, false, 2, {64, 48}, {30, 20}, {-2, -4, 62, 44}},
+        {"fixed size at the press", false, false, 2, {64, 48}, {10, 10}, {10, 10, 74, 58}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -694,6 +697,16 @@ TEST_F(ShapeTools, ContextPopupTwinsTheModeButtons)
     ToolTest::WaitFor([&] { return !f.tool->ContextPanel() || !f.tool->ContextPanel()->isVisible(); }, 2000);
     EXPECT_EQ(f.tool->Mode(), 0);
     EXPECT_EQ(f.tool->ButtonMode(), 0);
+    ToolTest::WaitFor([&] { return !f.tool->ContextPanel(); }, 2000);
+
+    // Shift+F10 opens it only while the pointer is over the image.
+    f.w.shown.Move(QPoint(5, 5));
+    f.w.shown.Key(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(!f.tool->ContextPanel() || !f.tool->ContextPanel()->isVisible());
+    f.w.shown.Move(f.w.At(80, 60));
+    f.w.shown.Key(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(ToolTest::WaitFor([&] { return f.tool->ContextPanel() && f.tool->ContextPanel()->isVisible(); }, 3000));
 }
 
 // Shift and Alt switch the mode while held; the mark shows only once there

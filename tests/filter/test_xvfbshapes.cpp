@@ -1,7 +1,8 @@
 // The shape selection tool drawn by the real driver on a private X server,
 // over a flat grey image: the cursor marks (crosshair and shape icon) at the
 // pointer, the dashed outline of a rectangle being dragged on its edges and
-// not inside, and the image of a selection being moved at its new place.
+// not inside, an ellipse's outline in the aspect of its box, and the image
+// of a selection being moved at its new place.
 
 #include "../dataview/XvfbWindowSupport.h"
 
@@ -160,6 +161,42 @@ TEST_F(XvfbShapes, MovedSelectionImage)
     const Document::Selection* after = ws.GetDocument()->FindSelection(ws.GetEditState().activeSelection, true).get();
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(ws.GetHistory().CurrentEntry().name, QStringLiteral("Move Selection"));
+}
+
+} // namespace
+
+namespace {
+
+// The ellipse's outline is drawn with the aspect of its box: it meets the
+// box's edges, and nothing lies where a circle of the box's half width
+// would run.
+TEST_F(XvfbShapes, EllipseOutlineFollowsItsBox)
+{
+    EllipseSelectionTool ellipse;
+    ellipse.SetDataUtils(&data);
+    PluginUI::RegisterModeTexts(ellipse);
+    ellipse.toolType = ModeEllipseSelection;
+    ellipse.SetUsable(true);
+    ellipse.SetClock([this] { return now; });
+    now += std::chrono::seconds(1);
+    window->SetTool(&ellipse);
+    // The window lets go of the tool before it goes, also after a failure.
+    struct Leave {
+        DataView::ImageWindow* window;
+        ~Leave() { window->SetTool(nullptr); }
+    } leave{window.get()};
+    const QPoint a = At(40, 40), b = At(200, 100);
+    Mouse(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(ellipse.Outline().IsVisible());
+    Capture("ellipse");
+    const QPoint top = At(120, 40), bottom = At(120, 100), left = At(40, 70);
+    EXPECT_GT(Off(top.x() - 3, top.y() - 2, top.x() + 3, top.y() + 2), 0) << "top of the box";
+    EXPECT_GT(Off(bottom.x() - 3, bottom.y() - 2, bottom.x() + 3, bottom.y() + 2), 0) << "bottom of the box";
+    EXPECT_GT(Off(left.x() - 2, left.y() - 3, left.x() + 2, left.y() + 3), 0) << "left of the box";
+    const QPoint circle = At(60, 120);
+    EXPECT_EQ(Off(circle.x() - 6, circle.y() - 6, circle.x() + 6, circle.y() + 6), 0) << "where a circle would run";
+    Mouse(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
 }
 
 } // namespace

@@ -54,13 +54,15 @@ inline ToolArgs parseToolArgs(const QStringList& args, const QStringList& valueO
 }
 
 // The start every tool's main() shares, once the application object exists:
-// reads its arguments (after the program name) into parsed. --help or -h
+// reads its arguments (after the program name) into parsed, with the
+// switches flagOptions. --help or -h
 // shows the usage and ends the tool with exit code 0; a malformed line is
 // reported through fail (after the usage for an unknown option) and ends it
 // with fail's exit code. Returns that exit code when the tool is to end at
 // once, nothing when it goes on.
 inline std::optional<int> startTool(const QStringList& valueOptions, void (*usage)(),
-                                    int (*fail)(const QString& message), ToolArgs& parsed)
+                                    int (*fail)(const QString& message), ToolArgs& parsed,
+                                    const QStringList& flagOptions = {})
 {
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
@@ -68,7 +70,7 @@ inline std::optional<int> startTool(const QStringList& valueOptions, void (*usag
         usage();
         return 0;
     }
-    parsed = parseToolArgs(args, valueOptions);
+    parsed = parseToolArgs(args, valueOptions, flagOptions);
     if (!parsed.error.isEmpty()) {
         if (parsed.unknownOption)
             usage();

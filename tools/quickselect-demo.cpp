@@ -11,17 +11,14 @@
 #include "ToolArgs.h"
 #include "ToolImages.h"
 #include "ToolPointer.h"
+#include "ToolSelection.h"
 
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/MaskDocument.h"
 #include "filter/tools/SmartTool.h"
 #include "filter/ui/PluginUI.h"
 
-#include "document/model/DocumentData.h"
-#include "document/objects/Selection.h"
 #include "document/workspace/WorkSpace.h"
-
-#include "datastorage/channel/ChannelOps.h"
 
 #include <QApplication>
 
@@ -104,13 +101,8 @@ int main(int argc, char** argv)
     // The Lab copy of the picture the brush compares colours in.
     if (!data.Transcate(pixels, nullptr))
         return fail(QStringLiteral("cannot prepare the picture"));
-    if (base.width() > 0) {
-        workspace.BeginTransaction(QStringLiteral("Base selection"), QString(), 0);
-        Document::Selection::ptr_t sel(new Document::Selection);
-        sel->SetChannel(DataStorage::DataChannel::shared_ptr_t(new DataStorage::DataChannel(base)));
-        workspace.AddSelection(sel, true);
-        workspace.CommitTransaction();
-    }
+    if (base.width() > 0)
+        ToolSelection::addBase(workspace, base);
     ToolPointer::Window shown(data.strokesPyramid);
 
     PluginUI ui(data);
@@ -129,22 +121,7 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("the tool did not finish painting"));
     ui.setImageWindow(nullptr);
 
-    // The active selection in document pixels.
-    QImage out(w, h, QImage::Format_Grayscale8);
-    out.fill(0);
-    const Document::DocumentData& doc = *workspace.GetDocument();
-    const int id = workspace.GetEditState().activeSelection;
-    if (const Document::Selection* sel = id ? doc.FindSelection(id, false).get() : nullptr; sel && sel->GetChannel()) {
-        const DataStorage::DataChannel& ch = *sel->GetChannel();
-        const IPoint o(int(std::floor(sel->GetOffset().x)), int(std::floor(sel->GetOffset().y)));
-        DataStorage::DataChannel placed(ISize(w, h), DataStorage::ChannelType_UInt8);
-        DataStorage::copyRect(placed, ch, IRect(-o.x, -o.y, w - o.x, h - o.y), IPoint(0, 0));
-        std::vector<std::uint8_t> row(static_cast<std::size_t>(w));
-        for (int y = 0; y < h; ++y) {
-            DataStorage::getData(placed, IRect(0, y, w, y + 1), row.data(), unsigned(w));
-            std::copy(row.begin(), row.end(), out.scanLine(y));
-        }
-    }
+    const QImage out = ToolSelection::activeImage(workspace, w, h);
     if (!out.save(parsed.files[1], "PNG"))
         return fail(QStringLiteral("cannot write %1").arg(parsed.files[1]));
     std::printf("%s: %dx%d, %d history step(s)\n", qPrintable(parsed.files[1]), w, h,

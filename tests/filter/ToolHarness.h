@@ -12,6 +12,8 @@
 #include "filter/mask/MaskDocument.h"
 #include "filter/tools/ThreadTool.h"
 
+#include "document/model/DocumentData.h"
+#include "document/objects/Selection.h"
 #include "document/workspace/WorkSpace.h"
 
 #include "datastorage/channel/ChannelOps.h"
@@ -38,6 +40,29 @@ inline std::vector<std::uint8_t> Bytes(const DataStorage::DataChannel& ch)
     std::vector<std::uint8_t> out(std::size_t(ch.width()) * std::size_t(ch.height()));
     if (!out.empty())
         DataStorage::getData(ch, IRect(0, 0, ch.width(), ch.height()), out.data(), unsigned(ch.width()));
+    return out;
+}
+
+// The active selection in document pixels of a size x document, row by
+// row; 0 where it has no mask.
+inline std::vector<std::uint8_t> SelectionPixels(const Document::WorkSpace& ws, ISize size)
+{
+    const int W = size.width, H = size.height;
+    std::vector<std::uint8_t> out(std::size_t(W) * std::size_t(H), 0);
+    const int id = ws.GetEditState().activeSelection;
+    const Document::Selection* sel = id ? ws.GetDocument()->FindSelection(id, false).get() : nullptr;
+    if (!sel || !sel->GetChannel())
+        return out;
+    const auto bytes = Bytes(*sel->GetChannel());
+    const int cw = sel->GetChannel()->width(), ch = sel->GetChannel()->height();
+    const int ox = int(std::floor(sel->GetOffset().x)), oy = int(std::floor(sel->GetOffset().y));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const int sx = x - ox, sy = y - oy;
+            if (sx >= 0 && sy >= 0 && sx < cw && sy < ch)
+                out[std::size_t(y) * std::size_t(W) + std::size_t(x)] =
+                    bytes[std::size_t(sy) * std::size_t(cw) + std::size_t(sx)];
+        }
     return out;
 }
 

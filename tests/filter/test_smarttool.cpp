@@ -85,25 +85,7 @@ struct Fixture {
         ASSERT_TRUE(ToolTest::WaitIdle(tool));
     }
     // The active selection in document pixels (0 where it has none).
-    std::vector<std::uint8_t> Selection() const
-    {
-        std::vector<std::uint8_t> out(std::size_t(W) * H, 0);
-        const Document::DocumentData& doc = *w.ws.GetDocument();
-        const int id = w.ws.GetEditState().activeSelection;
-        const Document::Selection* sel = id ? doc.FindSelection(id, false).get() : nullptr;
-        if (!sel || !sel->GetChannel())
-            return out;
-        const auto bytes = ToolTest::Bytes(*sel->GetChannel());
-        const int cw = sel->GetChannel()->width(), ch = sel->GetChannel()->height();
-        const int ox = int(std::floor(sel->GetOffset().x)), oy = int(std::floor(sel->GetOffset().y));
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                const int sx = x - ox, sy = y - oy;
-                if (sx >= 0 && sy >= 0 && sx < cw && sy < ch)
-                    out[std::size_t(y) * W + std::size_t(x)] = bytes[std::size_t(sy) * std::size_t(cw) + std::size_t(sx)];
-            }
-        return out;
-    }
+    std::vector<std::uint8_t> Selection() const { return ToolTest::SelectionPixels(w.ws, ISize(W, H)); }
     std::string LastStep() const
     {
         const auto e = w.ws.GetHistory().CurrentEntry();

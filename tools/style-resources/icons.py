@@ -559,9 +559,10 @@ def magic_mode_icon(t, name, state):
 # stroke does to the selection there is, so all three show the same dashed
 # selection in the same place and the sign alone tells them apart: none where
 # the stroke makes a new selection, a plus where it adds, a minus where it
-# takes away.
+# takes away, a cross where it keeps only what both cover.
 
-SELECT_MODES = {"tools/new_select": None, "tools/add_select": "plus", "tools/sub_select": "minus"}
+SELECT_MODES = {"tools/new_select": None, "tools/add_select": "plus", "tools/sub_select": "minus",
+                "tools/and_select": "cross"}
 
 # The selection's corners; the sign takes the place of the lower-right one.
 _SEL_L, _SEL_T, _SEL_R, _SEL_B = 2.5, 2.5, 13.5, 12.5
@@ -581,6 +582,10 @@ def _select_sign(kind, c):
     # wide between pixel edges: at 16 px they come out solid, where a thinner
     # bar on pixel centres smears into a faint three-pixel band. One pixel
     # stays clear inside the checked plate's rim.
+    if kind == "cross":
+        # The diagonals end on pixel corners, so both strokes stay as wide
+        # as the other signs' bars look.
+        return [path("M8 8 L14 14 M8 14 L14 8", stroke=c, sw=1.8, cap="butt")]
     bars = "M8 11 H14" if kind == "minus" else "M8 11 H14 M11 8 V14"
     return [path(bars, stroke=c, sw=2, cap="butt")]
 

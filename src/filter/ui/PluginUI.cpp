@@ -1,12 +1,15 @@
 #include "filter/ui/PluginUI.h"
 
 #include "filter/mask/CalcThread.h"
+#include "filter/mask/DataUtils.h"
 #include "filter/tools/BrushTool.h"
 #include "filter/tools/EyeDropperTool.h"
 #include "filter/tools/SmartTool.h"
 #include "filter/tools/StrokeTool.h"
+#include "filter/tools/select/ShapeSelectionTool.h"
 
 #include "dataview/window/ImageWindow.h"
+#include "document/workspace/WorkSpace.h"
 
 #include <QAbstractButton>
 
@@ -203,6 +206,25 @@ void PluginUI::createTools()
     eyeDropperTool_ = std::make_unique<EyeDropperTool>(nullptr);
     eyeDropperTool_->SetDataUtils(thread_->data);
     connect(eyeDropperTool_.get(), &EyeDropperTool::colorSelected, this, &PluginUI::pointPicked);
+
+    shapeTools_[0] = std::make_unique<RectangleSelectionTool>(nullptr);
+    shapeTools_[1] = std::make_unique<EllipseSelectionTool>(nullptr);
+    shapeTools_[2] = std::make_unique<FreelinesSelectionTool>(nullptr);
+    shapeTools_[3] = std::make_unique<PolylinesSelectionTool>(nullptr);
+    for (auto& tool : shapeTools_) {
+        tool->SetDataUtils(thread_->data);
+        tool->SetUsable(true);
+        RegisterModeTexts(*tool);
+        // The refusal goes through the window's answerer when one is set.
+        tool->SetRefusalReporter([this](QWidget* parent, const QString& title, const QString& text) {
+            if (answerer_)
+                answerer_(text, title, false, false);
+            else
+                QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+        });
+    }
+    if (Document::WorkSpace* ws = thread_->data ? thread_->data->workspace() : nullptr)
+        connect(ws, &Document::WorkSpace::WorkSpaceChanges, this, &PluginUI::workSpaceChanged);
     for (const ModeText& t : kModeTexts)
         params_[t.mode] = DefaultParameters(t.mode);
 }
@@ -232,8 +254,23 @@ MyAbstractTool* PluginUI::toolFor(int mode) const
     case ModeDesaturationBrush:
         return brushTool_.get();
     default:
-        return nullptr;
+        return shapeTool(mode);
     }
+}
+
+ShapeSelectionTool* PluginUI::shapeTool(int mode) const
+{
+    if (mode < ModeRectangleSelection || mode > ModePolylinesSelection)
+        return nullptr;
+    return shapeTools_[mode - ModeRectangleSelection].get();
+}
+
+void PluginUI::workSpaceChanged(int changes)
+{
+    if (!(changes & 0x100000) || !(changes & 0x700))
+        return;
+    if (ShapeSelectionTool* tool = shapeTool(currentMode_))
+        tool->OnWorkSpaceChanges(changes);
 }
 
 ToolParameters PluginUI::parameters(int mode) const
@@ -270,10 +307,11 @@ void PluginUI::detachTool()
     DataView::ImageWindow* window = imageWindow();
     if (!window)
         return;
-    for (MyAbstractTool* tool : {static_cast<MyAbstractTool*>(strokeTool_.get()),
-                                 static_cast<MyAbstractTool*>(brushTool_.get()),
-                                 static_cast<MyAbstractTool*>(smartTool_.get()),
-                                 static_cast<MyAbstractTool*>(eyeDropperTool_.get())})
+    std::vector<MyAbstractTool*> tools = {strokeTool_.get(), brushTool_.get(), smartTool_.get(),
+                                          eyeDropperTool_.get()};
+    for (const auto& shape : shapeTools_)
+        tools.push_back(shape.get());
+    for (MyAbstractTool* tool : tools)
         if (tool && window->GetTool() == tool)
             window->SetTool(nullptr);
 }

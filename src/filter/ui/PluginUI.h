@@ -31,6 +31,7 @@ class BrushTool;
 class EyeDropperTool;
 class CalcThread;
 class DataUtils;
+class ShapeSelectionTool;
 class SmartTool;
 class StrokeTool;
 
@@ -104,6 +105,8 @@ public:
     BrushTool* brushTool() const { return brushTool_.get(); }
     SmartTool* smartTool() const { return smartTool_.get(); }
     EyeDropperTool* eyeDropperTool() const { return eyeDropperTool_.get(); }
+    // The selection shape of a mode 14 to 17, else null.
+    ShapeSelectionTool* shapeTool(int mode) const;
     // The map of an entry, as last saved (the current entry's is saved when
     // it is left).
     ToolParameters parameters(int mode) const;
@@ -155,6 +158,9 @@ public slots:
     // The eyedropper picked an sRGB colour: it goes into the list of the
     // active picker (keep or drop), while that list has room.
     void pointPicked(QColor color);
+    // The workspace's changes: the current shape tool reads the selection
+    // again after changes of the selection (0x100000 with any of 0x700).
+    void workSpaceChanged(int changes);
 
 signals:
     // Where the progress bar will find the run's progress; barMode 1 shows
@@ -181,6 +187,8 @@ private:
     std::unique_ptr<BrushTool> brushTool_;
     std::unique_ptr<SmartTool> smartTool_;
     std::unique_ptr<EyeDropperTool> eyeDropperTool_;
+    // Modes 14 to 17, in order.
+    std::unique_ptr<ShapeSelectionTool> shapeTools_[4];
     std::map<int, ToolParameters> params_;
     int currentMode_ = 0;
     DataView::ImageWindow* window_ = nullptr;

@@ -336,5 +336,120 @@
             <source>Eraser_HINT_Strength</source>
             <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Strength&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;How much opacity each pass of the brush removes.</translation>
         </message>
+        <message>
+            <source>New selection</source>
+            <comment>SelectionTool</comment>
+            <translation>New selection</translation>
+        </message>
+        <message>
+            <source>Include to selection</source>
+            <comment>SelectionTool</comment>
+            <translation>Include to selection</translation>
+        </message>
+        <message>
+            <source>Exclude from selection</source>
+            <comment>SelectionTool</comment>
+            <translation>Exclude from selection</translation>
+        </message>
+        <message>
+            <source>Intersect with selection</source>
+            <comment>SelectionTool</comment>
+            <translation>Intersect with selection</translation>
+        </message>
+        <message>
+            <source>Feather</source>
+            <comment>SelectionTool</comment>
+            <translation>Feather</translation>
+        </message>
+        <message>
+            <source>Antialias</source>
+            <comment>SelectionTool</comment>
+            <translation>Antialias</translation>
+        </message>
+        <message>
+            <source>From center</source>
+            <comment>SelectionTool</comment>
+            <translation>From center</translation>
+        </message>
+        <message>
+            <source>Style</source>
+            <comment>SelectionTool</comment>
+            <translation>Style</translation>
+        </message>
+        <message>
+            <source>Normal</source>
+            <comment>SelectionTool</comment>
+            <translation>Normal</translation>
+        </message>
+        <message>
+            <source>Fixed ratio</source>
+            <comment>SelectionTool</comment>
+            <translation>Fixed ratio</translation>
+        </message>
+        <message>
+            <source>Fixed size</source>
+            <comment>SelectionTool</comment>
+            <translation>Fixed size</translation>
+        </message>
+        <message>
+            <source>Width</source>
+            <comment>SelectionTool</comment>
+            <translation>Width</translation>
+        </message>
+        <message>
+            <source>Height</source>
+            <comment>SelectionTool</comment>
+            <translation>Height</translation>
+        </message>
+        <message>
+            <source>All_HINT_Feather</source>
+            <comment>SelectionTool</comment>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Feather&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Softens the edge of the drawn shape: the blur radius (sigma) in image pixels; 0 keeps a hard edge.</translation>
+        </message>
+        <message>
+            <source>Antialias_HINT</source>
+            <comment>SelectionTool</comment>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Antialias&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Smooths the edge of the ellipse, freehand outline or polygon with partly selected pixels.</translation>
+        </message>
+        <message>
+            <source>From center_HINT</source>
+            <comment>SelectionTool</comment>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;From center&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The point where the drag starts becomes the centre of the rectangle or ellipse instead of its corner.</translation>
+        </message>
+        <message>
+            <source>StyleBounds_HINT</source>
+            <comment>SelectionTool</comment>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Style&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Normal follows the pointer freely; Fixed ratio keeps the width to height ratio below; Fixed size draws the width and height below, in image pixels.</translation>
+        </message>
+        <message>
+            <source>Width_HINT</source>
+            <comment>SelectionTool</comment>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Width&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The width term of the fixed ratio, or the fixed width in image pixels.</translation>
+        </message>
+        <message>
+            <source>Height_HINT</source>
+            <comment>SelectionTool</comment>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Height&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The height term of the fixed ratio, or the fixed height in image pixels.</translation>
+        </message>
+        <message>
+            <source>Selection_MODE_New_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;New selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The drawn shape replaces the selection. Drag the selection to move it; the arrow keys move it too.</translation>
+        </message>
+        <message>
+            <source>Selection_MODE_Include_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Include to selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The drawn shape is added to the selection. Hold Shift for this mode while drawing starts.</translation>
+        </message>
+        <message>
+            <source>Selection_MODE_Exclude_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Exclude from selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The drawn shape is taken out of the selection. Hold Alt for this mode while drawing starts.</translation>
+        </message>
+        <message>
+            <source>Selection_MODE_Intersect_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Intersect with selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Only what the drawn shape and the selection both cover stays selected. Hold Shift and Alt for this mode.</translation>
+        </message>
+        <message>
+            <source>Empty layer data inadmissible</source>
+            <translation>The layer holds no image data: a selection cannot be drawn on it.</translation>
+        </message>
     </context>
 </TS>

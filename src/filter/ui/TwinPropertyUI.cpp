@@ -148,6 +148,8 @@ QString toolsText(const char* text) { return QCoreApplication::translate("Tools"
 
 TwinPropertyUI::TwinPropertyUI() = default;
 
+QWidget* TwinPropertyUI::Panel() const { return panel_; }
+
 TwinPropertyUI::~TwinPropertyUI()
 {
     if (panel_)

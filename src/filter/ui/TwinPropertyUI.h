@@ -43,7 +43,7 @@ public:
     // back onto the screen), shows and activates it. Nothing for null.
     static void ShowPopupAtCursor(QWidget* popup);
 
-    QWidget* Panel() const { return panel_; }
+    QWidget* Panel() const;
 
 public slots:
     virtual void AcceptContextUI(bool accepted);

@@ -10,6 +10,7 @@
 
 #include "kernel/IlvexApplication.h"
 
+#include "support/QtAppEnvironment.h"
 #include "support/TestSandbox.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,8 @@ public:
             settings.setValue("NoInternet", true);
         }
         app = std::make_unique<IlvexApplication>(argc_, argv_, QString::fromLatin1(kApplication));
+        // The worker test posts to the GUI thread (see the function).
+        TestSupport::reserveMainEventQueue();
     }
     void TearDown() override { app.reset(); }
 

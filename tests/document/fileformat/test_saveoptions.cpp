@@ -32,6 +32,19 @@
 using namespace Ilvex;
 using namespace Ilvex::Document::FileFormat;
 
+// Qt is not built for the race detector here, and the application object's
+// network access manager starts Qt's bus thread while it is made, whose
+// hand-offs happen out of the detector's sight. Accesses made inside Qt's
+// own code are left out; every access of ours is still checked.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+extern "C" const char* __tsan_default_options()
+{
+    return "ignore_noninstrumented_modules=1";
+}
+#endif
+#endif
+
 namespace {
 
 // Settings, the log and Qt's folders inside a private folder (a temporary

@@ -426,6 +426,40 @@ def path_seeds():
     write("path_elements", "star-projective", path_input(0, 0b10000011, [0, 10], star))
 
 
+# ---- byte stream ----------------------------------------------------------------
+
+def stream_input(big, steps, data):
+    """First byte: bit 0 big-endian, bits 1-5 the step count; then the steps
+    (opcode, argument) and the file."""
+    head = bytes([(1 if big else 0) | (len(steps) << 1)])
+    return head + b"".join(bytes([op, arg]) for op, arg in steps) + data
+
+
+def byte_stream_seeds():
+    counting = bytes(range(64))
+    for big in (False, True):
+        order = "be" if big else "le"
+        # Every single-value read, then the last one until the end.
+        write("byte_stream", "values-" + order, stream_input(big, [(op, 0) for op in range(6)], counting))
+        # Reads at offsets of every width, in the file and beyond its end.
+        at = struct.pack(">H" if big else "<H", 10) + struct.pack(">H" if big else "<H", 62) + b"\xff\xff" + counting
+        write("byte_stream", "at-" + order, stream_input(big, [(6, k) for k in range(6)] + [(6, 0x85)], at))
+        # Array reads with a count byte before each, the last one short.
+        arrays = b"".join(bytes([3]) + counting[:24] for _ in range(8)) + bytes([9]) + counting[:5]
+        write("byte_stream", "arrays-" + order, stream_input(big, [(7, k) for k in range(8)] + [(7, 0)], arrays))
+        # Codec reads of every type.
+        write("byte_stream", "decode-" + order, stream_input(big, [(13, k) for k in range(7)], arrays))
+        # Array reads at offsets, one beyond the end.
+        offsets = b"".join(struct.pack(">I" if big else "<I", o) for o in (4, 40, 70)) + counting
+        write("byte_stream", "arrays-at-" + order, stream_input(big, [(8, 6), (8, 7), (8, 8)], offsets))
+        # Byte arrays of a size from the file, one far too large.
+        sizes = struct.pack(">I" if big else "<I", 8) + counting[:8] + struct.pack(">I" if big else "<I", 1) + counting
+        write("byte_stream", "byte-arrays-" + order, stream_input(big, [(9, 0), (9, 30)], sizes))
+        # Skips, seeks and a put-back byte between reads.
+        moves = struct.pack(">H" if big else "<H", 3) + counting
+        write("byte_stream", "moves-" + order, stream_input(big, [(11, 1), (10, 2), (10, 0xfe), (12, 0), (1, 0), (10, 0x80)], moves))
+
+
 if __name__ == "__main__":
     icc_seeds()
     host_seeds()
@@ -434,3 +468,4 @@ if __name__ == "__main__":
     gradient_settings_seeds()
     rules_seeds()
     path_seeds()
+    byte_stream_seeds()

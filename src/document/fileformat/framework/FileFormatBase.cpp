@@ -1,0 +1,148 @@
+#include "document/fileformat/framework/FileFormatBase.h"
+
+#include "document/fileformat/options/FileSaveOptionsBase.h"
+
+#include "cmm/profile/Profile.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "document/model/DocumentList.h"
+
+#include <QCoreApplication>
+#include <QIODevice>
+#include <QImage>
+
+#include <cstring>
+
+namespace Ilvex::Document::FileFormat {
+
+FileFormatBase::FileFormatBase() = default;
+FileFormatBase::~FileFormatBase() = default;
+
+std::uint32_t FileFormatBase::GetMaxSize()
+{
+    return 0xFFFFFFFFu;
+}
+
+int FileFormatBase::GetSaveColorModel(int colorModel)
+{
+    return colorModel;
+}
+
+int FileFormatBase::GetSaveSampleType(int sampleType)
+{
+    return sampleType;
+}
+
+std::uint32_t FileFormatBase::GetSaveChannels(std::uint32_t channelMask)
+{
+    return channelMask;
+}
+
+// The loss checks, the one-layer loading and the save conversion are
+// completed with the colour conversions they need; until then nothing is
+// reported lost, nothing loads as a document and nothing is converted.
+void FileFormatBase::GetDocumentLosses(const DocumentList&, const DataStorage::PixelPlane&, std::uint32_t& present,
+                                       std::uint32_t& lost)
+{
+    present = 0;
+    lost = 0;
+}
+
+void FileFormatBase::GetPlaneLosses(const DataStorage::PixelPlane&, const ProfileRef&, const MetaData::ptr_t&,
+                                    std::uint32_t& present, std::uint32_t& lost)
+{
+    present = 0;
+    lost = 0;
+}
+
+bool FileFormatBase::LoadData(QIODevice*, DocumentList&, DataStorage::BaseProgressData*)
+{
+    return false;
+}
+
+void FileFormatBase::ConvertForSave(SaveOptionsRef&) {}
+
+bool FileFormatBase::GetImageInfo(QIODevice*, ImageInfo&)
+{
+    return false;
+}
+
+std::vector<ISize> FileFormatBase::GetThumbnailSizes(QIODevice*)
+{
+    return {};
+}
+
+bool FileFormatBase::LoadThumbnail(QIODevice*, QImage&, int, DataStorage::BaseProgressData*)
+{
+    errorText_ = QCoreApplication::translate("FileFormat", "Bad File Format");
+    return false;
+}
+
+bool FileFormatBase::LoadMask(QIODevice*, SharedPtr<DataStorage::DataChannel>&)
+{
+    return false;
+}
+
+bool FileFormatBase::ReservedQuery2()
+{
+    return false;
+}
+
+void FileFormatBase::AttachDocument(SaveOptionsRef& options, const DocumentList& documents,
+                                    const DataStorage::PixelPlane& flattened)
+{
+    static const ProfileRef noProfile;
+    static const MetaData::ptr_t noMetaData;
+    const DocumentList::Item* item = documents.currentItem();
+    const DocumentData* document = item ? item->document.get() : nullptr;
+    AttachPlane(options, flattened, document ? document->profile : noProfile,
+                document ? document->metadata : noMetaData);
+}
+
+void FileFormatBase::AttachPlane(SaveOptionsRef& options, const DataStorage::PixelPlane& plane, const ProfileRef&,
+                                 const MetaData::ptr_t& metaData)
+{
+    // The plane carries its own profile; the copy shares its channels.
+    if (!options)
+        return;
+    options->plane = plane;
+    options->metaData = metaData;
+}
+
+bool FileFormatBase::CheckSignature(QIODevice* device, const char* signature, int length)
+{
+    if (!device)
+        return false;
+    // A device the caller opened for writing only is left as it is.
+    if ((!device->isOpen() && !device->open(QIODevice::ReadOnly)) || !device->isReadable()) {
+        errorText_ = QCoreApplication::translate("FileFormat", "Can not open file");
+        return false;
+    }
+    QByteArray head;
+    if (device->seek(0) && length >= 0) {
+        head.resize(length);
+        const qint64 got = device->read(head.data(), length);
+        head.resize(got < 0 ? 0 : int(got));
+    }
+    if (head.size() == length && std::memcmp(head.constData(), signature, size_t(length)) == 0 && device->seek(0))
+        return true;
+    errorText_ = QCoreApplication::translate("FileFormat", "Bad File Format");
+    return false;
+}
+
+void FileFormatBase::Caught(const char* where, Report report, const FileFormatError* error) noexcept
+{
+    try {
+        errorText_ = error ? error->Message() : QCoreApplication::translate("FileFormat", "Unknown exception");
+        if (report == Report::Critical) {
+            if (error)
+                qCritical("%s() : exception caught %s\n", where, error->Message().toUtf8().constData());
+            else
+                qCritical("%s() : exception caught\n", where);
+        }
+    } catch (...) {
+        // Out of memory while reporting: the operation still fails quietly.
+    }
+}
+
+} // namespace Ilvex::Document::FileFormat

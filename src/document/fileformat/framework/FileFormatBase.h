@@ -1,0 +1,159 @@
+#pragma once
+
+// The interface of every file format. A format object tells who it is
+// (extension, dialog filter, id), what it keeps (capabilities, largest side,
+// the colour model, sample type and channels it writes), and does the work:
+// recognising a file, loading the flattened image, the document, metadata,
+// image facts, thumbnails and an extra mask, building save requests and
+// writing. It keeps no state between calls but its error text: all file
+// state lives in the byte streams its operations build on the stack.
+//
+// No exception leaves a format operation: each runs its body through
+// Guarded(), which turns a FileFormatError into the error text and any
+// other exception into "Unknown exception".
+
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/FormatTypes.h"
+
+#include "datastorage/base/Rect.h"
+#include "datastorage/base/RefCounted.h"
+#include "document/layers/MetaData.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class QIODevice;
+class QImage;
+
+namespace Ilvex::CMM {
+class cProfile;
+}
+
+namespace Ilvex::DataStorage {
+class BaseProgressData;
+class DataChannel;
+class PixelPlane;
+} // namespace Ilvex::DataStorage
+
+namespace Ilvex::Document {
+struct DocumentList;
+}
+
+namespace Ilvex::Document::FileFormat {
+
+class FileSaveOptionsBase;
+
+using ProfileRef = SharedPtr<CMM::cProfile>;
+using SaveOptionsRef = SharedPtr<FileSaveOptionsBase>;
+
+class FileFormatBase {
+public:
+    FileFormatBase();
+    FileFormatBase(const FileFormatBase&) = delete;
+    FileFormatBase& operator=(const FileFormatBase&) = delete;
+    virtual ~FileFormatBase();
+
+    // Every format answers false; nothing calls it.
+    virtual bool ReservedQuery() = 0;
+    // The default extension without the dot ("png").
+    virtual const char* GetExtension() = 0;
+    // The file-dialog filter ("Portable Network Graphics (*.png)").
+    virtual const char* GetFilter() = 0;
+    // True when the device holds this format; leaves it at position 0. A
+    // null device gives false; a closed one is opened for reading ("Can not
+    // open file"); a foreign file gives "Bad File Format".
+    virtual bool CheckFile(QIODevice* device) = 0;
+    virtual std::uint32_t GetCapabilities() = 0;
+    // Compared unsigned; the default admits every size.
+    virtual std::uint32_t GetMaxSize();
+    virtual FormatId GetFormatId() = 0;
+    virtual int GetSaveColorModel(int colorModel);
+    virtual int GetSaveSampleType(int sampleType);
+    virtual std::uint32_t GetSaveChannels(std::uint32_t channelMask);
+    // The loss checks, the one-layer LoadData and ConvertForSave need the
+    // colour conversions of the save path; until those are in, the base
+    // reports nothing present or lost, loads no document and converts nothing.
+    virtual void GetDocumentLosses(const DocumentList& documents, const DataStorage::PixelPlane& flattened,
+                                   std::uint32_t& present, std::uint32_t& lost);
+    virtual void GetPlaneLosses(const DataStorage::PixelPlane& plane, const ProfileRef& profile,
+                                const MetaData::ptr_t& metaData, std::uint32_t& present, std::uint32_t& lost);
+    // Loads the whole document and appends it to the list.
+    virtual bool LoadData(QIODevice* device, DocumentList& out, DataStorage::BaseProgressData* progress);
+    // The flattened image with its profile and metadata (a null metadata
+    // reference asks for none); fills the thumbnail too when one is given.
+    virtual bool LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane, ProfileRef& profile,
+                           MetaData::ptr_t& metaData, QImage* thumbnail, DataStorage::BaseProgressData* progress) = 0;
+    // The metadata without decoding pixels; false for a null reference.
+    virtual bool LoadMetaInfo(QIODevice* device, MetaData::ptr_t& metaData) = 0;
+    virtual bool GetImageInfo(QIODevice* device, ImageInfo& info);
+    virtual std::vector<ISize> GetThumbnailSizes(QIODevice* device);
+    virtual bool LoadThumbnail(QIODevice* device, QImage& image, int side, DataStorage::BaseProgressData* progress);
+    // Fills a mask channel the caller made with the image size, 8-bit.
+    virtual bool LoadMask(QIODevice* device, SharedPtr<DataStorage::DataChannel>& mask);
+    // Answers false; nothing calls it.
+    virtual bool ReservedQuery2();
+    // A new save request of the format; the page-less one, and the one with
+    // its options page. An empty group stands for "FileOptions".
+    virtual SaveOptionsRef CreateSaveOptions(int colorModel, int sampleType, const ISize& size, std::uint32_t present,
+                                             std::uint32_t lost, const QString& group) = 0;
+    virtual SaveOptionsRef CreateSaveOptionsWithPage(int colorModel, int sampleType, const ISize& size,
+                                                     std::uint32_t present, std::uint32_t lost,
+                                                     const QString& group) = 0;
+    virtual void AttachDocument(SaveOptionsRef& options, const DocumentList& documents,
+                                const DataStorage::PixelPlane& flattened);
+    virtual void AttachPlane(SaveOptionsRef& options, const DataStorage::PixelPlane& plane,
+                             const ProfileRef& profile, const MetaData::ptr_t& metaData);
+    // Converts the request's plane to what the format writes.
+    virtual void ConvertForSave(SaveOptionsRef& options);
+    // Writes the request's data to its output device, which the caller opened.
+    virtual bool Save(SaveOptionsRef& options, DataStorage::BaseProgressData* progress) = 0;
+
+    // The message of the last failed operation; successes leave it alone.
+    const QString& ErrorText() const { return errorText_; }
+    void SetErrorText(const QString& text) { errorText_ = text; }
+    // Set for all formats of a manager; bit 0x4 skips the layer-count check
+    // of the loss checks.
+    int OptionWord() const { return optionWord_; }
+    void SetOptionWord(int word) { optionWord_ = word; }
+
+protected:
+    // How Guarded() reports a caught exception besides the error text.
+    enum class Report { Quiet, Critical };
+
+    // Runs body() and returns its result. A FileFormatError becomes the
+    // error text, any other exception "Unknown exception"; either way the
+    // result is fallback. With Report::Critical the exception is also
+    // logged at critical level as "<where>() : exception caught <message>"
+    // (where is "Class::Operation").
+    template <class Result, class Body>
+    Result Guarded(const char* where, Report report, Result fallback, Body&& body) noexcept
+    {
+        try {
+            return body();
+        } catch (const FileFormatError& e) {
+            Caught(where, report, &e);
+        } catch (...) {
+            Caught(where, report, nullptr);
+        }
+        return fallback;
+    }
+    template <class Body>
+    bool Guarded(const char* where, Report report, Body&& body) noexcept
+    {
+        return Guarded<bool>(where, report, false, static_cast<Body&&>(body));
+    }
+
+    // The CheckFile convention: opens a closed device for reading, positions
+    // it at 0 and compares the signature; on a match positions it at 0 again.
+    bool CheckSignature(QIODevice* device, const char* signature, int length);
+
+private:
+    void Caught(const char* where, Report report, const FileFormatError* error) noexcept;
+
+    int optionWord_ = 0;
+    QString errorText_;
+};
+
+} // namespace Ilvex::Document::FileFormat

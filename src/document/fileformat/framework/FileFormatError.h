@@ -1,0 +1,29 @@
+#pragma once
+
+// The one exception type of the format code: a message, thrown by value and
+// caught by reference. Every format operation catches it into the format's
+// error text, so none ever leaves the format layer.
+
+#include <QString>
+
+namespace Ilvex::Document::FileFormat {
+
+class FileFormatError {
+public:
+    // A message as shown to the user (as a rule translated in "FileFormat").
+    explicit FileFormatError(const QString& message);
+    // A message of the compression and image libraries: Latin-1, untranslated.
+    // A null pointer gives an empty message.
+    explicit FileFormatError(const char* message);
+    ~FileFormatError();
+
+    const QString& Message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// A FileFormatError with the text translated in the context "FileFormat".
+[[noreturn]] void ThrowFileFormatError(const char* sourceText);
+
+} // namespace Ilvex::Document::FileFormat

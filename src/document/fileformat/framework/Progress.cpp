@@ -1,0 +1,38 @@
+#include "document/fileformat/framework/Progress.h"
+
+#include "document/fileformat/framework/FileFormatError.h"
+
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/plane/PixelPlane.h"
+
+namespace Ilvex::Document::FileFormat {
+
+void CheckCanceled(DataStorage::BaseProgressData* progress)
+{
+    if (DataStorage::isCancelled(progress))
+        ThrowFileFormatError("Canceled by user");
+}
+
+void StepProgress(DataStorage::BaseProgressData* progress)
+{
+    CheckCanceled(progress);
+    if (progress)
+        progress->step();
+}
+
+void ExpandPlaneTiles(DataStorage::PixelPlane& plane)
+{
+    for (int id = 1; id < DataStorage::PixelPlane::MaxChannels; ++id) {
+        if (!plane.hasChannel(ChannelId(id)))
+            continue;
+        DataStorage::DataChannel* channel = plane.channelForWrite(ChannelId(id));
+        if (!channel)
+            continue;
+        const int tiles = channel->tileCount();
+        for (int slot = 0; slot < tiles; ++slot)
+            channel->isTileUniform(slot);
+    }
+}
+
+} // namespace Ilvex::Document::FileFormat

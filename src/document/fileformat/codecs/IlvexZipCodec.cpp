@@ -25,7 +25,19 @@ std::int64_t IlvexZipCodec::Inflate(void* buffer, std::int64_t count)
     z_stream& z = zs.Z();
     z.next_out = static_cast<Bytef*>(buffer);
     z.avail_out = uInt(count);
-    while (z.avail_out > 0) {
+    std::int64_t produced = 0;
+    // Once the caller's buffer is full the stream's end (its checksum) is
+    // still taken, into a byte of scratch, so that the stream stands right
+    // behind the block; a surplus data byte stops that.
+    std::uint8_t surplus = 0;
+    for (;;) {
+        if (z.avail_out == 0) {
+            if (produced != 0)
+                break;
+            produced = count;
+            z.next_out = &surplus;
+            z.avail_out = 1;
+        }
         if (z.avail_in == 0) {
             const std::int64_t got = stream_->ReadBytes(work_, sizeof(work_));
             if (got < 0) {
@@ -46,7 +58,8 @@ std::int64_t IlvexZipCodec::Inflate(void* buffer, std::int64_t count)
     // Read-ahead that belongs to whatever follows this block goes back.
     for (uInt i = z.avail_in; i > 0; --i)
         stream_->UngetByte(z.next_in[i - 1]);
-    const std::int64_t produced = count - std::int64_t(z.avail_out);
+    if (produced == 0)
+        produced = count - std::int64_t(z.avail_out);
     zs.End();
     return produced;
 }

@@ -135,10 +135,11 @@ int main(int argc, char** argv)
                 std::int64_t got = 0;
                 try {
                     got = Read(*codec, type, chunk.data(), std::int32_t(count));
-                } catch (const FileFormatError&) {
+                } catch (const FileFormatError& e) {
                     // Codecs that read byte by byte meet the end of the data
                     // as a read error: after whole calls that is the end.
-                    if (stream.Pos() < stream.Size())
+                    if (stream.Pos() < stream.Size() ||
+                        e.Message() != QCoreApplication::translate("FileFormat", "Read error!"))
                         throw;
                     break;
                 }

@@ -66,7 +66,7 @@ std::int64_t Decode(BaseCodec& c, Type t, std::uint8_t* row, std::int32_t n)
 // The element types each encoder carries losslessly.
 bool Supports(const std::string& name, Type t)
 {
-    if (name == "RLE8" || name == "NewRleCodec" || name.rfind("Png", 0) == 0 && name != "PngZipCodec")
+    if (name == "RLE8" || name == "NewRleCodec" || (name.rfind("Png", 0) == 0 && name != "PngZipCodec"))
         return t == U8;
     if (name == "PngZipCodec" || name == "TgaRleCodec")
         return t == U8 || t == U16;

@@ -37,10 +37,13 @@ inline std::vector<std::uint8_t> Vec(const QByteArray& bytes)
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
-struct Writer {
-    explicit Writer(std::uint16_t order)
-        : device(&data)
-        , stream((device.open(QIODevice::WriteOnly), &device), order)
+// One end of a codec: a buffer, a device on it and a stream of one byte
+// order over the device.
+struct Endpoint {
+    Endpoint(const QByteArray& bytes, QIODevice::OpenMode mode, std::uint16_t order)
+        : data(bytes)
+        , device(&data)
+        , stream((device.open(mode), &device), order)
     {
     }
     template <class Codec, class... Args>
@@ -60,28 +63,20 @@ struct Writer {
     BaseReadWrite stream;
 };
 
-struct Reader {
+// Collects what a codec encodes in data.
+struct Writer : Endpoint {
+    explicit Writer(std::uint16_t order)
+        : Endpoint(QByteArray(), QIODevice::WriteOnly, order)
+    {
+    }
+};
+
+// Serves the given bytes to a codec.
+struct Reader : Endpoint {
     Reader(const QByteArray& bytes, std::uint16_t order)
-        : data(bytes)
-        , device(&data)
-        , stream((device.open(QIODevice::ReadOnly), &device), order)
+        : Endpoint(bytes, QIODevice::ReadOnly, order)
     {
     }
-    template <class Codec, class... Args>
-    Codec& Install(Args&&... args)
-    {
-        auto codec = std::make_shared<Codec>(&stream, std::forward<Args>(args)...);
-        stream.SetCodec(codec);
-        return *codec;
-    }
-    BaseCodec& Named(const std::string& name, std::int32_t param)
-    {
-        stream.SetCodec(MakeCodec(name, &stream, param));
-        return *stream.GetCodec();
-    }
-    QByteArray data;
-    QBuffer device;
-    BaseReadWrite stream;
 };
 
 } // namespace CodecTest

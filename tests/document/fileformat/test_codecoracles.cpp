@@ -61,8 +61,9 @@ TEST(DeflateOracle, PredTileInflatesTo4097BytesBeginningWithZero)
             w.Install<IlvexZipCodec>().WriteBytes(tile.data(), 4096);
         const auto plain = Inflated(w.data, 8192);
         ASSERT_EQ(plain.size(), pred ? 4097u : 4096u);
-        if (pred)
+        if (pred) {
             EXPECT_EQ(plain[0], 0);
+        }
         EXPECT_TRUE(std::equal(tile.begin(), tile.end(), plain.begin() + (pred ? 1 : 0)));
     }
 }
@@ -535,8 +536,8 @@ TEST(ImageToolFiles, OurRunLengthFilesReadBackInImageMagickAndStb)
         w.stream.WriteByte(1);
         QByteArray file = w.data;
         const std::uint32_t sizes[2] = {std::uint32_t(file.size()), std::uint32_t(file.size() - dataAt)};
-        std::memcpy(file.data() + 2, &sizes[0], 4);
-        std::memcpy(file.data() + 34, &sizes[1], 4);
+        file.replace(2, 4, QByteArray(reinterpret_cast<const char*>(&sizes[0]), 4));
+        file.replace(34, 4, QByteArray(reinterpret_cast<const char*>(&sizes[1]), 4));
         WriteFile(t.Path("ours.bmp"), file);
         ASSERT_TRUE(t.Run("convert", {t.Path("ours.bmp"), t.Path("bmp.ppm")}));
         EXPECT_EQ(ReadFile(t.Path("bmp.ppm")).right(int(pic.rgb.size())), pic.Ppm().right(int(pic.rgb.size())));

@@ -706,9 +706,10 @@ TEST(CodecTruncation, CutDataGivesAShortCountOrAReadError)
                     // A full answer is only right when the cut took nothing
                     // but a checksum: then the row must be exact.
                     EXPECT_LE(got, full);
-                    if (got == full)
+                    if (got == full) {
                         EXPECT_TRUE(std::equal(row.begin(), row.end(), back.begin()))
                             << codec.name << " " << TypeName[t] << " cut " << cut;
+                    }
                 } catch (const FileFormatError& e) {
                     EXPECT_EQ(e.Message(), "Read error!") << codec.name << " cut " << cut;
                 }

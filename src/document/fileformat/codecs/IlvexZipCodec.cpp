@@ -38,26 +38,13 @@ std::int64_t IlvexZipCodec::Inflate(void* buffer, std::int64_t count)
             z.next_out = &surplus;
             z.avail_out = 1;
         }
-        if (z.avail_in == 0) {
-            const std::int64_t got = stream_->ReadBytes(work_, sizeof(work_));
-            if (got < 0) {
-                zs.End();
-                ThrowFileFormatError("Read error!");
-            }
-            if (got == 0)
-                break;
-            z.next_in = work_;
-            z.avail_in = uInt(got);
-        }
-        const int result = inflate(&z, Z_SYNC_FLUSH);
-        if (result == Z_STREAM_END)
+        if (z.avail_in == 0 && zs.Refill(*stream_, work_, sizeof(work_), true) == 0)
             break;
-        if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_STREAM_ERROR)
-            zs.Fail();
+        if (zs.InflateSync() == Z_STREAM_END)
+            break;
     }
     // Read-ahead that belongs to whatever follows this block goes back.
-    for (uInt i = z.avail_in; i > 0; --i)
-        stream_->UngetByte(z.next_in[i - 1]);
+    zs.GiveBack(*stream_);
     if (produced == 0)
         produced = count - std::int64_t(z.avail_out);
     zs.End();

@@ -46,6 +46,11 @@ PngZipCodec::~PngZipCodec()
     }
 }
 
+PngZipCodec::State PngZipCodec::CurrentState() const
+{
+    return zs_->Running() == ZStream::Kind::None ? Idle : state_;
+}
+
 void PngZipCodec::Reset()
 {
     previous_.clear();
@@ -56,7 +61,8 @@ std::int64_t PngZipCodec::ReadBytes(void* buffer, std::int32_t count)
     if (count <= 0)
         return 0;
     z_stream& z = zs_->Z();
-    if (state_ == Idle || zs_->Running() != ZStream::Kind::Inflater) {
+    // A zlib failure has ended the stream: the codec is idle again.
+    if (zs_->Running() != ZStream::Kind::Inflater) {
         zs_->StartInflate(rawDeflate_ ? -15 : 15);
         z.next_in = io_.data();
         z.avail_in = 0;
@@ -66,28 +72,18 @@ std::int64_t PngZipCodec::ReadBytes(void* buffer, std::int32_t count)
     z.avail_out = uInt(count);
     for (;;) {
         if (z.avail_in == 0) {
-            const std::int64_t got = stream_->ReadBytes(io_.data(), IoSize);
-            if (got < 0) {
-                state_ = Idle;
-                zs_->Fail();
-            }
+            const std::int64_t got = zs_->Refill(*stream_, io_.data(), IoSize);
             if (state_ != Inflating) {
                 if (got == 0)
                     return 0;
                 state_ = Inflating;
             }
-            z.next_in = io_.data();
-            z.avail_in = uInt(got);
         }
-        const int result = inflate(&z, Z_SYNC_FLUSH);
+        const int result = zs_->InflateSync();
         if (result == Z_BUF_ERROR) {
             zs_->End();
             state_ = Idle;
             return 0;
-        }
-        if (result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_NEED_DICT || result == Z_STREAM_ERROR) {
-            state_ = Idle;
-            zs_->Fail();
         }
         if (result == Z_STREAM_END) {
             const std::int64_t produced = count - std::int64_t(z.avail_out);
@@ -170,7 +166,7 @@ std::int64_t PngZipCodec::WriteRow(const std::uint8_t* row, std::int64_t n, std:
 std::int64_t PngZipCodec::DeflateBytes(const std::uint8_t* bytes, std::int64_t len)
 {
     z_stream& z = zs_->Z();
-    if (state_ != DeflateReady && state_ != Deflating) {
+    if (zs_->Running() != ZStream::Kind::Deflater) {
         zs_->StartDeflate(level_);
         state_ = DeflateReady;
     }
@@ -216,22 +212,9 @@ std::int64_t PngZipCodec::WriteWords(const std::uint16_t* buffer, std::int32_t c
 std::int64_t PngZipCodec::Finish()
 {
     std::int64_t written = 0;
-    if (state_ == DeflateReady || state_ == Deflating) {
-        z_stream& z = zs_->Z();
+    if (zs_->Running() == ZStream::Kind::Deflater) {
         state_ = Idle;
-        int result;
-        do {
-            z.next_in = Z_NULL;
-            z.avail_in = 0;
-            z.next_out = io_.data();
-            z.avail_out = uInt(IoSize);
-            result = deflate(&z, Z_FINISH);
-            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
-                zs_->Fail();
-            const std::int64_t produced = IoSize - z.avail_out;
-            if (produced > 0)
-                written += stream_->WriteBytes(io_.data(), produced);
-        } while (result != Z_STREAM_END);
+        written = zs_->FinishDeflate(*stream_, io_.data(), IoSize);
     }
     zs_->End();
     state_ = Idle;

@@ -34,7 +34,7 @@ public:
     std::int64_t WriteBytes(const void* buffer, std::int32_t count) override;
     std::int64_t WriteWords(const std::uint16_t* buffer, std::int32_t count) override;
 
-    State CurrentState() const { return state_; }
+    State CurrentState() const;
     // The filter type the last written row went out with.
     int LastFilter() const { return lastFilter_; }
 

@@ -130,20 +130,13 @@ ZipCodec::~ZipCodec()
     }
 }
 
-void ZipCodec::GiveBackInput()
-{
-    z_stream& z = zs_->Z();
-    for (uInt i = z.avail_in; i > 0; --i)
-        stream_->UngetByte(z.next_in[i - 1]);
-    z.avail_in = 0;
-}
-
 std::int64_t ZipCodec::Inflate(std::uint8_t* out, std::int64_t n)
 {
     if (state_ == InflateFinished || n <= 0)
         return 0;
     z_stream& z = zs_->Z();
-    if (state_ != InflateReady && state_ != Inflating) {
+    // A zlib failure has ended the stream: start afresh.
+    if (zs_->Running() != ZStream::Kind::Inflater) {
         zs_->StartInflate();
         z.next_in = io_.data();
         z.avail_in = 0;
@@ -153,29 +146,19 @@ std::int64_t ZipCodec::Inflate(std::uint8_t* out, std::int64_t n)
     z.avail_out = uInt(n);
     for (;;) {
         if (z.avail_in == 0) {
-            const std::int64_t got = stream_->ReadBytes(io_.data(), IoSize);
-            if (got < 0) {
-                state_ = Idle;
-                zs_->Fail();
-            }
+            const std::int64_t got = zs_->Refill(*stream_, io_.data(), IoSize);
             if (state_ != Inflating) {
                 if (got == 0)
                     return 0;
                 state_ = Inflating;
             }
-            z.next_in = io_.data();
-            z.avail_in = uInt(got);
         }
-        const int result = inflate(&z, Z_SYNC_FLUSH);
-        if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_MEM_ERROR || result == Z_STREAM_ERROR) {
-            state_ = Idle;
-            zs_->Fail();
-        }
+        const int result = zs_->InflateSync();
         if (result == Z_BUF_ERROR)
             return 0;
         if (result == Z_STREAM_END) {
             state_ = InflateFinished;
-            GiveBackInput();
+            zs_->GiveBack(*stream_);
             return n - std::int64_t(z.avail_out);
         }
         if (z.avail_out == 0)
@@ -188,7 +171,7 @@ std::int64_t ZipCodec::Deflate(const std::uint8_t* data, std::int64_t n)
     if (n < 0)
         return 0;
     z_stream& z = zs_->Z();
-    if (state_ != DeflateReady && state_ != Deflating) {
+    if (zs_->Running() != ZStream::Kind::Deflater) {
         zs_->StartDeflate(Z_DEFAULT_COMPRESSION);
         state_ = DeflateReady;
     }
@@ -217,27 +200,19 @@ std::int64_t ZipCodec::Deflate(const std::uint8_t* data, std::int64_t n)
     return written;
 }
 
+ZipCodec::State ZipCodec::CurrentState() const
+{
+    return zs_->Running() == ZStream::Kind::None ? Idle : state_;
+}
+
 std::int64_t ZipCodec::Finish()
 {
     std::int64_t written = 0;
-    z_stream& z = zs_->Z();
-    if (state_ == DeflateReady || state_ == Deflating) {
+    if (zs_->Running() == ZStream::Kind::Deflater) {
         state_ = Idle;
-        int result;
-        do {
-            z.next_in = Z_NULL;
-            z.avail_in = 0;
-            z.next_out = io_.data();
-            z.avail_out = uInt(IoSize);
-            result = deflate(&z, Z_FINISH);
-            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
-                zs_->Fail();
-            const std::int64_t produced = IoSize - z.avail_out;
-            if (produced > 0)
-                written += stream_->WriteBytes(io_.data(), produced);
-        } while (result != Z_STREAM_END);
-    } else if (state_ == InflateReady || state_ == Inflating || state_ == InflateFinished) {
-        GiveBackInput();
+        written = zs_->FinishDeflate(*stream_, io_.data(), IoSize);
+    } else if (zs_->Running() == ZStream::Kind::Inflater) {
+        zs_->GiveBack(*stream_);
     }
     zs_->End();
     state_ = Idle;

@@ -54,7 +54,8 @@ public:
     std::int64_t WriteWords(const std::uint16_t* buffer, std::int32_t count) override;
     std::int64_t WriteFloats(const float* buffer, std::int32_t count) override;
 
-    State CurrentState() const { return state_; }
+    // Idle again after Finish or a zlib failure.
+    State CurrentState() const;
 
 protected:
     std::int64_t Inflate(std::uint8_t* out, std::int64_t n);
@@ -68,8 +69,6 @@ protected:
     std::vector<std::uint32_t> dwords_;
 
 private:
-    void GiveBackInput();
-
     std::vector<std::uint8_t> io_;
     std::unique_ptr<ZStream> zs_;
     State state_ = Idle;

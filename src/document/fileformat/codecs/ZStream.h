@@ -7,6 +7,12 @@
 
 #include <zlib.h>
 
+#include <cstdint>
+
+namespace Ilvex::Document::FileFormat {
+class BaseReadWrite;
+}
+
 namespace Ilvex::Document::FileFormat::Codecs {
 
 class ZStream {
@@ -26,6 +32,19 @@ public:
     void End();
     // Ends the stream and throws its message (empty when zlib set none).
     [[noreturn]] void Fail();
+
+    // Reads up to size bytes of input into buffer: the count read; a device
+    // error ends the stream and throws zlib's message, or "Read error!"
+    // with readErrorText set.
+    std::int64_t Refill(BaseReadWrite& stream, std::uint8_t* buffer, std::int64_t size, bool readErrorText = false);
+    // inflate() with Z_SYNC_FLUSH; damaged data (a dictionary, a data or
+    // memory error) ends the stream and throws.
+    int InflateSync();
+    // Z_FINISH until the stream ends, each piece through buffer to the
+    // stream; then deflateEnd. The bytes written.
+    std::int64_t FinishDeflate(BaseReadWrite& stream, std::uint8_t* buffer, std::int64_t size);
+    // Puts the unread input back in front of the stream, last byte first.
+    void GiveBack(BaseReadWrite& stream);
 
     Kind Running() const { return kind_; }
     z_stream& Z() { return z_; }

@@ -40,7 +40,7 @@ public:
     // inflate() with Z_SYNC_FLUSH; damaged data (a dictionary, a data or
     // memory error) ends the stream and throws.
     int InflateSync();
-    // Z_FINISH until the stream ends, each piece through buffer to the
+    // Z_FINISH until the stream ends, each chunk through buffer to the
     // stream; then deflateEnd. The bytes written.
     std::int64_t FinishDeflate(BaseReadWrite& stream, std::uint8_t* buffer, std::int64_t size);
     // Puts the unread input back in front of the stream, last byte first.

@@ -36,6 +36,11 @@ libopencv-contrib-dev
 python3-numpy
 python3-sklearn
 python3-scipy
+zlib1g-dev
+libpng-dev
+libstb-dev
+imagemagick
+netpbm
 libgtest-dev
 libgmock-dev
 libbenchmark-dev

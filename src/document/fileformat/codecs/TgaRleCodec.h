@@ -1,0 +1,38 @@
+#pragma once
+
+// TGA run-length packets (image types 9 to 11). A packet's header byte
+// either repeats one pixel (bit 7 set) or introduces raw pixels, 1 to 128
+// of them. A packet that does not fit the caller's buffer carries its rest
+// into the next call, so packets that cross rows decode as well.
+
+#include "document/fileformat/stream/BaseCodec.h"
+
+#include <cstdint>
+
+namespace Ilvex::Document::FileFormat::Codecs {
+
+class TgaRleCodec : public BaseCodec {
+public:
+    // Pixel size (bitsPerPixel + 7) / 8; the byte slots support 1 to 4.
+    TgaRleCodec(BaseReadWrite* stream, std::int32_t bitsPerPixel);
+
+    std::int64_t ReadBytes(void* buffer, std::int32_t count) override;
+    std::int64_t ReadWords(std::uint16_t* buffer, std::int32_t count) override;
+    std::int64_t WriteBytes(const void* buffer, std::int32_t count) override;
+    std::int64_t WriteWords(const std::uint16_t* buffer, std::int32_t count) override;
+
+    std::int32_t PixelSize() const { return pixelSize_; }
+
+private:
+    template <class Pixels>
+    std::int64_t Encode(const Pixels& pixels, std::int64_t count);
+
+    std::int32_t pixelSize_;
+    // What is left of the packet the last call stopped in.
+    std::int32_t pendingPixels_ = 0;
+    bool pendingRun_ = false;
+    std::uint8_t runValue_[4] = {};
+    std::uint16_t runWord_ = 0;
+};
+
+} // namespace Ilvex::Document::FileFormat::Codecs

@@ -1,0 +1,159 @@
+// codec-run NAME encode|decode --type u8|u16|u32|f32|f64 --order le|be
+//           --count N [--param P] IN OUT
+//
+// Runs one codec of the file formats, named by its class, over the bytes of
+// IN and writes the result to OUT, to compare by hand with the output of
+// zlib or an image tool. encode: IN holds samples in this machine's order,
+// written in calls of N elements; OUT gets the coded stream. decode: IN is
+// the coded stream, read in calls of N elements until a call comes up short;
+// OUT gets the samples delivered (a read error right at the end of the
+// data ends the run). P is the bits per pixel of TgaRleCodec and
+// the filter distance of the PNG codecs (default 8 and 1). Fails with exit
+// code 1 and the error text.
+
+#include "document/fileformat/codecs/CodecCatalog.h"
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/stream/BaseCodec.h"
+#include "document/fileformat/stream/BaseReadWrite.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace Ilvex::Document::FileFormat;
+using namespace Ilvex::Document::FileFormat::Codecs;
+
+namespace {
+
+int Fail(const std::string& text)
+{
+    std::fprintf(stderr, "codec-run: %s\n", text.c_str());
+    return 1;
+}
+
+int Usage()
+{
+    return Fail("usage: codec-run NAME encode|decode --type u8|u16|u32|f32|f64 --order le|be --count N [--param P] IN OUT");
+}
+
+std::int64_t Write(BaseCodec& c, const std::string& type, const char* data, std::int32_t n)
+{
+    if (type == "u8")
+        return c.WriteBytes(data, n);
+    if (type == "u16")
+        return c.WriteWords(reinterpret_cast<const std::uint16_t*>(data), n);
+    if (type == "u32")
+        return c.WriteDwords(reinterpret_cast<const std::uint32_t*>(data), n);
+    if (type == "f32")
+        return c.WriteFloats(reinterpret_cast<const float*>(data), n);
+    return c.WriteDoubles(reinterpret_cast<const double*>(data), n);
+}
+
+std::int64_t Read(BaseCodec& c, const std::string& type, char* data, std::int32_t n)
+{
+    if (type == "u8")
+        return c.ReadBytes(data, n);
+    if (type == "u16")
+        return c.ReadWords(reinterpret_cast<std::uint16_t*>(data), n);
+    if (type == "u32")
+        return c.ReadDwords(reinterpret_cast<std::uint32_t*>(data), n);
+    if (type == "f32")
+        return c.ReadFloats(reinterpret_cast<float*>(data), n);
+    return c.ReadDoubles(reinterpret_cast<double*>(data), n);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string type = "u8", order = "le";
+    long count = -1, param = -1;
+    std::vector<std::string> plain;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if ((a == "--type" || a == "--order" || a == "--count" || a == "--param") && i + 1 < args.size()) {
+            const std::string& v = args[++i];
+            if (a == "--type")
+                type = v;
+            else if (a == "--order")
+                order = v;
+            else if (a == "--count")
+                count = std::strtol(v.c_str(), nullptr, 10);
+            else
+                param = std::strtol(v.c_str(), nullptr, 10);
+        } else {
+            plain.push_back(a);
+        }
+    }
+    if (plain.size() != 4 || (plain[1] != "encode" && plain[1] != "decode") || count < 1 || count > (1 << 24) ||
+        (type != "u8" && type != "u16" && type != "u32" && type != "f32" && type != "f64") ||
+        (order != "le" && order != "be"))
+        return Usage();
+    const std::string& name = plain[0];
+    const int width = type == "u8" ? 1 : type == "u16" ? 2 : type == "f64" ? 8 : 4;
+    if (param < 0)
+        param = name == "TgaRleCodec" ? 8 : 1;
+
+    QFile in(QString::fromStdString(plain[2]));
+    if (!in.open(QIODevice::ReadOnly))
+        return Fail("cannot read " + plain[2]);
+    QByteArray input = in.readAll();
+    QByteArray output;
+    try {
+        if (plain[1] == "encode") {
+            QBuffer device(&output);
+            device.open(QIODevice::WriteOnly);
+            BaseReadWrite stream(&device, order == "be" ? BaseReadWrite::BigEndian : BaseReadWrite::LittleEndian);
+            auto codec = MakeCodec(name, &stream, std::int32_t(param));
+            if (!codec)
+                return Fail("no codec " + name);
+            stream.SetCodec(codec);
+            const qint64 elements = input.size() / width;
+            for (qint64 at = 0; at < elements; at += count) {
+                const std::int32_t n = std::int32_t(std::min<qint64>(count, elements - at));
+                Write(*codec, type, input.constData() + at * width, n);
+            }
+            codec->Finish();
+        } else {
+            QBuffer device(&input);
+            device.open(QIODevice::ReadOnly);
+            BaseReadWrite stream(&device, order == "be" ? BaseReadWrite::BigEndian : BaseReadWrite::LittleEndian);
+            auto codec = MakeCodec(name, &stream, std::int32_t(param));
+            if (!codec)
+                return Fail("no codec " + name);
+            stream.SetCodec(codec);
+            std::vector<char> chunk(std::size_t(count) * std::size_t(width));
+            for (;;) {
+                std::int64_t got = 0;
+                try {
+                    got = Read(*codec, type, chunk.data(), std::int32_t(count));
+                } catch (const FileFormatError& e) {
+                    // Codecs that read byte by byte meet the end of the data
+                    // as a read error: after whole calls that is the end.
+                    if (stream.Pos() < stream.Size() ||
+                        e.Message() != QCoreApplication::translate("FileFormat", "Read error!"))
+                        throw;
+                    break;
+                }
+                if (got > 0)
+                    output.append(chunk.data(), int(got * (type == "u8" ? 1 : width)));
+                if (got < count)
+                    break;
+            }
+        }
+    } catch (const FileFormatError& e) {
+        return Fail(e.Message().toStdString());
+    }
+    QSaveFile out(QString::fromStdString(plain[3]));
+    if (!out.open(QIODevice::WriteOnly) || out.write(output) != output.size() || !out.commit())
+        return Fail("cannot write " + plain[3]);
+    return 0;
+}

@@ -1,5 +1,7 @@
 #include "document/fileformat/codecs/IlvexLossyCodec.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -17,6 +19,7 @@ struct Tables {
     float basis[Block][Block];
     float transposed[Block][Block];
     int steps[Block][Block];
+    float stepsF[Block][Block]; // the same, as the divisors
     // Tile plane index of every coefficient byte, in scan order.
     std::array<std::uint16_t, 4096> scan;
 
@@ -33,6 +36,7 @@ struct Tables {
             for (int u = 0; u < Block; ++u) {
                 const int s = v + u;
                 steps[v][u] = s <= 6 ? 16 + 4 * s : s <= 17 ? 45 + 5 * (s - 7) : 100;
+                stepsF[v][u] = float(steps[v][u]);
             }
         int k = 0;
         auto at = [](int block, int v, int u) {
@@ -108,6 +112,37 @@ IlvexLossyCodec::IlvexLossyCodec(BaseReadWrite* stream)
 
 IlvexLossyCodec::~IlvexLossyCodec() = default;
 
+namespace {
+
+// The transforms are 16 x 16 matrix products, four outputs at a time. Each
+// output still sums its sixteen products in index order from 0.0f, with a
+// separate multiply and add, so the results equal those of the plain loops.
+
+// out[j] = sum_k m[k][j] * in[k] for j = 0..15 (m is 16 x 16, rows of 16).
+inline void AccumulateRows(const float* m, const float* in, float* out)
+{
+    for (int j = 0; j < 16; j += 4) {
+        __m128 sum = _mm_setzero_ps();
+        for (int k = 0; k < 16; ++k)
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(m + k * 16 + j), _mm_set1_ps(in[k])));
+        _mm_storeu_ps(out + j, sum);
+    }
+}
+
+// out[j] = sum_k w[k] * rows[k * 64 + j] for j = 0..15: one output row from
+// sixteen rows of a tile plane.
+inline void AccumulateColumns(const float* w, const float* rows, float* out)
+{
+    for (int j = 0; j < 16; j += 4) {
+        __m128 sum = _mm_setzero_ps();
+        for (int k = 0; k < 16; ++k)
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(w[k]), _mm_loadu_ps(rows + k * 64 + j)));
+        _mm_storeu_ps(out + j, sum);
+    }
+}
+
+} // namespace
+
 int IlvexLossyCodec::Step(int v, int u)
 {
     return tables().steps[v][u];
@@ -120,22 +155,16 @@ void IlvexLossyCodec::Quantise(std::uint8_t* scan)
     float* g = work_.data();
     for (int by = 0; by < Tile; by += Block)
         for (int bx = 0; bx < Tile; bx += Block) {
-            // rows: g(y, u) = sum_x B[u][x] f(y, x)
+            // rows: g(y, u) = sum_x B[u][x] f(y, x), four u at a time
             for (int y = 0; y < Block; ++y)
-                for (int u = 0; u < Block; ++u) {
-                    float sum = 0.0f;
-                    for (int x = 0; x < Block; ++x)
-                        sum += t.basis[u][x] * f[(by + y) * Tile + bx + x];
-                    g[(by + y) * Tile + bx + u] = sum;
-                }
+                AccumulateRows(&t.transposed[0][0], f + (by + y) * Tile + bx, g + (by + y) * Tile + bx);
             // columns: F(v, u) = sum_y B[v][y] g(y, u), divided by its step
-            for (int v = 0; v < Block; ++v)
-                for (int u = 0; u < Block; ++u) {
-                    float sum = 0.0f;
-                    for (int y = 0; y < Block; ++y)
-                        sum += t.basis[v][y] * g[(by + y) * Tile + bx + u];
-                    f[(by + v) * Tile + bx + u] = sum / float(t.steps[v][u]);
-                }
+            for (int v = 0; v < Block; ++v) {
+                float* out = f + (by + v) * Tile + bx;
+                AccumulateColumns(t.basis[v], g + by * Tile + bx, out);
+                for (int u = 0; u < Block; u += 4)
+                    _mm_storeu_ps(out + u, _mm_div_ps(_mm_loadu_ps(out + u), _mm_loadu_ps(&t.stepsF[v][u])));
+            }
         }
     for (int k = 0; k < 4096; ++k) {
         // Bounded first: a float cast of a value beyond int is undefined.
@@ -158,22 +187,12 @@ void IlvexLossyCodec::Dequantise(const std::uint8_t* scan)
     }
     for (int by = 0; by < Tile; by += Block)
         for (int bx = 0; bx < Tile; bx += Block) {
-            // rows: h(v, x) = sum_u B[u][x] F(v, u)
+            // rows: h(v, x) = sum_u B[u][x] F(v, u), four x at a time
             for (int v = 0; v < Block; ++v)
-                for (int x = 0; x < Block; ++x) {
-                    float sum = 0.0f;
-                    for (int u = 0; u < Block; ++u)
-                        sum += t.transposed[x][u] * f[(by + v) * Tile + bx + u];
-                    h[(by + v) * Tile + bx + x] = sum;
-                }
+                AccumulateRows(&t.basis[0][0], f + (by + v) * Tile + bx, h + (by + v) * Tile + bx);
             // columns: f(y, x) = sum_v B[v][y] h(v, x)
             for (int y = 0; y < Block; ++y)
-                for (int x = 0; x < Block; ++x) {
-                    float sum = 0.0f;
-                    for (int v = 0; v < Block; ++v)
-                        sum += t.transposed[y][v] * h[(by + v) * Tile + bx + x];
-                    f[(by + y) * Tile + bx + x] = sum;
-                }
+                AccumulateColumns(t.transposed[y], h + by * Tile + bx, f + (by + y) * Tile + bx);
         }
 }
 

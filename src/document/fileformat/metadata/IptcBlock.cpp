@@ -265,7 +265,10 @@ QByteArray BuildIptcBlock(const MetaData::ptr_t& metaData)
                 WriteDataset(out, id, Encode(element.toString(), utf8));
         } else if (IsInteger(value)) {
             const unsigned n = value.toUInt();
-            WriteDataset(out, id, QByteArray{char((n >> 8) & 0xFF), char(n & 0xFF)});
+            QByteArray number(2, '\0');
+            number[0] = char((n >> 8) & 0xFF);
+            number[1] = char(n & 0xFF);
+            WriteDataset(out, id, number);
         } else if (type == QMetaType::QDate) {
             WriteDataset(out, id, value.toDate().toString(QStringLiteral("yyyyMMdd")).toLocal8Bit());
         } else if (type == QMetaType::QTime) {

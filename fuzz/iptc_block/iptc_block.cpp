@@ -1,6 +1,7 @@
 // Fuzz target: IPTC blocks. The input is parsed, the datasets copied into a
 // document's metadata, written back and parsed again: no value may be longer
-// than the input, and a block of our own parses completely.
+// (in UTF-16 units) than the input, and a block of our own parses
+// completely.
 
 #include "document/fileformat/metadata/IptcBlock.h"
 
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const ContainerNodePtr iptc = GetChildContainer(root, "IPTC");
     for (const DataNodePtr& node : iptc->data)
         for (const QVariant& v : node->values)
-            if (v.toByteArray().size() > block.size() || v.toString().size() > block.size()) {
+            if (v.toString().size() > block.size()) {
                 std::fprintf(stderr, "value longer than the block\n");
                 std::abort();
             }

@@ -187,9 +187,10 @@ bool ParseIptcBlock(const ContainerNodePtr& root, const QByteArray& block)
         }
         const QByteArray data = block.mid(int(pos), int(count));
         if (dataset == 0) {
-            if (count < 2)
-                return false;
-            AddDataNodeValue(node, int((Byte(data, 0) << 8) | Byte(data, 1)));
+            // A version shorter than its two bytes carries no number; the
+            // dataset itself is whole, so reading goes on.
+            if (count >= 2)
+                AddDataNodeValue(node, int((Byte(data, 0) << 8) | Byte(data, 1)));
         } else if (id == CodeCharacterSet) {
             AddDataNodeValue(node, data);
             if (data == Utf8Designation)

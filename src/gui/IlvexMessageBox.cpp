@@ -158,6 +158,12 @@ int IlvexMessageBox::information(QWidget* parent, const QString& title, const QS
 }
 
 int IlvexMessageBox::warning(QWidget* parent, const QString& title, const QString& text,
+                             QDialogButtonBox::StandardButtons buttons)
+{
+    return warning(parent, title, text, buttons, QDialogButtonBox::NoButton);
+}
+
+int IlvexMessageBox::warning(QWidget* parent, const QString& title, const QString& text,
                              QDialogButtonBox::StandardButtons buttons,
                              QDialogButtonBox::StandardButton defaultButton)
 {

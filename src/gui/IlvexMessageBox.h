@@ -38,10 +38,11 @@ public:
     // the custom buttons or -1, and 0 when the box was closed with Escape.
     static int information(QWidget* parent, const QString& title, const QString& text,
                            QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok);
-    // A default button that is not among the buttons is ignored.
     static int warning(QWidget* parent, const QString& title, const QString& text,
-                       QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok,
-                       QDialogButtonBox::StandardButton defaultButton = QDialogButtonBox::NoButton);
+                       QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok);
+    // With a default button; one that is not among the buttons is ignored.
+    static int warning(QWidget* parent, const QString& title, const QString& text,
+                       QDialogButtonBox::StandardButtons buttons, QDialogButtonBox::StandardButton defaultButton);
     static int critical(QWidget* parent, const QString& title, const QString& text,
                         QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok);
     static int question(QWidget* parent, const QString& title, const QString& text,

@@ -235,7 +235,7 @@ TEST_F(SimpleSaveOptions, FeatureBoxesClickedOffAndOn)
         EXPECT_FALSE(box->isChecked());
         EXPECT_EQ(options->usedFeatures & f.capability, 0u) << f.page << " " << f.box;
         EXPECT_EQ(options->lostFeatures, before | f.loss);
-        EXPECT_FALSE(box->icon().isNull());
+        EXPECT_FALSE(box->icon().pixmap(16, 16).isNull());
         ASSERT_EQ(attention.count(), 1);
         EXPECT_EQ(attention[0][0].toUInt(), options->lostFeatures);
         Click(box);
@@ -256,7 +256,7 @@ TEST_F(SimpleSaveOptions, FeatureBoxesClickedOffAndOn)
     SaveOptionsRef native = Maker<FileSaveOptionsIlvex>()(2, -1, 0x10, true);
     auto* exif = native->page->findChild<QCheckBox*>("chExif");
     EXPECT_FALSE(exif->isChecked());
-    EXPECT_FALSE(exif->icon().isNull());
+    EXPECT_FALSE(exif->icon().pixmap(16, 16).isNull());
     EXPECT_EQ(native->lostFeatures, 0x8u);
 }
 

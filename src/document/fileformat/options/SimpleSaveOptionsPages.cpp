@@ -16,6 +16,13 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+// The library's resources are linked in only when something refers to
+// them; Q_INIT_RESOURCE must be used outside any namespace.
+static void InitFileFormatResources()
+{
+    Q_INIT_RESOURCE(fileformat_resources);
+}
+
 namespace Ilvex::Document::FileFormat {
 
 namespace {
@@ -74,7 +81,10 @@ void SetUsed(FileSaveOptionsBase& request, std::uint32_t capability, bool used)
 
 const QIcon& WarningIcon()
 {
-    static const QIcon icon(QStringLiteral(":/png/Warning.png"));
+    static const QIcon icon = [] {
+        InitFileFormatResources();
+        return QIcon(QStringLiteral(":/png/Warning.png"));
+    }();
     return icon;
 }
 

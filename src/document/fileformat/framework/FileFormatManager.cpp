@@ -84,17 +84,33 @@ void FileFormatManager::RegisterFormats(bool native, bool psd, bool raw, bool ba
                                         bool pdf)
 {
     formats_.reserve(25);
-    // Registration order, one group per flag: basic (PNG, BMP, JPEG, TIFF,
-    // WebP, TGA), native, psd (PSD, PSB), raw, hdr, svg, odi, pdf. Each
-    // format class adds itself to its group when it is built.
-    (void)basic;
-    (void)native;
-    (void)psd;
-    (void)raw;
-    (void)hdr;
-    (void)svg;
-    (void)odi;
-    (void)pdf;
+    // One group per flag, in this order; each format class takes its place
+    // in its group once it exists (AddFormat(std::make_unique<...>())).
+    if (basic) {
+        // FileFormatPNG, FileFormatBMP, FileFormatJpeg, FileFormatTiff,
+        // FileFormatWebp, FileFormatTGA
+    }
+    if (native) {
+        // FileFormatIlvex
+    }
+    if (psd) {
+        // FileFormatPSD, FileFormatPSB
+    }
+    if (raw) {
+        // FileFormatLibRaw
+    }
+    if (hdr) {
+        // FileFormatHDR
+    }
+    if (svg) {
+        // FileFormatSVG
+    }
+    if (odi) {
+        // FileFormatODI
+    }
+    if (pdf) {
+        // FileFormatPDF
+    }
     if (QCoreApplication* app = QCoreApplication::instance())
         if (app->metaObject()->indexOfSlot("show_dialog(QString,QString)") >= 0)
             connect(this, SIGNAL(ShowWarning(QString, QString)), app, SLOT(show_dialog(QString, QString)));

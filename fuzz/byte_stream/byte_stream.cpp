@@ -232,32 +232,21 @@ private:
         const std::int64_t position = s.Pos();
         const std::int64_t left = s.Size() - offset;
         const std::int64_t wanted = arg;
-        std::int64_t got = 0;
         int width = 1;
+        auto readAt = [&](auto element, auto read) {
+            using T = decltype(element);
+            width = int(sizeof(T));
+            std::vector<T> b(static_cast<size_t>(BoundedCount(wanted, left, width)));
+            const std::int64_t n = read(b.data(), std::int64_t(b.size()));
+            if (n > std::int64_t(b.size()))
+                Fail("an array read at an offset delivered more than asked", step);
+            return n;
+        };
+        std::int64_t got = 0;
         switch (arg % 3) {
-        case 0: {
-            std::vector<std::uint8_t> b(size_t(BoundedCount(wanted, left, 1)));
-            got = s.ReadBytesAt(b.data(), std::int64_t(b.size()), &offset);
-            if (got > std::int64_t(b.size()))
-                Fail("ReadBytesAt delivered more than asked", step);
-            break;
-        }
-        case 1: {
-            width = 2;
-            std::vector<std::uint16_t> b(size_t(BoundedCount(wanted, left, 2)));
-            got = s.ReadWordsAt(b.data(), std::int64_t(b.size()), &offset);
-            if (got > std::int64_t(b.size()))
-                Fail("ReadWordsAt delivered more than asked", step);
-            break;
-        }
-        default: {
-            width = 4;
-            std::vector<std::uint32_t> b(size_t(BoundedCount(wanted, left, 4)));
-            got = s.ReadDwordsAt(b.data(), std::int64_t(b.size()), &offset);
-            if (got > std::int64_t(b.size()))
-                Fail("ReadDwordsAt delivered more than asked", step);
-            break;
-        }
+        case 0: got = readAt(std::uint8_t(), [&](auto* b, std::int64_t n) { return s.ReadBytesAt(b, n, &offset); }); break;
+        case 1: got = readAt(std::uint16_t(), [&](auto* b, std::int64_t n) { return s.ReadWordsAt(b, n, &offset); }); break;
+        default: got = readAt(std::uint32_t(), [&](auto* b, std::int64_t n) { return s.ReadDwordsAt(b, n, &offset); }); break;
         }
         if (s.Pos() != position)
             Fail("an array read at an offset moved the position", step);

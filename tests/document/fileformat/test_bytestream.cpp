@@ -454,10 +454,10 @@ TEST(ByteStream, ShortWritesThrowInEveryWrite)
         {"WriteString", [](BaseReadWrite& s) { s.WriteString("ab"); }},
     };
     for (std::uint16_t order : {LE, BE})
-        for (const auto& [name, write] : writes) {
+        for (const auto& entry : writes) {
             LimitedSink sink(0);
             BaseReadWrite s(&sink, order);
-            EXPECT_EQ(ErrorOf([&] { write(s); }), "Write error!") << name << " " << order;
+            EXPECT_EQ(ErrorOf([&] { entry.second(s); }), "Write error!") << entry.first << " " << order;
         }
     // Big-endian arrays go element by element: the elements before the
     // refused one are on the device.
@@ -528,7 +528,7 @@ TEST(ByteStream, ReadByteArrayAllocatesWhatItReads)
     EXPECT_TRUE(s.ReadByteArray(10).isEmpty());
     EXPECT_TRUE(s.ReadByteArray(-5).isEmpty());
 
-    // A sequential device has no size: it is read in bounded pieces.
+    // A sequential device has no size: it is read in bounded chunks.
     SequentialSource seq(QByteArray(100000, 'x'));
     BaseReadWrite q(&seq, BE);
     const QByteArray all = q.ReadByteArray(std::int64_t(1) << 30);

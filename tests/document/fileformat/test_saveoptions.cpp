@@ -10,6 +10,7 @@
 
 #include "kernel/IlvexApplication.h"
 
+#include "support/QtAppEnvironment.h"
 #include "support/TestSandbox.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,19 @@
 using namespace Ilvex;
 using namespace Ilvex::Document::FileFormat;
 
+// Qt is not built for the race detector here, and the application object's
+// network access manager starts Qt's bus thread while it is made, whose
+// hand-offs happen out of the detector's sight. Accesses made inside Qt's
+// own code are left out; every access of ours is still checked.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+extern "C" const char* __tsan_default_options()
+{
+    return "ignore_noninstrumented_modules=1";
+}
+#endif
+#endif
+
 namespace {
 
 // Settings, the log and Qt's folders inside a private folder (a temporary
@@ -49,6 +63,8 @@ public:
             settings.setValue("NoInternet", true);
         }
         app = std::make_unique<IlvexApplication>(argc_, argv_, QString::fromLatin1(kApplication));
+        // The worker test posts to the GUI thread (see the function).
+        TestSupport::reserveMainEventQueue();
     }
     void TearDown() override { app.reset(); }
 

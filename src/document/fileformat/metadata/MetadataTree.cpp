@@ -145,7 +145,7 @@ ContainerNodePtr GetContainerByPath(const ContainerNodePtr& root, const QByteArr
             return GetChildContainer(node, path.mid(at));
         node = GetChildContainer(node, path.mid(at, slash - at));
         at = slash + 1;
-        // What follows the slash: pieces left, or an empty last piece.
+        // What follows the slash: components left, or an empty last one.
         if (at >= path.size())
             return GetChildContainer(node, QByteArray());
     }

@@ -75,7 +75,7 @@ DataNodePtr GetChildDataAt(const ContainerNodePtr& parent, int index);
 // The first data child whose attribute key equals value, else a fresh node.
 DataNodePtr FindDataNodeByAttribute(const ContainerNodePtr& parent, const QByteArray& key, const QVariant& value);
 // The container at a "/"-separated path below the given one; leading
-// slashes are ignored, any other empty piece names a child with an empty
+// slashes are ignored, any other empty component names a child with an empty
 // name (so a trailing slash yields an empty container).
 ContainerNodePtr GetContainerByPath(const ContainerNodePtr& root, const QByteArray& path);
 

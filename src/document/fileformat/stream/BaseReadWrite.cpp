@@ -14,7 +14,7 @@ namespace Ilvex::Document::FileFormat {
 
 namespace {
 
-// Reads larger than this go in pieces, so that a count taken from a file
+// Reads larger than this go in chunks, so that a count taken from a file
 // never makes one allocation larger than what the device delivered.
 constexpr std::int64_t kReadChunk = std::int64_t(1) << 16;
 // The largest QByteArray Qt 5 makes.
@@ -23,6 +23,17 @@ constexpr std::int64_t kMaxByteArray = std::int64_t(INT_MAX) - 32;
 void Reverse(unsigned char* bytes, size_t width)
 {
     std::reverse(bytes, bytes + width);
+}
+
+// The value of bytes as they came from the device, in the stream's order.
+template <class T>
+T FromDevice(unsigned char (&bytes)[sizeof(T)], bool littleEndian)
+{
+    if (!littleEndian)
+        Reverse(bytes, sizeof(T));
+    T value;
+    std::memcpy(&value, bytes, sizeof(T));
+    return value;
 }
 
 } // namespace
@@ -102,11 +113,7 @@ T BaseReadWrite::ReadValue()
     unsigned char bytes[sizeof(T)];
     if (!device_ || device_->read(reinterpret_cast<char*>(bytes), qint64(sizeof(T))) != qint64(sizeof(T)))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-    if (!IsLittleEndian())
-        Reverse(bytes, sizeof(T));
-    T value;
-    std::memcpy(&value, bytes, sizeof(T));
-    return value;
+    return FromDevice<T>(bytes, IsLittleEndian());
 }
 
 template <class T>
@@ -121,11 +128,7 @@ T BaseReadWrite::ReadValueAt(std::int64_t* offset)
     if (got != qint64(sizeof(T)))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
     *offset += std::int64_t(sizeof(T));
-    if (!IsLittleEndian())
-        Reverse(bytes, sizeof(T));
-    T value;
-    std::memcpy(&value, bytes, sizeof(T));
-    return value;
+    return FromDevice<T>(bytes, IsLittleEndian());
 }
 
 std::uint8_t BaseReadWrite::ReadByte()

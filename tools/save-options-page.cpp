@@ -9,7 +9,6 @@
 
 #include "ToolArgs.h"
 
-#include "document/fileformat/framework/FormatTypes.h"
 #include "document/fileformat/options/SimpleSaveOptions.h"
 #include "document/fileformat/options/SimpleSaveOptionsPages.h"
 
@@ -52,14 +51,8 @@ FileSaveOptionsBase* build(std::uint32_t present, std::uint32_t lost)
 {
     auto* request = new Request(nullptr, 2, -1, present, lost, QString(), false);
     // The features given as lost are dropped before the page reads them.
-    static const std::pair<std::uint32_t, std::uint32_t> pairs[] = {
-        {FormatCapability_Alpha, LossFlag_Alpha},           {FormatCapability_Profile, LossFlag_Profile},
-        {FormatCapability_Exif, LossFlag_Exif},             {FormatCapability_Layers, LossFlag_Layers},
-        {FormatCapability_Paths, LossFlag_Paths},           {FormatCapability_Selections, LossFlag_Selections},
-        {FormatCapability_NativeExtras, LossFlag_NativeExtras},
-    };
-    for (const auto& [capability, loss] : pairs)
-        if (lost & loss)
+    for (std::uint32_t capability = 1; capability; capability <<= 1)
+        if (const std::uint32_t loss = LossBitOf(capability); loss && (lost & loss))
             request->usedFeatures &= ~capability;
     request->page = new Page(request);
     return request;

@@ -27,56 +27,30 @@ namespace Ilvex::Document::FileFormat {
 
 namespace {
 
-// The loss bit that goes with a feature's capability bit.
-std::uint32_t LossOf(std::uint32_t capability)
-{
-    switch (capability) {
-    case FormatCapability_Alpha:
-        return LossFlag_Alpha;
-    case FormatCapability_Profile:
-        return LossFlag_Profile;
-    case FormatCapability_Exif:
-        return LossFlag_Exif;
-    case FormatCapability_Layers:
-        return LossFlag_Layers;
-    case FormatCapability_Paths:
-        return LossFlag_Paths;
-    case FormatCapability_Selections:
-        return LossFlag_Selections;
-    case FormatCapability_NativeExtras:
-        return LossFlag_NativeExtras;
-    default:
-        return 0;
-    }
-}
+// The seven features a user can keep or drop: capability bit, loss bit and
+// the request's setter.
+struct Feature {
+    std::uint32_t capability;
+    std::uint32_t loss;
+    void (FileSaveOptionsBase::*setUsed)(bool);
+};
 
-void SetUsed(FileSaveOptionsBase& request, std::uint32_t capability, bool used)
+constexpr Feature kFeatures[] = {
+    {FormatCapability_Alpha, LossFlag_Alpha, &FileSaveOptionsBase::SetUsedAlpha},
+    {FormatCapability_Profile, LossFlag_Profile, &FileSaveOptionsBase::SetUsedProfile},
+    {FormatCapability_Exif, LossFlag_Exif, &FileSaveOptionsBase::SetUsedExif},
+    {FormatCapability_Layers, LossFlag_Layers, &FileSaveOptionsBase::SetUsedLayers},
+    {FormatCapability_Paths, LossFlag_Paths, &FileSaveOptionsBase::SetUsedDocPaths},
+    {FormatCapability_Selections, LossFlag_Selections, &FileSaveOptionsBase::SetUsedSelections},
+    {FormatCapability_NativeExtras, LossFlag_NativeExtras, &FileSaveOptionsBase::SetUsedNativeExtras},
+};
+
+const Feature* FeatureOf(std::uint32_t capability)
 {
-    switch (capability) {
-    case FormatCapability_Alpha:
-        request.SetUsedAlpha(used);
-        break;
-    case FormatCapability_Profile:
-        request.SetUsedProfile(used);
-        break;
-    case FormatCapability_Exif:
-        request.SetUsedExif(used);
-        break;
-    case FormatCapability_Layers:
-        request.SetUsedLayers(used);
-        break;
-    case FormatCapability_Paths:
-        request.SetUsedDocPaths(used);
-        break;
-    case FormatCapability_Selections:
-        request.SetUsedSelections(used);
-        break;
-    case FormatCapability_NativeExtras:
-        request.SetUsedNativeExtras(used);
-        break;
-    default:
-        break;
-    }
+    for (const Feature& f : kFeatures)
+        if (f.capability == capability)
+            return &f;
+    return nullptr;
 }
 
 const QIcon& WarningIcon()
@@ -275,6 +249,12 @@ struct Ui_SaveOptionsWebpClass {
 
 // ---- shared page behaviour
 
+std::uint32_t LossBitOf(std::uint32_t capability)
+{
+    const Feature* feature = FeatureOf(capability);
+    return feature ? feature->loss : 0;
+}
+
 SaveOptionsPage::SaveOptionsPage(FileSaveOptionsBase* request) : QWidget(nullptr), request_(request)
 {
     // The loss bits must agree with the used bits the request read from the
@@ -287,13 +267,16 @@ void SaveOptionsPage::ApplyFeature(QCheckBox* box, std::uint32_t capability)
     const bool present = request_->presentFeatures & capability;
     box->setEnabled(present);
     box->setChecked(present && (request_->usedFeatures & capability));
-    box->setIcon(request_->lostFeatures & LossOf(capability) ? WarningIcon() : QIcon());
+    box->setIcon(request_->lostFeatures & LossBitOf(capability) ? WarningIcon() : QIcon());
 }
 
 void SaveOptionsPage::FeatureClicked(QCheckBox* box, std::uint32_t capability, bool used)
 {
-    SetUsed(*request_, capability, used);
-    const std::uint32_t loss = LossOf(capability);
+    const Feature* feature = FeatureOf(capability);
+    if (!feature)
+        return;
+    (request_->*feature->setUsed)(used);
+    const std::uint32_t loss = feature->loss;
     if (used) {
         request_->lostFeatures &= ~loss;
         box->setIcon(QIcon());

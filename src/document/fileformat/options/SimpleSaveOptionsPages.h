@@ -28,6 +28,10 @@ class FileSaveOptionsPNG;
 class FileSaveOptionsTGA;
 class FileSaveOptionsWebp;
 
+// The loss bit of one of the seven features a user can keep or drop, by
+// its capability bit; 0 for other bits.
+std::uint32_t LossBitOf(std::uint32_t capability);
+
 // What every page shares: the feature check boxes.
 class SaveOptionsPage : public QWidget {
     Q_OBJECT

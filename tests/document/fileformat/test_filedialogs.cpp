@@ -9,6 +9,7 @@
 
 #include "document/model/DocumentList.h"
 #include "gui/FileOptionsDialog.h"
+#include "gui/IlvexMessageBox.h"
 #include "kernel/ProductInfo.h"
 
 #include "support/QtAppEnvironment.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -188,6 +190,30 @@ TEST_F(FileDialogsTest, LossWarningYesSwitchesFormatAndSuffix)
     EXPECT_EQ(dialog.Format(), native);
     EXPECT_EQ(dialog.StartPath(), "/somewhere/photo.ilvex");
     EXPECT_EQ(dialog.Filters(), "ILVEX Document (*.ilvex);;Joint Photographic Experts Group (*.jpg *.jpeg)");
+}
+
+TEST_F(FileDialogsTest, RealWarningBoxAnsweredWithAClick)
+{
+    FileDialogs().lossWarning = DefaultFileDialogs().lossWarning;
+    FileFormatManager manager(false, false, false, false, false);
+    TinyFormat* jpeg = Add(manager, JpegLike());
+    TinyFormat* png = Add(manager, PngLike());
+    const DataStorage::PixelPlane image = Image(0);
+    for (auto [answer, expected] : {std::pair{QDialogButtonBox::Yes, png}, {QDialogButtonBox::No, jpeg}}) {
+        QString text;
+        bool yesIsDefault = false;
+        WhenModalShows([&, answer = answer](QWidget* modal) {
+            auto* box = qobject_cast<IlvexMessageBox*>(modal);
+            ASSERT_TRUE(box);
+            text = box->textLabel()->text();
+            yesIsDefault = box->defaultButton() == box->buttonBox()->button(QDialogButtonBox::Yes);
+            ClickButton(modal, answer);
+        });
+        SaveFileDialog dialog(nullptr, &manager, jpeg, "/d", "a.jpg", image, MetaData::ptr_t(), QString(), true);
+        EXPECT_EQ(dialog.Format(), expected);
+        EXPECT_TRUE(yesIsDefault);
+        EXPECT_TRUE(text.contains("Transparency")) << text.toStdString();
+    }
 }
 
 TEST_F(FileDialogsTest, LossWarningNoRestoresTheOrder)

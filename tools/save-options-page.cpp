@@ -1,5 +1,5 @@
 // Renders the options page of a format's save request offscreen into a PNG:
-//   save-options-page --format ilvex|bmp|jpeg|png|tga|webp OUT.png
+//   save-options-page --format ilvex|bmp|jpeg|png|tga|tiff|webp OUT.png
 //                     [--present BITS --lost BITS]
 // BITS are the feature words the request is built with (decimal or 0x...;
 // by default every feature present and nothing lost); a feature whose loss
@@ -11,6 +11,7 @@
 
 #include "document/fileformat/options/SimpleSaveOptions.h"
 #include "document/fileformat/options/SimpleSaveOptionsPages.h"
+#include "document/fileformat/options/TiffSaveOptions.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -27,7 +28,7 @@ namespace {
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: save-options-page --format ilvex|bmp|jpeg|png|tga|webp OUT.png [--present BITS --lost BITS]\n");
+                 "usage: save-options-page --format ilvex|bmp|jpeg|png|tga|tiff|webp OUT.png [--present BITS --lost BITS]\n");
 }
 
 int fail(const QString& message)
@@ -46,10 +47,23 @@ bool parseBits(const QString& text, std::uint32_t& out)
     return true;
 }
 
+template <class Request>
+Request* makeBare(std::uint32_t present, std::uint32_t lost)
+{
+    return new Request(nullptr, 2, -1, present, lost, QString(), false);
+}
+
+// The TIFF request also takes the image size: a small 8-bit RGB image.
+template <>
+FileSaveOptionsTiff* makeBare<FileSaveOptionsTiff>(std::uint32_t present, std::uint32_t lost)
+{
+    return new FileSaveOptionsTiff(nullptr, 2, -1, QSize(640, 480), present, lost, QString(), false);
+}
+
 template <class Request, class Page>
 FileSaveOptionsBase* build(std::uint32_t present, std::uint32_t lost)
 {
-    auto* request = new Request(nullptr, 2, -1, present, lost, QString(), false);
+    auto* request = makeBare<Request>(present, lost);
     // The features given as lost are dropped before the page reads them.
     for (std::uint32_t capability = 1; capability; capability <<= 1)
         if (const std::uint32_t loss = LossBitOf(capability); loss && (lost & loss))
@@ -70,6 +84,8 @@ FileSaveOptionsBase* makeRequest(const QString& format, std::uint32_t present, s
         return build<FileSaveOptionsPNG, SaveOptionsPNG>(present, lost);
     if (format == QLatin1String("tga"))
         return build<FileSaveOptionsTGA, SaveOptionsTGA>(present, lost);
+    if (format == QLatin1String("tiff"))
+        return build<FileSaveOptionsTiff, SaveOptionsTiff>(present, lost);
     if (format == QLatin1String("webp"))
         return build<FileSaveOptionsWebp, SaveOptionsWebp>(present, lost);
     return nullptr;

@@ -15,7 +15,7 @@ check() { # format file min-width min-height
     w=$(dimension "$2" 16); h=$(dimension "$2" 20)
     [ "$w" -ge "$3" ] && [ "$h" -ge "$4" ] || { echo "$1 picture is only ${w}x$h"; exit 1; }
 }
-for entry in ilvex:243:46 bmp:375:71 jpeg:279:57 png:333:80 tga:375:71 webp:289:61; do
+for entry in ilvex:243:46 bmp:375:71 jpeg:279:57 png:333:80 tga:375:71 tiff:335:205 webp:289:61; do
     f=${entry%%:*}; rest=${entry#*:}; w=${rest%%:*}; h=${rest#*:}
     "$tool" --format "$f" "$d/$f.png" || { echo "$f failed"; exit 1; }
     check "$f" "$d/$f.png" "$w" "$h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 namespace Ilvex::Document::FileFormat {
@@ -277,8 +278,7 @@ bool TagsFileStruct::ReadDirectoryChain(const ContainerNodePtr& root, const Cont
                 for (unsigned e = 0; e < count; ++e) {
                     if (++visits.entries > DirectoryVisits::MaxEntries)
                         BadTag();
-                    DataNodePtr node = MakeDataNode(QByteArray(), QVariant());
-                    node->values.clear();
+                    auto node = std::make_shared<DataNode>();
                     ReadDirectoryEntry(node, &visits);
                     GetTagInfo(node);
                     const unsigned id = GetDataNodeAttribute(node, "Id").toUInt();
@@ -379,8 +379,7 @@ bool TagsFileStruct::ReadExifDirectory(const ContainerNodePtr& root, std::uint32
         for (unsigned e = 0; e < count; ++e) {
             if (++visits.entries > DirectoryVisits::MaxEntries)
                 BadTag();
-            DataNodePtr node = MakeDataNode(QByteArray(), QVariant());
-            node->values.clear();
+            auto node = std::make_shared<DataNode>();
             ReadDirectoryEntry(node, &visits);
             GetTagInfo(node);
             const unsigned id = GetDataNodeAttribute(node, "Id").toUInt();
@@ -402,26 +401,31 @@ bool TagsFileStruct::ReadExifDirectory(const ContainerNodePtr& root, std::uint32
     return true;
 }
 
-bool TagsFileStruct::ReadGpsDirectory(const ContainerNodePtr& root, std::uint32_t offset, DirectoryVisits& visits)
+// A chain whose entries are all kept: each directory with entries goes into
+// the container that target makes for it (by its place among those), each
+// entry named by name.
+bool TagsFileStruct::ReadPlainChain(std::uint32_t offset, DirectoryVisits& visits,
+                                    const std::function<ContainerNodePtr(int)>& target,
+                                    void (TagsFileStruct::*name)(const DataNodePtr&))
 {
     WalkScope scope(*this, visits);
     if (scope.TooDeep())
         return false;
     try {
+        int counter = 0;
         while (visits.Enter(offset)) {
             if (!Seek(offset))
                 ThrowFileFormatError("Seek error!");
             const unsigned count = ReadWord();
             if (count != 0) {
-                const ContainerNodePtr gps = GetOrAddContainer(root, "GPS");
+                const ContainerNodePtr container = target(counter++);
                 for (unsigned e = 0; e < count; ++e) {
                     if (++visits.entries > DirectoryVisits::MaxEntries)
                         BadTag();
-                    DataNodePtr node = MakeDataNode(QByteArray(), QVariant());
-                    node->values.clear();
+                    auto node = std::make_shared<DataNode>();
                     ReadDirectoryEntry(node, &visits);
-                    GetGpsTagInfo(node);
-                    PutChildData(gps, node);
+                    (this->*name)(node);
+                    PutChildData(container, node);
                 }
             }
             offset = ReadDword();
@@ -432,37 +436,21 @@ bool TagsFileStruct::ReadGpsDirectory(const ContainerNodePtr& root, std::uint32_
     return true;
 }
 
+void TagsFileStruct::GetGpsInfo(const DataNodePtr& node) { GetGpsTagInfo(node); }
+
+bool TagsFileStruct::ReadGpsDirectory(const ContainerNodePtr& root, std::uint32_t offset, DirectoryVisits& visits)
+{
+    return ReadPlainChain(
+        offset, visits, [&](int) { return GetOrAddContainer(root, "GPS"); }, &TagsFileStruct::GetGpsInfo);
+}
+
 bool TagsFileStruct::ReadPrivateDirectory(const ContainerNodePtr& directory, std::uint32_t offset,
                                           DirectoryVisits& visits)
 {
-    WalkScope scope(*this, visits);
     const ContainerNodePtr ilvex = GetOrAddContainer(directory, "ILVEX");
-    if (scope.TooDeep())
-        return false;
-    try {
-        int counter = 0;
-        while (visits.Enter(offset)) {
-            if (!Seek(offset))
-                ThrowFileFormatError("Seek error!");
-            const unsigned count = ReadWord();
-            if (count != 0) {
-                const ContainerNodePtr sub = GetOrAddContainer(ilvex, "SubIFD" + QByteArray::number(counter++));
-                for (unsigned e = 0; e < count; ++e) {
-                    if (++visits.entries > DirectoryVisits::MaxEntries)
-                        BadTag();
-                    DataNodePtr node = MakeDataNode(QByteArray(), QVariant());
-                    node->values.clear();
-                    ReadDirectoryEntry(node, &visits);
-                    GetLayerTagInfo(node);
-                    PutChildData(sub, node);
-                }
-            }
-            offset = ReadDword();
-        }
-    } catch (...) {
-        return false;
-    }
-    return true;
+    return ReadPlainChain(
+        offset, visits, [&](int n) { return GetOrAddContainer(ilvex, "SubIFD" + QByteArray::number(n)); },
+        &TagsFileStruct::GetLayerTagInfo);
 }
 
 } // namespace Ilvex::Document::FileFormat

@@ -16,6 +16,7 @@
 #include "document/fileformat/stream/BaseReadWrite.h"
 
 #include <cstdint>
+#include <functional>
 #include <set>
 
 namespace Ilvex::Document::FileFormat {
@@ -68,6 +69,12 @@ public:
     // "Bad TIFF tag!" for an unknown type or data outside the stream. Without
     // visits the value bytes are bounded by the stream alone.
     void ReadDirectoryEntry(const DataNodePtr& node, DirectoryVisits* visits = nullptr);
+
+private:
+    bool ReadPlainChain(std::uint32_t offset, DirectoryVisits& visits,
+                        const std::function<ContainerNodePtr(int)>& target,
+                        void (TagsFileStruct::*name)(const DataNodePtr&));
+    void GetGpsInfo(const DataNodePtr& node);
 };
 
 // Puts the packet bytes, unchanged, into "XMP"/"XMLPacket" below the root.

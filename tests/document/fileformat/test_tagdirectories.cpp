@@ -204,7 +204,7 @@ TEST(TagDirectoryReading, ABadEntryKeepsWhatCameBefore)
     // A count a thousand times the file: refused before anything is reserved.
     for (int type : {TIFF_BYTE, TIFF_LONG, TIFF_DOUBLE}) {
         TiffBytes huge;
-        huge.Directory(8, {{256, TIFF_LONG, 1, 5}, {700 + type, std::uint16_t(type), 100000, 8}}, 0);
+        huge.Directory(8, {{256, TIFF_LONG, 1, 5}, {std::uint16_t(700 + type), std::uint16_t(type), 100000, 8}}, 0);
         QByteArray bytes = huge.Bytes();
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);

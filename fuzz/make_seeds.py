@@ -460,6 +460,38 @@ def byte_stream_seeds():
         write("byte_stream", "moves-" + order, stream_input(big, [(11, 1), (10, 2), (10, 0xfe), (12, 0), (1, 0), (10, 0x80)], moves))
 
 
+# ---- format manager ----------------------------------------------------------
+
+# Suffix indices of the format_load target (its first input byte).
+LOAD_SUFFIXES = ["png", "jpg", "JPEG", "tga", "ilvex", "raw", "NEF", "bmp", "tif", "webp", "xyz", ""]
+
+TINY_MAGICS = {"png": b"\x89PNG", "jpg": b"\xff\xd8\xff", "tga": b"TGA!", "ilvex": b"ILVX", "raw": b"RAW!"}
+
+
+def tiny_file(magic, width, height, code, value):
+    return magic + struct.pack("<HHB", width, height, code) + bytes([value]) * (width * height * code)
+
+
+def format_load_seeds():
+    def seed(name, suffix, data):
+        write("format_load", name, bytes([LOAD_SUFFIXES.index(suffix)]) + data)
+    # Each test format under its own suffix.
+    for ext, magic in TINY_MAGICS.items():
+        seed("own-" + ext, ext, tiny_file(magic, 3, 2, 3, 100))
+    # A PNG-like file under a JPEG suffix: the retry after "Bad File Format".
+    seed("png-as-jpg", "jpg", tiny_file(TINY_MAGICS["png"], 5, 4, 4, 255))
+    seed("gray-as-upper-jpeg", "JPEG", tiny_file(TINY_MAGICS["png"], 70, 2, 1, 7))
+    seed("tga-unknown-suffix", "xyz", tiny_file(TINY_MAGICS["tga"], 2, 2, 4, 128))
+    seed("raw-as-nef", "NEF", tiny_file(TINY_MAGICS["raw"], 1, 1, 3, 1))
+    seed("ilvex-no-suffix", "", tiny_file(TINY_MAGICS["ilvex"], 2, 3, 1, 0))
+    # Damaged: short samples, a bad channel code, a header cut off, no bytes.
+    seed("png-short", "png", tiny_file(TINY_MAGICS["png"], 4, 4, 3, 9)[:-5])
+    seed("png-bad-code", "png", TINY_MAGICS["png"] + struct.pack("<HHB", 2, 2, 7) + bytes(28))
+    seed("jpg-cut-header", "jpg", TINY_MAGICS["jpg"] + b"\x02")
+    seed("empty-bmp", "bmp", b"")
+    seed("zero-size-tga", "tga", tiny_file(TINY_MAGICS["tga"], 0, 5, 1, 0))
+
+
 if __name__ == "__main__":
     icc_seeds()
     host_seeds()
@@ -469,3 +501,4 @@ if __name__ == "__main__":
     rules_seeds()
     path_seeds()
     byte_stream_seeds()
+    format_load_seeds()

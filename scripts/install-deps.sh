@@ -49,6 +49,12 @@ libomp-14-dev
 clang-14
 libclang-rt-14-dev
 llvm-14
+libjpeg62-turbo-dev
+libtiff-tools
+libimage-exiftool-perl
+exiv2
+python3-piexif
+imagemagick
 "
 
 missing=""

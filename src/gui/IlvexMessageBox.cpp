@@ -160,7 +160,16 @@ int IlvexMessageBox::information(QWidget* parent, const QString& title, const QS
 int IlvexMessageBox::warning(QWidget* parent, const QString& title, const QString& text,
                              QDialogButtonBox::StandardButtons buttons)
 {
+    return warning(parent, title, text, buttons, QDialogButtonBox::NoButton);
+}
+
+int IlvexMessageBox::warning(QWidget* parent, const QString& title, const QString& text,
+                             QDialogButtonBox::StandardButtons buttons,
+                             QDialogButtonBox::StandardButton defaultButton)
+{
     IlvexMessageBox box(2, title, text, buttons, parent);
+    if (defaultButton != QDialogButtonBox::NoButton)
+        box.setDefaultButton(box.buttonBox_->button(defaultButton));
     return box.exec();
 }
 

@@ -40,6 +40,9 @@ public:
                            QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok);
     static int warning(QWidget* parent, const QString& title, const QString& text,
                        QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok);
+    // With a default button; one that is not among the buttons is ignored.
+    static int warning(QWidget* parent, const QString& title, const QString& text,
+                       QDialogButtonBox::StandardButtons buttons, QDialogButtonBox::StandardButton defaultButton);
     static int critical(QWidget* parent, const QString& title, const QString& text,
                         QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok);
     static int question(QWidget* parent, const QString& title, const QString& text,

@@ -130,6 +130,23 @@ TEST_F(MessageBoxTest, StandardButtonsReturnTheirValueAndEscapeGivesZero)
     }
 }
 
+// The warning with a default button: Return presses it; the box marks it.
+TEST_F(MessageBoxTest, WarningDefaultButtonAnswersReturn)
+{
+    using B = QDialogButtonBox;
+    for (B::StandardButton defaultButton : {B::Yes, B::No}) {
+        bool marked = false;
+        whenBoxShows([&](IlvexMessageBox* box) {
+            marked = box->defaultButton() == box->buttonBox()->button(defaultButton);
+            pressKey(box, Qt::Key_Return);
+        });
+        EXPECT_EQ(IlvexMessageBox::warning(nullptr, QStringLiteral("Lost data"), QStringLiteral("Text"),
+                                           B::Yes | B::No, defaultButton),
+                  int(defaultButton));
+        EXPECT_TRUE(marked);
+    }
+}
+
 TEST_F(MessageBoxTest, StaticFunctionsShowTheirIcon)
 {
     struct IconCase {

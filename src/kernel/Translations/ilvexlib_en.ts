@@ -560,4 +560,253 @@
             <translation>Position</translation>
         </message>
     </context>
+    <context>
+        <name>FileFormat</name>
+        <message>
+            <source>Bad File Format</source>
+            <translation>Bad File Format</translation>
+        </message>
+        <message>
+            <source>Can not open file</source>
+            <translation>Can not open file</translation>
+        </message>
+        <message>
+            <source>Canceled by user</source>
+            <translation>Canceled by user</translation>
+        </message>
+        <message>
+            <source>Unknown exception</source>
+            <translation>Unknown exception</translation>
+        </message>
+        <message>
+            <source>Error</source>
+            <translation>Error</translation>
+        </message>
+        <message>
+            <source>Image types</source>
+            <translation>Image types</translation>
+        </message>
+        <message>
+            <source>All files (*)</source>
+            <translation>All files (*)</translation>
+        </message>
+        <message>
+            <source>Select file to open</source>
+            <translation>Select file to open</translation>
+        </message>
+        <message>
+            <source>Select one or more files to open</source>
+            <translation>Select one or more files to open</translation>
+        </message>
+        <message>
+            <source>Save as</source>
+            <translation>Save as</translation>
+        </message>
+        <message>
+            <source>Transparency</source>
+            <comment>Attention</comment>
+            <translation>Transparency</translation>
+        </message>
+        <message>
+            <source>Profile</source>
+            <comment>Attention</comment>
+            <translation>Profile</translation>
+        </message>
+        <message>
+            <source>EXIF/IPTC</source>
+            <comment>Attention</comment>
+            <translation>EXIF/IPTC</translation>
+        </message>
+        <message>
+            <source>Layers</source>
+            <comment>Attention</comment>
+            <translation>Layers</translation>
+        </message>
+        <message>
+            <source>Paths</source>
+            <comment>Attention</comment>
+            <translation>Paths</translation>
+        </message>
+        <message>
+            <source>Selections</source>
+            <comment>Attention</comment>
+            <translation>Selections</translation>
+        </message>
+        <message>
+            <source>Color Space</source>
+            <comment>Attention</comment>
+            <translation>Color Space</translation>
+        </message>
+        <message>
+            <source>Bit Depth</source>
+            <comment>Attention</comment>
+            <translation>Bit Depth</translation>
+        </message>
+        <message>
+            <source>Ilvex Info</source>
+            <comment>Attention</comment>
+            <translation>Ilvex Info</translation>
+        </message>
+        <message>
+            <source>Lost data</source>
+            <comment>Attention</comment>
+            <translation>Lost data</translation>
+        </message>
+        <message>
+            <source>Writing to a file with the extension '%1' will lose the: %2,
+Change the format to '%3'</source>
+            <comment>Attention</comment>
+            <translation>Writing to a file with the extension '%1' will lose the: %2,
+Change the format to '%3'</translation>
+        </message>
+    </context>
+    <context>
+        <name>Document</name>
+        <message>
+            <source>Background</source>
+            <translation>Background</translation>
+        </message>
+        <message>
+            <source>Layer %1</source>
+            <translation>Layer %1</translation>
+        </message>
+    </context>
+    <context>
+        <name>SaveOptionsIlvexClass</name>
+        <message>
+            <source>SaveOptionsIlvex</source>
+            <translation>SaveOptionsIlvex</translation>
+        </message>
+        <message>
+            <source>Save as Ilvex format:</source>
+            <translation>Save as Ilvex format:</translation>
+        </message>
+        <message>
+            <source>Profile</source>
+            <translation>Profile</translation>
+        </message>
+        <message>
+            <source>Exif/IPTC</source>
+            <translation>Exif/IPTC</translation>
+        </message>
+    </context>
+    <context>
+        <name>SaveOptionsBMPClass</name>
+        <message>
+            <source>Save as BMP:</source>
+            <translation>Save as BMP:</translation>
+        </message>
+        <message>
+            <source>Flip row order</source>
+            <translation>Flip row order</translation>
+        </message>
+        <message>
+            <source>Compress (RLE)</source>
+            <translation>Compress (RLE)</translation>
+        </message>
+        <message>
+            <source>Profile</source>
+            <translation>Profile</translation>
+        </message>
+        <message>
+            <source>Transparency</source>
+            <translation>Transparency</translation>
+        </message>
+    </context>
+    <context>
+        <name>SaveOptionsJpegClass</name>
+        <message>
+            <source>Save as Jpeg:</source>
+            <translation>Save as Jpeg:</translation>
+        </message>
+        <message>
+            <source>Profile</source>
+            <translation>Profile</translation>
+        </message>
+        <message>
+            <source>Exif / IPTC</source>
+            <translation>Exif / IPTC</translation>
+        </message>
+        <message>
+            <source>Quality</source>
+            <translation>Quality</translation>
+        </message>
+    </context>
+    <context>
+        <name>SaveOptionsPNGClass</name>
+        <message>
+            <source>Save as PNG:</source>
+            <translation>Save as PNG:</translation>
+        </message>
+        <message>
+            <source>Transparency</source>
+            <translation>Transparency</translation>
+        </message>
+        <message>
+            <source>Interlaced</source>
+            <translation>Interlaced</translation>
+        </message>
+        <message>
+            <source>Profile</source>
+            <translation>Profile</translation>
+        </message>
+        <message>
+            <source>Resolution</source>
+            <translation>Resolution</translation>
+        </message>
+        <message>
+            <source>Compression</source>
+            <translation>Compression</translation>
+        </message>
+    </context>
+    <context>
+        <name>SaveOptionsTGAClass</name>
+        <message>
+            <source>Save as TGA:</source>
+            <translation>Save as TGA:</translation>
+        </message>
+        <message>
+            <source>Compress (RLE)</source>
+            <translation>Compress (RLE)</translation>
+        </message>
+        <message>
+            <source>Transparency</source>
+            <translation>Transparency</translation>
+        </message>
+        <message>
+            <source>Flip row order</source>
+            <translation>Flip row order</translation>
+        </message>
+        <message>
+            <source>Packed</source>
+            <translation>Packed</translation>
+        </message>
+    </context>
+    <context>
+        <name>SaveOptionsWebpClass</name>
+        <message>
+            <source>Form</source>
+            <translation>Form</translation>
+        </message>
+        <message>
+            <source>Save as Webp:</source>
+            <translation>Save as Webp:</translation>
+        </message>
+        <message>
+            <source>EXIF</source>
+            <translation>EXIF</translation>
+        </message>
+        <message>
+            <source>ICC</source>
+            <translation>ICC</translation>
+        </message>
+        <message>
+            <source>Lossless</source>
+            <translation>Lossless</translation>
+        </message>
+        <message>
+            <source>Quality</source>
+            <translation>Quality</translation>
+        </message>
+    </context>
 </TS>

@@ -38,29 +38,8 @@ std::uint32_t FileFormatBase::GetSaveChannels(std::uint32_t channelMask)
     return channelMask;
 }
 
-// The loss checks, the one-layer loading and the save conversion are
-// completed with the colour conversions they need; until then nothing is
-// reported lost, nothing loads as a document and nothing is converted.
-void FileFormatBase::GetDocumentLosses(const DocumentList&, const DataStorage::PixelPlane&, std::uint32_t& present,
-                                       std::uint32_t& lost)
-{
-    present = 0;
-    lost = 0;
-}
-
-void FileFormatBase::GetPlaneLosses(const DataStorage::PixelPlane&, const ProfileRef&, const MetaData::ptr_t&,
-                                    std::uint32_t& present, std::uint32_t& lost)
-{
-    present = 0;
-    lost = 0;
-}
-
-bool FileFormatBase::LoadData(QIODevice*, DocumentList&, DataStorage::BaseProgressData*)
-{
-    return false;
-}
-
-void FileFormatBase::ConvertForSave(SaveOptionsRef&) {}
+// The loss checks, the one-layer loading and the save conversion are in
+// DefaultOperations.cpp.
 
 bool FileFormatBase::GetImageInfo(QIODevice*, ImageInfo&)
 {

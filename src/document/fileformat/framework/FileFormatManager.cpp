@@ -1,0 +1,413 @@
+#include "document/fileformat/framework/FileFormatManager.h"
+
+#include "document/fileformat/framework/FileDialogs.h"
+#include "document/fileformat/options/FileSaveOptionsBase.h"
+
+#include "datastorage/plane/PixelPlane.h"
+#include "document/model/DocumentList.h"
+#include "kernel/IlvexApplication.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QThread>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace Ilvex::Document::FileFormat {
+
+namespace {
+
+QString Translated(const char* text)
+{
+    return QCoreApplication::translate("FileFormat", text);
+}
+
+bool CanDo(FileFormatBase* format, int mode, unsigned largestSide)
+{
+    const std::uint32_t caps = format->GetCapabilities();
+    if (mode == 0)
+        return caps & FormatCapability_Load;
+    if (mode == 1)
+        return (caps & FormatCapability_Save) && format->GetMaxSize() >= largestSide;
+    return false;
+}
+
+} // namespace
+
+QStringList FilterExtensions(const QString& filter)
+{
+    QStringList result;
+    const int open = filter.indexOf(QLatin1Char('('));
+    if (open < 0)
+        return result;
+    const int close = filter.indexOf(QLatin1Char(')'), open + 1);
+    if (close < 0)
+        return result;
+    const QString inner = filter.mid(open + 1, close - open - 1);
+    int from = 0;
+    while (true) {
+        const int star = inner.indexOf(QLatin1String("*."), from);
+        if (star < 0)
+            break;
+        const int begin = star + 2;
+        const int blank = inner.indexOf(QLatin1Char(' '), begin);
+        const int end = blank < 0 ? inner.size() : blank;
+        result.append(inner.mid(begin, end - begin));
+        from = end;
+    }
+    return result;
+}
+
+FileFormatManager::FileFormatManager(bool native, bool psd, bool raw, bool basic, bool hdr, QObject* parent)
+    : QObject(parent)
+{
+    RegisterFormats(native, psd, raw, basic, hdr, false, false, false);
+}
+
+FileFormatManager::~FileFormatManager()
+{
+    for (FileFormatBase* format : formats_)
+        delete format;
+}
+
+void FileFormatManager::RegisterFormats(bool native, bool psd, bool raw, bool basic, bool hdr, bool svg, bool odi,
+                                        bool pdf)
+{
+    formats_.reserve(25);
+    // One group per flag, in this order; each format class takes its place
+    // in its group once it exists (AddFormat(std::make_unique<...>())).
+    if (basic) {
+        // FileFormatPNG, FileFormatBMP, FileFormatJpeg, FileFormatTiff,
+        // FileFormatWebp, FileFormatTGA
+    }
+    if (native) {
+        // FileFormatIlvex
+    }
+    if (psd) {
+        // FileFormatPSD, FileFormatPSB
+    }
+    if (raw) {
+        // FileFormatLibRaw
+    }
+    if (hdr) {
+        // FileFormatHDR
+    }
+    if (svg) {
+        // FileFormatSVG
+    }
+    if (odi) {
+        // FileFormatODI
+    }
+    if (pdf) {
+        // FileFormatPDF
+    }
+    if (QCoreApplication* app = QCoreApplication::instance())
+        if (app->metaObject()->indexOfSlot("show_dialog(QString,QString)") >= 0)
+            connect(this, SIGNAL(ShowWarning(QString, QString)), app, SLOT(show_dialog(QString, QString)));
+}
+
+void FileFormatManager::AddFormat(std::unique_ptr<FileFormatBase> format)
+{
+    if (!format)
+        return;
+    const std::lock_guard lock(mutex_);
+    FileFormatBase* raw = format.release();
+    formats_.push_back(raw);
+    for (const QString& extension : FilterExtensions(QString::fromUtf8(raw->GetFilter())))
+        extensions_.emplace_back(extension, raw);
+}
+
+void FileFormatManager::SetFormatFlags(int word)
+{
+    const std::lock_guard lock(mutex_);
+    for (FileFormatBase* format : formats_)
+        format->SetOptionWord(word);
+}
+
+std::vector<FileFormatBase*> FileFormatManager::Formats() const
+{
+    const std::lock_guard lock(mutex_);
+    return formats_;
+}
+
+std::vector<std::pair<QString, FileFormatBase*>> FileFormatManager::ExtensionTable() const
+{
+    const std::lock_guard lock(mutex_);
+    return extensions_;
+}
+
+FileFormatBase* FileFormatManager::FindFormat(const QString& extension, int mode, unsigned largestSide, bool strict)
+{
+    const std::lock_guard lock(mutex_);
+    return FindFormatLocked(extension, mode, largestSide, strict);
+}
+
+FileFormatBase* FileFormatManager::FindFormatLocked(const QString& extension, int mode, unsigned largestSide,
+                                                    bool strict)
+{
+    FileFormatBase* first = nullptr;
+    FileFormatBase* match = nullptr;
+    for (const auto& [ext, format] : extensions_) {
+        if (!CanDo(format, mode, largestSide))
+            continue;
+        if (!first)
+            first = format;
+        if (!extension.isEmpty() && ext.compare(extension, Qt::CaseInsensitive) == 0)
+            match = format;
+    }
+    if (!match)
+        return strict ? nullptr : first;
+    auto entry = std::find_if(extensions_.begin(), extensions_.end(),
+                              [match](const auto& e) { return e.second == match; });
+    if (entry != extensions_.begin())
+        std::iter_swap(entry, extensions_.begin());
+    auto position = std::find(formats_.begin(), formats_.end(), match);
+    if (position != formats_.begin() && position != formats_.end())
+        std::iter_swap(position, formats_.begin());
+    return match;
+}
+
+bool FileFormatManager::CanHandle(const QString& extension, int mode)
+{
+    if (extension.isEmpty())
+        return false;
+    const std::lock_guard lock(mutex_);
+    for (const auto& [ext, format] : extensions_) {
+        if (ext.compare(extension, Qt::CaseInsensitive) != 0)
+            continue;
+        const std::uint32_t caps = format->GetCapabilities();
+        if (mode == 0)
+            return caps & FormatCapability_Load;
+        if (mode == 1)
+            return caps & FormatCapability_Save;
+        return false;
+    }
+    return false;
+}
+
+QStringList FileFormatManager::GetOpenFileName(QWidget* parent, const QString& startPath, bool single)
+{
+    qWarning("FFM::gofn.1\n");
+    LoadFileDialog dialog(parent, this, startPath, single);
+    qWarning("FFM::gofn.2\n");
+    QStringList result;
+    if (dialog.Exec()) {
+        qWarning("FFM::gofn.3\n");
+        result = dialog.ChosenPaths();
+    }
+    qWarning("FFM::gofn.=\n");
+    return result;
+}
+
+void FillDocumentDates(MetaData& metaData, QDateTime creation, QDateTime modification)
+{
+    if (const MetaDataSection::ptr& ifd0 = metaData.GetSection("/TMP/IFD0"); ifd0 && ifd0->HasValue("DateTime"))
+        modification = ifd0->GetValue("DateTime").toDateTime();
+    if (const MetaDataSection::ptr& exif = metaData.GetSection("/EXIF"); exif && exif->HasValue("DateTimeOriginal"))
+        creation = exif->GetValue("DateTimeOriginal").toDateTime();
+    MetaDataSection::ptr& std = metaData.GetSectionForWrite("/STD");
+    if (!std)
+        return;
+    if (modification.isValid())
+        std->SetValue("DateTime", modification);
+    if (creation.isValid())
+        std->SetValue("CreationDate", creation);
+}
+
+bool FileFormatManager::Load(const QString& path, DocumentList& documents, DataStorage::BaseProgressData* progress)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        errorText_ = file.errorString();
+        return false;
+    }
+    const QDateTime created = file.fileTime(QFileDevice::FileBirthTime);
+    const QDateTime modified = file.fileTime(QFileDevice::FileModificationTime);
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = dot < 0 ? path : path.mid(dot + 1);
+
+    std::vector<FileFormatBase*> order;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!FindFormatLocked(suffix, 0, 0, false)) {
+            errorText_ = Translated("Bad File Format");
+            return false;
+        }
+        // The tries run on this copy, so a query on another thread may
+        // reorder the manager's own sequence meanwhile.
+        order = formats_;
+    }
+    const QString badFormat = Translated("Bad File Format");
+    for (FileFormatBase* format : order) {
+        if (format->LoadData(&file, documents, progress)) {
+            const DocumentList::Item* item = documents.currentItem();
+            const DocumentData* document = item ? item->document.get() : nullptr;
+            if (document && document->size.width > 0 && document->size.height > 0 && document->channelSet != 0) {
+                errorText_.clear();
+                DocumentList::Item& current =
+                    documents.current < 0 ? documents.items.back() : documents.items[size_t(documents.current)];
+                if (current.document->metadata) {
+                    DocumentData* writable = current.document.detach();
+                    MetaData* metaData = writable->metadata.detach();
+                    FillDocumentDates(*metaData, created, modified);
+                    if (MetaDataSection::ptr& hints = metaData->GetSectionForWrite("/TMP/FileHints"))
+                        hints->SetValue("OriginalFilename", path);
+                }
+                return true;
+            }
+            errorText_ = badFormat;
+        } else {
+            errorText_ = format->ErrorText();
+            if (!errorText_.contains(badFormat))
+                return false;
+        }
+        if (!file.isOpen() && !file.open(QIODevice::ReadOnly)) {
+            errorText_ = file.errorString();
+            return false;
+        }
+        file.seek(0);
+    }
+    return false;
+}
+
+namespace {
+
+struct SaveStart {
+    QString directory;
+    QString fileName;
+    QString suffix;
+};
+
+SaveStart StartOf(const QString& path, const MetaData* metaData)
+{
+    SaveStart start;
+    const QFileInfo info(path);
+    start.directory = path.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                     : info.absolutePath();
+    start.fileName = info.fileName();
+    start.suffix = info.suffix();
+    if (start.suffix.isEmpty() && metaData)
+        if (const MetaDataSection::ptr& hints = metaData->GetSection("/TMP/FileHints"))
+            start.suffix = hints->GetValue("FileFormat").toString();
+    return start;
+}
+
+} // namespace
+
+SaveOptionsRef FileFormatManager::GetSaveOptions(QWidget* parent, const QString& path, const DocumentList& documents,
+                                                 const DataStorage::PixelPlane& flattened,
+                                                 const QString& settingsGroup)
+{
+    const DocumentList::Item* item = documents.currentItem();
+    const MetaData* metaData = item && item->document ? item->document->metadata.get() : nullptr;
+    const SaveStart start = StartOf(path, metaData);
+    const unsigned side = unsigned(std::max(flattened.width(), flattened.height()));
+    FileFormatBase* format = FindFormat(start.suffix, 1, side, false);
+    SaveFileDialog dialog(parent, this, format, start.directory, start.fileName, documents, flattened,
+                          settingsGroup);
+    if (!dialog.Exec())
+        return {};
+    errorText_.clear();
+    return dialog.Options();
+}
+
+SaveOptionsRef FileFormatManager::GetPlaneSaveOptions(QWidget* parent, const QString& path,
+                                                      const DataStorage::PixelPlane& image,
+                                                      const MetaData::ptr_t& metaData, const QString& settingsGroup,
+                                                      bool checkLosses)
+{
+    const SaveStart start = StartOf(path, metaData.get());
+    const unsigned side = unsigned(std::max(image.width(), image.height()));
+    FileFormatBase* format = FindFormat(start.suffix, 1, side, false);
+    SaveFileDialog dialog(parent, this, format, start.directory, start.fileName, image, metaData, settingsGroup,
+                          checkLosses);
+    if (!dialog.Exec())
+        return {};
+    errorText_.clear();
+    return dialog.Options();
+}
+
+bool FileFormatManager::Save(SaveOptionsRef& options, DataStorage::BaseProgressData* progress)
+{
+    if (!options || !options->format)
+        return false;
+    FileFormatBase* format = options->format;
+    if (options->device) {
+        // The caller's own device: written as it is, nothing to replace.
+        format->ConvertForSave(options);
+        if (!format->Save(options, progress)) {
+            errorText_ = format->ErrorText();
+            ShowError();
+            return false;
+        }
+        errorText_.clear();
+        return true;
+    }
+
+    // A new file of a unique name beside the target, created exclusively:
+    // nothing planted at a guessable name is followed or clobbered, and the
+    // target stays whole until one rename replaces it.
+    const QFileInfo target(options->fileName);
+    QTemporaryFile temporary(target.absolutePath() + QLatin1Char('/') + target.fileName()
+                             + QStringLiteral(".XXXXXX.tmp"));
+    temporary.setAutoRemove(false);
+    if (options->fileName.isEmpty() || !temporary.open()) {
+        errorText_ = options->fileName.isEmpty() ? Translated("Can not open file") : temporary.errorString();
+        ShowError();
+        return false;
+    }
+    const QString temporaryName = temporary.fileName();
+    // The user's file keeps its permissions; a new file gets the usual ones.
+    if (target.exists())
+        temporary.setPermissions(QFile(options->fileName).permissions());
+    else
+        temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                 | QFileDevice::ReadOther);
+
+    options->device = &temporary;
+    format->ConvertForSave(options);
+    bool written = format->Save(options, progress);
+    options->device = nullptr;
+    if (!written) {
+        errorText_ = format->ErrorText();
+    } else if (!temporary.flush() || ::fsync(temporary.handle()) != 0) {
+        errorText_ = temporary.errorString().isEmpty() ? QString::fromLocal8Bit(std::strerror(errno))
+                                                       : temporary.errorString();
+        written = false;
+    }
+    temporary.close();
+    if (!written) {
+        QFile::remove(temporaryName);
+        ShowError();
+        return false;
+    }
+    if (std::rename(QFile::encodeName(temporaryName).constData(),
+                    QFile::encodeName(options->fileName).constData())
+        != 0) {
+        errorText_ = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temporaryName);
+        ShowError();
+        return false;
+    }
+    errorText_.clear();
+    return true;
+}
+
+void FileFormatManager::ShowError()
+{
+    if (quiet_ || QThread::currentThread() != thread())
+        return;
+    emit ShowWarning(Translated("Error"), errorText_);
+}
+
+} // namespace Ilvex::Document::FileFormat

@@ -1,0 +1,73 @@
+#pragma once
+
+// The TIFF format's save request and its options page. Besides the feature
+// boxes (transparency, profile, EXIF/IPTC) the request carries the layout
+// the TIFF writer follows: byte order, pixel order, compression with its
+// JPEG quality, and the division into one strip, strips or tiles, which the
+// request derives from the image size.
+
+#include "document/fileformat/options/FileSaveOptionsBase.h"
+#include "document/fileformat/options/SimpleSaveOptionsPages.h"
+
+#include <QSize>
+
+#include <cstdint>
+#include <memory>
+
+namespace Ilvex::Document::FileFormat {
+
+class FileSaveOptionsTiff : public FileSaveOptionsBase {
+public:
+    // Bytes per strip, counted with one extra channel for transparency.
+    static constexpr std::uint32_t StripBudget = 0x2000000;
+
+    FileSaveOptionsTiff(FileFormatBase* format, int colorSpace, int sampleType, const QSize& imageSize,
+                        std::uint32_t present, std::uint32_t lost, const QString& group, bool withPage);
+    ~FileSaveOptionsTiff() override;
+
+    // JPEG is offered for 8-bit images written without transparency.
+    std::uint8_t CompressionsFor(bool keepsAlpha) const;
+
+    std::uint32_t quality = 100;
+    std::uint16_t compression = 1;  // 1 none, 5 LZW, 7 JPEG, 8 Deflate, 32773 PackBits
+    std::uint16_t planarConfig = 1; // 1 interleaved, 2 one plane per channel
+    std::int32_t colorSpace;
+    std::uint16_t byteOrder = 0x4949;
+    std::int32_t division = 0; // 0 one strip, 1 strips of rowsPerStrip rows, 2 tiles
+    std::uint32_t tileWidth = 64;
+    std::uint32_t tileHeight = 64;
+    std::uint32_t rowsPerStrip = 20;
+    std::uint8_t allowedCompressions = 0x0F; // 0x1 none, 0x2 LZW, 0x4 PackBits, 0x8 Deflate, 0x10 JPEG
+    bool smallImage = false;
+    std::uint16_t bitsPerSample = 8;
+    bool stripFits = false;
+    std::uint32_t maxRowsPerStrip = 0;
+    std::int32_t sampleType;
+};
+
+struct Ui_SaveOptionsTiffClass;
+
+class SaveOptionsTiff : public SaveOptionsPage {
+    Q_OBJECT
+
+public:
+    explicit SaveOptionsTiff(FileSaveOptionsTiff* request);
+    ~SaveOptionsTiff() override;
+
+private slots:
+    void OnCompression(bool checked);
+    void OnCompressionJpeg(bool checked);
+    void OnEndianChanged(bool checked);
+    void OnPlanarChanged(bool checked);
+    void on_chAlpha_clicked(bool used);
+    void on_chProfile_clicked(bool used);
+    void on_chExif_clicked(bool used);
+    void on_jpegQuality_valueChanged(int value);
+
+private:
+    void ApplyAllowedCompressions();
+    FileSaveOptionsTiff* request_;
+    std::unique_ptr<Ui_SaveOptionsTiffClass> ui_;
+};
+
+} // namespace Ilvex::Document::FileFormat

@@ -1,0 +1,505 @@
+// The format manager: extensions from filter texts, the last-used-first
+// look-up, CanHandle, loading by trying the formats in turn (with the retry
+// keyed to the translated "Bad File Format"), the dates a load stores, the
+// error announcement, and the atomic save through a temporary file beside
+// the target.
+
+#include "document/fileformat/framework/FileFormatManager.h"
+
+#include "document/model/DocumentList.h"
+
+#include "support/QtAppEnvironment.h"
+#include "support/TestSandbox.h"
+#include "support/TinyFormats.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTranslator>
+
+#include <atomic>
+#include <thread>
+
+#include <unistd.h>
+
+using namespace Ilvex;
+using namespace Ilvex::Document;
+using namespace Ilvex::Document::FileFormat;
+using namespace TestSupport;
+
+namespace {
+
+TestSandbox sandbox({.prefix = "ilvex-formatmanager-test", .untranslated = true});
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new AppEnvironment<QApplication>("doc_formatmanager_test"));
+
+struct Registry {
+    FileFormatManager manager{false, false, false, false, false};
+    TinyFormat* png = nullptr;
+    TinyFormat* jpeg = nullptr;
+    TinyFormat* tga = nullptr;
+    TinyFormat* ilvex = nullptr;
+    TinyFormat* raw = nullptr;
+
+    // Registration order as the product's: PNG, JPEG, TGA, the native format, RAW.
+    Registry()
+    {
+        png = Add(PngLike());
+        jpeg = Add(JpegLike());
+        tga = Add(TgaLike());
+        ilvex = Add(IlvexLike());
+        raw = Add(RawLike());
+        manager.SetQuiet(true);
+    }
+    TinyFormat* Add(TinySpec spec)
+    {
+        auto format = std::make_unique<TinyFormat>(std::move(spec));
+        TinyFormat* raw = format.get();
+        manager.AddFormat(std::move(format));
+        return raw;
+    }
+    std::vector<QString> FormatOrder() const
+    {
+        std::vector<QString> names;
+        for (FileFormatBase* f : manager.Formats())
+            names.push_back(QString::fromLatin1(f->GetExtension()));
+        return names;
+    }
+};
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(FormatManagerExtensions, FilterTextsGiveTheirPatternsInOrder)
+{
+    struct Case {
+        const char* filter;
+        QStringList expected;
+    };
+    const QStringList raw29 = {"3fr", "arq", "arw", "cr2", "cr3", "crw", "dcr", "dng", "erf", "fff",
+                               "iiq", "kdc", "mdc", "mef", "mos", "mrw", "nef", "nrw", "orf", "ori",
+                               "pef", "raf", "raw", "rw2", "rwl", "sr2", "srf", "srw", "x3f"};
+    const Case cases[] = {
+        {JpegFilter, {"jpg", "jpeg"}},
+        {PngFilter, {"png"}},
+        {RawFilter, raw29},
+        {"Tagged Image File Format (*.tif *.tiff)", {"tif", "tiff"}},
+        {"No parentheses *.abc", {}},
+        {"Only open (*.abc", {}},
+        {"Close before open ) (*.abc)", {"abc"}},
+        {"Empty ()", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FilterExtensions(QString::fromLatin1(c.filter)), c.expected) << c.filter;
+}
+
+TEST(FormatManagerExtensions, TableFollowsRegistrationOrder)
+{
+    Registry r;
+    const auto table = r.manager.ExtensionTable();
+    ASSERT_EQ(table.size(), 1u + 2u + 1u + 1u + 29u);
+    EXPECT_EQ(table[0].first, "png");
+    EXPECT_EQ(table[1].first, "jpg");
+    EXPECT_EQ(table[2].first, "jpeg");
+    EXPECT_EQ(table[2].second, r.jpeg);
+    EXPECT_EQ(table[4].first, "ilvex");
+    EXPECT_EQ(table[5].first, "3fr");
+    EXPECT_EQ(table.back().first, "x3f");
+    EXPECT_EQ(table.back().second, r.raw);
+}
+
+TEST(FormatManagerFind, CaseIgnoredStrictnessAndSizeLimits)
+{
+    struct Case {
+        const char* extension;
+        int mode;
+        unsigned side;
+        bool strict;
+        const char* expected; // extension of the format found, null for none
+    };
+    const Case cases[] = {
+        {"JPG", 0, 0, true, "jpg"},
+        {"Jpeg", 1, 0, true, "jpg"},
+        {"RW2", 0, 0, true, "raw"},
+        {"rw2", 1, 0, true, nullptr},      // RAW cannot save
+        {"xyz", 0, 0, true, nullptr},
+        {"xyz", 0, 0, false, "png"},      // first candidate
+        {"", 1, 0, false, "png"},
+        {"jpg", 1, 65535, true, "jpg"},
+        {"jpg", 1, 65536, true, nullptr},
+        {"tga", 1, 64535, true, "tga"},
+        {"tga", 1, 64536, true, nullptr},
+        {"tga", 1, 65535, true, nullptr},
+        {"jpg", 1, 65536, false, "png"},
+        {"jpg", 2, 0, false, nullptr},    // no other modes
+    };
+    for (const Case& c : cases) {
+        Registry r;
+        FileFormatBase* found = r.manager.FindFormat(QString::fromLatin1(c.extension), c.mode, c.side, c.strict);
+        if (!c.expected)
+            EXPECT_EQ(found, nullptr) << c.extension << " mode " << c.mode << " side " << c.side;
+        else
+            ASSERT_NE(found, nullptr) << c.extension << " mode " << c.mode << " side " << c.side;
+        if (found && c.expected)
+            EXPECT_STREQ(found->GetExtension(), c.expected) << c.extension;
+    }
+}
+
+TEST(FormatManagerFind, MatchMovesToTheFrontOfBothSequences)
+{
+    Registry r;
+    EXPECT_EQ(r.manager.FindFormat("jpeg", 0, 0, true), r.jpeg);
+    // The first table entry of the format is swapped with the table's first.
+    auto table = r.manager.ExtensionTable();
+    EXPECT_EQ(table[0].first, "jpg");
+    EXPECT_EQ(table[1].first, "png");
+    EXPECT_EQ(table[2].first, "jpeg");
+    EXPECT_EQ(r.FormatOrder(), (std::vector<QString>{"jpg", "png", "tga", "ilvex", "raw"}));
+
+    EXPECT_EQ(r.manager.FindFormat("ilvex", 1, 0, true), r.ilvex);
+    table = r.manager.ExtensionTable();
+    EXPECT_EQ(table[0].first, "ilvex");
+    EXPECT_EQ(table[4].first, "jpg");
+    EXPECT_EQ(r.FormatOrder(), (std::vector<QString>{"ilvex", "png", "tga", "jpg", "raw"}));
+
+    // No match: nothing moves.
+    EXPECT_EQ(r.manager.FindFormat("zzz", 0, 0, false), r.ilvex);
+    EXPECT_EQ(r.FormatOrder(), (std::vector<QString>{"ilvex", "png", "tga", "jpg", "raw"}));
+}
+
+TEST(FormatManagerFind, LastMatchInTableOrderWins)
+{
+    Registry r;
+    // A second format claiming "png" after the first one.
+    TinyFormat* other = r.Add({QByteArray("OPNG"), "png", "Other (*.png)", FormatId_PNG, 0xF});
+    EXPECT_EQ(r.manager.FindFormat("PNG", 0, 0, true), other);
+    EXPECT_EQ(r.manager.Formats().front(), other);
+}
+
+TEST(FormatManagerCanHandle, FirstEntryDecidesWithoutReordering)
+{
+    Registry r;
+    const auto before = r.FormatOrder();
+    EXPECT_FALSE(r.manager.CanHandle("", 0));
+    EXPECT_TRUE(r.manager.CanHandle("ILVEX", 1));
+    EXPECT_TRUE(r.manager.CanHandle("nef", 0));
+    EXPECT_FALSE(r.manager.CanHandle("nef", 1));
+    EXPECT_FALSE(r.manager.CanHandle("bmp", 0));
+    EXPECT_FALSE(r.manager.CanHandle("png", 2));
+    EXPECT_EQ(r.FormatOrder(), before);
+
+    FileFormatManager project(false, false, false, false, false);
+    project.AddFormat(std::make_unique<TinyFormat>(IlvexLike()));
+    EXPECT_TRUE(project.CanHandle("ilvex", 1));
+    EXPECT_FALSE(project.CanHandle("png", 0));
+}
+
+TEST(FormatManagerLoad, WrongSuffixRetriesAfterBadFormatAndRewind)
+{
+    Registry r;
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, "image.jpg", TinyFile(QByteArray("\x89PNG", 4), 3, 2, 3, 77));
+    DocumentList documents;
+    ASSERT_TRUE(r.manager.Load(path, documents, nullptr)) << r.manager.ErrorText().toStdString();
+    EXPECT_EQ(r.jpeg->loads, 1);
+    EXPECT_EQ(r.png->loads, 1);
+    EXPECT_TRUE(r.manager.ErrorText().isEmpty());
+    ASSERT_EQ(documents.items.size(), 1u);
+    const DocumentData& doc = *documents.items[0].document;
+    EXPECT_EQ(doc.size, ISize(3, 2));
+    EXPECT_EQ(doc.channelSet, 0x1cu);
+    const MetaDataSection::ptr& hints = doc.metadata->GetSection("/TMP/FileHints");
+    ASSERT_TRUE(hints);
+    EXPECT_EQ(hints->GetValue("OriginalFilename").toString(), path);
+    EXPECT_TRUE(doc.metadata->GetSection("/STD")->GetValue("DateTime").toDateTime().isValid());
+    // JPEG was tried first and stays first.
+    EXPECT_EQ(r.FormatOrder().front(), "jpg");
+}
+
+TEST(FormatManagerLoad, DamagedFileStopsAtItsOwnFormat)
+{
+    Registry r;
+    QTemporaryDir dir;
+    QByteArray bytes = TinyFile(QByteArray("\x89PNG", 4), 4, 4, 3, 1);
+    bytes.chop(5);
+    const QString path = WriteFile(dir, "image.png", bytes);
+    DocumentList documents;
+    EXPECT_FALSE(r.manager.Load(path, documents, nullptr));
+    EXPECT_EQ(r.manager.ErrorText(), "Damaged file!");
+    EXPECT_EQ(r.png->loads, 1);
+    EXPECT_EQ(r.jpeg->loads, 0);
+    EXPECT_EQ(r.tga->loads, 0);
+}
+
+TEST(FormatManagerLoad, EmptyDocumentTriesTheNextFormat)
+{
+    Registry r;
+    r.png->loadEmpty = true;
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, "image.png", TinyFile(QByteArray("\x89PNG", 4), 2, 2, 1, 9));
+    DocumentList documents;
+    EXPECT_FALSE(r.manager.Load(path, documents, nullptr));
+    // Every other format refused the file; the last try's text remains.
+    EXPECT_EQ(r.manager.ErrorText(), "Bad File Format");
+    EXPECT_EQ(r.jpeg->loads, 1);
+    EXPECT_EQ(r.raw->loads, 1);
+    // The empty document of the first try stays in the list.
+    EXPECT_EQ(documents.items.size(), 1u);
+}
+
+TEST(FormatManagerLoad, UnreadableAndUnloadable)
+{
+    Registry r;
+    DocumentList documents;
+    EXPECT_FALSE(r.manager.Load(sandbox.path("/missing.png"), documents, nullptr));
+    EXPECT_FALSE(r.manager.ErrorText().isEmpty());
+
+    FileFormatManager saveOnly(false, false, false, false, false);
+    saveOnly.AddFormat(std::make_unique<TinyFormat>(TinySpec{"PDF!", "pdf", "Portable Document Format (*.pdf)",
+                                                             FormatId_PDF, 0x2}));
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, "a.pdf", "PDF!");
+    EXPECT_FALSE(saveOnly.Load(path, documents, nullptr));
+    EXPECT_EQ(saveOnly.ErrorText(), "Bad File Format");
+}
+
+TEST(FormatManagerLoad, RetryComparesTheTranslatedText)
+{
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QStringLiteral(FORMATMANAGER_TEST_QM)));
+    QCoreApplication::installTranslator(&translator);
+    ASSERT_EQ(QCoreApplication::translate("FileFormat", "Bad File Format"), "Falsches Dateiformat");
+    {
+        Registry r;
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir, "image.jpg", TinyFile(QByteArray("\x89PNG", 4), 2, 2, 3, 5));
+        DocumentList documents;
+        EXPECT_TRUE(r.manager.Load(path, documents, nullptr)) << r.manager.ErrorText().toStdString();
+        EXPECT_EQ(r.png->loads, 1);
+    }
+    {
+        // A format that reports the untranslated English text under a
+        // translation is no "Bad File Format": the search stops there.
+        struct English : TinyFormat {
+            using TinyFormat::TinyFormat;
+            bool LoadData(QIODevice*, DocumentList&, DataStorage::BaseProgressData*) override
+            {
+                SetErrorText(QStringLiteral("Bad File Format"));
+                return false;
+            }
+        };
+        FileFormatManager manager(false, false, false, false, false);
+        manager.AddFormat(std::make_unique<English>(JpegLike()));
+        auto png = std::make_unique<TinyFormat>(PngLike());
+        TinyFormat* pngRaw = png.get();
+        manager.AddFormat(std::move(png));
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir, "image.jpg", TinyFile(QByteArray("\x89PNG", 4), 2, 2, 3, 5));
+        DocumentList documents;
+        EXPECT_FALSE(manager.Load(path, documents, nullptr));
+        EXPECT_EQ(pngRaw->loads, 0);
+    }
+    QCoreApplication::removeTranslator(&translator);
+}
+
+TEST(FormatManagerDates, FileDatesUnlessTheMetadataNamesOthers)
+{
+    const QDateTime created(QDate(2020, 1, 2), QTime(3, 4, 5));
+    const QDateTime modified(QDate(2021, 6, 7), QTime(8, 9, 10));
+    const QDateTime exifOriginal(QDate(2019, 5, 5), QTime(5, 5, 5));
+    const QDateTime ifdDate(QDate(2018, 4, 4), QTime(4, 4, 4));
+    struct Case {
+        bool ifd;
+        bool exif;
+        QDateTime creation;
+        QDateTime modification;
+    };
+    const Case cases[] = {
+        {false, false, created, modified},
+        {true, false, created, ifdDate},
+        {false, true, exifOriginal, modified},
+        {true, true, exifOriginal, ifdDate},
+    };
+    for (const Case& c : cases) {
+        MetaData meta;
+        if (c.ifd)
+            meta.GetSectionForWrite("/TMP/IFD0")->SetValue("DateTime", ifdDate);
+        if (c.exif)
+            meta.GetSectionForWrite("/EXIF")->SetValue("DateTimeOriginal", exifOriginal);
+        FillDocumentDates(meta, created, modified);
+        const MetaDataSection::ptr& std = meta.GetSection("/STD");
+        ASSERT_TRUE(std);
+        EXPECT_EQ(std->GetValue("CreationDate").toDateTime(), c.creation);
+        EXPECT_EQ(std->GetValue("DateTime").toDateTime(), c.modification);
+    }
+    MetaData none;
+    FillDocumentDates(none, QDateTime(), QDateTime());
+    EXPECT_FALSE(none.GetSection("/STD")->HasValue("DateTime"));
+    EXPECT_FALSE(none.GetSection("/STD")->HasValue("CreationDate"));
+}
+
+TEST(FormatManagerShowError, SilentWhenQuietOrOffItsThread)
+{
+    FileFormatManager manager(false, false, false, false, false);
+    QSignalSpy spy(&manager, &FileFormatManager::ShowWarning);
+    manager.SetErrorText("Something broke");
+    manager.SetQuiet(true);
+    manager.ShowError();
+    EXPECT_EQ(spy.count(), 0);
+    manager.SetQuiet(false);
+    std::thread([&] { manager.ShowError(); }).join();
+    EXPECT_EQ(spy.count(), 0);
+    manager.ShowError();
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][0].toString(), "Error");
+    EXPECT_EQ(spy[0][1].toString(), "Something broke");
+}
+
+TEST(FormatManagerThreads, QueriesMeetALoadThatReorders)
+{
+    Registry r;
+    QTemporaryDir dir;
+    const QString jpgPath = WriteFile(dir, "a.jpg", TinyFile(QByteArray("\x89PNG", 4), 2, 2, 3, 1));
+    const QString tgaPath = WriteFile(dir, "b.tga", TinyFile(QByteArray("TGA!", 4), 2, 2, 1, 1));
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        for (int i = 0; i < 200; ++i) {
+            DocumentList documents;
+            EXPECT_TRUE(r.manager.Load(i % 2 ? jpgPath : tgaPath, documents, nullptr));
+        }
+        done = true;
+    });
+    int answers = 0;
+    while (!done) {
+        answers += r.manager.CanHandle("ilvex", 0) ? 1 : 0;
+        answers += r.manager.CanHandle("TGA", 1) ? 1 : 0;
+    }
+    loader.join();
+    EXPECT_GT(answers, 0);
+}
+
+// ---- saving
+
+namespace {
+
+SaveOptionsRef Request(TinyFormat* format, const QString& fileName, std::uint8_t value)
+{
+    SaveOptionsRef options = format->CreateSaveOptions(2, -1, ISize(2, 2), 0, 0, QString());
+    DataStorage::PixelPlane plane(0x1c, DataStorage::ChannelType_UInt8, ISize(2, 2));
+    const std::uint8_t pixel[3] = {value, value, value};
+    plane.fillRect(plane.rect(), pixel, plane.pixelFormat());
+    options->plane = plane;
+    options->fileName = fileName;
+    return options;
+}
+
+QStringList Entries(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+TEST(FormatManagerSave, ReplacesTheTargetAfterACompleteWrite)
+{
+    Registry r;
+    QTemporaryDir dir;
+    const QString target = WriteFile(dir, "out.png", "old content");
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    SaveOptionsRef options = Request(r.png, target, 200);
+    ASSERT_TRUE(r.manager.Save(options, nullptr)) << r.manager.ErrorText().toStdString();
+    EXPECT_EQ(ReadFile(target), TinyFile(QByteArray("\x89PNG", 4), 2, 2, 3, 200));
+    EXPECT_EQ(Entries(dir), QStringList{"out.png"});
+    EXPECT_EQ(options->device, nullptr);
+    EXPECT_EQ(QFile::permissions(target),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadUser
+                  | QFileDevice::WriteUser);
+
+    // A new file.
+    SaveOptionsRef fresh = Request(r.png, dir.filePath("new.png"), 9);
+    ASSERT_TRUE(r.manager.Save(fresh, nullptr));
+    EXPECT_EQ(ReadFile(dir.filePath("new.png")).size(), 4 + 5 + 12);
+}
+
+TEST(FormatManagerSave, FailingWriterKeepsTheOldFileAndLeavesNoTemporary)
+{
+    for (bool unknown : {false, true}) {
+        Registry r;
+        r.png->failWriteAfter = 6;
+        r.png->throwUnknown = unknown;
+        QTemporaryDir dir;
+        const QString target = WriteFile(dir, "out.png", "old content");
+        SaveOptionsRef options = Request(r.png, target, 1);
+        EXPECT_FALSE(r.manager.Save(options, nullptr));
+        EXPECT_EQ(r.manager.ErrorText(), unknown ? "Unknown exception" : "Write failed");
+        EXPECT_EQ(ReadFile(target), "old content");
+        EXPECT_EQ(Entries(dir), QStringList{"out.png"});
+    }
+}
+
+TEST(FormatManagerSave, PlantedLinkAtTheFixedTemporaryNameIsLeftAlone)
+{
+    Registry r;
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString victim = WriteFile(elsewhere, "victim.txt", "precious");
+    const QString target = dir.filePath("out.png");
+    ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(), QFile::encodeName(target + ".tmp").constData()), 0);
+    SaveOptionsRef options = Request(r.png, target, 3);
+    ASSERT_TRUE(r.manager.Save(options, nullptr));
+    EXPECT_EQ(ReadFile(victim), "precious");
+    EXPECT_TRUE(QFileInfo(target + ".tmp").isSymLink());
+    EXPECT_FALSE(QFileInfo(target).isSymLink());
+    EXPECT_EQ(ReadFile(target), TinyFile(QByteArray("\x89PNG", 4), 2, 2, 3, 3));
+}
+
+TEST(FormatManagerSave, ParentThatIsNoDirectoryFails)
+{
+    Registry r;
+    QTemporaryDir dir;
+    const QString file = WriteFile(dir, "plain", "x");
+    SaveOptionsRef options = Request(r.png, file + "/out.png", 3);
+    QSignalSpy spy(&r.manager, &FileFormatManager::ShowWarning);
+    EXPECT_FALSE(r.manager.Save(options, nullptr));
+    EXPECT_FALSE(r.manager.ErrorText().isEmpty());
+    EXPECT_EQ(ReadFile(file), "x");
+    EXPECT_EQ(spy.count(), 0); // quiet
+    EXPECT_EQ(Entries(dir), QStringList{"plain"});
+}
+
+TEST(FormatManagerSave, CallersOwnDeviceIsWrittenDirectly)
+{
+    Registry r;
+    QTemporaryDir dir;
+    SaveOptionsRef options = Request(r.png, dir.filePath("unused.png"), 4);
+    QByteArray buffer;
+    QBuffer device(&buffer);
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    options->device = &device;
+    ASSERT_TRUE(r.manager.Save(options, nullptr));
+    EXPECT_EQ(buffer, TinyFile(QByteArray("\x89PNG", 4), 2, 2, 3, 4));
+    EXPECT_TRUE(Entries(dir).isEmpty());
+    SaveOptionsRef none;
+    EXPECT_FALSE(r.manager.Save(none, nullptr));
+}

@@ -1,0 +1,155 @@
+// Prints the metadata tree read from a TIFF file or a raw EXIF block and the
+// file's image directory list; with --orient, writes the image of FILE (any
+// format Qt reads) turned by a TIFF/EXIF orientation into a PNG:
+//   tagdump FILE [--exif] [--orient N OUT.png]
+// --exif reads FILE as a raw EXIF block (a leading "Exif\0\0" is skipped);
+// without it a file that does not start with a TIFF header is read as one
+// too. The picture is written through QSaveFile.
+
+#include "ToolArgs.h"
+
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "document/fileformat/metadata/ExifBlob.h"
+#include "document/fileformat/metadata/ExifOrientation.h"
+#include "document/fileformat/metadata/ImageDirectoryList.h"
+#include "document/fileformat/metadata/TagsFileStruct.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <cstdio>
+#include <vector>
+
+using namespace Ilvex;
+using namespace Ilvex::Document::FileFormat;
+
+namespace {
+
+void usage()
+{
+    std::fprintf(stdout, "usage: tagdump FILE [--exif] [--orient N OUT.png]\n");
+}
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "tagdump: %s\n", qPrintable(message));
+    return 1;
+}
+
+QString Show(const QVariant& v)
+{
+    if (v.userType() == QMetaType::QByteArray) {
+        const QByteArray b = v.toByteArray();
+        return QStringLiteral("bytes[%1] %2").arg(b.size()).arg(QString::fromLatin1(b.left(32).toHex(' ')));
+    }
+    if (v.userType() == QMetaType::QVariantList) {
+        QStringList parts;
+        for (const QVariant& e : v.toList())
+            parts << Show(e);
+        return QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    return v.toString();
+}
+
+void Print(QTextStream& out, const ContainerNodePtr& c, int depth)
+{
+    const QString indent(depth * 2, QLatin1Char(' '));
+    out << indent << "[" << c->name;
+    for (auto it = c->attributes.begin(); it != c->attributes.end(); ++it)
+        out << " " << it.key() << "=" << it.value().toString();
+    out << "]\n";
+    for (const DataNodePtr& d : c->data) {
+        out << indent << "  " << d->name;
+        for (auto it = d->attributes.begin(); it != d->attributes.end(); ++it)
+            out << " " << it.key() << "=" << it.value().toString();
+        out << ":";
+        for (const QVariant& v : d->values)
+            out << " " << Show(v);
+        out << "\n";
+    }
+    for (const ContainerNodePtr& child : c->containers)
+        Print(out, child, depth + 1);
+}
+
+// The image as red, green and blue 8-bit channels, turned, and back.
+QImage Turn(const QImage& source, int orientation)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB888);
+    const int w = image.width(), h = image.height();
+    DataStorage::PixelPlane plane(1u << ChannelId_Red | 1u << ChannelId_Green | 1u << ChannelId_Blue,
+                                  DataStorage::ChannelType_UInt8, ISize(w, h));
+    std::vector<std::uint8_t> samples(std::size_t(w) * std::size_t(h));
+    const ChannelId ids[3] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
+    for (int c = 0; c < 3; ++c) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                samples[std::size_t(y) * std::size_t(w) + std::size_t(x)] = image.constScanLine(y)[x * 3 + c];
+        DataStorage::setData(*plane.channelForWrite(ids[c]), plane.rect(), samples.data(), unsigned(w));
+    }
+    ApplyExifOrientation(plane, std::uint16_t(orientation));
+    QImage out(plane.width(), plane.height(), QImage::Format_RGB888);
+    samples.resize(std::size_t(plane.width()) * std::size_t(plane.height()));
+    for (int c = 0; c < 3; ++c) {
+        DataStorage::getData(*plane.channel(ids[c]), plane.rect(), samples.data(), unsigned(plane.width()));
+        for (int y = 0; y < out.height(); ++y)
+            for (int x = 0; x < out.width(); ++x)
+                out.scanLine(y)[x * 3 + c] = samples[std::size_t(y) * std::size_t(out.width()) + std::size_t(x)];
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    ToolArgs args;
+    if (const auto code = startTool({"--orient"}, usage, fail, args, {"--exif"}))
+        return *code;
+    const bool orient = args.values.contains("--orient");
+    if (args.files.size() != (orient ? 2 : 1))
+        return fail(orient ? QStringLiteral("FILE and OUT.png are needed") : QStringLiteral("one FILE is needed"));
+    QFile file(args.files.front());
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    QByteArray bytes = file.readAll();
+
+    QTextStream out(stdout);
+    const bool tiff = bytes.startsWith("II*\0") || bytes.startsWith(QByteArray("MM\0*", 4));
+    if (args.flags.contains("--exif") || !tiff) {
+        Print(out, ParseExifBlob(bytes.constData(), std::uint32_t(bytes.size())), 0);
+    } else {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        TagsFileStruct tags(&buffer, BaseReadWrite::LittleEndian);
+        ContainerNodePtr root = MakeNamedContainerNode("/");
+        if (!tags.ReadDirectories(root))
+            return fail(QStringLiteral("no TIFF header"));
+        Print(out, root, 0);
+        out << "images:\n";
+        for (const ImageDirectoryInfo& i : ListImageDirectories(tags, root))
+            out << "  " << i.path << " page " << i.page << " " << i.width << "x" << i.height << " compression "
+                << i.compression << " kind " << i.kind << " offset " << i.offset << "\n";
+    }
+    out.flush();
+
+    if (orient) {
+        bool ok = false;
+        const int n = args.value("--orient").toInt(&ok);
+        if (!ok || n < 0 || n > 65535)
+            return fail(QStringLiteral("bad --orient value"));
+        const QImage image(args.files.front());
+        if (image.isNull())
+            return fail(QStringLiteral("cannot read the image of %1").arg(args.files.front()));
+        QSaveFile target(args.files.at(1));
+        if (!target.open(QIODevice::WriteOnly) || !Turn(image, n).save(&target, "PNG") || !target.commit())
+            return fail(QStringLiteral("cannot write %1").arg(args.files.at(1)));
+    }
+    return 0;
+}

@@ -1,0 +1,33 @@
+#!/bin/sh
+# tagdump prints the tree and the image list of a TIFF file and of a raw
+# EXIF block, and turns a picture by an orientation: 6 exchanges width and
+# height, 1 keeps them; bad command lines are refused without a file.
+# usage: test-tagdump.sh TAGDUMP
+tool=$1
+d=$(mktemp -d) || exit 1
+trap 'rm -rf "$d"' EXIT
+printf 'II*\000\010\000\000\000\002\000\000\001\004\000\001\000\000\000\007\000\000\000\001\001\004\000\001\000\000\000\005\000\000\000\000\000\000\000' > "$d/a.tif"
+"$tool" "$d/a.tif" > "$d/out.txt" || { echo "tiff failed"; exit 1; }
+grep -q "ImageWidth" "$d/out.txt" || { echo "no ImageWidth"; cat "$d/out.txt"; exit 1; }
+grep -q "/TMP/IFD0 page 0 7x5" "$d/out.txt" || { echo "no image list"; cat "$d/out.txt"; exit 1; }
+printf 'Exif\000\000II*\000\010\000\000\000\001\000\017\001\002\000\004\000\000\000Cam\000\000\000\000\000' > "$d/b.exif"
+"$tool" --exif "$d/b.exif" > "$d/exif.txt" || { echo "exif failed"; exit 1; }
+grep -q "Make: Cam" "$d/exif.txt" || { echo "no Make"; cat "$d/exif.txt"; exit 1; }
+/usr/bin/python3 -c '
+import struct, sys, zlib
+def chunk(t, b): return struct.pack(">I", len(b)) + t + b + struct.pack(">I", zlib.crc32(t + b))
+rows = b"".join(b"\0" + bytes(range(r * 9, r * 9 + 9)) for r in range(2))
+sys.stdout.buffer.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 3, 2, 8, 2, 0, 0, 0))
+                        + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))' > "$d/p.png"
+dimension() {
+    od -An -tu1 -j"$2" -N4 "$1" | awk '{ print (($1 * 256 + $2) * 256 + $3) * 256 + $4 }'
+}
+for o in 1 6 9; do
+    "$tool" "$d/p.png" --orient $o "$d/o$o.png" > /dev/null || { echo "orientation $o failed"; exit 1; }
+done
+[ "$(dimension "$d/o6.png" 16)x$(dimension "$d/o6.png" 20)" = 2x3 ] || { echo "orientation 6 kept the size"; exit 1; }
+[ "$(dimension "$d/o1.png" 16)x$(dimension "$d/o1.png" 20)" = 3x2 ] || { echo "orientation 1 changed the size"; exit 1; }
+cmp -s "$d/o1.png" "$d/o9.png" || { echo "orientation 9 is no copy"; exit 1; }
+"$tool" "$d/a.tif" --orient 6 "$d/bad.png" 2>/dev/null && { echo "a TIFF picture was read"; exit 1; }
+test -e "$d/bad.png" && { echo "a refused line wrote a file"; exit 1; }
+exit 0

@@ -78,8 +78,9 @@ TEST(ExifBlob, TablesAreSortedAndComplete)
     ASSERT_EQ(ExifBlobGpsTagCount, 31);
     int image = 0;
     for (int i = 0; i < ExifBlobTagCount; ++i) {
-        if (i)
+        if (i) {
             EXPECT_LT(ExifBlobTags[i - 1].tag, ExifBlobTags[i].tag);
+        }
         image += QByteArray(ExifBlobTags[i].group) == "image";
     }
     EXPECT_EQ(image, 30);

@@ -161,8 +161,9 @@ TEST(FormatManagerFind, CaseIgnoredStrictnessAndSizeLimits)
             EXPECT_EQ(found, nullptr) << c.extension << " mode " << c.mode << " side " << c.side;
         else
             ASSERT_NE(found, nullptr) << c.extension << " mode " << c.mode << " side " << c.side;
-        if (found && c.expected)
+        if (found && c.expected) {
             EXPECT_STREQ(found->GetExtension(), c.expected) << c.extension;
+        }
     }
 }
 

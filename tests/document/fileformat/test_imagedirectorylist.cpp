@@ -171,8 +171,9 @@ TEST(ImageDirectoryList, AnyKindsGiveAConsistentOrder)
         for (int i = 1; i < list.size(); ++i) {
             const bool pageBefore = (list[i - 1].kind & 2) || list[i - 1].kind == 4;
             const bool pageAfter = (list[i].kind & 2) || list[i].kind == 4;
-            if (pageBefore && pageAfter)
+            if (pageBefore && pageAfter) {
                 EXPECT_LE(list[i - 1].page, list[i].page);
+            }
             EXPECT_FALSE(pageAfter && !pageBefore) << round;
         }
     }

@@ -120,8 +120,9 @@ TEST(IptcBlock, ExtendedLengthsAndTruncationAtEveryByte)
         b.append("xyz");
         iptc = Parse(b, &ok);
         EXPECT_EQ(ok, n >= 1 && n <= 4) << n;
-        if (ok)
+        if (ok) {
             EXPECT_EQ(GetDataNodeValue(GetChildData(iptc, "ObjectName"), 0).toString(), QStringLiteral("xyz")) << n;
+        }
     }
     // Cut at each byte: never more than the bytes hold, the start kept.
     const QByteArray small = Dataset(2, 25, "one") + Dataset(2, 0, QByteArray("\0\2", 2)) + ext.left(9)
@@ -131,8 +132,9 @@ TEST(IptcBlock, ExtendedLengthsAndTruncationAtEveryByte)
         for (const auto& d : iptc->data)
             for (const QVariant& v : d->values)
                 EXPECT_LE(v.toString().size(), cut) << cut;
-        if (cut >= 8)
+        if (cut >= 8) {
             EXPECT_EQ(GetDataNodeValue(GetChildData(iptc, "Keywords"), 0).toString(), QStringLiteral("one")) << cut;
+        }
     }
 }
 

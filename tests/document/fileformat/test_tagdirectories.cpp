@@ -393,8 +393,9 @@ TEST(TagDirectoryReading, AgreesWithTiffdumpOnMadeFiles)
             EXPECT_EQ(GetDataNodeAttribute(node, "Type").toInt(), type) << id;
         else
             EXPECT_EQ(GetDataNodeAttribute(node, "Type").toInt(), 14);
-        if (id != 306)
+        if (id != 306) {
             EXPECT_EQ(GetDataNodeAttribute(node, "Length").toUInt(), count) << id;
+        }
         ++checked;
     }
     EXPECT_GT(checked, 20);

@@ -72,9 +72,8 @@ public:
     virtual int GetSaveColorModel(int colorModel);
     virtual int GetSaveSampleType(int sampleType);
     virtual std::uint32_t GetSaveChannels(std::uint32_t channelMask);
-    // The loss checks, the one-layer LoadData and ConvertForSave need the
-    // colour conversions of the save path; until those are in, the base
-    // reports nothing present or lost, loads no document and converts nothing.
+    // The defaults of the loss checks, the one-layer LoadData and
+    // ConvertForSave are in DefaultOperations.cpp.
     virtual void GetDocumentLosses(const DocumentList& documents, const DataStorage::PixelPlane& flattened,
                                    std::uint32_t& present, std::uint32_t& lost);
     virtual void GetPlaneLosses(const DataStorage::PixelPlane& plane, const ProfileRef& profile,

@@ -48,9 +48,9 @@ struct Setup {
         qInstallMessageHandler(QuietHandler);
         // The product's image manager: every registered group on.
         manager = std::make_unique<FileFormatManager>(true, false, true, true, false);
-        for (TestSupport::TinySpec spec : {TestSupport::PngLike(), TestSupport::JpegLike(), TestSupport::TgaLike(),
+        for (TestSupport::TinyTraits traits : {TestSupport::PngLike(), TestSupport::JpegLike(), TestSupport::TgaLike(),
                                            TestSupport::IlvexLike(), TestSupport::RawLike()})
-            manager->AddFormat(std::make_unique<TestSupport::TinyFormat>(std::move(spec)));
+            manager->AddFormat(std::make_unique<TestSupport::TinyFormat>(std::move(traits)));
         manager->SetQuiet(true);
         manager->SetFormatFlags(0x4);
     }

@@ -50,7 +50,7 @@ public:
     }
 };
 
-struct TinySpec {
+struct TinyTraits {
     QByteArray magic;
     const char* extension;
     const char* filter;
@@ -61,7 +61,7 @@ struct TinySpec {
 
 class TinyFormat : public FileFormatBase {
 public:
-    explicit TinyFormat(TinySpec spec) : spec_(std::move(spec)) {}
+    explicit TinyFormat(TinyTraits traits) : traits_(std::move(traits)) {}
 
     // Switches of the tests.
     bool loadEmpty = false;      // LoadPlane succeeds with an empty plane
@@ -72,15 +72,15 @@ public:
     int loads = 0;               // LoadPlane calls
 
     bool ReservedQuery() override { return false; }
-    const char* GetExtension() override { return spec_.extension; }
-    const char* GetFilter() override { return spec_.filter; }
+    const char* GetExtension() override { return traits_.extension; }
+    const char* GetFilter() override { return traits_.filter; }
     bool CheckFile(QIODevice* device) override
     {
-        return CheckSignature(device, spec_.magic.constData(), int(spec_.magic.size()));
+        return CheckSignature(device, traits_.magic.constData(), int(traits_.magic.size()));
     }
-    std::uint32_t GetCapabilities() override { return spec_.capabilities; }
-    std::uint32_t GetMaxSize() override { return spec_.maxSize; }
-    FormatId GetFormatId() override { return spec_.id; }
+    std::uint32_t GetCapabilities() override { return traits_.capabilities; }
+    std::uint32_t GetMaxSize() override { return traits_.maxSize; }
+    FormatId GetFormatId() override { return traits_.id; }
     int GetSaveColorModel(int model) override { return saveColorModel ? saveColorModel : model; }
 
     bool LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane, ProfileRef& profile, MetaData::ptr_t& metaData,
@@ -90,7 +90,7 @@ public:
         return Guarded("TinyFormat::LoadPlane", Report::Critical, [&] {
             if (!CheckFile(device))
                 return false;
-            device->seek(spec_.magic.size());
+            device->seek(traits_.magic.size());
             unsigned char header[5];
             if (device->read(reinterpret_cast<char*>(header), 5) != 5)
                 throw FileFormatError(QCoreApplication::translate("FileFormat", "Damaged file!"));
@@ -130,7 +130,7 @@ public:
             plane = result;
             profile.reset();
             if (metaData)
-                metaData->GetSectionForWrite("/TMP/FileHints")->SetValue("FileFormat", QString::fromLatin1(spec_.extension));
+                metaData->GetSectionForWrite("/TMP/FileHints")->SetValue("FileFormat", QString::fromLatin1(traits_.extension));
             return true;
         });
     }
@@ -160,7 +160,7 @@ public:
             for (ChannelId id : {ChannelId_Gray, ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha})
                 if (plane.hasChannel(id))
                     ids.push_back(id);
-            QByteArray bytes = spec_.magic;
+            QByteArray bytes = traits_.magic;
             const int w = plane.width();
             const int h = plane.height();
             bytes.append(char(w & 255)).append(char(w >> 8)).append(char(h & 255)).append(char(h >> 8));
@@ -187,7 +187,7 @@ public:
     }
 
 private:
-    TinySpec spec_;
+    TinyTraits traits_;
 };
 
 // The file bytes of an 8-bit image in a tiny format.
@@ -209,10 +209,10 @@ inline constexpr const char* RawFilter =
     "RAW Images(*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.dcr *.dng *.erf *.fff *.iiq *.kdc *.mdc *.mef *.mos *.mrw "
     "*.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 *.srf *.srw *.x3f)";
 
-inline TinySpec PngLike() { return {QByteArray("\x89PNG", 4), "png", PngFilter, FormatId_PNG, 0xF}; }
-inline TinySpec JpegLike() { return {QByteArray("\xFF\xD8\xFF", 3), "jpg", JpegFilter, FormatId_JPEG, 0x1B, 65535}; }
-inline TinySpec TgaLike() { return {QByteArray("TGA!", 4), "tga", TgaFilter, FormatId_TGA, 0x7, 64535}; }
-inline TinySpec IlvexLike() { return {QByteArray("ILVX", 4), "ilvex", IlvexFilter, FormatId_Native, 0x7FFFFFFF}; }
-inline TinySpec RawLike() { return {QByteArray("RAW!", 4), "raw", RawFilter, FormatId_RAW, 0x11}; }
+inline TinyTraits PngLike() { return {QByteArray("\x89PNG", 4), "png", PngFilter, FormatId_PNG, 0xF}; }
+inline TinyTraits JpegLike() { return {QByteArray("\xFF\xD8\xFF", 3), "jpg", JpegFilter, FormatId_JPEG, 0x1B, 65535}; }
+inline TinyTraits TgaLike() { return {QByteArray("TGA!", 4), "tga", TgaFilter, FormatId_TGA, 0x7, 64535}; }
+inline TinyTraits IlvexLike() { return {QByteArray("ILVX", 4), "ilvex", IlvexFilter, FormatId_Native, 0x7FFFFFFF}; }
+inline TinyTraits RawLike() { return {QByteArray("RAW!", 4), "raw", RawFilter, FormatId_RAW, 0x11}; }
 
 } // namespace TestSupport

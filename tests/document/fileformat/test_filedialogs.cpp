@@ -76,9 +76,9 @@ protected:
     int warningAnswer = QDialogButtonBox::No;
 };
 
-TinyFormat* Add(FileFormatManager& manager, TinySpec spec)
+TinyFormat* Add(FileFormatManager& manager, TinyTraits traits)
 {
-    auto format = std::make_unique<TinyFormat>(std::move(spec));
+    auto format = std::make_unique<TinyFormat>(std::move(traits));
     TinyFormat* raw = format.get();
     manager.AddFormat(std::move(format));
     return raw;
@@ -137,9 +137,9 @@ TEST_F(FileDialogsTest, OpenFilterListsLoadableFormatsAfterImageTypes)
 {
     FileFormatManager manager(false, false, false, false, false);
     Add(manager, PngLike());
-    Add(manager, TinySpec{"PDF!", "pdf", "Portable Document Format (*.pdf)", FormatId_PDF, 0x2});
+    Add(manager, TinyTraits{"PDF!", "pdf", "Portable Document Format (*.pdf)", FormatId_PDF, 0x2});
     Add(manager, JpegLike());
-    Add(manager, TinySpec{"NOPA", "nop", "No parentheses", FormatId_BMP, 0x3});
+    Add(manager, TinyTraits{"NOPA", "nop", "No parentheses", FormatId_BMP, 0x3});
     LoadFileDialog dialog(nullptr, &manager, QString(), true);
     EXPECT_EQ(dialog.Filters(), "Image types (*.png *.jpg *.jpeg);;Portable Network Graphics (*.png);;"
                                 "Joint Photographic Experts Group (*.jpg *.jpeg);;All files (*)");

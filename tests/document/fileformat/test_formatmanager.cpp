@@ -58,9 +58,9 @@ struct Registry {
         raw = Add(RawLike());
         manager.SetQuiet(true);
     }
-    TinyFormat* Add(TinySpec spec)
+    TinyFormat* Add(TinyTraits traits)
     {
-        auto format = std::make_unique<TinyFormat>(std::move(spec));
+        auto format = std::make_unique<TinyFormat>(std::move(traits));
         TinyFormat* raw = format.get();
         manager.AddFormat(std::move(format));
         return raw;
@@ -277,7 +277,7 @@ TEST(FormatManagerLoad, UnreadableAndUnloadable)
     EXPECT_FALSE(r.manager.ErrorText().isEmpty());
 
     FileFormatManager saveOnly(false, false, false, false, false);
-    saveOnly.AddFormat(std::make_unique<TinyFormat>(TinySpec{"PDF!", "pdf", "Portable Document Format (*.pdf)",
+    saveOnly.AddFormat(std::make_unique<TinyFormat>(TinyTraits{"PDF!", "pdf", "Portable Document Format (*.pdf)",
                                                              FormatId_PDF, 0x2}));
     QTemporaryDir dir;
     const QString path = WriteFile(dir, "a.pdf", "PDF!");

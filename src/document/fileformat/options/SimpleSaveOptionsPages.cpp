@@ -1,6 +1,7 @@
 #include "document/fileformat/options/SimpleSaveOptionsPages.h"
 
 #include "document/fileformat/framework/FormatTypes.h"
+#include "document/fileformat/options/PageForms.h"
 #include "document/fileformat/options/SimpleSaveOptions.h"
 
 #include "gui/Param.h"
@@ -67,22 +68,12 @@ QLabel* BeginForm(QWidget* page, const char* objectName, const char* title, int 
 {
     page->setObjectName(QString::fromLatin1(objectName));
     page->resize(width, height);
-    auto* label = new QLabel(page);
-    label->setObjectName(QStringLiteral("label"));
-    QFont font = label->font();
-    font.setBold(true);
-    font.setWeight(75);
-    label->setFont(font);
-    label->setText(QCoreApplication::translate(objectName, title));
-    return label;
+    return BoldLabel(page, "label", QCoreApplication::translate(objectName, title));
 }
 
 QCheckBox* Box(QWidget* page, const char* context, const char* objectName, const char* text)
 {
-    auto* box = new QCheckBox(page);
-    box->setObjectName(QString::fromLatin1(objectName));
-    box->setText(QCoreApplication::translate(context, text));
-    return box;
+    return NamedCheckBox(page, objectName, QCoreApplication::translate(context, text));
 }
 
 GUI::Param* Row(QWidget* page, const char* objectName)

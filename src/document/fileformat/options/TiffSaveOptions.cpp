@@ -1,6 +1,7 @@
 #include "document/fileformat/options/TiffSaveOptions.h"
 
 #include "document/fileformat/framework/FormatTypes.h"
+#include "document/fileformat/options/PageForms.h"
 
 #include "datastorage/channel/ChannelTypes.h"
 #include "gui/Param.h"
@@ -148,16 +149,7 @@ struct Ui_SaveOptionsTiffClass {
     {
         static const char* const context = "SaveOptionsTiffClass";
         auto tr = [](const char* text) { return QCoreApplication::translate(context, text); };
-        auto bold = [&](const char* name, const char* text) {
-            auto* l = new QLabel(page);
-            l->setObjectName(QString::fromLatin1(name));
-            QFont font = l->font();
-            font.setBold(true);
-            font.setWeight(75);
-            l->setFont(font);
-            l->setText(tr(text));
-            return l;
-        };
+        auto bold = [&](const char* name, const char* text) { return BoldLabel(page, name, tr(text)); };
         auto radio = [&](const char* name, const char* text, QButtonGroup* group) {
             auto* r = new QRadioButton(page);
             r->setObjectName(QString::fromLatin1(name));
@@ -165,12 +157,7 @@ struct Ui_SaveOptionsTiffClass {
             group->addButton(r);
             return r;
         };
-        auto box = [&](const char* name, const QString& text) {
-            auto* b = new QCheckBox(page);
-            b->setObjectName(QString::fromLatin1(name));
-            b->setText(text);
-            return b;
-        };
+        auto box = [&](const char* name, const QString& text) { return NamedCheckBox(page, name, text); };
         page->setObjectName(QString::fromLatin1(context));
         page->resize(335, 205);
         buttonGroup = new QButtonGroup(page);

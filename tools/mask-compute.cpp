@@ -16,7 +16,7 @@
 #include "filter/mask/Step1Params.h"
 #include "filter/mask/Step2.h"
 #include "filter/mask/Step2Params.h"
-#include "filter/ui/PluginUI.h"
+#include "filter/ui/RunController.h"
 
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -266,7 +266,7 @@ int main(int argc, char** argv)
 
     auto owned = std::make_unique<TimedThread>(data);
     TimedThread& thread = *owned;
-    PluginUI ui(std::move(owned));
+    RunController ui(std::move(owned));
     QStringList messages;
     ui.setAnswerer([&messages](const QString& text, const QString&, bool, bool) {
         messages << text;

@@ -10,7 +10,7 @@
 // and the second step's colour spreading into it runs for minutes.
 //
 // Ours: both steps as the filter runs them (the calculation thread in mode
-// 1 started through PluginUI, until runFinishEvent), with the first step's
+// 1 started through RunController, until runFinishEvent), with the first step's
 // mask copied between the steps outside the timing; the time runs from
 // startRun to the end of the run as the window sees it, preparation
 // included. grabCut: the same strokes as sure background and foreground
@@ -33,7 +33,7 @@
 #include "filter/mask/MaskRun.h"
 #include "filter/mask/Step1.h"
 #include "filter/mask/Step2.h"
-#include "filter/ui/PluginUI.h"
+#include "filter/ui/RunController.h"
 
 #include "datastorage/channel/ChannelOps.h"
 #include "document/layers/RasterLayer.h"
@@ -148,7 +148,7 @@ void BM_MaskCompute_Ours(benchmark::State& state)
                              c.strokes.data(), unsigned(c.width));
         auto thread = std::make_unique<ObservedRun>(data);
         ObservedRun* run = thread.get();
-        PluginUI ui(std::move(thread));
+        RunController ui(std::move(thread));
         QString message;
         ui.setAnswerer([&message](const QString& text, const QString&, bool, bool) {
             message = text;

@@ -16,7 +16,7 @@
 #include "filter/mask/CalcThread.h"
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/Step1.h"
-#include "filter/ui/PluginUI.h"
+#include "filter/ui/RunController.h"
 #include "support/QtAppEnvironment.h"
 
 #include <atomic>
@@ -27,7 +27,7 @@ Q_DECLARE_METATYPE(Ilvex::DataStorage::ProgressData*)
 
 using Ilvex::CalcThread;
 using Ilvex::DataUtils;
-using Ilvex::PluginUI;
+using Ilvex::RunController;
 
 namespace {
 
@@ -84,7 +84,7 @@ struct Answered
     bool isAsk = true;
 };
 
-PluginUI::Answerer recordingAnswerer(Answered& seen, int answer)
+RunController::Answerer recordingAnswerer(Answered& seen, int answer)
 {
     return [&seen, answer](const QString& text, const QString& title, bool waitReply, bool isAsk) {
         ++seen.calls;
@@ -96,7 +96,7 @@ PluginUI::Answerer recordingAnswerer(Answered& seen, int answer)
     };
 }
 
-bool runEnds(const PluginUI& ui)
+bool runEnds(const RunController& ui)
 {
     return QTest::qWaitFor([&ui] { return !ui.runInProgress(); }, 10000);
 }
@@ -135,7 +135,7 @@ TEST(CalcThreadMessages, TitleAndAnswerReachBothSides)
         SCOPED_TRACE(c.what);
         std::atomic<int> returned{-1};
         const QString title = c.title;
-        PluginUI ui(std::make_unique<ScriptedThread>(
+        RunController ui(std::make_unique<ScriptedThread>(
             [&returned, title](ScriptedThread& t) { returned.store(t.reportError(QStringLiteral("Bad strokes"), title)); }));
         Answered seen;
         ui.setAnswerer(recordingAnswerer(seen, c.answer));
@@ -160,12 +160,12 @@ TEST(CalcThreadMessages, TitleAndAnswerReachBothSides)
 // although the steps claimed success.
 TEST(CalcThreadMessages, StepMessageEndsTheRunCancelled)
 {
-    PluginUI ui(std::make_unique<MessagingStepsThread>(QStringLiteral("Image not preprocessed")));
+    RunController ui(std::make_unique<MessagingStepsThread>(QStringLiteral("Image not preprocessed")));
     Answered seen;
     ui.setAnswerer(recordingAnswerer(seen, CalcThread::kDefaultReply));
     qRegisterMetaType<Ilvex::DataStorage::ProgressData*>("DataStorage::ProgressData*");
-    QSignalSpy started(&ui, &PluginUI::runStarted);
-    QSignalSpy refresh(&ui, &PluginUI::refreshView);
+    QSignalSpy started(&ui, &RunController::runStarted);
+    QSignalSpy refresh(&ui, &RunController::refreshView);
     Warnings log;
     ASSERT_TRUE(ui.startRun(1));
     ASSERT_TRUE(runEnds(ui));
@@ -194,12 +194,12 @@ TEST(CalcThreadCancel, WaitingThreadEndsPromptly)
     struct Case
     {
         const char* what;
-        std::function<void(std::unique_ptr<PluginUI>&)> stop;
+        std::function<void(std::unique_ptr<RunController>&)> stop;
     };
     const Case cases[] = {
-        {"close check", [](std::unique_ptr<PluginUI>& ui) { ui->cancelAndWait(); }},
-        {"window destroyed", [](std::unique_ptr<PluginUI>& ui) { ui.reset(); }},
-        {"cancel command", [](std::unique_ptr<PluginUI>& ui) {
+        {"close check", [](std::unique_ptr<RunController>& ui) { ui->cancelAndWait(); }},
+        {"window destroyed", [](std::unique_ptr<RunController>& ui) { ui.reset(); }},
+        {"cancel command", [](std::unique_ptr<RunController>& ui) {
              ui->exitCancel();
              ui->thread()->wait();
          }},
@@ -208,7 +208,7 @@ TEST(CalcThreadCancel, WaitingThreadEndsPromptly)
         SCOPED_TRACE(c.what);
         std::atomic<int> returned{-1};
         std::atomic<bool> after{false};
-        auto ui = std::make_unique<PluginUI>(std::make_unique<ScriptedThread>([&](ScriptedThread& t) {
+        auto ui = std::make_unique<RunController>(std::make_unique<ScriptedThread>([&](ScriptedThread& t) {
             returned.store(t.reportError(QStringLiteral("Stuck"), QString()));
             after.store(true);
             t.result.store(true);
@@ -260,7 +260,7 @@ TEST(PluginUIRun, FinishReportsOutcomeAndReleasesTheGuard)
         SCOPED_TRACE(c.what);
         std::atomic<bool> gate{false};
         std::atomic<int> runs{0};
-        PluginUI ui(std::make_unique<ScriptedThread>([&](ScriptedThread& t) {
+        RunController ui(std::make_unique<ScriptedThread>([&](ScriptedThread& t) {
             ++runs;
             while (!gate.load())
                 QThread::msleep(1);
@@ -268,7 +268,7 @@ TEST(PluginUIRun, FinishReportsOutcomeAndReleasesTheGuard)
             if (c.cancel)
                 t.progress.cancel.store(true);
         }));
-        QSignalSpy refresh(&ui, &PluginUI::refreshView);
+        QSignalSpy refresh(&ui, &RunController::refreshView);
         Warnings log;
         ASSERT_TRUE(ui.startRun(1));
         EXPECT_TRUE(ui.runInProgress());
@@ -302,7 +302,7 @@ TEST(PluginUIRun, StartResetsProgressAndRunsTheMode)
     const Case cases[] = {{0, 0}, {1, 1}, {7, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        PluginUI ui(std::make_unique<CalcThread>(nullptr));
+        RunController ui(std::make_unique<CalcThread>(nullptr));
         CalcThread& thread = *ui.thread();
         Answered seen;
         ui.setAnswerer(recordingAnswerer(seen, CalcThread::kDefaultReply));
@@ -312,7 +312,7 @@ TEST(PluginUIRun, StartResetsProgressAndRunsTheMode)
         thread.progress.value.store(0.7);
         thread.result.store(true);
         qRegisterMetaType<Ilvex::DataStorage::ProgressData*>("DataStorage::ProgressData*");
-        QSignalSpy started(&ui, &PluginUI::runStarted);
+        QSignalSpy started(&ui, &RunController::runStarted);
         Warnings log;
         ASSERT_TRUE(ui.startRun(c.mode));
         ASSERT_TRUE(runEnds(ui));
@@ -334,10 +334,10 @@ TEST(CalcThreadRun, SourceLabPreparationOnAnEmptyImage)
 {
     DataUtils data(nullptr);
     data.sourceLab = Ilvex::DataStorage::PixelPlane(0x7u, Ilvex::DataStorage::ChannelType_UInt8, Ilvex::ISize{4, 4});
-    PluginUI ui(data);
+    RunController ui(data);
     Answered seen;
     ui.setAnswerer(recordingAnswerer(seen, CalcThread::kDefaultReply));
-    QSignalSpy refresh(&ui, &PluginUI::refreshView);
+    QSignalSpy refresh(&ui, &RunController::refreshView);
     ASSERT_TRUE(ui.startRun(2));
     ASSERT_TRUE(runEnds(ui));
     EXPECT_TRUE(ui.thread()->result.load());

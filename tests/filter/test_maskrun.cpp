@@ -17,7 +17,7 @@
 #include "filter/mask/Step1Params.h"
 #include "filter/mask/Step2.h"
 #include "filter/mask/Step2Params.h"
-#include "filter/ui/PluginUI.h"
+#include "filter/ui/RunController.h"
 
 #include "cmm/profile/BuiltinProfiles.h"
 #include "cmm/registry/ProfileRegistry.h"
@@ -666,7 +666,7 @@ private:
     MaskRun::StepFunction step1_, step2_;
 };
 
-bool runEnds(const PluginUI& ui)
+bool runEnds(const RunController& ui)
 {
     return QTest::qWaitFor([&ui] { return !ui.runInProgress(); }, 60000);
 }
@@ -731,7 +731,7 @@ TEST_F(RunFixture, TransactionOutcomes)
             step2Ran = true;
             return s(d, t);
         };
-        PluginUI ui(std::make_unique<ScriptedSteps>(data, c.step1, step2));
+        RunController ui(std::make_unique<ScriptedSteps>(data, c.step1, step2));
         QStringList shown;
         ui.setAnswerer([&shown](const QString& text, const QString&, bool, bool) {
             shown << text;
@@ -793,7 +793,7 @@ TEST_F(WholeRun, OneHistoryEntryAndNoneForThePreparation)
     strokeTheHalves(*this, size, &WholeRun::paint);
     const int before = entries();
     {
-        PluginUI ui(data);
+        RunController ui(data);
         QStringList shown;
         ui.setAnswerer([&shown](const QString& text, const QString&, bool, bool) {
             shown << text;

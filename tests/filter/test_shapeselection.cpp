@@ -649,7 +649,7 @@ TEST_F(ShapeTools, PaletteEntriesOfTheShapeTools)
 
     // The refusal goes through the answerer.
     QString asked;
-    ui.setAnswerer([&](const QString& text, const QString&, bool, bool) {
+    ui.runController().setAnswerer([&](const QString& text, const QString&, bool, bool) {
         asked = text;
         return 0x4000;
     });

@@ -24,39 +24,6 @@ namespace Ilvex {
 
 namespace {
 
-int showMessageBox(const QString& text, const QString& title, bool waitReply, bool isAsk)
-{
-    if (!waitReply) {
-        QMessageBox::critical(nullptr, title, text, QMessageBox::Ok);
-        return CalcThread::kDefaultReply;
-    }
-    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
-    if (isAsk)
-        buttons |= QMessageBox::Cancel;
-    return QMessageBox::question(nullptr, title, text, buttons);
-}
-
-// The arrow while a message is up, whatever cursor the window showed.
-class ArrowCursor
-{
-public:
-    ArrowCursor() : active_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (active_)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    }
-    ~ArrowCursor()
-    {
-        if (active_)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    ArrowCursor(const ArrowCursor&) = delete;
-    ArrowCursor& operator=(const ArrowCursor&) = delete;
-
-private:
-    bool active_;
-};
-
 struct ModeText {
     int mode;
     const char* context;
@@ -102,20 +69,16 @@ ToolParameters makeParameters(std::initializer_list<std::pair<const char*, QVari
 
 } // namespace
 
-PluginUI::PluginUI(DataUtils& data, QObject* parent) : PluginUI(std::make_unique<CalcThread>(&data), parent)
+PluginUI::PluginUI(DataUtils& data, QObject* parent)
+    : QObject(parent), data_(data), run_(std::make_unique<RunController>(data))
 {
-}
-
-PluginUI::PluginUI(std::unique_ptr<CalcThread> thread, QObject* parent) : QObject(parent), thread_(std::move(thread))
-{
-    connectThread();
     createColorLists();
     createTools();
 }
 
 PluginUI::~PluginUI()
 {
-    cancelAndWait();
+    run_->cancelAndWait();
     // The tool leaves the window (finishing a stroke in progress) before it
     // goes.
     detachTool();
@@ -181,19 +144,19 @@ ToolParameters PluginUI::DefaultParameters(int mode)
 void PluginUI::createTools()
 {
     strokeTool_ = std::make_unique<StrokeTool>(nullptr);
-    strokeTool_->SetDataUtils(thread_->data);
+    strokeTool_->SetDataUtils(&data_);
     RegisterModeTexts(*strokeTool_);
     connect(strokeTool_.get(), &ThreadTool::drawed, this, &PluginUI::my_StrokeTool_drawed);
     connect(strokeTool_.get(), &ThreadTool::DefaultsClicked, this, &PluginUI::my_toolSetDefaults);
 
     smartTool_ = std::make_unique<SmartTool>(nullptr);
-    smartTool_->SetDataUtils(thread_->data);
+    smartTool_->SetDataUtils(&data_);
     RegisterModeTexts(*smartTool_);
     connect(smartTool_.get(), &ThreadTool::drawed, this, &PluginUI::my_StrokeTool_drawed);
     connect(smartTool_.get(), &ThreadTool::DefaultsClicked, this, &PluginUI::my_toolSetDefaults);
 
     brushTool_ = std::make_unique<BrushTool>(nullptr);
-    brushTool_->SetDataUtils(thread_->data);
+    brushTool_->SetDataUtils(&data_);
     brushTool_->SetOptionsWidget(colorLists_);
     RegisterModeTexts(*brushTool_);
     connect(brushTool_.get(), &ThreadTool::drawed, this, &PluginUI::my_StrokeTool_drawed);
@@ -204,7 +167,7 @@ void PluginUI::createTools()
     // Both list pickers work through the one eyedropper; it has no palette
     // entry of its own.
     eyeDropperTool_ = std::make_unique<EyeDropperTool>(nullptr);
-    eyeDropperTool_->SetDataUtils(thread_->data);
+    eyeDropperTool_->SetDataUtils(&data_);
     connect(eyeDropperTool_.get(), &EyeDropperTool::colorSelected, this, &PluginUI::pointPicked);
 
     shapeTools_[0] = std::make_unique<RectangleSelectionTool>(nullptr);
@@ -212,18 +175,18 @@ void PluginUI::createTools()
     shapeTools_[2] = std::make_unique<FreelinesSelectionTool>(nullptr);
     shapeTools_[3] = std::make_unique<PolylinesSelectionTool>(nullptr);
     for (auto& tool : shapeTools_) {
-        tool->SetDataUtils(thread_->data);
+        tool->SetDataUtils(&data_);
         tool->SetUsable(true);
         RegisterModeTexts(*tool);
         // The refusal goes through the window's answerer when one is set.
         tool->SetRefusalReporter([this](QWidget* parent, const QString& title, const QString& text) {
-            if (answerer_)
-                answerer_(text, title, false, false);
+            if (const RunController::Answerer& answerer = run_->answerer())
+                answerer(text, title, false, false);
             else
                 QMessageBox::critical(parent, title, text, QMessageBox::Ok);
         });
     }
-    if (Document::WorkSpace* ws = thread_->data ? thread_->data->workspace() : nullptr)
+    if (Document::WorkSpace* ws = data_.workspace())
         connect(ws, &Document::WorkSpace::WorkSpaceChanges, this, &PluginUI::workSpaceChanged);
     for (const ModeText& t : kModeTexts)
         params_[t.mode] = DefaultParameters(t.mode);
@@ -366,77 +329,6 @@ void PluginUI::my_toolSetDefaults()
     params_[currentMode_] = defaults;
     tool->toolType = currentMode_;
     tool->setToolParameters(defaults);
-}
-
-void PluginUI::connectThread()
-{
-    qRegisterMetaType<CalcThread*>("CalcThread*");
-    // Queued both: the handlers run on the GUI thread, after the thread's
-    // earlier messages.
-    connect(thread_.get(), &QThread::finished, this, &PluginUI::runFinishEvent, Qt::QueuedConnection);
-    connect(thread_.get(), &CalcThread::errorMsg, this, &PluginUI::errorMsg, Qt::QueuedConnection);
-}
-
-void PluginUI::setAnswerer(Answerer answerer)
-{
-    answerer_ = std::move(answerer);
-}
-
-bool PluginUI::startRun(int mode)
-{
-    // Every mode is guarded, not only the mask computation: a start before
-    // runFinishEvent could meet a message of the previous run still queued.
-    if (runInProgress_ || thread_->isRunning())
-        return false;
-    thread_->mode = mode;
-    thread_->progress.reset();
-    runInProgress_ = true;
-    thread_->start(QThread::InheritPriority);
-    emit runStarted(&thread_->progress, mode == 1 ? 1 : 0);
-    return true;
-}
-
-void PluginUI::exitCancel()
-{
-    if (thread_->isRunning())
-        thread_->progress.cancel.exchange(true);
-}
-
-void PluginUI::cancelAndWait()
-{
-    if (!thread_->isRunning())
-        return;
-    thread_->progress.cancel.exchange(true);
-    thread_->wait();
-}
-
-void PluginUI::errorMsg(CalcThread* pThread, QString errorStr, QString title, bool waitReply, bool isAsk)
-{
-    qWarning("errorMsg() enter");
-    if (!pThread || !pThread->isWaiting() || pThread->isCanceled()) {
-        // The thread left its wait when the cancel flag was set; an answer
-        // now would only meet its next message.
-        qWarning("errorMsg(): the thread no longer waits, message dropped");
-        return;
-    }
-    int answer;
-    {
-        ArrowCursor arrow;
-        const QString shownTitle = title.isEmpty() ? QStringLiteral("Error") : title;
-        answer = answerer_ ? answerer_(errorStr, shownTitle, waitReply, isAsk)
-                           : showMessageBox(errorStr, shownTitle, waitReply, isAsk);
-        pThread->errorReply(answer);
-    }
-    qWarning("errorMsg exit");
-}
-
-void PluginUI::runFinishEvent()
-{
-    const bool algorithmOk = thread_->result.load() && !thread_->isCanceled();
-    qWarning("runFinishEvent(): algorithmOk = %d", int(algorithmOk));
-    if (algorithmOk)
-        emit refreshView();
-    runInProgress_ = false;
 }
 
 } // namespace Ilvex

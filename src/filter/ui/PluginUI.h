@@ -9,6 +9,7 @@
 // that tests and tools run without a display.
 
 #include "filter/tools/MyAbstractTool.h"
+#include "filter/ui/RunController.h"
 
 #include <QColor>
 #include <QObject>
@@ -48,36 +49,12 @@ class PluginUI : public QObject
     Q_OBJECT
 
 public:
-    // Shows a message and returns the pressed button's code. The title is
-    // never empty here. waitReply false: a critical message with Ok, answered
-    // 0x4000; true: a yes/no question, with Cancel as well when isAsk.
-    using Answerer = std::function<int(const QString& text, const QString& title, bool waitReply, bool isAsk)>;
-
-    // The calculation thread over the window's data.
+    // The window's data; the calculation thread runs over it.
     explicit PluginUI(DataUtils& data, QObject* parent = nullptr);
-    // A thread made elsewhere (a subclass); owned from now on.
-    explicit PluginUI(std::unique_ptr<CalcThread> thread, QObject* parent = nullptr);
-    // Stops a running calculation (cancel, then wait) before the thread goes.
     ~PluginUI() override;
 
-    // null restores the message boxes.
-    void setAnswerer(Answerer answerer);
-
-    // Starts the thread in mode: false, changing nothing, while a run is in
-    // progress. Otherwise resets the progress record (a simple one keeps
-    // its state), starts the thread with the priority of this one and emits
-    // runStarted.
-    bool startRun(int mode);
-    // Whether a run has been started whose end the window has not yet seen.
-    bool runInProgress() const { return runInProgress_; }
-
-    // The window's cancel command: asks a running calculation to stop.
-    void exitCancel();
-    // The close check: asks a running calculation to stop and waits for
-    // its end without a time limit.
-    void cancelAndWait();
-
-    CalcThread* thread() const { return thread_.get(); }
+    // The calculation's run plumbing: thread, messages, cancel.
+    RunController& runController() { return *run_; }
 
     // ---- tools
     // Registers the palette's mode names, contexts, icons and hint keys.
@@ -134,12 +111,6 @@ public:
     QAbstractButton* activePicker() const { return activePicker_; }
 
 public slots:
-    // The thread's message, on the GUI thread. A message whose thread no
-    // longer waits (it was cancelled meanwhile) is dropped unshown.
-    void errorMsg(CalcThread* pThread, QString errorStr, QString title, bool waitReply, bool isAsk);
-    // The thread finished: logs the outcome, asks for a view refresh when
-    // the run succeeded and was not cancelled, and ends the run in progress.
-    void runFinishEvent();
     // A painting tool started or continued a stroke.
     void my_StrokeTool_drawed();
     // A tool's "Set Defaults": the current entry's map and tool go back to
@@ -163,26 +134,19 @@ public slots:
     void workSpaceChanged(int changes);
 
 signals:
-    // Where the progress bar will find the run's progress; barMode 1 shows
-    // the cancel button (the mask computation), 0 does not.
-    void runStarted(DataStorage::ProgressData* progress, int barMode);
-    // The view should show the result of a successful run.
-    void refreshView();
     // The pencils or the eraser painted: the marks should be shown.
     void strokesDrawn();
     // Picking colours from the image starts (the button) or stops (null).
     void pickingChanged(QAbstractButton* button);
 
 private:
-    void connectThread();
     void createTools();
     void createColorLists();
     void deleteSelectedColors(bool keep);
     void detachTool();
 
-    std::unique_ptr<CalcThread> thread_;
-    Answerer answerer_;
-    bool runInProgress_ = false;
+    DataUtils& data_;
+    std::unique_ptr<RunController> run_;
     std::unique_ptr<StrokeTool> strokeTool_;
     std::unique_ptr<BrushTool> brushTool_;
     std::unique_ptr<SmartTool> smartTool_;

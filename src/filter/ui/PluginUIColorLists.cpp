@@ -152,7 +152,7 @@ bool PluginUI::addListColor(bool keep, const QColor& color)
         item->setData(kWeightColumn, Qt::EditRole, 100);
     }
     tree->addTopLevelItem(item);
-    QList<ColorEntry>& list = keep ? thread_->data->keepColors : thread_->data->dropColors;
+    QList<ColorEntry>& list = keep ? data_.keepColors : data_.dropColors;
     list.append(ColorEntry{srgb, 100, 100});
     colorListsUpdating_ = false;
     return true;
@@ -166,7 +166,7 @@ void PluginUI::my_ListChanged(QTreeWidgetItem* item, int column)
     if (!keep && item->treeWidget() != treeDrop)
         return;
     colorListsUpdating_ = true;
-    QList<ColorEntry>& list = keep ? thread_->data->keepColors : thread_->data->dropColors;
+    QList<ColorEntry>& list = keep ? data_.keepColors : data_.dropColors;
     const QColor color = itemColor(item);
     auto value = [item](int c) {
         bool ok = false;
@@ -197,7 +197,7 @@ void PluginUI::deleteSelectedColors(bool keep)
     if (!tree)
         return;
     colorListsUpdating_ = true;
-    QList<ColorEntry>& list = keep ? thread_->data->keepColors : thread_->data->dropColors;
+    QList<ColorEntry>& list = keep ? data_.keepColors : data_.dropColors;
     for (QTreeWidgetItem* item : tree->selectedItems()) {
         const QColor color = itemColor(item);
         list.erase(std::remove_if(list.begin(), list.end(), [&color](const ColorEntry& e) { return e.color == color; }),

@@ -1,5 +1,6 @@
 #include "StyleTestApp.h"
 
+#include "style/StyleCatalogue.h"
 #include "style/base/IlvexStyle.h"
 #include "style/icons/StyleIconEngine.h"
 #include "style/icons/StyleIcons.h"
@@ -14,6 +15,7 @@
 #include <QProxyStyle>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -471,6 +473,138 @@ TEST_F(IconsTest, ApplicationIconPixmapPicksTheFirstWideEnoughSize)
         EXPECT_EQ(centreColour(p), c.from);
     }
     QApplication::setWindowIcon(previous);
+}
+
+
+// ------------------------------------------------------------ main window
+
+// Every icon the main window asks for by name, with its natural size (the
+// top bar shows its buttons at that size) and whether its button is
+// checkable (the checked image must then differ from the plain one).
+struct WindowIcon
+{
+    const char* name;
+    int side;
+    bool checkable;
+};
+const WindowIcon kWindowIcons[] = {
+    {"topbar/click_me", 24, false},   {"topbar/open", 24, false},       {"topbar/save", 24, false},
+    {"topbar/print", 24, false},      {"topbar/load_preset", 24, false}, {"topbar/save_preset", 24, false},
+    {"topbar/strokes", 24, true},     {"topbar/undo", 24, false},       {"topbar/redo", 24, false},
+    {"topbar/run", 24, true},         {"topbar/ok", 24, false},         {"topbar/info", 24, false},
+    {"topbar/help", 24, false},       {"topbar/settings", 24, false},   {"topbar/learning", 24, true},
+    {"topbar/refine", 24, false},     {"topbar/chromakey", 24, false},  {"skin/top-icon-closew", 16, false},
+    {"tools/quick_selection", 16, false}, {"tools/smart_brush", 16, false}, {"tools/magic_brush", 16, false},
+    {"tools/history_brush", 16, false}, {"tools/erase", 16, false},     {"tools/blur", 16, false},
+    {"tools/recolor_brush", 16, false}, {"tools/pencil_blue", 16, false}, {"tools/pencil_red", 16, false},
+    {"tools/pencil_green", 16, false}, {"tools/hand", 16, false},       {"tools/zoom", 16, false},
+    {"tools/eyedropper", 16, false},  {"tools/rectangle_selection", 16, false},
+    {"tools/ellipse_selection", 16, false}, {"tools/freelines_selection", 16, false},
+    {"tools/polylines_selection", 16, false}, {"modes/mask_alpha", 20, true}, {"modes/mask_color", 20, true},
+    {"modes/mask_gray", 20, true},    {"modes/mask_3map", 20, true},    {"components/delete", 16, false},
+    {"components/load", 16, false},   {"components/save", 16, false},   {"select/select_apply", 24, false},
+};
+
+// The catalogue's styles and the legacy one, each at scale 1.
+QStringList everyStyle()
+{
+    return styleNames() << QStringLiteral("IlvexOldStyle");
+}
+
+void useCatalogueStyle(const QString& name)
+{
+    QStyle* style = createStyle(name);
+    if (auto* own = qobject_cast<IlvexStyle*>(style))
+        own->setScaleFactor(1.0);
+    QApplication::setStyle(style);
+}
+
+QImage iconImage(const QIcon& icon, int side, QIcon::Mode mode = QIcon::Normal, QIcon::State state = QIcon::Off)
+{
+    return icon.pixmap(QSize(side, side), mode, state).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+int inkedPixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += qAlpha(image.pixel(x, y)) > 128;
+    return n;
+}
+
+TEST_F(IconsTest, MainWindowIconsResolveInEveryStyle)
+{
+    for (const QString& styleName : everyStyle()) {
+        SCOPED_TRACE(styleName.toStdString());
+        useCatalogueStyle(styleName);
+        StyleTest::MessageCapture capture;
+        std::vector<std::pair<const char*, QImage>> seen;
+        for (const WindowIcon& w : kWindowIcons) {
+            SCOPED_TRACE(w.name);
+            const QIcon icon = iconByName(QString::fromLatin1(w.name));
+            ASSERT_FALSE(icon.isNull());
+            EXPECT_EQ(icon.actualSize(QSize(512, 512)), QSize(w.side, w.side));
+            const QImage normal = iconImage(icon, 24);
+            EXPECT_GT(inkedPixels(normal), 8);
+            EXPECT_NE(normal, iconImage(icon, 24, QIcon::Disabled));
+            if (w.checkable) {
+                EXPECT_NE(normal, iconImage(icon, 24, QIcon::Normal, QIcon::On));
+            }
+            // No two names may come out as the same picture.
+            for (const auto& [other, image] : seen)
+                EXPECT_NE(image, normal) << "same picture as " << other;
+            seen.emplace_back(w.name, normal);
+        }
+        EXPECT_TRUE(capture.captured().isEmpty()) << capture.captured().join(QLatin1Char('|')).toStdString();
+    }
+}
+
+// A contact sheet of the main window's icons for a person to look at: per
+// style a row at the natural sizes, on the style's window colour; for a
+// light and a dark look also the hovered, disabled and checked images, and
+// the icons at the interface scales that bring the tools to 24 and 29 px.
+TEST_F(IconsTest, MainWindowIconsContactSheet)
+{
+    struct Row
+    {
+        QString style;
+        double scale;
+        QIcon::Mode mode;
+        QIcon::State state;
+    };
+    std::vector<Row> rows;
+    for (const QString& styleName : everyStyle())
+        rows.push_back({styleName, 1.0, QIcon::Normal, QIcon::Off});
+    for (const char* styleName : {"IlvexStyle", "DarkStyle", "ModernStyle"}) {
+        for (const auto& [mode, state] : {std::pair{QIcon::Active, QIcon::Off}, std::pair{QIcon::Disabled, QIcon::Off},
+                                         std::pair{QIcon::Normal, QIcon::On}})
+            rows.push_back({QLatin1String(styleName), 1.0, mode, state});
+        for (double scale : {1.5, 1.8125})
+            rows.push_back({QLatin1String(styleName), scale, QIcon::Normal, QIcon::Off});
+    }
+
+    const int cell = 48;
+    const int columns = static_cast<int>(std::size(kWindowIcons));
+    QImage sheet(columns * cell, static_cast<int>(rows.size()) * cell, QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const Row& row = rows[r];
+        useCatalogueStyle(row.style);
+        if (auto* own = qobject_cast<IlvexStyle*>(QApplication::style()))
+            own->setScaleFactor(row.scale);
+        const QColor back = QApplication::style()->standardPalette().color(QPalette::Window);
+        const int top = static_cast<int>(r) * cell;
+        painter.fillRect(0, top, sheet.width(), cell, back);
+        for (int c = 0; c < columns; ++c) {
+            const QIcon icon = iconByName(QString::fromLatin1(kWindowIcons[c].name));
+            const QPixmap pixmap = icon.pixmap(icon.actualSize(QSize(cell, cell)), row.mode, row.state);
+            painter.drawPixmap(c * cell + (cell - pixmap.width()) / 2, top + (cell - pixmap.height()) / 2, pixmap);
+        }
+    }
+    painter.end();
+    EXPECT_TRUE(sheet.save(QStringLiteral(ILVEX_ICON_SHEET), "PNG")) << ILVEX_ICON_SHEET;
 }
 
 } // namespace

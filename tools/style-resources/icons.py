@@ -6,6 +6,7 @@ number formatting, PNGs through a small writer (zlib + struct), so that a
 rerun writes the same bytes.
 """
 
+import math
 import os
 import struct
 import zlib
@@ -36,11 +37,20 @@ def circle(cx, cy, r, fill="none", stroke=None, sw=1, opacity=None):
     return '<circle cx="%s" cy="%s" r="%s"%s/>' % (_num(cx), _num(cy), _num(r), _paint(fill, stroke, sw, opacity))
 
 
-def path(d, fill="none", stroke=None, sw=1, opacity=None, cap="round", join="round", dash=None):
+def path(d, fill="none", stroke=None, sw=1, opacity=None, cap="round", join="round", dash=None, evenodd=False):
     a = '<path d="%s"%s' % (d, _paint(fill, stroke, sw, opacity, dash))
+    if evenodd:
+        # Inner sub-paths cut holes: a cut-out that shows what lies behind.
+        a += ' fill-rule="evenodd"'
     if stroke:
         a += ' stroke-linecap="%s" stroke-linejoin="%s"' % (cap, join)
     return a + "/>"
+
+
+def group(body, scale=1, dx=0, dy=0):
+    """Elements drawn moved by (dx, dy) and scaled about the origin: a glyph
+    of one size reused at another, line weights growing with it."""
+    return '<g transform="translate(%s %s) scale(%s)">%s</g>' % (_num(dx), _num(dy), _num(scale), "".join(body))
 
 
 def _paint(fill, stroke, sw, opacity, dash=None):
@@ -662,13 +672,252 @@ SPLIT_ICONS = ["split_tabs", "split_vert1", "split_vert2", "split_hor1", "split_
                "split_back_white", "split_back_gray", "split_back_black", "split_back_custom"]
 
 
-def split_icon(t, name, state):
-    """20 x 20; the mode and colour buttons are checkable, the swap button is not."""
+def _plated(t, state, side, glyphs, rx=2):
+    """A square icon of a checkable button: its checked images lie on a
+    pressed plate; glyphs(ink, disabled) draws the rest in the state's ink."""
     ink = t[dict(PLAIN_STATES + CHECKED_STATES)[state]]
     body = []
     if state.startswith("checked"):
-        body.append(rect(0.5, 0.5, 19, 19, fill=t["boxPressed"], stroke=t["frame"], sw=1, rx=2))
-    return svg(20, 20, body + _split_glyphs(name, t, ink))
+        body.append(rect(0.5, 0.5, side - 1, side - 1, fill=t["boxPressed"], stroke=t["frame"], sw=1, rx=rx))
+    return svg(side, side, body + glyphs(ink, state.endswith("disabled")))
+
+
+def split_icon(t, name, state):
+    """20 x 20; the mode and colour buttons are checkable, the swap button is not."""
+    return _plated(t, state, 20, lambda ink, dim: _split_glyphs(name, t, ink))
+
+
+# ---------------------------------------------------------------------------
+# The main window: the top bar's commands (24 x 24), the tools the palette
+# adds to the brushes and pencils (16 x 16, in the command icons' states),
+# the image view's four mask modes (20 x 20, checkable like the split modes)
+# and the selection command button of the top bar (24 x 24). Checkable
+# buttons get checked images on a pressed plate.
+
+# Colours that mean the same in every look: the preset star, the keying
+# green, the subject and backdrop of the mask-mode pictures and the
+# checkerboard of transparency.
+STAR = ("#f2b01e", "#b07a0a")
+KEY_GREEN = ("#3fae4a", "#23782d")
+SUBJECT = "#3a78d8"
+SOLID_BACK = "#f2b01e"
+CHECKER = ("#ffffff", "#c4c4c4")
+
+
+def _points(pts):
+    return "M" + " L".join("%s %s" % (_num(x), _num(y)) for x, y in pts) + " Z"
+
+
+def _star(cx, cy, r, fill, edge, opacity=None):
+    """A five-pointed star, one point up."""
+    pts = []
+    for i in range(10):
+        a = math.pi * (i / 5.0 - 0.5)
+        k = r if i % 2 == 0 else r * 0.45
+        pts.append((cx + k * math.cos(a), cy + k * math.sin(a)))
+    return path(_points(pts), fill=fill, stroke=edge, sw=0.8, opacity=opacity)
+
+
+def _circle_path(cx, cy, r):
+    """A circle as path data, for sub-paths of a cut-out."""
+    return "M%s %s A%s %s 0 1 0 %s %s A%s %s 0 1 0 %s %s Z" % (
+        _num(cx - r), _num(cy), _num(r), _num(r), _num(cx + r), _num(cy), _num(r), _num(r), _num(cx - r), _num(cy))
+
+
+def _folder(ink, fill):
+    """An open folder: the back with its tab, the front flap tilted open."""
+    return [path("M3 19 V5.5 H9 L11 7.5 H18.5 V10", stroke=ink, sw=1.5),
+            path("M3 19 L6.5 10.5 H21.5 L18 19 Z", fill=fill, stroke=ink, sw=1.5)]
+
+
+def _disk(ink, fill):
+    """A diskette: the shutter at the top, the label below."""
+    return [path("M3.5 5 C3.5 4 4 3.5 5 3.5 H17 L20.5 7 V19 C20.5 20 20 20.5 19 20.5 H5 C4 20.5 3.5 20 3.5 19 Z",
+                 stroke=ink, sw=1.5),
+            path("M7.5 3.5 V8.5 H15.5 V3.5", stroke=ink, sw=1.3),
+            rect(12.5, 4.8, 1.6, 2.4, fill=ink),
+            rect(7, 12.5, 10, 8, fill=fill, stroke=ink, sw=1.3)]
+
+
+def _gear(cx, cy, outer, inner, hole, teeth):
+    """A gear with a round hole: teeth as flat-topped trapezoids."""
+    pts = []
+    step = 2 * math.pi / teeth
+    for i in range(teeth):
+        a = i * step
+        for da, r in ((-0.3, inner), (-0.17, outer), (0.17, outer), (0.3, inner)):
+            pts.append((cx + r * math.cos(a + da * step * 1.6), cy + r * math.sin(a + da * step * 1.6)))
+    return _points(pts) + " " + _circle_path(cx, cy, hole)
+
+
+def _topbar_glyphs(name, t, ink, dim):
+    # Disabled, the highlight greys out with the ink; fixed colours dim.
+    hl = ink if dim else _hl(t)
+    op = 0.45 if dim else None
+    if name == "topbar/click_me":
+        # A pointer clicking: the arrow with a burst at its tip.
+        return [path("M9 7.5 V20.5 L12.2 17.4 L14.6 22 L16.8 21 L14.5 16.4 H19 Z", fill=t["box"], stroke=ink,
+                     sw=1.3, join="miter"),
+                path("M9 1.8 V4.3 M3.3 7.5 H5.8 M5 3.5 L6.7 5.2 M13 3.5 L11.3 5.2", stroke=hl, sw=1.6)]
+    if name == "topbar/open":
+        return _folder(ink, t["boxHover"])
+    if name == "topbar/save":
+        return _disk(ink, t["boxHover"])
+    if name == "topbar/print":
+        return [path("M7 9 V3.5 H17 V9", stroke=ink, sw=1.4),
+                rect(3, 9, 18, 8.5, stroke=ink, sw=1.5, rx=1.5),
+                rect(7, 14, 10, 7, fill=t["box"], stroke=ink, sw=1.4),
+                path("M9.2 16.8 H14.8 M9.2 19 H13", stroke=ink, sw=1, cap="butt"),
+                circle(17.8, 11.7, 1, fill=hl)]
+    if name in ("topbar/load_preset", "topbar/save_preset"):
+        # The file command, a little smaller, and the star of a preset in
+        # the corner it leaves free.
+        body = _folder(ink, t["boxHover"]) if name.endswith("load_preset") else _disk(ink, t["boxHover"])
+        return [group(body, 0.82, 0, 4.3), _star(18.2, 5.8, 5, STAR[0], STAR[1], op)]
+    if name == "topbar/strokes":
+        # The three marks as the canvas shows them, one stroke each.
+        return [path("M3.5 %s C7 %s 9.5 %s 12.5 %s C15.5 %s 18 %s 20.5 %s" % (
+            _num(y), _num(y - 4), _num(y + 3), _num(y), _num(y - 3), _num(y + 2), _num(y - 1.5)),
+            stroke=c, sw=2.4, opacity=op) for y, c in ((6.5, PENCIL_MARKS["tools/pencil_red"]),
+                                                       (12.5, PENCIL_MARKS["tools/pencil_green"]),
+                                                       (18.5, PENCIL_MARKS["tools/pencil_blue"]))]
+    if name in ("topbar/undo", "topbar/redo"):
+        return [group(_turn_arrow(name.endswith("redo"), ink), 1.5, 0, 0.6)]
+    if name == "topbar/run":
+        return [path("M8 4.5 L19.5 12 L8 19.5 Z", fill=hl, stroke=hl, sw=1.6)]
+    if name == "topbar/ok":
+        return [path("M4.5 12.5 L9.8 17.8 L19.8 6.5", stroke=hl, sw=3)]
+    if name == "topbar/info":
+        return [circle(12, 12, 9.2, stroke=ink, sw=1.6),
+                circle(12, 7.4, 1.5, fill=hl), rect(10.8, 10.3, 2.4, 8.2, fill=hl, rx=0.8)]
+    if name == "topbar/help":
+        return [circle(12, 12, 9.2, stroke=ink, sw=1.6),
+                path("M8.8 9.6 C8.8 5.6 15.2 5.6 15.2 9.4 C15.2 12.1 12 12.3 12 15", stroke=hl, sw=2.2),
+                circle(12, 18, 1.4, fill=hl)]
+    if name == "topbar/settings":
+        return [path(_gear(12, 12, 9.8, 7, 3, 8), fill=ink, evenodd=True)]
+    if name == "topbar/learning":
+        # A mortarboard: the board, the cap below it, the tassel hanging.
+        return [path("M6.5 11 V15.8 C6.5 18.3 17.5 18.3 17.5 15.8 V11", stroke=ink, sw=1.6),
+                path("M12 4 L22 8.6 L12 13.2 L2 8.6 Z", fill=ink, stroke=ink, sw=1),
+                path("M12 8.6 L19.8 10.4 V16.5", stroke=hl, sw=1.3),
+                circle(19.8, 17.6, 1.5, fill=hl)]
+    if name == "topbar/refine":
+        # A feathered edge: a solid region that dissolves into ever fainter
+        # and sparser specks towards the right.
+        body = [path("M3 5 C3 3.9 3.9 3 5 3 H10.5 V21 H5 C3.9 21 3 20.1 3 19 Z", fill=hl)]
+        for k, opacity in enumerate((0.75, 0.5, 0.3, 0.15)):
+            x = 11.2 + 2.6 * k
+            for j in range(7):
+                if (j + k) % 2 and k:
+                    continue
+                body.append(rect(x, 3.2 + 2.6 * j, 2, 2, fill=hl, opacity=opacity))
+        return body
+    if name == "topbar/chromakey":
+        # A green backdrop with the subject cut out of it.
+        d = ("M3 4.5 C3 3.6 3.6 3 4.5 3 H19.5 C20.4 3 21 3.6 21 4.5 V21 H3 Z "
+             + _circle_path(12, 9.3, 3.3) + " M6.3 21 C6.3 16.2 8.8 14 12 14 C15.2 14 17.7 16.2 17.7 21 Z")
+        return [path(d, fill=KEY_GREEN[0], stroke=KEY_GREEN[1], sw=1, evenodd=True, opacity=op)]
+    if name == "select/select_apply":
+        # The selection and the pointer that applies a command to it.
+        return [rect(2.5, 3.5, 16, 12, stroke=ink, sw=1.6, dash=(2.4, 1.9)),
+                path("M13 11 V22.5 L15.9 19.8 L18 23.5 L20 22.5 L18 18.8 H21.8 Z", fill=hl, stroke=ink, sw=1.1,
+                     join="miter")]
+    raise KeyError(name)
+
+
+TOPBAR_ICONS = ["topbar/click_me", "topbar/open", "topbar/save", "topbar/print", "topbar/load_preset",
+                "topbar/save_preset", "topbar/strokes", "topbar/undo", "topbar/redo", "topbar/run", "topbar/ok",
+                "topbar/info", "topbar/help", "topbar/settings", "topbar/learning", "topbar/refine",
+                "topbar/chromakey", "select/select_apply"]
+# The top bar's toggles: stroke display, the run button, the learning page.
+TOPBAR_CHECKABLE = ["topbar/strokes", "topbar/run", "topbar/learning"]
+
+
+def topbar_icon(t, name, state):
+    return _plated(t, state, 24, lambda ink, dim: _topbar_glyphs(name, t, ink, dim), rx=2.5)
+
+
+def _palette_glyphs(name, t, ink, dim):
+    hl = _hl(t)
+    op = 0.45 if dim else None
+    if name == "tools/quick_selection":
+        # A selection grown around the round brush still in it: the brush as
+        # the canvas shows it, a ring with its centre marked, clear of the
+        # ants so that the mark stays readable.
+        return [path("M2 7.8 C2 4.2 4.8 1.8 8.4 1.8 C12.2 1.8 14.4 4.6 14.2 8.4 C14 12.2 11.6 14.4 8 14.2 "
+                     "C4.4 14 2 11.4 2 7.8 Z", stroke=ink, sw=1.2, cap="butt", dash=ANTS),
+                circle(8.6, 8.4, 3.3, fill=hl, opacity=0.2 if dim else 0.35),
+                circle(8.6, 8.4, 3.3, stroke=ink, sw=1.1),
+                path("M7.1 8.4 H10.1 M8.6 6.9 V9.9", stroke=ink, sw=1, cap="butt")]
+    if name == "tools/hand":
+        # An open hand: an outline stroke under a narrower one in the fill
+        # colour, so fingers and palm merge into one outlined shape.
+        fingers = "M4.3 8.2 V4.6 M6.8 7.5 V2.7 M9.3 7.5 V3.2 M11.8 8 V4.8"
+        palm = "M4.3 8.5 H11.8 V10.5 C11.8 13 10.3 14.4 8 14.4 C6 14.4 4.9 13.5 4 12 L1.9 8.9"
+        return [path(fingers, stroke=ink, sw=3.4), path(palm, fill=ink, stroke=ink, sw=1.9),
+                path("M12 10 L14 7.4", stroke=ink, sw=3.4),
+                path(fingers, stroke=t["box"], sw=1.3), path(palm, fill=t["box"]),
+                path("M12 10 L14 7.4", stroke=t["box"], sw=1.3)]
+    if name == "tools/zoom":
+        return [circle(6.7, 6.7, 4.6, stroke=ink, sw=1.5), path("M10.2 10.2 L14.3 14.3", stroke=ink, sw=2.4),
+                path("M4.6 6.7 H8.8 M6.7 4.6 V8.8", stroke=hl, sw=1.4, cap="butt")]
+    if name == "tools/eyedropper":
+        # A pipette on the diagonal: bulb at the upper right, collar, glass
+        # tube holding the colour it took, tip at the lower left.
+        ox, oy = 1.6, 14.4
+        return [path(_slanted_bar(ox, oy, 1.4, 8, 1.3), fill=hl, opacity=op),
+                path(_slanted_bar(ox, oy, 1.4, 8, 1.3), stroke=ink, sw=1),
+                path("M%s L%s" % (_along(ox, oy, 0, 0), _along(ox, oy, 1.4, 0)), stroke=ink, sw=1.2),
+                path(_slanted_bar(ox, oy, 8, 9.6, 2.6), fill=ink, stroke=ink, sw=1),
+                path("M%s L%s" % (_along(ox, oy, 9.6, 0), _along(ox, oy, 13.4, 0)), stroke=ink, sw=3.6)]
+    raise KeyError(name)
+
+
+PALETTE_ICONS = ["tools/quick_selection", "tools/hand", "tools/zoom", "tools/eyedropper"]
+
+
+def palette_icon(t, name, state):
+    ink = t[dict(PLAIN_STATES)[state]]
+    return svg(16, 16, _palette_glyphs(name, t, ink, state.endswith("disabled")))
+
+
+# A bust as the picture's subject: head and shoulders.
+_BUST = _circle_path(10, 7.6, 2.9) + " M4.8 17 C4.8 13.2 7 11.5 10 11.5 C13 11.5 15.2 13.2 15.2 17 Z"
+
+
+def _mask_mode_glyphs(name, t, ink, dim):
+    op = 0.45 if dim else None
+    x0, y0, side = 3, 3, 14
+    if name == "modes/mask_alpha":
+        # The subject over the checkerboard that stands for transparency.
+        body = [rect(x0, y0, side, side, fill=CHECKER[0], opacity=op)]
+        body += [rect(x0 + 3.5 * i, y0 + 3.5 * j, 3.5, 3.5, fill=CHECKER[1], opacity=op)
+                 for j in range(4) for i in range(4) if (i + j) % 2]
+        body.append(path(_BUST, fill=SUBJECT, opacity=op))
+    elif name == "modes/mask_color":
+        body = [rect(x0, y0, side, side, fill=SOLID_BACK, opacity=op), path(_BUST, fill=SUBJECT, opacity=op)]
+    elif name == "modes/mask_gray":
+        # The mask as grey levels: black where dropped, light on the subject,
+        # a mid grey along its soft edge.
+        body = [rect(x0, y0, side, side, fill="#000000", opacity=op),
+                path(_BUST, fill="#d8d8d8", stroke="#6e6e6e", sw=1.2, opacity=op)]
+    elif name == "modes/mask_3map":
+        # The three areas in the marks' colours: dropped red, transition
+        # green along the edge, kept blue.
+        body = [rect(x0, y0, side, side, fill=PENCIL_MARKS["tools/pencil_red"], opacity=op),
+                path(_BUST, fill=PENCIL_MARKS["tools/pencil_blue"], stroke=PENCIL_MARKS["tools/pencil_green"],
+                     sw=1.6, opacity=op)]
+    else:
+        raise KeyError(name)
+    return body + [rect(2.5, 2.5, 15, 15, stroke=ink, sw=1, rx=1)]
+
+
+MASK_MODES = ["modes/mask_alpha", "modes/mask_color", "modes/mask_gray", "modes/mask_3map"]
+
+
+def mask_mode_icon(t, name, state):
+    return _plated(t, state, 20, lambda ink, dim: _mask_mode_glyphs(name, t, ink, dim))
 
 
 # ---------------------------------------------------------------------------
@@ -872,6 +1121,16 @@ def files():
                 states = PLAIN_STATES if name == "split_swap" else PLAIN_STATES + CHECKED_STATES
                 for state, _ in states:
                     out.append((folder + "splitmodes/%s-%s.svg" % (name, state), split_icon(t, name, state)))
+            for name in TOPBAR_ICONS:
+                states = PLAIN_STATES + CHECKED_STATES if name in TOPBAR_CHECKABLE else PLAIN_STATES
+                for state, _ in states:
+                    out.append((folder + "%s-%s.svg" % (name, state), topbar_icon(t, name, state)))
+            for name in PALETTE_ICONS:
+                for state, _ in PLAIN_STATES:
+                    out.append((folder + "%s-%s.svg" % (name, state), palette_icon(t, name, state)))
+            for name in MASK_MODES:
+                for state, _ in PLAIN_STATES + CHECKED_STATES:
+                    out.append((folder + "%s-%s.svg" % (name, state), mask_mode_icon(t, name, state)))
     for name, kind in sorted(OLD_SLIDER.items()):
         out.append(("OldStyle/skin/" + name, old_slider(kind)))
     for name in CURSORS:

@@ -9,6 +9,7 @@
 #include "kernel/ActionSet.h"
 #include "kernel/IlvexApplication.h"
 #include "support/MessageCapture.h"
+#include "support/QtAppEnvironment.h"
 #include "support/TestSandbox.h"
 
 #include <gtest/gtest.h>
@@ -47,26 +48,25 @@ TestSupport::TestSandbox sandbox({
 const char kApplication[] = "HotkeysTest";
 const char kRoot[] = "Filters/ZBQ/HotkeysTest";
 
-class AppEnvironment : public ::testing::Environment {
+// The program's application object, which opens the settings groups; the
+// network preparation is switched off in the store before it starts.
+class HotkeysApp : public IlvexApplication {
 public:
-    void SetUp() override
+    HotkeysApp(int& argc, char** argv)
+        : IlvexApplication(withoutInternet(argc), argv, QString::fromLatin1(kApplication))
     {
-        {
-            QSettings settings(QSettings::UserScope, "ILVEX", kApplication);
-            settings.setValue("NoInternet", true);
-        }
-        app = std::make_unique<IlvexApplication>(argc_, argv_, QString::fromLatin1(kApplication));
     }
-    void TearDown() override { app.reset(); }
-    std::unique_ptr<IlvexApplication> app;
 
 private:
-    QByteArray name_ = "filter_hotkeys_test";
-    int argc_ = 1;
-    char* argv_[2] = {name_.data(), nullptr};
+    static int& withoutInternet(int& argc)
+    {
+        QSettings(QSettings::UserScope, "ILVEX", kApplication).setValue("NoInternet", true);
+        return argc;
+    }
 };
 
-auto* const environment = static_cast<AppEnvironment*>(::testing::AddGlobalTestEnvironment(new AppEnvironment));
+auto* const environment = static_cast<TestSupport::AppEnvironment<HotkeysApp>*>(
+    ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<HotkeysApp>("filter_hotkeys_test")));
 
 QSettings& Store()
 {

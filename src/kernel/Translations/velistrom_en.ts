@@ -285,6 +285,130 @@
             <source>COMPLEX_BTN_DROPDELETE_HINT</source>
             <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Delete Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the icon to delete the chosen color from the list. You can select several colors with the Ctrl-key. It's possible to clear the list using the menu that shows by right clicking on the list.</translation>
         </message>
+        <message>
+            <source>BTN_LOADPROJECT_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Load Project&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Opens a saved project: the strokes, color lists and settings of an earlier session.</translation>
+        </message>
+        <message>
+            <source>BTN_SAVEPROJECT_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Save Project&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Saves the strokes, color lists and settings in a project file, so that you can go on with the work later.</translation>
+        </message>
+        <message>
+            <source>BTN_SHOWSTROKES_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Show Stroke&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Shows or hides the pencil strokes over the image.</translation>
+        </message>
+        <message>
+            <source>btnChroma_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Chroma Key&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cuts out an object shot against a plain colored backdrop by removing the backdrop's color.</translation>
+        </message>
+        <message>
+            <source>btnRefine_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Refine Edges&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Works on the edges of the result: mark hair, fur and other fine or semi-transparent edges so that they are computed in detail.</translation>
+        </message>
+        <message>
+            <source>btnBackground_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;User's Background&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Shows the result over a background of your choice, to judge how the cut-out fits it.</translation>
+        </message>
+        <message>
+            <source>btnAuto_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Auto&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The mask is computed from your pencil strokes. Mark the areas to keep and to drop, then run the computation.</translation>
+        </message>
+        <message>
+            <source>btnManual_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Manual&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The brushes change the mask directly where you paint, without a new computation.</translation>
+        </message>
+        <message>
+            <source>BTN_LEARNING_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Learning center&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Shows tips on how to use the tools beside the image.</translation>
+        </message>
+        <message>
+            <source>BTN_HARD_BLUEPEN_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Keep Area Pencil&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Paint over the parts of the image to keep.</translation>
+        </message>
+        <message>
+            <source>BTN_HARD_REDPEN_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Drop Area Pencil&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Paint over the parts of the image to remove.</translation>
+        </message>
+        <message>
+            <source>BTN_SOFT_GREENPEN_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Transition Area Pencil&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Paint over the edges where object and background blend, such as hair, fur or smoke; there the mask is computed in detail.</translation>
+        </message>
+        <message>
+            <source>BTN_HARD_ERASER_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Stroke Eraser&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Erases pencil strokes where you paint; the image itself is not changed.</translation>
+        </message>
+        <message>
+            <source>BTN_SMART_POINT_SELECTION_TOOL</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Point Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the object to select it; each click adds the area around the point.</translation>
+        </message>
+        <message>
+            <source>BTN_COMPLEX_QUICKBRUSH_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Quick Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Paint over an area: the selection grows out to the edges of the similar colors around the brush.</translation>
+        </message>
+        <message>
+            <source>BTN_COMPLEX_MAGICBRUSH_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Magic Brush&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Paint over the result: under the brush the keep colors become opaque and the drop colors transparent.</translation>
+        </message>
+        <message>
+            <source>BTN_COMPLEX_BLURBRUSH_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Blur Brush&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Softens the edges of the mask under the brush.</translation>
+        </message>
+        <message>
+            <source>BTN_COMPLEX_ERASERBRUSH_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Erase opacity Brush&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Makes the image transparent under the brush.</translation>
+        </message>
+        <message>
+            <source>BTN_COMPLEX_DESATURBRUSH_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Desaturation Brush&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Takes the color out of the fringes the old background left under the brush.</translation>
+        </message>
+        <message>
+            <source>BTN_COMPLEX_RESTOREBRUSH_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Restore Brush&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Brings back the original image and its opacity under the brush.</translation>
+        </message>
+        <message>
+            <source>MAINVIEW_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Image&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Draw on the image with the current tool. Hold the space bar and drag to move the view.</translation>
+        </message>
+        <message>
+            <source>NAVIGATOR_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Navigator&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The whole image in small: drag the frame to choose the part the view shows.</translation>
+        </message>
+        <message>
+            <source>SHARP_EDGEPRIORITY_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Edge Priority&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;How closely the border of the mask keeps to the edges found in the image.</translation>
+        </message>
+        <message>
+            <source>SHARP_SIMILIARAREAS_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Find similar areas&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Also looks for areas of the marked colors elsewhere in the image, for example background seen through holes in the object.</translation>
+        </message>
+        <message>
+            <source>SHARP_MASKSMOOTHING_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Mask Smoothing&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;How much the mask is smoothed: higher values give softer, rounder edges.</translation>
+        </message>
+        <message>
+            <source>SHARP_SHARPENEDGES_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Sharpen Edges&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Raises the contrast of the mask's edges, so that soft transitions become harder.</translation>
+        </message>
+        <message>
+            <source>SOFT_SENSITIVITY_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Sensitivity&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;How much of the fine detail in the transition areas stays: to the right semi-transparent parts become more opaque, to the left more transparent.</translation>
+        </message>
+        <message>
+            <source>COMPLEX_BTN_LOADCOLORS_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Load color list&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Reads the keep and drop colors from a file.</translation>
+        </message>
+        <message>
+            <source>COMPLEX_BTN_SAVECOLORS_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Save color list&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Writes the keep and drop colors to a file, to use them with other images.</translation>
+        </message>
+        <message>
+            <source>COMPLEX_TRANSITION_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Transition&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;For each keep color: how far the magic brush lets similar shades count as that color.</translation>
+        </message>
+        <message>
+            <source>COMPLEX_WEIGHT_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Weight&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;For each keep color: how much it counts against the drop colors when the magic brush decides. Shown while the brush uses weights.</translation>
+        </message>
     </context>
     <context>
         <name>UndoRedo</name>

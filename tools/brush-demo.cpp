@@ -17,6 +17,7 @@
 #include "ToolArgs.h"
 #include "ToolImages.h"
 #include "ToolPointer.h"
+#include "ToolSetup.h"
 
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/MaskDocument.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 using namespace Ilvex;
@@ -95,6 +97,20 @@ bool parseParam(const QString& text, QString& key, QVariant& value)
         value = i;
     }
     return ok;
+}
+
+// The filter window's rule for its keep and drop lists: a colour goes in
+// once, checked (transition and weight 100), while the list has room.
+bool addListColor(QList<ColorEntry>& list, const QColor& color)
+{
+    if (list.size() >= PluginUI::kMaxListColors)
+        return false;
+    const QColor srgb = color.toRgb();
+    for (const ColorEntry& entry : list)
+        if (entry.color == srgb)
+            return false;
+    list.append(ColorEntry{srgb, 100, 100});
+    return true;
 }
 
 } // namespace
@@ -185,30 +201,28 @@ int main(int argc, char** argv)
     OpenMaskDocument(workspace, data, ToolImages::sourcePlane(image), maskChannel.width() > 0 ? &maskChannel : nullptr);
     ToolPointer::Window shown(data.strokesPyramid);
 
-    PluginUI ui(data);
     for (const QColor& c : keep)
-        if (!ui.addListColor(true, c))
+        if (!addListColor(data.keepColors, c))
             return fail(QStringLiteral("at most %1 different keep colours").arg(PluginUI::kMaxListColors));
     for (const QColor& c : drop)
-        if (!ui.addListColor(false, c))
+        if (!addListColor(data.dropColors, c))
             return fail(QStringLiteral("at most %1 different drop colours").arg(PluginUI::kMaxListColors));
-    ui.setImageWindow(&shown.window);
-    ui.selectTool(mode);
-    ToolParameters map = ui.parameters(mode);
+    // The entry's start values, then --param, then --size and --hard.
+    ToolParameters map = PluginUI::DefaultParameters(mode);
     for (auto it = extra.constBegin(); it != extra.constEnd(); ++it)
         map.insert(it.key(), it.value());
-    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
-        map.insert(it.key(), it.value());
-    if (params.contains(QStringLiteral("penSize")) && map.value(QStringLiteral("maxSize")).toInt() <
-                                                          params.value(QStringLiteral("penSize")).toInt())
-        map.insert(QStringLiteral("maxSize"), params.value(QStringLiteral("penSize")));
-    ui.setParameters(mode, map);
-    BrushTool* tool = ui.brushTool();
+    if (params.contains(QStringLiteral("brushHard")))
+        map.insert(QStringLiteral("brushHard"), params.value(QStringLiteral("brushHard")));
+    if (params.contains(QStringLiteral("penSize")))
+        ToolSetup::setPenSize(map, params.value(QStringLiteral("penSize")).toInt());
+    const std::unique_ptr<BrushTool> tool = ToolSetup::make<BrushTool>(data);
+    ToolSetup::enter(*tool, mode, map);
+    shown.window.SetTool(tool.get());
     const int entriesBefore = int(workspace.GetHistory().CurrentSlot().root->entries.size());
     shown.drag(path);
     if (!ToolPointer::waitIdle(*tool))
         return fail(QStringLiteral("the tool did not finish painting"));
-    ui.setImageWindow(nullptr);
+    shown.window.SetTool(nullptr);
 
     const Document::Layer* layer = workspace.GetDocument()->FindLayer(data.foregroundLayerId).get();
     if (!layer || !layer->GetPixels() || !layer->mask)

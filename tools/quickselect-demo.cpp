@@ -12,6 +12,7 @@
 #include "ToolImages.h"
 #include "ToolPointer.h"
 #include "ToolSelection.h"
+#include "ToolSetup.h"
 
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/MaskDocument.h"
@@ -24,6 +25,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 using namespace Ilvex;
@@ -105,21 +107,18 @@ int main(int argc, char** argv)
         ToolSelection::addBase(workspace, base);
     ToolPointer::Window shown(data.strokesPyramid);
 
-    PluginUI ui(data);
-    ui.setImageWindow(&shown.window);
-    ui.selectTool(ModeQuickSelection);
-    ToolParameters map = ui.parameters(ModeQuickSelection);
-    map.insert(QStringLiteral("maxSize"), std::max(size, map.value(QStringLiteral("maxSize")).toInt()));
-    map.insert(QStringLiteral("penSize"), size);
+    ToolParameters map = PluginUI::DefaultParameters(ModeQuickSelection);
+    ToolSetup::setPenSize(map, size);
     map.insert(QStringLiteral("lambda"), tolerance);
     map.insert(QStringLiteral("mode"), mode);
-    ui.setParameters(ModeQuickSelection, map);
-    SmartTool* tool = ui.smartTool();
+    const std::unique_ptr<SmartTool> tool = ToolSetup::make<SmartTool>(data);
+    ToolSetup::enter(*tool, ModeQuickSelection, map);
+    shown.window.SetTool(tool.get());
     const int entriesBefore = int(workspace.GetHistory().CurrentSlot().root->entries.size());
     shown.drag(path);
     if (!ToolPointer::waitIdle(*tool))
         return fail(QStringLiteral("the tool did not finish painting"));
-    ui.setImageWindow(nullptr);
+    shown.window.SetTool(nullptr);
 
     const QImage out = ToolSelection::activeImage(workspace, w, h);
     if (!out.save(parsed.files[1], "PNG"))

@@ -14,6 +14,7 @@
 #include "ToolImages.h"
 #include "ToolPointer.h"
 #include "ToolSelection.h"
+#include "ToolSetup.h"
 
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/MaskDocument.h"
@@ -26,6 +27,7 @@
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 using namespace Ilvex;
@@ -115,16 +117,29 @@ int main(int argc, char** argv)
         ToolSelection::addBase(workspace, base);
     ToolPointer::Window shown(data.strokesPyramid);
 
-    PluginUI ui(data);
-    ui.setImageWindow(&shown.window);
+    std::unique_ptr<ShapeSelectionTool> tool;
+    switch (shape) {
+    case ShapeSelectionTool::ShapeRectangle:
+        tool = ToolSetup::make<RectangleSelectionTool>(data);
+        break;
+    case ShapeSelectionTool::ShapeEllipse:
+        tool = ToolSetup::make<EllipseSelectionTool>(data);
+        break;
+    case ShapeSelectionTool::ShapeFreehand:
+        tool = ToolSetup::make<FreelinesSelectionTool>(data);
+        break;
+    default:
+        tool = ToolSetup::make<PolylinesSelectionTool>(data);
+        break;
+    }
+    tool->SetUsable(true);
     const int paletteMode = ModeRectangleSelection + shape;
-    ui.selectTool(paletteMode);
-    ToolParameters map = ui.parameters(paletteMode);
+    ToolParameters map = PluginUI::DefaultParameters(paletteMode);
     map.insert(QStringLiteral("CreateMode"), mode);
     map.insert(QStringLiteral("Feather"), feather);
     map.insert(QStringLiteral("Antialias"), parsed.flags.contains(QStringLiteral("--antialias")));
-    ui.setParameters(paletteMode, map);
-    ShapeSelectionTool* tool = ui.shapeTool(paletteMode);
+    ToolSetup::enter(*tool, paletteMode, map);
+    shown.window.SetTool(tool.get());
     const int entriesBefore = int(workspace.GetHistory().CurrentSlot().root->entries.size());
 
     // The tool takes no click within half a second of its construction (a
@@ -154,7 +169,7 @@ int main(int argc, char** argv)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(1);
     }
-    ui.setImageWindow(nullptr);
+    shown.window.SetTool(nullptr);
 
     const QImage out = ToolSelection::activeImage(workspace, w, h);
     if (!out.save(parsed.files[2], "PNG"))

@@ -15,6 +15,7 @@
 
 #include "ToolImages.h"
 #include "ToolPointer.h"
+#include "ToolSetup.h"
 
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/MaskDocument.h"
@@ -31,6 +32,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 using namespace Ilvex;
@@ -174,14 +176,15 @@ int main(int argc, char** argv)
 
     ToolPointer::Window shown(data.strokesPyramid);
 
-    // The palette's tool, with the texts and maps of the filter's window.
-    PluginUI ui(data);
-    ui.setImageWindow(&shown.window);
-    StrokeTool* tool = ui.strokeTool();
+    // One tool for the four entries, switched to each stroke's entry with
+    // the entry's start values before the stroke's own.
+    const std::unique_ptr<StrokeTool> tool = ToolSetup::make<StrokeTool>(data);
     const int entriesBefore = int(workspace.GetHistory().CurrentSlot().root->entries.size());
     for (const Stroke& s : strokes) {
-        if (ui.currentMode() != s.mode)
-            ui.selectTool(s.mode);
+        if (tool->toolType != s.mode) {
+            ToolSetup::enter(*tool, s.mode, PluginUI::DefaultParameters(s.mode));
+            shown.window.SetTool(tool.get());
+        }
         tool->setMaxSize(1000);
         tool->setPenSize(s.size);
         tool->SetEraseMode(s.eraseMode);
@@ -189,7 +192,7 @@ int main(int argc, char** argv)
         if (!ToolPointer::waitIdle(*tool))
             return fail(QStringLiteral("the tool did not finish painting"));
     }
-    ui.setImageWindow(nullptr);
+    shown.window.SetTool(nullptr);
 
     const DataStorage::DataChannel* channel = data.strokesPyramid.channel(ChannelId_Indexed);
     if (!channel)

@@ -55,6 +55,8 @@ libimage-exiftool-perl
 exiv2
 python3-piexif
 imagemagick
+xdotool
+python3-pil
 "
 
 missing=""

@@ -11,6 +11,7 @@
 #include "ZBQ/ZBQBroker.h"
 #include "ZBQ/ZBQDataPad.h"
 #include "ZBQ/ZBQLog.h"
+#include "ZBQ/ZBQMemoryHost.h"
 #include "ZBQ/ZBQRequests.h"
 #include "cmm/converters/ColorExchange.h"
 #include "cmm/registry/ProfileRegistry.h"
@@ -192,7 +193,57 @@ void checkBandSize(uint64_t rowBytes, int band)
         throw std::runtime_error("Broker: data size > ZBQDataPad::MaxDataStreamSize");
 }
 
+test_hooks::MemoryHost*& memoryHostSlot()
+{
+    static test_hooks::MemoryHost* host = nullptr;
+    return host;
+}
+
+// What the in-memory host sends for `clipped` (host coordinates) of a
+// channel: the samples land in `result`, which has the host's sample type and
+// the clipped size. False where a real host transfer would fail.
+bool readMemoryHost(test_hooks::MemoryHost& host, DataChannel& result, ChannelId id, const IRect& clipped)
+{
+    if (int(id) < 0 || int(id) >= test_hooks::MemoryHost::MaxChannels)
+        return false;
+    const DataChannel& source = host.channels[id];
+    if (!IRect(0, 0, source.width(), source.height()).contains(clipped))
+        return false;
+    DataStorage::copyRect(result, source, clipped, IPoint(0, 0));
+    host.reads.push_back(id);
+    return true;
+}
+
+// Stores the host-typed samples of `source` (its (0, 0) at `target`'s corner)
+// in the in-memory host, as the host would keep what it receives.
+void writeMemoryHost(test_hooks::MemoryHost& host, const DataChannel& source, ChannelId id, const IRect& target)
+{
+    if (int(id) < 0 || int(id) >= test_hooks::MemoryHost::MaxChannels)
+        return;
+    const ISize hostSize(request().width, request().height);
+    DataChannel& dst = host.channels[id];
+    if (dst.size() != hostSize)
+        dst = DataChannel(hostSize, source.type());
+    DataStorage::copyRect(dst, source, IRect(0, 0, target.width(), target.height()),
+                          IPoint(target.left, target.top));
+    host.writes.push_back(id);
+}
+
 } // namespace
+
+namespace test_hooks {
+
+void setMemoryHost(MemoryHost* host)
+{
+    memoryHostSlot() = host;
+}
+
+MemoryHost* memoryHost()
+{
+    return memoryHostSlot();
+}
+
+} // namespace test_hooks
 
 uint8_t channel_ds2zbq(ChannelId id)
 {
@@ -374,16 +425,19 @@ bool getChannel(DataChannel& out, ChannelId id, const IRect& rect)
     const uint8_t code = channel_ds2zbq(id);
     if (code == HostChannel_None)
         return false;
-    Broker* link = broker("getChannel()");
-    if (!link)
+    test_hooks::MemoryHost* memory = memoryHostSlot();
+    Broker* link = memory ? nullptr : broker("getChannel()");
+    if (!memory && !link)
         return false;
 
     DataChannel result(ISize(width, height), DataStorage::ChannelType(hostType));
+    if (memory && !readMemoryHost(*memory, result, id, clipped))
+        return false;
     const uint64_t rowBytes = uint64_t(width) * uint64_t(sampleSize);
     const int band = bandHeight(width, sampleSize, height);
     checkBandSize(rowBytes, band);
-    std::vector<unsigned char> buffer(std::size_t(rowBytes * uint64_t(band)), 0);
-    for (int y0 = 0; y0 < height; y0 += band) {
+    std::vector<unsigned char> buffer(link ? std::size_t(rowBytes * uint64_t(band)) : 0, 0);
+    for (int y0 = 0; link && y0 < height; y0 += band) {
         const int y1 = std::min(height, y0 + band);
         ChannelRequest req{};
         req.left = clipped.left;
@@ -431,8 +485,9 @@ bool putChannel(const DataChannel& channel, ChannelId id, const IRect& rect)
     const uint8_t code = channel_ds2zbq(id);
     if (code == HostChannel_None)
         return false;
-    Broker* link = broker("putChannel()");
-    if (!link)
+    test_hooks::MemoryHost* memory = memoryHostSlot();
+    Broker* link = memory ? nullptr : broker("putChannel()");
+    if (!memory && !link)
         return false;
 
     // Rows go out in the host's sample type.
@@ -441,6 +496,12 @@ bool putChannel(const DataChannel& channel, ChannelId id, const IRect& rect)
     if (channel.type() != hostType) {
         converted = DataChannel(channel, DataStorage::ChannelType(hostType));
         source = &converted;
+    }
+    if (memory) {
+        writeMemoryHost(*memory, *source, id,
+                        IRect(clipped.left, clipped.top, clipped.left + width, clipped.top + height));
+        broker_trace("putChannel: done\n");
+        return true;
     }
 
     const uint64_t rowBytes = uint64_t(width) * uint64_t(sampleSize);

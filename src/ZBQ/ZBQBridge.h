@@ -4,7 +4,8 @@
 // run. Every pixel transfer is one S2M_GetChannel or S2M_PutChannel request of
 // the host link followed by the rows as a data stream, moved in horizontal
 // bands that fit the shared file's data area. Main thread only, and only
-// between M2S_Run and S2M_Done.
+// between M2S_Run and S2M_Done. Tests can answer from memory instead
+// (ZBQMemoryHost.h).
 
 #include <cstddef>
 #include <cstdint>

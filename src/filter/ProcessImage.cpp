@@ -9,6 +9,7 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneImage.h"
 #include "filter/RunWindow.h"
+#include "filter/ui/HostImport.h"
 #include "kernel/ActionSet.h"
 
 #include <QApplication>
@@ -73,22 +74,17 @@ void installTestAutoClose(FilterRunWindow& window)
 // Reads every channel of the host image in ascending id order.
 PixelPlane readHostImage()
 {
+    PixelPlane plane;
+    if (LoadHostImage(plane, ZBQ::GetHostImageRect(), false))
+        return plane;
     PixelFormat layout;
     ZBQ::dsChannelType(layout, false);
     if (layout.count() == 0 || layout.commonType() == 0)
         throw std::runtime_error("The host document's colour mode " + std::to_string(ZBQ::currentRunRequest.colorMode)
                                  + " with " + std::to_string(ZBQ::currentRunRequest.sampleSize)
                                  + "-byte samples is not supported");
-    const IRect rect = ZBQ::GetHostImageRect();
-    PixelPlane plane(layout, ISize(rect.width(), rect.height()), ZBQ::DocumentProfile());
-    for (int i = 0; i < layout.count(); ++i) {
-        const ChannelId id = layout.entry(i).id;
-        DataChannel* channel = plane.channelForWrite(id);
-        // A partly read image must never be shown or written back.
-        if (!channel || !ZBQ::getChannel(*channel, id, rect))
-            throw std::runtime_error("Reading channel " + std::to_string(int(id)) + " of the host image failed");
-    }
-    return plane;
+    // A partly read image must never be shown or written back.
+    throw std::runtime_error("Reading a channel of the host image failed");
 }
 
 // The mask written back: the host selection, or fully opaque without one.

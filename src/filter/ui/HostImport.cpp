@@ -1,0 +1,216 @@
+#include "filter/ui/HostImport.h"
+
+#include "ZBQ/ZBQBridge.h"
+#include "ZBQ/ZBQRequests.h"
+#include "cmm/converters/ColorExchange.h"
+#include "cmm/converters/PixelFormatCodes.h"
+#include "cmm/profile/Profile.h"
+#include "cmm/registry/ProfileRegistry.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/kernels/multiply/DataProcessing_mul.h"
+#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneCopy.h"
+#include "datastorage/plane/PlaneImage.h"
+#include "datastorage/processing/ProcessingDriver.h"
+#include "document/combine/LayerCombiner.h"
+#include "document/host/HostDocument.h"
+#include "document/layers/RasterLayer.h"
+#include "document/model/DocumentList.h"
+#include "document/workspace/WorkSpace.h"
+#include "filter/mask/DataUtils.h"
+#include "filter/mask/MaskDocument.h"
+#include "gui/TestModal.h"
+#include "gui/history/HistoryComponent.h"
+#include "kernel/ProductInfo.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMessageBox>
+
+namespace Ilvex {
+
+namespace {
+
+using DataStorage::DataChannel;
+using DataStorage::PixelPlane;
+
+// Longest side of the document's thumbnail.
+constexpr int ThumbnailSide = 64;
+// The run status of a run that did not apply anything.
+constexpr std::uint16_t StatusNotApplied = 0xFF80;
+
+// Tells the user why the image cannot be masked and ends the window's
+// construction; the process entry then ends the run without a reply.
+[[noreturn]] void refuse(HostImportTarget& t, const QString& title, const char* text, const char* logLine)
+{
+    GUI::installTestModalHook();
+    QMessageBox::critical(t.parent, title, QApplication::translate("QApplication", text), QMessageBox::Ok);
+    qWarning("%s", logLine);
+    if (t.runStatus)
+        *t.runStatus = StatusNotApplied;
+    if (t.history)
+        t.history->ConnectToWS(nullptr);
+    throw "getFromHost";
+}
+
+// A plane without a profile gets the working profile of its colour space, so
+// that the document does not change meaning when the working space changes.
+void assignWorkingProfile(PixelPlane& plane)
+{
+    if (plane.profile())
+        return;
+    const int space = DataStorage::ColorSpaceOfChannels(plane.channelMask());
+    if (space == ColorSpace_Unknown)
+        return;
+    if (auto* registry = DataStorage::cManagerCMM_Profile::Instance())
+        plane.setProfile(registry->GetProfile(registry->WorkingProfileName(space)));
+}
+
+// The layer mask of the foreground: the image's alpha (moved out of the
+// layer's pixels, which become opaque) or fully opaque.
+DataChannel::shared_ptr_t takeAlphaIntoMask(PixelPlane& layerPixels)
+{
+    const IRect whole = layerPixels.rect();
+    DataChannel::shared_ptr_t mask(new DataChannel(layerPixels.size(), DataStorage::ChannelType_UInt8));
+    if (!HasTransparency(layerPixels)) {
+        DataStorage::fillRectMax(*mask, whole);
+        return mask;
+    }
+    DataStorage::copyFromPlane(*mask, layerPixels, ChannelId_Alpha, whole, IPoint(0, 0));
+    // A private alpha channel: the plane read from the host shares the old
+    // one and keeps its transparency for the original layer.
+    if (DataChannel* alpha = layerPixels.channelForWrite(ChannelId_Alpha))
+        DataStorage::fillRectMax(*alpha, whole);
+    return mask;
+}
+
+// mask = mask x (max - selection): what the host selected is cut out of the
+// foreground.
+void cutOutHostSelection(DataChannel& mask, const IRect& hostRect)
+{
+    if (!ZBQ::currentRunRequest.hasSelection)
+        return;
+    DataChannel selection(mask.size(), DataStorage::ChannelType_UInt8);
+    IRect bounds;
+    if (!ZBQ::getMask(selection, hostRect, bounds, false))
+        return; // an unreadable selection leaves the mask as the alpha made it
+    auto kernel = DataStorage::createDataProcessing_invert_mul(mask.type(), mask.type(), selection.type());
+    if (!kernel)
+        return;
+    DataStorage::sProcessingTarget target;
+    target.channel = &mask;
+    target.region.add(IRect(0, 0, mask.width(), mask.height()));
+    DataStorage::applyProcessing2(kernel.get(), target, DataStorage::sProcessingSource{&mask, IPoint(0, 0)},
+                                  DataStorage::sProcessingSource{&selection, IPoint(0, 0)});
+}
+
+// A hidden raster layer over the pixels, blending normally into the
+// document's channels.
+Document::Layer::ptr_t hiddenLayer(const char* name, PixelPlane* pixels, std::uint32_t channelSet)
+{
+    Document::Layer::ptr_t layer(new Document::RasterLayer);
+    auto* raster = static_cast<Document::RasterLayer*>(layer.get());
+    raster->SetName(QString::fromLatin1(name));
+    raster->SetPixels(PixelPlane::ptr_t(pixels));
+    raster->SetBlendChannels(channelSet);
+    raster->SetCombiner(Document::Scriptable::ptr<Document::LayerCombiner>(new Document::LayerCombiner));
+    raster->SetVisible(false);
+    return layer;
+}
+
+} // namespace
+
+QString MessageBoxTitle()
+{
+    return GetOrganizationName() + QLatin1Char(' ') + GetProductName();
+}
+
+bool LoadHostImage(PixelPlane& plane, const IRect& rect, bool withAlpha)
+{
+    DataStorage::PixelFormat layout;
+    ZBQ::dsChannelType(layout, withAlpha);
+    if (layout.count() == 0 || layout.commonType() == 0)
+        return false;
+    const IRect area = rect.isEmpty() ? rect : rect.intersected(ZBQ::GetHostImageRect());
+    PixelPlane image(layout, ISize(area.width(), area.height()), ZBQ::DocumentProfile());
+    plane.swap(image);
+    const std::uint32_t ids = plane.channelMask();
+    for (int id = 0; id < PixelPlane::MaxChannels; ++id) {
+        if (!(ids & (1u << id)))
+            continue;
+        DataChannel* channel = plane.channelForWrite(ChannelId(id));
+        if (!channel || !ZBQ::getChannel(*channel, ChannelId(id), area))
+            return false;
+    }
+    return true;
+}
+
+void ImportHostImage(HostImportTarget& t)
+{
+    const IRect hostRect = ZBQ::GetHostImageRect();
+    t.data.UpdateMaskPyramid(ISize(hostRect.width(), hostRect.height()));
+    t.hostFileName = ZBQ::GetHostFileName();
+    const QString title = MessageBoxTitle();
+
+    // The checks run in this order: the user hears of the first problem only.
+    if (!ZBQ::currentRunRequest.hasAlpha)
+        refuse(t, title, QT_TRANSLATE_NOOP("QApplication", "Source image has no alpha channel"),
+               "hasAlphaChannel() == false\n");
+    if (ZBQ::currentRunRequest.alphaLocked)
+        refuse(t, title, QT_TRANSLATE_NOOP("QApplication", "Source image has read-only alpha channel"),
+               "readonlyAlphaChannel() == true\n");
+    PixelPlane plane;
+    if (!LoadHostImage(plane, hostRect, true))
+        refuse(t, title, QT_TRANSLATE_NOOP("QApplication", "Source image load error"), "Host2DataStorage() failed\n");
+    assignWorkingProfile(plane);
+
+    t.data.imagePyramid.assignPlane(plane);
+    QImage thumbnail;
+    DataStorage::planeThumbnail(thumbnail, plane, ThumbnailSide);
+
+    // The foreground layer holds a copy that shares the image's channels;
+    // only what is written to it below becomes its own.
+    Document::DocumentList list;
+    PixelPlane::ptr_t copy(new PixelPlane(plane));
+    Document::Layer* foreground = Document::CreateDocumentFromHostImage(list, copy, thumbnail, -1);
+
+    DataChannel::shared_ptr_t mask = takeAlphaIntoMask(*copy);
+    cutOutHostSelection(*mask, hostRect);
+    foreground->SetMask(mask);
+    foreground->SetMaskEnabled(true);
+    foreground->SetBlendChannels(copy->channelMask() | Document::Layer::Blend_Mask);
+    foreground->SetName(QString::fromLatin1(kForegroundLayerName));
+    t.data.foregroundLayerId = foreground->id;
+
+    Document::DocumentList::Item& item =
+        list.current < 0 ? list.items.back() : list.items[std::size_t(list.current)];
+    Document::DocumentData& doc = *item.document.detach();
+    const std::uint32_t channelSet = doc.channelSet;
+
+    Document::Layer::ptr_t background = hiddenLayer(
+        kBackgroundLayerName, new PixelPlane(channelSet, doc.channelType, doc.size, doc.profile), channelSet);
+    t.data.backgroundLayerId = doc.AddLayer(background, 0, t.data.foregroundLayerId, 2);
+
+    auto* colourPixels = new PixelPlane(channelSet, doc.channelType, doc.size, doc.profile);
+    FillPlaneRect(*colourPixels, colourPixels->rect(), DataStorage::ColorExchange(t.backgroundColor));
+    Document::Layer::ptr_t backgroundColor = hiddenLayer(kBackgroundColorLayerName, colourPixels, channelSet);
+    t.data.backgroundColorLayerId = doc.AddLayer(backgroundColor, 0, t.data.backgroundLayerId, 2);
+
+    Document::Layer::ptr_t original = hiddenLayer(kSourceLayerName, new PixelPlane(plane), channelSet);
+    t.data.sourceLayerId = doc.AddLayer(original, 0, 0, 0);
+
+    t.workspace.Open(std::move(list), t.hostFileName, true);
+    qWarning("UI.10\n");
+
+    const ISize docSize = t.workspace.GetDocument() ? t.workspace.GetDocument()->size : ISize(0, 0);
+    if (DataChannel* strokes = t.data.strokesPyramid.channelForWrite(ChannelId_Indexed)) {
+        const std::uint8_t none = StrokeNone;
+        DataStorage::fillRect(*strokes, IRect(0, 0, docSize.width, docSize.height), &none);
+        t.data.strokesPyramid.emitUpdated();
+    }
+    qWarning("UI.11\n");
+}
+
+} // namespace Ilvex

@@ -1,0 +1,67 @@
+#pragma once
+
+// The host image as the main window's first document: the checks that the
+// image can be masked at all, reading it through the host-document bridge,
+// moving its transparency (and the host selection) into the foreground
+// layer's mask and building the four working layers.
+
+#include "datastorage/base/Rect.h"
+
+#include <QColor>
+#include <QString>
+
+#include <cstdint>
+
+class QWidget;
+
+namespace Ilvex {
+
+class DataUtils;
+
+namespace DataStorage {
+class PixelPlane;
+} // namespace DataStorage
+
+namespace Document {
+class WorkSpace;
+} // namespace Document
+
+namespace GUI {
+class HistoryComponent;
+} // namespace GUI
+
+// "<organisation> <product>", the title of the window's message boxes.
+QString MessageBoxTitle();
+
+// Replaces plane with the host image inside rect (clipped to the host image;
+// an empty rect stays empty): the request's colour channels, with alpha when
+// withAlpha is set or the host has it, of the request's sample type, with
+// the document profile, every channel read from the host in ascending id
+// order. False when the request's layout is unknown or a channel cannot be
+// read (plane then holds what was read so far).
+bool LoadHostImage(DataStorage::PixelPlane& plane, const IRect& rect, bool withAlpha);
+
+// What the window's constructor hands the import.
+struct HostImportTarget
+{
+    QWidget* parent;                // the message boxes' parent
+    DataUtils& data;                // gets the image, the stroke map and the layer ids
+    Document::WorkSpace& workspace; // opened on the new document
+    GUI::HistoryComponent* history; // disconnected when the import refuses; may be null
+    QColor backgroundColor;         // of the background colour layer
+    std::uint16_t* runStatus;       // set to 0xFF80 when the import refuses; may be null
+    QString& hostFileName;          // the host's file name of the run
+};
+
+// Builds the document of the run from the host image and opens the workspace
+// on it: Original (hidden, the image as read), Foreground (the image, opaque,
+// its mask the former alpha times the inverted host selection), Background
+// (hidden, empty) and Background_Color (hidden, the background colour), in
+// that order, their ids kept in data; the image pyramid gets the image and
+// the stroke map is cleared. An image without alpha, with locked alpha or
+// that cannot be read is refused: a critical box tells the user, the run
+// status becomes 0xFF80, the history panel lets go of the workspace and the
+// const char* "getFromHost" is thrown.
+void ImportHostImage(HostImportTarget& target);
+
+} // namespace Ilvex

@@ -50,6 +50,17 @@ inline void Settle(int ms = 0)
     QApplication::processEvents();
 }
 
+// Input to a GPU widget as a person gives it: the pointer moves there first.
+inline bool SendMouse(GPU::GPUWidget* gpu, QEvent::Type type, QPoint local, Qt::MouseButton button,
+                      Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPoint global = gpu->mapToGlobal(local);
+    QCursor::setPos(global);
+    QMouseEvent e(type, local, global, button, buttons, modifiers);
+    QApplication::sendEvent(gpu, &e);
+    return e.isAccepted();
+}
+
 // A shown image window with an image in its master viewport.
 struct ShownWindow {
     ImageWindow window;
@@ -106,10 +117,7 @@ struct ShownWindow {
     bool Mouse(QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons,
                Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QCursor::setPos(Global(local.x(), local.y()));
-        QMouseEvent e(type, local, Global(local.x(), local.y()), button, buttons, modifiers);
-        QApplication::sendEvent(gpu(), &e);
-        return e.isAccepted();
+        return SendMouse(gpu(), type, local, button, buttons, modifiers);
     }
     void Move(QPoint local, Qt::MouseButtons buttons = Qt::NoButton, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {

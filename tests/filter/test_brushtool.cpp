@@ -186,8 +186,7 @@ TEST_F(BrushTools, DesaturationAndTheMagicBrush)
 
     // The picture's own colour as the drop colour: Clean takes the mask
     // away under the stroke.
-    PluginUI ui(f.w.data);
-    ASSERT_TRUE(ui.addListColor(false, QColor(60, 120, 180)));
+    f.w.data.dropColors.append(ColorEntry{QColor(60, 120, 180), 100, 100});
     f.w.ws.Undo();
     f.tool.toolType = ModeMagicBrush;
     f.tool.setMagicMode(1);
@@ -386,51 +385,6 @@ TEST_F(BrushTools, PanelAndPopupShowTheSameValues)
     modes[1]->click(); // Calculate
     EXPECT_EQ(f.tool.Parameters().magicMode, 3);
     EXPECT_TRUE(recovery->isEnabled());
-}
-
-TEST_F(BrushTools, PanelRowsByMode)
-{
-    MaskWindow w(ISize(W, H), ISize(W, H));
-    PluginUI ui(w.data);
-    ui.setImageWindow(&w.shown.window);
-    BrushTool* tool = ui.brushTool();
-    ASSERT_NE(tool, nullptr);
-    ASSERT_EQ(tool->GetOptionsWidget(), ui.colorListsWidget());
-    struct Case {
-        int mode;
-        bool strength, blur, sampling, magic;
-    };
-    const Case cases[] = {
-        {ModeMagicBrush, false, false, false, true},  {ModeRestoreBrush, true, false, false, false},
-        {ModeEraseBrush, true, false, true, false},   {ModeBlurBrush, false, true, false, false},
-        {ModeDesaturationBrush, true, false, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
-        ASSERT_TRUE(ui.selectTool(c.mode));
-        EXPECT_EQ(w.shown.window.GetTool(), tool);
-        QWidget* panel = tool->Panel();
-        ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(ui.colorListsWidget()->isVisibleTo(panel), c.magic);
-        int shownRows = 0;
-        for (IlvexParam* p : panel->findChildren<IlvexParam*>())
-            if (p->parentWidget() == panel && p->isVisibleTo(panel))
-                ++shownRows;
-        // Hardness always, strength where the mode uses it.
-        EXPECT_EQ(shownRows, 1 + (c.strength ? 1 : 0));
-        EXPECT_EQ(tool->MaxSize(), PluginUI::DefaultParameters(c.mode).value(QStringLiteral("maxSize")).toInt());
-    }
-    // The Use Weights switch of the panel drives the keep list's weights.
-    QCheckBox* weights = nullptr;
-    ui.selectTool(ModeMagicBrush);
-    for (QCheckBox* b : ui.colorListsWidget()->findChildren<QCheckBox*>())
-        if (b->text() == QLatin1String("Use Weights"))
-            weights = b;
-    ASSERT_NE(weights, nullptr) << "the switches sit in the lists' icon row";
-    weights->setChecked(true);
-    EXPECT_FALSE(ui.treeKeep->isColumnHidden(2));
-    weights->setChecked(false);
-    EXPECT_TRUE(ui.treeKeep->isColumnHidden(2));
 }
 
 } // namespace

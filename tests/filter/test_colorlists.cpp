@@ -5,6 +5,8 @@
 #include "filter/mask/DataUtils.h"
 #include "filter/ui/PluginUI.h"
 
+#include "WindowHarness.h"
+
 #include "document/workspace/WorkSpace.h"
 
 #include "support/QtAppEnvironment.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <vector>
@@ -28,9 +31,9 @@ const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<QApplication>("filter_colorlists_test"));
 
 struct Lists {
-    Document::WorkSpace ws{QThread::NormalPriority, false};
-    DataUtils data{&ws};
-    PluginUI ui{data};
+    WindowHarness::Window w{WindowHarness::rgbaPicture(ISize(64, 48))};
+    PluginUI& ui = *w.ui;
+    DataUtils& data = w.ui->dataUtils();
 };
 
 std::vector<QRgb> colors(const QList<ColorEntry>& list)
@@ -45,8 +48,9 @@ TEST(ColorLists, CheckedItemsAreTheBrushColours)
 {
     Lists l;
     ASSERT_NE(l.ui.colorListsWidget(), nullptr);
-    ASSERT_NE(l.ui.treeKeep, nullptr);
+    ASSERT_NE(l.ui.form().treeKeep, nullptr);
     ASSERT_NE(l.ui.colorListsWidget()->findChild<QHBoxLayout*>(QStringLiteral("iconLayout")), nullptr);
+    EXPECT_EQ(l.ui.colorListsWidget(), l.ui.form().OptionsStep3);
     const QRgb red = qRgb(200, 10, 10), green = qRgb(10, 200, 10), blue = qRgb(10, 10, 200);
     EXPECT_TRUE(l.ui.addListColor(true, QColor(red)));
     EXPECT_TRUE(l.ui.addListColor(true, QColor(green)));
@@ -54,7 +58,7 @@ TEST(ColorLists, CheckedItemsAreTheBrushColours)
     EXPECT_TRUE(l.ui.addListColor(false, QColor(blue)));
     EXPECT_EQ(colors(l.data.keepColors), (std::vector<QRgb>{red, green}));
     EXPECT_EQ(colors(l.data.dropColors), (std::vector<QRgb>{blue}));
-    QTreeWidgetItem* redItem = l.ui.treeKeep->topLevelItem(0);
+    QTreeWidgetItem* redItem = l.ui.form().treeKeep->topLevelItem(0);
     EXPECT_EQ(redItem->data(0, Qt::UserRole).value<QColor>(), QColor(red));
     EXPECT_EQ(l.data.keepColors[0].first, 100);
     EXPECT_EQ(l.data.keepColors[0].second, 100);
@@ -73,10 +77,10 @@ TEST(ColorLists, CheckedItemsAreTheBrushColours)
     EXPECT_EQ(l.data.keepColors[1].second, 40);
 
     // Deleting the selected colours.
-    l.ui.treeKeep->clearSelection();
-    l.ui.treeKeep->topLevelItem(1)->setSelected(true); // green
-    l.ui.btnKeepDel->click();
-    EXPECT_EQ(l.ui.treeKeep->topLevelItemCount(), 1);
+    l.ui.form().treeKeep->clearSelection();
+    l.ui.form().treeKeep->topLevelItem(1)->setSelected(true); // green
+    l.ui.form().btnKeepDel->click();
+    EXPECT_EQ(l.ui.form().treeKeep->topLevelItemCount(), 1);
     EXPECT_EQ(colors(l.data.keepColors), (std::vector<QRgb>{red}));
 }
 
@@ -86,26 +90,26 @@ TEST(ColorLists, AtMostFiveColoursAndTheWeightsColumn)
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(l.ui.addListColor(false, QColor(qRgb(40 * i, 0, 0))));
     EXPECT_FALSE(l.ui.addListColor(false, QColor(qRgb(1, 2, 3))));
-    EXPECT_EQ(l.ui.treeDrop->topLevelItemCount(), 5);
+    EXPECT_EQ(l.ui.form().treeDrop->topLevelItemCount(), 5);
     EXPECT_EQ(l.data.dropColors.size(), 5);
-    EXPECT_TRUE(l.ui.treeKeep->isColumnHidden(2));
+    EXPECT_TRUE(l.ui.form().treeKeep->isColumnHidden(2));
     l.ui.setTreeWeightsToggled(true);
-    EXPECT_FALSE(l.ui.treeKeep->isColumnHidden(2));
+    EXPECT_FALSE(l.ui.form().treeKeep->isColumnHidden(2));
 }
 
 TEST(ColorLists, PickersTakeTurns)
 {
     Lists l;
     QSignalSpy picking(&l.ui, &PluginUI::pickingChanged);
-    l.ui.btnEyeKeep->click();
-    EXPECT_EQ(l.ui.activePicker(), l.ui.btnEyeKeep);
-    EXPECT_TRUE(l.ui.btnEyeKeep->isChecked());
-    l.ui.btnEyeDrop->click();
-    EXPECT_EQ(l.ui.activePicker(), l.ui.btnEyeDrop);
-    EXPECT_FALSE(l.ui.btnEyeKeep->isChecked());
-    l.ui.btnEyeDrop->click();
+    l.ui.form().btnEyeKeep->click();
+    EXPECT_EQ(l.ui.activePicker(), l.ui.form().btnEyeKeep);
+    EXPECT_TRUE(l.ui.form().btnEyeKeep->isChecked());
+    l.ui.form().btnEyeDrop->click();
+    EXPECT_EQ(l.ui.activePicker(), l.ui.form().btnEyeDrop);
+    EXPECT_FALSE(l.ui.form().btnEyeKeep->isChecked());
+    l.ui.form().btnEyeDrop->click();
     EXPECT_EQ(l.ui.activePicker(), nullptr);
-    EXPECT_FALSE(l.ui.btnEyeDrop->isChecked());
+    EXPECT_FALSE(l.ui.form().btnEyeDrop->isChecked());
     ASSERT_EQ(picking.count(), 3);
     EXPECT_EQ(picking.at(2).at(0).value<QAbstractButton*>(), nullptr);
 }

@@ -7,6 +7,8 @@
 
 #include "filter/ui/PluginUI.h"
 
+#include "WindowHarness.h"
+
 #include "datastorage/plane/PlaneAccess.h"
 #include "gpu/widget/GPUWidget.h"
 
@@ -14,6 +16,7 @@
 
 #include <QCursor>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <lcms2.h>
@@ -183,26 +186,26 @@ TEST_F(EyeDropper, CtrlReleasedOutsideTheWidgetHidesTheLoupe)
 
 TEST_F(EyeDropper, PickedColoursFillTheActiveListUpToFive)
 {
-    ToolTest::MaskWindow w(kImage, kGpu);
-    PluginUI ui(w.data);
+    WindowHarness::Window w(WindowHarness::rgbaPicture(kImage));
+    PluginUI& ui = *w.ui;
     ASSERT_NE(ui.eyeDropperTool(), nullptr);
-    ASSERT_TRUE(ui.btnEyeKeep && ui.btnEyeDrop && ui.treeKeep && ui.treeDrop);
+    ASSERT_TRUE(ui.form().btnEyeKeep && ui.form().btnEyeDrop && ui.form().treeKeep && ui.form().treeDrop);
     // No picker active: nothing is kept.
     emit ui.eyeDropperTool()->colorSelected(QColor(1, 2, 3));
-    EXPECT_EQ(ui.treeKeep->topLevelItemCount(), 0);
-    EXPECT_EQ(ui.treeDrop->topLevelItemCount(), 0);
+    EXPECT_EQ(ui.form().treeKeep->topLevelItemCount(), 0);
+    EXPECT_EQ(ui.form().treeDrop->topLevelItemCount(), 0);
 
-    ui.pickerClicked(ui.btnEyeDrop);
+    ui.pickerClicked(ui.form().btnEyeDrop);
     for (int i = 0; i < 7; ++i)
         emit ui.eyeDropperTool()->colorSelected(QColor(10 * i, 20, 30));
-    EXPECT_EQ(ui.treeDrop->topLevelItemCount(), 5);
-    EXPECT_EQ(ui.treeKeep->topLevelItemCount(), 0);
+    EXPECT_EQ(ui.form().treeDrop->topLevelItemCount(), 5);
+    EXPECT_EQ(ui.form().treeKeep->topLevelItemCount(), 0);
 
-    ui.pickerClicked(ui.btnEyeKeep);
+    ui.pickerClicked(ui.form().btnEyeKeep);
     for (int i = 0; i < 3; ++i)
         emit ui.eyeDropperTool()->colorSelected(QColor(40, 10 * i, 30));
-    EXPECT_EQ(ui.treeKeep->topLevelItemCount(), 3);
-    EXPECT_EQ(ui.treeDrop->topLevelItemCount(), 5);
+    EXPECT_EQ(ui.form().treeKeep->topLevelItemCount(), 3);
+    EXPECT_EQ(ui.form().treeDrop->topLevelItemCount(), 5);
     // The eyedropper has no palette entry.
     for (int mode = 0; mode < 20; ++mode)
         EXPECT_NE(ui.toolFor(mode), static_cast<MyAbstractTool*>(ui.eyeDropperTool())) << mode;

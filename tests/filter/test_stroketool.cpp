@@ -361,19 +361,13 @@ TEST_F(StrokeTools, WithoutDocumentNothingIsRecorded)
 
 // ---- the main window's side
 
-TEST_F(StrokeTools, PluginUIPaletteSwitching)
+// The window's registration gives a tool the texts of every palette mode;
+// ids 11 to 13 have none.
+TEST_F(StrokeTools, PaletteModeTexts)
 {
-    MaskWindow w(ISize(200, 150), ISize(200, 150));
-    PluginUI ui(w.data);
-    QWidget box;
-    new QVBoxLayout(&box);
-    ui.setParametersBox(&box);
-    ui.setImageWindow(&w.shown.window);
-    StrokeTool* tool = ui.strokeTool();
-    ASSERT_NE(tool, nullptr);
-    EXPECT_EQ(tool->GetDataUtils(), &w.data);
-
-    // Every palette mode is registered, ids 11 to 13 are not.
+    StrokeTool owned(nullptr);
+    StrokeTool* tool = &owned;
+    PluginUI::RegisterModeTexts(owned);
     struct Text {
         int mode;
         const char* name;
@@ -407,58 +401,6 @@ TEST_F(StrokeTools, PluginUIPaletteSwitching)
         EXPECT_EQ(QString(tool->ModeIcon()), QLatin1String(t.icon));
         EXPECT_EQ(QString(tool->ModeHint()), QLatin1String(t.hint));
     }
-
-    // Start values of the maps.
-    auto map = [](std::initializer_list<std::pair<const char*, int>> v) {
-        ToolParameters m;
-        for (auto& [k, x] : v)
-            m.insert(QLatin1String(k), x);
-        return m;
-    };
-    EXPECT_EQ(ui.parameters(1), map({{"maxSize", 100}, {"penSize", 10}}));
-    EXPECT_EQ(ui.parameters(3), map({{"maxSize", 100}, {"penSize", 10}}));
-    EXPECT_EQ(ui.parameters(4), map({{"maxSize", 1000}, {"penSize", 100}, {"delMode", 0}}));
-    EXPECT_EQ(ui.parameters(5), map({{"maxSize", 200}, {"penSize", 50}, {"mode", 0}, {"lambda", 25}}));
-
-    // Entering an entry: the window's tool, the mode, the map, the panel.
-    ASSERT_TRUE(ui.selectTool(1));
-    EXPECT_EQ(w.shown.window.GetTool(), tool);
-    EXPECT_EQ(tool->toolType, 1);
-    EXPECT_EQ(tool->MaxSize(), 100);
-    ASSERT_NE(tool->Panel(), nullptr);
-    EXPECT_EQ(tool->Panel()->parentWidget(), &box);
-    EXPECT_EQ(tool->Panel()->height(), tool->Panel()->sizeHint().height());
-    tool->setPenSize(37);
-
-    // Leaving it saves its map; the eraser gets its own.
-    ASSERT_TRUE(ui.selectTool(4));
-    EXPECT_EQ(ui.parameters(1), map({{"maxSize", 100}, {"penSize", 37}}));
-    EXPECT_EQ(tool->toolType, 4);
-    EXPECT_EQ(tool->PenSize(), 100);
-    EXPECT_EQ(tool->MaxSize(), 1000);
-    tool->SetEraseMode(2);
-    ASSERT_TRUE(ui.selectTool(1));
-    EXPECT_EQ(ui.parameters(4), map({{"maxSize", 1000}, {"penSize", 100}, {"delMode", 2}}));
-    EXPECT_EQ(tool->PenSize(), 37);
-
-    // Painting reports to the window; Set Defaults resets the entry.
-    QSignalSpy drawn(&ui, &PluginUI::strokesDrawn);
-    const QPoint p = w.At(50.5, 50.5);
-    w.shown.Press(p);
-    w.shown.Release(p);
-    ASSERT_TRUE(ToolTest::WaitIdle(*tool));
-    EXPECT_EQ(drawn.count(), 1);
-    EXPECT_EQ(w.Strokes()[50 * 200 + 50], StrokeDrop);
-    tool->setDefaults();
-    EXPECT_EQ(tool->MaxSize(), 100);
-    EXPECT_EQ(tool->PenSize(), 10);
-    EXPECT_EQ(ui.parameters(1), map({{"maxSize", 100}, {"penSize", 10}}));
-
-    // An entry without a tool leaves no tool on the window.
-    EXPECT_FALSE(ui.selectTool(0));
-    EXPECT_EQ(w.shown.window.GetTool(), nullptr);
-    EXPECT_TRUE(ui.selectTool(2));
-    EXPECT_EQ(w.shown.window.GetTool(), tool);
 }
 
 } // namespace

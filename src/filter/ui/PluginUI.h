@@ -1,80 +1,149 @@
 #pragma once
 
-// The filter's main window as far as the mask computation and the tools need
-// it so far: it starts the calculation thread, answers the thread's messages
-// on the GUI thread, takes note of a finished run and stops a running one
-// when it closes. It owns the palette's tools, keeps one parameter map per
-// palette entry and switches the image window between entries. The widgets
-// come later; until then the answers go through a replaceable answerer, so
-// that tests and tools run without a display.
+// The filter's main window, one per run. Its constructor builds the form,
+// the marking and view tools with the two tool tables, the workspace and
+// the per-window algorithm data, the hot keys, the load, save and
+// calculation threads, the file-format registries, the view-mode menu, the
+// colour lists and the parameter rows, and imports the host image into the
+// first document; a host image that cannot be masked ends the constructor
+// with the exception "getFromHost" after the user was told why.
 
 #include "filter/tools/MyAbstractTool.h"
 #include "filter/ui/RunController.h"
 
 #include <QColor>
-#include <QObject>
+#include <QMainWindow>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
-#include <functional>
-#include <map>
+#include <cstdint>
 #include <memory>
 
 class QAbstractButton;
+class QAction;
+class QButtonGroup;
+class QHBoxLayout;
+class QMenu;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QWidget;
+class TActionSet;
 
 namespace Ilvex {
 
 class BrushTool;
-class EyeDropperTool;
 class CalcThread;
 class DataUtils;
+class EllipseSelectionTool;
+class EyeDropperTool;
+class FreelinesSelectionTool;
+class PolylinesSelectionTool;
+class RectangleSelectionTool;
 class ShapeSelectionTool;
 class SmartTool;
 class StrokeTool;
+class FileLoadThread;
+class FileSaveThread;
+
+namespace Ui {
+class PluginUIClass;
+} // namespace Ui
 
 namespace DataView {
+class AbstractTool;
 class ImageWindow;
+class MoveTool;
+class ZoomTool;
 } // namespace DataView
 
-namespace DataStorage {
-class ProgressData;
-} // namespace DataStorage
+namespace Document {
+class EvalProgressBar;
+namespace FileFormat {
+class FileFormatManager;
+} // namespace FileFormat
+class WorkSpace;
+} // namespace Document
 
-class PluginUI : public QObject
+namespace GUI {
+class ColorDelegate;
+class SplitPanel;
+} // namespace GUI
+
+// One slot of a tool table: a tool in one of its modes, the button (and for
+// the selection shapes the menu action) that selects it, and its parameters.
+struct ToolEntry
+{
+    DataView::AbstractTool* tool = nullptr;
+    // Null for the hand and zoom tools.
+    MyAbstractTool* toolObject = nullptr;
+    QToolButton* button = nullptr;
+    QAction* action = nullptr;
+    ToolParameters params;
+    // The built-in values, a copy of params made at registration.
+    ToolParameters defaultParams;
+    int modeId = 0;
+    bool active = false;
+};
+
+struct ToolTable
+{
+    static constexpr int kSlots = 30;
+    ToolEntry entries[kSlots];
+    int count = 0;
+};
+
+class PluginUI : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    // The window's data; the calculation thread runs over it.
-    explicit PluginUI(DataUtils& data, QObject* parent = nullptr);
+    // The status word of a run: set to kStatusCancelled at construction.
+    static constexpr std::uint16_t kStatusApplied = 0;
+    static constexpr std::uint16_t kStatusCancelled = 0xFF80;
+
+    static constexpr int kMaxListColors = 5;
+
+    // parent is null for the run window; runStatus points to the caller's
+    // status word. Throws the text "getFromHost" when the host image cannot
+    // be used (the user has been told; the status word is 0xFF80).
+    PluginUI(QWidget* parent, std::uint16_t* runStatus);
+    // Stops the calculation, empties the hot-key table and releases the
+    // window's parts in reverse order.
     ~PluginUI() override;
 
-    // The calculation's run plumbing: thread, messages, cancel.
-    RunController& runController() { return *run_; }
-
-    // ---- tools
-    // Registers the palette's mode names, contexts, icons and hint keys.
+    // Registers the mode names, contexts, icons and hint keys of every tool
+    // slot of both tables in a tool (what the tables register per slot).
     static void RegisterModeTexts(MyAbstractTool& tool);
-    // The parameters a palette entry starts with (empty for an entry
-    // without parameters).
+    // The built-in parameters of a tool mode (empty for a mode without).
     static ToolParameters DefaultParameters(int mode);
 
-    // The window whose tool the palette sets; the tool leaves a window that
-    // is replaced.
-    void setImageWindow(DataView::ImageWindow* window);
-    DataView::ImageWindow* imageWindow() const { return windowAlive_ ? window_ : nullptr; }
-    // Where the entry's parameter panel is shown (a widget with a vertical
-    // layout); null: the panel is only built.
-    void setParametersBox(QWidget* box);
+    Ui::PluginUIClass& form() const { return *ui; }
+    DataUtils& dataUtils() const { return *data_; }
+    Document::WorkSpace& workspace() const { return *workspace_; }
+    RunController& runController() const { return *run_; }
+    TActionSet* actionSet() const { return actions; }
+    const ToolTable& toolTable(int index) const { return tables[index]; }
+    bool isAutoMode() const { return autoMode; }
+    QColor backgroundColorValue() const { return backgroundColor; }
+    const QString& hostFile() const { return hostFileName; }
+    Document::FileFormat::FileFormatManager* formats() const { return fileFormats; }
+    Document::FileFormat::FileFormatManager* projectFormatManager() const { return projectFormats; }
+    QMenu* selectionMenu() const { return selectMenu_; }
+    QMenu* selectionCommandMenu() const { return selectCommandMenu_; }
+    QAction* deleteColorAction() const { return deleteColorAction_; }
+    QAction* clearColorsAction() const { return clearColorsAction_; }
+    QToolButton* viewModeMenuButton() const { return viewModeButton; }
+    QToolButton* viewModeButtonAt(int id) const { return viewModeButtons[id]; }
+    int currentViewMode() const { return viewMode; }
+    GUI::SplitPanel* splitPanelController() const { return splitController; }
+    Document::EvalProgressBar* evalProgressBar() const { return progressBar; }
 
-    // Switches the palette to the entry: the entry left saves its tool's
-    // parameters into its map, the entry entered becomes the window's tool
-    // with its map and shows its panel. False, with no tool active, for an
-    // entry that has no tool.
+    // ---- tools
+    // The slot of the current table (or, failing that, of the other one)
+    // whose tool mode is mode becomes the image window's tool: the slot
+    // left keeps its tool's parameters, the slot entered hands its own to
+    // its tool and shows its parameter panel. False, with no tool active,
+    // for a mode no slot has.
     bool selectTool(int mode);
     int currentMode() const { return currentMode_; }
     MyAbstractTool* toolFor(int mode) const;
@@ -84,83 +153,165 @@ public:
     EyeDropperTool* eyeDropperTool() const { return eyeDropperTool_.get(); }
     // The selection shape of a mode 14 to 17, else null.
     ShapeSelectionTool* shapeTool(int mode) const;
-    // The map of an entry, as last saved (the current entry's is saved when
-    // it is left).
+    // The parameters of the first slot of that mode, as last saved.
     ToolParameters parameters(int mode) const;
     void setParameters(int mode, const ToolParameters& params);
 
     // ---- keep and drop colour lists (what the magic brush reads)
-    static constexpr int kMaxListColors = 5;
-    // The panel of both lists with their picker and delete buttons and the
-    // "iconLayout" row of the load and save buttons; built with the window
-    // when widgets can exist, else null.
-    QWidget* colorListsWidget() const { return colorLists_; }
+    // The panel of both lists (the form's OptionsStep3).
+    QWidget* colorListsWidget() const;
     // Adds an sRGB colour, checked, at the end of a list; false when the
     // list is full or has the colour already.
     bool addListColor(bool keep, const QColor& color);
-    // Top-level items: column 0 the colour (sRGB in user role 256, the
-    // check state says whether the brush uses it); the keep list's columns
-    // 1 and 2 are its transition and weight, 10 to 100.
-    QTreeWidget* treeKeep = nullptr;
-    QTreeWidget* treeDrop = nullptr;
-    QAbstractButton* btnEyeKeep = nullptr;
-    QAbstractButton* btnKeepDel = nullptr;
-    QAbstractButton* btnEyeDrop = nullptr;
-    QAbstractButton* btnDropDel = nullptr;
     // The picker that picks colours now, or null.
     QAbstractButton* activePicker() const { return activePicker_; }
 
+    // The history panel's content height follows the interface scale; the
+    // run options and the tool panel keep their size hints.
+    void FitPanelHeights();
+    // "showHints": "right" (default) shows the hints under the parameters,
+    // "left" under the image, anything else hides both.
+    void ApplyHintsPlacement();
+
 public slots:
+    // Opens the product's page on the maker's site in the browser.
+    void launchLink();
+    // The form's texts, the common command texts and the hot keys' texts
+    // in the application's current language.
+    void setLang(const QString& language);
+    // The mask computation of the automatic mode.
+    void run();
+    // The slot of the clicked tool button (for the shared selection button
+    // the slot of its menu's default action), or of the chosen menu action,
+    // becomes the current tool.
+    void ToggleTool();
+    void ToggleTool(QAction* action);
+    void selectMenuExec();
+    void ViewBtnClicked(int id);
+    void viewMenuExec();
+
+    void errorMsg(CalcThread* pThread, QString errorStr, QString title, bool waitReply, bool isAsk);
+    void runFinishEvent();
+    void exitCancel();
+    void OnStopActionTriggered();
+
+    void undo();
+    void redo();
+    void ShowStroke1(bool show);
+    void SetBackgrColor();
+    void OnWorkSpaceBusyChanged();
+    // The workspace's changes: the current shape tool reads the selection
+    // again after changes of the selection (0x100000 with any of 0x700).
+    void OnWorkSpaceChanges(int changes);
+
     // A painting tool started or continued a stroke.
     void my_StrokeTool_drawed();
-    // A tool's "Set Defaults": the current entry's map and tool go back to
-    // the entry's start values.
+    // A tool's "Set Defaults": the active slot's tool gets the slot's
+    // built-in parameters.
     void my_toolSetDefaults();
+    // The run parameter rows back to the built-in values.
+    void my_optSetDefaults();
+
     // A list item changed: the window's lists follow the checked items.
     void my_ListChanged(QTreeWidgetItem* item, int column);
+    void Step3DelColor();
+    void Step3ClearColors();
     // Remove the selected colours of a list.
     void my_btnKeepDel_clicked();
     void my_btnDropDel_clicked();
+    // A list picker button (the sender) starts or stops picking.
+    void pickerClicked();
     // A picker button (or the brush's recovery colour button) starts or
     // stops picking colours from the image.
     void pickerClicked(QAbstractButton* button);
-    // The keep list shows its weights only while the brush uses them.
-    void setTreeWeightsToggled(bool on);
     // The eyedropper picked an sRGB colour: it goes into the list of the
     // active picker (keep or drop), while that list has room.
     void pointPicked(QColor color);
-    // The workspace's changes: the current shape tool reads the selection
-    // again after changes of the selection (0x100000 with any of 0x700).
-    void workSpaceChanged(int changes);
+    // The keep list shows its weights only while the brush uses them.
+    void setTreeWeightsToggled(bool on);
+
+    // The hot keys' commands.
+    void zoomIn();
+    void zoomOut();
+    void hotBrushDec();
+    void hotBrushInc();
+    void delInnerSelect();
+    void delOuterSelect();
+    void DeSelect();
+    void AllSelect();
+    void InverseSelect();
 
 signals:
-    // The pencils or the eraser painted: the marks should be shown.
-    void strokesDrawn();
     // Picking colours from the image starts (the button) or stops (null).
     void pickingChanged(QAbstractButton* button);
+    // The pencils or the eraser painted: the marks should be shown.
+    void strokesDrawn();
 
 private:
-    void createTools();
-    void createColorLists();
-    void deleteSelectedColors(bool keep);
+    void buildTopBar(bool lockPanel, bool expanded);
+    void buildViewModes();
+    void fillToolTables();
+    void restoreToolTable(int index);
+    void wireToolTables();
+    void connectColorLists();
+    void showRunParameters();
     void detachTool();
+    void deleteSelectedColors(bool keep);
+    void changeBrushSize(int delta);
+    ToolEntry* findSlot(int mode);
+    const ToolEntry* findSlot(int mode) const;
+    QToolButton* addViewModeButton(QHBoxLayout* layout, QButtonGroup* group, int id, const char* icon);
 
-    DataUtils& data_;
-    std::unique_ptr<RunController> run_;
+    // Members in the order they are built; destroyed in reverse.
+    std::unique_ptr<Ui::PluginUIClass> ui;
+    ToolTable tables[2];
     std::unique_ptr<StrokeTool> strokeTool_;
     std::unique_ptr<BrushTool> brushTool_;
-    std::unique_ptr<SmartTool> smartTool_;
     std::unique_ptr<EyeDropperTool> eyeDropperTool_;
-    // Modes 14 to 17, in order.
-    std::unique_ptr<ShapeSelectionTool> shapeTools_[4];
-    std::map<int, ToolParameters> params_;
+    std::unique_ptr<SmartTool> smartTool_;
+    std::unique_ptr<DataView::MoveTool> handTool_;
+    std::unique_ptr<DataView::ZoomTool> zoomTool_;
+    std::unique_ptr<RectangleSelectionTool> rectangleTool_;
+    std::unique_ptr<EllipseSelectionTool> ellipseTool_;
+    std::unique_ptr<FreelinesSelectionTool> freelinesTool_;
+    std::unique_ptr<PolylinesSelectionTool> polylinesTool_;
+    bool autoMode = false;
+    std::unique_ptr<Document::WorkSpace> workspace_;
+    std::unique_ptr<DataUtils> data_;
+    QString hostFileName;
+    std::uint16_t* runStatus = nullptr;
+    double savedViewZoom = 1.0;
+    int savedViewMode = 0;
+    bool savedViewFlag = true;
+    QPointer<QWidget> refineDialog;
+    QPointer<QWidget> chromaDialog;
+    bool closing = false;
+    FileLoadThread* loadThread = nullptr;
+    FileSaveThread* saveThread = nullptr;
+    Document::FileFormat::FileFormatManager* fileFormats = nullptr;
+    Document::FileFormat::FileFormatManager* projectFormats = nullptr;
+    GUI::SplitPanel* splitController = nullptr;
+    QColor backgroundColor;
+    std::unique_ptr<GUI::ColorDelegate> colorDelegate;
+    QToolButton* viewModeButton = nullptr;
+    QMenu* viewModeMenu = nullptr;
+    QToolButton* viewModeButtons[4] = {};
+    QToolButton* viewModeButtonsCopy[4] = {};
+    int viewMode = -1;
+    // The window's side of the calculation thread (the thread has no Qt
+    // parent; the controller deletes it).
+    std::unique_ptr<RunController> run_;
+    Document::EvalProgressBar* progressBar = nullptr;
+    QAbstractButton* pickerButton = nullptr;
+    QAbstractButton* toolBeforePicker = nullptr;
+    TActionSet* actions = nullptr;
+
+    QMenu* selectMenu_ = nullptr;
+    QMenu* selectCommandMenu_ = nullptr;
+    QAction* deleteColorAction_ = nullptr;
+    QAction* clearColorsAction_ = nullptr;
     int currentMode_ = 0;
-    DataView::ImageWindow* window_ = nullptr;
-    // Guards window_, which the owner may destroy first.
-    QPointer<QObject> windowAlive_;
-    QPointer<QWidget> parametersBox_;
     QPointer<QWidget> shownPanel_;
-    QPointer<QWidget> colorLists_;
     QAbstractButton* activePicker_ = nullptr;
     // Set while the window itself changes a list, so that the item signals
     // it causes are not taken for the user's.

@@ -299,7 +299,11 @@ void loadHotkeys()
     IlvexApplication* app = IlvexApplication::instance();
     if (!app)
         return;
-    const SettingsGroupRW group = app->settingsGroup(QStringLiteral("Hotkeys"));
+    loadHotkeys(app->settingsGroup(QStringLiteral("Hotkeys")));
+}
+
+void loadHotkeys(const SettingsGroupRO& group)
+{
     if (group.childGroups().isEmpty())
         return;
     for (HotkeyItem& item : hotkeyItems) {

@@ -23,6 +23,8 @@ class TActionSet;
 
 namespace Ilvex {
 
+class SettingsGroupRO;
+
 struct HotkeyItem
 {
     // From an existing action: its shortcuts at this moment are the keys and
@@ -96,5 +98,7 @@ void retranslateHotkeys();
 void saveHotkeys();
 // The stored keys of the items; with nothing stored the defaults stay.
 void loadHotkeys();
+// The same from a given "Hotkeys" group.
+void loadHotkeys(const SettingsGroupRO& group);
 
 } // namespace Ilvex

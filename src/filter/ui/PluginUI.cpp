@@ -300,7 +300,14 @@ PluginUI::PluginUI(QWidget* parent, std::uint16_t* runStatus_)
 
     HostImportTarget target{this, *data_, *workspace_, ui->historyComponent, backgroundColor, runStatus,
                             hostFileName};
-    ImportHostImage(target);
+    try {
+        ImportHostImage(target);
+    } catch (...) {
+        // The destructor does not run for a constructor that throws: the
+        // hot keys, which point at this window's buttons, go now.
+        clearHotkeys();
+        throw;
+    }
 
     Step1::Create(*data_);
     Step2::Create();
@@ -740,23 +747,10 @@ void PluginUI::restoreToolTable(int index)
     for (int s = 0; s < std::min(table.count, ToolTable::kSlots); ++s) {
         ToolEntry& e = table.entries[s];
         SettingsGroupRO group(mode, QStringLiteral("Tool%1").arg(s + 1));
-        if (e.toolObject && !e.params.isEmpty()) {
-            for (auto it = e.params.begin(); it != e.params.end(); ++it) {
-                if (it.key() == QLatin1String("maxSize"))
-                    continue;
-                const QVariant stored = group.value(it.key(), it.value());
-                // A stored value of another type gives the built-in one.
-                if (stored.canConvert(int(it.value().type()))) {
-                    QVariant converted = stored;
-                    if (converted.convert(int(it.value().type())))
-                        it.value() = converted;
-                }
-            }
-        }
-        const bool active = group.value(QStringLiteral("active"), false).toBool();
+        const StoredSlot stored = ReadToolSlot(e.params, e.toolObject && !e.params.isEmpty(), e.action, group);
+        const bool active = stored.active;
         if (e.action) {
-            const bool isDefault = group.value(QStringLiteral("default"), false).toBool();
-            if (isDefault || active) {
+            if (stored.isDefault || active) {
                 e.action->setChecked(true);
                 if (QMenu* menu = e.button->menu())
                     menu->setDefaultAction(e.action);
@@ -897,15 +891,25 @@ bool PluginUI::selectTool(int mode)
 // ---------------------------------------------------------------------------
 // Slots
 
+QUrl PluginUI::CheckedProductPageUrl(const QString& address)
+{
+    // Only the maker's own https pages open: the address is put together
+    // from the interface language, and a browser must not be sent anywhere
+    // else.
+    const QUrl url(address, QUrl::StrictMode);
+    const QUrl site(MakerSiteAddress(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty() || !url.userInfo().isEmpty() ||
+        url.host().compare(site.host(), Qt::CaseInsensitive) != 0 || url.port() != -1)
+        return QUrl();
+    return url;
+}
+
 void PluginUI::launchLink()
 {
-    // Only the maker's own https pages open: the address is built from a
-    // setting, and a browser must not be sent anywhere else.
-    const QUrl url(MakeProductPageUrl(), QUrl::StrictMode);
-    const QUrl site(MakerSiteAddress(), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("https") || !site.isValid() ||
-        url.host().compare(site.host(), Qt::CaseInsensitive) != 0 || url.host().isEmpty()) {
-        qWarning("launchLink(): refused address %s", qPrintable(url.toString()));
+    const QString address = MakeProductPageUrl();
+    const QUrl url = CheckedProductPageUrl(address);
+    if (url.isEmpty()) {
+        qWarning("launchLink(): refused address %s", qPrintable(address));
         return;
     }
     QDesktopServices::openUrl(url);
@@ -1012,6 +1016,23 @@ void PluginUI::DeSelect() { data_->SelectionOperation(1); }
 void PluginUI::AllSelect() { data_->SelectionOperation(2); }
 
 void PluginUI::InverseSelect() { data_->SelectionOperation(3); }
+
+void PluginUI::RotateSelectTool()
+{
+    const QList<QAction*> shapes = selectMenu_->actions();
+    if (shapes.isEmpty())
+        return;
+    const int at = int(shapes.indexOf(selectMenu_->defaultAction()));
+    QAction* next = shapes[(at + 1) % shapes.size()];
+    next->setChecked(true);
+    ui->btnSelectMenu->setChecked(true);
+    ToggleTool(next);
+}
+
+void PluginUI::RotateDrops()
+{
+    pickerClicked(activePicker_ == ui->btnEyeKeep ? ui->btnEyeDrop : ui->btnEyeKeep);
+}
 
 void PluginUI::run()
 {

@@ -10,11 +10,13 @@
 
 #include "filter/tools/MyAbstractTool.h"
 #include "filter/ui/RunController.h"
+#include "filter/ui/ToolTables.h"
 
 #include <QColor>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <cstdint>
 #include <memory>
@@ -68,29 +70,6 @@ namespace GUI {
 class ColorDelegate;
 class SplitPanel;
 } // namespace GUI
-
-// One slot of a tool table: a tool in one of its modes, the button (and for
-// the selection shapes the menu action) that selects it, and its parameters.
-struct ToolEntry
-{
-    DataView::AbstractTool* tool = nullptr;
-    // Null for the hand and zoom tools.
-    MyAbstractTool* toolObject = nullptr;
-    QToolButton* button = nullptr;
-    QAction* action = nullptr;
-    ToolParameters params;
-    // The built-in values, a copy of params made at registration.
-    ToolParameters defaultParams;
-    int modeId = 0;
-    bool active = false;
-};
-
-struct ToolTable
-{
-    static constexpr int kSlots = 30;
-    ToolEntry entries[kSlots];
-    int count = 0;
-};
 
 class PluginUI : public QMainWindow
 {
@@ -166,6 +145,10 @@ public:
     // The picker that picks colours now, or null.
     QAbstractButton* activePicker() const { return activePicker_; }
 
+    // The address as a URL when it is an https page on the maker's host
+    // (no user, no port), else an empty URL.
+    static QUrl CheckedProductPageUrl(const QString& address);
+
     // The history panel's content height follows the interface scale; the
     // run options and the tool panel keep their size hints.
     void FitPanelHeights();
@@ -240,6 +223,11 @@ public slots:
     void DeSelect();
     void AllSelect();
     void InverseSelect();
+    // The next selection shape of the shared button's menu becomes the
+    // current tool (after the last, the first).
+    void RotateSelectTool();
+    // The keep and drop eyedroppers take turns (the keep one first).
+    void RotateDrops();
 
 signals:
     // Picking colours from the image starts (the button) or stops (null).

@@ -9,6 +9,7 @@
 #include "kernel/ActionSet.h"
 #include "kernel/IlvexApplication.h"
 #include "support/MessageCapture.h"
+#include "support/OfflineApplication.h"
 #include "support/QtAppEnvironment.h"
 #include "support/TestSandbox.h"
 
@@ -45,25 +46,14 @@ TestSupport::TestSandbox sandbox({
     .untranslated = true,
 });
 
-const char kApplication[] = "HotkeysTest";
 const char kRoot[] = "Filters/ZBQ/HotkeysTest";
 
 // The program's application object, which opens the settings groups; the
 // network preparation is switched off in the store before it starts.
-class HotkeysApp : public IlvexApplication {
-public:
-    HotkeysApp(int& argc, char** argv)
-        : IlvexApplication(withoutInternet(argc), argv, QString::fromLatin1(kApplication))
-    {
-    }
-
-private:
-    static int& withoutInternet(int& argc)
-    {
-        QSettings(QSettings::UserScope, "ILVEX", kApplication).setValue("NoInternet", true);
-        return argc;
-    }
+struct AppName {
+    static constexpr const char* value = "HotkeysTest";
 };
+using HotkeysApp = TestSupport::OfflineApplication<AppName>;
 
 auto* const environment = static_cast<TestSupport::AppEnvironment<HotkeysApp>*>(
     ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<HotkeysApp>("filter_hotkeys_test")));

@@ -31,6 +31,8 @@
 
 #include "WarningLog.h"
 #include "WindowHarness.h"
+#include "../dataview/WindowTestSupport.h"
+#include "support/OfflineApplication.h"
 #include "support/QtAppEnvironment.h"
 #include "support/TestSandbox.h"
 
@@ -55,12 +57,7 @@ using namespace Ilvex;
 
 namespace {
 
-const bool offscreen = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
-    qunsetenv("DISPLAY");
-    return true;
-}();
+const bool offscreen = (DataView::WindowTest::PrepareEnvironment(), true);
 
 TestSupport::TestSandbox sandbox({
     .prefix = "ilvex-pluginui-test",
@@ -68,22 +65,12 @@ TestSupport::TestSandbox sandbox({
     .untranslated = true,
 });
 
-const char kApplication[] = "PluginUITest";
 const QString kRoot = QStringLiteral("Filters/ZBQ/PluginUITest");
 
-class WindowApp : public IlvexApplication {
-public:
-    WindowApp(int& argc, char** argv) : IlvexApplication(withoutInternet(argc), argv, QString::fromLatin1(kApplication))
-    {
-    }
-
-private:
-    static int& withoutInternet(int& argc)
-    {
-        QSettings(QSettings::UserScope, "ILVEX", kApplication).setValue("NoInternet", true);
-        return argc;
-    }
+struct AppName {
+    static constexpr const char* value = "PluginUITest";
 };
+using WindowApp = TestSupport::OfflineApplication<AppName>;
 
 auto* const environment = static_cast<TestSupport::AppEnvironment<WindowApp>*>(
     ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<WindowApp>("filter_pluginui_test")));

@@ -13,6 +13,7 @@
 #include "gui/RollupBox.h"
 #include "gui/history/HistoryComponent.h"
 
+#include "../dataview/WindowTestSupport.h"
 #include "support/QtAppEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -44,12 +45,7 @@ using namespace Ilvex;
 
 namespace {
 
-const bool offscreen = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
-    qunsetenv("DISPLAY");
-    return true;
-}();
+const bool offscreen = (DataView::WindowTest::PrepareEnvironment(), true);
 
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<QApplication>("filter_pluginuiform_test"));

@@ -16,6 +16,7 @@
 
 #include "WindowHarness.h"
 #include "../dataview/XvfbWindowSupport.h"
+#include "support/OfflineApplication.h"
 #include "support/QtAppEnvironment.h"
 #include "support/TestSandbox.h"
 
@@ -37,21 +38,11 @@ namespace {
 
 TestSupport::TestSandbox sandbox({.prefix = "ilvex-xvfbwindow-test", .platform = "xcb", .untranslated = true});
 
-const char kApplication[] = "XvfbWindowTest";
 
-class WindowApp : public IlvexApplication {
-public:
-    WindowApp(int& argc, char** argv) : IlvexApplication(withoutInternet(argc), argv, QString::fromLatin1(kApplication))
-    {
-    }
-
-private:
-    static int& withoutInternet(int& argc)
-    {
-        QSettings(QSettings::UserScope, "ILVEX", kApplication).setValue("NoInternet", true);
-        return argc;
-    }
+struct AppName {
+    static constexpr const char* value = "XvfbWindowTest";
 };
+using WindowApp = TestSupport::OfflineApplication<AppName>;
 
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<WindowApp>("filter_xvfbwindow_test"));

@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QMenu>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
 
@@ -254,6 +256,54 @@ TEST_F(WindowTools, ShapeSlots)
     EXPECT_EQ(asked, QStringLiteral("Empty layer data inadmissible"));
     EXPECT_EQ(rect->Refusal(), asked);
     empty.window.SetTool(nullptr);
+}
+
+// The wiring of the tables: a tool button, the selection menu and the hot
+// keys select their slots; the shapes and the eyedroppers rotate.
+TEST_F(WindowTools, ButtonsMenusAndKeysSelectSlots)
+{
+    Shown s;
+    PluginUI& ui = s.ui;
+    Ui::PluginUIClass& f = s.w.form();
+    f.btnMagicBrush->click();
+    EXPECT_EQ(ui.currentMode(), ModeMagicBrush);
+    EXPECT_EQ(s.view.GetTool(), ui.brushTool());
+    f.btnHandTool->click();
+    EXPECT_EQ(ui.currentMode(), 20);
+    EXPECT_NE(s.view.GetTool(), nullptr);
+    EXPECT_EQ(ui.toolFor(20), nullptr) << "the hand tool is no filter tool object";
+
+    // The shared selection button takes the slot of its menu's default.
+    QMenu* menu = ui.selectionMenu();
+    f.btnSelectMenu->click();
+    EXPECT_EQ(ui.currentMode(), ModeRectangleSelection);
+    menu->actions()[2]->trigger();
+    EXPECT_EQ(ui.currentMode(), ModeFreelinesSelection);
+    EXPECT_EQ(menu->defaultAction(), menu->actions()[2]);
+    EXPECT_EQ(f.btnSelectMenu->toolTip(), QStringLiteral("Freelines Selection"));
+    f.btnSelectMenu->click();
+    EXPECT_EQ(ui.currentMode(), ModeFreelinesSelection);
+    std::vector<int> rotated;
+    for (int i = 0; i < 4; ++i) {
+        ui.RotateSelectTool();
+        rotated.push_back(ui.currentMode());
+    }
+    EXPECT_EQ(rotated, (std::vector<int>{17, 14, 15, 16}));
+
+    // A hot key clicks its button: W is the magic brush, E the eraser.
+    ui.activateWindow();
+    QTest::keyClick(&ui, Qt::Key_W);
+    EXPECT_EQ(ui.currentMode(), ModeMagicBrush);
+    QTest::keyClick(&ui, Qt::Key_E);
+    EXPECT_EQ(ui.currentMode(), ModeEraseBrush);
+
+    // The eyedroppers take turns, keep first.
+    ui.RotateDrops();
+    EXPECT_EQ(ui.activePicker(), f.btnEyeKeep);
+    ui.RotateDrops();
+    EXPECT_EQ(ui.activePicker(), f.btnEyeDrop);
+    ui.RotateDrops();
+    EXPECT_EQ(ui.activePicker(), f.btnEyeKeep);
 }
 
 } // namespace

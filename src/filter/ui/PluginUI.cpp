@@ -779,7 +779,9 @@ void PluginUI::wireToolTables()
         for (int s = 0; s < std::min(table.count, ToolTable::kSlots); ++s) {
             ToolEntry& e = table.entries[s];
             if (!e.button->menu()) {
-                connect(e.button, SIGNAL(clicked(bool)), this, SLOT(ToggleTool()));
+                // The hand and zoom buttons serve both tables: one click,
+                // one toggle.
+                connect(e.button, SIGNAL(clicked(bool)), this, SLOT(ToggleTool()), Qt::UniqueConnection);
                 remembered = nullptr;
             } else if (e.button != remembered) {
                 connect(e.button->menu(), SIGNAL(triggered(QAction*)), this, SLOT(ToggleTool(QAction*)));

@@ -24,6 +24,7 @@
 class QAbstractButton;
 class QAction;
 class QButtonGroup;
+class QCloseEvent;
 class QHBoxLayout;
 class QMenu;
 class QToolButton;
@@ -156,6 +157,30 @@ public:
     // "left" under the image, anything else hides both.
     void ApplyHintsPlacement();
 
+    // ---- run cycle and apply
+    // The close check: stops running work, then allows closing when the
+    // result was applied, nothing would be lost, or the user says so.
+    bool CanClose();
+    // Working (true) or waiting: the tool, the cursor, and with whole the
+    // top bar, the tool column and the parameter stack.
+    void SetUiEnabled(bool enable, bool whole);
+
+    // ---- tools, view modes and background
+    // Makes slot index of a table current (index -1: none).
+    void ActivateToolSlot(bool automaticTable, int index);
+    // The slot with that mode in the current table becomes current.
+    void SelectToolMode(int mode);
+    // The automatic (true) or manual palette and its hot-key context.
+    void SetAutoMode(bool automatic);
+    // View mode 0 to 3 (transparent, colour background, grey mask, three
+    // zone map).
+    void SetViewMode(int mode);
+
+    // ---- window state
+    // "<maker> <product> v.<version>", with the document's file, colour
+    // model, depth and size when there is one.
+    void UpdateWindowTitle();
+
 public slots:
     // Opens the product's page on the maker's site in the browser.
     void launchLink();
@@ -229,11 +254,22 @@ public slots:
     // The keep and drop eyedroppers take turns (the keep one first).
     void RotateDrops();
 
+    // ---- run cycle and apply
+    // Writes the result back to the host; status 0 and close on success.
+    void saveChanges();
+    void checkUndoRedo();
+
+    // ---- window state
+    void zoomInit();
+
 signals:
     // Picking colours from the image starts (the button) or stops (null).
     void pickingChanged(QAbstractButton* button);
     // The pencils or the eraser painted: the marks should be shown.
     void strokesDrawn();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildTopBar(bool lockPanel, bool expanded);

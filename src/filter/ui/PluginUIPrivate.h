@@ -1,0 +1,38 @@
+#pragma once
+
+// What the units of the main window share inside the filter library: the
+// run's settings root, the skin of a button, translation by context.
+
+#include "kernel/IlvexApplication.h"
+#include "kernel/Settings.h"
+#include "kernel/SettingsStores.h"
+#include "style/widgets/WidgetUtils.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QSize>
+#include <QString>
+
+namespace Ilvex::PluginUIDetail {
+
+inline QString tr2(const char* context, const char* text, const char* disambiguation = nullptr)
+{
+    return QCoreApplication::translate(context, text, disambiguation);
+}
+
+// The run's settings root; a plain application (tools, some tests) has no
+// settings of the product and reads the defaults.
+inline SettingsGroupRW settingsRoot()
+{
+    if (IlvexApplication* app = IlvexApplication::instance())
+        return app->settingsGroup(QString());
+    static SettingsMap defaultsOnly;
+    return SettingsGroupRW(&defaultsOnly, QString());
+}
+
+inline void skin(QAbstractButton* button, const char* icon, const char* shape = "None")
+{
+    Style::setButtonSkin(button, icon, shape, QSize(-1, -1));
+}
+
+} // namespace Ilvex::PluginUIDetail

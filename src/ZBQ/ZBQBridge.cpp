@@ -498,6 +498,8 @@ bool putChannel(const DataChannel& channel, ChannelId id, const IRect& rect)
         source = &converted;
     }
     if (memory) {
+        if (memory->refuseWrites)
+            return false;
         writeMemoryHost(*memory, *source, id,
                         IRect(clipped.left, clipped.top, clipped.left + width, clipped.top + height));
         broker_trace("putChannel: done\n");

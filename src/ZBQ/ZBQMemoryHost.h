@@ -29,6 +29,8 @@ struct MemoryHost
     // The channel of every transfer served, in order.
     std::vector<ChannelId> reads;
     std::vector<ChannelId> writes;
+    // Set: every write fails, as a transfer the host refuses.
+    bool refuseWrites = false;
 
     DataStorage::DataChannel& channel(ChannelId id) { return channels[id]; }
 };

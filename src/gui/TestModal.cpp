@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -103,11 +104,24 @@ void answerActiveModal()
         return;
     }
     if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-        qWarning("test-modal: %s |  -> %s", qUtf8Printable(dialog->windowTitle()), qUtf8Printable(a.answer));
-        if (a.answer == QLatin1String("accept"))
+        // A dialog of labels and buttons (the program's questions): its
+        // first label is its text, and a named answer is one of its buttons.
+        const QLabel* label = dialog->findChild<QLabel*>();
+        qWarning("test-modal: %s | %s -> %s", qUtf8Printable(dialog->windowTitle()),
+                 qUtf8Printable(label ? label->text() : QString()), qUtf8Printable(a.answer));
+        if (a.answer == QLatin1String("accept")) {
             dialog->accept();
-        else
-            dialog->reject();
+            return;
+        }
+        if (a.answer != QLatin1String("reject"))
+            for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                if (plainText(b->text()) == plainText(a.answer)) {
+                    b->click();
+                    return;
+                }
+        if (a.answer != QLatin1String("reject"))
+            qWarning("test-modal: no button \"%s\"", qUtf8Printable(a.answer));
+        dialog->reject();
     }
 }
 

@@ -147,6 +147,19 @@ bool LoadHostImage(PixelPlane& plane, const IRect& rect, bool withAlpha)
     return true;
 }
 
+bool PutHostImage(const PixelPlane& plane, const IRect& rect)
+{
+    const std::uint32_t ids = plane.channelMask(0x7FFFFFFEu);
+    for (int id = 1; id < PixelPlane::MaxChannels; ++id) {
+        if (!(ids & (1u << id)))
+            continue;
+        const DataChannel* channel = plane.channel(ChannelId(id));
+        if (!channel || !ZBQ::putChannel(*channel, ChannelId(id), rect))
+            return false;
+    }
+    return true;
+}
+
 void ImportHostImage(HostImportTarget& t)
 {
     const IRect hostRect = ZBQ::GetHostImageRect();

@@ -41,6 +41,11 @@ QString MessageBoxTitle();
 // read (plane then holds what was read so far).
 bool LoadHostImage(DataStorage::PixelPlane& plane, const IRect& rect, bool withAlpha);
 
+// Writes the plane's channels (ids 1 to 30, lowest first) into the host's
+// channels over rect; alpha and mask of an alpha-locked host are skipped by
+// the bridge. False at the first channel that cannot be written.
+bool PutHostImage(const DataStorage::PixelPlane& plane, const IRect& rect);
+
 // What the window's constructor hands the import.
 struct HostImportTarget
 {

@@ -207,6 +207,7 @@ PluginUI::PluginUI(QWidget* parent, std::uint16_t* runStatus_)
 
     run_ = std::make_unique<RunController>(*data_);
     run_->setDialogParent(this);
+    connect(run_.get(), &RunController::runEnded, this, &PluginUI::onRunEnded);
     // The controller's own queued connections run its bookkeeping; the
     // window's slots follow on the same queued signals.
     progressBar = new Document::EvalProgressBar(&run_->thread()->progress, this);

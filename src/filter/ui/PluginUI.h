@@ -258,18 +258,39 @@ public slots:
     // Writes the result back to the host; status 0 and close on success.
     void saveChanges();
     void checkUndoRedo();
+    // The run's end as the controller saw it: the progress bar goes, the
+    // window works again, a good run shows the masking tab.
+    void onRunEnded(bool algorithmOk);
 
     // ---- window state
     void zoomInit();
 
 signals:
+    // ---- run cycle and apply
+    // A run or the preparation pass ended (after the window's own
+    // handling).
+    void runEnded(bool algorithmOk);
+
     // Picking colours from the image starts (the button) or stops (null).
     void pickingChanged(QAbstractButton* button);
     // The pencils or the eraser painted: the marks should be shown.
     void strokesDrawn();
 
 protected:
+    // ---- run cycle and apply
+    // Closes when the close check allows it, then ends the event loop.
     void closeEvent(QCloseEvent* event) override;
+
+    // ---- run cycle and apply (internal)
+    // The first slot of the current table with active set, or null.
+    const ToolEntry* activeSlot() const;
+    // The parameter panel into the two steps' parameter records.
+    void readRunParameters();
+    // The calculation's progress over the image, with the bar's buttons of
+    // the mode.
+    void showRunProgress(int barMode);
+    bool runActive_ = false;
+    int lastBusyBit_ = 0;
 
 private:
     void buildTopBar(bool lockPanel, bool expanded);

@@ -2,6 +2,8 @@
 
 #include "filter/mask/CalcThread.h"
 
+#include "gui/WarningDlg.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -16,10 +18,7 @@ int showMessageBox(QWidget* parent, const QString& text, const QString& title, b
         QMessageBox::critical(parent, title, text, QMessageBox::Ok);
         return CalcThread::kDefaultReply;
     }
-    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
-    if (isAsk)
-        buttons |= QMessageBox::Cancel;
-    return QMessageBox::question(parent, title, text, buttons);
+    return isAsk ? WarningDlg::askYesNoCancel(parent, text, title) : WarningDlg::askYesNo(parent, text, title);
 }
 
 // The arrow while a message is up, whatever cursor the window showed.
@@ -119,6 +118,7 @@ void RunController::runFinishEvent()
     if (algorithmOk)
         emit refreshView();
     runInProgress_ = false;
+    emit runEnded(algorithmOk);
 }
 
 } // namespace Ilvex

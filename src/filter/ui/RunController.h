@@ -75,6 +75,8 @@ signals:
     void runStarted(DataStorage::ProgressData* progress, int barMode);
     // The view should show the result of a successful run.
     void refreshView();
+    // Every run's end, after the controller's own bookkeeping.
+    void runEnded(bool algorithmOk);
 
 private:
     std::unique_ptr<CalcThread> thread_;

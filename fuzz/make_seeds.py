@@ -492,6 +492,77 @@ def format_load_seeds():
     seed("zero-size-tga", "tga", tiny_file(TINY_MAGICS["tga"], 0, 5, 1, 0))
 
 
+def window_settings_seeds():
+    def slot(table, number, items):
+        return ('<group name="Mode%d"><group name="Tool%d">%s</group></group>'
+                % (table, number, "".join('<item %s="%s"/>' % kv for kv in items)))
+
+    def hotkey(context, name, items):
+        return ('<group name="Context%d"><group name="%s">%s</group></group>'
+                % (context, name, "".join('<item %s="%s"/>' % kv for kv in items)))
+
+    def settings(*groups, hotkeys=()):
+        body = "".join(groups)
+        if hotkeys:
+            body += '<group name="Hotkeys">%s</group>' % "".join(hotkeys)
+        return '<?xml version="1.0" encoding="UTF-8"?>\n<Ilvex>%s</Ilvex>\n' % body
+
+    write("window_settings", "empty.xml", "")
+    write("window_settings", "no-groups.xml", settings())
+    # What the window writes: an active slot in each table, the ellipse as
+    # the selection menu's default, every parameter of the magic brush.
+    write("window_settings", "saved.xml", settings(
+        slot(1, 2, [("active", "true"), ("maxSize", "100"), ("penSize", "25")]),
+        slot(2, 2, [("active", "true"), ("maxSize", "500"), ("penSize", "120"), ("brushHard", "70"),
+                    ("mode", "1"), ("threshold", "15"), ("transition", "80"), ("alphaPower", "2"),
+                    ("decont", "true"), ("recovery", "40"), ("recoveryColor", "1"), ("useLab", "true"),
+                    ("useWeight", "false")]),
+        slot(2, 5, [("blurRadius", "2.75"), ("penSize", "30")]),
+        slot(2, 9, [("default", "true"), ("CreateMode", "2"), ("Feather", "5"), ("Antialias", "false"),
+                    ("FromCenter", "true"), ("BoundsStyle", "1"), ("FixedRatioX", "4"), ("FixedRatioY", "3")]),
+        slot(2, 10, [("active", "false"), ("default", "false"), ("Antialias", "true")])))
+    # Values of the wrong type, reals that are not finite, numbers beyond
+    # the integer range, a size limit that must not be taken, flags on the
+    # hand and zoom slots.
+    write("window_settings", "wrong-types.xml", settings(
+        slot(1, 1, [("penSize", "big"), ("maxSize", "5")]),
+        slot(1, 4, [("penSize", "1.5"), ("delMode", "@Rect(1 2 3 4)")]),
+        slot(1, 5, [("active", "true"), ("penSize", "7"), ("default", "true")]),
+        slot(2, 1, [("penSize", "12345678901234"), ("lambda", "-2147483649"), ("mode", "4294967296")]),
+        slot(2, 3, [("penSize", "100000000000000000000.0"), ("brushHard", "-1.0e2"), ("penOpacity", "@Size(3 4)")]),
+        slot(2, 4, [("sampling", "maybe"), ("tolerance", "true"), ("erasedecont", "0")]),
+        slot(2, 5, [("blurRadius", "nan")]),
+        slot(2, 8, [("Feather", "inf"), ("FromCenter", "@Invalid()"), ("FixedSizeX", "")]),
+        slot(2, 12, [("penOpacity", "18446744073709551615"), ("brushHard", "@@50")])))
+    # Reals stored as variants (type id, then the value): a quiet NaN, an
+    # infinity and a float; a wide integer as a variant too.
+    import base64
+
+    def variant(type_id, fmt, value):
+        return "@Variant(%s)" % base64.b64encode(struct.pack(">I" + fmt, type_id, value)).decode()
+
+    write("window_settings", "variant-reals.xml", settings(
+        slot(2, 5, [("blurRadius", "-inf"), ("penSize", variant(6, "d", float("nan"))),
+                    ("brushHard", variant(6, "d", float("inf")))]),
+        slot(2, 2, [("threshold", variant(38, "f", 1e20)), ("recovery", variant(4, "q", -(1 << 40))),
+                    ("transition", variant(6, "d", 89.5))])))
+    write("window_settings", "hotkeys.xml", settings(hotkeys=(
+        hotkey(-1, "Undo", [("key0", "Ctrl+U"), ("key1", "Alt+Backspace")]),
+        hotkey(-1, "Open Project", [("keys", "no")]),
+        hotkey(-1, "Redo", [("key0", "")]),
+        hotkey(-1, "Zoom In", [("key0", "Ctrl+Nonsense"), ("key1", "Ctrl+="), ("key2", "Shift+F13, Ctrl+K")]),
+        hotkey(1, "Magic Brush", [("key1", "M")]),
+        hotkey(1, "Hand Tool", [("keys", "no")]),
+        hotkey(0, "Old", [("key0", "X")]),
+        hotkey(-1, "No Such Command", [("key0", "Ctrl+Q")]))))
+    write("window_settings", "hotkeys-odd.xml", settings(hotkeys=(
+        hotkey(-1, "Help", [("key0", "F1"), ("key0x", "F2"), ("key5", "F3")]),
+        hotkey(1, "Erase Brush", [("key0", "Ctrl+Alt+Shift+Meta+E"), ("key1", "+"), ("key2", ",")]),
+        hotkey(1, "Switch Eyedropper", [("key0", "@Rect(1 2 3 4)"), ("key1", "7")]),
+        '<group name="Context1"><group name="Blur Brush"><group name="deeper"><item key0="B"/></group></group></group>',
+        '<item stray="1"/>')))
+
+
 if __name__ == "__main__":
     icc_seeds()
     host_seeds()
@@ -502,3 +573,4 @@ if __name__ == "__main__":
     path_seeds()
     byte_stream_seeds()
     format_load_seeds()
+    window_settings_seeds()

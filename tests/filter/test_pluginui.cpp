@@ -28,6 +28,8 @@
 #include "kernel/ActionSet.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/ProductPage.h"
+#include "kernel/Settings.h"
+#include "kernel/SettingsStores.h"
 
 #include "WarningLog.h"
 #include "WindowHarness.h"
@@ -49,6 +51,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -374,6 +377,50 @@ TEST_F(Window, ToolParametersFromSettings)
     // The active slot's tool carries its restored parameters.
     EXPECT_EQ(w.ui->smartTool()->PenSize(), 77);
     EXPECT_EQ(w.ui->smartTool()->toolType, ModeQuickSelection);
+}
+
+// A stored number only becomes an integer parameter when it lies in the int
+// range: Qt's own conversion keeps the low bits of a wide integer and gives
+// anything for a real beyond 64 bits, which would hand a tool a size of 0
+// or a negative one.
+TEST(ToolSlot, AnIntegerParameterTakesOnlyNumbersInTheIntRange)
+{
+    struct Case {
+        const char* name;
+        QVariant stored;
+        int expected;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"int", 77, 77},
+        {"text", QStringLiteral("77"), 77},
+        {"real rounds", 12.4, 12},
+        {"int range top", qlonglong(INT_MAX), INT_MAX},
+        {"int range bottom", qlonglong(INT_MIN), INT_MIN},
+        {"real at the top", double(INT_MAX), INT_MAX},
+        {"one past the top", qlonglong(INT_MAX) + 1, 50},
+        {"one below the bottom", qlonglong(INT_MIN) - 1, 50},
+        {"low bits zero", qlonglong(1) << 32, 50},
+        {"widest unsigned", std::numeric_limits<qulonglong>::max(), 50},
+        {"wide text", QStringLiteral("4294967296"), 50},
+        {"real beyond 64 bits", 1e20, 50},
+        {"huge negative real", -1e300, 50},
+        {"NaN", nan, 50},
+        {"float beyond the range", QVariant(3e9f), 50},
+    };
+    const QString pen = QStringLiteral("penSize");
+    const QString hard = QStringLiteral("brushHard");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsMap store;
+        SettingsGroupRW group(&store, QStringLiteral("Mode2/Tool1"));
+        group.setValue(pen, c.stored);
+        ToolParameters params{{pen, 50}, {hard, 30}};
+        ReadToolSlot(params, true, false, group);
+        EXPECT_EQ(params.value(pen).userType(), int(QMetaType::Int));
+        EXPECT_EQ(params.value(pen).toInt(), c.expected);
+        EXPECT_EQ(params.value(hard).toInt(), 30);
+    }
 }
 
 TEST_F(Window, RunParameterRows)

@@ -2,9 +2,24 @@
 
 #include "kernel/Settings.h"
 
+#include <climits>
 #include <cmath>
 
 namespace Ilvex {
+
+namespace {
+
+// Qt makes an int of a wider number by dropping its high bits, and of a real
+// beyond the 64-bit range whatever the processor gives: a stored number
+// outside the int range (or a NaN) must not become a parameter at all.
+bool OutsideIntRange(const QVariant& stored)
+{
+    bool isNumber = false;
+    const double number = stored.toDouble(&isNumber);
+    return isNumber && !(number >= double(INT_MIN) && number <= double(INT_MAX));
+}
+
+} // namespace
 
 StoredSlot ReadToolSlot(ToolParameters& params, bool readParameters, bool withAction, const SettingsGroupRO& group)
 {
@@ -14,6 +29,8 @@ StoredSlot ReadToolSlot(ToolParameters& params, bool readParameters, bool withAc
                 continue;
             QVariant stored = group.value(it.key(), it.value());
             const int type = int(it.value().type());
+            if (type == QMetaType::Int && OutsideIntRange(stored))
+                continue;
             if (!stored.convert(type))
                 continue;
             if (type == QMetaType::Double && !std::isfinite(stored.toDouble()))

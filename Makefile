@@ -24,7 +24,10 @@ test: build
 # The filter on a sample photograph through the project's own host: the filter
 # window opens on the display; after Apply the host writes the result image and
 # prints the filter's reply. RUN_AUTO=apply|cancel closes the window at once.
+# The filter masks images with a writable alpha channel: the photograph goes
+# to it as an RGBA document (RUN_MODE, any mode of zbq_host --mode).
 RUN_IMAGE ?= samples/coffee.png
+RUN_MODE  ?= rgba8
 RUN_OUT   ?= $(BUILD_DIR)/zbq-result.png
 RUN_AUTO  ?=
 
@@ -36,7 +39,7 @@ run: build
 		echo "(nobody can press a button there: RUN_AUTO=apply presses Apply for you)"; \
 		exit 1; \
 	fi
-	./$(BUILD_DIR)/bin/zbq_host $(if $(RUN_AUTO),--auto $(RUN_AUTO)) $(RUN_IMAGE) $(RUN_OUT)
+	./$(BUILD_DIR)/bin/zbq_host $(if $(RUN_AUTO),--auto $(RUN_AUTO)) --mode $(RUN_MODE) $(RUN_IMAGE) $(RUN_OUT)
 
 bench: build
 	./$(BUILD_DIR)/bench/ilvex-bench

@@ -13,16 +13,16 @@ namespace ZBQ {
 struct RunRequest;
 }
 
-// Keeps the file name and ICC bytes for the bridge, reads every channel of
-// the host image and its selection through the bridge, shows the run window
-// titled "<maker> <product> v.<version>" and runs the event loop until the
-// window closes. On Apply it writes the image back with the mask (the host
-// selection, or fully opaque without one) and returns 0; Cancel or closing
-// the window returns 1; any other end returns 2. Exceptions of the bridge and
-// the broker pass through (ZBQ::silent_exception among them); a channel that
-// cannot be read or written fails the run with std::runtime_error, so a
-// partly read image is never written back. `params` is neither read nor
-// changed. Main (GUI) thread only, with an application object.
+// Keeps the file name and ICC bytes for the bridge, builds the filter's main
+// window over the host image, shows it and runs the event loop until the
+// window closes, then turns the window's status into the run's result: 0
+// when the window applied its result to the host, 1 when it closed without,
+// 2 otherwise (also when the host went away while the window was up, which
+// closes the window unasked). A host image that cannot be masked ends the
+// call with the window's exception (the text "getFromHost", not a standard
+// exception). Exceptions of the bridge and the broker pass through
+// (ZBQ::silent_exception among them). `params` is neither read nor changed.
+// Main (GUI) thread only, with an application object.
 int processImage(const ZBQ::RunRequest& header, const std::string& fileName, const std::string& iccBytes,
                  boost::property_tree::ptree& params);
 

@@ -42,30 +42,28 @@ struct ApplyCase
 {
     const char* mode;
     bool selection;
-    bool alphaLocked;
 };
 
 std::string label(const ApplyCase& c)
 {
-    return std::string(c.mode) + (c.selection ? " with selection" : "") + (c.alphaLocked ? " alpha locked" : "");
+    return std::string(c.mode) + (c.selection ? " with selection" : "");
 }
 
-// What the alpha plane holds after an applied run: the selection as the
-// 8-bit mask it passes through, or opaque.
+// What the alpha plane holds after an applied run: the host's alpha, through
+// the window's 8-bit layer mask, times the inverted selection.
 double expectedAlpha(const HostDocument& before, int x, int y)
 {
+    const double alpha = std::clamp(before.sample(HostChannel_Alpha, x, y), 0.0, 1.0);
     if (!before.hasSelection)
-        return 1.0;
-    return std::round(before.sample(HostChannel_Selection, x, y) * 255.0) / 255.0;
+        return alpha;
+    return alpha * (1.0 - std::clamp(before.sample(HostChannel_Selection, x, y), 0.0, 1.0));
 }
 
 TEST(EndToEnd, ApplyReturnsTheImageWithTheMaskInEveryMode)
 {
     const ApplyCase cases[] = {
-        {"rgb8", false, false},   {"rgb8", true, false},   {"rgba16", false, false}, {"rgba16", true, false},
-        {"rgba16", true, true},   {"grayf", false, false}, {"grayf", true, false},   {"grayaf", true, true},
-        {"lab16", false, false},  {"lab16", true, false},  {"laba8", true, true},    {"cmyk8", false, false},
-        {"cmyk8", true, false},   {"cmyka16", true, true}, {"rgb8", false, true},
+        {"rgba8", false},   {"rgba8", true},  {"rgba16", false}, {"rgba16", true},
+        {"grayaf", false},  {"grayaf", true}, {"laba8", true},   {"cmyka16", true},
     };
     // One filter process serves every run, whatever mode each has.
     auto session = startSession(Filter, "apply");
@@ -76,7 +74,6 @@ TEST(EndToEnd, ApplyReturnsTheImageWithTheMaskInEveryMode)
         HostDocument doc = randomDocument(150, 70, mode(c.mode), seed++);
         if (c.selection)
             addSelection(doc);
-        doc.alphaLocked = c.alphaLocked;
         if (doc.colorMode != ZBQ::HostMode_RGB)
             doc.icc = defaultProfile(doc.colorMode)->ToByteArray();
         const HostDocument before = doc;
@@ -95,8 +92,7 @@ TEST(EndToEnd, ApplyReturnsTheImageWithTheMaskInEveryMode)
         std::set<uint8_t> read;
         for (uint8_t code : before.colorCodes())
             read.insert(code);
-        if (before.hasAlpha)
-            read.insert(HostChannel_Alpha);
+        read.insert(HostChannel_Alpha);
         if (before.hasSelection)
             read.insert(HostChannel_Selection);
         EXPECT_EQ(out.channelsRead, read);
@@ -107,25 +103,43 @@ TEST(EndToEnd, ApplyReturnsTheImageWithTheMaskInEveryMode)
             EXPECT_TRUE(doc.planes.at(code) == before.planes.at(code)) << "channel " << int(code);
         EXPECT_TRUE(!before.hasSelection || doc.planes.at(HostChannel_Selection) == before.planes.at(HostChannel_Selection));
 
-        if (c.alphaLocked) {
-            EXPECT_EQ(out.channelsWritten.count(HostChannel_Alpha) + out.channelsWritten.count(HostChannel_Mask), 0u);
-            EXPECT_EQ(doc.hasPlane(HostChannel_Alpha), before.hasAlpha);
-            if (before.hasAlpha) {
-                EXPECT_TRUE(doc.planes.at(HostChannel_Alpha) == before.planes.at(HostChannel_Alpha));
-            }
-        } else {
-            EXPECT_EQ(out.channelsWritten.count(HostChannel_Mask), 1u);
-            ASSERT_TRUE(doc.hasPlane(HostChannel_Alpha));
-            int wrong = 0;
-            for (int y = 0; y < doc.height; ++y)
-                for (int x = 0; x < doc.width; ++x)
-                    if (std::abs(doc.sample(HostChannel_Alpha, x, y) - expectedAlpha(before, x, y)) > 1e-6)
-                        ++wrong;
-            EXPECT_EQ(wrong, 0);
-        }
+        // The mask goes back as the alpha, in 8-bit steps.
+        EXPECT_EQ(out.channelsWritten.count(HostChannel_Alpha), 1u);
+        EXPECT_EQ(out.channelsWritten.count(HostChannel_Mask), 0u);
+        ASSERT_TRUE(doc.hasPlane(HostChannel_Alpha));
+        int wrong = 0;
+        for (int y = 0; y < doc.height; ++y)
+            for (int x = 0; x < doc.width; ++x)
+                if (std::abs(doc.sample(HostChannel_Alpha, x, y) - expectedAlpha(before, x, y)) > 1.01 / 255.0)
+                    ++wrong;
+        EXPECT_EQ(wrong, 0);
     }
     const auto status = session->quit();
     EXPECT_EQ(describeStatus(status), exitText(0));
+}
+
+// An image the window cannot mask: the message (answered by the test hook),
+// no reply for the run, and the filter ends with exit code 3.
+TEST(EndToEnd, ImagesWithoutWritableAlphaEndTheFilter)
+{
+    struct Case {
+        const char* mode;
+        bool locked;
+    };
+    for (const Case& c : {Case{"rgb8", false}, Case{"rgba8", true}}) {
+        SCOPED_TRACE(label(ApplyCase{c.mode, false}) + (c.locked ? " locked" : ""));
+        setenv("ILVEX_TEST_MODAL", "accept", 1);
+        auto session = startSession(Filter, "apply");
+        unsetenv("ILVEX_TEST_MODAL");
+        HostDocument doc = randomDocument(40, 30, mode(c.mode), 3);
+        doc.alphaLocked = c.locked;
+        const HostDocument before = doc;
+        const RunOutcome out = session->run(doc, RunOptions{});
+        EXPECT_EQ(out.status, RunOutcome::FilterGone) << statusName(out.status).toStdString();
+        EXPECT_EQ(describeStatus(out.filterStatus), exitText(3));
+        EXPECT_EQ(out.putRequests, 0);
+        EXPECT_TRUE(doc.planes == before.planes);
+    }
 }
 
 TEST(EndToEnd, CancelAndCloseLeaveTheDocumentAlone)
@@ -226,7 +240,7 @@ TEST(EndToEnd, MalformedRequestsFailClearlyAndTheFilterKeepsServing)
     auto session = startSession(Filter, "apply");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        HostDocument doc = randomDocument(40, 30, mode("rgb8"), 3);
+        HostDocument doc = randomDocument(40, 30, mode("rgba8"), 3);
         const HostDocument before = doc;
         const RunOutcome out = session->run(doc, c.options);
         ASSERT_EQ(out.status, RunOutcome::Replied) << out.problem.toStdString();
@@ -241,7 +255,7 @@ TEST(EndToEnd, MalformedRequestsFailClearlyAndTheFilterKeepsServing)
     EXPECT_FALSE(watch.touched()) << "the filter opened the file an #include named";
 
     // Still serving: a good run is applied.
-    HostDocument doc = randomDocument(40, 30, mode("rgb8"), 4);
+    HostDocument doc = randomDocument(40, 30, mode("rgba8"), 4);
     RunOptions good;
     good.params = "ok 1\n";
     const RunOutcome out = session->run(doc, good);
@@ -283,7 +297,7 @@ TEST(EndToEnd, TheFilterProcessEndsAsTheExitCodeTableSays)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto session = startSession(Filter, "apply");
-        HostDocument doc = randomDocument(20, 20, mode("rgb8"), 5);
+        HostDocument doc = randomDocument(20, 20, mode("rgba8"), 5);
         const RunOutcome out = session->run(doc, c.options);
         EXPECT_EQ(out.status, c.status) << statusName(out.status).toStdString() << ": " << out.problem.toStdString();
         EXPECT_EQ(describeStatus(out.filterStatus), exitText(c.exitCode));
@@ -292,7 +306,7 @@ TEST(EndToEnd, TheFilterProcessEndsAsTheExitCodeTableSays)
     // Names in other capitals or with blanks still name this filter.
     auto session = startSession(Filter, "apply");
     for (const char* name : {"VELISTROM", "veli strom"}) {
-        HostDocument doc = randomDocument(20, 20, mode("rgb8"), 6);
+        HostDocument doc = randomDocument(20, 20, mode("rgba8"), 6);
         RunOptions o;
         o.filterName = name;
         const RunOutcome out = session->run(doc, o);

@@ -110,7 +110,7 @@ QImage testImage8(int w, int h, QImage::Format format = QImage::Format_RGB888)
     return img.convertToFormat(format);
 }
 
-TEST(HostProgram, PngRoundTripWithSelectionAsAlpha)
+TEST(HostProgram, PngRoundTripWithTheMaskAsAlpha)
 {
     const QImage in = testImage16(70, 50);
     ASSERT_TRUE(in.save(QString::fromStdString(file("in16.png"))));
@@ -139,7 +139,11 @@ TEST(HostProgram, PngRoundTripWithSelectionAsAlpha)
         for (int x = 0; x < 70; ++x) {
             for (int c = 0; c < 3; ++c)
                 wrong += a[x * 4 + c] != b[x * 4 + c];
-            wrong += b[x * 4 + 3] != sel.constScanLine(y)[x] * 257; // the mask replaced the alpha
+            // The mask replaced the alpha: the alpha in 8-bit steps times the
+            // inverted selection, rounded as the inverse multiply does.
+            const int a8 = int(std::lround(a[x * 4 + 3] / 257.0));
+            const int s8 = sel.constScanLine(y)[x];
+            wrong += b[x * 4 + 3] != ((a8 * (255 - s8) + 127) / 255) * 257;
         }
     }
     EXPECT_EQ(wrong, 0);
@@ -162,10 +166,10 @@ TEST(HostProgram, ModesThroughTheColourEngine)
         double mean, worst; // < 0: not compared
     };
     const Case cases[] = {
-        {"lab16", "in8.png", 1.0, 8.0},
-        {"labf", "in8.png", 1.0, 8.0},
-        {"gray-float", "gray8.png", 0.0, 0.0}, // a gray PNG is taken as it is
-        {"cmyka8", "in8.png", -1.0, -1.0},     // a press profile: colours move into its gamut
+        {"laba16", "in8.png", 1.0, 8.0},
+        {"labaf", "in8.png", 1.0, 8.0},
+        {"grayaf", "gray8.png", 0.0, 0.0}, // a gray PNG is taken as it is
+        {"cmyka8", "in8.png", -1.0, -1.0}, // a press profile: colours move into its gamut
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -199,7 +203,7 @@ TEST(HostProgram, CancelWritesNothing)
 {
     ASSERT_TRUE(testImage8(30, 20).save(QString::fromStdString(file("small.png"))));
     const std::string out = file("never.png");
-    const Result r = runHost({"--auto", "cancel", file("small.png"), out});
+    const Result r = runHost({"--auto", "cancel", "--mode", "rgba8", file("small.png"), out});
     ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "result: 1")) << r.out;
     EXPECT_TRUE(has(r.out, "not applied")) << r.out;
@@ -225,14 +229,42 @@ TEST(HostProgram, ReportsRefusedRequestsAndUsageErrors)
     EXPECT_EQ(describeStatus(runHost({"--filter", file("no-such-filter"), file("small.png")}).status), exitText(2));
 }
 
+// An image the window cannot mask: the filter tells the user (the test hook
+// answers), ends with exit code 3 without a reply, and the host exits 4.
+TEST(HostProgram, ImagesWithoutWritableAlphaAreRefused)
+{
+    ASSERT_TRUE(testImage8(30, 20).save(QString::fromStdString(file("refused.png"))));
+    struct Case {
+        std::vector<std::string> args;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {{"--mode", "rgb8"}, "hasAlphaChannel() == false"},
+        {{"--mode", "rgba8", "--alpha-locked"}, "readonlyAlphaChannel() == true"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logLine);
+        std::vector<std::string> args = {"--auto", "apply"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(file("refused.png"));
+        args.push_back(file("refused-out.png"));
+        setenv("ILVEX_TEST_MODAL", "accept", 1);
+        const Result r = runHost(args);
+        unsetenv("ILVEX_TEST_MODAL");
+        EXPECT_EQ(describeStatus(r.status), exitText(4)) << r.out << r.err;
+        EXPECT_TRUE(has(r.out, "filter ended: exit code 3")) << r.out;
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(file("refused-out.png"))));
+    }
+}
+
 TEST(HostProgram, AHostThatDiesMidRunEndsTheFilter)
 {
     // The filter, orphaned when its host dies, is handed to this process.
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     ASSERT_TRUE(testImage8(30, 20).save(QString::fromStdString(file("die.png"))));
-    // The host answers the last of the three channel reads and dies at once,
+    // The host answers the last of the four channel reads and dies at once,
     // while the filter's window is up (no automation: nobody closes it).
-    const Result r = runHost({"--test-die-after-request", "3", file("die.png")});
+    const Result r = runHost({"--test-die-after-request", "4", "--mode", "rgba8", file("die.png")});
     ASSERT_EQ(describeStatus(r.status), exitText(9)) << r.out << r.err;
     const size_t at = r.out.find("filter pid: ");
     ASSERT_NE(at, std::string::npos) << r.out;

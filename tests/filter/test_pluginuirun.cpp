@@ -17,6 +17,7 @@
 #include "dataview/window/ImageWindow.h"
 #include "document/ui/EvalProgressBar.h"
 #include "document/workspace/WorkSpace.h"
+#include "kernel/ActionSet.h"
 
 #include "WarningLog.h"
 #include "WindowHarness.h"
@@ -31,7 +32,11 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
+
+#include <functional>
 
 #include <cmath>
 #include <cstdint>
@@ -235,6 +240,37 @@ TEST_F(WindowRun, CloseCheck)
             << warnings.texts().filter(QStringLiteral("test-modal")).join('|').toStdString();
         qunsetenv("ILVEX_TEST_MODAL");
         ui.hide();
+    }
+}
+
+// The ways a person ends the window: OK, the Apply action and its key
+// apply; closing an unchanged window does not. Later ends change nothing.
+TEST_F(WindowRun, EachWayToEnd)
+{
+    struct Case {
+        const char* what;
+        std::function<void(PluginUI&)> act;
+        std::uint16_t status;
+    };
+    const Case cases[] = {
+        {"OK button", [](PluginUI& ui) { ui.form().btnOK->click(); }, PluginUI::kStatusApplied},
+        {"apply action", [](PluginUI& ui) { ui.actionSet()->applyAction()->trigger(); }, PluginUI::kStatusApplied},
+        {"Ctrl+S", [](PluginUI& ui) { QTest::keyClick(&ui, Qt::Key_S, Qt::ControlModifier); },
+         PluginUI::kStatusApplied},
+        {"window closed", [](PluginUI& ui) { ui.close(); }, PluginUI::kStatusCancelled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        takePendingQuit();
+        WindowHarness::Window w(WindowHarness::rgbaPicture(ISize(W, H)));
+        w.ui->show();
+        w.ui->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.ui.get()));
+        c.act(*w.ui);
+        EXPECT_FALSE(w.ui->isVisible());
+        EXPECT_EQ(w.status, c.status);
+        w.ui->close();
+        EXPECT_EQ(w.status, c.status);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -116,25 +117,66 @@ std::vector<int> codes(const std::vector<ChannelRequest>& requests)
 
 } // namespace
 
+// The alpha an applied run writes back: the host alpha, through the 8-bit
+// layer mask, cut out where the host selection is full, in the host's type.
+ChannelBytes expectedAlpha(const ChannelBytes& alpha, const ChannelBytes* sel, int width, int height, int sampleSize)
+{
+    ChannelBytes out(alpha.size());
+    for (size_t i = 0; i < size_t(width) * height; ++i) {
+        int v8 = 0;
+        bool selected = false;
+        if (sampleSize == 1) {
+            v8 = alpha[i];
+            selected = sel && (*sel)[i] == 255;
+        } else if (sampleSize == 2) {
+            uint16_t a = 0, s = 0;
+            std::memcpy(&a, &alpha[i * 2], 2);
+            v8 = int(std::lround(a / 257.0));
+            if (sel) {
+                std::memcpy(&s, &(*sel)[i * 2], 2);
+                selected = s == 65535;
+            }
+        } else {
+            float a = 0, s = 0;
+            std::memcpy(&a, &alpha[i * 4], 4);
+            v8 = int(std::lround(a * 255.0));
+            if (sel) {
+                std::memcpy(&s, &(*sel)[i * 4], 4);
+                selected = s == 1.0f;
+            }
+        }
+        if (selected)
+            v8 = 0;
+        if (sampleSize == 1) {
+            out[i] = uint8_t(v8);
+        } else if (sampleSize == 2) {
+            const uint16_t w = uint16_t(v8 * 257);
+            std::memcpy(&out[i * 2], &w, 2);
+        } else {
+            const float f = float(v8) / 255.0f;
+            std::memcpy(&out[i * 4], &f, 4);
+        }
+    }
+    return out;
+}
+
 TEST_F(Run, AppliedRunsWriteTheImageAndTheMaskBack)
 {
     struct Case
     {
         const char* what;
         uint8_t colorMode, sampleSize;
-        bool alpha, selection, alphaLocked;
+        bool selection;
         std::vector<int> colourCodes;
         std::vector<int> expectedGets, expectedPuts;
     };
     const Case cases[] = {
-        {"8-bit RGB", 1, 1, false, false, false, {4, 5, 6}, {4, 5, 6}, {4, 5, 6, 2}},
-        {"8-bit RGB with selection", 1, 1, false, true, false, {4, 5, 6}, {4, 5, 6, 3}, {4, 5, 6, 2}},
-        {"16-bit RGBA", 1, 2, true, false, false, {4, 5, 6}, {4, 5, 6, 1}, {4, 5, 6, 1, 2}},
-        {"16-bit RGBA, alpha locked", 1, 2, true, true, true, {4, 5, 6}, {4, 5, 6, 1, 3}, {4, 5, 6}},
-        {"float gray with selection", 3, 4, false, true, false, {10}, {10, 3}, {10, 2}},
-        {"8-bit Lab", 2, 1, false, false, false, {7, 8, 9}, {7, 8, 9}, {7, 8, 9, 2}},
-        {"16-bit CMYK with selection", 4, 2, false, true, false, {11, 12, 13, 14}, {11, 12, 13, 14, 3},
-         {11, 12, 13, 14, 2}},
+        {"8-bit RGBA", 1, 1, false, {4, 5, 6}, {4, 5, 6, 1}, {4, 5, 6, 1}},
+        {"8-bit RGBA with selection", 1, 1, true, {4, 5, 6}, {4, 5, 6, 1, 3}, {4, 5, 6, 1}},
+        {"16-bit RGBA", 1, 2, false, {4, 5, 6}, {4, 5, 6, 1}, {4, 5, 6, 1}},
+        {"float gray with selection", 3, 4, true, {10}, {10, 1, 3}, {10, 1}},
+        {"8-bit Lab", 2, 1, false, {7, 8, 9}, {7, 8, 9, 1}, {7, 8, 9, 1}},
+        {"16-bit CMYK with selection", 4, 2, true, {11, 12, 13, 14}, {11, 12, 13, 14, 1, 3}, {11, 12, 13, 14, 1}},
     };
     const int width = 150, height = 70; // more than one tile across
     for (const Case& c : cases) {
@@ -146,8 +188,7 @@ TEST_F(Run, AppliedRunsWriteTheImageAndTheMaskBack)
         int seed = 0;
         for (int code : c.colourCodes)
             image.channels[uint8_t(code)] = pattern(width, height, c.sampleSize, ++seed);
-        if (c.alpha)
-            image.channels[HostChannel_Alpha] = pattern(width, height, c.sampleSize, 9);
+        image.channels[HostChannel_Alpha] = pattern(width, height, c.sampleSize, 9);
         if (c.selection)
             image.channels[HostChannel_Selection] = selection(width, height, c.sampleSize);
 
@@ -156,9 +197,8 @@ TEST_F(Run, AppliedRunsWriteTheImageAndTheMaskBack)
         order.height = height;
         order.colorMode = c.colorMode;
         order.sampleSize = c.sampleSize;
-        order.hasAlpha = c.alpha;
+        order.hasAlpha = true;
         order.hasSelection = c.selection;
-        order.alphaLocked = c.alphaLocked;
         order.fileName = "/pictures/run.tif";
         order.params = "radius 3";
 
@@ -180,17 +220,60 @@ TEST_F(Run, AppliedRunsWriteTheImageAndTheMaskBack)
         // The image comes back as it went.
         for (int code : c.colourCodes)
             EXPECT_TRUE(log.written.at(uint8_t(code)) == image.channels.at(uint8_t(code))) << "channel " << code;
-        if (c.alpha && !c.alphaLocked) {
-            EXPECT_TRUE(log.written.at(HostChannel_Alpha) == image.channels.at(HostChannel_Alpha));
+        // The alpha: the host's, cut out where the selection is full.
+        const ChannelBytes* sel = c.selection ? &image.channels.at(HostChannel_Selection) : nullptr;
+        const ChannelBytes want = expectedAlpha(image.channels.at(HostChannel_Alpha), sel, width, height, c.sampleSize);
+        const ChannelBytes& got = log.written.at(HostChannel_Alpha);
+        ASSERT_EQ(got.size(), want.size());
+        int wrong = 0;
+        for (size_t i = 0; i < size_t(width) * height; ++i) {
+            if (c.sampleSize == 4) {
+                float a = 0, b = 0;
+                std::memcpy(&a, &got[i * 4], 4);
+                std::memcpy(&b, &want[i * 4], 4);
+                wrong += std::fabs(a - b) > 1e-6f;
+            } else {
+                wrong += std::memcmp(&got[i * c.sampleSize], &want[i * c.sampleSize], c.sampleSize) != 0;
+            }
         }
-        // The mask: the selection, or opaque everywhere.
-        if (!c.alphaLocked) {
-            const ChannelBytes expected = c.selection ? image.channels.at(HostChannel_Selection)
-                                                      : fullValue(width, height, c.sampleSize);
-            EXPECT_TRUE(log.written.at(HostChannel_Mask) == expected);
-        }
+        EXPECT_EQ(wrong, 0);
         host.disconnectFromChild();
         EXPECT_EQ(describeStatus(host.wait_child_exit(10000)), exitText(0));
+    }
+}
+
+// An image the window cannot mask is refused with a message (answered
+// here by the test hook); the run gets no reply and the filter ends with
+// exit code 3.
+TEST_F(Run, ImagesWithoutWritableAlphaAreRefused)
+{
+    struct Case {
+        const char* what;
+        bool alpha, locked;
+    };
+    const Case cases[] = {{"no alpha", false, false}, {"locked alpha", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostImage image;
+        image.width = 20;
+        image.height = 10;
+        image.channels[HostChannel_Gray] = pattern(20, 10, 1, 1);
+        if (c.alpha)
+            image.channels[HostChannel_Alpha] = pattern(20, 10, 1, 2);
+        RunOrder order;
+        order.width = 20;
+        order.height = 10;
+        order.colorMode = 3;
+        order.hasAlpha = c.alpha;
+        order.alphaLocked = c.locked;
+        setenv("ILVEX_TEST_AUTOCLOSE", "apply", 1);
+        setenv("ILVEX_TEST_MODAL", "accept", 1);
+        Broker host("", true, FilterProgram);
+        const RunLog log = EntryTest::serveRun(host, order, image);
+        unsetenv("ILVEX_TEST_MODAL");
+        EXPECT_FALSE(log.replied);
+        EXPECT_TRUE(log.puts.empty());
+        EXPECT_EQ(describeStatus(host.wait_child_exit(10000)), exitText(3));
     }
 }
 
@@ -200,10 +283,12 @@ TEST_F(Run, CancelledOrClosedRunsWriteNothing)
     image.width = 20;
     image.height = 10;
     image.channels[HostChannel_Gray] = pattern(20, 10, 1, 1);
+    image.channels[HostChannel_Alpha] = pattern(20, 10, 1, 2);
     RunOrder order;
     order.width = 20;
     order.height = 10;
     order.colorMode = 3;
+    order.hasAlpha = true;
     order.params = "radius 3";
     for (const char* how : {"cancel", "close"}) {
         SCOPED_TRACE(how);
@@ -214,7 +299,7 @@ TEST_F(Run, CancelledOrClosedRunsWriteNothing)
         ASSERT_TRUE(log.replied);
         EXPECT_EQ(log.reply.result, 1u);
         EXPECT_EQ(log.reply.params, "");
-        EXPECT_EQ(codes(log.gets), std::vector<int>{HostChannel_Gray});
+        EXPECT_EQ(codes(log.gets), (std::vector<int>{HostChannel_Gray, HostChannel_Alpha}));
         EXPECT_TRUE(log.puts.empty());
         host.disconnectFromChild();
         EXPECT_EQ(describeStatus(host.wait_child_exit(10000)), exitText(0));
@@ -228,6 +313,7 @@ TEST_F(Run, UnsupportedColourModeFailsOnlyThatRun)
     Broker host("", true, FilterProgram);
     RunOrder order;
     order.colorMode = 9;
+    order.hasAlpha = true;
     HostImage image;
     image.width = order.width;
     image.height = order.height;
@@ -240,7 +326,9 @@ TEST_F(Run, UnsupportedColourModeFailsOnlyThatRun)
 
     // The same process serves the next run.
     order.colorMode = 3;
+    order.hasAlpha = true;
     image.channels[HostChannel_Gray] = pattern(order.width, order.height, 1, 2);
+    image.channels[HostChannel_Alpha] = pattern(order.width, order.height, 1, 3);
     const RunLog next = EntryTest::serveRun(host, order, image);
     ASSERT_TRUE(next.replied);
     EXPECT_EQ(next.reply.result, 0u);
@@ -270,11 +358,15 @@ TEST_F(Run, HostGoneWhileTheWindowIsOpen)
             order.width = 16;
             order.height = 16;
             order.colorMode = 3;
+            order.hasAlpha = true;
             // Serves the reads, then dies while the window is up.
             const std::string payload = EntryTest::runPayload(order);
             host.send_message(M2S_Run, payload.data(), uint32_t(payload.size()));
+            // The grey rows, then the alpha rows, as the window asks for them.
             std::vector<unsigned char> rows(16 * 16);
             std::memcpy(rows.data(), image.channels[HostChannel_Gray].data(), rows.size());
+            host.send_data_block(rows.data(), rows.size());
+            std::fill(rows.begin(), rows.end(), 255);
             host.send_data_block(rows.data(), rows.size());
         } catch (...) {
         }

@@ -353,7 +353,7 @@ void PluginUI::buildTopBar(bool lockPanel, bool expanded)
     ui->btnFileSave->hide();
     ui->btnPrint->hide();
     bindActionToButton(actions->runAction(), ui->btnRun, this, SLOT(run()));
-    bindActionToButton(actions->applyAction(), ui->btnOK);
+    bindActionToButton(actions->applyAction(), ui->btnOK, this, SLOT(saveChanges()));
     ui->btnInfo->hide();
     bindActionToButton(actions->helpAction(), ui->btnHelp);
     bindActionToButton(actions->preferencesAction(), ui->btnOption);

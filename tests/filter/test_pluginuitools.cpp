@@ -281,14 +281,15 @@ TEST_F(WindowTools, ButtonsMenusAndKeysSelectSlots)
     EXPECT_EQ(ui.currentMode(), ModeFreelinesSelection);
     EXPECT_EQ(menu->defaultAction(), menu->actions()[2]);
     EXPECT_EQ(f.btnSelectMenu->toolTip(), QStringLiteral("Freelines Selection"));
+    // A click on the checked button unchecks it: no tool.
     f.btnSelectMenu->click();
-    EXPECT_EQ(ui.currentMode(), ModeFreelinesSelection);
+    EXPECT_EQ(ui.currentMode(), 0);
     std::vector<int> rotated;
     for (int i = 0; i < 4; ++i) {
         ui.RotateSelectTool();
         rotated.push_back(ui.currentMode());
     }
-    EXPECT_EQ(rotated, (std::vector<int>{17, 14, 15, 16}));
+    EXPECT_EQ(rotated, (std::vector<int>{16, 17, 14, 15}));
 
     // A hot key clicks its button: W is the magic brush, E the eraser.
     ui.activateWindow();

@@ -119,11 +119,9 @@ public:
     Document::EvalProgressBar* evalProgressBar() const { return progressBar; }
 
     // ---- tools
-    // The slot of the current table (or, failing that, of the other one)
-    // whose tool mode is mode becomes the image window's tool: the slot
-    // left keeps its tool's parameters, the slot entered hands its own to
-    // its tool and shows its parameter panel. False, with no tool active,
-    // for a mode no slot has.
+    // SelectToolMode, after switching the palette mode when only the other
+    // table has a slot of that mode. False, with no tool active, for a mode
+    // no slot has.
     bool selectTool(int mode);
     int currentMode() const { return currentMode_; }
     MyAbstractTool* toolFor(int mode) const;
@@ -175,6 +173,27 @@ public:
     // View mode 0 to 3 (transparent, colour background, grey mask, three
     // zone map).
     void SetViewMode(int mode);
+    // One colour between sRGB and the profile of the screen the image is
+    // on (unchanged when the screen has no profile of its own).
+    QRgb ConvertScreenColor(QRgb color, bool toSrgb) const;
+
+public slots:
+    // The next of the automatic mode's pencils.
+    void RotatePens1();
+    // The background colour swatch pops up above the colour view-mode
+    // button.
+    void showBackColor();
+    // The Auto and Manual buttons' text colours follow their checked state.
+    void SetButtonModePalette(QWidget* button);
+
+private:
+    // The marks overlay on the main and the navigator's viewport, when it
+    // is connected there.
+    void showMarksOverlay(bool visible);
+    // A selection command of DataUtils, only with a document.
+    void selectionOperation(int kind);
+
+public:
 
     // ---- window state
     // "<maker> <product> v.<version>", with the document's file, colour
@@ -302,10 +321,10 @@ private:
     void showRunParameters();
     void detachTool();
     void deleteSelectedColors(bool keep);
-    void changeBrushSize(int delta);
+    // The active tool's pen size moved by step (-5 or +5) on the step's grid.
+    void ChangeBrushSize(int step);
     ToolEntry* findSlot(int mode);
     const ToolEntry* findSlot(int mode) const;
-    QToolButton* addViewModeButton(QHBoxLayout* layout, QButtonGroup* group, int id, const char* icon);
 
     // Members in the order they are built; destroyed in reverse.
     std::unique_ptr<Ui::PluginUIClass> ui;

@@ -13,8 +13,21 @@
 #include "filter/tools/SmartTool.h"
 #include "filter/tools/StrokeTool.h"
 #include "filter/tools/select/ShapeSelectionTool.h"
+#include "filter/ui/Hotkeys.h"
 #include "filter/ui/PluginUIForm.h"
 #include "filter/ui/PluginUIPrivate.h"
+
+#include "cmm/converters/ColorExchange.h"
+#include "cmm/converters/ConversionEntry.h"
+#include "cmm/registry/ProfileRegistry.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "document/model/DocumentData.h"
+#include "document/workspace/WorkSpace.h"
+#include "dataview/window/Navigator.h"
+#include "gpu/FastViewport.h"
+#include "style/ExtendedColor.h"
+#include "style/base/IlvexStyle.h"
+#include "style/scale/Scaling.h"
 
 #include "dataview/tools/MoveTool.h"
 #include "dataview/tools/ZoomTool.h"
@@ -34,6 +47,8 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace Ilvex {
 
@@ -98,9 +113,35 @@ ToolParameters makeParameters(std::initializer_list<std::pair<const char*, QVari
     return params;
 }
 
-} // namespace
+constexpr const char* kViewModeIcons[4] = {"modes/mask_alpha", "modes/mask_color", "modes/mask_gray",
+                                           "modes/mask_3map"};
 
-QToolButton* PluginUI::addViewModeButton(QHBoxLayout* layout, QButtonGroup* group, int id, const char* icon)
+// Where the selection shapes' menu actions go.
+struct ToolActionTarget {
+    QMenu* menu;
+    QActionGroup* group;
+    QObject* parent;
+};
+
+// The menu action of a tool in its current mode: its data is the mode id,
+// its icon and text those registered for the mode; a checked one becomes
+// the menu's default.
+QAction* CreateToolAction(const ToolActionTarget& target, const MyAbstractTool& tool, bool checked)
+{
+    auto* action = new QAction(target.parent);
+    action->setData(tool.toolType);
+    action->setCheckable(true);
+    action->setChecked(checked);
+    action->setText(tr2(tool.ModeContext().data(), tool.ModeName().data()));
+    action->setIcon(Style::iconByName(tool.IconName(tool.toolType)));
+    target.group->addAction(action);
+    target.menu->addAction(action);
+    if (checked)
+        target.menu->setDefaultAction(action);
+    return action;
+}
+
+QToolButton* CreateViewModeButton(QHBoxLayout* layout, QButtonGroup* group, int id, const char* icon)
 {
     auto* b = new QToolButton(layout->parentWidget());
     b->setCheckable(true);
@@ -110,6 +151,52 @@ QToolButton* PluginUI::addViewModeButton(QHBoxLayout* layout, QButtonGroup* grou
     group->addButton(b, id);
     return b;
 }
+
+// The colour view-mode button shows the background colour in every group.
+void setBackgroundBrushes(QWidget* button, const QColor& color)
+{
+    QPalette pal = button->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(g, QPalette::Window, color);
+        pal.setColor(g, QPalette::Button, color);
+    }
+    button->setPalette(pal);
+}
+
+// The button shows the action it stands for.
+void showActionOnButton(QToolButton* button, QAction* action)
+{
+    button->setIcon(action->icon());
+    button->setToolTip(action->text());
+    button->setStatusTip(action->statusTip());
+}
+
+int slotOfMode(const ToolTable& table, int mode)
+{
+    for (int s = 0; s < std::min(table.count, ToolTable::kSlots); ++s)
+        if (table.entries[s].modeId == mode)
+            return s;
+    return -1;
+}
+
+int activeSlotOf(const ToolTable& table)
+{
+    for (int s = 0; s < std::min(table.count, ToolTable::kSlots); ++s)
+        if (table.entries[s].active)
+            return s;
+    return -1;
+}
+
+// A slot left keeps what the user changed in its tool.
+void storeSlotParameters(ToolEntry& e)
+{
+    if (!e.toolObject || e.params.isEmpty())
+        return;
+    e.toolObject->toolType = e.modeId;
+    e.toolObject->getToolParameters(e.params);
+}
+
+} // namespace
 
 void PluginUI::buildViewModes()
 {
@@ -122,15 +209,9 @@ void PluginUI::buildViewModes()
     auto* layout = new QHBoxLayout(strip);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
-    const char* icons[4] = {"modes/mask_alpha", "modes/mask_color", "modes/mask_gray", "modes/mask_3map"};
     for (int id = 0; id < 4; ++id)
-        viewModeButtons[id] = addViewModeButton(layout, group, id, icons[id]);
-    QPalette pal = viewModeButtons[1]->palette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        pal.setColor(g, QPalette::Window, backgroundColor);
-        pal.setColor(g, QPalette::Button, backgroundColor);
-    }
-    viewModeButtons[1]->setPalette(pal);
+        viewModeButtons[id] = CreateViewModeButton(layout, group, id, kViewModeIcons[id]);
+    setBackgroundBrushes(viewModeButtons[1], backgroundColor);
     viewModeButtons[1]->setAutoFillBackground(true);
     viewModeButtons[0]->setChecked(true);
     auto* action = new QWidgetAction(viewModeMenu);
@@ -138,7 +219,7 @@ void PluginUI::buildViewModes()
     viewModeMenu->addAction(action);
 
     viewModeButton = new QToolButton(ui->splitPanel);
-    skin(viewModeButton, "modes/mask_alpha");
+    skin(viewModeButton, kViewModeIcons[0]);
     viewModeButton->setAutoRaise(true);
     viewModeButton->setAutoFillBackground(true);
     ui->splitPanel->layout()->addWidget(viewModeButton);
@@ -289,17 +370,7 @@ void PluginUI::fillToolTables()
         tool->SetModeName(mode, s->context, s->name);
         tool->SetModeIcon(mode, s->icon);
         tool->SetModeHint(mode, s->hint);
-        auto* action = new QAction(this);
-        action->setCheckable(true);
-        action->setData(mode);
-        action->setText(tr2(s->context, s->name));
-        action->setIcon(Style::iconByName(QLatin1String(s->icon)));
-        group->addAction(action);
-        selectMenu_->addAction(action);
-        if (mode == ModeRectangleSelection) {
-            action->setChecked(true);
-            selectMenu_->setDefaultAction(action);
-        }
+        QAction* action = CreateToolAction({selectMenu_, group, this}, *tool, mode == ModeRectangleSelection);
         add(manual, tool, tool, ui->btnSelectMenu, action, mode);
     }
     ui->btnSelectMenu->setMenu(selectMenu_);
@@ -429,63 +500,382 @@ void PluginUI::detachTool()
         window->SetTool(nullptr);
 }
 
+
 bool PluginUI::selectTool(int mode)
 {
-    if (ToolEntry* left = findSlot(currentMode_); left && left->toolObject) {
-        left->toolObject->toolType = currentMode_;
-        left->toolObject->getToolParameters(left->params);
-    }
-    ToolEntry* entered = findSlot(mode);
-    shownPanel_ = nullptr;
-    DataView::ImageWindow* window = ui->mainView;
-    if (!entered || !entered->tool) {
-        ui->boxToolParams->setContent(nullptr, false);
-        detachTool();
-        currentMode_ = 0;
-        return false;
-    }
-    currentMode_ = mode;
-    window->SetTool(entered->tool);
-    if (MyAbstractTool* tool = entered->toolObject) {
-        tool->toolType = mode;
-        QWidget* panel = tool->CreateParamsUI();
-        tool->setToolParameters(entered->params);
-        if (panel) {
-            // The box takes the panel as its content; the panel it showed
-            // before goes back to its tool, which owns it.
-            panel->setFixedHeight(panel->sizeHint().height());
-            ui->boxToolParams->setContent(panel, false);
-            shownPanel_ = panel;
-        } else {
-            ui->boxToolParams->setContent(nullptr, false);
+    if (slotOfMode(tables[autoMode ? 0 : 1], mode) < 0) {
+        if (slotOfMode(tables[autoMode ? 1 : 0], mode) < 0) {
+            ActivateToolSlot(autoMode, -1);
+            return false;
         }
+        SetAutoMode(!autoMode);
     }
+    SelectToolMode(mode);
     return true;
 }
 
-void PluginUI::ShowStroke1(bool show) { ui->btnShowStroke->setChecked(show); }
+void PluginUI::ActivateToolSlot(bool automaticTable, int index)
+{
+    ToolTable& table = tables[automaticTable ? 0 : 1];
+    const int n = std::min(table.count, ToolTable::kSlots);
+    ToolEntry* target = index >= 0 && index < n ? &table.entries[index] : nullptr;
+    for (int s = 0; s < n; ++s) {
+        if (s == index)
+            continue;
+        ToolEntry& e = table.entries[s];
+        // The selection shapes share one button: it stays checked when the
+        // slot entered is another shape.
+        if (e.button->isChecked() && (!e.action || !target || e.button != target->button))
+            e.button->setChecked(false);
+        if (e.active) {
+            e.active = false;
+            storeSlotParameters(e);
+        }
+    }
+    DataView::ImageWindow* window = ui->mainView;
+    const auto hideParameters = [this] {
+        ui->boxToolParams->setContent(nullptr, false);
+        shownPanel_ = nullptr;
+        ui->boxToolParams->hide();
+        ui->line_15->hide();
+    };
+    if (target && target->active) {
+        ui->boxToolParams->setText(hotkeyToolTip(target->button->toolTip(), {}));
+        if (target->action)
+            target->action->setChecked(true);
+        else
+            target->button->setChecked(true);
+        window->SetTool(workspace_->GetDocument() ? target->tool : nullptr);
+        currentMode_ = target->modeId;
+        QWidget* panel = nullptr;
+        if (MyAbstractTool* tool = target->toolObject) {
+            tool->toolType = target->modeId;
+            panel = tool->CreateParamsUI();
+            if (!target->params.isEmpty())
+                tool->setToolParameters(target->params);
+        }
+        if (panel) {
+            // The panel keeps the sizes its tool gave it; the box around it
+            // follows the interface scale.
+            Style::setIgnoreScale(panel, true, false);
+            panel->setFixedHeight(panel->sizeHint().height());
+            // The panel shown before goes back to its tool, which owns it.
+            ui->boxToolParams->setContent(panel, false);
+            shownPanel_ = panel;
+            ui->boxToolParams->show();
+            ui->line_15->show();
+        } else {
+            hideParameters();
+        }
+        // A tool takes the clicks; the tabbed view switches tabs on clicks
+        // only while no tool is selected.
+        window->SetPressSwitchesTab(false);
+        return;
+    }
+    if (target) {
+        target->active = false;
+        storeSlotParameters(*target);
+    }
+    window->SetTool(nullptr);
+    currentMode_ = 0;
+    hideParameters();
+    window->SetPressSwitchesTab(true);
+}
+
+void PluginUI::ToggleTool()
+{
+    auto* button = qobject_cast<QToolButton*>(sender());
+    if (!button)
+        return;
+    const bool automatic = autoMode;
+    ToolTable& table = tables[automatic ? 0 : 1];
+    int index = -1;
+    if (QMenu* menu = button->menu()) {
+        // The shared button stands for its menu's default action.
+        QAction* def = menu->defaultAction();
+        if (!def || !def->data().isValid())
+            return;
+        index = slotOfMode(table, def->data().toInt());
+    } else {
+        for (int s = 0; s < std::min(table.count, ToolTable::kSlots) && index < 0; ++s)
+            if (table.entries[s].button == button)
+                index = s;
+    }
+    if (index < 0)
+        return;
+    table.entries[index].active = button->isChecked();
+    ActivateToolSlot(automatic, index);
+}
+
+void PluginUI::ToggleTool(QAction* action)
+{
+    if (!action)
+        return;
+    const bool automatic = autoMode;
+    ToolTable& table = tables[automatic ? 0 : 1];
+    const int index = slotOfMode(table, action->data().toInt());
+    if (index < 0)
+        return;
+    ToolEntry& e = table.entries[index];
+    if (QMenu* menu = e.button->menu())
+        menu->setDefaultAction(action);
+    showActionOnButton(e.button, action);
+    e.button->setChecked(true);
+    e.active = true;
+    ActivateToolSlot(automatic, index);
+}
+
+void PluginUI::SelectToolMode(int mode)
+{
+    const bool automatic = autoMode;
+    ToolTable& table = tables[automatic ? 0 : 1];
+    const int index = slotOfMode(table, mode);
+    if (index < 0)
+        return;
+    ToolEntry& e = table.entries[index];
+    if (e.action) {
+        e.action->setChecked(true);
+        if (QMenu* menu = e.button->menu())
+            menu->setDefaultAction(e.action);
+        showActionOnButton(e.button, e.action);
+    }
+    e.button->setChecked(true);
+    e.active = true;
+    ActivateToolSlot(automatic, index);
+}
+
+void PluginUI::SetAutoMode(bool automatic)
+{
+    const bool previous = autoMode;
+    autoMode = automatic;
+    ui->btnAuto->setChecked(automatic);
+    ui->btnManual->setChecked(!automatic);
+    SetButtonModePalette(ui->btnAuto);
+    SetButtonModePalette(ui->btnManual);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->btnShowStroke, ui->btnRun, ui->boxRunOptions, ui->line_18,
+                                                      ui->btnBluePen, ui->btnRedPen, ui->btnGreenPen,
+                                                      ui->btnErasePen})
+        w->setVisible(automatic);
+    for (QWidget* w : std::initializer_list<QWidget*>{ui->btnQuickBrush, ui->btnSelectMenu, ui->btnMagicBrush,
+                                                      ui->btnRestoreBrush, ui->btnEraseBrush, ui->btnBlurBrush,
+                                                      ui->btnDesatBrush})
+        w->setVisible(!automatic);
+    // The manual tools' keys (context 1) work only in the manual mode.
+    switchHotkeysContext(automatic ? 0 : 1);
+    ToolTable& left = tables[previous ? 0 : 1];
+    if (const int s = activeSlotOf(left); s >= 0)
+        storeSlotParameters(left.entries[s]);
+    ActivateToolSlot(automatic, activeSlotOf(tables[automatic ? 0 : 1]));
+    showMarksOverlay(ui->btnShowStroke->isChecked() && automatic);
+}
+
+void PluginUI::showMarksOverlay(bool visible)
+{
+    DataStorage::DataPyramid* marks = &data_->strokesPyramid;
+    for (GPU::FastViewport* viewport : {ui->mainView->GetViewport(), ui->mainNavigator->GetViewport()})
+        if (viewport && viewport->IsConnected(marks))
+            viewport->SetSourceVisible(marks, visible, true);
+}
+
+void PluginUI::SetButtonModePalette(QWidget* button)
+{
+    auto* b = qobject_cast<QAbstractButton*>(button);
+    if (!b)
+        return;
+    QPalette pal = b->palette();
+    const QColor fallback = pal.color(QPalette::Active, QPalette::ButtonText);
+    const QColor normal = Style::extendedColor(Style::ProductModeActiveColor, fallback);
+    pal.setColor(QPalette::Active, QPalette::ButtonText,
+                 b->isChecked() ? Style::extendedColor(Style::ProductModeSelectedColor, fallback) : normal);
+    pal.setColor(QPalette::Inactive, QPalette::ButtonText, normal);
+    b->setPalette(pal);
+}
+
+void PluginUI::RotateSelectTool()
+{
+    if (autoMode)
+        return;
+    const ToolTable& table = tables[1];
+    const int s = activeSlotOf(table);
+    const int mode = s >= 0 ? table.entries[s].modeId : 0;
+    if (mode >= ModeRectangleSelection && mode <= ModePolylinesSelection)
+        SelectToolMode(mode == ModePolylinesSelection ? ModeRectangleSelection : mode + 1);
+    else
+        ui->btnSelectMenu->click();
+}
+
+void PluginUI::RotateDrops()
+{
+    if (ui->btnEyeKeep->isChecked()) {
+        ui->btnEyeDrop->click();
+        return;
+    }
+    // The keep eyedropper serves the Magic Brush's lists.
+    if (!ui->btnEyeDrop->isChecked() && !ui->btnMagicBrush->isChecked())
+        SelectToolMode(ModeMagicBrush);
+    ui->btnEyeKeep->click();
+}
+
+void PluginUI::RotatePens1()
+{
+    if (ui->btnBluePen->isChecked())
+        SelectToolMode(ModeDropPencil);
+    else if (ui->btnRedPen->isChecked())
+        SelectToolMode(ModeTransitionPencil);
+    else
+        SelectToolMode(ModeKeepPencil);
+}
+
+namespace {
+
+// Menus open beside their button, at its top-right corner.
+void popupBeside(QWidget* button, QMenu* menu)
+{
+    if (menu)
+        menu->popup(button->mapToGlobal(button->rect().topRight()) + QPoint(2, 0));
+}
+
+} // namespace
+
+void PluginUI::selectMenuExec()
+{
+    if (sender() == ui->btnSelectMenu)
+        popupBeside(ui->btnSelectMenu, ui->btnSelectMenu->menu());
+}
+
+void PluginUI::viewMenuExec()
+{
+    if (sender() == viewModeButton)
+        popupBeside(viewModeButton, viewModeMenu);
+}
+
+void PluginUI::ChangeBrushSize(int step)
+{
+    if (step == 0)
+        return;
+    const ToolTable& table = tables[autoMode ? 0 : 1];
+    const int s = activeSlotOf(table);
+    auto* tool = s >= 0 ? qobject_cast<ThreadTool*>(table.entries[s].toolObject) : nullptr;
+    if (!tool)
+        return;
+    int size = std::min(tool->MaxSize(), tool->PenSize() + step);
+    if (size < 2)
+        size = 1;
+    // Sizes move on the step's grid; 0 becomes the smallest size.
+    size -= size % std::abs(step);
+    tool->setPenSize(size);
+}
+
+void PluginUI::hotBrushDec() { ChangeBrushSize(-5); }
+
+void PluginUI::hotBrushInc() { ChangeBrushSize(5); }
+
+void PluginUI::selectionOperation(int kind)
+{
+    if (workspace_->GetDocument())
+        data_->SelectionOperation(kind);
+}
+
+void PluginUI::DeSelect() { selectionOperation(1); }
+
+void PluginUI::AllSelect() { selectionOperation(2); }
+
+void PluginUI::InverseSelect() { selectionOperation(3); }
+
+void PluginUI::delInnerSelect() { selectionOperation(4); }
+
+void PluginUI::delOuterSelect() { selectionOperation(5); }
+
+void PluginUI::ViewBtnClicked(int id) { SetViewMode(id); }
+
+void PluginUI::SetViewMode(int mode)
+{
+    if (const auto& doc = workspace_->GetDocument()) {
+        if (mode == -1)
+            mode = 0;
+        if (mode > 3) {
+            if (viewMode >= 0 && viewMode <= 3)
+                viewModeButtons[viewMode]->setChecked(true);
+            return;
+        }
+        if (mode < 0)
+            return;
+        if (mode <= 1) {
+            workspace_->SetWorkingChannels(doc->channelSet);
+            workspace_->SetViewMode(1);
+            data_->SetLayerVisible(data_->backgroundLayerId, false);
+            data_->SetLayerVisible(data_->backgroundColorLayerId, mode == 1);
+        } else {
+            workspace_->SetWorkingChannels(1u << ChannelId_Mask);
+            workspace_->SetViewMode(mode == 2 ? 4 : 5);
+        }
+        if (ui->mainView->GetSplitMode() == 1)
+            ui->mainView->SetSplitTabbedIndex(0);
+    } else if (mode < 0 || mode > 3) {
+        return;
+    }
+    viewMode = mode;
+    viewModeButtons[mode]->setChecked(true);
+    skin(viewModeButton, kViewModeIcons[mode]);
+    viewModeButton->setPalette(viewModeButtons[mode]->palette());
+}
+
+void PluginUI::showBackColor()
+{
+    QToolButton* button = viewModeButtons[1];
+    colorButton* popup = ui->btnPopupColor;
+    // The button sits in the view-mode menu, a window of its own.
+    const QPoint at = mapFromGlobal(button->mapToGlobal(QPoint(0, 0)));
+    const int x = at.x() - (popup->width() - button->width()) / 2;
+    const int y = at.y() - popup->height() - int(std::lround(4 * Style::scaleFactor()));
+    popup->move(x, y);
+    popup->show();
+    popup->raise();
+}
 
 void PluginUI::SetBackgrColor()
 {
     const QColor c = ui->btnPopupColor->color();
-    if (c.isValid())
-        backgroundColor = c;
+    if (!c.isValid())
+        return;
+    backgroundColor = c;
+    setBackgroundBrushes(viewModeButtons[1], c);
+    if (workspace_->GetDocument()) {
+        const int id = data_->backgroundColorLayerId;
+        if (const SharedPtr<DataStorage::PixelPlane>& pixels = workspace_->GetLayerPixels(id)) {
+            // A view setting, not an edit: the layer changes in place, in
+            // every version that shares it, and no history step is made.
+            auto& plane = const_cast<DataStorage::PixelPlane&>(*pixels);
+            FillPlaneRect(plane, plane.rect(), DataStorage::ColorExchange(c));
+            workspace_->InvalidateLayerWorking(id, true);
+        }
+    }
+    SetViewMode(1);
 }
+
+void PluginUI::ShowStroke1(bool on) { showMarksOverlay(autoMode && on); }
 
 void PluginUI::my_StrokeTool_drawed()
 {
-    if (sender() == strokeTool_.get())
-        emit strokesDrawn();
+    if (sender() != strokeTool_.get())
+        return;
+    emit strokesDrawn();
+    if (!ui->btnShowStroke->isChecked())
+        ui->btnShowStroke->click();
 }
 
 void PluginUI::my_toolSetDefaults()
 {
-    ToolEntry* e = findSlot(currentMode_);
-    if (!e || !e->toolObject || e->defaultParams.isEmpty())
+    ToolTable& table = tables[autoMode ? 0 : 1];
+    const int s = activeSlotOf(table);
+    if (s < 0)
         return;
-    e->params = e->defaultParams;
-    e->toolObject->toolType = currentMode_;
-    e->toolObject->setToolParameters(e->params);
+    ToolEntry& e = table.entries[s];
+    if (!e.toolObject || e.params.isEmpty())
+        return;
+    e.params = e.defaultParams;
+    e.toolObject->toolType = e.modeId;
+    e.toolObject->setToolParameters(e.params);
 }
 
 void PluginUI::my_optSetDefaults()
@@ -495,110 +885,22 @@ void PluginUI::my_optSetDefaults()
     showRunParameters();
 }
 
-void PluginUI::changeBrushSize(int delta)
+QRgb PluginUI::ConvertScreenColor(QRgb color, bool toSrgb) const
 {
-    ToolEntry* e = findSlot(currentMode_);
-    auto* tool = e ? qobject_cast<ThreadTool*>(e->toolObject) : nullptr;
-    if (!tool)
-        return;
-    tool->setPenSize(std::clamp(tool->PenSize() + delta, 1, std::max(1, tool->MaxSize())));
-}
-
-void PluginUI::hotBrushDec() { changeBrushSize(-5); }
-
-void PluginUI::hotBrushInc() { changeBrushSize(5); }
-
-void PluginUI::delInnerSelect() { data_->SelectionOperation(4); }
-
-void PluginUI::delOuterSelect() { data_->SelectionOperation(5); }
-
-void PluginUI::DeSelect() { data_->SelectionOperation(1); }
-
-void PluginUI::AllSelect() { data_->SelectionOperation(2); }
-
-void PluginUI::InverseSelect() { data_->SelectionOperation(3); }
-
-void PluginUI::RotateSelectTool()
-{
-    const QList<QAction*> shapes = selectMenu_->actions();
-    if (shapes.isEmpty())
-        return;
-    const int at = int(shapes.indexOf(selectMenu_->defaultAction()));
-    QAction* next = shapes[(at + 1) % shapes.size()];
-    next->setChecked(true);
-    ui->btnSelectMenu->setChecked(true);
-    ToggleTool(next);
-}
-
-void PluginUI::RotateDrops()
-{
-    pickerClicked(activePicker_ == ui->btnEyeKeep ? ui->btnEyeDrop : ui->btnEyeKeep);
-}
-
-void PluginUI::ToggleTool()
-{
-    auto* button = qobject_cast<QToolButton*>(sender());
-    const ToolTable& table = tables[autoMode ? 0 : 1];
-    for (int s = 0; s < std::min(table.count, ToolTable::kSlots); ++s) {
-        const ToolEntry& e = table.entries[s];
-        if (e.button != button)
-            continue;
-        // A shared button selects the slot of its menu's default action.
-        if (e.action && button->menu() && button->menu()->defaultAction() != e.action)
-            continue;
-        selectTool(e.modeId);
-        return;
-    }
-}
-
-void PluginUI::ToggleTool(QAction* action)
-{
-    if (!action)
-        return;
-    if (QMenu* menu = ui->btnSelectMenu->menu()) {
-        menu->setDefaultAction(action);
-        ui->btnSelectMenu->setIcon(action->icon());
-        ui->btnSelectMenu->setToolTip(action->text());
-        ui->btnSelectMenu->setStatusTip(action->statusTip());
-    }
-    selectTool(action->data().toInt());
-}
-
-void PluginUI::selectMenuExec()
-{
-    if (QMenu* menu = ui->btnSelectMenu->menu())
-        menu->popup(ui->btnSelectMenu->mapToGlobal(QPoint(ui->btnSelectMenu->width(), 0)));
-}
-
-void PluginUI::ViewBtnClicked(int id)
-{
-    if (id < 0 || id > 3)
-        return;
-    viewMode = id;
-    const QByteArray icon = viewModeButtons[id]->property("ilvexIcon").toString().toLatin1();
-    skin(viewModeButton, icon.constData());
-}
-
-void PluginUI::viewMenuExec()
-{
-    viewModeMenu->popup(viewModeButton->mapToGlobal(QPoint(viewModeButton->width(), 0)));
-}
-
-void PluginUI::ActivateToolSlot(bool automaticTable, int index)
-{
-    const ToolTable& table = tables[automaticTable ? 0 : 1];
-    if (index >= 0 && index < table.count)
-        selectTool(table.entries[index].modeId);
-}
-
-void PluginUI::SelectToolMode(int mode) { selectTool(mode); }
-
-void PluginUI::SetAutoMode(bool automatic) { autoMode = automatic; }
-
-void PluginUI::SetViewMode(int mode)
-{
-    if (mode >= 0 && mode <= 3)
-        viewMode = mode;
+    DataStorage::cManagerCMM_Profile* registry = DataStorage::cManagerCMM_Profile::Instance();
+    if (!registry)
+        return color; // process exit
+    const CMM::cProfile::ptr_t srgb = registry->GetProfile(QStringLiteral("*sRGB"));
+    const CMM::cProfile::ptr_t screen = registry->GetProfile(registry->ScreenProfileName(ui->mainView));
+    if (!srgb || !screen || srgb == screen)
+        return color;
+    const CMM::cProfile::ptr_t& from = toSrgb ? screen : srgb;
+    const CMM::cProfile::ptr_t& to = toSrgb ? srgb : screen;
+    const CMM::cProcessing::ptr_t processing = DataStorage::CreateCMMProcessing(
+        DataStorage::PixelFormat::bgra8, from, DataStorage::PixelFormat::bgra8, to, DataStorage::sXFormOptions());
+    if (processing)
+        processing->Convert(&color, &color, 1); // a QRgb is B, G, R, A in memory
+    return color;
 }
 
 } // namespace Ilvex

@@ -269,11 +269,16 @@ PluginUI::PluginUI(QWidget* parent, std::uint16_t* runStatus_)
 
 PluginUI::~PluginUI()
 {
+    qWarning("~UI.0\n");
+    saveWindowState();
+    releaseViewSources();
     closing = true;
     if (qApp)
         qApp->removeEventFilter(this);
-    if (run_)
+    if (run_) {
+        qWarning("~UI.1\n");
         run_->cancelAndWait();
+    }
     // The tool leaves the image window (finishing a stroke in progress)
     // before the tools go.
     detachTool();
@@ -291,6 +296,7 @@ PluginUI::~PluginUI()
     }
     if (ui && ui->historyComponent)
         ui->historyComponent->ConnectToWS(nullptr);
+    qWarning("~UI.+\n");
 }
 
 void PluginUI::buildTopBar(bool lockPanel, bool expanded)
@@ -320,7 +326,7 @@ void PluginUI::buildTopBar(bool lockPanel, bool expanded)
         b->hide();
     ui->historyComponent->ConnectToWS(workspace_.get());
     ui->historyComponent->show();
-    FitPanelHeights();
+    UpdatePanelHeights();
 
     const std::pair<QToolButton*, const char*> topSkins[] = {
         {ui->btnLink, "topbar/click_me"},

@@ -25,6 +25,8 @@ class QAbstractButton;
 class QAction;
 class QButtonGroup;
 class QCloseEvent;
+class QEvent;
+class QShowEvent;
 class QHBoxLayout;
 class QMenu;
 class QToolButton;
@@ -152,7 +154,7 @@ public:
 
     // The history panel's content height follows the interface scale; the
     // run options and the tool panel keep their size hints.
-    void FitPanelHeights();
+    void UpdatePanelHeights();
     // "showHints": "right" (default) shows the hints under the parameters,
     // "left" under the image, anything else hides both.
     void ApplyHintsPlacement();
@@ -180,6 +182,25 @@ public:
     // "<maker> <product> v.<version>", with the document's file, colour
     // model, depth and size when there is one.
     void UpdateWindowTitle();
+    // What the window keeps for the next run: geometry, background colour,
+    // top bar and box states, the run parameters and every tool slot. The
+    // destructor calls it first, while every part still exists.
+    void saveWindowState();
+    // The viewports let go of the window's pyramids (the split view's
+    // original and the marks), which die before the viewports do.
+    void releaseViewSources();
+    // Ends picking a colour from the image: the picker button lets go and
+    // the tool used before comes back.
+    void stopPicking();
+    // With ILVEX_TEST_GEOMETRY=<file> set, writes the global rectangles of
+    // the named visible widgets and the image-to-screen mapping there (for
+    // tests that drive the window from outside); otherwise nothing.
+    void writeTestGeometry();
+    // The learning page's sizes and icons for an interface scale.
+    static QString ScaledLearningHtml(const QString& html, double scale);
+    // TODO(remove on merge): owned by the tools unit; stubs here until then.
+    void showBackColor();
+    void SetButtonModePalette(QWidget* button);
 
 public slots:
     // Opens the product's page on the maker's site in the browser.
@@ -260,7 +281,19 @@ public slots:
     void checkUndoRedo();
 
     // ---- window state
+    // First call of a window: the tabbed split with its sources; every
+    // call: the initial zoom, the palette mode and the panel heights.
     void zoomInit();
+    void zoomFitToView();
+    void zoomScaleToOne();
+    // Palettes, fonts and sizes that follow the style and interface scale.
+    void OnStyleChanged();
+    // The learning page of the current language (English when there is
+    // none), scaled to the interface.
+    void setLearningText();
+    void showLearning(bool show);
+    void showLearning();
+    void my_learningTextUrl(const QUrl& url);
 
 signals:
     // Picking colours from the image starts (the button) or stops (null).
@@ -270,6 +303,11 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+    // ---- window state
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildTopBar(bool lockPanel, bool expanded);
@@ -340,6 +378,13 @@ private:
     // Set while the window itself changes a list, so that the item signals
     // it causes are not taken for the user's.
     bool colorListsUpdating_ = false;
+
+    // ---- window state
+    // Per window, so that a second window of the process is prepared and
+    // split again.
+    bool shownOnce_ = false;
+    bool zoomInitDone_ = false;
+    QPointer<QWidget> pageBeforeLearning_;
 };
 
 } // namespace Ilvex

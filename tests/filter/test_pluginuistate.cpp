@@ -47,6 +47,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QStackedWidget>
@@ -459,6 +460,58 @@ TEST_F(WindowState, DoubleClicksOnHandAndZoom)
     EXPECT_LT(view.GetZoom(), 1.0);
     ui.zoomIn();
     EXPECT_DOUBLE_EQ(view.GetZoom(), 1.0);
+}
+
+// Receives the keys the event filter lets through.
+struct KeySink : QWidget {
+    using QWidget::QWidget;
+    QList<int> keys;
+    void keyPressEvent(QKeyEvent* e) override { keys << e->key(); }
+};
+
+TEST_F(WindowState, PickingEndsOnEscapeAndForeignClicks)
+{
+    WindowHarness::Window w(Picture());
+    PluginUI& ui = *w.ui;
+    Ui::PluginUIClass& f = w.form();
+    auto* sink = new KeySink(&ui);
+    const auto key = [sink](int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(sink, &e);
+    };
+    const auto press = [](QWidget* target) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), target->mapToGlobal(QPoint(2, 2)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &e);
+    };
+
+    ui.pickerClicked(f.btnEyeKeep);
+    ASSERT_EQ(ui.activePicker(), f.btnEyeKeep);
+    for (int modifier : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_CapsLock})
+        key(modifier);
+    EXPECT_EQ(ui.activePicker(), f.btnEyeKeep) << "modifier keys alone go on picking";
+    key(Qt::Key_Escape);
+    EXPECT_EQ(ui.activePicker(), nullptr);
+    EXPECT_FALSE(f.btnEyeKeep->isChecked());
+    EXPECT_EQ(sink->keys, (QList<int>{Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_CapsLock}))
+        << "Escape ends picking and goes no further";
+
+    // Another key ends picking and is passed on.
+    ui.pickerClicked(f.btnEyeDrop);
+    key(Qt::Key_X);
+    EXPECT_EQ(ui.activePicker(), nullptr);
+    EXPECT_EQ(sink->keys.last(), int(Qt::Key_X));
+
+    // Presses on the image, the navigator and the pickers keep picking; on
+    // anything else they end it.
+    ui.pickerClicked(f.btnEyeKeep);
+    for (QWidget* keeps : std::initializer_list<QWidget*>{f.mainView->GetGPUWidget(), f.mainView, f.mainNavigator,
+                                                           f.btnEyeDrop, f.btnPopupColor}) {
+        press(keeps);
+        EXPECT_EQ(ui.activePicker(), f.btnEyeKeep) << keeps->objectName().toStdString();
+    }
+    press(f.btnUndo);
+    EXPECT_EQ(ui.activePicker(), nullptr);
 }
 
 TEST_F(WindowState, GeometryFileOnlyWhenAsked)

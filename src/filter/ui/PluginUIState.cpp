@@ -576,7 +576,7 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
         return true;
     }
 
-    if (pickerButton && watched != pickerButton) {
+    if (activePicker_ && watched != activePicker_) {
         switch (type) {
         case QEvent::ActivationChange:
         case QEvent::NonClientAreaMouseButtonPress:
@@ -590,7 +590,10 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
                                 widget == ui->mainNavigator->GetViewport()->GetWidget()) ||
                                widget == ui->btnEyeKeep || widget == ui->btnEyeDrop ||
                                qobject_cast<colorButton*>(widget);
-            if (!keeps)
+            // A press the image or the navigator left unaccepted travels up
+            // through their ancestors; that is still a press on them.
+            const bool passedUp = widget->isAncestorOf(view) || widget->isAncestorOf(ui->mainNavigator);
+            if (!keeps && !passedUp)
                 stopPicking();
             break;
         }
@@ -662,13 +665,12 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
 
 void PluginUI::stopPicking()
 {
-    if (pickerButton) {
-        pickerButton->unsetCursor();
-        if (pickerButton->isCheckable() && pickerButton->isChecked())
-            pickerButton->setChecked(false);
-        if (auto* swatch = qobject_cast<colorButton*>(pickerButton))
+    if (QAbstractButton* target = activePicker_) {
+        target->unsetCursor();
+        if (auto* swatch = qobject_cast<colorButton*>(target))
             swatch->setBlinking(false);
-        pickerButton = nullptr;
+        // The picker's own toggle unchecks it and tells who listens.
+        pickerClicked(target);
     }
     if (toolBeforePicker) {
         // The tool to come back is the one of the slot behind that button.

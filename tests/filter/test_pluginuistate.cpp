@@ -50,6 +50,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
@@ -57,6 +58,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <cmath>
 #include <memory>
@@ -294,6 +296,13 @@ TEST_F(WindowState, HintsFollowThePointer)
         EXPECT_NE(f.btnRefine->statusTip(), tip);
         (void)ui;
     }
+
+    // A style change of the window reaches the application's listeners.
+    WindowHarness::Window w(Picture());
+    QSignalSpy spy(environment->app.get(), &IlvexApplication::styleChanged);
+    QEvent change(QEvent::StyleChange);
+    QCoreApplication::sendEvent(w.ui.get(), &change);
+    EXPECT_EQ(spy.count(), 1);
 }
 
 TEST_F(WindowState, LearningPageScaledMarkers)
@@ -346,6 +355,18 @@ TEST_F(WindowState, LearningPageScaledMarkers)
         EXPECT_TRUE(shown.contains(QLatin1String(c.size))) << c.scale;
         EXPECT_TRUE(shown.contains(QLatin1String("qrc:/translate/Translations/learn_move.svg"))) << c.scale;
         EXPECT_TRUE(shown.contains(QLatin1String("Quick Selection"))) << c.scale;
+
+        // The colour lists and mode buttons follow the same scale, rounded
+        // half away from zero (7.5 -> 8, 97.5 -> 98).
+        w.ui->OnStyleChanged();
+        const int r20 = int(std::lround(20 * c.scale));
+        EXPECT_EQ(f.treeKeep->height(), 5 * r20) << c.scale;
+        EXPECT_EQ(f.treeDrop->maximumHeight(), 5 * r20) << c.scale;
+        EXPECT_EQ(f.treeDrop->iconSize(), QSize(int(std::lround(60 * c.scale)), r20 - 2)) << c.scale;
+        EXPECT_EQ(f.treeKeep->indentation(), c.scale == 1.0 ? 5 : 8) << c.scale;
+        EXPECT_EQ(f.treeKeep->columnWidth(1), c.scale == 1.0 ? 65 : 98) << c.scale;
+        EXPECT_EQ(f.btnAuto->font().pixelSize(), c.scale == 1.0 ? 15 : 23) << c.scale;
+        EXPECT_EQ(f.learningText->palette().color(QPalette::Base), QColor(136, 136, 136));
     }
     style->setScaleFactor(1.0);
 }

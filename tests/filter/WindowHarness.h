@@ -7,6 +7,7 @@
 
 #include "filter/ui/PluginUI.h"
 #include "filter/ui/PluginUIForm.h"
+#include "filter/ui/RunController.h"
 
 #include "ZBQ/ZBQBridge.h"
 #include "ZBQ/ZBQMemoryHost.h"
@@ -15,6 +16,11 @@
 #include "datastorage/plane/PlaneAccess.h"
 #include "datastorage/plane/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
 
 #include <cstdint>
 #include <cstdlib>
@@ -107,6 +113,22 @@ public:
     }
 
     Ilvex::Ui::PluginUIClass& form() const { return ui->form(); }
+
+    // Shows the window as a run does and waits for its preparation pass to
+    // end, after which the window takes input.
+    void showReady()
+    {
+        ui->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(ui.get()));
+        EXPECT_TRUE(waitPrepared(*ui));
+    }
+
+    static bool waitPrepared(Ilvex::PluginUI& window)
+    {
+        const bool ended = QTest::qWaitFor([&window] { return !window.runController().runInProgress(); }, 60000);
+        QCoreApplication::processEvents();
+        return ended;
+    }
 
     Host host;
     std::uint16_t status = 0x1234;

@@ -65,8 +65,7 @@ struct Shown {
     Shown()
     {
         ui.resize(1000, 700);
-        ui.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&ui));
+        w.showReady();
         WT::Settle();
     }
     ~Shown() { view.SetTool(nullptr); }

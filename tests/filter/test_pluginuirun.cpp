@@ -162,7 +162,7 @@ TEST_F(WindowRun, ApplyWritesTheMaskAsAlpha)
         if (c.withSelection)
             request.selection = &selection;
         WindowHarness::Window w(picture, request);
-        w.ui->show();
+        w.showReady();
         w.host.host.writes.clear();
         w.ui->saveChanges();
         EXPECT_EQ(w.status, PluginUI::kStatusApplied);
@@ -188,7 +188,7 @@ TEST_F(WindowRun, FailedApplyKeepsTheWindowOpen)
     qputenv("ILVEX_TEST_MODAL", "accept");
     FilterTest::Warnings warnings;
     WindowHarness::Window w(WindowHarness::rgbaPicture(ISize(W, H)));
-    w.ui->show();
+    w.showReady();
     w.host.host.refuseWrites = true;
     w.ui->saveChanges();
     EXPECT_EQ(w.status, PluginUI::kStatusCancelled);
@@ -227,6 +227,7 @@ TEST_F(WindowRun, CloseCheck)
         std::uint16_t status = 0x1234;
         PluginUI ui(nullptr, &status);
         ui.show();
+        ASSERT_TRUE(WindowHarness::Window::waitPrepared(ui));
         if (c.change)
             ui.AllSelect();
         host.host.refuseWrites = c.refuseWrites;
@@ -263,7 +264,7 @@ TEST_F(WindowRun, EachWayToEnd)
         SCOPED_TRACE(c.what);
         takePendingQuit();
         WindowHarness::Window w(WindowHarness::rgbaPicture(ISize(W, H)));
-        w.ui->show();
+        w.showReady();
         w.ui->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.ui.get()));
         c.act(*w.ui);
@@ -278,7 +279,7 @@ TEST_F(WindowRun, EachWayToEnd)
 TEST_F(WindowRun, CloseEndsTheEventLoop)
 {
     WindowHarness::Window w(WindowHarness::rgbaPicture(ISize(W, H)));
-    w.ui->show();
+    w.showReady();
     QTimer::singleShot(0, w.ui.get(), [&w] { w.ui->close(); });
     QTimer guard;
     guard.setSingleShot(true);

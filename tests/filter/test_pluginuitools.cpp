@@ -60,8 +60,7 @@ struct Shown {
     Shown()
     {
         ui.resize(1000, 700);
-        ui.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&ui));
+        w.showReady();
         view.SetImagePivotZoom(DPoint(W / 2.0, H / 2.0), 1.0, true);
         WT::Settle();
     }

@@ -264,17 +264,23 @@ PluginUI::PluginUI(QWidget* parent, std::uint16_t* runStatus_)
     setLang(app ? app->language() : QString());
     if (app)
         connect(app, &IlvexApplication::languageChanged, this, &PluginUI::setLang);
+    OnStyleChanged();
     qApp->installEventFilter(this);
     qWarning("UI.+\n");
 }
 
 PluginUI::~PluginUI()
 {
+    qWarning("~UI.0\n");
+    saveWindowState();
+    releaseViewSources();
     closing = true;
     if (qApp)
         qApp->removeEventFilter(this);
-    if (run_)
+    if (run_) {
+        qWarning("~UI.1\n");
         run_->cancelAndWait();
+    }
     // The tool leaves the image window (finishing a stroke in progress)
     // before the tools go.
     detachTool();
@@ -292,6 +298,7 @@ PluginUI::~PluginUI()
     }
     if (ui && ui->historyComponent)
         ui->historyComponent->ConnectToWS(nullptr);
+    qWarning("~UI.+\n");
 }
 
 void PluginUI::buildTopBar(bool lockPanel, bool expanded)
@@ -321,7 +328,7 @@ void PluginUI::buildTopBar(bool lockPanel, bool expanded)
         b->hide();
     ui->historyComponent->ConnectToWS(workspace_.get());
     ui->historyComponent->show();
-    FitPanelHeights();
+    UpdatePanelHeights();
 
     const std::pair<QToolButton*, const char*> topSkins[] = {
         {ui->btnLink, "topbar/click_me"},
@@ -358,7 +365,9 @@ void PluginUI::buildTopBar(bool lockPanel, bool expanded)
     bindActionToButton(actions->helpAction(), ui->btnHelp);
     bindActionToButton(actions->preferencesAction(), ui->btnOption);
     ui->btnLearning->hide();
+    connect(ui->btnLearning, &QAbstractButton::toggled, this, qOverload<bool>(&PluginUI::showLearning));
     ui->btnLearnClose->setAutoRaise(true);
+    connect(ui->btnLearnClose, &QAbstractButton::clicked, this, qOverload<>(&PluginUI::showLearning));
     // The window works in the manual mode only.
     ui->btnAuto->hide();
     ui->btnManual->hide();

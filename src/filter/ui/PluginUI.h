@@ -25,6 +25,8 @@ class QAbstractButton;
 class QAction;
 class QButtonGroup;
 class QCloseEvent;
+class QEvent;
+class QShowEvent;
 class QHBoxLayout;
 class QMenu;
 class QToolButton;
@@ -150,7 +152,7 @@ public:
 
     // The history panel's content height follows the interface scale; the
     // run options and the tool panel keep their size hints.
-    void FitPanelHeights();
+    void UpdatePanelHeights();
     // "showHints": "right" (default) shows the hints under the parameters,
     // "left" under the image, anything else hides both.
     void ApplyHintsPlacement();
@@ -199,6 +201,22 @@ public:
     // "<maker> <product> v.<version>", with the document's file, colour
     // model, depth and size when there is one.
     void UpdateWindowTitle();
+    // What the window keeps for the next run: geometry, background colour,
+    // top bar and box states, the run parameters and every tool slot. The
+    // destructor calls it first, while every part still exists.
+    void saveWindowState();
+    // The viewports let go of the window's pyramids (the split view's
+    // original and the marks), which die before the viewports do.
+    void releaseViewSources();
+    // Ends picking a colour from the image: the picker button lets go and
+    // the tool used before comes back.
+    void stopPicking();
+    // With ILVEX_TEST_GEOMETRY=<file> set, writes the global rectangles of
+    // the named visible widgets and the image-to-screen mapping there (for
+    // tests that drive the window from outside); otherwise nothing.
+    void writeTestGeometry();
+    // The learning page's sizes and icons for an interface scale.
+    static QString ScaledLearningHtml(const QString& html, double scale);
 
 public slots:
     // Opens the product's page on the maker's site in the browser.
@@ -282,7 +300,19 @@ public slots:
     void onRunEnded(bool algorithmOk);
 
     // ---- window state
+    // First call of a window: the tabbed split with its sources; every
+    // call: the initial zoom, the palette mode and the panel heights.
     void zoomInit();
+    void zoomFitToView();
+    void zoomScaleToOne();
+    // Palettes, fonts and sizes that follow the style and interface scale.
+    void OnStyleChanged();
+    // The learning page of the current language (English when there is
+    // none), scaled to the interface.
+    void setLearningText();
+    void showLearning(bool show);
+    void showLearning();
+    void my_learningTextUrl(const QUrl& url);
 
 signals:
     // ---- run cycle and apply
@@ -299,6 +329,11 @@ protected:
     // ---- run cycle and apply
     // Closes when the close check allows it, then ends the event loop.
     void closeEvent(QCloseEvent* event) override;
+
+    // ---- window state
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // ---- run cycle and apply (internal)
     // The first slot of the current table with active set, or null.
@@ -380,6 +415,13 @@ private:
     // Set while the window itself changes a list, so that the item signals
     // it causes are not taken for the user's.
     bool colorListsUpdating_ = false;
+
+    // ---- window state
+    // Per window, so that a second window of the process is prepared and
+    // split again.
+    bool shownOnce_ = false;
+    bool zoomInitDone_ = false;
+    QPointer<QWidget> pageBeforeLearning_;
 };
 
 } // namespace Ilvex

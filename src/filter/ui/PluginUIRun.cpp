@@ -60,9 +60,6 @@ void waitProcessingEvents(QThread& thread)
 
 const ToolEntry* PluginUI::activeSlot() const
 {
-    if (currentMode_ != 0)
-        if (const ToolEntry* current = findSlot(currentMode_))
-            return current;
     const ToolTable& table = tables[autoMode ? 0 : 1];
     for (int s = 0; s < std::min(table.count, ToolTable::kSlots); ++s)
         if (table.entries[s].active)
@@ -123,6 +120,7 @@ void PluginUI::onRunEnded(bool algorithmOk)
     if (algorithmOk)
         ui->mainView->SetSplitTabbedIndex(0);
     runActive_ = false;
+    writeTestGeometry();
     emit runEnded(algorithmOk);
 }
 

@@ -1,43 +1,444 @@
-// The main window's state: its destruction, the heights of its panels,
-// where the hints go, its language and zoom commands.
+// The main window's state: what it keeps for the next run, its first show
+// (the preparation pass and the tabbed view), zoom, title, language, style,
+// the hints panel, the learning panel and the application-wide event filter.
 
 #include "filter/ui/PluginUI.h"
 
+#include "filter/mask/CalcThread.h"
+#include "filter/mask/DataUtils.h"
 #include "filter/mask/Step1.h"
 #include "filter/mask/Step1Params.h"
+#include "filter/mask/Step2.h"
 #include "filter/mask/Step2Params.h"
+#include "filter/tools/EyeDropperTool.h"
+#include "filter/ui/HostImport.h"
 #include "filter/ui/Hotkeys.h"
 #include "filter/ui/PluginUIForm.h"
 #include "filter/ui/PluginUIPrivate.h"
 
+#include "dataview/view/ZoomSteps.h"
 #include "dataview/window/ImageWindow.h"
+#include "dataview/window/Navigator.h"
+#include "document/model/DocumentData.h"
+#include "document/ui/EvalProgressBar.h"
 #include "document/workspace/WorkSpace.h"
+#include "gpu/FastViewport.h"
+#include "gpu/widget/GPUWidget.h"
+#include "gui/ColorButton.h"
 #include "gui/CommonTexts.h"
 #include "gui/IlvexParam.h"
+#include "gui/RollupBar.h"
 #include "gui/RollupBox.h"
 #include "gui/history/HistoryComponent.h"
+#include "gui/split/SplitPanel.h"
+#include "kernel/ProductInfo.h"
+#include "style/ExtendedColor.h"
 #include "style/base/IlvexStyle.h"
+#include "style/scale/Scaling.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QFile>
 #include <QFrame>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QShowEvent>
+#include <QStackedWidget>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QTextCodec>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ilvex {
 
 using namespace PluginUIDetail;
 
-void PluginUI::FitPanelHeights()
+namespace {
+
+constexpr const char* kLearningPage = ":/translate/Translations/howto_%1.html";
+
+int scaled(double value, double scale) { return int(std::lround(value * scale)); }
+
+// The hint texts come with the title colour of the light styles; the other
+// styles show them on a dark panel.
+QString recolouredHint(const QString& text)
 {
-    if (QWidget* content = ui->historyAndLabel)
-        content->setFixedHeight(int(std::lround(250 * Style::scaleFactor())));
+    const bool light = QApplication::style() && QApplication::style()->objectName() == QLatin1String("ModernLightShadow");
+    QString result = text;
+    result.replace(QLatin1String("<FONT COLOR=\"#18115A\">"),
+                   light ? QLatin1String("<FONT COLOR=\"black\">") : QLatin1String("<FONT COLOR=\"white\">"));
+    return result;
+}
+
+QString colourModelName(std::uint32_t channelSet)
+{
+    switch (channelSet & 0x1FFE) {
+    case 0x2:
+        return QStringLiteral("Gray");
+    case 0x1C:
+        return QStringLiteral("RGB");
+    case 0x1E0:
+        return QStringLiteral("CMYK");
+    case 0xE00:
+        return QStringLiteral("Lab");
+    default:
+        return QStringLiteral("Unknown");
+    }
+}
+
+QString depthName(DataStorage::ChannelType type)
+{
+    switch (type) {
+    case DataStorage::ChannelType_UInt8:
+        return QStringLiteral("8");
+    case DataStorage::ChannelType_UInt16:
+        return QStringLiteral("16");
+    case DataStorage::ChannelType_Float:
+        return QStringLiteral("32");
+    default:
+        return QStringLiteral("Unknown");
+    }
+}
+
+void setRole(QWidget* widget, QPalette::ColorRole role, const QColor& color)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::All, role, color);
+    widget->setPalette(pal);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// What the window keeps
+
+void PluginUI::saveWindowState()
+{
+    qWarning("~UI.2\n");
+    SettingsGroupRW settings = settingsRoot();
+    settings.setValue(QStringLiteral("geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("BackgroundColor"), backgroundColor.name());
+    settings.setValue(QStringLiteral("Topbar/isExpanded"), ui->topRollup->isExpanded());
+    settings.setValue(QStringLiteral("boxNavgExpanded"), ui->boxNavigator->isExpanded());
+    settings.setValue(QStringLiteral("boxHistExpanded"), ui->boxHistory->isExpanded());
+    settings.setValue(QStringLiteral("boxToolExpanded"), ui->boxToolParams->isExpanded());
+    settings.setValue(QStringLiteral("boxRunpExpanded"), ui->boxRunOptions->isExpanded());
+
+    // The parameter panel as a run reads it.
+    Step1Params& p1 = step1Params();
+    p1.energyLambda = float(ui->ap_EnergyLambda->doubleValue());
+    p1.eliminateHoles = !ui->v_EliminateHoles->isChecked();
+    p1.alphaBlur = ui->ap_AlphaBlur->value();
+    p1.alphaContrast = ui->ap_AlphaContrast->value();
+    Step2Params& p2 = step2Params();
+    p2.gamma = float(ui->apGamma->doubleValue());
+    p2.alphaBlur = Step2Params().alphaBlur;
+    p2.alphaContrast = Step2Params().alphaContrast;
+    p1.Save(settings);
+    p2.Save(settings);
+
+    const int currentTable = autoMode ? 0 : 1;
+    for (int t = 0; t < 2; ++t) {
+        ToolTable& table = tables[t];
+        const QString modeGroup = QStringLiteral("Mode%1").arg(t + 1);
+        settings.remove(modeGroup);
+        SettingsGroupRW mode(settings, modeGroup);
+        for (int s = 0; s < std::min(table.count, ToolTable::kSlots); ++s) {
+            ToolEntry& e = table.entries[s];
+            // The current table's slot is the one whose tool the window
+            // shows; the other table keeps the slot it had.
+            const bool active = t == currentTable && currentMode_ != 0 ? e.modeId == currentMode_ : e.active;
+            SettingsGroupRW group(mode, QStringLiteral("Tool%1").arg(s + 1));
+            if (e.toolObject && !e.params.isEmpty()) {
+                if (active) {
+                    e.toolObject->toolType = e.modeId;
+                    e.toolObject->getToolParameters(e.params);
+                }
+                for (auto it = e.params.cbegin(); it != e.params.cend(); ++it)
+                    group.setValue(it.key(), it.value());
+            }
+            group.setValue(QStringLiteral("active"), active);
+            if (e.action) {
+                QMenu* menu = e.button ? e.button->menu() : nullptr;
+                group.setValue(QStringLiteral("default"), menu && menu->defaultAction() == e.action);
+            }
+        }
+    }
+    // The colour lists keep their own groups (their unit saves them).
+    if (splitController)
+        splitController->saveSettings();
+}
+
+void PluginUI::showRunParameters()
+{
+    const Step1Params& p1 = step1Params();
+    ui->ap_EnergyLambda->setDoubleValue(p1.energyLambda);
+    ui->v_EliminateHoles->setChecked(!p1.eliminateHoles);
+    ui->ap_AlphaBlur->setIntValue(p1.alphaBlur);
+    ui->ap_AlphaContrast->setIntValue(p1.alphaContrast);
+    ui->apGamma->setDoubleValue(step2Params().gamma);
+}
+
+// ---------------------------------------------------------------------------
+// First show and zoom
+
+void PluginUI::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shownOnce_ || event->spontaneous())
+        return;
+    shownOnce_ = true;
+    qWarning("UI.SE.1\n");
+    SetUiEnabled(false, true);
+
+    // The preparation pass; runFinishEvent ends it like a run and enables
+    // the window again. It cannot be cancelled.
+    if (run_->startRun(2))
+        showRunProgress(Document::EvalProgressBar::Mode_ProgressOnly);
+    else
+        SetUiEnabled(true, true);
+    QTimer::singleShot(0, this, &PluginUI::zoomInit);
+
+    SettingsGroupRW settings = settingsRoot();
+    const std::pair<GUI::RollupBox*, const char*> boxes[] = {
+        {ui->boxNavigator, "boxNavgExpanded"},
+        {ui->boxHistory, "boxHistExpanded"},
+        {ui->boxToolParams, "boxToolExpanded"},
+        {ui->boxRunOptions, "boxRunpExpanded"},
+    };
+    for (const auto& [box, key] : boxes)
+        box->doExpand(settings.value(QLatin1String(key), true).toBool(), false);
+    writeTestGeometry();
+    qWarning("UI.SE.+\n");
+}
+
+void PluginUI::zoomInit()
+{
+    DataView::ImageWindow* view = ui->mainView;
+    if (!zoomInitDone_) {
+        zoomInitDone_ = true;
+        view->SetSplitMode(1, view->GetSplitDirection());
+        view->SetSplitTabbedIndex(0);
+        view->SetViewportTitle(1, tr2("PluginUI", "Original"));
+        view->SetViewportTitle(0, tr2("PluginUI", "Masking"));
+        if (GPU::FastViewport* slave = view->GetSlaveViewport())
+            if (!slave->IsConnected(&data_->imagePyramid))
+                slave->ConnectSource(&data_->imagePyramid, DPoint(0, 0), 0, 1, nullptr, 1.0f);
+        for (GPU::FastViewport* marks : {view->GetViewport(), ui->mainNavigator->GetViewport()})
+            if (marks && !marks->IsConnected(&data_->strokesPyramid))
+                marks->ConnectSource(&data_->strokesPyramid, DPoint(0, 0), 2, 1, nullptr, 0.6f);
+        if (splitController)
+            splitController->loadSettings();
+    }
+    if (settingsRoot().value(QStringLiteral("InitZoom"), false).toBool())
+        view->Reset();
+    else
+        zoomFitToView();
+    SetAutoMode(autoMode);
+    UpdatePanelHeights();
+    writeTestGeometry();
+}
+
+void PluginUI::releaseViewSources()
+{
+    DataView::ImageWindow* view = ui->mainView;
+    if (GPU::FastViewport* slave = view->GetSlaveViewport())
+        if (slave->IsConnected(&data_->imagePyramid))
+            slave->DisconnectSource(&data_->imagePyramid);
+    for (GPU::FastViewport* marks : {view->GetViewport(), ui->mainNavigator->GetViewport()})
+        if (marks && marks->IsConnected(&data_->strokesPyramid))
+            marks->DisconnectSource(&data_->strokesPyramid);
+}
+
+void PluginUI::zoomIn()
+{
+    DataView::ImageWindow* view = ui->mainView;
+    view->SetImageZoom(DataView::ZoomStepUp(view->GetZoom()));
+}
+
+void PluginUI::zoomOut()
+{
+    DataView::ImageWindow* view = ui->mainView;
+    view->SetImageZoom(DataView::ZoomStepDown(view->GetZoom()));
+}
+
+void PluginUI::zoomFitToView()
+{
+    DataView::ImageWindow* view = ui->mainView;
+    if (view->HasImage() && view->IsImageLargerThanViewport())
+        view->Fit2Viewport();
+    else
+        view->Reset();
+}
+
+void PluginUI::zoomScaleToOne() { ui->mainView->Reset(); }
+
+// ---------------------------------------------------------------------------
+// Title, texts and style
+
+void PluginUI::UpdateWindowTitle()
+{
+    QString title =
+        QStringLiteral("%1 %2 v.%3").arg(GetOrganizationName(), GetProductName(), GetProductVersion());
+    if (const Document::DocumentData* doc = workspace_->GetDocument().get()) {
+        title += QStringLiteral(" - %1 (%2/%3, %4x%5)")
+                     .arg(workspace_->GetFileName(), colourModelName(doc->channelSet), depthName(doc->channelType))
+                     .arg(doc->size.width)
+                     .arg(doc->size.height);
+    }
+    setWindowTitle(title);
+}
+
+void PluginUI::setLang(const QString& language)
+{
+    if (language.isEmpty())
+        return;
+    ui->retranslateUi(this);
+    const std::pair<QToolButton*, int> common[] = {
+        {ui->btnLink, 12}, {ui->btnFileLoad, 1}, {ui->btnFileSave, 2}, {ui->btnPrint, 3}, {ui->btnUndo, 10},
+        {ui->btnRedo, 11}, {ui->btnRun, 8},      {ui->btnOK, 6},       {ui->btnInfo, 5},  {ui->btnHelp, 4},
+        {ui->btnOption, 7},
+    };
+    for (const auto& [button, kind] : common)
+        GUI::setCommonButtonTexts(button, kind);
+
+    const QString start = recolouredHint(tr2("PluginUI", "startTEXT"));
+    ui->PLtextInfo->setHtml(start);
+    ui->PLtextInfo2->setHtml(start);
+
+    ui->btnOptDefault->setText(tr2("Tools", "Set Defaults"));
+    ui->btnOptDefault->setStatusTip(tr2("Tools", "SET_DEFAULTS_HINT"));
+    ui->boxNavigator->setText(tr2("Ilvex::DataView::Navigator", "Navigator"));
+    ui->boxNavigator->setStatusTip(tr2("Ilvex::DataView::Navigator", "NAVIGATOR_HINT"));
+    ui->boxRunOptions->setText(tr2("PluginUIClass", "Parameters"));
+    ui->boxHistory->setText(tr2("PluginUIClass", "History"));
+    ui->boxHistory->setStatusTip(tr2("HistoryComponent", "HistoryComponent_Tree_HINT"));
+
+    if (viewModeButton) {
+        viewModeButton->setToolTip(tr2("PluginUIClass", "Change view mode..."));
+        viewModeButton->setStatusTip(tr2("PluginUIClass", "VIEWMODE_MENU_HINT"));
+    }
+    const std::pair<const char*, const char*> modeTexts[4] = {
+        {"Show Transparent Background", "VIEWMODE_ALPHA_HINT"},
+        {"Show Color Background", "VIEWMODE_COLOR_HINT"},
+        {"Show halftone mask map", "VIEWMODE_MASK_HINT"},
+        {"Show tricolor mask map", "VIEWMODE_TRIMAP_HINT"},
+    };
+    for (int id = 0; id < 4; ++id)
+        if (QToolButton* b = viewModeButtons[id]) {
+            b->setToolTip(tr2("PluginUIClass", modeTexts[id].first));
+            b->setStatusTip(tr2("PluginUIClass", modeTexts[id].second));
+        }
+    ui->btnSelectApply->setStatusTip(tr2("Tools", "SMART_COMMAND_MENU_HINT"));
+    ui->btnHandTool->setToolTip(tr2("UndoRedo", "Hand Tool"));
+    ui->btnHandTool->setStatusTip(tr2("DocumentTools", "HandTool_HINT"));
+    ui->btnZoomTool->setToolTip(tr2("UndoRedo", "Zoom Tool"));
+    ui->btnZoomTool->setStatusTip(tr2("DocumentTools", "ZoomTool_HINT"));
+
+    for (ToolTable& table : tables)
+        for (int s = 0; s < std::min(table.count, ToolTable::kSlots); ++s) {
+            ToolEntry& e = table.entries[s];
+            if (!e.action || !e.toolObject)
+                continue;
+            MyAbstractTool* tool = e.toolObject;
+            const int kept = tool->toolType;
+            tool->toolType = e.modeId;
+            const QByteArray context(tool->ModeContext().data(), tool->ModeContext().size());
+            const QByteArray name(tool->ModeName().data(), tool->ModeName().size());
+            const QByteArray hint(tool->ModeHint().data(), tool->ModeHint().size());
+            tool->toolType = kept;
+            e.action->setText(tr2(context.constData(), name.constData()));
+            if (!hint.isEmpty())
+                e.action->setStatusTip(tr2("DocumentTools", hint.constData()));
+        }
+    if (QMenu* menu = ui->btnSelectMenu->menu())
+        if (QAction* def = menu->defaultAction()) {
+            ui->btnSelectMenu->setToolTip(def->text());
+            ui->btnSelectMenu->setStatusTip(def->statusTip());
+        }
+    deleteColorAction_->setText(tr2("QMainWindow", "Delete"));
+    clearColorsAction_->setText(tr2("QMainWindow", "Clear All"));
+
+    retranslateHotkeys();
+    for (const ToolEntry& e : tables[autoMode ? 0 : 1].entries)
+        if (e.button && e.modeId == currentMode_ && currentMode_ != 0) {
+            ui->boxToolParams->setText(hotkeyToolTip(e.button->toolTip(), {}));
+            break;
+        }
+    progressBar->retranslateUi();
+    setLearningText();
+}
+
+void PluginUI::OnStyleChanged()
+{
+    QStyle* style = QApplication::style();
+    const QPalette sp = style ? style->standardPalette() : QApplication::palette();
+    const double s = Style::scaleFactor();
+
+    setRole(ui->learningTitle, QPalette::Window, Style::extendedColor(53, sp.color(QPalette::Window)));
+    setRole(ui->learningText, QPalette::Base, QColor(136, 136, 136));
+    setRole(ui->learningText, QPalette::Text, Qt::white);
+    ui->learningText->setOpenLinks(false);
+    ui->learningText->setOpenExternalLinks(false);
+    connect(ui->learningText, &QTextBrowser::anchorClicked, this, &PluginUI::my_learningTextUrl,
+            Qt::UniqueConnection);
+    for (QTextEdit* hints : {ui->PLtextInfo, ui->PLtextInfo2}) {
+        setRole(hints, QPalette::Base, Style::extendedColor(41, QColor(136, 136, 136)));
+        setRole(hints, QPalette::Text, Style::extendedColor(40, Qt::white));
+    }
+    const QColor rollup = Style::extendedColor(60, sp.color(QPalette::Window));
+    ui->topRollup->setColors(rollup, rollup);
+    {
+        QPalette pal = ui->topLine->palette();
+        pal.setColor(QPalette::All, QPalette::Dark, sp.color(QPalette::Midlight));
+        pal.setColor(QPalette::All, QPalette::Light, sp.color(QPalette::Window));
+        ui->topLine->setPalette(pal);
+    }
+    if (style)
+        ui->serviceTopPanel->setFixedHeight(style->pixelMetric(QStyle::PixelMetric(0xF0000013)));
+    for (QToolButton* b : {ui->btnAuto, ui->btnManual}) {
+        QFont f = b->font();
+        f.setPixelSize(std::max(1, scaled(15, s)));
+        b->setFont(f);
+        SetButtonModePalette(b);
+    }
+    const int r20 = scaled(20, s), r60 = scaled(60, s), r65 = scaled(65, s), r5 = scaled(5, s);
+    for (QTreeWidget* tree : {ui->treeDrop, ui->treeKeep}) {
+        tree->setFixedHeight(5 * r20);
+        tree->setIconSize(QSize(r60, r20 - 2));
+        tree->setIndentation(r5);
+    }
+    ui->treeKeep->setColumnWidth(1, r65);
+    ui->treeKeep->setColumnWidth(2, r65);
+    setRole(ui->filterTitle, QPalette::Window, Style::extendedColor(53, sp.color(QPalette::Window)));
+    ui->filterTitle->setAutoFillBackground(true);
+}
+
+void PluginUI::UpdatePanelHeights()
+{
+    ui->historyAndLabel->setFixedHeight(scaled(250, Style::scaleFactor()));
     ui->OptionsStep1->setFixedHeight(ui->OptionsStep1->sizeHint().height());
-    if (shownPanel_)
-        shownPanel_->setFixedHeight(shownPanel_->sizeHint().height());
+    if (QWidget* panel = ui->boxToolParams->content()) {
+        Style::setIgnoreScale(panel, true, false);
+        panel->setFixedHeight(panel->sizeHint().height());
+    }
 }
 
 void PluginUI::ApplyHintsPlacement()
@@ -51,45 +452,263 @@ void PluginUI::ApplyHintsPlacement()
     ui->line_12->setVisible(left);
 }
 
-void PluginUI::setLang(const QString& /*language*/)
+// ---------------------------------------------------------------------------
+// Learning panel
+
+QString PluginUI::ScaledLearningHtml(const QString& html, double scale)
 {
-    ui->retranslateUi(this);
-    const std::pair<QToolButton*, int> common[] = {
-        {ui->btnLink, 12}, {ui->btnFileLoad, 1}, {ui->btnFileSave, 2}, {ui->btnPrint, 3}, {ui->btnHelp, 4},
-        {ui->btnInfo, 5},  {ui->btnOK, 6},       {ui->btnOption, 7},   {ui->btnRun, 8},   {ui->btnUndo, 10},
-        {ui->btnRedo, 11},
+    QString out = html;
+    out.replace(QRegularExpression(QStringLiteral("(?<![0-9])11px")),
+                QString::number(scaled(11, scale)) + QLatin1String("px"));
+
+    // One pass over the quoted sizes, so that a new value is never taken for
+    // an old one.
+    static const QRegularExpression quoted(QStringLiteral("\"(260|32|24)\""));
+    QString sized;
+    int from = 0;
+    for (auto it = quoted.globalMatch(out); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const int base = m.captured(1) == QLatin1String("260") ? 256 : m.captured(1) == QLatin1String("32") ? 28 : 24;
+        sized += out.midRef(from, m.capturedStart() - from);
+        sized += QLatin1Char('"') + QString::number(scaled(base, scale)) + QLatin1Char('"');
+        from = m.capturedEnd();
+    }
+    sized += out.midRef(from);
+    out = sized;
+
+    const QString size = QStringLiteral(" width=\"%1\" height=\"%2\"").arg(scaled(29, scale)).arg(scaled(24, scale));
+    const std::pair<const char*, const char*> icons[] = {
+        {"video\\.png", "qrc:/translate/Translations/learn_move.svg"},
+        {"book\\.png", "qrc:/translate/Translations/learn_book.svg"},
     };
-    for (const auto& [button, kind] : common)
-        GUI::setCommonButtonTexts(button, kind);
-    deleteColorAction_->setText(tr2("QMainWindow", "Delete"));
-    clearColorsAction_->setText(tr2("QMainWindow", "Clear All"));
-    retranslateHotkeys();
+    for (const auto& [file, source] : icons)
+        out.replace(QRegularExpression(QStringLiteral("src=\"%1\"\\s*(/?)>").arg(QLatin1String(file))),
+                    QStringLiteral("src=\"%1\"%2\\1>").arg(QLatin1String(source), size));
+    out.replace(QRegularExpression(QStringLiteral("(?<![/:A-Za-z_])e\\.png")),
+                QStringLiteral("qrc:/translate/Translations/e.png"));
+    out.replace(QRegularExpression(QStringLiteral("<table(?=[\\s>])"), QRegularExpression::CaseInsensitiveOption),
+                QStringLiteral("<table valign=\"middle\""));
+    return out;
 }
 
-void PluginUI::showRunParameters()
+void PluginUI::setLearningText()
 {
-    const Step1Params& p1 = step1Params();
-    ui->ap_EnergyLambda->setDoubleValue(p1.energyLambda);
-    ui->v_EliminateHoles->setChecked(!p1.eliminateHoles);
-    ui->ap_AlphaBlur->setIntValue(p1.alphaBlur);
-    ui->ap_AlphaContrast->setIntValue(p1.alphaContrast);
-    ui->apGamma->setDoubleValue(step2Params().gamma);
+    IlvexApplication* app = IlvexApplication::instance();
+    const QString language = app ? app->language() : QString();
+    QFile page(QString::fromLatin1(kLearningPage).arg(language));
+    if (language.isEmpty() || !page.open(QIODevice::ReadOnly)) {
+        page.setFileName(QString::fromLatin1(kLearningPage).arg(QLatin1String("en")));
+        if (!page.open(QIODevice::ReadOnly))
+            return;
+    }
+    const QByteArray bytes = page.readAll();
+    const QString html = QTextCodec::codecForHtml(bytes, QTextCodec::codecForName("UTF-8"))->toUnicode(bytes);
+    ui->learningText->setHtml(ScaledLearningHtml(html, Style::scaleFactor()));
 }
 
-void PluginUI::zoomIn()
+void PluginUI::showLearning(bool show)
 {
-    if (ui->mainView)
-        ui->mainView->SetImageZoom(ui->mainView->GetZoom() * 2.0);
+    QStackedWidget* stack = ui->stackedRight;
+    if (show) {
+        if (stack->currentWidget() != ui->pageLearning) {
+            pageBeforeLearning_ = stack->currentWidget();
+            stack->setCurrentWidget(ui->pageLearning);
+        }
+        return;
+    }
+    if (!pageBeforeLearning_)
+        return;
+    stack->setCurrentWidget(pageBeforeLearning_);
+    pageBeforeLearning_ = nullptr;
+    if (ui->btnLearning->isChecked())
+        ui->btnLearning->setChecked(false);
 }
 
-void PluginUI::zoomOut()
+void PluginUI::showLearning() { showLearning(false); }
+
+void PluginUI::my_learningTextUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+
+// ---------------------------------------------------------------------------
+// Events
+
+bool PluginUI::event(QEvent* e)
 {
-    if (ui->mainView)
-        ui->mainView->SetImageZoom(ui->mainView->GetZoom() / 2.0);
+    switch (e->type()) {
+    case QEvent::StyleChange:
+        if (IlvexApplication* app = IlvexApplication::instance())
+            app->notifyStyleChanged();
+        return e->isAccepted();
+    case QEvent::StatusTip: {
+        const QString tip = static_cast<QStatusTipEvent*>(e)->tip();
+        if (!tip.isEmpty()) {
+            const QString html = recolouredHint(tip);
+            ui->PLtextInfo->setHtml(html);
+            ui->PLtextInfo2->setHtml(html);
+        }
+        return true;
+    }
+    default:
+        return QMainWindow::event(e);
+    }
 }
 
-void PluginUI::UpdateWindowTitle() {}
+bool PluginUI::eventFilter(QObject* watched, QEvent* e)
+{
+    if (!watched->isWidgetType() || !ui)
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    const QEvent::Type type = e->type();
 
-void PluginUI::zoomInit() {}
+    if (watched == viewModeButton && type == QEvent::StyleChange) {
+        if (viewMode >= 0 && viewMode <= 3) {
+            viewModeButton->setIcon(viewModeButtons[viewMode]->icon());
+            viewModeButton->setPalette(viewModeButtons[viewMode]->palette());
+        }
+        return true;
+    }
+
+    if (activePicker_ && watched != activePicker_) {
+        switch (type) {
+        case QEvent::ActivationChange:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+            stopPicking();
+            break;
+        case QEvent::MouseButtonPress: {
+            DataView::ImageWindow* view = ui->mainView;
+            const bool keeps = widget == view->GetGPUWidget() || widget == view || widget == ui->mainNavigator ||
+                               (ui->mainNavigator->GetViewport() &&
+                                widget == ui->mainNavigator->GetViewport()->GetWidget()) ||
+                               widget == ui->btnEyeKeep || widget == ui->btnEyeDrop ||
+                               qobject_cast<colorButton*>(widget);
+            // A press the image or the navigator left unaccepted travels up
+            // through their ancestors; that is still a press on them.
+            const bool passedUp = widget->isAncestorOf(view) || widget->isAncestorOf(ui->mainNavigator);
+            if (!keeps && !passedUp)
+                stopPicking();
+            break;
+        }
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            switch (key) {
+            case Qt::Key_Shift:
+            case Qt::Key_Control:
+            case Qt::Key_Meta:
+            case Qt::Key_Alt:
+            case Qt::Key_CapsLock:
+            case Qt::Key_NumLock:
+            case Qt::Key_ScrollLock:
+                break;
+            default:
+                stopPicking();
+                if (key == Qt::Key_Escape)
+                    return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    QToolButton* colourModeButton = viewModeButtons[1];
+    switch (type) {
+    case QEvent::ActivationChange:
+    case QEvent::Enter: {
+        if (type == QEvent::ActivationChange && isActiveWindow())
+            break;
+        if (type == QEvent::Enter) {
+            GPU::FastViewport* active = ui->mainView->GetActiveViewport();
+            if (widget == colourModeButton || widget == ui->btnPopupColor || widget == ui->mainView ||
+                (active && widget == active->GetWidget()) || widget == this || widget == centralWidget()) {
+                if (widget == colourModeButton && ui->btnPopupColor->isHidden())
+                    showBackColor();
+                break;
+            }
+        }
+        if (ui->btnPopupColor->isVisible()) {
+            ui->btnPopupColor->hide();
+            activateWindow();
+        }
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        if (watched == viewModeButton && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+            viewModeButton->click();
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (watched == ui->btnHandTool) {
+            QTimer::singleShot(0, this, &PluginUI::zoomFitToView);
+            return true;
+        }
+        if (watched == ui->btnZoomTool) {
+            QTimer::singleShot(0, this, &PluginUI::zoomScaleToOne);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void PluginUI::stopPicking()
+{
+    if (QAbstractButton* target = activePicker_) {
+        target->unsetCursor();
+        if (auto* swatch = qobject_cast<colorButton*>(target))
+            swatch->setBlinking(false);
+        // The picker's own toggle unchecks it and tells who listens.
+        pickerClicked(target);
+    }
+    if (toolBeforePicker) {
+        // The tool to come back is the one of the slot behind that button.
+        for (const ToolEntry& e : tables[autoMode ? 0 : 1].entries)
+            if (e.button == toolBeforePicker && e.tool && e.tool != eyeDropperTool_.get()) {
+                ui->mainView->SetTool(e.tool);
+                break;
+            }
+        toolBeforePicker = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Test hook
+
+void PluginUI::writeTestGeometry()
+{
+    const QByteArray path = qgetenv("ILVEX_TEST_GEOMETRY");
+    if (path.isEmpty())
+        return;
+    QJsonObject widgets;
+    const auto add = [&widgets](const QWidget* w) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")) || !w->isVisible())
+            return;
+        const QPoint at = w->mapToGlobal(QPoint(0, 0));
+        widgets.insert(w->objectName(), QJsonArray{at.x(), at.y(), w->width(), w->height()});
+    };
+    add(this);
+    for (const QWidget* w : findChildren<QWidget*>())
+        add(w);
+
+    QJsonObject root;
+    root.insert(QStringLiteral("widgets"), widgets);
+    DataView::ImageWindow* view = ui->mainView;
+    if (QWidget* target = view->GetGPUWidget()) {
+        const DPoint o = view->ImageToViewport(DPoint(0, 0));
+        const DPoint u = view->ImageToViewport(DPoint(1, 1));
+        const QPointF g = QPointF(target->mapToGlobal(QPoint(0, 0)));
+        root.insert(QStringLiteral("imageToScreen"),
+                    QJsonObject{{QStringLiteral("scaleX"), u.x - o.x},
+                                {QStringLiteral("scaleY"), u.y - o.y},
+                                {QStringLiteral("dx"), g.x() + o.x},
+                                {QStringLiteral("dy"), g.y() + o.y}});
+    }
+    QFile file(QString::fromLocal8Bit(path));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QJsonDocument(root).toJson());
+}
 
 } // namespace Ilvex

@@ -667,6 +667,7 @@ void PluginUI::SetAutoMode(bool automatic)
         storeSlotParameters(left.entries[s]);
     ActivateToolSlot(automatic, activeSlotOf(tables[automatic ? 0 : 1]));
     showMarksOverlay(ui->btnShowStroke->isChecked() && automatic);
+    writeTestGeometry();
 }
 
 void PluginUI::showMarksOverlay(bool visible)

@@ -378,8 +378,9 @@ TEST(NativeColorRecord, SizesAndChannelSets)
         EXPECT_EQ(set, c.channelSet);
         EXPECT_EQ(back.colorSpace, c.space);
         EXPECT_EQ(w.ReadByte(), 0x55);
-        if (c.space == 0)
+        if (c.space == 0) {
             EXPECT_EQ(back.extraChannel, c.extra);
+        }
         for (std::size_t i = 0; i < c.values.size(); ++i)
             EXPECT_EQ(back.values[i], c.values[i]) << i;
     }

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <zlib.h>
@@ -271,7 +272,9 @@ void Seed(const char* name, const QByteArray& bytes)
     const QByteArray dir = qgetenv("ILVEX_NATIVE_SEEDS");
     if (dir.isEmpty())
         return;
-    QFile f(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(name)));
+    QString file = QString::fromLatin1(name);
+    file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+    QFile f(QDir(QString::fromLocal8Bit(dir)).filePath(file));
     if (f.open(QIODevice::WriteOnly))
         f.write(bytes);
 }
@@ -431,12 +434,13 @@ TEST(NativeChannels, CodecSwitchesMakeRunsEachWithItsCodecByte)
 
 // ---- hand-made files ---------------------------------------------------------------
 
-// A top-level record of blocks given as bytes, keys in order.
-QByteArray File(const std::vector<std::pair<std::uint32_t, QByteArray>>& blocks)
+using Blocks = std::vector<std::pair<std::uint32_t, QByteArray>>;
+
+// A record: the header, the blocks given as bytes, their index.
+QByteArray Framed(const QByteArray& header, const Blocks& blocks)
 {
     Memory m;
-    m.stream.WriteBytes(kFileMagic, 8);
-    m.stream.WriteWord(0);
+    m.stream.WriteBytes(header.constData(), header.size());
     BlockList list;
     for (const auto& [key, bytes] : blocks) {
         m.stream.WriteBytes(bytes.constData(), bytes.size());
@@ -454,23 +458,21 @@ QByteArray Le(std::uint64_t v, int width)
     return out;
 }
 
+// A file: the magic and a top-level record of the blocks.
+QByteArray File(const Blocks& blocks)
+{
+    return Framed(QByteArray(kFileMagic, 8) + Le(0, 2), blocks);
+}
+
 QByteArray ChannelHeader(std::uint32_t w, std::uint32_t h, int type)
 {
     return Le(w, 4) + Le(h, 4) + Le(std::uint8_t(std::int8_t(type)), 1);
 }
 
 // A plane record of the channel records under the keys.
-QByteArray PlaneRecord(std::uint32_t set, const std::vector<std::pair<std::uint32_t, QByteArray>>& channels)
+QByteArray PlaneRecord(std::uint32_t set, const Blocks& channels)
 {
-    Memory m;
-    m.stream.WriteDword(set);
-    BlockList list;
-    for (const auto& [key, bytes] : channels) {
-        m.stream.WriteBytes(bytes.constData(), bytes.size());
-        list.push_back({key, std::uint64_t(bytes.size())});
-    }
-    WriteBlockIndex(m.stream, list);
-    return m.data;
+    return Framed(Le(set, 4), channels);
 }
 
 QByteArray ZipPredTile(const QByteArray& samples)
@@ -508,7 +510,7 @@ TEST(NativeChannels, DamagedFilesAreRefused)
          File({{Keys::Composite, PlaneRecord(2, {{25, ChannelHeader(0xFFFFFFFF, 0xFFFFFFFF, -1) + Bytes({77, 5})}})}}),
          "Image is too large!"},
         {"more references than bytes",
-         File({{Keys::Composite, PlaneRecord(2, {{25, ChannelHeader(6400, 6400, -1) + Bytes({0, 0, 0, 0})}})}, {30, run}}),
+         File({{Keys::Composite, PlaneRecord(2, {{25, ChannelHeader(1024, 1024, -1) + Bytes({0, 0, 0, 0})}})}, {30, run}}),
          "Read beyond of file!"},
         {"tile record of size 0", File({{Keys::Composite, PlaneRecord(2, {{25, tiled1}})}, {30, Bytes({0, 0, 0})}}),
          kDamaged},

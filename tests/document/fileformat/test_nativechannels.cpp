@@ -13,6 +13,7 @@
 
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
+#include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QDir>
@@ -430,6 +431,47 @@ TEST(NativeChannels, CodecSwitchesMakeRunsEachWithItsCodecByte)
     EXPECT_LT(error / double(a.size()), 8.0);
     CheckWithOracle(saved.bytes, {{Keys::Thumbnail, small}, {Keys::Composite, back}});
     Seed("thumbnail-and-image", saved.bytes);
+}
+
+TEST(NativeChannels, CancelStopsTheTileRunsAndTheOracleSeesDamage)
+{
+    const PixelPlane plane = PatternPlane(0x2, ISize{128, 64}, DataStorage::ChannelType_UInt8, 5);
+    QByteArray data;
+    QBuffer device(&data);
+    device.open(QIODevice::ReadWrite);
+    IlvexFileStruct file(&device);
+    WritePlaneRecord(file, plane);
+    DataStorage::ProgressData progress;
+    progress.cancel = true;
+    BlockList top;
+    EXPECT_EQ(ErrorOf([&] { WriteTileRuns(file, top, &progress); }), "Canceled by user");
+    EXPECT_TRUE(top.empty());
+
+    // The oracle is no rubber stamp: a changed index byte, or a changed
+    // sample of a deflated tile, is seen.
+    const Saved saved = Save({{Keys::Composite, plane, CodecIds::Zip}});
+    QByteArray index = saved.bytes;
+    index[index.size() - 12] = char(index[index.size() - 12] ^ 1);
+    EXPECT_EQ(Oracle(index, {Keys::Composite}).back().rfind("error crc", 0), 0u);
+    Loaded loaded(saved.bytes);
+    PixelPlane back = loaded.Plane(Keys::Composite);
+    DataChannel* gray = back.channelForWrite(ChannelId_Gray);
+    {
+        DataChannel::TileReadWrite cursor(gray, 0, 0);
+        cursor.data()[100] ^= 0xFF;
+    }
+    const std::vector<std::string> lines = Oracle(saved.bytes, {Keys::Composite});
+    ASSERT_EQ(lines.back(), "ok");
+    int differing = 0;
+    for (const std::string& line : lines) {
+        const auto w = Words(line);
+        if (w[0] == "tile" && w[1] == "0") {
+            char mine[16];
+            std::snprintf(mine, sizeof mine, "%08x", TileCrc(*gray, 0));
+            differing += w[4] != mine;
+        }
+    }
+    EXPECT_EQ(differing, 1);
 }
 
 // ---- hand-made files ---------------------------------------------------------------

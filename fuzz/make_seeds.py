@@ -561,6 +561,38 @@ def window_settings_seeds():
         hotkey(1, "Switch Eyedropper", [("key0", "@Rect(1 2 3 4)"), ("key1", "7")]),
         '<group name="Context1"><group name="Blur Brush"><group name="deeper"><item key0="B"/></group></group></group>',
         '<item stray="1"/>')))
+# ---- native container -----------------------------------------------------------
+
+def native_index(blocks, header=b""):
+    """A record: header, the blocks, the block index with its CRC-32."""
+    import zlib
+    entries = b""
+    for key, body in blocks:
+        if len(body) >> 32:
+            entries += struct.pack("<IQ", key | 0x80000000, len(body))
+        else:
+            entries += struct.pack("<II", key, len(body))
+    crc = zlib.crc32(entries) if blocks else 0
+    return header + b"".join(b for _, b in blocks) + entries + struct.pack("<II", crc, len(entries) + 4)
+
+
+def ilvex_index_seeds():
+    utf16 = "Ebene 1".encode("utf-16-le") + b"\0\0"
+    colours = (bytes([14, 2]) + struct.pack("<3f", 0.25, 0.5, 0.75)
+               + bytes([18, 2]) + struct.pack("<4f", 0.25, 0.5, 0.75, 0.5)
+               + bytes([7, 0, 14]) + struct.pack("<f", 1.0)
+               + bytes([18, 3]) + struct.pack("<4f", 0.1, 0.2, 0.3, 0.4))
+    varints = bytes([0, 0x7F, 0x80, 0x01, 0xAC, 0x02, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F])
+    nested = native_index([(25, b"abc"), (26, native_index([(1, b"xy")], b"\1\0\0\0"))], b"\3\0\0\0")
+    record = native_index([(1, varints), (2, utf16), (3, b"name\0"), (4, colours), (5, nested)])
+    for kind in range(16):
+        write("ilvex_index", "record-%02d" % kind, bytes([kind | 0x30]) + record)
+    write("ilvex_index", "top-level", bytes([9]) + native_index([(0x800017, nested)], b"\0\0"))
+    write("ilvex_index", "empty-index", bytes([8]) + bytes([0, 0, 0, 0, 4, 0, 0, 0]))
+    write("ilvex_index", "long-entry", bytes([8]) + native_index([]) [:0]
+          + struct.pack("<IQ", 0x80000005, 5000000000) + struct.pack("<II", 0, 16))
+    write("ilvex_index", "varint-11", bytes([0]) + native_index([(1, bytes([0x80] * 10 + [1]))]))
+    write("ilvex_index", "n-beyond", bytes([8]) + bytes([0, 0, 0, 0, 0xFF, 0, 0, 0]))
 
 
 if __name__ == "__main__":
@@ -574,3 +606,4 @@ if __name__ == "__main__":
     byte_stream_seeds()
     format_load_seeds()
     window_settings_seeds()
+    ilvex_index_seeds()

@@ -1,0 +1,228 @@
+#!/usr/bin/python3
+"""Independent reader of native document files for the tests.
+
+usage: native_oracle.py FILE OUT PLANEKEY...
+
+Walks the file from its bytes alone: the magic, the top-level record and
+its block index (entries, zlib.crc32 over the stored entry bytes, the
+trailing length), the tile runs (key 30, codec byte first) and older tile
+blocks (key 13, codec 2), and the plane records under the given keys (hex)
+with their own indexes and channel records (tiled, uniform, inline). Tiles
+of codec 0, 1 and 2 are decoded to their 4096 samples. Writes one line per
+finding to OUT:
+
+  blocks N                      top-level entries
+  block KEY OFFSET LENGTH       each, offset from the base (file offset 10)
+  run CODEC RECORDS             each tile run or block, in index order
+  tile K CODEC SIZE CRC         CRC = crc32 of the 4096 samples (as stored
+                                little-endian); "lossy" for codec 3, and
+                                "value HEX" size when the record is a value
+  plane KEY SET                 a plane record
+  channel ID W H TYPE uniform HEX
+  channel ID W H TYPE tiles R0 R1 ...
+  ok
+
+On any inconsistency it writes "error WHAT" and stops.
+"""
+
+import struct
+import sys
+import zlib
+
+ELEMENT = {-1: 1, -2: 2, -3: 4, -4: 8}
+TILE = 4096
+
+
+class Bad(Exception):
+    pass
+
+
+def u16(b, at):
+    if at + 2 > len(b):
+        raise Bad("u16 past end at %d" % at)
+    return struct.unpack_from("<H", b, at)[0]
+
+
+def u32(b, at):
+    if at + 4 > len(b):
+        raise Bad("u32 past end at %d" % at)
+    return struct.unpack_from("<I", b, at)[0]
+
+
+def u64(b, at):
+    if at + 8 > len(b):
+        raise Bad("u64 past end at %d" % at)
+    return struct.unpack_from("<Q", b, at)[0]
+
+
+def index_of(record):
+    """(entries, index start) of a record: entries are (key, offset, length)."""
+    if len(record) < 8:
+        raise Bad("record too short for an index")
+    n = u32(record, len(record) - 4)
+    if n < 4 or n > len(record) - 4:
+        raise Bad("index length %d" % n)
+    start = len(record) - 4 - n
+    entry_bytes = record[start:len(record) - 8]
+    at, offset, entries = 0, 0, []
+    while at < len(entry_bytes):
+        word = u32(entry_bytes, at)
+        if word & 0x80000000:
+            length = u64(entry_bytes, at + 4)
+            at += 12
+        else:
+            length = u32(entry_bytes, at + 4)
+            at += 8
+        if at > len(entry_bytes):
+            raise Bad("entry cut short")
+        entries.append((word & 0xFFFFFF, offset, length))
+        offset += length
+    stored = u32(record, len(record) - 8)
+    expected = zlib.crc32(entry_bytes) if entries else 0
+    if stored != expected:
+        raise Bad("crc %08x, expected %08x" % (stored, expected))
+    return entries, start
+
+
+def varint(b, at):
+    value, shift = 0, 0
+    for _ in range(5):
+        if at >= len(b):
+            raise Bad("varint past end")
+        byte = b[at]
+        at += 1
+        value |= (byte & 0x7F) << shift
+        shift += 7
+        if not byte & 0x80:
+            return value, at
+    raise Bad("varint longer than five bytes")
+
+
+def decode_tile(codec, data, width):
+    if codec == 0:
+        samples = data[:TILE * width]
+    elif codec in (1, 2):
+        d = zlib.decompressobj()
+        samples = d.decompress(data)
+        if not d.eof:
+            raise Bad("zlib stream of a tile does not end")
+        if codec == 2:
+            if len(samples) < 1 or samples[0] != 0:
+                raise Bad("prediction header byte")
+            samples = samples[1:]
+    else:
+        return None
+    if len(samples) != TILE * width:
+        raise Bad("tile decodes to %d bytes, not %d" % (len(samples), TILE * width))
+    return samples
+
+
+def channel_record(body, inline):
+    w, h = u32(body, 0), u32(body, 4)
+    if len(body) < 9:
+        raise Bad("channel header")
+    ctype = struct.unpack_from("<b", body, 8)[0]
+    if ctype not in ELEMENT:
+        raise Bad("channel type %d" % ctype)
+    es = ELEMENT[ctype]
+    if inline:
+        uniform = len(body) - 9 == es
+        at = 9
+    else:
+        if len(body) < 10:
+            raise Bad("channel form")
+        uniform = body[9] == 77
+        at = 10
+    if uniform:
+        if at + es != len(body):
+            raise Bad("uniform record length")
+        return w, h, ctype, ("uniform", body[at:at + es].hex())
+    count = ((w + 63) // 64) * ((h + 63) // 64)
+    refs = []
+    for _ in range(count):
+        r, at = varint(body, at)
+        refs.append(r)
+    if at != len(body):
+        raise Bad("bytes after the tile references")
+    return w, h, ctype, ("tiles", refs)
+
+
+def main():
+    path, out_path = sys.argv[1], sys.argv[2]
+    plane_keys = {int(k, 16) for k in sys.argv[3:]}
+    lines = []
+    try:
+        data = open(path, "rb").read()
+        if data[:8] != b"Ilvex\r\n\0":
+            raise Bad("magic")
+        top = data[8:]
+        entries, _ = index_of(top)
+        base = 2
+        lines.append("blocks %d" % len(entries))
+        tiles = []  # (codec, record bytes)
+        for key, offset, length in entries:
+            lines.append("block %x %d %d" % (key, offset, length))
+            block = top[base + offset:base + offset + length]
+            if len(block) != length:
+                raise Bad("block past the end")
+            if key in (30, 13):
+                at, codec = 0, 2
+                if key == 30:
+                    codec, at = block[0], 1
+                count = 0
+                while at < len(block):
+                    size = u16(block, at)
+                    if size == 0 or at + 2 + size > len(block):
+                        raise Bad("tile record size %d" % size)
+                    tiles.append((codec, block[at + 2:at + 2 + size]))
+                    at += 2 + size
+                    count += 1
+                lines.append("run %d %d" % (codec, count))
+        planes = []
+        for key, offset, length in entries:
+            if key not in plane_keys:
+                continue
+            record = top[base + offset:base + offset + length]
+            sub, _ = index_of(record)
+            channel_set = u32(record, 0)
+            lines.append("plane %x %x" % (key, channel_set))
+            ids = [i for i in range(1, 31) if channel_set >> i & 1]
+            subs = [e for e in sub if e[0] in (25, 2)]
+            if len(subs) < len(ids):
+                raise Bad("fewer channel records than channels")
+            for cid, (skey, soff, slen) in zip(ids, subs):
+                body = record[4 + soff:4 + soff + slen]
+                w, h, ctype, (form, what) = channel_record(body, skey == 2)
+                if form == "uniform":
+                    lines.append("channel %d %d %d %d uniform %s" % (cid, w, h, ctype, what))
+                else:
+                    if any(r >= len(tiles) for r in what):
+                        raise Bad("tile reference beyond the table")
+                    lines.append("channel %d %d %d %d tiles %s" % (cid, w, h, ctype, " ".join(map(str, what))))
+                    planes.append((ctype, what))
+        # Each tile at the element size of the channels that use it.
+        widths = {}
+        for ctype, refs in planes:
+            for r in refs:
+                widths.setdefault(r, ELEMENT[ctype])
+        for k, (codec, rec) in enumerate(tiles):
+            es = widths.get(k)
+            if es is None:
+                lines.append("tile %d %d %d unused" % (k, codec, len(rec)))
+            elif len(rec) == es:
+                lines.append("tile %d %d %d %08x" % (k, codec, len(rec), zlib.crc32(rec * TILE)))
+            else:
+                samples = decode_tile(codec, rec, es)
+                if samples is None:
+                    lines.append("tile %d %d %d lossy" % (k, codec, len(rec)))
+                else:
+                    lines.append("tile %d %d %d %08x" % (k, codec, len(rec), zlib.crc32(samples)))
+        lines.append("ok")
+    except (Bad, IndexError, struct.error, zlib.error) as e:
+        lines.append("error %s" % e)
+    with open(out_path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,33 @@
+#!/bin/sh
+# ilvex-dump prints the blocks of a small native file made here (a plane of
+# one uniform and one tiled channel, a tile run of codec 0), and refuses a
+# file whose top-level index is damaged and a file of another kind.
+# usage: test-ilvex-dump.sh ILVEX-DUMP
+tool=$1
+d=$(mktemp -d) || exit 1
+trap 'rm -rf "$d"' EXIT
+/usr/bin/python3 - "$d" <<'PY'
+import struct, sys, zlib
+def record(header, blocks):
+    entries = b"".join(struct.pack("<II", k, len(b)) for k, b in blocks)
+    crc = zlib.crc32(entries) if blocks else 0
+    return header + b"".join(b for _, b in blocks) + entries + struct.pack("<II", crc, len(entries) + 4)
+uniform = struct.pack("<IIbB", 100, 100, -1, 77) + b"\0"
+tiled = struct.pack("<IIbB", 100, 100, -1, 0) + bytes([0, 1, 1, 0])
+plane = record(struct.pack("<I", 0x6), [(25, uniform), (25, tiled)])
+run = bytes([0]) + struct.pack("<H", 1) + b"\x07" + struct.pack("<H", 4096) + bytes(range(256)) * 16
+top = record(b"\0\0", [(0x800001, plane), (0x123456, b"xyz"), (30, run)])
+open(sys.argv[1] + "/a.ilvex", "wb").write(b"Ilvex\r\n\0" + top)
+bad = bytearray(b"Ilvex\r\n\0" + top)
+bad[-10] ^= 1
+open(sys.argv[1] + "/bad.ilvex", "wb").write(bytes(bad))
+PY
+"$tool" "$d/a.ilvex" > "$d/out.txt" || { echo "dump failed"; cat "$d/out.txt"; exit 1; }
+for want in "tile table: 2 tiles" "key 0x800001" "channel 1: 100x100 type -1, 4 tiles, uniform" \
+            "channel 2: 100x100 type -1, 4 tiles" "codec 0 (plain): 2 tile records, 1 of them values" "key 0x123456"; do
+    grep -q "$want" "$d/out.txt" || { echo "missing: $want"; cat "$d/out.txt"; exit 1; }
+done
+if "$tool" "$d/bad.ilvex" > /dev/null 2> "$d/err.txt"; then echo "damaged index accepted"; exit 1; fi
+grep -q "CRC error" "$d/err.txt" || { echo "no CRC error"; cat "$d/err.txt"; exit 1; }
+if "$tool" "$0" > /dev/null 2>&1; then echo "a script accepted"; exit 1; fi
+exit 0

@@ -1,6 +1,6 @@
 #include "document/effects/BaseEmboss.h"
 
-#include "document/combine/LayerCombiner.h"
+#include "document/combine/BlendModeTable.h"
 
 #include "kernel/Settings.h"
 
@@ -8,13 +8,13 @@
 
 namespace Ilvex::Document {
 
-BaseEmboss::EffectParams::EffectParams()
+EmbossParams::EmbossParams()
     : EffectRecord(blendModeInt(BlendModeId::Normal), 1.0f), HighlightColor(QColor(Qt::white)),
       ShadowColor(QColor(Qt::black))
 {
 }
 
-bool BaseEmboss::EffectParams::operator==(const EffectParams& o) const
+bool EmbossParams::operator==(const EmbossParams& o) const
 {
     return SameCombiner(o) && HighlightColor.IsEqual(o.HighlightColor, true) &&
            ShadowColor.IsEqual(o.ShadowColor, true) && HighlightOpacity == o.HighlightOpacity &&
@@ -23,11 +23,24 @@ bool BaseEmboss::EffectParams::operator==(const EffectParams& o) const
            Gradient == o.Gradient;
 }
 
-BaseEmboss::BaseEmboss() = default;
+namespace {
 
-BaseEmboss::BaseEmboss(const BaseEmboss& src) : LayerEffect(src), params(src.params) {}
+// Bevel and Scarf: the Emboss record with a stronger, wider relief lit from
+// the upper left; they differ in its height, steepness and place.
+EmbossParams ReliefDefaults(int altitude, int depth, int position)
+{
+    EmbossParams p;
+    p.HighlightOpacity = 80;
+    p.ShadowOpacity = 80;
+    p.Size = 10;
+    p.Angle = 135;
+    p.Altitude = altitude;
+    p.Depth = depth;
+    p.Position = position;
+    return p;
+}
 
-BaseEmboss::~BaseEmboss() = default;
+} // namespace
 
 void BaseEmboss::WriteParams(SettingsGroupRW& parent) const
 {
@@ -62,28 +75,11 @@ void BaseEmboss::ReadParams(const SettingsGroupRO& parent)
                      {"Gradient", &p.Gradient, d.Gradient}});
 }
 
-LayerEffect::CombinerPtr BaseEmboss::GetCombiner() const
-{
-    return params.Combiner;
-}
-
-bool BaseEmboss::IsEqual(const LayerEffect& other) const
-{
-    const auto* o = qobject_cast<const BaseEmboss*>(&other);
-    return o && LayerEffect::IsEqual(other) && params == o->params;
-}
-
 void BaseEmboss::Scale(float factor)
 {
     params.Size = ScaleLength(params.Size, factor, SizeRange);
     params.Smooth = ScaleLength(params.Smooth, factor, SmoothRange);
 }
-
-Emboss::Emboss() = default;
-
-Emboss::Emboss(const Emboss& src) : BaseEmboss(src) {}
-
-Emboss::~Emboss() = default;
 
 Scriptable* Emboss::Clone() const
 {
@@ -105,10 +101,6 @@ Bevel::Bevel()
     params = GetDefaults();
 }
 
-Bevel::Bevel(const Bevel& src) : BaseEmboss(src) {}
-
-Bevel::~Bevel() = default;
-
 Scriptable* Bevel::Clone() const
 {
     return new Bevel(*this);
@@ -116,15 +108,7 @@ Scriptable* Bevel::Clone() const
 
 BaseEmboss::EffectParams Bevel::GetDefaults() const
 {
-    EffectParams p;
-    p.HighlightOpacity = 80;
-    p.ShadowOpacity = 80;
-    p.Size = 10;
-    p.Angle = 135;
-    p.Altitude = 20;
-    p.Depth = 30;
-    p.Position = 0;
-    return p;
+    return ReliefDefaults(20, 30, 0);
 }
 
 QString Bevel::GetName() const
@@ -137,10 +121,6 @@ Scarf::Scarf()
     params = GetDefaults();
 }
 
-Scarf::Scarf(const Scarf& src) : BaseEmboss(src) {}
-
-Scarf::~Scarf() = default;
-
 Scriptable* Scarf::Clone() const
 {
     return new Scarf(*this);
@@ -148,15 +128,7 @@ Scriptable* Scarf::Clone() const
 
 BaseEmboss::EffectParams Scarf::GetDefaults() const
 {
-    EffectParams p;
-    p.HighlightOpacity = 80;
-    p.ShadowOpacity = 80;
-    p.Size = 10;
-    p.Angle = 135;
-    p.Altitude = 30;
-    p.Depth = 50;
-    p.Position = 2;
-    return p;
+    return ReliefDefaults(30, 50, 2);
 }
 
 QString Scarf::GetName() const

@@ -15,41 +15,38 @@
 
 namespace Ilvex::Document {
 
-class BaseEmboss : public LayerEffect {
+struct EmbossParams : EffectRecord {
+    EmbossParams(); // the Emboss defaults, Normal at 1.0
+    DataStorage::ColorExchange HighlightColor; // white
+    DataStorage::ColorExchange ShadowColor;    // black
+    int HighlightOpacity = 100; // percent
+    int ShadowOpacity = 75;     // percent
+    int Size = 8;               // pixels of the relief band
+    int Smooth = 3;             // pixels of softening
+    int Angle = 35;             // degrees, where the light comes from
+    int Altitude = 6;           // degrees above the plane
+    int Depth = 29;             // steepness
+    int Border = 50;            // percent alpha that is the edge
+    int Position = 1;           // 0 inside the shape, 1 on its edge, 2 outside
+    int Gradient = 15; // kept and compared, not drawn
+
+    // Combiners alike, colours alike without alpha, the ten ints equal.
+    bool operator==(const EmbossParams& other) const;
+};
+
+class BaseEmboss : public EffectWithParams<BaseEmboss, EmbossParams> {
     Q_OBJECT
 
 public:
+    using EffectParams = EmbossParams;
+
     static constexpr IntRange OpacityRange = PercentRange;
     static constexpr IntRange SizeRange{1, 200};
     static constexpr IntRange SmoothRange{0, 50};
     static constexpr IntRange AltitudeRange{0, 90};
     static constexpr IntRange DepthRange{1, 150};
     static constexpr IntRange BorderRange{1, 99};
-    // 0 inside the shape, 1 centred on its edge, 2 outside.
     static constexpr IntRange PositionRange{0, 2};
-
-    struct EffectParams : EffectRecord {
-        EffectParams(); // the Emboss defaults, Normal at 1.0
-        DataStorage::ColorExchange HighlightColor; // white
-        DataStorage::ColorExchange ShadowColor;    // black
-        int HighlightOpacity = 100; // percent
-        int ShadowOpacity = 75;     // percent
-        int Size = 8;               // pixels of the relief band
-        int Smooth = 3;             // pixels of softening
-        int Angle = 35;             // degrees, where the light comes from
-        int Altitude = 6;           // degrees above the plane
-        int Depth = 29;             // steepness
-        int Border = 50;            // percent alpha that is the edge
-        int Position = 1;
-        int Gradient = 15;          // kept and compared, not drawn
-
-        // Combiners alike, colours alike without alpha, the ten ints equal.
-        bool operator==(const EffectParams& other) const;
-    };
-
-    ~BaseEmboss() override;
-
-    EffectParams params;
 
     // The kind's defaults (a new combiner each call).
     virtual EffectParams GetDefaults() const = 0;
@@ -63,25 +60,14 @@ public:
     // Missing keys give the kind's defaults; values as stored.
     void ReadParams(const SettingsGroupRO& parent) override;
     int GetStage() const override { return Stage_Above; }
-    // Any two of the family with equal records are equal.
-    bool IsEqual(const LayerEffect& other) const override;
     // Size and Smooth.
     void Scale(float factor) override;
-    CombinerPtr GetCombiner() const override;
-    CombinerPtr& ModifyCombiner() override { return params.Combiner; }
-
-protected:
-    BaseEmboss();
-    BaseEmboss(const BaseEmboss& src); // shares the combiner
 };
 
 class Emboss : public BaseEmboss {
     Q_OBJECT
 
 public:
-    Emboss();
-    Emboss(const Emboss& src);
-    ~Emboss() override;
     Scriptable* Clone() const override;
     EffectParams GetDefaults() const override;
     QString GetName() const override;
@@ -93,8 +79,6 @@ class Bevel : public BaseEmboss {
 
 public:
     Bevel();
-    Bevel(const Bevel& src);
-    ~Bevel() override;
     Scriptable* Clone() const override;
     EffectParams GetDefaults() const override;
     QString GetName() const override;
@@ -106,8 +90,6 @@ class Scarf : public BaseEmboss {
 
 public:
     Scarf();
-    Scarf(const Scarf& src);
-    ~Scarf() override;
     Scriptable* Clone() const override;
     EffectParams GetDefaults() const override;
     QString GetName() const override;

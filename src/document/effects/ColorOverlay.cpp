@@ -1,6 +1,6 @@
 #include "document/effects/ColorOverlay.h"
 
-#include "document/combine/LayerCombiner.h"
+#include "document/combine/BlendModeTable.h"
 
 #include "kernel/Settings.h"
 
@@ -8,25 +8,14 @@
 
 namespace Ilvex::Document {
 
-ColorOverlay::sParams::sParams()
+ColorOverlayParams::ColorOverlayParams()
     : EffectRecord(blendModeInt(BlendModeId::Normal), 1.0f), OverlayColor(QColor(Qt::red))
 {
 }
 
-bool ColorOverlay::sParams::operator==(const sParams& other) const
+bool ColorOverlayParams::operator==(const ColorOverlayParams& other) const
 {
     return SameCombiner(other) && OverlayColor.IsEqual(other.OverlayColor, true);
-}
-
-ColorOverlay::ColorOverlay() = default;
-
-ColorOverlay::ColorOverlay(const ColorOverlay& src) : LayerEffect(src), params(src.params) {}
-
-ColorOverlay::~ColorOverlay() = default;
-
-Scriptable* ColorOverlay::Clone() const
-{
-    return new ColorOverlay(*this);
 }
 
 void ColorOverlay::WriteParams(SettingsGroupRW& parent) const
@@ -41,17 +30,6 @@ void ColorOverlay::ReadParams(const SettingsGroupRO& parent)
     const SettingsGroupRO group(parent, QStringLiteral("ColorOverlay"));
     ReadEffectHead(group, *this, params.Combiner);
     ReadColor(group, "OverlayColor", params.OverlayColor, sParams().OverlayColor);
-}
-
-LayerEffect::CombinerPtr ColorOverlay::GetCombiner() const
-{
-    return params.Combiner;
-}
-
-bool ColorOverlay::IsEqual(const LayerEffect& other) const
-{
-    const auto* o = qobject_cast<const ColorOverlay*>(&other);
-    return o && LayerEffect::IsEqual(other) && params == o->params;
 }
 
 } // namespace Ilvex::Document

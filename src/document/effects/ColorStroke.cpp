@@ -17,23 +17,12 @@ ColorStroke::StrokeCombiner* ColorStroke::StrokeCombiner::Clone() const
     return new StrokeCombiner(*this);
 }
 
-ColorStroke::sParams::sParams() : EffectRecord(new StrokeCombiner), OverlayColor(QColor(Qt::black)) {}
+ColorStrokeParams::ColorStrokeParams() : EffectRecord(new ColorStroke::StrokeCombiner), OverlayColor(QColor(Qt::black)) {}
 
-bool ColorStroke::sParams::operator==(const sParams& o) const
+bool ColorStrokeParams::operator==(const ColorStrokeParams& o) const
 {
     return SameCombiner(o) && OverlayColor.IsEqual(o.OverlayColor) && Size == o.Size && Smooth == o.Smooth &&
            Border == o.Border && Position == o.Position;
-}
-
-ColorStroke::ColorStroke() = default;
-
-ColorStroke::ColorStroke(const ColorStroke& src) : LayerEffect(src), params(src.params) {}
-
-ColorStroke::~ColorStroke() = default;
-
-Scriptable* ColorStroke::Clone() const
-{
-    return new ColorStroke(*this);
 }
 
 void ColorStroke::WriteParams(SettingsGroupRW& parent) const
@@ -58,17 +47,6 @@ void ColorStroke::ReadParams(const SettingsGroupRO& parent)
                      {"Position", &params.Position, d.Position},
                      {"Smooth", &params.Smooth, d.Smooth},
                      {"Border", &params.Border, d.Border}});
-}
-
-LayerEffect::CombinerPtr ColorStroke::GetCombiner() const
-{
-    return params.Combiner;
-}
-
-bool ColorStroke::IsEqual(const LayerEffect& other) const
-{
-    const auto* o = qobject_cast<const ColorStroke*>(&other);
-    return o && LayerEffect::IsEqual(other) && params == o->params;
 }
 
 void ColorStroke::Scale(float factor)

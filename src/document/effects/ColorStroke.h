@@ -19,7 +19,19 @@ namespace Ilvex::Document {
 // Where the band lies; any other value behaves as Inner.
 enum StrokePosition { StrokePosition_Inner = 0, StrokePosition_Center = 1, StrokePosition_Outer = 2 };
 
-class ColorStroke : public LayerEffect {
+struct ColorStrokeParams : EffectRecord {
+    ColorStrokeParams(); // a stroke combiner (Normal, 1.0), black, 3, 0, 1, Center
+    DataStorage::ColorExchange OverlayColor;
+    int Size = 3;   // band width in pixels
+    int Smooth = 0; // blur of the band
+    int Border = 1; // percent coverage that counts as inside
+    int Position = StrokePosition_Center;
+
+    // Combiners alike, colours alike with alpha, the ints equal.
+    bool operator==(const ColorStrokeParams& other) const;
+};
+
+class ColorStroke : public EffectWithParams<ColorStroke, ColorStrokeParams> {
     Q_OBJECT
 
 public:
@@ -38,38 +50,15 @@ public:
         StrokeCombiner* Clone() const override;
     };
 
-    struct sParams : EffectRecord {
-        sParams(); // a stroke combiner (Normal, 1.0), black, 3, 0, 1, Center
-        DataStorage::ColorExchange OverlayColor;
-        int Size = 3;   // band width in pixels
-        int Smooth = 0; // blur of the band
-        int Border = 1; // percent coverage that counts as inside
-        int Position = StrokePosition_Center;
-
-        // Combiners alike, colours alike with alpha, the ints equal.
-        bool operator==(const sParams& other) const;
-    };
-    static sParams DefaultParams() { return sParams(); }
-
-    ColorStroke();
-    ColorStroke(const ColorStroke& src); // shares the combiner
-    ~ColorStroke() override;
-
-    sParams params;
-
-    Scriptable* Clone() const override;
     // Subgroup "ColorStroke": "Disabled", "Combiner", "OverlayColor",
     // "Size", "Position", "Smooth", "Border".
     void WriteParams(SettingsGroupRW& parent) const override;
     void ReadParams(const SettingsGroupRO& parent) override;
     int GetStage() const override { return Stage_Inside; }
-    bool IsEqual(const LayerEffect& other) const override;
     // Size and Smooth.
     void Scale(float factor) override;
     // The stroke changes its layer's own coverage.
     bool GetNodeFlag() const override { return true; }
-    CombinerPtr GetCombiner() const override;
-    CombinerPtr& ModifyCombiner() override { return params.Combiner; }
     int GetType() const override { return LayerEffect_ColorStroke; }
 };
 

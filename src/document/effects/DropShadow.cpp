@@ -1,6 +1,6 @@
 #include "document/effects/DropShadow.h"
 
-#include "document/combine/LayerCombiner.h"
+#include "document/combine/BlendModeTable.h"
 
 #include "kernel/Settings.h"
 
@@ -8,26 +8,15 @@
 
 namespace Ilvex::Document {
 
-DropShadow::sParams::sParams()
+DropShadowParams::DropShadowParams()
     : EffectRecord(blendModeInt(BlendModeId::Multiply), 0.65f), OverlayColor(QColor(Qt::black))
 {
 }
 
-bool DropShadow::sParams::operator==(const sParams& o) const
+bool DropShadowParams::operator==(const DropShadowParams& o) const
 {
     return SameCombiner(o) && OverlayColor.IsEqual(o.OverlayColor) && Distance == o.Distance &&
            Angle == o.Angle && Spread == o.Spread && Size == o.Size && LayerKnocks == o.LayerKnocks;
-}
-
-DropShadow::DropShadow() = default;
-
-DropShadow::DropShadow(const DropShadow& src) : LayerEffect(src), params(src.params) {}
-
-DropShadow::~DropShadow() = default;
-
-Scriptable* DropShadow::Clone() const
-{
-    return new DropShadow(*this);
 }
 
 void DropShadow::WriteParams(SettingsGroupRW& parent) const
@@ -51,17 +40,6 @@ void DropShadow::ReadParams(const SettingsGroupRO& parent)
                      {"Spread", &params.Spread, d.Spread},
                      {"Size", &params.Size, d.Size}});
     params.LayerKnocks = ReadBool(group, "LayerKnocks", d.LayerKnocks);
-}
-
-LayerEffect::CombinerPtr DropShadow::GetCombiner() const
-{
-    return params.Combiner;
-}
-
-bool DropShadow::IsEqual(const LayerEffect& other) const
-{
-    const auto* o = qobject_cast<const DropShadow*>(&other);
-    return o && LayerEffect::IsEqual(other) && params == o->params;
 }
 
 void DropShadow::Scale(float factor)

@@ -11,7 +11,20 @@
 
 namespace Ilvex::Document {
 
-class DropShadow : public LayerEffect {
+struct DropShadowParams : EffectRecord {
+    DropShadowParams(); // Multiply at 0.65, black, 15, 135, 5, 20, no knock-out
+    DataStorage::ColorExchange OverlayColor;
+    int Distance = 15;        // pixels
+    int Angle = 135;          // degrees, where the light comes from
+    int Spread = 5;           // percent of Size
+    int Size = 20;            // pixels of blur
+    bool LayerKnocks = false; // the layer's own alpha cuts the shadow out
+
+    // Combiners alike, colours alike with alpha, the rest equal.
+    bool operator==(const DropShadowParams& other) const;
+};
+
+class DropShadow : public EffectWithParams<DropShadow, DropShadowParams> {
     Q_OBJECT
 
 public:
@@ -19,37 +32,13 @@ public:
     static constexpr IntRange SizeRange{0, 250};
     static constexpr IntRange SpreadRange = PercentRange;
 
-    struct sParams : EffectRecord {
-        sParams(); // Multiply at 0.65, black, 15, 135, 5, 20, no knock-out
-        DataStorage::ColorExchange OverlayColor;
-        int Distance = 15; // pixels
-        int Angle = 135;   // degrees, where the light comes from
-        int Spread = 5;    // percent of Size
-        int Size = 20;     // pixels of blur
-        bool LayerKnocks = false; // the layer's own alpha cuts the shadow out
-
-        // Combiners alike, colours alike with alpha, the rest equal.
-        bool operator==(const sParams& other) const;
-    };
-    static sParams DefaultParams() { return sParams(); }
-
-    DropShadow();
-    DropShadow(const DropShadow& src); // shares the combiner
-    ~DropShadow() override;
-
-    sParams params;
-
-    Scriptable* Clone() const override;
     // Subgroup "DropShadow": "Disabled", "Combiner", "OverlayColor",
     // "Distance", "Angle", "Spread", "Size", "LayerKnocks".
     void WriteParams(SettingsGroupRW& parent) const override;
     void ReadParams(const SettingsGroupRO& parent) override;
     int GetStage() const override { return Stage_Behind; }
-    bool IsEqual(const LayerEffect& other) const override;
     // Distance and Size (limited also at factor 1).
     void Scale(float factor) override;
-    CombinerPtr GetCombiner() const override;
-    CombinerPtr& ModifyCombiner() override { return params.Combiner; }
     int GetType() const override { return LayerEffect_DropShadow; }
 };
 

@@ -58,6 +58,16 @@ bool EffectRecord::SameCombiner(const EffectRecord& other) const
     return Combiner->IsEqual(*other.Combiner);
 }
 
+LayerEffect::CombinerPtr EffectWithRecord::GetCombiner() const
+{
+    return Record().Combiner;
+}
+
+LayerEffect::CombinerPtr& EffectWithRecord::ModifyCombiner()
+{
+    return Record().Combiner;
+}
+
 void WriteEffectHead(SettingsGroupRW& group, const LayerEffect& effect, const LayerEffect::CombinerPtr& combiner)
 {
     effect.LayerEffect::WriteParams(group);

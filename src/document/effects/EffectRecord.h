@@ -8,6 +8,7 @@
 #include "document/effects/LayerEffect.h"
 
 #include <initializer_list>
+#include <type_traits>
 #include <utility>
 
 class QString;
@@ -61,6 +62,48 @@ struct EffectRecord {
 
     // Same mode and opacity (two missing combiners are equal too).
     bool SameCombiner(const EffectRecord& other) const;
+};
+
+// The combiner access of every effect, through its record.
+class EffectWithRecord : public LayerEffect {
+public:
+    CombinerPtr GetCombiner() const override;
+    CombinerPtr& ModifyCombiner() override;
+
+protected:
+    virtual const EffectRecord& Record() const = 0;
+    EffectRecord& Record() { return const_cast<EffectRecord&>(std::as_const(*this).Record()); }
+};
+
+// What every effect does with its record: Params is the record (an
+// EffectRecord with an equality), Family the class whose objects compare
+// with it (the effect itself, or the base of a family of kinds). A concrete
+// Family is cloned by its copy constructor, which shares the combiner.
+template <class Family, class Params>
+class EffectWithParams : public EffectWithRecord {
+public:
+    using sParams = Params;
+    static Params DefaultParams() { return Params(); }
+
+    Params params;
+
+    Scriptable* Clone() const override
+    {
+        if constexpr (std::is_abstract_v<Family>)
+            return nullptr; // each kind of the family clones itself
+        else
+            return new Family(static_cast<const Family&>(*this));
+    }
+    // Another object of the family with an equal record; the disabled flag
+    // plays no part.
+    bool IsEqual(const LayerEffect& other) const override
+    {
+        const auto* o = qobject_cast<const Family*>(&other);
+        return o && LayerEffect::IsEqual(other) && params == o->params;
+    }
+
+protected:
+    const EffectRecord& Record() const override { return params; }
 };
 
 // The settings of one effect: the subgroup named after it holds "Disabled",

@@ -1,6 +1,6 @@
 #include "document/effects/Glow.h"
 
-#include "document/combine/LayerCombiner.h"
+#include "document/combine/BlendModeTable.h"
 
 #include "kernel/Settings.h"
 
@@ -12,80 +12,62 @@ namespace {
 
 constexpr float GlowOpacity = 0.35f;
 
-// The one glow setting that is mended on reading: the remap divides by it.
-int ReadRange(const SettingsGroupRO& group, int fallback)
-{
-    int range = fallback;
-    ReadInts(group, {{"Range", &range, fallback}});
-    return GlowRange::RangeRange.Contains(range) ? range : GlowRange::RangeRange.max;
-}
-
 // Both glows: "Disabled", "Combiner", "GlowColor", then "Range", the
 // widening or narrowing key, "Size".
-void WriteGlow(SettingsGroupRW& group, const LayerEffect& effect, const EffectRecord& record,
-               const DataStorage::ColorExchange& color, int range, const char* amountKey, int amount, int size)
+template <class Params>
+void WriteGlow(SettingsGroupRW& group, const LayerEffect& effect, const Params& p, const char* amountKey,
+               int amount)
 {
-    WriteEffectHead(group, effect, record.Combiner);
-    WriteColor(group, "GlowColor", color);
-    WriteInts(group, {{"Range", range}, {amountKey, amount}, {"Size", size}});
+    WriteEffectHead(group, effect, p.Combiner);
+    WriteColor(group, "GlowColor", p.GlowColor);
+    WriteInts(group, {{"Range", p.Range}, {amountKey, amount}, {"Size", p.Size}});
 }
 
+// The one glow setting mended on reading, as the remap divides by it.
 template <class Params>
-void ReadGlow(const SettingsGroupRO& group, LayerEffect& effect, Params& p, const char* amountKey, int& amount,
-              int amountDefault)
+void ReadGlow(const SettingsGroupRO& group, LayerEffect& effect, Params& p, const char* amountKey, int& amount)
 {
     const Params d;
     ReadEffectHead(group, effect, p.Combiner);
     ReadColor(group, "GlowColor", p.GlowColor, d.GlowColor);
-    p.Range = ReadRange(group, d.Range);
-    ReadInts(group, {{amountKey, &amount, amountDefault}, {"Size", &p.Size, d.Size}});
+    ReadInts(group, {{"Range", &p.Range, d.Range}, {amountKey, &amount, 0}, {"Size", &p.Size, d.Size}});
+    if (!GlowLimits::RangeRange.Contains(p.Range))
+        p.Range = GlowLimits::RangeRange.max;
 }
 
 } // namespace
 
-OuterGlow::sParams::sParams()
+OuterGlowParams::OuterGlowParams()
     : EffectRecord(blendModeInt(BlendModeId::Normal), GlowOpacity), GlowColor(QColor(Qt::white))
 {
 }
 
-bool OuterGlow::sParams::operator==(const sParams& o) const
+bool OuterGlowParams::operator==(const OuterGlowParams& o) const
 {
     return SameCombiner(o) && GlowColor.IsEqual(o.GlowColor) && Spread == o.Spread && Range == o.Range &&
            Size == o.Size;
 }
 
-OuterGlow::OuterGlow() = default;
-
-OuterGlow::OuterGlow(const OuterGlow& src) : LayerEffect(src), params(src.params) {}
-
-OuterGlow::~OuterGlow() = default;
-
-Scriptable* OuterGlow::Clone() const
+InnerGlowParams::InnerGlowParams()
+    : EffectRecord(blendModeInt(BlendModeId::Normal), GlowOpacity), GlowColor(QColor(Qt::white))
 {
-    return new OuterGlow(*this);
+}
+
+bool InnerGlowParams::operator==(const InnerGlowParams& o) const
+{
+    return SameCombiner(o) && GlowColor.IsEqual(o.GlowColor) && Choke == o.Choke && Range == o.Range &&
+           Size == o.Size;
 }
 
 void OuterGlow::WriteParams(SettingsGroupRW& parent) const
 {
     SettingsGroupRW group(parent, QStringLiteral("OuterGlow"));
-    WriteGlow(group, *this, params, params.GlowColor, params.Range, "Spread", params.Spread, params.Size);
+    WriteGlow(group, *this, params, "Spread", params.Spread);
 }
 
 void OuterGlow::ReadParams(const SettingsGroupRO& parent)
 {
-    const SettingsGroupRO group(parent, QStringLiteral("OuterGlow"));
-    ReadGlow(group, *this, params, "Spread", params.Spread, sParams().Spread);
-}
-
-LayerEffect::CombinerPtr OuterGlow::GetCombiner() const
-{
-    return params.Combiner;
-}
-
-bool OuterGlow::IsEqual(const LayerEffect& other) const
-{
-    const auto* o = qobject_cast<const OuterGlow*>(&other);
-    return o && LayerEffect::IsEqual(other) && params == o->params;
+    ReadGlow(SettingsGroupRO(parent, QStringLiteral("OuterGlow")), *this, params, "Spread", params.Spread);
 }
 
 void OuterGlow::Scale(float factor)
@@ -93,49 +75,15 @@ void OuterGlow::Scale(float factor)
     params.Size = ScaleLength(params.Size, factor, SizeRange);
 }
 
-InnerGlow::sParams::sParams()
-    : EffectRecord(blendModeInt(BlendModeId::Normal), GlowOpacity), GlowColor(QColor(Qt::white))
-{
-}
-
-bool InnerGlow::sParams::operator==(const sParams& o) const
-{
-    return SameCombiner(o) && GlowColor.IsEqual(o.GlowColor) && Choke == o.Choke && Range == o.Range &&
-           Size == o.Size;
-}
-
-InnerGlow::InnerGlow() = default;
-
-InnerGlow::InnerGlow(const InnerGlow& src) : LayerEffect(src), params(src.params) {}
-
-InnerGlow::~InnerGlow() = default;
-
-Scriptable* InnerGlow::Clone() const
-{
-    return new InnerGlow(*this);
-}
-
 void InnerGlow::WriteParams(SettingsGroupRW& parent) const
 {
     SettingsGroupRW group(parent, QStringLiteral("InnerGlow"));
-    WriteGlow(group, *this, params, params.GlowColor, params.Range, "Choke", params.Choke, params.Size);
+    WriteGlow(group, *this, params, "Choke", params.Choke);
 }
 
 void InnerGlow::ReadParams(const SettingsGroupRO& parent)
 {
-    const SettingsGroupRO group(parent, QStringLiteral("InnerGlow"));
-    ReadGlow(group, *this, params, "Choke", params.Choke, sParams().Choke);
-}
-
-LayerEffect::CombinerPtr InnerGlow::GetCombiner() const
-{
-    return params.Combiner;
-}
-
-bool InnerGlow::IsEqual(const LayerEffect& other) const
-{
-    const auto* o = qobject_cast<const InnerGlow*>(&other);
-    return o && LayerEffect::IsEqual(other) && params == o->params;
+    ReadGlow(SettingsGroupRO(parent, QStringLiteral("InnerGlow")), *this, params, "Choke", params.Choke);
 }
 
 void InnerGlow::Scale(float factor)

@@ -13,83 +13,60 @@
 namespace Ilvex::Document {
 
 // What both glows keep.
-struct GlowRange {
+struct GlowLimits {
     static constexpr IntRange SizeRange{0, 250};
     // The mask level that already gives the full glow; settings outside it
     // read as 100 (the mask as blurred).
     static constexpr IntRange RangeRange{1, 100};
-    static constexpr IntRange SpreadRange = PercentRange;
+    // Spread (outer) or Choke (inner).
+    static constexpr IntRange AmountRange = PercentRange;
 };
 
-class OuterGlow : public LayerEffect, public GlowRange {
+struct OuterGlowParams : EffectRecord {
+    OuterGlowParams(); // Normal at 0.35, white, 0, 50, 7
+    DataStorage::ColorExchange GlowColor;
+    int Spread = 0; // percent of Size that widens the shape first
+    int Range = 50; // percent, 1..100
+    int Size = 7;   // pixels
+
+    // Combiners alike, colours alike with alpha, the ints equal.
+    bool operator==(const OuterGlowParams& other) const;
+};
+
+struct InnerGlowParams : EffectRecord {
+    InnerGlowParams(); // Normal at 0.35, white, 0, 50, 7
+    DataStorage::ColorExchange GlowColor;
+    int Choke = 0; // percent of Size that shrinks the shape first
+    int Range = 50;
+    int Size = 7;
+
+    bool operator==(const InnerGlowParams& other) const;
+};
+
+class OuterGlow : public EffectWithParams<OuterGlow, OuterGlowParams>, public GlowLimits {
     Q_OBJECT
 
 public:
-    struct sParams : EffectRecord {
-        sParams(); // Normal at 0.35, white, 0, 50, 7
-        DataStorage::ColorExchange GlowColor;
-        int Spread = 0; // percent of Size that widens the shape first
-        int Range = 50; // percent, 1..100
-        int Size = 7;   // pixels
-
-        // Combiners alike, colours alike with alpha, the ints equal.
-        bool operator==(const sParams& other) const;
-    };
-    static sParams DefaultParams() { return sParams(); }
-
-    OuterGlow();
-    OuterGlow(const OuterGlow& src); // shares the combiner
-    ~OuterGlow() override;
-
-    sParams params;
-
-    Scriptable* Clone() const override;
     // Subgroup "OuterGlow": "Disabled", "Combiner", "GlowColor", "Range",
     // "Spread", "Size".
     void WriteParams(SettingsGroupRW& parent) const override;
     void ReadParams(const SettingsGroupRO& parent) override;
     int GetStage() const override { return Stage_Behind; }
-    bool IsEqual(const LayerEffect& other) const override;
     // Size only (limited also at factor 1).
     void Scale(float factor) override;
-    CombinerPtr GetCombiner() const override;
-    CombinerPtr& ModifyCombiner() override { return params.Combiner; }
     int GetType() const override { return LayerEffect_OuterGlow; }
 };
 
-class InnerGlow : public LayerEffect, public GlowRange {
+class InnerGlow : public EffectWithParams<InnerGlow, InnerGlowParams>, public GlowLimits {
     Q_OBJECT
 
 public:
-    static constexpr IntRange ChokeRange = PercentRange;
-
-    struct sParams : EffectRecord {
-        sParams(); // Normal at 0.35, white, 0, 50, 7
-        DataStorage::ColorExchange GlowColor;
-        int Choke = 0; // percent of Size that shrinks the shape first
-        int Range = 50;
-        int Size = 7;
-
-        bool operator==(const sParams& other) const;
-    };
-    static sParams DefaultParams() { return sParams(); }
-
-    InnerGlow();
-    InnerGlow(const InnerGlow& src);
-    ~InnerGlow() override;
-
-    sParams params;
-
-    Scriptable* Clone() const override;
     // Subgroup "InnerGlow": "Disabled", "Combiner", "GlowColor", "Range",
     // "Choke", "Size".
     void WriteParams(SettingsGroupRW& parent) const override;
     void ReadParams(const SettingsGroupRO& parent) override;
     int GetStage() const override { return Stage_Inside; }
-    bool IsEqual(const LayerEffect& other) const override;
     void Scale(float factor) override;
-    CombinerPtr GetCombiner() const override;
-    CombinerPtr& ModifyCombiner() override { return params.Combiner; }
     int GetType() const override { return LayerEffect_InnerGlow; }
 };
 

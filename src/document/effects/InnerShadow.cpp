@@ -1,6 +1,6 @@
 #include "document/effects/InnerShadow.h"
 
-#include "document/combine/LayerCombiner.h"
+#include "document/combine/BlendModeTable.h"
 
 #include "kernel/Settings.h"
 
@@ -8,26 +8,15 @@
 
 namespace Ilvex::Document {
 
-InnerShadow::sParams::sParams()
+InnerShadowParams::InnerShadowParams()
     : EffectRecord(blendModeInt(BlendModeId::Multiply), 0.5f), OverlayColor(QColor(Qt::black))
 {
 }
 
-bool InnerShadow::sParams::operator==(const sParams& o) const
+bool InnerShadowParams::operator==(const InnerShadowParams& o) const
 {
     return SameCombiner(o) && OverlayColor.IsEqual(o.OverlayColor, true) && Distance == o.Distance &&
            Angle == o.Angle && Choke == o.Choke && Size == o.Size;
-}
-
-InnerShadow::InnerShadow() = default;
-
-InnerShadow::InnerShadow(const InnerShadow& src) : LayerEffect(src), params(src.params) {}
-
-InnerShadow::~InnerShadow() = default;
-
-Scriptable* InnerShadow::Clone() const
-{
-    return new InnerShadow(*this);
 }
 
 void InnerShadow::WriteParams(SettingsGroupRW& parent) const
@@ -49,17 +38,6 @@ void InnerShadow::ReadParams(const SettingsGroupRO& parent)
                      {"Angle", &params.Angle, d.Angle},
                      {"Choke", &params.Choke, d.Choke},
                      {"Size", &params.Size, d.Size}});
-}
-
-LayerEffect::CombinerPtr InnerShadow::GetCombiner() const
-{
-    return params.Combiner;
-}
-
-bool InnerShadow::IsEqual(const LayerEffect& other) const
-{
-    const auto* o = qobject_cast<const InnerShadow*>(&other);
-    return o && LayerEffect::IsEqual(other) && params == o->params;
 }
 
 void InnerShadow::Scale(float factor)

@@ -11,7 +11,19 @@
 
 namespace Ilvex::Document {
 
-class InnerShadow : public LayerEffect {
+struct InnerShadowParams : EffectRecord {
+    InnerShadowParams(); // Multiply at 0.5, black, 10, 135, 5, 10
+    DataStorage::ColorExchange OverlayColor;
+    int Distance = 10; // pixels
+    int Angle = 135;   // degrees, where the light comes from
+    int Choke = 5;     // percent of Size
+    int Size = 10;     // pixels
+
+    // Combiners alike, colours alike without alpha, the four ints equal.
+    bool operator==(const InnerShadowParams& other) const;
+};
+
+class InnerShadow : public EffectWithParams<InnerShadow, InnerShadowParams> {
     Q_OBJECT
 
 public:
@@ -19,35 +31,13 @@ public:
     static constexpr IntRange SizeRange{0, 250};
     static constexpr IntRange ChokeRange = PercentRange;
 
-    struct sParams : EffectRecord {
-        sParams(); // Multiply at 0.5, black, 10, 135, 5, 10
-        DataStorage::ColorExchange OverlayColor;
-        int Distance = 10; // pixels
-        int Angle = 135;   // degrees, where the light comes from
-        int Choke = 5;     // percent of Size
-        int Size = 10;     // pixels
-
-        // Combiners alike, colours alike without alpha, the four ints equal.
-        bool operator==(const sParams& other) const;
-    };
-
-    InnerShadow();
-    InnerShadow(const InnerShadow& src); // shares the combiner
-    ~InnerShadow() override;
-
-    sParams params;
-
-    Scriptable* Clone() const override;
     // Subgroup "InnerShadow": "Disabled", "Combiner", "OverlayColor",
     // "Distance", "Angle", "Choke", "Size".
     void WriteParams(SettingsGroupRW& parent) const override;
     void ReadParams(const SettingsGroupRO& parent) override;
     int GetStage() const override { return Stage_Inside; }
-    bool IsEqual(const LayerEffect& other) const override;
     // Distance and Size; Angle and Choke stay.
     void Scale(float factor) override;
-    CombinerPtr GetCombiner() const override;
-    CombinerPtr& ModifyCombiner() override { return params.Combiner; }
     int GetType() const override { return LayerEffect_InnerShadow; }
 };
 

@@ -1,6 +1,6 @@
 #include "document/effects/Satin.h"
 
-#include "document/combine/LayerCombiner.h"
+#include "document/combine/BlendModeTable.h"
 
 #include "kernel/Settings.h"
 
@@ -8,26 +8,15 @@
 
 namespace Ilvex::Document {
 
-Satin::sParams::sParams()
+SatinParams::SatinParams()
     : EffectRecord(blendModeInt(BlendModeId::Normal), 0.6f), OverlayColor(QColor(Qt::black))
 {
 }
 
-bool Satin::sParams::operator==(const sParams& o) const
+bool SatinParams::operator==(const SatinParams& o) const
 {
     return SameCombiner(o) && OverlayColor.IsEqual(o.OverlayColor, true) && Distance == o.Distance &&
            Angle == o.Angle && Size == o.Size && Invert == o.Invert;
-}
-
-Satin::Satin() = default;
-
-Satin::Satin(const Satin& src) : LayerEffect(src), params(src.params) {}
-
-Satin::~Satin() = default;
-
-Scriptable* Satin::Clone() const
-{
-    return new Satin(*this);
 }
 
 void Satin::WriteParams(SettingsGroupRW& parent) const
@@ -49,17 +38,6 @@ void Satin::ReadParams(const SettingsGroupRO& parent)
                      {"Angle", &params.Angle, d.Angle},
                      {"Size", &params.Size, d.Size}});
     params.Invert = ReadBool(group, "Invert", d.Invert);
-}
-
-LayerEffect::CombinerPtr Satin::GetCombiner() const
-{
-    return params.Combiner;
-}
-
-bool Satin::IsEqual(const LayerEffect& other) const
-{
-    const auto* o = qobject_cast<const Satin*>(&other);
-    return o && LayerEffect::IsEqual(other) && params == o->params;
 }
 
 void Satin::Scale(float factor)

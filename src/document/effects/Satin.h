@@ -11,41 +11,31 @@
 
 namespace Ilvex::Document {
 
-class Satin : public LayerEffect {
+struct SatinParams : EffectRecord {
+    SatinParams(); // Normal at 0.6, black, 25, 135, 25, not inverted
+    DataStorage::ColorExchange OverlayColor;
+    int Distance = 25; // pixels each copy is shifted
+    int Angle = 135;   // degrees
+    int Size = 25;     // pixels of blur
+    bool Invert = false;
+
+    bool operator==(const SatinParams& other) const;
+};
+
+class Satin : public EffectWithParams<Satin, SatinParams> {
     Q_OBJECT
 
 public:
     static constexpr IntRange DistanceRange{0, 300};
     static constexpr IntRange SizeRange{0, 300};
 
-    struct sParams : EffectRecord {
-        sParams(); // Normal at 0.6, black, 25, 135, 25, not inverted
-        DataStorage::ColorExchange OverlayColor;
-        int Distance = 25; // pixels each copy is shifted
-        int Angle = 135;   // degrees
-        int Size = 25;     // pixels of blur
-        bool Invert = false;
-
-        bool operator==(const sParams& other) const;
-    };
-
-    Satin();
-    Satin(const Satin& src); // shares the combiner
-    ~Satin() override;
-
-    sParams params;
-
-    Scriptable* Clone() const override;
     // Subgroup "Satin": "Disabled", "Combiner", "OverlayColor", "Distance",
     // "Angle", "Size", "Invert".
     void WriteParams(SettingsGroupRW& parent) const override;
     void ReadParams(const SettingsGroupRO& parent) override;
     int GetStage() const override { return Stage_Inside; }
-    bool IsEqual(const LayerEffect& other) const override;
     // Distance and Size; Angle and Invert stay.
     void Scale(float factor) override;
-    CombinerPtr GetCombiner() const override;
-    CombinerPtr& ModifyCombiner() override { return params.Combiner; }
     int GetType() const override { return LayerEffect_Satin; }
 };
 

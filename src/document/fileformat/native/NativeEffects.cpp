@@ -117,15 +117,38 @@ private:
     BlockFileStruct& s_;
 };
 
+// Names no value: whether an effect is of a kind with a record.
+struct Probe {
+    void Color(const ColorExchange&) {}
+    void Int(const int&, const IntRange&) {}
+    void Angle(const int&) {}
+    void Raw(const int&) {}
+    void Filler() {}
+    void Bool(const bool&) {}
+    void StrokePosition(const int&) {}
+    void EmbossPosition(const int&) {}
+};
+
 // The effect as its class, const when effect is (writing) and not when
-// reading.
+// reading; null when it is of another class than its type says.
 template <class To, class From>
-auto& As(From& effect)
+auto* As(From& effect)
 {
     if constexpr (std::is_const_v<From>)
-        return static_cast<const To&>(effect);
+        return qobject_cast<const To*>(&effect);
     else
-        return static_cast<To&>(effect);
+        return qobject_cast<To*>(&effect);
+}
+
+// The fields of the class To when effect is one; false when it is not.
+template <class To, class IO, class E, class F>
+bool FieldsAs(IO& io, E& effect, F fields)
+{
+    auto* e = As<To>(effect);
+    if (!e)
+        return false;
+    fields(io, e->params);
+    return true;
 }
 
 template <class IO, class P>
@@ -210,64 +233,30 @@ void SatinFields(IO& io, P& p)
     io.Bool(p.Invert);
 }
 
-// The kind's values of effect, by its type; false for a type without them.
+// The kind's values of effect, by its type; false for a type without them
+// or an effect that is not of the type's class.
 template <class IO, class E>
 bool KindFields(IO& io, E& effect)
 {
     switch (effect.GetType()) {
     case LayerEffect_ColorOverlay:
-        OverlayFields(io, As<ColorOverlay>(effect).params);
-        return true;
+        return FieldsAs<ColorOverlay>(io, effect, [](IO& i, auto& p) { OverlayFields(i, p); });
     case LayerEffect_ColorStroke:
-        StrokeFields(io, As<ColorStroke>(effect).params);
-        return true;
+        return FieldsAs<ColorStroke>(io, effect, [](IO& i, auto& p) { StrokeFields(i, p); });
     case LayerEffect_DropShadow:
-        DropShadowFields(io, As<DropShadow>(effect).params);
-        return true;
+        return FieldsAs<DropShadow>(io, effect, [](IO& i, auto& p) { DropShadowFields(i, p); });
     case LayerEffect_Bevel:
     case LayerEffect_Emboss:
     case LayerEffect_Scarf:
-        EmbossFields(io, As<BaseEmboss>(effect).params);
-        return true;
+        return FieldsAs<BaseEmboss>(io, effect, [](IO& i, auto& p) { EmbossFields(i, p); });
     case LayerEffect_InnerGlow:
-        InnerGlowFields(io, As<InnerGlow>(effect).params);
-        return true;
+        return FieldsAs<InnerGlow>(io, effect, [](IO& i, auto& p) { InnerGlowFields(i, p); });
     case LayerEffect_InnerShadow:
-        InnerShadowFields(io, As<InnerShadow>(effect).params);
-        return true;
+        return FieldsAs<InnerShadow>(io, effect, [](IO& i, auto& p) { InnerShadowFields(i, p); });
     case LayerEffect_OuterGlow:
-        OuterGlowFields(io, As<OuterGlow>(effect).params);
-        return true;
+        return FieldsAs<OuterGlow>(io, effect, [](IO& i, auto& p) { OuterGlowFields(i, p); });
     case LayerEffect_Satin:
-        SatinFields(io, As<Satin>(effect).params);
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The static casts above hold only for the classes of the type ids.
-bool IsOwnClass(const LayerEffect& effect)
-{
-    switch (effect.GetType()) {
-    case LayerEffect_ColorOverlay:
-        return qobject_cast<const ColorOverlay*>(&effect);
-    case LayerEffect_ColorStroke:
-        return qobject_cast<const ColorStroke*>(&effect);
-    case LayerEffect_DropShadow:
-        return qobject_cast<const DropShadow*>(&effect);
-    case LayerEffect_Bevel:
-    case LayerEffect_Emboss:
-    case LayerEffect_Scarf:
-        return qobject_cast<const BaseEmboss*>(&effect);
-    case LayerEffect_InnerGlow:
-        return qobject_cast<const InnerGlow*>(&effect);
-    case LayerEffect_InnerShadow:
-        return qobject_cast<const InnerShadow*>(&effect);
-    case LayerEffect_OuterGlow:
-        return qobject_cast<const OuterGlow*>(&effect);
-    case LayerEffect_Satin:
-        return qobject_cast<const Satin*>(&effect);
+        return FieldsAs<Satin>(io, effect, [](IO& i, auto& p) { SatinFields(i, p); });
     default:
         return false;
     }
@@ -293,7 +282,8 @@ int EffectTypeOfKey(std::uint32_t key)
 
 std::int64_t WriteEffectRecord(BaseReadWrite& stream, const LayerEffect& effect)
 {
-    if (!EffectRecordKey(effect.GetType()) || !IsOwnClass(effect))
+    Probe probe;
+    if (!EffectRecordKey(effect.GetType()) || !KindFields(probe, effect))
         return 0;
     const LayerEffect::CombinerPtr combiner = effect.GetCombiner();
     Writer w(stream);

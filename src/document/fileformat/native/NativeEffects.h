@@ -20,10 +20,8 @@ namespace Ilvex::Document::FileFormat::Native {
 
 class BlockFileStruct;
 
-namespace Keys {
-// The effects list inside a layer record.
-inline constexpr std::uint32_t EffectsList = 0x800010;
-} // namespace Keys
+// The key of the effects list inside a layer record.
+inline constexpr std::uint32_t EffectsListKey = 0x800010;
 
 // The record key of an effect kind (14 to 22 and 24); 0 for a type that has
 // no record.

@@ -1,0 +1,189 @@
+// Fuzz target: the effects list record of a native layer record.
+//
+// The input is the record: effect records keyed by kind, then the block
+// index. Whatever reads without an error must be safe to render (every
+// setting inside its range, opacities in 0..1 and finite colours), and
+// must survive the writer: written again it reads back as the same list,
+// effect by effect, in the same order and of the written length.
+
+#include "document/combine/LayerCombiner.h"
+#include "document/effects/BaseEmboss.h"
+#include "document/effects/ColorOverlay.h"
+#include "document/effects/ColorStroke.h"
+#include "document/effects/DropShadow.h"
+#include "document/effects/Glow.h"
+#include "document/effects/InnerShadow.h"
+#include "document/effects/Satin.h"
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/native/BlockFileStruct.h"
+#include "document/fileformat/native/NativeEffects.h"
+#include "document/fileformat/stream/BaseReadWrite.h"
+
+#include "cmm/converters/ColorExchange.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <vector>
+
+using namespace Ilvex;
+using namespace Ilvex::Document;
+using namespace Ilvex::Document::FileFormat;
+using namespace Ilvex::Document::FileFormat::Native;
+
+namespace {
+
+void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
+        std::abort();
+    }
+}
+
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+void Expect(bool ok, const char* what)
+{
+    if (!ok)
+        Fail(what);
+}
+
+void ExpectColors(std::initializer_list<const DataStorage::ColorExchange*> colors)
+{
+    for (const auto* c : colors)
+        for (const float v : c->values)
+            Expect(std::isfinite(v), "colour component not finite");
+}
+
+void ExpectIn(int v, const IntRange& r, const char* what)
+{
+    Expect(r.Contains(v), what);
+}
+
+// What a renderer may rely on.
+void ExpectSafe(const LayerEffect& e)
+{
+    const LayerEffect::CombinerPtr c = e.GetCombiner();
+    Expect(c && c->GetOpacity() >= 0.0f && c->GetOpacity() <= 1.0f, "opacity outside 0..1");
+    if (const auto* x = qobject_cast<const BaseEmboss*>(&e)) {
+        const auto& p = x->params;
+        ExpectColors({&p.HighlightColor, &p.ShadowColor});
+        ExpectIn(p.HighlightOpacity, BaseEmboss::OpacityRange, "emboss highlight opacity");
+        ExpectIn(p.ShadowOpacity, BaseEmboss::OpacityRange, "emboss shadow opacity");
+        ExpectIn(p.Size, BaseEmboss::SizeRange, "emboss size");
+        ExpectIn(p.Smooth, BaseEmboss::SmoothRange, "emboss smooth");
+        ExpectIn(p.Angle, AngleRange, "emboss angle");
+        ExpectIn(p.Altitude, BaseEmboss::AltitudeRange, "emboss altitude");
+        ExpectIn(p.Depth, BaseEmboss::DepthRange, "emboss depth");
+        ExpectIn(p.Border, BaseEmboss::BorderRange, "emboss border");
+        ExpectIn(p.Position, BaseEmboss::PositionRange, "emboss position");
+    } else if (const auto* o = qobject_cast<const ColorOverlay*>(&e)) {
+        ExpectColors({&o->params.OverlayColor});
+    } else if (const auto* s = qobject_cast<const ColorStroke*>(&e)) {
+        const auto& p = s->params;
+        ExpectColors({&p.OverlayColor});
+        Expect(dynamic_cast<const ColorStroke::StrokeCombiner*>(c.get()), "stroke without its combiner");
+        ExpectIn(p.Size, ColorStroke::SizeRange, "stroke size");
+        ExpectIn(p.Smooth, ColorStroke::SmoothRange, "stroke smooth");
+        ExpectIn(p.Border, ColorStroke::BorderRange, "stroke border");
+        ExpectIn(p.Position, ColorStroke::PositionRange, "stroke position");
+    } else if (const auto* d = qobject_cast<const DropShadow*>(&e)) {
+        const auto& p = d->params;
+        ExpectColors({&p.OverlayColor});
+        ExpectIn(p.Distance, DropShadow::DistanceRange, "drop shadow distance");
+        ExpectIn(p.Angle, AngleRange, "drop shadow angle");
+        ExpectIn(p.Spread, DropShadow::SpreadRange, "drop shadow spread");
+        ExpectIn(p.Size, DropShadow::SizeRange, "drop shadow size");
+        Expect(!p.LayerKnocks, "knock-out read from a record");
+    } else if (const auto* is = qobject_cast<const InnerShadow*>(&e)) {
+        const auto& p = is->params;
+        ExpectColors({&p.OverlayColor});
+        ExpectIn(p.Distance, InnerShadow::DistanceRange, "inner shadow distance");
+        ExpectIn(p.Angle, AngleRange, "inner shadow angle");
+        ExpectIn(p.Choke, InnerShadow::ChokeRange, "inner shadow choke");
+        ExpectIn(p.Size, InnerShadow::SizeRange, "inner shadow size");
+    } else if (const auto* t = qobject_cast<const Satin*>(&e)) {
+        const auto& p = t->params;
+        ExpectColors({&p.OverlayColor});
+        ExpectIn(p.Distance, Satin::DistanceRange, "satin distance");
+        ExpectIn(p.Angle, AngleRange, "satin angle");
+        ExpectIn(p.Size, Satin::SizeRange, "satin size");
+    } else if (const auto* og = qobject_cast<const OuterGlow*>(&e)) {
+        const auto& p = og->params;
+        ExpectColors({&p.GlowColor});
+        ExpectIn(p.Spread, OuterGlow::AmountRange, "outer glow spread");
+        ExpectIn(p.Range, OuterGlow::RangeRange, "outer glow range");
+        ExpectIn(p.Size, OuterGlow::SizeRange, "outer glow size");
+    } else if (const auto* ig = qobject_cast<const InnerGlow*>(&e)) {
+        const auto& p = ig->params;
+        ExpectColors({&p.GlowColor});
+        ExpectIn(p.Choke, InnerGlow::AmountRange, "inner glow choke");
+        ExpectIn(p.Range, InnerGlow::RangeRange, "inner glow range");
+        ExpectIn(p.Size, InnerGlow::SizeRange, "inner glow size");
+    } else {
+        Fail("an effect of no known class");
+    }
+}
+
+// The list of the record in bytes; false when the reader refused it.
+bool Read(QByteArray bytes, std::vector<LayerEffect::ptr_t>& out)
+{
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    BaseReadWrite stream(&device, BaseReadWrite::LittleEndian);
+    try {
+        BlockFileStruct record(stream, 0, std::uint64_t(bytes.size()));
+        out = ReadEffectsList(record);
+    } catch (const FileFormatError&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool quiet = (qInstallMessageHandler(QuietHandler), true);
+    (void)quiet;
+    std::vector<LayerEffect::ptr_t> first;
+    if (size == 0 || !Read(QByteArray(reinterpret_cast<const char*>(data), int(size)), first))
+        return 0;
+    for (const LayerEffect::ptr_t& e : first) {
+        Expect(bool(e), "a null effect in the list");
+        ExpectSafe(*e);
+    }
+
+    QByteArray written;
+    {
+        QBuffer device(&written);
+        device.open(QIODevice::WriteOnly);
+        BaseReadWrite stream(&device, BaseReadWrite::LittleEndian);
+        const std::int64_t bytes = WriteEffectsList(stream, first);
+        Expect(bytes == written.size(), "written length differs from the bytes");
+        Expect((bytes == 0) == first.empty(), "an empty list written, or a list not written");
+    }
+    if (first.empty())
+        return 0;
+    std::vector<LayerEffect::ptr_t> second;
+    Expect(Read(written, second), "own list refused");
+    Expect(second.size() == first.size(), "own list read back with another count");
+    for (size_t i = 0; i < first.size(); ++i) {
+        Expect(second[i]->GetType() == first[i]->GetType(), "effect read back as another kind");
+        Expect(second[i]->disabled == first[i]->disabled, "disabled flag changed");
+        Expect(first[i]->IsEqual(*second[i]), "effect read back with other values");
+    }
+    return 0;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// The satin: two shifted, blurred copies of the layer's shape combined into
+// a silky shading over the layer. For now the class holds the parameters
+// (defaults, equality, scaling, settings) and draws nothing: the rendering
+// is still to come and will be added to this class.
+
+#include "document/effects/EffectRecord.h"
+
+#include "cmm/converters/ColorExchange.h"
+
+namespace Ilvex::Document {
+
+struct SatinParams : EffectRecord {
+    SatinParams(); // Normal at 0.6, black, 25, 135, 25, not inverted
+    DataStorage::ColorExchange OverlayColor;
+    int Distance = 25; // pixels each copy is shifted
+    int Angle = 135;   // degrees
+    int Size = 25;     // pixels of blur
+    bool Invert = false;
+
+    bool operator==(const SatinParams& other) const;
+};
+
+class Satin : public EffectWithParams<Satin, SatinParams> {
+    Q_OBJECT
+
+public:
+    static constexpr IntRange DistanceRange{0, 300};
+    static constexpr IntRange SizeRange{0, 300};
+
+    // Subgroup "Satin": "Disabled", "Combiner", "OverlayColor", "Distance",
+    // "Angle", "Size", "Invert".
+    void WriteParams(SettingsGroupRW& parent) const override;
+    void ReadParams(const SettingsGroupRO& parent) override;
+    int GetStage() const override { return Stage_Inside; }
+    // Distance and Size; Angle and Invert stay.
+    void Scale(float factor) override;
+    int GetType() const override { return LayerEffect_Satin; }
+};
+
+} // namespace Ilvex::Document

@@ -265,6 +265,9 @@ PluginUI::PluginUI(QWidget* parent, std::uint16_t* runStatus_)
     if (app)
         connect(app, &IlvexApplication::languageChanged, this, &PluginUI::setLang);
     OnStyleChanged();
+    // The title names the host's document from the start, not only after a
+    // project was loaded.
+    UpdateWindowTitle();
     qApp->installEventFilter(this);
     qWarning("UI.+\n");
 }

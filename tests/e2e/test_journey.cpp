@@ -1,0 +1,240 @@
+// The journey a person makes, on a private X server with the real driver:
+// the project's host hands the filter a photograph whose true mask is known
+// (a coffee cup cut out of one photograph, laid over another), the filter's
+// window prepares it, and then only pointer and keys: the polygon selection
+// tool (V until it is current), a click on each corner of the subject's
+// outline and a double click to close it, Ctrl+Delete to clear what lies
+// outside, a screenshot of the screen, Ctrl+S. The host gets the mask as the
+// image's alpha; it must match the true alpha.
+
+#include "../filter/MaskComposites.h"
+
+#include "support/ProcessWait.h"
+#include "support/TestSandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <opencv2/imgproc.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace MC = Ilvex::MaskComposites;
+
+const std::string Host = ZBQ_HOST;
+const std::string Filter = E2E_FILTER;
+
+// The filter draws on the X server run_with_xvfb.sh started: keep DISPLAY.
+TestSupport::TestSandbox sandbox({
+    .prefix = "ilvex-journey",
+    .logRules = "qt*=false;default=debug",
+    .platform = "xcb",
+    .untranslated = true,
+});
+
+std::string path(const char* sub) { return sandbox.root.toStdString() + sub; }
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+// The program log the filter writes somewhere below the sandbox.
+QString programLog()
+{
+    QDirIterator it(sandbox.root, {QStringLiteral("ILVEX.log")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            return QString::fromUtf8(f.readAll());
+    }
+    return QString();
+}
+
+int xdotool(const QStringList& args)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), args);
+}
+
+struct Mapping {
+    double sx = 1, sy = 1, dx = 0, dy = 0;
+    QPoint screen(double x, double y) const
+    {
+        return QPoint(int(std::lround(dx + sx * x)), int(std::lround(dy + sy * y)));
+    }
+};
+
+TEST(Journey, APersonMasksTheSubjectWithTheManualTools)
+{
+    // The picture and its true alpha.
+    MC::Options o;
+    const MC::Composite c = MC::makeComposite(QStringLiteral(ILVEX_SAMPLES_DIR), o);
+    QImage picture(c.width, c.height, QImage::Format_RGBA8888);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            const std::size_t i = std::size_t(y) * c.width + x;
+            picture.setPixel(x, y, qRgba(c.planes[0][i], c.planes[1][i], c.planes[2][i], 255));
+        }
+    const std::string input = path("/files/journey.png"), output = path("/files/journey-out.png");
+    QDir().mkpath(sandbox.root + QStringLiteral("/files"));
+    ASSERT_TRUE(picture.save(QString::fromStdString(input)));
+    const std::string geometry = path("/files/geometry.json");
+
+    // The host and its filter; nobody presses anything but the test.
+    const pid_t host = fork();
+    ASSERT_GE(host, 0);
+    if (host == 0) {
+        setenv("ILVEX_TEST_GEOMETRY", geometry.c_str(), 1);
+        const std::string out = path("/files/host.out");
+        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        std::vector<std::string> args = {Host, "--filter", Filter, "--link-log", path("/files/zbq.log"),
+                                          "--mode", "rgba8", input, output};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    // The window has prepared the image when the pass has ended.
+    ASSERT_TRUE(waitFor([] { return programLog().contains(QStringLiteral("runFinishEvent(): algorithmOk = 1")); },
+                        60000))
+        << programLog().right(2000).toStdString() << "\nlogs: "
+        << QDir(sandbox.root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString() << "\nhost: "
+        << [] {
+               QFile f(QString::fromStdString(path("/files/host.out")));
+               return f.open(QIODevice::ReadOnly) ? f.readAll().right(3000).toStdString() : std::string("none");
+           }();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    QFile g(QString::fromStdString(geometry));
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    const QJsonObject map = QJsonDocument::fromJson(g.readAll()).object().value(QStringLiteral("imageToScreen")).toObject();
+    Mapping m{map.value(QStringLiteral("scaleX")).toDouble(), map.value(QStringLiteral("scaleY")).toDouble(),
+              map.value(QStringLiteral("dx")).toDouble(), map.value(QStringLiteral("dy")).toDouble()};
+    ASSERT_GT(m.sx, 0.1);
+
+    // The subject's outline as a person would click it: the corners of the
+    // true alpha's contour, a few pixels apart.
+    cv::Mat mask(c.height, c.width, CV_8U);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            mask.at<std::uint8_t>(y, x) = c.alpha[std::size_t(y) * c.width + x] >= 0.5f ? 255 : 0;
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(mask, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+    ASSERT_EQ(contours.size(), 1u);
+    std::vector<cv::Point> approx, corners;
+    cv::approxPolyDP(contours[0], approx, 1.0, true);
+    // Corners closer than a few pixels would make two clicks a double click
+    // (which closes the outline); a person leaves them out as well.
+    for (const cv::Point& p : approx)
+        if (corners.empty() || std::hypot(p.x - corners.back().x, p.y - corners.back().y) >= 9.0)
+            corners.push_back(p);
+    ASSERT_GE(corners.size(), 10u);
+
+    // Focus the window (no window manager here), choose the polygon tool.
+    ASSERT_EQ(xdotool({"search", "--sync", "--name", "Velistrom", "windowfocus", "--sync"}), 0);
+    const QPoint first = m.screen(corners[0].x + 0.5, corners[0].y + 0.5);
+    xdotool({"mousemove", QString::number(first.x()), QString::number(first.y())});
+    for (int i = 0; i < 4; ++i)
+        xdotool({"key", "--delay", "150", "v"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const QPoint p = m.screen(corners[i].x + 0.5, corners[i].y + 0.5);
+        // Slower than the double-click interval, so that no two clicks are
+        // taken for one double click.
+        xdotool({"mousemove", "--sync", QString::number(p.x()), QString::number(p.y()), "sleep", "0.05", "click", "1",
+                 "sleep", "0.45"});
+    }
+    // Back on the first corner: a double click closes the outline.
+    xdotool({"mousemove", "--sync", QString::number(first.x()), QString::number(first.y()), "sleep", "0.1", "click",
+             "--repeat", "2", "--delay", "60", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    xdotool({"key", "ctrl+Delete"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const QString shot = QStringLiteral(ILVEX_SHOT_DIR "/journey.png");
+    QFile::remove(shot);
+    EXPECT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot}), 0);
+    std::printf("[journey] screenshot %s\n", qPrintable(shot));
+    xdotool({"key", "ctrl+s"});
+
+    const auto status = TestSupport::waitExit(host, 60000);
+    ASSERT_TRUE(status.has_value()) << "the host did not end";
+    QFile out(QString::fromStdString(path("/files/host.out")));
+    out.open(QIODevice::ReadOnly);
+    const QString printed = QString::fromUtf8(out.readAll());
+    EXPECT_TRUE(printed.contains(QStringLiteral("result: 0"))) << printed.toStdString();
+
+    // The returned alpha against the true one.
+    const QImage result = QImage(QString::fromStdString(output)).convertToFormat(QImage::Format_RGBA8888);
+    ASSERT_FALSE(result.isNull()) << printed.toStdString();
+    ASSERT_EQ(result.size(), QSize(c.width, c.height));
+    std::vector<std::uint8_t> alpha(std::size_t(c.width) * c.height);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            alpha[std::size_t(y) * c.width + x] = std::uint8_t(qAlpha(result.pixel(x, y)));
+    const double iou = MC::iou(alpha, c.alpha);
+    std::printf("[journey] IoU of the returned alpha against the true alpha: %.4f (%zu corners)\n", iou,
+                corners.size());
+    EXPECT_GT(iou, 0.88);
+
+    // Well inside and well outside (5 pixels from the edge) the mask is
+    // exact, and where it stays 255 the colours are the input's.
+    std::vector<bool> seed(alpha.size());
+    for (std::size_t i = 0; i < seed.size(); ++i)
+        seed[i] = c.alpha[i] >= 0.5f;
+    int wrongInside = 0, wrongOutside = 0, wrongColour = 0, inside = 0;
+    for (int y = 5; y < c.height - 5; ++y)
+        for (int x = 5; x < c.width - 5; ++x) {
+            bool allIn = true, allOut = true;
+            for (int dy = -5; dy <= 5; ++dy)
+                for (int dx = -5; dx <= 5; ++dx) {
+                    const bool in = c.alpha[std::size_t(y + dy) * c.width + (x + dx)] >= 0.5f;
+                    allIn = allIn && in;
+                    allOut = allOut && !in;
+                }
+            const std::size_t i = std::size_t(y) * c.width + x;
+            if (allIn) {
+                ++inside;
+                wrongInside += alpha[i] != 255;
+                const QRgb p = result.pixel(x, y);
+                wrongColour += qRed(p) != c.planes[0][i] || qGreen(p) != c.planes[1][i] || qBlue(p) != c.planes[2][i];
+            }
+            if (allOut)
+                wrongOutside += alpha[i] != 0;
+        }
+    EXPECT_GT(inside, 1000);
+    EXPECT_EQ(wrongInside, 0);
+    EXPECT_EQ(wrongOutside, 0);
+    EXPECT_EQ(wrongColour, 0);
+}
+
+} // namespace

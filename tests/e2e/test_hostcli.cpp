@@ -199,6 +199,21 @@ TEST(HostProgram, ModesThroughTheColourEngine)
     }
 }
 
+// Two runs in one filter process: each gets a window of its own, prepares
+// its image and applies.
+TEST(HostProgram, RepeatedRunsInOneProcess)
+{
+    ASSERT_TRUE(testImage8(40, 30).save(QString::fromStdString(file("repeat.png"))));
+    const Result r = runHost({"--auto", "apply", "--repeat", "2", "--mode", "rgba8", file("repeat.png"),
+                              file("repeat-out.png")});
+    ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
+    std::size_t applied = 0;
+    for (std::size_t at = r.out.find("result: 0"); at != std::string::npos; at = r.out.find("result: 0", at + 1))
+        ++applied;
+    EXPECT_EQ(applied, 2u) << r.out;
+    EXPECT_TRUE(has(r.out, "filter ended: exit code 0")) << r.out;
+}
+
 TEST(HostProgram, CancelWritesNothing)
 {
     ASSERT_TRUE(testImage8(30, 20).save(QString::fromStdString(file("small.png"))));

@@ -237,4 +237,58 @@ TEST(Journey, APersonMasksTheSubjectWithTheManualTools)
     EXPECT_EQ(wrongColour, 0);
 }
 
+// Keys only: select all, Delete clears what is selected, Ctrl+S applies: the
+// host gets a fully transparent image, its colours unchanged.
+TEST(Journey, KeysAloneClearAndApply)
+{
+    QImage picture(120, 90, QImage::Format_RGBA8888);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 120; ++x)
+            picture.setPixel(x, y, qRgba(40 + x, 60 + y, 90, 255));
+    const std::string input = path("/files/keys.png"), output = path("/files/keys-out.png");
+    QDir().mkpath(sandbox.root + QStringLiteral("/files"));
+    ASSERT_TRUE(picture.save(QString::fromStdString(input)));
+    QFile::remove(QString::fromStdString(path("/files/host-keys.out")));
+    const pid_t host = fork();
+    ASSERT_GE(host, 0);
+    if (host == 0) {
+        const std::string out = path("/files/host-keys.out");
+        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        std::vector<std::string> args = {Host, "--filter", Filter, "--link-log", path("/files/zbq.log"),
+                                          "--mode", "rgba8", input, output};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    const int before = programLog().count(QStringLiteral("runFinishEvent(): algorithmOk = 1"));
+    ASSERT_TRUE(waitFor(
+        [before] { return programLog().count(QStringLiteral("runFinishEvent(): algorithmOk = 1")) > before; }, 60000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(xdotool({"search", "--sync", "--name", "Velistrom", "windowfocus", "--sync"}), 0);
+    xdotool({"key", "--delay", "300", "ctrl+a", "Delete"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    xdotool({"key", "ctrl+s"});
+    ASSERT_TRUE(TestSupport::waitExit(host, 60000).has_value()) << "the host did not end";
+    QFile out(QString::fromStdString(path("/files/host-keys.out")));
+    out.open(QIODevice::ReadOnly);
+    const QString printed = QString::fromUtf8(out.readAll());
+    EXPECT_TRUE(printed.contains(QStringLiteral("result: 0"))) << printed.toStdString();
+    const QImage result = QImage(QString::fromStdString(output)).convertToFormat(QImage::Format_RGBA8888);
+    ASSERT_FALSE(result.isNull());
+    int opaque = 0, recoloured = 0;
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const QRgb p = result.pixel(x, y);
+            opaque += qAlpha(p) != 0;
+            recoloured += qRed(p) != 40 + x || qGreen(p) != 60 + y || qBlue(p) != 90;
+        }
+    EXPECT_EQ(opaque, 0);
+    EXPECT_EQ(recoloured, 0);
+}
+
 } // namespace

@@ -16,6 +16,8 @@
 #include "datastorage/jobs/Progress.h"
 #include "dataview/window/ImageWindow.h"
 #include "document/ui/EvalProgressBar.h"
+#include "document/layers/Layer.h"
+#include "document/model/DocumentData.h"
 #include "document/workspace/WorkSpace.h"
 #include "kernel/ActionSet.h"
 
@@ -292,6 +294,51 @@ TEST_F(WindowRun, CloseEndsTheEventLoop)
     QCoreApplication::exec();
     EXPECT_FALSE(timedOut);
     EXPECT_FALSE(w.ui->isVisible());
+}
+
+// A change of the document or of the history position: the view mode
+// follows whether the layer mask is what is being worked on, and the colour
+// background shows only in view mode 1.
+TEST_F(WindowRun, ViewModeFollowsTheWorkedChannels)
+{
+    struct Case {
+        int mode;
+        bool maskWorked;
+        int after;
+        bool colourLayerShown;
+    };
+    const Case cases[] = {
+        {0, false, 0, false}, {1, false, 1, true}, {2, true, 2, false}, {3, true, 3, false},
+        {2, false, 0, false}, {3, false, 0, false}, {0, true, 2, false},
+        // The mask views leave the layers as they were: they show the mask only.
+        {1, true, 2, true},
+    };
+    WindowHarness::Window w(WindowHarness::rgbaPicture(ISize(W, H)));
+    PluginUI& ui = *w.ui;
+    Document::WorkSpace& ws = ui.workspace();
+    const std::uint32_t documentChannels = ws.GetWorkingChannels();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.maskWorked ? ", mask worked" : ""));
+        ui.SetViewMode(c.mode);
+        ws.SetWorkingChannels(c.maskWorked ? 0x4000u : documentChannels);
+        ui.OnWorkSpaceChanges(0x4000);
+        EXPECT_EQ(ui.currentViewMode(), c.after);
+        const Document::Layer* colour = ws.GetDocument()->FindLayer(ui.dataUtils().backgroundColorLayerId).get();
+        ASSERT_NE(colour, nullptr);
+        EXPECT_EQ(bool(colour->flags & Document::Layer::Flag_Visible), c.colourLayerShown);
+    }
+}
+
+// Closing while the window still prepares the image stops the pass and
+// waits for it; an unchanged document then closes without a question.
+TEST_F(WindowRun, CloseDuringThePreparationPass)
+{
+    WindowHarness::Window w(WindowHarness::rgbaPicture(ISize(400, 300)));
+    w.ui->show();
+    ASSERT_TRUE(w.ui->runController().thread()->isRunning() || w.ui->runController().runInProgress());
+    EXPECT_TRUE(w.ui->CanClose());
+    EXPECT_FALSE(w.ui->runController().thread()->isRunning());
+    EXPECT_EQ(w.status, PluginUI::kStatusCancelled);
 }
 
 // The cancel command goes to the job whose progress is shown.

@@ -82,6 +82,31 @@ int xdotool(const QStringList& args)
     return QProcess::execute(QStringLiteral("xdotool"), args);
 }
 
+// Starts the project's host on the picture (an RGBA document), its output
+// printed into the file outName of the sandbox; extra environment for the
+// filter in env.
+pid_t startHost(const std::string& input, const std::string& output, const char* outName,
+                const std::vector<std::pair<const char*, std::string>>& env = {})
+{
+    const pid_t host = fork();
+    if (host != 0)
+        return host;
+    for (const auto& [name, value] : env)
+        setenv(name, value.c_str(), 1);
+    const std::string out = path(outName);
+    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    std::vector<std::string> args = {Host, "--filter", Filter, "--link-log", path("/files/zbq.log"),
+                                      "--mode", "rgba8", input, output};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
 struct Mapping {
     double sx = 1, sy = 1, dx = 0, dy = 0;
     QPoint screen(double x, double y) const
@@ -107,23 +132,8 @@ TEST(Journey, APersonMasksTheSubjectWithTheManualTools)
     const std::string geometry = path("/files/geometry.json");
 
     // The host and its filter; nobody presses anything but the test.
-    const pid_t host = fork();
+    const pid_t host = startHost(input, output, "/files/host.out", {{"ILVEX_TEST_GEOMETRY", geometry}});
     ASSERT_GE(host, 0);
-    if (host == 0) {
-        setenv("ILVEX_TEST_GEOMETRY", geometry.c_str(), 1);
-        const std::string out = path("/files/host.out");
-        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        std::vector<std::string> args = {Host, "--filter", Filter, "--link-log", path("/files/zbq.log"),
-                                          "--mode", "rgba8", input, output};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
     // The window has prepared the image when the pass has ended.
     ASSERT_TRUE(waitFor([] { return programLog().contains(QStringLiteral("runFinishEvent(): algorithmOk = 1")); },
                         60000))
@@ -248,23 +258,8 @@ TEST(Journey, KeysAloneClearAndApply)
     const std::string input = path("/files/keys.png"), output = path("/files/keys-out.png");
     QDir().mkpath(sandbox.root + QStringLiteral("/files"));
     ASSERT_TRUE(picture.save(QString::fromStdString(input)));
-    QFile::remove(QString::fromStdString(path("/files/host-keys.out")));
-    const pid_t host = fork();
+    const pid_t host = startHost(input, output, "/files/host-keys.out");
     ASSERT_GE(host, 0);
-    if (host == 0) {
-        const std::string out = path("/files/host-keys.out");
-        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(fd, 1);
-        dup2(fd, 2);
-        std::vector<std::string> args = {Host, "--filter", Filter, "--link-log", path("/files/zbq.log"),
-                                          "--mode", "rgba8", input, output};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
     const int before = programLog().count(QStringLiteral("runFinishEvent(): algorithmOk = 1"));
     ASSERT_TRUE(waitFor(
         [before] { return programLog().count(QStringLiteral("runFinishEvent(): algorithmOk = 1")) > before; }, 60000));

@@ -33,6 +33,8 @@
 #include <thread>
 #include <vector>
 
+#include <X11/Xlib.h>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,7 +87,7 @@ int xdotool(const QStringList& args)
 // Starts the project's host on the picture (an RGBA document), its output
 // printed into the file outName of the sandbox; extra environment for the
 // filter in env.
-pid_t startHost(const std::string& input, const std::string& output, const char* outName,
+pid_t startHost(const std::vector<std::string>& hostArgs, const char* outName,
                 const std::vector<std::pair<const char*, std::string>>& env = {})
 {
     const pid_t host = fork();
@@ -97,14 +99,21 @@ pid_t startHost(const std::string& input, const std::string& output, const char*
     const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(fd, 1);
     dup2(fd, 2);
-    std::vector<std::string> args = {Host, "--filter", Filter, "--link-log", path("/files/zbq.log"),
-                                      "--mode", "rgba8", input, output};
+    std::vector<std::string> args = {Host, "--filter", Filter, "--link-log", path("/files/zbq.log")};
+    args.insert(args.end(), hostArgs.begin(), hostArgs.end());
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     execv(argv[0], argv.data());
     _exit(127);
+}
+
+// The same for an RGBA document of the picture.
+pid_t startHost(const std::string& input, const std::string& output, const char* outName,
+                const std::vector<std::pair<const char*, std::string>>& env = {})
+{
+    return startHost({"--mode", "rgba8", input, output}, outName, env);
 }
 
 struct Mapping {
@@ -171,7 +180,7 @@ TEST(Journey, APersonMasksTheSubjectWithTheManualTools)
     ASSERT_GE(corners.size(), 10u);
 
     // Focus the window (no window manager here), choose the polygon tool.
-    ASSERT_EQ(xdotool({"search", "--sync", "--name", "Velistrom", "windowfocus", "--sync"}), 0);
+    ASSERT_EQ(xdotool({"search", "--sync", "--onlyvisible", "--name", "Velistrom", "windowfocus", "--sync"}), 0);
     const QPoint first = m.screen(corners[0].x + 0.5, corners[0].y + 0.5);
     xdotool({"mousemove", QString::number(first.x()), QString::number(first.y())});
     for (int i = 0; i < 4; ++i)
@@ -264,7 +273,7 @@ TEST(Journey, KeysAloneClearAndApply)
     ASSERT_TRUE(waitFor(
         [before] { return programLog().count(QStringLiteral("runFinishEvent(): algorithmOk = 1")) > before; }, 60000));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_EQ(xdotool({"search", "--sync", "--name", "Velistrom", "windowfocus", "--sync"}), 0);
+    ASSERT_EQ(xdotool({"search", "--sync", "--onlyvisible", "--name", "Velistrom", "windowfocus", "--sync"}), 0);
     xdotool({"key", "--delay", "300", "ctrl+a", "Delete"});
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     xdotool({"key", "ctrl+s"});
@@ -284,6 +293,131 @@ TEST(Journey, KeysAloneClearAndApply)
         }
     EXPECT_EQ(opaque, 0);
     EXPECT_EQ(recoloured, 0);
+}
+
+// The window closed as a window manager closes it: WM_DELETE_WINDOW.
+void askToClose(unsigned long window)
+{
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = Window(window);
+    e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, Window(window), False, NoEventMask, &e);
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+unsigned long filterWindow()
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                        QStringLiteral("Velistrom")});
+    p.waitForFinished(20000);
+    const QList<QByteArray> ids = p.readAllStandardOutput().split('\n');
+    return ids.isEmpty() ? 0 : ids.front().trimmed().toULong();
+}
+
+std::string printedBy(const char* outName)
+{
+    QFile out(QString::fromStdString(path(outName)));
+    out.open(QIODevice::ReadOnly);
+    return out.readAll().toStdString();
+}
+
+int logged(const QString& line) { return int(programLog().count(line)); }
+
+// Keys, then closing the window: the question, answered as the person
+// chooses (by the test hook), decides whether the cleared image goes back.
+TEST(Journey, ClosingAsksWhetherToApply)
+{
+    QImage picture(60, 40, QImage::Format_RGBA8888);
+    picture.fill(qRgba(120, 80, 40, 255));
+    const std::string input = path("/files/close.png");
+    QDir().mkpath(sandbox.root + QStringLiteral("/files"));
+    ASSERT_TRUE(picture.save(QString::fromStdString(input)));
+    struct Case {
+        const char* answer;
+        const char* result;
+    };
+    for (const Case& c : {Case{"Do&n't Apply", "result: 1"}, Case{"&Apply", "result: 0"}}) {
+        SCOPED_TRACE(c.answer);
+        const int before = logged(QStringLiteral("runFinishEvent(): algorithmOk = 1"));
+        const pid_t host = startHost(input, path("/files/close-out.png"), "/files/host-close.out",
+                                     {{"ILVEX_TEST_MODAL", c.answer}});
+        ASSERT_GE(host, 0);
+        ASSERT_TRUE(waitFor([before] { return logged(QStringLiteral("runFinishEvent(): algorithmOk = 1")) > before; },
+                            60000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        ASSERT_EQ(xdotool({"search", "--sync", "--onlyvisible", "--name", "Velistrom", "windowfocus", "--sync"}), 0);
+        xdotool({"key", "--delay", "300", "ctrl+a", "Delete"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        askToClose(filterWindow());
+        ASSERT_TRUE(TestSupport::waitExit(host, 60000).has_value()) << "the host did not end";
+        EXPECT_NE(printedBy("/files/host-close.out").find(c.result), std::string::npos)
+            << printedBy("/files/host-close.out");
+    }
+    EXPECT_GE(logged(QStringLiteral("Do you want to apply the changes?")), 2);
+}
+
+// Two runs in one filter process: each window prepares its image, its keys
+// work (Ctrl+S applies), and each run marks its stages in the program log.
+TEST(Journey, TwoRunsInOneProcess)
+{
+    QImage picture(50, 40, QImage::Format_RGBA8888);
+    picture.fill(qRgba(10, 200, 30, 255));
+    const std::string input = path("/files/repeat.png");
+    QDir().mkpath(sandbox.root + QStringLiteral("/files"));
+    ASSERT_TRUE(picture.save(QString::fromStdString(input)));
+    const int ok0 = logged(QStringLiteral("runFinishEvent(): algorithmOk = 1"));
+    const int marks0 = logged(QStringLiteral("UI8.2"));
+    const pid_t host =
+        startHost({"--repeat", "2", "--mode", "rgba8", input, path("/files/repeat-out.png")}, "/files/host-repeat.out");
+    ASSERT_GE(host, 0);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(waitFor(
+            [ok0, run] { return logged(QStringLiteral("runFinishEvent(): algorithmOk = 1")) >= ok0 + run; }, 60000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        ASSERT_EQ(xdotool({"search", "--sync", "--onlyvisible", "--name", "Velistrom", "windowfocus", "--sync"}), 0);
+        xdotool({"key", "ctrl+s"});
+        ASSERT_TRUE(waitFor([marks0, run] { return logged(QStringLiteral("UI8.2")) >= marks0 + run; }, 30000));
+    }
+    ASSERT_TRUE(TestSupport::waitExit(host, 60000).has_value()) << "the host did not end";
+    const std::string printed = printedBy("/files/host-repeat.out");
+    std::size_t applied = 0;
+    for (std::size_t at = printed.find("result: 0"); at != std::string::npos; at = printed.find("result: 0", at + 1))
+        ++applied;
+    EXPECT_EQ(applied, 2u) << printed;
+    for (const char* mark : {"UI8.0", "UI8.1", "UI8.2"})
+        EXPECT_GE(logged(QString::fromLatin1(mark)), 2) << mark;
+}
+
+// An image without alpha: the message, then the log line, no run stage of
+// the window shown, the filter ending with exit code 3 and the host with 4.
+TEST(Journey, AnImageWithoutAlphaIsRefused)
+{
+    QImage picture(30, 20, QImage::Format_RGB888);
+    picture.fill(Qt::darkGreen);
+    const std::string input = path("/files/refuse.png");
+    QDir().mkpath(sandbox.root + QStringLiteral("/files"));
+    ASSERT_TRUE(picture.save(QString::fromStdString(input)));
+    const int refused0 = logged(QStringLiteral("hasAlphaChannel() == false"));
+    const int shown0 = logged(QStringLiteral("UI8.0"));
+    const pid_t host = startHost({"--mode", "rgb8", input, path("/files/refuse-out.png")}, "/files/host-refuse.out",
+                                 {{"ILVEX_TEST_MODAL", "accept"}});
+    ASSERT_GE(host, 0);
+    const auto status = TestSupport::waitExit(host, 60000);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(TestSupport::describeStatus(status), TestSupport::exitText(4));
+    EXPECT_NE(printedBy("/files/host-refuse.out").find("filter ended: exit code 3"), std::string::npos)
+        << printedBy("/files/host-refuse.out");
+    EXPECT_EQ(logged(QStringLiteral("hasAlphaChannel() == false")), refused0 + 1);
+    EXPECT_EQ(logged(QStringLiteral("UI8.0")), shown0);
 }
 
 } // namespace

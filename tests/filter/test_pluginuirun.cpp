@@ -129,6 +129,23 @@ TEST_F(WindowRun, OneComputationAtATime)
     EXPECT_EQ(ui.runController().thread()->mode, 1);
 }
 
+// A cancelled computation leaves the document and its history as they were.
+TEST_F(WindowRun, CancelledRunLeavesTheDocument)
+{
+    WindowHarness::Window w(WindowHarness::rgbaPicture(ISize(W, H)));
+    PluginUI& ui = *w.ui;
+    ui.runController().setAnswerer([](const QString&, const QString&, bool, bool) { return 0x4000; });
+    const auto document = ui.workspace().GetDocument();
+    const bool couldUndo = ui.workspace().CanUndo();
+    QSignalSpy ended(&ui, &PluginUI::runEnded);
+    ui.run();
+    ui.exitCancel();
+    ASSERT_TRUE(ended.wait(30000));
+    EXPECT_FALSE(ended.at(0).at(0).toBool()) << "a cancelled run is no good run";
+    EXPECT_EQ(ui.workspace().GetDocument(), document);
+    EXPECT_EQ(ui.workspace().CanUndo(), couldUndo);
+}
+
 // Apply: the host gets the foreground's colours and the mask as its alpha,
 // in its own sample type; the status says applied and the window closes.
 TEST_F(WindowRun, ApplyWritesTheMaskAsAlpha)

@@ -200,6 +200,18 @@ TEST_F(Window, EmptySettings)
     EXPECT_EQ(f.treeDrop->columnCount(), 1);
 }
 
+// Under a style that names no top-bar height (the plain style of these
+// tests), the top bar keeps the height its buttons need.
+TEST_F(Window, TopBarKeepsItsHeight)
+{
+    WindowHarness::Window w(Picture());
+    w.showReady();
+    Ui::PluginUIClass& f = w.form();
+    EXPECT_GE(f.serviceTopPanel->height(), f.btnOK->sizeHint().height());
+    EXPECT_GE(f.topRollup->height(), f.serviceTopPanel->height());
+    EXPECT_GT(f.btnOK->height(), 0);
+}
+
 TEST_F(Window, TopPanelSettings)
 {
     struct Case {

@@ -284,6 +284,13 @@ PluginUI::~PluginUI()
         qWarning("~UI.1\n");
         run_->cancelAndWait();
     }
+    // The bar watches the calculation's progress, which goes with the run
+    // controller before the bar goes with the window; the workspace still
+    // lets events through while it stops, and the bar's timer is one.
+    if (progressBar) {
+        ui->mainView->SetProgressWidget(nullptr, 0);
+        progressBar->SetProgressData(nullptr);
+    }
     // The tool leaves the image window (finishing a stroke in progress)
     // before the tools go.
     detachTool();

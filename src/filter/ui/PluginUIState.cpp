@@ -411,8 +411,11 @@ void PluginUI::OnStyleChanged()
         pal.setColor(QPalette::All, QPalette::Light, sp.color(QPalette::Window));
         ui->topLine->setPalette(pal);
     }
+    // A style without a top-bar height of its own leaves the bar its natural
+    // height (a fixed height of 0 would hide the whole bar).
     if (style)
-        ui->serviceTopPanel->setFixedHeight(style->pixelMetric(QStyle::PixelMetric(0xF0000013)));
+        if (const int topBar = style->pixelMetric(QStyle::PixelMetric(0xF0000013)); topBar > 0)
+            ui->serviceTopPanel->setFixedHeight(topBar);
     for (QToolButton* b : {ui->btnAuto, ui->btnManual}) {
         QFont f = b->font();
         f.setPixelSize(std::max(1, scaled(15, s)));

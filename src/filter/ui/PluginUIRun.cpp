@@ -61,10 +61,8 @@ void waitProcessingEvents(QThread& thread)
 const ToolEntry* PluginUI::activeSlot() const
 {
     const ToolTable& table = tables[autoMode ? 0 : 1];
-    for (int s = 0; s < std::min(table.count, ToolTable::kSlots); ++s)
-        if (table.entries[s].active)
-            return &table.entries[s];
-    return nullptr;
+    const int s = ActiveSlotOf(table);
+    return s >= 0 ? &table.entries[s] : nullptr;
 }
 
 void PluginUI::readRunParameters()

@@ -142,15 +142,9 @@ void PluginUI::saveWindowState()
     settings.setValue(QStringLiteral("boxRunpExpanded"), ui->boxRunOptions->isExpanded());
 
     // The parameter panel as a run reads it.
+    readRunParameters();
     Step1Params& p1 = step1Params();
-    p1.energyLambda = float(ui->ap_EnergyLambda->doubleValue());
-    p1.eliminateHoles = !ui->v_EliminateHoles->isChecked();
-    p1.alphaBlur = ui->ap_AlphaBlur->value();
-    p1.alphaContrast = ui->ap_AlphaContrast->value();
     Step2Params& p2 = step2Params();
-    p2.gamma = float(ui->apGamma->doubleValue());
-    p2.alphaBlur = Step2Params().alphaBlur;
-    p2.alphaContrast = Step2Params().alphaContrast;
     p1.Save(settings);
     p2.Save(settings);
 

@@ -179,14 +179,6 @@ int slotOfMode(const ToolTable& table, int mode)
     return -1;
 }
 
-int activeSlotOf(const ToolTable& table)
-{
-    for (int s = 0; s < std::min(table.count, ToolTable::kSlots); ++s)
-        if (table.entries[s].active)
-            return s;
-    return -1;
-}
-
 // A slot left keeps what the user changed in its tool.
 void storeSlotParameters(ToolEntry& e)
 {
@@ -663,9 +655,9 @@ void PluginUI::SetAutoMode(bool automatic)
     // The manual tools' keys (context 1) work only in the manual mode.
     switchHotkeysContext(automatic ? 0 : 1);
     ToolTable& left = tables[previous ? 0 : 1];
-    if (const int s = activeSlotOf(left); s >= 0)
+    if (const int s = ActiveSlotOf(left); s >= 0)
         storeSlotParameters(left.entries[s]);
-    ActivateToolSlot(automatic, activeSlotOf(tables[automatic ? 0 : 1]));
+    ActivateToolSlot(automatic, ActiveSlotOf(tables[automatic ? 0 : 1]));
     showMarksOverlay(ui->btnShowStroke->isChecked() && automatic);
     writeTestGeometry();
 }
@@ -697,7 +689,7 @@ void PluginUI::RotateSelectTool()
     if (autoMode)
         return;
     const ToolTable& table = tables[1];
-    const int s = activeSlotOf(table);
+    const int s = ActiveSlotOf(table);
     const int mode = s >= 0 ? table.entries[s].modeId : 0;
     if (mode >= ModeRectangleSelection && mode <= ModePolylinesSelection)
         SelectToolMode(mode == ModePolylinesSelection ? ModeRectangleSelection : mode + 1);
@@ -755,7 +747,7 @@ void PluginUI::ChangeBrushSize(int step)
     if (step == 0)
         return;
     const ToolTable& table = tables[autoMode ? 0 : 1];
-    const int s = activeSlotOf(table);
+    const int s = ActiveSlotOf(table);
     auto* tool = s >= 0 ? qobject_cast<ThreadTool*>(table.entries[s].toolObject) : nullptr;
     if (!tool)
         return;
@@ -868,7 +860,7 @@ void PluginUI::my_StrokeTool_drawed()
 void PluginUI::my_toolSetDefaults()
 {
     ToolTable& table = tables[autoMode ? 0 : 1];
-    const int s = activeSlotOf(table);
+    const int s = ActiveSlotOf(table);
     if (s < 0)
         return;
     ToolEntry& e = table.entries[s];

@@ -2,6 +2,7 @@
 
 #include "kernel/Settings.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -20,6 +21,14 @@ bool OutsideIntRange(const QVariant& stored)
 }
 
 } // namespace
+
+int ActiveSlotOf(const ToolTable& table)
+{
+    for (int s = 0; s < std::min(table.count, ToolTable::kSlots); ++s)
+        if (table.entries[s].active)
+            return s;
+    return -1;
+}
 
 StoredSlot ReadToolSlot(ToolParameters& params, bool readParameters, bool withAction, const SettingsGroupRO& group)
 {

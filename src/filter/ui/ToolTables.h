@@ -41,6 +41,9 @@ struct ToolTable
     int count = 0;
 };
 
+// The table's current slot: the first slot with active set, or -1.
+int ActiveSlotOf(const ToolTable& table);
+
 // What the settings group of one slot says besides its parameters.
 struct StoredSlot
 {

@@ -1,9 +1,13 @@
-// Fuzz target: the effects list record of a native layer record.
+// Fuzz target: the layer tree of a native document and the effects list
+// record of a layer record.
 //
-// The input is the record: effect records keyed by kind, then the block
-// index. Whatever reads without an error must be safe to render (every
-// setting inside its range, opacities in 0..1 and finite colours), and
-// must survive the writer: written again it reads back as the same list,
+// The first byte chooses the reader of the rest: even, the effects list
+// (effect records keyed by kind, then the block index); odd, a group record
+// read as the root of a fresh document (nested layer records). Whatever reads
+// without an error must be safe to render (every setting inside its range,
+// opacities in 0..1 and finite colours; every layer with a combiner, a
+// unique positive id, no deeper than the reader's limit), and must survive
+// the writer: written again it reads back the same, layer by layer and
 // effect by effect, in the same order and of the written length.
 
 #include "document/combine/LayerCombiner.h"
@@ -16,7 +20,11 @@
 #include "document/effects/Satin.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/native/BlockFileStruct.h"
+#include "document/fileformat/native/IlvexFileStruct.h"
 #include "document/fileformat/native/NativeEffects.h"
+#include "document/fileformat/native/NativeLayers.h"
+#include "document/layers/LayerGroup.h"
+#include "document/model/DocumentData.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
 
 #include "cmm/converters/ColorExchange.h"
@@ -31,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <set>
 #include <vector>
 
 using namespace Ilvex;
@@ -152,15 +161,21 @@ bool Read(QByteArray bytes, std::vector<LayerEffect::ptr_t>& out)
     return true;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void ExpectSameEffects(const std::vector<LayerEffect::ptr_t>& first, const std::vector<LayerEffect::ptr_t>& second)
 {
-    static const bool quiet = (qInstallMessageHandler(QuietHandler), true);
-    (void)quiet;
+    Expect(second.size() == first.size(), "effects read back with another count");
+    for (size_t i = 0; i < first.size(); ++i) {
+        Expect(second[i]->GetType() == first[i]->GetType(), "effect read back as another kind");
+        Expect(second[i]->disabled == first[i]->disabled, "disabled flag changed");
+        Expect(first[i]->IsEqual(*second[i]), "effect read back with other values");
+    }
+}
+
+void EffectsList(const QByteArray& bytes)
+{
     std::vector<LayerEffect::ptr_t> first;
-    if (size == 0 || !Read(QByteArray(reinterpret_cast<const char*>(data), int(size)), first))
-        return 0;
+    if (!Read(bytes, first))
+        return;
     for (const LayerEffect::ptr_t& e : first) {
         Expect(bool(e), "a null effect in the list");
         ExpectSafe(*e);
@@ -176,14 +191,110 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Expect((bytes == 0) == first.empty(), "an empty list written, or a list not written");
     }
     if (first.empty())
-        return 0;
+        return;
     std::vector<LayerEffect::ptr_t> second;
     Expect(Read(written, second), "own list refused");
-    Expect(second.size() == first.size(), "own list read back with another count");
-    for (size_t i = 0; i < first.size(); ++i) {
-        Expect(second[i]->GetType() == first[i]->GetType(), "effect read back as another kind");
-        Expect(second[i]->disabled == first[i]->disabled, "disabled flag changed");
-        Expect(first[i]->IsEqual(*second[i]), "effect read back with other values");
+    ExpectSameEffects(first, second);
+}
+
+// The group record in bytes as the root of document; false when refused.
+bool ReadTree(QByteArray bytes, DocumentData& document, EditState& selected)
+{
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    IlvexFileStruct file(&device);
+    try {
+        BlockFileStruct record(file, 0, std::uint64_t(bytes.size()));
+        LayerReadContext context;
+        ReadGroupRecord(record, context, document, selected, 0, nullptr);
+        Expect(context.depth == 0, "depth not restored");
+    } catch (const FileFormatError&) {
+        return false;
     }
+    return true;
+}
+
+void ExpectSafeTree(const LayerGroup& group, int depth, std::set<int>& ids)
+{
+    Expect(depth <= kMaxGroupDepth, "groups nested deeper than the limit");
+    for (const Layer::ptr_t& child : group.children) {
+        Expect(bool(child), "a null layer in the tree");
+        Expect(child->id > 0 && ids.insert(child->id).second, "a layer id not positive or used twice");
+        const auto* g = qobject_cast<const LayerGroup*>(child.get());
+        Expect(g != nullptr, "a layer of a kind without a reader");
+        Expect(bool(child->combiner), "a read layer without a combiner");
+        const float opacity = child->combiner->GetOpacity();
+        Expect(opacity >= 0.0f && opacity <= 1.0f, "layer opacity outside 0..1");
+        Expect(!child->combinerFilter || !child->combinerFilter->IsIdentity(), "an identity Blend If filter");
+        for (const LayerEffect::ptr_t& e : child->effects) {
+            Expect(bool(e), "a null effect on a layer");
+            ExpectSafe(*e);
+        }
+        ExpectSafeTree(*g, depth + 1, ids);
+    }
+}
+
+void ExpectSameTree(const LayerGroup& a, const LayerGroup& b)
+{
+    Expect(a.children.size() == b.children.size(), "a group read back with another child count");
+    for (size_t i = 0; i < a.children.size(); ++i) {
+        const Layer& x = *a.children[i];
+        const Layer& y = *b.children[i];
+        Expect(x.id == y.id && x.name == y.name, "a layer read back with another id or name");
+        Expect(x.flags == y.flags && x.locks == y.locks, "a layer read back with other flags or locks");
+        Expect(x.position.x == y.position.x && x.position.y == y.position.y, "position changed");
+        Expect(x.maskOffset.x == y.maskOffset.x && x.maskOffset.y == y.maskOffset.y, "mask offset changed");
+        Expect(x.blendChannels == y.blendChannels, "blend channels changed");
+        Expect(x.combiner->GetMode() == y.combiner->GetMode(), "blend mode changed");
+        Expect(x.combiner->GetOpacity() == y.combiner->GetOpacity(), "opacity changed");
+        Expect(bool(x.combinerFilter) == bool(y.combinerFilter), "Blend If filter lost or made");
+        if (x.combinerFilter)
+            Expect(*x.combinerFilter == *y.combinerFilter, "Blend If ranges changed");
+        ExpectSameEffects(x.effects, y.effects);
+        ExpectSameTree(static_cast<const LayerGroup&>(x), static_cast<const LayerGroup&>(y));
+    }
+}
+
+void LayerTree(const QByteArray& bytes)
+{
+    DocumentData::ptr_t first(new DocumentData);
+    EditState selected;
+    if (!ReadTree(bytes, *first, selected))
+        return;
+    std::set<int> ids;
+    ExpectSafeTree(*first->root, 1, ids);
+    for (const int id : selected.selectedLayers)
+        Expect(ids.count(id) == 1, "a selected id of no layer");
+
+    QByteArray written;
+    {
+        QBuffer device(&written);
+        device.open(QIODevice::WriteOnly);
+        IlvexFileStruct file(&device);
+        const std::int64_t n = WriteLayerRecord(file, MakeLayerStruct(*first->root, selected));
+        Expect(n == written.size(), "written length differs from the bytes");
+    }
+    DocumentData::ptr_t second(new DocumentData);
+    EditState selectedAgain;
+    Expect(ReadTree(written, *second, selectedAgain), "own tree refused");
+    ExpectSameTree(*first->root, *second->root);
+    Expect(std::set<int>(selected.selectedLayers.begin(), selected.selectedLayers.end()) ==
+               std::set<int>(selectedAgain.selectedLayers.begin(), selectedAgain.selectedLayers.end()),
+           "selected marks changed");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool quiet = (qInstallMessageHandler(QuietHandler), true);
+    (void)quiet;
+    if (size < 2)
+        return 0;
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), int(size - 1));
+    if (data[0] & 1)
+        LayerTree(bytes);
+    else
+        EffectsList(bytes);
     return 0;
 }

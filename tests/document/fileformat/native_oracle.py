@@ -23,6 +23,20 @@ finding to OUT:
   ok
 
 On any inconsistency it writes "error WHAT" and stops.
+
+usage: native_oracle.py --layers FILE OUT
+
+Walks one layer record (a group record as a document holds under key
+800006): the common header (id, UTF-16 name, flags, locks, positions, blend
+channels, mode, opacity, Blend If, selected: 49 bytes plus the name), the
+record's own index, and the sub-blocks, which must fill the record exactly
+from the end of the header to the index. Group records (key 800006) inside
+are walked in turn; effects lists (key 800010) are checked as records of
+their own. Writes, in file order:
+
+  layer DEPTH ID MODE OPACITY SELECTED EFFECTS NAME
+  block DEPTH KEY LENGTH        every sub-block that is not a group or effects
+  ok
 """
 
 import struct
@@ -147,7 +161,61 @@ def channel_record(body, inline):
     return w, h, ctype, ("tiles", refs)
 
 
+GROUP, EFFECTS = 0x800006, 0x800010
+
+
+def layer_record(record, depth, lines):
+    if depth > 64:
+        raise Bad("groups nested deeper than 64")
+    entries, index_start = index_of(record)
+    layer_id = u32(record, 0)
+    at = 4
+    units = []
+    while True:
+        unit = u16(record, at)
+        at += 2
+        if unit == 0:
+            break
+        units.append(unit)
+    name = struct.pack("<%dH" % len(units), *units).decode("utf-16-le", "replace")
+    header = at + 45
+    if header > index_start:
+        raise Bad("header runs into the index")
+    mode = u32(record, at + 28)
+    opacity = struct.unpack_from("<f", record, at + 32)[0]
+    selected = record[at + 44]
+    if sum(length for _, _, length in entries) != index_start - header:
+        raise Bad("sub-blocks do not fill the record")
+    effects = 0
+    for key, offset, length in entries:
+        if key == EFFECTS:
+            sub, _ = index_of(record[header + offset:header + offset + length])
+            effects = len(sub)
+    lines.append("layer %d %d %d %.6g %d %d %s" % (depth, layer_id, mode, opacity, selected, effects, name))
+    for key, offset, length in entries:
+        block = record[header + offset:header + offset + length]
+        if key == GROUP:
+            layer_record(block, depth + 1, lines)
+        elif key != EFFECTS:
+            lines.append("block %d %x %d" % (depth, key, length))
+
+
+def layers_main():
+    path, out_path = sys.argv[2], sys.argv[3]
+    lines = []
+    try:
+        layer_record(open(path, "rb").read(), 0, lines)
+        lines.append("ok")
+    except (Bad, IndexError, struct.error) as e:
+        lines.append("error %s" % e)
+    with open(out_path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 def main():
+    if sys.argv[1] == "--layers":
+        layers_main()
+        return
     path, out_path = sys.argv[1], sys.argv[2]
     plane_keys = {int(k, 16) for k in sys.argv[3:]}
     lines = []

@@ -395,8 +395,9 @@ TEST(NativeEffects, UnknownKeysAreSkipped)
     EXPECT_EQ(EffectTypeOfKey(23), -1);
 }
 
-// The seeds of the fuzz target: the writer's lists, and a few odd ones made
-// from them. ILVEX_WRITE_SEEDS=1 writes them into the corpus.
+// The effects list seeds of the fuzz target (byte 0, then the list): the
+// writer's lists, and a few odd ones made from them. ILVEX_WRITE_SEEDS=1
+// writes them into the corpus.
 std::vector<std::pair<QString, QByteArray>> Seeds()
 {
     const QByteArray strokeShort = StrokeBody().Bytes();
@@ -424,11 +425,11 @@ TEST(NativeEffects, FuzzSeedsAreTheWritersOutput)
         QFile f(corpus.filePath(name));
         if (write) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
+            f.write(QByteArray(1, '\0') + bytes);
             continue;
         }
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll().toHex(), bytes.toHex());
+        EXPECT_EQ(f.readAll().toHex(), (QByteArray(1, '\0') + bytes).toHex());
     }
 }
 

@@ -1,8 +1,10 @@
 // Prints the block tree of a native document file: every block with its key,
 // offset and length, each record's index with its CRC status (blocks whose
 // index reads are shown as records with their sub-blocks), the tile runs with
-// their codec and record count, and each plane's channels with their size,
-// type and form:
+// their codec and record count, each plane's channels with their size, type
+// and form, and each document's header and layer tree: every layer's kind,
+// name, id, blend mode, opacity and effects, children below their group in
+// file order (bottom layer first):
 //   ilvex-dump FILE
 // Exit status 1 when the file is not a native file or its top-level index is
 // damaged; damage below the top level is printed and the walk goes on.
@@ -14,6 +16,10 @@
 #include "document/fileformat/native/ChannelBlocks.h"
 #include "document/fileformat/native/IlvexFileStruct.h"
 #include "document/fileformat/native/NativeContainer.h"
+#include "document/fileformat/native/NativeEffects.h"
+#include "document/fileformat/native/NativeLayers.h"
+
+#include "document/combine/LayerCombiner.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -89,6 +95,132 @@ void Plane(BaseReadWrite& parent, const BlockIndexEntry& e, std::uint64_t base, 
 }
 
 void Record(BaseReadWrite& stream, int depth, TileTable* table);
+void Block(BaseReadWrite& parent, const BlockIndexEntry& e, std::uint64_t base, int depth, TileTable* table);
+
+const char* KindName(std::uint32_t code)
+{
+    switch (code) {
+    case LayerKeys::Group: return "group";
+    case LayerKeys::Raster: return "raster layer";
+    case LayerKeys::Texture: return "texture layer";
+    case LayerKeys::Adjust: return "adjustment layer";
+    case LayerKeys::Shapes: return "shapes layer";
+    case LayerKeys::TextOld:
+    case LayerKeys::TextOld2:
+    case LayerKeys::Text: return "text layer";
+    case LayerKeys::TextOnPathOld:
+    case LayerKeys::TextOnPathOld2:
+    case LayerKeys::TextOnPath: return "text-on-path layer";
+    default: return nullptr;
+    }
+}
+
+std::string ModeText(std::uint32_t mode)
+{
+    const QString name = Document::LayerCombiner::GetModeName(int(mode));
+    return (name.isEmpty() ? std::string("unknown mode") : name.toStdString()) + " (" + std::to_string(mode) + ")";
+}
+
+// Sub-block offsets start where the header ends; for kinds with a header
+// extension that is known from the framing alone: the record less its
+// sub-blocks and index.
+std::int64_t HeaderEnd(BaseReadWrite& record, const std::vector<BlockIndexEntry>& index)
+{
+    std::uint64_t blocks = 0;
+    for (const BlockIndexEntry& e : index)
+        blocks += e.length;
+    std::int64_t at = record.Size() - 4;
+    const std::uint32_t n = record.ReadDwordAt(&at);
+    return record.Size() - 4 - std::int64_t(n) - std::int64_t(blocks);
+}
+
+void LayerRecord(BlockFileStruct& record, std::uint32_t code, int depth, int level, TileTable* table)
+{
+    if (level > kMaxGroupDepth) {
+        Indent(depth);
+        std::printf("error: groups nested deeper than %d\n", kMaxGroupDepth);
+        return;
+    }
+    const std::vector<BlockIndexEntry> index = ReadBlockIndex(record);
+    record.Seek(0);
+    const IlvexLayerStruct h = ReadLayerHeader(record);
+    const std::int64_t common = record.Pos();
+    const std::int64_t base = HeaderEnd(record, index);
+    Indent(depth);
+    if (code == LayerKeys::Group && h.id == 0 && level == 0)
+        std::printf("root group");
+    else
+        std::printf("%s \"%s\" id %u", KindName(code), h.name.toUtf8().constData(), h.id);
+    std::printf(", %s, opacity %g%s%s", ModeText(h.mode).c_str(), h.opacity, h.flags & 1 ? "" : ", hidden",
+                h.selected ? ", selected" : "");
+    if (base > common)
+        std::printf(", %lld bytes of kind header", (long long)(base - common));
+    std::printf("\n");
+    if (base < common) {
+        Indent(depth + 1);
+        std::printf("error: sub-blocks overlap the header\n");
+        return;
+    }
+    for (const BlockIndexEntry& e : index) {
+        try {
+            if (e.key == EffectsListKey) {
+                BlockFileStruct list(record, BlockStart(std::uint64_t(base), e), e.length);
+                for (const Document::LayerEffect::ptr_t& effect : ReadEffectsList(list)) {
+                    const Document::LayerEffect::CombinerPtr c = effect->GetCombiner();
+                    Indent(depth + 1);
+                    const char* kind = effect->metaObject()->className();
+                    if (const char* last = std::strrchr(kind, ':'))
+                        kind = last + 1;
+                    std::printf("effect %s, %s, opacity %g%s\n", kind,
+                                ModeText(std::uint32_t(c->GetMode())).c_str(), c->GetOpacity(),
+                                effect->disabled ? ", off" : "");
+                }
+            } else if (KindName(e.key)) {
+                BlockFileStruct child(record, BlockStart(std::uint64_t(base), e), e.length);
+                LayerRecord(child, e.key, depth + 1, e.key == LayerKeys::Group ? level + 1 : level, table);
+            } else {
+                Block(record, e, std::uint64_t(base), depth + 1, table);
+            }
+        } catch (const FileFormatError& error) {
+            Indent(depth + 1);
+            std::printf("error: %s\n", qPrintable(error.Message()));
+        }
+    }
+}
+
+// The document header (the active path id only under the current key), then
+// the root group and the other sub-blocks.
+void DocumentRecord(BlockFileStruct& record, std::uint32_t key, int depth, TileTable* table)
+{
+    const std::vector<BlockIndexEntry> index = ReadBlockIndex(record);
+    record.Seek(0);
+    const QString name = ReadUtf16String(record);
+    const std::uint32_t width = record.ReadDword();
+    const std::uint32_t height = record.ReadDword();
+    const std::uint32_t set = record.ReadDword();
+    const int type = std::int8_t(record.ReadByte());
+    const std::uint32_t selection = record.ReadDword();
+    const std::uint32_t path = key == Keys::Document ? record.ReadDword() : 0;
+    const std::uint64_t base = std::uint64_t(record.Pos());
+    Indent(depth);
+    std::printf("document \"%s\" %ux%u, channels 0x%x, type %d, active selection %u, active path %u\n",
+                name.toUtf8().constData(), width, height, set, type, selection, path);
+    for (const BlockIndexEntry& e : index) {
+        if (e.key != LayerKeys::Group) {
+            Block(record, e, base, depth, table);
+            continue;
+        }
+        Indent(depth);
+        std::printf("layers (key 0x%x, %llu bytes):\n", e.key, (unsigned long long)e.length);
+        try {
+            BlockFileStruct root(record, BlockStart(base, e), e.length);
+            LayerRecord(root, e.key, depth + 1, 0, table);
+        } catch (const FileFormatError& error) {
+            Indent(depth + 1);
+            std::printf("error: %s\n", qPrintable(error.Message()));
+        }
+    }
+}
 
 void Block(BaseReadWrite& parent, const BlockIndexEntry& e, std::uint64_t base, int depth, TileTable* table)
 {
@@ -104,7 +236,10 @@ void Block(BaseReadWrite& parent, const BlockIndexEntry& e, std::uint64_t base, 
             return;
         }
         BlockFileStruct block(parent, BlockStart(base, e), e.length);
-        Record(block, depth + 1, nullptr);
+        if (e.key == Keys::Document || e.key == Keys::DocumentOld)
+            DocumentRecord(block, e.key, depth + 1, table);
+        else
+            Record(block, depth + 1, nullptr);
     } catch (const FileFormatError& error) {
         Indent(depth + 1);
         std::printf("error: %s\n", qPrintable(error.Message()));

@@ -1,7 +1,9 @@
 #!/bin/sh
 # ilvex-dump prints the blocks of a small native file made here (a plane of
-# one uniform and one tiled channel, a tile run of codec 0), and refuses a
-# file whose top-level index is damaged and a file of another kind.
+# one uniform and one tiled channel, a tile run of codec 0, a document with
+# a layer tree of groups, a raster layer and an effect, and groups nested
+# past the readers' limit), and refuses a file whose top-level index is
+# damaged and a file of another kind.
 # usage: test-ilvex-dump.sh ILVEX-DUMP
 tool=$1
 d=$(mktemp -d) || exit 1
@@ -16,7 +18,22 @@ uniform = struct.pack("<IIbB", 100, 100, -1, 77) + b"\0"
 tiled = struct.pack("<IIbB", 100, 100, -1, 0) + bytes([0, 1, 1, 0])
 plane = record(struct.pack("<I", 0x6), [(25, uniform), (25, tiled)])
 run = bytes([0]) + struct.pack("<H", 1) + b"\x07" + struct.pack("<H", 4096) + bytes(range(256)) * 16
-top = record(b"\0\0", [(0x800001, plane), (0x123456, b"xyz"), (30, run)])
+def utf16(text):
+    return text.encode("utf-16-le") + b"\0\0"
+def layer(lid, name, flags=1, mode=2, opacity=1.0, selected=0, blocks=()):
+    header = struct.pack("<I", lid) + utf16(name) + struct.pack("<IIiiiiIIf", flags, 0, 0, 0, 0, 0, 0, mode, opacity)
+    return record(header + bytes([0, 0, 255, 255, 0, 0, 255, 255, selected]), list(blocks))
+overlay = bytes([0]) + struct.pack("<If", 2, 1.0) + bytes([14, 2]) + struct.pack("<fff", 0, 1, 0)
+effects = record(b"", [(14, overlay)])
+inner = layer(4, "Inner", mode=1)
+outer = layer(3, "Outer", flags=0, mode=11, opacity=0.5, selected=1, blocks=[(0x800010, effects), (0x800006, inner)])
+pixels = layer(5, "Pixels", blocks=[(0x654321, b"??")])
+deep = layer(200, "deepest", mode=1)
+for lid in range(199, 129, -1):
+    deep = layer(lid, "d", mode=1, blocks=[(0x800006, deep)])
+root = layer(0, "", mode=1, blocks=[(0x800007, pixels), (0x800006, outer), (0x123457, b"x"), (0x800006, deep)])
+doc = record(utf16("Doc") + struct.pack("<IIIbII", 100, 50, 0x201c, -1, 0, 0), [(0x800006, root)])
+top = record(b"\0\0", [(0x800001, plane), (0x123456, b"xyz"), (30, run), (0x800017, doc)])
 open(sys.argv[1] + "/a.ilvex", "wb").write(b"Ilvex\r\n\0" + top)
 bad = bytearray(b"Ilvex\r\n\0" + top)
 bad[-10] ^= 1
@@ -24,7 +41,12 @@ open(sys.argv[1] + "/bad.ilvex", "wb").write(bytes(bad))
 PY
 "$tool" "$d/a.ilvex" > "$d/out.txt" || { echo "dump failed"; cat "$d/out.txt"; exit 1; }
 for want in "tile table: 2 tiles" "key 0x800001" "channel 1: 100x100 type -1, 4 tiles, uniform" \
-            "channel 2: 100x100 type -1, 4 tiles" "codec 0 (plain): 2 tile records, 1 of them values" "key 0x123456"; do
+            "channel 2: 100x100 type -1, 4 tiles" "codec 0 (plain): 2 tile records, 1 of them values" "key 0x123456" \
+            'document "Doc" 100x50, channels 0x201c, type -1, active selection 0, active path 0' \
+            "root group, PassThrough (1), opacity 1" 'raster layer "Pixels" id 5, Normal (2), opacity 1' \
+            'group "Outer" id 3, Multiply (11), opacity 0.5, hidden, selected' \
+            "effect ColorOverlay, Normal (2), opacity 1" 'group "Inner" id 4, PassThrough (1), opacity 1' \
+            "key 0x654321" "key 0x123457" "error: groups nested deeper than 64"; do
     grep -q "$want" "$d/out.txt" || { echo "missing: $want"; cat "$d/out.txt"; exit 1; }
 done
 if "$tool" "$d/bad.ilvex" > /dev/null 2> "$d/err.txt"; then echo "damaged index accepted"; exit 1; fi

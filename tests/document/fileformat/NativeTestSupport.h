@@ -1,13 +1,17 @@
 #pragma once
 
 // Memory streams for the native container's tests: a little-endian stream
-// over a buffer that can be written, then read back from its start.
+// over a buffer that can be written, then read back from its start; records
+// framed by hand; the check of a fuzz corpus against the writer's output.
 
 #include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/native/NativeContainer.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -15,6 +19,8 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace NativeTest {
 
@@ -50,6 +56,41 @@ inline std::string ErrorOf(const std::function<void()>& f)
         return e.Message().toStdString();
     }
     return std::string();
+}
+
+using Blocks = std::vector<std::pair<std::uint32_t, QByteArray>>;
+
+// A record: the header, the blocks given as bytes, their index.
+inline QByteArray Framed(const QByteArray& header, const Blocks& blocks)
+{
+    Memory m;
+    m.stream.WriteBytes(header.constData(), header.size());
+    Ilvex::Document::FileFormat::Native::BlockList list;
+    for (const auto& [key, bytes] : blocks) {
+        m.stream.WriteBytes(bytes.constData(), bytes.size());
+        list.push_back({key, std::uint64_t(bytes.size())});
+    }
+    Ilvex::Document::FileFormat::Native::WriteBlockIndex(m.stream, list);
+    return m.data;
+}
+
+// Each seed must be the file of its name in the corpus folder; with
+// ILVEX_WRITE_SEEDS set the files are written instead.
+inline void CheckSeeds(const QString& folder, const std::vector<std::pair<QString, QByteArray>>& seeds)
+{
+    const QDir corpus(folder);
+    const bool write = qEnvironmentVariableIsSet("ILVEX_WRITE_SEEDS");
+    for (const auto& [name, bytes] : seeds) {
+        SCOPED_TRACE(name.toStdString());
+        QFile f(corpus.filePath(name));
+        if (write) {
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            continue;
+        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().toHex(), bytes.toHex());
+    }
 }
 
 } // namespace NativeTest

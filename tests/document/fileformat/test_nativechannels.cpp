@@ -476,21 +476,8 @@ TEST(NativeChannels, CancelStopsTheTileRunsAndTheOracleSeesDamage)
 
 // ---- hand-made files ---------------------------------------------------------------
 
-using Blocks = std::vector<std::pair<std::uint32_t, QByteArray>>;
-
-// A record: the header, the blocks given as bytes, their index.
-QByteArray Framed(const QByteArray& header, const Blocks& blocks)
-{
-    Memory m;
-    m.stream.WriteBytes(header.constData(), header.size());
-    BlockList list;
-    for (const auto& [key, bytes] : blocks) {
-        m.stream.WriteBytes(bytes.constData(), bytes.size());
-        list.push_back({key, std::uint64_t(bytes.size())});
-    }
-    WriteBlockIndex(m.stream, list);
-    return m.data;
-}
+using NativeTest::Blocks;
+using NativeTest::Framed;
 
 QByteArray Le(std::uint64_t v, int width)
 {

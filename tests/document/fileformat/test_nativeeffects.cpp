@@ -81,16 +81,9 @@ struct Rec {
 };
 
 // A list record of the given (key, record) pairs.
-QByteArray ListOf(const std::vector<std::pair<std::uint32_t, QByteArray>>& records)
+QByteArray ListOf(const NativeTest::Blocks& records)
 {
-    Memory m;
-    BlockList list;
-    for (const auto& [key, bytes] : records) {
-        m.stream.WriteBytes(bytes.constData(), bytes.size());
-        list.push_back({key, std::uint64_t(bytes.size())});
-    }
-    WriteBlockIndex(m.stream, list);
-    return m.data;
+    return NativeTest::Framed(QByteArray(), records);
 }
 
 LayerEffect::ptr_t ReadOne(std::uint32_t key, const QByteArray& record)
@@ -418,19 +411,10 @@ std::vector<std::pair<QString, QByteArray>> Seeds()
 
 TEST(NativeEffects, FuzzSeedsAreTheWritersOutput)
 {
-    const QDir corpus(QStringLiteral(ILVEX_EFFECTS_CORPUS));
-    const bool write = qEnvironmentVariableIsSet("ILVEX_WRITE_SEEDS");
-    for (const auto& [name, bytes] : Seeds()) {
-        SCOPED_TRACE(name.toStdString());
-        QFile f(corpus.filePath(name));
-        if (write) {
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray(1, '\0') + bytes);
-            continue;
-        }
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll().toHex(), (QByteArray(1, '\0') + bytes).toHex());
-    }
+    std::vector<std::pair<QString, QByteArray>> seeds = Seeds();
+    for (auto& seed : seeds)
+        seed.second.prepend('\0');
+    NativeTest::CheckSeeds(QStringLiteral(ILVEX_EFFECTS_CORPUS), seeds);
 }
 
 } // namespace

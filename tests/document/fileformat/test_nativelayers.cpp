@@ -130,17 +130,9 @@ std::string Shape(const Layer& layer)
 
 // A record made by hand: header bytes, then (key, bytes) sub-blocks, then
 // the index.
-QByteArray RecordOf(const QByteArray& header, const std::vector<std::pair<std::uint32_t, QByteArray>>& blocks)
+QByteArray RecordOf(const QByteArray& header, const NativeTest::Blocks& blocks)
 {
-    Memory m;
-    m.stream.WriteBytes(header.constData(), header.size());
-    BlockList list;
-    for (const auto& [key, bytes] : blocks) {
-        m.stream.WriteBytes(bytes.constData(), bytes.size());
-        list.push_back({key, std::uint64_t(bytes.size())});
-    }
-    WriteBlockIndex(m.stream, list);
-    return m.data;
+    return NativeTest::Framed(header, blocks);
 }
 
 QByteArray HeaderOf(const IlvexLayerStruct& h)
@@ -708,19 +700,7 @@ std::vector<std::pair<QString, QByteArray>> Seeds()
 
 TEST(NativeLayers, FuzzSeedsAreTheWritersOutput)
 {
-    const QDir corpus(QStringLiteral(ILVEX_LAYERS_CORPUS));
-    const bool write = qEnvironmentVariableIsSet("ILVEX_WRITE_SEEDS");
-    for (const auto& [name, bytes] : Seeds()) {
-        SCOPED_TRACE(name.toStdString());
-        QFile f(corpus.filePath(name));
-        if (write) {
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-            continue;
-        }
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll().toHex(), bytes.toHex());
-    }
+    NativeTest::CheckSeeds(QStringLiteral(ILVEX_LAYERS_CORPUS), Seeds());
 }
 
 } // namespace

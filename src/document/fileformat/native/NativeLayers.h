@@ -107,9 +107,9 @@ struct IlvexLayerStruct {
     bool selected = false;
 
     // The layer's mask channel and vector mask; the raster kind's plane (the
-    // layer outlives the save). Their sub-blocks are written with the raster
-    // layer records; they are kept here already so that the tree needs no
-    // second walk.
+    // layer outlives the save). Their sub-blocks (keys 26, 41 and 0x800002)
+    // are not written yet: they arrive with the raster layer records, which
+    // find them here.
     Layer::ChannelPtr mask;
     Scriptable::ptr<DocPath> vectorMask;
     const DataStorage::PixelPlane* plane = nullptr;

@@ -585,7 +585,8 @@ TEST(NativeLayers, DamagedRecordsFail)
 
     // A header cut short: the window ends inside it.
     const QByteArray shortHeader = HeaderOf(GroupHeader(3, "child")).left(30);
-    EXPECT_EQ(ErrorOf([&] { Read(RecordOf(HeaderOf(GroupHeader(0)), {{LayerKeys::Group, RecordOf(shortHeader, {})}})); }),
+    const QByteArray shortChild = RecordOf(shortHeader, {});
+    EXPECT_EQ(ErrorOf([&] { Read(RecordOf(HeaderOf(GroupHeader(0)), {{LayerKeys::Group, shortChild}})); }),
               "Read beyond of file!");
     // A changed index entry.
     QByteArray crc = good;

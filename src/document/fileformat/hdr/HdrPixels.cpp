@@ -158,7 +158,8 @@ void ApplyHdrCorrection(PixelPlane& plane, float black, float mean, float white)
     // A mean at the white point would give an infinite or negative power.
     if (!(std::isfinite(power) && power > 0.0f))
         power = 1.0f;
-    HdrCorrection<-3> correction(black, range, power);
+    // Reference counted: the drivers may hand it to worker threads.
+    const DataStorage::BaseDataProcessing::ptr_t correction(new HdrCorrection<-3>(black, range, power));
     for (int id = 1; id <= 12; ++id) {
         if (!plane.hasChannel(ChannelId(id)))
             continue;
@@ -168,7 +169,7 @@ void ApplyHdrCorrection(PixelPlane& plane, float black, float mean, float white)
         DataStorage::sProcessingTarget target;
         target.channel = channel;
         target.region.assign(IRect(0, 0, plane.width(), plane.height()));
-        DataStorage::applyProcessing1(correction, target, DataStorage::sProcessingSource{channel, IPoint(0, 0)});
+        DataStorage::applyProcessing1(*correction, target, DataStorage::sProcessingSource{channel, IPoint(0, 0)});
     }
 }
 

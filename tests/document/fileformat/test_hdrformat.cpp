@@ -634,10 +634,13 @@ TEST(HdrManager, LoadsByContentAndSuffixAndSavesBySuffix)
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = std::uint8_t(i % 4 == 3 ? 255 : (i * 37) % 256);
     DataStorage::tSetData(plane, plane.rect(), pixels.data(), 0, plane.pixelFormat(0x201C));
-    SaveOptionsRef options = format->CreateSaveOptions(ColorSpace_RGB, -1, plane.size(), 0, 0, QString());
+    std::uint32_t present = 0, lost = 0;
+    format->GetPlaneLosses(plane, ProfileRef(), MetaData::ptr_t(), present, lost);
+    SaveOptionsRef options = format->CreateSaveOptions(ColorSpace_RGB, -1, plane.size(), present, lost, QString());
     options->plane = plane;
     options->fileName = dir.filePath(QStringLiteral("saved.hdr"));
     ASSERT_TRUE(manager.Save(options, nullptr)) << manager.ErrorText().toStdString();
+    EXPECT_EQ(options->plane.commonType(), DataStorage::ChannelType_Float);
 
     QFile::copy(dir.filePath(QStringLiteral("saved.hdr")), dir.filePath(QStringLiteral("nosuffix")));
     for (const char* name : {"saved.hdr", "nosuffix"}) {
@@ -757,4 +760,45 @@ TEST(HdrAllThree, FilesCutAtEveryByteFailCleanly)
             hdr.GetThumbnailSizes(&buffer);
         }
     }
+}
+
+TEST(HdrManager, ALabPlaneIsSavedAsRgb)
+{
+    QTemporaryDir dir;
+    FileFormatManager manager(false, false, false, false, true);
+    manager.SetQuiet(true);
+    FileFormatBase* format = manager.FindFormat(QStringLiteral("hdr"), 1, 9, true);
+    ASSERT_NE(format, nullptr);
+    // White and a mid grey in Lab.
+    DataStorage::PixelPlane lab(0xE00, DataStorage::ChannelType_UInt8, ISize(9, 2));
+    std::vector<std::uint8_t> pixels(9 * 2 * 3);
+    for (std::size_t p = 0; p < 18; ++p) {
+        pixels[p * 3] = p < 9 ? 255 : 128;
+        pixels[p * 3 + 1] = pixels[p * 3 + 2] = 128;
+    }
+    DataStorage::tSetData(lab, lab.rect(), pixels.data(), 0, lab.pixelFormat(0xE00));
+    // The loss check asks for the conversion, as the save dialog's does.
+    std::uint32_t present = 0, lost = 0;
+    format->GetPlaneLosses(lab, ProfileRef(), MetaData::ptr_t(), present, lost);
+    EXPECT_TRUE(lost & LossFlag_ColorSpace);
+    EXPECT_TRUE(lost & LossFlag_BitDepth);
+    SaveOptionsRef options = format->CreateSaveOptions(ColorSpace_LAB, -1, lab.size(), present, lost, QString());
+    options->plane = lab;
+    options->fileName = dir.filePath(QStringLiteral("lab.hdr"));
+    ASSERT_TRUE(manager.Save(options, nullptr)) << manager.ErrorText().toStdString();
+    // Red, green and blue in float; alpha only where the source had it.
+    EXPECT_EQ(options->plane.channelMask(), 0x1Cu);
+    EXPECT_EQ(options->plane.commonType(), DataStorage::ChannelType_Float);
+    QFile file(dir.filePath(QStringLiteral("lab.hdr")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::vector<float> raw = HdrTest::RgbSamples(RawDecode(file.readAll()));
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        // White stays white; grey keeps three equal components below it.
+        if (i < 27)
+            EXPECT_NEAR(raw[i], 1.0, 0.02) << i;
+        else
+            EXPECT_NEAR(raw[i], raw[27], 0.01) << i;
+    }
+    EXPECT_LT(raw[27], 0.6f);
+    EXPECT_GT(raw[27], 0.1f);
 }

@@ -17,6 +17,7 @@
 
 #include "cmm/profile/Profile.h"
 #include "cmm/registry/ProfileRegistry.h"
+#include "datastorage/jobs/Progress.h"
 #include "document/model/DocumentData.h"
 #include "document/model/DocumentList.h"
 #include "kernel/IlvexApplication.h"
@@ -801,4 +802,42 @@ TEST(HdrManager, ALabPlaneIsSavedAsRgb)
     }
     EXPECT_LT(raw[27], 0.6f);
     EXPECT_GT(raw[27], 0.1f);
+}
+
+TEST(HdrFormat, ProgressAndCancel)
+{
+    const QByteArray file = StbHdr(40, 30, SpreadSamples(40, 30, 8));
+    for (bool preview : {false, true}) {
+        DataStorage::ProgressData progress;
+        QByteArray copy = file;
+        QBuffer buffer(&copy);
+        FileFormatHDR hdr;
+        DataStorage::PixelPlane plane;
+        ProfileRef profile;
+        MetaData::ptr_t none;
+        QImage thumbnail;
+        ASSERT_TRUE(hdr.LoadPlane(&buffer, plane, profile, none, preview ? &thumbnail : nullptr, &progress));
+        EXPECT_EQ(progress.stageDepth(), 0);
+        EXPECT_NEAR(progress.value.load(), 1.0, 1e-9) << preview;
+
+        progress.cancel = true;
+        DataStorage::PixelPlane untouched(0x2, DataStorage::ChannelType_UInt8, ISize(3, 3));
+        EXPECT_FALSE(hdr.LoadPlane(&buffer, untouched, profile, none, preview ? &thumbnail : nullptr, &progress));
+        EXPECT_EQ(hdr.ErrorText(), QStringLiteral("Canceled by user"));
+        EXPECT_EQ(progress.stageDepth(), 0);
+        // A failed load leaves the caller's plane as it was.
+        EXPECT_EQ(untouched.size(), ISize(3, 3));
+    }
+    DataStorage::ProgressData progress;
+    progress.cancel = true;
+    FileFormatHDR hdr;
+    EXPECT_TRUE(Saved(PlaneOf(2, 2, std::vector<float>(12, 0.5f)), &hdr).size() > 0);
+    SaveOptionsRef options = hdr.CreateSaveOptions(ColorSpace_RGB, -3, ISize(2, 2), 0, 0, QString());
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    options->plane = PlaneOf(2, 2, std::vector<float>(12, 0.5f));
+    options->device = &out;
+    EXPECT_FALSE(hdr.Save(options, &progress));
+    EXPECT_EQ(hdr.ErrorText(), QStringLiteral("Canceled by user"));
 }

@@ -137,10 +137,11 @@ TEST(HdrRgbe, RoundTripStaysWithinTheMantissaStep)
 
 TEST(HdrHeader, VariablesCommentsAndPrimaries)
 {
-    Opened file(HdrTest::File(QByteArray("EXPOSURE=2.5\nMade by first hand\nEXPOSURE=4\nFORMAT=32-bit_rle_rgbe\n"
-                              "PRIMARIES= 0.7  0.3 0.2 0.7 0.15 0.05 0.3127 0.329\nMade by hand\n"
-                                         "PRIMARIES=0.7 0.3 0.2\nVIEW=-vtv -vp 0 0 0\n") + QByteArray("ODD=a\0b\n", 8) + "NOTE=x=y\n",
-                              "-Y 1 +X 1", QByteArray(4, 0)));
+    const QByteArray lines = QByteArray("EXPOSURE=2.5\nMade by first hand\nEXPOSURE=4\nFORMAT=32-bit_rle_rgbe\n"
+                                        "PRIMARIES= 0.7  0.3 0.2 0.7 0.15 0.05 0.3127 0.329\nMade by hand\n"
+                                        "PRIMARIES=0.7 0.3 0.2\nVIEW=-vtv -vp 0 0 0\n")
+        + QByteArray("ODD=a\0b\n", 8) + "NOTE=x=y\n";
+    Opened file(HdrTest::File(lines, "-Y 1 +X 1", QByteArray(4, 0)));
     HdrFileStruct stream(&file.buffer);
     const ContainerNodePtr tree = MakeContainerNode();
     stream.ReadHeader(tree);
@@ -495,7 +496,9 @@ TEST(HdrCorrectionTest, PointsClipAtMostA128thAndMeetTheFormula)
         {"dark with highlights",
          [](int i) { return i % 97 == 0 ? Rgbe(250, 240, 230, 140) : Rgbe(std::uint32_t(i % 50 + 1), 3, 9, 125); }},
         {"mixed exponents",
-         [](int i) { return Rgbe(std::uint32_t(128 + i % 100), std::uint32_t(i % 13), 60, std::uint32_t(120 + i % 20)); }},
+         [](int i) {
+             return Rgbe(std::uint32_t(128 + i % 100), std::uint32_t(i % 13), 60, std::uint32_t(120 + i % 20));
+         }},
         {"few values", [](int i) { return Rgbe(std::uint32_t(128 + (i % 3) * 40), 128, 128, 130); }},
     };
     for (const Case& c : cases) {

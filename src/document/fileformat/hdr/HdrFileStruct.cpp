@@ -23,7 +23,8 @@ double ScreenResolution()
     if (!app)
         return 72.0;
     bool ok = false;
-    const int value = app->settingsGroup(QStringLiteral("Units")).value(QStringLiteral("ScreenResolution"), 72).toInt(&ok);
+    const int value =
+        app->settingsGroup(QStringLiteral("Units")).value(QStringLiteral("ScreenResolution"), 72).toInt(&ok);
     return ok ? double(value) : 72.0;
 }
 

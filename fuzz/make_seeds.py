@@ -595,6 +595,67 @@ def ilvex_index_seeds():
     write("ilvex_index", "n-beyond", bytes([8]) + bytes([0, 0, 0, 0, 0xFF, 0, 0, 0]))
 
 
+# ---- Radiance pictures -------------------------------------------------------
+
+def rgbe(r, g, b):
+    import math
+    v = max(r, g, b)
+    if v <= 1e-32:
+        return bytes(4)
+    m, e = math.frexp(v)
+    k = m * 255.9999 / v
+    return bytes([int(r * k), int(g * k), int(b * k), e + 128])
+
+
+def rle_scanline(pixels):
+    """2, 2, the width, then each component as runs and literals."""
+    out = bytearray([2, 2, len(pixels) >> 8, len(pixels) & 0xFF])
+    for k in range(4):
+        comp = [p[k] for p in pixels]
+        x = 0
+        while x < len(comp):
+            run = 1
+            while x + run < len(comp) and run < 127 and comp[x + run] == comp[x]:
+                run += 1
+            if run > 1:
+                out += bytes([128 + run, comp[x]])
+                x += run
+                continue
+            end = x + 1
+            while end < len(comp) and end - x < 127 and not (end + 1 < len(comp) and comp[end] == comp[end + 1]):
+                end += 1
+            out += bytes([end - x]) + bytes(comp[x:end])
+            x = end
+    return bytes(out)
+
+
+def hdr_file(lines, resolution, pixels):
+    return b"#?RADIANCE\n" + lines + b"\n" + resolution + b"\n" + pixels
+
+
+def hdr_seeds():
+    def colour(x, y):
+        return rgbe(0.1 + 0.05 * x, 0.02 * y * y, 4.0 if (x + y) % 5 == 0 else 0.3)
+
+    w, h = 12, 5
+    rows = [[colour(x, y) for x in range(w)] for y in range(h)]
+    rle = b"".join(rle_scanline(r) for r in rows)
+    flat = b"".join(b"".join(r) for r in rows)
+    write("hdr", "rle-y-first", hdr_file(b"FORMAT=32-bit_rle_rgbe\nEXPOSURE=1.5\n", b"-Y 5 +X 12", rle))
+    write("hdr", "rle-x-first", hdr_file(b"FORMAT=32-bit_rle_rgbe\n", b"+X 5 -Y 12", rle))
+    write("hdr", "flat", hdr_file(b"# made by hand\n", b"+Y 5 -X 12", flat))
+    write("hdr", "flat-small", hdr_file(b"", b"-X 2 +Y 3", b"".join(rgbe(i, 1, 0.5) for i in range(6))))
+    write("hdr", "primaries", hdr_file(b"PRIMARIES=0.708 0.292 0.170 0.797 0.131 0.046 0.3127 0.329\n"
+                                       b"FORMAT=32-bit_rle_xyze\n", b"-Y 5 -X 12", rle))
+    write("hdr", "old-rle", hdr_file(b"", b"-Y 2 +X 4", rgbe(1, 1, 1) + bytes([1, 1, 1, 5]) + flat[:20]))
+    write("hdr", "uniform", hdr_file(b"", b"-Y 4 +X 16", rle_scanline([rgbe(0.5, 0.5, 0.5)] * 16) * 4))
+    write("hdr", "black-spark", hdr_file(b"", b"-Y 8 +X 16",
+                                         b"".join(rle_scanline([rgbe(9, 8, 7) if y == 3 and x == 4 else bytes(4)
+                                                                for x in range(16)]) for y in range(8))))
+    write("hdr", "bad-resolution", hdr_file(b"", b"-Y 10 +X abc", flat))
+    write("hdr", "cut", hdr_file(b"", b"-Y 5 +X 12", rle[:-7]))
+
+
 if __name__ == "__main__":
     icc_seeds()
     host_seeds()
@@ -607,3 +668,4 @@ if __name__ == "__main__":
     format_load_seeds()
     window_settings_seeds()
     ilvex_index_seeds()
+    hdr_seeds()

@@ -1,6 +1,7 @@
 #include "document/fileformat/framework/FileFormatManager.h"
 
 #include "document/fileformat/framework/FileDialogs.h"
+#include "document/fileformat/hdr/FileFormatHDR.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
 
 #include "datastorage/plane/PixelPlane.h"
@@ -100,7 +101,7 @@ void FileFormatManager::RegisterFormats(bool native, bool psd, bool raw, bool ba
         // FileFormatLibRaw
     }
     if (hdr) {
-        // FileFormatHDR
+        AddFormat(std::make_unique<FileFormatHDR>());
     }
     if (svg) {
         // FileFormatSVG

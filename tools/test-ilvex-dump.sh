@@ -1,6 +1,7 @@
 #!/bin/sh
 # ilvex-dump prints the blocks of a small native file made here (a plane of
-# one uniform and one tiled channel, a tile run of codec 0), and refuses a
+# one uniform and one tiled channel, a tile run of codec 0, a file-wide
+# metadata block and a document record with its own), and refuses a
 # file whose top-level index is damaged and a file of another kind.
 # usage: test-ilvex-dump.sh ILVEX-DUMP
 tool=$1
@@ -16,7 +17,15 @@ uniform = struct.pack("<IIbB", 100, 100, -1, 77) + b"\0"
 tiled = struct.pack("<IIbB", 100, 100, -1, 0) + bytes([0, 1, 1, 0])
 plane = record(struct.pack("<I", 0x6), [(25, uniform), (25, tiled)])
 run = bytes([0]) + struct.pack("<H", 1) + b"\x07" + struct.pack("<H", 4096) + bytes(range(256)) * 16
-top = record(b"\0\0", [(0x800001, plane), (0x123456, b"xyz"), (30, run)])
+meta = record(b"/\0", [(0x800005, record(b"STD\0", [
+    (4, b"W\0" + struct.pack("<Hi", 6, 640)),
+    (4, b"B\0" + struct.pack("<HI", 17, 3) + b"\0\1\2"),
+    (4, b"D\0" + struct.pack("<HHdd", 0x800B, 2, 1.5, 2.5)),
+    (4, b"X\0" + struct.pack("<H", 18) + b"zz")]))])
+docmeta = record(b"/\0", [(0x800005, record(b"ILVEX\0", [
+    (4, b"G\0" + struct.pack("<H", 14) + "ab".encode("utf-16-le") + b"\0\0")]))])
+doc = record(b"", [(0x800004, docmeta)])
+top = record(b"\0\0", [(0x800001, plane), (0x123456, b"xyz"), (0x80000f, meta), (0x800017, doc), (30, run)])
 open(sys.argv[1] + "/a.ilvex", "wb").write(b"Ilvex\r\n\0" + top)
 bad = bytearray(b"Ilvex\r\n\0" + top)
 bad[-10] ^= 1
@@ -24,7 +33,10 @@ open(sys.argv[1] + "/bad.ilvex", "wb").write(bytes(bad))
 PY
 "$tool" "$d/a.ilvex" > "$d/out.txt" || { echo "dump failed"; cat "$d/out.txt"; exit 1; }
 for want in "tile table: 2 tiles" "key 0x800001" "channel 1: 100x100 type -1, 4 tiles, uniform" \
-            "channel 2: 100x100 type -1, 4 tiles" "codec 0 (plain): 2 tile records, 1 of them values" "key 0x123456"; do
+            "channel 2: 100x100 type -1, 4 tiles" "codec 0 (plain): 2 tile records, 1 of them values" "key 0x123456" \
+            'section "STD", 4 entries' 'value "W" code 6 (int32): 640' 'value "B" code 17 (byte array): 3 bytes 00 01 02' \
+            'value "D" code 11 (float64), list of 2: 1.5, 2.5' 'value "X" code 18 (unknown): dropped' \
+            'section "ILVEX", 1 entries' 'value "G" code 14 (UTF-16 string): "ab"'; do
     grep -q "$want" "$d/out.txt" || { echo "missing: $want"; cat "$d/out.txt"; exit 1; }
 done
 if "$tool" "$d/bad.ilvex" > /dev/null 2> "$d/err.txt"; then echo "damaged index accepted"; exit 1; fi

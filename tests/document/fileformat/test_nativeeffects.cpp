@@ -417,19 +417,7 @@ std::vector<std::pair<QString, QByteArray>> Seeds()
 
 TEST(NativeEffects, FuzzSeedsAreTheWritersOutput)
 {
-    const QDir corpus(QStringLiteral(ILVEX_EFFECTS_CORPUS));
-    const bool write = qEnvironmentVariableIsSet("ILVEX_WRITE_SEEDS");
-    for (const auto& [name, bytes] : Seeds()) {
-        SCOPED_TRACE(name.toStdString());
-        QFile f(corpus.filePath(name));
-        if (write) {
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-            continue;
-        }
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll().toHex(), bytes.toHex());
-    }
+    NativeTest::CheckSeeds(ILVEX_EFFECTS_CORPUS, Seeds());
 }
 
 } // namespace

@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -217,25 +218,31 @@ void BM_NativeReadOneThread(benchmark::State& state)
 }
 BENCHMARK(BM_NativeReadOneThread)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-// One zlib stream per channel, as ours stores a channel at a time.
-std::vector<std::vector<Bytef>> Compress(const Picture& p)
+// One zlib stream per channel, as ours stores a channel at a time. Buffers
+// are left uninitialised, so only what zlib writes becomes resident.
+struct Stream {
+    std::unique_ptr<Bytef[]> data;
+    uLongf size = 0;
+};
+
+std::vector<Stream> Compress(const Picture& p)
 {
-    std::vector<std::vector<Bytef>> streams(4);
+    std::vector<Stream> streams(4);
     for (int c = 0; c < 4; ++c) {
-        uLongf size = compressBound(uLong(p.ChannelBytes()));
-        streams[std::size_t(c)].resize(size);
-        compress2(streams[std::size_t(c)].data(), &size, &p.planar[p.ChannelBytes() * c], uLong(p.ChannelBytes()),
+        Stream& s = streams[std::size_t(c)];
+        s.size = compressBound(uLong(p.ChannelBytes()));
+        s.data.reset(new Bytef[s.size]);
+        compress2(s.data.get(), &s.size, &p.planar[p.ChannelBytes() * c], uLong(p.ChannelBytes()),
                   Z_DEFAULT_COMPRESSION);
-        streams[std::size_t(c)].resize(size);
     }
     return streams;
 }
 
-std::size_t StoredBytes(const std::vector<std::vector<Bytef>>& streams)
+std::size_t StoredBytes(const std::vector<Stream>& streams)
 {
     std::size_t sum = 0;
-    for (const auto& s : streams)
-        sum += s.size();
+    for (const Stream& s : streams)
+        sum += s.size;
     return sum;
 }
 
@@ -261,13 +268,13 @@ void BM_ZlibUncompressOneThread(benchmark::State& state)
     BenchSupport::OneThread one;
     PeakMemory peak;
     for (auto _ : state) {
-        std::vector<Bytef> out(p.planar.size());
+        const std::unique_ptr<Bytef[]> out(new Bytef[p.planar.size()]);
         for (int c = 0; c < 4; ++c) {
             uLongf size = uLongf(p.ChannelBytes());
-            uncompress(out.data() + p.ChannelBytes() * c, &size, streams[std::size_t(c)].data(),
-                       uLong(streams[std::size_t(c)].size()));
+            uncompress(out.get() + p.ChannelBytes() * c, &size, streams[std::size_t(c)].data.get(),
+                       streams[std::size_t(c)].size);
         }
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(out.get());
     }
     Report(state, p, StoredBytes(streams), peak);
 }

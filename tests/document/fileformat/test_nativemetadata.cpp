@@ -647,6 +647,26 @@ TEST(NativeMetadata, InlineChannelValuesOfTheEarlierRevision)
     EXPECT_EQ(ErrorOf([&] { ReadValue(ValueRecord("t", 0x8010, Le16(2) + tiled)); }), kBeyond);
 }
 
+TEST(NativeMetadata, ChannelValuesOfABlockShareOneSampleBudget)
+{
+    // Uniform records of 11 bytes, each a channel of almost 2^31 samples:
+    // 32 of them fit the block's budget, one more does not, also when they
+    // are spread over values and sections.
+    const QByteArray huge = Le32(46340) + Le32(46340) + Bytes({0xFF, 77, 1});
+    const std::uint64_t each = 46340ull * 46340ull;
+    const int fit = int(kChannelSampleBudget / each);
+    ASSERT_EQ(fit, 32);
+    QByteArray list;
+    for (int i = 0; i < fit; ++i)
+        list += huge;
+    EXPECT_EQ(ReadValue(ValueRecord("l", 0x8010, Le16(fit) + list)).size(), std::size_t(fit));
+    EXPECT_EQ(ErrorOf([&] { ReadValue(ValueRecord("l", 0x8010, Le16(fit + 1) + list + huge)); }), kDamaged);
+    const QByteArray block =
+        Block({{MetadataKeys::Section, Section("A", {{4, ValueRecord("l", 0x8010, Le16(fit) + list)}})},
+               {MetadataKeys::Section, Section("B", {{4, ValueRecord("one", 16, huge)}})}});
+    EXPECT_EQ(ErrorOf([&] { ReadBlock(block); }), kDamaged);
+}
+
 TEST(NativeMetadata, ColoursAndTextsRoundTripThroughAFile)
 {
     MetaData meta;

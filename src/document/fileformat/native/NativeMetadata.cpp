@@ -110,6 +110,15 @@ std::int64_t WriteElement(IlvexFileStruct& file, std::uint16_t code, const QVari
 
 // ---- reading ----
 
+// What one read of a block shares: the tile table, and what is left of the
+// samples its channel values may have. A uniform channel record of a few
+// bytes makes a channel of up to the image limit, whose tile slots take
+// memory, so the channels of one block together get a bound of their own.
+struct Reading {
+    TileTable& table;
+    std::uint64_t samplesLeft = kChannelSampleBudget;
+};
+
 // Levels a section of that name adds below its parent: a name that is a
 // path makes one section per component when copied into MetaData.
 int Levels(const QByteArray& name)
@@ -154,24 +163,30 @@ QColor ReadColor(BlockFileStruct& record)
 
 // A channel record at the position, as long as the rest of the record;
 // returns where it ends.
-std::int64_t ReadChannelElement(BlockFileStruct& record, TileTable& table, std::uint16_t code, QVariant& out)
+std::int64_t ReadChannelElement(BlockFileStruct& record, Reading& reading, std::uint16_t code, QVariant& out)
 {
     const std::int64_t start = record.Pos();
     if (record.Left() <= 0)
         ThrowBeyond();
+    std::int64_t at = start;
+    const std::uint64_t width = record.ReadDwordAt(&at);
+    const std::uint64_t samples = width * record.ReadDwordAt(&at);
+    if (samples > reading.samplesLeft)
+        ThrowDamaged();
+    reading.samplesLeft -= samples;
     BlockFileStruct element(record, std::uint64_t(start), std::uint64_t(record.Left()));
     DataChannel::shared_ptr_t channel(new DataChannel());
     const bool tiled = code == ValueCode_TiledChannel;
     if (tiled)
-        ReadChannelRecord(element, table, *channel, nullptr);
+        ReadChannelRecord(element, reading.table, *channel, nullptr);
     else
-        ReadInlineChannelRecord(element, table, *channel, nullptr);
+        ReadInlineChannelRecord(element, reading.table, *channel, nullptr);
     out = QVariant::fromValue(channel);
     return start + ChannelRecordEnd(element, !tiled);
 }
 
 // One element; returns where it ends.
-std::int64_t ReadElement(BlockFileStruct& record, TileTable& table, std::uint16_t code, QVariant& out)
+std::int64_t ReadElement(BlockFileStruct& record, Reading& reading, std::uint16_t code, QVariant& out)
 {
     switch (code) {
     case ValueCode_Bool: out = QVariant(record.ReadByte() != 0); break;
@@ -199,13 +214,60 @@ std::int64_t ReadElement(BlockFileStruct& record, TileTable& table, std::uint16_
         break;
     }
     case ValueCode_InlineChannel:
-    case ValueCode_TiledChannel: return ReadChannelElement(record, table, code, out);
+    case ValueCode_TiledChannel: return ReadChannelElement(record, reading, code, out);
     default: ThrowDamaged();
     }
     return record.Pos();
 }
 
-bool ReadChildren(BlockFileStruct& record, TileTable& table, const std::vector<BlockIndexEntry>& index,
+void SeekStart(BlockFileStruct& record)
+{
+    if (!record.Seek(0))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Seek error!"));
+}
+
+StoredValue StoredValueOf(BlockFileStruct& record, Reading& reading)
+{
+    StoredValue value;
+    value.name = ReadByteString(record);
+    value.typeWord = record.ReadWord();
+    const std::int64_t count = value.IsList() ? record.ReadWord() : 1;
+    if (count == 0) {
+        value.known = true;
+        return value;
+    }
+    const std::uint16_t code = value.Code();
+    if (code == 0 || code > ValueCode_ByteArray)
+        return value;
+    value.known = true;
+    if (count * MinimumBytes(code) > record.Left())
+        ThrowBeyond();
+    value.elements.resize(std::size_t(count));
+    std::int64_t next = record.Pos();
+    for (QVariant& element : value.elements) {
+        // A channel's tiles are read from elsewhere in the file: come back.
+        if (next != record.Pos() && !record.Seek(next))
+            ThrowBeyond();
+        next = ReadElement(record, reading, code, element);
+    }
+    return value;
+}
+
+bool ValueInto(BlockFileStruct& record, Reading& reading, const ContainerNodePtr& parent)
+{
+    StoredValue value = StoredValueOf(record, reading);
+    if (!value.known)
+        return false;
+    auto node = std::make_shared<DataNode>();
+    node->name = value.name;
+    node->values = std::move(value.elements);
+    PutChildData(parent, node);
+    return true;
+}
+
+bool SectionInto(BlockFileStruct& record, Reading& reading, const ContainerNodePtr& parent, int depth);
+
+bool ReadChildren(BlockFileStruct& record, Reading& reading, const std::vector<BlockIndexEntry>& index,
                   std::uint64_t base, const ContainerNodePtr& container, int depth)
 {
     bool any = false;
@@ -213,17 +275,31 @@ bool ReadChildren(BlockFileStruct& record, TileTable& table, const std::vector<B
         if (entry.length == 0 || (entry.key != MetadataKeys::Value && entry.key != MetadataKeys::Section))
             continue;
         BlockFileStruct child(record, BlockStart(base, entry), entry.length);
-        const bool read = entry.key == MetadataKeys::Value ? ReadValueRecord(child, table, container)
-                                                           : ReadSectionRecord(child, table, container, depth);
+        const bool read = entry.key == MetadataKeys::Value ? ValueInto(child, reading, container)
+                                                           : SectionInto(child, reading, container, depth);
         any = read || any;
     }
     return any;
 }
 
-void SeekStart(BlockFileStruct& record)
+bool SectionInto(BlockFileStruct& record, Reading& reading, const ContainerNodePtr& parent, int depth)
 {
-    if (!record.Seek(0))
-        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Seek error!"));
+    const std::vector<BlockIndexEntry> index = ReadBlockIndex(record);
+    SeekStart(record);
+    const QByteArray name = ReadByteString(record);
+    const int below = depth + Levels(name);
+    if (below - 1 > kMaxSectionDepth)
+        ThrowDamaged();
+    const std::uint64_t base = std::uint64_t(record.Pos());
+    ContainerNodePtr container = GetChildContainer(parent, name);
+    const bool attached = std::find(parent->containers.begin(), parent->containers.end(), container) !=
+                          parent->containers.end();
+    if (!attached)
+        container->name = name;
+    const bool any = ReadChildren(record, reading, index, base, container, below);
+    if (!attached && !container->IsEmpty())
+        PutChildContainer(parent, container);
+    return any;
 }
 
 } // namespace
@@ -294,61 +370,20 @@ std::int64_t WriteMetadataBlock(IlvexFileStruct& file, const MetaData& metaData,
 
 StoredValue ReadStoredValue(BlockFileStruct& record, TileTable& table)
 {
-    StoredValue value;
-    value.name = ReadByteString(record);
-    value.typeWord = record.ReadWord();
-    const std::int64_t count = value.IsList() ? record.ReadWord() : 1;
-    if (count == 0) {
-        value.known = true;
-        return value;
-    }
-    const std::uint16_t code = value.Code();
-    if (code == 0 || code > ValueCode_ByteArray)
-        return value;
-    value.known = true;
-    if (count * MinimumBytes(code) > record.Left())
-        ThrowBeyond();
-    value.elements.resize(std::size_t(count));
-    std::int64_t next = record.Pos();
-    for (QVariant& element : value.elements) {
-        // A channel's tiles are read from elsewhere in the file: come back.
-        if (next != record.Pos() && !record.Seek(next))
-            ThrowBeyond();
-        next = ReadElement(record, table, code, element);
-    }
-    return value;
+    Reading reading{table};
+    return StoredValueOf(record, reading);
 }
 
 bool ReadValueRecord(BlockFileStruct& record, TileTable& table, const ContainerNodePtr& parent)
 {
-    StoredValue value = ReadStoredValue(record, table);
-    if (!value.known)
-        return false;
-    auto node = std::make_shared<DataNode>();
-    node->name = value.name;
-    node->values = std::move(value.elements);
-    PutChildData(parent, node);
-    return true;
+    Reading reading{table};
+    return ValueInto(record, reading, parent);
 }
 
 bool ReadSectionRecord(BlockFileStruct& record, TileTable& table, const ContainerNodePtr& parent, int depth)
 {
-    const std::vector<BlockIndexEntry> index = ReadBlockIndex(record);
-    SeekStart(record);
-    const QByteArray name = ReadByteString(record);
-    const int below = depth + Levels(name);
-    if (below - 1 > kMaxSectionDepth)
-        ThrowDamaged();
-    const std::uint64_t base = std::uint64_t(record.Pos());
-    ContainerNodePtr container = GetChildContainer(parent, name);
-    const bool attached = std::find(parent->containers.begin(), parent->containers.end(), container) !=
-                          parent->containers.end();
-    if (!attached)
-        container->name = name;
-    const bool any = ReadChildren(record, table, index, base, container, below);
-    if (!attached && !container->IsEmpty())
-        PutChildContainer(parent, container);
-    return any;
+    Reading reading{table};
+    return SectionInto(record, reading, parent, depth);
 }
 
 bool ReadMetadataBlock(BlockFileStruct& record, TileTable& table, MetaData::ptr_t& metaData)
@@ -357,7 +392,8 @@ bool ReadMetadataBlock(BlockFileStruct& record, TileTable& table, MetaData::ptr_
     SeekStart(record);
     const ContainerNodePtr root = MakeNamedContainerNode(ReadByteString(record));
     const std::uint64_t base = std::uint64_t(record.Pos());
-    const bool any = ReadChildren(record, table, index, base, root, 1);
+    Reading reading{table};
+    const bool any = ReadChildren(record, reading, index, base, root, 1);
     if (any)
         TreeToMetaData(metaData, root);
     return any;

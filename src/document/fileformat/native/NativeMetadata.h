@@ -69,6 +69,10 @@ inline constexpr std::uint16_t ValueListBit = 0x8000;
 
 // Levels of sections below the block's root that are read and written.
 inline constexpr int kMaxSectionDepth = 64;
+// Samples all channel values read from one block may have together (32
+// channels at the image limit): uniform channel records are a few bytes
+// each, whatever their size, and beyond this "Damaged file!".
+inline constexpr std::uint64_t kChannelSampleBudget = std::uint64_t(1) << 36;
 
 // ---- writing ----
 
@@ -105,7 +109,8 @@ struct StoredValue {
 
 // Every read stays inside the record's window ("Read beyond of file!");
 // counts and lengths are checked against the bytes left before anything is
-// allocated. Channel records fail as ChannelBlocks.h says.
+// allocated. Channel records fail as ChannelBlocks.h says. Each of these
+// calls has its own channel budget; a block shares one between its values.
 StoredValue ReadStoredValue(BlockFileStruct& record, TileTable& table);
 
 // Fills metaData (made by the caller; a null one gets a new MetaData) from

@@ -87,7 +87,8 @@ std::int64_t WriteMetadataBlock(IlvexFileStruct& file, const MetaData& metaData,
 // kMaxSectionDepth is "Write error!".
 std::int64_t WriteSectionRecord(IlvexFileStruct& file, const MetaDataSection& section, int depth = 1);
 // 0 for a value whose type has no code (an empty list, a string list, a
-// date, an invalid value...) and for a channel without tiles. A list takes
+// date, a float, an invalid value...) and for channel values of which one
+// is null or has no tiles (nothing to refer to). A list takes
 // the code of its first element and converts every element to it; a list
 // of more than 65535 elements is "Write error!". Channels enter their tiles
 // into the file's tile map.

@@ -194,6 +194,15 @@ def _shadow_blur_pairs():
 
 PAIRS += _shadow_blur_pairs()
 
+# The native format's codec 2 (plane record and tile runs, then tile table and
+# plane) against zlib's compress2 and uncompress of the same samples.
+PAIRS += [Pair("native codec 2 %s 8000x6000 RGBA%d photo vs zlib %s" % (what, 8 * depth, peer_what),
+               r"BM_Native%sOneThread/%d/iterations:2/real_time" % (ours, depth),
+               r"BM_Zlib%sOneThread/%d/iterations:2/real_time" % (peer, depth), 1, 1)
+          for ours, peer, what, peer_what in (("Write", "Compress", "write", "compress2"),
+                                              ("Read", "Uncompress", "read", "uncompress"))
+          for depth in (1, 2)]
+
 # The pencil's 10 000-px diagonal against a thick line with round ends.
 PAIRS += [Pair("pencil stroke 10000 px diagonal r %d, 8000x8000 u8 vs cv::line+circle" % r,
                r"BM_StrokePaint_Ours/r:%d/real_time" % r, r"BM_StrokePaint_OpenCV/r:%d/real_time" % r, 1, 1)

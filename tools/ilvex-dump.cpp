@@ -2,9 +2,11 @@
 // offset and length, each record's index with its CRC status (blocks whose
 // index reads are shown as records with their sub-blocks), the tile runs with
 // their codec and record count, each plane's channels with their size, type
-// and form, and each document's header and layer tree: every layer's kind,
-// name, id, blend mode, opacity and effects, children below their group in
-// file order (bottom layer first):
+// and form, the metadata blocks (file-wide and per document) as their
+// section tree with each value's name, type code and a short value, and each
+// document's header and layer tree: every layer's kind, name, id, blend
+// mode, opacity and effects, children below their group in file order
+// (bottom layer first):
 //   ilvex-dump FILE
 // Exit status 1 when the file is not a native file or its top-level index is
 // damaged; damage below the top level is printed and the walk goes on.
@@ -18,9 +20,11 @@
 #include "document/fileformat/native/NativeContainer.h"
 #include "document/fileformat/native/NativeEffects.h"
 #include "document/fileformat/native/NativeLayers.h"
+#include "document/fileformat/native/NativeMetadata.h"
 
 #include "document/combine/LayerCombiner.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QFile>
 
@@ -91,6 +95,92 @@ void Plane(BaseReadWrite& parent, const BlockIndexEntry& e, std::uint64_t base, 
         Indent(depth + 2);
         std::printf("channel %d: %dx%d type %d, %d tiles%s\n", id, channel->width(), channel->height(),
                     int(channel->type()), channel->tileCount(), channel->isUniform(value) ? ", uniform" : "");
+    }
+}
+
+const char* ValueCodeName(int code)
+{
+    static const char* const names[] = {"bool",    "int8",    "uint8",          "int16",       "uint16",
+                                        "int32",   "uint32",  "int64",          "uint64",      "float32",
+                                        "float64", "inline channel", "byte string", "UTF-16 string", "colour",
+                                        "tiled channel", "byte array"};
+    return code >= 1 && code <= 17 ? names[code - 1] : "unknown";
+}
+
+// A value in a few words: texts cut after 40 characters, bytes that are not
+// text as hex.
+std::string ShortValue(const QVariant& v)
+{
+    if (v.userType() == qMetaTypeId<DataStorage::DataChannel::shared_ptr_t>()) {
+        const DataStorage::DataChannel* c = v.value<DataStorage::DataChannel::shared_ptr_t>().get();
+        char text[64];
+        std::snprintf(text, sizeof text, "channel %dx%d type %d", c ? c->width() : 0, c ? c->height() : 0,
+                      c ? int(c->type()) : 0);
+        return text;
+    }
+    if (v.userType() == QMetaType::QColor)
+        return v.value<QColor>().name(QColor::HexArgb).toStdString();
+    if (v.userType() == QMetaType::QByteArray) {
+        const QByteArray bytes = v.toByteArray();
+        bool text = true;
+        for (char c : bytes)
+            text = text && c >= 0x20 && c < 0x7f;
+        if (!text)
+            return std::to_string(bytes.size()) + " bytes " + bytes.left(16).toHex(' ').toStdString() +
+                   (bytes.size() > 16 ? " ..." : "");
+    }
+    QString text = v.toString();
+    if (text.size() > 40)
+        text = text.left(40) + QStringLiteral("...");
+    if (v.userType() == QMetaType::QString || v.userType() == QMetaType::QByteArray)
+        text = QLatin1Char('"') + text + QLatin1Char('"');
+    return text.toStdString();
+}
+
+// A metadata block (the root) or a section record, and everything below.
+void Metadata(BlockFileStruct& record, TileTable& table, int depth, int level)
+{
+    const std::vector<BlockIndexEntry> index = ReadBlockIndex(record);
+    record.Seek(0);
+    const QByteArray name = ReadByteString(record);
+    const std::uint64_t base = std::uint64_t(record.Pos());
+    Indent(depth);
+    std::printf("%s \"%s\", %zu entries\n", level == 0 ? "metadata" : "section", name.constData(), index.size());
+    if (level > kMaxSectionDepth) {
+        Indent(depth + 1);
+        std::printf("error: sections nested deeper than %d\n", kMaxSectionDepth);
+        return;
+    }
+    for (const BlockIndexEntry& e : index) {
+        if (e.length == 0)
+            continue;
+        try {
+            BlockFileStruct child(record, BlockStart(base, e), e.length);
+            if (e.key == MetadataKeys::Section) {
+                Metadata(child, table, depth + 1, level + 1);
+                continue;
+            }
+            Indent(depth + 1);
+            if (e.key != MetadataKeys::Value) {
+                std::printf("key 0x%x, %llu bytes, skipped\n", e.key, (unsigned long long)e.length);
+                continue;
+            }
+            const StoredValue value = ReadStoredValue(child, table);
+            std::printf("value \"%s\" code %d (%s)", value.name.constData(), value.Code(), ValueCodeName(value.Code()));
+            if (value.IsList())
+                std::printf(", list of %zu", value.elements.size());
+            if (!value.known) {
+                std::printf(": dropped\n");
+                continue;
+            }
+            std::string shown;
+            for (std::size_t i = 0; i < value.elements.size() && i < 8; ++i)
+                shown += (i ? ", " : "") + ShortValue(value.elements[i]);
+            std::printf(": %s%s\n", shown.c_str(), value.elements.size() > 8 ? ", ..." : "");
+        } catch (const FileFormatError& error) {
+            Indent(depth + 1);
+            std::printf("error: %s\n", qPrintable(error.Message()));
+        }
     }
 }
 
@@ -236,6 +326,10 @@ void Block(BaseReadWrite& parent, const BlockIndexEntry& e, std::uint64_t base, 
             return;
         }
         BlockFileStruct block(parent, BlockStart(base, e), e.length);
+        if (table && (e.key == Keys::FileMetadata || e.key == MetadataKeys::DocumentBlock)) {
+            Metadata(block, *table, depth + 1, 0);
+            return;
+        }
         if (e.key == Keys::Document || e.key == Keys::DocumentOld)
             DocumentRecord(block, e.key, depth + 1, table);
         else
@@ -265,7 +359,7 @@ void Record(BaseReadWrite& stream, int depth, TileTable*)
     std::uint32_t n = 0;
     std::int64_t at = stream.Size() - 4;
     n = stream.ReadDwordAt(&at);
-    const std::int64_t header = stream.Size() - 4 - std::int64_t(n) - 4 - std::int64_t(blocks);
+    const std::int64_t header = stream.Size() - 4 - std::int64_t(n) - std::int64_t(blocks);
     Indent(depth);
     std::printf("record: header %lld bytes, %zu sub-blocks, index CRC ok\n", (long long)header, index.size());
     if (header < 0)

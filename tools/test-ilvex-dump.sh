@@ -1,9 +1,10 @@
 #!/bin/sh
 # ilvex-dump prints the blocks of a small native file made here (a plane of
-# one uniform and one tiled channel, a tile run of codec 0, a document with
-# a layer tree of groups, a raster layer and an effect, and groups nested
-# past the readers' limit), and refuses a file whose top-level index is
-# damaged and a file of another kind.
+# one uniform and one tiled channel, a tile run of codec 0, a file-wide
+# metadata block, a document with its own metadata and a layer tree of
+# groups, a raster layer and an effect, and groups nested past the readers'
+# limit), and refuses a file whose top-level index is damaged and a file of
+# another kind.
 # usage: test-ilvex-dump.sh ILVEX-DUMP
 tool=$1
 d=$(mktemp -d) || exit 1
@@ -18,6 +19,13 @@ uniform = struct.pack("<IIbB", 100, 100, -1, 77) + b"\0"
 tiled = struct.pack("<IIbB", 100, 100, -1, 0) + bytes([0, 1, 1, 0])
 plane = record(struct.pack("<I", 0x6), [(25, uniform), (25, tiled)])
 run = bytes([0]) + struct.pack("<H", 1) + b"\x07" + struct.pack("<H", 4096) + bytes(range(256)) * 16
+meta = record(b"/\0", [(0x800005, record(b"STD\0", [
+    (4, b"W\0" + struct.pack("<Hi", 6, 640)),
+    (4, b"B\0" + struct.pack("<HI", 17, 3) + b"\0\1\2"),
+    (4, b"D\0" + struct.pack("<HHdd", 0x800B, 2, 1.5, 2.5)),
+    (4, b"X\0" + struct.pack("<H", 18) + b"zz")]))])
+docmeta = record(b"/\0", [(0x800005, record(b"ILVEX\0", [
+    (4, b"G\0" + struct.pack("<H", 14) + "ab".encode("utf-16-le") + b"\0\0")]))])
 def utf16(text):
     return text.encode("utf-16-le") + b"\0\0"
 def layer(lid, name, flags=1, mode=2, opacity=1.0, selected=0, blocks=()):
@@ -32,8 +40,8 @@ deep = layer(200, "deepest", mode=1)
 for lid in range(199, 129, -1):
     deep = layer(lid, "d", mode=1, blocks=[(0x800006, deep)])
 root = layer(0, "", mode=1, blocks=[(0x800007, pixels), (0x800006, outer), (0x123457, b"x"), (0x800006, deep)])
-doc = record(utf16("Doc") + struct.pack("<IIIbII", 100, 50, 0x201c, -1, 0, 0), [(0x800006, root)])
-top = record(b"\0\0", [(0x800001, plane), (0x123456, b"xyz"), (30, run), (0x800017, doc)])
+doc = record(utf16("Doc") + struct.pack("<IIIbII", 100, 50, 0x201c, -1, 0, 0), [(0x800004, docmeta), (0x800006, root)])
+top = record(b"\0\0", [(0x800001, plane), (0x123456, b"xyz"), (0x80000f, meta), (30, run), (0x800017, doc)])
 open(sys.argv[1] + "/a.ilvex", "wb").write(b"Ilvex\r\n\0" + top)
 bad = bytearray(b"Ilvex\r\n\0" + top)
 bad[-10] ^= 1
@@ -46,7 +54,10 @@ for want in "tile table: 2 tiles" "key 0x800001" "channel 1: 100x100 type -1, 4 
             "root group, PassThrough (1), opacity 1" 'raster layer "Pixels" id 5, Normal (2), opacity 1' \
             'group "Outer" id 3, Multiply (11), opacity 0.5, hidden, selected' \
             "effect ColorOverlay, Normal (2), opacity 1" 'group "Inner" id 4, PassThrough (1), opacity 1' \
-            "key 0x654321" "key 0x123457" "error: groups nested deeper than 64"; do
+            "key 0x654321" "key 0x123457" "error: groups nested deeper than 64" \
+            'section "STD", 4 entries' 'value "W" code 6 (int32): 640' 'value "B" code 17 (byte array): 3 bytes 00 01 02' \
+            'value "D" code 11 (float64), list of 2: 1.5, 2.5' 'value "X" code 18 (unknown): dropped' \
+            'section "ILVEX", 1 entries' 'value "G" code 14 (UTF-16 string): "ab"'; do
     grep -q "$want" "$d/out.txt" || { echo "missing: $want"; cat "$d/out.txt"; exit 1; }
 done
 if "$tool" "$d/bad.ilvex" > /dev/null 2> "$d/err.txt"; then echo "damaged index accepted"; exit 1; fi

@@ -13,11 +13,16 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,8 +79,33 @@ inline QByteArray Framed(const QByteArray& header, const Blocks& blocks)
     return m.data;
 }
 
-// Each seed must be the file of its name in the corpus folder; with
-// ILVEX_WRITE_SEEDS set the files are written instead.
+// The lines the independent reader (native_oracle.py at script) writes for
+// a file, given the keys of its plane records.
+inline std::vector<std::string> RunOracle(const char* script, const QByteArray& bytes,
+                                          const std::vector<std::uint32_t>& planeKeys)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath("file.ilvex"), out = dir.filePath("out.txt");
+    QFile f(in);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    f.close();
+    std::string cmd = std::string("/usr/bin/python3 ") + script + " " + in.toStdString() + " " + out.toStdString();
+    for (std::uint32_t k : planeKeys) {
+        std::ostringstream hex;
+        hex << std::hex << k;
+        cmd += " " + hex.str();
+    }
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::vector<std::string> lines;
+    std::ifstream result(out.toStdString());
+    for (std::string line; std::getline(result, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// A fuzz target's seeds are a writer's output: each corpus file must hold
+// its seed's bytes. With ILVEX_WRITE_SEEDS set the files are written instead.
 inline void CheckSeeds(const QString& folder, const std::vector<std::pair<QString, QByteArray>>& seeds)
 {
     const QDir corpus(folder);

@@ -20,6 +20,11 @@ finding to OUT:
   plane KEY SET                 a plane record
   channel ID W H TYPE uniform HEX
   channel ID W H TYPE tiles R0 R1 ...
+  value PATH NAME CODE COUNT HEX  each value record of the file-wide
+                                metadata block (key 80000f), sections
+                                walked in index order; COUNT is "-" for a
+                                single value, HEX the element bytes (a
+                                code-17 element without its length)
   ok
 
 On any inconsistency it writes "error WHAT" and stops.
@@ -212,6 +217,62 @@ def layers_main():
         f.write("\n".join(lines) + "\n")
 
 
+# Element widths of the fixed-size value codes.
+VALUE_WIDTH = {1: 1, 2: 1, 3: 1, 4: 2, 5: 2, 6: 4, 7: 4, 8: 8, 9: 8, 10: 4, 11: 8}
+
+
+def zero_terminated(b, at, unit):
+    end = at
+    while True:
+        if end + unit > len(b):
+            raise Bad("string without its zero")
+        if b[end:end + unit] == bytes(unit):
+            return b[at:end], end + unit
+        end += unit
+
+
+def metadata(record, path, lines, depth):
+    """The value lines of a metadata block or section record."""
+    if depth > 64:
+        raise Bad("sections nested too deep")
+    entries, start = index_of(record)
+    name, base = zero_terminated(record, 0, 1)
+    here = path + "/" + name.decode("latin-1") if depth else ""
+    for key, offset, length in entries:
+        body = record[base + offset:base + offset + length]
+        if len(body) != length or base + offset + length > start:
+            raise Bad("sub-block past the index")
+        if key == 0x800005:
+            metadata(body, here, lines, depth + 1)
+        elif key == 4:
+            vname, at = zero_terminated(body, 0, 1)
+            word = u16(body, at)
+            at += 2
+            code, count = word & 0x7FFF, None
+            if word & 0x8000:
+                count, at = u16(body, at), at + 2
+            elements = b""
+            for _ in range(1 if count is None else count):
+                if code in VALUE_WIDTH:
+                    if at + VALUE_WIDTH[code] > len(body):
+                        raise Bad("value past its record")
+                    elements += body[at:at + VALUE_WIDTH[code]]
+                    at += VALUE_WIDTH[code]
+                elif code in (13, 14):
+                    text, at = zero_terminated(body, at, 1 if code == 13 else 2)
+                    elements += text
+                elif code == 17:
+                    n = u32(body, at)
+                    if at + 4 + n > len(body):
+                        raise Bad("byte array past its record")
+                    elements += body[at + 4:at + 4 + n]
+                    at += 4 + n
+                else:
+                    break  # colours and channels: not decoded here
+            lines.append("value %s %s %d %s %s" % (here or "/", vname.decode("latin-1"), code,
+                                                  "-" if count is None else count, elements.hex() or "-"))
+
+
 def main():
     if sys.argv[1] == "--layers":
         layers_main()
@@ -268,6 +329,9 @@ def main():
                         raise Bad("tile reference beyond the table")
                     lines.append("channel %d %d %d %d tiles %s" % (cid, w, h, ctype, " ".join(map(str, what))))
                     planes.append((ctype, what))
+        for key, offset, length in entries:
+            if key == 0x80000f:
+                metadata(top[base + offset:base + offset + length], "", lines, 0)
         # Each tile at the element size of the channels that use it.
         widths = {}
         for ctype, refs in planes:

@@ -2,6 +2,7 @@
 // writer stores, what the reader rebuilds (tile objects shared again), the
 // refusals of damaged files, and an independent reader in Python.
 
+#include "NativeFileSupport.h"
 #include "NativeTestSupport.h"
 
 #include "document/fileformat/codecs/IlvexZipCodec.h"
@@ -109,21 +110,9 @@ Saved Save(const std::vector<Part>& parts)
     return out;
 }
 
-// A file opened for reading: the top-level window, its index and tile table.
-struct Loaded {
-    explicit Loaded(const QByteArray& bytes)
-        : data(bytes)
-    {
-        device.setBuffer(&data);
-        device.open(QIODevice::ReadOnly);
-        file = std::make_unique<IlvexFileStruct>(&device);
-        top = std::make_unique<BlockFileStruct>(*file, kTopLevelStart, std::uint64_t(data.size() - kTopLevelStart));
-        index = ReadBlockIndex(*top);
-        top->Seek(0);
-        top->ReadWord();
-        base = std::uint64_t(top->Pos());
-        table = std::make_unique<TileTable>(ReadTileTable(*top, index, base));
-    }
+// A file opened for reading, with its planes.
+struct Loaded : OpenedFile {
+    using OpenedFile::OpenedFile;
     // The n-th block of the key (index order).
     const BlockIndexEntry& Entry(std::uint32_t key, int n = 0) const
     {
@@ -134,19 +123,10 @@ struct Loaded {
     }
     PixelPlane Plane(std::uint32_t key, int n = 0)
     {
-        const BlockIndexEntry& e = Entry(key, n);
-        BlockFileStruct record(*top, BlockStart(base, e), e.length);
         PixelPlane plane;
-        ReadPlaneRecord(record, *table, plane, nullptr);
+        ReadPlaneRecord(*Window(Entry(key, n)), *table, plane, nullptr);
         return plane;
     }
-    QByteArray data;
-    QBuffer device;
-    std::unique_ptr<IlvexFileStruct> file;
-    std::unique_ptr<BlockFileStruct> top;
-    std::vector<BlockIndexEntry> index;
-    std::uint64_t base = 0;
-    std::unique_ptr<TileTable> table;
 };
 
 std::vector<std::uint8_t> Samples(const DataChannel& channel)
@@ -186,24 +166,7 @@ std::int64_t RunBytes(const BlockList& top)
 // The independent reader's lines for a file.
 std::vector<std::string> Oracle(const QByteArray& bytes, const std::vector<std::uint32_t>& planeKeys)
 {
-    QTemporaryDir dir;
-    const QString in = dir.filePath("file.ilvex"), out = dir.filePath("out.txt");
-    QFile f(in);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    f.close();
-    std::string cmd = std::string("/usr/bin/python3 ") + NATIVE_ORACLE + " " + in.toStdString() + " " + out.toStdString();
-    for (std::uint32_t k : planeKeys) {
-        std::ostringstream hex;
-        hex << std::hex << k;
-        cmd += " " + hex.str();
-    }
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
-    std::vector<std::string> lines;
-    std::ifstream result(out.toStdString());
-    for (std::string line; std::getline(result, line);)
-        lines.push_back(line);
-    return lines;
+    return RunOracle(NATIVE_ORACLE, bytes, planeKeys);
 }
 
 std::vector<std::string> Words(const std::string& line)

@@ -450,6 +450,22 @@ void ReadInlineChannelRecord(BaseReadWrite& stream, TileTable& table, DataChanne
         ReadReferences(stream, table, width, height, type, channel, progress);
 }
 
+std::int64_t ChannelRecordEnd(BaseReadWrite& record, bool inlineForm)
+{
+    std::int64_t at = 0;
+    const std::uint32_t width = record.ReadDwordAt(&at);
+    const std::uint32_t height = record.ReadDwordAt(&at);
+    const int elementSize = DataStorage::elementSizeOf(std::int8_t(record.ReadByteAt(&at)));
+    const bool uniform = inlineForm ? record.Size() - kInlineHeaderBytes == elementSize
+                                    : record.ReadByteAt(&at) == kUniformForm;
+    if (uniform)
+        return at + elementSize;
+    for (std::int64_t i = TileCountOf(width, height); i > 0; --i)
+        while (record.ReadByteAt(&at) & 0x80) {
+        }
+    return at;
+}
+
 void ReadPlaneRecord(BaseReadWrite& stream, TileTable& table, DataStorage::PixelPlane& plane,
                      DataStorage::BaseProgressData* progress)
 {

@@ -108,6 +108,11 @@ void ReadChannelRecord(BaseReadWrite& stream, TileTable& table, DataStorage::Dat
 // when the record is 9 + element size bytes long).
 void ReadInlineChannelRecord(BaseReadWrite& stream, TileTable& table, DataStorage::DataChannel& channel,
                              DataStorage::BaseProgressData* progress);
+// Where a channel record that has just been read without an error ends in
+// its window (the tiled form, or the inline form when inlineForm): the
+// readers leave the position wherever the last tile was read from, since
+// the tile table may share the window's device.
+std::int64_t ChannelRecordEnd(BaseReadWrite& record, bool inlineForm);
 // Makes tile `tileNumber` of the channel the tile of table entry `index`,
 // decoding it on its first use at this element size. "Read error!" for an
 // index at or past the table's end or a tile that does not decode to 4096

@@ -155,14 +155,36 @@ bool boxMean(DataChannel& dst, const DataChannel& src, int rx, int ry, const Rec
             for (int x = c0, end = std::min(r.left + rxl, w); x < end; ++x)
                 running += double(sums[size_t(x)]);
             float* o = out.rowForWrite(y);
-            for (int x = r.left; x < r.right; ++x) {
+            const float* s = sums.data();
+            // Three runs: the box reaches over the left edge of the needed
+            // columns, lies wholly inside them, or reaches over the right one.
+            // The interior run has no test and one divisor.
+            const int interiorBegin = std::min(std::max(r.left, c0 + rxl + 1), r.right);
+            const int interiorEnd = std::max(std::min(r.right, c1 - rxl), interiorBegin);
+            auto edge = [&](int x) {
                 if (x - rxl - 1 >= c0)
-                    running -= double(sums[size_t(x - rxl - 1)]);
+                    running -= double(s[x - rxl - 1]);
                 if (x + rxl < c1)
-                    running += double(sums[size_t(x + rxl)]);
+                    running += double(s[x + rxl]);
                 const int cols = std::min({x + rxl + 1, fullCols, w + rxl - x});
                 o[x] = float(running / double(rows * cols));
+            };
+            for (int x = r.left; x < interiorBegin; ++x)
+                edge(x);
+            const double fullCount = double(rows * fullCols);
+            const bool interiorFull = interiorBegin - rxl - 1 >= 0 && interiorEnd + rxl <= w;
+            if (interiorFull) {
+                for (int x = interiorBegin; x < interiorEnd; ++x) {
+                    running -= double(s[x - rxl - 1]);
+                    running += double(s[x + rxl]);
+                    o[x] = float(running / fullCount);
+                }
+            } else {
+                for (int x = interiorBegin; x < interiorEnd; ++x)
+                    edge(x);
             }
+            for (int x = interiorEnd; x < r.right; ++x)
+                edge(x);
             if (progress) {
                 progress->step();
                 if (isCancelled(progress))

@@ -6,6 +6,7 @@
 #include "datastorage/jobs/Progress.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 namespace Ilvex::DataStorage {
@@ -127,7 +128,10 @@ bool boxMean(DataChannel& dst, const DataChannel& src, int rx, int ry, const Rec
         progress->done = 0;
     }
 
-    const int slotCount = std::min((4 * std::max(rx, ry) + 1 + 63) / 64 + 1, src.tilesY());
+    // The rows in flight span 2 r + 2 rows of the source; counted in 64 bits
+    // so that no radius overflows.
+    const std::int64_t reach = 4 * std::int64_t(std::max(rx, ry)) + 1 + 63;
+    const int slotCount = int(std::clamp<std::int64_t>(reach / 64 + 1, 1, src.tilesY()));
     BandCache in(src, slotCount);
     BandCache out(dst, slotCount);
     std::vector<float> sums(static_cast<size_t>(w), 0.0f);

@@ -8,6 +8,11 @@
 
 #include <cstdint>
 
+namespace Ilvex {
+class SettingsGroupRO;
+class SettingsGroupRW;
+} // namespace Ilvex
+
 namespace Ilvex::ns_ChromaKey {
 
 struct ChromaKeyParams {
@@ -39,6 +44,18 @@ struct ChromaKeyParams {
     // The key colours in order.
     QColor key(int i) const { return i == 0 ? ChromaKey0 : i == 1 ? ChromaKey1 : ChromaKey2; }
 };
+
+// The settings group "ChromaKey" (the group itself is given): the keys as
+// 0xAARRGGBB, the integers and the view mode as stored, unchecked; absent
+// keys give the defaults (view mode 0).
+void readSettings(const SettingsGroupRO& group, ChromaKeyParams& params, int& viewMode);
+void writeSettings(SettingsGroupRW& group, const ChromaKeyParams& params, int viewMode);
+
+// What the dialog's widgets make of a record read from the settings: every
+// integer within its widget's range, the transition at least the threshold
+// + 3 (the kernels need the gap), an unknown background mode as -1 (no entry
+// selected).
+ChromaKeyParams onScreen(const ChromaKeyParams& params);
 
 // True when all three keys equal QColor(Qt::transparent), the unset value.
 bool isEmptyKeySet(const QColor& key0, const QColor& key1, const QColor& key2);

@@ -66,12 +66,6 @@ std::unique_ptr<SettingsGroupRW> settings()
     return std::make_unique<SettingsGroupRW>(app->settingsGroup(QString()), QStringLiteral("ChromaKey"));
 }
 
-QColor colorFromSetting(const QVariant& v)
-{
-    const QRgb rgba = QRgb(v.toUInt());
-    return QColor(qRed(rgba), qGreen(rgba), qBlue(rgba), qAlpha(rgba));
-}
-
 } // namespace
 
 template <class Done>
@@ -229,20 +223,8 @@ void ChromaKeyUI::OnConnect(DataUtils* data, bool keepPixels, DataView::ImageWin
     applied = ChromaKeyParams();
 
     ChromaKeyParams p;
-    if (auto group = settings()) {
-        const ChromaKeyParams d;
-        p.ChromaKey0 = colorFromSetting(group->value(QStringLiteral("ChromaKey0"), 0u));
-        p.ChromaKey1 = colorFromSetting(group->value(QStringLiteral("ChromaKey1"), 0u));
-        p.ChromaKey2 = colorFromSetting(group->value(QStringLiteral("ChromaKey2"), 0u));
-        p.Threshold = group->value(QStringLiteral("Threshold"), d.Threshold).toInt();
-        p.Transition = group->value(QStringLiteral("Transition"), d.Transition).toInt();
-        p.Decontame = group->value(QStringLiteral("Decontame"), d.Decontame).toInt();
-        p.Desaturate = group->value(QStringLiteral("Desaturate"), d.Desaturate).toInt();
-        p.BlurRadius = group->value(QStringLiteral("BlurRadius"), d.BlurRadius).toInt();
-        p.SmartBlur = group->value(QStringLiteral("SmartBlur"), d.SmartBlur).toInt();
-        p.UseLumen = group->value(QStringLiteral("UseLumen"), d.UseLumen).toInt();
-        viewMode = group->value(QStringLiteral("ViewMode"), 0).toInt();
-    }
+    if (auto group = settings())
+        ns_ChromaKey::readSettings(*group, p, viewMode);
     if (viewMode < 0 || viewMode >= kViewModes || (viewMode == kBackgroundView && !backgroundAvailable()))
         viewMode = 0;
     qWarning("ChromaKeyUI::OnConnect() : 0x%08X, 0x%08X, 0x%08X\n", rgbaOf(p.ChromaKey0), rgbaOf(p.ChromaKey1),
@@ -260,19 +242,8 @@ void ChromaKeyUI::OnDisconnect(bool accepted)
     fromScreenTo(p);
     qWarning("ChromaKeyUI::OnDisconnect() : 0x%08X, 0x%08X, 0x%08X\n", rgbaOf(p.ChromaKey0), rgbaOf(p.ChromaKey1),
              rgbaOf(p.ChromaKey2));
-    if (auto group = settings()) {
-        group->setValue(QStringLiteral("ChromaKey0"), rgbaOf(p.ChromaKey0));
-        group->setValue(QStringLiteral("ChromaKey1"), rgbaOf(p.ChromaKey1));
-        group->setValue(QStringLiteral("ChromaKey2"), rgbaOf(p.ChromaKey2));
-        group->setValue(QStringLiteral("Threshold"), p.Threshold);
-        group->setValue(QStringLiteral("Transition"), p.Transition);
-        group->setValue(QStringLiteral("Decontame"), p.Decontame);
-        group->setValue(QStringLiteral("Desaturate"), p.Desaturate);
-        group->setValue(QStringLiteral("BlurRadius"), p.BlurRadius);
-        group->setValue(QStringLiteral("SmartBlur"), p.SmartBlur);
-        group->setValue(QStringLiteral("UseLumen"), p.UseLumen);
-        group->setValue(QStringLiteral("ViewMode"), viewMode);
-    }
+    if (auto group = settings())
+        ns_ChromaKey::writeSettings(*group, p, viewMode);
     viewMode = 0;
     const bool document = hasDocument();
     if (document) {
@@ -328,8 +299,8 @@ void ChromaKeyUI::toScreenFrom(const ChromaKeyParams& p)
         // Stored values are not range-checked: the pair keeps the gap the
         // kernels rely on.
         BlockSignals b(ui->vDropValue);
-        const int threshold = std::clamp(p.Threshold, 0, 97);
-        ui->vDropValue->setValues(threshold, std::clamp(std::max(p.Transition, threshold + 3), 0, 100));
+        const ChromaKeyParams shown = ns_ChromaKey::onScreen(p);
+        ui->vDropValue->setValues(shown.Threshold, shown.Transition);
     }
     {
         BlockSignals b(ui->vDecontame);

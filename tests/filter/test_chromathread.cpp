@@ -185,8 +185,9 @@ TEST_P(ChromaThreadMask, MatchesTheLcmsOracle)
     const FixtureCase c = GetParam();
     const int w = 256, h = 192;
     const CMM::cProfile::ptr_t profile = c.wideGamut ? adobeProfile() : CMM::cProfile::ptr_t();
-    if (c.wideGamut)
+    if (c.wideGamut) {
         ASSERT_TRUE(profile) << "icc-profiles-free is needed";
+    }
     PixelPlane image = c.type == ChannelType_UInt8    ? screenPlane<std::uint8_t>(w, h, profile)
                        : c.type == ChannelType_UInt16 ? screenPlane<std::uint16_t>(w, h, profile)
                                                       : screenPlane<float>(w, h, profile);

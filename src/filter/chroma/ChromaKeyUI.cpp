@@ -25,6 +25,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QThread>
 #include <QTimer>
@@ -44,12 +45,6 @@ const char* const kViewModeTexts[kViewModes] = {"Original", "Direct",  "Direct 3
 // The scene graph's mask view of view modes 1 to 6.
 const int kMaskViews[kViewModes] = {-1, 4, 5, 0, 1, 2, 3, -1};
 
-struct BlockSignals {
-    explicit BlockSignals(QObject* o) : o_(o), was_(o->blockSignals(true)) {}
-    ~BlockSignals() { o_->blockSignals(was_); }
-    QObject* o_;
-    bool was_;
-};
 
 unsigned rgbaOf(const QColor& c)
 {
@@ -107,7 +102,7 @@ ChromaKeyUI::ChromaKeyUI(QWidget* parent)
     ui->vBlurRadius->setRealRange(1, 0.0, 10.0);
     ui->vSmartBlur->setRangeAndScale(0, 5, 0, 0);
     {
-        BlockSignals quiet(ui->vDropValue);
+        const QSignalBlocker quiet(ui->vDropValue);
         ui->vDropValue->setValues(2, 20);
     }
 
@@ -292,34 +287,34 @@ void ChromaKeyUI::toScreenFrom(const ChromaKeyParams& p)
     qWarning("ChromaKeyUI::toScreenFrom() : 0x%08X, 0x%08X, 0x%08X\n", rgbaOf(p.ChromaKey0), rgbaOf(p.ChromaKey1),
              rgbaOf(p.ChromaKey2));
     for (int i = 0; i < 3; ++i) {
-        BlockSignals b(keyButtons[i]);
+        const QSignalBlocker b(keyButtons[i]);
         keyButtons[i]->setQColor(p.key(i));
     }
     {
         // Stored values are not range-checked: the pair keeps the gap the
         // kernels rely on.
-        BlockSignals b(ui->vDropValue);
+        const QSignalBlocker b(ui->vDropValue);
         const ChromaKeyParams shown = ns_ChromaKey::onScreen(p);
         ui->vDropValue->setValues(shown.Threshold, shown.Transition);
     }
     {
-        BlockSignals b(ui->vDecontame);
+        const QSignalBlocker b(ui->vDecontame);
         ui->vDecontame->setIntValue(p.Decontame);
     }
     {
-        BlockSignals b(ui->vDesaturate);
+        const QSignalBlocker b(ui->vDesaturate);
         ui->vDesaturate->setIntValue(p.Desaturate);
     }
     {
-        BlockSignals b(ui->vBlurRadius);
+        const QSignalBlocker b(ui->vBlurRadius);
         ui->vBlurRadius->setIntValue(p.BlurRadius);
     }
     {
-        BlockSignals b(ui->vSmartBlur);
+        const QSignalBlocker b(ui->vSmartBlur);
         ui->vSmartBlur->setIntValue(p.SmartBlur);
     }
     {
-        BlockSignals b(ui->cbUseLumen);
+        const QSignalBlocker b(ui->cbUseLumen);
         ui->cbUseLumen->setCurrentIndex(ui->cbUseLumen->findData(p.UseLumen));
     }
 }
@@ -345,10 +340,10 @@ void ChromaKeyUI::paramChanged()
 {
     QObject* from = sender();
     if (from == ui->vBlurRadius && ui->vBlurRadius->value() > 0) {
-        BlockSignals b(ui->vSmartBlur);
+        const QSignalBlocker b(ui->vSmartBlur);
         ui->vSmartBlur->setIntValue(0);
     } else if (from == ui->vSmartBlur && ui->vSmartBlur->value() > 0) {
-        BlockSignals b(ui->vBlurRadius);
+        const QSignalBlocker b(ui->vBlurRadius);
         ui->vBlurRadius->setIntValue(0);
     }
     bool same = false;

@@ -138,6 +138,7 @@ protected:
         t.requested = p;
         t.start();
         t.wait();
+        (void)t.runsEnded();
         return ChromaTest::valuesOf<std::uint8_t>(t.alphaChannel);
     }
 
@@ -288,7 +289,7 @@ TEST_F(ChromaDialog, ChangeAfterTheLastCheckIsComputed)
     // sends it itself rather than asking whether the thread still runs).
     dialog->form().vDropValue->setValues(12, 45);
     {
-        QMutexLocker lock(&t.paramsMutex);
+        ns_ChromaKey::calcThread::ParamsLock lock(t);
         dialog->fromScreenTo(t.requested);
     }
     t.progress.restart = true;

@@ -114,20 +114,29 @@ void attach(calcThread& t, const PixelPlane& image, ChannelType maskType)
     fillRectMax(t.savedMask, image.rect());
     t.alphaChannel = DataChannel(image.size(), maskType);
     t.attachState = 1;
-    QMutexLocker lock(&t.paramsMutex);
+    calcThread::ParamsLock lock(t);
     t.requested = t.working = t.finished = ChromaKeyParams();
 }
 
 void request(calcThread& t, const ChromaKeyParams& p)
 {
-    QMutexLocker lock(&t.paramsMutex);
+    calcThread::ParamsLock lock(t);
     t.requested = p;
+}
+
+// Waits for the run's end and takes the thread's last write, which the
+// race detector sees (QThread::wait synchronises inside Qt).
+bool ended(calcThread& t)
+{
+    const bool done = t.wait(60000);
+    (void)t.runsEnded();
+    return done;
 }
 
 void runOnce(calcThread& t)
 {
     t.start();
-    ASSERT_TRUE(t.wait(60000));
+    ASSERT_TRUE(ended(t));
 }
 
 ChromaKeyParams greenKey(const QByteArray& = QByteArray())
@@ -311,7 +320,7 @@ std::vector<std::uint8_t> reference(const PixelPlane& image, const ChromaKeyPara
     attach(t, image, ChannelType_UInt8);
     request(t, p);
     t.start();
-    t.wait();
+    ended(t);
     return valuesOf<std::uint8_t>(t.alphaChannel);
 }
 
@@ -342,14 +351,14 @@ TEST(ChromaThread, RestartAtAnyMomentComputesTheLatestParameters)
         request(t, second);
         t.progress.restart = true;
         t.progress.cancel = true;
-        ASSERT_TRUE(t.wait(60000));
+        ASSERT_TRUE(ended(t));
         // A change after the last flag check is not taken by this run.
-        QMutexLocker lock(&t.paramsMutex);
+        calcThread::ParamsLock lock(t);
         const bool took = t.finished == second;
         lock.unlock();
         if (!took) {
             t.start();
-            ASSERT_TRUE(t.wait(60000));
+            ASSERT_TRUE(ended(t));
         }
         ASSERT_TRUE(t.resultReady.load()) << round;
         EXPECT_EQ(t.finished, second);
@@ -373,14 +382,14 @@ TEST(ChromaThread, CancelInsideTheAlphaNeverLeavesAMixedMask)
     request(t, p2);
     t.start();
     for (;;) {
-        QMutexLocker lock(&t.paramsMutex);
+        calcThread::ParamsLock lock(t);
         if (t.finished == calcThread::unfinishedParams() || t.isFinished())
             break;
         lock.unlock();
         std::this_thread::yield();
     }
     t.progress.cancel = true;
-    ASSERT_TRUE(t.wait(60000));
+    ASSERT_TRUE(ended(t));
     EXPECT_FALSE(t.resultReady.load());
     ChromaKeyParams p3 = p1;
     p3.Decontame = 30;

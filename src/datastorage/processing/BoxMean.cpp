@@ -178,9 +178,10 @@ bool boxMean(DataChannel& dst, const DataChannel& src, int rx, int ry, const Rec
             const double fullCount = double(rows * fullCols);
             const bool interiorFull = interiorBegin - rxl - 1 >= 0 && interiorEnd + rxl <= w;
             if (interiorFull) {
+                // One dependent addition per element: the column entering
+                // minus the one leaving, both in double.
                 for (int x = interiorBegin; x < interiorEnd; ++x) {
-                    running -= double(s[x - rxl - 1]);
-                    running += double(s[x + rxl]);
+                    running += double(s[x + rxl]) - double(s[x - rxl - 1]);
                     o[x] = float(running / fullCount);
                 }
             } else {

@@ -12,12 +12,48 @@
 #include "filter/chroma/SmartBlur.h"
 #include "filter/mask/DataUtils.h"
 
-#include <QMutexLocker>
 
 #include <algorithm>
 #include <cmath>
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ILVEX_CHROMA_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) && !defined(ILVEX_CHROMA_TSAN)
+#define ILVEX_CHROMA_TSAN 1
+#endif
+#ifdef ILVEX_CHROMA_TSAN
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+#endif
+
 namespace Ilvex::ns_ChromaKey {
+
+calcThread::ParamsLock::ParamsLock(calcThread& thread) : mutex_(&thread.paramsMutex)
+{
+    mutex_->lock();
+#ifdef ILVEX_CHROMA_TSAN
+    __tsan_acquire(mutex_);
+#endif
+}
+
+calcThread::ParamsLock::~ParamsLock()
+{
+    unlock();
+}
+
+void calcThread::ParamsLock::unlock()
+{
+    if (!mutex_)
+        return;
+#ifdef ILVEX_CHROMA_TSAN
+    __tsan_release(mutex_);
+#endif
+    mutex_->unlock();
+    mutex_ = nullptr;
+}
 
 using namespace DataStorage;
 
@@ -140,7 +176,7 @@ void calcThread::setUp()
     dstImage = PixelPlane(srcImage.pixelFormat(kColorMask), size, srcImage.profile());
     dstImage.copyFrom(srcImage, dstImage.channelMask(kAllIds), wholeOf(size), IPoint(0, 0));
     {
-        QMutexLocker lock(&paramsMutex);
+        ParamsLock lock(*this);
         working = ChromaKeyParams();
         finished = ChromaKeyParams();
     }
@@ -148,6 +184,12 @@ void calcThread::setUp()
 }
 
 void calcThread::run()
+{
+    runBody();
+    runs_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void calcThread::runBody()
 {
     if (srcImage.width() <= 0 || srcImage.height() <= 0)
         return;
@@ -171,7 +213,7 @@ calcThread::CycleEnd calcThread::cycle()
 {
     ChromaKeyParams before;
     {
-        QMutexLocker lock(&paramsMutex);
+        ParamsLock lock(*this);
         if (requested == finished)
             return CycleEnd::NothingToDo;
         working = requested;
@@ -190,7 +232,7 @@ calcThread::CycleEnd calcThread::cycle()
     if (isEmptyKeySet(working.ChromaKey0, working.ChromaKey1, working.ChromaKey2)) {
         copyRect(alphaChannel, savedMask, wholeOf(savedMask.size()), IPoint(0, 0));
         {
-            QMutexLocker lock(&paramsMutex);
+            ParamsLock lock(*this);
             finished = working;
         }
         resultReady = true;
@@ -234,7 +276,7 @@ calcThread::CycleEnd calcThread::cycle()
 
     if (alpha) {
         {
-            QMutexLocker lock(&paramsMutex);
+            ParamsLock lock(*this);
             finished = unfinishedParams();
         }
         if (keyIndex.size() != size)
@@ -322,7 +364,7 @@ calcThread::CycleEnd calcThread::cycle()
     }
 
     {
-        QMutexLocker lock(&paramsMutex);
+        ParamsLock lock(*this);
         finished = working;
     }
     resultReady = true;

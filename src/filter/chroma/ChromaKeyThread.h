@@ -34,6 +34,22 @@ namespace Ilvex::ns_ChromaKey {
 
 class calcThread : public QThread {
 public:
+    // Holds paramsMutex. Qt's mutex synchronises inside Qt, out of a race
+    // detector's sight; in ThreadSanitizer builds the lock also tells the
+    // detector what it orders. Every access to requested, working and
+    // finished that needs the mutex goes through this lock.
+    class ParamsLock {
+    public:
+        explicit ParamsLock(calcThread& thread);
+        ~ParamsLock();
+        ParamsLock(const ParamsLock&) = delete;
+        ParamsLock& operator=(const ParamsLock&) = delete;
+        void unlock();
+
+    private:
+        QMutex* mutex_;
+    };
+
     // How a cycle ended.
     enum class CycleEnd { Completed, Restarted, Cancelled, Failed, NothingToDo };
 
@@ -63,17 +79,23 @@ public:
     CycleEnd lastCycleEnd() const { return lastEnd_.load(); }
     // Cycles started since construction (one per requested change taken).
     int cyclesStarted() const { return cycles_.load(); }
+    // Runs ended since construction. The count is the run's last write, so
+    // a reader that sees it also sees everything the run wrote (QThread's
+    // own wait synchronises inside Qt, out of a race detector's sight).
+    int runsEnded() const { return runs_.load(std::memory_order_acquire); }
 
 protected:
     void run() override;
 
 private:
+    void runBody();
     void setUp();
     CycleEnd cycle();
     CycleEnd flagCheck() const;
 
     std::atomic<CycleEnd> lastEnd_{CycleEnd::NothingToDo};
     std::atomic<int> cycles_{0};
+    std::atomic<int> runs_{0};
 };
 
 } // namespace Ilvex::ns_ChromaKey

@@ -209,7 +209,7 @@ void ChromaKeyUI::OnConnect(DataUtils* data, bool keepPixels, DataView::ImageWin
             DataStorage::fillRectMax(thread->savedMask, whole);
         thread->attachState = 1;
         {
-            QMutexLocker lock(&thread->paramsMutex);
+            ns_ChromaKey::calcThread::ParamsLock lock(*thread);
             thread->requested = thread->working = thread->finished = ChromaKeyParams();
         }
         if (auto* model = qobject_cast<QStandardItemModel*>(ui->cbViewMode->model()))
@@ -348,7 +348,7 @@ void ChromaKeyUI::paramChanged()
     }
     bool same = false;
     {
-        QMutexLocker lock(&thread->paramsMutex);
+        ns_ChromaKey::calcThread::ParamsLock lock(*thread);
         fromScreenTo(thread->requested);
         same = thread->requested == thread->working;
     }
@@ -375,12 +375,15 @@ void ChromaKeyUI::runFinished()
         return;
     }
     bool changedSince = false;
+    // The run is over (the thread only waits for this call): what it wrote
+    // is visible from here on.
+    (void)thread->runsEnded();
     if (hasDocument()) {
         Document::WorkSpace* ws = dataUtils->workspace();
         const int f = dataUtils->foregroundLayerId;
         bool current = false;
         {
-            QMutexLocker lock(&thread->paramsMutex);
+            ns_ChromaKey::calcThread::ParamsLock lock(*thread);
             current = thread->requested == thread->finished;
             changedSince = !current;
         }
@@ -445,7 +448,7 @@ void ChromaKeyUI::startPendingChange()
     if (!hasDocument() || cancelling || thread->isRunning() || !idle.load())
         return; // a run in progress takes the latest request itself
     {
-        QMutexLocker lock(&thread->paramsMutex);
+        ns_ChromaKey::calcThread::ParamsLock lock(*thread);
         if (thread->requested == thread->finished)
             return;
     }

@@ -108,13 +108,17 @@ TEST(ChromaBoxMean, CancelStopsAfterARow)
     const auto v = randomValues(100 * 200, 3);
     const DataChannel src = channelFrom(v, 100, 200);
     DataChannel dst(ISize(100, 200), ChannelType_Float);
+    const float before = 0.25f;
+    fillRect(dst, IRect(0, 0, 100, 200), &before);
     RectRegion region;
     region.add(IRect(0, 0, 100, 200));
     progress.cancel = true;
     EXPECT_FALSE(boxMean(dst, src, 2, 2, region, &progress));
     const auto out = valuesOf<float>(dst);
-    EXPECT_NE(out[0], 0.0f);             // the first row was written
-    EXPECT_EQ(out[size_t(100 * 150)], 0.0f); // later rows were not
+    EXPECT_NE(out[0], before); // the first row was written
+    // Later rows were not, neither in the first row's band nor beyond.
+    EXPECT_EQ(out[size_t(100 * 10)], before);
+    EXPECT_EQ(out[size_t(100 * 150)], before);
 }
 
 // The guide: a step in lightness with noise; the input: alpha with a step

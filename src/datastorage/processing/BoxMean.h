@@ -46,6 +46,11 @@ public:
     float* rowForWrite(int y);
     // Writes back every modified band.
     void flush();
+    // The caller writes every element of the rows [top, bottom), in order
+    // from the top: a band wholly inside them is not read when loaded, and
+    // only its rows written so far go back (so a sweep that stops early
+    // leaves the rest of the channel as it was).
+    void overwriteRows(int top, int bottom);
 
     int size() const { return int(slots_.size()); }
 
@@ -53,6 +58,10 @@ private:
     struct Slot {
         int band = -1;
         bool modified = false;
+        // Loaded without reading: rowsWritten rows from the band's top hold
+        // data, the others nothing yet.
+        bool unread = false;
+        int rowsWritten = 0;
         std::vector<float> buffer;
     };
     Slot& load(int band);
@@ -63,6 +72,8 @@ private:
     DataChannel* writable_;
     int width_;
     int height_;
+    int overwriteTop_ = 0;
+    int overwriteBottom_ = 0;
     std::vector<Slot*> table_;
     std::vector<std::unique_ptr<Slot>> slots_; // front: loaded longest ago
 };

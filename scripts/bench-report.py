@@ -218,6 +218,16 @@ PAIRS += [Pair("brush dabs, diameter %d, hardness 50 vs libmypaint" % d, r"BM_Br
 PAIRS += [Pair("blur brush stroke, 4000x300 band of a 4000x4000 u8 mask, radius 3 vs GaussianBlur of the band",
                r"BM_BrushBlurStroke/real_time", r"BM_BrushBlurOpenCv/real_time", 1, 1)]
 
+# The chroma-key smoothing stages on a 4000 x 3000 float channel.
+PAIRS += [Pair("chroma-key box mean r %d, 4000x3000 float vs cv::boxFilter" % r,
+               r"BM_ChromaBoxMean/%d/real_time" % r, r"BM_ChromaBoxMeanOpenCv/%d/real_time" % r, 1, 1)
+          for r in range(1, 6)]
+PAIRS += [Pair("chroma-key smart blur r 3, 4000x3000 float vs cv::ximgproc::guidedFilter",
+               r"BM_ChromaSmartBlur/real_time", r"BM_ChromaSmartBlurOpenCv/real_time", 1, 1),
+          Pair("chroma-key adapt-keys Gaussian sigma 600, 4000x3000 float vs cv::GaussianBlur",
+               r"BM_ChromaAdaptGauss/iterations:1/real_time", r"BM_ChromaAdaptGaussOpenCv/iterations:1/real_time",
+               1, 1)]
+
 # The quick-selection brush's colour flood of one large flat region against
 # OpenCV's fixed-range flood fill of the same pixels.
 PAIRS += [Pair("colour flood 8000x8000 Lab8, flat region with noise vs cv::floodFill (4-connected, fixed range)",

@@ -36,6 +36,7 @@ libopencv-contrib-dev
 python3-numpy
 python3-sklearn
 python3-scipy
+python3-opencv
 zlib1g-dev
 libpng-dev
 libstb-dev

@@ -413,6 +413,10 @@
     <context>
         <name>UndoRedo</name>
         <message>
+            <source>ChromaKey</source>
+            <translation>Chroma Key</translation>
+        </message>
+        <message>
             <source>Rectangle Selection</source>
             <translation>Rectangle Selection</translation>
         </message>
@@ -581,6 +585,123 @@
         <message>
             <source>startTEXT</source>
             <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Masking&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Choose a tool on the left and mark the subject: paint over it with the Quick Selection brush, or draw a selection around it and clear what lies outside (Ctrl+Delete). Point at any control to read what it does here. Press OK (Ctrl+S) to hand the masked image back.</translation>
+        </message>
+    </context>
+    <context>
+        <name>ChromaKeyUIClass</name>
+        <message>
+            <source>ChromaKeyColor_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Using three color plates, determine the colors that should be deleted. Click on a plate to activate the eyedropper tool and sample a color from the image. Double-click on a plate to call the color selection dialog. Right-click on a color plate to clear it.</translation>
+        </message>
+        <message>
+            <source>Chroma Keys</source>
+            <translation>Colors</translation>
+        </message>
+        <message>
+            <source>UseLuminance_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Background&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Select a type of your image's background. Depending on the chosen option, the program will use different pixel removing methods.&lt;br&gt;Use the &lt;b&gt;Uniform&lt;/b&gt; option for removing monochrome backgrounds as in blue screen or green screen images.&lt;br&gt;Use the &lt;b&gt;Non-Uniform&lt;/b&gt; option for images with an uneven background.&lt;br&gt;The &lt;b&gt;Gradient&lt;/b&gt; option is intended for removing gradient backgrounds.</translation>
+        </message>
+        <message>
+            <source>Background</source>
+            <translation>Background</translation>
+        </message>
+        <message>
+            <source>Uniform</source>
+            <translation>Uniform</translation>
+        </message>
+        <message>
+            <source>Non-Uniform</source>
+            <translation>Non-Uniform</translation>
+        </message>
+        <message>
+            <source>Gradient</source>
+            <translation>Gradient</translation>
+        </message>
+        <message>
+            <source>RemoveLeave_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Drop Colors/Keep Colors&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The higher the &lt;b&gt;Drop Colors&lt;/b&gt; value, the more shades of the specified color will be removed from the image.&lt;br&gt;The higher the &lt;b&gt;Keep Colors&lt;/b&gt; value, the more shades of the specified color remain in the image.&lt;br&gt;The range between these two parameters determines the number of pixels that become translucent.</translation>
+        </message>
+        <message>
+            <source>Remove Less</source>
+            <translation>Drop Colors</translation>
+        </message>
+        <message>
+            <source>Leave Over</source>
+            <translation>Keep Colors</translation>
+        </message>
+        <message>
+            <source>Decontame_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Edges Recovery&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter replaces the colors of semi-transparent pixels on the fragment's edges with the colors of neighboring opaque pixels.</translation>
+        </message>
+        <message>
+            <source>Decontamination</source>
+            <translation>Edges Recovery</translation>
+        </message>
+        <message>
+            <source>Desaturate_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Desaturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter decreases the color saturation of the semi-transparent pixels on the edges of the extracted object.</translation>
+        </message>
+        <message>
+            <source>Desaturation</source>
+            <translation>Desaturation</translation>
+        </message>
+        <message>
+            <source>SmartBlur_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Blur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter blurs the fragment's edges.</translation>
+        </message>
+        <message>
+            <source>Smart Blur</source>
+            <translation>Blur</translation>
+        </message>
+        <message>
+            <source>ViewMode_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;View Mode&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Choose how to display the selection/object in the Image Window.</translation>
+        </message>
+        <message>
+            <source>Default</source>
+            <translation>Default</translation>
+        </message>
+    </context>
+    <context>
+        <name>DocumentFilters</name>
+        <message>
+            <source>Original</source>
+            <translation>Original</translation>
+        </message>
+        <message>
+            <source>Direct</source>
+            <translation>Grayscale</translation>
+        </message>
+        <message>
+            <source>Direct 3 Map</source>
+            <translation>Trimap</translation>
+        </message>
+        <message>
+            <source>Mask</source>
+            <translation>Mask</translation>
+        </message>
+        <message>
+            <source>Inverted Mask</source>
+            <translation>Inverted Mask</translation>
+        </message>
+        <message>
+            <source>On Black</source>
+            <translation>On Black</translation>
+        </message>
+        <message>
+            <source>On White</source>
+            <translation>On White</translation>
+        </message>
+        <message>
+            <source>On Background</source>
+            <translation>On Custom Background</translation>
+        </message>
+    </context>
+    <context>
+        <name>Refine</name>
+        <message>
+            <source>View Mode:</source>
+            <translation>View Mode:</translation>
         </message>
     </context>
 </TS>

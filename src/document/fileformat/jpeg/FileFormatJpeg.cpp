@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QImage>
+#include <QMutexLocker>
 
 namespace Ilvex::Document::FileFormat {
 
@@ -316,7 +317,6 @@ bool FileFormatJpeg::Save(SaveOptionsRef& options, DataStorage::BaseProgressData
                 jpeg.WriteIccMarkers(reinterpret_cast<const std::uint8_t*>(icc.constData()), std::size_t(icc.size()));
         }
 
-        const DataStorage::PixelFormat format = plane.pixelFormat(0x1FFE);
         auto* stages = dynamic_cast<DataStorage::ProgressData*>(progress);
         DataStorage::ProgressStage stage(stages);
         if (progress) {
@@ -324,17 +324,7 @@ bool FileFormatJpeg::Save(SaveOptionsRef& options, DataStorage::BaseProgressData
             progress->total = plane.height();
             progress->done = 0;
         }
-        std::vector<std::uint8_t> row(std::size_t(plane.width()) * std::size_t(components));
-        while (jpeg.NextScanline() < std::uint32_t(plane.height())) {
-            const int y = int(jpeg.NextScanline());
-            DataStorage::tGetData(plane, IRect(0, y, plane.width(), y + 1), row.data(), unsigned(row.size()), format);
-            if (components == 4)
-                for (std::uint8_t& b : row)
-                    b = std::uint8_t(255 - b);
-            std::uint8_t* rows[1] = {row.data()};
-            jpeg.WriteScanlines(rows, 1);
-            StepProgress(progress);
-        }
+        jpeg.WritePlaneRows(plane, components == 4, progress);
         jpeg.FinishCompress();
         return true;
     });

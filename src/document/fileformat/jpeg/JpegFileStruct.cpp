@@ -653,26 +653,36 @@ void JpegFileStruct::ReadImage(DataStorage::PixelPlane& plane, unsigned scaleDen
     if (!mask)
         ThrowFileFormatError("Unsupported color space!");
 
+    // Rows go to the plane a band of one tile row at a time: a store per
+    // row costs as much again as the decoding itself.
     const DataStorage::PixelFormat format = plane.pixelFormat(0x1FFE);
-    std::vector<JOCTET> row(rowBytes);
-    std::vector<JOCTET> inverted(cmyk ? rowBytes : 0);
+    const int bandRows = int(std::min<std::uint32_t>(DataStorage::TileSize, std::max(1u, height)));
+    std::vector<JOCTET> band(rowBytes * std::size_t(bandRows));
+    std::uint32_t bandStart = 0;
+    int filled = 0;
+    auto store = [&] {
+        if (!filled)
+            return;
+        if (cmyk)
+            for (std::size_t i = 0; i < rowBytes * std::size_t(filled); ++i)
+                band[i] = JOCTET(255 - band[i]);
+        DataStorage::tSetData(plane, IRect(0, int(bandStart), int(width), int(bandStart) + filled), band.data(),
+                              unsigned(rowBytes), format);
+        bandStart += std::uint32_t(filled);
+        filled = 0;
+    };
     while (d->output_scanline < d->output_height) {
-        const std::uint32_t y = d->output_scanline;
-        JSAMPROW rows[1] = {row.data()};
+        JSAMPROW rows[1] = {band.data() + rowBytes * std::size_t(filled)};
         JDIMENSION got = 0;
         if (!Protected(*errors_, [d, &rows, &got] { got = jpeg_read_scanlines(d, rows, 1); }))
             ThrowLibraryError();
         if (got == 0)
             break;
-        const JOCTET* source = row.data();
-        if (cmyk) {
-            for (std::size_t i = 0; i < rowBytes; ++i)
-                inverted[i] = JOCTET(255 - row[i]);
-            source = inverted.data();
-        }
-        DataStorage::tSetData(plane, IRect(0, int(y), int(width), int(y) + 1), source, unsigned(rowBytes), format);
+        if (++filled == bandRows)
+            store();
         StepProgress(progress);
     }
+    store();
     if (addAlpha)
         DataStorage::fillRectMax(*plane.channelForWrite(ChannelId_Alpha), plane.rect());
     if (!Protected(*errors_, [d] { jpeg_finish_decompress(d); }))
@@ -828,6 +838,30 @@ void JpegFileStruct::WriteScanlines(std::uint8_t** rows, std::uint32_t count)
     jpeg_compress_struct* c = compressor;
     if (!c || !Protected(*errors_, [c, rows, count] { jpeg_write_scanlines(c, rows, count); }))
         ThrowLibraryError();
+}
+
+void JpegFileStruct::WritePlaneRows(const DataStorage::PixelPlane& plane, bool invert,
+                                    DataStorage::BaseProgressData* progress)
+{
+    const DataStorage::PixelFormat format = plane.pixelFormat(0x1FFE);
+    const std::size_t rowBytes = std::size_t(plane.width()) * std::size_t(format.bytesPerPixel());
+    // Rows come out of the plane a band of one tile row at a time, as
+    // ReadImage stores them.
+    const int bandRows = std::max(1, std::min(DataStorage::TileSize, plane.height()));
+    std::vector<std::uint8_t> band(rowBytes * std::size_t(bandRows));
+    while (NextScanline() < std::uint32_t(plane.height())) {
+        const int y = int(NextScanline());
+        const int rows = std::min(bandRows, plane.height() - y);
+        DataStorage::tGetData(plane, IRect(0, y, plane.width(), y + rows), band.data(), unsigned(rowBytes), format);
+        if (invert)
+            for (std::uint8_t& b : band)
+                b = std::uint8_t(255 - b);
+        for (int r = 0; r < rows; ++r) {
+            std::uint8_t* row[1] = {band.data() + rowBytes * std::size_t(r)};
+            WriteScanlines(row, 1);
+            StepProgress(progress);
+        }
+    }
 }
 
 std::uint32_t JpegFileStruct::NextScanline() const { return compressor ? compressor->next_scanline : 0; }

@@ -132,6 +132,9 @@ public:
     void WriteIptcMarker(const MetaData::ptr_t& metaData);
     void WriteIccMarkers(const std::uint8_t* bytes, std::size_t length);
     void WriteScanlines(std::uint8_t** rows, std::uint32_t count);
+    // Every remaining row of the plane's colour channels (ascending ids),
+    // inverted when asked (CMYK), with one progress step per row.
+    void WritePlaneRows(const DataStorage::PixelPlane& plane, bool invert, DataStorage::BaseProgressData* progress);
     std::uint32_t NextScanline() const;
     void FinishCompress();
 

@@ -274,14 +274,7 @@ QByteArray MakeExifThumbnail(const DataStorage::PixelPlane& plane)
     out.compressor->optimize_coding = TRUE;
     out.SetQuality(90);
     out.StartCompress(true);
-    const DataStorage::PixelFormat format(0x1C, DataStorage::ChannelType_UInt8);
-    std::vector<std::uint8_t> row(std::size_t(rgb.width()) * 3);
-    while (out.NextScanline() < std::uint32_t(rgb.height())) {
-        const int y = int(out.NextScanline());
-        DataStorage::tGetData(rgb, IRect(0, y, rgb.width(), y + 1), row.data(), unsigned(row.size()), format);
-        std::uint8_t* rows[1] = {row.data()};
-        out.WriteScanlines(rows, 1);
-    }
+    out.WritePlaneRows(rgb, false, nullptr);
     out.FinishCompress();
     buffer.close();
     return bytes;

@@ -62,12 +62,12 @@ private:
 };
 
 // The mux over the file and its first frame decoded as RGBA; everything
-// libwebp allocated is released with it.
+// libwebp allocated is released with it, also when Decode throws.
 class DecodedFrame {
 public:
-    explicit DecodedFrame(const QByteArray& bytes)
+    DecodedFrame() { WebPInitDecoderConfig(&config_); }
+    void Decode(const QByteArray& bytes)
     {
-        WebPInitDecoderConfig(&config_);
         const WebPData data{reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())};
         mux_ = WebPMuxCreate(&data, 1);
         if (!mux_)
@@ -218,7 +218,8 @@ bool FileFormatWebp::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane
         Phases phases(progress, 13);
         const QByteArray bytes = FileBytes(device);
         phases.Step();
-        const DecodedFrame frame(bytes);
+        DecodedFrame frame;
+        frame.Decode(bytes);
         phases.Step();
         profile = ProfileFromChunk(frame.Chunk("ICCP"));
         phases.Step();
@@ -282,7 +283,8 @@ bool FileFormatWebp::LoadThumbnail(QIODevice* device, QImage& image, int side, D
         return false;
     return Guarded("FileFormatWebp::LoadThumbnail", Report::Quiet, [&] {
         Phases phases(progress, 11);
-        const DecodedFrame frame(FileBytes(device));
+        DecodedFrame frame;
+        frame.Decode(FileBytes(device));
         phases.Step();
         ProfileRef profile;
         const QByteArray icc = frame.Chunk("ICCP");

@@ -19,6 +19,7 @@
 #include "datastorage/jobs/Progress.h"
 
 #include "ImageToolSupport.h"
+#include "TiffBytes.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -361,27 +362,11 @@ QByteArray Bare()
     return out + jpeg.mid(pos);
 }
 
-QByteArray TiffBlock(const QByteArray& ifd0Entries, int count, const QByteArray& tail = QByteArray())
-{
-    // "MM", 42, offset 8, the directory, next 0, then the tail data.
-    QByteArray t("MM\0\x2A\0\0\0\x08", 8);
-    t += char(count >> 8);
-    t += char(count & 0xFF);
-    t += ifd0Entries;
-    t += QByteArray(4, 0);
-    return t + tail;
-}
+// A big-endian TIFF block with IFD0 at 8 (and more directories placed by
+// the callers).
+TiffTest::TiffBytes Tiff() { return TiffTest::TiffBytes(false); }
 
-QByteArray Entry(int tag, int type, std::uint32_t count, std::uint32_t value)
-{
-    QByteArray e;
-    for (int v : {tag >> 8, tag & 0xFF, type >> 8, type & 0xFF})
-        e += char(v);
-    for (std::uint32_t v : {count, value})
-        for (int s = 24; s >= 0; s -= 8)
-            e += char((v >> s) & 0xFF);
-    return e;
-}
+QByteArray ExifSegment(const QByteArray& tiff) { return Segment(0xE1, QByteArray("Exif\0\0", 6) + tiff); }
 
 } // namespace
 
@@ -434,9 +419,12 @@ TEST(JpegSegments, IccChunksOutOfOrderBeyondTheCountAndRepeated)
 
 TEST(JpegSegments, ExifXmpIptcAndComments)
 {
-    const QByteArray make("  Maker  \0", 10);
-    const QByteArray first = TiffBlock(Entry(0x0112, 3, 1, 3u << 16), 1);
-    const QByteArray second = TiffBlock(Entry(0x0112, 3, 1, 6u << 16) + Entry(0x010F, 2, 10, 38), 2, make);
+    TiffTest::TiffBytes one = Tiff();
+    one.Directory(8, {{0x0112, 3, 1, one.Short(3)}}, 0);
+    TiffTest::TiffBytes two = Tiff();
+    two.Directory(8, {{0x0112, 3, 1, two.Short(6)}, {0x010F, 2, 10, 38}}, 0);
+    two.PutBytes(38, QByteArray("  Maker  \0", 10));
+    const QByteArray first = one.Bytes(), second = two.Bytes();
     const QByteArray xmpId("http://ns.adobe.com/xap/1.0/\0", 29);
     const QByteArray iptc("\x1C\x02\x78\x00\x05Hello", 10);
     auto resource = [&](int id) {
@@ -447,8 +435,7 @@ TEST(JpegSegments, ExifXmpIptcAndComments)
 
     // Two EXIF segments: the second wins.
     {
-        auto m = ReadSegments(WithSegments(Bare(), Segment(0xE1, QByteArray("Exif\0\0", 6) + first)
-                                                         + Segment(0xE1, QByteArray("Exif\0\0", 6) + second)));
+        auto m = ReadSegments(WithSegments(Bare(), ExifSegment(first) + ExifSegment(second)));
         EXPECT_EQ(m->jpeg->Sources()->exifData, second);
         EXPECT_TRUE(m->found);
         EXPECT_EQ(m->jpeg->orientation, 6);
@@ -517,17 +504,14 @@ TEST(JpegSegments, ResolutionFromSettingJfifAndExif)
         jpeg[17] = char(y & 0xFF);
         return jpeg;
     };
-    auto rational = [](std::uint32_t n) {
-        QByteArray r;
-        for (std::uint32_t v : {n, 1u})
-            for (int s = 24; s >= 0; s -= 8)
-                r += char((v >> s) & 0xFF);
-        return r;
-    };
-    auto exifResolution = [&](int unit) {
-        const QByteArray entries = Entry(0x011A, 5, 1, 8 + 2 + 36 + 4) + Entry(0x011B, 5, 1, 8 + 2 + 36 + 4 + 8)
-                                   + Entry(0x0128, 3, 1, std::uint32_t(unit) << 16);
-        return Segment(0xE1, QByteArray("Exif\0\0", 6) + TiffBlock(entries, 3, rational(300) + rational(300)));
+    auto exifResolution = [](int unit) {
+        TiffTest::TiffBytes t = Tiff();
+        t.Directory(8, {{0x011A, 5, 1, 50}, {0x011B, 5, 1, 58}, {0x0128, 3, 1, t.Short(unsigned(unit))}}, 0);
+        for (std::uint32_t at : {50u, 58u}) {
+            t.Put32(at, 300);
+            t.Put32(at + 4, 1);
+        }
+        return ExifSegment(t.Bytes());
     };
     struct Case {
         const char* name;
@@ -560,19 +544,14 @@ TEST(JpegSegments, ResolutionFromSettingJfifAndExif)
 TEST(JpegSegments, ExifThumbnailUsedOnlyWhenItsAspectAndSizeFit)
 {
     auto withThumbnail = [](const QByteArray& main, const QByteArray& thumb) {
-        const QByteArray entries = Entry(0x0201, 4, 1, 8 + 2 + 24 + 4) + Entry(0x0202, 4, 1, std::uint32_t(thumb.size()));
-        // IFD0 with one entry pointing at IFD1.
-        QByteArray t("MM\0\x2A\0\0\0\x08", 8);
-        t += QByteArray("\0\x01", 2) + Entry(0x0112, 3, 1, 1u << 16);
+        // IFD0 with the orientation, then IFD1 with the thumbnail's offset and length.
+        TiffTest::TiffBytes t = Tiff();
         const std::uint32_t ifd1 = 8 + 2 + 12 + 4;
-        for (int s = 24; s >= 0; s -= 8)
-            t += char((ifd1 >> s) & 0xFF);
         const std::uint32_t data = ifd1 + 2 + 24 + 4;
-        t += QByteArray("\0\x02", 2) + Entry(0x0201, 4, 1, data) + Entry(0x0202, 4, 1, std::uint32_t(thumb.size()));
-        t += QByteArray(4, 0);
-        t += thumb;
-        (void)entries;
-        return WithSegments(main, Segment(0xE1, QByteArray("Exif\0\0", 6) + t));
+        t.Directory(8, {{0x0112, 3, 1, t.Short(1)}}, ifd1);
+        t.Directory(ifd1, {{0x0201, 4, 1, data}, {0x0202, 4, 1, std::uint32_t(thumb.size())}}, 0);
+        t.PutBytes(data, thumb);
+        return WithSegments(main, ExifSegment(t.Bytes()));
     };
     const QByteArray landscape = MakeExifThumbnail(PatternPlane(400, 300));
     const QByteArray thumb160 = MakeExifThumbnail(PatternPlane(160, 120));
@@ -1044,4 +1023,74 @@ TEST(JpegFormat, RegisteredAndReachedBySuffixAndContent)
     DocumentList documents;
     ASSERT_TRUE(manager.Load(path, documents, nullptr)) << manager.ErrorText().toStdString();
     EXPECT_EQ(documents.items.size(), 1u);
+}
+
+TEST(JpegFormat, ProfileFromExifFirstThenTheChunks)
+{
+    DataStorage::cManagerCMM_Profile* registry = DataStorage::cManagerCMM_Profile::Instance();
+    ProfileRef exifProfile(new CMM::cProfile(*registry->GetProfile("*sRGB")));
+    exifProfile->SetTag(CMM::SigOf("desc"), QStringLiteral("Exif display"));
+    ProfileRef chunkProfile(new CMM::cProfile(*registry->GetProfile("*sRGB")));
+    chunkProfile->SetTag(CMM::SigOf("desc"), QStringLiteral("Chunk display"));
+    QByteArray exifIcc, chunkIcc;
+    {
+        QBuffer a(&exifIcc), b(&chunkIcc);
+        ASSERT_TRUE(exifProfile->Save(&a));
+        ASSERT_TRUE(chunkProfile->Save(&b));
+    }
+    // IFD0 with the EXIF pointer; the EXIF directory with InterColorProfile.
+    auto exifWith = [](const QByteArray& icc) {
+        TiffTest::TiffBytes t = Tiff();
+        const std::uint32_t exifDir = 8 + 2 + 12 + 4;
+        const std::uint32_t data = exifDir + 2 + 12 + 4;
+        t.Directory(8, {{0x8769, 4, 1, exifDir}}, 0);
+        t.Directory(exifDir, {{0x8773, 7, std::uint32_t(icc.size()), data}}, 0);
+        t.PutBytes(data, icc);
+        return ExifSegment(t.Bytes());
+    };
+    struct Case {
+        const char* name;
+        QByteArray segments;
+        QString description;
+        bool missing;
+    };
+    const Case cases[] = {
+        {"EXIF first", exifWith(exifIcc) + IccChunk(1, 1, chunkIcc), "Exif display", false},
+        {"broken EXIF: the chunks", exifWith(QByteArray(200, 'x')) + IccChunk(1, 1, chunkIcc), "Chunk display", false},
+        {"chunks alone", IccChunk(1, 1, chunkIcc), "Chunk display", false},
+        {"none: the default", QByteArray(), registry->GetProfile("*sRGB")->GetDescription(), true},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = WithSegments(BaseJpeg(), c.segments);
+        QBuffer buffer(&bytes);
+        FileFormatJpeg format;
+        DataStorage::PixelPlane plane;
+        ProfileRef profile;
+        MetaData::ptr_t meta(new MetaData);
+        ASSERT_TRUE(format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr)) << c.name;
+        ASSERT_TRUE(profile) << c.name;
+        EXPECT_EQ(profile->GetDescription(), c.description) << c.name;
+        EXPECT_EQ(meta->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool(), c.missing) << c.name;
+    }
+}
+
+TEST(JpegSave, TheProfileOptionOffStillEmbedsTheWorkingProfile)
+{
+    DataStorage::PixelPlane plane = PatternPlane(16, 16);
+    ProfileRef own(new CMM::cProfile(*DataStorage::cManagerCMM_Profile::Instance()->GetProfile("*sRGB")));
+    own->SetTag(CMM::SigOf("desc"), QStringLiteral("Own display"));
+    plane.setProfile(own);
+    for (bool keep : {true, false}) {
+        auto m = ReadSegments(Save(plane, nullptr, false, keep));
+        ProfileRef profile;
+        ASSERT_TRUE(m->jpeg->ProfileFromMarkers(profile)) << keep;
+        const QString working =
+            DataStorage::cManagerCMM_Profile::Instance()->WorkingProfile(ColorSpace_RGB)->GetDescription();
+        EXPECT_EQ(profile->GetDescription(), keep ? QStringLiteral("Own display") : working) << keep;
+        // The EXIF thumbnail is there either way.
+        EXPECT_FALSE(GetDataNodeValue(GetChildData(GetContainerByPath(m->tree, "/TMP/IFD1"), "JPEGInterchangeFormatArray"), 0)
+                         .toByteArray()
+                         .isEmpty())
+            << keep;
+    }
 }

@@ -499,7 +499,12 @@ TEST(WebpMetadata, ExifChunkWinsOverXmpWhenLoaded)
 TEST(WebpFormat, RegisteredAfterJpeg)
 {
     FileFormatManager manager(false, false, false, true, false);
-    FileFormatBase* format = manager.FindFormat(QStringLiteral("webp"), 1, 1 << 20, true);
+    FileFormatBase* format = manager.FindFormat(QStringLiteral("webp"), 1, 16383, true);
     ASSERT_TRUE(format);
     EXPECT_EQ(format->GetFormatId(), FormatId_WebP);
+    // No save is offered that libwebp would refuse.
+    EXPECT_FALSE(manager.FindFormat(QStringLiteral("webp"), 1, 16384, true));
+    bool ok = true;
+    Save(PatternPlane(16384, 1, 0x1C), nullptr, SaveSettings(), nullptr, &ok);
+    EXPECT_FALSE(ok);
 }

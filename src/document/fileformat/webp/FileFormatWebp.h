@@ -17,6 +17,8 @@ public:
     const char* GetFilter() override { return "Web Picture (*.webp)"; }
     bool CheckFile(QIODevice* device) override;
     std::uint32_t GetCapabilities() override;
+    // libwebp encodes sides up to 16383 only.
+    std::uint32_t GetMaxSize() override { return 16383; }
     FormatId GetFormatId() override { return FormatId_WebP; }
     bool LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane, ProfileRef& profile, MetaData::ptr_t& metaData,
                    QImage* thumbnail, DataStorage::BaseProgressData* progress) override;

@@ -184,9 +184,9 @@ bool TakeBytes(j_decompress_ptr cinfo, JOCTET* out, long count, long* rest)
 
 void SkipRest(j_decompress_ptr cinfo, long rest) { SkipInputData(cinfo, rest); }
 
-// Hands count bytes of the input to sink piece by piece, as they lie in the
-// buffer; a sink that fails (it may not throw) ends the segment through the
-// error exit.
+// Hands count bytes of the input to sink as they lie in the buffer, one
+// buffer load at a time; a sink that fails (it may not throw) ends the
+// segment through the error exit.
 template <class Sink>
 void ConsumeInto(j_decompress_ptr cinfo, long count, Sink&& sink)
 {
@@ -194,12 +194,12 @@ void ConsumeInto(j_decompress_ptr cinfo, long count, Sink&& sink)
     while (count > 0) {
         if (src->bytes_in_buffer == 0)
             (*src->fill_input_buffer)(cinfo);
-        const std::size_t piece = std::min<std::size_t>(std::size_t(count), src->bytes_in_buffer);
-        if (!sink(reinterpret_cast<const char*>(src->next_input_byte), piece))
+        const std::size_t run = std::min<std::size_t>(std::size_t(count), src->bytes_in_buffer);
+        if (!sink(reinterpret_cast<const char*>(src->next_input_byte), run))
             Fail(reinterpret_cast<j_common_ptr>(cinfo), Cause::Callback, JERR_OUT_OF_MEMORY);
-        src->next_input_byte += piece;
-        src->bytes_in_buffer -= piece;
-        count -= long(piece);
+        src->next_input_byte += run;
+        src->bytes_in_buffer -= run;
+        count -= long(run);
     }
 }
 

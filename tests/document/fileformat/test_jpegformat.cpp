@@ -258,6 +258,19 @@ TEST(JpegPixels, CmykIsWrittenAndReadInvertedWithOrWithoutAdobe)
     for (int i = 0; i < a.size(); ++i)
         worst = std::max(worst, std::abs(int(std::uint8_t(a[i])) - int(std::uint8_t(b[i]))));
     EXPECT_LE(worst, 8);
+    FileFormatJpeg format;
+    ImageInfo info;
+    QBuffer infoBuffer(&bytes);
+    ASSERT_TRUE(format.GetImageInfo(&infoBuffer, info));
+    EXPECT_EQ(info.channels, 4);
+    EXPECT_EQ(info.colorModel, int(ColorSpace_CMYK));
+    // The format's load keeps CMYK and adds the opaque Alpha.
+    DataStorage::PixelPlane loaded;
+    ProfileRef profile;
+    MetaData::ptr_t meta;
+    ASSERT_TRUE(format.LoadPlane(&infoBuffer, loaded, profile, meta, nullptr, nullptr));
+    EXPECT_EQ(loaded.channelMask(), Cmyk | 0x2000u);
+    EXPECT_EQ(PlaneBytes(loaded, Cmyk), PlaneBytes(back, Cmyk));
 }
 
 TEST(JpegPixels, AddAlphaGivesOpaqueAlphaAndCancelStopsTheDecode)

@@ -58,6 +58,9 @@ python3-piexif
 imagemagick
 xdotool
 python3-pil
+libwebp-dev
+libjpeg-turbo-progs
+webp
 "
 
 missing=""

@@ -3,6 +3,8 @@
 #include "document/fileformat/framework/FileDialogs.h"
 #include "document/fileformat/hdr/FileFormatHDR.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
+#include "document/fileformat/jpeg/FileFormatJpeg.h"
+#include "document/fileformat/webp/FileFormatWebp.h"
 
 #include "datastorage/plane/PixelPlane.h"
 #include "document/model/DocumentList.h"
@@ -90,6 +92,8 @@ void FileFormatManager::RegisterFormats(bool native, bool psd, bool raw, bool ba
     if (basic) {
         // FileFormatPNG, FileFormatBMP, FileFormatJpeg, FileFormatTiff,
         // FileFormatWebp, FileFormatTGA
+        AddFormat(std::make_unique<FileFormatJpeg>());
+        AddFormat(std::make_unique<FileFormatWebp>());
     }
     if (native) {
         // FileFormatIlvex

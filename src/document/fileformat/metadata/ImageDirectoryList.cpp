@@ -29,10 +29,9 @@ bool MeasureJpeg(BaseReadWrite& stream, std::uint32_t offset, int* width, int* h
     bool ok = false;
     try {
         JpegFileStruct jpeg(stream, offset);
-        jpeg.ReadHeader(false, false);
-        *width = jpeg.GetWidth();
-        *height = jpeg.GetHeight();
-        ok = true;
+        ok = jpeg.ReadHeaderWith(0, true) == 1;
+        *width = int(jpeg.GetWidth());
+        *height = int(jpeg.GetHeight());
     } catch (...) {
         ok = false;
     }

@@ -1,0 +1,91 @@
+// Fuzz target: JPEG files through the JPEG format. The first byte picks the
+// operation: LoadPlane with a preview (so the EXIF thumbnail or a second,
+// reduced decode), LoadThumbnail at a size from the second byte,
+// GetImageInfo with the thumbnail sizes, or LoadMetaInfo; the rest is the
+// file. The segment savers, the TIFF directory reader, IPTC, the EXIF
+// thumbnail and the profile parser all see the bytes. A successful load
+// must give a plane of the reported kind.
+
+#include "document/fileformat/jpeg/FileFormatJpeg.h"
+
+#include "cmm/profile/Profile.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "document/fileformat/framework/FormatTypes.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace Ilvex;
+using namespace Ilvex::Document;
+using namespace Ilvex::Document::FileFormat;
+
+namespace {
+
+void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool quiet = (qInstallMessageHandler(QuietHandler), true);
+    (void)quiet;
+    if (size < 2)
+        return 0;
+    const int operation = data[0] % 4;
+    const int side = 1 + data[1] % 200;
+    QByteArray bytes(reinterpret_cast<const char*>(data + 2), int(size - 2));
+    QBuffer device(&bytes);
+    FileFormatJpeg format;
+    switch (operation) {
+    case 0: {
+        DataStorage::PixelPlane plane;
+        ProfileRef profile;
+        MetaData::ptr_t meta(new MetaData);
+        QImage preview;
+        if (format.LoadPlane(&device, plane, profile, meta, &preview, nullptr)) {
+            if (plane.width() <= 0 || plane.height() <= 0 || !plane.hasChannel(ChannelId_Alpha) || !profile
+                || !meta->HasSection("/STD"))
+                std::abort();
+        } else if (format.ErrorText().isEmpty()) {
+            std::abort();
+        }
+        break;
+    }
+    case 1: {
+        QImage image;
+        if (format.LoadThumbnail(&device, image, side, nullptr)
+            && (image.isNull() || image.width() > side || image.height() > side))
+            std::abort();
+        break;
+    }
+    case 2: {
+        ImageInfo info;
+        if (format.GetImageInfo(&device, info) && (info.width <= 0 || info.height <= 0))
+            std::abort();
+        const std::vector<ISize> sizes = format.GetThumbnailSizes(&device);
+        if (sizes.size() > 2)
+            std::abort();
+        break;
+    }
+    default: {
+        MetaData::ptr_t meta(new MetaData);
+        if (format.LoadMetaInfo(&device, meta) && !meta->HasSection("/TMP/FileHints"))
+            std::abort();
+        break;
+    }
+    }
+    return 0;
+}

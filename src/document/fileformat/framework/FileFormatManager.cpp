@@ -1,7 +1,9 @@
 #include "document/fileformat/framework/FileFormatManager.h"
 
+#include "document/fileformat/bmp/FileFormatBMP.h"
 #include "document/fileformat/framework/FileDialogs.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
+#include "document/fileformat/tga/FileFormatTGA.h"
 
 #include "datastorage/plane/PixelPlane.h"
 #include "document/model/DocumentList.h"
@@ -89,6 +91,8 @@ void FileFormatManager::RegisterFormats(bool native, bool psd, bool raw, bool ba
     if (basic) {
         // FileFormatPNG, FileFormatBMP, FileFormatJpeg, FileFormatTiff,
         // FileFormatWebp, FileFormatTGA
+        AddFormat(std::make_unique<FileFormatBMP>());
+        AddFormat(std::make_unique<FileFormatTGA>());
     }
     if (native) {
         // FileFormatIlvex

@@ -371,6 +371,12 @@ bool FileFormatBMP::Save(SaveOptionsRef& options, DataStorage::BaseProgressData*
             sum += file.EncodeBytes(row.data(), written);
             StepProgress(progress);
         }
+        // Readers want the run-length data closed by its end-of-bitmap escape.
+        if (compress) {
+            file.WriteByte(0);
+            file.WriteByte(1);
+            sum += 2;
+        }
         file.fileSize = std::uint32_t(sum + file.dataOffset);
         file.Seek(0);
         file.WriteHeaders();

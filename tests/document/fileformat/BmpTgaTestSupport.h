@@ -13,6 +13,7 @@
 #include "cmm/profile/Profile.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
+#include "kernel/IlvexApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -139,13 +141,17 @@ inline Loaded Load(FileFormatBase& format, const QByteArray& file, bool thumbnai
 }
 
 // Saves the plane through a request of the format (without page) that
-// adjust may change; an empty result when the save fails.
+// adjust may change; an empty result when the save fails. Every request
+// starts from the default options: what an earlier one stored is removed.
 inline QByteArray Save(FileFormatBase& format, const Plane& plane, std::uint32_t present,
                        const std::function<void(FileSaveOptionsBase&)>& adjust = {},
                        const MetaData::ptr_t& metaData = MetaData::ptr_t())
 {
     const int model = plane.channelMask(ColorChannelsMask) == channelBit(ChannelId_Gray) ? ColorSpace_Gray
                                                                                            : ColorSpace_RGB;
+    if (IlvexApplication* app = IlvexApplication::instance())
+        app->settings().remove(app->settingsRoot.isEmpty() ? QStringLiteral("FileOptions")
+                                                           : app->settingsRoot + QStringLiteral("/FileOptions"));
     SaveOptionsRef options =
         format.CreateSaveOptions(model, DataStorage::ChannelType_UInt8, plane.size(), present, 0, QString());
     if (adjust)

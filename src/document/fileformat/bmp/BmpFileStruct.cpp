@@ -5,6 +5,7 @@
 #include "document/fileformat/framework/ImageLimits.h"
 #include "document/fileformat/framework/PreviewReduction.h"
 #include "document/fileformat/framework/Progress.h"
+#include "document/fileformat/framework/RowBandWriter.h"
 #include "document/fileformat/framework/RowStage.h"
 #include "document/fileformat/stream/BaseCodec.h"
 
@@ -349,11 +350,6 @@ int PlaneRow(bool topDown, std::uint32_t rows, std::uint32_t index)
     return int(topDown ? index : rows - 1 - index);
 }
 
-void WriteRow(DataStorage::PixelPlane& plane, int y, const std::uint8_t* pixels, const DataStorage::PixelFormat& format)
-{
-    DataStorage::tSetData(plane, IRect(0, y, plane.width(), y + 1), pixels, 0, format);
-}
-
 } // namespace
 
 void BmpFileStruct::ReadWithPreview(DataStorage::PixelPlane& plane, DataStorage::PixelPlane& preview,
@@ -372,21 +368,23 @@ void BmpFileStruct::ReadWithPreview(DataStorage::PixelPlane& plane, DataStorage:
 
     RowDecoder decoder(*this, plane);
     const std::size_t pixelBytes = std::size_t(decoder.PixelBytes());
-    std::vector<std::uint8_t> full(std::size_t(w) * pixelBytes);
-    std::vector<std::uint8_t> reduced(std::size_t(previewWidth) * pixelBytes);
+    RowBandWriter planeBands(plane, decoder.Format());
+    RowBandWriter previewBands(preview, decoder.Format());
     RowStage stage(progress, rows);
     Seek(dataOffset);
     for (std::uint32_t k = 0; k < rows; ++k) {
         decoder.Read(k + 1 < rows);
-        decoder.Convert(full.data(), w, 1);
-        WriteRow(plane, PlaneRow(IsTopDown(), rows, k), full.data(), decoder.Format());
+        std::uint8_t* full = planeBands.Row(PlaneRow(IsTopDown(), rows, k));
+        decoder.Convert(full, w, 1);
         if (k % factor == 0) {
+            std::uint8_t* reduced = previewBands.Row(PlaneRow(IsTopDown(), previewRows, k / factor));
             for (std::uint32_t i = 0; i < previewWidth; ++i)
-                std::memcpy(&reduced[i * pixelBytes], &full[std::size_t(i) * factor * pixelBytes], pixelBytes);
-            WriteRow(preview, PlaneRow(IsTopDown(), previewRows, k / factor), reduced.data(), decoder.Format());
+                std::memcpy(reduced + i * pixelBytes, full + std::size_t(i) * factor * pixelBytes, pixelBytes);
         }
         StepProgress(progress);
     }
+    planeBands.Flush();
+    previewBands.Flush();
     if (!decoder.WithAlpha()) {
         FillAlpha(plane);
         FillAlpha(preview);
@@ -412,14 +410,13 @@ void BmpFileStruct::ReadScaled(DataStorage::PixelPlane& plane, std::uint32_t fac
     CheckBitCount(bitCount);
 
     RowDecoder decoder(*this, plane);
-    std::vector<std::uint8_t> out(std::size_t(outWidth) * std::size_t(decoder.PixelBytes()));
+    RowBandWriter bands(plane, decoder.Format());
     RowStage stage(progress, outRows);
     Seek(dataOffset);
     for (std::uint32_t j = 0; j < outRows; ++j) {
         const bool more = j + 1 < outRows;
         decoder.Read(more);
-        decoder.Convert(out.data(), outWidth, factor);
-        WriteRow(plane, PlaneRow(IsTopDown(), outRows, j), out.data(), decoder.Format());
+        decoder.Convert(bands.Row(PlaneRow(IsTopDown(), outRows, j)), outWidth, factor);
         // A compressed row cannot be skipped by seeking: the rows between
         // go through the codec.
         if (more)
@@ -427,6 +424,7 @@ void BmpFileStruct::ReadScaled(DataStorage::PixelPlane& plane, std::uint32_t fac
                 decoder.Read(false);
         StepProgress(progress);
     }
+    bands.Flush();
     if (!decoder.WithAlpha())
         FillAlpha(plane);
     else

@@ -5,6 +5,7 @@
 #include "document/fileformat/framework/ImageLimits.h"
 #include "document/fileformat/framework/PreviewReduction.h"
 #include "document/fileformat/framework/Progress.h"
+#include "document/fileformat/framework/RowBandWriter.h"
 #include "document/fileformat/framework/RowStage.h"
 #include "document/fileformat/stream/BaseCodec.h"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace Ilvex::Document::FileFormat {
 
@@ -95,11 +97,6 @@ void FillAlpha(DataStorage::PixelPlane& plane)
 {
     if (DataStorage::DataChannel* alpha = plane.channelForOverwrite(ChannelId_Alpha))
         DataStorage::fillRectMax(*alpha, plane.rect());
-}
-
-void WriteRow(DataStorage::PixelPlane& plane, int y, const std::uint8_t* pixels, const PixelFormat& format)
-{
-    DataStorage::tSetData(plane, IRect(0, y, plane.width(), y + 1), pixels, 0, format);
 }
 
 } // namespace
@@ -249,8 +246,11 @@ void TgaFileStruct::Decode(DataStorage::PixelPlane* plane, DataStorage::PixelPla
     std::vector<std::uint8_t> stored(std::size_t(width) * storedBytes, 0);
     const bool converts = kind == PixelKind::ColorMapped || kind == PixelKind::Packed;
     std::vector<std::uint8_t> converted(converts ? std::size_t(width) * outBytes : 0, 0);
-    std::vector<std::uint8_t> reducedRow(std::size_t(reducedWidth) * outBytes, 0);
     std::vector<std::uint8_t> swapSpace(storedBytes);
+    std::optional<RowBandWriter> planeBands;
+    if (plane)
+        planeBands.emplace(*plane, format);
+    RowBandWriter reducedBands(reduced, format);
 
     for (std::uint32_t k = 0; k < height; ++k) {
         const std::int64_t got = words ? DecodeWords(reinterpret_cast<std::uint16_t*>(stored.data()), std::int32_t(width))
@@ -282,16 +282,19 @@ void TgaFileStruct::Decode(DataStorage::PixelPlane* plane, DataStorage::PixelPla
             }
             row = converted.data();
         }
-        if (plane)
-            WriteRow(*plane, int(isTopDown ? k : height - 1 - k), row, format);
+        if (planeBands)
+            std::memcpy(planeBands->Row(int(isTopDown ? k : height - 1 - k)), row, std::size_t(width) * outBytes);
         if (k % factor == 0) {
-            for (std::size_t i = 0; i < reducedWidth; ++i)
-                std::memcpy(&reducedRow[i * outBytes], row + i * factor * outBytes, outBytes);
             const std::uint32_t r = k / factor;
-            WriteRow(reduced, int(isTopDown ? r : reducedRows - 1 - r), reducedRow.data(), format);
+            std::uint8_t* out = reducedBands.Row(int(isTopDown ? r : reducedRows - 1 - r));
+            for (std::size_t i = 0; i < reducedWidth; ++i)
+                std::memcpy(out + i * outBytes, row + i * factor * outBytes, outBytes);
         }
         StepProgress(progress);
     }
+    if (planeBands)
+        planeBands->Flush();
+    reducedBands.Flush();
     if (!HasStoredAlpha(kind)) {
         if (plane)
             FillAlpha(*plane);

@@ -289,4 +289,141 @@ inline Bytes ColorOnly(const Bytes& rgba)
     return out;
 }
 
+// RGBA pixels from 0xRRGGBBAA values.
+inline Bytes Pixels(std::initializer_list<std::uint32_t> rgba)
+{
+    Bytes out;
+    for (std::uint32_t c : rgba)
+        for (int k = 3; k >= 0; --k)
+            out.push_back(std::uint8_t(c >> (8 * k)));
+    return out;
+}
+
+// ---- files built here ----
+
+struct Bmp {
+    std::uint32_t headerSize = 40;
+    std::int32_t width = 1, height = 1;
+    std::uint16_t bits = 24;
+    std::uint32_t compression = 0;
+    std::uint32_t colorsUsed = 0;
+    std::uint32_t xppm = 2835, yppm = 2835;
+    QByteArray masks;   // after the header (three-mask bit fields)
+    QByteArray palette; // as stored
+    QByteArray pixels;
+    std::uint32_t colorSpace = 0, profileData = 0, profileSize = 0, intent = 0;
+    QByteArray tail;    // after the pixels
+
+    QByteArray File() const
+    {
+        QByteArray info(int(headerSize), '\0');
+        Put32(info, 0, headerSize);
+        if (headerSize == 12) {
+            Put16(info, 4, std::uint32_t(width));
+            Put16(info, 6, std::uint32_t(height));
+            Put16(info, 8, 1);
+            Put16(info, 10, bits);
+        } else {
+            Put32(info, 4, std::uint32_t(width));
+            Put32(info, 8, std::uint32_t(height));
+            Put16(info, 12, 1);
+            Put16(info, 14, bits);
+            Put32(info, 16, compression);
+            Put32(info, 20, std::uint32_t(pixels.size()));
+            Put32(info, 24, xppm);
+            Put32(info, 28, yppm);
+            Put32(info, 32, colorsUsed);
+        }
+        if (headerSize >= 108)
+            Put32(info, 56, colorSpace);
+        if (headerSize >= 124) {
+            Put32(info, 108, intent);
+            Put32(info, 112, profileData);
+            Put32(info, 116, profileSize);
+        }
+        const std::uint32_t offset = 14 + headerSize + std::uint32_t(masks.size() + palette.size());
+        QByteArray head(14, '\0');
+        head[0] = 'B';
+        head[1] = 'M';
+        Put32(head, 2, offset + std::uint32_t(pixels.size() + tail.size()));
+        Put32(head, 10, offset);
+        return head + info + masks + palette + pixels + tail;
+    }
+};
+
+inline QByteArray Entries(std::initializer_list<std::uint32_t> rgb, int entryBytes = 4)
+{
+    QByteArray out;
+    for (std::uint32_t c : rgb) {
+        out.append(char(c & 0xFF)).append(char(c >> 8 & 0xFF)).append(char(c >> 16 & 0xFF));
+        if (entryBytes == 4)
+            out.append('\0');
+    }
+    return out;
+}
+
+inline QByteArray GrayPalette(int entries)
+{
+    QByteArray out;
+    for (int i = 0; i < entries; ++i)
+        out.append(char(i)).append(char(i)).append(char(i)).append('\0');
+    return out;
+}
+
+// ---- TGA ----
+
+inline QByteArray TgaHeader(int type, int width, int height, int depth, int descriptor, int mapType = 0, int mapFirst = 0,
+                  int mapLength = 0, int mapEntry = 0, int idLength = 0)
+{
+    QByteArray h(18, '\0');
+    h[0] = char(idLength);
+    h[1] = char(mapType);
+    h[2] = char(type);
+    Put16(h, 3, std::uint32_t(mapFirst));
+    Put16(h, 5, std::uint32_t(mapLength));
+    h[7] = char(mapEntry);
+    Put16(h, 12, std::uint32_t(width));
+    Put16(h, 14, std::uint32_t(height));
+    h[16] = char(depth);
+    h[17] = char(descriptor);
+    return h;
+}
+
+inline const QByteArray TgaFooter = QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.", 18);
+
+// Stored rows of the image in the order and direction the descriptor asks,
+// as raw pixels or as packets (runs where pixels repeat, raw packets of at
+// most 3 otherwise, so that both kinds appear).
+inline QByteArray TgaRows(const std::vector<QByteArray>& pixels, int width, int height, int descriptor, bool rle)
+{
+    QByteArray out;
+    for (int k = 0; k < height; ++k) {
+        const int y = descriptor & 0x20 ? k : height - 1 - k;
+        std::vector<QByteArray> row;
+        for (int i = 0; i < width; ++i)
+            row.push_back(pixels[std::size_t(y * width + (descriptor & 0x10 ? width - 1 - i : i))]);
+        if (!rle) {
+            for (const QByteArray& p : row)
+                out += p;
+            continue;
+        }
+        for (int i = 0; i < width;) {
+            int run = 1;
+            while (i + run < width && run < 128 && row[std::size_t(i + run)] == row[std::size_t(i)])
+                ++run;
+            if (run > 1) {
+                out.append(char(0x80 | (run - 1))).append(row[std::size_t(i)]);
+                i += run;
+                continue;
+            }
+            const int n = std::min(3, width - i);
+            out.append(char(n - 1));
+            for (int j = 0; j < n; ++j)
+                out += row[std::size_t(i + j)];
+            i += n;
+        }
+    }
+    return out;
+}
+
 } // namespace BmpTga

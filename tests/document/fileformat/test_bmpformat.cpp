@@ -65,86 +65,6 @@ void ToBuffer(void* context, void* data, int size)
     static_cast<QByteArray*>(context)->append(static_cast<const char*>(data), size);
 }
 
-// ---- a BMP of any layout, built here ----
-
-struct Bmp {
-    std::uint32_t headerSize = 40;
-    std::int32_t width = 1, height = 1;
-    std::uint16_t bits = 24;
-    std::uint32_t compression = 0;
-    std::uint32_t colorsUsed = 0;
-    std::uint32_t xppm = 2835, yppm = 2835;
-    QByteArray masks;   // after the header (three-mask bit fields)
-    QByteArray palette; // as stored
-    QByteArray pixels;
-    std::uint32_t colorSpace = 0, profileData = 0, profileSize = 0, intent = 0;
-    QByteArray tail;    // after the pixels
-
-    QByteArray File() const
-    {
-        QByteArray info(int(headerSize), '\0');
-        Put32(info, 0, headerSize);
-        if (headerSize == 12) {
-            Put16(info, 4, std::uint32_t(width));
-            Put16(info, 6, std::uint32_t(height));
-            Put16(info, 8, 1);
-            Put16(info, 10, bits);
-        } else {
-            Put32(info, 4, std::uint32_t(width));
-            Put32(info, 8, std::uint32_t(height));
-            Put16(info, 12, 1);
-            Put16(info, 14, bits);
-            Put32(info, 16, compression);
-            Put32(info, 20, std::uint32_t(pixels.size()));
-            Put32(info, 24, xppm);
-            Put32(info, 28, yppm);
-            Put32(info, 32, colorsUsed);
-        }
-        if (headerSize >= 108)
-            Put32(info, 56, colorSpace);
-        if (headerSize >= 124) {
-            Put32(info, 108, intent);
-            Put32(info, 112, profileData);
-            Put32(info, 116, profileSize);
-        }
-        const std::uint32_t offset = 14 + headerSize + std::uint32_t(masks.size() + palette.size());
-        QByteArray head(14, '\0');
-        head[0] = 'B';
-        head[1] = 'M';
-        Put32(head, 2, offset + std::uint32_t(pixels.size() + tail.size()));
-        Put32(head, 10, offset);
-        return head + info + masks + palette + pixels + tail;
-    }
-};
-
-QByteArray Entries(std::initializer_list<std::uint32_t> rgb, int entryBytes = 4)
-{
-    QByteArray out;
-    for (std::uint32_t c : rgb) {
-        out.append(char(c & 0xFF)).append(char(c >> 8 & 0xFF)).append(char(c >> 16 & 0xFF));
-        if (entryBytes == 4)
-            out.append('\0');
-    }
-    return out;
-}
-
-QByteArray GrayPalette(int entries)
-{
-    QByteArray out;
-    for (int i = 0; i < entries; ++i)
-        out.append(char(i)).append(char(i)).append(char(i)).append('\0');
-    return out;
-}
-
-Bytes Pixels(std::initializer_list<std::uint32_t> rgba)
-{
-    Bytes out;
-    for (std::uint32_t c : rgba)
-        for (int k = 3; k >= 0; --k)
-            out.push_back(std::uint8_t(c >> (8 * k)));
-    return out;
-}
-
 bool IsRunLength(const QByteArray& file)
 {
     return Le32(file, 14) >= 40 && (Le32(file, 30) == 1 || Le32(file, 30) == 2);
@@ -215,8 +135,9 @@ TEST(BmpToolFiles, DecodeToThePicturesPixelsAndToWhatStbReads)
         // stb_image reads the uncompressed layouts (its core-header palettes
         // go astray); ImageMagick reads back what it wrote.
         if (IsRunLength(file) || headerSize == 12) {
-            if (QLatin1String(c.program) == QLatin1String("convert"))
+            if (QLatin1String(c.program) == QLatin1String("convert")) {
                 EXPECT_EQ(ours, t.MagickRgba("out.bmp"));
+            }
             continue;
         }
         const Bytes stb = StbRgba(file);
@@ -681,8 +602,9 @@ TEST(BmpSave, HeadersAndRowsReadBackInOtherReaders)
             EXPECT_EQ(StbRgba(file), expected) << "stb_image";
         }
         t.Write("ours.bmp", file);
-        if (Tools::Have("convert"))
+        if (Tools::Have("convert")) {
             EXPECT_EQ(t.MagickRgba("ours.bmp"), expected) << "ImageMagick";
+        }
         if (Tools::Have("bmptopnm")) {
             ASSERT_TRUE(t.Run("bmptopnm", {t.Path("ours.bmp")}, t.Path("ours.pnm")));
             EXPECT_EQ(ColorOnly(Tools::PnmRgba(t.Read("ours.pnm"))), ColorOnly(expected)) << "bmptopnm";

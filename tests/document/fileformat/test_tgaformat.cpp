@@ -61,25 +61,6 @@ void ToBuffer(void* context, void* data, int size)
     static_cast<QByteArray*>(context)->append(static_cast<const char*>(data), size);
 }
 
-QByteArray Header(int type, int width, int height, int depth, int descriptor, int mapType = 0, int mapFirst = 0,
-                  int mapLength = 0, int mapEntry = 0, int idLength = 0)
-{
-    QByteArray h(18, '\0');
-    h[0] = char(idLength);
-    h[1] = char(mapType);
-    h[2] = char(type);
-    Put16(h, 3, std::uint32_t(mapFirst));
-    Put16(h, 5, std::uint32_t(mapLength));
-    h[7] = char(mapEntry);
-    Put16(h, 12, std::uint32_t(width));
-    Put16(h, 14, std::uint32_t(height));
-    h[16] = char(depth);
-    h[17] = char(descriptor);
-    return h;
-}
-
-const QByteArray Footer = QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.", 18);
-
 Loaded LoadTga(const QByteArray& file, bool thumbnail = false)
 {
     FileFormatTGA format;
@@ -184,41 +165,6 @@ TEST(TgaToolFiles, StbWrittenFilesWithAndWithoutRunLength)
 
 // ---- hand-made files ----
 
-// Stored rows of the image in the order and direction the descriptor asks,
-// as raw pixels or as packets (runs where pixels repeat, raw packets of at
-// most 3 otherwise, so that both kinds appear).
-QByteArray StoredRows(const std::vector<QByteArray>& pixels, int width, int height, int descriptor, bool rle)
-{
-    QByteArray out;
-    for (int k = 0; k < height; ++k) {
-        const int y = descriptor & 0x20 ? k : height - 1 - k;
-        std::vector<QByteArray> row;
-        for (int i = 0; i < width; ++i)
-            row.push_back(pixels[std::size_t(y * width + (descriptor & 0x10 ? width - 1 - i : i))]);
-        if (!rle) {
-            for (const QByteArray& p : row)
-                out += p;
-            continue;
-        }
-        for (int i = 0; i < width;) {
-            int run = 1;
-            while (i + run < width && run < 128 && row[std::size_t(i + run)] == row[std::size_t(i)])
-                ++run;
-            if (run > 1) {
-                out.append(char(0x80 | (run - 1))).append(row[std::size_t(i)]);
-                i += run;
-                continue;
-            }
-            const int n = std::min(3, width - i);
-            out.append(char(n - 1));
-            for (int j = 0; j < n; ++j)
-                out += row[std::size_t(i + j)];
-            i += n;
-        }
-    }
-    return out;
-}
-
 TEST(TgaHandMade, EveryImageTypeWithBothOrientationBits)
 {
     const int width = 5, height = 3;
@@ -277,9 +223,9 @@ TEST(TgaHandMade, EveryImageTypeWithBothOrientationBits)
             if ((ty.type & 3) == 1)
                 for (std::uint32_t c : map)
                     colorMap.append(char(c >> 8)).append(char(c >> 16)).append(char(c >> 24)).append(char(c));
-            const QByteArray file = Header(ty.type, width, height, ty.depth, descriptor, (ty.type & 3) == 1 ? 1 : 0,
+            const QByteArray file = TgaHeader(ty.type, width, height, ty.depth, descriptor, (ty.type & 3) == 1 ? 1 : 0,
                                            0, (ty.type & 3) == 1 ? 4 : 0, (ty.type & 3) == 1 ? 32 : 0)
-                + colorMap + StoredRows(stored, width, height, descriptor, ty.type > 7) + Footer;
+                + colorMap + TgaRows(stored, width, height, descriptor, ty.type > 7) + TgaFooter;
             const Loaded loaded = LoadTga(file);
             ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
             EXPECT_EQ(loaded.plane.channelMask(), (ty.type & 3) == 3 ? GrayAlpha : RGBA);
@@ -297,7 +243,7 @@ TEST(TgaHandMade, PacketsThatCrossRowsDecodeThroughTheCarryOver)
     // Width 3, two rows of grey: a run of five and a raw packet of one,
     // then a raw packet of three split two and one over the second row.
     const QByteArray file =
-        Header(11, 3, 3, 8, 0x20) + Raw({0x84, 7, 0x00, 9, 0x02, 1, 2, 3}) + Footer;
+        TgaHeader(11, 3, 3, 8, 0x20) + Raw({0x84, 7, 0x00, 9, 0x02, 1, 2, 3}) + TgaFooter;
     const Loaded loaded = LoadTga(file);
     ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
     EXPECT_EQ(loaded.Pixels(), Rgba(MakePlane(channelBit(ChannelId_Gray), 3, 3, [](int x, int y, int) {
@@ -315,44 +261,37 @@ TEST(TgaHandMade, PixelLayoutsColourMapsAndFooters)
         Bytes expected;
         bool gray = false;
     };
-    auto px = [](std::initializer_list<std::uint32_t> rgba) {
-        Bytes out;
-        for (std::uint32_t c : rgba)
-            for (int k = 3; k >= 0; --k)
-                out.push_back(std::uint8_t(c >> (8 * k)));
-        return out;
-    };
     const QByteArray map16 = Raw({0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00});
     const Case cases[] = {
-        {"24-bit bottom-up 2 x 2", Header(2, 2, 2, 24, 0) + Raw({0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255}),
-         px({0x0000FFFF, 0xFFFFFFFF, 0xFF0000FF, 0x00FF00FF})},
-        {"32-bit alpha with no attribute bits", Header(2, 1, 1, 32, 0) + Raw({0x10, 0x20, 0x30, 0x40}),
-         px({0x30201040})},
-        {"16-bit words", Header(2, 3, 1, 16, 0) + Raw({0xFF, 0x7F, 0x00, 0x80, 0x1F, 0x00}),
-         px({0xFFFFFFFF, 0x000000FF, 0x0000FFFF})},
-        {"grey with alpha", Header(3, 1, 1, 16, 8) + Raw({0x80, 0x40}), px({0x80808040}), true},
-        {"22 bytes, no footer", Header(3, 2, 2, 8, 0) + Raw({1, 2, 3, 4}), px({0x030303FF, 0x040404FF, 0x010101FF,
+        {"24-bit bottom-up 2 x 2", TgaHeader(2, 2, 2, 24, 0) + Raw({0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255}),
+         Pixels({0x0000FFFF, 0xFFFFFFFF, 0xFF0000FF, 0x00FF00FF})},
+        {"32-bit alpha with no attribute bits", TgaHeader(2, 1, 1, 32, 0) + Raw({0x10, 0x20, 0x30, 0x40}),
+         Pixels({0x30201040})},
+        {"16-bit words", TgaHeader(2, 3, 1, 16, 0) + Raw({0xFF, 0x7F, 0x00, 0x80, 0x1F, 0x00}),
+         Pixels({0xFFFFFFFF, 0x000000FF, 0x0000FFFF})},
+        {"grey with alpha", TgaHeader(3, 1, 1, 16, 8) + Raw({0x80, 0x40}), Pixels({0x80808040}), true},
+        {"22 bytes, no footer", TgaHeader(3, 2, 2, 8, 0) + Raw({1, 2, 3, 4}), Pixels({0x030303FF, 0x040404FF, 0x010101FF,
                                                                               0x020202FF}), true},
-        {"footer with offsets", Header(3, 1, 1, 8, 0) + Raw({9}) + Raw({1, 2, 3, 4, 5, 6, 7, 8})
+        {"footer with offsets", TgaHeader(3, 1, 1, 8, 0) + Raw({9}) + Raw({1, 2, 3, 4, 5, 6, 7, 8})
              + QByteArray("TRUEVISION-XFILE.", 18),
-         px({0x090909FF}), true},
+         Pixels({0x090909FF}), true},
         {"16-bit colour map from entry 1, an index outside it",
-         Header(1, 4, 1, 8, 0, 1, 1, 3, 16) + map16 + Raw({1, 2, 3, 0}),
-         px({0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0x000000FF})},
-        {"index past the map", Header(1, 1, 1, 8, 0, 1, 0, 3, 16) + map16 + Raw({3}), px({0x000000FF})},
-        {"8-bit map entries are transparent black", Header(1, 1, 1, 8, 0, 1, 0, 2, 8) + Raw({1, 2, 0}),
-         px({0x00000000})},
-        {"true colour skips its colour map", Header(2, 1, 1, 24, 0, 1, 0, 256, 24) + QByteArray(768, '\x55')
+         TgaHeader(1, 4, 1, 8, 0, 1, 1, 3, 16) + map16 + Raw({1, 2, 3, 0}),
+         Pixels({0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0x000000FF})},
+        {"index past the map", TgaHeader(1, 1, 1, 8, 0, 1, 0, 3, 16) + map16 + Raw({3}), Pixels({0x000000FF})},
+        {"8-bit map entries are transparent black", TgaHeader(1, 1, 1, 8, 0, 1, 0, 2, 8) + Raw({1, 2, 0}),
+         Pixels({0x00000000})},
+        {"true colour skips its colour map", TgaHeader(2, 1, 1, 24, 0, 1, 0, 256, 24) + QByteArray(768, '\x55')
              + Raw({1, 2, 3}),
-         px({0x030201FF})},
-        {"image ID skipped", Header(3, 1, 1, 8, 0, 0, 0, 0, 0, 5) + Raw({1, 2, 3, 4, 5}) + Raw({0x42}),
-         px({0x424242FF}), true},
-        {"grey with a colour map skips it", Header(3, 1, 1, 8, 0, 1, 0, 2, 24) + QByteArray(6, '\x11') + Raw({0x42}),
-         px({0x424242FF}), true},
-        {"a run carried into the next row", Header(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x81, 6}),
-         px({0x050505FF, 0x060606FF, 0x050505FF, 0x050505FF}), true},
-        {"last row cut short keeps the row before", Header(3, 2, 2, 8, 0x20) + Raw({1, 2, 3}),
-         px({0x010101FF, 0x020202FF, 0x030303FF, 0x020202FF}), true},
+         Pixels({0x030201FF})},
+        {"image ID skipped", TgaHeader(3, 1, 1, 8, 0, 0, 0, 0, 0, 5) + Raw({1, 2, 3, 4, 5}) + Raw({0x42}),
+         Pixels({0x424242FF}), true},
+        {"grey with a colour map skips it", TgaHeader(3, 1, 1, 8, 0, 1, 0, 2, 24) + QByteArray(6, '\x11') + Raw({0x42}),
+         Pixels({0x424242FF}), true},
+        {"a run carried into the next row", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x81, 6}),
+         Pixels({0x050505FF, 0x060606FF, 0x050505FF, 0x050505FF}), true},
+        {"last row cut short keeps the row before", TgaHeader(3, 2, 2, 8, 0x20) + Raw({1, 2, 3}),
+         Pixels({0x010101FF, 0x020202FF, 0x030303FF, 0x020202FF}), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,7 +303,7 @@ TEST(TgaHandMade, PixelLayoutsColourMapsAndFooters)
         EXPECT_TRUE(loaded.profile);
     }
     // A row cut short before the last fails.
-    const Loaded cut = LoadTga(Header(3, 2, 3, 8, 0) + Raw({1, 2, 3}));
+    const Loaded cut = LoadTga(TgaHeader(3, 2, 3, 8, 0) + Raw({1, 2, 3}));
     EXPECT_FALSE(cut.ok);
     EXPECT_EQ(cut.error, "Read error!");
 }
@@ -376,16 +315,16 @@ TEST(TgaCheckFile, OnlyPlausibleHeadersAreTga)
         bool accepted;
     };
     const Case cases[] = {
-        {Header(1, 2, 2, 8, 0, 1, 0, 2, 24), true},  {Header(9, 2, 2, 8, 0, 1, 0, 2, 24), true},
-        {Header(1, 2, 2, 8, 0, 0), false},           {Header(1, 2, 2, 16, 0, 1, 0, 2, 24), false},
-        {Header(2, 2, 2, 15, 0), true},              {Header(2, 2, 2, 16, 0), true},
-        {Header(2, 2, 2, 24, 0), true},              {Header(10, 2, 2, 32, 0), true},
-        {Header(2, 2, 2, 8, 0), false},              {Header(2, 2, 2, 1, 0), false},
-        {Header(3, 2, 2, 8, 0), true},               {Header(11, 2, 2, 16, 0), true},
-        {Header(3, 2, 2, 24, 0), false},             {Header(0, 2, 2, 8, 0), false},
-        {Header(4, 2, 2, 8, 0), false},              {Header(32, 2, 2, 8, 0), false},
-        {Header(2, 0, 2, 24, 0), false},             {Header(2, 2, 0, 24, 0), false},
-        {Header(2, 2, 2, 24, 0, 2), false},          {Header(3, 2, 2, 8, 0).left(17), false},
+        {TgaHeader(1, 2, 2, 8, 0, 1, 0, 2, 24), true},  {TgaHeader(9, 2, 2, 8, 0, 1, 0, 2, 24), true},
+        {TgaHeader(1, 2, 2, 8, 0, 0), false},           {TgaHeader(1, 2, 2, 16, 0, 1, 0, 2, 24), false},
+        {TgaHeader(2, 2, 2, 15, 0), true},              {TgaHeader(2, 2, 2, 16, 0), true},
+        {TgaHeader(2, 2, 2, 24, 0), true},              {TgaHeader(10, 2, 2, 32, 0), true},
+        {TgaHeader(2, 2, 2, 8, 0), false},              {TgaHeader(2, 2, 2, 1, 0), false},
+        {TgaHeader(3, 2, 2, 8, 0), true},               {TgaHeader(11, 2, 2, 16, 0), true},
+        {TgaHeader(3, 2, 2, 24, 0), false},             {TgaHeader(0, 2, 2, 8, 0), false},
+        {TgaHeader(4, 2, 2, 8, 0), false},              {TgaHeader(32, 2, 2, 8, 0), false},
+        {TgaHeader(2, 0, 2, 24, 0), false},             {TgaHeader(2, 2, 0, 24, 0), false},
+        {TgaHeader(2, 2, 2, 24, 0, 2), false},          {TgaHeader(3, 2, 2, 8, 0).left(17), false},
         {QByteArray(), false},                        {QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20), false},
     };
     for (const Case& c : cases) {
@@ -412,8 +351,8 @@ TEST(TgaInfo, ImageInfoThumbnailSizesAndNoMetaData)
         QByteArray header;
         int channels, model;
     };
-    for (const Case& c : {Case{Header(2, 7, 3, 16, 0), 2, ColorSpace_RGB}, Case{Header(3, 7, 3, 8, 0), 1, ColorSpace_Gray},
-                          Case{Header(10, 7, 3, 32, 0), 4, ColorSpace_RGB}, Case{Header(9, 7, 3, 8, 0, 1, 0, 1, 24), 1,
+    for (const Case& c : {Case{TgaHeader(2, 7, 3, 16, 0), 2, ColorSpace_RGB}, Case{TgaHeader(3, 7, 3, 8, 0), 1, ColorSpace_Gray},
+                          Case{TgaHeader(10, 7, 3, 32, 0), 4, ColorSpace_RGB}, Case{TgaHeader(9, 7, 3, 8, 0, 1, 0, 1, 24), 1,
                                                                                  ColorSpace_RGB}}) {
         FileFormatTGA format;
         QByteArray file = c.header + QByteArray(8, '\0');
@@ -475,7 +414,7 @@ TEST(TgaSave, HeaderBytesAndRowsReadBackInOtherReaders)
         EXPECT_EQ(Le16(file, 14), 6);
         EXPECT_EQ(int(std::uint8_t(file[16])), c.depth);
         EXPECT_EQ(int(std::uint8_t(file[17])), c.descriptor);
-        EXPECT_EQ(file.right(26), Footer);
+        EXPECT_EQ(file.right(26), TgaFooter);
         if (!c.compress) {
             EXPECT_EQ(file.size(), 18 + 23 * 6 * ((c.depth + 7) / 8) + 26);
         }
@@ -491,8 +430,9 @@ TEST(TgaSave, HeaderBytesAndRowsReadBackInOtherReaders)
         const Loaded back = LoadTga(file);
         ASSERT_TRUE(back.ok);
         EXPECT_EQ(back.Pixels(), expected);
-        if (!c.packed)
+        if (!c.packed) {
             EXPECT_EQ(StbRgba(file), expected) << "stb_image";
+        }
         t.Write("ours.tga", file);
         // ImageMagick and netpbm widen 5-bit samples by their own rule and
         // take 16-bit grey for 5-5-5 colour; this ImageMagick turns

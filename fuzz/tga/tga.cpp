@@ -1,122 +1,19 @@
-// Fuzz target: TGA files read by the TGA format.
-//
-// The input is the file. It goes through every loading operation: the full
-// load with its same-pass preview and thumbnail, the plain full load, the
-// thumbnail at a size taken from the input, the decimated decode at a factor
-// taken from the input, and the header queries. Both full loads must agree
-// on success and on the pixels; a failure must leave an error text. A small
-// image that loads is saved with its alpha, raw or run-length coded, and read
-// back unchanged.
+// Fuzz target: TGA files read by the TGA format (the round of
+// RasterFormatFuzz.h); the round trip saves raw or run-length coded,
+// bottom-up or top-down.
+
+#include "../RasterFormatFuzz.h"
 
 #include "document/fileformat/tga/FileFormatTGA.h"
-#include "document/fileformat/options/SimpleSaveOptions.h"
-
-#include "cmm/profile/Profile.h"
-#include "datastorage/plane/PixelPlane.h"
-#include "datastorage/plane/PlaneAccess.h"
-
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QtGlobal>
-
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
-
-using namespace Ilvex;
-using namespace Ilvex::Document;
-using namespace Ilvex::Document::FileFormat;
-
-namespace {
-
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
-
-std::vector<std::uint8_t> Pixels(const DataStorage::PixelPlane& plane)
-{
-    const DataStorage::PixelFormat format({ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha},
-                                          DataStorage::ChannelType_UInt8);
-    std::vector<std::uint8_t> out(std::size_t(plane.width()) * std::size_t(plane.height()) * 4, 0);
-    if (plane.channelMask(ColorChannelsMask) == channelBit(ChannelId_Gray)) {
-        const DataStorage::PixelFormat gray({ChannelId_Gray, ChannelId_Gray, ChannelId_Gray, ChannelId_Alpha},
-                                            DataStorage::ChannelType_UInt8);
-        DataStorage::tGetData(plane, plane.rect(), out.data(), 0, gray);
-    } else {
-        DataStorage::tGetData(plane, plane.rect(), out.data(), 0, format);
-    }
-    return out;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool installed = (qInstallMessageHandler(QuietHandler), true);
-    (void)installed;
-    QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
-    FileFormatTGA format;
-
-    DataStorage::PixelPlane withPreview;
-    ProfileRef profile;
-    MetaData::ptr_t metaData(new MetaData);
-    QImage thumbnail;
-    const bool loaded = format.LoadPlane(&device, withPreview, profile, metaData, &thumbnail, nullptr);
-    if (!loaded && format.ErrorText().isEmpty())
-        std::abort();
-
-    DataStorage::PixelPlane plain;
-    ProfileRef plainProfile;
-    MetaData::ptr_t none;
-    const bool plainLoaded = format.LoadPlane(&device, plain, plainProfile, none, nullptr, nullptr);
-    if (plainLoaded != loaded)
-        std::abort();
-    const bool small = loaded && std::int64_t(plain.width()) * plain.height() <= 65536;
-    if (small && (plain.size() != withPreview.size() || Pixels(plain) != Pixels(withPreview)))
-        std::abort();
-
-    const int side = size ? 1 + data[size / 2] % 300 : 16;
-    QImage sized;
-    format.LoadThumbnail(&device, sized, side, nullptr);
-    DataStorage::PixelPlane reduced;
-    ProfileRef reducedProfile;
-    format.LoadReduced(&device, reduced, reducedProfile, size ? 1 + data[size - 1] % 9 : 1, nullptr);
-    ImageInfo info;
-    format.GetImageInfo(&device, info);
-    format.GetThumbnailSizes(&device);
-    format.LoadMetaInfo(&device, metaData);
-
-    if (small) {
-        QByteArray saved;
-        QBuffer target(&saved);
-        target.open(QIODevice::WriteOnly);
-        auto* request = new FileSaveOptionsTGA(&format, ColorSpace_RGB, DataStorage::ChannelType_UInt8,
-                                               FormatCapability_Alpha, 0, QString(), false);
-        SaveOptionsRef options(request);
-        request->SetUsedAlpha(true);
-        request->compress = (size & 2) != 0;
-        request->flipped = (size & 1) != 0;
-        request->plane = plain;
-        request->device = &target;
-        if (!format.Save(options, nullptr))
-            std::abort();
-        target.close();
-        QBuffer source(&saved);
-        source.open(QIODevice::ReadOnly);
-        DataStorage::PixelPlane back;
-        ProfileRef backProfile;
-        if (!format.LoadPlane(&source, back, backProfile, none, nullptr, nullptr))
-            std::abort();
-        if (back.size() != plain.size() || Pixels(plain) != Pixels(back))
-            std::abort();
-    }
-    return 0;
+    using namespace Ilvex::Document::FileFormat;
+    return RasterFuzz::Run<FileFormatTGA, FileSaveOptionsTGA>(
+        data, size,
+        [](FileSaveOptionsTGA& request, size_t n) {
+            request.compress = (n & 2) != 0;
+            request.flipped = (n & 1) != 0;
+        },
+        false);
 }

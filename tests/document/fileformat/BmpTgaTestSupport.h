@@ -232,6 +232,20 @@ struct Tools {
         p.start(Find(program), args);
         return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     }
+    // A file made by ImageMagick (the arguments follow the input, "%1"
+    // stands for the output) or by a netpbm program (the options, then the
+    // input; the output on standard output).
+    bool Produce(const QString& program, const QStringList& args, const QString& input, const QString& output)
+    {
+        QFile::remove(Path(output));
+        if (program == QLatin1String("convert")) {
+            QStringList all{Path(input)};
+            for (const QString& a : args)
+                all << QString(a).replace(QLatin1String("%1"), Path(output));
+            return Run(program, all);
+        }
+        return Run(program, QStringList(args) << Path(input), Path(output));
+    }
     QByteArray Read(const QString& name) const
     {
         QFile f(Path(name));

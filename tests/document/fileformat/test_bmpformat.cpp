@@ -107,16 +107,7 @@ TEST(BmpToolFiles, DecodeToThePicturesPixelsAndToWhatStbReads)
         SCOPED_TRACE(c.name);
         if (!Tools::Have(c.program))
             continue;
-        const QString out = t.Path("out.bmp");
-        QFile::remove(out);
-        if (QLatin1String(c.program) == QLatin1String("convert")) {
-            QStringList args{t.Path(c.input)};
-            for (const QString& a : c.args)
-                args << QString(a).replace("%1", out);
-            ASSERT_TRUE(t.Run("convert", args));
-        } else {
-            ASSERT_TRUE(t.Run(c.program, QStringList(c.args) << t.Path(c.input), out));
-        }
+        ASSERT_TRUE(t.Produce(c.program, c.args, c.input, "out.bmp"));
         const QByteArray file = t.Read("out.bmp");
         ASSERT_GT(file.size(), 26);
         const int headerSize = int(Le32(file, 14));

@@ -102,16 +102,7 @@ TEST(TgaToolFiles, DecodeToThePicturesPixelsAndToWhatStbReads)
         SCOPED_TRACE(c.name);
         if (!Tools::Have(c.program))
             continue;
-        const QString out = t.Path("out.tga");
-        QFile::remove(out);
-        if (QLatin1String(c.program) == QLatin1String("convert")) {
-            QStringList args{t.Path(c.input)};
-            for (const QString& a : c.args)
-                args << QString(a).replace("%1", out);
-            ASSERT_TRUE(t.Run("convert", args));
-        } else {
-            ASSERT_TRUE(t.Run(c.program, QStringList(c.args) << t.Path(c.input), out));
-        }
+        ASSERT_TRUE(t.Produce(c.program, c.args, c.input, "out.tga"));
         const QByteArray file = t.Read("out.tga");
         ASSERT_GT(file.size(), 18);
         EXPECT_EQ(int(file[2]), c.type);

@@ -24,6 +24,7 @@
 #include <QSettings>
 
 #include <climits>
+#include <thread>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -633,12 +634,26 @@ TEST(BmpSave, ResolutionFieldsAndRefusals)
         EXPECT_EQ(Le32(file, 38), c.xppm) << c.x;
         EXPECT_EQ(Le32(file, 42), c.yppm) << c.y;
     }
-    // Without metadata the screen resolution of the settings counts.
+    // Without metadata the screen resolution of the settings counts, also
+    // for a save on another thread (which reads the settings file itself).
     IlvexApplication::instance()->settingsGroup("Units").setValue("ScreenResolution", 96);
     FileFormatBMP format;
     const QByteArray file = Save(format, plane, 0);
+    QByteArray fromThread;
+    std::thread([&] {
+        FileFormatBMP other;
+        SaveOptionsRef options(new FileSaveOptionsBMP(&other, ColorSpace_RGB, DataStorage::ChannelType_UInt8, 0, 0,
+                                                      QString(), false));
+        QBuffer device(&fromThread);
+        device.open(QIODevice::WriteOnly);
+        options->plane = plane;
+        options->device = &device;
+        other.Save(options, nullptr);
+    }).join();
     IlvexApplication::instance()->settingsGroup("Units").remove("ScreenResolution");
     EXPECT_EQ(Le32(file, 38), 3780u);
+    ASSERT_GT(fromThread.size(), 54);
+    EXPECT_EQ(Le32(fromThread, 38), 3780u);
 
     // An empty plane, and a plane of neither grey nor RGB.
     EXPECT_TRUE(Save(format, Plane(), 0).isEmpty());

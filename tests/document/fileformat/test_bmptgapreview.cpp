@@ -13,6 +13,8 @@
 #include "document/fileformat/tga/FileFormatTGA.h"
 #include "document/fileformat/tga/TgaFileStruct.h"
 
+#include "datastorage/jobs/Progress.h"
+
 #include "support/OfflineApplication.h"
 #include "support/QtAppEnvironment.h"
 #include "support/TestSandbox.h"
@@ -274,6 +276,48 @@ TEST(OnePassPreview, FormatEntriesAgreeWithTheStructures)
             ASSERT_TRUE(format->LoadThumbnail(&device, thumbnail, 9, nullptr));
             EXPECT_EQ(thumbnail.size(), QSize(9, 5));
         }
+    }
+}
+
+TEST(Progress, OneStepPerRowAndACancelStopsLoadsAndSaves)
+{
+    for (bool bmp : {true, false}) {
+        SCOPED_TRACE(bmp ? "BMP" : "TGA");
+        const QByteArray file = (bmp ? BmpVariants() : TgaVariants()).front().build(5, 9);
+        std::unique_ptr<FileFormatBase> format;
+        if (bmp)
+            format = std::make_unique<FileFormatBMP>();
+        else
+            format = std::make_unique<FileFormatTGA>();
+        // A plain progress object counts the rows of the decode.
+        DataStorage::BaseProgressData counter;
+        QByteArray copy = file;
+        QBuffer device(&copy);
+        Plane plane;
+        ProfileRef profile;
+        MetaData::ptr_t none;
+        ASSERT_TRUE(format->LoadPlane(&device, plane, profile, none, nullptr, &counter));
+        EXPECT_EQ(counter.total.load(), 9);
+        EXPECT_EQ(counter.done.load(), 9);
+        // A staged one gets its stage back when the load ends.
+        DataStorage::ProgressData stages;
+        ASSERT_TRUE(format->LoadPlane(&device, plane, profile, none, nullptr, &stages));
+        EXPECT_EQ(stages.stageDepth(), 0);
+        // Cancelled: the load and the save stop with the same message.
+        DataStorage::ProgressData cancelled;
+        cancelled.cancel = true;
+        EXPECT_FALSE(format->LoadPlane(&device, plane, profile, none, nullptr, &cancelled));
+        EXPECT_EQ(format->ErrorText(), "Canceled by user");
+        EXPECT_EQ(cancelled.stageDepth(), 0);
+        SaveOptionsRef options = format->CreateSaveOptions(ColorSpace_RGB, DataStorage::ChannelType_UInt8,
+                                                           plane.size(), 0, 0, QString());
+        QByteArray out;
+        QBuffer target(&out);
+        target.open(QIODevice::WriteOnly);
+        options->plane = plane;
+        options->device = &target;
+        EXPECT_FALSE(format->Save(options, &cancelled));
+        EXPECT_EQ(format->ErrorText(), "Canceled by user");
     }
 }
 

@@ -36,7 +36,7 @@ const auto* const environment =
 // A file variant: how it is built for a size, and in which order it stores
 // its rows.
 struct Variant {
-    const char* name;
+    std::string name;
     std::function<QByteArray(int w, int h)> build;
     bool topDown;
     bool zeroAlphaOpaque; // BMP alpha: a plane whose alpha is all zero is made opaque
@@ -78,9 +78,7 @@ std::vector<Variant> BmpVariants()
                 if (rle && bits != 8)
                     continue;
                 Variant v;
-                static std::vector<std::string> names;
-                names.push_back("BMP " + std::to_string(bits) + (rle ? " RLE8" : "") + (topDown ? " top-down" : ""));
-                v.name = names.back().c_str();
+                v.name = "BMP " + std::to_string(bits) + (rle ? " RLE8" : "") + (topDown ? " top-down" : "");
                 v.topDown = topDown;
                 v.zeroAlphaOpaque = bits == 16 || bits == 32;
                 v.build = [=](int w, int h) {
@@ -112,10 +110,8 @@ std::vector<Variant> TgaVariants()
                              Kind{10, 24}, Kind{10, 32}, Kind{11, 16}})
         for (int descriptor : {0x00, 0x20, 0x30}) {
             Variant v;
-            static std::vector<std::string> names;
-            names.push_back("TGA type " + std::to_string(kind.type) + " depth " + std::to_string(kind.depth)
-                            + " descriptor " + std::to_string(descriptor));
-            v.name = names.back().c_str();
+            v.name = "TGA type " + std::to_string(kind.type) + " depth " + std::to_string(kind.depth) + " descriptor "
+                + std::to_string(descriptor);
             v.topDown = (descriptor & 0x20) != 0;
             v.zeroAlphaOpaque = false;
             v.build = [=](int w, int h) {
@@ -211,7 +207,7 @@ void CheckVariants(const std::vector<Variant>& variants, bool bmp)
     for (const Variant& v : variants)
         for (int w = 1; w <= 17; ++w)
             for (int h = 1; h <= 17; ++h) {
-                SCOPED_TRACE(std::string(v.name) + " " + std::to_string(w) + " x " + std::to_string(h));
+                SCOPED_TRACE(v.name + " " + std::to_string(w) + " x " + std::to_string(h));
                 const Decoders decoders{bmp, v.build(w, h)};
                 const Bytes full = decoders.Reduced(1);
                 ASSERT_EQ(full.size(), std::size_t(w * h * 4));

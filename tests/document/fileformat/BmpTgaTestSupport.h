@@ -386,8 +386,8 @@ inline QByteArray GrayPalette(int entries)
 
 // ---- TGA ----
 
-inline QByteArray TgaHeader(int type, int width, int height, int depth, int descriptor, int mapType = 0, int mapFirst = 0,
-                  int mapLength = 0, int mapEntry = 0, int idLength = 0)
+inline QByteArray TgaHeader(int type, int width, int height, int depth, int descriptor, int mapType = 0,
+                            int mapFirst = 0, int mapLength = 0, int mapEntry = 0, int idLength = 0)
 {
     QByteArray h(18, '\0');
     h[0] = char(idLength);

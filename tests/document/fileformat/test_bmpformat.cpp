@@ -152,7 +152,8 @@ TEST(BmpToolFiles, StbWrittenFilesAndImageMagicksAlphaDecode)
         SCOPED_TRACE(components);
         Bytes source;
         for (std::size_t i = 0; i < rgba.size(); i += 4)
-            source.insert(source.end(), rgba.begin() + std::ptrdiff_t(i), rgba.begin() + std::ptrdiff_t(i + components));
+            source.insert(source.end(), rgba.begin() + std::ptrdiff_t(i),
+                          rgba.begin() + std::ptrdiff_t(i + components));
         QByteArray file;
         ASSERT_TRUE(stbi_write_bmp_to_func(ToBuffer, &file, pic.width, pic.height, components, source.data()));
         FileFormatBMP format;

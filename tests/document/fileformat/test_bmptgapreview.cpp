@@ -260,8 +260,9 @@ TEST(OnePassPreview, FormatEntriesAgreeWithTheStructures)
                 QBuffer device(&copy);
                 Plane reduced;
                 ProfileRef profile;
-                const bool ok = bmp ? static_cast<FileFormatBMP&>(*format).LoadReduced(&device, reduced, profile, f, nullptr)
-                                    : static_cast<FileFormatTGA&>(*format).LoadReduced(&device, reduced, profile, f, nullptr);
+                const bool ok = bmp
+                    ? static_cast<FileFormatBMP&>(*format).LoadReduced(&device, reduced, profile, f, nullptr)
+                    : static_cast<FileFormatTGA&>(*format).LoadReduced(&device, reduced, profile, f, nullptr);
                 ASSERT_TRUE(ok);
                 EXPECT_TRUE(profile);
                 EXPECT_EQ(Rgba(reduced), decoders.Reduced(f));

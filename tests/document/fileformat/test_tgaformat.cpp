@@ -90,7 +90,8 @@ TEST(TgaToolFiles, DecodeToThePicturesPixelsAndToWhatStbReads)
         {"IM grey", "convert", {"%1"}, "in.pgm", true, 3, true},
         {"IM grey run-length", "convert", {"-compress", "RLE", "%1"}, "in.pgm", true, 11, true},
         {"IM colour-mapped", "convert", {"-type", "Palette", "%1"}, "in.ppm", false, 1, true},
-        {"IM colour-mapped run-length", "convert", {"-type", "Palette", "-compress", "RLE", "%1"}, "in.ppm", false, 9, true},
+        {"IM colour-mapped run-length", "convert", {"-type", "Palette", "-compress", "RLE", "%1"}, "in.ppm", false, 9,
+         true},
         {"netpbm run-length", "pamtotga", {"-rgb"}, "in.ppm", false, 10},
         {"netpbm raw", "pamtotga", {"-rgb", "-norle"}, "in.ppm", false, 2},
         {"netpbm colour map", "pamtotga", {"-cmap"}, "in.ppm", false, 9},
@@ -342,9 +343,13 @@ TEST(TgaInfo, ImageInfoThumbnailSizesAndNoMetaData)
         QByteArray header;
         int channels, model;
     };
-    for (const Case& c : {Case{TgaHeader(2, 7, 3, 16, 0), 2, ColorSpace_RGB}, Case{TgaHeader(3, 7, 3, 8, 0), 1, ColorSpace_Gray},
-                          Case{TgaHeader(10, 7, 3, 32, 0), 4, ColorSpace_RGB}, Case{TgaHeader(9, 7, 3, 8, 0, 1, 0, 1, 24), 1,
-                                                                                 ColorSpace_RGB}}) {
+    const Case cases[] = {
+        {TgaHeader(2, 7, 3, 16, 0), 2, ColorSpace_RGB},
+        {TgaHeader(3, 7, 3, 8, 0), 1, ColorSpace_Gray},
+        {TgaHeader(10, 7, 3, 32, 0), 4, ColorSpace_RGB},
+        {TgaHeader(9, 7, 3, 8, 0, 1, 0, 1, 24), 1, ColorSpace_RGB},
+    };
+    for (const Case& c : cases) {
         FileFormatTGA format;
         QByteArray file = c.header + QByteArray(8, '\0');
         QBuffer device(&file);

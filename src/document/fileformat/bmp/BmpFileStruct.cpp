@@ -257,7 +257,8 @@ bool BmpFileStruct::ReadProfile(SharedPtr<CMM::cProfile>& profile)
         return false;
     if (colorSpaceType == ColorSpaceSRGB) {
         DataStorage::cManagerCMM_Profile* registry = DataStorage::cManagerCMM_Profile::Instance();
-        const CMM::cProfile::ptr_t working = registry ? registry->WorkingProfile(ColorSpace_RGB) : CMM::cProfile::ptr_t();
+        const CMM::cProfile::ptr_t working =
+            registry ? registry->WorkingProfile(ColorSpace_RGB) : CMM::cProfile::ptr_t();
         if (!working)
             return false;
         // The registry's object is shared: the intent goes into a copy.

@@ -349,8 +349,9 @@ bool FileFormatBMP::Save(SaveOptionsRef& options, DataStorage::BaseProgressData*
             format = DataStorage::PixelFormat({ChannelId_Gray}, ChannelType_UInt8);
             rowBytes = (std::int64_t(plane.width()) + 3) / 4 * 4;
         } else if (bits == 24) {
-            format = gray ? DataStorage::PixelFormat({ChannelId_Gray, ChannelId_Gray, ChannelId_Gray}, ChannelType_UInt8)
-                          : DataStorage::PixelFormat({ChannelId_Blue, ChannelId_Green, ChannelId_Red}, ChannelType_UInt8);
+            format = gray
+                ? DataStorage::PixelFormat({ChannelId_Gray, ChannelId_Gray, ChannelId_Gray}, ChannelType_UInt8)
+                : DataStorage::PixelFormat({ChannelId_Blue, ChannelId_Green, ChannelId_Red}, ChannelType_UInt8);
             rowBytes = (3 * std::int64_t(plane.width()) + 3) / 4 * 4;
         } else {
             format = gray ? DataStorage::PixelFormat({ChannelId_Gray, ChannelId_Gray, ChannelId_Gray, ChannelId_Alpha},

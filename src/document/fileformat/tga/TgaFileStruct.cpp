@@ -253,8 +253,9 @@ void TgaFileStruct::Decode(DataStorage::PixelPlane* plane, DataStorage::PixelPla
     RowBandWriter reducedBands(reduced, format);
 
     for (std::uint32_t k = 0; k < height; ++k) {
-        const std::int64_t got = words ? DecodeWords(reinterpret_cast<std::uint16_t*>(stored.data()), std::int32_t(width))
-                                       : DecodeBytes(stored.data(), std::int32_t(stored.size()));
+        const std::int64_t got = words
+            ? DecodeWords(reinterpret_cast<std::uint16_t*>(stored.data()), std::int32_t(width))
+            : DecodeBytes(stored.data(), std::int32_t(stored.size()));
         const std::int64_t wanted = words ? std::int64_t(width) : std::int64_t(stored.size());
         if (got < wanted && k + 1 < height)
             ThrowFileFormatError("Read error!");

@@ -267,8 +267,8 @@ BitFields16::BitFields16(BaseReadWrite* stream)
 {
 }
 
-BitFields16::BitFields16(BaseReadWrite* stream, std::uint16_t red, std::uint16_t green, std::uint16_t blue,
-                         std::uint16_t alpha)
+BitFields16::BitFields16(BaseReadWrite* stream, std::uint32_t red, std::uint32_t green, std::uint32_t blue,
+                         std::uint32_t alpha)
     : BitFields32(stream, red, green, blue, alpha)
 {
 }

@@ -39,10 +39,11 @@ class BitFields32 : public BaseCodec {
 public:
     // Reads the four masks at the stream's position.
     explicit BitFields32(BaseReadWrite* stream);
+    // Masks the caller read (a file whose header holds only three).
+    BitFields32(BaseReadWrite* stream, std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t alpha);
     std::int64_t ReadBytes(void* buffer, std::int32_t count) override;
 
 protected:
-    BitFields32(BaseReadWrite* stream, std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t alpha);
     void Expand(std::uint32_t pixel, std::uint8_t* bgra) const;
 
 private:
@@ -55,7 +56,7 @@ private:
 class BitFields16 : public BitFields32 {
 public:
     explicit BitFields16(BaseReadWrite* stream);
-    BitFields16(BaseReadWrite* stream, std::uint16_t red, std::uint16_t green, std::uint16_t blue, std::uint16_t alpha);
+    BitFields16(BaseReadWrite* stream, std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t alpha);
     std::int64_t ReadBytes(void* buffer, std::int32_t count) override;
 };
 

@@ -1,9 +1,11 @@
 #include "document/fileformat/framework/FileFormatManager.h"
 
+#include "document/fileformat/bmp/FileFormatBMP.h"
 #include "document/fileformat/framework/FileDialogs.h"
 #include "document/fileformat/hdr/FileFormatHDR.h"
-#include "document/fileformat/options/FileSaveOptionsBase.h"
 #include "document/fileformat/jpeg/FileFormatJpeg.h"
+#include "document/fileformat/options/FileSaveOptionsBase.h"
+#include "document/fileformat/tga/FileFormatTGA.h"
 #include "document/fileformat/webp/FileFormatWebp.h"
 
 #include "datastorage/plane/PixelPlane.h"
@@ -92,8 +94,10 @@ void FileFormatManager::RegisterFormats(bool native, bool psd, bool raw, bool ba
     if (basic) {
         // FileFormatPNG, FileFormatBMP, FileFormatJpeg, FileFormatTiff,
         // FileFormatWebp, FileFormatTGA
+        AddFormat(std::make_unique<FileFormatBMP>());
         AddFormat(std::make_unique<FileFormatJpeg>());
         AddFormat(std::make_unique<FileFormatWebp>());
+        AddFormat(std::make_unique<FileFormatTGA>());
     }
     if (native) {
         // FileFormatIlvex

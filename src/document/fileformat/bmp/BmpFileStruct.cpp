@@ -1,0 +1,435 @@
+#include "document/fileformat/bmp/BmpFileStruct.h"
+
+#include "document/fileformat/codecs/BmpCodecs.h"
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/ImageLimits.h"
+#include "document/fileformat/framework/PreviewReduction.h"
+#include "document/fileformat/framework/Progress.h"
+#include "document/fileformat/framework/RowBandWriter.h"
+#include "document/fileformat/framework/RowStage.h"
+#include "document/fileformat/stream/BaseCodec.h"
+
+#include "cmm/profile/Profile.h"
+#include "cmm/registry/ProfileRegistry.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneAccess.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace Ilvex::Document::FileFormat {
+
+namespace {
+
+constexpr std::uint32_t GrayAlphaMask = channelBit(ChannelId_Gray) | channelBit(ChannelId_Alpha);
+constexpr std::uint32_t RGBAlphaMask =
+    channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue) | channelBit(ChannelId_Alpha);
+
+std::uint8_t Byte(std::uint32_t value, int index)
+{
+    return std::uint8_t(value >> (8 * index));
+}
+
+// An empty plane of the decoded channels; the caller's plane is replaced.
+void BuildPlane(DataStorage::PixelPlane& target, int colorModel, std::uint32_t width, std::uint32_t height)
+{
+    DataStorage::PixelPlane built(colorModel == ColorSpace_Gray ? GrayAlphaMask : RGBAlphaMask,
+                                  DataStorage::ChannelType_UInt8, ISize(int(width), int(height)));
+    target.swap(built);
+}
+
+void FillAlpha(DataStorage::PixelPlane& plane)
+{
+    if (DataStorage::DataChannel* alpha = plane.channelForOverwrite(ChannelId_Alpha))
+        DataStorage::fillRectMax(*alpha, plane.rect());
+}
+
+// A stored alpha of nothing but zeros means the file has no alpha: such a
+// plane is made opaque.
+void OpaqueWhenAllZero(DataStorage::PixelPlane& plane)
+{
+    const DataStorage::DataChannel* alpha = plane.channel(ChannelId_Alpha);
+    std::uint8_t value = 1;
+    if (alpha && alpha->isUniform(&value) && value == 0)
+        FillAlpha(plane);
+}
+
+} // namespace
+
+// One stored row at a time through the installed codec, and its conversion
+// into interleaved pixels of the plane's layout.
+class BmpFileStruct::RowDecoder {
+public:
+    RowDecoder(BmpFileStruct& file, const DataStorage::PixelPlane& plane)
+        : file_(file)
+        , withAlpha_(file.bitCount == 16 || file.bitCount == 32)
+        , format_(plane.pixelFormat(withAlpha_ ? 0x3fffeu : 0x1ffeu))
+        , pixelBytes_(int(format_.bytesPerPixel()))
+        , gray_(file.colorModel == ColorSpace_Gray)
+        , stored_(std::size_t(file.StoredRowBytes()) * (file.bitCount == 16 ? 2 : 1), 0)
+    {
+    }
+
+    bool WithAlpha() const { return withAlpha_; }
+    int PixelBytes() const { return pixelBytes_; }
+    const DataStorage::PixelFormat& Format() const { return format_; }
+
+    // A short row fails only when checked; the bytes not read keep what the
+    // row before left in the buffer.
+    void Read(bool checked)
+    {
+        const std::int32_t count = std::int32_t(stored_.size());
+        if (file_.DecodeBytes(stored_.data(), count) < count && checked)
+            ThrowFileFormatError("Read error!");
+    }
+
+    // Pixels first, first + step, ... of the stored row, count of them.
+    void Convert(std::uint8_t* out, std::uint32_t count, std::uint32_t step) const
+    {
+        const std::uint8_t* row = stored_.data();
+        const std::size_t s = step;
+        switch (file_.bitCount) {
+        case 1:
+            for (std::size_t i = 0, x = 0; i < count; ++i, x += s)
+                Index(out + i * std::size_t(pixelBytes_), (row[x >> 3] >> (7 - (x & 7))) & 1);
+            break;
+        case 4:
+            for (std::size_t i = 0, x = 0; i < count; ++i, x += s)
+                Index(out + i * std::size_t(pixelBytes_), (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0x0F);
+            break;
+        case 8:
+            for (std::size_t i = 0, x = 0; i < count; ++i, x += s)
+                Index(out + i * std::size_t(pixelBytes_), row[x]);
+            break;
+        case 24:
+            for (std::size_t i = 0, x = 0; i < count; ++i, x += s) {
+                const std::uint8_t* bgr = row + 3 * x;
+                std::uint8_t* p = out + 3 * i;
+                p[0] = bgr[2];
+                p[1] = bgr[1];
+                p[2] = bgr[0];
+            }
+            break;
+        default: // 16 and 32: blue, green, red, alpha from the codec
+            for (std::size_t i = 0, x = 0; i < count; ++i, x += s) {
+                const std::uint8_t* bgra = row + 4 * x;
+                std::uint8_t* p = out + 4 * i;
+                p[0] = bgra[2];
+                p[1] = bgra[1];
+                p[2] = bgra[0];
+                p[3] = bgra[3];
+            }
+            break;
+        }
+    }
+
+private:
+    // An index the palette does not reach is opaque black.
+    void Index(std::uint8_t* out, std::size_t index) const
+    {
+        const std::uint32_t entry = index < file_.palette.size() ? file_.palette[index] : 0;
+        if (gray_) {
+            out[0] = Byte(entry, 2);
+        } else {
+            out[0] = Byte(entry, 2);
+            out[1] = Byte(entry, 1);
+            out[2] = Byte(entry, 0);
+        }
+    }
+
+    BmpFileStruct& file_;
+    bool withAlpha_;
+    DataStorage::PixelFormat format_;
+    int pixelBytes_;
+    bool gray_;
+    std::vector<std::uint8_t> stored_;
+};
+
+BmpFileStruct::BmpFileStruct(QIODevice* device)
+    : BaseReadWrite(device, LittleEndian)
+{
+}
+
+BmpFileStruct::~BmpFileStruct() = default;
+
+std::uint32_t BmpFileStruct::Rows() const
+{
+    return height < 0 ? std::uint32_t(-std::int64_t(height)) : std::uint32_t(height);
+}
+
+std::uint32_t BmpFileStruct::StoredRowBytes() const
+{
+    const std::uint64_t bytes = (std::uint64_t(Width()) * bitCount + 7) / 8;
+    return std::uint32_t((bytes + 3) / 4 * 4);
+}
+
+void BmpFileStruct::ReadHeaders()
+{
+    Seek(0);
+    fileType = ReadWord();
+    fileSize = ReadDword();
+    reserved1 = ReadWord();
+    reserved2 = ReadWord();
+    dataOffset = ReadDword();
+    ReadInfoHeader();
+    if (width == 0 || height == 0 || height == INT_MIN)
+        ThrowFileFormatError("Damaged file!");
+}
+
+void BmpFileStruct::ReadInfoHeader()
+{
+    Seek(14);
+    headerSize = ReadDword();
+    if (headerSize == CoreHeaderSize) {
+        // The old core header: 16-bit sizes, rows always bottom-up.
+        width = ReadWord();
+        height = ReadWord();
+        planes = ReadWord();
+        bitCount = ReadWord();
+    } else if (headerSize < InfoHeaderSize) {
+        ThrowFileFormatError("Damaged file!");
+    } else {
+        width = std::int32_t(ReadDword());
+        height = std::int32_t(ReadDword());
+        planes = ReadWord();
+        bitCount = ReadWord();
+        compression = ReadDword();
+        imageSize = ReadDword();
+        xPixelsPerMeter = ReadDword();
+        yPixelsPerMeter = ReadDword();
+        colorsUsed = ReadDword();
+        colorsImportant = ReadDword();
+        if (headerSize >= V4HeaderSize) {
+            redMask = ReadDword();
+            greenMask = ReadDword();
+            blueMask = ReadDword();
+            alphaMask = ReadDword();
+            colorSpaceType = ReadDword();
+            for (std::uint32_t& value : endpoints)
+                value = ReadDword();
+            gammaRed = ReadDword();
+            gammaGreen = ReadDword();
+            gammaBlue = ReadDword();
+        }
+        if (headerSize >= V5HeaderSize) {
+            intent = ReadDword();
+            profileData = ReadDword();
+            profileSize = ReadDword();
+            ReadDword();
+        }
+    }
+    ReadPalette();
+
+    colorModel = ColorSpace_RGB;
+    if (palette.size() >= 256
+        && std::all_of(palette.begin(), palette.end(), [](std::uint32_t entry) {
+               return Byte(entry, 0) == Byte(entry, 1) && Byte(entry, 1) == Byte(entry, 2);
+           }))
+        colorModel = ColorSpace_Gray;
+}
+
+void BmpFileStruct::ReadPalette()
+{
+    palette.clear();
+    if (bitCount > 8)
+        return;
+    const std::uint32_t full = std::uint32_t(1) << bitCount;
+    const std::uint32_t count = colorsUsed >= 1 && colorsUsed <= full ? colorsUsed : full;
+    const int entryBytes = headerSize == CoreHeaderSize ? 3 : 4;
+    std::vector<std::uint8_t> bytes(std::size_t(count) * std::size_t(entryBytes));
+    if (ReadBytes(bytes.data(), std::int64_t(bytes.size())) != std::int64_t(bytes.size()))
+        ThrowFileFormatError("Read error!");
+    palette.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t* e = &bytes[std::size_t(i) * std::size_t(entryBytes)];
+        palette[i] = std::uint32_t(e[0]) | std::uint32_t(e[1]) << 8 | std::uint32_t(e[2]) << 16
+            | (entryBytes == 4 ? std::uint32_t(e[3]) << 24 : 0);
+    }
+}
+
+bool BmpFileStruct::ReadProfile(SharedPtr<CMM::cProfile>& profile)
+{
+    if (headerSize < V5HeaderSize)
+        return false;
+    if (colorSpaceType == ColorSpaceSRGB) {
+        DataStorage::cManagerCMM_Profile* registry = DataStorage::cManagerCMM_Profile::Instance();
+        const CMM::cProfile::ptr_t working =
+            registry ? registry->WorkingProfile(ColorSpace_RGB) : CMM::cProfile::ptr_t();
+        if (!working)
+            return false;
+        // The registry's object is shared: the intent goes into a copy.
+        CMM::cProfile::ptr_t copy(new CMM::cProfile(*working));
+        copy->SetRenderingIntent(int(intent));
+        profile = copy;
+        return true;
+    }
+    if (colorSpaceType != ColorSpaceEmbedded)
+        return false;
+    // The size is allocated before anything is read: it must be plausible.
+    const std::int64_t at = std::int64_t(profileData) + 14;
+    if (profileSize == 0 || profileSize > MaxProfileSize || at + std::int64_t(profileSize) > Size())
+        return false;
+    QByteArray bytes(int(profileSize), '\0');
+    if (!Seek(at) || ReadBytes(bytes.data(), profileSize) != std::int64_t(profileSize))
+        return false;
+    CMM::cProfile::ptr_t parsed(new CMM::cProfile);
+    if (!parsed->LoadFromMemory(bytes.constData(), unsigned(bytes.size())))
+        return false;
+    profile = parsed;
+    return true;
+}
+
+void BmpFileStruct::WriteHeaders()
+{
+    WriteWord(0x4D42);
+    WriteDword(fileSize);
+    WriteWord(0);
+    WriteWord(0);
+    WriteDword(dataOffset);
+    WriteDword(headerSize);
+    WriteDword(std::uint32_t(width));
+    WriteDword(std::uint32_t(height));
+    WriteWord(planes);
+    WriteWord(bitCount);
+    for (std::uint32_t value : {compression, imageSize, xPixelsPerMeter, yPixelsPerMeter, colorsUsed, colorsImportant})
+        WriteDword(value);
+    if (headerSize > 107) {
+        for (std::uint32_t value : {redMask, greenMask, blueMask, alphaMask, colorSpaceType})
+            WriteDword(value);
+        for (std::uint32_t value : endpoints)
+            WriteDword(value);
+        for (std::uint32_t value : {gammaRed, gammaGreen, gammaBlue})
+            WriteDword(value);
+    }
+    if (headerSize > 123)
+        for (std::uint32_t value : {intent, profileData, profileSize, 0u})
+            WriteDword(value);
+}
+
+void BmpFileStruct::SetCompression(std::uint32_t compressionCode, std::uint16_t bits)
+{
+    std::shared_ptr<Codecs::BaseCodec> codec;
+    if (compressionCode == 1) {
+        codec = std::make_shared<Codecs::RLE8>(this);
+    } else if (compressionCode == 2) {
+        codec = std::make_shared<Codecs::RLE4>(this);
+    } else if (compressionCode == 3) {
+        // Three masks follow a 40-byte header; headers of 56 bytes and more
+        // hold the alpha mask too.
+        Seek(54);
+        const std::uint32_t red = ReadDword();
+        const std::uint32_t green = ReadDword();
+        const std::uint32_t blue = ReadDword();
+        const std::uint32_t alpha = headerSize >= 56 ? ReadDword() : 0;
+        if (bits == 16)
+            codec = std::make_shared<Codecs::BitFields16>(this, red, green, blue, alpha);
+        else
+            codec = std::make_shared<Codecs::BitFields32>(this, red, green, blue, alpha);
+    } else if (bits == 16) {
+        codec = std::make_shared<Codecs::BitFields16>(this, 0x7C00u, 0x03E0u, 0x001Fu, 0u);
+    } else {
+        codec = std::make_shared<Codecs::BaseCodec>(this);
+    }
+    SetCodec(codec);
+}
+
+namespace {
+
+void CheckBitCount(std::uint16_t bits)
+{
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        ThrowFileFormatError("Unsupported color space!");
+}
+
+// Row y of the plane from the stored row counted in file order.
+int PlaneRow(bool topDown, std::uint32_t rows, std::uint32_t index)
+{
+    return int(topDown ? index : rows - 1 - index);
+}
+
+} // namespace
+
+void BmpFileStruct::ReadWithPreview(DataStorage::PixelPlane& plane, DataStorage::PixelPlane& preview,
+                                    std::uint32_t maxSide, DataStorage::BaseProgressData* progress)
+{
+    const std::uint32_t w = Width();
+    const std::uint32_t rows = Rows();
+    CheckImageSize(w, rows);
+    SetCompression(compression, bitCount);
+    BuildPlane(plane, colorModel, w, rows);
+    const std::uint32_t factor = ReductionFactor(w, rows, maxSide);
+    const std::uint32_t previewWidth = ReducedSide(w, factor);
+    const std::uint32_t previewRows = ReducedSide(rows, factor);
+    BuildPlane(preview, colorModel, previewWidth, previewRows);
+    CheckBitCount(bitCount);
+
+    RowDecoder decoder(*this, plane);
+    const std::size_t pixelBytes = std::size_t(decoder.PixelBytes());
+    RowBandWriter planeBands(plane, decoder.Format());
+    RowBandWriter previewBands(preview, decoder.Format());
+    RowStage stage(progress, rows);
+    Seek(dataOffset);
+    for (std::uint32_t k = 0; k < rows; ++k) {
+        decoder.Read(k + 1 < rows);
+        std::uint8_t* full = planeBands.Row(PlaneRow(IsTopDown(), rows, k));
+        decoder.Convert(full, w, 1);
+        if (k % factor == 0) {
+            std::uint8_t* reduced = previewBands.Row(PlaneRow(IsTopDown(), previewRows, k / factor));
+            for (std::uint32_t i = 0; i < previewWidth; ++i)
+                std::memcpy(reduced + i * pixelBytes, full + std::size_t(i) * factor * pixelBytes, pixelBytes);
+        }
+        StepProgress(progress);
+    }
+    planeBands.Flush();
+    previewBands.Flush();
+    if (!decoder.WithAlpha()) {
+        FillAlpha(plane);
+        FillAlpha(preview);
+    } else {
+        // Each plane by its own samples, so that the preview is what the
+        // decimated decode gives.
+        OpaqueWhenAllZero(plane);
+        OpaqueWhenAllZero(preview);
+    }
+}
+
+void BmpFileStruct::ReadScaled(DataStorage::PixelPlane& plane, std::uint32_t factor,
+                               DataStorage::BaseProgressData* progress)
+{
+    if (factor < 1)
+        factor = 1;
+    const std::uint32_t rows = Rows();
+    CheckImageSize(Width(), rows);
+    SetCompression(compression, bitCount);
+    const std::uint32_t outWidth = ReducedSide(Width(), factor);
+    const std::uint32_t outRows = ReducedSide(rows, factor);
+    BuildPlane(plane, colorModel, outWidth, outRows);
+    CheckBitCount(bitCount);
+
+    RowDecoder decoder(*this, plane);
+    RowBandWriter bands(plane, decoder.Format());
+    RowStage stage(progress, outRows);
+    Seek(dataOffset);
+    for (std::uint32_t j = 0; j < outRows; ++j) {
+        const bool more = j + 1 < outRows;
+        decoder.Read(more);
+        decoder.Convert(bands.Row(PlaneRow(IsTopDown(), outRows, j)), outWidth, factor);
+        // A compressed row cannot be skipped by seeking: the rows between
+        // go through the codec.
+        if (more)
+            for (std::uint32_t skip = 1; skip < factor; ++skip)
+                decoder.Read(false);
+        StepProgress(progress);
+    }
+    bands.Flush();
+    if (!decoder.WithAlpha())
+        FillAlpha(plane);
+    else
+        OpaqueWhenAllZero(plane);
+}
+
+} // namespace Ilvex::Document::FileFormat

@@ -1,0 +1,693 @@
+// The BMP format against independent readers and writers: files that
+// ImageMagick, netpbm and stb_image_write make decode to their pixels (and
+// to what stb_image decodes from them); hand-made files reach what the tools
+// do not write (run-length escapes, top-down rows, three-mask bit fields,
+// core headers, palette corner cases); broken headers fail with their
+// message; the profile and metadata the headers give; our saves read back
+// in ImageMagick, bmptopnm and stb_image with the header fields they must
+// carry.
+
+#include "BmpTgaTestSupport.h"
+
+#include "document/fileformat/bmp/FileFormatBMP.h"
+#include "document/fileformat/framework/FileFormatManager.h"
+#include "document/fileformat/options/SimpleSaveOptions.h"
+
+#include "cmm/registry/ProfileRegistry.h"
+#include "document/model/DocumentList.h"
+#include "kernel/IlvexApplication.h"
+
+#include "support/OfflineApplication.h"
+#include "support/QtAppEnvironment.h"
+#include "support/TestSandbox.h"
+
+#include <QSettings>
+
+#include <climits>
+#include <thread>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_ONLY_BMP
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+using namespace BmpTga;
+using namespace TestSupport;
+
+namespace {
+
+TestSandbox sandbox({.prefix = "ilvex-bmpformat-test", .untranslated = true});
+struct AppName {
+    static constexpr const char* value = "BmpFormatTest";
+};
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new AppEnvironment<OfflineApplication<AppName>>("doc_bmpformat_test"));
+
+// stb_image's decode as RGBA; empty when it refuses the file.
+Bytes StbRgba(const QByteArray& file, int* width = nullptr, int* height = nullptr)
+{
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.constData()), file.size(), &w, &h,
+                                            &n, 4);
+    if (!pixels)
+        return {};
+    Bytes out(pixels, pixels + std::size_t(w) * std::size_t(h) * 4);
+    stbi_image_free(pixels);
+    if (width)
+        *width = w;
+    if (height)
+        *height = h;
+    return out;
+}
+
+void ToBuffer(void* context, void* data, int size)
+{
+    static_cast<QByteArray*>(context)->append(static_cast<const char*>(data), size);
+}
+
+bool IsRunLength(const QByteArray& file)
+{
+    return Le32(file, 14) >= 40 && (Le32(file, 30) == 1 || Le32(file, 30) == 2);
+}
+
+// ---- files of other programs ----
+
+TEST(BmpToolFiles, DecodeToThePicturesPixelsAndToWhatStbReads)
+{
+    Tools t;
+    const Picture pic;
+    t.Write("in.ppm", pic.Ppm());
+    t.Write("in.pgm", pic.Pgm());
+    struct Case {
+        const char* name;
+        const char* program;
+        QStringList args; // ImageMagick: arguments after the input; netpbm: options, input last
+        const char* input;
+        bool gray;
+        int tolerance; // 5- and 6-bit fields against the 8-bit picture
+        int bits;
+    };
+    const Case cases[] = {
+        {"IM 24-bit", "convert", {"BMP3:%1"}, "in.ppm", false, 0, 24},
+        {"IM 4-bit palette", "convert", {"-type", "Palette", "BMP3:%1"}, "in.ppm", false, 0, 4},
+        {"IM 8-bit run-length", "convert", {"-type", "Palette", "-compress", "RLE", "BMP3:%1"}, "in.ppm", false, 0, 8},
+        {"IM core 24-bit", "convert", {"BMP2:%1"}, "in.ppm", false, 0, 24},
+        {"IM core 4-bit", "convert", {"-type", "Palette", "BMP2:%1"}, "in.ppm", false, 0, 4},
+        {"IM RGB565", "convert", {"-define", "bmp:subtype=RGB565", "%1"}, "in.ppm", false, 9, 16},
+        {"IM RGB555", "convert", {"-define", "bmp:subtype=RGB555", "%1"}, "in.ppm", false, 9, 16},
+        {"IM 124-byte sRGB", "convert", {"%1"}, "in.ppm", false, 0, 24},
+        {"netpbm 24-bit", "ppmtobmp", {"-bpp=24"}, "in.ppm", false, 0, 24},
+        {"netpbm 8-bit", "ppmtobmp", {"-bpp=8"}, "in.ppm", false, 0, 8},
+        {"netpbm 4-bit", "ppmtobmp", {"-bpp=4"}, "in.ppm", false, 0, 4},
+        {"netpbm core", "ppmtobmp", {"-os2", "-bpp=8"}, "in.ppm", false, 0, 8},
+        {"netpbm grey", "ppmtobmp", {"-bpp=8"}, "in.pgm", true, 0, 8},
+    };
+    int checked = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!Tools::Have(c.program))
+            continue;
+        ASSERT_TRUE(t.Produce(c.program, c.args, c.input, "out.bmp"));
+        const QByteArray file = t.Read("out.bmp");
+        ASSERT_GT(file.size(), 26);
+        const int headerSize = int(Le32(file, 14));
+        EXPECT_EQ(headerSize == 12 ? Le16(file, 24) : Le16(file, 28), c.bits);
+        FileFormatBMP format;
+        const Loaded loaded = Load(format, file);
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        EXPECT_EQ(loaded.plane.channelMask(), c.gray && c.bits == 8 ? GrayAlpha : RGBA);
+        ASSERT_EQ(loaded.plane.width(), pic.width);
+        ASSERT_EQ(loaded.plane.height(), pic.height);
+        const Bytes ours = loaded.Pixels();
+        const Bytes expected = pic.Rgba(c.gray);
+        for (std::size_t i = 0; i < ours.size(); ++i)
+            ASSERT_NEAR(ours[i], expected[i], c.tolerance) << "sample " << i;
+        ++checked;
+        // stb_image reads the uncompressed layouts (its core-header palettes
+        // go astray); ImageMagick reads back what it wrote.
+        if (IsRunLength(file) || headerSize == 12) {
+            if (QLatin1String(c.program) == QLatin1String("convert")) {
+                EXPECT_EQ(ours, t.MagickRgba("out.bmp"));
+            }
+            continue;
+        }
+        const Bytes stb = StbRgba(file);
+        ASSERT_FALSE(stb.empty()) << stbi_failure_reason();
+        EXPECT_EQ(ours, stb);
+    }
+    if (checked == 0)
+        GTEST_SKIP() << "neither ImageMagick nor netpbm is installed";
+}
+
+
+TEST(BmpToolFiles, StbWrittenFilesAndImageMagicksAlphaDecode)
+{
+    const Picture pic;
+    // stb_image_write: 24 bits for three components, 32 bits with alpha for four.
+    Bytes rgba = pic.Rgba();
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = std::uint8_t(i * 7);
+    for (int components : {3, 4}) {
+        SCOPED_TRACE(components);
+        Bytes source;
+        for (std::size_t i = 0; i < rgba.size(); i += 4)
+            source.insert(source.end(), rgba.begin() + std::ptrdiff_t(i),
+                          rgba.begin() + std::ptrdiff_t(i + components));
+        QByteArray file;
+        ASSERT_TRUE(stbi_write_bmp_to_func(ToBuffer, &file, pic.width, pic.height, components, source.data()));
+        FileFormatBMP format;
+        const Loaded loaded = Load(format, file);
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        EXPECT_EQ(loaded.Pixels(), components == 4 ? rgba : pic.Rgba());
+        EXPECT_EQ(loaded.Pixels(), StbRgba(file));
+    }
+    Tools t;
+    if (!Tools::Have("convert"))
+        GTEST_SKIP() << "ImageMagick is not installed";
+    // ImageMagick's ARGB8888 keeps the alpha the picture was given.
+    t.Write("in.ppm", pic.Ppm());
+    ASSERT_TRUE(t.Run("convert", {t.Path("in.ppm"), "-alpha", "set", "-channel", "A", "-fx", "(i%5)/4", "+channel",
+                                  "-define", "bmp:subtype=ARGB8888", t.Path("a.bmp")}));
+    const QByteArray file = t.Read("a.bmp");
+    FileFormatBMP format;
+    const Loaded loaded = Load(format, file);
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(Le16(file, 28), 32);
+    EXPECT_EQ(loaded.Pixels(), t.MagickRgba("a.bmp"));
+    EXPECT_EQ(loaded.Pixels(), StbRgba(file));
+}
+
+// ---- hand-made files ----
+
+TEST(BmpHandMade, DecodeTable)
+{
+    const QByteArray pal4 = Entries({0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0x102030, 0x405060, 0x708090, 0xA0B0C0,
+                                     0x111111, 0x222222, 0x333333, 0x444444, 0x555555, 0x666666, 0x777777, 0xFFFFFF});
+    struct Case {
+        const char* name;
+        Bmp bmp;
+        Bytes expected; // RGBA rows from the top
+        bool gray = false;
+    };
+    std::vector<Case> cases;
+    {
+        // Runs, a literal with its fill byte, end of line, a delta of two
+        // pixels and one row, end of bitmap; rows bottom-up, width 6.
+        Bmp b;
+        b.width = 6;
+        b.height = 4;
+        b.bits = 8;
+        b.compression = 1;
+        b.colorsUsed = 16;
+        b.palette = pal4;
+        b.pixels = Raw({3, 1, 0, 3, 2, 4, 5, 0, 0, 0, 0, 2, 2, 1, 2, 7, 0, 0, 4, 9, 0, 1});
+        const std::uint32_t k = 0x000000FF, r = 0xFF0000FF, g = 0x00FF00FF, e = 0x102030FF, f = 0x405060FF,
+                            a = 0xA0B0C0FF, n = 0x222222FF;
+        cases.push_back({"RLE8 escapes", b,
+                         Pixels({n, n, n, n, k, k, k, k, a, a, k, k, k, k, k, k, k, k, r, r, r, g, e, f}), false});
+    }
+    {
+        // The same escapes in half bytes, width 7, with the word fill of a
+        // literal of three half bytes.
+        Bmp b;
+        b.width = 7;
+        b.height = 3;
+        b.bits = 4;
+        b.compression = 2;
+        b.colorsUsed = 16;
+        b.palette = pal4;
+        b.pixels = Raw({4, 0x12, 0, 3, 0x34, 0x50, 0, 0, 0, 2, 1, 1, 3, 0x9a, 0, 0, 0, 1});
+        const std::uint32_t k = 0x000000FF, r = 0xFF0000FF, g = 0x00FF00FF, u = 0x0000FFFF, e = 0x102030FF,
+                            f = 0x405060FF, n = 0x222222FF, m = 0x333333FF;
+        cases.push_back({"RLE4 escapes", b,
+                         Pixels({k, n, m, n, k, k, k, k, k, k, k, k, k, k, r, g, r, g, u, e, f}), false});
+    }
+    {
+        Bmp b; // top-down, 32 bits with alpha
+        b.width = 2;
+        b.height = -2;
+        b.bits = 32;
+        b.pixels = Raw({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+        cases.push_back({"top-down 32-bit", b, Pixels({0x03020104, 0x07060508, 0x0B0A090C, 0x0F0E0D10})});
+    }
+    {
+        Bmp b; // all alpha bytes zero: opaque
+        b.width = 2;
+        b.bits = 32;
+        b.pixels = Raw({1, 2, 3, 0, 5, 6, 7, 0});
+        cases.push_back({"32-bit alpha all zero", b, Pixels({0x030201FF, 0x070605FF})});
+        b.pixels = Raw({1, 2, 3, 0, 5, 6, 7, 1});
+        cases.push_back({"32-bit alpha kept", b, Pixels({0x03020100, 0x07060501})});
+    }
+    {
+        Bmp b; // 5-5-5 words
+        b.width = 2;
+        b.bits = 16;
+        b.pixels = Raw({0xFF, 0x7F, 0x1F, 0x00});
+        cases.push_back({"16-bit plain", b, Pixels({0xFFFFFFFF, 0x0000FFFF})});
+        // a 40-byte header with three masks: 5-6-5, no alpha
+        b.compression = 3;
+        b.masks = Raw({0x00, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0});
+        b.pixels = Raw({0x00, 0xF8, 0xE0, 0x07});
+        cases.push_back({"16-bit three masks", b, Pixels({0xFF0000FF, 0x00FF00FF})});
+    }
+    {
+        Bmp b;
+        b.width = 1;
+        b.bits = 24;
+        b.pixels = Raw({0x10, 0x20, 0x30, 0});
+        cases.push_back({"24-bit", b, Pixels({0x302010FF})});
+    }
+    {
+        Bmp b; // 1 bit, most significant first
+        b.width = 8;
+        b.bits = 1;
+        b.palette = Entries({0x0A0B0C, 0xD0E0F0});
+        b.pixels = Raw({0x80, 0, 0, 0});
+        const std::uint32_t z = 0x0A0B0CFF, o = 0xD0E0F0FF;
+        cases.push_back({"1-bit", b, Pixels({o, z, z, z, z, z, z, z})});
+    }
+    {
+        Bmp b; // 4 bits, high half first
+        b.width = 2;
+        b.bits = 4;
+        b.palette = pal4;
+        b.pixels = Raw({0x1F, 0, 0, 0});
+        cases.push_back({"4-bit", b, Pixels({0xFF0000FF, 0xFFFFFFFF})});
+    }
+    {
+        Bmp b; // two palette entries, an index beyond them is opaque black
+        b.width = 3;
+        b.bits = 8;
+        b.colorsUsed = 2;
+        b.palette = Entries({0x112233, 0x445566});
+        b.pixels = Raw({1, 5, 0, 0});
+        cases.push_back({"index beyond the palette", b, Pixels({0x445566FF, 0x000000FF, 0x112233FF})});
+    }
+    {
+        Bmp b; // the core header: 16-bit sizes, three-byte palette entries
+        b.headerSize = 12;
+        b.width = 3;
+        b.height = 2;
+        b.bits = 8;
+        QByteArray palette = Entries({0x010203, 0x040506, 0x070809}, 3);
+        palette.append(QByteArray(3 * 253, '\x7f'));
+        b.palette = palette;
+        b.pixels = Raw({0, 1, 2, 0, 2, 1, 0, 0});
+        const std::uint32_t a = 0x010203FF, c = 0x040506FF, d = 0x070809FF;
+        cases.push_back({"core header", b, Pixels({d, c, a, a, c, d})});
+    }
+    {
+        Bmp b; // a 124-byte header: the palette follows at offset 138
+        b.headerSize = 124;
+        b.width = 2;
+        b.bits = 8;
+        b.colorsUsed = 2;
+        b.palette = Entries({0x123456, 0x654321});
+        b.pixels = Raw({1, 0, 0, 0});
+        cases.push_back({"124-byte header palette", b, Pixels({0x654321FF, 0x123456FF})});
+    }
+    {
+        Bmp b; // 16 grey entries are not enough for a grey plane
+        b.width = 2;
+        b.bits = 4;
+        b.palette = GrayPalette(16);
+        b.pixels = Raw({0x3C, 0, 0, 0});
+        cases.push_back({"4-bit grey palette", b, Pixels({0x030303FF, 0x0C0C0CFF})});
+        b.bits = 8;
+        b.palette = GrayPalette(256);
+        b.pixels = Raw({0x80, 0x07, 0, 0});
+        cases.push_back({"8-bit grey palette", b, Pixels({0x808080FF, 0x070707FF}), true});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = c.bmp.File();
+        FileFormatBMP format;
+        const Loaded loaded = Load(format, file);
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        EXPECT_EQ(loaded.plane.channelMask(), c.gray ? GrayAlpha : RGBA);
+        EXPECT_EQ(loaded.Pixels(), c.expected);
+        // The run-length files agree with ImageMagick's reading of them
+        // (which wants more bytes than the file needs).
+        if (IsRunLength(file) && Tools::Have("convert")) {
+            Tools t;
+            Bmp padded = c.bmp;
+            padded.tail = QByteArray(64, '\0');
+            t.Write("in.bmp", padded.File());
+            EXPECT_EQ(loaded.Pixels(), t.MagickRgba("in.bmp"));
+        }
+    }
+}
+
+TEST(BmpHandMade, BrokenHeadersFailWithTheirMessage)
+{
+    Bmp good;
+    good.width = 2;
+    good.height = 2;
+    good.pixels = QByteArray(16, '\x40');
+    struct Case {
+        const char* name;
+        std::function<void(Bmp&)> change;
+        std::function<void(QByteArray&)> patch;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"width 0", [](Bmp& b) { b.width = 0; }, {}, "Damaged file!"},
+        {"height 0", [](Bmp& b) { b.height = 0; }, {}, "Damaged file!"},
+        {"height -2^31", [](Bmp& b) { b.height = INT_MIN; }, {}, "Damaged file!"},
+        {"header of 20 bytes", [](Bmp& b) { b.headerSize = 20; }, {}, "Damaged file!"},
+        {"negative width", [](Bmp& b) { b.width = -3; }, {}, "Image is too large!"},
+        {"too many pixels", [](Bmp& b) { b.width = 100000; b.height = 100000; }, {}, "Image is too large!"},
+        {"2 bits", [](Bmp& b) { b.bits = 2; b.palette = Entries({0, 0, 0, 0}); }, {}, "Unsupported color space!"},
+        {"not BM", {}, [](QByteArray& f) { f[1] = 'A'; }, "Bad File Format"},
+        {"one byte", {}, [](QByteArray& f) { f.truncate(1); }, "Bad File Format"},
+        {"palette cut", [](Bmp& b) { b.bits = 8; b.palette = Entries({1, 2}); b.pixels.clear(); }, {}, "Read error!"},
+        {"first row cut", {}, [](QByteArray& f) { f.chop(9); }, "Read error!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bmp b = good;
+        if (c.change)
+            c.change(b);
+        QByteArray file = b.File();
+        if (c.patch)
+            c.patch(file);
+        FileFormatBMP format;
+        for (bool thumbnail : {false, true}) {
+            const Loaded loaded = Load(format, file, thumbnail);
+            EXPECT_FALSE(loaded.ok);
+            EXPECT_EQ(loaded.error.toStdString(), c.message);
+        }
+    }
+    // A file cut inside its last row loads; the missing bytes keep the row
+    // before's content.
+    QByteArray file = good.File();
+    file.chop(2);
+    FileFormatBMP format;
+    const Loaded loaded = Load(format, file);
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(loaded.Pixels(), Pixels({0x404040FF, 0x404040FF, 0x404040FF, 0x404040FF}));
+}
+
+TEST(BmpProfile, SRGBIsTheWorkingProfileAndEmbeddedProfilesAreParsedWhenPlausible)
+{
+    QFile iccFile("/usr/share/color/icc/compatibleWithAdobeRGB1998.icc");
+    if (!iccFile.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "no ICC profile to embed";
+    const QByteArray icc = iccFile.readAll();
+    Bmp b;
+    b.headerSize = 124;
+    b.width = 1;
+    b.pixels = Raw({1, 2, 3, 0});
+    // sRGB: the working RGB profile (the copy read from the header names
+    // it, so the registry's own object takes its place), not missing.
+    b.colorSpace = 0x73524742;
+    b.intent = 4;
+    {
+        FileFormatBMP format;
+        const Loaded loaded = Load(format, b.File());
+        ASSERT_TRUE(loaded.ok);
+        const ProfileRef working = DataStorage::cManagerCMM_Profile::Instance()->WorkingProfile(ColorSpace_RGB);
+        ASSERT_TRUE(loaded.profile && working);
+        EXPECT_EQ(loaded.profile.get(), working.get());
+        EXPECT_FALSE(loaded.metaData->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool());
+        // Another colour-space type gives none.
+        b.colorSpace = 0x57696E20;
+        const Loaded other = Load(format, b.File());
+        ASSERT_TRUE(other.ok);
+        EXPECT_TRUE(other.metaData->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool());
+    }
+    // Embedded after the pixels: its offset counts from the header.
+    b.colorSpace = 0x4D424544;
+    b.tail = icc;
+    const int pixelsAt = 14 + 124;
+    b.profileData = std::uint32_t(pixelsAt + b.pixels.size() - 14);
+    b.profileSize = std::uint32_t(icc.size());
+    {
+        FileFormatBMP format;
+        const Loaded loaded = Load(format, b.File());
+        ASSERT_TRUE(loaded.ok);
+        ASSERT_TRUE(loaded.profile);
+        CMM::cProfile expected;
+        ASSERT_TRUE(expected.LoadFromMemory(icc.constData(), unsigned(icc.size())));
+        EXPECT_EQ(loaded.profile->ToByteArray(), expected.ToByteArray());
+        EXPECT_FALSE(loaded.metaData->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool());
+    }
+    // A size past the end of the file, or above 64 MiB: no profile, the
+    // image still loads with the default profile.
+    for (std::uint32_t size : {std::uint32_t(icc.size() + 1), 0x7FFFFFF0u}) {
+        b.profileSize = size;
+        FileFormatBMP format;
+        const Loaded loaded = Load(format, b.File());
+        ASSERT_TRUE(loaded.ok);
+        EXPECT_TRUE(loaded.metaData->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool());
+        EXPECT_EQ(loaded.Pixels(), Pixels({0x030201FF}));
+    }
+    // ImageMagick embeds a profile it is given.
+    Tools t;
+    if (!Tools::Have("convert"))
+        return;
+    t.Write("in.ppm", Picture().Ppm());
+    ASSERT_TRUE(t.Run("convert", {t.Path("in.ppm"), "-profile", iccFile.fileName(), t.Path("e.bmp")}));
+    FileFormatBMP format;
+    const Loaded loaded = Load(format, t.Read("e.bmp"));
+    ASSERT_TRUE(loaded.ok && loaded.profile);
+    CMM::cProfile expected;
+    ASSERT_TRUE(expected.LoadFromMemory(icc.constData(), unsigned(icc.size())));
+    EXPECT_EQ(loaded.profile->ToByteArray(), expected.ToByteArray());
+}
+
+TEST(BmpMetaData, ResolutionSizeHintsAndImageInfo)
+{
+    struct Case {
+        std::uint32_t xppm, yppm;
+        double x, y;
+        int unit;
+    };
+    for (const Case& c : {Case{2835, 2835, 28.35, 28.35, 3}, Case{3937, 1000, 39.37, 10.0, 3},
+                          Case{0, 2835, 72.0, 72.0, 2}, Case{2835, 0, 72.0, 72.0, 2}}) {
+        Bmp b;
+        b.width = 3;
+        b.height = -2;
+        b.xppm = c.xppm;
+        b.yppm = c.yppm;
+        b.pixels = QByteArray(24, '\0');
+        for (bool full : {true, false}) {
+            FileFormatBMP format;
+            QByteArray file = b.File();
+            QBuffer device(&file);
+            MetaData::ptr_t metaData(new MetaData);
+            if (full) {
+                Plane plane;
+                ProfileRef profile;
+                ASSERT_TRUE(format.LoadPlane(&device, plane, profile, metaData, nullptr, nullptr));
+                EXPECT_TRUE(metaData->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool());
+            } else {
+                ASSERT_TRUE(format.LoadMetaInfo(&device, metaData));
+                EXPECT_FALSE(metaData->GetSection("/TMP/FileHints")->HasValue("MissingProfile"));
+            }
+            const MetaDataSection::ptr& standard = metaData->GetSection("/STD");
+            ASSERT_TRUE(standard);
+            EXPECT_DOUBLE_EQ(standard->GetValue("XResolution").toDouble(), c.x);
+            EXPECT_DOUBLE_EQ(standard->GetValue("YResolution").toDouble(), c.y);
+            EXPECT_EQ(standard->GetValue("ResolutionUnit").toInt(), c.unit);
+            EXPECT_EQ(standard->GetValue("Width").toUInt(), 3u);
+            EXPECT_EQ(standard->GetValue("Height").toUInt(), 2u);
+            EXPECT_EQ(metaData->GetSection("/TMP/FileHints")->GetValue("FileFormat").toString(), "BMP");
+        }
+    }
+    // A null metadata reference: false, the error text untouched.
+    FileFormatBMP format;
+    format.SetErrorText("before");
+    QByteArray file = Bmp().File();
+    QBuffer device(&file);
+    MetaData::ptr_t none;
+    EXPECT_FALSE(format.LoadMetaInfo(&device, none));
+    EXPECT_EQ(format.ErrorText(), "before");
+
+    // Bits and channels by bit count; 2 bits leaves them as they were.
+    struct Info {
+        std::uint16_t bits;
+        int bitsPerSample, channels;
+    };
+    for (const Info& c : {Info{1, 1, 1}, Info{4, 4, 1}, Info{8, 8, 1}, Info{16, 4, 4}, Info{24, 8, 3}, Info{32, 8, 4},
+                          Info{2, -7, -9}}) {
+        Bmp b;
+        b.width = 5;
+        b.height = -3;
+        b.bits = c.bits;
+        if (c.bits <= 8)
+            for (int i = 0; i < 1 << c.bits; ++i)
+                b.palette += Entries({0x102030});
+        QByteArray bytes = b.File();
+        QBuffer d(&bytes);
+        ImageInfo info;
+        info.bitsPerSample = -7;
+        info.channels = -9;
+        ASSERT_TRUE(format.GetImageInfo(&d, info)) << c.bits;
+        EXPECT_EQ(info.width, 5);
+        EXPECT_EQ(info.height, 3);
+        EXPECT_EQ(info.bitsPerSample, c.bitsPerSample) << c.bits;
+        EXPECT_EQ(info.channels, c.channels) << c.bits;
+        EXPECT_EQ(info.colorModel, ColorSpace_RGB);
+        EXPECT_EQ(format.GetThumbnailSizes(&d), std::vector<ISize>{ISize(5, 3)});
+    }
+}
+
+// ---- our saves ----
+
+struct SaveCase {
+    const char* name;
+    std::uint32_t mask;
+    bool useAlpha, compress, flipped;
+    int bits;
+    std::uint32_t compression, dataOffset;
+};
+
+TEST(BmpSave, HeadersAndRowsReadBackInOtherReaders)
+{
+    const SaveCase cases[] = {
+        {"grey 8", GrayAlpha & ~channelBit(ChannelId_Alpha), false, false, false, 8, 0, 1078},
+        {"grey run-length", channelBit(ChannelId_Gray), false, true, false, 8, 1, 1078},
+        {"grey with alpha, run-length dropped", GrayAlpha, true, true, false, 32, 0, 1078},
+        {"RGB 24", RGB, false, false, false, 24, 0, 54},
+        {"RGB 24 flipped", RGB, false, false, true, 24, 0, 54},
+        {"RGB 32 with alpha", RGBA, true, false, false, 32, 0, 54},
+        {"RGB 32 flipped", RGBA, true, false, true, 32, 0, 54},
+        {"RGBA without alpha kept", RGBA, false, false, false, 24, 0, 54},
+    };
+    Tools t;
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 13 pixels: rows with fill bytes at every depth.
+        const Plane plane = NoisePlane(c.mask, 13, 7, 5);
+        FileFormatBMP format;
+        const std::uint32_t present = c.mask & channelBit(ChannelId_Alpha) ? std::uint32_t(FormatCapability_Alpha) : 0u;
+        const QByteArray file = Save(format, plane, present, [&](FileSaveOptionsBase& o) {
+            auto& bmp = dynamic_cast<FileSaveOptionsBMP&>(o);
+            bmp.SetUsedAlpha(c.useAlpha);
+            bmp.UpdateBitsPerPixel();
+            bmp.compress = c.compress;
+            bmp.flipped = c.flipped;
+        });
+        ASSERT_FALSE(file.isEmpty()) << format.ErrorText().toStdString();
+        EXPECT_EQ(Le16(file, 28), c.bits);
+        EXPECT_EQ(Le32(file, 30), c.compression);
+        EXPECT_EQ(Le32(file, 10), c.dataOffset);
+        EXPECT_EQ(Le32(file, 14), 40u);
+        EXPECT_EQ(Le32(file, 2), std::uint32_t(file.size()));
+        EXPECT_EQ(std::int32_t(Le32(file, 22)), c.flipped ? -7 : 7);
+        if (!c.compress || c.bits != 8) {
+            const int rowBytes = c.bits == 8 ? 16 : c.bits == 24 ? 40 : 52;
+            EXPECT_EQ(file.size(), int(c.dataOffset) + 7 * rowBytes);
+        }
+        // What we mean: grey thrice, alpha only when kept.
+        Bytes expected = Rgba(plane);
+        if (c.bits != 32)
+            for (std::size_t i = 3; i < expected.size(); i += 4)
+                expected[i] = 255;
+        FileFormatBMP reader;
+        const Loaded back = Load(reader, file);
+        ASSERT_TRUE(back.ok);
+        EXPECT_EQ(back.Pixels(), expected);
+        if (!c.compress) {
+            EXPECT_EQ(StbRgba(file), expected) << "stb_image";
+        }
+        t.Write("ours.bmp", file);
+        if (Tools::Have("convert")) {
+            EXPECT_EQ(t.MagickRgba("ours.bmp"), expected) << "ImageMagick";
+        }
+        if (Tools::Have("bmptopnm")) {
+            ASSERT_TRUE(t.Run("bmptopnm", {t.Path("ours.bmp")}, t.Path("ours.pnm")));
+            EXPECT_EQ(ColorOnly(Tools::PnmRgba(t.Read("ours.pnm"))), ColorOnly(expected)) << "bmptopnm";
+        }
+    }
+}
+
+TEST(BmpSave, ResolutionFieldsAndRefusals)
+{
+    struct Case {
+        bool withMetaData;
+        double x, y;
+        int unit;
+        std::uint32_t xppm, yppm;
+    };
+    const Case cases[] = {
+        {true, 72, 72, 2, 2835, 2835},
+        {true, 300, 150, 2, 11812, 5906},
+        {true, 37.8, 37.8, 3, 3779, 3779},
+        {false, 0, 0, 0, 2835, 2835},
+    };
+    const Plane plane = NoisePlane(RGB, 3, 2, 1);
+    for (const Case& c : cases) {
+        MetaData::ptr_t metaData;
+        if (c.withMetaData) {
+            metaData = MetaData::ptr_t(new MetaData);
+            const MetaDataSection::ptr& standard = metaData->GetSectionForWrite("/STD");
+            standard->SetValue("XResolution", c.x);
+            standard->SetValue("YResolution", c.y);
+            standard->SetValue("ResolutionUnit", c.unit);
+        }
+        FileFormatBMP format;
+        const QByteArray file = Save(format, plane, 0, {}, metaData);
+        ASSERT_FALSE(file.isEmpty());
+        EXPECT_EQ(Le32(file, 38), c.xppm) << c.x;
+        EXPECT_EQ(Le32(file, 42), c.yppm) << c.y;
+    }
+    // Without metadata the screen resolution of the settings counts, also
+    // for a save on another thread (which reads the settings file itself).
+    IlvexApplication::instance()->settingsGroup("Units").setValue("ScreenResolution", 96);
+    FileFormatBMP format;
+    const QByteArray file = Save(format, plane, 0);
+    QByteArray fromThread;
+    std::thread([&] {
+        FileFormatBMP other;
+        SaveOptionsRef options(new FileSaveOptionsBMP(&other, ColorSpace_RGB, DataStorage::ChannelType_UInt8, 0, 0,
+                                                      QString(), false));
+        QBuffer device(&fromThread);
+        device.open(QIODevice::WriteOnly);
+        options->plane = plane;
+        options->device = &device;
+        other.Save(options, nullptr);
+    }).join();
+    IlvexApplication::instance()->settingsGroup("Units").remove("ScreenResolution");
+    EXPECT_EQ(Le32(file, 38), 3780u);
+    ASSERT_GT(fromThread.size(), 54);
+    EXPECT_EQ(Le32(fromThread, 38), 3780u);
+
+    // An empty plane, and a plane of neither grey nor RGB.
+    EXPECT_TRUE(Save(format, Plane(), 0).isEmpty());
+    EXPECT_EQ(format.ErrorText(), "Image width is zero!");
+    const Plane cmyk(channelBit(ChannelId_Cyan) | channelBit(ChannelId_Magenta) | channelBit(ChannelId_Yellow)
+                         | channelBit(ChannelId_Black),
+                     DataStorage::ChannelType_UInt8, ISize(2, 2));
+    EXPECT_TRUE(Save(format, cmyk, 0).isEmpty());
+    EXPECT_EQ(format.ErrorText(), "Unsupported color space!");
+}
+
+TEST(BmpManager, LoadsByContentAndSavesBySuffix)
+{
+    FileFormatManager manager(false, false, false, true, false);
+    manager.SetQuiet(true);
+    FileFormatBase* bmp = manager.FindFormat("BMP", 1, 100, true);
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_EQ(bmp->GetFormatId(), FormatId_BMP);
+    EXPECT_STREQ(bmp->GetFilter(), "Windows Bitmap (*.bmp)");
+    EXPECT_EQ(bmp->GetCapabilities(), 7u);
+    EXPECT_EQ(bmp->GetSaveColorModel(ColorSpace_CMYK), ColorSpace_RGB);
+    EXPECT_EQ(bmp->GetSaveChannels(GrayAlpha), channelBit(ChannelId_Gray));
+    EXPECT_EQ(bmp->GetSaveChannels(channelBit(ChannelId_Cyan)), RGBA);
+    // A BMP without its suffix still loads: by its first bytes.
+    Tools t;
+    Bmp b;
+    b.width = 2;
+    b.pixels = Raw({1, 2, 3, 4, 5, 6, 0, 0});
+    t.Write("picture.data", b.File());
+    DocumentList documents;
+    ASSERT_TRUE(manager.Load(t.Path("picture.data"), documents, nullptr)) << manager.ErrorText().toStdString();
+    ASSERT_NE(documents.currentItem(), nullptr);
+    EXPECT_EQ(documents.currentItem()->document->size, ISize(2, 1));
+}
+
+} // namespace

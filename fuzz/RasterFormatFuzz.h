@@ -8,6 +8,7 @@
 // on the pixels; a failure must leave an error text. A small image that
 // loads is saved with its alpha and read back unchanged.
 
+#include "FuzzQuiet.h"
 #include "document/fileformat/framework/FileFormatBase.h"
 #include "document/fileformat/options/SimpleSaveOptions.h"
 
@@ -32,13 +33,7 @@ using namespace Ilvex;
 using namespace Ilvex::Document;
 using namespace Ilvex::Document::FileFormat;
 
-inline void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
+using FuzzSupport::QuietHandler;
 
 inline std::vector<std::uint8_t> Pixels(const DataStorage::PixelPlane& plane)
 {

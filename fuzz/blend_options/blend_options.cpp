@@ -6,6 +6,7 @@
 // function, or none for Pass Through exactly), and writing the options and
 // reading them back must give an equal combiner.
 
+#include "../FuzzQuiet.h"
 #include "document/combine/LayerCombiner.h"
 
 #include "kernel/Settings.h"
@@ -31,13 +32,7 @@ using Ilvex::Document::LayerCombiner;
 
 namespace {
 
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
+using FuzzSupport::QuietHandler;
 
 const QString& InputPath()
 {

@@ -13,6 +13,7 @@
 // than the file holds, byte arrays are no larger than what is left, and
 // what was written back equals the bytes the plain reads consumed.
 
+#include "../FuzzQuiet.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
 
@@ -34,13 +35,7 @@ using namespace Ilvex::Document::FileFormat;
 
 namespace {
 
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
+using FuzzSupport::QuietHandler;
 
 [[noreturn]] void Fail(const char* what, int step)
 {

@@ -10,6 +10,7 @@
 // neither may crash, and a completed cycle leaves an alpha of the image's
 // size and, with colour correction, colours of its format.
 
+#include "../FuzzQuiet.h"
 #include "filter/chroma/ChromaKeyParams.h"
 #include "filter/chroma/ChromaKeyThread.h"
 
@@ -37,13 +38,7 @@ using ns_ChromaKey::ChromaKeyParams;
 
 namespace {
 
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
+using FuzzSupport::QuietHandler;
 
 const QString& InputPath()
 {

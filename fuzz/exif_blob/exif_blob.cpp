@@ -2,6 +2,7 @@
 // document's metadata, a block built from that and parsed again; a block of
 // our own must always parse to a tree with its sections.
 
+#include "../FuzzQuiet.h"
 #include "document/fileformat/metadata/ExifBlob.h"
 
 #include <QByteArray>
@@ -15,17 +16,7 @@
 using namespace Ilvex::Document;
 using namespace Ilvex::Document::FileFormat;
 
-namespace {
-
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
-
-} // namespace
+using FuzzSupport::QuietHandler;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -8,6 +8,7 @@
 // between them and the reordering by suffix all see hostile input. A
 // successful load must give a current document with a size and channels.
 
+#include "../FuzzQuiet.h"
 #include "document/fileformat/framework/FileFormatManager.h"
 
 #include "document/model/DocumentList.h"
@@ -31,13 +32,7 @@ using namespace Ilvex::Document::FileFormat;
 
 namespace {
 
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
+using FuzzSupport::QuietHandler;
 
 const char* const kSuffixes[] = {"png", "jpg", "JPEG", "tga", "ilvex", "raw", "NEF", "bmp", "tif", "webp",
                                  "xyz", ""};

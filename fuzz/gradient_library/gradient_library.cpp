@@ -8,6 +8,7 @@
 //    smoothness in 0..100;
 //  - what is read, written again, reads back as the same entries.
 
+#include "../FuzzQuiet.h"
 #include "gui/gradient/GradientLibraryFile.h"
 
 #include <QByteArray>
@@ -24,13 +25,7 @@ using namespace Ilvex;
 
 namespace {
 
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
+using FuzzSupport::QuietHandler;
 
 [[noreturn]] void Fail(const char* what)
 {

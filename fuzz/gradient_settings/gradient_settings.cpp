@@ -7,6 +7,7 @@
 // after writing it, and must stay so through the editing operations, which
 // interpolate colours and opacities between the loaded stops.
 
+#include "../FuzzQuiet.h"
 #include "document/gradient/GradientData.h"
 
 #include "kernel/Settings.h"
@@ -34,13 +35,7 @@ using Ilvex::Document::GradientPoint;
 
 namespace {
 
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
+using FuzzSupport::QuietHandler;
 
 const QString& InputPath()
 {

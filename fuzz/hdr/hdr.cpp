@@ -5,6 +5,7 @@
 // opaque alpha; the preview must equal the reduced decode of the raster;
 // and the plane saved again must load again with the same size.
 
+#include "../FuzzQuiet.h"
 #include "document/fileformat/hdr/FileFormatHDR.h"
 #include "document/fileformat/hdr/HdrFileStruct.h"
 
@@ -32,13 +33,7 @@ using namespace Ilvex::Document::FileFormat;
 
 namespace {
 
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
+using FuzzSupport::QuietHandler;
 
 [[noreturn]] void Fail(const char* what)
 {

@@ -6,6 +6,7 @@
 // were made with, the current position must name an entry (or the document
 // as opened) and the workspace's document must be the current state's.
 
+#include "../FuzzQuiet.h"
 #include "document/history/HistoryScript.h"
 
 #include <QByteArray>
@@ -21,17 +22,7 @@
 
 using namespace Ilvex::Document;
 
-namespace {
-
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
-
-} // namespace
+using FuzzSupport::QuietHandler;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

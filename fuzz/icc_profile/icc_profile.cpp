@@ -9,6 +9,7 @@
 // the fuzzer can reach every transform option without disturbing the tag
 // structure.
 
+#include "../FuzzQuiet.h"
 #include "cmm/profile/BuiltinProfiles.h"
 #include "cmm/math/ColorMath.h"
 #include "cmm/converters/ConversionEntry.h"
@@ -36,13 +37,7 @@ namespace {
 
 // Malformed profiles make the engine log a critical message each; only fatal
 // messages (broken invariants) matter here, and they end the run.
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
+using FuzzSupport::QuietHandler;
 
 struct Fixed {
     cProfile::ptr_t srgb;

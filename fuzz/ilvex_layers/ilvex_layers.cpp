@@ -10,6 +10,7 @@
 // the writer: written again it reads back the same, layer by layer and
 // effect by effect, in the same order and of the written length.
 
+#include "../FuzzQuiet.h"
 #include "document/combine/LayerCombiner.h"
 #include "document/effects/BaseEmboss.h"
 #include "document/effects/ColorOverlay.h"
@@ -49,13 +50,7 @@ using namespace Ilvex::Document::FileFormat::Native;
 
 namespace {
 
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
+using FuzzSupport::QuietHandler;
 
 [[noreturn]] void Fail(const char* what)
 {

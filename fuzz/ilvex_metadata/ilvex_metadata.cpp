@@ -11,6 +11,7 @@
 // sections kept) and read back, every value that has a written code is
 // there again, of the same type and, except channels, the same value.
 
+#include "../FuzzQuiet.h"
 #include "document/fileformat/NativeFileSupport.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/native/BlockFileStruct.h"
@@ -41,13 +42,7 @@ using DataStorage::DataChannel;
 
 namespace {
 
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
+using FuzzSupport::QuietHandler;
 
 [[noreturn]] void Fail(const char* what, const QByteArray& name)
 {

@@ -3,6 +3,7 @@
 // (in UTF-16 units) than the input, and a block of our own parses
 // completely.
 
+#include "../FuzzQuiet.h"
 #include "document/fileformat/metadata/IptcBlock.h"
 
 #include <QByteArray>
@@ -16,17 +17,7 @@
 using namespace Ilvex::Document;
 using namespace Ilvex::Document::FileFormat;
 
-namespace {
-
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
-
-} // namespace
+using FuzzSupport::QuietHandler;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

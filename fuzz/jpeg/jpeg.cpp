@@ -6,6 +6,7 @@
 // thumbnail and the profile parser all see the bytes. A successful load
 // must give a plane of the reported kind.
 
+#include "../FuzzQuiet.h"
 #include "document/fileformat/jpeg/FileFormatJpeg.h"
 
 #include "cmm/profile/Profile.h"
@@ -26,17 +27,7 @@ using namespace Ilvex;
 using namespace Ilvex::Document;
 using namespace Ilvex::Document::FileFormat;
 
-namespace {
-
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
-
-} // namespace
+using FuzzSupport::QuietHandler;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

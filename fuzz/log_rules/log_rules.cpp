@@ -6,6 +6,7 @@
 // names just longer and just shorter than each, and on a few fixed names),
 // and each rule's text must parse back to the same rule.
 
+#include "../FuzzQuiet.h"
 #include "kernel/Logger.h"
 
 #include <QByteArray>
@@ -28,13 +29,7 @@ using namespace Ilvex;
 
 namespace {
 
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
+using FuzzSupport::QuietHandler;
 
 const QString& RulesFile()
 {

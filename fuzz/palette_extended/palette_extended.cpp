@@ -10,6 +10,7 @@
 //    1..128;
 //  - each entry agrees with a lookup through extendedColorFrom.
 
+#include "../FuzzQuiet.h"
 #include "style/ExtendedColor.h"
 #include "style/palette/ExtendedRole.h"
 #include "style/palette/PaletteReader.h"
@@ -30,13 +31,7 @@ using namespace Ilvex;
 
 namespace {
 
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
+using FuzzSupport::QuietHandler;
 
 [[noreturn]] void Fail(const char* what)
 {

@@ -8,6 +8,7 @@
 //  - when the XML is broken the result is exactly the initial palette;
 //  - every brush the reader changed is a solid, opaque brush.
 
+#include "../FuzzQuiet.h"
 #include "style/palette/PaletteReader.h"
 
 #include <QBrush>
@@ -28,13 +29,7 @@ using namespace Ilvex;
 
 namespace {
 
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
+using FuzzSupport::QuietHandler;
 
 [[noreturn]] void Fail(const char* what)
 {

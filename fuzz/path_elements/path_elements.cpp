@@ -15,6 +15,7 @@
 // second repair, and the path's bounds hold every anchor and every point of
 // its flattening.
 
+#include "../FuzzQuiet.h"
 #include "datastorage/base/CacheTable.h"
 #include "datastorage/paths/PathSelection.h"
 #include "datastorage/paths/VPath.h"
@@ -39,13 +40,7 @@ using namespace Ilvex::DataStorage;
 
 namespace {
 
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
+using FuzzSupport::QuietHandler;
 
 [[noreturn]] void Fail(const char* what, double x = 0, double y = 0)
 {

@@ -9,6 +9,7 @@
 //  - as the binary payload of a "@Variant(" value (Base64-encoded here), the
 //    stream decoding of foreign values.
 
+#include "../FuzzQuiet.h"
 #include "kernel/SettingsXML.h"
 
 #include <QByteArray>
@@ -30,13 +31,7 @@ using namespace Ilvex;
 
 namespace {
 
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
+using FuzzSupport::QuietHandler;
 
 struct Paths {
     QString input;

@@ -10,6 +10,7 @@
 // lists unchanged. The raw entries of each group are also fed to its list
 // reader, which must obey the same ranges.
 
+#include "../FuzzQuiet.h"
 #include "filter/mask/Step1Params.h"
 #include "filter/mask/Step2Params.h"
 
@@ -34,13 +35,7 @@ using namespace Ilvex;
 
 namespace {
 
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
+using FuzzSupport::QuietHandler;
 
 const QString& InputPath()
 {

@@ -5,6 +5,7 @@
 // its limits whatever the links say, and the listing must only name
 // directories that the tree holds.
 
+#include "../FuzzQuiet.h"
 #include "document/fileformat/metadata/ImageDirectoryList.h"
 #include "document/fileformat/metadata/TagDirectoryWriter.h"
 #include "document/fileformat/metadata/TagsFileStruct.h"
@@ -22,13 +23,7 @@ using namespace Ilvex::Document::FileFormat;
 
 namespace {
 
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
+using FuzzSupport::QuietHandler;
 
 std::int64_t CountNodes(const ContainerNodePtr& c, int depth)
 {

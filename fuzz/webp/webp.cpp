@@ -5,6 +5,7 @@
 // the XMP packet and ParseExifBlob all see the bytes. A successful load must
 // give an RGBA plane of the reported size.
 
+#include "../FuzzQuiet.h"
 #include "document/fileformat/webp/FileFormatWebp.h"
 
 #include "cmm/profile/Profile.h"
@@ -25,17 +26,7 @@ using namespace Ilvex;
 using namespace Ilvex::Document;
 using namespace Ilvex::Document::FileFormat;
 
-namespace {
-
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
-
-} // namespace
+using FuzzSupport::QuietHandler;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -12,6 +12,7 @@
 // "Hotkeys": it must keep its items, no item may get an empty key, an item
 // without stored keys keeps its defaults, and loading again changes nothing.
 
+#include "../FuzzQuiet.h"
 #include "filter/ui/Hotkeys.h"
 #include "filter/ui/PluginUI.h"
 #include "filter/ui/ToolTables.h"
@@ -39,13 +40,7 @@ using namespace Ilvex;
 
 namespace {
 
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
+using FuzzSupport::QuietHandler;
 
 const QString& InputPath()
 {

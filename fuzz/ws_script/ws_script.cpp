@@ -9,6 +9,7 @@
 // a layer and the workspace's document must be the current history
 // state's.
 
+#include "../FuzzQuiet.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/history/UndoRedoTree.h"
 #include "document/host/HostDocument.h"
@@ -40,13 +41,7 @@ using namespace Ilvex::Document;
 
 namespace {
 
-void QuietHandler(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "fatal: %s\n", qUtf8Printable(message));
-        std::abort();
-    }
-}
+using FuzzSupport::QuietHandler;
 
 [[noreturn]] void Fault(const WorkSpaceCommand& c, const char* what)
 {

@@ -2,6 +2,7 @@
 
 #include "document/fileformat/framework/FileDialogs.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
+#include "document/fileformat/png/FileFormatPNG.h"
 
 #include "datastorage/plane/PixelPlane.h"
 #include "document/model/DocumentList.h"
@@ -89,6 +90,7 @@ void FileFormatManager::RegisterFormats(bool native, bool psd, bool raw, bool ba
     if (basic) {
         // FileFormatPNG, FileFormatBMP, FileFormatJpeg, FileFormatTiff,
         // FileFormatWebp, FileFormatTGA
+        AddFormat(std::make_unique<FileFormatPNG>());
     }
     if (native) {
         // FileFormatIlvex

@@ -735,3 +735,57 @@ TEST_F(PngFormat, TheManagerLoadsByContentAndSavesBySuffix)
 }
 
 } // namespace
+
+namespace {
+
+// The seeds of the fuzz target: libpng's files of every legal layout and
+// our own saves, each behind the byte that picks the operation.
+// ILVEX_WRITE_SEEDS=1 writes them into the corpus; otherwise every seed
+// there must load.
+TEST_F(PngFormat, FuzzSeedsAreValidFiles)
+{
+    const QDir corpus(QStringLiteral(ILVEX_PNG_CORPUS));
+    if (qEnvironmentVariableIsSet("ILVEX_WRITE_SEEDS")) {
+        const std::pair<int, int> layouts[] = {{1, 0}, {2, 0}, {4, 0}, {8, 0}, {16, 0}, {8, 2}, {16, 2}, {1, 3},
+                                               {2, 3}, {4, 3}, {8, 3}, {8, 4}, {16, 4}, {8, 6}, {16, 6}};
+        std::vector<std::pair<std::string, Bytes>> seeds;
+        std::uint32_t n = 0;
+        for (const auto& [depth, type] : layouts) {
+            LibpngImage image = RandomImage(9, 5, depth, type, n % 2 == 1, 100 + n);
+            if (type == 3)
+                image.paletteAlpha = {0, 128};
+            if (type == 0 || type == 2) {
+                image.keyed = true;
+                image.background = true;
+            }
+            seeds.push_back({"seed-libpng-" + std::to_string(depth) + "-" + std::to_string(type), WriteWithLibpng(image)});
+            ++n;
+        }
+        for (bool grey : {true, false})
+            for (bool wide : {false, true}) {
+                SaveSetup setup;
+                setup.depth = wide ? 16 : 8;
+                setup.interlaced = grey != wide;
+                seeds.push_back({std::string("seed-save-") + (grey ? "grey" : "rgb") + (wide ? "16" : "8"),
+                                 SaveWithFormat(RandomPlane(11, 6, grey, true, wide, n++), setup).file});
+            }
+        int op = 0;
+        for (auto& [name, file] : seeds) {
+            QFile out(corpus.filePath(QString::fromStdString(name)));
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(QByteArray(1, char(op++ % 4)));
+            out.write(AsQByteArray(file));
+        }
+        return;
+    }
+    const QStringList seeds = corpus.entryList({"seed-*"}, QDir::Files);
+    EXPECT_GE(seeds.size(), 19);
+    for (const QString& name : seeds) {
+        QFile in(corpus.filePath(name));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll().mid(1);
+        EXPECT_TRUE(LoadWithFormat(Bytes(bytes.begin(), bytes.end())).ok) << name.toStdString();
+    }
+}
+
+} // namespace

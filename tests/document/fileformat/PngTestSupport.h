@@ -45,6 +45,8 @@ struct LibpngImage {
     png_color_16 backgroundColor{};
     Bytes iccProfile;        // iCCP when not empty
     std::string iccName = "Test profile";
+    // 0 to 4: every row with that filter type; otherwise libpng's choice.
+    int filter = -1;
 };
 
 inline int SamplesOf(int colorType)
@@ -127,6 +129,9 @@ inline Bytes WriteWithLibpng(const LibpngImage& image)
     png_set_IHDR(png, info, image.width, image.height, image.depth, image.colorType,
                  image.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    static const int filters[5] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH};
+    if (image.filter >= 0 && image.filter < 5)
+        png_set_filter(png, 0, filters[image.filter]);
     if (!image.palette.empty())
         png_set_PLTE(png, info, image.palette.data(), int(image.palette.size()));
     if (!image.paletteAlpha.empty())

@@ -120,6 +120,8 @@ TEST(PngDecode, EveryLegalLayoutEqualsLibpng)
                     SCOPED_TRACE(Name(pair, interlaced, extra, w, h));
                     LibpngImage image = RandomImage(w, h, pair.depth, pair.colorType, interlaced, ++seed);
                     AddChunks(image, extra, seed);
+                    // Each filter type on every pixel size, and libpng's own mix.
+                    image.filter = int(seed % 6);
                     const Bytes file = WriteWithLibpng(image);
                     const LibpngDecoded ref = DecodeWithLibpng(file);
                     for (bool thumbnail : {false, true}) {

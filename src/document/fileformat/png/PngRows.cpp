@@ -72,6 +72,27 @@ int Predict(int a, int b, int c)
     return pb <= pc ? b : c;
 }
 
+// Paeth over a row of whole pixels of Bpp bytes (Bpp known, so that the
+// inner loop unrolls); left and upper-left travel in small arrays instead
+// of a saved copy of the prior row.
+template <std::size_t Bpp>
+void PaethPixels(std::uint8_t* row, const std::uint8_t* raw, std::size_t n)
+{
+    std::uint8_t left[Bpp], upLeft[Bpp];
+    for (std::size_t k = 0; k < Bpp; ++k) {
+        upLeft[k] = row[k];
+        left[k] = row[k] = std::uint8_t(raw[k] + row[k]);
+    }
+    for (std::size_t i = Bpp; i < n; i += Bpp)
+        for (std::size_t k = 0; k < Bpp; ++k) {
+            const int a = left[k], b = row[i + k], c = upLeft[k];
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            const int predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+            upLeft[k] = std::uint8_t(b);
+            left[k] = row[i + k] = std::uint8_t(raw[i + k] + predicted);
+        }
+}
+
 // Undoes the filter of raw (its type in front) over row, which holds the
 // prior row. saved keeps the prior bytes a Paeth row still needs.
 void Unfilter(std::uint8_t* row, const std::uint8_t* filtered, std::uint8_t* saved, std::size_t n, std::size_t bpp)
@@ -95,6 +116,25 @@ void Unfilter(std::uint8_t* row, const std::uint8_t* filtered, std::uint8_t* sav
             row[i] = std::uint8_t(raw[i] + ((unsigned(row[i - bpp]) + row[i]) >> 1));
         break;
     case 4:
+        // Rows of whole pixels of the common sizes take the unrolled path.
+        if (n % bpp == 0 && n >= bpp) {
+            switch (bpp) {
+            case 1:
+                return PaethPixels<1>(row, raw, n);
+            case 2:
+                return PaethPixels<2>(row, raw, n);
+            case 3:
+                return PaethPixels<3>(row, raw, n);
+            case 4:
+                return PaethPixels<4>(row, raw, n);
+            case 6:
+                return PaethPixels<6>(row, raw, n);
+            case 8:
+                return PaethPixels<8>(row, raw, n);
+            default:
+                break;
+            }
+        }
         for (std::size_t i = 0; i < lead; ++i) {
             saved[i] = row[i];
             row[i] = std::uint8_t(raw[i] + row[i]);

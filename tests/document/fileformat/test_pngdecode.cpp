@@ -368,6 +368,14 @@ TEST(PngDecode, ChunkTable)
         {"damaged deflate data", {{"IHDR", ihdr}, {"IDAT", Bytes{0x78, 0x9C, 0xFF, 0xFF, 0xFF}}, {"IEND", {}}},
          "invalid block type"},
         {"too large", {{"IHDR", Ihdr(300001, 1, 8, 0)}, {"IDAT", idat}, {"IEND", {}}}, "Image is too large!"},
+        // Combinations the standard forbids still load; a 1-bit RGB row of
+        // one pixel is shorter than the filter distance of 3 bytes.
+        {"RGB at depth 1, Paeth",
+         {{"IHDR", Ihdr(1, 2, 1, 2)}, {"IDAT", Deflate({4, 0xA0, 4, 0x40})}, {"IEND", {}}},
+         nullptr},
+        {"RGBA at depth 2, Sub",
+         {{"IHDR", Ihdr(3, 1, 2, 6)}, {"IDAT", Deflate({1, 0x1B, 0x1B, 0x1B})}, {"IEND", {}}},
+         nullptr},
     };
     for (const ChunkCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,6 +384,26 @@ TEST(PngDecode, ChunkTable)
         if (c.error) {
             EXPECT_EQ(loaded.error.toStdString(), c.error);
         }
+    }
+}
+
+TEST(PngDecode, UnknownDepthsAreAReadErrorOfTheirOwn)
+{
+    // The header check lets no such depth through; the decoders refuse it
+    // with their own text, which differs from the stream's "Read error!".
+    const Bytes file = BuildPng({{"IHDR", Ihdr(4, 3, 8, 0)}, {"IDAT", Deflate(GreyRows(4, 3))}, {"IEND", {}}});
+    QByteArray data = AsQByteArray(file);
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    PngFileStruct png(&buffer);
+    png.ReadChunks();
+    png.bitDepth = 3;
+    DataStorage::PixelPlane plane;
+    try {
+        png.DecodeReduced(plane, 1, nullptr);
+        ADD_FAILURE() << "decoded depth 3";
+    } catch (const FileFormatError& e) {
+        EXPECT_EQ(e.Message(), "Read Error");
     }
 }
 

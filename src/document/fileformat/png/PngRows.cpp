@@ -185,6 +185,13 @@ public:
         const std::size_t advance = std::size_t(step) * spp_;
         switch (kind_) {
         case Kind::Plain:
+            // Whole bytes of consecutive pixels are already the row format.
+            if constexpr (Depth >= 8) {
+                if (step == 1 && outStep == 1 && std::size_t(channels_) == spp_) {
+                    std::memcpy(o, row + k * sizeof(Sample), std::size_t(count) * spp_ * sizeof(Sample));
+                    break;
+                }
+            }
             for (std::uint32_t j = 0; j < count; ++j, k += advance, o += outAdvance)
                 for (int c = 0; c < channels_; ++c)
                     o[c] = Sample(Get(row, k + std::size_t(c)) * Scale);

@@ -407,6 +407,31 @@ TEST(PngDecode, UnknownDepthsAreAReadErrorOfTheirOwn)
     }
 }
 
+TEST(PngDecode, ProfilesInflatingBeyond64MiBAreDropped)
+{
+    // A profile reference set beforehand shows what happened: a stream that
+    // cannot be inflated within the cap leaves it, inflated data that is no
+    // profile clears it.
+    const CMM::cProfile::ptr_t before(new CMM::cProfile);
+    for (const auto& [size, kept] : {std::pair<std::size_t, bool>{(std::size_t(64) << 20) + 1, true},
+                                     std::pair<std::size_t, bool>{std::size_t(1) << 20, false}}) {
+        Bytes iccp = {'p', 0, 0};
+        const Bytes packed = Deflate(Bytes(size, 0));
+        iccp.insert(iccp.end(), packed.begin(), packed.end());
+        const Bytes file =
+            BuildPng({{"IHDR", Ihdr(4, 3, 8, 0)}, {"iCCP", iccp}, {"IDAT", Deflate(GreyRows(4, 3))}, {"IEND", {}}});
+        QByteArray data = AsQByteArray(file);
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        PngFileStruct png(&buffer);
+        png.ReadChunks();
+        CMM::cProfile::ptr_t profile = before;
+        png.ReadProfile(profile);
+        EXPECT_EQ(profile.get() == before.get(), kept) << size;
+        EXPECT_EQ(!profile, !kept) << size;
+    }
+}
+
 TEST(PngDecode, LengthBeyondTheFileFailsBeforeAllocating)
 {
     Bytes file = BuildPng({{"IHDR", Ihdr(4, 3, 8, 0)}, {"IDAT", Deflate(GreyRows(4, 3))}, {"IEND", {}}});

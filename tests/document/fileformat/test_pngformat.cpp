@@ -32,6 +32,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Ilvex;
@@ -353,6 +354,13 @@ TEST_F(PngFormat, ResolutionTable)
         if (chunk.type == "pHYs") {
             EXPECT_EQ(chunk.data, (Bytes{0, 0, 0x0E, 0xC4, 0, 0, 0x0E, 0xC4, 1}));
         }
+    // A save thread reads the setting too.
+    IlvexApplication::instance()->settingsGroup("Units").setValue("ScreenResolution", 300);
+    int offThread = 0;
+    std::thread save([&offThread] { offThread = FileFormatPNG::ScreenResolution(); });
+    save.join();
+    EXPECT_EQ(offThread, 300);
+    EXPECT_EQ(FileFormatPNG::ScreenResolution(), 300);
     SaveSetup without;
     without.resolution = false;
     const Saved bare = SaveWithFormat(RandomPlane(2, 2, true, true, false, 1), without);

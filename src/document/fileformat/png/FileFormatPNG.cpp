@@ -11,10 +11,13 @@
 #include "datastorage/plane/PlaneImage.h"
 #include "document/layers/MetaData.h"
 #include "kernel/IlvexApplication.h"
+#include "kernel/Settings.h"
 
 #include <QDateTime>
 #include <QImage>
 #include <QIODevice>
+#include <QSettings>
+#include <QThread>
 
 #include <cmath>
 
@@ -223,9 +226,19 @@ int FileFormatPNG::ScreenResolution()
     IlvexApplication* app = IlvexApplication::instance();
     if (!app)
         return 72;
+    const SettingsGroupRW units = app->settingsGroup(QStringLiteral("Units"));
+    QVariant value;
+    if (QThread::currentThread() == app->thread()) {
+        value = units.value(QStringLiteral("ScreenResolution"), 72);
+    } else {
+        // The application's store belongs to its thread; a save thread reads
+        // the same file through a settings object of its own.
+        const QSettings own(app->settings().fileName(), app->settings().format());
+        value = own.value(units.key(QStringLiteral("ScreenResolution")), 72);
+    }
     bool ok = false;
-    const int value = app->settingsGroup(QStringLiteral("Units")).value(QStringLiteral("ScreenResolution"), 72).toInt(&ok);
-    return ok ? value : 72;
+    const int dpi = value.toInt(&ok);
+    return ok ? dpi : 72;
 }
 
 void FileFormatPNG::ResolutionPerMetre(const MetaData* metaData, int fallbackDpi, std::uint32_t& x, std::uint32_t& y)

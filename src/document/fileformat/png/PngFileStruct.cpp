@@ -333,16 +333,16 @@ bool InflateProfile(const QByteArray& in, bool raw, QByteArray& out)
         return false;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
     z.avail_in = uInt(in.size());
-    Bytef piece[4096];
+    Bytef block[4096];
     bool ended = false;
     for (;;) {
-        z.next_out = piece;
-        z.avail_out = sizeof piece;
+        z.next_out = block;
+        z.avail_out = sizeof block;
         const int result = inflate(&z, Z_SYNC_FLUSH);
-        const std::int64_t filled = std::int64_t(sizeof piece) - z.avail_out;
+        const std::int64_t filled = std::int64_t(sizeof block) - z.avail_out;
         if (std::int64_t(out.size()) + filled > PngFileStruct::MaxProfileBytes)
             break;
-        out.append(reinterpret_cast<const char*>(piece), int(filled));
+        out.append(reinterpret_cast<const char*>(block), int(filled));
         if (result == Z_STREAM_END) {
             ended = true;
             break;

@@ -203,6 +203,26 @@ PAIRS += [Pair("native codec 2 %s 8000x6000 RGBA%d photo vs zlib %s" % (what, 8 
                                               ("Read", "Uncompress", "read", "uncompress"))
           for depth in (1, 2)]
 
+
+def _png_pairs():
+    # Both sides decode the same libpng-written file; encoding is at level 6
+    # (file sizes in the "bytes" counters); the thumbnail races libpng's full decode.
+    pairs = []
+    for wide, name in ((0, "RGBA8"), (1, "RGB16")):
+        for adam7, order in ((0, "plain"), (1, "Adam7")):
+            args = r"/wide:%d/adam7:%d/iterations:3/real_time" % (wide, adam7)
+            pairs.append(Pair("png decode 4000x3000 %s %s vs libpng" % (name, order),
+                              r"BM_PngDecode_Ours" + args, r"BM_PngDecode_Libpng" + args, 1, 1))
+            pairs.append(Pair("png thumbnail 256 of 4000x3000 %s %s vs libpng full decode" % (name, order),
+                              r"BM_PngThumbnail256_Ours" + args, r"BM_PngDecode_Libpng" + args, 1, 1))
+        args = r"/wide:%d/iterations:2/real_time" % wide
+        pairs.append(Pair("png encode level 6 4000x3000 %s vs libpng" % name,
+                          r"BM_PngEncode_Ours" + args, r"BM_PngEncode_Libpng" + args, 1, 1))
+    return pairs
+
+
+PAIRS += _png_pairs()
+
 # The pencil's 10 000-px diagonal against a thick line with round ends.
 PAIRS += [Pair("pencil stroke 10000 px diagonal r %d, 8000x8000 u8 vs cv::line+circle" % r,
                r"BM_StrokePaint_Ours/r:%d/real_time" % r, r"BM_StrokePaint_OpenCV/r:%d/real_time" % r, 1, 1)

@@ -61,6 +61,7 @@ python3-pil
 libwebp-dev
 libjpeg-turbo-progs
 webp
+pngcheck
 "
 
 missing=""

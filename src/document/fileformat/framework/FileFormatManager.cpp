@@ -5,6 +5,7 @@
 #include "document/fileformat/hdr/FileFormatHDR.h"
 #include "document/fileformat/jpeg/FileFormatJpeg.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
+#include "document/fileformat/png/FileFormatPNG.h"
 #include "document/fileformat/tga/FileFormatTGA.h"
 #include "document/fileformat/webp/FileFormatWebp.h"
 
@@ -94,6 +95,7 @@ void FileFormatManager::RegisterFormats(bool native, bool psd, bool raw, bool ba
     if (basic) {
         // FileFormatPNG, FileFormatBMP, FileFormatJpeg, FileFormatTiff,
         // FileFormatWebp, FileFormatTGA
+        AddFormat(std::make_unique<FileFormatPNG>());
         AddFormat(std::make_unique<FileFormatBMP>());
         AddFormat(std::make_unique<FileFormatJpeg>());
         AddFormat(std::make_unique<FileFormatWebp>());

@@ -1,0 +1,571 @@
+// The rows of a PNG: transparency and background chunks, unfiltering, the
+// Adam7 passes, sample unpacking and the writer's side of the rows.
+
+#include "document/fileformat/png/PngFileStruct.h"
+
+#include "document/fileformat/codecs/PngZipCodec.h"
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/Progress.h"
+
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneAccess.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <numeric>
+#include <type_traits>
+
+namespace Ilvex::Document::FileFormat {
+
+namespace {
+
+using DataStorage::PixelFormat;
+using DataStorage::PixelPlane;
+
+// Starting row, starting column, row step and column step of the passes.
+struct Pass {
+    std::uint32_t row, column, rowStep, columnStep;
+};
+constexpr Pass kAdam7[7] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
+                            {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
+
+// How many of the first passes lie on the grid of the factor.
+int PassesOnGrid(unsigned factor)
+{
+    static constexpr int table[7] = {5, 7, 3, 7, 7, 7, 1};
+    return factor >= 2 && factor <= 8 ? table[factor - 2] : 7;
+}
+
+std::uint32_t CeilDiv(std::uint32_t value, std::uint32_t divisor)
+{
+    return std::uint32_t((std::uint64_t(value) + divisor - 1) / divisor);
+}
+
+// A stage of its own for the decode or write, total steps, done 0.
+class ProgressScope {
+public:
+    ProgressScope(DataStorage::BaseProgressData* progress, int total)
+        : stage_(dynamic_cast<DataStorage::ProgressData*>(progress))
+    {
+        if (!progress)
+            return;
+        QMutexLocker lock(&progress->mutex);
+        progress->total = total;
+        progress->done = 0;
+    }
+
+private:
+    DataStorage::ProgressStage stage_;
+};
+
+int Predict(int a, int b, int c)
+{
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    if (pa <= pb && pa <= pc)
+        return a;
+    return pb <= pc ? b : c;
+}
+
+// Paeth over a row of whole pixels of Bpp bytes (Bpp known, so that the
+// inner loop unrolls); left and upper-left travel in small arrays instead
+// of a saved copy of the prior row.
+template <std::size_t Bpp>
+void PaethPixels(std::uint8_t* row, const std::uint8_t* raw, std::size_t n)
+{
+    std::uint8_t left[Bpp], upLeft[Bpp];
+    for (std::size_t k = 0; k < Bpp; ++k) {
+        upLeft[k] = row[k];
+        left[k] = row[k] = std::uint8_t(raw[k] + row[k]);
+    }
+    for (std::size_t i = Bpp; i < n; i += Bpp)
+        for (std::size_t k = 0; k < Bpp; ++k) {
+            const int a = left[k], b = row[i + k], c = upLeft[k];
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            const int predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+            upLeft[k] = std::uint8_t(b);
+            left[k] = row[i + k] = std::uint8_t(raw[i + k] + predicted);
+        }
+}
+
+// Undoes the filter of raw (its type in front) over row, which holds the
+// prior row. saved keeps the prior bytes a Paeth row still needs.
+void Unfilter(std::uint8_t* row, const std::uint8_t* filtered, std::uint8_t* saved, std::size_t n, std::size_t bpp)
+{
+    const std::uint8_t* raw = filtered + 1;
+    const std::size_t lead = std::min(bpp, n);
+    switch (filtered[0]) {
+    case 1:
+        std::memcpy(row, raw, lead);
+        for (std::size_t i = lead; i < n; ++i)
+            row[i] = std::uint8_t(raw[i] + row[i - bpp]);
+        break;
+    case 2:
+        for (std::size_t i = 0; i < n; ++i)
+            row[i] = std::uint8_t(raw[i] + row[i]);
+        break;
+    case 3:
+        for (std::size_t i = 0; i < lead; ++i)
+            row[i] = std::uint8_t(raw[i] + (row[i] >> 1));
+        for (std::size_t i = lead; i < n; ++i)
+            row[i] = std::uint8_t(raw[i] + ((unsigned(row[i - bpp]) + row[i]) >> 1));
+        break;
+    case 4:
+        // Rows of whole pixels of the common sizes take the unrolled path.
+        if (n % bpp == 0 && n >= bpp) {
+            switch (bpp) {
+            case 1:
+                return PaethPixels<1>(row, raw, n);
+            case 2:
+                return PaethPixels<2>(row, raw, n);
+            case 3:
+                return PaethPixels<3>(row, raw, n);
+            case 4:
+                return PaethPixels<4>(row, raw, n);
+            case 6:
+                return PaethPixels<6>(row, raw, n);
+            case 8:
+                return PaethPixels<8>(row, raw, n);
+            default:
+                break;
+            }
+        }
+        for (std::size_t i = 0; i < lead; ++i) {
+            saved[i] = row[i];
+            row[i] = std::uint8_t(raw[i] + row[i]);
+        }
+        for (std::size_t i = lead; i < n; ++i) {
+            const int up = row[i];
+            saved[i] = std::uint8_t(up);
+            row[i] = std::uint8_t(raw[i] + Predict(row[i - bpp], up, saved[i - bpp]));
+        }
+        break;
+    default:
+        std::memcpy(row, raw, n);
+        break;
+    }
+}
+
+// Turns the samples of a row into pixels of the row format, for one depth.
+template <int Depth>
+class PixelConverter {
+public:
+    using Sample = std::conditional_t<Depth == 16, std::uint16_t, std::uint8_t>;
+    static constexpr unsigned Scale = Depth < 8 ? 255u / ((1u << Depth) - 1u) : 1u;
+
+    PixelConverter(const PngFileStruct& file, int channels, bool hasAlpha, bool hasBackground)
+        : file_(file)
+        , channels_(channels)
+        , spp_(file.samplesPerPixel)
+        , hasAlpha_(hasAlpha)
+        , kind_(file.colorType == 3 ? Kind::Palette
+                : hasAlpha && file.colorType == 0 ? Kind::KeyedGray
+                : hasAlpha && file.colorType == 2 ? Kind::KeyedColor
+                                                  : Kind::Plain)
+        , hasBackground_(hasBackground)
+    {
+        background_[0] = ScaleBackground(file.colorType == 0 ? file.backgroundGray : file.backgroundRed);
+        background_[1] = ScaleBackground(file.backgroundGreen);
+        background_[2] = ScaleBackground(file.backgroundBlue);
+    }
+
+    // Pixels first, first + step ... (count of them) of the row into output
+    // pixels outFirst, outFirst + outStep ...
+    void Convert(const std::uint8_t* row, std::uint32_t first, std::uint32_t step, std::uint32_t count,
+                 std::uint8_t* out, std::uint32_t outFirst, std::uint32_t outStep) const
+    {
+        Sample* o = reinterpret_cast<Sample*>(out) + std::size_t(outFirst) * channels_;
+        const std::size_t outAdvance = std::size_t(outStep) * channels_;
+        std::size_t k = std::size_t(first) * spp_;
+        const std::size_t advance = std::size_t(step) * spp_;
+        switch (kind_) {
+        case Kind::Plain:
+            // Whole bytes of consecutive pixels are already the row format.
+            if constexpr (Depth >= 8) {
+                if (step == 1 && outStep == 1 && std::size_t(channels_) == spp_) {
+                    std::memcpy(o, row + k * sizeof(Sample), std::size_t(count) * spp_ * sizeof(Sample));
+                    break;
+                }
+            }
+            for (std::uint32_t j = 0; j < count; ++j, k += advance, o += outAdvance)
+                for (int c = 0; c < channels_; ++c)
+                    o[c] = Sample(Get(row, k + std::size_t(c)) * Scale);
+            break;
+        case Kind::Palette:
+            for (std::uint32_t j = 0; j < count; ++j, k += advance, o += outAdvance)
+                PalettePixel(Get(row, k), o);
+            break;
+        case Kind::KeyedGray:
+            for (std::uint32_t j = 0; j < count; ++j, k += advance, o += outAdvance) {
+                const unsigned v = Get(row, k);
+                if (v != file_.transparentGray) {
+                    o[0] = Sample(v * Scale);
+                    o[1] = Max;
+                } else if (hasBackground_) {
+                    o[0] = background_[0];
+                    o[1] = Max;
+                } else {
+                    o[0] = Sample(v * Scale);
+                    o[1] = 0;
+                }
+            }
+            break;
+        case Kind::KeyedColor:
+            for (std::uint32_t j = 0; j < count; ++j, k += advance, o += outAdvance) {
+                const unsigned r = Get(row, k), g = Get(row, k + 1), b = Get(row, k + 2);
+                const bool keyed = r == file_.transparentRed && g == file_.transparentGreen &&
+                                   b == file_.transparentBlue;
+                if (keyed && hasBackground_) {
+                    o[0] = background_[0];
+                    o[1] = background_[1];
+                    o[2] = background_[2];
+                } else {
+                    o[0] = Sample(r * Scale);
+                    o[1] = Sample(g * Scale);
+                    o[2] = Sample(b * Scale);
+                }
+                o[3] = keyed && !hasBackground_ ? 0 : Max;
+            }
+            break;
+        }
+    }
+
+private:
+    enum class Kind { Plain, Palette, KeyedGray, KeyedColor };
+    static constexpr Sample Max = Depth == 16 ? 65535 : 255;
+
+    static unsigned Get(const std::uint8_t* row, std::size_t k)
+    {
+        if constexpr (Depth == 8) {
+            return row[k];
+        } else if constexpr (Depth == 16) {
+            std::uint16_t v;
+            std::memcpy(&v, row + 2 * k, 2);
+            return v;
+        } else {
+            constexpr std::size_t perByte = 8 / Depth;
+            const unsigned shift = unsigned(8 - Depth * (k % perByte + 1));
+            return (row[k / perByte] >> shift) & ((1u << Depth) - 1u);
+        }
+    }
+
+    static Sample ScaleBackground(unsigned value)
+    {
+        if constexpr (Depth < 8)
+            return Sample(value * Scale);
+        else
+            return Sample(value);
+    }
+
+    void PalettePixel(unsigned index, Sample* o) const
+    {
+        // An index past the palette is opaque black unless tRNS says otherwise.
+        static constexpr PngFileStruct::Rgb black{0, 0, 0};
+        const PngFileStruct::Rgb& entry = index < file_.palette.size() ? file_.palette[index] : black;
+        int c = 0;
+        if (channels_ > 2) {
+            o[c++] = entry.red;
+            o[c++] = entry.green;
+            o[c++] = entry.blue;
+        } else {
+            o[c++] = entry.red;
+        }
+        if (hasAlpha_)
+            o[c] = index < file_.paletteAlpha.size() ? file_.paletteAlpha[index] : 255;
+    }
+
+    const PngFileStruct& file_;
+    int channels_;
+    std::size_t spp_;
+    bool hasAlpha_;
+    Kind kind_;
+    bool hasBackground_;
+    Sample background_[3] = {};
+};
+
+// One plane a decode fills: every factor-th row and column of the image.
+struct Target {
+    PixelPlane* plane;
+    unsigned factor;
+    std::uint32_t outWidth, outHeight;
+    std::vector<std::uint8_t> row;
+};
+
+// The passes and rows a decode reads, and where their pixels land.
+template <int Depth>
+void DecodeRowsOf(PngFileStruct& file, std::vector<Target>& targets, bool hasAlpha,
+                  DataStorage::BaseProgressData* progress)
+{
+    const PixelFormat format = targets[0].plane->pixelFormat(hasAlpha ? 0x3FFFE : 0x1FFE);
+    const bool hasBackground = file.colorType != 3 && file.ReadBackground();
+    const PixelConverter<Depth> convert(file, format.count(), hasAlpha, hasBackground);
+    const std::size_t bpp = format.bytesPerPixel();
+    for (Target& t : targets)
+        t.row.assign(std::size_t(t.outWidth) * bpp, 0);
+
+    const std::uint32_t width = file.width, height = file.height, spp = file.samplesPerPixel;
+    auto rowLength = [&](std::uint32_t columns) {
+        return Depth == 16 ? std::uint64_t(columns) * spp * 2 : (std::uint64_t(columns) * Depth * spp + 7) / 8;
+    };
+    std::vector<std::uint8_t> buffer(std::size_t(rowLength(width)), 0);
+    auto readRow = [&](std::uint32_t columns) -> const std::uint8_t* {
+        const std::uint64_t length = rowLength(columns);
+        const std::uint8_t* row = nullptr;
+        if constexpr (Depth == 16) {
+            if (file.ReadRow16(reinterpret_cast<std::uint16_t*>(buffer.data()), std::uint32_t(length / 2)))
+                row = buffer.data();
+        } else {
+            row = file.ReadRow(buffer.data(), std::uint32_t(length));
+        }
+        // Data that ends early is a damaged file, not a short image.
+        if (!row)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        return row;
+    };
+    auto store = [&](Target& t, std::uint32_t y) {
+        DataStorage::tSetData(*t.plane, IRect(0, int(y), int(t.outWidth), int(y) + 1), t.row.data(), 0, format);
+    };
+
+    if (file.interlaceMethod == 0) {
+        std::uint32_t last = 0;
+        for (const Target& t : targets)
+            last = std::max(last, (t.outHeight - 1) * t.factor);
+        for (std::uint32_t y = 0; y <= last; ++y) {
+            const std::uint8_t* row = readRow(width);
+            bool stepped = false;
+            for (Target& t : targets) {
+                if (y % t.factor != 0 || y / t.factor >= t.outHeight)
+                    continue;
+                convert.Convert(row, 0, t.factor, t.outWidth, t.row.data(), 0, 1);
+                store(t, y / t.factor);
+                if (&t == &targets[0])
+                    stepped = true;
+            }
+            if (stepped)
+                StepProgress(progress);
+        }
+    } else {
+        int lastPass = 0;
+        for (const Target& t : targets)
+            lastPass = std::max(lastPass, PassesOnGrid(t.factor));
+        for (int p = 0; p < lastPass; ++p) {
+            const Pass& pass = kAdam7[p];
+            if (pass.column >= width || pass.row >= height)
+                continue;
+            const std::uint32_t columns = CeilDiv(width - pass.column, pass.columnStep);
+            std::fill(buffer.begin(), buffer.end(), std::uint8_t(0));
+            for (std::uint32_t y = pass.row; y < height; y += pass.rowStep) {
+                const bool revisit = p == 1 || p == 3 || p == 5;
+                auto takes = [&](const Target& t) { return p < PassesOnGrid(t.factor) && y % t.factor == 0; };
+                if (revisit)
+                    for (Target& t : targets)
+                        if (takes(t))
+                            DataStorage::tGetData(*t.plane,
+                                                  IRect(0, int(y / t.factor), int(t.outWidth), int(y / t.factor) + 1),
+                                                  t.row.data(), 0, format);
+                const std::uint8_t* row = readRow(columns);
+                for (Target& t : targets) {
+                    if (!takes(t))
+                        continue;
+                    // The pass pixels j whose column c0 + j dc is a multiple of f.
+                    const unsigned f = t.factor;
+                    std::uint32_t j0 = 0;
+                    while (j0 < f && (pass.column + j0 * pass.columnStep) % f != 0)
+                        ++j0;
+                    if (j0 == f || j0 >= columns)
+                        continue;
+                    const std::uint32_t jStep = f / std::gcd(pass.columnStep, f);
+                    const std::uint32_t count = CeilDiv(columns - j0, jStep);
+                    convert.Convert(row, j0, jStep, count, t.row.data(), (pass.column + j0 * pass.columnStep) / f,
+                                    jStep * pass.columnStep / f);
+                    store(t, y / f);
+                }
+                StepProgress(progress);
+            }
+        }
+    }
+
+    if (!hasAlpha)
+        for (Target& t : targets)
+            if (DataStorage::DataChannel* alpha = t.plane->channelForOverwrite(ChannelId_Alpha))
+                DataStorage::fillRectMax(*alpha, t.plane->rect());
+}
+
+void DecodeRows(PngFileStruct& file, std::vector<Target>& targets, bool hasAlpha, int total,
+                DataStorage::BaseProgressData* progress)
+{
+    ProgressScope scope(progress, total);
+    switch (file.bitDepth) {
+    case 1:
+        return DecodeRowsOf<1>(file, targets, hasAlpha, progress);
+    case 2:
+        return DecodeRowsOf<2>(file, targets, hasAlpha, progress);
+    case 4:
+        return DecodeRowsOf<4>(file, targets, hasAlpha, progress);
+    case 8:
+        return DecodeRowsOf<8>(file, targets, hasAlpha, progress);
+    case 16:
+        return DecodeRowsOf<16>(file, targets, hasAlpha, progress);
+    default:
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read Error"));
+    }
+}
+
+PixelPlane DecodedPlane(const PngFileStruct& file, std::uint32_t w, std::uint32_t h)
+{
+    const std::uint32_t mask = file.colorModel == ColorSpace_Gray ? 0x2002u : 0x201Cu;
+    return PixelPlane(mask, DataStorage::ChannelType(file.channelType), ISize(int(w), int(h)));
+}
+
+} // namespace
+
+// ---- rows ----
+
+const std::uint8_t* PngFileStruct::ReadRow(std::uint8_t* row, std::uint32_t rowBytes)
+{
+    const std::size_t need = std::size_t(rowBytes) + 1;
+    if (filteredRow.size() < need)
+        filteredRow.resize(need);
+    if (DecodeBytes(filteredRow.data(), std::int32_t(need)) != std::int64_t(need))
+        return nullptr;
+    if (paethRow.size() < need)
+        paethRow.resize(need);
+    Unfilter(row, filteredRow.data(), paethRow.data(), rowBytes, samplesPerPixel);
+    if (!isCgBI || rowBytes < 3)
+        return row;
+    // Stored blue-green-red: the next row unfilters against the stored order.
+    swappedRow_.assign(row, row + rowBytes);
+    for (std::size_t k = 0; 4 * k + 2 < rowBytes; ++k)
+        std::swap(swappedRow_[4 * k], swappedRow_[4 * k + 2]);
+    return swappedRow_.data();
+}
+
+bool PngFileStruct::ReadRow16(std::uint16_t* row, std::uint32_t samples)
+{
+    const std::size_t bytes = std::size_t(samples) * 2;
+    const std::size_t need = bytes + 1;
+    if (filteredRow.size() < need)
+        filteredRow.resize(need);
+    if (DecodeBytes(filteredRow.data(), std::int32_t(need)) != std::int64_t(need))
+        return false;
+    if (paethRow.size() < need)
+        paethRow.resize(need);
+    // The filters work byte by byte a whole sample apart, so swapping every
+    // sample to host order first gives the same result.
+    if (!IsLittleEndian())
+        for (std::size_t i = 1; i + 1 < need; i += 2)
+            std::swap(filteredRow[i], filteredRow[i + 1]);
+    Unfilter(reinterpret_cast<std::uint8_t*>(row), filteredRow.data(), paethRow.data(), bytes,
+             std::size_t(samplesPerPixel) * 2);
+    return true;
+}
+
+// ---- decoding ----
+
+void PngFileStruct::DecodeWithPreview(DataStorage::PixelPlane& plane, DataStorage::PixelPlane& preview,
+                                      unsigned previewLimit, DataStorage::BaseProgressData* progress)
+{
+    SetCodec(std::make_shared<Codecs::PngZipCodec>(this, samplesPerPixel, isCgBI, -1));
+    PixelPlane full = DecodedPlane(*this, width, height);
+    plane.swap(full);
+    const unsigned e = ReductionFactor(width, height, previewLimit);
+    PixelPlane small = DecodedPlane(*this, CeilDiv(width, e), CeilDiv(height, e));
+    preview.swap(small);
+    const bool hasAlpha = colorType == 4 || colorType == 6 || ReadTransparency();
+    std::vector<Target> targets;
+    targets.push_back({&plane, 1, width, height, {}});
+    targets.push_back({&preview, e, CeilDiv(width, e), CeilDiv(height, e), {}});
+    DecodeRows(*this, targets, hasAlpha, int(height), progress);
+}
+
+void PngFileStruct::DecodeReduced(DataStorage::PixelPlane& plane, unsigned factor,
+                                  DataStorage::BaseProgressData* progress)
+{
+    factor = std::max(factor, 1u);
+    SetCodec(std::make_shared<Codecs::PngZipCodec>(this, samplesPerPixel, isCgBI, -1));
+    const std::uint32_t w = CeilDiv(width, factor), h = CeilDiv(height, factor);
+    PixelPlane reduced = DecodedPlane(*this, w, h);
+    plane.swap(reduced);
+    const bool hasAlpha = colorType == 4 || colorType == 6 || ReadTransparency();
+    std::vector<Target> targets;
+    targets.push_back({&plane, factor, w, h, {}});
+    DecodeRows(*this, targets, hasAlpha, int(h), progress);
+}
+
+// ---- writing ----
+
+template <class Sample>
+void PngFileStruct::WriteRows(const DataStorage::PixelPlane& plane, bool keepAlpha, int level,
+                              DataStorage::BaseProgressData* progress)
+{
+    auto codec = std::make_shared<Codecs::PngZipCodec>(this, samplesPerPixel, isCgBI, level);
+    SetCodec(codec);
+    constexpr auto type = sizeof(Sample) == 2 ? DataStorage::ChannelType_UInt16 : DataStorage::ChannelType_UInt8;
+    std::vector<int> ids;
+    if (colorModel == ColorSpace_Gray)
+        ids = {ChannelId_Gray};
+    else
+        ids = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
+    if (keepAlpha)
+        ids.push_back(ChannelId_Alpha);
+    const PixelFormat format(ids.data(), ids.size(), type);
+    const std::size_t pixelBytes = std::size_t(format.bytesPerPixel());
+    const std::size_t spp = ids.size();
+    std::vector<std::uint8_t> image(std::size_t(width) * pixelBytes);
+    std::vector<std::uint8_t> out(image.size());
+    auto encode = [&](const std::uint8_t* bytes, std::uint32_t pixels) {
+        if constexpr (sizeof(Sample) == 2)
+            EncodeWords(reinterpret_cast<const std::uint16_t*>(bytes), std::int32_t(pixels * spp));
+        else
+            EncodeBytes(bytes, std::int32_t(pixels * spp));
+    };
+    auto readImageRow = [&](std::uint32_t y) {
+        DataStorage::tGetData(plane, IRect(0, int(y), int(width), int(y) + 1), image.data(), 0, format);
+    };
+
+    ProgressScope scope(progress, int(height));
+    if (interlaceMethod == 0) {
+        for (std::uint32_t y = 0; y < height; ++y) {
+            readImageRow(y);
+            encode(image.data(), width);
+            StepProgress(progress);
+        }
+    } else {
+        for (const Pass& pass : kAdam7) {
+            if (pass.row >= height || pass.column >= width)
+                continue;
+            const std::uint32_t columns = CeilDiv(width - pass.column, pass.columnStep);
+            for (std::uint32_t y = pass.row; y < height; y += pass.rowStep) {
+                readImageRow(y);
+                for (std::uint32_t j = 0; j < columns; ++j)
+                    std::memcpy(out.data() + j * pixelBytes,
+                                image.data() + (pass.column + std::size_t(j) * pass.columnStep) * pixelBytes,
+                                pixelBytes);
+                encode(out.data(), columns);
+                StepProgress(progress);
+            }
+            codec->Reset();
+        }
+    }
+    codec->Finish();
+    FlushIdat();
+}
+
+void PngFileStruct::WriteRows8(const DataStorage::PixelPlane& plane, bool keepAlpha, int level,
+                               DataStorage::BaseProgressData* progress)
+{
+    WriteRows<std::uint8_t>(plane, keepAlpha, level, progress);
+}
+
+void PngFileStruct::WriteRows16(const DataStorage::PixelPlane& plane, bool keepAlpha, int level,
+                                DataStorage::BaseProgressData* progress)
+{
+    WriteRows<std::uint16_t>(plane, keepAlpha, level, progress);
+}
+
+} // namespace Ilvex::Document::FileFormat

@@ -1,0 +1,198 @@
+// Converts an image file through the format registry: loads IN with the
+// native and basic formats (the format found by content) and saves the
+// current document to OUT with the format of OUT's suffix and its default
+// save options:
+//   imgconv IN OUT [--thumbnail N] [--info] [--reduce F]
+// --info prints the image facts and the metadata tree, one "key: value"
+// line each; --thumbnail N writes the format's thumbnail of at most N
+// pixels instead of the image; --reduce F (1, 2, 4, 8) decodes at 1 / F of
+// each side through the format's reduced decode (PNG). Exit code 0 on
+// success, 1 with the error text on stderr when loading or saving fails, 2
+// for a malformed command line.
+
+#include "ToolArgs.h"
+
+#include "cmm/profile/Profile.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneAccess.h"
+#include "document/fileformat/framework/FileFormatBase.h"
+#include "document/fileformat/framework/FileFormatManager.h"
+#include "document/fileformat/framework/SaveConversion.h"
+#include "document/fileformat/options/FileSaveOptionsBase.h"
+#include "document/fileformat/png/FileFormatPNG.h"
+#include "document/layers/Layer.h"
+#include "document/layers/MetaData.h"
+#include "document/model/DocumentData.h"
+#include "document/model/DocumentList.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace Ilvex;
+using namespace Ilvex::Document;
+using namespace Ilvex::Document::FileFormat;
+
+namespace {
+
+void usage()
+{
+    std::fprintf(stdout, "usage: imgconv IN OUT [--thumbnail N] [--info] [--reduce F]\n");
+}
+
+int usageError(const QString& message)
+{
+    std::fprintf(stderr, "imgconv: %s\n", qPrintable(message));
+    return 2;
+}
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "imgconv: %s\n", qPrintable(message));
+    return 1;
+}
+
+// The pixels of the one raster layer a flat file loads as.
+class RasterLayers : public LayerVisitor {
+public:
+    void VisitRasterLayer(Layer* layer) override
+    {
+        if (const DataStorage::PixelPlane* pixels = layer->GetPixels())
+            planes.push_back(pixels);
+    }
+    std::vector<const DataStorage::PixelPlane*> planes;
+};
+
+void PrintSection(QTextStream& out, const MetaDataSection& section)
+{
+    const QString prefix = QString::fromUtf8(section.path());
+    for (const MetaDataSection::Value& value : section.values())
+        out << prefix << '/' << value.valueName << ": " << value.value.toString() << '\n';
+    for (const MetaDataSection::ptr& child : section.subsections())
+        if (child)
+            PrintSection(out, *child);
+}
+
+// The format that recognises the file's content.
+FileFormatBase* FormatOf(FileFormatManager& manager, const QString& path)
+{
+    for (FileFormatBase* format : manager.Formats()) {
+        QFile file(path);
+        if (format->CheckFile(&file))
+            return format;
+    }
+    return nullptr;
+}
+
+DataStorage::PixelPlane PlaneOfImage(const QImage& image)
+{
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    DataStorage::PixelPlane plane(0x201C, DataStorage::ChannelType_UInt8, ISize(rgba.width(), rgba.height()));
+    const DataStorage::PixelFormat format = plane.pixelFormat(0x3FFFE);
+    for (int y = 0; y < rgba.height(); ++y)
+        DataStorage::tSetData(plane, IRect(0, y, rgba.width(), y + 1), rgba.constScanLine(y), 0, format);
+    return plane;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    ToolArgs args;
+    if (auto code = startTool({QStringLiteral("--thumbnail"), QStringLiteral("--reduce")}, usage, usageError, args,
+                              {QStringLiteral("--info")}))
+        return *code;
+    if (args.files.size() != 2) {
+        usage();
+        return usageError(QStringLiteral("IN and OUT are needed"));
+    }
+    const QString in = args.files[0], out = args.files[1];
+    bool ok = true;
+    const int thumbnailSide = args.values.contains(QStringLiteral("--thumbnail"))
+                                  ? args.value(QStringLiteral("--thumbnail")).toInt(&ok)
+                                  : 0;
+    if (!ok || thumbnailSide < 0 || (args.values.contains(QStringLiteral("--thumbnail")) && thumbnailSide < 1))
+        return usageError(QStringLiteral("--thumbnail needs a positive size"));
+    const int reduce = args.values.contains(QStringLiteral("--reduce")) ? args.value(QStringLiteral("--reduce")).toInt(&ok)
+                                                                        : 1;
+    if (!ok || (reduce != 1 && reduce != 2 && reduce != 4 && reduce != 8))
+        return usageError(QStringLiteral("--reduce takes 1, 2, 4 or 8"));
+    if (thumbnailSide > 0 && reduce != 1)
+        return usageError(QStringLiteral("--thumbnail and --reduce exclude each other"));
+
+    FileFormatManager manager(true, false, false, true, false);
+    manager.SetQuiet(true);
+    DocumentList documents;
+    if (!manager.Load(in, documents, nullptr))
+        return fail(manager.ErrorText());
+    const DocumentList::Item* item = documents.currentItem();
+    if (!item || !item->document)
+        return fail(QStringLiteral("%1 holds no document").arg(in));
+    const DocumentData& document = *item->document;
+    FileFormatBase* source = FormatOf(manager, in);
+
+    if (args.flags.contains(QStringLiteral("--info"))) {
+        QTextStream text(stdout);
+        ImageInfo info;
+        QFile file(in);
+        if (source && source->GetImageInfo(&file, info)) {
+            text << "width: " << info.width << '\n' << "height: " << info.height << '\n';
+            text << "bitsPerSample: " << info.bitsPerSample << '\n' << "channels: " << info.channels << '\n';
+            text << "colorModel: " << info.colorModel << '\n';
+        }
+        if (document.metadata)
+            PrintSection(text, *document.metadata->root());
+        text.flush();
+    }
+
+    DataStorage::PixelPlane plane;
+    ProfileRef profile = document.profile;
+    if (thumbnailSide > 0) {
+        QImage thumbnail;
+        QFile file(in);
+        if (!source || !source->LoadThumbnail(&file, thumbnail, thumbnailSide, nullptr))
+            return fail(source ? source->ErrorText() : QStringLiteral("no format reads %1").arg(in));
+        plane = PlaneOfImage(thumbnail);
+        profile = ProfileRef();
+    } else if (reduce != 1) {
+        auto* png = dynamic_cast<FileFormatPNG*>(source);
+        if (!png)
+            return fail(QStringLiteral("the format of %1 has no reduced decode").arg(in));
+        QFile file(in);
+        if (!png->LoadReduced(&file, plane, profile, unsigned(reduce), nullptr))
+            return fail(png->ErrorText());
+    } else {
+        RasterLayers layers;
+        if (document.root)
+            document.root->Accept(layers);
+        if (layers.planes.size() != 1)
+            return fail(QStringLiteral("%1 holds %2 raster layers; only one can be converted")
+                            .arg(in)
+                            .arg(layers.planes.size()));
+        plane = *layers.planes[0];
+    }
+    plane.setProfile(profile);
+
+    const QString suffix = QFileInfo(out).suffix();
+    const unsigned largest = unsigned(std::max(plane.width(), plane.height()));
+    FileFormatBase* target = manager.FindFormat(suffix, 1, largest, true);
+    if (!target)
+        return fail(QStringLiteral("no format saves .%1 files").arg(suffix));
+    std::uint32_t present = 0, lost = 0;
+    target->GetPlaneLosses(plane, profile, document.metadata, present, lost);
+    SaveOptionsRef options = target->CreateSaveOptions(PlaneColorModel(plane), plane.colorChannelType(), plane.size(),
+                                                       present, lost, QString());
+    if (!options)
+        return fail(QStringLiteral("no save request for .%1").arg(suffix));
+    target->AttachPlane(options, plane, profile, document.metadata);
+    options->fileName = out;
+    if (!manager.Save(options, nullptr))
+        return fail(manager.ErrorText());
+    return 0;
+}

@@ -1,0 +1,75 @@
+#!/bin/sh
+# imgconv converts a PNG through the format registry: the saved file holds
+# the same pixels (checked with PIL), --info lists the image facts and the
+# metadata, --thumbnail and --reduce give the smaller images with the pixels
+# they sample; bad files fail with the reader's message, bad lines with 2.
+# usage: test-imgconv.sh IMGCONV
+tool=$1
+. "$(dirname "$0")/tool-test-lib.sh"
+
+/usr/bin/python3 - "$dir" <<'PY' || { echo "FAIL: no test images"; exit 1; }
+import struct, sys, zlib
+d = sys.argv[1]
+def chunk(t, b): return struct.pack(">I", len(b)) + t + b + struct.pack(">I", zlib.crc32(t + b) & 0xffffffff)
+def png(w, h, ct, pixel, extra=b""):
+    n = {0: 1, 2: 3, 4: 2, 6: 4}[ct]
+    rows = b"".join(b"\0" + bytes(v for x in range(w) for v in pixel(x, y)) for y in range(h))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, ct, 0, 0, 0)) + extra
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+phys = chunk(b"pHYs", struct.pack(">IIB", 3780, 3780, 1))
+open(d + "/rgba.png", "wb").write(png(10, 7, 6, lambda x, y: (x * 20, y * 30, (x * y) % 256, 255 - x), phys))
+open(d + "/grey.png", "wb").write(png(9, 9, 0, lambda x, y: ((x * 7 + y * 11) % 256,)))
+broken = bytearray(png(4, 4, 0, lambda x, y: (x,)))
+broken[29] ^= 0xff  # the IHDR CRC
+open(d + "/broken.png", "wb").write(bytes(broken))
+open(d + "/text.png", "wb").write(b"not an image at all")
+PY
+
+# Pixels of two files compared with PIL: the second sampled every f-th pixel of the first.
+same_pixels() {
+    /usr/bin/python3 - "$1" "$2" "$3" <<'PY'
+import sys
+from PIL import Image
+a, b, f = Image.open(sys.argv[1]), Image.open(sys.argv[2]), int(sys.argv[3])
+a = a.convert("RGBA"); b = b.convert("RGBA")
+w, h = (a.width + f - 1) // f, (a.height + f - 1) // f
+if b.size != (w, h):
+    sys.exit("size %s, expected %s" % (b.size, (w, h)))
+for y in range(h):
+    for x in range(w):
+        if a.getpixel((x * f, y * f)) != b.getpixel((x, y)):
+            sys.exit("pixel %d,%d: %s != %s" % (x, y, a.getpixel((x * f, y * f)), b.getpixel((x, y))))
+PY
+}
+
+expect 0 "$dir/rgba.png" "$dir/out.png"
+is_png "$dir/out.png" && { same_pixels "$dir/rgba.png" "$dir/out.png" 1 || fail "conversion changed pixels"; }
+expect 0 "$dir/grey.png" "$dir/grey-out.png"
+is_png "$dir/grey-out.png" && { same_pixels "$dir/grey.png" "$dir/grey-out.png" 1 || fail "grey conversion changed pixels"; }
+
+expect 0 "$dir/rgba.png" "$dir/info.png" --info
+for line in "width: 10" "height: 7" "bitsPerSample: 8" "channels: 4" "colorModel: 2" "/STD/Width: 10" \
+            "/STD/ResolutionUnit: 2" "/STD/XResolution: 96.012" "/TMP/FileHints/FileFormat: PNG"; do
+    grep -qx "$line" "$dir/out" || fail "--info lacks '$line'"
+done
+
+expect 0 "$dir/rgba.png" "$dir/thumb.png" --thumbnail 4
+[ "$(png_size "$dir/thumb.png")" = "4 3" ] || fail "thumbnail is $(png_size "$dir/thumb.png")"
+
+for f in 2 4 8; do
+    expect 0 "$dir/grey.png" "$dir/reduced$f.png" --reduce $f
+    is_png "$dir/reduced$f.png" && { same_pixels "$dir/grey.png" "$dir/reduced$f.png" $f || fail "--reduce $f"; }
+done
+
+expect 1 "$dir/broken.png" "$dir/x.png"
+grep -q "CRC error!" "$dir/err" || fail "no CRC message: $(cat "$dir/err")"
+test -e "$dir/x.png" && fail "a failed load wrote a file"
+expect 1 "$dir/text.png" "$dir/x.png"
+expect 1 "$dir/missing.png" "$dir/x.png"
+expect 1 "$dir/rgba.png" "$dir/x.unknown"
+expect 2
+expect 2 "$dir/rgba.png"
+expect 2 "$dir/rgba.png" "$dir/x.png" --reduce 3
+expect 2 "$dir/rgba.png" "$dir/x.png" --thumbnail 0
+expect 2 "$dir/rgba.png" "$dir/x.png" --bogus
+exit $status

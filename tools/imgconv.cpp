@@ -2,11 +2,12 @@
 // native and basic formats (the format found by content) and saves the
 // current document to OUT with the format of OUT's suffix and its default
 // save options:
-//   imgconv IN OUT [--thumbnail N] [--info] [--reduce F]
+//   imgconv IN OUT [--thumbnail N] [--info] [--reduce F] [--hdr]
+// --hdr adds the Radiance format, which the program keeps behind a flag;
 // --info prints the image facts and the metadata tree, one "key: value"
 // line each; --thumbnail N writes the format's thumbnail of at most N
 // pixels instead of the image; --reduce F (1, 2, 4, 8) decodes at 1 / F of
-// each side through the format's reduced decode (PNG). Exit code 0 on
+// each side through the format's reduced decode (PNG, JPEG, BMP, TGA). Exit code 0 on
 // success, 1 with the error text on stderr when loading or saving fails, 2
 // for a malformed command line.
 
@@ -19,7 +20,10 @@
 #include "document/fileformat/framework/FileFormatManager.h"
 #include "document/fileformat/framework/SaveConversion.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
+#include "document/fileformat/bmp/FileFormatBMP.h"
+#include "document/fileformat/jpeg/FileFormatJpeg.h"
 #include "document/fileformat/png/FileFormatPNG.h"
+#include "document/fileformat/tga/FileFormatTGA.h"
 #include "document/layers/Layer.h"
 #include "document/layers/MetaData.h"
 #include "document/model/DocumentData.h"
@@ -33,6 +37,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 using namespace Ilvex;
 using namespace Ilvex::Document;
@@ -42,7 +47,7 @@ namespace {
 
 void usage()
 {
-    std::fprintf(stdout, "usage: imgconv IN OUT [--thumbnail N] [--info] [--reduce F]\n");
+    std::fprintf(stdout, "usage: imgconv IN OUT [--thumbnail N] [--info] [--reduce F] [--hdr]\n");
 }
 
 int usageError(const QString& message)
@@ -55,6 +60,22 @@ int fail(const QString& message)
 {
     std::fprintf(stderr, "imgconv: %s\n", qPrintable(message));
     return 1;
+}
+
+// The format's decode at 1 / factor of each side into plane; nullopt when
+// the format has none.
+std::optional<bool> LoadReducedPlane(FileFormatBase* format, QIODevice* device, DataStorage::PixelPlane& plane,
+                                     ProfileRef& profile, unsigned factor)
+{
+    if (auto* png = dynamic_cast<FileFormatPNG*>(format))
+        return png->LoadReduced(device, plane, profile, factor, nullptr);
+    if (auto* jpeg = dynamic_cast<FileFormatJpeg*>(format))
+        return jpeg->LoadReduced(device, plane, profile, factor);
+    if (auto* bmp = dynamic_cast<FileFormatBMP*>(format))
+        return bmp->LoadReduced(device, plane, profile, factor, nullptr);
+    if (auto* tga = dynamic_cast<FileFormatTGA*>(format))
+        return tga->LoadReduced(device, plane, profile, factor, nullptr);
+    return std::nullopt;
 }
 
 // The pixels of the one raster layer a flat file loads as.
@@ -106,7 +127,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     ToolArgs args;
     if (auto code = startTool({QStringLiteral("--thumbnail"), QStringLiteral("--reduce")}, usage, usageError, args,
-                              {QStringLiteral("--info")}))
+                              {QStringLiteral("--info"), QStringLiteral("--hdr")}))
         return *code;
     if (args.files.size() != 2) {
         usage();
@@ -126,7 +147,7 @@ int main(int argc, char** argv)
     if (thumbnailSide > 0 && reduce != 1)
         return usageError(QStringLiteral("--thumbnail and --reduce exclude each other"));
 
-    FileFormatManager manager(true, false, false, true, false);
+    FileFormatManager manager(true, false, false, true, args.flags.contains(QStringLiteral("--hdr")));
     manager.SetQuiet(true);
     DocumentList documents;
     if (!manager.Load(in, documents, nullptr))
@@ -161,12 +182,12 @@ int main(int argc, char** argv)
         plane = PlaneOfImage(thumbnail);
         profile = ProfileRef();
     } else if (reduce != 1) {
-        auto* png = dynamic_cast<FileFormatPNG*>(source);
-        if (!png)
-            return fail(QStringLiteral("the format of %1 has no reduced decode").arg(in));
         QFile file(in);
-        if (!png->LoadReduced(&file, plane, profile, unsigned(reduce), nullptr))
-            return fail(png->ErrorText());
+        const std::optional<bool> loaded = LoadReducedPlane(source, &file, plane, profile, unsigned(reduce));
+        if (!loaded)
+            return fail(QStringLiteral("the format of %1 has no reduced decode").arg(in));
+        if (!*loaded)
+            return fail(source->ErrorText());
     } else {
         RasterLayers layers;
         if (document.root)

@@ -2,7 +2,9 @@
 # imgconv converts a PNG through the format registry: the saved file holds
 # the same pixels (checked with PIL), --info lists the image facts and the
 # metadata, --thumbnail and --reduce give the smaller images with the pixels
-# they sample; bad files fail with the reader's message, bad lines with 2.
+# they sample (JPEG's the ones djpeg gives at that scale; BMP and TGA every
+# f-th pixel), Radiance files load only with --hdr; bad files fail with the
+# reader's message, bad lines with 2.
 # usage: test-imgconv.sh IMGCONV
 tool=$1
 . "$(dirname "$0")/tool-test-lib.sh"
@@ -23,6 +25,17 @@ broken = bytearray(png(4, 4, 0, lambda x, y: (x,)))
 broken[29] ^= 0xff  # the IHDR CRC
 open(d + "/broken.png", "wb").write(bytes(broken))
 open(d + "/text.png", "wb").write(b"not an image at all")
+from PIL import Image
+img = Image.new("RGB", (33, 21))
+img.putdata([((x * 8) % 256, (y * 12) % 256, (x * y) % 256) for y in range(21) for x in range(33)])
+img.save(d + "/photo.jpg", quality=90)
+small = Image.new("RGB", (9, 9))
+small.putdata([((x * 28) % 256, (y * 28) % 256, (x * y * 3) % 256) for y in range(9) for x in range(9)])
+small.save(d + "/small.bmp")
+small.save(d + "/small.tga")
+# A flat Radiance file (rows below 8 pixels are stored flat): 3 x 2 pixels.
+open(d + "/sky.hdr", "wb").write(b"#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 3\n"
+                                  + bytes([128, 64, 32, 129, 10, 200, 90, 128] * 3)[:24])
 PY
 
 # Pixels of two files compared with PIL: the second sampled every f-th pixel of the first.
@@ -60,6 +73,23 @@ for f in 2 4 8; do
     expect 0 "$dir/grey.png" "$dir/reduced$f.png" --reduce $f
     is_png "$dir/reduced$f.png" && { same_pixels "$dir/grey.png" "$dir/reduced$f.png" $f || fail "--reduce $f"; }
 done
+
+# The JPEG bridge's scaled decode gives djpeg's pixels at that scale.
+for f in 2 4 8; do
+    expect 0 "$dir/photo.jpg" "$dir/photo$f.png" --reduce $f
+    djpeg -scale 1/$f -outfile "$dir/djpeg$f.ppm" "$dir/photo.jpg" || fail "djpeg 1/$f"
+    is_png "$dir/photo$f.png" && { same_pixels "$dir/djpeg$f.ppm" "$dir/photo$f.png" 1 || fail "jpeg --reduce $f"; }
+done
+for f in 2 4; do
+    for kind in bmp tga; do
+        expect 0 "$dir/small.$kind" "$dir/small-$kind$f.png" --reduce $f
+        is_png "$dir/small-$kind$f.png" && { same_pixels "$dir/small.$kind" "$dir/small-$kind$f.png" $f || fail "$kind --reduce $f"; }
+    done
+done
+
+expect 1 "$dir/sky.hdr" "$dir/sky.png"
+expect 0 "$dir/sky.hdr" "$dir/sky.png" --hdr
+[ "$(png_size "$dir/sky.png")" = "3 2" ] || fail "hdr conversion is $(png_size "$dir/sky.png")"
 
 expect 1 "$dir/broken.png" "$dir/x.png"
 grep -q "CRC error!" "$dir/err" || fail "no CRC message: $(cat "$dir/err")"

@@ -57,6 +57,7 @@ python3-piexif
 imagemagick
 xdotool
 python3-pil
+libgif-dev
 "
 
 missing=""

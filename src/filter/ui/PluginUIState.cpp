@@ -655,20 +655,17 @@ void PluginUI::stopPicking()
 {
     if (QAbstractButton* target = activePicker_) {
         target->unsetCursor();
+        if (target->isCheckable() && target->isChecked())
+            target->setChecked(false);
         if (auto* swatch = qobject_cast<colorButton*>(target))
             swatch->setBlinking(false);
-        // The picker's own toggle unchecks it and tells who listens.
-        pickerClicked(target);
+        activePicker_ = nullptr;
+        emit pickingChanged(nullptr);
     }
-    if (toolBeforePicker) {
-        // The tool to come back is the one of the slot behind that button.
-        for (const ToolEntry& e : tables[autoMode ? 0 : 1].entries)
-            if (e.button == toolBeforePicker && e.tool && e.tool != eyeDropperTool_.get()) {
-                ui->mainView->SetTool(e.tool);
-                break;
-            }
-        toolBeforePicker = nullptr;
-    }
+    if (toolBeforePicking_ && toolBeforePicking_ != eyeDropperTool_.get())
+        ui->mainView->SetTool(toolBeforePicking_);
+    toolBeforePicking_ = nullptr;
+    eyeDropperTool_->toolType = EyeDropMode_None;
 }
 
 // ---------------------------------------------------------------------------

@@ -410,6 +410,8 @@ void PluginUI::connectColorLists()
     }
     connect(ui->btnKeepDel, &QAbstractButton::clicked, this, &PluginUI::my_btnKeepDel_clicked);
     connect(ui->btnDropDel, &QAbstractButton::clicked, this, &PluginUI::my_btnDropDel_clicked);
+    connect(ui->btnLoadColors, &QAbstractButton::clicked, this, &PluginUI::my_btnLoadColors_clicked);
+    connect(ui->btnSaveColors, &QAbstractButton::clicked, this, &PluginUI::my_btnSaveColors_clicked);
     QObject* owner = IlvexApplication::instance();
     loadColorList(owner, false);
     loadColorList(owner, true);

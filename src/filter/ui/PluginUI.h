@@ -171,6 +171,13 @@ public:
     void readColorRecord(const QStringList& keys, const QVariantList& values, bool keep);
     // The picker that picks colours now, or null.
     QAbstractButton* activePicker() const { return activePicker_; }
+    // The preset dialogs' suggestion: the remembered folder (or the user's
+    // data folder), the current file's name without its suffix (or
+    // "noname"), ".xml".
+    QString suggestedPresetPath() const;
+    // A typed save name trimmed, without trailing dots, ending in ".xml"
+    // (compared case-sensitively).
+    static QString presetSavePath(const QString& typed);
 
     // The address as a URL when it is an https page on the maker's host
     // (no user, no port), else an empty URL.
@@ -290,6 +297,10 @@ public slots:
     void my_ListColor(QTreeWidgetItem* item, int column);
     // A colour for the list the eyedropper picks for (drop or keep mode).
     void EyeColorSelected(QColor color);
+    // The colour lists from and into a preset file the user picks; each
+    // failure ends with a warning, and a failed load changes no list.
+    void my_btnLoadColors_clicked();
+    void my_btnSaveColors_clicked();
     void Step3DelColor();
     void Step3ClearColors();
     // Remove the selected colours of a list.

@@ -376,6 +376,7 @@ void PluginUI::buildTopBar(bool lockPanel, bool expanded)
     ui->btnInfo->hide();
     bindActionToButton(actions->helpAction(), ui->btnHelp);
     bindActionToButton(actions->preferencesAction(), ui->btnOption);
+    connect(actions->preferencesAction(), &QAction::triggered, this, &PluginUI::showOption);
     ui->btnLearning->hide();
     connect(ui->btnLearning, &QAbstractButton::toggled, this, qOverload<bool>(&PluginUI::showLearning));
     ui->btnLearnClose->setAutoRaise(true);

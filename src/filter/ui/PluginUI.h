@@ -254,6 +254,9 @@ public:
 public slots:
     // Opens the product's page on the maker's site in the browser.
     void launchLink();
+    // The preferences dialog; after "OK" the window follows the lock state,
+    // the theme, the scale and the hints placement.
+    void showOption();
     // The form's texts, the common command texts and the hot keys' texts
     // in the application's current language.
     void setLang(const QString& language);

@@ -13,6 +13,7 @@
 #include "filter/tools/EyeDropperTool.h"
 #include "filter/ui/HostImport.h"
 #include "filter/ui/Hotkeys.h"
+#include "filter/ui/OptionsUI.h"
 #include "filter/ui/PluginUIForm.h"
 #include "filter/ui/PluginUIPrivate.h"
 
@@ -447,6 +448,48 @@ void PluginUI::ApplyHintsPlacement()
     ui->line_17->setVisible(right);
     ui->PLtextInfo2->setVisible(left);
     ui->line_12->setVisible(left);
+}
+
+void PluginUI::showOption()
+{
+    const QString lockKey = QStringLiteral("Topbar/LockPanel"), styleKey = QStringLiteral("Style"),
+                  scaleKey = QStringLiteral("UIScale");
+    const auto read = [&](bool& lock, QString& style, double& scale) {
+        const SettingsGroupRW settings = settingsRoot();
+        lock = settings.value(lockKey, true).toBool();
+        style = settings.value(styleKey, QStringLiteral("Unknown")).toString();
+        scale = settings.value(scaleKey, 0.0).toDouble();
+    };
+    bool lock = true;
+    QString style;
+    double scale = 0.0;
+    read(lock, style, scale);
+    // The window's picking and pop-up handling stays out of the dialog.
+    qApp->removeEventFilter(this);
+    int result = QDialog::Rejected;
+    {
+        OptionsUI dialog(this);
+        result = dialog.exec();
+    }
+    qApp->installEventFilter(this);
+    if (result != QDialog::Accepted)
+        return;
+    bool newLock = true;
+    QString newStyle;
+    double newScale = 0.0;
+    read(newLock, newStyle, newScale);
+    if (newLock != lock) {
+        ui->topRollup->setButtonVisible(!newLock);
+        if (newLock)
+            ui->topRollup->setExpanded(true);
+    }
+    if (newStyle != style || newScale != scale)
+        OnStyleChanged();
+    if (newScale != scale) {
+        setLearningText();
+        UpdatePanelHeights();
+    }
+    ApplyHintsPlacement();
 }
 
 // ---------------------------------------------------------------------------

@@ -158,6 +158,10 @@ TEST(HotkeyEditor, TablesOfTheRegisteredGroups)
     const auto [t, r] = e.rowOf("Hand Tool");
     EXPECT_EQ(t->item(r, 1)->text(), hotkeyToolTip(e.window->form().btnHandTool->toolTip(), {}));
     EXPECT_FALSE(t->item(r, 1)->text().contains(QLatin1String("(H)")));
+    // A button without a tip of its own (the hidden object selection) shows
+    // the command's name.
+    const auto [t5, r5] = e.rowOf("Object Selection");
+    EXPECT_EQ(t5->item(r5, 1)->text(), QStringLiteral("Object Selection"));
 }
 
 struct ConflictCase {

@@ -455,7 +455,9 @@ void HotkeysUI::addRow(QTableWidget* t, const HotkeyItem& item)
     QString text;
     QIcon icon;
     if (button) {
-        text = hotkeyToolTip(button->toolTip(), {});
+        // A tip that is only the key suffix has no text of its own.
+        if (button->toolTip() != hotkeyToolTip(QString(), item.keys))
+            text = hotkeyToolTip(button->toolTip(), {});
         icon = button->icon();
     } else if (action && !action->menu()) {
         text = hotkeyToolTip(action->text(), {});
@@ -468,7 +470,9 @@ void HotkeysUI::addRow(QTableWidget* t, const HotkeyItem& item)
         if (action)
             icon = action->icon();
     }
-    if (text.isEmpty())
+    // A target without a text of its own (a hidden tool button) shows the
+    // command's name.
+    if (text.trimmed().isEmpty())
         text = tr2("HotkeysUI", item.name);
     const int row = t->rowCount();
     t->insertRow(row);

@@ -9,6 +9,7 @@
 #include "filter/ui/HotkeysUI.h"
 #include "filter/ui/PluginUI.h"
 
+#include "HotkeyLookup.h"
 #include "WindowHarness.h"
 
 #include "gui/RollupBox.h"
@@ -62,14 +63,7 @@ QList<QKeySequence> keys(std::initializer_list<const char*> texts)
     return list;
 }
 
-HotkeyItem& item(const char* name)
-{
-    for (HotkeyItem& i : hotkeyItems)
-        if (std::strcmp(i.name, name) == 0)
-            return i;
-    ADD_FAILURE() << "no item " << name;
-    return hotkeyItems.front();
-}
+using FilterTest::hotkeyItem;
 
 SettingsGroupRO hotkeysGroup()
 {
@@ -242,11 +236,11 @@ TEST(HotkeyEditor, OkMakesKeysLiveAndSavesThem)
     e.typeKey("Open Project", 0, Qt::Key_O, Qt::ControlModifier);
     e.dialog->form().btnOk->click();
     EXPECT_EQ(e.dialog->result(), QDialog::Accepted);
-    EXPECT_TRUE(item("Undo").keys.isEmpty());
-    EXPECT_EQ(item("Redo").keys, keys({"Ctrl+Y", "Ctrl+Z"}));
-    ASSERT_NE(item("Redo").action, nullptr);
-    EXPECT_EQ(item("Redo").action->shortcuts(), keys({"Ctrl+Y", "Ctrl+Z"}));
-    EXPECT_EQ(item("Open Project").action->shortcuts(), keys({"Ctrl+O"}));
+    EXPECT_TRUE(hotkeyItem("Undo").keys.isEmpty());
+    EXPECT_EQ(hotkeyItem("Redo").keys, keys({"Ctrl+Y", "Ctrl+Z"}));
+    ASSERT_NE(hotkeyItem("Redo").action, nullptr);
+    EXPECT_EQ(hotkeyItem("Redo").action->shortcuts(), keys({"Ctrl+Y", "Ctrl+Z"}));
+    EXPECT_EQ(hotkeyItem("Open Project").action->shortcuts(), keys({"Ctrl+O"}));
     EXPECT_TRUE(e.window->form().btnIlvexLoad->toolTip().endsWith(QLatin1String(" (Ctrl+O)")))
         << e.window->form().btnIlvexLoad->toolTip().toStdString();
     const SettingsGroupRO saved = hotkeysGroup();
@@ -255,7 +249,7 @@ TEST(HotkeyEditor, OkMakesKeysLiveAndSavesThem)
     EXPECT_EQ(SettingsGroupRO(saved, QStringLiteral("Context-1/Redo")).value(QStringLiteral("key1")).toString(),
               QStringLiteral("Ctrl+Z"));
     // A press of the new key on the window reaches Redo's button, not Undo.
-    const QList<QKeySequence> live = item("Redo").action->shortcuts();
+    const QList<QKeySequence> live = hotkeyItem("Redo").action->shortcuts();
     EXPECT_TRUE(live.contains(QKeySequence(Qt::CTRL | Qt::Key_Z)));
 }
 
@@ -275,8 +269,8 @@ TEST(HotkeyEditor, DefaultThenCancelOrOk)
         // Nothing reached the items; Cancel keeps them so.
         e.dialog->form().btnCancel->click();
         EXPECT_EQ(e.dialog->result(), QDialog::Rejected);
-        EXPECT_EQ(item("Zoom In").keys, keys({"+", "Ctrl++", "=", "Ctrl+="}));
-        EXPECT_TRUE(item("Open Project").keys.isEmpty());
+        EXPECT_EQ(hotkeyItem("Zoom In").keys, keys({"+", "Ctrl++", "=", "Ctrl+="}));
+        EXPECT_TRUE(hotkeyItem("Open Project").keys.isEmpty());
         e.dialog->form().boxManualMode->expanderButton()->click();
         e.dialog.reset();
         // Geometry and box states are saved on Cancel too.
@@ -309,12 +303,12 @@ TEST(HotkeyEditor, MoreThanFourKeysShowTheFirstFour)
 {
     Editor e;
     e.dialog.reset();
-    item("Undo").keys = keys({"Ctrl+Z", "F1", "F2", "F3", "F4"});
+    hotkeyItem("Undo").keys = keys({"Ctrl+Z", "F1", "F2", "F3", "F4"});
     HotkeysUI dialog(e.window->ui.get());
     const auto [t, r] = std::pair{dialog.table(1), 3};
     ASSERT_EQ(t->item(r, 1)->data(Qt::UserRole).toString(), QStringLiteral("Undo"));
     dialog.form().btnOk->click();
-    EXPECT_EQ(item("Undo").keys, keys({"Ctrl+Z", "F1", "F2", "F3"}));
+    EXPECT_EQ(hotkeyItem("Undo").keys, keys({"Ctrl+Z", "F1", "F2", "F3"}));
 }
 
 } // namespace

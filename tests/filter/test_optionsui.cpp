@@ -8,6 +8,7 @@
 #include "filter/ui/OptionsUI.h"
 #include "filter/ui/PluginUI.h"
 
+#include "HotkeyLookup.h"
 #include "WindowHarness.h"
 
 #include "kernel/ActionSet.h"
@@ -209,21 +210,14 @@ TEST(Options, LanguageSwitchesOnOk)
     app().switchLanguage(before);
 }
 
-HotkeyItem& item(const char* name)
-{
-    for (HotkeyItem& i : hotkeyItems)
-        if (std::strcmp(i.name, name) == 0)
-            return i;
-    ADD_FAILURE() << "no item " << name;
-    return hotkeyItems.front();
-}
+using FilterTest::hotkeyItem;
 
 TEST(Options, HotKeysStayWhenThePreferencesAreCancelled)
 {
     clearKeys();
     app().settingsGroup(QString()).remove(QStringLiteral("Hotkeys"));
     WindowHarness::Window w(WindowHarness::rgbaPicture(ISize(32, 24)));
-    ASSERT_FALSE(item("Undo").keys.isEmpty());
+    ASSERT_FALSE(hotkeyItem("Undo").keys.isEmpty());
     OptionsUI d(w.ui.get());
     answerModal<HotkeysUI>([](HotkeysUI* editor) {
         // Ctrl+Z for Redo takes it from Undo.
@@ -240,8 +234,8 @@ TEST(Options, HotKeysStayWhenThePreferencesAreCancelled)
     });
     d.form().btnHotkey->click();
     d.form().btnCancel->click();
-    EXPECT_TRUE(item("Undo").keys.isEmpty());
-    EXPECT_EQ(item("Redo").keys.size(), 2);
+    EXPECT_TRUE(hotkeyItem("Undo").keys.isEmpty());
+    EXPECT_EQ(hotkeyItem("Redo").keys.size(), 2);
 }
 
 TEST(Options, TheWindowFollowsShowHints)

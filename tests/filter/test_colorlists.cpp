@@ -289,6 +289,17 @@ TEST(ColorLists, EdgeCases)
          {{qRgb(255, 0, 7), 30, 60}, {qRgb(9, 9, 9), 40, 70}},
          {},
          {}},
+        {"a record of more than five colours gives the first five",
+         [](Lists& l) {
+             l.ui.readColorRecord({QStringLiteral("(value)")}, {QStringLiteral("1/1/1;2/2/2;3/3/3;4/4/4;5/5/5;6/6/6")},
+                                  false);
+         },
+         {},
+         {},
+         {{qRgb(1, 1, 1), true}, {qRgb(2, 2, 2), true}, {qRgb(3, 3, 3), true}, {qRgb(4, 4, 4), true},
+          {qRgb(5, 5, 5), true}},
+         {{qRgb(1, 1, 1), 100, 100}, {qRgb(2, 2, 2), 100, 100}, {qRgb(3, 3, 3), 100, 100}, {qRgb(4, 4, 4), 100, 100},
+          {qRgb(5, 5, 5), 100, 100}}},
         {"a record whose value lists have the wrong length gives 100",
          [](Lists& l) {
              l.ui.readColorRecord({QStringLiteral("(value)"), QStringLiteral("(trans)"), QStringLiteral("(weight)")},

@@ -413,7 +413,9 @@ void PluginUI::loadColorList(QObject*, bool keep)
         if (trans.size() != colors.size() || weights.size() != colors.size())
             trans.clear(), weights.clear();
     }
-    for (int i = 0; i < colors.size(); ++i) {
+    // A list holds five colours at most, whatever the settings say.
+    const int count = std::min(int(colors.size()), kMaxListColors);
+    for (int i = 0; i < count; ++i) {
         const QColor c = listColor(colors[i].value<QColor>());
         const bool checked = i < stats.size() && stats[i] != 0;
         const int t = trans.isEmpty() ? kDefaultValue : trans[i].toInt();
@@ -520,7 +522,9 @@ void PluginUI::readColorRecord(const QStringList& keys, const QVariantList& valu
         if (trans.size() != colors.size() || weights.size() != colors.size())
             trans.clear(), weights.clear();
     }
-    for (int i = 0; i < colors.size(); ++i) {
+    // A list holds five colours at most, whatever the record says.
+    const int count = std::min(int(colors.size()), kMaxListColors);
+    for (int i = 0; i < count; ++i) {
         const QColor& c = colors[i];
         const bool checked = stats[i] != 0;
         const int tv = trans.isEmpty() ? kDefaultValue : trans[i].toInt();

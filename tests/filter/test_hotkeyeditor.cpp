@@ -299,6 +299,21 @@ TEST(HotkeyEditor, DefaultThenCancelOrOk)
     }
 }
 
+TEST(HotkeyEditor, ClosedWithAnEditorOpen)
+{
+    Editor e;
+    const auto [t, r] = e.rowOf("Undo");
+    const QModelIndex index = t->model()->index(r, 2);
+    t->edit(index);
+    QWidget* editor = t->indexWidget(index);
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_F9);
+    // The editor commits while the dialog goes; nothing reaches the items.
+    e.dialog.reset();
+    EXPECT_EQ(hotkeyItem("Undo").keys, keys({"Ctrl+Z"}));
+}
+
 TEST(HotkeyEditor, MoreThanFourKeysShowTheFirstFour)
 {
     Editor e;

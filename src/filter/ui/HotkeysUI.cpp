@@ -419,6 +419,9 @@ HotkeysUI::HotkeysUI(QWidget* parent) : QDialog(parent, Qt::Dialog)
 
 HotkeysUI::~HotkeysUI()
 {
+    // An editor still open commits when the closing dialog takes its focus;
+    // by then this dialog is no longer there to hear it.
+    disconnect(delegate, nullptr, this, nullptr);
     SettingsGroupRW settings = hotkeysSettings();
     settings.setValue(QStringLiteral("Ui-geometry"), saveGeometry());
     for (const BoxFlag& f : kBoxFlags)

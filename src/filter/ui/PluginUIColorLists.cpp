@@ -417,7 +417,7 @@ void PluginUI::loadColorList(QObject*, bool keep)
     const int count = std::min(int(colors.size()), kMaxListColors);
     for (int i = 0; i < count; ++i) {
         const QColor c = listColor(colors[i].value<QColor>());
-        const bool checked = i < stats.size() && stats[i] != 0;
+        const bool checked = i < stats.size() && stats.at(i) != '\0';
         const int t = trans.isEmpty() ? kDefaultValue : trans[i].toInt();
         const int w = weights.isEmpty() ? kDefaultValue : weights[i].toInt();
         tree->addTopLevelItem(makeColorItem(keep, c, checked, t, w));
@@ -526,7 +526,7 @@ void PluginUI::readColorRecord(const QStringList& keys, const QVariantList& valu
     const int count = std::min(int(colors.size()), kMaxListColors);
     for (int i = 0; i < count; ++i) {
         const QColor& c = colors[i];
-        const bool checked = stats[i] != 0;
+        const bool checked = stats.at(i) != '\0';
         const int tv = trans.isEmpty() ? kDefaultValue : trans[i].toInt();
         const int wv = weights.isEmpty() ? kDefaultValue : weights[i].toInt();
         tree->addTopLevelItem(makeColorItem(keep, c, checked, tv, wv));

@@ -656,6 +656,104 @@ def hdr_seeds():
     write("hdr", "cut", hdr_file(b"", b"-Y 5 +X 12", rle[:-7]))
 
 
+# ---- Preset files and their LZW streams ---------------------------------------
+
+def lzw_pack(data, clear_every=None):
+    """GIF-style LZW of bytes with 8-bit literals: clear first, end last."""
+    codes = [256]
+    table = {bytes([i]): i for i in range(256)}
+    free, width, out = 258, 9, []
+    acc = bits = 0
+
+    def put(code):
+        nonlocal acc, bits
+        acc |= code << bits
+        bits += width
+        while bits >= 8:
+            out.append(acc & 0xFF)
+            acc >>= 8
+            bits -= 8
+
+    put(256)
+    w = b""
+    for b in data:
+        wc = w + bytes([b])
+        if wc in table:
+            w = wc
+            continue
+        put(table[w])
+        if free < 4096:
+            table[wc] = free
+            free += 1
+            if free > (1 << width) and width < 12:
+                width += 1
+        if free >= 4096 or (clear_every and free >= clear_every):
+            put(256)
+            table = {bytes([i]): i for i in range(256)}
+            free, width = 258, 9
+        w = bytes([b])
+    if w:
+        put(table[w])
+    put(257)
+    if bits:
+        out.append(acc & 0xFF)
+    return bytes(out)
+
+
+def preset_seeds():
+    head = '<?xml version="1.0" encoding="UTF-8"?>\n<Velistrom_Preset version="1.0">\n'
+    tail = "</Velistrom_Preset>\n"
+
+    def param(type_name, type_no, name, extra):
+        return '<param_def typeName="%s" type="%d" name="%s" %s/>\n' % (type_name, type_no, name, extra)
+
+    lists = ('<group_def name="Drop Colors">\n'
+             + param("QString", 10, "(value)", 'value="1/2/3;40/50/60"')
+             + param("QByteArray", 12, "(stats)", 'base64="AQA="')
+             + '</group_def>\n<group_def name="Keep Colors">\n'
+             + param("QString", 10, "(value)", 'value="255/0/0;128/128/128"')
+             + param("QByteArray", 12, "(stats)", 'base64="AQA="')
+             + param("QString", 10, "(trans)", 'value="100;100"')
+             + param("QString", 10, "(weight)", 'value="100;10"')
+             + "</group_def>\n")
+    write("preset", "colour-lists.xml", head + lists + tail)
+    values = ('<group_def name="values">\n'
+              + param("bool", 1, "b", 'value="true"') + param("int", 2, "i", 'value="-7"')
+              + param("double", 6, "d", 'value="1.23457e+06"') + param("QSize", 21, "s", 'value="3;4"')
+              + param("QSizeF", 22, "sf", 'value="1.5/2"') + param("QPoint", 25, "p", 'value="10//20"')
+              + param("QPointF", 26, "pf", 'value="0.5;-2"') + param("QColor", 67, "c", 'value="1/2/3/4"')
+              + param("QColor", 67, "c3", 'value="1/2/3"')
+              + '<param_def typeName="int" name="byname" value="5"/>\n'
+              + param("QImage", 70, "img", 'format="PNG" base64="iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=="')
+              + param("QPixmap", 65, "pix", 'format="PNG" base64="iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg=="')
+              + "</group_def>\n")
+    write("preset", "values.xml", head + values + tail)
+    import base64
+    data = bytes((i * 7 // 5) % 256 for i in range(3000)) + bytes(500)
+    packed = base64.b64encode(lzw_pack(data)).decode()
+    write("preset", "packed.xml", head + '<group_def name="g">\n'
+          + param("QByteArray", 12, "z", 'packed="LZW" size="%d" base64="%s"' % (len(data), packed))
+          + param("QByteArray", 12, "huge", 'packed="LZW" size="2147483647" base64="%s"' % packed)
+          + "</group_def>\n" + tail)
+    write("preset", "stray-param.xml", head + param("int", 2, "stray", 'value="1"') + tail)
+    write("preset", "wrong-root.xml", '<?xml version="1.0"?><Other version="1.0"/>')
+    write("preset", "cut-short.xml", head + '<group_def name="g">' + param("int", 2, "a", 'value="1"'))
+
+
+def lzw_seeds():
+    def seed(name, capacity, stream):
+        write("lzw", name, struct.pack("<H", capacity) + stream)
+
+    text = b"an LZW stream of a short text, a short text, a short text"
+    seed("text", len(text), lzw_pack(text))
+    ramp = bytes((i * 3 // 7) % 256 for i in range(20000))
+    seed("ramp-full-table", 20000, lzw_pack(ramp))
+    seed("ramp-short-buffer", 19000, lzw_pack(ramp))
+    seed("flat-long-strings", 65535, lzw_pack(bytes(65535)))
+    seed("cleared-often", 5000, lzw_pack(bytes(i % 251 for i in range(5000)), clear_every=300))
+    seed("end-after-clear", 10, bytes([0x00, 0x03, 0x02]))
+
+
 if __name__ == "__main__":
     icc_seeds()
     host_seeds()
@@ -669,3 +767,5 @@ if __name__ == "__main__":
     window_settings_seeds()
     ilvex_index_seeds()
     hdr_seeds()
+    preset_seeds()
+    lzw_seeds()

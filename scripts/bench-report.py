@@ -273,6 +273,8 @@ PAIRS += [Pair("loupe resample, six box means up to 101x101 of a 4000x3000 u8 RG
 # ellipse inscribed in the canvas against cairo's arc fill and cv::ellipse
 # (LINE_AA), and feather 50 of a 4000 x 4000 rectangle against
 # cv::GaussianBlur of the same grown bounds.
+PAIRS += [Pair("LZW unpacking of a 10 MB GIF code stream vs giflib's DGifGetLine",
+                r"BM_Lzw_Ours/real_time", r"BM_Lzw_Giflib/real_time", 1, 1)]
 PAIRS += [Pair("antialiased ellipse 8000x8000 u8 vs cairo arc fill (A8, default antialias)",
                r"BM_ShapeEllipseAA_Ours/real_time", r"BM_ShapeEllipseAA_Cairo/real_time", 1, 1),
           Pair("antialiased ellipse 8000x8000 u8 vs cv::ellipse (filled, LINE_AA)",

@@ -62,6 +62,7 @@ libwebp-dev
 libjpeg-turbo-progs
 webp
 pngcheck
+libgif-dev
 "
 
 missing=""

@@ -30,6 +30,8 @@ using EyeTest::Dropper;
 namespace {
 
 const bool prepared = (DataView::WindowTest::PrepareEnvironment(), true);
+// A full colour list says so in a box, which the test answers.
+const bool answered = qputenv("ILVEX_TEST_MODAL", "accept:5");
 
 class EyeDropper : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include "filter/tools/StrokeTool.h"
 #include "filter/tools/select/ShapeSelectionTool.h"
 #include "filter/ui/PluginUI.h"
+#include "filter/ui/SpinBoxDelegate.h"
 #include "filter/ui/PluginUIForm.h"
 
 #include "datastorage/channel/ChannelOps.h"
@@ -190,10 +191,13 @@ TEST_F(WindowTools, BrushPanelRowsByMode)
         if (b->text() == QLatin1String("Use Weights"))
             weights = b;
     ASSERT_NE(weights, nullptr) << "the switches sit in the lists' icon row";
+    const auto* delegate = qobject_cast<const c_SpinBoxDelegate*>(ui.form().treeKeep->itemDelegateForColumn(2));
+    ASSERT_NE(delegate, nullptr);
     weights->setChecked(true);
-    EXPECT_FALSE(ui.form().treeKeep->isColumnHidden(2));
+    EXPECT_TRUE(delegate->enabled);
     weights->setChecked(false);
-    EXPECT_TRUE(ui.form().treeKeep->isColumnHidden(2));
+    EXPECT_FALSE(delegate->enabled) << "the values stay shown, greyed";
+    EXPECT_FALSE(ui.form().treeKeep->isColumnHidden(2));
 }
 
 // The four shape slots get their own tools with the window's data, the

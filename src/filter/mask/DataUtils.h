@@ -51,12 +51,14 @@ enum StrokeValue : std::uint8_t {
 // The strokes palette, 0xAARRGGBB, indexed by StrokeValue.
 inline constexpr std::uint32_t kStrokePalette[4] = {0x00000000u, 0xFFFF0000u, 0xFF0000FFu, 0xFF00FF00u};
 
-// One entry of the keep and drop colour lists.
+// One colour of the keep or drop list as the magic brush reads it: the
+// colour in sRGB with its transition and weight (drop entries keep 100 and
+// 100). Entries compare by colour only.
 struct ColorEntry
 {
     QColor color;
-    int first = 100;
-    int second = 100;
+    int transition = 100;
+    int weight = 100;
 };
 
 class DataUtils

@@ -54,6 +54,15 @@ void RgbToHsl(float r, float g, float b, float& h, float& s, float& l);
 
 } // namespace Loupe
 
+// What the owner picks colours for, kept in the tool's toolType: the drop
+// list, the keep list or a colour button; 0 while nothing is picked.
+enum EyeDropMode : int {
+    EyeDropMode_None = 0,
+    EyeDropMode_Drop = 11,
+    EyeDropMode_Keep = 12,
+    EyeDropMode_Button = 13,
+};
+
 class EyeDropperTool : public MyAbstractTool {
     Q_OBJECT
 
@@ -92,6 +101,9 @@ public:
     // Ring mode: sampleColor becomes the patch under the viewport point
     // (alpha 0 when there is none).
     void PickRingColor(const IPoint& viewportPoint);
+
+    // The pointer shape of the tool, also given to the button that picks.
+    const QCursor& Cursor() const { return cursor; }
 
     // State, for the owner and for tests.
     bool IsRingMode() const { return ringMode; }

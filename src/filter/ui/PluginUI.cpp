@@ -276,6 +276,8 @@ PluginUI::~PluginUI()
 {
     qWarning("~UI.0\n");
     saveWindowState();
+    saveColorList(IlvexApplication::instance(), false);
+    saveColorList(IlvexApplication::instance(), true);
     releaseViewSources();
     closing = true;
     if (qApp)
@@ -374,6 +376,7 @@ void PluginUI::buildTopBar(bool lockPanel, bool expanded)
     ui->btnInfo->hide();
     bindActionToButton(actions->helpAction(), ui->btnHelp);
     bindActionToButton(actions->preferencesAction(), ui->btnOption);
+    connect(actions->preferencesAction(), &QAction::triggered, this, &PluginUI::showOption);
     ui->btnLearning->hide();
     connect(ui->btnLearning, &QAbstractButton::toggled, this, qOverload<bool>(&PluginUI::showLearning));
     ui->btnLearnClose->setAutoRaise(true);
@@ -391,21 +394,11 @@ void PluginUI::buildTopBar(bool lockPanel, bool expanded)
 
 void PluginUI::connectColorLists()
 {
-    const auto setup = [](QTreeWidget* tree) {
-        tree->setSelectionBehavior(QAbstractItemView::SelectRows);
-        tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        tree->setRootIsDecorated(false);
-        tree->setDragEnabled(false);
-        tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        tree->setUniformRowHeights(true);
-    };
-    ui->treeDrop->setColumnCount(1);
-    ui->treeKeep->setColumnCount(3);
-    setup(ui->treeDrop);
-    setup(ui->treeKeep);
+    setupColorTree(ui->treeDrop, 1);
+    setupColorTree(ui->treeKeep, 3);
     for (QTreeWidget* tree : {ui->treeKeep, ui->treeDrop}) {
         connect(tree, &QTreeWidget::itemChanged, this, &PluginUI::my_ListChanged);
+        connect(tree, &QTreeWidget::itemDoubleClicked, this, &PluginUI::my_ListColor);
     }
     deleteColorAction_ = new QAction(tr2("QMainWindow", "Delete"), this);
     clearColorsAction_ = new QAction(tr2("QMainWindow", "Clear All"), this);
@@ -418,7 +411,11 @@ void PluginUI::connectColorLists()
     }
     connect(ui->btnKeepDel, &QAbstractButton::clicked, this, &PluginUI::my_btnKeepDel_clicked);
     connect(ui->btnDropDel, &QAbstractButton::clicked, this, &PluginUI::my_btnDropDel_clicked);
-    setTreeWeightsToggled(false);
+    connect(ui->btnLoadColors, &QAbstractButton::clicked, this, &PluginUI::my_btnLoadColors_clicked);
+    connect(ui->btnSaveColors, &QAbstractButton::clicked, this, &PluginUI::my_btnSaveColors_clicked);
+    QObject* owner = IlvexApplication::instance();
+    loadColorList(owner, false);
+    loadColorList(owner, true);
 }
 
 QUrl PluginUI::CheckedProductPageUrl(const QString& address)

@@ -13,10 +13,13 @@
 #include "filter/ui/ToolTables.h"
 
 #include <QColor>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+#include <QVariantList>
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +42,7 @@ namespace Ilvex {
 class BrushTool;
 class CalcThread;
 class DataUtils;
+struct ColorEntry;
 class EllipseSelectionTool;
 class EyeDropperTool;
 class FreelinesSelectionTool;
@@ -140,11 +144,40 @@ public:
     // ---- keep and drop colour lists (what the magic brush reads)
     // The panel of both lists (the form's OptionsStep3).
     QWidget* colorListsWidget() const;
-    // Adds an sRGB colour, checked, at the end of a list; false when the
-    // list is full or has the colour already.
-    bool addListColor(bool keep, const QColor& color);
+    // A list tree with its columns (1: drop, 3: keep, whose value columns
+    // get the spin-box delegate).
+    void setupColorTree(QTreeWidget* tree, int columns);
+    // A picked sRGB colour into a list: a full list (five items) refuses it
+    // with a message box; a colour the tree has already gets its item
+    // checked; otherwise a new checked item with the values 100 at the end.
+    void addColor(bool keep, const QColor& color);
+    // The selected items of a list (or its current item when none is
+    // selected) leave the tree; their colours leave the window's list
+    // unless another checked item still has them.
+    void removeSelectedColors(bool keep);
+    // The entries of that colour leave the list unless a checked item of
+    // the tree still has it.
+    void releaseColor(QTreeWidget* tree, QList<ColorEntry>& list, const QColor& color);
+    // The list from and into the settings group "Step3/Keep" or
+    // "Step3/Drop" below the run's root ("(value)", "(stats)", and for the
+    // keep list "(trans)" and "(weight)"). The owner is the settings'
+    // owner, the application.
+    void loadColorList(QObject* owner, bool keep);
+    void saveColorList(QObject* owner, bool keep);
+    // The list as the key/value record of presets and projects, and back:
+    // the record replaces the list (colour parts with fewer than three
+    // components are skipped, missing check bytes read as checked).
+    void writeColorRecord(QStringList& keys, QVariantList& values, bool keep) const;
+    void readColorRecord(const QStringList& keys, const QVariantList& values, bool keep);
     // The picker that picks colours now, or null.
     QAbstractButton* activePicker() const { return activePicker_; }
+    // The preset dialogs' suggestion: the remembered folder (or the user's
+    // data folder), the current file's name without its suffix (or
+    // "noname"), ".xml".
+    QString suggestedPresetPath() const;
+    // A typed save name trimmed, without trailing dots, ending in ".xml"
+    // (compared case-sensitively).
+    static QString presetSavePath(const QString& typed);
 
     // The address as a URL when it is an https page on the maker's host
     // (no user, no port), else an empty URL.
@@ -221,6 +254,9 @@ public:
 public slots:
     // Opens the product's page on the maker's site in the browser.
     void launchLink();
+    // The preferences dialog; after "OK" the window follows the lock state,
+    // the theme, the scale and the hints placement.
+    void showOption();
     // The form's texts, the common command texts and the hot keys' texts
     // in the application's current language.
     void setLang(const QString& language);
@@ -257,8 +293,17 @@ public slots:
     // The run parameter rows back to the built-in values.
     void my_optSetDefaults();
 
-    // A list item changed: the window's lists follow the checked items.
+    // A list item changed: the window's lists follow the checked items and
+    // the keep items' values.
     void my_ListChanged(QTreeWidgetItem* item, int column);
+    // A double click on a swatch changes its colour in the colour dialog.
+    void my_ListColor(QTreeWidgetItem* item, int column);
+    // A colour for the list the eyedropper picks for (drop or keep mode).
+    void EyeColorSelected(QColor color);
+    // The colour lists from and into a preset file the user picks; each
+    // failure ends with a warning, and a failed load changes no list.
+    void my_btnLoadColors_clicked();
+    void my_btnSaveColors_clicked();
     void Step3DelColor();
     void Step3ClearColors();
     // Remove the selected colours of a list.
@@ -269,10 +314,11 @@ public slots:
     // A picker button (or the brush's recovery colour button) starts or
     // stops picking colours from the image.
     void pickerClicked(QAbstractButton* button);
-    // The eyedropper picked an sRGB colour: it goes into the list of the
-    // active picker (keep or drop), while that list has room.
+    // The eyedropper picked an sRGB colour: a colour button takes it and
+    // picking ends; a list takes it and picking goes on.
     void pointPicked(QColor color);
-    // The keep list shows its weights only while the brush uses them.
+    // The keep list's values are edited only while the brush uses weights;
+    // otherwise they are drawn greyed.
     void setTreeWeightsToggled(bool on);
 
     // The hot keys' commands.
@@ -355,7 +401,24 @@ private:
     void connectColorLists();
     void showRunParameters();
     void detachTool();
-    void deleteSelectedColors(bool keep);
+    QList<ColorEntry>& colorList(bool keep) const;
+    QTreeWidget* colorTree(bool keep) const;
+    QTreeWidgetItem* makeColorItem(bool keep, const QColor& srgb, bool checked, int transition, int weight) const;
+
+    // Marks the window's own changes of the lists for their whole scope,
+    // so that the item signals they cause are not taken for the user's.
+    class ColorListsUpdate
+    {
+    public:
+        explicit ColorListsUpdate(PluginUI& window);
+        ~ColorListsUpdate();
+        ColorListsUpdate(const ColorListsUpdate&) = delete;
+        ColorListsUpdate& operator=(const ColorListsUpdate&) = delete;
+
+    private:
+        bool& flag_;
+        bool previous_;
+    };
     // The active tool's pen size moved by step (-5 or +5) on the step's grid.
     void ChangeBrushSize(int step);
     ToolEntry* findSlot(int mode);
@@ -401,8 +464,8 @@ private:
     // parent; the controller deletes it).
     std::unique_ptr<RunController> run_;
     Document::EvalProgressBar* progressBar = nullptr;
-    QAbstractButton* pickerButton = nullptr;
-    QAbstractButton* toolBeforePicker = nullptr;
+    // The image window's tool before picking started.
+    DataView::AbstractTool* toolBeforePicking_ = nullptr;
     TActionSet* actions = nullptr;
 
     QMenu* selectMenu_ = nullptr;

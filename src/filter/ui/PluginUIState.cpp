@@ -13,6 +13,7 @@
 #include "filter/tools/EyeDropperTool.h"
 #include "filter/ui/HostImport.h"
 #include "filter/ui/Hotkeys.h"
+#include "filter/ui/OptionsUI.h"
 #include "filter/ui/PluginUIForm.h"
 #include "filter/ui/PluginUIPrivate.h"
 
@@ -449,6 +450,48 @@ void PluginUI::ApplyHintsPlacement()
     ui->line_12->setVisible(left);
 }
 
+void PluginUI::showOption()
+{
+    const QString lockKey = QStringLiteral("Topbar/LockPanel"), styleKey = QStringLiteral("Style"),
+                  scaleKey = QStringLiteral("UIScale");
+    const auto read = [&](bool& lock, QString& style, double& scale) {
+        const SettingsGroupRW settings = settingsRoot();
+        lock = settings.value(lockKey, true).toBool();
+        style = settings.value(styleKey, QStringLiteral("Unknown")).toString();
+        scale = settings.value(scaleKey, 0.0).toDouble();
+    };
+    bool lock = true;
+    QString style;
+    double scale = 0.0;
+    read(lock, style, scale);
+    // The window's picking and pop-up handling stays out of the dialog.
+    qApp->removeEventFilter(this);
+    int result = QDialog::Rejected;
+    {
+        OptionsUI dialog(this);
+        result = dialog.exec();
+    }
+    qApp->installEventFilter(this);
+    if (result != QDialog::Accepted)
+        return;
+    bool newLock = true;
+    QString newStyle;
+    double newScale = 0.0;
+    read(newLock, newStyle, newScale);
+    if (newLock != lock) {
+        ui->topRollup->setButtonVisible(!newLock);
+        if (newLock)
+            ui->topRollup->setExpanded(true);
+    }
+    if (newStyle != style || newScale != scale)
+        OnStyleChanged();
+    if (newScale != scale) {
+        setLearningText();
+        UpdatePanelHeights();
+    }
+    ApplyHintsPlacement();
+}
+
 // ---------------------------------------------------------------------------
 // Learning panel
 
@@ -655,20 +698,17 @@ void PluginUI::stopPicking()
 {
     if (QAbstractButton* target = activePicker_) {
         target->unsetCursor();
+        if (target->isCheckable() && target->isChecked())
+            target->setChecked(false);
         if (auto* swatch = qobject_cast<colorButton*>(target))
             swatch->setBlinking(false);
-        // The picker's own toggle unchecks it and tells who listens.
-        pickerClicked(target);
+        activePicker_ = nullptr;
+        emit pickingChanged(nullptr);
     }
-    if (toolBeforePicker) {
-        // The tool to come back is the one of the slot behind that button.
-        for (const ToolEntry& e : tables[autoMode ? 0 : 1].entries)
-            if (e.button == toolBeforePicker && e.tool && e.tool != eyeDropperTool_.get()) {
-                ui->mainView->SetTool(e.tool);
-                break;
-            }
-        toolBeforePicker = nullptr;
-    }
+    if (toolBeforePicking_ && toolBeforePicking_ != eyeDropperTool_.get())
+        ui->mainView->SetTool(toolBeforePicking_);
+    toolBeforePicking_ = nullptr;
+    eyeDropperTool_->toolType = EyeDropMode_None;
 }
 
 // ---------------------------------------------------------------------------

@@ -583,6 +583,10 @@
     <context>
         <name>PluginUI</name>
         <message>
+            <source>The number of colors is limited by 5</source>
+            <translation>You can use max 5 colors in the list.</translation>
+        </message>
+        <message>
             <source>startTEXT</source>
             <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Masking&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Choose a tool on the left and mark the subject: paint over it with the Quick Selection brush, or draw a selection around it and clear what lies outside (Ctrl+Delete). Point at any control to read what it does here. Press OK (Ctrl+S) to hand the masked image back.</translation>
         </message>

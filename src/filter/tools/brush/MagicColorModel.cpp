@@ -297,9 +297,9 @@ int MagicColorModel::Build(int magicMode, const QList<ColorEntry>& keep, const Q
     for (const ColorEntry& e : keep) {
         keep_.push_back(listColour(e.color));
         if (useWeight_) {
-            keepLimit_.push_back(std::max(e.first, threshold_ + 10));
+            keepLimit_.push_back(std::max(e.transition, threshold_ + 10));
             // A weight above 100 % would lift the alpha above full scale.
-            keepWeight_.push_back(float(std::clamp(e.second, 0, 100)) / 100.0f);
+            keepWeight_.push_back(float(std::clamp(e.weight, 0, 100)) / 100.0f);
         } else {
             keepLimit_.push_back(transition_);
             keepWeight_.push_back(1.0f);

@@ -73,7 +73,7 @@ public:
     // (MagicEffectiveMode; 0: the stroke does not begin, and ComputeAlpha and
     // ApplyMaskRule then change nothing).
     //
-    // keep: ColorEntry::first is the entry's transition value, ::second its
+    // keep: ColorEntry::transition is the entry's transition value, ::weight its
     // weight in percent (used with useWeight only; clamped to 0..100).
     // threshold and transition go through ClampThresholds, alphaPower is
     // clamped to -50..50, recovery to 0..100. recoveryColor is an ARGB value;

@@ -1,0 +1,142 @@
+// The two buttons that save the keep and drop colour lists into a preset
+// file and load them back. Both dialogs start in the folder of the last
+// preset chosen ("LastUsedFolder", else the user's data folder) with a name
+// made from the window's current file; the save adds ".xml" where the typed
+// name lacks it. Both block the GUI thread while the file is read or written.
+
+#include "filter/ui/PluginUI.h"
+#include "filter/ui/PluginUIPrivate.h"
+#include "filter/ui/PresetFile.h"
+
+#include "document/fileformat/framework/FileDialogs.h"
+#include "kernel/Locations.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace Ilvex {
+
+using namespace PluginUIDetail;
+
+namespace {
+
+const QString kLastUsedFolder = QStringLiteral("LastUsedFolder");
+const QString kDropGroup = QStringLiteral("Drop Colors");
+const QString kKeepGroup = QStringLiteral("Keep Colors");
+const QString kSuffix = QStringLiteral("xml");
+
+QString presetFilter()
+{
+    return tr2("Velistrom", "Velistrom preset") + QStringLiteral(" (*.") + kSuffix + QLatin1Char(')');
+}
+
+void rememberFolder(const QString& path)
+{
+    settingsRoot().setValue(kLastUsedFolder, QFileInfo(path).path());
+}
+
+// The window shows the wait cursor and takes no input while it lives.
+class BusyWindow
+{
+public:
+    explicit BusyWindow(QWidget* window) : window_(window)
+    {
+        window_->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents();
+    }
+    ~BusyWindow()
+    {
+        QApplication::restoreOverrideCursor();
+        window_->setEnabled(true);
+    }
+    BusyWindow(const BusyWindow&) = delete;
+    BusyWindow& operator=(const BusyWindow&) = delete;
+
+private:
+    QWidget* window_;
+};
+
+} // namespace
+
+QString PluginUI::suggestedPresetPath() const
+{
+    QString folder = settingsRoot().value(kLastUsedFolder).toString();
+    if (folder.isEmpty())
+        folder = Locations::writable(Locations::UserData);
+    // The current file may be given with its folder; only its name is used.
+    QString base = QFileInfo(hostFileName).fileName();
+    if (base.isEmpty()) {
+        base = QStringLiteral("noname");
+    } else {
+        const int dot = base.lastIndexOf(QLatin1Char('.'));
+        if (dot > 0)
+            base.truncate(dot);
+    }
+    return folder + QLatin1Char('/') + base + QLatin1Char('.') + kSuffix;
+}
+
+QString PluginUI::presetSavePath(const QString& typed)
+{
+    QString path = typed.trimmed();
+    while (path.endsWith(QLatin1Char('.')))
+        path.chop(1);
+    const QString suffix = QLatin1Char('.') + kSuffix;
+    if (!path.endsWith(suffix, Qt::CaseSensitive))
+        path += suffix;
+    return path;
+}
+
+void PluginUI::my_btnLoadColors_clicked()
+{
+    const QString path = Document::FileFormat::FileDialogs().getOpenFileName(
+        this, tr2("Velistrom", "Load preset from"), suggestedPresetPath(), presetFilter());
+    if (path.isEmpty())
+        return;
+    rememberFolder(path);
+    bool loaded = false;
+    {
+        BusyWindow busy(this);
+        QStringList groups;
+        QList<QStringList> keys;
+        QList<QVariantList> values;
+        loaded = LoadPresetFile(path, groups, keys, values);
+        if (loaded)
+            for (int j = 0; j < groups.size(); ++j) {
+                if (groups[j] == kDropGroup)
+                    readColorRecord(keys[j], values[j], false);
+                else if (groups[j] == kKeepGroup)
+                    readColorRecord(keys[j], values[j], true);
+            }
+    }
+    if (!loaded)
+        QMessageBox::warning(this, tr2("QObject", "Warning"), tr2("QObject", "Error during preset loading"),
+                             QMessageBox::Ok);
+}
+
+void PluginUI::my_btnSaveColors_clicked()
+{
+    const QString typed = Document::FileFormat::FileDialogs().getSaveFileName(
+        this, tr2("Velistrom", "Save current preset as"), suggestedPresetPath(), presetFilter());
+    if (typed.isEmpty())
+        return;
+    rememberFolder(typed);
+    bool saved = false;
+    {
+        BusyWindow busy(this);
+        const QString path = presetSavePath(typed);
+        const QStringList groups = {kDropGroup, kKeepGroup};
+        QList<QStringList> keys = {QStringList(), QStringList()};
+        QList<QVariantList> values = {QVariantList(), QVariantList()};
+        writeColorRecord(keys[0], values[0], false);
+        writeColorRecord(keys[1], values[1], true);
+        saved = SavePresetFile(path, groups, keys, values);
+    }
+    if (!saved)
+        QMessageBox::warning(this, tr2("QObject", "Warning"), tr2("QObject", "Error during preset saving"),
+                             QMessageBox::Ok);
+}
+
+} // namespace Ilvex

@@ -80,7 +80,15 @@ fi
 LD_PRELOAD="$preload" DISPLAY=":$display" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 DBUS_SESSION_BUS_ADDRESS=disabled: "$@"
 rc=$?
 
+# A server that does not go on SIGTERM within five seconds (a loaded
+# machine) is killed, so that a passed test never waits out its time limit.
 kill "$pid" 2>/dev/null
+tries=0
+while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 100 ]; do
+    tries=$((tries + 1))
+    sleep 0.05
+done
+kill -9 "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 rm -rf "$dir"
 exit "$rc"

@@ -35,13 +35,20 @@ Walks one layer record (a group record as a document holds under key
 800006): the common header (id, UTF-16 name, flags, locks, positions, blend
 channels, mode, opacity, Blend If, selected: 49 bytes plus the name), the
 record's own index, and the sub-blocks, which must fill the record exactly
-from the end of the header to the index. Group records (key 800006) inside
-are walked in turn; effects lists (key 800010) are checked as records of
-their own. Writes, in file order:
+from the end of the header to the index. Group and raster records (keys 800006,
+800007) inside are walked in turn; effects lists (key 800010) are checked as
+records of their own; a layer mask (key 26) and a raster layer's plane (key
+800002) are read as channel records. Writes, in file order:
 
   layer DEPTH ID MODE OPACITY SELECTED EFFECTS NAME
-  block DEPTH KEY LENGTH        every sub-block that is not a group or effects
+  mask DEPTH W H TYPE FORM      the layer mask; FORM "uniform HEX" or "tiles R0 R1 ..."
+  plane DEPTH SET               a raster layer's plane, then its channels:
+  channel ID W H TYPE FORM
+  block DEPTH KEY LENGTH        every other sub-block
   ok
+
+A whole file (first usage) walks its root group record (key 800006) the
+same way, the tile references checked against the file's tile table.
 """
 
 import struct
@@ -166,10 +173,31 @@ def channel_record(body, inline):
     return w, h, ctype, ("tiles", refs)
 
 
-GROUP, EFFECTS = 0x800006, 0x800010
+GROUP, RASTER, EFFECTS, MASK, PLANE = 0x800006, 0x800007, 0x800010, 26, 0x800002
 
 
-def layer_record(record, depth, lines):
+def form_text(form, what):
+    return "%s %s" % (form, what if form == "uniform" else " ".join(map(str, what)))
+
+
+def plane_record(record, depth, lines, refs):
+    sub, _ = index_of(record)
+    channel_set = u32(record, 0)
+    lines.append("plane %d %x" % (depth, channel_set))
+    ids = [i for i in range(1, 31) if channel_set >> i & 1]
+    subs = [e for e in sub if e[0] in (25, 2)]
+    if len(subs) < len(ids):
+        raise Bad("fewer channel records than channels")
+    for cid, (skey, soff, slen) in zip(ids, subs):
+        w, h, ctype, (form, what) = channel_record(record[4 + soff:4 + soff + slen], skey == 2)
+        if form == "tiles":
+            refs.extend(what)
+        lines.append("channel %d %d %d %d %s" % (cid, w, h, ctype, form_text(form, what)))
+
+
+def layer_record(record, depth, lines, refs=None):
+    if refs is None:
+        refs = []
     if depth > 64:
         raise Bad("groups nested deeper than 64")
     entries, index_start = index_of(record)
@@ -199,8 +227,15 @@ def layer_record(record, depth, lines):
     lines.append("layer %d %d %d %.6g %d %d %s" % (depth, layer_id, mode, opacity, selected, effects, name))
     for key, offset, length in entries:
         block = record[header + offset:header + offset + length]
-        if key == GROUP:
-            layer_record(block, depth + 1, lines)
+        if key in (GROUP, RASTER):
+            layer_record(block, depth + 1, lines, refs)
+        elif key == MASK:
+            w, h, ctype, (form, what) = channel_record(block, False)
+            if form == "tiles":
+                refs.extend(what)
+            lines.append("mask %d %d %d %d %s" % (depth, w, h, ctype, form_text(form, what)))
+        elif key == PLANE:
+            plane_record(block, depth, lines, refs)
         elif key != EFFECTS:
             lines.append("block %d %x %d" % (depth, key, length))
 
@@ -329,6 +364,12 @@ def main():
                         raise Bad("tile reference beyond the table")
                     lines.append("channel %d %d %d %d tiles %s" % (cid, w, h, ctype, " ".join(map(str, what))))
                     planes.append((ctype, what))
+        for key, offset, length in entries:
+            if key == GROUP:
+                refs = []
+                layer_record(top[base + offset:base + offset + length], 0, lines, refs)
+                if any(r >= len(tiles) for r in refs):
+                    raise Bad("tile reference beyond the table")
         for key, offset, length in entries:
             if key == 0x80000f:
                 metadata(top[base + offset:base + offset + length], "", lines, 0)

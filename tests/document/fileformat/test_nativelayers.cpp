@@ -459,10 +459,10 @@ TEST(NativeLayers, UnknownAndLaterKindsAreSkipped)
 {
     const QByteArray a = WriteRecord(GroupHeader(3, "a"));
     const QByteArray b = WriteRecord(GroupHeader(4, "b"));
-    const QByteArray raster = RecordOf(HeaderOf(IlvexLayerStruct(LayerKeys::Raster)), {{0x800002, "plane?"}});
+    const QByteArray adjust = RecordOf(HeaderOf(IlvexLayerStruct(LayerKeys::Adjust)), {{0x800002, "plane?"}});
     const QByteArray record = RecordOf(HeaderOf(GroupHeader(0)), {{LayerKeys::Group, b},
                                                                   {0x123456, "unknown"},
-                                                                  {LayerKeys::Raster, raster},
+                                                                  {LayerKeys::Adjust, adjust},
                                                                   {LayerKeys::Text, "text"},
                                                                   {LayerKeys::Shapes, "shape"},
                                                                   {LayerKeys::Mask, "mask"},
@@ -470,20 +470,20 @@ TEST(NativeLayers, UnknownAndLaterKindsAreSkipped)
     const DocumentData::ptr_t back = Read(record);
     EXPECT_EQ(Shape(*back->root), "(0)[a(3)[] b(4)[] ]");
     EXPECT_EQ(LayerReaderOf(LayerKeys::Group), &ReadGroupRecord);
-    for (std::uint32_t key : {LayerKeys::Raster, LayerKeys::Texture, LayerKeys::Text, LayerKeys::TextOnPath, 0x123456u})
+    for (std::uint32_t key : {LayerKeys::Adjust, LayerKeys::Text, LayerKeys::TextOnPath, 0x123456u})
         EXPECT_EQ(LayerReaderOf(key), nullptr);
 }
 
 TEST(NativeLayers, WriterLeavesOutKindsWithoutRecords)
 {
-    Layer::ptr_t raster(new RasterLayer);
-    raster->SetId(2);
-    const DocumentData::ptr_t doc = DocWith({Group(1, "g", {raster, Group(3, "h")}), Layer::ptr_t(new ShapesLayer)});
+    Layer::ptr_t shape(new ShapesLayer);
+    shape->SetId(2);
+    const DocumentData::ptr_t doc = DocWith({Group(1, "g", {shape, Group(3, "h")}), Layer::ptr_t(new ShapesLayer)});
     const IlvexLayerStruct tree = MakeLayerStruct(*doc->root, doc->editState);
     ASSERT_EQ(tree.children.size(), 1u);
     ASSERT_EQ(tree.children[0].children.size(), 1u);
     EXPECT_EQ(tree.children[0].children[0].name, "h");
-    EXPECT_EQ(ErrorOf([] { WriteRecord(IlvexLayerStruct(LayerKeys::Raster)); }), "Write error!");
+    EXPECT_EQ(ErrorOf([] { WriteRecord(IlvexLayerStruct(LayerKeys::Shapes)); }), "Write error!");
 }
 
 // ---- effects through the layer record ---------------------------------------------
@@ -687,7 +687,7 @@ std::vector<std::pair<QString, QByteArray>> Seeds()
     f->underlying = {0, 0, 255, 254};
     fx->SetCombinerFilter(f);
     const QByteArray odd = RecordOf(HeaderOf(GroupHeader(0)), {{0x123456, "unknown"},
-                                                               {LayerKeys::Raster, "raster"},
+                                                               {LayerKeys::Adjust, "adjust"},
                                                                {LayerKeys::Group, WriteRecord(GroupHeader(5))},
                                                                {LayerKeys::Group, WriteRecord(GroupHeader(5))}});
     const QByteArray one("\x01", 1);

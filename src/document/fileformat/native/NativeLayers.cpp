@@ -6,6 +6,7 @@
 #include "document/fileformat/native/IlvexFileStruct.h"
 #include "document/fileformat/native/NativeContainer.h"
 #include "document/fileformat/native/NativeEffects.h"
+#include "document/fileformat/native/NativeRasterLayers.h"
 
 #include "document/combine/LayerCombiner.h"
 #include "document/layers/LayerGroup.h"
@@ -89,18 +90,17 @@ std::int64_t WriteRecordAt(IlvexFileStruct& file, const IlvexLayerStruct& layer,
     // Groups have no header extension.
     std::int64_t bytes = WriteLayerHeader(file, layer);
     BlockList list;
-    // The layer mask (key 26) and vector mask (key 41) come first; they are
-    // written with the raster layer records.
+    bytes += WriteLayerMasks(file, layer, list);
     bytes += AddBlock(list, EffectsListKey, WriteEffectsList(file, layer.effects));
-    // Then the pixel plane and the kind sub-blocks of the other kinds.
+    bytes += WriteLayerPlane(file, layer, list);
     for (const IlvexLayerStruct& child : layer.children)
         bytes += AddBlock(list, child.typeCode, WriteRecordAt(file, child, depth + 1));
     return bytes + WriteBlockIndex(file, list);
 }
 
-// The readers by type code. Codes not listed (raster 0x800007, the legacy
-// texture 0x80000c, adjustment, shapes, text and text on path) are skipped
-// until their readers exist; each joins with one line here.
+// The readers by type code. Codes not listed (adjustment, shapes, text and
+// text on path) are skipped until their readers exist; each joins with one
+// line here.
 struct KindReader {
     std::uint32_t typeCode;
     LayerRecordReader read;
@@ -108,6 +108,8 @@ struct KindReader {
 
 constexpr KindReader kKindReaders[] = {
     {LayerKeys::Group, &ReadGroupRecord},
+    {LayerKeys::Raster, &ReadRasterLayerRecord},
+    {LayerKeys::Texture, &ReadTextureLayerRecord},
 };
 
 // Opens one group level for the time of a child's read.
@@ -154,7 +156,7 @@ std::uint32_t LayerTypeCode(const Layer& layer)
 
 bool IsWrittenKind(std::uint32_t typeCode)
 {
-    return typeCode == LayerKeys::Group;
+    return typeCode == LayerKeys::Group || typeCode == LayerKeys::Raster;
 }
 
 IlvexLayerStruct MakeLayerStruct(const Layer& layer, const EditState& state)
@@ -302,8 +304,7 @@ void ReadGroupRecord(BlockFileStruct& record, LayerReadContext& context, Documen
     if (header.id != 0) {
         Layer::ptr_t group(new LayerGroup);
         ApplyLayerHeader(*group, header);
-        // The layer mask and vector mask are read with the raster layer
-        // records.
+        ReadLayerMask(record, *group, context, index, base, nullptr, 0.0);
         ReadLayerEffects(*group, record, index, base);
         groupId = InsertReadLayer(group, header, document, selected, parentId);
         // Refused by the document: its children have no place either.

@@ -107,9 +107,8 @@ struct IlvexLayerStruct {
     bool selected = false;
 
     // The layer's mask channel and vector mask; the raster kind's plane (the
-    // layer outlives the save). Their sub-blocks (keys 26, 41 and 0x800002)
-    // are not written yet: they arrive with the raster layer records, which
-    // find them here.
+    // layer outlives the save). The vector mask's block (key 41) is not
+    // written yet: it needs the document's path record.
     Layer::ChannelPtr mask;
     Scriptable::ptr<DocPath> vectorMask;
     const DataStorage::PixelPlane* plane = nullptr;
@@ -122,8 +121,8 @@ struct IlvexLayerStruct {
 // The type code of the layer's kind (the current revision's); 0 for a kind
 // without one.
 std::uint32_t LayerTypeCode(const Layer& layer);
-// Whether WriteLayerRecord writes records of that code. Only groups so far:
-// the records of the other kinds are not written yet.
+// Whether WriteLayerRecord writes records of that code: groups and raster
+// layers so far; the records of the other kinds are not written yet.
 bool IsWrittenKind(std::uint32_t typeCode);
 
 // The tree of layer, as the saver writes it: the header fields (positions
@@ -136,8 +135,9 @@ IlvexLayerStruct MakeLayerStruct(const Layer& layer, const EditState& state);
 
 // The common header alone; returns its size.
 std::int64_t WriteLayerHeader(BaseReadWrite& stream, const IlvexLayerStruct& layer);
-// The whole record: the header, the effects list (key 0x800010) when there
-// are effects, the child records under their type codes, the index. A kind
+// The whole record: the header, the layer mask (key 26) when there is one,
+// the effects list (key 0x800010) when there are effects, a raster layer's
+// plane (key 0x800002), the child records under their type codes, the index. A kind
 // without a writer, or a tree nested deeper than kMaxGroupDepth, is
 // "Write error!". Returns the bytes written.
 std::int64_t WriteLayerRecord(IlvexFileStruct& file, const IlvexLayerStruct& layer);
@@ -169,9 +169,9 @@ using LayerRecordReader = void (*)(BlockFileStruct& record, LayerReadContext& co
 // A group record. Stored id 0 is the root: its header is not applied and its
 // children go into the document's root group (then the text-on-path layers
 // read in this load are tied to their guide paths). Any other id makes a
-// LayerGroup, inserted at the front of the parent before its children. The
-// index is walked in order; keys of kinds without a reader, the group's own
-// sub-blocks and unknown keys are skipped. Progress advances by one share
+// LayerGroup with its mask and effects, inserted at the front of the parent
+// before its children. The index is walked in order; keys of kinds without a
+// reader, the group's other sub-blocks and unknown keys are skipped. Progress advances by one share
 // of the index per entry. Deeper than kMaxGroupDepth: "Damaged file!".
 void ReadGroupRecord(BlockFileStruct& record, LayerReadContext& context, DocumentData& document, EditState& selected,
                      int parentId, DataStorage::BaseProgressData* progress);

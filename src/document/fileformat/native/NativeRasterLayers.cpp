@@ -1,0 +1,225 @@
+#include "document/fileformat/native/NativeRasterLayers.h"
+
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/Progress.h"
+#include "document/fileformat/native/BlockFileStruct.h"
+#include "document/fileformat/native/ChannelBlocks.h"
+#include "document/fileformat/native/IlvexFileStruct.h"
+#include "document/fileformat/native/NativeLayers.h"
+#include "document/fileformat/native/ValueRecords.h"
+
+#include "document/layers/RasterLayer.h"
+#include "document/model/DocumentData.h"
+
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneImage.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <algorithm>
+
+namespace Ilvex::Document::FileFormat::Native {
+
+namespace {
+
+constexpr int kThumbnailSide = 256;
+
+[[noreturn]] void ThrowDamaged()
+{
+    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+}
+
+DataStorage::ProgressData* Stages(DataStorage::BaseProgressData* progress)
+{
+    return dynamic_cast<DataStorage::ProgressData*>(progress);
+}
+
+void SetShare(DataStorage::BaseProgressData* progress, double share)
+{
+    if (DataStorage::ProgressData* stages = Stages(progress))
+        stages->setStepWeight(share);
+}
+
+TileTable& Tiles(LayerReadContext& context)
+{
+    // Channels come from the shared table; a reader without one has no
+    // tiles to give.
+    if (!context.tiles)
+        ThrowDamaged();
+    return *context.tiles;
+}
+
+struct RecordStart {
+    std::vector<BlockIndexEntry> index;
+    IlvexLayerStruct header;
+    std::uint64_t base = 0;
+};
+
+RecordStart ReadRecordStart(BlockFileStruct& record)
+{
+    RecordStart r;
+    r.index = ReadBlockIndex(record);
+    if (!record.Seek(0))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Seek error!"));
+    r.header = ReadLayerHeader(record);
+    return r;
+}
+
+// A channel from the tiled block, else from the inline block of the earlier
+// revision; false when neither is present.
+bool ReadChannelOf(BlockFileStruct& record, TileTable& tiles, const BlockIndexEntry* tiled,
+                   const BlockIndexEntry* inlined, std::uint64_t base, DataStorage::DataChannel& channel,
+                   DataStorage::BaseProgressData* progress)
+{
+    const BlockIndexEntry* entry = tiled ? tiled : inlined;
+    if (!entry)
+        return false;
+    BlockFileStruct block(record, BlockStart(base, *entry), entry->length);
+    if (tiled)
+        ReadChannelRecord(block, tiles, channel, progress);
+    else
+        ReadInlineChannelRecord(block, tiles, channel, progress);
+    return true;
+}
+
+// The layer thumbnail: the plane placed on a document-sized canvas of its
+// channels, so a plane partly outside the document shows its inside part.
+void SetLayerThumbnail(Layer& layer, const DataStorage::PixelPlane& plane, const DocumentData& document)
+{
+    if (plane.channelCount() == 0 || document.size.width <= 0 || document.size.height <= 0)
+        return;
+    DataStorage::PixelPlane canvas(plane.channelMask(0x7ffffffeu), plane.commonType(), document.size);
+    // The inside part in the plane's coordinates, counted wide: a stored
+    // position may lie anywhere in int32.
+    const std::int64_t px = std::int64_t(layer.position.x), py = std::int64_t(layer.position.y);
+    const std::int64_t l = std::max<std::int64_t>(0, -px), t = std::max<std::int64_t>(0, -py);
+    const std::int64_t r = std::min<std::int64_t>(plane.width(), document.size.width - px);
+    const std::int64_t b = std::min<std::int64_t>(plane.height(), document.size.height - py);
+    if (l < r && t < b)
+        canvas.convertFrom(plane, IRect(int(l), int(t), int(r), int(b)), IPoint(int(px + l), int(py + t)));
+    canvas.setProfile(plane.profile());
+    QImage image;
+    if (DataStorage::planeThumbnail(image, canvas, kThumbnailSide) && !image.isNull())
+        layer.SetThumbnail(image, false, DocumentData::MakeThumbnailKey(document, layer));
+}
+
+void ReadMasksAndEffects(BlockFileStruct& record, Layer& layer, LayerReadContext& context, const RecordStart& r,
+                         DataStorage::BaseProgressData* progress, double maskShare)
+{
+    ReadLayerMask(record, layer, context, r.index, r.base, progress, maskShare);
+    ReadLayerEffects(layer, record, r.index, r.base);
+}
+
+} // namespace
+
+TextureLayerExtension ReadTextureLayerExtension(BlockFileStruct& record)
+{
+    TextureLayerExtension e;
+    e.flags = record.ReadDword();
+    e.bumpScale = record.ReadFloat();
+    e.bumpDepth = record.ReadFloat();
+    e.fillOpacity = record.ReadFloat();
+    e.fillMix = record.ReadFloat();
+    e.first = ReadColorRecord(record);
+    e.second = ReadColorRecord(record);
+    return e;
+}
+
+std::int64_t WriteLayerMasks(IlvexFileStruct& file, const IlvexLayerStruct& layer, BlockList& list)
+{
+    if (!layer.mask || layer.mask->width() <= 0 || layer.mask->height() <= 0)
+        return 0;
+    return AddBlock(list, LayerKeys::Mask, WriteChannelRecord(file, *layer.mask));
+}
+
+std::int64_t WriteLayerPlane(IlvexFileStruct& file, const IlvexLayerStruct& layer, BlockList& list)
+{
+    if (layer.typeCode != LayerKeys::Raster || !layer.plane || layer.plane->channelCount() == 0)
+        return 0;
+    return AddBlock(list, PlaneKey, WritePlaneRecord(file, *layer.plane));
+}
+
+void ReadLayerMask(BlockFileStruct& record, Layer& layer, LayerReadContext& context,
+                   const std::vector<BlockIndexEntry>& index, std::uint64_t base,
+                   DataStorage::BaseProgressData* progress, double share)
+{
+    const BlockIndexEntry* tiled = FindBlock(index, LayerKeys::Mask);
+    const BlockIndexEntry* inlined = tiled ? nullptr : FindBlock(index, LayerKeys::MaskOld);
+    if (!tiled && !inlined)
+        return;
+    SetShare(progress, share);
+    Layer::ChannelPtr mask(new DataStorage::DataChannel);
+    ReadChannelOf(record, Tiles(context), tiled, inlined, base, *mask, progress);
+    layer.SetMask(mask);
+    if (!layer.mask)
+        return;
+    QImage image;
+    if (DataStorage::channelThumbnail(image, *layer.mask, QColor(Qt::white), kThumbnailSide) && !image.isNull())
+        layer.SetThumbnail(image, true, QString::number(layer.id) + QStringLiteral("-mask"));
+}
+
+void ReadRasterLayerRecord(BlockFileStruct& record, LayerReadContext& context, DocumentData& document,
+                           EditState& selected, int parentId, DataStorage::BaseProgressData* progress)
+{
+    RecordStart r = ReadRecordStart(record);
+    r.base = std::uint64_t(record.Pos());
+    Layer::ptr_t layer(new RasterLayer);
+    ApplyLayerHeader(*layer, r.header);
+    auto& raster = static_cast<RasterLayer&>(*layer);
+
+    DataStorage::ProgressStage stage(Stages(progress));
+    const double planeShare = r.index.size() > 1 ? 0.8 : 1.0;
+    // Without a plane block the layer has no pixels: the writer leaves the
+    // block out for a layer without channels.
+    if (const BlockIndexEntry* entry = FindBlock(r.index, PlaneKey)) {
+        SetShare(progress, planeShare);
+        BlockFileStruct block(record, BlockStart(r.base, *entry), entry->length);
+        RasterLayer::PlanePtr plane(new DataStorage::PixelPlane);
+        ReadPlaneRecord(block, Tiles(context), *plane, progress);
+        raster.SetPixels(plane);
+        if (raster.pixels)
+            SetLayerThumbnail(raster, *raster.pixels, document);
+    }
+    ReadMasksAndEffects(record, raster, context, r, progress, 1.0 - planeShare);
+    InsertReadLayer(layer, r.header, document, selected, parentId);
+}
+
+void ReadTextureLayerRecord(BlockFileStruct& record, LayerReadContext& context, DocumentData& document,
+                            EditState& selected, int parentId, DataStorage::BaseProgressData* progress)
+{
+    RecordStart r = ReadRecordStart(record);
+    // The texture settings are the renderer's; until it exists the layer
+    // keeps no pixels and the settings and sources are read to be checked.
+    (void)ReadTextureLayerExtension(record);
+    r.base = std::uint64_t(record.Pos());
+    Layer::ptr_t layer(new RasterLayer);
+    ApplyLayerHeader(*layer, r.header);
+
+    DataStorage::ProgressStage stage(Stages(progress));
+    const double share = r.index.empty() ? 1.0 : 1.0 / double(r.index.size());
+    auto channel = [&](std::uint32_t key, std::uint32_t older) {
+        SetShare(progress, share);
+        DataStorage::DataChannel c;
+        return ReadChannelOf(record, Tiles(context), FindBlock(r.index, key),
+                             FindBlock(r.index, key) ? nullptr : FindBlock(r.index, older), r.base, c, progress);
+    };
+    if (!FindBlock(r.index, TextureKeys::NoSource)) {
+        const BlockIndexEntry* source = FindBlock(r.index, TextureKeys::Source);
+        if (!source)
+            ThrowDamaged();
+        SetShare(progress, share);
+        BlockFileStruct block(record, BlockStart(r.base, *source), source->length);
+        DataStorage::PixelPlane plane;
+        ReadPlaneRecord(block, Tiles(context), plane, progress);
+        if (!channel(TextureKeys::Height, TextureKeys::HeightOld) ||
+            !channel(TextureKeys::Second, TextureKeys::SecondOld))
+            ThrowDamaged();
+    }
+    channel(TextureKeys::Bump, TextureKeys::BumpOld);
+    ReadMasksAndEffects(record, *layer, context, r, progress, share);
+    InsertReadLayer(layer, r.header, document, selected, parentId);
+}
+
+} // namespace Ilvex::Document::FileFormat::Native

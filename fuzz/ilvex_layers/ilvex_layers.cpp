@@ -2,13 +2,16 @@
 // record of a layer record.
 //
 // The first byte chooses the reader of the rest: even, the effects list
-// (effect records keyed by kind, then the block index); odd, a group record
-// read as the root of a fresh document (nested layer records). Whatever reads
-// without an error must be safe to render (every setting inside its range,
-// opacities in 0..1 and finite colours; every layer with a combiner, a
-// unique positive id, no deeper than the reader's limit), and must survive
-// the writer: written again it reads back the same, layer by layer and
-// effect by effect, in the same order and of the written length.
+// (effect records keyed by kind, then the block index); 1 modulo 4, a group
+// record read as the root of a fresh document (nested layer records, no
+// tiles); 3 modulo 4, a top-level record of a file holding the tile runs and
+// the root group record (key 0x800006), raster layers and masks taking their
+// tiles from it. Whatever reads without an error must be safe to render
+// (every setting inside its range, opacities in 0..1 and finite colours;
+// every layer with a combiner, a unique positive id, no deeper than the
+// reader's limit; planes and masks of positive size), and must survive the
+// writer: written again as a file it reads back the same, layer by layer,
+// sample by sample and effect by effect, in the same order.
 
 #include "../FuzzQuiet.h"
 #include "document/combine/LayerCombiner.h"
@@ -20,15 +23,21 @@
 #include "document/effects/InnerShadow.h"
 #include "document/effects/Satin.h"
 #include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/NativeFileSupport.h"
 #include "document/fileformat/native/BlockFileStruct.h"
+#include "document/fileformat/native/ChannelBlocks.h"
 #include "document/fileformat/native/IlvexFileStruct.h"
 #include "document/fileformat/native/NativeEffects.h"
 #include "document/fileformat/native/NativeLayers.h"
 #include "document/layers/LayerGroup.h"
+#include "document/layers/RasterLayer.h"
 #include "document/model/DocumentData.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
 
 #include "cmm/converters/ColorExchange.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelPlane.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -198,15 +207,66 @@ bool ReadTree(QByteArray bytes, DocumentData& document, EditState& selected)
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
     IlvexFileStruct file(&device);
+    TileTable noTiles(file);
     try {
         BlockFileStruct record(file, 0, std::uint64_t(bytes.size()));
         LayerReadContext context;
+        context.tiles = &noTiles;
         ReadGroupRecord(record, context, document, selected, 0, nullptr);
         Expect(context.depth == 0, "depth not restored");
     } catch (const FileFormatError&) {
         return false;
     }
     return true;
+}
+
+// The first root group record of the top-level record in bytes, its tiles
+// from the record's tile runs; false when refused.
+bool ReadFileTree(const QByteArray& bytes, DocumentData& document, EditState& selected)
+{
+    try {
+        NativeTest::OpenedFile file(bytes);
+        const BlockIndexEntry* entry = FindBlock(file.index, LayerKeys::Group);
+        if (!entry)
+            return false;
+        LayerReadContext context;
+        context.tiles = file.table.get();
+        ReadGroupRecord(*file.Window(*entry), context, document, selected, 0, nullptr);
+        Expect(context.depth == 0, "depth not restored");
+    } catch (const FileFormatError&) {
+        return false;
+    }
+    return true;
+}
+
+// The tree as the saver lays out a file's top level: the root group record,
+// the tile runs, the index.
+QByteArray WriteFileTree(const DocumentData& document, const EditState& selected)
+{
+    QByteArray written;
+    QBuffer device(&written);
+    device.open(QIODevice::WriteOnly);
+    IlvexFileStruct file(&device);
+    file.WriteWord(0);
+    BlockList top;
+    AddBlock(top, LayerKeys::Group, WriteLayerRecord(file, MakeLayerStruct(*document.root, selected)));
+    WriteTileRuns(file, top, nullptr);
+    WriteBlockIndex(file, top);
+    return written;
+}
+
+std::vector<std::uint8_t> Samples(const DataStorage::DataChannel& channel)
+{
+    std::vector<std::uint8_t> out(std::size_t(channel.width()) * channel.height() * channel.elementSize());
+    DataStorage::getData(channel, IRect(0, 0, channel.width(), channel.height()), out.data(),
+                         unsigned(channel.width() * channel.elementSize()));
+    return out;
+}
+
+void ExpectSameChannel(const DataStorage::DataChannel& a, const DataStorage::DataChannel& b, const char* what)
+{
+    Expect(a.width() == b.width() && a.height() == b.height() && a.elementSize() == b.elementSize(), what);
+    Expect(Samples(a) == Samples(b), what);
 }
 
 void ExpectSafeTree(const LayerGroup& group, int depth, std::set<int>& ids)
@@ -216,7 +276,13 @@ void ExpectSafeTree(const LayerGroup& group, int depth, std::set<int>& ids)
         Expect(bool(child), "a null layer in the tree");
         Expect(child->id > 0 && ids.insert(child->id).second, "a layer id not positive or used twice");
         const auto* g = qobject_cast<const LayerGroup*>(child.get());
-        Expect(g != nullptr, "a layer of a kind without a reader");
+        const auto* r = qobject_cast<const RasterLayer*>(child.get());
+        Expect(g || r, "a layer of a kind without a reader");
+        if (child->mask)
+            Expect(child->mask->width() > 0 && child->mask->height() > 0, "an empty mask kept");
+        if (r && r->pixels)
+            Expect(r->pixels->channelCount() > 0 && r->pixels->width() > 0 && r->pixels->height() > 0,
+                   "an empty plane kept");
         Expect(bool(child->combiner), "a read layer without a combiner");
         const float opacity = child->combiner->GetOpacity();
         Expect(opacity >= 0.0f && opacity <= 1.0f, "layer opacity outside 0..1");
@@ -225,7 +291,8 @@ void ExpectSafeTree(const LayerGroup& group, int depth, std::set<int>& ids)
             Expect(bool(e), "a null effect on a layer");
             ExpectSafe(*e);
         }
-        ExpectSafeTree(*g, depth + 1, ids);
+        if (g)
+            ExpectSafeTree(*g, depth + 1, ids);
     }
 }
 
@@ -246,32 +313,40 @@ void ExpectSameTree(const LayerGroup& a, const LayerGroup& b)
         if (x.combinerFilter)
             Expect(*x.combinerFilter == *y.combinerFilter, "Blend If ranges changed");
         ExpectSameEffects(x.effects, y.effects);
+        Expect(x.GetLayerType() == y.GetLayerType(), "a layer read back as another kind");
+        Expect(bool(x.mask) == bool(y.mask), "a mask lost or made");
+        if (x.mask)
+            ExpectSameChannel(*x.mask, *y.mask, "a mask read back with other samples");
+        if (const auto* rx = qobject_cast<const RasterLayer*>(&x)) {
+            const auto& ry = static_cast<const RasterLayer&>(y);
+            Expect(bool(rx->pixels) == bool(ry.pixels), "pixels lost or made");
+            if (rx->pixels) {
+                Expect(rx->pixels->channelMask() == ry.pixels->channelMask(), "a plane read back with other channels");
+                for (int id = 1; id <= 30; ++id)
+                    if (const DataStorage::DataChannel* c = rx->pixels->channel(ChannelId(id)))
+                        ExpectSameChannel(*c, *ry.pixels->channel(ChannelId(id)), "a plane read back with other samples");
+            }
+            continue;
+        }
         ExpectSameTree(static_cast<const LayerGroup&>(x), static_cast<const LayerGroup&>(y));
     }
 }
 
-void LayerTree(const QByteArray& bytes)
+void LayerTree(const QByteArray& bytes, bool fileForm)
 {
     DocumentData::ptr_t first(new DocumentData);
     EditState selected;
-    if (!ReadTree(bytes, *first, selected))
+    if (!(fileForm ? ReadFileTree(bytes, *first, selected) : ReadTree(bytes, *first, selected)))
         return;
     std::set<int> ids;
     ExpectSafeTree(*first->root, 1, ids);
     for (const int id : selected.selectedLayers)
         Expect(ids.count(id) == 1, "a selected id of no layer");
 
-    QByteArray written;
-    {
-        QBuffer device(&written);
-        device.open(QIODevice::WriteOnly);
-        IlvexFileStruct file(&device);
-        const std::int64_t n = WriteLayerRecord(file, MakeLayerStruct(*first->root, selected));
-        Expect(n == written.size(), "written length differs from the bytes");
-    }
+    const QByteArray written = WriteFileTree(*first, selected);
     DocumentData::ptr_t second(new DocumentData);
     EditState selectedAgain;
-    Expect(ReadTree(written, *second, selectedAgain), "own tree refused");
+    Expect(ReadFileTree(written, *second, selectedAgain), "own tree refused");
     ExpectSameTree(*first->root, *second->root);
     Expect(std::set<int>(selected.selectedLayers.begin(), selected.selectedLayers.end()) ==
                std::set<int>(selectedAgain.selectedLayers.begin(), selectedAgain.selectedLayers.end()),
@@ -288,7 +363,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), int(size - 1));
     if (data[0] & 1)
-        LayerTree(bytes);
+        LayerTree(bytes, (data[0] & 3) == 3);
     else
         EffectsList(bytes);
     return 0;

@@ -146,13 +146,34 @@ void LoadFile(const QByteArray& bytes, PixelPlane& composite, DocumentData& doc,
     ReadGroupRecord(*f.Window(f.Entry(LayerKeys::Group)), context, doc, selected, 0, nullptr);
 }
 
-// A layer record read as the only child of a fresh document's root.
-DocumentData::ptr_t ReadAlone(std::uint32_t key, const QByteArray& layerRecord)
+// The same without the magic and the composite: the top-level form of the
+// layer tree's fuzz seeds.
+QByteArray SaveTopLevel(const DocumentData& doc)
+{
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadWrite);
+    IlvexFileStruct file(&device);
+    file.WriteWord(0);
+    BlockList top;
+    AddBlock(top, LayerKeys::Group, WriteLayerRecord(file, MakeLayerStruct(*doc.root, doc.editState)));
+    WriteTileRuns(file, top, nullptr);
+    WriteBlockIndex(file, top);
+    return bytes;
+}
+
+// A root group record holding one layer record under key.
+QByteArray RootWith(std::uint32_t key, const QByteArray& layerRecord)
 {
     Memory header;
     WriteLayerHeader(header.stream, IlvexLayerStruct(LayerKeys::Group));
-    const QByteArray root = NativeTest::Framed(header.data, {{key, layerRecord}});
-    QByteArray data = root;
+    return NativeTest::Framed(header.data, {{key, layerRecord}});
+}
+
+// A layer record read as the only child of a fresh document's root.
+DocumentData::ptr_t ReadAlone(std::uint32_t key, const QByteArray& layerRecord)
+{
+    QByteArray data = RootWith(key, layerRecord);
     QBuffer device(&data);
     device.open(QIODevice::ReadOnly);
     IlvexFileStruct file(&device);
@@ -379,15 +400,20 @@ QByteArray TextureRecord(const NativeTest::Blocks& blocks)
     return NativeTest::Framed(m.data, blocks);
 }
 
+const QByteArray kTextureSource = NativeTest::Framed(
+    U32(0x1c), {{Keys::TiledChannel, UniformChannel(8, 8, -1, QByteArray(1, char(1)), false)},
+                {Keys::TiledChannel, UniformChannel(8, 8, -1, QByteArray(1, char(2)), false)},
+                {Keys::TiledChannel, UniformChannel(8, 8, -1, QByteArray(1, char(3)), false)}});
+const QByteArray kHeight = UniformChannel(8, 8, -3, QByteArray(4, '\0'), false);
+const QByteArray kHeightOld = UniformChannel(8, 8, -3, QByteArray(4, '\0'), true);
+const QByteArray kSmallMask = UniformChannel(6, 6, -1, QByteArray(1, char(0x55)), false);
+
 TEST(NativeRasterLayers, LegacyTextureRecords)
 {
-    const QByteArray source = NativeTest::Framed(
-        U32(0x1c), {{Keys::TiledChannel, UniformChannel(8, 8, -1, QByteArray(1, char(1)), false)},
-                    {Keys::TiledChannel, UniformChannel(8, 8, -1, QByteArray(1, char(2)), false)},
-                    {Keys::TiledChannel, UniformChannel(8, 8, -1, QByteArray(1, char(3)), false)}});
-    const QByteArray height = UniformChannel(8, 8, -3, QByteArray(4, '\0'), false);
-    const QByteArray heightOld = UniformChannel(8, 8, -3, QByteArray(4, '\0'), true);
-    const QByteArray mask = UniformChannel(6, 6, -1, QByteArray(1, char(0x55)), false);
+    const QByteArray& source = kTextureSource;
+    const QByteArray& height = kHeight;
+    const QByteArray& heightOld = kHeightOld;
+    const QByteArray& mask = kSmallMask;
     using namespace TextureKeys;
     struct Case {
         const char* what;
@@ -414,6 +440,47 @@ TEST(NativeRasterLayers, LegacyTextureRecords)
         EXPECT_FALSE(r.pixels);
         EXPECT_EQ(bool(r.mask), c.blocks.size() == 2 && c.blocks[0].first == NoSource);
     }
+}
+
+// ---- fuzz seeds -------------------------------------------------------------------
+
+// The layer tree target's seeds with raster layers: byte 3 and a top-level
+// record with the tile runs, byte 1 and a group record alone.
+// ILVEX_WRITE_SEEDS=1 writes them into the corpus.
+std::vector<std::pair<QString, QByteArray>> Seeds()
+{
+    const PixelPlane small = PatternPlane(0x201c, ISize{20, 10}, 7);
+    Layer::ptr_t a = Raster(2, "a", &small, IPoint(-5, 3));
+    SetMask(*a, MaskOf(ISize{12, 9}, 8), IPoint(-2, 6));
+    Layer::ptr_t g = Group(1, "g", {a, Raster(3, "empty", nullptr, IPoint(1, 1))});
+    SetMask(*g, MaskOf(ISize{10, 10}, 9), IPoint(-3, 4));
+    DocumentData::ptr_t doc(new DocumentData);
+    doc->size = ISize{16, 16};
+    doc->root->children = {g};
+    doc->editState.selectedLayers = {2};
+
+    const QByteArray plane = NativeTest::Framed(
+        U32(0x2), {{Keys::TiledChannel, UniformChannel(5, 5, -1, QByteArray(1, char(9)), false)}});
+    const QByteArray oldMask = UniformChannel(4, 4, -1, QByteArray(1, char(0x22)), true);
+    const QByteArray inlineMask = RootWith(
+        LayerKeys::Raster, NativeTest::Framed(HeaderBytes(LayerKeys::Raster, 4, IPoint(-10, 20)),
+                                              {{LayerKeys::MaskOld, oldMask}, {PlaneKey, plane}}));
+    using namespace TextureKeys;
+    const QByteArray textures = NativeTest::Framed(
+        HeaderBytes(LayerKeys::Group, 0),
+        {{LayerKeys::Texture, TextureRecord({{NoSource, "?"}, {LayerKeys::Mask, kSmallMask}})},
+         {LayerKeys::Texture, TextureRecord({{Source, kTextureSource}, {HeightOld, kHeightOld}, {Second, kHeight}})}});
+    const QByteArray one("\x01", 1), three("\x03", 1);
+    return {
+        {QStringLiteral("file-raster-masks"), three + SaveTopLevel(*doc)},
+        {QStringLiteral("tree-raster-inline-mask"), one + inlineMask},
+        {QStringLiteral("tree-textures"), one + textures},
+    };
+}
+
+TEST(NativeRasterLayers, FuzzSeedsAreTheWritersOutput)
+{
+    NativeTest::CheckSeeds(QStringLiteral(ILVEX_LAYERS_CORPUS), Seeds());
 }
 
 } // namespace

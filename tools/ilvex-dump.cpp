@@ -5,8 +5,8 @@
 // and form, the metadata blocks (file-wide and per document) as their
 // section tree with each value's name, type code and a short value, and each
 // document's header and layer tree: every layer's kind, name, id, blend
-// mode, opacity and effects, children below their group in file order
-// (bottom layer first):
+// mode, opacity, effects, layer mask and plane, children below their group
+// in file order (bottom layer first):
 //   ilvex-dump FILE
 // Exit status 1 when the file is not a native file or its top-level index is
 // damaged; damage below the top level is printed and the walk goes on.
@@ -265,6 +265,19 @@ void LayerRecord(BlockFileStruct& record, std::uint32_t code, int depth, int lev
                                 ModeText(std::uint32_t(c->GetMode())).c_str(), c->GetOpacity(),
                                 effect->disabled ? ", off" : "");
                 }
+            } else if ((e.key == LayerKeys::Mask || e.key == LayerKeys::MaskOld) && table) {
+                BlockFileStruct block(record, BlockStart(std::uint64_t(base), e), e.length);
+                DataStorage::DataChannel mask;
+                if (e.key == LayerKeys::Mask)
+                    ReadChannelRecord(block, *table, mask, nullptr);
+                else
+                    ReadInlineChannelRecord(block, *table, mask, nullptr);
+                std::uint8_t value[8];
+                Indent(depth + 1);
+                std::printf("layer mask%s %dx%d type %d at (%d, %d), %d tiles%s\n",
+                            e.key == LayerKeys::MaskOld ? " (inline)" : "", mask.width(), mask.height(),
+                            int(mask.type()), h.maskOffset.x, h.maskOffset.y, mask.tileCount(),
+                            mask.isUniform(value) ? ", uniform" : "");
             } else if (KindName(e.key)) {
                 BlockFileStruct child(record, BlockStart(std::uint64_t(base), e), e.length);
                 LayerRecord(child, e.key, depth + 1, e.key == LayerKeys::Group ? level + 1 : level, table);

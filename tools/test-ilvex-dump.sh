@@ -2,8 +2,8 @@
 # ilvex-dump prints the blocks of a small native file made here (a plane of
 # one uniform and one tiled channel, a tile run of codec 0, a file-wide
 # metadata block, a document with its own metadata and a layer tree of
-# groups, a raster layer and an effect, and groups nested past the readers'
-# limit), and refuses a file whose top-level index is damaged and a file of
+# groups, a raster layer with a layer mask and an effect, and groups nested
+# past the readers' limit), and refuses a file whose top-level index is damaged and a file of
 # another kind.
 # usage: test-ilvex-dump.sh ILVEX-DUMP
 tool=$1
@@ -35,7 +35,7 @@ overlay = bytes([0]) + struct.pack("<If", 2, 1.0) + bytes([14, 2]) + struct.pack
 effects = record(b"", [(14, overlay)])
 inner = layer(4, "Inner", mode=1)
 outer = layer(3, "Outer", flags=0, mode=11, opacity=0.5, selected=1, blocks=[(0x800010, effects), (0x800006, inner)])
-pixels = layer(5, "Pixels", blocks=[(0x654321, b"??")])
+pixels = layer(5, "Pixels", blocks=[(26, struct.pack("<IIbB", 30, 20, -1, 77) + b"\x80"), (0x654321, b"??")])
 deep = layer(200, "deepest", mode=1)
 for lid in range(199, 129, -1):
     deep = layer(lid, "d", mode=1, blocks=[(0x800006, deep)])
@@ -54,7 +54,7 @@ for want in "tile table: 2 tiles" "key 0x800001" "channel 1: 100x100 type -1, 4 
             "root group, PassThrough (1), opacity 1" 'raster layer "Pixels" id 5, Normal (2), opacity 1' \
             'group "Outer" id 3, Multiply (11), opacity 0.5, hidden, selected' \
             "effect ColorOverlay, Normal (2), opacity 1" 'group "Inner" id 4, PassThrough (1), opacity 1' \
-            "key 0x654321" "key 0x123457" "error: groups nested deeper than 64" \
+            "layer mask 30x20 type -1 at (0, 0), 1 tiles, uniform" "key 0x654321" "key 0x123457" "error: groups nested deeper than 64" \
             'section "STD", 4 entries' 'value "W" code 6 (int32): 640' 'value "B" code 17 (byte array): 3 bytes 00 01 02' \
             'value "D" code 11 (float64), list of 2: 1.5, 2.5' 'value "X" code 18 (unknown): dropped' \
             'section "ILVEX", 1 entries' 'value "G" code 14 (UTF-16 string): "ab"'; do

@@ -3,8 +3,8 @@
 # one uniform and one tiled channel, a tile run of codec 0, a file-wide
 # metadata block, a document with its own metadata and a layer tree of
 # groups, a raster layer with a layer mask and an effect, and groups nested
-# past the readers' limit), and refuses a file whose top-level index is damaged and a file of
-# another kind.
+# past the readers' limit), and refuses a file whose top-level index is
+# damaged and a file of another kind.
 # usage: test-ilvex-dump.sh ILVEX-DUMP
 tool=$1
 d=$(mktemp -d) || exit 1

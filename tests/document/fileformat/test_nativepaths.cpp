@@ -9,6 +9,10 @@
 #include "document/fileformat/native/BlockFileStruct.h"
 #include "document/fileformat/native/NativePaths.h"
 #include "document/fileformat/native/ValueRecords.h"
+#include "document/objects/DocPath.h"
+
+#include "datastorage/plane/BufferMgr.h"
+#include "datastorage/plane/PixelPlane.h"
 
 #include <QColor>
 
@@ -511,6 +515,118 @@ TEST(NativePaths, GradientPlacement)
     InWindow(Raw().u32(5).u32(2).u8(1).u8(1).u8(1).f64(0).f64(0).f64(0).f64(0.0).bytes,
              [&](BlockFileStruct& b) { ReadGradientPlacement(b, small); });
     EXPECT_EQ(small.scale, FillSettings::MinScale);
+}
+
+using Ctx = DataStorage::tBufferMgr<DataStorage::PixelPlane>;
+
+DocPath MakeDocPath(int id, const QByteArray& payload)
+{
+    DocPath path;
+    path.SetId(id);
+    path.SetName(QStringLiteral("Contour \u00e9"));
+    DocPath::DataPtr& data = path.GetDataForWrite();
+    DocPath::DetachData(data);
+    data->paths = new VPaths;
+    VPath::shared_ptr_t p = SamplePath();
+    p->setData(payload);
+    data->paths->append(p);
+    data->position = {3.5, -1.25};
+    data->angle = 12.5f;
+    data->scaleX = 2;
+    data->scaleY = 0.5;
+    data->shear[0] = 0.25;
+    data->shear[1] = -0.125;
+    data->perspective[0] = 0.001;
+    data->perspective[1] = 0.002;
+    return path;
+}
+
+TEST(NativePaths, DocumentPathRecordRoundTrip)
+{
+    struct Case {
+        int id;
+        QByteArray payload;
+        std::uint32_t key;
+    };
+    const Case cases[] = {
+        {1, "plain", DocPathKeyFirst},
+        {4, "plain", DocPathKeyOther},
+        {1, QByteArray("x\0y", 3), DocPathKeyFirstSized},
+        {2, QByteArray("\0", 1), DocPathKeyOtherSized},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const DocPath source = MakeDocPath(c.id, c.payload);
+        ASSERT_EQ(DocPathKeyFor(source), c.key);
+        std::int64_t n = 0;
+        const QByteArray bytes = Written([&](auto& s) { return WriteDocPathRecord(s, &source); }, &n);
+        EXPECT_EQ(n, bytes.size());
+        // Name, the nine placement values, then the list.
+        const QByteArray list = Written([&](auto& s) {
+            return WritePathList(s, *source.GetData().paths, DocPathRevisionOfKey(c.key));
+        });
+        EXPECT_EQ(bytes.size(), (source.GetName().size() + 1) * 2 + 8 * 8 + 4 + list.size());
+        EXPECT_EQ(bytes.right(list.size()).toHex(), list.toHex());
+
+        Ctx ctx;
+        DocPath back;
+        VPaths::shared_ptr_t before(new VPaths);
+        back.GetDataForWrite()->paths = before; // shared with "before"
+        std::int64_t left = -1;
+        InWindow(bytes, [&](BlockFileStruct& b) { ReadDocPathRecord(b, c.key, back, ctx); }, &left);
+        EXPECT_EQ(left, 0);
+        EXPECT_EQ(before->count(), 0);
+        const DocPath::sDataHolder& d = back.GetData();
+        EXPECT_EQ(back.GetName(), source.GetName());
+        EXPECT_EQ(d.position, source.GetData().position);
+        EXPECT_EQ(d.angle, 12.5f);
+        EXPECT_EQ(d.scaleX, 2.0);
+        EXPECT_EQ(d.scaleY, 0.5);
+        EXPECT_EQ(d.shear[0], 0.25);
+        EXPECT_EQ(d.shear[1], -0.125);
+        EXPECT_EQ(d.perspective[0], 0.001);
+        EXPECT_EQ(d.perspective[1], 0.002);
+        ASSERT_EQ(d.paths->count(), 1);
+        ExpectSamePath(*source.GetData().paths->at(0), *d.paths->at(0));
+        // The mask is rendered from what was read.
+        DocPath rendered(source);
+        DocPath::DataPtr& rd = rendered.GetDataForWrite();
+        DocPath::DetachData(rd);
+        ASSERT_TRUE(rd->Rasterize(ctx, nullptr));
+        EXPECT_GT(d.mask.width(), 0);
+        EXPECT_EQ(d.mask.width(), rd->mask.width());
+        EXPECT_EQ(d.mask.height(), rd->mask.height());
+    }
+    EXPECT_EQ(Written([](auto& s) { return WriteDocPathRecord(s, nullptr); }), QByteArray());
+}
+
+TEST(NativePaths, DocumentPathRecordOddValues)
+{
+    const QByteArray name = Written([](auto& s) { return WriteUtf16String(s, QStringLiteral("p")); });
+    const QByteArray bytes = Raw().raw(name).f64(kNaN).f64(1).f32(kInfF).f64(kNaN).f64(kNaN)
+                                 .f64(kNaN).f64(0).f64(0).f64(kNaN).u32(0).bytes;
+    Ctx ctx;
+    DocPath path;
+    InWindow(bytes, [&](BlockFileStruct& b) { ReadDocPathRecord(b, DocPathKeyOther, path, ctx); });
+    const DocPath::sDataHolder& d = path.GetData();
+    EXPECT_EQ(d.position.x, 0.0);
+    EXPECT_EQ(d.angle, 0.0f);
+    EXPECT_EQ(d.scaleX, 1.0);
+    EXPECT_EQ(d.scaleY, 1.0);
+    EXPECT_EQ(d.shear[0], 0.0);
+    EXPECT_EQ(d.perspective[1], 0.0);
+    ASSERT_TRUE(d.paths);
+    EXPECT_EQ(d.paths->count(), 0);
+    EXPECT_EQ(ErrorOf([&] {
+                  DocPath p;
+                  InWindow(bytes, [&](BlockFileStruct& b) { ReadDocPathRecord(b, 7, p, ctx); });
+              }),
+              "Damaged file!");
+    EXPECT_EQ(ErrorOf([&] {
+                  DocPath p;
+                  InWindow(bytes.left(bytes.size() - 2), [&](BlockFileStruct& b) { ReadDocPathRecord(b, 39, p, ctx); });
+              }),
+              kShort);
 }
 
 // The seeds of the fuzz target: a selector byte, then a record. Selector

@@ -5,6 +5,9 @@
 #include "document/fileformat/native/NativeContainer.h"
 #include "document/fileformat/native/ValueRecords.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
+#include "document/objects/DocPath.h"
+
+#include "datastorage/plane/BufferMgr.h"
 
 #include <QColor>
 
@@ -342,6 +345,74 @@ void ReadStrokeRecord(BlockFileStruct& block, StrokeSettings& stroke)
     } else {
         stroke.penStyle = 1;
     }
+}
+
+std::uint32_t DocPathKeyFor(const DocPath& path)
+{
+    const DocPath::sDataHolder& data = path.GetData();
+    const bool sized = data.paths && PathListRevisionFor(*data.paths) == PathRevisionSized;
+    if (path.GetId() == 1)
+        return sized ? DocPathKeyFirstSized : DocPathKeyFirst;
+    return sized ? DocPathKeyOtherSized : DocPathKeyOther;
+}
+
+int DocPathRevisionOfKey(std::uint32_t key)
+{
+    switch (key) {
+    case DocPathKeyFirst:
+    case DocPathKeyOther:
+        return PathRevisionTerminated;
+    case DocPathKeyFirstSized:
+    case DocPathKeyOtherSized:
+        return PathRevisionSized;
+    default:
+        return 0;
+    }
+}
+
+std::int64_t WriteDocPathRecord(BaseReadWrite& stream, const DocPath* path)
+{
+    if (!path)
+        return 0;
+    const DocPath::sDataHolder& data = path->GetData();
+    std::int64_t bytes = WriteUtf16String(stream, path->GetName());
+    bytes += stream.WriteDouble(data.position.x);
+    bytes += stream.WriteDouble(data.position.y);
+    bytes += stream.WriteFloat(data.angle);
+    bytes += stream.WriteDouble(data.scaleX);
+    bytes += stream.WriteDouble(data.scaleY);
+    bytes += stream.WriteDouble(data.shear[0]);
+    bytes += stream.WriteDouble(data.shear[1]);
+    bytes += stream.WriteDouble(data.perspective[0]);
+    bytes += stream.WriteDouble(data.perspective[1]);
+    const int revision = DocPathRevisionOfKey(DocPathKeyFor(*path));
+    if (data.paths)
+        bytes += WritePathList(stream, *data.paths, revision);
+    else
+        bytes += stream.WriteDword(0);
+    return bytes;
+}
+
+void ReadDocPathRecord(BlockFileStruct& block, std::uint32_t key, DocPath& path,
+                       DataStorage::tBufferMgr<DataStorage::PixelPlane>& context)
+{
+    const int revision = DocPathRevisionOfKey(key);
+    if (revision == 0)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    DocPath::DataPtr& data = path.GetDataForWrite();
+    DocPath::DetachData(data);
+    path.SetName(ReadUtf16String(block));
+    data->position.x = FiniteOr(block.ReadDouble(), 0.0);
+    data->position.y = FiniteOr(block.ReadDouble(), 0.0);
+    data->angle = float(FiniteOr(block.ReadFloat(), 0.0));
+    data->scaleX = FiniteOr(block.ReadDouble(), 1.0);
+    data->scaleY = FiniteOr(block.ReadDouble(), 1.0);
+    data->shear[0] = FiniteOr(block.ReadDouble(), 0.0);
+    data->shear[1] = FiniteOr(block.ReadDouble(), 0.0);
+    data->perspective[0] = FiniteOr(block.ReadDouble(), 0.0);
+    data->perspective[1] = FiniteOr(block.ReadDouble(), 0.0);
+    ReadPathList(block, revision, data->paths);
+    data->Rasterize(context, nullptr);
 }
 
 } // namespace Ilvex::Document::FileFormat::Native

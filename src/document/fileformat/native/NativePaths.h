@@ -13,6 +13,16 @@
 #include <cstdint>
 #include <vector>
 
+namespace Ilvex::DataStorage {
+class PixelPlane;
+template <class Plane>
+class tBufferMgr;
+} // namespace Ilvex::DataStorage
+
+namespace Ilvex::Document {
+class DocPath;
+}
+
 namespace Ilvex::Document::FileFormat {
 class BaseReadWrite;
 }
@@ -123,5 +133,29 @@ std::int64_t WriteStrokeRecord(BaseReadWrite& stream, const StrokeSettings& stro
 // limited to 0..MaxDash; a dash count beyond the window is "Read beyond of
 // file!" before allocating.
 void ReadStrokeRecord(BlockFileStruct& block, StrokeSettings& stroke);
+
+// Keys of a document path record inside a document record: the path with
+// id 1, every other path, and the same two for a record whose path list
+// needs the sized payloads (older readers skip these keys).
+inline constexpr std::uint32_t DocPathKeyFirst = 40;
+inline constexpr std::uint32_t DocPathKeyOther = 39;
+inline constexpr std::uint32_t DocPathKeyFirstSized = 42;
+inline constexpr std::uint32_t DocPathKeyOtherSized = 41;
+
+// The key the record of the path is entered under.
+std::uint32_t DocPathKeyFor(const DocPath& path);
+// The path list revision of a record key; 0 for a key that is no document
+// path record.
+int DocPathRevisionOfKey(std::uint32_t key);
+
+// Name (UTF-16), position x and y, angle (float32), scales, shears, the two
+// perspective factors, then the path list in the revision its key names.
+// No sub-blocks, no index. A null path writes nothing.
+std::int64_t WriteDocPathRecord(BaseReadWrite& stream, const DocPath* path);
+// Fills a path from a record of that key: name, placement and the stored
+// paths appended to the holder's (detached) path set, then renders its
+// mask. Non-finite placement values take the identity's.
+void ReadDocPathRecord(BlockFileStruct& block, std::uint32_t key, DocPath& path,
+                       DataStorage::tBufferMgr<DataStorage::PixelPlane>& context);
 
 } // namespace Ilvex::Document::FileFormat::Native

@@ -1,8 +1,9 @@
 // Fuzz target: the vector value records of the native format.
 //
-// The first byte chooses the reader of the rest (modulo 9): 0 to 4 a path
+// The first byte chooses the reader of the rest (modulo 11): 0 to 4 a path
 // list of revision 1 to 5, 5 a gradient, 6 a gradient placement, 7 a fill,
-// 8 a stroke. Whatever reads without an error must be safe to use (paths
+// 8 a stroke, 9 and 10 a document path record of the plain and the sized
+// kind (its mask rendered). Whatever reads without an error must be safe to use (paths
 // well formed, stops, opacities, widths and dashes inside their ranges, no
 // non-finite placement value), and must survive the writer: written and read
 // again it writes the same bytes.
@@ -12,6 +13,10 @@
 #include "document/fileformat/native/BlockFileStruct.h"
 #include "document/fileformat/native/NativePaths.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
+#include "document/objects/DocPath.h"
+
+#include "datastorage/plane/BufferMgr.h"
+#include "datastorage/plane/PixelPlane.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -147,6 +152,21 @@ void SafeStroke(const StrokeSettings& s)
         Check(d >= 0.0f && d <= StrokeSettings::MaxDash, "dash out of range");
 }
 
+void DocPathRecord(const QByteArray& bytes, std::uint32_t key)
+{
+    DataStorage::tBufferMgr<DataStorage::PixelPlane> context;
+    RoundTrip<DocPath>(
+        bytes, [&](BlockFileStruct& b, DocPath& p) { ReadDocPathRecord(b, key, p, context); },
+        [&](BaseReadWrite& s, const DocPath& p) {
+            key = DocPathKeyFor(p);
+            return WriteDocPathRecord(s, &p);
+        },
+        [](const DocPath& p) {
+            SafePaths(p.GetData().paths);
+            Check(std::isfinite(p.GetData().scaleX) && std::isfinite(p.GetData().angle), "non-finite placement");
+        });
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -156,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), int(size - 1));
-    const int selector = data[0] % 9;
+    const int selector = data[0] % 11;
     switch (selector) {
     case 5:
         RoundTrip<GradientData>(
@@ -177,6 +197,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         RoundTrip<StrokeSettings>(
             bytes, [](BlockFileStruct& b, StrokeSettings& st) { ReadStrokeRecord(b, st); },
             [](BaseReadWrite& s, const StrokeSettings& st) { return WriteStrokeRecord(s, st); }, SafeStroke);
+        break;
+    case 9:
+        DocPathRecord(bytes, DocPathKeyOther);
+        break;
+    case 10:
+        DocPathRecord(bytes, DocPathKeyOtherSized);
         break;
     default:
         Paths(bytes, selector + 1);

@@ -630,7 +630,8 @@ TEST(NativePaths, DocumentPathRecordOddValues)
 }
 
 // The seeds of the fuzz target: a selector byte, then a record. Selector
-// 0..4 path lists of revision 1..5, 5 gradient, 6 placement, 7 fill, 8 stroke.
+// 0..4 path lists of revision 1..5, 5 gradient, 6 placement, 7 fill, 8 stroke,
+// 9 and 10 document path records of keys 39 and 41.
 std::vector<std::pair<QString, QByteArray>> Seeds()
 {
     std::vector<std::pair<QString, QByteArray>> seeds;
@@ -654,6 +655,10 @@ std::vector<std::pair<QString, QByteArray>> Seeds()
     stroke.penStyle = 6;
     stroke.dashPattern = {3, 1, 0.5f};
     add("stroke", 8, Written([&](auto& s) { return WriteStrokeRecord(s, stroke); }));
+    const DocPath plain = MakeDocPath(3, "p");
+    add("docpath39", 9, Written([&](auto& s) { return WriteDocPathRecord(s, &plain); }));
+    const DocPath sized = MakeDocPath(3, QByteArray("\0p", 2));
+    add("docpath41", 10, Written([&](auto& s) { return WriteDocPathRecord(s, &sized); }));
     return seeds;
 }
 

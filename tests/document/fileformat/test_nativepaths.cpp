@@ -15,9 +15,14 @@
 #include "datastorage/plane/PixelPlane.h"
 
 #include <QColor>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -187,6 +192,71 @@ TEST(NativePaths, PayloadWithZeroByteUsesTheSizedRevision)
         expected.raw(p->data()).u8(0);
     }
     EXPECT_EQ(plain.toHex(), expected.bytes.toHex());
+}
+
+// The independent reader decodes what the writer wrote, in both revisions.
+TEST(NativePaths, OracleReadsWrittenPathLists)
+{
+    VPaths paths;
+    paths.append(SamplePath());
+    VPath::shared_ptr_t zero(new VPath);
+    zero->moveTo(0.1, 1e300);
+    zero->setData(QByteArray("\0\1\0", 3));
+    paths.append(zero);
+    for (const bool withZero : {false, true}) {
+        SCOPED_TRACE(withZero);
+        VPaths list;
+        list.append(paths.paths()[0]);
+        if (withZero)
+            list.append(paths.paths()[1]);
+        const int revision = PathListRevisionFor(list);
+        EXPECT_EQ(revision, withZero ? PathRevisionSized : PathRevisionTerminated);
+        const QByteArray bytes = Written([&](auto& s) { return WritePathList(s, list, revision); });
+
+        QTemporaryDir dir;
+        const QString in = dir.filePath("list.bin"), out = dir.filePath("out.txt");
+        QFile f(in);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        const std::string cmd = std::string("/usr/bin/python3 ") + NATIVE_ORACLE + " --paths " +
+                                std::to_string(revision) + " " + in.toStdString() + " " + out.toStdString();
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        QFile result(out);
+        ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(result.readAll()).split('\n', Qt::SkipEmptyParts);
+
+        QStringList want;
+        for (const VPath::shared_ptr_t& p : list.paths()) {
+            want << QStringLiteral("path %1 %2 %3 %4 %5 %6 %7")
+                        .arg(std::uint32_t(p->extraValue()))
+                        .arg(p->subpathStart())
+                        .arg(p->operation())
+                        .arg(int(p->isClosed()))
+                        .arg(int(p->isWindingFill()))
+                        .arg(p->count())
+                        .arg(QString::fromLatin1(p->data().toHex()));
+            for (const VPath::Element& e : p->elements())
+                want << QStringLiteral("element %1 %2 %3")
+                            .arg(QString::number(e.x, 'g', 17), QString::number(e.y, 'g', 17))
+                            .arg(e.type);
+        }
+        want << QStringLiteral("ok");
+        // Python prints floats in their shortest form: compare numerically.
+        ASSERT_EQ(lines.size(), want.size()) << lines.join('|').toStdString();
+        for (int i = 0; i < lines.size(); ++i) {
+            const QStringList a = lines[i].split(' '), b = want[i].split(' ');
+            ASSERT_EQ(a.size(), b.size()) << lines[i].toStdString();
+            for (int j = 0; j < a.size(); ++j) {
+                bool okA = false, okB = false;
+                const double da = a[j].toDouble(&okA), db = b[j].toDouble(&okB);
+                if (okA && okB)
+                    EXPECT_EQ(da, db) << lines[i].toStdString();
+                else
+                    EXPECT_EQ(a[j], b[j]) << lines[i].toStdString();
+            }
+        }
+    }
 }
 
 // Older revisions, as their field tables give them: a move and a line.

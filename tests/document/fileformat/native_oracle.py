@@ -2,6 +2,11 @@
 """Independent reader of native document files for the tests.
 
 usage: native_oracle.py FILE OUT PLANEKEY...
+       native_oracle.py --paths REVISION FILE OUT
+
+The second form reads FILE as one path list of that revision and writes a
+line "path EXTRA START OP CLOSED WINDING COUNT PAYLOADHEX" per path, then
+"element X Y TYPE" per element, then "ok" (or "error ...").
 
 Walks the file from its bytes alone: the magic, the top-level record and
 its block index (entries, zlib.crc32 over the stored entry bytes, the
@@ -308,9 +313,80 @@ def metadata(record, path, lines, depth):
                                                   "-" if count is None else count, elements.hex() or "-"))
 
 
+def f64(b, at):
+    if at + 8 > len(b):
+        raise Bad("f64 past end at %d" % at)
+    return struct.unpack_from("<d", b, at)[0]
+
+
+def path_list(b, revision, lines):
+    """A path list of one revision: one line per path, one per element."""
+    at = 0
+    count = u32(b, at)
+    at += 4
+    for _ in range(count):
+        extra, start = 0, 0
+        if revision >= 3:
+            extra, start = u32(b, at), u32(b, at + 4)
+            at += 8 + 16
+        elif revision == 2:
+            start = u32(b, at)
+            at += 4
+        if at + 2 > len(b):
+            raise Bad("flags past end")
+        op, closed = b[at], b[at + 1]
+        at += 2
+        winding = 0
+        if revision >= 3:
+            if at >= len(b):
+                raise Bad("winding past end")
+            winding = b[at]
+            at += 1
+        n = u32(b, at)
+        at += 4
+        elements = []
+        for _ in range(n):
+            x, y = f64(b, at), f64(b, at + 8)
+            if at + 16 >= len(b):
+                raise Bad("type past end")
+            elements.append("element %r %r %d" % (x, y, b[at + 16]))
+            at += 17
+        if revision == 4:
+            end = b.find(b"\0", at)
+            if end < 0:
+                raise Bad("payload without end")
+            payload, at = b[at:end], end + 1
+        elif revision >= 5:
+            size = u32(b, at)
+            if at + 4 + size > len(b):
+                raise Bad("payload past end")
+            payload, at = b[at + 4:at + 4 + size], at + 4 + size
+        else:
+            payload = b""
+        lines.append("path %d %d %d %d %d %d %s" % (extra, start, op, closed, winding, n, payload.hex()))
+        lines.extend(elements)
+    if at != len(b):
+        raise Bad("%d bytes after the list" % (len(b) - at))
+
+
+def paths_main():
+    revision, path, out_path = int(sys.argv[2]), sys.argv[3], sys.argv[4]
+    lines = []
+    try:
+        path_list(open(path, "rb").read(), revision, lines)
+        lines.append("ok")
+    except (Bad, IndexError, struct.error) as e:
+        lines.append("error %s" % e)
+    with open(out_path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 def main():
     if sys.argv[1] == "--layers":
         layers_main()
+        return
+    if sys.argv[1] == "--paths":
+        paths_main()
         return
     path, out_path = sys.argv[1], sys.argv[2]
     plane_keys = {int(k, 16) for k in sys.argv[3:]}

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QSize>
-#include <QThreadStorage>
 
 #include <algorithm>
 
@@ -13,21 +12,13 @@ namespace {
 constexpr int kMinSide = 256;
 constexpr int kMaxSide = 2048;
 
-// The thread storage deletes each thread's image when the thread ends.
-QThreadStorage<QImage*>& ScratchSlot()
-{
-    static QThreadStorage<QImage*> slot;
-    return slot;
-}
-
 } // namespace
 
 QImage& threadScratchImage(const QSize& wanted)
 {
-    QThreadStorage<QImage*>& slot = ScratchSlot();
-    if (!slot.hasLocalData())
-        slot.setLocalData(new QImage);
-    QImage& image = *slot.localData();
+    // Each thread's own image, freed when the thread ends (the main
+    // thread's at exit, so no leak checker sees it as lost).
+    thread_local QImage image;
 
     int w = wanted.width(), h = wanted.height();
     if (!image.isNull()) {

@@ -201,6 +201,42 @@ DPoint DocPath::sDataHolder::Normalize(const LayerTransform& xf, PathContext& co
     return position;
 }
 
+bool DocPath::sDataHolder::MaskExtent(PathContext& context, IRect& extent, LayerTransform* placement) const
+{
+    extent = IRect(0, 0, 0, 0);
+    const DRect b = paths ? paths->boundingRect(context) : DRect();
+    if (isEmptyBox(b))
+        return true;
+
+    // Paths to mask coordinates: the mask's sample (0, 0) is the document
+    // pixel floor(position).
+    int fx = 0, fy = 0;
+    if (!safeFloor(position.x, fx) || !safeFloor(position.y, fy)) {
+        qCCritical(GetDocumentLogCategory()) << "DocPath: position out of range, mask kept";
+        return false;
+    }
+    LayerTransform t = params();
+    t.SetGeometry(DPoint{position.x - fx, position.y - fy}, b.width(), b.height());
+    if (!t.IsInvertible()) {
+        qCCritical(GetDocumentLogCategory()) << "DocPath: singular path transform, mask kept";
+        return false;
+    }
+
+    const DRect mapped = GPU::TransformRect(t.matrix, b);
+    int rl = 0, rt = 0, rr = 0, rb = 0;
+    if (!safeFloor(mapped.left, rl) || !safeFloor(mapped.top, rt) || !safeCeil(mapped.right, rr)
+        || !safeCeil(mapped.bottom, rb)) {
+        qCCritical(GetDocumentLogCategory()) << "DocPath: path extent out of range, mask kept";
+        return false;
+    }
+    extent = IRect(std::max(rl, 0), std::max(rt, 0), rr, rb);
+    if (extent.isEmpty())
+        extent = IRect(0, 0, 0, 0);
+    if (placement)
+        *placement = t;
+    return true;
+}
+
 bool DocPath::sDataHolder::Rasterize(PathContext& context, RectRegion* changed)
 {
     using namespace DataStorage;
@@ -217,32 +253,14 @@ bool DocPath::sDataHolder::Rasterize(PathContext& context, RectRegion* changed)
         return true;
     }
 
-    // Paths to mask coordinates: the mask's sample (0, 0) is the document
-    // pixel floor(position).
-    int fx = 0, fy = 0;
-    if (!safeFloor(position.x, fx) || !safeFloor(position.y, fy)) {
-        qCCritical(GetDocumentLogCategory()) << "DocPath: position out of range, mask kept";
+    IRect R;
+    LayerTransform t;
+    if (!MaskExtent(context, R, &t))
         return false;
-    }
-    LayerTransform t = params();
-    t.SetGeometry(DPoint{position.x - fx, position.y - fy}, b.width(), b.height());
-    const QTransform& forward = t.matrix;
-    const QTransform& inverse = t.inverse;
-    if (!t.IsInvertible()) {
-        qCCritical(GetDocumentLogCategory()) << "DocPath: singular path transform, mask kept";
-        return false;
-    }
-
-    const DRect mapped = GPU::TransformRect(forward, b);
-    int rl = 0, rt = 0, rr = 0, rb = 0;
-    if (!safeFloor(mapped.left, rl) || !safeFloor(mapped.top, rt) || !safeCeil(mapped.right, rr)
-        || !safeCeil(mapped.bottom, rb)) {
-        qCCritical(GetDocumentLogCategory()) << "DocPath: path extent out of range, mask kept";
-        return false;
-    }
-    const IRect R(std::max(rl, 0), std::max(rt, 0), rr, rb);
     if (R.isEmpty())
         return true;
+    const QTransform& forward = t.matrix;
+    const QTransform& inverse = t.inverse;
 
     // Mask size: R's right and bottom (tiles land at R's position), kept while
     // the mask is larger and not much larger, on the 64 grid.

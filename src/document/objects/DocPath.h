@@ -71,6 +71,11 @@ public:
         // position or mapped extent that is not finite or lies beyond 2^30,
         // or a mask side beyond 2^20.
         bool Rasterize(PathContext& context, RectRegion* changed);
+        // The rectangle of mask samples Rasterize paints (empty when the
+        // paths have no extent or lie left of or above the document's
+        // origin), and the placement it paints with. False where Rasterize
+        // refuses the placement.
+        bool MaskExtent(PathContext& context, IRect& extent, LayerTransform* placement = nullptr) const;
 
         // Copies rotation, scales, shears and perspective from p.
         void setParams(const LayerTransform& p);

@@ -53,7 +53,18 @@ records of their own; a layer mask (key 26) and a raster layer's plane (key
   ok
 
 A whole file (first usage) walks its root group record (key 800006) the
-same way, the tile references checked against the file's tile table.
+same way, the tile references checked against the file's tile table; and
+each document record (keys 800017, 80000d): its header, which the
+sub-blocks must follow without a gap up to the index, its metadata values,
+its ICC profile inflated with zlib, its layer tree, its selections and its
+document paths:
+
+  document W H SET TYPE ACTIVESEL ACTIVEPATH NAME
+  profile SIZE CLASS
+  selection FLAGS X Y LEFT TOP RIGHT BOTTOM NAME, then "channel 0 ..."
+  path ... / element ...          the path list of each document path, then
+  docpath KEY COUNT NAME
+  vmask DEPTH COUNT NAME          a layer's vector mask (keys 41, 43)
 """
 
 import struct
@@ -241,8 +252,84 @@ def layer_record(record, depth, lines, refs=None):
             lines.append("mask %d %d %d %d %s" % (depth, w, h, ctype, form_text(form, what)))
         elif key == PLANE:
             plane_record(block, depth, lines, refs)
+        elif key in (41, 43):
+            name, count = doc_path(block, 4 if key == 41 else 5, [])
+            lines.append("vmask %d %d %s" % (depth, count, name))
         elif key != EFFECTS:
             lines.append("block %d %x %d" % (depth, key, length))
+
+
+def utf16(b, at):
+    units = []
+    while True:
+        unit = u16(b, at)
+        at += 2
+        if unit == 0:
+            break
+        units.append(unit)
+    return struct.pack("<%dH" % len(units), *units).decode("utf-16-le", "replace"), at
+
+
+def doc_path(b, revision, lines):
+    """A document path record: name, nine placement values, the path list."""
+    name, at = utf16(b, 0)
+    at += 8 * 8 + 4
+    if at + 4 > len(b):
+        raise Bad("document path header past end")
+    path_list(b[at:], revision, lines)
+    return name, u32(b, at)
+
+
+DOC_PATH_REVISION = {40: 4, 39: 4, 42: 5, 41: 5}
+
+
+def document_record(record, key, lines, refs):
+    """A document record: header, then its metadata, profile, root group,
+    selections and paths, which must fill the record up to its index."""
+    entries, index_start = index_of(record)
+    name, at = utf16(record, 0)
+    w, h, cset = u32(record, at), u32(record, at + 4), u32(record, at + 8)
+    ctype = struct.unpack_from("<b", record, at + 12)[0]
+    active_sel = u32(record, at + 13)
+    at += 17
+    active_path = 0
+    if key == 0x800017:
+        active_path = u32(record, at)
+        at += 4
+    if sum(length for _, _, length in entries) != index_start - at:
+        raise Bad("document sub-blocks do not fill the record")
+    lines.append("document %d %d %x %d %d %d %s" % (w, h, cset, ctype, active_sel, active_path, name))
+    for skey, offset, length in entries:
+        body = record[at + offset:at + offset + length]
+        if skey == 0x800004:
+            metadata(body, "", lines, 0)
+        elif skey == 3:
+            size = u32(body, 0)
+            icc = zlib.decompress(body[4:])
+            if len(icc) != size:
+                raise Bad("profile of %d bytes, %d stored" % (len(icc), size))
+            lines.append("profile %d %s" % (size, icc[36:40].decode("latin-1")))
+        elif skey == GROUP:
+            layer_record(body, 0, lines, refs)
+        elif skey == 0x80000e:
+            sub, sub_start = index_of(body)
+            sname, sat = utf16(body, 0)
+            values = struct.unpack_from("<Iiiiiii", body, sat)
+            sat += 28
+            lines.append("selection %d %d %d %d %d %d %d %s" % (values + (sname,)))
+            for ckey, coff, clen in sub:
+                if ckey in (25, 2):
+                    cw, ch, ct, (form, what) = channel_record(body[sat + coff:sat + coff + clen], ckey == 2)
+                    if form == "tiles":
+                        refs.extend(what)
+                    lines.append("channel 0 %d %d %d %s" % (cw, ch, ct, form_text(form, what)))
+        elif skey in DOC_PATH_REVISION:
+            if key != 0x800017:
+                continue
+            pname, count = doc_path(body, DOC_PATH_REVISION[skey], lines)
+            lines.append("docpath %d %d %s" % (skey, count, pname))
+        else:
+            lines.append("block 0 %x %d" % (skey, length))
 
 
 def layers_main():
@@ -441,9 +528,13 @@ def main():
                     lines.append("channel %d %d %d %d tiles %s" % (cid, w, h, ctype, " ".join(map(str, what))))
                     planes.append((ctype, what))
         for key, offset, length in entries:
-            if key == GROUP:
+            if key in (GROUP, 0x800017, 0x80000d):
                 refs = []
-                layer_record(top[base + offset:base + offset + length], 0, lines, refs)
+                block = top[base + offset:base + offset + length]
+                if key == GROUP:
+                    layer_record(block, 0, lines, refs)
+                else:
+                    document_record(block, key, lines, refs)
                 if any(r >= len(tiles) for r in refs):
                     raise Bad("tile reference beyond the table")
         for key, offset, length in entries:

@@ -4,6 +4,7 @@
 #include "document/fileformat/framework/FileDialogs.h"
 #include "document/fileformat/hdr/FileFormatHDR.h"
 #include "document/fileformat/jpeg/FileFormatJpeg.h"
+#include "document/fileformat/native/FileFormatIlvex.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
 #include "document/fileformat/png/FileFormatPNG.h"
 #include "document/fileformat/tga/FileFormatTGA.h"
@@ -102,7 +103,7 @@ void FileFormatManager::RegisterFormats(bool native, bool psd, bool raw, bool ba
         AddFormat(std::make_unique<FileFormatTGA>());
     }
     if (native) {
-        // FileFormatIlvex
+        AddFormat(std::make_unique<FileFormatIlvex>());
     }
     if (psd) {
         // FileFormatPSD, FileFormatPSB

@@ -510,4 +510,19 @@ void ReadPlaneRecord(BaseReadWrite& stream, TileTable& table, DataStorage::Pixel
     plane.swap(built);
 }
 
+bool ReadChannelFrom(BlockFileStruct& record, TileTable& tiles, const BlockIndexEntry* tiled,
+                     const BlockIndexEntry* inlined, std::uint64_t base, DataStorage::DataChannel& channel,
+                     DataStorage::BaseProgressData* progress)
+{
+    const BlockIndexEntry* entry = tiled ? tiled : inlined;
+    if (!entry)
+        return false;
+    BlockFileStruct block(record, BlockStart(base, *entry), entry->length);
+    if (tiled)
+        ReadChannelRecord(block, tiles, channel, progress);
+    else
+        ReadInlineChannelRecord(block, tiles, channel, progress);
+    return true;
+}
+
 } // namespace Ilvex::Document::FileFormat::Native

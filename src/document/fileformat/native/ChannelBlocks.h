@@ -40,6 +40,7 @@ class BaseReadWrite;
 
 namespace Ilvex::Document::FileFormat::Native {
 
+class BlockFileStruct;
 class IlvexFileStruct;
 
 // ---- saving ----
@@ -108,6 +109,12 @@ void ReadChannelRecord(BaseReadWrite& stream, TileTable& table, DataStorage::Dat
 // when the record is 9 + element size bytes long).
 void ReadInlineChannelRecord(BaseReadWrite& stream, TileTable& table, DataStorage::DataChannel& channel,
                              DataStorage::BaseProgressData* progress);
+// The channel of a record's sub-block (base: the end of the record's
+// header): from the tiled block when there is one, else from the inline
+// block of the earlier revision; false, channel untouched, without either.
+bool ReadChannelFrom(BlockFileStruct& record, TileTable& tiles, const BlockIndexEntry* tiled,
+                     const BlockIndexEntry* inlined, std::uint64_t base, DataStorage::DataChannel& channel,
+                     DataStorage::BaseProgressData* progress);
 // Where a channel record that has just been read without an error ends in
 // its window (the tiled form, or the inline form when inlineForm): the
 // readers leave the position wherever the last tile was read from, since

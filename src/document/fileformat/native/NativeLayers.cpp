@@ -305,6 +305,7 @@ void ReadGroupRecord(BlockFileStruct& record, LayerReadContext& context, Documen
         Layer::ptr_t group(new LayerGroup);
         ApplyLayerHeader(*group, header);
         ReadLayerMask(record, *group, context, index, base, nullptr, 0.0);
+        ReadVectorMask(record, *group, index, base);
         ReadLayerEffects(*group, record, index, base);
         groupId = InsertReadLayer(group, header, document, selected, parentId);
         // Refused by the document: its children have no place either.

@@ -71,6 +71,9 @@ inline constexpr std::uint32_t Text = 0x800018;
 inline constexpr std::uint32_t Mask = 26;
 inline constexpr std::uint32_t MaskOld = 5; // inline channel record, read only
 inline constexpr std::uint32_t VectorMask = 41;
+// A vector mask whose path list needs sized payloads (older readers skip it
+// rather than misread it).
+inline constexpr std::uint32_t VectorMaskSized = 43;
 } // namespace LayerKeys
 
 // Groups open around a record, the root's included, beyond which a file is
@@ -107,8 +110,7 @@ struct IlvexLayerStruct {
     bool selected = false;
 
     // The layer's mask channel and vector mask; the raster kind's plane (the
-    // layer outlives the save). The vector mask's block (key 41) is not
-    // written yet: it needs the document's path record.
+    // layer outlives the save).
     Layer::ChannelPtr mask;
     Scriptable::ptr<DocPath> vectorMask;
     const DataStorage::PixelPlane* plane = nullptr;

@@ -394,10 +394,19 @@ std::int64_t WriteDocPathRecord(BaseReadWrite& stream, const DocPath* path)
 }
 
 void ReadDocPathRecord(BlockFileStruct& block, std::uint32_t key, DocPath& path,
-                       DataStorage::tBufferMgr<DataStorage::PixelPlane>& context)
+                       DataStorage::tBufferMgr<DataStorage::PixelPlane>& context, std::int64_t maxMaskSamples)
 {
     const int revision = DocPathRevisionOfKey(key);
     if (revision == 0)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    ReadDocPathRecordOfRevision(block, revision, path, context, maxMaskSamples);
+}
+
+void ReadDocPathRecordOfRevision(BlockFileStruct& block, int revision, DocPath& path,
+                                 DataStorage::tBufferMgr<DataStorage::PixelPlane>& context,
+                                 std::int64_t maxMaskSamples)
+{
+    if (revision != PathRevisionTerminated && revision != PathRevisionSized)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     DocPath::DataPtr& data = path.GetDataForWrite();
     DocPath::DetachData(data);
@@ -412,6 +421,14 @@ void ReadDocPathRecord(BlockFileStruct& block, std::uint32_t key, DocPath& path,
     data->perspective[0] = FiniteOr(block.ReadDouble(), 0.0);
     data->perspective[1] = FiniteOr(block.ReadDouble(), 0.0);
     ReadPathList(block, revision, data->paths);
+    // A placement that reaches far beyond any canvas keeps its geometry but
+    // is not painted here: a damaged record must not cost minutes of
+    // rasterising; the mask is made when the path is next placed.
+    IRect extent;
+    if (!data->MaskExtent(context, extent))
+        return;
+    if (std::int64_t(extent.right) * std::int64_t(extent.bottom) > maxMaskSamples)
+        return;
     data->Rasterize(context, nullptr);
 }
 

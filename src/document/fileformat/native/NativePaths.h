@@ -39,6 +39,8 @@ class BlockFileStruct;
 inline constexpr int PathRevisionMin = 1;
 inline constexpr int PathRevisionTerminated = 4;
 inline constexpr int PathRevisionSized = 5;
+// Largest mask a path record is rendered into while it is read (16384^2).
+inline constexpr std::int64_t kMaxReadMaskSamples = std::int64_t(1) << 28;
 // The smallest record of one element: x, y and the type byte.
 inline constexpr std::int64_t PathElementBytes = 17;
 
@@ -154,8 +156,15 @@ int DocPathRevisionOfKey(std::uint32_t key);
 std::int64_t WriteDocPathRecord(BaseReadWrite& stream, const DocPath* path);
 // Fills a path from a record of that key: name, placement and the stored
 // paths appended to the holder's (detached) path set, then renders its
-// mask. Non-finite placement values take the identity's.
+// mask. Non-finite placement values take the identity's. A mask that would
+// span more than maxMaskSamples samples (right x bottom) is left unpainted.
 void ReadDocPathRecord(BlockFileStruct& block, std::uint32_t key, DocPath& path,
-                       DataStorage::tBufferMgr<DataStorage::PixelPlane>& context);
+                       DataStorage::tBufferMgr<DataStorage::PixelPlane>& context,
+                       std::int64_t maxMaskSamples = kMaxReadMaskSamples);
+// The same for a record whose path list revision (4 or 5) is known from
+// elsewhere, such as a layer's vector mask.
+void ReadDocPathRecordOfRevision(BlockFileStruct& block, int revision, DocPath& path,
+                                 DataStorage::tBufferMgr<DataStorage::PixelPlane>& context,
+                                 std::int64_t maxMaskSamples = kMaxReadMaskSamples);
 
 } // namespace Ilvex::Document::FileFormat::Native

@@ -6,12 +6,15 @@
 #include "document/fileformat/native/ChannelBlocks.h"
 #include "document/fileformat/native/IlvexFileStruct.h"
 #include "document/fileformat/native/NativeLayers.h"
+#include "document/fileformat/native/NativePaths.h"
 #include "document/fileformat/native/ValueRecords.h"
 
 #include "document/layers/RasterLayer.h"
+#include "document/objects/DocPath.h"
 #include "document/model/DocumentData.h"
 
 #include "datastorage/jobs/Progress.h"
+#include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneImage.h"
 
@@ -67,23 +70,6 @@ RecordStart ReadRecordStart(BlockFileStruct& record)
     return r;
 }
 
-// A channel from the tiled block, else from the inline block of the earlier
-// revision; false when neither is present.
-bool ReadChannelOf(BlockFileStruct& record, TileTable& tiles, const BlockIndexEntry* tiled,
-                   const BlockIndexEntry* inlined, std::uint64_t base, DataStorage::DataChannel& channel,
-                   DataStorage::BaseProgressData* progress)
-{
-    const BlockIndexEntry* entry = tiled ? tiled : inlined;
-    if (!entry)
-        return false;
-    BlockFileStruct block(record, BlockStart(base, *entry), entry->length);
-    if (tiled)
-        ReadChannelRecord(block, tiles, channel, progress);
-    else
-        ReadInlineChannelRecord(block, tiles, channel, progress);
-    return true;
-}
-
 // The layer thumbnail: the plane placed on a document-sized canvas of its
 // channels, so a plane partly outside the document shows its inside part.
 void SetLayerThumbnail(Layer& layer, const DataStorage::PixelPlane& plane, const DocumentData& document)
@@ -109,6 +95,7 @@ void ReadMasksAndEffects(BlockFileStruct& record, Layer& layer, LayerReadContext
                          DataStorage::BaseProgressData* progress, double maskShare)
 {
     ReadLayerMask(record, layer, context, r.index, r.base, progress, maskShare);
+    ReadVectorMask(record, layer, r.index, r.base);
     ReadLayerEffects(layer, record, r.index, r.base);
 }
 
@@ -129,9 +116,34 @@ TextureLayerExtension ReadTextureLayerExtension(BlockFileStruct& record)
 
 std::int64_t WriteLayerMasks(IlvexFileStruct& file, const IlvexLayerStruct& layer, BlockList& list)
 {
-    if (!layer.mask || layer.mask->width() <= 0 || layer.mask->height() <= 0)
-        return 0;
-    return AddBlock(list, LayerKeys::Mask, WriteChannelRecord(file, *layer.mask));
+    std::int64_t bytes = 0;
+    if (layer.mask && layer.mask->width() > 0 && layer.mask->height() > 0)
+        bytes += AddBlock(list, LayerKeys::Mask, WriteChannelRecord(file, *layer.mask));
+    if (layer.vectorMask) {
+        const DocPath::sDataHolder& data = layer.vectorMask->GetData();
+        const bool sized = data.paths && PathListRevisionFor(*data.paths) == PathRevisionSized;
+        bytes += AddBlock(list, sized ? LayerKeys::VectorMaskSized : LayerKeys::VectorMask,
+                          WriteDocPathRecord(file, layer.vectorMask.get()));
+    }
+    return bytes;
+}
+
+void ReadVectorMask(BlockFileStruct& record, Layer& layer, const std::vector<BlockIndexEntry>& index,
+                    std::uint64_t base)
+{
+    const BlockIndexEntry* entry = FindBlock(index, LayerKeys::VectorMask);
+    int revision = PathRevisionTerminated;
+    if (!entry) {
+        entry = FindBlock(index, LayerKeys::VectorMaskSized);
+        revision = PathRevisionSized;
+    }
+    if (!entry)
+        return;
+    BlockFileStruct block(record, BlockStart(base, *entry), entry->length);
+    Scriptable::ptr<DocPath> path(new DocPath);
+    DataStorage::tBufferMgr<DataStorage::PixelPlane> context;
+    ReadDocPathRecordOfRevision(block, revision, *path, context);
+    layer.SetVectorMask(path);
 }
 
 std::int64_t WriteLayerPlane(IlvexFileStruct& file, const IlvexLayerStruct& layer, BlockList& list)
@@ -151,7 +163,7 @@ void ReadLayerMask(BlockFileStruct& record, Layer& layer, LayerReadContext& cont
         return;
     SetShare(progress, share);
     Layer::ChannelPtr mask(new DataStorage::DataChannel);
-    ReadChannelOf(record, Tiles(context), tiled, inlined, base, *mask, progress);
+    ReadChannelFrom(record, Tiles(context), tiled, inlined, base, *mask, progress);
     layer.SetMask(mask);
     if (!layer.mask)
         return;
@@ -202,7 +214,7 @@ void ReadTextureLayerRecord(BlockFileStruct& record, LayerReadContext& context, 
     auto channel = [&](std::uint32_t key, std::uint32_t older) {
         SetShare(progress, share);
         DataStorage::DataChannel c;
-        return ReadChannelOf(record, Tiles(context), FindBlock(r.index, key),
+        return ReadChannelFrom(record, Tiles(context), FindBlock(r.index, key),
                              FindBlock(r.index, key) ? nullptr : FindBlock(r.index, older), r.base, c, progress);
     };
     if (!FindBlock(r.index, TextureKeys::NoSource)) {

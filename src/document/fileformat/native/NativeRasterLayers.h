@@ -71,8 +71,9 @@ struct TextureLayerExtension {
 TextureLayerExtension ReadTextureLayerExtension(BlockFileStruct& record);
 
 // The mask sub-blocks of one layer, appended to list: the mask channel
-// (key 26) when the layer has one of non-zero size, the vector mask not yet
-// (its record is written with the document's paths). Returns the bytes.
+// (key 26) when the layer has one of non-zero size, the vector mask as a
+// document path record (key 41, or 43 when its paths need sized payloads)
+// when it has one. Returns the bytes.
 std::int64_t WriteLayerMasks(IlvexFileStruct& file, const IlvexLayerStruct& layer, BlockList& list);
 // The pixel plane block (key 0x800002) of a raster layer whose plane has
 // at least one channel, appended to list. Returns the bytes.
@@ -85,6 +86,12 @@ std::int64_t WriteLayerPlane(IlvexFileStruct& file, const IlvexLayerStruct& laye
 void ReadLayerMask(BlockFileStruct& record, Layer& layer, LayerReadContext& context,
                    const std::vector<BlockIndexEntry>& index, std::uint64_t base,
                    DataStorage::BaseProgressData* progress, double share);
+
+// The first key-41 block as a document path record of revision 4, else the
+// first key-43 block as one of revision 5, set as the layer's vector mask;
+// nothing without either.
+void ReadVectorMask(BlockFileStruct& record, Layer& layer, const std::vector<BlockIndexEntry>& index,
+                    std::uint64_t base);
 
 // Kind readers (the shape of LayerRecordReader). A raster record without a
 // plane block reads as a raster layer without pixels.

@@ -5,9 +5,11 @@
 // and form, the metadata blocks (file-wide and per document) as their
 // section tree with each value's name, type code and a short value, and each
 // document's header and layer tree: every layer's kind, name, id, blend
-// mode, opacity, effects, layer mask and plane, children below their group
-// in file order (bottom layer first):
-//   ilvex-dump FILE
+// mode, opacity, effects, layer mask, vector mask and plane, children below
+// their group in file order (bottom layer first), then its selections and
+// document paths. --composite and --thumbnail write the flattened image and
+// the thumbnail (as the format's loaders give them) as PNG files:
+//   ilvex-dump FILE [--composite OUT.png] [--thumbnail OUT.png]
 // Exit status 1 when the file is not a native file or its top-level index is
 // damaged; damage below the top level is printed and the walk goes on.
 
@@ -21,12 +23,24 @@
 #include "document/fileformat/native/NativeEffects.h"
 #include "document/fileformat/native/NativeLayers.h"
 #include "document/fileformat/native/NativeMetadata.h"
+#include "document/fileformat/native/NativePaths.h"
+#include "document/fileformat/framework/FileFormatManager.h"
+#include "document/fileformat/native/FileFormatIlvex.h"
+#include "document/fileformat/native/NativeDocument.h"
+#include "document/fileformat/options/FileSaveOptionsBase.h"
+#include "document/objects/DocPath.h"
+#include "document/objects/Selection.h"
+
+#include "cmm/profile/Profile.h"
+#include "datastorage/plane/BufferMgr.h"
+#include "gpu/image/QImagePlane.h"
 
 #include "document/combine/LayerCombiner.h"
 
 #include <QColor>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 
 #include <cstdio>
 #include <cstring>
@@ -36,6 +50,7 @@
 using namespace Ilvex;
 using namespace Ilvex::Document::FileFormat;
 using namespace Ilvex::Document::FileFormat::Native;
+using Ilvex::Document::MetaData;
 
 namespace {
 
@@ -55,6 +70,8 @@ const char* CodecName(int id)
     default: return "unknown";
     }
 }
+
+void DocPathBlock(BaseReadWrite& parent, const BlockIndexEntry& e, std::uint64_t base, int depth, int revision);
 
 void Indent(int depth)
 {
@@ -265,6 +282,11 @@ void LayerRecord(BlockFileStruct& record, std::uint32_t code, int depth, int lev
                                 ModeText(std::uint32_t(c->GetMode())).c_str(), c->GetOpacity(),
                                 effect->disabled ? ", off" : "");
                 }
+            } else if (e.key == LayerKeys::VectorMask || e.key == LayerKeys::VectorMaskSized) {
+                Indent(depth + 1);
+                std::printf("vector mask: ");
+                DocPathBlock(record, e, std::uint64_t(base), 0,
+                             e.key == LayerKeys::VectorMask ? PathRevisionTerminated : PathRevisionSized);
             } else if ((e.key == LayerKeys::Mask || e.key == LayerKeys::MaskOld) && table) {
                 BlockFileStruct block(record, BlockStart(std::uint64_t(base), e), e.length);
                 DataStorage::DataChannel mask;
@@ -291,6 +313,57 @@ void LayerRecord(BlockFileStruct& record, std::uint32_t code, int depth, int lev
     }
 }
 
+// A selection record: name, flags, position, cached bounds and its mask.
+void Selection(BaseReadWrite& parent, const BlockIndexEntry& e, std::uint64_t base, int depth, TileTable& table)
+{
+    try {
+        BlockFileStruct block(parent, BlockStart(base, e), e.length);
+        Ilvex::Document::Selection selection;
+        ReadSelectionRecord(block, table, selection);
+        const IRect box = selection.GetBounds();
+        Indent(depth);
+        std::printf("selection \"%s\" flags 0x%x at (%g, %g), bounds (%d, %d, %d, %d)", selection.GetName().toUtf8().constData(),
+                    selection.GetFlags() & 1u, selection.GetOffset().x, selection.GetOffset().y, box.left, box.top,
+                    box.right, box.bottom);
+        if (const Ilvex::Document::Selection::ChannelPtr& mask = selection.GetChannel())
+            std::printf(", mask %dx%d", mask->width(), mask->height());
+        std::printf("\n");
+    } catch (const FileFormatError& error) {
+        Indent(depth);
+        std::printf("selection: error: %s\n", qPrintable(error.Message()));
+    }
+}
+
+// A document path record: name, placement and its paths; records of the
+// earlier document key are not read by loaders and only listed.
+void DocPathBlock(BaseReadWrite& parent, const BlockIndexEntry& e, std::uint64_t base, int depth, int revision)
+{
+    Indent(depth);
+    if (revision == 0) {
+        std::printf("path record (key %u, %llu bytes), not read under this document key\n", e.key,
+                    (unsigned long long)e.length);
+        return;
+    }
+    try {
+        BlockFileStruct block(parent, BlockStart(base, e), e.length);
+        Ilvex::Document::DocPath path;
+        DataStorage::tBufferMgr<DataStorage::PixelPlane> context;
+        // Geometry only: nothing is rendered for a listing.
+        ReadDocPathRecordOfRevision(block, revision, path, context, 0);
+        const Ilvex::Document::DocPath::sDataHolder& d = path.GetData();
+        std::size_t elements = 0;
+        const int count = d.paths ? d.paths->count() : 0;
+        for (int i = 0; i < count; ++i)
+            elements += d.paths->at(i)->elements().size();
+        std::printf("path \"%s\" (key %u%s) at (%g, %g), angle %g, scale %g x %g, %d paths, %zu elements\n",
+                    path.GetName().toUtf8().constData(), e.key,
+                    e.key == DocPathKeyFirst || e.key == DocPathKeyFirstSized ? ", id 1" : "", d.position.x,
+                    d.position.y, double(d.angle), d.scaleX, d.scaleY, count, elements);
+    } catch (const FileFormatError& error) {
+        std::printf("path: error: %s\n", qPrintable(error.Message()));
+    }
+}
+
 // The document header (the active path id only under the current key), then
 // the root group and the other sub-blocks.
 void DocumentRecord(BlockFileStruct& record, std::uint32_t key, int depth, TileTable* table)
@@ -309,6 +382,14 @@ void DocumentRecord(BlockFileStruct& record, std::uint32_t key, int depth, TileT
     std::printf("document \"%s\" %ux%u, channels 0x%x, type %d, active selection %u, active path %u\n",
                 name.toUtf8().constData(), width, height, set, type, selection, path);
     for (const BlockIndexEntry& e : index) {
+        if (table && e.key == DocumentKeys::Selection) {
+            Selection(record, e, base, depth, *table);
+            continue;
+        }
+        if (DocPathRevisionOfKey(e.key) != 0) {
+            DocPathBlock(record, e, base, depth, key == Keys::Document ? DocPathRevisionOfKey(e.key) : 0);
+            continue;
+        }
         if (e.key != LayerKeys::Group) {
             Block(record, e, base, depth, table);
             continue;
@@ -381,18 +462,84 @@ void Record(BaseReadWrite& stream, int depth, TileTable*)
         Block(stream, e, std::uint64_t(header), depth, nullptr);
 }
 
+// Writes the plane as a PNG file through the format manager.
+bool SavePng(const DataStorage::PixelPlane& plane, const ProfileRef& profile, const QString& path)
+{
+    FileFormatManager manager(false, false, false, true, false);
+    manager.SetQuiet(true);
+    FileFormatBase* png = manager.FindFormat(QStringLiteral("png"), 1, 0, true);
+    if (!png)
+        return false;
+    SaveOptionsRef options = png->CreateSaveOptions(2, int(plane.colorChannelType()), plane.size(), 0, 0, QString());
+    png->AttachPlane(options, plane, profile, MetaData::ptr_t(new MetaData));
+    options->fileName = path;
+    if (!manager.Save(options, nullptr)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(manager.ErrorText()));
+        return false;
+    }
+    return true;
+}
+
+// --composite and --thumbnail: the format's own entry points.
+bool Export(const QString& input, const QString& composite, const QString& thumbnail)
+{
+    FileFormatIlvex format;
+    bool ok = true;
+    if (!composite.isEmpty()) {
+        QFile device(input);
+        DataStorage::PixelPlane plane;
+        ProfileRef profile;
+        MetaData::ptr_t meta;
+        if (!device.open(QIODevice::ReadOnly) || !format.LoadPlane(&device, plane, profile, meta, nullptr, nullptr)) {
+            std::fprintf(stderr, "composite: %s\n", qPrintable(format.ErrorText()));
+            ok = false;
+        } else {
+            ok = SavePng(plane, profile, composite) && ok;
+        }
+    }
+    if (!thumbnail.isEmpty()) {
+        QFile device(input);
+        QImage image;
+        if (!device.open(QIODevice::ReadOnly) || !format.LoadThumbnail(&device, image, 256, nullptr)) {
+            std::fprintf(stderr, "thumbnail: %s\n", qPrintable(format.ErrorText()));
+            ok = false;
+        } else {
+            DataStorage::PixelPlane plane;
+            GPU::QImageToPixelPlane(plane, image);
+            ok = SavePng(plane, ProfileRef(), thumbnail) && ok;
+        }
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
-        std::fprintf(stdout, "usage: ilvex-dump FILE\n");
-        return argc == 2 ? 0 : 1;
+    QString input, composite, thumbnail;
+    bool usage = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fprintf(stdout, "usage: ilvex-dump FILE [--composite OUT.png] [--thumbnail OUT.png]\n");
+            return 0;
+        }
+        if ((std::strcmp(argv[i], "--composite") == 0 || std::strcmp(argv[i], "--thumbnail") == 0) && i + 1 < argc) {
+            (argv[i][2] == 'c' ? composite : thumbnail) = QString::fromLocal8Bit(argv[i + 1]);
+            ++i;
+        } else if (input.isEmpty() && argv[i][0] != '-') {
+            input = QString::fromLocal8Bit(argv[i]);
+        } else {
+            usage = true;
+        }
     }
-    QFile device(QString::fromLocal8Bit(argv[1]));
+    if (usage || input.isEmpty()) {
+        std::fprintf(stderr, "usage: ilvex-dump FILE [--composite OUT.png] [--thumbnail OUT.png]\n");
+        return 1;
+    }
+    QFile device(input);
     if (!device.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot open %s\n", argv[1]);
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(input));
         return 1;
     }
     IlvexFileStruct file(&device);
@@ -416,5 +563,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "top level: %s\n", qPrintable(error.Message()));
         return 1;
     }
+    if ((!composite.isEmpty() || !thumbnail.isEmpty()) && !Export(input, composite, thumbnail))
+        return 1;
     return 0;
 }

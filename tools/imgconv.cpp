@@ -1,7 +1,8 @@
 // Converts an image file through the format registry: loads IN with the
 // native and basic formats (the format found by content) and saves the
 // current document to OUT with the format of OUT's suffix and its default
-// save options:
+// save options. A project (.ilvex) gives its composite; saved as .ilvex an
+// image becomes a project of one layer:
 //   imgconv IN OUT [--thumbnail N] [--info] [--reduce F] [--hdr]
 // --hdr adds the Radiance format, which the program keeps behind a flag;
 // --info prints the image facts and the metadata tree, one "key: value"
@@ -187,6 +188,12 @@ int main(int argc, char** argv)
         if (!loaded)
             return fail(QStringLiteral("the format of %1 has no reduced decode").arg(in));
         if (!*loaded)
+            return fail(source->ErrorText());
+    } else if (source && source->GetFormatId() == FormatId_Native) {
+        // A project flattens to its composite.
+        QFile file(in);
+        MetaData::ptr_t none;
+        if (!source->LoadPlane(&file, plane, profile, none, nullptr, nullptr))
             return fail(source->ErrorText());
     } else {
         RasterLayers layers;

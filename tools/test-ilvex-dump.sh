@@ -2,8 +2,8 @@
 # ilvex-dump prints the blocks of a small native file made here (a plane of
 # one uniform and one tiled channel, a tile run of codec 0, a file-wide
 # metadata block, a document with its own metadata and a layer tree of
-# groups, a raster layer with a layer mask and an effect, and groups nested
-# past the readers' limit), and refuses a file whose top-level index is
+# groups, a raster layer with a layer mask and an effect, groups nested
+# past the readers' limit, a selection and a document path), and refuses a file whose top-level index is
 # damaged and a file of another kind.
 # usage: test-ilvex-dump.sh ILVEX-DUMP
 tool=$1
@@ -40,9 +40,15 @@ deep = layer(200, "deepest", mode=1)
 for lid in range(199, 129, -1):
     deep = layer(lid, "d", mode=1, blocks=[(0x800006, deep)])
 root = layer(0, "", mode=1, blocks=[(0x800007, pixels), (0x800006, outer), (0x123457, b"x"), (0x800006, deep)])
-doc = record(utf16("Doc") + struct.pack("<IIIbII", 100, 50, 0x201c, -1, 0, 0), [(0x800004, docmeta), (0x800006, root)])
+sel = record(utf16("Sel") + struct.pack("<Iiiiiii", 1, 2, 3, 0, 0, 4, 4), [(2, struct.pack("<IIb", 4, 4, -1) + b"\xff")])
+work = utf16("Work") + struct.pack("<ddfdddddd", 1.5, 2.0, 0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0) + struct.pack("<I", 0)
+doc = record(utf16("Doc") + struct.pack("<IIIbII", 100, 50, 0x201c, -1, 0, 0),
+             [(0x800004, docmeta), (0x800006, root), (0x80000e, sel), (40, work)])
 top = record(b"\0\0", [(0x800001, plane), (0x123456, b"xyz"), (0x80000f, meta), (30, run), (0x800017, doc)])
 open(sys.argv[1] + "/a.ilvex", "wb").write(b"Ilvex\r\n\0" + top)
+rgb = record(struct.pack("<I", 0x1c), [(25, struct.pack("<IIbB", 300, 150, -1, 77) + bytes([v])) for v in (10, 20, 30)])
+small = record(utf16("") + struct.pack("<IIIbII", 300, 150, 0x1c, -1, 0, 0), [(0x800006, layer(0, "", mode=1))])
+open(sys.argv[1] + "/rgb.ilvex", "wb").write(b"Ilvex\r\n\0" + record(b"\0\0", [(0x800001, rgb), (0x800017, small)]))
 bad = bytearray(b"Ilvex\r\n\0" + top)
 bad[-10] ^= 1
 open(sys.argv[1] + "/bad.ilvex", "wb").write(bytes(bad))
@@ -57,9 +63,22 @@ for want in "tile table: 2 tiles" "key 0x800001" "channel 1: 100x100 type -1, 4 
             "layer mask 30x20 type -1 at (0, 0), 1 tiles, uniform" "key 0x654321" "key 0x123457" "error: groups nested deeper than 64" \
             'section "STD", 4 entries' 'value "W" code 6 (int32): 640' 'value "B" code 17 (byte array): 3 bytes 00 01 02' \
             'value "D" code 11 (float64), list of 2: 1.5, 2.5' 'value "X" code 18 (unknown): dropped' \
-            'section "ILVEX", 1 entries' 'value "G" code 14 (UTF-16 string): "ab"'; do
+            'section "ILVEX", 1 entries' 'value "G" code 14 (UTF-16 string): "ab"' \
+            'selection "Sel" flags 0x1 at (2, 3), bounds (0, 0, 4, 4), mask 4x4' \
+            'path "Work" (key 40, id 1) at (1.5, 2), angle 0, scale 1 x 1, 0 paths, 0 elements'; do
     grep -q "$want" "$d/out.txt" || { echo "missing: $want"; cat "$d/out.txt"; exit 1; }
 done
+# The composite and the thumbnail (here the composite fitted into 256) as PNG files.
+"$tool" "$d/rgb.ilvex" --composite "$d/c.png" --thumbnail "$d/t.png" > /dev/null || { echo "export failed"; exit 1; }
+/usr/bin/python3 - "$d/c.png" "$d/t.png" <<'PY' || exit 1
+import struct, sys
+from PIL import Image
+sizes = [Image.open(f).size for f in sys.argv[1:]]
+if sizes != [(300, 150), (256, 128)]:
+    sys.exit("exported sizes %s" % sizes)
+if Image.open(sys.argv[1]).convert("RGB").getpixel((5, 5)) != (10, 20, 30):
+    sys.exit("composite pixel %s" % (Image.open(sys.argv[1]).convert("RGB").getpixel((5, 5)),))
+PY
 if "$tool" "$d/bad.ilvex" > /dev/null 2> "$d/err.txt"; then echo "damaged index accepted"; exit 1; fi
 grep -q "CRC error" "$d/err.txt" || { echo "no CRC error"; cat "$d/err.txt"; exit 1; }
 if "$tool" "$0" > /dev/null 2>&1; then echo "a script accepted"; exit 1; fi

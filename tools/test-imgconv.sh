@@ -1,5 +1,6 @@
 #!/bin/sh
-# imgconv converts a PNG through the format registry: the saved file holds
+# imgconv converts a PNG through the format registry (also to a project
+# and back): the saved file holds
 # the same pixels (checked with PIL), --info lists the image facts and the
 # metadata, --thumbnail and --reduce give the smaller images with the pixels
 # they sample (JPEG's the ones djpeg gives at that scale; BMP and TGA every
@@ -86,6 +87,16 @@ for f in 2 4; do
         is_png "$dir/small-$kind$f.png" && { same_pixels "$dir/small.$kind" "$dir/small-$kind$f.png" $f || fail "$kind --reduce $f"; }
     done
 done
+
+# An image becomes a one-layer project, and the project flattens back.
+expect 0 "$dir/rgba.png" "$dir/rgba.ilvex"
+expect 0 "$dir/rgba.ilvex" "$dir/from-project.png" --info
+is_png "$dir/from-project.png" && { same_pixels "$dir/rgba.png" "$dir/from-project.png" 1 || fail "project round trip changed pixels"; }
+for line in "width: 10" "height: 7" "channels: 4" "/TMP/FileHints/FileFormat: Ilvex"; do
+    grep -qx "$line" "$dir/out" || fail "--info of a project lacks '$line'"
+done
+expect 0 "$dir/rgba.ilvex" "$dir/project-thumb.png" --thumbnail 4
+[ "$(png_size "$dir/project-thumb.png")" = "4 3" ] || fail "project thumbnail is $(png_size "$dir/project-thumb.png")"
 
 expect 1 "$dir/sky.hdr" "$dir/sky.png"
 expect 0 "$dir/sky.hdr" "$dir/sky.png" --hdr

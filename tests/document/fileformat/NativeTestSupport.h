@@ -8,6 +8,10 @@
 #include "document/fileformat/native/NativeContainer.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
 
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelPlane.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
@@ -22,12 +26,39 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace NativeTest {
+
+// Noise in every tile but a flat band in every third tile column, so that
+// channels hold tiles of both forms.
+inline Ilvex::DataStorage::DataChannel Pattern(const Ilvex::ISize& size, unsigned seed)
+{
+    Ilvex::DataStorage::DataChannel channel(size, Ilvex::DataStorage::ChannelType(-1));
+    std::vector<std::uint8_t> buffer(std::size_t(size.width) * std::size_t(size.height));
+    std::mt19937 random(seed);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+            buffer[std::size_t(y) * size.width + x] = (x / 64) % 3 == 1 ? 0x40 : std::uint8_t(random());
+    Ilvex::DataStorage::setData(channel, Ilvex::IRect(0, 0, size.width, size.height), buffer.data(),
+                                unsigned(size.width));
+    return channel;
+}
+
+// A plane of such channels for the ids of the set.
+inline Ilvex::DataStorage::PixelPlane PatternPlane(std::uint32_t set, const Ilvex::ISize& size, unsigned seed)
+{
+    Ilvex::DataStorage::PixelPlane plane;
+    for (int id = 1; id <= 30; ++id)
+        if (set & (1u << id))
+            plane.setChannel(Ilvex::ChannelId(id), Pattern(size, seed + unsigned(id)));
+    return plane;
+}
+
 
 using Ilvex::Document::FileFormat::BaseReadWrite;
 using Ilvex::Document::FileFormat::FileFormatError;

@@ -218,15 +218,7 @@ def layer_record(record, depth, lines, refs=None):
         raise Bad("groups nested deeper than 64")
     entries, index_start = index_of(record)
     layer_id = u32(record, 0)
-    at = 4
-    units = []
-    while True:
-        unit = u16(record, at)
-        at += 2
-        if unit == 0:
-            break
-        units.append(unit)
-    name = struct.pack("<%dH" % len(units), *units).decode("utf-16-le", "replace")
+    name, at = utf16(record, 4)
     header = at + 45
     if header > index_start:
         raise Bad("header runs into the index")

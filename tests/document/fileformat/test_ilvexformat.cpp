@@ -64,27 +64,20 @@ const auto* const environment =
 
 const ChannelType kByte = ChannelType(-1);
 
-// Noise, with a flat band every third tile column so both tile forms appear.
-DataChannel Pattern(const ISize& size, unsigned seed)
+// With ILVEX_WRITE_SEEDS=1 every file these tests save or load becomes a
+// seed of the native loader's fuzz target (a first byte 0x03 asks for a
+// thumbnail of 256).
+void Seed(const char* name, const QByteArray& bytes)
 {
-    DataChannel channel(size, kByte);
-    std::vector<std::uint8_t> buffer(std::size_t(size.width) * size.height);
-    std::mt19937 random(seed);
-    for (int y = 0; y < size.height; ++y)
-        for (int x = 0; x < size.width; ++x)
-            buffer[std::size_t(y) * size.width + x] = (x / 64) % 3 == 1 ? 0x40 : std::uint8_t(random());
-    DataStorage::setData(channel, IRect(0, 0, size.width, size.height), buffer.data(), unsigned(size.width));
-    return channel;
+    if (qEnvironmentVariableIntValue("ILVEX_WRITE_SEEDS") != 1)
+        return;
+    QFile file(QDir(QStringLiteral(ILVEX_LOAD_CORPUS)).filePath(QString::fromLatin1(name)));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray(1, '\x03') + bytes);
 }
 
-PixelPlane PatternPlane(std::uint32_t set, const ISize& size, unsigned seed)
-{
-    PixelPlane plane;
-    for (int id = 1; id <= 30; ++id)
-        if (set & (1u << id))
-            plane.setChannel(ChannelId(id), Pattern(size, seed + unsigned(id)));
-    return plane;
-}
+using NativeTest::Pattern;
+using NativeTest::PatternPlane;
 
 std::string Crc(const DataChannel& channel)
 {
@@ -332,7 +325,7 @@ struct Manager {
         return options;
     }
 
-    QByteArray SaveBytes(SaveOptionsRef& options)
+    QByteArray SaveBytes(SaveOptionsRef& options, const char* seed = nullptr)
     {
         QByteArray bytes;
         QBuffer device(&bytes);
@@ -340,6 +333,8 @@ struct Manager {
         options->device = &device;
         EXPECT_TRUE(manager.Save(options, nullptr)) << manager.ErrorText().toStdString();
         options->device = nullptr;
+        if (seed)
+            Seed(seed, bytes);
         return bytes;
     }
 };
@@ -439,7 +434,7 @@ TEST(IlvexFormat, ManagerSaveAndLoadKeepEveryDocument)
     const QByteArray first = file.readAll();
     Saved twin = ThreeDocuments();
     SaveOptionsRef again = m.Request(twin.list, *twin.composite, false);
-    EXPECT_EQ(m.SaveBytes(again), first);
+    EXPECT_EQ(m.SaveBytes(again, "three-documents"), first);
 
     // The independent reader walks the file.
     const std::vector<std::string> lines = Oracle(first);
@@ -471,7 +466,7 @@ TEST(IlvexFormat, PageBoxesDropProfileAndExif)
     QTest::mouseClick(exifBox, Qt::LeftButton);
     EXPECT_FALSE(options->Keeps(FormatCapability_Profile));
     EXPECT_FALSE(options->Keeps(FormatCapability_Exif));
-    const QByteArray bytes = m.SaveBytes(options);
+    const QByteArray bytes = m.SaveBytes(options, "without-profile-and-exif");
 
     DocumentList back;
     ASSERT_TRUE(LoadBytes(*m.format, bytes, back));
@@ -652,7 +647,7 @@ TEST(IlvexFormat, SavedPlaneIsAOneLayerProject)
     MetaData::ptr_t meta(new MetaData);
     SaveOptionsRef options = m.format->CreateSaveOptions(2, -1, plane.size(), 0, 0, {});
     m.format->AttachPlane(options, plane, ProfileRef(), meta);
-    const QByteArray bytes = m.SaveBytes(options);
+    const QByteArray bytes = m.SaveBytes(options, "one-plane");
     EXPECT_EQ(bytes.mid(8, 2), QByteArray(2, '\0'));
 
     DocumentList back;
@@ -671,6 +666,43 @@ TEST(IlvexFormat, SavedPlaneIsAOneLayerProject)
     EXPECT_EQ(lines.back(), "ok");
     EXPECT_TRUE(HasLine(lines, "plane 800013 1c"));
     EXPECT_TRUE(HasLine(lines, "document 90 70 201c -1 0 0 "));
+}
+
+// Small files of every record kind: the seeds the fuzzer mutates best.
+TEST(IlvexFormat, SmallProjectsLoadBack)
+{
+    Manager m;
+    for (int variant = 0; variant < 2; ++variant) {
+        SCOPED_TRACE(variant);
+        Saved s;
+        s.composite = PixelPlane::ptr_t(new PixelPlane(PatternPlane(variant ? 0x2002 : 0x201c, ISize{20, 12}, 9)));
+        DocumentData::ptr_t doc(new DocumentData);
+        doc->SetSize(s.composite->size());
+        doc->SetChannelSet(s.composite->channelMask(0x7ffffffeu));
+        Layer::ptr_t layer = Raster(1, QStringLiteral("only"), s.composite, IPoint(variant, 0));
+        layer->SetMask(Layer::ChannelPtr(new DataChannel(Pattern(ISize{6, 5}, 3))));
+        if (variant == 0)
+            layer->SetVectorMask(MakePath(0, QStringLiteral("v"), QByteArray(), 1.0));
+        doc->root->children = {layer};
+        doc->editState.selectedLayers = {1};
+        doc->selections = {MakeSelection(3, QStringLiteral("s"), ISize{9, 4}, 5, IPoint(1, 1))};
+        doc->editState.activeSelection = 3;
+        doc->paths = {MakePath(1, QStringLiteral("p"), variant ? QByteArray("\0", 1) : QByteArray("x"), 0.5)};
+        doc->editState.activePath = 1;
+        MetaData::ptr_t meta(new MetaData);
+        meta->GetSectionForWrite("/ILVEX")->SetValue("Guidelines", QStringLiteral("3:4:90;"));
+        doc->SetMetaData(meta);
+        s.list.items.push_back({doc, QString()});
+        SaveOptionsRef options = m.Request(s.list, *s.composite, false);
+        auto* ilvex = dynamic_cast<FileSaveOptionsIlvex*>(options.get());
+        ASSERT_TRUE(ilvex);
+        ilvex->writeThumbnail = variant == 0;
+        const QByteArray bytes = m.SaveBytes(options, variant ? "small-gray" : "small");
+        DocumentList back;
+        ASSERT_TRUE(LoadBytes(*m.format, bytes, back)) << m.format->ErrorText().toStdString();
+        EXPECT_EQ(Describe(*back.items[0].document), Describe(*doc));
+        EXPECT_EQ(Oracle(bytes).back(), "ok");
+    }
 }
 
 TEST(IlvexFormat, MetaInfoWithoutDocuments)
@@ -709,7 +741,9 @@ struct OldFiles : ::testing::Test {
     {
         QFile file(dir.filePath(QString::fromLatin1(name)));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
+        const QByteArray bytes = file.readAll();
+        Seed(name, bytes);
+        return bytes;
     }
 };
 

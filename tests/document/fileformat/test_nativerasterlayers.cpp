@@ -46,27 +46,8 @@ using NativeTest::Memory;
 
 const ChannelType kByte = ChannelType(-1);
 
-// Noise in every tile but a flat middle band, so tiles of both forms appear.
-DataChannel Pattern(const ISize& size, unsigned seed)
-{
-    DataChannel channel(size, kByte);
-    std::vector<std::uint8_t> buffer(std::size_t(size.width) * size.height);
-    std::mt19937 random(seed);
-    for (int y = 0; y < size.height; ++y)
-        for (int x = 0; x < size.width; ++x)
-            buffer[std::size_t(y) * size.width + x] = (x / 64) % 3 == 1 ? 0x40 : std::uint8_t(random());
-    DataStorage::setData(channel, IRect(0, 0, size.width, size.height), buffer.data(), unsigned(size.width));
-    return channel;
-}
-
-PixelPlane PatternPlane(std::uint32_t set, const ISize& size, unsigned seed)
-{
-    PixelPlane plane;
-    for (int id = 1; id <= 30; ++id)
-        if (set & (1u << id))
-            plane.setChannel(ChannelId(id), Pattern(size, seed + unsigned(id)));
-    return plane;
-}
+using NativeTest::Pattern;
+using NativeTest::PatternPlane;
 
 std::vector<std::uint8_t> Samples(const DataChannel& channel)
 {

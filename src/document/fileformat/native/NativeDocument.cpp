@@ -51,19 +51,6 @@ void SeekStart(BlockFileStruct& record)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Seek error!"));
 }
 
-// floor(v) within int32; NaN is 0.
-std::int32_t FloorToInt32(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    const double f = std::floor(v);
-    if (f <= double(std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    if (f >= double(std::numeric_limits<std::int32_t>::max()))
-        return std::numeric_limits<std::int32_t>::max();
-    return std::int32_t(f);
-}
-
 bool IsDocPathKey(std::uint32_t key)
 {
     return DocPathRevisionOfKey(key) != 0;
@@ -276,9 +263,9 @@ void ReadDocumentRecord(BlockFileStruct& record, std::uint32_t key, TileTable& t
     SeekStart(record);
     const DocumentHeader h = ReadDocumentHeader(record, key);
     const std::uint64_t base = std::uint64_t(record.Pos());
-    // Documents have the built-in sample types only, and a size every
-    // canvas of the program can be built at.
-    if (h.channelType < -4 || h.channelType > -1)
+    // Documents have the built-in sample types only, channels, and a size
+    // every canvas of the program can be built at.
+    if (h.channelType < -4 || h.channelType > -1 || h.width == 0 || h.height == 0 || (h.channelSet & 0x3fffeu) == 0)
         ThrowDamaged();
     CheckImageSize(h.width, h.height);
 

@@ -47,19 +47,6 @@ float SafeOpacity(float opacity)
     return std::isfinite(opacity) ? std::clamp(opacity, 0.0f, 1.0f) : 1.0f;
 }
 
-// floor(v) within int32; NaN is 0.
-std::int32_t FloorToInt32(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    const double f = std::floor(v);
-    if (f <= double(std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    if (f >= double(std::numeric_limits<std::int32_t>::max()))
-        return std::numeric_limits<std::int32_t>::max();
-    return std::int32_t(f);
-}
-
 IPoint FloorPoint(const DPoint& p)
 {
     return IPoint(FloorToInt32(p.x), FloorToInt32(p.y));
@@ -134,6 +121,18 @@ int ParseLayerId(const QString& text)
 }
 
 } // namespace
+
+std::int32_t FloorToInt32(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    const double f = std::floor(v);
+    if (f <= double(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    if (f >= double(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    return std::int32_t(f);
+}
 
 IlvexLayerStruct::IlvexLayerStruct(std::uint32_t code)
     : typeCode(code)

@@ -120,6 +120,9 @@ struct IlvexLayerStruct {
     std::vector<IlvexLayerStruct> children;
 };
 
+// floor(v) limited to int32, NaN as 0: how positions are stored.
+std::int32_t FloorToInt32(double v);
+
 // The type code of the layer's kind (the current revision's); 0 for a kind
 // without one.
 std::uint32_t LayerTypeCode(const Layer& layer);

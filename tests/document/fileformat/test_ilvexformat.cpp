@@ -9,7 +9,11 @@
 #include "NativeTestSupport.h"
 
 #include "document/fileformat/framework/FileFormatManager.h"
+#include "document/fileformat/native/BlockFileStruct.h"
+#include "document/fileformat/native/ChannelBlocks.h"
 #include "document/fileformat/native/FileFormatIlvex.h"
+#include "document/fileformat/native/IlvexFileStruct.h"
+#include "document/fileformat/native/NativeDocument.h"
 #include "document/fileformat/native/NativeContainer.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
 #include "document/fileformat/options/SimpleSaveOptions.h"
@@ -722,6 +726,78 @@ TEST(IlvexFormat, MetaInfoWithoutDocuments)
     device.seek(0);
     EXPECT_FALSE(m.format->LoadData(&device, list, nullptr));
     EXPECT_EQ(m.format->ErrorText(), QStringLiteral("Damaged file!"));
+}
+
+// ---- damaged records ----------------------------------------------------------------
+
+// The profile block's size is checked against the bytes behind it before
+// anything is allocated; bytes that do not make a profile give none.
+TEST(IlvexRecords, ProfileBlockSizes)
+{
+    auto u32 = [](std::uint32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+    const QByteArray junk = QByteArray(40, 'j');
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        std::string error; // "" for none
+        bool profile;
+    };
+    const Case cases[] = {
+        {"negative size", u32(0x80000000u) + junk, "Read beyond of file!", false},
+        {"beyond 64 MiB", u32(64u * 1024 * 1024 + 1) + junk, "Read beyond of file!", false},
+        {"more than deflate can give", u32(1032u * 41 + 200) + junk, "Read beyond of file!", false},
+        {"not a deflate stream", u32(100) + junk, "", false},
+        {"empty", u32(0), "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NativeTest::Memory m(c.bytes);
+        Native::BlockFileStruct block(m.stream, 0, std::uint64_t(c.bytes.size()));
+        SharedPtr<CMM::cProfile> profile;
+        bool read = false;
+        EXPECT_EQ(NativeTest::ErrorOf([&] { read = Native::ReadProfileBlock(block, profile); }), c.error);
+        EXPECT_EQ(read, c.profile);
+        EXPECT_FALSE(profile);
+    }
+}
+
+// Document headers the program cannot work on are "Damaged file!"; the
+// load fails and appends nothing.
+TEST(IlvexRecords, DocumentHeadersRefused)
+{
+    auto header = [](std::uint32_t w, std::uint32_t h, std::uint32_t set, int type) {
+        QByteArray b(2, '\0'); // empty name
+        for (std::uint32_t v : {w, h, set})
+            b += QByteArray(reinterpret_cast<const char*>(&v), 4);
+        b += char(type);
+        b += QByteArray(8, '\0');
+        return b;
+    };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"no root group", header(10, 10, 0x201c, -1), "Damaged file!"},
+        {"zero width", header(0, 10, 0x201c, -1), "Damaged file!"},
+        {"no channels", header(10, 10, 0x1, -1), "Damaged file!"},
+        {"user sample type", header(10, 10, 0x201c, 3), "Damaged file!"},
+        {"type below -4", header(10, 10, 0x201c, -5), "Damaged file!"},
+        {"beyond the image limit", header(300001, 1, 0x201c, -1), "Image is too large!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray record = NativeTest::Framed(c.bytes, {});
+        NativeTest::Memory m(record);
+        Native::IlvexFileStruct file(&m.device);
+        Native::TileTable tiles(file);
+        Native::BlockFileStruct block(file, 0, std::uint64_t(record.size()));
+        DocumentList list;
+        EXPECT_EQ(NativeTest::ErrorOf([&] { Native::ReadDocumentRecord(block, Native::Keys::Document, tiles, list, nullptr); }),
+                  c.error);
+        EXPECT_TRUE(list.items.empty());
+    }
 }
 
 // ---- earlier revisions -------------------------------------------------------------

@@ -221,8 +221,14 @@ bool ReadProfileBlock(BlockFileStruct& block, SharedPtr<CMM::cProfile>& profile)
     if (size == 0)
         return false;
     QByteArray bytes(int(size), Qt::Uninitialized);
-    if (block.DecodeBytes(bytes.data(), std::int32_t(size)) != size)
+    // An unreadable profile is no profile: the document takes the working
+    // one, and the rest of the file still loads.
+    try {
+        if (block.DecodeBytes(bytes.data(), std::int32_t(size)) != size)
+            return false;
+    } catch (const FileFormatError&) {
         return false;
+    }
     SharedPtr<CMM::cProfile> parsed(new CMM::cProfile);
     if (!parsed->LoadFromMemory(bytes.constData(), unsigned(size)))
         return false;

@@ -120,7 +120,7 @@ std::int64_t WriteDocumentRecord(IlvexFileStruct& file, const IlvexSaveRecord& r
 
 // ---- reading
 
-// False when the block gives no profile (short bytes, a profile that does
+// False when the block gives no profile (short or damaged bytes, a profile that does
 // not parse). A size above 64 MiB, or one the block's bytes cannot hold
 // even at deflate's best ratio, is "Read beyond of file!" before anything
 // is allocated.

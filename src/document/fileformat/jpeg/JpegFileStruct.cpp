@@ -49,6 +49,15 @@ void JpegErrorExit(j_common_ptr cinfo)
     std::longjmp(state->jump, 1);
 }
 
+// The library's warnings (corrupt data it decodes past) go to the file
+// formats' log, not to the process's standard error.
+void JpegOutputMessage(j_common_ptr cinfo)
+{
+    char text[JMSG_LENGTH_MAX] = {};
+    (*cinfo->err->format_message)(cinfo, text);
+    qCDebug(FileFormatLog(), "libjpeg: %s", text);
+}
+
 // A callback that cannot go on: records why and leaves through the error exit.
 [[noreturn]] void Fail(j_common_ptr cinfo, Cause cause, int code)
 {
@@ -459,6 +468,7 @@ JpegFileStruct::JpegFileStruct(QIODevice* device, Mode mode)
     std::memset(compressor, 0, sizeof(*compressor));
     compressor->err = jpeg_std_error(&errors_->manager);
     errors_->manager.error_exit = &JpegErrorExit;
+    errors_->manager.output_message = &JpegOutputMessage;
     compressor->client_data = this;
     jpeg_compress_struct* c = compressor;
     if (!Protected(*errors_, [c] { jpeg_CreateCompress(c, JPEG_LIB_VERSION, sizeof(*c)); })) {
@@ -491,6 +501,7 @@ void JpegFileStruct::CreateDecompressor()
     std::memset(decompressor, 0, sizeof(*decompressor));
     decompressor->err = jpeg_std_error(&errors_->manager);
     errors_->manager.error_exit = &JpegErrorExit;
+    errors_->manager.output_message = &JpegOutputMessage;
     decompressor->client_data = this;
     jpeg_decompress_struct* d = decompressor;
     if (!Protected(*errors_, [d] { jpeg_CreateDecompress(d, JPEG_LIB_VERSION, sizeof(*d)); })) {

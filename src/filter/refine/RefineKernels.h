@@ -77,4 +77,22 @@ extern template bool makeBackground<float>(bool, int, const DataStorage::PixelPl
                                            const DataStorage::DataChannel&, const DataStorage::DataChannel&,
                                            DataStorage::PixelPlane&, DataStorage::ProgressData*);
 
+// The first four stages alone (no progress): fill becomes a copy of image in
+// which every pixel that is not a seed holds the colour of its nearest seed.
+// False when no pixel lies on the side or the sizes are unusable.
+template <class T>
+bool makeSeedFill(bool side, int factor, const DataStorage::PixelPlane& image, const DataStorage::DataChannel& mask,
+                  const DataStorage::DataChannel& bandWeight, const DataStorage::DataChannel& plusWeight,
+                  DataStorage::PixelPlane& fill);
+
+extern template bool makeSeedFill<std::uint8_t>(bool, int, const DataStorage::PixelPlane&,
+                                                const DataStorage::DataChannel&, const DataStorage::DataChannel&,
+                                                const DataStorage::DataChannel&, DataStorage::PixelPlane&);
+extern template bool makeSeedFill<std::uint16_t>(bool, int, const DataStorage::PixelPlane&,
+                                                 const DataStorage::DataChannel&, const DataStorage::DataChannel&,
+                                                 const DataStorage::DataChannel&, DataStorage::PixelPlane&);
+extern template bool makeSeedFill<float>(bool, int, const DataStorage::PixelPlane&, const DataStorage::DataChannel&,
+                                         const DataStorage::DataChannel&, const DataStorage::DataChannel&,
+                                         DataStorage::PixelPlane&);
+
 } // namespace Ilvex::ns_RefineEdge

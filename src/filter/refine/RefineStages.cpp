@@ -47,63 +47,110 @@ void replicateBorder(T* buf, const Layout& g, int l)
 }
 
 // The 8-bit pass: the window's histogram moves in serpentine order; `mid` is
-// the bin of the median position m and `below` the count of samples under it.
-void pass8(std::uint8_t* in, std::uint8_t* out, const Layout& g, int l)
+// the bin of the median position m and `below` the count of samples under
+// it. A second histogram of 16 blocks of 16 bins lets the walks skip empty
+// stretches (between 0 and 255 at a hard edge).
+template <int l>
+void pass8(std::uint8_t* in, std::uint8_t* out, const Layout& g)
 {
     replicateBorder(in, g, l);
-    const int n = 2 * l + 1;
-    const int m = (n * n - 1) / 2, first = m - l, last = m + l;
+    constexpr int n = 2 * l + 1;
+    constexpr int m = (n * n - 1) / 2, first = m - l, last = m + l;
     int hist[256] = {};
+    int block[16] = {};
     int mid = 0, below = 0;
     auto add = [&](int v) {
         ++hist[v];
+        ++block[v >> 4];
         below += v < mid;
     };
-    auto remove = [&](int v) {
-        --hist[v];
-        below -= v < mid;
-    };
     auto settle = [&] {
-        while (below > m)
-            below -= hist[--mid];
-        while (below + hist[mid] <= m)
-            below += hist[mid++];
-    };
-    auto column = [&](int x, int y, bool in_) {
-        for (int dy = -l; dy <= l; ++dy) {
-            const int v = in[g.at(x, y + dy)];
-            in_ ? add(v) : remove(v);
+        while (below > m) {
+            if ((mid & 15) == 0 && below - block[(mid >> 4) - 1] > m) {
+                below -= block[(mid >> 4) - 1];
+                mid -= 16;
+            } else {
+                below -= hist[--mid];
+            }
+        }
+        while (below + hist[mid] <= m) {
+            if ((mid & 15) == 0 && below + block[mid >> 4] <= m) {
+                below += block[mid >> 4];
+                mid += 16;
+            } else {
+                below += hist[mid++];
+            }
         }
     };
-    auto row = [&](int x, int y, bool in_) {
-        const std::uint8_t* p = in + g.at(x - l, y);
+    // The sum of the `need` largest samples under bin `bin` + 1 (downwards)
+    // or the `need` smallest from bin `bin` on (upwards).
+    auto sumDown = [&](int need, int bin) {
+        int sum = 0;
+        while (need > 0) {
+            if ((bin & 15) == 15 && block[bin >> 4] == 0) {
+                bin -= 16;
+                continue;
+            }
+            const int take = std::min(need, hist[bin]);
+            sum += take * bin;
+            need -= take;
+            --bin;
+        }
+        return sum;
+    };
+    auto sumUp = [&](int need, int bin) {
+        int sum = 0;
+        while (need > 0) {
+            if ((bin & 15) == 0 && block[bin >> 4] == 0) {
+                bin += 16;
+                continue;
+            }
+            const int take = std::min(need, hist[bin]);
+            sum += take * bin;
+            need -= take;
+            ++bin;
+        }
+        return sum;
+    };
+    // One sample leaves the window and another enters. No branch: grain
+    // makes any test on the values unpredictable.
+    auto exchange = [&](int leaving, int entering) {
+        --hist[leaving];
+        ++hist[entering];
+        below += int(entering < mid) - int(leaving < mid);
+        --block[leaving >> 4];
+        ++block[entering >> 4];
+    };
+    // The window moves from column (row) `from` to `to`: samples at offset
+    // -l of one side leave, those at +l of the other enter.
+    auto moveColumn = [&](int leaveX, int enterX, int y) {
+        const std::uint8_t* a = in + g.at(leaveX, y - l);
+        const std::uint8_t* b = in + g.at(enterX, y - l);
+        for (int dy = 0; dy < n; ++dy, a += g.stride, b += g.stride)
+            exchange(*a, *b);
+    };
+    auto moveRow = [&](int x, int leaveY, int enterY) {
+        const std::uint8_t* a = in + g.at(x - l, leaveY);
+        const std::uint8_t* b = in + g.at(x - l, enterY);
         for (int dx = 0; dx < n; ++dx)
-            in_ ? add(p[dx]) : remove(p[dx]);
+            exchange(a[dx], b[dx]);
     };
     auto output = [&](int x, int y) {
         settle();
-        int sum;
         const int top = below + hist[mid]; // positions below .. top - 1 hold mid
-        if (below <= first && top > last) {
+        int sum;
+        if (below <= first && top > last)
             sum = n * mid;
-        } else {
-            sum = (std::min(last, top - 1) - std::max(first, below) + 1) * mid;
-            for (int need = below - first, bin = mid - 1; need > 0; --bin) {
-                const int take = std::min(need, hist[bin]);
-                sum += take * bin;
-                need -= take;
-            }
-            for (int need = last - top + 1, bin = mid + 1; need > 0; ++bin) {
-                const int take = std::min(need, hist[bin]);
-                sum += take * bin;
-                need -= take;
-            }
-        }
+        else
+            sum = (std::min(last, top - 1) - std::max(first, below) + 1) * mid +
+                  (below > first ? sumDown(below - first, mid - 1) : 0) +
+                  (top <= last ? sumUp(last - top + 1, mid + 1) : 0);
         out[g.at(x, y)] = std::uint8_t(sum / n);
     };
 
-    for (int x = -l; x <= l; ++x)
-        column(x, 0, true);
+    for (int dy = -l; dy <= l; ++dy)
+        for (int dx = -l; dx <= l; ++dx)
+            add(in[g.at(dx, dy)]);
     for (int y = 0; y < g.height; ++y) {
         const bool right = (y & 1) == 0;
         int x = right ? 0 : g.width - 1;
@@ -112,19 +159,14 @@ void pass8(std::uint8_t* in, std::uint8_t* out, const Layout& g, int l)
             const int next = right ? x + 1 : x - 1;
             if (next < 0 || next >= g.width)
                 break;
-            if (right) {
-                column(x - l, y, false);
-                column(next + l, y, true);
-            } else {
-                column(x + l, y, false);
-                column(next - l, y, true);
-            }
+            if (right)
+                moveColumn(x - l, next + l, y);
+            else
+                moveColumn(x + l, next - l, y);
             x = next;
         }
-        if (y + 1 < g.height) {
-            row(x, y - l, false);
-            row(x, y + 1 + l, true);
-        }
+        if (y + 1 < g.height)
+            moveRow(x, y - l, y + 1 + l);
     }
 }
 
@@ -160,9 +202,14 @@ void passSorted(T* in, T* out, const Layout& g, int l)
 template <class T>
 void runPass(T* in, T* out, const Layout& g, int l)
 {
-    if constexpr (std::is_same_v<T, std::uint8_t>)
-        pass8(in, out, g, l);
-    else
+    if constexpr (std::is_same_v<T, std::uint8_t>) {
+        if (l == 1)
+            pass8<1>(in, out, g);
+        else if (l == 2)
+            pass8<2>(in, out, g);
+        else
+            pass8<3>(in, out, g);
+    } else
         passSorted(in, out, g, l);
 }
 

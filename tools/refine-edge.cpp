@@ -65,16 +65,6 @@ int fail(const QString& message)
     return 1;
 }
 
-bool parseInt(const QString& text, int lo, int hi, int& out)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok || v < lo || v > hi)
-        return false;
-    out = v;
-    return true;
-}
-
 QImage grayImage(const DataChannel& channel)
 {
     const int w = channel.width(), h = channel.height();
@@ -94,24 +84,15 @@ QImage grayImage(const DataChannel& channel)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        usage();
-        return 0;
-    }
+    ToolArgs parsed;
     const QStringList options = {
         QStringLiteral("--radius"),   QStringLiteral("--threshold"), QStringLiteral("--transition"),
         QStringLiteral("--smooth"),   QStringLiteral("--feather"),   QStringLiteral("--contrast"),
         QStringLiteral("--shift"),    QStringLiteral("--decontame"), QStringLiteral("--desaturate"),
         QStringLiteral("--plus"),     QStringLiteral("--minus"),     QStringLiteral("--foreground"),
         QStringLiteral("--stages")};
-    const ToolArgs parsed = parseToolArgs(args, options);
-    if (!parsed.error.isEmpty()) {
-        if (parsed.unknownOption)
-            usage();
-        return fail(parsed.error);
-    }
+    if (const std::optional<int> code = startTool(options, usage, fail, parsed))
+        return *code;
     if (parsed.files.size() != 3) {
         usage();
         return fail(QStringLiteral("expected the files IMAGE, MASK and OUT_MASK"));
@@ -119,28 +100,17 @@ int main(int argc, char** argv)
 
     ns_RefineEdge::RefineParams p;
     p.useMask = true;
-    struct IntOption {
-        const char* name;
-        int lo, hi;
-        std::int32_t* field;
-    };
-    const IntOption ints[] = {{"--radius", 0, 250, &p.edgeRadius},      {"--threshold", -10, 100, &p.thresDrop},
-                              {"--transition", -10, 100, &p.transDrop}, {"--smooth", 0, 100, &p.smooth},
-                              {"--feather", 0, 1000, &p.feather},       {"--contrast", 0, 100, &p.contrast},
-                              {"--shift", -100, 100, &p.shift},         {"--decontame", 0, 100, &p.decontame},
-                              {"--desaturate", 0, 100, &p.desaturate}};
-    for (const IntOption& o : ints) {
-        const QString name = QString::fromLatin1(o.name);
-        if (!parsed.values.contains(name))
-            continue;
-        int v = 0;
-        if (!parseInt(parsed.value(name), o.lo, o.hi, v))
-            return fail(QStringLiteral("bad %1 '%2': expected an integer from %3 to %4")
-                            .arg(name, parsed.value(name))
-                            .arg(o.lo)
-                            .arg(o.hi));
-        *o.field = v;
-    }
+    const QString bad = readIntOptions(parsed, {{"--radius", 0, 250, &p.edgeRadius},
+                                                {"--threshold", -10, 100, &p.thresDrop},
+                                                {"--transition", -10, 100, &p.transDrop},
+                                                {"--smooth", 0, 100, &p.smooth},
+                                                {"--feather", 0, 1000, &p.feather},
+                                                {"--contrast", 0, 100, &p.contrast},
+                                                {"--shift", -100, 100, &p.shift},
+                                                {"--decontame", 0, 100, &p.decontame},
+                                                {"--desaturate", 0, 100, &p.desaturate}});
+    if (!bad.isEmpty())
+        return fail(bad);
     if (p.transDrop < p.thresDrop + 5)
         return fail(QStringLiteral("the transition (%1) must be at least the threshold (%2) + 5")
                         .arg(p.transDrop)

@@ -29,6 +29,7 @@
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
+#include "filter/ParamsMutexLock.h"
 #include "filter/refine/RefineParams.h"
 
 #include <QHash>
@@ -44,18 +45,11 @@ namespace Ilvex::ns_RefineEdge {
 
 class calcThread : public QThread {
 public:
-    // Holds paramsMutex; in ThreadSanitizer builds it also tells the
-    // detector what the lock orders (Qt's mutex synchronises out of its sight).
-    class ParamsLock {
+    // Holds paramsMutex (see ParamsMutexLock). Every access to requested,
+    // working and finished that needs the mutex goes through this lock.
+    class ParamsLock : public ParamsMutexLock {
     public:
-        explicit ParamsLock(calcThread& thread);
-        ~ParamsLock();
-        ParamsLock(const ParamsLock&) = delete;
-        ParamsLock& operator=(const ParamsLock&) = delete;
-        void unlock();
-
-    private:
-        QMutex* mutex_;
+        explicit ParamsLock(calcThread& thread) : ParamsMutexLock(thread.paramsMutex) {}
     };
 
     // How a cycle ended.

@@ -312,6 +312,58 @@ TEST(RefineThread, ColoursKeepTheImageProfileAndTheEndsOfTheMask)
               valuesOf<std::uint8_t>(*t.srcImage.channel(ChannelId_Green)));
 }
 
+TEST(RefineThread, SelectionWithOnlyColourAmountsComputesNothing)
+{
+    calcThread t;
+    attach(t);
+    request(t, full());
+    runOnce(t);
+    ASSERT_TRUE(t.resultReady.load());
+    RefineParams p;
+    p.useMask = false;
+    p.decontame = 40;
+    p.desaturate = 70;
+    request(t, p);
+    const QHash<QString, int> before = t.stageEntries;
+    runOnce(t);
+    ASSERT_TRUE(t.resultReady.load());
+    EXPECT_EQ(t.lastCycleEnd(), calcThread::CycleEnd::Completed);
+    EXPECT_TRUE(entriesSince(t, before).empty());
+    EXPECT_EQ(valuesOf<std::uint8_t>(t.dc_dst), valuesOf<std::uint8_t>(t.dc_src));
+}
+
+// Every stage in the mask's own type: 16-bit and float masks come out as
+// the 8-bit one does, up to the rounding of the narrower samples.
+TEST(RefineThread, WideMasksFollowTheEightBitResult)
+{
+    const auto want = reference(full());
+    for (ChannelType type : {ChannelType_UInt16, ChannelType_Float}) {
+        calcThread t;
+        attach(t, type);
+        request(t, full());
+        runOnce(t);
+        ASSERT_TRUE(t.resultReady.load()) << type;
+        ASSERT_EQ(t.dc_dst.type(), type);
+        const auto got = valuesOf<std::uint8_t>(DataChannel(t.dc_dst, ChannelType_UInt8));
+        int worst = 0;
+        for (size_t i = 0; i < got.size(); ++i)
+            worst = std::max(worst, std::abs(int(got[i]) - int(want.first[i])));
+        EXPECT_LE(worst, 4) << type;
+        // Colours: where the 8-bit mask is clearly partial (near 0 a wide
+        // mask still holds values that 8 bits round to 0, whose colours
+        // the colour stage then writes almost neutral).
+        const auto red = valuesOf<std::uint8_t>(*t.dstImage.channel(ChannelId_Red));
+        int worstRed = 0, partial = 0;
+        for (size_t i = 0; i < red.size(); ++i)
+            if (want.first[i] >= 8 && want.first[i] <= 247) {
+                ++partial;
+                worstRed = std::max(worstRed, std::abs(int(red[i]) - int(want.second[i])));
+            }
+        EXPECT_GT(partial, 100);
+        EXPECT_LE(worstRed, 3) << type;
+    }
+}
+
 const QStringList kStages = {"MakeLab", "RadiusStr", "RadiusMap", "RadiusMix",
                              "Smooth",  "Feather",   "Contrast",  "Decontame"};
 

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -319,6 +320,28 @@ TEST(RefineBackground, EqualDistanceKeepsFirstSeed)
     }
 }
 
+// Sends the L, a, b channels of a plane to an oracle after a header line;
+// the oracle's rows, one per channel.
+std::vector<std::vector<double>> labOracle(const char* script, const std::string& header, const PixelPlane& plane,
+                                           const char* needs)
+{
+    const auto lines = FilterTest::runPythonOracle(
+        script,
+        [&](std::ostream& o) {
+            o << header << "\n";
+            for (ChannelId id : {ChannelId_L, ChannelId_A, ChannelId_B})
+                for (std::uint16_t v : valuesOf<std::uint16_t>(*plane.channel(id)))
+                    o << v << " ";
+        },
+        needs);
+    EXPECT_EQ(lines.size(), 3u);
+    std::vector<std::vector<double>> rows;
+    for (const std::string& line : lines)
+        rows.push_back(FilterTest::numbersOf<double>(line));
+    rows.resize(3);
+    return rows;
+}
+
 const char* kGaussScript = R"(
 import sys
 import numpy as np
@@ -364,20 +387,14 @@ TEST(RefineBackground, BlurAndUpscaleAgainstScipyAndOpenCv)
         PixelPlane bg = labOfSize(ISize(s.w, s.h));
         ASSERT_TRUE(makeBackground<std::uint8_t>(false, factor, image, mask, band, plus, bg, nullptr));
 
-        const auto lines = FilterTest::runPythonOracle(
-            kGaussScript,
-            [&](std::ostream& o) {
-                o << reduced.width << " " << reduced.height << " " << s.w << " " << s.h << " " << 20.0 / factor
-                  << "\n";
-                for (ChannelId id : {ChannelId_L, ChannelId_A, ChannelId_B})
-                    for (std::uint16_t v : valuesOf<std::uint16_t>(*fill.channel(id)))
-                        o << v << " ";
-            },
-            "python3-scipy and python3-opencv");
-        ASSERT_EQ(lines.size(), 3u);
+        const auto rows = labOracle(kGaussScript,
+                                    std::to_string(reduced.width) + " " + std::to_string(reduced.height) + " " +
+                                        std::to_string(s.w) + " " + std::to_string(s.h) + " " +
+                                        std::to_string(20.0 / factor),
+                                    fill, "python3-scipy and python3-opencv");
         int c = 0;
         for (ChannelId id : {ChannelId_L, ChannelId_A, ChannelId_B}) {
-            const auto want = FilterTest::numbersOf<double>(lines[size_t(c++)]);
+            const auto& want = rows[size_t(c++)];
             const auto got = valuesOf<std::uint16_t>(*bg.channel(id));
             ASSERT_EQ(want.size(), got.size());
             // Away from the borders (three sigmas at full size) and on them.
@@ -415,8 +432,7 @@ TEST(RefineBackground, UpscaleMatchesBilinearResize)
     gaussianBlurPlane<std::uint16_t>(fill, fill, sigmas, r, 0xE00, r, nullptr, true, false);
     PixelPlane bg = labOfSize(ISize(s.w, s.h));
     ASSERT_TRUE(makeBackground<std::uint8_t>(false, factor, image, mask, band, plus, bg, nullptr));
-    const auto lines = FilterTest::runPythonOracle(
-        R"(
+    const auto rows = labOracle(R"(
 import sys
 import numpy as np
 import cv2
@@ -428,17 +444,12 @@ with open(sys.argv[2], "w") as f:
         g = cv2.resize(c, (W, H), interpolation=cv2.INTER_LINEAR)
         f.write(" ".join("%.3f" % v for v in g.ravel()) + "\n")
 )",
-        [&](std::ostream& o) {
-            o << reduced.width << " " << reduced.height << " " << s.w << " " << s.h << "\n";
-            for (ChannelId id : {ChannelId_L, ChannelId_A, ChannelId_B})
-                for (std::uint16_t v : valuesOf<std::uint16_t>(*fill.channel(id)))
-                    o << v << " ";
-        },
-        "python3-opencv");
-    ASSERT_EQ(lines.size(), 3u);
+                                std::to_string(reduced.width) + " " + std::to_string(reduced.height) + " " +
+                                    std::to_string(s.w) + " " + std::to_string(s.h),
+                                fill, "python3-opencv");
     int c = 0;
     for (ChannelId id : {ChannelId_L, ChannelId_A, ChannelId_B}) {
-        const auto want = FilterTest::numbersOf<double>(lines[size_t(c++)]);
+        const auto& want = rows[size_t(c++)];
         const auto got = valuesOf<std::uint16_t>(*bg.channel(id));
         ASSERT_EQ(want.size(), got.size());
         double worst = 0;

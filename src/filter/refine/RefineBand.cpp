@@ -26,17 +26,6 @@ int radiusMapTileSize(int radius)
 
 namespace {
 
-template <class T>
-constexpr ChannelType channelTypeOf()
-{
-    if constexpr (std::is_same_v<T, std::uint8_t>)
-        return ChannelType_UInt8;
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return ChannelType_UInt16;
-    else
-        return ChannelType_Float;
-}
-
 // The inside test of the band: at least 127, 32767 or 0.5.
 template <class T>
 bool isInside(T v)

@@ -26,17 +26,6 @@ int radiusMapTileSize(int radius)
 
 namespace {
 
-template <class T>
-constexpr ChannelType channelTypeOf()
-{
-    if constexpr (std::is_same_v<T, std::uint8_t>)
-        return ChannelType_UInt8;
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return ChannelType_UInt16;
-    else
-        return ChannelType_Float;
-}
-
 // The inside test of the band: at least 127, 32767 or 0.5.
 template <class T>
 bool isInside(T v)
@@ -59,8 +48,13 @@ std::uint16_t roundHalfUp16(float v)
 struct BandBuffers {
     std::vector<std::uint8_t> samples;
     std::vector<std::uint8_t> inside;
-    std::vector<std::int32_t> distance;
-    std::vector<IPoint> nearest;
+    // The squared distance and the nearest seed of each pixel side by side,
+    // so that a visit touches one cache line.
+    struct Cell {
+        std::int32_t d2;
+        IPoint seed;
+    };
+    std::vector<Cell> cells;
     std::vector<IPoint> front;
     std::vector<IPoint> next;
     std::vector<std::uint16_t> weights;
@@ -117,8 +111,7 @@ bool bandTile(const DataChannel& mask, DataChannel& band, const IRect& tile, con
     const std::int32_t r2 = radius * radius;
     if (stopRequested(progress))
         return false;
-    b.distance.assign(n, r2);
-    b.nearest.assign(n, IPoint(-1, -1));
+    b.cells.assign(n, BandBuffers::Cell{r2, IPoint(-1, -1)});
     stepOnce(progress);
 
     if (stopRequested(progress))
@@ -132,35 +125,39 @@ bool bandTile(const DataChannel& mask, DataChannel& band, const IRect& tile, con
                 continue;
             if ((y > 0 && !in[i - pw]) || (x > 0 && !in[i - 1]) || (x + 1 < pw && !in[i + 1]) ||
                 (y + 1 < ph && !in[i + pw])) {
-                b.distance[i] = 0;
-                b.nearest[i] = IPoint(x, y);
+                b.cells[i] = BandBuffers::Cell{0, IPoint(x, y)};
                 b.front.push_back(IPoint(x, y));
             }
         }
     stepOnce(progress);
 
-    static constexpr int dx[4] = {0, -1, 1, 0};
-    static constexpr int dy[4] = {-1, 0, 0, 1};
     int waves = 0;
+    // Plain pointers: the fronts grow while the maps stay put.
+    BandBuffers::Cell* const cells = b.cells.data();
     while (!b.front.empty()) {
         if (stopRequested(progress))
             return false;
         b.next.clear();
         for (const IPoint& p : b.front) {
-            const IPoint s = b.nearest[size_t(p.y) * pw + p.x];
-            for (int k = 0; k < 4; ++k) {
-                const int nx = p.x + dx[k], ny = p.y + dy[k];
-                if (nx < 0 || ny < 0 || nx >= pw || ny >= ph)
-                    continue;
+            const size_t i = size_t(p.y) * pw + p.x;
+            const IPoint s = cells[i].seed;
+            auto visit = [&](int nx, int ny, size_t j) {
                 const std::int32_t ex = nx - s.x, ey = ny - s.y;
                 const std::int32_t d2 = ex * ex + ey * ey;
-                const size_t j = size_t(ny) * pw + nx;
-                if (d2 < r2 && d2 < b.distance[j]) {
-                    b.distance[j] = d2;
-                    b.nearest[j] = s;
+                if (d2 < r2 && d2 < cells[j].d2) {
+                    cells[j] = BandBuffers::Cell{d2, s};
                     b.next.push_back(IPoint(nx, ny));
                 }
-            }
+            };
+            // Up, left, right, down.
+            if (p.y > 0)
+                visit(p.x, p.y - 1, i - pw);
+            if (p.x > 0)
+                visit(p.x - 1, p.y, i - 1);
+            if (p.x + 1 < pw)
+                visit(p.x + 1, p.y, i + 1);
+            if (p.y + 1 < ph)
+                visit(p.x, p.y + 1, i + pw);
         }
         b.front.swap(b.next);
         if (waves < radius) {
@@ -181,7 +178,7 @@ bool bandTile(const DataChannel& mask, DataChannel& band, const IRect& tile, con
         for (int x = 0; x < tw; ++x) {
             std::uint16_t v = 0;
             if (radius > 0) {
-                const float w = 1.0f - std::sqrt(float(b.distance[row + x]) / fr2);
+                const float w = 1.0f - std::sqrt(float(b.cells[row + x].d2) / fr2);
                 v = roundHalfUp16((3.0f * w * w - 2.0f * w * w * w) * 65535.0f);
             }
             b.weights[size_t(y) * tw + x] = v;

@@ -134,8 +134,11 @@ int main(int argc, char** argv)
         return fail(error);
     if (!minus.isEmpty() && !readGrayOfSize(minus, image.size(), "minus strokes", thread.dc_minus, error))
         return fail(error);
-    p.noStrokes = !(!thread.dc_plus.isUniform(nullptr) && thread.dc_plus.width() > 0) &&
-                  !(!thread.dc_minus.isUniform(nullptr) && thread.dc_minus.width() > 0);
+    const auto painted = [](const DataChannel& strokes) {
+        std::uint8_t v = 0;
+        return strokes.width() > 0 && !(strokes.isUniform(&v) && v == 0);
+    };
+    p.noStrokes = !painted(thread.dc_plus) && !painted(thread.dc_minus);
     p.strokesSerial = 1;
     thread.strokesSerial = 1;
     const QString stagesDir = parsed.value(QStringLiteral("--stages"));

@@ -246,9 +246,9 @@ bool smoothChannel(const DataChannel& src, DataChannel& dst, const std::vector<i
                 continue;
             }
             const Layout g{padded.width() + 2 * kMargin, padded.width(), padded.height()};
-            const size_t bytes = size_t(g.stride) * size_t(g.height + 2 * kMargin);
-            a.assign(bytes, T(0));
-            b.assign(bytes, T(0));
+            const size_t samples = size_t(g.stride) * size_t(g.height + 2 * kMargin);
+            a.assign(samples, T(0));
+            b.assign(samples, T(0));
             getData(src, padded, a.data() + g.at(0, 0), unsigned(g.stride * sizeof(T)));
             if constexpr (std::is_same_v<T, float>) {
                 for (T& v : a)

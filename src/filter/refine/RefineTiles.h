@@ -198,8 +198,10 @@ struct DecontameParams {
 template <class TAlpha, class TOut>
 class DecontameProcessor {
 public:
-    // The Lab channels are read from lab (the colours) and labCopy; the
-    // output channels are those of dst among ChannelIds 1 to 12.
+    // The colours are read from lab; labCopy (the stage's channel-sharing
+    // copy of it) keeps the channels alive while the job runs, and its
+    // cursors stay unpositioned. The output channels are those of dst among
+    // ChannelIds 1 to 12.
     DecontameProcessor(const PixelPlane& lab, const PixelPlane& labCopy, const DataChannel& mask, PixelPlane& dst,
                        DecontameParams& params)
         : L_(channelOf(lab, ChannelId_L)), A_(channelOf(lab, ChannelId_A)), B_(channelOf(lab, ChannelId_B)),

@@ -396,6 +396,27 @@ TEST(RefineThread, RestartInEveryStageComputesTheLatestParameters)
     }
 }
 
+TEST(RefineThread, CancelThatComesWithARestartStopsTheRun)
+{
+    calcThread t;
+    attach(t);
+    request(t, full());
+    t.onStage = [&](const QString& s) {
+        if (s != QLatin1String("RadiusMix"))
+            return;
+        RefineParams p = full();
+        p.smooth = 9;
+        request(t, p);
+        t.progress.restart = true;
+        t.progress.cancel = true;
+    };
+    runOnce(t);
+    EXPECT_EQ(t.cyclesStarted(), 1);
+    EXPECT_EQ(t.lastCycleEnd(), calcThread::CycleEnd::Cancelled);
+    EXPECT_FALSE(t.resultReady.load());
+    EXPECT_EQ(t.finished, RefineParams());
+}
+
 TEST(RefineThread, CancelInEveryStageKeepsTheEarlierCachesOnly)
 {
     const auto want = reference(full());

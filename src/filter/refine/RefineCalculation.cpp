@@ -117,7 +117,12 @@ void calcThread::run()
     if (dc_src.width() > 0 && dc_src.height() > 0) {
         resultReady = false;
         for (;;) {
-            const CycleEnd end = cycle();
+            CycleEnd end = cycle();
+            // The flag check tests restart first; a cancel that came with
+            // it must still stop the run, since the next cycle's reset
+            // would clear it.
+            if (end == CycleEnd::Restarted && progress.cancel.load())
+                end = CycleEnd::Cancelled;
             lastEnd_ = end;
             if (end != CycleEnd::Restarted)
                 break;

@@ -117,12 +117,10 @@ int main(int argc, char** argv)
                         .arg(p.thresDrop));
 
     QString error;
-    const QImage image = readImage(parsed.files[0], error);
+    const QImage image = readDocumentImage(parsed.files[0], error);
     if (image.isNull())
         return fail(error);
     const int w = image.width(), h = image.height();
-    if (int64_t(w) * h > (int64_t(1) << 28))
-        return fail(QStringLiteral("%1x%2 is too large").arg(w).arg(h));
 
     ns_RefineEdge::calcThread thread;
     thread.srcImage = sourcePlane(image);

@@ -231,7 +231,7 @@ TEST(RefineThread, EachChangeRerunsOnlyTheStagesAfterIt)
         runOnce(t);
         ASSERT_TRUE(t.resultReady.load()) << c.name;
         EXPECT_EQ(entriesSince(t, before), c.reruns) << c.name;
-        for (const QString& stage : {"MakeLab", "makeReduce", "RadiusStr", "RadiusMap", "RadiusMix", "Smooth",
+        for (const QString stage : {"MakeLab", "makeReduce", "RadiusStr", "RadiusMap", "RadiusMix", "Smooth",
                                      "Feather", "Contrast", "Decontame"})
             EXPECT_EQ(t.lastWeights.weights.value(stage) > 0, c.reruns.count(stage) > 0) << c.name << ' '
                                                                                          << stage.toStdString();

@@ -396,6 +396,61 @@ TEST(RefineThread, RestartInEveryStageComputesTheLatestParameters)
     }
 }
 
+// A wide strip has reduction factor 2: the reduce step can be interrupted
+// too, and an interrupted reduce makes the next cycle convert again (a Lab
+// plane without its reduced twin must not pass for a valid one).
+TEST(RefineThread, InterruptedReduceStepIsRedone)
+{
+    const int w = 2700, h = 40;
+    auto attachWide = [&](calcThread& t) {
+        std::vector<std::uint8_t> r(size_t(w * h)), g(size_t(w * h)), m(size_t(w * h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool inside = (x / 300) % 2 == 0;
+                const size_t i = size_t(y * w + x);
+                r[i] = inside ? 210 : 30;
+                g[i] = inside ? 40 : 170;
+                m[i] = (x % 300 < 290) == inside ? 255 : 0;
+            }
+        PixelPlane image(channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue),
+                         ChannelType_UInt8, ISize(w, h));
+        image.setChannel(ChannelId_Red, channelFrom(r, w, h));
+        image.setChannel(ChannelId_Green, channelFrom(g, w, h));
+        t.srcImage = image;
+        t.dc_src = t.dc_dst = channelFrom(m, w, h);
+    };
+    RefineParams p;
+    p.edgeRadius = 6;
+    p.thresDrop = 5;
+    p.transDrop = 30;
+    calcThread fresh;
+    attachWide(fresh);
+    request(fresh, p);
+    runOnce(fresh);
+    ASSERT_TRUE(fresh.resultReady.load());
+    ASSERT_GT(fresh.lastWeights.weights.value("makeReduce"), 0);
+    const auto want = valuesOf<std::uint8_t>(fresh.dc_dst);
+
+    for (const bool cancel : {false, true}) {
+        calcThread t;
+        attachWide(t);
+        request(t, p);
+        t.onStage = [&](const QString& s) {
+            if (s == QLatin1String("makeReduce") && t.stageEntries.value(s) == 1)
+                (cancel ? t.progress.cancel : t.progress.restart) = true;
+        };
+        runOnce(t);
+        if (cancel) {
+            EXPECT_FALSE(t.resultReady.load());
+            runOnce(t);
+        }
+        ASSERT_TRUE(t.resultReady.load()) << cancel;
+        EXPECT_EQ(t.stageEntries.value("MakeLab"), 2) << cancel;
+        EXPECT_EQ(t.stageEntries.value("makeReduce"), 2) << cancel;
+        EXPECT_EQ(valuesOf<std::uint8_t>(t.dc_dst), want) << cancel;
+    }
+}
+
 TEST(RefineThread, CancelThatComesWithARestartStopsTheRun)
 {
     calcThread t;

@@ -427,6 +427,8 @@ TEST(RefineMix, BandOfFixtureWithReduction)
     const DataChannel plus = uniformChannel<std::uint16_t>(w, h, 0);
     DataChannel out(mask.size(), ChannelType_UInt8);
     ASSERT_TRUE(makeRadiusMix<std::uint8_t>(lab, factor, reduced, mask, band, plus, out, 5, 30, nullptr));
+    // The background plane shared the image's channels; the image is intact.
+    EXPECT_EQ(valuesOf<std::uint16_t>(*lab.channel(ChannelId_L)), L);
     const auto o = valuesOf<std::uint8_t>(out);
     const auto b = valuesOf<std::uint16_t>(band);
     int changed = 0;

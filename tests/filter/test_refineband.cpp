@@ -203,6 +203,24 @@ TEST(RefineBand, AgainstExactTransform)
     }
 }
 
+// A radius so wide that the padded tiles exceed 32767 pixels: the weights
+// still follow the distance to the one outline pixel.
+TEST(RefineBand, RadiusBeyondSixteenBitCoordinates)
+{
+    const int w = 40000, radius = 20000;
+    std::vector<std::uint8_t> m(size_t(w) * 2, 0);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x <= 10; ++x)
+            m[size_t(y) * w + x] = 255;
+    const auto band = bandOf(channelFrom(m, w, 2), radius);
+    for (int x : {0, 5, 10, 11, 5010, 10010, 20009, 20010, 39999}) {
+        const float d = float(std::abs(x - 10));
+        const float wgt = 1.0f - std::sqrt(d * d / float(radius * radius));
+        const auto want = d >= radius ? 0 : std::uint16_t(std::trunc((3 * wgt * wgt - 2 * wgt * wgt * wgt) * 65535.0f + 0.5f));
+        EXPECT_EQ(band[size_t(w) + x], want) << x;
+    }
+}
+
 TEST(RefineBand, FlagsStopTheBand)
 {
     const int w = 120, h = 90;

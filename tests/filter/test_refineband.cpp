@@ -445,7 +445,11 @@ TEST(RefineMix, BandOfFixtureWithReduction)
     }
     const DataChannel plus = uniformChannel<std::uint16_t>(w, h, 0);
     DataChannel out(mask.size(), ChannelType_UInt8);
-    ASSERT_TRUE(makeRadiusMix<std::uint8_t>(lab, factor, reduced, mask, band, plus, out, 5, 30, nullptr));
+    DataStorage::ProgressData done;
+    done.reset();
+    ASSERT_TRUE(makeRadiusMix<std::uint8_t>(lab, factor, reduced, mask, band, plus, out, 5, 30, &done));
+    EXPECT_NEAR(done.value.load(), 1.0, 1e-9);
+    EXPECT_EQ(done.stageDepth(), 0);
     // The background plane shared the image's channels; the image is intact.
     EXPECT_EQ(valuesOf<std::uint16_t>(*lab.channel(ChannelId_L)), L);
     const auto o = valuesOf<std::uint8_t>(out);

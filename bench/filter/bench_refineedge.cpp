@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kW = 4000, kH = 3000;
 
-// A large blob with a wavy outline and a few holes and specks.
+// A large blob with a wavy outline and a few holes and islands.
 const std::vector<std::uint8_t>& maskValues()
 {
     static const std::vector<std::uint8_t> v = [] {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -199,6 +200,24 @@ TEST(RefineBand, AgainstExactTransform)
         // At most 1 % of the band differs, by at most 6 % of the code range.
         EXPECT_GE(same, banded * 99 / 100) << c.w;
         EXPECT_LT(worst, 4000) << c.w;
+    }
+}
+
+// A radius so wide that the padded tiles exceed 32767 pixels: the weights
+// still follow the distance to the one outline pixel.
+TEST(RefineBand, RadiusBeyondSixteenBitCoordinates)
+{
+    const int w = 40000, radius = 20000;
+    std::vector<std::uint8_t> m(size_t(w) * 2, 0);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x <= 10; ++x)
+            m[size_t(y) * w + x] = 255;
+    const auto band = bandOf(channelFrom(m, w, 2), radius);
+    for (int x : {0, 5, 10, 11, 5010, 10010, 20009, 20010, 39999}) {
+        const float d = float(std::abs(x - 10));
+        const float wgt = 1.0f - std::sqrt(d * d / float(radius * radius));
+        const auto want = d >= radius ? 0 : std::uint16_t(std::trunc((3 * wgt * wgt - 2 * wgt * wgt * wgt) * 65535.0f + 0.5f));
+        EXPECT_EQ(band[size_t(w) + x], want) << x;
     }
 }
 
@@ -426,7 +445,13 @@ TEST(RefineMix, BandOfFixtureWithReduction)
     }
     const DataChannel plus = uniformChannel<std::uint16_t>(w, h, 0);
     DataChannel out(mask.size(), ChannelType_UInt8);
-    ASSERT_TRUE(makeRadiusMix<std::uint8_t>(lab, factor, reduced, mask, band, plus, out, 5, 30, nullptr));
+    DataStorage::ProgressData done;
+    done.reset();
+    ASSERT_TRUE(makeRadiusMix<std::uint8_t>(lab, factor, reduced, mask, band, plus, out, 5, 30, &done));
+    EXPECT_NEAR(done.value.load(), 1.0, 1e-9);
+    EXPECT_EQ(done.stageDepth(), 0);
+    // The background plane shared the image's channels; the image is intact.
+    EXPECT_EQ(valuesOf<std::uint16_t>(*lab.channel(ChannelId_L)), L);
     const auto o = valuesOf<std::uint8_t>(out);
     const auto b = valuesOf<std::uint16_t>(band);
     int changed = 0;
@@ -452,6 +477,84 @@ TEST(RefineMix, BandOfFixtureWithReduction)
         EXPECT_FALSE(makeRadiusMix<std::uint8_t>(lab, factor, reduced, mask, band, plus, out, 5, 30, &progress));
         EXPECT_EQ(progress.stageDepth(), 0);
     }
+}
+
+// A red disc with a soft rim (6 pixels wide) on a green screen, masked
+// crudely by a hard disc through the middle of the rim: inside the band the
+// refined mask follows the colour. Pure screen becomes 0, pure disc full, the
+// rim rises with the disc's share, and the whole band is nearer the true
+// share than the crude mask was.
+TEST(RefineMix, GreenScreenRimFollowsTheColour)
+{
+    const int w = 200, h = 180;
+    const int bg[3] = {0, 177, 64}, disc[3] = {220, 30, 30};
+    auto share = [&](int x, int y) {
+        const double r = std::hypot(x + 0.5 - w / 2.0, y + 0.5 - h / 2.0);
+        return std::clamp((66.0 - r) / 6.0, 0.0, 1.0);
+    };
+    std::vector<std::uint8_t> rgb[3], crude(size_t(w) * h);
+    for (auto& c : rgb)
+        c.resize(crude.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y) * w + x;
+            const double s = share(x, y);
+            for (int k = 0; k < 3; ++k)
+                rgb[k][i] = std::uint8_t(std::lround(s * disc[k] + (1 - s) * bg[k]));
+            crude[i] = std::hypot(x + 0.5 - w / 2.0, y + 0.5 - h / 2.0) < 63.0 ? 255 : 0;
+        }
+    PixelPlane image(channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue),
+                     ChannelType_UInt8, ISize(w, h));
+    image.setChannel(ChannelId_Red, channelFrom(rgb[0], w, h));
+    image.setChannel(ChannelId_Green, channelFrom(rgb[1], w, h));
+    image.setChannel(ChannelId_Blue, channelFrom(rgb[2], w, h));
+    PixelPlane lab(PixelFormat(0xE00, ChannelType_UInt16), ISize(w, h));
+    lab.convertFrom(image, IRect(0, 0, w, h), IPoint(0, 0));
+
+    // The distance of the disc colour from the screen, in the ramp's units.
+    const auto L = valuesOf<std::uint16_t>(*lab.channel(ChannelId_L));
+    const auto A = valuesOf<std::uint16_t>(*lab.channel(ChannelId_A));
+    const auto B = valuesOf<std::uint16_t>(*lab.channel(ChannelId_B));
+    const size_t centre = size_t(h / 2) * w + w / 2, corner = 0;
+    const double full = std::sqrt(std::pow((double(L[centre]) - L[corner]) * 100.0 / 65535.0, 2) +
+                                  std::pow((double(A[centre]) - A[corner]) * 255.0 / 65535.0, 2) +
+                                  std::pow((double(B[centre]) - B[corner]) * 255.0 / 65535.0, 2));
+    ASSERT_GT(full, 50.0);
+
+    const DataChannel mask = channelFrom(crude, w, h);
+    DataChannel band(mask.size(), ChannelType_UInt16);
+    ASSERT_TRUE(makeRadiusMap(mask, band, 10, nullptr));
+    DataChannel out(mask.size(), ChannelType_UInt8);
+    ASSERT_TRUE(makeRadiusMix<std::uint8_t>(lab, 1, lab, mask, band, uniformChannel<std::uint16_t>(w, h, 0), out, 2,
+                                            int(full) - 2, nullptr));
+    const auto o = valuesOf<std::uint8_t>(out);
+    const auto bw = valuesOf<std::uint16_t>(band);
+    double crudeError = 0, refinedError = 0;
+    int inBand = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y) * w + x;
+            const double s = share(x, y);
+            if (bw[i] == 0) {
+                ASSERT_EQ(o[i], crude[i]);
+                continue;
+            }
+            ++inBand;
+            crudeError += std::abs(crude[i] - 255.0 * s);
+            refinedError += std::abs(o[i] - 255.0 * s);
+            // Near the crude edge the band weight is almost 1, so the ramp
+            // decides alone.
+            if (bw[i] > 60000 && s == 0.0)
+                EXPECT_LE(o[i], 10) << x << "," << y;
+            if (bw[i] > 60000 && s == 1.0)
+                EXPECT_GE(o[i], 245) << x << "," << y;
+        }
+    // Along a ray through the rim, the refined mask rises with the share.
+    const int y = h / 2;
+    for (int x = w / 2 + 57; x < w / 2 + 68; ++x)
+        EXPECT_GE(o[size_t(y) * w + x], o[size_t(y) * w + x + 1]) << x;
+    ASSERT_GT(inBand, 1000);
+    EXPECT_LT(refinedError, 0.35 * crudeError) << refinedError / inBand << " vs " << crudeError / inBand;
 }
 
 } // namespace

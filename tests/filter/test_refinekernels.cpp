@@ -482,6 +482,12 @@ TEST(RefineBackground, SizeMismatchTouchesNothing)
     }
     PixelPlane bg = labOfSize(ISize(w, h));
     EXPECT_FALSE(makeBackground<std::uint8_t>(false, 1, PixelPlane(), mask, zero, zero, bg, nullptr));
+    // An image that is not the mask reduced by the factor.
+    EXPECT_FALSE(makeBackground<std::uint8_t>(false, 2, image, mask, zero, zero, bg, nullptr));
+    EXPECT_FALSE(makeBackground<std::uint8_t>(false, 1, coordinatePlane(w / 2, h / 2), mask, zero, zero, bg, nullptr));
+    PixelPlane fill;
+    EXPECT_FALSE(makeSeedFill<std::uint8_t>(false, 3, coordinatePlane(w / 2, h / 2), mask, zero, zero, fill));
+    EXPECT_TRUE(makeSeedFill<std::uint8_t>(false, 3, coordinatePlane(w / 3 + 1, h / 3), mask, zero, zero, fill));
 }
 
 // A cancel or restart set before the call ends it with false and leaves the

@@ -48,13 +48,7 @@ std::uint16_t roundHalfUp16(float v)
 struct BandBuffers {
     std::vector<std::uint8_t> samples;
     std::vector<std::uint8_t> inside;
-    // The squared distance and the nearest seed of each pixel side by side,
-    // so that a visit touches one cache line.
-    struct Cell {
-        std::int32_t d2;
-        IPoint seed;
-    };
-    std::vector<Cell> cells;
+    std::vector<std::uint8_t> cells; // BandCell<C> of every pixel of the padded rect
     std::vector<IPoint> front;
     std::vector<IPoint> next;
     std::vector<std::uint16_t> weights;
@@ -74,6 +68,101 @@ void readInside(const DataChannel& mask, const IRect& padded, BandBuffers& b, in
         b.inside[i] = in ? 1 : 0;
         count += in ? 1 : 0;
     }
+}
+
+// The squared distance and the nearest seed of a pixel side by side, so that
+// a visit touches one cache line; padded rects up to 32767 pixels wide and
+// high keep the seed in 16-bit coordinates (8 bytes a pixel).
+template <class C>
+struct BandCell {
+    std::int32_t d2;
+    C x, y;
+};
+
+// Seeds, waves and weights of one tile whose mask is in b.inside.
+template <class C>
+bool bandWaves(const IRect& tile, const IRect& padded, int radius, BandBuffers& b, ProgressData* progress)
+{
+    using Cell = BandCell<C>;
+    const int pw = padded.width(), ph = padded.height();
+    const size_t n = size_t(pw) * ph;
+    const std::int32_t r2 = radius * radius;
+    if (stopRequested(progress))
+        return false;
+    b.cells.resize(n * sizeof(Cell));
+    Cell* const cells = reinterpret_cast<Cell*>(b.cells.data());
+    std::fill(cells, cells + n, Cell{r2, C(-1), C(-1)});
+    stepOnce(progress);
+
+    if (stopRequested(progress))
+        return false;
+    b.front.clear();
+    const std::uint8_t* in = b.inside.data();
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x) {
+            const size_t i = size_t(y) * pw + x;
+            if (!in[i])
+                continue;
+            if ((y > 0 && !in[i - pw]) || (x > 0 && !in[i - 1]) || (x + 1 < pw && !in[i + 1]) ||
+                (y + 1 < ph && !in[i + pw])) {
+                cells[i] = Cell{0, C(x), C(y)};
+                b.front.push_back(IPoint(x, y));
+            }
+        }
+    stepOnce(progress);
+
+    int waves = 0;
+    while (!b.front.empty()) {
+        if (stopRequested(progress))
+            return false;
+        b.next.clear();
+        for (const IPoint& p : b.front) {
+            const size_t i = size_t(p.y) * pw + p.x;
+            const int sx = cells[i].x, sy = cells[i].y;
+            auto visit = [&](int nx, int ny, size_t j) {
+                const std::int32_t ex = nx - sx, ey = ny - sy;
+                const std::int32_t d2 = ex * ex + ey * ey;
+                if (d2 < r2 && d2 < cells[j].d2) {
+                    cells[j] = Cell{d2, C(sx), C(sy)};
+                    b.next.push_back(IPoint(nx, ny));
+                }
+            };
+            // Up, left, right, down.
+            if (p.y > 0)
+                visit(p.x, p.y - 1, i - pw);
+            if (p.x > 0)
+                visit(p.x - 1, p.y, i - 1);
+            if (p.x + 1 < pw)
+                visit(p.x + 1, p.y, i + 1);
+            if (p.y + 1 < ph)
+                visit(p.x, p.y + 1, i + pw);
+        }
+        b.front.swap(b.next);
+        if (waves < radius) {
+            ++waves;
+            stepOnce(progress);
+        }
+    }
+    if (stopRequested(progress))
+        return false;
+    if (progress && radius > waves)
+        progress->step(radius - waves);
+
+    const int tw = tile.width(), th = tile.height();
+    b.weights.resize(size_t(tw) * th);
+    const float fr2 = float(r2);
+    for (int y = 0; y < th; ++y) {
+        const size_t row = size_t(y + tile.top - padded.top) * pw + size_t(tile.left - padded.left);
+        for (int x = 0; x < tw; ++x) {
+            std::uint16_t v = 0;
+            if (radius > 0) {
+                const float w = 1.0f - std::sqrt(float(cells[row + x].d2) / fr2);
+                v = roundHalfUp16((3.0f * w * w - 2.0f * w * w * w) * 65535.0f);
+            }
+            b.weights[size_t(y) * tw + x] = v;
+        }
+    }
+    return true;
 }
 
 // One tile of the band: padded is the tile widened by radius + 1 (clipped).
@@ -108,86 +197,14 @@ bool bandTile(const DataChannel& mask, DataChannel& band, const IRect& tile, con
     if (count == 0 || size_t(count) == n)
         return skip();
 
-    const std::int32_t r2 = radius * radius;
-    if (stopRequested(progress))
+    const bool small = pw <= 32767 && ph <= 32767;
+    if (!(small ? bandWaves<std::int16_t>(tile, padded, radius, b, progress)
+                : bandWaves<std::int32_t>(tile, padded, radius, b, progress)))
         return false;
-    b.cells.assign(n, BandBuffers::Cell{r2, IPoint(-1, -1)});
-    stepOnce(progress);
-
-    if (stopRequested(progress))
-        return false;
-    b.front.clear();
-    const std::uint8_t* in = b.inside.data();
-    for (int y = 0; y < ph; ++y)
-        for (int x = 0; x < pw; ++x) {
-            const size_t i = size_t(y) * pw + x;
-            if (!in[i])
-                continue;
-            if ((y > 0 && !in[i - pw]) || (x > 0 && !in[i - 1]) || (x + 1 < pw && !in[i + 1]) ||
-                (y + 1 < ph && !in[i + pw])) {
-                b.cells[i] = BandBuffers::Cell{0, IPoint(x, y)};
-                b.front.push_back(IPoint(x, y));
-            }
-        }
-    stepOnce(progress);
-
-    int waves = 0;
-    // Plain pointers: the fronts grow while the maps stay put.
-    BandBuffers::Cell* const cells = b.cells.data();
-    while (!b.front.empty()) {
-        if (stopRequested(progress))
-            return false;
-        b.next.clear();
-        for (const IPoint& p : b.front) {
-            const size_t i = size_t(p.y) * pw + p.x;
-            const IPoint s = cells[i].seed;
-            auto visit = [&](int nx, int ny, size_t j) {
-                const std::int32_t ex = nx - s.x, ey = ny - s.y;
-                const std::int32_t d2 = ex * ex + ey * ey;
-                if (d2 < r2 && d2 < cells[j].d2) {
-                    cells[j] = BandBuffers::Cell{d2, s};
-                    b.next.push_back(IPoint(nx, ny));
-                }
-            };
-            // Up, left, right, down.
-            if (p.y > 0)
-                visit(p.x, p.y - 1, i - pw);
-            if (p.x > 0)
-                visit(p.x - 1, p.y, i - 1);
-            if (p.x + 1 < pw)
-                visit(p.x + 1, p.y, i + 1);
-            if (p.y + 1 < ph)
-                visit(p.x, p.y + 1, i + pw);
-        }
-        b.front.swap(b.next);
-        if (waves < radius) {
-            ++waves;
-            stepOnce(progress);
-        }
-    }
-    if (stopRequested(progress))
-        return false;
-    if (progress && radius > waves)
-        progress->step(radius - waves);
-
-    const int tw = tile.width(), th = tile.height();
-    b.weights.resize(size_t(tw) * th);
-    const float fr2 = float(r2);
-    for (int y = 0; y < th; ++y) {
-        const size_t row = size_t(y + tile.top - padded.top) * pw + size_t(tile.left - padded.left);
-        for (int x = 0; x < tw; ++x) {
-            std::uint16_t v = 0;
-            if (radius > 0) {
-                const float w = 1.0f - std::sqrt(float(b.cells[row + x].d2) / fr2);
-                v = roundHalfUp16((3.0f * w * w - 2.0f * w * w * w) * 65535.0f);
-            }
-            b.weights[size_t(y) * tw + x] = v;
-        }
-    }
     if (stopRequested(progress))
         return false;
     stepOnce(progress);
-    setData(band, tile, b.weights.data(), unsigned(tw * sizeof(std::uint16_t)));
+    setData(band, tile, b.weights.data(), unsigned(tile.width() * sizeof(std::uint16_t)));
     return true;
 }
 

@@ -329,11 +329,14 @@ double shareOf(const ProgressWeights& weights, const char* name)
     return weights.fraction(QString::fromLatin1(name));
 }
 
-bool sizesUsable(const PixelPlane& image, const DataChannel& mask, const DataChannel& bandWeight,
+// The marks land on image's pixels at (x / factor, y / factor): an image of
+// another size than the reduced mask would be written out of bounds.
+bool sizesUsable(int factor, const PixelPlane& image, const DataChannel& mask, const DataChannel& bandWeight,
                  const DataChannel& plusWeight)
 {
     return image.width() > 0 && image.height() > 0 && mask.width() > 0 && mask.height() > 0 &&
-           bandWeight.size() == mask.size() && plusWeight.size() == mask.size();
+           bandWeight.size() == mask.size() && plusWeight.size() == mask.size() &&
+           image.size() == reducedSize(mask.size(), factor);
 }
 
 // makeMark to makeFill; fill becomes the nearest-seed fill of image.
@@ -394,9 +397,10 @@ template <class T>
 bool makeSeedFill(bool side, int factor, const PixelPlane& image, const DataChannel& mask,
                   const DataChannel& bandWeight, const DataChannel& plusWeight, PixelPlane& fill)
 {
-    if (!sizesUsable(image, mask, bandWeight, plusWeight))
+    factor = std::max(1, factor);
+    if (!sizesUsable(factor, image, mask, bandWeight, plusWeight))
         return false;
-    return seedFill<T>(side, std::max(1, factor), image, mask, bandWeight, plusWeight, fill, backgroundWeights(),
+    return seedFill<T>(side, factor, image, mask, bandWeight, plusWeight, fill, backgroundWeights(),
                        nullptr);
 }
 
@@ -405,9 +409,9 @@ bool makeBackground(bool side, int factor, const PixelPlane& image, const DataCh
                     const DataChannel& bandWeight, const DataChannel& plusWeight, PixelPlane& bgPlane,
                     ProgressData* progress)
 {
-    if (!sizesUsable(image, mask, bandWeight, plusWeight) || bgPlane.size() != mask.size())
-        return false;
     factor = std::max(1, factor);
+    if (!sizesUsable(factor, image, mask, bandWeight, plusWeight) || bgPlane.size() != mask.size())
+        return false;
     ProgressStage stage(progress);
     const ProgressWeights weights = backgroundWeights();
     auto share = [&](const char* name) { return shareOf(weights, name); };

@@ -51,13 +51,13 @@ ISize reducedSize(const ISize& size, int factor);
 // Estimates, for every pixel, the colour of the mask's background side
 // (side false) or foreground side (side true) near it.
 //
-// image: 16-bit L, A, B at ceil(W / factor) x ceil(H / factor) (not
-// checked); mask (T: uint8_t, uint16_t or float), bandWeight and plusWeight
+// image: 16-bit L, A, B at ceil(W / factor) x ceil(H / factor); mask (T: uint8_t, uint16_t or float), bandWeight and plusWeight
 // (16-bit) and bgPlane (L, A, B, written) at the full size W x H.
 // A mask sample is on the background side when below half scale (8-bit and
 // 16-bit: top bit clear; float: at most 0.5, or NaN).
 //
-// Returns false on a size mismatch (before touching progress), when no pixel
+// Returns false on a size mismatch (image included; before touching
+// progress), when no pixel
 // lies on the side (warnings in the log), or on cancel or restart; bgPlane
 // may then hold a partial result.
 template <class T>

@@ -8,6 +8,7 @@
 #include "datastorage/resample/Resample.h"
 #include "filter/refine/RefineBand.h"
 #include "filter/refine/RefineKernels.h"
+#include "filter/refine/RefineProgress.h"
 #include "filter/refine/RefineStages.h"
 
 #include <QMutexLocker>
@@ -208,12 +209,7 @@ calcThread::CycleEnd calcThread::cycle()
     lastWeights = weights;
     auto nextStep = [&](const QString& name, int total) {
         enter(name);
-        if (progress.simple)
-            return;
-        progress.setStepWeight(weights.fraction(name));
-        QMutexLocker lock(&progress.mutex);
-        progress.setTotal(total);
-        progress.done = 0;
+        beginStep(&progress, weights.fraction(name), total);
     };
 
     if (needLab) {

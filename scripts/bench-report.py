@@ -282,6 +282,22 @@ PAIRS += [Pair("antialiased ellipse 8000x8000 u8 vs cairo arc fill (A8, default 
           Pair("feather 50 of a 4000x4000 rectangle in 8000x8000 u8 vs GaussianBlur of the 4300x4300 bounds",
                r"BM_ShapeFeather_Ours/real_time", r"BM_ShapeFeather_OpenCV/real_time", 1, 1)]
 
+# The refine-edge band stages on a 4000 x 3000 mask: the edge band at three
+# radii against the exact distance transform of the outline, and the
+# background estimate (factor 3) against OpenCV's chain of nearest-label
+# transform, fill, Gaussian and bilinear resize.
+PAIRS += [Pair("refine-edge band radius %d, 4000x3000 u8 vs cv::distanceTransform (DIST_L2, precise)" % r,
+               r"BM_RefineRadiusMap/%d/real_time" % r, r"BM_RefineRadiusMapOpenCv/%d/real_time" % r, 1, 1)
+          for r in (10, 64, 250)]
+PAIRS += [Pair("refine-edge background estimate 4000x3000 vs cv::distanceTransform (DIST_LABEL_PIXEL)"
+               " + GaussianBlur + resize", r"BM_RefineBackground/real_time", r"BM_RefineBackgroundOpenCv/real_time",
+               1, 1)]
+# The refine-edge smoothing of a 4000 x 3000 u8 mask: strength s is (s + 1) / 2
+# passes of a 3x3 trimmed median, the peer one s x s median.
+PAIRS += [Pair("refine-edge smooth %d, 4000x3000 u8 vs cv::medianBlur %dx%d" % (s, s, s),
+               r"BM_RefineSmooth/%d/real_time" % s, r"BM_RefineSmoothOpenCv/%d/real_time" % s, 1, 1)
+          for s in (3, 5, 7)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 struct ToolArgs {
@@ -77,4 +79,31 @@ inline std::optional<int> startTool(const QStringList& valueOptions, void (*usag
         return fail(parsed.error);
     }
     return std::nullopt;
+}
+
+// An integer option: its name, its range and the field it sets.
+struct IntOption {
+    const char* name;
+    int lo, hi;
+    std::int32_t* field;
+};
+
+// Sets the field of every option given in parsed. Empty, or the message for
+// the first value that is not an integer within its range.
+inline QString readIntOptions(const ToolArgs& parsed, std::initializer_list<IntOption> options)
+{
+    for (const IntOption& o : options) {
+        const QString name = QString::fromLatin1(o.name);
+        if (!parsed.values.contains(name))
+            continue;
+        bool ok = false;
+        const int v = parsed.value(name).toInt(&ok);
+        if (!ok || v < o.lo || v > o.hi)
+            return QStringLiteral("bad %1 '%2': expected an integer from %3 to %4")
+                .arg(name, parsed.value(name))
+                .arg(o.lo)
+                .arg(o.hi);
+        *o.field = v;
+    }
+    return {};
 }

@@ -16,44 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define ILVEX_CHROMA_TSAN 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__) && !defined(ILVEX_CHROMA_TSAN)
-#define ILVEX_CHROMA_TSAN 1
-#endif
-#ifdef ILVEX_CHROMA_TSAN
-extern "C" void __tsan_acquire(void* addr);
-extern "C" void __tsan_release(void* addr);
-#endif
-
 namespace Ilvex::ns_ChromaKey {
-
-calcThread::ParamsLock::ParamsLock(calcThread& thread) : mutex_(&thread.paramsMutex)
-{
-    mutex_->lock();
-#ifdef ILVEX_CHROMA_TSAN
-    __tsan_acquire(mutex_);
-#endif
-}
-
-calcThread::ParamsLock::~ParamsLock()
-{
-    unlock();
-}
-
-void calcThread::ParamsLock::unlock()
-{
-    if (!mutex_)
-        return;
-#ifdef ILVEX_CHROMA_TSAN
-    __tsan_release(mutex_);
-#endif
-    mutex_->unlock();
-    mutex_ = nullptr;
-}
 
 using namespace DataStorage;
 

@@ -22,6 +22,7 @@
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
+#include "filter/ParamsMutexLock.h"
 #include "filter/chroma/ChromaKeyParams.h"
 
 #include <QMutex>
@@ -34,20 +35,11 @@ namespace Ilvex::ns_ChromaKey {
 
 class calcThread : public QThread {
 public:
-    // Holds paramsMutex. Qt's mutex synchronises inside Qt, out of a race
-    // detector's sight; in ThreadSanitizer builds the lock also tells the
-    // detector what it orders. Every access to requested, working and
-    // finished that needs the mutex goes through this lock.
-    class ParamsLock {
+    // Holds paramsMutex (see ParamsMutexLock). Every access to requested,
+    // working and finished that needs the mutex goes through this lock.
+    class ParamsLock : public ParamsMutexLock {
     public:
-        explicit ParamsLock(calcThread& thread);
-        ~ParamsLock();
-        ParamsLock(const ParamsLock&) = delete;
-        ParamsLock& operator=(const ParamsLock&) = delete;
-        void unlock();
-
-    private:
-        QMutex* mutex_;
+        explicit ParamsLock(calcThread& thread) : ParamsMutexLock(thread.paramsMutex) {}
     };
 
     // How a cycle ended.

@@ -1,10 +1,12 @@
 #pragma once
 
-// The guideline tool a workspace owns: built with the workspace (in ruler
-// mode), it keeps a pointer back to it and holds the four guideline
-// commands as actions. GUI thread only.
+// The guide tool a workspace owns: built with the workspace (in ruler mode)
+// and registered with the guides model of its image window, it records
+// every change of the guideline list in the document as one undoable step,
+// and offers the guideline commands (dialog, delete, lock, clear) as
+// actions of a context menu on a hovered guideline. GUI thread only.
 
-#include <QObject>
+#include "dataview/tools/GuideTool.h"
 
 class QAction;
 
@@ -12,7 +14,7 @@ namespace Ilvex::Document {
 
 class WorkSpace;
 
-class GuideToolWS : public QObject {
+class GuideToolWS : public DataView::GuideTool {
     Q_OBJECT
 
 public:
@@ -24,13 +26,6 @@ public:
     GuideToolWS(const GuideToolWS&) = delete;
     GuideToolWS& operator=(const GuideToolWS&) = delete;
 
-    bool IsRulerMode() const { return rulerMode_; }
-
-    // The owning workspace; null until it stores itself right after
-    // constructing the tool.
-    WorkSpace* GetWorkSpace() const { return workspace_; }
-    void SetWorkSpace(WorkSpace* workspace) { workspace_ = workspace; }
-
     // "Guidelines Dialog...", "Guideline Delete", "Clear Guidelines" and the
     // checkable "Lock Guidelines"; owned by the tool.
     QAction* GetDialogAction() const { return actionDialog_; }
@@ -38,13 +33,22 @@ public:
     QAction* GetClearAction() const { return actionClear_; }
     QAction* GetLockAction() const { return actionLock_; }
 
+    // A workspace is set and no transaction of it is open.
+    bool CanStartGuideline() override;
+    // A plain right press on a hovered guideline opens the command menu.
+    void OnMousePress(const IPoint& point, int buttons, int modifiers, int button, bool& handled,
+                      std::int64_t timeMs, const DataView::TabletRecord* tablet) override;
+    // The guides model's list into the document, as one step of that name.
+    void CommitGuidelines(const QString& historyName) override;
+
 private slots:
     // Texts and status tips of the actions in the current language.
     void Retranslate();
+    void on_actionDelete_triggered();
+    void on_actionLocks_triggered();
+    void on_actionClears_triggered();
 
 private:
-    bool rulerMode_;
-    WorkSpace* workspace_ = nullptr;
     QAction* actionDialog_ = nullptr;
     QAction* actionDelete_ = nullptr;
     QAction* actionClear_ = nullptr;

@@ -5,12 +5,29 @@
 #include "document/workspace/GuideToolWS.h"
 #include "document/workspace/WorkSpace.h"
 
+#include "document/layers/MetaData.h"
+#include "document/layers/RasterLayer.h"
+#include "document/model/DocumentList.h"
+
+#include "dataview/guides/Guideline.h"
+#include "dataview/guides/GuidesModel.h"
+#include "dataview/guides/GuidesModelSwitches.h"
+#include "dataview/guides/Ruler.h"
+#include "dataview/window/ImageWindow.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "gpu/FastViewport.h"
+#include "gpu/widget/GPUWidget.h"
+#include "kernel/DialogProvider.h"
+
 #include "support/QtAppEnvironment.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace Ilvex;
 using namespace Ilvex::Document;
@@ -49,6 +66,176 @@ TEST(GuideToolWS, HoldsItsActionsAndWorkSpace)
     ASSERT_NE(ws.GetGuideTool(), nullptr);
     EXPECT_TRUE(ws.GetGuideTool()->IsRulerMode());
     EXPECT_EQ(ws.GetGuideTool()->GetWorkSpace(), &ws);
+}
+
+constexpr int W = 200;
+constexpr int H = 100;
+
+DocumentData::ptr_t NewDocument()
+{
+    DocumentData::ptr_t doc(new DocumentData);
+    doc->size = ISize(W, H);
+    doc->channelType = DataStorage::ChannelType_UInt8;
+    doc->metadata = MetaData::ptr_t(new MetaData);
+    Scriptable::ptr<RasterLayer> layer(new RasterLayer);
+    layer->id = 1;
+    layer->SetPixels(new DataStorage::PixelPlane(0x201c, DataStorage::ChannelType_UInt8, ISize(W, H)));
+    doc->root->children.push_back(Layer::ptr_t(layer.get()));
+    doc->editState.selectedLayers = {1};
+    return doc;
+}
+
+struct Dialogs : DialogProvider {
+    QStringList texts;
+    int showMessage(QMessageBox::Icon, const QString&, const QString& t, QMessageBox::StandardButtons,
+                    QWidget*) override
+    {
+        texts << t;
+        return QMessageBox::Ok;
+    }
+};
+
+// A shown window linked to a workspace holding a 200 x 100 document, with
+// rulers that hand drags to the workspace's guide tool.
+struct Bound : ::testing::Test {
+    WorkSpace ws{QThread::NormalPriority, false};
+    DataView::ImageWindow window;
+    Dialogs dialogs;
+
+    void SetUp() override
+    {
+        setDialogProvider(&dialogs);
+        DocumentList list;
+        list.items.push_back({NewDocument(), QString()});
+        ws.Open(list, QString(), false);
+        window.resize(500, 400);
+        window.show();
+        QApplication::processEvents();
+        ws.SetImageWindow(&window);
+        DataView::GuidesModel& m = Guides();
+        DataView::GuidesModelSwitches::SetRulersVisible(m, true);
+        DataView::GuidesModelSwitches::SetRulerGuidesEnabled(m, true);
+        DataView::GuidesModelSwitches::SetSnappingEnabled(m, false);
+        QApplication::processEvents();
+        window.Reset();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        ws.SetImageWindow(nullptr);
+        setDialogProvider(nullptr);
+    }
+
+    int Entries() const { return int(ws.GetHistory().CurrentSlot().root->entries.size()); }
+    DataView::GuidesModel& Guides() { return *window.GetGuidesModel(); }
+    QString Stored()
+    {
+        const MetaDataSection::ptr_t section = ws.GetDocument()->GetMetaDataSection("/ILVEX");
+        return section && section->HasValue("Guidelines") ? section->GetValue("Guidelines").toString() : QString();
+    }
+    QPoint Global(DPoint image)
+    {
+        const DPoint v = window.GetViewport()->ImageToViewport(image);
+        return window.GetGPUWidget()->mapToGlobal(QPoint(int(std::round(v.x)), int(std::round(v.y))));
+    }
+    void RulerMouse(QEvent::Type type, DPoint image, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        DataView::Ruler* ruler = Guides().GetRuler(2);
+        const QPoint global = Global(image);
+        QCursor::setPos(global);
+        QMouseEvent e(type, QPointF(ruler->mapFromGlobal(global)), QPointF(global), button, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(ruler, &e);
+    }
+    void RulerDrag(DPoint from, DPoint to)
+    {
+        RulerMouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        RulerMouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        RulerMouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+    void GpuMove(DPoint image)
+    {
+        QWidget* gpu = window.GetGPUWidget();
+        const QPoint global = Global(image);
+        QCursor::setPos(global);
+        QMouseEvent e(QEvent::MouseMove, QPointF(gpu->mapFromGlobal(global)), QPointF(global), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(gpu, &e);
+    }
+};
+
+TEST_F(Bound, RulerDragRecordsOneStepWithTheText)
+{
+    const int before = Entries();
+    RulerDrag(DPoint(60, 40), DPoint(80, 50));
+    EXPECT_EQ(Entries(), before + 1);
+    EXPECT_EQ(ws.GetHistory().CurrentEntry().name, QStringLiteral("New Guidelines"));
+    EXPECT_EQ(Stored(), QStringLiteral("80:50:90;"));
+    EXPECT_FALSE(ws.IsTransactionOpen());
+    EXPECT_EQ(window.GetTemporaryTool(), nullptr);
+    // The workspace reads them back as the window shows them.
+    QList<DataView::Guideline> read;
+    ws.ReadGuidelines(read);
+    EXPECT_EQ(read, Guides().GetGuides());
+}
+
+TEST_F(Bound, OpenTransactionRefusesTheDrag)
+{
+    ws.BeginTransaction(QStringLiteral("Other"), QString(), 0);
+    EXPECT_FALSE(ws.GetGuideTool()->CanStartGuideline());
+    RulerMouse(QEvent::MouseButtonPress, DPoint(60, 40), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(window.GetTemporaryTool(), nullptr);
+    EXPECT_FALSE(ws.GetGuideTool()->IsDragging());
+    RulerMouse(QEvent::MouseButtonRelease, DPoint(80, 40), Qt::LeftButton, Qt::NoButton);
+    ws.RollbackTransaction();
+    EXPECT_TRUE(Guides().GetGuides().isEmpty());
+}
+
+TEST_F(Bound, DeleteTheLastRemovesValueAndSectionAndLockRefuses)
+{
+    GuideToolWS editor(false);
+    editor.SetWorkSpace(&ws);
+    window.SetTool(&editor);
+    RulerDrag(DPoint(60, 40), DPoint(80, 50));
+    ASSERT_EQ(Stored(), QStringLiteral("80:50:90;"));
+
+    // Lock through the action: no step, and delete is refused.
+    const int before = Entries();
+    editor.GetLockAction()->setChecked(true);
+    emit editor.GetLockAction()->triggered(true);
+    EXPECT_TRUE(Guides().IsLocked());
+    EXPECT_EQ(Entries(), before);
+    GpuMove(DPoint(80, 20));
+    ASSERT_EQ(editor.GetHovered(), 0);
+    editor.GetDeleteAction()->trigger();
+    EXPECT_EQ(dialogs.texts, QStringList{QStringLiteral("Guidelines is locked")});
+    EXPECT_EQ(Guides().GetGuides().size(), 1);
+    EXPECT_EQ(Entries(), before);
+    editor.GetClearAction()->trigger();
+    EXPECT_EQ(Entries(), before);
+    EXPECT_EQ(dialogs.texts.size(), 2);
+
+    editor.GetLockAction()->setChecked(false);
+    emit editor.GetLockAction()->triggered(false);
+    EXPECT_FALSE(Guides().IsLocked());
+    editor.GetDeleteAction()->trigger();
+    EXPECT_EQ(Entries(), before + 1);
+    EXPECT_EQ(ws.GetHistory().CurrentEntry().name, QStringLiteral("Delete Guideline"));
+    EXPECT_TRUE(Guides().GetGuides().isEmpty());
+    EXPECT_FALSE(ws.GetDocument()->GetMetaDataSection("/ILVEX"));
+    window.SetTool(nullptr);
+}
+
+TEST_F(Bound, ClearWithoutGuidelinesRecordsNothing)
+{
+    const int before = Entries();
+    ws.GetGuideTool()->GetClearAction()->trigger();
+    EXPECT_EQ(Entries(), before);
+    RulerDrag(DPoint(60, 40), DPoint(80, 50));
+    ws.GetGuideTool()->GetClearAction()->trigger();
+    EXPECT_EQ(Entries(), before + 2);
+    EXPECT_EQ(ws.GetHistory().CurrentEntry().name, QStringLiteral("Clear Guidelines"));
+    EXPECT_TRUE(Guides().GetGuides().isEmpty());
 }
 
 } // namespace

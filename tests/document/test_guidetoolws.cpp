@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,34 @@ TEST(GuideToolWS, HoldsItsActionsAndWorkSpace)
     ASSERT_NE(ws.GetGuideTool(), nullptr);
     EXPECT_TRUE(ws.GetGuideTool()->IsRulerMode());
     EXPECT_EQ(ws.GetGuideTool()->GetWorkSpace(), &ws);
+}
+
+// The English catalogue: the history shows the step names through
+// "UndoRedo", the actions their texts and rich status tips in "WorkSpace".
+TEST(GuideToolWS, EnglishTexts)
+{
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/translate/Translations/ilvexlib_en.qm")));
+    const char* steps[][2] = {{"New Guidelines", "Create Guideline"},
+                              {"Refresh Guidelines", "Move Guideline"},
+                              {"Delete Guideline", "Remove Guidelines"},
+                              {"Changing Guidelines", "Change Guidelines"},
+                              {"Clear Guidelines", "Clear Guidelines"}};
+    for (const auto& s : steps)
+        EXPECT_EQ(english.translate("UndoRedo", s[0]), QString::fromLatin1(s[1])) << s[0];
+    QCoreApplication::installTranslator(&english);
+    GuideToolWS tool(true);
+    EXPECT_EQ(tool.GetDialogAction()->text(), QStringLiteral("Guidelines..."));
+    EXPECT_EQ(tool.GetDeleteAction()->text(), QStringLiteral("Delete Guideline"));
+    EXPECT_EQ(tool.GetLockAction()->text(), QStringLiteral("Lock Guidelines"));
+    EXPECT_EQ(tool.GetClearAction()->text(), QStringLiteral("Clear Guidelines"));
+    EXPECT_EQ(tool.GetDeleteAction()->statusTip(),
+              QStringLiteral("<font color=\"#18115A\"><b>Delete Guideline</b></font><br><br>"
+                             "The command deletes the selected guideline."));
+    EXPECT_TRUE(tool.GetDialogAction()->statusTip().contains(QStringLiteral("<b>Guidelines</b> dialog box")));
+    EXPECT_EQ(english.translate("Guidelines", "Guidelines is locked"), QStringLiteral("Guidelines is locked"));
+    EXPECT_EQ(english.translate("Measure", "in", "Short"), QStringLiteral("in"));
+    QCoreApplication::removeTranslator(&english);
 }
 
 constexpr int W = 200;

@@ -16,12 +16,16 @@
 #include "dataview/window/ImageWindow.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "gpu/FastViewport.h"
+#include "gui/PopupDialog.h"
 #include "gpu/widget/GPUWidget.h"
 #include "kernel/DialogProvider.h"
 
 #include "support/QtAppEnvironment.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTranslator>
@@ -253,6 +257,33 @@ TEST_F(Bound, DeleteTheLastRemovesValueAndSectionAndLockRefuses)
     EXPECT_TRUE(Guides().GetGuides().isEmpty());
     EXPECT_FALSE(ws.GetDocument()->GetMetaDataSection("/ILVEX"));
     window.SetTool(nullptr);
+}
+
+TEST_F(Bound, DialogCancelRecordsNothingAndOkRecordsTheChange)
+{
+    RulerDrag(DPoint(60, 40), DPoint(80, 50));
+    RulerDrag(DPoint(60, 40), DPoint(120, 50));
+    ASSERT_EQ(Guides().GetGuides().size(), 2);
+    const int before = Entries();
+    GuideToolWS* tool = ws.GetGuideTool();
+    for (bool accept : {false, true}) {
+        tool->ShowGuidelinesPopupForm(nullptr);
+        GUI::PopupDialog* popup = tool->GetDialog().GetPopup();
+        ASSERT_NE(popup, nullptr);
+        auto* list = popup->findChild<QListWidget*>(QStringLiteral("tblGuidelines"));
+        ASSERT_EQ(list->count(), 2);
+        list->setCurrentRow(0);
+        popup->findChild<QPushButton*>(QStringLiteral("bnDel"))->click();
+        EXPECT_EQ(Guides().GetGuides().size(), 1);
+        popup->findChild<QDialogButtonBox*>()->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        if (!accept) {
+            EXPECT_EQ(Entries(), before);
+            EXPECT_EQ(Guides().GetGuides().size(), 2);
+        }
+    }
+    EXPECT_EQ(Entries(), before + 1);
+    EXPECT_EQ(ws.GetHistory().CurrentEntry().name, QStringLiteral("Delete Guideline"));
+    EXPECT_EQ(Stored(), QStringLiteral("120:50:90;"));
 }
 
 TEST_F(Bound, ClearWithoutGuidelinesRecordsNothing)

@@ -28,6 +28,7 @@ GuideToolWS::GuideToolWS(bool rulerMode) : DataView::GuideTool(rulerMode)
     actionDelete_ = new QAction();
     actionClear_ = new QAction();
     actionLock_ = new QAction();
+    connect(actionDialog_, SIGNAL(triggered(bool)), this, SLOT(on_actionDialog_triggered()));
     connect(actionDelete_, SIGNAL(triggered(bool)), this, SLOT(on_actionDelete_triggered()));
     connect(actionClear_, SIGNAL(triggered(bool)), this, SLOT(on_actionClears_triggered()));
     connect(actionLock_, SIGNAL(triggered(bool)), this, SLOT(on_actionLocks_triggered()));
@@ -107,6 +108,35 @@ void GuideToolWS::on_actionDelete_triggered()
     model->RefreshGuides(true);
     ws->BeginTransaction(QStringLiteral("Delete Guideline"), QString(), 5);
     ws->WriteGuidelines(model->GetGuides());
+    ws->CommitTransaction();
+}
+
+DataView::ImageWindow* GuideToolWS::dialogWindow() const
+{
+    if (DataView::ImageWindow* window = GetWindow())
+        return window;
+    return GetWorkSpace() ? GetWorkSpace()->GetImageWindow() : nullptr;
+}
+
+void GuideToolWS::on_actionDialog_triggered()
+{
+    if (DataView::ImageWindow* window = dialogWindow())
+        dialog_.Popup(nullptr, QCursor::pos(), this, SLOT(HideGuidelinesPopupForm(int)), window->GetGuidesModel());
+}
+
+void GuideToolWS::ShowGuidelinesPopupForm(QWidget* parent)
+{
+    if (DataView::ImageWindow* window = dialogWindow())
+        dialog_.PopupBelow(parent, this, SLOT(HideGuidelinesPopupForm(int)), window->GetGuidesModel());
+}
+
+void GuideToolWS::HideGuidelinesPopupForm(int result)
+{
+    WorkSpace* ws = GetWorkSpace();
+    if (result != 1 || dialog_.GetHistoryName().isEmpty() || !ws || !ws->GetImageWindow())
+        return;
+    ws->BeginTransaction(dialog_.GetHistoryName(), QString(), 5);
+    ws->WriteGuidelines(ws->GetImageWindow()->GetGuidesModel()->GetGuides());
     ws->CommitTransaction();
 }
 

@@ -6,6 +6,7 @@
 // and offers the guideline commands (dialog, delete, lock, clear) as
 // actions of a context menu on a hovered guideline. GUI thread only.
 
+#include "dataview/guides/GuidelinesUI.h"
 #include "dataview/tools/GuideTool.h"
 
 class QAction;
@@ -33,6 +34,8 @@ public:
     QAction* GetClearAction() const { return actionClear_; }
     QAction* GetLockAction() const { return actionLock_; }
 
+    DataView::GuidelinesUI& GetDialog() { return dialog_; }
+
     // A workspace is set and no transaction of it is open.
     bool CanStartGuideline() override;
     // A plain right press on a hovered guideline opens the command menu.
@@ -41,14 +44,25 @@ public:
     // The guides model's list into the document, as one step of that name.
     void CommitGuidelines(const QString& historyName) override;
 
+public slots:
+    // The guidelines panel below parent (at the window's origin without).
+    void ShowGuidelinesPopupForm(QWidget* parent);
+
 private slots:
     // Texts and status tips of the actions in the current language.
     void Retranslate();
+    void on_actionDialog_triggered();
     void on_actionDelete_triggered();
     void on_actionLocks_triggered();
     void on_actionClears_triggered();
+    // The panel closed: an accepted change goes into the document.
+    void HideGuidelinesPopupForm(int result);
 
 private:
+    // The tool's window while attached, else the workspace's.
+    DataView::ImageWindow* dialogWindow() const;
+
+    DataView::GuidelinesUI dialog_;
     QAction* actionDialog_ = nullptr;
     QAction* actionDelete_ = nullptr;
     QAction* actionClear_ = nullptr;

@@ -1,7 +1,6 @@
 #include "dataview/guides/CornerWidget.h"
 
 #include "dataview/guides/GuidesModel.h"
-#include "dataview/guides/Ruler.h"
 #include "dataview/window/ImageWindow.h"
 
 #include <QMouseEvent>
@@ -10,7 +9,7 @@
 namespace Ilvex::DataView {
 
 CornerWidget::CornerWidget(GuidesModel* model, QWidget* window)
-    : QWidget(window), model_(model), window_(qobject_cast<ImageWindow*>(window)), originTool_(model)
+    : RulerDragWidget(window), model_(model), originTool_(model)
 {
 }
 
@@ -35,39 +34,10 @@ void CornerWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !window_)
         return;
-    dragging_ = true;
-    setCursor(Qt::CrossCursor);
     if (window_->IsTemporaryToolActive())
         window_->BeginTemporaryTool(nullptr);
     window_->BeginTemporaryTool(&originTool_);
-    ForwardMouseEvent(window_, event, QEvent::MouseButtonPress);
+    beginDrag(event, QCursor(Qt::CrossCursor));
 }
-
-void CornerWidget::mouseMoveEvent(QMouseEvent* event)
-{
-    if (dragging_)
-        ForwardMouseEvent(window_, event, QEvent::MouseMove);
-}
-
-void CornerWidget::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || !dragging_)
-        return;
-    dragging_ = false;
-    setCursor(Qt::ArrowCursor);
-    ForwardMouseEvent(window_, event, QEvent::MouseButtonRelease);
-}
-
-void CornerWidget::leaveEvent(QEvent*)
-{
-    if (!dragging_)
-        return;
-    QMouseEvent release = MakeLeaveRelease(this);
-    mouseReleaseEvent(&release);
-}
-
-void CornerWidget::keyPressEvent(QKeyEvent* event) { ForwardKeyEvent(window_, event); }
-
-void CornerWidget::keyReleaseEvent(QKeyEvent* event) { ForwardKeyEvent(window_, event); }
 
 } // namespace Ilvex::DataView

@@ -5,16 +5,15 @@
 // temporary tool; a double click puts the origin back to (0, 0). Child of
 // the window; GUI thread only.
 
+#include "dataview/guides/RulerDragWidget.h"
 #include "dataview/tools/SetOriginTool.h"
-
-#include <QWidget>
 
 namespace Ilvex::DataView {
 
 class GuidesModel;
 class ImageWindow;
 
-class CornerWidget : public QWidget {
+class CornerWidget : public RulerDragWidget {
     Q_OBJECT
 
 public:
@@ -22,23 +21,15 @@ public:
     ~CornerWidget() override;
 
     SetOriginTool& GetOriginTool() { return originTool_; }
-    bool IsDragging() const { return dragging_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     GuidesModel* model_;
-    ImageWindow* window_;
     SetOriginTool originTool_;
-    bool dragging_ = false;
 };
 
 } // namespace Ilvex::DataView

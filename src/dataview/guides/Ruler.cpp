@@ -31,34 +31,8 @@ int roundHalfUp(double v) { return int(std::trunc(v + 0.5)); }
 
 } // namespace
 
-void ForwardMouseEvent(ImageWindow* window, QMouseEvent* event, QEvent::Type type)
-{
-    if (!window || !window->GetGPUWidget())
-        return;
-    QWidget* gpu = window->GetGPUWidget();
-    const QPoint global = event->globalPos();
-    QMouseEvent copy(type, QPointF(gpu->mapFromGlobal(global)), QPointF(global), event->button(), event->buttons(),
-                     event->modifiers());
-    QCoreApplication::sendEvent(gpu, &copy);
-}
-
-void ForwardKeyEvent(ImageWindow* window, QKeyEvent* event)
-{
-    if (!window || !window->GetGPUWidget())
-        return;
-    QKeyEvent copy(event->type(), event->key(), event->modifiers(), QString(), false, 1);
-    QCoreApplication::sendEvent(window->GetGPUWidget(), &copy);
-}
-
-QMouseEvent MakeLeaveRelease(QWidget* widget)
-{
-    const QPoint global = QCursor::pos();
-    return QMouseEvent(QEvent::MouseButtonRelease, QPointF(widget->mapFromGlobal(global)), QPointF(global),
-                       Qt::LeftButton, QApplication::mouseButtons(), QApplication::keyboardModifiers());
-}
-
 Ruler::Ruler(int orientation, GuidesModel* model, QWidget* window)
-    : QWidget(window), orientation_(orientation), model_(model), window_(qobject_cast<ImageWindow*>(window))
+    : RulerDragWidget(window), orientation_(orientation), model_(model)
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
@@ -291,48 +265,11 @@ void Ruler::mousePressEvent(QMouseEvent* event)
     GuideTool* tool = model_->GetGuideTool();
     if (!tool || !tool->CanStartGuideline() || !window_->GetViewport() || !window_->GetViewport()->IsShown())
         return;
-    dragging_ = true;
-    setCursor(orientation_ == 1 ? horizontalDragCursor_ : verticalDragCursor_);
     model_->SetNewGuideOrientation(orientation_ == 2 ? 1 : 0);
     if (window_->IsTemporaryToolActive())
         window_->BeginTemporaryTool(nullptr);
     window_->BeginTemporaryTool(tool);
-    ForwardMouseEvent(window_, event, QEvent::MouseButtonPress);
-}
-
-void Ruler::mouseMoveEvent(QMouseEvent* event)
-{
-    if (dragging_)
-        ForwardMouseEvent(window_, event, QEvent::MouseMove);
-}
-
-void Ruler::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton || !dragging_)
-        return;
-    dragging_ = false;
-    setCursor(Qt::ArrowCursor);
-    ForwardMouseEvent(window_, event, QEvent::MouseButtonRelease);
-}
-
-void Ruler::leaveEvent(QEvent*)
-{
-    if (!dragging_)
-        return;
-    QMouseEvent release = MakeLeaveRelease(this);
-    mouseReleaseEvent(&release);
-}
-
-void Ruler::keyPressEvent(QKeyEvent* event)
-{
-    if (window_)
-        ForwardKeyEvent(window_, event);
-}
-
-void Ruler::keyReleaseEvent(QKeyEvent* event)
-{
-    if (window_)
-        ForwardKeyEvent(window_, event);
+    beginDrag(event, orientation_ == 1 ? horizontalDragCursor_ : verticalDragCursor_);
 }
 
 } // namespace Ilvex::DataView

@@ -7,11 +7,11 @@
 // the guides model's guide tool, which runs as the window's temporary tool.
 // Children of the window; GUI thread only.
 
+#include "dataview/guides/RulerDragWidget.h"
+
 #include <QCursor>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPoint>
-#include <QWidget>
 
 class QAction;
 
@@ -25,7 +25,7 @@ class GuidesModel;
 class ImageWindow;
 struct RulerStyle;
 
-class Ruler : public QWidget {
+class Ruler : public RulerDragWidget {
     Q_OBJECT
 
 public:
@@ -39,7 +39,6 @@ public:
     // The pointer's global position; (0, 0) for none.
     void SetPointerPosition(const QPoint& global) { pointer_ = global; }
     QPoint GetPointerPosition() const { return pointer_; }
-    bool IsDragging() const { return dragging_; }
     QAction* GetUnitAction(int id) const { return id >= 0 && id < 7 ? units_[id] : nullptr; }
 
     void Retranslate();
@@ -60,11 +59,6 @@ private slots:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void drawImage();
@@ -74,20 +68,9 @@ private:
     QPixmap image_;
     bool dirty_ = true;
     GuidesModel* model_;
-    ImageWindow* window_;
-    bool dragging_ = false;
     QAction* units_[7] = {};
     QCursor verticalDragCursor_;
     QCursor horizontalDragCursor_;
 };
-
-// Hands a copy of a mouse or key event received by a ruler or the corner
-// to the window's GPU widget, synchronously and not spontaneous; the local
-// position of a mouse event is mapped from its global one.
-void ForwardMouseEvent(ImageWindow* window, QMouseEvent* event, QEvent::Type type);
-void ForwardKeyEvent(ImageWindow* window, QKeyEvent* event);
-// A left-button release at the pointer, with the buttons and modifiers
-// currently held, for a drag that left its widget.
-QMouseEvent MakeLeaveRelease(QWidget* widget);
 
 } // namespace Ilvex::DataView

@@ -515,16 +515,10 @@ void GuideTool::DragTo(const IPoint& point, int modifiers)
     if (!viewport_ || point == anchor_)
         return;
     DPoint q(point.x, point.y);
-    const bool alt = modifiers & Qt::AltModifier;
-    if (!(alt && (modifiers & Qt::ShiftModifier))) {
-        if (modifiers & Qt::ControlModifier) {
-            const DPoint i = viewport_->ViewportToImage(q);
-            q = viewport_->ImageToViewport(DPoint(std::trunc(i.x / 10.0) * 10.0, std::trunc(i.y / 10.0) * 10.0));
-        } else if (!alt && dragPart_ != Part_Rotate && IsSnapEnabled()) {
-            const DPoint i = viewport_->ViewportToImage(q);
-            const DPoint d = SnapPoint(i);
-            q = viewport_->ImageToViewport(DPoint(i.x + d.x, i.y + d.y));
-        }
+    // Alt and Shift together drag a copy, as they fall.
+    if (!((modifiers & Qt::AltModifier) && (modifiers & Qt::ShiftModifier))) {
+        DPoint image;
+        q = StepOrSnap(viewport_, q, modifiers, dragPart_ != Part_Rotate, image);
     }
     const DPoint a = viewport_->ViewportToImage(DPoint(anchor_.x, anchor_.y));
     const DPoint c = viewport_->ViewportToImage(q);
@@ -800,16 +794,19 @@ void GuideTool::OnKeyPress(int key, int modifiers, bool, bool& handled, std::int
     }
     if (key == Qt::Key_Escape || rulerMode_)
         return;
-    if (key == Qt::Key_Shift)
-        modifiers |= Qt::ShiftModifier;
-    if (modifiers & (Qt::AltModifier | Qt::ShiftModifier)) {
-        const bool copy = (modifiers & Qt::AltModifier) && (modifiers & Qt::ShiftModifier);
-        if (copy != copyHover_) {
-            copyHover_ = copy;
-            UpdateToolCursor();
-            handled = hovered_ >= 0;
-        }
-    }
+    updateCopyHover(key == Qt::Key_Shift ? modifiers | Qt::ShiftModifier : modifiers, handled);
+}
+
+void GuideTool::updateCopyHover(int modifiers, bool& handled)
+{
+    if (!(modifiers & (Qt::AltModifier | Qt::ShiftModifier)))
+        return;
+    const bool copy = (modifiers & Qt::AltModifier) && (modifiers & Qt::ShiftModifier);
+    if (copy == copyHover_)
+        return;
+    copyHover_ = copy;
+    UpdateToolCursor();
+    handled = hovered_ >= 0;
 }
 
 void GuideTool::OnKeyRelease(int key, int modifiers, bool, bool& handled, std::int64_t timeMs)
@@ -825,16 +822,7 @@ void GuideTool::OnKeyRelease(int key, int modifiers, bool, bool& handled, std::i
     }
     if (rulerMode_)
         return;
-    if (key == Qt::Key_Shift)
-        modifiers &= ~Qt::ShiftModifier;
-    if (modifiers & (Qt::AltModifier | Qt::ShiftModifier)) {
-        const bool copy = (modifiers & Qt::AltModifier) && (modifiers & Qt::ShiftModifier);
-        if (copy != copyHover_) {
-            copyHover_ = copy;
-            UpdateToolCursor();
-            handled = hovered_ >= 0;
-        }
-    }
+    updateCopyHover(key == Qt::Key_Shift ? modifiers & ~Qt::ShiftModifier : modifiers, handled);
 }
 
 void GuideTool::timerEvent(QTimerEvent* event)

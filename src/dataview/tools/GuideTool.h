@@ -121,6 +121,8 @@ private:
     void PlaceRotateHandles(const Guideline& guide);
     void UpdateHandles();
     void UpdateToolCursor();
+    // Alt and Shift held together while hovering: a drag would copy.
+    void updateCopyHover(int modifiers, bool& handled);
     void DragTo(const IPoint& point, int modifiers);
     void showInfo(const DPoint& imagePoint, const DPoint& viewportPoint);
     void hidePanel(bool removeContent);

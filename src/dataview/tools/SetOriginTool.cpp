@@ -75,21 +75,6 @@ void SetOriginTool::Detach()
     AbstractTool::Detach();
 }
 
-DPoint SetOriginTool::constrain(const GPU::FastViewport* vp, DPoint p, int modifiers, DPoint& i)
-{
-    i = vp->ViewportToImage(p);
-    if (modifiers & Qt::ControlModifier) {
-        i = DPoint(std::trunc(i.x / 10.0) * 10.0, std::trunc(i.y / 10.0) * 10.0);
-        return vp->ImageToViewport(i);
-    }
-    if (!(modifiers & Qt::AltModifier) && IsSnapEnabled()) {
-        const DPoint d = SnapPoint(i);
-        i = DPoint(i.x + d.x, i.y + d.y);
-        return vp->ImageToViewport(i);
-    }
-    return p;
-}
-
 void SetOriginTool::OnMousePress(const IPoint&, int, int, int button, bool& handled, std::int64_t,
                                  const TabletRecord*)
 {
@@ -118,7 +103,7 @@ void SetOriginTool::OnMouseMove(const IPoint& point, int, int modifiers, bool& h
     if (!q)
         return;
     DPoint i;
-    const DPoint p = constrain(q, DPoint(point.x, point.y), modifiers, i);
+    const DPoint p = StepOrSnap(q, DPoint(point.x, point.y), modifiers, true, i);
     connectCrosshair();
     const ISize size = q->GetSize();
     setLines(p.x, p.y, size.width, size.height);
@@ -153,7 +138,7 @@ void SetOriginTool::OnMouseRelease(const IPoint& point, int, int modifiers, int 
     handled = true;
     if (GPU::FastViewport* q = window->GetActiveViewport()) {
         DPoint i;
-        const DPoint p = constrain(q, DPoint(point.x, point.y), modifiers, i);
+        const DPoint p = StepOrSnap(q, DPoint(point.x, point.y), modifiers, true, i);
         const ISize size = q->GetSize();
         if (p.x >= 0 && p.x < size.width && p.y >= 0 && p.y < size.height)
             model_->MoveOrigin(IPoint(int(std::trunc(i.x + 0.5)), int(std::trunc(i.y + 0.5))));
@@ -176,20 +161,26 @@ void SetOriginTool::OnWheel(const IPoint& point, int buttons, int modifiers, int
 
 void SetOriginTool::OnKeyPress(int key, int modifiers, bool, bool& handled, std::int64_t timeMs)
 {
-    if (!dragging_)
-        return;
-    if (key == Qt::Key_Alt)
-        HideSnapMarker();
-    OnMouseMove(last_, Qt::LeftButton, modifiers, handled, timeMs, nullptr);
-    handled = true;
+    onKey(key, modifiers, true, handled, timeMs);
 }
 
 void SetOriginTool::OnKeyRelease(int key, int modifiers, bool, bool& handled, std::int64_t timeMs)
 {
+    onKey(key, modifiers, false, handled, timeMs);
+}
+
+void SetOriginTool::onKey(int key, int modifiers, bool press, bool& handled, std::int64_t timeMs)
+{
     if (!dragging_)
         return;
-    if (key == Qt::Key_Alt)
-        ResetSnap();
+    // Alt switches snapping: the marker goes at once, or snapping starts
+    // afresh.
+    if (key == Qt::Key_Alt) {
+        if (press)
+            HideSnapMarker();
+        else
+            ResetSnap();
+    }
     OnMouseMove(last_, Qt::LeftButton, modifiers, handled, timeMs, nullptr);
     handled = true;
 }

@@ -41,9 +41,7 @@ private:
     void connectCrosshair();
     void hidePanel();
     void setLines(double x, double y, double width, double height);
-    // The point as the crosshair follows it: Ctrl cuts the image point to
-    // multiples of 10, else it snaps unless Alt is held.
-    DPoint constrain(const GPU::FastViewport* viewport, DPoint viewportPoint, int modifiers, DPoint& image);
+    void onKey(int key, int modifiers, bool press, bool& handled, std::int64_t timeMs);
 
     GPU::Decoration crosshair_;
     int connected_ = 2;

@@ -191,6 +191,24 @@ TEST_F(GuideTools, LineAndPivotDrags)
     }
 }
 
+TEST_F(GuideTools, LabelMeasuresEachAxisInItsOwnResolution)
+{
+    GuideView w({{100, 60, 0}, {40, 100, 90}});
+    w.model().SetRulerUnit(1);
+    w.model().SetResolution(DPoint(72, 144));
+    auto label = [&] {
+        QLabel* l = qobject_cast<QLabel*>(GetPanelContent(w.model().GetMouseInfoPanel(false)));
+        return l ? l->text() : QString();
+    };
+    w.Drag(w.At({150, 60}), w.At({150, 72}));
+    EXPECT_EQ(label(), QStringLiteral("Y: 0.5in"));
+    w.Drop(w.At({150, 72}));
+    w.Drag(w.At({40, 150}), w.At({36, 150}));
+    EXPECT_EQ(label(), QStringLiteral("X: 0.5in"));
+    w.Drop(w.At({36, 150}));
+    w.model().SetRulerUnit(0);
+}
+
 TEST_F(GuideTools, RotationStepsAndTheShownAngle)
 {
     struct Case {

@@ -1,6 +1,7 @@
 #include "dataview/guides/MouseInfoPanel.h"
 
 #include "dataview/guides/GuidesModel.h"
+#include "dataview/guides/MeasureUnit.h"
 #include "dataview/window/ImageWindow.h"
 #include "gpu/widget/GPUWidget.h"
 
@@ -138,6 +139,24 @@ void HideMouseInfoPanel(MouseInfoPanel* panel)
 {
     if (panel && panel->isVisible())
         panel->hide();
+}
+
+DPoint ToPanelUnit(const MouseInfoPanel* panel, const DPoint& imagePoint, const ISize& imageSize)
+{
+    const MeasureUnit& u = GetMeasureUnit(panel->GetUnit());
+    if (u.id == Unit_Pixels)
+        return imagePoint;
+    const DPoint res = panel->GetResolution();
+    // The vertical ruler measures with the vertical resolution: so does Y.
+    return DPoint(ConvertUnits(GetMeasureUnit(Unit_Pixels), u, imageSize.width, imagePoint.x, res.x),
+                  ConvertUnits(GetMeasureUnit(Unit_Pixels), u, imageSize.height, imagePoint.y, res.y));
+}
+
+QString CoordinateTable(const QString& x, const QString& y, const QString& suffix)
+{
+    return QStringLiteral("<html><body><table><tr><td align=right>X: </td><td align=right>%1%2</td></tr><tr>"
+                          "<td align=right>Y: </td><td align=right>%3%4</td></tr></table></body></html>")
+        .arg(x, suffix, y, suffix);
 }
 
 } // namespace Ilvex::DataView

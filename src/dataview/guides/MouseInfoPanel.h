@@ -7,6 +7,7 @@
 
 #include "datastorage/base/Rect.h"
 
+#include <QString>
 #include <QWidget>
 
 class QLabel;
@@ -44,5 +45,10 @@ QLabel* GetPanelLabel(MouseInfoPanel* panel);
 QPoint PlaceMouseInfoPanel(MouseInfoPanel* panel, const IPoint& viewportPoint, int offset);
 void ShowMouseInfoPanel(MouseInfoPanel* panel, const IPoint& viewportPoint, int offset);
 void HideMouseInfoPanel(MouseInfoPanel* panel);
+// An image point in the panel's unit, each axis converted with its own
+// resolution and the image's extent as 100 %.
+DPoint ToPanelUnit(const MouseInfoPanel* panel, const DPoint& imagePoint, const ISize& imageSize);
+// The two-row "X:" and "Y:" table of the panel's label.
+QString CoordinateTable(const QString& x, const QString& y, const QString& suffix);
 
 } // namespace Ilvex::DataView

@@ -615,15 +615,9 @@ void GuideTool::showInfo(const DPoint& c, const DPoint& q)
     QLabel* label = GetPanelLabel(panel);
     const MeasureUnit& u = GetMeasureUnit(panel->GetUnit());
     const QString suffix = UnitShortName(QString::fromLatin1(u.shortName));
-    double x = c.x;
-    double y = c.y;
-    if (u.id != Unit_Pixels) {
-        const ISize image = viewport_->GetBaseSize();
-        const DPoint res = panel->GetResolution();
-        // Each axis in its own resolution, as the rulers measure it.
-        x = ConvertUnits(GetMeasureUnit(Unit_Pixels), u, image.width, x, res.x);
-        y = ConvertUnits(GetMeasureUnit(Unit_Pixels), u, image.height, y, res.y);
-    }
+    const DPoint v = ToPanelUnit(panel, c, viewport_->GetBaseSize());
+    const double x = v.x;
+    const double y = v.y;
     const int pixelDecimals = u.id == Unit_Pixels ? 1 : 0;
     const QString angleText = QStringLiteral("%1: %2%3").arg(QCoreApplication::translate("Tools", "A", "angle"),
                                                             QString::number(edited_.angle, 'f', 1),
@@ -636,9 +630,7 @@ void GuideTool::showInfo(const DPoint& c, const DPoint& q)
     else if (edited_.IsHorizontal())
         text = QStringLiteral("%1: %2%3").arg(QStringLiteral("Y"), FormatUnitValue(u, pixelDecimals, y), suffix);
     else
-        text = QStringLiteral("<html><body><table><tr><td align=right>X: </td><td align=right>%1%2</td></tr><tr>"
-                              "<td align=right>Y: </td><td align=right>%3%4</td></tr></table></body></html>")
-                   .arg(FormatUnitValue(u, pixelDecimals, x), suffix, FormatUnitValue(u, pixelDecimals, y), suffix);
+        text = CoordinateTable(FormatUnitValue(u, pixelDecimals, x), FormatUnitValue(u, pixelDecimals, y), suffix);
     if (dragPart_ == Part_End0 || dragPart_ == Part_End1)
         text += QLatin1Char('\n') + angleText;
     label->setText(text);

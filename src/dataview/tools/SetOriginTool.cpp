@@ -109,21 +109,10 @@ void SetOriginTool::OnMouseMove(const IPoint& point, int, int modifiers, bool& h
     setLines(p.x, p.y, size.width, size.height);
 
     MouseInfoPanel* panel = model_->GetMouseInfoPanel(true);
-    const MeasureUnit& u = GetMeasureUnit(model_->GetRulerUnit());
-    const QString suffix = UnitShortName(QString::fromLatin1(u.shortName));
-    double x = i.x;
-    double y = i.y;
-    if (u.id != Unit_Pixels) {
-        const ISize image = q->GetBaseSize();
-        const DPoint res = model_->GetResolution();
-        // Each axis in its own resolution, as the rulers measure it.
-        x = ConvertUnits(GetMeasureUnit(Unit_Pixels), u, image.width, i.x, res.x);
-        y = ConvertUnits(GetMeasureUnit(Unit_Pixels), u, image.height, i.y, res.y);
-    }
-    QLabel* label = GetPanelLabel(panel);
-    label->setText(QStringLiteral("<html><body><table><tr><td align=right>X: </td><td align=right>%1%2</td></tr><tr>"
-                                  "<td align=right>Y: </td><td align=right>%3%4</td></tr></table></body></html>")
-                       .arg(FormatUnitValue(u, 0, x), suffix, FormatUnitValue(u, 0, y), suffix));
+    const MeasureUnit& u = GetMeasureUnit(panel->GetUnit());
+    const DPoint v = ToPanelUnit(panel, i, q->GetBaseSize());
+    GetPanelLabel(panel)->setText(CoordinateTable(FormatUnitValue(u, 0, v.x), FormatUnitValue(u, 0, v.y),
+                                                  UnitShortName(QString::fromLatin1(u.shortName))));
     ShowMouseInfoPanel(panel, point, -10);
 }
 

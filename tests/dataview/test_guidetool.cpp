@@ -191,6 +191,53 @@ TEST_F(GuideTools, LineAndPivotDrags)
     }
 }
 
+TEST_F(GuideTools, EndDragTurnsTheLineAboutTheFarEnd)
+{
+    // The horizontal guideline's visible segment runs from image x -50 to
+    // 250 (the view's edges); its left end slides down the left edge by 50.
+    GuideView w({{100, 100, 0}});
+    w.Move(w.At({-50, 100}));
+    ASSERT_EQ(w.tool.GetHitPart(), GuideTool::Part_End0);
+    EXPECT_EQ(w.tool.GetLastCursor(), GuideTool::Cursor_EndVerticalEdge);
+    w.Drag(w.At({-50, 100}), w.At({-50, 50}));
+    w.Drop(w.At({-50, 50}));
+    ASSERT_EQ(w.guides().size(), 1);
+    // The pivot keeps its place halfway along; the angle is that of the
+    // segment from (-50, 50) to (250, 100), to 0.01 degree.
+    const double angle = std::round(std::atan2(50.0, 300.0) * 57.29577951308232 * 100) / 100;
+    ExpectGuide(w.guides()[0], 100, 75, float(angle));
+    EXPECT_EQ(w.tool.names, QStringList{QStringLiteral("Refresh Guidelines")});
+}
+
+TEST_F(GuideTools, CursorOfThePartUnderThePointer)
+{
+    struct Case {
+        Guideline guide;
+        DPoint at;
+        Qt::KeyboardModifiers mods;
+        int part, cursor;
+    };
+    const Case cases[] = {
+        {{100, 60, 90}, {100, 150}, Qt::NoModifier, GuideTool::Part_Line, GuideTool::Cursor_MoveVertical},
+        {{100, 60, 90}, {100, 150}, Qt::AltModifier | Qt::ShiftModifier, GuideTool::Part_Line,
+         GuideTool::Cursor_CopyVertical},
+        {{100, 60, 0}, {150, 60}, Qt::NoModifier, GuideTool::Part_Line, GuideTool::Cursor_MoveHorizontal},
+        {{100, 60, 30}, {100, 60}, Qt::NoModifier, GuideTool::Part_Pivot, GuideTool::Cursor_MovePivot},
+        {{100, 60, 0}, {117, 60}, Qt::NoModifier, GuideTool::Part_Rotate, GuideTool::Cursor_Rotate},
+        {{100, 60, 0}, {83, 60}, Qt::AltModifier | Qt::ShiftModifier, GuideTool::Part_Rotate,
+         GuideTool::Cursor_CopyRotate},
+        {{100, 60, 90}, {100, -50}, Qt::NoModifier, GuideTool::Part_End0, GuideTool::Cursor_EndHorizontalEdge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.guide.ToString().toStdString() << " at " << c.at.x << ", " << c.at.y);
+        GuideView w({c.guide});
+        w.Move(w.At(c.at), Qt::NoButton, c.mods);
+        ASSERT_EQ(w.tool.GetHovered(), 0);
+        EXPECT_EQ(w.tool.GetHitPart(), c.part);
+        EXPECT_EQ(w.tool.GetLastCursor(), c.cursor);
+    }
+}
+
 TEST_F(GuideTools, LabelMeasuresEachAxisInItsOwnResolution)
 {
     GuideView w({{100, 60, 0}, {40, 100, 90}});

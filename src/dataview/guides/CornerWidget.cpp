@@ -13,11 +13,9 @@ CornerWidget::CornerWidget(GuidesModel* model, QWidget* window)
 {
 }
 
-CornerWidget::~CornerWidget()
-{
-    if (window_ && window_->GetTemporaryTool() == &originTool_)
-        window_->BeginTemporaryTool(nullptr);
-}
+// The window ends its temporary tool before its children go, so the origin
+// tool is detached by then.
+CornerWidget::~CornerWidget() = default;
 
 void CornerWidget::paintEvent(QPaintEvent*)
 {

@@ -27,7 +27,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -284,6 +286,42 @@ TEST_F(Bound, DialogCancelRecordsNothingAndOkRecordsTheChange)
     EXPECT_EQ(Entries(), before + 1);
     EXPECT_EQ(ws.GetHistory().CurrentEntry().name, QStringLiteral("Delete Guideline"));
     EXPECT_EQ(Stored(), QStringLiteral("120:50:90;"));
+}
+
+TEST_F(Bound, RightPressOnAGuidelineOffersTheCommands)
+{
+    GuideToolWS editor(false);
+    editor.SetWorkSpace(&ws);
+    window.SetTool(&editor);
+    RulerDrag(DPoint(60, 40), DPoint(80, 50));
+    Guides().SetLocked(true);
+    GpuMove(DPoint(80, 20));
+    ASSERT_EQ(editor.GetHovered(), 0);
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : menu->actions())
+                shown << a->text();
+            menu->close();
+        }
+    });
+    QWidget* gpu = window.GetGPUWidget();
+    const QPoint global = Global(DPoint(80, 20));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(gpu->mapFromGlobal(global)), QPointF(global), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(gpu, &press);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Guidelines Dialog..."), QStringLiteral("Guideline Delete"),
+                                  QStringLiteral("Clear Guidelines"), QStringLiteral("Lock Guidelines")}));
+    EXPECT_TRUE(editor.GetLockAction()->isChecked());
+    EXPECT_FALSE(editor.IsDragging());
+    // Inside an open transaction the press is left alone.
+    ws.BeginTransaction(QStringLiteral("Other"), QString(), 0);
+    bool handled = false;
+    editor.OnMousePress(IPoint(0, 0), Qt::RightButton, 0, Qt::RightButton, handled, 0, nullptr);
+    EXPECT_FALSE(handled);
+    ws.RollbackTransaction();
+    Guides().SetLocked(false);
+    window.SetTool(nullptr);
 }
 
 TEST_F(Bound, ClearWithoutGuidelinesRecordsNothing)

@@ -4,7 +4,8 @@
 // once the view has settled.
 //
 //   imagewindow-demo IN.png OUT.png [--split 0..3] [--direction 0|1] [--zoom Z] [--pivot X,Y] [--size WxH]
-//                    [--tool move|zoom] [--navigator OUT_NAV.png]
+//                    [--tool move|zoom] [--navigator OUT_NAV.png] [--rulers UNIT] [--origin X,Y]
+//                    [--preview-rect L,T,R,B [--darken]] [--guides-dialog OUT_DLG.png]
 //
 // See usage(). Needs an X server with GLX (tests/run_with_xvfb.sh).
 
@@ -12,6 +13,10 @@
 #include "datastorage/pyramid/DataPyramid.h"
 #include "dataview/guides/GuidesModel.h"
 #include "dataview/guides/GuidesModelSwitches.h"
+#include "dataview/guides/GuidelinesUI.h"
+#include "dataview/guides/MeasureUnit.h"
+#include "dataview/guides/Ruler.h"
+#include "dataview/tools/PreviewRectTool.h"
 #include "dataview/tools/MoveTool.h"
 #include "dataview/tools/ZoomTool.h"
 #include "dataview/window/ImageWindow.h"
@@ -23,6 +28,7 @@
 #include "gpu/image/QImagePlane.h"
 #include "gpu/items/VirtualImage.h"
 #include "gpu/widget/GPUWidget.h"
+#include "gui/PopupDialog.h"
 
 #include "ToolArgs.h"
 
@@ -52,6 +58,8 @@ void usage()
                  "                        [--pivot X,Y] [--size WxH]\n"
                  "                        [--grid SPACING] [--pixel-grid] [--guides \"X:Y:A;...\"]\n"
                  "                        [--tool move|zoom] [--navigator OUT_NAV.png]\n"
+                 "                        [--rulers UNIT] [--origin X,Y]\n"
+                 "                        [--preview-rect L,T,R,B [--darken]] [--guides-dialog OUT_DLG.png]\n"
                  "\n"
                  "Shows image IN (any format Qt reads) in an image window of W x H pixels\n"
                  "(default 800x560) with a view tool active, waits for the view to settle\n"
@@ -71,6 +79,14 @@ void usage()
                  "  --tool T       the active tool: move (the hand, default) or zoom\n"
                  "  --navigator F  also a navigator linked to the window, showing the image;\n"
                  "                 written to F with its OpenGL frame\n"
+                 "  --rulers U     rulers along the top and left, in unit U: px, in, mm, cm,\n"
+                 "                 pt, pc or pr (percent)\n"
+                 "  --origin X,Y   the rulers' and the grid's origin in image pixels\n"
+                 "  --preview-rect L,T,R,B  the preview rectangle tool instead of --tool, its\n"
+                 "                 area (right and bottom exclusive) showing the area's pixels\n"
+                 "                 inverted as its preview; --darken darkens the image outside\n"
+                 "  --guides-dialog F  opens the guidelines panel over the window and writes\n"
+                 "                 it to F\n"
                  "\n"
                  "Prints, for the test scripts:\n"
                  "  gpu X Y W H              the GPU widget's rectangle in the window\n"
@@ -78,6 +94,10 @@ void usage()
                  "  viewport I L T R B scroll SX SY   each shown viewport in the GPU widget\n"
                  "  divider L T R B line R G B background R G B   (split mode 2 only)\n"
                  "  tool NAME\n"
+                 "  rulers UNIT thickness D top X Y W H left X Y W H   (with --rulers, in the window)\n"
+                 "  origin X Y\n"
+                 "  preview L T R B darken 0|1   (with --preview-rect)\n"
+                 "  dialog W H rows N   (with --guides-dialog)\n"
                  "  navigator X Y W H frame L T R B colour R G B   (with --navigator: its GPU\n"
                  "                 widget in F and the visible-area frame in that widget)\n"
                  "\n"
@@ -135,10 +155,74 @@ struct GuideOptions {
     bool pixelGrid = false;
     QList<DataView::Guideline> guides;
     bool hasGuides = false;
+    int rulerUnit = -1; // -1: no rulers
+    IPoint origin{0, 0};
+    bool hasOrigin = false;
+    IRect preview;
+    bool hasPreview = false;
+    bool darken = false;
 };
+
+// The unit --rulers names: a short name or an id; -1 when unknown.
+int unitOf(const QString& name)
+{
+    for (int i = 0; i < DataView::Unit_Count; ++i)
+        if (name == QLatin1String(DataView::GetMeasureUnit(i).shortName) || name == QString::number(i))
+            return i;
+    return -1;
+}
+
+bool readPoint(const QString& text, int count, std::vector<int>& out)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != count)
+        return false;
+    out.clear();
+    for (const QString& p : parts) {
+        bool ok = false;
+        const int v = p.toInt(&ok);
+        if (!ok || v < -100000 || v > 100000)
+            return false;
+        out.push_back(v);
+    }
+    return true;
+}
 
 bool readGuideOptions(const ToolArgs& args, GuideOptions& out)
 {
+    if (args.values.contains(QStringLiteral("--rulers"))) {
+        out.rulerUnit = unitOf(args.value(QStringLiteral("--rulers")));
+        if (out.rulerUnit < 0) {
+            std::fprintf(stderr, "imagewindow-demo: bad --rulers %s (px, in, mm, cm, pt, pc or pr expected)\n",
+                         qPrintable(args.value(QStringLiteral("--rulers"))));
+            return false;
+        }
+    }
+    if (args.values.contains(QStringLiteral("--origin"))) {
+        std::vector<int> v;
+        if (!readPoint(args.value(QStringLiteral("--origin")), 2, v)) {
+            std::fprintf(stderr, "imagewindow-demo: bad --origin %s (X,Y expected)\n",
+                         qPrintable(args.value(QStringLiteral("--origin"))));
+            return false;
+        }
+        out.origin = IPoint(v[0], v[1]);
+        out.hasOrigin = true;
+    }
+    if (args.values.contains(QStringLiteral("--preview-rect"))) {
+        std::vector<int> v;
+        if (!readPoint(args.value(QStringLiteral("--preview-rect")), 4, v) || v[0] >= v[2] || v[1] >= v[3]) {
+            std::fprintf(stderr, "imagewindow-demo: bad --preview-rect %s (L,T,R,B with L < R and T < B expected)\n",
+                         qPrintable(args.value(QStringLiteral("--preview-rect"))));
+            return false;
+        }
+        out.preview = IRect(v[0], v[1], v[2], v[3]);
+        out.hasPreview = true;
+    }
+    out.darken = args.flags.contains(QStringLiteral("--darken"));
+    if (out.darken && !out.hasPreview) {
+        std::fprintf(stderr, "imagewindow-demo: --darken needs --preview-rect\n");
+        return false;
+    }
     if (args.values.contains(QStringLiteral("--grid"))) {
         bool ok = false;
         out.grid = args.value(QStringLiteral("--grid")).toDouble(&ok);
@@ -176,6 +260,43 @@ void applyGuideOptions(DataView::ImageWindow& window, const GuideOptions& option
         model.SetGuidesVisible(true);
         model.SetGuides(options.guides);
     }
+    if (options.rulerUnit >= 0) {
+        model.SetRulerUnit(options.rulerUnit);
+        DataView::GuidesModelSwitches::SetRulersVisible(model, true);
+    }
+    if (options.hasOrigin)
+        model.MoveOrigin(options.origin);
+}
+
+// The preview tool's preview: the area's pixels inverted, so that it shows.
+DataStorage::PixelPlane invertedArea(const QImage& image, const IRect& area)
+{
+    QImage part = image.copy(QRect(QPoint(area.left, area.top), QPoint(area.right - 1, area.bottom - 1)))
+                      .convertToFormat(QImage::Format_RGB32);
+    part.invertPixels();
+    DataStorage::PixelPlane plane;
+    GPU::QImageToPixelPlane(plane, part);
+    return plane;
+}
+
+// Opens the guidelines panel over the window, waits for it to lay out and
+// writes it; prints its line for the test script.
+bool writeDialog(DataView::ImageWindow& window, const QString& path)
+{
+    DataView::GuidelinesUI ui;
+    ui.Popup(nullptr, window.mapToGlobal(QPoint(40, 40)), nullptr, nullptr, window.GetGuidesModel());
+    GUI::PopupDialog* popup = ui.GetPopup();
+    if (!popup)
+        return false;
+    for (int i = 0; i < 10; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QImage shot = popup->grab().toImage();
+    const bool saved = shot.save(path, "PNG");
+    if (!saved)
+        std::fprintf(stderr, "imagewindow-demo: cannot write %s\n", qPrintable(path));
+    std::printf("dialog %d %d rows %d\n", shot.width(), shot.height(), int(window.GetGuidesModel()->GetGuides().size()));
+    popup->reject();
+    return saved;
 }
 
 // ---- the active tool and the navigator
@@ -264,8 +385,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const ToolArgs args =
         parseToolArgs(app.arguments().mid(1),
-                      {"--split", "--direction", "--zoom", "--pivot", "--size", "--grid", "--guides", "--tool", "--navigator"},
-                      {"--pixel-grid"});
+                      {"--split", "--direction", "--zoom", "--pivot", "--size", "--grid", "--guides", "--tool", "--navigator",
+                       "--rulers", "--origin", "--preview-rect", "--guides-dialog"},
+                      {"--pixel-grid", "--darken"});
     if (!args.error.isEmpty() || args.files.size() != 2) {
         if (!args.error.isEmpty())
             std::fprintf(stderr, "imagewindow-demo: %s\n", qPrintable(args.error));
@@ -344,7 +466,15 @@ int main(int argc, char** argv)
     DataView::ImageWindow window;
     window.setWindowTitle(QStringLiteral("imagewindow-demo"));
     window.resize(width, height);
-    window.SetTool(tool.get());
+    DataView::PreviewRectTool previewTool;
+    if (guideOptions.hasPreview) {
+        previewTool.SetDarken(guideOptions.darken);
+        previewTool.SetEnabled(true);
+        previewTool.SetRect(guideOptions.preview);
+        window.SetTool(&previewTool);
+    } else {
+        window.SetTool(tool.get());
+    }
     window.show();
     GPU::GPUWidget* gpu = window.GetGPUWidget();
     QElapsedTimer wait;
@@ -371,6 +501,13 @@ int main(int argc, char** argv)
     else
         window.Fit2Viewport(true);
     applyGuideOptions(window, guideOptions);
+    if (guideOptions.hasPreview) {
+        // Attached again now that the viewport has its image: the frame
+        // shows, and the preview with the darkening outside it.
+        window.SetTool(nullptr);
+        window.SetTool(&previewTool);
+        previewTool.SetPreview(invertedArea(image, guideOptions.preview));
+    }
 
     // Connected after every viewport: reads what they drew.
     Capture capture;
@@ -443,7 +580,22 @@ int main(int argc, char** argv)
         std::printf("divider %d %d %d %d line %d %d %d background %d %d %d\n", r.left, r.top, r.right, r.bottom,
                     line.red(), line.green(), line.blue(), back.red(), back.green(), back.blue());
     }
-    std::printf("tool %s\n", qPrintable(args.value("--tool", "move")));
+    std::printf("tool %s\n", guideOptions.hasPreview ? "preview" : qPrintable(args.value("--tool", "move")));
+    DataView::GuidesModel& model = *window.GetGuidesModel();
+    if (guideOptions.rulerUnit >= 0) {
+        const QRect top = model.GetRuler(1)->geometry();
+        const QRect left = model.GetRuler(2)->geometry();
+        std::printf("rulers %s thickness %d top %d %d %d %d left %d %d %d %d\n",
+                    DataView::GetMeasureUnit(model.GetRulerUnit()).shortName, model.RulerThickness(), top.x(),
+                    top.y(), top.width(), top.height(), left.x(), left.y(), left.width(), left.height());
+    }
+    std::printf("origin %d %d\n", model.GetOrigin().x, model.GetOrigin().y);
+    if (guideOptions.hasPreview) {
+        const IRect r = previewTool.GetRect();
+        std::printf("preview %d %d %d %d darken %d\n", r.left, r.top, r.right, r.bottom, guideOptions.darken ? 1 : 0);
+    }
+    if (args.values.contains("--guides-dialog") && !writeDialog(window, args.value("--guides-dialog")))
+        return 1;
     if (navigator) {
         const bool written = writeNavigator(*navigator, args.value("--navigator"));
         window.SetNavigator(nullptr);

@@ -7,7 +7,9 @@
 # the picture continues across it (3 image pixels hidden under the divider
 # at zoom 1). With --guides and --grid the guidelines cover their column and
 # row and the grid spares the columns between its lines. With the zoom tool
-# and a navigator the navigator's picture shows its frame. Bad arguments end
+# and a navigator the navigator's picture shows its frame. Rulers show their
+# ticks where the origin puts them, the guidelines panel is written, and the
+# preview rectangle masks its area only. Bad arguments end
 # with exit code 1 and a message on stderr.
 # Set IMAGEWINDOW_DEMO_KEEP to a folder to keep the windows for a look.
 # usage: test-imagewindow-demo.sh PATH-TO-imagewindow-demo PATH-TO-sample.png PATH-TO-python3
@@ -190,6 +192,99 @@ sys.exit(1 if off or fb - ft < 20 else 0)
 PY
     "$python" "$dir/nav.py" "$dir/nav.png" "$dir/nav.txt" || fail "navigator frame"
 fi
+# Rulers in pixels with the origin at (40, 30): the top ruler's major ticks
+# fall on image x 40 + 50 k, black across the ruler, between white; the
+# guidelines panel is written with the two guidelines listed.
+expect 0 "$sample" "$dir/rulers.png" --size 600x420 --zoom 1 --rulers px --origin 40,30 \
+    --guides "120:0:90;0:90:0;" --guides-dialog "$dir/dialog.png"
+cp "$dir/out" "$dir/rulers.txt"
+cat "$dir/rulers.txt"
+grep -q '^origin 40 30$' "$dir/rulers.txt" || fail "the origin is not reported"
+grep -q '^dialog [0-9]* [0-9]* rows 2$' "$dir/rulers.txt" || fail "the panel does not list two guidelines"
+is_png "$dir/dialog.png" || fail "no panel picture"
+if is_png "$dir/rulers.png"; then
+    cat >"$dir/rulers.py" <<PY
+import importlib, sys
+sys.path.insert(0, "$oracle_dir")
+oracle = importlib.import_module("tool-oracle")
+PY
+    cat >>"$dir/rulers.py" <<'PY'
+w, h, channels, top, rows = oracle.read_png(sys.argv[1])
+pix = lambda x, y: tuple(rows[y][x * channels:x * channels + 3])
+report = {}
+for line in open(sys.argv[2]):
+    words = line.split()
+    if words:
+        report[words[0]] = words[1:]
+gx, gy, gw, gh = map(int, report["gpu"])
+sx = float(report["viewport"][6])
+r = report["rulers"]
+tx, ty, tw, th = map(int, r[4:8])
+errors = []
+if r[0] != "px" or int(r[2]) != 13 or th != 13:
+    errors.append("rulers line %s" % r)
+black = lambda p: max(p) < 60
+white = lambda p: min(p) > 200
+ticks = 0
+for k in range(-2, 20):
+    x = gx + int(40 + 50 * k - sx)
+    if tx + 1 <= x < tx + tw - 1 and x < gx + gw:
+        ticks += 1
+        if not black(pix(x, ty + 1)):
+            errors.append("no major tick at window x %d (image x %d): %s" % (x, 40 + 50 * k, pix(x, ty + 1)))
+        if not white(pix(x - 3, ty + 1)):
+            errors.append("no background beside the tick at %d" % x)
+if ticks < 8:
+    errors.append("only %d ticks checked" % ticks)
+for e in errors:
+    print("FAIL:", e)
+sys.exit(1 if errors else 0)
+PY
+    "$python" "$dir/rulers.py" "$dir/rulers.png" "$dir/rulers.txt" || fail "ruler ticks"
+fi
+# The preview rectangle with darkening: the image shows outside the area,
+# the mask inside it.
+expect 0 "$sample" "$dir/preview.png" --size 600x420 --zoom 1 --preview-rect 100,80,260,200 --darken
+cp "$dir/out" "$dir/preview.txt"
+cat "$dir/preview.txt"
+grep -q '^preview 100 80 260 200 darken 1$' "$dir/preview.txt" || fail "the preview area is not reported"
+if is_png "$dir/preview.png"; then
+    cat >"$dir/preview.py" <<PY
+import importlib, sys
+sys.path.insert(0, "$oracle_dir")
+oracle = importlib.import_module("tool-oracle")
+PY
+    cat >>"$dir/preview.py" <<'PY'
+w, h, channels, top, rows = oracle.read_png(sys.argv[1])
+iw, ih, ich, itop, irows = oracle.read_png(sys.argv[2])
+pix = lambda x, y: tuple(rows[y][x * channels:x * channels + 3])
+img = lambda x, y: tuple(irows[y][x * ich:x * ich + 3])
+report = {}
+for line in open(sys.argv[3]):
+    words = line.split()
+    if words and words[0] not in report:
+        report[words[0]] = words[1:]
+gx, gy, gw, gh = map(int, report["gpu"])
+sx, sy = map(float, report["viewport"][6:8])
+same = lambda a, b: all(abs(p - q) <= 3 for p, q in zip(a, b))
+inside = changed = outside = kept = 0
+for y in range(0, gh, 4):
+    for x in range(0, gw, 4):
+        ix, iy = int(x + sx), int(y + sy)
+        if not (0 <= ix < iw and 0 <= iy < ih):
+            continue
+        s = same(pix(gx + x, gy + y), img(ix, iy))
+        if 104 <= ix < 256 and 84 <= iy < 196:
+            inside += 1
+            changed += not s
+        elif ix < 95 or ix >= 265 or iy < 75 or iy >= 205:
+            outside += 1
+            kept += s
+print("preview: %d of %d inside changed, %d of %d outside kept" % (changed, inside, kept, outside))
+sys.exit(0 if changed >= inside * 9 // 10 and kept >= outside * 99 // 100 and inside > 500 else 1)
+PY
+    "$python" "$dir/preview.py" "$dir/preview.png" "$sample" "$dir/preview.txt" || fail "preview area"
+fi
 if [ -n "${IMAGEWINDOW_DEMO_KEEP:-}" ]; then
     mkdir -p "$IMAGEWINDOW_DEMO_KEEP" && cp "$dir"/*.png "$dir"/*.txt "$IMAGEWINDOW_DEMO_KEEP"/
 fi
@@ -203,6 +298,10 @@ expect 1 "$sample" "$dir/x.png" --size 10x10
 expect 1 "$sample" "$dir/x.png" --grid 0
 expect 1 "$sample" "$dir/x.png" --guides "1:2;"
 expect 1 "$sample" "$dir/x.png" --tool pen
+expect 1 "$sample" "$dir/x.png" --rulers yards
+expect 1 "$sample" "$dir/x.png" --origin 3
+expect 1 "$sample" "$dir/x.png" --preview-rect 5,5,1,1
+expect 1 "$sample" "$dir/x.png" --darken
 expect 1 "$dir/missing.png" "$dir/x.png"
 expect 1 "$sample"
 

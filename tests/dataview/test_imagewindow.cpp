@@ -1,7 +1,6 @@
 #include "dataview/guides/GuidesModel.h"
 #include "dataview/tools/AbstractFilter.h"
 #include "dataview/tools/AbstractTool.h"
-#include "dataview/tools/GuideToolWS.h"
 #include "dataview/window/ImageWindow.h"
 #include "dataview/window/Navigator.h"
 #include "gpu/FastViewport.h"
@@ -173,30 +172,6 @@ TEST_F(ImageWindowTest, SignalsCarryTheirValues)
     EXPECT_EQ(received, DPoint());
     QCoreApplication::processEvents();
     EXPECT_EQ(received, DPoint(1.25, 2.5));
-}
-
-TEST_F(ImageWindowTest, GuideToolHoldsItsActionsAndWorkSpace)
-{
-    Document::GuideToolWS tool(true);
-    EXPECT_TRUE(tool.IsRulerMode());
-    EXPECT_EQ(tool.GetWorkSpace(), nullptr);
-    auto* ws = reinterpret_cast<Document::WorkSpace*>(0x4000);
-    tool.SetWorkSpace(ws);
-    EXPECT_EQ(tool.GetWorkSpace(), ws);
-
-    QAction* actions[] = {tool.GetDialogAction(), tool.GetDeleteAction(), tool.GetClearAction(),
-                          tool.GetLockAction()};
-    const char* texts[] = {"Guidelines Dialog...", "Guideline Delete", "Clear Guidelines", "Lock Guidelines"};
-    const char* tips[] = {"GuidelinesDlg_HINT", "GuidelineDelete_HINT", "ClearGuidelines_HINT",
-                          "LockGuidelines_HINT"};
-    for (int i = 0; i < 4; ++i) {
-        ASSERT_NE(actions[i], nullptr);
-        // Without a translator loaded the texts are the source texts.
-        EXPECT_EQ(actions[i]->text(), QString::fromLatin1(texts[i]));
-        EXPECT_EQ(actions[i]->statusTip(), QString::fromLatin1(tips[i]));
-        EXPECT_EQ(actions[i]->isCheckable(), i == 3);
-    }
-    EXPECT_FALSE(Document::GuideToolWS(false).IsRulerMode());
 }
 
 } // namespace

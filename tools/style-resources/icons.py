@@ -612,8 +612,33 @@ def select_mode_icon(t, name, state):
     return svg(16, 16, body)
 
 
+# The guidelines panel's row and column icons: a guideline (in the
+# highlight colour) that is vertical, horizontal or at an angle, with the
+# arrows of the coordinate that places it, or the arc of its angle.
+GUIDE_ICONS = ["other/guide_x", "other/guide_y", "other/guide_a"]
+
+
+def _guide_glyphs(name, t, ink):
+    hl = _hl(t)
+    if name == "other/guide_x":
+        return [path("M8 1.5 V14.5", stroke=hl, sw=1.4, dash=(2, 1.2)),
+                path("M1.5 8 H5.5 M3.3 6.2 L1.5 8 L3.3 9.8", stroke=ink, sw=1.1),
+                path("M14.5 8 H10.5 M12.7 6.2 L14.5 8 L12.7 9.8", stroke=ink, sw=1.1)]
+    if name == "other/guide_y":
+        return [path("M1.5 8 H14.5", stroke=hl, sw=1.4, dash=(2, 1.2)),
+                path("M8 1.5 V5.5 M6.2 3.3 L8 1.5 L9.8 3.3", stroke=ink, sw=1.1),
+                path("M8 14.5 V10.5 M6.2 12.7 L8 14.5 L9.8 12.7", stroke=ink, sw=1.1)]
+    if name == "other/guide_a":
+        return [path("M2 14 L14.5 2.5", stroke=hl, sw=1.4, dash=(2, 1.2)),
+                path("M2 14 H14.5", stroke=ink, sw=1.1),
+                path("M9.5 14 A7.5 7.5 0 0 0 7.5 8.9", stroke=ink, sw=1.1)]
+    raise KeyError(name)
+
+
 def command_icon(t, name, state):
     ink = t[dict(PLAIN_STATES)[state]]
+    if name in GUIDE_ICONS:
+        return svg(16, 16, _guide_glyphs(name, t, ink))
     if name in TOOL_ICONS:
         return svg(16, 16, _tool_glyphs(name, t, ink, state.endswith("disabled")))
     return svg(16, 16, _command_glyphs(name, t, ink))
@@ -1106,7 +1131,7 @@ def files():
             for name in STD_ICONS:
                 for state in ("normal", "normal-hovered", "normal-clicked"):
                     out.append((folder + "std/%s-%s.svg" % (name, state), std_icon(t, name, state)))
-            for name in COMMAND_ICONS + TOOL_ICONS:
+            for name in COMMAND_ICONS + TOOL_ICONS + GUIDE_ICONS:
                 for state, _ in PLAIN_STATES:
                     out.append((folder + "%s-%s.svg" % (name, state), command_icon(t, name, state)))
             for state, _ in PLAIN_STATES + CHECKED_STATES:

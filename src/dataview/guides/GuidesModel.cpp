@@ -1,9 +1,15 @@
 #include "dataview/guides/GuidesModel.h"
 
+#include "dataview/guides/CornerWidget.h"
+#include "dataview/guides/MouseInfoPanel.h"
+#include "dataview/guides/Ruler.h"
 #include "dataview/window/ImageWindow.h"
+#include "dataview/window/ImageWindowLayout.h"
 #include "gpu/Decoration.h"
 #include "gpu/FastViewport.h"
 #include "kernel/DialogProvider.h"
+#include "style/ExtendedColor.h"
+#include "style/base/IlvexStyle.h"
 
 #include <QCoreApplication>
 
@@ -64,6 +70,17 @@ struct GuidesModel::SnapPass {
 
 GuidesModel::GuidesModel(ImageWindow* window) : window_(window)
 {
+    rulerStyle_.background = Style::extendedColor(49, Qt::white);
+    rulerStyle_.ticks = Style::extendedColor(50, Qt::black);
+    rulerStyle_.marker = Style::extendedColor(51, QColor(136, 136, 136));
+    if (window_) {
+        rulers_[1] = new Ruler(2, this, window_);
+        rulers_[0] = new Ruler(1, this, window_);
+        corner_ = new CornerWidget(this, window_);
+        for (QWidget* w : {static_cast<QWidget*>(rulers_[0]), static_cast<QWidget*>(rulers_[1]),
+                           static_cast<QWidget*>(corner_)})
+            w->hide();
+    }
     GPU::FastViewport* master = viewportAt(0);
     if (!master)
         return;
@@ -132,8 +149,112 @@ void GuidesModel::SetResolution(const DPoint& resolution)
 {
     if (resolution.x != resolution_.x || resolution.y != resolution_.y) {
         resolution_ = resolution;
-        ++rulerRepaints_;
+        RedrawRulers();
     }
+}
+
+bool GuidesModel::MoveOrigin(const IPoint& origin)
+{
+    if (origin == origin_)
+        return false;
+    origin_ = origin;
+    RedrawRulers();
+    DrawGrid(0);
+    DrawGrid(1);
+    return true;
+}
+
+// ---- rulers
+
+int GuidesModel::RulerThickness() const { return int(13 * Style::scaleFactor()); }
+
+void GuidesModel::RedrawRulers()
+{
+    ++rulerRepaints_;
+    if (corner_)
+        corner_->update();
+    for (Ruler* r : rulers_)
+        if (r) {
+            r->MarkDirty();
+            r->update();
+        }
+}
+
+Ruler* GuidesModel::GetRuler(int orientation) const
+{
+    return orientation == 1 ? rulers_[0] : orientation == 2 ? rulers_[1] : nullptr;
+}
+
+void GuidesModel::SetRulerUnit(int unit)
+{
+    if (unit < 0 || unit > 6 || unit == rulerStyle_.unit)
+        return;
+    rulerStyle_.unit = unit;
+    RedrawRulers();
+    if (window_)
+        emit window_->InternalAssistantChanged();
+}
+
+void GuidesModel::LayoutRulers(QRect& area)
+{
+    if (!corner_)
+        return;
+    if (!rulersVisible_) {
+        rulers_[0]->hide();
+        rulers_[1]->hide();
+        corner_->hide();
+        return;
+    }
+    const int d = RulerThickness();
+    const int L = area.left();
+    const int T = area.top();
+    corner_->setGeometry(QRect(QPoint(L, T), QPoint(L + d - 2, T + d - 2)));
+    rulers_[0]->setGeometry(QRect(QPoint(L + d - 1, T), QPoint(area.right() - 2, T + d - 1)));
+    area.setTop(T + d);
+    rulers_[1]->setGeometry(QRect(QPoint(L, area.top() - 1), QPoint(L + d - 1, area.bottom() - 2)));
+    area.setLeft(L + d);
+    corner_->show();
+    rulers_[0]->show();
+    rulers_[1]->show();
+    RedrawRulers();
+    for (int i = 0; i < 2; ++i) {
+        DrawGrid(i);
+        DrawPixelGrid(i);
+    }
+    DrawGuides(0);
+}
+
+void GuidesModel::SetCursorPosition(const QPoint& global)
+{
+    cursorPosition_ = global;
+    for (Ruler* r : rulers_)
+        if (r) {
+            r->SetPointerPosition(global);
+            r->update();
+        }
+}
+
+void GuidesModel::Retranslate()
+{
+    for (Ruler* r : rulers_)
+        if (r)
+            r->Retranslate();
+}
+
+void GuidesModel::relayout()
+{
+    if (!window_ || !window_->GetWindowLayout())
+        return;
+    QLayout* layout = window_->GetWindowLayout();
+    layout->invalidate();
+    layout->setGeometry(layout->geometry());
+}
+
+MouseInfoPanel* GuidesModel::GetMouseInfoPanel(bool create)
+{
+    if (!infoPanel_ && create && window_)
+        infoPanel_ = new MouseInfoPanel(this, window_);
+    return infoPanel_;
 }
 
 void GuidesModel::forgetCache()
@@ -182,7 +303,7 @@ void GuidesModel::Update(bool rulers, bool grid, bool pixelGrid, bool guides)
 {
     ++updates_;
     if (rulers)
-        ++rulerRepaints_;
+        RedrawRulers();
     if (grid) {
         DrawGrid(0);
         DrawGrid(1);

@@ -17,10 +17,6 @@
 #include <memory>
 #include <vector>
 
-namespace Ilvex::Document {
-class GuideToolWS;
-}
-
 namespace Ilvex::GPU {
 class Decoration;
 class FastViewport;
@@ -30,7 +26,19 @@ class QWidget;
 
 namespace Ilvex::DataView {
 
+class CornerWidget;
+class GuideTool;
 class ImageWindow;
+class MouseInfoPanel;
+class Ruler;
+
+// The colours of the rulers and the unit they measure in.
+struct RulerStyle {
+    QColor background{Qt::white};
+    QColor ticks{Qt::black};
+    QColor marker{136, 136, 136};
+    int unit = 0;
+};
 
 class GuidesModel {
 public:
@@ -71,14 +79,17 @@ public:
     // an Update that includes them).
     int GetRulerRepaints() const { return rulerRepaints_; }
 
-    // The guide tool that answers the rulers' unit questions and takes new
-    // guidelines dragged out of them; not owned, null when none.
-    Document::GuideToolWS* GetGuideTool() const { return guideTool_; }
-    void SetGuideTool(Document::GuideToolWS* tool) { guideTool_ = tool; }
+    // The guide tool that takes new guidelines dragged out of the rulers;
+    // not owned, null when none.
+    GuideTool* GetGuideTool() const { return guideTool_; }
+    void SetGuideTool(GuideTool* tool) { guideTool_ = tool; }
 
     // Ruler and grid origin in image pixels.
     IPoint GetOrigin() const { return origin_; }
     void SetOrigin(const IPoint& origin) { origin_ = origin; }
+    // A new origin as the user sets it: the corner, the rulers and the
+    // grids of both viewports follow. False when it did not change.
+    bool MoveOrigin(const IPoint& origin);
 
     // The guidelines in the order given; editors change the list in place
     // and then call RefreshGuides.
@@ -145,14 +156,34 @@ public:
     void ConnectSecondViewport();
     bool IsSecondViewportConnected() const { return secondConnected_; }
 
-    // The rulers are not built yet: they take no room and show nothing.
+    // ---- rulers (18.111 of the window), the corner widget and the info panel
     bool IsRulersVisible() const { return rulersVisible_; }
-    int RulerThickness() const { return 0; }
-    void LayoutRulers(QRect& area) { (void)area; }
-    // The pointer's global position, (0, 0) once it left the view.
-    void SetCursorPosition(const QPoint& global) { cursorPosition_ = global; }
+    // Width of a ruler at the interface scale.
+    int RulerThickness() const;
+    // Places the corner and the rulers at the top left of the image area
+    // and takes their room off it; with rulers hidden hides them.
+    void LayoutRulers(QRect& area);
+    // The pointer's global position, (0, 0) once it left the view; the
+    // rulers draw a line there.
+    void SetCursorPosition(const QPoint& global);
     QPoint GetCursorPosition() const { return cursorPosition_; }
-    void Retranslate() {}
+    void Retranslate();
+    const RulerStyle& GetRulerStyle() const { return rulerStyle_; }
+    int GetRulerUnit() const { return rulerStyle_.unit; }
+    // As the rulers' unit menu sets it: corner and rulers repaint and the
+    // window announces InternalAssistantChanged. Ids outside 0..6 are
+    // refused.
+    void SetRulerUnit(int unit);
+    // Repaints the corner and redraws both rulers' ticks.
+    void RedrawRulers();
+    // Null without a window. 1 the horizontal ruler, 2 the vertical one.
+    Ruler* GetRuler(int orientation) const;
+    CornerWidget* GetCornerWidget() const { return corner_; }
+    // The panel that shows coordinates beside the pointer; created on
+    // request, owned by the window. Null without a window.
+    MouseInfoPanel* GetMouseInfoPanel(bool create);
+    // The orientation a ruler drag gives the new guideline (1 vertical).
+    void SetNewGuideOrientation(int orientation) { newGuideOrientation_ = orientation; }
 
     // False, after the "Guidelines is locked" message over parent (the
     // window without one), while locked; editors ask before every change.
@@ -201,6 +232,8 @@ private:
     struct SnapPass;
 
     void forgetCache();
+    // The window lays its parts out again (rulers shown or hidden).
+    void relayout();
     GPU::FastViewport* viewportAt(int index) const;
     void setUpGridDecorations(int index);
     // Image pixels per grid unit along one axis (0 x, 1 y).
@@ -216,7 +249,7 @@ private:
     double cachedVisible_[4] = {0.0, 0.0, 0.0, 0.0};
     QList<Guideline> guides_;
     QList<LayerRect> layerBounds_;
-    Document::GuideToolWS* guideTool_ = nullptr;
+    GuideTool* guideTool_ = nullptr;
     int rulerRepaints_ = 0;
     int snapTargets_ = 255;
     bool rulerGuidesEnabled_ = false;
@@ -241,6 +274,10 @@ private:
     int guideStipple_ = 0x1ffff;
     int updates_ = 0;
     QPoint cursorPosition_;
+    RulerStyle rulerStyle_;
+    Ruler* rulers_[2] = {nullptr, nullptr}; // horizontal, vertical; children of the window
+    CornerWidget* corner_ = nullptr;
+    MouseInfoPanel* infoPanel_ = nullptr;
     std::unique_ptr<GPU::Decoration> gridDeco_[2];
     std::unique_ptr<GPU::Decoration> pixelGridDeco_[2];
     std::unique_ptr<GPU::Decoration> guidesDeco_;

@@ -19,7 +19,11 @@ struct GuidesModelSwitches {
         m.pixelGridVisible_ = on;
         m.Update(false, false, true, false);
     }
-    static void SetRulersVisible(GuidesModel& m, bool on) { m.rulersVisible_ = on; }
+    static void SetRulersVisible(GuidesModel& m, bool on)
+    {
+        m.rulersVisible_ = on;
+        m.relayout();
+    }
     static void SetRulerGuidesEnabled(GuidesModel& m, bool on) { m.rulerGuidesEnabled_ = on; }
     static void SetSnappingEnabled(GuidesModel& m, bool on) { m.snappingEnabled_ = on; }
     static void SetSnapTargets(GuidesModel& m, int mask) { m.snapTargets_ = mask; }

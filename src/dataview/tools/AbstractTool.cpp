@@ -247,4 +247,20 @@ void AbstractFilter::Detach()
     window_ = nullptr;
 }
 
+DPoint AbstractTool::StepOrSnap(const GPU::FastViewport* viewport, const DPoint& viewportPoint, int modifiers,
+                                bool maySnap, DPoint& image)
+{
+    image = viewport->ViewportToImage(viewportPoint);
+    if (modifiers & Qt::ControlModifier) {
+        image = DPoint(std::trunc(image.x / 10.0) * 10.0, std::trunc(image.y / 10.0) * 10.0);
+        return viewport->ImageToViewport(image);
+    }
+    if (maySnap && !(modifiers & Qt::AltModifier) && IsSnapEnabled()) {
+        const DPoint d = SnapPoint(image);
+        image = DPoint(image.x + d.x, image.y + d.y);
+        return viewport->ImageToViewport(image);
+    }
+    return viewportPoint;
+}
+
 } // namespace Ilvex::DataView

@@ -119,6 +119,13 @@ public:
 
     EdgeScroll& GetEdgeScroll() { return edgeScroll_; }
 
+protected:
+    // Where a dragged point goes: with Ctrl its image point is cut to
+    // multiples of 10 (toward zero); else, when maySnap, without Alt and with
+    // snapping on, it snaps. Returns the viewport point, image the image one.
+    DPoint StepOrSnap(const GPU::FastViewport* viewport, const DPoint& viewportPoint, int modifiers, bool maySnap,
+                      DPoint& image);
+
 private:
     Navigator* navigator_ = nullptr;
     ImageWindow* window_ = nullptr;

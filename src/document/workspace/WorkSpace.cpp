@@ -14,7 +14,7 @@
 
 #include "dataview/guides/Guideline.h"
 #include "dataview/guides/GuidesModel.h"
-#include "dataview/tools/GuideToolWS.h"
+#include "document/workspace/GuideToolWS.h"
 #include "dataview/window/ImageWindow.h"
 
 #include "kernel/IlvexApplication.h"

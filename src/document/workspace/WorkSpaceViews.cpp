@@ -15,7 +15,7 @@
 #include "dataview/guides/GuidesModel.h"
 #include "dataview/tools/AbstractFilter.h"
 #include "dataview/tools/AbstractTool.h"
-#include "dataview/tools/GuideToolWS.h"
+#include "document/workspace/GuideToolWS.h"
 #include "dataview/window/ImageWindow.h"
 #include "dataview/window/Navigator.h"
 
@@ -141,6 +141,8 @@ void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
     if (window == old)
         return;
     if (old) {
+        // A guideline drag does not outlive its window.
+        guideTool_->EndDrag();
         if (filter_)
             AttachFilterToWindow(nullptr, old);
         else if (tool_)

@@ -493,6 +493,26 @@
             <source>End %1</source>
             <translation>Exit %1</translation>
         </message>
+        <message>
+            <source>New Guidelines</source>
+            <translation>Create Guideline</translation>
+        </message>
+        <message>
+            <source>Refresh Guidelines</source>
+            <translation>Move Guideline</translation>
+        </message>
+        <message>
+            <source>Delete Guideline</source>
+            <translation>Remove Guidelines</translation>
+        </message>
+        <message>
+            <source>Changing Guidelines</source>
+            <translation>Change Guidelines</translation>
+        </message>
+        <message>
+            <source>Clear Guidelines</source>
+            <translation>Clear Guidelines</translation>
+        </message>
     </context>
     <context>
         <name>IlvexAngleParamClass</name>
@@ -807,6 +827,152 @@ Change the format to '%3'</translation>
         <message>
             <source>Quality</source>
             <translation>Quality</translation>
+        </message>
+    </context>
+    <context>
+        <name>WorkSpace</name>
+        <message>
+            <source>Guidelines Dialog...</source>
+            <translation>Guidelines...</translation>
+        </message>
+        <message>
+            <source>Guideline Delete</source>
+            <translation>Delete Guideline</translation>
+        </message>
+        <message>
+            <source>Lock Guidelines</source>
+            <translation>Lock Guidelines</translation>
+        </message>
+        <message>
+            <source>Clear Guidelines</source>
+            <translation>Clear Guidelines</translation>
+        </message>
+        <message>
+            <source>GuidelinesDlg_HINT</source>
+            <translation>&lt;font color="#18115A"&gt;&lt;b&gt;Guidelines&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Click to open the &lt;b&gt;Guidelines&lt;/b&gt; dialog box where you can create new guidelines and change their position.</translation>
+        </message>
+        <message>
+            <source>GuidelineDelete_HINT</source>
+            <translation>&lt;font color="#18115A"&gt;&lt;b&gt;Delete Guideline&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;The command deletes the selected guideline.</translation>
+        </message>
+        <message>
+            <source>LockGuidelines_HINT</source>
+            <translation>&lt;font color="#18115A"&gt;&lt;b&gt;Lock Guidelines&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;Check to lock the guidelines to prevent their accidental movement.</translation>
+        </message>
+        <message>
+            <source>ClearGuidelines_HINT</source>
+            <translation>&lt;font color="#18115A"&gt;&lt;b&gt;Clear Guidelines&lt;/b&gt;&lt;/font&gt;&lt;br&gt;&lt;br&gt;The command removes all guidelines.</translation>
+        </message>
+    </context>
+    <context>
+        <name>Measure</name>
+        <message>
+            <source>pixels</source>
+            <translation>pixels</translation>
+        </message>
+        <message>
+            <source>inches</source>
+            <translation>inches</translation>
+        </message>
+        <message>
+            <source>mm</source>
+            <translation>mm</translation>
+        </message>
+        <message>
+            <source>cm</source>
+            <translation>cm</translation>
+        </message>
+        <message>
+            <source>points</source>
+            <translation>points</translation>
+        </message>
+        <message>
+            <source>picas</source>
+            <translation>picas</translation>
+        </message>
+        <message>
+            <source>percent</source>
+            <translation>percent</translation>
+        </message>
+        <message>
+            <source>px</source>
+            <comment>Short</comment>
+            <translation>px</translation>
+        </message>
+        <message>
+            <source>in</source>
+            <comment>Short</comment>
+            <translation>in</translation>
+        </message>
+        <message>
+            <source>mm</source>
+            <comment>Short</comment>
+            <translation>mm</translation>
+        </message>
+        <message>
+            <source>cm</source>
+            <comment>Short</comment>
+            <translation>cm</translation>
+        </message>
+        <message>
+            <source>pt</source>
+            <comment>Short</comment>
+            <translation>pt</translation>
+        </message>
+        <message>
+            <source>pc</source>
+            <comment>Short</comment>
+            <translation>pc</translation>
+        </message>
+    </context>
+    <context>
+        <name>Tools</name>
+        <message>
+            <source>A</source>
+            <comment>angle</comment>
+            <translation>A</translation>
+        </message>
+    </context>
+    <context>
+        <name>Guidelines</name>
+        <message>
+            <source>Guidelines is locked</source>
+            <translation>Guidelines is locked</translation>
+        </message>
+    </context>
+    <context>
+        <name>GuidelinesUIClass</name>
+        <message>
+            <source>GuidelinesUI</source>
+            <translation>GuidelinesUI</translation>
+        </message>
+        <message>
+            <source>Guidelines</source>
+            <translation>Guidelines</translation>
+        </message>
+        <message>
+            <source>Angle</source>
+            <translation>Angle</translation>
+        </message>
+        <message>
+            <source>X</source>
+            <translation>X</translation>
+        </message>
+        <message>
+            <source>Y</source>
+            <translation>Y</translation>
+        </message>
+        <message>
+            <source>Add</source>
+            <translation>Add</translation>
+        </message>
+        <message>
+            <source>Change</source>
+            <translation>Change</translation>
+        </message>
+        <message>
+            <source>Remove</source>
+            <translation>Remove</translation>
         </message>
     </context>
 </TS>

@@ -1,0 +1,376 @@
+#pragma once
+
+// Member definitions of vHGW_Circle_apply, included by the one translation
+// unit per sample type that instantiates both operations.
+
+#include "document/morphology/CircleApply.h"
+
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/jobs/Progress.h"
+#include "document/morphology/LineFamilies.h"
+#include "document/morphology/ScratchSize.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace Ilvex {
+
+namespace MorphologyDetail {
+
+using DataStorage::LineDirection;
+using DataStorage::ProgressData;
+
+// The running-extremum core on one line of n samples already gathered into
+// line[L .. L + n - 1]. The line is cut into blocks of w = 2L + 1 entries
+// counted from entry 0 (a replicated end sample when L >= 1); per block the
+// backward extrema run from its last entry down, the forward ones from the
+// same entry up into the next block, and result k is op(backward k,
+// forward k): the extremum of entries s + k .. s + k + 2L, about three
+// comparisons per sample whatever L. u is always the extremum held, v the
+// new entry (backward as u when combining), which fixes what float NaN and
+// signed zeros give. Result j goes to out[j * step].
+template <typename T, const T& (*op)(const T&, const T&)>
+void filterLine(T* line, T* extrema, int n, int L, T* out, std::ptrdiff_t step)
+{
+    if (n <= 0)
+        return;
+    if (L >= 1) {
+        const T first = line[L];
+        const T last = line[L + n - 1];
+        std::fill(line, line + L, first);
+        std::fill(line + L + n, line + 2 * L + n, last);
+    }
+    const int w = 2 * L + 1;
+    const int L2 = 2 * L;
+    for (int s = 0; s < n; s += w) {
+        const int count = std::min(n - s, w);
+        const T* block = line + s;
+        extrema[L2] = block[L2];
+        for (int m = 1; m <= L2; ++m)
+            extrema[L2 - m] = op(extrema[L2 - m + 1], block[L2 - m]);
+        // Forward extrema beyond the last result of a short block reach no
+        // result: not computed.
+        for (int m = 1; m < count; ++m)
+            extrema[L2 + m] = op(extrema[L2 + m - 1], block[L2 + m]);
+        T* dst = out + std::ptrdiff_t(s) * step;
+        if (step == 1) {
+            for (int k = 0; k < count; ++k)
+                dst[k] = op(extrema[k], extrema[L2 + k]);
+        } else {
+            for (int k = 0; k < count; ++k)
+                dst[std::ptrdiff_t(k) * step] = op(extrema[k], extrema[L2 + k]);
+        }
+    }
+}
+
+// The one line walker of all twelve passes: sizes the scratch arrays for the
+// family's longest line, opens a progress stage counting one step per line,
+// and filters the lines in the family's order, each gathered whole before its
+// results are stored (so src may be dst). A set cancel flag stops it after
+// the line in progress.
+template <typename T, const T& (*op)(const T&, const T&)>
+void walkLines(std::vector<T>& line, std::vector<T>& extrema, LineDirection direction, int width, int height,
+               const T* src, int L, T* dst, ProgressData* progress)
+{
+    const DataStorage::LineFamily family = DataStorage::lineFamily(direction, width, height);
+    const int64_t longest = family.longestLine(width, height);
+    const int64_t window = 2 * int64_t(L) + 1;
+    line.resize(DataStorage::checkedScratchCount(longest + 4 * int64_t(L) + 2 - longest % window));
+    extrema.resize(DataStorage::checkedScratchCount(4 * int64_t(L) + 3));
+
+    const DataStorage::ProgressStage stage(progress);
+    if (progress)
+        progress->setTotal(int(std::min<int64_t>(family.lineCount(), INT32_MAX)));
+    const std::ptrdiff_t step = std::ptrdiff_t(family.sy) * width + family.sx;
+    T* const lineData = line.data();
+    T* const extremaData = extrema.data();
+    for (int r = 0; r < family.runCount; ++r) {
+        const DataStorage::LineRun& run = family.runs[r];
+        for (int k = 0; k < run.count; ++k) {
+            const int64_t x = run.x0 + int64_t(k) * run.dx;
+            const int64_t y = run.y0 + int64_t(k) * run.dy;
+            const int n = int(family.lineLength(x, y, width, height));
+            if (n > 0) {
+                const std::ptrdiff_t start = std::ptrdiff_t(y) * width + std::ptrdiff_t(x);
+                const T* in = src + start;
+                T* gathered = lineData + L;
+                if (step == 1) {
+                    std::copy(in, in + n, gathered);
+                } else {
+                    for (int j = 0; j < n; ++j)
+                        gathered[j] = in[std::ptrdiff_t(j) * step];
+                }
+                filterLine<T, op>(lineData, extremaData, n, L, dst + start, step);
+            }
+            if (progress) {
+                if (DataStorage::isCancelled(progress))
+                    return;
+                progress->step();
+            }
+        }
+    }
+}
+
+// padded (pw x ph, border P) = the W x H buffer with its edge samples
+// repeated outward; corners take the corner sample.
+template <typename T>
+void fillPadded(const T* src, int W, int H, int P, T* padded)
+{
+    const std::size_t pw = std::size_t(W) + 2 * std::size_t(P);
+    const int ph = H + 2 * P;
+    for (int i = 0; i < ph; ++i) {
+        const T* row = src + std::size_t(std::clamp(i - P, 0, H - 1)) * std::size_t(W);
+        T* out = padded + std::size_t(i) * pw;
+        std::fill(out, out + P, row[0]);
+        std::copy(row, row + W, out + P);
+        std::fill(out + P + W, out + pw, row[W - 1]);
+    }
+}
+
+template <typename T>
+void copyInner(const T* padded, int W, int H, int P, T* dst)
+{
+    const std::size_t pw = std::size_t(W) + 2 * std::size_t(P);
+    for (int y = 0; y < H; ++y) {
+        const T* row = padded + (std::size_t(y) + std::size_t(P)) * pw + std::size_t(P);
+        std::copy(row, row + W, dst + std::size_t(y) * std::size_t(W));
+    }
+}
+
+// Sizes padded for a W x H buffer with border P, counted in 64 bits.
+template <typename T>
+void sizePadded(std::vector<T>& padded, int W, int H, int64_t P)
+{
+    const int64_t pw = int64_t(W) + 2 * P;
+    const int64_t ph = int64_t(H) + 2 * P;
+    if (pw > INT32_MAX || ph > INT32_MAX)
+        DataStorage::checkedScratchCount(INT64_MAX);
+    padded.resize(DataStorage::checkedScratchCount(pw * ph));
+}
+
+} // namespace MorphologyDetail
+
+// Each pass is the line walker over its family.
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_1_0(int width, int height, const T* src, int L, T* dst,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::Row, width, height, src, L, dst,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_0_1(int width, int height, const T* src, int L, T* dst,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::Column, width, height, src, L, dst,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_1_1(int width, int height, const T* src, int L, T* dst,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::Diagonal, width, height, src, L, dst,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_m1_1(int width, int height, const T* src, int L, T* dst,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::AntiDiagonal, width, height, src, L, dst,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_2_1(int width, int height, const T* src, int L, T* dst,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::Slope2_1, width, height, src, L, dst,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_m2_1(int width, int height, const T* src, int L, T* dst,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::SlopeM2_1, width, height, src, L, dst,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_1_2(int width, int height, const T* src, int L, T* dst,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::Slope1_2, width, height, src, L, dst,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_m1_2(int width, int height, const T* src, int L, T* dst,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::SlopeM1_2, width, height, src, L, dst,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_4_1(int width, int height, T* data, int L,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::Slope4_1, width, height, data, L, data,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_m4_1(int width, int height, T* data, int L,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::SlopeM4_1, width, height, data, L, data,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_1_4(int width, int height, T* data, int L,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::Slope1_4, width, height, data, L, data,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_m1_4(int width, int height, T* data, int L,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::SlopeM1_4, width, height, data, L, data,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::processGeneral(int width, int height, const T* src, int a, int b,
+                                                             int c, int d, T* dst,
+                                                             DataStorage::ProgressData* progress)
+{
+    const int64_t border = int64_t(a) + b + 2 * int64_t(c) + 4 * int64_t(d);
+    MorphologyDetail::sizePadded(padded, width, height, border);
+    const int P = int(border);
+    const int pw = width + 2 * P;
+    const int ph = height + 2 * P;
+    const DataStorage::ProgressStage stage(progress);
+    MorphologyDetail::fillPadded(src, width, height, P, padded.data());
+
+    T* const p = padded.data();
+    using Pass = void (Buffers::*)(int, int, const T*, int, T*, DataStorage::ProgressData*);
+    using InPlacePass = void (Buffers::*)(int, int, T*, int, DataStorage::ProgressData*);
+    struct Step {
+        Pass pass;
+        InPlacePass inPlace;
+        int length;
+    };
+    const Step steps[12] = {
+        {&Buffers::pass_2_1, nullptr, c},  {nullptr, &Buffers::pass_4_1, d},  {&Buffers::pass_1_1, nullptr, b},
+        {&Buffers::pass_1_2, nullptr, c},  {nullptr, &Buffers::pass_1_4, d},  {&Buffers::pass_m2_1, nullptr, c},
+        {nullptr, &Buffers::pass_m4_1, d}, {&Buffers::pass_m1_1, nullptr, b}, {&Buffers::pass_m1_2, nullptr, c},
+        {nullptr, &Buffers::pass_m1_4, d}, {&Buffers::pass_0_1, nullptr, a},  {&Buffers::pass_1_0, nullptr, a},
+    };
+    for (const Step& s : steps) {
+        if (progress) {
+            if (DataStorage::isCancelled(progress))
+                return;
+            progress->setStepWeight(1.0 / 12.0);
+        }
+        if (s.pass)
+            (this->*s.pass)(pw, ph, p, s.length, p, progress);
+        else
+            (this->*s.inPlace)(pw, ph, p, s.length, progress);
+    }
+    if (DataStorage::isCancelled(progress))
+        return;
+    MorphologyDetail::copyInner(p, width, height, P, dst);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+vHGW_Circle_apply<T, op, Side>::vHGW_Circle_apply(DataStorage::DataChannel& output,
+                                                  const DataStorage::DataChannel& source, int radius)
+    : DataStorage::MegatileProcessing<T, Side>(output, source,
+                                               std::max(radius, DataStorage::circleDecomposition(radius).reach())),
+      radius(radius)
+{
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+bool vHGW_Circle_apply<T, op, Side>::needsProcessing(const IRect& readRect, const IRect&)
+{
+    return !this->input.isUniform(readRect, nullptr);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+bool vHGW_Circle_apply<T, op, Side>::process(const ISize& size, T* buffer, DataStorage::ProgressData* progress)
+{
+    const DataStorage::CircleDecomposition dec = DataStorage::circleDecomposition(radius);
+    const int a = dec.a, b = dec.b, c = dec.c;
+    using Pass = void (Buffers::*)(int, int, const T*, int, T*, DataStorage::ProgressData*);
+    struct Step {
+        Pass pass;
+        int length;
+    };
+    int64_t border = 0;
+    int count = 0;
+    Step steps[8] = {};
+    switch (dec.kind) {
+    case 0:
+        border = int64_t(a) + b;
+        count = 4;
+        steps[0] = {&Buffers::pass_1_0, a}, steps[1] = {&Buffers::pass_0_1, a};
+        steps[2] = {&Buffers::pass_1_1, b}, steps[3] = {&Buffers::pass_m1_1, b};
+        break;
+    case 1:
+        border = int64_t(a) + 2 * int64_t(c);
+        count = 6;
+        steps[0] = {&Buffers::pass_2_1, c}, steps[1] = {&Buffers::pass_1_2, c};
+        steps[2] = {&Buffers::pass_m2_1, c}, steps[3] = {&Buffers::pass_m1_2, c};
+        steps[4] = {&Buffers::pass_0_1, a}, steps[5] = {&Buffers::pass_1_0, a};
+        break;
+    case 2:
+        border = int64_t(a) + b + 2 * int64_t(c);
+        count = 8;
+        steps[0] = {&Buffers::pass_2_1, c}, steps[1] = {&Buffers::pass_1_1, b};
+        steps[2] = {&Buffers::pass_1_2, c}, steps[3] = {&Buffers::pass_m2_1, c};
+        steps[4] = {&Buffers::pass_m1_1, b}, steps[5] = {&Buffers::pass_m1_2, c};
+        steps[6] = {&Buffers::pass_0_1, a}, steps[7] = {&Buffers::pass_1_0, a};
+        break;
+    case 4:
+        buffers.processGeneral(size.width, size.height, buffer, a, b, c, dec.d, buffer, progress);
+        return !DataStorage::isCancelled(progress);
+    default:
+        return false;
+    }
+
+    const int W = size.width, H = size.height;
+    MorphologyDetail::sizePadded(buffers.padded, W, H, border);
+    const int P = int(border);
+    const int pw = W + 2 * P;
+    const int ph = H + 2 * P;
+    {
+        const DataStorage::ProgressStage stage(progress);
+        T* const p = buffers.padded.data();
+        MorphologyDetail::fillPadded(buffer, W, H, P, p);
+        bool cancelled = false;
+        for (int i = 0; i < count && !cancelled; ++i) {
+            if (progress) {
+                cancelled = DataStorage::isCancelled(progress);
+                if (cancelled)
+                    break;
+                progress->setStepWeight(1.0 / count);
+            }
+            (buffers.*steps[i].pass)(pw, ph, p, steps[i].length, p, progress);
+        }
+        if (!cancelled && !DataStorage::isCancelled(progress))
+            MorphologyDetail::copyInner(p, W, H, P, buffer);
+    }
+    return !DataStorage::isCancelled(progress);
+}
+
+} // namespace Ilvex

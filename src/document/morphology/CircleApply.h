@@ -71,6 +71,10 @@ public:
         std::vector<T> line;
         std::vector<T> extrema;
         std::vector<T> padded;
+        // Lines filtered as a group when no progress is watched (the order
+        // of the lines is then unobservable): strided lines next to each
+        // other are gathered and stored together, a cache line at a time.
+        std::vector<T> batch;
 
         // The passes replace every sample of a width x height row-major
         // buffer by op over the 2L + 1 samples of its line centred on it,

@@ -64,29 +64,68 @@ void filterLine(T* line, T* extrema, int n, int L, T* out, std::ptrdiff_t step)
     }
 }
 
+// Lines of a run filtered together when no progress object is watched.
+inline constexpr int GroupLines = 16;
+
 // The one line walker of all twelve passes: sizes the scratch arrays for the
 // family's longest line, opens a progress stage counting one step per line,
 // and filters the lines in the family's order, each gathered whole before its
 // results are stored (so src may be dst). A set cancel flag stops it after
-// the line in progress.
+// the line in progress. Without a progress object nothing can observe the
+// order, and strided lines are taken in groups of neighbours of one run:
+// gathered together, filtered one by one into the group's result rows, and
+// stored together, which keeps the strided accesses within few cache lines.
 template <typename T, const T& (*op)(const T&, const T&)>
-void walkLines(std::vector<T>& line, std::vector<T>& extrema, LineDirection direction, int width, int height,
-               const T* src, int L, T* dst, ProgressData* progress)
+void walkLines(std::vector<T>& line, std::vector<T>& extrema, std::vector<T>& batch, LineDirection direction,
+               int width, int height, const T* src, int L, T* dst, ProgressData* progress)
 {
     const DataStorage::LineFamily family = DataStorage::lineFamily(direction, width, height);
     const int64_t longest = family.longestLine(width, height);
     const int64_t window = 2 * int64_t(L) + 1;
-    line.resize(DataStorage::checkedScratchCount(longest + 4 * int64_t(L) + 2 - longest % window));
+    const int64_t lineSize = longest + 4 * int64_t(L) + 2 - longest % window;
+    line.resize(DataStorage::checkedScratchCount(lineSize));
     extrema.resize(DataStorage::checkedScratchCount(4 * int64_t(L) + 3));
 
     const DataStorage::ProgressStage stage(progress);
     if (progress)
         progress->setTotal(int(std::min<int64_t>(family.lineCount(), INT32_MAX)));
     const std::ptrdiff_t step = std::ptrdiff_t(family.sy) * width + family.sx;
-    T* const lineData = line.data();
     T* const extremaData = extrema.data();
+    const bool grouped = !progress && step != 1 && longest > 1;
+    if (grouped)
+        batch.resize(DataStorage::checkedScratchCount(int64_t(GroupLines) * (lineSize + longest)));
     for (int r = 0; r < family.runCount; ++r) {
         const DataStorage::LineRun& run = family.runs[r];
+        if (grouped) {
+            const std::size_t lineStride = std::size_t(lineSize);
+            T* const results = batch.data() + GroupLines * lineStride;
+            for (int k0 = 0; k0 < run.count; k0 += GroupLines) {
+                const int g = std::min(GroupLines, run.count - k0);
+                int n[GroupLines];
+                std::ptrdiff_t start[GroupLines];
+                int most = 0;
+                for (int i = 0; i < g; ++i) {
+                    const int64_t x = run.x0 + int64_t(k0 + i) * run.dx;
+                    const int64_t y = run.y0 + int64_t(k0 + i) * run.dy;
+                    n[i] = int(family.lineLength(x, y, width, height));
+                    start[i] = n[i] > 0 ? std::ptrdiff_t(y) * width + std::ptrdiff_t(x) : 0;
+                    most = std::max(most, n[i]);
+                }
+                for (int j = 0; j < most; ++j)
+                    for (int i = 0; i < g; ++i)
+                        if (j < n[i])
+                            batch[i * lineStride + std::size_t(L + j)] = src[start[i] + std::ptrdiff_t(j) * step];
+                for (int i = 0; i < g; ++i)
+                    filterLine<T, op>(batch.data() + i * lineStride, extremaData, n[i], L,
+                                      results + std::size_t(i) * std::size_t(longest), 1);
+                for (int j = 0; j < most; ++j)
+                    for (int i = 0; i < g; ++i)
+                        if (j < n[i])
+                            dst[start[i] + std::ptrdiff_t(j) * step] = results[std::size_t(i) * std::size_t(longest) + j];
+            }
+            continue;
+        }
+        T* const lineData = line.data();
         for (int k = 0; k < run.count; ++k) {
             const int64_t x = run.x0 + int64_t(k) * run.dx;
             const int64_t y = run.y0 + int64_t(k) * run.dy;
@@ -156,7 +195,7 @@ template <typename T, const T& (*op)(const T&, const T&), int Side>
 void vHGW_Circle_apply<T, op, Side>::Buffers::pass_1_0(int width, int height, const T* src, int L, T* dst,
                                                 DataStorage::ProgressData* progress)
 {
-    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::Row, width, height, src, L, dst,
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::Row, width, height, src, L, dst,
                                        progress);
 }
 
@@ -164,7 +203,7 @@ template <typename T, const T& (*op)(const T&, const T&), int Side>
 void vHGW_Circle_apply<T, op, Side>::Buffers::pass_0_1(int width, int height, const T* src, int L, T* dst,
                                                 DataStorage::ProgressData* progress)
 {
-    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::Column, width, height, src, L, dst,
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::Column, width, height, src, L, dst,
                                        progress);
 }
 
@@ -172,7 +211,7 @@ template <typename T, const T& (*op)(const T&, const T&), int Side>
 void vHGW_Circle_apply<T, op, Side>::Buffers::pass_1_1(int width, int height, const T* src, int L, T* dst,
                                                 DataStorage::ProgressData* progress)
 {
-    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::Diagonal, width, height, src, L, dst,
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::Diagonal, width, height, src, L, dst,
                                        progress);
 }
 
@@ -180,7 +219,7 @@ template <typename T, const T& (*op)(const T&, const T&), int Side>
 void vHGW_Circle_apply<T, op, Side>::Buffers::pass_m1_1(int width, int height, const T* src, int L, T* dst,
                                                 DataStorage::ProgressData* progress)
 {
-    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::AntiDiagonal, width, height, src, L, dst,
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::AntiDiagonal, width, height, src, L, dst,
                                        progress);
 }
 
@@ -188,7 +227,7 @@ template <typename T, const T& (*op)(const T&, const T&), int Side>
 void vHGW_Circle_apply<T, op, Side>::Buffers::pass_2_1(int width, int height, const T* src, int L, T* dst,
                                                 DataStorage::ProgressData* progress)
 {
-    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::Slope2_1, width, height, src, L, dst,
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::Slope2_1, width, height, src, L, dst,
                                        progress);
 }
 
@@ -196,7 +235,7 @@ template <typename T, const T& (*op)(const T&, const T&), int Side>
 void vHGW_Circle_apply<T, op, Side>::Buffers::pass_m2_1(int width, int height, const T* src, int L, T* dst,
                                                 DataStorage::ProgressData* progress)
 {
-    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::SlopeM2_1, width, height, src, L, dst,
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::SlopeM2_1, width, height, src, L, dst,
                                        progress);
 }
 
@@ -204,7 +243,7 @@ template <typename T, const T& (*op)(const T&, const T&), int Side>
 void vHGW_Circle_apply<T, op, Side>::Buffers::pass_1_2(int width, int height, const T* src, int L, T* dst,
                                                 DataStorage::ProgressData* progress)
 {
-    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::Slope1_2, width, height, src, L, dst,
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::Slope1_2, width, height, src, L, dst,
                                        progress);
 }
 
@@ -212,7 +251,7 @@ template <typename T, const T& (*op)(const T&, const T&), int Side>
 void vHGW_Circle_apply<T, op, Side>::Buffers::pass_m1_2(int width, int height, const T* src, int L, T* dst,
                                                 DataStorage::ProgressData* progress)
 {
-    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::SlopeM1_2, width, height, src, L, dst,
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::SlopeM1_2, width, height, src, L, dst,
                                        progress);
 }
 
@@ -220,7 +259,7 @@ template <typename T, const T& (*op)(const T&, const T&), int Side>
 void vHGW_Circle_apply<T, op, Side>::Buffers::pass_4_1(int width, int height, T* data, int L,
                                                 DataStorage::ProgressData* progress)
 {
-    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::Slope4_1, width, height, data, L, data,
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::Slope4_1, width, height, data, L, data,
                                        progress);
 }
 
@@ -228,7 +267,7 @@ template <typename T, const T& (*op)(const T&, const T&), int Side>
 void vHGW_Circle_apply<T, op, Side>::Buffers::pass_m4_1(int width, int height, T* data, int L,
                                                 DataStorage::ProgressData* progress)
 {
-    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::SlopeM4_1, width, height, data, L, data,
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::SlopeM4_1, width, height, data, L, data,
                                        progress);
 }
 
@@ -236,7 +275,7 @@ template <typename T, const T& (*op)(const T&, const T&), int Side>
 void vHGW_Circle_apply<T, op, Side>::Buffers::pass_1_4(int width, int height, T* data, int L,
                                                 DataStorage::ProgressData* progress)
 {
-    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::Slope1_4, width, height, data, L, data,
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::Slope1_4, width, height, data, L, data,
                                        progress);
 }
 
@@ -244,7 +283,7 @@ template <typename T, const T& (*op)(const T&, const T&), int Side>
 void vHGW_Circle_apply<T, op, Side>::Buffers::pass_m1_4(int width, int height, T* data, int L,
                                                 DataStorage::ProgressData* progress)
 {
-    MorphologyDetail::walkLines<T, op>(line, extrema, DataStorage::LineDirection::SlopeM1_4, width, height, data, L, data,
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::SlopeM1_4, width, height, data, L, data,
                                        progress);
 }
 

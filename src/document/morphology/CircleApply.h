@@ -72,8 +72,8 @@ public:
         std::vector<T> extrema;
         std::vector<T> padded;
         // Lines filtered as a group when no progress is watched (the order
-        // of the lines is then unobservable): strided lines next to each
-        // other are gathered and stored together, a cache line at a time.
+        // of the lines is then unobservable): neighbouring lines of a pass
+        // interleaved, with their extrema and results.
         std::vector<T> batch;
 
         // The passes replace every sample of a width x height row-major

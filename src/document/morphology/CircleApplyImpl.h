@@ -7,6 +7,7 @@
 
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/jobs/Progress.h"
+#include "document/morphology/LaneOps.h"
 #include "document/morphology/LineFamilies.h"
 #include "document/morphology/ScratchSize.h"
 
@@ -65,16 +66,68 @@ void filterLine(T* line, T* extrema, int n, int L, T* out, std::ptrdiff_t step)
 }
 
 // Lines of a run filtered together when no progress object is watched.
-inline constexpr int GroupLines = 16;
+inline constexpr int GroupLines = 16; // the lanes of laneOp16
+
+// The core of filterLine on GroupLines lines at once, interleaved: entry e of
+// lane i at lines[e * GroupLines + i], its result j at results[j *
+// GroupLines + i]. Blocks start at the same entries in every lane, so each
+// lane runs exactly the comparisons, in the same operand order, that
+// filterLine runs on it alone; a lane shorter than the longest (n[i] < most)
+// computes further blocks whose results nobody reads.
+template <typename T, const T& (*op)(const T&, const T&)>
+void filterGroup(T* lines, T* extrema, const int* n, int most, int L, T* results)
+{
+    constexpr int G = GroupLines;
+    if (L >= 1) {
+        for (int i = 0; i < G; ++i) {
+            if (n[i] <= 0)
+                continue;
+            const T first = lines[std::size_t(L) * G + i];
+            const T last = lines[std::size_t(L + n[i] - 1) * G + i];
+            for (int e = 0; e < L; ++e)
+                lines[std::size_t(e) * G + i] = first;
+            for (int e = L + n[i]; e < 2 * L + n[i]; ++e)
+                lines[std::size_t(e) * G + i] = last;
+        }
+    }
+    const int w = 2 * L + 1;
+    const int L2 = 2 * L;
+    for (int s = 0; s < most; s += w) {
+        const int count = std::min(most - s, w);
+        const T* block = lines + std::size_t(s) * G;
+        for (int i = 0; i < G; ++i)
+            extrema[std::size_t(L2) * G + i] = block[std::size_t(L2) * G + i];
+        for (int m = 1; m <= L2; ++m) {
+            T* to = extrema + std::size_t(L2 - m) * G;
+            const T* held = extrema + std::size_t(L2 - m + 1) * G;
+            const T* next = block + std::size_t(L2 - m) * G;
+            laneOp16<T, op>(to, held, next);
+        }
+        for (int m = 1; m < count; ++m) {
+            T* to = extrema + std::size_t(L2 + m) * G;
+            const T* held = extrema + std::size_t(L2 + m - 1) * G;
+            const T* next = block + std::size_t(L2 + m) * G;
+            laneOp16<T, op>(to, held, next);
+        }
+        T* out = results + std::size_t(s) * G;
+        for (int k = 0; k < count; ++k) {
+            const T* back = extrema + std::size_t(k) * G;
+            const T* fwd = extrema + std::size_t(L2 + k) * G;
+            T* o = out + std::size_t(k) * G;
+            laneOp16<T, op>(o, back, fwd);
+        }
+    }
+}
 
 // The one line walker of all twelve passes: sizes the scratch arrays for the
 // family's longest line, opens a progress stage counting one step per line,
 // and filters the lines in the family's order, each gathered whole before its
 // results are stored (so src may be dst). A set cancel flag stops it after
 // the line in progress. Without a progress object nothing can observe the
-// order, and strided lines are taken in groups of neighbours of one run:
-// gathered together, filtered one by one into the group's result rows, and
-// stored together, which keeps the strided accesses within few cache lines.
+// order, and the lines are taken in groups of neighbours of one run:
+// gathered together, filtered side by side (filterGroup, one vector lane per
+// line) and stored together,
+// which also keeps strided accesses within few cache lines.
 template <typename T, const T& (*op)(const T&, const T&)>
 void walkLines(std::vector<T>& line, std::vector<T>& extrema, std::vector<T>& batch, LineDirection direction,
                int width, int height, const T* src, int L, T* dst, ProgressData* progress)
@@ -91,18 +144,22 @@ void walkLines(std::vector<T>& line, std::vector<T>& extrema, std::vector<T>& ba
         progress->setTotal(int(std::min<int64_t>(family.lineCount(), INT32_MAX)));
     const std::ptrdiff_t step = std::ptrdiff_t(family.sy) * width + family.sx;
     T* const extremaData = extrema.data();
-    const bool grouped = !progress && step != 1 && longest > 1;
+    const bool grouped = !progress && longest > 1;
+    // The group's lines, extrema and results, interleaved.
+    const int64_t groupEntries = lineSize + 4 * int64_t(L) + 3 + longest;
     if (grouped)
-        batch.resize(DataStorage::checkedScratchCount(int64_t(GroupLines) * (lineSize + longest)));
+        batch.resize(DataStorage::checkedScratchCount(int64_t(GroupLines) * groupEntries));
     for (int r = 0; r < family.runCount; ++r) {
         const DataStorage::LineRun& run = family.runs[r];
         if (grouped) {
-            const std::size_t lineStride = std::size_t(lineSize);
-            T* const results = batch.data() + GroupLines * lineStride;
-            for (int k0 = 0; k0 < run.count; k0 += GroupLines) {
-                const int g = std::min(GroupLines, run.count - k0);
-                int n[GroupLines];
-                std::ptrdiff_t start[GroupLines];
+            constexpr int G = GroupLines;
+            T* const lines = batch.data();
+            T* const groupExtrema = lines + std::size_t(lineSize) * G;
+            T* const results = groupExtrema + std::size_t(4 * int64_t(L) + 3) * G;
+            for (int k0 = 0; k0 < run.count; k0 += G) {
+                const int g = std::min(G, run.count - k0);
+                int n[G] = {};
+                std::ptrdiff_t start[G] = {};
                 int most = 0;
                 for (int i = 0; i < g; ++i) {
                     const int64_t x = run.x0 + int64_t(k0 + i) * run.dx;
@@ -111,17 +168,41 @@ void walkLines(std::vector<T>& line, std::vector<T>& extrema, std::vector<T>& ba
                     start[i] = n[i] > 0 ? std::ptrdiff_t(y) * width + std::ptrdiff_t(x) : 0;
                     most = std::max(most, n[i]);
                 }
-                for (int j = 0; j < most; ++j)
-                    for (int i = 0; i < g; ++i)
-                        if (j < n[i])
-                            batch[i * lineStride + std::size_t(L + j)] = src[start[i] + std::ptrdiff_t(j) * step];
+                if (most == 0)
+                    continue;
+                int least = most;
                 for (int i = 0; i < g; ++i)
-                    filterLine<T, op>(batch.data() + i * lineStride, extremaData, n[i], L,
-                                      results + std::size_t(i) * std::size_t(longest), 1);
-                for (int j = 0; j < most; ++j)
+                    least = std::min(least, n[i]);
+                const T* from[G];
+                T* into[G];
+                for (int i = 0; i < g; ++i) {
+                    from[i] = src + start[i];
+                    into[i] = dst + start[i];
+                }
+                // Every lane holds a sample up to least, some beyond.
+                for (int j = 0; j < least; ++j) {
+                    T* to = lines + std::size_t(L + j) * G;
+                    for (int i = 0; i < g; ++i)
+                        to[i] = from[i][std::ptrdiff_t(j) * step];
+                }
+                for (int j = least; j < most; ++j) {
+                    T* to = lines + std::size_t(L + j) * G;
                     for (int i = 0; i < g; ++i)
                         if (j < n[i])
-                            dst[start[i] + std::ptrdiff_t(j) * step] = results[std::size_t(i) * std::size_t(longest) + j];
+                            to[i] = from[i][std::ptrdiff_t(j) * step];
+                }
+                filterGroup<T, op>(lines, groupExtrema, n, most, L, results);
+                for (int j = 0; j < least; ++j) {
+                    const T* res = results + std::size_t(j) * G;
+                    for (int i = 0; i < g; ++i)
+                        into[i][std::ptrdiff_t(j) * step] = res[i];
+                }
+                for (int j = least; j < most; ++j) {
+                    const T* res = results + std::size_t(j) * G;
+                    for (int i = 0; i < g; ++i)
+                        if (j < n[i])
+                            into[i][std::ptrdiff_t(j) * step] = res[i];
+                }
             }
             continue;
         }

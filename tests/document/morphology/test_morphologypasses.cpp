@@ -61,7 +61,7 @@ template <typename T>
 void checkAllPasses(uint32_t seed)
 {
     std::mt19937 rng(seed);
-    const int sizes[][2] = {{1, 1}, {1, 9}, {9, 1}, {2, 5}, {5, 2}, {3, 9}, {9, 3}, {4, 4}, {7, 13}, {13, 7}, {16, 11}};
+    const int sizes[][2] = {{1, 1}, {1, 9}, {9, 1}, {2, 5}, {5, 2}, {3, 9}, {9, 3}, {4, 4}, {7, 13}, {13, 7}, {16, 11}, {40, 23}, {23, 41}};
     for (const auto& wh : sizes) {
         const int w = wh[0], h = wh[1];
         for (int L : {0, 1, 2, 3, 6}) {

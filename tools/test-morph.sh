@@ -53,32 +53,10 @@ is_png "$dir/copy.png" && { count "$dir/copy.png" 1 255 || fail "radius 0 is no 
 
 # 16 bits stay 16 bits; dilating the ramp moves every value right.
 expect 0 "$dir/ramp16.png" "$dir/ramp-d.png" --dilate 2
-is_png "$dir/ramp-d.png" && "$python" - "$dir/ramp-d.png" <<'PY' || fail "16-bit dilation"
-import struct, sys, zlib
-data = open(sys.argv[1], "rb").read()
-w, h, depth, ctype = struct.unpack(">IIBB", data[16:26])
-pos, idat = 8, b""
-while pos < len(data):
-    n, = struct.unpack(">I", data[pos:pos + 4]); kind = data[pos + 4:pos + 8]
-    if kind == b"IDAT": idat += data[pos + 8:pos + 8 + n]
-    pos += 12 + n
-raw = zlib.decompress(idat)
-stride = 2 * w + 1
-assert depth == 16 and ctype == 0, (depth, ctype)
-rows = []
-prev = bytes(2 * w)
-for y in range(h):
-    f, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
-    for i in range(len(line)):
-        a = line[i - 2] if i >= 2 else 0; b = prev[i]; c = prev[i - 2] if i >= 2 else 0
-        if f == 1: line[i] = (line[i] + a) & 255
-        elif f == 2: line[i] = (line[i] + b) & 255
-        elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-        elif f == 4:
-            p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-    prev = bytes(line)
-    rows.append([struct.unpack(">H", prev[2 * x:2 * x + 2])[0] for x in range(w)])
+is_png "$dir/ramp-d.png" && "$python" - "$lib" "$dir/ramp-d.png" <<'PY' || fail "16-bit dilation"
+import sys; sys.path.insert(0, sys.argv[1])
+import tool_png
+w, h, rows = tool_png.read_gray16(sys.argv[2])
 # The ramp grows to the right and down: the disc's maximum lies 2 to the
 # right in the row, or on the diagonal below; the edges replicate.
 for y in range(h):

@@ -72,50 +72,6 @@ private:
     int steps_ = 0;
 };
 
-// The reference of one megatile: the W x H buffer filtered as process does.
-template <typename T>
-std::vector<T> referenceMegatile(const std::vector<T>& in, int W, int H, int radius, bool max)
-{
-    const CircleDecomposition d = circleDecomposition(radius);
-    struct Step {
-        int walk;
-        int length;
-    };
-    std::vector<Step> steps;
-    int P = 0;
-    switch (d.kind) {
-    case 0:
-        P = d.a + d.b;
-        steps = {{0, d.a}, {1, d.a}, {2, d.b}, {3, d.b}};
-        break;
-    case 1:
-        P = d.a + 2 * d.c;
-        steps = {{4, d.c}, {6, d.c}, {5, d.c}, {7, d.c}, {1, d.a}, {0, d.a}};
-        break;
-    case 2:
-        P = d.a + d.b + 2 * d.c;
-        steps = {{4, d.c}, {2, d.b}, {6, d.c}, {5, d.c}, {3, d.b}, {7, d.c}, {1, d.a}, {0, d.a}};
-        break;
-    default:
-        P = d.a + d.b + 2 * d.c + 4 * d.d;
-        steps = {{4, d.c}, {8, d.d}, {2, d.b}, {6, d.c}, {10, d.d},  {5, d.c},
-                 {9, d.d}, {3, d.b}, {7, d.c}, {11, d.d}, {1, d.a}, {0, d.a}};
-        break;
-    }
-    const int pw = W + 2 * P, ph = H + 2 * P;
-    std::vector<T> padded(size_t(pw) * ph);
-    for (int y = 0; y < ph; ++y)
-        for (int x = 0; x < pw; ++x)
-            padded[size_t(y) * pw + x] = in[size_t(std::clamp(y - P, 0, H - 1)) * W + size_t(std::clamp(x - P, 0, W - 1))];
-    for (const Step& s : steps)
-        padded = referencePass(padded, pw, ph, Walks[s.walk], s.length, max ? &opMax<T> : &opMin<T>);
-    std::vector<T> out(size_t(W) * H);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            out[size_t(y) * W + x] = padded[size_t(y + P) * pw + x + P];
-    return out;
-}
-
 // Rough cost of the reference: samples of the padded image times window
 // lengths.
 int64_t referenceCost(int W, int H, int radius)
@@ -169,7 +125,8 @@ void run(Reader& in, uint8_t flags, int w, int h, int radius, int cancelAfter, c
     for (int y = E.top; y < E.bottom; ++y)
         for (int x = E.left; x < E.right; ++x)
             read[size_t(y - E.top) * E.width() + (x - E.left)] = samples[size_t(y) * w + x];
-    const std::vector<T> want = referenceMegatile(read, E.width(), E.height(), radius, !erode);
+    const CircleDecomposition d = circleDecomposition(radius);
+    const std::vector<T> want = referenceMegatile(read, E.width(), E.height(), d.kind, d.a, d.b, d.c, d.d, !erode);
     bool filtered = true, untouched = true;
     for (int y = M.top; y < M.bottom; ++y)
         for (int x = M.left; x < M.right; ++x) {

@@ -264,9 +264,9 @@ void sizePadded(std::vector<T>& padded, int W, int H, int64_t P)
 {
     const int64_t pw = int64_t(W) + 2 * P;
     const int64_t ph = int64_t(H) + 2 * P;
-    if (pw > INT32_MAX || ph > INT32_MAX)
-        DataStorage::checkedScratchCount(INT64_MAX);
-    padded.resize(DataStorage::checkedScratchCount(pw * ph));
+    // A side beyond the 32-bit range would overflow the product itself.
+    const bool sidesFit = pw <= INT32_MAX && ph <= INT32_MAX;
+    padded.resize(DataStorage::checkedScratchCount(sidesFit ? pw * ph : INT64_MAX));
 }
 
 } // namespace MorphologyDetail

@@ -220,6 +220,55 @@ inline std::vector<Segment> segmentsOf(int kind, int a, int b, int c, int d)
     return s;
 }
 
+// One megatile of a decomposition (table case 0, 1, 2, or 4 for the twelve
+// directions): the W x H buffer padded by edge replication, the passes of
+// the case applied one after the other in their order, the inner part.
+template <typename T>
+std::vector<T> referenceMegatile(const std::vector<T>& in, int W, int H, int kind, int a, int b, int c, int dd,
+                                 bool max)
+{
+    const struct {
+        int kind, a, b, c, d;
+    } d{kind, a, b, c, dd};
+    struct Step {
+        int walk;
+        int length;
+    };
+    std::vector<Step> steps;
+    int P = 0;
+    switch (d.kind) {
+    case 0:
+        P = d.a + d.b;
+        steps = {{0, d.a}, {1, d.a}, {2, d.b}, {3, d.b}};
+        break;
+    case 1:
+        P = d.a + 2 * d.c;
+        steps = {{4, d.c}, {6, d.c}, {5, d.c}, {7, d.c}, {1, d.a}, {0, d.a}};
+        break;
+    case 2:
+        P = d.a + d.b + 2 * d.c;
+        steps = {{4, d.c}, {2, d.b}, {6, d.c}, {5, d.c}, {3, d.b}, {7, d.c}, {1, d.a}, {0, d.a}};
+        break;
+    default:
+        P = d.a + d.b + 2 * d.c + 4 * d.d;
+        steps = {{4, d.c}, {8, d.d}, {2, d.b}, {6, d.c}, {10, d.d},  {5, d.c},
+                 {9, d.d}, {3, d.b}, {7, d.c}, {11, d.d}, {1, d.a}, {0, d.a}};
+        break;
+    }
+    const int pw = W + 2 * P, ph = H + 2 * P;
+    std::vector<T> padded(size_t(pw) * ph);
+    for (int y = 0; y < ph; ++y)
+        for (int x = 0; x < pw; ++x)
+            padded[size_t(y) * pw + x] = in[size_t(std::clamp(y - P, 0, H - 1)) * W + size_t(std::clamp(x - P, 0, W - 1))];
+    for (const Step& s : steps)
+        padded = referencePass(padded, pw, ph, Walks[s.walk], s.length, max ? &opMax<T> : &opMin<T>);
+    std::vector<T> out(size_t(W) * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            out[size_t(y) * W + x] = padded[size_t(y + P) * pw + x + P];
+    return out;
+}
+
 // Channels from sample vectors and back.
 template <typename T>
 DataChannel makeChannel(int w, int h, const std::vector<T>& samples)

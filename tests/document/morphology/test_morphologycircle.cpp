@@ -88,6 +88,39 @@ TEST(MorphologyCircle, DecompositionChoices)
     }
 }
 
+// process filters a megatile exactly as the sample-by-sample reference of
+// the case the radius names: the table's cases 0, 1 and 2, the general
+// worker with the table's lengths (25, 250) and with the formula's (251,
+// 300). Float samples with NaN and signed zeros.
+TEST(MorphologyCircle, ProcessMatchesReferencePerCase)
+{
+    struct Case {
+        int radius, kind, a, b, c, d;
+    };
+    const Case cases[] = {{1, 0, 1, 0, 0, 0}, {3, 0, 1, 1, 0, 0},  {8, 1, 2, 0, 1, 0},      {12, 1, 1, 0, 2, 0},
+                          {11, 2, 3, 1, 1, 0}, {24, 2, 6, 3, 2, 0}, {25, 4, 3, 3, 1, 1},     {250, 4, 34, 30, 16, 6},
+                          {251, 4, 31, 30, 15, 7}, {300, 4, 34, 34, 18, 9}};
+    std::mt19937 rng(77);
+    DataChannel sink;
+    for (const Case& c : cases) {
+        const int w = 23, h = 17;
+        const std::vector<float> in = randomSamples<float>(size_t(w) * h, rng);
+        for (int max = 0; max < 2; ++max) {
+            std::vector<float> got = in;
+            if (max) {
+                MaxApply<float> op(sink, sink, c.radius);
+                ASSERT_TRUE(op.process(ISize(w, h), got.data(), nullptr));
+            } else {
+                MinApply<float> op(sink, sink, c.radius);
+                ASSERT_TRUE(op.process(ISize(w, h), got.data(), nullptr));
+            }
+            const std::vector<float> want = referenceMegatile(in, w, h, c.kind, c.a, c.b, c.c, c.d, max == 1);
+            for (size_t i = 0; i < in.size(); ++i)
+                ASSERT_TRUE(sameBits(got[i], want[i])) << "radius " << c.radius << (max ? " max" : " min") << " at " << i;
+        }
+    }
+}
+
 // A single bright sample in a dark channel dilates to the element: its
 // sample count and extent.
 TEST(MorphologyCircle, SingleSampleFigures)
@@ -226,7 +259,7 @@ TEST(MorphologyCircle, ErosionIsDualDilation)
 }
 
 // Counts the megatiles an operation sees.
-class CountingOperation final : public MegatileProcessing<uint8_t, 1024> {
+class CountingOperation final : public DataStorage::MegatileProcessing<uint8_t, 1024> {
 public:
     CountingOperation(DataChannel& out, const DataChannel& in, int margin, bool uniformCopies)
         : MegatileProcessing(out, in, margin), uniformCopies_(uniformCopies)
@@ -254,7 +287,7 @@ private:
 
 TEST(MorphologyDriver, Grid)
 {
-    using Driver = MegatileProcessing<uint8_t, 1024>;
+    using Driver = DataStorage::MegatileProcessing<uint8_t, 1024>;
     struct Case {
         int side, count, length;
     };

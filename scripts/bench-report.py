@@ -292,7 +292,8 @@ def _morphology_pairs():
     for t in (8, 16, 32):
         for r in (3, 11, 24, 60, 251):
             args = r"type:%d/radius:%d" % (t, r)
-            peer_args = args + (r"/iterations:1" if r >= 60 else "") + r"/real_time"
+            # The large peers run once, whatever the repetitions asked.
+            peer_args = args + (r"/iterations:1(/repeats:1)?" if r >= 60 else "") + r"/real_time"
             for ours, peer, what in (("DilateCircle", "CvDilateEllipse", "dilate vs cv::dilate MORPH_ELLIPSE"),
                                      ("DilateCircle", "CvDilateComposite", "dilate vs cv::dilate composite element"),
                                      ("ErodeCircle", "CvErodeEllipse", "erode vs cv::erode MORPH_ELLIPSE"),

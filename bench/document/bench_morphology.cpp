@@ -229,7 +229,8 @@ void BM_CvErodeComposite(benchmark::State& state)
 }
 
 // Types 8, 16 and 32 (float); the peers of radius 60 and 251 run once (a
-// point-by-point kernel of that size takes many seconds).
+// point-by-point kernel of that size takes up to minutes), also when the
+// report asks for repetitions.
 void ours(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"type", "radius"});
@@ -254,7 +255,7 @@ void peerLarge(benchmark::internal::Benchmark* b)
     for (int type : {8, 16, 32})
         for (int radius : {60, 251})
             b->Args({type, radius});
-    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(1);
 }
 
 BENCHMARK(BM_DilateCircle)->Apply(ours);

@@ -454,6 +454,24 @@ TEST(MorphologyDriver, ProgressReachesOne)
     }
 }
 
+// Each megatile's step weighs its written rectangle's share of the work
+// rectangle: here 768 x 10 and 768 x 300 of 1536 x 300, so the run ends at
+// their sum, not at 1.
+TEST(MorphologyDriver, StepWeightsAreAreaShares)
+{
+    std::mt19937 rng(9);
+    const int w = 1600, h = 320;
+    const DataChannel in = makeChannel(w, h, randomSamples<uint8_t>(size_t(w) * h, rng));
+    DataChannel out(ISize(w, h), ChannelType_UInt8);
+    RectRegion region;
+    region.add(IRect(0, 0, 1536, 10));
+    region.add(IRect(800, 10, 1536, 300));
+    ProgressData progress;
+    ErodeCircle(4, in, out, region, &progress);
+    EXPECT_NEAR(progress.value.load(), (768.0 * 10 + 768.0 * 300) / (1536.0 * 300), 1e-9);
+    EXPECT_EQ(progress.stageDepth(), 0);
+}
+
 // process with a cancel while the fourth pass runs: false, buffer unfiltered.
 TEST(MorphologyCircle, CancelInsideProcessKeepsTheBuffer)
 {

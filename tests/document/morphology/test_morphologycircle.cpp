@@ -562,8 +562,13 @@ TEST(MorphologyEntry, ArgumentsAndChannels)
     EXPECT_FALSE(larger.isUniform(nullptr));
 
     DataChannel out(ISize(w, h), ChannelType_UInt8);
-    EXPECT_THROW(DilateCircle(30000, src, out, part, nullptr), std::length_error);
-    EXPECT_TRUE(out.isUniform(nullptr));
+    for (int r : {30000, INT32_MAX}) {
+        EXPECT_THROW(DilateCircle(r, src, out, part, nullptr), std::length_error) << r;
+        EXPECT_TRUE(out.isUniform(nullptr));
+    }
+    // The formula's lengths of the largest radius still add up to it.
+    const CircleDecomposition big = circleDecomposition(INT32_MAX);
+    EXPECT_EQ(big.reach(), INT32_MAX);
 }
 
 } // namespace

@@ -179,11 +179,23 @@ void walkLines(std::vector<T>& line, std::vector<T>& extrema, std::vector<T>& ba
                     from[i] = src + start[i];
                     into[i] = dst + start[i];
                 }
-                // Every lane holds a sample up to least, some beyond.
+                // Every lane holds a sample up to least, some beyond. The
+                // starts of a run along a row are neighbours: a full group's
+                // samples j then lie side by side (in reverse for a run
+                // walked leftwards).
+                const int adjacent = g == G && run.dy == 0 && (run.dx == 1 || run.dx == -1) ? run.dx : 0;
                 for (int j = 0; j < least; ++j) {
                     T* to = lines + std::size_t(L + j) * G;
-                    for (int i = 0; i < g; ++i)
-                        to[i] = from[i][std::ptrdiff_t(j) * step];
+                    if (adjacent == 1) {
+                        std::copy(from[0] + std::ptrdiff_t(j) * step, from[0] + std::ptrdiff_t(j) * step + G, to);
+                    } else if (adjacent == -1) {
+                        const T* at = from[0] + std::ptrdiff_t(j) * step;
+                        for (int i = 0; i < G; ++i)
+                            to[i] = at[-i];
+                    } else {
+                        for (int i = 0; i < g; ++i)
+                            to[i] = from[i][std::ptrdiff_t(j) * step];
+                    }
                 }
                 for (int j = least; j < most; ++j) {
                     T* to = lines + std::size_t(L + j) * G;
@@ -194,8 +206,16 @@ void walkLines(std::vector<T>& line, std::vector<T>& extrema, std::vector<T>& ba
                 filterGroup<T, op>(lines, groupExtrema, n, most, L, results);
                 for (int j = 0; j < least; ++j) {
                     const T* res = results + std::size_t(j) * G;
-                    for (int i = 0; i < g; ++i)
-                        into[i][std::ptrdiff_t(j) * step] = res[i];
+                    if (adjacent == 1) {
+                        std::copy(res, res + G, into[0] + std::ptrdiff_t(j) * step);
+                    } else if (adjacent == -1) {
+                        T* at = into[0] + std::ptrdiff_t(j) * step;
+                        for (int i = 0; i < G; ++i)
+                            at[-i] = res[i];
+                    } else {
+                        for (int i = 0; i < g; ++i)
+                            into[i][std::ptrdiff_t(j) * step] = res[i];
+                    }
                 }
                 for (int j = least; j < most; ++j) {
                     const T* res = results + std::size_t(j) * G;

@@ -392,6 +392,25 @@ TEST(MorphologyDriver, UniformCopiesAndEarlyCancel)
     EXPECT_EQ(samplesOf<float>(flat), std::vector<float>(size_t(300) * 200, 3.5f));
 }
 
+// A read rectangle of one value is copied, whatever the write rectangle;
+// one differing sample inside it makes the megatile processed.
+TEST(MorphologyDriver, NeedsProcessingTellsUniformReads)
+{
+    DataChannel in(ISize(300, 200), ChannelType_UInt16);
+    const uint16_t v = 4000, other = 4001;
+    fillRect(in, IRect(0, 0, 300, 200), &v);
+    fillRect(in, IRect(150, 120, 151, 121), &other);
+    DataChannel out(ISize(300, 200), ChannelType_UInt16);
+    MaxApply<uint16_t> op(out, in, 5);
+    EXPECT_FALSE(op.needsProcessing(IRect(0, 0, 150, 120), IRect(10, 10, 20, 20)));
+    EXPECT_FALSE(op.needsProcessing(IRect(151, 0, 300, 200), IRect(0, 0, 300, 200)));
+    EXPECT_TRUE(op.needsProcessing(IRect(100, 100, 151, 121), IRect(0, 0, 1, 1)));
+    // The margin is the element's reach: one more than the radius at 12.
+    EXPECT_EQ(MaxApply<uint16_t>(out, in, 12).margin, 13);
+    EXPECT_EQ(MaxApply<uint16_t>(out, in, 148).margin, 148);
+    EXPECT_EQ(MaxApply<uint16_t>(out, in, 251).margin, 251);
+}
+
 // Empty regions and regions outside the channel write nothing and open no
 // stage.
 TEST(MorphologyDriver, EmptyRegions)

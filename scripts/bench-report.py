@@ -298,6 +298,29 @@ PAIRS += [Pair("refine-edge smooth %d, 4000x3000 u8 vs cv::medianBlur %dx%d" % (
                r"BM_RefineSmooth/%d/real_time" % s, r"BM_RefineSmoothOpenCv/%d/real_time" % s, 1, 1)
           for s in (3, 5, 7)]
 
+# Circular dilation, erosion and opening of a 4000 x 3000 channel, one thread
+# on both sides: against OpenCV with MORPH_ELLIPSE of size 2r + 1 (what a
+# caller would use) and with our composite element (the same result).
+def _morphology_pairs():
+    pairs = []
+    names = {8: "u8", 16: "u16", 32: "float"}
+    for t in (8, 16, 32):
+        for r in (3, 11, 24, 60, 251):
+            args = r"type:%d/radius:%d" % (t, r)
+            # The large peers run once, whatever the repetitions asked.
+            peer_args = args + (r"/iterations:1(/repeats:1)?" if r >= 60 else "") + r"/real_time"
+            for ours, peer, what in (("DilateCircle", "CvDilateEllipse", "dilate vs cv::dilate MORPH_ELLIPSE"),
+                                     ("DilateCircle", "CvDilateComposite", "dilate vs cv::dilate composite element"),
+                                     ("ErodeCircle", "CvErodeEllipse", "erode vs cv::erode MORPH_ELLIPSE"),
+                                     ("ErodeCircle", "CvErodeComposite", "erode vs cv::erode composite element"),
+                                     ("OpenCircle", "CvOpenEllipse", "open vs cv::morphologyEx MORPH_OPEN ellipse")):
+                pairs.append(Pair("morphology 4000x3000 %s r %d: %s" % (names[t], r, what),
+                                  r"BM_%s/%s/real_time" % (ours, args), r"BM_%s/%s" % (peer, peer_args), 1, 1))
+    return pairs
+
+
+PAIRS += _morphology_pairs()
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

@@ -32,7 +32,7 @@ def _decode(path, types):
         body = data[pos + 8:pos + 8 + n]
         if kind == b"IHDR":
             w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and ctype in types, (depth, ctype)
+            assert (depth == 8 or (depth == 16 and ctype == 0 and 16 in types)) and ctype in types, (depth, ctype)
         elif kind == b"PLTE":
             plte = body
         elif kind == b"tRNS":
@@ -41,7 +41,7 @@ def _decode(path, types):
             idat += body
         pos += 12 + n
     palette = [tuple(plte[3 * i:3 * i + 3]) + ((trns[i] if i < len(trns) else 255),) for i in range(len(plte) // 3)]
-    bpp = {0: 1, 2: 3, 3: 1, 6: 4}[ctype]
+    bpp = {0: 1, 2: 3, 3: 1, 6: 4}[ctype] * (depth // 8)
     raw, rows, prev = zlib.decompress(idat), [], bytearray(w * bpp)
     stride = w * bpp + 1
     for y in range(h):
@@ -58,3 +58,8 @@ def _decode(path, types):
         rows.append([tuple(line[x * bpp:(x + 1) * bpp]) for x in range(w)])
         prev = line
     return w, h, ctype, rows, palette
+
+def read_gray16(path):
+    # 16-bit gray image without interlacing: width, height and rows of values.
+    w, h, _, rows, _ = _decode(path, (0, 16))
+    return w, h, [[(p[0] << 8) | p[1] for p in row] for row in rows]

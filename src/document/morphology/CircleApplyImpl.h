@@ -1,0 +1,516 @@
+#pragma once
+
+// Member definitions of vHGW_Circle_apply, included by the one translation
+// unit per sample type that instantiates both operations.
+
+#include "document/morphology/CircleApply.h"
+
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/jobs/Progress.h"
+#include "document/morphology/LaneOps.h"
+#include "document/morphology/LineFamilies.h"
+#include "document/morphology/ScratchSize.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace Ilvex {
+
+namespace MorphologyDetail {
+
+using DataStorage::LineDirection;
+using DataStorage::ProgressData;
+
+// The running-extremum core on one line of n samples already gathered into
+// line[L .. L + n - 1]. The line is cut into blocks of w = 2L + 1 entries
+// counted from entry 0 (a replicated end sample when L >= 1); per block the
+// backward extrema run from its last entry down, the forward ones from the
+// same entry up into the next block, and result k is op(backward k,
+// forward k): the extremum of entries s + k .. s + k + 2L, about three
+// comparisons per sample whatever L. u is always the extremum held, v the
+// new entry (backward as u when combining), which fixes what float NaN and
+// signed zeros give. Result j goes to out[j * step].
+template <typename T, const T& (*op)(const T&, const T&)>
+void filterLine(T* line, T* extrema, int n, int L, T* out, std::ptrdiff_t step)
+{
+    if (n <= 0)
+        return;
+    if (L >= 1) {
+        const T first = line[L];
+        const T last = line[L + n - 1];
+        std::fill(line, line + L, first);
+        std::fill(line + L + n, line + 2 * L + n, last);
+    }
+    const int w = 2 * L + 1;
+    const int L2 = 2 * L;
+    for (int s = 0; s < n; s += w) {
+        const int count = std::min(n - s, w);
+        const T* block = line + s;
+        extrema[L2] = block[L2];
+        for (int m = 1; m <= L2; ++m)
+            extrema[L2 - m] = op(extrema[L2 - m + 1], block[L2 - m]);
+        // Forward extrema beyond the last result of a short block reach no
+        // result: not computed.
+        for (int m = 1; m < count; ++m)
+            extrema[L2 + m] = op(extrema[L2 + m - 1], block[L2 + m]);
+        T* dst = out + std::ptrdiff_t(s) * step;
+        if (step == 1) {
+            for (int k = 0; k < count; ++k)
+                dst[k] = op(extrema[k], extrema[L2 + k]);
+        } else {
+            for (int k = 0; k < count; ++k)
+                dst[std::ptrdiff_t(k) * step] = op(extrema[k], extrema[L2 + k]);
+        }
+    }
+}
+
+// Lines of a run filtered together when no progress object is watched.
+inline constexpr int GroupLines = 16; // the lanes of laneOp16
+
+// The core of filterLine on GroupLines lines at once, interleaved: entry e of
+// lane i at lines[e * GroupLines + i], its result j at results[j *
+// GroupLines + i]. Blocks start at the same entries in every lane, so each
+// lane runs exactly the comparisons, in the same operand order, that
+// filterLine runs on it alone; a lane shorter than the longest (n[i] < most)
+// computes further blocks whose results nobody reads.
+template <typename T, const T& (*op)(const T&, const T&)>
+void filterGroup(T* lines, T* extrema, const int* n, int most, int L, T* results)
+{
+    constexpr int G = GroupLines;
+    if (L >= 1) {
+        for (int i = 0; i < G; ++i) {
+            if (n[i] <= 0)
+                continue;
+            const T first = lines[std::size_t(L) * G + i];
+            const T last = lines[std::size_t(L + n[i] - 1) * G + i];
+            for (int e = 0; e < L; ++e)
+                lines[std::size_t(e) * G + i] = first;
+            for (int e = L + n[i]; e < 2 * L + n[i]; ++e)
+                lines[std::size_t(e) * G + i] = last;
+        }
+    }
+    const int w = 2 * L + 1;
+    const int L2 = 2 * L;
+    for (int s = 0; s < most; s += w) {
+        const int count = std::min(most - s, w);
+        const T* block = lines + std::size_t(s) * G;
+        for (int i = 0; i < G; ++i)
+            extrema[std::size_t(L2) * G + i] = block[std::size_t(L2) * G + i];
+        for (int m = 1; m <= L2; ++m) {
+            T* to = extrema + std::size_t(L2 - m) * G;
+            const T* held = extrema + std::size_t(L2 - m + 1) * G;
+            const T* next = block + std::size_t(L2 - m) * G;
+            laneOp16<T, op>(to, held, next);
+        }
+        for (int m = 1; m < count; ++m) {
+            T* to = extrema + std::size_t(L2 + m) * G;
+            const T* held = extrema + std::size_t(L2 + m - 1) * G;
+            const T* next = block + std::size_t(L2 + m) * G;
+            laneOp16<T, op>(to, held, next);
+        }
+        T* out = results + std::size_t(s) * G;
+        for (int k = 0; k < count; ++k) {
+            const T* back = extrema + std::size_t(k) * G;
+            const T* fwd = extrema + std::size_t(L2 + k) * G;
+            T* o = out + std::size_t(k) * G;
+            laneOp16<T, op>(o, back, fwd);
+        }
+    }
+}
+
+// The one line walker of all twelve passes: sizes the scratch arrays for the
+// family's longest line, opens a progress stage counting one step per line,
+// and filters the lines in the family's order, each gathered whole before its
+// results are stored (so src may be dst). A set cancel flag stops it after
+// the line in progress. Without a progress object nothing can observe the
+// order, and the lines are taken in groups of neighbours of one run:
+// gathered together, filtered side by side (filterGroup, one vector lane per
+// line) and stored together,
+// which also keeps strided accesses within few cache lines.
+template <typename T, const T& (*op)(const T&, const T&)>
+void walkLines(std::vector<T>& line, std::vector<T>& extrema, std::vector<T>& batch, LineDirection direction,
+               int width, int height, const T* src, int L, T* dst, ProgressData* progress)
+{
+    const DataStorage::LineFamily family = DataStorage::lineFamily(direction, width, height);
+    const int64_t longest = family.longestLine(width, height);
+    const int64_t window = 2 * int64_t(L) + 1;
+    const int64_t lineSize = longest + 4 * int64_t(L) + 2 - longest % window;
+    line.resize(DataStorage::checkedScratchCount(lineSize));
+    extrema.resize(DataStorage::checkedScratchCount(4 * int64_t(L) + 3));
+
+    const DataStorage::ProgressStage stage(progress);
+    if (progress)
+        progress->setTotal(int(std::min<int64_t>(family.lineCount(), INT32_MAX)));
+    const std::ptrdiff_t step = std::ptrdiff_t(family.sy) * width + family.sx;
+    T* const extremaData = extrema.data();
+    const bool grouped = !progress && longest > 1;
+    // The group's lines, extrema and results, interleaved.
+    const int64_t groupEntries = lineSize + 4 * int64_t(L) + 3 + longest;
+    if (grouped)
+        batch.resize(DataStorage::checkedScratchCount(int64_t(GroupLines) * groupEntries));
+    for (int r = 0; r < family.runCount; ++r) {
+        const DataStorage::LineRun& run = family.runs[r];
+        if (grouped) {
+            constexpr int G = GroupLines;
+            T* const lines = batch.data();
+            T* const groupExtrema = lines + std::size_t(lineSize) * G;
+            T* const results = groupExtrema + std::size_t(4 * int64_t(L) + 3) * G;
+            for (int k0 = 0; k0 < run.count; k0 += G) {
+                const int g = std::min(G, run.count - k0);
+                int n[G] = {};
+                std::ptrdiff_t start[G] = {};
+                int most = 0;
+                for (int i = 0; i < g; ++i) {
+                    const int64_t x = run.x0 + int64_t(k0 + i) * run.dx;
+                    const int64_t y = run.y0 + int64_t(k0 + i) * run.dy;
+                    n[i] = int(family.lineLength(x, y, width, height));
+                    start[i] = n[i] > 0 ? std::ptrdiff_t(y) * width + std::ptrdiff_t(x) : 0;
+                    most = std::max(most, n[i]);
+                }
+                if (most == 0)
+                    continue;
+                int least = most;
+                for (int i = 0; i < g; ++i)
+                    least = std::min(least, n[i]);
+                const T* from[G];
+                T* into[G];
+                for (int i = 0; i < g; ++i) {
+                    from[i] = src + start[i];
+                    into[i] = dst + start[i];
+                }
+                // Every lane holds a sample up to least, some beyond. The
+                // starts of a run along a row are neighbours: a full group's
+                // samples j then lie side by side (in reverse for a run
+                // walked leftwards).
+                const int adjacent = g == G && run.dy == 0 && (run.dx == 1 || run.dx == -1) ? run.dx : 0;
+                for (int j = 0; j < least; ++j) {
+                    T* to = lines + std::size_t(L + j) * G;
+                    if (adjacent == 1) {
+                        std::copy(from[0] + std::ptrdiff_t(j) * step, from[0] + std::ptrdiff_t(j) * step + G, to);
+                    } else if (adjacent == -1) {
+                        const T* at = from[0] + std::ptrdiff_t(j) * step;
+                        for (int i = 0; i < G; ++i)
+                            to[i] = at[-i];
+                    } else {
+                        for (int i = 0; i < g; ++i)
+                            to[i] = from[i][std::ptrdiff_t(j) * step];
+                    }
+                }
+                for (int j = least; j < most; ++j) {
+                    T* to = lines + std::size_t(L + j) * G;
+                    for (int i = 0; i < g; ++i)
+                        if (j < n[i])
+                            to[i] = from[i][std::ptrdiff_t(j) * step];
+                }
+                filterGroup<T, op>(lines, groupExtrema, n, most, L, results);
+                for (int j = 0; j < least; ++j) {
+                    const T* res = results + std::size_t(j) * G;
+                    if (adjacent == 1) {
+                        std::copy(res, res + G, into[0] + std::ptrdiff_t(j) * step);
+                    } else if (adjacent == -1) {
+                        T* at = into[0] + std::ptrdiff_t(j) * step;
+                        for (int i = 0; i < G; ++i)
+                            at[-i] = res[i];
+                    } else {
+                        for (int i = 0; i < g; ++i)
+                            into[i][std::ptrdiff_t(j) * step] = res[i];
+                    }
+                }
+                for (int j = least; j < most; ++j) {
+                    const T* res = results + std::size_t(j) * G;
+                    for (int i = 0; i < g; ++i)
+                        if (j < n[i])
+                            into[i][std::ptrdiff_t(j) * step] = res[i];
+                }
+            }
+            continue;
+        }
+        T* const lineData = line.data();
+        for (int k = 0; k < run.count; ++k) {
+            const int64_t x = run.x0 + int64_t(k) * run.dx;
+            const int64_t y = run.y0 + int64_t(k) * run.dy;
+            const int n = int(family.lineLength(x, y, width, height));
+            if (n > 0) {
+                const std::ptrdiff_t start = std::ptrdiff_t(y) * width + std::ptrdiff_t(x);
+                const T* in = src + start;
+                T* gathered = lineData + L;
+                if (step == 1) {
+                    std::copy(in, in + n, gathered);
+                } else {
+                    for (int j = 0; j < n; ++j)
+                        gathered[j] = in[std::ptrdiff_t(j) * step];
+                }
+                filterLine<T, op>(lineData, extremaData, n, L, dst + start, step);
+            }
+            if (progress) {
+                if (DataStorage::isCancelled(progress))
+                    return;
+                progress->step();
+            }
+        }
+    }
+}
+
+// padded (pw x ph, border P) = the W x H buffer with its edge samples
+// repeated outward; corners take the corner sample.
+template <typename T>
+void fillPadded(const T* src, int W, int H, int P, T* padded)
+{
+    const std::size_t pw = std::size_t(W) + 2 * std::size_t(P);
+    const int ph = H + 2 * P;
+    for (int i = 0; i < ph; ++i) {
+        const T* row = src + std::size_t(std::clamp(i - P, 0, H - 1)) * std::size_t(W);
+        T* out = padded + std::size_t(i) * pw;
+        std::fill(out, out + P, row[0]);
+        std::copy(row, row + W, out + P);
+        std::fill(out + P + W, out + pw, row[W - 1]);
+    }
+}
+
+template <typename T>
+void copyInner(const T* padded, int W, int H, int P, T* dst)
+{
+    const std::size_t pw = std::size_t(W) + 2 * std::size_t(P);
+    for (int y = 0; y < H; ++y) {
+        const T* row = padded + (std::size_t(y) + std::size_t(P)) * pw + std::size_t(P);
+        std::copy(row, row + W, dst + std::size_t(y) * std::size_t(W));
+    }
+}
+
+// Sizes padded for a W x H buffer with border P, counted in 64 bits.
+template <typename T>
+void sizePadded(std::vector<T>& padded, int W, int H, int64_t P)
+{
+    const int64_t pw = int64_t(W) + 2 * P;
+    const int64_t ph = int64_t(H) + 2 * P;
+    // A side beyond the 32-bit range would overflow the product itself.
+    const bool sidesFit = pw <= INT32_MAX && ph <= INT32_MAX;
+    padded.resize(DataStorage::checkedScratchCount(sidesFit ? pw * ph : INT64_MAX));
+}
+
+} // namespace MorphologyDetail
+
+// Each pass is the line walker over its family.
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_1_0(int width, int height, const T* src, int L, T* dst,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::Row, width, height, src, L, dst,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_0_1(int width, int height, const T* src, int L, T* dst,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::Column, width, height, src, L, dst,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_1_1(int width, int height, const T* src, int L, T* dst,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::Diagonal, width, height, src, L, dst,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_m1_1(int width, int height, const T* src, int L, T* dst,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::AntiDiagonal, width, height, src, L, dst,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_2_1(int width, int height, const T* src, int L, T* dst,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::Slope2_1, width, height, src, L, dst,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_m2_1(int width, int height, const T* src, int L, T* dst,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::SlopeM2_1, width, height, src, L, dst,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_1_2(int width, int height, const T* src, int L, T* dst,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::Slope1_2, width, height, src, L, dst,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_m1_2(int width, int height, const T* src, int L, T* dst,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::SlopeM1_2, width, height, src, L, dst,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_4_1(int width, int height, T* data, int L,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::Slope4_1, width, height, data, L, data,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_m4_1(int width, int height, T* data, int L,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::SlopeM4_1, width, height, data, L, data,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_1_4(int width, int height, T* data, int L,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::Slope1_4, width, height, data, L, data,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::pass_m1_4(int width, int height, T* data, int L,
+                                                DataStorage::ProgressData* progress)
+{
+    MorphologyDetail::walkLines<T, op>(line, extrema, batch, DataStorage::LineDirection::SlopeM1_4, width, height, data, L, data,
+                                       progress);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+void vHGW_Circle_apply<T, op, Side>::Buffers::processGeneral(int width, int height, const T* src, int a, int b,
+                                                             int c, int d, T* dst,
+                                                             DataStorage::ProgressData* progress)
+{
+    const int64_t border = int64_t(a) + b + 2 * int64_t(c) + 4 * int64_t(d);
+    MorphologyDetail::sizePadded(padded, width, height, border);
+    const int P = int(border);
+    const int pw = width + 2 * P;
+    const int ph = height + 2 * P;
+    const DataStorage::ProgressStage stage(progress);
+    MorphologyDetail::fillPadded(src, width, height, P, padded.data());
+
+    T* const p = padded.data();
+    using Pass = void (Buffers::*)(int, int, const T*, int, T*, DataStorage::ProgressData*);
+    using InPlacePass = void (Buffers::*)(int, int, T*, int, DataStorage::ProgressData*);
+    struct Step {
+        Pass pass;
+        InPlacePass inPlace;
+        int length;
+    };
+    const Step steps[12] = {
+        {&Buffers::pass_2_1, nullptr, c},  {nullptr, &Buffers::pass_4_1, d},  {&Buffers::pass_1_1, nullptr, b},
+        {&Buffers::pass_1_2, nullptr, c},  {nullptr, &Buffers::pass_1_4, d},  {&Buffers::pass_m2_1, nullptr, c},
+        {nullptr, &Buffers::pass_m4_1, d}, {&Buffers::pass_m1_1, nullptr, b}, {&Buffers::pass_m1_2, nullptr, c},
+        {nullptr, &Buffers::pass_m1_4, d}, {&Buffers::pass_0_1, nullptr, a},  {&Buffers::pass_1_0, nullptr, a},
+    };
+    for (const Step& s : steps) {
+        if (progress) {
+            if (DataStorage::isCancelled(progress))
+                return;
+            progress->setStepWeight(1.0 / 12.0);
+        }
+        if (s.pass)
+            (this->*s.pass)(pw, ph, p, s.length, p, progress);
+        else
+            (this->*s.inPlace)(pw, ph, p, s.length, progress);
+    }
+    if (DataStorage::isCancelled(progress))
+        return;
+    MorphologyDetail::copyInner(p, width, height, P, dst);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+vHGW_Circle_apply<T, op, Side>::vHGW_Circle_apply(DataStorage::DataChannel& output,
+                                                  const DataStorage::DataChannel& source, int radius)
+    : DataStorage::MegatileProcessing<T, Side>(output, source,
+                                               std::max(radius, DataStorage::circleDecomposition(radius).reach())),
+      radius(radius)
+{
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+bool vHGW_Circle_apply<T, op, Side>::needsProcessing(const IRect& readRect, const IRect&)
+{
+    return !this->input.isUniform(readRect, nullptr);
+}
+
+template <typename T, const T& (*op)(const T&, const T&), int Side>
+bool vHGW_Circle_apply<T, op, Side>::process(const ISize& size, T* buffer, DataStorage::ProgressData* progress)
+{
+    const DataStorage::CircleDecomposition dec = DataStorage::circleDecomposition(radius);
+    const int a = dec.a, b = dec.b, c = dec.c;
+    using Pass = void (Buffers::*)(int, int, const T*, int, T*, DataStorage::ProgressData*);
+    struct Step {
+        Pass pass;
+        int length;
+    };
+    int64_t border = 0;
+    int count = 0;
+    Step steps[8] = {};
+    switch (dec.kind) {
+    case 0:
+        border = int64_t(a) + b;
+        count = 4;
+        steps[0] = {&Buffers::pass_1_0, a}, steps[1] = {&Buffers::pass_0_1, a};
+        steps[2] = {&Buffers::pass_1_1, b}, steps[3] = {&Buffers::pass_m1_1, b};
+        break;
+    case 1:
+        border = int64_t(a) + 2 * int64_t(c);
+        count = 6;
+        steps[0] = {&Buffers::pass_2_1, c}, steps[1] = {&Buffers::pass_1_2, c};
+        steps[2] = {&Buffers::pass_m2_1, c}, steps[3] = {&Buffers::pass_m1_2, c};
+        steps[4] = {&Buffers::pass_0_1, a}, steps[5] = {&Buffers::pass_1_0, a};
+        break;
+    case 2:
+        border = int64_t(a) + b + 2 * int64_t(c);
+        count = 8;
+        steps[0] = {&Buffers::pass_2_1, c}, steps[1] = {&Buffers::pass_1_1, b};
+        steps[2] = {&Buffers::pass_1_2, c}, steps[3] = {&Buffers::pass_m2_1, c};
+        steps[4] = {&Buffers::pass_m1_1, b}, steps[5] = {&Buffers::pass_m1_2, c};
+        steps[6] = {&Buffers::pass_0_1, a}, steps[7] = {&Buffers::pass_1_0, a};
+        break;
+    case 4:
+        buffers.processGeneral(size.width, size.height, buffer, a, b, c, dec.d, buffer, progress);
+        return !DataStorage::isCancelled(progress);
+    default:
+        return false;
+    }
+
+    const int W = size.width, H = size.height;
+    MorphologyDetail::sizePadded(buffers.padded, W, H, border);
+    const int P = int(border);
+    const int pw = W + 2 * P;
+    const int ph = H + 2 * P;
+    {
+        const DataStorage::ProgressStage stage(progress);
+        T* const p = buffers.padded.data();
+        MorphologyDetail::fillPadded(buffer, W, H, P, p);
+        bool cancelled = false;
+        for (int i = 0; i < count && !cancelled; ++i) {
+            if (progress) {
+                cancelled = DataStorage::isCancelled(progress);
+                if (cancelled)
+                    break;
+                progress->setStepWeight(1.0 / count);
+            }
+            (buffers.*steps[i].pass)(pw, ph, p, steps[i].length, p, progress);
+        }
+        if (!cancelled && !DataStorage::isCancelled(progress))
+            MorphologyDetail::copyInner(p, W, H, P, buffer);
+    }
+    return !DataStorage::isCancelled(progress);
+}
+
+} // namespace Ilvex

@@ -1,0 +1,593 @@
+// Circular dilation and erosion: the decomposition per radius, the figures a
+// single bright sample spreads to, the general worker, duality of erosion and
+// dilation, the megatile driver's grid, copies, cancel and progress, and the
+// entry points' argument checks.
+
+#include "datastorage/base/RectRegion.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/jobs/Progress.h"
+#include "document/morphology/CircleApply.h"
+#include "document/morphology/Morphology.h"
+
+#include "morphology/MorphologyReference.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+using namespace Ilvex;
+using namespace Ilvex::DataStorage;
+using namespace MorphologyTest;
+
+template <typename T>
+using MaxApply = vHGW_Circle_apply<T, DataStorage::fmax<T>, 1024>;
+template <typename T>
+using MinApply = vHGW_Circle_apply<T, DataStorage::fmin<T>, 1024>;
+
+RectRegion regionOf(const IRect& r)
+{
+    RectRegion region;
+    region.add(r);
+    return region;
+}
+
+struct Figure {
+    int count = 0;
+    IRect bounds;
+};
+
+// The samples equal to value, and their bounding box.
+template <typename T>
+Figure figureOf(const std::vector<T>& v, int w, T value)
+{
+    Figure f;
+    for (size_t i = 0; i < v.size(); ++i)
+        if (v[i] == value) {
+            ++f.count;
+            const int x = int(i % w), y = int(i / w);
+            f.bounds = f.bounds.united(IRect(x, y, x + 1, y + 1));
+        }
+    return f;
+}
+
+TEST(MorphologyCircle, DecompositionChoices)
+{
+    struct Case {
+        int r, kind, a, b, c, d;
+    };
+    const Case cases[] = {
+        {1, 0, 1, 0, 0, 0},     {2, 0, 2, 0, 0, 0},     {3, 0, 1, 1, 0, 0},      {8, 1, 2, 0, 1, 0},
+        {10, 0, 4, 3, 0, 0},    {11, 2, 3, 1, 1, 0},    {24, 2, 6, 3, 2, 0},     {25, 4, 3, 3, 1, 1},
+        {250, 4, 34, 30, 16, 6}, {251, 4, 31, 30, 15, 7}, {255, 4, 29, 28, 15, 8}, {300, 4, 34, 34, 18, 9},
+        {1000, 4, 118, 119, 59, 29}, {0, -1, 0, 0, 0, 0}, {-5, -1, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const CircleDecomposition d = circleDecomposition(c.r);
+        EXPECT_EQ(d.kind, c.kind) << c.r;
+        EXPECT_EQ(d.a, c.a) << c.r;
+        EXPECT_EQ(d.b, c.b) << c.r;
+        EXPECT_EQ(d.c, c.c) << c.r;
+        EXPECT_EQ(d.d, c.d) << c.r;
+    }
+    // The element reaches the radius, one more or one less only at these.
+    const std::vector<int> plus = {12, 13, 20, 26, 27};
+    const std::vector<int> minus = {148, 159, 163, 167, 169, 170, 176, 193, 196, 203, 204, 205};
+    for (int r = 1; r <= 1200; ++r) {
+        const int reach = circleDecomposition(r).reach();
+        const bool isPlus = std::find(plus.begin(), plus.end(), r) != plus.end();
+        const bool isMinus = std::find(minus.begin(), minus.end(), r) != minus.end();
+        EXPECT_EQ(reach, r + (isPlus ? 1 : 0) - (isMinus ? 1 : 0)) << r;
+        const CircleDecomposition d = circleDecomposition(r);
+        EXPECT_TRUE(d.a >= 0 && d.b >= 0 && d.c >= 0 && d.d >= 0) << r;
+    }
+}
+
+// process filters a megatile exactly as the sample-by-sample reference of
+// the case the radius names: the table's cases 0, 1 and 2, the general
+// worker with the table's lengths (25, 250) and with the formula's (251,
+// 300). Float samples with NaN and signed zeros.
+TEST(MorphologyCircle, ProcessMatchesReferencePerCase)
+{
+    struct Case {
+        int radius, kind, a, b, c, d;
+    };
+    const Case cases[] = {{1, 0, 1, 0, 0, 0}, {3, 0, 1, 1, 0, 0},  {8, 1, 2, 0, 1, 0},      {12, 1, 1, 0, 2, 0},
+                          {11, 2, 3, 1, 1, 0}, {24, 2, 6, 3, 2, 0}, {25, 4, 3, 3, 1, 1},     {250, 4, 34, 30, 16, 6},
+                          {251, 4, 31, 30, 15, 7}, {300, 4, 34, 34, 18, 9}};
+    std::mt19937 rng(77);
+    DataChannel sink;
+    for (const Case& c : cases) {
+        const int w = 23, h = 17;
+        const std::vector<float> in = randomSamples<float>(size_t(w) * h, rng);
+        for (int max = 0; max < 2; ++max) {
+            std::vector<float> got = in;
+            if (max) {
+                MaxApply<float> op(sink, sink, c.radius);
+                ASSERT_TRUE(op.process(ISize(w, h), got.data(), nullptr));
+            } else {
+                MinApply<float> op(sink, sink, c.radius);
+                ASSERT_TRUE(op.process(ISize(w, h), got.data(), nullptr));
+            }
+            const std::vector<float> want = referenceMegatile(in, w, h, c.kind, c.a, c.b, c.c, c.d, max == 1);
+            for (size_t i = 0; i < in.size(); ++i)
+                ASSERT_TRUE(sameBits(got[i], want[i])) << "radius " << c.radius << (max ? " max" : " min") << " at " << i;
+        }
+    }
+}
+
+// A single bright sample in a dark channel dilates to the element: its
+// sample count and extent.
+TEST(MorphologyCircle, SingleSampleFigures)
+{
+    struct Case {
+        int radius;
+        int count;
+        int side;
+    };
+    const Case cases[] = {{1, 9, 3}, {2, 25, 5}, {3, 37, 7}, {8, 225, 17}, {10, 357, 21}, {11, 421, 23}};
+    for (const Case& c : cases) {
+        const int w = 64, h = 60;
+        std::vector<uint8_t> in(size_t(w) * h, 0);
+        in[size_t(30) * w + 32] = 255;
+        const DataChannel src = makeChannel(w, h, in);
+        DataChannel dst(ISize(w, h), ChannelType_UInt8);
+        DilateCircle(c.radius, src, dst, regionOf(IRect(0, 0, w, h)), nullptr);
+        const Figure f = figureOf(samplesOf<uint8_t>(dst), w, uint8_t(255));
+        EXPECT_EQ(f.count, c.count) << c.radius;
+        EXPECT_EQ(f.bounds, IRect(32 - c.side / 2, 30 - c.side / 2, 33 + c.side / 2, 31 + c.side / 2)) << c.radius;
+        // The figure is the composite element.
+        const CircleDecomposition d = circleDecomposition(c.radius);
+        EXPECT_EQ(minkowskiSum(segmentsOf(d.kind, d.a, d.b, d.c, d.d)).count(), c.count) << c.radius;
+    }
+}
+
+// The general worker with the half-lengths of radius 251 on a 1024 x 1024
+// megatile: 199,305 samples reaching 251 each way, for dilation of a bright
+// sample and erosion of a dark one.
+TEST(MorphologyCircle, GeneralWorkerFigure)
+{
+    DataChannel sink; // an operation object made only for its buffers
+    const int side = 1024;
+    std::vector<uint8_t> buf(size_t(side) * side, 0);
+    buf[size_t(512) * side + 512] = 255;
+    MaxApply<uint8_t> op(sink, sink, 251);
+    op.buffers.processGeneral(side, side, buf.data(), 31, 30, 15, 7, buf.data(), nullptr);
+    const Figure f = figureOf(buf, side, uint8_t(255));
+    EXPECT_EQ(f.count, 199305);
+    EXPECT_EQ(f.bounds, IRect(512 - 251, 512 - 251, 512 + 252, 512 + 252));
+    EXPECT_EQ(op.buffers.padded.size(), size_t(side + 238) * size_t(side + 238));
+    // Rows without gaps.
+    for (int y = f.bounds.top; y < f.bounds.bottom; ++y) {
+        int first = -1, last = -1, n = 0;
+        for (int x = 0; x < side; ++x)
+            if (buf[size_t(y) * side + x]) {
+                first = first < 0 ? x : first;
+                last = x;
+                ++n;
+            }
+        ASSERT_EQ(n, last - first + 1) << y;
+    }
+
+    std::vector<uint8_t> dark(size_t(side) * side, 255);
+    dark[size_t(512) * side + 512] = 0;
+    MinApply<uint8_t> minOp(sink, sink, 251);
+    std::vector<uint8_t> out(dark.size(), 7);
+    minOp.buffers.processGeneral(side, side, dark.data(), 31, 30, 15, 7, out.data(), nullptr);
+    for (size_t i = 0; i < out.size(); ++i)
+        ASSERT_EQ(out[i] == 0, buf[i] == 255) << i;
+}
+
+// The general worker's edge cases: zero half-lengths copy, a uniform or 1 x 1
+// buffer comes back unchanged, 16-bit order is unsigned, a cancel before
+// the call writes nothing.
+TEST(MorphologyCircle, GeneralWorkerEdges)
+{
+    DataChannel sink; // an operation object made only for its buffers
+    std::mt19937 rng(5);
+    const std::vector<uint16_t> in = randomSamples<uint16_t>(size_t(40) * 30, rng);
+    MaxApply<uint16_t> op(sink, sink, 30);
+    std::vector<uint16_t> out(in.size(), 1);
+    op.buffers.processGeneral(40, 30, in.data(), 0, 0, 0, 0, out.data(), nullptr);
+    EXPECT_EQ(out, in);
+    std::vector<uint16_t> one = {4321};
+    op.buffers.processGeneral(1, 1, one.data(), 5, 4, 3, 2, one.data(), nullptr);
+    EXPECT_EQ(one[0], 4321);
+    std::vector<uint16_t> flat(size_t(20) * 20, 777);
+    op.buffers.processGeneral(20, 20, flat.data(), 3, 2, 2, 1, flat.data(), nullptr);
+    EXPECT_EQ(flat, std::vector<uint16_t>(flat.size(), 777));
+    std::vector<uint16_t> pair(size_t(30) * 30, 100);
+    pair[size_t(15) * 30 + 15] = 65535;
+    op.buffers.processGeneral(30, 30, pair.data(), 1, 1, 1, 1, pair.data(), nullptr);
+    EXPECT_EQ(pair[size_t(15) * 30 + 16], 65535);
+    EXPECT_EQ(pair[0], 100);
+
+    ProgressData progress;
+    progress.cancel = true;
+    std::vector<uint16_t> untouched(in.size(), 9);
+    op.buffers.processGeneral(40, 30, in.data(), 2, 2, 1, 1, untouched.data(), &progress);
+    EXPECT_EQ(untouched, std::vector<uint16_t>(in.size(), 9));
+    EXPECT_EQ(progress.stageDepth(), 0);
+    // A border whose padded image cannot be counted in 32 bits fails before
+    // anything is written.
+    EXPECT_THROW(op.buffers.processGeneral(40, 30, in.data(), 1, 1, 1, 300000000, untouched.data(), nullptr),
+                 std::length_error);
+    EXPECT_EQ(untouched, std::vector<uint16_t>(in.size(), 9));
+}
+
+// For 8-bit and 16-bit channels erosion equals max minus the dilation of max
+// minus the input, at every sample, edges included.
+template <typename T>
+void checkDuality(int w, int h, const std::vector<int>& radii, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    const T top = std::numeric_limits<T>::max();
+    std::vector<T> in(size_t(w) * h);
+    for (T& s : in)
+        s = T(rng() % (uint32_t(top) + 1));
+    std::vector<T> inverted(in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+        inverted[i] = T(top - in[i]);
+    const DataChannel src = makeChannel(w, h, in);
+    const DataChannel inv = makeChannel(w, h, inverted);
+    const RectRegion all = regionOf(IRect(0, 0, w, h));
+    for (int r : radii) {
+        DataChannel eroded(ISize(w, h), channelTypeOf<T>());
+        DataChannel dilated(ISize(w, h), channelTypeOf<T>());
+        ErodeCircle(r, src, eroded, all, nullptr);
+        DilateCircle(r, inv, dilated, all, nullptr);
+        const std::vector<T> e = samplesOf<T>(eroded), d = samplesOf<T>(dilated);
+        for (size_t i = 0; i < e.size(); ++i)
+            ASSERT_EQ(e[i], T(top - d[i])) << "radius " << r << " at " << i;
+    }
+}
+
+TEST(MorphologyCircle, ErosionIsDualDilation)
+{
+    std::vector<int> small;
+    for (int r = 1; r <= 60; ++r)
+        small.push_back(r);
+    checkDuality<uint8_t>(97, 83, small, 21);
+    checkDuality<uint16_t>(97, 83, small, 22);
+    checkDuality<uint8_t>(260, 300, {251, 263, 300}, 23);
+    checkDuality<uint16_t>(300, 260, {251, 277}, 24);
+}
+
+// Counts the megatiles an operation sees.
+class CountingOperation final : public DataStorage::MegatileProcessing<uint8_t, 1024> {
+public:
+    CountingOperation(DataChannel& out, const DataChannel& in, int margin, bool uniformCopies)
+        : MegatileProcessing(out, in, margin), uniformCopies_(uniformCopies)
+    {
+    }
+    bool needsProcessing(const IRect& readRect, const IRect& writeRect) override
+    {
+        reads.push_back(readRect);
+        writes.push_back(writeRect);
+        return !uniformCopies_ || !input.isUniform(readRect, nullptr);
+    }
+    bool process(const ISize& size, uint8_t* buffer, ProgressData*) override
+    {
+        sizes.push_back(size);
+        for (int i = 0; i < size.width * size.height; ++i)
+            buffer[i] = uint8_t(buffer[i] + 1);
+        return true;
+    }
+    std::vector<IRect> reads, writes;
+    std::vector<ISize> sizes;
+
+private:
+    bool uniformCopies_;
+};
+
+TEST(MorphologyDriver, Grid)
+{
+    using Driver = DataStorage::MegatileProcessing<uint8_t, 1024>;
+    struct Case {
+        int side, count, length;
+    };
+    const Case cases[] = {{1, 1, 1},        {1535, 1, 1535}, {1536, 2, 768}, {2560, 3, 854},
+                          {3000, 3, 1000},  {100000, 98, 1021}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Driver::tileCount(c.side), c.count) << c.side;
+        EXPECT_EQ(Driver::tileSide(c.side), c.length) << c.side;
+    }
+    // 100000: 97 of 1021 and a last of 963.
+    EXPECT_EQ(100000 - 97 * 1021, 963);
+
+    DataChannel in(ISize(1700, 40), ChannelType_UInt8);
+    DataChannel out(ISize(1700, 40), ChannelType_UInt8);
+    for (int width : {1535, 1536}) {
+        CountingOperation op(out, in, 5, false);
+        op.Run(regionOf(IRect(0, 0, width, 30)), nullptr);
+        if (width == 1535) {
+            ASSERT_EQ(op.writes.size(), 1u);
+            EXPECT_EQ(op.reads[0], IRect(0, 0, 1540, 35));
+        } else {
+            ASSERT_EQ(op.writes.size(), 2u);
+            EXPECT_EQ(op.writes[0], IRect(0, 0, 768, 30));
+            EXPECT_EQ(op.reads[0], IRect(0, 0, 773, 35));
+            EXPECT_EQ(op.writes[1], IRect(768, 0, 1536, 30));
+            EXPECT_EQ(op.reads[1], IRect(763, 0, 1541, 35));
+        }
+    }
+    // At the channel's right edge the read rectangle is cut.
+    CountingOperation edge(out, in, 7, false);
+    edge.Run(regionOf(IRect(1650, 10, 1700, 20)), nullptr);
+    ASSERT_EQ(edge.sizes.size(), 1u);
+    EXPECT_EQ(edge.sizes[0], ISize(57, 24));
+}
+
+// Two small rectangles far apart in one megatile: their bounding box is
+// written whole, between them too; outside it nothing.
+TEST(MorphologyDriver, FarRectanglesWriteTheirBoundingBox)
+{
+    const int side = 1200;
+    DataChannel in(ISize(side, side), ChannelType_UInt8);
+    const uint8_t seven = 7;
+    fillRect(in, IRect(0, 0, side, side), &seven);
+    const uint8_t nine = 9;
+    fillRect(in, IRect(600, 600, 601, 601), &nine);
+    DataChannel out(ISize(side, side), ChannelType_UInt8);
+    RectRegion region;
+    region.add(IRect(0, 0, 10, 10));
+    region.add(IRect(1000, 1000, 1010, 1010));
+    DilateCircle(3, in, out, region, nullptr);
+    const std::vector<uint8_t> v = samplesOf<uint8_t>(out);
+    auto at = [&](int x, int y) { return v[size_t(y) * side + x]; };
+    EXPECT_EQ(at(0, 0), 7);
+    EXPECT_EQ(at(500, 500), 7);
+    EXPECT_EQ(at(602, 601), 9);
+    EXPECT_EQ(at(1009, 1009), 7);
+    EXPECT_EQ(at(1010, 1010), 0);
+    EXPECT_EQ(at(1100, 5), 0);
+}
+
+// Uniform megatiles are copied (sharing whole tiles) and not processed; a
+// cancel that is set before the run stops at the first megatile that needs
+// processing, after the copies before it.
+TEST(MorphologyDriver, UniformCopiesAndEarlyCancel)
+{
+    const int w = 2400, h = 300;
+    DataChannel in(ISize(w, h), ChannelType_UInt8);
+    const uint8_t five = 5;
+    fillRect(in, IRect(0, 0, w, h), &five);
+    const uint8_t one = 1;
+    fillRect(in, IRect(2000, 100, 2001, 101), &one);
+    DataChannel out(ISize(w, h), ChannelType_UInt8);
+    {
+        CountingOperation op(out, in, 5, true);
+        op.Run(regionOf(IRect(0, 0, w, h)), nullptr);
+        EXPECT_EQ(op.writes.size(), 2u);
+        ASSERT_EQ(op.sizes.size(), 1u);
+        // The copied megatile shares the source's tiles.
+        EXPECT_EQ(out.tileAt(0), in.tileAt(0));
+        const std::vector<uint8_t> v = samplesOf<uint8_t>(out);
+        EXPECT_EQ(v[0], 5);
+        EXPECT_EQ(v[size_t(100) * w + 2000], 2);
+        EXPECT_EQ(v[size_t(100) * w + 1500], 6);
+    }
+    DataChannel out2(ISize(w, h), ChannelType_UInt8);
+    ProgressData progress;
+    progress.cancel = true;
+    CountingOperation op(out2, in, 5, true);
+    op.Run(regionOf(IRect(0, 0, w, h)), &progress);
+    EXPECT_TRUE(op.sizes.empty());
+    const std::vector<uint8_t> v = samplesOf<uint8_t>(out2);
+    EXPECT_EQ(v[0], 5);
+    EXPECT_EQ(v[size_t(100) * w + 2000], 0);
+    EXPECT_EQ(progress.stageDepth(), 0);
+
+    // Dilation of a uniform channel leaves it unchanged.
+    DataChannel flat(ISize(300, 200), ChannelType_Float);
+    const float v3 = 3.5f;
+    fillRect(flat, IRect(0, 0, 300, 200), &v3);
+    DilateCircle(40, flat, flat, regionOf(IRect(0, 0, 300, 200)), nullptr);
+    ErodeCircle(400, flat, flat, regionOf(IRect(0, 0, 300, 200)), nullptr);
+    EXPECT_EQ(samplesOf<float>(flat), std::vector<float>(size_t(300) * 200, 3.5f));
+}
+
+// A read rectangle of one value is copied, whatever the write rectangle;
+// one differing sample inside it makes the megatile processed.
+TEST(MorphologyDriver, NeedsProcessingTellsUniformReads)
+{
+    DataChannel in(ISize(300, 200), ChannelType_UInt16);
+    const uint16_t v = 4000, other = 4001;
+    fillRect(in, IRect(0, 0, 300, 200), &v);
+    fillRect(in, IRect(150, 120, 151, 121), &other);
+    DataChannel out(ISize(300, 200), ChannelType_UInt16);
+    MaxApply<uint16_t> op(out, in, 5);
+    EXPECT_FALSE(op.needsProcessing(IRect(0, 0, 150, 120), IRect(10, 10, 20, 20)));
+    EXPECT_FALSE(op.needsProcessing(IRect(151, 0, 300, 200), IRect(0, 0, 300, 200)));
+    EXPECT_TRUE(op.needsProcessing(IRect(100, 100, 151, 121), IRect(0, 0, 1, 1)));
+    // The margin is the element's reach: one more than the radius at 12.
+    EXPECT_EQ(MaxApply<uint16_t>(out, in, 12).margin, 13);
+    EXPECT_EQ(MaxApply<uint16_t>(out, in, 148).margin, 148);
+    EXPECT_EQ(MaxApply<uint16_t>(out, in, 251).margin, 251);
+}
+
+// Empty regions and regions outside the channel write nothing and open no
+// stage.
+TEST(MorphologyDriver, EmptyRegions)
+{
+    DataChannel in(ISize(50, 40), ChannelType_UInt8);
+    const uint8_t nine = 9;
+    fillRect(in, IRect(10, 10, 11, 11), &nine);
+    DataChannel out(ISize(50, 40), ChannelType_UInt8);
+    class Watch final : public ProgressData {
+    public:
+        void step() override
+        {
+            ProgressData::step();
+            ++steps;
+        }
+        int steps = 0;
+    } progress;
+    DilateCircle(3, in, out, RectRegion(), &progress);
+    DilateCircle(3, in, out, regionOf(IRect(60, 0, 80, 10)), &progress);
+    DilateCircle(3, in, out, regionOf(IRect(-30, -30, -1, -1)), &progress);
+    EXPECT_EQ(samplesOf<uint8_t>(out), std::vector<uint8_t>(50 * 40, 0));
+    EXPECT_EQ(progress.steps, 0);
+    EXPECT_EQ(progress.value.load(), 0.0);
+}
+
+// Progress: stages close, the value grows monotonically to 1 over two
+// megatiles, one step per line of every pass.
+TEST(MorphologyDriver, ProgressReachesOne)
+{
+    class Watch final : public ProgressData {
+    public:
+        void step() override
+        {
+            ProgressData::step();
+            ++steps;
+            monotone = monotone && value.load() >= last - 1e-12;
+            last = value.load();
+            depth = std::max(depth, stageDepth());
+        }
+        int steps = 0;
+        int depth = 0;
+        double last = 0.0;
+        bool monotone = true;
+    };
+    std::mt19937 rng(8);
+    const int w = 1600, h = 20;
+    const DataChannel in = makeChannel(w, h, randomSamples<uint8_t>(size_t(w) * h, rng));
+    for (int r : {3, 8, 11, 30}) {
+        DataChannel out(ISize(w, h), ChannelType_UInt8);
+        Watch progress;
+        DilateCircle(r, in, out, regionOf(IRect(0, 0, w, h)), &progress);
+        EXPECT_TRUE(progress.monotone) << r;
+        EXPECT_NEAR(progress.value.load(), 1.0, 1e-9) << r;
+        EXPECT_EQ(progress.stageDepth(), 0) << r;
+        // Driver, process or worker, pass.
+        EXPECT_EQ(progress.depth, 3) << r;
+        DataChannel plain(ISize(w, h), ChannelType_UInt8);
+        DilateCircle(r, in, plain, regionOf(IRect(0, 0, w, h)), nullptr);
+        EXPECT_EQ(samplesOf<uint8_t>(out), samplesOf<uint8_t>(plain)) << r;
+    }
+}
+
+// Each megatile's step weighs its written rectangle's share of the work
+// rectangle: here 768 x 10 and 768 x 300 of 1536 x 300, so the run ends at
+// their sum, not at 1.
+TEST(MorphologyDriver, StepWeightsAreAreaShares)
+{
+    std::mt19937 rng(9);
+    const int w = 1600, h = 320;
+    const DataChannel in = makeChannel(w, h, randomSamples<uint8_t>(size_t(w) * h, rng));
+    DataChannel out(ISize(w, h), ChannelType_UInt8);
+    RectRegion region;
+    region.add(IRect(0, 0, 1536, 10));
+    region.add(IRect(800, 10, 1536, 300));
+    ProgressData progress;
+    ErodeCircle(4, in, out, region, &progress);
+    EXPECT_NEAR(progress.value.load(), (768.0 * 10 + 768.0 * 300) / (1536.0 * 300), 1e-9);
+    EXPECT_EQ(progress.stageDepth(), 0);
+}
+
+// process with a cancel while the fourth pass runs: false, buffer unfiltered.
+TEST(MorphologyCircle, CancelInsideProcessKeepsTheBuffer)
+{
+    DataChannel sink; // an operation object made only for its buffers
+    for (int r : {8, 11}) {
+        const int w = 30, h = 20;
+        std::mt19937 rng(r);
+        const std::vector<uint8_t> in = randomSamples<uint8_t>(size_t(w) * h, rng);
+        const CircleDecomposition d = circleDecomposition(r);
+        const int P = d.kind == 1 ? d.a + 2 * d.c : d.a + d.b + 2 * d.c;
+        const int pw = w + 2 * P, ph = h + 2 * P;
+        // Lines of the first three passes: slopes (2, 1) and (1, 2), then
+        // (-2, 1) for radius 8, the diagonal in between for radius 11.
+        const int half = pw + 2 * ph - 2, two = ph + 2 * pw - 2, diag = pw + ph - 1;
+        const int before = r == 8 ? half + two + half : half + diag + two;
+        class CancelAt final : public ProgressData {
+        public:
+            explicit CancelAt(int n) : n_(n) {}
+            void step() override
+            {
+                ProgressData::step();
+                if (++steps == n_)
+                    cancel = true;
+            }
+            int steps = 0;
+
+        private:
+            int n_;
+        } progress(before + 3);
+        MaxApply<uint8_t> op(sink, sink, r);
+        std::vector<uint8_t> buf = in;
+        EXPECT_FALSE(op.process(ISize(w, h), buf.data(), &progress));
+        EXPECT_EQ(buf, in);
+        EXPECT_EQ(progress.steps, before + 3);
+        EXPECT_EQ(progress.stageDepth(), 0);
+        // Radius 0 and below name no case: false, nothing touched.
+        MaxApply<uint8_t> none(sink, sink, 0);
+        EXPECT_FALSE(none.process(ISize(w, h), buf.data(), nullptr));
+        EXPECT_EQ(buf, in);
+        // A one-sample megatile.
+        uint8_t single = 77;
+        EXPECT_TRUE(op.process(ISize(1, 1), &single, nullptr));
+        EXPECT_EQ(single, 77);
+    }
+}
+
+// Radius 0 or less copies the region into another channel and leaves one
+// channel alone; double channels are not filtered; a destination of another
+// type or a smaller size is refused before anything is written; a margin
+// too large to count fails the same way.
+TEST(MorphologyEntry, ArgumentsAndChannels)
+{
+    std::mt19937 rng(3);
+    const int w = 40, h = 30;
+    const std::vector<uint8_t> in = randomSamples<uint8_t>(size_t(w) * h, rng);
+    const DataChannel src = makeChannel(w, h, in);
+    const RectRegion part = regionOf(IRect(5, 6, 20, 25));
+    for (int r : {0, -5}) {
+        DataChannel out(ISize(w, h), ChannelType_UInt8);
+        DilateCircle(r, src, out, part, nullptr);
+        const std::vector<uint8_t> v = samplesOf<uint8_t>(out);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(v[size_t(y) * w + x], IRect(5, 6, 20, 25).contains(IPoint(x, y)) ? in[size_t(y) * w + x] : 0);
+        DataChannel same = makeChannel(w, h, in);
+        ErodeCircle(r, same, same, part, nullptr);
+        EXPECT_EQ(samplesOf<uint8_t>(same), in);
+    }
+    DataChannel doubles(ISize(w, h), ChannelType_Double);
+    const double d = 2.5;
+    fillRect(doubles, IRect(3, 3, 4, 4), &d);
+    DataChannel doublesOut(ISize(w, h), ChannelType_Double);
+    DilateCircle(3, doubles, doublesOut, regionOf(IRect(0, 0, w, h)), nullptr);
+    DilateCircle(3, doubles, doubles, regionOf(IRect(0, 0, w, h)), nullptr);
+    EXPECT_TRUE(doublesOut.isUniform(nullptr));
+    double got = 0;
+    getData(doubles, IRect(2, 3, 3, 4), &got, sizeof(double));
+    EXPECT_EQ(got, 0.0);
+
+    DataChannel wrongType(ISize(w, h), ChannelType_UInt16);
+    EXPECT_THROW(DilateCircle(2, src, wrongType, part, nullptr), std::invalid_argument);
+    EXPECT_TRUE(wrongType.isUniform(nullptr));
+    DataChannel small(ISize(w, h - 1), ChannelType_UInt8);
+    EXPECT_THROW(ErodeCircle(2, src, small, part, nullptr), std::invalid_argument);
+    EXPECT_TRUE(small.isUniform(nullptr));
+    DataChannel larger(ISize(w + 5, h + 5), ChannelType_UInt8);
+    DilateCircle(2, src, larger, regionOf(IRect(0, 0, w, h)), nullptr);
+    EXPECT_FALSE(larger.isUniform(nullptr));
+
+    DataChannel out(ISize(w, h), ChannelType_UInt8);
+    for (int r : {30000, INT32_MAX}) {
+        EXPECT_THROW(DilateCircle(r, src, out, part, nullptr), std::length_error) << r;
+        EXPECT_TRUE(out.isUniform(nullptr));
+    }
+    // The formula's lengths of the largest radius still add up to it.
+    const CircleDecomposition big = circleDecomposition(INT32_MAX);
+    EXPECT_EQ(big.reach(), INT32_MAX);
+}
+
+} // namespace

@@ -266,6 +266,32 @@ TEST(TransformSampling, BicubicExamples)
     }
 }
 
+TEST(TransformSampling, ReductionCellsAnchorAtTheSourceOrigin)
+{
+    // Columns 0, 0, 200, 200, ...: 2 x 2 cells on even source columns hold 0
+    // or 200; cells shifted by one column would all hold 100. Scale 0.5 with
+    // a shift of one source pixel puts the tiles' bounds on odd columns.
+    const auto src = pattern<std::uint8_t>(400, 100, false, [](int x, int) { return (x / 2) % 2 ? 200 : 0; },
+                                           [](int, int) { return 0; });
+    const QTransform m = QTransform::fromScale(2.0, 2.0) * QTransform::fromTranslate(1.0, 0.0);
+    const auto cell = [](int X) { return X % 2 ? 200.0 : 0.0; };
+    for (Ref::Kind k : {Ref::Kind::Bilinear, Ref::Kind::Bicubic}) {
+        SCOPED_TRACE(nameOf(k));
+        const auto out = run(k, src, blank<std::uint8_t>(192, 40, true, 0), IRect(0, 0, 192, 40), m);
+        for (int x = 2; x < 190; ++x) {
+            // Centre 2x + 2 in the source: cell position x + 0.75.
+            double v;
+            if (k == Ref::Kind::Bilinear) {
+                v = 0.25 * cell(x) + 0.75 * cell(x + 1);
+            } else {
+                const double w[4] = {Ref::keys(1.75f), Ref::keys(0.75f), Ref::keys(0.25f), Ref::keys(1.25f)};
+                v = w[0] * cell(x - 1) + w[1] * cell(x) + w[2] * cell(x + 1) + w[3] * cell(x + 2);
+            }
+            ASSERT_NEAR(out.colour[0].at(x, 20), std::clamp(v, 0.0, 255.0), 1.0) << x;
+        }
+    }
+}
+
 // ------------------------------------------------------------------- frame
 
 TEST(TransformFrame, PrefillFillsColoursOnlyWithoutDestinationAlpha)

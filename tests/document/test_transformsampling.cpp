@@ -390,6 +390,20 @@ TEST(TransformFrame, ProgressAloneWhenTheRectangleMissesTheDestination)
     }
 }
 
+TEST(TransformFrame, ProgressOfLayersBeyondTheIntRangeStaysInRange)
+{
+    // 50000 x 50000 = 2.5e9 pixels: the steps are scaled so that the total
+    // fits an int and the done count reaches it exactly. Only a corner of
+    // the source is seen, so the walk is quick and the planes stay uniform.
+    PixelPlane src(1u << ChannelId_Alpha, DataStorage::ChannelType_UInt8, ISize(100, 100));
+    PixelPlane dst(1u << ChannelId_Alpha, DataStorage::ChannelType_UInt8, ISize(50000, 50000));
+    DataStorage::ProgressData progress(true);
+    ASSERT_TRUE(TransformNearest<std::uint8_t>(src, dst, dst.rect(), QTransform(), &progress, nullptr));
+    EXPECT_GT(progress.total.load(), 0);
+    EXPECT_EQ(progress.total.load(), 2500000000LL / 2);
+    EXPECT_EQ(progress.done.load(), progress.total.load());
+}
+
 TEST(TransformFrame, SingularAndNonFiniteMatricesKeepThePrefill)
 {
     using T = std::uint8_t;

@@ -1,5 +1,6 @@
 #include "document/transform/BoxReduce.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace Ilvex::Document {
@@ -50,8 +51,13 @@ void reducePlain(const Cells& g, T* px, std::vector<BoxSum<T>>& acc, int n, int 
     for (int y = 0; y < g.height; ++y) {
         const T* row = px + (std::size_t(y) * g.width) * n + c;
         BoxSum<T>* cell = acc.data() + std::size_t(y / g.fy) * g.w2;
-        for (int x = 0; x < g.width; ++x)
-            cell[x / g.fx] += BoxSum<T>(row[std::size_t(x) * n]);
+        // Cell by cell along the row: the same additions in the same order
+        // as x / fx per sample, without a division each.
+        for (int X = 0, x = 0; X < g.w2; ++X) {
+            BoxSum<T>& sum = cell[X];
+            for (const int end = std::min(g.width, x + g.fx); x < end; ++x)
+                sum += BoxSum<T>(row[std::size_t(x) * n]);
+        }
     }
     for (int Y = 0; Y < g.h2; ++Y)
         for (int X = 0; X < g.w2; ++X) {
@@ -70,11 +76,14 @@ void reduceWeighted(const Cells& g, T* px, std::vector<float>& s, const T* alpha
         const T* row = px + (std::size_t(y) * g.width) * n + c;
         const T* arow = alpha + std::size_t(y) * g.width;
         const std::size_t base = std::size_t(y / g.fy) * g.w2;
-        for (int x = 0; x < g.width; ++x) {
-            const float w = float(arow[x]) / alphaScale<T>();
-            const std::size_t k = base + std::size_t(x / g.fx);
-            s[k] += float(row[std::size_t(x) * n]) * w;
-            a[k] += w;
+        for (int X = 0, x = 0; X < g.w2; ++X) {
+            float& sk = s[base + X];
+            float& ak = a[base + X];
+            for (const int end = std::min(g.width, x + g.fx); x < end; ++x) {
+                const float w = float(arow[x]) / alphaScale<T>();
+                sk += float(row[std::size_t(x) * n]) * w;
+                ak += w;
+            }
         }
     }
     for (int Y = 0; Y < g.h2; ++Y)

@@ -659,12 +659,25 @@ private:
 
     void fastPath(const Frame<T>& f, const TileJob& job, int stride, int n)
     {
-        if (n == 0)
-            return;
+        // Three and four channels (RGB, CMYK) with the channel loop known.
+        if (n == 3)
+            fastPathN<3>(f, job, stride, n);
+        else if (n == 4)
+            fastPathN<4>(f, job, stride, n);
+        else if (n > 0)
+            fastPathN<0>(f, job, stride, n);
+    }
+
+    // N: the channel count when fixed, 0 for n.
+    template <int N>
+    void fastPathN(const Frame<T>& f, const TileJob& job, int stride, int n)
+    {
         const IRect& R = job.read;
         acc_.resize(n);
+        float* acc = acc_.data();
+        const int nc = N ? N : n;
         Stepper st(f.m, job.tr);
-        const std::size_t rowStep = std::size_t(stride) * n;
+        const std::size_t rowStep = std::size_t(stride) * nc;
         for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
             st.startRow();
             for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox, st.nextPixel()) {
@@ -679,20 +692,21 @@ private:
                 float wx[4], wy[4];
                 cubicWeights(qx - float(x0), wx);
                 cubicWeights(qy - float(y0), wy);
-                std::fill(acc_.begin(), acc_.end(), 0.0f);
-                const T* base = px_.data() + (std::size_t(y0 - 1) * stride + std::size_t(x0 - 1)) * n;
+                for (int c = 0; c < nc; ++c)
+                    acc[c] = 0.0f;
+                const T* base = px_.data() + (std::size_t(y0 - 1) * stride + std::size_t(x0 - 1)) * nc;
                 for (int j = 0; j < 4; ++j) {
                     const T* row = base + j * rowStep;
                     for (int i = 0; i < 4; ++i) {
                         const float wt = wx[i] * wy[j];
-                        const T* s = row + i * n;
-                        for (int c = 0; c < n; ++c)
-                            acc_[c] += wt * float(s[c]);
+                        const T* s = row + i * nc;
+                        for (int c = 0; c < nc; ++c)
+                            acc[c] += wt * float(s[c]);
                     }
                 }
                 const int o = ox + (oy << TileShift);
-                for (int c = 0; c < n; ++c)
-                    outs_[c][o] = storeClamped<T>(acc_[c]);
+                for (int c = 0; c < nc; ++c)
+                    outs_[c][o] = storeClamped<T>(acc[c]);
             }
             st.nextRow();
         }

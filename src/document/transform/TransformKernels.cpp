@@ -465,6 +465,13 @@ private:
         if (n == 0)
             return;
         const IRect& R = job.read;
+        // Buffer and output pointers held locally, out of reach of the
+        // sample writes.
+        ins_.resize(n);
+        for (int c = 0; c < n; ++c)
+            ins_[c] = bufs_[c].data();
+        const T* const* in = ins_.data();
+        T* const* out = outs_.data();
         Stepper st(f.m, job.tr);
         for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
             st.startRow();
@@ -482,10 +489,10 @@ private:
                 const std::size_t k = std::size_t(y0) * w2 + std::size_t(x0);
                 const int o = ox + (oy << TileShift);
                 for (int c = 0; c < n; ++c) {
-                    const T* s = bufs_[c].data() + k;
+                    const T* s = in[c] + k;
                     const float acc = w00 * float(s[0]) + w10 * float(s[1]) + w01 * float(s[w2]) +
                                       w11 * float(s[w2 + 1]);
-                    outs_[c][o] = storeMean<T>(acc);
+                    out[c][o] = storeMean<T>(acc);
                 }
             }
             st.nextRow();
@@ -565,29 +572,26 @@ private:
     std::vector<T> alpha_;
     std::vector<BoxSum<T>> sums_;
     std::vector<float> sumS_, sumA_;
+    std::vector<const T*> ins_;
     std::vector<T*> outs_;
     std::vector<float> acc_;
 };
 
 // ------------------------------------------------------------------ bicubic
 
-// Keys' cubic convolution weight with a = -0.75.
-inline float cubicWeight(float t)
-{
-    t = std::fabs(t);
-    if (t < 1.0f)
-        return 1.25f * t * t * t - 2.25f * t * t + 1.0f;
-    if (t < 2.0f)
-        return -0.75f * t * t * t + 3.75f * t * t - 6.0f * t + 3.0f;
-    return 0.0f;
-}
-
+// Keys' cubic convolution weights (a = -0.75) of the taps at -1, 0, +1 and
+// +2 for a fraction u in [0, 1): K(1 + u), K(u), K(1 - u), K(2 - u), each
+// evaluated by the piece of K its argument falls in (1.25|t|^3 - 2.25|t|^2
+// + 1 below 1, -0.75|t|^3 + 3.75|t|^2 - 6|t| + 3 from 1 to 2; both give 0
+// at the ends where an argument may round onto them).
 inline void cubicWeights(float u, float (&w)[4])
 {
-    w[0] = cubicWeight(1.0f + u);
-    w[1] = cubicWeight(u);
-    w[2] = cubicWeight(1.0f - u);
-    w[3] = cubicWeight(2.0f - u);
+    const auto nearPiece = [](float t) { return 1.25f * t * t * t - 2.25f * t * t + 1.0f; };
+    const auto farPiece = [](float t) { return -0.75f * t * t * t + 3.75f * t * t - 6.0f * t + 3.0f; };
+    w[0] = farPiece(1.0f + u);
+    w[1] = nearPiece(u);
+    w[2] = nearPiece(1.0f - u);
+    w[3] = farPiece(2.0f - u);
 }
 
 template <class T>
@@ -668,6 +672,49 @@ private:
             fastPathN<0>(f, job, stride, n);
     }
 
+    // The 16 taps from base (rows rowStep samples apart) weighted by wx x
+    // wy, summed per channel into acc. With N fixed the sums stay in
+    // registers: byte samples may alias anything, so sums in memory would be
+    // stored at every tap.
+    template <int N>
+    static void sumTaps(const T* base, std::size_t rowStep, int nc, const float (&wx)[4], const float (&wy)[4],
+                        float* acc)
+    {
+        if constexpr (N == 3 || N == 4) {
+            // Named sums: compilers keep an array of three in memory.
+            float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+            for (int j = 0; j < 4; ++j) {
+                const T* row = base + j * rowStep;
+                for (int i = 0; i < 4; ++i) {
+                    const float wt = wx[i] * wy[j];
+                    const T* s = row + i * N;
+                    a0 += wt * float(s[0]);
+                    a1 += wt * float(s[1]);
+                    a2 += wt * float(s[2]);
+                    if constexpr (N == 4)
+                        a3 += wt * float(s[3]);
+                }
+            }
+            acc[0] = a0;
+            acc[1] = a1;
+            acc[2] = a2;
+            if constexpr (N == 4)
+                acc[3] = a3;
+        } else {
+            for (int c = 0; c < nc; ++c)
+                acc[c] = 0.0f;
+            for (int j = 0; j < 4; ++j) {
+                const T* row = base + j * rowStep;
+                for (int i = 0; i < 4; ++i) {
+                    const float wt = wx[i] * wy[j];
+                    const T* s = row + i * nc;
+                    for (int c = 0; c < nc; ++c)
+                        acc[c] += wt * float(s[c]);
+                }
+            }
+        }
+    }
+
     // N: the channel count when fixed, 0 for n.
     template <int N>
     void fastPathN(const Frame<T>& f, const TileJob& job, int stride, int n)
@@ -692,18 +739,8 @@ private:
                 float wx[4], wy[4];
                 cubicWeights(qx - float(x0), wx);
                 cubicWeights(qy - float(y0), wy);
-                for (int c = 0; c < nc; ++c)
-                    acc[c] = 0.0f;
                 const T* base = px_.data() + (std::size_t(y0 - 1) * stride + std::size_t(x0 - 1)) * nc;
-                for (int j = 0; j < 4; ++j) {
-                    const T* row = base + j * rowStep;
-                    for (int i = 0; i < 4; ++i) {
-                        const float wt = wx[i] * wy[j];
-                        const T* s = row + i * nc;
-                        for (int c = 0; c < nc; ++c)
-                            acc[c] += wt * float(s[c]);
-                    }
-                }
+                sumTaps<N>(base, rowStep, nc, wx, wy, acc);
                 const int o = ox + (oy << TileShift);
                 for (int c = 0; c < nc; ++c)
                     outs_[c][o] = storeClamped<T>(acc[c]);

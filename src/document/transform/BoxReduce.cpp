@@ -1,5 +1,7 @@
 #include "document/transform/BoxReduce.h"
 
+#include "document/transform/SampleMeans.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -7,27 +9,8 @@ namespace Ilvex::Document {
 
 namespace {
 
-template <class T>
-constexpr float alphaScale()
-{
-    if constexpr (std::is_same_v<T, std::uint8_t>)
-        return 255.0f;
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return 65535.0f;
-    else
-        return 1.0f;
-}
-
-// Rounded half away from zero; through int so that a value off the type's
-// range wraps instead of being an undefined conversion.
-template <class T>
-T roundedSample(float v)
-{
-    if constexpr (std::is_same_v<T, float>)
-        return v;
-    else
-        return T(int(v < 0.0f ? v - 0.5f : v + 0.5f));
-}
+using SampleMeans::alphaScale;
+using SampleMeans::storeMean;
 
 struct Cells {
     int fx, fy, width, height, w2, h2;
@@ -90,7 +73,7 @@ void reduceWeighted(const Cells& g, T* px, std::vector<float>& s, const T* alpha
         for (int X = 0; X < g.w2; ++X) {
             const std::size_t k = std::size_t(Y) * g.w2 + X;
             const float v = s[k] / (a[k] >= 1e-5f ? a[k] : 1.0f);
-            px[(std::size_t(Y) * outStride + X) * n + c] = roundedSample<T>(v);
+            px[(std::size_t(Y) * outStride + X) * n + c] = storeMean<T>(v);
         }
 }
 

@@ -2,6 +2,7 @@
 
 #include "document/transform/BoxReduce.h"
 #include "document/transform/MatrixInverse.h"
+#include "document/transform/SampleMeans.h"
 #include "document/transform/TransformBounds.h"
 
 #include "datastorage/channel/ChannelOps.h"
@@ -42,38 +43,12 @@ constexpr DataStorage::ChannelType typeOf()
 template <class T>
 constexpr T opaqueOf()
 {
-    if constexpr (std::is_same_v<T, float>)
-        return 1.0f;
-    else
-        return T(~T(0));
+    return SampleMeans::opaque<T>();
 }
-
-// The factor that turns a stored alpha into a fraction of opaque.
-template <class T>
-constexpr float alphaScale()
-{
-    if constexpr (std::is_same_v<T, float>)
-        return 1.0f;
-    else
-        return float(opaqueOf<T>());
-}
+using SampleMeans::alphaScale;
+using SampleMeans::storeMean;
 
 bool isFinite(const DPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-// A weighted mean of stored samples, rounded half away from zero and not
-// clamped; through int, so that no value reaches an undefined conversion.
-template <class T>
-T storeMean(float v)
-{
-    if constexpr (std::is_same_v<T, float>)
-        return v;
-    else {
-        const float r = v < 0.0f ? v - 0.5f : v + 0.5f;
-        if (!(r > -2.0e9f && r < 2.0e9f))
-            return T(0);
-        return T(int(r));
-    }
-}
 
 // Rounded half away from zero and clamped to the sample range (floats to
 // 0..1, NaN to 0).
@@ -167,6 +142,16 @@ struct Frame {
             o->release();
         if (outAlpha)
             outAlpha->release();
+    }
+    // openTile, then outs[c] at channel c's first written sample; returns
+    // the alpha's, or null without alpha writing.
+    T* openOutputs(const TileJob& job, bool writeAlpha, std::vector<T*>& outs)
+    {
+        openTile(job, writeAlpha);
+        outs.resize(out.size());
+        for (size_t c = 0; c < out.size(); ++c)
+            outs[c] = outPtr(int(c), job.tr);
+        return writeAlpha && outAlpha ? alphaPtr(job.tr) : nullptr;
     }
     static int firstOffset(const IRect& tr) { return (tr.left & TileMask) + ((tr.top & TileMask) << TileShift); }
     T* outPtr(int c, const IRect& tr) const { return out[c]->template dataAs<T>() + firstOffset(tr); }
@@ -288,6 +273,16 @@ void varyingFootprint(const QTransform& m, double x, double y, const DPoint& p, 
     uy = float(std::min(1.0, std::hypot(d.x - p.x, d.y - p.y)));
 }
 
+// Coverage of a border pixel whose centre maps to p: the fixed footprint
+// of s, or the pixel's own under a projective m.
+float edgeCoverage(const QTransform& m, const Scale& s, int x, int y, const DPoint& p, int W, int H)
+{
+    float ux = float(s.tx), uy = float(s.ty);
+    if (!s.fixed)
+        varyingFootprint(m, x, y, p, ux, uy);
+    return axisCoverage(float(p.x), ux, float(W)) * axisCoverage(float(p.y), uy, float(H));
+}
+
 // Positions of a tile stepped from three mapped centres (less 0.5 each):
 // the first of each row is the previous row's plus dy, the others the left
 // neighbour's plus dx.
@@ -307,6 +302,14 @@ struct Stepper {
         dy = th >= 2 ? DPoint((sB.x - s00.x) / (th - 1), (sB.y - s00.y) / (th - 1)) : DPoint(0, 0);
         row = s00;
         pos = s00;
+    }
+    // The position of pixel (x, y): stepped, or mapped on its own.
+    DPoint at(const QTransform& m, bool stepped, int x, int y) const
+    {
+        if (stepped)
+            return pos;
+        const DPoint p = GPU::MapPoint(m, {x + 0.5, y + 0.5});
+        return DPoint(p.x - 0.5, p.y - 0.5);
     }
     void startRow() { pos = row; }
     void nextPixel() { pos = DPoint(pos.x + dx.x, pos.y + dx.y); }
@@ -341,23 +344,14 @@ public:
         const bool withAlpha = job.blend && f.alphaMatters;
         if (withAlpha)
             readChannel(*f.srcAlpha, R, alpha_);
-        const bool writeAlpha = job.blend && f.dstAlpha;
-        f.openTile(job, writeAlpha);
-        outs_.resize(n);
-        for (int c = 0; c < n; ++c)
-            outs_[c] = f.outPtr(c, job.tr);
-        T* outA = writeAlpha ? f.alphaPtr(job.tr) : nullptr;
+        T* outA = f.openOutputs(job, job.blend && f.dstAlpha, outs_);
 
         const bool stepped = std::fabs(f.m.m13()) <= kEps && std::fabs(f.m.m23()) <= kEps;
         Stepper st(f.m, job.tr);
         for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
             st.startRow();
             for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox, st.nextPixel()) {
-                DPoint s = st.pos;
-                if (!stepped) {
-                    const DPoint p = GPU::MapPoint(f.m, {x + 0.5, y + 0.5});
-                    s = DPoint(p.x - 0.5, p.y - 0.5);
-                }
+                const DPoint s = st.at(f.m, stepped, x, y);
                 if (!isFinite(s))
                     continue;
                 const double i = s.x >= 0.0 ? std::trunc(s.x + 0.5) : std::trunc(s.x - 0.5);
@@ -407,19 +401,81 @@ private:
     std::vector<T*> outs_;
 };
 
-// ----------------------------------------------------------------- bilinear
-
-template <class T>
-class BilinearVariant {
+// What the bilinear and bicubic variants share: the scale analysis, the
+// read rectangle grown by margin reduced pixels and aligned to the
+// reduction grid, and the per-call buffers.
+template <class T, int Margin>
+class ScaledVariant {
 public:
-    static constexpr std::uint32_t kMask = 0x1FFEu;
-
     void prepare(const Frame<T>& f) { s_ = scaleOf(f.m, f.inv); }
 
     IRect readRect(const Frame<T>& f, const IRect& needed, bool& inside) const
     {
-        return grownReadRect(needed, s_, 1, f.W, f.H, inside);
+        return grownReadRect(needed, s_, Margin, f.W, f.H, inside);
     }
+
+protected:
+    // Reads the source alpha over the read rectangle when the tile's taps
+    // are weighted by it; whether they are.
+    bool readWeights(const Frame<T>& f, const TileJob& job)
+    {
+        const bool on = job.blend && f.alphaMatters;
+        if (on)
+            readChannel(*f.srcAlpha, job.read, alpha_);
+        return on;
+    }
+    // The fast paths' walk: the tile's pixels row by row, each handed to
+    // fn(o, qx, qy) with o its offset in the tile and q its stepped (or,
+    // under perspective, mapped) position relative to the read rectangle,
+    // in reduced pixels.
+    template <class Fn>
+    void walkFast(const Frame<T>& f, const TileJob& job, Fn&& fn) const
+    {
+        const IRect& R = job.read;
+        Stepper st(f.m, job.tr);
+        for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
+            st.startRow();
+            for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox, st.nextPixel()) {
+                const DPoint pos = st.at(f.m, s_.fixed, x, y);
+                fn(ox + (oy << TileShift), float((pos.x - R.left) / s_.fx), float((pos.y - R.top) / s_.fy));
+            }
+            st.nextRow();
+        }
+    }
+
+    // The reduced size of a w x h block (w x h without reduction).
+    void reducedSize(int w, int h, int& w2, int& h2) const
+    {
+        w2 = (w + s_.fx - 1) / s_.fx;
+        h2 = (h + s_.fy - 1) / s_.fy;
+    }
+
+    Scale s_;
+    std::vector<T> alpha_;
+    std::vector<BoxSum<T>> sums_;
+    std::vector<float> sumS_, sumA_;
+    std::vector<T*> outs_;
+    std::vector<float> acc_;
+};
+
+#define ILVEX_SCALED_VARIANT_MEMBERS \
+    using Base::s_;                        \
+    using Base::alpha_;                    \
+    using Base::sums_;                     \
+    using Base::sumS_;                     \
+    using Base::sumA_;                     \
+    using Base::outs_;                     \
+    using Base::acc_
+
+// ----------------------------------------------------------------- bilinear
+
+template <class T>
+class BilinearVariant : public ScaledVariant<T, 1> {
+    using Base = ScaledVariant<T, 1>;
+    ILVEX_SCALED_VARIANT_MEMBERS;
+
+public:
+    static constexpr std::uint32_t kMask = 0x1FFEu;
 
     void pixels(Frame<T>& f, const TileJob& job)
     {
@@ -429,13 +485,10 @@ public:
         bufs_.resize(n);
         for (int c = 0; c < n; ++c)
             readChannel(*f.srcCh[c], R, bufs_[c]);
-        const bool withAlpha = job.blend && f.alphaMatters;
-        if (withAlpha)
-            readChannel(*f.srcAlpha, R, alpha_);
+        const bool withAlpha = this->readWeights(f, job);
         int w2 = w, h2 = h;
+        this->reducedSize(w, h, w2, h2);
         if (s_.reduces()) {
-            w2 = (w + s_.fx - 1) / s_.fx;
-            h2 = (h + s_.fy - 1) / s_.fy;
             for (int c = 0; c < n; ++c) {
                 if (withAlpha)
                     BoxReduceWeighted<T>(s_.fx, s_.fy, w, h, bufs_[c].data(), sumS_, alpha_.data(), sumA_);
@@ -445,12 +498,7 @@ public:
             if (withAlpha)
                 BoxReduce<T>(s_.fx, s_.fy, w, h, alpha_.data(), sums_);
         }
-        const bool writeAlpha = job.blend && f.dstAlpha;
-        f.openTile(job, writeAlpha);
-        outs_.resize(n);
-        for (int c = 0; c < n; ++c)
-            outs_[c] = f.outPtr(c, job.tr);
-        T* outA = writeAlpha ? f.alphaPtr(job.tr) : nullptr;
+        T* outA = f.openOutputs(job, job.blend && f.dstAlpha, outs_);
         if (!job.blend && job.tr.width() >= 2 && job.tr.height() >= 2 && f.fastPathSafe(job))
             fastPath(f, job, w2);
         else
@@ -464,7 +512,6 @@ private:
         const int n = f.n();
         if (n == 0)
             return;
-        const IRect& R = job.read;
         // Buffer and output pointers held locally, out of reach of the
         // sample writes.
         ins_.resize(n);
@@ -472,31 +519,18 @@ private:
             ins_[c] = bufs_[c].data();
         const T* const* in = ins_.data();
         T* const* out = outs_.data();
-        Stepper st(f.m, job.tr);
-        for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
-            st.startRow();
-            for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox, st.nextPixel()) {
-                DPoint pos = st.pos;
-                if (!s_.fixed) {
-                    const DPoint p = GPU::MapPoint(f.m, {x + 0.5, y + 0.5});
-                    pos = DPoint(p.x - 0.5, p.y - 0.5);
-                }
-                const float u = float((pos.x - R.left) / s_.fx);
-                const float v = float((pos.y - R.top) / s_.fy);
-                const int x0 = int(u), y0 = int(v);
-                const float a = u - float(x0), b = v - float(y0);
-                const float w00 = (1 - a) * (1 - b), w10 = a * (1 - b), w01 = (1 - a) * b, w11 = a * b;
-                const std::size_t k = std::size_t(y0) * w2 + std::size_t(x0);
-                const int o = ox + (oy << TileShift);
-                for (int c = 0; c < n; ++c) {
-                    const T* s = in[c] + k;
-                    const float acc = w00 * float(s[0]) + w10 * float(s[1]) + w01 * float(s[w2]) +
-                                      w11 * float(s[w2 + 1]);
-                    out[c][o] = storeMean<T>(acc);
-                }
+        this->walkFast(f, job, [&](int o, float u, float v) {
+            const int x0 = int(u), y0 = int(v);
+            const float a = u - float(x0), b = v - float(y0);
+            const float w00 = (1 - a) * (1 - b), w10 = a * (1 - b), w01 = (1 - a) * b, w11 = a * b;
+            const std::size_t k = std::size_t(y0) * w2 + std::size_t(x0);
+            for (int c = 0; c < n; ++c) {
+                const T* s = in[c] + k;
+                const float acc =
+                    w00 * float(s[0]) + w10 * float(s[1]) + w01 * float(s[w2]) + w11 * float(s[w2 + 1]);
+                out[c][o] = storeMean<T>(acc);
             }
-            st.nextRow();
-        }
+        });
     }
 
     void generalLoop(const Frame<T>& f, const TileJob& job, int w2, int h2, bool withAlpha, T* outA)
@@ -541,13 +575,7 @@ private:
                     acc_[c] = wt[0] * float(s[idx[0]]) + wt[1] * float(s[idx[1]]) + wt[2] * float(s[idx[2]]) +
                               wt[3] * float(s[idx[3]]);
                 }
-                float cov = 1.0f;
-                if (border && job.blend) {
-                    float ux = float(s_.tx), uy = float(s_.ty);
-                    if (!s_.fixed)
-                        varyingFootprint(f.m, x, y, p, ux, uy);
-                    cov = axisCoverage(float(p.x), ux, float(f.W)) * axisCoverage(float(p.y), uy, float(f.H));
-                }
+                const float cov = border && job.blend ? edgeCoverage(f.m, s_, x, y, p, f.W, f.H) : 1.0f;
                 if (!(cov > 0.0f) || !(S > 1e-5f))
                     continue;
                 const float alpha = cov * S;
@@ -567,14 +595,8 @@ private:
         }
     }
 
-    Scale s_;
     std::vector<std::vector<T>> bufs_;
-    std::vector<T> alpha_;
-    std::vector<BoxSum<T>> sums_;
-    std::vector<float> sumS_, sumA_;
     std::vector<const T*> ins_;
-    std::vector<T*> outs_;
-    std::vector<float> acc_;
 };
 
 // ------------------------------------------------------------------ bicubic
@@ -595,17 +617,13 @@ inline void cubicWeights(float u, float (&w)[4])
 }
 
 template <class T>
-class BicubicVariant {
+class BicubicVariant : public ScaledVariant<T, 2> {
+    using Base = ScaledVariant<T, 2>;
+    ILVEX_SCALED_VARIANT_MEMBERS;
+
 public:
     // Every channel but Alpha.
     static constexpr std::uint32_t kMask = 0x7FFFFFFEu & ~kAlphaBit;
-
-    void prepare(const Frame<T>& f) { s_ = scaleOf(f.m, f.inv); }
-
-    IRect readRect(const Frame<T>& f, const IRect& needed, bool& inside) const
-    {
-        return grownReadRect(needed, s_, 2, f.W, f.H, inside);
-    }
 
     void pixels(Frame<T>& f, const TileJob& job)
     {
@@ -613,13 +631,10 @@ public:
         const int n = f.n();
         const int w = R.width(), h = R.height();
         readInterleaved(f, R, n);
-        const bool withAlpha = job.blend && f.alphaMatters;
-        if (withAlpha)
-            readChannel(*f.srcAlpha, R, alpha_);
+        const bool withAlpha = this->readWeights(f, job);
         int w2 = w, h2 = h;
+        this->reducedSize(w, h, w2, h2);
         if (s_.reduces()) {
-            w2 = (w + s_.fx - 1) / s_.fx;
-            h2 = (h + s_.fy - 1) / s_.fy;
             if (withAlpha) {
                 BoxReduceInterleavedWeighted<T>(s_.fx, s_.fy, w, h, px_.data(), sumS_, alpha_.data(), sumA_, n);
                 BoxReduceInterleaved<T>(s_.fx, s_.fy, w, h, alpha_.data(), sums_, 1);
@@ -627,12 +642,7 @@ public:
                 BoxReduceInterleaved<T>(s_.fx, s_.fy, w, h, px_.data(), sums_, n);
             }
         }
-        const bool writeAlpha = job.blend && f.dstAlpha;
-        f.openTile(job, writeAlpha);
-        outs_.resize(n);
-        for (int c = 0; c < n; ++c)
-            outs_[c] = f.outPtr(c, job.tr);
-        T* outA = writeAlpha ? f.alphaPtr(job.tr) : nullptr;
+        T* outA = f.openOutputs(job, job.blend && f.dstAlpha, outs_);
         if (!job.blend && job.tr.width() >= 3 && job.tr.height() >= 3 && f.fastPathSafe(job))
             fastPath(f, job, w, n);
         else
@@ -719,34 +729,20 @@ private:
     template <int N>
     void fastPathN(const Frame<T>& f, const TileJob& job, int stride, int n)
     {
-        const IRect& R = job.read;
         acc_.resize(n);
         float* acc = acc_.data();
         const int nc = N ? N : n;
-        Stepper st(f.m, job.tr);
         const std::size_t rowStep = std::size_t(stride) * nc;
-        for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
-            st.startRow();
-            for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox, st.nextPixel()) {
-                DPoint pos = st.pos;
-                if (!s_.fixed) {
-                    const DPoint p = GPU::MapPoint(f.m, {x + 0.5, y + 0.5});
-                    pos = DPoint(p.x - 0.5, p.y - 0.5);
-                }
-                const float qx = float((pos.x - R.left) / s_.fx);
-                const float qy = float((pos.y - R.top) / s_.fy);
-                const int x0 = int(qx), y0 = int(qy);
-                float wx[4], wy[4];
-                cubicWeights(qx - float(x0), wx);
-                cubicWeights(qy - float(y0), wy);
-                const T* base = px_.data() + (std::size_t(y0 - 1) * stride + std::size_t(x0 - 1)) * nc;
-                sumTaps<N>(base, rowStep, nc, wx, wy, acc);
-                const int o = ox + (oy << TileShift);
-                for (int c = 0; c < nc; ++c)
-                    outs_[c][o] = storeClamped<T>(acc[c]);
-            }
-            st.nextRow();
-        }
+        this->walkFast(f, job, [&](int o, float qx, float qy) {
+            const int x0 = int(qx), y0 = int(qy);
+            float wx[4], wy[4];
+            cubicWeights(qx - float(x0), wx);
+            cubicWeights(qy - float(y0), wy);
+            const T* base = px_.data() + (std::size_t(y0 - 1) * stride + std::size_t(x0 - 1)) * nc;
+            sumTaps<N>(base, rowStep, nc, wx, wy, acc);
+            for (int c = 0; c < nc; ++c)
+                outs_[c][o] = storeClamped<T>(acc[c]);
+        });
     }
 
     void generalPath(const Frame<T>& f, const TileJob& job, int stride, int w2, int h2, int n, bool withAlpha,
@@ -792,10 +788,7 @@ private:
                     S = 1.0f;
                 float cov = 1.0f;
                 if (edge) {
-                    float ux = float(s_.tx), uy = float(s_.ty);
-                    if (!s_.fixed)
-                        varyingFootprint(f.m, x, y, p, ux, uy);
-                    cov = axisCoverage(float(p.x), ux, float(f.W)) * axisCoverage(float(p.y), uy, float(f.H));
+                    cov = edgeCoverage(f.m, s_, x, y, p, f.W, f.H);
                     if (!(cov > 0.0f))
                         continue;
                 }
@@ -820,12 +813,7 @@ private:
         }
     }
 
-    Scale s_;
-    std::vector<T> px_, one_, alpha_;
-    std::vector<BoxSum<T>> sums_;
-    std::vector<float> sumS_, sumA_;
-    std::vector<T*> outs_;
-    std::vector<float> acc_;
+    std::vector<T> px_, one_;
 };
 
 // ------------------------------------------------------------------- frame
@@ -973,6 +961,8 @@ bool TransformBicubic(const DataStorage::PixelPlane& src, DataStorage::PixelPlan
 {
     return runFrame<T, BicubicVariant<T>>(src, dst, dstRect, dstToSrc, progress, fill);
 }
+
+#undef ILVEX_SCALED_VARIANT_MEMBERS
 
 #define ILVEX_TRANSFORM_KERNELS(T)                                                                                  \
     template bool TransformNearest<T>(const DataStorage::PixelPlane&, DataStorage::PixelPlane&, const IRect&,        \

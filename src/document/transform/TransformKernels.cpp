@@ -603,17 +603,17 @@ private:
 
 // Keys' cubic convolution weights (a = -0.75) of the taps at -1, 0, +1 and
 // +2 for a fraction u in [0, 1): K(1 + u), K(u), K(1 - u), K(2 - u), each
-// evaluated by the piece of K its argument falls in (1.25|t|^3 - 2.25|t|^2
+// evaluated by the branch of K its argument falls in (1.25|t|^3 - 2.25|t|^2
 // + 1 below 1, -0.75|t|^3 + 3.75|t|^2 - 6|t| + 3 from 1 to 2; both give 0
 // at the ends where an argument may round onto them).
 inline void cubicWeights(float u, float (&w)[4])
 {
-    const auto nearPiece = [](float t) { return 1.25f * t * t * t - 2.25f * t * t + 1.0f; };
-    const auto farPiece = [](float t) { return -0.75f * t * t * t + 3.75f * t * t - 6.0f * t + 3.0f; };
-    w[0] = farPiece(1.0f + u);
-    w[1] = nearPiece(u);
-    w[2] = nearPiece(1.0f - u);
-    w[3] = farPiece(2.0f - u);
+    const auto nearBranch = [](float t) { return 1.25f * t * t * t - 2.25f * t * t + 1.0f; };
+    const auto farBranch = [](float t) { return -0.75f * t * t * t + 3.75f * t * t - 6.0f * t + 3.0f; };
+    w[0] = farBranch(1.0f + u);
+    w[1] = nearBranch(u);
+    w[2] = nearBranch(1.0f - u);
+    w[3] = farBranch(2.0f - u);
 }
 
 template <class T>

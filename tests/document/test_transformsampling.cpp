@@ -292,6 +292,43 @@ TEST(TransformSampling, ReductionCellsAnchorAtTheSourceOrigin)
     }
 }
 
+TEST(TransformSampling, ChannelSetsOfTheKernels)
+{
+    // Ids 1 to 12 and 14 to 21 (20 channels, more than one interleaved
+    // layout holds) plus Alpha. Bicubic resamples every channel but Alpha;
+    // nearest and bilinear only ids 1 to 12 and leave the others untouched.
+    using T = std::uint16_t;
+    std::uint32_t mask = 1u << ChannelId_Alpha;
+    for (int id = 1; id <= 21; ++id)
+        if (id != ChannelId_Alpha)
+            mask |= 1u << id;
+    std::mt19937 rng(19);
+    PixelPlane src(mask, DataStorage::channelTypeOf<T>(), ISize(70, 40));
+    for (int id = 1; id <= 21; ++id) {
+        Image<T> im(70, 40);
+        for (T& v : im.px)
+            v = id == ChannelId_Alpha ? T(65535) : T(rng() % 65536);
+        DataStorageTest::writeChannel(*src.channelForWrite(ChannelId(id)), im);
+    }
+    for (Ref::Kind k : {Ref::Kind::Nearest, Ref::Kind::Bilinear, Ref::Kind::Bicubic}) {
+        SCOPED_TRACE(nameOf(k));
+        PixelPlane dst(mask, DataStorage::channelTypeOf<T>(), ISize(70, 40));
+        const T marker = 4321;
+        for (int id = 1; id <= 21; ++id)
+            DataStorage::fillRect(*dst.channelForWrite(ChannelId(id)), dst.rect(), &marker);
+        ASSERT_TRUE(kernelOf<T>(k)(src, dst, dst.rect(), QTransform(), nullptr, nullptr));
+        for (int id = 1; id <= 21; ++id) {
+            const bool resampled = id != ChannelId_Alpha && (id < ChannelId_Alpha || k == Ref::Kind::Bicubic);
+            const Image<T> in = DataStorageTest::fromChannel<T>(*src.channel(ChannelId(id)));
+            const Image<T> out = DataStorageTest::fromChannel<T>(*dst.channel(ChannelId(id)));
+            for (int y = 0; y < 40; y += 3)
+                for (int x = 0; x < 70; x += 5)
+                    ASSERT_EQ(out.at(x, y), id == ChannelId_Alpha ? T(65535) : resampled ? in.at(x, y) : marker)
+                        << "channel " << id << " at " << x << ", " << y;
+        }
+    }
+}
+
 // ------------------------------------------------------------------- frame
 
 TEST(TransformFrame, PrefillFillsColoursOnlyWithoutDestinationAlpha)

@@ -345,6 +345,13 @@ public:
         if (withAlpha)
             readChannel(*f.srcAlpha, R, alpha_);
         T* outA = f.openOutputs(job, job.blend && f.dstAlpha, outs_);
+        // Local pointers, out of reach of the sample writes.
+        ins_.resize(n);
+        for (int c = 0; c < n; ++c)
+            ins_[c] = bufs_[c].data();
+        const T* const* in = ins_.data();
+        T* const* out = outs_.data();
+        const T* alpha = alpha_.data();
 
         const bool stepped = std::fabs(f.m.m13()) <= kEps && std::fabs(f.m.m23()) <= kEps;
         Stepper st(f.m, job.tr);
@@ -362,22 +369,22 @@ public:
                 const int o = ox + (oy << TileShift);
                 if (!job.blend) {
                     for (int c = 0; c < n; ++c)
-                        outs_[c][o] = bufs_[c][k];
+                        out[c][o] = in[c][k];
                     continue;
                 }
-                const T a = withAlpha ? alpha_[k] : opaqueOf<T>();
+                const T a = withAlpha ? alpha[k] : opaqueOf<T>();
                 if (a == T(0))
                     continue;
                 if (outA) {
                     outA[o] = a;
                     for (int c = 0; c < n; ++c)
-                        outs_[c][o] = bufs_[c][k];
+                        out[c][o] = in[c][k];
                 } else if (a == opaqueOf<T>()) {
                     for (int c = 0; c < n; ++c)
-                        outs_[c][o] = bufs_[c][k];
+                        out[c][o] = in[c][k];
                 } else {
                     for (int c = 0; c < n; ++c)
-                        outs_[c][o] = blendOver(bufs_[c][k], a, f.fill[c]);
+                        out[c][o] = blendOver(in[c][k], a, f.fill[c]);
                 }
             }
             st.nextRow();
@@ -398,6 +405,7 @@ private:
 
     std::vector<std::vector<T>> bufs_;
     std::vector<T> alpha_;
+    std::vector<const T*> ins_;
     std::vector<T*> outs_;
 };
 
@@ -454,6 +462,7 @@ protected:
     std::vector<T> alpha_;
     std::vector<BoxSum<T>> sums_;
     std::vector<float> sumS_, sumA_;
+    std::vector<const T*> ins_;
     std::vector<T*> outs_;
     std::vector<float> acc_;
 };

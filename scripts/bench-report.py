@@ -321,6 +321,36 @@ def _morphology_pairs():
 
 PAIRS += _morphology_pairs()
 
+
+def _transform_pairs():
+    # Raster layer transform kernels on 4000x3000 opaque RGBA photo planes,
+    # windows of at most 2048x2048, one thread each. At scale 0.3 ours
+    # box-reduces before sampling: "area then warp" is the like-for-like pair.
+    pairs = []
+    xforms = ("rotate 30", "scale 1.7", "scale 0.3", "perspective")
+    kernels = (("nearest", "nearest"), ("bilinear", "linear"), ("bicubic", "cubic"))
+    for t, depth in (("std::uint8_t", "RGBA8"), ("std::uint16_t", "RGBA16"), ("float", "RGBAf")):
+        for x, xname in enumerate(xforms):
+            for k, (ours, cv) in enumerate(kernels):
+                name = r"BM_Transform_%%s<%s>/xform:%d/kernel:%d/real_time" % (re.escape(t), x, k)
+                warp = "warpPerspective" if x == 3 else "warpAffine"
+                pairs.append(Pair("transform %s %s %s vs %s %s" % (depth, xname, ours, warp, cv),
+                                  name % "Ours", name % "OpenCV", 1, 1))
+                if x == 2 and k > 0:
+                    pairs.append(Pair("transform %s scale 0.3 %s vs INTER_AREA by 3 then warpAffine %s"
+                                      % (depth, ours, cv), name % "Ours",
+                                      r"BM_Transform_OpenCVAreaThenWarp<%s>/kernel:%d/real_time" % (re.escape(t), k),
+                                      1, 1))
+        if t == "std::uint8_t":
+            for x, xname in enumerate(xforms):
+                pairs.append(Pair("transform RGBA8 %s bilinear vs pixman bilinear transform" % xname,
+                                  r"BM_Transform_Ours<std::uint8_t>/xform:%d/kernel:1/real_time" % x,
+                                  r"BM_Transform_PixmanBilinear/xform:%d/real_time" % x, 1, 1))
+    return pairs
+
+
+PAIRS += _transform_pairs()
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

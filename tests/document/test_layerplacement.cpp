@@ -689,7 +689,10 @@ TEST(RasterTransform, CancelLeavesTheOwnPlaneWhole)
     const auto bytes = planeBytes(*own);
     const QTransform m = QTransform::fromTranslate(0, 0);
     {
-        DataStorageTest::CancelAfter progress(2);
+        // Cancelled from the start: the kernel still samples its first tile
+        // into the new plane, then stops.
+        DataStorage::ProgressData progress(true);
+        progress.cancel = true;
         dst->ApplyTransform(*src, matrixTransform(m, 200, 200), ISize(200, 200), scratch, 0x2, &progress);
         EXPECT_TRUE(progress.cancel.load());
     }

@@ -179,4 +179,71 @@ TEST(TransformBounds, ToOuterIRectRefusesWhatCannotBeFloored)
     }
 }
 
+TEST(MappedRectBounds, BoxOfTheMappedCornersInWholePixels)
+{
+    // Qt's own mapping of the corners, floored and ceiled; a corner on a
+    // whole number reaches one pixel further (the box holds the pixel each
+    // corner lies in).
+    const auto outer = [](const QTransform& m, const IRect& r) {
+        const QPointF c[4] = {m.map(QPointF(r.left, r.top)), m.map(QPointF(r.right, r.top)),
+                              m.map(QPointF(r.right, r.bottom)), m.map(QPointF(r.left, r.bottom))};
+        double l = c[0].x(), t = c[0].y(), rr = c[0].x(), b = c[0].y();
+        for (const QPointF& p : c) {
+            l = std::min(l, p.x());
+            t = std::min(t, p.y());
+            rr = std::max(rr, p.x());
+            b = std::max(b, p.y());
+        }
+        const auto hi = [](double v) { return int(std::floor(v)) + 1; };
+        return IRect(int(std::floor(l)), int(std::floor(t)), hi(rr), hi(b));
+    };
+    const struct {
+        const char* what;
+        QTransform m;
+        IRect dst;
+    } cases[] = {
+        {"identity", QTransform(), IRect(3, 4, 10, 9)},
+        {"half scale", QTransform::fromScale(0.5, 0.5), IRect(0, 0, 64, 64)},
+        {"quarter shift", QTransform::fromTranslate(0.25, -0.75), IRect(0, 0, 64, 64)},
+        {"rotation", QTransform().rotate(30).scale(1.3, 0.7), IRect(64, 128, 128, 192)},
+        {"mild perspective", QTransform(1, 0.1, 0.001, 0.05, 1, 0.0005, 3, 7, 1), IRect(0, 64, 64, 128)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool fallback = true;
+        const IRect got = MappedRectBounds(c.dst, IRect(0, 0, 500, 500), c.m, c.m.inverted(), &fallback);
+        EXPECT_EQ(got, outer(c.m, c.dst));
+        EXPECT_FALSE(fallback);
+    }
+    // The identity's written example: [l, r) x [t, b) gives [l, r + 1) x [t, b + 1).
+    EXPECT_EQ(MappedRectBounds(IRect(3, 4, 10, 9), IRect(0, 0, 1, 1), QTransform(), QTransform()),
+              IRect(3, 4, 11, 10));
+}
+
+TEST(MappedRectBounds, FoldedQuadrilateralClipsThroughTransformBounds)
+{
+    // w = 1 - x / 40 crosses 0 inside the rectangle: the mapped corners are
+    // no convex quadrilateral, so the source rectangle clips the bounds.
+    const QTransform m(1, 0, -1.0 / 40.0, 0, 1, 0, 0, 0, 1);
+    QTransform inv;
+    ASSERT_TRUE(InvertByCofactors(m, inv));
+    const IRect dst(0, 0, 64, 64), src(0, 0, 100, 80);
+    bool fallback = false;
+    const IRect got = MappedRectBounds(dst, src, m, inv, &fallback);
+    EXPECT_TRUE(fallback);
+    IRect want;
+    ASSERT_TRUE(ToOuterIRect(TransformBounds(m, inv, DRect(0, 0, 64, 64), DRect(0, 0, 100, 80)), want));
+    EXPECT_EQ(got, want);
+    EXPECT_FALSE(got.isEmpty());
+    EXPECT_TRUE(IRect(-1, -1, 101, 81).contains(got));
+}
+
+TEST(MappedRectBounds, NonFiniteOrHugeCornersGiveNothing)
+{
+    const QTransform cases[] = {QTransform(kNaN, 0, 0, 1, 0, 0), QTransform::fromScale(1e300, 1e300),
+                                QTransform::fromTranslate(3e9, 0)};
+    for (const QTransform& m : cases)
+        EXPECT_TRUE(MappedRectBounds(IRect(0, 0, 64, 64), IRect(0, 0, 10, 10), m, m.inverted()).isEmpty());
+}
+
 } // namespace

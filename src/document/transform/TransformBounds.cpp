@@ -3,6 +3,7 @@
 #include "document/transform/MatrixInverse.h"
 #include "gpu/Decoration.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -220,6 +221,65 @@ bool ToOuterIRect(const DRect& box, IRect& out)
     out = IRect(int(std::floor(box.left)), int(std::floor(box.top)), int(std::ceil(box.right)),
                 int(std::ceil(box.bottom)));
     return true;
+}
+
+namespace {
+
+// Whether the mapped corners p[0..3] form a convex quadrilateral: for every
+// edge, the cross product towards the second other corner never has the
+// opposite sign of a non-zero one towards the first.
+bool ConvexCorners(const DPoint (&p)[4])
+{
+    static const int others[4][2] = {{2, 3}, {0, 3}, {0, 1}, {1, 2}};
+    for (int e = 0; e < 4; ++e) {
+        const DPoint& a = p[e];
+        const DPoint& b = p[(e + 1) % 4];
+        const double c1 = Cross(a, b, p[others[e][0]]);
+        const double c2 = Cross(a, b, p[others[e][1]]);
+        if (c1 != 0.0 && ((c1 > 0.0 && c2 < 0.0) || (c1 < 0.0 && c2 > 0.0)))
+            return false;
+    }
+    return true;
+}
+
+IRect ToOuterOrEmpty(const DRect& box)
+{
+    IRect out;
+    if (!ToOuterIRect(box, out))
+        return IRect();
+    return out;
+}
+
+} // namespace
+
+IRect MappedRectBounds(const IRect& dst, const IRect& src, const QTransform& m, const QTransform& inverse,
+                       bool* fallback)
+{
+    if (fallback)
+        *fallback = false;
+    const DPoint p[4] = {GPU::MapPoint(m, {double(dst.left), double(dst.top)}),
+                         GPU::MapPoint(m, {double(dst.right), double(dst.top)}),
+                         GPU::MapPoint(m, {double(dst.right), double(dst.bottom)}),
+                         GPU::MapPoint(m, {double(dst.left), double(dst.bottom)})};
+    for (const DPoint& c : p)
+        if (!IsFinitePoint(c))
+            return IRect();
+    if (IsProjective(m) && !ConvexCorners(p)) {
+        if (fallback)
+            *fallback = true;
+        const DRect r(dst.left, dst.top, dst.right, dst.bottom);
+        const DRect k(src.left, src.top, src.right, src.bottom);
+        return ToOuterOrEmpty(TransformBounds(m, inverse, r, k));
+    }
+    DPoint p3 = p[2];
+    if (p3.x == p[0].x)
+        p3.x = Up(p3.x);
+    if (p3.y == p[0].y)
+        p3.y = Up(p3.y);
+    DRect box(std::min(p[0].x, p3.x), std::min(p[0].y, p3.y), std::max(p[0].x, p3.x), std::max(p[0].y, p3.y));
+    AddBoxPoint(box, p[1]);
+    AddBoxPoint(box, p[3]);
+    return ToOuterOrEmpty(box);
 }
 
 } // namespace Ilvex::Document

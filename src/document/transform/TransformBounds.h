@@ -31,4 +31,13 @@ DRect TransformBounds(const QTransform& m, const QTransform& inverse, const DRec
 // 2^30 in magnitude, so that no such value reaches a conversion to int.
 bool ToOuterIRect(const DRect& box, IRect& out);
 
+// Whole source pixels that the destination rectangle dst maps to under m
+// (destination to source; inverse is its inverse): the box of the four
+// mapped corners, or, when a projective m bends them into a quadrilateral
+// that is not convex, TransformBounds of dst clipped to src. Not clipped to
+// src otherwise. The identity gives [l, r + 1) x [t, b + 1). An empty
+// rectangle when a corner or a side is not finite or beyond 2^30.
+IRect MappedRectBounds(const IRect& dst, const IRect& src, const QTransform& m, const QTransform& inverse,
+                       bool* fallback = nullptr);
+
 } // namespace Ilvex::Document

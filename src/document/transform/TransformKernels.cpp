@@ -1,14 +1,23 @@
 #include "document/transform/TransformKernels.h"
 
+#include "document/transform/BoxReduce.h"
+#include "document/transform/MatrixInverse.h"
+#include "document/transform/SampleMeans.h"
+#include "document/transform/TransformBounds.h"
+
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/jobs/Progress.h"
+#include "datastorage/plane/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneAccess.h"
+#include "gpu/Decoration.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -16,148 +25,924 @@ namespace Ilvex::Document {
 
 namespace {
 
-
 using DataStorage::DataChannel;
+using DataStorage::PixelPlane;
 using DataStorage::TileMask;
 using DataStorage::TileShift;
 using DataStorage::TileSize;
 
+constexpr double kEps = double(1e-6f);
+constexpr std::uint32_t kAlphaBit = 1u << ChannelId_Alpha;
+
 template <class T>
-constexpr DataStorage::ChannelType channelTypeOf()
+constexpr DataStorage::ChannelType typeOf()
 {
-    if constexpr (std::is_same_v<T, std::uint8_t>)
-        return DataStorage::ChannelType_UInt8;
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return DataStorage::ChannelType_UInt16;
+    return DataStorage::channelTypeOf<T>();
+}
+
+template <class T>
+constexpr T opaqueOf()
+{
+    return SampleMeans::opaque<T>();
+}
+using SampleMeans::alphaScale;
+using SampleMeans::storeMean;
+
+bool isFinite(const DPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+// Rounded half away from zero and clamped to the sample range (floats to
+// 0..1, NaN to 0).
+template <class T>
+T storeClamped(float v)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return v > 1.0f ? 1.0f : (v >= 0.0f ? v : 0.0f);
+    else {
+        const float r = v < 0.0f ? v - 0.5f : v + 0.5f;
+        if (!(r >= 1.0f))
+            return T(0);
+        if (r >= float(opaqueOf<T>()))
+            return opaqueOf<T>();
+        return T(int(r));
+    }
+}
+
+// Progress in pixels; layers beyond the int range count in coarser steps so
+// that the total stays in range.
+class PixelSteps {
+public:
+    PixelSteps(DataStorage::ProgressData* p, std::int64_t pixels) : p_(p)
+    {
+        if (!p_)
+            return;
+        divisor_ = std::max<std::int64_t>(1, (pixels + INT_MAX - 1) / INT_MAX);
+        p_->setTotal(int(pixels / divisor_));
+    }
+    void add(std::int64_t pixels)
+    {
+        if (!p_)
+            return;
+        done_ += pixels;
+        const std::int64_t now = done_ / divisor_;
+        if (now > reported_) {
+            p_->step(int(now - reported_));
+            reported_ = now;
+        }
+    }
+
+private:
+    DataStorage::ProgressData* p_;
+    std::int64_t divisor_ = 1;
+    std::int64_t done_ = 0;
+    std::int64_t reported_ = 0;
+};
+
+// What a tile hands the variant's pixel work.
+struct TileJob {
+    IRect tr;       // destination pixels of the tile
+    int tileNum;    // destination tile number
+    IRect read;     // the read rectangle, clipped to the source
+    bool blend;     // blend mode (else opaque mode)
+    bool fallback;  // the tile's bounds came through TransformBounds
+};
+
+// Per-call state every variant shares.
+template <class T>
+struct Frame {
+    const PixelPlane& src;
+    int W = 0, H = 0;
+    std::uint32_t setMask = 0; // the colour channels' ids
+    std::vector<const DataChannel*> srcCh;
+    std::vector<DataChannel*> dstCh;
+    const DataChannel* srcAlpha = nullptr;
+    DataChannel* dstAlpha = nullptr;
+    bool alphaMatters = false;
+    std::vector<T> fill;
+    QTransform m, inv;
+    bool affine = false; // |m13| and |m23| within eps of 0
+    std::vector<std::unique_ptr<DataChannel::TileReadWrite>> out;
+    std::unique_ptr<DataChannel::TileReadWrite> outAlpha;
+
+    explicit Frame(const PixelPlane& s) : src(s) {}
+
+    int n() const { return int(srcCh.size()); }
+
+    // Positions the write cursors on the tile; the first written sample of
+    // channel c is then outPtr(c).
+    void openTile(const TileJob& job, bool withAlpha)
+    {
+        for (auto& o : out)
+            o->switchTo(job.tileNum);
+        if (withAlpha && outAlpha)
+            outAlpha->switchTo(job.tileNum);
+    }
+    void closeTile()
+    {
+        for (auto& o : out)
+            o->release();
+        if (outAlpha)
+            outAlpha->release();
+    }
+    // openTile, then outs[c] at channel c's first written sample; returns
+    // the alpha's, or null without alpha writing.
+    T* openOutputs(const TileJob& job, bool writeAlpha, std::vector<T*>& outs)
+    {
+        openTile(job, writeAlpha);
+        outs.resize(out.size());
+        for (size_t c = 0; c < out.size(); ++c)
+            outs[c] = outPtr(int(c), job.tr);
+        return writeAlpha && outAlpha ? alphaPtr(job.tr) : nullptr;
+    }
+    static int firstOffset(const IRect& tr) { return (tr.left & TileMask) + ((tr.top & TileMask) << TileShift); }
+    T* outPtr(int c, const IRect& tr) const { return out[c]->template dataAs<T>() + firstOffset(tr); }
+    T* alphaPtr(const IRect& tr) const { return outAlpha->template dataAs<T>() + firstOffset(tr); }
+
+    // Whether the fast paths may index the read buffer without tests: every
+    // pixel centre of the tile then maps inside the quadrilateral of its
+    // mapped corners.
+    bool fastPathSafe(const TileJob& job) const
+    {
+        if (affine)
+            return true;
+        if (job.fallback)
+            return false;
+        const double xs[2] = {double(job.tr.left), double(job.tr.right)};
+        const double ys[2] = {double(job.tr.top), double(job.tr.bottom)};
+        for (double x : xs)
+            for (double y : ys)
+                if (!(m.m13() * x + m.m23() * y + m.m33() > 0.0))
+                    return false;
+        return true;
+    }
+};
+
+// Replaces the tile rectangle by value: the shared uniform tile when it is
+// the whole cell, a fill otherwise.
+void writeValue(DataChannel& ch, const IRect& tr, int tileNum, const void* value)
+{
+    if (tr.width() == TileSize && tr.height() == TileSize)
+        ch.setTileValue(tileNum, value);
     else
-        return DataStorage::ChannelType_Float;
+        DataStorage::fillRect(ch, tr, value);
 }
 
-// Whether m needs the divide by W (the same single-precision 1e-6 test as
-// the path mapping, so affine matrices map without a division).
-bool isProjective(const QTransform& m)
+// Reads rect of one channel into buf, rows rect.width() samples apart.
+template <class T>
+void readChannel(const DataChannel& ch, const IRect& rect, std::vector<T>& buf)
 {
-    const double eps = double(1e-6f);
-    return std::fabs(m.m13()) > eps || std::fabs(m.m23()) > eps || std::fabs(m.m33() - 1.0) > eps;
+    buf.resize(std::size_t(rect.width()) * std::size_t(rect.height()));
+    DataStorage::getData(ch, rect, buf.data(), unsigned(rect.width() * sizeof(T)));
 }
 
-struct ChannelPair {
-    DataChannel* dst;
-    const DataChannel* src; // null: the source has no such channel
+// Footprint and reduction factors of the bilinear and bicubic variants.
+struct Scale {
+    bool fixed = false; // footprint fixed for the call (no perspective)
+    double tx = 1.0, ty = 1.0;
+    int fx = 1, fy = 1;
+    bool reduces() const { return fx >= 2 || fy >= 2; }
 };
 
-// The source sample of every pixel of one destination tile part, -1 in sx
-// for a centre that falls outside the source.
-struct SampleMap {
-    int sx[DataStorage::TileElements];
-    int sy[DataStorage::TileElements];
-};
-
-// Maps the pixel centres of rectangle a (destination coordinates) into the
-// source; returns how many land inside.
-int mapPart(SampleMap& map, const IRect& a, const QTransform& m, bool projective, int srcW, int srcH)
+int factorOf(double t)
 {
-    const double w = srcW, h = srcH;
-    int inside = 0;
-    int k = 0;
-    for (int y = a.top; y < a.bottom; ++y) {
-        const double cy = double(y) + 0.5;
-        for (int x = a.left; x < a.right; ++x, ++k) {
-            const double cx = double(x) + 0.5;
-            double X = m.m11() * cx + m.m21() * cy + m.m31();
-            double Y = m.m12() * cx + m.m22() * cy + m.m32();
-            if (projective) {
-                const double W = m.m13() * cx + m.m23() * cy + m.m33();
-                // Behind the horizon (or on it) nothing of the source is seen.
-                if (!(W > 0.0)) {
-                    map.sx[k] = -1;
+    // The factor never needs to pass the largest plane side; the cap keeps
+    // the grown rectangles far from the int range.
+    const double a = std::fabs(t);
+    return a >= double(1 << 24) ? (1 << 24) : std::max(1, int(a));
+}
+
+Scale scaleOf(const QTransform& m, const QTransform& inv)
+{
+    Scale s;
+    if (!(std::fabs(m.m13()) <= kEps && std::fabs(m.m23()) <= kEps))
+        return s;
+    s.fixed = true;
+    const auto [sx, sy] = GPU::GetScale(inv);
+    // A scale that is tiny or not finite counts as 1.
+    s.tx = std::isfinite(sx) && std::fabs(sx) > kEps ? 1.0 / sx : 1.0;
+    s.ty = std::isfinite(sy) && std::fabs(sy) > kEps ? 1.0 / sy : 1.0;
+    s.fx = factorOf(s.tx);
+    s.fy = factorOf(s.ty);
+    return s;
+}
+
+// needed grown by margin * factor per side and, when reducing, aligned to the
+// reduction grid anchored at the source origin; inside tells whether that
+// lies inside the source. Returns it clipped to the source.
+IRect grownReadRect(const IRect& needed, const Scale& s, int margin, int W, int H, bool& inside)
+{
+    std::int64_t l = std::int64_t(needed.left) - std::int64_t(margin) * s.fx;
+    std::int64_t r = std::int64_t(needed.right) + std::int64_t(margin) * s.fx;
+    std::int64_t t = std::int64_t(needed.top) - std::int64_t(margin) * s.fy;
+    std::int64_t b = std::int64_t(needed.bottom) + std::int64_t(margin) * s.fy;
+    const auto align = [](std::int64_t& lo, std::int64_t& hi, int f) {
+        if (f < 2)
+            return;
+        // Truncating remainders: negative edges stay where they are.
+        if (lo % f > 0)
+            lo -= lo % f;
+        if (hi % f > 0)
+            hi += f - hi % f;
+    };
+    if (s.reduces()) {
+        align(l, r, s.fx);
+        align(t, b, s.fy);
+    }
+    inside = l >= 0 && t >= 0 && r <= W && b <= H;
+    return IRect(int(std::clamp<std::int64_t>(l, 0, W)), int(std::clamp<std::int64_t>(t, 0, H)),
+                 int(std::clamp<std::int64_t>(r, 0, W)), int(std::clamp<std::int64_t>(b, 0, H)));
+}
+
+// Coverage of one axis of a border pixel: the share of the footprint u
+// around p that lies inside 0..size.
+float axisCoverage(float p, float u, float size)
+{
+    if (!(u > 0.0f) || !std::isfinite(u))
+        return p >= 0.0f && p <= size ? 1.0f : 0.0f;
+    const float hi = p + u / 2.0f, lo = p - u / 2.0f;
+    const float outside = size < hi ? (hi - size) / u : (lo < 0.0f ? -lo / u : 0.0f);
+    return std::clamp(1.0f - outside, 0.0f, 1.0f);
+}
+
+// The footprint of one pixel under a projective matrix: the distances to
+// the mapped centres of the next pixel to the right and below, capped at 1.
+void varyingFootprint(const QTransform& m, double x, double y, const DPoint& p, float& ux, float& uy)
+{
+    const DPoint r = GPU::MapPoint(m, {x + 1.5, y + 0.5});
+    const DPoint d = GPU::MapPoint(m, {x + 0.5, y + 1.5});
+    ux = float(std::min(1.0, std::hypot(r.x - p.x, r.y - p.y)));
+    uy = float(std::min(1.0, std::hypot(d.x - p.x, d.y - p.y)));
+}
+
+// Coverage of a border pixel whose centre maps to p: the fixed footprint
+// of s, or the pixel's own under a projective m.
+float edgeCoverage(const QTransform& m, const Scale& s, int x, int y, const DPoint& p, int W, int H)
+{
+    float ux = float(s.tx), uy = float(s.ty);
+    if (!s.fixed)
+        varyingFootprint(m, x, y, p, ux, uy);
+    return axisCoverage(float(p.x), ux, float(W)) * axisCoverage(float(p.y), uy, float(H));
+}
+
+// Positions of a tile stepped from three mapped centres (less 0.5 each):
+// the first of each row is the previous row's plus dy, the others the left
+// neighbour's plus dx.
+struct Stepper {
+    DPoint row, pos, dx, dy;
+    Stepper(const QTransform& m, const IRect& tr)
+    {
+        const auto at = [&](double x, double y) {
+            const DPoint p = GPU::MapPoint(m, {x, y});
+            return DPoint(p.x - 0.5, p.y - 0.5);
+        };
+        const int tw = tr.width(), th = tr.height();
+        const DPoint s00 = at(tr.left + 0.5, tr.top + 0.5);
+        const DPoint sR = at(tr.right - 0.5, tr.top + 0.5);
+        const DPoint sB = at(tr.left + 0.5, tr.bottom - 0.5);
+        dx = tw >= 2 ? DPoint((sR.x - s00.x) / (tw - 1), (sR.y - s00.y) / (tw - 1)) : DPoint(0, 0);
+        dy = th >= 2 ? DPoint((sB.x - s00.x) / (th - 1), (sB.y - s00.y) / (th - 1)) : DPoint(0, 0);
+        row = s00;
+        pos = s00;
+    }
+    // The position of pixel (x, y): stepped, or mapped on its own.
+    DPoint at(const QTransform& m, bool stepped, int x, int y) const
+    {
+        if (stepped)
+            return pos;
+        const DPoint p = GPU::MapPoint(m, {x + 0.5, y + 0.5});
+        return DPoint(p.x - 0.5, p.y - 0.5);
+    }
+    void startRow() { pos = row; }
+    void nextPixel() { pos = DPoint(pos.x + dx.x, pos.y + dx.y); }
+    void nextRow() { row = DPoint(row.x + dy.x, row.y + dy.y); }
+};
+
+// ------------------------------------------------------------------ nearest
+
+template <class T>
+class NearestVariant {
+public:
+    static constexpr std::uint32_t kMask = 0x1FFEu;
+
+    void prepare(const Frame<T>&) {}
+
+    IRect readRect(const Frame<T>& f, const IRect& needed, bool& inside) const
+    {
+        inside = needed.left > 0 && needed.top > 0 && needed.right < f.W && needed.bottom < f.H;
+        Scale one;
+        bool unused = false;
+        return grownReadRect(needed, one, 1, f.W, f.H, unused);
+    }
+
+    void pixels(Frame<T>& f, const TileJob& job)
+    {
+        const IRect& R = job.read;
+        const int n = f.n();
+        const int w = R.width();
+        bufs_.resize(n);
+        for (int c = 0; c < n; ++c)
+            readChannel(*f.srcCh[c], R, bufs_[c]);
+        const bool withAlpha = job.blend && f.alphaMatters;
+        if (withAlpha)
+            readChannel(*f.srcAlpha, R, alpha_);
+        T* outA = f.openOutputs(job, job.blend && f.dstAlpha, outs_);
+        // Local pointers, out of reach of the sample writes.
+        ins_.resize(n);
+        for (int c = 0; c < n; ++c)
+            ins_[c] = bufs_[c].data();
+        const T* const* in = ins_.data();
+        T* const* out = outs_.data();
+        const T* alpha = alpha_.data();
+
+        const bool stepped = std::fabs(f.m.m13()) <= kEps && std::fabs(f.m.m23()) <= kEps;
+        Stepper st(f.m, job.tr);
+        for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
+            st.startRow();
+            for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox, st.nextPixel()) {
+                const DPoint s = st.at(f.m, stepped, x, y);
+                if (!isFinite(s))
+                    continue;
+                const double i = s.x >= 0.0 ? std::trunc(s.x + 0.5) : std::trunc(s.x - 0.5);
+                const double j = s.y >= 0.0 ? std::trunc(s.y + 0.5) : std::trunc(s.y - 0.5);
+                if (i < R.left || i >= R.right || j < R.top || j >= R.bottom)
+                    continue;
+                const std::size_t k = std::size_t(int(j) - R.top) * w + std::size_t(int(i) - R.left);
+                const int o = ox + (oy << TileShift);
+                if (!job.blend) {
+                    for (int c = 0; c < n; ++c)
+                        out[c][o] = in[c][k];
                     continue;
                 }
-                X /= W;
-                Y /= W;
+                const T a = withAlpha ? alpha[k] : opaqueOf<T>();
+                if (a == T(0))
+                    continue;
+                if (outA) {
+                    outA[o] = a;
+                    for (int c = 0; c < n; ++c)
+                        out[c][o] = in[c][k];
+                } else if (a == opaqueOf<T>()) {
+                    for (int c = 0; c < n; ++c)
+                        out[c][o] = in[c][k];
+                } else {
+                    for (int c = 0; c < n; ++c)
+                        out[c][o] = blendOver(in[c][k], a, f.fill[c]);
+                }
             }
-            // Compared as doubles first: NaN and far values never reach the
-            // conversion to int.
-            if (X >= 0.0 && X < w && Y >= 0.0 && Y < h) {
-                map.sx[k] = int(X);
-                map.sy[k] = int(Y);
-                ++inside;
-            } else {
-                map.sx[k] = -1;
+            st.nextRow();
+        }
+        f.closeTile();
+    }
+
+private:
+    static T blendOver(T c, T a, T fill)
+    {
+        if constexpr (std::is_same_v<T, float>)
+            return fill * (1.0f - a) + c * a;
+        else {
+            const std::uint32_t max = opaqueOf<T>();
+            return T((std::uint32_t(fill) * (max - a) + std::uint32_t(c) * a) / max);
+        }
+    }
+
+    std::vector<std::vector<T>> bufs_;
+    std::vector<T> alpha_;
+    std::vector<const T*> ins_;
+    std::vector<T*> outs_;
+};
+
+// What the bilinear and bicubic variants share: the scale analysis, the
+// read rectangle grown by margin reduced pixels and aligned to the
+// reduction grid, and the per-call buffers.
+template <class T, int Margin>
+class ScaledVariant {
+public:
+    void prepare(const Frame<T>& f) { s_ = scaleOf(f.m, f.inv); }
+
+    IRect readRect(const Frame<T>& f, const IRect& needed, bool& inside) const
+    {
+        return grownReadRect(needed, s_, Margin, f.W, f.H, inside);
+    }
+
+protected:
+    // Reads the source alpha over the read rectangle when the tile's taps
+    // are weighted by it; whether they are.
+    bool readWeights(const Frame<T>& f, const TileJob& job)
+    {
+        const bool on = job.blend && f.alphaMatters;
+        if (on)
+            readChannel(*f.srcAlpha, job.read, alpha_);
+        return on;
+    }
+    // The fast paths' walk: the tile's pixels row by row, each handed to
+    // fn(o, qx, qy) with o its offset in the tile and q its stepped (or,
+    // under perspective, mapped) position relative to the read rectangle,
+    // in reduced pixels.
+    template <class Fn>
+    void walkFast(const Frame<T>& f, const TileJob& job, Fn&& fn) const
+    {
+        const IRect& R = job.read;
+        Stepper st(f.m, job.tr);
+        for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
+            st.startRow();
+            for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox, st.nextPixel()) {
+                const DPoint pos = st.at(f.m, s_.fixed, x, y);
+                fn(ox + (oy << TileShift), float((pos.x - R.left) / s_.fx), float((pos.y - R.top) / s_.fy));
+            }
+            st.nextRow();
+        }
+    }
+
+    // The reduced size of a w x h block (w x h without reduction).
+    void reducedSize(int w, int h, int& w2, int& h2) const
+    {
+        w2 = (w + s_.fx - 1) / s_.fx;
+        h2 = (h + s_.fy - 1) / s_.fy;
+    }
+
+    Scale s_;
+    std::vector<T> alpha_;
+    std::vector<BoxSum<T>> sums_;
+    std::vector<float> sumS_, sumA_;
+    std::vector<const T*> ins_;
+    std::vector<T*> outs_;
+    std::vector<float> acc_;
+};
+
+#define ILVEX_SCALED_VARIANT_MEMBERS \
+    using Base::s_;                        \
+    using Base::alpha_;                    \
+    using Base::sums_;                     \
+    using Base::sumS_;                     \
+    using Base::sumA_;                     \
+    using Base::outs_;                     \
+    using Base::acc_
+
+// ----------------------------------------------------------------- bilinear
+
+template <class T>
+class BilinearVariant : public ScaledVariant<T, 1> {
+    using Base = ScaledVariant<T, 1>;
+    ILVEX_SCALED_VARIANT_MEMBERS;
+
+public:
+    static constexpr std::uint32_t kMask = 0x1FFEu;
+
+    void pixels(Frame<T>& f, const TileJob& job)
+    {
+        const IRect& R = job.read;
+        const int n = f.n();
+        const int w = R.width(), h = R.height();
+        bufs_.resize(n);
+        for (int c = 0; c < n; ++c)
+            readChannel(*f.srcCh[c], R, bufs_[c]);
+        const bool withAlpha = this->readWeights(f, job);
+        int w2 = w, h2 = h;
+        this->reducedSize(w, h, w2, h2);
+        if (s_.reduces()) {
+            for (int c = 0; c < n; ++c) {
+                if (withAlpha)
+                    BoxReduceWeighted<T>(s_.fx, s_.fy, w, h, bufs_[c].data(), sumS_, alpha_.data(), sumA_);
+                else
+                    BoxReduce<T>(s_.fx, s_.fy, w, h, bufs_[c].data(), sums_);
+            }
+            if (withAlpha)
+                BoxReduce<T>(s_.fx, s_.fy, w, h, alpha_.data(), sums_);
+        }
+        T* outA = f.openOutputs(job, job.blend && f.dstAlpha, outs_);
+        if (!job.blend && job.tr.width() >= 2 && job.tr.height() >= 2 && f.fastPathSafe(job))
+            fastPath(f, job, w2);
+        else
+            generalLoop(f, job, w2, h2, withAlpha, outA);
+        f.closeTile();
+    }
+
+private:
+    void fastPath(const Frame<T>& f, const TileJob& job, int w2)
+    {
+        const int n = f.n();
+        if (n == 0)
+            return;
+        // Buffer and output pointers held locally, out of reach of the
+        // sample writes.
+        ins_.resize(n);
+        for (int c = 0; c < n; ++c)
+            ins_[c] = bufs_[c].data();
+        const T* const* in = ins_.data();
+        T* const* out = outs_.data();
+        this->walkFast(f, job, [&](int o, float u, float v) {
+            const int x0 = int(u), y0 = int(v);
+            const float a = u - float(x0), b = v - float(y0);
+            const float w00 = (1 - a) * (1 - b), w10 = a * (1 - b), w01 = (1 - a) * b, w11 = a * b;
+            const std::size_t k = std::size_t(y0) * w2 + std::size_t(x0);
+            for (int c = 0; c < n; ++c) {
+                const T* s = in[c] + k;
+                const float acc =
+                    w00 * float(s[0]) + w10 * float(s[1]) + w01 * float(s[w2]) + w11 * float(s[w2 + 1]);
+                out[c][o] = storeMean<T>(acc);
+            }
+        });
+    }
+
+    void generalLoop(const Frame<T>& f, const TileJob& job, int w2, int h2, bool withAlpha, T* outA)
+    {
+        const int n = f.n();
+        const IRect& R = job.read;
+        const double fx = s_.fx, fy = s_.fy;
+        acc_.resize(n);
+        for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
+            for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox) {
+                const DPoint p = GPU::MapPoint(f.m, {x + 0.5, y + 0.5});
+                if (!isFinite(p) || p.x < -fx || p.x > f.W + fx || p.y < -fy || p.y > f.H + fy)
+                    continue;
+                const float qx = float((p.x - 0.5 - R.left) / fx);
+                const float qy = float((p.y - 0.5 - R.top) / fy);
+                const float fx0 = std::floor(qx), fy0 = std::floor(qy);
+                if (fx0 < -1.0f || fx0 > float(w2) || fy0 < -1.0f || fy0 > float(h2))
+                    continue;
+                const int x0 = int(fx0), y0 = int(fy0);
+                const float a = qx - fx0, b = qy - fy0;
+                float wt[4] = {(1 - a) * (1 - b), a * (1 - b), (1 - a) * b, a * b};
+                const bool border = x0 < 0 || x0 >= w2 - 1 || y0 < 0 || y0 >= h2 - 1;
+                int c0 = x0, c1 = x0 + 1, r0 = y0, r1 = y0 + 1;
+                if (border) {
+                    c0 = std::max(0, std::min(x0, w2 - 1));
+                    c1 = std::min(x0 + 1, w2 - 1);
+                    r0 = std::max(0, std::min(y0, h2 - 1));
+                    r1 = std::min(y0 + 1, h2 - 1);
+                }
+                const std::size_t idx[4] = {std::size_t(r0) * w2 + c0, std::size_t(r0) * w2 + c1,
+                                            std::size_t(r1) * w2 + c0, std::size_t(r1) * w2 + c1};
+                float S = 1.0f;
+                if (withAlpha) {
+                    S = 0.0f;
+                    for (int t = 0; t < 4; ++t) {
+                        wt[t] *= float(alpha_[idx[t]]) / alphaScale<T>();
+                        S += wt[t];
+                    }
+                }
+                for (int c = 0; c < n; ++c) {
+                    const T* s = bufs_[c].data();
+                    acc_[c] = wt[0] * float(s[idx[0]]) + wt[1] * float(s[idx[1]]) + wt[2] * float(s[idx[2]]) +
+                              wt[3] * float(s[idx[3]]);
+                }
+                const float cov = border && job.blend ? edgeCoverage(f.m, s_, x, y, p, f.W, f.H) : 1.0f;
+                if (!(cov > 0.0f) || !(S > 1e-5f))
+                    continue;
+                const float alpha = cov * S;
+                const int o = ox + (oy << TileShift);
+                if (outA) {
+                    outA[o] = storeMean<T>(alpha * float(opaqueOf<T>()));
+                    for (int c = 0; c < n; ++c)
+                        outs_[c][o] = storeMean<T>(acc_[c] / S);
+                } else if (job.blend) {
+                    for (int c = 0; c < n; ++c)
+                        outs_[c][o] = storeMean<T>(acc_[c] / S * alpha + float(f.fill[c]) * (1.0f - alpha));
+                } else {
+                    for (int c = 0; c < n; ++c)
+                        outs_[c][o] = storeMean<T>(acc_[c]);
+                }
             }
         }
     }
-    return inside;
+
+    std::vector<std::vector<T>> bufs_;
+    std::vector<const T*> ins_;
+};
+
+// ------------------------------------------------------------------ bicubic
+
+// Keys' cubic convolution weights (a = -0.75) of the taps at -1, 0, +1 and
+// +2 for a fraction u in [0, 1): K(1 + u), K(u), K(1 - u), K(2 - u), each
+// evaluated by the branch of K its argument falls in (1.25|t|^3 - 2.25|t|^2
+// + 1 below 1, -0.75|t|^3 + 3.75|t|^2 - 6|t| + 3 from 1 to 2; both give 0
+// at the ends where an argument may round onto them).
+inline void cubicWeights(float u, float (&w)[4])
+{
+    const auto nearBranch = [](float t) { return 1.25f * t * t * t - 2.25f * t * t + 1.0f; };
+    const auto farBranch = [](float t) { return -0.75f * t * t * t + 3.75f * t * t - 6.0f * t + 3.0f; };
+    w[0] = farBranch(1.0f + u);
+    w[1] = nearBranch(u);
+    w[2] = nearBranch(1.0f - u);
+    w[3] = farBranch(2.0f - u);
 }
 
 template <class T>
-bool transformPlain(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst, const IRect& dstRect,
-                    const QTransform& dstToSrc, DataStorage::ProgressData* progress, const T* fill)
+class BicubicVariant : public ScaledVariant<T, 2> {
+    using Base = ScaledVariant<T, 2>;
+    ILVEX_SCALED_VARIANT_MEMBERS;
+
+public:
+    // Every channel but Alpha.
+    static constexpr std::uint32_t kMask = 0x7FFFFFFEu & ~kAlphaBit;
+
+    void pixels(Frame<T>& f, const TileJob& job)
+    {
+        const IRect& R = job.read;
+        const int n = f.n();
+        const int w = R.width(), h = R.height();
+        readInterleaved(f, R, n);
+        const bool withAlpha = this->readWeights(f, job);
+        int w2 = w, h2 = h;
+        this->reducedSize(w, h, w2, h2);
+        if (s_.reduces()) {
+            if (withAlpha) {
+                BoxReduceInterleavedWeighted<T>(s_.fx, s_.fy, w, h, px_.data(), sumS_, alpha_.data(), sumA_, n);
+                BoxReduceInterleaved<T>(s_.fx, s_.fy, w, h, alpha_.data(), sums_, 1);
+            } else {
+                BoxReduceInterleaved<T>(s_.fx, s_.fy, w, h, px_.data(), sums_, n);
+            }
+        }
+        T* outA = f.openOutputs(job, job.blend && f.dstAlpha, outs_);
+        if (!job.blend && job.tr.width() >= 3 && job.tr.height() >= 3 && f.fastPathSafe(job))
+            fastPath(f, job, w, n);
+        else
+            generalPath(f, job, w, w2, h2, n, withAlpha, outA);
+        f.closeTile();
+    }
+
+private:
+    // The read rectangle of every channel of the set as interleaved pixels.
+    void readInterleaved(const Frame<T>& f, const IRect& R, int n)
+    {
+        const std::size_t count = std::size_t(R.width()) * std::size_t(R.height());
+        px_.resize(count * std::size_t(std::max(n, 1)));
+        if (n == 0)
+            return;
+        if (n <= DataStorage::PixelFormat::MaxEntries) {
+            const DataStorage::PixelFormat format(f.setMask, typeOf<T>());
+            DataStorage::tGetData(f.src, R, px_.data(), unsigned(R.width() * n * sizeof(T)), format);
+            return;
+        }
+        // More channels than one interleaved layout holds: one at a time.
+        for (int c = 0; c < n; ++c) {
+            readChannel(*f.srcCh[c], R, one_);
+            for (std::size_t k = 0; k < count; ++k)
+                px_[k * n + c] = one_[k];
+        }
+    }
+
+    void fastPath(const Frame<T>& f, const TileJob& job, int stride, int n)
+    {
+        // Three and four channels (RGB, CMYK) with the channel loop known.
+        if (n == 3)
+            fastPathN<3>(f, job, stride, n);
+        else if (n == 4)
+            fastPathN<4>(f, job, stride, n);
+        else if (n > 0)
+            fastPathN<0>(f, job, stride, n);
+    }
+
+    // The 16 taps from base (rows rowStep samples apart) weighted by wx x
+    // wy, summed per channel into acc. With N fixed the sums stay in
+    // registers: byte samples may alias anything, so sums in memory would be
+    // stored at every tap.
+    template <int N>
+    static void sumTaps(const T* base, std::size_t rowStep, int nc, const float (&wx)[4], const float (&wy)[4],
+                        float* acc)
+    {
+        if constexpr (N == 3 || N == 4) {
+            // Named sums: compilers keep an array of three in memory.
+            float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f, a3 = 0.0f;
+            for (int j = 0; j < 4; ++j) {
+                const T* row = base + j * rowStep;
+                for (int i = 0; i < 4; ++i) {
+                    const float wt = wx[i] * wy[j];
+                    const T* s = row + i * N;
+                    a0 += wt * float(s[0]);
+                    a1 += wt * float(s[1]);
+                    a2 += wt * float(s[2]);
+                    if constexpr (N == 4)
+                        a3 += wt * float(s[3]);
+                }
+            }
+            acc[0] = a0;
+            acc[1] = a1;
+            acc[2] = a2;
+            if constexpr (N == 4)
+                acc[3] = a3;
+        } else {
+            for (int c = 0; c < nc; ++c)
+                acc[c] = 0.0f;
+            for (int j = 0; j < 4; ++j) {
+                const T* row = base + j * rowStep;
+                for (int i = 0; i < 4; ++i) {
+                    const float wt = wx[i] * wy[j];
+                    const T* s = row + i * nc;
+                    for (int c = 0; c < nc; ++c)
+                        acc[c] += wt * float(s[c]);
+                }
+            }
+        }
+    }
+
+    // N: the channel count when fixed, 0 for n.
+    template <int N>
+    void fastPathN(const Frame<T>& f, const TileJob& job, int stride, int n)
+    {
+        acc_.resize(n);
+        float* acc = acc_.data();
+        const int nc = N ? N : n;
+        const std::size_t rowStep = std::size_t(stride) * nc;
+        this->walkFast(f, job, [&](int o, float qx, float qy) {
+            const int x0 = int(qx), y0 = int(qy);
+            float wx[4], wy[4];
+            cubicWeights(qx - float(x0), wx);
+            cubicWeights(qy - float(y0), wy);
+            const T* base = px_.data() + (std::size_t(y0 - 1) * stride + std::size_t(x0 - 1)) * nc;
+            sumTaps<N>(base, rowStep, nc, wx, wy, acc);
+            for (int c = 0; c < nc; ++c)
+                outs_[c][o] = storeClamped<T>(acc[c]);
+        });
+    }
+
+    void generalPath(const Frame<T>& f, const TileJob& job, int stride, int w2, int h2, int n, bool withAlpha,
+                     T* outA)
+    {
+        const IRect& R = job.read;
+        const double fx = s_.fx, fy = s_.fy;
+        acc_.resize(n);
+        for (int y = job.tr.top, oy = 0; y < job.tr.bottom; ++y, ++oy) {
+            for (int x = job.tr.left, ox = 0; x < job.tr.right; ++x, ++ox) {
+                const DPoint p = GPU::MapPoint(f.m, {x + 0.5, y + 0.5});
+                if (!isFinite(p) || !(p.x >= -fx && p.x <= f.W + fx && p.y >= -fy && p.y <= f.H + fy))
+                    continue;
+                const float qx = float((p.x - 0.5 - R.left) / fx);
+                const float qy = float((p.y - 0.5 - R.top) / fy);
+                const float fx0 = std::floor(qx), fy0 = std::floor(qy);
+                if (!(fx0 >= -1.0f && fx0 <= float(w2) && fy0 >= -1.0f && fy0 <= float(h2)))
+                    continue;
+                const int x0 = int(fx0), y0 = int(fy0);
+                float wx[4], wy[4];
+                cubicWeights(qx - fx0, wx);
+                cubicWeights(qy - fy0, wy);
+                const bool edge = x0 < 1 || x0 >= w2 - 2 || y0 < 1 || y0 >= h2 - 2;
+                int cols[4], rows[4];
+                for (int i = 0; i < 4; ++i) {
+                    cols[i] = edge ? std::clamp(x0 - 1 + i, 0, w2 - 1) : x0 - 1 + i;
+                    rows[i] = edge ? std::clamp(y0 - 1 + i, 0, h2 - 1) : y0 - 1 + i;
+                }
+                std::fill(acc_.begin(), acc_.end(), 0.0f);
+                float S = 0.0f;
+                for (int j = 0; j < 4; ++j)
+                    for (int i = 0; i < 4; ++i) {
+                        const std::size_t k = std::size_t(rows[j]) * stride + std::size_t(cols[i]);
+                        float wt = wx[i] * wy[j];
+                        if (withAlpha)
+                            wt *= float(alpha_[k]) / alphaScale<T>();
+                        S += wt;
+                        const T* s = px_.data() + k * n;
+                        for (int c = 0; c < n; ++c)
+                            acc_[c] += wt * float(s[c]);
+                    }
+                if (!edge && !withAlpha)
+                    S = 1.0f;
+                float cov = 1.0f;
+                if (edge) {
+                    cov = edgeCoverage(f.m, s_, x, y, p, f.W, f.H);
+                    if (!(cov > 0.0f))
+                        continue;
+                }
+                if (!(S >= 1e-5f))
+                    continue;
+                for (int c = 0; c < n; ++c)
+                    acc_[c] /= S;
+                const float a = std::min(1.0f, S) * cov;
+                const int o = ox + (oy << TileShift);
+                if (outA) {
+                    outA[o] = storeClamped<T>(a * float(opaqueOf<T>()));
+                    for (int c = 0; c < n; ++c)
+                        outs_[c][o] = storeClamped<T>(acc_[c]);
+                } else if (f.dstAlpha) {
+                    for (int c = 0; c < n; ++c)
+                        outs_[c][o] = storeClamped<T>(acc_[c]);
+                } else {
+                    for (int c = 0; c < n; ++c)
+                        outs_[c][o] = storeClamped<T>(acc_[c] * a + float(f.fill[c]) * (1.0f - a));
+                }
+            }
+        }
+    }
+
+    std::vector<T> px_, one_;
+};
+
+// ------------------------------------------------------------------- frame
+
+template <class T, class Variant>
+bool runFrame(const PixelPlane& src, PixelPlane& dst, const IRect& dstRect, const QTransform& dstToSrc,
+              DataStorage::ProgressData* progress, const T* fill)
 {
     const IRect dc = dstRect.clippedTo(dst.width(), dst.height());
-    DataStorage::ProgressStage stage(progress);
-    const int tx0 = dc.isEmpty() ? 0 : dc.left >> TileShift;
-    const int ty0 = dc.isEmpty() ? 0 : dc.top >> TileShift;
-    const int tx1 = dc.isEmpty() ? 0 : ((dc.right - 1) >> TileShift) + 1;
-    const int ty1 = dc.isEmpty() ? 0 : ((dc.bottom - 1) >> TileShift) + 1;
-    if (progress)
-        progress->setTotal(int(std::min<std::int64_t>(std::int64_t(tx1 - tx0) * (ty1 - ty0), INT_MAX)));
     if (dc.isEmpty())
-        return !DataStorage::isCancelled(progress);
+        return true;
+    DataStorage::ProgressStage stage(progress);
+    PixelSteps steps(progress, std::int64_t(dc.width()) * dc.height());
 
-    constexpr DataStorage::ChannelType type = channelTypeOf<T>();
-    std::vector<ChannelPair> pairs;
-    const std::uint32_t ids = dst.channelMask();
-    for (int id = 1; id < DataStorage::PixelPlane::MaxChannels; ++id) {
-        if (!(ids & (1u << id)) || dst.channelType(Ilvex::ChannelId(id)) != type)
+    constexpr DataStorage::ChannelType type = typeOf<T>();
+    Frame<T> f(src);
+    f.W = src.width();
+    f.H = src.height();
+    // The colour channels in ascending id; a channel the destination lacks,
+    // or of another sample type, is left out.
+    for (int id = 1; id < 31; ++id) {
+        if (!(Variant::kMask & (1u << id)) || !src.hasChannel(ChannelId(id)))
             continue;
-        const DataChannel* s = src.channel(Ilvex::ChannelId(id));
-        if (s && (s->type() != type || s->width() <= 0 || s->height() <= 0))
-            s = nullptr;
-        pairs.push_back({dst.channelForWrite(Ilvex::ChannelId(id)), s});
+        const DataChannel* s = src.channel(ChannelId(id));
+        if (!s || s->type() != type || !dst.hasChannel(ChannelId(id)) || dst.channelType(ChannelId(id)) != type)
+            continue;
+        f.setMask |= 1u << id;
+        f.srcCh.push_back(s);
+        f.dstCh.push_back(dst.channelForWrite(ChannelId(id)));
+        f.fill.push_back(fill ? fill[f.fill.size()] : opaqueOf<T>());
     }
-    const T fillValue = fill ? *fill : T(0);
-    const bool projective = isProjective(dstToSrc);
+    if (const DataChannel* a = src.channel(ChannelId_Alpha); a && a->type() == type) {
+        f.srcAlpha = a;
+        T v{};
+        f.alphaMatters = !(a->isUniform(&v) && v == opaqueOf<T>());
+    }
+    if (dst.hasChannel(ChannelId_Alpha) && dst.channelType(ChannelId_Alpha) == type)
+        f.dstAlpha = dst.channelForWrite(ChannelId_Alpha);
 
-    std::vector<SampleMap> mapStore(1);
-    SampleMap& map = mapStore.front();
-    for (int ty = ty0; ty < ty1; ++ty) {
-        for (int tx = tx0; tx < tx1; ++tx) {
-            const IRect a =
-                IRect(tx << TileShift, ty << TileShift, (tx + 1) << TileShift, (ty + 1) << TileShift).intersected(dc);
-            const int inside = mapPart(map, a, dstToSrc, projective, src.width(), src.height());
-            for (const ChannelPair& p : pairs) {
-                if (!p.src || inside == 0) {
-                    // Whole tiles stay shared uniform tiles this way.
-                    DataStorage::fillRect(*p.dst, a, &fillValue);
-                    continue;
+    // Pre-fill: transparent with a destination alpha, the fill colour
+    // without one.
+    if (f.dstAlpha) {
+        const T zero{};
+        DataStorage::fillRect(*f.dstAlpha, dc, &zero);
+    } else {
+        for (int c = 0; c < f.n(); ++c)
+            DataStorage::fillRect(*f.dstCh[c], dc, &f.fill[c]);
+    }
+
+    // A matrix with a non-finite entry or no finite inverse leaves the
+    // pre-fill.
+    f.m = dstToSrc;
+    if (!InvertByCofactors(f.m, f.inv))
+        return true;
+    f.affine = std::fabs(f.m.m13()) <= kEps && std::fabs(f.m.m23()) <= kEps;
+    const IRect srcRect(0, 0, f.W, f.H);
+    if (srcRect.isEmpty() || MappedRectBounds(dc, srcRect, f.m, f.inv).intersected(srcRect).isEmpty())
+        return true;
+
+    for (DataChannel* ch : f.dstCh)
+        f.out.push_back(std::make_unique<DataChannel::TileReadWrite>(*ch));
+    if (f.dstAlpha)
+        f.outAlpha = std::make_unique<DataChannel::TileReadWrite>(*f.dstAlpha);
+
+    Variant variant;
+    variant.prepare(f);
+    std::vector<T> values(f.n());
+    const int tilesX = dst.tilesX();
+    for (int ty = dc.top >> TileShift; ty <= (dc.bottom - 1) >> TileShift; ++ty) {
+        for (int tx = dc.left >> TileShift; tx <= (dc.right - 1) >> TileShift; ++tx) {
+            TileJob job;
+            job.tr = IRect(tx << TileShift, ty << TileShift, (tx + 1) << TileShift, (ty + 1) << TileShift)
+                         .intersected(dc);
+            job.tileNum = ty * tilesX + tx;
+            const std::int64_t area = std::int64_t(job.tr.width()) * job.tr.height();
+            const IRect needed = MappedRectBounds(job.tr, srcRect, f.m, f.inv, &job.fallback);
+            if (needed.intersected(srcRect).isEmpty()) {
+                steps.add(area);
+                continue;
+            }
+            bool inside = false;
+            job.read = variant.readRect(f, needed, inside);
+            job.blend = !inside;
+            if (inside) {
+                if (f.alphaMatters) {
+                    T v{};
+                    if (!f.srcAlpha->isUniform(job.read, &v)) {
+                        job.blend = true;
+                    } else if (v == T(0)) {
+                        steps.add(area);
+                        continue;
+                    } else {
+                        if (f.dstAlpha)
+                            writeValue(*f.dstAlpha, job.tr, job.tileNum, &v);
+                        job.blend = v != opaqueOf<T>();
+                    }
+                } else if (f.dstAlpha) {
+                    const T v = opaqueOf<T>();
+                    writeValue(*f.dstAlpha, job.tr, job.tileNum, &v);
                 }
-                DataChannel::TileReadWrite out(p.dst, ty * p.dst->tilesX() + tx, 1);
-                DataChannel::TileReadOnly in(*p.src);
-                const int tilesX = p.src->tilesX();
-                T* block = out.dataAs<T>();
-                int k = 0;
-                for (int y = a.top; y < a.bottom; ++y) {
-                    T* row = block + ((y & TileMask) << TileShift);
-                    for (int x = a.left; x < a.right; ++x, ++k) {
-                        const int sx = map.sx[k];
-                        if (sx < 0) {
-                            row[x & TileMask] = fillValue;
-                            continue;
-                        }
-                        const int sy = map.sy[k];
-                        const int slot = (sy >> TileShift) * tilesX + (sx >> TileShift);
-                        if (in.tileNum() != slot)
-                            in.switchTo(slot);
-                        row[x & TileMask] = in.dataAs<T>()[((sy & TileMask) << TileShift) + (sx & TileMask)];
+                if (!job.blend) {
+                    bool uniform = true;
+                    for (int c = 0; c < f.n() && uniform; ++c)
+                        uniform = f.srcCh[c]->isUniform(job.read, &values[c]);
+                    if (uniform) {
+                        for (int c = 0; c < f.n(); ++c)
+                            writeValue(*f.dstCh[c], job.tr, job.tileNum, &values[c]);
+                        steps.add(area);
+                        continue;
                     }
                 }
             }
-            if (progress) {
-                progress->step();
-                if (DataStorage::isCancelled(progress))
-                    return false;
+            if (job.read.isEmpty()) {
+                steps.add(area);
+                continue;
             }
+            variant.pixels(f, job);
+            if (DataStorage::isCancelled(progress))
+                return false;
+            steps.add(area);
         }
     }
     return true;
@@ -169,22 +954,24 @@ template <class T>
 bool TransformNearest(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst, const IRect& dstRect,
                       const QTransform& dstToSrc, DataStorage::ProgressData* progress, const T* fill)
 {
-    return transformPlain<T>(src, dst, dstRect, dstToSrc, progress, fill);
+    return runFrame<T, NearestVariant<T>>(src, dst, dstRect, dstToSrc, progress, fill);
 }
 
 template <class T>
 bool TransformBilinear(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst, const IRect& dstRect,
                        const QTransform& dstToSrc, DataStorage::ProgressData* progress, const T* fill)
 {
-    return transformPlain<T>(src, dst, dstRect, dstToSrc, progress, fill);
+    return runFrame<T, BilinearVariant<T>>(src, dst, dstRect, dstToSrc, progress, fill);
 }
 
 template <class T>
 bool TransformBicubic(const DataStorage::PixelPlane& src, DataStorage::PixelPlane& dst, const IRect& dstRect,
                       const QTransform& dstToSrc, DataStorage::ProgressData* progress, const T* fill)
 {
-    return transformPlain<T>(src, dst, dstRect, dstToSrc, progress, fill);
+    return runFrame<T, BicubicVariant<T>>(src, dst, dstRect, dstToSrc, progress, fill);
 }
+
+#undef ILVEX_SCALED_VARIANT_MEMBERS
 
 #define ILVEX_TRANSFORM_KERNELS(T)                                                                                  \
     template bool TransformNearest<T>(const DataStorage::PixelPlane&, DataStorage::PixelPlane&, const IRect&,        \

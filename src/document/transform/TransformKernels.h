@@ -1,24 +1,28 @@
 #pragma once
 
-// Resampling of a pixel plane through a 3 x 3 transform: every destination
-// pixel of a rectangle takes its samples from the source plane. The three
-// kernels are chosen by the callers' quality flags; for now they share one
-// plain nearest-sample body.
+// Resampling of a pixel plane through a 3 x 3 transform (QTransform layout,
+// row vectors) that maps destination coordinates to source coordinates.
+// Pixel (x, y) covers [x, x + 1) x [y, y + 1); the division by W is made
+// unless |m13|, |m23| and |m33 - 1| are all within the single-precision 1e-6.
 //
-// Destination pixel (x, y) is sampled at its centre: (x + 0.5, y + 0.5)
-// mapped through dstToSrc (QTransform layout, row vectors; divided by W only
-// when the matrix is projective), floored to the source sample. A centre
-// that maps outside the source plane, to a non-finite point or behind the
-// projective horizon takes the fill value (0 when fill is null) in every
-// channel, so the result is transparent there.
+// Every kernel pre-fills dstRect (clipped to dst): with a destination alpha
+// that alpha becomes 0 and the colours are kept, without one every colour
+// channel takes its fill value (fill[c] in ascending channel id, the opaque
+// value 255, 65535 or 1.0 when fill is null). It then walks the destination
+// tiles: tiles whose source area is uniform become fills (shared uniform
+// tiles where the whole tile is written), the others are sampled. Colours
+// are stored straight: with a destination alpha a pixel takes the sampled
+// colour and alpha, without one the colour composited over the fill.
 //
-// Only channels of the sample type T are written: each channel of dst takes
-// the source channel of the same id (the fill value when the source has
-// none). Nothing outside dstRect (clipped to dst) is written.
+// Nearest and bilinear resample channels 1 to 12; bicubic every channel but
+// Alpha. Bilinear and bicubic weight their taps by alpha, give the border an
+// anti-aliased edge from the pixel footprint's coverage and, for a matrix
+// without perspective that shrinks by 2 or more, box-reduce the source first.
 //
-// Progress: one stage counted in destination tiles; the cancel flag is
-// tested after every tile. Returns false only when cancelled (dst then holds
-// a part of the result).
+// A matrix with a non-finite entry, or a zero or non-finite determinant,
+// leaves the pre-fill. Progress counts destination pixels; the cancel flag
+// is read after each tile that was sampled. Returns false only when
+// cancelled.
 
 #include "datastorage/base/Rect.h"
 

@@ -1,0 +1,135 @@
+#include "document/transform/BoxReduce.h"
+
+#include "document/transform/SampleMeans.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace Ilvex::Document {
+
+namespace {
+
+using SampleMeans::alphaScale;
+using SampleMeans::storeMean;
+
+struct Cells {
+    int fx, fy, width, height, w2, h2;
+    Cells(int fx_, int fy_, int width_, int height_)
+        : fx(fx_), fy(fy_), width(width_), height(height_), w2((width_ + fx_ - 1) / fx_),
+          h2((height_ + fy_ - 1) / fy_)
+    {
+    }
+    std::size_t count() const { return std::size_t(w2) * std::size_t(h2); }
+    // Samples of cell (X, Y): partial last cells count what they cover.
+    int cellWidth(int X) const { return X == w2 - 1 && width % fx ? width % fx : fx; }
+    int cellHeight(int Y) const { return Y == h2 - 1 && height % fy ? height % fy : fy; }
+};
+
+// Channel c of n interleaved channels, reduced cell means written with rows
+// outStride pixels apart.
+template <class T>
+void reducePlain(const Cells& g, T* px, std::vector<BoxSum<T>>& acc, int n, int c, int outStride)
+{
+    acc.assign(g.count(), BoxSum<T>(0));
+    for (int y = 0; y < g.height; ++y) {
+        const T* row = px + (std::size_t(y) * g.width) * n + c;
+        BoxSum<T>* cell = acc.data() + std::size_t(y / g.fy) * g.w2;
+        // Cell by cell along the row: the same additions in the same order
+        // as x / fx per sample, without a division each.
+        for (int X = 0, x = 0; X < g.w2; ++X) {
+            BoxSum<T>& sum = cell[X];
+            for (const int end = std::min(g.width, x + g.fx); x < end; ++x)
+                sum += BoxSum<T>(row[std::size_t(x) * n]);
+        }
+    }
+    for (int Y = 0; Y < g.h2; ++Y)
+        for (int X = 0; X < g.w2; ++X) {
+            const BoxSum<T> count = BoxSum<T>(g.cellWidth(X) * g.cellHeight(Y));
+            px[(std::size_t(Y) * outStride + X) * n + c] = T(acc[std::size_t(Y) * g.w2 + X] / count);
+        }
+}
+
+template <class T>
+void reduceWeighted(const Cells& g, T* px, std::vector<float>& s, const T* alpha, std::vector<float>& a, int n,
+                    int c, int outStride)
+{
+    s.assign(g.count(), 0.0f);
+    a.assign(g.count(), 0.0f);
+    for (int y = 0; y < g.height; ++y) {
+        const T* row = px + (std::size_t(y) * g.width) * n + c;
+        const T* arow = alpha + std::size_t(y) * g.width;
+        const std::size_t base = std::size_t(y / g.fy) * g.w2;
+        for (int X = 0, x = 0; X < g.w2; ++X) {
+            float& sk = s[base + X];
+            float& ak = a[base + X];
+            for (const int end = std::min(g.width, x + g.fx); x < end; ++x) {
+                const float w = float(arow[x]) / alphaScale<T>();
+                sk += float(row[std::size_t(x) * n]) * w;
+                ak += w;
+            }
+        }
+    }
+    for (int Y = 0; Y < g.h2; ++Y)
+        for (int X = 0; X < g.w2; ++X) {
+            const std::size_t k = std::size_t(Y) * g.w2 + X;
+            const float v = s[k] / (a[k] >= 1e-5f ? a[k] : 1.0f);
+            px[(std::size_t(Y) * outStride + X) * n + c] = storeMean<T>(v);
+        }
+}
+
+} // namespace
+
+template <class T>
+void BoxReduce(int fx, int fy, int width, int height, T* samples, std::vector<BoxSum<T>>& scratch)
+{
+    if (fx < 1 || fy < 1 || width <= 0 || height <= 0)
+        return;
+    const Cells g(fx, fy, width, height);
+    reducePlain(g, samples, scratch, 1, 0, g.w2);
+}
+
+template <class T>
+void BoxReduceWeighted(int fx, int fy, int width, int height, T* samples, std::vector<float>& s,
+                       const T* alpha, std::vector<float>& a)
+{
+    if (fx < 1 || fy < 1 || width <= 0 || height <= 0)
+        return;
+    const Cells g(fx, fy, width, height);
+    reduceWeighted(g, samples, s, alpha, a, 1, 0, g.w2);
+}
+
+template <class T>
+void BoxReduceInterleaved(int fx, int fy, int width, int height, T* pixels, std::vector<BoxSum<T>>& scratch,
+                          int n)
+{
+    if (fx < 1 || fy < 1 || width <= 0 || height <= 0)
+        return;
+    const Cells g(fx, fy, width, height);
+    for (int c = 0; c < n; ++c)
+        reducePlain(g, pixels, scratch, n, c, width);
+}
+
+template <class T>
+void BoxReduceInterleavedWeighted(int fx, int fy, int width, int height, T* pixels, std::vector<float>& s,
+                                  const T* alpha, std::vector<float>& a, int n)
+{
+    if (fx < 1 || fy < 1 || width <= 0 || height <= 0)
+        return;
+    const Cells g(fx, fy, width, height);
+    for (int c = 0; c < n; ++c)
+        reduceWeighted(g, pixels, s, alpha, a, n, c, width);
+}
+
+#define ILVEX_BOX_REDUCE(T)                                                                                     \
+    template void BoxReduce<T>(int, int, int, int, T*, std::vector<BoxSum<T>>&);                                 \
+    template void BoxReduceWeighted<T>(int, int, int, int, T*, std::vector<float>&, const T*,                    \
+                                       std::vector<float>&);                                                     \
+    template void BoxReduceInterleaved<T>(int, int, int, int, T*, std::vector<BoxSum<T>>&, int);                 \
+    template void BoxReduceInterleavedWeighted<T>(int, int, int, int, T*, std::vector<float>&, const T*,        \
+                                                  std::vector<float>&, int);
+ILVEX_BOX_REDUCE(std::uint8_t)
+ILVEX_BOX_REDUCE(std::uint16_t)
+ILVEX_BOX_REDUCE(float)
+#undef ILVEX_BOX_REDUCE
+
+} // namespace Ilvex::Document

@@ -47,6 +47,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -289,6 +291,102 @@ TEST(ProjectFiles, MaskViewModesComeBackAsTransparent)
         w.ui->SetViewMode(saved == 1 ? 0 : 1);
         loadProject(*w.ui, path);
         EXPECT_EQ(w.ui->currentViewMode(), loaded) << saved;
+    }
+}
+
+// Loads a project file, changes the list and writes it to another file.
+void rewriteProject(const QString& from, const QString& to, const std::function<void(Document::DocumentList&)>& change)
+{
+    Document::FileFormat::FileFormatManager manager(true, false, false, false, false);
+    manager.SetQuiet(true);
+    Document::DocumentList list;
+    ASSERT_TRUE(manager.Load(from, list, nullptr));
+    change(list);
+    Document::FileFormat::FileFormatBase* format = manager.FindFormat(QStringLiteral("ilvex"), 1, 100, false);
+    ASSERT_NE(format, nullptr);
+    const ISize size = list.items.back().document->size;
+    std::uint32_t present = 0, lost = 0;
+    DataStorage::PixelPlane composite(0x201Cu, DataStorage::ChannelType_UInt8, size);
+    format->GetDocumentLosses(list, composite, present, lost);
+    Document::FileFormat::SaveOptionsRef options = format->CreateSaveOptions(2, -1, size, present, lost, {});
+    format->AttachDocument(options, list, composite);
+    options->fileName = to;
+    ASSERT_TRUE(manager.Save(options, nullptr)) << manager.ErrorText().toStdString();
+}
+
+void setProjectValue(Document::DocumentList& list, const char* section, const char* name, const QVariant& value)
+{
+    const QByteArray path = QByteArray("Velistrom/") + section;
+    list.metadata.detach()->GetSectionForWrite(path.constData()).detach()->SetValue(name, value);
+}
+
+// Values from the file are taken only with the type of the value they
+// replace, and only within the ranges the window offers; a tool's size
+// limit never comes from the file.
+TEST(ProjectFiles, UntrustedValuesAreMadeSafe)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("base.ilvex"));
+    WindowHarness::Window w(WindowHarness::rgbaPicture(kSize));
+    PluginUI& ui = *w.ui;
+    w.showReady();
+    ui.addColor(false, QColor(0, 0, 255));
+    ASSERT_TRUE(saveProject(ui, base));
+    const int maxSize = ui.parameters(ModeEraseBrush).value(QStringLiteral("maxSize")).toInt();
+    ASSERT_GT(maxSize, 10);
+
+    const QString bad = dir.filePath(QStringLiteral("bad.ilvex"));
+    rewriteProject(base, bad, [](Document::DocumentList& list) {
+        setProjectValue(list, "Params", "alphaBlur", 999);
+        setProjectValue(list, "Params", "alphaContrast", -5);
+        setProjectValue(list, "Params", "energyLambda", std::nan(""));
+        setProjectValue(list, "Params", "gamma", std::nan(""));
+        setProjectValue(list, "Params", "eliminateHoles", QStringLiteral("yes"));
+        setProjectValue(list, "ToolParams/Tool_7", "penSize", QStringLiteral("12"));
+        setProjectValue(list, "ToolParams/Tool_8", "penSize", 1000000);
+        setProjectValue(list, "ToolParams/Tool_8", "maxSize", 3);
+        setProjectValue(list, "BackParams", "backColor", QStringLiteral("#00ff00"));
+        setProjectValue(list, "BackParams", "viewMode", 9);
+        setProjectValue(list, "KeepColors", "(value)", QStringLiteral("1/2;300/20/10;x;4/5/6"));
+        list.metadata.detach()->GetSectionForWrite("Velistrom").detach()->RemoveSubsection("DropColors");
+    });
+    ui.form().v_EliminateHoles->setChecked(true);
+    ui.SetViewMode(0);
+    const int restoreSize = ui.parameters(ModeRestoreBrush).value(QStringLiteral("penSize")).toInt();
+    loadProject(ui, bad);
+    EXPECT_EQ(ui.form().ap_AlphaBlur->value(), 15);
+    EXPECT_EQ(ui.form().ap_AlphaContrast->value(), 0);
+    EXPECT_DOUBLE_EQ(ui.form().ap_EnergyLambda->doubleValue(), Step1Params::kDefaultEnergyLambda);
+    EXPECT_NEAR(ui.form().apGamma->doubleValue(), 1.0, 1e-9);
+    EXPECT_TRUE(ui.form().v_EliminateHoles->isChecked());
+    EXPECT_EQ(ui.parameters(ModeRestoreBrush).value(QStringLiteral("penSize")).toInt(), restoreSize);
+    const ToolParameters erase = ui.parameters(ModeEraseBrush);
+    EXPECT_EQ(erase.value(QStringLiteral("maxSize")).toInt(), maxSize);
+    EXPECT_EQ(erase.value(QStringLiteral("penSize")).toInt(), maxSize);
+    EXPECT_EQ(ui.backgroundColorValue(), QColor(0, 255, 0));
+    EXPECT_EQ(ui.currentViewMode(), 0);
+    EXPECT_EQ(colours(ui.dataUtils().keepColors), (std::vector<QRgb>{qRgb(255, 20, 10), qRgb(4, 5, 6)}));
+    EXPECT_TRUE(ui.dataUtils().dropColors.isEmpty());
+
+    // Reals beyond the ranges: the nearest end the panel shows.
+    struct Case {
+        double gamma, energy, shownGamma, shownEnergy;
+    };
+    for (const Case& c : {Case{100.0, 7.0, 1.5, 1.0}, Case{-2.0, -1.0, 1.0, 0.0}, Case{0.01, 0.25, 0.5, 0.25}}) {
+        const QString path = dir.filePath(QStringLiteral("reals.ilvex"));
+        rewriteProject(base, path, [&c](Document::DocumentList& list) {
+            setProjectValue(list, "Params", "gamma", c.gamma);
+            setProjectValue(list, "Params", "energyLambda", c.energy);
+            setProjectValue(list, "BackParams", "backColor", QStringLiteral("not a colour"));
+        });
+        loadProject(ui, path);
+        EXPECT_NEAR(ui.form().apGamma->doubleValue(), c.shownGamma, 1e-6) << c.gamma;
+        EXPECT_NEAR(ui.form().ap_EnergyLambda->doubleValue(), c.shownEnergy, 1e-6) << c.energy;
+        EXPECT_EQ(ui.backgroundColorValue(), QColor(0, 255, 0)) << c.gamma;
+        // The drop list of the project comes back, the keep list it lacks
+        // is emptied.
+        EXPECT_EQ(colours(ui.dataUtils().dropColors), (std::vector<QRgb>{qRgb(0, 0, 255)}));
+        EXPECT_TRUE(ui.dataUtils().keepColors.isEmpty());
     }
 }
 

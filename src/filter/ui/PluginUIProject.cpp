@@ -73,13 +73,13 @@ QString withSuffix(const QString& path, const QString& suffix)
 }
 
 // A project's value is taken only when it has the type of the value it
-// replaces (and, for a real, when it is finite): the file comes from
-// outside.
-bool sameType(const QVariant& stored, const QVariant& current)
+// replaces (and, for a tool's real, when it is finite): the file comes from
+// outside. The run parameters' own rules handle reals that are not finite.
+bool sameType(const QVariant& stored, const QVariant& current, bool finiteReal = true)
 {
     if (!stored.isValid() || stored.userType() != current.userType())
         return false;
-    return stored.userType() != QMetaType::Double || std::isfinite(stored.toDouble());
+    return !finiteReal || stored.userType() != QMetaType::Double || std::isfinite(stored.toDouble());
 }
 
 const Document::MetaDataSection* subsection(const Document::MetaDataSection& section, const char* name)
@@ -443,14 +443,14 @@ void PluginUI::restoreProjectParams(const Document::DocumentList& list)
         step1Params().ToLists(keys, values);
         for (int i = 0; i < keys.size() && i < values.size(); ++i) {
             const QByteArray key = keys[i].toUtf8();
-            if (params->HasValue(key.constData()) && sameType(params->GetValue(key.constData()), values[i]))
+            if (params->HasValue(key.constData()) && sameType(params->GetValue(key.constData()), values[i], false))
                 values[i] = params->GetValue(key.constData());
         }
         step1Params().FromLists(keys, values);
         step2Params().ToLists(keys, values);
         for (int i = 0; i < keys.size() && i < values.size(); ++i) {
             const QByteArray key = keys[i].toUtf8();
-            if (params->HasValue(key.constData()) && sameType(params->GetValue(key.constData()), values[i]))
+            if (params->HasValue(key.constData()) && sameType(params->GetValue(key.constData()), values[i], false))
                 values[i] = params->GetValue(key.constData());
         }
         step2Params().FromLists(keys, values);

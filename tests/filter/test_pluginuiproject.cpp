@@ -146,7 +146,7 @@ void editMaskAndStrokes(PluginUI& w, const IRect& cleared, std::uint8_t stroke)
     ASSERT_NE(mask, nullptr);
     const std::uint8_t zero = 0;
     DataStorage::fillRect(*mask, cleared, &zero);
-    ws.InvalidateLayerWorking(w.dataUtils().foregroundLayerId, true);
+    ws.InvalidateLayer(w.dataUtils().foregroundLayerId, ws.GetWorkingChannels() | 0x4000u, true);
     DataStorage::fillRect(*w.dataUtils().strokesPyramid.channelForWrite(ChannelId_Indexed), cleared, &stroke);
     RectRegion region;
     region.add(cleared);
@@ -205,8 +205,15 @@ TEST(ProjectFiles, RoundTripBringsBackTheWork)
     ASSERT_TRUE(restore.contains(QStringLiteral("penSize")));
     restore[QStringLiteral("penSize")] = 37;
     ui.setParameters(ModeRestoreBrush, restore);
-    ui.addColor(true, QColor(10, 200, 30));
-    ui.addColor(true, QColor(250, 5, 5));
+    // Keep colours with their own transitions and weights, which a project
+    // does not keep.
+    ui.readColorRecord({QStringLiteral("(value)"), QStringLiteral("(stats)"), QStringLiteral("(trans)"),
+                        QStringLiteral("(weight)")},
+                       {QStringLiteral("10/200/30;250/5/5"), QByteArray("\1\1"), QStringLiteral("40;60"),
+                        QStringLiteral("70;80")},
+                       true);
+    ASSERT_EQ(ui.dataUtils().keepColors.size(), 2);
+    ASSERT_EQ(ui.dataUtils().keepColors.front().transition, 40);
     ui.addColor(false, QColor(0, 0, 255));
     ui.form().ap_AlphaBlur->setIntValue(7);
     ui.form().ap_AlphaContrast->setIntValue(12);
@@ -278,6 +285,69 @@ TEST(ProjectFiles, RoundTripBringsBackTheWork)
     EXPECT_EQ(boxes(log.texts()), QStringList{QStringLiteral("Do you want to apply the changes to /tmp/host-document.tif?")});
 }
 
+// The answer "&Apply" to the question before a load saves the composite
+// image, then the load goes on; a cancelled save dialog stops the load.
+TEST(ProjectFiles, ApplyBeforeLoadSavesTheImage)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("p.ilvex"));
+    const QString image = dir.filePath(QStringLiteral("composite.png"));
+    WindowHarness::Window w(WindowHarness::rgbaPicture(kSize));
+    PluginUI& ui = *w.ui;
+    w.showReady();
+    ASSERT_TRUE(saveProject(ui, project));
+    editMaskAndStrokes(ui, IRect(0, 0, 10, 10), StrokeKeep);
+    ASSERT_TRUE(ui.workspace().IsModified());
+
+    qputenv("ILVEX_TEST_MODAL", "Apply:5");
+    {
+        // The save dialog is cancelled: nothing is loaded.
+        Dialogs dialogs;
+        FilterWarnings log;
+        ui.loadImage(project, true);
+        EXPECT_TRUE(waitIdle(ui));
+        EXPECT_EQ(log.count(QStringLiteral("save dialog canceled.\n")), 1);
+        EXPECT_EQ(log.count(QStringLiteral("load thread run\n")), 0);
+        EXPECT_TRUE(ui.workspace().IsModified());
+    }
+    {
+        Dialogs dialogs;
+        // The format's options page that follows is accepted.
+        FileDialogs().getSaveFileName = [&](QWidget*, const QString&, const QString& start, const QString&) {
+            dialogs.starts.push_back(start);
+            qputenv("ILVEX_TEST_MODAL", "accept:5");
+            return image;
+        };
+        FilterWarnings log;
+        ui.loadImage(project, true);
+        ASSERT_TRUE(waitIdle(ui));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(dialogs.starts.size(), 1);
+        // The composite has transparency where the mask was cleared: the
+        // suggestion is a PNG.
+        EXPECT_TRUE(dialogs.starts.front().endsWith(QStringLiteral(".png"))) << dialogs.starts.front().toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("save thread completed.\n")), 1) << log.texts().join(QString()).toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("load thread completed.\n")), 1);
+    }
+    qputenv("ILVEX_TEST_MODAL", "accept:5");
+
+    // The image is the composite: one layer of the document's size whose
+    // alpha is the mask as it was when the question came.
+    Document::FileFormat::FileFormatManager manager(false, false, false, true, false);
+    manager.SetQuiet(true);
+    Document::DocumentList list;
+    ASSERT_TRUE(manager.Load(image, list, nullptr)) << manager.ErrorText().toStdString();
+    const Document::DocumentData& doc = *list.items.back().document;
+    EXPECT_EQ(doc.size, kSize);
+    EXPECT_FALSE(doc.GetMetaDataSection("Velistrom"));
+    ASSERT_EQ(doc.root->children.size(), 1u);
+    const DataStorage::DataChannel* alpha = doc.root->children.front()->GetPixels()->channel(ChannelId_Alpha);
+    ASSERT_NE(alpha, nullptr);
+    const auto a = samples(*alpha);
+    EXPECT_EQ(a[0], 0);
+    EXPECT_EQ(a[std::size_t(kSize.width) * 20 + 30], 255);
+}
+
 // A mask view mode is kept as mode 0, mode 1 as it is.
 TEST(ProjectFiles, MaskViewModesComeBackAsTransparent)
 {
@@ -330,7 +400,9 @@ TEST(ProjectFiles, UntrustedValuesAreMadeSafe)
     WindowHarness::Window w(WindowHarness::rgbaPicture(kSize));
     PluginUI& ui = *w.ui;
     w.showReady();
-    ui.addColor(false, QColor(0, 0, 255));
+    // An empty keep list (the lists an earlier window kept come back).
+    ui.readColorRecord({QStringLiteral("(value)")}, {QString()}, true);
+    ui.readColorRecord({QStringLiteral("(value)")}, {QStringLiteral("0/0/255")}, false);
     ASSERT_TRUE(saveProject(ui, base));
     const int maxSize = ui.parameters(ModeEraseBrush).value(QStringLiteral("maxSize")).toInt();
     ASSERT_GT(maxSize, 10);

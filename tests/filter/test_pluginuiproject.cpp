@@ -29,6 +29,7 @@
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentList.h"
 #include "document/workspace/WorkSpace.h"
+#include "document/ui/EvalProgressBar.h"
 #include "gui/ColorButton.h"
 #include "gui/IlvexParam.h"
 
@@ -581,6 +582,23 @@ TEST(ProjectFiles, FailedLoadsChangeNothing)
     }
 }
 
+// Noise, which compresses badly: saving and loading it take a while.
+DataStorage::PixelPlane noisyPicture(const ISize& size)
+{
+    DataStorage::PixelPlane image = WindowHarness::rgbaPicture(size);
+    std::vector<std::uint8_t> row(std::size_t(size.width) * 4);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < size.height; ++y) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            row[i] = std::uint8_t(i % 4 == 3 ? 255 : seed >> 24);
+        }
+        DataStorage::tSetData(image, IRect(0, y, size.width, y + 1), row.data(), 0,
+                              DataStorage::PixelFormat(0x201Cu, DataStorage::ChannelType_UInt8));
+    }
+    return image;
+}
+
 TEST(ProjectFiles, CancelledSaveKeepsTheOldFile)
 {
     QTemporaryDir dir;
@@ -591,19 +609,7 @@ TEST(ProjectFiles, CancelledSaveKeepsTheOldFile)
     old.close();
 
     // A large noisy image, so that the write lasts.
-    DataStorage::PixelPlane image = WindowHarness::rgbaPicture(ISize(1600, 1200));
-    {
-        std::vector<std::uint8_t> row(1600 * 4);
-        std::uint32_t seed = 12345;
-        for (int y = 0; y < 1200; ++y) {
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                seed = seed * 1664525u + 1013904223u;
-                row[i] = std::uint8_t(i % 4 == 3 ? 255 : seed >> 24);
-            }
-            DataStorage::tSetData(image, IRect(0, y, 1600, y + 1), row.data(), 0,
-                                  DataStorage::PixelFormat(0x201Cu, DataStorage::ChannelType_UInt8));
-        }
-    }
+    const DataStorage::PixelPlane image = noisyPicture(ISize(1600, 1200));
     WindowHarness::Window w(image);
     Dialogs dialogs;
     dialogs.answer = path;
@@ -621,6 +627,39 @@ TEST(ProjectFiles, CancelledSaveKeepsTheOldFile)
     EXPECT_TRUE(boxes(log.texts()).isEmpty());
     EXPECT_EQ(log.count(QStringLiteral("save thread failed.\n")), 1);
     EXPECT_TRUE(w.ui->isEnabled());
+}
+
+// A load shows its progress with a cancel button; a cancelled load gives
+// no message and changes nothing, and a window closed during a load waits
+// for it.
+TEST(ProjectFiles, CancelledLoadAndCloseDuringLoad)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.ilvex"));
+    const DataStorage::PixelPlane image = noisyPicture(ISize(1600, 1200));
+    {
+        WindowHarness::Window w(image);
+        ASSERT_TRUE(saveProject(*w.ui, path));
+    }
+    WindowHarness::Window w(image);
+    PluginUI& ui = *w.ui;
+    const Before before(ui);
+    FilterWarnings log;
+    ui.loadImage(path, true);
+    EXPECT_EQ(ui.evalProgressBar()->GetProgressData(), &ui.fileLoadThread()->progress());
+    EXPECT_EQ(ui.evalProgressBar()->GetMode(), int(Document::EvalProgressBar::Mode_Cancel));
+    if (!ui.fileLoadThread()->isRunning())
+        GTEST_SKIP() << "the load ended before it could be cancelled";
+    ui.fileLoadThread()->progress().cancel.exchange(true);
+    ASSERT_TRUE(waitIdle(ui));
+    EXPECT_TRUE(boxes(log.texts()).isEmpty()) << boxes(log.texts()).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("load thread failed.\n")), 1);
+    before.expectSame(ui, "cancelled");
+
+    // Closing while the next load runs.
+    ui.loadImage(path, true);
+    w.ui.reset();
+    EXPECT_EQ(log.count(QStringLiteral("~FileLoadThread() exec\n")), 1);
 }
 
 // The dialogs start where the user last was and suggest the document's

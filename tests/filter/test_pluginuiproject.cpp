@@ -190,6 +190,32 @@ void loadProject(PluginUI& w, const QString& path)
     QCoreApplication::processEvents();
 }
 
+// Loads a project file, changes the list and writes it to another file.
+void rewriteProject(const QString& from, const QString& to, const std::function<void(Document::DocumentList&)>& change)
+{
+    Document::FileFormat::FileFormatManager manager(true, false, false, false, false);
+    manager.SetQuiet(true);
+    Document::DocumentList list;
+    ASSERT_TRUE(manager.Load(from, list, nullptr));
+    change(list);
+    Document::FileFormat::FileFormatBase* format = manager.FindFormat(QStringLiteral("ilvex"), 1, 100, false);
+    ASSERT_NE(format, nullptr);
+    const ISize size = list.items.back().document->size;
+    std::uint32_t present = 0, lost = 0;
+    DataStorage::PixelPlane composite(0x201Cu, DataStorage::ChannelType_UInt8, size);
+    format->GetDocumentLosses(list, composite, present, lost);
+    Document::FileFormat::SaveOptionsRef options = format->CreateSaveOptions(2, -1, size, present, lost, {});
+    format->AttachDocument(options, list, composite);
+    options->fileName = to;
+    ASSERT_TRUE(manager.Save(options, nullptr)) << manager.ErrorText().toStdString();
+}
+
+void setProjectValue(Document::DocumentList& list, const char* section, const char* name, const QVariant& value)
+{
+    const QByteArray path = QByteArray("Velistrom/") + section;
+    list.metadata.detach()->GetSectionForWrite(path.constData()).detach()->SetValue(name, value);
+}
+
 TEST(ProjectFiles, RoundTripBringsBackTheWork)
 {
     QTemporaryDir dir;
@@ -365,32 +391,6 @@ TEST(ProjectFiles, MaskViewModesComeBackAsTransparent)
     }
 }
 
-// Loads a project file, changes the list and writes it to another file.
-void rewriteProject(const QString& from, const QString& to, const std::function<void(Document::DocumentList&)>& change)
-{
-    Document::FileFormat::FileFormatManager manager(true, false, false, false, false);
-    manager.SetQuiet(true);
-    Document::DocumentList list;
-    ASSERT_TRUE(manager.Load(from, list, nullptr));
-    change(list);
-    Document::FileFormat::FileFormatBase* format = manager.FindFormat(QStringLiteral("ilvex"), 1, 100, false);
-    ASSERT_NE(format, nullptr);
-    const ISize size = list.items.back().document->size;
-    std::uint32_t present = 0, lost = 0;
-    DataStorage::PixelPlane composite(0x201Cu, DataStorage::ChannelType_UInt8, size);
-    format->GetDocumentLosses(list, composite, present, lost);
-    Document::FileFormat::SaveOptionsRef options = format->CreateSaveOptions(2, -1, size, present, lost, {});
-    format->AttachDocument(options, list, composite);
-    options->fileName = to;
-    ASSERT_TRUE(manager.Save(options, nullptr)) << manager.ErrorText().toStdString();
-}
-
-void setProjectValue(Document::DocumentList& list, const char* section, const char* name, const QVariant& value)
-{
-    const QByteArray path = QByteArray("Velistrom/") + section;
-    list.metadata.detach()->GetSectionForWrite(path.constData()).detach()->SetValue(name, value);
-}
-
 // Values from the file are taken only with the type of the value they
 // replace, and only within the ranges the window offers; a tool's size
 // limit never comes from the file.
@@ -525,29 +525,16 @@ TEST(ProjectFiles, FailedLoadsChangeNothing)
     file.close();
 
     // A native file whose layers carry other names.
-    QByteArray plain;
-    {
-        Document::FileFormat::FileFormatManager manager(true, false, false, false, false);
-        manager.SetQuiet(true);
-        Document::DocumentList list;
-        ASSERT_TRUE(manager.Load(good, list, nullptr));
+    const QString renamed = dir.filePath(QStringLiteral("renamed.ilvex"));
+    rewriteProject(good, renamed, [](Document::DocumentList& list) {
         Document::DocumentData& doc = *list.items.back().document.detach();
-        for (Document::Layer::ptr_t& child : doc.root->children)
+        for (Document::Layer::ptr_t& child : doc.root.detach()->children)
             child.detach()->name = QStringLiteral("Layer %1").arg(child->id);
-        Document::FileFormat::FileFormatBase* format = manager.FindFormat(QStringLiteral("ilvex"), 1, 100, false);
-        ASSERT_NE(format, nullptr);
-        std::uint32_t present = 0, lost = 0;
-        DataStorage::PixelPlane composite(0x201Cu, DataStorage::ChannelType_UInt8, kSize);
-        format->GetDocumentLosses(list, composite, present, lost);
-        Document::FileFormat::SaveOptionsRef options =
-            format->CreateSaveOptions(2, -1, kSize, present, lost, {});
-        format->AttachDocument(options, list, composite);
-        QBuffer device(&plain);
-        device.open(QIODevice::WriteOnly);
-        options->device = &device;
-        ASSERT_TRUE(manager.Save(options, nullptr)) << manager.ErrorText().toStdString();
-        options->device = nullptr;
-    }
+    });
+    QFile renamedFile(renamed);
+    ASSERT_TRUE(renamedFile.open(QIODevice::ReadOnly));
+    const QByteArray plain = renamedFile.readAll();
+    renamedFile.close();
 
     struct Case {
         const char* name;
@@ -827,15 +814,10 @@ TEST(ProjectLayers, MissingLayersAreCompleted)
 
     std::vector<QString> keptNames;
     std::vector<int> keptIds;
-    {
-        Document::FileFormat::FileFormatManager manager(true, false, false, false, false);
-        manager.SetQuiet(true);
-        Document::DocumentList list;
-        ASSERT_TRUE(manager.Load(full, list, nullptr));
+    rewriteProject(full, path, [&](Document::DocumentList& list) {
         for (auto& item : list.items) {
             Document::DocumentData& doc = *item.document.detach();
-            auto& children = doc.root.detach()->children;
-            std::erase_if(children, [](const Document::Layer::ptr_t& l) {
+            std::erase_if(doc.root.detach()->children, [](const Document::Layer::ptr_t& l) {
                 return l->name == QLatin1String(kBackgroundColorLayerName) ||
                        l->name == QLatin1String(kRawBackgroundLayerName);
             });
@@ -848,15 +830,7 @@ TEST(ProjectLayers, MissingLayersAreCompleted)
             keptNames.push_back(child->name);
             keptIds.push_back(child->id);
         }
-        Document::FileFormat::FileFormatBase* format = manager.FindFormat(QStringLiteral("ilvex"), 1, 100, false);
-        std::uint32_t present = 0, lost = 0;
-        DataStorage::PixelPlane composite(0x201Cu, DataStorage::ChannelType_UInt8, kSize);
-        format->GetDocumentLosses(list, composite, present, lost);
-        Document::FileFormat::SaveOptionsRef options = format->CreateSaveOptions(2, -1, kSize, present, lost, {});
-        format->AttachDocument(options, list, composite);
-        options->fileName = path;
-        ASSERT_TRUE(manager.Save(options, nullptr)) << manager.ErrorText().toStdString();
-    }
+    });
 
     const QColor background(12, 34, 56);
     w.ui->form().btnPopupColor->setQColor(background);

@@ -438,21 +438,23 @@ void PluginUI::restoreProjectParams(const Document::DocumentList& list)
 
     if (const Document::MetaDataSection* params = subsection(*section, "Params")) {
         readRunParameters();
+        // The stored values replace the panel's; the records' own rules
+        // bring them into range.
+        const auto takeStored = [params](const QStringList& keys, QVariantList& values) {
+            for (int i = 0; i < keys.size() && i < values.size(); ++i) {
+                const QByteArray key = keys[i].toUtf8();
+                const QVariant stored = params->GetValue(key.constData());
+                if (params->HasValue(key.constData()) && sameType(stored, values[i], false))
+                    values[i] = stored;
+            }
+        };
         QStringList keys;
         QVariantList values;
         step1Params().ToLists(keys, values);
-        for (int i = 0; i < keys.size() && i < values.size(); ++i) {
-            const QByteArray key = keys[i].toUtf8();
-            if (params->HasValue(key.constData()) && sameType(params->GetValue(key.constData()), values[i], false))
-                values[i] = params->GetValue(key.constData());
-        }
+        takeStored(keys, values);
         step1Params().FromLists(keys, values);
         step2Params().ToLists(keys, values);
-        for (int i = 0; i < keys.size() && i < values.size(); ++i) {
-            const QByteArray key = keys[i].toUtf8();
-            if (params->HasValue(key.constData()) && sameType(params->GetValue(key.constData()), values[i], false))
-                values[i] = params->GetValue(key.constData());
-        }
+        takeStored(keys, values);
         step2Params().FromLists(keys, values);
         showRunParameters();
     }

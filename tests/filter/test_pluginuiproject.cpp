@@ -307,7 +307,7 @@ TEST(ProjectFiles, RoundTripBringsBackTheWork)
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->FindLayer(ui.dataUtils().sourceLayerId)->name, QLatin1String(kSourceLayerName));
     EXPECT_EQ(doc->FindLayer(ui.dataUtils().backgroundColorLayerId)->name, QLatin1String(kBackgroundColorLayerName));
-    EXPECT_EQ(doc->editState.selectedLayers, std::vector<int>{ui.dataUtils().sourceLayerId});
+    EXPECT_EQ(ui.workspace().GetEditState().selectedLayers, std::vector<int>{ui.dataUtils().sourceLayerId});
     // Only the question about the changes came up.
     EXPECT_EQ(boxes(log.texts()), QStringList{QStringLiteral("Do you want to apply the changes to /tmp/host-document.tif?")});
 }
@@ -647,6 +647,29 @@ TEST(ProjectFiles, CancelledLoadAndCloseDuringLoad)
     ui.loadImage(path, true);
     w.ui.reset();
     EXPECT_EQ(log.count(QStringLiteral("~FileLoadThread() exec\n")), 1);
+}
+
+// The save commands need exactly one selected layer.
+TEST(ProjectFiles, SavesNeedOneSelectedLayer)
+{
+    WindowHarness::Window w(WindowHarness::rgbaPicture(kSize));
+    PluginUI& ui = *w.ui;
+    const int foreground = ui.dataUtils().foregroundLayerId;
+    const int source = ui.dataUtils().sourceLayerId;
+    struct Case {
+        std::vector<int> selected;
+        bool asks;
+    };
+    for (const Case& c : {Case{{}, false}, Case{{foreground, source}, false}, Case{{0}, false}, Case{{source}, true}}) {
+        ui.workspace().GetEditStateForWrite().selectedLayers = c.selected;
+        for (bool project : {true, false}) {
+            Dialogs dialogs; // cancels
+            FilterWarnings log;
+            ui.saveImage(project);
+            EXPECT_EQ(dialogs.starts.size(), c.asks ? 1u : 0u) << c.selected.size() << project;
+            EXPECT_EQ(log.count(QStringLiteral("PUI.save.3\n")), c.asks ? 1 : 0);
+        }
+    }
 }
 
 // The dialogs start where the user last was and suggest the document's

@@ -182,11 +182,10 @@ void PluginUI::saveImage(bool project)
         qWarning("Attempt call saveImage() from other thread\n");
         return;
     }
-    const Document::DocumentData* doc = workspace_->GetDocument().get();
-    if (!doc)
+    if (!workspace_->GetDocument())
         return;
     qWarning("PUI.save.1\n");
-    const std::vector<int>& selected = doc->editState.selectedLayers;
+    const std::vector<int>& selected = workspace_->GetEditState().selectedLayers;
     if (selected.size() != 1 || selected.front() == 0)
         return;
     qWarning("PUI.save.3\n");

@@ -637,7 +637,9 @@ TEST(ProjectFiles, CancelledLoadAndCloseDuringLoad)
     EXPECT_EQ(ui.evalProgressBar()->GetMode(), int(Document::EvalProgressBar::Mode_Cancel));
     if (!ui.fileLoadThread()->isRunning())
         GTEST_SKIP() << "the load ended before it could be cancelled";
-    ui.fileLoadThread()->progress().cancel.exchange(true);
+    // What the bar's cancel button does.
+    ui.exitCancel();
+    EXPECT_TRUE(ui.fileLoadThread()->progress().cancel.load());
     ASSERT_TRUE(waitIdle(ui));
     EXPECT_TRUE(boxes(log.texts()).isEmpty()) << boxes(log.texts()).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(log.count(QStringLiteral("load thread failed.\n")), 1);

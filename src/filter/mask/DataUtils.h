@@ -107,6 +107,9 @@ public:
     // unless the cancel came after the new plane was in place).
     bool Transcate(DataStorage::ProgressData* progress);
     bool Transcate(const DataStorage::PixelPlane& image, DataStorage::ProgressData* progress);
+    // The same into a plane of the caller's (sourceLab stays as it is).
+    static bool Transcate(const DataStorage::PixelPlane& image, DataStorage::ProgressData* progress,
+                          DataStorage::PixelPlane& lab);
 
     // The first step's light blur of the 8-bit working plane, in place.
     // False when progress's cancel flag is set.

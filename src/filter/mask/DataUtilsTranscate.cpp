@@ -83,11 +83,16 @@ bool DataUtils::Transcate(ProgressData* progress)
 
 bool DataUtils::Transcate(const PixelPlane& image, ProgressData* progress)
 {
+    return Transcate(image, progress, sourceLab);
+}
+
+bool DataUtils::Transcate(const PixelPlane& image, ProgressData* progress, PixelPlane& lab)
+{
     ProgressStage stage(progress);
     oneStepRange(progress, 0.1);
     PixelPlane rgb(kRgbMask, ChannelType_UInt8, image.size());
     rgb.convertFrom(image, image.rect(), IPoint(0, 0));
-    return transcateFromRgb(sourceLab, rgb, progress);
+    return transcateFromRgb(lab, rgb, progress);
 }
 
 } // namespace Ilvex

@@ -106,9 +106,10 @@ void cutOutHostSelection(DataChannel& mask, const IRect& hostRect)
                                   DataStorage::sProcessingSource{&selection, IPoint(0, 0)});
 }
 
-// A hidden raster layer over the pixels, blending normally into the
-// document's channels.
-Document::Layer::ptr_t hiddenLayer(const char* name, PixelPlane* pixels, std::uint32_t channelSet)
+// A raster layer over the pixels, blending normally into the document's
+// channels; hidden unless visible is set.
+Document::Layer::ptr_t hiddenLayer(const char* name, PixelPlane* pixels, std::uint32_t channelSet,
+                                   bool visible = false)
 {
     Document::Layer::ptr_t layer(new Document::RasterLayer);
     auto* raster = static_cast<Document::RasterLayer*>(layer.get());
@@ -116,11 +117,27 @@ Document::Layer::ptr_t hiddenLayer(const char* name, PixelPlane* pixels, std::ui
     raster->SetPixels(PixelPlane::ptr_t(pixels));
     raster->SetBlendChannels(channelSet);
     raster->SetCombiner(Document::Scriptable::ptr<Document::LayerCombiner>(new Document::LayerCombiner));
-    raster->SetVisible(false);
+    raster->SetVisible(visible);
     return layer;
 }
 
 } // namespace
+
+int AddBackgroundOriginalLayer(Document::DocumentData& doc, int foregroundId)
+{
+    Document::Layer::ptr_t layer = hiddenLayer(
+        kRawBackgroundLayerName, new PixelPlane(doc.channelSet, doc.channelType, ISize(0, 0), doc.profile),
+        doc.channelSet);
+    return doc.AddLayer(layer, 0, foregroundId, 2);
+}
+
+int AddBackgroundColorLayer(Document::DocumentData& doc, int backgroundId, const QColor& colour)
+{
+    auto* pixels = new PixelPlane(doc.channelSet, doc.channelType, doc.size, doc.profile);
+    FillPlaneRect(*pixels, pixels->rect(), DataStorage::ColorExchange(colour));
+    Document::Layer::ptr_t layer = hiddenLayer(kBackgroundColorLayerName, pixels, doc.channelSet, true);
+    return doc.AddLayer(layer, 0, backgroundId, 2);
+}
 
 QString MessageBoxTitle()
 {

@@ -23,6 +23,7 @@ class PixelPlane;
 } // namespace DataStorage
 
 namespace Document {
+class DocumentData;
 class WorkSpace;
 } // namespace Document
 
@@ -68,5 +69,12 @@ struct HostImportTarget
 // status becomes 0xFF80, the history panel lets go of the workspace and the
 // const char* "getFromHost" is thrown.
 void ImportHostImage(HostImportTarget& target);
+
+// The layers a loaded project may lack, added to the root group of doc:
+// the empty hidden Background Original layer directly after the Foreground
+// layer, and the visible Background Color layer, filled with the colour,
+// directly after the Background layer. Each returns the new layer's id.
+int AddBackgroundOriginalLayer(Document::DocumentData& doc, int foregroundId);
+int AddBackgroundColorLayer(Document::DocumentData& doc, int backgroundId, const QColor& colour);
 
 } // namespace Ilvex

@@ -22,6 +22,7 @@
 #include "dataview/window/ImageWindow.h"
 #include "dataview/window/Navigator.h"
 #include "document/fileformat/framework/FileFormatManager.h"
+#include "datastorage/jobs/Progress.h"
 #include "document/ui/EvalProgressBar.h"
 #include "document/workspace/WorkSpace.h"
 #include "gui/ColorButton.h"
@@ -166,6 +167,11 @@ PluginUI::PluginUI(QWidget* parent, std::uint16_t* runStatus_)
 
     loadThread = new FileLoadThread(this);
     saveThread = new FileSaveThread(this);
+    project_ = std::make_unique<ProjectState>();
+    connect(loadThread, &QThread::finished, this, &PluginUI::loadFinishEvent, Qt::QueuedConnection);
+    connect(saveThread, &QThread::finished, this, &PluginUI::saveFinishEvent, Qt::QueuedConnection);
+    connect(ui->btnIlvexLoad, &QAbstractButton::clicked, this, &PluginUI::my_btnIlvexLoad_clicked);
+    connect(ui->btnIlvexSave, &QAbstractButton::clicked, this, &PluginUI::my_btnIlvexSave_clicked);
     fileFormats = new Document::FileFormat::FileFormatManager(true, false, true, true, false, this);
     projectFormats = new Document::FileFormat::FileFormatManager(true, false, false, false, false, this);
     fileFormats->SetQuiet(true);
@@ -282,6 +288,16 @@ PluginUI::~PluginUI()
     closing = true;
     if (qApp)
         qApp->removeEventFilter(this);
+    // A running load or save stops; its finish slot does nothing now.
+    for (QThread* thread : {static_cast<QThread*>(loadThread), static_cast<QThread*>(saveThread)}) {
+        if (!thread || !thread->isRunning())
+            continue;
+        DataStorage::ProgressData& progress =
+            thread == loadThread ? loadThread->progress() : saveThread->progress();
+        progress.cancel.exchange(true);
+        waitProcessingEvents(*thread);
+        thread->wait();
+    }
     if (run_) {
         qWarning("~UI.1\n");
         run_->cancelAndWait();

@@ -53,10 +53,15 @@ class SmartTool;
 class StrokeTool;
 class FileLoadThread;
 class FileSaveThread;
+struct ProjectState;
 
 namespace Ui {
 class PluginUIClass;
 } // namespace Ui
+
+namespace DataStorage {
+class ProgressData;
+} // namespace DataStorage
 
 namespace DataView {
 class AbstractTool;
@@ -66,7 +71,9 @@ class ZoomTool;
 } // namespace DataView
 
 namespace Document {
+struct DocumentList;
 class EvalProgressBar;
+class MetaDataSection;
 namespace FileFormat {
 class FileFormatManager;
 } // namespace FileFormat
@@ -230,6 +237,28 @@ private:
 
 public:
 
+    // ---- project files
+    // Loads a file on the load thread; an empty or missing path is asked
+    // for (project: the native format only). Unsaved changes are offered to
+    // be saved as an image first.
+    void loadImage(const QString& path, bool project);
+    // The project (true) or the composite image through the save dialog, on
+    // the save thread. Nothing without a document or without exactly one
+    // selected layer.
+    void saveImage(bool project);
+    // The window's parameters into and out of the section "Velistrom" of a
+    // project's own metadata (created when the list has none).
+    void storeProjectParams(Document::DocumentList& list);
+    void restoreProjectParams(const Document::DocumentList& list);
+    // The name (without folder) of the document: the host's at first, then
+    // that of the project last loaded.
+    const QString& currentFileName() const { return hostFileName; }
+    FileLoadThread* fileLoadThread() const { return loadThread; }
+    FileSaveThread* fileSaveThread() const { return saveThread; }
+    // The metadata of the loaded project's current document (null before a
+    // load), passed with image saves.
+    ProjectState& projectState() const { return *project_; }
+
     // ---- window state
     // "<maker> <product> v.<version>", with the document's file, colour
     // model, depth and size when there is one.
@@ -345,6 +374,13 @@ public slots:
     // window works again, a good run shows the masking tab.
     void onRunEnded(bool algorithmOk);
 
+    // ---- project files
+    void my_btnIlvexLoad_clicked();
+    void my_btnIlvexSave_clicked();
+    // Queued from the threads' finished signals.
+    void loadFinishEvent();
+    void saveFinishEvent();
+
     // ---- window state
     // First call of a window: the tabbed split with its sources; every
     // call: the initial zoom, the palette mode and the panel heights.
@@ -393,6 +429,9 @@ protected:
     int lastBusyBit_ = 0;
 
 private:
+    // The load thread's progress over the image, with its cancel button.
+    void showFileProgress(DataStorage::ProgressData& progress);
+    void restoreToolParams(const Document::MetaDataSection& toolParams);
     void buildTopBar(bool lockPanel, bool expanded);
     void buildViewModes();
     void fillToolTables();
@@ -450,6 +489,7 @@ private:
     bool closing = false;
     FileLoadThread* loadThread = nullptr;
     FileSaveThread* saveThread = nullptr;
+    std::unique_ptr<ProjectState> project_;
     Document::FileFormat::FileFormatManager* fileFormats = nullptr;
     Document::FileFormat::FileFormatManager* projectFormats = nullptr;
     GUI::SplitPanel* splitController = nullptr;

@@ -9,7 +9,12 @@
 #include "style/widgets/WidgetUtils.h"
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QPalette>
+#include <QThread>
+#include <QWidget>
 #include <QSize>
 #include <QString>
 
@@ -28,6 +33,29 @@ inline SettingsGroupRW settingsRoot()
         return app->settingsGroup(QString());
     static SettingsMap defaultsOnly;
     return SettingsGroupRW(&defaultsOnly, QString());
+}
+
+constexpr int kWaitPollMs = 50;
+
+// A GUI-side wait for a thread: polls while the thread's queued messages
+// (an errorMsg the thread waits for, among them) are still answered.
+inline void waitProcessingEvents(QThread& thread)
+{
+    while (thread.isRunning()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, kWaitPollMs);
+        thread.wait(kWaitPollMs);
+    }
+}
+
+// The colour view-mode button shows the background colour in every group.
+inline void setBackgroundBrushes(QWidget* button, const QColor& color)
+{
+    QPalette pal = button->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(g, QPalette::Window, color);
+        pal.setColor(g, QPalette::Button, color);
+    }
+    button->setPalette(pal);
 }
 
 inline void skin(QAbstractButton* button, const char* icon, const char* shape = "None")

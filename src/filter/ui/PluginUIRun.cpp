@@ -42,22 +42,6 @@ namespace Ilvex {
 
 using namespace PluginUIDetail;
 
-constexpr int kWaitPollMs = 50;
-
-namespace {
-
-// A GUI-side wait for a thread: polls while the thread's queued messages
-// (an errorMsg the thread waits for, among them) are still answered.
-void waitProcessingEvents(QThread& thread)
-{
-    while (thread.isRunning()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, kWaitPollMs);
-        thread.wait(kWaitPollMs);
-    }
-}
-
-} // namespace
-
 const ToolEntry* PluginUI::activeSlot() const
 {
     const ToolTable& table = tables[autoMode ? 0 : 1];

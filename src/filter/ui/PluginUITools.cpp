@@ -152,17 +152,6 @@ QToolButton* CreateViewModeButton(QHBoxLayout* layout, QButtonGroup* group, int 
     return b;
 }
 
-// The colour view-mode button shows the background colour in every group.
-void setBackgroundBrushes(QWidget* button, const QColor& color)
-{
-    QPalette pal = button->palette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        pal.setColor(g, QPalette::Window, color);
-        pal.setColor(g, QPalette::Button, color);
-    }
-    button->setPalette(pal);
-}
-
 // The button shows the action it stands for.
 void showActionOnButton(QToolButton* button, QAction* action)
 {

@@ -318,9 +318,9 @@ void RefineEdgeUI::OnConnect(DataUtils* data, bool fromForeground, DataView::Ima
         toolUtils->resetMarks(document ? size : ISize(0, 0));
         if (document) {
             calc->strokesSerial = toolUtils->currentStepId();
-            const DataStorage::DataChannel* marks = toolUtils->currentMarks();
-            calc->dc_minus = marks[0];
-            calc->dc_plus = marks[1];
+            const RefineEdgeUIMarks::Marks marks = toolUtils->currentMarks();
+            calc->dc_minus = marks.first;
+            calc->dc_plus = marks.second;
         }
         toolUtils->attach(window);
     }
@@ -421,12 +421,14 @@ void RefineEdgeUI::paramChanged()
         marksChanged = stepId != calc->requested.strokesSerial;
         if (marksChanged) {
             bool empty = true;
-            if (const DataStorage::DataChannel* marks = toolUtils ? toolUtils->currentMarks() : nullptr)
-                for (int i = 0; i < 2; ++i) {
-                    const IRect bounds = DataStorage::channelContentBounds(
-                        marks[i], IRect(0, 0, marks[i].width(), marks[i].height()));
+            if (toolUtils) {
+                const RefineEdgeUIMarks::Marks marks = toolUtils->currentMarks();
+                for (const DataStorage::DataChannel* m : {&marks.first, &marks.second}) {
+                    const IRect bounds =
+                        DataStorage::channelContentBounds(*m, IRect(0, 0, m->width(), m->height()));
                     empty = empty && (bounds.width() <= 0 || bounds.height() <= 0);
                 }
+            }
             calc->requested.noStrokes = empty;
             calc->requested.strokesSerial = stepId;
         }
@@ -442,9 +444,10 @@ void RefineEdgeUI::paramChanged()
         waitIdle();
     if (marksChanged) {
         calc->strokesSerial = stepId;
-        if (const DataStorage::DataChannel* marks = toolUtils ? toolUtils->currentMarks() : nullptr) {
-            calc->dc_minus = marks[0];
-            calc->dc_plus = marks[1];
+        if (toolUtils) {
+            const RefineEdgeUIMarks::Marks marks = toolUtils->currentMarks();
+            calc->dc_minus = marks.first;
+            calc->dc_plus = marks.second;
         }
     }
     startCycle();

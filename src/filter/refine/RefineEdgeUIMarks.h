@@ -7,12 +7,14 @@
 // their own through it.
 
 #include "datastorage/base/Rect.h"
+#include "datastorage/channel/DataChannel.h"
 
 #include <QObject>
 
+#include <utility>
+
 namespace Ilvex {
 namespace DataStorage {
-class DataChannel;
 class DataPyramid;
 }
 namespace DataView {
@@ -58,7 +60,8 @@ public:
     bool hasHistory() const { return canUndo() || canRedo(); }
     // The red and blue channels of the current history step, and its serial
     // (0 without a step).
-    virtual const DataStorage::DataChannel* currentMarks() const = 0;
+    using Marks = std::pair<DataStorage::DataChannel, DataStorage::DataChannel>;
+    virtual Marks currentMarks() const = 0;
     virtual int currentStepId() const = 0;
     // The two overlays (red, blue) that attach connects to the viewport.
     virtual DataStorage::DataPyramid* redMarks() = 0;

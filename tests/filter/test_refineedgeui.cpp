@@ -1,0 +1,464 @@
+// The refine-edge dialog attached to the filter's main window over an
+// in-memory host, as the window's Refine button will attach it: stored
+// settings, a stroke then OK as one history step with the calculation's
+// mask, Cancel restoring mask and pixels, going from the mask to the
+// selection after a colour edit, undo and redo of the marks, Reset, the view
+// modes, the context panel's Escape, and the settings written on OK and on
+// Cancel.
+
+#include "filter/refine/RefineCalculation.h"
+#include "filter/refine/RefineEdgeUI.h"
+#include "filter/refine/RefineEdgeUIForm.h"
+#include "filter/mask/DataUtils.h"
+
+#include "ChromaTestSupport.h"
+#include "RefineDialogSupport.h"
+#include "WindowHarness.h"
+#include "../dataview/WindowTestSupport.h"
+#include "datastorage/channel/ContentBounds.h"
+#include "document/layers/Layer.h"
+#include "document/model/DocumentData.h"
+#include "document/objects/Selection.h"
+#include "document/scene/SceneGraph.h"
+#include "document/workspace/WorkSpace.h"
+#include "gui/ContextUiEvent.h"
+#include "gui/IlvexDualParam.h"
+#include "gui/IlvexParam.h"
+#include "gui/Param.h"
+#include "gui/PopupSlider.h"
+#include "kernel/IlvexApplication.h"
+#include "support/OfflineApplication.h"
+#include "support/QtAppEnvironment.h"
+#include "support/TestSandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QToolButton>
+
+#include <cmath>
+
+using namespace Ilvex;
+namespace WT = Ilvex::DataView::WindowTest;
+using ns_RefineEdge::RefineParams;
+
+namespace {
+
+const bool offscreen = (WT::PrepareEnvironment(), true);
+
+TestSupport::TestSandbox sandbox({
+    .prefix = "ilvex-refineedgeui-test",
+    .logRules = "qt*=warning;default=warning",
+    .untranslated = true,
+});
+
+const QString kRoot = QStringLiteral("Filters/ZBQ/RefineEdgeUITest");
+
+struct AppName {
+    static constexpr const char* value = "RefineEdgeUITest";
+};
+using WindowApp = TestSupport::OfflineApplication<AppName>;
+
+auto* const environment = static_cast<TestSupport::AppEnvironment<WindowApp>*>(
+    ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<WindowApp>("filter_refineedgeui_test")));
+
+QSettings& Store() { return environment->app->settings(); }
+void Set(const QString& group, const QString& key, const QVariant& value)
+{
+    Store().setValue(kRoot + QLatin1Char('/') + group + QLatin1Char('/') + key, value);
+}
+QVariant Get(const QString& key) { return Store().value(kRoot + QStringLiteral("/RefineEdge/") + key); }
+
+constexpr int kW = 96, kH = 72;
+
+// A red disc on a grey-green ground: the mask's edge runs close to the
+// disc's rim, so the band and the colour stages have something to find.
+DataStorage::PixelPlane picture()
+{
+    DataStorage::PixelPlane plane(0x201Cu, DataStorage::ChannelType_UInt8, ISize(kW, kH));
+    std::vector<std::uint8_t> r, g, b, a(size_t(kW * kH), 255);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const double d = std::hypot(x + 0.5 - kW / 2.0, y + 0.5 - kH / 2.0);
+            const double s = std::clamp((24.0 - d) / 4.0, 0.0, 1.0);
+            r.push_back(std::uint8_t(std::lround(s * 210 + (1 - s) * 90)));
+            g.push_back(std::uint8_t(std::lround(s * 40 + (1 - s) * 130)));
+            b.push_back(std::uint8_t(std::lround(s * 50 + (1 - s) * 100)));
+        }
+    plane.setChannel(ChannelId_Red, ChromaTest::channelFrom(r, kW, kH));
+    plane.setChannel(ChannelId_Green, ChromaTest::channelFrom(g, kW, kH));
+    plane.setChannel(ChannelId_Blue, ChromaTest::channelFrom(b, kW, kH));
+    plane.setChannel(ChannelId_Alpha, ChromaTest::channelFrom(a, kW, kH));
+    return plane;
+}
+
+// A hard-edged disc a little larger than the picture's.
+DataStorage::DataChannel discMask(double radius)
+{
+    std::vector<std::uint8_t> m;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            m.push_back(std::hypot(x + 0.5 - kW / 2.0, y + 0.5 - kH / 2.0) < radius ? 255 : 0);
+    return ChromaTest::channelFrom(m, kW, kH);
+}
+
+class RefineDialog : public ::testing::Test {
+protected:
+    void open(const WindowHarness::HostRequest& request = {})
+    {
+        environment->app->settingsRoot = kRoot;
+        window = std::make_unique<WindowHarness::Window>(picture(), request);
+        window->ui->resize(1000, 700);
+        window->showReady();
+        auto owned = std::make_unique<RefineDialogTest::RectMarks>();
+        pens = owned.get();
+        dialog = std::make_unique<RefineEdgeUI>(window->ui.get(), std::move(owned));
+        // The cutout's mask: a disc, written as one step of its own.
+        ws().BeginTransaction(QStringLiteral("Mask"), QString(), 5);
+        DataStorage::DataChannel* mask = ws().GetLayerMaskForWrite(data().foregroundLayerId);
+        ASSERT_NE(mask, nullptr);
+        *mask = discMask(27.0);
+        ws().CommitTransaction();
+    }
+    void SetUp() override { Store().remove(kRoot); }
+    void TearDown() override
+    {
+        if (dialog && dialog->isConnected())
+            dialog->OnDisconnect(false);
+        dialog.reset();
+        window.reset();
+        Store().remove(kRoot);
+    }
+
+    int addSelection(const DataStorage::DataChannel& channel)
+    {
+        ws().BeginTransaction(QStringLiteral("Add"), QString(), 0);
+        Document::Selection::ptr_t selection(new Document::Selection);
+        selection->SetChannel(Document::Selection::ChannelPtr(new DataStorage::DataChannel(channel)));
+        const int id = ws().AddSelection(selection, true);
+        ws().CommitTransaction();
+        return id;
+    }
+    std::vector<std::uint8_t> selectionValues() const
+    {
+        return ChromaTest::valuesOf<std::uint8_t>(
+            *ws().GetDocument()->FindSelection(ws().GetEditState().activeSelection, false)->GetChannel());
+    }
+    Document::WorkSpace& ws() const { return window->ui->workspace(); }
+    DataUtils& data() const { return window->ui->dataUtils(); }
+    void attach() { dialog->OnConnect(&data(), false, window->ui->form().mainView); }
+    bool settled() const
+    {
+        return QTest::qWaitFor(
+            [this] { return dialog->isIdle() && !dialog->calculation().isRunning(); }, 30000);
+    }
+    const Document::Layer& foreground() const { return *ws().GetDocument()->FindLayer(data().foregroundLayerId); }
+    std::vector<std::uint8_t> mask() const { return ChromaTest::valuesOf<std::uint8_t>(*foreground().mask); }
+    std::vector<std::uint8_t> colour(ChannelId id) const
+    {
+        return ChromaTest::valuesOf<std::uint8_t>(*ws().GetLayerPixels(data().foregroundLayerId)->channel(id));
+    }
+    const DataStorage::PixelPlane& original() const { return *ws().GetLayerPixels(data().sourceLayerId); }
+    // What the widgets ask for now, with the marks of the current step.
+    RefineParams shown() const
+    {
+        RefineParams p;
+        dialog->getParams(p);
+        p.strokesSerial = pens->currentStepId();
+        const auto marks = pens->currentMarks();
+        p.noStrokes = DataStorage::channelContentBounds(marks.first, IRect(0, 0, kW, kH)).isEmpty() &&
+                      DataStorage::channelContentBounds(marks.second, IRect(0, 0, kW, kH)).isEmpty();
+        return p;
+    }
+    std::vector<std::uint8_t> expected(const DataStorage::DataChannel& from) const
+    {
+        return ChromaTest::valuesOf<std::uint8_t>(
+            RefineDialogTest::refinedMask(shown(), original(), from, pens->currentMarks()));
+    }
+
+    std::unique_ptr<WindowHarness::Window> window;
+    std::unique_ptr<RefineEdgeUI> dialog;
+    RefineDialogTest::RectMarks* pens = nullptr;
+};
+
+TEST_F(RefineDialog, StoredSettingsThenAStrokeAndOkGiveOneHistoryStepWithTheCalculatedMask)
+{
+    Set(QStringLiteral("RefineEdge"), QStringLiteral("EdgeRadius"), 6);
+    Set(QStringLiteral("RefineEdge"), QStringLiteral("Feather"), 25);
+    Set(QStringLiteral("RefineEdge"), QStringLiteral("Smooth"), 8);
+    Set(QStringLiteral("RefineEdge"), QStringLiteral("ThresDrop"), 10);
+    Set(QStringLiteral("RefineEdge"), QStringLiteral("TransDrop"), 40);
+    open();
+    const auto before = mask();
+    const size_t entries = ws().GetHistory().ActiveNode()->entries.size();
+    attach();
+    EXPECT_TRUE(dialog->form().btnUseMask->isChecked());
+    EXPECT_FALSE(dialog->form().btnUseSelect->isEnabled());
+    EXPECT_DOUBLE_EQ(dialog->form().vFeather->value(), 2.5);
+    EXPECT_EQ(dialog->form().ilvDualDrop->values(), qMakePair(10, 40));
+    ASSERT_TRUE(settled());
+    const DataStorage::DataChannel atConnection = discMask(27.0);
+
+    pens->stroke(RefineToolId_Plus, IRect(60, 20, 80, 50));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->calculation().requested.strokesSerial == pens->currentStepId(); }));
+    ASSERT_TRUE(settled());
+    const auto refined = mask();
+    EXPECT_EQ(refined, expected(atConnection));
+    EXPECT_NE(refined, before);
+
+    dialog->on_btnBox_accepted(); // the window answers Dlg_closed(true) so:
+    dialog->OnDisconnect(true);
+    EXPECT_EQ(ws().GetHistory().ActiveNode()->entries.size(), entries + 1);
+    EXPECT_EQ(ws().GetHistory().CurrentEntry().name, QStringLiteral("Refine"));
+    EXPECT_EQ(mask(), refined);
+    EXPECT_EQ(Get(QStringLiteral("Feather")).toInt(), 25);
+    EXPECT_EQ(Get(QStringLiteral("EdgeRadius")).toInt(), 6);
+    EXPECT_EQ(Get(QStringLiteral("TransDrop")).toInt(), 40);
+}
+
+TEST_F(RefineDialog, CancelRestoresMaskAndPixelsAndStillStoresTheSettings)
+{
+    Set(QStringLiteral("RefineEdge"), QStringLiteral("EdgeRadius"), 5);
+    Set(QStringLiteral("RefineEdge"), QStringLiteral("Desaturate"), 80);
+    Set(QStringLiteral("RefineEdge"), QStringLiteral("ViewMode"), 3);
+    open();
+    const auto maskBefore = mask();
+    const auto redBefore = colour(ChannelId_Red);
+    attach();
+    ASSERT_TRUE(settled());
+    EXPECT_NE(mask(), maskBefore);
+    EXPECT_NE(colour(ChannelId_Red), redBefore); // the rim was desaturated live
+    EXPECT_EQ(dialog->currentViewMode(), 3);
+    dialog->form().vContrast->setIntValue(30);
+    dialog->paramChanged();
+    ASSERT_TRUE(settled());
+    dialog->OnDisconnect(false);
+    EXPECT_EQ(mask(), maskBefore);
+    EXPECT_EQ(colour(ChannelId_Red), redBefore);
+    EXPECT_EQ(Get(QStringLiteral("Contrast")).toInt(), 30);
+    EXPECT_EQ(Get(QStringLiteral("Desaturate")).toInt(), 80);
+    EXPECT_EQ(Get(QStringLiteral("ViewMode")).toInt(), 3);
+    EXPECT_EQ(dialog->currentViewMode(), 0);
+    EXPECT_EQ(ws().GetWorkingChannels(), ws().GetDocument()->channelSet);
+}
+
+TEST_F(RefineDialog, GoingToTheSelectionKeepsAColourEditMadeBeforeTheDialogOpened)
+{
+    open();
+    addSelection(discMask(20.0));
+    ASSERT_TRUE(ws().GetDocument()->FindSelection(ws().GetEditState().activeSelection, true));
+    // A colour edit of the cutout (as a desaturation brush leaves it).
+    ws().BeginTransaction(QStringLiteral("Brush"), QString(), 5);
+    DataStorage::PixelPlane* pixels = ws().GetLayerPixelsForWrite(data().foregroundLayerId, 4);
+    ASSERT_NE(pixels, nullptr);
+    DataStorage::fillRectMax(*pixels->channelForWrite(ChannelId_Green), IRect(10, 10, 30, 30));
+    ws().CommitTransaction();
+    const auto edited = colour(ChannelId_Green);
+    ASSERT_NE(edited, ChromaTest::valuesOf<std::uint8_t>(*original().channel(ChannelId_Green)));
+
+    Set(QStringLiteral("RefineEdge"), QStringLiteral("Desaturate"), 100);
+    Set(QStringLiteral("RefineEdge"), QStringLiteral("EdgeRadius"), 6);
+    attach();
+    EXPECT_TRUE(dialog->form().btnUseSelect->isChecked());
+    EXPECT_FALSE(dialog->form().vDesaturate->isEnabled());
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(colour(ChannelId_Green), edited); // the selection is refined, not the colours
+
+    dialog->form().btnUseMask->click();
+    EXPECT_TRUE(dialog->form().vDesaturate->isEnabled());
+    ASSERT_TRUE(settled());
+    EXPECT_NE(colour(ChannelId_Green), edited); // now the cutout's rim loses colour
+    const auto maskAtConnection = ChromaTest::valuesOf<std::uint8_t>(discMask(27.0));
+    EXPECT_NE(mask(), maskAtConnection);
+
+    dialog->form().btnUseSelect->click();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(colour(ChannelId_Green), edited);
+    EXPECT_EQ(mask(), maskAtConnection);
+}
+
+TEST_F(RefineDialog, UndoAndRedoActOnTheMarksAndRecompute)
+{
+    open();
+    attach();
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(dialog->undoTool()->isEnabled());
+    const auto plain = mask();
+    pens->stroke(RefineToolId_Plus, IRect(0, 0, kW, 40));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->calculation().requested.strokesSerial == pens->currentStepId(); }));
+    ASSERT_TRUE(settled());
+    const auto stroked = mask();
+    EXPECT_NE(stroked, plain);
+    EXPECT_TRUE(dialog->canUndo());
+    EXPECT_TRUE(dialog->undoTool()->isEnabled());
+
+    const struct {
+        void (RefineEdgeUI::*act)();
+        bool strokes;
+    } steps[] = {{&RefineEdgeUI::doUndo, false}, {&RefineEdgeUI::doRedo, true}, {&RefineEdgeUI::doUndo, false}};
+    for (const auto& step : steps) {
+        (dialog.get()->*step.act)();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->calculation().requested.strokesSerial == pens->currentStepId(); }));
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(mask(), step.strokes ? stroked : plain);
+        EXPECT_EQ(dialog->undoTool()->isEnabled(), step.strokes);
+        EXPECT_EQ(dialog->redoTool()->isEnabled(), !step.strokes);
+    }
+}
+
+TEST_F(RefineDialog, ResetKeepsTheChoiceOfDataClearsTheMarksAndRecomputes)
+{
+    Set(QStringLiteral("RefineEdge"), QStringLiteral("Smooth"), 30);
+    Set(QStringLiteral("RefineEdge"), QStringLiteral("Shift"), -40);
+    open();
+    const auto before = mask();
+    attach();
+    ASSERT_TRUE(settled());
+    pens->stroke(RefineToolId_Minus, IRect(40, 10, 60, 30));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->calculation().requested.strokesSerial == pens->currentStepId(); }));
+    ASSERT_TRUE(settled());
+    ASSERT_NE(mask(), before);
+    dialog->form().btnDefault->click();
+    ASSERT_TRUE(settled());
+    EXPECT_FALSE(pens->hasHistory());
+    EXPECT_TRUE(dialog->form().btnUseMask->isChecked());
+    EXPECT_EQ(dialog->form().vSmooth->value(), 0);
+    EXPECT_EQ(dialog->form().vShift->value(), 0);
+    // Defaults without marks leave the mask as it was.
+    EXPECT_EQ(mask(), before);
+}
+
+TEST_F(RefineDialog, ViewModesChooseTheWorkingChannelsAndTheMaskView)
+{
+    open();
+    attach();
+    ASSERT_TRUE(settled());
+    const std::uint32_t documentChannels = ws().GetDocument()->channelSet;
+    const struct {
+        int mode;
+        std::uint32_t channels;
+        int composite; // the scene graph's mask view, -1 where not asked
+    } cases[] = {{0, documentChannels, -1}, {1, 0x4000, 4}, {2, 0x4000, 5}, {3, 0x4000, 0},
+                 {4, 0x4000, 1},             {5, 0x4000, 2}, {6, 0x4000, 3}, {0, documentChannels, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        dialog->OnViewModeChanged(c.mode);
+        EXPECT_EQ(dialog->currentViewMode(), c.mode);
+        EXPECT_EQ(ws().GetWorkingChannels(), c.channels);
+        if (c.composite >= 0)
+            EXPECT_EQ(ws().GetSceneGraph()->GetMaskViewMode(), c.composite);
+    }
+    // While the selection is refined the selection view takes the mode.
+    addSelection(discMask(20.0));
+    dialog->OnDisconnect(false);
+    attach();
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(dialog->form().btnUseSelect->isChecked());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        dialog->OnViewModeChanged(c.mode);
+        EXPECT_EQ(ws().GetWorkingChannels(), c.composite >= 0 ? 0x8000u : documentChannels);
+        if (c.composite >= 0) {
+            EXPECT_EQ(ws().GetSceneGraph()->GetSelectionViewMode(), c.composite);
+            EXPECT_EQ(ws().GetSceneGraph()->GetMaskViewMode(), 4);
+        }
+    }
+    // Without a background the last entry cannot be chosen.
+    auto* model = qobject_cast<QStandardItemModel*>(dialog->form().cbViewMode->model());
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(dialog->form().cbViewMode->count(), 8);
+    EXPECT_FALSE(model->item(7)->isEnabled());
+}
+
+TEST_F(RefineDialog, EscapeInTheContextPanelTakesBackSizeHardnessAndStrokeVisibility)
+{
+    open();
+    attach();
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(dialog->toolButton(RefineToolId_Plus)->isChecked());
+    const int size = dialog->toolSizePopup()->value();
+    const int hardness = dialog->toolHardnessPopup()->value();
+    dialog->ExecContextUI();
+    QWidget* panel = dialog->contextWidget();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    auto* sizeRow = panel->findChild<PowerParam*>();
+    auto* hardRow = panel->findChild<IlvexParam*>();
+    auto* stroke = panel->findChild<QCheckBox*>();
+    ASSERT_TRUE(sizeRow && hardRow && stroke);
+    EXPECT_EQ(sizeRow->value(), size);
+    dialog->toolSizeChanged(size + 150);
+    dialog->toolHardChanged(hardness / 2);
+    stroke->click();
+    EXPECT_FALSE(dialog->strokeVisibility()->isChecked());
+    EXPECT_EQ(pens->pen(RefineToolId_Plus).size, size + 150);
+    EXPECT_EQ(pens->penTool().GetSize(), size + 150);
+
+    QTest::keyClick(panel, Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(dialog->toolSizePopup()->value(), size);
+    EXPECT_EQ(dialog->toolHardnessPopup()->value(), hardness);
+    EXPECT_EQ(pens->pen(RefineToolId_Plus).size, size);
+    EXPECT_EQ(pens->pen(RefineToolId_Plus).hard, hardness);
+    EXPECT_EQ(pens->penTool().GetSize(), size);
+    EXPECT_TRUE(dialog->strokeVisibility()->isChecked());
+
+    // Return keeps what was changed.
+    dialog->ExecContextUI();
+    dialog->toolSizeChanged(size + 40);
+    QTest::keyClick(panel, Qt::Key_Return);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(pens->pen(RefineToolId_Plus).size, size + 40);
+}
+
+TEST_F(RefineDialog, ToolButtonsStayCheckedAndOnlyPensShowTheirSizes)
+{
+    open();
+    attach();
+    QToolButton* plus = dialog->toolButton(RefineToolId_Plus);
+    QToolButton* hand = dialog->toolButton(103);
+    plus->click(); // the checked tool cannot be switched off
+    EXPECT_TRUE(plus->isChecked());
+    EXPECT_EQ(window->ui->form().mainView->GetTool(), &pens->penTool());
+    hand->click();
+    EXPECT_TRUE(hand->isChecked());
+    EXPECT_FALSE(plus->isChecked());
+    EXPECT_NE(window->ui->form().mainView->GetTool(), &pens->penTool());
+    EXPECT_TRUE(dialog->toolSizePopup()->isHidden());
+    EXPECT_EQ(dialog->activeToolIndicator()->toolTip(), hand->toolTip());
+    const int before = pens->pen(RefineToolId_Plus).size;
+    dialog->changeToolSize(10); // no pen active: nothing changes
+    EXPECT_EQ(pens->pen(RefineToolId_Plus).size, before);
+    dialog->toolButton(RefineToolId_Minus)->click();
+    EXPECT_EQ(pens->currentToolId(), RefineToolId_Minus);
+    EXPECT_FALSE(dialog->toolSizePopup()->isHidden());
+    dialog->changeToolSize(100000); // clamped to the pen's limit
+    EXPECT_EQ(pens->pen(RefineToolId_Minus).size, pens->pen(RefineToolId_Minus).sizeMax);
+}
+
+TEST_F(RefineDialog, WithoutADocumentOkOnlyStoresTheSettings)
+{
+    open();
+    Document::WorkSpace empty(QThread::NormalPriority, false);
+    DataUtils none(&empty);
+    Set(QStringLiteral("RefineEdge"), QStringLiteral("Smooth"), 12);
+    dialog->OnConnect(&none, false, window->ui->form().mainView);
+    EXPECT_FALSE(dialog->form().btnBox->button(QDialogButtonBox::Ok)->isEnabled());
+    EXPECT_EQ(dialog->form().vSmooth->value(), 12);
+    dialog->form().vSmooth->setIntValue(20);
+    dialog->paramChanged();
+    EXPECT_FALSE(dialog->calculation().isRunning());
+    EXPECT_EQ(dialog->calculation().cyclesStarted(), 0);
+    dialog->OnDisconnect(true);
+    EXPECT_EQ(Get(QStringLiteral("Smooth")).toInt(), 20);
+}
+
+} // namespace

@@ -77,117 +77,53 @@ void Set(const QString& group, const QString& key, const QVariant& value)
 }
 QVariant Get(const QString& key) { return Store().value(kRoot + QStringLiteral("/RefineEdge/") + key); }
 
-constexpr int kW = 96, kH = 72;
+using RefineDialogTest::discMask;
+using RefineDialogTest::kH;
+using RefineDialogTest::kW;
 
-// A red disc on a grey-green ground: the mask's edge runs close to the
-// disc's rim, so the band and the colour stages have something to find.
-DataStorage::PixelPlane picture()
-{
-    DataStorage::PixelPlane plane(0x201Cu, DataStorage::ChannelType_UInt8, ISize(kW, kH));
-    std::vector<std::uint8_t> r, g, b, a(size_t(kW * kH), 255);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const double d = std::hypot(x + 0.5 - kW / 2.0, y + 0.5 - kH / 2.0);
-            const double s = std::clamp((24.0 - d) / 4.0, 0.0, 1.0);
-            r.push_back(std::uint8_t(std::lround(s * 210 + (1 - s) * 90)));
-            g.push_back(std::uint8_t(std::lround(s * 40 + (1 - s) * 130)));
-            b.push_back(std::uint8_t(std::lround(s * 50 + (1 - s) * 100)));
-        }
-    plane.setChannel(ChannelId_Red, ChromaTest::channelFrom(r, kW, kH));
-    plane.setChannel(ChannelId_Green, ChromaTest::channelFrom(g, kW, kH));
-    plane.setChannel(ChannelId_Blue, ChromaTest::channelFrom(b, kW, kH));
-    plane.setChannel(ChannelId_Alpha, ChromaTest::channelFrom(a, kW, kH));
-    return plane;
-}
-
-// A hard-edged disc a little larger than the picture's.
-DataStorage::DataChannel discMask(double radius)
-{
-    std::vector<std::uint8_t> m;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            m.push_back(std::hypot(x + 0.5 - kW / 2.0, y + 0.5 - kH / 2.0) < radius ? 255 : 0);
-    return ChromaTest::channelFrom(m, kW, kH);
-}
-
-class RefineDialog : public ::testing::Test {
+class RefineDialog : public RefineDialogTest::Fixture {
 protected:
-    void open(const WindowHarness::HostRequest& request = {})
+    void SetUp() override
     {
         environment->app->settingsRoot = kRoot;
-        window = std::make_unique<WindowHarness::Window>(picture(), request);
-        window->ui->resize(1000, 700);
-        window->showReady();
-        auto owned = std::make_unique<RefineDialogTest::RectMarks>();
-        pens = owned.get();
-        dialog = std::make_unique<RefineEdgeUI>(window->ui.get(), std::move(owned));
-        // The cutout's mask: a disc, written as one step of its own.
-        ws().BeginTransaction(QStringLiteral("Mask"), QString(), 5);
-        DataStorage::DataChannel* mask = ws().GetLayerMaskForWrite(data().foregroundLayerId);
-        ASSERT_NE(mask, nullptr);
-        *mask = discMask(27.0);
-        ws().CommitTransaction();
-    }
-    void SetUp() override { Store().remove(kRoot); }
-    void TearDown() override
-    {
-        if (dialog && dialog->isConnected())
-            dialog->OnDisconnect(false);
-        dialog.reset();
-        window.reset();
         Store().remove(kRoot);
     }
-
-    int addSelection(const DataStorage::DataChannel& channel)
+    void TearDown() override
     {
-        ws().BeginTransaction(QStringLiteral("Add"), QString(), 0);
-        Document::Selection::ptr_t selection(new Document::Selection);
-        selection->SetChannel(Document::Selection::ChannelPtr(new DataStorage::DataChannel(channel)));
-        const int id = ws().AddSelection(selection, true);
-        ws().CommitTransaction();
-        return id;
+        Fixture::TearDown();
+        Store().remove(kRoot);
     }
-    std::vector<std::uint8_t> selectionValues() const
-    {
-        return ChromaTest::valuesOf<std::uint8_t>(
-            *ws().GetDocument()->FindSelection(ws().GetEditState().activeSelection, false)->GetChannel());
-    }
-    Document::WorkSpace& ws() const { return window->ui->workspace(); }
-    DataUtils& data() const { return window->ui->dataUtils(); }
-    void attach() { dialog->OnConnect(&data(), false, window->ui->form().mainView); }
-    bool settled() const
-    {
-        return QTest::qWaitFor(
-            [this] { return dialog->isIdle() && !dialog->calculation().isRunning(); }, 30000);
-    }
-    const Document::Layer& foreground() const { return *ws().GetDocument()->FindLayer(data().foregroundLayerId); }
-    std::vector<std::uint8_t> mask() const { return ChromaTest::valuesOf<std::uint8_t>(*foreground().mask); }
-    std::vector<std::uint8_t> colour(ChannelId id) const
-    {
-        return ChromaTest::valuesOf<std::uint8_t>(*ws().GetLayerPixels(data().foregroundLayerId)->channel(id));
-    }
-    const DataStorage::PixelPlane& original() const { return *ws().GetLayerPixels(data().sourceLayerId); }
-    // What the widgets ask for now, with the marks of the current step.
-    RefineParams shown() const
-    {
-        RefineParams p;
-        dialog->getParams(p);
-        p.strokesSerial = pens->currentStepId();
-        const auto marks = pens->currentMarks();
-        p.noStrokes = DataStorage::channelContentBounds(marks.first, IRect(0, 0, kW, kH)).isEmpty() &&
-                      DataStorage::channelContentBounds(marks.second, IRect(0, 0, kW, kH)).isEmpty();
-        return p;
-    }
-    std::vector<std::uint8_t> expected(const DataStorage::DataChannel& from) const
-    {
-        return ChromaTest::valuesOf<std::uint8_t>(
-            RefineDialogTest::refinedMask(shown(), original(), from, pens->currentMarks()));
-    }
-
-    std::unique_ptr<WindowHarness::Window> window;
-    std::unique_ptr<RefineEdgeUI> dialog;
-    RefineDialogTest::RectMarks* pens = nullptr;
 };
+
+TEST_F(RefineDialog, APlusStrokeOfTheBrushToolsThenOkCommitsTheCalculatedMask)
+{
+    Set(QStringLiteral("RefineEdge"), QStringLiteral("EdgeRadius"), 3);
+    Set(QStringLiteral("RefineTools"), QStringLiteral("BluePen.size"), 16);
+    open(true);
+    const size_t entries = ws().GetHistory().ActiveNode()->entries.size();
+    attach();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(marks->currentToolId(), RefineToolId_Plus);
+    EXPECT_EQ(marks->pen(RefineToolId_Plus).size, 16);
+    const int first = marks->currentStepId();
+    DataView::PenTool& pen = marks->penTool();
+    // Across the disc's right rim, as the pen tool reports a drag.
+    emit pen.key_pressed(true, QPointF(62, 20));
+    emit pen.mouse_moved(QPointF(62, 20), QPointF(70, 36));
+    emit pen.mouse_moved(QPointF(70, 36), QPointF(74, 52));
+    emit pen.key_pressed(false, QPointF(74, 52));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return marks->currentStepId() != first; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->calculation().requested.strokesSerial == marks->currentStepId(); }));
+    ASSERT_TRUE(settled());
+    const auto blue = ChromaTest::valuesOf<std::uint8_t>(marks->currentMarks().second);
+    EXPECT_EQ(blue[size_t(36 * kW + 70)], 255);
+    EXPECT_EQ(blue[0], 0);
+    const auto refined = mask();
+    EXPECT_EQ(refined, expected(discMask(27.0)));
+    dialog->OnDisconnect(true);
+    EXPECT_EQ(ws().GetHistory().ActiveNode()->entries.size(), entries + 1);
+    EXPECT_EQ(mask(), refined);
+}
 
 TEST_F(RefineDialog, StoredSettingsThenAStrokeAndOkGiveOneHistoryStepWithTheCalculatedMask)
 {

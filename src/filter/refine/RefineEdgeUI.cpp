@@ -102,7 +102,7 @@ void RefineEdgeUI::waitIdle()
 
 RefineEdgeUI::RefineEdgeUI(QWidget* parent, std::unique_ptr<RefineEdgeUIMarks> marks)
     : QWidget(parent), ui(std::make_unique<Ui_RefineEdgeUIClass>()),
-      calc(std::make_unique<ns_RefineEdge::calcThread>()), toolUtils(std::move(marks))
+      calc(std::make_unique<ns_RefineEdge::calcThread>()), toolUtils(marks ? std::move(marks) : makeRefinePens())
 {
     ui->setupUi(this);
     ui->wToolPanel->hide();

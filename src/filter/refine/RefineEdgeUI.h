@@ -70,8 +70,7 @@ class RefineEdgeUI : public QWidget {
     Q_OBJECT
 
 public:
-    // marks: the pens and their marks; without them the pen buttons install
-    // no tool and the calculation sees no strokes.
+    // marks: the pens and their marks, the brush tools when none are given.
     explicit RefineEdgeUI(QWidget* parent = nullptr, std::unique_ptr<RefineEdgeUIMarks> marks = nullptr);
     ~RefineEdgeUI() override;
 

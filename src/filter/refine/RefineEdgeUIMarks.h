@@ -3,14 +3,16 @@
 // What the refine-edge dialog needs of its pens: the pen outline tool it
 // installs on the image window, the three pens' size and hardness, the two
 // mark images (red, blue) with their history, and showing them over the
-// image. The brush tools implement it; tests give the dialog marks of
-// their own through it.
+// image. makeRefinePens gives the brush tools (ToolUtils) behind it; tests
+// can give the dialog marks of their own.
 
 #include "datastorage/base/Rect.h"
 #include "datastorage/channel/DataChannel.h"
+#include "filter/refine/RefineBrushTools.h"
 
 #include <QObject>
 
+#include <memory>
 #include <utility>
 
 namespace Ilvex {
@@ -21,9 +23,6 @@ namespace DataView {
 class ImageWindow;
 class PenTool;
 }
-
-// The tool ids of the dialog's pens.
-enum RefineToolId { RefineToolId_Minus = 100, RefineToolId_Plus = 101, RefineToolId_Erase = 102 };
 
 class RefineEdgeUIMarks : public QObject {
     Q_OBJECT
@@ -71,5 +70,8 @@ signals:
     void UndoRedoChanged();
     void strokeVisibleChanged(bool visible);
 };
+
+// The brush tools of the refine-edge dialog (a ToolUtils) as its pens.
+std::unique_ptr<RefineEdgeUIMarks> makeRefinePens();
 
 } // namespace Ilvex

@@ -398,3 +398,36 @@ TEST_F(RefineDialog, WithoutADocumentOkOnlyStoresTheSettings)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RefineDialog, TheFormHidesTheToolRowsAndEdgeRecoveryAndPicturesOfThePanels)
+{
+    open(true);
+    attach();
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(dialog->form().wToolPanel->isHidden());
+    EXPECT_TRUE(dialog->form().vDecontame->isHidden());
+    EXPECT_EQ(dialog->minimumWidth(), 250);
+    dialog->toolsWidget()->show();
+    dialog->topBarWidget()->resize(900, 32);
+    dialog->topBarWidget()->show();
+    dialog->resize(260, 520);
+    dialog->show();
+    dialog->ExecContextUI();
+    const struct {
+        QWidget* widget;
+        const char* name;
+    } shots[] = {{dialog.get(), "refine-dialog.png"},
+                 {dialog->topBarWidget(), "refine-topbar.png"},
+                 {dialog->toolsWidget(), "refine-tools.png"},
+                 {dialog->contextWidget(), "refine-context.png"}};
+    for (const auto& shot : shots) {
+        const QPixmap picture = shot.widget->grab();
+        EXPECT_FALSE(picture.isNull()) << shot.name;
+        picture.save(QStringLiteral(ILVEX_SHOT_DIR "/") + QLatin1String(shot.name));
+    }
+    QTest::keyClick(dialog->contextWidget(), Qt::Key_Escape);
+}
+
+} // namespace

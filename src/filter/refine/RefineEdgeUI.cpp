@@ -20,6 +20,7 @@
 #include "gui/Param.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/Settings.h"
+#include "style/scale/Scaling.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,6 +106,8 @@ RefineEdgeUI::RefineEdgeUI(QWidget* parent, std::unique_ptr<RefineEdgeUIMarks> m
       calc(std::make_unique<ns_RefineEdge::calcThread>()), toolUtils(marks ? std::move(marks) : makeRefinePens())
 {
     ui->setupUi(this);
+    for (QFrame* line : {ui->line, ui->line_2, ui->lineRadius})
+        Style::makeSeparatorLine(line, false);
     ui->wToolPanel->hide();
     ui->vDecontame->hide();
     ui->ilvDualDrop->setRange(-10, 100);

@@ -94,13 +94,15 @@ void Ui_RefineEdgeUIClass::setupUi(QWidget* dialog)
     line_2 = separator(dialog, "line_2");
     verticalLayout->addWidget(line_2);
     radiusParams = named<QWidget>(dialog, "radiusParams");
+    radiusParams->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     auto* radiusLayout = new QVBoxLayout(radiusParams);
     radiusLayout->setSpacing(2);
     radiusLayout->setContentsMargins(0, 0, 0, 0);
     pwrEdgeRadius = named<PowerParam>(radiusParams, "pwrEdgeRadius");
     radiusLayout->addWidget(pwrEdgeRadius);
     ilvDualDrop = named<IlvexDualParam>(radiusParams, "ilvDualDrop");
-    ilvDualDrop->setMinimumHeight(32);
+    // Captions over the two spin boxes, the boxes and the slider.
+    ilvDualDrop->setMinimumHeight(76);
     ilvDualDrop->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     radiusLayout->addWidget(ilvDualDrop);
     verticalLayout->addWidget(radiusParams);

@@ -46,10 +46,6 @@ namespace {
 
 constexpr int kViewModes = 8;
 constexpr int kBackgroundView = 7;
-const char* const kViewModeTexts[kViewModes] = {"Original", "Direct",  "Direct 3 Map", "Mask",
-                                                "Inverted Mask", "On Black", "On White", "On Background"};
-// The scene graph's mask view of view modes 1 to 6.
-const int kMaskViews[kViewModes] = {-1, 4, 5, 0, 1, 2, 3, -1};
 constexpr std::uint32_t kMaskChannel = 0x4000;
 constexpr std::uint32_t kSelectionChannel = 0x8000;
 // Channel ids 1 to 30.
@@ -80,13 +76,6 @@ DataStorage::DataChannel inDocument(const DataStorage::DataChannel& channel, con
     DataStorage::copyRect(copy, channel, IRect(-origin.x, -origin.y, size.width - origin.x, size.height - origin.y),
                           IPoint(0, 0));
     return copy;
-}
-
-void setItemEnabled(QComboBox* box, int index, bool enabled)
-{
-    if (auto* model = qobject_cast<QStandardItemModel*>(box->model()))
-        if (QStandardItem* item = model->item(index))
-            item->setEnabled(enabled);
 }
 
 } // namespace
@@ -133,10 +122,7 @@ RefineEdgeUI::RefineEdgeUI(QWidget* parent, std::unique_ptr<RefineEdgeUIMarks> m
     connect(ui->btnUseMask, &QRadioButton::clicked, this, &RefineEdgeUI::channelChanged);
     connect(ui->btnUseSelect, &QRadioButton::clicked, this, &RefineEdgeUI::channelChanged);
 
-    for (int i = 0; i < kViewModes; ++i)
-        ui->cbViewMode->addItem(QString::fromLatin1(kViewModeTexts[i]), i);
-    setItemEnabled(ui->cbViewMode, kBackgroundView, false);
-    ui->cbViewMode->setCurrentIndex(0);
+    fillViewModes();
     connect(ui->cbViewMode, qOverload<int>(&QComboBox::activated), this, &RefineEdgeUI::OnViewModeChanged);
 
     buildTools();
@@ -292,7 +278,7 @@ void RefineEdgeUI::OnConnect(DataUtils* data, bool fromForeground, DataView::Ima
             ns_RefineEdge::calcThread::ParamsLock lock(*calc);
             calc->requested = calc->working = calc->finished = RefineParams();
         }
-        setItemEnabled(ui->cbViewMode, kBackgroundView, backgroundAvailable());
+        enableBackgroundView(backgroundAvailable());
         ws->BeginTransaction(QStringLiteral("Refine"), QString(), 5);
     }
     appliedParams = RefineParams();

@@ -144,6 +144,9 @@ private:
     bool backgroundAvailable() const;
     bool refinePenActive() const;
     void buildTools();
+    void fillViewModes();
+    // The entry "On Background" can be chosen.
+    void enableBackgroundView(bool enabled);
     void loadPenIntoPopups(int toolId);
     void setMarksVisible(bool visible);
     void setPenSize(int value);

@@ -37,6 +37,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -53,6 +54,7 @@ constexpr int kViewModes = 8;
 constexpr int kBackgroundView = 7;
 const char* const kViewModeTexts[kViewModes] = {"Original", "Direct",  "Direct 3 Map", "Mask",
                                                 "Inverted Mask", "On Black", "On White", "On Background"};
+// The scene graph's mask view of view modes 1 to 6.
 const int kMaskViews[kViewModes] = {-1, 4, 5, 0, 1, 2, 3, -1};
 
 struct ToolText {
@@ -106,6 +108,21 @@ QVBoxLayout* column(QVBoxLayout* parent)
 }
 
 } // namespace
+
+void RefineEdgeUI::fillViewModes()
+{
+    for (int i = 0; i < kViewModes; ++i)
+        ui->cbViewMode->addItem(QString::fromLatin1(kViewModeTexts[i]), i);
+    enableBackgroundView(false);
+    ui->cbViewMode->setCurrentIndex(0);
+}
+
+void RefineEdgeUI::enableBackgroundView(bool enabled)
+{
+    if (auto* model = qobject_cast<QStandardItemModel*>(ui->cbViewMode->model()))
+        if (QStandardItem* item = model->item(kBackgroundView))
+            item->setEnabled(enabled);
+}
 
 void RefineEdgeUI::buildTools()
 {

@@ -83,6 +83,14 @@ ToolProcess::~ToolProcess()
 void ToolProcess::run()
 {
     connect(this, &ToolProcess::wakeUp, this, &ToolProcess::toolEventLoop, Qt::QueuedConnection);
+    // Events queued between start() and the connection woke nobody.
+    bool pending = false;
+    {
+        QMutexLocker lock(&queueLock);
+        pending = !queue.isEmpty();
+    }
+    if (pending || cancel.load())
+        emit wakeUp();
     exec();
     disconnect(this, &ToolProcess::wakeUp, this, &ToolProcess::toolEventLoop);
 }
@@ -168,8 +176,20 @@ void ToolProcess::toolEventLoop()
         emit guiNotify(GuiNotify_Update, &lastEvent);
     }
     busy.fetch_sub(1);
-    if (cancel.load())
+    if (cancel.load()) {
         quit();
+        return;
+    }
+    // A move queued after the last look at the queue, while busy was still
+    // set, woke nobody: go round again rather than leave it for the next
+    // event.
+    bool pending = false;
+    {
+        QMutexLocker lock(&queueLock);
+        pending = !queue.isEmpty();
+    }
+    if (pending)
+        emit wakeUp();
 }
 
 // ---- ToolUtils ----

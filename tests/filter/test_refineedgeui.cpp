@@ -22,6 +22,8 @@
 #include "document/scene/SceneGraph.h"
 #include "document/workspace/WorkSpace.h"
 #include "gui/ContextUiEvent.h"
+#include "gpu/FastViewport.h"
+#include "dataview/window/ImageWindow.h"
 #include "gui/IlvexDualParam.h"
 #include "gui/IlvexParam.h"
 #include "gui/Param.h"
@@ -400,6 +402,46 @@ TEST_F(RefineDialog, WithoutADocumentOkOnlyStoresTheSettings)
 } // namespace
 
 namespace {
+
+TEST_F(RefineDialog, WithStrokeVisibilityOffTheMarksShowOnlyWhileAStrokeIsDrawn)
+{
+    open(true);
+    attach();
+    ASSERT_TRUE(settled());
+    GPU::FastViewport* viewport = window->ui->form().mainView->GetActiveViewport();
+    ASSERT_NE(viewport, nullptr);
+    DataStorage::DataPyramid* red = marks->redMarks();
+    DataStorage::DataPyramid* blue = marks->blueMarks();
+    ASSERT_TRUE(viewport->IsConnected(red) && viewport->IsConnected(blue));
+    auto shown = [&] { return viewport->IsSourceVisible(red) && viewport->IsSourceVisible(blue); };
+    auto hidden = [&] { return !viewport->IsSourceVisible(red) && !viewport->IsSourceVisible(blue); };
+    EXPECT_TRUE(shown());
+    dialog->strokeVisibility()->click();
+    EXPECT_FALSE(dialog->strokeVisibility()->isChecked());
+    EXPECT_TRUE(hidden());
+    emit marks->penTool().key_pressed(true, QPointF(30, 30));
+    EXPECT_TRUE(shown());
+    emit marks->penTool().key_pressed(false, QPointF(30, 30));
+    EXPECT_TRUE(hidden());
+    dialog->strokeVisibility()->click();
+    EXPECT_TRUE(shown());
+    ASSERT_TRUE(settled());
+}
+
+TEST_F(RefineDialog, DoubleClicksOnHandAndZoomFitOrShowScaleOne)
+{
+    open(true);
+    attach();
+    ASSERT_TRUE(settled());
+    DataView::ImageWindow* view = window->ui->form().mainView;
+    // The picture is smaller than the view: both give scale 1.
+    for (QToolButton* b : {dialog->toolButton(103), dialog->toolButton(104)}) {
+        view->SetImageZoom(3.0);
+        ASSERT_EQ(view->GetZoom(), 3.0);
+        QTest::mouseDClick(b, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->GetZoom() == 1.0; }, 2000)) << b->objectName().toStdString();
+    }
+}
 
 TEST_F(RefineDialog, TheFormHidesTheToolRowsAndEdgeRecoveryAndPicturesOfThePanels)
 {

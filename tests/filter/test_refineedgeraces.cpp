@@ -88,6 +88,27 @@ TEST_F(RefineRaces, AChangeAfterTheRunsLastCheckIsComputedBeforeOkCommits)
     EXPECT_EQ(mask(), expected(discMask(27.0)));
 }
 
+TEST_F(RefineRaces, TheDialogGoesWhileItsThreadWaitsInTheFinishedCall)
+{
+    open();
+    attach();
+    ASSERT_TRUE(settled());
+    dialog->OnDisconnect(false);
+    // A cycle of the detached thread, ended but not yet handed over.
+    ns_RefineEdge::calcThread& thread = dialog->calculation();
+    thread.dc_src = discMask(27.0);
+    thread.requested.smooth = 30;
+    const int ended = thread.runsEnded();
+    thread.start();
+    for (int i = 0; i < 3000 && thread.runsEnded() == ended; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(thread.runsEnded(), ended);
+    QElapsedTimer clock;
+    clock.start();
+    dialog.reset();
+    EXPECT_LT(clock.elapsed(), 10000);
+}
+
 TEST_F(RefineRaces, OkRightAfterALongStrokeReturnsWithinABound)
 {
     open(true);

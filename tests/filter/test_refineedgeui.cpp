@@ -428,6 +428,29 @@ TEST_F(RefineDialog, WithStrokeVisibilityOffTheMarksShowOnlyWhileAStrokeIsDrawn)
     ASSERT_TRUE(settled());
 }
 
+TEST_F(RefineDialog, TheTopBarsUndoAndRedoCarryTheStandardKeysAndActOnTheMarks)
+{
+    open();
+    attach();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(dialog->undoTool()->shortcut(), QKeySequence(QKeySequence::Undo));
+    EXPECT_EQ(dialog->redoTool()->shortcut(), QKeySequence(QKeySequence::Redo));
+    EXPECT_TRUE(dialog->undoTool()->toolTip().endsWith(
+        QStringLiteral(" (") + QKeySequence(QKeySequence::Undo).toString(QKeySequence::PortableText) + QLatin1Char(')')));
+    const int first = pens->currentStepId();
+    pens->stroke(RefineToolId_Plus, IRect(10, 10, 30, 30));
+    const int second = pens->currentStepId();
+    ASSERT_NE(second, first);
+    dialog->undoTool()->click();
+    EXPECT_EQ(pens->currentStepId(), first);
+    EXPECT_FALSE(dialog->undoTool()->isEnabled());
+    dialog->redoTool()->click();
+    EXPECT_EQ(pens->currentStepId(), second);
+    EXPECT_FALSE(dialog->redoTool()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dialog->calculation().requested.strokesSerial == pens->currentStepId(); }));
+    ASSERT_TRUE(settled());
+}
+
 TEST_F(RefineDialog, DoubleClicksOnHandAndZoomFitOrShowScaleOne)
 {
     open(true);

@@ -139,15 +139,14 @@ RefineEdgeUI::~RefineEdgeUI()
 {
     destroying = true;
     disconnect(calc.get(), &QThread::finished, this, &RefineEdgeUI::runFinished);
-    if (calc->isRunning()) {
-        calc->progress.cancel = true;
-        // A finished call queued before the disconnection still holds the
-        // thread: let it through.
-        for (;;) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (calc->wait(50))
-                break;
-        }
+    // A thread still in its finished call reads as neither running nor
+    // waiting to finish, so always wait (at once when it never ran), letting
+    // a finished call queued before the disconnection through.
+    calc->progress.cancel = true;
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (calc->wait(50))
+            break;
     }
     if (toolPanel && !toolPanel->parent())
         toolPanel->deleteLater();
@@ -332,6 +331,8 @@ void RefineEdgeUI::OnConnect(DataUtils* data, bool fromForeground, DataView::Ima
 
 void RefineEdgeUI::OnDisconnect(bool accepted)
 {
+    // Requests queued by the marks' history while this runs start nothing.
+    disconnecting = true;
     handButton->removeEventFilter(this);
     zoomButton->removeEventFilter(this);
     if (imageWindow) {
@@ -394,11 +395,12 @@ void RefineEdgeUI::OnDisconnect(bool accepted)
     dataUtils = nullptr;
     imageWindow = nullptr;
     progressBar = nullptr;
+    disconnecting = false;
 }
 
 void RefineEdgeUI::paramChanged()
 {
-    if (!hasDocument())
+    if (!hasDocument() || disconnecting)
         return;
     int stepId = 0;
     bool marksChanged = false;

@@ -182,6 +182,7 @@ private:
     int viewMode = 0;
     ns_RefineEdge::RefineParams appliedParams;
     bool destroying = false;
+    bool disconnecting = false;
 
     QToolButton* plusButton = nullptr;
     QToolButton* minusButton = nullptr;

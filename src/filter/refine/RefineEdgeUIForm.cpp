@@ -1,0 +1,182 @@
+#include "filter/refine/RefineEdgeUIForm.h"
+
+#include "gui/IlvexDualParam.h"
+#include "gui/IlvexParam.h"
+#include "gui/Param.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class W, class P>
+W* named(P* parent, const char* name)
+{
+    auto* w = new W(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QFrame* separator(QWidget* parent, const char* name)
+{
+    auto* line = named<QFrame>(parent, name);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+} // namespace
+
+void Ui_RefineEdgeUIClass::setupUi(QWidget* dialog)
+{
+    if (dialog->objectName().isEmpty())
+        dialog->setObjectName(QStringLiteral("RefineEdgeUIClass"));
+    dialog->resize(250, 330);
+    dialog->setMinimumSize(250, 0);
+    verticalLayout = new QVBoxLayout(dialog);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setSpacing(4);
+    verticalLayout->setContentsMargins(6, 6, 6, 6);
+
+    frameUseData = named<QFrame>(dialog, "frameUseData");
+    horizontalLayout_2 = new QHBoxLayout(frameUseData);
+    horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    horizontalLayout_2->setSpacing(4);
+    horizontalLayout_2->setContentsMargins(0, 2, 0, 2);
+    labelData = named<QLabel>(frameUseData, "labelData");
+    horizontalLayout_2->addWidget(labelData);
+    btnUseSelect = named<QRadioButton>(frameUseData, "btnUseSelect");
+    horizontalLayout_2->addWidget(btnUseSelect);
+    btnUseMask = named<QRadioButton>(frameUseData, "btnUseMask");
+    horizontalLayout_2->addWidget(btnUseMask);
+    verticalLayout->addWidget(frameUseData);
+
+    frameViewMode = named<QFrame>(dialog, "frameViewMode");
+    horizontalLayout_3 = new QHBoxLayout(frameViewMode);
+    horizontalLayout_3->setObjectName(QStringLiteral("horizontalLayout_3"));
+    horizontalLayout_3->setSpacing(2);
+    horizontalLayout_3->setContentsMargins(0, 0, 0, 0);
+    lViewMode = named<QLabel>(frameViewMode, "lViewMode");
+    lViewMode->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    horizontalLayout_3->addWidget(lViewMode);
+    cbViewMode = named<QComboBox>(frameViewMode, "cbViewMode");
+    horizontalLayout_3->addWidget(cbViewMode);
+    verticalLayout->addWidget(frameViewMode);
+
+    wToolPanel = named<QWidget>(dialog, "wToolPanel");
+    auto* toolLayout = new QVBoxLayout(wToolPanel);
+    toolLayout->setContentsMargins(0, 0, 0, 0);
+    toolLayout->setSpacing(2);
+    vToolSize = named<PowerParam>(wToolPanel, "vToolSize");
+    toolLayout->addWidget(vToolSize);
+    vToolHard = named<IlvexParam>(wToolPanel, "vToolHard");
+    toolLayout->addWidget(vToolHard);
+    btnShowStroke = named<QCheckBox>(wToolPanel, "btnShowStroke");
+    toolLayout->addWidget(btnShowStroke);
+    verticalLayout->addWidget(wToolPanel);
+
+    toolsParams = named<QWidget>(dialog, "toolsParams");
+    auto* toolsLayout = new QHBoxLayout(toolsParams);
+    toolsLayout->setSpacing(4);
+    toolsLayout->setContentsMargins(0, 0, 0, 0);
+    verticalLayout->addWidget(toolsParams);
+
+    line_2 = separator(dialog, "line_2");
+    verticalLayout->addWidget(line_2);
+    radiusParams = named<QWidget>(dialog, "radiusParams");
+    radiusParams->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    auto* radiusLayout = new QVBoxLayout(radiusParams);
+    radiusLayout->setSpacing(2);
+    radiusLayout->setContentsMargins(0, 0, 0, 0);
+    pwrEdgeRadius = named<PowerParam>(radiusParams, "pwrEdgeRadius");
+    radiusLayout->addWidget(pwrEdgeRadius);
+    ilvDualDrop = named<IlvexDualParam>(radiusParams, "ilvDualDrop");
+    // Captions over the two spin boxes, the boxes and the slider.
+    ilvDualDrop->setMinimumHeight(76);
+    ilvDualDrop->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    radiusLayout->addWidget(ilvDualDrop);
+    verticalLayout->addWidget(radiusParams);
+
+    lineRadius = separator(dialog, "lineRadius");
+    verticalLayout->addWidget(lineRadius);
+    vSmooth = named<IlvexParam>(dialog, "vSmooth");
+    verticalLayout->addWidget(vSmooth);
+    vFeather = named<Ilvex::GUI::ParamDbl>(dialog, "vFeather");
+    verticalLayout->addWidget(vFeather);
+    vContrast = named<IlvexParam>(dialog, "vContrast");
+    verticalLayout->addWidget(vContrast);
+    vShift = named<IlvexParam>(dialog, "vShift");
+    verticalLayout->addWidget(vShift);
+
+    line_5 = separator(dialog, "line_5");
+    verticalLayout->addWidget(line_5);
+    vDecontame = named<IlvexParam>(dialog, "vDecontame");
+    verticalLayout->addWidget(vDecontame);
+    vDesaturate = named<IlvexParam>(dialog, "vDesaturate");
+    verticalLayout->addWidget(vDesaturate);
+
+    verticalLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    line = separator(dialog, "line");
+    verticalLayout->addWidget(line);
+    horizontalLayout = new QHBoxLayout();
+    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    horizontalLayout->setSpacing(0);
+    horizontalLayout->setContentsMargins(6, 6, 6, 6);
+    btnBox = named<QDialogButtonBox>(dialog, "btnBox");
+    btnBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    btnBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    horizontalLayout->addWidget(btnBox);
+    horizontalLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    btnDefault = named<QPushButton>(dialog, "btnDefault");
+    btnDefault->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    horizontalLayout->addWidget(btnDefault);
+    verticalLayout->addLayout(horizontalLayout);
+
+    retranslateUi(dialog);
+    QMetaObject::connectSlotsByName(dialog);
+}
+
+void Ui_RefineEdgeUIClass::retranslateUi(QWidget*)
+{
+    auto tr = [](const char* text) { return QCoreApplication::translate("RefineEdgeUIClass", text); };
+    frameUseData->setStatusTip(tr("SelectionOrMask_HINT"));
+    labelData->setText(tr("Data"));
+    btnUseSelect->setText(tr("Selection"));
+    btnUseMask->setText(tr("Mask"));
+    frameViewMode->setStatusTip(tr("ViewMode_HINT"));
+    lViewMode->setText(tr("View Mode:"));
+    vToolSize->setText(tr("Tool Size"));
+    vToolSize->setStatusTip(tr("ToolSize_HINT"));
+    vToolHard->setText(tr("Tool Hardness"));
+    vToolHard->setStatusTip(tr("Tool Hardness_HINT"));
+    btnShowStroke->setText(tr("Stroke Visibility"));
+    btnShowStroke->setStatusTip(tr("StrokeVisibility_HINT"));
+    pwrEdgeRadius->setText(tr("Edge Radius"));
+    pwrEdgeRadius->setStatusTip(tr("EdgeRadius_HINT"));
+    ilvDualDrop->setText(tr("Threshold / Transition"));
+    ilvDualDrop->setStatusTip(tr("Threshold_Transition_HINT"));
+    vSmooth->setText(tr("Smooth"));
+    vSmooth->setStatusTip(tr("Smooth_HINT"));
+    vFeather->setText(tr("Feather"));
+    vFeather->setStatusTip(tr("Feather_HINT"));
+    vContrast->setText(tr("Contrast"));
+    vContrast->setStatusTip(tr("Contrast_HINT"));
+    vShift->setText(tr("Shift"));
+    vShift->setStatusTip(tr("Shift_HINT"));
+    vDecontame->setText(tr("Decontamination"));
+    vDecontame->setStatusTip(tr("Decontame_HINT"));
+    vDesaturate->setText(tr("Desaturation"));
+    vDesaturate->setStatusTip(tr("Desaturate_HINT"));
+    btnDefault->setText(tr("Reset All"));
+    btnDefault->setStatusTip(tr("ResetAll_HINT"));
+}

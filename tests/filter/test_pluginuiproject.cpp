@@ -562,8 +562,9 @@ TEST(ProjectFiles, FailedLoadsChangeNothing)
         const QStringList shown = boxes(log.texts());
         ASSERT_EQ(shown.size(), 1) << c.name;
         EXPECT_FALSE(shown.front().isEmpty()) << c.name;
-        if (!c.message.isEmpty())
+        if (!c.message.isEmpty()) {
             EXPECT_EQ(shown.front(), c.message) << c.name;
+        }
         EXPECT_EQ(log.count(QStringLiteral("load thread failed.\n")), 1) << c.name;
         before.expectSame(*w.ui, c.name);
     }
@@ -888,8 +889,10 @@ TEST(ProjectLayers, MissingLayersAreCompleted)
     EXPECT_TRUE(colour->flags & Document::Layer::Flag_Visible);
     ASSERT_EQ(colour->GetPixels()->size(), kSize);
     const QColor used = w.ui->backgroundColorValue();
-    for (auto [id, want] : {std::pair{ChannelId_Red, used.red()}, std::pair{ChannelId_Green, used.green()},
-                            std::pair{ChannelId_Blue, used.blue()}}) {
+    for (const auto& entry : {std::pair{ChannelId_Red, used.red()}, std::pair{ChannelId_Green, used.green()},
+                              std::pair{ChannelId_Blue, used.blue()}}) {
+        const ChannelId id = entry.first;
+        const int want = entry.second;
         const DataStorage::DataChannel* ch = colour->GetPixels()->channel(id);
         ASSERT_NE(ch, nullptr);
         const auto values = samples(*ch);

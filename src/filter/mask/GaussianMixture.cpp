@@ -1,5 +1,7 @@
 #include "filter/mask/GaussianMixture.h"
 
+#include "datastorage/jobs/JobsPool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <new>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include <QtGlobal>
 
@@ -58,6 +61,38 @@ char* copyText(const char* text)
     char* copy = static_cast<char*>(gmmMalloc(n));
     std::memcpy(copy, text, n);
     return copy;
+}
+
+// Samples per chunk of the sums over all samples.
+constexpr std::size_t kChunkSamples = 8192;
+
+// Sums over the samples [0, N) in fixed chunks of kChunkSamples: body(first,
+// last, partial) adds the terms of samples first..last-1 into the width
+// doubles of partial (zero on entry) in sample order; the chunks run on the
+// worker pool and their partials are added into out (width doubles, set
+// here) in chunk order, starting from 0. The chunks do not depend on the
+// thread count, so neither does the result. This is the only change of the
+// summation order against one running sum over all samples: a running sum
+// per chunk, then the chunks' sums in order, which rounds differently from
+// the single sum but identically on any number of threads.
+template <typename Body>
+void chunkedSums(std::size_t N, std::size_t width, double* out, Body body)
+{
+    const std::size_t chunks = (N + kChunkSamples - 1) / kChunkSamples;
+    std::vector<double> partials(checkedProduct(chunks, width), 0.0);
+    if (chunks > std::numeric_limits<unsigned int>::max())
+        throw std::bad_alloc();
+    MT::parallelFor(0, unsigned(chunks), [&](unsigned int first, unsigned int last) {
+        for (std::size_t c = first; c < last; ++c) {
+            const std::size_t begin = c * kChunkSamples;
+            body(begin, std::min(N, begin + kChunkSamples), partials.data() + c * width);
+        }
+    });
+    for (std::size_t w = 0; w < width; ++w)
+        out[w] = 0.0;
+    for (std::size_t c = 0; c < chunks; ++c)
+        for (std::size_t w = 0; w < width; ++w)
+            out[w] += partials[c * width + w];
 }
 
 void freeSubclassBuffers(GmmSubclass& s)
@@ -535,33 +570,37 @@ double gmmPosteriors(GmmClass& cls, int bands)
     if (data.sampleCount == 0 || K <= 0)
         return 0.0;
     double total = 0.0;
-    for (std::size_t n = 0; n < data.sampleCount; ++n) {
-        const double* x = data.x[n];
-        double* p = data.p[n];
-        double m = 0.0;
-        for (int i = 0; i < K; ++i) {
-            const GmmSubclass& sub = cls.subclasses[i];
-            double q = 0.0;
-            for (int j = 0; j < bands; ++j) {
-                double row = 0.0;
-                for (int l = 0; l < bands; ++l)
-                    row += sub.Rinv[j][l] * (x[l] - sub.means[l]);
-                q += (x[j] - sub.means[j]) * row;
+    // The posteriors are per sample; only the log-likelihood is summed (in
+    // chunks, see chunkedSums).
+    chunkedSums(data.sampleCount, 1, &total, [&](std::size_t first, std::size_t last, double* partial) {
+        for (std::size_t n = first; n < last; ++n) {
+            const double* x = data.x[n];
+            double* p = data.p[n];
+            double m = 0.0;
+            for (int i = 0; i < K; ++i) {
+                const GmmSubclass& sub = cls.subclasses[i];
+                double q = 0.0;
+                for (int j = 0; j < bands; ++j) {
+                    double row = 0.0;
+                    for (int l = 0; l < bands; ++l)
+                        row += sub.Rinv[j][l] * (x[l] - sub.means[l]);
+                    q += (x[j] - sub.means[j]) * row;
+                }
+                const double L = -0.5 * q + sub.cnst;
+                p[i] = L;
+                if (i == 0 || L > m)
+                    m = L;
             }
-            const double L = -0.5 * q + sub.cnst;
-            p[i] = L;
-            if (i == 0 || L > m)
-                m = L;
+            double S = 0.0;
+            for (int i = 0; i < K; ++i) {
+                p[i] = std::exp(p[i] - m) * cls.subclasses[i].pi;
+                S += p[i];
+            }
+            for (int i = 0; i < K; ++i)
+                p[i] /= S;
+            *partial += std::log(S) + m;
         }
-        double S = 0.0;
-        for (int i = 0; i < K; ++i) {
-            p[i] = std::exp(p[i] - m) * cls.subclasses[i].pi;
-            S += p[i];
-        }
-        for (int i = 0; i < K; ++i)
-            p[i] /= S;
-        total += std::log(S) + m;
-    }
+    });
     return total;
 }
 
@@ -575,32 +614,59 @@ double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covariance
     const double threshold = logValues * P * 0.01;
     double previous = gmmPosteriors(cls, bands);
     double current = previous;
+    // The M step's sums run over the samples in chunks (see chunkedSums):
+    // per subclass its weight and the weighted band sums in one pass, the
+    // weighted products about the new means in a second one.
+    const std::size_t kk = static_cast<std::size_t>(std::max(K, 0));
+    const std::size_t b = static_cast<std::size_t>(std::max(bands, 0));
+    const std::size_t pairs = b * (b + 1) / 2;
+    std::vector<double> firstSums(kk * (1 + b)), secondSums(kk * pairs);
     for (;;) {
+        chunkedSums(N, firstSums.size(), firstSums.data(), [&](std::size_t first, std::size_t last, double* partial) {
+            for (std::size_t n = first; n < last; ++n) {
+                const double* p = data.p[n];
+                const double* x = data.x[n];
+                for (std::size_t i = 0; i < kk; ++i) {
+                    double* s = partial + i * (1 + b);
+                    s[0] += p[i];
+                    for (std::size_t j = 0; j < b; ++j)
+                        s[1 + j] += p[i] * x[j];
+                }
+            }
+        });
+        for (int i = 0; i < K; ++i)
+            cls.subclasses[i].N = cls.subclasses[i].pi = firstSums[std::size_t(i) * (1 + b)];
         for (int i = 0; i < K; ++i) {
-            double sum = 0.0;
-            for (std::size_t n = 0; n < N; ++n)
-                sum += data.p[n][i];
-            cls.subclasses[i].N = cls.subclasses[i].pi = sum;
+            GmmSubclass& sub = cls.subclasses[i];
+            if (!(sub.N > 0.0))
+                continue;
+            for (int j = 0; j < bands; ++j)
+                sub.means[j] = firstSums[std::size_t(i) * (1 + b) + 1 + std::size_t(j)] / sub.N;
         }
+        chunkedSums(N, secondSums.size(), secondSums.data(), [&](std::size_t first, std::size_t last, double* partial) {
+            for (std::size_t n = first; n < last; ++n) {
+                const double* p = data.p[n];
+                const double* x = data.x[n];
+                for (std::size_t i = 0; i < kk; ++i) {
+                    const GmmSubclass& sub = cls.subclasses[i];
+                    if (!(sub.N > 0.0))
+                        continue;
+                    double* s = partial + i * pairs;
+                    for (std::size_t k = 0; k < b; ++k)
+                        for (std::size_t l = k; l < b; ++l)
+                            *s++ += (x[k] - sub.means[k]) * p[i] * (x[l] - sub.means[l]);
+                }
+            }
+        });
         for (int i = 0; i < K; ++i) {
             GmmSubclass& sub = cls.subclasses[i];
             // A subclass that lost every sample keeps its shape; its weight is 0.
             if (!(sub.N > 0.0))
                 continue;
-            for (int j = 0; j < bands; ++j) {
-                double sum = 0.0;
-                for (std::size_t n = 0; n < N; ++n)
-                    sum += data.p[n][i] * data.x[n][j];
-                sub.means[j] = sum / sub.N;
-            }
-            for (int k = 0; k < bands; ++k) {
-                for (int l = k; l < bands; ++l) {
-                    double sum = 0.0;
-                    for (std::size_t n = 0; n < N; ++n)
-                        sum += (data.x[n][k] - sub.means[k]) * data.p[n][i] * (data.x[n][l] - sub.means[l]);
-                    sub.R[k][l] = sub.R[l][k] = sum / sub.N;
-                }
-            }
+            const double* s = secondSums.data() + std::size_t(i) * pairs;
+            for (int k = 0; k < bands; ++k)
+                for (int l = k; l < bands; ++l)
+                    sub.R[k][l] = sub.R[l][k] = *s++ / sub.N;
             for (int k = 0; k < bands; ++k) {
                 sub.R[k][k] += covarianceFloor;
                 if (!fullCovariance)
@@ -735,20 +801,27 @@ int gmmFitClass(GmmSet& set, int classIndex, int requested, bool fullCovariance,
     VectorGuard mean{gmmAllocVector(b)};
     MatrixGuard V{gmmAllocMatrix(b, b)};
     double** x = cls.classData.x;
-    for (int j = 0; j < B; ++j) {
-        double sum = 0.0;
-        for (std::size_t n = 0; n < N; ++n)
-            sum += x[n][j];
-        mean.v[j] = sum / static_cast<double>(N);
-    }
+    // Band sums and products in chunks (see chunkedSums).
+    std::vector<double> sums(b + b * b);
+    chunkedSums(N, sums.size(), sums.data(), [&](std::size_t first, std::size_t last, double* partial) {
+        for (std::size_t n = first; n < last; ++n) {
+            const double* row = x[n];
+            for (std::size_t j = 0; j < b; ++j)
+                partial[j] += row[j];
+            double* products = partial + b;
+            for (std::size_t j = 0; j < b; ++j)
+                for (std::size_t k = 0; k < b; ++k)
+                    if (fullCovariance || j == k)
+                        products[j * b + k] += row[j] * row[k];
+        }
+    });
+    for (int j = 0; j < B; ++j)
+        mean.v[j] = sums[std::size_t(j)] / static_cast<double>(N);
     for (int j = 0; j < B; ++j) {
         for (int k = 0; k < B; ++k) {
             if (!fullCovariance && j != k)
                 continue;
-            double sum = 0.0;
-            for (std::size_t n = 0; n < N; ++n)
-                sum += x[n][j] * x[n][k];
-            V.m[j][k] = sum / static_cast<double>(N) - mean.v[j] * mean.v[k];
+            V.m[j][k] = sums[b + std::size_t(j) * b + std::size_t(k)] / static_cast<double>(N) - mean.v[j] * mean.v[k];
         }
     }
 

@@ -10,6 +10,7 @@
 #include "filter/mask/TileJob.h"
 
 #include "datastorage/channel/DataChannel.h"
+#include "datastorage/jobs/JobsPool.h"
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Ilvex::Step1 {
 
@@ -290,15 +292,34 @@ bool ComputeWeights(SegmentList& segments, const PixelPlane& plane, const DataCh
     const GmmClass& keep = models.set.classes[1];
     const std::vector<float> dropConstants = SubclassConstants(drop);
     const std::vector<float> keepConstants = SubclassConstants(keep);
-    for (SegmentNode& segment : segments) {
-        if (Progress(1))
-            return false;
-        if (segment.fixed)
-            continue;
-        const float t = ColourTerm(ClassDistance(drop, segment.color, dropConstants),
-                                   ClassDistance(keep, segment.color, keepConstants), lambda);
-        segment.capacity = std::fabs(t);
-        segment.label = segment.tree = t > 0.0f ? StrokeKeep : t < 0.0f ? StrokeDrop : 0;
+    // Every segment's term depends on its colour alone: the terms of a block
+    // of segments are computed on the worker pool, then taken over one by
+    // one with a progress step each (a cancel leaves the rest untouched).
+    constexpr std::size_t kBlock = 1 << 16;
+    std::vector<float> terms(std::min(segments.size(), kBlock));
+    for (std::size_t begin = 0; begin < segments.size(); begin += kBlock) {
+        const std::size_t end = std::min(segments.size(), begin + kBlock);
+        MT::parallelFor(
+            unsigned(begin), unsigned(end),
+            [&](unsigned int first, unsigned int last) {
+                for (std::size_t i = first; i < last; ++i) {
+                    const SegmentNode& segment = segments[i];
+                    if (!segment.fixed)
+                        terms[i - begin] = ColourTerm(ClassDistance(drop, segment.color, dropConstants),
+                                                      ClassDistance(keep, segment.color, keepConstants), lambda);
+                }
+            },
+            1024);
+        for (std::size_t i = begin; i < end; ++i) {
+            if (Progress(1))
+                return false;
+            SegmentNode& segment = segments[i];
+            if (segment.fixed)
+                continue;
+            const float t = terms[i - begin];
+            segment.capacity = std::fabs(t);
+            segment.label = segment.tree = t > 0.0f ? StrokeKeep : t < 0.0f ? StrokeDrop : 0;
+        }
     }
     return true;
 }

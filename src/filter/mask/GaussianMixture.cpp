@@ -563,43 +563,93 @@ void gmmUpdateConstants(GmmClass& cls, int bands)
     }
 }
 
+namespace {
+
+// The model of a class in plain arrays, so the loops over the samples read
+// it without going through the subclasses' pointers (which the compiler
+// must otherwise reload after every store into a posterior row).
+struct PackedModel
+{
+    PackedModel(const GmmClass& cls, int bands)
+        : K(cls.subclassCount), B(bands), means(std::size_t(K) * std::size_t(B)),
+          rinv(std::size_t(K) * std::size_t(B) * std::size_t(B)), cnst(std::size_t(K)), pi(std::size_t(K)),
+          N(std::size_t(K))
+    {
+        for (int i = 0; i < K; ++i) {
+            const GmmSubclass& sub = cls.subclasses[i];
+            for (int j = 0; j < B; ++j) {
+                means[std::size_t(i * B + j)] = sub.means[j];
+                for (int l = 0; l < B; ++l)
+                    rinv[std::size_t((i * B + j) * B + l)] = sub.Rinv[j][l];
+            }
+            cnst[std::size_t(i)] = sub.cnst;
+            pi[std::size_t(i)] = sub.pi;
+            N[std::size_t(i)] = sub.N;
+        }
+    }
+    int K, B;
+    std::vector<double> means, rinv, cnst, pi, N;
+};
+
+// The E step on samples first..last-1: the posterior rows and the sum of the
+// samples' log-likelihoods in sample order. FixedB is the band count when it
+// is known at compile time (0: bands). The operations per sample are the
+// same for every FixedB.
+template <int FixedB>
+double posteriorRows(const GmmClassData& data, std::size_t first, std::size_t last, const PackedModel& model)
+{
+    const int B = FixedB > 0 ? FixedB : model.B;
+    const int K = model.K;
+    const double* __restrict means = model.means.data();
+    const double* __restrict rinv = model.rinv.data();
+    const double* __restrict cnst = model.cnst.data();
+    const double* __restrict pi = model.pi.data();
+    double total = 0.0;
+    for (std::size_t n = first; n < last; ++n) {
+        const double* __restrict x = data.x[n];
+        double* __restrict p = data.p[n];
+        double m = 0.0;
+        for (int i = 0; i < K; ++i) {
+            const double* mu = means + i * B;
+            const double* r = rinv + i * B * B;
+            double q = 0.0;
+            for (int j = 0; j < B; ++j) {
+                double row = 0.0;
+                for (int l = 0; l < B; ++l)
+                    row += r[j * B + l] * (x[l] - mu[l]);
+                q += (x[j] - mu[j]) * row;
+            }
+            const double L = -0.5 * q + cnst[i];
+            p[i] = L;
+            if (i == 0 || L > m)
+                m = L;
+        }
+        double S = 0.0;
+        for (int i = 0; i < K; ++i) {
+            p[i] = std::exp(p[i] - m) * pi[i];
+            S += p[i];
+        }
+        for (int i = 0; i < K; ++i)
+            p[i] /= S;
+        total += std::log(S) + m;
+    }
+    return total;
+}
+
+} // namespace
+
 double gmmPosteriors(GmmClass& cls, int bands)
 {
     const GmmClassData& data = cls.classData;
     const int K = cls.subclassCount;
     if (data.sampleCount == 0 || K <= 0)
         return 0.0;
+    const PackedModel model(cls, bands);
     double total = 0.0;
     // The posteriors are per sample; only the log-likelihood is summed (in
     // chunks, see chunkedSums).
     chunkedSums(data.sampleCount, 1, &total, [&](std::size_t first, std::size_t last, double* partial) {
-        for (std::size_t n = first; n < last; ++n) {
-            const double* x = data.x[n];
-            double* p = data.p[n];
-            double m = 0.0;
-            for (int i = 0; i < K; ++i) {
-                const GmmSubclass& sub = cls.subclasses[i];
-                double q = 0.0;
-                for (int j = 0; j < bands; ++j) {
-                    double row = 0.0;
-                    for (int l = 0; l < bands; ++l)
-                        row += sub.Rinv[j][l] * (x[l] - sub.means[l]);
-                    q += (x[j] - sub.means[j]) * row;
-                }
-                const double L = -0.5 * q + sub.cnst;
-                p[i] = L;
-                if (i == 0 || L > m)
-                    m = L;
-            }
-            double S = 0.0;
-            for (int i = 0; i < K; ++i) {
-                p[i] = std::exp(p[i] - m) * cls.subclasses[i].pi;
-                S += p[i];
-            }
-            for (int i = 0; i < K; ++i)
-                p[i] /= S;
-            *partial += std::log(S) + m;
-        }
+        *partial = bands == 3 ? posteriorRows<3>(data, first, last, model) : posteriorRows<0>(data, first, last, model);
     });
     return total;
 }
@@ -623,6 +673,27 @@ double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covariance
     std::vector<double> firstSums(kk * (1 + b)), secondSums(kk * pairs);
     for (;;) {
         chunkedSums(N, firstSums.size(), firstSums.data(), [&](std::size_t first, std::size_t last, double* partial) {
+            if (b == 3) {
+                // Per subclass the chunk's samples in order: the same sums,
+                // kept in registers.
+                for (std::size_t i = 0; i < kk; ++i) {
+                    double w = 0.0, s0 = 0.0, s1 = 0.0, s2 = 0.0;
+                    for (std::size_t n = first; n < last; ++n) {
+                        const double pn = data.p[n][i];
+                        const double* x = data.x[n];
+                        w += pn;
+                        s0 += pn * x[0];
+                        s1 += pn * x[1];
+                        s2 += pn * x[2];
+                    }
+                    double* s = partial + i * 4;
+                    s[0] = w;
+                    s[1] = s0;
+                    s[2] = s1;
+                    s[3] = s2;
+                }
+                return;
+            }
             for (std::size_t n = first; n < last; ++n) {
                 const double* p = data.p[n];
                 const double* x = data.x[n];
@@ -644,6 +715,34 @@ double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covariance
                 sub.means[j] = firstSums[std::size_t(i) * (1 + b) + 1 + std::size_t(j)] / sub.N;
         }
         chunkedSums(N, secondSums.size(), secondSums.data(), [&](std::size_t first, std::size_t last, double* partial) {
+            if (b == 3) {
+                for (std::size_t i = 0; i < kk; ++i) {
+                    const GmmSubclass& sub = cls.subclasses[i];
+                    if (!(sub.N > 0.0))
+                        continue;
+                    const double m0 = sub.means[0], m1 = sub.means[1], m2 = sub.means[2];
+                    double a00 = 0.0, a01 = 0.0, a02 = 0.0, a11 = 0.0, a12 = 0.0, a22 = 0.0;
+                    for (std::size_t n = first; n < last; ++n) {
+                        const double pn = data.p[n][i];
+                        const double* x = data.x[n];
+                        const double d0 = x[0] - m0, d1 = x[1] - m1, d2 = x[2] - m2;
+                        a00 += d0 * pn * d0;
+                        a01 += d0 * pn * d1;
+                        a02 += d0 * pn * d2;
+                        a11 += d1 * pn * d1;
+                        a12 += d1 * pn * d2;
+                        a22 += d2 * pn * d2;
+                    }
+                    double* s = partial + i * 6;
+                    s[0] = a00;
+                    s[1] = a01;
+                    s[2] = a02;
+                    s[3] = a11;
+                    s[4] = a12;
+                    s[5] = a22;
+                }
+                return;
+            }
             for (std::size_t n = first; n < last; ++n) {
                 const double* p = data.p[n];
                 const double* x = data.x[n];

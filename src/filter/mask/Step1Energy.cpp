@@ -9,6 +9,7 @@
 #include "filter/mask/Step1Params.h"
 #include "filter/mask/TileJob.h"
 
+#include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/jobs/JobsPool.h"
 #include "datastorage/jobs/Progress.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 #include <vector>
 
 namespace Ilvex::Step1 {
@@ -327,6 +329,81 @@ bool ComputeWeights(SegmentList& segments, const PixelPlane& plane, const DataCh
 bool MarkStrokeSegments(const SegmentMap& map, const DataChannel& strokes)
 {
     return TileMarkStrokeSegments(IRect(0, 0, strokes.width(), strokes.height()), strokes, map, CurrentProgress());
+}
+
+bool CheckStrokesSeparate(const SegmentMap& map, const DataChannel& strokes)
+{
+    const ISize size = commonSize(strokes, map.width(), map.height());
+    const IRect area(0, 0, size.width, size.height);
+    // A segment under both strokes carries the label of only one of them
+    // (the last in tile order): the pixels of the other show it.
+    std::unordered_set<const SegmentNode*> mixed;
+    auto findMixed = [&](int x, int y, std::uint8_t v) {
+        if (v != StrokeDrop && v != StrokeKeep)
+            return;
+        const SegmentNode* segment = map.at(x, y);
+        if (segment && segment->label != v)
+            mixed.insert(segment);
+    };
+    forEachStroke(area, size, strokes, nullptr, findMixed, [&](const IRect& part, std::uint8_t v) {
+        for (int y = part.top; y < part.bottom; ++y)
+            for (int x = part.left; x < part.right; ++x)
+                findMixed(x, y, v);
+    });
+    bool drop = false, keep = false;
+    auto findPure = [&](int x, int y, std::uint8_t v) {
+        if ((v == StrokeDrop && drop) || (v == StrokeKeep && keep) || (v != StrokeDrop && v != StrokeKeep))
+            return;
+        const SegmentNode* segment = map.at(x, y);
+        if (segment && !mixed.count(segment))
+            (v == StrokeDrop ? drop : keep) = true;
+    };
+    if (!mixed.empty())
+        forEachStroke(area, size, strokes, nullptr, findPure, [&](const IRect& part, std::uint8_t v) {
+            for (int y = part.top; y < part.bottom && !(drop && keep); ++y)
+                for (int x = part.left; x < part.right; ++x)
+                    findPure(x, y, v);
+        });
+    if (mixed.empty() || (drop && keep))
+        return true;
+    ReportError(QCoreApplication::translate(
+        "STEP1", "The included(blue) and excluded(red) marks lie on areas of the same colour, so they cannot be "
+                 "told apart. Please, mark areas whose colours differ, or mark closer to the edge between them"));
+    return false;
+}
+
+void ApplyStrokes(DataChannel& mask, const DataChannel& strokes)
+{
+    if (mask.type() != DataStorage::ChannelType_UInt8)
+        return;
+    const ISize size(std::min(mask.width(), strokes.width()), std::min(mask.height(), strokes.height()));
+    DataChannel::TileReadWrite tile(mask);
+    IPoint current(-1, -1);
+    auto leave = [&] {
+        if (tile.isOnTile())
+            tile.release();
+    };
+    const std::uint8_t kKeep = 255, kDrop = 0;
+    forEachStroke(
+        IRect(0, 0, size.width, size.height), size, strokes, nullptr,
+        [&](int x, int y, std::uint8_t v) {
+            if (v != StrokeDrop && v != StrokeKeep)
+                return;
+            const IPoint pos(x / TileSize, y / TileSize);
+            if (pos.x != current.x || pos.y != current.y) {
+                tile.switchTo(pos);
+                current = pos;
+            }
+            tile.data()[(y % TileSize) * TileSize + x % TileSize] = v == StrokeKeep ? kKeep : kDrop;
+        },
+        [&](const IRect& part, std::uint8_t v) {
+            if (v == StrokeDrop || v == StrokeKeep) {
+                leave();
+                current = IPoint(-1, -1);
+                DataStorage::fillRect(mask, part, v == StrokeKeep ? &kKeep : &kDrop);
+            }
+        });
+    leave();
 }
 
 } // namespace Ilvex::Step1

@@ -330,6 +330,36 @@ TEST(GmmFit, SameOnAnyThreadCount)
     }
 }
 
+// The iteration check is asked once per iteration; a stop ends the fit
+// there, merges included, and ends with the scope.
+TEST(GmmFit, IterationCheckStopsTheFit)
+{
+    const auto samples = clusters({{30, 40, 50}, {200, 60, 90}, {120, 220, 30}}, 80, 5.0, 11);
+    int full = 0;
+    {
+        Fixture f(samples, 6);
+        const GmmIterationCheck check([&full] {
+            ++full;
+            return false;
+        });
+        EXPECT_EQ(gmmFitClass(f.set, 0, 0, true, nullptr, 0.1), 0);
+        EXPECT_FALSE(gmmStopRequested());
+    }
+    ASSERT_GT(full, 5); // at least one iteration per merge
+    for (int stopAt : {1, 3, full - 1}) {
+        SCOPED_TRACE(stopAt);
+        Fixture f(samples, 6);
+        int calls = 0;
+        {
+            const GmmIterationCheck check([&calls, stopAt] { return ++calls == stopAt; });
+            gmmFitClass(f.set, 0, 0, true, nullptr, 0.1);
+            EXPECT_TRUE(gmmStopRequested());
+        }
+        EXPECT_EQ(calls, stopAt);
+        EXPECT_FALSE(gmmStopRequested());
+    }
+}
+
 // A requested count of 0 merges down to one subclass and keeps the fit with
 // the smallest Rissanen value: the true number of clusters. A positive count
 // merges down to it; the current count merges nothing.

@@ -654,6 +654,42 @@ double gmmPosteriors(GmmClass& cls, int bands)
     return total;
 }
 
+namespace {
+
+thread_local GmmIterationCheck* t_check = nullptr;
+thread_local bool t_stopped = false;
+
+} // namespace
+
+GmmIterationCheck::GmmIterationCheck(std::function<bool()> check) : check_(std::move(check)), outer_(t_check)
+{
+    t_check = this;
+    t_stopped = false;
+}
+
+GmmIterationCheck::~GmmIterationCheck()
+{
+    t_check = outer_;
+    t_stopped = false;
+}
+
+bool gmmStopRequested()
+{
+    return t_stopped;
+}
+
+namespace {
+
+// Asks the innermost check once per iteration.
+bool stopAfterIteration()
+{
+    if (!t_stopped && t_check)
+        t_stopped = t_check->ask();
+    return t_stopped;
+}
+
+} // namespace
+
 double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covarianceFloor)
 {
     const GmmClassData& data = cls.classData;
@@ -778,6 +814,8 @@ double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covariance
         gmmUpdateConstants(cls, bands);
         normaliseWeights(cls);
         current = gmmPosteriors(cls, bands);
+        if (stopAfterIteration())
+            break;
         if (current - previous > threshold)
             previous = current;
         else
@@ -941,13 +979,13 @@ int gmmFitClass(GmmSet& set, int classIndex, int requested, bool fullCovariance,
     gmmCopyClass(cls, s.bestFit, B);
 
     if (requested != 0) {
-        while (requested < cls.subclassCount) {
+        while (requested < cls.subclassCount && !gmmStopRequested()) {
             gmmMergeClosestPair(cls, B, nullptr, nullptr);
             gmmRunEm(cls, B, fullCovariance, covarianceFloor);
             gmmCopyClass(cls, s.bestFit, B);
         }
     } else if (K >= 2) {
-        while (cls.subclassCount > 1) {
+        while (cls.subclassCount > 1 && !gmmStopRequested()) {
             gmmMergeClosestPair(cls, B, nullptr, nullptr);
             const double value = gmmRunEm(cls, B, fullCovariance, covarianceFloor);
             if (value < best) {

@@ -120,9 +120,29 @@ Fit fitModel(ModelSet& models, const char* title, std::uint8_t value, std::int64
         gmmAddSubclass(set, cls);
     gmmAllocClassData(set, cls, std::size_t(count));
     TileCollectStrokeColors(area, strokes, plane, value, cls.classData.x, std::size_t(count));
-    const int result = gmmFitClass(set, index, params.subclassCount, true, nullptr, params.covarianceFloor);
+    // The model's share of the progress (one step per image row) advances by
+    // a step per iteration of the fit, the rest at its end, and a cancel
+    // ends the fit after the iteration it comes in.
+    const int share = int(plane.height());
+    int advanced = 0;
+    int result = 0;
+    bool stopped = false;
+    {
+        const GmmIterationCheck check([&advanced, &stopped, share] {
+            if (advanced + 1 < share) {
+                ++advanced;
+                stopped = Progress(1);
+            } else {
+                stopped = DataStorage::isCancelled(CurrentProgress());
+            }
+            return stopped;
+        });
+        result = gmmFitClass(set, index, params.subclassCount, true, nullptr, params.covarianceFloor);
+    }
     gmmFreeClassData(set, set.classes[index]);
-    const bool cancelled = Progress(plane.height());
+    if (stopped)
+        return Fit::Refused;
+    const bool cancelled = Progress(share - advanced);
     if (result != 0) {
         ReportError(QCoreApplication::translate("STEP1", fewMessage));
         return Fit::Refused;

@@ -67,28 +67,12 @@ enum Kind { kHard = 0, kStrands = 1 };
 
 const Composite& composite(int kind)
 {
-    static const Composite hard = [] {
-        Options o;
-        o.width = 4000;
-        o.height = 3000;
-        o.edge = Edge::Hard;
-        o.strokeMargin = 100;
-        o.transitionBand = 12;
-        o.noise = 6;
-        return makeComposite(QStringLiteral(ILVEX_SOURCE_DIR "/samples"), o);
-    }();
+    static const Composite hard =
+        makeComposite(QStringLiteral(ILVEX_SOURCE_DIR "/samples"), cameraOptions(Edge::Hard, 12));
     if (kind == kHard)
         return hard;
-    static const Composite strands = [] {
-        Options o;
-        o.width = 4000;
-        o.height = 3000;
-        o.edge = Edge::Strands;
-        o.strokeMargin = 100;
-        o.transitionBand = 60;
-        o.noise = 6;
-        return makeComposite(QStringLiteral(ILVEX_SOURCE_DIR "/samples"), o);
-    }();
+    static const Composite strands =
+        makeComposite(QStringLiteral(ILVEX_SOURCE_DIR "/samples"), cameraOptions(Edge::Strands, 60));
     return strands;
 }
 

@@ -42,14 +42,7 @@ const auto* const environment =
 
 TEST(MaskCancel, EndsWithinHalfASecondAtFivePoints)
 {
-    Options o;
-    o.width = 4000;
-    o.height = 3000;
-    o.edge = Edge::Hard;
-    o.strokeMargin = 100;
-    o.transitionBand = 12;
-    o.noise = 6;
-    const Composite c = makeComposite(QStringLiteral(ILVEX_SAMPLES_DIR), o);
+    const Composite c = makeComposite(QStringLiteral(ILVEX_SAMPLES_DIR), cameraOptions(Edge::Hard, 12));
     const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     for (double at : {0.02, 0.2, 0.45, 0.7, 0.9}) {
         SCOPED_TRACE(testing::Message() << "cancel at " << at);

@@ -698,8 +698,6 @@ double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covariance
     const int P = parametersPerSubclass(bands, fullCovariance);
     const double logValues = std::log(static_cast<double>(bands) * static_cast<double>(N));
     const double threshold = logValues * P * 0.01;
-    double previous = gmmPosteriors(cls, bands);
-    double current = previous;
     // The M step's sums run over the samples in chunks (see chunkedSums):
     // per subclass its weight and the weighted band sums in one pass, the
     // weighted products about the new means in a second one.
@@ -707,40 +705,61 @@ double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covariance
     const std::size_t b = static_cast<std::size_t>(std::max(bands, 0));
     const std::size_t pairs = b * (b + 1) / 2;
     std::vector<double> firstSums(kk * (1 + b)), secondSums(kk * pairs);
-    for (;;) {
-        chunkedSums(N, firstSums.size(), firstSums.data(), [&](std::size_t first, std::size_t last, double* partial) {
-            if (b == 3) {
-                // Per subclass the chunk's samples in order: the same sums,
-                // kept in registers.
-                for (std::size_t i = 0; i < kk; ++i) {
-                    double w = 0.0, s0 = 0.0, s1 = 0.0, s2 = 0.0;
-                    for (std::size_t n = first; n < last; ++n) {
-                        const double pn = data.p[n][i];
-                        const double* x = data.x[n];
-                        w += pn;
-                        s0 += pn * x[0];
-                        s1 += pn * x[1];
-                        s2 += pn * x[2];
-                    }
-                    double* s = partial + i * 4;
-                    s[0] = w;
-                    s[1] = s0;
-                    s[2] = s1;
-                    s[3] = s2;
+    const auto firstSumsOf = [&](std::size_t first, std::size_t last, double* partial) {
+        if (b == 3) {
+            // Per subclass the chunk's samples in order: the same sums,
+            // kept in registers.
+            for (std::size_t i = 0; i < kk; ++i) {
+                double w = 0.0, s0 = 0.0, s1 = 0.0, s2 = 0.0;
+                for (std::size_t n = first; n < last; ++n) {
+                    const double pn = data.p[n][i];
+                    const double* x = data.x[n];
+                    w += pn;
+                    s0 += pn * x[0];
+                    s1 += pn * x[1];
+                    s2 += pn * x[2];
                 }
-                return;
+                double* s = partial + i * 4;
+                s[0] = w;
+                s[1] = s0;
+                s[2] = s1;
+                s[3] = s2;
             }
-            for (std::size_t n = first; n < last; ++n) {
-                const double* p = data.p[n];
-                const double* x = data.x[n];
-                for (std::size_t i = 0; i < kk; ++i) {
-                    double* s = partial + i * (1 + b);
-                    s[0] += p[i];
-                    for (std::size_t j = 0; j < b; ++j)
-                        s[1 + j] += p[i] * x[j];
-                }
+            return;
+        }
+        for (std::size_t n = first; n < last; ++n) {
+            const double* p = data.p[n];
+            const double* x = data.x[n];
+            for (std::size_t i = 0; i < kk; ++i) {
+                double* s = partial + i * (1 + b);
+                s[0] += p[i];
+                for (std::size_t j = 0; j < b; ++j)
+                    s[1 + j] += p[i] * x[j];
             }
+        }
+    };
+    // The E step (gmmPosteriors) with the next M step's first sums of each
+    // chunk taken while the chunk's rows are still in the cache: the same
+    // per-chunk sums, combined in the same chunk order, one pass over the
+    // samples fewer per iteration.
+    std::vector<double> fused(1 + firstSums.size());
+    const auto expectation = [&]() -> double {
+        if (N == 0 || K <= 0) {
+            std::fill(firstSums.begin(), firstSums.end(), 0.0);
+            return 0.0;
+        }
+        const PackedModel model(cls, bands);
+        chunkedSums(N, fused.size(), fused.data(), [&](std::size_t first, std::size_t last, double* partial) {
+            partial[0] =
+                bands == 3 ? posteriorRows<3>(data, first, last, model) : posteriorRows<0>(data, first, last, model);
+            firstSumsOf(first, last, partial + 1);
         });
+        std::copy(fused.begin() + 1, fused.end(), firstSums.begin());
+        return fused[0];
+    };
+    double previous = expectation();
+    double current = previous;
+    for (;;) {
         for (int i = 0; i < K; ++i)
             cls.subclasses[i].N = cls.subclasses[i].pi = firstSums[std::size_t(i) * (1 + b)];
         for (int i = 0; i < K; ++i) {
@@ -813,7 +832,7 @@ double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covariance
         normaliseWeights(cls);
         gmmUpdateConstants(cls, bands);
         normaliseWeights(cls);
-        current = gmmPosteriors(cls, bands);
+        current = expectation();
         if (stopAfterIteration())
             break;
         if (current - previous > threshold)

@@ -613,14 +613,25 @@ TEST_F(RunFixture, StrokesDecideUnderThemselves)
             EXPECT_EQ(mask, before);
         } else {
             EXPECT_TRUE(ok) << messages.join(" | ").toStdString();
-            int wrong = 0;
-            for (std::size_t i = 0; i < strokes.size(); ++i)
-                if ((strokes[i] == StrokeKeep && mask[i] != 255) || (strokes[i] == StrokeDrop && mask[i] != 0))
-                    ++wrong;
-            EXPECT_EQ(wrong, 0);
+            auto wrongUnderStrokes = [&strokes](const std::vector<std::uint8_t>& m) {
+                int wrong = 0;
+                for (std::size_t i = 0; i < strokes.size(); ++i)
+                    if ((strokes[i] == StrokeKeep && m[i] != 255) || (strokes[i] == StrokeDrop && m[i] != 0))
+                        ++wrong;
+                return wrong;
+            };
+            EXPECT_EQ(wrongUnderStrokes(mask), 0);
             // Away from the strokes the segments keep their labels.
             EXPECT_EQ(mask[std::size_t(5) * size.width + 150], 0);
             EXPECT_EQ(mask[std::size_t(50) * size.width + 310], 255);
+            // The second step (its blur included) keeps them too.
+            step2Params().alphaBlur = 3;
+            {
+                Step1::RunningScope scope(nullptr, [this](const QString& text, const QString&) { messages << text; });
+                EXPECT_TRUE(Step2::Run(data, nullptr)) << messages.join(" | ").toStdString();
+            }
+            EXPECT_EQ(wrongUnderStrokes(samples<std::uint8_t>(*foreground().mask)), 0);
+            step2Params().SetDefaults();
         }
         ws.RollbackTransaction();
         Step1::Destroy();

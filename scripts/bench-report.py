@@ -297,6 +297,21 @@ PAIRS += [Pair("refine-edge background estimate 4000x3000 vs cv::distanceTransfo
 PAIRS += [Pair("refine-edge smooth %d, 4000x3000 u8 vs cv::medianBlur %dx%d" % (s, s, s),
                r"BM_RefineSmooth/%d/real_time" % s, r"BM_RefineSmoothOpenCv/%d/real_time" % s, 1, 1)
           for s in (3, 5, 7)]
+# The whole mask computation on the 4000 x 3000 composites, one run each
+# (our pool and its one-thread twin against grabCut on the hard composite,
+# our pool against information-flow matting on both).
+PAIRS += [Pair("mask computation, hard composite 4000x3000 vs cv::grabCut (5 rounds)",
+               r"BM_MaskCompute_Ours/strands:0/single:0/iterations:1/repeats:1/real_time",
+               r"BM_MaskCompute_GrabCut/strands:0/iterations:1/repeats:1/real_time"),
+          Pair("mask computation, hard composite 4000x3000, one thread vs cv::grabCut (5 rounds)",
+               r"BM_MaskCompute_Ours/strands:0/single:1/iterations:1/repeats:1/real_time",
+               r"BM_MaskCompute_GrabCut/strands:0/iterations:1/repeats:1/real_time"),
+          Pair("mask computation, hard composite 4000x3000 vs cv::alphamat::infoFlow on our band",
+               r"BM_MaskCompute_Ours/strands:0/single:0/iterations:1/repeats:1/real_time",
+               r"BM_MaskCompute_InfoFlow/strands:0/iterations:1/repeats:1/real_time"),
+          Pair("mask computation, strand composite 4000x3000 vs cv::alphamat::infoFlow on our band",
+               r"BM_MaskCompute_Ours/strands:1/single:0/iterations:1/repeats:1/real_time",
+               r"BM_MaskCompute_InfoFlow/strands:1/iterations:1/repeats:1/real_time")]
 
 # Circular dilation, erosion and opening of a 4000 x 3000 channel, one thread
 # on both sides: against OpenCV with MORPH_ELLIPSE of size 2r + 1 (what a

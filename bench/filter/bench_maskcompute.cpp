@@ -1,13 +1,16 @@
-// The whole mask computation on a 4000 x 3000 composite against OpenCV's
+// The whole mask computation on two 4000 x 3000 composites against OpenCV's
 // grabCut and its information-flow matting, one run each.
 //
-// The picture (tests/filter/MaskComposites.h): coffee.png over chelsea.png,
-// both enlarged to 4000 x 3000 with +-6 of noise per sample, through the
-// antialiased alpha of an ellipse and a star; strokes from that alpha (drop
-// and keep more than 100 pixels away from the other side, a transition
-// stroke within 12 pixels of the edge). The strand composite is left out:
-// its band covers the whole ring of strands (about a fifth of the picture)
-// and the second step's colour spreading into it runs for minutes.
+// The pictures (tests/filter/MaskComposites.h): coffee.png over chelsea.png,
+// both enlarged to 4000 x 3000 with +-6 of noise per sample, through an
+// alpha; strokes from that alpha (drop and keep more than 100 pixels away
+// from the other side, a transition stroke near the edge). "hard": the
+// antialiased alpha of an ellipse and a star, the transition stroke within
+// 12 pixels of the edge. "strands": an ellipse with thin curved strands,
+// the transition stroke within 60 pixels of every edge, so that it covers
+// the whole ring of strands (about a fifth of the picture). Ours runs on the
+// pool and, for the hard composite, also on one thread (BenchThreads.h);
+// grabCut on the hard composite, infoFlow on both.
 //
 // Ours: both steps as the filter runs them (the calculation thread in mode
 // 1 started through RunController, until runFinishEvent), with the first step's
@@ -24,6 +27,7 @@
 // band. A table of the three is printed at the end of the last run.
 
 #include "BenchApplication.h"
+#include "BenchThreads.h"
 #include "MaskComposites.h"
 #include "MaskGrabCut.h"
 
@@ -59,19 +63,17 @@ using Clock = std::chrono::steady_clock;
 
 using BenchSupport::ensureApplication;
 
-const Composite& composite()
+enum Kind { kHard = 0, kStrands = 1 };
+
+const Composite& composite(int kind)
 {
-    static const Composite c = [] {
-        Options o;
-        o.width = 4000;
-        o.height = 3000;
-        o.edge = Edge::Hard;
-        o.strokeMargin = 100;
-        o.transitionBand = 12;
-        o.noise = 6;
-        return makeComposite(QStringLiteral(ILVEX_SOURCE_DIR "/samples"), o);
-    }();
-    return c;
+    static const Composite hard =
+        makeComposite(QStringLiteral(ILVEX_SOURCE_DIR "/samples"), cameraOptions(Edge::Hard, 12));
+    if (kind == kHard)
+        return hard;
+    static const Composite strands =
+        makeComposite(QStringLiteral(ILVEX_SOURCE_DIR "/samples"), cameraOptions(Edge::Strands, 60));
+    return strands;
 }
 
 struct Result
@@ -86,14 +88,15 @@ struct Shared
 {
     Result ours, grabCut, infoFlow;
     double step1Seconds = 0.0;
+    double oneThreadSeconds = 0.0;
     std::vector<std::uint8_t> firstMask; // our first step's mask
     std::vector<std::uint8_t> band;      // where our second step solves
 };
-Shared gShared;
+Shared gSharedOf[2];
 
-void measure(Result& r, const std::vector<std::uint8_t>& mask, benchmark::State& state)
+void measure(Shared& gShared, const Composite& c, Result& r, const std::vector<std::uint8_t>& mask,
+             benchmark::State& state)
 {
-    const Composite& c = composite();
     r.iou = iou(mask, c.alpha);
     r.band = bandError(mask, c.alpha, gShared.band);
     r.done = true;
@@ -108,12 +111,13 @@ void measure(Result& r, const std::vector<std::uint8_t>& mask, benchmark::State&
 class ObservedRun : public CalcThread
 {
 public:
-    explicit ObservedRun(DataUtils& data)
-        : CalcThread(&data)
+    ObservedRun(DataUtils& data, Shared& shared)
+        : CalcThread(&data), gShared(shared)
     {
     }
     ~ObservedRun() override { wait(); }
     double copySeconds = 0.0;
+    Shared& gShared;
 
 protected:
     bool runSteps() override
@@ -136,7 +140,14 @@ protected:
 void BM_MaskCompute_Ours(benchmark::State& state)
 {
     ensureApplication();
-    const Composite& c = composite();
+    const int kind = int(state.range(0));
+    const bool single = state.range(1) != 0;
+    const Composite& c = composite(kind);
+    Shared& gShared = gSharedOf[kind];
+    const BenchSupport::OneThread scope(single);
+    // The twin runs after the pool's run; the table shows the pool's first
+    // step.
+    const double poolStep1 = gShared.step1Seconds;
     const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     std::vector<std::uint8_t> mask;
     for (auto _ : state) {
@@ -146,7 +157,7 @@ void BM_MaskCompute_Ours(benchmark::State& state)
         OpenMaskDocument(ws, data, c.plane());
         DataStorage::setData(*data.strokesPyramid.channelForWrite(ChannelId_Indexed), IRect(0, 0, c.width, c.height),
                              c.strokes.data(), unsigned(c.width));
-        auto thread = std::make_unique<ObservedRun>(data);
+        auto thread = std::make_unique<ObservedRun>(data, gShared);
         ObservedRun* run = thread.get();
         RunController ui(std::move(thread));
         QString message;
@@ -167,19 +178,31 @@ void BM_MaskCompute_Ours(benchmark::State& state)
         const DataStorage::DataChannel& m = *ws.GetDocument()->FindLayer(kMaskForegroundLayerId)->mask;
         mask.resize(c.pixels());
         DataStorage::getData(m, IRect(0, 0, c.width, c.height), mask.data(), unsigned(c.width));
-        gShared.ours.seconds = seconds;
+        if (single)
+            gShared.oneThreadSeconds = seconds;
+        else
+            gShared.ours.seconds = seconds;
         state.ResumeTiming();
     }
     qInstallMessageHandler(previous);
-    gShared.band = freeBand(c.strokes, gShared.firstMask);
-    measure(gShared.ours, mask, state);
+    BenchSupport::setThreads(state, single ? 1 : BenchSupport::ourThreads());
     state.counters["step1_s"] = gShared.step1Seconds;
-    state.counters["seconds"] = gShared.ours.seconds;
+    state.counters["seconds"] = single ? gShared.oneThreadSeconds : gShared.ours.seconds;
+    if (single) {
+        gShared.step1Seconds = poolStep1;
+        if (gShared.ours.done)
+            state.counters["pool_over_one"] = gShared.ours.seconds / gShared.oneThreadSeconds;
+        return;
+    }
+    gShared.band = freeBand(c.strokes, gShared.firstMask);
+    measure(gShared, c, gShared.ours, mask, state);
 }
 
 void BM_MaskCompute_GrabCut(benchmark::State& state)
 {
-    const Composite& c = composite();
+    const int kind = int(state.range(0));
+    const Composite& c = composite(kind);
+    Shared& gShared = gSharedOf[kind];
     const cv::Mat bgr = toBgr(c);
     const cv::Mat seeds = grabCutSeeds(c);
     std::vector<std::uint8_t> mask;
@@ -190,7 +213,8 @@ void BM_MaskCompute_GrabCut(benchmark::State& state)
     }
     if (gShared.band.empty())
         gShared.band = freeBand(c.strokes, std::vector<std::uint8_t>(c.pixels(), 0));
-    measure(gShared.grabCut, mask, state);
+    measure(gShared, c, gShared.grabCut, mask, state);
+    BenchSupport::setThreads(state, BenchSupport::openCvThreads());
     state.counters["seconds"] = gShared.grabCut.seconds;
     if (gShared.ours.done)
         state.counters["ours_over_grabcut"] = gShared.ours.seconds / gShared.grabCut.seconds;
@@ -198,7 +222,9 @@ void BM_MaskCompute_GrabCut(benchmark::State& state)
 
 void BM_MaskCompute_InfoFlow(benchmark::State& state)
 {
-    const Composite& c = composite();
+    const int kind = int(state.range(0));
+    const Composite& c = composite(kind);
+    Shared& gShared = gSharedOf[kind];
     if (gShared.firstMask.empty()) {
         state.SkipWithError("needs our run's band (run BM_MaskCompute_Ours first)");
         for (auto _ : state) {
@@ -222,12 +248,14 @@ void BM_MaskCompute_InfoFlow(benchmark::State& state)
     for (int y = 0; y < c.height; ++y)
         for (int x = 0; x < c.width; ++x)
             mask[std::size_t(y) * c.width + x] = alpha.at<std::uint8_t>(y, x);
-    measure(gShared.infoFlow, mask, state);
+    measure(gShared, c, gShared.infoFlow, mask, state);
+    BenchSupport::setThreads(state, BenchSupport::openCvThreads());
     state.counters["seconds"] = gShared.infoFlow.seconds;
     if (gShared.ours.done)
         state.counters["ours_over_infoflow"] = gShared.ours.seconds / gShared.infoFlow.seconds;
 
-    std::printf("\nmask computation, %d x %d, band %zu px\n", c.width, c.height, gShared.ours.band.pixels);
+    std::printf("\nmask computation, %s, %d x %d, band %zu px\n", kind == kHard ? "hard" : "strands", c.width,
+                c.height, gShared.ours.band.pixels);
     std::printf("%-10s %10s %12s %8s %12s %10s\n", "", "seconds", "ours/peer", "IoU", "band SAD", "band MSE");
     const std::pair<const char*, const Result*> rows[] = {
         {"ours", &gShared.ours}, {"grabCut", &gShared.grabCut}, {"infoFlow", &gShared.infoFlow}};
@@ -237,11 +265,36 @@ void BM_MaskCompute_InfoFlow(benchmark::State& state)
         std::printf("%-10s %10.2f %12.3f %8.4f %12.1f %10.5f\n", name, r->seconds, gShared.ours.seconds / r->seconds,
                     r->iou, r->band.sad, r->band.mse);
     }
-    std::printf("ours: first step %.2f s of it\n", gShared.step1Seconds);
+    std::printf("ours: first step %.2f s of it (%d threads)\n", gShared.step1Seconds, BenchSupport::ourThreads());
+    if (gShared.oneThreadSeconds > 0.0)
+        std::printf("ours on one thread: %.2f s\n", gShared.oneThreadSeconds);
 }
 
 } // namespace
 
-BENCHMARK(BM_MaskCompute_Ours)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_MaskCompute_GrabCut)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_MaskCompute_InfoFlow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// One run each: ours on the pool first (the others use its band), then its
+// one-thread twin, then the peers.
+BENCHMARK(BM_MaskCompute_Ours)
+    ->ArgNames({"strands", "single"})
+    ->Args({kHard, 0})
+    ->Args({kHard, 1})
+    ->Args({kStrands, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->UseRealTime();
+BENCHMARK(BM_MaskCompute_GrabCut)
+    ->ArgName("strands")
+    ->Arg(kHard)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->UseRealTime();
+BENCHMARK(BM_MaskCompute_InfoFlow)
+    ->ArgName("strands")
+    ->Arg(kHard)
+    ->Arg(kStrands)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->UseRealTime();

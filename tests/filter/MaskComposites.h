@@ -59,6 +59,21 @@ struct Options
     unsigned seed = 1;
 };
 
+// A camera's size (4000 x 3000) as the benchmark and the slow tests use it:
+// strokes 100 pixels from the other side, the transition stroke within
+// transitionBand of the edge, +-6 of noise.
+inline Options cameraOptions(Edge edge, int transitionBand)
+{
+    Options o;
+    o.width = 4000;
+    o.height = 3000;
+    o.edge = edge;
+    o.strokeMargin = 100;
+    o.transitionBand = transitionBand;
+    o.noise = 6;
+    return o;
+}
+
 struct Composite
 {
     int width = 0;

@@ -5,6 +5,9 @@
 #include "PythonOracle.h"
 #include "filter/mask/GaussianMixture.h"
 
+#include "datastorage/jobs/JobsPool.h"
+#include "datastorage/jobs/JobsPoolImpl.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -281,6 +284,79 @@ TEST(GmmFit, MatchesScikitLearnOnSeparatedClusters)
                 EXPECT_NEAR(s.means[j], ref[i][1 + j], 1e-4) << i << "," << j;
         }
         EXPECT_NEAR(ll, ref[K][0], 1e-3);
+    }
+}
+
+// The sums over the samples run on the worker pool; the fit is the same bit
+// for bit whatever the number of threads, with samples that fill several
+// chunks of the sums and end in a partial one.
+TEST(GmmFit, SameOnAnyThreadCount)
+{
+    const auto samples =
+        clusters({{30, 40, 50}, {200, 60, 90}, {120, 220, 30}, {128, 128, 128}, {90, 10, 240}}, 12007, 9.0, 21);
+    struct Model
+    {
+        std::vector<double> values;
+        double likelihood = 0.0;
+    };
+    auto fit = [&](unsigned threads) {
+        const int previous = MT::Testing::setReportedHardwareThreads(threads);
+        Fixture f(samples, 7);
+        Model m;
+        EXPECT_EQ(gmmFitClass(f.set, 0, 0, true, nullptr, 0.1), 0);
+        m.likelihood = gmmPosteriors(f.cls(), 3);
+        MT::Testing::setReportedHardwareThreads(unsigned(previous));
+        for (int i = 0; i < f.cls().subclassCount; ++i) {
+            const GmmSubclass& s = f.cls().subclasses[i];
+            m.values.push_back(s.pi);
+            m.values.push_back(s.N);
+            for (int j = 0; j < 3; ++j) {
+                m.values.push_back(s.means[j]);
+                for (int k = 0; k < 3; ++k)
+                    m.values.push_back(s.R[j][k]);
+            }
+        }
+        return m;
+    };
+    const Model one = fit(1);
+    ASSERT_FALSE(one.values.empty());
+    for (unsigned threads : {2u, 3u, 4u, MT::hardwareThreads()}) {
+        SCOPED_TRACE(threads);
+        const Model m = fit(threads);
+        ASSERT_EQ(m.values.size(), one.values.size());
+        for (std::size_t i = 0; i < m.values.size(); ++i)
+            EXPECT_EQ(m.values[i], one.values[i]) << i; // exactly
+        EXPECT_EQ(m.likelihood, one.likelihood);
+    }
+}
+
+// The iteration check is asked once per iteration; a stop ends the fit
+// there, merges included, and ends with the scope.
+TEST(GmmFit, IterationCheckStopsTheFit)
+{
+    const auto samples = clusters({{30, 40, 50}, {200, 60, 90}, {120, 220, 30}}, 80, 5.0, 11);
+    int full = 0;
+    {
+        Fixture f(samples, 6);
+        const GmmIterationCheck check([&full] {
+            ++full;
+            return false;
+        });
+        EXPECT_EQ(gmmFitClass(f.set, 0, 0, true, nullptr, 0.1), 0);
+        EXPECT_FALSE(gmmStopRequested());
+    }
+    ASSERT_GT(full, 5); // at least one iteration per merge
+    for (int stopAt : {1, 3, full - 1}) {
+        SCOPED_TRACE(stopAt);
+        Fixture f(samples, 6);
+        int calls = 0;
+        {
+            const GmmIterationCheck check([&calls, stopAt] { return ++calls == stopAt; });
+            gmmFitClass(f.set, 0, 0, true, nullptr, 0.1);
+            EXPECT_TRUE(gmmStopRequested());
+        }
+        EXPECT_EQ(calls, stopAt);
+        EXPECT_FALSE(gmmStopRequested());
     }
 }
 

@@ -6,6 +6,10 @@
 // within fixed bounds. OpenCV's grabCut from the same strokes is printed
 // beside the first step for comparison, not asserted.
 //
+// The same masks and foreground come out whatever the number of threads:
+// the program runs itself once per thread count (ILVEX_OVERRIDE_THREADS is
+// read when the worker pool starts) and compares the bytes.
+//
 // With ILVEX_MASK_QUALITY_DUMP set to a folder, each case writes its
 // composite, the true alpha, the strokes and both steps' masks there as PNGs.
 
@@ -21,6 +25,7 @@
 #include "filter/mask/Step2Params.h"
 
 #include "datastorage/channel/ChannelOps.h"
+#include "datastorage/jobs/JobsPoolImpl.h"
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/layers/RasterLayer.h"
@@ -31,7 +36,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include "support/SanitizerBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +73,8 @@ struct Masks
 {
     bool ok = false;
     std::vector<std::uint8_t> first, second;
+    // The second step's foreground, channel after channel.
+    std::vector<std::uint8_t> foreground;
     QStringList messages;
 };
 
@@ -84,7 +96,14 @@ Masks computeMasks(const Composite& c)
         const Document::Layer& fg = *ws.GetDocument()->FindLayer(kMaskForegroundLayerId);
         out.first = samples(*fg.mask);
         const bool ok2 = ok1 && Step2::Run(data, nullptr);
-        out.second = samples(*ws.GetDocument()->FindLayer(kMaskForegroundLayerId)->mask);
+        const Document::Layer& after = *ws.GetDocument()->FindLayer(kMaskForegroundLayerId);
+        out.second = samples(*after.mask);
+        if (const DataStorage::PixelPlane* pixels = after.GetPixels())
+            for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue})
+                if (const DataChannel* ch = pixels->channel(id)) {
+                    const std::vector<std::uint8_t> bytes = samples(*ch);
+                    out.foreground.insert(out.foreground.end(), bytes.begin(), bytes.end());
+                }
         out.ok = ok1 && ok2;
         ws.RollbackTransaction();
     }
@@ -107,6 +126,15 @@ void dump(const char* name, const Composite& c, const Masks& m, const std::vecto
     grayImage(m.first, c.width, c.height).save(base + QStringLiteral("-step1.png"));
     grayImage(m.second, c.width, c.height).save(base + QStringLiteral("-step2.png"));
     grayImage(grabCut, c.width, c.height).save(base + QStringLiteral("-grabcut.png"));
+}
+
+Composite qualityComposite(Edge edge, int margin, int band)
+{
+    Options o;
+    o.edge = edge;
+    o.strokeMargin = margin;
+    o.transitionBand = band;
+    return makeComposite(QStringLiteral(ILVEX_SAMPLES_DIR), o);
 }
 
 TEST(MaskQuality, CompositesOfThePhotographs)
@@ -137,11 +165,7 @@ TEST(MaskQuality, CompositesOfThePhotographs)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        Options o;
-        o.edge = k.edge;
-        o.strokeMargin = k.margin;
-        o.transitionBand = k.band;
-        const Composite c = makeComposite(QStringLiteral(ILVEX_SAMPLES_DIR), o);
+        const Composite c = qualityComposite(k.edge, k.margin, k.band);
         const Masks m = computeMasks(c);
         ASSERT_TRUE(m.ok) << m.messages.join(" | ").toStdString();
         const std::vector<std::uint8_t> grabCut = grabCutMask(toBgr(c), grabCutSeeds(c));
@@ -164,6 +188,70 @@ TEST(MaskQuality, CompositesOfThePhotographs)
         EXPECT_LT(e2.mse, e1.mse);
         EXPECT_LE(e2.sad, k.maxSad);
         EXPECT_LE(e2.mse, k.maxMse);
+    }
+}
+
+// Runs only as the child of SameOnAnyThreadCount: writes both steps' masks
+// and the foreground of the quality composites to the file the variable
+// names.
+TEST(MaskQuality, ThreadCountChild)
+{
+    const QString path = qEnvironmentVariable("ILVEX_MASK_THREADS_OUT");
+    if (path.isEmpty())
+        GTEST_SKIP() << "runs as a child of SameOnAnyThreadCount";
+    // The loops split their work as on a machine with that many cores, too.
+    const int threads = qEnvironmentVariableIntValue("ILVEX_OVERRIDE_THREADS");
+    if (threads > 0)
+        MT::Testing::setReportedHardwareThreads(unsigned(threads));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const struct
+    {
+        Edge edge;
+        int margin, band;
+    } cases[] = {{Edge::Hard, 12, 0}, {Edge::Hard, 12, 4}, {Edge::Soft, 16, 8}, {Edge::Strands, 30, 6}};
+    for (const auto& k : cases) {
+        const Masks m = computeMasks(qualityComposite(k.edge, k.margin, k.band));
+        ASSERT_TRUE(m.ok) << m.messages.join(" | ").toStdString();
+        ASSERT_FALSE(m.foreground.empty());
+        for (const std::vector<std::uint8_t>* v : {&m.first, &m.second, &m.foreground})
+            file.write(reinterpret_cast<const char*>(v->data()), qint64(v->size()));
+    }
+}
+
+TEST(MaskQuality, SameOnAnyThreadCount)
+{
+    if (TestSupport::kAddressSanitizer)
+        GTEST_SKIP() << "four whole computations: the plain build checks the thread counts";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // An empty count leaves the pool at the hardware's thread count.
+    const char* const counts[] = {"1", "2", "4", ""};
+    QByteArray reference;
+    for (const char* count : counts) {
+        SCOPED_TRACE(std::string("ILVEX_OVERRIDE_THREADS=") + count);
+        const QString out = dir.filePath(QStringLiteral("masks-%1").arg(QString::fromLatin1(count)));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("ILVEX_OVERRIDE_THREADS"));
+        if (*count)
+            env.insert(QStringLiteral("ILVEX_OVERRIDE_THREADS"), QString::fromLatin1(count));
+        env.insert(QStringLiteral("ILVEX_MASK_THREADS_OUT"), out);
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=MaskQuality.ThreadCountChild")});
+        ASSERT_TRUE(child.waitForFinished(170000));
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_FALSE(bytes.isEmpty());
+        if (reference.isEmpty())
+            reference = bytes;
+        else
+            EXPECT_TRUE(bytes == reference) << "the masks differ from those on one thread";
     }
 }
 

@@ -536,6 +536,109 @@ TEST_F(RunFixture, FirstStepWithoutPreparedImage)
     }
 }
 
+// The strokes decide under themselves. A smooth gradient with a keep disc
+// in the middle and drop bands at the sides is one segment: the run stops
+// with a message saying why (with and without hole elimination), and writes
+// nothing. Where the segmentation separates the strokes but a stroke slips
+// into a segment of the other stroke, every keep pixel still comes out 255
+// and every drop pixel 0.
+TEST_F(RunFixture, StrokesDecideUnderThemselves)
+{
+    const QString cannotSeparate = QStringLiteral(
+        "The included(blue) and excluded(red) marks lie on areas of the same colour, so they cannot be told apart. "
+        "Please, mark areas whose colours differ, or mark closer to the edge between them");
+    struct Case
+    {
+        const char* what;
+        bool gradient;
+        bool eliminateHoles;
+        int alphaBlur;
+    };
+    const Case cases[] = {
+        {"gradient", true, true, 2},
+        {"gradient without hole elimination", true, false, 2},
+        {"slip, blurred", false, true, 2},
+        {"slip, not blurred", false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ISize size(320, 200);
+        PixelPlane pixels = picture(kRGB, DataStorage::ChannelType_UInt8, size, 5);
+        std::vector<std::uint8_t> strokes(std::size_t(size.width) * size.height, 0);
+        auto stroke = [&](int x, int y) -> std::uint8_t& { return strokes[std::size_t(y) * size.width + x]; };
+        if (c.gradient) {
+            for (int y = 0; y < size.height; ++y)
+                for (int x = 0; x < size.width; ++x) {
+                    const std::uint8_t rgb[3] = {std::uint8_t(x * 255 / 320), std::uint8_t(y * 255 / 200), 128};
+                    pixels.fillRect(IRect(x, y, x + 1, y + 1), rgb, pixels.pixelFormat());
+                    const int dx = x - 160, dy = y - 100;
+                    stroke(x, y) = dx * dx + dy * dy <= 900 ? StrokeKeep : x < 30 || x >= 290 ? StrokeDrop : 0;
+                }
+        } else {
+            // Dark on the left, two light colours on the right (top and
+            // bottom); a keep stroke in both right parts, a drop stroke on
+            // the left and a slip of it into the lower right part.
+            const std::uint8_t dark[3] = {30, 40, 160}, top[3] = {230, 200, 40}, bottom[3] = {40, 220, 60};
+            pixels.fillRect(IRect(0, 0, 160, 200), dark, pixels.pixelFormat());
+            pixels.fillRect(IRect(160, 0, 320, 100), top, pixels.pixelFormat());
+            pixels.fillRect(IRect(160, 100, 320, 200), bottom, pixels.pixelFormat());
+            for (int y = 10; y < 190; ++y)
+                for (int x = 10; x < 140; ++x)
+                    stroke(x, y) = StrokeDrop;
+            for (int y = 10; y < 190; ++y)
+                for (int x = 200; x < 300; ++x)
+                    stroke(x, y) = StrokeKeep;
+            for (int y = 150; y < 160; ++y)
+                for (int x = 230; x < 250; ++x)
+                    stroke(x, y) = StrokeDrop;
+        }
+        const std::vector<std::uint8_t> before(std::size_t(size.width) * size.height, 77);
+        open(pixels, before);
+        put(*data.strokesPyramid.channelForWrite(ChannelId_Indexed), strokes);
+        step1Params().eliminateHoles = c.eliminateHoles;
+        step1Params().alphaBlur = c.alphaBlur;
+        messages.clear();
+        ws.BeginTransaction(QStringLiteral("t"), QString(), 0);
+        bool ok = false;
+        {
+            Step1::RunningScope scope(nullptr, [this](const QString& text, const QString&) { messages << text; });
+            Step1::Create(data);
+            ok = Step1::Run(data, nullptr);
+        }
+        const std::vector<std::uint8_t> mask = samples<std::uint8_t>(*foreground().mask);
+        if (c.gradient) {
+            EXPECT_FALSE(ok);
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_EQ(messages[0], cannotSeparate);
+            EXPECT_EQ(mask, before);
+        } else {
+            EXPECT_TRUE(ok) << messages.join(" | ").toStdString();
+            auto wrongUnderStrokes = [&strokes](const std::vector<std::uint8_t>& m) {
+                int wrong = 0;
+                for (std::size_t i = 0; i < strokes.size(); ++i)
+                    if ((strokes[i] == StrokeKeep && m[i] != 255) || (strokes[i] == StrokeDrop && m[i] != 0))
+                        ++wrong;
+                return wrong;
+            };
+            EXPECT_EQ(wrongUnderStrokes(mask), 0);
+            // Away from the strokes the segments keep their labels.
+            EXPECT_EQ(mask[std::size_t(5) * size.width + 150], 0);
+            EXPECT_EQ(mask[std::size_t(50) * size.width + 310], 255);
+            // The second step (its blur included) keeps them too.
+            step2Params().alphaBlur = 3;
+            {
+                Step1::RunningScope scope(nullptr, [this](const QString& text, const QString&) { messages << text; });
+                EXPECT_TRUE(Step2::Run(data, nullptr)) << messages.join(" | ").toStdString();
+            }
+            EXPECT_EQ(wrongUnderStrokes(samples<std::uint8_t>(*foreground().mask)), 0);
+            step2Params().SetDefaults();
+        }
+        ws.RollbackTransaction();
+        Step1::Destroy();
+        step1Params().SetDefaults();
+    }
+}
+
 // An RGB profile whose gamut is far wider than sRGB's: the primaries of
 // the UHDTV standard (BT.2020) with D65 white and a 2.2 gamma. Many of its
 // colours lie outside sRGB, so a round trip that clips them shows.

@@ -587,7 +587,8 @@ TEST(Step1Energy, ProgressCountsAndCancelAtEveryPoint)
         ProgressData progress(true);
         Running running(progress);
         ASSERT_TRUE(Step1::ComputeWeights(graph.segments, im.plane(), im.strokesChannel()));
-        // Four per segment for the weights, h per model, one per colour term.
+        // Four per segment for the weights, h per model (a step per
+        // iteration of its fit, the rest at its end), one per colour term.
         EXPECT_EQ(progress.done.load(), 4 * segments + 2 * h + segments);
     }
     struct Case
@@ -600,7 +601,9 @@ TEST(Step1Energy, ProgressCountsAndCancelAtEveryPoint)
     const Case cases[] = {
         {"after the first segment's weights", 4, 1, false},
         {"after the third segment's weights", 12, 3, false},
+        {"during the drop model's fit", 4 * segments + 2, segments, false},
         {"after the drop model", 4 * segments + h, segments, false},
+        {"during the keep model's fit", 4 * segments + h + 2, segments, false},
         {"after the keep model", 4 * segments + 2 * h, segments, false},
         {"on the first colour term", 4 * segments + 2 * h + 1, segments, false},
     };

@@ -674,41 +674,59 @@ TEST(Step2Estimation, StartingAlphaLikeThePlainModel)
 
 // The foreground estimates themselves, on a foreground of strongly varying
 // colours where every weight of a neighbour shows in the mean.
+// Every tile looked at in every pass, and only the tiles whose window
+// changed in the previous pass: the same estimates as the plain model, on
+// one tile and on a band across several.
 TEST(Step2Estimation, ForegroundEstimatesLikeThePlainModel)
 {
-    Scene s = wavyScene(100, 80, 30, 10, 21);
-    std::mt19937 rng(5);
-    std::uniform_real_distribution<float> any(0.0f, 1.0f);
-    for (std::size_t i = 0; i < s.colour.size(); ++i)
-        if (!s.free[i] && s.alpha[i] != 0.0f)
-            s.colour[i] = Colour{any(rng), any(rng), any(rng)};
-    Planes p(s);
-    const ISize size(s.w, s.h);
-    PixelPlane background = Step2::makeLabPlane(size), foreground = Step2::makeLabPlane(size),
-               scratch = Step2::makeLabPlane(size);
-    DataChannel knownBack(size, DataStorage::ChannelType_UInt8), knownFore(size, DataStorage::ChannelType_UInt8),
-        estimated(size, DataStorage::ChannelType_UInt8);
-    int bandCount = 0;
-    ASSERT_TRUE(Step2::ArrayInit(p.image.rect(), p.image, p.freeMap, p.alpha, background, foreground, knownBack,
-                                 knownFore, estimated, bandCount, nullptr));
-    Step2::SpreadPass pass;
-    pass.freeMap = &p.freeMap;
-    pass.known = &knownBack;
-    pass.estimated = &estimated;
-    pass.colours = &background;
-    pass.scratch = &scratch;
-    while (Step2::SpreadColours(pass) > 0) {
-    }
-    int points = 0;
-    for (int n; (n = Step2::SpreadForeground(p.image, p.freeMap, background, foreground, knownFore, estimated,
-                                             scratch)) > 0;)
-        points += n;
-    std::vector<Colour> want;
-    int wantPoints = 0;
-    startingAlphaModel(s, &wantPoints, &want);
-    EXPECT_EQ(points, wantPoints);
-    ASSERT_GT(points, 0);
-    expectColoursNear(coloursOf(foreground), want, s, 1e-5f);
+    struct Case
+    {
+        int w, h, border, band;
+        unsigned seed;
+    };
+    for (const Case& c : {Case{100, 80, 30, 10, 21}, Case{230, 150, 70, 44, 22}})
+        for (bool activeOnly : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << (activeOnly ? ", active tiles" : ", all tiles"));
+            Scene s = wavyScene(c.w, c.h, c.border, c.band, c.seed);
+            std::mt19937 rng(5);
+            std::uniform_real_distribution<float> any(0.0f, 1.0f);
+            for (std::size_t i = 0; i < s.colour.size(); ++i)
+                if (!s.free[i] && s.alpha[i] != 0.0f)
+                    s.colour[i] = Colour{any(rng), any(rng), any(rng)};
+            Planes p(s);
+            const ISize size(s.w, s.h);
+            PixelPlane background = Step2::makeLabPlane(size), foreground = Step2::makeLabPlane(size),
+                       scratch = Step2::makeLabPlane(size);
+            DataChannel knownBack(size, DataStorage::ChannelType_UInt8),
+                knownFore(size, DataStorage::ChannelType_UInt8), estimated(size, DataStorage::ChannelType_UInt8);
+            int bandCount = 0;
+            ASSERT_TRUE(Step2::ArrayInit(p.image.rect(), p.image, p.freeMap, p.alpha, background, foreground,
+                                         knownBack, knownFore, estimated, bandCount, nullptr));
+            Step2::SpreadPass pass;
+            pass.freeMap = &p.freeMap;
+            pass.known = &knownBack;
+            pass.estimated = &estimated;
+            pass.colours = &background;
+            pass.scratch = &scratch;
+            for (;;) {
+                if (!activeOnly)
+                    pass.activeTiles.clear();
+                if (Step2::SpreadColours(pass) <= 0)
+                    break;
+            }
+            std::vector<std::uint8_t> tiles;
+            int points = 0;
+            for (int n; (n = Step2::SpreadForeground(p.image, p.freeMap, background, foreground, knownFore,
+                                                     estimated, scratch, activeOnly ? &tiles : nullptr))
+                        > 0;)
+                points += n;
+            std::vector<Colour> want;
+            int wantPoints = 0;
+            startingAlphaModel(s, &wantPoints, &want);
+            EXPECT_EQ(points, wantPoints);
+            ASSERT_GT(points, 0);
+            expectColoursNear(coloursOf(foreground), want, s, 1e-5f);
+        }
 }
 
 // ---- progress and cancel

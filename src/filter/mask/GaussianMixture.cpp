@@ -1,5 +1,7 @@
 #include "filter/mask/GaussianMixture.h"
 
+#include "datastorage/jobs/JobsPool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <new>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include <QtGlobal>
 
@@ -58,6 +61,38 @@ char* copyText(const char* text)
     char* copy = static_cast<char*>(gmmMalloc(n));
     std::memcpy(copy, text, n);
     return copy;
+}
+
+// Samples per chunk of the sums over all samples.
+constexpr std::size_t kChunkSamples = 8192;
+
+// Sums over the samples [0, N) in fixed chunks of kChunkSamples: body(first,
+// last, partial) adds the terms of samples first..last-1 into the width
+// doubles of partial (zero on entry) in sample order; the chunks run on the
+// worker pool and their partials are added into out (width doubles, set
+// here) in chunk order, starting from 0. The chunks do not depend on the
+// thread count, so neither does the result. This is the only change of the
+// summation order against one running sum over all samples: a running sum
+// per chunk, then the chunks' sums in order, which rounds differently from
+// the single sum but identically on any number of threads.
+template <typename Body>
+void chunkedSums(std::size_t N, std::size_t width, double* out, Body body)
+{
+    const std::size_t chunks = (N + kChunkSamples - 1) / kChunkSamples;
+    std::vector<double> partials(checkedProduct(chunks, width), 0.0);
+    if (chunks > std::numeric_limits<unsigned int>::max())
+        throw std::bad_alloc();
+    MT::parallelFor(0, unsigned(chunks), [&](unsigned int first, unsigned int last) {
+        for (std::size_t c = first; c < last; ++c) {
+            const std::size_t begin = c * kChunkSamples;
+            body(begin, std::min(N, begin + kChunkSamples), partials.data() + c * width);
+        }
+    });
+    for (std::size_t w = 0; w < width; ++w)
+        out[w] = 0.0;
+    for (std::size_t c = 0; c < chunks; ++c)
+        for (std::size_t w = 0; w < width; ++w)
+            out[w] += partials[c * width + w];
 }
 
 void freeSubclassBuffers(GmmSubclass& s)
@@ -528,34 +563,70 @@ void gmmUpdateConstants(GmmClass& cls, int bands)
     }
 }
 
-double gmmPosteriors(GmmClass& cls, int bands)
+namespace {
+
+// The model of a class in plain arrays, so the loops over the samples read
+// it without going through the subclasses' pointers (which the compiler
+// must otherwise reload after every store into a posterior row).
+struct PackedModel
 {
-    const GmmClassData& data = cls.classData;
-    const int K = cls.subclassCount;
-    if (data.sampleCount == 0 || K <= 0)
-        return 0.0;
-    double total = 0.0;
-    for (std::size_t n = 0; n < data.sampleCount; ++n) {
-        const double* x = data.x[n];
-        double* p = data.p[n];
-        double m = 0.0;
+    PackedModel(const GmmClass& cls, int bands)
+        : K(cls.subclassCount), B(bands), means(std::size_t(K) * std::size_t(B)),
+          rinv(std::size_t(K) * std::size_t(B) * std::size_t(B)), cnst(std::size_t(K)), pi(std::size_t(K)),
+          N(std::size_t(K))
+    {
         for (int i = 0; i < K; ++i) {
             const GmmSubclass& sub = cls.subclasses[i];
-            double q = 0.0;
-            for (int j = 0; j < bands; ++j) {
-                double row = 0.0;
-                for (int l = 0; l < bands; ++l)
-                    row += sub.Rinv[j][l] * (x[l] - sub.means[l]);
-                q += (x[j] - sub.means[j]) * row;
+            for (int j = 0; j < B; ++j) {
+                means[std::size_t(i * B + j)] = sub.means[j];
+                for (int l = 0; l < B; ++l)
+                    rinv[std::size_t((i * B + j) * B + l)] = sub.Rinv[j][l];
             }
-            const double L = -0.5 * q + sub.cnst;
+            cnst[std::size_t(i)] = sub.cnst;
+            pi[std::size_t(i)] = sub.pi;
+            N[std::size_t(i)] = sub.N;
+        }
+    }
+    int K, B;
+    std::vector<double> means, rinv, cnst, pi, N;
+};
+
+// The E step on samples first..last-1: the posterior rows and the sum of the
+// samples' log-likelihoods in sample order. FixedB is the band count when it
+// is known at compile time (0: bands). The operations per sample are the
+// same for every FixedB.
+template <int FixedB>
+double posteriorRows(const GmmClassData& data, std::size_t first, std::size_t last, const PackedModel& model)
+{
+    const int B = FixedB > 0 ? FixedB : model.B;
+    const int K = model.K;
+    const double* __restrict means = model.means.data();
+    const double* __restrict rinv = model.rinv.data();
+    const double* __restrict cnst = model.cnst.data();
+    const double* __restrict pi = model.pi.data();
+    double total = 0.0;
+    for (std::size_t n = first; n < last; ++n) {
+        const double* __restrict x = data.x[n];
+        double* __restrict p = data.p[n];
+        double m = 0.0;
+        for (int i = 0; i < K; ++i) {
+            const double* mu = means + i * B;
+            const double* r = rinv + i * B * B;
+            double q = 0.0;
+            for (int j = 0; j < B; ++j) {
+                double row = 0.0;
+                for (int l = 0; l < B; ++l)
+                    row += r[j * B + l] * (x[l] - mu[l]);
+                q += (x[j] - mu[j]) * row;
+            }
+            const double L = -0.5 * q + cnst[i];
             p[i] = L;
             if (i == 0 || L > m)
                 m = L;
         }
         double S = 0.0;
         for (int i = 0; i < K; ++i) {
-            p[i] = std::exp(p[i] - m) * cls.subclasses[i].pi;
+            p[i] = std::exp(p[i] - m) * pi[i];
             S += p[i];
         }
         for (int i = 0; i < K; ++i)
@@ -565,6 +636,60 @@ double gmmPosteriors(GmmClass& cls, int bands)
     return total;
 }
 
+} // namespace
+
+double gmmPosteriors(GmmClass& cls, int bands)
+{
+    const GmmClassData& data = cls.classData;
+    const int K = cls.subclassCount;
+    if (data.sampleCount == 0 || K <= 0)
+        return 0.0;
+    const PackedModel model(cls, bands);
+    double total = 0.0;
+    // The posteriors are per sample; only the log-likelihood is summed (in
+    // chunks, see chunkedSums).
+    chunkedSums(data.sampleCount, 1, &total, [&](std::size_t first, std::size_t last, double* partial) {
+        *partial = bands == 3 ? posteriorRows<3>(data, first, last, model) : posteriorRows<0>(data, first, last, model);
+    });
+    return total;
+}
+
+namespace {
+
+thread_local GmmIterationCheck* t_check = nullptr;
+thread_local bool t_stopped = false;
+
+} // namespace
+
+GmmIterationCheck::GmmIterationCheck(std::function<bool()> check) : check_(std::move(check)), outer_(t_check)
+{
+    t_check = this;
+    t_stopped = false;
+}
+
+GmmIterationCheck::~GmmIterationCheck()
+{
+    t_check = outer_;
+    t_stopped = false;
+}
+
+bool gmmStopRequested()
+{
+    return t_stopped;
+}
+
+namespace {
+
+// Asks the innermost check once per iteration.
+bool stopAfterIteration()
+{
+    if (!t_stopped && t_check)
+        t_stopped = t_check->ask();
+    return t_stopped;
+}
+
+} // namespace
+
 double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covarianceFloor)
 {
     const GmmClassData& data = cls.classData;
@@ -573,34 +698,129 @@ double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covariance
     const int P = parametersPerSubclass(bands, fullCovariance);
     const double logValues = std::log(static_cast<double>(bands) * static_cast<double>(N));
     const double threshold = logValues * P * 0.01;
-    double previous = gmmPosteriors(cls, bands);
+    // The M step's sums run over the samples in chunks (see chunkedSums):
+    // per subclass its weight and the weighted band sums in one pass, the
+    // weighted products about the new means in a second one.
+    const std::size_t kk = static_cast<std::size_t>(std::max(K, 0));
+    const std::size_t b = static_cast<std::size_t>(std::max(bands, 0));
+    const std::size_t pairs = b * (b + 1) / 2;
+    std::vector<double> firstSums(kk * (1 + b)), secondSums(kk * pairs);
+    const auto firstSumsOf = [&](std::size_t first, std::size_t last, double* partial) {
+        if (b == 3) {
+            // Per subclass the chunk's samples in order: the same sums,
+            // kept in registers.
+            for (std::size_t i = 0; i < kk; ++i) {
+                double w = 0.0, s0 = 0.0, s1 = 0.0, s2 = 0.0;
+                for (std::size_t n = first; n < last; ++n) {
+                    const double pn = data.p[n][i];
+                    const double* x = data.x[n];
+                    w += pn;
+                    s0 += pn * x[0];
+                    s1 += pn * x[1];
+                    s2 += pn * x[2];
+                }
+                double* s = partial + i * 4;
+                s[0] = w;
+                s[1] = s0;
+                s[2] = s1;
+                s[3] = s2;
+            }
+            return;
+        }
+        for (std::size_t n = first; n < last; ++n) {
+            const double* p = data.p[n];
+            const double* x = data.x[n];
+            for (std::size_t i = 0; i < kk; ++i) {
+                double* s = partial + i * (1 + b);
+                s[0] += p[i];
+                for (std::size_t j = 0; j < b; ++j)
+                    s[1 + j] += p[i] * x[j];
+            }
+        }
+    };
+    // The E step (gmmPosteriors) with the next M step's first sums of each
+    // chunk taken while the chunk's rows are still in the cache: the same
+    // per-chunk sums, combined in the same chunk order, one pass over the
+    // samples fewer per iteration.
+    std::vector<double> fused(1 + firstSums.size());
+    const auto expectation = [&]() -> double {
+        if (N == 0 || K <= 0) {
+            std::fill(firstSums.begin(), firstSums.end(), 0.0);
+            return 0.0;
+        }
+        const PackedModel model(cls, bands);
+        chunkedSums(N, fused.size(), fused.data(), [&](std::size_t first, std::size_t last, double* partial) {
+            partial[0] =
+                bands == 3 ? posteriorRows<3>(data, first, last, model) : posteriorRows<0>(data, first, last, model);
+            firstSumsOf(first, last, partial + 1);
+        });
+        std::copy(fused.begin() + 1, fused.end(), firstSums.begin());
+        return fused[0];
+    };
+    double previous = expectation();
     double current = previous;
     for (;;) {
+        for (int i = 0; i < K; ++i)
+            cls.subclasses[i].N = cls.subclasses[i].pi = firstSums[std::size_t(i) * (1 + b)];
         for (int i = 0; i < K; ++i) {
-            double sum = 0.0;
-            for (std::size_t n = 0; n < N; ++n)
-                sum += data.p[n][i];
-            cls.subclasses[i].N = cls.subclasses[i].pi = sum;
+            GmmSubclass& sub = cls.subclasses[i];
+            if (!(sub.N > 0.0))
+                continue;
+            for (int j = 0; j < bands; ++j)
+                sub.means[j] = firstSums[std::size_t(i) * (1 + b) + 1 + std::size_t(j)] / sub.N;
         }
+        chunkedSums(N, secondSums.size(), secondSums.data(), [&](std::size_t first, std::size_t last, double* partial) {
+            if (b == 3) {
+                for (std::size_t i = 0; i < kk; ++i) {
+                    const GmmSubclass& sub = cls.subclasses[i];
+                    if (!(sub.N > 0.0))
+                        continue;
+                    const double m0 = sub.means[0], m1 = sub.means[1], m2 = sub.means[2];
+                    double a00 = 0.0, a01 = 0.0, a02 = 0.0, a11 = 0.0, a12 = 0.0, a22 = 0.0;
+                    for (std::size_t n = first; n < last; ++n) {
+                        const double pn = data.p[n][i];
+                        const double* x = data.x[n];
+                        const double d0 = x[0] - m0, d1 = x[1] - m1, d2 = x[2] - m2;
+                        a00 += d0 * pn * d0;
+                        a01 += d0 * pn * d1;
+                        a02 += d0 * pn * d2;
+                        a11 += d1 * pn * d1;
+                        a12 += d1 * pn * d2;
+                        a22 += d2 * pn * d2;
+                    }
+                    double* s = partial + i * 6;
+                    s[0] = a00;
+                    s[1] = a01;
+                    s[2] = a02;
+                    s[3] = a11;
+                    s[4] = a12;
+                    s[5] = a22;
+                }
+                return;
+            }
+            for (std::size_t n = first; n < last; ++n) {
+                const double* p = data.p[n];
+                const double* x = data.x[n];
+                for (std::size_t i = 0; i < kk; ++i) {
+                    const GmmSubclass& sub = cls.subclasses[i];
+                    if (!(sub.N > 0.0))
+                        continue;
+                    double* s = partial + i * pairs;
+                    for (std::size_t k = 0; k < b; ++k)
+                        for (std::size_t l = k; l < b; ++l)
+                            *s++ += (x[k] - sub.means[k]) * p[i] * (x[l] - sub.means[l]);
+                }
+            }
+        });
         for (int i = 0; i < K; ++i) {
             GmmSubclass& sub = cls.subclasses[i];
             // A subclass that lost every sample keeps its shape; its weight is 0.
             if (!(sub.N > 0.0))
                 continue;
-            for (int j = 0; j < bands; ++j) {
-                double sum = 0.0;
-                for (std::size_t n = 0; n < N; ++n)
-                    sum += data.p[n][i] * data.x[n][j];
-                sub.means[j] = sum / sub.N;
-            }
-            for (int k = 0; k < bands; ++k) {
-                for (int l = k; l < bands; ++l) {
-                    double sum = 0.0;
-                    for (std::size_t n = 0; n < N; ++n)
-                        sum += (data.x[n][k] - sub.means[k]) * data.p[n][i] * (data.x[n][l] - sub.means[l]);
-                    sub.R[k][l] = sub.R[l][k] = sum / sub.N;
-                }
-            }
+            const double* s = secondSums.data() + std::size_t(i) * pairs;
+            for (int k = 0; k < bands; ++k)
+                for (int l = k; l < bands; ++l)
+                    sub.R[k][l] = sub.R[l][k] = *s++ / sub.N;
             for (int k = 0; k < bands; ++k) {
                 sub.R[k][k] += covarianceFloor;
                 if (!fullCovariance)
@@ -612,7 +832,9 @@ double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covariance
         normaliseWeights(cls);
         gmmUpdateConstants(cls, bands);
         normaliseWeights(cls);
-        current = gmmPosteriors(cls, bands);
+        current = expectation();
+        if (stopAfterIteration())
+            break;
         if (current - previous > threshold)
             previous = current;
         else
@@ -735,20 +957,27 @@ int gmmFitClass(GmmSet& set, int classIndex, int requested, bool fullCovariance,
     VectorGuard mean{gmmAllocVector(b)};
     MatrixGuard V{gmmAllocMatrix(b, b)};
     double** x = cls.classData.x;
-    for (int j = 0; j < B; ++j) {
-        double sum = 0.0;
-        for (std::size_t n = 0; n < N; ++n)
-            sum += x[n][j];
-        mean.v[j] = sum / static_cast<double>(N);
-    }
+    // Band sums and products in chunks (see chunkedSums).
+    std::vector<double> sums(b + b * b);
+    chunkedSums(N, sums.size(), sums.data(), [&](std::size_t first, std::size_t last, double* partial) {
+        for (std::size_t n = first; n < last; ++n) {
+            const double* row = x[n];
+            for (std::size_t j = 0; j < b; ++j)
+                partial[j] += row[j];
+            double* products = partial + b;
+            for (std::size_t j = 0; j < b; ++j)
+                for (std::size_t k = 0; k < b; ++k)
+                    if (fullCovariance || j == k)
+                        products[j * b + k] += row[j] * row[k];
+        }
+    });
+    for (int j = 0; j < B; ++j)
+        mean.v[j] = sums[std::size_t(j)] / static_cast<double>(N);
     for (int j = 0; j < B; ++j) {
         for (int k = 0; k < B; ++k) {
             if (!fullCovariance && j != k)
                 continue;
-            double sum = 0.0;
-            for (std::size_t n = 0; n < N; ++n)
-                sum += x[n][j] * x[n][k];
-            V.m[j][k] = sum / static_cast<double>(N) - mean.v[j] * mean.v[k];
+            V.m[j][k] = sums[b + std::size_t(j) * b + std::size_t(k)] / static_cast<double>(N) - mean.v[j] * mean.v[k];
         }
     }
 
@@ -769,13 +998,13 @@ int gmmFitClass(GmmSet& set, int classIndex, int requested, bool fullCovariance,
     gmmCopyClass(cls, s.bestFit, B);
 
     if (requested != 0) {
-        while (requested < cls.subclassCount) {
+        while (requested < cls.subclassCount && !gmmStopRequested()) {
             gmmMergeClosestPair(cls, B, nullptr, nullptr);
             gmmRunEm(cls, B, fullCovariance, covarianceFloor);
             gmmCopyClass(cls, s.bestFit, B);
         }
     } else if (K >= 2) {
-        while (cls.subclassCount > 1) {
+        while (cls.subclassCount > 1 && !gmmStopRequested()) {
             gmmMergeClosestPair(cls, B, nullptr, nullptr);
             const double value = gmmRunEm(cls, B, fullCovariance, covarianceFloor);
             if (value < best) {

@@ -13,6 +13,7 @@
 // one thread runs one fit at a time.
 
 #include <cstddef>
+#include <functional>
 
 namespace Ilvex {
 
@@ -93,6 +94,27 @@ int gmmInvert(double** a, int n, double* mantissa, int* exponent, int* indexScra
 // (bands x N + 1) / parameters - 1.
 int gmmFitClass(GmmSet& set, int classIndex, int requested, bool fullCovariance, long long* limit,
                 double covarianceFloor);
+
+// While it lives, the fits on this thread call check after every
+// expectation-maximisation iteration; when it returns true the fit ends
+// there (the model is then unfinished and of no use: the caller is stopping
+// anyway). Scopes nest; the innermost one counts.
+class GmmIterationCheck
+{
+public:
+    explicit GmmIterationCheck(std::function<bool()> check);
+    ~GmmIterationCheck();
+    GmmIterationCheck(const GmmIterationCheck&) = delete;
+    GmmIterationCheck& operator=(const GmmIterationCheck&) = delete;
+    bool ask() const { return check_ && check_(); }
+
+private:
+    std::function<bool()> check_;
+    GmmIterationCheck* outer_;
+};
+// Whether the innermost check of this thread asked to stop (false without
+// one); a stop once asked for stays until the scope ends.
+bool gmmStopRequested();
 
 // Returns the Rissanen value of the converged fit.
 double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covarianceFloor);

@@ -160,6 +160,12 @@ bool ComputeWeights(VelistromStep1::SegmentList& segments, const DataStorage::Pi
 // capacity that never runs out (the last stroke pixel in tile order decides).
 // False when cancelled.
 bool MarkStrokeSegments(const VelistromStep1::SegmentMap& map, const DataStorage::DataChannel& strokes);
+// After MarkStrokeSegments: whether some drop stroke lies in a segment that
+// holds no keep stroke and some keep stroke in a segment without a drop
+// stroke. Otherwise the segmentation cannot tell the two strokes apart (a
+// smooth picture can be one segment) and the run must stop: false after
+// the message.
+bool CheckStrokesSeparate(const VelistromStep1::SegmentMap& map, const DataStorage::DataChannel& strokes);
 // -2 ln of the largest weighted subclass density of the class at the packed
 // colour 0xFFRRGGBB, with the subclass constants of the class.
 float ClassDistance(const GmmClass& cls, std::uint32_t color, const std::vector<float>& constants);
@@ -181,6 +187,10 @@ bool EliminateHoles(VelistromStep1::SegmentList& segments);
 // the blur and contrast of the parameters when either is set. False when
 // cancelled.
 bool BlurAlpha(DataStorage::DataChannel& mask, const VelistromStep1::SegmentMap& map);
+// The strokes have the last word: 255 under every keep stroke pixel and 0
+// under every drop stroke pixel of the mask, whatever segment the pixel
+// fell in and whatever the blur did. Without progress.
+void ApplyStrokes(DataStorage::DataChannel& mask, const DataStorage::DataChannel& strokes);
 // The inverted labels into work (resized to the map): 255 drop, 0 keep, 128
 // undecided. False when cancelled.
 bool MarkBySegmentation(VelistromStep1::MatrixDynamic<std::uint8_t>& work, const VelistromStep1::SegmentMap& map);

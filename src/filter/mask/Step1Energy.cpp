@@ -9,7 +9,9 @@
 #include "filter/mask/Step1Params.h"
 #include "filter/mask/TileJob.h"
 
+#include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
+#include "datastorage/jobs/JobsPool.h"
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 
@@ -18,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
+#include <vector>
 
 namespace Ilvex::Step1 {
 
@@ -116,9 +120,29 @@ Fit fitModel(ModelSet& models, const char* title, std::uint8_t value, std::int64
         gmmAddSubclass(set, cls);
     gmmAllocClassData(set, cls, std::size_t(count));
     TileCollectStrokeColors(area, strokes, plane, value, cls.classData.x, std::size_t(count));
-    const int result = gmmFitClass(set, index, params.subclassCount, true, nullptr, params.covarianceFloor);
+    // The model's share of the progress (one step per image row) advances by
+    // a step per iteration of the fit, the rest at its end, and a cancel
+    // ends the fit after the iteration it comes in.
+    const int share = int(plane.height());
+    int advanced = 0;
+    int result = 0;
+    bool stopped = false;
+    {
+        const GmmIterationCheck check([&advanced, &stopped, share] {
+            if (advanced + 1 < share) {
+                ++advanced;
+                stopped = Progress(1);
+            } else {
+                stopped = DataStorage::isCancelled(CurrentProgress());
+            }
+            return stopped;
+        });
+        result = gmmFitClass(set, index, params.subclassCount, true, nullptr, params.covarianceFloor);
+    }
     gmmFreeClassData(set, set.classes[index]);
-    const bool cancelled = Progress(plane.height());
+    if (stopped)
+        return Fit::Refused;
+    const bool cancelled = Progress(share - advanced);
     if (result != 0) {
         ReportError(QCoreApplication::translate("STEP1", fewMessage));
         return Fit::Refused;
@@ -290,15 +314,34 @@ bool ComputeWeights(SegmentList& segments, const PixelPlane& plane, const DataCh
     const GmmClass& keep = models.set.classes[1];
     const std::vector<float> dropConstants = SubclassConstants(drop);
     const std::vector<float> keepConstants = SubclassConstants(keep);
-    for (SegmentNode& segment : segments) {
-        if (Progress(1))
-            return false;
-        if (segment.fixed)
-            continue;
-        const float t = ColourTerm(ClassDistance(drop, segment.color, dropConstants),
-                                   ClassDistance(keep, segment.color, keepConstants), lambda);
-        segment.capacity = std::fabs(t);
-        segment.label = segment.tree = t > 0.0f ? StrokeKeep : t < 0.0f ? StrokeDrop : 0;
+    // Every segment's term depends on its colour alone: the terms of a block
+    // of segments are computed on the worker pool, then taken over one by
+    // one with a progress step each (a cancel leaves the rest untouched).
+    constexpr std::size_t kBlock = 1 << 16;
+    std::vector<float> terms(std::min(segments.size(), kBlock));
+    for (std::size_t begin = 0; begin < segments.size(); begin += kBlock) {
+        const std::size_t end = std::min(segments.size(), begin + kBlock);
+        MT::parallelFor(
+            unsigned(begin), unsigned(end),
+            [&](unsigned int first, unsigned int last) {
+                for (std::size_t i = first; i < last; ++i) {
+                    const SegmentNode& segment = segments[i];
+                    if (!segment.fixed)
+                        terms[i - begin] = ColourTerm(ClassDistance(drop, segment.color, dropConstants),
+                                                      ClassDistance(keep, segment.color, keepConstants), lambda);
+                }
+            },
+            1024);
+        for (std::size_t i = begin; i < end; ++i) {
+            if (Progress(1))
+                return false;
+            SegmentNode& segment = segments[i];
+            if (segment.fixed)
+                continue;
+            const float t = terms[i - begin];
+            segment.capacity = std::fabs(t);
+            segment.label = segment.tree = t > 0.0f ? StrokeKeep : t < 0.0f ? StrokeDrop : 0;
+        }
     }
     return true;
 }
@@ -306,6 +349,81 @@ bool ComputeWeights(SegmentList& segments, const PixelPlane& plane, const DataCh
 bool MarkStrokeSegments(const SegmentMap& map, const DataChannel& strokes)
 {
     return TileMarkStrokeSegments(IRect(0, 0, strokes.width(), strokes.height()), strokes, map, CurrentProgress());
+}
+
+bool CheckStrokesSeparate(const SegmentMap& map, const DataChannel& strokes)
+{
+    const ISize size = commonSize(strokes, map.width(), map.height());
+    const IRect area(0, 0, size.width, size.height);
+    // A segment under both strokes carries the label of only one of them
+    // (the last in tile order): the pixels of the other show it.
+    std::unordered_set<const SegmentNode*> mixed;
+    auto findMixed = [&](int x, int y, std::uint8_t v) {
+        if (v != StrokeDrop && v != StrokeKeep)
+            return;
+        const SegmentNode* segment = map.at(x, y);
+        if (segment && segment->label != v)
+            mixed.insert(segment);
+    };
+    forEachStroke(area, size, strokes, nullptr, findMixed, [&](const IRect& part, std::uint8_t v) {
+        for (int y = part.top; y < part.bottom; ++y)
+            for (int x = part.left; x < part.right; ++x)
+                findMixed(x, y, v);
+    });
+    bool drop = false, keep = false;
+    auto findPure = [&](int x, int y, std::uint8_t v) {
+        if ((v == StrokeDrop && drop) || (v == StrokeKeep && keep) || (v != StrokeDrop && v != StrokeKeep))
+            return;
+        const SegmentNode* segment = map.at(x, y);
+        if (segment && !mixed.count(segment))
+            (v == StrokeDrop ? drop : keep) = true;
+    };
+    if (!mixed.empty())
+        forEachStroke(area, size, strokes, nullptr, findPure, [&](const IRect& part, std::uint8_t v) {
+            for (int y = part.top; y < part.bottom && !(drop && keep); ++y)
+                for (int x = part.left; x < part.right; ++x)
+                    findPure(x, y, v);
+        });
+    if (mixed.empty() || (drop && keep))
+        return true;
+    ReportError(QCoreApplication::translate(
+        "STEP1", "The included(blue) and excluded(red) marks lie on areas of the same colour, so they cannot be "
+                 "told apart. Please, mark areas whose colours differ, or mark closer to the edge between them"));
+    return false;
+}
+
+void ApplyStrokes(DataChannel& mask, const DataChannel& strokes)
+{
+    if (mask.type() != DataStorage::ChannelType_UInt8)
+        return;
+    const ISize size(std::min(mask.width(), strokes.width()), std::min(mask.height(), strokes.height()));
+    DataChannel::TileReadWrite tile(mask);
+    IPoint current(-1, -1);
+    auto leave = [&] {
+        if (tile.isOnTile())
+            tile.release();
+    };
+    const std::uint8_t kKeep = 255, kDrop = 0;
+    forEachStroke(
+        IRect(0, 0, size.width, size.height), size, strokes, nullptr,
+        [&](int x, int y, std::uint8_t v) {
+            if (v != StrokeDrop && v != StrokeKeep)
+                return;
+            const IPoint pos(x / TileSize, y / TileSize);
+            if (pos.x != current.x || pos.y != current.y) {
+                tile.switchTo(pos);
+                current = pos;
+            }
+            tile.data()[(y % TileSize) * TileSize + x % TileSize] = v == StrokeKeep ? kKeep : kDrop;
+        },
+        [&](const IRect& part, std::uint8_t v) {
+            if (v == StrokeDrop || v == StrokeKeep) {
+                leave();
+                current = IPoint(-1, -1);
+                DataStorage::fillRect(mask, part, v == StrokeKeep ? &kKeep : &kDrop);
+            }
+        });
+    leave();
 }
 
 } // namespace Ilvex::Step1

@@ -121,7 +121,7 @@ void RunStages(Impl& impl, DataUtils& data)
         if (!ComputeWeights(impl.segments, *impl.plane, *strokes))
             return;
         qWarning("Step1::Impl::run(): +2\n");
-        if (!MarkStrokeSegments(impl.segmentMap, *strokes))
+        if (!MarkStrokeSegments(impl.segmentMap, *strokes) || !CheckStrokesSeparate(impl.segmentMap, *strokes))
             return;
         qWarning("Step1::Impl::run(): +3\n");
         if (!SolveSystem(impl.segments))
@@ -133,6 +133,7 @@ void RunStages(Impl& impl, DataUtils& data)
 
     DataStorage::DataChannel* mask = workspace->GetLayerMaskForWrite(data.foregroundLayerId);
     if (mask && BlurAlpha(*mask, impl.segmentMap)) {
+        ApplyStrokes(*mask, *strokes);
         const Document::Layer::ptr_t& source = workspace->GetDocument()->FindLayer(data.sourceLayerId);
         DataStorage::PixelPlane* pixels = workspace->GetLayerPixelsForWrite(data.foregroundLayerId, 4);
         if (source && pixels)

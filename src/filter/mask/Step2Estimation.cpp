@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace Ilvex::Step2 {
 
@@ -188,6 +189,56 @@ struct EstimateWriter
     bool placed = false;
 };
 
+// The tiles a spreading pass looks at. A pass's estimate for a pixel depends
+// only on the known flags and known colours of the pixel's square (and on
+// planes that stay fixed over the passes); a pass changes them only where it
+// makes pixels known. So a tile whose window (the tile and kReach around it)
+// holds no pixel made known since the last pass that looked at it, and that
+// pass found nothing in it, finds nothing again: such tiles are skipped
+// without changing any estimate, the order of the tiles or the progress.
+// kReach is below the tile size, so a window meets its tile's eight
+// neighbours only.
+class ActiveTiles
+{
+public:
+    ActiveTiles(std::vector<std::uint8_t>* next, const ISize& size)
+        : next_(next), columns_((size.width + TileSize - 1) / TileSize), rows_((size.height + TileSize - 1) / TileSize),
+          changed_(next ? std::size_t(columns_) * std::size_t(rows_) : 0, 0)
+    {
+        if (next_ && next_->size() != changed_.size())
+            next_->clear();
+    }
+    bool wanted(const IPoint& pos) const
+    {
+        return !next_ || next_->empty() || (*next_)[std::size_t(pos.y) * columns_ + pos.x] != 0;
+    }
+    void changed(const IPoint& pos)
+    {
+        if (next_)
+            changed_[std::size_t(pos.y) * columns_ + pos.x] = 1;
+    }
+    // The tiles of the next pass: the changed ones and their neighbours.
+    void finish()
+    {
+        if (!next_)
+            return;
+        next_->assign(changed_.size(), 0);
+        for (int ty = 0; ty < rows_; ++ty)
+            for (int tx = 0; tx < columns_; ++tx) {
+                if (!changed_[std::size_t(ty) * columns_ + tx])
+                    continue;
+                for (int y = std::max(0, ty - 1); y <= std::min(rows_ - 1, ty + 1); ++y)
+                    for (int x = std::max(0, tx - 1); x <= std::min(columns_ - 1, tx + 1); ++x)
+                        (*next_)[std::size_t(y) * columns_ + x] = 1;
+            }
+    }
+
+private:
+    std::vector<std::uint8_t>* next_;
+    int columns_, rows_;
+    std::vector<std::uint8_t> changed_;
+};
+
 } // namespace
 
 PixelPlane makeLabPlane(const ISize& size)
@@ -308,8 +359,9 @@ int SpreadColours(SpreadPass& pass)
     float columnSum[kWindow][3];
     int points = 0;
     bool cancelled = false;
+    ActiveTiles active(&pass.activeTiles, size);
     MaskJobs::forEachTile(colours.rect(), size, nullptr, [&](const IPoint& pos, const IRect& area) {
-        if (cancelled || uniformZero(*pass.freeMap, area)
+        if (cancelled || !active.wanted(pos) || uniformZero(*pass.freeMap, area)
             || (pass.skipKnownTiles && uniformNonzero(*pass.known, area)))
             return;
         const IRect r = windowOf(area, size);
@@ -365,10 +417,13 @@ int SpreadColours(SpreadPass& pass)
                 }
             }
         }
+        if (writer.placed)
+            active.changed(pos);
         writer.endTile();
     });
     if (cancelled)
         return -1;
+    active.finish();
     TileCommitEstimates(colours.rect(), *pass.scratch, *pass.freeMap, *pass.known, *pass.estimated, colours,
                         nullptr);
     return points;
@@ -527,7 +582,7 @@ bool ArrayInit(const IRect& rect, const PixelPlane& level, const DataChannel& fr
 
 int SpreadForeground(const PixelPlane& level, const DataChannel& freeMap, const PixelPlane& background,
                      PixelPlane& foreground, DataChannel& knownForeground, DataChannel& estimated,
-                     PixelPlane& scratch)
+                     PixelPlane& scratch, std::vector<std::uint8_t>* activeTiles)
 {
     const ISize size = level.size();
     if (!isLab(level, size) || !isLab(background, size) || !isLab(foreground, size) || !isLab(scratch, size)
@@ -539,8 +594,9 @@ int SpreadForeground(const PixelPlane& level, const DataChannel& freeMap, const 
     LabRead own(level);
     EstimateWriter writer(estimated, scratch);
     int points = 0;
+    ActiveTiles active(activeTiles, size);
     MaskJobs::forEachTile(level.rect(), size, nullptr, [&](const IPoint& pos, const IRect& area) {
-        if (uniformZero(freeMap, area))
+        if (!active.wanted(pos) || uniformZero(freeMap, area))
             return;
         const IRect r = windowOf(area, size);
         backWindow.read(background, r);
@@ -583,8 +639,11 @@ int SpreadForeground(const PixelPlane& level, const DataChannel& freeMap, const 
                 writer.write(pos, i, mean);
                 ++points;
             }
+        if (writer.placed)
+            active.changed(pos);
         writer.endTile();
     });
+    active.finish();
     TileCommitEstimates(level.rect(), scratch, freeMap, knownForeground, estimated, foreground, nullptr);
     return points;
 }
@@ -681,9 +740,10 @@ void TileGetEstimationsForForeAndBackground(const PixelPlane& level, const DataC
         if (points <= 0)
             break;
     }
+    std::vector<std::uint8_t> foreTiles;
     for (;;) {
         const int points = SpreadForeground(level, freeMap, background, foreground, knownForeground, estimated,
-                                            scratch);
+                                            scratch, &foreTiles);
         st.forePoints += points;
         ++st.foreLoops;
         if (points <= 0)

@@ -12,6 +12,9 @@
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace Ilvex {
 
 namespace DataStorage {
@@ -58,9 +61,15 @@ struct SpreadPass
     // points, the count running on in counter across passes.
     int progressStep = 0;
     int progressCounter = 0;
+    // The tiles the next pass looks at (rows of tiles from the top), empty
+    // before the first pass: all of them. See SpreadColours.
+    std::vector<std::uint8_t> activeTiles;
 };
 // The points estimated and committed, or -1 when the progress reported a
-// cancel (nothing of the pass is committed then).
+// cancel (nothing of the pass is committed then). A pass leaves in
+// activeTiles the tiles whose window holds a pixel it made known; the next
+// pass looks at those only, which gives the same estimates as looking at
+// every tile (see ActiveTiles in the source).
 int SpreadColours(SpreadPass& pass);
 
 // Every fixed pixel whose alpha is exactly 0 becomes known background with
@@ -95,11 +104,13 @@ bool ArrayInit(const IRect& rect, const DataStorage::PixelPlane& level, const Da
 // mean of the foreground colours of its known-foreground neighbours,
 // weighted by how close they lie to its colour and how far the background
 // estimated there lies from it, when the weights are large enough. The
-// points estimated and committed.
+// points estimated and committed. With activeTiles, as SpreadPass's: the
+// pass looks at those tiles only (all when empty) and leaves the next
+// pass's in it.
 int SpreadForeground(const DataStorage::PixelPlane& level, const DataStorage::DataChannel& freeMap,
                      const DataStorage::PixelPlane& background, DataStorage::PixelPlane& foreground,
                      DataStorage::DataChannel& knownForeground, DataStorage::DataChannel& estimated,
-                     DataStorage::PixelPlane& scratch);
+                     DataStorage::PixelPlane& scratch, std::vector<std::uint8_t>* activeTiles = nullptr);
 // The alpha of every free pixel from its colour's least distance to the
 // foreground and to the background estimates of its square.
 bool TileStartingAlpha(const IRect& rect, const DataStorage::PixelPlane& level,

@@ -294,6 +294,8 @@ bool runStages(DataUtils& data, const MaskRun::Inputs& inputs, RunData& run, Pro
     DataStorage::copyRect(*mask, run.alpha, IRect(0, 0, mask->width(), mask->height()), IPoint(0, 0));
     if (step2Params().alphaBlur > 0 && !BlurAlpha(*mask))
         return false;
+    // As after the first step: the strokes decide under themselves.
+    Step1::ApplyStrokes(*mask, *inputs.strokes);
     if (cancelled())
         return false;
     qWarning("Step2::Run(): mask is ready\n");

@@ -1,0 +1,96 @@
+// Cancel and progress of the whole mask computation at a camera's size: a
+// 4000 x 3000 composite (MaskComposites.h, the benchmark's hard picture),
+// both steps as the filter runs them. The cancel command comes at five
+// points of the run (by the progress the window shows); each run ends
+// within half a second of it, with nothing of it in the history. The
+// longest time the shown progress stood still before the cancel is printed
+// (stages without progress steps of their own still exceed a second on a
+// loaded machine).
+
+#include "MaskComposites.h"
+
+#include "filter/mask/CalcThread.h"
+#include "filter/mask/DataUtils.h"
+#include "filter/mask/MaskDocument.h"
+#include "filter/mask/Step1.h"
+#include "filter/ui/RunController.h"
+
+#include "datastorage/channel/ChannelOps.h"
+#include "document/layers/RasterLayer.h"
+#include "document/model/DocumentList.h"
+#include "document/workspace/WorkSpace.h"
+
+#include "support/QtAppEnvironment.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+
+#include "support/SanitizerBuild.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+using namespace Ilvex;
+using namespace Ilvex::MaskComposites;
+
+const bool offscreen = qputenv("QT_QPA_PLATFORM", "offscreen");
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<QApplication>("filter_maskcancel_slow_test"));
+
+TEST(MaskCancel, EndsWithinHalfASecondAtFivePoints)
+{
+    if (TestSupport::kAddressSanitizer)
+        GTEST_SKIP() << "latency at camera size: measured by the plain build";
+    const Composite c = makeComposite(QStringLiteral(ILVEX_SAMPLES_DIR), cameraOptions(Edge::Hard, 12));
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    for (double at : {0.02, 0.2, 0.45, 0.7, 0.9}) {
+        SCOPED_TRACE(testing::Message() << "cancel at " << at);
+        Document::WorkSpace ws(QThread::NormalPriority, false);
+        DataUtils data(&ws);
+        OpenMaskDocument(ws, data, c.plane());
+        DataStorage::setData(*data.strokesPyramid.channelForWrite(ChannelId_Indexed), IRect(0, 0, c.width, c.height),
+                             c.strokes.data(), unsigned(c.width));
+        const std::size_t entries = ws.GetHistory().CurrentSlot().root->entries.size();
+        RunController ui(data);
+        ui.setAnswerer([](const QString&, const QString&, bool, bool) { return CalcThread::kDefaultReply; });
+        Step1::Create(data);
+        ASSERT_TRUE(ui.startRun(1));
+        QElapsedTimer clock;
+        clock.start();
+        double shown = -1.0;
+        qint64 changed = 0, longestStill = 0;
+        while (ui.runInProgress() && ui.thread()->progress.value.load() < at) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            const double v = ui.thread()->progress.value.load();
+            const qint64 now = clock.elapsed();
+            if (v != shown) {
+                shown = v;
+                changed = now;
+            }
+            longestStill = std::max(longestStill, now - changed);
+            ASSERT_LT(now, 600000) << "the run does not reach the point";
+        }
+        ASSERT_TRUE(ui.runInProgress()) << "the run ended before the point";
+        QElapsedTimer latency;
+        latency.start();
+        ui.exitCancel();
+        while (ui.runInProgress())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const qint64 ms = latency.elapsed();
+        std::printf("cancel at %.2f (after %.1f s): ended in %lld ms; progress stood still for at most %lld ms\n", at,
+                    double(clock.elapsed()) / 1000.0, static_cast<long long>(ms),
+                    static_cast<long long>(longestStill));
+        EXPECT_LE(ms, 500);
+        EXPECT_FALSE(ui.thread()->result.load());
+        EXPECT_EQ(ws.GetHistory().CurrentSlot().root->entries.size(), entries);
+        Step1::Destroy();
+    }
+    qInstallMessageHandler(previous);
+}
+
+} // namespace

@@ -63,7 +63,7 @@ void MegatileProcessing<T, Side>::Run(const RectRegion& region, ProgressData* pr
     const ProgressStage stage(progress);
     const int64_t readW = int64_t(mw) + 2 * int64_t(margin);
     const int64_t readH = int64_t(mh) + 2 * int64_t(margin);
-    std::vector<T> buffer(checkedScratchCount(readW * readH));
+    std::vector<T> buffer(checkedScratchCount(readH, readW));
     const double workArea = double(workW) * double(workH);
 
     for (int64_t y = work.top; y < work.bottom; y += mh) {

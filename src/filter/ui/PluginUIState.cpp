@@ -226,6 +226,10 @@ void PluginUI::showEvent(QShowEvent* event)
 
 void PluginUI::zoomInit()
 {
+    // Queued at a show or a load: the window may be closing since, its
+    // members going one by one while their threads let events through.
+    if (closing || !data_)
+        return;
     DataView::ImageWindow* view = ui->mainView;
     if (!zoomInitDone_) {
         zoomInitDone_ = true;

@@ -653,6 +653,9 @@ void PluginUI::SetAutoMode(bool automatic)
 
 void PluginUI::showMarksOverlay(bool visible)
 {
+    // A queued zoom set-up may arrive after the window let its data go.
+    if (!data_)
+        return;
     DataStorage::DataPyramid* marks = &data_->strokesPyramid;
     for (GPU::FastViewport* viewport : {ui->mainView->GetViewport(), ui->mainNavigator->GetViewport()})
         if (viewport && viewport->IsConnected(marks))

@@ -428,8 +428,20 @@ TEST_F(HostedDialogs, ClosingTheWindowWhileHostingLetsTheDialogGoWithoutAcceptin
         QPointer<QWidget> dialog = refine ? static_cast<QWidget*>(w().refineEdgeDialog())
                                           : static_cast<QWidget*>(w().chromaKeyDialog());
         ASSERT_FALSE(dialog.isNull());
+        // The history as the dialog lets go while the window goes down: a
+        // rollback leaves it as it was before the dialog opened.
+        const size_t before = historySteps();
+        size_t after = 0;
+        int changes = 0;
+        Document::WorkSpace* workspace = &ws();
+        QObject::connect(workspace, &Document::WorkSpace::WorkSpaceChanges, workspace, [workspace, &after, &changes] {
+            after = workspace->GetHistory().ActiveNode()->entries.size();
+            ++changes;
+        });
         window.reset();
         EXPECT_TRUE(dialog.isNull());
+        EXPECT_GT(changes, 0);
+        EXPECT_EQ(after, before);
         // What the window keeps for the next run is what the user had, not
         // the hosting's changes.
         EXPECT_FALSE(Get(QStringLiteral("Topbar/isExpanded")).toBool());

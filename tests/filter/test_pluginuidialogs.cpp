@@ -108,6 +108,18 @@ bool drop(PluginUI& w, const QList<QUrl>& urls, bool* entered = nullptr)
     return event.isAccepted();
 }
 
+// One plus stroke across the disc's rim, as the pen tool reports a drag;
+// true once the marks' history has its step.
+bool plusStroke(RefineEdgeUIMarks& marks)
+{
+    const int first = marks.currentStepId();
+    DataView::PenTool& pen = marks.penTool();
+    emit pen.key_pressed(true, QPointF(62, 20));
+    emit pen.mouse_moved(QPointF(62, 20), QPointF(70, 36));
+    emit pen.key_pressed(false, QPointF(70, 36));
+    return QTest::qWaitFor([&] { return marks.currentStepId() != first; }, 10000);
+}
+
 const Document::Layer& layer(PluginUI& w, int id) { return *w.workspace().GetDocument()->FindLayer(id); }
 bool visible(PluginUI& w, int id) { return layer(w, id).flags & Document::Layer::Flag_Visible; }
 
@@ -292,13 +304,8 @@ TEST_F(HostedDialogs, RefineEdgeTakesTheBrushSizeKeysAndUndoAndRedo)
     w().hotBrushDec();
     EXPECT_EQ(marks->pen(RefineToolId_Plus).size, size - 5);
 
-    // One plus stroke across the disc's rim, as the pen tool reports it.
     const int first = marks->currentStepId();
-    DataView::PenTool& pen = marks->penTool();
-    emit pen.key_pressed(true, QPointF(62, 20));
-    emit pen.mouse_moved(QPointF(62, 20), QPointF(70, 36));
-    emit pen.key_pressed(false, QPointF(70, 36));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return marks->currentStepId() != first; }, 10000));
+    ASSERT_TRUE(plusStroke(*marks));
     const int second = marks->currentStepId();
     w().checkUndoRedo();
     EXPECT_TRUE(form().btnUndo->isEnabled());
@@ -414,13 +421,7 @@ TEST_F(HostedDialogs, ClosingTheWindowWhileHostingLetsTheDialogGoWithoutAcceptin
         if (refine) {
             w().my_btnRefine_clicked();
             ASSERT_TRUE(refineSettled());
-            RefineEdgeUIMarks* marks = w().refineEdgeDialog()->marks();
-            const int first = marks->currentStepId();
-            DataView::PenTool& pen = marks->penTool();
-            emit pen.key_pressed(true, QPointF(62, 20));
-            emit pen.mouse_moved(QPointF(62, 20), QPointF(70, 36));
-            emit pen.key_pressed(false, QPointF(70, 36));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return marks->currentStepId() != first; }, 10000));
+            ASSERT_TRUE(plusStroke(*w().refineEdgeDialog()->marks()));
         } else {
             w().my_btnChroma_clicked();
             ASSERT_TRUE(chromaSettled());

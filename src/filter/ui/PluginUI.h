@@ -511,6 +511,13 @@ private:
         bool& flag_;
         bool previous_;
     };
+    // A hosted dialog's page in the parameter stack under the button's
+    // title; its leaving (back to the parameters, out of hosting); and what
+    // follows its closing (the view mode again, the undo buttons after OK,
+    // the button unchecked).
+    void showHostedPage(QWidget* dialog, QToolButton* button);
+    void leaveHostedPage(QWidget* dialog);
+    void finishHostedDialog(QToolButton* button, bool accepted);
     // The active tool's pen size moved by step (-5 or +5) on the step's grid.
     void ChangeBrushSize(int step);
     ToolEntry* findSlot(int mode);

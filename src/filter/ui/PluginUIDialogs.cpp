@@ -165,6 +165,32 @@ void PluginUI::SetDialogMode(bool enter, QWidget* toolPanel, bool keepZoom, bool
     dialogLearning_ = false;
 }
 
+void PluginUI::showHostedPage(QWidget* dialog, QToolButton* button)
+{
+    ui->stackedParams->addWidget(dialog);
+    ui->stackedParams->setCurrentWidget(dialog);
+    ui->filterTitle->setText(button->toolTip());
+    ui->filterTitle->show();
+}
+
+void PluginUI::leaveHostedPage(QWidget* dialog)
+{
+    ui->stackedParams->setCurrentWidget(ui->pageParams);
+    ui->stackedParams->removeWidget(dialog);
+    ui->filterTitle->hide();
+    SetDialogMode(false, nullptr, false, true);
+}
+
+void PluginUI::finishHostedDialog(QToolButton* button, bool accepted)
+{
+    SetViewMode(viewMode);
+    // A cancelled dialog changed nothing the buttons show.
+    if (accepted)
+        checkUndoRedo();
+    if (button->isCheckable())
+        button->setChecked(false);
+}
+
 void PluginUI::my_btnRefine_clicked()
 {
     if (!refineDialog) {
@@ -184,10 +210,7 @@ void PluginUI::my_btnRefine_clicked()
     if (!ui->topRollup->isExpanded())
         ui->topRollup->setExpanded(true);
 
-    ui->stackedParams->addWidget(dialog);
-    ui->stackedParams->setCurrentWidget(dialog);
-    ui->filterTitle->setText(ui->btnRefine->toolTip());
-    ui->filterTitle->show();
+    showHostedPage(dialog, ui->btnRefine);
     dialog->OnConnect(data_.get(), false, ui->mainView);
     writeTestGeometry();
 }
@@ -198,20 +221,13 @@ void PluginUI::my_RefineDlg_closed(bool accepted)
     if (!dialog)
         return;
     dialog->OnDisconnect(accepted);
-    ui->stackedParams->setCurrentWidget(ui->pageParams);
-    ui->stackedParams->removeWidget(dialog);
-    ui->filterTitle->hide();
-    SetDialogMode(false, nullptr, false, true);
+    leaveHostedPage(dialog);
     ui->wTopOkRun->setEnabled(true);
     dialog->topBarWidget()->hide();
     ui->frameTopLeft->show();
     if (!settingsRoot().value(QStringLiteral("Topbar/isExpanded"), true).toBool())
         ui->topRollup->setExpanded(false);
-    SetViewMode(viewMode);
-    if (accepted)
-        checkUndoRedo();
-    if (ui->btnRefine->isCheckable())
-        ui->btnRefine->setChecked(false);
+    finishHostedDialog(ui->btnRefine, accepted);
 }
 
 void PluginUI::my_btnChroma_clicked()
@@ -229,10 +245,7 @@ void PluginUI::my_btnChroma_clicked()
         for (colorButton* key : {form.vChromaKey_1, form.vChromaKey_2, form.vChromaKey_3})
             connect(key, &QAbstractButton::clicked, this, qOverload<>(&PluginUI::pickerClicked));
     }
-    ui->stackedParams->addWidget(chromaDialog);
-    ui->stackedParams->setCurrentWidget(chromaDialog);
-    ui->filterTitle->setText(ui->btnChroma->toolTip());
-    ui->filterTitle->show();
+    showHostedPage(chromaDialog, ui->btnChroma);
     chromaKeyDialog()->OnConnect(data_.get(), false, ui->mainView, this);
     writeTestGeometry();
 }
@@ -243,15 +256,8 @@ void PluginUI::my_ChromaDlg_closed(bool accepted)
     if (!dialog)
         return;
     dialog->OnDisconnect(accepted);
-    ui->stackedParams->setCurrentWidget(ui->pageParams);
-    ui->stackedParams->removeWidget(dialog);
-    ui->filterTitle->hide();
-    SetDialogMode(false, nullptr, false, true);
-    SetViewMode(viewMode);
-    if (accepted)
-        checkUndoRedo();
-    if (ui->btnChroma->isCheckable())
-        ui->btnChroma->setChecked(false);
+    leaveHostedPage(dialog);
+    finishHostedDialog(ui->btnChroma, accepted);
 }
 
 // ---------------------------------------------------------------------------

@@ -213,6 +213,11 @@ TEST_F(HostedDialogs, OnlyOneLocalProjectFileIsTakenAndNothingWhileADialogIsHost
         EXPECT_EQ(w().currentFileName().toStdString(), host);
     }
 
+    // Nor while the top bar is disabled, as during a computation or a load.
+    form().serviceTopPanel->setEnabled(false);
+    EXPECT_FALSE(drop(w(), {QUrl::fromLocalFile(project)}));
+    form().serviceTopPanel->setEnabled(true);
+
     // While a dialog is hosted the window takes no drop at all.
     w().my_btnChroma_clicked();
     ASSERT_TRUE(chromaSettled());

@@ -9,6 +9,7 @@
 // come back afterwards. Pictures of both hosted panels are saved.
 
 #include "filter/chroma/ChromaKeyUI.h"
+#include "filter/chroma/ChromaKeyUIForm.h"
 #include "filter/mask/DataUtils.h"
 #include "filter/refine/RefineEdgeUI.h"
 #include "filter/refine/RefineEdgeUIMarks.h"
@@ -27,6 +28,7 @@
 #include "document/layers/Layer.h"
 #include "document/model/DocumentData.h"
 #include "document/workspace/WorkSpace.h"
+#include "gui/ColorButton.h"
 #include "gui/RollupBar.h"
 #include "gui/RollupBox.h"
 #include "kernel/ActionSet.h"
@@ -273,6 +275,13 @@ TEST_F(HostedDialogs, ChromaKeyTakesAwayUndoButKeepsHelpAndZoom)
     QCoreApplication::processEvents();
     EXPECT_EQ(historySteps(), steps);
     EXPECT_GT(form().mainView->GetZoom(), zoom);
+
+    // A key-colour button of the dialog picks its colour from the image.
+    colorButton* key = w().chromaKeyDialog()->form().vChromaKey_2;
+    key->click();
+    EXPECT_EQ(w().activePicker(), key);
+    w().stopPicking();
+    EXPECT_EQ(w().activePicker(), nullptr);
 
     w().chromaKeyDialog()->on_btnBox_rejected();
     EXPECT_FALSE(w().isDialogMode());

@@ -1,5 +1,8 @@
 #include "filter/ui/PluginUI.h"
 
+#include "filter/chroma/ChromaKeyUI.h"
+#include "filter/refine/RefineEdgeUI.h"
+
 #include "filter/mask/CalcThread.h"
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/Step1.h"
@@ -281,6 +284,13 @@ PluginUI::PluginUI(QWidget* parent, std::uint16_t* runStatus_)
 PluginUI::~PluginUI()
 {
     qWarning("~UI.0\n");
+    // A dialog still hosted lets go without accepting, and the window takes
+    // back what it put aside (split mode, boxes, top bar) before the state
+    // is saved for the next run.
+    if (connectedRefineDialog())
+        my_RefineDlg_closed(false);
+    if (chromaKeyDialog() && chromaKeyDialog()->isAttached())
+        my_ChromaDlg_closed(false);
     saveWindowState();
     saveColorList(IlvexApplication::instance(), false);
     saveColorList(IlvexApplication::instance(), true);
@@ -403,6 +413,8 @@ void PluginUI::buildTopBar(bool lockPanel, bool expanded)
     autoMode = false;
     ui->btnRefine->setAutoRaise(true);
     ui->btnChroma->setAutoRaise(true);
+    connect(ui->btnRefine, &QToolButton::clicked, this, &PluginUI::my_btnRefine_clicked);
+    connect(ui->btnChroma, &QToolButton::clicked, this, &PluginUI::my_btnChroma_clicked);
     ui->btnBackTr->hide();
     ui->btnSubject->hide();
     ui->btnPointSelection->hide();

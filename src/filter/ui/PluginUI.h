@@ -35,9 +35,17 @@ class QMenu;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
 class TActionSet;
 
 namespace Ilvex {
+
+class ChromaKeyUI;
+class RefineEdgeUI;
 
 class BrushTool;
 class CalcThread;
@@ -280,6 +288,45 @@ public:
     // The learning page's sizes and icons for an interface scale.
     static QString ScaledLearningHtml(const QString& html, double scale);
 
+    // ---- dialog hosting and drops
+    // Puts the window into (enter) and out of hosting a side dialog in its
+    // parameter panel: the tool, the split view, the boxes, most hot keys
+    // and drops are put aside while the dialog works. toolPanel: the
+    // dialog's own tool column, or null for none at all. keepZoom is not
+    // used (the zoom stays as it is); hideColorBackground: in view mode 1
+    // the colour background is hidden while hosting.
+    void SetDialogMode(bool enter, QWidget* toolPanel, bool keepZoom, bool hideColorBackground);
+    bool isDialogMode() const { return dialogMode_; }
+    // The side dialogs, null before their first opening.
+    RefineEdgeUI* refineEdgeDialog() const;
+    ChromaKeyUI* chromaKeyDialog() const;
+    // The refine-edge dialog while it is attached to this window, else null.
+    RefineEdgeUI* connectedRefineDialog() const;
+    // One local file the project manager can load, while the window is
+    // not busy.
+    bool CanDropFiles(const QMimeData* data) const;
+    void LoadDroppedFiles(const QMimeData* data);
+
+public slots:
+    void my_btnRefine_clicked();
+    void my_RefineDlg_closed(bool accepted);
+    void my_btnChroma_clicked();
+    void my_ChromaDlg_closed(bool accepted);
+    // Loads the file named by the triggering action's data.
+    void OnOpenRecentTriggered();
+    // Buttons this product hides or has not: nothing to do.
+    void my_btnFileLoad_clicked();
+    void my_btnFileSave_clicked();
+    void my_btnPrint_clicked();
+    void my_PrintDlg_closed(bool accepted);
+    void my_btnBackTr_clicked();
+    void my_BackTrDlg_closed(bool accepted);
+    void my_btnPointSelection_clicked();
+    void my_btnSubject_clicked();
+    void onNotificationsPressed();
+
+public:
+
 public slots:
     // Opens the product's page on the maker's site in the browser.
     void launchLink();
@@ -417,6 +464,12 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // ---- drops
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
     // ---- run cycle and apply (internal)
     // The first slot of the current table with active set, or null.
     const ToolEntry* activeSlot() const;
@@ -458,6 +511,13 @@ private:
         bool& flag_;
         bool previous_;
     };
+    // A hosted dialog's page in the parameter stack under the button's
+    // title; its leaving (back to the parameters, out of hosting); and what
+    // follows its closing (the view mode again, the undo buttons after OK,
+    // the button unchecked).
+    void showHostedPage(QWidget* dialog, QToolButton* button);
+    void leaveHostedPage(QWidget* dialog);
+    void finishHostedDialog(QToolButton* button, bool accepted);
     // The active tool's pen size moved by step (-5 or +5) on the step's grid.
     void ChangeBrushSize(int step);
     ToolEntry* findSlot(int mode);
@@ -484,6 +544,7 @@ private:
     double savedViewZoom = 1.0;
     int savedViewMode = 0;
     bool savedViewFlag = true;
+    // Kept as widgets so that the header needs neither dialog.
     QPointer<QWidget> refineDialog;
     QPointer<QWidget> chromaDialog;
     bool closing = false;
@@ -525,6 +586,16 @@ private:
     bool shownOnce_ = false;
     bool zoomInitDone_ = false;
     QPointer<QWidget> pageBeforeLearning_;
+
+    // ---- dialog hosting: what the window put aside at entry
+    bool dialogMode_ = false;
+    int dialogSlot_ = -1;
+    int dialogSplitMode_ = 0;
+    int dialogTabIndex_ = 0;
+    bool dialogHistoryExpanded_ = true;
+    bool dialogToolParamsExpanded_ = true;
+    bool dialogLearning_ = false;
+    bool hideColorBackground_ = true;
 };
 
 } // namespace Ilvex

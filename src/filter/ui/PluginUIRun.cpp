@@ -3,6 +3,8 @@
 
 #include "filter/ui/PluginUI.h"
 
+#include "filter/refine/RefineEdgeUI.h"
+
 #include "filter/mask/CalcThread.h"
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/Step1.h"
@@ -191,18 +193,34 @@ void PluginUI::closeEvent(QCloseEvent* event)
 
 void PluginUI::undo()
 {
+    // While the refine-edge dialog works, its own pen history is undone.
+    if (RefineEdgeUI* dialog = connectedRefineDialog()) {
+        dialog->doUndo();
+        checkUndoRedo();
+        return;
+    }
     if (workspace_->CanUndo())
         workspace_->Undo();
 }
 
 void PluginUI::redo()
 {
+    if (RefineEdgeUI* dialog = connectedRefineDialog()) {
+        dialog->doRedo();
+        checkUndoRedo();
+        return;
+    }
     if (workspace_->CanRedo())
         workspace_->Redo();
 }
 
 void PluginUI::checkUndoRedo()
 {
+    if (const RefineEdgeUI* dialog = connectedRefineDialog()) {
+        ui->btnUndo->setEnabled(dialog->canUndo());
+        ui->btnRedo->setEnabled(dialog->canRedo());
+        return;
+    }
     ui->btnUndo->setEnabled(workspace_->CanUndo());
     ui->btnRedo->setEnabled(workspace_->CanRedo());
 }

@@ -5,6 +5,8 @@
 
 #include "filter/ui/PluginUI.h"
 
+#include "filter/refine/RefineEdgeUI.h"
+
 #include "filter/mask/DataUtils.h"
 #include "filter/mask/Step1Params.h"
 #include "filter/mask/Step2Params.h"
@@ -738,6 +740,10 @@ void PluginUI::ChangeBrushSize(int step)
 {
     if (step == 0)
         return;
+    if (RefineEdgeUI* dialog = connectedRefineDialog()) {
+        dialog->changeToolSize(step);
+        return;
+    }
     const ToolTable& table = tables[autoMode ? 0 : 1];
     const int s = ActiveSlotOf(table);
     auto* tool = s >= 0 ? qobject_cast<ThreadTool*>(table.entries[s].toolObject) : nullptr;

@@ -1,5 +1,7 @@
 #include "filter/chroma/ChromaKeyUIForm.h"
 
+#include "filter/ui/FormWidgets.h"
+
 #include "gui/ColorButton.h"
 #include "gui/IlvexDualParam.h"
 #include "gui/IlvexParam.h"
@@ -26,15 +28,9 @@ QHBoxLayout* rowIn(QFrame* frame, const char* name)
     return layout;
 }
 
-template <class W, class P>
-W* named(P* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 } // namespace
+
+using namespace Ilvex::FormWidgets;
 
 void Ui_ChromaKeyUIClass::setupUi(QWidget* dialog)
 {
@@ -97,23 +93,10 @@ void Ui_ChromaKeyUIClass::setupUi(QWidget* dialog)
     verticalLayout_2->addWidget(frameViewMode);
     verticalLayout->addLayout(verticalLayout_2);
 
-    line = named<QFrame>(dialog, "line");
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
+    line = separator(dialog, "line");
     verticalLayout->addWidget(line);
 
-    horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    horizontalLayout->setSpacing(0);
-    horizontalLayout->setContentsMargins(6, 0, 6, 2);
-    btnBox = named<QDialogButtonBox>(dialog, "btnBox");
-    btnBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    btnBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    horizontalLayout->addWidget(btnBox);
-    horizontalLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    btnDefault = named<QPushButton>(dialog, "btnDefault");
-    btnDefault->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    horizontalLayout->addWidget(btnDefault);
+    horizontalLayout = buttonRow(dialog, QMargins(6, 0, 6, 2), btnBox, btnDefault);
     verticalLayout->addLayout(horizontalLayout);
 
     retranslateUi(dialog);

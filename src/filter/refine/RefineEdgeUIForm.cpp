@@ -1,5 +1,7 @@
 #include "filter/refine/RefineEdgeUIForm.h"
 
+#include "filter/ui/FormWidgets.h"
+
 #include "gui/IlvexDualParam.h"
 #include "gui/IlvexParam.h"
 #include "gui/Param.h"
@@ -17,25 +19,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-namespace {
-
-template <class W, class P>
-W* named(P* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QFrame* separator(QWidget* parent, const char* name)
-{
-    auto* line = named<QFrame>(parent, name);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
-} // namespace
+using namespace Ilvex::FormWidgets;
 
 void Ui_RefineEdgeUIClass::setupUi(QWidget* dialog)
 {
@@ -128,18 +112,7 @@ void Ui_RefineEdgeUIClass::setupUi(QWidget* dialog)
     verticalLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     line = separator(dialog, "line");
     verticalLayout->addWidget(line);
-    horizontalLayout = new QHBoxLayout();
-    horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    horizontalLayout->setSpacing(0);
-    horizontalLayout->setContentsMargins(6, 6, 6, 6);
-    btnBox = named<QDialogButtonBox>(dialog, "btnBox");
-    btnBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    btnBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    horizontalLayout->addWidget(btnBox);
-    horizontalLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    btnDefault = named<QPushButton>(dialog, "btnDefault");
-    btnDefault->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    horizontalLayout->addWidget(btnDefault);
+    horizontalLayout = buttonRow(dialog, QMargins(6, 6, 6, 6), btnBox, btnDefault);
     verticalLayout->addLayout(horizontalLayout);
 
     retranslateUi(dialog);

@@ -7,3 +7,6 @@
 // Deliberately without an include guard: AdjustmentKinds.cpp reads it twice.
 
 ADJUSTMENT_KIND(Invert, ColourRegion, IntegerAndFloatTypes, "")
+ADJUSTMENT_KIND(BrightnessContrast, Union, IntegerAndFloatTypes, "Brightness=30,Contrast=45")
+ADJUSTMENT_KIND(Threshold, Union, IntegerAndFloatTypes, "Threshold=45")
+ADJUSTMENT_KIND(Posterize, ColourRegion, IntegerAndFloatTypes, "Levels=5")

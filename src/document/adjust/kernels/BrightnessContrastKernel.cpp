@@ -1,5 +1,6 @@
 #include "document/adjust/kernels/BrightnessContrastKernel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -49,7 +50,15 @@ public:
         T* dst = static_cast<T*>(out);
         const int rows = size.height, cols = size.width;
         if constexpr (std::is_same_v<T, float>) {
-            const float g = gain_, o = offset_;
+            // A zero gain makes every output the offset, NaN and infinite
+            // inputs too (as the filled blocks have it).
+            const float g = std::fabs(gain_) <= 1e-6f ? 0.0f : gain_, o = offset_;
+            if (g == 0.0f) {
+                const float v = o < 0.0f ? 0.0f : (o > 1.0f ? 1.0f : o);
+                for (int y = 0; y < rows; ++y)
+                    std::fill(dst + y * 64, dst + y * 64 + cols, v);
+                return;
+            }
             for (int y = 0; y < rows; ++y) {
                 const float* s = src + y * 64;
                 float* d = dst + y * 64;

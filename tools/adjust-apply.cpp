@@ -246,6 +246,10 @@ QImage sheet(const QImage& input, std::uint32_t colours, ChannelType depth, QStr
 
 int main(int argc, char** argv)
 {
+    // The sheet's labels need a GUI application, but the tool runs in scripts
+    // without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ToolArgs parsed;
     if (const auto exitCode = startTool({QStringLiteral("--depth"), QStringLiteral("--model")}, usage, fail, parsed,

@@ -19,6 +19,8 @@
 #include "document/adjust/AdjustmentKinds.h"
 #include "document/layers/AdjustLayer.h"
 
+#include <QtCore/qmetaobject.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -137,6 +139,16 @@ TEST(AdjustmentKinds, EveryKindIsListedOnceWithSettingsThatParse)
         Adjustment::ptr_t adj = sampleOf(kind);
         ASSERT_FALSE(adj.isNull());
         EXPECT_EQ(Ilvex::Document::FindAdjustmentKind(QString::fromLatin1(kind.name).toLower()), &kind);
+        // The class is Adjustment_<name>, with its display name and icon.
+        const QMetaObject* meta = adj->metaObject();
+        EXPECT_EQ(QString::fromLatin1(meta->className()),
+                  QStringLiteral("Ilvex::Document::Adjustment_") + QString::fromLatin1(kind.name));
+        const int name = meta->indexOfClassInfo("AdjustmentName"), icon = meta->indexOfClassInfo("AdjustmentIcon");
+        ASSERT_GE(name, 0);
+        ASSERT_GE(icon, 0);
+        EXPECT_STRNE(meta->classInfo(name).value(), "");
+        EXPECT_EQ(QString::fromLatin1(meta->classInfo(icon).value()),
+                  QStringLiteral("adjustment/") + QString::fromLatin1(kind.name));
         // A copy is equal; the defaults differ from the sample settings.
         Adjustment::ptr_t copy(static_cast<Adjustment*>(adj->Clone()));
         EXPECT_TRUE(adj->IsEqual(*copy));

@@ -102,16 +102,8 @@ bool PosterizeRect(const DataStorage::PixelPlane& source, DataStorage::PixelPlan
                    ChannelId id, int levels, const std::vector<std::uint16_t>& table,
                    DataStorage::ProgressData* progress)
 {
-    switch (destination.channelType(id)) {
-    case DataStorage::ChannelType_UInt8:
-        return walk<std::uint8_t>(source, destination, rect, id, levels, table, progress);
-    case DataStorage::ChannelType_UInt16:
-        return walk<std::uint16_t>(source, destination, rect, id, levels, table, progress);
-    case DataStorage::ChannelType_Float:
-        return walk<float>(source, destination, rect, id, levels, table, progress);
-    default:
-        return true;
-    }
+    return ForSampleType(destination.channelType(id), true,
+                         [&]<class T>() { return walk<T>(source, destination, rect, id, levels, table, progress); });
 }
 
 } // namespace Ilvex::Document::AdjustKernels

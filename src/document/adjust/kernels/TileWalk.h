@@ -10,6 +10,8 @@
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/jobs/Progress.h"
 
+#include <cstdint>
+
 namespace Ilvex::Document::AdjustKernels {
 
 // The part of one tile a walk covers, in the tile's own coordinates (0..64),
@@ -69,6 +71,19 @@ inline void ForEachSample(const TileSpan& span, F&& f)
         const int row = y * DataStorage::TileSize;
         for (int x = span.part.left; x < span.part.right; ++x)
             f(row + x);
+    }
+}
+
+// Runs f.template operator()<T>() for the sample type of the code (8-bit,
+// 16-bit, float) and returns its result; fallback for any other code.
+template <class F>
+bool ForSampleType(DataStorage::ChannelType type, bool fallback, F&& f)
+{
+    switch (type) {
+    case DataStorage::ChannelType_UInt8: return f.template operator()<std::uint8_t>();
+    case DataStorage::ChannelType_UInt16: return f.template operator()<std::uint16_t>();
+    case DataStorage::ChannelType_Float: return f.template operator()<float>();
+    default: return fallback;
     }
 }
 

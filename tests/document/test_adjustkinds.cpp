@@ -250,6 +250,55 @@ TEST(AdjustmentKinds, CancelledRunWritesNothingAndStagesBalance)
     });
 }
 
+namespace {
+
+// Asks to stop at its first step, as a user pressing Cancel while the
+// first piece of work runs.
+class CancelAtFirstStep : public DataStorage::ProgressData {
+public:
+    void step() override
+    {
+        DataStorage::ProgressData::step();
+        cancel = true;
+    }
+    void step(int n) override
+    {
+        DataStorage::ProgressData::step(n);
+        cancel = true;
+    }
+};
+
+} // namespace
+
+// Cancelled while it runs, a kind stops at its next test and leaves what it
+// wrote: every sample of the destination is either what a whole run gives
+// or still the canary, and part of the area is left.
+TEST(AdjustmentKinds, CancelWhileRunningLeavesAPartOfTheResult)
+{
+    forEachKindAndType([](const AdjustmentKind& kind, const Adjustment::ptr_t& adj, std::uint32_t colours,
+                          const Planes& p, const ChannelRegions& changed) {
+        CancelAtFirstStep progress;
+        progress.pushStage();
+        PixelPlane other = p.canary;
+        adj->Process(p.source, other, changed, 0, &progress, nullptr);
+        EXPECT_EQ(progress.stageDepth(), 1);
+        long left = 0;
+        for (ChannelId id : idsOf(colours)) {
+            const Samples g(other, id), w(p.whole, id), c(p.canary, id);
+            for (int y = 0; y < g.height; ++y)
+                for (int x = 0; x < g.width; ++x) {
+                    const bool inside = inArea(kind, x, y);
+                    if (!g.same(c, x, y) && !(inside && g.same(w, x, y))) {
+                        ADD_FAILURE() << where("cancelled:", id, x, y);
+                        return;
+                    }
+                    left += inside && !g.same(w, x, y);
+                }
+        }
+        EXPECT_GT(left, 0) << "the cancel was not honoured before the end";
+    });
+}
+
 TEST(AdjustmentKinds, SampleTypesWithoutAPathLeaveTheDestination)
 {
     for (const AdjustmentKind& kind : AdjustmentKinds()) {

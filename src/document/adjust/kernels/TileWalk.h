@@ -56,21 +56,35 @@ bool WalkTiles(const IRect& rect, const ISize& size, DataStorage::ProgressData* 
     return true;
 }
 
+// Calls f(i) for i from first to last - 1, in runs of 16 with a fixed trip
+// count (so that the compiler's cheapest vectorisation takes them) and the
+// rest one by one. f reads and writes sample i only (in place the same one).
+template <class F>
+inline void ForEachIndex(int first, int last, F&& f)
+{
+    constexpr int Run = 16;
+    int i = first;
+    for (; i + Run <= last; i += Run) {
+#pragma GCC ivdep
+        for (int k = 0; k < Run; ++k)
+            f(i + k);
+    }
+    for (; i < last; ++i)
+        f(i);
+}
+
 // Calls f(offset) for every sample offset (row-major, 64 per row) of the
 // span: one run for whole rows, row by row otherwise.
 template <class F>
 inline void ForEachSample(const TileSpan& span, F&& f)
 {
     if (span.wholeRows()) {
-        const int end = span.part.bottom * DataStorage::TileSize;
-        for (int i = span.part.top * DataStorage::TileSize; i < end; ++i)
-            f(i);
+        ForEachIndex(span.part.top * DataStorage::TileSize, span.part.bottom * DataStorage::TileSize, f);
         return;
     }
     for (int y = span.part.top; y < span.part.bottom; ++y) {
         const int row = y * DataStorage::TileSize;
-        for (int x = span.part.left; x < span.part.right; ++x)
-            f(row + x);
+        ForEachIndex(row + span.part.left, row + span.part.right, f);
     }
 }
 

@@ -4,10 +4,13 @@
 // type, whole channels read back as raw samples, and sample-exact
 // comparison over areas.
 
+#include "cmm/profile/Profile.h"
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
@@ -182,6 +185,24 @@ inline long ulpDistance(float a, float b)
     if (ib < 0)
         ib = std::int32_t(0x80000000u - std::uint32_t(ib));
     return std::labs(long(ia) - long(ib));
+}
+
+// Whether the adjustment works in the format it is given, for the usual
+// channel sets and every sample type.
+template <class Adj>
+void expectFormatKept(const Adj& adj)
+{
+    for (std::uint32_t set : {GrayBits | AlphaBit, RGBBits | AlphaBit, CMYKBits, LabBits | AlphaBit,
+                              std::uint32_t(channelBit(ChannelId_Indexed))})
+        for (ChannelType type : {ChannelType_UInt8, ChannelType_UInt16, ChannelType_Float, ChannelType_Double}) {
+            std::uint32_t channels = set;
+            ChannelType t = type;
+            SharedPtr<CMM::cProfile> profile;
+            adj.SelectWorkingFormat(channels, t, profile);
+            EXPECT_EQ(channels, set);
+            EXPECT_EQ(t, type);
+            EXPECT_TRUE(profile.isNull());
+        }
 }
 
 } // namespace AdjustTest

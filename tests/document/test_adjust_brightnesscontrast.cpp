@@ -302,3 +302,8 @@ TEST(BrightnessContrast, ParametersOutsideTheRangeActAsItsEnds)
     make(200, 200).Process(b, b, everything(b, RGBBits), 0, nullptr, nullptr);
     EXPECT_EQ(valuesOf<std::uint16_t>(a, ChannelId_Red), valuesOf<std::uint16_t>(b, ChannelId_Red));
 }
+
+TEST(BrightnessContrast, WorksInTheDocumentsOwnFormat)
+{
+    expectFormatKept(Adjustment_BrightnessContrast());
+}

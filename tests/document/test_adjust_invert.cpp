@@ -153,3 +153,8 @@ TEST(Invert, EveryColourModel)
     EXPECT_TRUE(a.IsEqual(b));
     EXPECT_EQ(a.CreateUI({}), nullptr);
 }
+
+TEST(Invert, WorksInTheDocumentsOwnFormat)
+{
+    expectFormatKept(Adjustment_Invert());
+}

@@ -277,3 +277,8 @@ TEST(Posterize, ChangeSetsOfNoWholeModelLeaveTheDestination)
         }
     }
 }
+
+TEST(Posterize, WorksInTheDocumentsOwnFormat)
+{
+    expectFormatKept(Adjustment_Posterize());
+}

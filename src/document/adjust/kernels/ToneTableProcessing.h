@@ -1,0 +1,52 @@
+#pragma once
+
+// The per-block kernel of the table-driven tonal adjustments: every sample
+// of a channel goes through one tone table (TableLookup.h). The kernel
+// points at the table and does not own it; whoever runs it keeps the table
+// alive for the run. Uniform input tiles keep the base classification: the
+// look-up runs on one sample and the output tile is made uniform.
+
+#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/processing/DataProcessing.h"
+#include "document/adjust/kernels/TableLookup.h"
+
+#include <cstddef>
+
+namespace Ilvex::Document {
+
+template <class T>
+class ToneTableProcessing
+    : public DataStorage::TypedDataProcessing1<DataStorage::channelTypeOf<T>(), DataStorage::channelTypeOf<T>()> {
+public:
+    ToneTableProcessing(const T* table, std::size_t count) : m_table(table), m_count(count) {}
+
+    void process1(void* out, const void* in, const ISize& size, int) override
+    {
+        auto* o = static_cast<T*>(out);
+        const auto* i = static_cast<const T*>(in);
+        // Rows are 64 samples apart; a full-width block is one long row.
+        const int width = size.width == 64 ? 64 * size.height : size.width;
+        const int rows = size.width == 64 ? 1 : size.height;
+        for (int y = 0; y < rows; ++y, o += 64, i += 64)
+            RunRow(o, i, width);
+    }
+
+private:
+    void RunRow(T* o, const T* i, int width) const
+    {
+        if constexpr (sizeof(T) == 1) {
+            if (m_count == 256) {
+                for (int x = 0; x < width; ++x)
+                    o[x] = m_table[i[x]];
+                return;
+            }
+        }
+        for (int x = 0; x < width; ++x)
+            o[x] = LookupTable(m_table, m_count, i[x]);
+    }
+
+    const T* m_table;
+    std::size_t m_count;
+};
+
+} // namespace Ilvex::Document

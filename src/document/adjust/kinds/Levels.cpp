@@ -1,0 +1,288 @@
+#include "document/adjust/kinds/Levels.h"
+
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/pyramid/ChannelRegions.h"
+#include "document/adjust/kernels/ApplyChannelKernels.h"
+#include "document/adjust/kernels/ToneTableProcessing.h"
+#include "document/layers/ColorModel.h"
+#include "kernel/Settings.h"
+
+#include <memory>
+#include <vector>
+
+namespace Ilvex::Document {
+
+using namespace DataStorage;
+
+namespace {
+
+const QString kCacheName = QStringLiteral("Levels");
+
+// Placeholder for the shared channel naming until it lands beside the
+// effects.
+const char* const kChannelNames[] = {"(None)", "Gray", "Red", "Green", "Blue", "Cyan", "Magenta",
+                                     "Yellow", "Black", "L", "A", "B", "Indexed"};
+
+QString NameOfChannel(int id)
+{
+    return id >= 0 && id <= 12 ? QString::fromLatin1(kChannelNames[id]) : QString();
+}
+
+int ChannelOfName(const QByteArray& name)
+{
+    for (int id = 0; id <= 12; ++id)
+        if (name == kChannelNames[id])
+            return id;
+    return -1;
+}
+
+// The colour model a curve of the key belongs to; the composite (0) is
+// handled by the caller.
+int ModelOfChannel(int id)
+{
+    if (id == ChannelId_Gray)
+        return ColorModel_Gray;
+    if (id >= ChannelId_Red && id <= ChannelId_Blue)
+        return ColorModel_RGB;
+    if (id >= ChannelId_Cyan && id <= ChannelId_Black)
+        return ColorModel_CMYK;
+    if (id >= ChannelId_L && id <= ChannelId_B)
+        return ColorModel_Lab;
+    if (id == ChannelId_Indexed)
+        return ColorModel_Indexed;
+    return ColorModel_Unknown;
+}
+
+// Ink planes: at least one of Cyan, Magenta, Yellow and Black and no other
+// colour channel.
+bool IsInkPlane(const PixelPlane& plane)
+{
+    const std::uint32_t colour = plane.channelMask(ColorModelBits_All);
+    return colour != 0 && (colour & ~ColorModelBits_CMYK) == 0;
+}
+
+bool InRange01(double v)
+{
+    return v >= 0.0 && v <= 1.0; // false for NaN as well
+}
+
+template <class T>
+void ProcessLevels(const LevelsParamsMap& params, Adjustment_Levels::sPrecalcParams& cache,
+                   const PixelPlane& source, PixelPlane& destination, const ChannelRegions& changed,
+                   ProgressData* progress)
+{
+    const bool cmyk = IsInkPlane(source);
+    if (cache.sampleType != channelTypeOf<T>() || cache.cmyk != cmyk || LevelsLUTsDiffer(cache, params))
+        BuildLevelsLUTs<T>(cache, params, cmyk);
+
+    std::vector<std::unique_ptr<ToneTableProcessing<T>>> owned;
+    std::vector<ChannelKernel> kernels;
+    for (const auto& [id, table] : cache.tables) {
+        if (id < ChannelId_Gray || id > ChannelId_VMask || !(changed.mask() & channelBit(id))
+            || table->Params().IsIdentity())
+            continue;
+        const auto& typed = static_cast<const LevelsLUT<T>&>(*table);
+        owned.push_back(std::make_unique<ToneTableProcessing<T>>(typed.table.data(), typed.table.size()));
+        kernels.push_back({id, owned.back().get()});
+    }
+    ApplyChannelKernels(source, destination, changed, kernels, progress);
+}
+
+} // namespace
+
+Adjustment_Levels::sPrecalcParams::~sPrecalcParams() = default;
+
+Adjustment_Levels::Adjustment_Levels() = default;
+Adjustment_Levels::Adjustment_Levels(const Adjustment_Levels& src) = default;
+Adjustment_Levels::~Adjustment_Levels() = default;
+
+Scriptable* Adjustment_Levels::Clone() const
+{
+    return new Adjustment_Levels(*this);
+}
+
+BaseAutomationUI* Adjustment_Levels::CreateUI(const UIContext&)
+{
+    return nullptr;
+}
+
+void Adjustment_Levels::WriteParams(SettingsGroupRW& parent) const
+{
+    SettingsGroupRW group(parent, QStringLiteral("Levels"));
+    WriteLevelsParams(params, group);
+}
+
+void Adjustment_Levels::ReadParams(const SettingsGroupRO& parent)
+{
+    const SettingsGroupRO group(parent, QStringLiteral("Levels"));
+    ReadLevelsParams(params, group);
+}
+
+bool Adjustment_Levels::IsCompatible(int colorSpace) const
+{
+    for (const auto& entry : params) {
+        const int id = entry.first;
+        if (id == 0) {
+            if (colorSpace != ColorModel_RGB && colorSpace != ColorModel_CMYK)
+                return false;
+        } else if (ModelOfChannel(id) != colorSpace) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Adjustment_Levels::SetDefaults()
+{
+    params.clear();
+}
+
+int Adjustment_Levels::GetType() const
+{
+    return 0;
+}
+
+bool Adjustment_Levels::IsEqual(const Adjustment& other) const
+{
+    if (!Adjustment::IsEqual(other))
+        return false;
+    const LevelsParamsMap& theirs = static_cast<const Adjustment_Levels&>(other).params;
+    if (theirs.size() != params.size())
+        return false;
+    for (auto a = params.begin(), b = theirs.begin(); a != params.end(); ++a, ++b)
+        if (a->first != b->first || !a->second.Matches(b->second))
+            return false;
+    return true;
+}
+
+void Adjustment_Levels::Process(const PixelPlane& source, PixelPlane& destination, const ChannelRegions& changed,
+                                int, ProgressData* progress, PrecalcCache* cache) const
+{
+    const ProgressStage stage(progress);
+    const sPrecalcParams::ptr_t tables = GetLevelsPrecalcParams(cache, kCacheName, true);
+    switch (destination.commonType()) {
+    case ChannelType_UInt8:
+        ProcessLevels<std::uint8_t>(params, *tables, source, destination, changed, progress);
+        break;
+    case ChannelType_UInt16:
+        ProcessLevels<std::uint16_t>(params, *tables, source, destination, changed, progress);
+        break;
+    case ChannelType_Float:
+        ProcessLevels<float>(params, *tables, source, destination, changed, progress);
+        break;
+    default:
+        break;
+    }
+}
+
+void WriteLevelsParams(const LevelsParamsMap& params, SettingsGroupRW& parent)
+{
+    if (params.empty())
+        return;
+    SettingsGroupRW channels(parent, QStringLiteral("Channels"));
+    for (const auto& [id, p] : params) {
+        if (p.IsIdentity())
+            continue;
+        SettingsGroupRW group(channels, NameOfChannel(id));
+        group.setValue(QStringLiteral("SrcDark"), double(p.SrcDark));
+        group.setValue(QStringLiteral("SrcLight"), double(p.SrcLight));
+        group.setValue(QStringLiteral("DstDark"), double(p.DstDark));
+        group.setValue(QStringLiteral("DstLight"), double(p.DstLight));
+        group.setValue(QStringLiteral("Gamma"), double(p.Gamma));
+    }
+}
+
+void ReadLevelsParams(LevelsParamsMap& params, const SettingsGroupRO& parent)
+{
+    const SettingsGroupRO channels(parent, QStringLiteral("Channels"));
+    for (const QString& name : channels.childGroups()) {
+        const SettingsGroupRO group(channels, name);
+        LevelsParams p;
+        float* const ends[] = {&p.SrcDark, &p.SrcLight, &p.DstDark, &p.DstLight};
+        const char* const keys[] = {"SrcDark", "SrcLight", "DstDark", "DstLight"};
+        for (int k = 0; k < 4; ++k) {
+            const double v = group.value(QLatin1String(keys[k]), 0.0).toDouble();
+            if (!InRange01(v))
+                return;
+            *ends[k] = float(v);
+        }
+        const double gamma = group.value(QStringLiteral("Gamma"), 0.0).toDouble();
+        if (!(gamma > 0.0 && gamma < 10.0))
+            return;
+        p.Gamma = float(gamma);
+        if (p.IsIdentity())
+            continue;
+        params[ChannelOfName(name.toLatin1())] = p;
+    }
+}
+
+Adjustment_Levels::sPrecalcParams::ptr_t GetLevelsPrecalcParams(PrecalcCache* cache, const QString& name,
+                                                                bool create)
+{
+    if (create)
+        return Adjustment_Levels::GetPrecalcParams<Adjustment_Levels::sPrecalcParams>(cache, name);
+    if (!cache)
+        return {};
+    return dynamic_cast<Adjustment_Levels::sPrecalcParams*>(cache->Find(name).get());
+}
+
+bool LevelsLUTsDiffer(const Adjustment_Levels::sPrecalcParams& cache, const LevelsParamsMap& params)
+{
+    const auto composite = params.find(0);
+    const bool hasComposite = composite != params.end() && !composite->second.IsIdentity();
+    const auto compositeTable = cache.tables.find(0);
+    if (hasComposite
+        && (compositeTable == cache.tables.end() || !compositeTable->second->BuiltFrom(composite->second)))
+        return true;
+
+    std::size_t expected = 0;
+    for (const auto& [id, p] : params) {
+        const auto it = cache.tables.find(id);
+        if (p.IsIdentity()) {
+            if (!hasComposite) {
+                if (it != cache.tables.end())
+                    return true;
+                continue;
+            }
+            if (it == cache.tables.end() || it->second != compositeTable->second)
+                return true;
+        } else if (it == cache.tables.end() || !it->second->BuiltFrom(p)) {
+            return true;
+        }
+        ++expected;
+    }
+    return expected != cache.tables.size();
+}
+
+template <class T>
+void BuildLevelsLUTs(Adjustment_Levels::sPrecalcParams& cache, const LevelsParamsMap& params, bool cmyk)
+{
+    cache.tables.clear();
+    cache.sampleType = channelTypeOf<T>();
+    cache.cmyk = cmyk;
+    ++cache.builds;
+    SharedPtr<LevelsLUT<T>> composite;
+    for (const auto& [id, p] : params) {
+        if (p.IsIdentity()) {
+            if (composite)
+                cache.tables[id] = composite.get();
+            continue;
+        }
+        SharedPtr<LevelsLUT<T>> made(new LevelsLUT<T>(p, cmyk));
+        if (id == 0) {
+            composite = made;
+        } else if (composite) {
+            // The channel's curve first, the composite's second.
+            for (T& e : made->table)
+                e = composite->Lookup(e);
+        }
+        cache.tables[id] = made.get();
+    }
+}
+
+template void BuildLevelsLUTs<std::uint8_t>(Adjustment_Levels::sPrecalcParams&, const LevelsParamsMap&, bool);
+template void BuildLevelsLUTs<std::uint16_t>(Adjustment_Levels::sPrecalcParams&, const LevelsParamsMap&, bool);
+template void BuildLevelsLUTs<float>(Adjustment_Levels::sPrecalcParams&, const LevelsParamsMap&, bool);
+
+} // namespace Ilvex::Document

@@ -134,3 +134,65 @@ inline QByteArray runPython(const char* script, const QByteArray& input)
 }
 
 } // namespace ToneTableTest
+
+namespace ToneTableTest {
+
+// Runs process(source, destination, changed) on a random plane of the
+// channel set plus Alpha (in place or into a second random plane) over a
+// colour region and a smaller Alpha region, and checks every sample: where
+// tableOf(id) gives a table, the changed area must read the source through
+// it (referenceLookup); everywhere else the destination keeps its own
+// samples, except that changed channels without a table are copied from the
+// source when the planes differ.
+template <class T, class Process, class TableOf>
+void CheckAgainstReadOut(std::uint32_t mask, bool inPlace, Process&& process, TableOf&& tableOf,
+                         unsigned seed = 7)
+{
+    std::mt19937 rng(seed);
+    const ISize size(150, 97);
+    const std::uint32_t all = mask | channelBit(ChannelId_Alpha);
+    PixelPlane src = randomPlane<T>(rng, all, size);
+    const PixelPlane before(src);
+    PixelPlane other = randomPlane<T>(rng, all, size);
+    PixelPlane& dst = inPlace ? src : other;
+    const PixelPlane dstBefore(dst);
+
+    const IRect area(5, 3, 140, 90);
+    const IRect alphaArea(0, 0, 20, 20);
+    ChannelRegions changed;
+    changed.add(mask, area);
+    changed.add(channelBit(ChannelId_Alpha), alphaArea);
+    process(inPlace ? dst : src, dst, changed);
+
+    for (int id = 1; id <= ChannelId_Alpha; ++id) {
+        if (!(all & channelBit(id)))
+            continue;
+        const auto in = samples<T>(before, ChannelId(id));
+        const auto was = samples<T>(dstBefore, ChannelId(id));
+        const auto out = samples<T>(dst, ChannelId(id));
+        const std::vector<T> table = tableOf(id);
+        const IRect r = id == ChannelId_Alpha ? alphaArea : area;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const std::size_t i = std::size_t(y) * std::size_t(size.width) + std::size_t(x);
+                T want = was[i];
+                if (r.contains(IPoint{x, y}))
+                    want = table.empty() ? in[i] : referenceLookup(table, in[i]);
+                ASSERT_TRUE(sameBits(out[i], want))
+                    << sampleTypeName<T>() << " channel " << id << " at " << x << "," << y << " in " << +in[i]
+                    << " got " << +out[i] << " want " << +want << (inPlace ? " in place" : "");
+            }
+    }
+}
+
+// Every entry of table sent through composite: a channel curve followed by
+// the composite curve, in the read-out of the kernels.
+template <class T>
+std::vector<T> composed(std::vector<T> table, const std::vector<T>& composite)
+{
+    for (T& e : table)
+        e = referenceLookup(composite, e);
+    return table;
+}
+
+} // namespace ToneTableTest

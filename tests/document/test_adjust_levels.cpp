@@ -127,58 +127,26 @@ TEST(LevelsTables, StraightLineExactly)
 template <class T>
 void CheckProcessAgainstReference(const LevelsParamsMap& params, std::uint32_t mask, bool inPlace)
 {
-    std::mt19937 rng(7);
-    const ISize size(150, 97);
-    PixelPlane src = randomPlane<T>(rng, mask | channelBit(ChannelId_Alpha), size);
-    PixelPlane before(src);
-    PixelPlane other = randomPlane<T>(rng, mask | channelBit(ChannelId_Alpha), size);
-    PixelPlane& dst = inPlace ? src : other;
-    PixelPlane dstBefore(dst);
-
-    const IRect area(5, 3, 140, 90);
-    ChannelRegions changed(mask | channelBit(ChannelId_Alpha), RectRegion());
-    changed.add(mask, area);
-    changed.add(channelBit(ChannelId_Alpha), IRect(0, 0, 20, 20));
-
+    const bool cmyk = mask == kCMYK;
+    const LevelsParams composite = params.count(0) ? params.at(0) : LevelsParams{};
     Adjustment_Levels levels;
     levels.params = params;
     PrecalcCache cache;
-    levels.Process(inPlace ? dst : src, dst, changed, 0, nullptr, &cache);
-
-    const bool cmyk = mask == kCMYK;
-    const LevelsParams composite = params.count(0) ? params.at(0) : LevelsParams{};
-    for (int id = 1; id <= ChannelId_Alpha; ++id) {
-        if (!((mask | channelBit(ChannelId_Alpha)) & channelBit(id)))
-            continue;
-        const auto in = samples<T>(before, ChannelId(id));
-        const auto was = samples<T>(dstBefore, ChannelId(id));
-        const auto out = samples<T>(dst, ChannelId(id));
-        const auto entry = params.find(id);
-        // The channel's table with every entry sent through the composite
-        // table: what the kernel reads.
-        std::vector<T> table;
-        if (entry != params.end()) {
-            const auto comp = Table<T>(composite, cmyk);
-            table = entry->second.IsIdentity() ? comp : Table<T>(entry->second, cmyk);
-            if (!entry->second.IsIdentity() && !composite.IsIdentity())
-                for (T& e : table)
-                    e = referenceLookup(comp, e);
-        }
-        const IRect r = id == ChannelId_Alpha ? IRect(0, 0, 20, 20) : area;
-        for (int y = 0; y < size.height; ++y)
-            for (int x = 0; x < size.width; ++x) {
-                const std::size_t i = std::size_t(y) * size.width + x;
-                T want = was[i];
-                if (r.contains(IPoint{x, y})) {
-                    want = in[i];
-                    if (entry != params.end() && !(entry->second.IsIdentity() && composite.IsIdentity()))
-                        want = referenceLookup(table, want);
-                }
-                ASSERT_TRUE(sameBits(out[i], want))
-                    << sampleTypeName<T>() << " channel " << id << " at " << x << "," << y << " in " << +in[i]
-                    << " got " << +out[i] << " want " << +want << (inPlace ? " in place" : "");
-            }
-    }
+    CheckAgainstReadOut<T>(
+        mask, inPlace,
+        [&](const PixelPlane& s, PixelPlane& d, const ChannelRegions& c) {
+            levels.Process(s, d, c, 0, nullptr, &cache);
+        },
+        [&](int id) -> std::vector<T> {
+            const auto entry = params.find(id);
+            if (entry == params.end() || (entry->second.IsIdentity() && composite.IsIdentity()))
+                return {};
+            if (entry->second.IsIdentity())
+                return Table<T>(composite, cmyk);
+            if (composite.IsIdentity())
+                return Table<T>(entry->second, cmyk);
+            return composed(Table<T>(entry->second, cmyk), Table<T>(composite, cmyk));
+        });
 }
 
 TEST(LevelsProcess, EveryTypeAgainstScalarReadOut)

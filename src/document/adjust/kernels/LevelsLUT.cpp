@@ -56,28 +56,6 @@ LevelsLUT<T>::LevelsLUT(const Document::LevelsParams& params, bool cmyk) : Level
     Build();
 }
 
-namespace {
-
-// trunc(y * full + 0.5) for integer entries, y itself for float ones. The
-// transfer limits only its middle part, so out-of-range black and white
-// points of a record built in code are clamped here (NaN gives 0).
-template <class T>
-T StoredValue(float y)
-{
-    if constexpr (std::is_same_v<T, float>) {
-        return y;
-    } else {
-        constexpr float full = sizeof(T) == 1 ? 255.0f : 65535.0f;
-        const float v = y * full + 0.5f;
-        if (!(v > 0.0f))
-            return 0;
-        if (v >= full)
-            return T(full);
-        return T(v);
-    }
-}
-
-} // namespace
 
 template <class T>
 void LevelsLUT<T>::Build()
@@ -87,9 +65,9 @@ void LevelsLUT<T>::Build()
     for (int i = 0; i < Entries; ++i) {
         const float x = float(i) / last;
         if (m_cmyk)
-            table[i] = StoredValue<T>(1.0f - Document::LevelsTransfer(m_params, 1.0f - x));
+            table[i] = Document::TableEntry<T>(1.0f - Document::LevelsTransfer(m_params, 1.0f - x));
         else
-            table[i] = StoredValue<T>(Document::LevelsTransfer(m_params, x));
+            table[i] = Document::TableEntry<T>(Document::LevelsTransfer(m_params, x));
     }
 }
 

@@ -22,8 +22,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace Ilvex::Document {
+
+// The entry of a table of type T for the level y: trunc(y * 255 + 0.5) or
+// trunc(y * 65535 + 0.5), clamped to the type's range (NaN gives 0), or y
+// itself for float tables.
+template <class T>
+T TableEntry(float y)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        return y;
+    } else {
+        constexpr float full = sizeof(T) == 1 ? 255.0f : 65535.0f;
+        const float v = y * full + 0.5f;
+        if (!(v > 0.0f))
+            return 0;
+        if (v >= full)
+            return T(full);
+        return T(v);
+    }
+}
 
 inline std::uint8_t LookupTable(const std::uint8_t* table, std::size_t n, std::uint8_t x)
 {

@@ -8,9 +8,13 @@
 
 #include "datastorage/channel/ChannelTypes.h"
 #include "datastorage/processing/DataProcessing.h"
+#include "datastorage/pyramid/ChannelRegions.h"
+#include "document/adjust/kernels/ApplyChannelKernels.h"
 #include "document/adjust/kernels/TableLookup.h"
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 namespace Ilvex::Document {
 
@@ -48,5 +52,30 @@ private:
     const T* m_table;
     std::size_t m_count;
 };
+
+// Runs the tables of a cache (ChannelId to a counted table holding a vector
+// `table` of T; key 0 is the composite's and is never run by itself) over
+// the changed channels that have one and whose curve is not the identity
+// (skip(table) says which are). The other channels of the change set are
+// copied when the planes differ (ApplyChannelKernels).
+template <class T, class TableMap, class Skip>
+void ApplyToneTables(const TableMap& tables, Skip&& skip, const DataStorage::PixelPlane& source,
+                     DataStorage::PixelPlane& destination, const DataStorage::ChannelRegions& changed,
+                     DataStorage::ProgressData* progress)
+{
+    std::vector<std::unique_ptr<ToneTableProcessing<T>>> owned;
+    std::vector<ChannelKernel> kernels;
+    for (const auto& [id, table] : tables) {
+        if (id < ChannelId_Gray || id > ChannelId_VMask
+            || !(changed.mask() & channelBit(id)) || !table || skip(*table))
+            continue;
+        const std::vector<T>& entries = table->table;
+        if (entries.empty())
+            continue;
+        owned.push_back(std::make_unique<ToneTableProcessing<T>>(entries.data(), entries.size()));
+        kernels.push_back({id, owned.back().get()});
+    }
+    ApplyChannelKernels(source, destination, changed, kernels, progress);
+}
 
 } // namespace Ilvex::Document

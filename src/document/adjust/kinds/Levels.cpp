@@ -3,13 +3,11 @@
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
-#include "document/adjust/kernels/ApplyChannelKernels.h"
 #include "document/adjust/kernels/ToneTableProcessing.h"
 #include "document/layers/ColorModel.h"
 #include "kernel/Settings.h"
 
-#include <memory>
-#include <vector>
+#include <map>
 
 namespace Ilvex::Document {
 
@@ -76,17 +74,13 @@ void ProcessLevels(const LevelsParamsMap& params, Adjustment_Levels::sPrecalcPar
     if (cache.sampleType != channelTypeOf<T>() || cache.cmyk != cmyk || LevelsLUTsDiffer(cache, params))
         BuildLevelsLUTs<T>(cache, params, cmyk);
 
-    std::vector<std::unique_ptr<ToneTableProcessing<T>>> owned;
-    std::vector<ChannelKernel> kernels;
-    for (const auto& [id, table] : cache.tables) {
-        if (id < ChannelId_Gray || id > ChannelId_VMask || !(changed.mask() & channelBit(id))
-            || table->Params().IsIdentity())
-            continue;
-        const auto& typed = static_cast<const LevelsLUT<T>&>(*table);
-        owned.push_back(std::make_unique<ToneTableProcessing<T>>(typed.table.data(), typed.table.size()));
-        kernels.push_back({id, owned.back().get()});
-    }
-    ApplyChannelKernels(source, destination, changed, kernels, progress);
+    // The tables are stored as their base; each holds the sample type the
+    // cache was just built for.
+    std::map<int, const LevelsLUT<T>*> typed;
+    for (const auto& [id, table] : cache.tables)
+        typed[id] = static_cast<const LevelsLUT<T>*>(table.get());
+    ApplyToneTables<T>(typed, [](const LevelsLUT<T>& t) { return t.Params().IsIdentity(); }, source,
+                       destination, changed, progress);
 }
 
 } // namespace
@@ -182,7 +176,8 @@ void WriteLevelsParams(const LevelsParamsMap& params, SettingsGroupRW& parent)
         return;
     SettingsGroupRW channels(parent, QStringLiteral("Channels"));
     for (const auto& [id, p] : params) {
-        if (p.IsIdentity())
+        // Keys without a channel name cannot be stored.
+        if (p.IsIdentity() || NameOfChannel(id).isEmpty())
             continue;
         SettingsGroupRW group(channels, NameOfChannel(id));
         group.setValue(QStringLiteral("SrcDark"), double(p.SrcDark));

@@ -1,0 +1,246 @@
+#include "document/adjust/kinds/Curves.h"
+
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/pyramid/ChannelRegions.h"
+#include "document/adjust/kernels/ToneTableProcessing.h"
+#include "document/layers/ColorModel.h"
+#include "kernel/Settings.h"
+
+#include <algorithm>
+
+namespace Ilvex::Document {
+
+using namespace DataStorage;
+
+namespace {
+
+const QString kCacheName = QStringLiteral("Curves");
+
+// Placeholder for the shared channel naming until it lands beside the
+// effects.
+const char* const kChannelNames[] = {"(None)", "Gray", "Red", "Green", "Blue", "Cyan", "Magenta",
+                                     "Yellow", "Black", "L", "A", "B", "Indexed"};
+
+QString NameOfChannel(int id)
+{
+    return id >= 0 && id <= 12 ? QString::fromLatin1(kChannelNames[id]) : QString();
+}
+
+int ChannelOfName(const QByteArray& name)
+{
+    for (int id = 0; id <= 12; ++id)
+        if (name == kChannelNames[id])
+            return id;
+    return -1;
+}
+
+int ModelOfChannel(int id)
+{
+    if (id == ChannelId_Gray)
+        return ColorModel_Gray;
+    if (id >= ChannelId_Red && id <= ChannelId_Blue)
+        return ColorModel_RGB;
+    if (id >= ChannelId_Cyan && id <= ChannelId_Black)
+        return ColorModel_CMYK;
+    if (id >= ChannelId_L && id <= ChannelId_B)
+        return ColorModel_Lab;
+    if (id == ChannelId_Indexed)
+        return ColorModel_Indexed;
+    return ColorModel_Unknown;
+}
+
+bool InRange01(double v)
+{
+    return v >= 0.0 && v <= 1.0; // false for NaN as well
+}
+
+template <class T>
+void ProcessCurves(const CurvesMap& curves, Adjustment_Curves::sPrecalcParams& cache, const PixelPlane& source,
+                   PixelPlane& destination, const ChannelRegions& changed, ProgressData* progress)
+{
+    if (cache.sampleType != channelTypeOf<T>() || CurvesLUTsStale(cache, curves)) {
+        CurvesTableMap<T> built;
+        BuildCurvesLUTs<T>(built, curves, 0);
+        cache.tables.clear();
+        for (const auto& [id, table] : built)
+            cache.tables[id] = table.get();
+        cache.sampleType = channelTypeOf<T>();
+        ++cache.builds;
+    }
+    std::map<int, const CurvesLUT<T>*> typed;
+    for (const auto& [id, table] : cache.tables)
+        typed[id] = static_cast<const CurvesLUT<T>*>(table.get());
+    ApplyToneTables<T>(typed, [](const CurvesLUT<T>& t) { return t.Curve().IsDefault(); }, source, destination,
+                       changed, progress);
+}
+
+} // namespace
+
+Adjustment_Curves::sPrecalcParams::~sPrecalcParams() = default;
+
+Adjustment_Curves::Adjustment_Curves() = default;
+Adjustment_Curves::Adjustment_Curves(const Adjustment_Curves& src) = default;
+Adjustment_Curves::~Adjustment_Curves() = default;
+
+Scriptable* Adjustment_Curves::Clone() const
+{
+    return new Adjustment_Curves(*this);
+}
+
+BaseAutomationUI* Adjustment_Curves::CreateUI(const UIContext&)
+{
+    return nullptr;
+}
+
+void Adjustment_Curves::WriteParams(SettingsGroupRW& parent) const
+{
+    SettingsGroupRW group(parent, QStringLiteral("Curves"));
+    SettingsGroupRW channels(group, QStringLiteral("Channels"));
+    for (const auto& [id, curve] : curves) {
+        // Keys without a channel name cannot be stored.
+        if (curve.IsDefault() || NameOfChannel(id).isEmpty())
+            continue;
+        SettingsGroupRW entry(channels, NameOfChannel(id));
+        entry.setValue(QStringLiteral("SplineMode"), curve.splineMode);
+        if (!curve.points.empty()) {
+            SettingsArrayRW points(entry, QStringLiteral("Points"), int(curve.points.size()));
+            for (std::size_t i = 0; i < curve.points.size(); ++i) {
+                points.setArrayIndex(int(i));
+                points.setValue(QStringLiteral("X"), double(curve.points[i].x));
+                points.setValue(QStringLiteral("Y"), double(curve.points[i].y));
+            }
+        }
+        if (!curve.table.empty()) {
+            SettingsArrayRW values(entry, QStringLiteral("Curves"), int(curve.table.size()));
+            for (std::size_t i = 0; i < curve.table.size(); ++i) {
+                values.setArrayIndex(int(i));
+                values.setValue(QStringLiteral("M"), double(curve.table[i]));
+            }
+        }
+    }
+}
+
+void Adjustment_Curves::ReadParams(const SettingsGroupRO& parent)
+{
+    const SettingsGroupRO group(parent, QStringLiteral("Curves"));
+    const SettingsGroupRO channels(group, QStringLiteral("Channels"));
+    for (const QString& name : channels.childGroups()) {
+        const SettingsGroupRO entry(channels, name);
+        CurveRecord curve;
+        curve.splineMode = entry.value(QStringLiteral("SplineMode"), true).toBool();
+        {
+            SettingsArrayRO points(entry, QStringLiteral("Points"));
+            const int n = std::clamp(points.size(), 0, MaxStoredElements);
+            for (int i = 0; i < n; ++i) {
+                points.setArrayIndex(i);
+                const double x = points.value(QStringLiteral("X"), 0.0).toDouble();
+                const double y = points.value(QStringLiteral("Y"), 0.0).toDouble();
+                if (!InRange01(x) || !InRange01(y) || (!curve.points.empty() && !(float(x) > curve.points.back().x)))
+                    break;
+                curve.points.push_back({float(x), float(y)});
+            }
+        }
+        {
+            SettingsArrayRO values(entry, QStringLiteral("Curves"));
+            const int n = std::clamp(values.size(), 0, MaxStoredElements);
+            for (int i = 0; i < n; ++i) {
+                values.setArrayIndex(i);
+                const double v = values.value(QStringLiteral("M"), 0.0).toDouble();
+                if (!InRange01(v))
+                    break;
+                curve.table.push_back(float(v));
+            }
+        }
+        if (curve.IsDefault())
+            continue;
+        curves[ChannelOfName(name.toLatin1())] = std::move(curve);
+    }
+}
+
+bool Adjustment_Curves::IsCompatible(int colorSpace) const
+{
+    for (const auto& entry : curves) {
+        const int id = entry.first;
+        if (id == 0) {
+            if (colorSpace != ColorModel_RGB && colorSpace != ColorModel_CMYK)
+                return false;
+        } else if (ModelOfChannel(id) != colorSpace) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Adjustment_Curves::SetDefaults()
+{
+    curves.clear();
+}
+
+int Adjustment_Curves::GetType() const
+{
+    return 1;
+}
+
+bool Adjustment_Curves::IsEqual(const Adjustment& other) const
+{
+    if (!Adjustment::IsEqual(other))
+        return false;
+    const CurvesMap& theirs = static_cast<const Adjustment_Curves&>(other).curves;
+    if (theirs.size() != curves.size())
+        return false;
+    for (auto a = curves.begin(), b = theirs.begin(); a != curves.end(); ++a, ++b)
+        if (a->first != b->first || !a->second.Matches(b->second))
+            return false;
+    return true;
+}
+
+void Adjustment_Curves::Process(const PixelPlane& source, PixelPlane& destination, const ChannelRegions& changed,
+                                int, ProgressData* progress, PrecalcCache* cache) const
+{
+    const ProgressStage stage(progress);
+    const sPrecalcParams::ptr_t tables = GetPrecalcParams<sPrecalcParams>(cache, kCacheName);
+    switch (destination.commonType()) {
+    case ChannelType_UInt8:
+        ProcessCurves<std::uint8_t>(curves, *tables, source, destination, changed, progress);
+        break;
+    case ChannelType_UInt16:
+        ProcessCurves<std::uint16_t>(curves, *tables, source, destination, changed, progress);
+        break;
+    case ChannelType_Float:
+        ProcessCurves<float>(curves, *tables, source, destination, changed, progress);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CurvesLUTsStale(const Adjustment_Curves::sPrecalcParams& cache, const CurvesMap& curves)
+{
+    const auto composite = curves.find(0);
+    const bool hasComposite = composite != curves.end() && !composite->second.IsDefault();
+    const auto compositeTable = cache.tables.find(0);
+    if (hasComposite
+        && (compositeTable == cache.tables.end() || !compositeTable->second->Curve().Matches(composite->second)))
+        return true;
+
+    std::size_t expected = 0;
+    for (const auto& [id, curve] : curves) {
+        const auto it = cache.tables.find(id);
+        if (curve.IsDefault()) {
+            if (!hasComposite) {
+                if (it != cache.tables.end())
+                    return true;
+                continue;
+            }
+            if (it == cache.tables.end() || it->second != compositeTable->second)
+                return true;
+        } else if (it == cache.tables.end() || !it->second->Curve().Matches(curve)) {
+            return true;
+        }
+        ++expected;
+    }
+    return expected != cache.tables.size();
+}
+
+} // namespace Ilvex::Document

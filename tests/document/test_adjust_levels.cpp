@@ -441,3 +441,60 @@ TEST(LevelsCache, RebuildsOnlyWhenSomethingChanged)
 }
 
 } // namespace
+
+namespace {
+
+// A progress that asks to stop at the first step it counts.
+class CancelAtFirstStep : public ProgressData {
+public:
+    void step() override
+    {
+        ProgressData::step();
+        cancel = true;
+    }
+    void step(int n) override
+    {
+        ProgressData::step(n);
+        cancel = true;
+    }
+};
+
+TEST(LevelsProcess, CancelStopsAndOtherTypesAreLeftAlone)
+{
+    LevelsParamsMap params;
+    params[ChannelId_Red] = P(0, 1, 1, 1, 1); // everything to full scale
+    params[ChannelId_Green] = P(0, 1, 1, 1, 1);
+    Adjustment_Levels levels;
+    levels.params = params;
+
+    PixelPlane plane(kRGB, ChannelType_UInt8, ISize(256, 256));
+    ChannelRegions changed;
+    changed.add(kRGB, IRect(0, 0, 128, 128));
+    changed.add(kRGB, IRect(128, 128, 256, 256));
+    CancelAtFirstStep progress;
+    PrecalcCache cache;
+    levels.Process(plane, plane, changed, 0, &progress, &cache);
+    EXPECT_EQ(progress.stageDepth(), 0) << "the stage is closed on the way out";
+    const auto red = samples<std::uint8_t>(plane, ChannelId_Red);
+    const auto green = samples<std::uint8_t>(plane, ChannelId_Green);
+    EXPECT_EQ(red[0], 255) << "the first tile was computed";
+    EXPECT_EQ(red[std::size_t(255) * 256 + 255], 0) << "the second rectangle was not";
+    EXPECT_EQ(*std::max_element(green.begin(), green.end()), 0) << "nor the next channel";
+
+    // Without cancel both rectangles of both channels, nothing else.
+    PixelPlane again(kRGB, ChannelType_UInt8, ISize(256, 256));
+    ProgressData plain;
+    levels.Process(again, again, changed, 0, &plain, &cache);
+    const auto r2 = samples<std::uint8_t>(again, ChannelId_Red);
+    EXPECT_EQ(r2[std::size_t(255) * 256 + 255], 255);
+    EXPECT_EQ(r2[std::size_t(200)], 0) << "outside the regions";
+    EXPECT_EQ(plain.stageDepth(), 0);
+
+    PixelPlane doubles(kRGB, ChannelType_Double, ISize(64, 64));
+    levels.Process(doubles, doubles, changed, 0, nullptr, &cache);
+    double v = -1;
+    getData(*doubles.channel(ChannelId_Red), IRect(0, 0, 1, 1), &v, 8);
+    EXPECT_EQ(v, 0.0) << "no path for double samples";
+}
+
+} // namespace

@@ -1,0 +1,9 @@
+// The registered adjustment kinds, one line each:
+//   ADJUSTMENT_KIND(Name, area, sampleTypes, "sample settings")
+// Name is the class suffix (Adjustment_<Name>) and the settings group; the
+// kind's .cpp defines the factory with ILVEX_ADJUSTMENT_FACTORY(Name). See
+// AdjustmentKinds.h for the fields. New kinds go at the end.
+//
+// Deliberately without an include guard: AdjustmentKinds.cpp reads it twice.
+
+ADJUSTMENT_KIND(Invert, ColourRegion, IntegerAndFloatTypes, "")

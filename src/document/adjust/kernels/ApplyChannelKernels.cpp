@@ -14,14 +14,19 @@ using namespace DataStorage;
 void ApplyChannelKernels(const PixelPlane& source, PixelPlane& destination, const ChannelRegions& changed,
                          const std::vector<ChannelKernel>& kernels, ProgressData* progress)
 {
+    if (isCancelled(progress))
+        return;
     const bool inPlace = &source == &destination;
     std::uint32_t computed = 0;
     for (const ChannelKernel& k : kernels)
         computed |= channelBit(k.id);
 
     if (!inPlace) {
-        const std::uint32_t copied = changed.mask() & ~computed;
-        for (int id = ChannelId_Gray; id <= ChannelId_VMask; ++id) {
+        // The colour channels only: alpha and the masks are the caller's,
+        // as for every adjustment (none computes or carries them over
+        // outside its colour area).
+        const std::uint32_t copied = changed.mask() & ~computed & ColorChannelsMask;
+        for (int id = ChannelId_Gray; id <= ChannelId_Indexed; ++id) {
             if (!(copied & channelBit(id)))
                 continue;
             const DataChannel* from = source.channel(ChannelId(id));
@@ -29,6 +34,8 @@ void ApplyChannelKernels(const PixelPlane& source, PixelPlane& destination, cons
             if (!from || region.isEmpty() || !destination.hasChannel(ChannelId(id)))
                 continue;
             destination.channelForWrite(ChannelId(id))->copyRegion(*from, region, IPoint{0, 0});
+            if (isCancelled(progress))
+                return;
         }
     }
 

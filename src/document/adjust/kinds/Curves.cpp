@@ -1,5 +1,8 @@
 #include "document/adjust/kinds/Curves.h"
 
+#include "document/adjust/AdjustmentKinds.h"
+#include "document/effects/ChannelNames.h"
+
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
@@ -17,22 +20,11 @@ namespace {
 
 const QString kCacheName = QStringLiteral("Curves");
 
-// Placeholder for the shared channel naming until it lands beside the
-// effects.
-const char* const kChannelNames[] = {"(None)", "Gray", "Red", "Green", "Blue", "Cyan", "Magenta",
-                                     "Yellow", "Black", "L", "A", "B", "Indexed"};
-
+// The stored name of a key; empty for keys that have none (they cannot be
+// stored).
 QString NameOfChannel(int id)
 {
-    return id >= 0 && id <= 12 ? QString::fromLatin1(kChannelNames[id]) : QString();
-}
-
-int ChannelOfName(const QByteArray& name)
-{
-    for (int id = 0; id <= 12; ++id)
-        if (name == kChannelNames[id])
-            return id;
-    return -1;
+    return id >= 0 && id <= ChannelId_Indexed ? QString::fromLatin1(ChannelIdName(id)) : QString();
 }
 
 int ModelOfChannel(int id)
@@ -154,7 +146,7 @@ void Adjustment_Curves::ReadParams(const SettingsGroupRO& parent)
         }
         if (curve.IsDefault())
             continue;
-        curves[ChannelOfName(name.toLatin1())] = std::move(curve);
+        curves[ChannelIdFromName(name.toLatin1().constData())] = std::move(curve);
     }
 }
 
@@ -177,9 +169,9 @@ void Adjustment_Curves::SetDefaults()
     curves.clear();
 }
 
-int Adjustment_Curves::GetType() const
+AdjustmentType Adjustment_Curves::GetType() const
 {
-    return 1;
+    return AdjustmentType_Curves;
 }
 
 bool Adjustment_Curves::IsEqual(const Adjustment& other) const
@@ -242,5 +234,7 @@ bool CurvesLUTsStale(const Adjustment_Curves::sPrecalcParams& cache, const Curve
     }
     return expected != cache.tables.size();
 }
+
+ILVEX_ADJUSTMENT_FACTORY(Curves)
 
 } // namespace Ilvex::Document

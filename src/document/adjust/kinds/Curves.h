@@ -62,7 +62,7 @@ public:
     // needs RGB or CMYK, a colour channel its own model, any other key 0.
     bool IsCompatible(int colorSpace) const override;
     void SetDefaults() override;
-    int GetType() const;
+    AdjustmentType GetType() const override;
     // Same keys in the same order with matching curves (1e-6).
     bool IsEqual(const Adjustment& other) const override;
     void Process(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,

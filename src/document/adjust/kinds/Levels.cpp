@@ -1,5 +1,8 @@
 #include "document/adjust/kinds/Levels.h"
 
+#include "document/adjust/AdjustmentKinds.h"
+#include "document/effects/ChannelNames.h"
+
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
@@ -17,26 +20,13 @@ namespace {
 
 const QString kCacheName = QStringLiteral("Levels");
 
-// Placeholder for the shared channel naming until it lands beside the
-// effects.
-const char* const kChannelNames[] = {"(None)", "Gray", "Red", "Green", "Blue", "Cyan", "Magenta",
-                                     "Yellow", "Black", "L", "A", "B", "Indexed"};
-
+// The stored name of a key; empty for keys that have none (they cannot be
+// stored).
 QString NameOfChannel(int id)
 {
-    return id >= 0 && id <= 12 ? QString::fromLatin1(kChannelNames[id]) : QString();
+    return id >= 0 && id <= ChannelId_Indexed ? QString::fromLatin1(ChannelIdName(id)) : QString();
 }
 
-int ChannelOfName(const QByteArray& name)
-{
-    for (int id = 0; id <= 12; ++id)
-        if (name == kChannelNames[id])
-            return id;
-    return -1;
-}
-
-// The colour model a curve of the key belongs to; the composite (0) is
-// handled by the caller.
 int ModelOfChannel(int id)
 {
     if (id == ChannelId_Gray)
@@ -132,9 +122,9 @@ void Adjustment_Levels::SetDefaults()
     params.clear();
 }
 
-int Adjustment_Levels::GetType() const
+AdjustmentType Adjustment_Levels::GetType() const
 {
-    return 0;
+    return AdjustmentType_Levels;
 }
 
 bool Adjustment_Levels::IsEqual(const Adjustment& other) const
@@ -208,7 +198,7 @@ void ReadLevelsParams(LevelsParamsMap& params, const SettingsGroupRO& parent)
         p.Gamma = float(gamma);
         if (p.IsIdentity())
             continue;
-        params[ChannelOfName(name.toLatin1())] = p;
+        params[ChannelIdFromName(name.toLatin1().constData())] = p;
     }
 }
 
@@ -279,5 +269,7 @@ void BuildLevelsLUTs(Adjustment_Levels::sPrecalcParams& cache, const LevelsParam
 template void BuildLevelsLUTs<std::uint8_t>(Adjustment_Levels::sPrecalcParams&, const LevelsParamsMap&, bool);
 template void BuildLevelsLUTs<std::uint16_t>(Adjustment_Levels::sPrecalcParams&, const LevelsParamsMap&, bool);
 template void BuildLevelsLUTs<float>(Adjustment_Levels::sPrecalcParams&, const LevelsParamsMap&, bool);
+
+ILVEX_ADJUSTMENT_FACTORY(Levels)
 
 } // namespace Ilvex::Document

@@ -58,7 +58,7 @@ public:
     // unknown model 0. An empty map suits every model.
     bool IsCompatible(int colorSpace) const override;
     void SetDefaults() override;
-    int GetType() const;
+    AdjustmentType GetType() const override;
     // Same keys in the same order, every value within 1e-6.
     bool IsEqual(const Adjustment& other) const override;
     void Process(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,

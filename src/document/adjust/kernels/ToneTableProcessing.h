@@ -55,8 +55,9 @@ private:
 
 // Runs the tables of a cache (ChannelId to a counted table holding a vector
 // `table` of T; key 0 is the composite's and is never run by itself) over
-// the changed channels that have one and whose curve is not the identity
-// (skip(table) says which are). The other channels of the change set are
+// the changed colour channels (1 to 12) that have one and whose curve is not
+// the identity (skip(table) says which are). A stored curve for alpha or a
+// mask is kept but never applied: no adjustment computes those channels. The other channels of the change set are
 // copied when the planes differ (ApplyChannelKernels).
 template <class T, class TableMap, class Skip>
 void ApplyToneTables(const TableMap& tables, Skip&& skip, const DataStorage::PixelPlane& source,
@@ -66,7 +67,7 @@ void ApplyToneTables(const TableMap& tables, Skip&& skip, const DataStorage::Pix
     std::vector<std::unique_ptr<ToneTableProcessing<T>>> owned;
     std::vector<ChannelKernel> kernels;
     for (const auto& [id, table] : tables) {
-        if (id < ChannelId_Gray || id > ChannelId_VMask
+        if (id < ChannelId_Gray || id > ChannelId_Indexed
             || !(changed.mask() & channelBit(id)) || !table || skip(*table))
             continue;
         const std::vector<T>& entries = table->table;

@@ -24,7 +24,7 @@ const QString kCacheName = QStringLiteral("Curves");
 // stored).
 QString NameOfChannel(int id)
 {
-    return id >= 0 && id <= ChannelId_Indexed ? QString::fromLatin1(ChannelIdName(id)) : QString();
+    return id >= 0 && id <= ChannelId_UserLast ? QString::fromLatin1(ChannelIdName(id)) : QString();
 }
 
 int ModelOfChannel(int id)

@@ -56,6 +56,9 @@ public:
     T Lookup(T x) const;
 
     std::vector<T> table;
+    // 16-bit tables in a cache: the read-out of every input (65536 entries)
+    // once the table is final; empty otherwise.
+    std::vector<T> direct;
 };
 
 extern template class LevelsLUT<std::uint8_t>;

@@ -3,7 +3,9 @@
 // The per-block kernel of the table-driven tonal adjustments: every sample
 // of a channel goes through one tone table (TableLookup.h). The kernel
 // points at the table and does not own it; whoever runs it keeps the table
-// alive for the run. Uniform input tiles keep the base classification: the
+// alive for the run. A 16-bit table may come with its read-out for every
+// input (65536 entries, ExpandToneTable): the kernel then indexes that, with
+// the same results. Uniform input tiles keep the base classification: the
 // look-up runs on one sample and the output tile is made uniform.
 
 #include "datastorage/channel/ChannelTypes.h"
@@ -13,6 +15,7 @@
 #include "document/adjust/kernels/TableLookup.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,7 +25,10 @@ template <class T>
 class ToneTableProcessing
     : public DataStorage::TypedDataProcessing1<DataStorage::channelTypeOf<T>(), DataStorage::channelTypeOf<T>()> {
 public:
-    ToneTableProcessing(const T* table, std::size_t count) : m_table(table), m_count(count) {}
+    ToneTableProcessing(const T* table, std::size_t count, const T* direct = nullptr)
+        : m_table(table), m_count(count), m_direct(direct)
+    {
+    }
 
     void process1(void* out, const void* in, const ISize& size, int) override
     {
@@ -45,16 +51,34 @@ private:
                 return;
             }
         }
+        if constexpr (sizeof(T) == 2) {
+            if (m_direct) {
+                for (int x = 0; x < width; ++x)
+                    o[x] = m_direct[i[x]];
+                return;
+            }
+        }
         for (int x = 0; x < width; ++x)
             o[x] = LookupTable(m_table, m_count, i[x]);
     }
 
     const T* m_table;
     std::size_t m_count;
+    const T* m_direct;
 };
 
-// Runs the tables of a cache (ChannelId to a counted table holding a vector
-// `table` of T; key 0 is the composite's and is never run by itself) over
+// The read-out of a 16-bit table for every input, for the kernel's direct
+// path: 65536 look-ups once instead of an interpolation per sample.
+inline std::vector<std::uint16_t> ExpandToneTable(const std::vector<std::uint16_t>& table)
+{
+    std::vector<std::uint16_t> direct(65536);
+    for (std::uint32_t x = 0; x < 65536; ++x)
+        direct[x] = LookupTable(table.data(), table.size(), std::uint16_t(x));
+    return direct;
+}
+
+// Runs the tables of a cache (ChannelId to a counted table holding the
+// vectors `table` and `direct` of T, the second empty or 65536 entries; key 0 is the composite's and is never run by itself) over
 // the changed colour channels (1 to 12) that have one and whose curve is not
 // the identity (skip(table) says which are). A stored curve for alpha or a
 // mask is kept but never applied: no adjustment computes those channels. The other channels of the change set are
@@ -73,7 +97,8 @@ void ApplyToneTables(const TableMap& tables, Skip&& skip, const DataStorage::Pix
         const std::vector<T>& entries = table->table;
         if (entries.empty())
             continue;
-        owned.push_back(std::make_unique<ToneTableProcessing<T>>(entries.data(), entries.size()));
+        const T* direct = table->direct.size() == 65536 ? table->direct.data() : nullptr;
+        owned.push_back(std::make_unique<ToneTableProcessing<T>>(entries.data(), entries.size(), direct));
         kernels.push_back({id, owned.back().get()});
     }
     ApplyChannelKernels(source, destination, changed, kernels, progress);

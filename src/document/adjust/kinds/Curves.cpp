@@ -55,8 +55,12 @@ void ProcessCurves(const CurvesMap& curves, Adjustment_Curves::sPrecalcParams& c
         CurvesTableMap<T> built;
         BuildCurvesLUTs<T>(built, curves, 0);
         cache.tables.clear();
-        for (const auto& [id, table] : built)
+        for (const auto& [id, table] : built) {
+            if constexpr (sizeof(T) == 2)
+                if (table->direct.empty() && !table->table.empty())
+                    table->direct = ExpandToneTable(table->table);
             cache.tables[id] = table.get();
+        }
         cache.sampleType = channelTypeOf<T>();
         ++cache.builds;
     }

@@ -264,6 +264,12 @@ void BuildLevelsLUTs(Adjustment_Levels::sPrecalcParams& cache, const LevelsParam
         }
         cache.tables[id] = made.get();
     }
+    if constexpr (sizeof(T) == 2)
+        for (auto& [id, table] : cache.tables) {
+            auto& typed = static_cast<LevelsLUT<T>&>(*table);
+            if (typed.direct.empty())
+                typed.direct = ExpandToneTable(typed.table);
+        }
 }
 
 template void BuildLevelsLUTs<std::uint8_t>(Adjustment_Levels::sPrecalcParams&, const LevelsParamsMap&, bool);

@@ -1,12 +1,12 @@
 #include "document/adjust/kinds/Curves.h"
 
 #include "document/adjust/AdjustmentKinds.h"
-#include "document/effects/ChannelNames.h"
 
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "document/adjust/kernels/ToneTableProcessing.h"
+#include "document/adjust/kinds/ToneKindSupport.h"
 #include "document/layers/ColorModel.h"
 #include "kernel/Settings.h"
 
@@ -19,33 +19,6 @@ using namespace DataStorage;
 namespace {
 
 const QString kCacheName = QStringLiteral("Curves");
-
-// The stored name of a key; empty for keys that have none (they cannot be
-// stored).
-QString NameOfChannel(int id)
-{
-    return id >= 0 && id <= ChannelId_UserLast ? QString::fromLatin1(ChannelIdName(id)) : QString();
-}
-
-int ModelOfChannel(int id)
-{
-    if (id == ChannelId_Gray)
-        return ColorModel_Gray;
-    if (id >= ChannelId_Red && id <= ChannelId_Blue)
-        return ColorModel_RGB;
-    if (id >= ChannelId_Cyan && id <= ChannelId_Black)
-        return ColorModel_CMYK;
-    if (id >= ChannelId_L && id <= ChannelId_B)
-        return ColorModel_Lab;
-    if (id == ChannelId_Indexed)
-        return ColorModel_Indexed;
-    return ColorModel_Unknown;
-}
-
-bool InRange01(double v)
-{
-    return v >= 0.0 && v <= 1.0; // false for NaN as well
-}
 
 template <class T>
 void ProcessCurves(const CurvesMap& curves, Adjustment_Curves::sPrecalcParams& cache, const PixelPlane& source,
@@ -95,9 +68,9 @@ void Adjustment_Curves::WriteParams(SettingsGroupRW& parent) const
     SettingsGroupRW channels(group, QStringLiteral("Channels"));
     for (const auto& [id, curve] : curves) {
         // Keys without a channel name cannot be stored.
-        if (curve.IsDefault() || NameOfChannel(id).isEmpty())
+        if (curve.IsDefault() || ToneKinds::StoredName(id).isEmpty())
             continue;
-        SettingsGroupRW entry(channels, NameOfChannel(id));
+        SettingsGroupRW entry(channels, ToneKinds::StoredName(id));
         entry.setValue(QStringLiteral("SplineMode"), curve.splineMode);
         if (!curve.points.empty()) {
             SettingsArrayRW points(entry, QStringLiteral("Points"), int(curve.points.size()));
@@ -132,7 +105,7 @@ void Adjustment_Curves::ReadParams(const SettingsGroupRO& parent)
                 points.setArrayIndex(i);
                 const double x = points.value(QStringLiteral("X"), 0.0).toDouble();
                 const double y = points.value(QStringLiteral("Y"), 0.0).toDouble();
-                if (!InRange01(x) || !InRange01(y) || (!curve.points.empty() && !(float(x) > curve.points.back().x)))
+                if (!ToneKinds::InUnitRange(x) || !ToneKinds::InUnitRange(y) || (!curve.points.empty() && !(float(x) > curve.points.back().x)))
                     break;
                 curve.points.push_back({float(x), float(y)});
             }
@@ -143,7 +116,7 @@ void Adjustment_Curves::ReadParams(const SettingsGroupRO& parent)
             for (int i = 0; i < n; ++i) {
                 values.setArrayIndex(i);
                 const double v = values.value(QStringLiteral("M"), 0.0).toDouble();
-                if (!InRange01(v))
+                if (!ToneKinds::InUnitRange(v))
                     break;
                 curve.table.push_back(float(v));
             }
@@ -156,16 +129,7 @@ void Adjustment_Curves::ReadParams(const SettingsGroupRO& parent)
 
 bool Adjustment_Curves::IsCompatible(int colorSpace) const
 {
-    for (const auto& entry : curves) {
-        const int id = entry.first;
-        if (id == 0) {
-            if (colorSpace != ColorModel_RGB && colorSpace != ColorModel_CMYK)
-                return false;
-        } else if (ModelOfChannel(id) != colorSpace) {
-            return false;
-        }
-    }
-    return true;
+    return ToneKinds::KeysSuitModel(curves, colorSpace);
 }
 
 void Adjustment_Curves::SetDefaults()
@@ -182,13 +146,8 @@ bool Adjustment_Curves::IsEqual(const Adjustment& other) const
 {
     if (!Adjustment::IsEqual(other))
         return false;
-    const CurvesMap& theirs = static_cast<const Adjustment_Curves&>(other).curves;
-    if (theirs.size() != curves.size())
-        return false;
-    for (auto a = curves.begin(), b = theirs.begin(); a != curves.end(); ++a, ++b)
-        if (a->first != b->first || !a->second.Matches(b->second))
-            return false;
-    return true;
+    return ToneKinds::SameEntries(curves, static_cast<const Adjustment_Curves&>(other).curves,
+                                  [](const CurveRecord& a, const CurveRecord& b) { return a.Matches(b); });
 }
 
 void Adjustment_Curves::Process(const PixelPlane& source, PixelPlane& destination, const ChannelRegions& changed,
@@ -196,47 +155,16 @@ void Adjustment_Curves::Process(const PixelPlane& source, PixelPlane& destinatio
 {
     const ProgressStage stage(progress);
     const sPrecalcParams::ptr_t tables = GetPrecalcParams<sPrecalcParams>(cache, kCacheName);
-    switch (destination.commonType()) {
-    case ChannelType_UInt8:
-        ProcessCurves<std::uint8_t>(curves, *tables, source, destination, changed, progress);
-        break;
-    case ChannelType_UInt16:
-        ProcessCurves<std::uint16_t>(curves, *tables, source, destination, changed, progress);
-        break;
-    case ChannelType_Float:
-        ProcessCurves<float>(curves, *tables, source, destination, changed, progress);
-        break;
-    default:
-        break;
-    }
+    ToneKinds::ForSampleType(destination.commonType(), [&]<class T>() {
+        ProcessCurves<T>(curves, *tables, source, destination, changed, progress);
+    });
 }
 
 bool CurvesLUTsStale(const Adjustment_Curves::sPrecalcParams& cache, const CurvesMap& curves)
 {
-    const auto composite = curves.find(0);
-    const bool hasComposite = composite != curves.end() && !composite->second.IsDefault();
-    const auto compositeTable = cache.tables.find(0);
-    if (hasComposite
-        && (compositeTable == cache.tables.end() || !compositeTable->second->Curve().Matches(composite->second)))
-        return true;
-
-    std::size_t expected = 0;
-    for (const auto& [id, curve] : curves) {
-        const auto it = cache.tables.find(id);
-        if (curve.IsDefault()) {
-            if (!hasComposite) {
-                if (it != cache.tables.end())
-                    return true;
-                continue;
-            }
-            if (it == cache.tables.end() || it->second != compositeTable->second)
-                return true;
-        } else if (it == cache.tables.end() || !it->second->Curve().Matches(curve)) {
-            return true;
-        }
-        ++expected;
-    }
-    return expected != cache.tables.size();
+    return ToneKinds::TablesStale(
+        cache.tables, curves, [](const CurveRecord& c) { return c.IsDefault(); },
+        [](const CurvesLUT_Base& t, const CurveRecord& c) { return t.Curve().Matches(c); });
 }
 
 ILVEX_ADJUSTMENT_FACTORY(Curves)

@@ -1,12 +1,12 @@
 #include "document/adjust/kinds/Levels.h"
 
 #include "document/adjust/AdjustmentKinds.h"
-#include "document/effects/ChannelNames.h"
 
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "document/adjust/kernels/ToneTableProcessing.h"
+#include "document/adjust/kinds/ToneKindSupport.h"
 #include "document/layers/ColorModel.h"
 #include "kernel/Settings.h"
 
@@ -20,39 +20,12 @@ namespace {
 
 const QString kCacheName = QStringLiteral("Levels");
 
-// The stored name of a key; empty for keys that have none (they cannot be
-// stored).
-QString NameOfChannel(int id)
-{
-    return id >= 0 && id <= ChannelId_UserLast ? QString::fromLatin1(ChannelIdName(id)) : QString();
-}
-
-int ModelOfChannel(int id)
-{
-    if (id == ChannelId_Gray)
-        return ColorModel_Gray;
-    if (id >= ChannelId_Red && id <= ChannelId_Blue)
-        return ColorModel_RGB;
-    if (id >= ChannelId_Cyan && id <= ChannelId_Black)
-        return ColorModel_CMYK;
-    if (id >= ChannelId_L && id <= ChannelId_B)
-        return ColorModel_Lab;
-    if (id == ChannelId_Indexed)
-        return ColorModel_Indexed;
-    return ColorModel_Unknown;
-}
-
 // Ink planes: at least one of Cyan, Magenta, Yellow and Black and no other
 // colour channel.
 bool IsInkPlane(const PixelPlane& plane)
 {
     const std::uint32_t colour = plane.channelMask(ColorModelBits_All);
     return colour != 0 && (colour & ~ColorModelBits_CMYK) == 0;
-}
-
-bool InRange01(double v)
-{
-    return v >= 0.0 && v <= 1.0; // false for NaN as well
 }
 
 template <class T>
@@ -105,16 +78,7 @@ void Adjustment_Levels::ReadParams(const SettingsGroupRO& parent)
 
 bool Adjustment_Levels::IsCompatible(int colorSpace) const
 {
-    for (const auto& entry : params) {
-        const int id = entry.first;
-        if (id == 0) {
-            if (colorSpace != ColorModel_RGB && colorSpace != ColorModel_CMYK)
-                return false;
-        } else if (ModelOfChannel(id) != colorSpace) {
-            return false;
-        }
-    }
-    return true;
+    return ToneKinds::KeysSuitModel(params, colorSpace);
 }
 
 void Adjustment_Levels::SetDefaults()
@@ -131,13 +95,8 @@ bool Adjustment_Levels::IsEqual(const Adjustment& other) const
 {
     if (!Adjustment::IsEqual(other))
         return false;
-    const LevelsParamsMap& theirs = static_cast<const Adjustment_Levels&>(other).params;
-    if (theirs.size() != params.size())
-        return false;
-    for (auto a = params.begin(), b = theirs.begin(); a != params.end(); ++a, ++b)
-        if (a->first != b->first || !a->second.Matches(b->second))
-            return false;
-    return true;
+    return ToneKinds::SameEntries(params, static_cast<const Adjustment_Levels&>(other).params,
+                                  [](const LevelsParams& a, const LevelsParams& b) { return a.Matches(b); });
 }
 
 void Adjustment_Levels::Process(const PixelPlane& source, PixelPlane& destination, const ChannelRegions& changed,
@@ -145,19 +104,9 @@ void Adjustment_Levels::Process(const PixelPlane& source, PixelPlane& destinatio
 {
     const ProgressStage stage(progress);
     const sPrecalcParams::ptr_t tables = GetLevelsPrecalcParams(cache, kCacheName, true);
-    switch (destination.commonType()) {
-    case ChannelType_UInt8:
-        ProcessLevels<std::uint8_t>(params, *tables, source, destination, changed, progress);
-        break;
-    case ChannelType_UInt16:
-        ProcessLevels<std::uint16_t>(params, *tables, source, destination, changed, progress);
-        break;
-    case ChannelType_Float:
-        ProcessLevels<float>(params, *tables, source, destination, changed, progress);
-        break;
-    default:
-        break;
-    }
+    ToneKinds::ForSampleType(destination.commonType(), [&]<class T>() {
+        ProcessLevels<T>(params, *tables, source, destination, changed, progress);
+    });
 }
 
 void WriteLevelsParams(const LevelsParamsMap& params, SettingsGroupRW& parent)
@@ -167,9 +116,9 @@ void WriteLevelsParams(const LevelsParamsMap& params, SettingsGroupRW& parent)
     SettingsGroupRW channels(parent, QStringLiteral("Channels"));
     for (const auto& [id, p] : params) {
         // Keys without a channel name cannot be stored.
-        if (p.IsIdentity() || NameOfChannel(id).isEmpty())
+        if (p.IsIdentity() || ToneKinds::StoredName(id).isEmpty())
             continue;
-        SettingsGroupRW group(channels, NameOfChannel(id));
+        SettingsGroupRW group(channels, ToneKinds::StoredName(id));
         group.setValue(QStringLiteral("SrcDark"), double(p.SrcDark));
         group.setValue(QStringLiteral("SrcLight"), double(p.SrcLight));
         group.setValue(QStringLiteral("DstDark"), double(p.DstDark));
@@ -188,7 +137,7 @@ void ReadLevelsParams(LevelsParamsMap& params, const SettingsGroupRO& parent)
         const char* const keys[] = {"SrcDark", "SrcLight", "DstDark", "DstLight"};
         for (int k = 0; k < 4; ++k) {
             const double v = group.value(QLatin1String(keys[k]), 0.0).toDouble();
-            if (!InRange01(v))
+            if (!ToneKinds::InUnitRange(v))
                 return;
             *ends[k] = float(v);
         }
@@ -214,30 +163,9 @@ Adjustment_Levels::sPrecalcParams::ptr_t GetLevelsPrecalcParams(PrecalcCache* ca
 
 bool LevelsLUTsDiffer(const Adjustment_Levels::sPrecalcParams& cache, const LevelsParamsMap& params)
 {
-    const auto composite = params.find(0);
-    const bool hasComposite = composite != params.end() && !composite->second.IsIdentity();
-    const auto compositeTable = cache.tables.find(0);
-    if (hasComposite
-        && (compositeTable == cache.tables.end() || !compositeTable->second->BuiltFrom(composite->second)))
-        return true;
-
-    std::size_t expected = 0;
-    for (const auto& [id, p] : params) {
-        const auto it = cache.tables.find(id);
-        if (p.IsIdentity()) {
-            if (!hasComposite) {
-                if (it != cache.tables.end())
-                    return true;
-                continue;
-            }
-            if (it == cache.tables.end() || it->second != compositeTable->second)
-                return true;
-        } else if (it == cache.tables.end() || !it->second->BuiltFrom(p)) {
-            return true;
-        }
-        ++expected;
-    }
-    return expected != cache.tables.size();
+    return ToneKinds::TablesStale(
+        cache.tables, params, [](const LevelsParams& p) { return p.IsIdentity(); },
+        [](const LevelsLUT_Base& t, const LevelsParams& p) { return t.BuiltFrom(p); });
 }
 
 template <class T>

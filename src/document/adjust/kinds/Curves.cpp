@@ -5,6 +5,7 @@
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
+#include "document/adjust/kernels/TileWalk.h"
 #include "document/adjust/kernels/ToneTableProcessing.h"
 #include "document/adjust/kinds/ToneKindSupport.h"
 #include "document/layers/ColorModel.h"
@@ -155,8 +156,9 @@ void Adjustment_Curves::Process(const PixelPlane& source, PixelPlane& destinatio
 {
     const ProgressStage stage(progress);
     const sPrecalcParams::ptr_t tables = GetPrecalcParams<sPrecalcParams>(cache, kCacheName);
-    ToneKinds::ForSampleType(destination.commonType(), [&]<class T>() {
+    AdjustKernels::ForSampleType(destination.commonType(), false, [&]<class T>() {
         ProcessCurves<T>(curves, *tables, source, destination, changed, progress);
+        return true;
     });
 }
 

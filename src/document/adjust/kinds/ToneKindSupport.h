@@ -104,24 +104,4 @@ bool TablesStale(const Tables& tables, const Map& map, IsIdentity&& isIdentity, 
     return expected != tables.size();
 }
 
-// Calls run.template operator()<T>() for the sample type of the plane's
-// channels (-1, -2, -3); any other type runs nothing.
-template <class Run>
-void ForSampleType(DataStorage::ChannelType type, Run&& run)
-{
-    switch (type) {
-    case DataStorage::ChannelType_UInt8:
-        run.template operator()<std::uint8_t>();
-        break;
-    case DataStorage::ChannelType_UInt16:
-        run.template operator()<std::uint16_t>();
-        break;
-    case DataStorage::ChannelType_Float:
-        run.template operator()<float>();
-        break;
-    default:
-        break;
-    }
-}
-
 } // namespace Ilvex::Document::ToneKinds

@@ -378,6 +378,10 @@ def _adjustment_pairs():
         ("Brightness/Contrast vs cv::Mat::convertTo", "BrightnessContrast", "ConvertTo", (8, 16, 32)),
         ("Threshold vs cvtColor + threshold", "Threshold", "GrayThreshold", (8, 16, 32)),
         ("Posterize vs cv::LUT", "Posterize", "Lut", (8,)),
+        ("Curves vs cv::LUT", "Curves", "CurvesLut", (8,)),
+        ("Curves vs scalar 65536-entry LUT loop", "Curves", "CurvesScalarLut", (16,)),
+        ("Levels vs cv::LUT", "Levels", "LevelsLut", (8,)),
+        ("Levels vs scalar 65536-entry LUT loop", "Levels", "LevelsScalarLut", (16,)),
     ]
     names = {8: "u8", 16: "u16", 32: "float"}
     pairs = []

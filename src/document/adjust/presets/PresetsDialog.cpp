@@ -62,104 +62,87 @@ QFrame* MakeLine(QWidget* parent, const char* name)
     return line;
 }
 
+void RetranslateForm(PresetsDialog::Form& f, QDialog* dialog)
+{
+    dialog->setWindowTitle(TrForm("Presets"));
+    f.ckGlobal->setText(TrForm("Select all"));
+    f.chkDeleteAll->setText(TrForm("Delete all before import"));
+    f.grpAction->setTitle(TrForm("If preset name already used, then"));
+    f.btnRename->setText(TrForm("Rename And Add"));
+    f.btnReplace->setText(TrForm("Replace"));
+    f.btnOk->setText(TrForm("Ok"));
+    f.btnCancel->setText(TrForm("Cancel"));
+}
+
+void SetupForm(PresetsDialog::Form& f, QDialog* dialog)
+{
+    if (dialog->objectName().isEmpty())
+        dialog->setObjectName(QStringLiteral("PresetsDialog"));
+    dialog->resize(350, 300);
+    dialog->setMinimumSize(320, 240);
+
+    f.verticalLayout_2 = new QVBoxLayout(dialog);
+    f.verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
+    f.verticalLayout_2->setSpacing(1);
+    f.verticalLayout_2->setContentsMargins(0, 0, 0, 0);
+
+    f.verticalLayout = new QVBoxLayout();
+    f.verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    f.verticalLayout->setSpacing(2);
+    f.verticalLayout->setContentsMargins(9, 9, 9, 4);
+    f.lsPresets = new QListWidget(dialog);
+    f.lsPresets->setObjectName(QStringLiteral("lsPresets"));
+    f.verticalLayout->addWidget(f.lsPresets);
+    f.ckGlobal = new QCheckBox(dialog);
+    f.ckGlobal->setObjectName(QStringLiteral("ckGlobal"));
+    f.verticalLayout->addWidget(f.ckGlobal);
+    f.line_2 = MakeLine(dialog, "line_2");
+    f.verticalLayout->addWidget(f.line_2);
+    f.chkDeleteAll = new QCheckBox(dialog);
+    f.chkDeleteAll->setObjectName(QStringLiteral("chkDeleteAll"));
+    f.verticalLayout->addWidget(f.chkDeleteAll);
+    f.grpAction = new QGroupBox(dialog);
+    f.grpAction->setObjectName(QStringLiteral("grpAction"));
+    f.horizontalLayout_2 = new QHBoxLayout(f.grpAction);
+    f.horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
+    f.horizontalLayout_2->setSpacing(2);
+    f.horizontalLayout_2->setContentsMargins(6, 2, 2, 2);
+    f.btnRename = new QRadioButton(f.grpAction);
+    f.btnRename->setObjectName(QStringLiteral("btnRename"));
+    f.btnRename->setChecked(true);
+    f.horizontalLayout_2->addWidget(f.btnRename);
+    f.btnReplace = new QRadioButton(f.grpAction);
+    f.btnReplace->setObjectName(QStringLiteral("btnReplace"));
+    f.btnReplace->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    f.horizontalLayout_2->addWidget(f.btnReplace);
+    f.verticalLayout->addWidget(f.grpAction);
+    f.verticalLayout_2->addLayout(f.verticalLayout);
+
+    f.line = MakeLine(dialog, "line");
+    f.verticalLayout_2->addWidget(f.line);
+
+    f.hboxLayout = new QHBoxLayout();
+    f.hboxLayout->setObjectName(QStringLiteral("hboxLayout"));
+    f.hboxLayout->setSpacing(4);
+    f.hboxLayout->setContentsMargins(9, 6, 9, 9);
+    f.hboxLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    f.btnOk = new QPushButton(dialog);
+    f.btnOk->setObjectName(QStringLiteral("btnOk"));
+    f.btnOk->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    f.hboxLayout->addWidget(f.btnOk);
+    f.btnCancel = new QPushButton(dialog);
+    f.btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    f.btnCancel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    f.btnCancel->setDefault(true);
+    f.hboxLayout->addWidget(f.btnCancel);
+    f.verticalLayout_2->addLayout(f.hboxLayout);
+
+    RetranslateForm(f, dialog);
+    QObject::connect(f.btnCancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(f.chkDeleteAll, &QCheckBox::toggled, f.grpAction, &QWidget::setDisabled);
+}
+
 } // namespace
-
-struct PresetsDialog::Form {
-    QVBoxLayout* verticalLayout_2 = nullptr;
-    QVBoxLayout* verticalLayout = nullptr;
-    QListWidget* lsPresets = nullptr;
-    QCheckBox* ckGlobal = nullptr;
-    QFrame* line_2 = nullptr;
-    QCheckBox* chkDeleteAll = nullptr;
-    QGroupBox* grpAction = nullptr;
-    QHBoxLayout* horizontalLayout_2 = nullptr;
-    QRadioButton* btnRename = nullptr;
-    QRadioButton* btnReplace = nullptr;
-    QFrame* line = nullptr;
-    QHBoxLayout* hboxLayout = nullptr;
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnCancel = nullptr;
-
-    void setupUi(QDialog* dialog)
-    {
-        if (dialog->objectName().isEmpty())
-            dialog->setObjectName(QStringLiteral("PresetsDialog"));
-        dialog->resize(350, 300);
-        dialog->setMinimumSize(320, 240);
-
-        verticalLayout_2 = new QVBoxLayout(dialog);
-        verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
-        verticalLayout_2->setSpacing(1);
-        verticalLayout_2->setContentsMargins(0, 0, 0, 0);
-
-        verticalLayout = new QVBoxLayout();
-        verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-        verticalLayout->setSpacing(2);
-        verticalLayout->setContentsMargins(9, 9, 9, 4);
-        lsPresets = new QListWidget(dialog);
-        lsPresets->setObjectName(QStringLiteral("lsPresets"));
-        verticalLayout->addWidget(lsPresets);
-        ckGlobal = new QCheckBox(dialog);
-        ckGlobal->setObjectName(QStringLiteral("ckGlobal"));
-        verticalLayout->addWidget(ckGlobal);
-        line_2 = MakeLine(dialog, "line_2");
-        verticalLayout->addWidget(line_2);
-        chkDeleteAll = new QCheckBox(dialog);
-        chkDeleteAll->setObjectName(QStringLiteral("chkDeleteAll"));
-        verticalLayout->addWidget(chkDeleteAll);
-        grpAction = new QGroupBox(dialog);
-        grpAction->setObjectName(QStringLiteral("grpAction"));
-        horizontalLayout_2 = new QHBoxLayout(grpAction);
-        horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
-        horizontalLayout_2->setSpacing(2);
-        horizontalLayout_2->setContentsMargins(6, 2, 2, 2);
-        btnRename = new QRadioButton(grpAction);
-        btnRename->setObjectName(QStringLiteral("btnRename"));
-        btnRename->setChecked(true);
-        horizontalLayout_2->addWidget(btnRename);
-        btnReplace = new QRadioButton(grpAction);
-        btnReplace->setObjectName(QStringLiteral("btnReplace"));
-        btnReplace->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-        horizontalLayout_2->addWidget(btnReplace);
-        verticalLayout->addWidget(grpAction);
-        verticalLayout_2->addLayout(verticalLayout);
-
-        line = MakeLine(dialog, "line");
-        verticalLayout_2->addWidget(line);
-
-        hboxLayout = new QHBoxLayout();
-        hboxLayout->setObjectName(QStringLiteral("hboxLayout"));
-        hboxLayout->setSpacing(4);
-        hboxLayout->setContentsMargins(9, 6, 9, 9);
-        hboxLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-        btnOk = new QPushButton(dialog);
-        btnOk->setObjectName(QStringLiteral("btnOk"));
-        btnOk->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-        hboxLayout->addWidget(btnOk);
-        btnCancel = new QPushButton(dialog);
-        btnCancel->setObjectName(QStringLiteral("btnCancel"));
-        btnCancel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-        btnCancel->setDefault(true);
-        hboxLayout->addWidget(btnCancel);
-        verticalLayout_2->addLayout(hboxLayout);
-
-        retranslateUi(dialog);
-        QObject::connect(btnCancel, &QPushButton::clicked, dialog, &QDialog::reject);
-        QObject::connect(chkDeleteAll, &QCheckBox::toggled, grpAction, &QWidget::setDisabled);
-    }
-
-    void retranslateUi(QDialog* dialog)
-    {
-        dialog->setWindowTitle(TrForm("Presets"));
-        ckGlobal->setText(TrForm("Select all"));
-        chkDeleteAll->setText(TrForm("Delete all before import"));
-        grpAction->setTitle(TrForm("If preset name already used, then"));
-        btnRename->setText(TrForm("Rename And Add"));
-        btnReplace->setText(TrForm("Replace"));
-        btnOk->setText(TrForm("Ok"));
-        btnCancel->setText(TrForm("Cancel"));
-    }
-};
 
 // ---------------------------------------------------------------------------
 
@@ -190,17 +173,16 @@ PresetsDialogs& PresetsDialog::dialogs()
 
 PresetsDialog::PresetsDialog(Presets* presets, bool import, QWidget* parent)
     : GUI::FileOptionsDialog(parent, 0x1D),
-      form_(std::make_unique<Form>()),
       presets_(presets)
 {
-    form_->setupUi(this);
-    addTitleMargin(form_->verticalLayout_2, 0x20);
-    form_->chkDeleteAll->setVisible(import);
-    form_->grpAction->setVisible(import);
-    form_->line_2->setVisible(import);
+    SetupForm(form_, this);
+    addTitleMargin(form_.verticalLayout_2, 0x20);
+    form_.chkDeleteAll->setVisible(import);
+    form_.grpAction->setVisible(import);
+    form_.line_2->setVisible(import);
     setWindowTitle(TrDialog("User presets"));
-    form_->btnOk->setText(import ? TrDialog("Import") : TrDialog("Export"));
-    form_->btnOk->setEnabled(false);
+    form_.btnOk->setText(import ? TrDialog("Import") : TrDialog("Export"));
+    form_.btnOk->setEnabled(false);
     QMetaObject::connectSlotsByName(this);
 }
 
@@ -213,12 +195,12 @@ QString PresetsDialog::FileFilter()
 
 void PresetsDialog::showEvent(QShowEvent* event)
 {
-    form_->lsPresets->clear();
+    form_.lsPresets->clear();
     const std::vector<QString> names = ListNames();
     {
-        SignalBlocker block(form_->lsPresets);
+        SignalBlocker block(form_.lsPresets);
         for (const QString& name : names) {
-            auto* item = new QListWidgetItem(name, form_->lsPresets);
+            auto* item = new QListWidgetItem(name, form_.lsPresets);
             item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
             item->setCheckState(Qt::Checked);
             // Names come from files: shown as text, never as markup.
@@ -227,18 +209,18 @@ void PresetsDialog::showEvent(QShowEvent* event)
     }
     UpdateSelectAll();
     GUI::FileOptionsDialog::showEvent(event);
-    if (form_->lsPresets->count() == 0)
+    if (form_.lsPresets->count() == 0)
         QTimer::singleShot(0, this, &QDialog::reject);
 }
 
 void PresetsDialog::UpdateSelectAll()
 {
-    const int count = form_->lsPresets->count();
+    const int count = form_.lsPresets->count();
     int ticked = 0;
     for (int i = 0; i < count; ++i)
-        if (form_->lsPresets->item(i)->checkState() == Qt::Checked)
+        if (form_.lsPresets->item(i)->checkState() == Qt::Checked)
             ++ticked;
-    QCheckBox* all = form_->ckGlobal;
+    QCheckBox* all = form_.ckGlobal;
     if (count == 0 || ticked == 0 || ticked == count) {
         all->setTristate(false);
         all->setCheckState(count > 0 && ticked == count ? Qt::Checked : Qt::Unchecked);
@@ -246,21 +228,21 @@ void PresetsDialog::UpdateSelectAll()
         all->setTristate(true);
         all->setCheckState(Qt::PartiallyChecked);
     }
-    form_->btnOk->setEnabled(ticked > 0);
+    form_.btnOk->setEnabled(ticked > 0);
 }
 
 void PresetsDialog::on_ckGlobal_clicked()
 {
-    QCheckBox* all = form_->ckGlobal;
+    QCheckBox* all = form_.ckGlobal;
     Qt::CheckState state = all->checkState();
     if (state == Qt::PartiallyChecked)
         state = Qt::Checked;
     all->setTristate(false);
     all->setCheckState(state);
-    form_->btnOk->setEnabled(state != Qt::Unchecked && form_->lsPresets->count() > 0);
-    SignalBlocker block(form_->lsPresets);
-    for (int i = 0; i < form_->lsPresets->count(); ++i)
-        form_->lsPresets->item(i)->setCheckState(state);
+    form_.btnOk->setEnabled(state != Qt::Unchecked && form_.lsPresets->count() > 0);
+    SignalBlocker block(form_.lsPresets);
+    for (int i = 0; i < form_.lsPresets->count(); ++i)
+        form_.lsPresets->item(i)->setCheckState(state);
 }
 
 void PresetsDialog::on_lsPresets_itemChanged(QListWidgetItem*)
@@ -271,12 +253,12 @@ void PresetsDialog::on_lsPresets_itemChanged(QListWidgetItem*)
 void PresetsDialog::on_btnOk_clicked()
 {
     std::vector<QString> names;
-    for (int i = 0; i < form_->lsPresets->count(); ++i) {
-        const QListWidgetItem* item = form_->lsPresets->item(i);
+    for (int i = 0; i < form_.lsPresets->count(); ++i) {
+        const QListWidgetItem* item = form_.lsPresets->item(i);
         if (item->checkState() == Qt::Checked)
             names.push_back(item->text());
     }
-    Apply(names, form_->btnReplace->isChecked(), form_->chkDeleteAll->isChecked());
+    Apply(names, form_.btnReplace->isChecked(), form_.chkDeleteAll->isChecked());
     accept();
 }
 

@@ -17,10 +17,17 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QHBoxLayout;
+class QListWidget;
 class QListWidgetItem;
+class QPushButton;
+class QRadioButton;
+class QVBoxLayout;
 
 namespace Ilvex::Document {
 
@@ -41,7 +48,23 @@ class PresetsDialog : public GUI::FileOptionsDialog {
     Q_OBJECT
 
 public:
-    struct Form;
+    // The child widgets, owned by the dialog.
+    struct Form {
+        QVBoxLayout* verticalLayout_2 = nullptr;
+        QVBoxLayout* verticalLayout = nullptr;
+        QListWidget* lsPresets = nullptr;
+        QCheckBox* ckGlobal = nullptr;
+        QFrame* line_2 = nullptr;
+        QCheckBox* chkDeleteAll = nullptr;
+        QGroupBox* grpAction = nullptr;
+        QHBoxLayout* horizontalLayout_2 = nullptr;
+        QRadioButton* btnRename = nullptr;
+        QRadioButton* btnReplace = nullptr;
+        QFrame* line = nullptr;
+        QHBoxLayout* hboxLayout = nullptr;
+        QPushButton* btnOk = nullptr;
+        QPushButton* btnCancel = nullptr;
+    };
 
     PresetsDialog(Presets* presets, bool import, QWidget* parent);
     ~PresetsDialog() override;
@@ -64,7 +87,7 @@ public:
     // The translated file filter of preset files ("presets (*.presets)").
     static QString FileFilter();
 
-    const Form& form() const { return *form_; }
+    const Form& form() const { return form_; }
     Presets* presets() const { return presets_; }
 
 protected:
@@ -82,7 +105,7 @@ private slots:
     void on_lsPresets_itemChanged(QListWidgetItem* item);
 
 private:
-    std::unique_ptr<Form> form_;
+    Form form_;
     Presets* presets_;
 };
 

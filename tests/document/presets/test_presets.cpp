@@ -397,4 +397,20 @@ TEST_F(PresetsCollection, InstanceIsMadeOnceAndLoaded)
     EXPECT_EQ(Names(*first), std::vector<QString>{".Soft"});
 }
 
+// The hint of every adjustment kind comes from the English catalogue (the
+// keys are no texts to show).
+TEST(AdjustmentHints, EnglishCatalogueHasOnePerKind)
+{
+    const char* const keys[] = {"Levels_HINT", "Curves_HINT", "Brightness/Contrast_HINT", "Vibrance/Saturation_HINT",
+                                "HueSaturation_HINT", "ColorBalance_HINT", "Invert_HINT", "Threshold_HINT",
+                                "Posterize_HINT", "Black&&White_HINT", "PhotoFilter_HINT", "GradientMapSolid_HINT",
+                                "GradientMapNoise_HINT", "SelectiveColor_HINT", "3DLUT_HINT", "Exposure_HINT"};
+    for (const char* key : keys) {
+        SCOPED_TRACE(key);
+        const QString text = QCoreApplication::translate("Adjustments", key);
+        EXPECT_NE(text, QString::fromLatin1(key));
+        EXPECT_TRUE(text.startsWith("<FONT COLOR=")) << text.toStdString();
+    }
+}
+
 } // namespace

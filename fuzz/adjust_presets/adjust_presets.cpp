@@ -13,6 +13,7 @@
 //    reads back as the same user presets (where XML can carry the texts).
 
 #include "../FuzzQuiet.h"
+#include "../XmlText.h"
 #include "document/adjust/presets/Presets.h"
 #include "kernel/Locations.h"
 #include "kernel/Settings.h"
@@ -83,20 +84,7 @@ public:
     Presets::Preset::ptr_t CreatePreset() override { return Presets::Preset::ptr_t(new FuzzPreset); }
 };
 
-bool XmlCanCarry(const QString& text)
-{
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        const ushort u = c.unicode();
-        if (c.isSurrogate() || u < 0x20 || u == 0xFFFE || u == 0xFFFF)
-            return false;
-    }
-    return true;
-}
+using FuzzSupport::XmlCanCarry;
 
 bool Carried(const Presets& p)
 {

@@ -41,6 +41,7 @@ public:
     int refused = -1;
     QStringList activated;
     int asked = 0;
+    int silentChecks = 0; // validate(true, ...): one per item of a rebuilt list
 
 public slots:
     void Preset_Activated(QString name) { activated << name; }
@@ -49,8 +50,9 @@ public slots:
         ++asked;
         preset = Make(current);
     }
-    void Preset_Validate(bool, const Ilvex::Document::Presets::Preset* preset, bool& valid)
+    void Preset_Validate(bool silence, const Ilvex::Document::Presets::Preset* preset, bool& valid)
     {
+        silentChecks += silence;
         valid = static_cast<const TestPreset*>(preset)->value != refused;
     }
 };
@@ -383,6 +385,45 @@ TEST_F(PresetBar, NamesFromFilesStayText)
     ASSERT_GT(i, 0);
     EXPECT_EQ(combo->itemText(i), "<b>x</b>&amp;");
     EXPECT_EQ(combo->itemData(i, Qt::ToolTipRole).toString(), "<qt>&lt;b&gt;x&lt;/b&gt;&amp;amp;</qt>");
+}
+
+TEST_F(PresetBar, OnlyTheOtherBarsRebuildTheirLists)
+{
+    auto presets = Collection();
+    FakePanel panelA, panelB;
+    PresetsUI a, b;
+    Bind(a, presets.get(), panelA);
+    Bind(b, presets.get(), panelB);
+    EXPECT_EQ(panelA.silentChecks, 3); // the first fill: A, B, c
+    panelA.silentChecks = panelB.silentChecks = 0;
+    SaveAs(a, "new");
+    // The bar that saved updated its own list; the other rebuilt all four.
+    EXPECT_EQ(panelA.silentChecks, 0);
+    EXPECT_EQ(panelB.silentChecks, 4);
+    // A change made elsewhere (an import) rebuilds both.
+    panelA.silentChecks = panelB.silentChecks = 0;
+    SettingsMap file;
+    presets->Import(file, {}, false, false);
+    EXPECT_EQ(panelA.silentChecks, 4);
+    EXPECT_EQ(panelB.silentChecks, 4);
+}
+
+TEST_F(PresetBar, EscapeIsLeftAloneWhenNotNaming)
+{
+    auto presets = Collection();
+    FakePanel panel;
+    PresetsUI bar;
+    Bind(bar, presets.get(), panel);
+    bar.show();
+    bar.ActivatePreset("Custom");
+    QComboBox* combo = bar.form().cbPresets;
+    combo->setFocus();
+    // Not editable: the bar's filter passes the key on. Taken, it would
+    // run the custom action, which in mode 2 starts naming.
+    QTest::keyClick(combo, Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_EQ(bar.mode(), 2);
+    EXPECT_FALSE(combo->isEditable());
 }
 
 } // namespace

@@ -17,6 +17,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <unistd.h>
 
 using namespace Ilvex;
@@ -395,6 +398,36 @@ TEST_F(PresetsCollection, InstanceIsMadeOnceAndLoaded)
     ASSERT_TRUE(first);
     EXPECT_EQ(first, Document::PresetsInstance<TestPresets>("Inst"));
     EXPECT_EQ(Names(*first), std::vector<QString>{".Soft"});
+}
+
+// At exit the collection saves itself, and the accessor answers null from
+// then on (a panel destroyed late skips its preset work). The child process
+// reports both from an object destroyed after the collection.
+TEST_F(PresetsCollection, InstanceSavesAtExitAndIsNullAfterwards)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Made before the collection, so destroyed after it.
+            struct Late {
+                ~Late()
+                {
+                    TestPresets saved("Late");
+                    saved.Load(false);
+                    std::fprintf(stderr, "after exit: %s, saved %d\n",
+                                 Document::PresetsInstance<TestPresets>("Late") ? "alive" : "null",
+                                 ValueOf(saved, "kept"));
+                    // The test's application object is still alive: skip
+                    // the toolkit's own teardown at exit.
+                    std::fflush(stderr);
+                    std::_Exit(0);
+                }
+            };
+            static Late late;
+            Document::PresetsInstance<TestPresets>("Late")->Add("kept", Make(4));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "after exit: null, saved 4");
 }
 
 // The hint of every adjustment kind comes from the English catalogue (the

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QTest>
 
 #include <utility>
 #include <vector>
@@ -102,6 +103,16 @@ inline void WriteFile(const QString& path, const QString& collection, const std:
             entries[i].presetData ? Ilvex::SettingsGroupRW(entry, QStringLiteral("PresetData")) : entry;
         data.setValue(QStringLiteral("Value"), entries[i].value);
     }
+}
+
+// Runs the event loop until the condition holds or a second has passed
+// (zero-time timers may queue further zero-time timers).
+template <class Condition>
+bool WaitFor(Condition condition)
+{
+    for (int i = 0; i < 100 && !condition(); ++i)
+        QTest::qWait(10);
+    return condition();
 }
 
 inline QString UserFile(const QString& collection)

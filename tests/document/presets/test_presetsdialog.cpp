@@ -218,8 +218,7 @@ TEST_F(PresetDialogs, FileOfAnotherKindAndCancelledChoice)
         EXPECT_EQ(criticals, c.criticals);
         EXPECT_EQ(dialog.form().lsPresets->count(), 0);
         // The empty list closes the dialog on a zero-time timer.
-        QTest::qWait(20);
-        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(WaitFor([&] { return !dialog.isVisible(); }));
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
     EXPECT_EQ(presets->GetPresets().size(), 3u);

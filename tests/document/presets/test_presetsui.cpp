@@ -345,7 +345,7 @@ TEST_F(PresetBar, EscapeCancelsNamingInsideAPopup)
     combo->setFocus();
     ASSERT_TRUE(combo->hasFocus());
     QTest::keyClick(combo, Qt::Key_Escape);
-    QTest::qWait(20);
+    EXPECT_TRUE(WaitFor([&] { return bar->mode() == 2 && !popup.isKeyboardIgnored(); }));
     EXPECT_EQ(bar->mode(), 2);
     EXPECT_FALSE(combo->isEditable());
     EXPECT_FALSE(popup.isKeyboardIgnored());
@@ -421,7 +421,7 @@ TEST_F(PresetBar, EscapeIsLeftAloneWhenNotNaming)
     // Not editable: the bar's filter passes the key on. Taken, it would
     // run the custom action, which in mode 2 starts naming.
     QTest::keyClick(combo, Qt::Key_Escape);
-    QTest::qWait(20);
+    QTest::qWait(50);
     EXPECT_EQ(bar.mode(), 2);
     EXPECT_FALSE(combo->isEditable());
 }

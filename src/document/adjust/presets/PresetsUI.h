@@ -50,7 +50,12 @@ public:
     ~PresetsUI() override;
 
     // Binds the bar to the collection and the panel's slots (direct
-    // connections); validateSlot may be null or empty.
+    // connections, slot signatures as SLOT() gives them); validateSlot may
+    // be null or empty. The connections are made by name, so the panel
+    // declares its slots with the types spelled as the signals spell them:
+    //   Preset_Activated(QString)
+    //   Preset_GetParams(Ilvex::Document::Presets::Preset::ptr_t&)
+    //   Preset_Validate(bool, const Ilvex::Document::Presets::Preset*, bool&)
     void Connect(Presets* presets, QObject* receiver, const char* activatedSlot, const char* getParamsSlot,
                  const char* validateSlot);
 

@@ -10,6 +10,7 @@
 //    stream decoding of foreign values.
 
 #include "../FuzzQuiet.h"
+#include "../XmlText.h"
 #include "kernel/SettingsXML.h"
 
 #include <QByteArray>
@@ -54,23 +55,7 @@ const Paths& Files()
     return paths;
 }
 
-// Whether XML 1.0 can carry the text. The reader takes some characters it
-// cannot (a zero byte inside a name, for one), and the writer leaves keys
-// with them out on purpose, with a warning.
-bool XmlCanCarry(const QString& text)
-{
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        const ushort u = c.unicode();
-        if (c.isSurrogate() || (u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || u == 0xFFFE || u == 0xFFFF)
-            return false;
-    }
-    return true;
-}
+using FuzzSupport::XmlCanCarry;
 
 void RoundTripValue(const QVariant& value)
 {

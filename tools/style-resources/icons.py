@@ -365,6 +365,10 @@ def _command_glyphs(name, t, ink):
         # Write to a file: an arrow rising out of a tray.
         return [path("M2 9.5 V14 H14 V9.5", stroke=ink, sw=1.3),
                 path("M8 11.5 V2.5", stroke=hl, sw=1.6), _chevron("up", 8, 4.5, 3.5, hl)]
+    if name == "components/cancel":
+        # Stop what is under way: a cross in a ring.
+        return [circle(8, 8, 6, stroke=ink, sw=1.2),
+                path("M5.5 5.5 L10.5 10.5 M10.5 5.5 L5.5 10.5", stroke=hl, sw=1.6, cap="butt")]
     if name in ("skin/palette-button-minus", "skin/palette-button-plus"):
         # The navigator's zoom steps: a bare minus or plus in a thin ring.
         bar = "M5 8 H11" if name.endswith("minus") else "M5 8 H11 M8 5 V11"
@@ -379,7 +383,7 @@ COMMAND_ICONS = ["components/undo", "components/redo", "components/checkpoint", 
                  "components/add", "components/load", "components/save",
                  "tools/history_brush", "png/expand_to_left", "png/expand_to_right", "png/expand_to_top",
                  "png/expand_to_bottom", "Docking/menu_c", "skin/palette-button-minus",
-                 "skin/palette-button-plus"]
+                 "skin/palette-button-plus", "components/cancel"]
 
 # (state, ink key): the plain states of every command icon.
 PLAIN_STATES = [("normal", "ink"), ("normal-hovered", "inkHover"), ("normal-disabled", "off")]

@@ -975,4 +975,71 @@ Change the format to '%3'</translation>
             <translation>Remove</translation>
         </message>
     </context>
+    <context>
+        <name>Adjustments</name>
+        <message>
+            <source>Levels_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Levels&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sets the black point, the white point and the midtone gamma of the image or of one channel, with an output range below.</translation>
+        </message>
+        <message>
+            <source>Curves_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Curves&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Remaps the tones through a curve of up to sixteen points, for the composite or for each channel.</translation>
+        </message>
+        <message>
+            <source>Brightness/Contrast_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Brightness/Contrast&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Makes the image lighter or darker and spreads or gathers its tones about the middle.</translation>
+        </message>
+        <message>
+            <source>Vibrance/Saturation_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Vibrance/Saturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Vibrance raises the saturation of dull colours more than that of strong ones; Saturation changes all colours alike.</translation>
+        </message>
+        <message>
+            <source>HueSaturation_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hue/Saturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Shifts the hue and changes the saturation and lightness of all colours or of one colour range, or colorizes the image.</translation>
+        </message>
+        <message>
+            <source>ColorBalance_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color Balance&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Moves the colours of the shadows, midtones and highlights towards cyan or red, magenta or green, yellow or blue.</translation>
+        </message>
+        <message>
+            <source>Invert_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Invert&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Replaces every channel value by its opposite, as in a photographic negative.</translation>
+        </message>
+        <message>
+            <source>Threshold_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Threshold&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Turns the image into pure black and white: pixels lighter than the level become white, the others black.</translation>
+        </message>
+        <message>
+            <source>Posterize_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Posterize&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Reduces every channel to the given number of tonal levels.</translation>
+        </message>
+        <message>
+            <source>Black&amp;&amp;White_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Black &amp;amp; White&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Converts the image to gray with its own weight for reds, yellows, greens, cyans, blues and magentas, optionally tinted.</translation>
+        </message>
+        <message>
+            <source>PhotoFilter_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Photo Filter&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Lays a coloured filter over the image, as a lens filter in front of a camera, optionally keeping the luminosity.</translation>
+        </message>
+        <message>
+            <source>GradientMapSolid_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Gradient Map&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Maps the lightness of the image onto the colours of a gradient.</translation>
+        </message>
+        <message>
+            <source>GradientMapNoise_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Noise Gradient Map&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Maps the lightness of the image onto a random gradient of colours within the chosen ranges.</translation>
+        </message>
+        <message>
+            <source>SelectiveColor_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selective Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Changes the amount of cyan, magenta, yellow and black in one colour range without touching the others.</translation>
+        </message>
+        <message>
+            <source>3DLUT_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;3D LUT&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Looks every colour up in a three-dimensional colour table loaded from a .cube or .3dl file.</translation>
+        </message>
+        <message>
+            <source>Exposure_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Exposure&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Changes the exposure in stops, the black offset and the gamma, as if the image had been taken with more or less light.</translation>
+        </message>
+    </context>
 </TS>

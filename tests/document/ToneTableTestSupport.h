@@ -142,8 +142,9 @@ namespace ToneTableTest {
 // colour region and a smaller Alpha region, and checks every sample: where
 // tableOf(id) gives a table, the changed area must read the source through
 // it (referenceLookup); everywhere else the destination keeps its own
-// samples, except that changed colour channels without a table are copied
-// from the source when the planes differ (alpha is not).
+// samples, except that changed channels without a table (alpha among them,
+// over its own changed rectangle) are copied from the source when the planes
+// differ.
 template <class T, class Process, class TableOf>
 void CheckAgainstReadOut(std::uint32_t mask, bool inPlace, Process&& process, TableOf&& tableOf,
                          unsigned seed = 7)
@@ -176,8 +177,8 @@ void CheckAgainstReadOut(std::uint32_t mask, bool inPlace, Process&& process, Ta
             for (int x = 0; x < size.width; ++x) {
                 const std::size_t i = std::size_t(y) * std::size_t(size.width) + std::size_t(x);
                 T want = was[i];
-                if (r.contains(IPoint{x, y}) && (id != ChannelId_Alpha || !table.empty()))
-                    want = table.empty() ? in[i] : referenceLookup(table, in[i]);
+                if (r.contains(IPoint{x, y}))
+                    want = table.empty() || id == ChannelId_Alpha ? in[i] : referenceLookup(table, in[i]);
                 ASSERT_TRUE(sameBits(out[i], want))
                     << sampleTypeName<T>() << " channel " << id << " at " << x << "," << y << " in " << +in[i]
                     << " got " << +out[i] << " want " << +want << (inPlace ? " in place" : "");

@@ -206,11 +206,13 @@ TEST(AdjustmentKinds, ProcessChangesOnlyTheKindsAreaIntoAnotherPlaneAndInPlace)
         PixelPlane other = p.canary;
         adj->Process(p.source, other, changed, 0, nullptr, nullptr);
         expectAreaAndOutside(kind, other, p.whole, p.canary, colours, "into another plane:");
-        // Alpha is copied or left, never computed.
+        // Alpha is copied (over the kind's area or alpha's own changed
+        // rectangle) or left, never computed.
         const Samples a(other, ChannelId_Alpha), sa(p.source, ChannelId_Alpha), ca(p.canary, ChannelId_Alpha);
         for (int y = 0; y < a.height; ++y)
             for (int x = 0; x < a.width; ++x)
-                if (!a.same(ca, x, y) && !(inArea(kind, x, y) && a.same(sa, x, y))) {
+                if (!a.same(ca, x, y)
+                    && !((inArea(kind, x, y) || AlphaRect.contains(IPoint{x, y})) && a.same(sa, x, y))) {
                     ADD_FAILURE() << where("alpha", ChannelId_Alpha, x, y);
                     y = a.height;
                     break;

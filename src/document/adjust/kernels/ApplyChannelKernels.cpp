@@ -22,11 +22,12 @@ void ApplyChannelKernels(const PixelPlane& source, PixelPlane& destination, cons
         computed |= channelBit(k.id);
 
     if (!inPlace) {
-        // The colour channels only: alpha and the masks are the caller's,
-        // as for every adjustment (none computes or carries them over
-        // outside its colour area).
-        const std::uint32_t copied = changed.mask() & ~computed & ColorChannelsMask;
-        for (int id = ChannelId_Gray; id <= ChannelId_Indexed; ++id) {
+        // Every other channel of the change set (the colour channels over the
+        // colour region, alpha and the masks, 13 to 17, over their own) is
+        // carried over, so that a render into a fresh plane holds the layer's
+        // alpha as an in-place render does.
+        const std::uint32_t copied = changed.mask() & ~computed & 0x3fffeu;
+        for (int id = ChannelId_Gray; id <= 17; ++id) {
             if (!(copied & channelBit(id)))
                 continue;
             const DataChannel* from = source.channel(ChannelId(id));

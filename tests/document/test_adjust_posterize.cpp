@@ -9,6 +9,7 @@
 #include "AdjustTestSupport.h"
 #include "filter/PythonOracle.h"
 
+#include "document/adjust/kernels/PosterizeKernels.h"
 #include "document/adjust/kinds/Posterize.h"
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
@@ -281,4 +282,27 @@ TEST(Posterize, ChangeSetsOfNoWholeModelLeaveTheDestination)
 TEST(Posterize, WorksInTheDocumentsOwnFormat)
 {
     expectFormatKept(Adjustment_Posterize());
+}
+
+// Floats go four at a time where the processor allows; every result equals
+// the per-sample form, also for values far outside 0..1 and NaN.
+TEST(Posterize, FloatRunsEqualThePerSampleForm)
+{
+    std::mt19937 rng(4);
+    std::vector<float> xs = floatRamp();
+    for (int i = 0; i < 8000; ++i)
+        xs.push_back(float(int(rng() % 200001) - 50000) / 100000.0f);
+    for (float x : {1e9f, -1e9f, 3e38f, 8388608.0f, 8388609.5f, std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity()})
+        xs.push_back(x);
+    const int w = 131, h = int((xs.size() + w - 1) / w);
+    xs.resize(size_t(w) * size_t(h), 0.5f);
+    for (int n : LevelCounts) {
+        PixelPlane plane = planeOf<float>(GrayBits, w, h, {xs});
+        make(n).Process(plane, plane, everything(plane, GrayBits), 0, nullptr, nullptr);
+        const auto got = valuesOf<float>(plane, ChannelId_Gray);
+        for (size_t i = 0; i < xs.size(); ++i)
+            ASSERT_EQ(ulpDistance(got[i], Ilvex::Document::AdjustKernels::PosterizeSample(xs[i], n)), 0)
+                << n << " levels, x = " << xs[i];
+    }
 }

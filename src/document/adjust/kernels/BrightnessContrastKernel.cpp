@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Ilvex::Document {
 
@@ -25,6 +30,52 @@ template <>
 struct SampleTraits<std::uint16_t> {
     static constexpr int Max = 65535;
 };
+
+#if defined(__SSE2__)
+// clamp(trunc((x k + b) / 2000), 0, max) for samples 0 .. 8m - 1 of s (the
+// largest multiple of 8 within n), eight at a time; returns 8m. k is 0 to
+// 32767 and every x k + b lies below 2^31. The product x k is exact from
+// the low and high halves of 16-bit products; the quotient of a sum t >= 0
+// is (t >> 4) / 125, and for (t >> 4) < 2^27 that is
+// ((t >> 4) x 137438954) >> 34 exactly (the error 66 x 2^27 < 2^34).
+template <class T>
+int fixedPointRows(const T* s, T* d, int n, std::int32_t k, std::int32_t b)
+{
+    constexpr std::int32_t max = SampleTraits<T>::Max;
+    const __m128i kk = _mm_set1_epi16(std::int16_t(k)), bb = _mm_set1_epi32(b), zero = _mm_setzero_si128();
+    const __m128i magic = _mm_set1_epi32(137438954), top = _mm_set1_epi32(max);
+    auto quotient = [&](__m128i t) {
+        t = _mm_and_si128(t, _mm_cmpgt_epi32(t, zero)); // negative sums give 0
+        const __m128i q = _mm_srli_epi32(t, 4);
+        const __m128i even = _mm_srli_epi64(_mm_mul_epu32(q, magic), 34);
+        const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(q, 32), magic), 34);
+        __m128i r = _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+        const __m128i over = _mm_cmpgt_epi32(r, top);
+        return _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, r));
+    };
+    const int end = n & ~7;
+    for (int i = 0; i < end; i += 8) {
+        __m128i x;
+        if constexpr (std::is_same_v<T, std::uint8_t>)
+            x = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i)), zero);
+        else
+            x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i lo = _mm_mullo_epi16(x, kk), hi = _mm_mulhi_epu16(x, kk);
+        const __m128i q0 = quotient(_mm_add_epi32(_mm_unpacklo_epi16(lo, hi), bb));
+        const __m128i q1 = quotient(_mm_add_epi32(_mm_unpackhi_epi16(lo, hi), bb));
+        if constexpr (std::is_same_v<T, std::uint8_t>) {
+            const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(q0, q1), zero);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), packed);
+        } else {
+            // packs saturates signed: shift to signed and back.
+            const __m128i bias32 = _mm_set1_epi32(32768), bias16 = _mm_set1_epi16(std::int16_t(-32768));
+            const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(q0, bias32), _mm_sub_epi32(q1, bias32));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_xor_si128(packed, bias16));
+        }
+    }
+    return end;
+}
+#endif
 
 template <class T>
 class ProcessingBrightnessContrast : public DataStorage::TypedDataProcessing1<int(DataStorage::channelTypeOf<T>()),
@@ -75,10 +126,20 @@ public:
             const std::int32_t k = std::int32_t(gain_ * float(FixedPoint));
             const std::int32_t b = std::int32_t(float(FixedPoint) * offset_);
             constexpr std::int32_t max = SampleTraits<T>::Max;
+            // The vector rows need a gain in 2000ths of at most 15 bits and
+            // sums that stay below 2^31: always so for parameters within
+            // -200..200.
+            const bool vectorRows = k >= 0 && k <= 32767 && std::int64_t(65535) * k + std::abs(std::int64_t(b)) <
+                                                                  (std::int64_t(1) << 31);
             for (int y = 0; y < rows; ++y) {
                 const T* s = src + y * 64;
                 T* d = dst + y * 64;
-                AdjustKernels::ForEachIndex(0, cols, [&](int x) {
+                int x0 = 0;
+#if defined(__SSE2__)
+                if (vectorRows)
+                    x0 = fixedPointRows(s, d, cols, k, b);
+#endif
+                AdjustKernels::ForEachIndex(x0, cols, [&](int x) {
                     const std::int32_t t = std::int32_t(s[x]) * k + b;
                     // Below -1999 the quotient would be negative; from -1999
                     // to -1 it truncates to 0 anyway. What is left is not

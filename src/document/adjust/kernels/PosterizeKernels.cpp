@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Ilvex::Document::AdjustKernels {
 
 namespace {
@@ -34,6 +38,32 @@ inline float posterizeFloat(float x, int levels)
     float y = level(x, levels);
     y = y < 0.0f ? 0.0f : y;
     return y > 1.0f ? 1.0f : y;
+}
+
+// Samples first .. last - 1 of s into d (d may be s). Four at a time with
+// SSE2 where the compiler offers it: the same operations in the same order
+// as posterizeFloat, so the same results (maxps and minps pick as the
+// comparisons there do, a NaN v included).
+void posterizeFloatRun(const float* s, float* d, int first, int last, int levels)
+{
+    int i = first;
+#if defined(__SSE2__)
+    const float n = float(levels);
+    const __m128 in = _mm_set1_ps(255.0f / n), out = _mm_set1_ps(255.0f / (n - 1.0f));
+    const __m128 full = _mm_set1_ps(255.0f), bias = _mm_set1_ps(0.001f), zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f), cap = _mm_set1_ps(8388608.0f);
+    for (; i + 4 <= last; i += 4) {
+        const __m128 v = _mm_sub_ps(_mm_div_ps(_mm_mul_ps(_mm_loadu_ps(s + i), full), in), bias);
+        const __m128 m = _mm_min_ps(_mm_max_ps(v, zero), cap);
+        const __m128 k = _mm_cvtepi32_ps(_mm_cvttps_epi32(m));
+        // k * out / 255 is never negative nor NaN: max and min act as the
+        // scalar clamps.
+        const __m128 y = _mm_div_ps(_mm_mul_ps(k, out), full);
+        _mm_storeu_ps(d + i, _mm_min_ps(_mm_max_ps(y, zero), one));
+    }
+#endif
+    for (; i < last; ++i)
+        d[i] = posterizeFloat(s[i], levels);
 }
 
 template <class T>
@@ -65,7 +95,14 @@ bool walk(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destin
         const T* s = r.dataAs<T>();
         T* d = w.dataAs<T>();
         if constexpr (std::is_same_v<T, float>) {
-            ForEachSample(span, [&](int i) { d[i] = posterizeFloat(s[i], levels); });
+            if (span.wholeRows()) {
+                posterizeFloatRun(s, d, span.part.top * DataStorage::TileSize, span.part.bottom * DataStorage::TileSize,
+                                  levels);
+            } else {
+                for (int y = span.part.top; y < span.part.bottom; ++y)
+                    posterizeFloatRun(s, d, y * DataStorage::TileSize + span.part.left,
+                                      y * DataStorage::TileSize + span.part.right, levels);
+            }
         } else if (lookUp) {
             const std::uint16_t* t = table.data();
             ForEachSample(span, [&](int i) { d[i] = T(t[s[i]]); });

@@ -181,7 +181,7 @@ TEST(GradientMapSolid, RgbKeyIsLuminanceAndFloatIsClamped)
     EXPECT_EQ(got[3], 0.5f);
     EXPECT_EQ(got[4], 1.0f) << "above 1 takes the last stop";
     EXPECT_FLOAT_EQ(got[5], float(end.greenF()));
-    EXPECT_EQ(got[11], 1.0f) << "alpha clamped";
+    EXPECT_EQ(got[11], 2.0f) << "alpha that is not scaled is left as it was";
 }
 
 // Stop colours in CMYK and Lab planes against lcms2 on the working

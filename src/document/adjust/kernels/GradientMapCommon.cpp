@@ -45,7 +45,7 @@ T fromUnit(float v, StoreRounding rounding)
 
 template <class T>
 bool walk(const PixelPlane& source, PixelPlane& destination, const RectRegion& region, const MapLayout& layout,
-          StoreRounding rounding, ProgressData* progress, int progressUnits,
+          StoreRounding rounding, bool mapsAlpha, ProgressData* progress, int progressUnits,
           const std::function<void(float*, std::size_t)>& map)
 {
     const IRect bounds = region.bounds().intersected(source.rect());
@@ -77,8 +77,9 @@ bool walk(const PixelPlane& source, PixelPlane& destination, const RectRegion& r
                     values[p * std::size_t(out) + std::size_t(in)] = 1.0f;
             }
             map(values.data(), pixels);
+            const int stored = layout.hasAlpha && !mapsAlpha ? layout.colors : in;
             for (std::size_t p = 0; p < pixels; ++p)
-                for (int c = 0; c < in; ++c)
+                for (int c = 0; c < stored; ++c)
                     samples[p * std::size_t(in) + std::size_t(c)] =
                         fromUnit<T>(values[p * std::size_t(out) + std::size_t(c)], rounding);
         } else if (&source == &destination) {
@@ -138,16 +139,16 @@ bool GetMapLayout(const PixelPlane& plane, MapLayout& layout)
 }
 
 bool MapRegionStrips(const PixelPlane& source, PixelPlane& destination, const RectRegion& region,
-                     const MapLayout& layout, StoreRounding rounding, ProgressData* progress, int progressUnits,
-                     const std::function<void(float*, std::size_t)>& map)
+                     const MapLayout& layout, StoreRounding rounding, bool mapsAlpha, ProgressData* progress,
+                     int progressUnits, const std::function<void(float*, std::size_t)>& map)
 {
     switch (layout.type) {
     case ChannelType_UInt8:
-        return walk<std::uint8_t>(source, destination, region, layout, rounding, progress, progressUnits, map);
+        return walk<std::uint8_t>(source, destination, region, layout, rounding, mapsAlpha, progress, progressUnits, map);
     case ChannelType_UInt16:
-        return walk<std::uint16_t>(source, destination, region, layout, rounding, progress, progressUnits, map);
+        return walk<std::uint16_t>(source, destination, region, layout, rounding, mapsAlpha, progress, progressUnits, map);
     case ChannelType_Float:
-        return walk<float>(source, destination, region, layout, rounding, progress, progressUnits, map);
+        return walk<float>(source, destination, region, layout, rounding, mapsAlpha, progress, progressUnits, map);
     default:
         return true;
     }

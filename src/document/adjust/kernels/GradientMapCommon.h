@@ -66,12 +66,14 @@ enum class StoreRounding { HalfAwayFromZero, Truncate };
 // interleaved floats (8-bit / 255, 16-bit / 65535, float as is; a missing
 // alpha reads 1) and changes them in place, the values are stored back
 // clamped to 0 .. 1 (integers rounded as asked) and only the parts of the
-// region's rectangles inside the strip are written to destination. A null
-// map copies the samples unchanged. progressUnits progress steps are spread
+// region's rectangles inside the strip are written to destination. Alpha
+// is stored back from the map only when mapsAlpha is set; otherwise it is
+// written as it was read (a float alpha outside 0 .. 1 stays). A null map
+// copies the samples unchanged. progressUnits progress steps are spread
 // over the strips; a cancel is noticed between strips (the strips written
 // stay). Returns false when cancelled.
 bool MapRegionStrips(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
-                     const RectRegion& region, const MapLayout& layout, StoreRounding rounding,
+                     const RectRegion& region, const MapLayout& layout, StoreRounding rounding, bool mapsAlpha,
                      DataStorage::ProgressData* progress, int progressUnits,
                      const std::function<void(float* pixels, std::size_t count)>& map);
 

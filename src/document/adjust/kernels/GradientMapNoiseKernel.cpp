@@ -167,7 +167,8 @@ void ProcessGradientMapNoise(const PixelPlane& source, PixelPlane& destination, 
     if (!StepProgress(progress, 7))
         return;
     if (layout.model == MapModel::Indexed) {
-        MapRegionStrips(source, destination, region, layout, StoreRounding::HalfAwayFromZero, progress, 50, nullptr);
+        MapRegionStrips(source, destination, region, layout, StoreRounding::HalfAwayFromZero, false, progress, 50,
+                        nullptr);
         return;
     }
 
@@ -219,7 +220,8 @@ void ProcessGradientMapNoise(const PixelPlane& source, PixelPlane& destination, 
                 px[colors] = px[colors] * opacities[std::size_t(i)];
         }
     };
-    if (!MapRegionStrips(source, destination, region, layout, StoreRounding::HalfAwayFromZero, progress, 35, map))
+    if (!MapRegionStrips(source, destination, region, layout, StoreRounding::HalfAwayFromZero, useOpacity, progress,
+                         35, map))
         return;
     StepProgress(progress, 1);
 }

@@ -152,7 +152,7 @@ void ProcessGradientMapSolid(const PixelPlane& source, PixelPlane& destination, 
     if (bounds.isEmpty())
         return;
     if (layout.model == MapModel::Indexed) {
-        MapRegionStrips(source, destination, region, layout, StoreRounding::Truncate, progress, 34, nullptr);
+        MapRegionStrips(source, destination, region, layout, StoreRounding::Truncate, false, progress, 34, nullptr);
         return;
     }
     const int ncomp = layout.model == MapModel::CMYK ? 4 : 3;
@@ -190,7 +190,7 @@ void ProcessGradientMapSolid(const PixelPlane& source, PixelPlane& destination, 
         return;
     if (colours.count == 0) {
         // Nothing to map to: the pixels stay as they are.
-        MapRegionStrips(source, destination, region, layout, StoreRounding::Truncate, progress, 25, nullptr);
+        MapRegionStrips(source, destination, region, layout, StoreRounding::Truncate, false, progress, 25, nullptr);
         return;
     }
     if (!convertStops(layout.model, colours))
@@ -226,7 +226,7 @@ void ProcessGradientMapSolid(const PixelPlane& source, PixelPlane& destination, 
             }
         }
     };
-    if (!MapRegionStrips(source, destination, region, layout, StoreRounding::Truncate, progress, 25, map))
+    if (!MapRegionStrips(source, destination, region, layout, StoreRounding::Truncate, scaleAlpha, progress, 25, map))
         return;
     StepProgress(progress, 3);
 }

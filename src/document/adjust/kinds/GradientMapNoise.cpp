@@ -1,5 +1,6 @@
 #include "document/adjust/kinds/GradientMapNoise.h"
 
+#include "document/adjust/AdjustmentKinds.h"
 #include "document/adjust/kernels/GradientMapCommon.h"
 #include "document/adjust/kernels/GradientMapNoiseKernel.h"
 
@@ -238,11 +239,6 @@ void Adjustment_GradientMapNoise::ReadParams(const SettingsGroupRO& parent)
     params.Dithering = g.value(QStringLiteral("Dithering"), false).toBool();
 }
 
-bool Adjustment_GradientMapNoise::IsCompatible(int colorSpace) const
-{
-    return colorSpace != ColorSpace_Unknown;
-}
-
 bool Adjustment_GradientMapNoise::AffectsAlpha() const
 {
     return true;
@@ -251,6 +247,11 @@ bool Adjustment_GradientMapNoise::AffectsAlpha() const
 void Adjustment_GradientMapNoise::SetDefaults()
 {
     params = GradientMapNoiseParams();
+}
+
+AdjustmentType Adjustment_GradientMapNoise::GetType() const
+{
+    return AdjustmentType_GradientMapNoise;
 }
 
 bool Adjustment_GradientMapNoise::IsEqual(const Adjustment& other) const
@@ -268,5 +269,7 @@ void Adjustment_GradientMapNoise::Process(const DataStorage::PixelPlane& source,
     const GradientMapNoiseParams copy = params;
     ProcessGradientMapNoise(source, destination, changed.colorRegion(), progress, copy);
 }
+
+ILVEX_ADJUSTMENT_FACTORY(GradientMapNoise)
 
 } // namespace Ilvex::Document

@@ -109,10 +109,10 @@ public:
     void WriteParams(SettingsGroupRW& parent) const override;
     // Missing keys take the defaults; no range check.
     void ReadParams(const SettingsGroupRO& parent) override;
-    bool IsCompatible(int colorSpace) const override;
     // True: the map writes alpha.
     bool AffectsAlpha() const override;
     void SetDefaults() override;
+    AdjustmentType GetType() const override;
     bool IsEqual(const Adjustment& other) const override;
     // Maps the bounding rectangle of the colour region, writing back the
     // region's own rectangles only (colour channels and Alpha).

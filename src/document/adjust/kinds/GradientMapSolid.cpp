@@ -1,5 +1,6 @@
 #include "document/adjust/kinds/GradientMapSolid.h"
 
+#include "document/adjust/AdjustmentKinds.h"
 #include "document/adjust/kernels/GradientMapSolidKernel.h"
 
 #include "datastorage/base/RectRegion.h"
@@ -68,7 +69,15 @@ void Adjustment_GradientMapSolid::ReadParams(const SettingsGroupRO& parent)
     // The elements that exist, not the stored size: a size of two thousand
     // million over a handful of elements must not loop that long. Elements
     // beyond the size are left-overs of an earlier, longer write.
-    const SettingsGroupRO arrayGroup(parent, kPoints);
+    // The array lies beside the group. Only when it is missing there, one
+    // inside the group is taken: settings written as "key=value" pairs of
+    // the kind's own group (the tools, presets typed by hand) can hold it.
+    SettingsGroupRO arrayGroup(parent, kPoints);
+    if (!arrayGroup.contains(QStringLiteral("size"))) {
+        const SettingsGroupRO inside(SettingsGroupRO(parent, kGroup), kPoints);
+        if (inside.contains(QStringLiteral("size")))
+            arrayGroup = inside;
+    }
     const int size = arrayGroup.value(QStringLiteral("size"), 0).toInt();
     std::vector<int> elements;
     for (const QString& name : arrayGroup.childGroups()) {
@@ -95,11 +104,6 @@ void Adjustment_GradientMapSolid::ReadParams(const SettingsGroupRO& parent)
     }
 }
 
-bool Adjustment_GradientMapSolid::IsCompatible(int colorSpace) const
-{
-    return colorSpace != ColorSpace_Unknown;
-}
-
 bool Adjustment_GradientMapSolid::AffectsAlpha() const
 {
     return true;
@@ -108,6 +112,11 @@ bool Adjustment_GradientMapSolid::AffectsAlpha() const
 void Adjustment_GradientMapSolid::SetDefaults()
 {
     params = GradientMapSolidParams();
+}
+
+AdjustmentType Adjustment_GradientMapSolid::GetType() const
+{
+    return AdjustmentType_GradientMapSolid;
 }
 
 bool Adjustment_GradientMapSolid::IsEqual(const Adjustment& other) const
@@ -138,5 +147,7 @@ void Adjustment_GradientMapSolid::Process(const DataStorage::PixelPlane& source,
     const GradientMapSolidParams copy = params;
     ProcessGradientMapSolid(source, destination, changed.colorRegion(), copy, progress);
 }
+
+ILVEX_ADJUSTMENT_FACTORY(GradientMapSolid)
 
 } // namespace Ilvex::Document

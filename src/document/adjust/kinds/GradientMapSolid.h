@@ -42,10 +42,10 @@ public:
     // "gradientsPoints" that exist, within its size and at most MaxStops,
     // in element order; colours become RGB without profile, opaque.
     void ReadParams(const SettingsGroupRO& parent) override;
-    bool IsCompatible(int colorSpace) const override;
     // True: the map writes alpha.
     bool AffectsAlpha() const override;
     void SetDefaults() override;
+    AdjustmentType GetType() const override;
     // Stop positions compare within 1e-6, colours without alpha.
     bool IsEqual(const Adjustment& other) const override;
     void Process(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,

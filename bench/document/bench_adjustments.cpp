@@ -209,7 +209,12 @@ void calcHistograms(const cv::Mat& in, cv::Mat& out)
 } // namespace
 
 ADJUST_BENCH(GradientMapNoise, "Seed=7,Roughness=70");
-ADJUST_BENCH(GradientMapSolid, "Smoothness=60");
+ADJUST_BENCH(GradientMapSolid, "Smoothness=60,gradientsPoints/size=3,"
+                               "gradientsPoints/1/color=RGB(0.1/0.05/0.4),gradientsPoints/1/position=0,"
+                               "gradientsPoints/1/colorEnabled=true,gradientsPoints/2/color=RGB(0.9/0.3/0.1),"
+                               "gradientsPoints/2/position=0.55,gradientsPoints/2/colorEnabled=true,"
+                               "gradientsPoints/3/color=RGB(1/0.95/0.6),gradientsPoints/3/position=1,"
+                               "gradientsPoints/3/colorEnabled=true");
 ADJUST_PEER(LuminanceLut, allDepths, luminanceLut(in, out, bits));
 ADJUST_PEER(LuminanceColorMap, eightBit, luminanceColorMap(in, out));
 

@@ -104,17 +104,6 @@ bool walk(const PixelPlane& source, PixelPlane& destination, const RectRegion& r
 
 } // namespace
 
-int RoundToInt(float x)
-{
-    return int(x >= 0.0f ? x + 0.5f : x - 0.5f);
-}
-
-float Luminance(float r, float g, float b)
-{
-    const float rg = r * 0.299f + g * 0.587f;
-    return rg + b * 0.114f;
-}
-
 bool GetMapLayout(const PixelPlane& plane, MapLayout& layout)
 {
     const ChannelType type = plane.channelType(ChannelId_None);

@@ -29,9 +29,16 @@ namespace Ilvex::Document {
 
 // x + 0.5 (x - 0.5 below 0) truncated: rounding half away from zero.
 // Callers clamp x to the int range beforehand.
-int RoundToInt(float x);
+inline int RoundToInt(float x)
+{
+    return int(x >= 0.0f ? x + 0.5f : x - 0.5f);
+}
 // (r 0.299 + g 0.587) + b 0.114, each step in single precision.
-float Luminance(float r, float g, float b);
+inline float Luminance(float r, float g, float b)
+{
+    const float rg = r * 0.299f + g * 0.587f;
+    return rg + b * 0.114f;
+}
 // v limited to 0 .. 1; NaN gives 0.
 inline float Clamp01(float v)
 {

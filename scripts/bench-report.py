@@ -375,6 +375,10 @@ def _adjustment_pairs():
     rows = [
         ("Invert vs cv::bitwise_not", "Invert", "BitwiseNot", (8,)),
         ("Invert vs cv::subtract from max", "Invert", "SubtractFromMax", (8, 16, 32)),
+        ("Curves vs cv::LUT", "Curves", "CurvesLut", (8,)),
+        ("Curves vs scalar 65536-entry LUT loop", "Curves", "CurvesScalarLut", (16,)),
+        ("Levels vs cv::LUT", "Levels", "LevelsLut", (8,)),
+        ("Levels vs scalar 65536-entry LUT loop", "Levels", "LevelsScalarLut", (16,)),
         ("Noise gradient map vs cv::LUT on luminance", "GradientMapNoise", "LuminanceLut", (8, 16, 32)),
         ("Noise gradient map vs cv::applyColorMap", "GradientMapNoise", "LuminanceColorMap", (8,)),
         ("Solid gradient map vs cv::LUT on luminance", "GradientMapSolid", "LuminanceLut", (8, 16, 32)),

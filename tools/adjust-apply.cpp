@@ -11,6 +11,7 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "document/adjust/AdjustmentKinds.h"
+#include "document/adjust/kinds/ToneShorthand.h"
 #include "document/combine/LayerCombiner.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/ColorModel.h"
@@ -116,7 +117,8 @@ Adjustment::ptr_t parseKind(const QString& text, QString& error)
         error = QStringLiteral("unknown adjustment '%1'; known: %2").arg(name, kindNames());
         return {};
     }
-    Adjustment::ptr_t adj = MakeAdjustment(*kind, colon < 0 ? QString() : text.mid(colon + 1));
+    Adjustment::ptr_t adj =
+        MakeAdjustment(*kind, colon < 0 ? QString() : ExpandToneShorthand(name, text.mid(colon + 1)));
     if (!adj)
         error = QStringLiteral("'%1': settings are key=value pairs separated by commas").arg(text);
     return adj;

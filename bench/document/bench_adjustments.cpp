@@ -161,6 +161,101 @@ ADJUST_PEER(BitwiseNot, eightBit, cv::bitwise_not(in, out));
 ADJUST_PEER(SubtractFromMax, allDepths,
             cv::subtract(cv::Scalar::all(bits == 8 ? 255.0 : bits == 16 ? 65535.0 : 1.0), in, out));
 
+// Tone curves and levels: a curve on each of red, green and blue. The
+// peers apply the very tables ours reads (taken from a run of the kind over
+// every level): at 8 bits cv::LUT with a three-channel table, at 16 bits a
+// contiguous scalar loop over a full 65536-entry table per channel (ours
+// interpolates 4096 or 2048 entries instead).
+#define TONE_POINTS(C)                                                                                           \
+    "Channels/" C "/Points/size=3,Channels/" C "/Points/1/Y=0.05,Channels/" C "/Points/2/X=0.4,Channels/" C     \
+    "/Points/2/Y=0.6,Channels/" C "/Points/3/X=1,Channels/" C "/Points/3/Y=0.95"
+#define TONE_LEVELS(C)                                                                                           \
+    "Channels/" C "/SrcDark=0.05,Channels/" C "/SrcLight=0.9,Channels/" C "/Gamma=1.3,Channels/" C              \
+    "/DstDark=0.02,Channels/" C "/DstLight=1"
+#define TONE_CURVES_SETTINGS TONE_POINTS("Red") "," TONE_POINTS("Green") "," TONE_POINTS("Blue")
+#define TONE_LEVELS_SETTINGS TONE_LEVELS("Red") "," TONE_LEVELS("Green") "," TONE_LEVELS("Blue")
+
+namespace {
+
+// Per channel (red, green, blue) the kind's output for every input level of
+// the bit depth (256 or 65536 entries).
+template <class T>
+const std::vector<std::vector<T>>& toneTables(const char* name, const char* settings)
+{
+    static std::map<std::string, std::vector<std::vector<T>>> cache;
+    std::vector<std::vector<T>>& tables = cache[name];
+    if (!tables.empty())
+        return tables;
+    const int levels = sizeof(T) == 1 ? 256 : 65536;
+    const ISize size(256, levels / 256);
+    PixelPlane plane(Rgb, channelTypeOf<T>(), size);
+    std::vector<T> ramp(static_cast<std::size_t>(levels));
+    for (int i = 0; i < levels; ++i)
+        ramp[std::size_t(i)] = T(i);
+    const ChannelId ids[3] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
+    for (ChannelId id : ids)
+        setData(*plane.channelForWrite(id), plane.rect(), ramp.data(), unsigned(256 * sizeof(T)));
+    const Adjustment::ptr_t adj = MakeAdjustment(*FindAdjustmentKind(QString::fromLatin1(name)),
+                                                 QString::fromLatin1(settings));
+    RectRegion whole;
+    whole.add(plane.rect());
+    adj->Process(plane, plane, ChannelRegions(Rgb, whole), 0, nullptr, nullptr);
+    for (ChannelId id : ids) {
+        tables.emplace_back(std::size_t(levels));
+        getData(*plane.channel(id), plane.rect(), tables.back().data(), unsigned(256 * sizeof(T)));
+    }
+    return tables;
+}
+
+cv::Mat toneLut8(const char* name, const char* settings)
+{
+    const auto& t = toneTables<std::uint8_t>(name, settings);
+    cv::Mat lut(1, 256, CV_8UC3);
+    for (int i = 0; i < 256; ++i)
+        lut.at<cv::Vec3b>(0, i) = cv::Vec3b(t[0][std::size_t(i)], t[1][std::size_t(i)], t[2][std::size_t(i)]);
+    return lut;
+}
+
+// The plainest 16-bit look-up a caller writes: one pass over the
+// interleaved samples, each through its channel's full table.
+void toneScalar16(const cv::Mat& in, cv::Mat& out, const char* name, const char* settings)
+{
+    const auto& t = toneTables<std::uint16_t>(name, settings);
+    out.create(in.rows, in.cols, in.type());
+    const std::uint16_t* r = t[0].data();
+    const std::uint16_t* g = t[1].data();
+    const std::uint16_t* b = t[2].data();
+    for (int y = 0; y < in.rows; ++y) {
+        const std::uint16_t* s = in.ptr<std::uint16_t>(y);
+        std::uint16_t* d = out.ptr<std::uint16_t>(y);
+        for (int x = 0; x < in.cols; ++x, s += 3, d += 3) {
+            d[0] = r[s[0]];
+            d[1] = g[s[1]];
+            d[2] = b[s[2]];
+        }
+    }
+}
+
+void sixteenBit(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("type")->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+} // namespace
+
+ADJUST_BENCH(Curves, TONE_CURVES_SETTINGS);
+ADJUST_PEER(CurvesLut, eightBit, {
+    static const cv::Mat lut = toneLut8("Curves", TONE_CURVES_SETTINGS);
+    cv::LUT(in, lut, out);
+});
+ADJUST_PEER(CurvesScalarLut, sixteenBit, toneScalar16(in, out, "Curves", TONE_CURVES_SETTINGS));
+ADJUST_BENCH(Levels, TONE_LEVELS_SETTINGS);
+ADJUST_PEER(LevelsLut, eightBit, {
+    static const cv::Mat lut = toneLut8("Levels", TONE_LEVELS_SETTINGS);
+    cv::LUT(in, lut, out);
+});
+ADJUST_PEER(LevelsScalarLut, sixteenBit, toneScalar16(in, out, "Levels", TONE_LEVELS_SETTINGS));
+
 // Gradient maps: a table look-up by luminance per pixel. The peers turn the
 // picture into a luminance image and look it up: cv::LUT over the
 // luminance (three channels; 16-bit and float keys scaled to 8 bits first,

@@ -7,6 +7,8 @@
 // Deliberately without an include guard: AdjustmentKinds.cpp reads it twice.
 
 ADJUSTMENT_KIND(Invert, ColourRegion, IntegerAndFloatTypes, "")
+ADJUSTMENT_KIND(Curves, ColourRegion, IntegerAndFloatTypes, "Channels/Red/Points/size=3,Channels/Red/Points/2/X=0.4,Channels/Red/Points/2/Y=0.65,Channels/Red/Points/3/X=1,Channels/Red/Points/3/Y=1,Channels/Blue/Points/size=2,Channels/Blue/Points/1/Y=0.2,Channels/Blue/Points/2/X=1,Channels/Blue/Points/2/Y=0.8")
+ADJUSTMENT_KIND(Levels, ColourRegion, IntegerAndFloatTypes, "Channels/Green/SrcDark=0.1,Channels/Green/SrcLight=0.85,Channels/Green/Gamma=1.6,Channels/Green/DstLight=1,Channels/Blue/SrcLight=1,Channels/Blue/Gamma=0.6,Channels/Blue/DstDark=0.1,Channels/Blue/DstLight=0.9")
 ADJUSTMENT_KIND(GradientMapNoise, ColourRegion, IntegerAndFloatTypes, "Seed=7,Roughness=70,Channel2Min=1,Channel2Max=0.2")
 ADJUSTMENT_KIND(GradientMapSolid, ColourRegion, IntegerAndFloatTypes,
                 "Smoothness=60,gradientsPoints/size=3,"

@@ -384,6 +384,9 @@ def _adjustment_pairs():
         ("Solid gradient map vs cv::LUT on luminance", "GradientMapSolid", "LuminanceLut", (8, 16, 32)),
         ("Solid gradient map vs cv::applyColorMap", "GradientMapSolid", "LuminanceColorMap", (8,)),
         ("Histogram count RGB + luminosity vs cv::calcHist x4", "HistogramCount", "CalcHist", (8,)),
+        ("Brightness/Contrast vs cv::Mat::convertTo", "BrightnessContrast", "ConvertTo", (8, 16, 32)),
+        ("Threshold vs cvtColor + threshold", "Threshold", "GrayThreshold", (8, 16, 32)),
+        ("Posterize vs cv::LUT", "Posterize", "Lut", (8,)),
     ]
     names = {8: "u8", 16: "u16", 32: "float"}
     pairs = []

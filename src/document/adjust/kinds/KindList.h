@@ -15,3 +15,6 @@ ADJUSTMENT_KIND(GradientMapSolid, ColourRegion, IntegerAndFloatTypes,
                 "gradientsPoints/1/color=RGB(0.1/0.05/0.4),gradientsPoints/1/position=0,gradientsPoints/1/colorEnabled=true,"
                 "gradientsPoints/2/color=RGB(0.9/0.3/0.1),gradientsPoints/2/position=0.55,gradientsPoints/2/colorEnabled=true,"
                 "gradientsPoints/3/color=RGB(1/0.95/0.6),gradientsPoints/3/position=1,gradientsPoints/3/colorEnabled=true")
+ADJUSTMENT_KIND(BrightnessContrast, Union, IntegerAndFloatTypes, "Brightness=30,Contrast=45")
+ADJUSTMENT_KIND(Threshold, Union, IntegerAndFloatTypes, "Threshold=45")
+ADJUSTMENT_KIND(Posterize, ColourRegion, IntegerAndFloatTypes, "Levels=5")

@@ -16,8 +16,9 @@ using namespace Ilvex::DataStorage;
 
 namespace {
 
-// Samples held by one strip at most (rows of at least one).
-constexpr std::size_t kStripSamples = std::size_t(1) << 22;
+// Samples held by one strip at most (rows of at least one): its float
+// copy stays in the second-level cache.
+constexpr std::size_t kStripSamples = std::size_t(1) << 18;
 
 template <class T>
 float toUnit(T s)
@@ -70,18 +71,28 @@ bool walk(const PixelPlane& source, PixelPlane& destination, const RectRegion& r
             const int in = layout.samples, out = layout.colors + 1;
             values.resize(pixels * std::size_t(out));
             // The map always sees colour plus alpha (1 without Alpha).
-            for (std::size_t p = 0; p < pixels; ++p) {
-                for (int c = 0; c < in; ++c)
-                    values[p * std::size_t(out) + std::size_t(c)] = toUnit(samples[p * std::size_t(in) + std::size_t(c)]);
-                if (!layout.hasAlpha)
+            if (layout.hasAlpha) {
+                for (std::size_t i = 0; i < count; ++i)
+                    values[i] = toUnit(samples[i]);
+            } else {
+                for (std::size_t p = 0; p < pixels; ++p) {
+                    for (int c = 0; c < in; ++c)
+                        values[p * std::size_t(out) + std::size_t(c)] =
+                            toUnit(samples[p * std::size_t(in) + std::size_t(c)]);
                     values[p * std::size_t(out) + std::size_t(in)] = 1.0f;
+                }
             }
             map(values.data(), pixels);
-            const int stored = layout.hasAlpha && !mapsAlpha ? layout.colors : in;
-            for (std::size_t p = 0; p < pixels; ++p)
-                for (int c = 0; c < stored; ++c)
-                    samples[p * std::size_t(in) + std::size_t(c)] =
-                        fromUnit<T>(values[p * std::size_t(out) + std::size_t(c)], rounding);
+            if (layout.hasAlpha && mapsAlpha) {
+                for (std::size_t i = 0; i < count; ++i)
+                    samples[i] = fromUnit<T>(values[i], rounding);
+            } else {
+                const int stored = layout.colors;
+                for (std::size_t p = 0; p < pixels; ++p)
+                    for (int c = 0; c < stored; ++c)
+                        samples[p * std::size_t(in) + std::size_t(c)] =
+                            fromUnit<T>(values[p * std::size_t(out) + std::size_t(c)], rounding);
+            }
         } else if (&source == &destination) {
             continue;
         }

@@ -8,6 +8,7 @@
 #include "datastorage/plane/PixelPlane.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace Ilvex::Document {
@@ -115,6 +116,42 @@ bool convertGradient(MapModel model, int colorModel, std::vector<float>& colours
     return false;
 }
 
+// The map of one colour model: key, entry, alpha per pixel (colour then
+// alpha, as MapRegionStrips hands them).
+template <MapModel Model>
+std::function<void(float*, std::size_t)> mapPixels(const std::vector<float>& table,
+                                                   const std::vector<float>& opacities, int width, bool dither,
+                                                   bool useOpacity, NoiseRandom& random)
+{
+    return [&table, &opacities, width, dither, useOpacity, &random](float* px, std::size_t count) {
+        constexpr int colors = Model == MapModel::Gray ? 1 : Model == MapModel::CMYK ? 4 : 3;
+        constexpr int stride = colors + 1;
+        for (std::size_t p = 0; p < count; ++p, px += stride) {
+            float key;
+            if constexpr (Model == MapModel::Gray || Model == MapModel::Lab)
+                key = px[0];
+            else if constexpr (Model == MapModel::RGB)
+                key = Luminance(px[0], px[1], px[2]);
+            else
+                key = Clamp01(Luminance(1.0f - px[0], 1.0f - px[1], 1.0f - px[2]) * (1.0f - px[3]));
+            const float offset = dither ? DitherOffset(random, 5, kDitherAmplitude) : 0.0f;
+            float position = (key + offset) * 1023.0f;
+            // Float samples may lie outside 0 .. 1 or be NaN.
+            position = position > 0.0f ? (position < 1023.0f ? position : 1023.0f) : 0.0f;
+            const int i = RoundToInt(position);
+            const float* e = &table[std::size_t(i) * std::size_t(width)];
+            if constexpr (Model == MapModel::Gray) {
+                px[0] = (e[0] + e[1] + e[2]) / 3.0f;
+            } else {
+                for (int c = 0; c < colors; ++c)
+                    px[c] = e[c];
+            }
+            if (useOpacity)
+                px[colors] = px[colors] * opacities[std::size_t(i)];
+        }
+    };
+}
+
 } // namespace
 
 float DitherOffset(NoiseRandom& random, int n, float amplitude)
@@ -187,39 +224,16 @@ void ProcessGradientMapNoise(const PixelPlane& source, PixelPlane& destination, 
     if (!StepProgress(progress, 7))
         return;
 
-    const MapModel model = layout.model;
-    const int colors = layout.colors;
     const bool dither = params.Dithering;
     const bool useOpacity = params.UseTransparency && layout.hasAlpha;
-    auto map = [&](float* px, std::size_t count) {
-        const int stride = colors + 1;
-        for (std::size_t p = 0; p < count; ++p, px += stride) {
-            float key = 0.0f;
-            switch (model) {
-            case MapModel::Gray: key = px[0]; break;
-            case MapModel::RGB: key = Luminance(px[0], px[1], px[2]); break;
-            case MapModel::CMYK:
-                key = Clamp01(Luminance(1.0f - px[0], 1.0f - px[1], 1.0f - px[2]) * (1.0f - px[3]));
-                break;
-            case MapModel::Lab: key = px[0]; break;
-            case MapModel::Indexed: break;
-            }
-            const float offset = dither ? DitherOffset(random, 5, kDitherAmplitude) : 0.0f;
-            float position = (key + offset) * 1023.0f;
-            // Float samples may lie outside 0 .. 1 or be NaN.
-            position = position > 0.0f ? (position < 1023.0f ? position : 1023.0f) : 0.0f;
-            const int i = RoundToInt(position);
-            const float* e = &table[std::size_t(i) * std::size_t(width)];
-            if (model == MapModel::Gray) {
-                px[0] = (e[0] + e[1] + e[2]) / 3.0f;
-            } else {
-                for (int c = 0; c < colors; ++c)
-                    px[c] = e[c];
-            }
-            if (useOpacity)
-                px[colors] = px[colors] * opacities[std::size_t(i)];
-        }
-    };
+    std::function<void(float*, std::size_t)> map;
+    switch (layout.model) {
+    case MapModel::Gray: map = mapPixels<MapModel::Gray>(table, opacities, width, dither, useOpacity, random); break;
+    case MapModel::RGB: map = mapPixels<MapModel::RGB>(table, opacities, width, dither, useOpacity, random); break;
+    case MapModel::CMYK: map = mapPixels<MapModel::CMYK>(table, opacities, width, dither, useOpacity, random); break;
+    case MapModel::Lab: map = mapPixels<MapModel::Lab>(table, opacities, width, dither, useOpacity, random); break;
+    case MapModel::Indexed: return;
+    }
     if (!MapRegionStrips(source, destination, region, layout, StoreRounding::HalfAwayFromZero, useOpacity, progress,
                          35, map))
         return;

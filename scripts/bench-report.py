@@ -382,6 +382,11 @@ def _adjustment_pairs():
         ("Curves vs scalar 65536-entry LUT loop", "Curves", "CurvesScalarLut", (16,)),
         ("Levels vs cv::LUT", "Levels", "LevelsLut", (8,)),
         ("Levels vs scalar 65536-entry LUT loop", "Levels", "LevelsScalarLut", (16,)),
+        ("Noise gradient map vs cv::LUT on luminance", "GradientMapNoise", "LuminanceLut", (8, 16, 32)),
+        ("Noise gradient map vs cv::applyColorMap", "GradientMapNoise", "LuminanceColorMap", (8,)),
+        ("Solid gradient map vs cv::LUT on luminance", "GradientMapSolid", "LuminanceLut", (8, 16, 32)),
+        ("Solid gradient map vs cv::applyColorMap", "GradientMapSolid", "LuminanceColorMap", (8,)),
+        ("Histogram count RGB + luminosity vs cv::calcHist x4", "HistogramCount", "CalcHist", (8,)),
     ]
     names = {8: "u8", 16: "u16", 32: "float"}
     pairs = []

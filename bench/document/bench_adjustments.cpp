@@ -11,6 +11,7 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "document/adjust/AdjustmentKinds.h"
+#include "document/adjust/Histogram.h"
 #include "document/adjust/kernels/BrightnessContrastKernel.h"
 #include "BenchThreads.h"
 
@@ -289,3 +290,79 @@ ADJUST_PEER(LevelsLut, eightBit, {
     cv::LUT(in, lut, out);
 });
 ADJUST_PEER(LevelsScalarLut, sixteenBit, toneScalar16(in, out, "Levels", TONE_LEVELS_SETTINGS));
+
+// Gradient maps: a table look-up by luminance per pixel. The peers turn the
+// picture into a luminance image and look it up: cv::LUT over the
+// luminance (three channels; 16-bit and float keys scaled to 8 bits first,
+// since cv::LUT takes 8-bit keys), cv::applyColorMap at 8 bits.
+namespace {
+
+void luminanceLut(const cv::Mat& in, cv::Mat& out, int bits)
+{
+    static const cv::Mat lut = [] {
+        cv::Mat t(1, 256, CV_8UC3);
+        for (int i = 0; i < 256; ++i)
+            t.at<cv::Vec3b>(0, i) = cv::Vec3b(std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i / 2));
+        return t;
+    }();
+    cv::Mat grey, key, grey3;
+    cv::cvtColor(in, grey, cv::COLOR_RGB2GRAY);
+    if (bits == 8)
+        key = grey;
+    else
+        grey.convertTo(key, CV_8U, bits == 16 ? 1.0 / 257.0 : 255.0);
+    cv::cvtColor(key, grey3, cv::COLOR_GRAY2RGB);
+    cv::LUT(grey3, lut, out);
+}
+
+void luminanceColorMap(const cv::Mat& in, cv::Mat& out)
+{
+    cv::Mat grey;
+    cv::cvtColor(in, grey, cv::COLOR_RGB2GRAY);
+    cv::applyColorMap(grey, out, cv::COLORMAP_JET);
+}
+
+// The three channels' histograms and that of the luminance image.
+void calcHistograms(const cv::Mat& in, cv::Mat& out)
+{
+    const int size = 256;
+    const float range[] = {0.0f, 256.0f};
+    const float* ranges[] = {range};
+    for (int c = 0; c < 3; ++c)
+        cv::calcHist(&in, 1, &c, cv::noArray(), out, 1, &size, ranges);
+    cv::Mat grey;
+    cv::cvtColor(in, grey, cv::COLOR_RGB2GRAY);
+    const int first = 0;
+    cv::calcHist(&grey, 1, &first, cv::noArray(), out, 1, &size, ranges);
+}
+
+} // namespace
+
+ADJUST_BENCH(GradientMapNoise, "Seed=7,Roughness=70");
+ADJUST_BENCH(GradientMapSolid, "Smoothness=60,gradientsPoints/size=3,"
+                               "gradientsPoints/1/color=RGB(0.1/0.05/0.4),gradientsPoints/1/position=0,"
+                               "gradientsPoints/1/colorEnabled=true,gradientsPoints/2/color=RGB(0.9/0.3/0.1),"
+                               "gradientsPoints/2/position=0.55,gradientsPoints/2/colorEnabled=true,"
+                               "gradientsPoints/3/color=RGB(1/0.95/0.6),gradientsPoints/3/position=1,"
+                               "gradientsPoints/3/colorEnabled=true");
+ADJUST_PEER(LuminanceLut, allDepths, luminanceLut(in, out, bits));
+ADJUST_PEER(LuminanceColorMap, eightBit, luminanceColorMap(in, out));
+
+// Histogram counting: red, green, blue and their luminosity counted in one
+// sweep of the 8-bit plane (alpha opaque), against cv::calcHist of the
+// three channels and of the luminance image.
+void BM_Adjust_HistogramCount(benchmark::State& state)
+{
+    const Source& src = source(8);
+    const BenchSupport::OneThread scope;
+    for (auto _ : state) {
+        HistogramData set;
+        set.Reset(Rgb | channelBit(HistogramData::LuminosityChannel));
+        set.Calculate(src.plane, nullptr);
+        benchmark::DoNotOptimize(set.GetHistogram(3).bins.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * Width * Height);
+    BenchSupport::setThreads(state, BenchSupport::ourThreads());
+}
+BENCHMARK(BM_Adjust_HistogramCount)->Apply(eightBit);
+ADJUST_PEER(CalcHist, eightBit, calcHistograms(in, out));

@@ -17,6 +17,8 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "document/adjust/AdjustmentKinds.h"
+#include "document/adjust/AutoColor.h"
+#include "document/adjust/Histogram.h"
 
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
@@ -140,9 +142,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             PrecalcCache cache;
             adj->Process(inPlace, inPlace, all, 0, nullptr, &cache);
             adj->Process(inPlace, inPlace, all, 0, nullptr, &cache);
-            if (Raw(inPlace, ChannelId_Alpha) != Raw(source, ChannelId_Alpha))
+            // Kinds that compute alpha (the gradient maps) may change it.
+            if (!adj->AffectsAlpha() && Raw(inPlace, ChannelId_Alpha) != Raw(source, ChannelId_Alpha))
                 Fail(kind.name, "alpha changed in place");
         }
+    }
+
+    // The automatic correction's options ("Auto"), on histograms counted
+    // from a plane of the input bytes: the points stay inside 0 .. 1 (or
+    // are -1 / count for a histogram that never reaches its share).
+    AutoColorOptions options;
+    AutoColorOptions::Load(root, options);
+    for (const std::uint32_t colours : {Rgb, std::uint32_t(0x1e0), std::uint32_t(0x2), std::uint32_t(0xe00)}) {
+        PixelPlane plane(colours | Alpha, ChannelType_UInt8, ISize(Side, Side));
+        FillFrom(plane, data, size, 3);
+        HistogramData set;
+        set.Reset(colours | channelBit(HistogramData::LuminosityChannel) | channelBit(HistogramData::ColorSumChannel));
+        set.Calculate(plane, nullptr);
+        std::vector<Histogram> histograms;
+        for (int i = 0; i < set.GetCount(); ++i)
+            histograms.push_back(set.GetHistogram(i));
+        LevelsParamsMap map;
+        ComputeAutoCorrection(options, colours, histograms, map);
+        for (const auto& [id, p] : map)
+            if (!(p.SrcDark >= -1.0f && p.SrcDark <= 1.0f && p.SrcLight >= -1.0f && p.SrcLight <= 1.0f))
+                Fail("Auto", "a point outside the histogram");
     }
     return 0;
 }

@@ -12,3 +12,9 @@ ADJUSTMENT_KIND(Threshold, Union, IntegerAndFloatTypes, "Threshold=45")
 ADJUSTMENT_KIND(Posterize, ColourRegion, IntegerAndFloatTypes, "Levels=5")
 ADJUSTMENT_KIND(Curves, ColourRegion, IntegerAndFloatTypes, "Channels/Red/Points/size=3,Channels/Red/Points/2/X=0.4,Channels/Red/Points/2/Y=0.65,Channels/Red/Points/3/X=1,Channels/Red/Points/3/Y=1,Channels/Blue/Points/size=2,Channels/Blue/Points/1/Y=0.2,Channels/Blue/Points/2/X=1,Channels/Blue/Points/2/Y=0.8")
 ADJUSTMENT_KIND(Levels, ColourRegion, IntegerAndFloatTypes, "Channels/Green/SrcDark=0.1,Channels/Green/SrcLight=0.85,Channels/Green/Gamma=1.6,Channels/Green/DstLight=1,Channels/Blue/SrcLight=1,Channels/Blue/Gamma=0.6,Channels/Blue/DstDark=0.1,Channels/Blue/DstLight=0.9")
+ADJUSTMENT_KIND(GradientMapNoise, ColourRegion, IntegerAndFloatTypes, "Seed=7,Roughness=70,Channel2Min=1,Channel2Max=0.2")
+ADJUSTMENT_KIND(GradientMapSolid, ColourRegion, IntegerAndFloatTypes,
+                "Smoothness=60,gradientsPoints/size=3,"
+                "gradientsPoints/1/color=RGB(0.1/0.05/0.4),gradientsPoints/1/position=0,gradientsPoints/1/colorEnabled=true,"
+                "gradientsPoints/2/color=RGB(0.9/0.3/0.1),gradientsPoints/2/position=0.55,gradientsPoints/2/colorEnabled=true,"
+                "gradientsPoints/3/color=RGB(1/0.95/0.6),gradientsPoints/3/position=1,gradientsPoints/3/colorEnabled=true")

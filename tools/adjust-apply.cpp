@@ -11,6 +11,7 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "document/adjust/AdjustmentKinds.h"
+#include "document/adjust/kinds/Levels.h"
 #include "document/adjust/kinds/ToneShorthand.h"
 #include "document/combine/LayerCombiner.h"
 #include "document/layers/AdjustLayer.h"
@@ -20,6 +21,7 @@
 #include "document/scene/SceneGraph.h"
 
 #include "ToolArgs.h"
+#include "ToolAutoLevels.h"
 #include "ToolImages.h"
 
 #include <QDir>
@@ -77,7 +79,10 @@ void usage()
                  "  KIND      one of: %s\n"
                  "            followed by the adjustment's settings keys, as it stores them:\n"
                  "            Threshold:Threshold=40, BrightnessContrast:Brightness=30,Contrast=-20;\n"
-                 "            missing keys keep their defaults\n"
+                 "            missing keys keep their defaults; short names: huesat, bw,\n"
+                 "            brightness, gradnoise, gradsolid, selective; and\n"
+                 "            auto[:algorithm=mono|per,shadows=P,highlights=P], the Levels that\n"
+                 "            the automatic colour correction sets from the image (RGB only)\n"
                  "  --sheet   writes one labelled tile per kind, each with its sample settings,\n"
                  "            after a tile of the image itself\n"
                  "\n"
@@ -108,10 +113,57 @@ bool parseModel(const QString& text, std::uint32_t& colours)
 }
 
 // "KIND[:key=value,...]" as a new adjustment; null with the reason.
+// Short names for kinds whose registered names are long.
+QString kindName(const QString& name)
+{
+    static const std::pair<const char*, const char*> aliases[] = {
+        {"huesat", "HueSaturation"},      {"bw", "BlackAndWhite"},         {"brightness", "BrightnessContrast"},
+        {"gradnoise", "GradientMapNoise"}, {"gradsolid", "GradientMapSolid"}, {"selective", "SelectiveColor"},
+    };
+    for (const auto& [alias, full] : aliases)
+        if (name.compare(QLatin1String(alias), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(full);
+    return name;
+}
+
+// "auto[:algorithm=mono|per,shadows=P,highlights=P]": Levels with the black
+// and white points that the automatic colour correction sets from the image's
+// red, green and blue histograms at the working depth.
+Adjustment::ptr_t autoKind(const QString& text, const QImage& image, ChannelType depth, QString& error)
+{
+    AutoColorOptions options;
+    const int colon = text.indexOf(QLatin1Char(':'));
+    if (colon >= 0) {
+        for (const QString& pair : text.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString key = pair.section(QLatin1Char('='), 0, 0), value = pair.section(QLatin1Char('='), 1);
+            bool ok = true;
+            if (key == QLatin1String("algorithm") && (value == QLatin1String("mono") || value == QLatin1String("per"))) {
+                options.Algorithm = value == QLatin1String("per") ? 2 : 1;
+            } else if (key == QLatin1String("shadows") || key == QLatin1String("highlights")) {
+                const float v = value.toFloat(&ok);
+                ok = ok && v >= 0.0f && v <= 9.99f;
+                (key == QLatin1String("shadows") ? options.ShadowsClip : options.HighlightsClip) = v;
+            } else {
+                ok = false;
+            }
+            if (!ok) {
+                error = QStringLiteral("'%1': auto takes algorithm=mono|per, shadows=P and highlights=P "
+                                       "(percent, 0 to 9.99)")
+                            .arg(pair);
+                return {};
+            }
+        }
+    }
+    auto* levels = new Adjustment_Levels;
+    Adjustment::ptr_t adj(levels);
+    levels->params = ToolImages::autoLevels(image, depth, options);
+    return adj;
+}
+
 Adjustment::ptr_t parseKind(const QString& text, QString& error)
 {
     const int colon = text.indexOf(QLatin1Char(':'));
-    const QString name = colon < 0 ? text : text.left(colon);
+    const QString name = kindName(colon < 0 ? text : text.left(colon));
     const AdjustmentKind* kind = FindAdjustmentKind(name);
     if (!kind) {
         error = QStringLiteral("unknown adjustment '%1'; known: %2").arg(name, kindNames());
@@ -284,7 +336,13 @@ int main(int argc, char** argv)
     if (asSheet) {
         result = sheet(image, colours, depth, error);
     } else {
-        const Adjustment::ptr_t adj = parseKind(parsed.files[2], error);
+        const QString kindText = parsed.files[2];
+        const bool automatic = kindText.section(QLatin1Char(':'), 0, 0).compare(QLatin1String("auto"),
+                                                                                 Qt::CaseInsensitive) == 0;
+        if (automatic && colours != RgbBits)
+            return fail(QStringLiteral("auto works on RGB documents"));
+        const Adjustment::ptr_t adj =
+            automatic ? autoKind(kindText, image, depth, error) : parseKind(kindText, error);
         if (!adj)
             return fail(error);
         if (!adj->IsCompatible(ChannelSetColorSpaceExact(colours)))

@@ -4,6 +4,7 @@
 // See usage() for the details.
 
 #include "ToolArgs.h"
+#include "ToolAutoLevels.h"
 #include "ToolImages.h"
 
 #include "document/adjust/AutoColor.h"
@@ -120,21 +121,8 @@ int main(int argc, char** argv)
     const QImage image = readDocumentImage(parsed.files[0], error);
     if (image.isNull())
         return fail(error);
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA64);
-    PixelPlane plane(0x1c | channelBit(ChannelId_Alpha), type, ISize(rgba.width(), rgba.height()));
-    constexpr ChannelId ids[4] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha};
-    for (int c = 0; c < 4; ++c)
-        *plane.channelForWrite(ids[c]) = componentChannel(rgba, 4, c, type);
-
-    HistogramData histograms;
-    histograms.Reset(set);
-    histograms.Calculate(plane, nullptr);
     if (automatic) {
-        std::vector<Document::Histogram> list;
-        for (int i = 0; i < histograms.GetCount(); ++i)
-            list.push_back(histograms.GetHistogram(i));
-        Document::LevelsParamsMap map;
-        Document::ComputeAutoCorrection(autoOptions, 0x1c, list, map);
+        const Document::LevelsParamsMap map = autoLevels(image, type, autoOptions);
         const bool levels = parsed.flags.contains(QStringLiteral("--levels"));
         QStringList pairs;
         for (const auto& [id, p] : map) {
@@ -142,8 +130,12 @@ int main(int argc, char** argv)
                 const QString channel = QStringLiteral("Channels/%1/").arg(id == ChannelId_Red     ? "Red"
                                                                           : id == ChannelId_Green ? "Green"
                                                                                                   : "Blue");
-                pairs << channel + QStringLiteral("SrcDark=%1").arg(double(p.SrcDark), 0, 'g', 9)
-                      << channel + QStringLiteral("SrcLight=%1").arg(double(p.SrcLight), 0, 'g', 9);
+                // Every key of the record: a channel group without its
+                // gamma is not read back as Levels.
+                for (const auto& [key, value] : {std::pair{"SrcDark", p.SrcDark}, std::pair{"SrcLight", p.SrcLight},
+                                                 std::pair{"Gamma", p.Gamma}, std::pair{"DstDark", p.DstDark},
+                                                 std::pair{"DstLight", p.DstLight}})
+                    pairs << channel + QStringLiteral("%1=%2").arg(QLatin1String(key)).arg(double(value), 0, 'g', 9);
             } else {
                 std::printf("%s %.9g %.9g\n", channelName(id), double(p.SrcDark), double(p.SrcLight));
             }
@@ -152,6 +144,7 @@ int main(int argc, char** argv)
             std::printf("Levels:%s\n", qPrintable(pairs.join(QLatin1Char(','))));
         return 0;
     }
+    const HistogramData histograms = countHistograms(image, type, set);
     for (int i = 0; i < histograms.GetCount(); ++i) {
         const Document::Histogram& h = histograms.GetHistogram(i);
         std::printf("%s", channelName(h.channelId));

@@ -120,6 +120,13 @@ levels=$(cat "$dir/out")
 case "$levels" in Levels:Channels/Red/SrcDark=*) ;; *) fail "--levels printed $levels" ;; esac
 "$apply" "$sample" "$dir/auto.png" "$levels" >/dev/null 2>"$dir/err" || { fail "adjust-apply refused $levels"; cat "$dir/err"; }
 is_png "$dir/auto.png"
+"$apply" "$sample" "$dir/plain.png" Levels >/dev/null 2>&1 || fail "adjust-apply refused plain Levels"
+cmp -s "$dir/auto.png" "$dir/plain.png" && fail "the printed Levels left the image unchanged"
+# adjust-apply's own auto kind sets the very same points.
+"$apply" "$sample" "$dir/auto-direct.png" auto:algorithm=per,shadows=1,highlights=1 >/dev/null 2>"$dir/err" \
+    || { fail "adjust-apply refused auto"; cat "$dir/err"; }
+cmp -s "$dir/auto.png" "$dir/auto-direct.png" || fail "adjust-apply auto differs from the printed Levels"
+"$apply" "$sample" "$dir/auto-bad.png" auto:algorithm=grey >/dev/null 2>&1 && fail "adjust-apply took auto:algorithm=grey"
 
 expect 1
 expect 1 "$dir/random.png" --auto grey

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+#include <utility>
+
 namespace Ilvex::GUI {
 
 namespace {
@@ -79,6 +82,21 @@ QAbstractButton* chooseButton(QMessageBox& box, const QString& answer)
     return nullptr;
 }
 
+// The answer is given on the next turn of the event loop, not from inside
+// the timer's call: a dialog that asks a question of its own when answered
+// (a file dialog asking whether to replace a file) runs that question's
+// loop there, and the timer, still in its call, could not answer it.
+// The dialog whose answer is on its way: not answered twice meanwhile.
+QPointer<QWidget> answering;
+
+void later(QObject* context, std::function<void()> act)
+{
+    QTimer::singleShot(0, context, [act = std::move(act)] {
+        act();
+        answering = nullptr;
+    });
+}
+
 void answerActiveModal()
 {
     const ModalAnswer a = readAnswer();
@@ -87,19 +105,22 @@ void answerActiveModal()
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible())
         return;
+    if (answering == modal)
+        return;
+    answering = modal;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         qWarning("test-modal: %s | %s -> %s", qUtf8Printable(box->windowTitle()), qUtf8Printable(box->text()),
                  qUtf8Printable(a.answer));
         if (QAbstractButton* button = chooseButton(*box, a.answer)) {
-            button->click();
+            later(button, [button] { button->click(); });
         } else if (a.answer == QLatin1String("accept")) {
-            box->accept();
+            later(box, [box] { box->accept(); });
         } else {
             // A named button the box lacks: say so, and close the box rather
             // than leave the test waiting for ever.
             if (a.answer != QLatin1String("reject"))
                 qWarning("test-modal: no button \"%s\"", qUtf8Printable(a.answer));
-            box->reject();
+            later(box, [box] { box->reject(); });
         }
         return;
     }
@@ -110,18 +131,18 @@ void answerActiveModal()
         qWarning("test-modal: %s | %s -> %s", qUtf8Printable(dialog->windowTitle()),
                  qUtf8Printable(label ? label->text() : QString()), qUtf8Printable(a.answer));
         if (a.answer == QLatin1String("accept")) {
-            dialog->accept();
+            later(dialog, [dialog] { dialog->accept(); });
             return;
         }
         if (a.answer != QLatin1String("reject"))
             for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
                 if (plainText(b->text()) == plainText(a.answer)) {
-                    b->click();
+                    later(b, [b] { b->click(); });
                     return;
                 }
         if (a.answer != QLatin1String("reject"))
             qWarning("test-modal: no button \"%s\"", qUtf8Printable(a.answer));
-        dialog->reject();
+        later(dialog, [dialog] { dialog->reject(); });
     }
 }
 

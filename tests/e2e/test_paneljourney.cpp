@@ -56,11 +56,16 @@ const QString kGroup = QStringLiteral("Filters/ZBQ/Velistrom/");
 
 int count(const char* line) { return logged(root, QString::fromLatin1(line)); }
 
+// The host of one journey; the geometry file, numbered by the filter
+// process from 1, starts anew.
 pid_t startHost(const std::vector<std::string>& args, const char* outName)
 {
+    QFile::remove(qpath("/files/geometry.json"));
     return Journey::startHost(ZBQ_HOST, E2E_FILTER, path("/files/zbq.log"), args, path(outName),
                               {{"ILVEX_TEST_GEOMETRY", path("/files/geometry.json")}, {"ILVEX_TEST_MODAL", "accept"}});
 }
+
+const QSize kWindowSize(1400, 960);
 
 // Until the window of the next run has prepared its image and written its
 // geometry (a write after the one numbered `after`) with no panel hosted;
@@ -74,7 +79,17 @@ Geometry readyWindow(int preparedBefore, int run, int after)
         [](const Geometry& g) { return g.hosted.isEmpty() && g.has("btnChroma") && g.has("btnRefine"); }, 20000);
     EXPECT_GT(g.serial, 0) << "no geometry of the window";
     EXPECT_EQ(xdotool({"search", "--sync", "--onlyvisible", "--name", "Velistrom", "windowfocus", "--sync"}), 0);
-    return g;
+    // Large enough for the taller panel's buttons, as a person would make it.
+    if (g.serial == 0 || g.rect("PluginUIClass").size() == kWindowSize)
+        return g;
+    EXPECT_EQ(xdotool({"search", "--sync", "--onlyvisible", "--name", "Velistrom", "windowsize", "--sync",
+                       QString::number(kWindowSize.width()), QString::number(kWindowSize.height())}),
+              0);
+    const Geometry resized = Journey::waitGeometry(
+        qpath("/files/geometry.json"), g.serial,
+        [](const Geometry& g) { return g.rect("PluginUIClass").size() == kWindowSize && g.hosted.isEmpty(); }, 20000);
+    EXPECT_GT(resized.serial, 0) << "the window did not take its new size";
+    return resized;
 }
 
 // Clicks the panel's button and waits until the panel is hosted.
@@ -156,7 +171,7 @@ TEST(PanelJourney, ChromaKeyThroughAProjectAndBackInEachOfTwoRuns)
     const int prepared = count("runFinishEvent(): algorithmOk = 1"), ended = count("UI8.2");
     const pid_t host = startHost({"--repeat", "2", "--mode", "rgba8", input, output}, "/files/host-chroma.out");
     ASSERT_GE(host, 0);
-    int serial = Journey::readGeometry(qpath("/files/geometry.json")).serial;
+    int serial = 0;
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(testing::Message() << "run " << run);
         const Geometry window = readyWindow(prepared, run, serial);
@@ -228,6 +243,112 @@ TEST(PanelJourney, ChromaKeyThroughAProjectAndBackInEachOfTwoRuns)
     EXPECT_EQ(settings.value(kGroup + QStringLiteral("ChromaKey/ChromaKey0")).toUInt(), unsigned(kKey));
     EXPECT_EQ(settings.value(kGroup + QStringLiteral("ChromaKey/Threshold")).toInt(), 2);
     EXPECT_EQ(settings.value(kGroup + QStringLiteral("ChromaKey/Transition")).toInt(), 20);
+}
+
+// A dark disc on a light ground whose rim fades over a few pixels; the
+// host's alpha cuts the disc smaller than its colours show it.
+constexpr double kCx = 60, kCy = 45, kColourRadius = 30, kMaskRadius = 22;
+
+QImage discWithTightAlpha()
+{
+    QImage image(kW, kH, QImage::Format_RGBA8888);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const double r = std::hypot(x + 0.5 - kCx, y + 0.5 - kCy);
+            const double t = std::clamp((kColourRadius - r) / 3.0 + 0.5, 0.0, 1.0);
+            const int v = int(std::lround(230 * (1 - t) + 30 * t));
+            image.setPixel(x, y, qRgba(v, v, std::min(255, v + 10), r < kMaskRadius ? 255 : 0));
+        }
+    return image;
+}
+
+TEST(PanelJourney, RefineEdgeWithOnePlusStrokeOverTheEdge)
+{
+    QDir().mkpath(qpath("/files"));
+    const QImage picture = discWithTightAlpha();
+    const std::string input = path("/files/refine.png"), output = path("/files/refine-out.png");
+    ASSERT_TRUE(picture.save(QString::fromStdString(input)));
+    {
+        // Only the stroke makes a band: no band along the whole edge.
+        QSettings settings(kSettingsFile, QSettings::IniFormat);
+        settings.setValue(kGroup + QStringLiteral("RefineEdge/EdgeRadius"), 0);
+        settings.remove(kGroup + QStringLiteral("Topbar"));
+    }
+
+    const int prepared = count("runFinishEvent(): algorithmOk = 1"), ended = count("UI8.2");
+    const pid_t host = startHost({"--mode", "rgba8", input, output}, "/files/host-refine.out");
+    ASSERT_GE(host, 0);
+    const Geometry window = readyWindow(prepared, 1, 0);
+    ASSERT_GT(window.serial, 0);
+    const int taken = count("RefineEdgeUI::runFinished() : result taken");
+    const Geometry hosted = openPanel(window, "btnRefine", "RefineEdgeUIClass");
+    ASSERT_GT(hosted.serial, 0);
+    // The first cycle, without strokes, leaves the mask as it is.
+    ASSERT_TRUE(waitFor([taken] { return count("RefineEdgeUI::runFinished() : result taken") > taken; }, 20000));
+
+    // The brush-size keys reach the panel's pen: 16 steps of 5 down from
+    // its 100 (the settings file says so after closing).
+    for (int i = 0; i < 16; ++i)
+        ASSERT_EQ(xdotool({"key", "--delay", "30", "bracketleft"}), 0);
+    ASSERT_EQ(xdotool({"key", "--delay", "30", "bracketright", "bracketleft"}), 0);
+    const double penRadius = 10;
+
+    // One plus stroke (the pen the panel starts with) dragged from inside
+    // the mask out over both edges, to the right of the centre.
+    const double y = kCy;
+    const double x0 = kCx + 12, x1 = kCx + 44;
+    const QPoint from = hosted.map.screen(x0, y), to = hosted.map.screen(x1, y);
+    ASSERT_GT(hosted.map.sx, 0.5);
+    ASSERT_EQ(xdotool({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()), "sleep", "0.1",
+                       "mousedown", "1"}),
+              0);
+    for (int i = 1; i <= 12; ++i) {
+        const int x = from.x() + (to.x() - from.x()) * i / 12;
+        xdotool({"mousemove", "--sync", QString::number(x), QString::number(from.y()), "sleep", "0.03"});
+    }
+    ASSERT_EQ(xdotool({"mouseup", "1"}), 0);
+    const int afterFirst = count("RefineEdgeUI::runFinished() : result taken");
+    ASSERT_TRUE(waitFor([afterFirst] { return count("RefineEdgeUI::runFinished() : result taken") > afterFirst; },
+                        20000))
+        << "the stroke started no cycle";
+
+    const Geometry back = acceptPanel(hosted);
+    ASSERT_GT(back.serial, 0);
+    ASSERT_EQ(xdotool({"key", "ctrl+s"}), 0);
+    ASSERT_TRUE(waitFor([ended] { return count("UI8.2") > ended; }, 20000));
+    const auto status = TestSupport::waitExit(host, 30000);
+    ASSERT_TRUE(status.has_value()) << "the host did not end";
+    const std::string printed = Journey::printed(path("/files/host-refine.out"));
+    EXPECT_EQ(TestSupport::describeStatus(status), TestSupport::exitText(0)) << printed;
+    EXPECT_NE(printed.find("result: 0"), std::string::npos) << printed;
+
+    const QImage result = QImage(QString::fromStdString(output)).convertToFormat(QImage::Format_RGBA8888);
+    ASSERT_EQ(result.size(), QSize(kW, kH)) << printed;
+    // What the stroke covered: within the pen's radius (and the pointer's
+    // rounding) of the dragged segment. Only there may the alpha change,
+    // and there the edge is worked out again: most of it changes, and the
+    // disc's colours that lay outside the host's alpha gain some.
+    int changed = 0, outside = 0, grown = 0;
+    for (int py = 0; py < kH; ++py)
+        for (int px = 0; px < kW; ++px) {
+            const int was = qAlpha(picture.pixel(px, py)), got = qAlpha(result.pixel(px, py));
+            if (was == got)
+                continue;
+            ++changed;
+            const double cx = std::clamp(px + 0.5, x0, x1);
+            outside += std::hypot(px + 0.5 - cx, py + 0.5 - y) > penRadius + 2;
+            const double r = std::hypot(px + 0.5 - kCx, py + 0.5 - kCy);
+            grown += got > was && r > kMaskRadius && r < kColourRadius - 2;
+        }
+    const double covered = 2 * penRadius * (x1 - x0) + M_PI * penRadius * penRadius;
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(changed, covered / 2);
+    EXPECT_GT(grown, 20);
+
+    QSettings settings(kSettingsFile, QSettings::IniFormat);
+    EXPECT_TRUE(settings.contains(kGroup + QStringLiteral("Topbar/isExpanded")));
+    EXPECT_EQ(settings.value(kGroup + QStringLiteral("RefineEdge/EdgeRadius")).toInt(), 0);
+    EXPECT_EQ(settings.value(kGroup + QStringLiteral("RefineTools/BluePen.size")).toInt(), 20);
 }
 
 } // namespace

@@ -594,6 +594,11 @@ bool PluginUI::event(QEvent* e)
         }
         return true;
     }
+    case QEvent::Resize:
+        // A test that resizes the window from outside needs the new places.
+        if (isVisible() && !qEnvironmentVariableIsEmpty("ILVEX_TEST_GEOMETRY"))
+            QTimer::singleShot(0, this, &PluginUI::writeTestGeometry);
+        return QMainWindow::event(e);
     default:
         return QMainWindow::event(e);
     }

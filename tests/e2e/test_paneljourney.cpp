@@ -65,7 +65,7 @@ pid_t startHost(const std::vector<std::string>& args, const char* outName)
                               {{"ILVEX_TEST_GEOMETRY", path("/files/geometry.json")}, {"ILVEX_TEST_MODAL", "accept"}});
 }
 
-const QSize kWindowSize(1400, 960);
+const QSize kWindowSize(1500, 1260);
 
 // Until the window of the next run has prepared its image and written its
 // geometry (a write after the one numbered `after`) with no panel hosted;
@@ -111,6 +111,21 @@ Geometry acceptPanel(const Geometry& hosted)
         qpath("/files/geometry.json"), hosted.serial, [](const Geometry& g) { return g.hosted.isEmpty(); }, 30000);
     EXPECT_GT(g.serial, 0) << "the panel did not close";
     return g;
+}
+
+// With ILVEX_PANEL_SHOTS=<folder> set, the screen is saved there as <name>
+// (for a person to look at the hosted panels); otherwise nothing.
+void shot(const char* name)
+{
+    const QString folder = qEnvironmentVariable("ILVEX_PANEL_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    // What the panel computed reaches the screen a moment later.
+    TestSupport::sleepMs(1500);
+    const QString file = folder + QLatin1Char('/') + QLatin1String(name);
+    EXPECT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}), 0);
+    std::printf("[paneljourney] screenshot %s\n", qPrintable(file));
 }
 
 // A green screen with a subject whose rim blends into the green over a few
@@ -179,6 +194,8 @@ TEST(PanelJourney, ChromaKeyThroughAProjectAndBackInEachOfTwoRuns)
         const Geometry hosted = openPanel(window, "btnChroma", "ChromaKeyUIClass");
         ASSERT_GT(hosted.serial, 0);
         EXPECT_TRUE(hosted.has("vChromaKey_1"));
+        if (run == 1)
+            shot("chroma-key-hosted.png");
         const Geometry back = acceptPanel(hosted);
         ASSERT_GT(back.serial, 0);
 
@@ -311,6 +328,7 @@ TEST(PanelJourney, RefineEdgeWithOnePlusStrokeOverTheEdge)
     ASSERT_TRUE(waitFor([afterFirst] { return count("RefineEdgeUI::runFinished() : result taken") > afterFirst; },
                         20000))
         << "the stroke started no cycle";
+    shot("refine-edge-hosted.png");
 
     const Geometry back = acceptPanel(hosted);
     ASSERT_GT(back.serial, 0);

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -36,7 +35,6 @@
 
 #include <X11/Xlib.h>
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

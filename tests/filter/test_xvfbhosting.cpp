@@ -51,6 +51,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 using namespace Ilvex;
@@ -224,18 +225,20 @@ TEST_F(XvfbHosting, ChromaKeyLeavesUndoToNobodyButHelpAndZoomWork)
     QObject::connect(w().actionSet()->helpAction(), &QAction::triggered, &w(), [&helps] { ++helps; });
     const double zoom = form().mainView->GetZoom();
 
-    ASSERT_TRUE(type(w(), {QStringLiteral("ctrl+z")}));
+    // Keys that do nothing are each followed by one that does: once that
+    // one has acted, the one before it has been handled too.
+    const auto waitUntil = [](const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); };
+    ASSERT_TRUE(type(w(), {QStringLiteral("ctrl+z"), QStringLiteral("F1")}));
+    EXPECT_TRUE(waitUntil([&] { return helps == 1; })) << "F1 did not reach the Help action";
     EXPECT_EQ(maskAt(2, 2), 0) << "Ctrl+Z undid while the chroma-key panel was hosted";
-    ASSERT_TRUE(type(w(), {QStringLiteral("F1")}));
-    EXPECT_EQ(helps, 1);
-    ASSERT_TRUE(type(w(), {QStringLiteral("plus")}));
-    EXPECT_GT(form().mainView->GetZoom(), zoom);
+    // A tool key of the window is suspended as well.
+    ASSERT_TRUE(type(w(), {QStringLiteral("h"), QStringLiteral("plus")}));
+    EXPECT_TRUE(waitUntil([&] { return form().mainView->GetZoom() > zoom; })) << "+ did not zoom in";
+    EXPECT_EQ(form().mainView->GetTool(), nullptr);
     const double zoomed = form().mainView->GetZoom();
     ASSERT_TRUE(type(w(), {QStringLiteral("minus")}));
-    EXPECT_LT(form().mainView->GetZoom(), zoomed);
-    // A tool key of the window is suspended as well.
-    ASSERT_TRUE(type(w(), {QStringLiteral("h")}));
-    EXPECT_EQ(form().mainView->GetTool(), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return form().mainView->GetZoom() < zoomed; })) << "- did not zoom out";
+    EXPECT_EQ(helps, 1);
 
     ASSERT_TRUE(closePanel(w().chromaKeyDialog(), false));
     EXPECT_EQ(maskAt(2, 2), 0) << "the workspace's history moved";
@@ -273,7 +276,8 @@ TEST_F(XvfbHosting, RefineEdgeTakesTheBracketKeysAndItsMarksDriveUndoAndRedo)
         SCOPED_TRACE(s.key);
         ASSERT_TRUE(type(w(), {QString::fromLatin1(s.key)}));
         expected += s.change;
-        EXPECT_EQ(marks->pen(RefineToolId_Plus).size, expected);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return marks->pen(RefineToolId_Plus).size == expected; }, 10000))
+            << marks->pen(RefineToolId_Plus).size << " instead of " << expected;
     }
     EXPECT_EQ(marks->pen(RefineToolId_Plus).size, size - 5);
 
@@ -306,11 +310,11 @@ TEST_F(XvfbHosting, RefineEdgeTakesTheBracketKeysAndItsMarksDriveUndoAndRedo)
     // window's are put aside; Ctrl+Z is the panel's undo key): they step
     // through the panel's marks, not the workspace's history.
     ASSERT_TRUE(type(w(), {QStringLiteral("ctrl+z")}));
-    EXPECT_EQ(marks->currentStepId(), first);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return marks->currentStepId() == first; }, 10000));
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_TRUE(redo->isEnabled());
     ASSERT_TRUE(click(redo));
-    EXPECT_EQ(marks->currentStepId(), second);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return marks->currentStepId() == second; }, 10000));
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_FALSE(redo->isEnabled());
     EXPECT_EQ(maskAt(2, 2), 0) << "the workspace's history moved";
@@ -347,16 +351,18 @@ TEST_F(XvfbHosting, ViewModeOneShowsNoColourBackgroundWhileAPanelIsHosted)
         const XvfbSupport::Rgb p = viewColour(3.5, 3.5);
         return XvfbSupport::Near(p, {orange.red(), orange.green(), orange.blue()}, 16);
     };
-    ASSERT_TRUE(shown()) << "view mode 1 does not show the colour background";
+    // The screen follows a moment later: each look waits for it.
+    const auto becomes = [&](bool on) { return QTest::qWaitFor([&] { return shown() == on; }, 10000); };
+    ASSERT_TRUE(becomes(true)) << "view mode 1 does not show the colour background";
     for (bool refine : {false, true}) {
         SCOPED_TRACE(refine ? "refine edge" : "chroma key");
         ASSERT_TRUE(refine ? refineOpen() : chromaOpen());
-        EXPECT_FALSE(shown());
+        EXPECT_TRUE(becomes(false));
         QWidget* panel = refine ? static_cast<QWidget*>(w().refineEdgeDialog())
                                 : static_cast<QWidget*>(w().chromaKeyDialog());
         ASSERT_TRUE(closePanel(panel, false));
         EXPECT_EQ(w().currentViewMode(), 1);
-        EXPECT_TRUE(shown());
+        EXPECT_TRUE(becomes(true));
     }
 }
 

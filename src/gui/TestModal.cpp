@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QLabel>
+#include <QList>
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -82,18 +83,33 @@ QAbstractButton* chooseButton(QMessageBox& box, const QString& answer)
     return nullptr;
 }
 
+// The dialogs whose answer is on its way or still being given (an answer
+// may raise a question of its own first): none is answered twice.
+QList<QPointer<QWidget>>& answering()
+{
+    static QList<QPointer<QWidget>> dialogs;
+    return dialogs;
+}
+
+bool beingAnswered(const QWidget* dialog)
+{
+    for (const QPointer<QWidget>& d : answering())
+        if (d == dialog)
+            return true;
+    return false;
+}
+
 // The answer is given on the next turn of the event loop, not from inside
 // the timer's call: a dialog that asks a question of its own when answered
 // (a file dialog asking whether to replace a file) runs that question's
 // loop there, and the timer, still in its call, could not answer it.
-// The dialog whose answer is on its way: not answered twice meanwhile.
-QPointer<QWidget> answering;
-
-void later(QObject* context, std::function<void()> act)
+void later(QWidget* dialog, QObject* context, std::function<void()> act)
 {
-    QTimer::singleShot(0, context, [act = std::move(act)] {
+    answering().append(dialog);
+    QTimer::singleShot(0, context, [dialog = QPointer<QWidget>(dialog), act = std::move(act)] {
         act();
-        answering = nullptr;
+        answering().removeAll(dialog);
+        answering().removeAll(nullptr);
     });
 }
 
@@ -105,22 +121,21 @@ void answerActiveModal()
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible())
         return;
-    if (answering == modal)
+    if (beingAnswered(modal))
         return;
-    answering = modal;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         qWarning("test-modal: %s | %s -> %s", qUtf8Printable(box->windowTitle()), qUtf8Printable(box->text()),
                  qUtf8Printable(a.answer));
         if (QAbstractButton* button = chooseButton(*box, a.answer)) {
-            later(button, [button] { button->click(); });
+            later(box, button, [button] { button->click(); });
         } else if (a.answer == QLatin1String("accept")) {
-            later(box, [box] { box->accept(); });
+            later(box, box, [box] { box->accept(); });
         } else {
             // A named button the box lacks: say so, and close the box rather
             // than leave the test waiting for ever.
             if (a.answer != QLatin1String("reject"))
                 qWarning("test-modal: no button \"%s\"", qUtf8Printable(a.answer));
-            later(box, [box] { box->reject(); });
+            later(box, box, [box] { box->reject(); });
         }
         return;
     }
@@ -131,18 +146,18 @@ void answerActiveModal()
         qWarning("test-modal: %s | %s -> %s", qUtf8Printable(dialog->windowTitle()),
                  qUtf8Printable(label ? label->text() : QString()), qUtf8Printable(a.answer));
         if (a.answer == QLatin1String("accept")) {
-            later(dialog, [dialog] { dialog->accept(); });
+            later(dialog, dialog, [dialog] { dialog->accept(); });
             return;
         }
         if (a.answer != QLatin1String("reject"))
             for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
                 if (plainText(b->text()) == plainText(a.answer)) {
-                    later(b, [b] { b->click(); });
+                    later(dialog, b, [b] { b->click(); });
                     return;
                 }
         if (a.answer != QLatin1String("reject"))
             qWarning("test-modal: no button \"%s\"", qUtf8Printable(a.answer));
-        later(dialog, [dialog] { dialog->reject(); });
+        later(dialog, dialog, [dialog] { dialog->reject(); });
     }
 }
 

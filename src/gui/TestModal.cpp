@@ -5,10 +5,14 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QLabel>
+#include <QList>
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+
+#include <functional>
+#include <utility>
 
 namespace Ilvex::GUI {
 
@@ -79,6 +83,36 @@ QAbstractButton* chooseButton(QMessageBox& box, const QString& answer)
     return nullptr;
 }
 
+// The dialogs whose answer is on its way or still being given (an answer
+// may raise a question of its own first): none is answered twice.
+QList<QPointer<QWidget>>& answering()
+{
+    static QList<QPointer<QWidget>> dialogs;
+    return dialogs;
+}
+
+bool beingAnswered(const QWidget* dialog)
+{
+    for (const QPointer<QWidget>& d : answering())
+        if (d == dialog)
+            return true;
+    return false;
+}
+
+// The answer is given on the next turn of the event loop, not from inside
+// the timer's call: a dialog that asks a question of its own when answered
+// (a file dialog asking whether to replace a file) runs that question's
+// loop there, and the timer, still in its call, could not answer it.
+void later(QWidget* dialog, QObject* context, std::function<void()> act)
+{
+    answering().append(dialog);
+    QTimer::singleShot(0, context, [dialog = QPointer<QWidget>(dialog), act = std::move(act)] {
+        act();
+        answering().removeAll(dialog);
+        answering().removeAll(nullptr);
+    });
+}
+
 void answerActiveModal()
 {
     const ModalAnswer a = readAnswer();
@@ -87,19 +121,21 @@ void answerActiveModal()
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible())
         return;
+    if (beingAnswered(modal))
+        return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         qWarning("test-modal: %s | %s -> %s", qUtf8Printable(box->windowTitle()), qUtf8Printable(box->text()),
                  qUtf8Printable(a.answer));
         if (QAbstractButton* button = chooseButton(*box, a.answer)) {
-            button->click();
+            later(box, button, [button] { button->click(); });
         } else if (a.answer == QLatin1String("accept")) {
-            box->accept();
+            later(box, box, [box] { box->accept(); });
         } else {
             // A named button the box lacks: say so, and close the box rather
             // than leave the test waiting for ever.
             if (a.answer != QLatin1String("reject"))
                 qWarning("test-modal: no button \"%s\"", qUtf8Printable(a.answer));
-            box->reject();
+            later(box, box, [box] { box->reject(); });
         }
         return;
     }
@@ -110,18 +146,18 @@ void answerActiveModal()
         qWarning("test-modal: %s | %s -> %s", qUtf8Printable(dialog->windowTitle()),
                  qUtf8Printable(label ? label->text() : QString()), qUtf8Printable(a.answer));
         if (a.answer == QLatin1String("accept")) {
-            dialog->accept();
+            later(dialog, dialog, [dialog] { dialog->accept(); });
             return;
         }
         if (a.answer != QLatin1String("reject"))
             for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
                 if (plainText(b->text()) == plainText(a.answer)) {
-                    b->click();
+                    later(dialog, b, [b] { b->click(); });
                     return;
                 }
         if (a.answer != QLatin1String("reject"))
             qWarning("test-modal: no button \"%s\"", qUtf8Printable(a.answer));
-        dialog->reject();
+        later(dialog, dialog, [dialog] { dialog->reject(); });
     }
 }
 

@@ -212,6 +212,14 @@ TEST(HostProgram, RepeatedRunsInOneProcess)
         ++applied;
     EXPECT_EQ(applied, 2u) << r.out;
     EXPECT_TRUE(has(r.out, "filter ended: exit code 0")) << r.out;
+    // Each applied run's image beside the output, which is the last one.
+    const QImage last(QString::fromStdString(file("repeat-out.png")));
+    ASSERT_FALSE(last.isNull()) << r.out;
+    for (const char* each : {"repeat-out-1.png", "repeat-out-2.png"}) {
+        const QImage run(QString::fromStdString(file(each)));
+        EXPECT_EQ(run.convertToFormat(QImage::Format_RGBA8888), last.convertToFormat(QImage::Format_RGBA8888))
+            << each << "\n" << r.out;
+    }
 }
 
 TEST(HostProgram, CancelWritesNothing)

@@ -8,6 +8,7 @@
 // image's alpha; it must match the true alpha.
 
 #include "../filter/MaskComposites.h"
+#include "JourneySupport.h"
 
 #include "support/ProcessWait.h"
 #include "support/TestSandbox.h"
@@ -15,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -35,7 +35,6 @@
 
 #include <X11/Xlib.h>
 
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,33 +55,11 @@ TestSupport::TestSandbox sandbox({
 
 std::string path(const char* sub) { return sandbox.root.toStdString() + sub; }
 
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
+using Journey::Mapping;
+using Journey::waitFor;
+using Journey::xdotool;
 
-// The program log the filter writes somewhere below the sandbox.
-QString programLog()
-{
-    QDirIterator it(sandbox.root, {QStringLiteral("ILVEX.log")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly))
-            return QString::fromUtf8(f.readAll());
-    }
-    return QString();
-}
-
-int xdotool(const QStringList& args)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), args);
-}
+QString programLog() { return Journey::programLog(sandbox.root); }
 
 // Starts the project's host on the picture (an RGBA document), its output
 // printed into the file outName of the sandbox; extra environment for the
@@ -90,23 +67,7 @@ int xdotool(const QStringList& args)
 pid_t startHost(const std::vector<std::string>& hostArgs, const char* outName,
                 const std::vector<std::pair<const char*, std::string>>& env = {})
 {
-    const pid_t host = fork();
-    if (host != 0)
-        return host;
-    for (const auto& [name, value] : env)
-        setenv(name, value.c_str(), 1);
-    const std::string out = path(outName);
-    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(fd, 1);
-    dup2(fd, 2);
-    std::vector<std::string> args = {Host, "--filter", Filter, "--link-log", path("/files/zbq.log")};
-    args.insert(args.end(), hostArgs.begin(), hostArgs.end());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
+    return Journey::startHost(Host, Filter, path("/files/zbq.log"), hostArgs, path(outName), env);
 }
 
 // The same for an RGBA document of the picture.
@@ -115,14 +76,6 @@ pid_t startHost(const std::string& input, const std::string& output, const char*
 {
     return startHost({"--mode", "rgba8", input, output}, outName, env);
 }
-
-struct Mapping {
-    double sx = 1, sy = 1, dx = 0, dy = 0;
-    QPoint screen(double x, double y) const
-    {
-        return QPoint(int(std::lround(dx + sx * x)), int(std::lround(dy + sy * y)));
-    }
-};
 
 TEST(Journey, APersonMasksTheSubjectWithTheManualTools)
 {
@@ -322,14 +275,9 @@ unsigned long filterWindow()
     return ids.isEmpty() ? 0 : ids.front().trimmed().toULong();
 }
 
-std::string printedBy(const char* outName)
-{
-    QFile out(QString::fromStdString(path(outName)));
-    out.open(QIODevice::ReadOnly);
-    return out.readAll().toStdString();
-}
+std::string printedBy(const char* outName) { return Journey::printed(path(outName)); }
 
-int logged(const QString& line) { return int(programLog().count(line)); }
+int logged(const QString& line) { return Journey::logged(sandbox.root, line); }
 
 // Keys, then closing the window: the question, answered as the person
 // chooses (by the test hook), decides whether the cleared image goes back.

@@ -49,6 +49,21 @@ int askApply()
     return box.clickedButton() == dontApply ? 1 : box.clickedButton() == cancel ? 2 : 0;
 }
 
+// A dialog that asks a question of its own when it is accepted, as a file
+// dialog asks whether to replace a file.
+class AskingDialog : public QDialog
+{
+public:
+    void accept() override
+    {
+        answer = QMessageBox::question(this, QStringLiteral("Replace"), QStringLiteral("Replace it?"),
+                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            QDialog::accept();
+    }
+    int answer = -1;
+};
+
 TEST(TestModalHook, AnswersBoxesAsTheVariableSays)
 {
     unsetenv("ILVEX_TEST_MODAL");
@@ -86,6 +101,13 @@ TEST(TestModalHook, AnswersBoxesAsTheVariableSays)
     setenv("ILVEX_TEST_MODAL", "reject", 1);
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
 
+    // The question the answer raises is answered too.
+    setenv("ILVEX_TEST_MODAL", "accept", 1);
+    AskingDialog asking;
+    asking.setWindowTitle(QStringLiteral("Save"));
+    EXPECT_EQ(asking.exec(), QDialog::Accepted);
+    EXPECT_EQ(asking.answer, QMessageBox::Yes);
+
     const QStringList expected = {
         QStringLiteral("test-modal: T1 | Go on? -> accept"),
         QStringLiteral("test-modal: T2 | Broken -> accept"),
@@ -95,6 +117,8 @@ TEST(TestModalHook, AnswersBoxesAsTheVariableSays)
         QStringLiteral("test-modal: Attention | Do you want to apply the changes? -> Don't apply"),
         QStringLiteral("test-modal: Options |  -> accept"),
         QStringLiteral("test-modal: Options |  -> reject"),
+        QStringLiteral("test-modal: Save |  -> accept"),
+        QStringLiteral("test-modal: Replace | Replace it? -> accept"),
     };
     QStringList answers;
     for (const QString& line : log.texts())

@@ -76,7 +76,9 @@ void usage(FILE* to)
         "  --filter-name NAME   the filter the request names (default: Velistrom).\n"
         "  --auto apply|cancel  close the filter window at once (sets ILVEX_TEST_AUTOCLOSE\n"
         "                       for the filter).\n"
-        "  --repeat N           run N times on the same document in one filter process.\n"
+        "  --repeat N           run N times on the same document in one filter process;\n"
+        "                       with OUTPUT, each applied run's image is also written to\n"
+        "                       OUTPUT with \"-<run>\" before its suffix (out-1.png ...).\n"
         "  --link-log PATH      host-link log file (default /var/log/ILVEX/ilvex_zbq.log;\n"
         "                       empty: none).\n"
         "\n"
@@ -322,6 +324,19 @@ int main(int argc, char** argv)
     std::printf("filter pid: %d\n", int(session->filterPid()));
     std::fflush(stdout);
 
+    // The document as the filter left it, written as a PNG.
+    const auto writeResult = [&doc](const QString& path) {
+        QString problem;
+        const QImage result = documentToImage(doc, problem);
+        if (result.isNull())
+            return fail(QStringLiteral("cannot build the result image: %1").arg(problem));
+        QImageWriter writer(path, "png");
+        if (!writer.write(result))
+            return fail(QStringLiteral("cannot write %1: %2").arg(path, writer.errorString()));
+        std::printf("output: %s\n", qPrintable(path));
+        return int(Exit_Replied);
+    };
+
     RunOutcome outcome;
     int code = Exit_Replied;
     for (int r = 0; r < repeat; ++r) {
@@ -342,6 +357,13 @@ int main(int argc, char** argv)
         printText("error", outcome.errorText);
         printText("parameters", outcome.paramText);
         std::printf("transfers: %d get, %d put\n", outcome.getRequests, outcome.putRequests);
+        if (repeat > 1 && !outPath.isEmpty() && outcome.result == ZBQ::RunResult_Applied) {
+            const QFileInfo out(outPath);
+            const QString suffix = out.suffix().isEmpty() ? QString() : QLatin1Char('.') + out.suffix();
+            const QString base = outPath.left(outPath.size() - suffix.size());
+            if (const int rc = writeResult(QStringLiteral("%1-%2%3").arg(base).arg(r + 1).arg(suffix)); rc != 0)
+                return rc;
+        }
         std::fflush(stdout);
     }
     switch (outcome.status) {
@@ -365,14 +387,8 @@ int main(int argc, char** argv)
     if (code == Exit_Replied && !outPath.isEmpty()) {
         if (outcome.result != ZBQ::RunResult_Applied) {
             std::printf("not applied: %s not written\n", qPrintable(outPath));
-        } else {
-            const QImage result = documentToImage(doc, error);
-            if (result.isNull())
-                return fail(QStringLiteral("cannot build the result image: %1").arg(error));
-            QImageWriter writer(outPath, "png");
-            if (!writer.write(result))
-                return fail(QStringLiteral("cannot write %1: %2").arg(outPath, writer.errorString()));
-            std::printf("output: %s\n", qPrintable(outPath));
+        } else if (const int rc = writeResult(outPath); rc != 0) {
+            return rc;
         }
     }
     std::fflush(stdout);

@@ -505,6 +505,7 @@ void RefineEdgeUI::runFinished()
                     ws->InvalidateSelectionAll(id, true);
                 }
             }
+            qWarning("RefineEdgeUI::runFinished() : result taken\n");
         }
         // A restart asked after the run's last check was lost with the run:
         // a request the run did not finish is started again.

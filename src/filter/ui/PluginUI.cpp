@@ -103,7 +103,12 @@ PluginUI::PluginUI(QWidget* parent, std::uint16_t* runStatus_)
 
     SettingsGroupRW settings = settingsRoot();
 
-    const QString styleName = settings.value(QStringLiteral("Style"), QVariant()).toString();
+    QString styleName = settings.value(QStringLiteral("Style"), QVariant()).toString();
+    // Before a style has been chosen the product's default is put in force:
+    // some controls (the colour swatches, the two-handled sliders) are drawn
+    // by the product's styles only and would stay blank under another one.
+    if (styleName.isEmpty() && !dynamic_cast<const Style::IlvexStyle*>(QApplication::style()))
+        styleName = Style::defaultStyleName();
     if (!styleName.isEmpty() && QApplication::style() && styleName != QApplication::style()->objectName()) {
         if (QStyle* style = Style::createStyle(styleName))
             Style::applyStoredScale(style);

@@ -282,8 +282,11 @@ public:
     // the tool used before comes back.
     void stopPicking();
     // With ILVEX_TEST_GEOMETRY=<file> set, writes the global rectangles of
-    // the named visible widgets and the image-to-screen mapping there (for
-    // tests that drive the window from outside); otherwise nothing.
+    // the named visible widgets (and of the standard buttons of named button
+    // boxes), the hosted side panel, a write count and the image-to-screen
+    // mapping there (for tests that drive the window from outside), after
+    // the first show, each preparation pass, each resize, and each opening
+    // and closing of a side panel; otherwise nothing.
     void writeTestGeometry();
     // The learning page's sizes and icons for an interface scale.
     static QString ScaledLearningHtml(const QString& html, double scale);

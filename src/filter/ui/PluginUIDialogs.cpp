@@ -189,6 +189,7 @@ void PluginUI::finishHostedDialog(QToolButton* button, bool accepted)
         checkUndoRedo();
     if (button->isCheckable())
         button->setChecked(false);
+    writeTestGeometry();
 }
 
 void PluginUI::my_btnRefine_clicked()

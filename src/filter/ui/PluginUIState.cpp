@@ -40,6 +40,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFrame>
@@ -49,9 +50,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMetaEnum>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
@@ -591,6 +594,11 @@ bool PluginUI::event(QEvent* e)
         }
         return true;
     }
+    case QEvent::Resize:
+        // A test that resizes the window from outside needs the new places.
+        if (isVisible() && !qEnvironmentVariableIsEmpty("ILVEX_TEST_GEOMETRY"))
+            QTimer::singleShot(0, this, &PluginUI::writeTestGeometry);
+        return QMainWindow::event(e);
     default:
         return QMainWindow::event(e);
     }
@@ -723,19 +731,42 @@ void PluginUI::writeTestGeometry()
     const QByteArray path = qgetenv("ILVEX_TEST_GEOMETRY");
     if (path.isEmpty())
         return;
+    // A panel that has just been put up still has its layout pending: the
+    // rectangles are taken once it has been laid out.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QJsonObject widgets;
-    const auto add = [&widgets](const QWidget* w) {
+    const auto rect = [](const QWidget* w) {
+        const QPoint at = w->mapToGlobal(QPoint(0, 0));
+        return QJsonArray{at.x(), at.y(), w->width(), w->height()};
+    };
+    const auto add = [&widgets, &rect](const QWidget* w) {
         if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")) || !w->isVisible())
             return;
-        const QPoint at = w->mapToGlobal(QPoint(0, 0));
-        widgets.insert(w->objectName(), QJsonArray{at.x(), at.y(), w->width(), w->height()});
+        widgets.insert(w->objectName(), rect(w));
+        // The buttons of a named button box have no names of their own:
+        // "<box>.<standard button>", e.g. "btnBox.Ok".
+        if (const auto* box = qobject_cast<const QDialogButtonBox*>(w)) {
+            const QMetaEnum names = QMetaEnum::fromType<QDialogButtonBox::StandardButtons>();
+            for (QAbstractButton* b : box->buttons()) {
+                const QDialogButtonBox::StandardButton which = box->standardButton(b);
+                if (const char* name = names.valueToKey(which); name && which != QDialogButtonBox::NoButton &&
+                                                                b->isVisible())
+                    widgets.insert(w->objectName() + QLatin1Char('.') + QLatin1String(name), rect(b));
+            }
+        }
     };
     add(this);
     for (const QWidget* w : findChildren<QWidget*>())
         add(w);
 
+    static int writes = 0;
     QJsonObject root;
     root.insert(QStringLiteral("widgets"), widgets);
+    // Which side panel is hosted (its object name, empty for none) and a
+    // count of writes, so that a test can wait for the file it expects.
+    const QWidget* page = ui->stackedParams->currentWidget();
+    root.insert(QStringLiteral("hosted"), dialogMode_ && page ? page->objectName() : QString());
+    root.insert(QStringLiteral("serial"), ++writes);
     DataView::ImageWindow* view = ui->mainView;
     if (QWidget* target = view->GetGPUWidget()) {
         const DPoint o = view->ImageToViewport(DPoint(0, 0));
@@ -747,9 +778,12 @@ void PluginUI::writeTestGeometry()
                                 {QStringLiteral("dx"), g.x() + o.x},
                                 {QStringLiteral("dy"), g.y() + o.y}});
     }
-    QFile file(QString::fromLocal8Bit(path));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written whole or not at all: a reader polls the file.
+    QSaveFile file(QString::fromLocal8Bit(path));
+    if (file.open(QIODevice::WriteOnly)) {
         file.write(QJsonDocument(root).toJson());
+        file.commit();
+    }
 }
 
 } // namespace Ilvex

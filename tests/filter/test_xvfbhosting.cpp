@@ -1,0 +1,419 @@
+// The main window hosting its side panels on a private X server, with keys
+// typed through the X server (xdotool) as a person types them, so that they
+// take the toolkit's whole way from the keyboard to the window's hot keys:
+// - with the chroma-key panel hosted Ctrl+Z does nothing while F1 and the
+//   zoom keys work; after the panel has gone Ctrl+Z undoes again;
+// - with the refine-edge panel hosted [ and ] change the panel's pen, and
+//   the window's Undo and Redo buttons follow the panel's marks;
+// - in view mode 1 the colour background leaves the screen while a panel is
+//   hosted and comes back afterwards;
+// - cancelling the chroma-key panel does not refresh Undo and Redo,
+//   accepting does;
+// - the window going while a panel is hosted lets the panel go without
+//   accepting, and keeps the split mode, the boxes and the top bar as they
+//   were before the panel opened.
+
+#include "filter/chroma/ChromaKeyUI.h"
+#include "filter/refine/RefineEdgeUI.h"
+#include "filter/refine/RefineEdgeUIMarks.h"
+#include "filter/ui/PluginUI.h"
+#include "filter/ui/PluginUIForm.h"
+
+#include "HotkeyLookup.h"
+#include "RefineDialogSupport.h"
+#include "WindowHarness.h"
+#include "../dataview/XvfbWindowSupport.h"
+
+#include "dataview/tools/PenTool.h"
+#include "dataview/window/ImageWindow.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "document/layers/Layer.h"
+#include "document/model/DocumentData.h"
+#include "document/workspace/WorkSpace.h"
+#include "gpu/widget/GPUWidget.h"
+#include "gui/RollupBar.h"
+#include "gui/RollupBox.h"
+#include "kernel/ActionSet.h"
+#include "style/StyleCatalogue.h"
+
+#include "support/OfflineApplication.h"
+#include "support/QtAppEnvironment.h"
+#include "support/TestSandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+using namespace Ilvex;
+
+namespace {
+
+TestSupport::TestSandbox sandbox({
+    .prefix = "ilvex-xvfbhosting-test",
+    .logRules = "qt*=warning;default=warning",
+    .platform = "xcb",
+    .untranslated = true,
+});
+const bool answered = qputenv("ILVEX_TEST_MODAL", "accept:5");
+
+const QString kRoot = QStringLiteral("Filters/ZBQ/XvfbHostingTest");
+
+struct AppName {
+    static constexpr const char* value = "XvfbHostingTest";
+};
+using WindowApp = TestSupport::OfflineApplication<AppName>;
+
+auto* const environment = static_cast<TestSupport::AppEnvironment<WindowApp>*>(
+    ::testing::AddGlobalTestEnvironment(new TestSupport::AppEnvironment<WindowApp>("filter_xvfbhosting_test")));
+
+QVariant Get(const QString& key) { return environment->app->settings().value(kRoot + QLatin1Char('/') + key); }
+
+// Runs xdotool with the arguments while the window goes on handling events;
+// true when it succeeded.
+bool xdotool(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    if (!p.waitForStarted(10000))
+        return false;
+    if (!QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning; }, 20000))
+        return false;
+    // What the keys did reaches the window after the program has ended.
+    QTest::qWait(150);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The keys, typed on the window (focused first: there is no window manager).
+bool type(QWidget& window, const QStringList& keys)
+{
+    window.activateWindow();
+    if (!xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window.winId())}))
+        return false;
+    QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")};
+    return xdotool(args + keys);
+}
+
+// A left click in the middle of the widget, through the X server.
+bool click(QWidget* widget)
+{
+    const QPoint c = widget->mapToGlobal(widget->rect().center());
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(c.x()),
+                    QString::number(c.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+QPushButton* standardButton(QWidget* panel, QDialogButtonBox::StandardButton which)
+{
+    auto* box = panel->findChild<QDialogButtonBox*>(QStringLiteral("btnBox"));
+    return box ? box->button(which) : nullptr;
+}
+
+class XvfbHosting : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { Style::applyStyleAndScale(Style::createStyle(Style::defaultStyleName()), 1.0); }
+    void SetUp() override
+    {
+        environment->app->settingsRoot = kRoot;
+        environment->app->settings().remove(kRoot);
+        open();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        environment->app->settings().remove(kRoot);
+    }
+    void open()
+    {
+        window = std::make_unique<WindowHarness::Window>(RefineDialogTest::picture());
+        w().resize(1300, 940);
+        w().move(0, 0);
+        window->showReady();
+        ASSERT_TRUE(XvfbSupport::WaitForContext(&w(), form().mainView->GetGPUWidget())) << "no GL context";
+        // The cutout's mask: a disc, as one step of its own.
+        ws().BeginTransaction(QStringLiteral("Mask"), QString(), 5);
+        DataStorage::DataChannel* mask = ws().GetLayerMaskForWrite(w().dataUtils().foregroundLayerId);
+        ASSERT_NE(mask, nullptr);
+        *mask = RefineDialogTest::discMask(27.0);
+        ws().InvalidateLayer(w().dataUtils().foregroundLayerId, 0x4000, true);
+        ws().CommitTransaction();
+        QCoreApplication::processEvents();
+    }
+    PluginUI& w() const { return *window->ui; }
+    Ui::PluginUIClass& form() const { return w().form(); }
+    Document::WorkSpace& ws() const { return w().workspace(); }
+    // The foreground layer's mask at the image point.
+    int maskAt(int x, int y) const
+    {
+        const Document::Layer* layer = ws().GetDocument()->FindLayer(w().dataUtils().foregroundLayerId).get();
+        std::uint8_t v = 0;
+        if (!layer || !layer->mask)
+            return -1;
+        DataStorage::getData(*layer->mask, IRect(x, y, x + 1, y + 1), &v, 1);
+        return v;
+    }
+    // A click on the button as a person makes it; one the collapsed top bar
+    // hides is pressed as its pop-up would press it.
+    bool press(QToolButton* button)
+    {
+        if (button->isVisible())
+            return click(button);
+        button->click();
+        return true;
+    }
+    bool chromaOpen()
+    {
+        if (!press(form().btnChroma))
+            return false;
+        ChromaKeyUI* d = w().chromaKeyDialog();
+        return d && QTest::qWaitFor([&] { return w().isDialogMode() && d->isIdle(); }, 30000);
+    }
+    bool refineOpen()
+    {
+        if (!press(form().btnRefine))
+            return false;
+        return QTest::qWaitFor(
+            [&] {
+                RefineEdgeUI* d = w().refineEdgeDialog();
+                return d && d->isConnected() && d->isIdle() && !d->calculation().isRunning();
+            },
+            30000);
+    }
+    // Clicks the panel's OK or Cancel; true once the window has let it go.
+    bool closePanel(QWidget* panel, bool accept)
+    {
+        QPushButton* b = standardButton(panel, accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+        return b && click(b) && QTest::qWaitFor([&] { return !w().isDialogMode(); }, 30000);
+    }
+    // The view's colour at the image point, read back from its GL context.
+    XvfbSupport::Rgb viewColour(double x, double y)
+    {
+        DataView::ImageWindow& view = *form().mainView;
+        GPU::GPUWidget* gpu = view.GetGPUWidget();
+        XvfbSupport::Settle([] { return 0; }, {gpu});
+        XvfbSupport::GLFrame frame;
+        frame.Read(gpu);
+        const DPoint v = view.ImageToViewport(DPoint(x, y));
+        const int vx = std::clamp(int(v.x), 0, frame.width - 1), vy = std::clamp(int(v.y), 0, frame.height - 1);
+        return frame.data.empty() ? XvfbSupport::Rgb{-1, -1, -1} : frame.Pixel(vx, vy);
+    }
+
+    std::unique_ptr<WindowHarness::Window> window;
+};
+
+TEST_F(XvfbHosting, ChromaKeyLeavesUndoToNobodyButHelpAndZoomWork)
+{
+    ASSERT_TRUE(form().btnUndo->isEnabled());
+    // Outside the disc: the mask step made it 0, an undo gives it back.
+    ASSERT_EQ(maskAt(2, 2), 0);
+    form().mainView->SetSplitMode(2, 1);
+    form().boxHistory->doExpand(true, false);
+    form().boxToolParams->doExpand(false, false);
+    ASSERT_TRUE(chromaOpen());
+    // The panel works with the tabbed view; the boxes make room for it.
+    EXPECT_EQ(form().mainView->GetSplitMode(), 1);
+    EXPECT_FALSE(form().boxHistory->isExpanded());
+    int helps = 0;
+    QObject::connect(w().actionSet()->helpAction(), &QAction::triggered, &w(), [&helps] { ++helps; });
+    const double zoom = form().mainView->GetZoom();
+
+    // Keys that do nothing are each followed by one that does: once that
+    // one has acted, the one before it has been handled too.
+    const auto waitUntil = [](const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); };
+    ASSERT_TRUE(type(w(), {QStringLiteral("ctrl+z"), QStringLiteral("F1")}));
+    EXPECT_TRUE(waitUntil([&] { return helps == 1; })) << "F1 did not reach the Help action";
+    EXPECT_EQ(maskAt(2, 2), 0) << "Ctrl+Z undid while the chroma-key panel was hosted";
+    // A tool key of the window is suspended as well.
+    ASSERT_TRUE(type(w(), {QStringLiteral("h"), QStringLiteral("plus")}));
+    EXPECT_TRUE(waitUntil([&] { return form().mainView->GetZoom() > zoom; })) << "+ did not zoom in";
+    EXPECT_EQ(form().mainView->GetTool(), nullptr);
+    const double zoomed = form().mainView->GetZoom();
+    ASSERT_TRUE(type(w(), {QStringLiteral("minus")}));
+    EXPECT_TRUE(waitUntil([&] { return form().mainView->GetZoom() < zoomed; })) << "- did not zoom out";
+    EXPECT_EQ(helps, 1);
+
+    ASSERT_TRUE(closePanel(w().chromaKeyDialog(), false));
+    EXPECT_EQ(maskAt(2, 2), 0) << "the workspace's history moved";
+    EXPECT_EQ(form().mainView->GetSplitMode(), 2);
+    EXPECT_EQ(form().mainView->GetSplitDirection(), 1);
+    EXPECT_TRUE(form().boxHistory->isExpanded());
+    EXPECT_FALSE(form().boxToolParams->isExpanded());
+    // The same key undoes once the panel has gone.
+    ASSERT_TRUE(type(w(), {QStringLiteral("ctrl+z")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return maskAt(2, 2) == 255; }, 5000)) << "Ctrl+Z did not undo";
+}
+
+TEST_F(XvfbHosting, RefineEdgeTakesTheBracketKeysAndItsMarksDriveUndoAndRedo)
+{
+    form().topRollup->setExpanded(false);
+    form().mainView->SetSplitMode(3, 0);
+    form().boxHistory->doExpand(false, false);
+    form().boxToolParams->doExpand(true, false);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(refineOpen());
+    // The panel's own top bar needs the bar open.
+    EXPECT_TRUE(form().topRollup->isExpanded());
+    EXPECT_EQ(form().mainView->GetSplitMode(), 0);
+    RefineEdgeUI* dialog = w().refineEdgeDialog();
+    RefineEdgeUIMarks* marks = dialog->marks();
+    ASSERT_EQ(marks->currentToolId(), RefineToolId_Plus);
+    const int size = marks->pen(RefineToolId_Plus).size;
+
+    struct Step {
+        const char* key;
+        int change;
+    };
+    int expected = size;
+    for (const Step& s : {Step{"bracketleft", -5}, Step{"bracketleft", -5}, Step{"bracketright", +5}}) {
+        SCOPED_TRACE(s.key);
+        ASSERT_TRUE(type(w(), {QString::fromLatin1(s.key)}));
+        expected += s.change;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return marks->pen(RefineToolId_Plus).size == expected; }, 10000))
+            << marks->pen(RefineToolId_Plus).size << " instead of " << expected;
+    }
+    EXPECT_EQ(marks->pen(RefineToolId_Plus).size, size - 5);
+
+    // One plus stroke dragged across the disc's rim in the view.
+    const int first = marks->currentStepId();
+    DataView::ImageWindow& view = *form().mainView;
+    GPU::GPUWidget* gpu = view.GetGPUWidget();
+    const auto screen = [&](double x, double y) {
+        const DPoint v = view.ImageToViewport(DPoint(x, y));
+        return gpu->mapToGlobal(QPoint(int(v.x), int(v.y)));
+    };
+    const QPoint a = screen(RefineDialogTest::kW / 2.0 + 14, RefineDialogTest::kH / 2.0);
+    const QPoint b = screen(RefineDialogTest::kW / 2.0 + 34, RefineDialogTest::kH / 2.0);
+    QStringList drag{QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(a.x()),
+                     QString::number(a.y()), QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int i = 1; i <= 8; ++i)
+        drag << QStringLiteral("mousemove") << QString::number(a.x() + (b.x() - a.x()) * i / 8)
+             << QString::number(a.y()) << QStringLiteral("sleep") << QStringLiteral("0.03");
+    drag << QStringLiteral("mouseup") << QStringLiteral("1");
+    ASSERT_TRUE(xdotool(drag));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return marks->currentStepId() != first; }, 10000)) << "no stroke";
+    const int second = marks->currentStepId();
+    QToolButton* undo = dialog->undoTool();
+    QToolButton* redo = dialog->redoTool();
+    ASSERT_TRUE(undo->isVisible() && redo->isVisible());
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+
+    // While the panel is hosted its top bar holds Undo and Redo (the
+    // window's are put aside; Ctrl+Z is the panel's undo key): they step
+    // through the panel's marks, not the workspace's history.
+    ASSERT_TRUE(type(w(), {QStringLiteral("ctrl+z")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return marks->currentStepId() == first; }, 10000));
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(redo->isEnabled());
+    ASSERT_TRUE(click(redo));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return marks->currentStepId() == second; }, 10000));
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_EQ(maskAt(2, 2), 0) << "the workspace's history moved";
+    // The window's own undo and redo take the same way, and its buttons
+    // then show the panel's marks.
+    w().undo();
+    EXPECT_EQ(marks->currentStepId(), first);
+    EXPECT_FALSE(form().btnUndo->isEnabled());
+    EXPECT_TRUE(form().btnRedo->isEnabled());
+    w().redo();
+    EXPECT_EQ(marks->currentStepId(), second);
+    EXPECT_TRUE(form().btnUndo->isEnabled());
+    EXPECT_FALSE(form().btnRedo->isEnabled());
+    EXPECT_EQ(maskAt(2, 2), 0) << "the workspace's history moved";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isIdle() && !dialog->calculation().isRunning(); }, 30000));
+    ASSERT_TRUE(closePanel(dialog, false));
+    EXPECT_EQ(maskAt(2, 2), 0) << "the workspace's history moved";
+    EXPECT_FALSE(form().extraToolsPanel->isVisible());
+    EXPECT_TRUE(form().commonToolsPanel->isVisible());
+    EXPECT_FALSE(form().topRollup->isExpanded());
+    EXPECT_EQ(form().mainView->GetSplitMode(), 3);
+    EXPECT_FALSE(form().boxHistory->isExpanded());
+    EXPECT_TRUE(form().boxToolParams->isExpanded());
+}
+
+TEST_F(XvfbHosting, ViewModeOneShowsNoColourBackgroundWhileAPanelIsHosted)
+{
+    // An image point the mask leaves out: in view mode 1 the colour
+    // background shows there.
+    const QColor orange = w().backgroundColorValue();
+    w().SetViewMode(1);
+    const auto shown = [&] {
+        const XvfbSupport::Rgb p = viewColour(3.5, 3.5);
+        return XvfbSupport::Near(p, {orange.red(), orange.green(), orange.blue()}, 16);
+    };
+    // The screen follows a moment later: each look waits for it.
+    const auto becomes = [&](bool on) { return QTest::qWaitFor([&] { return shown() == on; }, 10000); };
+    ASSERT_TRUE(becomes(true)) << "view mode 1 does not show the colour background";
+    for (bool refine : {false, true}) {
+        SCOPED_TRACE(refine ? "refine edge" : "chroma key");
+        ASSERT_TRUE(refine ? refineOpen() : chromaOpen());
+        EXPECT_TRUE(becomes(false));
+        QWidget* panel = refine ? static_cast<QWidget*>(w().refineEdgeDialog())
+                                : static_cast<QWidget*>(w().chromaKeyDialog());
+        ASSERT_TRUE(closePanel(panel, false));
+        EXPECT_EQ(w().currentViewMode(), 1);
+        EXPECT_TRUE(becomes(true));
+    }
+}
+
+TEST_F(XvfbHosting, UndoAndRedoShowTheHistoryAfterChromaKeyEitherWay)
+{
+    // Buttons that do not show the history while the panel is open. The
+    // window refreshes them itself only on OK; on Cancel the rollback's
+    // change of the document refreshes them (a workspace change always
+    // does), so after either they show the history.
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "OK" : "Cancel");
+        ASSERT_TRUE(chromaOpen());
+        form().btnUndo->setEnabled(false);
+        form().btnRedo->setEnabled(true);
+        ASSERT_TRUE(closePanel(w().chromaKeyDialog(), accept));
+        EXPECT_TRUE(form().btnUndo->isEnabled());
+        EXPECT_FALSE(form().btnRedo->isEnabled());
+    }
+}
+
+TEST_F(XvfbHosting, TheWindowGoingWhileHostingKeepsWhatThePersonHad)
+{
+    for (bool refine : {true, false}) {
+        SCOPED_TRACE(refine ? "refine edge" : "chroma key");
+        if (!window)
+            open();
+        form().topRollup->setExpanded(false);
+        form().boxHistory->doExpand(true, false);
+        form().boxToolParams->doExpand(false, false);
+        form().mainView->SetSplitMode(2, 0);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(refine ? refineOpen() : chromaOpen());
+        EXPECT_FALSE(form().boxHistory->isExpanded());
+        if (refine) {
+            EXPECT_TRUE(form().topRollup->isExpanded());
+        }
+        const std::size_t steps = ws().GetHistory().ActiveNode()->entries.size();
+        std::size_t after = 0;
+        Document::WorkSpace* workspace = &ws();
+        QObject::connect(workspace, &Document::WorkSpace::WorkSpaceChanges, workspace, [workspace, &after] {
+            after = workspace->GetHistory().ActiveNode()->entries.size();
+        });
+        QPointer<QWidget> panel = refine ? static_cast<QWidget*>(w().refineEdgeDialog())
+                                         : static_cast<QWidget*>(w().chromaKeyDialog());
+        window.reset();
+        EXPECT_TRUE(panel.isNull());
+        EXPECT_EQ(after, steps) << "the panel's work was kept";
+        EXPECT_FALSE(Get(QStringLiteral("Topbar/isExpanded")).toBool());
+        EXPECT_TRUE(Get(QStringLiteral("boxHistExpanded")).toBool());
+        EXPECT_FALSE(Get(QStringLiteral("boxToolExpanded")).toBool());
+    }
+}
+
+} // namespace

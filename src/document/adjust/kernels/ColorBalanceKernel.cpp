@@ -212,6 +212,11 @@ void runKernel(Model model, const PixelPlane& work, PixelPlane& out, const RectR
 void processPath(Model model, const PixelPlane& source, PixelPlane& destination, const RectRegion& region,
                  ProgressData* progress, const ColorBalanceParams& params)
 {
+    // A run cancelled before it starts writes nothing, and colour samples
+    // without a kernel (double, mixed types) leave the destination as it is.
+    const ChannelType type = source.colorChannelType();
+    if (isCancelled(progress) || (type != ChannelType_UInt8 && type != ChannelType_UInt16 && type != ChannelType_Float))
+        return;
     // Channels other than colour: copied over the region into a separate
     // destination, never changed.
     if (source.channelCount() >= 2 && &source != &destination) {
@@ -227,14 +232,8 @@ void processPath(Model model, const PixelPlane& source, PixelPlane& destination,
     const std::uint32_t colorMask = source.channelMask(0x1ffeu);
     if (colorMask == 0)
         return;
-    // The colour channels' shared type (the planes may carry extra channels
-    // of another type); without one, nothing is transformed.
-    const ChannelType type = source.colorChannelType();
-    if (type != ChannelType_UInt8 && type != ChannelType_UInt16 && type != ChannelType_Float) {
-        if (&source != &destination)
-            destination.copyRegion(source, colorMask, region, IPoint(0, 0));
-        return;
-    }
+    // The working plane takes the colour channels' shared type (the plane
+    // may carry extra channels of another type).
     PixelPlane work(colorMask, type, source.size());
     work.copyFrom(source, colorMask, source.rect(), IPoint(0, 0));
     PixelPlane out(work);

@@ -165,6 +165,11 @@ void runKernel(PhotoFilterPath path, const PixelPlane& in, PixelPlane& out, cons
 void processPath(PhotoFilterPath path, const PixelPlane& source, PixelPlane& destination,
                  const PhotoFilterParams& params, const RectRegion& region, ProgressData* progress)
 {
+    // A run cancelled before it starts writes nothing, and colour samples
+    // without a kernel (double, mixed types) leave the destination as it is.
+    const ChannelType type = source.colorChannelType();
+    if (isCancelled(progress) || (type != ChannelType_UInt8 && type != ChannelType_UInt16 && type != ChannelType_Float))
+        return;
     // Extra channels are copied over the region, never filtered.
     for (int id = ChannelId_Alpha; id <= 30; ++id) {
         if (!source.hasChannel(ChannelId(id)))
@@ -182,9 +187,6 @@ void processPath(PhotoFilterPath path, const PixelPlane& source, PixelPlane& des
     // in the colour channels' own type, over the bounds of the region only:
     // the colour engine converts pixel by pixel, so the result is the same
     // as converting the whole plane. The extra channels were copied above.
-    const ChannelType type = source.colorChannelType();
-    if (type == ChannelType(0))
-        return;
     const std::uint32_t mask = path == PhotoFilterPath::CMYKViaRGB
                                    ? channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue)
                                    : source.channelMask(0x1ffeu);

@@ -1,5 +1,6 @@
 #include "document/adjust/kinds/ColorBalance.h"
 
+#include "document/adjust/AdjustmentKinds.h"
 #include "document/adjust/kernels/ColorBalanceKernel.h"
 
 #include "datastorage/pyramid/ChannelRegions.h"
@@ -66,9 +67,9 @@ void Adjustment_ColorBalance::ReadParams(const SettingsGroupRO& parent)
     ReadColorBalanceParams(m_params, group);
 }
 
-bool Adjustment_ColorBalance::IsCompatible(int colorSpace) const
+AdjustmentType Adjustment_ColorBalance::GetType() const
 {
-    return colorSpace != 0 && colorSpace != 1;
+    return AdjustmentType_ColorBalance;
 }
 
 void Adjustment_ColorBalance::SetDefaults()
@@ -87,5 +88,7 @@ void Adjustment_ColorBalance::Process(const DataStorage::PixelPlane& source, Dat
 {
     ProcessColorBalance(source, destination, changed.colorRegion(), progress, m_params);
 }
+
+ILVEX_ADJUSTMENT_FACTORY(ColorBalance)
 
 } // namespace Ilvex::Document

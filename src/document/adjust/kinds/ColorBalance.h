@@ -42,8 +42,8 @@ public:
     Scriptable* Clone() const override;
     void WriteParams(SettingsGroupRW& parent) const override;
     void ReadParams(const SettingsGroupRO& parent) override;
-    bool IsCompatible(int colorSpace) const override;
     void SetDefaults() override;
+    AdjustmentType GetType() const override;
     bool IsEqual(const Adjustment& other) const override;
     // The colour region of changed through the kernel (ProcessColorBalance).
     void Process(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,

@@ -1,7 +1,9 @@
 #include "document/adjust/kinds/HueSaturation.h"
 
+#include "document/adjust/AdjustmentKinds.h"
 #include "document/adjust/kernels/HueSaturationKernels.h"
 #include "document/adjust/kernels/TileWalk.h"
+#include "document/adjust/kinds/KindSupport.h"
 #include "document/effects/MergeChangeRegions.h"
 
 #include "datastorage/jobs/Progress.h"
@@ -184,9 +186,9 @@ void Adjustment_HueSaturation::ReadParams(const SettingsGroupRO& parent)
     ReadHueSaturationParams(m_params, group);
 }
 
-bool Adjustment_HueSaturation::IsCompatible(int colorSpace) const
+AdjustmentType Adjustment_HueSaturation::GetType() const
 {
-    return colorSpace != 0 && colorSpace != 1;
+    return AdjustmentType_HueSaturation;
 }
 
 void Adjustment_HueSaturation::SetDefaults()
@@ -228,7 +230,7 @@ void Adjustment_HueSaturation::Process(const PixelPlane& source, PixelPlane& des
                                        const ChannelRegions& changed, int, ProgressData* progress,
                                        PrecalcCache* cache) const
 {
-    const SharedPtr<sPrecalcParams> pre = RefreshPrecalc(cache, m_params, source.commonType());
+    const SharedPtr<sPrecalcParams> pre = RefreshPrecalc(cache, m_params, source.colorChannelType());
 
     const std::uint32_t mask = changed.mask() & 0x1ffeu;
     if (mask == 0)
@@ -238,6 +240,12 @@ void Adjustment_HueSaturation::Process(const PixelPlane& source, PixelPlane& des
     // is (the destination keeps its pixels).
     const HueSaturationModelSpace space = HueSaturationSpaceOf(mask);
     if (space == HueSaturationModelSpace::Unknown || (source.channelMask(mask) != mask))
+        return;
+    // A run cancelled before it starts writes nothing (a cancel later on
+    // still copies what was done); samples without a processor (double,
+    // mixed types) leave the destination as it is.
+    const ChannelType type = source.colorChannelType();
+    if (isCancelled(progress) || !AdjustKinds::isIntegerOrFloat(type))
         return;
 
     const RectRegion rects = MergeChangeRegions(changed);
@@ -249,11 +257,10 @@ void Adjustment_HueSaturation::Process(const PixelPlane& source, PixelPlane& des
         total = AdjustKernels::RegionArea(rects);
     }
 
-    PixelPlane work(mask, source.commonType() != 0 ? source.commonType() : ChannelType_Double, source.size());
+    PixelPlane work(mask, type, source.size());
     work.copyFrom(source, mask, source.rect(), IPoint(0, 0));
     PixelPlane out(work);
 
-    const ChannelType type = work.commonType();
     auto run = [&](auto& processor) {
         for (const IRect& r : rects) {
             if (progress && total > 0)
@@ -301,5 +308,7 @@ void Adjustment_HueSaturation::Process(const PixelPlane& source, PixelPlane& des
     }
     destination.copyRegions(out, changed, IPoint(0, 0));
 }
+
+ILVEX_ADJUSTMENT_FACTORY(HueSaturation)
 
 } // namespace Ilvex::Document

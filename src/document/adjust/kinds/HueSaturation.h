@@ -100,8 +100,8 @@ public:
     Scriptable* Clone() const override;
     void WriteParams(SettingsGroupRW& parent) const override;
     void ReadParams(const SettingsGroupRO& parent) override;
-    bool IsCompatible(int colorSpace) const override;
     void SetDefaults() override;
+    AdjustmentType GetType() const override;
     bool IsEqual(const Adjustment& other) const override;
     void Process(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
                  const DataStorage::ChannelRegions& changed, int level, DataStorage::ProgressData* progress,

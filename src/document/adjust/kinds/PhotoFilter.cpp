@@ -1,5 +1,6 @@
 #include "document/adjust/kinds/PhotoFilter.h"
 
+#include "document/adjust/AdjustmentKinds.h"
 #include "document/adjust/kernels/PhotoFilterKernel.h"
 
 #include "datastorage/pyramid/ChannelRegions.h"
@@ -42,9 +43,9 @@ void Adjustment_PhotoFilter::ReadParams(const SettingsGroupRO& parent)
     m_params._IsFilter = group.value(QStringLiteral("_IsFilter"), defaults._IsFilter).toBool();
 }
 
-bool Adjustment_PhotoFilter::IsCompatible(int colorSpace) const
+AdjustmentType Adjustment_PhotoFilter::GetType() const
 {
-    return colorSpace != 0 && colorSpace != 1;
+    return AdjustmentType_PhotoFilter;
 }
 
 void Adjustment_PhotoFilter::SetDefaults()
@@ -63,5 +64,7 @@ void Adjustment_PhotoFilter::Process(const DataStorage::PixelPlane& source, Data
 {
     ProcessPhotoFilter(source, destination, m_params, changed.colorRegion(), progress);
 }
+
+ILVEX_ADJUSTMENT_FACTORY(PhotoFilter)
 
 } // namespace Ilvex::Document

@@ -43,8 +43,8 @@ public:
     // Missing keys read as the defaults; a "color1" text of neither colour
     // form gives white.
     void ReadParams(const SettingsGroupRO& parent) override;
-    bool IsCompatible(int colorSpace) const override;
     void SetDefaults() override;
+    AdjustmentType GetType() const override;
     bool IsEqual(const Adjustment& other) const override;
     // The colour region of changed through ProcessPhotoFilter.
     void Process(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,

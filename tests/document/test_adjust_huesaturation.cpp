@@ -481,25 +481,35 @@ TEST(HueSaturationAdjustment, PartialChannelSets)
 
 TEST(HueSaturationAdjustment, SettingsLayout)
 {
-    // All shifts zero: only the colorize keys and size 0; custom bounds lost.
-    HueSaturationParams p;
-    p.Ranges[HueSaturationModel_Greens].pH1 = 0.5f;
+    // All shifts zero and the default bounds: only the colorize keys and
+    // size 0.
     SettingsMap store;
     {
         SettingsGroupRW g(&store, QStringLiteral("HS"));
-        WriteHueSaturationParams(p, g);
+        WriteHueSaturationParams(HueSaturationParams(), g);
     }
     EXPECT_EQ(store.value(QStringLiteral("HS/Params/size")).toInt(), 0);
     EXPECT_EQ(store.allKeys().size(), 5);
     HueSaturationParams back;
     ReadHueSaturationParams(back, SettingsGroupRO(&store, QStringLiteral("HS")));
     EXPECT_TRUE(back.IsEqual(HueSaturationParams()));
-    EXPECT_NE(back.Ranges[HueSaturationModel_Greens].pH1, 0.5f);
+    // Moved bounds are kept even without a shift (nothing the user set is
+    // lost on save).
+    HueSaturationParams p;
+    p.Ranges[HueSaturationModel_Greens].pH1 = 0.5f;
+    {
+        SettingsGroupRW g(&store, QStringLiteral("HS"));
+        WriteHueSaturationParams(p, g);
+    }
+    EXPECT_EQ(store.value(QStringLiteral("HS/Params/size")).toInt(), 1);
+    HueSaturationParams moved;
+    ReadHueSaturationParams(moved, SettingsGroupRO(&store, QStringLiteral("HS")));
+    EXPECT_TRUE(moved.IsEqual(p));
     // Reading fills an existing record: what is not read stays.
     HueSaturationParams kept;
-    kept.Ranges[HueSaturationModel_Greens].Hue = 1;
+    kept.Ranges[HueSaturationModel_Blues].Hue = 1;
     ReadHueSaturationParams(kept, SettingsGroupRO(&store, QStringLiteral("HS")));
-    EXPECT_EQ(kept.Ranges[HueSaturationModel_Greens].Hue, 1.0f);
+    EXPECT_EQ(kept.Ranges[HueSaturationModel_Blues].Hue, 1.0f);
 
     // A shifted range (not the first) keeps its bounds; rewriting removes
     // the old elements.

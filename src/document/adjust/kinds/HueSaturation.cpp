@@ -50,6 +50,13 @@ bool hasShift(const HueSaturationRange& r)
     return std::fabs(r.Hue) > Eps || std::fabs(r.Saturation) > Eps || std::fabs(r.Lightness) > Eps;
 }
 
+// Whether a range's bounds were moved from the default layout.
+bool movedBounds(const HueSaturationRange& r, int model)
+{
+    const float* d = DefaultBounds[model];
+    return !near(r.pH0, d[0]) || !near(r.pH1, d[1]) || !near(r.pH2, d[2]) || !near(r.pH3, d[3]);
+}
+
 float readFloat(const SettingsGroupRO& g, const char* key, float fallback)
 {
     return g.value(QString::fromLatin1(key), double(fallback)).toFloat();
@@ -104,8 +111,10 @@ void WriteHueSaturationParams(const HueSaturationParams& p, SettingsGroupRW& gro
     array.setValue(QStringLiteral("LightnessColorize"), double(p.LightnessColorize));
     int element = 0;
     for (int i = 0; i < HueSaturationModel_Count; ++i) {
+        // A range without a shift is left out, unless the user moved its
+        // bounds: those would otherwise be lost with the next save.
         const HueSaturationRange& r = p.Ranges[i];
-        if (!hasShift(r))
+        if (!hasShift(r) && !movedBounds(r, i))
             continue;
         array.setArrayIndex(element++);
         array.setValue(QStringLiteral("Model"), i);

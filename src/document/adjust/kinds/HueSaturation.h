@@ -54,8 +54,8 @@ struct HueSaturationParams {
 };
 
 // The record in the array "Params" of the given group: the colorize keys,
-// then one element per range with a shift (ranges without one are not
-// stored, nor their bounds).
+// then one element per range with a shift or with bounds moved from the
+// default layout (the other ranges are not stored).
 void WriteHueSaturationParams(const HueSaturationParams& params, SettingsGroupRW& group);
 // Reads into params; fields not read keep their values. At most one element
 // per range index is read, so a huge "size" costs nothing; a "Model" outside

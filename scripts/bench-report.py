@@ -375,6 +375,10 @@ def _adjustment_pairs():
     rows = [
         ("Invert vs cv::bitwise_not", "Invert", "BitwiseNot", (8,)),
         ("Invert vs cv::subtract from max", "Invert", "SubtractFromMax", (8, 16, 32)),
+        ("Hue/Saturation vs cvtColor RGB<->HLS", "HueSaturation", "HlsRoundTrip", (8, 32)),
+        ("Color Balance vs per-channel cv::LUT", "ColorBalance", "PerChannelLut", (8,)),
+        ("Photo Filter vs cvtColor RGB<->Lab", "PhotoFilter", "LabRoundTrip", (32,)),
+        ("Photo Filter vs lcms2 sRGB->XYZ->sRGB", "PhotoFilter", "LcmsXYZRoundTrip", (32,)),
     ]
     names = {8: "u8", 16: "u16", 32: "float"}
     pairs = []

@@ -85,6 +85,15 @@ inline float saturationGain(float s)
     return s > 0.0f ? s / (1.0000001f - s) : s;
 }
 
+// powf(w, e) for a weight w in 0..1; the values of the ends (most weights
+// are 0 or 1) without the call, which gives the same.
+inline float weightPower(float w, float e)
+{
+    if (w == 1.0f || (w == 0.0f && e > 0.0f))
+        return w;
+    return std::pow(w, e);
+}
+
 // The 8-bit level of a working value (truncated), NaN as 0.
 inline float level255(float x)
 {
@@ -104,6 +113,82 @@ inline float lightnessShift(float v, float l)
     if (l <= 0.0f)
         return float((double(l) + 1.0) * double(v));
     return v + (1.0f - v) * l;
+}
+
+// The conversions and the range weight, inline for the pixel loops; the
+// public functions below are these.
+inline void rgbToHsl(float R, float G, float B, float& H, float& S, float& L)
+{
+    const float mn = std::min(R, std::min(G, B));
+    const float mx = std::max(R, std::max(G, B));
+    L = 10.0f * (mn + mx) / 51.0f;
+    H = 0.0f;
+    S = 0.0f;
+    const float d = mx - mn;
+    if (!(d > 0.0f))
+        return;
+    S = L < 50.0f ? 100.0f * d / (mn + mx) : 100.0f * d / (510.0f - mn - mx);
+    const float r = (mx - R) * 60.0f / d + 180.0f;
+    const float g = (mx - G) * 60.0f / d + 180.0f;
+    const float b = (mx - B) * 60.0f / d + 180.0f;
+    const bool rMax = std::fabs(R - mx) <= 1e-4f, gMax = std::fabs(G - mx) <= 1e-4f;
+    if (rMax || gMax)
+        H = gMax ? 120.0f + r - b : b - g;
+    if (std::fabs(B - mx) <= 1e-4f)
+        H = g + 240.0f - r;
+    if (H < 0.0f)
+        H += 360.0f;
+    if (H > 360.0f)
+        H -= 360.0f;
+}
+
+inline float hslChannel(float m1, float m2, float h)
+{
+    if (h < 0.0f)
+        h += 360.0f;
+    if (h > 360.0f)
+        h -= 360.0f;
+    float v;
+    if (h < 60.0f)
+        v = m1 + (m2 - m1) * h / 60.0f;
+    else if (h < 180.0f)
+        v = m2;
+    else if (h < 240.0f)
+        v = m1 + (m2 - m1) * (240.0f - h) / 60.0f;
+    else
+        v = m1;
+    return v * 0.0255f;
+}
+
+inline void hslToRgb(float H, float S, float L, float& R, float& G, float& B)
+{
+    if (S == 0.0f) {
+        R = G = B = L * 255.0f / 100.0f;
+        return;
+    }
+    const float m2 = L >= 50.0f ? 100.0f * L + 100.0f * S - S * L : (S + 100.0f) * L;
+    const float m1 = 200.0f * L - m2;
+    R = hslChannel(m1, m2, H + 120.0f);
+    G = hslChannel(m1, m2, H);
+    B = hslChannel(m1, m2, H - 120.0f);
+}
+
+inline float hueRangeWeight(float h, float b0, float b1, float b2, float b3)
+{
+    if (b1 <= h && h <= b2)
+        return 1.0f;
+    if (b0 <= h && h < b1)
+        return (h - b0) / (b1 - b0);
+    if (b2 < h && h <= b3)
+        return (h - b3) / (b2 - b3);
+    const float h2 = h + TwoPiF;
+    if (b1 <= h2 && h2 <= b2)
+        return 1.0f;
+    if (b0 <= h2 && h2 < b1)
+        return (h2 - b0) / (b1 - b0);
+    if (b2 < h2 && h2 <= b3)
+        return (h2 - b3) / (b2 - b3);
+    return 0.0f;
 }
 
 void rangeRGB(const HueSaturationRangeSetup& p, float r, float g, float b, float& ro, float& go, float& bo)
@@ -145,7 +230,7 @@ void rangeRGB(const HueSaturationRangeSetup& p, float r, float g, float b, float
     const float hr = h * DegToRad;
     float w[6];
     for (int i = 0; i < 6; ++i)
-        w[i] = HueRangeWeight(hr, p.bounds[i].b0, p.bounds[i].b1, p.bounds[i].b2, p.bounds[i].b3);
+        w[i] = hueRangeWeight(hr, p.bounds[i].b0, p.bounds[i].b1, p.bounds[i].b2, p.bounds[i].b3);
 
     // Range lightness: lightening removes saturation at constant value,
     // darkening lowers the value with the saturation and reshapes it.
@@ -191,7 +276,7 @@ void rangeRGB(const HueSaturationRangeSetup& p, float r, float g, float b, float
     }
 
     float hl, sL, ll;
-    RGBtoHSL(component255(cr), component255(cg), component255(cb), hl, sL, ll);
+    rgbToHsl(component255(cr), component255(cg), component255(cb), hl, sL, ll);
 
     float sh = 0.0f;
     for (int i = 0; i < 6; ++i)
@@ -201,7 +286,7 @@ void rangeRGB(const HueSaturationRangeSetup& p, float r, float g, float b, float
     float ss = 0.0f;
     for (int i = 0; i < 6; ++i) {
         const float sat = p.shifts[i].saturation;
-        const float wi = sat > 0.0f ? std::pow(w[i], 1.05f - sat) : w[i];
+        const float wi = sat > 0.0f ? weightPower(w[i], 1.05f - sat) : w[i];
         ss += sat * wi;
     }
     ss = clampSigned1(ss);
@@ -213,7 +298,7 @@ void rangeRGB(const HueSaturationRangeSetup& p, float r, float g, float b, float
     const float s3 = clamp01(gm * s1 + s1);
 
     float R2, G2, B2;
-    HSLtoRGB(hue * RadToDeg, s3 * 100.0f, ll, R2, G2, B2);
+    hslToRgb(hue * RadToDeg, s3 * 100.0f, ll, R2, G2, B2);
     ro = clamp01(R2 / 255.0f);
     go = clamp01(G2 / 255.0f);
     bo = clamp01(B2 / 255.0f);
@@ -238,7 +323,7 @@ void rangeLab(const HueSaturationRangeSetup& p, const float* in, float* out)
 
     float w[6];
     for (int i = 0; i < 6; ++i)
-        w[i] = HueRangeWeight(theta, p.bounds[i].b0, p.bounds[i].b1, p.bounds[i].b2, p.bounds[i].b3);
+        w[i] = hueRangeWeight(theta, p.bounds[i].b0, p.bounds[i].b1, p.bounds[i].b2, p.bounds[i].b3);
 
     const float A = 2.0f * (clamp01(a) - 0.5f), B = 2.0f * (clamp01(b) - 0.5f);
     const float c0 = std::max(std::fabs(A), std::fabs(B));
@@ -261,7 +346,7 @@ void rangeLab(const HueSaturationRangeSetup& p, const float* in, float* out)
     float ss = 0.0f;
     for (int i = 0; i < 6; ++i) {
         const float sat = p.shifts[i].saturation;
-        const float wi = sat > 0.0f ? std::pow(w[i], 1.05f - sat) : w[i];
+        const float wi = sat > 0.0f ? weightPower(w[i], 1.05f - sat) : w[i];
         ss += sat * wi;
     }
     ss = clampSigned1(ss);
@@ -298,9 +383,9 @@ void colorizeRGB255(const HueSaturationColorizeSetup& p, float r, float g, float
                     float& bo)
 {
     float h, s, l;
-    RGBtoHSL(r, g, b, h, s, l);
+    rgbToHsl(r, g, b, h, s, l);
     const float l1 = clamp01(lightnessShift(l / 100.0f, p.lightness));
-    HSLtoRGB(p.hue, p.saturation, l1 * 100.0f, ro, go, bo);
+    hslToRgb(p.hue, p.saturation, l1 * 100.0f, ro, go, bo);
 }
 
 } // namespace
@@ -315,80 +400,19 @@ HueSaturationModelSpace HueSaturationSpaceOf(unsigned colorMask)
     }
 }
 
-void RGBtoHSL(float R, float G, float B, float& H, float& S, float& L)
+void RGBtoHSL(float r, float g, float b, float& h, float& s, float& l)
 {
-    const float mn = std::min(R, std::min(G, B));
-    const float mx = std::max(R, std::max(G, B));
-    L = 10.0f * (mn + mx) / 51.0f;
-    H = 0.0f;
-    S = 0.0f;
-    const float d = mx - mn;
-    if (!(d > 0.0f))
-        return;
-    S = L < 50.0f ? 100.0f * d / (mn + mx) : 100.0f * d / (510.0f - mn - mx);
-    const float r = (mx - R) * 60.0f / d + 180.0f;
-    const float g = (mx - G) * 60.0f / d + 180.0f;
-    const float b = (mx - B) * 60.0f / d + 180.0f;
-    const bool rMax = std::fabs(R - mx) <= 1e-4f, gMax = std::fabs(G - mx) <= 1e-4f;
-    if (rMax || gMax)
-        H = gMax ? 120.0f + r - b : b - g;
-    if (std::fabs(B - mx) <= 1e-4f)
-        H = g + 240.0f - r;
-    if (H < 0.0f)
-        H += 360.0f;
-    if (H > 360.0f)
-        H -= 360.0f;
+    rgbToHsl(r, g, b, h, s, l);
 }
 
-namespace {
-inline float hslChannel(float m1, float m2, float h)
+void HSLtoRGB(float h, float s, float l, float& r, float& g, float& b)
 {
-    if (h < 0.0f)
-        h += 360.0f;
-    if (h > 360.0f)
-        h -= 360.0f;
-    float v;
-    if (h < 60.0f)
-        v = m1 + (m2 - m1) * h / 60.0f;
-    else if (h < 180.0f)
-        v = m2;
-    else if (h < 240.0f)
-        v = m1 + (m2 - m1) * (240.0f - h) / 60.0f;
-    else
-        v = m1;
-    return v * 0.0255f;
-}
-} // namespace
-
-void HSLtoRGB(float H, float S, float L, float& R, float& G, float& B)
-{
-    if (S == 0.0f) {
-        R = G = B = L * 255.0f / 100.0f;
-        return;
-    }
-    const float m2 = L >= 50.0f ? 100.0f * L + 100.0f * S - S * L : (S + 100.0f) * L;
-    const float m1 = 200.0f * L - m2;
-    R = hslChannel(m1, m2, H + 120.0f);
-    G = hslChannel(m1, m2, H);
-    B = hslChannel(m1, m2, H - 120.0f);
+    hslToRgb(h, s, l, r, g, b);
 }
 
 float HueRangeWeight(float h, float b0, float b1, float b2, float b3)
 {
-    if (b1 <= h && h <= b2)
-        return 1.0f;
-    if (b0 <= h && h < b1)
-        return (h - b0) / (b1 - b0);
-    if (b2 < h && h <= b3)
-        return (h - b3) / (b2 - b3);
-    const float h2 = h + TwoPiF;
-    if (b1 <= h2 && h2 <= b2)
-        return 1.0f;
-    if (b0 <= h2 && h2 < b1)
-        return (h2 - b0) / (b1 - b0);
-    if (b2 < h2 && h2 <= b3)
-        return (h2 - b3) / (b2 - b3);
-    return 0.0f;
+    return hueRangeWeight(h, b0, b1, b2, b3);
 }
 
 HueRangeBounds HueRangeBounds::FromStored(float pH0, float pH1, float pH2, float pH3)

@@ -145,33 +145,16 @@ void runKernel(Model model, const PixelPlane& work, PixelPlane& out, const RectR
         break;
     case Model::Lab: ids[0] = ChannelId_L, ids[1] = ChannelId_A, ids[2] = ChannelId_B; break;
     }
-    DataChannel::TileReadOnly readers[4] = {{nullptr, -1}, {nullptr, -1}, {nullptr, -1}, {nullptr, -1}};
-    DataChannel::TileReadWrite writers[4] = {{nullptr, -1, 0}, {nullptr, -1, 0}, {nullptr, -1, 0}, {nullptr, -1, 0}};
-    for (int k = 0; k < n; ++k) {
-        readers[k] = *work.channel(ids[k]);
-        writers[k] = *out.channelForWrite(ids[k]);
-    }
-
+    AdjustKernels::TileCursors<T> cursors(work, out, ids, n, n);
     const Factors f = factorsOf(params, model == Model::Lab);
     Curve curves[3];
     for (int c = 0; c < 3; ++c)
         curves[c] = curveOf(f, params.Preserve_Luminocity, c);
 
-    const IRect planeRect = work.rect();
-    AdjustKernels::WalkRegionTiles(region, progress, [&](const IPoint& tile, const IRect& rawPart) {
-        const IRect part = rawPart.intersected(planeRect);
-        if (part.width() <= 0 || part.height() <= 0)
-            return;
-        for (int k = 0; k < n; ++k) {
-            readers[k].switchTo(tile);
-            writers[k].switchTo(tile);
-        }
-        const T* s[4];
-        T* d[4];
-        for (int k = 0; k < n; ++k) {
-            s[k] = readers[k].template dataAs<T>();
-            d[k] = writers[k].template dataAs<T>();
-        }
+    AdjustKernels::WalkPlaneRegion(region, work.rect(), progress, [&](const IPoint& tile, const IRect& part) {
+        cursors.switchTo(tile);
+        const T* const* s = cursors.in;
+        T* const* d = cursors.out;
         // Rows as wide as the tile form one run.
         int rows = part.height(), width = part.width(), top = part.top;
         if (width == TileSize) {
@@ -219,16 +202,9 @@ void processPath(Model model, const PixelPlane& source, PixelPlane& destination,
         return;
     // Channels other than colour: copied over the region into a separate
     // destination, never changed.
-    if (source.channelCount() >= 2 && &source != &destination) {
-        for (int id = ChannelId_Alpha; id <= 30; ++id) {
-            if (!source.hasChannel(ChannelId(id)) || !destination.hasChannel(ChannelId(id)))
-                continue;
-            destination.channelForWrite(ChannelId(id))->copyRegion(*source.channel(ChannelId(id)), region,
-                                                                   IPoint(0, 0));
-            if (isCancelled(progress))
-                return;
-        }
-    }
+    if (source.channelCount() >= 2 && &source != &destination &&
+        !AdjustKernels::CopyExtraChannels(source, destination, region, progress, true))
+        return;
     const std::uint32_t colorMask = source.channelMask(0x1ffeu);
     if (colorMask == 0)
         return;

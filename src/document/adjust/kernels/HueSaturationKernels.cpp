@@ -566,30 +566,14 @@ bool runProcessor(const PixelPlane& work, PixelPlane& out, HueSaturationModelSpa
     for (int k = 0; k < nIn; ++k)
         if (!work.channel(ids[k]) || !out.hasChannel(ids[k]) || work.channel(ids[k])->type() != out.channelType(ids[k]))
             return true;
-    if (space == HueSaturationModelSpace::CMYK)
-        ids[3] = ChannelId_Black;
-
-    DataChannel::TileReadOnly readers[4] = {{nullptr, -1}, {nullptr, -1}, {nullptr, -1}, {nullptr, -1}};
-    DataChannel::TileReadWrite writers[4] = {{nullptr, -1, 0}, {nullptr, -1, 0}, {nullptr, -1, 0}, {nullptr, -1, 0}};
-    for (int k = 0; k < nIn; ++k)
-        readers[k] = *work.channel(ids[k]);
-    for (int k = 0; k < n; ++k)
-        writers[k] = *out.channelForWrite(ids[k]);
-
-    const IRect clipped = rect.intersected(work.rect());
-    return AdjustKernels::WalkRectTiles(clipped, progress, [&](const IPoint& tile, const IRect& part) {
+    AdjustKernels::TileCursors<T> cursors(work, out, ids, nIn, n);
+    return AdjustKernels::WalkRectTiles(rect.intersected(work.rect()), progress, [&](const IPoint& tile,
+                                                                                      const IRect& part) {
         if (part.width() <= 0 || part.height() <= 0)
             return;
-        for (int k = 0; k < nIn; ++k)
-            readers[k].switchTo(tile);
-        for (int k = 0; k < n; ++k)
-            writers[k].switchTo(tile);
-        const T* src[4] = {};
-        T* dst[4] = {};
-        for (int k = 0; k < nIn; ++k)
-            src[k] = readers[k].template dataAs<T>();
-        for (int k = 0; k < n; ++k)
-            dst[k] = writers[k].template dataAs<T>();
+        cursors.switchTo(tile);
+        const T* const* src = cursors.in;
+        T* const* dst = cursors.out;
         float vin[4], vout[4];
         for (int y = part.top; y < part.bottom; ++y) {
             for (int x = part.left; x < part.right; ++x) {

@@ -127,27 +127,11 @@ void runKernel(PhotoFilterPath path, const PixelPlane& in, PixelPlane& out, cons
         n = 4;
         break;
     }
-    DataChannel::TileReadOnly readers[4] = {{nullptr, -1}, {nullptr, -1}, {nullptr, -1}, {nullptr, -1}};
-    DataChannel::TileReadWrite writers[4] = {{nullptr, -1, 0}, {nullptr, -1, 0}, {nullptr, -1, 0}, {nullptr, -1, 0}};
-    for (int k = 0; k < n; ++k) {
-        readers[k] = *in.channel(ids[k]);
-        writers[k] = *out.channelForWrite(ids[k]);
-    }
-    const IRect planeRect = in.rect();
-    AdjustKernels::WalkRegionTiles(region, progress, [&](const IPoint& tile, const IRect& rawPart) {
-        const IRect part = rawPart.intersected(planeRect);
-        if (part.width() <= 0 || part.height() <= 0)
-            return;
-        for (int k = 0; k < n; ++k) {
-            readers[k].switchTo(tile);
-            writers[k].switchTo(tile);
-        }
-        const T* s[4];
-        T* o[4];
-        for (int k = 0; k < n; ++k) {
-            s[k] = readers[k].template dataAs<T>();
-            o[k] = writers[k].template dataAs<T>();
-        }
+    AdjustKernels::TileCursors<T> cursors(in, out, ids, n, n);
+    AdjustKernels::WalkPlaneRegion(region, in.rect(), progress, [&](const IPoint& tile, const IRect& part) {
+        cursors.switchTo(tile);
+        const T* const* s = cursors.in;
+        T* const* o = cursors.out;
         float vin[4], vout[4];
         for (int y = part.top; y < part.bottom; ++y) {
             const int start = AdjustKernels::InTile(part.left, y);
@@ -171,15 +155,8 @@ void processPath(PhotoFilterPath path, const PixelPlane& source, PixelPlane& des
     if (isCancelled(progress) || (type != ChannelType_UInt8 && type != ChannelType_UInt16 && type != ChannelType_Float))
         return;
     // Extra channels are copied over the region, never filtered.
-    for (int id = ChannelId_Alpha; id <= 30; ++id) {
-        if (!source.hasChannel(ChannelId(id)))
-            continue;
-        if (&source != &destination && destination.hasChannel(ChannelId(id)))
-            destination.channelForWrite(ChannelId(id))->copyRegion(*source.channel(ChannelId(id)), region,
-                                                                   IPoint(0, 0));
-        if (isCancelled(progress))
-            return;
-    }
+    if (!AdjustKernels::CopyExtraChannels(source, destination, region, progress, &source != &destination))
+        return;
     if (region.isEmpty())
         return;
     // The working planes hold the colour channels the kernel filters (for

@@ -10,6 +10,7 @@
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/jobs/Progress.h"
+#include "datastorage/plane/PixelPlane.h"
 
 #include <cstdint>
 
@@ -95,6 +96,75 @@ void WalkRegionTiles(const RectRegion& region, DataStorage::ProgressData* progre
 inline int InTile(int x, int y)
 {
     return (x & DataStorage::TileMask) + (y & DataStorage::TileMask) * DataStorage::TileSize;
+}
+
+// Up to four read cursors on a working plane and write cursors on the
+// output plane, the same channel ids in the same order, moved from tile to
+// tile together. The first `reads` ids are read, the first `writes` written.
+template <class T>
+class TileCursors {
+public:
+    TileCursors(const DataStorage::PixelPlane& in, DataStorage::PixelPlane& out, const ChannelId* ids,
+                int reads, int writes)
+        : reads_(reads), writes_(writes)
+    {
+        for (int k = 0; k < reads_; ++k)
+            readers_[k] = *in.channel(ids[k]);
+        for (int k = 0; k < writes_; ++k)
+            writers_[k] = *out.channelForWrite(ids[k]);
+    }
+
+    void switchTo(const IPoint& tile)
+    {
+        for (int k = 0; k < reads_; ++k) {
+            readers_[k].switchTo(tile);
+            in[k] = readers_[k].template dataAs<T>();
+        }
+        for (int k = 0; k < writes_; ++k) {
+            writers_[k].switchTo(tile);
+            out[k] = writers_[k].template dataAs<T>();
+        }
+    }
+
+    const T* in[4] = {};
+    T* out[4] = {};
+
+private:
+    int reads_, writes_;
+    DataStorage::DataChannel::TileReadOnly readers_[4] = {{nullptr, -1}, {nullptr, -1}, {nullptr, -1}, {nullptr, -1}};
+    DataStorage::DataChannel::TileReadWrite writers_[4] = {
+        {nullptr, -1, 0}, {nullptr, -1, 0}, {nullptr, -1, 0}, {nullptr, -1, 0}};
+};
+
+// The channels 13 to 30 of source copied into destination's channels of the
+// same ids over the region (copy false: only the cancel tests), in
+// ascending order; false when the cancel flag was found set after one.
+inline bool CopyExtraChannels(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
+                              const RectRegion& region, DataStorage::ProgressData* progress, bool copy)
+{
+    for (int id = ChannelId_Alpha; id <= 30; ++id) {
+        const ChannelId c = ChannelId(id);
+        if (!source.hasChannel(c))
+            continue;
+        if (copy && destination.hasChannel(c))
+            destination.channelForWrite(c)->copyRegion(*source.channel(c), region, IPoint(0, 0));
+        if (DataStorage::isCancelled(progress))
+            return false;
+    }
+    return true;
+}
+
+// A region walk over the tiles of a plane: as WalkRegionTiles, with each
+// part clipped to the plane and empty parts skipped.
+template <class F>
+void WalkPlaneRegion(const RectRegion& region, const IRect& planeRect, DataStorage::ProgressData* progress,
+                     F&& perTile)
+{
+    WalkRegionTiles(region, progress, [&](const IPoint& tile, const IRect& rawPart) {
+        const IRect part = rawPart.intersected(planeRect);
+        if (part.width() > 0 && part.height() > 0)
+            perTile(tile, part);
+    });
 }
 
 } // namespace Ilvex::Document::AdjustKernels

@@ -140,10 +140,7 @@ void ReadHueSaturationParams(HueSaturationParams& p, const SettingsGroupRO& grou
     const int count = std::min(array.size(), int(HueSaturationModel_Count));
     for (int i = 0; i < count; ++i) {
         array.setArrayIndex(i);
-        bool ok = false;
-        const int model = array.value(QStringLiteral("Model"), 0).toInt(&ok);
-        if (!ok && array.contains(QStringLiteral("Model")))
-            break;
+        const int model = array.value(QStringLiteral("Model"), 0).toInt();
         if (model < 0 || model >= HueSaturationModel_Count)
             break;
         HueSaturationRange& r = p.Ranges[model];

@@ -375,6 +375,9 @@ def _adjustment_pairs():
     rows = [
         ("Invert vs cv::bitwise_not", "Invert", "BitwiseNot", (8,)),
         ("Invert vs cv::subtract from max", "Invert", "SubtractFromMax", (8, 16, 32)),
+        ("Brightness/Contrast vs cv::Mat::convertTo", "BrightnessContrast", "ConvertTo", (8, 16, 32)),
+        ("Threshold vs cvtColor + threshold", "Threshold", "GrayThreshold", (8, 16, 32)),
+        ("Posterize vs cv::LUT", "Posterize", "Lut", (8,)),
         ("Hue/Saturation vs cvtColor RGB<->HLS", "HueSaturation", "HlsRoundTrip", (8, 32)),
         ("Color Balance vs per-channel cv::LUT", "ColorBalance", "PerChannelLut", (8,)),
         ("Photo Filter vs cvtColor RGB<->Lab", "PhotoFilter", "LabRoundTrip", (32,)),

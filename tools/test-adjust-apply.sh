@@ -23,7 +23,7 @@ same() {
 }
 
 # A seeded colour picture with flat parts and steps, not a multiple of 64.
-"$im" -size 97x70 -seed 7 plasma:red-blue -depth 8 "PNG24:$dir/in8.png" || exit 1
+"$im" -size 97x70 -seed 7 plasma: -depth 8 "PNG24:$dir/in8.png" || exit 1
 "$im" -size 97x70 -seed 7 plasma:green-yellow -depth 16 "PNG48:$dir/in16.png" || exit 1
 "$im" "$dir/in8.png" -colorspace Gray -depth 8 "PNG24:$dir/gray8.png" || exit 1
 

@@ -340,7 +340,7 @@ TEST(ColorBalanceKernel, ChannelsAndPlanes)
 }
 
 // Progress over two rectangles; a cancel after the first leaves the second
-// with the source's values in the destination.
+// as the destination had it.
 TEST(ColorBalanceKernel, ProgressAndCancel)
 {
     const std::vector<std::uint8_t> v(200 * 100, 128);
@@ -372,7 +372,7 @@ TEST(ColorBalanceKernel, ProgressAndCancel)
     ProcessColorBalance(src, dst2, region, &cancelling, params);
     const auto red = samples<std::uint8_t>(dst2, ChannelId_Red);
     EXPECT_EQ(red[0], 177);
-    EXPECT_EQ(red[60 * 200 + 150], 128); // the second rectangle: source values
+    EXPECT_EQ(red[60 * 200 + 150], 0); // the second rectangle: not written
     EXPECT_EQ(cancelling.stageDepth(), 0);
 }
 

@@ -1,6 +1,6 @@
 #include "document/adjust/kernels/ColorBalanceKernel.h"
 
-#include "document/adjust/kernels/TileWalk.h"
+#include "document/adjust/kernels/ColourKernelSupport.h"
 
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -130,10 +130,11 @@ struct Sample<float> {
 enum class Model { RGB, CMYK, Lab };
 
 // The kernel of one model and sample type over the region: reads the
-// working plane, writes the output plane.
+// working plane, writes the output plane. False when cancelled; done holds
+// the parts written.
 template <class T>
-void runKernel(Model model, const PixelPlane& work, PixelPlane& out, const RectRegion& region,
-               ProgressData* progress, const ColorBalanceParams& params)
+bool runKernel(Model model, const PixelPlane& work, PixelPlane& out, const RectRegion& region,
+               ProgressData* progress, const ColorBalanceParams& params, std::vector<IRect>& done)
 {
     ChannelId ids[4];
     int n = 3;
@@ -151,43 +152,37 @@ void runKernel(Model model, const PixelPlane& work, PixelPlane& out, const RectR
     for (int c = 0; c < 3; ++c)
         curves[c] = curveOf(f, params.Preserve_Luminocity, c);
 
-    AdjustKernels::WalkPlaneRegion(region, work.rect(), progress, [&](const IPoint& tile, const IRect& part) {
-        cursors.switchTo(tile);
+    return AdjustKernels::WalkRegion(region, work.size(), progress, done, [&](const AdjustKernels::TileSpan& span) {
+        cursors.switchTo(span.tile);
         const T* const* s = cursors.in;
         T* const* d = cursors.out;
-        // Rows as wide as the tile form one run.
-        int rows = part.height(), width = part.width(), top = part.top;
-        if (width == TileSize) {
-            width *= rows;
-            rows = 1;
-        }
-        for (int r = 0; r < rows; ++r) {
-            const int start = AdjustKernels::InTile(part.left, top + r);
-            for (int i = start; i < start + width; ++i) {
-                switch (model) {
-                case Model::RGB:
-                    for (int c = 0; c < 3; ++c)
-                        d[c][i] = Sample<T>::out(transfer(curves[c], Sample<T>::in(s[c][i])));
-                    break;
-                case Model::CMYK:
-                    for (int c = 0; c < 3; ++c)
-                        d[c][i] = Sample<T>::outInverted(transfer(curves[c], 1.0f - Sample<T>::in(s[c][i])));
-                    d[3][i] = s[3][i];
-                    break;
-                case Model::Lab: {
-                    const float L = Sample<T>::in(s[0][i]);
-                    float a, b;
-                    ColorBalanceLabPixel(params, L, Sample<T>::in(s[1][i]), Sample<T>::in(s[2][i]), a, b);
-                    if constexpr (std::is_same_v<T, float>)
-                        d[0][i] = Sample<T>::out(s[0][i]);
-                    else
-                        d[0][i] = Sample<T>::out(L);
-                    d[1][i] = Sample<T>::out(a);
-                    d[2][i] = Sample<T>::out(b);
-                    break;
-                }
-                }
-            }
+        switch (model) {
+        case Model::RGB:
+            AdjustKernels::ForEachSample(span, [&](int i) {
+                for (int c = 0; c < 3; ++c)
+                    d[c][i] = Sample<T>::out(transfer(curves[c], Sample<T>::in(s[c][i])));
+            });
+            break;
+        case Model::CMYK:
+            AdjustKernels::ForEachSample(span, [&](int i) {
+                for (int c = 0; c < 3; ++c)
+                    d[c][i] = Sample<T>::outInverted(transfer(curves[c], 1.0f - Sample<T>::in(s[c][i])));
+                d[3][i] = s[3][i];
+            });
+            break;
+        case Model::Lab:
+            AdjustKernels::ForEachSample(span, [&](int i) {
+                const float L = Sample<T>::in(s[0][i]);
+                float a, b;
+                ColorBalanceLabPixel(params, L, Sample<T>::in(s[1][i]), Sample<T>::in(s[2][i]), a, b);
+                if constexpr (std::is_same_v<T, float>)
+                    d[0][i] = Sample<T>::out(s[0][i]);
+                else
+                    d[0][i] = Sample<T>::out(L);
+                d[1][i] = Sample<T>::out(a);
+                d[2][i] = Sample<T>::out(b);
+            });
+            break;
         }
     });
 }
@@ -213,12 +208,13 @@ void processPath(Model model, const PixelPlane& source, PixelPlane& destination,
     PixelPlane work(colorMask, type, source.size());
     work.copyFrom(source, colorMask, source.rect(), IPoint(0, 0));
     PixelPlane out(work);
-    switch (type) {
-    case ChannelType_UInt8: runKernel<unsigned char>(model, work, out, region, progress, params); break;
-    case ChannelType_UInt16: runKernel<unsigned short>(model, work, out, region, progress, params); break;
-    default: runKernel<float>(model, work, out, region, progress, params); break;
-    }
-    destination.copyRegion(out, colorMask, region, IPoint(0, 0));
+    std::vector<IRect> done;
+    const bool finished = AdjustKernels::ForSampleType(type, true, [&]<class T>() {
+        return runKernel<T>(model, work, out, region, progress, params, done);
+    });
+    // After a cancel only what was transformed is copied: the rest of the
+    // destination keeps its pixels (in place, the same thing).
+    destination.copyRegion(out, colorMask, finished ? region : AdjustKernels::RegionOfParts(done), IPoint(0, 0));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "document/adjust/kernels/HueSaturationKernels.h"
 
-#include "document/adjust/kernels/TileWalk.h"
+#include "document/adjust/kernels/ColourKernelSupport.h"
 
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -556,7 +556,7 @@ int processorChannels(HueSaturationModelSpace space, bool colorize, ChannelId* i
 // Black without writing it (the pixel function passes it through).
 template <class T, class PixelFn>
 bool runProcessor(const PixelPlane& work, PixelPlane& out, HueSaturationModelSpace space, bool colorize,
-                  const IRect& rect, ProgressData* progress, PixelFn pixel)
+                  const IRect& rect, ProgressData* progress, std::vector<IRect>& done, PixelFn pixel)
 {
     ChannelId ids[4];
     const int n = processorChannels(space, colorize, ids);
@@ -567,24 +567,18 @@ bool runProcessor(const PixelPlane& work, PixelPlane& out, HueSaturationModelSpa
         if (!work.channel(ids[k]) || !out.hasChannel(ids[k]) || work.channel(ids[k])->type() != out.channelType(ids[k]))
             return true;
     AdjustKernels::TileCursors<T> cursors(work, out, ids, nIn, n);
-    return AdjustKernels::WalkRectTiles(rect.intersected(work.rect()), progress, [&](const IPoint& tile,
-                                                                                      const IRect& part) {
-        if (part.width() <= 0 || part.height() <= 0)
-            return;
-        cursors.switchTo(tile);
+    return AdjustKernels::WalkRect(rect, work.size(), progress, done, [&](const AdjustKernels::TileSpan& span) {
+        cursors.switchTo(span.tile);
         const T* const* src = cursors.in;
         T* const* dst = cursors.out;
-        float vin[4], vout[4];
-        for (int y = part.top; y < part.bottom; ++y) {
-            for (int x = part.left; x < part.right; ++x) {
-                const int i = AdjustKernels::InTile(x, y);
-                for (int k = 0; k < nIn; ++k)
-                    vin[k] = Sample<T>::in(src[k][i]);
-                pixel(vin, vout);
-                for (int k = 0; k < n; ++k)
-                    dst[k][i] = Sample<T>::out(vout[k]);
-            }
-        }
+        AdjustKernels::ForEachSample(span, [&](int i) {
+            float vin[4], vout[4];
+            for (int k = 0; k < nIn; ++k)
+                vin[k] = Sample<T>::in(src[k][i]);
+            pixel(vin, vout);
+            for (int k = 0; k < n; ++k)
+                dst[k][i] = Sample<T>::out(vout[k]);
+        });
     });
 }
 
@@ -602,7 +596,7 @@ bool HueSaturationProcessing<T>::ProcessRect(const IRect& rect, ProgressData* pr
 {
     const HueSaturationRangeSetup& setup = setup_;
     const HueSaturationModelSpace space = space_;
-    return runProcessor<T>(work_, out_, space_, false, rect, progress, [&](const float* in, float* o) {
+    return runProcessor<T>(work_, out_, space_, false, rect, progress, done_, [&](const float* in, float* o) {
         HueSaturationRangePixel(space, setup, in, o);
     });
 }
@@ -619,7 +613,7 @@ bool HueSaturationColorizeProcessing<T>::ProcessRect(const IRect& rect, Progress
 {
     const HueSaturationColorizeSetup& setup = setup_;
     const HueSaturationModelSpace space = space_;
-    return runProcessor<T>(work_, out_, space_, true, rect, progress, [&](const float* in, float* o) {
+    return runProcessor<T>(work_, out_, space_, true, rect, progress, done_, [&](const float* in, float* o) {
         HueSaturationColorizePixel(space, setup, in, o);
     });
 }

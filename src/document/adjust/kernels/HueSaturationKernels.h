@@ -15,6 +15,8 @@
 
 #include "datastorage/base/Rect.h"
 
+#include <vector>
+
 namespace Ilvex {
 namespace DataStorage {
 class PixelPlane;
@@ -80,12 +82,15 @@ public:
                             const HueSaturationRangeSetup& setup);
     // Returns false when the progress object's cancel flag stopped it.
     bool ProcessRect(const IRect& rect, DataStorage::ProgressData* progress);
+    // The parts of the planes written so far (tile parts, plane coordinates).
+    const std::vector<IRect>& Done() const { return done_; }
 
 private:
     const DataStorage::PixelPlane& work_;
     DataStorage::PixelPlane& out_;
     HueSaturationModelSpace space_;
     HueSaturationRangeSetup setup_;
+    std::vector<IRect> done_;
 };
 
 // Colorize mode; CMYK writes all four inks.
@@ -95,12 +100,14 @@ public:
     HueSaturationColorizeProcessing(const DataStorage::PixelPlane& work, DataStorage::PixelPlane& out,
                                     const HueSaturationColorizeSetup& setup);
     bool ProcessRect(const IRect& rect, DataStorage::ProgressData* progress);
+    const std::vector<IRect>& Done() const { return done_; }
 
 private:
     const DataStorage::PixelPlane& work_;
     DataStorage::PixelPlane& out_;
     HueSaturationModelSpace space_;
     HueSaturationColorizeSetup setup_;
+    std::vector<IRect> done_;
 };
 
 extern template class HueSaturationProcessing<unsigned char>;

@@ -1,6 +1,6 @@
 #include "document/adjust/kernels/PhotoFilterKernel.h"
 
-#include "document/adjust/kernels/TileWalk.h"
+#include "document/adjust/kernels/ColourKernelSupport.h"
 
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -112,9 +112,10 @@ struct Sample<float> {
     static float out(float v) { return clampTo(v, 1.0f); }
 };
 
+// False when cancelled; done holds the parts written.
 template <class T>
-void runKernel(PhotoFilterPath path, const PixelPlane& in, PixelPlane& out, const RectRegion& region,
-               ProgressData* progress, float d, const float* factors, bool preserve)
+bool runKernel(PhotoFilterPath path, const PixelPlane& in, PixelPlane& out, const RectRegion& region,
+               ProgressData* progress, float d, const float* factors, bool preserve, std::vector<IRect>& done)
 {
     ChannelId ids[4];
     int n = 3;
@@ -128,21 +129,18 @@ void runKernel(PhotoFilterPath path, const PixelPlane& in, PixelPlane& out, cons
         break;
     }
     AdjustKernels::TileCursors<T> cursors(in, out, ids, n, n);
-    AdjustKernels::WalkPlaneRegion(region, in.rect(), progress, [&](const IPoint& tile, const IRect& part) {
-        cursors.switchTo(tile);
+    return AdjustKernels::WalkRegion(region, in.size(), progress, done, [&](const AdjustKernels::TileSpan& span) {
+        cursors.switchTo(span.tile);
         const T* const* s = cursors.in;
         T* const* o = cursors.out;
-        float vin[4], vout[4];
-        for (int y = part.top; y < part.bottom; ++y) {
-            const int start = AdjustKernels::InTile(part.left, y);
-            for (int i = start; i < start + part.width(); ++i) {
-                for (int k = 0; k < n; ++k)
-                    vin[k] = float(s[k][i]);
-                PhotoFilterPixel(path, d, factors, preserve, Sample<T>::Max, vin, vout);
-                for (int k = 0; k < n; ++k)
-                    o[k][i] = Sample<T>::out(vout[k]);
-            }
-        }
+        AdjustKernels::ForEachSample(span, [&](int i) {
+            float vin[4], vout[4];
+            for (int k = 0; k < n; ++k)
+                vin[k] = float(s[k][i]);
+            PhotoFilterPixel(path, d, factors, preserve, Sample<T>::Max, vin, vout);
+            for (int k = 0; k < n; ++k)
+                o[k][i] = Sample<T>::out(vout[k]);
+        });
     });
 }
 
@@ -176,19 +174,13 @@ void processPath(PhotoFilterPath path, const PixelPlane& source, PixelPlane& des
     float factors[3];
     FilterColorToXYZ(params, factors[0], factors[1], factors[2]);
     const float d = float(params.coef_lightness) / 100.0f;
-    switch (type) {
-    case ChannelType_UInt8:
-        runKernel<unsigned char>(path, input, output, region, progress, d, factors, params.preserve_luminosity);
-        break;
-    case ChannelType_UInt16:
-        runKernel<unsigned short>(path, input, output, region, progress, d, factors, params.preserve_luminosity);
-        break;
-    case ChannelType_Float:
-        runKernel<float>(path, input, output, region, progress, d, factors, params.preserve_luminosity);
-        break;
-    default: break;
-    }
-    destination.convertRegionFrom(output, region, IPoint(0, 0));
+    std::vector<IRect> done;
+    const bool finished = AdjustKernels::ForSampleType(type, true, [&]<class T>() {
+        return runKernel<T>(path, input, output, region, progress, d, factors, params.preserve_luminosity, done);
+    });
+    // After a cancel only what was filtered is written back: the rest of the
+    // destination keeps its pixels (in place, the same thing).
+    destination.convertRegionFrom(output, finished ? region : AdjustKernels::RegionOfParts(done), IPoint(0, 0));
 }
 
 } // namespace

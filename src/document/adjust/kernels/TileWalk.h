@@ -1,170 +1,104 @@
 #pragma once
 
-// The tile walk the colour kernels share: the tiles a rectangle touches, row
-// by row with x fastest, each visited once with the part of the rectangle
-// that lies in it. With a progress object each rectangle is a nested stage
-// counting one step per tile, and the walk stops after a tile once the
-// cancel flag is set (read without the lock).
+// The walk of the adjustments that read several channels of a pixel at
+// once: one rectangle visited tile by tile, row by row from the top, left to
+// right, with the caller's cursors moved to each tile. Each tile makes one
+// progress step inside a stage of its own; the cancel flag is tested before
+// the first tile and after every tile.
 
 #include "datastorage/base/Rect.h"
-#include "datastorage/base/RectRegion.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/jobs/Progress.h"
-#include "datastorage/plane/PixelPlane.h"
 
 #include <cstdint>
 
 namespace Ilvex::Document::AdjustKernels {
 
-// Tile range of a rectangle (right and bottom exclusive): each end at least
-// one past its start, so an empty span still covers one tile.
-struct TileRange {
-    int x0, y0, x1, y1;
-    explicit TileRange(const IRect& r)
-        : x0(r.left / DataStorage::TileSize), y0(r.top / DataStorage::TileSize),
-          x1((r.right + DataStorage::TileMask) / DataStorage::TileSize),
-          y1((r.bottom + DataStorage::TileMask) / DataStorage::TileSize)
-    {
-        if (x1 <= x0)
-            x1 = x0 + 1;
-        if (y1 <= y0)
-            y1 = y0 + 1;
-    }
-    int count() const { return (x1 - x0) * (y1 - y0); }
+// The part of one tile a walk covers, in the tile's own coordinates (0..64),
+// and the tile's number in row-major order.
+struct TileSpan {
+    int tile;
+    IRect part;
+    // The part covers the tile's whole width: its rows are one run of
+    // part.height() x 64 samples from part.top x 64.
+    bool wholeRows() const { return part.left == 0 && part.right == DataStorage::TileSize; }
 };
 
-// perTile(tilePos, part) for each tile of rect; part is rect clipped to the
-// tile (in plane coordinates, possibly empty). Returns false when cancelled.
-template <class F>
-bool WalkRectTiles(const IRect& rect, DataStorage::ProgressData* progress, F&& perTile)
+// Calls body(span) for every tile rect touches (rect clipped to size).
+// False when the progress object's cancel flag stopped the walk.
+template <class Body>
+bool WalkTiles(const IRect& rect, const ISize& size, DataStorage::ProgressData* progress, Body&& body)
 {
-    const TileRange range(rect);
-    if (progress) {
-        progress->pushStage();
-        progress->setTotal(range.count());
-    }
-    bool cancelled = false;
-    for (int ty = range.y0; ty < range.y1 && !cancelled; ++ty) {
-        for (int tx = range.x0; tx < range.x1; ++tx) {
+    using DataStorage::TileShift;
+    using DataStorage::TileSize;
+    const IRect r = rect.intersected(IRect(0, 0, size.width, size.height));
+    if (r.isEmpty())
+        return !DataStorage::isCancelled(progress);
+    const int tilesX = (size.width + TileSize - 1) >> TileShift;
+    const int x0 = r.left >> TileShift, x1 = (r.right + TileSize - 1) >> TileShift;
+    const int y0 = r.top >> TileShift, y1 = (r.bottom + TileSize - 1) >> TileShift;
+    DataStorage::ProgressStage stage(progress);
+    if (progress)
+        progress->setTotal((x1 - x0) * (y1 - y0));
+    if (DataStorage::isCancelled(progress))
+        return false;
+    for (int ty = y0; ty < y1; ++ty) {
+        for (int tx = x0; tx < x1; ++tx) {
+            const IRect tileRect(tx << TileShift, ty << TileShift, (tx + 1) << TileShift, (ty + 1) << TileShift);
+            const IRect part = r.intersected(tileRect).translated(IPoint(-tileRect.left, -tileRect.top));
             if (progress)
                 progress->step();
-            const IRect tile(tx * DataStorage::TileSize, ty * DataStorage::TileSize,
-                             (tx + 1) * DataStorage::TileSize, (ty + 1) * DataStorage::TileSize);
-            perTile(IPoint(tx, ty), rect.intersected(tile));
-            if (DataStorage::isCancelled(progress)) {
-                cancelled = true;
-                break;
-            }
+            body(TileSpan{ty * tilesX + tx, part});
+            if (DataStorage::isCancelled(progress))
+                return false;
         }
-    }
-    if (progress)
-        progress->popStage();
-    return !cancelled;
-}
-
-// The sum of the rectangles' areas in pixels (64-bit: a region may cover
-// more than 2^31 pixels).
-inline std::int64_t RegionArea(const RectRegion& region)
-{
-    std::int64_t total = 0;
-    for (const IRect& r : region)
-        if (r.width() > 0 && r.height() > 0)
-            total += std::int64_t(r.width()) * r.height();
-    return total;
-}
-
-// A region walk: one stage over the rectangles in list order, each weighted
-// by its share of the total area, stopping before a rectangle once
-// cancelled.
-template <class F>
-void WalkRegionTiles(const RectRegion& region, DataStorage::ProgressData* progress, F&& perTile)
-{
-    DataStorage::ProgressStage stage(progress);
-    const std::int64_t total = RegionArea(region);
-    for (const IRect& r : region) {
-        if (DataStorage::isCancelled(progress))
-            return;
-        if (progress && total > 0) {
-            const std::int64_t area = r.width() > 0 && r.height() > 0 ? std::int64_t(r.width()) * r.height() : 0;
-            progress->setStepWeight(double(area) / double(total));
-        }
-        WalkRectTiles(r, progress, perTile);
-    }
-}
-
-// Index of a plane position inside its tile.
-inline int InTile(int x, int y)
-{
-    return (x & DataStorage::TileMask) + (y & DataStorage::TileMask) * DataStorage::TileSize;
-}
-
-// Up to four read cursors on a working plane and write cursors on the
-// output plane, the same channel ids in the same order, moved from tile to
-// tile together. The first `reads` ids are read, the first `writes` written.
-template <class T>
-class TileCursors {
-public:
-    TileCursors(const DataStorage::PixelPlane& in, DataStorage::PixelPlane& out, const ChannelId* ids,
-                int reads, int writes)
-        : reads_(reads), writes_(writes)
-    {
-        for (int k = 0; k < reads_; ++k)
-            readers_[k] = *in.channel(ids[k]);
-        for (int k = 0; k < writes_; ++k)
-            writers_[k] = *out.channelForWrite(ids[k]);
-    }
-
-    void switchTo(const IPoint& tile)
-    {
-        for (int k = 0; k < reads_; ++k) {
-            readers_[k].switchTo(tile);
-            in[k] = readers_[k].template dataAs<T>();
-        }
-        for (int k = 0; k < writes_; ++k) {
-            writers_[k].switchTo(tile);
-            out[k] = writers_[k].template dataAs<T>();
-        }
-    }
-
-    const T* in[4] = {};
-    T* out[4] = {};
-
-private:
-    int reads_, writes_;
-    DataStorage::DataChannel::TileReadOnly readers_[4] = {{nullptr, -1}, {nullptr, -1}, {nullptr, -1}, {nullptr, -1}};
-    DataStorage::DataChannel::TileReadWrite writers_[4] = {
-        {nullptr, -1, 0}, {nullptr, -1, 0}, {nullptr, -1, 0}, {nullptr, -1, 0}};
-};
-
-// The channels 13 to 30 of source copied into destination's channels of the
-// same ids over the region (copy false: only the cancel tests), in
-// ascending order; false when the cancel flag was found set after one.
-inline bool CopyExtraChannels(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
-                              const RectRegion& region, DataStorage::ProgressData* progress, bool copy)
-{
-    for (int id = ChannelId_Alpha; id <= 30; ++id) {
-        const ChannelId c = ChannelId(id);
-        if (!source.hasChannel(c))
-            continue;
-        if (copy && destination.hasChannel(c))
-            destination.channelForWrite(c)->copyRegion(*source.channel(c), region, IPoint(0, 0));
-        if (DataStorage::isCancelled(progress))
-            return false;
     }
     return true;
 }
 
-// A region walk over the tiles of a plane: as WalkRegionTiles, with each
-// part clipped to the plane and empty parts skipped.
+// Calls f(i) for i from first to last - 1, in runs of 16 with a fixed trip
+// count (so that the compiler's cheapest vectorisation takes them) and the
+// rest one by one. f reads and writes sample i only (in place the same one).
 template <class F>
-void WalkPlaneRegion(const RectRegion& region, const IRect& planeRect, DataStorage::ProgressData* progress,
-                     F&& perTile)
+inline void ForEachIndex(int first, int last, F&& f)
 {
-    WalkRegionTiles(region, progress, [&](const IPoint& tile, const IRect& rawPart) {
-        const IRect part = rawPart.intersected(planeRect);
-        if (part.width() > 0 && part.height() > 0)
-            perTile(tile, part);
-    });
+    constexpr int Run = 16;
+    int i = first;
+    for (; i + Run <= last; i += Run) {
+#pragma GCC ivdep
+        for (int k = 0; k < Run; ++k)
+            f(i + k);
+    }
+    for (; i < last; ++i)
+        f(i);
+}
+
+// Calls f(offset) for every sample offset (row-major, 64 per row) of the
+// span: one run for whole rows, row by row otherwise.
+template <class F>
+inline void ForEachSample(const TileSpan& span, F&& f)
+{
+    if (span.wholeRows()) {
+        ForEachIndex(span.part.top * DataStorage::TileSize, span.part.bottom * DataStorage::TileSize, f);
+        return;
+    }
+    for (int y = span.part.top; y < span.part.bottom; ++y) {
+        const int row = y * DataStorage::TileSize;
+        ForEachIndex(row + span.part.left, row + span.part.right, f);
+    }
+}
+
+// Runs f.template operator()<T>() for the sample type of the code (8-bit,
+// 16-bit, float) and returns its result; fallback for any other code.
+template <class F>
+bool ForSampleType(DataStorage::ChannelType type, bool fallback, F&& f)
+{
+    switch (type) {
+    case DataStorage::ChannelType_UInt8: return f.template operator()<std::uint8_t>();
+    case DataStorage::ChannelType_UInt16: return f.template operator()<std::uint16_t>();
+    case DataStorage::ChannelType_Float: return f.template operator()<float>();
+    default: return fallback;
+    }
 }
 
 } // namespace Ilvex::Document::AdjustKernels

@@ -33,6 +33,8 @@ void ReadColorBalanceParams(ColorBalanceParams& params, const SettingsGroupRO& g
 
 class Adjustment_ColorBalance : public Adjustment {
     Q_OBJECT
+    Q_CLASSINFO("AdjustmentName", "ColorBalance")
+    Q_CLASSINFO("AdjustmentIcon", "adjustment/ColorBalance")
 
 public:
     Adjustment_ColorBalance();

@@ -2,7 +2,7 @@
 
 #include "document/adjust/AdjustmentKinds.h"
 #include "document/adjust/kernels/HueSaturationKernels.h"
-#include "document/adjust/kernels/TileWalk.h"
+#include "document/adjust/kernels/ColourKernelSupport.h"
 #include "document/adjust/kinds/KindSupport.h"
 #include "document/effects/MergeChangeRegions.h"
 
@@ -267,13 +267,20 @@ void Adjustment_HueSaturation::Process(const PixelPlane& source, PixelPlane& des
     work.copyFrom(source, mask, source.rect(), IPoint(0, 0));
     PixelPlane out(work);
 
+    // After a cancel only the parts processed are copied: the rest of the
+    // destination keeps its pixels (in place, the same thing).
+    bool finished = true;
+    RectRegion written;
     auto run = [&](auto& processor) {
         for (const IRect& r : rects) {
             if (progress && total > 0)
                 progress->setStepWeight(double(std::int64_t(r.width()) * r.height()) / double(total));
-            processor.ProcessRect(r, progress);
-            if (isCancelled(progress))
+            if (!processor.ProcessRect(r, progress) || isCancelled(progress)) {
+                finished = false;
+                written = AdjustKernels::RegionOfParts(processor.Done());
+                written.intersect(changed.colorRegion());
                 break;
+            }
         }
     };
     if (m_params.Colorize) {
@@ -312,7 +319,10 @@ void Adjustment_HueSaturation::Process(const PixelPlane& source, PixelPlane& des
             run(p);
         }
     }
-    destination.copyRegions(out, changed, IPoint(0, 0));
+    if (finished)
+        destination.copyRegions(out, changed, IPoint(0, 0));
+    else
+        destination.copyRegion(out, mask, written, IPoint(0, 0));
 }
 
 ILVEX_ADJUSTMENT_FACTORY(HueSaturation)

@@ -64,6 +64,8 @@ void ReadHueSaturationParams(HueSaturationParams& params, const SettingsGroupRO&
 
 class Adjustment_HueSaturation : public Adjustment {
     Q_OBJECT
+    Q_CLASSINFO("AdjustmentName", "HueSaturation")
+    Q_CLASSINFO("AdjustmentIcon", "adjustment/HueSaturation")
 
 public:
     // The tables derived from the record, kept in the caller's cache under

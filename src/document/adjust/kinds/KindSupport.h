@@ -4,6 +4,8 @@
 
 #include "datastorage/channel/ChannelTypes.h"
 
+#include <QVariant>
+
 #include <bit>
 #include <cstdint>
 
@@ -23,5 +25,10 @@ constexpr bool isIntegerOrFloat(int type)
 {
     return type == -1 || type == -2 || type == -3;
 }
+
+// An integer parameter from a stored value: an integer as it stands; a
+// number beyond the int range (or with a fraction) truncated and saturated
+// to the range; a NaN, or text that is no number, 0.
+int IntFromSetting(const QVariant& value);
 
 } // namespace Ilvex::Document::AdjustKinds

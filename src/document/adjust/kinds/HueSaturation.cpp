@@ -1,8 +1,8 @@
 #include "document/adjust/kinds/HueSaturation.h"
 
 #include "document/adjust/AdjustmentKinds.h"
-#include "document/adjust/kernels/HueSaturationKernels.h"
 #include "document/adjust/kernels/ColourKernelSupport.h"
+#include "document/adjust/kernels/HueSaturationKernels.h"
 #include "document/adjust/kinds/KindSupport.h"
 #include "document/effects/MergeChangeRegions.h"
 

@@ -387,6 +387,10 @@ def _adjustment_pairs():
         ("Solid gradient map vs cv::LUT on luminance", "GradientMapSolid", "LuminanceLut", (8, 16, 32)),
         ("Solid gradient map vs cv::applyColorMap", "GradientMapSolid", "LuminanceColorMap", (8,)),
         ("Histogram count RGB + luminosity vs cv::calcHist x4", "HistogramCount", "CalcHist", (8,)),
+        ("Hue/Saturation vs cvtColor RGB<->HLS", "HueSaturation", "HlsRoundTrip", (8, 32)),
+        ("Color Balance vs per-channel cv::LUT", "ColorBalance", "PerChannelLut", (8,)),
+        ("Photo Filter vs cvtColor RGB<->Lab", "PhotoFilter", "LabRoundTrip", (32,)),
+        ("Photo Filter vs lcms2 sRGB->XYZ->sRGB", "PhotoFilter", "LcmsXYZRoundTrip", (32,)),
     ]
     names = {8: "u8", 16: "u16", 32: "float"}
     pairs = []

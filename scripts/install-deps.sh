@@ -63,6 +63,7 @@ libjpeg-turbo-progs
 webp
 pngcheck
 libgif-dev
+liblcms2-utils
 "
 
 missing=""

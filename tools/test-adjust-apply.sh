@@ -68,4 +68,26 @@ expect 2 "$dir/missing.png" "$dir/bad.png" Invert
 expect 2 "$dir/in8.png" "$dir/bad.png"
 [ -e "$dir/bad.png" ] && fail "a refusal wrote an output file"
 
+# Hue/Saturation's Master hue and desaturation are ImageMagick's HSL
+# -modulate: a turn of 120 degrees is -modulate 100,100,166.67 pixel for
+# pixel; half the saturation and -1 radian of hue agree within one level.
+expect 0 "$dir/in8.png" "$dir/hs-hue.png" "HueSaturation:Params/size=1,Params/1/Model=0,Params/1/Hue=2.0943951"
+"$im" "$dir/in8.png" -modulate 100,100,166.666667 "PNG24:$dir/ref-hs-hue.png"
+is_png "$dir/hs-hue.png" && same "$dir/hs-hue.png" "$dir/ref-hs-hue.png" "HueSaturation, Master hue"
+expect 0 "$dir/in8.png" "$dir/hs-sat.png" "HueSaturation:Params/size=1,Params/1/Model=0,Params/1/Saturation=-0.5,Params/1/Hue=-1"
+"$im" "$dir/in8.png" -modulate 100,50,68.169011 "PNG24:$dir/ref-hs-sat.png"
+n=$(compare -metric AE -fuzz 0.5% "$dir/hs-sat.png" "$dir/ref-hs-sat.png" null: 2>&1)
+[ "$n" = "0" ] || fail "HueSaturation, Master saturation and hue: $n pixels differ by more than a level"
+# The colour kinds on every model and depth keep the size.
+for kind in "HueSaturation:Params/Colorize=true,Params/HueColorize=2" "ColorBalance:Midtones_Cyan_Red=40,Preserve_Luminocity=true" \
+    "PhotoFilter:filterColor=5,preserve_luminosity=true"; do
+    for model in rgb cmyk lab; do
+        for depth in 8 16 float; do
+            expect 0 "$dir/in8.png" "$dir/k-$model-$depth.png" "$kind" --model "$model" --depth "$depth"
+            is_png "$dir/k-$model-$depth.png" && [ "$(png_size "$dir/k-$model-$depth.png")" = "97 70" ] ||
+                fail "$kind $model $depth: wrong size"
+        done
+    done
+done
+
 exit $status

@@ -334,6 +334,61 @@ void calcHistograms(const cv::Mat& in, cv::Mat& out)
     cv::cvtColor(in, grey, cv::COLOR_RGB2GRAY);
     const int first = 0;
     cv::calcHist(&grey, 1, &first, cv::noArray(), out, 1, &size, ranges);
+// Hue/Saturation, Color Balance and Photo Filter. Hue/Saturation races an
+// RGB -> HLS -> RGB round trip (cvtColor has no 16-bit HLS, so 8-bit and
+// float); Color Balance, whose 8-bit transfer is a table per channel, a
+// per-channel cv::LUT; Photo Filter (float) an RGB -> Lab -> RGB round trip
+// and lcms2's sRGB -> XYZ -> sRGB on float pixels.
+#include <lcms2.h>
+
+namespace {
+
+void eightAndFloat(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("type")->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void floatOnly(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("type")->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// A per-channel table (the shape of an 8-bit Color Balance transfer).
+const cv::Mat& perChannelLut()
+{
+    static const cv::Mat lut = [] {
+        cv::Mat t(1, 256, CV_8UC3);
+        for (int v = 0; v < 256; ++v)
+            t.at<cv::Vec3b>(0, v) = cv::Vec3b(std::uint8_t(255 - v), std::uint8_t(v / 2 + 64), std::uint8_t(v));
+        return t;
+    }();
+    return lut;
+}
+
+// lcms2's float sRGB -> XYZ and XYZ -> sRGB transforms, made once.
+struct LcmsXYZ {
+    cmsHTRANSFORM toXYZ = nullptr, fromXYZ = nullptr;
+    LcmsXYZ()
+    {
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsHPROFILE xyz = cmsCreateXYZProfile();
+        toXYZ = cmsCreateTransform(srgb, TYPE_RGB_FLT, xyz, TYPE_XYZ_FLT, INTENT_RELATIVE_COLORIMETRIC, 0);
+        fromXYZ = cmsCreateTransform(xyz, TYPE_XYZ_FLT, srgb, TYPE_RGB_FLT, INTENT_RELATIVE_COLORIMETRIC, 0);
+        cmsCloseProfile(srgb);
+        cmsCloseProfile(xyz);
+    }
+};
+
+void lcmsRoundTrip(const cv::Mat& in, cv::Mat& out)
+{
+    static LcmsXYZ lcms;
+    static cv::Mat xyz;
+    xyz.create(in.rows, in.cols, CV_32FC3);
+    out.create(in.rows, in.cols, CV_32FC3);
+    for (int y = 0; y < in.rows; ++y) {
+        cmsDoTransform(lcms.toXYZ, in.ptr<float>(y), xyz.ptr<float>(y), cmsUInt32Number(in.cols));
+        cmsDoTransform(lcms.fromXYZ, xyz.ptr<float>(y), out.ptr<float>(y), cmsUInt32Number(in.cols));
+    }
 }
 
 } // namespace
@@ -366,3 +421,19 @@ void BM_Adjust_HistogramCount(benchmark::State& state)
 }
 BENCHMARK(BM_Adjust_HistogramCount)->Apply(eightBit);
 ADJUST_PEER(CalcHist, eightBit, calcHistograms(in, out));
+ADJUST_BENCH(HueSaturation, "Params/size=2,Params/1/Model=0,Params/1/Hue=0.4,Params/1/Saturation=0.2,"
+                            "Params/2/Model=3,Params/2/Lightness=-0.3");
+ADJUST_PEER(HlsRoundTrip, eightAndFloat, {
+    static cv::Mat hls;
+    cv::cvtColor(in, hls, cv::COLOR_RGB2HLS);
+    cv::cvtColor(hls, out, cv::COLOR_HLS2RGB);
+});
+ADJUST_BENCH(ColorBalance, "Shadows_Magenta_Green=20,Midtones_Cyan_Red=40,Highlights_Yellow_Blue=-30");
+ADJUST_PEER(PerChannelLut, eightBit, cv::LUT(in, perChannelLut(), out));
+ADJUST_BENCH(PhotoFilter, "coef_lightness=70,filterColor=3");
+ADJUST_PEER(LabRoundTrip, floatOnly, {
+    static cv::Mat lab;
+    cv::cvtColor(in, lab, cv::COLOR_RGB2Lab);
+    cv::cvtColor(lab, out, cv::COLOR_Lab2RGB);
+});
+ADJUST_PEER(LcmsXYZRoundTrip, floatOnly, lcmsRoundTrip(in, out));

@@ -18,3 +18,6 @@ ADJUSTMENT_KIND(GradientMapSolid, ColourRegion, IntegerAndFloatTypes,
                 "gradientsPoints/1/color=RGB(0.1/0.05/0.4),gradientsPoints/1/position=0,gradientsPoints/1/colorEnabled=true,"
                 "gradientsPoints/2/color=RGB(0.9/0.3/0.1),gradientsPoints/2/position=0.55,gradientsPoints/2/colorEnabled=true,"
                 "gradientsPoints/3/color=RGB(1/0.95/0.6),gradientsPoints/3/position=1,gradientsPoints/3/colorEnabled=true")
+ADJUSTMENT_KIND(HueSaturation, ColourRegion, IntegerAndFloatTypes, "Params/size=2,Params/1/Model=0,Params/1/Saturation=0.35,Params/1/Lightness=0.05,Params/2/Model=1,Params/2/Hue=0.6")
+ADJUSTMENT_KIND(ColorBalance, ColourRegion, IntegerAndFloatTypes, "Shadows_Magenta_Green=20,Midtones_Cyan_Red=40,Highlights_Yellow_Blue=-30")
+ADJUSTMENT_KIND(PhotoFilter, ColourRegion, IntegerAndFloatTypes, "coef_lightness=70,filterColor=3")

@@ -1,0 +1,628 @@
+#include "document/adjust/kernels/HueSaturationKernels.h"
+
+#include "document/adjust/kernels/ColourKernelSupport.h"
+
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelPlane.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Ilvex::Document {
+
+using namespace DataStorage;
+
+namespace {
+
+constexpr float TwoPiF = 6.2831855f;        // 2 pi in single precision
+constexpr double TwoPiD = 6.283185307179586; // and in double
+constexpr double PiD = 3.141592653589793;
+constexpr float DegToRad = 0.017453292f;
+constexpr float RadToDeg = 57.295776f;
+
+// 0..1 with NaN as 0 (so that no sample conversion sees a NaN).
+inline float clamp01(float v)
+{
+    return !(v > 0.0f) ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+
+// -1..1 with NaN as 0.
+inline float clampSigned1(float v)
+{
+    if (std::isnan(v))
+        return 0.0f;
+    return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v);
+}
+
+// Samples to working values 0..1 and back: the integers round half away
+// from zero (all values here are at least 0, so half up), float is clamped.
+template <class T>
+struct Sample;
+template <>
+struct Sample<unsigned char> {
+    static float in(unsigned char v) { return float(v) / 255.0f; }
+    static unsigned char out(float v)
+    {
+        const float x = v * 255.0f;
+        return !(x > 0.0f) ? 0 : (x >= 255.0f ? 255 : (unsigned char)(int)(x + 0.5f));
+    }
+};
+template <>
+struct Sample<unsigned short> {
+    static float in(unsigned short v) { return float(v) / 65535.0f; }
+    static unsigned short out(float v)
+    {
+        const float x = v * 65535.0f;
+        return !(x > 0.0f) ? 0 : (x >= 65535.0f ? 65535 : (unsigned short)(int)(x + 0.5f));
+    }
+};
+template <>
+struct Sample<float> {
+    static float in(float v) { return v; }
+    static float out(float v) { return clamp01(v); }
+};
+
+// A hue in radians brought into 0..2 pi by whole turns. Hues far outside
+// (huge or infinite shifts read from a file) are reduced first, so the turn
+// loops stay short; ordinary hues take exactly the loop.
+inline float wrapHue(float hue)
+{
+    if (!std::isfinite(hue))
+        return 0.0f;
+    if (std::fabs(hue) > 64.0f * TwoPiF)
+        hue = float(std::fmod(double(hue), TwoPiD));
+    while (hue < 0.0f)
+        hue += TwoPiF;
+    while (double(hue) > TwoPiD)
+        hue -= TwoPiF;
+    return hue;
+}
+
+// Saturation gain: a positive change s becomes s / (1 - s), the larger
+// the closer it comes to 1 (1.0000001 keeps s = 1 finite).
+inline float saturationGain(float s)
+{
+    return s > 0.0f ? s / (1.0000001f - s) : s;
+}
+
+// powf(w, e) for a weight w in 0..1; the values of the ends (most weights
+// are 0 or 1) without the call, which gives the same.
+inline float weightPower(float w, float e)
+{
+    if (w == 1.0f || (w == 0.0f && e > 0.0f))
+        return w;
+    return std::pow(w, e);
+}
+
+// The 8-bit level of a working value (truncated), NaN as 0.
+inline float level255(float x)
+{
+    if (!(x >= 0.0f))
+        return 0.0f;
+    return x > 1.0f ? 255.0f : float(int(x * 255.0f));
+}
+
+inline float component255(float x)
+{
+    return !(x >= 0.0f) ? 0.0f : (x > 1.0f ? 255.0f : x * 255.0f);
+}
+
+// Lightness change l (-1..1) of a value: toward 1 when l > 0, toward 0 below.
+inline float lightnessShift(float v, float l)
+{
+    if (l <= 0.0f)
+        return float((double(l) + 1.0) * double(v));
+    return v + (1.0f - v) * l;
+}
+
+// The conversions and the range weight, inline for the pixel loops; the
+// public functions below are these.
+inline void rgbToHsl(float R, float G, float B, float& H, float& S, float& L)
+{
+    const float mn = std::min(R, std::min(G, B));
+    const float mx = std::max(R, std::max(G, B));
+    L = 10.0f * (mn + mx) / 51.0f;
+    H = 0.0f;
+    S = 0.0f;
+    const float d = mx - mn;
+    if (!(d > 0.0f))
+        return;
+    S = L < 50.0f ? 100.0f * d / (mn + mx) : 100.0f * d / (510.0f - mn - mx);
+    const float r = (mx - R) * 60.0f / d + 180.0f;
+    const float g = (mx - G) * 60.0f / d + 180.0f;
+    const float b = (mx - B) * 60.0f / d + 180.0f;
+    const bool rMax = std::fabs(R - mx) <= 1e-4f, gMax = std::fabs(G - mx) <= 1e-4f;
+    if (rMax || gMax)
+        H = gMax ? 120.0f + r - b : b - g;
+    if (std::fabs(B - mx) <= 1e-4f)
+        H = g + 240.0f - r;
+    if (H < 0.0f)
+        H += 360.0f;
+    if (H > 360.0f)
+        H -= 360.0f;
+}
+
+inline float hslChannel(float m1, float m2, float h)
+{
+    if (h < 0.0f)
+        h += 360.0f;
+    if (h > 360.0f)
+        h -= 360.0f;
+    float v;
+    if (h < 60.0f)
+        v = m1 + (m2 - m1) * h / 60.0f;
+    else if (h < 180.0f)
+        v = m2;
+    else if (h < 240.0f)
+        v = m1 + (m2 - m1) * (240.0f - h) / 60.0f;
+    else
+        v = m1;
+    return v * 0.0255f;
+}
+
+inline void hslToRgb(float H, float S, float L, float& R, float& G, float& B)
+{
+    if (S == 0.0f) {
+        R = G = B = L * 255.0f / 100.0f;
+        return;
+    }
+    const float m2 = L >= 50.0f ? 100.0f * L + 100.0f * S - S * L : (S + 100.0f) * L;
+    const float m1 = 200.0f * L - m2;
+    R = hslChannel(m1, m2, H + 120.0f);
+    G = hslChannel(m1, m2, H);
+    B = hslChannel(m1, m2, H - 120.0f);
+}
+
+inline float hueRangeWeight(float h, float b0, float b1, float b2, float b3)
+{
+    if (b1 <= h && h <= b2)
+        return 1.0f;
+    if (b0 <= h && h < b1)
+        return (h - b0) / (b1 - b0);
+    if (b2 < h && h <= b3)
+        return (h - b3) / (b2 - b3);
+    const float h2 = h + TwoPiF;
+    if (b1 <= h2 && h2 <= b2)
+        return 1.0f;
+    if (b0 <= h2 && h2 < b1)
+        return (h2 - b0) / (b1 - b0);
+    if (b2 < h2 && h2 <= b3)
+        return (h2 - b3) / (b2 - b3);
+    return 0.0f;
+}
+
+void rangeRGB(const HueSaturationRangeSetup& p, float r, float g, float b, float& ro, float& go, float& bo)
+{
+    // Master lightness.
+    const float lm = p.master.lightness;
+    if (lm > 0.0f) {
+        r = r + (1.0f - r) * lm;
+        g = g + (1.0f - g) * lm;
+        b = b + (1.0f - b) * lm;
+    } else {
+        r = r + r * lm;
+        g = g + g * lm;
+        b = b + b * lm;
+    }
+    // Every sample type passes through the 8-bit levels here.
+    const float R = level255(r), G = level255(g), B = level255(b);
+
+    // HSV of the levels; ties go to Blue, then Green, then Red.
+    const float mx = std::max(R, std::max(G, B));
+    const float mn = std::min(R, std::min(G, B));
+    const float d = mx - mn;
+    float h = 0.0f, s = 0.0f;
+    if (d > 0.0f) {
+        if (std::fabs(B - mx) <= 0.1f)
+            h = 240.0f + 60.0f * (R - G) / d;
+        else if (std::fabs(G - mx) <= 0.1f)
+            h = 120.0f + 60.0f * (B - R) / d;
+        else
+            h = 60.0f * (G - B) / d;
+        if (h < 0.0f)
+            h += 360.0f;
+        if (h > 360.0f)
+            h -= 360.0f;
+        s = d / mx;
+    }
+    const float v = (mx / 2.55f) / 100.0f;
+
+    const float hr = h * DegToRad;
+    float w[6];
+    for (int i = 0; i < 6; ++i)
+        w[i] = hueRangeWeight(hr, p.bounds[i].b0, p.bounds[i].b1, p.bounds[i].b2, p.bounds[i].b3);
+
+    // Range lightness: lightening removes saturation at constant value,
+    // darkening lowers the value with the saturation and reshapes it.
+    float sl = 0.0f;
+    for (int i = 0; i < 6; ++i)
+        sl += w[i] * p.shifts[i].lightness;
+    sl = clampSigned1(sl);
+    float s2, v2;
+    if (sl >= 0.0f) {
+        s2 = clamp01(s * (1.0f - sl));
+        v2 = v;
+    } else if (sl <= -1.0f) {
+        s2 = 0.0f;
+        v2 = clamp01(v - s * v);
+    } else {
+        const float a = -sl;
+        const float x = 0.5f * s;
+        const float base = 2.0f * float(double(3.0f * x * x) + (-2.0 * double(x) * double(x) * double(x)));
+        const float pw = std::pow(base, 1.0f / (1.0f - 0.75f * a));
+        s2 = clamp01(s - (s - pw) * a);
+        v2 = clamp01(v - s * v * a);
+    }
+
+    // Back to RGB.
+    float cr, cg, cb;
+    if (s2 == 0.0f) {
+        cr = cg = cb = v2;
+    } else {
+        float e = (hr * RadToDeg) / 60.0f;
+        if (e >= 6.0f)
+            e = 0.0f;
+        const int sector = int(e);
+        const float f = e - float(sector);
+        const float pp = v2 * (1.0f - s2), q = v2 * (1.0f - s2 * f), t = v2 * (1.0f - s2 * (1.0f - f));
+        switch (sector) {
+        case 0: cr = v2, cg = t, cb = pp; break;
+        case 1: cr = q, cg = v2, cb = pp; break;
+        case 2: cr = pp, cg = v2, cb = t; break;
+        case 3: cr = pp, cg = q, cb = v2; break;
+        case 4: cr = t, cg = pp, cb = v2; break;
+        default: cr = v2, cg = pp, cb = q; break;
+        }
+    }
+
+    float hl, sL, ll;
+    rgbToHsl(component255(cr), component255(cg), component255(cb), hl, sL, ll);
+
+    float sh = 0.0f;
+    for (int i = 0; i < 6; ++i)
+        sh += w[i] * p.shifts[i].hue;
+    float hue = wrapHue(hl * DegToRad + sh);
+
+    float ss = 0.0f;
+    for (int i = 0; i < 6; ++i) {
+        const float sat = p.shifts[i].saturation;
+        const float wi = sat > 0.0f ? weightPower(w[i], 1.05f - sat) : w[i];
+        ss += sat * wi;
+    }
+    ss = clampSigned1(ss);
+    const float g1 = saturationGain(ss);
+    const float s1 = g1 * (sL / 100.0f) + sL / 100.0f;
+
+    hue = wrapHue(hue + p.master.hue);
+    const float gm = saturationGain(p.master.saturation);
+    const float s3 = clamp01(gm * s1 + s1);
+
+    float R2, G2, B2;
+    hslToRgb(hue * RadToDeg, s3 * 100.0f, ll, R2, G2, B2);
+    ro = clamp01(R2 / 255.0f);
+    go = clamp01(G2 / 255.0f);
+    bo = clamp01(B2 / 255.0f);
+}
+
+// An a/b pair from 0..1 samples to the doubled signed scale and back.
+inline float abOut(float x)
+{
+    return x < -1.0f ? 0.0f : (x > 1.0f ? 1.0f : 0.5f * x + 0.5f);
+}
+
+void rangeLab(const HueSaturationRangeSetup& p, const float* in, float* out)
+{
+    const float L = in[0], a = in[1], b = in[2];
+    float theta = std::atan2(b - 0.5f, a - 0.5f);
+    theta = float(double(theta) - 0.7853981633974483);
+    if (theta < 0.0f)
+        theta += TwoPiF;
+
+    const float lm = p.master.lightness;
+    const float l1 = clamp01(lm <= 0.0f ? float((double(lm) + 1.0) * double(L)) : L + (1.0f - L) * lm);
+
+    float w[6];
+    for (int i = 0; i < 6; ++i)
+        w[i] = hueRangeWeight(theta, p.bounds[i].b0, p.bounds[i].b1, p.bounds[i].b2, p.bounds[i].b3);
+
+    const float A = 2.0f * (clamp01(a) - 0.5f), B = 2.0f * (clamp01(b) - 0.5f);
+    const float c0 = std::max(std::fabs(A), std::fabs(B));
+    float l2 = l1;
+    if (c0 >= 0.019f) {
+        float sl = 0.0f;
+        for (int i = 0; i < 6; ++i)
+            sl += w[i] * p.shifts[i].lightness;
+        sl = clampSigned1(sl);
+        l2 = clamp01(lightnessShift(l1, sl));
+    }
+
+    float sh = 0.0f;
+    for (int i = 0; i < 6; ++i)
+        sh += w[i] * p.shifts[i].hue;
+    const float cs = std::cos(sh), sn = std::sin(sh);
+    float A1 = A * cs - B * sn;
+    float B1 = A * sn + B * cs;
+
+    float ss = 0.0f;
+    for (int i = 0; i < 6; ++i) {
+        const float sat = p.shifts[i].saturation;
+        const float wi = sat > 0.0f ? weightPower(w[i], 1.05f - sat) : w[i];
+        ss += sat * wi;
+    }
+    ss = clampSigned1(ss);
+    const float c1 = std::min(1.0f, std::max(std::fabs(A1), std::fabs(B1)));
+    const float g = ss > 0.0f ? (c1 >= 0.019f ? ss / (1.0000001f - ss) : 0.0f) : ss;
+    if (c1 >= 0.001f) {
+        const float k = (g * c1 + c1) / c1;
+        A1 *= k;
+        B1 *= k;
+    }
+
+    const float hm = p.master.hue;
+    const float cm = std::cos(hm), sm = std::sin(hm);
+    float A2 = A1 * cm - B1 * sm;
+    float B2 = A1 * sm + B1 * cm;
+
+    const float smv = p.master.saturation;
+    const float c2 = std::max(std::fabs(A2), std::fabs(B2));
+    const float gm = smv > 0.0f ? (c2 >= 0.005f ? smv / (1.0000001f - smv) : 0.0f) : smv;
+    if (c2 >= 0.001f) {
+        const float k = clamp01(gm * c2 + c2) / c2;
+        A2 *= k;
+        B2 *= k;
+    }
+
+    out[0] = l2;
+    out[1] = abOut(A2);
+    out[2] = abOut(B2);
+}
+
+// Colorize of an RGB colour given as 0..255 components: only the HSL
+// lightness of the input counts.
+void colorizeRGB255(const HueSaturationColorizeSetup& p, float r, float g, float b, float& ro, float& go,
+                    float& bo)
+{
+    float h, s, l;
+    rgbToHsl(r, g, b, h, s, l);
+    const float l1 = clamp01(lightnessShift(l / 100.0f, p.lightness));
+    hslToRgb(p.hue, p.saturation, l1 * 100.0f, ro, go, bo);
+}
+
+} // namespace
+
+HueSaturationModelSpace HueSaturationSpaceOf(unsigned colorMask)
+{
+    switch (colorMask & 0x1ffeu) {
+    case 0x1cu: return HueSaturationModelSpace::RGB;
+    case 0x1e0u: return HueSaturationModelSpace::CMYK;
+    case 0xe00u: return HueSaturationModelSpace::Lab;
+    default: return HueSaturationModelSpace::Unknown;
+    }
+}
+
+void RGBtoHSL(float r, float g, float b, float& h, float& s, float& l)
+{
+    rgbToHsl(r, g, b, h, s, l);
+}
+
+void HSLtoRGB(float h, float s, float l, float& r, float& g, float& b)
+{
+    hslToRgb(h, s, l, r, g, b);
+}
+
+float HueRangeWeight(float h, float b0, float b1, float b2, float b3)
+{
+    return hueRangeWeight(h, b0, b1, b2, b3);
+}
+
+HueRangeBounds HueRangeBounds::FromStored(float pH0, float pH1, float pH2, float pH3)
+{
+    HueRangeBounds r;
+    const float stored[4] = {pH0, pH1, pH2, pH3};
+    for (float v : stored) {
+        if (!std::isfinite(v)) {
+            const float nan = std::numeric_limits<float>::quiet_NaN();
+            r.b0 = r.b1 = r.b2 = r.b3 = nan;
+            return r;
+        }
+    }
+    // The first bound into 0..2 pi (stored bounds lie within -pi..pi, so this
+    // only moves bounds read from elsewhere).
+    double first = double(pH0) + PiD;
+    if (first < 0.0 || first > TwoPiD)
+        first -= std::floor(first / TwoPiD) * TwoPiD;
+    float out[4];
+    out[0] = float(first);
+    for (int k = 1; k < 4; ++k) {
+        const double moved = double(stored[k]) + PiD;
+        // Whole turns that lift this bound to its predecessor (one for the
+        // upper bounds of a range crossing the red point); the sum is one
+        // double expression, as the plain move.
+        double turns = 0.0;
+        if (float(moved) < out[k - 1])
+            turns = std::ceil((double(out[k - 1]) - moved) / TwoPiD);
+        float v = float(moved + turns * TwoPiD);
+        while (v < out[k - 1])
+            v = float(moved + (turns += 1.0) * TwoPiD);
+        out[k] = v;
+    }
+    // A range wider than one turn is cut below its first bound one turn on.
+    const float cap = std::nextafter(float(double(out[0]) + TwoPiD), 0.0f);
+    for (int k = 1; k < 4; ++k)
+        if (out[k] > cap)
+            out[k] = cap;
+    r.b0 = out[0];
+    r.b1 = out[1];
+    r.b2 = out[2];
+    r.b3 = out[3];
+    return r;
+}
+
+void HueSaturationRangePixel(HueSaturationModelSpace space, const HueSaturationRangeSetup& setup, const float* in,
+                             float* out)
+{
+    switch (space) {
+    case HueSaturationModelSpace::RGB:
+        rangeRGB(setup, in[0], in[1], in[2], out[0], out[1], out[2]);
+        break;
+    case HueSaturationModelSpace::CMYK: {
+        float r, g, b;
+        rangeRGB(setup, 1.0f - in[0], 1.0f - in[1], 1.0f - in[2], r, g, b);
+        out[0] = 1.0f - r;
+        out[1] = 1.0f - g;
+        out[2] = 1.0f - b;
+        out[3] = in[3];
+        break;
+    }
+    case HueSaturationModelSpace::Lab:
+        rangeLab(setup, in, out);
+        break;
+    case HueSaturationModelSpace::Unknown:
+        break;
+    }
+}
+
+void HueSaturationColorizePixel(HueSaturationModelSpace space, const HueSaturationColorizeSetup& setup,
+                                const float* in, float* out)
+{
+    switch (space) {
+    case HueSaturationModelSpace::RGB: {
+        float r, g, b;
+        colorizeRGB255(setup, in[0] * 255.0f, in[1] * 255.0f, in[2] * 255.0f, r, g, b);
+        out[0] = r / 255.0f;
+        out[1] = g / 255.0f;
+        out[2] = b / 255.0f;
+        break;
+    }
+    case HueSaturationModelSpace::CMYK: {
+        const float k = in[3];
+        const float r0 = (1.0f - (in[0] * (1.0f - k) + k)) * 255.0f;
+        const float g0 = (1.0f - (in[1] * (1.0f - k) + k)) * 255.0f;
+        const float b0 = (1.0f - (in[2] * (1.0f - k) + k)) * 255.0f;
+        float r, g, b;
+        colorizeRGB255(setup, r0, g0, b0, r, g, b);
+        const float c = std::min(1.0f, 1.0f - r / 255.0f);
+        const float m = 1.0f - g / 255.0f;
+        const float y = 1.0f - b / 255.0f;
+        const float k2 = std::min(c, std::min(m, y));
+        if (k2 != 1.0f) {
+            out[0] = (c - k2) / (1.0f - k2);
+            out[1] = (m - k2) / (1.0f - k2);
+            out[2] = (y - k2) / (1.0f - k2);
+        } else {
+            out[0] = out[1] = out[2] = 0.0f;
+        }
+        out[3] = k2;
+        break;
+    }
+    case HueSaturationModelSpace::Lab: {
+        const float theta = float(double(setup.hue) * PiD / 180.0 + PiD / 4.0);
+        const float c = setup.saturation / 100.0f * 0.8f;
+        const float sn = std::sin(theta), cs = std::cos(theta);
+        const float t = c / std::max(std::fabs(sn), std::fabs(cs));
+        out[0] = clamp01(lightnessShift(in[0], setup.lightness));
+        out[1] = clamp01(0.5f + 0.5f * t * cs);
+        out[2] = clamp01(0.5f + 0.5f * t * sn);
+        break;
+    }
+    case HueSaturationModelSpace::Unknown:
+        break;
+    }
+}
+
+namespace {
+
+// Channel ids a processor reads and writes, in order.
+int processorChannels(HueSaturationModelSpace space, bool colorize, ChannelId* ids)
+{
+    switch (space) {
+    case HueSaturationModelSpace::RGB:
+        ids[0] = ChannelId_Red, ids[1] = ChannelId_Green, ids[2] = ChannelId_Blue;
+        return 3;
+    case HueSaturationModelSpace::CMYK:
+        ids[0] = ChannelId_Cyan, ids[1] = ChannelId_Magenta, ids[2] = ChannelId_Yellow, ids[3] = ChannelId_Black;
+        return colorize ? 4 : 3;
+    case HueSaturationModelSpace::Lab:
+        ids[0] = ChannelId_L, ids[1] = ChannelId_A, ids[2] = ChannelId_B;
+        return 3;
+    case HueSaturationModelSpace::Unknown:
+        break;
+    }
+    return 0;
+}
+
+// Runs pixel(in, out) over every pixel of rect: reads the channels of the
+// working plane, writes those of the output plane. CMYK range mode reads
+// Black without writing it (the pixel function passes it through).
+template <class T, class PixelFn>
+bool runProcessor(const PixelPlane& work, PixelPlane& out, HueSaturationModelSpace space, bool colorize,
+                  const IRect& rect, ProgressData* progress, std::vector<IRect>& done, PixelFn pixel)
+{
+    ChannelId ids[4];
+    const int n = processorChannels(space, colorize, ids);
+    if (n == 0)
+        return true;
+    const int nIn = space == HueSaturationModelSpace::CMYK ? 4 : 3;
+    for (int k = 0; k < nIn; ++k)
+        if (!work.channel(ids[k]) || !out.hasChannel(ids[k]) || work.channel(ids[k])->type() != out.channelType(ids[k]))
+            return true;
+    AdjustKernels::TileCursors<T> cursors(work, out, ids, nIn, n);
+    return AdjustKernels::WalkRect(rect, work.size(), progress, done, [&](const AdjustKernels::TileSpan& span) {
+        cursors.switchTo(span.tile);
+        const T* const* src = cursors.in;
+        T* const* dst = cursors.out;
+        AdjustKernels::ForEachSample(span, [&](int i) {
+            float vin[4], vout[4];
+            for (int k = 0; k < nIn; ++k)
+                vin[k] = Sample<T>::in(src[k][i]);
+            pixel(vin, vout);
+            for (int k = 0; k < n; ++k)
+                dst[k][i] = Sample<T>::out(vout[k]);
+        });
+    });
+}
+
+} // namespace
+
+template <class T>
+HueSaturationProcessing<T>::HueSaturationProcessing(const PixelPlane& work, PixelPlane& out,
+                                                    const HueSaturationRangeSetup& setup)
+    : work_(work), out_(out), space_(HueSaturationSpaceOf(work.channelMask(0x1ffeu))), setup_(setup)
+{
+}
+
+template <class T>
+bool HueSaturationProcessing<T>::ProcessRect(const IRect& rect, ProgressData* progress)
+{
+    const HueSaturationRangeSetup& setup = setup_;
+    const HueSaturationModelSpace space = space_;
+    return runProcessor<T>(work_, out_, space_, false, rect, progress, done_, [&](const float* in, float* o) {
+        HueSaturationRangePixel(space, setup, in, o);
+    });
+}
+
+template <class T>
+HueSaturationColorizeProcessing<T>::HueSaturationColorizeProcessing(const PixelPlane& work, PixelPlane& out,
+                                                                    const HueSaturationColorizeSetup& setup)
+    : work_(work), out_(out), space_(HueSaturationSpaceOf(work.channelMask(0x1ffeu))), setup_(setup)
+{
+}
+
+template <class T>
+bool HueSaturationColorizeProcessing<T>::ProcessRect(const IRect& rect, ProgressData* progress)
+{
+    const HueSaturationColorizeSetup& setup = setup_;
+    const HueSaturationModelSpace space = space_;
+    return runProcessor<T>(work_, out_, space_, true, rect, progress, done_, [&](const float* in, float* o) {
+        HueSaturationColorizePixel(space, setup, in, o);
+    });
+}
+
+template class HueSaturationProcessing<unsigned char>;
+template class HueSaturationProcessing<unsigned short>;
+template class HueSaturationProcessing<float>;
+template class HueSaturationColorizeProcessing<unsigned char>;
+template class HueSaturationColorizeProcessing<unsigned short>;
+template class HueSaturationColorizeProcessing<float>;
+
+} // namespace Ilvex::Document

@@ -20,6 +20,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <lcms2.h>
+
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -334,13 +336,44 @@ void calcHistograms(const cv::Mat& in, cv::Mat& out)
     cv::cvtColor(in, grey, cv::COLOR_RGB2GRAY);
     const int first = 0;
     cv::calcHist(&grey, 1, &first, cv::noArray(), out, 1, &size, ranges);
+}
+
+} // namespace
+
+ADJUST_BENCH(GradientMapNoise, "Seed=7,Roughness=70");
+ADJUST_BENCH(GradientMapSolid, "Smoothness=60,gradientsPoints/size=3,"
+                               "gradientsPoints/1/color=RGB(0.1/0.05/0.4),gradientsPoints/1/position=0,"
+                               "gradientsPoints/1/colorEnabled=true,gradientsPoints/2/color=RGB(0.9/0.3/0.1),"
+                               "gradientsPoints/2/position=0.55,gradientsPoints/2/colorEnabled=true,"
+                               "gradientsPoints/3/color=RGB(1/0.95/0.6),gradientsPoints/3/position=1,"
+                               "gradientsPoints/3/colorEnabled=true");
+ADJUST_PEER(LuminanceLut, allDepths, luminanceLut(in, out, bits));
+ADJUST_PEER(LuminanceColorMap, eightBit, luminanceColorMap(in, out));
+
+// Histogram counting: red, green, blue and their luminosity counted in one
+// sweep of the 8-bit plane (alpha opaque), against cv::calcHist of the
+// three channels and of the luminance image.
+void BM_Adjust_HistogramCount(benchmark::State& state)
+{
+    const Source& src = source(8);
+    const BenchSupport::OneThread scope;
+    for (auto _ : state) {
+        HistogramData set;
+        set.Reset(Rgb | channelBit(HistogramData::LuminosityChannel));
+        set.Calculate(src.plane, nullptr);
+        benchmark::DoNotOptimize(set.GetHistogram(3).bins.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * Width * Height);
+    BenchSupport::setThreads(state, BenchSupport::ourThreads());
+}
+BENCHMARK(BM_Adjust_HistogramCount)->Apply(eightBit);
+ADJUST_PEER(CalcHist, eightBit, calcHistograms(in, out));
+
 // Hue/Saturation, Color Balance and Photo Filter. Hue/Saturation races an
 // RGB -> HLS -> RGB round trip (cvtColor has no 16-bit HLS, so 8-bit and
 // float); Color Balance, whose 8-bit transfer is a table per channel, a
 // per-channel cv::LUT; Photo Filter (float) an RGB -> Lab -> RGB round trip
 // and lcms2's sRGB -> XYZ -> sRGB on float pixels.
-#include <lcms2.h>
-
 namespace {
 
 void eightAndFloat(benchmark::internal::Benchmark* b)
@@ -393,34 +426,6 @@ void lcmsRoundTrip(const cv::Mat& in, cv::Mat& out)
 
 } // namespace
 
-ADJUST_BENCH(GradientMapNoise, "Seed=7,Roughness=70");
-ADJUST_BENCH(GradientMapSolid, "Smoothness=60,gradientsPoints/size=3,"
-                               "gradientsPoints/1/color=RGB(0.1/0.05/0.4),gradientsPoints/1/position=0,"
-                               "gradientsPoints/1/colorEnabled=true,gradientsPoints/2/color=RGB(0.9/0.3/0.1),"
-                               "gradientsPoints/2/position=0.55,gradientsPoints/2/colorEnabled=true,"
-                               "gradientsPoints/3/color=RGB(1/0.95/0.6),gradientsPoints/3/position=1,"
-                               "gradientsPoints/3/colorEnabled=true");
-ADJUST_PEER(LuminanceLut, allDepths, luminanceLut(in, out, bits));
-ADJUST_PEER(LuminanceColorMap, eightBit, luminanceColorMap(in, out));
-
-// Histogram counting: red, green, blue and their luminosity counted in one
-// sweep of the 8-bit plane (alpha opaque), against cv::calcHist of the
-// three channels and of the luminance image.
-void BM_Adjust_HistogramCount(benchmark::State& state)
-{
-    const Source& src = source(8);
-    const BenchSupport::OneThread scope;
-    for (auto _ : state) {
-        HistogramData set;
-        set.Reset(Rgb | channelBit(HistogramData::LuminosityChannel));
-        set.Calculate(src.plane, nullptr);
-        benchmark::DoNotOptimize(set.GetHistogram(3).bins.data());
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * Width * Height);
-    BenchSupport::setThreads(state, BenchSupport::ourThreads());
-}
-BENCHMARK(BM_Adjust_HistogramCount)->Apply(eightBit);
-ADJUST_PEER(CalcHist, eightBit, calcHistograms(in, out));
 ADJUST_BENCH(HueSaturation, "Params/size=2,Params/1/Model=0,Params/1/Hue=0.4,Params/1/Saturation=0.2,"
                             "Params/2/Model=3,Params/2/Lightness=-0.3");
 ADJUST_PEER(HlsRoundTrip, eightAndFloat, {

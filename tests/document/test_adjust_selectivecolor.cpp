@@ -1,0 +1,212 @@
+// Selective Color: the range weights and changes against the cases they
+// must reach (both methods, RGB and CMYK, 8-bit, 16-bit and float), and
+// against a float32 numpy evaluation: exact for 8-bit ramps and every
+// 16-bit value, within 1 ulp for float ramps (with -0.5, 1.5, NaN), the hue
+// wheel and a seeded plane.
+
+#include "AdjustOracle.h"
+#include "AdjustTestSupport.h"
+
+#include "document/adjust/kernels/SelectiveColorKernel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+using namespace AdjustTest;
+using Ilvex::Document::ApplySelectiveColor;
+using Ilvex::Document::SelectiveColorParams;
+
+enum Range { Reds, Yellows, Greens, Cyans, Blues, Magentas, Whites, Neutrals, Blacks };
+enum Ink { C, M, Y, K };
+
+struct Amount {
+    Range range;
+    Ink ink;
+    float value;
+};
+
+SelectiveColorParams params(bool relative, std::initializer_list<Amount> amounts)
+{
+    SelectiveColorParams p;
+    p.relative = relative;
+    for (const Amount& a : amounts)
+        p.values[a.range][a.ink] = a.value;
+    return p;
+}
+
+template <class T>
+Channels<T> runPlane(const std::vector<ChannelId>& ids, const Channels<T>& in, int w, const SelectiveColorParams& p)
+{
+    const PixelPlane src = MakePlane(ids, in, w);
+    PixelPlane dst;
+    RectRegion r;
+    r.add(src.rect());
+    ApplySelectiveColor<T>(p, src, dst, r, nullptr);
+    return ReadChannels<T>(dst, ids);
+}
+
+template <class T, size_t N>
+std::array<T, N> pixel(const SelectiveColorParams& p, std::array<T, N> px)
+{
+    Channels<T> in(N);
+    for (size_t k = 0; k < N; ++k)
+        in[k].push_back(px[k]);
+    const Channels<T> out = runPlane<T>(N == 3 ? kRGB : kCMYK, in, 1, p);
+    for (size_t k = 0; k < N; ++k)
+        px[k] = out[k][0];
+    return px;
+}
+
+using P8 = std::array<std::uint8_t, 3>;
+
+TEST(SelectiveColorKernel, ClosedFormCases)
+{
+    struct Row {
+        const char* what;
+        SelectiveColorParams p;
+        P8 in, want;
+    };
+    const Row rows[] = {
+        {"full red has no headroom, relative", params(true, {{Reds, C, 1}}), {255, 0, 0}, {255, 0, 0}},
+        {"full red, absolute", params(false, {{Reds, C, 1}}), {255, 0, 0}, {0, 0, 0}},
+        {"Reds Cyan +50, relative", params(true, {{Reds, C, 0.5f}}), {200, 60, 40}, {185, 60, 40}},
+        {"Reds Cyan +50, absolute", params(false, {{Reds, C, 0.5f}}), {200, 60, 40}, {130, 60, 40}},
+        {"Reds Black +50, relative", params(true, {{Reds, K, 0.5f}}), {200, 60, 40}, {185, 27, 18}},
+        {"Reds Black +50, absolute", params(false, {{Reds, K, 0.5f}}), {200, 60, 40}, {130, 27, 18}},
+        {"Reds Cyan -50 Magenta +20, relative", params(true, {{Reds, C, -0.5f}, {Reds, M, 0.2f}}), {200, 60, 40},
+         {215, 38, 40}},
+        {"mid gray untouched by Neutrals", params(false, {{Neutrals, C, 1}, {Neutrals, K, -1}}), {100, 100, 100},
+         {100, 100, 100}},
+        {"light gray, Neutrals Cyan +50 absolute", params(false, {{Neutrals, C, 0.5f}}), {230, 230, 230},
+         {127, 230, 230}},
+        {"light gray, Whites Black +100 absolute", params(false, {{Whites, K, 1}}), {230, 230, 230}, {45, 45, 45}},
+        {"dark gray, Blacks Black -100 absolute", params(false, {{Blacks, K, -1}}), {20, 20, 20}, {219, 219, 219}},
+        {"outside the range", params(false, {{Reds, C, 1}, {Reds, M, -1}, {Reds, K, 1}}), {10, 200, 30},
+         {10, 200, 30}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(pixel<std::uint8_t>(r.p, r.in), r.want);
+    }
+    // CMYK pure red ink: absolute adds cyan, relative has none to scale.
+    using C8 = std::array<std::uint8_t, 4>;
+    EXPECT_EQ(pixel<std::uint8_t>(params(false, {{Reds, C, 0.5f}}), C8{0, 255, 255, 0}), (C8{128, 255, 255, 0}));
+    EXPECT_EQ(pixel<std::uint8_t>(params(true, {{Reds, C, 0.5f}}), C8{0, 255, 255, 0}), (C8{0, 255, 255, 0}));
+    // 16-bit and float forms of (200, 60, 40), Reds Cyan +50 relative.
+    EXPECT_EQ(pixel<std::uint16_t>(params(true, {{Reds, C, 0.5f}}), std::array<std::uint16_t, 3>{51400, 15420, 10280}),
+              (std::array<std::uint16_t, 3>{47520, 15420, 10280}));
+    const auto f = pixel<float>(params(true, {{Reds, C, 0.5f}}), std::array<float, 3>{200 / 255.f, 60 / 255.f, 40 / 255.f});
+    EXPECT_NEAR(f[0], 0.72511f, 1e-5f);
+    EXPECT_NEAR(f[1], 0.23529f, 1e-5f);
+    EXPECT_NEAR(f[2], 0.15686f, 1e-5f);
+}
+
+TEST(SelectiveColorKernel, AllAmountsZeroWriteBack)
+{
+    for (bool relative : {true, false}) {
+        const SelectiveColorParams p = params(relative, {});
+        const Channels<std::uint8_t> rgb8 = IntegerRamps<std::uint8_t>(3);
+        EXPECT_EQ(runPlane(kRGB, rgb8, 256, p), rgb8);
+        const Channels<std::uint16_t> cmyk16 = IntegerRamps<std::uint16_t>(4);
+        EXPECT_EQ(runPlane(kCMYK, cmyk16, 256, p), cmyk16);
+        const Channels<float> f = RandomChannels<float>(3, 64 * 64, 3);
+        EXPECT_EQ(runPlane(kRGB, f, 64, p), f);
+    }
+}
+
+struct Case {
+    const char* what;
+    SelectiveColorParams p;
+};
+
+std::vector<Case> cases()
+{
+    std::vector<Case> c = {
+        {"Reds cyan, relative", params(true, {{Reds, C, 0.35f}})},
+        {"Reds cyan and black, absolute", params(false, {{Reds, C, 0.5f}, {Reds, K, 0.5f}})},
+        {"every hue range, relative",
+         params(true, {{Yellows, Y, -0.4f}, {Greens, M, 0.6f}, {Cyans, C, -1}, {Blues, K, 0.3f},
+                       {Magentas, M, 1}, {Reds, Y, 0.2f}})},
+        {"whites, neutrals, blacks, absolute",
+         params(false, {{Whites, K, 0.7f}, {Neutrals, C, -0.25f}, {Neutrals, K, 0.1f}, {Blacks, Y, -0.8f}})},
+    };
+    // Every amount set, seeded, both methods.
+    std::mt19937 rng(99);
+    for (bool relative : {true, false}) {
+        SelectiveColorParams p;
+        p.relative = relative;
+        for (auto& range : p.values)
+            for (float& v : range)
+                v = float(std::uniform_int_distribution<int>(-100, 100)(rng)) / 100.0f;
+        c.push_back({relative ? "seeded amounts, relative" : "seeded amounts, absolute", p});
+    }
+    return c;
+}
+
+std::string header(const char* type, const char* model, const SelectiveColorParams& p)
+{
+    std::ostringstream h;
+    h.precision(9);
+    h << "selective " << type << " model=" << model << " relative=" << (p.relative ? 1 : 0) << " values=";
+    for (int k = 0; k < 9; ++k)
+        for (int c = 0; c < 4; ++c)
+            h << (k || c ? "," : "") << p.values[k][c];
+    return h.str();
+}
+
+template <class T>
+void compare(const char* type, const std::vector<ChannelId>& ids, const Channels<T>& in, int w, std::int64_t ulps)
+{
+    const char* model = ids.size() == 4 ? "cmyk" : "rgb";
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(std::string(c.what) + " " + model + " " + type);
+        const Channels<T> ours = runPlane(ids, in, w, c.p);
+        std::string error;
+        const Channels<T> want = AdjustOracle::Run<T>(header(type, model, c.p), in, error);
+        ASSERT_EQ(want.size(), ids.size()) << error;
+        int bad = 0;
+        for (size_t k = 0; k < ids.size(); ++k) {
+            for (size_t i = 0; i < in[0].size() && bad < 5; ++i) {
+                const T a = ours[k][i], b = want[k][i];
+                const bool ok = std::is_floating_point_v<T> ? AdjustOracle::UlpDistance(float(a), float(b)) <= ulps
+                                                            : a == b;
+                if (!ok) {
+                    ++bad;
+                    std::ostringstream px;
+                    for (size_t j = 0; j < ids.size(); ++j)
+                        px << (j ? ", " : "") << double(in[j][i]);
+                    ADD_FAILURE() << "pixel " << i << " channel " << k << ": " << double(a) << " vs " << double(b)
+                                  << " (in " << px.str() << ")";
+                }
+            }
+        }
+    }
+}
+
+TEST(SelectiveColorKernel, EightBitExact)
+{
+    compare<std::uint8_t>("u8", kRGB, IntegerRamps<std::uint8_t>(3), 256, 0);
+    compare<std::uint8_t>("u8", kRGB, RandomChannels<std::uint8_t>(3, 64 * 64, 4), 64, 0);
+    compare<std::uint8_t>("u8", kCMYK, IntegerRamps<std::uint8_t>(4), 256, 0);
+    compare<std::uint8_t>("u8", kCMYK, RandomChannels<std::uint8_t>(4, 64 * 64, 5), 64, 0);
+}
+
+TEST(SelectiveColorKernel, EverySixteenBitValueExact)
+{
+    compare<std::uint16_t>("u16", kRGB, IntegerRamps<std::uint16_t>(3), 256, 0);
+    compare<std::uint16_t>("u16", kCMYK, IntegerRamps<std::uint16_t>(4), 256, 0);
+}
+
+TEST(SelectiveColorKernel, FloatWithinOneUlp)
+{
+    compare<float>("f32", kRGB, FloatRamps(), 16, 1);
+    compare<float>("f32", kRGB, HueWheel(0.7f, 0.8f), 360, 1);
+    compare<float>("f32", kRGB, RandomChannels<float>(3, 64 * 64, 6), 64, 1);
+    compare<float>("f32", kCMYK, RandomChannels<float>(4, 64 * 64, 7), 64, 1);
+}
+
+} // namespace

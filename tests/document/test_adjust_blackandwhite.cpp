@@ -4,7 +4,7 @@
 // the hue wheel and a seeded plane.
 
 #include "AdjustOracle.h"
-#include "AdjustTestSupport.h"
+#include "ColourAdjustTestSupport.h"
 
 #include "document/adjust/kernels/BlackAndWhiteKernel.h"
 

@@ -5,7 +5,7 @@
 // same formula on a ramp (within one level).
 
 #include "AdjustOracle.h"
-#include "AdjustTestSupport.h"
+#include "ColourAdjustTestSupport.h"
 
 #include "document/adjust/kernels/ExposureKernel.h"
 

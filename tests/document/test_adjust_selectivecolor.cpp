@@ -5,7 +5,7 @@
 // wheel and a seeded plane.
 
 #include "AdjustOracle.h"
-#include "AdjustTestSupport.h"
+#include "ColourAdjustTestSupport.h"
 
 #include "document/adjust/kernels/SelectiveColorKernel.h"
 

@@ -5,7 +5,7 @@
 // saturation OpenCV measures.
 
 #include "AdjustOracle.h"
-#include "AdjustTestSupport.h"
+#include "ColourAdjustTestSupport.h"
 
 #include "document/adjust/kernels/VibranceSaturationKernel.h"
 

@@ -1,4 +1,4 @@
-#include "document/adjust/kinds/KindSupport.h"
+#include "document/adjust/kinds/ColourKindSupport.h"
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/plane/PixelPlane.h"

@@ -366,6 +366,28 @@ def _transform_pairs():
 
 PAIRS += _transform_pairs()
 
+
+def _adjustment_pairs():
+    # Adjustment kinds' Process over a 4000x3000 RGB plane (alpha beside),
+    # into another plane, against OpenCV on the same samples in a
+    # three-channel Mat; one pinned thread each. Rows: (label, our kind,
+    # peer benchmark, depths). Kinds append their rows at the end.
+    rows = [
+        ("Invert vs cv::bitwise_not", "Invert", "BitwiseNot", (8,)),
+        ("Invert vs cv::subtract from max", "Invert", "SubtractFromMax", (8, 16, 32)),
+    ]
+    names = {8: "u8", 16: "u16", 32: "float"}
+    pairs = []
+    for label, ours, peer, depths in rows:
+        for t in depths:
+            pairs.append(Pair("adjust 4000x3000 RGB %s: %s" % (names[t], label),
+                              r"BM_Adjust_%s/type:%d/real_time" % (ours, t),
+                              r"BM_AdjustPeer_%s/type:%d/real_time" % (peer, t), 1, 1))
+    return pairs
+
+
+PAIRS += _adjustment_pairs()
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

@@ -91,6 +91,7 @@ public:
     Scriptable* Clone() const override { return new TestInvert(*this); }
     bool IsCompatible(int) const override { return true; }
     void SetDefaults() override { channel = 0; }
+    AdjustmentType GetType() const override { return AdjustmentType_Invert; }
     bool IsEqual(const Adjustment& other) const override
     {
         return Adjustment::IsEqual(other) && channel == static_cast<const TestInvert&>(other).channel;
@@ -153,6 +154,7 @@ public:
     Scriptable* Clone() const override { return new AlphaScale(*this); }
     bool IsCompatible(int) const override { return true; }
     void SetDefaults() override { factor = 1.0; }
+    AdjustmentType GetType() const override { return AdjustmentType_Levels; }
     bool AffectsAlpha() const override { return true; }
     bool IsEqual(const Adjustment& other) const override
     {
@@ -179,6 +181,7 @@ public:
     Scriptable* Clone() const override { return new NoParams(*this); }
     bool IsCompatible(int) const override { return true; }
     void SetDefaults() override {}
+    AdjustmentType GetType() const override { return AdjustmentType_Invert; }
     void Process(const PixelPlane&, PixelPlane&, const DataStorage::ChannelRegions&, int,
                  DataStorage::ProgressData*, PrecalcCache*) const override
     {

@@ -51,6 +51,7 @@ public:
     Scriptable* Clone() const override { return new TestInvert(*this); }
     bool IsCompatible(int) const override { return true; }
     void SetDefaults() override {}
+    AdjustmentType GetType() const override { return AdjustmentType_Invert; }
     bool AffectsAlpha() const override { return alpha_; }
     bool IsEqual(const Adjustment& other) const override
     {

@@ -442,6 +442,7 @@ public:
     Scriptable* Clone() const override { return new RgbOnly(*this); }
     bool IsCompatible(int colorSpace) const override { return colorSpace == 2; }
     void SetDefaults() override { strength = 0; }
+    AdjustmentType GetType() const override { return AdjustmentType_VibranceSaturation; }
     void Process(const PixelPlane&, PixelPlane&, const DataStorage::ChannelRegions&, int,
                  DataStorage::ProgressData*, PrecalcCache*) const override
     {

@@ -40,6 +40,7 @@ public:
     Scriptable* Clone() const override { return new NoLab(*this); }
     bool IsCompatible(int colorModel) const override { return colorModel != 4; }
     void SetDefaults() override {}
+    AdjustmentType GetType() const override { return AdjustmentType_Curves; }
     void Process(const PixelPlane&, PixelPlane&, const ChannelRegions&, int, DataStorage::ProgressData*,
                  PrecalcCache*) const override
     {

@@ -1,14 +1,63 @@
 #include "document/adjust/Adjustment.h"
 
+#include "style/StyleSwitches.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
 #include <typeinfo>
 
 namespace Ilvex::Document {
+
+const AdjustmentTypeInfo AdjustmentTypeTable[AdjustmentTypeCount] = {
+    {AdjustmentType_Levels, "Levels", true, "Levels_HINT"},
+    {AdjustmentType_Curves, "Curves", true, "Curves_HINT"},
+    {AdjustmentType_BrightnessContrast, "Brightness/Contrast", true, "Brightness/Contrast_HINT"},
+    {AdjustmentType_VibranceSaturation, "Vibrance/Saturation", true, "Vibrance/Saturation_HINT"},
+    {AdjustmentType_HueSaturation, "HueSaturation", true, "HueSaturation_HINT"},
+    {AdjustmentType_ColorBalance, "ColorBalance", true, "ColorBalance_HINT"},
+    {AdjustmentType_Invert, "Invert", false, "Invert_HINT"},
+    {AdjustmentType_Threshold, "Threshold", true, "Threshold_HINT"},
+    {AdjustmentType_Posterize, "Posterize", true, "Posterize_HINT"},
+    {AdjustmentType_BlackAndWhite, "Black && White", true, "Black&&White_HINT"},
+    {AdjustmentType_PhotoFilter, "PhotoFilter", true, "PhotoFilter_HINT"},
+    {AdjustmentType_GradientMapSolid, "GradientMapSolid", true, "GradientMapSolid_HINT"},
+    {AdjustmentType_GradientMapNoise, "GradientMapNoise", true, "GradientMapNoise_HINT"},
+    {AdjustmentType_SelectiveColor, "SelectiveColor", true, "SelectiveColor_HINT"},
+    {AdjustmentType_LUT3D, "3D LUT", true, "3DLUT_HINT"},
+    {AdjustmentType_Exposure, "Exposure", true, "Exposure_HINT"},
+};
+
+namespace {
+
+// The kinds that mix the colour channels of RGB (and the 3D LUT): Vibrance/
+// Saturation, HueSaturation, ColorBalance, Black & White, PhotoFilter,
+// SelectiveColor, 3D LUT. They have nothing to work on in Gray.
+constexpr std::uint32_t NeedsColourTypes = 0x6638u;
+
+} // namespace
 
 Adjustment::sPrecalcParams::~sPrecalcParams() = default;
 
 Adjustment::Adjustment() = default;
 Adjustment::Adjustment(const Adjustment& src) = default;
 Adjustment::~Adjustment() = default;
+
+bool Adjustment::IsCompatible(int colorSpace) const
+{
+    if (colorSpace == ColorSpace_Unknown)
+        return false;
+    const int type = GetType();
+    if (type > AdjustmentType_LUT3D)
+        return true;
+    if (type >= 0 && (NeedsColourTypes & (1u << type)))
+        return colorSpace != ColorSpace_Gray;
+    return true;
+}
 
 bool Adjustment::AlwaysInvalidate() const
 {
@@ -29,6 +78,39 @@ bool Adjustment::IsEqual(const Adjustment& other) const
 
 void Adjustment::SelectWorkingFormat(std::uint32_t&, DataStorage::ChannelType&, SharedPtr<CMM::cProfile>&) const
 {
+}
+
+QWidget* MakeAdjustmentPanel(QWidget* panel, AdjustmentType type, const char* defaultsSlot)
+{
+    return MakeAdjustmentPanel(panel, type, defaultsSlot, Style::isModernUI());
+}
+
+QWidget* MakeAdjustmentPanel(QWidget* panel, AdjustmentType type, const char* defaultsSlot, bool modernStyle)
+{
+    Q_ASSERT(int(type) >= 0 && int(type) < AdjustmentTypeCount);
+    auto* box = new QGroupBox;
+    box->setTitle(QCoreApplication::translate("Adjustments", AdjustmentTypeTable[type].name));
+    // setLayout takes the layout from the panel and moves its widgets along.
+    if (QLayout* form = panel->layout())
+        box->setLayout(form);
+    if (defaultsSlot) {
+        auto* button = new QPushButton(QCoreApplication::translate("Brushes", "Defaults"));
+        auto* row = new QWidget;
+        auto* rowLayout = new QVBoxLayout(row);
+        rowLayout->setContentsMargins(7, 6, 7, 0);
+        rowLayout->addWidget(button, 0, Qt::AlignLeft);
+        if (!box->layout())
+            box->setLayout(new QVBoxLayout);
+        box->layout()->addWidget(row);
+        QObject::connect(button, SIGNAL(clicked(bool)), panel, defaultsSlot);
+    }
+    auto* outer = new QVBoxLayout(panel);
+    if (modernStyle)
+        outer->setContentsMargins(0, 4, 1, 4);
+    else
+        outer->setContentsMargins(4, 4, 4, 4);
+    outer->addWidget(box);
+    return panel;
 }
 
 PrecalcCache::~PrecalcCache() = default;

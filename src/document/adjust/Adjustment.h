@@ -18,6 +18,8 @@
 #include <map>
 #include <type_traits>
 
+class QWidget;
+
 namespace Ilvex {
 
 namespace CMM {
@@ -33,6 +35,40 @@ class ProgressData;
 namespace Document {
 
 class PrecalcCache;
+
+// The kinds of adjustment, by the id their GetType answers.
+enum AdjustmentType : int {
+    AdjustmentType_Levels = 0,
+    AdjustmentType_Curves = 1,
+    AdjustmentType_BrightnessContrast = 2,
+    AdjustmentType_VibranceSaturation = 3,
+    AdjustmentType_HueSaturation = 4,
+    AdjustmentType_ColorBalance = 5,
+    AdjustmentType_Invert = 6,
+    AdjustmentType_Threshold = 7,
+    AdjustmentType_Posterize = 8,
+    AdjustmentType_BlackAndWhite = 9,
+    AdjustmentType_PhotoFilter = 10,
+    AdjustmentType_GradientMapSolid = 11,
+    AdjustmentType_GradientMapNoise = 12,
+    AdjustmentType_SelectiveColor = 13,
+    AdjustmentType_LUT3D = 14,
+    AdjustmentType_Exposure = 15,
+};
+
+constexpr int AdjustmentTypeCount = 16;
+
+// One row of the type table. name is an untranslated title (context
+// "Adjustments"); a literal ampersand is doubled, as Qt titles need it.
+struct AdjustmentTypeInfo {
+    int id;
+    const char* name;
+    bool hasParameters;
+    const char* hintKey;
+};
+
+// Indexed by id.
+extern const AdjustmentTypeInfo AdjustmentTypeTable[AdjustmentTypeCount];
 
 class Adjustment : public Scriptable {
     Q_OBJECT
@@ -57,8 +93,10 @@ public:
     ~Adjustment() override;
 
     // Whether the adjustment works in the colour model (0 unknown, 1 Gray,
-    // 2 RGB, 3 CMYK, 4 Lab, 5 Indexed).
-    virtual bool IsCompatible(int colorSpace) const = 0;
+    // 2 RGB, 3 CMYK, 4 Lab, 5 Indexed). Here: never in an unknown model;
+    // the kinds that mix red, green and blue (and the 3D LUT) not in Gray;
+    // every other model is fine.
+    virtual bool IsCompatible(int colorSpace) const;
     // Whether every change of the input must re-run the adjustment over the
     // union of all changed areas in all colour channels. True here.
     virtual bool AlwaysInvalidate() const;
@@ -67,6 +105,8 @@ public:
     virtual bool AffectsAlpha() const;
     // Resets the parameters to the adjustment's defaults.
     virtual void SetDefaults() = 0;
+    // The kind's row in AdjustmentTypeTable.
+    virtual AdjustmentType GetType() const = 0;
     // Whether other is of the same class with the same parameters. The base
     // compares the classes only; kinds with parameters also compare their
     // records (after calling this). Exact unless a kind says otherwise.
@@ -98,6 +138,16 @@ protected:
     template <class T>
     static SharedPtr<T> GetPrecalcParams(PrecalcCache* cache, const QString& name);
 };
+
+// Frames an adjustment panel whose form is set up: the panel's layout moves
+// into a group box titled with the type's name (translated in
+// "Adjustments"); with a defaultsSlot (Qt's string form, "1OnDefaults()") a
+// "Defaults" button (context "Brushes") under the form is connected to it on
+// panel. The panel's new layout holds only the group box. Returns panel.
+// type is one of the 16 ids.
+QWidget* MakeAdjustmentPanel(QWidget* panel, AdjustmentType type, const char* defaultsSlot);
+// The same in the given look: the modern look has narrower side margins.
+QWidget* MakeAdjustmentPanel(QWidget* panel, AdjustmentType type, const char* defaultsSlot, bool modernStyle);
 
 // The compositing node's store of precomputed adjustment parameters: records
 // by name, kept for the node's lifetime and carried over to the node of the

@@ -1,0 +1,161 @@
+// The adjustment kinds' Process over a whole 4000 x 3000 RGB plane with
+// alpha (8-bit, 16-bit and float), from one plane into another, each
+// against the nearest OpenCV operation on the same samples interleaved in
+// a three-channel Mat. One pinned thread on both sides (BenchThreads.h).
+//
+// A kind's benchmark is BM_Adjust_<Name>/type:N (N = 8, 16, 32), made by
+// ADJUST_BENCH(Name, "settings"); its peers are BM_AdjustPeer_<what>/type:N.
+// New kinds add their lines at the end of the file.
+
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/pyramid/ChannelRegions.h"
+#include "document/adjust/AdjustmentKinds.h"
+#include "BenchThreads.h"
+
+#include <benchmark/benchmark.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace Ilvex;
+using namespace Ilvex::DataStorage;
+using namespace Ilvex::Document;
+
+constexpr int Width = 4000;
+constexpr int Height = 3000;
+constexpr std::uint32_t Rgb = channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue);
+constexpr std::uint32_t Alpha = channelBit(ChannelId_Alpha);
+
+ChannelType typeOfBits(int bits)
+{
+    return bits == 8 ? ChannelType_UInt8 : bits == 16 ? ChannelType_UInt16 : ChannelType_Float;
+}
+
+int cvDepthOfBits(int bits)
+{
+    return bits == 8 ? CV_8U : bits == 16 ? CV_16U : CV_32F;
+}
+
+// A photograph-like plane: smooth ramps with noise, opaque; the same
+// samples interleaved for OpenCV.
+struct Source {
+    PixelPlane plane;
+    cv::Mat mat;
+};
+
+const Source& source(int bits)
+{
+    static std::map<int, std::unique_ptr<Source>> cache;
+    std::unique_ptr<Source>& slot = cache[bits];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<Source>();
+    const ChannelType type = typeOfBits(bits);
+    slot->plane = PixelPlane(Rgb | Alpha, type, ISize(Width, Height));
+    std::mt19937 rng(20);
+    std::vector<float> unit(size_t(Width) * Height * 3);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const float ramp = float((x * (c + 1) + y * (3 - c)) % 4096) / 4096.0f;
+                const float noise = float(int(rng() % 2001) - 1000) / 20000.0f;
+                unit[(size_t(y) * Width + x) * 3 + c] = std::min(1.0f, std::max(0.0f, ramp + noise));
+            }
+    cv::Mat f(Height, Width, CV_32FC3, unit.data());
+    const double scale = bits == 8 ? 255.0 : bits == 16 ? 65535.0 : 1.0;
+    f.convertTo(slot->mat, CV_MAKETYPE(cvDepthOfBits(bits), 3), scale);
+    std::vector<cv::Mat> planes;
+    cv::split(slot->mat, planes);
+    const ChannelId ids[3] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
+    for (int c = 0; c < 3; ++c)
+        setData(*slot->plane.channelForWrite(ids[c]), slot->plane.rect(), planes[size_t(c)].data,
+                unsigned(planes[size_t(c)].step[0]));
+    const std::uint8_t opaque = 255;
+    slot->plane.fillRect(slot->plane.rect(), &opaque, PixelFormat(Alpha, ChannelType_UInt8));
+    return *slot;
+}
+
+// Process of the kind with the settings over the whole plane, into another
+// plane.
+void runKind(benchmark::State& state, const char* name, const char* settings)
+{
+    const int bits = int(state.range(0));
+    const AdjustmentKind* kind = FindAdjustmentKind(QString::fromLatin1(name));
+    if (!kind) {
+        state.SkipWithError("kind not registered");
+        return;
+    }
+    const Adjustment::ptr_t adj = MakeAdjustment(*kind, QString::fromLatin1(settings));
+    const Source& src = source(bits);
+    const BenchSupport::OneThread scope;
+    PixelPlane out(Rgb | Alpha, typeOfBits(bits), ISize(Width, Height));
+    RectRegion whole;
+    whole.add(src.plane.rect());
+    const ChannelRegions changed(Rgb | Alpha, whole);
+    PrecalcCache cache;
+    for (auto _ : state) {
+        adj->Process(src.plane, out, changed, 0, nullptr, &cache);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * Width * Height);
+    BenchSupport::setThreads(state, BenchSupport::ourThreads());
+}
+
+// An OpenCV operation from the interleaved source into out.
+template <class Op>
+void runPeer(benchmark::State& state, Op op)
+{
+    const int bits = int(state.range(0));
+    const Source& src = source(bits);
+    const BenchSupport::OneThread scope;
+    cv::Mat out;
+    op(src.mat, out, bits); // allocates what the loop reuses
+    for (auto _ : state) {
+        op(src.mat, out, bits);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * Width * Height);
+    BenchSupport::setThreads(state, BenchSupport::openCvThreads());
+}
+
+void allDepths(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("type");
+    for (int bits : {8, 16, 32})
+        b->Arg(bits);
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void eightBit(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("type")->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+} // namespace
+
+#define ADJUST_BENCH(Name, settings)                                                                             \
+    void BM_Adjust_##Name(benchmark::State& state) { runKind(state, #Name, settings); }                          \
+    BENCHMARK(BM_Adjust_##Name)->Apply(allDepths)
+
+#define ADJUST_PEER(What, apply, body)                                                                           \
+    void BM_AdjustPeer_##What(benchmark::State& state)                                                           \
+    {                                                                                                            \
+        runPeer(state, [](const cv::Mat& in, cv::Mat& out, int bits) { (void)bits; body; });                     \
+    }                                                                                                            \
+    BENCHMARK(BM_AdjustPeer_##What)->Apply(apply)
+
+// Invert: cv::bitwise_not is the complement at 8 bits; at 16 bits and in
+// float the complement is max - x, cv::subtract from a scalar.
+ADJUST_BENCH(Invert, "");
+ADJUST_PEER(BitwiseNot, eightBit, cv::bitwise_not(in, out));
+ADJUST_PEER(SubtractFromMax, allDepths,
+            cv::subtract(cv::Scalar::all(bits == 8 ? 255.0 : bits == 16 ? 65535.0 : 1.0), in, out));

@@ -1,0 +1,148 @@
+// Fuzz target: the settings of every adjustment kind, and Process on what
+// was read.
+//
+// The input is loaded as a settings file; every registered kind reads its
+// group from it (ReadParams on the root, as a layer's stored adjustment is
+// read). Each adjustment then runs Process on a 65 x 65 plane of every
+// sample type, filled from the input bytes (so floats include NaN,
+// infinities and values far outside 0..1), in place and into another
+// plane. Whatever was read, nothing may crash or read outside its tables,
+// alpha must come out untouched in place, and writing the settings and
+// reading them back must give an equal adjustment (unless the settings
+// hold a value that is not equal to itself, a NaN).
+
+#include "../FuzzQuiet.h"
+#include "cmm/profile/Profile.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/pyramid/ChannelRegions.h"
+#include "document/adjust/AdjustmentKinds.h"
+
+#include "kernel/Settings.h"
+#include "kernel/SettingsStores.h"
+#include "kernel/SettingsXML.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace Ilvex;
+using namespace Ilvex::DataStorage;
+using namespace Ilvex::Document;
+
+namespace {
+
+using FuzzSupport::QuietHandler;
+
+constexpr std::uint32_t Rgb = channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue);
+constexpr std::uint32_t Alpha = channelBit(ChannelId_Alpha);
+constexpr int Side = 65;
+
+const QString& InputPath()
+{
+    static const QString path = [] {
+        qInstallMessageHandler(QuietHandler);
+        return QDir::tempPath() + QStringLiteral("/ilvex-fuzz-adjust-params-%1.xml").arg(::getpid());
+    }();
+    static const bool cleanup = (std::atexit([] { QFile::remove(InputPath()); }), true);
+    (void)cleanup;
+    return path;
+}
+
+[[noreturn]] void Fail(const char* kind, const char* what)
+{
+    std::fprintf(stderr, "%s: %s\n", kind, what);
+    std::abort();
+}
+
+// Every channel of the plane filled with the input bytes, cycled.
+void FillFrom(PixelPlane& plane, const std::uint8_t* data, size_t size, size_t skew)
+{
+    const size_t elem = size_t(elementSizeOf(plane.commonType()));
+    std::vector<std::uint8_t> bytes(size_t(Side) * Side * elem);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = size ? data[(i + skew) % size] : std::uint8_t(i * 37 + skew);
+    for (int id = 1; id < 31; ++id)
+        if (DataChannel* ch = plane.channelForWrite(ChannelId(id)))
+            setData(*ch, plane.rect(), bytes.data(), unsigned(Side * elem));
+}
+
+std::vector<std::uint8_t> Raw(const PixelPlane& plane, ChannelId id)
+{
+    const size_t elem = size_t(elementSizeOf(plane.commonType()));
+    std::vector<std::uint8_t> bytes(size_t(Side) * Side * elem);
+    getData(*plane.channel(id), plane.rect(), bytes.data(), unsigned(Side * elem));
+    return bytes;
+}
+
+RectRegion RegionOf(const IRect& r)
+{
+    RectRegion region;
+    region.add(r);
+    return region;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString& path = InputPath();
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+            Fail("input", "cannot write the input file");
+    }
+    SettingsXML store(path, true);
+    const SettingsGroupRO root(&store, QString());
+
+    for (const AdjustmentKind& kind : AdjustmentKinds()) {
+        Adjustment::ptr_t adj(kind.create());
+        adj->ReadParams(root);
+
+        SettingsMap copy;
+        SettingsGroupRW copyRoot(&copy, QString());
+        adj->WriteParams(copyRoot);
+        Adjustment::ptr_t again(kind.create());
+        again->ReadParams(SettingsGroupRO(&copy, QString()));
+        if (adj->IsEqual(*adj) && !adj->IsEqual(*again))
+            Fail(kind.name, "settings written and read back differ");
+
+        for (ChannelType type : {ChannelType_UInt8, ChannelType_UInt16, ChannelType_Float, ChannelType_Double}) {
+            std::uint32_t channels = Rgb | Alpha;
+            ChannelType working = type;
+            SharedPtr<CMM::cProfile> profile;
+            adj->SelectWorkingFormat(channels, working, profile);
+            if (!isBuiltinType(working))
+                Fail(kind.name, "a working format of no sample type");
+            PixelPlane source(channels | Alpha, type, ISize(Side, Side));
+            FillFrom(source, data, size, size_t(-int(type)));
+            PixelPlane inPlace = source;
+            PixelPlane other(channels | Alpha, type, ISize(Side, Side));
+            // Two rectangles across tile borders, one of them on alpha only.
+            DataStorage::ChannelRegions changed;
+            changed.add(channels & ColorChannelsMask, IRect(3, 60, 65, 65));
+            changed.add(Alpha, IRect(10, 2, 30, 64));
+            adj->Process(source, other, changed, 0, nullptr, nullptr);
+            adj->Process(inPlace, inPlace, changed, 0, nullptr, nullptr);
+            const DataStorage::ChannelRegions all(channels | Alpha, RegionOf(source.rect()));
+            PrecalcCache cache;
+            adj->Process(inPlace, inPlace, all, 0, nullptr, &cache);
+            adj->Process(inPlace, inPlace, all, 0, nullptr, &cache);
+            if (Raw(inPlace, ChannelId_Alpha) != Raw(source, ChannelId_Alpha))
+                Fail(kind.name, "alpha changed in place");
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// The walk of the adjustments that read several channels of a pixel at
+// once: one rectangle visited tile by tile, row by row from the top, left to
+// right, with the caller's cursors moved to each tile. Each tile makes one
+// progress step inside a stage of its own; the cancel flag is tested before
+// the first tile and after every tile.
+
+#include "datastorage/base/Rect.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/jobs/Progress.h"
+
+namespace Ilvex::Document::AdjustKernels {
+
+// The part of one tile a walk covers, in the tile's own coordinates (0..64),
+// and the tile's number in row-major order.
+struct TileSpan {
+    int tile;
+    IRect part;
+    // The part covers the tile's whole width: its rows are one run of
+    // part.height() x 64 samples from part.top x 64.
+    bool wholeRows() const { return part.left == 0 && part.right == DataStorage::TileSize; }
+};
+
+// Calls body(span) for every tile rect touches (rect clipped to size).
+// False when the progress object's cancel flag stopped the walk.
+template <class Body>
+bool WalkTiles(const IRect& rect, const ISize& size, DataStorage::ProgressData* progress, Body&& body)
+{
+    using DataStorage::TileShift;
+    using DataStorage::TileSize;
+    const IRect r = rect.intersected(IRect(0, 0, size.width, size.height));
+    if (r.isEmpty())
+        return !DataStorage::isCancelled(progress);
+    const int tilesX = (size.width + TileSize - 1) >> TileShift;
+    const int x0 = r.left >> TileShift, x1 = (r.right + TileSize - 1) >> TileShift;
+    const int y0 = r.top >> TileShift, y1 = (r.bottom + TileSize - 1) >> TileShift;
+    DataStorage::ProgressStage stage(progress);
+    if (progress)
+        progress->setTotal((x1 - x0) * (y1 - y0));
+    if (DataStorage::isCancelled(progress))
+        return false;
+    for (int ty = y0; ty < y1; ++ty) {
+        for (int tx = x0; tx < x1; ++tx) {
+            const IRect tileRect(tx << TileShift, ty << TileShift, (tx + 1) << TileShift, (ty + 1) << TileShift);
+            const IRect part = r.intersected(tileRect).translated(IPoint(-tileRect.left, -tileRect.top));
+            if (progress)
+                progress->step();
+            body(TileSpan{ty * tilesX + tx, part});
+            if (DataStorage::isCancelled(progress))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Calls f(offset) for every sample offset (row-major, 64 per row) of the
+// span: one run for whole rows, row by row otherwise.
+template <class F>
+inline void ForEachSample(const TileSpan& span, F&& f)
+{
+    if (span.wholeRows()) {
+        const int end = span.part.bottom * DataStorage::TileSize;
+        for (int i = span.part.top * DataStorage::TileSize; i < end; ++i)
+            f(i);
+        return;
+    }
+    for (int y = span.part.top; y < span.part.bottom; ++y) {
+        const int row = y * DataStorage::TileSize;
+        for (int x = span.part.left; x < span.part.right; ++x)
+            f(row + x);
+    }
+}
+
+} // namespace Ilvex::Document::AdjustKernels

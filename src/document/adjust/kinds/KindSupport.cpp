@@ -1,0 +1,24 @@
+#include "document/adjust/kinds/KindSupport.h"
+
+#include <climits>
+#include <cmath>
+
+namespace Ilvex::Document::AdjustKinds {
+
+int IntFromSetting(const QVariant& value)
+{
+    bool ok = false;
+    const int exact = value.toInt(&ok);
+    if (ok)
+        return exact;
+    const double real = value.toDouble(&ok);
+    if (!ok || std::isnan(real))
+        return 0;
+    if (real >= double(INT_MAX))
+        return INT_MAX;
+    if (real <= double(INT_MIN))
+        return INT_MIN;
+    return int(real);
+}
+
+} // namespace Ilvex::Document::AdjustKinds

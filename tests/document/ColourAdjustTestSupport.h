@@ -4,7 +4,9 @@
 // from per-channel sample vectors and read back, and the fixtures the tests
 // share (ramps, the 360-step hue wheel, a seeded random plane).
 
-#include "datastorage/DataStorageTestSupport.h"
+#include "AdjustTestSupport.h"
+
+#include "datastorage/channel/ChannelOps.h"
 
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
@@ -140,6 +142,52 @@ Channels<T> IntegerRamps(int channels)
         for (int i = 0; i < n; ++i)
             c[size_t(k)].push_back(T((i * (2 * k + 1) + k * n / 5) % n));
     return c;
+}
+
+} // namespace AdjustTest
+
+#include "cmm/profile/Profile.h"
+#include "document/adjust/Adjustment.h"
+#include "kernel/Settings.h"
+#include "kernel/SettingsStores.h"
+
+#include <QMetaClassInfo>
+
+#include <gtest/gtest.h>
+
+namespace AdjustTest {
+
+// The class information entry of an adjustment's meta-object.
+inline QString ClassInfo(const Ilvex::Document::Adjustment& a, const char* name)
+{
+    const QMetaObject* m = a.metaObject();
+    const int i = m->indexOfClassInfo(name);
+    return i < 0 ? QString() : QString::fromLatin1(m->classInfo(i).value());
+}
+
+// One working-format request and its answer.
+struct FormatRow {
+    const char* what;
+    std::uint32_t channels;
+    ChannelType type;
+    std::uint32_t wantChannels;
+    ChannelType wantType;
+    bool keepsProfile;
+};
+
+inline void ExpectWorkingFormats(const Ilvex::Document::Adjustment& a, std::initializer_list<FormatRow> rows)
+{
+    const SharedPtr<Ilvex::CMM::cProfile> docProfile(new Ilvex::CMM::cProfile);
+    for (const FormatRow& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::uint32_t channels = r.channels;
+        ChannelType type = r.type;
+        SharedPtr<Ilvex::CMM::cProfile> profile = docProfile;
+        a.SelectWorkingFormat(channels, type, profile);
+        EXPECT_EQ(channels, r.wantChannels);
+        EXPECT_EQ(type, r.wantType);
+        EXPECT_EQ(profile.get(), r.keepsProfile ? docProfile.get() : nullptr);
+    }
 }
 
 } // namespace AdjustTest

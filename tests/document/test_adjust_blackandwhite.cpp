@@ -7,6 +7,7 @@
 #include "ColourAdjustTestSupport.h"
 
 #include "document/adjust/kernels/BlackAndWhiteKernel.h"
+#include "document/adjust/kinds/BlackAndWhite.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ namespace {
 using namespace AdjustTest;
 using Ilvex::Document::BlackAndWhiteSettings;
 using Ilvex::Document::tBlackAndWhiteKernel;
+using Ilvex::Document::Adjustment_BlackAndWhite;
 
 BlackAndWhiteSettings settings(std::initializer_list<float> mixer, float hue = 0, float sat = 0)
 {
@@ -176,6 +178,107 @@ TEST(BlackAndWhiteKernel, FloatWithinOneUlp)
     compare<float>("f32", FloatRamps(), 16, 1);
     compare<float>("f32", HueWheel(0.6f, 0.9f), 360, 1);
     compare<float>("f32", RandomChannels<float>(3, 64 * 64, 8), 64, 1);
+}
+
+// ---------------------------------------------------------------------------
+// The adjustment
+
+TEST(BlackAndWhite, IdentityAndSettings)
+{
+    Adjustment_BlackAndWhite a;
+    EXPECT_EQ(a.GetType(), Ilvex::Document::AdjustmentType_BlackAndWhite);
+    EXPECT_EQ(ClassInfo(a, "AdjustmentName"), "Black && White");
+    EXPECT_EQ(ClassInfo(a, "AdjustmentIcon"), "adjustment/BlackAndWhite");
+    EXPECT_FALSE(a.IsCompatible(ColorSpace_Gray));
+
+    const float mixer[6] = {0.25f, -1.5f, 2.75f, 0.125f, 3.0f, -2.0f};
+    std::copy(std::begin(mixer), std::end(mixer), a.mixer);
+    a.hue = 0.3f;
+    a.saturation = 0.45f;
+    a.coloration = 0.7f;
+    SettingsMap store;
+    SettingsGroupRW root(&store, QString());
+    a.WriteParams(root);
+    QStringList want = {"BlackAndWhite/Coloration", "BlackAndWhite/Hue", "BlackAndWhite/MixerParams/size",
+                        "BlackAndWhite/Saturation"};
+    for (int i = 1; i <= 6; ++i)
+        want << QStringLiteral("BlackAndWhite/MixerParams/%1/V").arg(i);
+    QStringList keys = store.allKeys();
+    keys.sort();
+    want.sort();
+    EXPECT_EQ(keys, want);
+    EXPECT_EQ(store.value("BlackAndWhite/MixerParams/size").toInt(), 6);
+    EXPECT_EQ(store.value("BlackAndWhite/MixerParams/2/V").toDouble(), -1.5);
+
+    Adjustment_BlackAndWhite b;
+    b.ReadParams(root);
+    EXPECT_TRUE(a.IsEqual(b));
+    // Coloration takes part in equality though the pixels ignore it.
+    b.coloration = 0.0f;
+    EXPECT_FALSE(a.IsEqual(b));
+
+    // Eight elements: six are read, the rest ignored.
+    store.setValue("BlackAndWhite/MixerParams/size", 8);
+    store.setValue("BlackAndWhite/MixerParams/7/V", 9.0);
+    store.setValue("BlackAndWhite/MixerParams/8/V", 9.0);
+    Adjustment_BlackAndWhite c;
+    c.ReadParams(root);
+    EXPECT_TRUE(std::equal(std::begin(mixer), std::end(mixer), c.mixer));
+    // Three elements: the other weights keep their values; a text that is
+    // no number reads 0.
+    store.setValue("BlackAndWhite/MixerParams/size", 3);
+    store.setValue("BlackAndWhite/MixerParams/2/V", "heavy");
+    Adjustment_BlackAndWhite d;
+    d.ReadParams(root);
+    const float partly[6] = {0.25f, 0.0f, 2.75f, 0.5f, 0.5f, 0.5f};
+    EXPECT_TRUE(std::equal(std::begin(partly), std::end(partly), d.mixer));
+    // No array at all leaves every weight; missing keys read 0.
+    store.remove("BlackAndWhite/MixerParams");
+    store.remove("BlackAndWhite/Hue");
+    d.ReadParams(root);
+    EXPECT_TRUE(std::equal(std::begin(partly), std::end(partly), d.mixer));
+    EXPECT_EQ(d.hue, 0.0f);
+    EXPECT_EQ(d.saturation, 0.45f);
+    d.SetDefaults();
+    EXPECT_TRUE(d.IsEqual(Adjustment_BlackAndWhite()));
+}
+
+TEST(BlackAndWhite, WorkingFormatKeepsTheSampleType)
+{
+    ExpectWorkingFormats(Adjustment_BlackAndWhite(),
+                         {{"RGB", RGBBits | AlphaBit, ChannelType_UInt8, RGBBits | AlphaBit, ChannelType_UInt8, true},
+                          {"Lab with alpha", LabBits | AlphaBit, ChannelType_UInt16, RGBBits | AlphaBit,
+                           ChannelType_UInt16, false},
+                          {"CMYK", CMYKBits, ChannelType_Float, RGBBits, ChannelType_Float, false}});
+}
+
+TEST(BlackAndWhite, ProcessWithoutColourBitsCopiesAlphaOnly)
+{
+    Adjustment_BlackAndWhite a;
+    a.mixer[0] = 2.0f;
+    PixelPlane source(RGBBits | AlphaBit, ChannelType_UInt16, ISize(70, 66));
+    randomFill(source, RGBBits | AlphaBit, 21);
+    PixelPlane other(RGBBits | AlphaBit, ChannelType_UInt16, source.size());
+    randomFill(other, RGBBits | AlphaBit, 22);
+    const PixelPlane before = other;
+    DataStorage::ChannelRegions alphaOnly;
+    alphaOnly.add(AlphaBit, other.rect());
+    a.Process(source, other, alphaOnly, 0, nullptr, nullptr);
+    EXPECT_EQ(Samples(other, ChannelId_Alpha).bytes, Samples(source, ChannelId_Alpha).bytes);
+    for (ChannelId id : idsOf(RGBBits))
+        EXPECT_EQ(Samples(other, id).bytes, Samples(before, id).bytes);
+
+    // Through the adjustment, every colour channel ends at the kernel's gray.
+    a.Process(source, other, Whole(source, RGBBits), 0, nullptr, nullptr);
+    const Channels<std::uint16_t> in = ReadChannels<std::uint16_t>(source, kRGB);
+    const Channels<std::uint16_t> out = ReadChannels<std::uint16_t>(other, kRGB);
+    BlackAndWhiteSettings s;
+    std::copy(std::begin(a.mixer), std::end(a.mixer), s.mixer);
+    for (size_t i = 0; i < in[0].size(); ++i) {
+        std::array<std::uint16_t, 3> p = {in[0][i], in[1][i], in[2][i]};
+        p = pixel<std::uint16_t>(s, p);
+        ASSERT_EQ((std::array<std::uint16_t, 3>{out[0][i], out[1][i], out[2][i]}), p) << i;
+    }
 }
 
 } // namespace

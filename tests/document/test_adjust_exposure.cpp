@@ -8,6 +8,7 @@
 #include "ColourAdjustTestSupport.h"
 
 #include "document/adjust/kernels/ExposureKernel.h"
+#include "document/adjust/kinds/Exposure.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@ namespace {
 using namespace AdjustTest;
 using Ilvex::Document::ExposureValues;
 using Ilvex::Document::tExposureKernel;
+using Ilvex::Document::Adjustment_Exposure;
 
 ExposureValues values(float e, float o, float g)
 {
@@ -231,6 +233,108 @@ TEST(ExposureKernel, RampAgainstImageMagickFx)
         for (int x = 0; x < 256; ++x)
             EXPECT_LE(std::abs(int(ours[0][size_t(x)]) - int(theirs.constScanLine(0)[x])), 1) << "input " << x;
     }
+}
+
+// ---------------------------------------------------------------------------
+// The adjustment
+
+TEST(Exposure, IdentitySettingsAndTolerantEquality)
+{
+    Adjustment_Exposure a;
+    EXPECT_EQ(a.GetType(), Ilvex::Document::AdjustmentType_Exposure);
+    EXPECT_EQ(ClassInfo(a, "AdjustmentName"), "Exposure");
+    EXPECT_EQ(ClassInfo(a, "AdjustmentIcon"), "adjustment/Exposure");
+    EXPECT_TRUE(a.IsCompatible(ColorSpace_Gray));
+    EXPECT_FALSE(a.IsCompatible(ColorSpace_Unknown));
+
+    a.params.exposition = 1.25f;
+    a.params.offset = -0.125f;
+    a.params.gamma = 2.5f;
+    a.params.grayPointColor = QColor(10, 20, 30);
+    SettingsMap store;
+    SettingsGroupRW root(&store, QString());
+    a.WriteParams(root);
+    // The eyedropper colours are not stored.
+    EXPECT_EQ(store.allKeys(), (QStringList{"Exposure/exposition", "Exposure/gamma", "Exposure/offset"}));
+    Adjustment_Exposure b;
+    b.params.grayPointColor = QColor(10, 20, 30);
+    b.ReadParams(root);
+    EXPECT_TRUE(a.IsEqual(b));
+    EXPECT_EQ(b.params.gamma, 2.5f);
+
+    // Within 0.000001 equal; beyond, or another colour, not.
+    struct Row {
+        const char* what;
+        void (*edit)(Ilvex::Document::ExposureParams&);
+        bool equal;
+    };
+    const Row rows[] = {
+        {"gamma + 0.0000009", [](auto& p) { p.gamma += 0.0000009f; }, true},
+        {"gamma + 0.000003", [](auto& p) { p.gamma += 0.000003f; }, false},
+        {"exposition - 0.0000005", [](auto& p) { p.exposition -= 0.0000005f; }, true},
+        {"offset + 0.00001", [](auto& p) { p.offset += 0.00001f; }, false},
+        {"black point", [](auto& p) { p.blackPointColor = QColor(1, 0, 0); }, false},
+        {"white point", [](auto& p) { p.whitePointColor = QColor(255, 255, 254); }, false},
+        {"gray point", [](auto& p) { p.grayPointColor = QColor(128, 128, 128); }, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Adjustment_Exposure c(b);
+        r.edit(c.params);
+        EXPECT_EQ(b.IsEqual(c), r.equal);
+    }
+
+    // Missing keys read 0, 0, 1; a text that is no number its default.
+    store.remove("Exposure/exposition");
+    store.setValue("Exposure/gamma", "steep");
+    b.ReadParams(root);
+    EXPECT_EQ(b.params.exposition, 0.0f);
+    EXPECT_EQ(b.params.offset, -0.125f);
+    EXPECT_EQ(b.params.gamma, 1.0f);
+    b.SetDefaults();
+    EXPECT_TRUE(b.IsEqual(Adjustment_Exposure()));
+}
+
+TEST(Exposure, WorkingFormatKeepsGrayAndRGB)
+{
+    ExpectWorkingFormats(Adjustment_Exposure(),
+                         {{"Gray", GrayBits | AlphaBit, ChannelType_UInt8, GrayBits | AlphaBit, ChannelType_UInt8, true},
+                          {"RGB", RGBBits, ChannelType_Double, RGBBits, ChannelType_Double, true},
+                          {"Lab with alpha", LabBits | AlphaBit, ChannelType_UInt16, RGBBits | AlphaBit,
+                           ChannelType_UInt16, false},
+                          {"CMYK", CMYKBits, ChannelType_Float, RGBBits, ChannelType_Float, false}});
+}
+
+TEST(Exposure, ProcessWritesColourChannelsOnly)
+{
+    Adjustment_Exposure a;
+    a.params.exposition = 0.6f;
+    a.params.offset = 0.2f;
+    for (std::uint32_t colours : {GrayBits, RGBBits}) {
+        PixelPlane source(colours | AlphaBit, ChannelType_UInt8, ISize(90, 65));
+        randomFill(source, colours | AlphaBit, 31);
+        PixelPlane other(colours | AlphaBit, ChannelType_UInt8, source.size());
+        randomFill(other, colours | AlphaBit, 32);
+        const PixelPlane before = other;
+        a.Process(source, other, Whole(source, colours | AlphaBit), 0, nullptr, nullptr);
+        // Alpha is never written, also between two planes.
+        EXPECT_EQ(Samples(other, ChannelId_Alpha).bytes, Samples(before, ChannelId_Alpha).bytes);
+        const auto c = tExposureKernel::MakeConstants(
+            Ilvex::Document::ExposureValues{a.params.exposition, a.params.offset, a.params.gamma}, 255.0f);
+        for (ChannelId id : idsOf(colours)) {
+            const std::vector<std::uint8_t> in = ReadChannel<std::uint8_t>(source, id);
+            const std::vector<std::uint8_t> out = ReadChannel<std::uint8_t>(other, id);
+            for (size_t i = 0; i < in.size(); ++i)
+                ASSERT_EQ(out[i], tExposureKernel::Sample(c, in[i])) << int(id) << " " << i;
+        }
+    }
+    // A source neither Gray nor RGB is left alone.
+    PixelPlane cmyk(CMYKBits, ChannelType_UInt8, ISize(10, 10));
+    randomFill(cmyk, CMYKBits, 33);
+    const PixelPlane keep = cmyk;
+    a.Process(cmyk, cmyk, Whole(cmyk, CMYKBits), 0, nullptr, nullptr);
+    for (ChannelId id : idsOf(CMYKBits))
+        EXPECT_EQ(Samples(cmyk, id).bytes, Samples(keep, id).bytes);
 }
 
 } // namespace

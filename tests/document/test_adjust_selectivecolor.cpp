@@ -8,6 +8,7 @@
 #include "ColourAdjustTestSupport.h"
 
 #include "document/adjust/kernels/SelectiveColorKernel.h"
+#include "document/adjust/kinds/SelectiveColor.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ namespace {
 using namespace AdjustTest;
 using Ilvex::Document::ApplySelectiveColor;
 using Ilvex::Document::SelectiveColorParams;
+using Ilvex::Document::Adjustment_SelectiveColor;
 
 enum Range { Reds, Yellows, Greens, Cyans, Blues, Magentas, Whites, Neutrals, Blacks };
 enum Ink { C, M, Y, K };
@@ -42,7 +44,9 @@ template <class T>
 Channels<T> runPlane(const std::vector<ChannelId>& ids, const Channels<T>& in, int w, const SelectiveColorParams& p)
 {
     const PixelPlane src = MakePlane(ids, in, w);
-    PixelPlane dst;
+    // Another plane object sharing the channels: the destination takes the
+    // source over the region and is then changed there.
+    PixelPlane dst = src;
     RectRegion r;
     r.add(src.rect());
     ApplySelectiveColor<T>(p, src, dst, r, nullptr);
@@ -207,6 +211,99 @@ TEST(SelectiveColorKernel, FloatWithinOneUlp)
     compare<float>("f32", kRGB, HueWheel(0.7f, 0.8f), 360, 1);
     compare<float>("f32", kRGB, RandomChannels<float>(3, 64 * 64, 6), 64, 1);
     compare<float>("f32", kCMYK, RandomChannels<float>(4, 64 * 64, 7), 64, 1);
+}
+
+// ---------------------------------------------------------------------------
+// The adjustment
+
+TEST(SelectiveColor, IdentityNamesAndSettings)
+{
+    Adjustment_SelectiveColor a;
+    EXPECT_EQ(a.GetType(), Ilvex::Document::AdjustmentType_SelectiveColor);
+    EXPECT_EQ(ClassInfo(a, "AdjustmentName"), "SelectiveColor");
+    EXPECT_EQ(ClassInfo(a, "AdjustmentIcon"), "adjustment/SelectiveColor");
+    EXPECT_FALSE(a.IsCompatible(ColorSpace_Gray));
+    const char* names[] = {"Undefined", "Reds",   "Yellows",  "Greens", "Cyans",    "Blues",
+                           "Magentas",  "Whites", "Neutrals", "Blacks", "Undefined"};
+    for (int k = -1; k <= 9; ++k)
+        EXPECT_EQ(Adjustment_SelectiveColor::sParams::RangeName(k), names[k + 1]) << k;
+
+    a.params.relative = false;
+    a.params.values[Reds][C] = 0.35f;
+    a.params.values[Blacks][K] = -1.0f;
+    a.params.values[Neutrals][Y] = 0.07f;
+    SettingsMap store;
+    SettingsGroupRW root(&store, QString());
+    a.WriteParams(root);
+    EXPECT_EQ(store.allKeys().size(), 1 + 9 * 4);
+    EXPECT_EQ(store.value("SelectiveColor/Realtive").toBool(), false);
+    EXPECT_EQ(store.value("SelectiveColor/Reds/Cyan").toString(), "0.35");
+    EXPECT_EQ(store.value("SelectiveColor/Blacks/Black").toString(), "-1");
+    EXPECT_EQ(store.value("SelectiveColor/Greens/Magenta").toString(), "0");
+    Adjustment_SelectiveColor b;
+    b.ReadParams(root);
+    EXPECT_TRUE(a.IsEqual(b));
+    b.params.relative = true;
+    EXPECT_FALSE(a.IsEqual(b));
+
+    // Missing method: relative; missing or unreadable values: 0; a missing
+    // group: the defaults. Reading replaces the whole record.
+    store.remove("SelectiveColor/Realtive");
+    store.remove("SelectiveColor/Reds/Cyan");
+    store.setValue("SelectiveColor/Blacks/Black", "a lot");
+    b.params.values[Greens][M] = 0.5f;
+    b.ReadParams(root);
+    EXPECT_TRUE(b.params.relative);
+    EXPECT_EQ(b.params.values[Reds][C], 0.0f);
+    EXPECT_EQ(b.params.values[Blacks][K], 0.0f);
+    EXPECT_EQ(b.params.values[Greens][M], 0.0f);
+    EXPECT_EQ(b.params.values[Neutrals][Y], 0.07f);
+    store.clear();
+    b.ReadParams(root);
+    EXPECT_TRUE(b.IsEqual(Adjustment_SelectiveColor()));
+
+    // Float comparison: 0 equals -0, a NaN equals nothing, itself included.
+    Adjustment_SelectiveColor z, nz, nan;
+    nz.params.values[Cyans][Y] = -0.0f;
+    nan.params.values[Cyans][Y] = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(z.IsEqual(nz));
+    EXPECT_FALSE(nan.IsEqual(nan));
+}
+
+TEST(SelectiveColor, WorkingFormatDropsAlphaAndTurnsLabIntoRGB)
+{
+    ExpectWorkingFormats(Adjustment_SelectiveColor(),
+                         {{"Lab with alpha", LabBits | AlphaBit, ChannelType_UInt16, RGBBits, ChannelType_UInt16, false},
+                          {"RGB with alpha", RGBBits | AlphaBit, ChannelType_UInt8, RGBBits, ChannelType_UInt8, true},
+                          {"CMYK with alpha", CMYKBits | AlphaBit, ChannelType_Float, CMYKBits, ChannelType_Float,
+                           true}});
+}
+
+TEST(SelectiveColor, ProcessByModel)
+{
+    Adjustment_SelectiveColor a;
+    a.params.relative = false;
+    a.params.values[Reds][C] = 0.5f;
+    // CMYK through the adjustment: pure red ink gains cyan.
+    Channels<std::uint8_t> ink = {{0, 10}, {255, 10}, {255, 10}, {0, 10}};
+    PixelPlane cmyk = MakePlane(kCMYK, ink, 2);
+    a.Process(cmyk, cmyk, Whole(cmyk, CMYKBits), 0, nullptr, nullptr);
+    EXPECT_EQ(ReadChannel<std::uint8_t>(cmyk, ChannelId_Cyan)[0], 128);
+    // Gray is neither model: unchanged, in place and into another plane.
+    PixelPlane gray(GrayBits, ChannelType_UInt8, ISize(40, 40));
+    randomFill(gray, GrayBits, 41);
+    PixelPlane other(GrayBits, ChannelType_UInt8, gray.size());
+    a.Process(gray, other, Whole(gray, GrayBits), 0, nullptr, nullptr);
+    EXPECT_EQ(Samples(other, ChannelId_Gray).bytes, Samples(gray, ChannelId_Gray).bytes);
+    // Only the colour region counts: an alpha-only change set does nothing.
+    PixelPlane rgb(RGBBits, ChannelType_Float, ISize(20, 20));
+    randomFill(rgb, RGBBits, 42);
+    const PixelPlane keep = rgb;
+    DataStorage::ChannelRegions alphaOnly;
+    alphaOnly.add(AlphaBit, rgb.rect());
+    a.Process(rgb, rgb, alphaOnly, 0, nullptr, nullptr);
+    for (ChannelId id : idsOf(RGBBits))
+        EXPECT_EQ(Samples(rgb, id).bytes, Samples(keep, id).bytes);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ColourAdjustTestSupport.h"
 
 #include "document/adjust/kernels/VibranceSaturationKernel.h"
+#include "document/adjust/kinds/VibranceSaturation.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@ namespace {
 
 using namespace AdjustTest;
 using Ilvex::Document::tVibranceSaturationKernel;
+using Ilvex::Document::Adjustment;
+using Ilvex::Document::Adjustment_VibranceSaturation;
 
 struct RGBf {
     float r, g, b;
@@ -250,6 +253,103 @@ for img in a:
             ++checked;
         }
         EXPECT_GT(checked, 3000);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The adjustment
+
+TEST(VibranceSaturation, IdentitySettingsAndEquality)
+{
+    Adjustment_VibranceSaturation a;
+    EXPECT_EQ(a.GetType(), Ilvex::Document::AdjustmentType_VibranceSaturation);
+    EXPECT_STREQ(a.metaObject()->className(), "Ilvex::Document::Adjustment_VibranceSaturation");
+    EXPECT_EQ(ClassInfo(a, "AdjustmentName"), "Vibrance/Saturation");
+    EXPECT_EQ(ClassInfo(a, "AdjustmentIcon"), "adjustment/VibranceSaturation");
+    EXPECT_FALSE(a.IsCompatible(ColorSpace_Gray));
+    EXPECT_FALSE(a.IsCompatible(ColorSpace_Unknown));
+    EXPECT_TRUE(a.IsCompatible(ColorSpace_LAB));
+
+    a.vibrance = 30;
+    a.saturation = -20.5;
+    SettingsMap store;
+    SettingsGroupRW root(&store, QString());
+    a.WriteParams(root);
+    EXPECT_EQ(store.allKeys(), (QStringList{"VibranceSaturation/Saturation", "VibranceSaturation/Vibrance"}));
+    Adjustment_VibranceSaturation b;
+    b.ReadParams(root);
+    EXPECT_TRUE(a.IsEqual(b));
+    EXPECT_EQ(b.saturation, -20.5);
+
+    // Equality is exact; a missing key or a text that is no number reads 0.
+    b.vibrance = 30 + 1e-12;
+    EXPECT_FALSE(a.IsEqual(b));
+    store.setValue("VibranceSaturation/Vibrance", "lots");
+    store.remove("VibranceSaturation/Saturation");
+    b.ReadParams(root);
+    EXPECT_EQ(b.vibrance, 0.0);
+    EXPECT_EQ(b.saturation, 0.0);
+    b.vibrance = 5;
+    b.SetDefaults();
+    EXPECT_TRUE(b.IsEqual(Adjustment_VibranceSaturation()));
+    const Adjustment::ptr_t clone(static_cast<Adjustment*>(a.Clone()));
+    EXPECT_TRUE(clone->IsEqual(a));
+}
+
+TEST(VibranceSaturation, WorkingFormatIsFloatRGB)
+{
+    const std::uint32_t Mask = channelBit(ChannelId_Mask);
+    ExpectWorkingFormats(Adjustment_VibranceSaturation(),
+                         {{"RGB keeps its profile", RGBBits | AlphaBit, ChannelType_UInt8, RGBBits | AlphaBit,
+                           ChannelType_Float, true},
+                          {"Lab with alpha", LabBits | AlphaBit, ChannelType_UInt16, RGBBits | AlphaBit,
+                           ChannelType_Float, false},
+                          {"CMYK", CMYKBits, ChannelType_Float, RGBBits, ChannelType_Float, false},
+                          {"Gray with a mask channel", GrayBits | Mask, ChannelType_Double, RGBBits,
+                           ChannelType_Float, false}});
+}
+
+TEST(VibranceSaturation, ProcessCopiesAlphaIntoAnotherPlaneAndLeavesOtherTypes)
+{
+    Adjustment_VibranceSaturation a;
+    a.vibrance = 60;
+    a.saturation = 40;
+    PixelPlane source(RGBBits | AlphaBit, ChannelType_Float, ISize(130, 70));
+    randomFill(source, RGBBits | AlphaBit, 11);
+    PixelPlane other(RGBBits | AlphaBit, ChannelType_Float, source.size());
+    randomFill(other, RGBBits | AlphaBit, 12);
+    const PixelPlane before = other;
+
+    // Colour over one rectangle, alpha over another: the colour channels
+    // change over both (the union), alpha is the source's over its own.
+    DataStorage::ChannelRegions changed;
+    changed.add(RGBBits, IRect(3, 5, 40, 30));
+    changed.add(AlphaBit, IRect(70, 40, 128, 69));
+    a.Process(source, other, changed, 0, nullptr, nullptr);
+    const Samples sa(source, ChannelId_Alpha), oa(other, ChannelId_Alpha), ba(before, ChannelId_Alpha);
+    const Samples sr(source, ChannelId_Red), orr(other, ChannelId_Red), br(before, ChannelId_Red);
+    int changedRed = 0;
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 130; ++x) {
+            const bool inAlpha = x >= 70 && x < 128 && y >= 40 && y < 69;
+            const bool inColour = inAlpha || (x >= 3 && x < 40 && y >= 5 && y < 30);
+            ASSERT_TRUE(oa.same(inAlpha ? sa : ba, x, y)) << x << "," << y;
+            if (!inColour)
+                ASSERT_TRUE(orr.same(br, x, y)) << x << "," << y;
+            else
+                changedRed += !orr.same(br, x, y);
+        }
+    EXPECT_GT(changedRed, 1000);
+
+    // Any other sample type: nothing is written, alpha included.
+    for (ChannelType t : {ChannelType_UInt8, ChannelType_UInt16, ChannelType_Double}) {
+        PixelPlane s(RGBBits | AlphaBit, t, ISize(20, 20)), d(RGBBits | AlphaBit, t, ISize(20, 20));
+        randomFill(s, RGBBits | AlphaBit, 1);
+        randomFill(d, RGBBits | AlphaBit, 2);
+        const PixelPlane keep = d;
+        a.Process(s, d, Whole(s, RGBBits | AlphaBit), 0, nullptr, nullptr);
+        for (ChannelId id : idsOf(RGBBits | AlphaBit))
+            EXPECT_EQ(Samples(d, id).bytes, Samples(keep, id).bytes) << int(t) << " " << int(id);
     }
 }
 

@@ -12,13 +12,15 @@
 // after every tile; what was written until then stays.
 //
 // Rectangles are clipped to the plane first: a change set that reaches past
-// the plane's edge must not address tiles that do not exist.
+// the plane's edge must not address tiles that do not exist. The tiles of
+// one rectangle are walked by WalkTiles (TileWalk.h).
 
 #include "datastorage/base/Rect.h"
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
+#include "document/adjust/kernels/TileWalk.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -26,24 +28,13 @@
 
 namespace Ilvex::Document::AdjustKernels {
 
-inline constexpr int kTileSide = 64;
-
-// The part of a rectangle inside one tile, in tile coordinates (0..64), and
-// the tile's number.
-struct TileSpan {
-    int tile = 0;
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool fullWidth() const { return left == 0 && right == kTileSide; }
-};
-
 // Calls body(const TileSpan&) for every tile piece of every rectangle of
-// region inside a plane of the given size.
+// region inside a plane of the given size (WalkTiles for each rectangle).
+// False when the cancel flag stopped the walk.
 template <class Body>
-void WalkRegion(const RectRegion& region, const ISize& planeSize, DataStorage::ProgressData* progress,
-                Body&& body)
+bool WalkRegion(const RectRegion& region, const ISize& planeSize, DataStorage::ProgressData* progress, Body&& body)
 {
     const IRect plane(0, 0, planeSize.width, planeSize.height);
-    const int tilesPerRow = (planeSize.width + kTileSide - 1) / kTileSide;
     DataStorage::ProgressStage regionStage(progress);
 
     double totalArea = 0.0;
@@ -52,59 +43,17 @@ void WalkRegion(const RectRegion& region, const ISize& planeSize, DataStorage::P
         if (!c.isEmpty())
             totalArea += double(c.width()) * double(c.height());
     }
-
     for (const IRect& r : region) {
         if (DataStorage::isCancelled(progress))
-            return;
+            return false;
         const IRect c = r.intersected(plane);
         const double area = c.isEmpty() ? 0.0 : double(c.width()) * double(c.height());
         if (progress)
             progress->setStepWeight(totalArea > 0.0 ? area / totalArea : 0.0);
-        if (c.isEmpty())
-            continue;
-
-        const int tx0 = c.left / kTileSide;
-        const int ty0 = c.top / kTileSide;
-        const int tx1 = std::max(tx0 + 1, (c.right + kTileSide - 1) / kTileSide);
-        const int ty1 = std::max(ty0 + 1, (c.bottom + kTileSide - 1) / kTileSide);
-
-        DataStorage::ProgressStage rectStage(progress);
-        if (progress)
-            progress->setTotal((tx1 - tx0) * (ty1 - ty0));
-        for (int ty = ty0; ty < ty1; ++ty) {
-            for (int tx = tx0; tx < tx1; ++tx) {
-                if (progress)
-                    progress->step();
-                TileSpan span;
-                span.tile = ty * tilesPerRow + tx;
-                span.left = std::max(c.left - tx * kTileSide, 0);
-                span.top = std::max(c.top - ty * kTileSide, 0);
-                span.right = std::min(c.right - tx * kTileSide, kTileSide);
-                span.bottom = std::min(c.bottom - ty * kTileSide, kTileSide);
-                body(span);
-                if (DataStorage::isCancelled(progress))
-                    return;
-            }
-        }
+        if (!WalkTiles(c, planeSize, progress, body))
+            return false;
     }
-}
-
-// Calls pixel(int index) for every sample of the span, row by row; a span
-// that covers the whole tile width is one run of consecutive samples.
-template <class Pixel>
-inline void ForEachSample(const TileSpan& span, Pixel&& pixel)
-{
-    if (span.fullWidth()) {
-        const int end = span.bottom * kTileSide;
-        for (int i = span.top * kTileSide; i < end; ++i)
-            pixel(i);
-        return;
-    }
-    for (int y = span.top; y < span.bottom; ++y) {
-        const int row = y * kTileSide;
-        for (int x = span.left; x < span.right; ++x)
-            pixel(row + x);
-    }
+    return true;
 }
 
 // Read cursors on the source's channels and write cursors on the

@@ -266,11 +266,17 @@ void ApplySelectiveColor(const SelectiveColorParams& params, const DataStorage::
         weights.add(QStringLiteral("PointProcessing"), 1.0);
         progress->setStepWeight(weights.fraction(QStringLiteral("PointProcessing")));
     }
-    if (&destination != &source)
-        destination = source;
+    if (DataStorage::isCancelled(progress))
+        return;
 
     static constexpr ChannelId rgb[3] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
     static constexpr ChannelId cmyk[4] = {ChannelId_Cyan, ChannelId_Magenta, ChannelId_Yellow, ChannelId_Black};
+    // Into another plane, the destination takes the source's colour
+    // channels over the region and is then changed in place; outside the
+    // region, and in its other channels, it keeps what it held.
+    if (&destination != &source)
+        destination.copyRegion(source, ColorChannelsMask, region, IPoint(0, 0));
+
     const std::uint32_t colour = destination.channelMask(ColorChannelsMask);
     if (colour == (channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue))) {
         if (AdjustKernels::HasChannels<T>(destination, rgb))

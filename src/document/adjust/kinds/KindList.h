@@ -10,3 +10,10 @@ ADJUSTMENT_KIND(Invert, ColourRegion, IntegerAndFloatTypes, "")
 ADJUSTMENT_KIND(BrightnessContrast, Union, IntegerAndFloatTypes, "Brightness=30,Contrast=45")
 ADJUSTMENT_KIND(Threshold, Union, IntegerAndFloatTypes, "Threshold=45")
 ADJUSTMENT_KIND(Posterize, ColourRegion, IntegerAndFloatTypes, "Levels=5")
+ADJUSTMENT_KIND(VibranceSaturation, Union, SampleTypeBit(DataStorage::ChannelType_Float), "Vibrance=45,Saturation=-20")
+ADJUSTMENT_KIND(BlackAndWhite, Union, IntegerAndFloatTypes,
+                "MixerParams/size=6,MixerParams/1/V=0.9,MixerParams/3/V=0.2,MixerParams/6/V=0.7,Hue=0.1,Saturation=0.25")
+ADJUSTMENT_KIND(Exposure, ColourRegion, IntegerAndFloatTypes | SampleTypeBit(DataStorage::ChannelType_Double),
+                "exposition=0.8,offset=0.05,gamma=1.3")
+ADJUSTMENT_KIND(SelectiveColor, ColourRegion, IntegerAndFloatTypes,
+                "Realtive=false,Reds/Cyan=0.4,Reds/Black=0.2,Blues/Yellow=-0.5,Neutrals/Magenta=0.3")

@@ -191,3 +191,93 @@ inline void ExpectWorkingFormats(const Ilvex::Document::Adjustment& a, std::init
 }
 
 } // namespace AdjustTest
+
+#include "AdjustOracle.h"
+
+#include <sstream>
+#include <string>
+
+namespace AdjustTest {
+
+// Runs the numpy oracle on in with the request header and compares its
+// answer with ours: integer samples exactly, floats within ulps (a NaN
+// matches a NaN). The first five misses are reported with their input.
+template <class T>
+void ExpectOracle(const std::string& header, const Channels<T>& in, const Channels<T>& ours, std::int64_t ulps)
+{
+    std::string error;
+    const Channels<T> want = AdjustOracle::Run<T>(header, in, error);
+    ASSERT_EQ(want.size(), in.size()) << error;
+    int bad = 0;
+    for (size_t k = 0; k < in.size(); ++k) {
+        for (size_t i = 0; i < in[0].size() && bad < 5; ++i) {
+            const T a = ours[k][i], b = want[k][i];
+            const bool ok =
+                std::is_floating_point_v<T> ? AdjustOracle::UlpDistance(float(a), float(b)) <= ulps : a == b;
+            if (ok)
+                continue;
+            ++bad;
+            std::ostringstream px;
+            for (size_t j = 0; j < in.size(); ++j)
+                px << (j ? ", " : "") << double(in[j][i]);
+            ADD_FAILURE() << "pixel " << i << " channel " << k << ": " << double(a) << " vs " << double(b) << " (in "
+                          << px.str() << ")";
+        }
+    }
+}
+
+} // namespace AdjustTest
+
+namespace AdjustTest {
+
+// Process over whole planes of 1 x 1, 65 x 65 and 128 x 128 pixels (the
+// last with one uniform tile), in place and into another plane, against
+// pixel(samples) applied to every pixel of the source by itself: the walk
+// must reach every pixel once, at the right sample of the right tile.
+template <class T, class Pixel>
+void ExpectWalkReachesEveryPixel(const Ilvex::Document::Adjustment& a, const std::vector<ChannelId>& ids,
+                                 Pixel pixel)
+{
+    std::uint32_t mask = 0;
+    for (ChannelId id : ids)
+        mask |= channelBit(id);
+    for (int side : {1, 65, 128}) {
+        SCOPED_TRACE("side " + std::to_string(side));
+        PixelPlane source(mask, channelTypeOf<T>(), ISize(side, side));
+        randomFill(source, mask, unsigned(side));
+        if (side == 128) {
+            T v[16];
+            for (size_t k = 0; k < ids.size(); ++k)
+                v[k] = T(std::is_floating_point_v<T> ? 0.6 : 0.6 * double(std::numeric_limits<T>::max()));
+            source.fillRect(IRect(64, 0, 128, 64), v, source.pixelFormat(mask));
+        }
+        const Channels<T> in = ReadChannels<T>(source, ids);
+        Channels<T> want = in;
+        for (size_t i = 0; i < in[0].size(); ++i) {
+            std::vector<T> px(ids.size());
+            for (size_t k = 0; k < ids.size(); ++k)
+                px[k] = in[k][i];
+            pixel(px);
+            for (size_t k = 0; k < ids.size(); ++k)
+                want[k][i] = px[k];
+        }
+        PixelPlane other(mask, channelTypeOf<T>(), source.size());
+        a.Process(source, other, Whole(source, mask), 0, nullptr, nullptr);
+        PixelPlane inPlace = source;
+        a.Process(inPlace, inPlace, Whole(source, mask), 0, nullptr, nullptr);
+        for (const PixelPlane* p : {&other, &inPlace}) {
+            const Channels<T> got = ReadChannels<T>(*p, ids);
+            for (size_t k = 0; k < ids.size(); ++k)
+                for (size_t i = 0; i < in[0].size(); ++i)
+                    if (std::memcmp(&got[k][i], &want[k][i], sizeof(T)) != 0) {
+                        ADD_FAILURE() << (p == &other ? "into another plane" : "in place") << ": channel "
+                                      << int(ids[k]) << " pixel " << i;
+                        return;
+                    }
+        }
+        // The source of the run into another plane is untouched.
+        EXPECT_EQ(ReadChannels<T>(source, ids), in);
+    }
+}
+
+} // namespace AdjustTest

@@ -3,7 +3,6 @@
 // every 16-bit value, within 1 ulp for float ramps (with -0.5, 1.5 and NaN),
 // the hue wheel and a seeded plane.
 
-#include "AdjustOracle.h"
 #include "ColourAdjustTestSupport.h"
 
 #include "document/adjust/kernels/BlackAndWhiteKernel.h"
@@ -123,25 +122,7 @@ void compare(const char* type, const Channels<T>& in, int w, std::int64_t tolera
 {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.what);
-        const Channels<T> ours = runPlane(in, w, c.s);
-        std::string error;
-        const Channels<T> want = AdjustOracle::Run<T>(header(type, c.s), in, error);
-        ASSERT_EQ(want.size(), 3u) << error;
-        int bad = 0;
-        for (int k = 0; k < 3; ++k) {
-            for (size_t i = 0; i < in[0].size() && bad < 5; ++i) {
-                const bool ok = std::is_floating_point_v<T>
-                                    ? AdjustOracle::UlpDistance(float(ours[size_t(k)][i]), float(want[size_t(k)][i]))
-                                          <= tolerance
-                                    : ours[size_t(k)][i] == want[size_t(k)][i];
-                if (!ok) {
-                    ++bad;
-                    ADD_FAILURE() << "pixel " << i << " channel " << k << ": " << double(ours[size_t(k)][i])
-                                  << " vs " << double(want[size_t(k)][i]) << " (in " << double(in[0][i]) << ", "
-                                  << double(in[1][i]) << ", " << double(in[2][i]) << ")";
-                }
-            }
-        }
+        ExpectOracle(header(type, c.s), in, runPlane(in, w, c.s), tolerance);
     }
 }
 
@@ -279,6 +260,20 @@ TEST(BlackAndWhite, ProcessWithoutColourBitsCopiesAlphaOnly)
         p = pixel<std::uint16_t>(s, p);
         ASSERT_EQ((std::array<std::uint16_t, 3>{out[0][i], out[1][i], out[2][i]}), p) << i;
     }
+}
+
+TEST(BlackAndWhite, WalkReachesEveryPixel)
+{
+    Adjustment_BlackAndWhite a;
+    const float mixer[6] = {0.9f, 0.1f, 0.4f, 0.7f, 1.3f, -0.2f};
+    std::copy(std::begin(mixer), std::end(mixer), a.mixer);
+    a.hue = 0.6f;
+    a.saturation = 0.3f;
+    BlackAndWhiteSettings s = settings({0.9f, 0.1f, 0.4f, 0.7f, 1.3f, -0.2f}, 0.6f, 0.3f);
+    ExpectWalkReachesEveryPixel<std::uint8_t>(a, kRGB, [&](std::vector<std::uint8_t>& p) {
+        const auto o = pixel<std::uint8_t>(s, {p[0], p[1], p[2]});
+        std::copy(o.begin(), o.end(), p.begin());
+    });
 }
 
 } // namespace

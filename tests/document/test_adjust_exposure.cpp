@@ -4,7 +4,6 @@
 // within 1 ulp for float and double), and ImageMagick's -fx evaluating the
 // same formula on a ramp (within one level).
 
-#include "AdjustOracle.h"
 #include "ColourAdjustTestSupport.h"
 
 #include "document/adjust/kernels/ExposureKernel.h"
@@ -136,23 +135,7 @@ void compare(const char* type, const std::vector<ChannelId>& ids, const Channels
 {
     for (const ExposureValues& v : kParams) {
         SCOPED_TRACE(header(type, v));
-        const Channels<T> ours = runPlane(ids, in, w, v);
-        std::string error;
-        const Channels<T> want = AdjustOracle::Run<T>(header(type, v), in, error);
-        ASSERT_EQ(want.size(), ids.size()) << error;
-        int bad = 0;
-        for (size_t k = 0; k < ids.size(); ++k) {
-            for (size_t i = 0; i < in[0].size() && bad < 5; ++i) {
-                const T a = ours[k][i], b = want[k][i];
-                const bool ok = std::is_floating_point_v<T> ? AdjustOracle::UlpDistance(float(a), float(b)) <= ulps
-                                                            : a == b;
-                if (!ok) {
-                    ++bad;
-                    ADD_FAILURE() << "sample " << i << " channel " << k << ": " << double(a) << " vs " << double(b)
-                                  << " (in " << double(in[k][i]) << ")";
-                }
-            }
-        }
+        ExpectOracle(header(type, v), in, runPlane(ids, in, w, v), ulps);
     }
 }
 
@@ -335,6 +318,22 @@ TEST(Exposure, ProcessWritesColourChannelsOnly)
     a.Process(cmyk, cmyk, Whole(cmyk, CMYKBits), 0, nullptr, nullptr);
     for (ChannelId id : idsOf(CMYKBits))
         EXPECT_EQ(Samples(cmyk, id).bytes, Samples(keep, id).bytes);
+}
+
+TEST(Exposure, WalkReachesEveryPixel)
+{
+    Adjustment_Exposure a;
+    a.params = {0.4f, -0.15f, 1.7f};
+    const ExposureValues v{0.4f, -0.15f, 1.7f};
+    const auto c16 = tExposureKernel::MakeConstants(v, 65535.0f);
+    ExpectWalkReachesEveryPixel<std::uint16_t>(a, {ChannelId_Gray}, [&](std::vector<std::uint16_t>& p) {
+        p[0] = tExposureKernel::Sample(c16, p[0]);
+    });
+    const auto cf = tExposureKernel::MakeConstants(v, 1.0f);
+    ExpectWalkReachesEveryPixel<float>(a, kRGB, [&](std::vector<float>& p) {
+        for (float& s : p)
+            s = tExposureKernel::Sample(cf, s);
+    });
 }
 
 } // namespace

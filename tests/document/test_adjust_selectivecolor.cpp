@@ -4,7 +4,6 @@
 // 16-bit value, within 1 ulp for float ramps (with -0.5, 1.5, NaN), the hue
 // wheel and a seeded plane.
 
-#include "AdjustOracle.h"
 #include "ColourAdjustTestSupport.h"
 
 #include "document/adjust/kernels/SelectiveColorKernel.h"
@@ -168,26 +167,7 @@ void compare(const char* type, const std::vector<ChannelId>& ids, const Channels
     const char* model = ids.size() == 4 ? "cmyk" : "rgb";
     for (const Case& c : cases()) {
         SCOPED_TRACE(std::string(c.what) + " " + model + " " + type);
-        const Channels<T> ours = runPlane(ids, in, w, c.p);
-        std::string error;
-        const Channels<T> want = AdjustOracle::Run<T>(header(type, model, c.p), in, error);
-        ASSERT_EQ(want.size(), ids.size()) << error;
-        int bad = 0;
-        for (size_t k = 0; k < ids.size(); ++k) {
-            for (size_t i = 0; i < in[0].size() && bad < 5; ++i) {
-                const T a = ours[k][i], b = want[k][i];
-                const bool ok = std::is_floating_point_v<T> ? AdjustOracle::UlpDistance(float(a), float(b)) <= ulps
-                                                            : a == b;
-                if (!ok) {
-                    ++bad;
-                    std::ostringstream px;
-                    for (size_t j = 0; j < ids.size(); ++j)
-                        px << (j ? ", " : "") << double(in[j][i]);
-                    ADD_FAILURE() << "pixel " << i << " channel " << k << ": " << double(a) << " vs " << double(b)
-                                  << " (in " << px.str() << ")";
-                }
-            }
-        }
+        ExpectOracle(header(type, model, c.p), in, runPlane(ids, in, w, c.p), ulps);
     }
 }
 
@@ -304,6 +284,23 @@ TEST(SelectiveColor, ProcessByModel)
     a.Process(rgb, rgb, alphaOnly, 0, nullptr, nullptr);
     for (ChannelId id : idsOf(RGBBits))
         EXPECT_EQ(Samples(rgb, id).bytes, Samples(keep, id).bytes);
+}
+
+TEST(SelectiveColor, WalkReachesEveryPixel)
+{
+    Adjustment_SelectiveColor a;
+    a.params = Adjustment_SelectiveColor::sParams();
+    a.params.values[Reds][C] = 0.4f;
+    a.params.values[Neutrals][K] = -0.3f;
+    a.params.values[Blues][Y] = 0.6f;
+    ExpectWalkReachesEveryPixel<std::uint8_t>(a, kCMYK, [&](std::vector<std::uint8_t>& p) {
+        Ilvex::Document::SelectiveColorCore<std::uint8_t> core(a.params);
+        Ilvex::Document::SelectiveColorPixelCMYK(core, p.data());
+    });
+    ExpectWalkReachesEveryPixel<float>(a, kRGB, [&](std::vector<float>& p) {
+        Ilvex::Document::SelectiveColorCore<float> core(a.params);
+        Ilvex::Document::SelectiveColorPixelRGB(core, p.data());
+    });
 }
 
 } // namespace

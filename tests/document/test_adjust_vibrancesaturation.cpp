@@ -4,7 +4,6 @@
 // hue and value survive, and the new saturation is the curves' value at the
 // saturation OpenCV measures.
 
-#include "AdjustOracle.h"
 #include "ColourAdjustTestSupport.h"
 
 #include "document/adjust/kernels/VibranceSaturationKernel.h"
@@ -128,24 +127,10 @@ TEST(VibranceSaturationKernel, MatchesFloat32Numpy)
         for (const auto& [vib, sat] : kParams) {
             SCOPED_TRACE(std::string(fx.what) + " vibrance " + std::to_string(vib) + " saturation "
                          + std::to_string(sat));
-            const Channels<float> ours = runPlane(fx.channels, fx.width, vib, sat);
             std::ostringstream head;
             head.precision(17);
             head << "vibrance f32 vibrance=" << vib << " saturation=" << sat;
-            std::string error;
-            const Channels<float> want = AdjustOracle::Run<float>(head.str(), fx.channels, error);
-            ASSERT_EQ(want.size(), 3u) << error;
-            int bad = 0;
-            for (int k = 0; k < 3; ++k) {
-                for (size_t i = 0; i < ours[size_t(k)].size() && bad < 5; ++i) {
-                    if (AdjustOracle::UlpDistance(ours[size_t(k)][i], want[size_t(k)][i]) > 1) {
-                        ++bad;
-                        ADD_FAILURE() << "pixel " << i << " channel " << k << ": " << ours[size_t(k)][i] << " vs "
-                                      << want[size_t(k)][i] << " (in " << fx.channels[0][i] << ", "
-                                      << fx.channels[1][i] << ", " << fx.channels[2][i] << ")";
-                    }
-                }
-            }
+            ExpectOracle(head.str(), fx.channels, runPlane(fx.channels, fx.width, vib, sat), 1);
         }
     }
 }
@@ -351,6 +336,17 @@ TEST(VibranceSaturation, ProcessCopiesAlphaIntoAnotherPlaneAndLeavesOtherTypes)
         for (ChannelId id : idsOf(RGBBits | AlphaBit))
             EXPECT_EQ(Samples(d, id).bytes, Samples(keep, id).bytes) << int(t) << " " << int(id);
     }
+}
+
+TEST(VibranceSaturation, WalkReachesEveryPixel)
+{
+    Adjustment_VibranceSaturation a;
+    a.vibrance = -35;
+    a.saturation = 55;
+    ExpectWalkReachesEveryPixel<float>(a, kRGB, [&](std::vector<float>& p) {
+        const RGBf o = apply(-35, 55, {p[0], p[1], p[2]});
+        p = {o.r, o.g, o.b};
+    });
 }
 
 } // namespace

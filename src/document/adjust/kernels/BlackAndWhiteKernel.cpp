@@ -10,15 +10,11 @@ namespace Ilvex::Document {
 
 namespace {
 
+// 255, 65535 or 1 as a float.
 template <class T>
 constexpr float fullScale()
 {
-    if constexpr (std::is_same_v<T, std::uint8_t>)
-        return 255.0f;
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return 65535.0f;
-    else
-        return 1.0f;
+    return float(DataStorage::sampleMax<T>());
 }
 
 // Rounds half away from zero (add 0.5, or -0.5 below zero, then truncate)

@@ -96,15 +96,20 @@ void tBlackAndWhiteKernel<T>::ProcessPixel(T& r, T& g, T& b) const
 
     float H = 0.0f;
     if (chromatic) {
-        const float rc = (M - R) / D + 3.0f;
-        const float gc = (M - G) / D + 3.0f;
-        const float bc = (M - B) / D + 3.0f;
-        if (R == M)
+        // rc, gc, bc = (M - R) / D + 3 and so on; each branch needs two.
+        if (R == M) {
+            const float gc = (M - G) / D + 3.0f;
+            const float bc = (M - B) / D + 3.0f;
             H = bc - gc;
-        else if (G == M)
+        } else if (G == M) {
+            const float rc = (M - R) / D + 3.0f;
+            const float bc = (M - B) / D + 3.0f;
             H = (rc + 2.0f) - bc;
-        else
+        } else {
+            const float rc = (M - R) / D + 3.0f;
+            const float gc = (M - G) / D + 3.0f;
             H = (gc + 4.0f) - rc;
+        }
         if (H < 0.0f)
             H = H + 6.0f;
         if (H >= 6.0f)
@@ -151,14 +156,23 @@ void tBlackAndWhiteKernel<T>::ProcessRegion(const RectRegion& region, DataStorag
         || source_.size() != destination_.size())
         return;
     AdjustKernels::ChannelCursors<T, 3> cur(source_, destination_, rgb);
+    // A copy of the kernel on the stack and the tile pointers in locals: the
+    // stores (bytes alias everything) then cannot make the loop reload them.
+    const tBlackAndWhiteKernel k = *this;
     AdjustKernels::WalkRegion(region, destination_.size(), progress, [&](const AdjustKernels::TileSpan& span) {
         cur.switchTo(span.tile);
+        const T* inR = cur.in[0];
+        const T* inG = cur.in[1];
+        const T* inB = cur.in[2];
+        T* outR = cur.out[0];
+        T* outG = cur.out[1];
+        T* outB = cur.out[2];
         AdjustKernels::ForEachSample(span, [&](int i) {
-            T r = cur.in[0][i], g = cur.in[1][i], b = cur.in[2][i];
-            ProcessPixel(r, g, b);
-            cur.out[0][i] = r;
-            cur.out[1][i] = g;
-            cur.out[2][i] = b;
+            T r = inR[i], g = inG[i], b = inB[i];
+            k.ProcessPixel(r, g, b);
+            outR[i] = r;
+            outG[i] = g;
+            outB[i] = b;
         });
     });
 }

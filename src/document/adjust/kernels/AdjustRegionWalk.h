@@ -28,7 +28,7 @@
 
 namespace Ilvex::Document::AdjustKernels {
 
-// Calls body(const TileSpan&) for every tile piece of every rectangle of
+// Calls body(const TileSpan&) for the part of every tile in every rectangle of
 // region inside a plane of the given size (WalkTiles for each rectangle).
 // False when the cancel flag stopped the walk.
 template <class Body>

@@ -1,6 +1,6 @@
 #pragma once
 
-// Small pieces the adjustment kinds share: the working-format rule of the
+// Helpers the colour adjustment kinds share: the working-format rule of the
 // kinds that work in RGB, the alpha copy between two planes, and settings
 // reads that give the default for a missing key or a text that is no number.
 

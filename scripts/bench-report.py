@@ -375,9 +375,12 @@ def _adjustment_pairs():
     rows = [
         ("Invert vs cv::bitwise_not", "Invert", "BitwiseNot", (8,)),
         ("Invert vs cv::subtract from max", "Invert", "SubtractFromMax", (8, 16, 32)),
+        ("Brightness/Contrast vs cv::Mat::convertTo", "BrightnessContrast", "ConvertTo", (8, 16, 32)),
+        ("Threshold vs cvtColor + threshold", "Threshold", "GrayThreshold", (8, 16, 32)),
+        ("Posterize vs cv::LUT", "Posterize", "Lut", (8,)),
         ("Black & White vs cv::transform 1x3", "BlackAndWhite", "TransformGray", (8, 16, 32)),
         ("Exposure vs cv::pow", "Exposure", "Pow", (32,)),
-        ("Exposure vs cv::LUT", "Exposure", "Lut", (8,)),
+        ("Exposure vs cv::LUT", "Exposure", "ExposureLut", (8,)),
         ("Vibrance/Saturation vs cvtColor HSV round trip", "VibranceSaturation", "HsvRoundTrip", (32,)),
     ]
     names = {8: "u8", 16: "u16", 32: "float"}

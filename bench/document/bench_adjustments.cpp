@@ -11,6 +11,7 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "document/adjust/AdjustmentKinds.h"
+#include "document/adjust/kernels/BrightnessContrastKernel.h"
 #include "BenchThreads.h"
 
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -160,6 +162,39 @@ ADJUST_PEER(BitwiseNot, eightBit, cv::bitwise_not(in, out));
 ADJUST_PEER(SubtractFromMax, allDepths,
             cv::subtract(cv::Scalar::all(bits == 8 ? 255.0 : bits == 16 ? 65535.0 : 1.0), in, out));
 
+// Brightness/Contrast: cv::Mat::convertTo with the same gain and offset
+// (saturating, rounding to nearest where ours truncates in fixed point).
+ADJUST_BENCH(BrightnessContrast, "Brightness=30,Contrast=45");
+ADJUST_PEER(ConvertTo, allDepths, {
+    const Ilvex::Document::BrightnessContrastFactors f = Ilvex::Document::MakeBrightnessContrastFactors(
+        30, 45, bits == 8 ? ChannelType_UInt8 : bits == 16 ? ChannelType_UInt16 : ChannelType_Float, false);
+    in.convertTo(out, -1, f.gain, f.offset);
+});
+
+// Threshold: the luminance and the comparison, cvtColor to grey then
+// threshold THRESH_BINARY (one output channel where ours writes three).
+ADJUST_BENCH(Threshold, "Threshold=45");
+ADJUST_PEER(GrayThreshold, allDepths, {
+    cv::Mat gray;
+    cv::cvtColor(in, gray, cv::COLOR_RGB2GRAY);
+    if (bits == 16)
+        gray.convertTo(gray, CV_32F); // threshold takes 8-bit and float samples
+    const double full = bits == 8 ? 255.0 : bits == 16 ? 65535.0 : 1.0;
+    cv::threshold(gray, out, 0.45 * full, full, cv::THRESH_BINARY);
+});
+
+// Posterize: a 256-entry table through cv::LUT (8 bits only).
+ADJUST_BENCH(Posterize, "Levels=5");
+ADJUST_PEER(Lut, eightBit, {
+    static const cv::Mat table = [] {
+        cv::Mat t(1, 256, CV_8U);
+        for (int x = 0; x < 256; ++x)
+            t.at<std::uint8_t>(x) = std::uint8_t(std::lround(std::floor(x / 51.2) * 63.75));
+        return t;
+    }();
+    cv::LUT(in, table, out);
+});
+
 namespace {
 void floatOnly(benchmark::internal::Benchmark* b)
 {
@@ -176,7 +211,7 @@ ADJUST_PEER(TransformGray, allDepths, cv::transform(in, out, cv::Matx13f(0.3f, 0
 // their results up in a table, as cv::LUT does with a table made once.
 ADJUST_BENCH(Exposure, "exposition=0.8,offset=0.05,gamma=1.3");
 ADJUST_PEER(Pow, floatOnly, cv::pow(in, 1.0 / 1.3, out));
-ADJUST_PEER(Lut, eightBit, {
+ADJUST_PEER(ExposureLut, eightBit, {
     static const cv::Mat table = [] {
         cv::Mat t(1, 256, CV_8U);
         for (int i = 0; i < 256; ++i)

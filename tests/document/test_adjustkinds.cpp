@@ -19,6 +19,8 @@
 #include "document/adjust/AdjustmentKinds.h"
 #include "document/layers/AdjustLayer.h"
 
+#include <QtCore/qmetaobject.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,8 +102,8 @@ void expectAreaAndOutside(const AdjustmentKind& kind, const PixelPlane& got, con
             for (int x = 0; x < g.width && !reported; ++x) {
                 const bool inside = inArea(kind, x, y);
                 if (!g.same(inside ? w : o, x, y)) {
-                    ADD_FAILURE() << where(what, id, x, y) << (inside ? ": not the whole-plane result"
-                                                                      : ": changed outside the area");
+                    ADD_FAILURE() << where(what, id, x, y)
+                                  << (inside ? ": not the whole-plane result" : ": changed outside the area");
                     reported = true;
                 }
             }
@@ -137,6 +139,16 @@ TEST(AdjustmentKinds, EveryKindIsListedOnceWithSettingsThatParse)
         Adjustment::ptr_t adj = sampleOf(kind);
         ASSERT_FALSE(adj.isNull());
         EXPECT_EQ(Ilvex::Document::FindAdjustmentKind(QString::fromLatin1(kind.name).toLower()), &kind);
+        // The class is Adjustment_<name>, with its display name and icon.
+        const QMetaObject* meta = adj->metaObject();
+        EXPECT_EQ(QString::fromLatin1(meta->className()),
+                  QStringLiteral("Ilvex::Document::Adjustment_") + QString::fromLatin1(kind.name));
+        const int name = meta->indexOfClassInfo("AdjustmentName"), icon = meta->indexOfClassInfo("AdjustmentIcon");
+        ASSERT_GE(name, 0);
+        ASSERT_GE(icon, 0);
+        EXPECT_STRNE(meta->classInfo(name).value(), "");
+        EXPECT_EQ(QString::fromLatin1(meta->classInfo(icon).value()),
+                  QStringLiteral("adjustment/") + QString::fromLatin1(kind.name));
         // A copy is equal; the defaults differ from the sample settings.
         Adjustment::ptr_t copy(static_cast<Adjustment*>(adj->Clone()));
         EXPECT_TRUE(adj->IsEqual(*copy));
@@ -147,7 +159,12 @@ TEST(AdjustmentKinds, EveryKindIsListedOnceWithSettingsThatParse)
     }
 }
 
-TEST(AdjustmentKinds, ProcessChangesOnlyTheKindsAreaIntoAnotherPlaneAndInPlace)
+namespace {
+
+// Calls check(kind, adjustment, colours, planes, change set) for every kind
+// and every sample type it computes in and keeps as its working type.
+template <class Check>
+void forEachKindAndType(Check check)
 {
     for (const AdjustmentKind& kind : AdjustmentKinds()) {
         const Adjustment::ptr_t adj = sampleOf(kind);
@@ -160,83 +177,126 @@ TEST(AdjustmentKinds, ProcessChangesOnlyTheKindsAreaIntoAnotherPlaneAndInPlace)
             const std::uint32_t colours = workingColours(*adj, type, &working);
             if (working != type)
                 continue;
-            const Planes p = makePlanes(*adj, colours, type);
-            const ChannelRegions changed = twoRectangles(colours);
-
-            // The kind does change its area (each rectangle of it).
-            for (const IRect& r : {ColourRect, AlphaRect}) {
-                if (!inArea(kind, r.left, r.top)) {
-                    continue;
-                }
-                bool differs = false;
-                for (ChannelId id : idsOf(colours)) {
-                    const Samples s(p.source, id), w(p.whole, id);
-                    for (int y = r.top; y < r.bottom; ++y)
-                        for (int x = r.left; x < r.right; ++x)
-                            differs = differs || !s.same(w, x, y);
-                }
-                EXPECT_TRUE(differs) << "the sample settings leave a rectangle unchanged";
-            }
-
-            PixelPlane other = p.canary;
-            adj->Process(p.source, other, changed, 0, nullptr, nullptr);
-            expectAreaAndOutside(kind, other, p.whole, p.canary, colours, "into another plane:");
-            // Alpha is copied or left, never computed.
-            const Samples a(other, ChannelId_Alpha), sa(p.source, ChannelId_Alpha), ca(p.canary, ChannelId_Alpha);
-            for (int y = 0; y < a.height; ++y)
-                for (int x = 0; x < a.width; ++x)
-                    if (!a.same(ca, x, y) && !(inArea(kind, x, y) && a.same(sa, x, y))) {
-                        ADD_FAILURE() << where("alpha", ChannelId_Alpha, x, y);
-                        y = a.height;
-                        break;
-                    }
-
-            PixelPlane inPlace = p.source;
-            Ilvex::Document::PrecalcCache cache;
-            for (int run = 0; run < 2; ++run) { // the second run takes what the first kept
-                inPlace = p.source;
-                adj->Process(inPlace, inPlace, changed, 0, nullptr, &cache);
-                expectAreaAndOutside(kind, inPlace, p.whole, p.source, colours, "in place:");
-                EXPECT_EQ(Samples(inPlace, ChannelId_Alpha).bytes, Samples(p.source, ChannelId_Alpha).bytes);
-            }
+            check(kind, adj, colours, makePlanes(*adj, colours, type), twoRectangles(colours));
         }
     }
 }
 
+} // namespace
+
+TEST(AdjustmentKinds, ProcessChangesOnlyTheKindsAreaIntoAnotherPlaneAndInPlace)
+{
+    forEachKindAndType([](const AdjustmentKind& kind, const Adjustment::ptr_t& adj, std::uint32_t colours,
+                          const Planes& p, const ChannelRegions& changed) {
+        // The kind does change its area (each rectangle of it).
+        for (const IRect& r : {ColourRect, AlphaRect}) {
+            if (!inArea(kind, r.left, r.top)) {
+                continue;
+            }
+            bool differs = false;
+            for (ChannelId id : idsOf(colours)) {
+                const Samples s(p.source, id), w(p.whole, id);
+                for (int y = r.top; y < r.bottom; ++y)
+                    for (int x = r.left; x < r.right; ++x)
+                        differs = differs || !s.same(w, x, y);
+            }
+            EXPECT_TRUE(differs) << "the sample settings leave a rectangle unchanged";
+        }
+
+        PixelPlane other = p.canary;
+        adj->Process(p.source, other, changed, 0, nullptr, nullptr);
+        expectAreaAndOutside(kind, other, p.whole, p.canary, colours, "into another plane:");
+        // Alpha is copied or left, never computed.
+        const Samples a(other, ChannelId_Alpha), sa(p.source, ChannelId_Alpha), ca(p.canary, ChannelId_Alpha);
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                if (!a.same(ca, x, y) && !(inArea(kind, x, y) && a.same(sa, x, y))) {
+                    ADD_FAILURE() << where("alpha", ChannelId_Alpha, x, y);
+                    y = a.height;
+                    break;
+                }
+
+        PixelPlane inPlace = p.source;
+        Ilvex::Document::PrecalcCache cache;
+        for (int run = 0; run < 2; ++run) { // the second run takes what the first kept
+            inPlace = p.source;
+            adj->Process(inPlace, inPlace, changed, 0, nullptr, &cache);
+            expectAreaAndOutside(kind, inPlace, p.whole, p.source, colours, "in place:");
+            EXPECT_EQ(Samples(inPlace, ChannelId_Alpha).bytes, Samples(p.source, ChannelId_Alpha).bytes);
+        }
+    });
+}
+
 TEST(AdjustmentKinds, CancelledRunWritesNothingAndStagesBalance)
 {
-    for (const AdjustmentKind& kind : AdjustmentKinds()) {
-        const Adjustment::ptr_t adj = sampleOf(kind);
-        ASSERT_FALSE(adj.isNull());
-        for (ChannelType type : AllTypes) {
-            if (!(kind.sampleTypes & SampleTypeBit(type)))
-                continue;
-            SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(int(type)));
-            ChannelType working;
-            const std::uint32_t colours = workingColours(*adj, type, &working);
-            if (working != type)
-                continue;
-            const Planes p = makePlanes(*adj, colours, type);
-            const ChannelRegions changed = twoRectangles(colours);
+    forEachKindAndType([](const AdjustmentKind& kind, const Adjustment::ptr_t& adj, std::uint32_t colours,
+                          const Planes& p, const ChannelRegions& changed) {
+        DataStorage::ProgressData cancelled;
+        cancelled.pushStage();
+        cancelled.cancel = true;
+        PixelPlane other = p.canary;
+        adj->Process(p.source, other, changed, 0, &cancelled, nullptr);
+        EXPECT_EQ(cancelled.stageDepth(), 1);
+        for (ChannelId id : idsOf(colours | AlphaBit))
+            EXPECT_EQ(Samples(other, id).bytes, Samples(p.canary, id).bytes) << "channel " << int(id);
 
-            DataStorage::ProgressData cancelled;
-            cancelled.pushStage();
-            cancelled.cancel = true;
-            PixelPlane other = p.canary;
-            adj->Process(p.source, other, changed, 0, &cancelled, nullptr);
-            EXPECT_EQ(cancelled.stageDepth(), 1);
-            for (ChannelId id : idsOf(colours | AlphaBit))
-                EXPECT_EQ(Samples(other, id).bytes, Samples(p.canary, id).bytes) << "channel " << int(id);
+        // A progress object that is not cancelled changes nothing of the result.
+        DataStorage::ProgressData progress;
+        progress.pushStage();
+        PixelPlane inPlace = p.source;
+        adj->Process(inPlace, inPlace, changed, 0, &progress, nullptr);
+        EXPECT_EQ(progress.stageDepth(), 1);
+        expectAreaAndOutside(kind, inPlace, p.whole, p.source, colours, "with progress:");
+    });
+}
 
-            // A progress object that is not cancelled changes nothing of the result.
-            DataStorage::ProgressData progress;
-            progress.pushStage();
-            PixelPlane inPlace = p.source;
-            adj->Process(inPlace, inPlace, changed, 0, &progress, nullptr);
-            EXPECT_EQ(progress.stageDepth(), 1);
-            expectAreaAndOutside(kind, inPlace, p.whole, p.source, colours, "with progress:");
-        }
+namespace {
+
+// Asks to stop at its first step, as a user pressing Cancel while the
+// first piece of work runs.
+class CancelAtFirstStep : public DataStorage::ProgressData {
+public:
+    void step() override
+    {
+        DataStorage::ProgressData::step();
+        cancel = true;
     }
+    void step(int n) override
+    {
+        DataStorage::ProgressData::step(n);
+        cancel = true;
+    }
+};
+
+} // namespace
+
+// Cancelled while it runs, a kind stops at its next test and leaves what it
+// wrote: every sample of the destination is either what a whole run gives
+// or still the canary, and part of the area is left.
+TEST(AdjustmentKinds, CancelWhileRunningLeavesAPartOfTheResult)
+{
+    forEachKindAndType([](const AdjustmentKind& kind, const Adjustment::ptr_t& adj, std::uint32_t colours,
+                          const Planes& p, const ChannelRegions& changed) {
+        CancelAtFirstStep progress;
+        progress.pushStage();
+        PixelPlane other = p.canary;
+        adj->Process(p.source, other, changed, 0, &progress, nullptr);
+        EXPECT_EQ(progress.stageDepth(), 1);
+        long left = 0;
+        for (ChannelId id : idsOf(colours)) {
+            const Samples g(other, id), w(p.whole, id), c(p.canary, id);
+            for (int y = 0; y < g.height; ++y)
+                for (int x = 0; x < g.width; ++x) {
+                    const bool inside = inArea(kind, x, y);
+                    if (!g.same(c, x, y) && !(inside && g.same(w, x, y))) {
+                        ADD_FAILURE() << where("cancelled:", id, x, y);
+                        return;
+                    }
+                    left += inside && !g.same(w, x, y);
+                }
+        }
+        EXPECT_GT(left, 0) << "the cancel was not honoured before the end";
+    });
 }
 
 TEST(AdjustmentKinds, SampleTypesWithoutAPathLeaveTheDestination)

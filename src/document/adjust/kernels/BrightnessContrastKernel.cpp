@@ -1,5 +1,8 @@
 #include "document/adjust/kernels/BrightnessContrastKernel.h"
 
+#include "document/adjust/kernels/TileWalk.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -49,15 +52,23 @@ public:
         T* dst = static_cast<T*>(out);
         const int rows = size.height, cols = size.width;
         if constexpr (std::is_same_v<T, float>) {
-            const float g = gain_, o = offset_;
+            // A zero gain makes every output the offset, NaN and infinite
+            // inputs too (as the filled blocks have it).
+            const float g = std::fabs(gain_) <= 1e-6f ? 0.0f : gain_, o = offset_;
+            if (g == 0.0f) {
+                const float v = o < 0.0f ? 0.0f : (o > 1.0f ? 1.0f : o);
+                for (int y = 0; y < rows; ++y)
+                    std::fill(dst + y * 64, dst + y * 64 + cols, v);
+                return;
+            }
             for (int y = 0; y < rows; ++y) {
                 const float* s = src + y * 64;
                 float* d = dst + y * 64;
-                for (int x = 0; x < cols; ++x) {
+                AdjustKernels::ForEachIndex(0, cols, [&](int x) {
                     float v = g * s[x] + o;
                     v = v < 0.0f ? 0.0f : v;
                     d[x] = v > 1.0f ? 1.0f : v;
-                }
+                });
             }
         } else {
             // Truncation toward zero, as the fixed-point form is defined.
@@ -67,13 +78,14 @@ public:
             for (int y = 0; y < rows; ++y) {
                 const T* s = src + y * 64;
                 T* d = dst + y * 64;
-                for (int x = 0; x < cols; ++x) {
-                    std::int32_t t = std::int32_t(s[x]) * k + b;
+                AdjustKernels::ForEachIndex(0, cols, [&](int x) {
+                    const std::int32_t t = std::int32_t(s[x]) * k + b;
                     // Below -1999 the quotient would be negative; from -1999
-                    // to -1 it truncates to 0 anyway.
-                    t = t < 0 ? 0 : t / FixedPoint;
-                    d[x] = T(t > max ? max : t);
-                }
+                    // to -1 it truncates to 0 anyway. What is left is not
+                    // negative, where an unsigned division is the same.
+                    const std::uint32_t q = std::uint32_t(t < 0 ? 0 : t) / std::uint32_t(FixedPoint);
+                    d[x] = T(q > std::uint32_t(max) ? max : q);
+                });
             }
         }
     }

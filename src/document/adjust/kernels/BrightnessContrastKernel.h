@@ -11,8 +11,10 @@
 // x K + B stays inside 32 bits for 16-bit samples. Floats: gain x + offset
 // limited to 0..1 (a NaN stays NaN).
 //
-// classify: the identity (gain 1, offset 0, within 1e-6) copies blocks; a
-// uniform input block, or any block when the gain is 0, is one value filled.
+// classify: the identity (gain 1, offset 0, within 1e-6) copies blocks, so
+// floats outside 0..1 then stay as they are; a uniform input block, or any
+// block when the gain is 0 (within 1e-6), is one value filled: with gain 0
+// the offset, whatever the input (a NaN too).
 
 #include "datastorage/processing/DataProcessing.h"
 

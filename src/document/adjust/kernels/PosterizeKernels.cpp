@@ -20,10 +20,20 @@ inline float level(float s, int levels)
     const float in = 255.0f / n;
     const float out = 255.0f / (n - 1.0f);
     const float v = (s * 255.0f) / in - 0.001f;
-    // std::trunc rather than a conversion to int: the same for the values a
-    // sample gives, and defined for a float sample far above 1.
-    const float k = std::trunc(std::max(0.0f, v));
+    // Truncated toward zero. Held below 2^23 first, so that the conversion
+    // to int cannot overflow for a float sample far above 1: any k from
+    // N - 1 on gives y >= 1, which every caller clamps to full scale alike.
+    float m = v > 0.0f ? v : 0.0f;
+    m = m < 8388608.0f ? m : 8388608.0f;
+    const float k = float(std::int32_t(m));
     return k * out / 255.0f;
+}
+
+inline float posterizeFloat(float x, int levels)
+{
+    float y = level(x, levels);
+    y = y < 0.0f ? 0.0f : y;
+    return y > 1.0f ? 1.0f : y;
 }
 
 template <class T>
@@ -55,7 +65,7 @@ bool walk(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destin
         const T* s = r.dataAs<T>();
         T* d = w.dataAs<T>();
         if constexpr (std::is_same_v<T, float>) {
-            ForEachSample(span, [&](int i) { d[i] = PosterizeSample(s[i], levels); });
+            ForEachSample(span, [&](int i) { d[i] = posterizeFloat(s[i], levels); });
         } else if (lookUp) {
             const std::uint16_t* t = table.data();
             ForEachSample(span, [&](int i) { d[i] = T(t[s[i]]); });
@@ -79,8 +89,7 @@ std::uint16_t PosterizeSample(std::uint16_t x, int levels)
 
 float PosterizeSample(float x, int levels)
 {
-    const float y = level(x, levels);
-    return y < 0.0f ? 0.0f : (y > 1.0f ? 1.0f : y);
+    return posterizeFloat(x, levels);
 }
 
 std::vector<std::uint16_t> PosterizeTable(DataStorage::ChannelType type, int levels)
@@ -102,16 +111,8 @@ bool PosterizeRect(const DataStorage::PixelPlane& source, DataStorage::PixelPlan
                    ChannelId id, int levels, const std::vector<std::uint16_t>& table,
                    DataStorage::ProgressData* progress)
 {
-    switch (destination.channelType(id)) {
-    case DataStorage::ChannelType_UInt8:
-        return walk<std::uint8_t>(source, destination, rect, id, levels, table, progress);
-    case DataStorage::ChannelType_UInt16:
-        return walk<std::uint16_t>(source, destination, rect, id, levels, table, progress);
-    case DataStorage::ChannelType_Float:
-        return walk<float>(source, destination, rect, id, levels, table, progress);
-    default:
-        return true;
-    }
+    return ForSampleType(destination.channelType(id), true,
+                         [&]<class T>() { return walk<T>(source, destination, rect, id, levels, table, progress); });
 }
 
 } // namespace Ilvex::Document::AdjustKernels

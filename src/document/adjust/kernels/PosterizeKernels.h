@@ -7,7 +7,8 @@
 //   v = (s * 255) / in - 0.001; k = trunc(max(0, v)); y = k * out / 255;
 //   integers: y below 0 gives 0, above 1 full scale, else y * full scale,
 //   rounded half away from zero and clamped; floats: y clamped to 0..1.
-// A NaN takes the first level (max(0, NaN) is 0 here).
+// A NaN takes the first level (max(0, NaN) is 0 here); v is held below
+// 2^23 before the truncation, which changes no result (y is then above 1).
 //
 // Integer samples may go through a table of every input value, built per
 // call from the same per-sample form (bit-exact).

@@ -169,16 +169,9 @@ int ThresholdLevel(int threshold, int full)
 bool ThresholdRect(const PixelPlane& source, PixelPlane& destination, const IRect& rect, ThresholdPath path,
                    ChannelId channel, int threshold, DataStorage::ProgressData* progress)
 {
-    switch (destination.commonType()) {
-    case DataStorage::ChannelType_UInt8:
-        return typedRect<std::uint8_t>(source, destination, rect, path, channel, threshold, progress);
-    case DataStorage::ChannelType_UInt16:
-        return typedRect<std::uint16_t>(source, destination, rect, path, channel, threshold, progress);
-    case DataStorage::ChannelType_Float:
-        return typedRect<float>(source, destination, rect, path, channel, threshold, progress);
-    default:
-        return true;
-    }
+    return ForSampleType(destination.commonType(), true, [&]<class T>() {
+        return typedRect<T>(source, destination, rect, path, channel, threshold, progress);
+    });
 }
 
 } // namespace Ilvex::Document::AdjustKernels

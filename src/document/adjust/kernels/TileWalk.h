@@ -10,6 +10,8 @@
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/jobs/Progress.h"
 
+#include <cstdint>
+
 namespace Ilvex::Document::AdjustKernels {
 
 // The part of one tile a walk covers, in the tile's own coordinates (0..64),
@@ -54,21 +56,48 @@ bool WalkTiles(const IRect& rect, const ISize& size, DataStorage::ProgressData* 
     return true;
 }
 
+// Calls f(i) for i from first to last - 1, in runs of 16 with a fixed trip
+// count (so that the compiler's cheapest vectorisation takes them) and the
+// rest one by one. f reads and writes sample i only (in place the same one).
+template <class F>
+inline void ForEachIndex(int first, int last, F&& f)
+{
+    constexpr int Run = 16;
+    int i = first;
+    for (; i + Run <= last; i += Run) {
+#pragma GCC ivdep
+        for (int k = 0; k < Run; ++k)
+            f(i + k);
+    }
+    for (; i < last; ++i)
+        f(i);
+}
+
 // Calls f(offset) for every sample offset (row-major, 64 per row) of the
 // span: one run for whole rows, row by row otherwise.
 template <class F>
 inline void ForEachSample(const TileSpan& span, F&& f)
 {
     if (span.wholeRows()) {
-        const int end = span.part.bottom * DataStorage::TileSize;
-        for (int i = span.part.top * DataStorage::TileSize; i < end; ++i)
-            f(i);
+        ForEachIndex(span.part.top * DataStorage::TileSize, span.part.bottom * DataStorage::TileSize, f);
         return;
     }
     for (int y = span.part.top; y < span.part.bottom; ++y) {
         const int row = y * DataStorage::TileSize;
-        for (int x = span.part.left; x < span.part.right; ++x)
-            f(row + x);
+        ForEachIndex(row + span.part.left, row + span.part.right, f);
+    }
+}
+
+// Runs f.template operator()<T>() for the sample type of the code (8-bit,
+// 16-bit, float) and returns its result; fallback for any other code.
+template <class F>
+bool ForSampleType(DataStorage::ChannelType type, bool fallback, F&& f)
+{
+    switch (type) {
+    case DataStorage::ChannelType_UInt8: return f.template operator()<std::uint8_t>();
+    case DataStorage::ChannelType_UInt16: return f.template operator()<std::uint16_t>();
+    case DataStorage::ChannelType_Float: return f.template operator()<float>();
+    default: return fallback;
     }
 }
 

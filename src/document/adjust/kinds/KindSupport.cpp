@@ -8,9 +8,10 @@ namespace Ilvex::Document::AdjustKinds {
 int IntFromSetting(const QVariant& value)
 {
     bool ok = false;
-    const int exact = value.toInt(&ok);
+    // toInt would wrap a larger integer around.
+    const qlonglong whole = value.toLongLong(&ok);
     if (ok)
-        return exact;
+        return whole > INT_MAX ? INT_MAX : whole < INT_MIN ? INT_MIN : int(whole);
     const double real = value.toDouble(&ok);
     if (!ok || std::isnan(real))
         return 0;

@@ -8,8 +8,9 @@
 //
 // Progress: one stage for the whole region, one step range per rectangle
 // weighted by its share of the total area, and inside it a nested stage with
-// one step per tile. The cancel flag is tested before every rectangle and
-// after every tile; what was written until then stays.
+// one step per tile. The cancel flag is tested before every rectangle, after
+// every tile and between bands of 16 rows inside a tile; what was written
+// until then stays.
 //
 // Rectangles are clipped to the plane first: a change set that reaches past
 // the plane's edge must not address tiles that do not exist. The tiles of
@@ -27,6 +28,9 @@
 #include <optional>
 
 namespace Ilvex::Document::AdjustKernels {
+
+// Rows of a tile between two tests of the cancel flag.
+inline constexpr int kCancelBand = 16;
 
 // Calls body(const TileSpan&) for the part of every tile in every rectangle of
 // region inside a plane of the given size (WalkTiles for each rectangle).
@@ -50,7 +54,17 @@ bool WalkRegion(const RectRegion& region, const ISize& planeSize, DataStorage::P
         const double area = c.isEmpty() ? 0.0 : double(c.width()) * double(c.height());
         if (progress)
             progress->setStepWeight(totalArea > 0.0 ? area / totalArea : 0.0);
-        if (!WalkTiles(c, planeSize, progress, body))
+        // Within a tile the cancel flag is also tested between bands of
+        // rows, so that a cancel stops a region of a single tile early too.
+        const bool done = WalkTiles(c, planeSize, progress, [&](const TileSpan& span) {
+            for (int top = span.part.top; top < span.part.bottom; top += kCancelBand) {
+                if (top > span.part.top && DataStorage::isCancelled(progress))
+                    return;
+                const int bottom = std::min(top + kCancelBand, span.part.bottom);
+                body(TileSpan{span.tile, IRect(span.part.left, top, span.part.right, bottom)});
+            }
+        });
+        if (!done)
             return false;
     }
     return true;

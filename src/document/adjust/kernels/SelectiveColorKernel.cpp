@@ -224,27 +224,27 @@ void SelectiveColorPixelCMYK(SelectiveColorCore<T>& core, T* pixel)
 
 namespace {
 
+// Reads each pixel from the source and writes its result to the
+// destination (the same plane when the run is in place).
 template <class T, int N, class Pixel>
-void walk(const SelectiveColorParams& params, DataStorage::PixelPlane& plane, const ChannelId (&ids)[N],
-          const RectRegion& region, DataStorage::ProgressData* progress, Pixel pixelFn)
+void walk(const SelectiveColorParams& params, const DataStorage::PixelPlane& source,
+          DataStorage::PixelPlane& destination, const ChannelId (&ids)[N], const RectRegion& region,
+          DataStorage::ProgressData* progress, Pixel pixelFn)
 {
-    std::optional<DataStorage::DataChannel::TileReadWrite> writers[N];
-    for (int k = 0; k < N; ++k)
-        writers[k].emplace(*plane.channelForWrite(ids[k]));
+    if (!AdjustKernels::HasChannels<T>(source, ids) || !AdjustKernels::HasChannels<T>(destination, ids)
+        || source.size() != destination.size())
+        return;
+    AdjustKernels::ChannelCursors<T, N> cur(source, destination, ids);
     SelectiveColorCore<T> core(params);
-    AdjustKernels::WalkRegion(region, plane.size(), progress, [&](const AdjustKernels::TileSpan& span) {
-        T* data[N];
-        for (int k = 0; k < N; ++k) {
-            writers[k]->switchTo(span.tile);
-            data[k] = writers[k]->template dataAs<T>();
-        }
+    AdjustKernels::WalkRegion(region, destination.size(), progress, [&](const AdjustKernels::TileSpan& span) {
+        cur.switchTo(span.tile);
         AdjustKernels::ForEachSample(span, [&](int i) {
             T px[N];
             for (int k = 0; k < N; ++k)
-                px[k] = data[k][i];
+                px[k] = cur.in[k][i];
             pixelFn(core, px);
             for (int k = 0; k < N; ++k)
-                data[k][i] = px[k];
+                cur.out[k][i] = px[k];
         });
     });
 }
@@ -267,21 +267,16 @@ void ApplySelectiveColor(const SelectiveColorParams& params, const DataStorage::
 
     static constexpr ChannelId rgb[3] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
     static constexpr ChannelId cmyk[4] = {ChannelId_Cyan, ChannelId_Magenta, ChannelId_Yellow, ChannelId_Black};
-    // Into another plane, the destination takes the source's colour
-    // channels over the region and is then changed in place; outside the
-    // region, and in its other channels, it keeps what it held.
-    if (&destination != &source)
-        destination.copyRegion(source, ColorChannelsMask, region, IPoint(0, 0));
-
-    const std::uint32_t colour = destination.channelMask(ColorChannelsMask);
+    const std::uint32_t colour = source.channelMask(ColorChannelsMask);
     if (colour == (channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue))) {
-        if (AdjustKernels::HasChannels<T>(destination, rgb))
-            walk<T>(params, destination, rgb, region, progress, SelectiveColorPixelRGB<T>);
+        walk<T>(params, source, destination, rgb, region, progress, SelectiveColorPixelRGB<T>);
     } else if (colour
                == (channelBit(ChannelId_Cyan) | channelBit(ChannelId_Magenta) | channelBit(ChannelId_Yellow)
                    | channelBit(ChannelId_Black))) {
-        if (AdjustKernels::HasChannels<T>(destination, cmyk))
-            walk<T>(params, destination, cmyk, region, progress, SelectiveColorPixelCMYK<T>);
+        walk<T>(params, source, destination, cmyk, region, progress, SelectiveColorPixelCMYK<T>);
+    } else if (&destination != &source) {
+        // Neither model: the destination is the source, unchanged, there.
+        destination.copyRegion(source, ColorChannelsMask, region, IPoint(0, 0));
     }
 }
 

@@ -48,10 +48,10 @@ private:
     SelectiveColorParams params_;
 };
 
-// Both planes must be the same object or of one size and channel set. When
-// they differ, the destination first takes the source's colour channels over
-// the region; then its Red, Green and Blue, or Cyan, Magenta, Yellow and
-// Black, are changed there in place. Nothing outside the region changes.
+// Both planes must be the same object or of one size and channel set. Over
+// the region, the destination's Red, Green and Blue, or Cyan, Magenta,
+// Yellow and Black, become the source's pixels changed; a source of neither
+// model is copied there unchanged. Nothing outside the region changes.
 // Sample types other than T leave everything as it is.
 template <class T>
 void ApplySelectiveColor(const SelectiveColorParams& params, const DataStorage::PixelPlane& source,

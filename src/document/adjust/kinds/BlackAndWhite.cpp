@@ -5,7 +5,9 @@
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
+#include "document/adjust/kernels/TileWalk.h"
 #include "document/adjust/kinds/ColourKindSupport.h"
+#include "document/adjust/kinds/KindSupport.h"
 #include "document/effects/MergeChangeRegions.h"
 #include "kernel/Settings.h"
 
@@ -22,13 +24,6 @@ const QString kMixer = QStringLiteral("MixerParams");
 const QString kValue = QStringLiteral("V");
 constexpr int kMixerSize = 6;
 
-template <class T>
-void run(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
-         const BlackAndWhiteSettings& settings, const RectRegion& region, DataStorage::ProgressData* progress)
-{
-    tBlackAndWhiteKernel<T> kernel(source, destination, settings);
-    kernel.ProcessRegion(region, progress);
-}
 } // namespace
 
 ILVEX_ADJUSTMENT_FACTORY(BlackAndWhite)
@@ -111,12 +106,9 @@ void Adjustment_BlackAndWhite::Process(const DataStorage::PixelPlane& source, Da
 {
     DataStorage::ProgressStage stage(progress);
     const DataStorage::ChannelType type = destination.commonType();
-    if (type != DataStorage::ChannelType_UInt8 && type != DataStorage::ChannelType_UInt16
-        && type != DataStorage::ChannelType_Float)
-        return;
-    // A run cancelled before it starts writes nothing, the alpha copy
-    // included.
-    if (DataStorage::isCancelled(progress))
+    // Another sample type, or a run cancelled before it starts, writes
+    // nothing, the alpha copy included.
+    if (!AdjustKinds::isIntegerOrFloat(type) || DataStorage::isCancelled(progress))
         return;
     AdjustKinds::CopyAlphaWhenApart(source, destination, changed);
     if (!(changed.mask() & ColorChannelsMask))
@@ -127,11 +119,11 @@ void Adjustment_BlackAndWhite::Process(const DataStorage::PixelPlane& source, Da
     settings.tintHue = hue;
     settings.tintSaturation = saturation;
     const RectRegion region = MergeChangeRegions(changed);
-    switch (type) {
-    case DataStorage::ChannelType_UInt8: run<std::uint8_t>(source, destination, settings, region, progress); break;
-    case DataStorage::ChannelType_UInt16: run<std::uint16_t>(source, destination, settings, region, progress); break;
-    default: run<float>(source, destination, settings, region, progress); break;
-    }
+    AdjustKernels::ForSampleType(type, false, [&]<class T>() {
+        tBlackAndWhiteKernel<T> kernel(source, destination, settings);
+        kernel.ProcessRegion(region, progress);
+        return true;
+    });
 }
 
 } // namespace Ilvex::Document

@@ -5,6 +5,7 @@
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
+#include "document/adjust/kernels/TileWalk.h"
 #include "document/adjust/kinds/ColourKindSupport.h"
 #include "kernel/Settings.h"
 
@@ -116,19 +117,10 @@ void Adjustment_SelectiveColor::Process(const DataStorage::PixelPlane& source, D
 {
     DataStorage::ProgressStage stage(progress);
     const RectRegion& region = changed.colorRegion();
-    switch (destination.commonType()) {
-    case DataStorage::ChannelType_UInt8:
-        ApplySelectiveColor<std::uint8_t>(params, source, destination, region, progress);
-        break;
-    case DataStorage::ChannelType_UInt16:
-        ApplySelectiveColor<std::uint16_t>(params, source, destination, region, progress);
-        break;
-    case DataStorage::ChannelType_Float:
-        ApplySelectiveColor<float>(params, source, destination, region, progress);
-        break;
-    default:
-        break;
-    }
+    AdjustKernels::ForSampleType(destination.commonType(), false, [&]<class T>() {
+        ApplySelectiveColor<T>(params, source, destination, region, progress);
+        return true;
+    });
 }
 
 } // namespace Ilvex::Document

@@ -391,6 +391,10 @@ def _adjustment_pairs():
         ("Color Balance vs per-channel cv::LUT", "ColorBalance", "PerChannelLut", (8,)),
         ("Photo Filter vs cvtColor RGB<->Lab", "PhotoFilter", "LabRoundTrip", (32,)),
         ("Photo Filter vs lcms2 sRGB->XYZ->sRGB", "PhotoFilter", "LcmsXYZRoundTrip", (32,)),
+        ("Black & White vs cv::transform 1x3", "BlackAndWhite", "TransformGray", (8, 16, 32)),
+        ("Exposure vs cv::pow", "Exposure", "Pow", (32,)),
+        ("Exposure vs cv::LUT", "Exposure", "ExposureLut", (8,)),
+        ("Vibrance/Saturation vs cvtColor HSV round trip", "VibranceSaturation", "HsvRoundTrip", (32,)),
     ]
     names = {8: "u8", 16: "u16", 32: "float"}
     pairs = []

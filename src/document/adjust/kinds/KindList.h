@@ -21,3 +21,10 @@ ADJUSTMENT_KIND(GradientMapSolid, ColourRegion, IntegerAndFloatTypes,
 ADJUSTMENT_KIND(HueSaturation, ColourRegion, IntegerAndFloatTypes, "Params/size=2,Params/1/Model=0,Params/1/Saturation=0.35,Params/1/Lightness=0.05,Params/2/Model=1,Params/2/Hue=0.6")
 ADJUSTMENT_KIND(ColorBalance, ColourRegion, IntegerAndFloatTypes, "Shadows_Magenta_Green=20,Midtones_Cyan_Red=40,Highlights_Yellow_Blue=-30")
 ADJUSTMENT_KIND(PhotoFilter, ColourRegion, IntegerAndFloatTypes, "coef_lightness=70,filterColor=3")
+ADJUSTMENT_KIND(VibranceSaturation, Union, SampleTypeBit(DataStorage::ChannelType_Float), "Vibrance=45,Saturation=-20")
+ADJUSTMENT_KIND(BlackAndWhite, Union, IntegerAndFloatTypes,
+                "MixerParams/size=6,MixerParams/1/V=0.9,MixerParams/3/V=0.2,MixerParams/6/V=0.7,Hue=0.1,Saturation=0.25")
+ADJUSTMENT_KIND(Exposure, ColourRegion, IntegerAndFloatTypes | SampleTypeBit(DataStorage::ChannelType_Double),
+                "exposition=0.8,offset=0.05,gamma=1.3")
+ADJUSTMENT_KIND(SelectiveColor, ColourRegion, IntegerAndFloatTypes,
+                "Realtive=false,Reds/Cyan=0.4,Reds/Black=0.2,Blues/Yellow=-0.5,Neutrals/Magenta=0.3")

@@ -184,7 +184,7 @@ const char* const kPlainIcons[] = {
     "png/expand_to_right", "png/expand_to_top", "png/expand_to_bottom", "Docking/menu_c", "splitmodes/split_swap",
     "tools/pencil_red", "tools/pencil_green", "tools/pencil_blue", "tools/erase", "tools/smart_brush",
     "tools/magic_brush", "tools/blur", "tools/recolor_brush", "tools/rectangle_selection", "tools/ellipse_selection",
-    "tools/freelines_selection", "tools/polylines_selection",
+    "tools/freelines_selection", "tools/polylines_selection", "tools/brush_refine",
 };
 // Checkable buttons: their checked image has to differ from the plain one,
 // and from the hovered one too, which is what a set without checked images

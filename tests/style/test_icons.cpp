@@ -500,7 +500,7 @@ const WindowIcon kWindowIcons[] = {
     {"tools/pencil_green", 16, false}, {"tools/hand", 16, false},       {"tools/zoom", 16, false},
     {"tools/eyedropper", 16, false},  {"tools/rectangle_selection", 16, false},
     {"tools/ellipse_selection", 16, false}, {"tools/freelines_selection", 16, false},
-    {"tools/polylines_selection", 16, false}, {"modes/mask_alpha", 20, true}, {"modes/mask_color", 20, true},
+    {"tools/polylines_selection", 16, false}, {"tools/brush_refine", 16, false}, {"modes/mask_alpha", 20, true}, {"modes/mask_color", 20, true},
     {"modes/mask_gray", 20, true},    {"modes/mask_3map", 20, true},    {"components/delete", 16, false},
     {"components/load", 16, false},   {"components/save", 16, false},   {"select/select_apply", 24, false},
 };

@@ -469,6 +469,9 @@ def _tool_glyphs(name, t, ink, dim):
         # The brush grows a selection: dashed outline around where it went.
         return _brush(ink, hl) + [path("M9.5 8.5 C12.5 6.5 15 8.5 14.5 11.5 C14 14.5 10.5 15.5 8 13.8 "
                                        "C6 12.4 7 10 9.5 8.5 Z", stroke=ink, sw=1.1, cap="butt", dash=ANTS)]
+    if name == "tools/brush_refine":
+        # The refine brush adds edge detail: a plus beside the brush.
+        return _brush(ink, hl) + [path("M11.5 8.6 V14.4 M8.6 11.5 H14.4", stroke=ink, sw=1.5, cap="butt")]
     if name == "tools/magic_brush":
         return _brush(ink, hl) + [_sparkle(11.8, 11.3, 3.7, hl), _sparkle(14.2, 6.4, 1.5, ink)]
     if name == "tools/blur":
@@ -504,7 +507,7 @@ def _tool_glyphs(name, t, ink, dim):
 
 TOOL_ICONS = ["tools/pencil_red", "tools/pencil_green", "tools/pencil_blue", "tools/erase", "tools/smart_brush",
               "tools/magic_brush", "tools/blur", "tools/recolor_brush", "tools/rectangle_selection",
-              "tools/ellipse_selection", "tools/freelines_selection", "tools/polylines_selection"]
+              "tools/ellipse_selection", "tools/freelines_selection", "tools/polylines_selection", "tools/brush_refine"]
 
 
 # ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "datastorage/jobs/JobsPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -84,8 +85,12 @@ void chunkedSums(std::size_t N, std::size_t width, double* out, Body body)
     std::vector<double> partials(checkedProduct(chunks, width), 0.0);
     if (chunks > std::numeric_limits<unsigned int>::max())
         throw std::bad_alloc();
-    MT::parallelFor(0, unsigned(chunks), [&](unsigned int first, unsigned int last) {
-        for (std::size_t c = first; c < last; ++c) {
+    // The pool's threads take the next chunk as they become free, so one
+    // thread held up (a loaded machine) delays only the chunk it is on.
+    std::atomic<std::size_t> next{0};
+    const unsigned int workers = unsigned(std::min<std::size_t>(chunks, MT::hardwareThreads()));
+    MT::parallelFor(0, std::max(workers, 1u), [&](unsigned int, unsigned int) {
+        for (std::size_t c; (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
             const std::size_t begin = c * kChunkSamples;
             body(begin, std::min(N, begin + kChunkSamples), partials.data() + c * width);
         }

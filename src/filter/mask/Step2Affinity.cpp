@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -206,6 +207,7 @@ bool TileGetAffinityWeights(DataChannel& weights, const PixelPlane& plane, const
     // alone, so the tiles run on the pool; the progress takes the same
     // step per tile as before.
     const float even = 1.0f / float(kol);
+    std::mutex stepping;
     MaskJobs::forEachTileOnPool(plane.rect(), size, nullptr, [&] {
         struct Chunk
         {
@@ -241,6 +243,8 @@ bool TileGetAffinityWeights(DataChannel& weights, const PixelPlane& plane, const
                     }
                 weightTile.release();
             }
+            // One thread steps the progress at a time (see forEachTileOnPool).
+            const std::lock_guard<std::mutex> lock(stepping);
             if (Progress(1))
                 stopped = true;
         };

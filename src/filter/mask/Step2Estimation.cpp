@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -379,6 +380,12 @@ int SpreadColours(SpreadPass& pass)
     std::atomic<bool> cancelled{false};
     ActiveTiles active(&pass.activeTiles, size);
     const int progressStep = pass.progressStep;
+    // One thread steps the progress at a time (see forEachTileOnPool).
+    std::mutex stepping;
+    const auto step = [&stepping] {
+        const std::lock_guard<std::mutex> lock(stepping);
+        return Progress(1);
+    };
     // The scratch channels become the plane's own here, not in the chunks.
     for (ChannelId id : kLab)
         pass.scratch->channelForWrite(id);
@@ -455,7 +462,7 @@ int SpreadColours(SpreadPass& pass)
                     const float mean[3] = {s[0] / kf, s[1] / kf, s[2] / kf};
                     writer.write(pos, (y - y0) * TileSize + (x - x0), mean);
                     points.fetch_add(1, std::memory_order_relaxed);
-                    if (progressStep > 0 && (counter.fetch_add(1) + 1) % progressStep == 0 && Progress(1)) {
+                    if (progressStep > 0 && (counter.fetch_add(1) + 1) % progressStep == 0 && step()) {
                         cancelled = true;
                         break;
                     }

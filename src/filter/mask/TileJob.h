@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 namespace Ilvex::MaskJobs {
 
@@ -71,8 +72,8 @@ bool forEachTile(const IRect& rect, const ISize& size, DataStorage::ProgressData
 // once per pool chunk and gives that chunk's visit(tilePos, area), with
 // cursors of its own. The chunks take the next tile as they become free, so
 // work that gathers in one part of the image spreads over the threads.
-// The progress record advances one step per tile, as forEachTile's; a
-// cancel stops every chunk after its current tile. False when the cancel
+// The progress record advances one step per tile, as forEachTile's, one
+// thread at a time; a cancel stops every chunk after its current tile. False when the cancel
 // flag was set (also with a rect that is empty).
 template <typename MakeVisit>
 bool forEachTileOnPool(const IRect& rect, const ISize& size, DataStorage::ProgressData* progress, MakeVisit makeVisit,
@@ -92,6 +93,7 @@ bool forEachTileOnPool(const IRect& rect, const ISize& size, DataStorage::Progre
     }
     std::atomic<bool> stop{false};
     std::atomic<unsigned int> next{0};
+    std::mutex stepping;
     MT::parallelFor(0, chunks, [&](unsigned int first, unsigned int last) {
         for (unsigned int chunk = first; chunk < last; ++chunk) {
             auto visit = makeVisit();
@@ -101,6 +103,9 @@ bool forEachTileOnPool(const IRect& rect, const ISize& size, DataStorage::Progre
                 const IRect tile(tx * TileSize, ty * TileSize, (tx + 1) * TileSize, (ty + 1) * TileSize);
                 visit(IPoint(tx, ty), tile.intersected(area));
                 if (progress) {
+                    // One thread steps at a time: a step publishes the value
+                    // its own count gives, which must not overtake a later one.
+                    const std::lock_guard<std::mutex> lock(stepping);
                     progress->step();
                     if (DataStorage::isCancelled(progress))
                         stop.store(true, std::memory_order_relaxed);

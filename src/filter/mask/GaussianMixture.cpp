@@ -874,7 +874,9 @@ double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covariance
     };
     double previous = expectation();
     double current = previous;
-    for (;;) {
+    // The check is asked after the first expectation as well: at a camera's
+    // size that pass alone takes a noticeable time.
+    for (bool stopped = stopAfterIteration(); !stopped;) {
         for (int i = 0; i < K; ++i)
             cls.subclasses[i].N = cls.subclasses[i].pi = firstSums[std::size_t(i) * (1 + b)];
         for (int i = 0; i < K; ++i) {

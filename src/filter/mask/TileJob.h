@@ -73,8 +73,8 @@ bool forEachTile(const IRect& rect, const ISize& size, DataStorage::ProgressData
 // cursors of its own. The chunks take the next tile as they become free, so
 // work that gathers in one part of the image spreads over the threads.
 // The progress record advances one step per tile, as forEachTile's, one
-// thread at a time; a cancel stops every chunk after its current tile. False when the cancel
-// flag was set (also with a rect that is empty).
+// thread at a time; a cancel stops every chunk after its current tile.
+// False when the cancel flag was set (also with a rect that is empty).
 template <typename MakeVisit>
 bool forEachTileOnPool(const IRect& rect, const ISize& size, DataStorage::ProgressData* progress, MakeVisit makeVisit,
                        TileSteps steps = TileSteps::Count)

@@ -5,7 +5,8 @@
 // within half a second of it, with nothing of it in the history. The
 // longest time the shown progress stood still before the cancel is printed
 // (stages without progress steps of their own still exceed a second on a
-// loaded machine).
+// loaded machine). A whole run on the same picture shows its progress
+// advance at least once a second until the bar is full.
 
 #include "MaskComposites.h"
 
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 
 #include "support/SanitizerBuild.h"
 
@@ -91,6 +93,55 @@ TEST(MaskCancel, EndsWithinHalfASecondAtFivePoints)
         Step1::Destroy();
     }
     qInstallMessageHandler(previous);
+}
+
+TEST(MaskProgress, AdvancesAtLeastOnceASecond)
+{
+    if (TestSupport::kAddressSanitizer)
+        GTEST_SKIP() << "progress at camera size: measured by the plain build";
+    const Composite c = makeComposite(QStringLiteral(ILVEX_SAMPLES_DIR), cameraOptions(Edge::Hard, 12));
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    Document::WorkSpace ws(QThread::NormalPriority, false);
+    DataUtils data(&ws);
+    OpenMaskDocument(ws, data, c.plane());
+    DataStorage::setData(*data.strokesPyramid.channelForWrite(ChannelId_Indexed), IRect(0, 0, c.width, c.height),
+                         c.strokes.data(), unsigned(c.width));
+    RunController ui(data);
+    ui.setAnswerer([](const QString&, const QString&, bool, bool) { return CalcThread::kDefaultReply; });
+    Step1::Create(data);
+    ASSERT_TRUE(ui.startRun(1));
+    QElapsedTimer clock;
+    clock.start();
+    double shown = ui.thread()->progress.value.load();
+    qint64 changed = 0, longestStill = 0, stillAt = 0, full = -1;
+    while (ui.runInProgress()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+        const double v = ui.thread()->progress.value.load();
+        const qint64 now = clock.elapsed();
+        if (v != shown) {
+            shown = v;
+            changed = now;
+        }
+        // The second step's budget is a fixed estimate that its stages
+        // spend before the last of them: from there the bar stands at its
+        // end, which is not standing still.
+        if (full < 0 && v >= 1.0 - 1e-9)
+            full = now;
+        if (full < 0 && now - changed > longestStill) {
+            longestStill = now - changed;
+            stillAt = changed;
+        }
+        ASSERT_LT(now, 600000) << "the run does not end";
+    }
+    qInstallMessageHandler(previous);
+    std::printf("run of %.1f s, the bar full after %.1f s: before that progress stood still for at most %lld ms "
+                "(from %.1f s)\n",
+                double(clock.elapsed()) / 1000.0, double(full) / 1000.0, static_cast<long long>(longestStill),
+                double(stillAt) / 1000.0);
+    EXPECT_TRUE(ui.thread()->result.load());
+    EXPECT_LE(longestStill, 1000) << "from " << stillAt << " ms into the run";
+    Step1::Destroy();
 }
 
 } // namespace

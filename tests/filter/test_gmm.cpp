@@ -287,6 +287,92 @@ TEST(GmmFit, MatchesScikitLearnOnSeparatedClusters)
     }
 }
 
+// The E step against its formulas, written out plainly: per sample and
+// subclass L = -q / 2 + cnst with q = sum_j d_j (sum_l Rinv_jl d_l) and
+// d = x - mean, accumulated from 0 in that order, then p = exp(L - max L) pi
+// normalised by its sum. The rows must be these bit for bit, whatever the
+// sample count (pairs and a lone last sample), the subclass count and the
+// band count; the table takes in samples so far out that their other
+// exponentials underflow to 0, subclasses that tie, and rows that are not
+// contiguous in memory.
+TEST(GmmPosteriors, RowsAreTheFormulasExactly)
+{
+    struct Case
+    {
+        int bands, subclasses;
+        std::size_t samples;
+        bool farSamples, tie;
+    };
+    const Case cases[] = {{3, 5, 8193, true, false}, {3, 4, 2, false, false}, {3, 1, 1, false, false},
+                          {3, 7, 101, true, true},   {3, 2, 9000, false, true}, {2, 3, 57, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bands << " bands, " << c.subclasses << " subclasses, " << c.samples
+                                        << " samples");
+        std::mt19937 rng(c.samples);
+        std::uniform_real_distribution<double> uniform(0.0, 255.0);
+        GmmSet set;
+        gmmInitSet(set);
+        gmmSetBands(set, c.bands);
+        GmmClass& cls = gmmAddClass(set);
+        for (int i = 0; i < c.subclasses; ++i) {
+            GmmSubclass& s = gmmAddSubclass(set, cls);
+            const GmmSubclass* twin = c.tie && i == 1 ? &cls.subclasses[0] : nullptr;
+            for (int j = 0; j < c.bands; ++j) {
+                s.means[j] = twin ? twin->means[j] : uniform(rng);
+                for (int k = 0; k < c.bands; ++k)
+                    s.R[j][k] = twin ? twin->R[j][k] : (j == k ? 20.0 + uniform(rng) : (uniform(rng) - 127.5) * 0.05);
+            }
+            for (int j = 0; j < c.bands; ++j)
+                for (int k = 0; k < j; ++k)
+                    s.R[j][k] = s.R[k][j];
+            s.pi = twin ? twin->pi : 0.1 + uniform(rng);
+        }
+        gmmUpdateConstants(cls, c.bands);
+        gmmAllocClassData(set, cls, c.samples);
+        // Rows of their own, in reverse order of allocation.
+        std::vector<std::vector<double>> rows(c.samples, std::vector<double>(std::size_t(c.bands)));
+        double** x = cls.classData.x;
+        double* const block = x[0];
+        for (std::size_t n = 0; n < c.samples; ++n) {
+            x[n] = rows[c.samples - 1 - n].data();
+            for (int j = 0; j < c.bands; ++j)
+                x[n][j] = c.farSamples && n % 7 == 3 ? 4000.0 * (j + 1) : uniform(rng);
+        }
+        const double total = gmmPosteriors(cls, c.bands);
+        double expected = 0.0;
+        for (std::size_t n = 0; n < c.samples; ++n) {
+            SCOPED_TRACE(n);
+            std::vector<double> L(std::size_t(c.subclasses));
+            double m = 0.0;
+            for (int i = 0; i < c.subclasses; ++i) {
+                const GmmSubclass& s = cls.subclasses[i];
+                double q = 0.0;
+                for (int j = 0; j < c.bands; ++j) {
+                    double row = 0.0;
+                    for (int l = 0; l < c.bands; ++l)
+                        row += s.Rinv[j][l] * (x[n][l] - s.means[l]);
+                    q += (x[n][j] - s.means[j]) * row;
+                }
+                L[std::size_t(i)] = -0.5 * q + s.cnst;
+                m = i == 0 ? L[0] : std::max(m, L[std::size_t(i)]);
+            }
+            double S = 0.0;
+            for (int i = 0; i < c.subclasses; ++i) {
+                L[std::size_t(i)] = std::exp(L[std::size_t(i)] - m) * cls.subclasses[i].pi;
+                S += L[std::size_t(i)];
+            }
+            for (int i = 0; i < c.subclasses; ++i)
+                ASSERT_EQ(cls.classData.p[n][i], L[std::size_t(i)] / S) << "subclass " << i;
+            expected += std::log(S) + m;
+        }
+        // The sum runs in chunks: the same terms, rounded differently.
+        EXPECT_NEAR(total, expected, 1e-9 * std::fabs(expected));
+        x[0] = block; // the class data frees its own block
+        gmmRemoveAllClasses(set);
+        gmmFree(set.title);
+    }
+}
+
 // The sums over the samples run on the worker pool; the fit is the same bit
 // for bit whatever the number of threads, with samples that fill several
 // chunks of the sums and end in a partial one.

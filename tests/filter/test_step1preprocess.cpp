@@ -10,6 +10,8 @@
 #include "filter/mask/Step1.h"
 
 #include "datastorage/channel/ChannelOps.h"
+#include "datastorage/jobs/JobsPool.h"
+#include "datastorage/jobs/JobsPoolImpl.h"
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/layers/RasterLayer.h"
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -92,6 +95,8 @@ public:
     void step() override { step(1); }
     void step(int n) override
     {
+        // Tile jobs on the pool step from several threads.
+        const std::lock_guard<std::mutex> lock(stepping_);
         ProgressData::step(n);
         steps += n;
         highest = std::max(highest, value.load());
@@ -103,6 +108,7 @@ public:
 
 private:
     int cancelAt_;
+    std::mutex stepping_;
 };
 
 struct SizeCase
@@ -150,16 +156,41 @@ TEST(Step1TileJobs, GradientOfAPartReadsOutsideIt)
             ASSERT_EQ(got.at(x, y), part.contains(IPoint(x, y)) ? want.at(x, y) : -1) << x << "," << y;
 }
 
+// On one thread the tiles run in order: the first tile is done, the second
+// of the row untouched. On the pool every chunk ends after the tile it is
+// on: each tile is done whole or not at all, with one step per tile done,
+// and no more tiles are done than there are chunks.
 TEST(Step1TileJobs, CancelStopsAfterTheTile)
 {
-    const PixelPlane plane = picture(130, 70, 5, false);
-    GradientMatrix got(130, 70, -1);
+    {
+        const PixelPlane plane = picture(130, 70, 5, false);
+        GradientMatrix got(130, 70, -1);
+        WatchedProgress progress(1);
+        const int previous = MT::Testing::setReportedHardwareThreads(1);
+        EXPECT_FALSE(Step1::TileGradient(plane.rect(), plane, got, &progress));
+        MT::Testing::setReportedHardwareThreads(unsigned(previous));
+        EXPECT_EQ(progress.steps, 1);
+        EXPECT_NE(got.at(63, 63), -1);
+        EXPECT_EQ(got.at(64, 0), -1);
+    }
+    const int columns = 8, rows = 6;
+    const PixelPlane plane = picture(64 * columns - 5, 64 * rows - 9, 6, false);
+    GradientMatrix got(plane.width(), plane.height(), -1);
     WatchedProgress progress(1);
     EXPECT_FALSE(Step1::TileGradient(plane.rect(), plane, got, &progress));
-    // The first tile is done, the second of the row untouched.
-    EXPECT_EQ(progress.steps, 1);
-    EXPECT_NE(got.at(63, 63), -1);
-    EXPECT_EQ(got.at(64, 0), -1);
+    int done = 0;
+    for (int ty = 0; ty < rows; ++ty)
+        for (int tx = 0; tx < columns; ++tx) {
+            const IRect tile = IRect(64 * tx, 64 * ty, 64 * tx + 64, 64 * ty + 64).clippedTo(plane.width(), plane.height());
+            const bool first = got.at(tile.left, tile.top) != -1;
+            done += first ? 1 : 0;
+            for (int y = tile.top; y < tile.bottom; ++y)
+                for (int x = tile.left; x < tile.right; ++x)
+                    ASSERT_EQ(got.at(x, y) != -1, first) << "tile " << tx << "," << ty << " at " << x << "," << y;
+        }
+    EXPECT_EQ(done, progress.steps);
+    EXPECT_GE(done, 1);
+    EXPECT_LE(done, int(std::min(unsigned(columns * rows), MT::hardwareThreads())));
 }
 
 TEST(Step1TileJobs, ColourSumsEqualWholeImageSums)

@@ -3,6 +3,7 @@
 #include "datastorage/jobs/JobsPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include <QtGlobal>
+
+#include <emmintrin.h>
 
 namespace Ilvex {
 
@@ -82,8 +85,12 @@ void chunkedSums(std::size_t N, std::size_t width, double* out, Body body)
     std::vector<double> partials(checkedProduct(chunks, width), 0.0);
     if (chunks > std::numeric_limits<unsigned int>::max())
         throw std::bad_alloc();
-    MT::parallelFor(0, unsigned(chunks), [&](unsigned int first, unsigned int last) {
-        for (std::size_t c = first; c < last; ++c) {
+    // The pool's threads take the next chunk as they become free, so one
+    // thread held up (a loaded machine) delays only the chunk it is on.
+    std::atomic<std::size_t> next{0};
+    const unsigned int workers = unsigned(std::min<std::size_t>(chunks, MT::hardwareThreads()));
+    MT::parallelFor(0, std::max(workers, 1u), [&](unsigned int, unsigned int) {
+        for (std::size_t c; (c = next.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
             const std::size_t begin = c * kChunkSamples;
             body(begin, std::min(N, begin + kChunkSamples), partials.data() + c * width);
         }
@@ -591,49 +598,152 @@ struct PackedModel
     std::vector<double> means, rinv, cnst, pi, N;
 };
 
-// The E step on samples first..last-1: the posterior rows and the sum of the
-// samples' log-likelihoods in sample order. FixedB is the band count when it
-// is known at compile time (0: bands). The operations per sample are the
-// same for every FixedB.
+// exp(d) without the call where its value is known exactly: exp(+-0) is 1,
+// and below -750 the true value is far under half the smallest subnormal
+// (exp(-744.4)), so it rounds to 0. Elsewhere std::exp's own value.
+inline double expOf(double d)
+{
+    if (d == 0.0)
+        return 1.0;
+    if (d < -750.0)
+        return 0.0;
+    return std::exp(d);
+}
+
+// The weighted exponentials of the row p (the subclasses' log-likelihoods
+// on entry, m their largest) and their sum.
+inline double weighRow(double* __restrict p, double m, const double* __restrict pi, int K)
+{
+    double S = 0.0;
+    for (int i = 0; i < K; ++i) {
+        p[i] = expOf(p[i] - m) * pi[i];
+        S += p[i];
+    }
+    return S;
+}
+
+// The posterior row p from the subclasses' log-likelihoods, which p holds
+// on entry, and their largest m; returns the sample's log-likelihood.
+inline double normaliseRow(double* __restrict p, double m, const double* __restrict pi, int K)
+{
+    const double S = weighRow(p, m, pi, K);
+    for (int i = 0; i < K; ++i)
+        p[i] /= S;
+    return std::log(S) + m;
+}
+
+// The E step on one sample: its posterior row and its log-likelihood.
+// FixedB is the band count when it is known at compile time (0: bands). The
+// operations are the same for every FixedB.
 template <int FixedB>
-double posteriorRows(const GmmClassData& data, std::size_t first, std::size_t last, const PackedModel& model)
+double posteriorRow(const double* __restrict x, double* __restrict p, const PackedModel& model)
 {
     const int B = FixedB > 0 ? FixedB : model.B;
     const int K = model.K;
     const double* __restrict means = model.means.data();
     const double* __restrict rinv = model.rinv.data();
     const double* __restrict cnst = model.cnst.data();
-    const double* __restrict pi = model.pi.data();
-    double total = 0.0;
-    for (std::size_t n = first; n < last; ++n) {
-        const double* __restrict x = data.x[n];
-        double* __restrict p = data.p[n];
-        double m = 0.0;
-        for (int i = 0; i < K; ++i) {
-            const double* mu = means + i * B;
-            const double* r = rinv + i * B * B;
-            double q = 0.0;
-            for (int j = 0; j < B; ++j) {
-                double row = 0.0;
-                for (int l = 0; l < B; ++l)
-                    row += r[j * B + l] * (x[l] - mu[l]);
-                q += (x[j] - mu[j]) * row;
-            }
-            const double L = -0.5 * q + cnst[i];
-            p[i] = L;
-            if (i == 0 || L > m)
-                m = L;
+    double m = 0.0;
+    for (int i = 0; i < K; ++i) {
+        const double* mu = means + i * B;
+        const double* r = rinv + i * B * B;
+        double q = 0.0;
+        for (int j = 0; j < B; ++j) {
+            double row = 0.0;
+            for (int l = 0; l < B; ++l)
+                row += r[j * B + l] * (x[l] - mu[l]);
+            q += (x[j] - mu[j]) * row;
         }
-        double S = 0.0;
-        for (int i = 0; i < K; ++i) {
-            p[i] = std::exp(p[i] - m) * pi[i];
-            S += p[i];
-        }
-        for (int i = 0; i < K; ++i)
-            p[i] /= S;
-        total += std::log(S) + m;
+        const double L = -0.5 * q + cnst[i];
+        p[i] = L;
+        if (i == 0 || L > m)
+            m = L;
     }
+    return normaliseRow(p, m, model.pi.data(), K);
+}
+
+// The E step on samples first..last-1: the posterior rows and the sum of the
+// samples' log-likelihoods in sample order.
+template <int FixedB>
+double posteriorRows(const GmmClassData& data, std::size_t first, std::size_t last, const PackedModel& model)
+{
+    double total = 0.0;
+    for (std::size_t n = first; n < last; ++n)
+        total += posteriorRow<FixedB>(data.x[n], data.p[n], model);
     return total;
+}
+
+// posteriorRows<3> with the quadratic forms of two samples at a time, one
+// per lane of an SSE2 register. Each lane performs the scalar operations in
+// their order (the same zero starts, products and sums; maxpd picks as
+// "L > m ? L : m" does), so the rows and the sum are the scalar ones bit
+// for bit; the exponentials and the sum stay per sample, the divisions by
+// the two samples' sums share a register.
+double posteriorRows3(const GmmClassData& data, std::size_t first, std::size_t last, const PackedModel& model)
+{
+    const int K = model.K;
+    // The model's values, each twice (for both lanes): per subclass the
+    // mean, the inverse covariance by rows and the constant.
+    std::vector<double> lanes(std::size_t(K) * 13 * 2);
+    for (int i = 0; i < K; ++i) {
+        double* v = lanes.data() + std::size_t(i) * 26;
+        for (int j = 0; j < 3; ++j)
+            v[2 * j] = v[2 * j + 1] = model.means[std::size_t(i * 3 + j)];
+        for (int k = 0; k < 9; ++k)
+            v[6 + 2 * k] = v[7 + 2 * k] = model.rinv[std::size_t(i * 9 + k)];
+        v[24] = v[25] = model.cnst[std::size_t(i)];
+    }
+    const double* pi = model.pi.data();
+    const __m128d zero = _mm_setzero_pd(), half = _mm_set1_pd(-0.5);
+    double total = 0.0;
+    std::size_t n = first;
+    for (; n + 1 < last; n += 2) {
+        const double* __restrict x0 = data.x[n];
+        const double* __restrict x1 = data.x[n + 1];
+        double* __restrict p0 = data.p[n];
+        double* __restrict p1 = data.p[n + 1];
+        const __m128d X0 = _mm_set_pd(x1[0], x0[0]);
+        const __m128d X1 = _mm_set_pd(x1[1], x0[1]);
+        const __m128d X2 = _mm_set_pd(x1[2], x0[2]);
+        __m128d m = zero;
+        for (int i = 0; i < K; ++i) {
+            const double* values = lanes.data() + std::size_t(i) * 26;
+            const auto v = [values](int k) { return _mm_loadu_pd(values + 2 * k); };
+            const __m128d D0 = _mm_sub_pd(X0, v(0));
+            const __m128d D1 = _mm_sub_pd(X1, v(1));
+            const __m128d D2 = _mm_sub_pd(X2, v(2));
+            __m128d q = zero;
+            const __m128d D[3] = {D0, D1, D2};
+            for (int j = 0; j < 3; ++j) {
+                __m128d row = _mm_add_pd(zero, _mm_mul_pd(v(3 + 3 * j), D0));
+                row = _mm_add_pd(row, _mm_mul_pd(v(4 + 3 * j), D1));
+                row = _mm_add_pd(row, _mm_mul_pd(v(5 + 3 * j), D2));
+                q = _mm_add_pd(q, _mm_mul_pd(D[j], row));
+            }
+            const __m128d L = _mm_add_pd(_mm_mul_pd(half, q), v(12));
+            _mm_storel_pd(p0 + i, L);
+            _mm_storeh_pd(p1 + i, L);
+            m = i == 0 ? L : _mm_max_pd(L, m);
+        }
+        const double m0 = _mm_cvtsd_f64(m), m1 = _mm_cvtsd_f64(_mm_unpackhi_pd(m, m));
+        const double S0 = weighRow(p0, m0, pi, K), S1 = weighRow(p1, m1, pi, K);
+        const __m128d S = _mm_set_pd(S1, S0);
+        for (int i = 0; i < K; ++i) {
+            const __m128d v = _mm_div_pd(_mm_set_pd(p1[i], p0[i]), S);
+            _mm_storel_pd(p0 + i, v);
+            _mm_storeh_pd(p1 + i, v);
+        }
+        total += std::log(S0) + m0;
+        total += std::log(S1) + m1;
+    }
+    if (n < last)
+        total += posteriorRow<3>(data.x[n], data.p[n], model);
+    return total;
+}
+
+double posteriorRowsOf(const GmmClassData& data, std::size_t first, std::size_t last, const PackedModel& model)
+{
+    return model.B == 3 ? posteriorRows3(data, first, last, model) : posteriorRows<0>(data, first, last, model);
 }
 
 } // namespace
@@ -649,7 +759,7 @@ double gmmPosteriors(GmmClass& cls, int bands)
     // The posteriors are per sample; only the log-likelihood is summed (in
     // chunks, see chunkedSums).
     chunkedSums(data.sampleCount, 1, &total, [&](std::size_t first, std::size_t last, double* partial) {
-        *partial = bands == 3 ? posteriorRows<3>(data, first, last, model) : posteriorRows<0>(data, first, last, model);
+        *partial = posteriorRowsOf(data, first, last, model);
     });
     return total;
 }
@@ -707,23 +817,29 @@ double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covariance
     std::vector<double> firstSums(kk * (1 + b)), secondSums(kk * pairs);
     const auto firstSumsOf = [&](std::size_t first, std::size_t last, double* partial) {
         if (b == 3) {
-            // Per subclass the chunk's samples in order: the same sums,
-            // kept in registers.
-            for (std::size_t i = 0; i < kk; ++i) {
-                double w = 0.0, s0 = 0.0, s1 = 0.0, s2 = 0.0;
+            // Two subclasses per SSE2 register, each lane running over the
+            // chunk's samples in order: per subclass the scalar sums bit for
+            // bit, kept in registers.
+            for (std::size_t i = 0; i < kk; i += 2) {
+                const bool pair = i + 1 < kk;
+                __m128d w = _mm_setzero_pd(), s0 = w, s1 = w, s2 = w;
                 for (std::size_t n = first; n < last; ++n) {
-                    const double pn = data.p[n][i];
+                    const double* pn = data.p[n] + i;
+                    const __m128d P = pair ? _mm_loadu_pd(pn) : _mm_load_sd(pn);
                     const double* x = data.x[n];
-                    w += pn;
-                    s0 += pn * x[0];
-                    s1 += pn * x[1];
-                    s2 += pn * x[2];
+                    w = _mm_add_pd(w, P);
+                    s0 = _mm_add_pd(s0, _mm_mul_pd(P, _mm_set1_pd(x[0])));
+                    s1 = _mm_add_pd(s1, _mm_mul_pd(P, _mm_set1_pd(x[1])));
+                    s2 = _mm_add_pd(s2, _mm_mul_pd(P, _mm_set1_pd(x[2])));
                 }
-                double* s = partial + i * 4;
-                s[0] = w;
-                s[1] = s0;
-                s[2] = s1;
-                s[3] = s2;
+                double lanes[4][2];
+                _mm_storeu_pd(lanes[0], w);
+                _mm_storeu_pd(lanes[1], s0);
+                _mm_storeu_pd(lanes[2], s1);
+                _mm_storeu_pd(lanes[3], s2);
+                for (std::size_t k = 0; k < (pair ? 2u : 1u); ++k)
+                    for (std::size_t j = 0; j < 4; ++j)
+                        partial[(i + k) * 4 + j] = lanes[j][k];
             }
             return;
         }
@@ -750,8 +866,7 @@ double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covariance
         }
         const PackedModel model(cls, bands);
         chunkedSums(N, fused.size(), fused.data(), [&](std::size_t first, std::size_t last, double* partial) {
-            partial[0] =
-                bands == 3 ? posteriorRows<3>(data, first, last, model) : posteriorRows<0>(data, first, last, model);
+            partial[0] = posteriorRowsOf(data, first, last, model);
             firstSumsOf(first, last, partial + 1);
         });
         std::copy(fused.begin() + 1, fused.end(), firstSums.begin());
@@ -759,7 +874,9 @@ double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covariance
     };
     double previous = expectation();
     double current = previous;
-    for (;;) {
+    // The check is asked after the first expectation as well: at a camera's
+    // size that pass alone takes a noticeable time.
+    for (bool stopped = stopAfterIteration(); !stopped;) {
         for (int i = 0; i < K; ++i)
             cls.subclasses[i].N = cls.subclasses[i].pi = firstSums[std::size_t(i) * (1 + b)];
         for (int i = 0; i < K; ++i) {
@@ -771,30 +888,44 @@ double gmmRunEm(GmmClass& cls, int bands, bool fullCovariance, double covariance
         }
         chunkedSums(N, secondSums.size(), secondSums.data(), [&](std::size_t first, std::size_t last, double* partial) {
             if (b == 3) {
-                for (std::size_t i = 0; i < kk; ++i) {
-                    const GmmSubclass& sub = cls.subclasses[i];
-                    if (!(sub.N > 0.0))
-                        continue;
-                    const double m0 = sub.means[0], m1 = sub.means[1], m2 = sub.means[2];
-                    double a00 = 0.0, a01 = 0.0, a02 = 0.0, a11 = 0.0, a12 = 0.0, a22 = 0.0;
+                // As the first sums: two subclasses per register, each lane
+                // the scalar sum "(x - mean) p (x - mean)" in sample order. A
+                // subclass without weight keeps zero sums.
+                for (std::size_t i = 0; i < kk; i += 2) {
+                    const bool pair = i + 1 < kk;
+                    const GmmSubclass& a = cls.subclasses[i];
+                    const GmmSubclass& c = cls.subclasses[pair ? i + 1 : i];
+                    const __m128d M0 = _mm_set_pd(c.means[0], a.means[0]);
+                    const __m128d M1 = _mm_set_pd(c.means[1], a.means[1]);
+                    const __m128d M2 = _mm_set_pd(c.means[2], a.means[2]);
+                    __m128d a00 = _mm_setzero_pd(), a01 = a00, a02 = a00, a11 = a00, a12 = a00, a22 = a00;
                     for (std::size_t n = first; n < last; ++n) {
-                        const double pn = data.p[n][i];
+                        const double* pn = data.p[n] + i;
+                        const __m128d P = pair ? _mm_loadu_pd(pn) : _mm_load_sd(pn);
                         const double* x = data.x[n];
-                        const double d0 = x[0] - m0, d1 = x[1] - m1, d2 = x[2] - m2;
-                        a00 += d0 * pn * d0;
-                        a01 += d0 * pn * d1;
-                        a02 += d0 * pn * d2;
-                        a11 += d1 * pn * d1;
-                        a12 += d1 * pn * d2;
-                        a22 += d2 * pn * d2;
+                        const __m128d D0 = _mm_sub_pd(_mm_set1_pd(x[0]), M0);
+                        const __m128d D1 = _mm_sub_pd(_mm_set1_pd(x[1]), M1);
+                        const __m128d D2 = _mm_sub_pd(_mm_set1_pd(x[2]), M2);
+                        const __m128d T0 = _mm_mul_pd(D0, P), T1 = _mm_mul_pd(D1, P), T2 = _mm_mul_pd(D2, P);
+                        a00 = _mm_add_pd(a00, _mm_mul_pd(T0, D0));
+                        a01 = _mm_add_pd(a01, _mm_mul_pd(T0, D1));
+                        a02 = _mm_add_pd(a02, _mm_mul_pd(T0, D2));
+                        a11 = _mm_add_pd(a11, _mm_mul_pd(T1, D1));
+                        a12 = _mm_add_pd(a12, _mm_mul_pd(T1, D2));
+                        a22 = _mm_add_pd(a22, _mm_mul_pd(T2, D2));
                     }
-                    double* s = partial + i * 6;
-                    s[0] = a00;
-                    s[1] = a01;
-                    s[2] = a02;
-                    s[3] = a11;
-                    s[4] = a12;
-                    s[5] = a22;
+                    double lanes[6][2];
+                    _mm_storeu_pd(lanes[0], a00);
+                    _mm_storeu_pd(lanes[1], a01);
+                    _mm_storeu_pd(lanes[2], a02);
+                    _mm_storeu_pd(lanes[3], a11);
+                    _mm_storeu_pd(lanes[4], a12);
+                    _mm_storeu_pd(lanes[5], a22);
+                    for (std::size_t k = 0; k < (pair ? 2u : 1u); ++k) {
+                        const bool weighted = cls.subclasses[i + k].N > 0.0;
+                        for (std::size_t j = 0; j < 6; ++j)
+                            partial[(i + k) * 6 + j] = weighted ? lanes[j][k] : 0.0;
+                    }
                 }
                 return;
             }

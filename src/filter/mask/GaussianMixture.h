@@ -95,8 +95,9 @@ int gmmInvert(double** a, int n, double* mantissa, int* exponent, int* indexScra
 int gmmFitClass(GmmSet& set, int classIndex, int requested, bool fullCovariance, long long* limit,
                 double covarianceFloor);
 
-// While it lives, the fits on this thread call check after every
-// expectation-maximisation iteration; when it returns true the fit ends
+// While it lives, the fits on this thread call check after the first
+// expectation of each expectation-maximisation run and after every
+// iteration; when it returns true the fit ends
 // there (the model is then unfinished and of no use: the caller is stopping
 // anyway). Scopes nest; the innermost one counts.
 class GmmIterationCheck

@@ -119,24 +119,34 @@ Fit fitModel(ModelSet& models, const char* title, std::uint8_t value, std::int64
     for (int i = 0; i < params.subclassCount; ++i)
         gmmAddSubclass(set, cls);
     gmmAllocClassData(set, cls, std::size_t(count));
-    TileCollectStrokeColors(area, strokes, plane, value, cls.classData.x, std::size_t(count));
     // The model's share of the progress (one step per image row) advances by
-    // a step per iteration of the fit, the rest at its end, and a cancel
-    // ends the fit after the iteration it comes in.
+    // a step per row of tiles whose samples are collected, a step per
+    // iteration of the fit, the rest at its end; a cancel ends the
+    // collection after the row and the fit after the iteration it comes in.
+    // The rows of tiles one after another give the samples in the order of
+    // one walk over the area.
     const int share = int(plane.height());
     int advanced = 0;
     int result = 0;
     bool stopped = false;
-    {
-        const GmmIterationCheck check([&advanced, &stopped, share] {
-            if (advanced + 1 < share) {
-                ++advanced;
-                stopped = Progress(1);
-            } else {
-                stopped = DataStorage::isCancelled(CurrentProgress());
-            }
-            return stopped;
-        });
+    const auto advance = [&advanced, &stopped, share] {
+        if (advanced + 1 < share) {
+            ++advanced;
+            stopped = Progress(1);
+        } else {
+            stopped = DataStorage::isCancelled(CurrentProgress());
+        }
+        return stopped;
+    };
+    std::size_t collected = 0;
+    for (int top = area.top; top < area.bottom && !stopped; top += TileSize - top % TileSize) {
+        const IRect band(area.left, top, area.right, std::min(area.bottom, top + TileSize - top % TileSize));
+        collected += TileCollectStrokeColors(band, strokes, plane, value, cls.classData.x + collected,
+                                             std::size_t(count) - collected);
+        advance();
+    }
+    if (!stopped) {
+        const GmmIterationCheck check(advance);
         result = gmmFitClass(set, index, params.subclassCount, true, nullptr, params.covarianceFloor);
     }
     gmmFreeClassData(set, set.classes[index]);

@@ -12,6 +12,8 @@
 
 #include <QtGlobal>
 
+#include <memory>
+
 namespace Ilvex::Step1 {
 
 using namespace VelistromStep1;
@@ -20,6 +22,7 @@ using DataStorage::PixelPlane;
 using DataStorage::ProgressData;
 using DataStorage::TileSize;
 using MaskJobs::forEachTile;
+using MaskJobs::forEachTileOnPool;
 using MaskJobs::StageSteps;
 using MaskJobs::TileSteps;
 
@@ -51,36 +54,45 @@ bool TileGradient(const IRect& rect, const PixelPlane& plane, GradientMatrix& gr
     if (!colourChannels(plane, channels) || gradient.width() != plane.width() || gradient.height() != plane.height())
         return !DataStorage::isCancelled(progress);
     const int w = plane.width(), h = plane.height();
-    DataStorage::TileNeighbours tiles[3] = {DataStorage::TileNeighbours(*channels[0]),
-                                            DataStorage::TileNeighbours(*channels[1]),
-                                            DataStorage::TileNeighbours(*channels[2])};
-    return forEachTile(rect, plane.size(), progress, [&](const IPoint& pos, const IRect& area) {
-        for (auto& t : tiles)
-            t.switchTo(pos);
-        const int x0 = pos.x * TileSize, y0 = pos.y * TileSize;
-        const int lx = area.left - x0, n = area.width();
-        const int lxEnd = lx + n; // one past the last column, tile coordinates
-        for (int y = area.top; y < area.bottom; ++y) {
-            const int ly = y - y0;
-            int* out = gradient.row(y) + area.left;
-            std::fill(out, out + n, 0);
-            for (const DataStorage::TileNeighbours& t : tiles) {
-                const std::uint8_t* mid = t.centre.data() + ly * TileSize + lx;
-                const std::uint8_t* above = mid;
-                if (y > 0)
-                    above = ly > 0 ? mid - TileSize : t.above.data() + (TileSize - 1) * TileSize + lx;
-                const std::uint8_t* below = mid;
-                if (y + 1 < h)
-                    below = ly + 1 < TileSize ? mid + TileSize : t.below.data() + lx;
-                std::uint8_t before = mid[0];
-                if (area.left > 0)
-                    before = lx > 0 ? mid[-1] : t.left.data()[ly * TileSize + TileSize - 1];
-                std::uint8_t after = mid[n - 1];
-                if (area.right < w)
-                    after = lxEnd < TileSize ? mid[n] : t.right.data()[ly * TileSize];
-                addGradientRow(out, above, mid, below, before, after, n);
+    // Each tile's gradient from its pixels and their neighbours alone: the
+    // tiles run on the pool.
+    return forEachTileOnPool(rect, plane.size(), progress, [&] {
+        struct Chunk
+        {
+            DataStorage::TileNeighbours tiles[3];
+        };
+        auto chunk = std::make_shared<Chunk>(Chunk{{DataStorage::TileNeighbours(*channels[0]),
+                                                    DataStorage::TileNeighbours(*channels[1]),
+                                                    DataStorage::TileNeighbours(*channels[2])}});
+        return [&, chunk](const IPoint& pos, const IRect& area) {
+            auto& tiles = chunk->tiles;
+            for (auto& t : tiles)
+                t.switchTo(pos);
+            const int x0 = pos.x * TileSize, y0 = pos.y * TileSize;
+            const int lx = area.left - x0, n = area.width();
+            const int lxEnd = lx + n; // one past the last column, tile coordinates
+            for (int y = area.top; y < area.bottom; ++y) {
+                const int ly = y - y0;
+                int* out = gradient.row(y) + area.left;
+                std::fill(out, out + n, 0);
+                for (const DataStorage::TileNeighbours& t : tiles) {
+                    const std::uint8_t* mid = t.centre.data() + ly * TileSize + lx;
+                    const std::uint8_t* above = mid;
+                    if (y > 0)
+                        above = ly > 0 ? mid - TileSize : t.above.data() + (TileSize - 1) * TileSize + lx;
+                    const std::uint8_t* below = mid;
+                    if (y + 1 < h)
+                        below = ly + 1 < TileSize ? mid + TileSize : t.below.data() + lx;
+                    std::uint8_t before = mid[0];
+                    if (area.left > 0)
+                        before = lx > 0 ? mid[-1] : t.left.data()[ly * TileSize + TileSize - 1];
+                    std::uint8_t after = mid[n - 1];
+                    if (area.right < w)
+                        after = lxEnd < TileSize ? mid[n] : t.right.data()[ly * TileSize];
+                    addGradientRow(out, above, mid, below, before, after, n);
+                }
             }
-        }
+        };
     }, TileSteps::OwnTotal);
 }
 

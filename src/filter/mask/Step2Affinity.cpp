@@ -4,8 +4,10 @@
 // Every free pixel gets weights towards the pixels that share at least one
 // colour-statistics window with it; the alpha of a free pixel is then driven
 // towards the weighted mean of its neighbours by over-relaxed Gauss-Seidel
-// sweeps. Tiles run one after another: the accumulation writes into the
-// margins of neighbouring tiles, and a sweep reads what earlier tiles wrote.
+// sweeps. The accumulation and the sweeps take the tiles one after another:
+// the accumulation writes into the margins of neighbouring tiles, and a
+// sweep reads what earlier tiles wrote in the same sweep. The normalisation
+// runs on the pool.
 
 #include "filter/mask/Step2.h"
 #include "filter/mask/Step2Pyramid.h"
@@ -14,7 +16,10 @@
 #include "datastorage/channel/ChannelOps.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -165,12 +170,14 @@ bool TileGetAffinityWeights(DataChannel& weights, const PixelPlane& plane, const
     const int r = rv.window_size / 2;
 
     // Accumulation: every window with a free pixel adds to the weights of
-    // its free pixels.
-    bool stopped = false;
+    // its free pixels. It stays in tile order: a tile's windows add into the
+    // margins of the tiles around it, and the sums of floats depend on the
+    // order of their terms.
+    std::atomic<bool> stopped{false};
     std::vector<float> labBuf, plain, weightBuf;
     std::vector<std::uint8_t> freeBuf;
     MaskJobs::forEachTile(plane.rect(), size, nullptr, [&](const IPoint&, const IRect& area) {
-        if (stopped)
+        if (stopped.load(std::memory_order_relaxed))
             return;
         const IRect region = grown(area, r, size);
         if (!uniformZero(freeMap, region)) {
@@ -193,41 +200,56 @@ bool TileGetAffinityWeights(DataChannel& weights, const PixelPlane& plane, const
         }
         stopped = Progress(10);
     });
-    if (stopped)
+    if (stopped.load())
         return false;
 
-    // Normalisation: the weights of every free pixel sum to 1.
-    DataChannel::TileReadOnly freeTile(freeMap);
-    DataChannel::TileReadWrite weightTile(weights);
+    // Normalisation: the weights of every free pixel sum to 1. Each pixel
+    // alone, so the tiles run on the pool; the progress takes the same
+    // step per tile as before.
     const float even = 1.0f / float(kol);
-    MaskJobs::forEachTile(plane.rect(), size, nullptr, [&](const IPoint& pos, const IRect& area) {
-        if (stopped)
-            return;
-        if (!uniformZero(freeMap, area)) {
-            freeTile.switchTo(pos);
-            weightTile.switchTo(pos);
-            float* block = weightTile.dataAs<float>();
-            const int x0 = pos.x * TileSize, y0 = pos.y * TileSize;
-            for (int y = area.top; y < area.bottom; ++y)
-                for (int x = area.left; x < area.right; ++x) {
-                    const int at = (y - y0) * TileSize + (x - x0);
-                    if (!freeTile.data()[at])
-                        continue;
-                    float* w = block + std::size_t(at) * kol;
-                    float s = 0.0f;
-                    for (int k = 0; k < kol; ++k)
-                        s += w[k];
-                    if (std::isfinite(s) && s > kSmallestWeightSum)
+    std::mutex stepping;
+    MaskJobs::forEachTileOnPool(plane.rect(), size, nullptr, [&] {
+        struct Chunk
+        {
+            Chunk(const DataChannel& freeMap, DataChannel& weights) : freeTile(freeMap), weightTile(weights) {}
+            DataChannel::TileReadOnly freeTile;
+            DataChannel::TileReadWrite weightTile;
+        };
+        auto chunk = std::make_shared<Chunk>(freeMap, weights);
+        return [&, chunk](const IPoint& pos, const IRect& area) {
+            if (stopped.load(std::memory_order_relaxed))
+                return;
+            if (!uniformZero(freeMap, area)) {
+                DataChannel::TileReadOnly& freeTile = chunk->freeTile;
+                DataChannel::TileReadWrite& weightTile = chunk->weightTile;
+                freeTile.switchTo(pos);
+                weightTile.switchTo(pos);
+                float* block = weightTile.dataAs<float>();
+                const int x0 = pos.x * TileSize, y0 = pos.y * TileSize;
+                for (int y = area.top; y < area.bottom; ++y)
+                    for (int x = area.left; x < area.right; ++x) {
+                        const int at = (y - y0) * TileSize + (x - x0);
+                        if (!freeTile.data()[at])
+                            continue;
+                        float* w = block + std::size_t(at) * kol;
+                        float s = 0.0f;
                         for (int k = 0; k < kol; ++k)
-                            w[k] /= s;
-                    else
-                        std::fill(w, w + kol, even);
-                }
-            weightTile.release();
-        }
-        stopped = Progress(1);
+                            s += w[k];
+                        if (std::isfinite(s) && s > kSmallestWeightSum)
+                            for (int k = 0; k < kol; ++k)
+                                w[k] /= s;
+                        else
+                            std::fill(w, w + kol, even);
+                    }
+                weightTile.release();
+            }
+            // One thread steps the progress at a time (see forEachTileOnPool).
+            const std::lock_guard<std::mutex> lock(stepping);
+            if (Progress(1))
+                stopped = true;
+        };
     });
-    return !stopped;
+    return !stopped.load();
 }
 
 bool TileRelaxAlpha(DataChannel& alpha, const DataChannel& weights, const DataChannel& freeMap)

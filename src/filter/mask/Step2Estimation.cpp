@@ -12,7 +12,10 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -310,35 +313,54 @@ bool TileCommitEstimates(const IRect& rect, const PixelPlane& scratch, const Dat
     if (!isLab(scratch, size) || !isLab(target, size) || !isMap(freeMap, size) || !isMap(known, size)
         || !isMap(estimated, size))
         return !DataStorage::isCancelled(progress);
-    DataChannel::TileReadOnly freeTile(freeMap);
-    DataChannel::TileReadWrite knownTile(known), newTile(estimated);
-    LabRead from(scratch);
-    LabWrite to(target);
-    return MaskJobs::forEachTile(rect, size, progress, [&](const IPoint& pos, const IRect& area) {
-        // A tile without new estimates has nothing to commit either.
-        if (uniformZero(freeMap, area) || uniformZero(estimated, area))
-            return;
-        freeTile.switchTo(pos);
-        newTile.switchTo(pos);
-        knownTile.switchTo(pos);
-        from.switchTo(pos);
-        to.at(pos);
-        const int x0 = pos.x * TileSize, y0 = pos.y * TileSize;
-        std::uint8_t* fresh = newTile.data();
-        std::uint8_t* flag = knownTile.data();
-        for (int y = area.top; y < area.bottom; ++y)
-            for (int x = area.left; x < area.right; ++x) {
-                const int i = (y - y0) * TileSize + (x - x0);
-                if (freeTile.data()[i] == 0 || fresh[i] == 0 || flag[i] != 0)
-                    continue;
-                fresh[i] = 0;
-                flag[i] = 1;
-                const float v[3] = {from[0][i], from[1][i], from[2][i]};
-                to.set(i, v);
+    // Each tile commits its own pixels only: the tiles run on the pool.
+    for (ChannelId id : kLab)
+        target.channelForWrite(id);
+    return MaskJobs::forEachTileOnPool(rect, size, progress, [&] {
+        struct Chunk
+        {
+            Chunk(const DataChannel& freeMap, DataChannel& known, DataChannel& estimated, const PixelPlane& scratch,
+                  PixelPlane& target)
+                : freeTile(freeMap), knownTile(known), newTile(estimated), from(scratch), to(target)
+            {
             }
-        newTile.release();
-        knownTile.release();
-        to.release();
+            DataChannel::TileReadOnly freeTile;
+            DataChannel::TileReadWrite knownTile, newTile;
+            LabRead from;
+            LabWrite to;
+        };
+        auto chunk = std::make_shared<Chunk>(freeMap, known, estimated, scratch, target);
+        return [&, chunk](const IPoint& pos, const IRect& area) {
+            DataChannel::TileReadOnly& freeTile = chunk->freeTile;
+            DataChannel::TileReadWrite& knownTile = chunk->knownTile;
+            DataChannel::TileReadWrite& newTile = chunk->newTile;
+            LabRead& from = chunk->from;
+            LabWrite& to = chunk->to;
+            // A tile without new estimates has nothing to commit either.
+            if (uniformZero(freeMap, area) || uniformZero(estimated, area))
+                return;
+            freeTile.switchTo(pos);
+            newTile.switchTo(pos);
+            knownTile.switchTo(pos);
+            from.switchTo(pos);
+            to.at(pos);
+            const int x0 = pos.x * TileSize, y0 = pos.y * TileSize;
+            std::uint8_t* fresh = newTile.data();
+            std::uint8_t* flag = knownTile.data();
+            for (int y = area.top; y < area.bottom; ++y)
+                for (int x = area.left; x < area.right; ++x) {
+                    const int i = (y - y0) * TileSize + (x - x0);
+                    if (freeTile.data()[i] == 0 || fresh[i] == 0 || flag[i] != 0)
+                        continue;
+                    fresh[i] = 0;
+                    flag[i] = 1;
+                    const float v[3] = {from[0][i], from[1][i], from[2][i]};
+                    to.set(i, v);
+                }
+            newTile.release();
+            knownTile.release();
+            to.release();
+        };
     });
 }
 
@@ -349,84 +371,116 @@ int SpreadColours(SpreadPass& pass)
     if (!isLab(colours, size) || !isLab(*pass.scratch, size) || !isMap(*pass.freeMap, size)
         || !isMap(*pass.known, size) || !isMap(*pass.estimated, size))
         return 0;
-    ColourWindow window;
-    FlagWindow flags;
-    DataChannel::TileReadOnly freeTile(*pass.freeMap);
-    EstimateWriter writer(*pass.estimated, *pass.scratch);
-    // Per window column: the known pixels of the rows a tile row looks into
-    // and the sums of their colours.
-    int columnCount[kWindow];
-    float columnSum[kWindow][3];
-    int points = 0;
-    bool cancelled = false;
+    // A pass reads the known flags and colours and writes only the scratch
+    // plane and the new-estimate flags of the tile it looks at, so its tiles
+    // run on the pool in any order with the same result. The points are
+    // counted across the tiles as one counter, so the progress takes as many
+    // steps as a walk in tile order would.
+    std::atomic<int> points{0}, counter{pass.progressCounter};
+    std::atomic<bool> cancelled{false};
     ActiveTiles active(&pass.activeTiles, size);
-    MaskJobs::forEachTile(colours.rect(), size, nullptr, [&](const IPoint& pos, const IRect& area) {
-        if (cancelled || !active.wanted(pos) || uniformZero(*pass.freeMap, area)
-            || (pass.skipKnownTiles && uniformNonzero(*pass.known, area)))
-            return;
-        const IRect r = windowOf(area, size);
-        window.read(colours, r);
-        flags.read(*pass.known, r);
-        freeTile.switchTo(pos);
-        const int x0 = pos.x * TileSize, y0 = pos.y * TileSize;
-        for (int y = area.top; y < area.bottom && !cancelled; ++y) {
-            const std::uint8_t* freeRow = freeTile.data() + (y - y0) * TileSize - x0;
-            bool any = false;
-            for (int x = area.left; x < area.right && !any; ++x)
-                any = freeRow[x] != 0 && flags.at(x - r.left, y - r.top) != 1;
-            if (!any)
-                continue;
-            const Square rows(area.left, y, r, size);
-            for (int cx = 0; cx < r.width(); ++cx) {
-                int k = 0;
-                float s[3] = {0.0f, 0.0f, 0.0f};
-                for (int cy = rows.y0; cy <= rows.y1; ++cy)
-                    if (flags.at(cx, cy) == 1) {
-                        const float* c = window.at(cx, cy);
-                        ++k;
-                        s[0] += c[0];
-                        s[1] += c[1];
-                        s[2] += c[2];
-                    }
-                columnCount[cx] = k;
-                std::copy(s, s + 3, columnSum[cx]);
+    const int progressStep = pass.progressStep;
+    // One thread steps the progress at a time (see forEachTileOnPool).
+    std::mutex stepping;
+    const auto step = [&stepping] {
+        const std::lock_guard<std::mutex> lock(stepping);
+        return Progress(1);
+    };
+    // The scratch channels become the plane's own here, not in the chunks.
+    for (ChannelId id : kLab)
+        pass.scratch->channelForWrite(id);
+    MaskJobs::forEachTileOnPool(colours.rect(), size, nullptr, [&] {
+        struct Chunk
+        {
+            Chunk(SpreadPass& pass) : freeTile(*pass.freeMap), writer(*pass.estimated, *pass.scratch) {}
+            ColourWindow window;
+            FlagWindow flags;
+            DataChannel::TileReadOnly freeTile;
+            EstimateWriter writer;
+            // Per window column: the known pixels of the rows a tile row
+            // looks into and the sums of their colours.
+            int columnCount[kWindow];
+            float columnSum[kWindow][3];
+        };
+        auto chunk = std::make_shared<Chunk>(pass);
+        return [&, chunk](const IPoint& pos, const IRect& area) {
+            ColourWindow& window = chunk->window;
+            FlagWindow& flags = chunk->flags;
+            DataChannel::TileReadOnly& freeTile = chunk->freeTile;
+            EstimateWriter& writer = chunk->writer;
+            int* columnCount = chunk->columnCount;
+            float(*columnSum)[3] = chunk->columnSum;
+            if (cancelled.load(std::memory_order_relaxed) || !active.wanted(pos) || uniformZero(*pass.freeMap, area)
+                || (pass.skipKnownTiles && uniformNonzero(*pass.known, area)))
+                return;
+            // Passes without progress steps still end on a cancel.
+            if (DataStorage::isCancelled(CurrentProgress())) {
+                cancelled = true;
+                return;
             }
-            for (int x = area.left; x < area.right; ++x) {
-                if (freeRow[x] == 0 || flags.at(x - r.left, y - r.top) == 1)
+            const IRect r = windowOf(area, size);
+            window.read(colours, r);
+            flags.read(*pass.known, r);
+            freeTile.switchTo(pos);
+            const int x0 = pos.x * TileSize, y0 = pos.y * TileSize;
+            for (int y = area.top; y < area.bottom && !cancelled.load(std::memory_order_relaxed); ++y) {
+                const std::uint8_t* freeRow = freeTile.data() + (y - y0) * TileSize - x0;
+                bool any = false;
+                for (int x = area.left; x < area.right && !any; ++x)
+                    any = freeRow[x] != 0 && flags.at(x - r.left, y - r.top) != 1;
+                if (!any)
                     continue;
-                const Square sq(x, y, r, size);
-                int k = 0;
-                float s[3] = {0.0f, 0.0f, 0.0f};
-                for (int cx = sq.x0; cx <= sq.x1; ++cx) {
-                    k += columnCount[cx];
-                    for (int c = 0; c < 3; ++c)
-                        s[c] += columnSum[cx][c];
+                const Square rows(area.left, y, r, size);
+                for (int cx = 0; cx < r.width(); ++cx) {
+                    int k = 0;
+                    float s[3] = {0.0f, 0.0f, 0.0f};
+                    for (int cy = rows.y0; cy <= rows.y1; ++cy)
+                        if (flags.at(cx, cy) == 1) {
+                            const float* c = window.at(cx, cy);
+                            ++k;
+                            s[0] += c[0];
+                            s[1] += c[1];
+                            s[2] += c[2];
+                        }
+                    columnCount[cx] = k;
+                    std::copy(s, s + 3, columnSum[cx]);
                 }
-                if (k < kKnownNeeded)
-                    continue;
-                const float kf = float(k);
-                const float mean[3] = {s[0] / kf, s[1] / kf, s[2] / kf};
-                writer.write(pos, (y - y0) * TileSize + (x - x0), mean);
-                ++points;
-                if (pass.progressStep > 0 && ++pass.progressCounter >= pass.progressStep) {
-                    pass.progressCounter = 0;
-                    if (Progress(1)) {
+                for (int x = area.left; x < area.right; ++x) {
+                    if (freeRow[x] == 0 || flags.at(x - r.left, y - r.top) == 1)
+                        continue;
+                    const Square sq(x, y, r, size);
+                    int k = 0;
+                    float s[3] = {0.0f, 0.0f, 0.0f};
+                    for (int cx = sq.x0; cx <= sq.x1; ++cx) {
+                        k += columnCount[cx];
+                        for (int c = 0; c < 3; ++c)
+                            s[c] += columnSum[cx][c];
+                    }
+                    if (k < kKnownNeeded)
+                        continue;
+                    const float kf = float(k);
+                    const float mean[3] = {s[0] / kf, s[1] / kf, s[2] / kf};
+                    writer.write(pos, (y - y0) * TileSize + (x - x0), mean);
+                    points.fetch_add(1, std::memory_order_relaxed);
+                    if (progressStep > 0 && (counter.fetch_add(1) + 1) % progressStep == 0 && step()) {
                         cancelled = true;
                         break;
                     }
                 }
             }
-        }
-        if (writer.placed)
-            active.changed(pos);
-        writer.endTile();
+            if (writer.placed)
+                active.changed(pos);
+            writer.endTile();
+        };
     });
-    if (cancelled)
+    if (progressStep > 0)
+        pass.progressCounter = counter.load() % progressStep;
+    if (cancelled.load())
         return -1;
     active.finish();
     TileCommitEstimates(colours.rect(), *pass.scratch, *pass.freeMap, *pass.known, *pass.estimated, colours,
                         nullptr);
-    return points;
+    return points.load();
 }
 
 bool TileGetEstimationBackground(const PixelPlane& image, const DataChannel& freeMap, const DataChannel& alpha,
@@ -588,64 +642,93 @@ int SpreadForeground(const PixelPlane& level, const DataChannel& freeMap, const 
     if (!isLab(level, size) || !isLab(background, size) || !isLab(foreground, size) || !isLab(scratch, size)
         || !isMap(freeMap, size) || !isMap(knownForeground, size) || !isMap(estimated, size))
         return 0;
-    ColourWindow backWindow, foreWindow;
-    FlagWindow flags;
-    DataChannel::TileReadOnly freeTile(freeMap);
-    LabRead own(level);
-    EstimateWriter writer(estimated, scratch);
-    int points = 0;
+    // As in SpreadColours: a tile reads the known flags and colours and
+    // writes its own scratch pixels and flags only, so the tiles run on the
+    // pool.
+    std::atomic<int> points{0};
+    std::atomic<bool> stopped{false};
     ActiveTiles active(activeTiles, size);
-    MaskJobs::forEachTile(level.rect(), size, nullptr, [&](const IPoint& pos, const IRect& area) {
-        if (!active.wanted(pos) || uniformZero(freeMap, area))
-            return;
-        const IRect r = windowOf(area, size);
-        backWindow.read(background, r);
-        foreWindow.read(foreground, r);
-        flags.read(knownForeground, r);
-        freeTile.switchTo(pos);
-        own.switchTo(pos);
-        const int x0 = pos.x * TileSize, y0 = pos.y * TileSize;
-        for (int y = area.top; y < area.bottom; ++y)
-            for (int x = area.left; x < area.right; ++x) {
-                const int i = (y - y0) * TileSize + (x - x0);
-                if (freeTile.data()[i] == 0 || flags.at(x - r.left, y - r.top) == 1)
-                    continue;
-                const float p[3] = {own[0][i], own[1][i], own[2][i]};
-                const Square sq(x, y, r, size);
-                float D = 0.0f, S[3] = {0.0f, 0.0f, 0.0f};
-                for (int cy = sq.y0; cy <= sq.y1; ++cy)
-                    for (int cx = sq.x0; cx <= sq.x1; ++cx) {
-                        if (flags.at(cx, cy) != 1)
-                            continue;
-                        const float* f = foreWindow.at(cx, cy);
-                        const float* b = backWindow.at(cx, cy);
-                        const int dx = cx + r.left - x, dy = cy + r.top - y;
-                        float sF = 0.0f, sB = 0.0f;
-                        for (int k = 0; k < 3; ++k) {
-                            const float df = 100.0f * (p[k] - f[k]);
-                            const float db = 100.0f * (p[k] - b[k]);
-                            sF += df * df;
-                            sB += db * db;
-                        }
-                        sF += 0.1f * float(dx * dx + dy * dy);
-                        const float K = (1.0f - std::exp(-0.01f * sB)) * std::exp(-0.01f * sF);
-                        D += K;
-                        for (int k = 0; k < 3; ++k)
-                            S[k] += K * f[k];
-                    }
-                if (!(100.0f * D > 8.0f))
-                    continue;
-                const float mean[3] = {S[0] / D, S[1] / D, S[2] / D};
-                writer.write(pos, i, mean);
-                ++points;
+    for (ChannelId id : kLab)
+        scratch.channelForWrite(id);
+    MaskJobs::forEachTileOnPool(level.rect(), size, nullptr, [&] {
+        struct Chunk
+        {
+            Chunk(const PixelPlane& level, const DataChannel& freeMap, DataChannel& estimated, PixelPlane& scratch)
+                : freeTile(freeMap), own(level), writer(estimated, scratch)
+            {
             }
-        if (writer.placed)
-            active.changed(pos);
-        writer.endTile();
+            ColourWindow backWindow, foreWindow;
+            FlagWindow flags;
+            DataChannel::TileReadOnly freeTile;
+            LabRead own;
+            EstimateWriter writer;
+        };
+        auto chunk = std::make_shared<Chunk>(level, freeMap, estimated, scratch);
+        return [&, chunk](const IPoint& pos, const IRect& area) {
+            ColourWindow& backWindow = chunk->backWindow;
+            ColourWindow& foreWindow = chunk->foreWindow;
+            FlagWindow& flags = chunk->flags;
+            DataChannel::TileReadOnly& freeTile = chunk->freeTile;
+            LabRead& own = chunk->own;
+            EstimateWriter& writer = chunk->writer;
+            if (stopped.load(std::memory_order_relaxed) || !active.wanted(pos) || uniformZero(freeMap, area))
+                return;
+            // These passes take no progress steps; a cancel still ends them.
+            if (DataStorage::isCancelled(CurrentProgress())) {
+                stopped = true;
+                return;
+            }
+            const IRect r = windowOf(area, size);
+            backWindow.read(background, r);
+            foreWindow.read(foreground, r);
+            flags.read(knownForeground, r);
+            freeTile.switchTo(pos);
+            own.switchTo(pos);
+            const int x0 = pos.x * TileSize, y0 = pos.y * TileSize;
+            for (int y = area.top; y < area.bottom; ++y)
+                for (int x = area.left; x < area.right; ++x) {
+                    const int i = (y - y0) * TileSize + (x - x0);
+                    if (freeTile.data()[i] == 0 || flags.at(x - r.left, y - r.top) == 1)
+                        continue;
+                    const float p[3] = {own[0][i], own[1][i], own[2][i]};
+                    const Square sq(x, y, r, size);
+                    float D = 0.0f, S[3] = {0.0f, 0.0f, 0.0f};
+                    for (int cy = sq.y0; cy <= sq.y1; ++cy)
+                        for (int cx = sq.x0; cx <= sq.x1; ++cx) {
+                            if (flags.at(cx, cy) != 1)
+                                continue;
+                            const float* f = foreWindow.at(cx, cy);
+                            const float* b = backWindow.at(cx, cy);
+                            const int dx = cx + r.left - x, dy = cy + r.top - y;
+                            float sF = 0.0f, sB = 0.0f;
+                            for (int k = 0; k < 3; ++k) {
+                                const float df = 100.0f * (p[k] - f[k]);
+                                const float db = 100.0f * (p[k] - b[k]);
+                                sF += df * df;
+                                sB += db * db;
+                            }
+                            sF += 0.1f * float(dx * dx + dy * dy);
+                            const float K = (1.0f - std::exp(-0.01f * sB)) * std::exp(-0.01f * sF);
+                            D += K;
+                            for (int k = 0; k < 3; ++k)
+                                S[k] += K * f[k];
+                        }
+                    if (!(100.0f * D > 8.0f))
+                        continue;
+                    const float mean[3] = {S[0] / D, S[1] / D, S[2] / D};
+                    writer.write(pos, i, mean);
+                    points.fetch_add(1, std::memory_order_relaxed);
+                }
+            if (writer.placed)
+                active.changed(pos);
+            writer.endTile();
+        };
     });
+    if (stopped.load())
+        return -1;
     active.finish();
     TileCommitEstimates(level.rect(), scratch, freeMap, knownForeground, estimated, foreground, nullptr);
-    return points;
+    return points.load();
 }
 
 bool TileStartingAlpha(const IRect& rect, const PixelPlane& level, const DataChannel& freeMap,

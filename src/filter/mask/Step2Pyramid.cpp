@@ -12,6 +12,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Ilvex::Step2 {
@@ -216,59 +217,70 @@ bool TileExpandAlpha(DataChannel& fineAlpha, const DataChannel& fineFreeMap, con
     if (fineFreeMap.size() != size || fineAlpha.type() != DataStorage::ChannelType_Float
         || coarseAlpha.type() != DataStorage::ChannelType_Float)
         return !cancelled();
-    DataChannel::TileReadOnly freeTile(fineFreeMap);
-    DataChannel::TileReadWrite out(fineAlpha);
-    std::vector<float> buf;
+    // Each fine pixel from the coarse level alone: the tiles run on the pool.
     const IRect whole(0, 0, size.width, size.height);
-    return MaskJobs::forEachTile(whole, size, CurrentProgress(), [&](const IPoint& pos, const IRect& area) {
-        std::uint8_t uniform = 0;
-        const bool flat = fineFreeMap.isUniform(area, &uniform);
-        if (flat && uniform == 0)
-            return;
-        // The coarse pixels around the tile, clipped to the coarse level.
-        const IRect region =
-            IRect(area.left / 2 - 1, area.top / 2 - 1, (area.right - 1) / 2 + 1, (area.bottom - 1) / 2 + 1)
-                .clippedTo(coarse.width, coarse.height);
-        if (region.isEmpty())
-            return; // nothing to interpolate from: the free pixels keep their values
-        const int rw = region.width();
-        buf.resize(std::size_t(rw) * region.height());
-        DataStorage::getData(coarseAlpha, region, buf.data(), unsigned(rw * sizeof(float)));
-        auto has = [&](int cx, int cy) {
-            return cx >= region.left && cx < region.right && cy >= region.top && cy < region.bottom;
+    return MaskJobs::forEachTileOnPool(whole, size, CurrentProgress(), [&] {
+        struct Chunk
+        {
+            Chunk(const DataChannel& freeMap, DataChannel& alpha) : freeTile(freeMap), out(alpha) {}
+            DataChannel::TileReadOnly freeTile;
+            DataChannel::TileReadWrite out;
+            std::vector<float> buf;
         };
-        auto a = [&](int cx, int cy) { return buf[std::size_t(cy - region.top) * rw + (cx - region.left)]; };
-        if (!flat)
-            freeTile.switchTo(pos);
-        out.switchTo(pos);
-        float* block = out.dataAs<float>();
-        const int x0 = pos.x * TileSize, y0 = pos.y * TileSize;
-        for (int y = area.top; y < area.bottom; ++y)
-            for (int x = area.left; x < area.right; ++x) {
-                const int at = (y - y0) * TileSize + (x - x0);
-                if (!flat && !freeTile.data()[at])
-                    continue;
-                const int cx = x / 2, cy = y / 2;
-                // The coarse pixels around (x, y): the same column or row when
-                // x or y is odd, the one before it as well when even.
-                const int xs[2] = {cx, cx - 1}, ys[2] = {cy, cy - 1};
-                const int nx = (x & 1) ? 1 : 2, ny = (y & 1) ? 1 : 2;
-                float sum = 0.0f;
-                int count = 0;
-                for (int j = 0; j < ny; ++j)
-                    for (int i = 0; i < nx; ++i)
-                        if (has(xs[i], ys[j])) {
-                            sum += a(xs[i], ys[j]);
-                            ++count;
-                        }
-                if (count == 1)
-                    block[at] = sum;
-                else if (count == 2)
-                    block[at] = sum * 0.5f;
-                else if (count == 4)
-                    block[at] = sum * 0.25f;
-            }
-        out.release();
+        auto chunk = std::make_shared<Chunk>(fineFreeMap, fineAlpha);
+        return [&, chunk](const IPoint& pos, const IRect& area) {
+            DataChannel::TileReadOnly& freeTile = chunk->freeTile;
+            DataChannel::TileReadWrite& out = chunk->out;
+            std::vector<float>& buf = chunk->buf;
+            std::uint8_t uniform = 0;
+            const bool flat = fineFreeMap.isUniform(area, &uniform);
+            if (flat && uniform == 0)
+                return;
+            // The coarse pixels around the tile, clipped to the coarse level.
+            const IRect region =
+                IRect(area.left / 2 - 1, area.top / 2 - 1, (area.right - 1) / 2 + 1, (area.bottom - 1) / 2 + 1)
+                    .clippedTo(coarse.width, coarse.height);
+            if (region.isEmpty())
+                return; // nothing to interpolate from: the free pixels keep their values
+            const int rw = region.width();
+            buf.resize(std::size_t(rw) * region.height());
+            DataStorage::getData(coarseAlpha, region, buf.data(), unsigned(rw * sizeof(float)));
+            auto has = [&](int cx, int cy) {
+                return cx >= region.left && cx < region.right && cy >= region.top && cy < region.bottom;
+            };
+            auto a = [&](int cx, int cy) { return buf[std::size_t(cy - region.top) * rw + (cx - region.left)]; };
+            if (!flat)
+                freeTile.switchTo(pos);
+            out.switchTo(pos);
+            float* block = out.dataAs<float>();
+            const int x0 = pos.x * TileSize, y0 = pos.y * TileSize;
+            for (int y = area.top; y < area.bottom; ++y)
+                for (int x = area.left; x < area.right; ++x) {
+                    const int at = (y - y0) * TileSize + (x - x0);
+                    if (!flat && !freeTile.data()[at])
+                        continue;
+                    const int cx = x / 2, cy = y / 2;
+                    // The coarse pixels around (x, y): the same column or row when
+                    // x or y is odd, the one before it as well when even.
+                    const int xs[2] = {cx, cx - 1}, ys[2] = {cy, cy - 1};
+                    const int nx = (x & 1) ? 1 : 2, ny = (y & 1) ? 1 : 2;
+                    float sum = 0.0f;
+                    int count = 0;
+                    for (int j = 0; j < ny; ++j)
+                        for (int i = 0; i < nx; ++i)
+                            if (has(xs[i], ys[j])) {
+                                sum += a(xs[i], ys[j]);
+                                ++count;
+                            }
+                    if (count == 1)
+                        block[at] = sum;
+                    else if (count == 2)
+                        block[at] = sum * 0.5f;
+                    else if (count == 4)
+                        block[at] = sum * 0.25f;
+                }
+            out.release();
+        };
     });
 }
 

@@ -19,6 +19,7 @@
 #include <QMutexLocker>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -44,6 +45,19 @@ inline int tileOffset(const IPoint& pos, int x, int y)
 bool cancelled()
 {
     return DataStorage::isCancelled(CurrentProgress());
+}
+
+// Calls work(band) for the rows of tiles of rect from the top; false when
+// the run is cancelled after one.
+template <typename Work>
+bool forEachTileRow(const IRect& rect, Work work)
+{
+    for (int top = rect.top; top < rect.bottom; top += TileSize - top % TileSize) {
+        work(IRect(rect.left, top, rect.right, std::min(rect.bottom, top + TileSize - top % TileSize)));
+        if (cancelled())
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -234,8 +248,16 @@ bool runStages(DataUtils& data, const MaskRun::Inputs& inputs, RunData& run, Pro
 
     run.freeMap = DataChannel(size, DataStorage::ChannelType_UInt8);
     run.alpha = DataChannel(size, DataStorage::ChannelType_Float);
-    TileBuildFreeMap(whole, *inputs.strokes, *inputs.mask, run, progress);
-    if (cancelled())
+    // The source into Lab a row of tiles at a time, each after that row's
+    // free map: the conversion has no progress steps of its own, and a
+    // camera-size picture takes longer than a second to convert.
+    run.lab = PixelPlane(kLabMask, DataStorage::ChannelType_Float, size);
+    const bool converted = forEachTileRow(whole, [&](const IRect& band) {
+        TileBuildFreeMap(band, *inputs.strokes, *inputs.mask, run, progress);
+        if (!cancelled())
+            run.lab.convertFrom(source, band, band.topLeft());
+    });
+    if (!converted)
         return false;
     qWarning("Step2::Run(): free map: %d free, %d keep, %d drop\n", run.bandCount, run.keepCount, run.dropCount);
     if (run.bandCount == 0)
@@ -249,11 +271,7 @@ bool runStages(DataUtils& data, const MaskRun::Inputs& inputs, RunData& run, Pro
         return false;
     }
 
-    run.lab = PixelPlane(kLabMask, DataStorage::ChannelType_Float, size);
     qWarning("Step2::Run(): inited\n");
-    run.lab.convertFrom(source, source.rect(), IPoint(0, 0));
-    if (cancelled())
-        return false;
     run.background = run.lab;
     run.foreground = run.lab;
     qWarning("Step2::Run(): to Lab converted\n");
@@ -276,10 +294,15 @@ bool runStages(DataUtils& data, const MaskRun::Inputs& inputs, RunData& run, Pro
         return false;
     }
     *out = source;
-    TileApplyForeground(whole, run.foreground, run.freeMap, run.lab, progress);
-    if (cancelled())
+    // As at the start: back from Lab a row of tiles at a time, each after
+    // that row's foreground.
+    const bool back = forEachTileRow(whole, [&](const IRect& band) {
+        TileApplyForeground(band, run.foreground, run.freeMap, run.lab, progress);
+        if (!cancelled())
+            out->convertFrom(run.lab, band, band.topLeft());
+    });
+    if (!back)
         return false;
-    out->convertFrom(run.lab, out->rect(), IPoint(0, 0));
     qWarning("Step2::Run(): from Lab converted\n");
     // Outside the band the pixels are the source's exactly: the round trip
     // through Lab would change them slightly, in every colour model.

@@ -1,6 +1,7 @@
 #include "filter/mask/Transcate.h"
 
 #include "datastorage/base/SimdLevel.h"
+#include "datastorage/jobs/JobsPool.h"
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
@@ -8,7 +9,9 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -417,24 +420,40 @@ bool Transcate_PP<unsigned char, 75>::Process(const IRect& inRect, const IRect& 
     if (progress)
         progress->setTotal(b.ih + oh);
 
-    for (int y = 0; y < b.ih; ++y) {
-        first(b, y);
-        if (isCancelled(progress))
-            return false;
+    // Each row of a pass reads the pass's input alone and writes its own
+    // row, so the rows run on the pool, taken by whichever thread is free.
+    // After a row, under one lock: when the cancel flag is set the pass
+    // stops without a step, else one step; so a cancel leaves exactly the
+    // steps taken before it, as rows in order would.
+    std::atomic<bool> stop{false};
+    std::mutex stepping;
+    const auto rowDone = [&] {
+        const std::lock_guard<std::mutex> lock(stepping);
+        if (stop.load() || isCancelled(progress)) {
+            stop = true;
+            return;
+        }
         if (progress)
             progress->step();
-    }
+    };
+    const auto rows = [&](int count, const auto& row) {
+        std::atomic<int> next{0};
+        const unsigned int workers = std::max(1u, std::min(unsigned(std::max(count, 0)), MT::hardwareThreads()));
+        MT::parallelFor(0, workers, [&](unsigned int, unsigned int) {
+            for (int y; !stop.load(std::memory_order_relaxed) && (y = next.fetch_add(1)) < count;) {
+                row(y);
+                rowDone();
+            }
+        });
+        return !stop.load();
+    };
+    if (!rows(b.ih, [&](int y) { first(b, y); }))
+        return false;
     const int x0 = outRect.left - inRect.left;
     const int x1 = outRect.right - inRect.left;
     const std::size_t outStride = std::size_t(outRect.width()) * std::size_t(n);
-    for (int Y = outRect.top; Y < outRect.bottom; ++Y) {
-        second(b, Y - inRect.top, x0, x1, out + std::size_t(Y - outRect.top) * outStride);
-        if (isCancelled(progress))
-            return false;
-        if (progress)
-            progress->step();
-    }
-    return true;
+    const int top = outRect.top - inRect.top;
+    return rows(oh, [&](int Y) { second(b, top + Y, x0, x1, out + std::size_t(Y) * outStride); });
 }
 
 } // namespace Ilvex

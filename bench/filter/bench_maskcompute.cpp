@@ -53,6 +53,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 using namespace Ilvex;
 using namespace Ilvex::MaskComposites;
@@ -220,6 +221,21 @@ void BM_MaskCompute_GrabCut(benchmark::State& state)
         state.counters["ours_over_grabcut"] = gShared.ours.seconds / gShared.grabCut.seconds;
 }
 
+// MemAvailable of /proc/meminfo in bytes, 0 when unknown.
+double availableMemoryBytes()
+{
+    std::FILE* f = std::fopen("/proc/meminfo", "r");
+    if (!f)
+        return 0.0;
+    char line[256];
+    double kb = 0.0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "MemAvailable: %lf kB", &kb) == 1)
+            break;
+    std::fclose(f);
+    return kb * 1024.0;
+}
+
 void BM_MaskCompute_InfoFlow(benchmark::State& state)
 {
     const int kind = int(state.range(0));
@@ -227,6 +243,19 @@ void BM_MaskCompute_InfoFlow(benchmark::State& state)
     Shared& gShared = gSharedOf[kind];
     if (gShared.firstMask.empty()) {
         state.SkipWithError("needs our run's band (run BM_MaskCompute_Ours first)");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    // The peer's sparse system grows with the unknown band: about 7 KB per
+    // band pixel was seen (18 GB resident on the strands band of 2.56 M
+    // pixels, where the kernel ended it). Skip rather than be killed.
+    const double needed = double(gShared.ours.band.pixels) * 7.5e3;
+    const double available = availableMemoryBytes();
+    if (available > 0.0 && needed > 0.9 * available) {
+        const std::string why = "infoFlow would need about " + std::to_string(int(needed / 1e9 + 0.5)) +
+                                " GB for this band; " + std::to_string(int(available / 1e9)) + " GB available";
+        state.SkipWithError(why.c_str());
         for (auto _ : state) {
         }
         return;

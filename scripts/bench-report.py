@@ -382,6 +382,10 @@ def _adjustment_pairs():
         ("Curves vs scalar 65536-entry LUT loop", "Curves", "CurvesScalarLut", (16,)),
         ("Levels vs cv::LUT", "Levels", "LevelsLut", (8,)),
         ("Levels vs scalar 65536-entry LUT loop", "Levels", "LevelsScalarLut", (16,)),
+        ("Black & White vs cv::transform 1x3", "BlackAndWhite", "TransformGray", (8, 16, 32)),
+        ("Exposure vs cv::pow", "Exposure", "Pow", (32,)),
+        ("Exposure vs cv::LUT", "Exposure", "ExposureLut", (8,)),
+        ("Vibrance/Saturation vs cvtColor HSV round trip", "VibranceSaturation", "HsvRoundTrip", (32,)),
     ]
     names = {8: "u8", 16: "u16", 32: "float"}
     pairs = []

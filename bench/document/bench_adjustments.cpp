@@ -289,3 +289,37 @@ ADJUST_PEER(LevelsLut, eightBit, {
     cv::LUT(in, lut, out);
 });
 ADJUST_PEER(LevelsScalarLut, sixteenBit, toneScalar16(in, out, "Levels", TONE_LEVELS_SETTINGS));
+namespace {
+void floatOnly(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("type")->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+} // namespace
+
+// Black & White: the gray of a pixel is a hue-dependent mix, the nearest
+// OpenCV operation a fixed 1 x 3 weighting into one channel.
+ADJUST_BENCH(BlackAndWhite, "MixerParams/size=6,MixerParams/1/V=0.9,MixerParams/3/V=0.2,MixerParams/6/V=0.7");
+ADJUST_PEER(TransformGray, allDepths, cv::transform(in, out, cv::Matx13f(0.3f, 0.59f, 0.11f)));
+
+// Exposure: one powf per float sample against cv::pow; 8-bit samples look
+// their results up in a table, as cv::LUT does with a table made once.
+ADJUST_BENCH(Exposure, "exposition=0.8,offset=0.05,gamma=1.3");
+ADJUST_PEER(Pow, floatOnly, cv::pow(in, 1.0 / 1.3, out));
+ADJUST_PEER(ExposureLut, eightBit, {
+    static const cv::Mat table = [] {
+        cv::Mat t(1, 256, CV_8U);
+        for (int i = 0; i < 256; ++i)
+            t.at<std::uint8_t>(i) = cv::saturate_cast<std::uint8_t>(255.0 * std::pow(i / 255.0, 1.0 / 1.3));
+        return t;
+    }();
+    cv::LUT(in, table, out);
+});
+
+// Vibrance/Saturation works in float: against the HSV round trip it
+// replaces (RGB to HSV and back, nothing changed in between).
+ADJUST_BENCH(VibranceSaturation, "Vibrance=45,Saturation=-20");
+ADJUST_PEER(HsvRoundTrip, floatOnly, {
+    static cv::Mat hsv;
+    cv::cvtColor(in, hsv, cv::COLOR_RGB2HSV_FULL);
+    cv::cvtColor(hsv, out, cv::COLOR_HSV2RGB_FULL);
+});

@@ -12,3 +12,10 @@ ADJUSTMENT_KIND(Threshold, Union, IntegerAndFloatTypes, "Threshold=45")
 ADJUSTMENT_KIND(Posterize, ColourRegion, IntegerAndFloatTypes, "Levels=5")
 ADJUSTMENT_KIND(Curves, ColourRegion, IntegerAndFloatTypes, "Channels/Red/Points/size=3,Channels/Red/Points/2/X=0.4,Channels/Red/Points/2/Y=0.65,Channels/Red/Points/3/X=1,Channels/Red/Points/3/Y=1,Channels/Blue/Points/size=2,Channels/Blue/Points/1/Y=0.2,Channels/Blue/Points/2/X=1,Channels/Blue/Points/2/Y=0.8")
 ADJUSTMENT_KIND(Levels, ColourRegion, IntegerAndFloatTypes, "Channels/Green/SrcDark=0.1,Channels/Green/SrcLight=0.85,Channels/Green/Gamma=1.6,Channels/Green/DstLight=1,Channels/Blue/SrcLight=1,Channels/Blue/Gamma=0.6,Channels/Blue/DstDark=0.1,Channels/Blue/DstLight=0.9")
+ADJUSTMENT_KIND(VibranceSaturation, Union, SampleTypeBit(DataStorage::ChannelType_Float), "Vibrance=45,Saturation=-20")
+ADJUSTMENT_KIND(BlackAndWhite, Union, IntegerAndFloatTypes,
+                "MixerParams/size=6,MixerParams/1/V=0.9,MixerParams/3/V=0.2,MixerParams/6/V=0.7,Hue=0.1,Saturation=0.25")
+ADJUSTMENT_KIND(Exposure, ColourRegion, IntegerAndFloatTypes | SampleTypeBit(DataStorage::ChannelType_Double),
+                "exposition=0.8,offset=0.05,gamma=1.3")
+ADJUSTMENT_KIND(SelectiveColor, ColourRegion, IntegerAndFloatTypes,
+                "Realtive=false,Reds/Cyan=0.4,Reds/Black=0.2,Blues/Yellow=-0.5,Neutrals/Magenta=0.3")

@@ -54,20 +54,25 @@ inline DocumentData::ptr_t PanelDocument(const Adjustment::ptr_t& adjustment, st
     if (paint)
         paint(*pixels);
     raster->SetPixels(pixels);
+    auto configure = [&](Layer& layer) {
+        Scriptable::ptr<LayerCombiner> combiner(new LayerCombiner);
+        combiner->SetMode(2); // normal
+        combiner->SetOpacity(1.0f);
+        layer.combiner = combiner;
+        layer.blendChannels = doc->channelSet & 0x3fffe;
+    };
+    configure(*raster);
 
     Scriptable::ptr<AdjustLayer> adjust(new AdjustLayer);
     adjust->id = AdjustId;
     adjust->name = QStringLiteral("Adjustment");
     adjust->adjustment = adjustment;
-    Scriptable::ptr<LayerCombiner> combiner(new LayerCombiner);
-    combiner->SetMode(2); // normal
-    combiner->SetOpacity(1.0f);
-    adjust->combiner = combiner;
-    adjust->blendChannels = doc->channelSet;
+    configure(*adjust);
 
-    // Top first.
-    doc->root->children.push_back(Layer::ptr_t(adjust.get()));
-    doc->root->children.push_back(Layer::ptr_t(raster.get()));
+    Layer::ptr_t bottom(raster.get());
+    doc->AddLayer(bottom, 0, 0, 0);
+    Layer::ptr_t top(adjust.get());
+    doc->AddLayer(top, 0, 0, 0);
     doc->editState.SelectLayer(AdjustId);
     return doc;
 }

@@ -401,6 +401,7 @@ struct RowRange {
     const char* name;
     double min, max;
     int decimals; // -1: an integer row
+    const char* caption;
 };
 
 struct FormCase {
@@ -416,19 +417,19 @@ struct FormCase {
 const FormCase Forms[] = {
     {"BrightnessContrast", BC, "Adj_BrightnessContrastUIClass", QSize(200, 58),
      {"verticalLayout_2", "Presets", "line", "verticalLayout_3", "vBrightness", "vContrast"},
-     {{"vBrightness", -200, 200, 1}, {"vContrast", -200, 200, 1}}, "Brightness/Contrast"},
+     {{"vBrightness", -200, 200, 1, "Brightness"}, {"vContrast", -200, 200, 1, "Contrast"}}, "Brightness/Contrast"},
     {"VibranceSaturation", VS, "Adj_VibranceSaturationUIClass", QSize(200, 51),
      {"verticalLayout_2", "Presets", "line", "verticalLayout_3", "vVibrance", "vSaturation"},
-     {{"vVibrance", -100, 100, 1}, {"vSaturation", -100, 100, 1}}, "Vibrance/Saturation"},
+     {{"vVibrance", -100, 100, 1, "Vibrance"}, {"vSaturation", -100, 100, 1, "Saturation"}}, "Vibrance/Saturation"},
     {"BlackAndWhite", BW, "Adj_BlackAndWhiteUIClass", QSize(478, 161),
      {"verticalLayout_3", "Presets", "line", "verticalLayout_5", "horizontalLayout_2", "vGrayMixer", "verticalLayout_2",
       "vHueSat", "verticalLayout_6", "paramColoration"},
-     {{"paramColoration", 0, 80, -1}}, "Black && White"},
+     {{"paramColoration", 0, 80, -1, "Coloration"}}, "Black && White"},
     {"Threshold", TH, "Adj_ThresholdUIClass", QSize(272, 178),
      {"verticalLayout_2", "Presets", "line", "verticalLayout_3", "vImage", "verticalLayout_4", "vThreshold"},
-     {{"vThreshold", 0, 100, -1}}, "Threshold"},
+     {{"vThreshold", 0, 100, -1, "Threshold"}}, "Threshold"},
     {"Posterize", PO, "Adj_PosterizeUIClass", QSize(200, 55),
-     {"verticalLayout_2", "Presets", "line", "verticalLayout_3", "vSample"}, {{"vSample", 2, 255, -1}}, "Posterize"},
+     {"verticalLayout_2", "Presets", "line", "verticalLayout_3", "vSample"}, {{"vSample", 2, 255, -1, "Levels"}}, "Posterize"},
 };
 
 QObject* Named(QWidget* panel, const char* name)
@@ -465,11 +466,13 @@ TEST(AdjustPanelForms, NamesRangesAndFrame)
                 EXPECT_EQ(row->minimum(), r.min);
                 EXPECT_EQ(row->maximum(), r.max);
                 EXPECT_EQ(row->decimals(), r.decimals);
+                EXPECT_EQ(row->captionLabel()->text(), QString::fromLatin1(r.caption));
             } else {
                 const auto* row = Widget<GUI::Param>(h.panel, r.name);
                 ASSERT_NE(row, nullptr);
                 EXPECT_EQ(row->minimum(), int(r.min));
                 EXPECT_EQ(row->maximum(), int(r.max));
+                EXPECT_EQ(row->captionLabel()->text(), QString::fromLatin1(r.caption));
             }
         }
         // The frame: one group box titled with the kind's name.

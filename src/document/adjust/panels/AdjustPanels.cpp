@@ -100,7 +100,7 @@ AdjustPanelForm setupCommon(QWidget* panel, const char* className, QSize size, c
 // Qt's default layout margin where the form leaves one unset.
 constexpr int Unset = 9;
 
-QString tr(const char* context, const char* text)
+QString translated(const char* context, const char* text)
 {
     return QCoreApplication::translate(context, text);
 }
@@ -161,8 +161,8 @@ void Adj_BrightnessContrastUI::retranslate()
 {
     if (!vBrightness_)
         return;
-    vBrightness_->setText(tr("Adj_BrightnessContrastUIClass", "Brightness"));
-    vContrast_->setText(tr("Adj_BrightnessContrastUIClass", "Contrast"));
+    vBrightness_->setText(translated("Adj_BrightnessContrastUIClass", "Brightness"));
+    vContrast_->setText(translated("Adj_BrightnessContrastUIClass", "Contrast"));
 }
 
 void Adj_BrightnessContrastUI::ConnectWidgets()
@@ -252,8 +252,8 @@ void Adj_VibranceSaturationUI::retranslate()
 {
     if (!vVibrance_)
         return;
-    vVibrance_->setText(tr("Adj_VibranceSaturationUIClass", "Vibrance"));
-    vSaturation_->setText(tr("Adj_VibranceSaturationUIClass", "Saturation"));
+    vVibrance_->setText(translated("Adj_VibranceSaturationUIClass", "Vibrance"));
+    vSaturation_->setText(translated("Adj_VibranceSaturationUIClass", "Saturation"));
 }
 
 void Adj_VibranceSaturationUI::ConnectWidgets()
@@ -377,7 +377,7 @@ void Adj_BlackAndWhiteUI::SetupForm()
 void Adj_BlackAndWhiteUI::retranslate()
 {
     if (paramColoration_)
-        paramColoration_->setText(tr("Adj_BlackAndWhiteUIClass", "Coloration"));
+        paramColoration_->setText(translated("Adj_BlackAndWhiteUIClass", "Coloration"));
 }
 
 void Adj_BlackAndWhiteUI::ConnectWidgets()
@@ -468,7 +468,7 @@ void Adj_ThresholdUI::SetupForm()
 void Adj_ThresholdUI::retranslate()
 {
     if (vThreshold_)
-        vThreshold_->setText(tr("Adj_ThresholdUIClass", "Threshold"));
+        vThreshold_->setText(translated("Adj_ThresholdUIClass", "Threshold"));
 }
 
 void Adj_ThresholdUI::ConnectWidgets()
@@ -550,7 +550,7 @@ void Adj_PosterizeUI::SetupForm()
 {
     form_ = setupCommon(this, "Adj_PosterizeUIClass", QSize(200, 55), "verticalLayout_2",
                         QMargins(7, Unset, 7, Unset), "verticalLayout_3", QMargins(7, 5, 7, Unset));
-    setWindowTitle(tr("Adj_PosterizeUIClass", "Posterize"));
+    setWindowTitle(translated("Adj_PosterizeUIClass", "Posterize"));
     SetPresetBar(form_.Presets);
     vSample_ = named<GUI::Param>(this, "vSample");
     form_.paramsLayout->addWidget(vSample_);
@@ -561,7 +561,7 @@ void Adj_PosterizeUI::SetupForm()
 void Adj_PosterizeUI::retranslate()
 {
     if (vSample_)
-        vSample_->setText(tr("Adj_PosterizeUIClass", "Levels"));
+        vSample_->setText(translated("Adj_PosterizeUIClass", "Levels"));
 }
 
 void Adj_PosterizeUI::ConnectWidgets()

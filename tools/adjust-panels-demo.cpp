@@ -91,8 +91,8 @@ QImage toImage(const DataStorage::PixelPlane& plane)
 
 int usage()
 {
-    std::fprintf(stderr,
-                 "usage: adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize [--shot OUT.png]\n");
+    std::fprintf(stderr, "usage: adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize"
+                         " [--shot OUT.png]\n");
     return 2;
 }
 

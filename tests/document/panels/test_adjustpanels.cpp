@@ -235,9 +235,11 @@ TEST(AdjustPanelProtocol, StartChangeRenderAndCommit)
         {
             const PixelPlane want = DirectProcess(*published, below);
             const PixelPlane got = h.Composite();
-            for (int id = 1; id < 13; ++id)
-                if (RGB & (1u << id))
+            for (int id = 1; id < 13; ++id) {
+                if (RGB & (1u << id)) {
                     EXPECT_EQ(Bytes(got, ChannelId(id)), Bytes(want, ChannelId(id))) << "channel " << id;
+                }
+            }
         }
 
         // Another change: the same layer object, a fresh adjustment object.
@@ -248,9 +250,11 @@ TEST(AdjustPanelProtocol, StartChangeRenderAndCommit)
         {
             const PixelPlane want = DirectProcess(*h.Current(), below);
             const PixelPlane got = h.Composite();
-            for (int id = 1; id < 13; ++id)
-                if (RGB & (1u << id))
+            for (int id = 1; id < 13; ++id) {
+                if (RGB & (1u << id)) {
                     EXPECT_EQ(Bytes(got, ChannelId(id)), Bytes(want, ChannelId(id))) << "channel " << id;
+                }
+            }
         }
 
         h.Accept(true);
@@ -265,6 +269,29 @@ TEST(AdjustPanelProtocol, StartChangeRenderAndCommit)
         EXPECT_TRUE(h.Current()->IsEqual(h.panel->GetParams()));
         EXPECT_FALSE(h.Current()->IsEqual(*c.make()));
     }
+}
+
+// The typed write look-up: a null slot, and nothing detached, for an id of
+// another kind or of no layer; the private adjustment layer otherwise.
+TEST(AdjustPanelProtocol, AdjustLayerWriteLookUp)
+{
+    PanelHost h(PanelDocument(TH(), RGB, DataStorage::ChannelType_UInt8, Size, nullptr));
+    h.ws.BeginTransaction(QStringLiteral("Look-up"), QString(), 0);
+    DocumentData::ptr_t& doc = h.ws.GetDocumentForWrite();
+    for (int id : {RasterId, 99}) {
+        SCOPED_TRACE(id);
+        Layer::ptr_t& none = h.ws.GetAdjustLayerForWrite(doc, id, 2);
+        EXPECT_TRUE(none.isNull());
+        EXPECT_EQ(h.ws.GetDocument(), h.opened) << "nothing detached";
+    }
+    Layer::ptr_t& slot = h.ws.GetAdjustLayerForWrite(doc, AdjustId, 2);
+    ASSERT_FALSE(slot.isNull());
+    EXPECT_NE(slot.get(), h.layer) << "a private copy";
+    EXPECT_EQ(slot.get(), h.ws.GetDocument()->FindLayer(AdjustId).get()) << "the document's own slot";
+    EXPECT_NE(h.ws.GetDocument(), h.opened);
+    EXPECT_TRUE(h.ws.GetAdjustLayerForWrite(doc, RasterId, 2).isNull()) << "the null slot stays null";
+    h.ws.RollbackTransaction();
+    EXPECT_EQ(h.ws.GetDocument(), h.opened);
 }
 
 // Every way of ending without an effective change rolls back: the document
@@ -363,7 +390,8 @@ TEST(AdjustPanelProtocol, DefaultsAndPresets)
         // A stored preset at the changed value.
         c.set(h.panel, c.changed);
         Presets::Preset::ptr_t stored;
-        QMetaObject::invokeMethod(h.panel, "Preset_GetParams", Q_ARG(Ilvex::Document::Presets::Preset::ptr_t&, stored));
+        QMetaObject::invokeMethod(h.panel, "Preset_GetParams",
+                                  Q_ARG(Ilvex::Document::Presets::Preset::ptr_t&, stored));
         Presets* presets = h.panel->GetPresetBar()->presets();
         presets->Add(QStringLiteral("Mine"), stored);
         QMetaObject::invokeMethod(h.panel, "Preset_Activated", Q_ARG(QString, QStringLiteral("default")));
@@ -408,28 +436,29 @@ struct FormCase {
     const char* name;
     std::function<Adjustment::ptr_t()> make;
     const char* objectName;
-    QSize size;
     std::vector<const char*> children; // widgets and layouts by object name
     std::vector<RowRange> rows;
     const char* groupTitle;
 };
 
 const FormCase Forms[] = {
-    {"BrightnessContrast", BC, "Adj_BrightnessContrastUIClass", QSize(200, 58),
+    {"BrightnessContrast", BC, "Adj_BrightnessContrastUIClass",
      {"verticalLayout_2", "Presets", "line", "verticalLayout_3", "vBrightness", "vContrast"},
      {{"vBrightness", -200, 200, 1, "Brightness"}, {"vContrast", -200, 200, 1, "Contrast"}}, "Brightness/Contrast"},
-    {"VibranceSaturation", VS, "Adj_VibranceSaturationUIClass", QSize(200, 51),
+    {"VibranceSaturation", VS, "Adj_VibranceSaturationUIClass",
      {"verticalLayout_2", "Presets", "line", "verticalLayout_3", "vVibrance", "vSaturation"},
      {{"vVibrance", -100, 100, 1, "Vibrance"}, {"vSaturation", -100, 100, 1, "Saturation"}}, "Vibrance/Saturation"},
-    {"BlackAndWhite", BW, "Adj_BlackAndWhiteUIClass", QSize(478, 161),
+    {"BlackAndWhite", BW, "Adj_BlackAndWhiteUIClass",
      {"verticalLayout_3", "Presets", "line", "verticalLayout_5", "horizontalLayout_2", "vGrayMixer", "verticalLayout_2",
       "vHueSat", "verticalLayout_6", "paramColoration"},
      {{"paramColoration", 0, 80, -1, "Coloration"}}, "Black && White"},
-    {"Threshold", TH, "Adj_ThresholdUIClass", QSize(272, 178),
+    {"Threshold", TH, "Adj_ThresholdUIClass",
      {"verticalLayout_2", "Presets", "line", "verticalLayout_3", "vImage", "verticalLayout_4", "vThreshold"},
      {{"vThreshold", 0, 100, -1, "Threshold"}}, "Threshold"},
-    {"Posterize", PO, "Adj_PosterizeUIClass", QSize(200, 55),
-     {"verticalLayout_2", "Presets", "line", "verticalLayout_3", "vSample"}, {{"vSample", 2, 255, -1, "Levels"}}, "Posterize"},
+    {"Posterize", PO, "Adj_PosterizeUIClass",
+     {"verticalLayout_2", "Presets", "line", "verticalLayout_3", "vSample"},
+     {{"vSample", 2, 255, -1, "Levels"}},
+     "Posterize"},
 };
 
 QObject* Named(QWidget* panel, const char* name)
@@ -617,8 +646,8 @@ TEST(AdjustPanelForms, ThresholdHistogramPicture)
         QImage want(256, 128, QImage::Format_ARGB32);
         GUI::drawHistogramImage(want, {expected}, m.shown, false, Qt::white, Qt::black);
         const QLabel* image = Widget<QLabel>(h.panel, "vImage");
-        ASSERT_NE(image->pixmap(), nullptr);
-        const QImage shown = image->pixmap()->toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage shown = image->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(shown.isNull());
         EXPECT_EQ(shown, want);
         int black = 0;
         for (int x = 0; x < 256; ++x)

@@ -49,19 +49,6 @@ const A& as(const Adjustment& a)
     return static_cast<const A&>(a);
 }
 
-template <class P>
-Presets::Preset::ptr_t presetOf(const Adjustment& params)
-{
-    return Presets::Preset::ptr_t(new P(Adjustment::ptr_t(static_cast<Adjustment*>(params.Clone()))));
-}
-
-template <class A, class P>
-class tCollection : public Presets {
-public:
-    using Presets::Presets;
-    Preset::ptr_t CreatePreset() override { return Preset::ptr_t(new P(Adjustment::ptr_t(new A))); }
-};
-
 // The form's opening part: the panel's object name, size and policy; the
 // outer box; the preset bar's box; the line; the box of the rows.
 AdjustPanelForm setupCommon(QWidget* panel, const char* className, QSize size, const char* presetsBox,
@@ -117,32 +104,23 @@ W* named(QWidget* parent, const char* name)
 
 // ---- Brightness/Contrast
 
-void Adj_BrightnessContrastUI::sPreset::Save(SettingsGroupRW& group) const
+void Adj_BrightnessContrastUIPreset::Save(SettingsGroupRW& group) const
 {
     const auto& p = as<Adjustment_BrightnessContrast>(*params).params;
     group.setValue(QStringLiteral("Brightness"), p.brightness);
     group.setValue(QStringLiteral("Contrast"), p.contrast);
 }
 
-void Adj_BrightnessContrastUI::sPreset::Load(const SettingsGroupRO& group)
+void Adj_BrightnessContrastUIPreset::Load(const SettingsGroupRO& group)
 {
     auto& p = as<Adjustment_BrightnessContrast>(*params).params;
     p.brightness = group.value(QStringLiteral("Brightness"), 0.0).toDouble();
     p.contrast = group.value(QStringLiteral("Contrast"), 0.0).toDouble();
 }
 
-Adj_BrightnessContrastUI::Adj_BrightnessContrastUI(const AdjustLayer* layer) : AdjustPanel(layer) {}
+Adj_BrightnessContrastUI::Adj_BrightnessContrastUI(const AdjustLayer* layer) : tAdjustPanel(layer) {}
 
-Adj_BrightnessContrastUI::~Adj_BrightnessContrastUI()
-{
-    if (Presets* p = Collection())
-        p->Flush();
-}
 
-Presets* Adj_BrightnessContrastUI::Collection()
-{
-    return PresetsInstance<tCollection<Adjustment_BrightnessContrast, sPreset>>("BrightnessContrast");
-}
 
 void Adj_BrightnessContrastUI::SetupForm()
 {
@@ -201,39 +179,26 @@ void Adj_BrightnessContrastUI::OnContrastChanged(double c)
     ParametersChanged();
 }
 
-Presets::Preset::ptr_t Adj_BrightnessContrastUI::MakePreset(const Adjustment& params) const
-{
-    return presetOf<sPreset>(params);
-}
 
 // ---- Vibrance/Saturation
 
-void Adj_VibranceSaturationUI::sPreset::Save(SettingsGroupRW& group) const
+void Adj_VibranceSaturationUIPreset::Save(SettingsGroupRW& group) const
 {
     const auto& p = as<Adjustment_VibranceSaturation>(*params);
     group.setValue(QStringLiteral("Vibrance"), p.vibrance);
     group.setValue(QStringLiteral("Saturation"), p.saturation);
 }
 
-void Adj_VibranceSaturationUI::sPreset::Load(const SettingsGroupRO& group)
+void Adj_VibranceSaturationUIPreset::Load(const SettingsGroupRO& group)
 {
     auto& p = as<Adjustment_VibranceSaturation>(*params);
     p.vibrance = group.value(QStringLiteral("Vibrance"), 0.0).toDouble();
     p.saturation = group.value(QStringLiteral("Saturation"), 0.0).toDouble();
 }
 
-Adj_VibranceSaturationUI::Adj_VibranceSaturationUI(const AdjustLayer* layer) : AdjustPanel(layer) {}
+Adj_VibranceSaturationUI::Adj_VibranceSaturationUI(const AdjustLayer* layer) : tAdjustPanel(layer) {}
 
-Adj_VibranceSaturationUI::~Adj_VibranceSaturationUI()
-{
-    if (Presets* p = Collection())
-        p->Flush();
-}
 
-Presets* Adj_VibranceSaturationUI::Collection()
-{
-    return PresetsInstance<tCollection<Adjustment_VibranceSaturation, sPreset>>("VibranceSaturation");
-}
 
 void Adj_VibranceSaturationUI::SetupForm()
 {
@@ -292,14 +257,10 @@ void Adj_VibranceSaturationUI::OnSaturationChanged(double x)
     ParametersChanged();
 }
 
-Presets::Preset::ptr_t Adj_VibranceSaturationUI::MakePreset(const Adjustment& params) const
-{
-    return presetOf<sPreset>(params);
-}
 
 // ---- Black & White
 
-void Adj_BlackAndWhiteUI::sPreset::Save(SettingsGroupRW& group) const
+void Adj_BlackAndWhiteUIPreset::Save(SettingsGroupRW& group) const
 {
     const auto& p = as<Adjustment_BlackAndWhite>(*params);
     group.setValue(QStringLiteral("Coloration"), double(p.coloration));
@@ -312,7 +273,7 @@ void Adj_BlackAndWhiteUI::sPreset::Save(SettingsGroupRW& group) const
     }
 }
 
-void Adj_BlackAndWhiteUI::sPreset::Load(const SettingsGroupRO& group)
+void Adj_BlackAndWhiteUIPreset::Load(const SettingsGroupRO& group)
 {
     // The adjustment's keys, directly in the preset's group; weights
     // without an element keep their values.
@@ -328,18 +289,9 @@ void Adj_BlackAndWhiteUI::sPreset::Load(const SettingsGroupRO& group)
     }
 }
 
-Adj_BlackAndWhiteUI::Adj_BlackAndWhiteUI(const AdjustLayer* layer) : AdjustPanel(layer) {}
+Adj_BlackAndWhiteUI::Adj_BlackAndWhiteUI(const AdjustLayer* layer) : tAdjustPanel(layer) {}
 
-Adj_BlackAndWhiteUI::~Adj_BlackAndWhiteUI()
-{
-    if (Presets* p = Collection())
-        p->Flush();
-}
 
-Presets* Adj_BlackAndWhiteUI::Collection()
-{
-    return PresetsInstance<tCollection<Adjustment_BlackAndWhite, sPreset>>("BlackAndWhite");
-}
 
 void Adj_BlackAndWhiteUI::SetupForm()
 {
@@ -413,35 +365,22 @@ void Adj_BlackAndWhiteUI::OnParameterChanged()
     ParametersChanged();
 }
 
-Presets::Preset::ptr_t Adj_BlackAndWhiteUI::MakePreset(const Adjustment& params) const
-{
-    return presetOf<sPreset>(params);
-}
 
 // ---- Threshold
 
-void Adj_ThresholdUI::sPreset::Save(SettingsGroupRW& group) const
+void Adj_ThresholdUIPreset::Save(SettingsGroupRW& group) const
 {
     WriteThresholdKey(as<Adjustment_Threshold>(*params).threshold, group);
 }
 
-void Adj_ThresholdUI::sPreset::Load(const SettingsGroupRO& group)
+void Adj_ThresholdUIPreset::Load(const SettingsGroupRO& group)
 {
     ReadThresholdKey(as<Adjustment_Threshold>(*params).threshold, group);
 }
 
-Adj_ThresholdUI::Adj_ThresholdUI(const AdjustLayer* layer) : AdjustPanel(layer) {}
+Adj_ThresholdUI::Adj_ThresholdUI(const AdjustLayer* layer) : tAdjustPanel(layer) {}
 
-Adj_ThresholdUI::~Adj_ThresholdUI()
-{
-    if (Presets* p = Collection())
-        p->Flush();
-}
 
-Presets* Adj_ThresholdUI::Collection()
-{
-    return PresetsInstance<tCollection<Adjustment_Threshold, sPreset>>("Threshold");
-}
 
 void Adj_ThresholdUI::SetupForm()
 {
@@ -474,7 +413,7 @@ void Adj_ThresholdUI::retranslate()
 void Adj_ThresholdUI::ConnectWidgets()
 {
     vThreshold_->setRange(0, 100);
-    if (!vImage_->pixmap() || vImage_->pixmap()->isNull()) {
+    if (vImage_->pixmap(Qt::ReturnByValue).isNull()) {
         QImage picture(256, 128, QImage::Format_ARGB32);
         GUI::drawHistogramImage(picture, histograms_, 0, false, Qt::white, Qt::black);
         vImage_->setPixmap(QPixmap::fromImage(picture));
@@ -515,36 +454,23 @@ void Adj_ThresholdUI::UpdateHistogram()
     vImage_->setPixmap(QPixmap::fromImage(picture));
 }
 
-Presets::Preset::ptr_t Adj_ThresholdUI::MakePreset(const Adjustment& params) const
-{
-    return presetOf<sPreset>(params);
-}
 
 // ---- Posterize
 
-void Adj_PosterizeUI::sPreset::Save(SettingsGroupRW& group) const
+void Adj_PosterizeUIPreset::Save(SettingsGroupRW& group) const
 {
     group.setValue(QStringLiteral("Levels"), as<Adjustment_Posterize>(*params).levels);
 }
 
-void Adj_PosterizeUI::sPreset::Load(const SettingsGroupRO& group)
+void Adj_PosterizeUIPreset::Load(const SettingsGroupRO& group)
 {
     as<Adjustment_Posterize>(*params).levels =
         group.value(QStringLiteral("Levels"), Adjustment_Posterize::DefaultLevels).toInt();
 }
 
-Adj_PosterizeUI::Adj_PosterizeUI(const AdjustLayer* layer) : AdjustPanel(layer) {}
+Adj_PosterizeUI::Adj_PosterizeUI(const AdjustLayer* layer) : tAdjustPanel(layer) {}
 
-Adj_PosterizeUI::~Adj_PosterizeUI()
-{
-    if (Presets* p = Collection())
-        p->Flush();
-}
 
-Presets* Adj_PosterizeUI::Collection()
-{
-    return PresetsInstance<tCollection<Adjustment_Posterize, sPreset>>("Posterize");
-}
 
 void Adj_PosterizeUI::SetupForm()
 {
@@ -586,10 +512,6 @@ void Adj_PosterizeUI::OnParameterChanged(int value)
     ParametersChanged();
 }
 
-Presets::Preset::ptr_t Adj_PosterizeUI::MakePreset(const Adjustment& params) const
-{
-    return presetOf<sPreset>(params);
-}
 
 // ---- histograms
 

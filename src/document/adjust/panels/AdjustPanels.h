@@ -5,6 +5,11 @@
 // are their forms, ranges, change slots and preset keys.
 
 #include "document/adjust/Histogram.h"
+#include "document/adjust/kinds/BlackAndWhite.h"
+#include "document/adjust/kinds/BrightnessContrast.h"
+#include "document/adjust/kinds/Posterize.h"
+#include "document/adjust/kinds/Threshold.h"
+#include "document/adjust/kinds/VibranceSaturation.h"
 #include "document/adjust/panels/AdjustPanel.h"
 
 #include <vector>
@@ -37,18 +42,50 @@ struct AdjustPanelForm {
     QVBoxLayout* paramsLayout = nullptr;
 };
 
-class Adj_BrightnessContrastUI : public AdjustPanel {
+// The collection of a panel kind: its records are P over an adjustment A.
+template <class A, class P>
+class tAdjustPresets : public Presets {
+public:
+    using Presets::Presets;
+    Preset::ptr_t CreatePreset() override { return Preset::ptr_t(new P(Adjustment::ptr_t(new A))); }
+};
+
+// What the five panels share beyond the protocol: the process-wide
+// collection named Panel::CollectionName, saved when a panel goes, and
+// preset records of type P.
+template <class Panel, class A, class P>
+class tAdjustPanel : public AdjustPanel {
+public:
+    using sPreset = P;
+    using AdjustPanel::AdjustPanel;
+    ~tAdjustPanel() override
+    {
+        if (Presets* p = Collection())
+            p->Flush();
+    }
+    static Presets* Collection() { return PresetsInstance<tAdjustPresets<A, P>>(Panel::CollectionName); }
+
+protected:
+    Presets* GetCollection() const override { return Collection(); }
+    Presets::Preset::ptr_t MakePreset(const Adjustment& params) const override
+    {
+        return Presets::Preset::ptr_t(new P(Adjustment::ptr_t(static_cast<Adjustment*>(params.Clone()))));
+    }
+};
+
+struct Adj_BrightnessContrastUIPreset : AdjustPreset {
+    using AdjustPreset::AdjustPreset;
+    void Save(SettingsGroupRW& group) const override;
+    void Load(const SettingsGroupRO& group) override;
+};
+
+class Adj_BrightnessContrastUI
+    : public tAdjustPanel<Adj_BrightnessContrastUI, Adjustment_BrightnessContrast, Adj_BrightnessContrastUIPreset> {
     Q_OBJECT
 
 public:
-    struct sPreset : AdjustPreset {
-        using AdjustPreset::AdjustPreset;
-        void Save(SettingsGroupRW& group) const override;
-        void Load(const SettingsGroupRO& group) override;
-    };
+    static constexpr const char* CollectionName = "BrightnessContrast";
     explicit Adj_BrightnessContrastUI(const AdjustLayer* layer);
-    ~Adj_BrightnessContrastUI() override;
-    static Presets* Collection();
 
 public slots:
     void retranslate() override;
@@ -61,8 +98,6 @@ protected:
     void SetupForm() override;
     void ConnectWidgets() override;
     void ShowParams() override;
-    Presets* GetCollection() const override { return Collection(); }
-    Presets::Preset::ptr_t MakePreset(const Adjustment& params) const override;
 
 private:
     AdjustPanelForm form_;
@@ -70,18 +105,19 @@ private:
     GUI::ParamDbl* vContrast_ = nullptr;
 };
 
-class Adj_VibranceSaturationUI : public AdjustPanel {
+struct Adj_VibranceSaturationUIPreset : AdjustPreset {
+    using AdjustPreset::AdjustPreset;
+    void Save(SettingsGroupRW& group) const override;
+    void Load(const SettingsGroupRO& group) override;
+};
+
+class Adj_VibranceSaturationUI
+    : public tAdjustPanel<Adj_VibranceSaturationUI, Adjustment_VibranceSaturation, Adj_VibranceSaturationUIPreset> {
     Q_OBJECT
 
 public:
-    struct sPreset : AdjustPreset {
-        using AdjustPreset::AdjustPreset;
-        void Save(SettingsGroupRW& group) const override;
-        void Load(const SettingsGroupRO& group) override;
-    };
+    static constexpr const char* CollectionName = "VibranceSaturation";
     explicit Adj_VibranceSaturationUI(const AdjustLayer* layer);
-    ~Adj_VibranceSaturationUI() override;
-    static Presets* Collection();
 
 public slots:
     void retranslate() override;
@@ -94,8 +130,6 @@ protected:
     void SetupForm() override;
     void ConnectWidgets() override;
     void ShowParams() override;
-    Presets* GetCollection() const override { return Collection(); }
-    Presets::Preset::ptr_t MakePreset(const Adjustment& params) const override;
 
 private:
     AdjustPanelForm form_;
@@ -103,18 +137,19 @@ private:
     GUI::ParamDbl* vSaturation_ = nullptr;
 };
 
-class Adj_BlackAndWhiteUI : public AdjustPanel {
+struct Adj_BlackAndWhiteUIPreset : AdjustPreset {
+    using AdjustPreset::AdjustPreset;
+    void Save(SettingsGroupRW& group) const override;
+    void Load(const SettingsGroupRO& group) override;
+};
+
+class Adj_BlackAndWhiteUI
+    : public tAdjustPanel<Adj_BlackAndWhiteUI, Adjustment_BlackAndWhite, Adj_BlackAndWhiteUIPreset> {
     Q_OBJECT
 
 public:
-    struct sPreset : AdjustPreset {
-        using AdjustPreset::AdjustPreset;
-        void Save(SettingsGroupRW& group) const override;
-        void Load(const SettingsGroupRO& group) override;
-    };
+    static constexpr const char* CollectionName = "BlackAndWhite";
     explicit Adj_BlackAndWhiteUI(const AdjustLayer* layer);
-    ~Adj_BlackAndWhiteUI() override;
-    static Presets* Collection();
 
 public slots:
     void retranslate() override;
@@ -126,8 +161,6 @@ protected:
     void SetupForm() override;
     void ConnectWidgets() override;
     void ShowParams() override;
-    Presets* GetCollection() const override { return Collection(); }
-    Presets::Preset::ptr_t MakePreset(const Adjustment& params) const override;
 
 private:
     AdjustPanelForm form_;
@@ -136,18 +169,18 @@ private:
     GUI::Param* paramColoration_ = nullptr;
 };
 
-class Adj_ThresholdUI : public AdjustPanel {
+struct Adj_ThresholdUIPreset : AdjustPreset {
+    using AdjustPreset::AdjustPreset;
+    void Save(SettingsGroupRW& group) const override;
+    void Load(const SettingsGroupRO& group) override;
+};
+
+class Adj_ThresholdUI : public tAdjustPanel<Adj_ThresholdUI, Adjustment_Threshold, Adj_ThresholdUIPreset> {
     Q_OBJECT
 
 public:
-    struct sPreset : AdjustPreset {
-        using AdjustPreset::AdjustPreset;
-        void Save(SettingsGroupRW& group) const override;
-        void Load(const SettingsGroupRO& group) override;
-    };
+    static constexpr const char* CollectionName = "Threshold";
     explicit Adj_ThresholdUI(const AdjustLayer* layer);
-    ~Adj_ThresholdUI() override;
-    static Presets* Collection();
 
     const std::vector<Histogram>& GetHistograms() const { return histograms_; }
     // The channel the picture shows (0 while nothing was counted).
@@ -164,8 +197,6 @@ protected:
     void ConnectWidgets() override;
     void ShowParams() override;
     void Started() override;
-    Presets* GetCollection() const override { return Collection(); }
-    Presets::Preset::ptr_t MakePreset(const Adjustment& params) const override;
 
 private:
     void UpdateHistogram();
@@ -177,18 +208,18 @@ private:
     int shownChannel_ = 0;
 };
 
-class Adj_PosterizeUI : public AdjustPanel {
+struct Adj_PosterizeUIPreset : AdjustPreset {
+    using AdjustPreset::AdjustPreset;
+    void Save(SettingsGroupRW& group) const override;
+    void Load(const SettingsGroupRO& group) override;
+};
+
+class Adj_PosterizeUI : public tAdjustPanel<Adj_PosterizeUI, Adjustment_Posterize, Adj_PosterizeUIPreset> {
     Q_OBJECT
 
 public:
-    struct sPreset : AdjustPreset {
-        using AdjustPreset::AdjustPreset;
-        void Save(SettingsGroupRW& group) const override;
-        void Load(const SettingsGroupRO& group) override;
-    };
+    static constexpr const char* CollectionName = "Posterize";
     explicit Adj_PosterizeUI(const AdjustLayer* layer);
-    ~Adj_PosterizeUI() override;
-    static Presets* Collection();
 
 public slots:
     void retranslate() override;
@@ -200,8 +231,6 @@ protected:
     void SetupForm() override;
     void ConnectWidgets() override;
     void ShowParams() override;
-    Presets* GetCollection() const override { return Collection(); }
-    Presets::Preset::ptr_t MakePreset(const Adjustment& params) const override;
 
 private:
     AdjustPanelForm form_;

@@ -1,5 +1,7 @@
 #include "document/layers/AdjustLayer.h"
 
+#include "document/adjust/AdjustmentPanelRegistry.h"
+
 namespace Ilvex::Document {
 
 AdjustLayer::AdjustLayer()
@@ -18,7 +20,14 @@ Scriptable* AdjustLayer::Clone() const
 
 BaseAutomationUI* AdjustLayer::CreateUI(const UIContext& context)
 {
-    return adjustment ? adjustment->CreateUI(context) : nullptr;
+    if (!adjustment)
+        return nullptr;
+    // A kind that makes its own panel wins; the others come from the
+    // panels registered for their type (context.object is this layer).
+    if (BaseAutomationUI* panel = adjustment->CreateUI(context))
+        return panel;
+    const auto* layer = static_cast<const AdjustLayer*>(context.object ? context.object : this);
+    return MakeAdjustmentPanelFor(layer);
 }
 
 void AdjustLayer::UpdateBounds(const IRect*)

@@ -115,6 +115,10 @@ public:
     const DocumentData::ptr_t& GetDocument() const { return document_; }
     DocumentData::ptr_t& GetDocumentForWrite();
     Layer::ptr_t& GetLayerForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags);
+    // GetLayerForWrite for an adjustment layer: the document's slot of the
+    // private layer object, or a null slot when the id names no
+    // adjustment layer (then nothing is detached).
+    Layer::ptr_t& GetAdjustLayerForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags);
     LayerGroup* GetGroupForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags);
     RasterLayer* GetRasterLayerForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags);
     ShapesLayer* GetShapesLayerForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags);

@@ -4,6 +4,7 @@
 #include "document/workspace/WorkSpace.h"
 
 #include "document/effects/LayerEffect.h"
+#include "document/layers/AdjustLayer.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"
 #include "document/model/LayerNames.h"
@@ -145,6 +146,13 @@ T* typedLayerForWrite(WorkSpace& ws, DocumentData::ptr_t& doc, int id, unsigned 
 }
 
 } // namespace
+
+Layer::ptr_t& WorkSpace::GetAdjustLayerForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags)
+{
+    if (!doc || !isKind<AdjustLayer>(doc->FindLayer(id).get()))
+        return nullRef<Layer::ptr_t>();
+    return GetLayerForWrite(doc, id, thumbnailFlags);
+}
 
 LayerGroup* WorkSpace::GetGroupForWrite(DocumentData::ptr_t& doc, int id, unsigned thumbnailFlags)
 {

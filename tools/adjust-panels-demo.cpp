@@ -1,0 +1,181 @@
+// adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize [--shot OUT.png]
+//
+// Shows one adjustment panel in its popup beside the live composite: the
+// image under an adjustment layer of the panel's kind, through the same
+// panel owner the tests use. Every change in the panel re-renders the
+// preview. With --shot the panel is first set to a few telling values, then
+// the popup and the preview are grabbed side by side into OUT.png and the
+// program ends (the panel is accepted). Run it under xvfb-run.
+
+#include "ToolImages.h"
+#include "panels/PanelHost.h"
+
+#include "document/adjust/kinds/BlackAndWhite.h"
+#include "document/adjust/kinds/BrightnessContrast.h"
+#include "document/adjust/kinds/Posterize.h"
+#include "document/adjust/kinds/Threshold.h"
+#include "document/adjust/kinds/VibranceSaturation.h"
+
+#include "gui/GrayMixer.h"
+#include "gui/HueSaturationWidget.h"
+#include "gui/Param.h"
+#include "kernel/IlvexApplication.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+using namespace PanelTest;
+
+namespace {
+
+struct PanelKind {
+    const char* name;
+    Adjustment::ptr_t (*make)();
+    // Telling values for the shot, set through the widgets as a user would.
+    void (*demo)(QWidget* panel);
+};
+
+template <class W>
+W* child(QWidget* panel, const char* name)
+{
+    return panel->findChild<W*>(QString::fromLatin1(name));
+}
+
+const PanelKind Kinds[] = {
+    {"brightness", [] { return Adjustment::ptr_t(new Adjustment_BrightnessContrast); },
+     [](QWidget* p) {
+         child<GUI::ParamDbl>(p, "vBrightness")->setValue(35.0);
+         child<GUI::ParamDbl>(p, "vContrast")->setValue(40.0);
+     }},
+    {"vibrance", [] { return Adjustment::ptr_t(new Adjustment_VibranceSaturation); },
+     [](QWidget* p) {
+         child<GUI::ParamDbl>(p, "vVibrance")->setValue(70.0);
+         child<GUI::ParamDbl>(p, "vSaturation")->setValue(25.0);
+     }},
+    {"bw", [] { return Adjustment::ptr_t(new Adjustment_BlackAndWhite); },
+     [](QWidget* p) {
+         auto* mixer = child<GUI::GrayMixer>(p, "vGrayMixer");
+         GUI::GrayMixer::Weights w = mixer->values();
+         w[GUI::GrayMixer::Red] = 1.1f;
+         w[GUI::GrayMixer::Blue] = -0.4f;
+         mixer->setValues(w);
+         child<GUI::HueSaturationWidget>(p, "vHueSat")->setValue({0.08f, 0.3f});
+     }},
+    {"threshold", [] { return Adjustment::ptr_t(new Adjustment_Threshold); },
+     [](QWidget* p) { child<GUI::Param>(p, "vThreshold")->setValue(45); }},
+    {"posterize", [] { return Adjustment::ptr_t(new Adjustment_Posterize); },
+     [](QWidget* p) { child<GUI::Param>(p, "vSample")->setValue(5); }},
+};
+
+QImage toImage(const DataStorage::PixelPlane& plane)
+{
+    const ISize s = plane.size();
+    QImage image(s.width, s.height, QImage::Format_RGB888);
+    std::vector<std::uint8_t> v(std::size_t(s.width) * std::size_t(s.height));
+    const ChannelId ids[3] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue};
+    for (int c = 0; c < 3; ++c) {
+        DataStorage::getData(*plane.channel(ids[c]), IRect(0, 0, s.width, s.height), v.data(), unsigned(s.width));
+        for (int y = 0; y < s.height; ++y) {
+            std::uint8_t* row = image.scanLine(y);
+            for (int x = 0; x < s.width; ++x)
+                row[3 * x + c] = v[std::size_t(y) * std::size_t(s.width) + std::size_t(x)];
+        }
+    }
+    return image;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize"
+                         " [--shot OUT.png]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    IlvexApplication app(argc, argv, QStringLiteral("adjust-panels-demo"));
+    QString in, shot;
+    const PanelKind* kind = nullptr;
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--panel") && i + 1 < args.size()) {
+            const QString name = args[++i];
+            for (const PanelKind& k : Kinds)
+                if (name == QLatin1String(k.name))
+                    kind = &k;
+            if (!kind)
+                return usage();
+        } else if (args[i] == QLatin1String("--shot") && i + 1 < args.size()) {
+            shot = args[++i];
+        } else if (in.isEmpty() && !args[i].startsWith(QLatin1String("--"))) {
+            in = args[i];
+        } else {
+            return usage();
+        }
+    }
+    if (in.isEmpty() || !kind)
+        return usage();
+    QString error;
+    const QImage image = ToolImages::readImage(in, error);
+    if (image.isNull()) {
+        std::fprintf(stderr, "adjust-panels-demo: %s\n", qPrintable(error));
+        return 1;
+    }
+    const QImage scaled = image.width() > 640 || image.height() > 480
+                              ? image.scaled(640, 480, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                              : image;
+    const DataStorage::PixelPlane source = ToolImages::sourcePlane(scaled.convertToFormat(QImage::Format_RGB888));
+    const std::uint32_t rgb = (1u << ChannelId_Red) | (1u << ChannelId_Green) | (1u << ChannelId_Blue);
+    PanelHost host(PanelDocument(kind->make(), rgb, DataStorage::ChannelType_UInt8,
+                                 ISize(scaled.width(), scaled.height()), [&](DataStorage::PixelPlane& p) {
+                                     for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue})
+                                         *p.channelForWrite(id) = *source.channel(id);
+                                 }));
+    if (!host.panel) {
+        std::fprintf(stderr, "adjust-panels-demo: no panel for %s\n", kind->name);
+        return 1;
+    }
+    host.Start();
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("adjust-panels-demo: %1").arg(QString::fromLatin1(kind->name)));
+    auto* row = new QHBoxLayout(&window);
+    auto* preview = new QLabel(&window);
+    row->addWidget(host.popup.get(), 0, Qt::AlignTop);
+    row->addWidget(preview, 1);
+    auto refresh = [&] { preview->setPixmap(QPixmap::fromImage(toImage(host.Composite()))); };
+    // The render follows the panel's own update.
+    QObject::connect(host.panel, &AdjustPanel::DefferedUpdate, &window, refresh, Qt::QueuedConnection);
+    refresh();
+    window.show();
+    // The popup belongs to the host; the window only shows it.
+    struct Release {
+        QWidget* popup;
+        ~Release() { popup->setParent(nullptr); }
+    } release{host.popup.get()};
+
+    if (!shot.isEmpty()) {
+        kind->demo(host.panel);
+        QCoreApplication::processEvents();
+        refresh();
+        window.adjustSize();
+        QCoreApplication::processEvents();
+        const QImage grabbed = window.grab().toImage();
+        host.Accept(true);
+        if (!grabbed.save(shot)) {
+            std::fprintf(stderr, "adjust-panels-demo: cannot write %s\n", qPrintable(shot));
+            return 1;
+        }
+        return 0;
+    }
+    const int code = app.exec();
+    host.Accept(true);
+    return code;
+}

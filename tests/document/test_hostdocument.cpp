@@ -301,15 +301,15 @@ TEST(HostDocument, Thumbnails)
     }
 }
 
-// The name is the account's comment field up to its first comma.
+// The name is the account's comment field as it stands, commas and the
+// fields after them included.
 TEST(UserName, ComesFromTheAccount)
 {
     const passwd* entry = getpwuid(getuid());
     QString expected;
     if (entry && entry->pw_gecos)
-        expected = QString::fromUtf8(entry->pw_gecos).section(QLatin1Char(','), 0, 0);
+        expected = QString::fromUtf8(entry->pw_gecos);
     EXPECT_EQ(GetUserFullName(), expected);
-    EXPECT_FALSE(GetUserFullName().contains(QLatin1Char(',')));
 }
 
 } // namespace

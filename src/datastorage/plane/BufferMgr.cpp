@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 namespace Ilvex::DataStorage {
 
@@ -56,7 +57,7 @@ tBufferMgr<PixelPlane>::sBuffer::~sBuffer()
     std::free(memory);
 }
 
-void* tBufferMgr<PixelPlane>::rawBuffer(const QString& name, uint64_t bytes, bool create)
+void* tBufferMgr<PixelPlane>::rawBuffer(const QString& name, size_t count, size_t elementSize, bool create)
 {
     auto it = rawBuffers_.find(name);
     if (it == rawBuffers_.end()) {
@@ -65,36 +66,37 @@ void* tBufferMgr<PixelPlane>::rawBuffer(const QString& name, uint64_t bytes, boo
         it = rawBuffers_.emplace(name, SharedPtr<sBuffer>(new sBuffer())).first;
     }
     sBuffer& buffer = *it->second;
+    size_t bytes = 0;
+    if (__builtin_mul_overflow(count, elementSize, &bytes))
+        throw std::bad_alloc();
     if (bytes > buffer.capacity) {
-        if (bytes > uint64_t(SIZE_MAX))
-            return nullptr;
-        void* grown = std::realloc(buffer.memory, size_t(bytes));
+        void* grown = std::realloc(buffer.memory, bytes);
         if (!grown)
-            return nullptr;
+            throw std::bad_alloc(); // the old block and capacity stay
         buffer.memory = grown;
         buffer.capacity = bytes;
     }
     return buffer.memory;
 }
 
-uint32_t* tBufferMgr<PixelPlane>::GetRawBuffer(const QString& name, unsigned count, bool create)
+uint32_t* tBufferMgr<PixelPlane>::GetRawBuffer(const QString& name, size_t count, bool create)
 {
-    return static_cast<uint32_t*>(rawBuffer(name, uint64_t(count) * 4, create));
+    return static_cast<uint32_t*>(rawBuffer(name, count, sizeof(uint32_t), create));
 }
 
-uint8_t* tBufferMgr<PixelPlane>::GetRawBuffer8(const QString& name, unsigned count, bool create)
+uint8_t* tBufferMgr<PixelPlane>::GetRawBuffer8(const QString& name, size_t count, bool create)
 {
-    return static_cast<uint8_t*>(rawBuffer(name, uint64_t(count), create));
+    return static_cast<uint8_t*>(rawBuffer(name, count, 1, create));
 }
 
-uint16_t* tBufferMgr<PixelPlane>::GetRawBuffer16(const QString& name, unsigned count, bool create)
+uint16_t* tBufferMgr<PixelPlane>::GetRawBuffer16(const QString& name, size_t count, bool create)
 {
-    return static_cast<uint16_t*>(rawBuffer(name, uint64_t(count) * 2, create));
+    return static_cast<uint16_t*>(rawBuffer(name, count, sizeof(uint16_t), create));
 }
 
-float* tBufferMgr<PixelPlane>::GetRawBufferFloat(const QString& name, unsigned count, bool create)
+float* tBufferMgr<PixelPlane>::GetRawBufferFloat(const QString& name, size_t count, bool create)
 {
-    return static_cast<float*>(rawBuffer(name, uint64_t(count) * sizeof(float), create));
+    return static_cast<float*>(rawBuffer(name, count, sizeof(float), create));
 }
 
 const tBufferMgr<PixelPlane>::sBuffer* tBufferMgr<PixelPlane>::FindRawBuffer(const QString& name) const

@@ -65,21 +65,36 @@ public:
 
     // The memory of the raw buffer of the name, holding at least count
     // 32-bit values. An absent name gives null unless create is set, which
-    // registers an empty buffer first. The buffer only grows (contents kept);
-    // null for a new buffer asked with count 0, or when memory runs out (the
-    // buffer then keeps its old block).
-    uint32_t* GetRawBuffer(const QString& name, unsigned count, bool create);
-    // The same buffers with 8-bit, 16-bit and float elements.
-    uint8_t* GetRawBuffer8(const QString& name, unsigned count, bool create);
-    uint16_t* GetRawBuffer16(const QString& name, unsigned count, bool create);
-    float* GetRawBufferFloat(const QString& name, unsigned count, bool create);
+    // registers an empty buffer first. The buffer only grows (contents kept,
+    // never cleared); null for a new buffer asked with count 0. A grown block
+    // may move: a pointer holds until the next request for the same name.
+    // When the heap cannot give the grown block (or the byte count does not
+    // fit a size_t) std::bad_alloc is thrown and the buffer keeps its old
+    // block and capacity.
+    uint32_t* GetRawBuffer(const QString& name, size_t count, bool create);
+    // The same buffers with 8-bit, 16-bit and float elements; one name is
+    // one block whatever the element type, sized in bytes.
+    uint8_t* GetRawBuffer8(const QString& name, size_t count, bool create);
+    uint16_t* GetRawBuffer16(const QString& name, size_t count, bool create);
+    float* GetRawBufferFloat(const QString& name, size_t count, bool create);
+
+    // The names the effects use for the same blocks.
+    uint8_t* GetBuffer(const QString& name, size_t count, bool create) { return GetRawBuffer8(name, count, create); }
+    uint16_t* GetWordBuffer(const QString& name, size_t count, bool create)
+    {
+        return GetRawBuffer16(name, count, create);
+    }
+    float* GetFloatBuffer(const QString& name, size_t count, bool create)
+    {
+        return GetRawBufferFloat(name, count, create);
+    }
 
     // The registered buffer of the name, or null (creates nothing).
     const sBuffer* FindRawBuffer(const QString& name) const;
     int RawBufferCount() const { return int(rawBuffers_.size()); }
 
 private:
-    void* rawBuffer(const QString& name, uint64_t bytes, bool create);
+    void* rawBuffer(const QString& name, size_t count, size_t elementSize, bool create);
 
     std::map<QString, SharedPtr<sBuffer>> rawBuffers_;
 };

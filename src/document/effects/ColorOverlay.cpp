@@ -2,6 +2,13 @@
 
 #include "document/combine/BlendModeTable.h"
 
+#include "document/effects/EffectPipeline.h"
+#include "document/effects/MergeChangeRegions.h"
+
+#include "cmm/registry/XFormCache.h"
+#include "datastorage/plane/PixelFormat.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/pyramid/ChannelRegions.h"
 #include "kernel/Settings.h"
 
 #include <QColor>
@@ -15,7 +22,7 @@ ColorOverlayParams::ColorOverlayParams()
 
 bool ColorOverlayParams::operator==(const ColorOverlayParams& other) const
 {
-    return SameCombiner(other) && OverlayColor.IsEqual(other.OverlayColor, true);
+    return SameCombiner(other) && OverlayColor.IsEqual(other.OverlayColor, false);
 }
 
 void ColorOverlay::WriteParams(SettingsGroupRW& parent) const
@@ -30,6 +37,21 @@ void ColorOverlay::ReadParams(const SettingsGroupRO& parent)
     const SettingsGroupRO group(parent, QStringLiteral("ColorOverlay"));
     ReadEffectHead(group, *this, params.Combiner);
     ReadColor(group, "OverlayColor", params.OverlayColor, sParams().OverlayColor);
+}
+
+void ColorOverlay::Render(const DataStorage::ChannelRegions& dirty, const DataStorage::DataChannel&,
+                          DataStorage::PixelPlane& level, const IRect& area, const int*, float,
+                          ScratchBuffers&) const
+{
+    if (area.isEmpty() || dirty.mask() == 0)
+        return;
+    const RectRegion region = MergeChangeRegions(dirty).intersected(area);
+    if (region.isEmpty())
+        return;
+    const DataStorage::PixelFormat format = level.pixelFormat();
+    double pixel[DataStorage::PixelFormat::MaxEntries] = {};
+    params.OverlayColor.ToPixel(format, level.profile(), pixel, DataStorage::sXFormOptions());
+    level.fillRegion(region, pixel, format);
 }
 
 } // namespace Ilvex::Document

@@ -1,10 +1,7 @@
 #pragma once
 
 // The colour overlay: paints the layer in one flat colour, composited over
-// the layer with the effect's own blend mode and opacity. For now the class
-// holds the parameters (with their defaults, equality and settings) and
-// draws nothing: the rendering is still to come and will be added to this
-// class.
+// the layer with the effect's own blend mode and opacity.
 
 #include "document/effects/EffectRecord.h"
 
@@ -16,7 +13,9 @@ struct ColorOverlayParams : EffectRecord {
     ColorOverlayParams(); // Normal at 1.0, red
     DataStorage::ColorExchange OverlayColor;
 
-    // Combiners alike, colours alike without their alpha.
+    // Combiners alike, colours alike alpha included: the render fills the
+    // plane's alpha with the colour's, so an alpha-only change must render
+    // again.
     bool operator==(const ColorOverlayParams& other) const;
 };
 
@@ -31,6 +30,11 @@ public:
     // The overlay has no length to scale.
     void Scale(float) override {}
     int GetType() const override { return LayerEffect_ColorOverlay; }
+    // The colour over the merged change regions within area; the alpha
+    // channel takes the colour's alpha. Nothing for a change set of mask 0.
+    void Render(const DataStorage::ChannelRegions& dirty, const DataStorage::DataChannel& shape,
+                DataStorage::PixelPlane& level, const IRect& area, const int* cancel, float scale,
+                ScratchBuffers& context) const override;
 };
 
 } // namespace Ilvex::Document

@@ -2,6 +2,13 @@
 
 #include "document/combine/BlendModeTable.h"
 
+#include "document/effects/EffectPipeline.h"
+#include "document/effects/MergeChangeRegions.h"
+#include "document/scene/nodes/BaseNode.h"
+
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/pyramid/ChannelRegions.h"
 #include "kernel/Settings.h"
 
 #include <QColor>
@@ -35,11 +42,61 @@ void DropShadow::ReadParams(const SettingsGroupRO& parent)
     ReadEffectHead(group, *this, params.Combiner);
     const sParams d;
     ReadColor(group, "OverlayColor", params.OverlayColor, d.OverlayColor);
-    ReadInts(group, {{"Distance", &params.Distance, d.Distance},
-                     {"Angle", &params.Angle, d.Angle},
-                     {"Spread", &params.Spread, d.Spread},
-                     {"Size", &params.Size, d.Size}});
+    ReadRangedInts(group, {{"Distance", &params.Distance, d.Distance, DistanceRange},
+                           {"Angle", &params.Angle, d.Angle, AnyAngle},
+                           {"Spread", &params.Spread, d.Spread, SpreadRange},
+                           {"Size", &params.Size, d.Size, SizeRange}});
+    params.Angle = WrapAngle(params.Angle);
     params.LayerKnocks = ReadBool(group, "LayerKnocks", d.LayerKnocks);
+}
+
+void DropShadow::ExpandChangeSet(const IRect& whole, std::uint32_t channels, DataStorage::ChannelRegions& set) const
+{
+    const IPoint o = EffectRender::RoundedOffset(params.Angle, params.Distance);
+    const int r = EffectRender::Reach(params.Size);
+    set.add(channels, ExpandRegion(OffsetRegion(MergeChangeRegions(set), o), r, r).intersected(whole));
+}
+
+IRect DropShadow::GetBounds(const IRect& rect, float scale) const
+{
+    const int distance = EffectRender::LevelLength(params.Distance, scale, DistanceRange.max);
+    const IPoint o = EffectRender::RoundedOffset(params.Angle, distance);
+    const int r = EffectRender::Reach(EffectRender::LevelLength(params.Size, scale, SizeRange.max));
+    return GrowRect(rect.translated(-o.x, -o.y), r);
+}
+
+void DropShadow::Render(const DataStorage::ChannelRegions& dirty, const DataStorage::DataChannel& shape,
+                        DataStorage::PixelPlane& level, const IRect& area, const int* cancel, float scale,
+                        ScratchBuffers& context) const
+{
+    using namespace EffectRender;
+    if (area.isEmpty())
+        return;
+    const int distance = LevelLength(params.Distance, scale, DistanceRange.max);
+    const int size = LevelLength(params.Size, scale, SizeRange.max);
+    const IPoint o = RoundedOffset(params.Angle, distance);
+    const int r = Reach(size);
+    // The rectangle covers the layer and its shadow.
+    IRect rect = area;
+    const IRect cast = GrowRect(area.translated(o), r).intersected(ExtentOf(shape));
+    if (!cast.isEmpty())
+        rect = rect.united(cast);
+    const RectRegion changed = MergeChangeRegions(dirty);
+    if (changed.isEmpty())
+        return;
+    const RectRegion reach = ExpandRegion(OffsetRegion(changed, o), r, r);
+    const RectRegion out = reach.intersected(rect);
+    if (out.isEmpty())
+        return;
+    MaskJob job;
+    job.offset = o;
+    job.size = size;
+    job.spread = params.Spread;
+    job.knock = params.LayerKnocks;
+    job.colour = &params.OverlayColor;
+    RenderMask(job, out, shape, level, cancel, context);
+    if (!Detail::IsCancelled(cancel))
+        ClearAlpha(level, SubtractRegion(reach.intersected(ExtentOf(shape)), out));
 }
 
 void DropShadow::Scale(float factor)

@@ -1,9 +1,7 @@
 #pragma once
 
 // The drop shadow: a soft, offset copy of the layer's shape in one colour,
-// behind the layer. For now the class holds the parameters (defaults,
-// equality, scaling, settings) and draws nothing: the rendering is still to
-// come and will be added to this class.
+// behind the layer, optionally cut out by the layer's own alpha.
 
 #include "document/effects/EffectRecord.h"
 
@@ -40,6 +38,12 @@ public:
     // Distance and Size (limited also at factor 1).
     void Scale(float factor) override;
     int GetType() const override { return LayerEffect_DropShadow; }
+    void ExpandChangeSet(const IRect& whole, std::uint32_t channels, DataStorage::ChannelRegions& set) const override;
+    IRect GetBounds(const IRect& rect, float scale) const override;
+    void Render(const DataStorage::ChannelRegions& dirty, const DataStorage::DataChannel& shape,
+                DataStorage::PixelPlane& level, const IRect& area, const int* cancel, float scale,
+                ScratchBuffers& context) const override;
+
 };
 
 } // namespace Ilvex::Document

@@ -7,6 +7,10 @@
 
 #include <QString>
 
+#include <QVariant>
+
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace Ilvex::Document {
@@ -104,6 +108,21 @@ void ReadInts(const SettingsGroupRO& group, std::initializer_list<IntKey> keys)
 {
     for (const IntKey& k : keys)
         *k.value = group.value(QString::fromLatin1(k.key), k.fallback).toInt();
+}
+
+void ReadRangedInts(const SettingsGroupRO& group, std::initializer_list<RangedIntKey> keys)
+{
+    for (const RangedIntKey& k : keys) {
+        const QVariant v = group.value(QString::fromLatin1(k.key), k.fallback);
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok || !std::isfinite(d)) {
+            *k.value = k.fallback;
+            continue;
+        }
+        const double limited = std::clamp(d, double(k.range.min), double(k.range.max));
+        *k.value = k.range.Clamp(int(std::lround(limited)));
+    }
 }
 
 void WriteBool(SettingsGroupRW& group, const char* key, bool value)

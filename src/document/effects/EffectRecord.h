@@ -36,6 +36,8 @@ struct IntRange {
 // Angles are directions: every whole turn is the same, so a value outside
 // the range is brought into it by whole turns (-180 and 180 both stay).
 inline constexpr IntRange AngleRange{-180, 180};
+// Any stored angle (wrapped into AngleRange after reading).
+inline constexpr IntRange AnyAngle{-2147483647 - 1, 2147483647};
 int WrapAngle(int degrees);
 
 // Percent settings (spread, choke, opacities of the emboss colours).
@@ -126,6 +128,17 @@ struct IntKey {
 };
 // A missing key gives its fallback; values are taken as stored.
 void ReadInts(const SettingsGroupRO& group, std::initializer_list<IntKey> keys);
+// As ReadInts for settings a panel edits within a range: a stored value
+// that is no finite number takes the fallback, any other is rounded and
+// limited to the range, so a render never meets a length the panel cannot
+// set.
+struct RangedIntKey {
+    const char* key;
+    int* value;
+    int fallback;
+    IntRange range;
+};
+void ReadRangedInts(const SettingsGroupRO& group, std::initializer_list<RangedIntKey> keys);
 void WriteBool(SettingsGroupRW& group, const char* key, bool value);
 bool ReadBool(const SettingsGroupRO& group, const char* key, bool fallback);
 

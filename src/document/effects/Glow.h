@@ -2,9 +2,9 @@
 
 // The two glows: a soft band of one colour around the layer's shape,
 // outside and under the layer (OuterGlow) or inside its edges and over it
-// (InnerGlow). For now the classes hold the parameters (defaults, equality,
-// scaling, settings) and draw nothing: the rendering is still to come and
-// will be added to these classes.
+// (InnerGlow). Both copy the layer's alpha into a scratch mask, spread or
+// choke and blur it, remap it by Range and write it as the effect plane's
+// alpha under the glow colour.
 
 #include "document/effects/EffectRecord.h"
 
@@ -55,6 +55,12 @@ public:
     // Size only (limited also at factor 1).
     void Scale(float factor) override;
     int GetType() const override { return LayerEffect_OuterGlow; }
+    void ExpandChangeSet(const IRect& whole, std::uint32_t channels, DataStorage::ChannelRegions& set) const override;
+    IRect GetBounds(const IRect& rect, float scale) const override;
+    void Render(const DataStorage::ChannelRegions& dirty, const DataStorage::DataChannel& shape,
+                DataStorage::PixelPlane& level, const IRect& area, const int* cancel, float scale,
+                ScratchBuffers& context) const override;
+
 };
 
 class InnerGlow : public EffectWithParams<InnerGlow, InnerGlowParams>, public GlowLimits {
@@ -68,6 +74,12 @@ public:
     int GetStage() const override { return Stage_Inside; }
     void Scale(float factor) override;
     int GetType() const override { return LayerEffect_InnerGlow; }
+    void ExpandChangeSet(const IRect& whole, std::uint32_t channels, DataStorage::ChannelRegions& set) const override;
+    IRect GetBounds(const IRect& rect, float scale) const override;
+    void Render(const DataStorage::ChannelRegions& dirty, const DataStorage::DataChannel& shape,
+                DataStorage::PixelPlane& level, const IRect& area, const int* cancel, float scale,
+                ScratchBuffers& context) const override;
+
 };
 
 } // namespace Ilvex::Document

@@ -1,9 +1,8 @@
 #pragma once
 
 // The inner shadow: a blurred, shifted copy of the layer's shape drawn
-// inside its edges, over the layer. For now the class holds the parameters
-// (defaults, equality, scaling, settings) and draws nothing: the rendering
-// is still to come and will be added to this class.
+// inside its edges, over the layer: the plane's alpha is 1 minus the choked
+// and blurred layer alpha shifted away from the light.
 
 #include "document/effects/EffectRecord.h"
 
@@ -39,6 +38,12 @@ public:
     // Distance and Size; Angle and Choke stay.
     void Scale(float factor) override;
     int GetType() const override { return LayerEffect_InnerShadow; }
+    void ExpandChangeSet(const IRect& whole, std::uint32_t channels, DataStorage::ChannelRegions& set) const override;
+    IRect GetBounds(const IRect& rect, float scale) const override;
+    void Render(const DataStorage::ChannelRegions& dirty, const DataStorage::DataChannel& shape,
+                DataStorage::PixelPlane& level, const IRect& area, const int* cancel, float scale,
+                ScratchBuffers& context) const override;
+
 };
 
 } // namespace Ilvex::Document

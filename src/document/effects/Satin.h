@@ -1,9 +1,8 @@
 #pragma once
 
 // The satin: two shifted, blurred copies of the layer's shape combined into
-// a silky shading over the layer. For now the class holds the parameters
-// (defaults, equality, scaling, settings) and draws nothing: the rendering
-// is still to come and will be added to this class.
+// a silky shading over the layer: the alpha is where the copies agree (or,
+// inverted, where they differ).
 
 #include "document/effects/EffectRecord.h"
 
@@ -37,6 +36,12 @@ public:
     // Distance and Size; Angle and Invert stay.
     void Scale(float factor) override;
     int GetType() const override { return LayerEffect_Satin; }
+    void ExpandChangeSet(const IRect& whole, std::uint32_t channels, DataStorage::ChannelRegions& set) const override;
+    IRect GetBounds(const IRect& rect, float scale) const override;
+    void Render(const DataStorage::ChannelRegions& dirty, const DataStorage::DataChannel& shape,
+                DataStorage::PixelPlane& level, const IRect& area, const int* cancel, float scale,
+                ScratchBuffers& context) const override;
+
 };
 
 } // namespace Ilvex::Document

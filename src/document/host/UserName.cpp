@@ -24,11 +24,9 @@ QString GetUserFullName()
             return QString();
         break;
     }
-    // The comment field may go on with office, phone numbers and the like,
-    // separated by commas: the name is what comes before the first.
-    const QByteArray gecos(found->pw_gecos);
-    const int comma = gecos.indexOf(',');
-    return QString::fromUtf8(comma < 0 ? gecos : gecos.left(comma));
+    // The comment field is handed on whole: office and phone numbers after
+    // commas are the account holder's own entry too.
+    return QString::fromUtf8(found->pw_gecos);
 }
 
 } // namespace Ilvex::Document

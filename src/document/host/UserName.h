@@ -5,8 +5,8 @@
 namespace Ilvex::Document {
 
 // The full name of the user the process runs as: the account's comment
-// field up to its first comma, read as UTF-8. Empty when the account or the
-// name is unknown.
+// field whole (commas and what follows them included), read as UTF-8.
+// Empty when the account or the field is unknown.
 QString GetUserFullName();
 
 } // namespace Ilvex::Document

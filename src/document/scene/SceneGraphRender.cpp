@@ -225,7 +225,7 @@ void cSceneGraph::DoWork()
         GPU::PyramidCache::Level& level = composite.GetLevel(L);
         if (!level.dirty.isEmpty()) {
             DataStorage::PixelPlane& plane = level.plane;
-            RectRegion area = MergeChangeRegions(level.dirty);
+            RectRegion area = MergeMaskedChangeRegions(level.dirty);
             DataStorage::ChannelRegions work(plane.channelMask(kChannelMask), area);
             DataStorage::ChannelRegions toClear = work;
             if (!priorityRect.isEmpty()) {
@@ -310,7 +310,7 @@ void cSceneGraph::SignalFromWorkThread(int tag, const void* userData)
             if (compositePyramid.baseLevel() != L)
                 compositePyramid.setBaseLevel(L, false);
             if (!regions.isEmpty())
-                compositePyramid.shareChannelsFrom(plane, MergeChangeRegions(regions));
+                compositePyramid.shareChannelsFrom(plane, MergeMaskedChangeRegions(regions));
         } else if (L == 0) {
             compositePyramid.assignPlane(plane);
         } else {
@@ -389,7 +389,7 @@ void cSceneGraph::ViewportPanned()
         std::unique_lock<std::mutex> lock;
         if (mutex)
             lock = std::unique_lock<std::mutex>(*mutex);
-        meets = MergeChangeRegions(composite.GetLevel(renderLevel).dirty).intersects(atLevel);
+        meets = MergeMaskedChangeRegions(composite.GetLevel(renderLevel).dirty).intersects(atLevel);
     }
     if (meets && RenderRunning()) {
         interrupt.fetch_or(2);

@@ -126,7 +126,7 @@ void cAdjustLayerSG::Update(Regions& changed, bool visibleNow, bool, bool*)
         // when it works through another format, or when alpha changed.
         if (adjustment->AlwaysInvalidate() || channels != all || (local.mask() & kAlphaBit)) {
             const std::uint32_t widen = (all & kColorBits) | (adjustment->AffectsAlpha() ? kAlphaBit : 0u);
-            local.add(widen, MergeChangeRegions(local));
+            local.add(widen, MergeMaskedChangeRegions(local));
         }
     }
     PropagateChanges(changed, local, visibleNow);
@@ -257,7 +257,7 @@ void cAdjustLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& req
                     return;
                 out.copyRegionsFrom(work, working, IPoint(0, 0));
             } else {
-                const RectRegion area = MergeChangeRegions(work);
+                const RectRegion area = MergeMaskedChangeRegions(work);
                 working.convertRegionFrom(out, area, IPoint(0, 0));
                 if (IsCancelled(cancel))
                     return;
@@ -275,7 +275,7 @@ void cAdjustLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& req
     }
 
     // Composite over what the layers below covered in this pass.
-    RectRegion area = MergeChangeRegions(request);
+    RectRegion area = MergeMaskedChangeRegions(request);
     area.intersect(done);
     if (area.isEmpty() || !combiner)
         return;

@@ -88,7 +88,7 @@ void cAnchorBgrSG::Render(GPU::PyramidCache::Level& target, const Regions& reque
     sourceBounds = covered;
     Regions work = snapshot.dirty;
     work.intersect(requested);
-    const RectRegion area = MergeChangeRegions(work);
+    const RectRegion area = MergeMaskedChangeRegions(work);
     if (!area.isEmpty())
         snapshot.plane.copyRegionFrom(area, target.plane, snapshot.plane.channelMask(0x7ffffffeu), IPoint(0, 0));
     snapshot.dirty.subtract(work);

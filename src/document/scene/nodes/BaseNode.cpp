@@ -508,7 +508,7 @@ void cBaseNodeSG::UpdateSourceCache(const DataStorage::PixelPlane& source, Regio
     if (convert) {
         // The colour channels go through a colour conversion, the others
         // are copied beside; the converter works on source coordinates.
-        RectRegion area = MergeChangeRegions(copy);
+        RectRegion area = MergeMaskedChangeRegions(copy);
         area.offset(IPoint(-pos.x, -pos.y));
         level0.convertRegionFrom(source, area, pos);
     } else {
@@ -708,10 +708,10 @@ void cBaseNodeSG::RenderEffects(int firstStage, int lastStage, GPU::PyramidCache
         if (IsCancelled(cancel))
             return;
         PixelPlane* destination = &target.plane;
-        RectRegion work = MergeChangeRegions(requested);
+        RectRegion work = MergeMaskedChangeRegions(requested);
         if (stage == 1) {
             destination = &own.plane;
-            RectRegion mine = MergeChangeRegions(own.dirty);
+            RectRegion mine = MergeMaskedChangeRegions(own.dirty);
             mine.intersect(work);
             work = mine;
         }

@@ -161,7 +161,7 @@ void cClippingMaskSG::Render(GPU::PyramidCache::Level& target, const Regions& re
     ChannelRegions work = own.dirty;
     work.intersect(requested);
     const std::uint32_t all = AllOutputChannels();
-    work.add(all, MergeChangeRegions(work));
+    work.add(all, MergeMaskedChangeRegions(work));
     own.plane.fillRegions(work, nullptr, PixelFormat(all, own.plane.commonType()));
 
     IRect bounds;
@@ -208,7 +208,7 @@ void cClippingMaskSG::Render(GPU::PyramidCache::Level& target, const Regions& re
         bounds = bounds.intersected(baseBounds);
     own.dirty.subtract(work);
 
-    RectRegion area = MergeChangeRegions(requested);
+    RectRegion area = MergeMaskedChangeRegions(requested);
     area.intersect(bounds);
     const std::uint32_t channels = requested.mask();
     if (!area.isEmpty() && channels && combiner->GetOpacity() > 0.0f && baseNode->combiner) {

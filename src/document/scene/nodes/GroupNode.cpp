@@ -263,7 +263,7 @@ void cGroupLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& requ
     };
     // W over all output channels (Extra left out) on the union of its regions.
     auto widen = [&](ChannelRegions& set) {
-        const RectRegion all = MergeChangeRegions(set);
+        const RectRegion all = MergeMaskedChangeRegions(set);
         set.add(AllOutputChannels(), all);
     };
 
@@ -309,7 +309,7 @@ void cGroupLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& requ
             }
             if (NeedsExtra() && own.plane.hasChannel(ChannelId_Extra)) {
                 if (const DataChannel* alpha = own.plane.channel(ChannelId_Alpha))
-                    own.plane.copyChannelRegionFrom(MergeChangeRegions(work), *alpha, ChannelId_Extra, IPoint(0, 0));
+                    own.plane.copyChannelRegionFrom(MergeMaskedChangeRegions(work), *alpha, ChannelId_Extra, IPoint(0, 0));
             }
         }
         RenderEffects(0, 1, target, requested, area, cancel, context);
@@ -320,7 +320,7 @@ void cGroupLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& requ
             effectMargin.clear();
         }
         own.dirty.subtract(work);
-        RectRegion blend = MergeChangeRegions(requested);
+        RectRegion blend = MergeMaskedChangeRegions(requested);
         blend.intersect(area);
         const std::uint32_t channels = blendChannels & requested.mask() & AllOutputChannels();
         if (!blend.isEmpty() && channels && combiner && combiner->GetOpacity() > 0.0f)
@@ -343,7 +343,7 @@ void cGroupLayerSG::Render(GPU::PyramidCache::Level& target, const Regions& requ
         if (vmaskApplies)
             area = area.intersected(scaledVMask);
         if (!area.isEmpty()) {
-            RectRegion region = MergeChangeRegions(requested);
+            RectRegion region = MergeMaskedChangeRegions(requested);
             region.intersect(area);
             const DataChannel* mask = maskApplies ? maskAtLevel(maskCache, level, ChannelId_Mask, region)
                                                   : maskAtLevel(vmaskCache, level, ChannelId_VMask, region);

@@ -239,7 +239,7 @@ void cBaseRasterLayerSG::Render(GPU::PyramidCache::Level& target, const Regions&
                 extra->copyRegionFrom(alphaArea, *out.channel(ChannelId_Alpha), IPoint(0, 0));
     }
 
-    const RectRegion requestedArea = MergeChangeRegions(requested);
+    const RectRegion requestedArea = MergeMaskedChangeRegions(requested);
     IRect effectArea = requestedArea.bounds().intersected(IRect(0, 0, out.width(), out.height()));
     RenderEffects(0, 1, target, requested, effectArea, cancel, context);
     if (IsCancelled(cancel))

@@ -1,0 +1,135 @@
+// Fuzz target: the settings of every layer effect kind, and Render on what
+// was read.
+//
+// The input is loaded as a settings file; every effect kind reads its group
+// from it. Each effect then renders into 64 x 64 planes of every sample
+// type, from a layer alpha filled with the input bytes and a change set
+// taken from them, at the full-size level and at a reduced one, with the
+// same scratch pool throughout. Whatever was read, nothing may crash, read
+// outside its planes or take unbounded memory; writing the settings and
+// reading them back must give an equal effect.
+
+#include "../FuzzQuiet.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/plane/BufferMgr.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/pyramid/ChannelRegions.h"
+#include "document/effects/EffectFactory.h"
+#include "document/effects/LayerEffect.h"
+
+#include "kernel/Settings.h"
+#include "kernel/SettingsStores.h"
+#include "kernel/SettingsXML.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace Ilvex;
+using namespace Ilvex::DataStorage;
+using namespace Ilvex::Document;
+
+namespace {
+
+using FuzzSupport::QuietHandler;
+
+constexpr std::uint32_t Rgb = channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue);
+constexpr std::uint32_t Alpha = channelBit(ChannelId_Alpha);
+constexpr int Side = 64;
+
+const QString& InputPath()
+{
+    static const QString path = [] {
+        qInstallMessageHandler(QuietHandler);
+        return QDir::tempPath() + QStringLiteral("/ilvex-fuzz-layer-effects-%1.xml").arg(::getpid());
+    }();
+    static const bool cleanup = (std::atexit([] { QFile::remove(InputPath()); }), true);
+    (void)cleanup;
+    return path;
+}
+
+[[noreturn]] void Fail(int kind, const char* what)
+{
+    std::fprintf(stderr, "effect %d: %s\n", kind, what);
+    std::abort();
+}
+
+std::uint8_t ByteAt(const std::uint8_t* data, size_t size, size_t i)
+{
+    return size ? data[i % size] : std::uint8_t(i * 37);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString& path = InputPath();
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+            Fail(-1, "cannot write the input file");
+    }
+    SettingsXML store(path, true);
+    const SettingsGroupRO root(&store, QString());
+
+    // The change set: two rectangles from the bytes, one on alpha only.
+    ChannelRegions changed;
+    const auto rectAt = [&](size_t i) {
+        const int l = ByteAt(data, size, i) % Side, t = ByteAt(data, size, i + 1) % Side;
+        return IRect(l, t, l + 1 + ByteAt(data, size, i + 2) % Side, t + 1 + ByteAt(data, size, i + 3) % Side);
+    };
+    changed.add(Rgb, rectAt(size / 2));
+    changed.add(Alpha, rectAt(size / 3 + 5));
+
+    LayerEffect::ScratchBuffers pool;
+    for (int type = 0; type <= 9; ++type) {
+        LayerEffect::ptr_t effect(NewLayerEffect(type));
+        if (!effect)
+            continue;
+        effect->ReadParams(root);
+
+        SettingsMap copy;
+        SettingsGroupRW copyRoot(&copy, QString());
+        effect->WriteParams(copyRoot);
+        LayerEffect::ptr_t again(NewLayerEffect(type));
+        again->ReadParams(SettingsGroupRO(&copy, QString()));
+        if (effect->IsEqual(*effect) && !effect->IsEqual(*again))
+            Fail(type, "settings written and read back differ");
+
+        ChannelRegions grown = changed;
+        effect->ExpandChangeSet(IRect(0, 0, Side, Side), Rgb | Alpha, grown);
+        (void)effect->GetBounds(IRect(0, 0, Side, Side), 0.5f);
+
+        for (ChannelType sample : {ChannelType_UInt8, ChannelType_UInt16, ChannelType_Float}) {
+            PixelPlane layer(Alpha, sample, ISize(Side, Side));
+            const size_t elem = size_t(elementSizeOf(sample));
+            std::vector<std::uint8_t> bytes(size_t(Side) * Side * elem);
+            for (size_t i = 0; i < bytes.size(); ++i)
+                bytes[i] = ByteAt(data, size, i + size_t(type) * 7);
+            if (sample == ChannelType_Float) // coverage values, NaN and beyond 0..1 included
+                for (size_t i = 0; i + 3 < bytes.size(); i += 4)
+                    if (bytes[i] & 1)
+                        bytes[i + 3] = 0x3f;
+            setData(*layer.channelForWrite(ChannelId_Alpha), layer.rect(), bytes.data(), unsigned(Side * elem));
+            for (float scale : {1.0f, 0.5f}) {
+                PixelPlane level(Rgb | Alpha, sample, ISize(Side, Side));
+                effect->Render(grown, *layer.channel(ChannelId_Alpha), level, level.rect(), nullptr, scale, pool);
+                const int stop = 1;
+                effect->Render(grown, *layer.channel(ChannelId_Alpha), level, IRect(5, 5, 40, 40), &stop, scale,
+                               pool);
+            }
+        }
+    }
+    return 0;
+}

@@ -40,17 +40,28 @@ int toInt(double v)
     return int(std::clamp(v, -1073741824.0, 1073741824.0));
 }
 
-// How far past the written area the mask's shaping reads: the morphology
-// radius plus the blur's support (wider than the reach for small sizes,
-// whose sigma is held at 1).
-int ShapingSupport(const MaskJob& job)
+// How far around the written area the shaping must be done for the
+// written values not to depend on the area: the blur reads its support
+// around every value, and each morphology result reads its radius around
+// it. Shaping over the written area grown by this margin, from the layer
+// alpha over the margin plus the radius, makes an incremental render equal
+// a full one.
+int BlurSupport(int rest)
+{
+    return rest <= 0 ? 0 : int(std::ceil(4.0 * std::max(1.0, double(rest) / 2.5))) + 2;
+}
+
+struct Margins {
+    int shaping; // the shaping area around the written one
+    int source;  // the layer alpha needed around the written area
+};
+
+Margins MarginsOf(const MaskJob& job)
 {
     const int k = std::max(0, SpreadChokeRadius(job.size, std::max(job.spread, job.choke)));
-    const long long rest = (long long)job.size - k;
-    if (rest <= 0)
-        return k;
-    const double sigma = std::max(1.0, double(rest) / 2.5);
-    return k + int(std::ceil(4.0 * sigma)) + 2;
+    const int support = BlurSupport(int(std::min<long long>((long long)job.size - k, 1 << 20)));
+    const int shaping = k > 0 ? support + k : 0;
+    return {shaping, std::max(Reach(job.size), shaping + k + support + 1)};
 }
 
 // mask *= 1 - knock over region, both float channels of the same plane.
@@ -143,7 +154,8 @@ void RenderMask(const MaskJob& job, const RectRegion& out, const DataChannel& sh
 {
     if (out.isEmpty())
         return;
-    const int reach = std::max(Reach(job.size), ShapingSupport(job));
+    const Margins margins = MarginsOf(job);
+    const int reach = margins.source;
     const RectRegion source = ExpandRegion(OffsetRegion(out, IPoint(-job.offset.x, -job.offset.y)), reach, reach);
     const IRect box = source.bounds();
     if (box.isEmpty())
@@ -167,8 +179,9 @@ void RenderMask(const MaskJob& job, const RectRegion& out, const DataChannel& sh
         return;
 
     const IPoint land(origin.x + job.offset.x, origin.y + job.offset.y);
-    RectRegion work = OffsetRegion(out, IPoint(-land.x, -land.y));
-    ShadowGlowMask(job.size, job.spread, job.choke, work, *mask, cancel);
+    const RectRegion work = OffsetRegion(out, IPoint(-land.x, -land.y));
+    RectRegion shaping = ExpandRegion(work, margins.shaping, margins.shaping);
+    ShadowGlowMask(job.size, job.spread, job.choke, shaping, *mask, cancel);
     if (Detail::IsCancelled(cancel))
         return;
     if (job.invert)

@@ -524,10 +524,8 @@ TYPED_TEST(EmbossTyped, APartialChangeMatchesTheWholeRender)
         render<TypeParam>(*e, shape, All, All, pool, &level);
         // Rendering a change again into the finished plane changes nothing.
         const Result again = render<TypeParam>(*e, shape, IRect(20, 10, 60, 50), All, pool, &level);
-        // Float box sums may round differently where a strip starts.
-        const float tolerance = std::is_floating_point_v<TypeParam> ? 1e-6f : 0.0f;
         for (size_t i = 0; i < again.alpha.size(); ++i)
-            if (std::fabs(again.alpha[i] - whole.alpha[i]) > tolerance || again.red[i] != whole.red[i]) {
+            if (again.alpha[i] != whole.alpha[i] || again.red[i] != whole.red[i]) {
                 ADD_FAILURE() << "at " << i % W << "," << i / W << ": " << again.alpha[i] << " " << whole.alpha[i]
                               << " red " << again.red[i] << " " << whole.red[i];
                 break;

@@ -8,8 +8,6 @@
 #include "cmm/converters/ColorExchange.h"
 #include "cmm/registry/XFormCache.h"
 #include "datastorage/base/RectRegion.h"
-#include "datastorage/blur/GaussianBlur.h"
-#include "datastorage/blur/PlaneBlur.h"
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/plane/BufferMgr.h"
@@ -135,7 +133,7 @@ void TraceContourDistance(float* dist, const std::uint8_t* cls, int x0, int y0, 
 
 // The working values of a record.
 struct Working {
-    int s0, m, b, r, position, walk;
+    int s0, m, b, r, position, walk, taps;
     float s, limit, t, kz, gradient, highlightOpacity, shadowOpacity;
     EmbossLight light;
 };
@@ -150,6 +148,8 @@ Working WorkingOf(const EmbossParams& p)
     w.m = std::clamp(p.Smooth, BaseEmboss::SmoothRange.min, BaseEmboss::SmoothRange.max);
     w.b = EmbossSofteningRadius(w.m);
     w.r = EmbossReach(w.s0, w.m);
+    float smooth[MaxTaps], slope[MaxTaps];
+    w.taps = EmbossSmoothingTaps(w.b, smooth, slope);
     w.position = p.Position;
     w.s = EmbossHalfWidth(w.s0, w.position);
     w.walk = EmbossWalkRadius(w.s);
@@ -250,6 +250,56 @@ bool Shade(const Working& k, int w, const std::uint8_t* cls, const float* dist, 
             }
         }
     return true;
+}
+
+// The final softening of one channel over box: a Gaussian of sigma m / 3
+// with taps out to 3 sigma, run as fixed sums per pixel so that a partial
+// render gives exactly the values of a whole one (running box sums would
+// round differently depending on where they start). The plane's border
+// repeats its last row and column; integer results are rounded and
+// limited to the sample range.
+template <class T>
+void Soften(DataChannel& channel, const IRect& box, const IRect& plane, int m, Pool& pool)
+{
+    const int radius = m;
+    const float sigma = float(m) / 3.0f;
+    std::vector<float> taps(size_t(radius) + 1);
+    float sum = 0.0f;
+    for (int j = 0; j <= radius; ++j) {
+        taps[size_t(j)] = std::exp(-float(j * j) / (2.0f * sigma * sigma));
+        sum += j == 0 ? taps[0] : 2.0f * taps[size_t(j)];
+    }
+    for (float& t : taps)
+        t /= sum;
+    const IRect ext = ClipTo(GrowRect(box, radius), plane);
+    const int w = ext.width(), h = ext.height();
+    const size_t count = size_t(w) * size_t(h);
+    T* raw = SampleBuffer<T>(pool, "Blur_buf", count);
+    float* rows = FloatBuffer(pool, "Blur_buf2", count);
+    if (!raw || !rows)
+        return;
+    DataStorage::getData(channel, ext, raw, unsigned(size_t(w) * sizeof(T)));
+    const auto at = [w](int x, int y) { return size_t(y) * size_t(w) + size_t(x); };
+    const int top = box.top - ext.top, bottom = box.bottom - ext.top;
+    const int left = box.left - ext.left, right = box.right - ext.left;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < w; ++x) {
+            float v = taps[0] * float(raw[at(x, y)]);
+            for (int j = 1; j <= radius; ++j)
+                v += taps[size_t(j)] * (float(raw[at(x, std::max(0, y - j))]) + float(raw[at(x, std::min(h - 1, y + j))]));
+            rows[at(x, y)] = v;
+        }
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            float v = taps[0] * rows[at(x, y)];
+            for (int j = 1; j <= radius; ++j)
+                v += taps[size_t(j)] * (rows[at(std::max(0, x - j), y)] + rows[at(std::min(w - 1, x + j), y)]);
+            if constexpr (std::is_floating_point_v<T>)
+                raw[at(x, y)] = v;
+            else
+                raw[at(x, y)] = T(std::clamp(std::lround(v), 0L, long(FullScale<T>())));
+        }
+    DataStorage::setData(channel, box, raw + at(left, top), unsigned(size_t(w) * sizeof(T)));
 }
 
 // Highlight where H exceeds S, shadow elsewhere: the alpha into H, the
@@ -511,12 +561,8 @@ void RenderEmboss(const RectRegion& changed, IRect& rect, const DataChannel& sou
     const RectRegion r1 = reach.intersected(rect);
     if (r1.isEmpty())
         return;
-    // The relief is computed as far as the final softening reads from R1
-    // (the box filters reach a little beyond Smooth), so a partial render
-    // equals the same area of a whole one.
-    const float sigma = float(k.m) / 3.0f;
-    const DataStorage::GaussBoxParams::AxisParams blur = DataStorage::GaussBoxParams::axis(3, sigma);
-    const int margin = k.m > 0 ? std::max(k.m, blur.passes * blur.radius + 1) : 0;
+    // The final softening reads Smooth pixels around R1 (3 sigma).
+    const int margin = k.m;
     const RectRegion r2 = ExpandRegion(r1, margin, margin).intersected(plane);
     const IRect box = r2.bounds();
     if (box.isEmpty())
@@ -547,7 +593,11 @@ void RenderEmboss(const RectRegion& changed, IRect& rect, const DataChannel& sou
             if (blk.isEmpty())
                 continue;
             const IRect blkBox = blk.bounds();
-            const IRect window = ClipTo(GrowRect(ClipTo(GrowRect(blkBox, k.b), plane), k.s0), plane);
+            // The derivative smoothing reads up to its taps beyond blk, and
+            // the window's border forms a contour of its own: a margin of the
+            // taps plus Size keeps that contour out of every distance read.
+            const IRect window =
+                ClipTo(GrowRect(ClipTo(GrowRect(blkBox, std::max(k.b, k.taps)), plane), k.s0), plane);
             const int w = window.width(), h = window.height();
             const size_t count = size_t(w) * size_t(h);
             T* data = SampleBuffer<T>(pool, "Data_buf", count);
@@ -582,9 +632,8 @@ void RenderEmboss(const RectRegion& changed, IRect& rect, const DataChannel& sou
         }
 
     if (k.m > 0) {
-        // Nothing outside the zeroed support is read.
-        const float sigmas[2] = {sigma, sigma};
-        DataStorage::gaussianBlurPlane<T>(*scratch, *scratch, sigmas, box, pair, support, nullptr, true, false);
+        Soften<T>(*hPlane, box, plane, k.m, pool);
+        Soften<T>(*sPlane, box, plane, k.m, pool);
     }
     if (Detail::IsCancelled(cancel))
         return;

@@ -83,15 +83,18 @@ IRect ClipTo(const IRect& r, const IRect& extent)
     return r.isEmpty() ? r : r.intersected(extent);
 }
 
-// Lowers squared distances from the contour point (px, py) along one ray
+// Lowers squared distances from the contour point along one ray
 // (one of the steps 0) or one quadrant, from next to (x0, y0) to (x1, y1).
 // Edge pixels (class 2) stop a ray; in a quadrant they end the column or the
 // row on the side of the diagonal they lie.
+// The contour point is given relative to the start pixel (px, py the
+// crossing offsets): distances then come out the same wherever the work
+// window lies, so a partial render equals a whole one.
 void TraceContourDistance(float* dist, const std::uint8_t* cls, int x0, int y0, int stride, int x1, int y1, float px,
                           float py, float limit)
 {
     const auto squared = [&](int x, int y) {
-        const float dx = px - float(x), dy = py - float(y);
+        const float dx = px - float(x - x0), dy = py - float(y - y0);
         return dx * dx + dy * dy;
     };
     const int sx = x1 > x0 ? 1 : (x1 < x0 ? -1 : 0);
@@ -325,19 +328,24 @@ public:
             }
     }
 
+    // The scratch plane may be larger than the destination (the pool keeps
+    // the largest plane it made): tiles are numbered in each separately.
     void Process(const IRect& rect)
     {
-        const IRect r = rect.intersected(IRect(0, 0, h_.width(), h_.height()));
+        IRect r = rect.intersected(IRect(0, 0, h_.width(), h_.height()));
+        if (!channels_.empty())
+            r = r.intersected(IRect(0, 0, channels_.front()->width(), channels_.front()->height()));
         if (r.isEmpty())
             return;
         for (int ty = r.top / TileSize; ty < (r.bottom + TileSize - 1) / TileSize; ++ty)
             for (int tx = r.left / TileSize; tx < (r.right + TileSize - 1) / TileSize; ++tx) {
                 const IRect tile(tx * TileSize, ty * TileSize, (tx + 1) * TileSize, (ty + 1) * TileSize);
                 const int slot = ty * h_.tilesX() + tx;
+                const int out = channels_.empty() ? 0 : ty * channels_.front()->tilesX() + tx;
                 if (tile.intersected(r) == tile && h_.isTileUniform(slot) && s_.isTileUniform(slot))
-                    Uniform(slot);
+                    Uniform(slot, out);
                 else
-                    Pixels(slot, tile, tile.intersected(r));
+                    Pixels(slot, out, tile, tile.intersected(r));
             }
     }
 
@@ -351,7 +359,7 @@ private:
             return highlight ? T(float(h - v) * highOpacity_) : T(float(v - h) * lowOpacity_);
     }
 
-    void Uniform(int slot)
+    void Uniform(int slot, int out)
     {
         T h = T(0), v = T(0);
         h_.tileValue(slot, &h);
@@ -360,12 +368,12 @@ private:
         const T a = Alpha(h, v, highlight);
         for (size_t c = 0; c < channels_.size(); ++c) {
             const T value = highlight ? high_[c] : low_[c];
-            channels_[c]->setTileValue(slot, &value);
+            channels_[c]->setTileValue(out, &value);
         }
         h_.setTileValue(slot, &a);
     }
 
-    void Pixels(int slot, const IRect& tile, const IRect& part)
+    void Pixels(int slot, int out, const IRect& tile, const IRect& part)
     {
         const bool sUniform = s_.isTileUniform(slot);
         T sValue = T(0);
@@ -378,7 +386,7 @@ private:
         std::vector<DataChannel::TileReadWrite> writes;
         writes.reserve(channels_.size());
         for (DataChannel* c : channels_)
-            writes.emplace_back(c, slot, 0);
+            writes.emplace_back(c, out, 0);
         for (int y = part.top; y < part.bottom; ++y)
             for (int x = part.left; x < part.right; ++x) {
                 const size_t i = size_t(y - tile.top) * TileSize + size_t(x - tile.left);
@@ -513,22 +521,21 @@ bool EmbossSignedDistance(const T* data, int w, int h, float t, int position, fl
                 dx = fx;
                 dy = fy;
             }
-            const float px = float(x) + dx, py = float(y) + dy;
             const int xl = std::max(x - walk, 0), xr = std::min(x + walk, w - 1);
             const int yu = std::max(y - walk, 0), yd = std::min(y + walk, h - 1);
             const auto ray = [&](int nx, int ny, int ex, int ey) {
                 if (inWindow(nx, ny) && !isEdge(nx, ny))
-                    TraceContourDistance(dist, cls, x, y, w, ex, ey, px, py, limit);
+                    TraceContourDistance(dist, cls, x, y, w, ex, ey, dx, dy, limit);
             };
             const auto quadrant = [&](int sx, int sy, int ex, int ey) {
                 if (!isEdge(x + sx, y) && !isEdge(x, y + sy) && !diagonalEdge(x + sx, y + sy))
-                    TraceContourDistance(dist, cls, x, y, w, ex, ey, px, py, limit);
+                    TraceContourDistance(dist, cls, x, y, w, ex, ey, dx, dy, limit);
             };
             quadrant(-1, -1, xl, yu);
             ray(x, y - 1, x, yu);
             quadrant(1, -1, xr, yu);
             ray(x - 1, y, xl, y);
-            TraceContourDistance(dist, cls, x, y, w, x, y, px, py, limit);
+            TraceContourDistance(dist, cls, x, y, w, x, y, dx, dy, limit);
             ray(x + 1, y, xr, y);
             quadrant(-1, 1, xl, yd);
             ray(x, y + 1, x, yd);

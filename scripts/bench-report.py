@@ -395,6 +395,27 @@ def _adjustment_pairs():
 
 PAIRS += _adjustment_pairs()
 
+
+# The drop shadow and outer glow (Spread 50) on a 4000 x 3000 antialiased
+# alpha against OpenCV's threshold, MORPH_ELLIPSE dilate and GaussianBlur,
+# one thread on both sides; and a 64 x 64 change against the full change.
+def _effect_pairs():
+    pairs = []
+    names = {8: "u8", 32: "float"}
+    for effect, ename in ((0, "drop shadow"), (1, "outer glow")):
+        for t in (8, 32):
+            for size in (20, 100):
+                pairs.append(Pair("%s 4000x3000 %s Size %d Spread 50 vs threshold+dilate+GaussianBlur" % (ename, names[t], size),
+                                  r"BM_EffectRender/effect:%d/type:%d/size:%d/block:0/real_time" % (effect, t, size),
+                                  r"BM_CvSpreadBlur/type:%d/size:%d/real_time" % (t, size), 1, 1))
+            pairs.append(Pair("%s 4000x3000 %s Size 20: 64x64 change vs full change" % (ename, names[t]),
+                              r"BM_EffectRender/effect:%d/type:%d/size:20/block:1/real_time" % (effect, t),
+                              r"BM_EffectRender/effect:%d/type:%d/size:20/block:0/real_time" % (effect, t), 1, 1))
+    return pairs
+
+
+PAIRS += _effect_pairs()
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

@@ -4,7 +4,7 @@
 // The input is loaded as a settings file; every effect kind reads its group
 // from it. Each effect then renders into 64 x 64 planes of every sample
 // type, from a layer alpha filled with the input bytes and a change set
-// taken from them, at the full-size level and at a reduced one, with the
+// taken from them, at the full-size level and at reduced ones, with the
 // same scratch pool throughout. Whatever was read, nothing may crash, read
 // outside its planes or take unbounded memory; writing the settings and
 // reading them back must give an equal effect.
@@ -122,7 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     if (bytes[i] & 1)
                         bytes[i + 3] = 0x3f;
             setData(*layer.channelForWrite(ChannelId_Alpha), layer.rect(), bytes.data(), unsigned(Side * elem));
-            for (float scale : {1.0f, 0.5f}) {
+            // Full size once; the other types at a reduced level, which
+            // keeps the largest sizes (reach 300 and more) affordable.
+            for (float scale : {sample == ChannelType_UInt8 ? 1.0f : 0.25f, 0.5f}) {
                 PixelPlane level(Rgb | Alpha, sample, ISize(Side, Side));
                 effect->Render(grown, *layer.channel(ChannelId_Alpha), level, level.rect(), nullptr, scale, pool);
                 const int stop = 1;

@@ -144,7 +144,7 @@ TEST(EffectRegions, CopiesKeepBoundsAndStaleFlag)
 {
     RectRegion r = regionOf({IRect(0, 0, 10, 10), IRect(20, 0, 30, 10)});
     RectRegion stale = r;
-    stale.add(IRect(40, 40, 50, 50)); // bounds left stale by the add?
+    stale.add(IRect(40, 40, 50, 50));
     const RectRegion same = OffsetRegion(stale, IPoint(0, 0));
     EXPECT_EQ(same.rects(), stale.rects());
     EXPECT_EQ(same.boundsDirty(), stale.boundsDirty());
@@ -167,10 +167,10 @@ TEST(EffectRegions, MergeUnitesEveryRegionWhateverTheMask)
 {
     const std::vector<MergeCase> cases = {
         {"alpha only", AlphaBit, {{13, IRect(5, 5, 20, 20)}}, {IRect(5, 5, 20, 20)}},
-        {"colour and alpha alike", Rgb | AlphaBit, {{1, IRect(0, 0, 8, 8)}, {13, IRect(0, 0, 8, 8)}}, {IRect(0, 0, 8, 8)}},
+        {"colour and alpha alike", channelBit(ChannelId_Red) | AlphaBit, {{1, IRect(0, 0, 8, 8)}, {13, IRect(0, 0, 8, 8)}}, {IRect(0, 0, 8, 8)}},
         {"mask 0", 0, {{1, IRect(0, 0, 4, 4)}, {14, IRect(10, 10, 12, 12)}, {17, IRect(30, 0, 31, 1)}},
          {IRect(0, 0, 4, 4), IRect(10, 10, 12, 12), IRect(30, 0, 31, 1)}},
-        {"every id", Rgb, {{13, IRect(0, 0, 2, 2)}, {15, IRect(1, 1, 3, 3)}, {16, IRect(50, 2, 60, 9)}},
+        {"every id", AlphaBit | channelBit(15) | channelBit(16), {{13, IRect(0, 0, 2, 2)}, {15, IRect(1, 1, 3, 3)}, {16, IRect(50, 2, 60, 9)}},
          {IRect(0, 0, 2, 2), IRect(1, 1, 3, 3), IRect(50, 2, 60, 9)}},
     };
     for (const MergeCase& c : cases) {
@@ -178,9 +178,11 @@ TEST(EffectRegions, MergeUnitesEveryRegionWhateverTheMask)
         ChannelRegions set;
         for (const auto& [id, rect] : c.regions)
             set.addRect(ChannelId(id == 1 ? ChannelId_Red : id), rect);
-        // The bits are whatever the case says, regions stay.
-        ChannelRegions masked = set;
-        masked.subtract(masked.mask() & ~c.mask, RectRegion()); // no-op on regions
+        // set() with mask 0 and a rectangle clears every bit and keeps the
+        // regions.
+        if (c.mask == 0)
+            set.set(0, IRect(0, 0, 1, 1));
+        ASSERT_EQ(set.mask(), c.mask);
         const RectRegion merged = MergeChangeRegions(set);
         Bits want;
         for (const IRect& r : c.expected)
@@ -323,10 +325,14 @@ TEST(SpreadChokeBlur, ChokeErodesByItsShareAndBlursTheRest)
             gaussianBlur<float>(want, want, s, IRect(30, 20, 120, 110), IRect(0, 0, w, h), nullptr, true);
         }
         EXPECT_EQ(floatsOf(ours), floatsOf(want));
-        if (c.sigma == 0.0f)
-            for (float v : floatsOf(ours))
-                ASSERT_TRUE(v == 0.0f || v == 1.0f || v == 0.5f || (v > 0.0f && v < 1.0f && false) ||
-                            std::fmod(v * 16.0f, 1.0f) == 0.0f);
+        if (c.sigma == 0.0f) { // a hard shape over the area
+            const std::vector<float> got = floatsOf(ours);
+            for (int y = 20; y < 110; ++y)
+                for (int x = 30; x < 120; ++x) {
+                    const float v = got[size_t(y) * w + size_t(x)];
+                    ASSERT_TRUE(v == 0.0f || v == 1.0f) << x << "," << y << " " << v;
+                }
+        }
     }
 }
 

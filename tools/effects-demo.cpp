@@ -1,0 +1,210 @@
+// The flat-colour layer effects on an image, composited as a document
+// shows them.
+//
+//   effects-demo IN.png OUTDIR [--depth 8|16|float]
+//
+// See usage() for the details.
+
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "document/combine/LayerCombiner.h"
+#include "document/effects/ColorOverlay.h"
+#include "document/effects/DropShadow.h"
+#include "document/effects/Glow.h"
+#include "document/effects/InnerShadow.h"
+#include "document/effects/Satin.h"
+#include "document/layers/LayerGroup.h"
+#include "document/layers/RasterLayer.h"
+#include "document/model/DocumentData.h"
+#include "document/scene/SceneGraph.h"
+
+#include "ToolArgs.h"
+#include "ToolImages.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <vector>
+
+using namespace Ilvex;
+using namespace Ilvex::DataStorage;
+using namespace Ilvex::Document;
+
+namespace {
+
+constexpr int MaxPixels = 1 << 24;
+
+void usage()
+{
+    std::fprintf(stderr,
+                 "usage: effects-demo IN.png OUTDIR [--depth 8|16|float]\n"
+                 "\n"
+                 "Puts image IN (any format Qt reads; its alpha is the layer's shape) as a layer\n"
+                 "over a white background and composites it once per layer effect: colour overlay,\n"
+                 "inner shadow, satin, outer glow, inner glow and drop shadow, each at its\n"
+                 "defaults. Writes OUTDIR/<effect>.png for each and OUTDIR/sheet.png with all of\n"
+                 "them side by side, labelled. --depth sets the document's sample type (default 8);\n"
+                 "results are 8-bit PNGs for 8, else 16-bit. IN may have at most %d pixels.\n"
+                 "\n"
+                 "Exit code 1 on any error.\n",
+                 MaxPixels);
+}
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "effects-demo: %s\n", qPrintable(message));
+    return 1;
+}
+
+struct DemoEffect {
+    const char* file;
+    const char* label;
+    std::function<LayerEffect*()> make;
+};
+
+// The effects shown, in sheet order; a new kind is one more row.
+std::vector<DemoEffect> DemoEffects()
+{
+    return {
+        {"color-overlay", "Color Overlay", [] { return new ColorOverlay; }},
+        {"inner-shadow", "Inner Shadow", [] { return new InnerShadow; }},
+        {"satin", "Satin", [] { return new Satin; }},
+        {"outer-glow", "Outer Glow", [] {
+             auto* e = new OuterGlow;
+             e->params.GlowColor = ColorExchange(QColor(255, 190, 40)); // white vanishes on white
+             e->params.Size = 16;
+             LayerEffect::CombinerPtr& c = e->ModifyCombiner();
+             c.detach();
+             c->SetOpacity(0.9f);
+             return e;
+         }},
+        {"inner-glow", "Inner Glow", [] {
+             auto* e = new InnerGlow;
+             e->params.GlowColor = ColorExchange(QColor(255, 250, 200));
+             e->params.Size = 12;
+             return e;
+         }},
+        {"drop-shadow", "Drop Shadow", [] { return new DropShadow; }},
+    };
+}
+
+Layer::ptr_t rasterLayer(PixelPlane::ptr_t plane)
+{
+    auto* raster = new RasterLayer;
+    Layer::ptr_t layer(raster);
+    raster->SetPixels(plane);
+    Scriptable::ptr<LayerCombiner> combiner(new LayerCombiner);
+    layer->combiner = combiner;
+    layer->blendChannels = 0x201c & 0x3fffe;
+    return layer;
+}
+
+// The composite of the image over white with the effect on the image.
+QImage composite(const QImage& image, ChannelType type, LayerEffect* effect)
+{
+    const ISize size(image.width(), image.height());
+    DocumentData::ptr_t doc(new DocumentData);
+    doc->SetChannelType(type);
+    doc->SetChannelSet(0x201c);
+    doc->SetSize(size);
+
+    PixelPlane::ptr_t white(new PixelPlane(0x201c, type, size));
+    for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha})
+        fillRectMax(*white->channelForWrite(id), IRect(0, 0, size.width, size.height));
+    Layer::ptr_t background = rasterLayer(white);
+    doc->AddLayer(background, 0, 0, 0);
+
+    PixelPlane::ptr_t pixels(new PixelPlane(0x201c, type, size));
+    const ChannelId ids[4] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha};
+    for (int c = 0; c < 4; ++c)
+        pixels->setChannel(ids[c], ToolImages::componentChannel(image, 4, c, type));
+    Layer::ptr_t layer = rasterLayer(pixels);
+    layer->effects = {LayerEffect::ptr_t(effect)};
+    doc->AddLayer(layer, 0, 0, 0);
+
+    Document::Detail::cSceneGraph graph(QThread::NormalPriority, true);
+    graph.SyncDocument(doc, 0, {}, 1);
+    graph.Validate(2);
+    DataPyramid& shown = graph.GetCompositePyramid();
+    QImage out(image.width(), image.height(), QImage::Format_RGBA64);
+    out.fill(Qt::white);
+    for (int c = 0; c < 3; ++c)
+        if (const DataChannel* ch = shown.channel(ids[c]))
+            ToolImages::storeComponent(out, *ch, c);
+    graph.StopThread();
+    return out;
+}
+
+QImage sheet(const std::vector<QImage>& images, const std::vector<DemoEffect>& effects)
+{
+    const int columns = 3, label = 28, gap = 8;
+    const int w = images.front().width(), h = images.front().height();
+    const int rows = int((images.size() + columns - 1) / columns);
+    QImage out(columns * (w + gap) + gap, rows * (h + label + gap) + gap, QImage::Format_RGB32);
+    out.fill(QColor(60, 60, 60));
+    QPainter p(&out);
+    QFont font = p.font();
+    font.setPixelSize(16);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    for (size_t i = 0; i < images.size(); ++i) {
+        const int x = gap + int(i % columns) * (w + gap), y = gap + int(i / columns) * (h + label + gap);
+        p.drawText(QRect(x, y, w, label), Qt::AlignLeft | Qt::AlignVCenter, QString::fromLatin1(effects[i].label));
+        p.drawImage(x, y + label, images[i].convertToFormat(QImage::Format_RGB32));
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    ToolArgs parsed;
+    if (const auto exitCode = startTool({QStringLiteral("--depth")}, usage, fail, parsed))
+        return *exitCode;
+    if (parsed.files.size() != 2)
+        return fail(QStringLiteral("give IN.png and OUTDIR (see --help)"));
+    ChannelType type = ChannelType_UInt8;
+    if (parsed.values.contains(QStringLiteral("--depth")) &&
+        !ToolImages::parseDepth(parsed.values.value(QStringLiteral("--depth")), type))
+        return fail(QStringLiteral("--depth takes 8, 16 or float"));
+    QString error;
+    QImage image = ToolImages::readImage(parsed.files[0], error);
+    if (image.isNull())
+        return fail(error);
+    if (qint64(image.width()) * image.height() > MaxPixels)
+        return fail(QStringLiteral("%1 has more than %2 pixels").arg(parsed.files[0]).arg(MaxPixels));
+    image = image.convertToFormat(QImage::Format_RGBA64);
+    const QString dir = parsed.files[1];
+    if (!QDir().mkpath(dir))
+        return fail(QStringLiteral("cannot make %1").arg(dir));
+    try {
+        const std::vector<DemoEffect> effects = DemoEffects();
+        std::vector<QImage> shown;
+        for (const DemoEffect& e : effects) {
+            shown.push_back(composite(image, type, e.make()));
+            error = ToolImages::writeResult(shown.back(), type, dir + QLatin1Char('/') + QString::fromLatin1(e.file) +
+                                                                    QStringLiteral(".png"));
+            if (!error.isEmpty())
+                return fail(error);
+        }
+        error = ToolImages::writeImage(sheet(shown, effects), dir + QStringLiteral("/sheet.png"));
+        if (!error.isEmpty())
+            return fail(error);
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+    return 0;
+}

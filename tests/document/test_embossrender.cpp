@@ -358,15 +358,9 @@ TYPED_TEST(EmbossTyped, SignedDistanceMatchesOpenCVWithinAPixel)
 constexpr int W = 150, H = 130;
 
 template <class T>
-ChannelType typeOf()
-{
-    return std::is_same_v<T, std::uint8_t> ? ChannelType_UInt8 : std::is_same_v<T, std::uint16_t> ? ChannelType_UInt16 : ChannelType_Float;
-}
-
-template <class T>
 DataChannel makeSource(const std::vector<float>& v)
 {
-    DataChannel c(ISize(W, H), typeOf<T>());
+    DataChannel c(ISize(W, H), channelTypeOf<T>());
     const std::vector<T> s = samplesOf<T>(v);
     setData(c, IRect(0, 0, W, H), s.data(), unsigned(size_t(W) * sizeof(T)));
     return c;
@@ -404,7 +398,7 @@ Result render(const LayerEffect& e, const std::vector<float>& shape, const IRect
               tBufferMgr<PixelPlane>& pool, PixelPlane* into = nullptr, const int* cancel = nullptr)
 {
     const DataChannel source = makeSource<T>(shape);
-    PixelPlane own(Rgb | AlphaBit, typeOf<T>(), ISize(W, H));
+    PixelPlane own(Rgb | AlphaBit, channelTypeOf<T>(), ISize(W, H));
     PixelPlane& level = into ? *into : own;
     ChannelRegions changed;
     changed.addRect(ChannelId_Alpha, change);
@@ -498,7 +492,7 @@ TYPED_TEST(EmbossTyped, OutputNeverDependsOnThePoolsHistory)
             ASSERT_NE(block, nullptr) << name;
             std::memset(const_cast<void*>(block->memory), 0x7b, size_t(block->capacity));
         }
-        PixelPlane* tmp = used.GetPlane(QStringLiteral("tmp_pp"), typeOf<TypeParam>(), ISize(W, H),
+        PixelPlane* tmp = used.GetPlane(QStringLiteral("tmp_pp"), channelTypeOf<TypeParam>(), ISize(W, H),
                                         channelBit(ChannelId_A) | channelBit(ChannelId_B), false);
         fillRectMax(*tmp->channelForWrite(ChannelId_A), All);
         fillRectMax(*tmp->channelForWrite(ChannelId_B), IRect(0, 0, W, 70));
@@ -520,7 +514,7 @@ TYPED_TEST(EmbossTyped, APartialChangeMatchesTheWholeRender)
         auto e = make(type);
         tBufferMgr<PixelPlane> pool;
         const Result whole = render<TypeParam>(*e, shape, All, All, pool);
-        PixelPlane level(Rgb | AlphaBit, typeOf<TypeParam>(), ISize(W, H));
+        PixelPlane level(Rgb | AlphaBit, channelTypeOf<TypeParam>(), ISize(W, H));
         render<TypeParam>(*e, shape, All, All, pool, &level);
         // Rendering a change again into the finished plane changes nothing.
         const Result again = render<TypeParam>(*e, shape, IRect(20, 10, 60, 50), All, pool, &level);

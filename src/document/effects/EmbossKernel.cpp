@@ -47,17 +47,6 @@ constexpr float FullScale()
 }
 
 template <class T>
-constexpr DataStorage::ChannelType TypeOf()
-{
-    if constexpr (std::is_same_v<T, std::uint8_t>)
-        return DataStorage::ChannelType_UInt8;
-    else if constexpr (std::is_same_v<T, std::uint16_t>)
-        return DataStorage::ChannelType_UInt16;
-    else
-        return DataStorage::ChannelType_Float;
-}
-
-template <class T>
 T* SampleBuffer(Pool& pool, const char* name, size_t count)
 {
     if constexpr (std::is_same_v<T, std::uint8_t>)
@@ -315,7 +304,7 @@ public:
         : h_(h), s_(s), highOpacity_(k.highlightOpacity), lowOpacity_(k.shadowOpacity)
     {
         const std::uint32_t colours = destination.channelMask(ColorChannelsMask);
-        const DataStorage::PixelFormat format(colours, TypeOf<T>());
+        const DataStorage::PixelFormat format(colours, DataStorage::channelTypeOf<T>());
         T high[DataStorage::PixelFormat::MaxEntries] = {};
         T low[DataStorage::PixelFormat::MaxEntries] = {};
         p.HighlightColor.ToPixel(format, destination.profile(), high, DataStorage::sXFormOptions());
@@ -576,7 +565,8 @@ void RenderEmboss(const RectRegion& changed, IRect& rect, const DataChannel& sou
         return;
 
     const std::uint32_t pair = channelBit(ChannelId_A) | channelBit(ChannelId_B);
-    PixelPlane* scratch = pool.GetPlane(QStringLiteral("tmp_pp"), TypeOf<T>(), source.size(), pair, false);
+    PixelPlane* scratch =
+        pool.GetPlane(QStringLiteral("tmp_pp"), DataStorage::channelTypeOf<T>(), source.size(), pair, false);
     DataChannel* hPlane = scratch ? scratch->channelForWrite(ChannelId_A) : nullptr;
     DataChannel* sPlane = scratch ? scratch->channelForWrite(ChannelId_B) : nullptr;
     if (!hPlane || !sPlane)

@@ -429,6 +429,13 @@ def _effect_pairs():
 
 PAIRS += _effect_pairs()
 
+# The emboss (Smooth 3) on the same alpha against OpenCV's distance
+# transforms, GaussianBlur and Sobel, one thread on both sides.
+PAIRS += [Pair("emboss 4000x3000 %s Size %d vs distanceTransform+GaussianBlur+Sobel" % ({8: "u8", 32: "float"}[t], size),
+               r"BM_EmbossRender/type:%d/size:%d/real_time" % (t, size),
+               r"BM_CvEmboss/type:%d/size:%d/real_time" % (t, size), 1, 1)
+          for t in (8, 32) for size in (8, 50)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

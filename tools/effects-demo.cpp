@@ -10,6 +10,7 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "document/combine/LayerCombiner.h"
+#include "document/effects/BaseEmboss.h"
 #include "document/effects/ColorOverlay.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/Glow.h"
@@ -95,6 +96,9 @@ std::vector<DemoEffect> DemoEffects()
              return e;
          }},
         {"drop-shadow", "Drop Shadow", [] { return new DropShadow; }},
+        {"emboss", "Emboss", [] { return new Emboss; }},
+        {"bevel", "Bevel", [] { return new Bevel; }},
+        {"scarf", "Scarf", [] { return new Scarf; }},
     };
 }
 

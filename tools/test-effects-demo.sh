@@ -27,7 +27,7 @@ tool_png.write(d + "/disc.png", w, h, 6, row)
 PY
 
 "$tool" "$dir/disc.png" "$dir/res" || fail "the 8-bit run failed"
-for f in color-overlay inner-shadow satin outer-glow inner-glow drop-shadow sheet; do
+for f in color-overlay inner-shadow satin outer-glow inner-glow drop-shadow emboss bevel scarf sheet; do
     [ -s "$dir/res/$f.png" ] || fail "no $f.png"
 done
 

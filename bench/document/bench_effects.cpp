@@ -10,6 +10,7 @@
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
+#include "document/effects/BaseEmboss.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/Glow.h"
 #include "document/effects/ShadowGlowMask.h"
@@ -150,6 +151,62 @@ void BM_CvSpreadBlur(benchmark::State& state)
 BENCHMARK(BM_CvSpreadBlur)
     ->ArgNames({"type", "size"})
     ->ArgsProduct({{8, 32}, {20, 100}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The emboss (Size 8 and 50, Smooth 3) on the same layer, against OpenCV's
+// steps of the same relief: the exact distance transform of the shape and
+// of its outside, a Gaussian of the signed distance, Sobel derivatives.
+void BM_EmbossRender(benchmark::State& state)
+{
+    const bool isFloat = state.range(0) == 32;
+    const Source& s = source();
+    const DataChannel& alpha = isFloat ? *s.f32 : *s.u8;
+    Emboss effect;
+    effect.params.Size = int(state.range(1));
+    BenchSupport::OneThread single;
+    PixelPlane level(Rgb | AlphaBit, alpha.type(), ISize(Width, Height));
+    tBufferMgr<PixelPlane> pool;
+    ChannelRegions all;
+    all.add(Rgb | AlphaBit, IRect(0, 0, Width, Height));
+    effect.Render(all, alpha, level, IRect(0, 0, Width, Height), nullptr, 1.0f, pool);
+    for (auto _ : state)
+        effect.Render(all, alpha, level, IRect(0, 0, Width, Height), nullptr, 1.0f, pool);
+    BenchSupport::setThreads(state, 1);
+}
+BENCHMARK(BM_EmbossRender)
+    ->ArgNames({"type", "size"})
+    ->ArgsProduct({{8, 32}, {8, 50}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_CvEmboss(benchmark::State& state)
+{
+    const bool isFloat = state.range(0) == 32;
+    const int size = int(state.range(1));
+    const Source& s = source();
+    const cv::Mat& in = isFloat ? s.cvF32 : s.cvU8;
+    BenchSupport::OneThread single;
+    cv::Mat inside, outside, dIn, dOut, signedDistance, smooth, gx, gy;
+    for (auto _ : state) {
+        cv::threshold(in, inside, isFloat ? 0.5 : 127.0, 255.0, cv::THRESH_BINARY);
+        inside.convertTo(inside, CV_8U);
+        cv::bitwise_not(inside, outside);
+        cv::distanceTransform(inside, dIn, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+        cv::distanceTransform(outside, dOut, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+        cv::subtract(dIn, dOut, signedDistance);
+        cv::min(signedDistance, double(size), signedDistance);
+        cv::GaussianBlur(signedDistance, smooth, cv::Size(0, 0), 1.0, 1.0, cv::BORDER_REPLICATE);
+        cv::Sobel(smooth, gx, CV_32F, 1, 0);
+        cv::Sobel(smooth, gy, CV_32F, 0, 1);
+        benchmark::DoNotOptimize(gx.data);
+        benchmark::DoNotOptimize(gy.data);
+    }
+    BenchSupport::setThreads(state, 1);
+}
+BENCHMARK(BM_CvEmboss)
+    ->ArgNames({"type", "size"})
+    ->ArgsProduct({{8, 32}, {8, 50}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -6,6 +6,7 @@
 #include "SceneGraphTestSupport.h"
 
 #include "document/combine/LayerCombiner.h"
+#include "document/effects/BaseEmboss.h"
 #include "document/effects/ColorOverlay.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/Glow.h"
@@ -77,6 +78,9 @@ std::vector<EffectCase> EffectCases()
                  e.params.LayerKnocks = true;
              });
          }},
+        {"emboss", [=] { return Configured<Emboss>([&](Emboss& e) { e.params.ShadowColor = red; }); }},
+        {"bevel", [=] { return Configured<Bevel>([&](Bevel& e) { e.params.ShadowColor = red; }); }},
+        {"scarf", [=] { return Configured<Scarf>([&](Scarf& e) { e.params.ShadowColor = red; e.params.Smooth = 6; }); }},
     };
 }
 
@@ -166,6 +170,12 @@ TEST(EffectScene, CompositeEqualsThePlaneBlendedByHand)
                     if (behind) {
                         const double under = ec * ea + 1.0 * (1 - ea);
                         want = LayerColour[size_t(k)] * la + under * (1 - la);
+                    } else if (effect->GetStage() == LayerEffect::Stage_Above) {
+                        // Over the layer with its own alpha, then over white.
+                        const double alpha = ea + la * (1 - ea);
+                        const double top =
+                            alpha > 0 ? (ec * ea + LayerColour[size_t(k)] * la * (1 - ea)) / alpha : 0.0;
+                        want = top * alpha + 1.0 * (1 - alpha);
                     } else {
                         // Over the layer's own pixels (Porter-Duff over their
                         // alpha), the layer's alpha kept.

@@ -2,6 +2,12 @@
 
 #include "document/combine/BlendModeTable.h"
 
+#include "document/effects/EmbossKernel.h"
+#include "document/effects/MergeChangeRegions.h"
+
+#include "datastorage/base/RectRegion.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/pyramid/ChannelRegions.h"
 #include "kernel/Settings.h"
 
 #include <QColor>
@@ -63,16 +69,66 @@ void BaseEmboss::ReadParams(const SettingsGroupRO& parent)
     ReadColor(group, "HighlightColor", params.HighlightColor, d.HighlightColor);
     ReadColor(group, "ShadowColor", params.ShadowColor, d.ShadowColor);
     EffectParams& p = params;
-    ReadInts(group, {{"Position", &p.Position, d.Position},
-                     {"HighlightOpacity", &p.HighlightOpacity, d.HighlightOpacity},
-                     {"ShadowOpacity", &p.ShadowOpacity, d.ShadowOpacity},
-                     {"Size", &p.Size, d.Size},
-                     {"Smooth", &p.Smooth, d.Smooth},
-                     {"Angle", &p.Angle, d.Angle},
-                     {"Altitude", &p.Altitude, d.Altitude},
-                     {"Depth", &p.Depth, d.Depth},
-                     {"Border", &p.Border, d.Border},
-                     {"Gradient", &p.Gradient, d.Gradient}});
+    // Limited to what the panel can set: a render never meets a band, a
+    // depth or a threshold it cannot draw.
+    ReadRangedInts(group, {{"Position", &p.Position, d.Position, PositionRange},
+                           {"HighlightOpacity", &p.HighlightOpacity, d.HighlightOpacity, OpacityRange},
+                           {"ShadowOpacity", &p.ShadowOpacity, d.ShadowOpacity, OpacityRange},
+                           {"Size", &p.Size, d.Size, SizeRange},
+                           {"Smooth", &p.Smooth, d.Smooth, SmoothRange},
+                           {"Angle", &p.Angle, d.Angle, AnyAngle},
+                           {"Altitude", &p.Altitude, d.Altitude, AltitudeRange},
+                           {"Depth", &p.Depth, d.Depth, DepthRange},
+                           {"Border", &p.Border, d.Border, BorderRange},
+                           {"Gradient", &p.Gradient, d.Gradient, AnyAngle}});
+    p.Angle = WrapAngle(p.Angle);
+}
+
+// Size and Smooth of the record at a level (unchanged at factor 1).
+BaseEmboss::EffectParams BaseEmboss::LevelParams(float scale) const
+{
+    EffectParams p = params;
+    if (scale != 1.0f) {
+        p.Size = ScaleLength(p.Size, scale, SizeRange);
+        p.Smooth = ScaleLength(p.Smooth, scale, SmoothRange);
+    }
+    return p;
+}
+
+void BaseEmboss::ExpandChangeSet(const IRect& whole, std::uint32_t channels, DataStorage::ChannelRegions& set) const
+{
+    const int r = EmbossReach(params.Size, params.Smooth);
+    set.add(channels, ExpandRegion(MergeChangeRegions(set), r, r).intersected(whole));
+}
+
+IRect BaseEmboss::GetBounds(const IRect& rect, float scale) const
+{
+    const EffectParams p = LevelParams(scale);
+    return GrowRect(rect, EmbossReach(p.Size, p.Smooth));
+}
+
+void BaseEmboss::Render(const DataStorage::ChannelRegions& dirty, const DataStorage::DataChannel& shape,
+                        DataStorage::PixelPlane& level, const IRect& area, const int* cancel, float scale,
+                        ScratchBuffers& context) const
+{
+    if (area.isEmpty())
+        return;
+    const EffectParams p = LevelParams(scale);
+    const RectRegion changed = MergeChangeRegions(dirty);
+    IRect rect = area;
+    switch (shape.type()) {
+    case DataStorage::ChannelType_UInt8:
+        RenderEmboss<std::uint8_t>(changed, rect, shape, level, p, cancel, context);
+        break;
+    case DataStorage::ChannelType_UInt16:
+        RenderEmboss<std::uint16_t>(changed, rect, shape, level, p, cancel, context);
+        break;
+    case DataStorage::ChannelType_Float:
+        RenderEmboss<float>(changed, rect, shape, level, p, cancel, context);
+        break;
+    default:
+        break;
+    }
 }
 
 void BaseEmboss::Scale(float factor)

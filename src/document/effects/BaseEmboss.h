@@ -3,9 +3,8 @@
 // The emboss family: Emboss, Bevel and Scarf light the layer's shape as a
 // relief, a highlight colour on the lit slopes and a shadow colour on the
 // others. The three share one parameter record and differ only in their
-// defaults, type and settings group. For now the classes hold the
-// parameters (defaults, equality, scaling, settings) and draw nothing: the
-// rendering is still to come and will be added to these classes.
+// defaults, type and settings group. The relief itself is drawn by
+// EmbossKernel.h.
 
 #include "document/effects/EffectRecord.h"
 
@@ -57,11 +56,22 @@ public:
     // "ShadowColor", then "Position", "HighlightOpacity", "ShadowOpacity",
     // "Size", "Smooth", "Angle", "Altitude", "Depth", "Border", "Gradient".
     void WriteParams(SettingsGroupRW& parent) const override;
-    // Missing keys give the kind's defaults; values as stored.
+    // Missing keys give the kind's defaults; values are limited to the
+    // panel's ranges and a value that is no finite number takes the default.
     void ReadParams(const SettingsGroupRO& parent) override;
     int GetStage() const override { return Stage_Above; }
     // Size and Smooth.
     void Scale(float factor) override;
+    // The merged change grown by the reach Size + Smooth + min(max(Smooth,
+    // 2), 15) + 1.
+    void ExpandChangeSet(const IRect& whole, std::uint32_t channels, DataStorage::ChannelRegions& set) const override;
+    IRect GetBounds(const IRect& rect, float scale) const override;
+    void Render(const DataStorage::ChannelRegions& dirty, const DataStorage::DataChannel& shape,
+                DataStorage::PixelPlane& level, const IRect& area, const int* cancel, float scale,
+                ScratchBuffers& context) const override;
+
+private:
+    EffectParams LevelParams(float scale) const;
 };
 
 class Emboss : public BaseEmboss {

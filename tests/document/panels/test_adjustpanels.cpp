@@ -624,10 +624,10 @@ TEST(AdjustPanelForms, ThresholdHistogramPicture)
                 values.push_back((299 * r[i] + 587 * g[i] + 114 * b[i]) / 1000);
         } else {
             const auto c = Samples8(below, ChannelId_Cyan), mg = Samples8(below, ChannelId_Magenta),
-                       y = Samples8(below, ChannelId_Yellow), k = Samples8(below, ChannelId_Black);
+                       y = Samples8(below, ChannelId_Yellow);
+            // The inverted cyan, magenta and yellow; black takes no part.
             for (std::size_t i = 0; i < c.size(); ++i) {
-                const int r = std::max(0, 255 - c[i] - k[i]), g = std::max(0, 255 - mg[i] - k[i]),
-                          b = std::max(0, 255 - y[i] - k[i]);
+                const int r = 255 - c[i], g = 255 - mg[i], b = 255 - y[i];
                 values.push_back((299 * r + 587 * g + 114 * b) / 1000);
             }
         }

@@ -17,6 +17,7 @@
 #include "gui/HueSaturationWidget.h"
 #include "gui/Param.h"
 #include "gui/SignalBlocker.h"
+#include "document/adjust/Histogram.h"
 #include "gui/histogram/HistogramImage.h"
 #include "kernel/Settings.h"
 
@@ -515,71 +516,6 @@ void Adj_PosterizeUI::OnParameterChanged(int value)
 
 // ---- histograms
 
-namespace {
-
-// The samples of one channel as bins 0..255.
-std::vector<int> binsOf(const DataStorage::PixelPlane& plane, ChannelId id)
-{
-    const ISize s = plane.size();
-    const std::size_t n = std::size_t(s.width) * std::size_t(s.height);
-    std::vector<int> out(n, 0);
-    const DataStorage::DataChannel* ch = plane.channel(id);
-    if (!ch)
-        return out;
-    const IRect r(0, 0, s.width, s.height);
-    switch (plane.channelType(id)) {
-    case DataStorage::ChannelType_UInt8: {
-        std::vector<std::uint8_t> v(n);
-        DataStorage::getData(*ch, r, v.data(), unsigned(s.width));
-        for (std::size_t i = 0; i < n; ++i)
-            out[i] = v[i];
-        break;
-    }
-    case DataStorage::ChannelType_UInt16: {
-        std::vector<std::uint16_t> v(n);
-        DataStorage::getData(*ch, r, v.data(), unsigned(s.width * 2));
-        for (std::size_t i = 0; i < n; ++i)
-            out[i] = v[i] >> 8;
-        break;
-    }
-    case DataStorage::ChannelType_Float: {
-        std::vector<float> v(n);
-        DataStorage::getData(*ch, r, v.data(), unsigned(s.width * 4));
-        for (std::size_t i = 0; i < n; ++i) {
-            const float x = std::isnan(v[i]) ? 0.0f : std::clamp(v[i], 0.0f, 1.0f);
-            out[i] = int(std::lround(x * 255.0f));
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return out;
-}
-
-Histogram histogramOf(int channelId, const std::vector<int>& values)
-{
-    Histogram h;
-    h.SetChannelId(channelId);
-    h.bins.assign(256, 0);
-    for (int v : values)
-        ++h.bins[std::size_t(v)];
-    h.MarkStale();
-    return h;
-}
-
-constexpr int LuminosityChannel = 25;
-
-std::uint32_t bitsOf(std::initializer_list<int> ids)
-{
-    std::uint32_t m = 0;
-    for (int id : ids)
-        m |= 1u << id;
-    return m;
-}
-
-} // namespace
-
 std::vector<Histogram> ThresholdHistograms(const DataStorage::PixelPlane& plane, int& shownChannel)
 {
     std::vector<Histogram> out;
@@ -588,42 +524,31 @@ std::vector<Histogram> ThresholdHistograms(const DataStorage::PixelPlane& plane,
         return out;
     using namespace DataStorage;
     const std::uint32_t colours = plane.channelMask() & 0x1ffe;
-    const std::uint32_t rgb = bitsOf({ChannelId_Red, ChannelId_Green, ChannelId_Blue});
-    const std::uint32_t cmyk = bitsOf({ChannelId_Cyan, ChannelId_Magenta, ChannelId_Yellow, ChannelId_Black});
-    const std::uint32_t lab = bitsOf({ChannelId_L, ChannelId_A, ChannelId_B});
+    const std::uint32_t rgb = channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue);
+    const std::uint32_t cmyk = channelBit(ChannelId_Cyan) | channelBit(ChannelId_Magenta) |
+                               channelBit(ChannelId_Yellow) | channelBit(ChannelId_Black);
+    const std::uint32_t lab = channelBit(ChannelId_L) | channelBit(ChannelId_A) | channelBit(ChannelId_B);
     std::uint32_t counted = colours;
     if (colours == 0)
         counted = plane.channelMask() & 0x3e000;
-    for (int id = 1; id < 18; ++id)
-        if (counted & (1u << id))
-            out.push_back(histogramOf(id, binsOf(plane, ChannelId(id))));
-    if (colours == rgb || colours == cmyk) {
-        // Luminosity: the weighted sum of red, green and blue (for CMYK the
-        // inks taken away from white), in whole levels.
-        std::vector<std::vector<int>> c;
-        for (int id = 1; id < 13; ++id)
-            if (colours & (1u << id))
-                c.push_back(binsOf(plane, ChannelId(id)));
-        std::vector<int> y(c[0].size());
-        for (std::size_t i = 0; i < y.size(); ++i) {
-            int r = c[0][i], g = c[1][i], b = c[2][i];
-            if (colours == cmyk) {
-                const int k = c[3][i];
-                r = std::max(0, 255 - r - k);
-                g = std::max(0, 255 - g - k);
-                b = std::max(0, 255 - b - k);
-            }
-            y[i] = (299 * r + 587 * g + 114 * b) / 1000;
-        }
-        out.push_back(histogramOf(LuminosityChannel, y));
-        shownChannel = LuminosityChannel;
-    } else if (colours == bitsOf({ChannelId_Gray})) {
+    else if (colours == rgb || colours == cmyk)
+        counted |= channelBit(HistogramData::LuminosityChannel);
+
+    HistogramData histograms;
+    histograms.Reset(counted);
+    histograms.Calculate(plane, nullptr);
+    out.resize(std::size_t(histograms.GetCount()));
+    for (int i = 0; i < histograms.GetCount(); ++i)
+        out[std::size_t(i)] = histograms.GetHistogram(i);
+
+    if (colours == rgb || colours == cmyk)
+        shownChannel = HistogramData::LuminosityChannel;
+    else if (colours == channelBit(ChannelId_Gray))
         shownChannel = ChannelId_Gray;
-    } else if (colours == lab) {
+    else if (colours == lab)
         shownChannel = ChannelId_L;
-    } else if (!out.empty()) {
+    else if (!out.empty())
         shownChannel = out.front().channelId;
-    }
     return out;
 }
 

@@ -11,7 +11,7 @@
 // reading them back must give an equal adjustment (unless the settings
 // hold a value that is not equal to itself, a NaN).
 
-#include "../FuzzQuiet.h"
+#include "../FuzzInputFile.h"
 #include "cmm/profile/Profile.h"
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -25,7 +25,6 @@
 #include "kernel/SettingsXML.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QtGlobal>
@@ -37,7 +36,6 @@
 #include <cstring>
 #include <vector>
 
-#include <unistd.h>
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
@@ -45,22 +43,10 @@ using namespace Ilvex::Document;
 
 namespace {
 
-using FuzzSupport::QuietHandler;
 
 constexpr std::uint32_t Rgb = channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue);
 constexpr std::uint32_t Alpha = channelBit(ChannelId_Alpha);
 constexpr int Side = 65;
-
-const QString& InputPath()
-{
-    static const QString path = [] {
-        qInstallMessageHandler(QuietHandler);
-        return QDir::tempPath() + QStringLiteral("/ilvex-fuzz-adjust-params-%1.xml").arg(::getpid());
-    }();
-    static const bool cleanup = (std::atexit([] { QFile::remove(InputPath()); }), true);
-    (void)cleanup;
-    return path;
-}
 
 [[noreturn]] void Fail(const char* kind, const char* what)
 {
@@ -99,13 +85,9 @@ RectRegion RegionOf(const IRect& r)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString& path = InputPath();
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
-            Fail("input", "cannot write the input file");
-    }
+    const QString& path = FuzzSupport::InputFile("adjust-params");
+    if (!FuzzSupport::WriteInputFile(path, data, size))
+        Fail("input", "cannot write the input file");
     SettingsXML store(path, true);
     const SettingsGroupRO root(&store, QString());
 

@@ -9,7 +9,7 @@
 // outside its planes or take unbounded memory; writing the settings and
 // reading them back must give an equal effect.
 
-#include "../FuzzQuiet.h"
+#include "../FuzzInputFile.h"
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -21,7 +21,6 @@
 #include "kernel/SettingsStores.h"
 #include "kernel/SettingsXML.h"
 
-#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QtGlobal>
@@ -33,7 +32,6 @@
 #include <memory>
 #include <vector>
 
-#include <unistd.h>
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
@@ -41,22 +39,10 @@ using namespace Ilvex::Document;
 
 namespace {
 
-using FuzzSupport::QuietHandler;
 
 constexpr std::uint32_t Rgb = channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue);
 constexpr std::uint32_t Alpha = channelBit(ChannelId_Alpha);
 constexpr int Side = 64;
-
-const QString& InputPath()
-{
-    static const QString path = [] {
-        qInstallMessageHandler(QuietHandler);
-        return QDir::tempPath() + QStringLiteral("/ilvex-fuzz-layer-effects-%1.xml").arg(::getpid());
-    }();
-    static const bool cleanup = (std::atexit([] { QFile::remove(InputPath()); }), true);
-    (void)cleanup;
-    return path;
-}
 
 [[noreturn]] void Fail(int kind, const char* what)
 {
@@ -73,13 +59,9 @@ std::uint8_t ByteAt(const std::uint8_t* data, size_t size, size_t i)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QString& path = InputPath();
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
-            Fail(-1, "cannot write the input file");
-    }
+    const QString& path = FuzzSupport::InputFile("layer-effects");
+    if (!FuzzSupport::WriteInputFile(path, data, size))
+        Fail(-1, "cannot write the input file");
     SettingsXML store(path, true);
     const SettingsGroupRO root(&store, QString());
 

@@ -3,7 +3,9 @@
 #include "datastorage/plane/PixelPlane.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 namespace Ilvex::DataStorage {
@@ -67,7 +69,9 @@ void* tBufferMgr<PixelPlane>::rawBuffer(const QString& name, size_t count, size_
     }
     sBuffer& buffer = *it->second;
     size_t bytes = 0;
-    if (__builtin_mul_overflow(count, elementSize, &bytes))
+    // No object may exceed PTRDIFF_MAX bytes; refusing such sizes here also
+    // keeps them away from allocators that abort instead of failing.
+    if (__builtin_mul_overflow(count, elementSize, &bytes) || bytes > size_t(std::numeric_limits<std::ptrdiff_t>::max()))
         throw std::bad_alloc();
     if (bytes > buffer.capacity) {
         void* grown = std::realloc(buffer.memory, bytes);

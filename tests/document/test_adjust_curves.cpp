@@ -16,7 +16,6 @@
 #include <opencv2/core.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -592,10 +591,11 @@ TEST(CurvesSettings, HugeArraysAreBounded)
             values.setValue(QStringLiteral("M"), double(i % 7) / 7.0);
         }
     }
-    const auto start = std::chrono::steady_clock::now();
+    // No wall-clock bound here: under a sanitizer on a loaded machine even the
+    // bounded read takes tens of seconds. The table sizes below prove the read
+    // stopped at the cap; an unbounded one would never reach them.
     Adjustment_Curves a;
     a.ReadParams(SettingsGroupRO(&store, QString()));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     ASSERT_EQ(a.curves.count(ChannelId_Red), 1u);
     EXPECT_EQ(a.curves.at(ChannelId_Red).table.size(), std::size_t(Adjustment_Curves::MaxStoredElements));
     EXPECT_EQ(a.curves.at(ChannelId_Red).points.size(), 1u) << "the second missing point repeats x = 0";

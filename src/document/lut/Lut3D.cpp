@@ -1,0 +1,250 @@
+#include "document/lut/Lut3D.h"
+
+#include "kernel/Settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace Ilvex::Document {
+
+void ComputeGridStrides(LutGridView& view, std::int32_t size, std::int32_t axes, std::int32_t components)
+{
+    view.size = size;
+    view.components = components;
+    std::int32_t stride = components;
+    for (std::int32_t a = 0; a < axes && a < 9; ++a) {
+        view.strides[a] = stride;
+        stride *= size;
+    }
+}
+
+LutGrid::LutGrid(std::int32_t size, std::int32_t axes, std::int32_t components)
+    : axes(std::uint32_t(axes))
+{
+    ComputeGridStrides(view, size, axes, components);
+    std::size_t count = std::size_t(std::max(components, 0));
+    for (std::int32_t a = 0; a < axes; ++a)
+        count *= std::size_t(std::max(size, 0));
+    data.assign(count, 0.0f);
+}
+
+void LutGrid::swap(LutGrid& other) noexcept
+{
+    std::swap(axes, other.axes);
+    std::swap(view, other.view);
+    data.swap(other.data);
+}
+
+cLUT_1D3_3D::cLUT_1D3_3D() = default;
+
+void cLUT_1D3_3D::Reset1D(int n)
+{
+    size1D = n;
+    apply1D = false;
+    if (n < 1) {
+        for (auto& c : curves)
+            c.clear();
+        return;
+    }
+    curves[0].resize(std::size_t(n));
+    for (int i = 0; i < n; ++i)
+        curves[0][std::size_t(i)] = n > 1 ? float(i) / float(n - 1) : 0.0f;
+    curves[1] = curves[0];
+    curves[2] = curves[0];
+}
+
+void cLUT_1D3_3D::Reset3D(int n)
+{
+    if (n != grid.size()) {
+        LutGrid fresh(std::max(n, 0), 3, 3);
+        grid.swap(fresh);
+    }
+    apply3D = false;
+    if (n < 1)
+        return;
+    const float d = n > 1 ? float(n - 1) : 1.0f;
+    float* p = grid.data.data();
+    for (int r = 0; r < n; ++r)
+        for (int g = 0; g < n; ++g)
+            for (int b = 0; b < n; ++b) {
+                *p++ = n > 1 ? float(r) / d : 0.0f;
+                *p++ = n > 1 ? float(g) / d : 0.0f;
+                *p++ = n > 1 ? float(b) / d : 0.0f;
+            }
+}
+
+namespace {
+
+// One axis of the grid position: the lower and upper node index and the
+// fraction. The fraction is taken before the indices are limited, so at
+// and above the last node both indices are the last one and the fraction
+// has no effect. Non-finite and negative positions are kept inside the
+// grid (a cast of such a value to int is undefined).
+struct AxisPosition {
+    std::int32_t lower;
+    std::int32_t upper;
+    float fraction;
+};
+
+inline AxisPosition axisPosition(float value, std::int32_t n)
+{
+    const std::int32_t last = n > 0 ? n - 1 : 0;
+    const float p = value * float(last);
+    const float t = std::trunc(p);
+    AxisPosition a;
+    a.fraction = p - t;
+    if (!(t >= 0.0f)) {
+        a.lower = 0;
+        a.upper = last > 0 ? 1 : 0;
+        if (std::isnan(p))
+            a.fraction = 0.0f;
+    } else if (t < float(last)) {
+        a.lower = std::int32_t(t);
+        a.upper = a.lower + 1;
+    } else {
+        // Both corners are the last node, so the fraction multiplies a zero
+        // difference; 0 gives the same sums and keeps an infinite input
+        // (whose fraction would be NaN) on the node.
+        a.lower = last;
+        a.upper = last;
+        a.fraction = 0.0f;
+    }
+    return a;
+}
+
+struct Corners {
+    std::size_t c000, c001, c010, c011, c100, c101, c110, c111;
+    float fx, fy, fz;
+};
+
+inline Corners corners(const LutGridView& grid, const float input[3])
+{
+    const AxisPosition x = axisPosition(input[0], grid.size);
+    const AxisPosition y = axisPosition(input[1], grid.size);
+    const AxisPosition z = axisPosition(input[2], grid.size);
+    const std::size_t sr = std::size_t(grid.strides[2]);
+    const std::size_t sg = std::size_t(grid.strides[1]);
+    const std::size_t sb = std::size_t(grid.strides[0]);
+    const std::size_t r0 = std::size_t(x.lower) * sr, r1 = std::size_t(x.upper) * sr;
+    const std::size_t g0 = std::size_t(y.lower) * sg, g1 = std::size_t(y.upper) * sg;
+    const std::size_t b0 = std::size_t(z.lower) * sb, b1 = std::size_t(z.upper) * sb;
+    return {r0 + g0 + b0, r0 + g0 + b1, r0 + g1 + b0, r0 + g1 + b1,
+            r1 + g0 + b0, r1 + g0 + b1, r1 + g1 + b0, r1 + g1 + b1,
+            x.fraction, y.fraction, z.fraction};
+}
+
+} // namespace
+
+void cLUT_1D3_3D::Lookup3D(const LutGridView& grid, const float input[3], float* output, const float* nodes)
+{
+    const Corners c = corners(grid, input);
+    const float fx = c.fx, fy = c.fy, fz = c.fz;
+    int tetrahedron = 0;
+    if (fx >= fy && fy >= fz)
+        tetrahedron = 1;
+    else if (fx >= fz && fz >= fy)
+        tetrahedron = 2;
+    else if (fz >= fx && fx >= fy)
+        tetrahedron = 3;
+    else if (fy >= fx && fx >= fz)
+        tetrahedron = 4;
+    else if (fy >= fz && fz >= fx)
+        tetrahedron = 5;
+    else if (fz >= fy && fy >= fx)
+        tetrahedron = 6;
+    for (std::int32_t k = 0; k < grid.components; ++k) {
+        const float C000 = nodes[c.c000 + k], C001 = nodes[c.c001 + k], C010 = nodes[c.c010 + k],
+                    C011 = nodes[c.c011 + k], C100 = nodes[c.c100 + k], C101 = nodes[c.c101 + k],
+                    C110 = nodes[c.c110 + k], C111 = nodes[c.c111 + k];
+        float dx, dy, dz;
+        switch (tetrahedron) {
+        case 1: dx = C100 - C000; dy = C110 - C100; dz = C111 - C110; break;
+        case 2: dx = C100 - C000; dy = C111 - C101; dz = C101 - C100; break;
+        case 3: dx = C101 - C001; dy = C111 - C101; dz = C001 - C000; break;
+        case 4: dx = C110 - C010; dy = C010 - C000; dz = C111 - C110; break;
+        case 5: dx = C111 - C011; dy = C010 - C000; dz = C011 - C010; break;
+        case 6: dx = C111 - C011; dy = C011 - C001; dz = C001 - C000; break;
+        default: output[k] = C000; continue; // only with a NaN fraction
+        }
+        float v = C000 + dx * fx;
+        v = v + dy * fy;
+        output[k] = v + dz * fz;
+    }
+}
+
+void cLUT_1D3_3D::Lookup3DTrilinear(const LutGridView& grid, const float input[3], float* output,
+                                    const float* nodes)
+{
+    const Corners c = corners(grid, input);
+    for (std::int32_t k = 0; k < grid.components; ++k) {
+        const float C000 = nodes[c.c000 + k], C001 = nodes[c.c001 + k], C010 = nodes[c.c010 + k],
+                    C011 = nodes[c.c011 + k], C100 = nodes[c.c100 + k], C101 = nodes[c.c101 + k],
+                    C110 = nodes[c.c110 + k], C111 = nodes[c.c111 + k];
+        const float A00 = C000 + (C100 - C000) * c.fx;
+        const float A10 = C010 + (C110 - C010) * c.fx;
+        const float A01 = C001 + (C101 - C001) * c.fx;
+        const float A11 = C011 + (C111 - C011) * c.fx;
+        const float B0 = A00 + (A10 - A00) * c.fy;
+        const float B1 = A01 + (A11 - A01) * c.fy;
+        output[k] = B0 + (B1 - B0) * c.fz;
+    }
+}
+
+void cLUT_1D3_3D::MapInput(const float input[3], float output[3], bool trilinear) const
+{
+    float v[3] = {input[0], input[1], input[2]};
+    if (stageFlags & 1) {
+        if (domain1D)
+            for (int c = 0; c < 3; ++c)
+                v[c] = v[c] * scale1D[c] + offset1D[c];
+        if (apply1D) {
+            const std::int32_t last = size1D > 0 ? size1D - 1 : 0;
+            for (int c = 0; c < 3; ++c) {
+                const std::vector<float>& curve = curves[c];
+                // The curves may be shorter than size1D only in a LUT built
+                // by hand; never read past them.
+                if (curve.empty())
+                    continue;
+                const std::int32_t end = std::min<std::int32_t>(last, std::int32_t(curve.size()) - 1);
+                const float f = std::max(0.0f, v[c]) * float(last);
+                if (f < float(end)) {
+                    const std::int32_t i = std::int32_t(f);
+                    v[c] = curve[std::size_t(i)] + (curve[std::size_t(i) + 1] - curve[std::size_t(i)]) * (f - float(i));
+                } else {
+                    v[c] = curve[std::size_t(end)];
+                }
+            }
+        }
+    }
+    if (stageFlags & 2) {
+        if (domain3D)
+            for (int c = 0; c < 3; ++c)
+                v[c] = v[c] * scale3D[c] + offset3D[c];
+        if (apply3D && !grid.data.empty()) {
+            for (float& x : v)
+                if (!(x >= 0.0f))
+                    x = 0.0f;
+            if (trilinear)
+                Lookup3DTrilinear(grid.view, v, v, grid.data.data());
+            else
+                Lookup3D(grid.view, v, v, grid.data.data());
+        }
+    }
+    output[0] = v[0];
+    output[1] = v[1];
+    output[2] = v[2];
+}
+
+void Lut3DParams::WriteName(SettingsGroupRW& group) const
+{
+    group.setValue(QStringLiteral("Name"), name);
+}
+
+void Lut3DParams::ReadName(const SettingsGroupRO& group)
+{
+    name = group.value(QStringLiteral("Name"), QString()).toString();
+    editCount = 0;
+}
+
+} // namespace Ilvex::Document

@@ -64,6 +64,8 @@ webp
 pngcheck
 libgif-dev
 liblcms2-utils
+libopencolorio-dev
+opencolorio-tools
 "
 
 missing=""

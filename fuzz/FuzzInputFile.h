@@ -12,21 +12,34 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 
 #include <unistd.h>
 
 namespace FuzzSupport {
 
-// The file of this process for the target called name.
-inline const QString& InputFile(const char* name)
+// The file of this process for the target called name, ending in suffix
+// (readers that choose their format by it get one file per suffix).
+inline const QString& InputFile(const char* name, const char* suffix = ".xml")
 {
-    static const QString path = [name] {
-        qInstallMessageHandler(QuietHandler);
-        return QDir::tempPath() + QStringLiteral("/ilvex-fuzz-%1-%2.xml").arg(QLatin1String(name)).arg(::getpid());
-    }();
-    static const bool cleanup = (std::atexit([] { QFile::remove(path); }), true);
-    (void)cleanup;
-    return path;
+    static std::map<QString, QString> paths;
+    const QString key = QLatin1String(name) + QLatin1String(suffix);
+    auto it = paths.find(key);
+    if (it == paths.end()) {
+        if (paths.empty()) {
+            qInstallMessageHandler(QuietHandler);
+            std::atexit([] {
+                for (const auto& [k, path] : paths)
+                    QFile::remove(path);
+            });
+        }
+        const QString path = QDir::tempPath() + QStringLiteral("/ilvex-fuzz-%1-%2%3")
+                                                    .arg(QLatin1String(name))
+                                                    .arg(::getpid())
+                                                    .arg(QLatin1String(suffix));
+        it = paths.emplace(key, path).first;
+    }
+    return it->second;
 }
 
 // Replaces the file's contents by the input; false when it cannot be written.

@@ -19,12 +19,16 @@
 #include "document/adjust/AdjustmentKinds.h"
 #include "document/adjust/AutoColor.h"
 #include "document/adjust/Histogram.h"
+#include "document/adjust/kinds/LUT3D.h"
+#include "document/lut/LutLibrary.h"
+#include "kernel/Locations.h"
 
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
 #include "kernel/SettingsXML.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QtGlobal>
@@ -35,6 +39,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <unistd.h>
 
 
 using namespace Ilvex;
@@ -128,6 +134,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!adj->AffectsAlpha() && Raw(inPlace, ChannelId_Alpha) != Raw(source, ChannelId_Alpha))
                 Fail(kind.name, "alpha changed in place");
         }
+    }
+
+    // The 3D LUT kind: its settings hold only a library name, which reaches
+    // the library's name check when it renders (the library here is built in
+    // a folder of the fuzzer's own, never the user's).
+    {
+        static const bool sandboxed = [] {
+            const QString home = QDir::tempPath() + QStringLiteral("/ilvex-fuzz-lut-home-%1").arg(::getpid());
+            ::setenv("HOME", QFile::encodeName(home).constData(), 1);
+            ::setenv("APPDIR", QFile::encodeName(home + QStringLiteral("/app")).constData(), 1);
+            Locations::Testing::reset();
+            return true;
+        }();
+        (void)sandboxed;
+        Adjustment_LUT3D lut;
+        lut.ReadParams(root);
+        const QString path = GetLutFilePath(lut.params.name);
+        if (!path.isEmpty() && !IsValidLutName(lut.params.name))
+            Fail("LUT3D", "a path for an unsafe name");
+        PixelPlane plane(Rgb | Alpha, ChannelType_UInt8, ISize(Side, Side));
+        FillFrom(plane, data, size, 1);
+        const DataStorage::ChannelRegions all(Rgb | Alpha, RegionOf(plane.rect()));
+        PixelPlane out(Rgb | Alpha, ChannelType_UInt8, plane.size());
+        lut.Process(plane, out, all, 0, nullptr, nullptr);
+        if (lut.params.lut)
+            Fail("LUT3D", "rendering wrote the adjustment's own record");
     }
 
     // The automatic correction's options ("Auto"), on histograms counted

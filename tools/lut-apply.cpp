@@ -1,0 +1,116 @@
+// lut-apply IN.png LUT.cube|LUT.3dl OUT.png [--trilinear]: an image through a ".cube" or ".3dl" LUT, as the 3D LUT
+// adjustment applies it (tetrahedral unless --trilinear). 8-bit images are
+// worked in 8 bits, deeper ones in 16; alpha passes through.
+//
+// lut-convert IN OUT: a LUT file written in the format of the output's suffix.
+
+#include "ToolArgs.h"
+#include "ToolImages.h"
+
+#include "document/lut/Lut3DKernel.h"
+#include "document/lut/LutFiles.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+
+using namespace Ilvex;
+using namespace Ilvex::DataStorage;
+using namespace Ilvex::Document;
+using namespace ToolImages;
+
+namespace {
+
+// One source, two programs: lut-convert is built with ILVEX_LUT_CONVERT.
+constexpr bool convertMode()
+{
+#ifdef ILVEX_LUT_CONVERT
+    return true;
+#else
+    return false;
+#endif
+}
+
+void usage()
+{
+    if (convertMode())
+        std::fprintf(stderr, "usage: lut-convert IN.cube|IN.3dl OUT.cube|OUT.3dl\n"
+                             "  Reads a LUT file and writes it in the format of OUT's suffix.\n");
+    else
+        std::fprintf(stderr, "usage: lut-apply IN.png LUT.cube|LUT.3dl OUT.png [--trilinear]\n"
+                             "  Maps the image's red, green and blue through the LUT (tetrahedral\n"
+                             "  interpolation unless --trilinear); alpha passes through.\n");
+}
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "%s: %s\n", convertMode() ? "lut-convert" : "lut-apply", qPrintable(message));
+    return 2;
+}
+
+bool readLut(const QString& path, Lut3DParams& record, QString& error)
+{
+    record.lut = std::make_shared<cLUT_1D3_3D>();
+    const LutReadResult read = ReadLutFileAt(path, record);
+    if (!read.attempted) {
+        error = QStringLiteral("%1: not a .cube or .3dl file").arg(path);
+        return false;
+    }
+    if (!read.ok) {
+        error = QFileInfo::exists(path) ? QStringLiteral("%1: %2").arg(path, LutReadFailureMessage(read.line))
+                                        : QStringLiteral("%1: cannot open").arg(path);
+        return false;
+    }
+    if (!record.lut->HasData()) {
+        error = QStringLiteral("%1: holds no table").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ToolArgs parsed;
+    if (const auto exitCode = startTool({}, usage, fail, parsed, {QStringLiteral("--trilinear")}))
+        return *exitCode;
+    QString error;
+    Lut3DParams record;
+    if (convertMode()) {
+        if (parsed.files.size() != 2 || !parsed.flags.isEmpty()) {
+            usage();
+            return fail(QStringLiteral("expected an input and an output file"));
+        }
+        if (!readLut(parsed.files[0], record, error))
+            return fail(error);
+        if (!WriteLutFile(record, parsed.files[1]))
+            return fail(QStringLiteral("%1: cannot be written (a .cube or .3dl name, and a LUT that format holds)")
+                            .arg(parsed.files[1]));
+        return 0;
+    }
+    if (parsed.files.size() != 3) {
+        usage();
+        return fail(QStringLiteral("expected an image, a LUT and an output image"));
+    }
+    const QImage image = readImage(parsed.files[0], error);
+    if (image.isNull())
+        return fail(error);
+    if (!readLut(parsed.files[1], record, error))
+        return fail(error);
+    PixelPlane pixels = sourcePlane(image);
+    RectRegion all;
+    all.add(pixels.rect());
+    ApplyLut3D(record.lut, parsed.flags.contains(QStringLiteral("--trilinear")), pixels, pixels, all, nullptr);
+
+    QImage out = image.convertToFormat(QImage::Format_RGBA64);
+    storeComponent(out, *pixels.channel(ChannelId_Red), 0);
+    storeComponent(out, *pixels.channel(ChannelId_Green), 1);
+    storeComponent(out, *pixels.channel(ChannelId_Blue), 2);
+    const QString written = writeResult(out, pixels.channelType(ChannelId_Red), parsed.files[2]);
+    if (!written.isEmpty())
+        return fail(written);
+    return 0;
+}

@@ -436,6 +436,14 @@ PAIRS += [Pair("emboss 4000x3000 %s Size %d vs distanceTransform+GaussianBlur+So
                r"BM_CvEmboss/type:%d/size:%d/real_time" % (t, size), 1, 1)
           for t in (8, 32) for size in (8, 50)]
 
+# The 3D LUT kernel on 4000 x 4000 RGB against OpenColorIO's CPU processor
+# applying the same .cube file, one thread on both sides.
+PAIRS += [Pair("3D LUT 4000x4000 %s %d nodes %s vs OpenColorIO CPU processor"
+               % ({8: "u8", 32: "float"}[t], n, "trilinear" if tri else "tetrahedral"),
+               r"BM_Lut3DApply/type:%d/nodes:%d/trilinear:%d/real_time" % (t, n, tri),
+               r"BM_OcioLut3DApply/type:%d/nodes:%d/trilinear:%d/real_time" % (t, n, tri), 1, 1)
+          for t in (8, 32) for n in (33, 65) for tri in (0, 1)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

@@ -91,24 +91,26 @@ inline AxisPosition axisPosition(float value, std::int32_t n)
 {
     const std::int32_t last = n > 0 ? n - 1 : 0;
     const float p = value * float(last);
-    const float t = std::trunc(p);
     AxisPosition a;
-    a.fraction = p - t;
-    if (!(t >= 0.0f)) {
-        a.lower = 0;
-        a.upper = last > 0 ? 1 : 0;
-        if (std::isnan(p))
-            a.fraction = 0.0f;
-    } else if (t < float(last)) {
-        a.lower = std::int32_t(t);
+    if (p >= 0.0f && p < float(last)) {
+        // The common case: a conversion to int is the truncation here (and
+        // cheaper than a call of trunc on targets without SSE4.1).
+        a.lower = std::int32_t(p);
         a.upper = a.lower + 1;
-    } else {
+        a.fraction = p - float(a.lower);
+    } else if (p >= float(last)) {
         // Both corners are the last node, so the fraction multiplies a zero
         // difference; 0 gives the same sums and keeps an infinite input
         // (whose fraction would be NaN) on the node.
         a.lower = last;
         a.upper = last;
         a.fraction = 0.0f;
+    } else {
+        // Negative or NaN (only from direct callers: MapInput limits its
+        // inputs at 0): the first cell, never an index outside the grid.
+        a.lower = 0;
+        a.upper = last > 0 ? 1 : 0;
+        a.fraction = std::isnan(p) ? 0.0f : p - std::trunc(p);
     }
     return a;
 }
@@ -140,33 +142,34 @@ void cLUT_1D3_3D::Lookup3D(const LutGridView& grid, const float input[3], float*
 {
     const Corners c = corners(grid, input);
     const float fx = c.fx, fy = c.fy, fz = c.fz;
-    int tetrahedron = 0;
-    if (fx >= fy && fy >= fz)
-        tetrahedron = 1;
-    else if (fx >= fz && fz >= fy)
-        tetrahedron = 2;
-    else if (fz >= fx && fx >= fy)
-        tetrahedron = 3;
-    else if (fy >= fx && fx >= fz)
-        tetrahedron = 4;
-    else if (fy >= fz && fz >= fx)
-        tetrahedron = 5;
-    else if (fz >= fy && fy >= fx)
-        tetrahedron = 6;
+    // Each tetrahedron's three differences as pairs of corners (minuend,
+    // subtrahend), so that a component reads only the corners it uses; the
+    // sums are the same operations in the same order for every case.
+    std::size_t x1, x0, y1, y0, z1, z0;
+    if (fx >= fy && fy >= fz) {
+        x1 = c.c100, x0 = c.c000, y1 = c.c110, y0 = c.c100, z1 = c.c111, z0 = c.c110;
+    } else if (fx >= fz && fz >= fy) {
+        x1 = c.c100, x0 = c.c000, y1 = c.c111, y0 = c.c101, z1 = c.c101, z0 = c.c100;
+    } else if (fz >= fx && fx >= fy) {
+        x1 = c.c101, x0 = c.c001, y1 = c.c111, y0 = c.c101, z1 = c.c001, z0 = c.c000;
+    } else if (fy >= fx && fx >= fz) {
+        x1 = c.c110, x0 = c.c010, y1 = c.c010, y0 = c.c000, z1 = c.c111, z0 = c.c110;
+    } else if (fy >= fz && fz >= fx) {
+        x1 = c.c111, x0 = c.c011, y1 = c.c010, y0 = c.c000, z1 = c.c011, z0 = c.c010;
+    } else if (fz >= fy && fy >= fx) {
+        x1 = c.c111, x0 = c.c011, y1 = c.c011, y0 = c.c001, z1 = c.c001, z0 = c.c000;
+    } else {
+        // Only with a NaN fraction.
+        for (std::int32_t k = 0; k < grid.components; ++k)
+            output[k] = nodes[c.c000 + std::size_t(k)];
+        return;
+    }
     for (std::int32_t k = 0; k < grid.components; ++k) {
-        const float C000 = nodes[c.c000 + k], C001 = nodes[c.c001 + k], C010 = nodes[c.c010 + k],
-                    C011 = nodes[c.c011 + k], C100 = nodes[c.c100 + k], C101 = nodes[c.c101 + k],
-                    C110 = nodes[c.c110 + k], C111 = nodes[c.c111 + k];
-        float dx, dy, dz;
-        switch (tetrahedron) {
-        case 1: dx = C100 - C000; dy = C110 - C100; dz = C111 - C110; break;
-        case 2: dx = C100 - C000; dy = C111 - C101; dz = C101 - C100; break;
-        case 3: dx = C101 - C001; dy = C111 - C101; dz = C001 - C000; break;
-        case 4: dx = C110 - C010; dy = C010 - C000; dz = C111 - C110; break;
-        case 5: dx = C111 - C011; dy = C010 - C000; dz = C011 - C010; break;
-        case 6: dx = C111 - C011; dy = C011 - C001; dz = C001 - C000; break;
-        default: output[k] = C000; continue; // only with a NaN fraction
-        }
+        const std::size_t o = std::size_t(k);
+        const float C000 = nodes[c.c000 + o];
+        const float dx = nodes[x1 + o] - nodes[x0 + o];
+        const float dy = nodes[y1 + o] - nodes[y0 + o];
+        const float dz = nodes[z1 + o] - nodes[z0 + o];
         float v = C000 + dx * fx;
         v = v + dy * fy;
         output[k] = v + dz * fz;

@@ -332,6 +332,37 @@ TEST(CombinerUI, EditsCommitOneStepOrRollBack)
         }
 }
 
+// Each edit tells the workspace at once (the changes wait in the
+// workspace for the end of the transaction): the blend bit (0x80), with the
+// channel bit (0x40) for the channels; an edit that changes nothing tells
+// nothing.
+TEST(CombinerUI, EditsNotifyTheWorkspace)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CombinerUI&)> edit;
+        std::uint32_t bits;
+    };
+    const Case cases[] = {
+        {"mode", [](CombinerUI& p) { ChooseMode(p, LayerCombiner::GetModeByName(QStringLiteral("Screen"))); }, 0x80},
+        {"opacity", [](CombinerUI& p) { p.form().slOpacity->setValue(60); }, 0x80},
+        {"same opacity", [](CombinerUI& p) { p.form().slOpacity->setValue(100); }, 0},
+        {"channels", [](CombinerUI& p) { p.form().checkBoxCh[0]->setChecked(false); }, 0xC0},
+        {"blend if", [](CombinerUI& p) { DragRange(p.form().slUnderLayer, {0.2f, 0.3f, 0.7f, 0.9f}); }, 0x80},
+        {"identity blend if", [](CombinerUI& p) { DragRange(p.form().slUnderLayer, {0.0f, 0.0f, 1.0f, 1.0f}); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Host h(RGB, {});
+        h.panel->start(&h.ws);
+        const std::uint32_t before = h.ws.GetPendingChanges() & 0xC0u;
+        ASSERT_EQ(before, 0u);
+        c.edit(*h.panel);
+        EXPECT_EQ(h.ws.GetPendingChanges() & 0xC0u, c.bits);
+        h.panel->accept(false);
+    }
+}
+
 TEST(CombinerUI, OpeningShowsTheLayerAndAPicture)
 {
     Host h(RGB, {true, 3, 0.25f, BlendIfRange{10, 40, 200, 200}});

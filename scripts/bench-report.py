@@ -444,6 +444,18 @@ PAIRS += [Pair("3D LUT 4000x4000 %s %d nodes %s vs OpenColorIO CPU processor"
                r"BM_OcioLut3DApply/type:%d/nodes:%d/trilinear:%d/real_time" % (t, n, tri), 1, 1)
           for t in (8, 32) for n in (33, 65) for tri in (0, 1)]
 
+# The colour stroke (inside, Smooth 3) on the same alpha against OpenCV's
+# threshold, distanceTransform, threshold of the band and GaussianBlur, one
+# thread on both sides; and a 64 x 64 change against the full change.
+PAIRS += [Pair("colour stroke 4000x3000 %s Size %d vs distanceTransform+threshold+GaussianBlur" % ({8: "u8", 32: "float"}[t], size),
+               r"BM_StrokeRender/type:%d/size:%d/block:0/real_time" % (t, size),
+               r"BM_CvStroke/type:%d/size:%d/real_time" % (t, size), 1, 1)
+          for t in (8, 32) for size in (3, 50)]
+PAIRS += [Pair("colour stroke 4000x3000 %s Size 3: 64x64 change vs full change" % {8: "u8", 32: "float"}[t],
+               r"BM_StrokeRender/type:%d/size:3/block:1/real_time" % t,
+               r"BM_StrokeRender/type:%d/size:3/block:0/real_time" % t, 1, 1)
+          for t in (8, 32)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

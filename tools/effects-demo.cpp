@@ -12,6 +12,7 @@
 #include "document/combine/LayerCombiner.h"
 #include "document/effects/BaseEmboss.h"
 #include "document/effects/ColorOverlay.h"
+#include "document/effects/ColorStroke.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/Glow.h"
 #include "document/effects/InnerShadow.h"
@@ -53,7 +54,8 @@ void usage()
                  "Puts image IN (any format Qt reads; its alpha is the layer's shape) as a layer\n"
                  "over a white background and composites it once per layer effect: colour overlay,\n"
                  "inner shadow, satin, outer glow, inner glow and drop shadow, each at its\n"
-                 "defaults. Writes OUTDIR/<effect>.png for each and OUTDIR/sheet.png with all of\n"
+                 "defaults, the emboss family, and a red colour stroke of size 6 inside, centred\n"
+                 "on and outside the edge. Writes OUTDIR/<effect>.png for each and OUTDIR/sheet.png with all of\n"
                  "them side by side, labelled. --depth sets the document's sample type (default 8);\n"
                  "results are 8-bit PNGs for 8, else 16-bit. IN may have at most %d pixels.\n"
                  "\n"
@@ -72,6 +74,16 @@ struct DemoEffect {
     const char* label;
     std::function<LayerEffect*()> make;
 };
+
+ColorStroke* Stroke(int position)
+{
+    auto* e = new ColorStroke;
+    e->params.OverlayColor = ColorExchange(QColor(220, 30, 30));
+    e->params.Size = 6;
+    e->params.Border = 50;
+    e->params.Position = position;
+    return e;
+}
 
 // The effects shown, in sheet order; a new kind is one more row.
 std::vector<DemoEffect> DemoEffects()
@@ -99,6 +111,9 @@ std::vector<DemoEffect> DemoEffects()
         {"emboss", "Emboss", [] { return new Emboss; }},
         {"bevel", "Bevel", [] { return new Bevel; }},
         {"scarf", "Scarf", [] { return new Scarf; }},
+        {"stroke-inner", "Stroke Inside", [] { return Stroke(StrokePosition_Inner); }},
+        {"stroke-center", "Stroke Center", [] { return Stroke(StrokePosition_Center); }},
+        {"stroke-outer", "Stroke Outside", [] { return Stroke(StrokePosition_Outer); }},
     };
 }
 

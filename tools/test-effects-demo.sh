@@ -3,7 +3,8 @@
 # square: every effect's composite and the sheet are written, the drop
 # shadow darkens the white below and to the right of the disc (Angle 135)
 # but not above and left of it, the colour overlay paints the disc red
-# where the layer was blue, a 16-bit run writes 16-bit files, and bad
+# where the layer was blue, the outer colour stroke paints a red ring just
+# outside the disc and leaves its centre blue, a 16-bit run writes 16-bit files, and bad
 # arguments end with exit code 1 and a message, never with a crash.
 # usage: test-effects-demo.sh PATH-TO-effects-demo PATH-TO-python3
 set -u
@@ -27,7 +28,8 @@ tool_png.write(d + "/disc.png", w, h, 6, row)
 PY
 
 "$tool" "$dir/disc.png" "$dir/res" || fail "the 8-bit run failed"
-for f in color-overlay inner-shadow satin outer-glow inner-glow drop-shadow emboss bevel scarf sheet; do
+for f in color-overlay inner-shadow satin outer-glow inner-glow drop-shadow emboss bevel scarf \
+         stroke-inner stroke-center stroke-outer sheet; do
     [ -s "$dir/res/$f.png" ] || fail "no $f.png"
 done
 
@@ -43,8 +45,13 @@ ok = below[0] < 200 and above[0] == 255
 w, h, ctype, rows = tool_png.read(d + "/color-overlay.png")
 centre = px(rows, 50, 50)
 ok = ok and centre[0] == 255 and centre[2] == 0
+w, h, ctype, rows = tool_png.read(d + "/stroke-outer.png")
+ring = px(rows, 83, 50)   # 3 px outside the disc's right edge
+inside = px(rows, 50, 50)
+far = px(rows, 100, 50)   # beyond the band
+ok = ok and ring[0] > 200 and ring[1] < 60 and inside[2] > 200 and far == px(rows, 110, 110)
 if not ok:
-    print("shadow below", below, "above", above, "overlay centre", centre)
+    print("shadow below", below, "above", above, "overlay centre", centre, "stroke", ring, inside, far)
 sys.exit(0 if ok else 1)
 PY
 

@@ -11,6 +11,7 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "document/effects/BaseEmboss.h"
+#include "document/effects/ColorStroke.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/Glow.h"
 #include "document/effects/ShadowGlowMask.h"
@@ -207,6 +208,67 @@ void BM_CvEmboss(benchmark::State& state)
 BENCHMARK(BM_CvEmboss)
     ->ArgNames({"type", "size"})
     ->ArgsProduct({{8, 32}, {8, 50}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The colour stroke (inside, Smooth 3) at Size 3 and 50 on the same layer,
+// against OpenCV's steps of the same band: threshold at half coverage, the
+// exact distance transform of the inside, a threshold at the size, a
+// GaussianBlur of sigma 1. args: type, size, change (as above).
+void BM_StrokeRender(benchmark::State& state)
+{
+    const bool isFloat = state.range(0) == 32;
+    const bool block = state.range(2) == 1;
+    const Source& s = source();
+    const DataChannel& alpha = isFloat ? *s.f32 : *s.u8;
+    ColorStroke effect;
+    effect.params.Size = int(state.range(1));
+    effect.params.Smooth = 3;
+    effect.params.Border = 50;
+    effect.params.Position = StrokePosition_Inner;
+    BenchSupport::OneThread single;
+    PixelPlane level(Rgb | AlphaBit, alpha.type(), ISize(Width, Height));
+    tBufferMgr<PixelPlane> pool;
+    ChannelRegions all;
+    all.add(Rgb | AlphaBit, IRect(0, 0, Width, Height));
+    ChannelRegions change;
+    change.add(AlphaBit, IRect(2560, 1216, 2624, 1280)); // on a disc's rim
+    effect.ExpandChangeSet(IRect(0, 0, Width, Height), Rgb | AlphaBit, change);
+    effect.Render(all, alpha, level, IRect(0, 0, Width, Height), nullptr, 1.0f, pool);
+    for (auto _ : state)
+        effect.Render(block ? change : all, alpha, level, IRect(0, 0, Width, Height), nullptr, 1.0f, pool);
+    BenchSupport::setThreads(state, 1);
+}
+BENCHMARK(BM_StrokeRender)
+    ->ArgNames({"type", "size", "block"})
+    ->ArgsProduct({{8, 32}, {3, 50}, {0}})
+    ->ArgsProduct({{8, 32}, {3}, {1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_CvStroke(benchmark::State& state)
+{
+    const bool isFloat = state.range(0) == 32;
+    const double size = double(state.range(1));
+    const Source& s = source();
+    const cv::Mat& in = isFloat ? s.cvF32 : s.cvU8;
+    BenchSupport::OneThread single;
+    cv::Mat inside, outside, distance, band, out;
+    for (auto _ : state) {
+        cv::threshold(in, inside, isFloat ? 0.5 : 127.0, 255.0, cv::THRESH_BINARY);
+        inside.convertTo(inside, CV_8U);
+        cv::distanceTransform(inside, distance, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+        cv::threshold(distance, band, size + 0.5, 1.0, cv::THRESH_BINARY_INV);
+        cv::compare(inside, 0, outside, cv::CMP_EQ);
+        band.setTo(0.0f, outside);
+        cv::GaussianBlur(band, out, cv::Size(0, 0), 1.0, 1.0, cv::BORDER_REPLICATE);
+        benchmark::DoNotOptimize(out.data);
+    }
+    BenchSupport::setThreads(state, 1);
+}
+BENCHMARK(BM_CvStroke)
+    ->ArgNames({"type", "size"})
+    ->ArgsProduct({{8, 32}, {3, 50}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

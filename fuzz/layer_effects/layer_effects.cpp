@@ -5,15 +5,22 @@
 // from it. Each effect then renders into 64 x 64 planes of every sample
 // type, from a layer alpha filled with the input bytes and a change set
 // taken from them, at the full-size level and at reduced ones, with the
-// same scratch pool throughout. Whatever was read, nothing may crash, read
-// outside its planes or take unbounded memory; writing the settings and
-// reading them back must give an equal effect.
+// same scratch pool throughout. An effect that widens the layer's coverage
+// (the colour stroke) is then composited onto a layer plane through its own
+// combiner, which replaces the layer's alpha under the band. The first input
+// bytes, and every shorter start of them, are also read as a channel name.
+// Whatever was read, nothing may crash, read outside its planes or take
+// unbounded memory; writing the settings and reading them back must give an
+// equal effect.
 
 #include "../FuzzInputFile.h"
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/pyramid/ChannelRegions.h"
+#include "datastorage/base/RectRegion.h"
+#include "document/combine/LayerCombiner.h"
+#include "document/effects/ChannelNames.h"
 #include "document/effects/EffectFactory.h"
 #include "document/effects/LayerEffect.h"
 
@@ -29,6 +36,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -59,6 +68,17 @@ std::uint8_t ByteAt(const std::uint8_t* data, size_t size, size_t i)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // A name is read by its first characters only: a short text must not
+    // be read past its end.
+    for (size_t n = 0; n <= std::min<size_t>(size, 12); ++n) {
+        std::unique_ptr<char[]> name(new char[n + 1]);
+        std::memcpy(name.get(), data, n);
+        name[n] = '\0';
+        const int id = ChannelIdFromName(name.get());
+        if (id < 0 || id > ChannelId_UserLast)
+            Fail(-1, "channel name gives an id outside the table");
+    }
+
     const QString& path = FuzzSupport::InputFile("layer-effects");
     if (!FuzzSupport::WriteInputFile(path, data, size))
         Fail(-1, "cannot write the input file");
@@ -112,6 +132,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 const int stop = 1;
                 effect->Render(grown, *layer.channel(ChannelId_Alpha), level, IRect(5, 5, 40, 40), &stop, scale,
                                pool);
+                if (effect->GetNodeFlag()) {
+                    PixelPlane own(Rgb | Alpha, sample, ISize(Side, Side));
+                    own.setChannel(ChannelId_Alpha, *layer.channel(ChannelId_Alpha));
+                    const LayerEffect::CombinerPtr combiner = effect->GetCombiner();
+                    RectRegion area;
+                    area.add(IRect(0, 0, Side, Side));
+                    if (combiner)
+                        combiner->Combine(own, area, Rgb | Alpha, level, level.channelForWrite(ChannelId_Alpha),
+                                          1.0f, IPoint(0, 0), false, &pool, true);
+                }
             }
         }
     }

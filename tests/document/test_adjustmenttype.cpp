@@ -4,6 +4,8 @@
 
 #include "document/adjust/Adjustment.h"
 #include "document/effects/ChannelNames.h"
+#include "kernel/Settings.h"
+#include "kernel/SettingsStores.h"
 
 #include "support/QtAppEnvironment.h"
 
@@ -186,9 +188,41 @@ TEST(ChannelNames, ReadingGoesByTheLeadingCharacters)
         {"E", 16},         {"G", 3},           {"Gra", 1},        {"Gre", 3},       {"I", 12},
         {"Lightness", 9},  {"M", 14},          {"Mag", 6},        {"Mas", 14},      {"R", 2},
         {"S", 15},         {"V", 17},          {"Y", 7},          {"Z", 0},
+        {"(", 0},          {"(UserTyp", 0},    {"(UserType8", 0}, {"(UserType0", 18}, {"Gr", 3},
+        {"Bl", 4},         {"Ma", 14},         {"red", 0},        {"Re", 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChannelIdFromName(c.name), c.id) << (c.name ? c.name : "(null)");
+}
+
+// A set is written as its names, lowest id first, joined by "|".
+TEST(ChannelNames, ChannelSetIsWrittenAsNames)
+{
+    struct Case {
+        std::uint32_t set;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, ""},
+        {0x2, "Gray"},
+        {0x1C, "Red|Green|Blue"},
+        {0x1E0, "Cyan|Magenta|Yellow|Black"},
+        {0x1FFE, "Gray|Red|Green|Blue|Cyan|Magenta|Yellow|Black|L|A|B|Indexed"},
+        {0x2001, "(None)|Alpha"},
+        {0x2000000, "(UserType7)"},
+        {0xFC000000, ""}, // no names above id 25
+    };
+    for (const Case& c : cases) {
+        SettingsMap store;
+        {
+            SettingsGroupRW root(&store, QStringLiteral("Root"));
+            SettingsGroupRW group(root, QStringLiteral("BlendChannels"));
+            WriteChannelSet(group, c.set);
+        }
+        const QVariant v = store.value(QStringLiteral("Root/BlendChannels/Set"));
+        EXPECT_EQ(v.type(), QVariant::String) << c.set;
+        EXPECT_EQ(v.toString(), QString::fromLatin1(c.text)) << std::hex << c.set;
+    }
 }
 
 #include "test_adjustmenttype.moc"

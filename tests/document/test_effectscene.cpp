@@ -8,6 +8,7 @@
 #include "document/combine/LayerCombiner.h"
 #include "document/effects/BaseEmboss.h"
 #include "document/effects/ColorOverlay.h"
+#include "document/effects/ColorStroke.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/Glow.h"
 #include "document/effects/InnerShadow.h"
@@ -81,6 +82,15 @@ std::vector<EffectCase> EffectCases()
         {"emboss", [=] { return Configured<Emboss>([&](Emboss& e) { e.params.ShadowColor = red; }); }},
         {"bevel", [=] { return Configured<Bevel>([&](Bevel& e) { e.params.ShadowColor = red; }); }},
         {"scarf", [=] { return Configured<Scarf>([&](Scarf& e) { e.params.ShadowColor = red; e.params.Smooth = 6; }); }},
+        {"colour stroke", [=] {
+             return Configured<ColorStroke>([&](ColorStroke& e) {
+                 e.params.OverlayColor = red;
+                 e.params.Size = 5;
+                 e.params.Smooth = 2;
+                 e.params.Border = 50;
+                 e.params.Position = StrokePosition_Outer;
+             });
+         }},
     };
 }
 
@@ -153,6 +163,11 @@ TEST(EffectScene, CompositeEqualsThePlaneBlendedByHand)
     for (const EffectCase& c : EffectCases()) {
         SCOPED_TRACE(c.name);
         LayerEffect* effect = c.make();
+        if (effect->GetNodeFlag()) {
+            // The stroke replaces the layer's alpha: its own test below.
+            LayerEffect::ptr_t drop(effect);
+            continue;
+        }
         const Scene s = MakeScene(effect);
         const PixelPlane shown = freshRender(s.doc);
         const PixelPlane plane = EffectPlane(*effect);
@@ -190,6 +205,51 @@ TEST(EffectScene, CompositeEqualsThePlaneBlendedByHand)
             }
         EXPECT_LT(worst, 3.5 / 255.0);
     }
+}
+
+// The stroke composites its colour over the layer's pixels and then puts
+// its band in place of the layer's alpha: with the union a of the two
+// alphas, the layer's alpha becomes sa x op + (1 - sa) x a.
+TEST(EffectScene, StrokedLayerCompositeFollowsTheAlphaRule)
+{
+    const ColorExchange red(QColor(230, 20, 10));
+    for (int position : {StrokePosition_Inner, StrokePosition_Center, StrokePosition_Outer})
+        for (float opacity : {1.0f, 0.5f}) {
+            SCOPED_TRACE(testing::Message() << "position " << position << " opacity " << opacity);
+            auto* effect = new ColorStroke;
+            effect->params.OverlayColor = red;
+            effect->params.Size = 6;
+            effect->params.Border = 50;
+            effect->params.Position = position;
+            LayerEffect::CombinerPtr& combiner = effect->ModifyCombiner();
+            combiner.detach();
+            combiner->SetOpacity(opacity);
+            const Scene s = MakeScene(effect);
+            const PixelPlane shown = freshRender(s.doc);
+            const PixelPlane plane = EffectPlane(*effect);
+            double worst = 0;
+            int banded = 0;
+            for (int y = 0; y < DocSize.height; y += 2)
+                for (int x = 0; x < DocSize.width; x += 2) {
+                    const bool inLayer = LayerRect.contains(IPoint(x, y));
+                    const double la =
+                        inLayer ? std::lround(LayerAlpha(x - LayerRect.left, y - LayerRect.top) * 255) / 255.0 : 0.0;
+                    const double sa = unitAt(plane, ChannelId_Alpha, x, y) * opacity;
+                    const double cover = unitAt(plane, ChannelId_Alpha, x, y);
+                    banded += cover > 0;
+                    const double onion = la + sa * (1 - la);
+                    const double alpha = cover * opacity + (1 - cover) * onion;
+                    for (int k = 0; k < 3; ++k) {
+                        const ChannelId id = ChannelId(ChannelId_Red + k);
+                        const double ec = unitAt(plane, id, x, y);
+                        const double top = onion > 0 ? (ec * sa + LayerColour[size_t(k)] * la * (1 - sa)) / onion : 0.0;
+                        const double want = top * alpha + 1.0 * (1 - alpha);
+                        worst = std::max(worst, std::fabs(unitAt(shown, id, x, y) - want));
+                    }
+                }
+            EXPECT_GT(banded, 100);
+            EXPECT_LT(worst, 3.5 / 255.0);
+        }
 }
 
 TEST(EffectScene, IncrementalChangeEqualsAFreshRender)

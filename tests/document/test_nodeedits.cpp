@@ -275,6 +275,13 @@ const std::vector<EffectCase>& effectCases()
              const int layer = b.raster(eq ? withInsideEffect(l, 160, kOutputBits) : l, group);
              if (!eq)
                  addEffect(*b.doc, layer, Ilvex::Document::Testing::StrokeEffect());
+             // The effect widens the layer's coverage: beyond the layer's
+             // pixels, as far as its margin of 3, it is drawn too.
+             if (eq) {
+                 LayerDesc ring = fill({160 / 255.0, 160 / 255.0, 160 / 255.0}, 160 / 255.0, IRect(37, 27, 203, 153));
+                 ring.paint = [](PixelPlane& p) { CombineTest::fillUnit(p, ChannelId_Alpha, IRect(3, 3, 163, 123), 0.0); };
+                 b.raster(ring, group);
+             }
              return b.doc;
          }},
         {"behind_on_group",

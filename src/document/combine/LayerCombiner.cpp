@@ -102,6 +102,24 @@ void LayerCombiner::ReadParams(const SettingsGroupRO& parent)
     opacity_ = float(group.value(QStringLiteral("OpacityCoeff"), 1.0).toDouble());
 }
 
+namespace {
+
+LayerCombiner::PanelMaker panelMaker = nullptr;
+
+} // namespace
+
+BaseAutomationUI* LayerCombiner::CreateUI(const UIContext& context)
+{
+    if (!panelMaker || !context.object)
+        return nullptr;
+    return panelMaker(static_cast<const Layer*>(context.object));
+}
+
+void LayerCombiner::SetPanelMaker(PanelMaker maker)
+{
+    panelMaker = maker;
+}
+
 void LayerCombiner::Combine(PixelPlane& destination, const RectRegion& region, const std::uint32_t& channels,
                             const PixelPlane& layer, DataChannel* layerAlpha, float factor, const IPoint& layerOffset,
                             bool alphaAtLayerOffset, ScratchPool* scratch, bool applyOpacity) const

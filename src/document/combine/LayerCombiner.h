@@ -28,6 +28,8 @@ class tBufferMgr;
 
 namespace Document {
 
+class Layer;
+
 // A document object: shared between document versions and cloned before a
 // change (Scriptable::ptr<LayerCombiner>::detach), stored in settings as the
 // group "Combiner" with the keys "Mode" and "OpacityCoeff".
@@ -64,6 +66,13 @@ public:
     ~LayerCombiner() override;
 
     LayerCombiner* Clone() const override;
+    // The blending-options panel of the layer context.object (a Layer; this
+    // combiner plays no further part), made by the maker the panel library
+    // registers; null without a maker or a layer. The caller owns it.
+    BaseAutomationUI* CreateUI(const UIContext& context) override;
+    using PanelMaker = BaseAutomationUI* (*)(const Layer* layer);
+    // Replaces the maker (null removes it). GUI thread.
+    static void SetPanelMaker(PanelMaker maker);
     // "Combiner"/"Mode" is the mode's name without blanks (empty for an id
     // outside the table), "Combiner"/"OpacityCoeff" the opacity as a float.
     void WriteParams(SettingsGroupRW& parent) const override;

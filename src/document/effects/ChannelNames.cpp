@@ -1,5 +1,9 @@
 #include "document/effects/ChannelNames.h"
 
+#include "kernel/Settings.h"
+
+#include <QString>
+
 #include <cstring>
 
 namespace Ilvex::Document {
@@ -56,6 +60,20 @@ ChannelId ChannelIdFromName(const char* name)
     case 'Y': return ChannelId_Yellow;
     default: return ChannelId_None;
     }
+}
+
+void WriteChannelSet(SettingsGroupRW& group, std::uint32_t channels)
+{
+    QString text;
+    for (int id = 0; id <= ChannelId_UserLast; ++id) {
+        if (!(channels & (std::uint32_t(1) << id)))
+            continue;
+        if (text.isEmpty())
+            text = QString::fromLatin1(Names[id]);
+        else
+            text += QStringLiteral("|%1").arg(QString::fromLatin1(Names[id]));
+    }
+    group.setValue(QStringLiteral("Set"), text);
 }
 
 } // namespace Ilvex::Document

@@ -6,7 +6,13 @@
 
 #include "datastorage/channel/ChannelTypes.h"
 
-namespace Ilvex::Document {
+#include <cstdint>
+
+namespace Ilvex {
+
+class SettingsGroupRW;
+
+namespace Document {
 
 // "(None)", "Gray", "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow",
 // "Black", "L", "A", "B", "Indexed", "Alpha", "Mask", "Selection", "Extra",
@@ -19,4 +25,10 @@ const char* ChannelIdName(int id);
 // empty text and for anything that begins otherwise.
 ChannelId ChannelIdFromName(const char* latin1);
 
-} // namespace Ilvex::Document
+// Stores under "Set" the names of the ids in the set, lowest first, joined
+// by "|" ("Red|Green|Blue"); an empty set stores an empty text. Bits above
+// the named ids are left out.
+void WriteChannelSet(SettingsGroupRW& group, std::uint32_t channels);
+
+} // namespace Document
+} // namespace Ilvex

@@ -1,5 +1,7 @@
 #include "document/effects/LayerEffect.h"
 
+#include "document/effects/EffectPanelRegistry.h"
+
 #include "kernel/Settings.h"
 
 namespace Ilvex::Document {
@@ -24,6 +26,11 @@ void LayerEffect::WriteParams(SettingsGroupRW& parent) const
 void LayerEffect::ReadParams(const SettingsGroupRO& parent)
 {
     disabled = parent.value(kDisabledKey, false).toBool();
+}
+
+BaseAutomationUI* LayerEffect::CreateUI(const UIContext& context)
+{
+    return MakeEffectPanelFor(GetType(), context);
 }
 
 bool LayerEffect::IsEqual(const LayerEffect&) const

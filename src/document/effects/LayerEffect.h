@@ -58,6 +58,11 @@ public:
     bool disabled = false; // kept in the list but not rendered; key "Disabled"
     void SetDisabled(bool on) { disabled = on; }
 
+    // The kind's property panel from the registered makers (context: the
+    // layer holding the effect and the effect's index there); null when the
+    // panels are not registered.
+    BaseAutomationUI* CreateUI(const UIContext& context) override;
+
     // "Disabled" as a bool.
     void WriteParams(SettingsGroupRW& parent) const override;
     void ReadParams(const SettingsGroupRO& parent) override;

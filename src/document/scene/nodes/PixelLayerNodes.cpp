@@ -253,6 +253,16 @@ void cBaseRasterLayerSG::Render(GPU::PyramidCache::Level& target, const Regions&
     }
     own.dirty.subtract(work);
 
+    // An effect that widens the layer's coverage (the colour stroke) makes
+    // the layer composite beyond its own pixels, as far as it reaches.
+    if (!source.isEmpty() && NeedsExtra(true)) {
+        const float scale = 1.0f / float(1 << n);
+        IRect widened = source;
+        for (const cEffectNodeSG::ptr_t& node : effects[1])
+            if (node->IsEnabled() && node->nodeFlag && node->effect)
+                widened = widened.united(node->effect->GetBounds(source, scale));
+        source = widened.intersected(IRect(0, 0, out.width(), out.height()));
+    }
     if (!source.isEmpty()) {
         RectRegion area = requestedArea;
         area.intersect(source);

@@ -1,4 +1,4 @@
-// adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize [--shot OUT.png]
+// adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize|levels [--shot OUT.png]
 //
 // Shows one adjustment panel in its popup beside the live composite: the
 // image under an adjustment layer of the panel's kind, through the same
@@ -12,6 +12,7 @@
 
 #include "document/adjust/kinds/BlackAndWhite.h"
 #include "document/adjust/kinds/BrightnessContrast.h"
+#include "document/adjust/kinds/Levels.h"
 #include "document/adjust/kinds/Posterize.h"
 #include "document/adjust/kinds/Threshold.h"
 #include "document/adjust/kinds/VibranceSaturation.h"
@@ -19,6 +20,7 @@
 #include "gui/GrayMixer.h"
 #include "gui/HueSaturationWidget.h"
 #include "gui/Param.h"
+#include "gui/RangeGradientSlider.h"
 #include "kernel/IlvexApplication.h"
 
 #include <QHBoxLayout>
@@ -70,6 +72,17 @@ const PanelKind Kinds[] = {
      [](QWidget* p) { child<GUI::Param>(p, "vThreshold")->setValue(45); }},
     {"posterize", [] { return Adjustment::ptr_t(new Adjustment_Posterize); },
      [](QWidget* p) { child<GUI::Param>(p, "vSample")->setValue(5); }},
+    {"levels", [] { return Adjustment::ptr_t(new Adjustment_Levels); },
+     [](QWidget* p) {
+         // Composite: input 30 .. 215 with a lighter midtone; output 10 .. 245.
+         auto* in = child<GUI::RangeGradientSlider>(p, "sliderIn");
+         in->setPosition(0, 30.0f / 255.0f);
+         in->setPosition(2, 215.0f / 255.0f);
+         in->setPosition(1, in->position(0) + 0.38f * (in->position(2) - in->position(0)));
+         auto* out = child<GUI::RangeGradientSlider>(p, "sliderOut");
+         out->setPosition(0, 10.0f / 255.0f);
+         out->setPosition(1, 245.0f / 255.0f);
+     }},
 };
 
 QImage toImage(const DataStorage::PixelPlane& plane)
@@ -91,7 +104,7 @@ QImage toImage(const DataStorage::PixelPlane& plane)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize"
+    std::fprintf(stderr, "usage: adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize|levels"
                          " [--shot OUT.png]\n");
     return 2;
 }

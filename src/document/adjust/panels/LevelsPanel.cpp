@@ -22,6 +22,7 @@
 #include "gui/SignalBlocker.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/Settings.h"
+#include "kernel/SettingsStores.h"
 #include "style/widgets/WidgetUtils.h"
 
 #include <QComboBox>
@@ -80,7 +81,9 @@ SettingsGroupRW autoSettings()
 {
     if (IlvexApplication* app = IlvexApplication::instance())
         return app->settingsGroup(QString::fromLatin1(SettingsGroupName));
-    return SettingsGroupRW(nullptr, QString::fromLatin1(SettingsGroupName));
+    // No application (a tool without one): options live for the process.
+    static SettingsMap store;
+    return SettingsGroupRW(&store, QString::fromLatin1(SettingsGroupName));
 }
 
 IlvexSpinBox* levelBox(QWidget* parent, const char* name)
@@ -510,10 +513,19 @@ void Adj_LevelsUI::OnParameterChanged()
     const auto fraction = [](IlvexSpinBox* box) {
         return float(box->value()) / float(box->spinBox()->maximum());
     };
+    // A typed input level moves its handle past the midtone handle, up to
+    // the other level's handle (where the slot keeps them a step apart);
+    // with the slider's own order the midtone would stop it.
+    const auto moveInput = [this](int stop, float v) {
+        const bool freeOrder = sliderIn_->freeOrder();
+        sliderIn_->setFreeOrder(true);
+        sliderIn_->setPosition(stop, v);
+        sliderIn_->setFreeOrder(freeOrder);
+    };
     if (from == srcDark_)
-        sliderIn_->setPosition(0, fraction(srcDark_));
+        moveInput(0, std::min(fraction(srcDark_), sliderIn_->position(2)));
     else if (from == srcLight_)
-        sliderIn_->setPosition(2, fraction(srcLight_));
+        moveInput(2, std::max(fraction(srcLight_), sliderIn_->position(0)));
     else if (from == dstDark_)
         sliderOut_->setPosition(0, fraction(dstDark_));
     else if (from == dstLight_)

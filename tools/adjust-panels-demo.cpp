@@ -5,7 +5,8 @@
 // panel owner the tests use. Every change in the panel re-renders the
 // preview. With --shot the panel is first set to a few telling values, then
 // the popup and the preview are grabbed side by side into OUT.png and the
-// program ends (the panel is accepted). Run it under xvfb-run.
+// program ends (the panel is accepted). Without --shot an image window shows
+// the document too, where the panels' eyedroppers pick. Run it under xvfb-run.
 
 #include "ToolImages.h"
 #include "panels/PanelHost.h"
@@ -17,6 +18,7 @@
 #include "document/adjust/kinds/Threshold.h"
 #include "document/adjust/kinds/VibranceSaturation.h"
 
+#include "dataview/window/ImageWindow.h"
 #include "gui/GrayMixer.h"
 #include "gui/HueSaturationWidget.h"
 #include "gui/Param.h"
@@ -188,7 +190,18 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    // The image as the workspace shows it, in an image window of its own:
+    // the panels' eyedroppers pick there.
+    DataView::ImageWindow view;
+    view.setWindowTitle(QStringLiteral("adjust-panels-demo: image"));
+    view.resize(scaled.width() + 40, scaled.height() + 60);
+    view.move(window.frameGeometry().right() + 10, window.frameGeometry().top());
+    view.show();
+    host.ws.SetImageWindow(&view);
+    view.Fit2Viewport();
     const int code = app.exec();
     host.Accept(true);
+    view.SetTool(nullptr);
+    host.ws.SetImageWindow(nullptr);
     return code;
 }

@@ -3,15 +3,17 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <utility>
+
 namespace Ilvex::GUI {
 
 GradientWidget::GradientWidget(QWidget* parent) : QFrame(parent) {}
 
 void GradientWidget::SetInverted(bool inverted)
 {
-    // The direction shows after the next resize, which rebuilds the brush.
-    if (inverted_ != inverted)
-        inverted_ = inverted;
+    // Neither the brush nor the picture changes here: the direction shows
+    // after the next resize, which rebuilds the brush.
+    inverted_ = inverted;
 }
 
 void GradientWidget::resizeEvent(QResizeEvent* event)

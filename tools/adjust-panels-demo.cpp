@@ -1,24 +1,28 @@
-// adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize [--shot OUT.png]
+// adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize|levels [--shot OUT.png]
 //
 // Shows one adjustment panel in its popup beside the live composite: the
 // image under an adjustment layer of the panel's kind, through the same
 // panel owner the tests use. Every change in the panel re-renders the
 // preview. With --shot the panel is first set to a few telling values, then
 // the popup and the preview are grabbed side by side into OUT.png and the
-// program ends (the panel is accepted). Run it under xvfb-run.
+// program ends (the panel is accepted). Without --shot an image window shows
+// the document too, where the panels' eyedroppers pick. Run it under xvfb-run.
 
 #include "ToolImages.h"
 #include "panels/PanelHost.h"
 
 #include "document/adjust/kinds/BlackAndWhite.h"
 #include "document/adjust/kinds/BrightnessContrast.h"
+#include "document/adjust/kinds/Levels.h"
 #include "document/adjust/kinds/Posterize.h"
 #include "document/adjust/kinds/Threshold.h"
 #include "document/adjust/kinds/VibranceSaturation.h"
 
+#include "dataview/window/ImageWindow.h"
 #include "gui/GrayMixer.h"
 #include "gui/HueSaturationWidget.h"
 #include "gui/Param.h"
+#include "gui/RangeGradientSlider.h"
 #include "kernel/IlvexApplication.h"
 
 #include <QHBoxLayout>
@@ -70,6 +74,17 @@ const PanelKind Kinds[] = {
      [](QWidget* p) { child<GUI::Param>(p, "vThreshold")->setValue(45); }},
     {"posterize", [] { return Adjustment::ptr_t(new Adjustment_Posterize); },
      [](QWidget* p) { child<GUI::Param>(p, "vSample")->setValue(5); }},
+    {"levels", [] { return Adjustment::ptr_t(new Adjustment_Levels); },
+     [](QWidget* p) {
+         // Composite: input 30 .. 215 with a lighter midtone; output 10 .. 245.
+         auto* in = child<GUI::RangeGradientSlider>(p, "sliderIn");
+         in->setPosition(0, 30.0f / 255.0f);
+         in->setPosition(2, 215.0f / 255.0f);
+         in->setPosition(1, in->position(0) + 0.38f * (in->position(2) - in->position(0)));
+         auto* out = child<GUI::RangeGradientSlider>(p, "sliderOut");
+         out->setPosition(0, 10.0f / 255.0f);
+         out->setPosition(1, 245.0f / 255.0f);
+     }},
 };
 
 QImage toImage(const DataStorage::PixelPlane& plane)
@@ -91,7 +106,7 @@ QImage toImage(const DataStorage::PixelPlane& plane)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize"
+    std::fprintf(stderr, "usage: adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize|levels"
                          " [--shot OUT.png]\n");
     return 2;
 }
@@ -175,7 +190,18 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    // The image as the workspace shows it, in an image window of its own:
+    // the panels' eyedroppers pick there.
+    DataView::ImageWindow view;
+    view.setWindowTitle(QStringLiteral("adjust-panels-demo: image"));
+    view.resize(scaled.width() + 40, scaled.height() + 60);
+    view.move(window.frameGeometry().right() + 10, window.frameGeometry().top());
+    view.show();
+    host.ws.SetImageWindow(&view);
+    view.Fit2Viewport();
     const int code = app.exec();
     host.Accept(true);
+    view.SetTool(nullptr);
+    host.ws.SetImageWindow(nullptr);
     return code;
 }

@@ -1,0 +1,457 @@
+// The layer effect panels through their owner: one table of panels drives
+// every row of each form through the shared protocol (start writes nothing,
+// each edit writes the one field into a single copy of the layer and is
+// notified, the composite follows, accept(true) is one history state with
+// one recorded command, every other ending rolls back, "Default", the
+// rounding of a non-whole opacity, effects without a combiner or with a mode
+// the combo does not offer, colours differing in alpha), then the emboss
+// family's titles and defaults and the English texts of the forms.
+
+#include "EffectPanelHost.h"
+#include "EffectTestSupport.h"
+
+#include "document/combine/BlendModeTable.h"
+#include "document/effects/BaseEmboss.h"
+#include "document/effects/ColorStroke.h"
+#include "document/effects/DropShadow.h"
+#include "document/effects/Glow.h"
+#include "document/effects/InnerShadow.h"
+#include "document/effects/Satin.h"
+#include "document/effects/ui/EmbossUI.h"
+#include "document/effects/ui/OptionPanels.h"
+#include "document/effects/ui/OverlayPanels.h"
+#include "kernel/Settings.h"
+
+#include "datastorage/channel/DataChannel.h"
+#include "gui/ColorSwatch.h"
+#include "gui/IlvexAngleParam.h"
+#include "gui/Param.h"
+#include "style/StyleTestApp.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace EffectPanelTest;
+using DataStorage::ColorExchange;
+using DataStorage::PixelPlane;
+
+namespace {
+
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("doc_effectpanels_test"));
+
+const int Normal = blendModeInt(BlendModeId::Normal);
+const int Multiply = blendModeInt(BlendModeId::Multiply);
+const int Screen = blendModeInt(BlendModeId::Screen);
+const int Dissolve = blendModeInt(BlendModeId::Dissolve);
+
+// A panel that counts its live-edit notifications (each still reaches the
+// workspace).
+template <class Panel>
+class Counting : public Panel {
+public:
+    using Panel::Panel;
+    int notified = 0;
+
+protected:
+    void NotifyLiveEdit() override
+    {
+        ++notified;
+        Panel::NotifyLiveEdit();
+    }
+};
+
+template <class E>
+const typename E::sParams& P(const LayerEffect& e)
+{
+    return qobject_cast<const E*>(&e)->params;
+}
+
+ColorExchange Rgba(unsigned v)
+{
+    return ColorExchange(QColor::fromRgba(QRgb(v)));
+}
+
+// One row of a form: the widget, a value other than the kind's default, the
+// range the row offers (min > max: not a GUI::Param row) and whether the
+// effect holds a value.
+struct Row {
+    const char* widget;
+    int changed;
+    int min, max;
+    std::function<bool(const LayerEffect&, int)> holds;
+};
+
+bool ModeIs(const LayerEffect& e, int v)
+{
+    return e.GetCombiner() && e.GetCombiner()->GetMode() == v;
+}
+bool OpacityIs(const LayerEffect& e, int v)
+{
+    return e.GetCombiner() && e.GetCombiner()->GetOpacity() == float(v) / 100.0f;
+}
+
+// The field of kind E: FIELD.
+#define INT_ROW(E, W, FIELD, V, MIN, MAX) \
+    Row{W, V, MIN, MAX, [](const LayerEffect& e, int v) { return int(P<E>(e).FIELD) == v; }}
+#define COLOR_ROW(E, W, FIELD, V) \
+    Row{W, int(V), 1, 0, [](const LayerEffect& e, int v) { return P<E>(e).FIELD.IsEqual(Rgba(unsigned(v))); }}
+
+struct PanelCase {
+    const char* name;
+    int type;
+    const char* panelClass;
+    bool notifies;      // edits call NotifyChanges(0x200000)
+    bool alphaCounts;   // a colour differing only in alpha is a change
+    bool opacityRow;
+    const char* colorWidget;
+    std::function<EffectPanel*(const UIContext&)> make; // the counting panel
+    std::vector<Row> rows;
+};
+
+template <class Panel>
+std::function<EffectPanel*(const UIContext&)> Maker()
+{
+    return [](const UIContext& c) -> EffectPanel* { return new Counting<Panel>(c, nullptr); };
+}
+std::function<EffectPanel*(const UIContext&)> EmbossMaker(int type)
+{
+    return [type](const UIContext& c) -> EffectPanel* {
+        std::unique_ptr<LayerEffect> kind(NewLayerEffect(type));
+        return new Counting<EmbossUI>(c, qobject_cast<BaseEmboss*>(kind.get())->GetDefaults(), nullptr);
+    };
+}
+
+std::vector<Row> EmbossRows()
+{
+    using E = BaseEmboss;
+    return {
+        Row{"cbBlendMode", Multiply, 1, 0, ModeIs},
+        INT_ROW(E, "slShadowOpacity", ShadowOpacity, 40, 0, 100),
+        COLOR_ROW(E, "shadowColor", ShadowColor, 0xff3040c0u),
+        INT_ROW(E, "slHighlightOpacity", HighlightOpacity, 55, 0, 100),
+        COLOR_ROW(E, "highlightColor", HighlightColor, 0xffc0a010u),
+        INT_ROW(E, "slSmooth", Smooth, 7, 0, 50),
+        INT_ROW(E, "slSize", Size, 20, 1, 200),
+        INT_ROW(E, "slAngle", Angle, -60, 1, 0),
+        INT_ROW(E, "slAltitude", Altitude, 30, 0, 90),
+        INT_ROW(E, "slDepth", Depth, 80, 1, 150),
+        INT_ROW(E, "slBorder", Border, 30, 1, 99),
+        INT_ROW(E, "cbPosition", Position, 2, 1, 0),
+    };
+}
+
+std::vector<PanelCase> Cases()
+{
+    std::vector<PanelCase> cases;
+    for (int type : {int(LayerEffect_Emboss), int(LayerEffect_Bevel), int(LayerEffect_Scarf)})
+        cases.push_back({type == LayerEffect_Emboss ? "Emboss" : type == LayerEffect_Bevel ? "Bevel" : "Scarf", type,
+                         "Ilvex::Document::EmbossUI", true, false, false, "shadowColor", EmbossMaker(type),
+                         EmbossRows()});
+    cases.push_back({"ColorOverlay", LayerEffect_ColorOverlay, "Ilvex::Document::ColorOverlayUI", false, false, true,
+                     "overlayColor", Maker<ColorOverlayUI>(),
+                     {Row{"cbBlendMode", Multiply, 1, 0, ModeIs},
+                      COLOR_ROW(ColorOverlay, "overlayColor", OverlayColor, 0xff2050a0u),
+                      Row{"slOpacity", 40, 0, 100, OpacityIs}}});
+    cases.push_back({"InnerShadow", LayerEffect_InnerShadow, "Ilvex::Document::InnerShadowUI", true, false, true,
+                     "shadowColor", Maker<InnerShadowUI>(),
+                     {Row{"cbBlendMode", Normal, 1, 0, ModeIs},
+                      COLOR_ROW(InnerShadow, "shadowColor", OverlayColor, 0xff802020u),
+                      Row{"slOpacity", 20, 0, 100, OpacityIs}, INT_ROW(InnerShadow, "slDistance", Distance, 700, 0, 3000),
+                      INT_ROW(InnerShadow, "slAngle", Angle, 45, 1, 0), INT_ROW(InnerShadow, "slChoke", Choke, 30, 0, 100),
+                      INT_ROW(InnerShadow, "slSize", Size, 60, 0, 250)}});
+    cases.push_back({"Satin", LayerEffect_Satin, "Ilvex::Document::SatinUI", true, false, true, "satinColor",
+                     Maker<SatinUI>(),
+                     {Row{"cbBlendMode", Multiply, 1, 0, ModeIs}, COLOR_ROW(Satin, "satinColor", OverlayColor, 0xff105090u),
+                      Row{"slOpacity", 30, 0, 100, OpacityIs}, INT_ROW(Satin, "slDistance", Distance, 40, 0, 300),
+                      INT_ROW(Satin, "slAngle", Angle, -90, 1, 0), INT_ROW(Satin, "slSize", Size, 12, 0, 300),
+                      INT_ROW(Satin, "checkBoxInvert", Invert, 1, 1, 0)}});
+    cases.push_back({"OuterGlow", LayerEffect_OuterGlow, "Ilvex::Document::OuterGlowUI", true, true, true, "glowColor",
+                     Maker<OuterGlowUI>(),
+                     {Row{"cbBlendMode", Multiply, 1, 0, ModeIs}, COLOR_ROW(OuterGlow, "glowColor", GlowColor, 0xffe0c040u),
+                      Row{"slOpacity", 80, 0, 100, OpacityIs}, INT_ROW(OuterGlow, "slSpread", Spread, 20, 0, 100),
+                      INT_ROW(OuterGlow, "slSize", Size, 30, 0, 250), INT_ROW(OuterGlow, "slRange", Range, 70, 1, 100)}});
+    cases.push_back({"InnerGlow", LayerEffect_InnerGlow, "Ilvex::Document::InnerGlowUI", true, true, true, "glowColor",
+                     Maker<InnerGlowUI>(),
+                     {Row{"cbBlendMode", Screen, 1, 0, ModeIs}, COLOR_ROW(InnerGlow, "glowColor", GlowColor, 0xff40c0e0u),
+                      Row{"slOpacity", 80, 0, 100, OpacityIs}, INT_ROW(InnerGlow, "slChoke", Choke, 20, 0, 100),
+                      INT_ROW(InnerGlow, "slSize", Size, 30, 0, 250), INT_ROW(InnerGlow, "slRange", Range, 70, 1, 100)}});
+    cases.push_back({"DropShadow", LayerEffect_DropShadow, "Ilvex::Document::DropShadowUI", true, true, true,
+                     "shadowColor", Maker<DropShadowUI>(),
+                     {Row{"cbBlendMode", Normal, 1, 0, ModeIs},
+                      COLOR_ROW(DropShadow, "shadowColor", OverlayColor, 0xff203080u),
+                      Row{"slOpacity", 30, 0, 100, OpacityIs}, INT_ROW(DropShadow, "slDistance", Distance, 100, 0, 3000),
+                      INT_ROW(DropShadow, "slAngle", Angle, 90, 1, 0), INT_ROW(DropShadow, "slSpread", Spread, 40, 0, 100),
+                      INT_ROW(DropShadow, "slSize", Size, 50, 0, 250),
+                      INT_ROW(DropShadow, "chkKnocks", LayerKnocks, 1, 1, 0)}});
+    cases.push_back({"ColorStroke", LayerEffect_ColorStroke, "Ilvex::Document::ColorStrokeUI", true, true, true,
+                     "satinColor", Maker<ColorStrokeUI>(),
+                     {Row{"cbBlendMode", Multiply, 1, 0, ModeIs},
+                      COLOR_ROW(ColorStroke, "satinColor", OverlayColor, 0xffa02020u),
+                      Row{"slOpacity", 50, 0, 100, OpacityIs}, INT_ROW(ColorStroke, "slSize", Size, 9, 1, 250),
+                      INT_ROW(ColorStroke, "slSmooth", Smooth, 4, 0, 50), INT_ROW(ColorStroke, "slBorder", Border, 40, 1, 99),
+                      INT_ROW(ColorStroke, "cbPosition", Position, 0, 1, 0)}});
+    return cases;
+}
+
+// Sets a row the way the user would end an edit on it.
+void Drive(QWidget* panel, const char* name, int v)
+{
+    QWidget* w = panel->findChild<QWidget*>(QString::fromLatin1(name));
+    ASSERT_NE(w, nullptr) << name;
+    if (auto* p = qobject_cast<GUI::Param*>(w))
+        p->setValue(v);
+    else if (auto* a = qobject_cast<IlvexAngleParam*>(w))
+        a->my_valueChanged(v);
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+        c->setCurrentIndex(c->findData(v));
+    else if (auto* b = qobject_cast<QCheckBox*>(w)) {
+        if (b->isChecked() != (v != 0))
+            b->click();
+    } else if (auto* s = qobject_cast<GUI::ColorWidget*>(w))
+        s->setColor(Rgba(unsigned(v)));
+    else
+        FAIL() << name << " is no row";
+}
+
+// What sets a row back to the value it shows now.
+std::function<void()> Restorer(QWidget* panel, const char* name)
+{
+    QWidget* w = panel->findChild<QWidget*>(QString::fromLatin1(name));
+    if (auto* p = qobject_cast<GUI::Param*>(w))
+        return [p, v = p->value()] { p->setValue(v); };
+    if (auto* a = qobject_cast<IlvexAngleParam*>(w))
+        return [a, v = a->value()] { a->my_valueChanged(v); };
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return [c, i = c->currentIndex()] { c->setCurrentIndex(i); };
+    if (auto* b = qobject_cast<QCheckBox*>(w))
+        return [b, on = b->isChecked()] {
+            if (b->isChecked() != on)
+                b->click();
+        };
+    if (auto* s = qobject_cast<GUI::ColorWidget*>(w)) {
+        ColorExchange shown;
+        s->getColor(shown);
+        return [s, shown] { s->setColor(shown); };
+    }
+    ADD_FAILURE() << name << " is no row";
+    return [] {};
+}
+
+int Notified(const EffectPanel* panel)
+{
+    const QObject* o = panel;
+    // Every counting panel has the counter at the same place of its class.
+    if (auto* p = dynamic_cast<const Counting<EmbossUI>*>(o))
+        return p->notified;
+    if (auto* p = dynamic_cast<const Counting<ColorOverlayUI>*>(o))
+        return p->notified;
+    if (auto* p = dynamic_cast<const Counting<InnerShadowUI>*>(o))
+        return p->notified;
+    if (auto* p = dynamic_cast<const Counting<SatinUI>*>(o))
+        return p->notified;
+    if (auto* p = dynamic_cast<const Counting<OuterGlowUI>*>(o))
+        return p->notified;
+    if (auto* p = dynamic_cast<const Counting<InnerGlowUI>*>(o))
+        return p->notified;
+    if (auto* p = dynamic_cast<const Counting<DropShadowUI>*>(o))
+        return p->notified;
+    if (auto* p = dynamic_cast<const Counting<ColorStrokeUI>*>(o))
+        return p->notified;
+    ADD_FAILURE() << "not a counting panel";
+    return -1;
+}
+
+LayerEffect::ptr_t Fresh(int type)
+{
+    return LayerEffect::ptr_t(NewLayerEffect(type));
+}
+
+std::vector<std::uint8_t> Bytes(const PixelPlane& plane, ChannelId id)
+{
+    const ISize s = plane.size();
+    std::vector<std::uint8_t> v(std::size_t(s.width * s.height));
+    DataStorage::getData(*plane.channel(id), IRect(0, 0, s.width, s.height), v.data(), unsigned(s.width));
+    return v;
+}
+
+class EffectPanels : public ::testing::TestWithParam<PanelCase> {};
+
+std::string CaseName(const ::testing::TestParamInfo<PanelCase>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(All, EffectPanels, ::testing::ValuesIn(Cases()), CaseName);
+
+// The effect's CreateUI makes the kind's panel for the layer and index;
+// start opens the transaction and shows the effect without writing, and the
+// rows offer their ranges.
+TEST_P(EffectPanels, StartShowsTheEffectAndWritesNothing)
+{
+    const PanelCase& c = GetParam();
+    LayerEffect::ptr_t effect = Fresh(c.type);
+    Testing::Customise(*effect);
+    EffectPanelHost h(effect);
+    ASSERT_NE(h.panel, nullptr);
+    EXPECT_STREQ(h.panel->metaObject()->className(), c.panelClass);
+    EXPECT_EQ(h.panel->GetTargetLayer(), h.layer);
+    EXPECT_EQ(h.panel->GetEffectIndex(), EditedIndex);
+    h.Start();
+    EXPECT_TRUE(h.ws.IsTransactionOpen());
+    EXPECT_EQ(h.ws.GetDocument(), h.opened) << "showing the effect writes nothing";
+    EXPECT_EQ(h.panel->GetWriteLayer(), nullptr);
+
+    auto* mode = h.panel->findChild<QComboBox*>(QStringLiteral("cbBlendMode"));
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->currentData().toInt(), Screen);
+    EXPECT_EQ(mode->findData(Dissolve), -1);
+    EXPECT_EQ(mode->findData(blendModeInt(BlendModeId::PassThrough)), -1);
+    if (c.opacityRow)
+        EXPECT_EQ(h.panel->findChild<GUI::Param*>(QStringLiteral("slOpacity"))->value(), 25);
+    for (const Row& r : c.rows) {
+        SCOPED_TRACE(r.widget);
+        QWidget* w = h.panel->findChild<QWidget*>(QString::fromLatin1(r.widget));
+        ASSERT_NE(w, nullptr);
+        if (r.min <= r.max) {
+            auto* p = qobject_cast<GUI::Param*>(w);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->minimum(), r.min);
+            EXPECT_EQ(p->maximum(), r.max);
+        }
+        if (auto* a = qobject_cast<IlvexAngleParam*>(w)) {
+            EXPECT_EQ(a->spinBox()->minimum(), -180);
+            EXPECT_EQ(a->spinBox()->maximum(), 180);
+        }
+    }
+    auto* swatch = h.panel->findChild<GUI::ColorWidget*>(QString::fromLatin1(c.colorWidget));
+    ASSERT_NE(swatch, nullptr);
+    EXPECT_EQ(swatch->clickMode, 0);
+    EXPECT_FALSE(swatch->clearable);
+    EXPECT_EQ(swatch->frame().width, 2);
+    EXPECT_EQ(swatch->statusTip(), QStringLiteral("ComponentCurrentColor_HINT"));
+}
+
+// Each row writes its field into one copy of the layer, notified per edit
+// (not by the overlay), the other effect untouched; a repeated value writes
+// nothing; the composite shows the edits; accept(true) is one history state
+// "Layer Effect Options" with the command "SetLayerEffectParams"; after it
+// the rows do nothing.
+TEST_P(EffectPanels, LiveEditsCommitAsOneStep)
+{
+    const PanelCase& c = GetParam();
+    EffectPanelHost h(Fresh(c.type), c.make);
+    const LayerEffect* filler = h.layer->effects[0].get();
+    const int states = h.HistoryStates();
+    std::vector<std::string> commands;
+    h.panel->SetRecording(true);
+    QObject::connect(h.panel.get(), &BaseAutomationUI::WriteCommand,
+                     [&](const char* tag, WorkSpace* ws, SettingsGroupRO* params) {
+                         EXPECT_EQ(ws, &h.ws);
+                         EXPECT_NE(params, nullptr);
+                         commands.emplace_back(tag);
+                     });
+    h.Composite(); // the scene graph has the effect rendered before the edits
+    h.Start();
+    ASSERT_EQ(Notified(h.panel.get()), 0);
+
+    const Layer* written = nullptr;
+    int edits = 0;
+    for (const Row& r : c.rows) {
+        SCOPED_TRACE(r.widget);
+        ASSERT_FALSE(r.holds(*h.Current(), r.changed)) << "the table's value is no change";
+        Drive(h.panel.get(), r.widget, r.changed);
+        ++edits;
+        EXPECT_TRUE(r.holds(*h.Current(), r.changed));
+        EXPECT_EQ(Notified(h.panel.get()), c.notifies ? edits : 0);
+        ASSERT_NE(h.panel->GetWriteLayer(), nullptr);
+        if (written)
+            EXPECT_EQ(h.panel->GetWriteLayer(), written) << "the layer is copied once";
+        written = h.panel->GetWriteLayer();
+        EXPECT_EQ(h.CurrentLayer(), written);
+        EXPECT_EQ(h.Current(0), filler) << "the other effect is shared, not copied";
+        EXPECT_TRUE(h.layer->effects[EditedIndex]->IsEqual(*Fresh(c.type))) << "the version before is kept";
+        Drive(h.panel.get(), r.widget, r.changed);
+        EXPECT_EQ(Notified(h.panel.get()), c.notifies ? edits : 0) << "the same value again writes nothing";
+    }
+
+    // The scene graph follows the edits: the live composite equals a fresh
+    // render of the edited document.
+    const PixelPlane live = h.Composite();
+    {
+        WorkSpace fresh(QThread::NormalPriority, false);
+        DocumentList list;
+        list.items.push_back({h.ws.GetDocument(), QString()});
+        fresh.Open(list, QString(), true);
+        DataStorage::DataPyramid& pyramid = fresh.GetCompositePyramid(2);
+        for (int id : {int(ChannelId_Red), int(ChannelId_Green), int(ChannelId_Blue)}) {
+            PixelPlane want(1u << id, pyramid.channelType(), pyramid.baseSize());
+            want.setChannel(ChannelId(id), *pyramid.channel(ChannelId(id)));
+            EXPECT_EQ(Bytes(live, ChannelId(id)), Bytes(want, ChannelId(id))) << "channel " << id;
+        }
+    }
+
+    h.Accept(true);
+    EXPECT_FALSE(h.ws.IsTransactionOpen());
+    EXPECT_EQ(h.HistoryStates(), states + 1);
+    EXPECT_TRUE(h.CurrentStateName().contains(QStringLiteral("Layer Effect Options")))
+        << h.CurrentStateName().toStdString();
+    EXPECT_EQ(commands, std::vector<std::string>{"SetLayerEffectParams"});
+    for (const Row& r : c.rows)
+        EXPECT_TRUE(r.holds(*h.Current(), r.changed)) << r.widget;
+
+    const DocumentData* committed = h.ws.GetDocument().get();
+    for (const Row& r : c.rows)
+        Drive(h.panel.get(), r.widget, 1);
+    EXPECT_EQ(h.ws.GetDocument().get(), committed) << "rows do nothing after accept";
+}
+
+// Every ending without a kept change restores the document of start and
+// adds no state and no command: accept(true) without an edit, an edit set
+// back before accept(true), and accept(false) after edits (which is also
+// what the owner does when the panel is closed).
+TEST_P(EffectPanels, EndingsWithoutAKeptChangeRollBack)
+{
+    const PanelCase& c = GetParam();
+    enum Ending { NoEdit, EditedBack, Dropped };
+    for (Ending ending : {NoEdit, EditedBack, Dropped}) {
+        SCOPED_TRACE(int(ending));
+        EffectPanelHost h(Fresh(c.type), c.make);
+        const int states = h.HistoryStates();
+        int commands = 0;
+        h.panel->SetRecording(true);
+        QObject::connect(h.panel.get(), &BaseAutomationUI::WriteCommand, [&] { ++commands; });
+        h.Start();
+        std::vector<std::function<void()>> back;
+        if (ending != NoEdit) {
+            for (const Row& r : c.rows) {
+                back.push_back(Restorer(h.panel.get(), r.widget));
+                Drive(h.panel.get(), r.widget, r.changed);
+            }
+            ASSERT_NE(h.panel->GetWriteLayer(), nullptr);
+        }
+        if (ending == EditedBack) {
+            for (auto& restore : back)
+                restore();
+            EXPECT_TRUE(h.Current()->IsEqual(*h.layer->effects[EditedIndex])) << "every row is back";
+        }
+        h.Accept(ending == Dropped ? false : true);
+        EXPECT_FALSE(h.ws.IsTransactionOpen());
+        EXPECT_EQ(h.ws.GetDocument(), h.opened);
+        EXPECT_EQ(h.HistoryStates(), states);
+        EXPECT_EQ(commands, 0);
+    }
+}
+
+} // namespace

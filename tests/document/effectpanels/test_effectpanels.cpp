@@ -133,7 +133,7 @@ std::function<EffectPanel*(const UIContext&)> EmbossMaker(int type)
     };
 }
 
-std::vector<Row> EmbossRows()
+std::vector<Row> EmbossRows(int type)
 {
     using E = BaseEmboss;
     return {
@@ -145,10 +145,10 @@ std::vector<Row> EmbossRows()
         INT_ROW(E, "slSmooth", Smooth, 7, 0, 50),
         INT_ROW(E, "slSize", Size, 20, 1, 200),
         INT_ROW(E, "slAngle", Angle, -60, 1, 0),
-        INT_ROW(E, "slAltitude", Altitude, 30, 0, 90),
-        INT_ROW(E, "slDepth", Depth, 80, 1, 150),
-        INT_ROW(E, "slBorder", Border, 30, 1, 99),
-        INT_ROW(E, "cbPosition", Position, 2, 1, 0),
+        INT_ROW(E, "slAltitude", Altitude, 47, 0, 90),
+        INT_ROW(E, "slDepth", Depth, 83, 1, 150),
+        INT_ROW(E, "slBorder", Border, 37, 1, 99),
+        INT_ROW(E, "cbPosition", Position, type == LayerEffect_Scarf ? 0 : 2, 1, 0),
     };
 }
 
@@ -158,7 +158,7 @@ std::vector<PanelCase> Cases()
     for (int type : {int(LayerEffect_Emboss), int(LayerEffect_Bevel), int(LayerEffect_Scarf)})
         cases.push_back({type == LayerEffect_Emboss ? "Emboss" : type == LayerEffect_Bevel ? "Bevel" : "Scarf", type,
                          "Ilvex::Document::EmbossUI", true, false, false, "shadowColor", EmbossMaker(type),
-                         EmbossRows()});
+                         EmbossRows(type)});
     cases.push_back({"ColorOverlay", LayerEffect_ColorOverlay, "Ilvex::Document::ColorOverlayUI", false, false, true,
                      "overlayColor", Maker<ColorOverlayUI>(),
                      {Row{"cbBlendMode", Multiply, 1, 0, ModeIs},

@@ -318,8 +318,9 @@ TEST_P(EffectPanels, StartShowsTheEffectAndWritesNothing)
     EXPECT_EQ(mode->currentData().toInt(), Screen);
     EXPECT_EQ(mode->findData(Dissolve), -1);
     EXPECT_EQ(mode->findData(blendModeInt(BlendModeId::PassThrough)), -1);
-    if (c.opacityRow)
+    if (c.opacityRow) {
         EXPECT_EQ(h.panel->findChild<GUI::Param*>(QStringLiteral("slOpacity"))->value(), 25);
+    }
     for (const Row& r : c.rows) {
         SCOPED_TRACE(r.widget);
         QWidget* w = h.panel->findChild<QWidget*>(QString::fromLatin1(r.widget));
@@ -340,7 +341,8 @@ TEST_P(EffectPanels, StartShowsTheEffectAndWritesNothing)
     EXPECT_EQ(swatch->clickMode, 0);
     EXPECT_FALSE(swatch->clearable);
     EXPECT_EQ(swatch->frame().width, 2);
-    EXPECT_EQ(swatch->statusTip(), QStringLiteral("ComponentCurrentColor_HINT"));
+    EXPECT_FALSE(swatch->statusTip().isEmpty());
+    EXPECT_EQ(swatch->cursor().shape(), Qt::PointingHandCursor);
 }
 
 // Each row writes its field into one copy of the layer, notified per edit
@@ -376,8 +378,9 @@ TEST_P(EffectPanels, LiveEditsCommitAsOneStep)
         EXPECT_TRUE(r.holds(*h.Current(), r.changed));
         EXPECT_EQ(Notified(h.panel.get()), c.notifies ? edits : 0);
         ASSERT_NE(h.panel->GetWriteLayer(), nullptr);
-        if (written)
+        if (written) {
             EXPECT_EQ(h.panel->GetWriteLayer(), written) << "the layer is copied once";
+        }
         written = h.panel->GetWriteLayer();
         EXPECT_EQ(h.CurrentLayer(), written);
         EXPECT_EQ(h.Current(0), filler) << "the other effect is shared, not copied";
@@ -452,6 +455,254 @@ TEST_P(EffectPanels, EndingsWithoutAKeptChangeRollBack)
         EXPECT_EQ(h.HistoryStates(), states);
         EXPECT_EQ(commands, 0);
     }
+}
+
+// "Default" on an effect that has its kind's defaults writes nothing and is
+// not notified; on a changed effect it restores the kind's record, the rows
+// follow, and still no notification comes from it.
+TEST_P(EffectPanels, DefaultRestoresTheKindsRecord)
+{
+    const PanelCase& c = GetParam();
+    {
+        EffectPanelHost h(Fresh(c.type), c.make);
+        h.Start();
+        auto* button = h.panel->findChild<QPushButton*>(QStringLiteral("btnDefault"));
+        ASSERT_NE(button, nullptr);
+        emit button->pressed();
+        EXPECT_EQ(h.panel->GetWriteLayer(), nullptr);
+        EXPECT_EQ(h.ws.GetDocument(), h.opened);
+        EXPECT_EQ(Notified(h.panel.get()), 0);
+    }
+    LayerEffect::ptr_t effect = Fresh(c.type);
+    Testing::Customise(*effect);
+    EffectPanelHost h(effect, c.make);
+    h.Start();
+    const int shown = Notified(h.panel.get()); // the start may round the opacity
+    emit h.panel->findChild<QPushButton*>(QStringLiteral("btnDefault"))->pressed();
+    EXPECT_EQ(Notified(h.panel.get()), shown) << "Default is not notified";
+    ASSERT_NE(h.panel->GetWriteLayer(), nullptr);
+    EXPECT_TRUE(h.Current()->IsEqual(*Fresh(c.type))) << "the kind's defaults";
+    EXPECT_TRUE(effect->IsEqual(*h.layer->effects[EditedIndex])) << "the version before is kept";
+    const LayerCombiner* combiner = h.Current()->GetCombiner().get();
+    auto* mode = h.panel->findChild<QComboBox*>(QStringLiteral("cbBlendMode"));
+    EXPECT_EQ(mode->currentData().toInt(), combiner->GetMode());
+    if (c.opacityRow) {
+        EXPECT_EQ(h.panel->findChild<GUI::Param*>(QStringLiteral("slOpacity"))->value(),
+                  int(std::lround(combiner->GetOpacity() * 100.0f)));
+    }
+    // Pressing it again finds the defaults.
+    const LayerEffect* after = h.Current();
+    emit h.panel->findChild<QPushButton*>(QStringLiteral("btnDefault"))->pressed();
+    EXPECT_EQ(h.Current(), after);
+    const int states = h.HistoryStates();
+    h.Accept(true);
+    EXPECT_EQ(h.HistoryStates(), states + 1);
+}
+
+// An opacity that is no whole percent shows rounded, and showing it stores
+// the rounded value at once (a change accept(true) keeps).
+TEST_P(EffectPanels, NonWholeOpacityIsStoredRoundedAtStart)
+{
+    const PanelCase& c = GetParam();
+    if (!c.opacityRow)
+        GTEST_SKIP() << "no opacity row";
+    LayerEffect::ptr_t effect = Fresh(c.type);
+    effect->ModifyCombiner().detach();
+    effect->ModifyCombiner()->SetOpacity(0.749f);
+    EffectPanelHost h(effect, c.make);
+    h.Start();
+    EXPECT_EQ(h.panel->findChild<GUI::Param*>(QStringLiteral("slOpacity"))->value(), 75);
+    ASSERT_NE(h.panel->GetWriteLayer(), nullptr) << "the shown value is written";
+    EXPECT_EQ(h.Current()->GetCombiner()->GetOpacity(), 0.75f);
+    EXPECT_EQ(h.layer->effects[EditedIndex]->GetCombiner()->GetOpacity(), 0.749f);
+    EXPECT_EQ(Notified(h.panel.get()), c.notifies ? 1 : 0);
+    const int states = h.HistoryStates();
+    h.Accept(true);
+    EXPECT_EQ(h.HistoryStates(), states + 1);
+    EXPECT_EQ(h.Current()->GetCombiner()->GetOpacity(), 0.75f);
+}
+
+// An effect without a combiner shows Normal at 100 and writes nothing at
+// start; the first blend-mode or opacity edit gives it a combiner of its
+// kind at Normal and full opacity and then sets the edited value.
+TEST_P(EffectPanels, EffectWithoutCombinerGetsOneAtItsFirstEdit)
+{
+    const PanelCase& c = GetParam();
+    for (const char* row : {"cbBlendMode", "slOpacity"}) {
+        if (!c.opacityRow && row[0] == 's')
+            continue;
+        SCOPED_TRACE(row);
+        LayerEffect::ptr_t effect = Fresh(c.type);
+        const bool stroke = dynamic_cast<const ColorStroke::StrokeCombiner*>(effect->GetCombiner().get());
+        effect->ModifyCombiner().reset();
+        EffectPanelHost h(effect, c.make);
+        h.Start();
+        EXPECT_EQ(h.panel->findChild<QComboBox*>(QStringLiteral("cbBlendMode"))->currentData().toInt(), Normal);
+        if (c.opacityRow) {
+            EXPECT_EQ(h.panel->findChild<GUI::Param*>(QStringLiteral("slOpacity"))->value(), 100);
+        }
+        EXPECT_EQ(h.panel->GetWriteLayer(), nullptr);
+        Drive(h.panel.get(), row, row[0] == 'c' ? Multiply : 40);
+        const LayerCombiner* made = h.Current()->GetCombiner().get();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetMode(), row[0] == 'c' ? Multiply : Normal);
+        EXPECT_EQ(made->GetOpacity(), row[0] == 'c' ? 1.0f : 0.4f);
+        EXPECT_EQ(dynamic_cast<const ColorStroke::StrokeCombiner*>(made) != nullptr, stroke) << "the kind's class";
+    }
+}
+
+// A mode the combo does not offer shows no item and stays until the user
+// picks one; a negative index is ignored.
+TEST_P(EffectPanels, ModeTheComboDoesNotOfferStays)
+{
+    const PanelCase& c = GetParam();
+    LayerEffect::ptr_t effect = Fresh(c.type);
+    effect->ModifyCombiner().detach();
+    effect->ModifyCombiner()->SetMode(Dissolve);
+    EffectPanelHost h(effect, c.make);
+    h.Start();
+    auto* mode = h.panel->findChild<QComboBox*>(QStringLiteral("cbBlendMode"));
+    EXPECT_EQ(mode->currentIndex(), -1);
+    EXPECT_EQ(h.panel->GetWriteLayer(), nullptr);
+    mode->setCurrentIndex(-1);
+    EXPECT_EQ(h.Current()->GetCombiner()->GetMode(), Dissolve);
+    Drive(h.panel.get(), "cbBlendMode", Multiply);
+    EXPECT_EQ(h.Current()->GetCombiner()->GetMode(), Multiply);
+    EXPECT_EQ(h.layer->effects[EditedIndex]->GetCombiner()->GetMode(), Dissolve) << "shared combiner detached";
+}
+
+// A colour differing only in alpha is a change for the glows, the drop
+// shadow and the stroke, and none for the others (their comparison leaves
+// alpha out).
+TEST_P(EffectPanels, AlphaOnlyColourChange)
+{
+    const PanelCase& c = GetParam();
+    EffectPanelHost h(Fresh(c.type), c.make);
+    h.Start();
+    auto* swatch = h.panel->findChild<GUI::ColorWidget*>(QString::fromLatin1(c.colorWidget));
+    ColorExchange shown;
+    swatch->getColor(shown);
+    ColorExchange faded = shown;
+    faded.values[3] = 0.5f;
+    swatch->setColor(faded);
+    EXPECT_EQ(h.panel->GetWriteLayer() != nullptr, c.alphaCounts);
+}
+
+// Before start the rows write nothing (there is no transaction to write in).
+TEST_P(EffectPanels, RowsBeforeStartDoNothing)
+{
+    const PanelCase& c = GetParam();
+    EffectPanelHost h(Fresh(c.type), c.make);
+    for (const Row& r : c.rows)
+        Drive(h.panel.get(), r.widget, r.changed);
+    emit h.panel->findChild<QPushButton*>(QStringLiteral("btnDefault"))->pressed();
+    EXPECT_EQ(h.panel->GetWriteLayer(), nullptr);
+    EXPECT_EQ(h.ws.GetDocument(), h.opened);
+    EXPECT_FALSE(h.ws.IsTransactionOpen());
+}
+
+// The emboss family: the group names the kind; "Default" on a changed Bevel
+// gives the Bevel record, Position and Gradient included, at Normal 100.
+TEST(EmbossPanel, TitleAndDefaultsFollowTheKind)
+{
+    const struct {
+        int type;
+        const char* title;
+    } kinds[] = {{LayerEffect_Emboss, "BaseEmboss"}, {LayerEffect_Bevel, "Bevel"}, {LayerEffect_Scarf, "Scarf"}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.title);
+        LayerEffect::ptr_t effect = Fresh(k.type);
+        Testing::Customise(*effect);
+        EffectPanelHost h(effect);
+        auto* group = h.panel->findChild<QGroupBox*>(QStringLiteral("groupBox"));
+        EXPECT_EQ(group->title(), QStringLiteral("Emboss")) << "until start";
+        EXPECT_TRUE(h.panel->findChild<QComboBox*>(QStringLiteral("cbPosition"))->isHidden());
+        h.Start();
+        EXPECT_EQ(group->title(), QString::fromLatin1(k.title));
+        emit h.panel->findChild<QPushButton*>(QStringLiteral("btnDefault"))->pressed();
+        const auto& p = P<BaseEmboss>(*h.Current());
+        const auto want = qobject_cast<const BaseEmboss*>(effect.get())->GetDefaults();
+        EXPECT_TRUE(p == want);
+        EXPECT_EQ(p.Position, want.Position);
+        EXPECT_EQ(p.Gradient, want.Gradient);
+        EXPECT_EQ(p.Combiner->GetMode(), Normal);
+        EXPECT_EQ(p.Combiner->GetOpacity(), 1.0f);
+        EXPECT_EQ(h.panel->findChild<QComboBox*>(QStringLiteral("cbPosition"))->currentIndex(), want.Position);
+    }
+}
+
+// The distance rows of the inner and drop shadows put 50 at the slider's
+// centre over 0..3000.
+TEST(ShadowPanels, DistanceRowIsCentredOnFifty)
+{
+    for (int type : {int(LayerEffect_InnerShadow), int(LayerEffect_DropShadow)}) {
+        SCOPED_TRACE(type);
+        EffectPanelHost h(Fresh(type));
+        auto* row = h.panel->findChild<GUI::Param*>(QStringLiteral("slDistance"));
+        const auto& scale = row->scale();
+        EXPECT_NEAR(scale.sliderToValue((scale.positions() - 1) / 2), 50, 1);
+        EXPECT_EQ(scale.sliderToValue(scale.positions() - 1), 3000);
+        EXPECT_EQ(row->minimum(), 0);
+        EXPECT_EQ(row->maximum(), 3000);
+    }
+}
+
+// The English catalogue's texts of the forms: the renamed captions and the
+// swatches' hints.
+TEST(EffectPanelTexts, EnglishCatalogue)
+{
+    QTranslator english;
+    ASSERT_TRUE(english.load(QStringLiteral(":/translate/Translations/ilvexlib_en.qm")));
+    QCoreApplication::installTranslator(&english);
+    const struct {
+        int type;
+        const char* widget;
+        const char* text;
+    } texts[] = {
+        {LayerEffect_ColorStroke, "groupBox_ColorStroke", "Stroke"},
+        {LayerEffect_DropShadow, "groupBox_DropShadow", "Outer Shadow"},
+        {LayerEffect_OuterGlow, "groupBox_DropShadow", "Outer Glow"},
+        {LayerEffect_InnerGlow, "groupBox_DropShadow", "Inner Glow"},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.widget);
+        EffectPanelHost h(Fresh(t.type));
+        EXPECT_EQ(h.panel->findChild<QGroupBox*>(QString::fromLatin1(t.widget))->title(), QString::fromLatin1(t.text));
+    }
+    {
+        EffectPanelHost h(Fresh(LayerEffect_ColorStroke));
+        auto* smooth = h.panel->findChild<GUI::Param*>(QStringLiteral("slSmooth"));
+        auto* border = h.panel->findChild<GUI::Param*>(QStringLiteral("slBorder"));
+        EXPECT_TRUE(smooth->captionLabel()->text().contains(QStringLiteral("Blur")));
+        EXPECT_TRUE(border->captionLabel()->text().contains(QStringLiteral("Shift")));
+        auto* position = h.panel->findChild<QComboBox*>(QStringLiteral("cbPosition"));
+        ASSERT_EQ(position->count(), 3);
+        EXPECT_EQ(position->itemText(0), QStringLiteral("Inside"));
+        EXPECT_EQ(position->itemText(1), QStringLiteral("Center"));
+        EXPECT_EQ(position->itemText(2), QStringLiteral("Outside"));
+    }
+    const struct {
+        int type;
+        const char* swatch;
+        const char* contains;
+    } hints[] = {
+        {LayerEffect_OuterGlow, "glowColor", "Click on the color square to open the Select Color dialog box."},
+        {LayerEffect_DropShadow, "shadowColor", "Click on the color square to open the Select Color dialog box."},
+        {LayerEffect_ColorStroke, "satinColor", "Click on the color square to open the Select Color dialog box."},
+        {LayerEffect_InnerGlow, "glowColor", "Click on the color plate to set the color of the glow"},
+        {LayerEffect_Emboss, "shadowColor", "Click on the color square"},
+        {LayerEffect_ColorOverlay, "overlayColor", "Click on the color square"},
+        {LayerEffect_InnerShadow, "shadowColor", "Click on the color square"},
+        {LayerEffect_Satin, "satinColor", "Click on the color square"},
+    };
+    for (const auto& t : hints) {
+        SCOPED_TRACE(t.swatch);
+        EffectPanelHost h(Fresh(t.type));
+        const QString tip = h.panel->findChild<GUI::ColorWidget*>(QString::fromLatin1(t.swatch))->statusTip();
+        EXPECT_TRUE(tip.contains(QString::fromLatin1(t.contains))) << tip.toStdString();
+        EXPECT_TRUE(tip.contains(QStringLiteral("#18115A"))) << tip.toStdString();
+    }
+    QCoreApplication::removeTranslator(&english);
 }
 
 } // namespace

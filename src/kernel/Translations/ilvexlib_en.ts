@@ -1125,4 +1125,11 @@ Change the format to '%3'</translation>
             <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
         </message>
     </context>
+    <context>
+        <name>EmbossEffect</name>
+        <message>
+            <source>BaseEmboss</source>
+            <translation>Emboss</translation>
+        </message>
+    </context>
 </TS>

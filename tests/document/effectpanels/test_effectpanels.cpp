@@ -618,7 +618,7 @@ TEST(EmbossPanel, TitleAndDefaultsFollowTheKind)
         EXPECT_EQ(group->title(), QStringLiteral("Emboss")) << "until start";
         EXPECT_TRUE(h.panel->findChild<QComboBox*>(QStringLiteral("cbPosition"))->isHidden());
         h.Start();
-        EXPECT_EQ(group->title(), QString::fromLatin1(k.title));
+        EXPECT_EQ(group->title(), QCoreApplication::translate("EmbossEffect", k.title));
         emit h.panel->findChild<QPushButton*>(QStringLiteral("btnDefault"))->pressed();
         const auto& p = P<BaseEmboss>(*h.Current());
         const auto want = qobject_cast<const BaseEmboss*>(effect.get())->GetDefaults();
@@ -663,10 +663,12 @@ TEST(EffectPanelTexts, EnglishCatalogue)
         {LayerEffect_DropShadow, "groupBox_DropShadow", "Outer Shadow"},
         {LayerEffect_OuterGlow, "groupBox_DropShadow", "Outer Glow"},
         {LayerEffect_InnerGlow, "groupBox_DropShadow", "Inner Glow"},
+        {LayerEffect_Emboss, "groupBox", "Emboss"},
     };
     for (const auto& t : texts) {
         SCOPED_TRACE(t.widget);
         EffectPanelHost h(Fresh(t.type));
+        h.Start(); // the emboss family names its kind at start
         EXPECT_EQ(h.panel->findChild<QGroupBox*>(QString::fromLatin1(t.widget))->title(), QString::fromLatin1(t.text));
     }
     {

@@ -422,13 +422,13 @@ TEST_P(EffectPanels, LiveEditsCommitAsOneStep)
 
 // Every ending without a kept change restores the document of start and
 // adds no state and no command: accept(true) without an edit, an edit set
-// back before accept(true), and accept(false) after edits (which is also
-// what the owner does when the panel is closed).
+// back before accept(true), accept(false) after edits (which is also what
+// the owner does when the panel is closed), and a layer removed meanwhile.
 TEST_P(EffectPanels, EndingsWithoutAKeptChangeRollBack)
 {
     const PanelCase& c = GetParam();
-    enum Ending { NoEdit, EditedBack, Dropped };
-    for (Ending ending : {NoEdit, EditedBack, Dropped}) {
+    enum Ending { NoEdit, EditedBack, Dropped, LayerRemoved };
+    for (Ending ending : {NoEdit, EditedBack, Dropped, LayerRemoved}) {
         SCOPED_TRACE(int(ending));
         EffectPanelHost h(Fresh(c.type), c.make);
         const int states = h.HistoryStates();
@@ -443,6 +443,17 @@ TEST_P(EffectPanels, EndingsWithoutAKeptChangeRollBack)
                 Drive(h.panel.get(), r.widget, r.changed);
             }
             ASSERT_NE(h.panel->GetWriteLayer(), nullptr);
+        }
+        if (ending == LayerRemoved) {
+            // Another part of the program removes the layer: the rows find
+            // no effect and write nothing, and there is nothing to keep.
+            h.ws.RemoveLayer(LayerId);
+            ASSERT_EQ(h.ws.GetDocument()->FindLayer(LayerId).get(), nullptr);
+            const DocumentData* removed = h.ws.GetDocument().get();
+            for (const Row& r : c.rows)
+                Drive(h.panel.get(), r.widget, r.changed == 1 ? 2 : 1);
+            emit h.panel->findChild<QPushButton*>(QStringLiteral("btnDefault"))->pressed();
+            EXPECT_EQ(h.ws.GetDocument().get(), removed);
         }
         if (ending == EditedBack) {
             for (auto& restore : back)

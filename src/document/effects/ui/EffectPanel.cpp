@@ -49,7 +49,13 @@ EffectPanel::~EffectPanel() = default;
 
 const Layer* EffectPanel::GetCurrentLayer() const
 {
-    return writeLayer_ ? writeLayer_ : target_;
+    if (!writeLayer_)
+        return target_;
+    // Read through the document: should the layer have gone meanwhile, the
+    // panel finds no effect rather than a stale pointer.
+    const DocumentData* doc = ws_ ? ws_->GetDocument().get() : nullptr;
+    const Layer* layer = doc ? doc->FindLayer(target_->id).get() : nullptr;
+    return layer == writeLayer_ ? layer : nullptr;
 }
 
 void EffectPanel::start(WorkSpace* WS)
@@ -68,7 +74,7 @@ void EffectPanel::accept(bool ok)
     if (!ws_ || !ws_->IsTransactionOpen())
         return;
     const LayerEffect* before = effectAt(target_, index_);
-    const LayerEffect* edited = writeLayer_ ? effectAt(writeLayer_, index_) : nullptr;
+    const LayerEffect* edited = writeLayer_ ? effectAt(GetCurrentLayer(), index_) : nullptr;
     if (ok && edited && before && !edited->IsEqual(*before)) {
         SendCommand(edited, "SetLayerEffectParams", ws_);
         ws_->CommitTransaction();
@@ -98,7 +104,9 @@ LayerEffect* EffectPanel::WritableEffect()
             return nullptr;
         writeLayer_ = slot.detach();
     }
-    return ws_->GetLayerEffectForWrite(writeLayer_->id, index_);
+    if (GetCurrentLayer() != writeLayer_)
+        return nullptr;
+    return ws_->GetLayerEffectForWrite(target_->id, index_);
 }
 
 LayerEffect::CombinerPtr EffectPanel::NewCombiner() const

@@ -25,6 +25,7 @@
 #include "datastorage/channel/DataChannel.h"
 #include "gui/ColorSwatch.h"
 #include "gui/IlvexAngleParam.h"
+#include "gui/IlvexSpinBox.h"
 #include "gui/Param.h"
 #include "style/StyleTestApp.h"
 
@@ -610,6 +611,23 @@ TEST_P(EffectPanels, RowsBeforeStartDoNothing)
     EXPECT_EQ(h.panel->GetWriteLayer(), nullptr);
     EXPECT_EQ(h.ws.GetDocument(), h.opened);
     EXPECT_FALSE(h.ws.IsTransactionOpen());
+}
+
+// A stored value outside its row's range (a glow Range of 0 read from an
+// older file) is shown clamped and left as it is until the user moves the
+// row.
+TEST(GlowPanels, StoredValueOutsideTheRowStays)
+{
+    auto* glow = new OuterGlow;
+    glow->params.Range = 0;
+    EffectPanelHost h{LayerEffect::ptr_t(glow)};
+    h.Start();
+    EXPECT_EQ(h.panel->GetWriteLayer(), nullptr);
+    EXPECT_EQ(P<OuterGlow>(*h.Current()).Range, 0);
+    auto* row = h.panel->findChild<GUI::Param*>(QStringLiteral("slRange"));
+    EXPECT_EQ(row->spinBox()->value(), 1);
+    Drive(h.panel.get(), "slRange", 30);
+    EXPECT_EQ(P<OuterGlow>(*h.Current()).Range, 30);
 }
 
 // The emboss family: the group names the kind; "Default" on a changed Bevel

@@ -199,6 +199,13 @@ void EffectPanel::ShowCombiner(const EffectRecord& record)
     }
 }
 
+void EffectPanel::ShowValue(GUI::Param* row, int value)
+{
+    const bool outside = value < row->minimum() || value > row->maximum();
+    const QSignalBlocker blocker(outside ? row : nullptr);
+    row->setValue(value);
+}
+
 void EffectPanel::SetupBlendModeCombo(QComboBox* box)
 {
     LayerCombiner::FillModeCombo(box, false, true, NormalMode);

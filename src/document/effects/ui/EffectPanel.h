@@ -154,6 +154,12 @@ protected:
                            const char* name);
     static QString Text(const char* context, const char* key);
 
+    // Shows a stored integer in its row. A value outside the row's range
+    // (read from an older file, say) is shown clamped without the row
+    // announcing the clamped value: the effect keeps what it has until the
+    // user moves the row.
+    static void ShowValue(GUI::Param* row, int value);
+
     // ParamsToUI's common steps: the blend-mode item of the record's mode
     // (Normal without a combiner; no item when the combo lacks it) and the
     // opacity row at opacity x maximum rounded half away from zero.

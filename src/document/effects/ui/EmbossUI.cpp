@@ -96,16 +96,16 @@ void EmbossUI::ParamsToUI(const EffectRecord& record)
 {
     const Params& p = RecordOf(record);
     ShowCombiner(p);
-    shadowOpacity_->setValue(p.ShadowOpacity);
-    highlightOpacity_->setValue(p.HighlightOpacity);
+    ShowValue(shadowOpacity_, p.ShadowOpacity);
+    ShowValue(highlightOpacity_, p.HighlightOpacity);
     shadowColor_->setColor(p.ShadowColor);
     highlightColor_->setColor(p.HighlightColor);
-    size_->setValue(p.Size);
-    smooth_->setValue(p.Smooth);
+    ShowValue(size_, p.Size);
+    ShowValue(smooth_, p.Smooth);
     angle_->setValue(p.Angle);
-    altitude_->setValue(p.Altitude);
-    depth_->setValue(p.Depth);
-    border_->setValue(p.Border);
+    ShowValue(altitude_, p.Altitude);
+    ShowValue(depth_, p.Depth);
+    ShowValue(border_, p.Border);
     position_->setCurrentIndex(p.Position < 0 ? 0 : p.Position);
 }
 

@@ -39,9 +39,9 @@ void OuterGlowUI::ParamsToUI(const EffectRecord& record)
     const Params& p = RecordOf(record);
     ShowCombiner(p);
     color_->setColor(p.GlowColor);
-    spread_->setValue(p.Spread);
-    size_->setValue(p.Size);
-    range_->setValue(p.Range);
+    ShowValue(spread_, p.Spread);
+    ShowValue(size_, p.Size);
+    ShowValue(range_, p.Range);
 }
 
 void OuterGlowUI::OnColorChanged(DataStorage::ColorExchange color)
@@ -91,9 +91,9 @@ void InnerGlowUI::ParamsToUI(const EffectRecord& record)
     const Params& p = RecordOf(record);
     ShowCombiner(p);
     color_->setColor(p.GlowColor);
-    choke_->setValue(p.Choke);
-    size_->setValue(p.Size);
-    range_->setValue(p.Range);
+    ShowValue(choke_, p.Choke);
+    ShowValue(size_, p.Size);
+    ShowValue(range_, p.Range);
 }
 
 void InnerGlowUI::OnColorChanged(DataStorage::ColorExchange color)
@@ -152,9 +152,9 @@ void ColorStrokeUI::ParamsToUI(const EffectRecord& record)
     const Params& p = RecordOf(record);
     ShowCombiner(p);
     color_->setColor(p.OverlayColor);
-    size_->setValue(p.Size);
-    smooth_->setValue(p.Smooth);
-    border_->setValue(p.Border);
+    ShowValue(size_, p.Size);
+    ShowValue(smooth_, p.Smooth);
+    ShowValue(border_, p.Border);
     position_->setCurrentIndex(position_->findData(p.Position, Qt::UserRole, Qt::MatchExactly));
 }
 
@@ -222,10 +222,10 @@ void DropShadowUI::ParamsToUI(const EffectRecord& record)
     const Params& p = RecordOf(record);
     ShowCombiner(p);
     color_->setColor(p.OverlayColor);
-    distance_->setValue(p.Distance);
+    ShowValue(distance_, p.Distance);
     angle_->setValue(p.Angle);
-    spread_->setValue(p.Spread);
-    size_->setValue(p.Size);
+    ShowValue(spread_, p.Spread);
+    ShowValue(size_, p.Size);
     knocks_->setChecked(p.LayerKnocks);
 }
 

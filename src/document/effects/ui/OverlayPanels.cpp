@@ -69,10 +69,10 @@ void InnerShadowUI::ParamsToUI(const EffectRecord& record)
     const Params& p = RecordOf(record);
     ShowCombiner(p);
     color_->setColor(p.OverlayColor);
-    distance_->setValue(p.Distance);
+    ShowValue(distance_, p.Distance);
     angle_->setValue(p.Angle);
-    choke_->setValue(p.Choke);
-    size_->setValue(p.Size);
+    ShowValue(choke_, p.Choke);
+    ShowValue(size_, p.Size);
 }
 
 void InnerShadowUI::OnColorChanged(DataStorage::ColorExchange color)
@@ -132,9 +132,9 @@ void SatinUI::ParamsToUI(const EffectRecord& record)
     const Params& p = RecordOf(record);
     ShowCombiner(p);
     color_->setColor(p.OverlayColor);
-    distance_->setValue(p.Distance);
+    ShowValue(distance_, p.Distance);
     angle_->setValue(p.Angle);
-    size_->setValue(p.Size);
+    ShowValue(size_, p.Size);
     invert_->setChecked(p.Invert);
 }
 

@@ -23,6 +23,7 @@
 #include "kernel/Settings.h"
 
 #include "datastorage/channel/DataChannel.h"
+#include "gui/ColorButton.h"
 #include "gui/ColorSwatch.h"
 #include "gui/IlvexAngleParam.h"
 #include "gui/IlvexSpinBox.h"
@@ -35,6 +36,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -598,6 +600,44 @@ TEST_P(EffectPanels, AlphaOnlyColourChange)
     faded.values[3] = 0.5f;
     swatch->setColor(faded);
     EXPECT_EQ(h.panel->GetWriteLayer() != nullptr, c.alphaCounts);
+}
+
+// The colour dialog's answer, given through the swatches' dialog seam.
+const unsigned DialogAnswer = 0xff11aa55u;
+int dialogsOpened = 0;
+void AnswerDialog(const ColorExchange&, QWidget* parent, const QString&)
+{
+    ++dialogsOpened;
+    QMetaObject::invokeMethod(parent, "onColorSelected", Qt::DirectConnection,
+                              Q_ARG(Ilvex::DataStorage::ColorExchange, Rgba(DialogAnswer)));
+}
+
+// One left click on the swatch opens the colour dialog, whose colour is
+// written; the right button does not clear the swatch.
+TEST_P(EffectPanels, SwatchOpensTheColourDialogOnOneClick)
+{
+    const PanelCase& c = GetParam();
+    EffectPanelHost h(Fresh(c.type), c.make);
+    h.Start();
+    auto* swatch = h.panel->findChild<GUI::ColorWidget*>(QString::fromLatin1(c.colorWidget));
+    const GUI::ColorDialogHook before = GUI::colorWidgetDialog;
+    GUI::colorWidgetDialog = &AnswerDialog;
+    dialogsOpened = 0;
+    QTest::mouseClick(swatch, Qt::RightButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(swatch->isEmpty()) << "not cleared";
+    EXPECT_EQ(h.panel->GetWriteLayer(), nullptr);
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    GUI::colorWidgetDialog = before;
+    EXPECT_EQ(dialogsOpened, 1);
+    ASSERT_NE(h.panel->GetWriteLayer(), nullptr);
+    const Row* colour = nullptr;
+    for (const Row& r : c.rows)
+        if (std::strcmp(r.widget, c.colorWidget) == 0)
+            colour = &r;
+    ASSERT_NE(colour, nullptr);
+    EXPECT_TRUE(colour->holds(*h.Current(), int(DialogAnswer)));
 }
 
 // Before start the rows write nothing (there is no transaction to write in).

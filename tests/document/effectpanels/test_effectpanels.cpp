@@ -364,8 +364,13 @@ TEST_P(EffectPanels, LiveEditsCommitAsOneStep)
     QObject::connect(h.panel.get(), &BaseAutomationUI::WriteCommand,
                      [&](const char* tag, WorkSpace* ws, SettingsGroupRO* params) {
                          EXPECT_EQ(ws, &h.ws);
-                         EXPECT_NE(params, nullptr);
                          commands.emplace_back(tag);
+                         ASSERT_NE(params, nullptr);
+                         // The command carries the edited parameters.
+                         const LayerEffect::ptr_t read = Fresh(c.type);
+                         read->ReadParams(*params);
+                         EXPECT_TRUE(read->IsEqual(*h.Current())) << "the command's parameters";
+                         EXPECT_FALSE(read->IsEqual(*Fresh(c.type)));
                      });
     h.Composite(); // the scene graph has the effect rendered before the edits
     h.Start();

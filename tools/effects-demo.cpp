@@ -2,6 +2,7 @@
 // shows them.
 //
 //   effects-demo IN.png OUTDIR [--depth 8|16|float]
+//   effects-demo --panels OUTDIR
 //
 // See usage() for the details.
 
@@ -14,6 +15,7 @@
 #include "document/effects/ColorOverlay.h"
 #include "document/effects/ColorStroke.h"
 #include "document/effects/DropShadow.h"
+#include "document/effects/EffectFactory.h"
 #include "document/effects/Glow.h"
 #include "document/effects/InnerShadow.h"
 #include "document/effects/Satin.h"
@@ -21,6 +23,11 @@
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentData.h"
 #include "document/scene/SceneGraph.h"
+#include "document/ui/BaseAutomationUI.h"
+#include "kernel/IlvexApplication.h"
+#include "style/StyleCatalogue.h"
+
+#include "effectpanels/EffectPanelHost.h"
 
 #include "ToolArgs.h"
 #include "ToolImages.h"
@@ -30,10 +37,14 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMetaObject>
 #include <QPainter>
 #include <QString>
 
 #include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <memory>
 #include <exception>
 #include <functional>
 #include <vector>
@@ -58,6 +69,10 @@ void usage()
                  "on and outside the edge. Writes OUTDIR/<effect>.png for each and OUTDIR/sheet.png with all of\n"
                  "them side by side, labelled. --depth sets the document's sample type (default 8);\n"
                  "results are 8-bit PNGs for 8, else 16-bit. IN may have at most %d pixels.\n"
+                 "\n"
+                 "With --panels, writes OUTDIR/panel-<effect>.png: the property panel of every\n"
+                 "effect kind, started on a layer holding the effect at its defaults, and\n"
+                 "OUTDIR/panel-blending-options.png when the layer's blending has a panel.\n"
                  "\n"
                  "Exit code 1 on any error.\n",
                  MaxPixels);
@@ -186,9 +201,87 @@ QImage sheet(const std::vector<QImage>& images, const std::vector<DemoEffect>& e
 
 } // namespace
 
+// The file name of an effect kind's panel shot.
+QString panelName(int type)
+{
+    static const char* const names[] = {"emboss",     "color-overlay", "drop-shadow",  "inner-shadow", "satin",
+                                        "outer-glow", "inner-glow",    "color-stroke", "bevel",        "scarf"};
+    return type >= 0 && type < int(std::size(names)) ? QString::fromLatin1(names[type])
+                                                      : QStringLiteral("type%1").arg(type);
+}
+
+// Starts a panel on the host's workspace, shows it, grabs it and ends it
+// without keeping anything.
+QString shootPanel(BaseAutomationUI* panel, WorkSpace& ws, const QString& file)
+{
+    std::unique_ptr<BaseAutomationUI> owned(panel);
+    QMetaObject::invokeMethod(panel, "start", Qt::DirectConnection, Q_ARG(Ilvex::Document::WorkSpace*, &ws));
+    // The forms' initial sizes are small; the shot shows every row whole.
+    panel->resize(panel->size().expandedTo(panel->sizeHint()));
+    panel->show();
+    QCoreApplication::processEvents();
+    const QImage shot = panel->grab().toImage();
+    QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection, Q_ARG(bool, false));
+    if (ws.IsTransactionOpen())
+        ws.RollbackTransaction();
+    return shot.save(file) ? QString() : QStringLiteral("cannot write %1").arg(file);
+}
+
+// Every panel the effects' and the blending's CreateUI give.
+int panelShots(const QString& dir)
+{
+    if (!QDir().mkpath(dir))
+        return fail(QStringLiteral("cannot make %1").arg(dir));
+    RegisterEffectPanels();
+    int written = 0;
+    // Every kind the factory makes; kinds without a panel are left out.
+    for (int type = 0; type < 32; ++type) {
+        LayerEffect* made = NewLayerEffect(type);
+        if (!made)
+            continue;
+        EffectPanelTest::EffectPanelHost host(LayerEffect::ptr_t(made), [](const UIContext&) { return nullptr; });
+        UIContext context;
+        context.object = host.layer;
+        context.index = EffectPanelTest::EditedIndex;
+        auto* edited = const_cast<LayerEffect*>(host.layer->effects[EffectPanelTest::EditedIndex].get());
+        if (BaseAutomationUI* panel = edited->CreateUI(context)) {
+            const QString error =
+                shootPanel(panel, host.ws, dir + QStringLiteral("/panel-") + panelName(type) + QStringLiteral(".png"));
+            if (!error.isEmpty())
+                return fail(error);
+            ++written;
+        }
+        if (type == 0 && host.layer->combiner) {
+            UIContext blending;
+            blending.object = host.layer;
+            auto* combiner = const_cast<LayerCombiner*>(host.layer->combiner.get());
+            if (BaseAutomationUI* panel = combiner->CreateUI(blending)) {
+                const QString error = shootPanel(panel, host.ws, dir + QStringLiteral("/panel-blending-options.png"));
+                if (!error.isEmpty())
+                    return fail(error);
+                ++written;
+            }
+        }
+    }
+    std::printf("%d panels\n", written);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    // The panels are widgets in the program's style: their own application.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--panels") == 0) {
+            if (argc != 3 || i != 1)
+                return fail(QStringLiteral("--panels takes OUTDIR and nothing else"));
+            // Qt's own painting chatter stays out of the log.
+            if (qEnvironmentVariableIsEmpty("ILVEX_LOG_RULES"))
+                qputenv("ILVEX_LOG_RULES", "qt.*=warning");
+            IlvexApplication app(argc, argv, QStringLiteral("effects-demo"));
+            Style::applyStyleAndScale(Style::createStyle(Style::defaultStyleName()), 1.0);
+            return panelShots(QString::fromLocal8Bit(argv[2]));
+        }
     QGuiApplication app(argc, argv);
     ToolArgs parsed;
     if (const auto exitCode = startTool({QStringLiteral("--depth")}, usage, fail, parsed))

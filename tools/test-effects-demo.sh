@@ -4,8 +4,9 @@
 # shadow darkens the white below and to the right of the disc (Angle 135)
 # but not above and left of it, the colour overlay paints the disc red
 # where the layer was blue, the outer colour stroke paints a red ring just
-# outside the disc and leaves its centre blue, a 16-bit run writes 16-bit files, and bad
-# arguments end with exit code 1 and a message, never with a crash.
+# outside the disc and leaves its centre blue, a 16-bit run writes 16-bit
+# files, --panels writes a picture of every effect panel, and bad arguments
+# end with exit code 1 and a message, never with a crash.
 # usage: test-effects-demo.sh PATH-TO-effects-demo PATH-TO-python3
 set -u
 tool="$1"
@@ -64,4 +65,12 @@ expect 1 "$dir/disc.png"
 expect 1 "$dir/missing.png" "$dir/x"
 expect 1 "$dir/disc.png" "$dir/x" --depth 12
 [ ! -e "$dir/x/sheet.png" ] || fail "a refused run wrote a sheet"
+
+# Every effect kind's property panel, grabbed; --panels takes only OUTDIR.
+"$tool" --panels "$dir/panels" >/dev/null 2>&1 || fail "the panel shots failed"
+for f in emboss bevel scarf color-overlay inner-shadow satin outer-glow inner-glow drop-shadow color-stroke; do
+    is_png "$dir/panels/panel-$f.png"
+done
+expect 1 --panels
+expect 1 --panels "$dir/p2" extra
 exit $status

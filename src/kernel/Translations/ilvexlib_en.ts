@@ -1042,4 +1042,94 @@ Change the format to '%3'</translation>
             <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Exposure&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Changes the exposure in stops, the black offset and the gamma, as if the image had been taken with more or less light.</translation>
         </message>
     </context>
+    <context>
+        <name>ColorStrokeUIClass</name>
+        <message>
+            <source>Color Stroke</source>
+            <translation>Stroke</translation>
+        </message>
+        <message>
+            <source>Smooth</source>
+            <translation>Blur</translation>
+        </message>
+        <message>
+            <source>Border</source>
+            <translation>Shift</translation>
+        </message>
+        <message>
+            <source>ComponentCurrentColor_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+        </message>
+    </context>
+    <context>
+        <name>DropShadowUIClass</name>
+        <message>
+            <source>Drop Shadow</source>
+            <translation>Outer Shadow</translation>
+        </message>
+        <message>
+            <source>ComponentCurrentColor_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+        </message>
+    </context>
+    <context>
+        <name>StrokeEffect</name>
+        <message>
+            <source>Inner</source>
+            <translation>Inside</translation>
+        </message>
+        <message>
+            <source>Outer</source>
+            <translation>Outside</translation>
+        </message>
+    </context>
+    <context>
+        <name>OuterGlowUIClass</name>
+        <message>
+            <source>ComponentCurrentColor_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+        </message>
+    </context>
+    <context>
+        <name>InnerGlowUIClass</name>
+        <message>
+            <source>ComponentCurrentColor_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color plate to set the color of the glow in the color selection dialog.</translation>
+        </message>
+    </context>
+    <context>
+        <name>EmbossUIClass</name>
+        <message>
+            <source>ComponentCurrentColor_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+        </message>
+    </context>
+    <context>
+        <name>ColorOverlayUIClass</name>
+        <message>
+            <source>ComponentCurrentColor_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+        </message>
+    </context>
+    <context>
+        <name>InnerShadowUIClass</name>
+        <message>
+            <source>ComponentCurrentColor_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+        </message>
+    </context>
+    <context>
+        <name>SatinUIClass</name>
+        <message>
+            <source>ComponentCurrentColor_HINT</source>
+            <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
+        </message>
+    </context>
+    <context>
+        <name>EmbossEffect</name>
+        <message>
+            <source>BaseEmboss</source>
+            <translation>Emboss</translation>
+        </message>
+    </context>
 </TS>

@@ -11,9 +11,15 @@
 #include "style/ExtendedColor.h"
 #include "style/StyleSwitches.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace Ilvex::Document {
 
@@ -43,7 +49,13 @@ EffectPanel::~EffectPanel() = default;
 
 const Layer* EffectPanel::GetCurrentLayer() const
 {
-    return writeLayer_ ? writeLayer_ : target_;
+    if (!writeLayer_)
+        return target_;
+    // Read through the document: should the layer have gone meanwhile, the
+    // panel finds no effect rather than a stale pointer.
+    const DocumentData* doc = ws_ ? ws_->GetDocument().get() : nullptr;
+    const Layer* layer = doc ? doc->FindLayer(target_->id).get() : nullptr;
+    return layer == writeLayer_ ? layer : nullptr;
 }
 
 void EffectPanel::start(WorkSpace* WS)
@@ -62,7 +74,7 @@ void EffectPanel::accept(bool ok)
     if (!ws_ || !ws_->IsTransactionOpen())
         return;
     const LayerEffect* before = effectAt(target_, index_);
-    const LayerEffect* edited = writeLayer_ ? effectAt(writeLayer_, index_) : nullptr;
+    const LayerEffect* edited = writeLayer_ ? effectAt(GetCurrentLayer(), index_) : nullptr;
     if (ok && edited && before && !edited->IsEqual(*before)) {
         SendCommand(edited, "SetLayerEffectParams", ws_);
         ws_->CommitTransaction();
@@ -92,7 +104,9 @@ LayerEffect* EffectPanel::WritableEffect()
             return nullptr;
         writeLayer_ = slot.detach();
     }
-    return ws_->GetLayerEffectForWrite(writeLayer_->id, index_);
+    if (GetCurrentLayer() != writeLayer_)
+        return nullptr;
+    return ws_->GetLayerEffectForWrite(target_->id, index_);
 }
 
 LayerEffect::CombinerPtr EffectPanel::NewCombiner() const
@@ -118,7 +132,12 @@ void EffectPanel::Written()
 {
     Invalidate();
     if (notifiesEdits_)
-        ws_->NotifyChanges(LiveEditChange);
+        NotifyLiveEdit();
+}
+
+void EffectPanel::NotifyLiveEdit()
+{
+    ws_->NotifyChanges(LiveEditChange);
 }
 
 void EffectPanel::Invalidate()
@@ -180,6 +199,13 @@ void EffectPanel::ShowCombiner(const EffectRecord& record)
     }
 }
 
+void EffectPanel::ShowValue(GUI::Param* row, int value)
+{
+    const bool outside = value < row->minimum() || value > row->maximum();
+    const QSignalBlocker blocker(outside ? row : nullptr);
+    row->setValue(value);
+}
+
 void EffectPanel::SetupBlendModeCombo(QComboBox* box)
 {
     LayerCombiner::FillModeCombo(box, false, true, NormalMode);
@@ -211,6 +237,140 @@ void EffectPanel::SetupSeparator(QFrame* line)
 {
     if (Style::isModernUI())
         line->setFrameShadow(QFrame::Plain);
+}
+
+QString EffectPanel::Text(const char* context, const char* key)
+{
+    return QCoreApplication::translate(context, key);
+}
+
+EffectPanel::FormFrame EffectPanel::BuildFrame(const char* context, const char* windowTitle, const char* groupName,
+                                               const char* title, int width, int height)
+{
+    if (objectName().isEmpty())
+        setObjectName(QString::fromLatin1(context));
+    resize(width, height);
+    setWindowTitle(QString::fromLatin1(windowTitle));
+
+    FormFrame frame;
+    auto* layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setSpacing(4);
+    layout->setContentsMargins(0, 4, 0, 4);
+
+    frame.group = new QGroupBox(this);
+    frame.group->setObjectName(QString::fromLatin1(groupName));
+    frame.group->setFlat(true);
+    frame.group->setMinimumWidth(220);
+    frame.group->setTitle(Text(context, title));
+    auto* outer = new QVBoxLayout(frame.group);
+    outer->setObjectName(QStringLiteral("verticalLayout_3"));
+    outer->setSpacing(0);
+    outer->setContentsMargins(0, 0, 0, 0);
+    frame.rows = new QVBoxLayout;
+    frame.rows->setObjectName(QStringLiteral("verticalLayout_2"));
+    frame.rows->setSpacing(4);
+    frame.rows->setContentsMargins(4, 4, 4, 4);
+    outer->addLayout(frame.rows);
+    outer->addStretch(1);
+    layout->addWidget(frame.group);
+
+    frame.line = new QFrame(this);
+    frame.line->setObjectName(QStringLiteral("line"));
+    frame.line->setFrameShape(QFrame::HLine);
+    frame.line->setFrameShadow(QFrame::Sunken);
+    SetupSeparator(frame.line);
+    layout->addWidget(frame.line);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->setObjectName(QStringLiteral("horizontalLayout"));
+    bottom->setSpacing(4);
+    bottom->setContentsMargins(0, 0, 4, 0);
+    bottom->addStretch(1);
+    frame.defaultButton = new QPushButton(this);
+    frame.defaultButton->setObjectName(QStringLiteral("btnDefault"));
+    frame.defaultButton->setText(Text(context, "Default"));
+    bottom->addWidget(frame.defaultButton);
+    layout->addLayout(bottom);
+    connect(frame.defaultButton, &QPushButton::pressed, this, &EffectPanel::OnDefaultPressed);
+    return frame;
+}
+
+QComboBox* EffectPanel::AddComboRow(QVBoxLayout* rows, const char* context, const char* labelName,
+                                    const char* caption, const char* name)
+{
+    QWidget* parent = rows->parentWidget();
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(labelName));
+    label->setText(Text(context, caption));
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    box->setIconSize(QSize(0, 0));
+    row->addWidget(label);
+    row->addWidget(box);
+    rows->addLayout(row);
+    return box;
+}
+
+QComboBox* EffectPanel::AddBlendModeRow(QVBoxLayout* rows, const char* context)
+{
+    QComboBox* box = AddComboRow(rows, context, "label", "Blend Mode", "cbBlendMode");
+    SetupBlendModeCombo(box);
+    SetBlendModeCombo(box);
+    connect(box, qOverload<int>(&QComboBox::currentIndexChanged), this, &EffectPanel::OnBlendModeChanged);
+    return box;
+}
+
+GUI::ColorWidget* EffectPanel::AddColorRow(QVBoxLayout* rows, const char* context, const char* name, int minHeight)
+{
+    QWidget* parent = rows->parentWidget();
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    auto* label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("label_Color"));
+    label->setText(Text(context, "Color"));
+    auto* swatch = new GUI::ColorWidget(parent);
+    swatch->setObjectName(QString::fromLatin1(name));
+    swatch->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    swatch->setMinimumSize(48, minHeight);
+    SetupSwatch(swatch, context);
+    row->addWidget(label);
+    row->addStretch(1);
+    row->addWidget(swatch);
+    rows->addLayout(row);
+    return swatch;
+}
+
+GUI::Param* EffectPanel::AddParamRow(QVBoxLayout* rows, const char* context, const char* name, const char* caption,
+                                     int min, int max)
+{
+    auto* param = new GUI::Param(rows->parentWidget());
+    param->setObjectName(QString::fromLatin1(name));
+    param->setText(Text(context, caption));
+    param->setRange(min, max);
+    rows->addWidget(param);
+    return param;
+}
+
+GUI::Param* EffectPanel::AddOpacityRow(QVBoxLayout* rows, const char* context)
+{
+    GUI::Param* row = AddParamRow(rows, context, "slOpacity", "Opacity", 0, 100);
+    SetOpacityRow(row);
+    connect(row, &GUI::Param::valueChanged, this, &EffectPanel::OnOpacityChanged);
+    return row;
+}
+
+IlvexAngleParam* EffectPanel::AddAngleRow(QVBoxLayout* rows, const char* context, const char* name)
+{
+    auto* row = new IlvexAngleParam(rows->parentWidget());
+    row->setObjectName(QString::fromLatin1(name));
+    row->setText(Text(context, "Angle"));
+    SetupAngleRow(row);
+    rows->addWidget(row);
+    return row;
 }
 
 } // namespace Ilvex::Document

@@ -20,6 +20,7 @@
 // program has closed the transaction; a negative combo index is ignored.
 
 #include "document/base/Scriptable.h"
+#include "document/combine/LayerCombiner.h"
 #include "document/effects/EffectRecord.h"
 #include "document/effects/LayerEffect.h"
 #include "document/ui/BaseAutomationUI.h"
@@ -27,8 +28,12 @@
 #include "cmm/converters/ColorExchange.h"
 
 class IlvexAngleParam;
+class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGroupBox;
+class QPushButton;
+class QVBoxLayout;
 
 namespace Ilvex {
 
@@ -94,6 +99,9 @@ protected:
     void Written();
     // After "Default" wrote: invalidates only.
     void Invalidate();
+    // The change notification of an edit, NotifyChanges(0x200000): the
+    // scene graph takes the change at once.
+    virtual void NotifyLiveEdit();
 
     // "Default": the kind's default record replaces the effect's when they
     // differ (then ParamsToUI shows it and the effect is invalidated).
@@ -120,6 +128,37 @@ protected:
     static void SetupSwatch(GUI::ColorWidget* swatch, const char* context);
     static void SetupAngleRow(IlvexAngleParam* row);
     static void SetupSeparator(QFrame* line);
+
+    // The frame of every form, built in the form's translation context: the
+    // panel's object name (unless it has one) and window title, its initial
+    // size, a vertical layout with the flat group box (at least 220 wide;
+    // its rows go into `rows`), the separator "line" and a bottom row with a
+    // stretch and the "Default" button, which acts on press.
+    struct FormFrame {
+        QGroupBox* group = nullptr;
+        QVBoxLayout* rows = nullptr;
+        QFrame* line = nullptr;
+        QPushButton* defaultButton = nullptr;
+    };
+    FormFrame BuildFrame(const char* context, const char* windowTitle, const char* groupName, const char* title,
+                         int width, int height);
+    // The rows shared by the forms. The blend-mode and opacity rows become
+    // the ones the shared slots read.
+    QComboBox* AddBlendModeRow(QVBoxLayout* rows, const char* context);
+    GUI::ColorWidget* AddColorRow(QVBoxLayout* rows, const char* context, const char* name, int minHeight);
+    GUI::Param* AddParamRow(QVBoxLayout* rows, const char* context, const char* name, const char* caption,
+                            int min, int max);
+    GUI::Param* AddOpacityRow(QVBoxLayout* rows, const char* context);
+    IlvexAngleParam* AddAngleRow(QVBoxLayout* rows, const char* context, const char* name);
+    QComboBox* AddComboRow(QVBoxLayout* rows, const char* context, const char* labelName, const char* caption,
+                           const char* name);
+    static QString Text(const char* context, const char* key);
+
+    // Shows a stored integer in its row. A value outside the row's range
+    // (read from an older file, say) is shown clamped without the row
+    // announcing the clamped value: the effect keeps what it has until the
+    // user moves the row.
+    static void ShowValue(GUI::Param* row, int value);
 
     // ParamsToUI's common steps: the blend-mode item of the record's mode
     // (Normal without a combiner; no item when the combo lacks it) and the
@@ -225,3 +264,11 @@ protected:
 
 } // namespace Document
 } // namespace Ilvex
+
+namespace Ilvex::Document {
+
+// Registers the panels of this library with the layer effects (each kind's
+// CreateUI then makes its panel). Safe to call more than once.
+void RegisterEffectPanels();
+
+} // namespace Ilvex::Document

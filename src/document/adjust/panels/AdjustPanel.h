@@ -90,6 +90,23 @@ protected:
     virtual Presets::Preset::ptr_t MakePreset(const Adjustment& params) const = 0;
     // The last step of start (the Threshold panel's histogram).
     virtual void Started() {}
+    // The preset bar's validation slot (SLOT() form), null for none.
+    virtual const char* PresetValidateSlot() const { return nullptr; }
+    // After a preset's (or "Default"'s) values were shown, before the
+    // deferred update.
+    virtual void PresetActivated() {}
+    // The fresh copy about to be published into the writable layer; a panel
+    // may reshape it into the form its kernels need.
+    virtual void PreparePublished(Adjustment& published) const { Q_UNUSED(published) }
+    // First step of accept, before the commit or roll-back (eyedroppers give
+    // the image window its tool back).
+    virtual void Finishing() {}
+    // Whether the commit of this published object records the command.
+    virtual bool RecordsCommand(const Adjustment& published) const
+    {
+        Q_UNUSED(published)
+        return true;
+    }
 
     void SetPresetBar(PresetsUI* bar) { presetBar_ = bar; }
     // The edited parameters, for the change slots.
@@ -101,6 +118,8 @@ protected:
 
 private:
     void Publish();
+    // A copy of params in the published form (PreparePublished applied).
+    Adjustment::ptr_t Prepared(const Adjustment& params) const;
 
     const AdjustLayer* layer_;
     WorkSpace* ws_ = nullptr;

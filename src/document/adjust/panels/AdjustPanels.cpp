@@ -34,24 +34,8 @@
 
 namespace Ilvex::Document {
 
-namespace {
-
 using Ilvex::ChannelId;
 
-template <class A>
-A& as(Adjustment& a)
-{
-    return static_cast<A&>(a);
-}
-
-template <class A>
-const A& as(const Adjustment& a)
-{
-    return static_cast<const A&>(a);
-}
-
-// The form's opening part: the panel's object name, size and policy; the
-// outer box; the preset bar's box; the line; the box of the rows.
 AdjustPanelForm setupCommon(QWidget* panel, const char* className, QSize size, const char* presetsBox,
                             QMargins presetsMargins, const char* paramsBox, QMargins paramsMargins)
 {
@@ -84,24 +68,6 @@ AdjustPanelForm setupCommon(QWidget* panel, const char* className, QSize size, c
     f.verticalLayout->addLayout(f.paramsLayout);
     return f;
 }
-
-// Qt's default layout margin where the form leaves one unset.
-constexpr int Unset = 9;
-
-QString translated(const char* context, const char* text)
-{
-    return QCoreApplication::translate(context, text);
-}
-
-template <class W>
-W* named(QWidget* parent, const char* name)
-{
-    W* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-} // namespace
 
 // ---- Brightness/Contrast
 

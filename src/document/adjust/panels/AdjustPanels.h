@@ -11,6 +11,7 @@
 #include "document/adjust/kinds/Threshold.h"
 #include "document/adjust/kinds/VibranceSaturation.h"
 #include "document/adjust/panels/AdjustPanel.h"
+#include "document/adjust/panels/AdjustPanelForms.h"
 
 #include <vector>
 
@@ -31,16 +32,6 @@ class ParamDbl;
 } // namespace Ilvex::GUI
 
 namespace Ilvex::Document {
-
-// The layouts every panel form starts with: the preset bar in its own box,
-// a line, then the box of the parameter rows.
-struct AdjustPanelForm {
-    QVBoxLayout* verticalLayout = nullptr;
-    QVBoxLayout* presetsLayout = nullptr;
-    PresetsUI* Presets = nullptr;
-    QFrame* line = nullptr;
-    QVBoxLayout* paramsLayout = nullptr;
-};
 
 // The collection of a panel kind: its records are P over an adjustment A.
 template <class A, class P>

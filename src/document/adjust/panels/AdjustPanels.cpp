@@ -1,4 +1,5 @@
 #include "document/adjust/panels/AdjustPanels.h"
+#include "document/adjust/panels/CurvesPanel.h"
 
 #include "document/adjust/AdjustmentPanelRegistry.h"
 #include "document/adjust/kinds/BlackAndWhite.h"
@@ -537,6 +538,7 @@ void RegisterAdjustmentPanels()
     SetAdjustmentPanelMaker(AdjustmentType_BlackAndWhite, &make<Adj_BlackAndWhiteUI>);
     SetAdjustmentPanelMaker(AdjustmentType_Threshold, &make<Adj_ThresholdUI>);
     SetAdjustmentPanelMaker(AdjustmentType_Posterize, &make<Adj_PosterizeUI>);
+    SetAdjustmentPanelMaker(AdjustmentType_Curves, &make<Adj_CurvesUI>);
 }
 
 } // namespace Ilvex::Document

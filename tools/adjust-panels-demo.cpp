@@ -1,38 +1,32 @@
-// adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize|curves [--shot OUT.png]
+// adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize|levels [--shot OUT.png]
 //
 // Shows one adjustment panel in its popup beside the live composite: the
 // image under an adjustment layer of the panel's kind, through the same
 // panel owner the tests use. Every change in the panel re-renders the
 // preview. With --shot the panel is first set to a few telling values, then
 // the popup and the preview are grabbed side by side into OUT.png and the
-// program ends (the panel is accepted). Run it under xvfb-run.
-//
-// Curves: with an eyedropper button down, a click on the preview samples the
-// image below the layer there, as the image window's eyedropper would.
+// program ends (the panel is accepted). Without --shot an image window shows
+// the document too, where the panels' eyedroppers pick. Run it under xvfb-run.
 
 #include "ToolImages.h"
 #include "panels/PanelHost.h"
 
 #include "document/adjust/kinds/BlackAndWhite.h"
 #include "document/adjust/kinds/BrightnessContrast.h"
-#include "document/adjust/kinds/Curves.h"
-#include "document/adjust/panels/CurvesPanel.h"
-#include "document/adjust/widgets/CurvesWidget.h"
+#include "document/adjust/kinds/Levels.h"
 #include "document/adjust/kinds/Posterize.h"
 #include "document/adjust/kinds/Threshold.h"
 #include "document/adjust/kinds/VibranceSaturation.h"
 
-#include "dataview/tools/EyeDropperTool.h"
 #include "dataview/window/ImageWindow.h"
 #include "gui/GrayMixer.h"
 #include "gui/HueSaturationWidget.h"
 #include "gui/Param.h"
+#include "gui/RangeGradientSlider.h"
 #include "kernel/IlvexApplication.h"
 
 #include <QHBoxLayout>
-#include <QComboBox>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -80,16 +74,16 @@ const PanelKind Kinds[] = {
      [](QWidget* p) { child<GUI::Param>(p, "vThreshold")->setValue(45); }},
     {"posterize", [] { return Adjustment::ptr_t(new Adjustment_Posterize); },
      [](QWidget* p) { child<GUI::Param>(p, "vSample")->setValue(5); }},
-    {"curves", [] { return Adjustment::ptr_t(new Adjustment_Curves); },
+    {"levels", [] { return Adjustment::ptr_t(new Adjustment_Levels); },
      [](QWidget* p) {
-         // An S-curve on the composite, then the blue channel lifted in the
-         // shadows (left as the channel shown, over its histogram).
-         auto* box = child<GUI::CurvesWidget>(p, "curveBox");
-         box->SetPointAt(0.25f, 0.17f);
-         box->SetPointAt(0.75f, 0.86f);
-         auto* channel = child<QComboBox>(p, "cbChannel");
-         channel->setCurrentIndex(channel->findData(int(ChannelId_Blue)));
-         box->SetPointAt(0.3f, 0.4f);
+         // Composite: input 30 .. 215 with a lighter midtone; output 10 .. 245.
+         auto* in = child<GUI::RangeGradientSlider>(p, "sliderIn");
+         in->setPosition(0, 30.0f / 255.0f);
+         in->setPosition(2, 215.0f / 255.0f);
+         in->setPosition(1, in->position(0) + 0.38f * (in->position(2) - in->position(0)));
+         auto* out = child<GUI::RangeGradientSlider>(p, "sliderOut");
+         out->setPosition(0, 10.0f / 255.0f);
+         out->setPosition(1, 245.0f / 255.0f);
      }},
 };
 
@@ -110,46 +104,9 @@ QImage toImage(const DataStorage::PixelPlane& plane)
     return image;
 }
 
-// Clicks on the preview picked as the Curves panel's eyedropper would pick
-// them in the image window: sampled from the panel's copy of the image
-// below the layer, a press setting the point and a drag moving it.
-class PreviewPicks : public QObject {
-public:
-    explicit PreviewPicks(Adj_CurvesUI* panel) : panel_(panel) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!panel_ || !panel_->GetActiveEyeDropper())
-            return QObject::eventFilter(watched, event);
-        const auto type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
-            return QObject::eventFilter(watched, event);
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (type == QEvent::MouseButtonRelease) {
-            panel_->OnReleaseColor();
-            return true;
-        }
-        if (type == QEvent::MouseMove && !(mouse->buttons() & Qt::LeftButton))
-            return false;
-        const IPoint at(mouse->pos().x(), mouse->pos().y());
-        DataStorage::ColorExchange colour;
-        if (!panel_->GetEyeDropper()->ReadColor(at, 3, colour))
-            return true;
-        if (type == QEvent::MouseButtonPress)
-            panel_->OnClickColor(colour, at);
-        else
-            panel_->OnSelectColor(colour, at);
-        return true;
-    }
-
-private:
-    Adj_CurvesUI* panel_;
-};
-
 int usage()
 {
-    std::fprintf(stderr, "usage: adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize|curves"
+    std::fprintf(stderr, "usage: adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize|levels"
                          " [--shot OUT.png]\n");
     return 2;
 }
@@ -200,25 +157,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "adjust-panels-demo: no panel for %s\n", kind->name);
         return 1;
     }
-    // The eyedroppers of the Curves panel take over an image window's tool;
-    // the preview stands in for the window's view (see PreviewPicks).
-    DataView::ImageWindow imageWindow;
-    host.ws.SetImageWindow(&imageWindow);
     host.Start();
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("adjust-panels-demo: %1").arg(QString::fromLatin1(kind->name)));
     auto* row = new QHBoxLayout(&window);
     auto* preview = new QLabel(&window);
-    preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     row->addWidget(host.popup.get(), 0, Qt::AlignTop);
     row->addWidget(preview, 1);
     auto refresh = [&] { preview->setPixmap(QPixmap::fromImage(toImage(host.Composite()))); };
     // The render follows the panel's own update.
     QObject::connect(host.panel, &AdjustPanel::DefferedUpdate, &window, refresh, Qt::QueuedConnection);
     refresh();
-    PreviewPicks picks(qobject_cast<Adj_CurvesUI*>(host.panel));
-    preview->installEventFilter(&picks);
     window.show();
     // The popup belongs to the host; the window only shows it.
     struct Release {
@@ -234,15 +184,24 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         const QImage grabbed = window.grab().toImage();
         host.Accept(true);
-        host.ws.SetImageWindow(nullptr);
         if (!grabbed.save(shot)) {
             std::fprintf(stderr, "adjust-panels-demo: cannot write %s\n", qPrintable(shot));
             return 1;
         }
         return 0;
     }
+    // The image as the workspace shows it, in an image window of its own:
+    // the panels' eyedroppers pick there.
+    DataView::ImageWindow view;
+    view.setWindowTitle(QStringLiteral("adjust-panels-demo: image"));
+    view.resize(scaled.width() + 40, scaled.height() + 60);
+    view.move(window.frameGeometry().right() + 10, window.frameGeometry().top());
+    view.show();
+    host.ws.SetImageWindow(&view);
+    view.Fit2Viewport();
     const int code = app.exec();
     host.Accept(true);
+    view.SetTool(nullptr);
     host.ws.SetImageWindow(nullptr);
     return code;
 }

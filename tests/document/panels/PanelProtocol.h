@@ -160,7 +160,7 @@ inline void CheckStartChangeRenderAndCommit(const PanelCase& c)
     EXPECT_TRUE(h.layer->adjustment->IsEqual(*c.make())) << "the version before is untouched";
     const Adjustment* published = h.Current();
     ASSERT_EQ(published, h.panel->GetWritable());
-    EXPECT_TRUE(published->IsEqual(h.panel->GetParams()));
+    EXPECT_TRUE(published->IsEqual(*h.panel->PublishedForm(h.panel->GetParams())));
     EXPECT_EQ(PresetShown(*h.panel), QStringLiteral("Custom"));
     {
         const PixelPlane want = DirectProcess(*published, below);
@@ -196,7 +196,7 @@ inline void CheckStartChangeRenderAndCommit(const PanelCase& c)
             << root.entries[std::size_t(root.current)].name.toStdString();
     }
     EXPECT_EQ(commands, std::vector<std::string>{"SetAdjustLayerParams"});
-    EXPECT_TRUE(h.Current()->IsEqual(h.panel->GetParams()));
+    EXPECT_TRUE(h.Current()->IsEqual(*h.panel->PublishedForm(h.panel->GetParams())));
     EXPECT_FALSE(h.Current()->IsEqual(*c.make()));
 }
 
@@ -301,7 +301,7 @@ inline void CheckDefaultsAndPresets(const PanelCase& c)
     QMetaObject::invokeMethod(h.panel, "Preset_Activated", Q_ARG(QString, QStringLiteral("default")));
     EXPECT_TRUE(h.panel->GetParams().IsEqual(*defaults));
     QMetaObject::invokeMethod(h.panel, "Preset_Activated", Q_ARG(QString, QStringLiteral("Mine")));
-    EXPECT_TRUE(h.Current()->IsEqual(*static_cast<const AdjustPreset&>(*stored).params));
+    EXPECT_TRUE(h.Current()->IsEqual(*h.panel->PublishedForm(*static_cast<const AdjustPreset&>(*stored).params)));
     QMetaObject::invokeMethod(h.panel, "Preset_Activated", Q_ARG(QString, QStringLiteral("Nowhere")));
     EXPECT_TRUE(h.Current()->IsEqual(*defaults));
 

@@ -76,7 +76,7 @@ void AdjustPanel::ShowPresetName(const QString& name)
         presetBar_->ActivatePreset(name);
 }
 
-Adjustment::ptr_t AdjustPanel::Prepared(const Adjustment& params) const
+Adjustment::ptr_t AdjustPanel::PublishedForm(const Adjustment& params) const
 {
     Adjustment::ptr_t copy = cloneOf(params);
     PreparePublished(*copy);
@@ -87,8 +87,8 @@ void AdjustPanel::OnLayerInvalidate()
 {
     // Compared in the published form: a reshaping panel would otherwise
     // publish again at every update.
-    const Adjustment::ptr_t next = Prepared(*params_);
-    if (next->IsEqual(writable_ ? *writable_ : *Prepared(*layer_->adjustment)))
+    const Adjustment::ptr_t next = PublishedForm(*params_);
+    if (next->IsEqual(writable_ ? *writable_ : *PublishedForm(*layer_->adjustment)))
         return;
     Publish();
 }
@@ -152,7 +152,7 @@ void AdjustPanel::accept(bool apply)
     Finishing();
     // Changed back to the start counts as no change, also when the start
     // was not in the published form.
-    if (apply && writable_ && !Prepared(*layer_->adjustment)->IsEqual(*writable_)) {
+    if (apply && writable_ && !PublishedForm(*layer_->adjustment)->IsEqual(*writable_)) {
         ws_->CommitTransaction();
         if (RecordsCommand(*writable_))
             SendCommand(writable_.get(), "SetAdjustLayerParams", ws_);

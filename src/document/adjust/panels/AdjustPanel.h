@@ -59,6 +59,9 @@ public:
     const Adjustment* GetWritable() const { return writable_.get(); }
     PresetsUI* GetPresetBar() const { return presetBar_; }
     WorkSpace* GetWorkSpace() const { return ws_; }
+    // A copy of params in the form the panel publishes (PreparePublished
+    // applied); what the writable layer receives for these parameters.
+    Adjustment::ptr_t PublishedForm(const Adjustment& params) const;
 
 signals:
     void DefferedUpdate();
@@ -118,8 +121,6 @@ protected:
 
 private:
     void Publish();
-    // A copy of params in the published form (PreparePublished applied).
-    Adjustment::ptr_t Prepared(const Adjustment& params) const;
 
     const AdjustLayer* layer_;
     WorkSpace* ws_ = nullptr;

@@ -1,4 +1,5 @@
 #include "document/adjust/panels/AdjustPanels.h"
+#include "document/adjust/panels/LevelsPanel.h"
 #include "document/adjust/panels/CurvesPanel.h"
 
 #include "document/adjust/AdjustmentPanelRegistry.h"
@@ -538,6 +539,7 @@ void RegisterAdjustmentPanels()
     SetAdjustmentPanelMaker(AdjustmentType_BlackAndWhite, &make<Adj_BlackAndWhiteUI>);
     SetAdjustmentPanelMaker(AdjustmentType_Threshold, &make<Adj_ThresholdUI>);
     SetAdjustmentPanelMaker(AdjustmentType_Posterize, &make<Adj_PosterizeUI>);
+    SetAdjustmentPanelMaker(AdjustmentType_Levels, &make<Adj_LevelsUI>);
     SetAdjustmentPanelMaker(AdjustmentType_Curves, &make<Adj_CurvesUI>);
 }
 

@@ -19,6 +19,8 @@ public:
     // first) when the workspace's document still has the layer; otherwise
     // the copy becomes empty. True when the copy has channels afterwards.
     bool Refresh(WorkSpace& ws, int layerId);
+    // Holds a copy of plane (tiles shared).
+    void Set(const DataStorage::PixelPlane& plane) { plane_ = plane; }
     void Clear();
 
     const DataStorage::PixelPlane& Plane() const { return plane_; }

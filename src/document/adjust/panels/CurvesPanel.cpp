@@ -2,6 +2,7 @@
 
 #include "document/adjust/kinds/KindSupport.h"
 #include "document/adjust/panels/ACCOptionsDlg.h"
+#include "document/adjust/panels/DrawHistogramImage.h"
 #include "document/adjust/presets/PresetsDialog.h"
 #include "document/adjust/presets/PresetsUI.h"
 #include "document/adjust/widgets/CurvesWidget.h"
@@ -20,7 +21,6 @@
 #include "gpu/FastViewport.h"
 #include "gui/RangeGradientSlider.h"
 #include "gui/SignalBlocker.h"
-#include "gui/histogram/HistogramImage.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/Settings.h"
 #include "style/widgets/WidgetUtils.h"
@@ -534,11 +534,8 @@ void Adj_CurvesUI::UpdateBackground()
         QImage picture;
         const auto h = std::find_if(histograms_.begin(), histograms_.end(),
                                     [&](const Histogram& x) { return x.channelId == currentChannel_; });
-        if (h != histograms_.end() && !h->bins.empty() && size.width() > 0 && size.height() > 0) {
-            picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
-            GUI::drawHistogramImage(picture, {*h}, currentChannel_, false, Qt::transparent,
-                                    ChannelColor(currentChannel_, 0.3));
-        }
+        if (h != histograms_.end() && !h->bins.empty() && size.width() > 0 && size.height() > 0)
+            picture = DrawHistogramImage(*h, size, ChannelColor(currentChannel_, 0.3));
         cached = backgrounds_.insert_or_assign(currentChannel_, picture).first;
     }
     curveBox_->SetBackground(QPixmap::fromImage(cached->second));
@@ -660,12 +657,10 @@ bool Adj_CurvesUI::RecordsCommand(const Adjustment& published) const
 void Adj_CurvesUI::Finishing()
 {
     currentChannel_ = -1;
-    if (replacedTool_ || activeDropper_) {
-        if (DataView::ImageWindow* window = eyeDropper_->GetWindow()) {
-            window->SetTool(replacedTool_);
-            replacedTool_ = nullptr;
-        }
-    }
+    // The eyedropper's window gets its tool back; the button, the popup's
+    // ignored window and the fixed box go with it.
+    if (activeDropper_ && eyeDropper_->GetWindow())
+        RestoreReplacedTool();
 }
 
 // ---- eyedroppers

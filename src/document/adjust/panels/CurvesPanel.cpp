@@ -192,8 +192,8 @@ Adj_CurvesUI::~Adj_CurvesUI()
 {
     if (activeDropper_ && fixedBox_->IsShown())
         fixedBox_->Hide();
-    // The window must not keep a tool that goes with this panel.
-    if (DataView::ImageWindow* window = eyeDropper_->GetWindow())
+    // The workspace's window must not keep a tool that goes with this panel.
+    if (DataView::ImageWindow* window = GetWorkSpace() ? GetWorkSpace()->GetImageWindow() : nullptr)
         if (window->GetTool() == eyeDropper_.get())
             window->SetTool(replacedTool_);
 }
@@ -698,6 +698,8 @@ std::array<float, 32> Adj_CurvesUI::PickedValues(const DataStorage::ColorExchang
 {
     std::array<float, 32> value{};
     const std::uint32_t set = ColourSpace() == LabSpace ? LabSet : Colours();
+    if (set == 0)
+        return value;
     const DataStorage::PixelFormat layout(set, DataStorage::ChannelType_Float);
     float pixel[DataStorage::PixelFormat::MaxEntries] = {};
     const DocumentData::ptr_t& doc = GetWorkSpace()->GetDocument();

@@ -20,6 +20,7 @@
 #include "dataview/window/ImageWindow.h"
 #include "gui/RangeGradientSlider.h"
 #include "kernel/IlvexApplication.h"
+#include "kernel/SettingsXML.h"
 #include "style/StyleTestApp.h"
 
 #include <QPushButton>
@@ -552,4 +553,55 @@ TEST(CurvesPanel, CommitsNormalisedCurvesAndRecordsOnlyWhatRemains)
     h.Accept(true);
     EXPECT_EQ(HistoryStates(h.ws), states + 1);
     EXPECT_EQ(commands, 0);
+}
+
+namespace {
+
+struct ReadableCurvesPresets : tAdjustPresets<Adjustment_Curves, Adj_CurvesUIPreset> {
+    using tAdjustPresets::tAdjustPresets;
+    using Presets::Read;
+};
+
+} // namespace
+
+TEST(CurvesPanel, PresetFilesReadWithTheirColourSpaces)
+{
+    ReadableCurvesPresets presets("Curves");
+    for (const char* file : {"curves_rgb_colorspace.presets", "curves_cmyk_lab_gray.presets"}) {
+        const auto store = Presets::OpenFile(QStringLiteral(ILVEX_PRESET_SEEDS "/") + QString::fromLatin1(file));
+        ASSERT_TRUE(store);
+        presets.Read(*store, false);
+    }
+    const auto space = [&](const char* name) {
+        const Presets::Preset::ptr_t p = presets.Find(QString::fromLatin1(name));
+        return p ? static_cast<const Adj_CurvesUIPreset&>(*p).colorSpace : -1;
+    };
+    const auto curves = [&](const char* name) -> const CurvesMap& {
+        return static_cast<const Adjustment_Curves&>(
+                   *static_cast<const Adj_CurvesUIPreset&>(*presets.Find(QString::fromLatin1(name))).params)
+            .curves;
+    };
+    EXPECT_EQ(space("Contrast S"), 2);
+    ExpectCurve(curves("Contrast S"), 0, {{0, 0}, {0.25f, 0.17f}, {0.75f, 0.86f}, {1, 1}});
+    ExpectCurve(curves("Contrast S"), ChannelId_Red, {{0, 0}, {0.5f, 0.55f}, {1, 1}});
+    EXPECT_EQ(space("Cool shadows"), 2);
+    EXPECT_EQ(curves("Cool shadows").at(ChannelId_Green).table, (std::vector<float>{0, 0.2f, 0.45f, 0.7f, 1}));
+    EXPECT_EQ(space("Ink lift"), 3);
+    EXPECT_EQ(space("Lab bright"), 4);
+    EXPECT_EQ(space("Gray table"), 1);
+    // Without a colour space no curve is read: a default preset, not kept.
+    EXPECT_EQ(space("No space"), -1);
+    // Points stop at the first one out of order; an unreadable table is none.
+    ExpectCurve(curves("Bad points"), ChannelId_Red, {{0, 0}, {0.5f, 0.9f}});
+    EXPECT_EQ(curves("Bad points").count(ChannelId_Blue), 0u);
+
+    // An RGB document takes the RGB presets only.
+    PanelHost h(PanelDocument(CurvesWith({}), RGB, DataStorage::ChannelType_UInt8, Size, nullptr));
+    h.Start();
+    for (const auto& [name, want] : std::vector<std::pair<const char*, bool>>{
+             {"Contrast S", true}, {"Ink lift", false}, {"Lab bright", false}, {"Gray table", false}}) {
+        bool valid = !want;
+        Curves(h)->Preset_Validate(true, presets.Find(QString::fromLatin1(name)).get(), valid);
+        EXPECT_EQ(valid, want) << name;
+    }
 }

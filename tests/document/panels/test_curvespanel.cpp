@@ -18,6 +18,7 @@
 #include "dataview/tools/EyeDropperTool.h"
 #include "dataview/tools/PreviewRectTool.h"
 #include "dataview/window/ImageWindow.h"
+#include "gpu/FastViewport.h"
 #include "gui/RangeGradientSlider.h"
 #include "kernel/IlvexApplication.h"
 #include "kernel/SettingsXML.h"
@@ -451,6 +452,37 @@ TEST(CurvesPanel, AddPointOnTheCompositeSamplesTheRootMeanSquare)
     h.Accept(false);
     Curves(h)->OnClickColor(Rgb(0.1f, 0.1f, 0.1f), IPoint(1, 1));
     EXPECT_EQ(Curves(h)->GetWorkingCurves().size(), before.size());
+}
+
+TEST(CurvesPanel, AddPointDragMovesThePointByTheViewportHeight)
+{
+    PickHost h(RGB);
+    h.window.resize(320, 240);
+    h.window.show();
+    QApplication::processEvents();
+    GPU::FastViewport* viewport = h.window.GetActiveViewport();
+    if (!viewport || viewport->GetSize().height <= 0)
+        GTEST_SKIP() << "no laid-out viewport offscreen";
+    const int vh = viewport->GetSize().height;
+    SelectChannel(h.panel, ChannelId_Red);
+    h.Pick("btnAddPoint", Rgb(0.4f, 0.5f, 0.5f)); // pressed at image row 4
+    const auto red = [&] { return Curves(h)->GetWorkingCurves().at(ChannelId_Red).points; };
+    ASSERT_EQ(red().size(), 3u);
+    const float u = red()[1].y;
+    // A quarter of the viewport's height upwards raises the output by 0.25.
+    Curves(h)->OnSelectColor(Rgb(0, 0, 0), IPoint(3, 4 - vh / 4));
+    ASSERT_EQ(red().size(), 3u);
+    EXPECT_FLOAT_EQ(red()[1].x, 0.4f);
+    EXPECT_FLOAT_EQ(red()[1].y, u - float(-(vh / 4)) / float(vh));
+    // Past the top (clamped to one height): the output leaves 0..1 and the
+    // point goes.
+    Curves(h)->OnSelectColor(Rgb(0, 0, 0), IPoint(3, 4 - 3 * vh));
+    EXPECT_EQ(red().size(), 2u);
+    // Only the add-point eyedropper drags.
+    Widget<QToolButton>(h.panel, "btnBlackPoint")->click();
+    const CurvesMap before = Curves(h)->GetWorkingCurves();
+    Curves(h)->OnSelectColor(Rgb(0, 0, 0), IPoint(3, 0));
+    EXPECT_EQ(Curves(h)->GetWorkingCurves().at(ChannelId_Red).points.size(), before.at(ChannelId_Red).points.size());
 }
 
 TEST(CurvesPanel, EyedroppersHandTheToolBack)

@@ -1,4 +1,4 @@
-// adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize|levels [--shot OUT.png]
+// adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize|levels|curves [--shot OUT.png]
 //
 // Shows one adjustment panel in its popup beside the live composite: the
 // image under an adjustment layer of the panel's kind, through the same
@@ -13,7 +13,9 @@
 
 #include "document/adjust/kinds/BlackAndWhite.h"
 #include "document/adjust/kinds/BrightnessContrast.h"
+#include "document/adjust/kinds/Curves.h"
 #include "document/adjust/kinds/Levels.h"
+#include "document/adjust/widgets/CurvesWidget.h"
 #include "document/adjust/kinds/Posterize.h"
 #include "document/adjust/kinds/Threshold.h"
 #include "document/adjust/kinds/VibranceSaturation.h"
@@ -25,6 +27,7 @@
 #include "gui/RangeGradientSlider.h"
 #include "kernel/IlvexApplication.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -85,6 +88,17 @@ const PanelKind Kinds[] = {
          out->setPosition(0, 10.0f / 255.0f);
          out->setPosition(1, 245.0f / 255.0f);
      }},
+    {"curves", [] { return Adjustment::ptr_t(new Adjustment_Curves); },
+     [](QWidget* p) {
+         // An S-curve on the composite, then the blue channel lifted in the
+         // shadows (left as the channel shown, over its histogram).
+         auto* box = child<GUI::CurvesWidget>(p, "curveBox");
+         box->SetPointAt(0.25f, 0.17f);
+         box->SetPointAt(0.75f, 0.86f);
+         auto* channel = child<QComboBox>(p, "cbChannel");
+         channel->setCurrentIndex(channel->findData(int(ChannelId_Blue)));
+         box->SetPointAt(0.3f, 0.4f);
+     }},
 };
 
 QImage toImage(const DataStorage::PixelPlane& plane)
@@ -106,7 +120,7 @@ QImage toImage(const DataStorage::PixelPlane& plane)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize|levels"
+    std::fprintf(stderr, "usage: adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize|levels|curves"
                          " [--shot OUT.png]\n");
     return 2;
 }

@@ -1110,6 +1110,46 @@ OLD_SLIDER = {"slider_brush.png": "handle", "slider_blue_brush.png": "blue", "sl
 # ---------------------------------------------------------------------------
 
 
+# The Curves panel's mode buttons and its four eyedroppers: 16 x 16 in the
+# command icons' states, checkable. The eyedroppers are the palette's
+# pipette with the colour it sets in its tube (black, middle gray, white) or
+# a plus beside it for a new curve point.
+CURVE_PANEL_ICONS = ["DocumentFilters/Curve/spline_mode", "DocumentFilters/Curve/pen_mode",
+                     "DocumentFilters/black-eyedropper", "DocumentFilters/gray-eyedropper",
+                     "DocumentFilters/white-eyedropper", "DocumentFilters/point-eyedropper"]
+_PICKED = {"black": "#000000", "gray": "#808080", "white": "#ffffff"}
+
+
+def _curve_panel_glyphs(name, t, ink, dim):
+    hl = _hl(t)
+    if name == "DocumentFilters/Curve/spline_mode":
+        # A smooth curve through three square handles.
+        return [path("M2 14 C5 13 6 4 14 2", stroke=ink, sw=1.3),
+                rect(1, 12.5, 3, 3, fill=hl, stroke=ink, sw=0.8), rect(6.5, 6.5, 3, 3, fill=hl, stroke=ink, sw=0.8),
+                rect(12.5, 0.5, 3, 3, fill=hl, stroke=ink, sw=0.8)]
+    if name == "DocumentFilters/Curve/pen_mode":
+        # A pencil drawing a wavy line.
+        return [path("M1.5 14 C3.5 10 5 14 7 10", stroke=hl, sw=1.3),
+                path("M6.5 11.5 L13 5 L15 7 L8.5 13.5 L6 14 Z", stroke=ink, sw=1.1),
+                path("M11.5 6.5 L13.5 8.5", stroke=ink, sw=1)]
+    kind = name[len("DocumentFilters/"):-len("-eyedropper")]
+    ox, oy = 1.6, 14.4
+    tube = _PICKED.get(kind, hl)
+    body = [path(_slanted_bar(ox, oy, 1.4, 8, 1.3), fill=tube, opacity=0.45 if dim else None),
+            path(_slanted_bar(ox, oy, 1.4, 8, 1.3), stroke=ink, sw=1),
+            path("M%s L%s" % (_along(ox, oy, 0, 0), _along(ox, oy, 1.4, 0)), stroke=ink, sw=1.2),
+            path(_slanted_bar(ox, oy, 8, 9.6, 2.6), fill=ink, stroke=ink, sw=1),
+            path("M%s L%s" % (_along(ox, oy, 9.6, 0), _along(ox, oy, 13.4, 0)), stroke=ink, sw=3.6)]
+    if kind == "point":
+        body.append(path("M11 10 V15 M8.5 12.5 H13.5", stroke=hl, sw=1.5, cap="butt"))
+    return body
+
+
+def curve_panel_icon(t, name, state):
+    ink = t[dict(PLAIN_STATES + CHECKED_STATES)[state]]
+    return svg(16, 16, _curve_panel_glyphs(name, t, ink, state.endswith("disabled")))
+
+
 def files():
     """Every file as (relative path, bytes or str)."""
     out = []
@@ -1163,6 +1203,9 @@ def files():
             for name in MASK_MODES:
                 for state, _ in PLAIN_STATES + CHECKED_STATES:
                     out.append((folder + "%s-%s.svg" % (name, state), mask_mode_icon(t, name, state)))
+            for name in CURVE_PANEL_ICONS:
+                for state, _ in PLAIN_STATES + CHECKED_STATES:
+                    out.append((folder + "%s-%s.svg" % (name, state), curve_panel_icon(t, name, state)))
     for name, kind in sorted(OLD_SLIDER.items()):
         out.append(("OldStyle/skin/" + name, old_slider(kind)))
     for name in CURSORS:

@@ -66,6 +66,16 @@ BaseAutomationUI* Adjustment_Curves::CreateUI(const UIContext&)
 void Adjustment_Curves::WriteParams(SettingsGroupRW& parent) const
 {
     SettingsGroupRW group(parent, QStringLiteral("Curves"));
+    WriteCurvesChannels(group, curves);
+}
+
+void Adjustment_Curves::ReadParams(const SettingsGroupRO& parent)
+{
+    ReadCurvesChannels(SettingsGroupRO(parent, QStringLiteral("Curves")), curves);
+}
+
+void WriteCurvesChannels(SettingsGroupRW& group, const CurvesMap& curves)
+{
     SettingsGroupRW channels(group, QStringLiteral("Channels"));
     for (const auto& [id, curve] : curves) {
         // Keys without a channel name cannot be stored.
@@ -91,9 +101,8 @@ void Adjustment_Curves::WriteParams(SettingsGroupRW& parent) const
     }
 }
 
-void Adjustment_Curves::ReadParams(const SettingsGroupRO& parent)
+void ReadCurvesChannels(const SettingsGroupRO& group, CurvesMap& curves)
 {
-    const SettingsGroupRO group(parent, QStringLiteral("Curves"));
     const SettingsGroupRO channels(group, QStringLiteral("Channels"));
     for (const QString& name : channels.childGroups()) {
         const SettingsGroupRO entry(channels, name);
@@ -101,7 +110,7 @@ void Adjustment_Curves::ReadParams(const SettingsGroupRO& parent)
         curve.splineMode = entry.value(QStringLiteral("SplineMode"), true).toBool();
         {
             SettingsArrayRO points(entry, QStringLiteral("Points"));
-            const int n = std::clamp(points.size(), 0, MaxStoredElements);
+            const int n = std::clamp(points.size(), 0, Adjustment_Curves::MaxStoredElements);
             for (int i = 0; i < n; ++i) {
                 points.setArrayIndex(i);
                 const double x = points.value(QStringLiteral("X"), 0.0).toDouble();
@@ -113,7 +122,7 @@ void Adjustment_Curves::ReadParams(const SettingsGroupRO& parent)
         }
         {
             SettingsArrayRO values(entry, QStringLiteral("Curves"));
-            const int n = std::clamp(values.size(), 0, MaxStoredElements);
+            const int n = std::clamp(values.size(), 0, Adjustment_Curves::MaxStoredElements);
             for (int i = 0; i < n; ++i) {
                 values.setArrayIndex(i);
                 const double v = values.value(QStringLiteral("M"), 0.0).toDouble();

@@ -72,6 +72,12 @@ public:
     CurvesMap curves;
 };
 
+// The "Channels" group of the settings inside group, as WriteParams and
+// ReadParams use it inside their "Curves" subgroup (the Curves panel's
+// presets keep it directly in the preset's group).
+void WriteCurvesChannels(SettingsGroupRW& group, const CurvesMap& curves);
+void ReadCurvesChannels(const SettingsGroupRO& group, CurvesMap& curves);
+
 // Whether the tables no longer match the curves: a non-default curve needs a
 // table built from a matching copy; a default curve needs the composite's
 // table when there is one and no table otherwise; no other key may have a

@@ -1,5 +1,6 @@
 #include "document/adjust/panels/AdjustPanels.h"
 #include "document/adjust/panels/LevelsPanel.h"
+#include "document/adjust/panels/CurvesPanel.h"
 
 #include "document/adjust/AdjustmentPanelRegistry.h"
 #include "document/adjust/kinds/BlackAndWhite.h"
@@ -539,6 +540,7 @@ void RegisterAdjustmentPanels()
     SetAdjustmentPanelMaker(AdjustmentType_Threshold, &make<Adj_ThresholdUI>);
     SetAdjustmentPanelMaker(AdjustmentType_Posterize, &make<Adj_PosterizeUI>);
     SetAdjustmentPanelMaker(AdjustmentType_Levels, &make<Adj_LevelsUI>);
+    SetAdjustmentPanelMaker(AdjustmentType_Curves, &make<Adj_CurvesUI>);
 }
 
 } // namespace Ilvex::Document

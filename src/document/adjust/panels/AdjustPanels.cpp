@@ -1,4 +1,6 @@
 #include "document/adjust/panels/AdjustPanels.h"
+#include "document/adjust/panels/ExposurePanel.h"
+#include "document/adjust/panels/HueSaturationPanel.h"
 
 #include "document/adjust/AdjustmentPanelRegistry.h"
 #include "document/adjust/kinds/BlackAndWhite.h"
@@ -537,6 +539,8 @@ void RegisterAdjustmentPanels()
     SetAdjustmentPanelMaker(AdjustmentType_BlackAndWhite, &make<Adj_BlackAndWhiteUI>);
     SetAdjustmentPanelMaker(AdjustmentType_Threshold, &make<Adj_ThresholdUI>);
     SetAdjustmentPanelMaker(AdjustmentType_Posterize, &make<Adj_PosterizeUI>);
+    SetAdjustmentPanelMaker(AdjustmentType_HueSaturation, &make<Adj_HueSaturationUI>);
+    SetAdjustmentPanelMaker(AdjustmentType_Exposure, &make<ExposureUI>);
 }
 
 } // namespace Ilvex::Document

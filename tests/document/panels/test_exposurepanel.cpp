@@ -5,7 +5,7 @@
 // switching the eyedroppers with the tool given back, and a press before the
 // image below has been delivered.
 
-#include "PanelHost.h"
+#include "PanelProtocol.h"
 
 #include "document/adjust/kinds/Exposure.h"
 #include "document/adjust/panels/ExposurePanel.h"
@@ -42,20 +42,11 @@ using DataStorage::PixelPlane;
 
 namespace {
 
-struct PresetFolders : ::testing::Environment {
-    QTemporaryDir dir;
-    void SetUp() override
-    {
-        qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
-    }
-};
 const auto* const folders = ::testing::AddGlobalTestEnvironment(new PresetFolders);
 const auto* const environment =
     ::testing::AddGlobalTestEnvironment(new StyleTest::AppEnvironment("doc_exposurepanel_test"));
 
-const std::uint32_t RGB = (1u << ChannelId_Red) | (1u << ChannelId_Green) | (1u << ChannelId_Blue);
-const ISize Size(48, 32);
+const ISize Small(48, 32);
 
 // Left half (r, g, b) = (40, 60, 0), right half (200, 200, 200).
 void TwoColours(PixelPlane& plane)
@@ -63,9 +54,9 @@ void TwoColours(PixelPlane& plane)
     const std::uint8_t left[3] = {40, 60, 0};
     for (int c = 0; c < 3; ++c) {
         const std::uint8_t l = left[c], r = 200;
-        DataStorage::fillRect(*plane.channelForWrite(ChannelId(ChannelId_Red + c)), IRect(0, 0, Size.width / 2, Size.height), &l);
+        DataStorage::fillRect(*plane.channelForWrite(ChannelId(ChannelId_Red + c)), IRect(0, 0, Small.width / 2, Small.height), &l);
         DataStorage::fillRect(*plane.channelForWrite(ChannelId(ChannelId_Red + c)),
-                              IRect(Size.width / 2, 0, Size.width, Size.height), &r);
+                              IRect(Small.width / 2, 0, Small.width, Small.height), &r);
     }
 }
 
@@ -83,11 +74,6 @@ const ExposureParams& Working(const AdjustPanel& panel)
     return static_cast<const Adjustment_Exposure&>(panel.GetParams()).params;
 }
 
-QString PresetShown(const AdjustPanel& panel)
-{
-    return panel.GetPresetBar()->form().cbPresets->currentData().toString();
-}
-
 std::uint32_t Bits(float f)
 {
     std::uint32_t u;
@@ -95,7 +81,25 @@ std::uint32_t Bits(float f)
     return u;
 }
 
+// The protocol rows: the exposition typed into the spin box.
+const PanelCase Rows[] = {
+    {"Exposure", [] { return Exposure(1.5f, 0.05f, 1.2f); },
+     [](QWidget* p, double v) { Widget<CustomSlider>(p, "vExposure")->spinBox()->setValue(v); }, 1.5, -4.25},
+    {"ExposureOffset", [] { return Exposure(1.5f, 0.05f, 1.2f); },
+     [](QWidget* p, double v) { Widget<GUI::ParamDbl>(p, "vOffset")->setValue(v); }, 0.05, -0.3},
+};
+
 } // namespace
+
+TEST(ExposurePanel, Protocol)
+{
+    for (const PanelCase& c : Rows) {
+        CheckStartChangeRenderAndCommit(c);
+        CheckEndingsWithoutAChangeRollBack(c);
+        CheckDefaultsAndPresets(c);
+        CheckProgramSetValuesAreSilent(c);
+    }
+}
 
 // ---- the exposition slider
 
@@ -245,7 +249,7 @@ namespace {
 
 struct ExposureHost : PanelHost {
     explicit ExposureHost(const Adjustment::ptr_t& a = Exposure())
-        : PanelHost(PanelDocument(a, RGB, DataStorage::ChannelType_UInt8, Size, TwoColours))
+        : PanelHost(PanelDocument(a, RGB, DataStorage::ChannelType_UInt8, Small, TwoColours))
     {
         ws.SetImageWindow(&window);
     }
@@ -588,7 +592,7 @@ TEST(ExposurePanel, PressBeforeDeliveryAndAfterTheEnd)
     const PixelPlane* plane = tool->GetSamplePlane();
     ASSERT_NE(plane, nullptr);
     EXPECT_EQ(plane, &h.Panel()->GetSamplePlane().Plane()) << "the panel's own copy";
-    EXPECT_EQ(plane->size(), Size);
+    EXPECT_EQ(plane->size(), Small);
     EXPECT_TRUE(h.Panel()->GetFetchFailure().isEmpty());
     // The copy holds the image below: (40, 60, 0) on the left.
     std::uint8_t red = 0, green = 0;

@@ -1,4 +1,4 @@
-// adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize [--shot OUT.png]
+// adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize|huesat|exposure [--shot OUT.png]
 //
 // Shows one adjustment panel in its popup beside the live composite: the
 // image under an adjustment layer of the panel's kind, through the same
@@ -15,12 +15,17 @@
 #include "document/adjust/kinds/Posterize.h"
 #include "document/adjust/kinds/Threshold.h"
 #include "document/adjust/kinds/VibranceSaturation.h"
+#include "document/adjust/kinds/Exposure.h"
+#include "document/adjust/kinds/HueSaturation.h"
+#include "document/adjust/widgets/CustomSlider.h"
 
 #include "gui/GrayMixer.h"
 #include "gui/HueSaturationWidget.h"
 #include "gui/Param.h"
 #include "kernel/IlvexApplication.h"
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -70,6 +75,19 @@ const PanelKind Kinds[] = {
      [](QWidget* p) { child<GUI::Param>(p, "vThreshold")->setValue(45); }},
     {"posterize", [] { return Adjustment::ptr_t(new Adjustment_Posterize); },
      [](QWidget* p) { child<GUI::Param>(p, "vSample")->setValue(5); }},
+    {"huesat", [] { return Adjustment::ptr_t(new Adjustment_HueSaturation); },
+     [](QWidget* p) {
+         child<GUI::Param>(p, "paramSaturation")->setValue(-35);
+         child<QComboBox>(p, "cbMode")->setCurrentIndex(HueSaturationModel_Reds);
+         child<GUI::Param>(p, "paramHue")->setValue(40);
+         child<GUI::Param>(p, "paramSaturation")->setValue(30);
+     }},
+    {"exposure", [] { return Adjustment::ptr_t(new Adjustment_Exposure); },
+     [](QWidget* p) {
+         child<Document::CustomSlider>(p, "vExposure")->spinBox()->setValue(1.25);
+         child<GUI::ParamDbl>(p, "vOffset")->setValue(-0.04);
+         child<GUI::ParamDbl>(p, "vGamma")->setValue(1.3);
+     }},
 };
 
 QImage toImage(const DataStorage::PixelPlane& plane)
@@ -91,7 +109,7 @@ QImage toImage(const DataStorage::PixelPlane& plane)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize"
+    std::fprintf(stderr, "usage: adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize|huesat|exposure"
                          " [--shot OUT.png]\n");
     return 2;
 }

@@ -327,19 +327,19 @@ TEST(HueSaturationPanel, FormAndCaptions)
         const char* row;
         int min, max;
         const char* caption;
-    } rows[] = {{"paramHueColorize", 0, 360, "HueColorize"},
-                {"paramSaturationColorize", 0, 100, "SaturationColorize"},
-                {"paramLightnessColorize", -100, 100, "LighnessColorize"},
+    } rows[] = {{"paramHueColorize", 0, 360, "Hue"},
+                {"paramSaturationColorize", 0, 100, "Saturation"},
+                {"paramLightnessColorize", -100, 100, "Lightness"},
                 {"paramHue", -180, 180, "Hue"},
                 {"paramSaturation", -100, 100, "Saturation"},
-                {"paramLightness", -100, 100, "Lighness"}};
+                {"paramLightness", -100, 100, "Lightness"}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.row);
         auto* row = Widget<GUI::Param>(p, r.row);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->minimum(), r.min);
         EXPECT_EQ(row->maximum(), r.max);
-        // Without a translation the source text shows.
+        // The English entries of the source texts ("LighnessColorize", ...).
         EXPECT_EQ(row->captionLabel()->text(), QString::fromLatin1(r.caption));
     }
     EXPECT_EQ(Widget<QCheckBox>(p, "paramChbColorize")->text(), QStringLiteral("Colorize"));

@@ -448,7 +448,9 @@ void Adj_HueSaturationUI::showEvent(QShowEvent* event)
     if (lblOriginColors_ && lblOriginColors_->pixmap(Qt::ReturnByValue).isNull()) {
         const QPixmap bar = QPixmap::fromImage(SourceColourBar());
         lblOriginColors_->setPixmap(bar);
-        lblResultColors_->setPixmap(bar);
+        // A change made before the first show has drawn its result already.
+        if (lblResultColors_->pixmap(Qt::ReturnByValue).isNull())
+            lblResultColors_->setPixmap(bar);
     }
 }
 

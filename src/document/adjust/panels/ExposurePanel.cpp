@@ -248,31 +248,28 @@ void ExposureUI::FetchSamplePlane()
     tool_->SetSamplePlane(sample_.SamplePlane());
 }
 
-void ExposureUI::OnExpChanged(double value)
+void ExposureUI::SetWorking(float ExposureParams::*field, double value)
 {
     ExposureParams& p = Working();
-    if (float(value) == p.exposition)
+    if (float(value) == p.*field)
         return;
-    p.exposition = float(value);
+    p.*field = float(value);
     ParametersChanged();
+}
+
+void ExposureUI::OnExpChanged(double value)
+{
+    SetWorking(&ExposureParams::exposition, value);
 }
 
 void ExposureUI::OnOffsetChanged(double value)
 {
-    ExposureParams& p = Working();
-    if (float(value) == p.offset)
-        return;
-    p.offset = float(value);
-    ParametersChanged();
+    SetWorking(&ExposureParams::offset, value);
 }
 
 void ExposureUI::OnGammaChanged(double value)
 {
-    ExposureParams& p = Working();
-    if (float(value) == p.gamma)
-        return;
-    p.gamma = float(value);
-    ParametersChanged();
+    SetWorking(&ExposureParams::gamma, value);
 }
 
 void ExposureUI::OnEyeDropperBtns()

@@ -81,6 +81,8 @@ protected:
 
 private:
     ExposureParams& Working();
+    // A row's value as float; a new one is stored and published.
+    void SetWorking(float ExposureParams::*field, double value);
     // Copies the image below the edited layer and hands the copy to the
     // eyedropper tool; a failure is kept and leaves the tool without plane.
     void FetchSamplePlane();

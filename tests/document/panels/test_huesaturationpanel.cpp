@@ -10,6 +10,7 @@
 
 #include "document/adjust/kinds/HueSaturation.h"
 #include "document/adjust/panels/HueSaturationPanel.h"
+#include "document/adjust/presets/PresetsUI.h"
 #include "document/adjust/widgets/HueSaturationSlider.h"
 
 #include "gui/Param.h"
@@ -442,6 +443,17 @@ TEST(HueSaturationPanel, ModeListStripColorizeAndDefaults)
     EXPECT_EQ(Panel(h)->GetSelectedEntry(), int(HueSaturationModel_Reds));
     EXPECT_EQ(hue->value(), 0);
     EXPECT_TRUE(h.Current()->IsEqual(Adjustment_HueSaturation()));
+
+    // A preset chooses the shown entry anew: its first shifted range.
+    Presets* presets = h.panel->GetPresetBar()->presets();
+    presets->Add(QStringLiteral("Greener"),
+                 Presets::Preset::ptr_t(new Adj_HueSaturationUIPreset(HueSat(HueSaturationModel_Greens, 0.25f))));
+    QMetaObject::invokeMethod(h.panel, "Preset_Activated", Q_ARG(QString, QStringLiteral("Greener")));
+    EXPECT_EQ(Panel(h)->GetSelectedEntry(), int(HueSaturationModel_Greens));
+    EXPECT_EQ(mode->currentText(), QStringLiteral("Greens"));
+    EXPECT_EQ(hue->value(), int(std::round(0.25 / Radian)));
+    EXPECT_TRUE(h.Current()->IsEqual(h.panel->GetParams()));
+    presets->Remove(QStringLiteral("Greener"));
     h.Accept(false);
 }
 

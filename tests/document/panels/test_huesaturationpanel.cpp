@@ -239,7 +239,10 @@ TEST(HueRangeStrip, AnnouncedAfterRestOnce)
     // The real timer drives the ticks.
     strip.Press(360);
     strip.Move(380);
-    QTest::qWait(8 * HueSaturationSlider::TickMs + 200);
+    // (a loaded machine may stretch the ticks: wait for it, then check
+    // that the rest is announced once)
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() == 4; }, 5000));
+    QTest::qWait(20 * HueSaturationSlider::TickMs);
     EXPECT_EQ(spy.count(), 4);
     strip.Release(380);
     EXPECT_EQ(spy.count(), 4);

@@ -1,4 +1,4 @@
-// adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize|levels|curves [--shot OUT.png]
+// adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize|levels|curves|huesat|exposure [--shot OUT.png]
 //
 // Shows one adjustment panel in its popup beside the live composite: the
 // image under an adjustment layer of the panel's kind, through the same
@@ -19,6 +19,9 @@
 #include "document/adjust/kinds/Posterize.h"
 #include "document/adjust/kinds/Threshold.h"
 #include "document/adjust/kinds/VibranceSaturation.h"
+#include "document/adjust/kinds/Exposure.h"
+#include "document/adjust/kinds/HueSaturation.h"
+#include "document/adjust/widgets/CustomSlider.h"
 
 #include "dataview/window/ImageWindow.h"
 #include "gui/GrayMixer.h"
@@ -28,6 +31,7 @@
 #include "kernel/IlvexApplication.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -99,6 +103,19 @@ const PanelKind Kinds[] = {
          channel->setCurrentIndex(channel->findData(int(ChannelId_Blue)));
          box->SetPointAt(0.3f, 0.4f);
      }},
+    {"huesat", [] { return Adjustment::ptr_t(new Adjustment_HueSaturation); },
+     [](QWidget* p) {
+         child<GUI::Param>(p, "paramSaturation")->setValue(-35);
+         child<QComboBox>(p, "cbMode")->setCurrentIndex(HueSaturationModel_Reds);
+         child<GUI::Param>(p, "paramHue")->setValue(40);
+         child<GUI::Param>(p, "paramSaturation")->setValue(30);
+     }},
+    {"exposure", [] { return Adjustment::ptr_t(new Adjustment_Exposure); },
+     [](QWidget* p) {
+         child<Document::CustomSlider>(p, "vExposure")->spinBox()->setValue(1.25);
+         child<GUI::ParamDbl>(p, "vOffset")->setValue(-0.04);
+         child<GUI::ParamDbl>(p, "vGamma")->setValue(1.3);
+     }},
 };
 
 QImage toImage(const DataStorage::PixelPlane& plane)
@@ -120,7 +137,7 @@ QImage toImage(const DataStorage::PixelPlane& plane)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize|levels|curves"
+    std::fprintf(stderr, "usage: adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize|levels|curves|huesat|exposure"
                          " [--shot OUT.png]\n");
     return 2;
 }

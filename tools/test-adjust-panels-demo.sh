@@ -6,7 +6,7 @@ demo="$1"
 image="$2"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-for panel in brightness vibrance bw threshold posterize levels curves; do
+for panel in brightness vibrance bw threshold posterize levels curves huesat exposure; do
     "$demo" "$image" --panel "$panel" --shot "$dir/$panel.png" >"$dir/log" 2>&1 || {
         echo "FAIL: $panel exited with $?"; cat "$dir/log"; exit 1; }
     test -s "$dir/$panel.png" || { echo "FAIL: $panel wrote no shot"; exit 1; }

@@ -391,6 +391,37 @@ TEST_F(PresetsCollection, FilesBeyondTheLimitsYieldNothing)
     EXPECT_TRUE(Loaded()->GetPresets().empty());
 }
 
+// An import stops at the most presets a file keeps: a collection holding
+// more would save a user file that reads back as no presets at all.
+TEST_F(PresetsCollection, ImportStopsAtTheFileLimit)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("full.presets");
+    std::vector<Entry> many;
+    std::vector<QString> names;
+    for (int i = 0; i < Presets::MaxPresets; ++i) {
+        many.push_back({QStringLiteral("p%1").arg(i), 1});
+        names.push_back(many.back().name);
+    }
+    WriteFile(file, kName, many);
+    auto p = Loaded();
+    p->Add("p0", Make(5));
+    p->Add("mine", Make(6));
+    auto store = Presets::OpenFile(file);
+    ASSERT_TRUE(store);
+    p->Import(*store, names, false, false);
+    EXPECT_EQ(int(p->GetPresets().size()), Presets::MaxPresets);
+    EXPECT_EQ(ValueOf(*p, "p0"), 5) << "the presets already held stay";
+    EXPECT_EQ(ValueOf(*p, "mine"), 6);
+    // Replacing in place adds nothing and still works when full.
+    WriteFile(dir.filePath("one.presets"), kName, {{"mine", 9}});
+    auto one = Presets::OpenFile(dir.filePath("one.presets"));
+    p->Import(*one, {"mine"}, true, false);
+    EXPECT_EQ(ValueOf(*p, "mine"), 9);
+    p->Flush();
+    EXPECT_EQ(int(Loaded()->GetPresets().size()), Presets::MaxPresets) << "the saved file reads back";
+}
+
 TEST_F(PresetsCollection, InstanceIsMadeOnceAndLoaded)
 {
     WriteFile(BuiltInFile("Inst"), "Inst", {{"Soft", 1}});

@@ -1,6 +1,8 @@
 #include "document/adjust/panels/AdjustPanels.h"
 #include "document/adjust/panels/LevelsPanel.h"
 #include "document/adjust/panels/CurvesPanel.h"
+#include "document/adjust/panels/ExposurePanel.h"
+#include "document/adjust/panels/HueSaturationPanel.h"
 
 #include "document/adjust/AdjustmentPanelRegistry.h"
 #include "document/adjust/kinds/BlackAndWhite.h"
@@ -541,6 +543,8 @@ void RegisterAdjustmentPanels()
     SetAdjustmentPanelMaker(AdjustmentType_Posterize, &make<Adj_PosterizeUI>);
     SetAdjustmentPanelMaker(AdjustmentType_Levels, &make<Adj_LevelsUI>);
     SetAdjustmentPanelMaker(AdjustmentType_Curves, &make<Adj_CurvesUI>);
+    SetAdjustmentPanelMaker(AdjustmentType_HueSaturation, &make<Adj_HueSaturationUI>);
+    SetAdjustmentPanelMaker(AdjustmentType_Exposure, &make<ExposureUI>);
 }
 
 } // namespace Ilvex::Document

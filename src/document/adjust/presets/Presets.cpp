@@ -299,6 +299,12 @@ void Presets::Import(ISettings& store, const std::vector<QString>& names, bool r
         // The next number to try per name: without replace nothing is
         // removed during the import, so every smaller number stays taken.
         QHash<QString, int> nextNumber;
+        // The user file may hold MaxPresets presets; a collection holding
+        // more would save a file that reads back as no presets at all.
+        int userPresets = 0;
+        for (const auto& entry : presets_)
+            userPresets += !entry.first.startsWith(QLatin1Char('.'));
+        bool full = false;
         for (int i : entries) {
             array.setArrayIndex(i);
             const QString fileName = array.value(kName).toString();
@@ -322,13 +328,24 @@ void Presets::Import(ISettings& store, const std::vector<QString>& names, bool r
                     ++k;
                 name = QStringLiteral("%1%2").arg(fileName).arg(k);
             }
+            if (userPresets >= MaxPresets) {
+                full = true;
+                continue;
+            }
             Preset::ptr_t preset = CreatePreset();
             if (!preset)
                 continue;
             LoadEntry(*preset, array);
-            if (!preset->IsDefault())
+            if (!preset->IsDefault()) {
                 presets_.emplace(name, preset);
+                ++userPresets;
+            }
         }
+        if (full)
+            qCWarning(GetDocumentLogCategory()).noquote()
+                << QStringLiteral("Presets: %1 holds %2 presets, the most a file keeps: the rest was not imported")
+                       .arg(name_)
+                       .arg(MaxPresets);
     } else {
         qCWarning(GetDocumentLogCategory()).noquote()
             << QStringLiteral("Presets: nothing imported into %1: more than %2 entries").arg(name_).arg(MaxPresets);

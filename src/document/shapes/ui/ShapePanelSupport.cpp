@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,6 +98,25 @@ void SolidColorRows::retranslate(const char* context)
     opacity->setText(QCoreApplication::translate(context, "Opacity"));
     swatch->setToolTip(QCoreApplication::translate(context, "Font Color"));
     swatch->setStatusTip(QCoreApplication::translate(context, "ComponentCurrentColor_HINT"));
+}
+
+QToolButton* makeFormButton(QWidget* parent, const char* name, bool checkable)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setMinimumSize(30, 30);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setCheckable(checkable);
+    return b;
+}
+
+QFrame* makeSunkenLine(QWidget* parent, const char* name)
+{
+    auto* line = new QFrame(parent);
+    line->setObjectName(QString::fromLatin1(name));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
 }
 
 QMenu* makeTypeMenu(QWidget* owner, QToolButton* button, int size,

@@ -14,6 +14,7 @@
 
 class QAbstractButton;
 class QAction;
+class QFrame;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -53,6 +54,11 @@ struct SolidColorRows {
     // The texts of the rows in the form's translation context.
     void retranslate(const char* context);
 };
+
+// A tool button of the forms: minimum 30 x 30, no focus.
+QToolButton* makeFormButton(QWidget* parent, const char* name, bool checkable);
+// A sunken horizontal line.
+QFrame* makeSunkenLine(QWidget* parent, const char* name);
 
 // Checkable actions with the dynamic properties "type" and "ilvexIcon" and
 // their icons at size x size, in order, in a new menu (child of owner,

@@ -38,25 +38,6 @@ QString tr(const char* text)
     return QCoreApplication::translate(kContext, text);
 }
 
-QToolButton* modeButton(QWidget* parent, const char* name)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setMinimumSize(30, 30);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setCheckable(true);
-    return b;
-}
-
-QFrame* sunkenLine(QWidget* parent, const char* name)
-{
-    auto* line = new QFrame(parent);
-    line->setObjectName(QString::fromLatin1(name));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 void setCheckedSilently(QAbstractButton* b, bool on)
 {
     const SignalBlocker block(b);
@@ -84,15 +65,15 @@ void ShapesFillUI::SetupForm()
 
     auto* top = new QHBoxLayout();
     top->setObjectName(QStringLiteral("horizontalLayout"));
-    rbFillNone_ = modeButton(this, "rbFillNone");
-    rbFillSolidColor_ = modeButton(this, "rbFillSolidColor");
-    rbFillGradient_ = modeButton(this, "rbFillGradient");
+    rbFillNone_ = makeFormButton(this, "rbFillNone", true);
+    rbFillSolidColor_ = makeFormButton(this, "rbFillSolidColor", true);
+    rbFillGradient_ = makeFormButton(this, "rbFillGradient", true);
     top->addWidget(rbFillNone_);
     top->addWidget(rbFillSolidColor_);
     top->addWidget(rbFillGradient_);
     top->addStretch();
     outer->addLayout(top);
-    outer->addWidget(sunkenLine(this, "line_2"));
+    outer->addWidget(makeSunkenLine(this, "line_2"));
 
     swFillMode_ = new QStackedWidget(this);
     swFillMode_->setObjectName(QStringLiteral("swFillMode"));
@@ -110,11 +91,8 @@ void ShapesFillUI::SetupForm()
     auto* gbox = new QVBoxLayout(gradientPage);
     auto* row = new QHBoxLayout();
     row->setObjectName(QStringLiteral("horizontalLayout_5"));
-    bnGrType_ = new QToolButton(gradientPage);
-    bnGrType_->setObjectName(QStringLiteral("bnGrType"));
-    bnGrType_->setMinimumSize(30, 30);
-    bnGrType_->setFocusPolicy(Qt::NoFocus);
-    bnGrReverse_ = modeButton(gradientPage, "bnGrReverse");
+    bnGrType_ = makeFormButton(gradientPage, "bnGrType", false);
+    bnGrReverse_ = makeFormButton(gradientPage, "bnGrReverse", true);
     chGrLayerAlign_ = new QCheckBox(gradientPage);
     chGrLayerAlign_->setObjectName(QStringLiteral("chGrLayerAlign"));
     chGrDither_ = new QCheckBox(gradientPage);
@@ -145,7 +123,7 @@ void ShapesFillUI::SetupForm()
     swFillMode_->setCurrentIndex(1);
     outer->addWidget(swFillMode_);
 
-    outer->addWidget(sunkenLine(this, "line"));
+    outer->addWidget(makeSunkenLine(this, "line"));
     auto* bottom = new QHBoxLayout();
     bottom->setObjectName(QStringLiteral("horizontalLayout_2"));
     bottom->addStretch();

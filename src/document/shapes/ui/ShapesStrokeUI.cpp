@@ -29,25 +29,6 @@ QString tr(const char* text)
     return QCoreApplication::translate(kContext, text);
 }
 
-QToolButton* toolButton(QWidget* parent, const char* name, bool checkable)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setMinimumSize(30, 30);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setCheckable(checkable);
-    return b;
-}
-
-QFrame* sunkenLine(QWidget* parent, const char* name)
-{
-    auto* line = new QFrame(parent);
-    line->setObjectName(QString::fromLatin1(name));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    return line;
-}
-
 void popupButton(QToolButton* b)
 {
     b->setPopupMode(QToolButton::InstantPopup);
@@ -88,13 +69,13 @@ void ShapesStrokeUI::SetupForm()
     outer->setObjectName(QStringLiteral("verticalLayout_2"));
     auto* top = new QHBoxLayout();
     top->setObjectName(QStringLiteral("horizontalLayout_2"));
-    rbStrokeNone_ = toolButton(this, "rbStrokeNone", true);
-    rbStrokeSolidColor_ = toolButton(this, "rbStrokeSolidColor", true);
+    rbStrokeNone_ = makeFormButton(this, "rbStrokeNone", true);
+    rbStrokeSolidColor_ = makeFormButton(this, "rbStrokeSolidColor", true);
     top->addWidget(rbStrokeNone_);
     top->addWidget(rbStrokeSolidColor_);
     top->addStretch();
     outer->addLayout(top);
-    outer->addWidget(sunkenLine(this, "line_3"));
+    outer->addWidget(makeSunkenLine(this, "line_3"));
     solid_.build(this, "vSolidOpacity");
     outer->addLayout(solid_.grid);
 
@@ -105,9 +86,9 @@ void ShapesStrokeUI::SetupForm()
     column->addWidget(vStrokeWidth_);
     auto* row = new QHBoxLayout();
     row->setObjectName(QStringLiteral("horizontalLayout"));
-    bnStrokeCapStyle_ = toolButton(this, "bnStrokeCapStyle", true);
-    bnStrokeJoinStyle_ = toolButton(this, "bnStrokeJoinStyle", true);
-    bnStrokeStyle_ = toolButton(this, "bnStrokeStyle", false);
+    bnStrokeCapStyle_ = makeFormButton(this, "bnStrokeCapStyle", true);
+    bnStrokeJoinStyle_ = makeFormButton(this, "bnStrokeJoinStyle", true);
+    bnStrokeStyle_ = makeFormButton(this, "bnStrokeStyle", false);
     bnStrokeStyle_->setMinimumSize(18, 18);
     row->addWidget(bnStrokeCapStyle_);
     row->addWidget(bnStrokeJoinStyle_);
@@ -116,7 +97,7 @@ void ShapesStrokeUI::SetupForm()
     column->addLayout(row);
     outer->addLayout(column);
     outer->addStretch();
-    outer->addWidget(sunkenLine(this, "line_2"));
+    outer->addWidget(makeSunkenLine(this, "line_2"));
     auto* bottom = new QHBoxLayout();
     bottom->setObjectName(QStringLiteral("horizontalLayout_3"));
     bottom->addStretch();

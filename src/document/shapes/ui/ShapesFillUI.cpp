@@ -30,7 +30,7 @@ namespace Ilvex::Document {
 namespace {
 
 constexpr const char* kContext = "ShapesFillUIClass";
-// Values closer than single precision tells apart are the same setting.
+// Values closer than single precision can tell apart are the same setting.
 constexpr double kTolerance = 9.999999974752427e-07;
 
 QString tr(const char* text)

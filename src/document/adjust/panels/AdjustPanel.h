@@ -67,7 +67,7 @@ public slots:
     virtual void retranslate() = 0;
     void start(Ilvex::Document::WorkSpace* WS);
     void accept(bool apply);
-    void OnRestoreDefaults();
+    virtual void OnRestoreDefaults();
 
 protected slots:
     void OnLayerInvalidate();
@@ -90,6 +90,9 @@ protected:
     virtual Presets::Preset::ptr_t MakePreset(const Adjustment& params) const = 0;
     // The last step of start (the Threshold panel's histogram).
     virtual void Started() {}
+    // The channels an effective change invalidates, out of the document's
+    // set: its colour channels, unless the kind also changes alpha.
+    virtual std::uint32_t InvalidatedChannels(std::uint32_t documentChannels) const;
 
     void SetPresetBar(PresetsUI* bar) { presetBar_ = bar; }
     // The edited parameters, for the change slots.

@@ -1,4 +1,6 @@
 #include "document/adjust/panels/AdjustPanels.h"
+#include "document/adjust/panels/ColourPanels.h"
+#include "document/adjust/panels/GradientMapPanels.h"
 
 #include "document/adjust/AdjustmentPanelRegistry.h"
 #include "document/adjust/kinds/BlackAndWhite.h"
@@ -37,69 +39,7 @@ namespace Ilvex::Document {
 namespace {
 
 using Ilvex::ChannelId;
-
-template <class A>
-A& as(Adjustment& a)
-{
-    return static_cast<A&>(a);
-}
-
-template <class A>
-const A& as(const Adjustment& a)
-{
-    return static_cast<const A&>(a);
-}
-
-// The form's opening part: the panel's object name, size and policy; the
-// outer box; the preset bar's box; the line; the box of the rows.
-AdjustPanelForm setupCommon(QWidget* panel, const char* className, QSize size, const char* presetsBox,
-                            QMargins presetsMargins, const char* paramsBox, QMargins paramsMargins)
-{
-    AdjustPanelForm f;
-    if (panel->objectName().isEmpty())
-        panel->setObjectName(QString::fromLatin1(className));
-    panel->resize(size);
-    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    f.verticalLayout = new QVBoxLayout(panel);
-    f.verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-    f.verticalLayout->setSpacing(0);
-    f.verticalLayout->setContentsMargins(0, 2, 0, 0);
-    f.presetsLayout = new QVBoxLayout();
-    f.presetsLayout->setObjectName(QString::fromLatin1(presetsBox));
-    f.presetsLayout->setSpacing(2);
-    f.presetsLayout->setContentsMargins(presetsMargins);
-    f.Presets = new PresetsUI(panel);
-    f.Presets->setObjectName(QStringLiteral("Presets"));
-    f.presetsLayout->addWidget(f.Presets);
-    f.verticalLayout->addLayout(f.presetsLayout);
-    f.line = new QFrame(panel);
-    f.line->setObjectName(QStringLiteral("line"));
-    f.line->setFrameShape(QFrame::HLine);
-    f.line->setFrameShadow(QFrame::Plain);
-    f.verticalLayout->addWidget(f.line);
-    f.paramsLayout = new QVBoxLayout();
-    f.paramsLayout->setObjectName(QString::fromLatin1(paramsBox));
-    f.paramsLayout->setSpacing(2);
-    f.paramsLayout->setContentsMargins(paramsMargins);
-    f.verticalLayout->addLayout(f.paramsLayout);
-    return f;
-}
-
-// Qt's default layout margin where the form leaves one unset.
-constexpr int Unset = 9;
-
-QString translated(const char* context, const char* text)
-{
-    return QCoreApplication::translate(context, text);
-}
-
-template <class W>
-W* named(QWidget* parent, const char* name)
-{
-    W* w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
+using namespace PanelForm;
 
 } // namespace
 
@@ -571,6 +511,11 @@ void RegisterAdjustmentPanels()
     SetAdjustmentPanelMaker(AdjustmentType_BlackAndWhite, &make<Adj_BlackAndWhiteUI>);
     SetAdjustmentPanelMaker(AdjustmentType_Threshold, &make<Adj_ThresholdUI>);
     SetAdjustmentPanelMaker(AdjustmentType_Posterize, &make<Adj_PosterizeUI>);
+    SetAdjustmentPanelMaker(AdjustmentType_SelectiveColor, &make<SelectiveColorUI>);
+    SetAdjustmentPanelMaker(AdjustmentType_PhotoFilter, &make<PhotoFilterUI>);
+    SetAdjustmentPanelMaker(AdjustmentType_ColorBalance, &make<ColorBalanceUI>);
+    SetAdjustmentPanelMaker(AdjustmentType_GradientMapNoise, &make<GradientMapNoiseUI>);
+    SetAdjustmentPanelMaker(AdjustmentType_GradientMapSolid, &make<GradientMapSolidUI>);
 }
 
 } // namespace Ilvex::Document

@@ -52,7 +52,7 @@ void AdjustPanel::start(WorkSpace* WS)
     MakeAdjustmentPanel(this, layer_->adjustment->GetType(), "1OnRestoreDefaults()");
     if (presetBar_)
         presetBar_->Connect(GetCollection(), this, SLOT(Preset_Activated(QString)),
-                            SLOT(Preset_GetParams(Ilvex::Document::Presets::Preset::ptr_t&)), nullptr);
+                            SLOT(Preset_GetParams(Ilvex::Document::Presets::Preset::ptr_t&)), PresetValidateSlot());
     ConnectWidgets();
     params_ = cloneOf(*layer_->adjustment);
     connect(this, &AdjustPanel::DefferedUpdate, this, &AdjustPanel::OnLayerInvalidate);
@@ -76,10 +76,19 @@ void AdjustPanel::ShowPresetName(const QString& name)
         presetBar_->ActivatePreset(name);
 }
 
+Adjustment::ptr_t AdjustPanel::Prepared(const Adjustment& params) const
+{
+    Adjustment::ptr_t copy = cloneOf(params);
+    PreparePublished(*copy);
+    return copy;
+}
+
 void AdjustPanel::OnLayerInvalidate()
 {
-    const Adjustment& shown = writable_ ? *writable_ : *layer_->adjustment;
-    if (shown.IsEqual(*params_))
+    // Compared in the published form: a reshaping panel would otherwise
+    // publish again at every update.
+    const Adjustment::ptr_t next = Prepared(*params_);
+    if (next->IsEqual(writable_ ? *writable_ : *Prepared(*layer_->adjustment)))
         return;
     Publish();
 }
@@ -97,6 +106,7 @@ void AdjustPanel::Publish()
     // A fresh object for every change: a render may still read the one
     // published before.
     writable_ = cloneOf(*params_);
+    PreparePublished(*writable_);
     writableLayer->SetAdjustment(writable_);
     ws_->InvalidateLayer(layer_->id, InvalidatedChannels(doc->channelSet), true);
 }
@@ -128,6 +138,7 @@ void AdjustPanel::Preset_Activated(QString key)
         }
     params_ = next;
     ShowParams();
+    PresetActivated();
     emit DefferedUpdate();
 }
 
@@ -143,9 +154,13 @@ void AdjustPanel::SetCustomPreset()
 
 void AdjustPanel::accept(bool apply)
 {
-    if (apply && writable_ && !layer_->adjustment->IsEqual(*writable_)) {
+    Finishing();
+    // Changed back to the start counts as no change, also when the start
+    // was not in the published form.
+    if (apply && writable_ && !Prepared(*layer_->adjustment)->IsEqual(*writable_)) {
         ws_->CommitTransaction();
-        SendCommand(writable_.get(), "SetAdjustLayerParams", ws_);
+        if (RecordsCommand(*writable_))
+            SendCommand(writable_.get(), "SetAdjustLayerParams", ws_);
     } else {
         ws_->RollbackTransaction();
     }

@@ -93,6 +93,23 @@ protected:
     // The channels an effective change invalidates, out of the document's
     // set: its colour channels, unless the kind also changes alpha.
     virtual std::uint32_t InvalidatedChannels(std::uint32_t documentChannels) const;
+    // The preset bar's validation slot (SLOT() form), null for none.
+    virtual const char* PresetValidateSlot() const { return nullptr; }
+    // After a preset's (or "Default"'s) values were shown, before the
+    // deferred update.
+    virtual void PresetActivated() {}
+    // The fresh copy about to be published into the writable layer; a panel
+    // may reshape it into the form its kernels need.
+    virtual void PreparePublished(Adjustment& published) const { Q_UNUSED(published) }
+    // First step of accept, before the commit or roll-back (eyedroppers give
+    // the image window its tool back).
+    virtual void Finishing() {}
+    // Whether the commit of this published object records the command.
+    virtual bool RecordsCommand(const Adjustment& published) const
+    {
+        Q_UNUSED(published)
+        return true;
+    }
 
     void SetPresetBar(PresetsUI* bar) { presetBar_ = bar; }
     // The edited parameters, for the change slots.
@@ -104,6 +121,8 @@ protected:
 
 private:
     void Publish();
+    // A copy of params in the published form (PreparePublished applied).
+    Adjustment::ptr_t Prepared(const Adjustment& params) const;
 
     const AdjustLayer* layer_;
     WorkSpace* ws_ = nullptr;

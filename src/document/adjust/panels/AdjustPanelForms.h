@@ -1,11 +1,11 @@
 #pragma once
 
-// What the adjustment panels share beyond the protocol: the opening part of
-// every form (preset bar, line, box of the rows), the process-wide preset
-// collection of a panel kind, and small helpers for building forms.
+// What the panels' forms share: the opening layouts (preset bar, line, box
+// of the rows) and small helpers for building and reading the forms.
 
-#include "document/adjust/panels/AdjustPanel.h"
+#include "document/adjust/Adjustment.h"
 
+#include <QCoreApplication>
 #include <QMargins>
 #include <QSize>
 #include <QString>
@@ -15,6 +15,8 @@ class QVBoxLayout;
 class QWidget;
 
 namespace Ilvex::Document {
+
+class PresetsUI;
 
 // The layouts every panel form starts with: the preset bar in its own box,
 // a line, then the box of the parameter rows.
@@ -26,50 +28,21 @@ struct AdjustPanelForm {
     QVBoxLayout* paramsLayout = nullptr;
 };
 
-// The collection of a panel kind: its records are P over an adjustment A.
-template <class A, class P>
-class tAdjustPresets : public Presets {
-public:
-    using Presets::Presets;
-    Preset::ptr_t CreatePreset() override { return Preset::ptr_t(new P(Adjustment::ptr_t(new A))); }
-};
-
-// What the panels share beyond the protocol: the process-wide collection
-// named Panel::CollectionName, saved when a panel goes, and preset records
-// of type P.
-template <class Panel, class A, class P>
-class tAdjustPanel : public AdjustPanel {
-public:
-    using sPreset = P;
-    using AdjustPanel::AdjustPanel;
-    ~tAdjustPanel() override
-    {
-        if (Presets* p = Collection())
-            p->Flush();
-    }
-    static Presets* Collection() { return PresetsInstance<tAdjustPresets<A, P>>(Panel::CollectionName); }
-
-protected:
-    Presets* GetCollection() const override { return Collection(); }
-    Presets::Preset::ptr_t MakePreset(const Adjustment& params) const override
-    {
-        return Presets::Preset::ptr_t(new P(Adjustment::ptr_t(static_cast<Adjustment*>(params.Clone()))));
-    }
-};
-
-namespace PanelForm {
-
-// Qt's default layout margin where a form leaves one unset.
-constexpr int Unset = 9;
-
-// The form's opening part: the panel's object name (when it has none),
-// size and policy; the outer box; the preset bar's box; the line; the box
-// of the rows (none when paramsBox is null).
+// The form's opening part: the panel's object name (unless it has one),
+// size and policy; the outer box "verticalLayout" (spacing 0, margins 0, 2,
+// 0, 0); the preset bar's box; the line; the box of the rows (spacing 2).
 AdjustPanelForm setupCommon(QWidget* panel, const char* className, QSize size, const char* presetsBox,
                             QMargins presetsMargins, const char* paramsBox, QMargins paramsMargins);
 
-QString translated(const char* context, const char* text);
+// Qt's default layout margin where the form leaves one unset.
+constexpr int Unset = 9;
 
+inline QString translated(const char* context, const char* text)
+{
+    return QCoreApplication::translate(context, text);
+}
+
+// A new child widget with its object name.
 template <class W>
 W* named(QWidget* parent, const char* name)
 {
@@ -89,7 +62,5 @@ const A& as(const Adjustment& a)
 {
     return static_cast<const A&>(a);
 }
-
-} // namespace PanelForm
 
 } // namespace Ilvex::Document

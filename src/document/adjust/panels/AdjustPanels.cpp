@@ -36,12 +36,40 @@
 
 namespace Ilvex::Document {
 
-namespace {
-
 using Ilvex::ChannelId;
-using namespace PanelForm;
 
-} // namespace
+AdjustPanelForm setupCommon(QWidget* panel, const char* className, QSize size, const char* presetsBox,
+                            QMargins presetsMargins, const char* paramsBox, QMargins paramsMargins)
+{
+    AdjustPanelForm f;
+    if (panel->objectName().isEmpty())
+        panel->setObjectName(QString::fromLatin1(className));
+    panel->resize(size);
+    panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    f.verticalLayout = new QVBoxLayout(panel);
+    f.verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    f.verticalLayout->setSpacing(0);
+    f.verticalLayout->setContentsMargins(0, 2, 0, 0);
+    f.presetsLayout = new QVBoxLayout();
+    f.presetsLayout->setObjectName(QString::fromLatin1(presetsBox));
+    f.presetsLayout->setSpacing(2);
+    f.presetsLayout->setContentsMargins(presetsMargins);
+    f.Presets = new PresetsUI(panel);
+    f.Presets->setObjectName(QStringLiteral("Presets"));
+    f.presetsLayout->addWidget(f.Presets);
+    f.verticalLayout->addLayout(f.presetsLayout);
+    f.line = new QFrame(panel);
+    f.line->setObjectName(QStringLiteral("line"));
+    f.line->setFrameShape(QFrame::HLine);
+    f.line->setFrameShadow(QFrame::Plain);
+    f.verticalLayout->addWidget(f.line);
+    f.paramsLayout = new QVBoxLayout();
+    f.paramsLayout->setObjectName(QString::fromLatin1(paramsBox));
+    f.paramsLayout->setSpacing(2);
+    f.paramsLayout->setContentsMargins(paramsMargins);
+    f.verticalLayout->addLayout(f.paramsLayout);
+    return f;
+}
 
 // ---- Brightness/Contrast
 

@@ -10,11 +10,15 @@
 #include "document/adjust/kinds/Posterize.h"
 #include "document/adjust/kinds/Threshold.h"
 #include "document/adjust/kinds/VibranceSaturation.h"
+#include "document/adjust/panels/AdjustPanel.h"
 #include "document/adjust/panels/AdjustPanelForms.h"
 
 #include <vector>
 
+class QFrame;
+class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 
 namespace Ilvex::DataStorage {
 class PixelPlane;
@@ -28,6 +32,37 @@ class ParamDbl;
 } // namespace Ilvex::GUI
 
 namespace Ilvex::Document {
+
+// The collection of a panel kind: its records are P over an adjustment A.
+template <class A, class P>
+class tAdjustPresets : public Presets {
+public:
+    using Presets::Presets;
+    Preset::ptr_t CreatePreset() override { return Preset::ptr_t(new P(Adjustment::ptr_t(new A))); }
+};
+
+// What the five panels share beyond the protocol: the process-wide
+// collection named Panel::CollectionName, saved when a panel goes, and
+// preset records of type P.
+template <class Panel, class A, class P>
+class tAdjustPanel : public AdjustPanel {
+public:
+    using sPreset = P;
+    using AdjustPanel::AdjustPanel;
+    ~tAdjustPanel() override
+    {
+        if (Presets* p = Collection())
+            p->Flush();
+    }
+    static Presets* Collection() { return PresetsInstance<tAdjustPresets<A, P>>(Panel::CollectionName); }
+
+protected:
+    Presets* GetCollection() const override { return Collection(); }
+    Presets::Preset::ptr_t MakePreset(const Adjustment& params) const override
+    {
+        return Presets::Preset::ptr_t(new P(Adjustment::ptr_t(static_cast<Adjustment*>(params.Clone()))));
+    }
+};
 
 struct Adj_BrightnessContrastUIPreset : AdjustPreset {
     using AdjustPreset::AdjustPreset;

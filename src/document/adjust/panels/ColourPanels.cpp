@@ -30,8 +30,6 @@ namespace Ilvex::Document {
 
 namespace {
 
-using namespace PanelForm;
-
 QSpacerItem* horizontalSpacer()
 {
     return new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -375,8 +373,12 @@ ColorBalanceUI::ColorBalanceUI(const AdjustLayer* layer) : tAdjustPanel(layer) {
 void ColorBalanceUI::SetupForm()
 {
     form_ = setupCommon(this, "ColorBalance", QSize(321, 146), "verticalLayout_2", QMargins(7, 0, 7, Unset),
-                        nullptr, QMargins());
+                        "rows", QMargins());
     form_.presetsLayout->setSpacing(-1);
+    // The rows lie on the tabs: no box of rows under the line.
+    form_.verticalLayout->removeItem(form_.paramsLayout);
+    delete form_.paramsLayout;
+    form_.paramsLayout = nullptr;
     SetPresetBar(form_.Presets);
 
     auto* frame = named<QFrame>(this, "frame_4");

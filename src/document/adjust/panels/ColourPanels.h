@@ -7,7 +7,7 @@
 #include "document/adjust/kinds/ColorBalance.h"
 #include "document/adjust/kinds/PhotoFilter.h"
 #include "document/adjust/kinds/SelectiveColor.h"
-#include "document/adjust/panels/AdjustPanelForms.h"
+#include "document/adjust/panels/AdjustPanels.h"
 
 #include <array>
 

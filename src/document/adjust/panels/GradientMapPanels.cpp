@@ -30,8 +30,6 @@ namespace Ilvex::Document {
 
 namespace {
 
-using namespace PanelForm;
-
 // A stored value shown in a row of whole numbers: rounded half away from
 // zero; a value that is no finite number shows as the fallback.
 int shownValue(double v, int fallback)

@@ -6,7 +6,7 @@
 
 #include "document/adjust/kinds/GradientMapNoise.h"
 #include "document/adjust/kinds/GradientMapSolid.h"
-#include "document/adjust/panels/AdjustPanelForms.h"
+#include "document/adjust/panels/AdjustPanels.h"
 
 #include <array>
 

@@ -49,8 +49,7 @@ template <class F>
 void withGradientSettings(F&& f)
 {
     if (IlvexApplication* app = IlvexApplication::instance()) {
-        SettingsGroupRW root = app->settingsGroup();
-        SettingsGroupRW group(root, QStringLiteral("Gradient"));
+        SettingsGroupRW group = app->settingsGroup(QStringLiteral("Gradient"));
         f(group);
     }
 }

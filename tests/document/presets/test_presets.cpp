@@ -391,6 +391,35 @@ TEST_F(PresetsCollection, FilesBeyondTheLimitsYieldNothing)
     EXPECT_TRUE(Loaded()->GetPresets().empty());
 }
 
+// An import without replace renames entries whose names are taken; it
+// stops at the number of presets a file may hold, so that the saved user
+// file still reads back.
+TEST_F(PresetsCollection, ImportStopsAtWhatTheFileMayHold)
+{
+    std::vector<Entry> many;
+    std::vector<QString> names;
+    for (int i = 0; i < Presets::MaxPresets; ++i) {
+        many.push_back({QStringLiteral("p%1").arg(i), 1 + i % 7});
+        names.push_back(many.back().name);
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath("many.presets");
+    WriteFile(file, kName, many);
+    auto p = Loaded();
+    p->Add("p0", Make(99));
+    auto store = Presets::OpenFile(file);
+    ASSERT_TRUE(store);
+    p->Import(*store, names, false, false);
+    EXPECT_EQ(int(p->GetPresets().size()), Presets::MaxPresets);
+    EXPECT_EQ(p->GetPresets().count("p0"), 1u);
+    // Replacing in place still takes the file's values when full.
+    p->Import(*store, {"p0"}, true, false);
+    EXPECT_EQ(int(p->GetPresets().size()), Presets::MaxPresets);
+    p->Flush();
+    const auto reloaded = Loaded();
+    EXPECT_EQ(Names(*reloaded), Names(*p)) << "the saved file reads back";
+}
+
 TEST_F(PresetsCollection, InstanceIsMadeOnceAndLoaded)
 {
     WriteFile(BuiltInFile("Inst"), "Inst", {{"Soft", 1}});

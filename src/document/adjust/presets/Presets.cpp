@@ -299,6 +299,12 @@ void Presets::Import(ISettings& store, const std::vector<QString>& names, bool r
         // The next number to try per name: without replace nothing is
         // removed during the import, so every smaller number stays taken.
         QHash<QString, int> nextNumber;
+        // The user file may hold MaxPresets entries: a collection grown
+        // beyond them would save a file that reads back as nothing.
+        int userCount = 0;
+        for (const auto& entry : presets_)
+            userCount += !entry.first.startsWith(QLatin1Char('.'));
+        bool full = false;
         for (int i : entries) {
             array.setArrayIndex(i);
             const QString fileName = array.value(kName).toString();
@@ -322,13 +328,22 @@ void Presets::Import(ISettings& store, const std::vector<QString>& names, bool r
                     ++k;
                 name = QStringLiteral("%1%2").arg(fileName).arg(k);
             }
+            if (userCount >= MaxPresets) {
+                full = true;
+                continue;
+            }
             Preset::ptr_t preset = CreatePreset();
             if (!preset)
                 continue;
             LoadEntry(*preset, array);
-            if (!preset->IsDefault())
-                presets_.emplace(name, preset);
+            if (!preset->IsDefault() && presets_.emplace(name, preset).second)
+                ++userCount;
         }
+        if (full)
+            qCWarning(GetDocumentLogCategory()).noquote()
+                << QStringLiteral("Presets: %1 holds %2 presets; the other entries were not imported")
+                       .arg(name_)
+                       .arg(MaxPresets);
     } else {
         qCWarning(GetDocumentLogCategory()).noquote()
             << QStringLiteral("Presets: nothing imported into %1: more than %2 entries").arg(name_).arg(MaxPresets);

@@ -1,4 +1,6 @@
-// adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize|levels|curves|huesat|exposure [--shot OUT.png]
+// adjust-panels-demo IN.png --panel NAME [--shot OUT.png]
+// adjust-panels-demo IN.png --sheet OUT.png
+// adjust-panels-demo --list
 //
 // Shows one adjustment panel in its popup beside the live composite: the
 // image under an adjustment layer of the panel's kind, through the same
@@ -7,6 +9,11 @@
 // the popup and the preview are grabbed side by side into OUT.png and the
 // program ends (the panel is accepted). Without --shot an image window shows
 // the document too, where the panels' eyedroppers pick. Run it under xvfb-run.
+//
+// --sheet grabs every panel registered at run time, each started on its
+// kind's sample settings and shown beside its preview, into one labelled
+// PNG, and prints "sheet: N tiles, C x R of W x H" with one "tile: KIND"
+// line per tile. --list prints the kinds that have a panel, one a line.
 
 #include "ToolImages.h"
 #include "panels/PanelHost.h"
@@ -22,23 +29,43 @@
 #include "document/adjust/kinds/Exposure.h"
 #include "document/adjust/kinds/HueSaturation.h"
 #include "document/adjust/widgets/CustomSlider.h"
+#include "document/adjust/AdjustmentKinds.h"
+#include "document/adjust/AdjustmentPanelRegistry.h"
+#include "document/adjust/kinds/ColorBalance.h"
+#include "document/adjust/kinds/GradientMapNoise.h"
+#include "document/adjust/kinds/GradientMapSolid.h"
+#include "document/adjust/kinds/PhotoFilter.h"
+#include "document/adjust/kinds/SelectiveColor.h"
 
 #include "dataview/window/ImageWindow.h"
 #include "gui/GrayMixer.h"
 #include "gui/HueSaturationWidget.h"
+#include "gui/IlvexDualParam.h"
 #include "gui/Param.h"
 #include "gui/RangeGradientSlider.h"
 #include "kernel/IlvexApplication.h"
+#include "style/StyleCatalogue.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFont>
 #include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 using namespace PanelTest;
 
@@ -116,6 +143,41 @@ const PanelKind Kinds[] = {
          child<GUI::ParamDbl>(p, "vOffset")->setValue(-0.04);
          child<GUI::ParamDbl>(p, "vGamma")->setValue(1.3);
      }},
+    {"selective", [] { return Adjustment::ptr_t(new Adjustment_SelectiveColor); },
+     [](QWidget* p) {
+         child<GUI::Param>(p, "paramCyan")->setValue(-60);
+         child<GUI::Param>(p, "paramYellow")->setValue(40);
+         child<QComboBox>(p, "cbTone")->setCurrentIndex(SelectiveColor_Neutrals);
+         child<GUI::Param>(p, "paramMagenta")->setValue(25);
+     }},
+    {"photofilter", [] { return Adjustment::ptr_t(new Adjustment_PhotoFilter); },
+     [](QWidget* p) {
+         child<QComboBox>(p, "cbFilter")->setCurrentIndex(3);
+         child<GUI::Param>(p, "vCoefLightness")->setValue(80);
+         child<QCheckBox>(p, "chbPerserveLuminocity")->click();
+     }},
+    {"colorbalance", [] { return Adjustment::ptr_t(new Adjustment_ColorBalance); },
+     [](QWidget* p) {
+         child<GUI::Param>(p, "ap_cr2")->setValue(45);
+         child<GUI::Param>(p, "ap_yb3")->setValue(-40);
+         child<GUI::Param>(p, "ap_mg1")->setValue(-30);
+     }},
+    {"gradnoise", [] { return Adjustment::ptr_t(new Adjustment_GradientMapNoise); },
+     [](QWidget* p) {
+         auto* model = child<QComboBox>(p, "cbColorModelType");
+         model->setCurrentIndex(1);
+         QMetaObject::invokeMethod(model, "activated", Q_ARG(int, 1));
+         auto* saturation = child<IlvexDualParam>(p, "vChannel2");
+         saturation->minSpinBox()->setValue(30);
+         saturation->emitValueChanged();
+         child<GUI::Param>(p, "vRoughness")->setValue(80);
+         child<QPushButton>(p, "btnSeed")->click();
+     }},
+    {"gradsolid", [] { return Adjustment::ptr_t(new Adjustment_GradientMapSolid); },
+     [](QWidget* p) {
+         child<GUI::Param>(p, "vSmoothness")->setValue(40);
+         child<QToolButton>(p, "reverseGradient")->click();
+     }},
 };
 
 QImage toImage(const DataStorage::PixelPlane& plane)
@@ -137,9 +199,117 @@ QImage toImage(const DataStorage::PixelPlane& plane)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: adjust-panels-demo IN.png --panel brightness|vibrance|bw|threshold|posterize|levels|curves|huesat|exposure"
-                         " [--shot OUT.png]\n");
+    QString names;
+    for (const PanelKind& k : Kinds)
+        names += (names.isEmpty() ? "" : "|") + QString::fromLatin1(k.name);
+    std::fprintf(stderr,
+                 "usage: adjust-panels-demo IN.png --panel %s [--shot OUT.png]\n"
+                 "       adjust-panels-demo IN.png --sheet OUT.png\n"
+                 "       adjust-panels-demo --list\n",
+                 qPrintable(names));
     return 2;
+}
+
+const std::uint32_t RGB = (1u << ChannelId_Red) | (1u << ChannelId_Green) | (1u << ChannelId_Blue);
+
+DocumentData::ptr_t demoDocument(const Adjustment::ptr_t& adjustment, const DataStorage::PixelPlane& source)
+{
+    return PanelDocument(adjustment, RGB, DataStorage::ChannelType_UInt8, source.size(),
+                         [&](DataStorage::PixelPlane& p) {
+                             for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue})
+                                 *p.channelForWrite(id) = *source.channel(id);
+                         });
+}
+
+// Whether the kind has a panel: asks the registry for one and lets it go.
+bool hasPanel(const AdjustmentKind& kind)
+{
+    Scriptable::ptr<AdjustLayer> layer(new AdjustLayer);
+    layer->adjustment = Adjustment::ptr_t(kind.create());
+    std::unique_ptr<BaseAutomationUI> panel(MakeAdjustmentPanelFor(layer.get()));
+    return panel != nullptr;
+}
+
+// The popup of one panel, started on its kind's sample settings, beside the
+// composite it renders, with the kind's name above; null without a panel.
+QImage panelTile(const AdjustmentKind& kind, const DataStorage::PixelPlane& source)
+{
+    const Adjustment::ptr_t adjustment = MakeAdjustment(kind, QString::fromLatin1(kind.sample));
+    if (!adjustment)
+        return QImage();
+    PanelHost host(demoDocument(adjustment, source));
+    if (!host.panel)
+        return QImage();
+    host.Start();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* title = new QLabel(QString::fromLatin1(kind.name), &window);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    column->addWidget(title);
+    auto* row = new QHBoxLayout();
+    column->addLayout(row);
+    auto* preview = new QLabel(&window);
+    row->addWidget(host.popup.get(), 0, Qt::AlignTop);
+    row->addWidget(preview, 1, Qt::AlignTop);
+    struct Release {
+        QWidget* popup;
+        ~Release() { popup->setParent(nullptr); }
+    } release{host.popup.get()};
+    preview->setPixmap(QPixmap::fromImage(toImage(host.Composite())));
+    window.show();
+    QCoreApplication::processEvents();
+    window.adjustSize();
+    QCoreApplication::processEvents();
+    const QImage grabbed = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    host.Accept(false);
+    return grabbed;
+}
+
+int writeSheet(const QImage& image, const QString& out)
+{
+    const QImage small = image.width() > 320 || image.height() > 240
+                             ? image.scaled(320, 240, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                             : image;
+    const DataStorage::PixelPlane source = ToolImages::sourcePlane(small.convertToFormat(QImage::Format_RGB888));
+    std::vector<std::pair<const char*, QImage>> tiles;
+    for (const AdjustmentKind& kind : AdjustmentKinds()) {
+        QImage tile = panelTile(kind, source);
+        if (!tile.isNull())
+            tiles.emplace_back(kind.name, std::move(tile));
+    }
+    if (tiles.empty()) {
+        std::fprintf(stderr, "adjust-panels-demo: no panel is registered\n");
+        return 1;
+    }
+    int w = 0, h = 0;
+    for (const auto& t : tiles) {
+        w = std::max(w, t.second.width());
+        h = std::max(h, t.second.height());
+    }
+    const int n = int(tiles.size());
+    const int columns = std::min(n, 4);
+    const int rows = (n + columns - 1) / columns;
+    QImage sheet(columns * w, rows * h, QImage::Format_RGB32);
+    sheet.fill(QColor(96, 96, 96));
+    {
+        QPainter painter(&sheet);
+        for (int i = 0; i < n; ++i) {
+            const QRect cell((i % columns) * w, (i / columns) * h, w, h);
+            painter.drawImage(cell.topLeft(), tiles[std::size_t(i)].second);
+            painter.setPen(QColor(40, 40, 40));
+            painter.drawRect(cell.adjusted(0, 0, -1, -1));
+        }
+    }
+    if (!sheet.save(out)) {
+        std::fprintf(stderr, "adjust-panels-demo: cannot write %s\n", qPrintable(out));
+        return 1;
+    }
+    std::printf("sheet: %d tiles, %d x %d of %d x %d\n", n, columns, rows, w, h);
+    for (const auto& t : tiles)
+        std::printf("tile: %s\n", t.first);
+    return 0;
 }
 
 } // namespace
@@ -147,9 +317,19 @@ int usage()
 int main(int argc, char** argv)
 {
     IlvexApplication app(argc, argv, QStringLiteral("adjust-panels-demo"));
-    QString in, shot;
+    QString in, shot, sheet;
     const PanelKind* kind = nullptr;
     const QStringList args = QCoreApplication::arguments();
+    RegisterAdjustmentPanels();
+    // The program's own look: some widgets (the range sliders) are drawn by
+    // its style alone.
+    Style::applyStyleAndScale(Style::createStyle(Style::defaultStyleName()), 1.0);
+    if (args.size() == 2 && args[1] == QLatin1String("--list")) {
+        for (const AdjustmentKind& k : AdjustmentKinds())
+            if (hasPanel(k))
+                std::printf("%s\n", k.name);
+        return 0;
+    }
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--panel") && i + 1 < args.size()) {
             const QString name = args[++i];
@@ -160,13 +340,15 @@ int main(int argc, char** argv)
                 return usage();
         } else if (args[i] == QLatin1String("--shot") && i + 1 < args.size()) {
             shot = args[++i];
+        } else if (args[i] == QLatin1String("--sheet") && i + 1 < args.size()) {
+            sheet = args[++i];
         } else if (in.isEmpty() && !args[i].startsWith(QLatin1String("--"))) {
             in = args[i];
         } else {
             return usage();
         }
     }
-    if (in.isEmpty() || !kind)
+    if (in.isEmpty() || (!kind) == sheet.isEmpty())
         return usage();
     QString error;
     const QImage image = ToolImages::readImage(in, error);
@@ -174,16 +356,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "adjust-panels-demo: %s\n", qPrintable(error));
         return 1;
     }
+    if (!sheet.isEmpty())
+        return writeSheet(image, sheet);
     const QImage scaled = image.width() > 640 || image.height() > 480
                               ? image.scaled(640, 480, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                               : image;
     const DataStorage::PixelPlane source = ToolImages::sourcePlane(scaled.convertToFormat(QImage::Format_RGB888));
-    const std::uint32_t rgb = (1u << ChannelId_Red) | (1u << ChannelId_Green) | (1u << ChannelId_Blue);
-    PanelHost host(PanelDocument(kind->make(), rgb, DataStorage::ChannelType_UInt8,
-                                 ISize(scaled.width(), scaled.height()), [&](DataStorage::PixelPlane& p) {
-                                     for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue})
-                                         *p.channelForWrite(id) = *source.channel(id);
-                                 }));
+    PanelHost host(demoDocument(kind->make(), source));
     if (!host.panel) {
         std::fprintf(stderr, "adjust-panels-demo: no panel for %s\n", kind->name);
         return 1;

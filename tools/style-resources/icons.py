@@ -375,6 +375,11 @@ def _command_glyphs(name, t, ink):
         return [circle(8, 8, 6, stroke=ink, sw=1.1), path(bar, stroke=hl, sw=1.6, cap="butt")]
     if name == "Docking/menu_c":
         return [path("M3.5 %s H12.5" % y, stroke=ink, sw=1.5) for y in ("4.5", "8", "11.5")]
+    if name == "DocumentFilters/Gradient/reverse_gradient":
+        # Turn a gradient end for end: a bar over two opposed arrows.
+        return [rect(2.5, 2.5, 11, 4, stroke=ink, sw=1.1),
+                path("M3 10 H13 M3 13.5 H13", stroke=hl, sw=1.4, cap="butt"),
+                _chevron("right", 11.5, 10, 2, hl, 1.4), _chevron("left", 4.5, 13.5, 2, hl, 1.4)]
     raise KeyError(name)
 
 
@@ -383,7 +388,7 @@ COMMAND_ICONS = ["components/undo", "components/redo", "components/checkpoint", 
                  "components/add", "components/load", "components/save",
                  "tools/history_brush", "png/expand_to_left", "png/expand_to_right", "png/expand_to_top",
                  "png/expand_to_bottom", "Docking/menu_c", "skin/palette-button-minus",
-                 "skin/palette-button-plus", "components/cancel"]
+                 "skin/palette-button-plus", "components/cancel", "DocumentFilters/Gradient/reverse_gradient"]
 
 # (state, ink key): the plain states of every command icon.
 PLAIN_STATES = [("normal", "ink"), ("normal-hovered", "inkHover"), ("normal-disabled", "off")]

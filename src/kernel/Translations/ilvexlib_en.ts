@@ -557,6 +557,10 @@
             <source>Do you want to delete %1?</source>
             <translation>Delete %1?</translation>
         </message>
+        <message>
+            <source>Reverse Gradient</source>
+            <translation>Reverse Gradient</translation>
+        </message>
     </context>
     <context>
         <name>ColorComponentClass</name>
@@ -1218,6 +1222,297 @@ Change the format to '%3'</translation>
         <message>
             <source>Exposure</source>
             <translation>Exposure</translation>
+        </message>
+    </context>
+    <context>
+        <name>SelectiveColorUIClass</name>
+        <message>
+            <source>Tone</source>
+            <translation>Colors</translation>
+        </message>
+        <message>
+            <source>Reds</source>
+            <translation>Reds</translation>
+        </message>
+        <message>
+            <source>Yellows</source>
+            <translation>Yellows</translation>
+        </message>
+        <message>
+            <source>Greens</source>
+            <translation>Greens</translation>
+        </message>
+        <message>
+            <source>Cyans</source>
+            <translation>Cyans</translation>
+        </message>
+        <message>
+            <source>Blues</source>
+            <translation>Blues</translation>
+        </message>
+        <message>
+            <source>Magentas</source>
+            <translation>Magentas</translation>
+        </message>
+        <message>
+            <source>Whites</source>
+            <translation>Whites</translation>
+        </message>
+        <message>
+            <source>Neutrals</source>
+            <translation>Neutrals</translation>
+        </message>
+        <message>
+            <source>Blacks</source>
+            <translation>Blacks</translation>
+        </message>
+        <message>
+            <source>Cyan</source>
+            <translation>Cyan</translation>
+        </message>
+        <message>
+            <source>Magenta</source>
+            <translation>Magenta</translation>
+        </message>
+        <message>
+            <source>Yallow</source>
+            <translation>Yellow</translation>
+        </message>
+        <message>
+            <source>Black</source>
+            <translation>Black</translation>
+        </message>
+        <message>
+            <source>Relative</source>
+            <translation>Relative</translation>
+        </message>
+    </context>
+    <context>
+        <name>PhotoFilter</name>
+        <message>
+            <source>Filter</source>
+            <translation>Filter</translation>
+        </message>
+        <message>
+            <source>Color</source>
+            <translation>Color</translation>
+        </message>
+        <message>
+            <source>outlineForeground_HINT</source>
+            <translation>Click to choose the colour of the filter</translation>
+        </message>
+        <message>
+            <source>Lightness Coefficient</source>
+            <translation>Density</translation>
+        </message>
+        <message>
+            <source>Preserve Luminocity</source>
+            <translation>Preserve Luminosity</translation>
+        </message>
+        <message>
+            <source>Warming Filter (85)</source>
+            <translation>Warming Filter (85)</translation>
+        </message>
+        <message>
+            <source>Warming Filter (LBA)</source>
+            <translation>Warming Filter (LBA)</translation>
+        </message>
+        <message>
+            <source>Warming Filter(81)</source>
+            <translation>Warming Filter (81)</translation>
+        </message>
+        <message>
+            <source>Cooling Filter (80)</source>
+            <translation>Cooling Filter (80)</translation>
+        </message>
+        <message>
+            <source>Cooling Filter (LBB)</source>
+            <translation>Cooling Filter (LBB)</translation>
+        </message>
+        <message>
+            <source>Cooling Filter (82)</source>
+            <translation>Cooling Filter (82)</translation>
+        </message>
+        <message>
+            <source>Red</source>
+            <translation>Red</translation>
+        </message>
+        <message>
+            <source>Orange</source>
+            <translation>Orange</translation>
+        </message>
+        <message>
+            <source>Yellow</source>
+            <translation>Yellow</translation>
+        </message>
+        <message>
+            <source>Green</source>
+            <translation>Green</translation>
+        </message>
+        <message>
+            <source>Cyan</source>
+            <translation>Cyan</translation>
+        </message>
+        <message>
+            <source>Blue</source>
+            <translation>Blue</translation>
+        </message>
+        <message>
+            <source>Violet</source>
+            <translation>Violet</translation>
+        </message>
+        <message>
+            <source>Magenta</source>
+            <translation>Magenta</translation>
+        </message>
+        <message>
+            <source>Sepia</source>
+            <translation>Sepia</translation>
+        </message>
+        <message>
+            <source>Deep Red (85)</source>
+            <translation>Deep Red (85)</translation>
+        </message>
+        <message>
+            <source>Deep Blue (85)</source>
+            <translation>Deep Blue (85)</translation>
+        </message>
+        <message>
+            <source>Deep Emerald (85)</source>
+            <translation>Deep Emerald (85)</translation>
+        </message>
+        <message>
+            <source>Deep Yellow (85)</source>
+            <translation>Deep Yellow (85)</translation>
+        </message>
+        <message>
+            <source>Underwater</source>
+            <translation>Underwater</translation>
+        </message>
+    </context>
+    <context>
+        <name>ColorBalance</name>
+        <message>
+            <source>Cyan Red</source>
+            <translation>Cyan - Red</translation>
+        </message>
+        <message>
+            <source>Magenta Green</source>
+            <translation>Magenta - Green</translation>
+        </message>
+        <message>
+            <source>Yellow Blue</source>
+            <translation>Yellow - Blue</translation>
+        </message>
+        <message>
+            <source>Green Magenta</source>
+            <translation>Green - Magenta</translation>
+        </message>
+        <message>
+            <source>Blue Yellow</source>
+            <translation>Blue - Yellow</translation>
+        </message>
+        <message>
+            <source>Shadows</source>
+            <translation>Shadows</translation>
+        </message>
+        <message>
+            <source>Midtones</source>
+            <translation>Midtones</translation>
+        </message>
+        <message>
+            <source>Highlights</source>
+            <translation>Highlights</translation>
+        </message>
+        <message>
+            <source>Preserve Luminocity</source>
+            <translation>Preserve Luminosity</translation>
+        </message>
+    </context>
+    <context>
+        <name>GradientMapNoise</name>
+        <message>
+            <source>Color model</source>
+            <translation>Color Model</translation>
+        </message>
+        <message>
+            <source>Channel1</source>
+            <translation>Channel 1</translation>
+        </message>
+        <message>
+            <source>Channel2</source>
+            <translation>Channel 2</translation>
+        </message>
+        <message>
+            <source>Channel3</source>
+            <translation>Channel 3</translation>
+        </message>
+        <message>
+            <source>Roughness</source>
+            <translation>Roughness</translation>
+        </message>
+        <message>
+            <source>Random Seed</source>
+            <translation>Random Seed</translation>
+        </message>
+        <message>
+            <source>Dithering</source>
+            <translation>Dither</translation>
+        </message>
+        <message>
+            <source>Add transparency</source>
+            <translation>Add Transparency</translation>
+        </message>
+        <message>
+            <source>RGB</source>
+            <translation>RGB</translation>
+        </message>
+        <message>
+            <source>HSB</source>
+            <translation>HSB</translation>
+        </message>
+        <message>
+            <source>LAB</source>
+            <translation>Lab</translation>
+        </message>
+        <message>
+            <source>R:</source>
+            <translation>R:</translation>
+        </message>
+        <message>
+            <source>G:</source>
+            <translation>G:</translation>
+        </message>
+        <message>
+            <source>B:</source>
+            <translation>B:</translation>
+        </message>
+        <message>
+            <source>H:</source>
+            <translation>H:</translation>
+        </message>
+        <message>
+            <source>S:</source>
+            <translation>S:</translation>
+        </message>
+        <message>
+            <source>L:</source>
+            <translation>L:</translation>
+        </message>
+        <message>
+            <source>A:</source>
+            <translation>A:</translation>
+        </message>
+    </context>
+    <context>
+        <name>GradientMapSolid</name>
+        <message>
+            <source>Smoothness</source>
+            <translation>Smoothness</translation>
+        </message>
+        <message>
+            <source>Use alpha gradient</source>
+            <translation>Use Alpha Gradient</translation>
         </message>
     </context>
 </TS>

@@ -204,9 +204,8 @@ Scriptable* Adjustment_GradientMapNoise::Clone() const
     return new Adjustment_GradientMapNoise(*this);
 }
 
-void Adjustment_GradientMapNoise::WriteParams(SettingsGroupRW& parent) const
+void WriteGradientMapNoiseParams(const GradientMapNoiseParams& params, SettingsGroupRW& g)
 {
-    SettingsGroupRW g(parent, kGroup);
     g.setValue(QStringLiteral("Channel1Max"), params.Channel1Max);
     g.setValue(QStringLiteral("Channel1Min"), params.Channel1Min);
     g.setValue(QStringLiteral("Channel2Max"), params.Channel2Max);
@@ -220,9 +219,8 @@ void Adjustment_GradientMapNoise::WriteParams(SettingsGroupRW& parent) const
     g.setValue(QStringLiteral("Dithering"), params.Dithering);
 }
 
-void Adjustment_GradientMapNoise::ReadParams(const SettingsGroupRO& parent)
+void ReadGradientMapNoiseParams(GradientMapNoiseParams& params, const SettingsGroupRO& g)
 {
-    const SettingsGroupRO g(parent, kGroup);
     auto real = [&](const char* key, float fallback) {
         return g.value(QLatin1String(key), fallback).toFloat();
     };
@@ -237,6 +235,17 @@ void Adjustment_GradientMapNoise::ReadParams(const SettingsGroupRO& parent)
     params.Seed = g.value(QStringLiteral("Seed"), 0).toInt();
     params.UseTransparency = g.value(QStringLiteral("UseTransparency"), false).toBool();
     params.Dithering = g.value(QStringLiteral("Dithering"), false).toBool();
+}
+
+void Adjustment_GradientMapNoise::WriteParams(SettingsGroupRW& parent) const
+{
+    SettingsGroupRW g(parent, kGroup);
+    WriteGradientMapNoiseParams(params, g);
+}
+
+void Adjustment_GradientMapNoise::ReadParams(const SettingsGroupRO& parent)
+{
+    ReadGradientMapNoiseParams(params, SettingsGroupRO(parent, kGroup));
 }
 
 bool Adjustment_GradientMapNoise::AffectsAlpha() const

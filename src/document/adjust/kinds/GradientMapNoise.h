@@ -38,6 +38,11 @@ struct GradientMapNoiseParams {
     bool operator!=(const GradientMapNoiseParams& o) const { return !(*this == o); }
 };
 
+// The eleven keys into and out of a group (the adjustment's subgroup, or a
+// preset's data group); missing keys take the defaults, no range check.
+void WriteGradientMapNoiseParams(const GradientMapNoiseParams& params, SettingsGroupRW& group);
+void ReadGradientMapNoiseParams(GradientMapNoiseParams& params, const SettingsGroupRO& group);
+
 // The numbers of srand/rand from a state of one's own: Seed(s) then Next()
 // repeated gives what srand(s) then rand() repeated give on one thread.
 class NoiseRandom {

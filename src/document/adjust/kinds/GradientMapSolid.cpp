@@ -22,6 +22,65 @@ const QString kPoints = QStringLiteral("gradientsPoints");
 
 } // namespace
 
+void WriteGradientMapStops(const std::vector<GradientPoint>& points, SettingsGroupRW& group)
+{
+    SettingsArrayRW array(group, kPoints, int(points.size()));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const GradientPoint& p = points[i];
+        array.setArrayIndex(int(i));
+        array.setValue(QStringLiteral("color"), ColorToSettingsText(p.color.ToQColor(CMM::cProfile::ptr_t())));
+        array.setValue(QStringLiteral("opacity"), p.opacity);
+        array.setValue(QStringLiteral("position"), p.position);
+        array.setValue(QStringLiteral("colorEnabled"), p.colorEnabled);
+        array.setValue(QStringLiteral("opacityEnabled"), p.opacityEnabled);
+    }
+}
+
+void ReadGradientMapStops(std::vector<GradientPoint>& points, const SettingsGroupRO& arrayGroup, int maxStops)
+{
+    points.clear();
+    // The elements that exist, not the stored size: a size of two thousand
+    // million over a handful of elements must not loop that long. Elements
+    // beyond the size are left-overs of an earlier, longer write.
+    const int size = arrayGroup.value(QStringLiteral("size"), 0).toInt();
+    std::vector<int> elements;
+    for (const QString& name : arrayGroup.childGroups()) {
+        bool ok = false;
+        const int n = name.toInt(&ok);
+        if (ok && n >= 1 && n <= size && name == QString::number(n))
+            elements.push_back(n);
+    }
+    std::sort(elements.begin(), elements.end());
+    if (elements.size() > std::size_t(std::max(maxStops, 0)))
+        elements.resize(std::size_t(std::max(maxStops, 0)));
+    for (const int n : elements) {
+        const SettingsGroupRO e(arrayGroup, QString::number(n));
+        GradientPoint p;
+        const QVariant text = e.value(QStringLiteral("color"));
+        const QColor colour = text.isValid() ? ColorFromSettingsText(text.toString()) : QColor(Qt::black);
+        p.color = DataStorage::ColorExchange(colour);
+        p.color.values[3] = 1.0f;
+        p.opacity = e.value(QStringLiteral("opacity"), 0).toInt();
+        p.position = e.value(QStringLiteral("position"), 0.0f).toFloat();
+        p.colorEnabled = e.value(QStringLiteral("colorEnabled"), false).toBool();
+        p.opacityEnabled = e.value(QStringLiteral("opacityEnabled"), false).toBool();
+        points.push_back(p);
+    }
+}
+
+bool SameGradientStops(const std::vector<GradientPoint>& a, const std::vector<GradientPoint>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!(std::fabs(a[i].position - b[i].position) <= 1e-6f) || a[i].colorEnabled != b[i].colorEnabled
+            || a[i].opacityEnabled != b[i].opacityEnabled || a[i].opacity != b[i].opacity
+            || !a[i].color.IsEqual(b[i].color, true))
+            return false;
+    }
+    return true;
+}
+
 Adjustment_GradientMapSolid::Adjustment_GradientMapSolid() = default;
 
 Adjustment_GradientMapSolid::Adjustment_GradientMapSolid(const Adjustment_GradientMapSolid& src)
@@ -44,17 +103,7 @@ void Adjustment_GradientMapSolid::WriteParams(SettingsGroupRW& parent) const
         g.setValue(QStringLiteral("Smoothness"), params.Smoothness);
         g.setValue(QStringLiteral("GradientSmooth"), params.Gradient.smooth);
     }
-    const std::vector<GradientPoint>& points = params.Gradient.points;
-    SettingsArrayRW array(parent, kPoints, int(points.size()));
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const GradientPoint& p = points[i];
-        array.setArrayIndex(int(i));
-        array.setValue(QStringLiteral("color"), ColorToSettingsText(p.color.ToQColor(CMM::cProfile::ptr_t())));
-        array.setValue(QStringLiteral("opacity"), p.opacity);
-        array.setValue(QStringLiteral("position"), p.position);
-        array.setValue(QStringLiteral("colorEnabled"), p.colorEnabled);
-        array.setValue(QStringLiteral("opacityEnabled"), p.opacityEnabled);
-    }
+    WriteGradientMapStops(params.Gradient.points, parent);
 }
 
 void Adjustment_GradientMapSolid::ReadParams(const SettingsGroupRO& parent)
@@ -65,10 +114,6 @@ void Adjustment_GradientMapSolid::ReadParams(const SettingsGroupRO& parent)
         params.Smoothness = g.value(QStringLiteral("Smoothness"), 100.0f).toFloat();
         params.Gradient.smooth = g.value(QStringLiteral("GradientSmooth"), 100).toInt();
     }
-    params.Gradient.points.clear();
-    // The elements that exist, not the stored size: a size of two thousand
-    // million over a handful of elements must not loop that long. Elements
-    // beyond the size are left-overs of an earlier, longer write.
     // The array lies beside the group. Only when it is missing there, one
     // inside the group is taken: settings written as "key=value" pairs of
     // the kind's own group (the tools, presets typed by hand) can hold it.
@@ -78,30 +123,7 @@ void Adjustment_GradientMapSolid::ReadParams(const SettingsGroupRO& parent)
         if (inside.contains(QStringLiteral("size")))
             arrayGroup = inside;
     }
-    const int size = arrayGroup.value(QStringLiteral("size"), 0).toInt();
-    std::vector<int> elements;
-    for (const QString& name : arrayGroup.childGroups()) {
-        bool ok = false;
-        const int n = name.toInt(&ok);
-        if (ok && n >= 1 && n <= size && name == QString::number(n))
-            elements.push_back(n);
-    }
-    std::sort(elements.begin(), elements.end());
-    if (elements.size() > std::size_t(MaxStops))
-        elements.resize(std::size_t(MaxStops));
-    for (const int n : elements) {
-        const SettingsGroupRO e(arrayGroup, QString::number(n));
-        GradientPoint p;
-        const QVariant text = e.value(QStringLiteral("color"));
-        const QColor colour = text.isValid() ? ColorFromSettingsText(text.toString()) : QColor(Qt::black);
-        p.color = DataStorage::ColorExchange(colour);
-        p.color.values[3] = 1.0f;
-        p.opacity = e.value(QStringLiteral("opacity"), 0).toInt();
-        p.position = e.value(QStringLiteral("position"), 0.0f).toFloat();
-        p.colorEnabled = e.value(QStringLiteral("colorEnabled"), false).toBool();
-        p.opacityEnabled = e.value(QStringLiteral("opacityEnabled"), false).toBool();
-        params.Gradient.points.push_back(p);
-    }
+    ReadGradientMapStops(params.Gradient.points, arrayGroup, MaxStops);
 }
 
 bool Adjustment_GradientMapSolid::AffectsAlpha() const
@@ -126,17 +148,7 @@ bool Adjustment_GradientMapSolid::IsEqual(const Adjustment& other) const
     const GradientMapSolidParams& o = static_cast<const Adjustment_GradientMapSolid&>(other).params;
     if (!(params.Smoothness == o.Smoothness) || params.UseAlpha != o.UseAlpha)
         return false;
-    const std::vector<GradientPoint>& a = params.Gradient.points;
-    const std::vector<GradientPoint>& b = o.Gradient.points;
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!(std::fabs(a[i].position - b[i].position) <= 1e-6f) || a[i].colorEnabled != b[i].colorEnabled
-            || a[i].opacityEnabled != b[i].opacityEnabled || a[i].opacity != b[i].opacity
-            || !a[i].color.IsEqual(b[i].color, true))
-            return false;
-    }
-    return params.Gradient.smooth == o.Gradient.smooth;
+    return SameGradientStops(params.Gradient.points, o.Gradient.points) && params.Gradient.smooth == o.Gradient.smooth;
 }
 
 void Adjustment_GradientMapSolid::Process(const DataStorage::PixelPlane& source,

@@ -20,6 +20,19 @@ struct GradientMapSolidParams {
     GradientData Gradient;
 };
 
+// The stops as the array "gradientsPoints" below group, one element per
+// stop ("color" as sRGB colour text, "opacity", "position", "colorEnabled",
+// "opacityEnabled").
+void WriteGradientMapStops(const std::vector<GradientPoint>& points, SettingsGroupRW& group);
+// Replaces points by the elements of the array group that exist, within its
+// size and at most maxStops, in element order; colours become RGB without
+// profile, opaque.
+void ReadGradientMapStops(std::vector<GradientPoint>& points, const SettingsGroupRO& arrayGroup, int maxStops);
+
+// Stops the map treats as equal: the same count and, in order, positions
+// within 1e-6, equal flags and opacities, colours equal without alpha.
+bool SameGradientStops(const std::vector<GradientPoint>& a, const std::vector<GradientPoint>& b);
+
 class Adjustment_GradientMapSolid : public Adjustment {
     Q_OBJECT
     Q_CLASSINFO("AdjustmentName", "Gradient Map")

@@ -20,27 +20,35 @@ Scriptable* Adjustment_PhotoFilter::Clone() const
     return new Adjustment_PhotoFilter(*this);
 }
 
+void WritePhotoFilterParams(const PhotoFilterParams& params, SettingsGroupRW& group)
+{
+    group.setValue(QStringLiteral("coef_lightness"), int(params.coef_lightness));
+    group.setValue(QStringLiteral("color1"), ColorToSettingsText(params.color1));
+    group.setValue(QStringLiteral("filterColor"), int(params.filterColor));
+    group.setValue(QStringLiteral("preserve_luminosity"), params.preserve_luminosity);
+    group.setValue(QStringLiteral("_IsFilter"), params._IsFilter);
+}
+
+void ReadPhotoFilterParams(PhotoFilterParams& params, const SettingsGroupRO& group)
+{
+    const PhotoFilterParams defaults;
+    params.coef_lightness = group.value(QStringLiteral("coef_lightness"), defaults.coef_lightness).toInt();
+    params.color1 = ColorFromSettingsText(group.value(QStringLiteral("color1"), defaults.color1.name()).toString());
+    params.filterColor = group.value(QStringLiteral("filterColor"), defaults.filterColor).toInt();
+    params.preserve_luminosity =
+        group.value(QStringLiteral("preserve_luminosity"), defaults.preserve_luminosity).toBool();
+    params._IsFilter = group.value(QStringLiteral("_IsFilter"), defaults._IsFilter).toBool();
+}
+
 void Adjustment_PhotoFilter::WriteParams(SettingsGroupRW& parent) const
 {
     SettingsGroupRW group(parent, QStringLiteral("PhotoFilter"));
-    group.setValue(QStringLiteral("coef_lightness"), int(m_params.coef_lightness));
-    group.setValue(QStringLiteral("color1"), ColorToSettingsText(m_params.color1));
-    group.setValue(QStringLiteral("filterColor"), int(m_params.filterColor));
-    group.setValue(QStringLiteral("preserve_luminosity"), m_params.preserve_luminosity);
-    group.setValue(QStringLiteral("_IsFilter"), m_params._IsFilter);
+    WritePhotoFilterParams(m_params, group);
 }
 
 void Adjustment_PhotoFilter::ReadParams(const SettingsGroupRO& parent)
 {
-    const SettingsGroupRO group(parent, QStringLiteral("PhotoFilter"));
-    const PhotoFilterParams defaults;
-    m_params.coef_lightness = group.value(QStringLiteral("coef_lightness"), defaults.coef_lightness).toInt();
-    m_params.color1 =
-        ColorFromSettingsText(group.value(QStringLiteral("color1"), defaults.color1.name()).toString());
-    m_params.filterColor = group.value(QStringLiteral("filterColor"), defaults.filterColor).toInt();
-    m_params.preserve_luminosity =
-        group.value(QStringLiteral("preserve_luminosity"), defaults.preserve_luminosity).toBool();
-    m_params._IsFilter = group.value(QStringLiteral("_IsFilter"), defaults._IsFilter).toBool();
+    ReadPhotoFilterParams(m_params, SettingsGroupRO(parent, QStringLiteral("PhotoFilter")));
 }
 
 AdjustmentType Adjustment_PhotoFilter::GetType() const

@@ -26,6 +26,13 @@ struct PhotoFilterParams {
     }
 };
 
+// The five keys into and out of a group (the adjustment's subgroup, or a
+// preset's data group): "coef_lightness", "color1" (as colour text),
+// "filterColor", "preserve_luminosity", "_IsFilter". Missing keys read as
+// the defaults; a "color1" text of neither colour form gives white.
+void WritePhotoFilterParams(const PhotoFilterParams& params, SettingsGroupRW& group);
+void ReadPhotoFilterParams(PhotoFilterParams& params, const SettingsGroupRO& group);
+
 class Adjustment_PhotoFilter : public Adjustment {
     Q_OBJECT
     Q_CLASSINFO("AdjustmentName", "PhotoFilter")

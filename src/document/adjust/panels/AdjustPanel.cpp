@@ -108,7 +108,12 @@ void AdjustPanel::Publish()
     writable_ = cloneOf(*params_);
     PreparePublished(*writable_);
     writableLayer->SetAdjustment(writable_);
-    ws_->InvalidateLayer(layer_->id, doc->channelSet & ColourChannelBits, true);
+    ws_->InvalidateLayer(layer_->id, InvalidatedChannels(doc->channelSet), true);
+}
+
+std::uint32_t AdjustPanel::InvalidatedChannels(std::uint32_t documentChannels) const
+{
+    return documentChannels & ColourChannelBits;
 }
 
 void AdjustPanel::OnRestoreDefaults()

@@ -70,7 +70,7 @@ public slots:
     virtual void retranslate() = 0;
     void start(Ilvex::Document::WorkSpace* WS);
     void accept(bool apply);
-    void OnRestoreDefaults();
+    virtual void OnRestoreDefaults();
 
 protected slots:
     void OnLayerInvalidate();
@@ -93,6 +93,9 @@ protected:
     virtual Presets::Preset::ptr_t MakePreset(const Adjustment& params) const = 0;
     // The last step of start (the Threshold panel's histogram).
     virtual void Started() {}
+    // The channels an effective change invalidates, out of the document's
+    // set: its colour channels, unless the kind also changes alpha.
+    virtual std::uint32_t InvalidatedChannels(std::uint32_t documentChannels) const;
     // The preset bar's validation slot (SLOT() form), null for none.
     virtual const char* PresetValidateSlot() const { return nullptr; }
     // After a preset's (or "Default"'s) values were shown, before the

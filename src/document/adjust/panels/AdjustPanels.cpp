@@ -3,6 +3,8 @@
 #include "document/adjust/panels/CurvesPanel.h"
 #include "document/adjust/panels/ExposurePanel.h"
 #include "document/adjust/panels/HueSaturationPanel.h"
+#include "document/adjust/panels/ColourPanels.h"
+#include "document/adjust/panels/GradientMapPanels.h"
 
 #include "document/adjust/AdjustmentPanelRegistry.h"
 #include "document/adjust/kinds/BlackAndWhite.h"
@@ -545,6 +547,11 @@ void RegisterAdjustmentPanels()
     SetAdjustmentPanelMaker(AdjustmentType_Curves, &make<Adj_CurvesUI>);
     SetAdjustmentPanelMaker(AdjustmentType_HueSaturation, &make<Adj_HueSaturationUI>);
     SetAdjustmentPanelMaker(AdjustmentType_Exposure, &make<ExposureUI>);
+    SetAdjustmentPanelMaker(AdjustmentType_SelectiveColor, &make<SelectiveColorUI>);
+    SetAdjustmentPanelMaker(AdjustmentType_PhotoFilter, &make<PhotoFilterUI>);
+    SetAdjustmentPanelMaker(AdjustmentType_ColorBalance, &make<ColorBalanceUI>);
+    SetAdjustmentPanelMaker(AdjustmentType_GradientMapNoise, &make<GradientMapNoiseUI>);
+    SetAdjustmentPanelMaker(AdjustmentType_GradientMapSolid, &make<GradientMapSolidUI>);
 }
 
 } // namespace Ilvex::Document

@@ -551,7 +551,8 @@ double ClosedFormT(int type, const GradientGeometry& geo, int x, int y)
 
 // The gradient's colour at t, interpolated linearly between the stops'
 // 8-bit levels (Smooth 0).
-double ClosedFormLevel(const GradientData& g, double t, int channel)
+double ClosedFormLevel(const GradientData& g, const std::vector<std::array<std::uint8_t, 3>>& levels, double t,
+                       int channel)
 {
     t = std::clamp(t, 0.0, 1.0);
     size_t j = 0;
@@ -559,9 +560,7 @@ double ClosedFormLevel(const GradientData& g, double t, int channel)
         ++j;
     const double p0 = g.points[j].position, p1 = g.points[j + 1].position;
     const double f = std::clamp((t - p0) / (p1 - p0), 0.0, 1.0);
-    const auto a = StopLevels(g.points[j]);
-    const auto b = StopLevels(g.points[j + 1]);
-    return (1 - f) * a[size_t(channel)] + f * b[size_t(channel)];
+    return (1 - f) * levels[j][size_t(channel)] + f * levels[j + 1][size_t(channel)];
 }
 
 template <class P>
@@ -569,6 +568,9 @@ void compareWithReferences(int w, int h)
 {
     SCOPED_TRACE(testing::Message() << "plane type " << int(channelTypeOf<P>()));
     const GradientData g = Colourful();
+    std::vector<std::array<std::uint8_t, 3>> levels;
+    for (const GradientPoint& p : g.points)
+        levels.push_back(StopLevels(p));
     const std::vector<GradientGeometry> geometries = {
         Geometry(0, {20.25, 30}, {150, 90.5}), Geometry(0, {140, 10}, {30, 70}),
         Geometry(1, {80.5, 40}, {120, 95}),    Geometry(1, {10, 10}, {10, 50}),
@@ -595,7 +597,7 @@ void compareWithReferences(int w, int h)
                 const size_t i = size_t(y * w + x);
                 double want[3];
                 for (int c = 0; c < 3; ++c)
-                    want[c] = geo.Type <= 2 ? double((ref[i] >> (16 - 8 * c)) & 0xff) : ClosedFormLevel(g, t, c);
+                    want[c] = geo.Type <= 2 ? double((ref[i] >> (16 - 8 * c)) & 0xff) : ClosedFormLevel(g, levels, t, c);
                 // Our samples taken to 8-bit levels like pixman's.
                 const double got[3] = {std::floor(Level(r[i]) + 0.5), std::floor(Level(gr[i]) + 0.5),
                                        std::floor(Level(b[i]) + 0.5)};

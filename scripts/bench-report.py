@@ -436,6 +436,17 @@ PAIRS += [Pair("emboss 4000x3000 %s Size %d vs distanceTransform+GaussianBlur+So
                r"BM_CvEmboss/type:%d/size:%d/real_time" % (t, size), 1, 1)
           for t in (8, 32) for size in (8, 50)]
 
+# The shape layers' gradient fill of a 4000 x 4000 RGBA plane, five types in
+# four sample types, against pixman's gradients into a8r8g8b8, one thread on
+# both sides; reflected and diamond have no pixman type and are set against
+# the linear gradient.
+PAIRS += [Pair("gradient fill 4000x4000 RGBA %s %s vs pixman %s gradient" % (tname, sname, peer),
+               r"BM_GradientFill/type:%d/sample:%d/real_time" % (t, s),
+               r"BM_PixmanGradient/type:%d/real_time" % {0: 0, 1: 1, 2: 2, 3: 0, 4: 0}[t], 1, 1)
+          for t, tname, peer in ((0, "linear", "linear"), (1, "radial", "radial"), (2, "angle", "conical"),
+                                 (3, "reflected", "linear"), (4, "diamond", "linear"))
+          for s, sname in ((8, "u8"), (16, "u16"), (32, "float"), (64, "double"))]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

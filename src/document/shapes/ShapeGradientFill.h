@@ -1,0 +1,45 @@
+#pragma once
+
+// The gradient fill of shape and text-on-path layers: the render paints
+// only coverage in gradient mode (the fill's into the raster's alpha, the
+// stroke's into the alpha of a separate stroke plane); these two steps
+// prepare the masks before the tiles are drawn and turn the coverage into
+// colour afterwards.
+
+#include "datastorage/base/Rect.h"
+
+namespace Ilvex::DataStorage {
+class DataChannel;
+class PixelPlane;
+template <class Plane>
+class tBufferMgr;
+} // namespace Ilvex::DataStorage
+
+namespace Ilvex::Document {
+
+struct FillData;
+struct StrokeData;
+
+struct GradientMasks {
+    DataStorage::DataChannel* fill = nullptr;   // the raster's alpha, written
+    DataStorage::DataChannel* stroke = nullptr; // the stroke plane's alpha, when stroked
+};
+
+// Before the tiles: both masks null unless fill.Mode is 2; the fill mask is
+// pixels' alpha, the stroke mask (when stroke.Mode is not 0) the alpha of the
+// stroke plane kept in scratch, sized like pixels and filled with the stroke
+// colour.
+GradientMasks PrepareGradientMasks(const FillData& fill, const StrokeData& stroke,
+                                   DataStorage::tBufferMgr<DataStorage::PixelPlane>& scratch,
+                                   DataStorage::PixelPlane& pixels);
+
+// After the tiles: colours pixels from the gradient where the fill mask
+// covers, multiplies the coverage by the gradient's opacity, then blends the
+// stroke plane through the stroke mask (when given). canvas is the document
+// size, origin the raster's pixel (0, 0) in the document.
+void ApplyGradientFill(const ISize* canvas, const IPoint& origin, const FillData& fill,
+                       DataStorage::tBufferMgr<DataStorage::PixelPlane>& scratch,
+                       DataStorage::DataChannel* strokeMask, DataStorage::PixelPlane& pixels,
+                       DataStorage::DataChannel* fillMask);
+
+} // namespace Ilvex::Document

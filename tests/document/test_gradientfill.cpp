@@ -8,6 +8,7 @@
 
 #include "document/gradient/GradientData.h"
 #include "document/shapes/GradientFill.h"
+#include "document/shapes/ShapesLayer.h"
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/jobs/Progress.h"

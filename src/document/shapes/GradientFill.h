@@ -21,6 +21,8 @@ class PixelPlane;
 namespace Ilvex::Document {
 
 class GradientData;
+// The gradient settings of a fill (ShapesLayer.h).
+struct GradientFillParams;
 
 // How the parameter t of a pixel follows from the two end points. Any other
 // value gives t = 0 everywhere.
@@ -30,28 +32,6 @@ enum GradientType : int {
     GradientType_Angle = 2,     // turn around Start from the direction of End, clockwise on screen
     GradientType_Reflected = 3, // |linear|, Start being the centre
     GradientType_Diamond = 4,   // |projection| + |perpendicular projection|
-};
-
-// The gradient settings of a fill (the shape layer's fill record holds them
-// in this order).
-struct GradientFillParams {
-    int Type = GradientType_Linear;
-    // Percent; the opacity of the whole fill, applied by the fill's caller.
-    int Opacity = 100;
-    // Stored and compared only.
-    int BlendMode = 2;
-    bool Reverse = false;
-    // Noise of +-0.4 levels before quantising 8- and 16-bit samples.
-    bool Dither = true;
-    // Shift of the centre as fractions of the rectangle's width and height.
-    double OffsetX = 0.0;
-    double OffsetY = 0.0;
-    // Degrees; 0 points right, positive turns counter-clockwise on screen.
-    double Angle = 0.0;
-    // 1 reaches the rectangle's edge.
-    double Scale = 1.0;
-
-    bool operator==(const GradientFillParams&) const = default;
 };
 
 // The geometry the fill kernels work from: the settings copied from the fill

@@ -1,4 +1,5 @@
 #include "document/shapes/GradientFill.h"
+#include "document/shapes/ShapesLayer.h"
 
 #include <algorithm>
 #include <cmath>

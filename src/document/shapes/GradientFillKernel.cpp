@@ -327,6 +327,10 @@ P tGradientFill<M, P>::Quantise(double v)
 template <class M, class P>
 void tGradientFill<M, P>::FillPixel(int position)
 {
+    // Locals: the stores below are of the plane's sample type, which for
+    // 8-bit planes may alias anything, members included.
+    const int k = k_;
+    P* const* rows = rows_.data();
     const double x = double(originX_ + (position & (Tile - 1)));
     const double y = double(originY_ + (position >> 6));
     double t = ParameterAt(x, y);
@@ -334,9 +338,9 @@ void tGradientFill<M, P>::FillPixel(int position)
         t = 1.0 - t;
     const P* first = table_.data();
     if (n_ == 1 || t <= 0.0 || t >= 1.0) {
-        const P* row = (n_ == 1 || t <= 0.0) ? first : first + size_t(n_ - 1) * size_t(k_);
-        for (int c = 0; c < k_; ++c)
-            rows_[size_t(c)][position] = Quantise(double(row[c]));
+        const P* row = (n_ == 1 || t <= 0.0) ? first : first + size_t(n_ - 1) * size_t(k);
+        for (int c = 0; c < k; ++c)
+            rows[c][position] = Quantise(double(row[c]));
         return;
     }
     FindSegment(t);
@@ -348,25 +352,27 @@ void tGradientFill<M, P>::FillPixel(int position)
         const float curve = ff * ff * (3.0f - 2.0f * ff);
         return (1.0 - s) * f + s * double(curve);
     };
+    const int alphaIndex = alphaIndex_;
     const double wColour = weight(c0_, c1_);
-    const double wAlpha = alphaIndex_ >= 0 ? weight(a0_, a1_) : wColour;
-    const P* colour0 = first + size_t(c0_) * size_t(k_);
-    const P* colour1 = first + size_t(c1_) * size_t(k_);
-    const P* alpha0 = first + size_t(a0_) * size_t(k_);
-    const P* alpha1 = first + size_t(a1_) * size_t(k_);
-    for (int c = 0; c < k_; ++c) {
+    const double wAlpha = alphaIndex >= 0 ? weight(a0_, a1_) : wColour;
+    const P* colour0 = first + size_t(c0_) * size_t(k);
+    const P* colour1 = first + size_t(c1_) * size_t(k);
+    const P* alpha0 = first + size_t(a0_) * size_t(k);
+    const P* alpha1 = first + size_t(a1_) * size_t(k);
+    [[maybe_unused]] const bool dither = geometry_.Dither;
+    for (int c = 0; c < k; ++c) {
         double v;
-        if (c == alphaIndex_)
+        if (c == alphaIndex)
             v = (1.0 - wAlpha) * double(alpha0[c]) + wAlpha * double(alpha1[c]);
         else
             v = (1.0 - wColour) * double(colour0[c]) + wColour * double(colour1[c]);
         if constexpr (std::is_integral_v<P>) {
             // Process-wide generator, never seeded here: dithered fills are
             // not reproducible between runs.
-            if (geometry_.Dither)
+            if (dither)
                 v += double((std::rand() % 11) - 5) / 5.0 * 0.4;
         }
-        rows_[size_t(c)][position] = Quantise(v);
+        rows[c][position] = Quantise(v);
     }
 }
 

@@ -1,4 +1,8 @@
-// Shape-layer fills. The gradient fill of a 4000 x 4000 RGBA plane, each of
+// Shape layers. A 3000 x 3000 five-pointed star filled and stroked (width
+// 12, miter joins) into an RGBA raster of 8 and 16 bits against cairo's fill
+// and stroke of the same path into an ARGB32 surface; a gradient-filled
+// shape's second render, whose gradient comes from the fill cache, against
+// its first. The gradient fill of a 4000 x 4000 RGBA plane, each of
 // the five gradient types in each of the four sample types, against pixman's
 // linear, radial and conical gradients into a8r8g8b8 (PIXMAN_OP_SRC), with
 // the same five stops. Both sides run on one thread (the fill has no
@@ -8,11 +12,16 @@
 
 #include "document/gradient/GradientData.h"
 #include "document/shapes/GradientFill.h"
+#include "document/shapes/ShapesLayer.h"
 
 #include "datastorage/base/RectRegion.h"
+#include "datastorage/paths/VPath.h"
+#include "datastorage/paths/VPaths.h"
+#include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 #include <pixman.h>
 
 #include <QColor>
@@ -139,5 +148,127 @@ void BM_PixmanGradient(benchmark::State& state)
     BenchSupport::setThreads(state, 1);
 }
 BENCHMARK(BM_PixmanGradient)->ArgName("type")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- shapes ----------------------------------------------------------------
+
+constexpr int StarSide = 3000;
+constexpr int StrokeWidth = 12;
+
+std::vector<VPath::Element> StarElements()
+{
+    std::vector<VPath::Element> e;
+    const double c = StarSide / 2.0, outer = StarSide / 2.0, inner = StarSide / 5.0;
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? inner : outer;
+        const double a = M_PI * i / 5.0 - M_PI / 2.0;
+        e.push_back({c + r * std::cos(a), c + r * std::sin(a), i == 0 ? VPath::MoveTo : VPath::LineTo});
+    }
+    return e;
+}
+
+Document::ShapesLayer::DataPtr StarHolder(ChannelType type, bool gradient)
+{
+    Document::ShapesLayer::DataPtr holder(new Document::ShapesLayer::sDataHolder());
+    if (!holder->paths)
+        holder->paths = new VPaths(QStringLiteral("ShapesLayer"));
+    VPath::shared_ptr_t path(new VPath());
+    path->setElements(StarElements(), 0);
+    path->setClosed(true);
+    holder->paths->append(path);
+    holder->position = DPoint(40.0, 40.0);
+    holder->fill.Mode = gradient ? 2 : 1;
+    holder->fill.Color = ColorExchange(QColor(70, 130, 200));
+    holder->fill.Gradient = FiveStops();
+    holder->fill.Params.Type = 1;
+    holder->fill.Params.Dither = false;
+    holder->stroke.Mode = 1;
+    holder->stroke.Width = StrokeWidth;
+    holder->stroke.JoinStyle = 0x00;
+    holder->stroke.Color = ColorExchange(QColor(30, 30, 40));
+    holder->rendered = PixelPlane(0x201c, type, ISize(0, 0));
+    return holder;
+}
+
+void BM_ShapeRender(benchmark::State& state)
+{
+    const int bits = int(state.range(0));
+    BenchSupport::OneThread one;
+    Document::ShapesLayer::DataPtr holder = StarHolder(SampleType(bits), false);
+    Document::ScratchBuffers scratch;
+    Document::ShapesLayer layer;
+    holder->UpdateBounds(layer, holder->GetLayerTransform(scratch), scratch);
+    const ISize canvas(StarSide + 80, StarSide + 80);
+    holder->Render(&canvas, scratch, nullptr);
+    for (auto _ : state) {
+        holder->Render(&canvas, scratch, nullptr);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(StarSide) * StarSide);
+    BenchSupport::setThreads(state, 1);
+}
+BENCHMARK(BM_ShapeRender)->ArgName("sample")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CairoStar(benchmark::State& state)
+{
+    BenchSupport::OneThread one;
+    const int side = StarSide + 2 * 2 * StrokeWidth;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+    cairo_t* cr = cairo_create(surface);
+    const std::vector<VPath::Element> star = StarElements();
+    for (auto _ : state) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_new_path(cr);
+        for (const VPath::Element& e : star) {
+            if (e.type == VPath::MoveTo)
+                cairo_move_to(cr, e.x + 2 * StrokeWidth, e.y + 2 * StrokeWidth);
+            else
+                cairo_line_to(cr, e.x + 2 * StrokeWidth, e.y + 2 * StrokeWidth);
+        }
+        cairo_close_path(cr);
+        cairo_set_source_rgb(cr, 70 / 255.0, 130 / 255.0, 200 / 255.0);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 30 / 255.0, 30 / 255.0, 40 / 255.0);
+        cairo_set_line_width(cr, StrokeWidth);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+        cairo_set_miter_limit(cr, 2.0);
+        cairo_stroke(cr);
+        cairo_surface_flush(surface);
+        benchmark::ClobberMemory();
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    state.SetItemsProcessed(state.iterations() * int64_t(StarSide) * StarSide);
+    BenchSupport::setThreads(state, 1);
+}
+BENCHMARK(BM_CairoStar)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A gradient-filled star of 3000 x 3000: cached 0 renders with a new
+// buffer manager each time (the gradient is painted), cached 1 reuses the
+// manager (the gradient plane comes from its fill cache).
+void BM_ShapeGradientRender(benchmark::State& state)
+{
+    const bool cached = state.range(0) != 0;
+    BenchSupport::OneThread one;
+    Document::ShapesLayer::DataPtr holder = StarHolder(ChannelType_UInt8, true);
+    Document::ScratchBuffers kept;
+    Document::ShapesLayer layer;
+    holder->UpdateBounds(layer, holder->GetLayerTransform(kept), kept);
+    const ISize canvas(StarSide + 80, StarSide + 80);
+    holder->Render(&canvas, kept, nullptr);
+    for (auto _ : state) {
+        if (cached) {
+            holder->Render(&canvas, kept, nullptr);
+        } else {
+            Document::ScratchBuffers fresh;
+            holder->Render(&canvas, fresh, nullptr);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(StarSide) * StarSide);
+    BenchSupport::setThreads(state, 1);
+}
+BENCHMARK(BM_ShapeGradientRender)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

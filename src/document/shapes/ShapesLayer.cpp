@@ -1,10 +1,16 @@
 #include "document/shapes/ShapesLayer.h"
 
+#include "document/model/DocumentData.h"
+
 #include "datastorage/plane/BufferMgr.h"
+
+#include "gpu/Decoration.h"
 
 #include <QColor>
 
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace Ilvex::Document {
 
@@ -13,6 +19,15 @@ namespace {
 // Offsets that differ by less than single precision tells apart count as
 // the same.
 constexpr double kOffsetTolerance = 9.999999974752427e-07;
+
+// The safe form of values read from files: the stroke panel's widest pen,
+// dash entries up to the same length in pen widths, gradient offsets of a
+// thousand rectangles and angles of a thousand turns (both far beyond what
+// anything draws differently).
+constexpr int kMaxStrokeWidth = 1000;
+constexpr double kMaxDash = 1000.0;
+constexpr double kOffsetLimit = 1000.0;
+constexpr double kAngleLimit = 360000.0;
 
 } // namespace
 
@@ -64,6 +79,44 @@ float StrokeMargin(const StrokeData& stroke)
     return std::max(1.0f, float(stroke.Width) * reach);
 }
 
+void CopyPlacement(LayerTransform& to, const LayerTransform& from)
+{
+    to.angle = from.angle;
+    to.scaleX = from.scaleX;
+    to.scaleY = from.scaleY;
+    to.shear = from.shear;
+    to.perspective = from.perspective;
+}
+
+bool MakeSafe(FillData& fill, StrokeData& stroke)
+{
+    bool changed = false;
+    auto clampInt = [&](int& v, int lo, int hi) {
+        const int c = std::clamp(v, lo, hi);
+        changed |= c != v;
+        v = c;
+    };
+    // Non-finite values take the default; finite ones are limited to the
+    // range (NaN compares unequal, so the test below catches it).
+    auto clampReal = [&](auto& v, double lo, double hi, double fallback) {
+        using T = std::remove_reference_t<decltype(v)>;
+        const T c = std::isfinite(double(v)) ? T(std::clamp(double(v), lo, hi)) : T(fallback);
+        if (!(c == v))
+            changed = true;
+        v = c;
+    };
+    clampInt(fill.Params.Opacity, 0, 100);
+    clampReal(fill.Params.Scale, 0.1, 1.5, 1.0);
+    clampReal(fill.Params.OffsetX, -kOffsetLimit, kOffsetLimit, 0.0);
+    clampReal(fill.Params.OffsetY, -kOffsetLimit, kOffsetLimit, 0.0);
+    clampReal(fill.Params.Angle, -kAngleLimit, kAngleLimit, 0.0);
+    clampInt(stroke.Width, 0, kMaxStrokeWidth);
+    clampInt(stroke.Opacity, 0, 100);
+    for (float& d : stroke.DashPattern)
+        clampReal(d, 0.0, kMaxDash, 1.0);
+    return changed;
+}
+
 ShapesLayer::sDataHolder::sDataHolder() = default;
 
 ShapesLayer::sDataHolder::sDataHolder(const sDataHolder& other)
@@ -77,6 +130,35 @@ ShapesLayer::sDataHolder::~sDataHolder() = default;
 float ShapesLayer::sDataHolder::GetStrokeMargin() const
 {
     return StrokeMargin(stroke);
+}
+
+void ShapesLayer::sDataHolder::MakeSafe()
+{
+    Document::MakeSafe(fill, stroke);
+}
+
+void ShapesLayer::sDataHolder::UpdateBounds(Layer& layer, const LayerTransform& placement, ScratchBuffers& scratch)
+{
+    MakeSafe();
+    const double m = GetStrokeMargin();
+    const DRect b = paths ? paths->boundingRect(scratch) : DRect();
+    if (!(b.right > b.left) || !(b.bottom > b.top)) {
+        position = DPoint{0.0, 0.0};
+        layer.SetPosition(DPoint{-m, -m});
+        return;
+    }
+    if (b.left != 0.0 || b.top != 0.0) {
+        paths.detach();
+        paths->translate(DPoint{-b.left, -b.top});
+    }
+    DPoint p{b.left, b.top};
+    if (placement.size[0] > 0.0 && placement.size[1] > 0.0) {
+        const DRect placed = GPU::TransformRect(placement.matrix, b);
+        p = DPoint{placed.left, placed.top};
+    }
+    if (p.x != position.x || p.y != position.y)
+        position = p;
+    layer.SetPosition(DPoint{position.x - m, position.y - m});
 }
 
 LayerTransform ShapesLayer::sDataHolder::GetLayerTransform(ScratchBuffers& scratch) const
@@ -116,23 +198,97 @@ const DataStorage::PixelPlane* ShapesLayer::GetPixels() const
 void ShapesLayer::Move(const DPoint& delta, const ISize& canvas, ScratchBuffers& scratch, unsigned flags)
 {
     Layer::Move(delta, canvas, scratch, flags);
+    InvalidateBounds();
+    if (!data)
+        return;
+    data.detach();
+    data->position = DPoint{data->position.x + delta.x, data->position.y + delta.y};
+    // A gradient that spans the document stays where it is while the shape
+    // moves over it; everything else moves with the layer's pixels.
+    if (data->fill.Mode == 2 && !data->fill.AlignWithLayer)
+        data->Render(&canvas, scratch, nullptr);
 }
 
-void ShapesLayer::ApplyTransform(const Layer&, const LayerTransform&, const ISize&, ScratchBuffers&, unsigned,
-                                 DataStorage::ProgressData*)
+void ShapesLayer::ApplyTransform(const Layer& source, const LayerTransform& xf, const ISize& canvas,
+                                 ScratchBuffers& scratch, unsigned, DataStorage::ProgressData*)
 {
+    if (!(xf.size[0] > 0.0) || !(xf.size[1] > 0.0))
+        return;
+    const auto* from = qobject_cast<const ShapesLayer*>(&source);
+    if (!from || !from->data || !data)
+        return;
+    const sDataHolder& src = *from->data;
+    const LayerTransform p0 = src.GetLayerTransform(scratch);
+    const DRect box(0.0, 0.0, p0.size[0], p0.size[1]);
+
+    InvalidateBounds();
+    data.detach();
+    sDataHolder& d = *data;
+    d.MakeSafe();
+    const double m = d.GetStrokeMargin();
+    auto placeAt = [&](const QTransform& matrix) {
+        const DRect placed = GPU::TransformRect(matrix, box);
+        d.position = DPoint{placed.left, placed.top};
+        SetPosition(DPoint{d.position.x - m, d.position.y - m});
+    };
+
+    const std::uint32_t* direct = scratch.GetRawBuffer(QStringLiteral("DirectXForm"), 1, false);
+    if (direct && *direct != 0) {
+        placeAt(xf.matrix);
+        CopyPlacement(d.params, xf);
+    } else {
+        const QTransform k = p0.matrix * QTransform::fromTranslate(-xf.position.x, -xf.position.y) * xf.matrix;
+        placeAt(k);
+        // A pure rotation keeps the source's scale, shear and perspective
+        // exactly; anything else is read back from the composite matrix.
+        constexpr double tol = 9.999999974752427e-07;
+        const bool rotationOnly = std::fabs(xf.scaleX - 1.0) < tol && std::fabs(xf.scaleY - 1.0) < tol &&
+                                  std::fabs(xf.shear[0]) < tol && std::fabs(xf.shear[1]) < tol &&
+                                  std::fabs(xf.perspective[0]) < tol && std::fabs(xf.perspective[1]) < tol;
+        if (rotationOnly) {
+            CopyPlacement(d.params, src.params);
+            d.params.angle = src.params.angle + xf.angle;
+        } else {
+            TransformParts parts;
+            if (!DecomposeTransform(parts, QTransform::fromTranslate(p0.pivot.x, p0.pivot.y) * k))
+                parts = TransformParts();
+            d.params.angle = float(parts.angle);
+            d.params.scaleX = parts.scaleX;
+            d.params.scaleY = parts.scaleY;
+            d.params.shear = parts.shear;
+            d.params.perspective = parts.perspective;
+        }
+    }
+    d.Render(&canvas, scratch, nullptr);
+    InvalidateBounds();
 }
 
 void ShapesLayer::Validate(const DocumentData& doc, bool onlyIfStale)
 {
     Layer::Validate(doc, onlyIfStale);
+    if (onlyIfStale || !data)
+        return;
+    FillData fill = data->fill;
+    StrokeData stroke = data->stroke;
+    const bool unsafe = MakeSafe(fill, stroke);
+    const DataStorage::PixelPlane& pixels = data->rendered;
+    const std::uint32_t wanted = doc.channelSet & 0x3fffeu;
+    const bool agrees = pixels.commonType() == doc.channelType && pixels.channelMask(0x3fffeu) == wanted &&
+                        pixels.profile() == doc.profile;
+    if (!unsafe && agrees)
+        return;
+    data.detach();
+    if (unsafe) {
+        data->fill = fill;
+        data->stroke = stroke;
+    }
+    if (!agrees) {
+        DataStorage::PixelPlane converted(wanted, doc.channelType, pixels.size(), doc.profile);
+        if (pixels.width() > 0 && pixels.height() > 0)
+            converted.convertFrom(pixels, pixels.rect(), IPoint{0, 0});
+        data->rendered = std::move(converted);
+    }
 }
-
-void ShapesLayer::sDataHolder::UpdateBounds(Layer&, const LayerTransform&, ScratchBuffers&) {}
-
-void ShapesLayer::sDataHolder::Render(const ISize*, ScratchBuffers&, RectRegion*) {}
-
-void ShapesLayer::sDataHolder::MakeSafe() {}
 
 void ShapesLayer::UpdateBounds(const IRect* changed)
 {

@@ -16,6 +16,8 @@
 
 #include <vector>
 
+class QImage;
+
 namespace Ilvex {
 class RectRegion;
 }
@@ -83,6 +85,23 @@ struct StrokeData {
 // or for a width of 0 or less; else at least 1, half the width for bevel and
 // round joins and twice the width (the pen's miter limit) for miter joins.
 float StrokeMargin(const StrokeData& stroke);
+
+// The safe form of a fill and a stroke read from outside: opacities 0..100,
+// the width 0..1000 (0 and below draw a one-pixel pen alike), dash entries
+// 0..1000, the gradient's Scale 0.1..1.5 as the fill panel offers, offsets
+// and angle limited; a value that is not finite takes its default (a dash
+// entry 1). True when anything changed.
+bool MakeSafe(FillData& fill, StrokeData& stroke);
+
+// The seven placement values (angle, scales, shears, perspective) of from,
+// the rest of to untouched.
+void CopyPlacement(LayerTransform& to, const LayerTransform& from);
+
+// Writes the alpha bytes of image (alphaOffset into each pixel of pixelSize
+// bytes), starting at the image's (0, 0), into rect of channel, converted
+// to the channel's sample type; clipped to the channel.
+void CopyImageAlphaToChannel(DataStorage::DataChannel& channel, const QImage& image, const IRect& rect,
+                             int alphaOffset, int pixelSize);
 
 class ShapesLayer : public Layer {
     Q_OBJECT

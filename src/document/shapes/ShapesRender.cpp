@@ -1,0 +1,275 @@
+// The shape layer's render: the paths drawn with QPainter into the thread's
+// 32-bit scratch image, piece by piece, and copied into the raster with the
+// document's sample type, channels and profile. A gradient fill draws only
+// coverage here; its colours come from the gradient fill afterwards.
+
+#include "document/shapes/ShapesLayer.h"
+
+#include "document/Logging.h"
+#include "document/shapes/ShapeGradientFill.h"
+#include "document/transform/ThreadScratchImage.h"
+
+#include "cmm/converters/ConversionEntry.h"
+#include "datastorage/base/RectRegion.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/SampleConvert.h"
+#include "datastorage/plane/BufferMgr.h"
+#include "datastorage/plane/PlaneAccess.h"
+#include "gpu/Decoration.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace Ilvex::Document {
+
+using DataStorage::ChannelType;
+using DataStorage::DataChannel;
+using DataStorage::PixelFormat;
+using DataStorage::PixelPlane;
+
+namespace {
+
+// The document model's limit on a side of a layer's pixels.
+constexpr std::int64_t kSideLimit = std::int64_t(1) << 20;
+
+constexpr std::uint32_t kAlphaBit = 1u << ChannelId_Alpha;
+
+// The raster keeps its old size while that is less than this many times
+// the area needed, so that interactive edits do not reallocate it each time.
+constexpr double kKeepRatio = 1.6;
+
+bool isEmptyBox(const DRect& b)
+{
+    return !(b.right > b.left) || !(b.bottom > b.top);
+}
+
+std::int64_t roundUp64(std::int64_t v)
+{
+    return (v + 63) / 64 * 64;
+}
+
+// Clears the alpha of the whole raster, colours kept.
+void clearAlpha(PixelPlane& plane, const RectRegion& region)
+{
+    if (region.isEmpty() || !plane.hasChannel(ChannelId_Alpha))
+        return;
+    plane.fillRegion(region, nullptr, plane.pixelFormat(kAlphaBit));
+}
+
+} // namespace
+
+void CopyImageAlphaToChannel(DataChannel& channel, const QImage& image, const IRect& rect, int alphaOffset,
+                             int pixelSize)
+{
+    const IRect r = rect.intersected(IRect(0, 0, channel.width(), channel.height()));
+    if (r.isEmpty())
+        return;
+    const ChannelType type = channel.type();
+    const int element = DataStorage::elementSizeOf(type);
+    std::vector<std::uint8_t> samples(std::size_t(r.width()) * std::size_t(r.height()) * std::size_t(element));
+    const uchar* src = image.constBits() + std::ptrdiff_t(r.top - rect.top) * image.bytesPerLine() +
+                       std::ptrdiff_t(r.left - rect.left) * pixelSize + alphaOffset;
+    if (!DataStorage::convertSamples2D(samples.data(), src, type, DataStorage::ChannelType_UInt8, r.width(),
+                                       r.height(), element, pixelSize, r.width() * element,
+                                       int(image.bytesPerLine())))
+        return;
+    DataStorage::setData(channel, r, samples.data(), unsigned(r.width() * element));
+}
+
+void ShapesLayer::sDataHolder::Render(const ISize* canvas, ScratchBuffers& scratch, RectRegion* changed)
+{
+    MakeSafe();
+    const IRect oldRect = rendered.rect();
+
+    // 1. Nothing to draw: a transparent raster.
+    const DRect b = paths ? paths->boundingRect(scratch) : DRect();
+    const bool fillOn = fill.Mode != 0 && fill.Params.Opacity != 0;
+    if (isEmptyBox(b) || (!fillOn && stroke.Mode == 0)) {
+        if (rendered.width() > 0 && rendered.height() > 0) {
+            RectRegion whole;
+            whole.assign(oldRect);
+            clearAlpha(rendered, whole);
+            if (changed)
+                changed->assign(oldRect);
+        }
+        return;
+    }
+
+    // 2.-4. The render origin and the area the shape and its stroke cover.
+    const double m = GetStrokeMargin();
+    const double ox = std::floor(position.x - m), oy = std::floor(position.y - m);
+    if (!std::isfinite(ox) || !std::isfinite(oy) || std::fabs(ox) > 2e9 || std::fabs(oy) > 2e9) {
+        qCCritical(GetDocumentLogCategory()) << "ShapesLayer: position out of range, raster kept";
+        return;
+    }
+    const IPoint origin{int(ox), int(oy)};
+    LayerTransform xf = params;
+    xf.SetGeometry(DPoint{position.x - ox, position.y - oy}, b.width(), b.height());
+    if (!xf.IsInvertible()) {
+        qCCritical(GetDocumentLogCategory()) << "ShapesLayer: singular or non-finite placement, raster kept";
+        return;
+    }
+    // The raster reaches the whole margin beyond the mapped box. (Counting
+    // the margin in whole pixels only, and the box from its own left edge,
+    // cut up to a pixel and a half off the right and bottom of strokes with
+    // a fractional margin.)
+    const DRect r = xf.MapRect(b);
+    const double wd = std::ceil(r.right + m);
+    const double hd = std::ceil(r.bottom + m);
+    if (!(wd > 0.0) || !(hd > 0.0))
+        return;
+    if (wd > double(kSideLimit) || hd > double(kSideLimit)) {
+        qCCritical(GetDocumentLogCategory())
+            << "ShapesLayer: raster of" << wd << "x" << hd << "refused, raster kept";
+        return;
+    }
+    const std::int64_t W = std::int64_t(wd), H = std::int64_t(hd);
+
+    // 6. The raster's size.
+    std::int64_t needW = W, needH = H;
+    if (rendered.width() > W && rendered.height() > H &&
+        double(rendered.width()) * double(rendered.height()) / (double(W) * double(H)) < kKeepRatio) {
+        needW = rendered.width();
+        needH = rendered.height();
+    }
+    needW = roundUp64(needW);
+    needH = roundUp64(needH);
+    if (needW > kSideLimit || needH > kSideLimit) {
+        qCCritical(GetDocumentLogCategory())
+            << "ShapesLayer: raster of" << needW << "x" << needH << "refused, raster kept";
+        return;
+    }
+    const IRect R(0, 0, int(W), int(H));
+    RectRegion stale;
+    if (!oldRect.isEmpty()) {
+        stale.assign(oldRect);
+        stale.subtract(R);
+    }
+    if (needW != rendered.width() || needH != rendered.height()) {
+        PixelPlane fresh(rendered.channelMask(), rendered.commonType() ? rendered.commonType()
+                                                                       : rendered.colorChannelType(),
+                         ISize{int(needW), int(needH)}, rendered.profile());
+        rendered = std::move(fresh);
+    }
+
+    // 7. Coverage masks of a gradient fill.
+    const bool gradient = fill.Mode == 2;
+    GradientMasks masks;
+    if (gradient)
+        masks = PrepareGradientMasks(fill, stroke, scratch, rendered);
+
+    // 8. The scratch pixels' way into the raster.
+    const std::uint32_t layerBits = rendered.channelMask(0x1ffeu | kAlphaBit);
+    const PixelFormat target = rendered.pixelFormat(layerBits);
+    CMM::cProcessing::ptr_t conversion;
+    if (!gradient)
+        conversion = DataStorage::CreateCMMProcessing(PixelFormat::bgra8, CMM::cProfile::ptr_t(), target,
+                                                      rendered.profile(), DataStorage::sXFormOptions());
+
+    // 9. The scratch image and its pieces.
+    QImage& image = GetRenderScratchImage(QSize(int(std::min<std::int64_t>(W, 2048)),
+                                                int(std::min<std::int64_t>(H, 2048))),
+                                          false);
+    const int tw = int(std::min<std::int64_t>(W, image.width()));
+    const int th = int(std::min<std::int64_t>(H, image.height()));
+    uchar* bits = image.bits();
+    const int bpl = int(image.bytesPerLine());
+
+    // 10. Brush and pens.
+    const QPainterPath& path = paths->painterPath(scratch);
+    QBrush brush(Qt::NoBrush);
+    QPen penA(Qt::NoPen), penB(Qt::NoPen);
+    if (fill.Mode != 0) {
+        QColor c = gradient ? QColor(Qt::white) : fill.Color.ToQColor(CMM::cProfile::ptr_t());
+        c.setAlphaF(fill.Params.Opacity / 100.0);
+        brush = QBrush(c, Qt::SolidPattern);
+    }
+    if (stroke.Mode != 0) {
+        QPen pen;
+        pen.setStyle(Qt::PenStyle(stroke.Style));
+        pen.setCapStyle(Qt::PenCapStyle(stroke.CapStyle));
+        pen.setJoinStyle(Qt::PenJoinStyle(stroke.JoinStyle));
+        pen.setWidth(stroke.Width >= 2 ? stroke.Width : 1);
+        pen.setMiterLimit(2.0);
+        if (stroke.Style == Qt::CustomDashLine) {
+            QVector<qreal> dashes;
+            dashes.reserve(int(stroke.DashPattern.size()));
+            for (float d : stroke.DashPattern)
+                dashes.append(qreal(d));
+            pen.setDashPattern(dashes);
+        }
+        if (gradient) {
+            pen.setColor(Qt::white);
+            penB = pen;
+        } else {
+            QColor c = stroke.Color.ToQColor(CMM::cProfile::ptr_t());
+            c.setAlphaF(stroke.Opacity / 100.0);
+            pen.setColor(c);
+            penA = pen;
+        }
+    }
+    const bool strokeB = gradient && masks.stroke && penB.style() != Qt::NoPen;
+
+    QPainter painter(&image);
+    painter.setPen(penA);
+    painter.setBrush(brush);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+
+    // 11. The pieces, row by row.
+    RectRegion drawn;
+    for (int y0 = 0; y0 < R.bottom; y0 += th) {
+        for (int x0 = 0; x0 < R.right; x0 += tw) {
+            const IRect T = IRect(x0, y0, x0 + tw, y0 + th).intersected(R);
+            const DRect q = GPU::TransformRect(xf.inverse, DRect(T.left, T.top, T.right, T.bottom));
+            if (isEmptyBox(q) || path.isEmpty()) {
+                stale.add(T);
+                continue;
+            }
+            painter.setTransform(xf.matrix * QTransform::fromTranslate(-x0, -y0));
+            painter.setClipRect(QRectF(QPointF(std::floor(q.left), std::floor(q.top)),
+                                       QPointF(std::ceil(q.right), std::ceil(q.bottom))),
+                                Qt::ReplaceClip);
+            ClearPixels32(bits, 0, 0, T.width(), T.height(), bpl);
+            painter.drawPath(path);
+            if (gradient) {
+                if (masks.fill)
+                    CopyImageAlphaToChannel(*masks.fill, image, T, 3, 4);
+                if (strokeB) {
+                    ClearPixels32(bits, 0, 0, T.width(), T.height(), bpl);
+                    painter.strokePath(path, penB);
+                    CopyImageAlphaToChannel(*masks.stroke, image, T, 3, 4);
+                }
+            } else if (conversion) {
+                rendered.setDataConverted(T, bits, unsigned(bpl), *conversion);
+            } else {
+                DataStorage::tSetData(rendered, T, bits, unsigned(bpl), PixelFormat::bgra8);
+            }
+            drawn.add(T);
+        }
+    }
+    painter.end();
+
+    // 12. The gradient's colours.
+    if (gradient)
+        ApplyGradientFill(canvas, origin, fill, scratch, masks.stroke, rendered, masks.fill);
+
+    // 13., 14. What changed, and what no piece covers any more.
+    if (changed) {
+        *changed = drawn;
+        changed->unite(stale);
+    }
+    RectRegion cleared = stale;
+    for (const IRect& t : drawn)
+        cleared.subtract(t);
+    if (rendered.width() > 0 && rendered.height() > 0)
+        clearAlpha(rendered, cleared);
+}
+
+} // namespace Ilvex::Document

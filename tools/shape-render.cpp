@@ -160,7 +160,7 @@ QImage Sheet(const std::vector<Shot>& shots)
     out.fill(QColor(60, 60, 60));
     QPainter p(&out);
     QFont font = p.font();
-    font.setPixelSize(13);
+    font.setPixelSize(11);
     p.setFont(font);
     p.setPen(Qt::white);
     for (size_t i = 0; i < shots.size(); ++i) {
@@ -242,9 +242,9 @@ int main(int argc, char** argv)
                 holder->Render(&canvas, scratch, nullptr);
                 Shot shot;
                 shot.file = QStringLiteral("%1-%2").arg(QLatin1String(shape.name), QLatin1String(fills[f]));
-                shot.label = QStringLiteral("%1 %2, %3 cap, %4 join%5")
+                shot.label = QStringLiteral("%1 %2: %3 cap, %4%5")
                                  .arg(QLatin1String(shape.name), QLatin1String(fills[f]), QLatin1String(caps[cap]),
-                                      QLatin1String(joins[join]), dashed ? QStringLiteral(", dashed") : QString());
+                                      QLatin1String(joins[join]), dashed ? QStringLiteral(", dash") : QString());
                 shot.image = OverWhite(*holder, holder->GetStrokeMargin());
                 const QString error =
                     ToolImages::writeResult(shot.image, type, dir + QLatin1Char('/') + shot.file + QStringLiteral(".png"));

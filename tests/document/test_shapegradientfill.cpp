@@ -4,6 +4,7 @@
 // painted from changed.
 
 #include "AdjustTestSupport.h"
+#include "ShapeTestSupport.h"
 
 #include "document/shapes/GradientFill.h"
 #include "document/shapes/ShapeGradientFill.h"
@@ -255,4 +256,54 @@ TEST(ShapeGradientFill, NothingHappensOutsideTheGradientMode)
     EXPECT_EQ(mgr.findCacheObject(QStringLiteral("ShapesLayerFillCache")), nullptr);
     // Gradient mode without a stroke: no stroke mask.
     EXPECT_EQ(PrepareGradientMasks(GradientFill(true), StrokeData(), mgr, pixels).stroke, nullptr);
+}
+
+// Through the shape render: the fill's coverage box spans the gradient, a
+// second render takes the gradient from the fill cache, a new buffer
+// manager paints it again, and a document-aligned gradient stays in place
+// when the layer moves.
+TEST(ShapeGradientFill, TheShapeRenderUsesTheCache)
+{
+    FillData fill = GradientFill(true);
+    fill.Gradient.points = {Stop(0, 0, 100), Stop(1, 1, 100)};
+    ShapeTest::Shape s;
+    std::uint64_t runs = GradientFillRuns();
+    s.build(ShapeTest::pathSet({ShapeTest::rectPath(0, 0, 100, 60)}), fill, StrokeData(), DPoint{10, 10});
+    EXPECT_EQ(GradientFillRuns() - runs, 1u);
+    {
+        const PixelPlane& px = s.data().rendered;
+        const auto red = valuesOf<std::uint8_t>(px, ChannelId_Red);
+        const auto alpha = valuesOf<std::uint8_t>(px, ChannelId_Alpha);
+        const IPoint o = s.origin();
+        for (int x = 10; x < 110; x += 9) {
+            const size_t i = size_t((40 - o.y) * px.width() + (x - o.x));
+            EXPECT_EQ(int(alpha[i]), 255) << x;
+            EXPECT_NEAR(double(red[i]), 255.0 * (x - 10) / 100.0, 1.01) << x;
+        }
+    }
+
+    runs = GradientFillRuns();
+    s.data().Render(&s.canvas, s.ctx, nullptr);
+    EXPECT_EQ(GradientFillRuns() - runs, 0u) << "the second render comes from the cache";
+    ScratchBuffers fresh;
+    s.data().Render(&s.canvas, fresh, nullptr);
+    EXPECT_EQ(GradientFillRuns() - runs, 1u) << "a new buffer manager paints again";
+
+    // Aligned with the document: a document pixel keeps its colour when
+    // the layer moves under it, and the move renders again.
+    fill.AlignWithLayer = false;
+    ShapeTest::Shape d;
+    d.build(ShapeTest::pathSet({ShapeTest::rectPath(0, 0, 100, 60)}), fill, StrokeData(), DPoint{10, 10});
+    auto redAt = [](ShapesLayer& layer, int x, int y) {
+        const PixelPlane& px = layer.data->rendered;
+        const double m = layer.data->GetStrokeMargin();
+        const int ox = int(std::floor(layer.data->position.x - m)), oy = int(std::floor(layer.data->position.y - m));
+        return int(valuesOf<std::uint8_t>(px, ChannelId_Red)[size_t((y - oy) * px.width() + (x - ox))]);
+    };
+    const int before = redAt(d.layer, 60, 40);
+    EXPECT_NEAR(before, 255.0 * 60 / d.canvas.width, 1.01);
+    runs = GradientFillRuns();
+    d.layer.Move(DPoint{7, 3}, d.canvas, d.ctx, 0);
+    EXPECT_EQ(GradientFillRuns() - runs, 1u);
+    EXPECT_EQ(redAt(d.layer, 60, 40), before);
 }

@@ -19,6 +19,9 @@
 //   then path elements of 20 bytes as fuzz/path_elements reads them
 //        (f64 x, f64 y, i32 type); type bit 8 starts another path.
 //
+// Shapes whose raster would exceed about 2^24 pixels are not rendered (the
+// render itself takes up to 2^20 per side, which is only slow).
+//
 // Checks beyond memory safety: the changed area lies inside the raster and
 // the raster holds the document's channel set and sample type.
 
@@ -216,6 +219,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     holder->MakeSafe();
     const LayerTransform before = holder->GetLayerTransform(scratch);
     holder->UpdateBounds(layer, before, scratch);
+    // The render accepts rasters of up to 2^20 pixels per side; the fuzzer
+    // keeps to those it can draw in well under a second (about 2^24 pixels
+    // in all), so that it explores inputs rather than waiting on the
+    // painter.
+    {
+        const LayerTransform placed = holder->GetLayerTransform(scratch);
+        const DRect box = placed.MapRect(DRect(0.0, 0.0, placed.size[0], placed.size[1]));
+        const double margin = 2.0 * double(holder->GetStrokeMargin()) + 2.0;
+        const double area = (box.right - box.left + margin) * (box.bottom - box.top + margin);
+        if (!(area <= double(1 << 24)))
+            return 0;
+    }
     RectRegion changed;
     holder->Render(&doc.size, scratch, &changed);
     CheckRaster(holder->rendered, doc, changed);

@@ -95,6 +95,9 @@ void BM_GradientFill(benchmark::State& state)
     const Document::GradientGeometry geo = Geometry(type);
     RectRegion region;
     region.assign(plane.rect());
+    // Once outside the timing, so that the plane's tiles exist (a first
+    // fill also pays for their memory).
+    Document::FillGradient(plane, g, geo, region, nullptr, 0, nullptr);
     for (auto _ : state) {
         Document::FillGradient(plane, g, geo, region, nullptr, 0, nullptr);
         benchmark::ClobberMemory();
@@ -138,6 +141,7 @@ void BM_PixmanGradient(benchmark::State& state)
     pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
     std::vector<uint32_t> pixels(size_t(Side) * Side, 0);
     pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, Side, Side, pixels.data(), Side * 4);
+    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, Side, Side);
     for (auto _ : state) {
         pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, Side, Side);
         benchmark::ClobberMemory();

@@ -274,34 +274,26 @@ void tGradientFill<M, P>::FindSegment(double t)
     segment_ = j;
     c0_ = a0_ = j;
     c1_ = a1_ = j + 1;
-    if (someColorDisabled_) {
-        c0_ = 0;
+    // The nearest stops on each side whose colour (or opacity) is enabled;
+    // the end stops when none is.
+    auto neighbours = [&](bool GradientPoint::*enabled, int& lower, int& upper) {
+        lower = 0;
         for (int i = j; i >= 1; --i)
-            if (stops_[size_t(i)].colorEnabled) {
-                c0_ = i;
+            if (stops_[size_t(i)].*enabled) {
+                lower = i;
                 break;
             }
-        c1_ = n_ - 1;
+        upper = n_ - 1;
         for (int i = j + 1; i <= n_ - 2; ++i)
-            if (stops_[size_t(i)].colorEnabled) {
-                c1_ = i;
+            if (stops_[size_t(i)].*enabled) {
+                upper = i;
                 break;
             }
-    }
-    if (someOpacityDisabled_) {
-        a0_ = 0;
-        for (int i = j; i >= 1; --i)
-            if (stops_[size_t(i)].opacityEnabled) {
-                a0_ = i;
-                break;
-            }
-        a1_ = n_ - 1;
-        for (int i = j + 1; i <= n_ - 2; ++i)
-            if (stops_[size_t(i)].opacityEnabled) {
-                a1_ = i;
-                break;
-            }
-    }
+    };
+    if (someColorDisabled_)
+        neighbours(&GradientPoint::colorEnabled, c0_, c1_);
+    if (someOpacityDisabled_)
+        neighbours(&GradientPoint::opacityEnabled, a0_, a1_);
 }
 
 template <class M, class P>

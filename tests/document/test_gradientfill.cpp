@@ -182,6 +182,10 @@ TEST(GradientFill, ParameterCasesOnEightBits)
         {"diamond is 1 on the square", bw, Geometry(4, {4, 4}, {8, 4}), 6, 6, 255, 255},
         {"angle: a quarter turn clockwise on screen", bw, Geometry(2, {4, 4}, {8, 4}), 4, 8, 64, 255},
         {"angle reversed runs counter-clockwise", bw, Geometry(2, {4, 4}, {8, 4}, true), 4, 8, 191, 255},
+        {"an opacity above 100 counts as 100", Gradient({Stop(0, 0, 0, 0, 1000), Stop(1, 1, 1, 1, -1000)}),
+         Geometry(0, o, {4, 0}), 0, 0, 0, 255},
+        {"an opacity below 0 counts as 0", Gradient({Stop(0, 0, 0, 0, 1000), Stop(1, 1, 1, 1, -1000)}),
+         Geometry(0, o, {4, 0}), 4, 0, 255, 0},
         {"an unknown type is t = 0", bw, Geometry(9, o, {4, 0}), 3, 0, 0, 255},
         {"an unknown type reversed is the last stop", bw, Geometry(9, o, {4, 0}, true), 3, 0, 255, 255},
     };
@@ -237,6 +241,8 @@ TEST(GradientFill, DegenerateInputPaintsSomethingDefined)
         {"one stop fills its colour", Gradient({Stop(0.3f, 0.6f, 0, 0)}), Geometry(0, {0, 0}, {8, 0}), 153},
         {"one stop, reversed", Gradient({Stop(0.3f, 0.6f, 0, 0)}), Geometry(1, {0, 0}, {8, 0}, true), 153},
         {"no stop writes nothing", Gradient({}), Geometry(0, {0, 0}, {8, 0}), -1},
+        {"opacities outside 0..100", Gradient({Stop(0, 0, 0, 0, -2147483647), Stop(1, 1, 1, 1, 2147483647)}),
+         Geometry(0, {0, 0}, {0, 0}), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

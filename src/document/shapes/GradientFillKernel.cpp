@@ -42,9 +42,12 @@ constexpr ChannelType ChannelTypeOf()
         return DataStorage::ChannelType_Double;
 }
 
+// Stop opacities from files may lie outside 0..100: they are clamped so
+// that the integer columns never overflow.
 template <class P>
-P OpacitySample(int opacity)
+P OpacitySample(int percent)
 {
+    const int opacity = std::clamp(percent, 0, 100);
     if constexpr (std::is_same_v<P, std::uint8_t>)
         return P(int(double(opacity) * 0.01 * 255.0));
     else if constexpr (std::is_same_v<P, std::uint16_t>)

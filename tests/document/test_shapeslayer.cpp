@@ -659,4 +659,43 @@ TEST(ShapeMove, MovesPositionAndDetaches)
     EXPECT_EQ(alpha8(moved.data->rendered), alpha8(s.data().rendered)) << "not rendered again";
 }
 
+
+// A gradient that spans the document stays put while the shape moves, so
+// the shape renders again; any other fill moves with the layer's pixels.
+TEST(ShapeMove, DocumentAlignedGradientRendersAgain)
+{
+    for (bool documentAligned : {false, true}) {
+        SCOPED_TRACE(documentAligned ? "document-aligned gradient" : "solid");
+        FillData f = solid();
+        if (documentAligned) {
+            f.Mode = 2;
+            f.AlignWithLayer = false;
+            f.Params.Dither = false;
+        }
+        Shape s;
+        s.build(pathSet({circle(20, 20, 18)}), f, StrokeData(), DPoint{10, 10});
+        ShapesLayer moved(s.layer);
+        moved.Move(DPoint{0.5, 0}, s.canvas, s.ctx, 0);
+        const bool same = alpha8(moved.data->rendered) == alpha8(s.data().rendered);
+        EXPECT_EQ(same, !documentAligned) << "half a pixel shows in the coverage only when rendered again";
+    }
+}
+
+// Conforming also brings values a file left out of range back into range,
+// on a detached holder.
+TEST(ShapeValidate, MakesFileValuesSafe)
+{
+    Shape s;
+    s.build(pathSet({rectPath(0, 0, 30, 20)}), solid(), StrokeData(), DPoint{0, 0});
+    DocumentData doc;
+    doc.SetChannelSet(kRGB | kAlpha);
+    doc.SetChannelType(DataStorage::ChannelType_UInt8);
+    s.data().fill.Params.Scale = std::numeric_limits<double>::quiet_NaN();
+    ShapesLayer copy(s.layer);
+    copy.Validate(doc, false);
+    ASSERT_NE(copy.data.get(), s.layer.data.get());
+    EXPECT_EQ(copy.data->fill.Params.Scale, 1.0);
+    EXPECT_TRUE(std::isnan(s.data().fill.Params.Scale)) << "the shared holder is untouched";
+}
+
 } // namespace

@@ -16,7 +16,7 @@ namespace Ilvex::Document {
 
 namespace {
 
-// Offsets that differ by less than single precision tells apart count as
+// Offsets that differ by less than single precision can tell apart count as
 // the same.
 constexpr double kOffsetTolerance = 9.999999974752427e-07;
 

@@ -1,5 +1,5 @@
 // The shape layer's render: the paths drawn with QPainter into the thread's
-// 32-bit scratch image, piece by piece, and copied into the raster with the
+// 32-bit scratch image, tile by tile, and copied into the raster with the
 // document's sample type, channels and profile. A gradient fill draws only
 // coverage here; its colours come from the gradient fill afterwards.
 
@@ -87,7 +87,7 @@ void ShapesLayer::sDataHolder::Render(const ISize* canvas, ScratchBuffers& scrat
     MakeSafe();
     const IRect oldRect = rendered.rect();
 
-    // 1. Nothing to draw: a transparent raster.
+    // Nothing to draw: a transparent raster.
     const DRect b = paths ? paths->boundingRect(scratch) : DRect();
     const bool fillOn = fill.Mode != 0 && fill.Params.Opacity != 0;
     if (isEmptyBox(b) || (!fillOn && stroke.Mode == 0)) {
@@ -101,7 +101,7 @@ void ShapesLayer::sDataHolder::Render(const ISize* canvas, ScratchBuffers& scrat
         return;
     }
 
-    // 2.-4. The render origin and the area the shape and its stroke cover.
+    // The render origin and the area the shape and its stroke cover.
     const double m = GetStrokeMargin();
     const double ox = std::floor(position.x - m), oy = std::floor(position.y - m);
     if (!std::isfinite(ox) || !std::isfinite(oy) || std::fabs(ox) > 2e9 || std::fabs(oy) > 2e9) {
@@ -131,7 +131,7 @@ void ShapesLayer::sDataHolder::Render(const ISize* canvas, ScratchBuffers& scrat
     }
     const std::int64_t W = std::int64_t(wd), H = std::int64_t(hd);
 
-    // 6. The raster's size.
+    // The raster's size.
     std::int64_t needW = W, needH = H;
     if (rendered.width() > W && rendered.height() > H &&
         double(rendered.width()) * double(rendered.height()) / (double(W) * double(H)) < kKeepRatio) {
@@ -158,13 +158,13 @@ void ShapesLayer::sDataHolder::Render(const ISize* canvas, ScratchBuffers& scrat
         rendered = std::move(fresh);
     }
 
-    // 7. Coverage masks of a gradient fill.
+    // Coverage masks of a gradient fill.
     const bool gradient = fill.Mode == 2;
     GradientMasks masks;
     if (gradient)
         masks = PrepareGradientMasks(fill, stroke, scratch, rendered);
 
-    // 8. The scratch pixels' way into the raster.
+    // The scratch pixels' way into the raster.
     const std::uint32_t layerBits = rendered.channelMask(0x1ffeu | kAlphaBit);
     const PixelFormat target = rendered.pixelFormat(layerBits);
     CMM::cProcessing::ptr_t conversion;
@@ -172,7 +172,7 @@ void ShapesLayer::sDataHolder::Render(const ISize* canvas, ScratchBuffers& scrat
         conversion = DataStorage::CreateCMMProcessing(PixelFormat::bgra8, CMM::cProfile::ptr_t(), target,
                                                       rendered.profile(), DataStorage::sXFormOptions());
 
-    // 9. The scratch image and its pieces.
+    // The scratch image and its tiles.
     QImage& image = GetRenderScratchImage(QSize(int(std::min<std::int64_t>(W, 2048)),
                                                 int(std::min<std::int64_t>(H, 2048))),
                                           false);
@@ -181,7 +181,7 @@ void ShapesLayer::sDataHolder::Render(const ISize* canvas, ScratchBuffers& scrat
     uchar* bits = image.bits();
     const int bpl = int(image.bytesPerLine());
 
-    // 10. Brush and pens.
+    // Brush and pens.
     const QPainterPath& path = paths->painterPath(scratch);
     QBrush brush(Qt::NoBrush);
     QPen penA(Qt::NoPen), penB(Qt::NoPen);
@@ -222,7 +222,7 @@ void ShapesLayer::sDataHolder::Render(const ISize* canvas, ScratchBuffers& scrat
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setRenderHint(QPainter::Antialiasing, true);
 
-    // 11. The pieces, row by row.
+    // The tiles, row by row.
     RectRegion drawn;
     for (int y0 = 0; y0 < R.bottom; y0 += th) {
         for (int x0 = 0; x0 < R.right; x0 += tw) {
@@ -256,11 +256,11 @@ void ShapesLayer::sDataHolder::Render(const ISize* canvas, ScratchBuffers& scrat
     }
     painter.end();
 
-    // 12. The gradient's colours.
+    // The gradient's colours.
     if (gradient)
         ApplyGradientFill(canvas, origin, fill, scratch, masks.stroke, rendered, masks.fill);
 
-    // 13., 14. What changed, and what no piece covers any more.
+    // What changed, and what no tile covers any more.
     if (changed) {
         *changed = drawn;
         changed->unite(stale);

@@ -1,6 +1,6 @@
 #pragma once
 
-// Reusable images per thread, for painting vector paths piece by piece
+// Reusable images per thread, for painting vector paths tile by tile
 // without locks and without an allocation per piece: one 8-bit grayscale
 // image for masks, and two 32-bit images (straight and premultiplied alpha)
 // for the layers that paint their pixels with QPainter.

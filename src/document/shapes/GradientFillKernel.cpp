@@ -349,7 +349,7 @@ void tGradientFill<M, P>::FillPixel(int position)
     };
     const int alphaIndex = alphaIndex_;
     const double wColour = weight(c0_, c1_);
-    const double wAlpha = alphaIndex >= 0 ? weight(a0_, a1_) : wColour;
+    const double wAlpha = alphaIndex >= 0 && (a0_ != c0_ || a1_ != c1_) ? weight(a0_, a1_) : wColour;
     const P* colour0 = first + size_t(c0_) * size_t(k);
     const P* colour1 = first + size_t(c1_) * size_t(k);
     const P* alpha0 = first + size_t(a0_) * size_t(k);

@@ -36,8 +36,10 @@ private:
     void FillTiles(const IRect& rect, DataStorage::BaseProgressData* progress);
     // 0: skip the tile, 1: every pixel, 2: the pixels whose mask is set.
     int BeginTile(int tileX, int tileY, const IRect& area, DataStorage::BaseProgressData* progress);
-    void FillPixel(int position);
-    double ParameterAt(double x, double y) const;
+    // Inlined into the tile walk: the call per pixel costs more than it
+    // saves in code size.
+    [[gnu::always_inline]] inline void FillPixel(int position);
+    [[gnu::always_inline]] inline double ParameterAt(double x, double y) const;
     void FindSegment(double t);
     static P Quantise(double v);
 

@@ -193,18 +193,26 @@ Document::ShapesLayer::DataPtr StarHolder(ChannelType type, bool gradient)
     return holder;
 }
 
+const ISize StarCanvas(StarSide + 80, StarSide + 80);
+
+// The holder's bounds updated and its raster rendered once, as a creator
+// leaves it.
+void Place(Document::ShapesLayer::sDataHolder& holder, Document::ScratchBuffers& scratch)
+{
+    Document::ShapesLayer layer;
+    holder.UpdateBounds(layer, holder.GetLayerTransform(scratch), scratch);
+    holder.Render(&StarCanvas, scratch, nullptr);
+}
+
 void BM_ShapeRender(benchmark::State& state)
 {
     const int bits = int(state.range(0));
     BenchSupport::OneThread one;
     Document::ShapesLayer::DataPtr holder = StarHolder(SampleType(bits), false);
     Document::ScratchBuffers scratch;
-    Document::ShapesLayer layer;
-    holder->UpdateBounds(layer, holder->GetLayerTransform(scratch), scratch);
-    const ISize canvas(StarSide + 80, StarSide + 80);
-    holder->Render(&canvas, scratch, nullptr);
+    Place(*holder, scratch);
     for (auto _ : state) {
-        holder->Render(&canvas, scratch, nullptr);
+        holder->Render(&StarCanvas, scratch, nullptr);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * int64_t(StarSide) * StarSide);
@@ -257,16 +265,13 @@ void BM_ShapeGradientRender(benchmark::State& state)
     BenchSupport::OneThread one;
     Document::ShapesLayer::DataPtr holder = StarHolder(ChannelType_UInt8, true);
     Document::ScratchBuffers kept;
-    Document::ShapesLayer layer;
-    holder->UpdateBounds(layer, holder->GetLayerTransform(kept), kept);
-    const ISize canvas(StarSide + 80, StarSide + 80);
-    holder->Render(&canvas, kept, nullptr);
+    Place(*holder, kept);
     for (auto _ : state) {
         if (cached) {
-            holder->Render(&canvas, kept, nullptr);
+            holder->Render(&StarCanvas, kept, nullptr);
         } else {
             Document::ScratchBuffers fresh;
-            holder->Render(&canvas, fresh, nullptr);
+            holder->Render(&StarCanvas, fresh, nullptr);
         }
         benchmark::ClobberMemory();
     }

@@ -754,6 +754,72 @@ def lzw_seeds():
     seed("end-after-clear", 10, bytes([0x00, 0x03, 0x02]))
 
 
+# ---- shape layers ---------------------------------------------------------------
+
+def shape_layer_seeds():
+    import math
+    nan, inf = float("nan"), float("inf")
+
+    def star(cx, cy, r_out, r_in, points=5):
+        els = []
+        for i in range(points * 2):
+            r = r_out if i % 2 == 0 else r_in
+            a = math.pi * i / points - math.pi / 2
+            els.append((cx + r * math.cos(a), cy + r * math.sin(a), 0 if i == 0 else 1))
+        return els
+
+    def rounded_rect(x, y, w, h, r):
+        k = 0.5523 * r
+        return [(x + r, y, 0), (x + w - r, y, 1), (x + w - r + k, y, 2), (x + w, y + r - k, 3), (x + w, y + r, 3),
+                (x + w, y + h - r, 1), (x + w, y + h - r + k, 2), (x + w - r + k, y + h, 3), (x + w - r, y + h, 3),
+                (x + r, y + h, 1), (x + r - k, y + h, 2), (x, y + h - r + k, 3), (x, y + h - r, 3),
+                (x, y + r, 1), (x, y + r - k, 2), (x + r - k, y, 3), (x + r, y, 3)]
+
+    def seed(name, doc=0, fill=0x31, gtype=0, opacity=100, offsets=(0.0, 0.0), angle=0.0, scale=1.0, smooth=0,
+             stops=((0.0, 3, 100, (0, 0, 0)), (1.0, 3, 100, (1, 1, 1))), smode=1, style=1, dashes=(), cap=0,
+             join=0, width=4, sopacity=100, scolour=(1, 0, 0), placement=(0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0),
+             position=(20.0, 30.0), paths=None):
+        b = struct.pack("<BBii", doc, fill, gtype, opacity)
+        b += struct.pack("<dddd", offsets[0], offsets[1], angle, scale) + struct.pack("<i", smooth)
+        b += struct.pack("<B", len(stops))
+        for pos, flags, op, c in stops:
+            b += struct.pack("<fBi3f", pos, flags, op, *c)
+        b += struct.pack("<BBH", smode, style, len(dashes)) + b"".join(struct.pack("<f", d) for d in dashes)
+        b += struct.pack("<iiii3f", cap, join, width, sopacity, *scolour)
+        b += struct.pack("<f6d", *placement) + struct.pack("<2d", *position)
+        if paths is None:
+            paths = [star(60, 60, 50, 20)]
+        for n, els in enumerate(paths):
+            for i, (x, y, t) in enumerate(els):
+                b += struct.pack("<ddi", x, y, t | (0x100 if i == 0 and n > 0 else 0))
+        write("shape_layer", name, b)
+
+    seed("star-solid-rgb8")
+    seed("star-solid-miter-16", doc=1 | (2 << 4), join=0, width=10)
+    for t, name in enumerate(("linear", "radial", "angle", "reflected", "diamond")):
+        seed("rounded-gradient-" + name, doc=t % 3, fill=0x32 | (0x10 if t % 2 else 0) | (4 if t == 2 else 0),
+             gtype=t, angle=30.0 * t, smooth=25 * t, paths=[rounded_rect(5, 5, 120, 80, 20)],
+             stops=((0.0, 3, 100, (0.9, 0.1, 0.1)), (0.4, 1, 30, (0.1, 0.8, 0.2)), (1.0, 3, 100, (0.1, 0.1, 0.9))),
+             cap=0x20, join=0x80, style=2)
+    seed("gray-gradient-dashed", doc=1 << 2, fill=0x32, style=6, dashes=(3.0, 1.0, 0.5, 2.0), cap=0x10)
+    seed("cmyk-float-doc-aligned", doc=2 | (2 << 2), fill=0x22, gtype=1)
+    seed("lab-16-bevel", doc=1 | (3 << 2) | (1 << 4), join=0x40, width=7)
+    seed("two-paths-winding", fill=0x71, paths=[star(60, 60, 50, 20), rounded_rect(30, 30, 90, 90, 10)])
+    seed("nan-everywhere", fill=0x32, offsets=(nan, nan), angle=nan, scale=nan, position=(nan, 3.0),
+         placement=(nan, nan, 1.0, nan, 0.0, nan, 0.0),
+         stops=((nan, 3, 100, (nan, 0, 0)), (1.0, 3, 100, (1, 1, 1))), width=-5)
+    seed("infinite", fill=0x32, offsets=(inf, -inf), scale=inf, angle=-inf, position=(inf, -inf),
+         placement=(inf, inf, -inf, 0.0, 0.0, inf, 0.0), width=2147483647, sopacity=-7)
+    seed("scale-zero", fill=0x32, scale=0.0, placement=(0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0))
+    seed("gradient-no-stop", fill=0x32, stops=())
+    seed("gradient-one-stop", fill=0x32, gtype=2, stops=((0.3, 3, 60, (0.2, 0.5, 0.7)),))
+    seed("stops-outside", fill=0x32, stops=((-3.0, 3, 100, (0, 0, 0)), (0.5, 0, 200, (1, 0, 0)), (7.0, 3, -5, (1, 1, 1))))
+    seed("ten-thousand-dashes", style=6, dashes=tuple(0.25 + (i % 7) * 0.5 for i in range(10000)), width=2)
+    seed("huge-placement", placement=(45.0, 1e6, 1e6, 0.0, 0.0, 0.0, 0.0), width=1)
+    seed("perspective", fill=0x32, gtype=4, placement=(10.0, 1.5, 0.75, 0.2, 0.1, 0.001, 0.002))
+    seed("empty-paths", paths=[])
+
+
 if __name__ == "__main__":
     icc_seeds()
     host_seeds()
@@ -769,3 +835,4 @@ if __name__ == "__main__":
     hdr_seeds()
     preset_seeds()
     lzw_seeds()
+    shape_layer_seeds()

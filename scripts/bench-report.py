@@ -456,6 +456,26 @@ PAIRS += [Pair("colour stroke 4000x3000 %s Size 3: 64x64 change vs full change" 
                r"BM_StrokeRender/type:%d/size:3/block:0/real_time" % t, 1, 1)
           for t in (8, 32)]
 
+# The shape layers' gradient fill of a 4000 x 4000 RGBA plane, five types in
+# four sample types, against pixman's gradients into a8r8g8b8, one thread on
+# both sides; reflected and diamond have no pixman type and are set against
+# the linear gradient.
+PAIRS += [Pair("gradient fill 4000x4000 RGBA %s %s vs pixman %s gradient" % (tname, sname, peer),
+               r"BM_GradientFill/type:%d/sample:%d/real_time" % (t, s),
+               r"BM_PixmanGradient/type:%d/real_time" % {0: 0, 1: 1, 2: 2, 3: 0, 4: 0}[t], 1, 1)
+          for t, tname, peer in ((0, "linear", "linear"), (1, "radial", "radial"), (2, "angle", "conical"),
+                                 (3, "reflected", "linear"), (4, "diamond", "linear"))
+          for s, sname in ((8, "u8"), (16, "u16"), (32, "float"), (64, "double"))]
+# A 3000 x 3000 star filled and stroked (width 12, miter) into an RGBA shape
+# raster against cairo's fill + stroke into ARGB32, and a gradient-filled
+# star's render with the gradient from the fill cache against one that
+# paints it; one thread on both sides.
+PAIRS += [Pair("shape render 3000x3000 star fill + stroke %s vs cairo fill + stroke" % name,
+               r"BM_ShapeRender/sample:%d/real_time" % bits, r"BM_CairoStar/real_time", 1, 1)
+          for bits, name in ((8, "u8"), (16, "u16"))]
+PAIRS += [Pair("shape render 3000x3000 gradient star: cached gradient vs painted",
+               r"BM_ShapeGradientRender/cached:1/real_time", r"BM_ShapeGradientRender/cached:0/real_time", 1, 1)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

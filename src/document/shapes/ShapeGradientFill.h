@@ -6,7 +6,13 @@
 // prepare the masks before the tiles are drawn and turn the coverage into
 // colour afterwards.
 
+#include "document/gradient/GradientData.h"
+#include "document/shapes/ShapesLayer.h"
+
+#include "cmm/converters/ColorExchange.h"
 #include "datastorage/base/Rect.h"
+#include "datastorage/base/RefCounted.h"
+#include "datastorage/plane/PixelPlane.h"
 
 namespace Ilvex::DataStorage {
 class DataChannel;
@@ -17,8 +23,42 @@ class tBufferMgr;
 
 namespace Ilvex::Document {
 
-struct FillData;
-struct StrokeData;
+namespace Private {
+
+// What the gradient fill keeps between renders in a buffer manager (name
+// "ShapesLayerFillCache"): the gradient plane last painted for each
+// alignment, with the stops and settings it was painted from, and the stroke
+// colour plane. Deleting it at any time only costs a repaint.
+struct sShapesLayerFillCache : RefCounted<MultiThreadedLocks> {
+    struct Slot {
+        GradientData Gradient;
+        GradientFillParams Params;
+        DataStorage::PixelPlane Plane;
+        // The document size and the plane's top-left corner in the document
+        // (document-aligned slots only: their plane covers just the drawn
+        // fill, so it is repainted when that moves).
+        ISize Canvas{0, 0};
+        IPoint Origin{0, 0};
+        bool Painted = false;
+    };
+
+    sShapesLayerFillCache();
+    ~sShapesLayerFillCache() override;
+
+    Slot LayerAligned;
+    Slot DocumentAligned;
+    // 8-bit, with the raster's channels: colour channels hold StrokeColor,
+    // the alpha receives the stroke's coverage in gradient mode.
+    DataStorage::PixelPlane StrokePlane;
+    DataStorage::ColorExchange StrokeColor;
+    float StrokeOpacity = 1.0f;
+};
+
+} // namespace Private
+
+// The fill cache of the buffer manager, created on first use; valid while
+// the manager lives.
+Private::sShapesLayerFillCache* GetShapesLayerFillCache(DataStorage::tBufferMgr<DataStorage::PixelPlane>& scratch);
 
 struct GradientMasks {
     DataStorage::DataChannel* fill = nullptr;   // the raster's alpha, written

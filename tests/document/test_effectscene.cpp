@@ -371,3 +371,55 @@ TEST(EffectScene, PoolHistoryDoesNotShowAndACancelledRenderIsFollowedByAFullOne)
 }
 
 } // namespace
+
+// Over nothing (a transparent backdrop), a change of the effect's colour
+// alone: the incremental composite equals a fresh render, alpha included.
+// The composite clears only what its layers drew before, so the effects'
+// reach beyond the layer (shadows, glows, embossed rims) must count as drawn.
+TEST(EffectScene, EffectEditOverATransparentBackdropEqualsAFreshRender)
+{
+    for (const EffectCase& c : EffectCases()) {
+        SCOPED_TRACE(c.name);
+        DocBuilder b(DocSize);
+        LayerDesc d = fill(LayerColour, 1.0, LayerRect);
+        d.paint = [](PixelPlane& p) { PaintLayer(p, -1000, -1000); };
+        const int layer = b.raster(d);
+        const DocumentData::ptr_t first =
+            newVersion(*b.doc, layer, [&](Layer& l) { l.effects = {LayerEffect::ptr_t(c.make())}; });
+        RecordingGraph g;
+        g.SyncDocument(first, 0, {}, 1);
+        g.Validate(2);
+        // A new effect object of the same kind in another colour.
+        const DocumentData::ptr_t next = newVersion(*first, layer, [&](Layer& l) {
+            LayerEffect::ptr_t e(static_cast<LayerEffect*>(l.effects[0]->Clone()));
+            const ColorExchange other(QColor(32, 128, 64));
+            if (auto* o = dynamic_cast<ColorOverlay*>(e.get()))
+                o->params.OverlayColor = other;
+            else if (auto* i = dynamic_cast<InnerShadow*>(e.get()))
+                i->params.OverlayColor = other;
+            else if (auto* sa = dynamic_cast<Satin*>(e.get()))
+                sa->params.OverlayColor = other;
+            else if (auto* og = dynamic_cast<OuterGlow*>(e.get()))
+                og->params.GlowColor = other;
+            else if (auto* ig = dynamic_cast<InnerGlow*>(e.get()))
+                ig->params.GlowColor = other;
+            else if (auto* ds = dynamic_cast<DropShadow*>(e.get()))
+                ds->params.OverlayColor = other;
+            else if (auto* em = dynamic_cast<BaseEmboss*>(e.get()))
+                em->params.ShadowColor = other;
+            else if (auto* st = dynamic_cast<ColorStroke*>(e.get()))
+                st->params.OverlayColor = other;
+            l.effects = {e};
+        });
+        g.SyncDocument(next, 0, {}, 1);
+        g.Validate(2);
+        const PixelPlane incremental = CombineTest::snapshot(shownPlane(g.GetCompositePyramid()));
+        const PixelPlane fresh = freshRender(next);
+        double worst = 0;
+        for (int y = 0; y < DocSize.height; ++y)
+            for (int x = 0; x < DocSize.width; ++x)
+                for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha})
+                    worst = std::max(worst, std::fabs(unitAt(incremental, id, x, y) - unitAt(fresh, id, x, y)));
+        EXPECT_EQ(worst, 0.0);
+    }
+}

@@ -10,6 +10,7 @@
 #include "datastorage/kernels/multiply/DataProcessing_mul.h"
 #include "datastorage/processing/ProcessingDriver.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ilvex::Document::Detail {
@@ -276,6 +277,28 @@ void cBaseRasterLayerSG::Render(GPU::PyramidCache::Level& target, const Regions&
     if (IsCancelled(cancel))
         return;
 
+    // What this layer drew includes its effects' reach (a shadow or glow
+    // beyond the layer's pixels): the composite clears only what was drawn
+    // before, so an area left out here would keep the old effect under the
+    // next render over a transparent backdrop. GetBounds answers the other
+    // way round (what an effect reads to draw a rectangle), so its margins
+    // are taken on both sides, which covers offset effects as well.
+    if (!source.isEmpty() && !effectsHidden) {
+        const float scale = 1.0f / float(1 << n);
+        IRect reach = source;
+        for (const auto& list : effects)
+            for (const cEffectNodeSG::ptr_t& node : list) {
+                if (!node->IsEnabled() || !node->effect)
+                    continue;
+                const IRect g = node->effect->GetBounds(source, scale);
+                if (g.isEmpty())
+                    continue;
+                const int dx = std::max({0, source.left - g.left, g.right - source.right});
+                const int dy = std::max({0, source.top - g.top, g.bottom - source.bottom});
+                reach = reach.united(GrowRect(source, std::max(dx, dy)));
+            }
+        source = reach.intersected(IRect(0, 0, out.width(), out.height()));
+    }
     if (!source.isEmpty())
         done = done.isEmpty() ? source : done.united(source);
 }

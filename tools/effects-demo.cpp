@@ -19,6 +19,7 @@
 #include "document/effects/Glow.h"
 #include "document/effects/InnerShadow.h"
 #include "document/effects/Satin.h"
+#include "document/effects/ui/CombinerUI.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentData.h"
@@ -233,6 +234,7 @@ int panelShots(const QString& dir)
     if (!QDir().mkpath(dir))
         return fail(QStringLiteral("cannot make %1").arg(dir));
     RegisterEffectPanels();
+    RegisterCombinerPanel();
     int written = 0;
     // Every kind the factory makes; kinds without a panel are left out.
     for (int type = 0; type < 32; ++type) {

@@ -68,7 +68,7 @@ expect 1 "$dir/disc.png" "$dir/x" --depth 12
 
 # Every effect kind's property panel, grabbed; --panels takes only OUTDIR.
 "$tool" --panels "$dir/panels" >/dev/null 2>&1 || fail "the panel shots failed"
-for f in emboss bevel scarf color-overlay inner-shadow satin outer-glow inner-glow drop-shadow color-stroke; do
+for f in emboss bevel scarf color-overlay inner-shadow satin outer-glow inner-glow drop-shadow color-stroke blending-options; do
     is_png "$dir/panels/panel-$f.png"
 done
 expect 1 --panels

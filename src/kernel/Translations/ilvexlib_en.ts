@@ -982,6 +982,30 @@ Change the format to '%3'</translation>
     <context>
         <name>Adjustments</name>
         <message>
+            <source>HueSaturation</source>
+            <translation>Hue/Saturation</translation>
+        </message>
+        <message>
+            <source>ColorBalance</source>
+            <translation>Color Balance</translation>
+        </message>
+        <message>
+            <source>PhotoFilter</source>
+            <translation>Photo Filter</translation>
+        </message>
+        <message>
+            <source>GradientMapSolid</source>
+            <translation>Gradient Map</translation>
+        </message>
+        <message>
+            <source>GradientMapNoise</source>
+            <translation>Noise Gradient Map</translation>
+        </message>
+        <message>
+            <source>SelectiveColor</source>
+            <translation>Selective Color</translation>
+        </message>
+        <message>
             <source>Levels_HINT</source>
             <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Levels&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Sets the black point, the white point and the midtone gamma of the image or of one channel, with an output range below.</translation>
         </message>

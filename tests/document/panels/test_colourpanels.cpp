@@ -128,17 +128,17 @@ TEST(ColourPanelsForms, NamesFrameAndRanges)
         {"SelectiveColor", SC, "SelectiveColorUIClass",
          {"verticalLayout_2", "Presets", "line", "horizontalLayout", "label_tone", "cbTone", "verticalLayout_3",
           "horizontalLayout_2", "cBoxRealtive", "label"},
-         {"paramCyan", "paramMagenta", "paramYellow", "paramBlack"}, -100, 100, "SelectiveColor"},
+         {"paramCyan", "paramMagenta", "paramYellow", "paramBlack"}, -100, 100, "Selective Color"},
         {"PhotoFilter", PF, "PhotoFilter",
          {"verticalLayout_4", "Presets", "line", "verticalLayout_3", "gridLayout", "rbFilter", "cbFilter", "rbColor",
           "photoFilterColor", "bgFilterColor", "horizontalLayout_4", "horizontalLayout_2", "chbPerserveLuminocity"},
-         {"vCoefLightness"}, 1, 100, "PhotoFilter"},
+         {"vCoefLightness"}, 1, 100, "Photo Filter"},
         {"ColorBalance", CB, "ColorBalance",
          {"verticalLayout_2", "Presets", "line", "frame_4", "verticalLayout_8", "tabWidget", "tab", "tab_2", "tab_3",
           "verticalLayout_4", "verticalLayout_5", "verticalLayout_6", "verticalLayout_3", "verticalLayout_7",
           "verticalLayout_9", "horizontalLayout_2", "chbPerserveLuminocity"},
          {"ap_cr1", "ap_mg1", "ap_yb1", "ap_cr2", "ap_mg2", "ap_yb2", "ap_cr3", "ap_mg3", "ap_yb3"}, -100, 100,
-         "ColorBalance"},
+         "Color Balance"},
     };
     for (const auto& f : forms) {
         SCOPED_TRACE(f.name);

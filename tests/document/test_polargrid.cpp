@@ -141,6 +141,11 @@ TEST(PolarGridJson, ReadingRules)
             r["3_GridData"] = a;
         });
     };
+    auto append = [&](const char* tail) {
+        QByteArray text = size(8, 8, 8, 8);
+        text.chop(1);
+        return text + tail + "}";
+    };
     const Case cases[] = {
         {"valid 8 x 8", size(8, 8, 8, 8), true},
         {"8 sectors with 12 circles", size(8, 12, 8, 12), false},
@@ -170,6 +175,10 @@ TEST(PolarGridJson, ReadingRules)
         {"model a number", edit(8, 8, [](QJsonObject& r) { r["1_ColorSpace"] = 4; }), false},
         {"no grid data", edit(8, 8, [](QJsonObject& r) { r.remove("3_GridData"); }), false},
         {"no size", edit(8, 8, [](QJsonObject& r) { r.remove("2_GridSize"); }), false},
+        {"size named twice", append(R"(,"2_GridSize":{"circles":8,"sectors":8})"), false},
+        {"size named twice, escaped", append(R"(,"\u0032_GridSize":{"circles":8,"sectors":8})"), false},
+        {"element key twice", element(5, QJsonValue(7)).replace(R"({"x":0.25,)", R"({"x":0.25,"x":[0],)"), false},
+        {"same key in two objects", append(R"(,"x":{"x":1})"), true},
         {"root an array", QByteArray("[1,2]"), false},
         {"not JSON", QByteArray("{\"1_ColorSpace\":"), false},
         {"empty", QByteArray(), false},

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace {
@@ -88,6 +89,103 @@ bool hasOffsets(const PolarGridMatrix& grid)
     for (std::int64_t i = 0; i < cells; ++i) {
         if (!isZero(grid.data()[i]))
             return true;
+    }
+    return false;
+}
+
+// Whether some object of the text names a key twice. Only the nesting and
+// the strings are followed (escapes decoded, as the parser compares keys);
+// whether the text is JSON at all is the parser's business. Such a text is
+// never one of ours, and the JSON parser loses the replaced value's memory
+// when a key repeats with an object or array value.
+bool hasDuplicateKeys(const QByteArray& text)
+{
+    struct Level {
+        bool object = false;
+        bool expectKey = false;
+        std::vector<std::string> keys;
+    };
+    std::vector<Level> stack;
+    const int n = text.size();
+    auto hex4 = [&](int at, unsigned& v) {
+        if (at + 4 > n)
+            return false;
+        v = 0;
+        for (int k = at; k < at + 4; ++k) {
+            const char c = text[k];
+            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (d < 0)
+                return false;
+            v = v * 16 + unsigned(d);
+        }
+        return true;
+    };
+    auto utf8 = [](std::string& out, unsigned cp) {
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xc0 | cp >> 6);
+            out += char(0x80 | (cp & 0x3f));
+        } else if (cp < 0x10000) {
+            out += char(0xe0 | cp >> 12);
+            out += char(0x80 | (cp >> 6 & 0x3f));
+            out += char(0x80 | (cp & 0x3f));
+        } else {
+            out += char(0xf0 | cp >> 18);
+            out += char(0x80 | (cp >> 12 & 0x3f));
+            out += char(0x80 | (cp >> 6 & 0x3f));
+            out += char(0x80 | (cp & 0x3f));
+        }
+    };
+    for (int i = 0; i < n; ++i) {
+        const char ch = text[i];
+        if (ch == '"') {
+            std::string str;
+            for (++i; i < n && text[i] != '"'; ++i) {
+                if (text[i] != '\\' || i + 1 >= n) {
+                    str += text[i];
+                    continue;
+                }
+                const char e = text[++i];
+                unsigned cp = 0, low = 0;
+                switch (e) {
+                case 'b': str += '\b'; break;
+                case 'f': str += '\f'; break;
+                case 'n': str += '\n'; break;
+                case 'r': str += '\r'; break;
+                case 't': str += '\t'; break;
+                case 'u':
+                    if (!hex4(i + 1, cp))
+                        break;
+                    i += 4;
+                    if (cp >= 0xd800 && cp < 0xdc00 && i + 2 < n && text[i + 1] == '\\' && text[i + 2] == 'u' &&
+                        hex4(i + 3, low) && low >= 0xdc00 && low < 0xe000) {
+                        cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
+                        i += 6;
+                    }
+                    utf8(str, cp);
+                    break;
+                default: str += e; break;
+                }
+            }
+            if (!stack.empty() && stack.back().object && stack.back().expectKey) {
+                std::vector<std::string>& keys = stack.back().keys;
+                if (std::find(keys.begin(), keys.end(), str) != keys.end())
+                    return true;
+                keys.push_back(std::move(str));
+                stack.back().expectKey = false;
+            }
+        } else if (ch == '{') {
+            stack.push_back({true, true, {}});
+        } else if (ch == '[') {
+            stack.push_back({false, false, {}});
+        } else if (ch == '}' || ch == ']') {
+            if (!stack.empty())
+                stack.pop_back();
+        } else if (ch == ',') {
+            if (!stack.empty() && stack.back().object)
+                stack.back().expectKey = true;
+        }
     }
     return false;
 }
@@ -244,6 +342,8 @@ QByteArray PolarGridToJson(PolarColorSpace model, const PolarGridMatrix& grid)
 
 bool PolarGridFromJson(const QByteArray& json, PolarColorSpace& model, PolarGridMatrix& grid)
 {
+    if (hasDuplicateKeys(json))
+        return false;
     const QJsonDocument doc = QJsonDocument::fromJson(json);
     if (doc.isNull() || doc.isEmpty() || !doc.isObject())
         return false;

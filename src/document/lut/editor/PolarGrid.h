@@ -59,7 +59,7 @@ QByteArray PolarGridToJson(PolarColorSpace model, const PolarGridMatrix& grid);
 // Reads the text written above; false (model and grid untouched) for
 // anything that is not a valid grid: 4..32 sectors, 4..12 circles and as many
 // circles as sectors up to 12 sectors, exactly S · K elements, components
-// finite within −3..3.
+// finite within −3..3, and no key named twice in one object.
 bool PolarGridFromJson(const QByteArray& json, PolarColorSpace& model, PolarGridMatrix& grid);
 
 // Fills table (3 n³ floats, blue fastest) with the colours the grid moves

@@ -207,6 +207,64 @@ public:
         }
     }
 
+    // The displaced position and level of wheel point (d, h) (h in
+    // [0, 2π)), blended from the nodes of its cell; false when the point's
+    // cell has no moved corner.
+    bool target(float h, float d, Blend& m) const
+    {
+        const int g = d < float(K_) ? int((K_ - 1) * d) : K_; // beyond every circle when huge
+        const float t = h / kTwoPi * float(S_);
+        const int whole = t < float(S_) * 4.0f ? int(t) : 0;
+        const int index = whole % S_, next = (whole + 1) % S_;
+
+        if (d < 1e-5f && g == 0) {
+            // Greys take the centre's move; an unmoved centre leaves them
+            // exactly, as every unmoved cell leaves its colours.
+            if (isZero(grid_.at(0, 0)))
+                return false;
+            const PolarGridPoint& c = built_.at(0, 0).second;
+            m = {c.x, c.y, c.z};
+            return true;
+        }
+        const Point u = polarPoint(d, h);
+        bool outer = g >= K_ - 1;
+        int ci = g;
+        if (!outer) {
+            const Point P = first(g + 1, index), Q = first(g + 1, next);
+            const float X = (P.y - Q.y) * (u.x - P.x) - (P.x - Q.x) * (u.y - P.y);
+            if (X >= 0.0f) {
+                if (g + 1 >= K_ - 1)
+                    outer = true;
+                else
+                    ci = g + 1;
+            }
+        }
+        if (outer) {
+            const Point A = first(K_ - 1, index), B = first(K_ - 1, next);
+            const Point J = rayHit(u, A, B);
+            const float tt = ratio(distance(A, J), distance(A, B));
+            m = {0.0f, 0.0f, 0.0f};
+            accumulate(m, second(K_ - 1, index), 1.0f - tt);
+            accumulate(m, second(K_ - 1, next), tt);
+            return true;
+        }
+        const int co = ci + 1;
+        if (isZero(grid_.at(index, ci)) && isZero(grid_.at(next, ci)) && isZero(grid_.at(index, co)) &&
+            isZero(grid_.at(next, co)))
+            return false;
+        const Point I = ci == 0 ? Point{} : rayHit(u, first(ci, index), first(ci, next));
+        const Point A = first(co, index), B = first(co, next);
+        const Point J = rayHit(u, A, B);
+        const float ss = ratio(distance(I, u), distance(I, J));
+        const float tt = ratio(distance(A, J), distance(A, B));
+        m = {0.0f, 0.0f, 0.0f};
+        accumulate(m, second(ci, index), (1.0f - ss) * (1.0f - tt));
+        accumulate(m, second(ci, next), (1.0f - ss) * tt);
+        accumulate(m, second(co, index), ss * (1.0f - tt));
+        accumulate(m, second(co, next), ss * tt);
+        return true;
+    }
+
     // The output of input colour (r, g, b) in 0..1; false when it stays.
     bool map(const float in[3], float out[3]) const
     {
@@ -218,58 +276,9 @@ public:
             h = std::fmod(h, kTwoPi);
         while (h < 0.0f)
             h += kTwoPi;
-        const float d = q * kChroma;
-        const int g = d < float(K_) ? int((K_ - 1) * d) : K_; // beyond every circle when huge
-        const float t = h / kTwoPi * float(S_);
-        const int whole = t < float(S_) * 4.0f ? int(t) : 0;
-        const int index = whole % S_, next = (whole + 1) % S_;
-
         Blend m;
-        if (d < 1e-5f && g == 0) {
-            // Greys take the centre's move; an unmoved centre leaves them
-            // exactly, as every unmoved cell leaves its colours.
-            if (isZero(grid_.at(0, 0)))
-                return false;
-            const PolarGridPoint& c = built_.at(0, 0).second;
-            m = {c.x, c.y, c.z};
-        } else {
-            const Point u = polarPoint(d, h);
-            bool outer = g >= K_ - 1;
-            int ci = g;
-            if (!outer) {
-                const Point P = first(g + 1, index), Q = first(g + 1, next);
-                const float X = (P.y - Q.y) * (u.x - P.x) - (P.x - Q.x) * (u.y - P.y);
-                if (X >= 0.0f) {
-                    if (g + 1 >= K_ - 1)
-                        outer = true;
-                    else
-                        ci = g + 1;
-                }
-            }
-            if (outer) {
-                const Point A = first(K_ - 1, index), B = first(K_ - 1, next);
-                const Point J = rayHit(u, A, B);
-                const float tt = ratio(distance(A, J), distance(A, B));
-                m = {0.0f, 0.0f, 0.0f};
-                accumulate(m, second(K_ - 1, index), 1.0f - tt);
-                accumulate(m, second(K_ - 1, next), tt);
-            } else {
-                const int co = ci + 1;
-                if (isZero(grid_.at(index, ci)) && isZero(grid_.at(next, ci)) && isZero(grid_.at(index, co)) &&
-                    isZero(grid_.at(next, co)))
-                    return false;
-                const Point I = ci == 0 ? Point{} : rayHit(u, first(ci, index), first(ci, next));
-                const Point A = first(co, index), B = first(co, next);
-                const Point J = rayHit(u, A, B);
-                const float ss = ratio(distance(I, u), distance(I, J));
-                const float tt = ratio(distance(A, J), distance(A, B));
-                m = {0.0f, 0.0f, 0.0f};
-                accumulate(m, second(ci, index), (1.0f - ss) * (1.0f - tt));
-                accumulate(m, second(ci, next), (1.0f - ss) * tt);
-                accumulate(m, second(co, index), ss * (1.0f - tt));
-                accumulate(m, second(co, next), ss * tt);
-            }
-        }
+        if (!target(h, q * kChroma, m))
+            return false;
 
         const float hue = float(std::atan2(-double(m.y), double(m.x)));
         const float chroma = float(std::hypot(double(m.x), double(m.y))) / kChroma;
@@ -434,6 +443,30 @@ bool PolarGridMakeLut(const PolarColorConverter& converter, int model, const Pol
         Ilvex::MT::parallelFor(0, unsigned(n), slices, 1, threads);
     }
     return offsets;
+}
+
+PolarGridPoint PolarGridBase(int circle, int sector, int sectors, int circles)
+{
+    const float r = float(circle) / float(circles - 1);
+    const float theta = float(sector) * kTwoPi / float(sectors);
+    const Point p = polarPoint(r, theta);
+    return {p.x, p.y, 0.0f};
+}
+
+bool PolarGridProbe(const PolarColorConverter& converter, const PolarGridMatrix& grid, float angle, float radius,
+                    PolarGridPoint& displaced)
+{
+    if (!hasOffsets(grid) || !std::isfinite(angle) || !std::isfinite(radius))
+        return false;
+    if (angle < -kTwoPi || angle >= kTwoPi)
+        angle = std::fmod(angle, kTwoPi);
+    while (angle < 0.0f)
+        angle += kTwoPi;
+    Blend m;
+    if (!LutBuilder(converter, 1, grid).target(angle, radius, m))
+        return false;
+    displaced = {m.x, m.y, m.level};
+    return true;
 }
 
 void PolarGridMapColor(const PolarColorConverter& converter, int model, const PolarGridMatrix& grid,

@@ -69,6 +69,16 @@ bool PolarGridFromJson(const QByteArray& json, PolarColorSpace& model, PolarGrid
 bool PolarGridMakeLut(const PolarColorConverter& converter, int model, const PolarGridMatrix& grid,
                       std::vector<float>& table, int n, unsigned int maxThreads = 0);
 
+// Base position of circle c, sector s in wheel units: radius c / (K − 1),
+// angle s · 2π / S counter-clockwise on screen; z is 0.
+PolarGridPoint PolarGridBase(int circle, int sector, int sectors, int circles);
+
+// Where the grid moves the wheel point at (angle, radius) (no chroma scale):
+// the displaced position in x, y and the level in z; false when the point's
+// cell has no moved corner (or the grid moves nothing).
+bool PolarGridProbe(const PolarColorConverter& converter, const PolarGridMatrix& grid, float angle, float radius,
+                    PolarGridPoint& displaced);
+
 // The colour (0..1) that the table computation gives one input colour;
 // the input itself when the grid leaves it.
 void PolarGridMapColor(const PolarColorConverter& converter, int model, const PolarGridMatrix& grid,

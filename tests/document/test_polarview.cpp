@@ -205,6 +205,25 @@ TEST(PolarView, KeysFromGrid)
     }
 }
 
+// A grid installed before the view has its size keeps its keys once laid
+// out, and the positions follow the offsets.
+TEST(PolarView, GridBeforeLayout)
+{
+    PolarView v;
+    PolarView::Grid g(8, 8);
+    g.at(2, 3) = {0.1f, 0.0f, 0.0f};
+    v.setGrid(PolarColorSpace_YUV, g);
+    const int node = 2 * 8 + 2 + 1;
+    EXPECT_TRUE(v.isKey(node));
+    v.resize(300, 300);
+    v.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(v.isKey(node));
+    const GP base = PolarGridBase(3, 2, 8, 8);
+    EXPECT_NEAR(v.nodeScreen(node).x, v.wheelCentre().x() + v.wheelRadius() * (base.x + 0.1f), 1e-3);
+    EXPECT_GT(v.wheelRadius(), 100.0f);
+}
+
 TEST(PolarView, SelectionByMouse)
 {
     View w;

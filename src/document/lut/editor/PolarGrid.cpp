@@ -57,7 +57,9 @@ Point rayHit(Point u, Point p, Point q)
 
 float distance(Point a, Point b)
 {
-    return float(std::hypot(double(a.x) - b.x, double(a.y) - b.y));
+    // Wheel distances stay far from overflow: no need for hypot's care.
+    const double dx = double(a.x) - b.x, dy = double(a.y) - b.y;
+    return float(std::sqrt(dx * dx + dy * dy));
 }
 
 // A ratio of distances; 0 when the denominator vanishes.
@@ -281,7 +283,7 @@ public:
             return false;
 
         const float hue = float(std::atan2(-double(m.y), double(m.x)));
-        const float chroma = float(std::hypot(double(m.x), double(m.y))) / kChroma;
+        const float chroma = float(std::sqrt(double(m.x) * m.x + double(m.y) * m.y)) / kChroma;
         float level = e;
         if (m.level != 0.5f) {
             const float p = float(std::fabs(double(m.level) - 0.5) * 4.0 * 2.0 + 1.0);

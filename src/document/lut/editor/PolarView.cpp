@@ -840,9 +840,11 @@ void PolarView::leaveEvent(QEvent* event)
 void PolarView::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
-    recalcNodes(false);
+    // Before the first layout there are no positions yet; the node state
+    // set meanwhile (an installed grid's keys) stays.
     if (screen_.width() != grid_.width() || screen_.height() != grid_.height())
-        recalcNodes(true); // the first layout: positions for the state kept
+        screen_ = Grid(grid_.width(), grid_.height());
+    recalcNodes(false);
     update();
 }
 
@@ -865,8 +867,10 @@ void PolarView::paintEvent(QPaintEvent* event)
         QFrame::paintEvent(event);
     if (!updateGeometry())
         return;
-    if (screen_.width() != grid_.width() || screen_.height() != grid_.height())
+    if (screen_.width() != grid_.width() || screen_.height() != grid_.height()) {
+        screen_ = Grid(grid_.width(), grid_.height());
         recalcNodes(false);
+    }
     QPainter painter(this);
     painter.fillRect(contents_, background_);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     PolarColorSpace again = PolarColorSpace_HSL;
     PolarGridMatrix back;
-    if (!PolarGridFromJson(PolarGridToJson(model, grid), again, back) || again != model || back.width() != S ||
+    if (!PolarGridFromJson(gridToJson(model, grid), again, back) || again != model || back.width() != S ||
         back.height() != K)
         std::abort();
     for (std::int64_t i = 0; i < S * K; ++i) {

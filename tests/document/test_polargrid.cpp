@@ -70,7 +70,7 @@ TEST(PolarGridJson, MatchesPythonCompactDump)
         PolarGridMatrix g = randomGrid(c.S, c.K, unsigned(c.S * 31 + c.K));
         for (int i = 0; i < int(std::size(specials)) && i < c.S * c.K; ++i)
             g.data()[i] = {specials[i], specials[(i + 3) % std::size(specials)], specials[(i + 7) % std::size(specials)]};
-        const QByteArray ours = PolarGridToJson(c.model, g);
+        const QByteArray ours = gridToJson(c.model, g);
 
         std::string values;
         char buf[128];
@@ -110,11 +110,11 @@ sys.stdout.write(json.dumps(o, sort_keys=True, separators=(',', ':')))
             EXPECT_EQ(read.data()[i], g.data()[i]) << i;
     }
 
-    const QByteArray zeros = PolarGridToJson(PolarColorSpace_Lab, PolarGridMatrix(6, 6));
+    const QByteArray zeros = gridToJson(PolarColorSpace_Lab, PolarGridMatrix(6, 6));
     EXPECT_TRUE(zeros.startsWith(
         R"({"1_ColorSpace":"Lab","2_GridSize":{"circles":6,"sectors":6},"3_GridData":[{"x":0,"y":0,"z":0},)"));
-    EXPECT_TRUE(PolarGridToJson(PolarColorSpace_Lab, PolarGridMatrix()).isEmpty());
-    EXPECT_THROW(PolarGridToJson(PolarColorSpace(8), PolarGridMatrix(6, 6)), std::out_of_range);
+    EXPECT_TRUE(gridToJson(PolarColorSpace_Lab, PolarGridMatrix()).isEmpty());
+    EXPECT_THROW(gridToJson(PolarColorSpace(8), PolarGridMatrix(6, 6)), std::out_of_range);
 }
 
 TEST(PolarGridJson, ReadingRules)

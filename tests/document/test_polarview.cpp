@@ -422,7 +422,7 @@ TEST(PolarView, RestoreGrid)
     PolarView::Grid moved(16, 12);
     moved.at(3, 5) = {0.1f, -0.05f, 0.25f};
     ASSERT_TRUE(PolarGridMakeLut(PolarColorConverter(), PolarColorSpace_HCY, moved, lut.grid.data, 17));
-    const QByteArray json = PolarGridToJson(PolarColorSpace_HCY, moved);
+    const QByteArray json = gridToJson(PolarColorSpace_HCY, moved);
 
     struct Case {
         const char* what;

@@ -329,7 +329,7 @@ int PolarModelIndex(int colorSpace)
     return colorSpace >= 1 && colorSpace <= 7 ? colorSpace - 1 : -1;
 }
 
-QByteArray PolarGridToJson(PolarColorSpace model, const PolarGridMatrix& grid)
+QByteArray gridToJson(PolarColorSpace model, const PolarGridMatrix& grid)
 {
     const QString& name = PolarColorSpaceNames().at(int(model));
     const std::int64_t S = grid.width(), K = grid.height();

@@ -54,7 +54,7 @@ inline constexpr float kPolarChromaScale = 0.86f;
 
 // Compact JSON, keys in ascending order. A model outside the table throws
 // std::out_of_range; an empty grid gives an empty array.
-QByteArray PolarGridToJson(PolarColorSpace model, const PolarGridMatrix& grid);
+QByteArray gridToJson(PolarColorSpace model, const PolarGridMatrix& grid);
 
 // Reads the text written above; false (model and grid untouched) for
 // anything that is not a valid grid: 4..32 sectors, 4..12 circles and as many

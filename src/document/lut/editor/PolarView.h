@@ -51,6 +51,9 @@ public:
         void stop();
     };
 
+    // Model id to name, in id order.
+    static const std::map<int, QString>& ColorSpaceNames() { return PolarColorSpaceNames(); }
+
     explicit PolarView(QWidget* parent = nullptr);
     ~PolarView() override;
 

@@ -476,6 +476,13 @@ PAIRS += [Pair("shape render 3000x3000 star fill + stroke %s vs cairo fill + str
 PAIRS += [Pair("shape render 3000x3000 gradient star: cached gradient vs painted",
                r"BM_ShapeGradientRender/cached:1/real_time", r"BM_ShapeGradientRender/cached:0/real_time", 1, 1)]
 
+# The polar grid's 3D table (n nodes per axis) against cvtColor over 256^3
+# float pixels, one thread on both sides and each side's default.
+PAIRS += [Pair("polar grid table %d^3 vs cvtColor RGB2%s 256^3 float" % (n, peer),
+               r"BM_PolarMakeLut/nodes:%d/threads:%d/real_time" % (n, t),
+               r"BM_CvPolarPeer/lab:%d/threads:%d/real_time" % (lab, t), 1 if t else None, 1 if t else None)
+          for n in (33, 65, 256) for lab, peer in ((0, "HLS"), (1, "Lab")) for t in (1, 0)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

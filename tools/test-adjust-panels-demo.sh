@@ -1,11 +1,14 @@
 #!/bin/sh
 # adjust-panels-demo: every panel writes a shot wider than the picture alone
 # (panel and preview side by side); bad arguments are refused; the sheet
-# holds one tile per registered panel. Runs under xvfb-run where it is
-# installed, else on the platform the caller chose (offscreen in ctest).
+# holds one tile per registered panel. Runs on the tests' private X server
+# (tests/run_with_xvfb.sh: no session bus, the sanitizer settings a real
+# display needs) where Xvfb is installed, else on the platform the caller
+# chose (offscreen in ctest).
 set -e
-if [ -z "$ADJUST_DEMO_UNDER_XVFB" ] && command -v xvfb-run >/dev/null 2>&1; then
-    ADJUST_DEMO_UNDER_XVFB=1 exec xvfb-run -a env -u QT_QPA_PLATFORM ADJUST_DEMO_UNDER_XVFB=1 sh "$0" "$@"
+if [ -z "${ADJUST_DEMO_UNDER_XVFB:-}" ] && command -v Xvfb >/dev/null 2>&1; then
+    ADJUST_DEMO_UNDER_XVFB=1 exec sh "$(dirname "$0")/../tests/run_with_xvfb.sh" \
+        env ADJUST_DEMO_UNDER_XVFB=1 sh "$0" "$@"
 fi
 demo="$1"
 image="$2"

@@ -70,12 +70,15 @@ TEST_F(WindowView, TwoQuickZoomsGiveOneDeferredUpdate)
     QElapsedTimer t;
     t.start();
     w.window.SetImageZoom(2.0);
-    QTest::qWait(20);
+    // Events in between, but no wait: under a sanitizer on a loaded machine
+    // a 20 ms wait may outlast the 30 ms period, which this test is not about.
+    QApplication::processEvents();
+    const qint64 second = t.elapsed();
     w.window.SetImageZoom(3.0);
     EXPECT_EQ(deferred.count(), 0) << "nothing before the view settles";
     WaitDeferred(w.window);
     EXPECT_EQ(deferred.count(), 1);
-    EXPECT_GE(t.elapsed(), 20 + 30);
+    EXPECT_GE(t.elapsed(), second + 27) << "the second zoom restarts the period (coarse timers may fire 5 % early)";
     EXPECT_EQ(tool.deferred, 1);
     EXPECT_EQ(filter.deferred, 1);
     EXPECT_EQ(tool.zoomed, 2);

@@ -1,0 +1,76 @@
+#pragma once
+
+// The reading context of one SVG load: the byte stream over the file
+// (big-endian, though the reader only ever takes single bytes), the size,
+// resolution and pixel format of the document being made, the scale from
+// user units to document pixels, the file's text encoding, the root of the
+// layer structures, and the tables that tie the XML tree, the parsed node
+// records and the layer structures together. One load owns one context on
+// one thread; nothing in it is locked.
+
+#include "document/fileformat/stream/BaseReadWrite.h"
+#include "document/fileformat/svg/XmlData.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QIODevice;
+
+namespace Ilvex::Document::FileFormat {
+
+struct SVGLayerStruct;
+class SvgNodeData;
+
+// Every recursive pass of the reader (tokenizer, walker, and the passes over
+// the parsed tree) stops with "Read error!" beyond this nesting depth.
+constexpr int SvgMaxNestingDepth = 256;
+
+class SvgFileStruct : public BaseReadWrite {
+public:
+    enum Encoding { Latin1 = 0, Utf8 = 1, Utf16 = 2, Ucs2 = 3, Ucs4 = 4 };
+
+    // Leaves the device at position 0, so a check that read from it leaves
+    // no trace.
+    explicit SvgFileStruct(QIODevice* device);
+    ~SvgFileStruct() override;
+
+    // The parser takes single bytes only: one getChar per byte, "Read
+    // error!" at the end of the file as for every stream.
+    std::uint8_t ReadByte() override;
+
+    std::uint32_t documentWidth = 0;
+    std::uint32_t documentHeight = 0;
+    double resolutionX = 96.0;
+    // Also the inch factor of lengths.
+    double resolutionY = 96.0;
+    int colorModel = 2;
+    int channelType = -1;
+    double scale = 1.0;
+    std::shared_ptr<SVGLayerStruct> root;
+    int encoding = Utf8;
+    // XML element by "id", filled by the parser; a later id replaces.
+    std::map<QByteArray, std::shared_ptr<XmlData>, ByteArrayLess> idMap;
+    // Parsed children of "defs" by id.
+    std::map<QByteArray, std::shared_ptr<SvgNodeData>, ByteArrayLess> definitions;
+    std::map<QByteArray, std::shared_ptr<SVGLayerStruct>, ByteArrayLess> structuresById;
+    // Keyed by the node's address only; never followed.
+    std::map<const SvgNodeData*, std::shared_ptr<SVGLayerStruct>> structuresByNode;
+    std::map<QByteArray, std::shared_ptr<SvgNodeData>, ByteArrayLess> pathInstances;
+};
+
+// A viewBox as (x, y, x + w, y + h): four numbers separated by white space or
+// commas, a dot as decimal separator, pieces after the fourth ignored; the
+// text is taken up to its first zero byte. Width and height are not tested.
+struct SvgViewBox {
+    double x0 = 0.0;
+    double y0 = 0.0;
+    double x1 = 0.0;
+    double y1 = 0.0;
+};
+std::optional<SvgViewBox> ParseViewBox(const QByteArray& text);
+
+} // namespace Ilvex::Document::FileFormat

@@ -1,0 +1,152 @@
+#include "document/fileformat/svg/XmlData.h"
+
+#include <iterator>
+
+namespace Ilvex::Document::FileFormat {
+
+XmlData::~XmlData() = default;
+
+QByteArray XmlData::GetName() const
+{
+    return {};
+}
+
+std::uint32_t XmlData::GetAttributeCount() const
+{
+    return 0;
+}
+
+bool XmlData::HasAttribute(const QByteArray&) const
+{
+    return false;
+}
+
+QVariant XmlData::GetAttribute(const QByteArray&) const
+{
+    return {};
+}
+
+QByteArray XmlData::GetAttributeName(std::uint32_t) const
+{
+    return {};
+}
+
+void XmlData::SetAttribute(const QByteArray&, const QVariant&) {}
+
+std::uint32_t XmlData::GetChildCount() const
+{
+    return 0;
+}
+
+void XmlData::AddChild(std::shared_ptr<XmlData>) {}
+
+bool XmlData::HasChild(const QByteArray&) const
+{
+    return false;
+}
+
+std::shared_ptr<XmlData> XmlData::GetChild(const QByteArray&) const
+{
+    return {};
+}
+
+std::shared_ptr<XmlData> XmlData::GetChildAt(std::uint32_t) const
+{
+    return {};
+}
+
+QVariant XmlData::GetValue() const
+{
+    return {};
+}
+
+XmlNodeData::XmlNodeData(const QByteArray& name) : name_(name) {}
+
+XmlNodeData::~XmlNodeData()
+{
+    // A deep tree would recurse once per level while its children go; take
+    // the grandchildren over first so that the destruction runs flat.
+    std::list<std::shared_ptr<XmlData>> pending;
+    pending.splice(pending.end(), children_);
+    while (!pending.empty()) {
+        std::shared_ptr<XmlData> node = std::move(pending.front());
+        pending.pop_front();
+        if (node.use_count() == 1)
+            if (auto* named = dynamic_cast<XmlNodeData*>(node.get()))
+                pending.splice(pending.end(), named->children_);
+    }
+}
+
+QByteArray XmlNodeData::GetName() const
+{
+    return name_;
+}
+
+std::uint32_t XmlNodeData::GetAttributeCount() const
+{
+    return std::uint32_t(attributes_.size());
+}
+
+bool XmlNodeData::HasAttribute(const QByteArray& name) const
+{
+    return attributes_.find(name) != attributes_.end();
+}
+
+QVariant XmlNodeData::GetAttribute(const QByteArray& name) const
+{
+    const auto found = attributes_.find(name);
+    return found == attributes_.end() ? QVariant() : found->second;
+}
+
+QByteArray XmlNodeData::GetAttributeName(std::uint32_t index) const
+{
+    if (index >= attributes_.size())
+        return {};
+    return std::next(attributes_.begin(), index)->first;
+}
+
+void XmlNodeData::SetAttribute(const QByteArray& name, const QVariant& value)
+{
+    attributes_[name] = value;
+}
+
+std::uint32_t XmlNodeData::GetChildCount() const
+{
+    return std::uint32_t(children_.size());
+}
+
+void XmlNodeData::AddChild(std::shared_ptr<XmlData> child)
+{
+    children_.push_back(std::move(child));
+}
+
+bool XmlNodeData::HasChild(const QByteArray& name) const
+{
+    return bool(GetChild(name));
+}
+
+std::shared_ptr<XmlData> XmlNodeData::GetChild(const QByteArray& name) const
+{
+    for (const auto& child : children_)
+        if (child && child->GetName() == name)
+            return child;
+    return {};
+}
+
+std::shared_ptr<XmlData> XmlNodeData::GetChildAt(std::uint32_t index) const
+{
+    if (index >= children_.size())
+        return {};
+    return *std::next(children_.begin(), index);
+}
+
+XmlSimpleData::XmlSimpleData(const QVariant& value) : value_(value) {}
+
+XmlSimpleData::~XmlSimpleData() = default;
+
+QVariant XmlSimpleData::GetValue() const
+{
+    return value_;
+}
+
+} // namespace Ilvex::Document::FileFormat

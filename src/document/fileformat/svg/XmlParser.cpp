@@ -1,0 +1,333 @@
+#include "document/fileformat/svg/XmlParser.h"
+
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/svg/SvgFileStruct.h"
+#include "document/fileformat/svg/SvgValues.h"
+#include "document/fileformat/svg/XmlData.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace Ilvex::Document::FileFormat {
+
+namespace {
+
+enum class NodeKind { Text, Element, EndTag, Declaration, CData, Doctype, Comment, End };
+
+bool IsSpace(std::uint8_t byte)
+{
+    return byte == ' ' || (byte >= 0x09 && byte <= 0x0D);
+}
+
+bool IsPrintable(std::uint8_t byte)
+{
+    return byte >= 0x20 && byte != 0x7F;
+}
+
+bool IsNameStart(std::uint8_t byte)
+{
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == ':' || byte == '_';
+}
+
+bool IsNameByte(std::uint8_t byte)
+{
+    return IsNameStart(byte) || (byte >= '0' && byte <= '9') || byte == '-' || byte == '.';
+}
+
+// Bytes read ahead that go back in reverse order.
+void PutBack(SvgFileStruct& context, const std::uint8_t* bytes, int count)
+{
+    for (int i = count - 1; i >= 0; --i)
+        context.UngetByte(bytes[i]);
+}
+
+void SkipSpace(SvgFileStruct& context)
+{
+    std::uint8_t byte = context.ReadByte();
+    while (IsSpace(byte))
+        byte = context.ReadByte();
+    context.UngetByte(byte);
+}
+
+// Reads as many of the keyword's bytes as match; true with the stream after
+// the keyword, false with every byte read put back.
+bool ReadKeyword(SvgFileStruct& context, const char* keyword)
+{
+    std::uint8_t read[16];
+    const int length = int(std::strlen(keyword));
+    for (int i = 0; i < length; ++i) {
+        read[i] = context.ReadByte();
+        if (read[i] != std::uint8_t(keyword[i])) {
+            PutBack(context, read, i + 1);
+            return false;
+        }
+    }
+    return true;
+}
+
+NodeKind PeekNodeKindThrowing(SvgFileStruct& context)
+{
+    std::uint8_t byte = context.ReadByte();
+    while (!IsPrintable(byte))
+        byte = context.ReadByte();
+    if (byte != '<') {
+        context.UngetByte(byte);
+        return NodeKind::Text;
+    }
+    const std::uint8_t next = context.ReadByte();
+    if (next == '?') {
+        if (ReadKeyword(context, "xml"))
+            return NodeKind::Declaration;
+        context.UngetByte(next);
+        return NodeKind::Element;
+    }
+    if (next == '/') {
+        context.UngetByte(next);
+        context.UngetByte('<');
+        return NodeKind::EndTag;
+    }
+    if (next == '!') {
+        if (ReadKeyword(context, "[CDATA["))
+            return NodeKind::CData;
+        if (ReadKeyword(context, "DOCTYPE"))
+            return NodeKind::Doctype;
+        if (ReadKeyword(context, "--"))
+            return NodeKind::Comment;
+        context.UngetByte(next);
+        return NodeKind::Element;
+    }
+    context.UngetByte(next);
+    return NodeKind::Element;
+}
+
+NodeKind PeekNodeKind(SvgFileStruct& context)
+{
+    try {
+        return PeekNodeKindThrowing(context);
+    } catch (const FileFormatError&) {
+        return NodeKind::End;
+    }
+}
+
+QByteArray ReadName(SvgFileStruct& context)
+{
+    SkipSpace(context);
+    QByteArray name;
+    std::uint8_t byte = context.ReadByte();
+    if (IsNameStart(byte)) {
+        do {
+            name.append(char(byte));
+            byte = context.ReadByte();
+        } while (IsNameByte(byte));
+    }
+    context.UngetByte(byte);
+    return name;
+}
+
+bool ReadAttribute(SvgFileStruct& context, QByteArray* name, QVariant* value)
+{
+    *name = ReadName(context);
+    SkipSpace(context);
+    std::uint8_t byte = context.ReadByte();
+    if (byte != '=') {
+        context.UngetByte(byte);
+        return false;
+    }
+    SkipSpace(context);
+    const std::uint8_t quote = context.ReadByte();
+    if (quote != '"' && quote != '\'')
+        return false;
+    const std::int64_t start = context.Pos();
+    char buffer[SVG::MaxInlineValueBytes];
+    std::int64_t count = 0;
+    for (byte = context.ReadByte(); byte != quote; byte = context.ReadByte()) {
+        if (count < SVG::MaxInlineValueBytes)
+            buffer[count] = char(byte);
+        ++count;
+    }
+    if (count <= SVG::MaxInlineValueBytes)
+        *value = QByteArray(buffer, int(count));
+    else
+        *value = SVG::MakeFileDataRef(start, count);
+    return true;
+}
+
+void EnterId(SvgFileStruct& context, const std::shared_ptr<XmlData>& node)
+{
+    if (node->HasAttribute("id"))
+        context.idMap[node->GetAttribute("id").toByteArray()] = node;
+}
+
+void ReadElementContent(SvgFileStruct& context, XmlData& element, int depth)
+{
+    while (std::shared_ptr<XmlData> child = ReadXmlNode(context, depth + 1)) {
+        element.AddChild(child);
+        EnterId(context, child);
+    }
+    const QByteArray name = element.GetName();
+    for (;;) {
+        while (context.ReadByte() != '<') {
+        }
+        const std::uint8_t byte = context.ReadByte();
+        if (byte != '/') {
+            context.UngetByte(byte);
+            continue;
+        }
+        const QByteArray endName = ReadName(context);
+        while (context.ReadByte() != '>') {
+        }
+        if (endName == name)
+            return;
+    }
+}
+
+std::shared_ptr<XmlData> ReadElement(SvgFileStruct& context, int depth)
+{
+    if (depth >= SvgMaxNestingDepth)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    auto element = std::make_shared<XmlNodeData>(ReadName(context));
+    QByteArray name;
+    QVariant value;
+    while (ReadAttribute(context, &name, &value))
+        element->SetAttribute(name, value);
+    SkipSpace(context);
+    const std::uint8_t byte = context.ReadByte();
+    if (byte == '>') {
+        ReadElementContent(context, *element, depth);
+        return element;
+    }
+    if (byte == '/' && context.ReadByte() == '>')
+        return element;
+    return {};
+}
+
+std::shared_ptr<XmlData> ReadXmlDeclaration(SvgFileStruct& context)
+{
+    auto node = std::make_shared<XmlNodeData>("XMLDecl");
+    QByteArray name;
+    QVariant value;
+    while (ReadAttribute(context, &name, &value)) {
+        if (name == "version") {
+            bool ok = false;
+            const double version = ReadValueBytes(context, value).toDouble(&ok);
+            if (ok)
+                node->SetAttribute(name, version);
+        } else if (name == "encoding" || name == "standalone") {
+            node->SetAttribute(name, value);
+        }
+    }
+    SkipSpace(context);
+    std::uint8_t read[2];
+    read[0] = context.ReadByte();
+    if (read[0] != '?') {
+        PutBack(context, read, 1);
+        return {};
+    }
+    read[1] = context.ReadByte();
+    if (read[1] != '>') {
+        PutBack(context, read, 2);
+        return {};
+    }
+    return node;
+}
+
+// Counts the bytes up to a closing marker of three bytes (the marker read
+// too). A window of the last bytes finds it also after a run of its first
+// byte ("]]]>", "--->").
+std::int64_t ReadUntil(SvgFileStruct& context, const char (&marker)[4])
+{
+    std::int64_t count = 0;
+    std::uint8_t window[3] = {0, 0, 0};
+    int filled = 0;
+    for (;;) {
+        window[0] = window[1];
+        window[1] = window[2];
+        window[2] = context.ReadByte();
+        if (filled < 3)
+            ++filled;
+        if (filled == 3 && window[0] == std::uint8_t(marker[0]) && window[1] == std::uint8_t(marker[1]) &&
+            window[2] == std::uint8_t(marker[2]))
+            return count - 2;
+        ++count;
+    }
+}
+
+std::shared_ptr<XmlData> ReadCData(SvgFileStruct& context)
+{
+    const std::int64_t start = context.Pos();
+    const std::int64_t length = ReadUntil(context, "]]>");
+    auto node = std::make_shared<XmlNodeData>("CDATA");
+    node->AddChild(std::make_shared<XmlSimpleData>(SVG::MakeFileDataRef(start, length)));
+    return node;
+}
+
+std::shared_ptr<XmlData> ReadComment(SvgFileStruct& context)
+{
+    const std::int64_t start = context.Pos();
+    const std::int64_t length = ReadUntil(context, "-->");
+    return std::make_shared<XmlSimpleData>(SVG::MakeFileDataRef(start, length));
+}
+
+std::shared_ptr<XmlData> ReadDoctype(SvgFileStruct& context)
+{
+    // The internal subset is passed over unread: no entity it declares is
+    // ever defined.
+    for (std::uint8_t byte = context.ReadByte(); byte != '>'; byte = context.ReadByte())
+        if (byte == '[')
+            while (context.ReadByte() != ']') {
+            }
+    return std::make_shared<XmlNodeData>("DOCTYPE");
+}
+
+std::shared_ptr<XmlData> ReadText(SvgFileStruct& context)
+{
+    const std::int64_t start = context.Pos();
+    std::int64_t count = 0;
+    try {
+        for (std::uint8_t byte = context.ReadByte(); byte != '<'; byte = context.ReadByte())
+            ++count;
+    } catch (const FileFormatError&) {
+        return {};
+    }
+    context.UngetByte('<');
+    if (count == 0)
+        return {};
+    return std::make_shared<XmlSimpleData>(SVG::MakeFileDataRef(start, count));
+}
+
+} // namespace
+
+std::shared_ptr<XmlData> ReadXmlNode(SvgFileStruct& context, int depth)
+{
+    switch (PeekNodeKind(context)) {
+    case NodeKind::Text:
+        return ReadText(context);
+    case NodeKind::Element:
+        return ReadElement(context, depth);
+    case NodeKind::Declaration:
+        return ReadXmlDeclaration(context);
+    case NodeKind::CData:
+        return ReadCData(context);
+    case NodeKind::Doctype:
+        return ReadDoctype(context);
+    case NodeKind::Comment:
+        return ReadComment(context);
+    case NodeKind::EndTag:
+    case NodeKind::End:
+        break;
+    }
+    return {};
+}
+
+std::shared_ptr<XmlData> ParseXmlDocument(SvgFileStruct& context)
+{
+    context.Seek(0);
+    auto root = std::make_shared<XmlNodeData>("/");
+    while (std::shared_ptr<XmlData> node = ReadXmlNode(context, 0)) {
+        root->AddChild(node);
+        EnterId(context, node);
+    }
+    return root;
+}
+
+} // namespace Ilvex::Document::FileFormat

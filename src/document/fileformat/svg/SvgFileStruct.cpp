@@ -29,6 +29,13 @@ std::uint8_t SvgFileStruct::ReadByte()
     return std::uint8_t(byte);
 }
 
+void SvgFileStruct::CountNodeRecords(std::uint64_t count)
+{
+    nodeRecords += count;
+    if (nodeRecordBudget != 0 && nodeRecords > nodeRecordBudget)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+}
+
 std::optional<SvgViewBox> ParseViewBox(const QByteArray& text)
 {
     const QByteArray cut(text.constData(), int(qstrnlen(text.constData(), uint(text.size()))));

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 class QIODevice;
 
@@ -60,6 +61,18 @@ public:
     // Keyed by the node's address only; never followed.
     std::map<const SvgNodeData*, std::shared_ptr<SVGLayerStruct>> structuresByNode;
     std::map<QByteArray, std::shared_ptr<SvgNodeData>, ByteArrayLess> pathInstances;
+
+    // Guards of the element walk. Node records made so far and the budget
+    // for the whole load (0 until the walk starts); the depth of nested
+    // walks and reference resolutions; the ids being resolved, so that a
+    // reference back into one of them resolves to nothing.
+    std::uint64_t nodeRecords = 0;
+    std::uint64_t nodeRecordBudget = 0;
+    int walkDepth = 0;
+    std::set<QByteArray, ByteArrayLess> resolving;
+
+    // Counts records about to be made; "Read error!" beyond the budget.
+    void CountNodeRecords(std::uint64_t count);
 };
 
 // A viewBox as (x, y, x + w, y + h): four numbers separated by white space or

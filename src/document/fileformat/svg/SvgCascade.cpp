@@ -1,0 +1,121 @@
+#include "document/fileformat/svg/SvgCascade.h"
+
+#include "document/fileformat/svg/SvgNodeData.h"
+#include "document/fileformat/svg/XmlData.h"
+
+#include <QList>
+
+#include <algorithm>
+#include <vector>
+
+namespace Ilvex::Document::FileFormat {
+
+std::list<StyleDeclaration> ParseStyleAttribute(const QByteArray& text)
+{
+    std::list<StyleDeclaration> declarations;
+    for (const QByteArray& piece : text.split(';')) {
+        const QList<QByteArray> parts = piece.split(':');
+        declarations.emplace_back(parts.front().trimmed(), parts.back().trimmed());
+    }
+    return declarations;
+}
+
+void ReadStyleElement(SvgFileStruct& context, StyleSheetList& sheet, const XmlData& style)
+{
+    std::shared_ptr<XmlData> text;
+    if (const std::shared_ptr<XmlData> cdata = style.GetChild("CDATA")) {
+        if (cdata->GetChildCount() > 0)
+            text = cdata->GetChildAt(0);
+    } else if (style.GetChildCount() > 0) {
+        text = style.GetChildAt(0);
+    }
+    if (!text || !text->GetName().isEmpty())
+        return;
+    QList<StyleRule> rules;
+    ParseStyleSheet(context, text->GetValue(), rules);
+    sheet.insert(sheet.end(), rules.begin(), rules.end());
+}
+
+std::uint32_t SelectorWeight(const QByteArray& selector)
+{
+    if (selector.isEmpty())
+        return 1000;
+    if (selector == "*")
+        return 0;
+    std::uint32_t total = 0, current = 0, pending = 0;
+    for (const char c : selector) {
+        const bool space = c == ' ' || (c >= 0x09 && c <= 0x0D);
+        if (space) {
+            total += current;
+            current = 0;
+            pending = 0;
+        }
+        if (c == '#') {
+            total += current;
+            current = 0;
+            pending = 100;
+        } else if (c == '.' || c == ':') {
+            total += current;
+            current = 0;
+            pending = 10;
+        } else if (c == '>') {
+            total += current;
+            current = 0;
+            pending = 0;
+        } else {
+            current = pending;
+        }
+    }
+    return total + current;
+}
+
+bool MatchSelector(const SvgNodeData* node, const QByteArray& selector)
+{
+    QByteArray type, id, className;
+    bool inClass = false, inId = false;
+    for (const char c : selector) {
+        if (c == '.')
+            inClass = true;
+        else if (c == '#')
+            inId = true;
+        else if (inClass)
+            className += c;
+        else if (inId)
+            id += c;
+        else
+            type += c;
+    }
+    if (!type.isEmpty() && (node ? node->tag : QByteArray()) != type)
+        return false;
+    if (!className.isEmpty() && (!node || !node->classNames.contains(className)))
+        return false;
+    if (!id.isEmpty() && (node ? node->id : QByteArray()) != id)
+        return false;
+    return true;
+}
+
+void ApplyStyleRules(SvgFileStruct& context, SvgNodeData& node, const StyleSheetList& sheet,
+                     const std::list<StyleDeclaration>& declarations)
+{
+    std::vector<const StyleRule*> rules;
+    rules.reserve(sheet.size() + 1);
+    for (const StyleRule& rule : sheet)
+        rules.push_back(&rule);
+    StyleRule own;
+    if (!declarations.empty()) {
+        own.declarations = QList<StyleDeclaration>(declarations.begin(), declarations.end());
+        rules.push_back(&own);
+    }
+    std::vector<std::pair<std::uint32_t, const StyleRule*>> weighted;
+    weighted.reserve(rules.size());
+    for (const StyleRule* rule : rules)
+        weighted.emplace_back(SelectorWeight(rule->selector), rule);
+    std::stable_sort(weighted.begin(), weighted.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [weight, rule] : weighted)
+        if (MatchSelector(&node, rule->selector))
+            for (const auto& [name, value] : rule->declarations)
+                StoreValue(context, node, name, QVariant(value), SvgValueOrigin::StyleSheet);
+}
+
+} // namespace Ilvex::Document::FileFormat

@@ -1,0 +1,116 @@
+#pragma once
+
+// The parsed node record of the SVG reader, one per kept element and per run
+// of character data, and the style-property vocabulary with its look-ups.
+//
+// Four maps hold what is said about an element: its XML attributes (names
+// that are not style properties) and presentation properties, and what
+// matching style-sheet rules and its "style" attribute declare (the two
+// style-sheet maps). Style properties inherit when looked up, through the
+// parent pointers; nothing is copied into children.
+//
+// The tree below a record never grows beyond the reader's nesting limit:
+// AppendChild refuses with "Read error!" what would make it deeper, so every
+// recursive pass over records (copies, look-ups, destruction) stays bounded.
+
+#include "document/fileformat/svg/XmlData.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QTransform>
+#include <QVariant>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace Ilvex::Document::FileFormat {
+
+class SvgFileStruct;
+
+using SvgValueMap = std::map<QByteArray, QVariant, ByteArrayLess>;
+
+struct SvgBox {
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+};
+
+class SvgNodeData {
+public:
+    explicit SvgNodeData(const QByteArray& tag = {});
+    // The deep copy: tag, id, box, transform, value and the attribute,
+    // presentation and style-sheet property maps, children copied in turn;
+    // no parent, no text path node, no style-sheet attributes, no classes.
+    SvgNodeData(const SvgNodeData& other);
+    SvgNodeData& operator=(const SvgNodeData&) = delete;
+    ~SvgNodeData();
+
+    // The deep copy counting its records against the load's budget of the
+    // context ("Read error!" when it runs out).
+    static std::shared_ptr<SvgNodeData> DeepCopy(const SvgNodeData& source, SvgFileStruct* context);
+
+    SvgNodeData* parent = nullptr;
+    QByteArray tag;
+    QByteArray id;
+    SvgBox box;
+    QTransform transform;
+    QVariant value;
+    SvgNodeData* textPathNode = nullptr;
+    std::vector<std::shared_ptr<SvgNodeData>> children;
+    SvgValueMap attributes;
+    SvgValueMap sheetAttributes;
+    SvgValueMap properties;
+    SvgValueMap sheetProperties;
+    QList<QByteArray> classNames;
+
+    // Levels of the subtree below and including this record.
+    int Height() const { return height_; }
+
+private:
+    friend void AppendChild(SvgNodeData& node, std::shared_ptr<SvgNodeData> child);
+    int height_ = 1;
+};
+
+// Sets the child's parent and appends it; "Read error!" when the tree would
+// pass the nesting limit.
+void AppendChild(SvgNodeData& node, std::shared_ptr<SvgNodeData> child);
+// Names separated by blanks (0x20 only), each simplified, empty ones dropped.
+void AddClassNames(SvgNodeData& node, const QByteArray& text);
+// The node's own transform, then its parent's, up to the root.
+QTransform GetCumulativeTransform(const SvgNodeData& node);
+// a := a . b over all nine elements (a acts first on a point).
+void MultiplyTransform(QTransform& a, const QTransform& b);
+
+// The 39 style properties with their defaults, built on first use.
+const SvgValueMap& DefaultProperties();
+// The default of a style property; the empty value for any other name.
+QVariant DefaultProperty(const QByteArray& name);
+bool IsStyleProperty(const QByteArray& name);
+// Names whose values are parsed as lengths, and as paints, when stored.
+const std::set<QByteArray, ByteArrayLess>& LengthAttributes();
+const std::set<QByteArray, ByteArrayLess>& PaintProperties();
+
+// The style-sheet value of the node or its nearest ancestor that has one.
+QVariant FindSheetProperty(const SvgNodeData& node, const QByteArray& name);
+// With inheritance: the first style-sheet value on the way to the root, else
+// the node's own presentation value, else the parent's look-up, else the
+// default. A stored empty value or invalid colour hides what lies beyond.
+QVariant GetProperty(const SvgNodeData& node, const QByteArray& name);
+QVariant FindSheetAttribute(const SvgNodeData& node, const QByteArray& name);
+// A non-property: the style-sheet value unless empty, else the attribute.
+QVariant GetAttribute(const SvgNodeData& node, const QByteArray& name);
+// A deep copy of the first direct child with that id of the node or of one
+// of its ancestors, or null.
+std::shared_ptr<SvgNodeData> FindElementById(const SvgNodeData& node, const QByteArray& id);
+
+enum class SvgValueOrigin { XmlAttribute, StyleSheet };
+// Stores one attribute or declaration by the storage rules of its origin.
+// Raw values of XML attributes are stored values of the XML tree (read
+// through the context); declarations are texts.
+void StoreValue(SvgFileStruct& context, SvgNodeData& node, const QByteArray& name, const QVariant& value,
+                SvgValueOrigin origin);
+
+} // namespace Ilvex::Document::FileFormat

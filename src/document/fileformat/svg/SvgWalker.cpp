@@ -1,0 +1,336 @@
+#include "document/fileformat/svg/SvgWalker.h"
+
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/svg/SvgFileStruct.h"
+#include "document/fileformat/svg/SvgFont.h"
+#include "document/fileformat/svg/SvgLength.h"
+#include "document/fileformat/svg/SvgNodeData.h"
+#include "document/fileformat/svg/SvgTransform.h"
+#include "document/fileformat/svg/SvgValues.h"
+#include "document/fileformat/svg/XmlData.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace Ilvex::Document::FileFormat {
+
+namespace {
+
+constexpr std::uint64_t kMinimumRecordBudget = 1000000;
+constexpr std::uint64_t kRecordsPerElement = 100;
+
+// One level of a nested walk or resolution.
+class DepthGuard {
+public:
+    explicit DepthGuard(SvgFileStruct& context) : context_(context)
+    {
+        if (++context_.walkDepth > SvgMaxNestingDepth) {
+            --context_.walkDepth;
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        }
+    }
+    ~DepthGuard() { --context_.walkDepth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    SvgFileStruct& context_;
+};
+
+// An id taken into the set of those being resolved for the guard's life;
+// false when it is already there (a cycle).
+class ResolvingGuard {
+public:
+    ResolvingGuard(SvgFileStruct& context, const QByteArray& id) : context_(context), id_(id)
+    {
+        taken_ = context_.resolving.insert(id).second;
+    }
+    ~ResolvingGuard()
+    {
+        if (taken_)
+            context_.resolving.erase(id_);
+    }
+    ResolvingGuard(const ResolvingGuard&) = delete;
+    ResolvingGuard& operator=(const ResolvingGuard&) = delete;
+    bool Taken() const { return taken_; }
+
+private:
+    SvgFileStruct& context_;
+    QByteArray id_;
+    bool taken_ = false;
+};
+
+std::uint64_t CountElements(const XmlData& root)
+{
+    std::uint64_t count = 0;
+    std::vector<const XmlData*> pending{&root};
+    while (!pending.empty()) {
+        const XmlData* node = pending.back();
+        pending.pop_back();
+        ++count;
+        for (std::uint32_t i = 0; i < node->GetChildCount(); ++i)
+            if (const auto child = node->GetChildAt(i))
+                pending.push_back(child.get());
+    }
+    return count;
+}
+
+bool IsIdentity(const QTransform& t)
+{
+    return t.m11() == 1 && t.m12() == 0 && t.m13() == 0 && t.m21() == 0 && t.m22() == 1 && t.m23() == 0 &&
+           t.m31() == 0 && t.m32() == 0 && t.m33() == 1;
+}
+
+QByteArray Bytes(const XmlData& element, const char* name)
+{
+    return element.GetAttribute(name).toByteArray();
+}
+
+// A length attribute read by the walker itself, 0 when absent.
+double LengthAttribute(SvgFileStruct& context, const XmlData& element, const char* name, double percentBase,
+                       double emBase)
+{
+    const QVariant value = element.GetAttribute(name);
+    if (!value.isValid())
+        return 0.0;
+    return LengthToUser(context, ParseLengthList(ReadValueBytes(context, value)), percentBase, emBase);
+}
+
+// A point moved by (x, y) first, then by the matrix.
+QTransform TranslatedFirst(const QTransform& matrix, double x, double y)
+{
+    QTransform result = matrix;
+    result.translate(x, y);
+    return result;
+}
+
+bool IsSkippedUseAttribute(const QByteArray& name)
+{
+    static const char* const names[] = {"id", "x", "y", "class", "style", "transform", "xlink:href", "display"};
+    for (const char* skipped : names)
+        if (name == skipped)
+            return true;
+    return false;
+}
+
+std::shared_ptr<SvgNodeData> ParseUse(SvgFileStruct& context, const XmlData& element, StyleSheetList* sheet,
+                                      const QByteArray& id, const QTransform& matrix)
+{
+    const QByteArray href = Bytes(element, "xlink:href").mid(1);
+    std::shared_ptr<SvgNodeData> instance = ResolveReference(context, href);
+    if (!instance) {
+        const auto target = context.idMap.find(href);
+        if (target != context.idMap.end()) {
+            // Parsed again in place of the "use"; a reference back into it
+            // (self-use, use inside its own target) resolves to nothing.
+            ResolvingGuard guard(context, href);
+            if (guard.Taken())
+                instance = ParseElement(context, target->second, sheet);
+        }
+    }
+    if (!instance)
+        return {};
+    instance->id = id;
+
+    const double fontSize = LengthToUser(context, GetFontSizeOrDefault(instance), context.documentHeight, 0);
+    const double x = LengthAttribute(context, element, "x", context.documentWidth, fontSize);
+    const double y = LengthAttribute(context, element, "y", context.documentHeight, fontSize);
+    for (std::uint32_t i = 0; i < element.GetAttributeCount(); ++i) {
+        const QByteArray name = element.GetAttributeName(i);
+        if (!IsSkippedUseAttribute(name))
+            StoreAttribute(context, instance, name, element.GetAttribute(name));
+    }
+    const QTransform placement = TranslatedFirst(matrix, x, y);
+    if (IsIdentity(placement)) {
+        if (context.pathInstances.find(href) == context.pathInstances.end())
+            context.pathInstances[href] = instance;
+    } else {
+        MultiplyTransform(instance->transform, placement);
+    }
+    return instance;
+}
+
+// A "text" child: the text, and before it the path its "textPath" follows.
+void ParseTextChild(SvgFileStruct& context, SvgNodeData& parent, const std::shared_ptr<XmlData>& text,
+                    StyleSheetList* sheet)
+{
+    const std::shared_ptr<SvgNodeData> node = ParseElement(context, text, sheet);
+    if (!node)
+        return;
+    const std::shared_ptr<XmlData> textPath = text->GetChild("textPath");
+    if (textPath) {
+        node->transform = QTransform();
+        if (textPath->HasAttribute("xlink:href")) {
+            const QByteArray href = Bytes(*textPath, "xlink:href").mid(1);
+            if (std::shared_ptr<SvgNodeData> path = ResolveReference(context, href)) {
+                static const char* const skipped[] = {"id",      "x",          "y",       "class", "style",
+                                                      "transform", "xlink:href", "display", "fill",  "stroke"};
+                for (std::uint32_t i = 0; i < text->GetAttributeCount(); ++i) {
+                    const QByteArray name = text->GetAttributeName(i);
+                    if (std::none_of(std::begin(skipped), std::end(skipped),
+                                     [&](const char* s) { return name == s; }))
+                        StoreAttribute(context, path, name, text->GetAttribute(name));
+                }
+                QTransform transform;
+                const QVariant list = text->GetAttribute("transform");
+                if (list.isValid())
+                    ParseTransformList(transform, list.toByteArray());
+                const auto shared = context.pathInstances.find(href);
+                const bool hadInstance = shared != context.pathInstances.end();
+                if (hadInstance)
+                    node->textPathNode = shared->second.get();
+                if (!(IsIdentity(transform) && hadInstance)) {
+                    if (!IsIdentity(transform))
+                        MultiplyTransform(path->transform, transform);
+                    path->id.clear();
+                    path->properties["fill"] = QVariant::fromValue(QColor());
+                    path->properties["stroke"] = QVariant::fromValue(QColor());
+                    AppendChild(parent, path);
+                    node->textPathNode = path.get();
+                    if (IsIdentity(transform))
+                        context.pathInstances[href] = path;
+                }
+            }
+        }
+    }
+    AppendChild(parent, node);
+}
+
+} // namespace
+
+void StoreAttribute(SvgFileStruct& context, const std::shared_ptr<SvgNodeData>& node, const QByteArray& name,
+                    const QVariant& value)
+{
+    if (node)
+        StoreValue(context, *node, name, value, SvgValueOrigin::XmlAttribute);
+}
+
+std::shared_ptr<SvgNodeData> ResolveReference(SvgFileStruct& context, const QByteArray& id)
+{
+    const auto found = context.definitions.find(id);
+    if (found == context.definitions.end() || !found->second)
+        return {};
+    ResolvingGuard resolving(context, id);
+    if (!resolving.Taken())
+        return {};
+    DepthGuard depth(context);
+    std::shared_ptr<SvgNodeData> copy = SvgNodeData::DeepCopy(*found->second, &context);
+    if (copy->attributes.find("xlink:href") == copy->attributes.end())
+        return copy;
+    const QByteArray ref = GetAttribute(*copy, "xlink:href").toByteArray().mid(1);
+    const std::shared_ptr<SvgNodeData> base = ResolveReference(context, ref);
+    if (!base)
+        return copy;
+    if (base->tag == copy->tag)
+        for (const auto& [name, value] : base->attributes)
+            if (name != "xlink:href" && copy->attributes.find(name) == copy->attributes.end())
+                copy->attributes[name] = GetAttribute(*base, name);
+    if (base->children.size() >= 2)
+        for (const auto& child : base->children)
+            AppendChild(*copy, child);
+    return copy;
+}
+
+void ParseDefinitions(SvgFileStruct& context, const XmlData& defs, StyleSheetList* sheet)
+{
+    if (const auto style = defs.GetChild("style"))
+        ReadStyleElement(context, *sheet, *style);
+    for (std::uint32_t i = 0; i < defs.GetChildCount(); ++i) {
+        const std::shared_ptr<XmlData> child = defs.GetChildAt(i);
+        if (!child || child->GetName() == "style")
+            continue;
+        const std::shared_ptr<SvgNodeData> node = ParseElement(context, child, sheet);
+        if (node && !node->id.isEmpty())
+            context.definitions[node->id] = node;
+    }
+}
+
+std::shared_ptr<SvgNodeData> ParseElement(SvgFileStruct& context, const std::shared_ptr<XmlData>& element,
+                                          StyleSheetList* sheet)
+{
+    if (!element)
+        return {};
+    if (context.nodeRecordBudget == 0)
+        context.nodeRecordBudget = std::max(kMinimumRecordBudget, kRecordsPerElement * CountElements(*element));
+    DepthGuard depth(context);
+    StyleSheetList empty;
+    if (!sheet)
+        sheet = &empty;
+
+    const QVariant idValue = element->GetAttribute("id");
+    const QByteArray id = idValue.isValid() ? idValue.toByteArray() : QByteArray();
+    QTransform matrix;
+    const QVariant transformValue = element->GetAttribute("transform");
+    if (transformValue.isValid())
+        ParseTransformList(matrix, transformValue.toByteArray());
+    const QByteArray name = element->GetName();
+    if (name == "use" && element->HasAttribute("xlink:href"))
+        return ParseUse(context, *element, sheet, id, matrix);
+
+    context.CountNodeRecords(1);
+    auto node = std::make_shared<SvgNodeData>(name);
+    const double fontSize = LengthToUser(context, GetFontSizeOrDefault(node), context.documentHeight, 0);
+    if (name == "svg") {
+        const double x = LengthAttribute(context, *element, "x", context.documentWidth, fontSize);
+        const double y = LengthAttribute(context, *element, "y", context.documentHeight, fontSize);
+        matrix = TranslatedFirst(matrix, x, y);
+        if (element->HasAttribute("viewBox")) {
+            const auto box = ParseViewBox(ReadValueBytes(context, element->GetAttribute("viewBox")));
+            if (box && box->x0 < box->x1 && box->y0 < box->y1)
+                matrix = TranslatedFirst(matrix, -box->x0, -box->y0);
+        }
+    }
+    if (!id.isEmpty())
+        node->id = id;
+    const QVariant classValue = element->GetAttribute("class");
+    if (classValue.isValid())
+        AddClassNames(*node, classValue.toByteArray());
+    node->transform = matrix;
+    std::list<StyleDeclaration> declarations;
+    const QVariant styleValue = element->GetAttribute("style");
+    if (styleValue.isValid())
+        declarations = ParseStyleAttribute(ReadValueBytes(context, styleValue));
+    if (const auto defs = element->GetChild("defs"))
+        ParseDefinitions(context, *defs, sheet);
+    StyleSheetList local = *sheet;
+    if (const auto style = element->GetChild("style"))
+        ReadStyleElement(context, local, *style);
+
+    for (std::uint32_t i = 0; i < element->GetAttributeCount(); ++i) {
+        const QByteArray attribute = element->GetAttributeName(i);
+        if (attribute == "id" || attribute == "class" || attribute == "style" || attribute == "transform")
+            continue;
+        const QVariant value = element->GetAttribute(attribute);
+        if (attribute == "display" && value.toByteArray() == "none")
+            return {};
+        StoreAttribute(context, node, attribute, value);
+    }
+    ApplyStyleRules(context, *node, local, declarations);
+
+    for (std::uint32_t i = 0; i < element->GetChildCount(); ++i) {
+        const std::shared_ptr<XmlData> child = element->GetChildAt(i);
+        if (!child)
+            continue;
+        const QByteArray childName = child->GetName();
+        if (childName == "style" || childName == "defs" || childName == "metadata")
+            continue;
+        if (childName.isEmpty()) {
+            if (!dynamic_cast<const XmlSimpleData*>(child.get()))
+                continue;
+            context.CountNodeRecords(1);
+            auto text = std::make_shared<SvgNodeData>();
+            text->value = child->GetValue();
+            AppendChild(*node, text);
+        } else if (childName == "text") {
+            ParseTextChild(context, *node, child, &local);
+        } else if (std::shared_ptr<SvgNodeData> k = ParseElement(context, child, &local)) {
+            AppendChild(*node, k);
+        }
+    }
+    return node;
+}
+
+} // namespace Ilvex::Document::FileFormat

@@ -4,14 +4,19 @@
 // save options. A project (.ilvex) gives its composite; saved as .ilvex an
 // image becomes a project of one layer:
 //   imgconv IN OUT [--thumbnail N] [--info] [--reduce F] [--hdr]
+//   imgconv --svg --dump IN.svg
 // --hdr adds the Radiance format, which the program keeps behind a flag;
 // --info prints the image facts and the metadata tree, one "key: value"
 // line each; --thumbnail N writes the format's thumbnail of at most N
 // pixels instead of the image; --reduce F (1, 2, 4, 8) decodes at 1 / F of
 // each side through the format's reduced decode (PNG, JPEG, BMP, TGA). Exit code 0 on
 // success, 1 with the error text on stderr when loading or saving fails, 2
-// for a malformed command line.
+// for a malformed command line. --svg --dump prints what the SVG reader makes
+// of a file: its XML tree (stored values with their kinds and file offsets)
+// and its parsed nodes (matrices, the four value maps, classes, path
+// commands, computed fonts).
 
+#include "SvgDump.h"
 #include "ToolArgs.h"
 
 #include "cmm/profile/Profile.h"
@@ -48,7 +53,8 @@ namespace {
 
 void usage()
 {
-    std::fprintf(stdout, "usage: imgconv IN OUT [--thumbnail N] [--info] [--reduce F] [--hdr]\n");
+    std::fprintf(stdout, "usage: imgconv IN OUT [--thumbnail N] [--info] [--reduce F] [--hdr]\n"
+                         "       imgconv --svg --dump IN.svg\n");
 }
 
 int usageError(const QString& message)
@@ -128,8 +134,14 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     ToolArgs args;
     if (auto code = startTool({QStringLiteral("--thumbnail"), QStringLiteral("--reduce")}, usage, usageError, args,
-                              {QStringLiteral("--info"), QStringLiteral("--hdr")}))
+                              {QStringLiteral("--info"), QStringLiteral("--hdr"), QStringLiteral("--svg"),
+                               QStringLiteral("--dump")}))
         return *code;
+    if (args.flags.contains(QStringLiteral("--dump"))) {
+        if (!args.flags.contains(QStringLiteral("--svg")) || args.files.size() != 1)
+            return usageError(QStringLiteral("--dump needs --svg and one IN.svg"));
+        return DumpSvgFile(args.files[0]);
+    }
     if (args.files.size() != 2) {
         usage();
         return usageError(QStringLiteral("IN and OUT are needed"));

@@ -5,7 +5,8 @@
 # metadata, --thumbnail and --reduce give the smaller images with the pixels
 # they sample (JPEG's the ones djpeg gives at that scale; BMP and TGA every
 # f-th pixel), Radiance files load only with --hdr; bad files fail with the
-# reader's message, bad lines with 2.
+# reader's message, bad lines with 2; --svg --dump prints the SVG reader's
+# trees.
 # usage: test-imgconv.sh IMGCONV
 tool=$1
 . "$(dirname "$0")/tool-test-lib.sh"
@@ -113,4 +114,17 @@ expect 2 "$dir/rgba.png"
 expect 2 "$dir/rgba.png" "$dir/x.png" --reduce 3
 expect 2 "$dir/rgba.png" "$dir/x.png" --thumbnail 0
 expect 2 "$dir/rgba.png" "$dir/x.png" --bogus
+
+# The SVG reader's dump: XML values with their kinds, parsed nodes with their
+# matrices and parsed values; a file it cannot read fails with its message.
+printf '<svg><g transform="translate(3 4)"><path id="p" d="M0 0 L10 0" fill="red"/></g></svg>' > "$dir/a.svg"
+expect 0 --svg --dump "$dir/a.svg"
+for line in '      @transform = bytes "translate(3 4)"' '    matrix [1 0 0 1 3 4] cumulative [1 0 0 1 3 4]' \
+            '      attribute d = list[2] M 0,0 L 10,0' '      property fill = colour #ff0000'; do
+    grep -qxF "$line" "$dir/out" || fail "--svg --dump lacks '$line'"
+done
+printf '<svg><g>' > "$dir/open.svg"
+expect 1 --svg --dump "$dir/open.svg"
+grep -q "Read error!" "$dir/err" || fail "no read error for an unclosed SVG: $(cat "$dir/err")"
+expect 2 --dump "$dir/a.svg"
 exit $status

@@ -483,6 +483,16 @@ PAIRS += [Pair("polar grid table %d^3 vs cvtColor RGB2%s 256^3 float" % (n, peer
                r"BM_CvPolarPeer/lab:%d/threads:%d/real_time" % (lab, t), 1 if t else None, 1 if t else None)
           for n in (33, 65, 256) for lab, peer in ((0, "HLS"), (1, "Lab")) for t in (1, 0)]
 
+# The SVG reader on a generated 50 MB file against libxml2's xmlTextReader
+# and QXmlStreamReader visiting every node and attribute; one thread on all
+# sides. The walk includes parsing every path's "d" into commands.
+PAIRS += [Pair("svg tokenizer 50 MB vs libxml2 xmlTextReader", r"BM_SvgTokenize/iterations:2/real_time",
+               r"BM_LibxmlTextReader/iterations:2/real_time", 1, 1),
+          Pair("svg tokenizer 50 MB vs QXmlStreamReader", r"BM_SvgTokenize/iterations:2/real_time",
+               r"BM_QXmlStreamReader/iterations:2/real_time", 1, 1),
+          Pair("svg tokenizer + walker (paths parsed) 50 MB vs libxml2 xmlTextReader",
+               r"BM_SvgTokenizeAndWalk/iterations:2/real_time", r"BM_LibxmlTextReader/iterations:2/real_time", 1, 1)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

@@ -66,6 +66,14 @@ libgif-dev
 liblcms2-utils
 libopencolorio-dev
 opencolorio-tools
+libxml2-dev
+libxml2-utils
+python3-lxml
+python3-svgelements
+python3-svg.path
+python3-webcolors
+python3-tinycss2
+python3-cssselect2
 "
 
 missing=""

@@ -59,12 +59,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     if (root->Height() > SvgMaxNestingDepth)
         Fail("tree deeper than the limit");
+    // Every record is checked; the look-ups run on the first few thousand, so
+    // that a tree near the record budget stays quick to check.
     std::vector<std::pair<const SvgNodeData*, int>> pending{{root.get(), 1}};
+    std::size_t looked = 0;
     while (!pending.empty()) {
         const auto [node, depth] = pending.back();
         pending.pop_back();
         if (depth > SvgMaxNestingDepth)
             Fail("record deeper than the limit");
+        for (const auto& child : node->children) {
+            if (!child || child->parent != node)
+                Fail("child without its parent");
+            pending.emplace_back(child.get(), depth + 1);
+        }
+        if (++looked > 5000)
+            continue;
         GetFontSize(*node);
         GetFontWeight(*node);
         GetFontStyle(*node);
@@ -74,11 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         GetAttribute(*node, "d");
         GetCumulativeTransform(*node);
         LengthToUser(context, GetAttribute(*node, "x"), 100, 16);
-        for (const auto& child : node->children) {
-            if (!child || child->parent != node)
-                Fail("child without its parent");
-            pending.emplace_back(child.get(), depth + 1);
-        }
     }
     return 0;
 }

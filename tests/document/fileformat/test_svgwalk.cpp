@@ -402,7 +402,13 @@ TEST(SvgWalk, HostileReferencesAndNesting)
               "ok rect path");
     EXPECT_EQ(run("<!DOCTYPE svg [<!ENTITY e SYSTEM 'file:///etc/passwd'>]><svg><text>&e;</text></svg>"),
               "ok text");
-    // Script and event attributes are inert texts; script elements stay
-    // elements that nothing runs.
-    EXPECT_EQ(run("<svg onload='alert(1)'><script>alert(1)</script></svg>"), "ok script");
+    // Scripts and event attributes are not kept, also through references.
+    Walk scripts("<svg onload='alert(1)'><script id='s'>alert(1)</script><use xlink:href='#s'/>"
+                 "<rect onclick='x()' opacity='0.5'/></svg>");
+    const auto root = scripts.Run();
+    ASSERT_TRUE(root) << scripts.error;
+    EXPECT_EQ(Children(*root), "rect");
+    EXPECT_TRUE(root->attributes.empty());
+    EXPECT_EQ(root->children[0]->attributes.count("onclick"), 0u);
+    EXPECT_EQ(root->children[0]->properties.count("opacity"), 1u);
 }

@@ -21,12 +21,82 @@ SvgFileStruct::SvgFileStruct(QIODevice* device)
 // The maps hold incomplete types in the header.
 SvgFileStruct::~SvgFileStruct() = default;
 
+namespace {
+
+constexpr std::size_t kBlockBytes = 64 * 1024;
+
+} // namespace
+
 std::uint8_t SvgFileStruct::ReadByte()
 {
-    char byte = 0;
-    if (!device_ || !device_->getChar(&byte))
-        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-    return std::uint8_t(byte);
+    if (!buffered_ || next_ == end_) {
+        if (!device_)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        const std::int64_t start = buffered_ ? blockStart_ + std::int64_t(end_) : device_->pos();
+        block_.resize(kBlockBytes);
+        const qint64 got = device_->read(block_.data(), qint64(kBlockBytes));
+        if (got <= 0) {
+            buffered_ = true;
+            blockStart_ = start;
+            next_ = end_ = 0;
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        }
+        buffered_ = true;
+        blockStart_ = start;
+        next_ = 0;
+        end_ = std::size_t(got);
+    }
+    return std::uint8_t(block_[next_++]);
+}
+
+void SvgFileStruct::UngetByte(std::uint8_t byte)
+{
+    if (!device_)
+        return;
+    if (!buffered_) {
+        buffered_ = true;
+        blockStart_ = device_->pos();
+        next_ = end_ = 0;
+    }
+    if (next_ > 0) {
+        block_[--next_] = char(byte);
+        return;
+    }
+    // Before the block's first byte: the block grows at its front.
+    block_.insert(block_.begin(), char(byte));
+    ++end_;
+    --blockStart_;
+}
+
+std::int64_t SvgFileStruct::Pos()
+{
+    if (buffered_)
+        return blockStart_ + std::int64_t(next_);
+    return device_ ? device_->pos() : 0;
+}
+
+void SvgFileStruct::Sync()
+{
+    if (!buffered_)
+        return;
+    const std::int64_t position = blockStart_ + std::int64_t(next_);
+    buffered_ = false;
+    next_ = end_ = 0;
+    if (device_)
+        device_->seek(position);
+}
+
+bool SvgFileStruct::Seek(std::int64_t position)
+{
+    buffered_ = false;
+    next_ = end_ = 0;
+    return BaseReadWrite::Seek(position);
+}
+
+std::int64_t SvgFileStruct::ReadBytes(void* buffer, std::int64_t count)
+{
+    Sync();
+    return BaseReadWrite::ReadBytes(buffer, count);
 }
 
 void SvgFileStruct::CountNodeRecords(std::uint64_t count)

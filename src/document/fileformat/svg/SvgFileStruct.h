@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 class QIODevice;
 
@@ -39,9 +40,16 @@ public:
     explicit SvgFileStruct(QIODevice* device);
     ~SvgFileStruct() override;
 
-    // The parser takes single bytes only: one getChar per byte, "Read
-    // error!" at the end of the file as for every stream.
+    // The parser takes single bytes, so the stream reads the file in large
+    // blocks and hands bytes out of them; "Read error!" at the end of the
+    // file as for every stream. Put-back bytes, positions, seeks and block
+    // reads see the file as if it were read byte by byte; the device stands
+    // where the stream says after every seek.
     std::uint8_t ReadByte() override;
+    void UngetByte(std::uint8_t byte) override;
+    std::int64_t Pos() override;
+    bool Seek(std::int64_t position) override;
+    std::int64_t ReadBytes(void* buffer, std::int64_t count) override;
 
     std::uint32_t documentWidth = 0;
     std::uint32_t documentHeight = 0;
@@ -73,6 +81,18 @@ public:
 
     // Counts records about to be made; "Read error!" beyond the budget.
     void CountNodeRecords(std::uint64_t count);
+
+private:
+    // Puts the device at the stream's position and drops the block.
+    void Sync();
+
+    std::vector<char> block_;
+    // Next byte and end of the valid bytes of the block; the file offset of
+    // its first byte. Valid only while buffered_.
+    std::size_t next_ = 0;
+    std::size_t end_ = 0;
+    std::int64_t blockStart_ = 0;
+    bool buffered_ = false;
 };
 
 // A viewBox as (x, y, x + w, y + h): four numbers separated by white space or

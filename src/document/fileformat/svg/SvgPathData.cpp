@@ -114,6 +114,11 @@ QVariant CommandVariant(char type, std::initializer_list<DPoint> points)
     return QVariant::fromValue(SVG::Command{type, std::vector<DPoint>(points)});
 }
 
+SVG::Command MakeCommand(char type, std::initializer_list<DPoint> points)
+{
+    return SVG::Command{type, std::vector<DPoint>(points)};
+}
+
 } // namespace
 
 int CommandTypeId()
@@ -213,6 +218,7 @@ std::vector<DPoint> ArcToCubics(DPoint start, DPoint end, bool largeArc, bool sw
 
 QVariant ParsePathData(SvgFileStruct& context, const QVariant& value)
 {
+    CommandTypeId();
     const std::unique_ptr<DataSource> source = OpenValueSource(context, value);
     PathReader reader(*source);
     QVariantList commands;
@@ -259,46 +265,46 @@ QVariant ParsePathData(SvgFileStruct& context, const QVariant& value)
         }
         auto at = [&](int i) { return DPoint{base.x + args[i], base.y + args[i + 1]}; };
 
-        QVariantList emitted;
+        std::vector<SVG::Command> emitted;
         DPoint nextCurrent = current, nextControl = control, nextStart = subpathStart;
         switch (upper) {
         case 'M':
             nextCurrent = nextControl = nextStart = at(0);
-            emitted.append(CommandVariant('M', {nextCurrent}));
+            emitted.push_back(MakeCommand('M', {nextCurrent}));
             break;
         case 'L':
             nextCurrent = nextControl = at(0);
-            emitted.append(CommandVariant('L', {nextCurrent}));
+            emitted.push_back(MakeCommand('L', {nextCurrent}));
             break;
         case 'H':
             nextCurrent = nextControl = {base.x + args[0], current.y};
-            emitted.append(CommandVariant('L', {nextCurrent}));
+            emitted.push_back(MakeCommand('L', {nextCurrent}));
             break;
         case 'V':
             nextCurrent = nextControl = {current.x, base.y + args[0]};
-            emitted.append(CommandVariant('L', {nextCurrent}));
+            emitted.push_back(MakeCommand('L', {nextCurrent}));
             break;
         case 'C':
             nextControl = at(2);
             nextCurrent = at(4);
-            emitted.append(CommandVariant('C', {at(0), nextControl, nextCurrent}));
+            emitted.push_back(MakeCommand('C', {at(0), nextControl, nextCurrent}));
             break;
         case 'S': {
             const DPoint reflected{2 * current.x - control.x, 2 * current.y - control.y};
             nextControl = at(0);
             nextCurrent = at(2);
-            emitted.append(CommandVariant('C', {reflected, nextControl, nextCurrent}));
+            emitted.push_back(MakeCommand('C', {reflected, nextControl, nextCurrent}));
             break;
         }
         case 'Q':
             nextControl = at(0);
             nextCurrent = at(2);
-            emitted.append(CommandVariant('Q', {nextControl, nextCurrent}));
+            emitted.push_back(MakeCommand('Q', {nextControl, nextCurrent}));
             break;
         case 'T':
             nextControl = {2 * current.x - control.x, 2 * current.y - control.y};
             nextCurrent = at(0);
-            emitted.append(CommandVariant('Q', {nextControl, nextCurrent}));
+            emitted.push_back(MakeCommand('Q', {nextControl, nextCurrent}));
             break;
         case 'A': {
             // Radii, rotation and flags are never relative.
@@ -307,32 +313,33 @@ QVariant ParsePathData(SvgFileStruct& context, const QVariant& value)
             if (end.x == current.x && end.y == current.y)
                 break;
             if (args[0] == 0.0 || args[1] == 0.0) {
-                emitted.append(CommandVariant('L', {end}));
+                emitted.push_back(MakeCommand('L', {end}));
                 break;
             }
             const std::vector<DPoint> points = ArcToCubics(current, end, flags[0], flags[1], args[2], args[0], args[1]);
             for (std::size_t i = 0; i + 2 < points.size(); i += 3)
-                emitted.append(CommandVariant('C', {points[i], points[i + 1], points[i + 2]}));
+                emitted.push_back(MakeCommand('C', {points[i], points[i + 1], points[i + 2]}));
             if (points.empty())
                 nextCurrent = {NAN, NAN};
             break;
         }
         case 'Z':
             nextCurrent = subpathStart;
-            emitted.append(CommandVariant('Z', {subpathStart}));
+            emitted.push_back(MakeCommand('Z', {subpathStart}));
             break;
         }
         // A command whose points would not stay finite is dropped like an
         // incomplete one.
         bool finite = Finite(nextCurrent) && Finite(nextControl) && Finite(nextStart);
-        for (const QVariant& command : emitted)
-            for (const DPoint& p : command.value<SVG::Command>().points)
+        for (const SVG::Command& command : emitted)
+            for (const DPoint& p : command.points)
                 finite = finite && Finite(p);
         if (!finite) {
             previous = letter == 'M' ? 'L' : letter == 'm' ? 'l' : letter;
             continue;
         }
-        commands.append(emitted);
+        for (SVG::Command& command : emitted)
+            commands.append(QVariant::fromValue(std::move(command)));
         current = nextCurrent;
         control = nextControl;
         subpathStart = nextStart;

@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QPair>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -56,26 +57,41 @@ bool HoldsFileDataRef(const QVariant& value, FileDataRef* ref)
 DataSource::~DataSource() = default;
 
 DataSourceFile::DataSourceFile(QIODevice* device, std::int64_t start, std::int64_t length)
-    : device_(device), start_(start), length_(length)
+    : device_(device), start_(start), length_(length), next_(start)
 {
 }
 
 bool DataSourceFile::AtEnd()
 {
-    return !device_ || device_->pos() >= start_ + length_;
+    return putBack_.isEmpty() && (!device_ || next_ >= start_ + length_);
 }
 
 bool DataSourceFile::GetChar(char* byte)
 {
-    if (AtEnd())
+    if (!putBack_.isEmpty()) {
+        *byte = putBack_.back();
+        putBack_.chop(1);
+        return true;
+    }
+    if (!device_ || next_ >= start_ + length_)
         return false;
-    return device_->getChar(byte);
+    if (next_ < blockStart_ || next_ >= blockStart_ + block_.size()) {
+        constexpr std::int64_t kBlockBytes = 16 * 1024;
+        if (!device_->seek(next_))
+            return false;
+        block_ = device_->read(std::min(kBlockBytes, start_ + length_ - next_));
+        blockStart_ = next_;
+        if (block_.isEmpty())
+            return false;
+    }
+    *byte = block_[int(next_ - blockStart_)];
+    ++next_;
+    return true;
 }
 
 void DataSourceFile::UngetChar(char byte)
 {
-    if (device_)
-        device_->ungetChar(byte);
+    putBack_.append(byte);
 }
 
 DataSourceMem::DataSourceMem(const QByteArray& bytes) : bytes_(bytes), buffer_(std::make_unique<QBuffer>(&bytes_))

@@ -61,7 +61,8 @@ public:
 };
 
 // A byte range of the file, read from the reading context's device (not
-// owned). Never delivers bytes beyond start + length.
+// owned) in blocks. Never delivers bytes beyond start + length; bytes put
+// back come first, also at the end of the range.
 class DataSourceFile final : public DataSource {
 public:
     DataSourceFile(QIODevice* device, std::int64_t start, std::int64_t length);
@@ -73,6 +74,11 @@ private:
     QIODevice* device_;
     std::int64_t start_;
     std::int64_t length_;
+    // The next offset to read, and the block read last with its offset.
+    std::int64_t next_;
+    QByteArray block_;
+    std::int64_t blockStart_ = 0;
+    QByteArray putBack_;
 };
 
 // Bytes held in memory (shared with the stored value).

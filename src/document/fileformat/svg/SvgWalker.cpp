@@ -19,7 +19,13 @@ namespace Ilvex::Document::FileFormat {
 
 namespace {
 
+// Fuzz builds allow fewer records, so that a slow input shows up as a real
+// fault, not as a legitimately large tree under the sanitizers.
+#ifdef ILVEX_SMALL_IMAGE_LIMIT
+constexpr std::uint64_t kMinimumRecordBudget = 100000;
+#else
 constexpr std::uint64_t kMinimumRecordBudget = 1000000;
+#endif
 constexpr std::uint64_t kRecordsPerElement = 100;
 
 // One level of a nested walk or resolution.
@@ -204,7 +210,8 @@ void ParseTextChild(SvgFileStruct& context, SvgNodeData& parent, const std::shar
 void StoreAttribute(SvgFileStruct& context, const std::shared_ptr<SvgNodeData>& node, const QByteArray& name,
                     const QVariant& value)
 {
-    if (node)
+    // Event handlers ("onload", "onclick", ...) are code, never kept.
+    if (node && !name.startsWith("on"))
         StoreValue(context, *node, name, value, SvgValueOrigin::XmlAttribute);
 }
 
@@ -267,6 +274,9 @@ std::shared_ptr<SvgNodeData> ParseElement(SvgFileStruct& context, const std::sha
     if (transformValue.isValid())
         ParseTransformList(matrix, transformValue.toByteArray());
     const QByteArray name = element->GetName();
+    // Scripts are never kept, wherever they stand or are referenced from.
+    if (name == "script")
+        return {};
     if (name == "use" && element->HasAttribute("xlink:href"))
         return ParseUse(context, *element, sheet, id, matrix);
 

@@ -9,9 +9,8 @@
 // References are guarded: an id that is being resolved resolves to nothing
 // (which ends every cycle), nested walks and resolutions stop at the reader's
 // nesting limit, and the load makes at most max(10^6, 100 x elements) node
-// records; both limits end the load with "Read error!". Nothing is fetched
-// and no script or event attribute is acted upon (they are kept as inert
-// attribute texts at most).
+// records; both limits end the load with "Read error!". Nothing is fetched;
+// "script" elements and event attributes ("on...") are dropped.
 
 #include "document/fileformat/svg/SvgCascade.h"
 

@@ -66,14 +66,16 @@ XmlNodeData::~XmlNodeData()
 {
     // A deep tree would recurse once per level while its children go; take
     // the grandchildren over first so that the destruction runs flat.
-    std::list<std::shared_ptr<XmlData>> pending;
-    pending.splice(pending.end(), children_);
+    std::vector<std::shared_ptr<XmlData>> pending = std::move(children_);
     while (!pending.empty()) {
-        std::shared_ptr<XmlData> node = std::move(pending.front());
-        pending.pop_front();
+        std::shared_ptr<XmlData> node = std::move(pending.back());
+        pending.pop_back();
         if (node.use_count() == 1)
-            if (auto* named = dynamic_cast<XmlNodeData*>(node.get()))
-                pending.splice(pending.end(), named->children_);
+            if (auto* named = dynamic_cast<XmlNodeData*>(node.get())) {
+                for (auto& child : named->children_)
+                    pending.push_back(std::move(child));
+                named->children_.clear();
+            }
     }
 }
 
@@ -137,7 +139,7 @@ std::shared_ptr<XmlData> XmlNodeData::GetChildAt(std::uint32_t index) const
 {
     if (index >= children_.size())
         return {};
-    return *std::next(children_.begin(), index);
+    return children_[index];
 }
 
 XmlSimpleData::XmlSimpleData(const QVariant& value) : value_(value) {}

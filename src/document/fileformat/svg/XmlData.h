@@ -7,15 +7,16 @@
 // parser changes nodes; afterwards the tree is read only.
 //
 // Names compare as bytes, case-sensitively. Attributes are kept in ascending
-// byte order of their names (not document order); children in document order.
+// byte order of their names (not document order); children in document order,
+// indexed directly (the walker visits them by index).
 
 #include <QByteArray>
 #include <QVariant>
 
 #include <cstdint>
-#include <list>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace Ilvex::Document::FileFormat {
 
@@ -66,7 +67,7 @@ public:
 private:
     QByteArray name_;
     std::map<QByteArray, QVariant, ByteArrayLess> attributes_;
-    std::list<std::shared_ptr<XmlData>> children_;
+    std::vector<std::shared_ptr<XmlData>> children_;
 };
 
 class XmlSimpleData final : public XmlData {

@@ -11,6 +11,7 @@
 #include "document/fileformat/svg/SvgTransform.h"
 #include "document/fileformat/svg/SvgValues.h"
 #include "document/fileformat/svg/XmlData.h"
+#include "SvgTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -43,17 +44,7 @@ QByteArray RunOracle(const QStringList& arguments, const QByteArray& input = {})
     return process.readAllStandardOutput();
 }
 
-// A context over a small file, for values that need one.
-struct Context {
-    explicit Context(const QByteArray& bytes = {}) : data(bytes), buffer(&data)
-    {
-        buffer.open(QIODevice::ReadOnly);
-        context = std::make_unique<SvgFileStruct>(&buffer);
-    }
-    QByteArray data;
-    QBuffer buffer;
-    std::unique_ptr<SvgFileStruct> context;
-};
+using Context = SvgTestSupport::InMemory;
 
 std::string Rgb(const QColor& color)
 {

@@ -12,6 +12,7 @@
 #include "document/fileformat/svg/SvgWalker.h"
 #include "document/fileformat/svg/XmlData.h"
 #include "document/fileformat/svg/XmlParser.h"
+#include "SvgTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +27,8 @@ using namespace Ilvex::Document::FileFormat;
 
 namespace {
 
-struct Walk {
-    explicit Walk(const QByteArray& bytes) : data(bytes), buffer(&data)
-    {
-        buffer.open(QIODevice::ReadOnly);
-        context = std::make_unique<SvgFileStruct>(&buffer);
-    }
+struct Walk : SvgTestSupport::InMemory {
+    explicit Walk(const QByteArray& bytes) : InMemory(bytes) {}
 
     // The root record; error holds the text when the load failed.
     std::shared_ptr<SvgNodeData> Run()
@@ -45,9 +42,6 @@ struct Walk {
         }
     }
 
-    QByteArray data;
-    QBuffer buffer;
-    std::unique_ptr<SvgFileStruct> context;
     std::shared_ptr<XmlData> xml;
     std::string error;
 };

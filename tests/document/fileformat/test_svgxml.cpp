@@ -7,6 +7,7 @@
 #include "document/fileformat/svg/SvgValues.h"
 #include "document/fileformat/svg/XmlData.h"
 #include "document/fileformat/svg/XmlParser.h"
+#include "SvgTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +32,8 @@ using namespace Ilvex::Document::FileFormat;
 namespace {
 
 // A file in memory with its reading context.
-struct Parsed {
-    explicit Parsed(const QByteArray& bytes) : data(bytes), buffer(&data)
-    {
-        buffer.open(QIODevice::ReadOnly);
-        context = std::make_unique<SvgFileStruct>(&buffer);
-    }
+struct Parsed : SvgTestSupport::InMemory {
+    explicit Parsed(const QByteArray& bytes) : InMemory(bytes) {}
 
     // The tree as text; "Read error!" when the parse throws.
     std::string Dump()
@@ -72,9 +69,6 @@ struct Parsed {
         out += ")";
     }
 
-    QByteArray data;
-    QBuffer buffer;
-    std::unique_ptr<SvgFileStruct> context;
     std::shared_ptr<XmlData> root;
 };
 

@@ -242,6 +242,15 @@ TEST(SvgWalk, CascadeAndLookups)
     EXPECT_EQ(LengthFromVariant(GetAttribute(*c[10], "width")).value, 7);
     EXPECT_EQ(GetProperty(*c[11], "fill").toByteArray(), "#g");
     EXPECT_FALSE(GetProperty(*c[11], "no-such-property").isValid());
+    // Opacity is the node's own: a group at 0.5 does not fade its children.
+    Walk faded("<svg><g opacity='0.5' style='fill-opacity:0.5'><rect/><rect opacity='0.25'/></g></svg>");
+    const auto fadedRoot = faded.Run();
+    ASSERT_TRUE(fadedRoot);
+    const auto& group = *fadedRoot->children[0];
+    EXPECT_EQ(GetProperty(group, "opacity").toDouble(), 0.5);
+    EXPECT_EQ(GetProperty(*group.children[0], "opacity").toDouble(), 1.0);
+    EXPECT_EQ(GetProperty(*group.children[1], "opacity").toDouble(), 0.25);
+    EXPECT_EQ(GetProperty(*group.children[0], "fill-opacity").toDouble(), 0.5);
     const QColor black = GetProperty(SvgNodeData("rect"), "fill").value<QColor>();
     EXPECT_EQ(black, QColor(Qt::black));
 }

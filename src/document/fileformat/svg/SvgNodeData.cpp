@@ -188,6 +188,16 @@ QVariant FindSheetProperty(const SvgNodeData& node, const QByteArray& name)
 
 QVariant GetProperty(const SvgNodeData& node, const QByteArray& name)
 {
+    // Opacity applies to the group as a whole when it is composited; taken
+    // again by every child, a group at 0.5 would draw its children at 0.25.
+    if (name == "opacity") {
+        for (const SvgValueMap* map : {&node.sheetProperties, &node.properties}) {
+            const auto found = map->find(name);
+            if (found != map->end())
+                return found->second;
+        }
+        return DefaultProperty(name);
+    }
     for (const SvgNodeData* up = &node; up; up = up->parent) {
         const auto found = up->sheetProperties.find(name);
         if (found != up->sheetProperties.end())

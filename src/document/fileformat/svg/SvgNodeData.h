@@ -98,6 +98,7 @@ QVariant FindSheetProperty(const SvgNodeData& node, const QByteArray& name);
 // With inheritance: the first style-sheet value on the way to the root, else
 // the node's own presentation value, else the parent's look-up, else the
 // default. A stored empty value or invalid colour hides what lies beyond.
+// "opacity" alone is not inherited: the node's own value or the default.
 QVariant GetProperty(const SvgNodeData& node, const QByteArray& name);
 QVariant FindSheetAttribute(const SvgNodeData& node, const QByteArray& name);
 // A non-property: the style-sheet value unless empty, else the attribute.

@@ -1,0 +1,171 @@
+#pragma once
+
+// The big-endian stream over one PSD or PSB file, which every reader and
+// writer of the two formats works on. It carries the header fields, the
+// section offsets, what the image resources give, the layer records, the
+// path resources and the progress engine; its version word (1 PSD, 2 PSB)
+// decides every field width that differs between the two.
+//
+// File layout: a 26-byte header, the colour mode data, the image
+// resources, the layer and mask information and the merged image data, each
+// directly after the one before; every length field counts the bytes after
+// it within its section.
+
+#include "datastorage/base/Rect.h"
+#include "datastorage/paths/VPaths.h"
+#include "document/fileformat/metadata/MetadataTree.h"
+#include "document/fileformat/psd/PsdLayerRecord.h"
+#include "document/fileformat/stream/BaseReadWrite.h"
+#include "document/objects/DocPath.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+class QIODevice;
+
+namespace Ilvex::DataStorage {
+class BaseProgressData;
+}
+
+namespace Ilvex::Document::FileFormat {
+
+class PsdFileStruct;
+
+// The do-nothing engine of a stream without a progress object.
+class BaseProgressEngine {
+public:
+    virtual ~BaseProgressEngine();
+    // Called by the readers after each unit of work.
+    virtual void Update();
+};
+
+// Progress by stream position: the percentage of the device read so far;
+// "Canceled by user" once the progress object's cancel bit is set.
+class ProgressEngine final : public BaseProgressEngine {
+public:
+    ProgressEngine(PsdFileStruct* stream, DataStorage::BaseProgressData* progress);
+    ~ProgressEngine() override;
+    void Update() override;
+
+private:
+    PsdFileStruct* stream_;
+    DataStorage::BaseProgressData* progress_;
+    std::uint64_t size_ = 0;
+    std::uint32_t lastPercent_ = 0;
+    bool pushedStage_ = false;
+};
+
+// A saved path or the work path read from the image resources: the paths,
+// relative to position, their top-left corner.
+struct PsdPathResource {
+    DPoint position;
+    DataStorage::VPaths::shared_ptr_t paths;
+    QString name;
+    std::uint16_t resourceId = 0;
+};
+
+struct PsdThumbnailHeader {
+    std::uint32_t format = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t rowBytes = 0;
+    std::uint32_t totalSize = 0;
+    std::uint32_t compressedSize = 0;
+    std::uint16_t bitsPerPixel = 0;
+    std::uint16_t planes = 0;
+};
+
+class PsdFileStruct : public BaseReadWrite {
+public:
+    static constexpr std::uint16_t VersionPsd = 1;
+    static constexpr std::uint16_t VersionPsb = 2;
+    // Channels the header may announce.
+    static constexpr std::uint16_t MaxChannels = 56;
+
+    // "Can not create PsdFileStruct!" without a device; leaves the device
+    // at position 0.
+    PsdFileStruct(QIODevice* device, std::uint16_t version);
+    ~PsdFileStruct() override;
+    PsdFileStruct(const PsdFileStruct&) = delete;
+    PsdFileStruct& operator=(const PsdFileStruct&) = delete;
+
+    // "Bad File Format" for a wrong signature or a size outside what the
+    // version allows (sides 1 to 30000 or 300000, 1 to 56 channels, the
+    // shared image limit); "Unsupported color space!" for modes 5, 6, 7 and
+    // from 10; "Unsupported bit depth!" for depths other than 1, 8, 16, 32.
+    void ReadHeader();
+    // The section at start (26 in a file): a 768-byte palette, raw bytes
+    // of any other length (as many as the file holds), or nothing.
+    void ReadColorModeData(std::uint64_t start);
+    // The empty section, or for 32-bit documents the 74-byte "hdrt" block.
+    void WriteColorModeData();
+    // 0 raw, 1 PackBits, 2 deflate, 3 deflate with prediction; any other
+    // code raw.
+    void SetCompression(int code);
+    void SetProgress(DataStorage::BaseProgressData* progress);
+    BaseProgressEngine& Progress() { return *progress_; }
+
+    // The widths that differ between PSD and PSB.
+    bool IsPsb() const { return version == VersionPsb; }
+    std::uint32_t MaxSide() const { return IsPsb() ? 300000 : 30000; }
+
+    int colorSpace = 0;
+    int channelType = 0;
+    std::uint16_t version;
+    std::uint16_t channelCount = 0;
+    std::uint32_t height = 0;
+    std::uint32_t width = 0;
+    std::uint16_t depth = 0;
+    std::uint16_t colorMode = 0;
+    double resolutionX = 72.0;
+    double resolutionY = 72.0;
+    // 2 per inch, 3 per centimetre.
+    int resolutionUnit = 2;
+    std::uint64_t imageResourcesStart = 0;
+    std::uint64_t layerInfoStart = 0;
+    std::uint64_t imageDataStart = 0;
+    QByteArray paletteRed;
+    QByteArray paletteGreen;
+    QByteArray paletteBlue;
+    QByteArray colorModeData;
+    QByteArray iccProfile;
+    QByteArray thumbnail;
+    PsdThumbnailHeader thumbnailHeader;
+    std::int16_t transparencyIndex = -1;
+    std::int16_t colorCount = -1;
+    float globalLightAngle = 30.0f;
+    float globalLightAltitude = 0.0f;
+    std::set<std::uint32_t> alphaIdentifiers;
+    std::vector<PsdLayerRecord> layerRecords;
+    std::vector<PsdPathResource> pathResources;
+    std::vector<DocPath::ptr_t> pathsToWrite;
+    ContainerNodePtr metadata;
+    std::int16_t targetLayerIndex = 0;
+    std::vector<std::uint16_t> layerGroupIds;
+    std::set<std::uint32_t> selectedLayerIds;
+    bool mergedTransparency = false;
+    bool buildTextLayers = false;
+    bool buildShapeLayers = false;
+
+private:
+    std::unique_ptr<BaseProgressEngine> progress_;
+};
+
+// The colour-space id (1 Gray, 2 RGB, 3 CMYK, 4 Lab) of a header colour
+// mode, 0 for modes the formats refuse.
+int PsdColorSpaceOfMode(std::uint16_t mode);
+// The channel set (always with Alpha) of a colour-space id.
+std::uint32_t PsdChannelSetOfColorSpace(int colorSpace);
+// The sample type of a depth (1 and 8 give 8-bit), 0 for refused depths.
+int PsdChannelTypeOfDepth(std::uint16_t depth);
+// The header colour mode for the colour channels of a plane to save
+// (mask 0x1ffe): 1 Gray, 3 RGB, 4 CMYK, 9 Lab; -1 for any other set.
+int PsdModeOfChannels(std::uint32_t colorChannels);
+
+} // namespace Ilvex::Document::FileFormat

@@ -1,0 +1,244 @@
+#include "document/fileformat/psd/PsdPaths.h"
+
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/psd/PsdFileStruct.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Ilvex::Document::FileFormat {
+
+namespace {
+
+constexpr double kFraction = 5.960464477539063e-08; // 2^-24
+
+void SkipOrFail(PsdFileStruct& stream, std::int64_t count)
+{
+    if (!stream.Skip(count))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+}
+
+int OperationOfCode(std::uint16_t code)
+{
+    switch (code) {
+    case 1:
+        return 0;
+    case 2:
+        return 1;
+    case 3:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+std::uint16_t CodeOfOperation(int operation)
+{
+    switch (operation) {
+    case 0:
+        return 1;
+    case 2:
+        return 3;
+    default:
+        return 2;
+    }
+}
+
+std::int32_t Fixed(double value, double size)
+{
+    const double scaled = size > 0 ? value / size * 16777216.0 : 0.0;
+    const double rounded = scaled < 0 ? scaled - 0.5 : scaled + 0.5;
+    // Points far outside the image saturate instead of wrapping.
+    if (!(rounded > -2147483648.0))
+        return INT32_MIN;
+    if (!(rounded < 2147483647.0))
+        return INT32_MAX;
+    return std::int32_t(rounded);
+}
+
+std::int64_t WriteZeros(PsdFileStruct& stream, int count)
+{
+    static const char zeros[24] = {};
+    stream.WriteBytes(zeros, count);
+    return count;
+}
+
+} // namespace
+
+void ReadPsdPathRecords(PsdFileStruct& stream, DataStorage::VPaths::shared_ptr_t& paths, DPoint& origin,
+                        std::uint64_t byteCount)
+{
+    std::vector<PsdSubpath> subpaths;
+    std::uint16_t fill = 0;
+    std::uint64_t left = byteCount;
+    while (left >= 26) {
+        left -= 26;
+        const std::uint16_t selector = stream.ReadWord();
+        switch (selector) {
+        case 0:
+        case 3: {
+            const std::uint16_t count = stream.ReadWord();
+            const std::uint16_t operation = stream.ReadWord() & 3;
+            PsdSubpath subpath;
+            subpath.operation = operation;
+            subpath.fill = fill;
+            subpath.closed = selector == 0;
+            // The count is at most 65535 knots of 48 bytes: bounded.
+            subpath.knots.reserve(count);
+            subpaths.push_back(std::move(subpath));
+            SkipOrFail(stream, 20);
+            break;
+        }
+        case 1:
+        case 2:
+        case 4:
+        case 5: {
+            double v[6];
+            for (double& value : v)
+                value = double(std::int32_t(stream.ReadDword())) * kFraction;
+            if (!subpaths.empty())
+                subpaths.back().knots.push_back(PsdKnot{{v[1], v[0]}, {v[3], v[2]}, {v[5], v[4]}});
+            break;
+        }
+        case 6:
+            fill = stream.ReadWord() & 3;
+            SkipOrFail(stream, 22);
+            break;
+        case 7:
+            SkipOrFail(stream, 24);
+            break;
+        case 8:
+            stream.ReadWord();
+            SkipOrFail(stream, 22);
+            break;
+        default:
+            SkipOrFail(stream, 24);
+            break;
+        }
+    }
+    if (left > 0)
+        SkipOrFail(stream, std::int64_t(left));
+    if (subpaths.empty())
+        return;
+    if (!paths)
+        paths = new DataStorage::VPaths;
+    paths.detach();
+    for (PsdSubpath& subpath : subpaths) {
+        DataStorage::VPath::shared_ptr_t path = BuildPsdSubpath(stream, subpath);
+        if (!path || !path->isValid(true, true))
+            continue;
+        const DRect bounds = path->boundingRect();
+        origin.x = std::min(origin.x, bounds.left);
+        origin.y = std::min(origin.y, bounds.top);
+        paths->append(path);
+    }
+    paths->translate({-origin.x, -origin.y});
+}
+
+DataStorage::VPath::shared_ptr_t BuildPsdSubpath(const PsdFileStruct& stream, PsdSubpath& subpath)
+{
+    if (subpath.knots.empty())
+        return {};
+    const double width = stream.width, height = stream.height;
+    for (PsdKnot& knot : subpath.knots)
+        for (DPoint* p : {&knot.preceding, &knot.anchor, &knot.leaving}) {
+            p->x *= width;
+            p->y *= height;
+        }
+    DataStorage::VPath::shared_ptr_t path(new DataStorage::VPath);
+    path->setOperation(OperationOfCode(subpath.operation));
+    path->setWindingFill(subpath.fill != 0);
+    const auto& knots = subpath.knots;
+    path->moveTo(knots[0].anchor.x, knots[0].anchor.y);
+    for (std::size_t i = 1; i < knots.size(); ++i)
+        path->cubicTo(knots[i - 1].leaving, knots[i].preceding, knots[i].anchor);
+    if (subpath.closed)
+        path->cubicTo(knots.back().leaving, knots.front().preceding, knots.front().anchor);
+    return path;
+}
+
+std::int64_t WritePsdPathRecords(PsdFileStruct& stream, const DataStorage::VPaths& paths, const QTransform& transform)
+{
+    const bool winding = !paths.isEmpty() && paths.at(0) && paths.at(0)->isWindingFill();
+    stream.WriteWord(6);
+    stream.WriteWord(winding ? 1 : 0);
+    WriteZeros(stream, 22);
+    stream.WriteWord(8);
+    WriteZeros(stream, 24);
+    std::int64_t written = 52;
+    for (const auto& source : paths.paths()) {
+        if (!source)
+            continue;
+        // A private copy: the document's paths never change.
+        DataStorage::VPath copy(*source);
+        copy.transform(transform, true);
+        written += WritePsdSubpathRecords(stream, copy);
+    }
+    return written;
+}
+
+std::int64_t WritePsdSubpathRecords(PsdFileStruct& stream, const DataStorage::VPath& path)
+{
+    const std::uint16_t operation = CodeOfOperation(path.operation());
+    const auto& elements = path.elements();
+    if (elements.empty()) {
+        stream.WriteWord(3);
+        stream.WriteWord(0);
+        stream.WriteWord(operation);
+        WriteZeros(stream, 20);
+        return 26;
+    }
+    // Subpaths run from a first element up to the next move; the points of
+    // lines are written as cubics with their controls on the ends.
+    std::vector<std::vector<DPoint>> subpaths;
+    for (const auto& element : elements) {
+        if (element.type == DataStorage::VPath::MoveTo && !subpaths.empty() && !subpaths.back().empty())
+            subpaths.emplace_back();
+        if (subpaths.empty())
+            subpaths.emplace_back();
+        std::vector<DPoint>& points = subpaths.back();
+        if (element.type == DataStorage::VPath::LineTo && !points.empty()) {
+            const DPoint previous = points.back();
+            points.push_back(previous);
+            points.push_back(element.point());
+            points.push_back(element.point());
+        } else {
+            points.push_back(element.point());
+        }
+    }
+    const double width = stream.width, height = stream.height;
+    auto writePoint = [&](DPoint p) {
+        stream.WriteDword(std::uint32_t(Fixed(p.y, height)));
+        stream.WriteDword(std::uint32_t(Fixed(p.x, width)));
+    };
+    std::int64_t written = 0;
+    for (const std::vector<DPoint>& p : subpaths) {
+        const std::size_t n = p.size();
+        // A lone point has no segment and no leaving control point.
+        if (n < 2)
+            continue;
+        const bool closed = std::fabs(p[0].x - p[n - 1].x) <= 9.999999974752427e-07 &&
+                            std::fabs(p[0].y - p[n - 1].y) <= 9.999999974752427e-07;
+        std::vector<PsdKnot> knots;
+        knots.push_back(PsdKnot{closed ? p[n - 2] : p[0], p[0], p[1]});
+        for (std::size_t k = 2; k + 2 < n; k += 3)
+            knots.push_back(PsdKnot{p[k], p[k + 1], p[k + 2]});
+        if (!closed)
+            knots.push_back(PsdKnot{p[n - 2], p[n - 1], p[n - 1]});
+        stream.WriteWord(closed ? 0 : 3);
+        stream.WriteWord(std::uint16_t(std::min<std::size_t>(knots.size(), 65535)));
+        stream.WriteWord(operation);
+        WriteZeros(stream, 20);
+        written += 26;
+        for (std::size_t i = 0; i < knots.size() && i < 65535; ++i) {
+            stream.WriteWord(closed ? 2 : 5);
+            writePoint(knots[i].preceding);
+            writePoint(knots[i].anchor);
+            writePoint(knots[i].leaving);
+            written += 26;
+        }
+    }
+    return written;
+}
+
+} // namespace Ilvex::Document::FileFormat

@@ -1,0 +1,50 @@
+#pragma once
+
+// PSD path records: 26-byte records (a selector and 24 data bytes) that
+// store the saved paths and the work path as image resources and a layer's
+// vector mask as additional layer information. Coordinates are signed 8.24
+// fractions of the image size, vertical component first.
+
+#include "datastorage/base/Rect.h"
+#include "datastorage/paths/VPaths.h"
+
+#include <QTransform>
+
+#include <cstdint>
+#include <vector>
+
+namespace Ilvex::Document::FileFormat {
+
+class PsdFileStruct;
+
+struct PsdKnot {
+    DPoint preceding;
+    DPoint anchor;
+    DPoint leaving;
+};
+
+struct PsdSubpath {
+    std::vector<PsdKnot> knots;
+    // Low two bits of the length record's operation code.
+    std::uint16_t operation = 0;
+    // Low two bits of the fill rule in force at the length record.
+    std::uint16_t fill = 0;
+    bool closed = false;
+};
+
+// Reads byteCount bytes of records into paths (detached first when shared)
+// and moves the paths by minus their common top-left corner, lowering origin
+// to it. Without any subpath nothing changes. Knots before any length record
+// have no subpath and are dropped.
+void ReadPsdPathRecords(PsdFileStruct& stream, DataStorage::VPaths::shared_ptr_t& paths, DPoint& origin,
+                        std::uint64_t byteCount);
+// One subpath scaled to pixels; null without knots.
+DataStorage::VPath::shared_ptr_t BuildPsdSubpath(const PsdFileStruct& stream, PsdSubpath& subpath);
+// The fill rule record, the initial fill rule record and the records of
+// every path, each first mapped through transform. Returns the bytes written.
+std::int64_t WritePsdPathRecords(PsdFileStruct& stream, const DataStorage::VPaths& paths, const QTransform& transform);
+// The records of one path: a length record and its knots per subpath; a
+// subpath of a single point has no segment and is left out.
+std::int64_t WritePsdSubpathRecords(PsdFileStruct& stream, const DataStorage::VPath& path);
+
+} // namespace Ilvex::Document::FileFormat

@@ -1,0 +1,266 @@
+// PSD path records: reading runs of records into paths (operations, fill
+// rules, closing, 8.24 fractions of the image size, the origin taken out),
+// writing paths as records, and read, write and read again.
+
+#include "document/fileformat/psd/PsdFileStruct.h"
+#include "document/fileformat/psd/PsdPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+#include <cmath>
+#include <random>
+
+using namespace Ilvex;
+using namespace Ilvex::Document::FileFormat;
+using DataStorage::VPath;
+using DataStorage::VPaths;
+
+namespace {
+
+struct Records {
+    QByteArray bytes;
+    void u16(std::uint16_t v) { bytes.append(char(v >> 8)).append(char(v)); }
+    void s32(std::int32_t v)
+    {
+        const std::uint32_t u = std::uint32_t(v);
+        u16(std::uint16_t(u >> 16));
+        u16(std::uint16_t(u));
+    }
+    void length(bool closed, std::uint16_t knots, std::uint16_t operation)
+    {
+        u16(closed ? 0 : 3);
+        u16(knots);
+        u16(operation);
+        bytes.append(QByteArray(20, '\0'));
+    }
+    // Fractions of the image size, (x, y) pairs.
+    void knot(bool closed, DPoint preceding, DPoint anchor, DPoint leaving)
+    {
+        u16(closed ? 1 : 4);
+        for (DPoint p : {preceding, anchor, leaving}) {
+            s32(std::int32_t(std::lround(p.y * 16777216.0)));
+            s32(std::int32_t(std::lround(p.x * 16777216.0)));
+        }
+    }
+    void fill(std::uint16_t value)
+    {
+        u16(6);
+        u16(value);
+        bytes.append(QByteArray(22, '\0'));
+    }
+};
+
+struct Read {
+    Read(const QByteArray& records, std::uint32_t width, std::uint32_t height, DPoint start)
+        : data(records), buffer(&data), origin(start), paths(new VPaths("Path"))
+    {
+        buffer.open(QIODevice::ReadOnly);
+        stream = std::make_unique<PsdFileStruct>(&buffer, 1);
+        stream->width = width;
+        stream->height = height;
+        ReadPsdPathRecords(*stream, paths, origin, std::uint64_t(data.size()));
+    }
+    QByteArray data;
+    QBuffer buffer;
+    std::unique_ptr<PsdFileStruct> stream;
+    DPoint origin;
+    VPaths::shared_ptr_t paths;
+};
+
+QByteArray Write(const VPaths& paths, std::uint32_t width, std::uint32_t height)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    PsdFileStruct stream(&buffer, 1);
+    stream.width = width;
+    stream.height = height;
+    const std::int64_t written = WritePsdPathRecords(stream, paths, QTransform());
+    EXPECT_EQ(written, out.size());
+    return out;
+}
+
+} // namespace
+
+TEST(PsdPaths, ReadingRecords)
+{
+    {
+        Records r;
+        r.fill(1);
+        Read read(r.bytes, 1000, 500, {1000, 500});
+        EXPECT_TRUE(read.paths->isEmpty());
+        EXPECT_EQ(read.origin.x, 1000);
+        EXPECT_EQ(read.origin.y, 500);
+    }
+    // A closed square of four knots in a 1000 x 500 image, 0x800000 = 1/2.
+    Records r;
+    r.fill(1);
+    r.knot(true, {0.9, 0.9}, {0.9, 0.9}, {0.9, 0.9});  // orphan: no length record before it
+    r.length(true, 4, 0);
+    for (DPoint p : {DPoint{0.5, 0.5}, DPoint{0.75, 0.5}, DPoint{0.75, 0.75}, DPoint{0.5, 0.75}})
+        r.knot(true, p, p, p);
+    r.bytes.append(QByteArray(10, '\0'));  // a tail shorter than a record
+    Read read(r.bytes, 1000, 500, {1000, 500});
+    ASSERT_EQ(read.paths->count(), 1);
+    const VPath& square = *read.paths->at(0);
+    EXPECT_EQ(read.origin.x, 500);
+    EXPECT_EQ(read.origin.y, 250);
+    EXPECT_EQ(read.stream->Pos(), r.bytes.size());
+    EXPECT_TRUE(square.isWindingFill());
+    EXPECT_EQ(square.operation(), 1);  // code 0
+    // A move and four cubics; the last ends where the first knot is.
+    ASSERT_EQ(square.count(), 1 + 4 * 3);
+    EXPECT_EQ(square.elements()[0].type, VPath::MoveTo);
+    EXPECT_EQ(square.pointAt(0).x, 0);
+    EXPECT_EQ(square.pointAt(0).y, 0);
+    EXPECT_EQ(square.pointAt(3).x, 250);
+    EXPECT_EQ(square.pointAt(6).y, 125);
+    EXPECT_EQ(square.pointAt(12).x, 0);
+    EXPECT_EQ(square.pointAt(12).y, 0);
+
+    for (auto [code, operation] : {std::pair{0, 1}, {1, 0}, {2, 1}, {3, 2}, {7, 2}}) {
+        Records ops;
+        ops.length(false, 2, std::uint16_t(code));
+        ops.knot(false, {0.1, 0.1}, {0.1, 0.1}, {0.1, 0.1});
+        ops.knot(false, {0.2, 0.1}, {0.2, 0.1}, {0.2, 0.1});
+        Read one(ops.bytes, 100, 100, {100, 100});
+        ASSERT_EQ(one.paths->count(), 1);
+        EXPECT_EQ(one.paths->at(0)->operation(), operation) << code;
+        EXPECT_FALSE(one.paths->at(0)->isWindingFill());
+    }
+    // Paths beyond the right and bottom edges keep their top-left corner;
+    // paths entirely outside leave the origin at the image size.
+    Records beyond;
+    beyond.length(false, 2, 1);
+    beyond.knot(false, {0.8, 0.9}, {0.8, 0.9}, {0.8, 0.9});
+    beyond.knot(false, {1.5, 1.2}, {1.5, 1.2}, {1.5, 1.2});
+    Read edge(beyond.bytes, 1000, 500, {1000, 500});
+    EXPECT_NEAR(edge.origin.x, 800, 1e-4);
+    EXPECT_NEAR(edge.origin.y, 450, 1e-4);
+    Records outside;
+    outside.length(false, 2, 1);
+    outside.knot(false, {1.2, 1.2}, {1.2, 1.2}, {1.2, 1.2});
+    outside.knot(false, {1.5, 1.3}, {1.5, 1.3}, {1.5, 1.3});
+    Read away(outside.bytes, 1000, 500, {1000, 500});
+    EXPECT_EQ(away.origin.x, 1000);
+    EXPECT_EQ(away.origin.y, 500);
+    EXPECT_NEAR(away.paths->at(0)->pointAt(0).x, 200, 1e-4);
+
+    // A shared set is copied before it changes.
+    VPaths::shared_ptr_t shared(new VPaths);
+    VPaths::shared_ptr_t other = shared;
+    DPoint origin{100, 100};
+    QByteArray data = Records{}.bytes;
+    Records two;
+    two.length(false, 2, 1);
+    two.knot(false, {0.1, 0.1}, {0.1, 0.1}, {0.1, 0.1});
+    two.knot(false, {0.2, 0.2}, {0.2, 0.2}, {0.2, 0.2});
+    QBuffer buffer(&two.bytes);
+    buffer.open(QIODevice::ReadOnly);
+    PsdFileStruct stream(&buffer, 1);
+    stream.width = stream.height = 100;
+    ReadPsdPathRecords(stream, shared, origin, std::uint64_t(two.bytes.size()));
+    EXPECT_EQ(shared->count(), 1);
+    EXPECT_EQ(other->count(), 0);
+}
+
+TEST(PsdPaths, WritingRecords)
+{
+    // A rectangle closed by a line back to its start: four knots with their
+    // controls on the anchors. An open polyline of four points: four knots.
+    VPaths paths;
+    VPath::shared_ptr_t rect(new VPath);
+    rect->moveTo(100, 50);
+    rect->lineTo(300, 50);
+    rect->lineTo(300, 200);
+    rect->lineTo(100, 200);
+    rect->lineTo(100, 50);
+    rect->setWindingFill(true);
+    rect->setOperation(1);
+    paths.append(rect);
+    VPath::shared_ptr_t line(new VPath);
+    line->moveTo(10, 10);
+    line->lineTo(20, 10);
+    line->lineTo(20, 20);
+    line->lineTo(30, 20);
+    line->setOperation(2);
+    line->moveTo(5, 5);  // a lone point: left out
+    paths.append(line);
+    const QByteArray out = Write(paths, 1000, 500);
+    ASSERT_EQ(out.size(), 26 * (2 + 5 + 5));
+    auto u16 = [&](int offset) { return (std::uint8_t(out[offset]) << 8) | std::uint8_t(out[offset + 1]); };
+    auto s32 = [&](int offset) { return std::int32_t(std::uint32_t(u16(offset)) << 16 | std::uint32_t(u16(offset + 2))); };
+    EXPECT_EQ(u16(0), 6);
+    EXPECT_EQ(u16(2), 1);
+    EXPECT_EQ(u16(26), 8);
+    EXPECT_EQ(u16(52), 0);      // closed length record
+    EXPECT_EQ(u16(54), 4);      // four knots
+    EXPECT_EQ(u16(56), 2);      // operation 1 -> code 2
+    for (int k = 0; k < 4; ++k) {
+        const int at = 78 + 26 * k;
+        EXPECT_EQ(u16(at), 2);  // closed, unlinked
+        EXPECT_EQ(s32(at + 2), s32(at + 10));
+        EXPECT_EQ(s32(at + 6), s32(at + 14));
+        EXPECT_EQ(s32(at + 18), s32(at + 10));
+    }
+    // The first anchor (100, 50): 50 / 500 and 100 / 1000 of 2^24, rounded.
+    EXPECT_EQ(s32(78 + 10), 1677722);
+    EXPECT_EQ(s32(78 + 14), 1677722);
+    EXPECT_EQ(s32(78 + 26 + 14), 5033165);  // x 300: 0.3 of 2^24
+    const int open = 78 + 26 * 4;
+    EXPECT_EQ(u16(open), 3);
+    EXPECT_EQ(u16(open + 2), 4);
+    EXPECT_EQ(u16(open + 4), 3);  // operation 2 -> code 3
+    EXPECT_EQ(u16(open + 26), 5);
+    // First knot: preceding = anchor; last knot: leaving = anchor.
+    EXPECT_EQ(s32(open + 26 + 2), s32(open + 26 + 10));
+    EXPECT_EQ(s32(open + 26 * 4 + 18), s32(open + 26 * 4 + 10));
+
+    // An empty path: one open length record of no knots.
+    VPaths empty;
+    empty.append(VPath::shared_ptr_t(new VPath));
+    const QByteArray none = Write(empty, 10, 10);
+    ASSERT_EQ(none.size(), 78);
+    EXPECT_EQ(none.mid(52, 6).toHex(), "000300000001");
+}
+
+TEST(PsdPaths, ReadWriteReadKeepsThePaths)
+{
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> position(0, 1);
+    for (int trial = 0; trial < 20; ++trial) {
+        Records r;
+        r.fill(std::uint16_t(trial % 2));
+        const int subpaths = 1 + trial % 3;
+        for (int s = 0; s < subpaths; ++s) {
+            const bool closed = (trial + s) % 2 == 0;
+            const int knots = 2 + (trial + s) % 4;
+            r.length(closed, std::uint16_t(knots), std::uint16_t(1 + s % 3));
+            for (int k = 0; k < knots; ++k)
+                r.knot(closed, {position(random), position(random)}, {position(random), position(random)},
+                       {position(random), position(random)});
+        }
+        Read first(r.bytes, 1234, 777, {1234, 777});
+        // Write where the paths were, read again.
+        VPaths placed(*first.paths);
+        placed.translate(first.origin);
+        Read second(Write(placed, 1234, 777), 1234, 777, {1234, 777});
+        ASSERT_EQ(second.paths->count(), first.paths->count()) << trial;
+        EXPECT_NEAR(second.origin.x, first.origin.x, 1e-4);
+        EXPECT_NEAR(second.origin.y, first.origin.y, 1e-4);
+        for (int p = 0; p < first.paths->count(); ++p) {
+            const VPath& a = *first.paths->at(p);
+            const VPath& b = *second.paths->at(p);
+            ASSERT_EQ(a.count(), b.count()) << trial;
+            EXPECT_EQ(a.operation(), b.operation());
+            EXPECT_EQ(a.isWindingFill(), b.isWindingFill());
+            // One 8.24 step of a 1234-pixel side is 7.4e-5 pixels.
+            for (int i = 0; i < a.count(); ++i) {
+                EXPECT_NEAR(a.pointAt(i).x + first.origin.x, b.pointAt(i).x + second.origin.x, 1e-4);
+                EXPECT_NEAR(a.pointAt(i).y + first.origin.y, b.pointAt(i).y + second.origin.y, 1e-4);
+            }
+        }
+    }
+}

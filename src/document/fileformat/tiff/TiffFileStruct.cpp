@@ -41,8 +41,11 @@ std::vector<std::uint32_t> Numbers(const DataNodePtr& node)
     return numbers;
 }
 
+// 0 for an absent tag.
 std::uint32_t FirstNumber(const DataNodePtr& node)
 {
+    if (!node)
+        return 0;
     const QVariant v = GetDataNodeValue(node, 0);
     if (v.type() == QVariant::ByteArray) {
         const QByteArray bytes = v.toByteArray();

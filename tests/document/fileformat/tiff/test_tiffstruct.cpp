@@ -13,6 +13,8 @@
 #include "cmm/profile/Profile.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -419,6 +421,13 @@ TEST_P(TiffStructEdge, EveryCaseDecodesAsSpecifiedAndAgreesWithTiffdump)
     for (const EdgeCase& c : EdgeCases()) {
         SCOPED_TRACE(c.name);
         const QByteArray bytes = Build(c.chain, little);
+        // ILVEX_TIFF_SEEDS=<folder> writes every case as a fuzz seed.
+        if (const QString seeds = qEnvironmentVariable("ILVEX_TIFF_SEEDS"); !seeds.isEmpty()) {
+            QFile seed(QDir(seeds).filePath(
+                QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex())));
+            if (seed.open(QIODevice::WriteOnly))
+                seed.write(bytes);
+        }
         Decoded d(bytes);
         switch (c.expect) {
         case Expect::Throws:

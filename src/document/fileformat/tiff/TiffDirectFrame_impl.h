@@ -1,0 +1,364 @@
+#pragma once
+
+// The direct decoding frame, written once for every sample depth. A depth
+// policy D says what depends on the depth:
+//
+//   Raw, Out, Value, Sum   raw buffer element, plane sample, a fetched
+//                          sample, a Predictor 2 running sum
+//   type, alphaMax         plane sample type and its full value
+//   packed                 the raw buffer counts bytes of packed samples
+//   Decode(stream, raw, n) the decode call; whole elements delivered
+//   Fetch(raw, k)          sample number k of the raw buffer
+//   Add(sum, v)            one step of the running sum (wrap-around included)
+//   Color(v), ColorSum(s)  a colour or alpha slot from a sample or a sum
+//   LabRaw(v), LabOut(o)   the Lab step before and after conversion (one of
+//                          them is the identity at each depth)
+//   Invert(o)              the MinIsWhite step
+//   Index(v), IndexSum(s)  a palette index (out of range: no entry)
+//   MapColor(c)            a ColorMap value as a plane sample
+//   Alpha(v), AlphaSum(s)  the alpha slot of a palette image
+//
+// Layout (strips or tiles, chunky or planar, palette or not) is decided at
+// run time; only the innermost per-sample loops are instantiated per case.
+//
+// Sample numbers: in a strip row, sample c of pixel x is x S' + c (S' is
+// SamplesPerPixel for chunky data, 1 for one sample plane); in a tile they
+// run on across the rows, (j TileWidth + x) S' + c for tile row j.
+
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/Progress.h"
+#include "document/fileformat/stream/BaseCodec.h"
+#include "document/fileformat/stream/BaseReadWrite.h"
+#include "document/fileformat/tiff/TiffDirect.h"
+#include "document/fileformat/tiff/TiffDirectLayoutMath.h"
+
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneAccess.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+namespace Ilvex::Document::FileFormat::TiffDirectDetail {
+
+// A stage of its own with total steps and done 0, popped on every way out.
+class ProgressScope {
+public:
+    ProgressScope(DataStorage::BaseProgressData* progress, std::int64_t total)
+        : stage_(dynamic_cast<DataStorage::ProgressData*>(progress))
+    {
+        if (!progress)
+            return;
+        QMutexLocker lock(&progress->mutex);
+        progress->total = int(std::min<std::int64_t>(total, INT_MAX));
+        progress->done = 0;
+    }
+
+private:
+    DataStorage::ProgressStage stage_;
+};
+
+// Colour and alpha slots outside the palette paths.
+template <class D, bool Lab, bool Invert>
+struct ColorOp {
+    int slot;
+    void Put(typename D::Out* pixel, typename D::Value v) const
+    {
+        typename D::Out o = D::Color(Lab ? D::LabRaw(v) : v);
+        Finish(pixel, o);
+    }
+    void PutSum(typename D::Out* pixel, typename D::Sum s) const
+    {
+        typename D::Out o = D::ColorSum(Lab ? D::LabRaw(s) : s);
+        Finish(pixel, o);
+    }
+    void Finish(typename D::Out* pixel, typename D::Out o) const
+    {
+        if constexpr (Lab)
+            o = D::LabOut(o);
+        if constexpr (Invert)
+            o = D::Invert(o);
+        pixel[slot] = o;
+    }
+};
+
+// Red, green and blue of a palette index. An index without a ColorMap entry
+// gives black; nothing is read beyond the map.
+template <class D>
+struct IndexOp {
+    const std::vector<std::array<std::uint16_t, 3>>* map;
+    void Put(typename D::Out* pixel, typename D::Value v) const { Colour(pixel, D::Index(v)); }
+    void PutSum(typename D::Out* pixel, typename D::Sum s) const { Colour(pixel, D::IndexSum(s)); }
+    void Colour(typename D::Out* pixel, std::uint64_t index) const
+    {
+        if (index < map->size()) {
+            const auto& entry = (*map)[std::size_t(index)];
+            for (int i = 0; i < 3; ++i)
+                pixel[i] = D::MapColor(entry[i]);
+        } else {
+            for (int i = 0; i < 3; ++i)
+                pixel[i] = typename D::Out(0);
+        }
+    }
+};
+
+// The alpha slot of a palette image.
+template <class D>
+struct AlphaOp {
+    int slot;
+    void Put(typename D::Out* pixel, typename D::Value v) const { pixel[slot] = D::Alpha(v); }
+    void PutSum(typename D::Out* pixel, typename D::Sum s) const { pixel[slot] = D::AlphaSum(s); }
+};
+
+// One sample of every sampled source pixel of a row into its slot. With
+// Predictor 2 the running sum takes every source pixel up to the sampled
+// one, skipped pixels included.
+template <class D, bool Predict, class Op>
+void FeedRow(const std::vector<typename D::Raw>& raw, std::uint64_t first, std::uint32_t stride, std::uint32_t reduction,
+             std::uint32_t outPixels, typename D::Out* out, int slotCount, const Op& op)
+{
+    if constexpr (!Predict) {
+        const std::uint64_t step = std::uint64_t(stride) * reduction;
+        std::uint64_t k = first;
+        for (std::uint32_t x = 0; x < outPixels; ++x, k += step, out += slotCount)
+            op.Put(out, D::Fetch(raw, k));
+    } else {
+        typename D::Sum sum{};
+        std::uint64_t k = first;
+        std::uint64_t source = 0;
+        for (std::uint32_t x = 0; x < outPixels; ++x, out += slotCount) {
+            const std::uint64_t last = std::uint64_t(x) * reduction;
+            for (; source <= last; ++source, k += stride)
+                sum = D::Add(sum, D::Fetch(raw, k));
+            op.PutSum(out, sum);
+        }
+    }
+}
+
+template <class D>
+class DirectFrame {
+public:
+    using Raw = typename D::Raw;
+    using Out = typename D::Out;
+
+    DirectFrame(BaseReadWrite& stream, const TiffDirectLayout& layout, TiffReadState& state, TiffColorModel model,
+                DataStorage::PixelPlane& plane, unsigned reduction, DataStorage::BaseProgressData* progress)
+        : stream_(stream), layout_(layout), state_(state), model_(model), plane_(plane),
+          r_(reduction ? reduction : 1), progress_(progress), geometry_(layout)
+    {
+    }
+
+    void Run()
+    {
+        if (!TiffDirectLayoutIsSound(layout_, model_))
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+        if (layout_.tiled && (layout_.tileWidth < r_ || layout_.tileLength < r_))
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+        w_ = std::uint32_t((std::uint64_t(layout_.width) + r_ - 1) / r_);
+        h_ = std::uint32_t((std::uint64_t(layout_.height) + r_ - 1) / r_);
+        {
+            DataStorage::PixelPlane fresh(ModelMask(model_), D::type, ISize{int(w_), int(h_)});
+            plane_.swap(fresh);
+        }
+        format_ = plane_.pixelFormat(layout_.extraSamples ? 0x3FFFEu : 0x1FFEu);
+        slots_ = format_.count();
+        palette_ = layout_.photometric == 3;
+        planar_ = layout_.planarConfiguration == 2;
+        predict_ = layout_.predictor == 2;
+        state_.chunk = 0;
+        // Sample planes that passes read: one for chunky data, the slots for
+        // planar colour data, the index plane and perhaps the alpha plane for
+        // planar palette data.
+        const int passes = !planar_ ? 1 : palette_ ? (layout_.extraSamples ? 2 : 1) : slots_;
+        if (layout_.tiled)
+            RunTiles(passes);
+        else
+            RunStrips(passes);
+        if (!layout_.extraSamples)
+            if (DataStorage::DataChannel* alpha = plane_.channelForOverwrite(ChannelId_Alpha)) {
+                const Out full = D::alphaMax;
+                DataStorage::fillRect(*alpha, IRect(0, 0, int(w_), int(h_)), &full);
+            }
+    }
+
+private:
+    static std::uint32_t ModelMask(TiffColorModel model)
+    {
+        switch (model) {
+        case TiffColorModel::Gray:
+            return 0x2002;
+        case TiffColorModel::Rgb:
+            return 0x201C;
+        case TiffColorModel::Cmyk:
+            return 0x21E0;
+        case TiffColorModel::Lab:
+            return 0x2E00;
+        }
+        return 0x201C;
+    }
+
+    std::int64_t ProgressTotal(std::int64_t perPlane) const
+    {
+        return planar_ ? perPlane * layout_.samplesPerPixel : perPlane;
+    }
+
+    void OpenChunk()
+    {
+        if (state_.chunk >= layout_.offsets.size())
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        const std::uint32_t offset = layout_.offsets[state_.chunk++];
+        if (!stream_.Seek(offset))
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        if (const auto codec = stream_.GetCodec())
+            codec->Reset();
+    }
+
+    void Decode(std::int32_t count)
+    {
+        if (D::Decode(stream_, raw_.data(), count) != count)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    }
+
+    void ReadStripRow()
+    {
+        if (state_.stripRow >= geometry_.rowsPerStrip) {
+            state_.stripRow = 0;
+            OpenChunk();
+        }
+        Decode(rawCount_);
+        ++state_.stripRow;
+    }
+
+    static std::int32_t ElementCount(std::uint64_t bytes)
+    {
+        return std::int32_t(D::packed ? bytes : bytes / sizeof(Raw));
+    }
+
+    // Fills the pixel buffer's slots of one pass from a row of source
+    // pixels whose sample 0 is sample number first.
+    void FillRow(int pass, std::uint64_t first, std::uint32_t outPixels, Out* out)
+    {
+        const std::uint32_t stride = planar_ ? 1 : layout_.samplesPerPixel;
+        if (palette_) {
+            if (!planar_ || pass == 0)
+                Feed(IndexOp<D>{&layout_.colorMap}, first, stride, outPixels, out);
+            if (layout_.extraSamples && (!planar_ || pass == 1))
+                Feed(AlphaOp<D>{slots_ - 1}, first + (planar_ ? 0 : 1), stride, outPixels, out);
+            return;
+        }
+        const int from = planar_ ? pass : 0;
+        const int to = planar_ ? pass + 1 : slots_;
+        const bool lab = model_ == TiffColorModel::Lab;
+        const bool invert = layout_.photometric == 0;
+        for (int slot = from; slot < to; ++slot) {
+            const std::uint64_t k = first + (planar_ ? 0 : std::uint64_t(slot));
+            const bool labSlot = lab && (slot == 1 || slot == 2);
+            if (labSlot)
+                Feed(ColorOp<D, true, false>{slot}, k, stride, outPixels, out);
+            else if (invert && slot == 0)
+                Feed(ColorOp<D, false, true>{slot}, k, stride, outPixels, out);
+            else
+                Feed(ColorOp<D, false, false>{slot}, k, stride, outPixels, out);
+        }
+    }
+
+    template <class Op>
+    void Feed(const Op& op, std::uint64_t first, std::uint32_t stride, std::uint32_t outPixels, Out* out)
+    {
+        if (predict_)
+            FeedRow<D, true>(raw_, first, stride, r_, outPixels, out, slots_, op);
+        else
+            FeedRow<D, false>(raw_, first, stride, r_, outPixels, out, slots_, op);
+    }
+
+    // Planar passes other than the palette index pass keep the other slots:
+    // they read the target back first.
+    bool ReadsBack(int pass) const { return planar_ && (!palette_ || pass > 0); }
+
+    void RunStrips(int passes)
+    {
+        raw_.assign(std::size_t(rawCount_ = ElementCount(geometry_.RawRowBytes())) + 1, Raw{});
+        pixels_.assign(std::size_t(slots_) * w_, Out{});
+        const ProgressScope scope(progress_, ProgressTotal(h_));
+        const unsigned stride = unsigned(slots_ * w_ * sizeof(Out));
+        for (int pass = 0; pass < passes; ++pass) {
+            // The strips of sample plane s begin at s x StripsPerImage.
+            if (planar_)
+                state_.chunk = std::uint32_t(std::uint64_t(pass) * geometry_.StripsPerImage());
+            state_.stripRow = geometry_.rowsPerStrip;
+            for (std::uint32_t y = 0; y < h_; ++y) {
+                ReadStripRow();
+                const IRect target(0, int(y), int(w_), int(y) + 1);
+                if (ReadsBack(pass))
+                    DataStorage::tGetData(plane_, target, pixels_.data(), stride, format_);
+                FillRow(pass, 0, w_, pixels_.data());
+                DataStorage::tSetData(plane_, target, pixels_.data(), stride, format_);
+                if (y + 1 < h_)
+                    for (unsigned skip = 1; skip < r_; ++skip)
+                        ReadStripRow();
+                StepProgress(progress_);
+            }
+        }
+    }
+
+    void RunTiles(int passes)
+    {
+        const std::uint32_t tw = layout_.tileWidth / r_;
+        const std::uint32_t th = layout_.tileLength / r_;
+        raw_.assign(std::size_t(rawCount_ = ElementCount(geometry_.RawTileBytes())) + 1, Raw{});
+        pixels_.assign(std::size_t(slots_) * tw * th, Out{});
+        const std::int64_t tiles = std::int64_t(geometry_.TilesAcross()) * geometry_.TilesDown();
+        const ProgressScope scope(progress_, ProgressTotal(tiles));
+        const unsigned stride = unsigned(slots_ * tw * sizeof(Out));
+        const std::uint32_t sampleStride = planar_ ? 1 : layout_.samplesPerPixel;
+        for (int pass = 0; pass < passes; ++pass)
+            for (std::uint64_t y = 0; y < h_; y += th)
+                for (std::uint64_t x = 0; x < w_; x += tw) {
+                    OpenChunk();
+                    Decode(rawCount_);
+                    const IRect target(int(x), int(y), int(x + tw), int(y + th));
+                    if (ReadsBack(pass))
+                        DataStorage::tGetData(plane_, target, pixels_.data(), stride, format_);
+                    for (std::uint32_t j = 0; j < th; ++j) {
+                        const std::uint64_t first = std::uint64_t(j) * r_ * layout_.tileWidth * sampleStride;
+                        FillRow(pass, first, tw, pixels_.data() + std::size_t(j) * tw * slots_);
+                    }
+                    DataStorage::tSetData(plane_, target, pixels_.data(), stride, format_);
+                    StepProgress(progress_);
+                }
+    }
+
+    BaseReadWrite& stream_;
+    const TiffDirectLayout& layout_;
+    TiffReadState& state_;
+    TiffColorModel model_;
+    DataStorage::PixelPlane& plane_;
+    std::uint32_t r_;
+    DataStorage::BaseProgressData* progress_;
+    TiffGeometry geometry_;
+    std::uint32_t w_ = 0;
+    std::uint32_t h_ = 0;
+    DataStorage::PixelFormat format_;
+    int slots_ = 0;
+    bool palette_ = false;
+    bool planar_ = false;
+    bool predict_ = false;
+    std::int32_t rawCount_ = 0;
+    std::vector<Raw> raw_;
+    std::vector<Out> pixels_;
+};
+
+template <class D>
+void ReadDirect(BaseReadWrite& stream, const TiffDirectLayout& layout, TiffReadState& state, TiffColorModel model,
+                DataStorage::PixelPlane& plane, unsigned reduction, DataStorage::BaseProgressData* progress)
+{
+    DirectFrame<D>(stream, layout, state, model, plane, reduction, progress).Run();
+}
+
+} // namespace Ilvex::Document::FileFormat::TiffDirectDetail

@@ -1,7 +1,8 @@
 #!/bin/sh
 # tiffread prints the decoded fields of TIFF files that ImageMagick writes
 # (strips and tiles, chunky and planar, both byte orders), and they agree
-# with what libtiff's tiffinfo reports; --ifd picks another directory; bad
+# with what libtiff's tiffinfo reports; its PNGs hold the pixels ImageMagick
+# decodes, at 8 or 16 bits; --reduce and --ifd pick pixels and directory; bad
 # command lines and damaged files are refused without an output file.
 # usage: test-tiffread.sh TIFFREAD
 tool=$1
@@ -37,6 +38,21 @@ convert -size 50x20 gradient:green-white -depth 8 -compress none -define tiff:ti
 check "tiles" "$d/tiles.tif" 1 1
 convert -size 9x7 gradient:red-black -depth 8 -compress none -interlace plane "$d/planar.tif" || exit 1
 check "planar" "$d/planar.tif" 0 2
+
+# The pixels: tiffread's PNG holds what ImageMagick decodes from the TIFF,
+# 8-bit for 8-bit files and 16-bit for 16-bit ones.
+pixels() { # name tiff depth
+    "$tool" "$2" "$d/out.png" || { echo "$1: no PNG"; exit 1; }
+    [ "$(od -An -tu1 -j24 -N1 "$d/out.png" | tr -d ' ')" = "$3" ] || { echo "$1: PNG depth"; exit 1; }
+    convert "$2" -depth "$3" rgb:"$d/theirs.rgb" && convert "$d/out.png" -alpha off -depth "$3" rgb:"$d/ours.rgb" || exit 1
+    cmp -s "$d/theirs.rgb" "$d/ours.rgb" || { echo "$1: pixels differ from ImageMagick's"; exit 1; }
+}
+pixels "8-bit RGB" "$d/rgb.tif" 8
+pixels "16-bit gray" "$d/gray.tif" 16
+pixels "tiles" "$d/tiles.tif" 8
+pixels "planar" "$d/planar.tif" 8
+"$tool" "$d/rgb.tif" "$d/half.png" --reduce 2 || { echo "--reduce 2 failed"; exit 1; }
+[ "$(od -An -tu1 -j16 -N8 "$d/half.png" | tr -s ' ')" = " 0 0 0 9 0 0 0 5" ] || { echo "--reduce 2 size"; exit 1; }
 
 # Two pages: --ifd 1 is the second.
 convert -size 7x5 xc:red -size 3x2 xc:blue -depth 8 -compress none "$d/pages.tif" || exit 1

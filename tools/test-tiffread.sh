@@ -2,7 +2,7 @@
 # tiffread prints the decoded fields of TIFF files that ImageMagick writes
 # (strips and tiles, chunky and planar, both byte orders), and they agree
 # with what libtiff's tiffinfo reports; its PNGs hold the pixels ImageMagick
-# decodes, at 8 or 16 bits; --reduce and --ifd pick pixels and directory; bad
+# decodes, at 8 or 16 bits (float at 16); --reduce and --ifd pick pixels and directory; bad
 # command lines and damaged files are refused without an output file.
 # usage: test-tiffread.sh TIFFREAD
 tool=$1
@@ -51,6 +51,9 @@ pixels "8-bit RGB" "$d/rgb.tif" 8
 pixels "16-bit gray" "$d/gray.tif" 16
 pixels "tiles" "$d/tiles.tif" 8
 pixels "planar" "$d/planar.tif" 8
+convert -size 13x7 gradient:red-blue -define quantum:format=floating-point -depth 32 -define tiff:predictor=1 \
+    -compress none "$d/float.tif" 2> /dev/null
+pixels "32-bit float" "$d/float.tif" 16
 "$tool" "$d/rgb.tif" "$d/half.png" --reduce 2 || { echo "--reduce 2 failed"; exit 1; }
 [ "$(od -An -tu1 -j16 -N8 "$d/half.png" | tr -s ' ')" = " 0 0 0 9 0 0 0 5" ] || { echo "--reduce 2 size"; exit 1; }
 

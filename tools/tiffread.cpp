@@ -1,6 +1,7 @@
 // Reads one image directory of a TIFF file with the program's own TIFF
 // structure and readers, prints its decoded fields and writes its pixels as
-// a PNG (8-bit for planes of up to 8 bits, 16-bit otherwise):
+// a PNG (8-bit for samples of up to 8 bits, 16-bit for wider integer and for
+// floating-point samples):
 //   tiffread IN.tif [OUT.png] [--ifd N] [--reduce R] [--info]
 // Without --ifd the directory the loader would choose is read; --ifd N takes
 // "/TMP/IFD<N>" instead. --reduce R (1 to 8) keeps every R-th pixel of every
@@ -12,6 +13,7 @@
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneAccess.h"
 #include "document/fileformat/framework/FileFormatBase.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/FileFormatManager.h"
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace Ilvex;
 using namespace Ilvex::Document;
@@ -83,6 +86,21 @@ void PrintFields(const TiffFileStruct& t)
     out << "colorSpace: " << t.ColorSpaceId() << '\n';
 }
 
+// PNG holds at most 16 bits: float planes (0 to 1) are written at 16.
+DataStorage::PixelPlane Widened(const DataStorage::PixelPlane& plane)
+{
+    const std::uint32_t mask = plane.channelMask();
+    DataStorage::PixelPlane wide(mask, DataStorage::ChannelType_UInt16, plane.size(), plane.profile());
+    const DataStorage::PixelFormat floats(mask, DataStorage::ChannelType_Float);
+    std::vector<float> row(std::size_t(plane.width()) * std::size_t(floats.count()));
+    for (int y = 0; y < plane.height(); ++y) {
+        const IRect line(0, y, plane.width(), y + 1);
+        DataStorage::tGetData(plane, line, row.data(), 0, floats);
+        DataStorage::tSetData(wide, line, row.data(), 0, floats);
+    }
+    return wide;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -129,6 +147,8 @@ int main(int argc, char** argv)
         return fail(e.Message());
     }
     plane.setProfile(profile);
+    if (plane.colorChannelType() == DataStorage::ChannelType_Float)
+        plane = Widened(plane);
 
     FileFormatManager manager(false, false, false, true, false);
     manager.SetQuiet(true);

@@ -1,6 +1,9 @@
 #pragma once
 
-// The direct decoding frame, written once for every sample depth. A depth
+// The direct decoding frame, written once for every sample depth: the
+// readers TiffFileStruct::ReadScaled1 to ReadScaled64Float. It reads the
+// decoded directory's fields and keeps its position in the file's strip
+// or tile counter (nextBlock) and strip row counter (blockRow). A depth
 // policy D says what depends on the depth:
 //
 //   Raw, Out, Value, Sum   raw buffer element, plane sample, a fetched
@@ -29,8 +32,8 @@
 #include "document/fileformat/framework/Progress.h"
 #include "document/fileformat/stream/BaseCodec.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
-#include "document/fileformat/tiff/TiffDirect.h"
-#include "document/fileformat/tiff/TiffDirectLayoutMath.h"
+#include "document/fileformat/framework/ImageLimits.h"
+#include "document/fileformat/tiff/TiffFileStruct.h"
 
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
@@ -92,15 +95,16 @@ struct ColorOp {
 // gives black; nothing is read beyond the map.
 template <class D>
 struct IndexOp {
-    const std::vector<std::array<std::uint16_t, 3>>* map;
+    const std::vector<TiffColor>* map;
     void Put(typename D::Out* pixel, typename D::Value v) const { Colour(pixel, D::Index(v)); }
     void PutSum(typename D::Out* pixel, typename D::Sum s) const { Colour(pixel, D::IndexSum(s)); }
     void Colour(typename D::Out* pixel, std::uint64_t index) const
     {
         if (index < map->size()) {
-            const auto& entry = (*map)[std::size_t(index)];
-            for (int i = 0; i < 3; ++i)
-                pixel[i] = D::MapColor(entry[i]);
+            const TiffColor& entry = (*map)[std::size_t(index)];
+            pixel[0] = D::MapColor(entry.red);
+            pixel[1] = D::MapColor(entry.green);
+            pixel[2] = D::MapColor(entry.blue);
         } else {
             for (int i = 0; i < 3; ++i)
                 pixel[i] = typename D::Out(0);
@@ -120,8 +124,8 @@ struct AlphaOp {
 // Predictor 2 the running sum takes every source pixel up to the sampled
 // one, skipped pixels included.
 template <class D, bool Predict, class Op>
-void FeedRow(const std::vector<typename D::Raw>& raw, std::uint64_t first, std::uint32_t stride, std::uint32_t reduction,
-             std::uint32_t outPixels, typename D::Out* out, int slotCount, const Op& op)
+void FeedRow(const std::vector<typename D::Raw>& raw, std::uint64_t first, std::uint32_t stride,
+             std::uint32_t reduction, std::uint32_t outPixels, typename D::Out* out, int slotCount, const Op& op)
 {
     if constexpr (!Predict) {
         const std::uint64_t step = std::uint64_t(stride) * reduction;
@@ -147,40 +151,39 @@ public:
     using Raw = typename D::Raw;
     using Out = typename D::Out;
 
-    DirectFrame(BaseReadWrite& stream, const TiffDirectLayout& layout, TiffReadState& state, TiffColorModel model,
-                DataStorage::PixelPlane& plane, unsigned reduction, DataStorage::BaseProgressData* progress)
-        : stream_(stream), layout_(layout), state_(state), model_(model), plane_(plane),
-          r_(reduction ? reduction : 1), progress_(progress), geometry_(layout)
+    DirectFrame(TiffFileStruct& file, int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                DataStorage::BaseProgressData* progress)
+        : file_(file), model_(colorModel), plane_(plane), r_(reduction ? reduction : 1), progress_(progress)
     {
     }
 
     void Run()
     {
-        if (!TiffDirectLayoutIsSound(layout_, model_))
+        if (!CanRead())
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-        if (layout_.tiled && (layout_.tileWidth < r_ || layout_.tileLength < r_))
-            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-        w_ = std::uint32_t((std::uint64_t(layout_.width) + r_ - 1) / r_);
-        h_ = std::uint32_t((std::uint64_t(layout_.height) + r_ - 1) / r_);
+        rowsPerStrip_ = file_.rowsPerStrip ? file_.rowsPerStrip : file_.imageLength;
+        extra_ = !file_.extraSamples.empty();
+        w_ = std::uint32_t((std::uint64_t(file_.imageWidth) + r_ - 1) / r_);
+        h_ = std::uint32_t((std::uint64_t(file_.imageLength) + r_ - 1) / r_);
         {
             DataStorage::PixelPlane fresh(ModelMask(model_), D::type, ISize{int(w_), int(h_)});
             plane_.swap(fresh);
         }
-        format_ = plane_.pixelFormat(layout_.extraSamples ? 0x3FFFEu : 0x1FFEu);
+        format_ = plane_.pixelFormat(extra_ ? 0x3FFFEu : 0x1FFEu);
         slots_ = format_.count();
-        palette_ = layout_.photometric == 3;
-        planar_ = layout_.planarConfiguration == 2;
-        predict_ = layout_.predictor == 2;
-        state_.chunk = 0;
+        palette_ = file_.photometric == 3;
+        planar_ = file_.planarConfig == 2;
+        predict_ = file_.predictor == 2;
+        file_.nextBlock = 0;
         // Sample planes that passes read: one for chunky data, the slots for
         // planar colour data, the index plane and perhaps the alpha plane for
         // planar palette data.
-        const int passes = !planar_ ? 1 : palette_ ? (layout_.extraSamples ? 2 : 1) : slots_;
-        if (layout_.tiled)
+        const int passes = !planar_ ? 1 : palette_ ? (extra_ ? 2 : 1) : slots_;
+        if (file_.tiled)
             RunTiles(passes);
         else
             RunStrips(passes);
-        if (!layout_.extraSamples)
+        if (!extra_)
             if (DataStorage::DataChannel* alpha = plane_.channelForOverwrite(ChannelId_Alpha)) {
                 const Out full = D::alphaMax;
                 DataStorage::fillRect(*alpha, IRect(0, 0, int(w_), int(h_)), &full);
@@ -188,51 +191,70 @@ public:
     }
 
 private:
-    static std::uint32_t ModelMask(TiffColorModel model)
+    static std::uint32_t ModelMask(int model)
     {
         switch (model) {
-        case TiffColorModel::Gray:
+        case 1:
             return 0x2002;
-        case TiffColorModel::Rgb:
-            return 0x201C;
-        case TiffColorModel::Cmyk:
+        case 3:
             return 0x21E0;
-        case TiffColorModel::Lab:
+        case 4:
             return 0x2E00;
+        default:
+            return 0x201C;
         }
-        return 0x201C;
+    }
+
+    // The directory decoding refuses what the frame cannot read; the frame
+    // checks again what keeps its buffers and tile grid sound, so that no
+    // set of fields makes it read or write outside them.
+    bool CanRead() const
+    {
+        const TiffFileStruct& f = file_;
+        if (f.imageWidth == 0 || f.imageLength == 0 || !IsImageSizeAllowed(f.imageWidth, f.imageLength))
+            return false;
+        if (f.planarConfig != 1 && f.planarConfig != 2)
+            return false;
+        if (model_ < 1 || model_ > 4 || f.samplesPerPixel < f.SlotCount() || f.SlotCount() == 0)
+            return false;
+        if (f.tiled)
+            return f.tileWidth % 16 == 0 && f.tileLength % 16 == 0 && f.tileWidth >= r_ && f.tileLength >= r_ &&
+                   f.tileDepth > 0 && f.RawTileBytes() <= kMaxTiffBlockBytes;
+        return f.RawRowBytes() <= kMaxTiffBlockBytes;
     }
 
     std::int64_t ProgressTotal(std::int64_t perPlane) const
     {
-        return planar_ ? perPlane * layout_.samplesPerPixel : perPlane;
+        return planar_ ? perPlane * file_.samplesPerPixel : perPlane;
     }
 
     void OpenChunk()
     {
-        if (state_.chunk >= layout_.offsets.size())
+        // An offsets list that ends early is a read failure, never a read
+        // beyond the list.
+        if (file_.nextBlock >= file_.blockOffsets.size())
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-        const std::uint32_t offset = layout_.offsets[state_.chunk++];
-        if (!stream_.Seek(offset))
+        const std::uint32_t offset = file_.blockOffsets[file_.nextBlock++];
+        if (!file_.Seek(offset))
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-        if (const auto codec = stream_.GetCodec())
+        if (const auto codec = file_.GetCodec())
             codec->Reset();
     }
 
     void Decode(std::int32_t count)
     {
-        if (D::Decode(stream_, raw_.data(), count) != count)
+        if (D::Decode(file_, raw_.data(), count) != count)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
     }
 
     void ReadStripRow()
     {
-        if (state_.stripRow >= geometry_.rowsPerStrip) {
-            state_.stripRow = 0;
+        if (std::uint32_t(file_.blockRow) >= rowsPerStrip_) {
+            file_.blockRow = 0;
             OpenChunk();
         }
         Decode(rawCount_);
-        ++state_.stripRow;
+        ++file_.blockRow;
     }
 
     static std::int32_t ElementCount(std::uint64_t bytes)
@@ -244,18 +266,18 @@ private:
     // pixels whose sample 0 is sample number first.
     void FillRow(int pass, std::uint64_t first, std::uint32_t outPixels, Out* out)
     {
-        const std::uint32_t stride = planar_ ? 1 : layout_.samplesPerPixel;
+        const std::uint32_t stride = planar_ ? 1 : file_.samplesPerPixel;
         if (palette_) {
             if (!planar_ || pass == 0)
-                Feed(IndexOp<D>{&layout_.colorMap}, first, stride, outPixels, out);
-            if (layout_.extraSamples && (!planar_ || pass == 1))
+                Feed(IndexOp<D>{&file_.colorMap}, first, stride, outPixels, out);
+            if (extra_ && (!planar_ || pass == 1))
                 Feed(AlphaOp<D>{slots_ - 1}, first + (planar_ ? 0 : 1), stride, outPixels, out);
             return;
         }
         const int from = planar_ ? pass : 0;
         const int to = planar_ ? pass + 1 : slots_;
-        const bool lab = model_ == TiffColorModel::Lab;
-        const bool invert = layout_.photometric == 0;
+        const bool lab = model_ == 4;
+        const bool invert = file_.photometric == 0;
         for (int slot = from; slot < to; ++slot) {
             const std::uint64_t k = first + (planar_ ? 0 : std::uint64_t(slot));
             const bool labSlot = lab && (slot == 1 || slot == 2);
@@ -283,15 +305,17 @@ private:
 
     void RunStrips(int passes)
     {
-        raw_.assign(std::size_t(rawCount_ = ElementCount(geometry_.RawRowBytes())) + 1, Raw{});
+        raw_.assign(std::size_t(rawCount_ = ElementCount(file_.RawRowBytes())) + 1, Raw{});
         pixels_.assign(std::size_t(slots_) * w_, Out{});
         const ProgressScope scope(progress_, ProgressTotal(h_));
         const unsigned stride = unsigned(slots_ * w_ * sizeof(Out));
         for (int pass = 0; pass < passes; ++pass) {
             // The strips of sample plane s begin at s x StripsPerImage.
-            if (planar_)
-                state_.chunk = std::uint32_t(std::uint64_t(pass) * geometry_.StripsPerImage());
-            state_.stripRow = geometry_.rowsPerStrip;
+            if (planar_) {
+                const std::uint64_t strips = (std::uint64_t(file_.imageLength) + rowsPerStrip_ - 1) / rowsPerStrip_;
+                file_.nextBlock = std::uint32_t(pass * strips);
+            }
+            file_.blockRow = std::int32_t(rowsPerStrip_);
             for (std::uint32_t y = 0; y < h_; ++y) {
                 ReadStripRow();
                 const IRect target(0, int(y), int(w_), int(y) + 1);
@@ -309,14 +333,14 @@ private:
 
     void RunTiles(int passes)
     {
-        const std::uint32_t tw = layout_.tileWidth / r_;
-        const std::uint32_t th = layout_.tileLength / r_;
-        raw_.assign(std::size_t(rawCount_ = ElementCount(geometry_.RawTileBytes())) + 1, Raw{});
+        const std::uint32_t tw = file_.tileWidth / r_;
+        const std::uint32_t th = file_.tileLength / r_;
+        raw_.assign(std::size_t(rawCount_ = ElementCount(file_.RawTileBytes())) + 1, Raw{});
         pixels_.assign(std::size_t(slots_) * tw * th, Out{});
-        const std::int64_t tiles = std::int64_t(geometry_.TilesAcross()) * geometry_.TilesDown();
+        const std::int64_t tiles = file_.TilesAcross() * file_.TilesDown();
         const ProgressScope scope(progress_, ProgressTotal(tiles));
         const unsigned stride = unsigned(slots_ * tw * sizeof(Out));
-        const std::uint32_t sampleStride = planar_ ? 1 : layout_.samplesPerPixel;
+        const std::uint32_t sampleStride = planar_ ? 1 : file_.samplesPerPixel;
         for (int pass = 0; pass < passes; ++pass)
             for (std::uint64_t y = 0; y < h_; y += th)
                 for (std::uint64_t x = 0; x < w_; x += tw) {
@@ -326,7 +350,7 @@ private:
                     if (ReadsBack(pass))
                         DataStorage::tGetData(plane_, target, pixels_.data(), stride, format_);
                     for (std::uint32_t j = 0; j < th; ++j) {
-                        const std::uint64_t first = std::uint64_t(j) * r_ * layout_.tileWidth * sampleStride;
+                        const std::uint64_t first = std::uint64_t(j) * r_ * file_.tileWidth * sampleStride;
                         FillRow(pass, first, tw, pixels_.data() + std::size_t(j) * tw * slots_);
                     }
                     DataStorage::tSetData(plane_, target, pixels_.data(), stride, format_);
@@ -334,14 +358,13 @@ private:
                 }
     }
 
-    BaseReadWrite& stream_;
-    const TiffDirectLayout& layout_;
-    TiffReadState& state_;
-    TiffColorModel model_;
+    TiffFileStruct& file_;
+    int model_;
     DataStorage::PixelPlane& plane_;
     std::uint32_t r_;
     DataStorage::BaseProgressData* progress_;
-    TiffGeometry geometry_;
+    std::uint32_t rowsPerStrip_ = 1;
+    bool extra_ = false;
     std::uint32_t w_ = 0;
     std::uint32_t h_ = 0;
     DataStorage::PixelFormat format_;
@@ -355,10 +378,10 @@ private:
 };
 
 template <class D>
-void ReadDirect(BaseReadWrite& stream, const TiffDirectLayout& layout, TiffReadState& state, TiffColorModel model,
-                DataStorage::PixelPlane& plane, unsigned reduction, DataStorage::BaseProgressData* progress)
+void ReadDirect(TiffFileStruct& file, int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                DataStorage::BaseProgressData* progress)
 {
-    DirectFrame<D>(stream, layout, state, model, plane, reduction, progress).Run();
+    DirectFrame<D>(file, colorModel, plane, reduction, progress).Run();
 }
 
 } // namespace Ilvex::Document::FileFormat::TiffDirectDetail

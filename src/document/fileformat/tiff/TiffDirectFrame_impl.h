@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -175,6 +176,8 @@ public:
         planar_ = file_.planarConfig == 2;
         predict_ = file_.predictor == 2;
         file_.nextBlock = 0;
+        copyRows_ = !palette_ && !planar_ && !predict_ && r_ == 1 && model_ != 4 && file_.photometric != 0 &&
+                    file_.samplesPerPixel == std::uint32_t(slots_);
         // Sample planes that passes read: one for chunky data, the slots for
         // planar colour data, the index plane and perhaps the alpha plane for
         // planar palette data.
@@ -274,6 +277,13 @@ private:
                 Feed(AlphaOp<D>{slots_ - 1}, first + (planar_ ? 0 : 1), stride, outPixels, out);
             return;
         }
+        // Chunky samples that pass unchanged into exactly the slots: the
+        // raw row is the pixel row.
+        if constexpr (D::identity)
+            if (copyRows_) {
+                std::memcpy(out, raw_.data() + first, std::size_t(outPixels) * slots_ * sizeof(Out));
+                return;
+            }
         const int from = planar_ ? pass : 0;
         const int to = planar_ ? pass + 1 : slots_;
         const bool lab = model_ == 4;
@@ -303,12 +313,21 @@ private:
     // they read the target back first.
     bool ReadsBack(int pass) const { return planar_ && (!palette_ || pass > 0); }
 
+    // Strip rows go to the plane in bands of up to 64 rows (the plane's tile
+    // height), so that each plane tile is locked once per band rather than
+    // once per row; a failure still writes the rows filled before it.
+    static constexpr std::uint32_t kBandRows = 64;
+    static constexpr std::size_t kBandBytes = std::size_t(8) << 20;
+
     void RunStrips(int passes)
     {
         raw_.assign(std::size_t(rawCount_ = ElementCount(file_.RawRowBytes())) + 1, Raw{});
-        pixels_.assign(std::size_t(slots_) * w_, Out{});
+        const std::size_t rowElements = std::size_t(slots_) * w_;
+        const std::uint32_t band = std::uint32_t(
+            std::clamp<std::size_t>(kBandBytes / (rowElements * sizeof(Out)), 1, std::min(kBandRows, h_)));
+        pixels_.assign(rowElements * band, Out{});
         const ProgressScope scope(progress_, ProgressTotal(h_));
-        const unsigned stride = unsigned(slots_ * w_ * sizeof(Out));
+        const unsigned stride = unsigned(rowElements * sizeof(Out));
         for (int pass = 0; pass < passes; ++pass) {
             // The strips of sample plane s begin at s x StripsPerImage.
             if (planar_) {
@@ -316,17 +335,31 @@ private:
                 file_.nextBlock = std::uint32_t(pass * strips);
             }
             file_.blockRow = std::int32_t(rowsPerStrip_);
-            for (std::uint32_t y = 0; y < h_; ++y) {
-                ReadStripRow();
-                const IRect target(0, int(y), int(w_), int(y) + 1);
+            for (std::uint32_t y0 = 0; y0 < h_; y0 += band) {
+                const std::uint32_t rows = std::min(band, h_ - y0);
                 if (ReadsBack(pass))
-                    DataStorage::tGetData(plane_, target, pixels_.data(), stride, format_);
-                FillRow(pass, 0, w_, pixels_.data());
-                DataStorage::tSetData(plane_, target, pixels_.data(), stride, format_);
-                if (y + 1 < h_)
-                    for (unsigned skip = 1; skip < r_; ++skip)
+                    DataStorage::tGetData(plane_, IRect(0, int(y0), int(w_), int(y0 + rows)), pixels_.data(), stride,
+                                          format_);
+                std::uint32_t filled = 0;
+                try {
+                    for (std::uint32_t j = 0; j < rows; ++j) {
+                        const std::uint32_t y = y0 + j;
                         ReadStripRow();
-                StepProgress(progress_);
+                        FillRow(pass, 0, w_, pixels_.data() + rowElements * j);
+                        ++filled;
+                        if (y + 1 < h_)
+                            for (unsigned skip = 1; skip < r_; ++skip)
+                                ReadStripRow();
+                        StepProgress(progress_);
+                    }
+                } catch (...) {
+                    if (filled)
+                        DataStorage::tSetData(plane_, IRect(0, int(y0), int(w_), int(y0 + filled)), pixels_.data(),
+                                              stride, format_);
+                    throw;
+                }
+                DataStorage::tSetData(plane_, IRect(0, int(y0), int(w_), int(y0 + rows)), pixels_.data(), stride,
+                                      format_);
             }
         }
     }
@@ -372,6 +405,7 @@ private:
     bool palette_ = false;
     bool planar_ = false;
     bool predict_ = false;
+    bool copyRows_ = false;
     std::int32_t rawCount_ = 0;
     std::vector<Raw> raw_;
     std::vector<Out> pixels_;

@@ -121,16 +121,18 @@ struct AlphaOp {
     void PutSum(typename D::Out* pixel, typename D::Sum s) const { pixel[slot] = D::AlphaSum(s); }
 };
 
-// One sample of every sampled source pixel of a row into its slot. With
-// Predictor 2 the running sum takes every source pixel up to the sampled
-// one, skipped pixels included.
+// One sample of every sampled source pixel of a row into its slot. The
+// row's source pixel 0 has sample number first; the sampled pixels are
+// lead, lead + r, lead + 2r and so on. With Predictor 2 the running sum
+// takes every source pixel from pixel 0 up to the sampled one, skipped
+// pixels included.
 template <class D, bool Predict, class Op>
-void FeedRow(const std::vector<typename D::Raw>& raw, std::uint64_t first, std::uint32_t stride,
+void FeedRow(const std::vector<typename D::Raw>& raw, std::uint64_t first, std::uint32_t stride, std::uint32_t lead,
              std::uint32_t reduction, std::uint32_t outPixels, typename D::Out* out, int slotCount, const Op& op)
 {
     if constexpr (!Predict) {
         const std::uint64_t step = std::uint64_t(stride) * reduction;
-        std::uint64_t k = first;
+        std::uint64_t k = first + std::uint64_t(lead) * stride;
         for (std::uint32_t x = 0; x < outPixels; ++x, k += step, out += slotCount)
             op.Put(out, D::Fetch(raw, k));
     } else {
@@ -138,7 +140,7 @@ void FeedRow(const std::vector<typename D::Raw>& raw, std::uint64_t first, std::
         std::uint64_t k = first;
         std::uint64_t source = 0;
         for (std::uint32_t x = 0; x < outPixels; ++x, out += slotCount) {
-            const std::uint64_t last = std::uint64_t(x) * reduction;
+            const std::uint64_t last = lead + std::uint64_t(x) * reduction;
             for (; source <= last; ++source, k += stride)
                 sum = D::Add(sum, D::Fetch(raw, k));
             op.PutSum(out, sum);
@@ -221,7 +223,7 @@ private:
         if (model_ < 1 || model_ > 4 || f.samplesPerPixel < f.SlotCount() || f.SlotCount() == 0)
             return false;
         if (f.tiled)
-            return f.tileWidth % 16 == 0 && f.tileLength % 16 == 0 && f.tileWidth >= r_ && f.tileLength >= r_ &&
+            return f.tileWidth > 0 && f.tileLength > 0 && f.tileWidth % 16 == 0 && f.tileLength % 16 == 0 &&
                    f.tileDepth > 0 && f.RawTileBytes() <= kMaxTiffBlockBytes;
         return f.RawRowBytes() <= kMaxTiffBlockBytes;
     }
@@ -266,22 +268,24 @@ private:
     }
 
     // Fills the pixel buffer's slots of one pass from a row of source
-    // pixels whose sample 0 is sample number first.
-    void FillRow(int pass, std::uint64_t first, std::uint32_t outPixels, Out* out)
+    // pixels whose sample 0 is sample number first, sampled from pixel lead
+    // on.
+    void FillRow(int pass, std::uint64_t first, std::uint32_t lead, std::uint32_t outPixels, Out* out)
     {
         const std::uint32_t stride = planar_ ? 1 : file_.samplesPerPixel;
         if (palette_) {
             if (!planar_ || pass == 0)
-                Feed(IndexOp<D>{&file_.colorMap}, first, stride, outPixels, out);
+                Feed(IndexOp<D>{&file_.colorMap}, first, stride, lead, outPixels, out);
             if (extra_ && (!planar_ || pass == 1))
-                Feed(AlphaOp<D>{slots_ - 1}, first + (planar_ ? 0 : 1), stride, outPixels, out);
+                Feed(AlphaOp<D>{slots_ - 1}, first + (planar_ ? 0 : 1), stride, lead, outPixels, out);
             return;
         }
         // Chunky samples that pass unchanged into exactly the slots: the
         // raw row is the pixel row.
         if constexpr (D::identity)
             if (copyRows_) {
-                std::memcpy(out, raw_.data() + first, std::size_t(outPixels) * slots_ * sizeof(Out));
+                std::memcpy(out, raw_.data() + first + lead * std::uint64_t(slots_),
+                            std::size_t(outPixels) * slots_ * sizeof(Out));
                 return;
             }
         const int from = planar_ ? pass : 0;
@@ -292,21 +296,22 @@ private:
             const std::uint64_t k = first + (planar_ ? 0 : std::uint64_t(slot));
             const bool labSlot = lab && (slot == 1 || slot == 2);
             if (labSlot)
-                Feed(ColorOp<D, true, false>{slot}, k, stride, outPixels, out);
+                Feed(ColorOp<D, true, false>{slot}, k, stride, lead, outPixels, out);
             else if (invert && slot == 0)
-                Feed(ColorOp<D, false, true>{slot}, k, stride, outPixels, out);
+                Feed(ColorOp<D, false, true>{slot}, k, stride, lead, outPixels, out);
             else
-                Feed(ColorOp<D, false, false>{slot}, k, stride, outPixels, out);
+                Feed(ColorOp<D, false, false>{slot}, k, stride, lead, outPixels, out);
         }
     }
 
     template <class Op>
-    void Feed(const Op& op, std::uint64_t first, std::uint32_t stride, std::uint32_t outPixels, Out* out)
+    void Feed(const Op& op, std::uint64_t first, std::uint32_t stride, std::uint32_t lead, std::uint32_t outPixels,
+              Out* out)
     {
         if (predict_)
-            FeedRow<D, true>(raw_, first, stride, r_, outPixels, out, slots_, op);
+            FeedRow<D, true>(raw_, first, stride, lead, r_, outPixels, out, slots_, op);
         else
-            FeedRow<D, false>(raw_, first, stride, r_, outPixels, out, slots_, op);
+            FeedRow<D, false>(raw_, first, stride, lead, r_, outPixels, out, slots_, op);
     }
 
     // Planar passes other than the palette index pass keep the other slots:
@@ -345,7 +350,7 @@ private:
                     for (std::uint32_t j = 0; j < rows; ++j) {
                         const std::uint32_t y = y0 + j;
                         ReadStripRow();
-                        FillRow(pass, 0, w_, pixels_.data() + rowElements * j);
+                        FillRow(pass, 0, 0, w_, pixels_.data() + rowElements * j);
                         ++filled;
                         if (y + 1 < h_)
                             for (unsigned skip = 1; skip < r_; ++skip)
@@ -364,29 +369,48 @@ private:
         }
     }
 
+    // Reduced pixels [ceil(a / r), ceil(b / r)) take their source pixels from
+    // the source span [a, b): a tile's share of the reduced grid. When r
+    // divides the tile sides every tile takes TileWidth / r by TileLength / r
+    // reduced pixels; otherwise the shares differ by one, and every reduced
+    // pixel is still the top-left source pixel of its block, as in strips.
+    std::uint32_t ReducedStart(std::uint64_t source) const { return std::uint32_t((source + r_ - 1) / r_); }
+
     void RunTiles(int passes)
     {
-        const std::uint32_t tw = file_.tileWidth / r_;
-        const std::uint32_t th = file_.tileLength / r_;
+        const std::uint32_t tileWidth = file_.tileWidth;
+        const std::uint32_t tileLength = file_.tileLength;
+        const std::uint32_t maxWidth = (tileWidth + r_ - 1) / r_;
+        const std::uint32_t maxLength = (tileLength + r_ - 1) / r_;
         raw_.assign(std::size_t(rawCount_ = ElementCount(file_.RawTileBytes())) + 1, Raw{});
-        pixels_.assign(std::size_t(slots_) * tw * th, Out{});
-        const std::int64_t tiles = file_.TilesAcross() * file_.TilesDown();
-        const ProgressScope scope(progress_, ProgressTotal(tiles));
-        const unsigned stride = unsigned(slots_ * tw * sizeof(Out));
+        pixels_.assign(std::size_t(slots_) * maxWidth * maxLength, Out{});
+        const std::uint64_t across = std::uint64_t(file_.TilesAcross());
+        const std::uint64_t down = std::uint64_t(file_.TilesDown());
+        const ProgressScope scope(progress_, ProgressTotal(std::int64_t(across * down)));
         const std::uint32_t sampleStride = planar_ ? 1 : file_.samplesPerPixel;
         for (int pass = 0; pass < passes; ++pass)
-            for (std::uint64_t y = 0; y < h_; y += th)
-                for (std::uint64_t x = 0; x < w_; x += tw) {
+            for (std::uint64_t ty = 0; ty < down; ++ty)
+                for (std::uint64_t tx = 0; tx < across; ++tx) {
                     OpenChunk();
                     Decode(rawCount_);
-                    const IRect target(int(x), int(y), int(x + tw), int(y + th));
-                    if (ReadsBack(pass))
-                        DataStorage::tGetData(plane_, target, pixels_.data(), stride, format_);
-                    for (std::uint32_t j = 0; j < th; ++j) {
-                        const std::uint64_t first = std::uint64_t(j) * r_ * file_.tileWidth * sampleStride;
-                        FillRow(pass, first, tw, pixels_.data() + std::size_t(j) * tw * slots_);
+                    const std::uint32_t x0 = ReducedStart(tx * tileWidth);
+                    const std::uint32_t x1 = std::min(ReducedStart((tx + 1) * tileWidth), w_);
+                    const std::uint32_t y0 = ReducedStart(ty * tileLength);
+                    const std::uint32_t y1 = std::min(ReducedStart((ty + 1) * tileLength), h_);
+                    if (x1 > x0 && y1 > y0) {
+                        const std::uint32_t width = x1 - x0;
+                        const unsigned stride = unsigned(slots_ * width * sizeof(Out));
+                        const IRect target{int(x0), int(y0), int(x1), int(y1)};
+                        if (ReadsBack(pass))
+                            DataStorage::tGetData(plane_, target, pixels_.data(), stride, format_);
+                        const std::uint32_t lead = std::uint32_t(std::uint64_t(x0) * r_ - tx * tileWidth);
+                        for (std::uint32_t y = y0; y < y1; ++y) {
+                            const std::uint64_t row = std::uint64_t(y) * r_ - ty * tileLength;
+                            FillRow(pass, row * tileWidth * sampleStride, lead, width,
+                                    pixels_.data() + std::size_t(y - y0) * width * slots_);
+                        }
+                        DataStorage::tSetData(plane_, target, pixels_.data(), stride, format_);
                     }
-                    DataStorage::tSetData(plane_, target, pixels_.data(), stride, format_);
                     StepProgress(progress_);
                 }
     }

@@ -185,7 +185,7 @@ Config RandomConfig(std::mt19937_64& rng, const Depth& d)
     s.fillOrder2 = rng() % 4 == 0;
     if (!d.isFloat && rng() % 3 == 0)
         s.predictor = 2;
-    c.reduction = 1 + unsigned(rng() % (s.tiled() ? 2 : 3));
+    c.reduction = 1 + unsigned(rng() % 3);
     if (c.kind == Kind::Palette) {
         const std::size_t n = std::size_t(1) << s.bits;
         for (int ch = 0; ch < 3; ++ch)
@@ -284,14 +284,13 @@ TEST(TiffDirectMatrix, DifferentialPropertiesHoldBitForBit)
             other.spec.planar = !c.spec.planar;
             EXPECT_EQ(Difference(base, DecodeFixture(other, values)), "") << "planar/chunky " << Describe(c);
 
-            // Tiles against strips where the reduction divides the tile.
+            // Tiles against strips, also where the reduction does not divide
+            // the tile.
             Config strips = c;
             strips.spec.tileWidth = strips.spec.tileLength = 0;
             strips.spec.rowsPerStrip = 7;
             Config tiles = strips;
             tiles.spec.tileWidth = tiles.spec.tileLength = 16;
-            tiles.reduction = std::min(c.reduction, 2u);
-            strips.reduction = tiles.reduction;
             EXPECT_EQ(Difference(DecodeFixture(strips, values), DecodeFixture(tiles, values)), "")
                 << "tiles/strips " << Describe(tiles);
 

@@ -364,7 +364,6 @@ TEST(TiffDirectValues, UnsoundFieldsAreRefused)
         {"tiles 8", tiled(8, 16), Gray, 1},
         {"tile length 8", tiled(16, 8), Gray, 1},
         {"tile depth 0", tiled(16, 16, 0), Gray, 1},
-        {"reduction beyond the tile", tiled(16, 16), Gray, 17},
         {"RGB with one sample", OneStrip(8, 4, 1, 1, 2), TiffColorModel::Rgb, 1},
         {"CMYK with three", OneStrip(8, 4, 1, 3, 5), TiffColorModel::Cmyk, 1},
         {"width 2^29 + 1", wide, Gray, 1},
@@ -379,6 +378,18 @@ TEST(TiffDirectValues, UnsoundFieldsAreRefused)
             EXPECT_EQ(e.Message(), "Damaged file!") << r.name;
         }
     }
+    // A reduction larger than the tile: tiles without a sampled pixel are
+    // read and passed over; the plane is still every r-th pixel.
+    TiffDirectLayout big = tiled(16, 16);
+    big.offsets.clear();
+    QByteArray tiles;
+    for (int t = 0; t < 4; ++t) {
+        big.offsets.push_back(std::uint32_t(tiles.size()));
+        for (int i = 0; i < 256; ++i)
+            tiles.append(char(t * 64 + i % 16 + (i / 16 == 1 ? 32 : 0)));
+    }
+    // Pixel (17, 17) is tile 3's (1, 1): 3 x 64 + 1 + 32.
+    EXPECT_EQ(Samples(Decode(tiles, big, Gray, 17), ChannelId_Gray), (std::vector<double>{0, 64 + 1, 128 + 32, 192 + 33}));
     // RowsPerStrip 0 is the image height: one strip.
     TiffDirectLayout zeroRows = OneStrip(8, 2, 3);
     zeroRows.rowsPerStrip = 0;

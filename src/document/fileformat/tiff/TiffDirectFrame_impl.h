@@ -29,10 +29,10 @@
 // run on across the rows, (j TileWidth + x) S' + c for tile row j.
 
 #include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/ImageLimits.h"
 #include "document/fileformat/framework/Progress.h"
 #include "document/fileformat/stream/BaseCodec.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
-#include "document/fileformat/framework/ImageLimits.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
 
 #include "datastorage/channel/ChannelOps.h"
@@ -45,8 +45,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace Ilvex::Document::FileFormat::TiffDirectDetail {
@@ -220,7 +220,14 @@ private:
             return false;
         if (f.planarConfig != 1 && f.planarConfig != 2)
             return false;
-        if (model_ < 1 || model_ > 4 || f.samplesPerPixel < f.SlotCount() || f.SlotCount() == 0)
+        // The samples a pixel must have for the slots the colour model
+        // fills (a palette image, always RGB, has its index and perhaps
+        // alpha).
+        static constexpr std::uint32_t colours[] = {0, 1, 3, 4, 3};
+        if (model_ < 1 || model_ > 4 || (f.photometric == 3 && model_ != 2))
+            return false;
+        const std::uint32_t extra = f.extraSamples.empty() ? 0 : 1;
+        if (f.samplesPerPixel < (f.photometric == 3 ? 1 : colours[model_]) + extra)
             return false;
         if (f.tiled)
             return f.tileWidth > 0 && f.tileLength > 0 && f.tileWidth % 16 == 0 && f.tileLength % 16 == 0 &&

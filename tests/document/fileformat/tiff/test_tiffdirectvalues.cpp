@@ -378,6 +378,22 @@ TEST(TiffDirectValues, UnsoundFieldsAreRefused)
             EXPECT_EQ(e.Message(), "Damaged file!") << r.name;
         }
     }
+    // A member called with a colour model that needs more samples than the
+    // pixel has.
+    {
+        QByteArray bytes(16, '\0');
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        TiffFileStruct file(&buffer, BaseReadWrite::LittleEndian);
+        Apply(OneStrip(8, 4), file);
+        DataStorage::PixelPlane plane;
+        try {
+            file.ReadScaled8(2, plane, 1, nullptr);
+            ADD_FAILURE() << "RGB from one sample: no error";
+        } catch (const FileFormatError& e) {
+            EXPECT_EQ(e.Message(), "Damaged file!");
+        }
+    }
     // A reduction larger than the tile: tiles without a sampled pixel are
     // read and passed over; the plane is still every r-th pixel.
     TiffDirectLayout big = tiled(16, 16);

@@ -446,3 +446,36 @@ TEST(TiffDirectValues, ProgressAndCancel)
         EXPECT_EQ(e.Message(), "Canceled by user");
     }
 }
+
+// Readings that are intended as they are: signed samples as their unsigned
+// bit patterns, associated alpha not divided out, 12-bit 4094 widened by
+// truncation to 65518 (no bit replication).
+TEST(TiffDirectValues, IntendedReadings)
+{
+    auto decode = [](const QByteArray& row, const TiffDirectLayout& layout, std::uint32_t sampleFormat,
+                     std::uint32_t extraKind) {
+        QByteArray bytes = row;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        TiffFileStruct file(&buffer, BaseReadWrite::LittleEndian);
+        Apply(layout, file);
+        file.sampleFormat = sampleFormat;
+        if (!file.extraSamples.empty())
+            file.extraSamples = {extraKind};
+        DataStorage::PixelPlane plane;
+        file.ReadScaled(plane, 1, nullptr);
+        return plane;
+    };
+    const auto signedPlane = decode(HostBytes<std::int16_t>({-1, -32768, 5}), OneStrip(16, 3), 2, 0);
+    EXPECT_EQ(Samples(signedPlane, ChannelId_Gray), (std::vector<double>{65535, 32768, 5}));
+    const auto signed32 = decode(HostBytes<std::int32_t>({-1}), OneStrip(32, 1), 2, 0);
+    EXPECT_EQ(Samples(signed32, ChannelId_Gray), (std::vector<double>{1}));
+
+    TiffDirectLayout withAlpha = OneStrip(8, 1, 1, 2);
+    withAlpha.extraSamples = true;
+    const auto associated = decode(Bytes({100, 50}), withAlpha, 1, 1);
+    EXPECT_EQ(Samples(associated, ChannelId_Gray), (std::vector<double>{100}));
+    EXPECT_EQ(Samples(associated, ChannelId_Alpha), (std::vector<double>{50}));
+
+    EXPECT_EQ(Samples(decode(Pack(12, {4094}), OneStrip(12, 1), 1, 0), ChannelId_Gray), (std::vector<double>{65518}));
+}

@@ -36,15 +36,26 @@ void Fail(const char* what)
 
 void CheckDecoded(const TiffFileStruct& t)
 {
+    if (!IsImageSizeAllowed(t.imageWidth, t.imageLength) || t.imageWidth == 0 || t.imageLength == 0)
+        Fail("image size");
     if (t.rowsPerStrip < 1 || t.rowsPerStrip > t.imageLength)
         Fail("rows per strip");
-    if (t.tiled && !IsImageSizeAllowed(t.tileWidth, t.tileLength))
-        Fail("tile size");
-    const int model = t.ColorSpaceId();
-    if (!TiffDirectLayoutIsSound(t.DirectLayout(), model ? TiffColorModel(model) : TiffColorModel::Gray))
-        Fail("layout");
+    if (t.tiled) {
+        if (t.tileWidth == 0 || t.tileLength == 0 || t.tileWidth % 16 || t.tileLength % 16 || t.tileDepth == 0)
+            Fail("tile size");
+        if (t.RawTileBytes() > kMaxTiffBlockBytes)
+            Fail("tile bytes");
+    } else if (t.RawRowBytes() > kMaxTiffBlockBytes) {
+        Fail("row bytes");
+    }
+    if (t.samplesPerPixel < 1 || t.samplesPerPixel < t.SlotCount() || t.PlanesRead() > t.samplesPerPixel)
+        Fail("samples per pixel");
+    if (std::int64_t(t.blockOffsets.size()) < t.BlocksRead())
+        Fail("offsets list");
     if (t.orientation < 1 || t.orientation > 8)
         Fail("orientation");
+    if (t.bitsPerSample < 1 || t.bitsPerSample > 64)
+        Fail("bits per sample");
 }
 
 void DecodeAll(TiffFileStruct& t, const ContainerNodePtr& container, int depth)

@@ -49,6 +49,8 @@ struct PackedDepth {
     using Value = std::uint32_t;
     using Sum = std::uint32_t;
     static constexpr bool packed = true;
+    // Samples that pass unchanged: a raw row can be the pixel row.
+    static constexpr bool identity = N == 8;
     static constexpr DataStorage::ChannelType type =
         N <= 8 ? DataStorage::ChannelType_UInt8 : DataStorage::ChannelType_UInt16;
     static constexpr std::uint32_t maximum = N <= 8 ? 255 : 65535;
@@ -94,6 +96,7 @@ struct Int16Depth {
     using Value = std::uint16_t;
     using Sum = std::uint16_t;
     static constexpr bool packed = false;
+    static constexpr bool identity = true;
     static constexpr DataStorage::ChannelType type = DataStorage::ChannelType_UInt16;
     static constexpr Out alphaMax = 65535;
 
@@ -124,6 +127,7 @@ struct Int16Depth {
 struct FloatPlaneDepth {
     using Out = float;
     static constexpr bool packed = false;
+    static constexpr bool identity = false;
     static constexpr DataStorage::ChannelType type = DataStorage::ChannelType_Float;
     static constexpr Out alphaMax = 1.0f;
     static Out MapColor(std::uint16_t c) { return float(c) / 65535.0f; }

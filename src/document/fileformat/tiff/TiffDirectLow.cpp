@@ -1,39 +1,40 @@
-// Direct decoders: 1 to 5 bits per sample.
+// The direct readers for 1 to 5 bits per sample: the frame of TiffDirectFrame_impl.h
+// with the depth policies of TiffDirectDepths.h.
 
 #include "document/fileformat/tiff/TiffDirectDepths.h"
 #include "document/fileformat/tiff/TiffDirectFrame_impl.h"
-#include "document/fileformat/tiff/TiffDirectMembers.h"
+#include "document/fileformat/tiff/TiffFileStruct.h"
 
 namespace Ilvex::Document::FileFormat {
 
-void ReadScaled1(BaseReadWrite& stream, const TiffDirectLayout& layout, TiffReadState& state, TiffColorModel model,
-                 DataStorage::PixelPlane& plane, unsigned reduction, DataStorage::BaseProgressData* progress)
+void TiffFileStruct::ReadScaled1(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                                 DataStorage::BaseProgressData* progress)
 {
-    TiffDirectDetail::ReadDirect<TiffDirectDetail::PackedDepth<1>>(stream, layout, state, model, plane, reduction, progress);
+    TiffDirectDetail::ReadDirect<TiffDirectDetail::PackedDepth<1>>(*this, colorModel, plane, reduction, progress);
 }
 
-void ReadScaled2(BaseReadWrite& stream, const TiffDirectLayout& layout, TiffReadState& state, TiffColorModel model,
-                 DataStorage::PixelPlane& plane, unsigned reduction, DataStorage::BaseProgressData* progress)
+void TiffFileStruct::ReadScaled2(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                                 DataStorage::BaseProgressData* progress)
 {
-    TiffDirectDetail::ReadDirect<TiffDirectDetail::PackedDepth<2>>(stream, layout, state, model, plane, reduction, progress);
+    TiffDirectDetail::ReadDirect<TiffDirectDetail::PackedDepth<2>>(*this, colorModel, plane, reduction, progress);
 }
 
-void ReadScaled3(BaseReadWrite& stream, const TiffDirectLayout& layout, TiffReadState& state, TiffColorModel model,
-                 DataStorage::PixelPlane& plane, unsigned reduction, DataStorage::BaseProgressData* progress)
+void TiffFileStruct::ReadScaled3(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                                 DataStorage::BaseProgressData* progress)
 {
-    TiffDirectDetail::ReadDirect<TiffDirectDetail::PackedDepth<3>>(stream, layout, state, model, plane, reduction, progress);
+    TiffDirectDetail::ReadDirect<TiffDirectDetail::PackedDepth<3>>(*this, colorModel, plane, reduction, progress);
 }
 
-void ReadScaled4(BaseReadWrite& stream, const TiffDirectLayout& layout, TiffReadState& state, TiffColorModel model,
-                 DataStorage::PixelPlane& plane, unsigned reduction, DataStorage::BaseProgressData* progress)
+void TiffFileStruct::ReadScaled4(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                                 DataStorage::BaseProgressData* progress)
 {
-    TiffDirectDetail::ReadDirect<TiffDirectDetail::PackedDepth<4>>(stream, layout, state, model, plane, reduction, progress);
+    TiffDirectDetail::ReadDirect<TiffDirectDetail::PackedDepth<4>>(*this, colorModel, plane, reduction, progress);
 }
 
-void ReadScaled5(BaseReadWrite& stream, const TiffDirectLayout& layout, TiffReadState& state, TiffColorModel model,
-                 DataStorage::PixelPlane& plane, unsigned reduction, DataStorage::BaseProgressData* progress)
+void TiffFileStruct::ReadScaled5(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                                 DataStorage::BaseProgressData* progress)
 {
-    TiffDirectDetail::ReadDirect<TiffDirectDetail::PackedDepth<5>>(stream, layout, state, model, plane, reduction, progress);
+    TiffDirectDetail::ReadDirect<TiffDirectDetail::PackedDepth<5>>(*this, colorModel, plane, reduction, progress);
 }
 
 } // namespace Ilvex::Document::FileFormat

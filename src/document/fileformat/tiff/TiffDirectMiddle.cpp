@@ -1,39 +1,40 @@
-// Direct decoders: 6 to 10 bits per sample.
+// The direct readers for 6 to 10 bits per sample: the frame of TiffDirectFrame_impl.h
+// with the depth policies of TiffDirectDepths.h.
 
 #include "document/fileformat/tiff/TiffDirectDepths.h"
 #include "document/fileformat/tiff/TiffDirectFrame_impl.h"
-#include "document/fileformat/tiff/TiffDirectMembers.h"
+#include "document/fileformat/tiff/TiffFileStruct.h"
 
 namespace Ilvex::Document::FileFormat {
 
-void ReadScaled6(BaseReadWrite& stream, const TiffDirectLayout& layout, TiffReadState& state, TiffColorModel model,
-                 DataStorage::PixelPlane& plane, unsigned reduction, DataStorage::BaseProgressData* progress)
+void TiffFileStruct::ReadScaled6(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                                 DataStorage::BaseProgressData* progress)
 {
-    TiffDirectDetail::ReadDirect<TiffDirectDetail::PackedDepth<6>>(stream, layout, state, model, plane, reduction, progress);
+    TiffDirectDetail::ReadDirect<TiffDirectDetail::PackedDepth<6>>(*this, colorModel, plane, reduction, progress);
 }
 
-void ReadScaled7(BaseReadWrite& stream, const TiffDirectLayout& layout, TiffReadState& state, TiffColorModel model,
-                 DataStorage::PixelPlane& plane, unsigned reduction, DataStorage::BaseProgressData* progress)
+void TiffFileStruct::ReadScaled7(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                                 DataStorage::BaseProgressData* progress)
 {
-    TiffDirectDetail::ReadDirect<TiffDirectDetail::PackedDepth<7>>(stream, layout, state, model, plane, reduction, progress);
+    TiffDirectDetail::ReadDirect<TiffDirectDetail::PackedDepth<7>>(*this, colorModel, plane, reduction, progress);
 }
 
-void ReadScaled8(BaseReadWrite& stream, const TiffDirectLayout& layout, TiffReadState& state, TiffColorModel model,
-                 DataStorage::PixelPlane& plane, unsigned reduction, DataStorage::BaseProgressData* progress)
+void TiffFileStruct::ReadScaled8(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                                 DataStorage::BaseProgressData* progress)
 {
-    TiffDirectDetail::ReadDirect<TiffDirectDetail::PackedDepth<8>>(stream, layout, state, model, plane, reduction, progress);
+    TiffDirectDetail::ReadDirect<TiffDirectDetail::PackedDepth<8>>(*this, colorModel, plane, reduction, progress);
 }
 
-void ReadScaled9(BaseReadWrite& stream, const TiffDirectLayout& layout, TiffReadState& state, TiffColorModel model,
-                 DataStorage::PixelPlane& plane, unsigned reduction, DataStorage::BaseProgressData* progress)
+void TiffFileStruct::ReadScaled9(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                                 DataStorage::BaseProgressData* progress)
 {
-    TiffDirectDetail::ReadDirect<TiffDirectDetail::PackedDepth<9>>(stream, layout, state, model, plane, reduction, progress);
+    TiffDirectDetail::ReadDirect<TiffDirectDetail::PackedDepth<9>>(*this, colorModel, plane, reduction, progress);
 }
 
-void ReadScaled10(BaseReadWrite& stream, const TiffDirectLayout& layout, TiffReadState& state, TiffColorModel model,
-                  DataStorage::PixelPlane& plane, unsigned reduction, DataStorage::BaseProgressData* progress)
+void TiffFileStruct::ReadScaled10(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                                  DataStorage::BaseProgressData* progress)
 {
-    TiffDirectDetail::ReadDirect<TiffDirectDetail::PackedDepth<10>>(stream, layout, state, model, plane, reduction, progress);
+    TiffDirectDetail::ReadDirect<TiffDirectDetail::PackedDepth<10>>(*this, colorModel, plane, reduction, progress);
 }
 
 } // namespace Ilvex::Document::FileFormat

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <limits>
 
 namespace Ilvex::Document::FileFormat {
 
@@ -97,6 +98,18 @@ bool IsAcceptedPhotometric(std::uint32_t p, std::uint32_t bits)
     default:
         return false;
     }
+}
+
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b)
+{
+    return b <= 0 ? 0 : (a + b - 1) / b;
+}
+
+// Products of outside values in 128 bits, saturated to the 64-bit range.
+std::int64_t Saturate(unsigned __int128 value)
+{
+    constexpr auto top = std::uint64_t(std::numeric_limits<std::int64_t>::max());
+    return value > top ? std::int64_t(top) : std::int64_t(value);
 }
 
 } // namespace
@@ -320,18 +333,30 @@ bool TiffFileStruct::DecodeDirectory(const ContainerNodePtr& directory, std::uin
     if (const DataNodePtr n = Tag(directory, "YResolution"))
         yResolution = GetDataNodeValue(n, 0).toDouble();
 
+    // What the readers derive from the fields must stay small and inside
+    // what the file describes.
+    if (!IsImageSizeAllowed(imageWidth, imageLength))
+        return false;
     // No rows per strip means one strip; more rows than the image have the
     // same meaning.
     if (rowsPerStrip == 0 || rowsPerStrip > imageLength)
         rowsPerStrip = imageLength;
-    // A tile is decoded and converted whole, so its sides face the image
-    // limit too.
-    if (tiled && !IsImageSizeAllowed(tileWidth, tileLength))
+    if (tiled) {
+        if (tileWidth == 0 || tileLength == 0 || tileWidth % 16 != 0 || tileLength % 16 != 0 || tileDepth == 0)
+            return false;
+        // A tile is decoded and converted whole.
+        if (!IsImageSizeAllowed(tileWidth, tileLength))
+            return false;
+        if (RawTileBytes() > kMaxTiffBlockBytes)
+            return false;
+    } else if (RawRowBytes() > kMaxTiffBlockBytes) {
         return false;
-    // A colour space no reader takes is refused when pixels are read; its
-    // sizes are bounded all the same.
-    const int model = ColorSpaceId();
-    return TiffDirectLayoutIsSound(DirectLayout(), model ? TiffColorModel(model) : TiffColorModel::Gray);
+    }
+    if (samplesPerPixel == 0 || samplesPerPixel < SlotCount())
+        return false;
+    if (std::int64_t(blockOffsets.size()) < BlocksRead())
+        return false;
+    return true;
 }
 
 int TiffFileStruct::ColorSpaceId() const
@@ -347,28 +372,50 @@ int TiffFileStruct::ColorSpaceId() const
     }
 }
 
-TiffDirectLayout TiffFileStruct::DirectLayout() const
+std::int64_t TiffFileStruct::RawRowBytes() const
 {
-    TiffDirectLayout layout;
-    layout.width = imageWidth;
-    layout.height = imageLength;
-    layout.bitsPerSample = bitsPerSample;
-    layout.floatSamples = sampleFormat == 3;
-    layout.samplesPerPixel = samplesPerPixel;
-    layout.photometric = photometric;
-    layout.predictor = predictor;
-    layout.planarConfiguration = planarConfig;
-    layout.rowsPerStrip = rowsPerStrip;
-    layout.tiled = tiled;
-    layout.tileWidth = tileWidth;
-    layout.tileLength = tileLength;
-    layout.tileDepth = tileDepth;
-    layout.offsets = blockOffsets;
-    layout.extraSamples = !extraSamples.empty();
-    layout.colorMap.reserve(colorMap.size());
-    for (const TiffColor& c : colorMap)
-        layout.colorMap.push_back({c.red, c.green, c.blue});
-    return layout;
+    const auto bits = (unsigned __int128)SamplesPerRow() * imageWidth * bitsPerSample;
+    return Saturate((bits + 7) / 8);
+}
+
+std::int64_t TiffFileStruct::RawTileBytes() const
+{
+    const auto bits = (unsigned __int128)tileWidth * bitsPerSample * SamplesPerRow();
+    return Saturate((unsigned __int128)tileDepth * tileLength * ((bits + 7) / 8));
+}
+
+std::int64_t TiffFileStruct::StripsPerImage() const
+{
+    return CeilDiv(imageLength, rowsPerStrip);
+}
+
+std::int64_t TiffFileStruct::TilesAcross() const
+{
+    return CeilDiv(imageWidth, tileWidth);
+}
+
+std::int64_t TiffFileStruct::TilesDown() const
+{
+    return CeilDiv(imageLength, tileLength);
+}
+
+std::uint32_t TiffFileStruct::SlotCount() const
+{
+    const std::uint32_t extra = extraSamples.empty() ? 0 : 1;
+    if (photometric == 3)
+        return 1 + extra;
+    switch (ColorSpaceId()) {
+    case 1: return 1 + extra;
+    case 2: return 3 + extra;
+    case 3: return 4 + extra;
+    case 4: return 3 + extra;
+    default: return 0;
+    }
+}
+
+std::uint32_t TiffFileStruct::PlanesRead() const
+{
+    return planarConfig == 2 ? SlotCount() : 1;
 }
 
 bool TiffFileStruct::GetImageInfo(ImageInfo& info)

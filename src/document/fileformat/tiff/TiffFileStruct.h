@@ -10,15 +10,13 @@
 // DecodeDirectory, each followed by SetupCodec and a reader run.
 //
 // DecodeDirectory settles every size a reader derives from the fields: a
-// decoded directory has rows per strip from 1 to the image length, tiles
-// within the image limit, and a layout the direct readers call sound (sides
-// within the shared image limit, tiles of non-zero multiples of 16, raw rows
-// and tiles that fit a signed 32-bit count, enough samples for the slots it
-// fills, an offsets list that covers every strip or tile a full-size read
-// opens), judged for its colour model, or for gray when no reader takes it.
+// decoded directory has sides within the shared image limit, at least one
+// row per strip, tiles of non-zero multiples of 16, raw rows and tiles that
+// fit a signed 32-bit count, enough samples for the slots its layout fills
+// and an offsets list that covers every strip or tile a full-size read
+// opens. The readers rely on that and work in 64 bits where they multiply.
 
 #include "document/fileformat/metadata/TagsFileStruct.h"
-#include "document/fileformat/tiff/TiffDirect.h"
 
 #include "datastorage/base/RefCounted.h"
 
@@ -47,6 +45,15 @@ struct TiffColor {
     std::uint16_t green = 0;
     std::uint16_t blue = 0;
 };
+
+// The largest raw row or tile a reader decodes in one call. Fuzz builds
+// lower it with the image limit, so that small files cannot ask for large
+// buffers.
+#ifdef ILVEX_SMALL_IMAGE_LIMIT
+inline constexpr std::int64_t kMaxTiffBlockBytes = std::int64_t(1) << 24;
+#else
+inline constexpr std::int64_t kMaxTiffBlockBytes = (std::int64_t(1) << 31) - 1;
+#endif
 
 class TiffFileStruct : public TagsFileStruct {
 public:
@@ -81,13 +88,82 @@ public:
     // 4 Lab, 0 for what no reader takes.
     int ColorSpaceId() const;
 
-    // Codec, then the direct reader of the depth into the plane, every r-th
-    // pixel of every r-th row, then the orientation. Throws "Unsupported
-    // color space!", "Unsupported bit depth!" and the readers' errors.
+    // Codec, then the reader of the depth into the plane, every r-th pixel
+    // of every r-th row, then the orientation. Throws "Unsupported color
+    // space!", "Unsupported bit depth!" and the readers' errors.
     void ReadScaled(DataStorage::PixelPlane& plane, std::uint32_t reduction, DataStorage::BaseProgressData* progress);
 
-    // What the direct readers take of the decoded directory.
-    TiffDirectLayout DirectLayout() const;
+    // The readers of one depth each: colour model code 1 to 4 (a palette
+    // image comes as 2), the plane to replace, the reduction (at least 1)
+    // and the progress (may be null).
+    void ReadScaled1(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                     DataStorage::BaseProgressData* progress);
+    void ReadScaled2(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                     DataStorage::BaseProgressData* progress);
+    void ReadScaled3(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                     DataStorage::BaseProgressData* progress);
+    void ReadScaled4(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                     DataStorage::BaseProgressData* progress);
+    void ReadScaled5(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                     DataStorage::BaseProgressData* progress);
+    void ReadScaled6(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                     DataStorage::BaseProgressData* progress);
+    void ReadScaled7(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                     DataStorage::BaseProgressData* progress);
+    void ReadScaled8(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                     DataStorage::BaseProgressData* progress);
+    void ReadScaled9(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                     DataStorage::BaseProgressData* progress);
+    void ReadScaled10(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                      DataStorage::BaseProgressData* progress);
+    void ReadScaled11(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                      DataStorage::BaseProgressData* progress);
+    void ReadScaled12(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                      DataStorage::BaseProgressData* progress);
+    void ReadScaled13(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                      DataStorage::BaseProgressData* progress);
+    void ReadScaled14(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                      DataStorage::BaseProgressData* progress);
+    void ReadScaled15(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                      DataStorage::BaseProgressData* progress);
+    void ReadScaled16Int(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                         DataStorage::BaseProgressData* progress);
+    void ReadScaled16Float(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                           DataStorage::BaseProgressData* progress);
+    void ReadScaled24Int(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                         DataStorage::BaseProgressData* progress);
+    void ReadScaled24Float(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                           DataStorage::BaseProgressData* progress);
+    void ReadScaled32Int(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                         DataStorage::BaseProgressData* progress);
+    void ReadScaled32Float(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                           DataStorage::BaseProgressData* progress);
+    void ReadScaled64Int(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                         DataStorage::BaseProgressData* progress);
+    void ReadScaled64Float(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                           DataStorage::BaseProgressData* progress);
+
+    // Geometry of the decoded directory, in 64 bits.
+    // Samples in one raw row or tile row: SamplesPerPixel when chunky, 1
+    // when planar.
+    std::uint32_t SamplesPerRow() const { return planarConfig == 2 ? 1 : samplesPerPixel; }
+    // ceil(samples x ImageWidth x BitsPerSample / 8).
+    std::int64_t RawRowBytes() const;
+    // TileDepth x TileLength x ceil(TileWidth x BitsPerSample x samples / 8).
+    std::int64_t RawTileBytes() const;
+    std::int64_t StripsPerImage() const;
+    std::int64_t TilesAcross() const;
+    std::int64_t TilesDown() const;
+    // Strips or tiles of one sample plane (the whole image when chunky).
+    std::int64_t BlocksPerPlane() const { return tiled ? TilesAcross() * TilesDown() : StripsPerImage(); }
+    // Plane slots the readers fill: the colour channels (1 for a palette
+    // index), one more when ExtraSamples is not empty.
+    std::uint32_t SlotCount() const;
+    // Sample planes a planar read opens: the slot count, or for a palette
+    // image 1, 2 with ExtraSamples. 1 for chunky data.
+    std::uint32_t PlanesRead() const;
+    // Offsets-list entries a full-size read opens.
+    std::int64_t BlocksRead() const { return BlocksPerPlane() * PlanesRead(); }
 
     // The decoded directory, in declaration order of the format.
     std::uint32_t imageWidth = 0;

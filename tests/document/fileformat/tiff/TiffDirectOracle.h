@@ -184,8 +184,8 @@ inline double Maximum(const Spec& s)
     return s.bits <= 8 ? 255 : 65535;
 }
 
-// Expected channels of the plane by ChannelId (1 to 13), reduced by r with
-// the tile grid of the decoder (whole tiles of TileWidth / r reduced pixels).
+// Expected channels of the plane by ChannelId (1 to 13), reduced by r: each
+// plane pixel the top-left file pixel of its r x r block.
 inline std::map<int, std::vector<double>> Expect(const Spec& s, const Decoded& d, Model model, unsigned r,
                                                  std::size_t colorMapEntries)
 {
@@ -200,12 +200,7 @@ inline std::map<int, std::vector<double>> Expect(const Spec& s, const Decoded& d
     const bool palette = s.photometric == 3;
     for (std::uint32_t Y = 0; Y < h; ++Y)
         for (std::uint32_t X = 0; X < w; ++X) {
-            std::uint32_t x = X * r, y = Y * r;
-            if (s.tiled()) {
-                const std::uint32_t tw = s.tileWidth / r, th = s.tileLength / r;
-                x = X / tw * s.tileWidth + X % tw * r;
-                y = Y / th * s.tileLength + Y % th * r;
-            }
+            const std::uint32_t x = X * r, y = Y * r;
             const std::size_t at = std::size_t(Y) * w + X;
             const std::uint64_t* px = &d.samples[(std::size_t(y) * s.width + x) * s.samples];
             const std::uint32_t alphaSample = palette ? 1 : std::uint32_t(colour.size());

@@ -1,10 +1,12 @@
 #pragma once
 
-// Runs the direct decoders on bytes in memory with a layout given by hand,
-// and reads planes back as plain sample vectors.
+// Runs the direct decoders on bytes in memory with the directory fields
+// given by hand (through TiffFileStruct::ReadScaled, so with the plain
+// codec and the orientation step), and reads planes back as plain sample
+// vectors.
 
 #include "document/fileformat/stream/BaseReadWrite.h"
-#include "document/fileformat/tiff/TiffDirect.h"
+#include "document/fileformat/tiff/TiffFileStruct.h"
 
 #include "datastorage/plane/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -15,6 +17,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace TiffDirectTest {
@@ -22,17 +25,70 @@ namespace TiffDirectTest {
 using namespace Ilvex;
 using namespace Ilvex::Document::FileFormat;
 
+// The colour model the dispatcher derives from PhotometricInterpretation.
+enum class TiffColorModel { Gray = 1, Rgb = 2, Cmyk = 3, Lab = 4 };
+
+// The directory fields the decoders read.
+struct TiffDirectLayout {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t bitsPerSample = 8;
+    bool floatSamples = false;
+    std::uint32_t samplesPerPixel = 1;
+    std::uint32_t photometric = 1;
+    std::uint32_t predictor = 1;
+    std::uint32_t planarConfiguration = 1;
+    std::uint32_t rowsPerStrip = 0;
+    bool tiled = false;
+    std::uint32_t tileWidth = 0;
+    std::uint32_t tileLength = 0;
+    std::uint32_t tileDepth = 1;
+    std::vector<std::uint32_t> offsets;
+    bool extraSamples = false;
+    std::vector<TiffColor> colorMap;
+    std::uint32_t orientation = 1;
+};
+
+inline void Apply(const TiffDirectLayout& l, TiffFileStruct& t)
+{
+    t.imageWidth = l.width;
+    t.imageLength = l.height;
+    t.bitsPerSample = l.bitsPerSample;
+    t.sampleFormat = l.floatSamples ? 3 : 1;
+    t.samplesPerPixel = l.samplesPerPixel;
+    t.photometric = l.photometric;
+    t.predictor = l.predictor;
+    t.planarConfig = l.planarConfiguration;
+    t.rowsPerStrip = l.rowsPerStrip;
+    t.tiled = l.tiled;
+    t.tileWidth = l.tileWidth;
+    t.tileLength = l.tileLength;
+    t.tileDepth = l.tileDepth;
+    t.blockOffsets = l.offsets;
+    t.extraSamples.clear();
+    if (l.extraSamples)
+        t.extraSamples.push_back(2);
+    t.colorMap = l.colorMap;
+    t.orientation = l.orientation;
+}
+
+// Throws what the decoder throws; the plane, when given, keeps what the
+// decoder wrote before a failure.
 inline DataStorage::PixelPlane Decode(const QByteArray& bytes, const TiffDirectLayout& layout, TiffColorModel model,
                                       unsigned reduction = 1, std::uint16_t byteOrder = BaseReadWrite::LittleEndian,
-                                      DataStorage::BaseProgressData* progress = nullptr)
+                                      DataStorage::BaseProgressData* progress = nullptr,
+                                      DataStorage::PixelPlane* keep = nullptr)
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
-    BaseReadWrite stream(&buffer, byteOrder);
-    TiffReadState state;
-    DataStorage::PixelPlane plane;
-    ReadTiffDirect(stream, layout, state, model, plane, reduction, progress);
+    TiffFileStruct file(&buffer, byteOrder);
+    Apply(layout, file);
+    if (file.ColorSpaceId() != int(model))
+        throw std::logic_error("the test's colour model does not match its photometric");
+    DataStorage::PixelPlane local;
+    DataStorage::PixelPlane& plane = keep ? *keep : local;
+    file.ReadScaled(plane, reduction, progress);
     return plane;
 }
 

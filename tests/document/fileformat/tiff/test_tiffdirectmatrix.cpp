@@ -2,11 +2,14 @@
 // libtiff writes, against libtiff's raw decode turned into plane values by
 // the closed formulas, and the differential properties: "II" = "MM",
 // planar = chunky, tiles = strips, Predictor 2 = none, and an N-bit image =
-// the same image widened to 8 or 16 bits, all bit for bit.
+// the same image widened to 8 or 16 bits, FillOrder 1 = 2, all bit for bit.
+// The files go through the whole reading path of TiffFileStruct.
 
 #include "TiffDirectOracle.h"
 #include "TiffDirectTestSupport.h"
 #include "TiffFixtureWriter.h"
+
+#include "document/fileformat/metadata/MetadataTree.h"
 
 #include <gtest/gtest.h>
 
@@ -63,20 +66,6 @@ Model ModelOf(Kind k)
     }
 }
 
-TiffColorModel ColorModelOf(Kind k)
-{
-    switch (ModelOf(k)) {
-    case Model::Gray:
-        return TiffColorModel::Gray;
-    case Model::Cmyk:
-        return TiffColorModel::Cmyk;
-    case Model::Lab:
-        return TiffColorModel::Lab;
-    default:
-        return TiffColorModel::Rgb;
-    }
-}
-
 std::string Describe(const Config& c)
 {
     const Spec& s = c.spec;
@@ -87,7 +76,7 @@ std::string Describe(const Config& c)
         out << " tiles " << s.tileWidth;
     else
         out << " rps " << s.rowsPerStrip;
-    out << (s.bigEndian ? " MM" : " II") << " pred " << s.predictor << " r " << c.reduction << " map "
+    out << (s.bigEndian ? " MM" : " II") << (s.fillOrder2 ? " fill 2" : "") << " pred " << s.predictor << " r " << c.reduction << " map "
         << c.mapEntries;
     return out.str();
 }
@@ -132,29 +121,25 @@ Values RandomValues(std::mt19937_64& rng, const Config& c)
     return v;
 }
 
-TiffDirectLayout LayoutOf(const Config& c, const std::vector<std::uint64_t>& offsets)
+// The file through the whole reading path: header, directory walk and
+// decoding, codec set-up, the reader of the depth. libtiff writes no
+// Predictor tag for uncompressed data, so it is set afterwards; a shorter
+// ColorMap is cut from the decoded one.
+DataStorage::PixelPlane DecodeFile(const Config& c, const QByteArray& file)
 {
-    const Spec& s = c.spec;
-    TiffDirectLayout l;
-    l.width = s.width;
-    l.height = s.height;
-    l.bitsPerSample = s.bits;
-    l.floatSamples = s.isFloat;
-    l.samplesPerPixel = s.samples;
-    l.photometric = s.photometric;
-    l.predictor = s.predictor;
-    l.planarConfiguration = s.planar ? 2 : 1;
-    l.rowsPerStrip = s.rowsPerStrip;
-    l.tiled = s.tiled();
-    l.tileWidth = s.tileWidth;
-    l.tileLength = s.tileLength;
-    for (std::uint64_t o : offsets)
-        l.offsets.push_back(std::uint32_t(o));
-    l.extraSamples = s.extra > 0;
-    const std::size_t n = s.colorMap.size() / 3;
-    for (std::size_t i = 0; i < c.mapEntries; ++i)
-        l.colorMap.push_back({s.colorMap[i], s.colorMap[n + i], s.colorMap[2 * n + i]});
-    return l;
+    QByteArray copy = file;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    TiffFileStruct tiff(&buffer);
+    const ContainerNodePtr tree = MakeContainerNode();
+    if (!tiff.ReadDirectories(tree))
+        throw std::runtime_error("directory refused");
+    tiff.predictor = c.spec.predictor;
+    if (c.kind == Kind::Palette)
+        tiff.colorMap.resize(c.mapEntries);
+    DataStorage::PixelPlane plane;
+    tiff.ReadScaled(plane, c.reduction, nullptr);
+    return plane;
 }
 
 Config RandomConfig(std::mt19937_64& rng, const Depth& d)
@@ -197,9 +182,10 @@ Config RandomConfig(std::mt19937_64& rng, const Depth& d)
         break;
     }
     s.bigEndian = rng() % 2;
+    s.fillOrder2 = rng() % 4 == 0;
     if (!d.isFloat && rng() % 3 == 0)
         s.predictor = 2;
-    c.reduction = 1 + unsigned(rng() % (s.tiled() ? 2 : 3));
+    c.reduction = 1 + unsigned(rng() % 3);
     if (c.kind == Kind::Palette) {
         const std::size_t n = std::size_t(1) << s.bits;
         for (int ch = 0; ch < 3; ++ch)
@@ -236,10 +222,7 @@ std::string Difference(const DataStorage::PixelPlane& a, const DataStorage::Pixe
 
 DataStorage::PixelPlane DecodeFixture(const Config& c, const Values& values)
 {
-    const QByteArray file = TiffFixture::Write(c.spec, values);
-    const auto decoded = TiffOracle::DecodeWithLibtiff(c.spec, file);
-    return Decode(file, LayoutOf(c, decoded.offsets), ColorModelOf(c.kind), c.reduction,
-                  c.spec.bigEndian ? BaseReadWrite::BigEndian : BaseReadWrite::LittleEndian);
+    return DecodeFile(c, TiffFixture::Write(c.spec, values));
 }
 
 } // namespace
@@ -262,8 +245,7 @@ TEST(TiffDirectMatrix, AgreesWithLibtiffAtEveryDepth)
             }
             // The writer and libtiff agree on the samples.
             ASSERT_EQ(decoded.samples, values) << Describe(c);
-            const auto plane = Decode(file, LayoutOf(c, decoded.offsets), ColorModelOf(c.kind), c.reduction,
-                                      c.spec.bigEndian ? BaseReadWrite::BigEndian : BaseReadWrite::LittleEndian);
+            const auto plane = DecodeFile(c, file);
             const auto expected = TiffOracle::Expect(c.spec, decoded, ModelOf(c.kind), c.reduction, c.mapEntries);
             for (const auto& [id, want] : expected) {
                 ASSERT_TRUE(plane.hasChannel(ChannelId(id))) << Describe(c) << " channel " << id;
@@ -294,18 +276,21 @@ TEST(TiffDirectMatrix, DifferentialPropertiesHoldBitForBit)
             mm.spec.bigEndian = !c.spec.bigEndian;
             EXPECT_EQ(Difference(base, DecodeFixture(mm, values)), "") << "II/MM " << Describe(c);
 
+            Config reversed = c;
+            reversed.spec.fillOrder2 = !c.spec.fillOrder2;
+            EXPECT_EQ(Difference(base, DecodeFixture(reversed, values)), "") << "FillOrder " << Describe(c);
+
             Config other = c;
             other.spec.planar = !c.spec.planar;
             EXPECT_EQ(Difference(base, DecodeFixture(other, values)), "") << "planar/chunky " << Describe(c);
 
-            // Tiles against strips where the reduction divides the tile.
+            // Tiles against strips, also where the reduction does not divide
+            // the tile.
             Config strips = c;
             strips.spec.tileWidth = strips.spec.tileLength = 0;
             strips.spec.rowsPerStrip = 7;
             Config tiles = strips;
             tiles.spec.tileWidth = tiles.spec.tileLength = 16;
-            tiles.reduction = std::min(c.reduction, 2u);
-            strips.reduction = tiles.reduction;
             EXPECT_EQ(Difference(DecodeFixture(strips, values), DecodeFixture(tiles, values)), "")
                 << "tiles/strips " << Describe(tiles);
 

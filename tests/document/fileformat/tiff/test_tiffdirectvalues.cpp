@@ -265,11 +265,9 @@ TEST(TiffDirectValues, PaletteColourIndexAndAlpha)
         layout.predictor = c.predictor;
         layout.extraSamples = c.extra;
         // A map shorter than 2^N: 16 entries.
-        for (std::uint16_t i = 0; i < 16; ++i)
-            layout.colorMap.push_back({i, 0, 0});
+        for (std::uint16_t i = 0; i < (c.bits == 12 ? 4096 : 16); ++i)
+            layout.colorMap.push_back({std::uint16_t(i < 16 ? i : 0), 0, 0});
         layout.colorMap[1] = {0xFFFF, 0x8000, 0x00FF};
-        if (c.bits == 12)
-            layout.colorMap.resize(4096, {0, 0, 0}), layout.colorMap[4095] = {0, 0, 0}, layout.colorMap[1] = {0xFFFF, 0x8000, 0x00FF};
         const auto plane = Decode(c.row, layout, TiffColorModel::Rgb);
         const auto red = Samples(plane, ChannelId_Red);
         ASSERT_EQ(red.size(), c.red.size()) << c.name;
@@ -301,14 +299,9 @@ TEST(TiffDirectValues, FailuresKeepWhatWasWritten)
     TiffDirectLayout layout = OneStrip(8, 2, 2);
     layout.rowsPerStrip = 1;
     layout.offsets = {0, 1000};
-    QByteArray bytes = Bytes({7, 9});
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    BaseReadWrite stream(&buffer, BaseReadWrite::LittleEndian);
-    TiffReadState state;
     DataStorage::PixelPlane plane;
     try {
-        ReadTiffDirect(stream, layout, state, TiffColorModel::Gray, plane, 1, nullptr);
+        Decode(Bytes({7, 9}), layout, Gray, 1, BaseReadWrite::LittleEndian, nullptr, &plane);
         FAIL() << "no error";
     } catch (const FileFormatError& e) {
         EXPECT_EQ(e.Message(), "Read error!");
@@ -316,27 +309,40 @@ TEST(TiffDirectValues, FailuresKeepWhatWasWritten)
     EXPECT_EQ(Samples(plane, ChannelId_Gray), (std::vector<double>{7, 9, 0, 0}));
     EXPECT_EQ(Samples(plane, ChannelId_Alpha), (std::vector<double>{0, 0, 0, 0}));
 
-    // A row one byte short of its last 24-bit sample.
-    auto message = [](const QByteArray& row, const TiffDirectLayout& l) {
+    auto message = [](const QByteArray& row, const TiffDirectLayout& l, TiffColorModel model = Gray) {
         try {
-            Decode(row, l, TiffColorModel::Gray);
+            Decode(row, l, model);
         } catch (const FileFormatError& e) {
             return e.Message();
         }
         return QString("none");
     };
+    // A row one byte short of its last 24-bit sample.
     EXPECT_EQ(message(Triples({1, 2}).left(5), OneStrip(24, 2)), "Read error!");
+    // An offsets list shorter than the passes need ends as a read error, not
+    // as a read beyond the list.
+    TiffDirectLayout shortOffsets = OneStrip(8, 4, 10);
+    shortOffsets.rowsPerStrip = 3;
+    shortOffsets.offsets = {0, 0, 0};
+    EXPECT_EQ(message(QByteArray(64, '\0'), shortOffsets), "Read error!");
+    TiffDirectLayout planarShort = OneStrip(8, 4, 3, 3, 2);
+    planarShort.planarConfiguration = 2;
+    planarShort.offsets = {0, 0};
+    EXPECT_EQ(message(QByteArray(64, '\0'), planarShort, TiffColorModel::Rgb), "Read error!");
     TiffDirectLayout odd = OneStrip(8, 1);
     odd.bitsPerSample = 17;
     EXPECT_EQ(message(Bytes({0, 0, 0}), odd), "Unsupported bit depth!");
 }
 
-TEST(TiffDirectValues, UnsoundLayoutsAreRefused)
+// Fields that DecodeDirectory refuses, set by hand: the frame refuses them
+// too rather than read outside its buffers.
+TEST(TiffDirectValues, UnsoundFieldsAreRefused)
 {
     struct Refusal {
         const char* name;
         TiffDirectLayout layout;
         TiffColorModel model;
+        unsigned reduction;
     };
     auto tiled = [](std::uint32_t tw, std::uint32_t tl, std::uint32_t depth = 1) {
         TiffDirectLayout l = OneStrip(8, 32, 32);
@@ -347,12 +353,6 @@ TEST(TiffDirectValues, UnsoundLayoutsAreRefused)
         l.offsets.assign(16, 0);
         return l;
     };
-    TiffDirectLayout shortOffsets = OneStrip(8, 4, 10);
-    shortOffsets.rowsPerStrip = 3;
-    shortOffsets.offsets = {0, 0, 0};
-    TiffDirectLayout planarShort = OneStrip(8, 4, 3, 3, 2);
-    planarShort.planarConfiguration = 2;
-    planarShort.offsets = {0, 0};
     TiffDirectLayout wide = OneStrip(8, (1u << 29) + 1);
     TiffDirectLayout hugeRow = OneStrip(64, 300000, 1, 1000);
     TiffDirectLayout paletteAlphaPlanar = OneStrip(8, 4, 1, 1, 3);
@@ -360,31 +360,55 @@ TEST(TiffDirectValues, UnsoundLayoutsAreRefused)
     paletteAlphaPlanar.extraSamples = true;
     paletteAlphaPlanar.offsets = {0, 0};
     const Refusal refusals[] = {
-        {"offsets too short", shortOffsets, Gray},
-        {"planar offsets too short", planarShort, TiffColorModel::Rgb},
-        {"tiles 0", tiled(0, 16), Gray},
-        {"tiles 8", tiled(8, 16), Gray},
-        {"tile length 8", tiled(16, 8), Gray},
-        {"tile depth 0", tiled(16, 16, 0), Gray},
-        {"RGB with one sample", OneStrip(8, 4, 1, 1, 2), TiffColorModel::Rgb},
-        {"CMYK with three", OneStrip(8, 4, 1, 3, 5), TiffColorModel::Cmyk},
-        {"width 2^29 + 1", wide, Gray},
-        {"raw row of 2^31 bytes or more", hugeRow, Gray},
-        {"planar palette alpha without its plane", paletteAlphaPlanar, TiffColorModel::Rgb},
+        {"tiles 0", tiled(0, 16), Gray, 1},
+        {"tiles 8", tiled(8, 16), Gray, 1},
+        {"tile length 8", tiled(16, 8), Gray, 1},
+        {"tile depth 0", tiled(16, 16, 0), Gray, 1},
+        {"RGB with one sample", OneStrip(8, 4, 1, 1, 2), TiffColorModel::Rgb, 1},
+        {"CMYK with three", OneStrip(8, 4, 1, 3, 5), TiffColorModel::Cmyk, 1},
+        {"width 2^29 + 1", wide, Gray, 1},
+        {"raw row of 2^31 bytes or more", hugeRow, Gray, 1},
+        {"planar palette alpha without its plane", paletteAlphaPlanar, TiffColorModel::Rgb, 1},
     };
     for (const Refusal& r : refusals) {
-        EXPECT_FALSE(TiffDirectLayoutIsSound(r.layout, r.model)) << r.name;
         try {
-            Decode(QByteArray(64, '\0'), r.layout, r.model);
+            Decode(QByteArray(64, '\0'), r.layout, r.model, r.reduction);
             ADD_FAILURE() << r.name << ": no error";
         } catch (const FileFormatError& e) {
             EXPECT_EQ(e.Message(), "Damaged file!") << r.name;
         }
     }
+    // A member called with a colour model that needs more samples than the
+    // pixel has.
+    {
+        QByteArray bytes(16, '\0');
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        TiffFileStruct file(&buffer, BaseReadWrite::LittleEndian);
+        Apply(OneStrip(8, 4), file);
+        DataStorage::PixelPlane plane;
+        try {
+            file.ReadScaled8(2, plane, 1, nullptr);
+            ADD_FAILURE() << "RGB from one sample: no error";
+        } catch (const FileFormatError& e) {
+            EXPECT_EQ(e.Message(), "Damaged file!");
+        }
+    }
+    // A reduction larger than the tile: tiles without a sampled pixel are
+    // read and passed over; the plane is still every r-th pixel.
+    TiffDirectLayout big = tiled(16, 16);
+    big.offsets.clear();
+    QByteArray tiles;
+    for (int t = 0; t < 4; ++t) {
+        big.offsets.push_back(std::uint32_t(tiles.size()));
+        for (int i = 0; i < 256; ++i)
+            tiles.append(char(t * 64 + i % 16 + (i / 16 == 1 ? 32 : 0)));
+    }
+    // Pixel (17, 17) is tile 3's (1, 1): 3 x 64 + 1 + 32.
+    EXPECT_EQ(Samples(Decode(tiles, big, Gray, 17), ChannelId_Gray), (std::vector<double>{0, 64 + 1, 128 + 32, 192 + 33}));
     // RowsPerStrip 0 is the image height: one strip.
     TiffDirectLayout zeroRows = OneStrip(8, 2, 3);
     zeroRows.rowsPerStrip = 0;
-    EXPECT_TRUE(TiffDirectLayoutIsSound(zeroRows, Gray));
     EXPECT_EQ(Samples(Decode(Bytes({1, 2, 3, 4, 5, 6}), zeroRows, Gray), ChannelId_Gray),
               (std::vector<double>{1, 2, 3, 4, 5, 6}));
 }
@@ -421,4 +445,37 @@ TEST(TiffDirectValues, ProgressAndCancel)
     } catch (const FileFormatError& e) {
         EXPECT_EQ(e.Message(), "Canceled by user");
     }
+}
+
+// Readings that are intended as they are: signed samples as their unsigned
+// bit patterns, associated alpha not divided out, 12-bit 4094 widened by
+// truncation to 65518 (no bit replication).
+TEST(TiffDirectValues, IntendedReadings)
+{
+    auto decode = [](const QByteArray& row, const TiffDirectLayout& layout, std::uint32_t sampleFormat,
+                     std::uint32_t extraKind) {
+        QByteArray bytes = row;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        TiffFileStruct file(&buffer, BaseReadWrite::LittleEndian);
+        Apply(layout, file);
+        file.sampleFormat = sampleFormat;
+        if (!file.extraSamples.empty())
+            file.extraSamples = {extraKind};
+        DataStorage::PixelPlane plane;
+        file.ReadScaled(plane, 1, nullptr);
+        return plane;
+    };
+    const auto signedPlane = decode(HostBytes<std::int16_t>({-1, -32768, 5}), OneStrip(16, 3), 2, 0);
+    EXPECT_EQ(Samples(signedPlane, ChannelId_Gray), (std::vector<double>{65535, 32768, 5}));
+    const auto signed32 = decode(HostBytes<std::int32_t>({-1}), OneStrip(32, 1), 2, 0);
+    EXPECT_EQ(Samples(signed32, ChannelId_Gray), (std::vector<double>{1}));
+
+    TiffDirectLayout withAlpha = OneStrip(8, 1, 1, 2);
+    withAlpha.extraSamples = true;
+    const auto associated = decode(Bytes({100, 50}), withAlpha, 1, 1);
+    EXPECT_EQ(Samples(associated, ChannelId_Gray), (std::vector<double>{100}));
+    EXPECT_EQ(Samples(associated, ChannelId_Alpha), (std::vector<double>{50}));
+
+    EXPECT_EQ(Samples(decode(Pack(12, {4094}), OneStrip(12, 1), 1, 0), ChannelId_Gray), (std::vector<double>{65518}));
 }

@@ -8,7 +8,6 @@
 
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/FormatTypes.h"
-#include "document/fileformat/tiff/TiffDirectLayoutMath.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
 
 #include "cmm/profile/Profile.h"
@@ -308,10 +307,10 @@ std::vector<EdgeCase> EdgeCases()
          nullptr,
          [](const TiffFileStruct& t) {
              EXPECT_EQ(t.rowsPerStrip, 9u);
-             EXPECT_EQ(TiffGeometry(t.DirectLayout()).StripsPerImage(), 1u);
+             EXPECT_EQ(t.StripsPerImage(), 1);
          }},
         {"strips of 2 rows, 5 offsets", {With(gray, {Num(RowsPerStrip, {2}), Num(StripOffsets, {8, 9, 10, 11, 12})})},
-         Expect::Decoded, nullptr, [](const TiffFileStruct& t) { EXPECT_EQ(TiffGeometry(t.DirectLayout()).StripsPerImage(), 5u); }},
+         Expect::Decoded, nullptr, [](const TiffFileStruct& t) { EXPECT_EQ(t.BlocksRead(), 5); }},
         {"strips of 2 rows, 4 offsets", {With(gray, {Num(RowsPerStrip, {2}), Num(StripOffsets, {8, 9, 10, 11})})},
          Expect::Refused, nullptr, nullptr},
         {"planar RGB needs three planes of strips",
@@ -321,7 +320,7 @@ std::vector<EdgeCase> EdgeCases()
         {"planar RGB with three planes",
          {With(gray, {Shorts(Photometric, {2}), Shorts(SamplesPerPixel, {3}), Shorts(PlanarConfiguration, {2}),
                       Num(StripOffsets, {8, 9, 10})})},
-         Expect::Decoded, nullptr, [](const TiffFileStruct& t) { EXPECT_EQ(t.planarConfig, 2u); }},
+         Expect::Decoded, nullptr, [](const TiffFileStruct& t) { EXPECT_EQ(t.PlanesRead(), 3u); }},
         {"RGB with one sample", {With(gray, {Shorts(Photometric, {2})})}, Expect::Refused, nullptr, nullptr},
         {"CMYK with three samples", {With(gray, {Shorts(Photometric, {5}), Shorts(SamplesPerPixel, {3})})},
          Expect::Refused, nullptr, nullptr},
@@ -334,7 +333,7 @@ std::vector<EdgeCase> EdgeCases()
         {"planar palette with alpha and two planes",
          {With(gray, {Shorts(Photometric, {3}), Shorts(ColorMap, map), Shorts(ExtraSamples, {2}),
                       Shorts(PlanarConfiguration, {2}), Shorts(SamplesPerPixel, {2}), Num(StripOffsets, {8, 9})})},
-         Expect::Decoded, nullptr, [](const TiffFileStruct& t) { EXPECT_EQ(t.DirectLayout().offsets.size(), 2u); }},
+         Expect::Decoded, nullptr, [](const TiffFileStruct& t) { EXPECT_EQ(t.SlotCount(), 2u); }},
         {"samples per pixel 0", {With(gray, {Shorts(SamplesPerPixel, {0})})}, Expect::Refused, nullptr, nullptr},
         {"width 2^29 + 1", {With(gray, {Num(ImageWidth, {(1u << 29) + 1})})}, Expect::Refused, nullptr, nullptr},
         {"height beyond the image limit", {With(Gray(1, 1), {Num(ImageLength, {300001})})}, Expect::Refused, nullptr,
@@ -348,11 +347,10 @@ std::vector<EdgeCase> EdgeCases()
          Expect::Decoded, nullptr,
          [](const TiffFileStruct& t) {
              EXPECT_TRUE(t.tiled);
-             const TiffGeometry g(t.DirectLayout());
-             EXPECT_EQ(g.TilesAcross(), 2u);
-             EXPECT_EQ(g.TilesDown(), 1u);
+             EXPECT_EQ(t.TilesAcross(), 2);
+             EXPECT_EQ(t.TilesDown(), 1);
              EXPECT_EQ(t.tileDepth, 1u);
-             EXPECT_EQ(g.RawTileBytes(), 256u);
+             EXPECT_EQ(t.RawTileBytes(), 256);
          }},
         {"one tile offset for two tiles", {With(gray, {Num(TileWidth, {16}), Num(TileLength, {16}),
                                                        Num(TileOffsets, {8})},

@@ -5,7 +5,6 @@
 
 #include "document/fileformat/codecs/TiffCodec.h"
 #include "document/fileformat/framework/FileFormatError.h"
-#include "document/fileformat/tiff/TiffDirectLayoutMath.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
 
 #include "datastorage/plane/PixelPlane.h"
@@ -265,9 +264,8 @@ TEST(TiffCodec, BlockGeometryComesFromTheDirectory)
         EXPECT_EQ(codec.rowBytes, r.rowBytes);
         EXPECT_EQ(codec.samplesPerPixel, r.samples);
         EXPECT_EQ(codec.bitsPerSample, r.bits);
-        // The readers' raw block is whole rows of the codec's.
-        const TiffGeometry g(f.tiff->DirectLayout());
-        EXPECT_EQ(r.tiled ? g.RawTileBytes() : g.RawRowBytes(), std::uint64_t(r.rowBytes) * (r.tiled ? 16 : 1));
+        EXPECT_EQ(f.tiff->tiled ? f.tiff->RawTileBytes() : f.tiff->RawRowBytes(),
+                  std::int64_t(r.rowBytes) * (r.tiled ? 16 : 1));
     }
 }
 

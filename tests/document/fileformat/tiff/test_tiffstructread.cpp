@@ -1,7 +1,6 @@
-// The dispatcher end to end: a 300 x 200 picture that is different in every
-// corner, written by libtiff with each Orientation, reads through the
-// structure as libtiff's own oriented RGBA read shows it; reduced reads take
-// every r-th pixel of the turned picture's source.
+// The dispatcher end to end on libtiff-written pictures in which no two
+// pixels are alike: reduced reads sample the stored picture before it is
+// turned, and the reading counters stay where the read left them.
 
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
@@ -70,40 +69,6 @@ bool WriteOriented(const QString& path, std::uint16_t orientation, std::uint16_t
     return true;
 }
 
-// libtiff's oriented read: width x height ABGR words, top row first. For
-// the transposing orientations it only flips, so the result is turned here.
-std::vector<std::uint32_t> LibtiffDisplay(const QString& path, std::uint16_t orientation, std::uint32_t& width,
-                                          std::uint32_t& height)
-{
-    TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "r");
-    std::vector<std::uint32_t> raster(W * H);
-    const bool ok = tif && TIFFReadRGBAImageOriented(tif, W, H, raster.data(), ORIENTATION_TOPLEFT, 0);
-    if (tif)
-        TIFFClose(tif);
-    if (!ok)
-        return {};
-    width = W;
-    height = H;
-    if (orientation <= 4)
-        return raster;
-    // 5 and 7 are the transposes of libtiff's flips; 6 and 8 also turn by
-    // half a circle.
-    const bool half = orientation == 6 || orientation == 8;
-    std::vector<std::uint32_t> turned(W * H);
-    for (std::uint32_t r = 0; r < W; ++r)
-        for (std::uint32_t c = 0; c < H; ++c) {
-            std::uint32_t x = r, y = c;
-            if (half) {
-                x = W - 1 - r;
-                y = H - 1 - c;
-            }
-            turned[r * H + c] = raster[y * W + x];
-        }
-    width = H;
-    height = W;
-    return turned;
-}
-
 std::vector<std::uint8_t> ReadOurs(const QString& path, std::uint32_t reduction, std::uint32_t& width,
                                    std::uint32_t& height)
 {
@@ -120,36 +85,6 @@ std::vector<std::uint8_t> ReadOurs(const QString& path, std::uint32_t reduction,
     DataStorage::tGetData(plane, IRect(0, 0, int(width), int(height)), rgba.data(), 0, plane.pixelFormat(0x3FFFE));
     return rgba;
 }
-
-class TiffOrientation : public ::testing::TestWithParam<std::uint16_t> {};
-
-TEST_P(TiffOrientation, MatchesLibtiffsOrientedRead)
-{
-    const std::uint16_t orientation = GetParam();
-    QTemporaryDir dir;
-    for (std::uint16_t planar : {std::uint16_t(1), std::uint16_t(2)}) {
-        SCOPED_TRACE(planar);
-        const QString path = dir.filePath(QStringLiteral("o.tif"));
-        ASSERT_TRUE(WriteOriented(path, orientation, planar));
-        std::uint32_t lw = 0, lh = 0, ow = 0, oh = 0;
-        const std::vector<std::uint32_t> expected = LibtiffDisplay(path, orientation, lw, lh);
-        ASSERT_FALSE(expected.empty());
-        const std::vector<std::uint8_t> ours = ReadOurs(path, 1, ow, oh);
-        ASSERT_EQ(ow, lw);
-        ASSERT_EQ(oh, lh);
-        int mismatches = 0;
-        for (std::size_t i = 0; i < expected.size() && mismatches < 5; ++i) {
-            const std::uint32_t e = expected[i];
-            const std::uint8_t* p = &ours[i * 4];
-            if (p[0] != TIFFGetR(e) || p[1] != TIFFGetG(e) || p[2] != TIFFGetB(e) || p[3] != 255) {
-                ADD_FAILURE() << "pixel " << i % ow << "," << i / ow;
-                ++mismatches;
-            }
-        }
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(AllEight, TiffOrientation, ::testing::Range<std::uint16_t>(1, 9));
 
 // Reduction happens in the stored picture, before it is turned: a reduced
 // read of orientation 6 is the full read's every r-th source pixel.

@@ -493,6 +493,14 @@ PAIRS += [Pair("svg tokenizer 50 MB vs libxml2 xmlTextReader", r"BM_SvgTokenize/
           Pair("svg tokenizer + walker (paths parsed) 50 MB vs libxml2 xmlTextReader",
                r"BM_SvgTokenizeAndWalk/iterations:2/real_time", r"BM_LibxmlTextReader/iterations:2/real_time", 1, 1)]
 
+# The TIFF direct readers against libtiff's TIFFReadEncodedStrip (or Tile)
+# plus one interleaved copy, uncompressed 4000x3000 files, one thread both sides.
+PAIRS += [Pair("tiff decode 4000x3000 %s vs libtiff" % name,
+               r"BM_TiffDecode_Ours/case:%d/iterations:3/real_time" % c,
+               r"BM_TiffDecode_Libtiff/case:%d/iterations:3/real_time" % c, 1, 1)
+          for c, name in ((0, "RGB8 strips"), (1, "RGB16 64x64 tiles MM"), (2, "gray12 strips"),
+                          (3, "RGB float32 strips"))]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

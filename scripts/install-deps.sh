@@ -74,6 +74,7 @@ python3-svg.path
 python3-webcolors
 python3-tinycss2
 python3-cssselect2
+libtiff-dev
 "
 
 missing=""

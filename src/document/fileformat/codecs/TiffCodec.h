@@ -1,0 +1,83 @@
+#pragma once
+
+// The codec of uncompressed TIFF strips and tiles and the base of every TIFF
+// compression codec. It takes the geometry of one block from the decoded
+// directory when it is built, undoes FillOrder 2 on the bytes it reads, and
+// builds every typed read and write on its two byte slots, swapping elements
+// when the file is big-endian: a compression codec only produces or consumes
+// plain bytes. Horizontal differencing is the readers' work, not a codec's.
+
+#include "document/fileformat/stream/BaseCodec.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace Ilvex::Document::FileFormat {
+class TiffFileStruct;
+}
+
+namespace Ilvex::Document::FileFormat::Codecs {
+
+// Entry i is i with its eight bits in reverse order.
+extern const std::array<std::uint8_t, 256> kBitReversal;
+// Entry i is i.
+extern const std::array<std::uint8_t, 256> kBitIdentity;
+
+class TiffCodec : public BaseCodec {
+public:
+    // Reads the geometry of the directory the structure decoded last.
+    explicit TiffCodec(TiffFileStruct* tiff);
+    ~TiffCodec() override;
+
+    // The device's bytes, bit-reversed when FillOrder is 2.
+    std::int64_t ReadBytes(void* buffer, std::int32_t count) override;
+    // count x element size bytes through ReadBytes; whole elements returned,
+    // each byte-reversed in place when the file is big-endian. A result
+    // below 1 is returned as it came.
+    std::int64_t ReadWords(std::uint16_t* buffer, std::int32_t count) override;
+    std::int64_t ReadTriples(Triple* buffer, std::int32_t count) override;
+    std::int64_t ReadDwords(std::uint32_t* buffer, std::int32_t count) override;
+    std::int64_t ReadQwords(std::uint64_t* buffer, std::int32_t count) override;
+    std::int64_t ReadFloats(float* buffer, std::int32_t count) override;
+    std::int64_t ReadDoubles(double* buffer, std::int32_t count) override;
+
+    std::int64_t WriteBytes(const void* buffer, std::int32_t count) override;
+    // Through WriteBytes; big-endian files get a swapped copy, the caller's
+    // buffer is never modified.
+    std::int64_t WriteWords(const std::uint16_t* buffer, std::int32_t count) override;
+    std::int64_t WriteDwords(const std::uint32_t* buffer, std::int32_t count) override;
+    std::int64_t WriteQwords(const std::uint64_t* buffer, std::int32_t count) override;
+    std::int64_t WriteFloats(const float* buffer, std::int32_t count) override;
+    std::int64_t WriteDoubles(const double* buffer, std::int32_t count) override;
+
+    // Called by the strip and tile writers before every block; nothing here.
+    virtual void BeginStrip(std::uint32_t rows);
+    virtual void BeginTile(std::uint32_t width, std::uint32_t rows);
+
+    // For subclasses that read bits themselves: kBitReversal or kBitIdentity.
+    const std::uint8_t* byteMap;
+    std::vector<std::uint16_t> wordScratch;
+    std::vector<std::uint32_t> dwordScratch;
+    std::vector<std::uint64_t> qwordScratch;
+    // TileLength when tiled, else RowsPerStrip.
+    std::uint32_t blockRows;
+    std::uint8_t samplesPerPixel;
+    std::uint8_t bitsPerSample;
+    // TileWidth when tiled, else ImageWidth.
+    std::uint32_t blockWidth;
+    // ceil(bits x samples x blockWidth / 8), samples 1 when planar.
+    std::uint32_t rowBytes;
+    bool reverseBits;
+
+protected:
+    bool BigEndianFile() const;
+
+private:
+    template <class T>
+    std::int64_t ReadElements(T* buffer, std::int32_t count);
+    template <class T, class Word>
+    std::int64_t WriteElements(const T* buffer, std::int32_t count, std::vector<Word>& scratch);
+};
+
+} // namespace Ilvex::Document::FileFormat::Codecs

@@ -1,0 +1,452 @@
+#pragma once
+
+// The direct decoding frame, written once for every sample depth: the
+// readers TiffFileStruct::ReadScaled1 to ReadScaled64Float. It reads the
+// decoded directory's fields and keeps its position in the file's strip
+// or tile counter (nextBlock) and strip row counter (blockRow). A depth
+// policy D says what depends on the depth:
+//
+//   Raw, Out, Value, Sum   raw buffer element, plane sample, a fetched
+//                          sample, a Predictor 2 running sum
+//   type, alphaMax         plane sample type and its full value
+//   packed                 the raw buffer counts bytes of packed samples
+//   Decode(stream, raw, n) the decode call; whole elements delivered
+//   Fetch(raw, k)          sample number k of the raw buffer
+//   Add(sum, v)            one step of the running sum (wrap-around included)
+//   Color(v), ColorSum(s)  a colour or alpha slot from a sample or a sum
+//   LabRaw(v), LabOut(o)   the Lab step before and after conversion (one of
+//                          them is the identity at each depth)
+//   Invert(o)              the MinIsWhite step
+//   Index(v), IndexSum(s)  a palette index (out of range: no entry)
+//   MapColor(c)            a ColorMap value as a plane sample
+//   Alpha(v), AlphaSum(s)  the alpha slot of a palette image
+//
+// Layout (strips or tiles, chunky or planar, palette or not) is decided at
+// run time; only the innermost per-sample loops are instantiated per case.
+//
+// Sample numbers: in a strip row, sample c of pixel x is x S' + c (S' is
+// SamplesPerPixel for chunky data, 1 for one sample plane); in a tile they
+// run on across the rows, (j TileWidth + x) S' + c for tile row j.
+
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/ImageLimits.h"
+#include "document/fileformat/framework/Progress.h"
+#include "document/fileformat/stream/BaseCodec.h"
+#include "document/fileformat/stream/BaseReadWrite.h"
+#include "document/fileformat/tiff/TiffFileStruct.h"
+
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneAccess.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace Ilvex::Document::FileFormat::TiffDirectDetail {
+
+// A stage of its own with total steps and done 0, popped on every way out.
+class ProgressScope {
+public:
+    ProgressScope(DataStorage::BaseProgressData* progress, std::int64_t total)
+        : stage_(dynamic_cast<DataStorage::ProgressData*>(progress))
+    {
+        if (!progress)
+            return;
+        QMutexLocker lock(&progress->mutex);
+        progress->total = int(std::min<std::int64_t>(total, INT_MAX));
+        progress->done = 0;
+    }
+
+private:
+    DataStorage::ProgressStage stage_;
+};
+
+// Colour and alpha slots outside the palette paths.
+template <class D, bool Lab, bool Invert>
+struct ColorOp {
+    int slot;
+    void Put(typename D::Out* pixel, typename D::Value v) const
+    {
+        typename D::Out o = D::Color(Lab ? D::LabRaw(v) : v);
+        Finish(pixel, o);
+    }
+    void PutSum(typename D::Out* pixel, typename D::Sum s) const
+    {
+        typename D::Out o = D::ColorSum(Lab ? D::LabRaw(s) : s);
+        Finish(pixel, o);
+    }
+    void Finish(typename D::Out* pixel, typename D::Out o) const
+    {
+        if constexpr (Lab)
+            o = D::LabOut(o);
+        if constexpr (Invert)
+            o = D::Invert(o);
+        pixel[slot] = o;
+    }
+};
+
+// Red, green and blue of a palette index. An index without a ColorMap entry
+// gives black; nothing is read beyond the map.
+template <class D>
+struct IndexOp {
+    const std::vector<TiffColor>* map;
+    void Put(typename D::Out* pixel, typename D::Value v) const { Colour(pixel, D::Index(v)); }
+    void PutSum(typename D::Out* pixel, typename D::Sum s) const { Colour(pixel, D::IndexSum(s)); }
+    void Colour(typename D::Out* pixel, std::uint64_t index) const
+    {
+        if (index < map->size()) {
+            const TiffColor& entry = (*map)[std::size_t(index)];
+            pixel[0] = D::MapColor(entry.red);
+            pixel[1] = D::MapColor(entry.green);
+            pixel[2] = D::MapColor(entry.blue);
+        } else {
+            for (int i = 0; i < 3; ++i)
+                pixel[i] = typename D::Out(0);
+        }
+    }
+};
+
+// The alpha slot of a palette image.
+template <class D>
+struct AlphaOp {
+    int slot;
+    void Put(typename D::Out* pixel, typename D::Value v) const { pixel[slot] = D::Alpha(v); }
+    void PutSum(typename D::Out* pixel, typename D::Sum s) const { pixel[slot] = D::AlphaSum(s); }
+};
+
+// One sample of every sampled source pixel of a row into its slot. The
+// row's source pixel 0 has sample number first; the sampled pixels are
+// lead, lead + r, lead + 2r and so on. With Predictor 2 the running sum
+// takes every source pixel from pixel 0 up to the sampled one, skipped
+// pixels included.
+template <class D, bool Predict, class Op>
+void FeedRow(const std::vector<typename D::Raw>& raw, std::uint64_t first, std::uint32_t stride, std::uint32_t lead,
+             std::uint32_t reduction, std::uint32_t outPixels, typename D::Out* out, int slotCount, const Op& op)
+{
+    if constexpr (!Predict) {
+        const std::uint64_t step = std::uint64_t(stride) * reduction;
+        std::uint64_t k = first + std::uint64_t(lead) * stride;
+        for (std::uint32_t x = 0; x < outPixels; ++x, k += step, out += slotCount)
+            op.Put(out, D::Fetch(raw, k));
+    } else {
+        typename D::Sum sum{};
+        std::uint64_t k = first;
+        std::uint64_t source = 0;
+        for (std::uint32_t x = 0; x < outPixels; ++x, out += slotCount) {
+            const std::uint64_t last = lead + std::uint64_t(x) * reduction;
+            for (; source <= last; ++source, k += stride)
+                sum = D::Add(sum, D::Fetch(raw, k));
+            op.PutSum(out, sum);
+        }
+    }
+}
+
+template <class D>
+class DirectFrame {
+public:
+    using Raw = typename D::Raw;
+    using Out = typename D::Out;
+
+    DirectFrame(TiffFileStruct& file, int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                DataStorage::BaseProgressData* progress)
+        : file_(file), model_(colorModel), plane_(plane), r_(reduction ? reduction : 1), progress_(progress)
+    {
+    }
+
+    void Run()
+    {
+        if (!CanRead())
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+        rowsPerStrip_ = file_.rowsPerStrip ? file_.rowsPerStrip : file_.imageLength;
+        extra_ = !file_.extraSamples.empty();
+        w_ = std::uint32_t((std::uint64_t(file_.imageWidth) + r_ - 1) / r_);
+        h_ = std::uint32_t((std::uint64_t(file_.imageLength) + r_ - 1) / r_);
+        {
+            DataStorage::PixelPlane fresh(ModelMask(model_), D::type, ISize{int(w_), int(h_)});
+            plane_.swap(fresh);
+        }
+        format_ = plane_.pixelFormat(extra_ ? 0x3FFFEu : 0x1FFEu);
+        slots_ = format_.count();
+        palette_ = file_.photometric == 3;
+        planar_ = file_.planarConfig == 2;
+        predict_ = file_.predictor == 2;
+        file_.nextBlock = 0;
+        copyRows_ = !palette_ && !planar_ && !predict_ && r_ == 1 && model_ != 4 && file_.photometric != 0 &&
+                    file_.samplesPerPixel == std::uint32_t(slots_);
+        // Sample planes that passes read: one for chunky data, the slots for
+        // planar colour data, the index plane and perhaps the alpha plane for
+        // planar palette data.
+        const int passes = !planar_ ? 1 : palette_ ? (extra_ ? 2 : 1) : slots_;
+        if (file_.tiled)
+            RunTiles(passes);
+        else
+            RunStrips(passes);
+        if (!extra_)
+            if (DataStorage::DataChannel* alpha = plane_.channelForOverwrite(ChannelId_Alpha)) {
+                const Out full = D::alphaMax;
+                DataStorage::fillRect(*alpha, IRect(0, 0, int(w_), int(h_)), &full);
+            }
+    }
+
+private:
+    static std::uint32_t ModelMask(int model)
+    {
+        switch (model) {
+        case 1:
+            return 0x2002;
+        case 3:
+            return 0x21E0;
+        case 4:
+            return 0x2E00;
+        default:
+            return 0x201C;
+        }
+    }
+
+    // The directory decoding refuses what the frame cannot read; the frame
+    // checks again what keeps its buffers and tile grid sound, so that no
+    // set of fields makes it read or write outside them.
+    bool CanRead() const
+    {
+        const TiffFileStruct& f = file_;
+        if (f.imageWidth == 0 || f.imageLength == 0 || !IsImageSizeAllowed(f.imageWidth, f.imageLength))
+            return false;
+        if (f.planarConfig != 1 && f.planarConfig != 2)
+            return false;
+        // The samples a pixel must have for the slots the colour model
+        // fills (a palette image, always RGB, has its index and perhaps
+        // alpha).
+        static constexpr std::uint32_t colours[] = {0, 1, 3, 4, 3};
+        if (model_ < 1 || model_ > 4 || (f.photometric == 3 && model_ != 2))
+            return false;
+        const std::uint32_t extra = f.extraSamples.empty() ? 0 : 1;
+        if (f.samplesPerPixel < (f.photometric == 3 ? 1 : colours[model_]) + extra)
+            return false;
+        if (f.tiled)
+            return f.tileWidth > 0 && f.tileLength > 0 && f.tileWidth % 16 == 0 && f.tileLength % 16 == 0 &&
+                   f.tileDepth > 0 && f.RawTileBytes() <= kMaxTiffBlockBytes;
+        return f.RawRowBytes() <= kMaxTiffBlockBytes;
+    }
+
+    std::int64_t ProgressTotal(std::int64_t perPlane) const
+    {
+        return planar_ ? perPlane * file_.samplesPerPixel : perPlane;
+    }
+
+    void OpenChunk()
+    {
+        // An offsets list that ends early is a read failure, never a read
+        // beyond the list.
+        if (file_.nextBlock >= file_.blockOffsets.size())
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        const std::uint32_t offset = file_.blockOffsets[file_.nextBlock++];
+        if (!file_.Seek(offset))
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        if (const auto codec = file_.GetCodec())
+            codec->Reset();
+    }
+
+    void Decode(std::int32_t count)
+    {
+        if (D::Decode(file_, raw_.data(), count) != count)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    }
+
+    void ReadStripRow()
+    {
+        if (std::uint32_t(file_.blockRow) >= rowsPerStrip_) {
+            file_.blockRow = 0;
+            OpenChunk();
+        }
+        Decode(rawCount_);
+        ++file_.blockRow;
+    }
+
+    static std::int32_t ElementCount(std::uint64_t bytes)
+    {
+        return std::int32_t(D::packed ? bytes : bytes / sizeof(Raw));
+    }
+
+    // Fills the pixel buffer's slots of one pass from a row of source
+    // pixels whose sample 0 is sample number first, sampled from pixel lead
+    // on.
+    void FillRow(int pass, std::uint64_t first, std::uint32_t lead, std::uint32_t outPixels, Out* out)
+    {
+        const std::uint32_t stride = planar_ ? 1 : file_.samplesPerPixel;
+        if (palette_) {
+            if (!planar_ || pass == 0)
+                Feed(IndexOp<D>{&file_.colorMap}, first, stride, lead, outPixels, out);
+            if (extra_ && (!planar_ || pass == 1))
+                Feed(AlphaOp<D>{slots_ - 1}, first + (planar_ ? 0 : 1), stride, lead, outPixels, out);
+            return;
+        }
+        // Chunky samples that pass unchanged into exactly the slots: the
+        // raw row is the pixel row.
+        if constexpr (D::identity)
+            if (copyRows_) {
+                std::memcpy(out, raw_.data() + first + lead * std::uint64_t(slots_),
+                            std::size_t(outPixels) * slots_ * sizeof(Out));
+                return;
+            }
+        const int from = planar_ ? pass : 0;
+        const int to = planar_ ? pass + 1 : slots_;
+        const bool lab = model_ == 4;
+        const bool invert = file_.photometric == 0;
+        for (int slot = from; slot < to; ++slot) {
+            const std::uint64_t k = first + (planar_ ? 0 : std::uint64_t(slot));
+            const bool labSlot = lab && (slot == 1 || slot == 2);
+            if (labSlot)
+                Feed(ColorOp<D, true, false>{slot}, k, stride, lead, outPixels, out);
+            else if (invert && slot == 0)
+                Feed(ColorOp<D, false, true>{slot}, k, stride, lead, outPixels, out);
+            else
+                Feed(ColorOp<D, false, false>{slot}, k, stride, lead, outPixels, out);
+        }
+    }
+
+    template <class Op>
+    void Feed(const Op& op, std::uint64_t first, std::uint32_t stride, std::uint32_t lead, std::uint32_t outPixels,
+              Out* out)
+    {
+        if (predict_)
+            FeedRow<D, true>(raw_, first, stride, lead, r_, outPixels, out, slots_, op);
+        else
+            FeedRow<D, false>(raw_, first, stride, lead, r_, outPixels, out, slots_, op);
+    }
+
+    // Planar passes other than the palette index pass keep the other slots:
+    // they read the target back first.
+    bool ReadsBack(int pass) const { return planar_ && (!palette_ || pass > 0); }
+
+    // Strip rows go to the plane in bands of up to 64 rows (the plane's tile
+    // height), so that each plane tile is locked once per band rather than
+    // once per row; a failure still writes the rows filled before it.
+    static constexpr std::uint32_t kBandRows = 64;
+    static constexpr std::size_t kBandBytes = std::size_t(8) << 20;
+
+    void RunStrips(int passes)
+    {
+        raw_.assign(std::size_t(rawCount_ = ElementCount(file_.RawRowBytes())) + 1, Raw{});
+        const std::size_t rowElements = std::size_t(slots_) * w_;
+        const std::uint32_t band = std::uint32_t(
+            std::clamp<std::size_t>(kBandBytes / (rowElements * sizeof(Out)), 1, std::min(kBandRows, h_)));
+        pixels_.assign(rowElements * band, Out{});
+        const ProgressScope scope(progress_, ProgressTotal(h_));
+        const unsigned stride = unsigned(rowElements * sizeof(Out));
+        for (int pass = 0; pass < passes; ++pass) {
+            // The strips of sample plane s begin at s x StripsPerImage.
+            if (planar_) {
+                const std::uint64_t strips = (std::uint64_t(file_.imageLength) + rowsPerStrip_ - 1) / rowsPerStrip_;
+                file_.nextBlock = std::uint32_t(pass * strips);
+            }
+            file_.blockRow = std::int32_t(rowsPerStrip_);
+            for (std::uint32_t y0 = 0; y0 < h_; y0 += band) {
+                const std::uint32_t rows = std::min(band, h_ - y0);
+                if (ReadsBack(pass))
+                    DataStorage::tGetData(plane_, IRect(0, int(y0), int(w_), int(y0 + rows)), pixels_.data(), stride,
+                                          format_);
+                std::uint32_t filled = 0;
+                try {
+                    for (std::uint32_t j = 0; j < rows; ++j) {
+                        const std::uint32_t y = y0 + j;
+                        ReadStripRow();
+                        FillRow(pass, 0, 0, w_, pixels_.data() + rowElements * j);
+                        ++filled;
+                        if (y + 1 < h_)
+                            for (unsigned skip = 1; skip < r_; ++skip)
+                                ReadStripRow();
+                        StepProgress(progress_);
+                    }
+                } catch (...) {
+                    if (filled)
+                        DataStorage::tSetData(plane_, IRect(0, int(y0), int(w_), int(y0 + filled)), pixels_.data(),
+                                              stride, format_);
+                    throw;
+                }
+                DataStorage::tSetData(plane_, IRect(0, int(y0), int(w_), int(y0 + rows)), pixels_.data(), stride,
+                                      format_);
+            }
+        }
+    }
+
+    // Reduced pixels [ceil(a / r), ceil(b / r)) take their source pixels from
+    // the source span [a, b): a tile's share of the reduced grid. When r
+    // divides the tile sides every tile takes TileWidth / r by TileLength / r
+    // reduced pixels; otherwise the shares differ by one, and every reduced
+    // pixel is still the top-left source pixel of its block, as in strips.
+    std::uint32_t ReducedStart(std::uint64_t source) const { return std::uint32_t((source + r_ - 1) / r_); }
+
+    void RunTiles(int passes)
+    {
+        const std::uint32_t tileWidth = file_.tileWidth;
+        const std::uint32_t tileLength = file_.tileLength;
+        const std::uint32_t maxWidth = (tileWidth + r_ - 1) / r_;
+        const std::uint32_t maxLength = (tileLength + r_ - 1) / r_;
+        raw_.assign(std::size_t(rawCount_ = ElementCount(file_.RawTileBytes())) + 1, Raw{});
+        pixels_.assign(std::size_t(slots_) * maxWidth * maxLength, Out{});
+        const std::uint64_t across = std::uint64_t(file_.TilesAcross());
+        const std::uint64_t down = std::uint64_t(file_.TilesDown());
+        const ProgressScope scope(progress_, ProgressTotal(std::int64_t(across * down)));
+        const std::uint32_t sampleStride = planar_ ? 1 : file_.samplesPerPixel;
+        for (int pass = 0; pass < passes; ++pass)
+            for (std::uint64_t ty = 0; ty < down; ++ty)
+                for (std::uint64_t tx = 0; tx < across; ++tx) {
+                    OpenChunk();
+                    Decode(rawCount_);
+                    const std::uint32_t x0 = ReducedStart(tx * tileWidth);
+                    const std::uint32_t x1 = std::min(ReducedStart((tx + 1) * tileWidth), w_);
+                    const std::uint32_t y0 = ReducedStart(ty * tileLength);
+                    const std::uint32_t y1 = std::min(ReducedStart((ty + 1) * tileLength), h_);
+                    if (x1 > x0 && y1 > y0) {
+                        const std::uint32_t width = x1 - x0;
+                        const unsigned stride = unsigned(slots_ * width * sizeof(Out));
+                        const IRect target{int(x0), int(y0), int(x1), int(y1)};
+                        if (ReadsBack(pass))
+                            DataStorage::tGetData(plane_, target, pixels_.data(), stride, format_);
+                        const std::uint32_t lead = std::uint32_t(std::uint64_t(x0) * r_ - tx * tileWidth);
+                        for (std::uint32_t y = y0; y < y1; ++y) {
+                            const std::uint64_t row = std::uint64_t(y) * r_ - ty * tileLength;
+                            FillRow(pass, row * tileWidth * sampleStride, lead, width,
+                                    pixels_.data() + std::size_t(y - y0) * width * slots_);
+                        }
+                        DataStorage::tSetData(plane_, target, pixels_.data(), stride, format_);
+                    }
+                    StepProgress(progress_);
+                }
+    }
+
+    TiffFileStruct& file_;
+    int model_;
+    DataStorage::PixelPlane& plane_;
+    std::uint32_t r_;
+    DataStorage::BaseProgressData* progress_;
+    std::uint32_t rowsPerStrip_ = 1;
+    bool extra_ = false;
+    std::uint32_t w_ = 0;
+    std::uint32_t h_ = 0;
+    DataStorage::PixelFormat format_;
+    int slots_ = 0;
+    bool palette_ = false;
+    bool planar_ = false;
+    bool predict_ = false;
+    bool copyRows_ = false;
+    std::int32_t rawCount_ = 0;
+    std::vector<Raw> raw_;
+    std::vector<Out> pixels_;
+};
+
+template <class D>
+void ReadDirect(TiffFileStruct& file, int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                DataStorage::BaseProgressData* progress)
+{
+    DirectFrame<D>(file, colorModel, plane, reduction, progress).Run();
+}
+
+} // namespace Ilvex::Document::FileFormat::TiffDirectDetail

@@ -1,0 +1,219 @@
+#pragma once
+
+// One TIFF file opened as a stream: the directory walk of TagsFileStruct,
+// the choice of the image directory and its tags decoded into the fields the
+// strip and tile codecs, the pixel readers and the writer share.
+//
+// Reading order: ReadDirectories (walks the file and decodes the chosen
+// directory), then SetupCodec and one reader run; other directories of the
+// same tree (thumbnails, masks) may be decoded afterwards with
+// DecodeDirectory, each followed by SetupCodec and a reader run.
+//
+// DecodeDirectory settles every size a reader derives from the fields: a
+// decoded directory has sides within the shared image limit, at least one
+// row per strip, tiles of non-zero multiples of 16, raw rows and tiles that
+// fit a signed 32-bit count, enough samples for the slots its layout fills
+// and an offsets list that covers every strip or tile a full-size read
+// opens. The readers rely on that and work in 64 bits where they multiply.
+
+#include "document/fileformat/metadata/TagsFileStruct.h"
+
+#include "datastorage/base/RefCounted.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace Ilvex::DataStorage {
+class BaseProgressData;
+class PixelPlane;
+} // namespace Ilvex::DataStorage
+
+namespace Ilvex::CMM {
+class cProfile;
+}
+
+namespace Ilvex::Document::FileFormat {
+
+struct ImageInfo;
+
+// One palette entry of ColorMap.
+struct TiffColor {
+    std::uint16_t red = 0;
+    std::uint16_t green = 0;
+    std::uint16_t blue = 0;
+};
+
+// The largest raw row or tile a reader decodes in one call. Fuzz builds
+// lower it with the image limit, so that small files cannot ask for large
+// buffers.
+#ifdef ILVEX_SMALL_IMAGE_LIMIT
+inline constexpr std::int64_t kMaxTiffBlockBytes = std::int64_t(1) << 24;
+#else
+inline constexpr std::int64_t kMaxTiffBlockBytes = (std::int64_t(1) << 31) - 1;
+#endif
+
+class TiffFileStruct : public TagsFileStruct {
+public:
+    // For reading: the byte order comes from the file header. Throws
+    // "Can not create TiffFileStruct!" for a null device.
+    explicit TiffFileStruct(QIODevice* device);
+    // For writing: 0x4D4D is big-endian, anything else little-endian.
+    TiffFileStruct(QIODevice* device, std::uint16_t byteOrder);
+    ~TiffFileStruct() override;
+
+    // Walks the file into the tree, chooses the image directory (the first
+    // full-size one, else IFD0) and decodes it with orientation 1; true when
+    // a directory was decoded.
+    bool ReadDirectories(const ContainerNodePtr& root) override;
+    // The tags of one directory into the fields; false when the directory is
+    // refused (fields then partly overwritten). Throws "Image width is
+    // zero!", "Image height is zero!", "Unsupported compression: %1" and
+    // "Invalid bit depth!".
+    bool DecodeDirectory(const ContainerNodePtr& directory, std::uint32_t defaultOrientation);
+    // Installs the codec of the decoded directory on the stream. For now
+    // only uncompressed data; every other scheme, and the floating-point
+    // predictor, throws "Unsupported compression: %1".
+    void SetupCodec();
+    // ReadDirectories on a fresh tree, then the summary (sides exchanged for
+    // orientations 5 to 8); true when both sides are non-zero.
+    bool GetImageInfo(ImageInfo& info);
+    // Resolution, size and the text tags of IFD0 into "STD", and
+    // "TMP"/"FileHints"/"FileFormat" = "TIFF".
+    void ReadStdInfo(const ContainerNodePtr& root);
+
+    // The colour-space id of the decoded directory: 1 gray, 2 RGB, 3 CMYK,
+    // 4 Lab, 0 for what no reader takes.
+    int ColorSpaceId() const;
+
+    // Codec, then the reader of the depth into the plane, every r-th pixel
+    // of every r-th row, then the orientation. Throws "Unsupported color
+    // space!", "Unsupported bit depth!" and the readers' errors.
+    void ReadScaled(DataStorage::PixelPlane& plane, std::uint32_t reduction, DataStorage::BaseProgressData* progress);
+
+    // The readers of one depth each: colour model code 1 to 4 (a palette
+    // image comes as 2), the plane to replace, the reduction (at least 1)
+    // and the progress (may be null).
+    void ReadScaled1(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                     DataStorage::BaseProgressData* progress);
+    void ReadScaled2(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                     DataStorage::BaseProgressData* progress);
+    void ReadScaled3(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                     DataStorage::BaseProgressData* progress);
+    void ReadScaled4(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                     DataStorage::BaseProgressData* progress);
+    void ReadScaled5(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                     DataStorage::BaseProgressData* progress);
+    void ReadScaled6(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                     DataStorage::BaseProgressData* progress);
+    void ReadScaled7(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                     DataStorage::BaseProgressData* progress);
+    void ReadScaled8(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                     DataStorage::BaseProgressData* progress);
+    void ReadScaled9(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                     DataStorage::BaseProgressData* progress);
+    void ReadScaled10(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                      DataStorage::BaseProgressData* progress);
+    void ReadScaled11(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                      DataStorage::BaseProgressData* progress);
+    void ReadScaled12(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                      DataStorage::BaseProgressData* progress);
+    void ReadScaled13(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                      DataStorage::BaseProgressData* progress);
+    void ReadScaled14(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                      DataStorage::BaseProgressData* progress);
+    void ReadScaled15(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                      DataStorage::BaseProgressData* progress);
+    void ReadScaled16Int(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                         DataStorage::BaseProgressData* progress);
+    void ReadScaled16Float(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                           DataStorage::BaseProgressData* progress);
+    void ReadScaled24Int(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                         DataStorage::BaseProgressData* progress);
+    void ReadScaled24Float(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                           DataStorage::BaseProgressData* progress);
+    void ReadScaled32Int(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                         DataStorage::BaseProgressData* progress);
+    void ReadScaled32Float(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                           DataStorage::BaseProgressData* progress);
+    void ReadScaled64Int(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                         DataStorage::BaseProgressData* progress);
+    void ReadScaled64Float(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
+                           DataStorage::BaseProgressData* progress);
+
+    // Geometry of the decoded directory, in 64 bits.
+    // Samples in one raw row or tile row: SamplesPerPixel when chunky, 1
+    // when planar.
+    std::uint32_t SamplesPerRow() const { return planarConfig == 2 ? 1 : samplesPerPixel; }
+    // ceil(samples x ImageWidth x BitsPerSample / 8).
+    std::int64_t RawRowBytes() const;
+    // TileDepth x TileLength x ceil(TileWidth x BitsPerSample x samples / 8).
+    std::int64_t RawTileBytes() const;
+    std::int64_t StripsPerImage() const;
+    std::int64_t TilesAcross() const;
+    std::int64_t TilesDown() const;
+    // Strips or tiles of one sample plane (the whole image when chunky).
+    std::int64_t BlocksPerPlane() const { return tiled ? TilesAcross() * TilesDown() : StripsPerImage(); }
+    // Plane slots the readers fill: the colour channels (1 for a palette
+    // index), one more when ExtraSamples is not empty.
+    std::uint32_t SlotCount() const;
+    // Sample planes a planar read opens: the slot count, or for a palette
+    // image 1, 2 with ExtraSamples. 1 for chunky data.
+    std::uint32_t PlanesRead() const;
+    // Offsets-list entries a full-size read opens.
+    std::int64_t BlocksRead() const { return BlocksPerPlane() * PlanesRead(); }
+
+    // The decoded directory, in declaration order of the format.
+    std::uint32_t imageWidth = 0;
+    std::uint32_t imageLength = 0;
+    std::uint32_t compression = 1;
+    std::uint32_t samplesPerPixel = 1;
+    std::uint32_t photometric = 0;
+    std::uint32_t sampleFormat = 1;
+    std::uint32_t predictor = 1;
+    std::uint32_t tileWidth = 0;
+    std::uint32_t tileLength = 0;
+    // Index of the next strip or tile; readers and the writer advance it.
+    std::uint32_t nextBlock = 0;
+    std::uint32_t rowsPerStrip = 0;
+    // Rows already decoded from the current strip.
+    std::int32_t blockRow = 0;
+    std::vector<std::uint32_t> blockOffsets;
+    // Filled by the writer; no reader consults it.
+    std::vector<std::uint32_t> blockByteCounts;
+    std::uint32_t orientation = 1;
+    std::uint32_t bitsPerSample = 1;
+    std::uint32_t tileDepth = 1;
+    // Each 0, 1 or 2.
+    std::vector<std::uint32_t> extraSamples;
+    std::uint32_t planarConfig = 1;
+    std::uint32_t inkSet = 1;
+    std::uint16_t ycbcrSubsamplingH = 1;
+    std::uint16_t ycbcrSubsamplingV = 1;
+    std::uint32_t t4Options = 0;
+    // 1, or 2 for reversed bits within each byte.
+    std::uint32_t fillOrder = 1;
+    // TileWidth and TileLength both present.
+    bool tiled = false;
+    // Colour-space id of the plane being written; the writer's.
+    int saveColorSpace = 0;
+    std::vector<TiffColor> colorMap;
+    QByteArray jpegTables;
+    std::vector<std::uint32_t> jpegQTables;
+    std::vector<std::uint32_t> jpegDCTables;
+    std::vector<std::uint32_t> jpegACTables;
+    double xResolution = 72.0;
+    double yResolution = 72.0;
+    std::uint16_t resolutionUnit = 2;
+};
+
+// FileFormatError "Unsupported compression: %1" with the name in place of %1.
+[[noreturn]] void ThrowUnsupportedCompression(const QString& name);
+
+// The InterColorProfile of IFD0 into a new profile in the reference: true
+// when it loaded; a profile that does not load leaves the reference null.
+bool ReadTiffIccProfile(const ContainerNodePtr& root, SharedPtr<CMM::cProfile>& profile);
+
+} // namespace Ilvex::Document::FileFormat

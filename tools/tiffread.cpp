@@ -1,0 +1,171 @@
+// Reads one image directory of a TIFF file with the program's own TIFF
+// structure and readers, prints its decoded fields and writes its pixels as
+// a PNG (8-bit for samples of up to 8 bits, 16-bit for wider integer and for
+// floating-point samples):
+//   tiffread IN.tif [OUT.png] [--ifd N] [--reduce R] [--info]
+// Without --ifd the directory the loader would choose is read; --ifd N takes
+// "/TMP/IFD<N>" instead. --reduce R (1 to 8) keeps every R-th pixel of every
+// R-th row. --info prints the fields, one "name: value" line each; OUT may
+// then be left out. Exit code 0 on success, 1 with the error text on stderr
+// when the file cannot be read or written, 2 for a malformed command line.
+
+#include "ToolArgs.h"
+
+#include "cmm/profile/Profile.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneAccess.h"
+#include "document/fileformat/framework/FileFormatBase.h"
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/FileFormatManager.h"
+#include "document/fileformat/framework/SaveConversion.h"
+#include "document/fileformat/options/FileSaveOptionsBase.h"
+#include "document/fileformat/tiff/TiffFileStruct.h"
+#include "document/layers/MetaData.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace Ilvex;
+using namespace Ilvex::Document;
+using namespace Ilvex::Document::FileFormat;
+
+namespace {
+
+void usage()
+{
+    std::fprintf(stdout, "usage: tiffread IN.tif [OUT.png] [--ifd N] [--reduce R] [--info]\n");
+}
+
+int usageError(const QString& message)
+{
+    std::fprintf(stderr, "tiffread: %s\n", qPrintable(message));
+    return 2;
+}
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "tiffread: %s\n", qPrintable(message));
+    return 1;
+}
+
+template <class T>
+QString List(const std::vector<T>& values)
+{
+    QStringList items;
+    for (const T& v : values)
+        items << QString::number(v);
+    return items.join(QLatin1Char(' '));
+}
+
+void PrintFields(const TiffFileStruct& t)
+{
+    QTextStream out(stdout);
+    out << "byteOrder: " << (t.IsLittleEndian() ? "II" : "MM") << '\n';
+    out << "imageWidth: " << t.imageWidth << '\n' << "imageLength: " << t.imageLength << '\n';
+    out << "compression: " << t.compression << '\n' << "photometric: " << t.photometric << '\n';
+    out << "samplesPerPixel: " << t.samplesPerPixel << '\n' << "bitsPerSample: " << t.bitsPerSample << '\n';
+    out << "sampleFormat: " << t.sampleFormat << '\n' << "planarConfig: " << t.planarConfig << '\n';
+    out << "predictor: " << t.predictor << '\n' << "fillOrder: " << t.fillOrder << '\n';
+    out << "orientation: " << t.orientation << '\n' << "rowsPerStrip: " << t.rowsPerStrip << '\n';
+    out << "tiled: " << (t.tiled ? 1 : 0) << '\n';
+    if (t.tiled)
+        out << "tileWidth: " << t.tileWidth << '\n' << "tileLength: " << t.tileLength << '\n'
+            << "tileDepth: " << t.tileDepth << '\n';
+    out << "blockOffsets: " << t.blockOffsets.size() << '\n';
+    out << "extraSamples: " << List(t.extraSamples) << '\n';
+    out << "colorMap: " << t.colorMap.size() << '\n';
+    out << "inkSet: " << t.inkSet << '\n';
+    out << "ycbcrSubsampling: " << t.ycbcrSubsamplingH << ' ' << t.ycbcrSubsamplingV << '\n';
+    out << "xResolution: " << t.xResolution << '\n' << "yResolution: " << t.yResolution << '\n';
+    out << "resolutionUnit: " << t.resolutionUnit << '\n';
+    out << "colorSpace: " << t.ColorSpaceId() << '\n';
+}
+
+// PNG holds at most 16 bits: float planes (0 to 1) are written at 16.
+DataStorage::PixelPlane Widened(const DataStorage::PixelPlane& plane)
+{
+    const std::uint32_t mask = plane.channelMask();
+    DataStorage::PixelPlane wide(mask, DataStorage::ChannelType_UInt16, plane.size(), plane.profile());
+    const DataStorage::PixelFormat floats(mask, DataStorage::ChannelType_Float);
+    std::vector<float> row(std::size_t(plane.width()) * std::size_t(floats.count()));
+    for (int y = 0; y < plane.height(); ++y) {
+        const IRect line(0, y, plane.width(), y + 1);
+        DataStorage::tGetData(plane, line, row.data(), 0, floats);
+        DataStorage::tSetData(wide, line, row.data(), 0, floats);
+    }
+    return wide;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    ToolArgs args;
+    if (auto code = startTool({QStringLiteral("--ifd"), QStringLiteral("--reduce")}, usage, usageError, args,
+                              {QStringLiteral("--info")}))
+        return *code;
+    const bool info = args.flags.contains(QStringLiteral("--info"));
+    if (args.files.size() != 2 && !(info && args.files.size() == 1)) {
+        usage();
+        return usageError(QStringLiteral("IN and OUT are needed"));
+    }
+    std::int32_t ifd = -1, reduce = 1;
+    if (const QString bad = readIntOptions(args, {{"--ifd", 0, 1023, &ifd}, {"--reduce", 1, 8, &reduce}});
+        !bad.isEmpty())
+        return usageError(bad);
+
+    QFile file(args.files[0]);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot open %1").arg(args.files[0]));
+    DataStorage::PixelPlane plane;
+    SharedPtr<CMM::cProfile> profile;
+    try {
+        TiffFileStruct tiff(&file);
+        const ContainerNodePtr tree = MakeNamedContainerNode("/");
+        if (!tiff.ReadDirectories(tree) && ifd < 0)
+            return fail(QStringLiteral("Damaged file!"));
+        if (ifd >= 0) {
+            const ContainerNodePtr directory = GetContainerByPath(tree, "/TMP/IFD" + QByteArray::number(ifd));
+            if (directory->IsEmpty())
+                return fail(QStringLiteral("%1 has no IFD%2").arg(args.files[0]).arg(ifd));
+            if (!tiff.DecodeDirectory(directory, 1))
+                return fail(QStringLiteral("Damaged file!"));
+        }
+        if (info)
+            PrintFields(tiff);
+        if (args.files.size() < 2)
+            return 0;
+        ReadTiffIccProfile(tree, profile);
+        tiff.ReadScaled(plane, std::uint32_t(reduce), nullptr);
+    } catch (const FileFormatError& e) {
+        return fail(e.Message());
+    }
+    plane.setProfile(profile);
+    if (plane.colorChannelType() == DataStorage::ChannelType_Float)
+        plane = Widened(plane);
+
+    FileFormatManager manager(false, false, false, true, false);
+    manager.SetQuiet(true);
+    const unsigned largest = unsigned(std::max(plane.width(), plane.height()));
+    FileFormatBase* png = manager.FindFormat(QStringLiteral("png"), 1, largest, true);
+    if (!png)
+        return fail(QStringLiteral("no PNG writer"));
+    MetaData::ptr_t metadata;
+    std::uint32_t present = 0, lost = 0;
+    png->GetPlaneLosses(plane, profile, metadata, present, lost);
+    SaveOptionsRef options = png->CreateSaveOptions(PlaneColorModel(plane), plane.colorChannelType(), plane.size(),
+                                                    present, lost, QString());
+    if (!options)
+        return fail(QStringLiteral("no PNG save request"));
+    png->AttachPlane(options, plane, profile, metadata);
+    options->fileName = args.files[1];
+    if (!manager.Save(options, nullptr))
+        return fail(manager.ErrorText());
+    return 0;
+}

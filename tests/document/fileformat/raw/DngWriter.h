@@ -221,9 +221,20 @@ inline std::uint16_t SampleColour(const QImage& photo, int x, int y, std::uint8_
     return std::uint16_t(std::min<std::uint32_t>(maximum, std::uint32_t(v) * (maximum / 255) + (x * 7 + y * 3) % 5));
 }
 
-// A mosaic spec of the photo with the given CFA and bit depth.
+// The colour code of raw site (x, y): DNG places the pattern's origin at
+// the active area's top-left corner.
+inline std::uint8_t CodeAt(const DngSpec& spec, int x, int y)
+{
+    const int ox = int(spec.activeArea[1]), oy = int(spec.activeArea[0]);
+    const int r = ((y - oy) % spec.cfaRows + spec.cfaRows) % spec.cfaRows;
+    const int c = ((x - ox) % spec.cfaCols + spec.cfaCols) % spec.cfaCols;
+    return spec.cfa[std::size_t(r) * spec.cfaCols + c];
+}
+
+// A mosaic spec of the photo with the given CFA and bit depth, the pattern
+// starting at the active area (top, left, bottom, right; all 0 for none).
 inline DngSpec MosaicSpec(const QImage& photo, int width, int height, int bits, int rows, int cols,
-                          std::vector<std::uint8_t> cfa)
+                          std::vector<std::uint8_t> cfa, std::array<std::uint32_t, 4> activeArea = {})
 {
     DngSpec spec;
     spec.width = width;
@@ -232,11 +243,11 @@ inline DngSpec MosaicSpec(const QImage& photo, int width, int height, int bits, 
     spec.cfaRows = rows;
     spec.cfaCols = cols;
     spec.cfa = std::move(cfa);
+    spec.activeArea = activeArea;
     spec.pixels.resize(std::size_t(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            spec.pixels[std::size_t(y) * width + x] =
-                SampleColour(photo, x, y, spec.cfa[std::size_t(y % rows) * cols + x % cols], bits);
+            spec.pixels[std::size_t(y) * width + x] = SampleColour(photo, x, y, CodeAt(spec, x, y), bits);
     return spec;
 }
 

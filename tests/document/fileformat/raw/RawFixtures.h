@@ -72,10 +72,9 @@ inline std::vector<Fixture> MakeFixtures()
             out.push_back({std::string(name) + "_" + std::to_string(bits), std::move(spec)});
         }
     {
-        DngSpec spec = MosaicSpec(photo, 64, 48, 14, 2, 2, kRggb);
+        DngSpec spec = MosaicSpec(photo, 64, 48, 14, 2, 2, kRggb, {1, 3, 47, 63});
         spec.black = {256.f, 260.f, 264.f, 268.f};
         spec.white = 15000;
-        spec.activeArea = {1, 3, 47, 63};
         spec.colorMatrix1 = kMatrixD65;
         out.push_back({"rggb_area", std::move(spec)});
     }

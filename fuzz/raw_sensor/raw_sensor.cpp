@@ -16,6 +16,7 @@
 #include "cmm/profile/Profile.h"
 #include "datastorage/plane/PixelPlane.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -156,16 +157,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const Entry& e : readers) {
         CameraSensor sensor;
         FillCameraSensor(sensor, *f.raw);
+        // The reader a load would choose for this record.
+        const Reader chosen = sensor.isFullColor ? ReadFullColorImage
+                              : sensor.isRaf     ? (sensor.isDirectRaf ? ReadDirectRafImage : ReadRafImage)
+                              : sensor.isGMCY    ? ReadGMCYImage
+                                                 : ReadBayerImage;
         DataStorage::PixelPlane plane;
         if (!e.reader(sensor, plane, *f.raw))
             continue;
         Check(sensor, plane, std::size_t(e.channels >= 0 ? e.channels : std::clamp(sensor.colors, 0, 4)));
+        if (e.reader != chosen)
+            continue;
         FillCameraSensorMatrices(sensor, *f.raw);
         // Matrices that do not fit are a MatrixError, which the load turns
         // into its error text.
         try {
             ComputeWhitePoint(sensor);
         } catch (const MatrixError&) {
+            if (getenv("RAW_SENSOR_REPORT_THROWS"))
+                Fail("white point threw");
         }
     }
     return 0;

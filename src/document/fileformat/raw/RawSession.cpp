@@ -20,7 +20,7 @@ LibRawPtr MakeLibRaw()
 #ifdef ILVEX_SMALL_IMAGE_LIMIT
     // Fuzz builds: raw data of more than 256 MB is refused, so that the
     // fuzzer's memory limit catches real faults rather than large headers.
-    raw->imgdata.params.max_raw_memory_mb = 256;
+    LibRawCompat::SetMaxRawMemory(*raw, 256);
 #endif
     return raw;
 }

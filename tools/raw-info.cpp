@@ -60,17 +60,6 @@ void Line(const char* label, const QString& value)
     std::fprintf(stdout, "%s: %s\n", label, qPrintable(value));
 }
 
-bool ReadSensor(CameraSensor& sensor, DataStorage::PixelPlane& plane, const LibRaw& raw)
-{
-    if (sensor.isFullColor)
-        return ReadFullColorImage(sensor, plane, raw);
-    if (sensor.isRaf)
-        return sensor.isDirectRaf ? ReadDirectRafImage(sensor, plane, raw) : ReadRafImage(sensor, plane, raw);
-    if (sensor.isGMCY)
-        return ReadGMCYImage(sensor, plane, raw);
-    return ReadBayerImage(sensor, plane, raw);
-}
-
 void PrintTree(const ContainerNodePtr& node, const QString& path)
 {
     const QString here = path + "/" + QString::fromUtf8(node->name);
@@ -149,7 +138,7 @@ int main(int argc, char** argv)
         CameraSensor sensor;
         FillCameraSensor(sensor, *raw);
         DataStorage::PixelPlane plane;
-        const bool read = ReadSensor(sensor, plane, *raw);
+        const bool read = SensorReaderFor(sensor)(sensor, plane, *raw);
         FillCameraSensorMatrices(sensor, *raw);
         Line("Sensor",
              QStringLiteral("%1%2%3%4%5%6")

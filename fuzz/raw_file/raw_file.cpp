@@ -41,16 +41,7 @@ void ReadSensorData(const QByteArray& bytes)
     CameraSensor sensor;
     FillCameraSensor(sensor, *raw);
     DataStorage::PixelPlane plane;
-    bool read = false;
-    if (sensor.isFullColor)
-        read = ReadFullColorImage(sensor, plane, *raw);
-    else if (sensor.isRaf)
-        read = sensor.isDirectRaf ? ReadDirectRafImage(sensor, plane, *raw) : ReadRafImage(sensor, plane, *raw);
-    else if (sensor.isGMCY)
-        read = ReadGMCYImage(sensor, plane, *raw);
-    else
-        read = ReadBayerImage(sensor, plane, *raw);
-    if (read && (plane.width() != sensor.width || plane.height() != sensor.height))
+    if (SensorReaderFor(sensor)(sensor, plane, *raw) && (plane.width() != sensor.width || plane.height() != sensor.height))
         Fail("raw plane of another size than recorded");
 }
 

@@ -158,10 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CameraSensor sensor;
         FillCameraSensor(sensor, *f.raw);
         // The reader a load would choose for this record.
-        const Reader chosen = sensor.isFullColor ? ReadFullColorImage
-                              : sensor.isRaf     ? (sensor.isDirectRaf ? ReadDirectRafImage : ReadRafImage)
-                              : sensor.isGMCY    ? ReadGMCYImage
-                                                 : ReadBayerImage;
+        const Reader chosen = SensorReaderFor(sensor);
         DataStorage::PixelPlane plane;
         if (!e.reader(sensor, plane, *f.raw))
             continue;

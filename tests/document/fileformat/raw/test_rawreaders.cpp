@@ -512,3 +512,25 @@ TEST(Helpers, LookupsKeepTheirOwnCopy)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Helpers, TheReaderOfEachLayout)
+{
+    struct Case {
+        bool fullColor, raf, directRaf, gmcy;
+        SensorReader reader;
+    };
+    for (const Case& c : {Case{true, true, true, true, ReadFullColorImage}, Case{false, true, true, true, ReadDirectRafImage},
+                          Case{false, true, false, true, ReadRafImage}, Case{false, false, true, true, ReadGMCYImage},
+                          Case{false, false, true, false, ReadBayerImage}}) {
+        CameraSensor sensor;
+        sensor.isFullColor = c.fullColor;
+        sensor.isRaf = c.raf;
+        sensor.isDirectRaf = c.directRaf;
+        sensor.isGMCY = c.gmcy;
+        EXPECT_EQ(SensorReaderFor(sensor), c.reader);
+    }
+}
+
+} // namespace

@@ -66,6 +66,10 @@ libgif-dev
 liblcms2-utils
 libopencolorio-dev
 opencolorio-tools
+libraw-dev
+libraw-bin
+dcraw
+libtiff-dev
 "
 
 missing=""

@@ -58,6 +58,26 @@ MatrixDynamic<double> CameraXyzRows(const LibRaw& raw, int rows, int filled)
 
 CameraSensor::CameraSensor() : toneFunction(&DataStorage::raw_tone_curve_acr3_default::Instance()), toneTable(4096) {}
 
+void CameraSensor::ShiftCfaPattern()
+{
+    const QByteArray old = cfaPattern;
+    QByteArray shifted(old.size(), '\0');
+    const unsigned top = unsigned(topMargin);
+    const unsigned left = unsigned(leftMargin);
+    if (isXTrans && old.size() == 36) {
+        for (unsigned r = 0; r < 6; ++r)
+            for (unsigned c = 0; c < 6; ++c)
+                shifted[int(6 * r + c)] = old[int(6 * ((r + top) % 6) + (c + left) % 6)];
+    } else if (old.size() == 16) {
+        for (unsigned r = 0; r < 8; ++r)
+            for (unsigned c = 0; c < 2; ++c)
+                shifted[int(2 * r + c)] = old[int(2 * ((r + top) % 8) + (c + left) % 2)];
+    } else {
+        return;
+    }
+    cfaPattern = shifted;
+}
+
 const std::vector<int>& DirectRafCameraIds()
 {
     static const std::vector<int> ids{392001, 383501, 392201, 389701};

@@ -351,3 +351,45 @@ TEST(CameraSensor, UnterminatedTextAndOddColourCounts)
     FillCameraSensorMatrices(t, *raw);
     EXPECT_EQ(t.colorMatrix1.height(), 3);
 }
+
+TEST(CameraSensor, ShiftCfaPattern)
+{
+    // Entry k holds k, so each shifted entry names its source.
+    const struct {
+        int top, left;
+        bool xtrans;
+        int size;
+        std::vector<int> firstEntries; // new entries 0, 1, 2, 3
+    } cases[] = {
+        {0, 0, false, 16, {0, 1, 2, 3}},
+        {1, 0, false, 16, {2, 3, 4, 5}},
+        {0, 1, false, 16, {1, 0, 3, 2}},
+        {7, 3, false, 16, {15, 14, 1, 0}},
+        // Negative margins wrap as unsigned values: 2^32 - 1 is 7 mod 8.
+        {-1, 0, false, 16, {14, 15, 0, 1}},
+        {1, 2, true, 36, {8, 9, 10, 11}},
+        {6, 11, true, 36, {5, 0, 1, 2}},
+        // 2^32 - 1 is 3 mod 6, and adding a column wraps the sum to 0.
+        {0, -1, true, 36, {3, 0, 1, 2}},
+        // The X-Trans form needs the X-Trans flag; the 4 x 4 form is kept.
+        {1, 1, false, 36, {0, 1, 2, 3}},
+        {1, 1, false, 16, {3, 2, 5, 4}},
+    };
+    for (const auto& c : cases) {
+        CameraSensor s;
+        s.topMargin = c.top;
+        s.leftMargin = c.left;
+        s.isXTrans = c.xtrans;
+        for (int k = 0; k < c.size; ++k)
+            s.cfaPattern.append(char(k));
+        s.ShiftCfaPattern();
+        ASSERT_EQ(s.cfaPattern.size(), c.size);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(int(s.cfaPattern[k]), c.firstEntries[k]) << c.top << " " << c.left << " " << k;
+    }
+    CameraSensor odd;
+    odd.topMargin = 1;
+    odd.cfaPattern = QByteArray("\x01\x02\x03", 3);
+    odd.ShiftCfaPattern();
+    EXPECT_EQ(odd.cfaPattern, QByteArray("\x01\x02\x03", 3));
+}

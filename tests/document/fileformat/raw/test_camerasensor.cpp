@@ -393,3 +393,46 @@ TEST(CameraSensor, ShiftCfaPattern)
     odd.ShiftCfaPattern();
     EXPECT_EQ(odd.cfaPattern, QByteArray("\x01\x02\x03", 3));
 }
+
+TEST(CameraSensor, DngMatricesWhenLibRawHasNoCameraMatrix)
+{
+    const float a[4][3] = {{0.7171f, -0.1986f, 0.0648f}, {-0.8085f, 1.5555f, 0.2718f}, {-0.1170f, 0.2139f, 0.6951f}};
+    const float d65[4][3] = {{0.6722f, -0.0635f, -0.0963f}, {-0.4287f, 1.2460f, 0.2028f}, {-0.0908f, 0.2162f, 0.5668f}};
+    const struct {
+        bool second, dng, cameraTable;
+        const float (*want1)[3];
+        const float (*want2)[3];
+    } cases[] = {
+        {true, true, false, a, d65},
+        {false, true, false, a, a},
+        // Not a DNG: the DNG fields do not count, the identity takes over.
+        {true, false, false, nullptr, nullptr},
+        // LibRaw's own table wins.
+        {true, true, true, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        auto raw = BayerCamera();
+        libraw_colordata_t& color = raw->imgdata.color;
+        if (!c.cameraTable)
+            std::memset(color.cam_xyz, 0, sizeof color.cam_xyz);
+        raw->imgdata.idata.dng_version = c.dng ? 0x01040000 : 0;
+        std::memcpy(color.dng_color[0].colormatrix, a, sizeof a);
+        if (c.second)
+            std::memcpy(color.dng_color[1].colormatrix, d65, sizeof d65);
+        CameraSensor s;
+        FillCameraSensor(s, *raw);
+        LogCapture log;
+        FillCameraSensorMatrices(s, *raw);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) {
+                const double cam = raw->imgdata.color.cam_xyz[i][j];
+                const double want1 = c.want1 ? c.want1[i][j] : c.cameraTable ? cam : (i == j ? 1.0 : 0.0);
+                const double want2 = c.want2 ? c.want2[i][j] : c.cameraTable ? cam : (i == j ? 1.0 : 0.0);
+                EXPECT_EQ(s.colorMatrix1.at(j, i), want1) << i << j;
+                EXPECT_EQ(s.colorMatrix2.at(j, i), want2) << i << j;
+                if (c.want2)
+                    EXPECT_EQ(s.cameraToPCS.at(j, i), want2);
+            }
+        EXPECT_EQ(log.messages.size(), c.want1 || c.cameraTable ? 0u : 1u);
+    }
+}

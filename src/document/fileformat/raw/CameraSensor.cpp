@@ -43,20 +43,68 @@ int TruncatedInt(float v)
 
 int SaturatedInt(unsigned v) { return int(std::min<unsigned>(v, unsigned(std::numeric_limits<int>::max()))); }
 
-// rows x 3 from LibRaw's camera matrix; rows beyond its four stay 0.
-MatrixDynamic<double> CameraXyzRows(const LibRaw& raw, int rows, int filled)
+using CameraXyz = float[4][3];
+
+bool AllZero(const CameraXyz& m)
+{
+    const float* v = &m[0][0];
+    return std::all_of(v, v + 12, [](float x) { return x == 0; });
+}
+
+// rows x 3 from a LibRaw camera matrix; rows beyond its four stay 0.
+MatrixDynamic<double> CameraXyzRows(const CameraXyz& xyz, int rows, int filled)
 {
     MatrixDynamic<double> m(3, rows);
     filled = std::clamp(std::min(filled, rows), 0, 4);
     for (int i = 0; i < filled; ++i)
         for (int j = 0; j < 3; ++j)
-            m.at(j, i) = raw.imgdata.color.cam_xyz[i][j];
+            m.at(j, i) = xyz[i][j];
     return m;
+}
+
+// The XYZ-to-camera matrices of the two calibrations. LibRaw reports the
+// matrix of its own camera table in cam_xyz; a DNG file's ColorMatrix1 and
+// ColorMatrix2 stay in dng_color, and cam_xyz is then all zero. Those take
+// its place, so that a DNG of a camera LibRaw does not know keeps its
+// colours. A missing second matrix is the first one.
+struct Calibrations {
+    const CameraXyz* first;
+    const CameraXyz* second;
+};
+
+Calibrations CameraMatrices(const LibRaw& raw)
+{
+    const libraw_colordata_t& c = raw.imgdata.color;
+    if (!AllZero(c.cam_xyz) || raw.imgdata.idata.dng_version == 0 || AllZero(c.dng_color[0].colormatrix))
+        return {&c.cam_xyz, &c.cam_xyz};
+    const CameraXyz* second =
+        AllZero(c.dng_color[1].colormatrix) ? &c.dng_color[0].colormatrix : &c.dng_color[1].colormatrix;
+    return {&c.dng_color[0].colormatrix, second};
 }
 
 } // namespace
 
 CameraSensor::CameraSensor() : toneFunction(&DataStorage::raw_tone_curve_acr3_default::Instance()), toneTable(4096) {}
+
+void CameraSensor::ShiftCfaPattern()
+{
+    const QByteArray old = cfaPattern;
+    QByteArray shifted(old.size(), '\0');
+    const unsigned top = unsigned(topMargin);
+    const unsigned left = unsigned(leftMargin);
+    if (isXTrans && old.size() == 36) {
+        for (unsigned r = 0; r < 6; ++r)
+            for (unsigned c = 0; c < 6; ++c)
+                shifted[int(6 * r + c)] = old[int(6 * ((r + top) % 6) + (c + left) % 6)];
+    } else if (old.size() == 16) {
+        for (unsigned r = 0; r < 8; ++r)
+            for (unsigned c = 0; c < 2; ++c)
+                shifted[int(2 * r + c)] = old[int(2 * ((r + top) % 8) + (c + left) % 2)];
+    } else {
+        return;
+    }
+    cfaPattern = shifted;
+}
 
 const std::vector<int>& DirectRafCameraIds()
 {
@@ -139,10 +187,12 @@ void FillCameraSensorMatrices(CameraSensor& sensor, const LibRaw& raw)
         sensor.defaultCrop.push_back(SaturatedInt(v));
     // A colour count LibRaw cannot describe keeps three rows.
     const int rows = sensor.colors >= 1 && sensor.colors <= 4 ? sensor.colors : 3;
-    sensor.colorMatrix1 = CameraXyzRows(raw, rows, sensor.isGMCY ? 4 : 3);
-    sensor.colorMatrix2 = sensor.colorMatrix1;
+    const int filled = sensor.isGMCY ? 4 : 3;
+    const Calibrations matrices = CameraMatrices(raw);
+    sensor.colorMatrix1 = CameraXyzRows(*matrices.first, rows, filled);
+    sensor.colorMatrix2 = CameraXyzRows(*matrices.second, rows, filled);
     FillCameraSensorWithExtendedData(sensor);
-    sensor.cameraToPCS = CameraXyzRows(raw, sensor.isGMCY ? 4 : 3, 4);
+    sensor.cameraToPCS = CameraXyzRows(*matrices.second, filled, 4);
 }
 
 } // namespace Ilvex::Document::FileFormat

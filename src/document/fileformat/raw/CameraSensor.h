@@ -25,6 +25,11 @@ struct CameraSensor {
     CameraSensor(const CameraSensor&) = delete;
     CameraSensor& operator=(const CameraSensor&) = delete;
 
+    // Moves the origin of cfaPattern by the top and left margins (taken as
+    // unsigned): the 8 x 2 form, or the 6 x 6 form of an X-Trans sensor.
+    // Patterns of other sizes stay as they are.
+    void ShiftCfaPattern();
+
     std::uint16_t flip = 1;
     int bitsPerSample = 0;
     std::array<float, 4> whiteBalance{1.0f, 1.0f, 1.0f, 1.0f};

@@ -16,19 +16,19 @@ namespace Ilvex::DataStorage {
 
 namespace {
 
-int Rows(const Matrix& m) { return int(m.height()); }
-int Cols(const Matrix& m) { return int(m.width()); }
+int Rows(const RawMatrix& m) { return int(m.height()); }
+int Cols(const RawMatrix& m) { return int(m.width()); }
 
-Matrix Transpose(const Matrix& m)
+RawMatrix Transpose(const RawMatrix& m)
 {
-    Matrix t(m.height(), m.width());
+    RawMatrix t(m.height(), m.width());
     for (int i = 0; i < Rows(m); ++i)
         for (int j = 0; j < Cols(m); ++j)
             t.at(i, j) = m.at(j, i);
     return t;
 }
 
-Matrix Invert3by3(const Matrix& m)
+RawMatrix Invert3by3(const RawMatrix& m)
 {
     const double* v = m.data();
     const double a = v[0], b = v[1], c = v[2];
@@ -44,7 +44,7 @@ Matrix Invert3by3(const Matrix& m)
 }
 
 // Gauss-Jordan on [M | I] with the diagonal as pivots, no row exchanges.
-Matrix InvertNbyN(const Matrix& m)
+RawMatrix InvertNbyN(const RawMatrix& m)
 {
     const int n = Rows(m);
     const int w = 2 * n;
@@ -70,7 +70,7 @@ Matrix InvertNbyN(const Matrix& m)
                 row[k] -= factor * pivotRow[k];
         }
     }
-    Matrix r(n, n);
+    RawMatrix r(n, n);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
             r.at(j, i) = t[std::size_t(i) * w + n + j];
@@ -79,26 +79,26 @@ Matrix InvertNbyN(const Matrix& m)
 
 } // namespace
 
-Matrix MakeMatrix(int rows, int columns, const double* values)
+RawMatrix MakeMatrix(int rows, int columns, const double* values)
 {
-    Matrix m(columns, rows);
+    RawMatrix m(columns, rows);
     std::copy(values, values + std::size_t(rows) * std::size_t(columns), m.data());
     return m;
 }
 
-Matrix IdentityMatrix(int n)
+RawMatrix IdentityMatrix(int n)
 {
-    Matrix m(n, n);
+    RawMatrix m(n, n);
     for (int i = 0; i < n; ++i)
         m.at(i, i) = 1;
     return m;
 }
 
-Matrix MatrixMultiply(const Matrix& a, const Matrix& b)
+RawMatrix MatrixMultiply(const RawMatrix& a, const RawMatrix& b)
 {
     if (a.width() != b.height())
         throw MatrixError("Matrix operator* error");
-    Matrix r(b.width(), a.height());
+    RawMatrix r(b.width(), a.height());
     for (int i = 0; i < Rows(a); ++i)
         for (int j = 0; j < Cols(b); ++j) {
             double s = 0;
@@ -109,11 +109,11 @@ Matrix MatrixMultiply(const Matrix& a, const Matrix& b)
     return r;
 }
 
-Vector MatrixTimesVector(const Matrix& m, const Vector& v)
+RawVector MatrixTimesVector(const RawMatrix& m, const RawVector& v)
 {
     if (m.width() != std::int64_t(v.size()))
         throw MatrixError("Matrix operator* error");
-    Vector r(std::size_t(m.height()), 0.0);
+    RawVector r(std::size_t(m.height()), 0.0);
     for (int i = 0; i < Rows(m); ++i) {
         double s = 0;
         for (int k = 0; k < Cols(m); ++k)
@@ -123,39 +123,39 @@ Vector MatrixTimesVector(const Matrix& m, const Vector& v)
     return r;
 }
 
-Matrix DiagonalMatrix(const Vector& v)
+RawMatrix DiagonalMatrix(const RawVector& v)
 {
     const int n = int(v.size());
-    Matrix m(n, n);
+    RawMatrix m(n, n);
     for (int i = 0; i < n; ++i)
         m.at(i, i) = v[i];
     return m;
 }
 
-Matrix MatrixInvert(const Matrix& m)
+RawMatrix MatrixInvert(const RawMatrix& m)
 {
     if (m.height() < 2 || m.width() < 2)
         throw MatrixError("Matrix Invert error");
     if (m.width() == m.height())
         return m.width() == 3 ? Invert3by3(m) : InvertNbyN(m);
-    const Matrix t = Transpose(m);
+    const RawMatrix t = Transpose(m);
     return MatrixMultiply(MatrixInvert(MatrixMultiply(t, m)), t);
 }
 
-Matrix MatrixAdd(const Matrix& a, const Matrix& b)
+RawMatrix MatrixAdd(const RawMatrix& a, const RawMatrix& b)
 {
     if (a.width() != b.width() || a.height() != b.height())
         throw MatrixError("Matrix operator+ error");
-    Matrix r(a.width(), a.height());
+    RawMatrix r(a.width(), a.height());
     const std::int64_t n = a.width() * a.height();
     for (std::int64_t i = 0; i < n; ++i)
         r.data()[i] = a.data()[i] + b.data()[i];
     return r;
 }
 
-Matrix MatrixScale(double s, const Matrix& a)
+RawMatrix MatrixScale(double s, const RawMatrix& a)
 {
-    Matrix r(a.width(), a.height());
+    RawMatrix r(a.width(), a.height());
     const std::int64_t n = a.width() * a.height();
     for (std::int64_t i = 0; i < n; ++i)
         r.data()[i] = s * a.data()[i];
@@ -164,9 +164,9 @@ Matrix MatrixScale(double s, const Matrix& a)
 
 Chromaticity D50Chromaticity() { return {0.3457, 0.3585}; }
 
-Vector PCSWhiteXYZ() { return ChromaticityToXYZ(D50Chromaticity()); }
+RawVector PCSWhiteXYZ() { return ChromaticityToXYZ(D50Chromaticity()); }
 
-Chromaticity XYZToChromaticity(const Vector& xyz)
+Chromaticity XYZToChromaticity(const RawVector& xyz)
 {
     const double total = xyz.size() >= 3 ? xyz[0] + xyz[1] + xyz[2] : 0.0;
     if (total > 0)
@@ -174,7 +174,7 @@ Chromaticity XYZToChromaticity(const Vector& xyz)
     return D50Chromaticity();
 }
 
-Vector ChromaticityToXYZ(double x, double y)
+RawVector ChromaticityToXYZ(double x, double y)
 {
     x = std::clamp(x, 0.000001, 0.999999);
     y = std::clamp(y, 0.000001, 0.999999);
@@ -240,13 +240,13 @@ std::array<double, 2> TemperatureTintFromChromaticity(double x, double y)
     return {0, 0};
 }
 
-Matrix BradfordAdaptation(const Chromaticity& white1, const Chromaticity& white2)
+RawMatrix BradfordAdaptation(const Chromaticity& white1, const Chromaticity& white2)
 {
     static const double kBradford[9] = {0.8951, 0.2664, -0.1614, -0.7502, 1.7135, 0.0367, 0.0389, -0.0685, 1.0296};
-    const Matrix mb = MakeMatrix(3, 3, kBradford);
-    Vector w1 = MatrixTimesVector(mb, ChromaticityToXYZ(white1));
-    Vector w2 = MatrixTimesVector(mb, ChromaticityToXYZ(white2));
-    Vector s(3);
+    const RawMatrix mb = MakeMatrix(3, 3, kBradford);
+    RawVector w1 = MatrixTimesVector(mb, ChromaticityToXYZ(white1));
+    RawVector w2 = MatrixTimesVector(mb, ChromaticityToXYZ(white2));
+    RawVector s(3);
     for (int k = 0; k < 3; ++k) {
         w1[k] = std::max(w1[k], 0.0);
         w2[k] = std::max(w2[k], 0.0);
@@ -264,10 +264,10 @@ bool RawColorSpace::EmbeddedProfile(std::uint32_t& size, const std::uint8_t*& da
     return false;
 }
 
-void RawColorSpace::SetToPCSMatrix(const Matrix& m)
+void RawColorSpace::SetToPCSMatrix(const RawMatrix& m)
 {
-    const Vector w1 = MatrixTimesVector(m, {1, 1, 1});
-    const Vector w2 = PCSWhiteXYZ();
+    const RawVector w1 = MatrixTimesVector(m, {1, 1, 1});
+    const RawVector w2 = PCSWhiteXYZ();
     toPCS_ = MatrixMultiply(DiagonalMatrix({w2[0] / w1[0], w2[1] / w1[1], w2[2] / w1[2]}), m);
     fromPCS_ = MatrixInvert(toPCS_);
 }

@@ -30,27 +30,27 @@ namespace Ilvex::DataStorage {
 
 class raw_1d_function;
 
-using Matrix = MatrixDynamic<double>;
-using Vector = std::vector<double>;
+using RawMatrix = MatrixDynamic<double>;
+using RawVector = std::vector<double>;
 using Chromaticity = std::array<double, 2>;
 
 // A matrix of the given rows filled row by row from values.
-Matrix MakeMatrix(int rows, int columns, const double* values);
-Matrix IdentityMatrix(int n);
+RawMatrix MakeMatrix(int rows, int columns, const double* values);
+RawMatrix IdentityMatrix(int n);
 
-Matrix MatrixMultiply(const Matrix& a, const Matrix& b);
-Vector MatrixTimesVector(const Matrix& m, const Vector& v);
-Matrix DiagonalMatrix(const Vector& v);
+RawMatrix MatrixMultiply(const RawMatrix& a, const RawMatrix& b);
+RawVector MatrixTimesVector(const RawMatrix& m, const RawVector& v);
+RawMatrix DiagonalMatrix(const RawVector& v);
 // The inverse of a square matrix, or the least-squares inverse of another.
-Matrix MatrixInvert(const Matrix& m);
-Matrix MatrixAdd(const Matrix& a, const Matrix& b);
-Matrix MatrixScale(double s, const Matrix& a);
+RawMatrix MatrixInvert(const RawMatrix& m);
+RawMatrix MatrixAdd(const RawMatrix& a, const RawMatrix& b);
+RawMatrix MatrixScale(double s, const RawMatrix& a);
 
-Chromaticity XYZToChromaticity(const Vector& xyz);
-Vector ChromaticityToXYZ(double x, double y);
-inline Vector ChromaticityToXYZ(const Chromaticity& c) { return ChromaticityToXYZ(c[0], c[1]); }
+Chromaticity XYZToChromaticity(const RawVector& xyz);
+RawVector ChromaticityToXYZ(double x, double y);
+inline RawVector ChromaticityToXYZ(const Chromaticity& c) { return ChromaticityToXYZ(c[0], c[1]); }
 Chromaticity D50Chromaticity();
-Vector PCSWhiteXYZ();
+RawVector PCSWhiteXYZ();
 // Robertson's method: temperature in kelvin and tint.
 std::array<double, 2> TemperatureTintFromChromaticity(double x, double y);
 inline std::array<double, 2> TemperatureTintFromChromaticity(const Chromaticity& c)
@@ -58,7 +58,7 @@ inline std::array<double, 2> TemperatureTintFromChromaticity(const Chromaticity&
     return TemperatureTintFromChromaticity(c[0], c[1]);
 }
 // Maps colours seen under white1 to colours seen under white2.
-Matrix BradfordAdaptation(const Chromaticity& white1, const Chromaticity& white2);
+RawMatrix BradfordAdaptation(const Chromaticity& white1, const Chromaticity& white2);
 
 // An output colour space: its linear RGB to XYZ D50 and back, its encoding
 // and its ICC profile.
@@ -69,16 +69,16 @@ public:
     // The profile bytes are the program's own and are not copied.
     virtual bool EmbeddedProfile(std::uint32_t& size, const std::uint8_t*& data) const;
 
-    const Matrix& ToPCS() const { return toPCS_; }
-    const Matrix& FromPCS() const { return fromPCS_; }
+    const RawMatrix& ToPCS() const { return toPCS_; }
+    const RawMatrix& FromPCS() const { return fromPCS_; }
 
 protected:
     // Scales the rows so that the space's white lands exactly on the PCS white.
-    void SetToPCSMatrix(const Matrix& m);
+    void SetToPCSMatrix(const RawMatrix& m);
 
 private:
-    Matrix toPCS_;
-    Matrix fromPCS_;
+    RawMatrix toPCS_;
+    RawMatrix fromPCS_;
 };
 
 class ColorSpace_sRGB : public RawColorSpace {

@@ -40,7 +40,7 @@ std::uint16_t TemperatureField(double kelvin) { return RoundedField<std::uint16_
 
 std::int16_t TintField(double tint) { return RoundedField<std::int16_t>(tint); }
 
-Matrix InterpolateCameraMatrices(const CameraSensor& sensor, const Chromaticity& white)
+RawMatrix InterpolateCameraMatrices(const CameraSensor& sensor, const Chromaticity& white)
 {
     const double g = FirstCalibrationWeight(sensor, white);
     if (g >= 1)
@@ -50,13 +50,13 @@ Matrix InterpolateCameraMatrices(const CameraSensor& sensor, const Chromaticity&
     return MatrixAdd(MatrixScale(g, sensor.colorMatrix1), MatrixScale(1 - g, sensor.colorMatrix2));
 }
 
-Chromaticity WhiteFromNeutral(const CameraSensor& sensor, const Vector& neutral)
+Chromaticity WhiteFromNeutral(const CameraSensor& sensor, const RawVector& neutral)
 {
     Chromaticity last = D50Chromaticity();
     if (neutral.size() == 1)
         return last;
     for (int pass = 1; pass <= 30; ++pass) {
-        const Matrix m = InterpolateCameraMatrices(sensor, last);
+        const RawMatrix m = InterpolateCameraMatrices(sensor, last);
         Chromaticity next = XYZToChromaticity(MatrixTimesVector(MatrixInvert(m), neutral));
         if (std::abs(next[0] - last[0]) + std::abs(next[1] - last[1]) < 1e-7)
             return next;
@@ -69,7 +69,7 @@ Chromaticity WhiteFromNeutral(const CameraSensor& sensor, const Vector& neutral)
 
 void SetCameraWhite(CameraSensor& sensor, const Chromaticity& white)
 {
-    const Matrix cm = InterpolateCameraMatrices(sensor, white);
+    const RawMatrix cm = InterpolateCameraMatrices(sensor, white);
     sensor.cameraWhite = MatrixTimesVector(cm, ChromaticityToXYZ(white));
     auto& cw = sensor.cameraWhite;
     const double m = cw.empty() ? 0.0 : *std::max_element(cw.begin(), cw.end());
@@ -83,8 +83,8 @@ void SetCameraWhite(CameraSensor& sensor, const Chromaticity& white)
         sensor.whiteBalance[j] = float(1 / v);
     }
 
-    Matrix p = MatrixMultiply(cm, BradfordAdaptation(D50Chromaticity(), white));
-    const Vector v = MatrixTimesVector(p, PCSWhiteXYZ());
+    RawMatrix p = MatrixMultiply(cm, BradfordAdaptation(D50Chromaticity(), white));
+    const RawVector v = MatrixTimesVector(p, PCSWhiteXYZ());
     const double vm = v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
     if (vm != 0)
         p = MatrixScale(1 / vm, p);

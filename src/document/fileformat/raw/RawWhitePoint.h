@@ -12,12 +12,12 @@ namespace Ilvex::Document::FileFormat {
 struct CameraSensor;
 
 // Fills cameraWhite, whiteBalance, cameraToPCS and the as-shot (and, with an
-// auto neutral, the auto) temperature and tint. Matrix faults throw
+// auto neutral, the auto) temperature and tint. RawMatrix faults throw
 // MatrixError.
 void ComputeWhitePoint(CameraSensor& sensor);
 
-DataStorage::Chromaticity WhiteFromNeutral(const CameraSensor& sensor, const DataStorage::Vector& neutral);
-DataStorage::Matrix InterpolateCameraMatrices(const CameraSensor& sensor, const DataStorage::Chromaticity& white);
+DataStorage::Chromaticity WhiteFromNeutral(const CameraSensor& sensor, const DataStorage::RawVector& neutral);
+DataStorage::RawMatrix InterpolateCameraMatrices(const CameraSensor& sensor, const DataStorage::Chromaticity& white);
 void SetCameraWhite(CameraSensor& sensor, const DataStorage::Chromaticity& white);
 
 // A temperature for an unsigned 16-bit field and a tint for a signed one:

@@ -188,26 +188,6 @@ std::vector<double> ComputeAutoNeutral(const std::vector<std::vector<int>>& hist
     return neutral;
 }
 
-void ShiftCfaPattern(CameraSensor& sensor)
-{
-    const QByteArray old = sensor.cfaPattern;
-    QByteArray shifted(old.size(), '\0');
-    const unsigned top = unsigned(sensor.topMargin);
-    const unsigned left = unsigned(sensor.leftMargin);
-    if (sensor.isXTrans && old.size() == 36) {
-        for (unsigned r = 0; r < 6; ++r)
-            for (unsigned c = 0; c < 6; ++c)
-                shifted[int(6 * r + c)] = old[int(6 * ((r + top) % 6) + (c + left) % 6)];
-    } else if (old.size() == 16) {
-        for (unsigned r = 0; r < 8; ++r)
-            for (unsigned c = 0; c < 2; ++c)
-                shifted[int(2 * r + c)] = old[int(2 * ((r + top) % 8) + (c + left) % 2)];
-    } else {
-        return;
-    }
-    sensor.cfaPattern = shifted;
-}
-
 QByteArray SuperCcdPattern(const LibRaw& raw)
 {
     const char p0 = char(FilterColour(raw, 0));
@@ -283,7 +263,7 @@ bool ReadGMCYImage(CameraSensor& sensor, PixelPlane& plane, const LibRaw& raw)
     for (int k = 0; k < 16; ++k)
         pattern[k] = char((raw.imgdata.idata.filters >> (2 * k)) & 3);
     sensor.cfaPattern = pattern;
-    ShiftCfaPattern(sensor);
+    sensor.ShiftCfaPattern();
     const std::size_t count = RawCount(raw);
     if (count == 0 || !data.raw_image) {
         LogNoRawImage("ReadGMCYImage");

@@ -68,10 +68,6 @@ int HistogramLowLevel(const std::vector<int>& histogram, std::uint64_t threshold
 std::vector<double> ComputeAutoNeutral(const std::vector<std::vector<int>>& histograms,
                                        const std::vector<std::uint16_t>& blackLevels);
 
-// Moves the origin of the record's 8 x 2 (or, for X-Trans, 6 x 6) pattern by
-// its top and left margins.
-void ShiftCfaPattern(CameraSensor& sensor);
-
 // The 4 x 4 SuperCCD pattern built from the first 2 x 2 cell of LibRaw's
 // filters and colour letters.
 QByteArray SuperCcdPattern(const LibRaw& raw);

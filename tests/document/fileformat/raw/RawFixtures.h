@@ -9,6 +9,8 @@
 
 #include <lcms2.h>
 
+#include <QRegularExpression>
+
 #include <map>
 
 namespace RawTest {
@@ -37,6 +39,16 @@ inline QImage Photo()
 {
     static const QImage photo = SamplePhoto(ILVEX_SAMPLES_DIR);
     return photo;
+}
+
+// The value of a "label: value" line of a tool's report (raw-identify,
+// dcraw), trimmed; empty when there is none.
+inline QString ReportField(const QByteArray& report, const char* label)
+{
+    const QRegularExpression re(QStringLiteral("^%1:?\\s*(.*)$").arg(QRegularExpression::escape(label)),
+                                QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = re.match(QString::fromUtf8(report));
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
 // lcms2's sRGB profile as ICC bytes.

@@ -21,14 +21,6 @@ namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new AppEnvironment("RawFixturesTest"));
 
-QString Field(const QByteArray& report, const char* label)
-{
-    const QRegularExpression re(QStringLiteral("^%1:?\\s*(.*)$").arg(QRegularExpression::escape(label)),
-                                QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch m = re.match(QString::fromUtf8(report));
-    return m.hasMatch() ? m.captured(1).trimmed() : QString();
-}
-
 class FixtureCheck : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FixtureCheck, RawIdentifyAndDcrawReadWhatWasWritten)
@@ -45,9 +37,9 @@ TEST_P(FixtureCheck, RawIdentifyAndDcrawReadWhatWasWritten)
     SCOPED_TRACE(identify.toStdString());
     const QByteArray dcraw = RunTool("dcraw", {"-i", "-v", path});
     SCOPED_TRACE(dcraw.toStdString());
-    EXPECT_TRUE(Field(identify, "Camera").startsWith(QStringLiteral("Ilvex Synthetic")));
-    EXPECT_EQ(Field(dcraw, "Camera"), QStringLiteral("Ilvex Synthetic"));
-    EXPECT_EQ(Field(dcraw, "DNG Version"), QStringLiteral("1.4.0.0"));
+    EXPECT_TRUE(ReportField(identify, "Camera").startsWith(QStringLiteral("Ilvex Synthetic")));
+    EXPECT_EQ(ReportField(dcraw, "Camera"), QStringLiteral("Ilvex Synthetic"));
+    EXPECT_EQ(ReportField(dcraw, "DNG Version"), QStringLiteral("1.4.0.0"));
 
     int fullW = spec.width, fullH = spec.height;
     int w = fullW, h = fullH;
@@ -55,60 +47,60 @@ TEST_P(FixtureCheck, RawIdentifyAndDcrawReadWhatWasWritten)
         w = int(spec.activeArea[3] - spec.activeArea[1]);
         h = int(spec.activeArea[2] - spec.activeArea[0]);
     }
-    EXPECT_EQ(Field(identify, "Full size"), QStringLiteral("%1 x %2").arg(fullW).arg(fullH));
+    EXPECT_EQ(ReportField(identify, "Full size"), QStringLiteral("%1 x %2").arg(fullW).arg(fullH));
     // dcraw takes a JPEG-compressed preview for the raw data: its sizes are
     // only compared where it reads the raw IFD.
     const bool dcrawReadsRaw = spec.jpegPreview.isEmpty();
     if (dcrawReadsRaw) {
-        EXPECT_EQ(Field(dcraw, "Full size"), QStringLiteral("%1 x %2").arg(fullW).arg(fullH));
+        EXPECT_EQ(ReportField(dcraw, "Full size"), QStringLiteral("%1 x %2").arg(fullW).arg(fullH));
     }
     // LibRaw keeps an odd active area's origin and drops one column and row
     // at the far side.
     const int odd = spec.activeArea[0] % 2 || spec.activeArea[1] % 2 ? 1 : 0;
-    EXPECT_EQ(Field(identify, "Image size"), QStringLiteral("%1 x %2").arg(w - odd).arg(h - odd));
+    EXPECT_EQ(ReportField(identify, "Image size"), QStringLiteral("%1 x %2").arg(w - odd).arg(h - odd));
     if (dcrawReadsRaw) {
-        EXPECT_EQ(Field(dcraw, "Image size"), QStringLiteral("%1 x %2").arg(w).arg(h));
+        EXPECT_EQ(ReportField(dcraw, "Image size"), QStringLiteral("%1 x %2").arg(w).arg(h));
     }
     const int flipOf[9] = {0, 0, 1, 3, 2, 4, 6, 7, 5};
-    EXPECT_EQ(Field(identify, "Image flip").toInt(), flipOf[spec.orientation]);
+    EXPECT_EQ(ReportField(identify, "Image flip").toInt(), flipOf[spec.orientation]);
 
     if (spec.linear) {
-        EXPECT_EQ(Field(identify, "Filter pattern"), QString()) << "linear data has no CFA";
-        EXPECT_EQ(Field(identify, "Raw colors").toInt(), spec.samples == 1 ? 1 : 3);
+        EXPECT_EQ(ReportField(identify, "Filter pattern"), QString()) << "linear data has no CFA";
+        EXPECT_EQ(ReportField(identify, "Raw colors").toInt(), spec.samples == 1 ? 1 : 3);
     } else if (spec.cfaRows == 6) {
-        EXPECT_EQ(Field(dcraw, "Filter pattern"), QStringLiteral("GGRGGB/GGBGGR/BRGRBG/GGBGGR/GGRGGB/RBGBRG"));
+        EXPECT_EQ(ReportField(dcraw, "Filter pattern"), QStringLiteral("GGRGGB/GGBGGR/BRGRBG/GGBGGR/GGRGGB/RBGBRG"));
     } else if (spec.cfa == kGmcy) {
-        EXPECT_EQ(Field(dcraw, "Raw colors").toInt(), 4);
-        EXPECT_EQ(Field(identify, "Raw colors").toInt(), 4);
+        EXPECT_EQ(ReportField(dcraw, "Raw colors").toInt(), 4);
+        EXPECT_EQ(ReportField(identify, "Raw colors").toInt(), 4);
     } else {
         // dcraw prints the 2 x 2 pattern as a string of colour letters.
         const char* letters = "RGBCMY";
         QString expected;
         for (int i : {0, 1, 3, 2})
             expected += QChar::fromLatin1(letters[spec.cfa[std::size_t(i)]]);
-        const QString pattern = Field(dcraw, "Filter pattern").remove('/');
+        const QString pattern = ReportField(dcraw, "Filter pattern").remove('/');
         EXPECT_TRUE(pattern.startsWith(expected.left(2))) << pattern.toStdString();
     }
     if (spec.black.size() == 1) {
-        EXPECT_EQ(Field(identify, "black").toFloat(), spec.black[0]);
+        EXPECT_EQ(ReportField(identify, "black").toFloat(), spec.black[0]);
     }
     if (spec.black.size() == 4) {
-        EXPECT_EQ(Field(identify, "cblack[6 .. 9]"), QStringLiteral("%1 %2 %3 %4")
+        EXPECT_EQ(ReportField(identify, "cblack[6 .. 9]"), QStringLiteral("%1 %2 %3 %4")
                                                           .arg(spec.black[0]).arg(spec.black[1])
                                                           .arg(spec.black[2]).arg(spec.black[3]));
     }
-    EXPECT_EQ(Field(identify, "Embedded ICC profile").startsWith("yes"), !spec.icc.isEmpty());
+    EXPECT_EQ(ReportField(identify, "Embedded ICC profile").startsWith("yes"), !spec.icc.isEmpty());
     if (!spec.asShotNeutral.empty()) {
-        const QStringList mul = Field(dcraw, "Camera multipliers").split(' ', Qt::SkipEmptyParts);
+        const QStringList mul = ReportField(dcraw, "Camera multipliers").split(' ', Qt::SkipEmptyParts);
         ASSERT_GE(mul.size(), 3);
         EXPECT_NEAR(mul[0].toDouble() / mul[1].toDouble(), spec.asShotNeutral[1] / spec.asShotNeutral[0], 1e-3);
         EXPECT_NEAR(mul[2].toDouble() / mul[1].toDouble(), spec.asShotNeutral[1] / spec.asShotNeutral[2], 1e-3);
     }
     if (!spec.jpegPreview.isEmpty() || !spec.bitmapPreview.isNull()) {
         const QImage preview = spec.jpegPreview.isEmpty() ? spec.bitmapPreview : QImage::fromData(spec.jpegPreview);
-        EXPECT_EQ(Field(identify, "Thumb size"), QStringLiteral("%1 x %2").arg(preview.width()).arg(preview.height()));
+        EXPECT_EQ(ReportField(identify, "Thumb size"), QStringLiteral("%1 x %2").arg(preview.width()).arg(preview.height()));
         if (dcrawReadsRaw) {
-            EXPECT_EQ(Field(dcraw, "Thumb size"),
+            EXPECT_EQ(ReportField(dcraw, "Thumb size"),
                       QStringLiteral("%1 x %2").arg(preview.width()).arg(preview.height()));
         }
     }

@@ -105,7 +105,7 @@ TEST(RawFormat, CheckFileFailureTable)
     EXPECT_EQ(closed.pos(), 0);
 }
 
-int Field(const QByteArray& report, const char* label, int which)
+int SizeField(const QByteArray& report, const char* label, int which)
 {
     const QRegularExpression re(QStringLiteral("^%1:\\s*(\\d+) x (\\d+)").arg(QString::fromLatin1(label)),
                                 QRegularExpression::MultilineOption);
@@ -127,8 +127,8 @@ TEST(RawFormat, ImageInfoIsLibRawsOutputSize)
         QBuffer device(&bytes);
         ImageInfo info;
         ASSERT_TRUE(format.GetImageInfo(&device, info));
-        EXPECT_EQ(info.width, Field(identify, "Output size", 1));
-        EXPECT_EQ(info.height, Field(identify, "Output size", 2));
+        EXPECT_EQ(info.width, SizeField(identify, "Output size", 1));
+        EXPECT_EQ(info.height, SizeField(identify, "Output size", 2));
         EXPECT_EQ(info.bitsPerSample, 8);
         EXPECT_EQ(info.channels, 0);
         // LibRaw develops a one-colour sensor into one output colour.

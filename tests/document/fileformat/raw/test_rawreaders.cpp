@@ -467,34 +467,6 @@ TEST(Helpers, AutoNeutralTable)
               (std::vector<double>{1.0, 1.0}));
 }
 
-TEST(Helpers, ShiftCfaPatternMovesTheOrigin)
-{
-    CameraSensor sensor;
-    QByteArray p(16, '\0');
-    for (int i = 0; i < 16; ++i)
-        p[i] = char(i);
-    sensor.cfaPattern = p;
-    sensor.topMargin = 3;
-    sensor.leftMargin = 1;
-    ShiftCfaPattern(sensor);
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 2; ++c)
-            EXPECT_EQ(int(sensor.cfaPattern[r * 2 + c]), ((r + 3) % 8) * 2 + (c + 1) % 2);
-
-    CameraSensor xtrans;
-    xtrans.isXTrans = true;
-    QByteArray x(36, '\0');
-    for (int i = 0; i < 36; ++i)
-        x[i] = char(i);
-    xtrans.cfaPattern = x;
-    xtrans.topMargin = 7;
-    xtrans.leftMargin = 4;
-    ShiftCfaPattern(xtrans);
-    for (int r = 0; r < 6; ++r)
-        for (int c = 0; c < 6; ++c)
-            EXPECT_EQ(int(xtrans.cfaPattern[r * 6 + c]), ((r + 7) % 6) * 6 + (c + 4) % 6);
-}
-
 TEST(Helpers, LookupsKeepTheirOwnCopy)
 {
     QByteArray p(36, '\0');

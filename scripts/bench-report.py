@@ -501,6 +501,15 @@ PAIRS += [Pair("tiff decode 4000x3000 %s vs libtiff" % name,
           for c, name in ((0, "RGB8 strips"), (1, "RGB16 64x64 tiles MM"), (2, "gray12 strips"),
                           (3, "RGB float32 strips"))]
 
+# Camera RAW files on a 24 MP synthetic DNG: the image info and a 256-pixel
+# thumbnail of the format (LibRaw's development twice, as defined) against
+# LibRaw's open_buffer + unpack_thumb + dcraw_make_mem_thumb, and the Bayer
+# read-out against raw2image; one thread on both sides.
+PAIRS += [Pair("RAW image info + thumbnail 256, 24 MP DNG vs LibRaw open_buffer+unpack_thumb+make_mem_thumb",
+               r"BM_RawInfoThumbnail_Ours/iterations:2/real_time", r"BM_RawInfoThumbnail_LibRaw/real_time", 1, 1),
+          Pair("RAW Bayer read-out 24 MP vs LibRaw raw2image",
+               r"BM_RawReadImage_Ours/real_time", r"BM_RawReadImage_LibRaw/real_time", 1, 1)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

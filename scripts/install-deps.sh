@@ -74,6 +74,9 @@ python3-svg.path
 python3-webcolors
 python3-tinycss2
 python3-cssselect2
+libraw-dev
+libraw-bin
+dcraw
 libtiff-dev
 "
 

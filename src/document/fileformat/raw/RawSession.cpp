@@ -1,0 +1,35 @@
+#include "document/fileformat/raw/RawSession.h"
+
+#include "document/fileformat/raw/LibRawCompat.h"
+
+#include <QIODevice>
+
+namespace Ilvex::Document::FileFormat {
+
+void LibRawRelease::operator()(LibRaw* raw) const noexcept
+{
+    if (!raw)
+        return;
+    raw->recycle();
+    delete raw;
+}
+
+LibRawPtr MakeLibRaw()
+{
+    LibRawPtr raw(new LibRaw(0));
+#ifdef ILVEX_SMALL_IMAGE_LIMIT
+    // Fuzz builds: raw data of more than 256 MB is refused, so that the
+    // fuzzer's memory limit catches real faults rather than large headers.
+    LibRawCompat::SetMaxRawMemory(*raw, 256);
+#endif
+    return raw;
+}
+
+QByteArray ReadWholeDevice(QIODevice* device)
+{
+    if (!device || !device->seek(0))
+        return {};
+    return device->readAll();
+}
+
+} // namespace Ilvex::Document::FileFormat

@@ -1,0 +1,304 @@
+// The RAW format's entry points on the synthetic DNGs: identity, the file
+// check's failure table, LibRaw's image info against raw-identify, the
+// embedded previews against djpeg and the written bitmap, the fit to the
+// asked side, and the flips against the EXIF orientation definitions and
+// the project's own ApplyExifOrientation.
+
+#include "RawTestSupport.h"
+
+#include "document/fileformat/framework/FormatTypes.h"
+#include "document/fileformat/metadata/ExifOrientation.h"
+#include "document/fileformat/options/FileSaveOptionsBase.h"
+#include "document/fileformat/raw/FileFormatLibRaw.h"
+#include "document/fileformat/raw/RawThumbnail.h"
+
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/plane/PlaneImage.h"
+
+#include "fileformat/ImageToolSupport.h"
+#include "support/MessageCapture.h"
+
+#include <QBuffer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace RawTest;
+using namespace ImageTools;
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new AppEnvironment("RawFormatTest"));
+
+TestSupport::CaptureFilter FfCriticals()
+{
+    TestSupport::CaptureFilter filter;
+    filter.category = "lib.ff";
+    return filter;
+}
+
+// A device that reads like a pipe.
+class SequentialBuffer : public QBuffer {
+public:
+    using QBuffer::QBuffer;
+    bool isSequential() const override { return true; }
+};
+
+TEST(RawFormat, Identity)
+{
+    FileFormatLibRaw format;
+    EXPECT_STREQ(format.GetExtension(), "raw");
+    EXPECT_EQ(format.GetCapabilities(), 17u);
+    EXPECT_EQ(int(format.GetFormatId()), 12);
+    EXPECT_FALSE(format.ReservedQuery());
+    const QString filter = QString::fromLatin1(format.GetFilter());
+    EXPECT_TRUE(filter.startsWith("RAW Images(*.3fr "));
+    EXPECT_EQ(filter.count("*."), 29);
+    EXPECT_FALSE(format.CreateSaveOptions(2, -1, ISize(1, 1), 0, 0, QString()));
+    EXPECT_FALSE(format.CreateSaveOptionsWithPage(2, -1, ISize(1, 1), 0, 0, QString()));
+    SaveOptionsRef none;
+    EXPECT_FALSE(format.Save(none, nullptr));
+}
+
+TEST(RawFormat, CheckFileFailureTable)
+{
+    FileFormatLibRaw format;
+    format.SetErrorText("before");
+    EXPECT_FALSE(format.CheckFile(nullptr));
+    EXPECT_EQ(format.ErrorText(), "before") << "a null device leaves the text";
+
+    QByteArray png;
+    {
+        QBuffer out(&png);
+        out.open(QIODevice::WriteOnly);
+        Photo().save(&out, "PNG");
+    }
+    QBuffer pngDevice(&png);
+    pngDevice.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(format.CheckFile(&pngDevice));
+    EXPECT_EQ(format.ErrorText(), "Bad File Format");
+    EXPECT_TRUE(pngDevice.isOpen());
+
+    QByteArray empty;
+    QBuffer emptyDevice(&empty);
+    format.SetErrorText(QString());
+    EXPECT_FALSE(format.CheckFile(&emptyDevice));
+    EXPECT_EQ(format.ErrorText(), "Bad File Format");
+
+    QByteArray dng = FixtureFiles().at("rggb_12");
+    SequentialBuffer pipe(&dng);
+    pipe.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(format.CheckFile(&pipe));
+    EXPECT_EQ(format.ErrorText(), "File is sequential!");
+
+    QTemporaryDir dir;
+    QFile missing(dir.filePath("missing.dng"));
+    EXPECT_FALSE(format.CheckFile(&missing));
+    EXPECT_EQ(format.ErrorText(), "Can not open file");
+
+    // A closed file is opened read-only, recognised by its contents alone,
+    // and left at 0.
+    WriteFile(dir.filePath("camera.png"), dng);
+    QFile closed(dir.filePath("camera.png"));
+    EXPECT_TRUE(format.CheckFile(&closed));
+    EXPECT_TRUE(closed.isOpen());
+    EXPECT_EQ(closed.openMode(), QIODevice::ReadOnly);
+    EXPECT_EQ(closed.pos(), 0);
+}
+
+int SizeField(const QByteArray& report, const char* label, int which)
+{
+    const QRegularExpression re(QStringLiteral("^%1:\\s*(\\d+) x (\\d+)").arg(QString::fromLatin1(label)),
+                                QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = re.match(QString::fromUtf8(report));
+    return m.hasMatch() ? m.captured(which).toInt() : -1;
+}
+
+TEST(RawFormat, ImageInfoIsLibRawsOutputSize)
+{
+    FileFormatLibRaw format;
+    // (LibRaw's X-Trans development refuses images under 512 x 512, so the
+    // small X-Trans fixture has no image info.)
+    for (const char* name : {"rggb_12", "rggb_area", "gmcy", "orientation_6", "linear_rgb", "linear_grey"}) {
+        SCOPED_TRACE(name);
+        QByteArray bytes = FixtureFiles().at(name);
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("f.dng"), bytes);
+        const QByteArray identify = RunTool("raw-identify", {"-v", dir.filePath("f.dng")});
+        QBuffer device(&bytes);
+        ImageInfo info;
+        ASSERT_TRUE(format.GetImageInfo(&device, info));
+        EXPECT_EQ(info.width, SizeField(identify, "Output size", 1));
+        EXPECT_EQ(info.height, SizeField(identify, "Output size", 2));
+        EXPECT_EQ(info.bitsPerSample, 8);
+        EXPECT_EQ(info.channels, 0);
+        // LibRaw develops a one-colour sensor into one output colour.
+        EXPECT_EQ(info.colorModel, std::string(name) == "linear_grey" ? 1 : 2);
+    }
+}
+
+// A DNG whose JPEG preview is big: 1616 x 1080 (made here, not stored).
+QByteArray BigPreviewDng()
+{
+    DngSpec spec = MosaicSpec(Photo(), 64, 48, 12, 2, 2, kRggb);
+    spec.jpegPreview = JpegOf(Photo().scaled(1616, 1080));
+    return WriteDng(spec);
+}
+
+TEST(RawThumbnails, SizesAndFitToTheAskedSide)
+{
+    FileFormatLibRaw format;
+    QByteArray big = BigPreviewDng();
+    QBuffer device(&big);
+    const std::vector<ISize> sizes = format.GetThumbnailSizes(&device);
+    ASSERT_EQ(sizes.size(), 1u);
+    EXPECT_EQ(sizes[0], ISize(1616, 1080));
+    QImage image;
+    ASSERT_TRUE(format.LoadThumbnail(&device, image, 256, nullptr));
+    EXPECT_EQ(image.size(), QSize(256, 171));
+
+    QByteArray none = FixtureFiles().at("rggb_12");
+    QBuffer plain(&none);
+    EXPECT_TRUE(format.GetThumbnailSizes(&plain).empty());
+    const TestSupport::MessageCapture capture(FfCriticals());
+    image = QImage(4, 4, QImage::Format_RGB32);
+    EXPECT_TRUE(format.LoadThumbnail(&plain, image, 256, nullptr));
+    EXPECT_TRUE(image.isNull());
+    EXPECT_TRUE(TestSupport::MessageCapture::contains("Open thumbnail: No thumbnail in file"))
+        << TestSupport::MessageCapture::texts().join('|').toStdString();
+}
+
+TEST(RawThumbnails, JpegPreviewEqualsDjpeg)
+{
+    const DngSpec& spec = FixtureSpec("jpeg_preview");
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("p.jpg"), spec.jpegPreview);
+    int w = 0, h = 0, c = 0;
+    const QByteArray ppm = PnmPixels(RunTool("djpeg", {"-pnm", dir.filePath("p.jpg")}), &w, &h, &c);
+    ASSERT_EQ(c, 3);
+    FileFormatLibRaw format;
+    QByteArray bytes = FixtureFiles().at("jpeg_preview");
+    QBuffer device(&bytes);
+    QImage image;
+    ASSERT_TRUE(format.LoadThumbnail(&device, image, std::max(w, h), nullptr));
+    ASSERT_EQ(image.size(), QSize(w, h));
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    int worst = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * 3; ++x)
+            worst = std::max(worst, std::abs(int(rgb.constScanLine(y)[x]) - int(std::uint8_t(ppm[(y * w * 3) + x]))));
+    EXPECT_LE(worst, 1);
+}
+
+TEST(RawThumbnails, BitmapPreviewIsTheWrittenRgb)
+{
+    const DngSpec& spec = FixtureSpec("bitmap_preview");
+    FileFormatLibRaw format;
+    QByteArray bytes = FixtureFiles().at("bitmap_preview");
+    QBuffer device(&bytes);
+    QImage image;
+    ASSERT_TRUE(format.LoadThumbnail(&device, image, 1000, nullptr));
+    // Fitted into 1000 x 1000: scaled up, without smoothing.
+    const QImage written = spec.bitmapPreview.convertToFormat(QImage::Format_RGB888);
+    EXPECT_EQ(image.format(), QImage::Format_RGB888);
+    EXPECT_EQ(image, written.scaled(1000, 1000, Qt::KeepAspectRatio, Qt::FastTransformation));
+    ASSERT_TRUE(format.LoadThumbnail(&device, image, 40, nullptr));
+    EXPECT_EQ(image, written);
+}
+
+TEST(RawThumbnails, CancelBecomesTheErrorText)
+{
+    FileFormatLibRaw format;
+    QByteArray bytes = FixtureFiles().at("bitmap_preview");
+    QBuffer device(&bytes);
+    DataStorage::ProgressData progress;
+    progress.cancel = true;
+    QImage image;
+    EXPECT_FALSE(format.LoadThumbnail(&device, image, 64, &progress));
+    EXPECT_EQ(format.ErrorText(), "Canceled by user");
+}
+
+// The display pixel (x, y) of an EXIF orientation, from the stored image.
+QRgb DisplayPixel(const QImage& s, int o, int x, int y)
+{
+    const int w = s.width(), h = s.height();
+    switch (o) {
+    case 2: return s.pixel(w - 1 - x, y);
+    case 3: return s.pixel(w - 1 - x, h - 1 - y);
+    case 4: return s.pixel(x, h - 1 - y);
+    case 5: return s.pixel(y, x);
+    case 6: return s.pixel(y, h - 1 - x);
+    case 7: return s.pixel(w - 1 - y, h - 1 - x);
+    case 8: return s.pixel(w - 1 - y, x);
+    default: return s.pixel(x, y);
+    }
+}
+
+TEST(RawThumbnails, FlipsFollowTheOrientationMap)
+{
+    const int expected[8] = {1, 2, 4, 3, 5, 8, 6, 7};
+    for (int flip = 0; flip < 8; ++flip)
+        EXPECT_EQ(OrientationOfFlip(std::uint16_t(flip)), expected[flip]) << flip;
+    EXPECT_EQ(OrientationOfFlip(9), 1);
+
+    QImage stored(3, 2, QImage::Format_RGB32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            stored.setPixel(x, y, qRgb(x * 80, y * 200, 7));
+    for (int flip = 0; flip < 8; ++flip) {
+        SCOPED_TRACE(flip);
+        const int o = OrientationOfFlip(std::uint16_t(flip));
+        const QImage turned = ApplyFlip(stored, std::uint16_t(flip));
+        ASSERT_EQ(turned.size(), o >= 5 ? QSize(2, 3) : QSize(3, 2));
+        for (int y = 0; y < turned.height(); ++y)
+            for (int x = 0; x < turned.width(); ++x)
+                EXPECT_EQ(turned.pixel(x, y), DisplayPixel(stored, o, x, y)) << x << "," << y;
+        // The plane path turns the same way.
+        DataStorage::PixelPlane plane(0x1C, DataStorage::ChannelType_UInt8, ISize(3, 2), nullptr);
+        std::vector<std::uint8_t> rgb;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                for (int k : {16, 8, 0})
+                    rgb.push_back(std::uint8_t(stored.pixel(x, y) >> k));
+        DataStorage::tSetData(plane, IRect(0, 0, 3, 2), rgb.data(), 9,
+                              DataStorage::PixelFormat(0x1C, DataStorage::ChannelType_UInt8));
+        ApplyExifOrientation(plane, std::uint16_t(o));
+        ASSERT_EQ(plane.width(), turned.width());
+        std::vector<std::uint8_t> back(std::size_t(plane.width()) * plane.height() * 3);
+        DataStorage::tGetData(plane, IRect(0, 0, plane.width(), plane.height()), back.data(), 0,
+                              DataStorage::PixelFormat(0x1C, DataStorage::ChannelType_UInt8));
+        for (int y = 0; y < turned.height(); ++y)
+            for (int x = 0; x < turned.width(); ++x)
+                EXPECT_EQ(qRgb(back[std::size_t(y * turned.width() + x) * 3], back[std::size_t(y * turned.width() + x) * 3 + 1],
+                               back[std::size_t(y * turned.width() + x) * 3 + 2]),
+                          turned.pixel(x, y));
+    }
+}
+
+TEST(RawThumbnails, LoadThumbnailKeepsTheStoredTurnTheReaderTurns)
+{
+    for (int orientation : {3, 5, 6, 8}) {
+        SCOPED_TRACE(orientation);
+        const std::string name = "orientation_" + std::to_string(orientation);
+        const QImage written = FixtureSpec(name).bitmapPreview.convertToFormat(QImage::Format_RGB888);
+        FileFormatLibRaw format;
+        QByteArray bytes = FixtureFiles().at(name);
+        QBuffer device(&bytes);
+        QImage stored;
+        ASSERT_TRUE(format.LoadThumbnail(&device, stored, 48, nullptr));
+        EXPECT_EQ(stored, written);
+
+        const auto opened = OpenAndUnpack(bytes);
+        ASSERT_EQ(opened->result, LIBRAW_SUCCESS);
+        const std::uint16_t flip = std::uint16_t(opened->raw->imgdata.sizes.flip);
+        EXPECT_EQ(OrientationOfFlip(flip), orientation);
+        const QImage turned = ReadEmbeddedThumbnail(*opened->raw, 48, flip);
+        ASSERT_EQ(turned.size(), orientation >= 5 ? QSize(32, 48) : QSize(48, 32));
+        const QImage s = written.convertToFormat(QImage::Format_RGB32);
+        const QImage t = turned.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < t.height(); y += 5)
+            for (int x = 0; x < t.width(); x += 5)
+                EXPECT_EQ(t.pixel(x, y), DisplayPixel(s, orientation, x, y));
+    }
+}
+
+} // namespace

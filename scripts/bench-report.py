@@ -483,6 +483,15 @@ PAIRS += [Pair("polar grid table %d^3 vs cvtColor RGB2%s 256^3 float" % (n, peer
                r"BM_CvPolarPeer/lab:%d/threads:%d/real_time" % (lab, t), 1 if t else None, 1 if t else None)
           for n in (33, 65, 256) for lab, peer in ((0, "HLS"), (1, "Lab")) for t in (1, 0)]
 
+# Camera RAW files on a 24 MP synthetic DNG: the image info and a 256-pixel
+# thumbnail of the format (LibRaw's development twice, as defined) against
+# LibRaw's open_buffer + unpack_thumb + dcraw_make_mem_thumb, and the Bayer
+# read-out against raw2image; one thread on both sides.
+PAIRS += [Pair("RAW image info + thumbnail 256, 24 MP DNG vs LibRaw open_buffer+unpack_thumb+make_mem_thumb",
+               r"BM_RawInfoThumbnail_Ours/iterations:2/real_time", r"BM_RawInfoThumbnail_LibRaw/real_time", 1, 1),
+          Pair("RAW Bayer read-out 24 MP vs LibRaw raw2image",
+               r"BM_RawReadImage_Ours/real_time", r"BM_RawReadImage_LibRaw/real_time", 1, 1)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

@@ -33,6 +33,17 @@ inline int OpenBuffer(LibRaw& raw, const QByteArray& data)
 #endif
 }
 
+// The largest raw data LibRaw allocates, in MB (0.21 moved the limit from
+// the processing parameters to the raw parameters).
+inline void SetMaxRawMemory(LibRaw& raw, unsigned megabytes)
+{
+#if LIBRAW_COMPILE_CHECK_VERSION_NOTLESS(0, 21)
+    raw.imgdata.rawparams.max_raw_memory_mb = megabytes;
+#else
+    raw.imgdata.params.max_raw_memory_mb = megabytes;
+#endif
+}
+
 struct ThumbnailSize {
     int width = 0;
     int height = 0;

@@ -16,7 +16,13 @@ void LibRawRelease::operator()(LibRaw* raw) const noexcept
 
 LibRawPtr MakeLibRaw()
 {
-    return LibRawPtr(new LibRaw(0));
+    LibRawPtr raw(new LibRaw(0));
+#ifdef ILVEX_SMALL_IMAGE_LIMIT
+    // Fuzz builds: raw data of more than 256 MB is refused, so that the
+    // fuzzer's memory limit catches real faults rather than large headers.
+    LibRawCompat::SetMaxRawMemory(*raw, 256);
+#endif
+    return raw;
 }
 
 QByteArray ReadWholeDevice(QIODevice* device)

@@ -22,7 +22,7 @@ QImage ApplyFlip(const QImage& image, std::uint16_t flip);
 
 // unpack_thumb and dcraw_make_mem_thumb on an opened LibRaw object, then the
 // thumbnail decoded (JPEG, or 8-bit grey or RGB bitmap), fitted into
-// maxSide x maxSide and turned by flip. A null image, after one critical
+// maxSide x maxSide (kept as stored for 0 or less) and turned by flip. A null image, after one critical
 // message in "lib.ff", when there is none or it cannot be read.
 QImage ReadEmbeddedThumbnail(LibRaw& raw, int maxSide, std::uint16_t flip);
 

@@ -489,4 +489,15 @@ bool ReadFullColorImage(CameraSensor& sensor, PixelPlane& plane, const LibRaw& r
     return true;
 }
 
+SensorReader SensorReaderFor(const CameraSensor& sensor)
+{
+    if (sensor.isFullColor)
+        return ReadFullColorImage;
+    if (sensor.isRaf)
+        return sensor.isDirectRaf ? ReadDirectRafImage : ReadRafImage;
+    if (sensor.isGMCY)
+        return ReadGMCYImage;
+    return ReadBayerImage;
+}
+
 } // namespace Ilvex::Document::FileFormat

@@ -82,4 +82,10 @@ bool ReadRafImage(CameraSensor& sensor, DataStorage::PixelPlane& plane, const Li
 bool ReadGMCYImage(CameraSensor& sensor, DataStorage::PixelPlane& plane, const LibRaw& raw);
 bool ReadBayerImage(CameraSensor& sensor, DataStorage::PixelPlane& plane, const LibRaw& raw);
 
+using SensorReader = bool (*)(CameraSensor& sensor, DataStorage::PixelPlane& plane, const LibRaw& raw);
+
+// The reader of the record's sensor layout: full colour, direct or merged
+// SuperCCD, four-colour, else the RGB mosaics.
+SensorReader SensorReaderFor(const CameraSensor& sensor);
+
 } // namespace Ilvex::Document::FileFormat

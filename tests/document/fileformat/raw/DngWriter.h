@@ -265,7 +265,7 @@ inline DngSpec LinearSpec(const QImage& photo, int width, int height, int bits, 
         for (int x = 0; x < width; ++x)
             for (int s = 0; s < samples; ++s)
                 spec.pixels[(std::size_t(y) * width + x) * samples + s] =
-                    SampleColour(photo, x, y, samples == 1 ? kGreen : std::uint8_t(s), bits);
+                    SampleColour(photo, x, y, samples == 1 ? std::uint8_t(kGreen) : std::uint8_t(s), bits);
     return spec;
 }
 

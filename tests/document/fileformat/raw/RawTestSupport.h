@@ -43,13 +43,7 @@ inline std::unique_ptr<OpenedRaw> OpenAndUnpack(const QByteArray& bytes)
 // The reader the load pipeline chooses for the record.
 inline bool ReadSensor(CameraSensor& sensor, DataStorage::PixelPlane& plane, const LibRaw& raw)
 {
-    if (sensor.isFullColor)
-        return ReadFullColorImage(sensor, plane, raw);
-    if (sensor.isRaf)
-        return sensor.isDirectRaf ? ReadDirectRafImage(sensor, plane, raw) : ReadRafImage(sensor, plane, raw);
-    if (sensor.isGMCY)
-        return ReadGMCYImage(sensor, plane, raw);
-    return ReadBayerImage(sensor, plane, raw);
+    return SensorReaderFor(sensor)(sensor, plane, raw);
 }
 
 // All channels of the plane as interleaved 16-bit samples, ascending ids.

@@ -59,14 +59,16 @@ TEST_P(FixtureCheck, RawIdentifyAndDcrawReadWhatWasWritten)
     // dcraw takes a JPEG-compressed preview for the raw data: its sizes are
     // only compared where it reads the raw IFD.
     const bool dcrawReadsRaw = spec.jpegPreview.isEmpty();
-    if (dcrawReadsRaw)
+    if (dcrawReadsRaw) {
         EXPECT_EQ(Field(dcraw, "Full size"), QStringLiteral("%1 x %2").arg(fullW).arg(fullH));
+    }
     // LibRaw keeps an odd active area's origin and drops one column and row
     // at the far side.
     const int odd = spec.activeArea[0] % 2 || spec.activeArea[1] % 2 ? 1 : 0;
     EXPECT_EQ(Field(identify, "Image size"), QStringLiteral("%1 x %2").arg(w - odd).arg(h - odd));
-    if (dcrawReadsRaw)
+    if (dcrawReadsRaw) {
         EXPECT_EQ(Field(dcraw, "Image size"), QStringLiteral("%1 x %2").arg(w).arg(h));
+    }
     const int flipOf[9] = {0, 0, 1, 3, 2, 4, 6, 7, 5};
     EXPECT_EQ(Field(identify, "Image flip").toInt(), flipOf[spec.orientation]);
 
@@ -87,12 +89,14 @@ TEST_P(FixtureCheck, RawIdentifyAndDcrawReadWhatWasWritten)
         const QString pattern = Field(dcraw, "Filter pattern").remove('/');
         EXPECT_TRUE(pattern.startsWith(expected.left(2))) << pattern.toStdString();
     }
-    if (spec.black.size() == 1)
+    if (spec.black.size() == 1) {
         EXPECT_EQ(Field(identify, "black").toFloat(), spec.black[0]);
-    if (spec.black.size() == 4)
+    }
+    if (spec.black.size() == 4) {
         EXPECT_EQ(Field(identify, "cblack[6 .. 9]"), QStringLiteral("%1 %2 %3 %4")
                                                           .arg(spec.black[0]).arg(spec.black[1])
                                                           .arg(spec.black[2]).arg(spec.black[3]));
+    }
     EXPECT_EQ(Field(identify, "Embedded ICC profile").startsWith("yes"), !spec.icc.isEmpty());
     if (!spec.asShotNeutral.empty()) {
         const QStringList mul = Field(dcraw, "Camera multipliers").split(' ', Qt::SkipEmptyParts);
@@ -103,9 +107,10 @@ TEST_P(FixtureCheck, RawIdentifyAndDcrawReadWhatWasWritten)
     if (!spec.jpegPreview.isEmpty() || !spec.bitmapPreview.isNull()) {
         const QImage preview = spec.jpegPreview.isEmpty() ? spec.bitmapPreview : QImage::fromData(spec.jpegPreview);
         EXPECT_EQ(Field(identify, "Thumb size"), QStringLiteral("%1 x %2").arg(preview.width()).arg(preview.height()));
-        if (dcrawReadsRaw)
+        if (dcrawReadsRaw) {
             EXPECT_EQ(Field(dcraw, "Thumb size"),
                       QStringLiteral("%1 x %2").arg(preview.width()).arg(preview.height()));
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "fileformat/ImageToolSupport.h"
 #include "support/MessageCapture.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace RawTest;
@@ -121,6 +122,44 @@ TEST_P(MosaicCheck, EqualsUnprocessedRawInTheChannelOfEachSite)
 INSTANTIATE_TEST_SUITE_P(Dng, MosaicCheck,
                          ::testing::Values("rggb_12", "bggr_14", "grbg_16", "gbrg_12", "rggb_area", "xtrans", "gmcy"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// The record after the read-out against raw-identify's report of the file.
+TEST(SensorRecord, AgreesWithRawIdentify)
+{
+    for (const char* name : {"rggb_12", "rggb_area", "xtrans", "gmcy", "linear_grey", "linear_rgb", "orientation_5",
+                             "orientation_8"}) {
+        SCOPED_TRACE(name);
+        const QByteArray& bytes = FixtureFiles().at(name);
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("f.dng"), bytes);
+        const QString report = QString::fromUtf8(RunTool("raw-identify", {"-v", dir.filePath("f.dng")}));
+        const auto field = [&](const char* label) {
+            const QRegularExpression re(QStringLiteral("^\\s*%1:\\s*(.*)$").arg(QRegularExpression::escape(label)),
+                                        QRegularExpression::MultilineOption);
+            return re.match(report).captured(1).trimmed();
+        };
+        const auto opened = OpenAndUnpack(bytes);
+        ASSERT_EQ(opened->result, LIBRAW_SUCCESS);
+        CameraSensor sensor;
+        FillCameraSensor(sensor, *opened->raw);
+        EXPECT_EQ(QStringLiteral("%1 %2").arg(sensor.make, sensor.model), field("Camera").section(" ID:", 0, 0));
+        EXPECT_EQ(int(sensor.flip), field("Image flip").toInt());
+        const int rawColours = field("Raw colors").toInt();
+        EXPECT_EQ(sensor.colors, rawColours == 4 && sensor.isBayer ? 3 : rawColours);
+        EXPECT_EQ(sensor.isMonochrome, rawColours == 1);
+        EXPECT_EQ(sensor.dngVersion != 0, field("DNG Version") == "1.4.0.0");
+        const QString cblack = field("cblack[6 .. 9]");
+        if (!cblack.isEmpty()) {
+            const QStringList levels = cblack.split(' ', Qt::SkipEmptyParts);
+            ASSERT_GE(int(sensor.blackLevels.size()), sensor.colors);
+            for (int c = 0; c < sensor.colors; ++c)
+                EXPECT_EQ(sensor.blackLevels[std::size_t(c)], levels[c].toUInt());
+        }
+        DataStorage::PixelPlane plane;
+        ASSERT_TRUE(ReadSensor(sensor, plane, *opened->raw));
+        EXPECT_EQ(QStringLiteral("%1 x %2").arg(sensor.width).arg(sensor.height), field("Image size"));
+    }
+}
 
 TEST(LinearRaw, GreyAndRgbSamplesAreTheWrittenOnes)
 {
@@ -470,6 +509,28 @@ TEST(Helpers, LookupsKeepTheirOwnCopy)
     EXPECT_EQ(c.colorAt(13, 8), (2 * 6 + 1) % 3);
     const CfaLookup6x6 shortPattern(QByteArray(4, '\1'));
     EXPECT_EQ(shortPattern.colorAt(5, 5), -1) << "missing bytes index nothing";
+}
+
+} // namespace
+
+namespace {
+
+TEST(Helpers, TheReaderOfEachLayout)
+{
+    struct Case {
+        bool fullColor, raf, directRaf, gmcy;
+        SensorReader reader;
+    };
+    for (const Case& c : {Case{true, true, true, true, ReadFullColorImage}, Case{false, true, true, true, ReadDirectRafImage},
+                          Case{false, true, false, true, ReadRafImage}, Case{false, false, true, true, ReadGMCYImage},
+                          Case{false, false, true, false, ReadBayerImage}}) {
+        CameraSensor sensor;
+        sensor.isFullColor = c.fullColor;
+        sensor.isRaf = c.raf;
+        sensor.isDirectRaf = c.directRaf;
+        sensor.isGMCY = c.gmcy;
+        EXPECT_EQ(SensorReaderFor(sensor), c.reader);
+    }
 }
 
 } // namespace

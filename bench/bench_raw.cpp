@@ -1,0 +1,138 @@
+// Camera RAW files against LibRaw used directly, on a 24 MP synthetic DNG
+// (6000 x 4000 RGGB, 14 bits, with a 1616 x 1080 JPEG preview): the image
+// info and a 256-pixel thumbnail of the format (which run LibRaw's own
+// development, as the file dialogs' answers are defined) against opening
+// the buffer and making the memory thumbnail; and the Bayer sensor read-out
+// into a plane against LibRaw's raw2image. LibRaw's OpenMP loops and our
+// pool run one thread on both sides.
+
+#include "datastorage/plane/PixelPlane.h"
+#include "document/fileformat/raw/CameraSensor.h"
+#include "document/fileformat/raw/FileFormatLibRaw.h"
+#include "document/fileformat/raw/LibRawCompat.h"
+#include "document/fileformat/raw/SensorReaders.h"
+#include "document/fileformat/raw/DngWriter.h"
+
+#include "cmm/profile/Profile.h"
+
+#include "BenchApplication.h"
+#include "BenchThreads.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include <omp.h>
+
+#include <memory>
+
+using namespace Ilvex;
+using namespace Ilvex::Document::FileFormat;
+
+namespace {
+
+constexpr int W = 6000;
+constexpr int H = 4000;
+
+const QByteArray& Dng()
+{
+    static const QByteArray bytes = [] {
+        BenchSupport::ensureApplication();
+        QImage photo(QStringLiteral(ILVEX_SOURCE_DIR "/samples/coffee.png"));
+        photo = photo.convertToFormat(QImage::Format_RGB888);
+        RawTest::DngSpec spec = RawTest::MosaicSpec(photo, W, H, 14, 2, 2, {0, 1, 1, 2});
+        spec.black = {512.f};
+        spec.asShotNeutral = {0.5f, 1.0f, 0.7f};
+        spec.colorMatrix1 = {0.6722f, -0.0635f, -0.0963f, -0.4287f, 1.2460f, 0.2028f, -0.0908f, 0.2162f, 0.5668f};
+        spec.jpegPreview = RawTest::JpegOf(photo.scaled(1616, 1080));
+        return RawTest::WriteDng(spec);
+    }();
+    return bytes;
+}
+
+// One thread for LibRaw's OpenMP loops as well as for our pool.
+struct SingleThread {
+    SingleThread() : saved(omp_get_max_threads()) { omp_set_num_threads(1); }
+    ~SingleThread() { omp_set_num_threads(saved); }
+    BenchSupport::OneThread pool;
+    int saved;
+};
+
+void BM_RawInfoThumbnail_Ours(benchmark::State& state)
+{
+    QByteArray bytes = Dng();
+    const SingleThread one;
+    FileFormatLibRaw format;
+    for (auto _ : state) {
+        QBuffer device(&bytes);
+        ImageInfo info;
+        QImage thumb;
+        if (!format.GetImageInfo(&device, info) || !format.LoadThumbnail(&device, thumb, 256, nullptr)
+            || thumb.isNull())
+            state.SkipWithError("info or thumbnail failed");
+        benchmark::DoNotOptimize(thumb);
+    }
+    BenchSupport::setThreads(state, 1);
+}
+BENCHMARK(BM_RawInfoThumbnail_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_RawInfoThumbnail_LibRaw(benchmark::State& state)
+{
+    QByteArray bytes = Dng();
+    const SingleThread one;
+    for (auto _ : state) {
+        auto raw = std::make_unique<LibRaw>(0);
+        int error = 0;
+        libraw_processed_image_t* image = nullptr;
+        if (LibRawCompat::OpenBuffer(*raw, bytes) != LIBRAW_SUCCESS || raw->unpack_thumb() != LIBRAW_SUCCESS
+            || !(image = raw->dcraw_make_mem_thumb(&error)))
+            state.SkipWithError("LibRaw thumbnail failed");
+        benchmark::DoNotOptimize(image);
+        LibRaw::dcraw_clear_mem(image);
+    }
+    BenchSupport::setThreads(state, 1);
+}
+BENCHMARK(BM_RawInfoThumbnail_LibRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+struct Unpacked {
+    Unpacked()
+    {
+        bytes = Dng();
+        LibRawCompat::OpenBuffer(*raw, bytes);
+        raw->unpack();
+    }
+    QByteArray bytes;
+    std::unique_ptr<LibRaw> raw = std::make_unique<LibRaw>(0);
+};
+
+void BM_RawReadImage_Ours(benchmark::State& state)
+{
+    Unpacked u;
+    const SingleThread one;
+    for (auto _ : state) {
+        CameraSensor sensor;
+        FillCameraSensor(sensor, *u.raw);
+        DataStorage::PixelPlane plane;
+        if (!ReadBayerImage(sensor, plane, *u.raw))
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(plane);
+    }
+    BenchSupport::setThreads(state, 1);
+}
+BENCHMARK(BM_RawReadImage_Ours)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawReadImage_LibRaw(benchmark::State& state)
+{
+    Unpacked u;
+    const SingleThread one;
+    for (auto _ : state) {
+        if (u.raw->raw2image() != LIBRAW_SUCCESS)
+            state.SkipWithError("raw2image failed");
+        benchmark::DoNotOptimize(u.raw->imgdata.image);
+    }
+    BenchSupport::setThreads(state, 1);
+}
+BENCHMARK(BM_RawReadImage_LibRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -41,6 +41,15 @@ int TruncatedInt(float v)
     return int(v);
 }
 
+// A double from the file as a float; values beyond the float range, which
+// the conversion leaves undefined, saturate.
+float SaturatedFloat(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    return float(std::clamp(v, double(-std::numeric_limits<float>::max()), double(std::numeric_limits<float>::max())));
+}
+
 int SaturatedInt(unsigned v) { return int(std::min<unsigned>(v, unsigned(std::numeric_limits<int>::max()))); }
 
 using CameraXyz = float[4][3];
@@ -159,7 +168,7 @@ void FillCameraSensor(CameraSensor& sensor, const LibRaw& raw)
     }
 
     sensor.isMonochrome = sensor.colors == 1;
-    sensor.pixelAspect = float(d.sizes.pixel_aspect);
+    sensor.pixelAspect = SaturatedFloat(d.sizes.pixel_aspect);
     if (sensor.colors == 4 && sensor.isBayer)
         sensor.colors = 3;
 }

@@ -134,10 +134,13 @@ namespace {
 
 double TableLookup(const float* t, double x)
 {
-    const float y = float(x * 1024);
-    // The float-to-int conversion of a value outside int is undefined, so
-    // the clamp comes first.
-    const float c = std::isnan(y) ? 0.0f : std::clamp(y, 0.0f, 1023.0f);
+    // Conversions of values outside the target type are undefined: the
+    // product is limited to the float range before it becomes a float, and
+    // the index is clamped before it becomes an int. Neither limit changes
+    // a result inside the table.
+    const double yd = x * 1024;
+    const float y = std::isnan(yd) ? 0.0f : float(std::clamp(yd, -1e30, 1e30));
+    const float c = std::clamp(y, 0.0f, 1023.0f);
     const int i = int(c);
     const float fract = y - float(i);
     return t[i] * (1 - fract) + t[i + 1] * fract;

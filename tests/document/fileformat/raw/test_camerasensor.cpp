@@ -164,6 +164,24 @@ TEST(CameraSensor, ShootingDataOutsideIntStaysDefined)
     }
 }
 
+TEST(CameraSensor, PixelAspectBeyondFloatSaturates)
+{
+    const struct {
+        double aspect;
+        float want;
+    } cases[] = {{0.5, 0.5f},
+                 {1e300, std::numeric_limits<float>::max()},
+                 {-1e300, -std::numeric_limits<float>::max()},
+                 {std::nan(""), 0.0f}};
+    for (const auto& c : cases) {
+        auto raw = BayerCamera();
+        raw->imgdata.sizes.pixel_aspect = c.aspect;
+        CameraSensor s;
+        FillCameraSensor(s, *raw);
+        EXPECT_EQ(s.pixelAspect, c.want) << c.aspect;
+    }
+}
+
 TEST(CameraSensor, FourColourBayerBecomesThree)
 {
     auto raw = BayerCamera();

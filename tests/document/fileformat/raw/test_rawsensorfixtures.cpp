@@ -27,14 +27,6 @@ namespace {
 
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new AppEnvironment("RawSensorFixturesTest"));
 
-QString Field(const QByteArray& report, const char* label)
-{
-    const QRegularExpression re(QStringLiteral("^%1:?\\s*(.*)$").arg(QRegularExpression::escape(label)),
-                                QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch m = re.match(QString::fromUtf8(report));
-    return m.hasMatch() ? m.captured(1).trimmed() : QString();
-}
-
 std::vector<std::string> FixtureNames()
 {
     std::vector<std::string> names;
@@ -94,11 +86,11 @@ TEST_P(SensorFixture, RecordAgreesWithRawIdentify)
     const Filled f = Fill(name);
     const CameraSensor& s = *f.sensor;
 
-    EXPECT_TRUE(Field(identify, "Camera").startsWith(s.make + QLatin1Char(' ') + s.model));
+    EXPECT_TRUE(ReportField(identify, "Camera").startsWith(s.make + QLatin1Char(' ') + s.model));
     EXPECT_EQ(s.make, QString::fromStdString(spec.make));
-    EXPECT_EQ(s.flip, Field(identify, "Image flip").toInt());
-    const QString pattern = Field(identify, "Filter pattern");
-    const int rawColors = Field(identify, "Raw colors").toInt();
+    EXPECT_EQ(s.flip, ReportField(identify, "Image flip").toInt());
+    const QString pattern = ReportField(identify, "Filter pattern");
+    const int rawColors = ReportField(identify, "Raw colors").toInt();
     EXPECT_EQ(s.isGMCY, rawColors == 4);
     EXPECT_EQ(s.colors, rawColors);
     EXPECT_EQ(s.isFullColor, pattern.isEmpty());
@@ -112,7 +104,7 @@ TEST_P(SensorFixture, RecordAgreesWithRawIdentify)
     EXPECT_EQ(s.bitsPerSample, spec.bits);
 
     // A per-position black pattern is copied from its first entries.
-    const QString cblack = Field(identify, "cblack[6 .. 9]");
+    const QString cblack = ReportField(identify, "cblack[6 .. 9]");
     if (!cblack.isEmpty() && !s.isGMCY) {
         const QStringList v = cblack.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         ASSERT_EQ(s.blackLevels.size(), std::size_t(s.colors));

@@ -36,6 +36,7 @@
 
 #include "document/adjust/Histogram.h"
 #include "document/adjust/kernels/CurvePoints.h"
+#include "document/adjust/kinds/CurvesParams.h"
 #include "document/lut/Lut3D.h"
 #include "document/lut/editor/PolarView.h"
 
@@ -52,6 +53,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QButtonGroup;
@@ -100,11 +102,13 @@ public:
     struct sCurveState {
         bool pointsMode = true; // false: a free-hand table
         CurvePoints points;
-        std::vector<int> table;
+        std::vector<float> table; // the curve widget's free-hand values, 0..1
 
         // Points mode with at most two points, except exactly two that are
         // not (0, 0) and (1, 1) (1e-6); or table mode with an empty table.
         bool IsNeutral() const;
+        // The same curve as the tone-curve adjustment records it.
+        CurveRecord ToRecord() const;
     };
 
     // The preview's background thread: renders the request's region of
@@ -192,6 +196,10 @@ public:
     // Cancel and close: the record gets its LUT of the opening back.
     void RevertEdits();
 
+signals:
+    // After each handled end of a preview run (tests, tools).
+    void PreviewFinished();
+
 public slots:
     void OnFormatChanged(int idx, bool doEmit = true);
     void OnDatasetChanged(bool btn1D, bool doEmit = true);
@@ -226,9 +234,14 @@ private:
     void OnHaldLevelChosen(int index);
     void OnCurveSizeChanged(int value);
     void OnCurveSliderMoved(int position);
+    void CurveSizeEdited();
     void ShowHaldSize();
     void SetMethod(bool trilinear);
-    void ScheduleUpdate();
+    void setSizesSilently(int curveSize, int cubeSize);
+    void SelectGridControls();
+    void RequestPreview(IRect visible, double zoom);
+    // The black and white positions of a state's curve: (0, 1) when neutral.
+    static std::pair<float, float> BlackWhite(const sCurveState& st);
 
     bool isNew = false;
     bool canSave = false;

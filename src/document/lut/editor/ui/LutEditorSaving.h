@@ -4,7 +4,7 @@
 // into any file (Export LUT) or as a Hald image of its cube (Write to
 // file). The editor hands over what its form shows; the functions ask for
 // paths and show their messages through the editor's dialogs
-// (LutEditorDialogs), so they run on the GUI thread only.
+// (LutEditorDialogs, whose last-folder setting they share with the 3D LUT panel), so they run on the GUI thread only.
 //
 // Each operation first runs the editor's pending update, so what is written
 // always holds the last edit, a cube size changed a moment ago included.

@@ -6,6 +6,8 @@
 #include "document/adjust/widgets/CurvesWidget.h"
 #include "document/effects/ChannelNames.h"
 #include "document/lut/Lut3DKernel.h"
+#include "document/lut/editor/PolarGrid.h"
+#include "document/lut/editor/ui/LutEditorSaving.h"
 
 #include "cmm/profile/BuiltinProfiles.h"
 #include "datastorage/pyramid/DataPyramid.h"
@@ -578,9 +580,18 @@ void Adj_LUTedit_UI::SelectGridControls()
 
 bool Adj_LUTedit_UI::FlushPendingUpdate()
 {
-    if (updateTimer.isActive() || dirty1D || dirty3D || retryPending)
-        OnDefferedUpdate();
-    return !(dirty1D || dirty3D || retryPending);
+    if (!(updateTimer.isActive() || dirty1D || dirty3D || retryPending))
+        return true;
+    PreviewThread& t = *previewThread;
+    if (t.busy) {
+        // Stop the run and handle its end now (the queued finished call is
+        // delivered here), so the update below can install at once.
+        t.progress.cancel.exchange(true);
+        t.wait();
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
+    OnDefferedUpdate();
+    return !(dirty1D || dirty3D || retryPending || updateTimer.isActive());
 }
 
 int Adj_LUTedit_UI::CurveIndex(int channelId) const
@@ -1079,6 +1090,9 @@ void Adj_LUTedit_UI::OnDefferedUpdate()
         if (!retryPending) {
             retryPending = true;
             QTimer::singleShot(kRetryDelayMs, this, [this] {
+                // An update that ran meanwhile has taken this retry's place.
+                if (!retryPending)
+                    return;
                 retryPending = false;
                 OnDefferedUpdate();
             });
@@ -1264,9 +1278,47 @@ QColor Adj_LUTedit_UI::SampleColor(IPoint pt, DataStorage::DataPyramid& pyramid,
 
 // ---- saving ----
 
-void Adj_LUTedit_UI::on_btnSave_clicked() {}
-void Adj_LUTedit_UI::on_btnSaveAs_clicked() {}
-void Adj_LUTedit_UI::on_btnSaveHald_clicked() {}
+LutEditorSave Adj_LUTedit_UI::MakeSave()
+{
+    LutEditorSave save;
+    save.dialog = this;
+    save.params = params;
+    save.isNew = isNew;
+    save.form.fileName = lineFName->text();
+    save.form.formatText = cboxFormat->currentText();
+    save.form.title = lineTitle->text();
+    save.form.comments = textComment->toPlainText();
+    save.form.copyright = lineCopyrt->text();
+    save.form.createdBy = lineCreated->text();
+    save.form.editorData =
+        gridToJson(PolarView::eColorSpace(cboxCSpace->currentData().toInt()), framePolarView->grid());
+    save.form.cubeSize = sboxCubeSize->value();
+    save.form.haldLevel = cboxHaldLevel->currentData().toInt();
+    save.flushUpdate = [this] { FlushPendingUpdate(); };
+    save.editLut = [this] { return EditedLut(); };
+    save.showName = [this](const QString& name) { lineFName->setText(name); };
+    return save;
+}
+
+void Adj_LUTedit_UI::on_btnSave_clicked()
+{
+    if (!canSave)
+        return;
+    if (SaveLutFromEditor(MakeSave())) {
+        closed = true;
+        accept();
+    }
+}
+
+void Adj_LUTedit_UI::on_btnSaveAs_clicked()
+{
+    ExportLutFromEditor(MakeSave());
+}
+
+void Adj_LUTedit_UI::on_btnSaveHald_clicked()
+{
+    SaveHaldFromEditor(MakeSave());
+}
 
 void RegisterLutEditor()
 {

@@ -70,6 +70,8 @@ class MoveTool;
 
 namespace Ilvex::Document {
 
+struct LutEditorSave;
+
 // Colour of a channel's curve: Red (0.9, 0.1, 0), Green (0.2, 0.7, 0), Blue
 // (0, 0, 1), Cyan, Magenta and Yellow from CMYK (1, 0, 0, 0.2), (0, 1, 0, 0.2)
 // and (0, 0.2, 1, 0), any other id black; with the given alpha.
@@ -234,6 +236,8 @@ private:
     void OnHaldLevelChosen(int index);
     void OnCurveSizeChanged(int value);
     void OnCurveSliderMoved(int position);
+    // What saving needs of the form.
+    LutEditorSave MakeSave();
     void CurveSizeEdited();
     void ShowHaldSize();
     void SetMethod(bool trilinear);

@@ -14,6 +14,7 @@
 #include "document/lut/editor/PolarView.h"
 
 #include "gui/ColorButton.h"
+#include "gui/GeneralSlider.h"
 #include "gui/RangeGradientSlider.h"
 #include "kernel/ProductInfo.h"
 
@@ -202,6 +203,204 @@ TEST(LutEditorClose, CloseButtonRevertsOnceAndNotWithoutEdits)
     QCloseEvent again;
     QCoreApplication::sendEvent(&d, &again);
     EXPECT_EQ(updates.count(), 1);
+}
+
+// ---- format, stages and sizes ----
+
+TEST(LutEditorStages, FormatAndStageRules)
+{
+    struct Case {
+        const char* what;
+        int kind;
+        bool a, b;     // radio1D, radio3D before the click
+        int click;     // 1: radio1D, 3: radio3D
+        bool wantA, wantB;
+        bool on1D, on3D; // size controls enabled
+    };
+    const Case cases[] = {
+        {"Ir: 1D while 3D wins", LutFileKind_CubeDomain, false, true, 1, true, false, true, false},
+        {"Ir: 3D while 1D wins", LutFileKind_CubeDomain, true, false, 3, false, true, false, true},
+        {"Ir: unchecking the only box checks the other", LutFileKind_CubeDomain, false, true, 3, true, false, true,
+         false},
+        {"3dl: both may be checked", LutFileKind_3dl, false, true, 1, true, true, true, true},
+        {"Re: both may be checked", LutFileKind_CubeRange, true, false, 3, true, true, true, true},
+        {"Re: unchecking the only box checks the other", LutFileKind_CubeRange, true, false, 1, false, true, true,
+         true},
+    };
+    Editor e(false, makeLut(16, 9));
+    Adj_LUTedit_UI& d = *e.dialog;
+    for (const Case& c : cases) {
+        d.cboxFormat->setCurrentIndex(d.cboxFormat->findData(c.kind));
+        d.radio1D->setChecked(c.a);
+        d.radio3D->setChecked(c.b);
+        d.OnDatasetChanged(d.radio1D->isChecked(), false);
+        ASSERT_EQ(d.radio1D->isChecked(), c.a) << c.what;
+        ASSERT_EQ(d.radio3D->isChecked(), c.b) << c.what;
+        (c.click == 1 ? d.radio1D : d.radio3D)->click();
+        EXPECT_EQ(d.radio1D->isChecked(), c.wantA) << c.what;
+        EXPECT_EQ(d.radio3D->isChecked(), c.wantB) << c.what;
+        EXPECT_EQ(d.sboxCurveSize->isEnabled(), c.on1D) << c.what;
+        EXPECT_EQ(d.sldrCurveSize->isEnabled(), c.on1D) << c.what;
+        EXPECT_EQ(d.sboxCubeSize->isEnabled(), c.on3D) << c.what;
+        EXPECT_EQ(d.cboxCubeList->isEnabled(), c.on3D) << c.what;
+        EXPECT_EQ(d.tabWidget->isTabEnabled(d.tabWidget->indexOf(d.tabCurves)), c.on1D) << c.what;
+        EXPECT_EQ(d.tabWidget->isTabEnabled(d.tabWidget->indexOf(d.tabCube)), c.on3D) << c.what;
+        if (!c.on3D)
+            EXPECT_EQ(d.tabWidget->currentWidget(), d.tabCurves) << c.what;
+        EXPECT_EQ(d.EditedLut()->fileKind, c.kind) << c.what;
+        EXPECT_EQ(d.EditedLut()->stageFlags, (c.wantA ? 1 : 0) + (c.wantB ? 2 : 0)) << c.what;
+    }
+    // A change of the stages starts the update timer; ".3dl" forces "All
+    // channels" on and disables it.
+    d.cboxFormat->setCurrentIndex(d.cboxFormat->findData(int(LutFileKind_CubeRange)));
+    EXPECT_TRUE(d.chkAllChs->isEnabled());
+    d.chkAllChs->setChecked(false);
+    d.cboxFormat->setCurrentIndex(d.cboxFormat->findData(int(LutFileKind_3dl)));
+    EXPECT_TRUE(d.chkAllChs->isChecked());
+    EXPECT_FALSE(d.chkAllChs->isEnabled());
+}
+
+TEST(LutEditorSizes, CubeSizeQualityAndHaldLevelStayInStep)
+{
+    struct Case {
+        int size;
+        const char* quality;
+        const char* hald;
+        const char* haldSize;
+        bool canWriteHald;
+    };
+    const Case cases[] = {
+        {2, "Minimum", "None", "0 x 0", false},      {9, "Very Low", "3", "27 x 27", true},
+        {10, "Very Low", "None", "0 x 0", false},    {17, "Low", "None", "0 x 0", false},
+        {25, "Normal", "5", "125 x 125", true},      {26, "Normal", "None", "0 x 0", false},
+        {64, "High", "8", "512 x 512", true},        {65, "High", "None", "0 x 0", false},
+        {100, "High", "10", "1000 x 1000", true},    {129, "Very High", "None", "0 x 0", false},
+        {256, "Maximum", "16", "4096 x 4096", true}, {4, "Very Low", "2", "8 x 8", true},
+    };
+    Editor e(false, makeLut(16, 9));
+    Adj_LUTedit_UI& d = *e.dialog;
+    for (const Case& c : cases) {
+        d.sboxCubeSize->setValue(c.size);
+        EXPECT_EQ(d.cboxCubeList->currentText(), QString::fromLatin1(c.quality)) << c.size;
+        EXPECT_EQ(d.cboxHaldLevel->currentText(), QString::fromLatin1(c.hald)) << c.size;
+        EXPECT_EQ(d.labelHaldSize->text(), QString::fromLatin1(c.haldSize)) << c.size;
+        EXPECT_EQ(d.btnSaveHald->isEnabled(), c.canWriteHald) << c.size;
+        EXPECT_EQ(d.sldrCubeSize->value(), int(std::lround(100.0 * std::log2(double(c.size))))) << c.size;
+        EXPECT_TRUE(d.Dirty3D()) << c.size;
+    }
+    // The slider sets the spin box, and the spin box the slider back.
+    d.sldrCubeSize->setValue(500); // 2^5
+    EXPECT_EQ(d.sboxCubeSize->value(), 32);
+    EXPECT_EQ(d.cboxCubeList->currentText(), QStringLiteral("Middle"));
+    ASSERT_TRUE(e.settle());
+
+    // A quality level: its cube size, and an update at once.
+    const int before = e.params.editCount;
+    const int veryLow = d.cboxCubeList->findText(QStringLiteral("Very Low"));
+    d.cboxCubeList->setCurrentIndex(veryLow);
+    emit d.cboxCubeList->activated(veryLow);
+    EXPECT_EQ(d.sboxCubeSize->value(), 9);
+    EXPECT_EQ(d.cboxCubeList->currentText(), QStringLiteral("Very Low"));
+    EXPECT_EQ(e.params.editCount, before + 1);
+    EXPECT_EQ(e.params.lut->grid.size(), 9);
+    const int qualities[8] = {2, 9, 17, 25, 33, 65, 128, 256};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(CubeSizeOfQualityIndex(i), qualities[i]) << i;
+    ASSERT_TRUE(e.settle());
+
+    // A Hald level: the square as cube size, and the quality it selects.
+    const int eight = d.cboxHaldLevel->findText(QStringLiteral("8"));
+    d.cboxHaldLevel->setCurrentIndex(eight);
+    emit d.cboxHaldLevel->activated(eight);
+    EXPECT_EQ(d.sboxCubeSize->value(), 64);
+    EXPECT_EQ(d.cboxCubeList->currentText(), QStringLiteral("High"));
+    EXPECT_EQ(e.params.lut->grid.size(), 64);
+    ASSERT_TRUE(e.settle());
+}
+
+TEST(LutEditorCube, ClearAndRestoreOfTheThreeDStage)
+{
+    // Clear on a LUT whose grid is not applied only checks Tetrahedral.
+    {
+        LutPtr lut = makeLut(16, 9);
+        lut->apply3D = false;
+        Editor e(false, lut);
+        e.dialog->radioTrilinear->setChecked(true);
+        e.dialog->on_btnReset3D_clicked();
+        EXPECT_TRUE(e.dialog->radioTetrahedral->isChecked());
+        EXPECT_EQ(e.params.editCount, 0);
+    }
+    LutPtr lut = makeLut(16, 9);
+    Editor e(false, lut);
+    e.params.trilinear = false;
+    Adj_LUTedit_UI& d = *e.dialog;
+    // Restore on an unchanged LUT does nothing.
+    d.on_btnRestore3D_clicked();
+    EXPECT_EQ(e.params.editCount, 0);
+    // Clear: the identity cube at the spin box's size, the neutral grid.
+    d.sboxCubeSize->setValue(17);
+    d.on_btnReset3D_clicked();
+    ASSERT_TRUE(e.settle());
+    ASSERT_EQ(e.params.lut.get(), d.InstalledLut().get());
+    EXPECT_FALSE(d.EditedLut()->apply3D);
+    EXPECT_EQ(d.EditedLut()->grid.size(), 17);
+    cLUT_1D3_3D identity;
+    identity.Reset3D(17);
+    EXPECT_EQ(d.EditedLut()->grid.data, identity.grid.data);
+    EXPECT_TRUE(d.radioTetrahedral->isChecked());
+    // Restore: the opening grid and size come back.
+    d.on_btnRestore3D_clicked();
+    ASSERT_TRUE(e.settle());
+    EXPECT_TRUE(d.EditedLut()->apply3D);
+    EXPECT_EQ(d.sboxCubeSize->value(), 9);
+    EXPECT_EQ(d.EditedLut()->grid.data, lut->grid.data);
+    EXPECT_TRUE(e.params.lut->IsEqual(*lut));
+}
+
+TEST(LutEditorCube, GridControlsAndTheCurrentNode)
+{
+    Editor e(true, nullptr, QString());
+    Adj_LUTedit_UI& d = *e.dialog;
+    ASSERT_TRUE(e.settle());
+    const int start = e.params.editCount;
+    // A colour model: set on the grid, update at once; the same model
+    // again changes nothing.
+    const int lab = d.cboxCSpace->findText(QStringLiteral("Lab"));
+    d.cboxCSpace->setCurrentIndex(lab);
+    emit d.cboxCSpace->activated(lab);
+    EXPECT_EQ(d.framePolarView->colorSpace(), PolarColorSpace_Lab);
+    EXPECT_EQ(e.params.editCount, start + 1);
+    ASSERT_TRUE(e.settle());
+    EXPECT_EQ(e.params.editCount, start + 1);
+    emit d.cboxCSpace->activated(lab);
+    EXPECT_EQ(e.params.editCount, start + 1);
+    // A grid size: n sectors and min(n, 12) circles.
+    const int twenty = d.cboxGridSize->findText(QStringLiteral("20"));
+    emit d.cboxGridSize->activated(twenty);
+    EXPECT_EQ(d.framePolarView->sectors(), 20);
+    EXPECT_EQ(d.framePolarView->circles(), 12);
+    ASSERT_TRUE(e.settle());
+    EXPECT_EQ(e.params.editCount, start + 2);
+    // The luminance offset of the current node through the slider, and its
+    // readout back.
+    d.sldrZOff->setValue(40);
+    EXPECT_EQ(d.sboxZOff->value(), 40);
+    EXPECT_NEAR(d.framePolarView->currZOff(), 0.4f, 1e-6f);
+    // Half a step rounds away from zero.
+    d.framePolarView->setCurrZOff(-0.125f, false);
+    d.OnCurrNodeChanged();
+    EXPECT_EQ(d.sldrZOff->value(), -13);
+    EXPECT_EQ(d.sboxZOff->value(), -13);
+    EXPECT_NEAR(d.framePolarView->currZOff(), -0.125f, 1e-6f); // the readout does not write back
+    const auto [sector, circle] = d.framePolarView->currNode();
+    EXPECT_EQ(d.labelZOffNum->text(), QStringLiteral("%1,%2").arg(sector).arg(circle));
+    // A grid edit marks the cube and coalesces through the timer.
+    d.OnCubeGridChanged();
+    EXPECT_TRUE(d.Dirty3D());
+    EXPECT_TRUE(d.UpdateTimer().isActive());
+    ASSERT_TRUE(e.settle());
+    EXPECT_FALSE(d.Dirty3D());
+    EXPECT_TRUE(d.EditedLut()->apply3D);
 }
 
 } // namespace

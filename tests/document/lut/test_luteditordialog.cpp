@@ -403,4 +403,225 @@ TEST(LutEditorCube, GridControlsAndTheCurrentNode)
     EXPECT_TRUE(d.EditedLut()->apply3D);
 }
 
+// ---- the 1D curves ----
+
+// Sets a curve in the widget as a mouse edit would and reports it.
+void dragCurve(Adj_LUTedit_UI& d, int channel, const CurvePoints& points)
+{
+    const int index = d.CurveIndex(channel);
+    d.curveBox->SetCurvePoints(index, points);
+    emit d.curveBox->ChangedByMouse(index);
+}
+
+TEST(LutEditorCurves, EqualCurvesOpenAsAllChannelsOneDifferenceDoesNot)
+{
+    LutPtr lut = makeLut(33, 9);
+    {
+        Editor e(false, lut, QStringLiteral("Mine.cube"));
+        Adj_LUTedit_UI& d = *e.dialog;
+        EXPECT_TRUE(d.chkAllChs->isChecked());
+        const auto& st = d.CurveStates();
+        ASSERT_EQ(st.size(), 3u);
+        const CurvePoints& red = st.at(ChannelId_Red).points;
+        for (int channel : {ChannelId_Green, ChannelId_Blue}) {
+            ASSERT_EQ(st.at(channel).points.size(), red.size());
+            for (std::size_t k = 0; k < red.size(); ++k) {
+                EXPECT_EQ(st.at(channel).points[k].x, red[k].x);
+                EXPECT_EQ(st.at(channel).points[k].y, red[k].y);
+            }
+        }
+        // Every state draws its curve (none is neutral).
+        for (int channel : {ChannelId_Red, ChannelId_Green, ChannelId_Blue})
+            EXPECT_TRUE(d.curveBox->GetCurve(d.CurveIndex(channel)).visible) << channel;
+    }
+    auto other = std::make_shared<cLUT_1D3_3D>(*lut);
+    other->fileKind = LutFileKind_CubeRange; // ".3dl" would force "All channels" on
+    other->curves[2][7] += 0.01f;
+    Editor e(false, other, QStringLiteral("Mine.cube"));
+    EXPECT_FALSE(e.dialog->chkAllChs->isChecked());
+    EXPECT_EQ(e.dialog->CurveStates().size(), 3u);
+}
+
+TEST(LutEditorCurves, IdentityCurvesAreNeutralAndOnlyTheCurrentOneShows)
+{
+    auto lut = makeLut(25, 9);
+    lut->Reset1D(25);
+    lut->apply1D = true;
+    Editor e(false, lut);
+    Adj_LUTedit_UI& d = *e.dialog;
+    ASSERT_EQ(d.CurveStates().size(), 3u);
+    const CurvePoints& p = d.CurveStates().at(ChannelId_Red).points;
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_NEAR(p[0].x, 0.0f, 1e-6f);
+    EXPECT_NEAR(p[0].y, 0.0f, 1e-6f);
+    EXPECT_NEAR(p[1].x, 1.0f, 1e-6f);
+    EXPECT_NEAR(p[1].y, 1.0f, 1e-6f);
+    EXPECT_TRUE(d.CurveStates().at(ChannelId_Red).IsNeutral());
+    EXPECT_TRUE(d.curveBox->GetCurve(d.CurveIndex(ChannelId_Red)).visible);
+    EXPECT_FALSE(d.curveBox->GetCurve(d.CurveIndex(ChannelId_Green)).visible);
+    EXPECT_FALSE(d.curveBox->GetCurve(d.CurveIndex(ChannelId_Blue)).visible);
+    // Choosing Green makes it the shown and edited curve.
+    d.cbChannel->setCurrentIndex(d.cbChannel->findData(int(ChannelId_Green)));
+    EXPECT_EQ(d.CurrentChannel(), int(ChannelId_Green));
+    EXPECT_EQ(d.curveBox->GetCurrentCurve(), d.CurveIndex(ChannelId_Green));
+    EXPECT_TRUE(d.curveBox->GetCurve(d.CurveIndex(ChannelId_Green)).visible);
+    EXPECT_FALSE(d.curveBox->GetCurve(d.CurveIndex(ChannelId_Red)).visible);
+}
+
+TEST(LutEditorCurves, AllChannelsCopiesEditsAndStraightensTogether)
+{
+    auto lut = makeLut(25, 9, 1.0f, LutFileKind_CubeRange);
+    Editor e(false, lut, QStringLiteral("Mine.cube"));
+    Adj_LUTedit_UI& d = *e.dialog;
+    d.chkAllChs->setChecked(true);
+    const CurvePoints bent = {{0.0f, 0.2f}, {1.0f, 0.8f}};
+    dragCurve(d, ChannelId_Red, bent);
+    ASSERT_EQ(d.CurveStates().size(), 3u);
+    for (int channel : {ChannelId_Green, ChannelId_Blue}) {
+        const auto& pts = d.curveBox->GetCurve(d.CurveIndex(channel)).points;
+        ASSERT_EQ(pts.size(), 2u) << channel;
+        EXPECT_FLOAT_EQ(pts[0].y, 0.2f);
+        EXPECT_FLOAT_EQ(pts[1].y, 0.8f);
+    }
+    EXPECT_TRUE(d.Dirty1D());
+    EXPECT_TRUE(d.UpdateTimer().isActive());
+    ASSERT_TRUE(e.settle());
+    // The update samples the straight line 0.2 .. 0.8 into every curve.
+    const cLUT_1D3_3D& installed = *e.params.lut;
+    EXPECT_TRUE(installed.apply1D);
+    ASSERT_EQ(installed.curves[0].size(), 25u);
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 25; ++i)
+            EXPECT_NEAR(installed.curves[c][std::size_t(i)], 0.2f + 0.6f * float(i) / 24.0f, 2e-3f) << c << " " << i;
+    // Back to the straight line: every channel straight, no state left.
+    dragCurve(d, ChannelId_Red, {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    EXPECT_TRUE(d.CurveStates().empty());
+    for (int channel : {ChannelId_Green, ChannelId_Blue}) {
+        const auto& pts = d.curveBox->GetCurve(d.CurveIndex(channel)).points;
+        for (const CurvePoint& q : pts)
+            EXPECT_NEAR(q.x, q.y, 1e-6f) << channel;
+    }
+    // No state: the 1D stage is reset at once.
+    EXPECT_FALSE(d.EditedLut()->apply1D);
+    // Without "All channels" an edit stays on its channel.
+    d.chkAllChs->setChecked(false);
+    dragCurve(d, ChannelId_Red, bent);
+    EXPECT_EQ(d.CurveStates().size(), 1u);
+    EXPECT_EQ(d.CurveStates().count(ChannelId_Red), 1u);
+    ASSERT_TRUE(e.settle());
+}
+
+TEST(LutEditorCurves, BlackPointStopIsHeldAtItsLimitAndRecorded)
+{
+    auto lut = makeLut(25, 9, 1.0f, LutFileKind_CubeRange);
+    Editor e(false, lut, QStringLiteral("Mine.cube"));
+    Adj_LUTedit_UI& d = *e.dialog;
+    dragCurve(d, ChannelId_Red, {{0.0f, 0.0f}, {0.3f, 0.6f}, {1.0f, 1.0f}});
+    ASSERT_EQ(d.slRange->count(), 2);
+    // Within the limit.
+    d.OnCurvesSliderChanged(0, 0.1f);
+    EXPECT_NEAR(d.slRange->position(0), 0.1f, 1e-6f);
+    EXPECT_NEAR(d.CurveStates().at(ChannelId_Red).points.front().x, 0.1f, 1e-6f);
+    // Beyond it: the stop goes back to the next point's x - 0.01.
+    d.OnCurvesSliderChanged(0, 0.5f);
+    EXPECT_NEAR(d.slRange->position(0), 0.29f, 1e-5f);
+    EXPECT_NEAR(d.CurveStates().at(ChannelId_Red).points.front().x, 0.29f, 1e-5f);
+    d.OnCurvesSliderChanged(1, 0.2f);
+    EXPECT_NEAR(d.slRange->position(1), 0.31f, 1e-5f);
+    EXPECT_NEAR(d.CurveStates().at(ChannelId_Red).points.back().x, 0.31f, 1e-5f);
+    ASSERT_TRUE(e.settle());
+}
+
+TEST(LutEditorCurves, SizeChangeWithoutStatesAndClearBeforeTheFirstUpdate)
+{
+    // A LUT without curves opens without curve states.
+    LutPtr lut = makeLut(16, 9, 1.0f, LutFileKind_CubeRange);
+    lut->Reset1D(0);
+    Editor e(false, lut, QStringLiteral("Cube only.cube"));
+    Adj_LUTedit_UI& d = *e.dialog;
+    ASSERT_TRUE(d.CurveStates().empty());
+    const int count = e.params.editCount;
+    // No curve state: a new table size changes nothing.
+    d.sboxCurveSize->setValue(2048);
+    EXPECT_EQ(d.sldrCurveSize->value(), 1500);
+    EXPECT_FALSE(d.Dirty1D());
+    EXPECT_FALSE(d.UpdateTimer().isActive());
+    EXPECT_EQ(e.params.editCount, count);
+    // Clear before an update applied the 1D stage does nothing.
+    d.tabWidget->setCurrentWidget(d.tabCurves);
+    dragCurve(d, ChannelId_Red, {{0.0f, 0.1f}, {1.0f, 1.0f}});
+    ASSERT_FALSE(d.EditedLut()->apply1D);
+    d.on_btnReset1D_clicked();
+    EXPECT_EQ(d.CurveStates().size(), 1u);
+    ASSERT_TRUE(e.settle());
+    EXPECT_TRUE(d.EditedLut()->apply1D);
+    EXPECT_EQ(d.EditedLut()->curves[0].size(), 2048u);
+    EXPECT_NEAR(d.EditedLut()->curves[0][0], 0.1f, 1e-3f);
+    // After it, Clear resets the stage and installs.
+    const int before = e.params.editCount;
+    d.on_btnReset1D_clicked();
+    EXPECT_TRUE(d.CurveStates().empty());
+    ASSERT_TRUE(e.settle());
+    EXPECT_FALSE(e.params.lut->apply1D);
+    EXPECT_EQ(e.params.editCount, before + 1);
+    // The slider moves the spin box, piece by piece.
+    d.sldrCurveSize->setValue(1750);
+    EXPECT_EQ(d.sboxCurveSize->value(), 3072);
+}
+
+TEST(LutEditorCurves, RestoreBringsTheOpeningCurvesBack)
+{
+    LutPtr lut = makeLut(33, 9, 0.5f, LutFileKind_CubeRange);
+    Editor e(false, lut, QStringLiteral("Mine.cube"));
+    Adj_LUTedit_UI& d = *e.dialog;
+    d.on_btnRestore1D_clicked(); // unchanged: nothing
+    EXPECT_EQ(e.params.editCount, 0);
+    d.chkAllChs->setChecked(false);
+    dragCurve(d, ChannelId_Green, {{0.0f, 0.5f}, {1.0f, 0.5f}});
+    d.sboxCurveSize->setValue(100);
+    ASSERT_TRUE(e.settle());
+    ASSERT_FALSE(e.params.lut->IsEqual(*lut));
+    d.on_btnRestore1D_clicked();
+    ASSERT_TRUE(e.settle());
+    EXPECT_EQ(d.sboxCurveSize->value(), 33);
+    EXPECT_TRUE(e.params.lut->IsEqual(*lut));
+    EXPECT_EQ(d.CurveStates().size(), 3u);
+}
+
+TEST(LutEditorCurves, HistogramPicturesBehindTheCurve)
+{
+    Editor e(false, makeLut(16, 9), QStringLiteral("Mine.3dl"), 120, 90);
+    Adj_LUTedit_UI& d = *e.dialog;
+    // The image's red, green, blue and composite measurements.
+    ASSERT_EQ(d.Histograms().size(), 4u);
+    const Histogram* red = nullptr;
+    for (const Histogram& h : d.Histograms()) {
+        EXPECT_NE(h.channelId, 24);
+        if (h.channelId == ChannelId_Red)
+            red = &h;
+    }
+    ASSERT_NE(red, nullptr);
+    // Each red value of the image's 120 columns is counted 90 times.
+    int total = 0;
+    for (int b : red->bins)
+        total += b;
+    EXPECT_EQ(total, 120 * 90);
+    const QImage& picture = d.CurveBackground(ChannelId_Red);
+    ASSERT_FALSE(picture.isNull());
+    const int f = d.curveBox->frameWidth();
+    EXPECT_EQ(picture.size(), QSize(d.curveBox->width() - 2 * f, d.curveBox->height() - 2 * f));
+    EXPECT_EQ(picture, DrawHistogramImage(*red, picture.size(), ChannelCurveColor(ChannelId_Red, 0.3f)));
+    // A resize drops the cache and draws at the new size.
+    d.curveBox->setMinimumSize(320, 320);
+    d.curveBox->resize(320, 320);
+    QCoreApplication::processEvents();
+    d.OnCurveBoxResized();
+    EXPECT_EQ(d.CurveBackground(ChannelId_Red).size(),
+              QSize(d.curveBox->width() - 2 * f, d.curveBox->height() - 2 * f));
+    // No histogram for a channel: a null picture.
+    Editor empty(false, makeLut(16, 9), QStringLiteral("Mine.3dl"), 0, 0);
+    EXPECT_TRUE(empty.dialog->Histograms().empty());
+    EXPECT_TRUE(empty.dialog->CurveBackground(ChannelId_Red).isNull());
+}
+
 } // namespace

@@ -229,7 +229,7 @@ CurveRecord Adj_LUTedit_UI::sCurveState::ToRecord() const
 
 // ---- the preview thread ----
 
-Adj_LUTedit_UI::PreviewThread::PreviewThread() : progress(true) {}
+Adj_LUTedit_UI::PreviewThread::PreviewThread() = default;
 
 Adj_LUTedit_UI::PreviewThread::~PreviewThread()
 {

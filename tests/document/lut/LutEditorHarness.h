@@ -124,7 +124,7 @@ struct Editor {
         return waitFor(
             [&] {
                 return !dialog->Preview().busy && !dialog->Preview().isRunning() && !dialog->RetryPending() &&
-                       !dialog->UpdateTimer().isActive();
+                       !dialog->RestartQueued() && !dialog->UpdateTimer().isActive();
             },
             timeoutMs);
     }

@@ -1184,7 +1184,11 @@ void Adj_LUTedit_UI::previewFinishEvent()
 {
     PreviewThread& t = *previewThread;
     if (t.restart) {
-        QTimer::singleShot(0, this, &Adj_LUTedit_UI::viewAreaChanged);
+        restartQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            restartQueued_ = false;
+            viewAreaChanged();
+        });
     } else if (t.done && !t.progress.cancel.load() && !t.pendingRegion.isEmpty()) {
         const int level = t.lastRequest.level;
         if (level >= 0 && level < resultPyramid->levelCount()) {

@@ -178,6 +178,8 @@ public:
     bool Dirty1D() const { return dirty1D; }
     bool Dirty3D() const { return dirty3D; }
     bool RetryPending() const { return retryPending; }
+    // A preview request queued by the end of a run that was asked to restart.
+    bool RestartQueued() const { return restartQueued_; }
     const QTimer& UpdateTimer() const { return updateTimer; }
     const std::vector<Histogram>& Histograms() const { return histograms; }
     const QImage& CurveBackground(int channelId) const;
@@ -278,6 +280,7 @@ private:
     DataStorage::PixelPlane image_; // the image of Open, kept for FinishOpen
     bool opened_ = false;
     bool finished_ = false;
+    bool restartQueued_ = false;
 };
 
 // Installs the editor's maker (CreateLutEditor then builds this dialog).

@@ -20,6 +20,10 @@
 
 #include "support/QtAppEnvironment.h"
 
+#include "cmm/profile/Profile.h"
+
+#include <lcms2.h>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -622,6 +626,97 @@ TEST(LutEditorCurves, HistogramPicturesBehindTheCurve)
     Editor empty(false, makeLut(16, 9), QStringLiteral("Mine.3dl"), 0, 0);
     EXPECT_TRUE(empty.dialog->Histograms().empty());
     EXPECT_TRUE(empty.dialog->CurveBackground(ChannelId_Red).isNull());
+}
+
+// ---- the eyedropper ----
+
+// lcms2's conversion of an 8-bit pixel from a profile to sRGB.
+QColor lcmsToSrgb(const std::vector<char>& profileBytes, const std::uint8_t rgb[3])
+{
+    cmsHPROFILE from = cmsOpenProfileFromMem(profileBytes.data(), cmsUInt32Number(profileBytes.size()));
+    cmsHPROFILE to = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM xf = cmsCreateTransform(from, TYPE_RGB_8, to, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    std::uint8_t out[3] = {};
+    cmsDoTransform(xf, rgb, out, 1);
+    cmsDeleteTransform(xf);
+    cmsCloseProfile(to);
+    cmsCloseProfile(from);
+    return QColor(out[0], out[1], out[2]);
+}
+
+TEST(LutEditorEyedropper, ReadoutOfBothPixelsAndTheGridMarker)
+{
+    // An image in a gamma 1.8 RGB profile, so its display colour differs
+    // from its working-space colour; one transparent corner.
+    const cmsCIExyY white = {0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 1.8);
+    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+    cmsHPROFILE handle = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(gamma);
+    cmsUInt32Number bytes = 0;
+    ASSERT_TRUE(cmsSaveProfileToMem(handle, nullptr, &bytes));
+    std::vector<char> data(bytes);
+    ASSERT_TRUE(cmsSaveProfileToMem(handle, data.data(), &bytes));
+    cmsCloseProfile(handle);
+    CMM::cProfile::ptr_t profile(new CMM::cProfile);
+    ASSERT_TRUE(profile->LoadFromMemory(data.data(), bytes));
+
+    const int w = 80, h = 60;
+    PixelPlane rgb = makeImage(w, h);
+    PixelPlane image(kRGB | channelBit(ChannelId_Alpha), ChannelType_UInt8, ISize(w, h), profile);
+    for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue})
+        *image.channelForWrite(id) = *rgb.channel(id);
+    std::vector<std::uint8_t> alpha(std::size_t(w) * h, 255);
+    alpha[0] = 0; // (0, 0) transparent
+    DataStorage::setData(*image.channelForWrite(ChannelId_Alpha), image.rect(), alpha.data(), unsigned(w));
+
+    Lut3DParams params;
+    params.name = QStringLiteral("Eye.3dl");
+    params.lut = makeLut(16, 9);
+    Adj_LUTedit_UI d(false);
+    d.show();
+    d.Open(params, image);
+    ASSERT_TRUE(waitFor([&] { return d.IsReady(); }));
+
+    // An opaque pixel: both readouts, the star, the grid's marker.
+    const int x = 50, y = 20;
+    const std::uint8_t px[3] = {sampleAt(image, ChannelId_Red, x, y), sampleAt(image, ChannelId_Green, x, y),
+                                sampleAt(image, ChannelId_Blue, x, y)};
+    d.OnEyeDropMoved(DataStorage::ColorExchange(), IPoint(x, y), false);
+    EXPECT_EQ(d.labelOrigin->text(), QStringLiteral("RGB (%1,%2,%3)*").arg(px[0]).arg(px[1]).arg(px[2]));
+    const QColor shown = d.currentOrigin->color();
+    const QColor oracle = lcmsToSrgb(data, px);
+    EXPECT_NEAR(shown.red(), oracle.red(), 1);
+    EXPECT_NEAR(shown.green(), oracle.green(), 1);
+    EXPECT_NEAR(shown.blue(), oracle.blue(), 1);
+    EXPECT_FALSE(d.framePolarView->eyeDropMarker().isNull());
+    // The result pixel is read from the result pyramid (unchanged before a
+    // preview, so the same here).
+    EXPECT_EQ(d.labelRColor->text(), d.labelOrigin->text());
+
+    // Outside the image: the marker goes, the readouts stay.
+    const QString before = d.labelOrigin->text();
+    d.OnEyeDropMoved(DataStorage::ColorExchange(), IPoint(w, 5), false);
+    EXPECT_TRUE(d.framePolarView->eyeDropMarker().isNull());
+    EXPECT_EQ(d.labelOrigin->text(), before);
+    d.OnEyeDropMoved(DataStorage::ColorExchange(), IPoint(x, y), false);
+    EXPECT_FALSE(d.framePolarView->eyeDropMarker().isNull());
+    // A transparent pixel: empty readout, no marker.
+    d.OnEyeDropMoved(DataStorage::ColorExchange(), IPoint(0, 0), true);
+    EXPECT_EQ(d.labelOrigin->text(), QStringLiteral("RGB (,,)"));
+    EXPECT_TRUE(d.framePolarView->eyeDropMarker().isNull());
+}
+
+TEST(LutEditorEyedropper, WorkingSpacePixelHasNoStar)
+{
+    Editor e(false, makeLut(16, 9), QStringLiteral("Mine.3dl"), 64, 48);
+    Adj_LUTedit_UI& d = *e.dialog;
+    d.OnEyeDropMoved(DataStorage::ColorExchange(), IPoint(10, 30), false);
+    EXPECT_EQ(d.labelOrigin->text(), QStringLiteral("RGB (%1,%2,%3)")
+                                         .arg(sampleAt(e.image, ChannelId_Red, 10, 30))
+                                         .arg(sampleAt(e.image, ChannelId_Green, 10, 30))
+                                         .arg(sampleAt(e.image, ChannelId_Blue, 10, 30)));
 }
 
 } // namespace

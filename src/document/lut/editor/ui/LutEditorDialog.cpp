@@ -2,6 +2,7 @@
 
 #include "document/adjust/kernels/CurvesLUT.h"
 #include "document/adjust/kinds/CurvesParams.h"
+#include "document/adjust/panels/CurvesPanel.h"
 #include "document/adjust/panels/DrawHistogramImage.h"
 #include "document/adjust/widgets/CurvesWidget.h"
 #include "document/effects/ChannelNames.h"
@@ -90,18 +91,15 @@ int comboIndexOfData(const QComboBox* combo, int value)
 
 QColor ChannelCurveColor(int channelId, float alpha)
 {
-    QColor c;
-    switch (channelId) {
-    case ChannelId_Red: c = QColor::fromRgbF(0.9, 0.1, 0.0); break;
-    case ChannelId_Green: c = QColor::fromRgbF(0.2, 0.7, 0.0); break;
-    case ChannelId_Blue: c = QColor::fromRgbF(0.0, 0.0, 1.0); break;
-    case ChannelId_Cyan: c = QColor::fromCmykF(1.0, 0.0, 0.0, 0.2); break;
-    case ChannelId_Magenta: c = QColor::fromCmykF(0.0, 1.0, 0.0, 0.2); break;
-    case ChannelId_Yellow: c = QColor::fromCmykF(0.0, 0.2, 1.0, 0.0); break;
-    default: c = QColor(Qt::black); break;
+    // The tone-curve panel's colours; ids it leaves transparent are black
+    // here.
+    const double a = std::clamp(double(alpha), 0.0, 1.0);
+    if (channelId > 11) {
+        QColor black(Qt::black);
+        black.setAlphaF(a);
+        return black;
     }
-    c.setAlphaF(std::clamp(double(alpha), 0.0, 1.0));
-    return c;
+    return Adj_CurvesUI::ChannelColor(channelId, a);
 }
 
 void LutCurveToPoints(const std::vector<float>& curve, float scale, float offset, CurvePoints& out)
@@ -829,8 +827,9 @@ void Adj_LUTedit_UI::on_btnRestore3D_clicked()
     std::copy(std::begin(initialLut->scale3D), std::end(initialLut->scale3D), std::begin(editLut->scale3D));
     std::copy(std::begin(initialLut->offset3D), std::end(initialLut->offset3D), std::begin(editLut->offset3D));
     SetMethod(initialTrilinear);
+    // The cube as it was, not one rebuilt from the restored polar grid.
+    dirty3D = false;
     {
-        // The grid as it was: no rebuild from the polar grid at the update.
         const int s = editLut->grid.size();
         const bool wasReady = ready;
         ready = false;

@@ -142,6 +142,53 @@ TEST(LutEditorUpdate, EditCancelsARunningPreviewAtOnce)
     ASSERT_TRUE(e.settle());
 }
 
+TEST(LutEditorUpdate, FlushInstallsAPendingEditAtOnceEvenWhileAPreviewRuns)
+{
+    Editor e(false, makeLut(16, 9));
+    Adj_LUTedit_UI& d = *e.dialog;
+    ASSERT_TRUE(e.settle());
+    // Nothing pending: nothing installed.
+    EXPECT_TRUE(d.FlushPendingUpdate());
+    EXPECT_EQ(e.params.editCount, 0);
+    // A cube size typed a moment ago, while a long preview runs.
+    Adj_LUTedit_UI::PreviewThread& t = d.Preview();
+    t.busy = true;
+    t.source = PixelPlane(kRGB, ChannelType_Float, ISize(3000, 3000));
+    RectRegion all;
+    all.add(t.source.rect());
+    t.request = Adj_LUTedit_UI::PreviewThread::sRequest{all, 0, 999, makeLut(1024, 65), true};
+    t.done = false;
+    t.progress.reset();
+    t.start();
+    d.sboxCubeSize->setValue(16);
+    ASSERT_TRUE(d.UpdateTimer().isActive());
+    EXPECT_TRUE(d.FlushPendingUpdate());
+    EXPECT_EQ(e.params.editCount, 1);
+    EXPECT_EQ(e.params.lut->grid.size(), 16);
+    EXPECT_FALSE(d.RetryPending());
+    ASSERT_TRUE(e.settle());
+    EXPECT_EQ(e.params.editCount, 1);
+}
+
+TEST(LutEditorPreview, ViewChangeBetweenARunsEndAndItsHandlingIsNotLost)
+{
+    Editor e(false, makeLut(16, 9), QStringLiteral("Mine.3dl"), 1500, 1100);
+    Adj_LUTedit_UI& d = *e.dialog;
+    d.viewSample->SetImageZoom(1.0);
+    d.OnDefferedUpdate();
+    ASSERT_TRUE(e.settle());
+    Adj_LUTedit_UI::PreviewThread& t = d.Preview();
+    // A run has ended; its finished call is still in the queue.
+    const DPoint pivot = d.viewSample->GetImagePivot();
+    d.viewSample->SetImagePivot(DPoint(pivot.x + 400, pivot.y));
+    t.busy = true;
+    d.viewAreaChanged(); // must not be dropped
+    EXPECT_TRUE(t.restart);
+    d.previewFinishEvent();
+    ASSERT_TRUE(e.settle());
+    EXPECT_TRUE(coversRect(t.validRegion, visibleRect(d)));
+}
+
 TEST(LutEditorPreview, RendersVisibleTilesOnceAndTheWholeAreaAfterAnEdit)
 {
     Editor e(false, makeLut(16, 9), QStringLiteral("Mine.3dl"), 1500, 1100);

@@ -1155,10 +1155,11 @@ void Adj_LUTedit_UI::RequestPreview(IRect r, double zoom)
 {
     PreviewThread& t = *previewThread;
     if (t.busy) {
-        if (t.isRunning()) {
-            t.restart = true;
+        // Also when the run has ended but its end is not handled yet: the
+        // handler then asks again, so this view is not left unrendered.
+        t.restart = true;
+        if (t.isRunning())
             t.progress.cancel.exchange(true);
-        }
         return;
     }
     if (t.isRunning())

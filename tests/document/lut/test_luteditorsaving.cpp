@@ -246,10 +246,16 @@ TEST_F(Saving, ExportAcceptsDotNamesGainsTheExtensionAndStoresForwardSlashes)
     EXPECT_EQ(answers.asks[0].start, out.path() + QStringLiteral("/sub/.dotted.3dl"));
     EXPECT_TRUE(answers.boxes.empty());
 
-    // The file carries the form's texts.
-    const QByteArray text = FileBytes(written);
-    EXPECT_TRUE(text.contains("Swap")) << text.left(200).constData();
-    EXPECT_TRUE(text.contains("(c) nobody"));
+    // The file carries the form's texts and the grid description, as the
+    // library reads them back.
+    Lut3DParams back;
+    back.lut = std::make_shared<cLUT_1D3_3D>();
+    ASSERT_TRUE(ReadLutFileAt(written, back).ok);
+    EXPECT_EQ(back.title, QStringLiteral("Swap"));
+    EXPECT_EQ(back.copyright, QStringLiteral("(c) nobody"));
+    EXPECT_EQ(back.createdBy, QStringLiteral("tests"));
+    EXPECT_EQ(back.comments, QStringList({"first", "second"}));
+    EXPECT_EQ(back.editorData, QByteArrayLiteral("{\"cs\":1}"));
 }
 
 TEST(HaldImage, LayoutAndRounding)
@@ -344,4 +350,49 @@ TEST_F(Saving, HaldWritesAPendingCubeSizeAfterItsUpdate)
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_EQ(answers.boxes[0].kind, QStringLiteral("warning"));
     EXPECT_EQ(answers.boxes[0].text, QStringLiteral("Error: cube size is not the square of hald-level"));
+}
+
+// The files the editor saves seed the LUT file fuzz target (its first byte
+// picks the reader: even ".cube", odd ".3dl"). The seeds must stay what the
+// writer gives; ILVEX_WRITE_SEEDS=1 writes them anew.
+TEST_F(Saving, SavedFilesAreTheFuzzSeeds)
+{
+    QTemporaryDir out;
+    LutPtr lut = SwappedLut(3);
+    lut->Reset1D(8);
+    for (float& v : lut->curves[1])
+        v = v * v;
+    lut->apply1D = true;
+    params.lut = lut;
+    save.form.comments = QStringLiteral("made by the editor\nsecond line");
+    const struct {
+        const char* format;
+        std::int32_t kind;
+        const char* seed;
+        char selector;
+    } cases[] = {
+        {".3dl", LutFileKind_3dl, "editor-saved.3dl", '\x01'},
+        {".cube (Ir)", LutFileKind_CubeDomain, "editor-saved-domain.cube", '\x00'},
+        {".cube (Re)", LutFileKind_CubeRange, "editor-saved-range.cube", '\x02'},
+    };
+    const bool write = qgetenv("ILVEX_WRITE_SEEDS") == "1";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seed);
+        lut->fileKind = c.kind;
+        // The domain flavour holds one stage only.
+        lut->apply1D = c.kind != LutFileKind_CubeDomain;
+        save.form.formatText = QLatin1String(c.format);
+        save.form.fileName = QStringLiteral("seed");
+        const QString path = out.filePath(QStringLiteral("seed"));
+        answers.savePaths = {path};
+        ASSERT_TRUE(ExportLutFromEditor(save)) << answers.texts().join(" | ").toStdString();
+        const QByteArray written = QByteArray(1, c.selector) + FileBytes(path + LutFormatExtension(save.form.formatText));
+        const QString seed = QStringLiteral(ILVEX_LUT_CORPUS) + QLatin1String(c.seed);
+        if (write) {
+            QFile f(seed);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(written);
+        }
+        EXPECT_EQ(FileBytes(seed), written) << "run with ILVEX_WRITE_SEEDS=1 to write the seeds";
+    }
 }

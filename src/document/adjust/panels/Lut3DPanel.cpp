@@ -44,14 +44,14 @@ namespace {
 constexpr std::uint32_t ColourChannelBits = 0x1ffe;
 const QString kGeometryKey = QStringLiteral("Filters/LastLUTsGeometry");
 
-QString tr(const char* context, const char* text)
+QString translated(const char* context, const char* text)
 {
     return QCoreApplication::translate(context, text);
 }
 
 QString uiText(const char* text)
 {
-    return tr("Adj_LUT3D_UIClass", text);
+    return translated("Adj_LUT3D_UIClass", text);
 }
 
 // What the layer's adjustment and the panel compare: the name, the edit
@@ -299,7 +299,7 @@ void Adj_LUT3D_UI::retranslate()
     form_.label_2->setText(uiText("Method"));
     form_.radioTrilinear->setText(uiText("Trilinear"));
     form_.radioTetrahedral->setText(uiText("Tetrahedral"));
-    const QString placeholder = tr("LUT", "Choose 3DLUT file");
+    const QString placeholder = translated("LUT", "Choose 3DLUT file");
     form_.cbLUTs->setProperty("PlaceholderText", placeholder);
     form_.cbLUTs->setPlaceholderText(placeholder);
 }
@@ -406,7 +406,7 @@ void Adj_LUT3D_UI::UpdateLutState()
     form_.bnExport->setEnabled(hasLut);
     form_.bnDelete->setEnabled(hasLut && !product);
     form_.btnEditLUT->setEnabled(hasLut);
-    form_.sStatus->setText(hasLut ? params_.lut->message : tr("DocumentFilters", "Empty LUT"));
+    form_.sStatus->setText(hasLut ? params_.lut->message : translated("DocumentFilters", "Empty LUT"));
 }
 
 void Adj_LUT3D_UI::OnCbLUTs_activated(int index)
@@ -450,11 +450,11 @@ void Adj_LUT3D_UI::OnImport_clicked()
 {
     GuardPopup(true);
     LutEditorDialogs& dialogs = GetLutEditorDialogs();
-    const QString filter = tr("Adjustment_LUT3D", "3D LUTs") + QStringLiteral(" (*.cube *.3dl)");
+    const QString filter = translated("Adjustment_LUT3D", "3D LUTs") + QStringLiteral(" (*.cube *.3dl)");
     const QString last = LastLutPath();
     const QString start = last.isEmpty() ? Locations::locate(Locations::UserDocuments, QStringLiteral("/"))
                                          : QFileInfo(last).absolutePath();
-    const QStringList files = dialogs.getOpenFileNames(this, tr("DocumentFilters", "Import LUT"), start, filter);
+    const QStringList files = dialogs.getOpenFileNames(this, translated("DocumentFilters", "Import LUT"), start, filter);
     if (files.isEmpty()) {
         GuardPopup(false);
         return;
@@ -477,7 +477,7 @@ void Adj_LUT3D_UI::OnImport_clicked()
         if (nameOk && !same) {
             if (targetInfo.exists()) {
                 const QString question =
-                    tr("DocumentFilters", "3D LUT \"%1\"\nalready exist, override ?").arg(target);
+                    translated("DocumentFilters", "3D LUT \"%1\"\nalready exist, override ?").arg(target);
                 if (dialogs.question(this, title, question) != QMessageBox::Yes)
                     continue;
             } else if (!targetInfo.dir().exists()) {
@@ -486,7 +486,7 @@ void Adj_LUT3D_UI::OnImport_clicked()
         }
         if (!nameOk || (!same && !ReplaceFileWithCopy(file, target))) {
             dialogs.critical(this, title,
-                             tr("DocumentFilters", "Error copy the LUT file to:\n\"%1\"").arg(targetInfo.absolutePath()));
+                             translated("DocumentFilters", "Error copy the LUT file to:\n\"%1\"").arg(targetInfo.absolutePath()));
             GuardPopup(false);
             return;
         }
@@ -519,9 +519,9 @@ void Adj_LUT3D_UI::OnExport_clicked()
     const QFileInfo sourceInfo(source);
     const QString extension = QLatin1Char('.') + sourceInfo.suffix();
     const QString suggested = LastLutFolder() + sourceInfo.fileName();
-    const QString filter = tr("Adjustment_LUT3D", "3D LUTs") + QStringLiteral(" (*%1)").arg(extension);
+    const QString filter = translated("Adjustment_LUT3D", "3D LUTs") + QStringLiteral(" (*%1)").arg(extension);
     LutEditorDialogs& dialogs = GetLutEditorDialogs();
-    QString target = dialogs.getSaveFileName(this, tr("DocumentFilters", "Export LUT"), suggested, filter);
+    QString target = dialogs.getSaveFileName(this, translated("DocumentFilters", "Export LUT"), suggested, filter);
     if (target.isEmpty()) {
         GuardPopup(false);
         return;
@@ -533,7 +533,7 @@ void Adj_LUT3D_UI::OnExport_clicked()
     // The save dialog has confirmed replacing an existing file.
     if (!ReplaceFileWithCopy(source, target))
         dialogs.critical(this, GetProductName(),
-                         tr("DocumentFilters", "Error copy the LUT file to:\n\"%1\"").arg(target));
+                         translated("DocumentFilters", "Error copy the LUT file to:\n\"%1\"").arg(target));
     GuardPopup(false);
 }
 

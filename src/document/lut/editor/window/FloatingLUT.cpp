@@ -62,6 +62,11 @@ bool FloatingLUT::acceptsArea(fDockArea areas) const
     return (areas & kLutAreas) != 0;
 }
 
+fDockType FloatingLUT::dockType() const
+{
+    return FloatingDock::dockType() & ~kDockTypePaletteLine;
+}
+
 int FloatingLUT::edgesAt(const QPoint& pos) const
 {
     return moving_ ? 0 : FloatingDock::edgesAt(pos);

@@ -37,6 +37,9 @@ public:
 
     // Only the sides a floating dock of the LUT editor is made for.
     bool acceptsArea(fDockArea areas) const override;
+    // The editor is no tool palette: its window is resized by its borders
+    // like a line of panel groups.
+    fDockType dockType() const override;
     // The borders a press at a point in window coordinates would drag; none
     // while the window moves.
     int edgesAt(const QPoint& pos) const;

@@ -137,6 +137,15 @@ TEST_F(Saving, OkWritesTheCleanedNameWithTheFormatsExtensionAndTakesTheRecord)
         EXPECT_NEAR(back.lut->grid.data[i], params.lut->grid.data[i], 1.0 / 4095 + 1e-6) << i;
 }
 
+TEST_F(Saving, OkMakesTheUserFolderWhenItIsMissing)
+{
+    ASSERT_TRUE(QDir(UserFolder()).removeRecursively());
+    save.form.fileName = QStringLiteral("First of all");
+    ASSERT_TRUE(SaveLutFromEditor(save)) << answers.texts().join(" | ").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(UserFolder() + QStringLiteral("/First of all.cube")));
+    EXPECT_TRUE(answers.boxes.empty());
+}
+
 TEST_F(Saving, OkRefusesAndAsksBeforeWriting)
 {
     // A new LUT named like one on disk: refused with the full path.

@@ -583,8 +583,11 @@ bool Adj_LUT3D_UI::RunEditor(bool isNew)
     disconnect(updates);
     SaveLutEditorGeometry(floating);
     floating->hide();
-    // The editor lies in the window now; both go on the next turn.
-    editor.release()->deleteLater();
+    // The editor lies in the window now and goes with it, on the next turn
+    // (a deletion of its own could meet the window's deleting it first).
+    LutEditorBase* inWindow = editor.release();
+    if (inWindow->parent() != floating)
+        inWindow->setParent(floating);
     floating->deleteLater();
     return accepted;
 }

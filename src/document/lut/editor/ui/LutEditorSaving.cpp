@@ -2,6 +2,7 @@
 
 #include "document/lut/LutLibrary.h"
 #include "document/lut/editor/LutEditorDialogs.h"
+#include "kernel/Locations.h"
 #include "kernel/ProductInfo.h"
 
 #include <QCoreApplication>
@@ -131,16 +132,18 @@ bool SaveLutFromEditor(const LutEditorSave& save)
     Show(save, name);
 
     if (save.isNew) {
-        const QString path = GetLutFilePath(name);
-        const QFileInfo file(path);
-        if (!path.isEmpty() && file.exists()) {
+        // The folder first: a library path is only given inside a folder
+        // that exists.
+        const QFileInfo folder(Locations::locate(Locations::UserPresets, QStringLiteral("LUTs")));
+        if (!folder.isDir() && !QDir().mkpath(folder.absoluteFilePath())) {
             dialogs.information(save.dialog, title,
-                                tr("DocumentFilters", "Preset already exist") + QLatin1Char('\n') + path);
+                                tr("Batching", "Cannot create folder") + QLatin1Char('\n') + folder.absoluteFilePath());
             return false;
         }
-        if (!path.isEmpty() && !file.dir().exists() && !QDir().mkpath(file.absolutePath())) {
+        const QString path = GetLutFilePath(name);
+        if (!path.isEmpty() && QFileInfo::exists(path)) {
             dialogs.information(save.dialog, title,
-                                tr("Batching", "Cannot create folder") + QLatin1Char('\n') + file.absolutePath());
+                                tr("DocumentFilters", "Preset already exist") + QLatin1Char('\n') + path);
             return false;
         }
     } else if (dialogs.question(save.dialog, title, tr(kEditorContext, "Overwrite preset?")) != QMessageBox::Yes) {

@@ -4,6 +4,7 @@
 // panel's LUT as it was at the opening and nothing reaches the document.
 
 #include "LutDialogAnswers.h"
+#include "LutEditorHarness.h"
 #include "panels/LutPanelHost.h"
 
 #include "document/adjust/widgets/CurvesWidget.h"
@@ -45,18 +46,7 @@ struct App : ::testing::Environment {
 };
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new App);
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using LutEditorTest::waitFor;
 
 } // namespace
 
@@ -70,7 +60,7 @@ TEST(LutPanelWithEditor, NewLutKeptWithOkIsListedAndShown)
     bool inWindow = false;
     GetLutEditorDialogs().exec = [&](QDialog* dialog) {
         auto* editor = static_cast<Adj_LUTedit_UI*>(dialog);
-        EXPECT_TRUE(WaitFor([&] { return editor->IsReady(); }));
+        EXPECT_TRUE(waitFor([&] { return editor->IsReady(); }));
         inWindow = qobject_cast<GUI::FloatingLUT*>(editor->window()) != nullptr;
         // A bent red curve, as a mouse edit gives it: something to keep.
         const int red = editor->CurveIndex(ChannelId_Red);
@@ -107,11 +97,11 @@ TEST(LutPanelWithEditor, CancelledEditLeavesTheLutOfTheOpening)
     int installs = 0;
     GetLutEditorDialogs().exec = [&](QDialog* dialog) {
         auto* editor = static_cast<Adj_LUTedit_UI*>(dialog);
-        EXPECT_TRUE(WaitFor([&] { return editor->IsReady(); }));
+        EXPECT_TRUE(waitFor([&] { return editor->IsReady(); }));
         QObject::connect(editor, &LutEditorBase::DefferedUpdate, [&] { ++installs; });
         // An edit that installs a different LUT: the 1D stage switched on.
         editor->radio1D->click();
-        EXPECT_TRUE(WaitFor([&] { return installs > 0; }));
+        EXPECT_TRUE(waitFor([&] { return installs > 0; }));
         EXPECT_TRUE(h.panel->params().lut && !h.panel->params().lut->IsEqual(opening));
         editor->btnCancel->click();
         return editor->result();

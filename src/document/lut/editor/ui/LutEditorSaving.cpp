@@ -108,28 +108,49 @@ QStringList LutCommentLines(const QString& text)
     return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+namespace {
+
+// What OK (into the library) and Export have in common: the pending update
+// runs, then the data and the name are checked. The name with the format's
+// extension, shown in the form; empty when refused (the box was shown: a
+// critical one for OK, a warning for Export).
+QString CheckedLutName(const LutEditorSave& save, bool intoLibrary)
+{
+    Flush(save);
+    LutEditorDialogs& dialogs = GetLutEditorDialogs();
+    const auto& refuse = intoLibrary ? dialogs.critical : dialogs.warning;
+    const QString title = GetProductName();
+    if (NothingToSave(*save.params)) {
+        refuse(save.dialog, title, tr(kEditorContext, "No data to save"));
+        return {};
+    }
+    const QString cleaned = CleanLutFileName(save.form.fileName);
+    if (cleaned.isEmpty()) {
+        refuse(save.dialog, title,
+               tr(kEditorContext, intoLibrary ? "Preset name not specified" : "File name not specified"));
+        return {};
+    }
+    // A library name with a leading "." would be a product LUT's.
+    if (intoLibrary && cleaned.startsWith(QLatin1Char('.'))) {
+        refuse(save.dialog, title, tr(kEditorContext, "Invalid preset name"));
+        return {};
+    }
+    const QString name = cleaned + LutFormatExtension(save.form.formatText);
+    Show(save, name);
+    return name;
+}
+
+} // namespace
+
 bool SaveLutFromEditor(const LutEditorSave& save)
 {
     if (!save.params)
         return false;
-    Flush(save);
+    const QString name = CheckedLutName(save, true);
+    if (name.isEmpty())
+        return false;
     LutEditorDialogs& dialogs = GetLutEditorDialogs();
     const QString title = GetProductName();
-    if (NothingToSave(*save.params)) {
-        dialogs.critical(save.dialog, title, tr(kEditorContext, "No data to save"));
-        return false;
-    }
-    const QString cleaned = CleanLutFileName(save.form.fileName);
-    if (cleaned.isEmpty()) {
-        dialogs.critical(save.dialog, title, tr(kEditorContext, "Preset name not specified"));
-        return false;
-    }
-    if (cleaned.startsWith(QLatin1Char('.'))) {
-        dialogs.critical(save.dialog, title, tr(kEditorContext, "Invalid preset name"));
-        return false;
-    }
-    const QString name = cleaned + LutFormatExtension(save.form.formatText);
-    Show(save, name);
 
     if (save.isNew) {
         // The folder first: a library path is only given inside a folder
@@ -163,21 +184,12 @@ bool ExportLutFromEditor(const LutEditorSave& save)
 {
     if (!save.params)
         return false;
-    Flush(save);
+    const QString name = CheckedLutName(save, false);
+    if (name.isEmpty())
+        return false;
     LutEditorDialogs& dialogs = GetLutEditorDialogs();
     const QString title = GetProductName();
-    if (NothingToSave(*save.params)) {
-        dialogs.warning(save.dialog, title, tr(kEditorContext, "No data to save"));
-        return false;
-    }
-    const QString cleaned = CleanLutFileName(save.form.fileName);
-    if (cleaned.isEmpty()) {
-        dialogs.warning(save.dialog, title, tr(kEditorContext, "File name not specified"));
-        return false;
-    }
     const QString extension = LutFormatExtension(save.form.formatText);
-    const QString name = cleaned + extension;
-    Show(save, name);
     const QString path = AskPath(save, name, extension, tr("DocumentFilters", "Export LUT"),
                                  tr("Adjustment_LUT3D", "3D LUTs"));
     if (path.isEmpty())

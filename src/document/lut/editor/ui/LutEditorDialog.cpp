@@ -242,6 +242,13 @@ void Adj_LUTedit_UI::PreviewThread::stopAndWait()
 
 void Adj_LUTedit_UI::PreviewThread::run()
 {
+    // Every exit publishes what the run wrote; the GUI thread reads it after
+    // an acquire of this count (Qt's own hand-off of finished() is not one a
+    // race detector sees).
+    struct Ended {
+        std::atomic<int>& count;
+        ~Ended() { count.fetch_add(1, std::memory_order_release); }
+    } ended{runsEnded};
     if (result.size() != source.size())
         result = source;
     if (result.size() != source.size() || request.level != lastRequest.level ||
@@ -1183,6 +1190,7 @@ void Adj_LUTedit_UI::RequestPreview(IRect r, double zoom)
 void Adj_LUTedit_UI::previewFinishEvent()
 {
     PreviewThread& t = *previewThread;
+    (void)t.runsEnded.load(std::memory_order_acquire);
     if (t.restart) {
         restartQueued_ = true;
         QTimer::singleShot(0, this, [this] {

@@ -51,6 +51,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <utility>
@@ -144,6 +145,9 @@ public:
         bool restart = false;
         // How many runs rendered something (tests and the benchmark).
         int renderedRuns = 0;
+        // Runs that have returned; released by the thread, acquired by the
+        // GUI thread before it reads a run's results.
+        std::atomic<int> runsEnded{0};
 
     protected:
         void run() override;

@@ -510,6 +510,16 @@ PAIRS += [Pair("RAW image info + thumbnail 256, 24 MP DNG vs LibRaw open_buffer+
           Pair("RAW Bayer read-out 24 MP vs LibRaw raw2image",
                r"BM_RawReadImage_Ours/real_time", r"BM_RawReadImage_LibRaw/real_time", 1, 1)]
 
+# The LUT editor's preview of a 6000x4000 picture in a 1920x1080 view: an
+# edit (whole visible area) and a scroll by 256 pixels (new tiles only)
+# against one ApplyLut3D over the visible area, the preview's floor; the
+# pool's threads and one thread.
+PAIRS += [Pair("LUT editor preview 6000x4000 in 1920x1080: %s vs ApplyLut3D over the view" % what,
+               r"%s/threads:%d/manual_time" % (bm, t), r"BM_LutEditorVisibleAreaFloor/threads:%d/manual_time" % t,
+               1 if t else None, 1 if t else None)
+          for bm, what in (("BM_LutEditorPreviewAfterEdit", "after an edit"),
+                           ("BM_LutEditorPreviewAfterScroll", "after a scroll")) for t in (0, 1)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

@@ -238,7 +238,7 @@ QImage panelTile(const AdjustmentKind& kind, const DataStorage::PixelPlane& sour
     if (!adjustment)
         return QImage();
     PanelHost host(demoDocument(adjustment, source));
-    if (!host.panel)
+    if (!host.ui)
         return QImage();
     host.Start();
     QWidget window;

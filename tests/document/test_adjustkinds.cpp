@@ -18,6 +18,7 @@
 #include "datastorage/pyramid/ChannelRegions.h"
 #include "document/adjust/AdjustmentKinds.h"
 #include "document/layers/AdjustLayer.h"
+#include "document/lut/LutLibrary.h"
 
 #include <QtCore/qmetaobject.h>
 
@@ -51,10 +52,27 @@ const ISize PlaneSize(128, 128);
 const IRect ColourRect(5, 7, 45, 37);
 const IRect AlphaRect(70, 80, 120, 110);
 
+// The 3D LUT kind's sample names a library LUT: a cube that swaps red and
+// blue and darkens green, held by the process library for the whole run.
+const bool sampleLutAdded = [] {
+    Lut3DParams record;
+    record.name = QStringLiteral("Sample.cube");
+    record.lut = std::make_shared<cLUT_1D3_3D>();
+    record.lut->Reset3D(5);
+    std::vector<float>& d = record.lut->grid.data;
+    for (std::size_t i = 0; i + 2 < d.size(); i += 3) {
+        std::swap(d[i], d[i + 2]);
+        d[i + 1] *= 0.6f;
+    }
+    record.lut->apply3D = true;
+    return AddLutToLibrary(record);
+}();
+
 Adjustment::ptr_t sampleOf(const AdjustmentKind& kind)
 {
     Adjustment::ptr_t adj = MakeAdjustment(kind, QString::fromLatin1(kind.sample));
     EXPECT_FALSE(adj.isNull()) << "the sample settings of " << kind.name << " do not parse";
+    EXPECT_TRUE(sampleLutAdded);
     return adj;
 }
 

@@ -250,4 +250,55 @@ void Lut3DParams::ReadName(const SettingsGroupRO& group)
     editCount = 0;
 }
 
+namespace {
+
+bool nearFloats(const float* a, const float* b, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (!(std::fabs(a[i] - b[i]) <= 1e-6f))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool cLUT_1D3_3D::IsEqual(const cLUT_1D3_3D& o) const
+{
+    if (curves[0].empty() && o.curves[0].empty() && grid.data.empty() && o.grid.data.empty())
+        return true;
+    if ((stageFlags & 3) != (o.stageFlags & 3))
+        return false;
+    const bool use1D = (stageFlags & 1) != 0;
+    const bool use3D = (stageFlags & 2) != 0;
+    if (use1D) {
+        if (domain1D != o.domain1D || apply1D != o.apply1D)
+            return false;
+        if (apply1D)
+            for (int c = 0; c < 3; ++c)
+                if (curves[c].size() != o.curves[c].size())
+                    return false;
+    }
+    if (use3D) {
+        if (domain3D != o.domain3D || apply3D != o.apply3D)
+            return false;
+        if (apply3D && grid.data.size() != o.grid.data.size())
+            return false;
+    }
+    if (use1D) {
+        if (domain1D && (!nearFloats(scale1D, o.scale1D, 3) || !nearFloats(offset1D, o.offset1D, 3)))
+            return false;
+        if (!curves[0].empty() && apply1D)
+            for (int c = 0; c < 3; ++c)
+                if (!nearFloats(curves[c].data(), o.curves[c].data(), curves[c].size()))
+                    return false;
+    }
+    if (use3D) {
+        if (domain3D && (!nearFloats(scale3D, o.scale3D, 3) || !nearFloats(offset3D, o.offset3D, 3)))
+            return false;
+        if (!grid.data.empty() && apply3D && !nearFloats(grid.data.data(), o.grid.data.data(), grid.data.size()))
+            return false;
+    }
+    return true;
+}
+
 } // namespace Ilvex::Document

@@ -67,6 +67,13 @@ public:
     // holds 0).
     void Reset3D(int n);
 
+    // The same mapping as far as the stages used (stageFlags) go, every
+    // float within 1e-6: two LUTs without red curve and grid data are equal;
+    // different bits 0 or 1 of stageFlags differ; for each used stage the
+    // domain and apply flags and data lengths, the rescaling when domain is
+    // set and the curves or grid when apply is set must match.
+    bool IsEqual(const cLUT_1D3_3D& other) const;
+
     // Whether the red curve or the grid holds anything.
     bool HasData() const { return !curves[0].empty() || !grid.data.empty(); }
 

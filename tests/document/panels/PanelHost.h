@@ -89,28 +89,37 @@ public:
         layer = static_cast<const AdjustLayer*>(opened->FindLayer(AdjustId).get());
         UIContext context;
         context.object = layer;
-        panel = qobject_cast<AdjustPanel*>(const_cast<AdjustLayer*>(layer)->CreateUI(context));
+        ui = const_cast<AdjustLayer*>(layer)->CreateUI(context);
+        panel = qobject_cast<AdjustPanel*>(ui);
         popup = std::make_unique<GUI::PopupDialog>();
         auto* box = new QVBoxLayout(popup.get());
         box->setContentsMargins(0, 0, 0, 0);
-        if (panel)
-            box->addWidget(panel);
+        if (ui)
+            box->addWidget(ui);
     }
     ~PanelHost()
     {
-        if (panel && !accepted && started)
-            panel->accept(false);
+        if (ui && !accepted && started)
+            Accept(false);
     }
 
+    // Panels of their own protocol (not AdjustPanel) are driven through
+    // their start and accept slots.
     void Start()
     {
         started = true;
-        panel->start(&ws);
+        if (panel)
+            panel->start(&ws);
+        else
+            QMetaObject::invokeMethod(ui, "start", Qt::DirectConnection, Q_ARG(Ilvex::Document::WorkSpace*, &ws));
     }
     void Accept(bool apply)
     {
         accepted = true;
-        panel->accept(apply);
+        if (panel)
+            panel->accept(apply);
+        else
+            QMetaObject::invokeMethod(ui, "accept", Qt::DirectConnection, Q_ARG(bool, apply));
     }
 
     // The adjustment the current document's layer holds.
@@ -136,7 +145,8 @@ public:
     WorkSpace ws;
     DocumentData::ptr_t opened;
     const AdjustLayer* layer = nullptr;
-    AdjustPanel* panel = nullptr;
+    BaseAutomationUI* ui = nullptr;
+    AdjustPanel* panel = nullptr; // when ui is one
     std::unique_ptr<GUI::PopupDialog> popup;
     bool started = false;
     bool accepted = false;

@@ -28,3 +28,4 @@ ADJUSTMENT_KIND(Exposure, ColourRegion, IntegerAndFloatTypes | SampleTypeBit(Dat
                 "exposition=0.8,offset=0.05,gamma=1.3")
 ADJUSTMENT_KIND(SelectiveColor, ColourRegion, IntegerAndFloatTypes,
                 "Realtive=false,Reds/Cyan=0.4,Reds/Black=0.2,Blues/Yellow=-0.5,Neutrals/Magenta=0.3")
+ADJUSTMENT_KIND(LUT3D, Union, IntegerAndFloatTypes | SampleTypeBit(DataStorage::ChannelType_Double), "Name=Sample.cube")

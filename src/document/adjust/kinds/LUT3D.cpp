@@ -72,7 +72,8 @@ void Adjustment_LUT3D::Process(const DataStorage::PixelPlane& source, DataStorag
 {
     using namespace DataStorage;
     ProgressStage stage(progress);
-    if (!(changed.mask() & kColourBits))
+    // A run cancelled before it starts writes nothing.
+    if (!(changed.mask() & kColourBits) || DataStorage::isCancelled(progress))
         return;
     const bool inPlace = &source == &destination;
     // Loaded into a record of its own: this object may be read by the GUI
@@ -91,5 +92,7 @@ void Adjustment_LUT3D::Process(const DataStorage::PixelPlane& source, DataStorag
     if (!inPlace)
         destination.copyRegions(source, changed, IPoint(0, 0));
 }
+
+ILVEX_ADJUSTMENT_FACTORY(LUT3D)
 
 } // namespace Ilvex::Document

@@ -5,6 +5,7 @@
 #include "document/adjust/panels/HueSaturationPanel.h"
 #include "document/adjust/panels/ColourPanels.h"
 #include "document/adjust/panels/GradientMapPanels.h"
+#include "document/adjust/panels/Lut3DPanel.h"
 
 #include "document/adjust/AdjustmentPanelRegistry.h"
 #include "document/adjust/kinds/BlackAndWhite.h"
@@ -552,6 +553,7 @@ void RegisterAdjustmentPanels()
     SetAdjustmentPanelMaker(AdjustmentType_ColorBalance, &make<ColorBalanceUI>);
     SetAdjustmentPanelMaker(AdjustmentType_GradientMapNoise, &make<GradientMapNoiseUI>);
     SetAdjustmentPanelMaker(AdjustmentType_GradientMapSolid, &make<GradientMapSolidUI>);
+    SetAdjustmentPanelMaker(AdjustmentType_LUT3D, &make<Adj_LUT3D_UI>);
 }
 
 } // namespace Ilvex::Document

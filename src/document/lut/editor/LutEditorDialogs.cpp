@@ -1,0 +1,77 @@
+#include "document/lut/editor/LutEditorDialogs.h"
+
+#include "kernel/DialogProvider.h"
+#include "kernel/IlvexApplication.h"
+#include "kernel/Locations.h"
+#include "kernel/Settings.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace Ilvex::Document {
+
+namespace {
+
+const QString kLastPathKey = QStringLiteral("Filters/LastLUTsPath");
+
+} // namespace
+
+LutEditorDialogs DefaultLutEditorDialogs()
+{
+    LutEditorDialogs d;
+    d.getOpenFileNames = [](QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
+        return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+    };
+    d.getSaveFileName = [](QWidget* parent, const QString& caption, const QString& dir, const QString& filter) {
+        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    };
+    d.question = [](QWidget* parent, const QString& title, const QString& text) {
+        return showMessage(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    };
+    d.information = [](QWidget* parent, const QString& title, const QString& text) {
+        showMessage(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
+    };
+    d.warning = [](QWidget* parent, const QString& title, const QString& text) {
+        showMessage(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    };
+    d.critical = [](QWidget* parent, const QString& title, const QString& text) {
+        showMessage(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    };
+    d.exec = [](QDialog* dialog) { return dialog->exec(); };
+    return d;
+}
+
+LutEditorDialogs& GetLutEditorDialogs()
+{
+    static LutEditorDialogs current = DefaultLutEditorDialogs();
+    return current;
+}
+
+QString LastLutPath()
+{
+    if (IlvexApplication* app = IlvexApplication::instance())
+        return app->settingsGroup().value(kLastPathKey).toString();
+    return {};
+}
+
+QString LastLutFolder()
+{
+    const QString last = LastLutPath();
+    QString folder =
+        last.isEmpty() ? Locations::locate(Locations::UserDocuments, QStringLiteral("/")) : QFileInfo(last).path();
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+void StoreLastLutPath(const QString& path)
+{
+    QString stored = path;
+    stored.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (IlvexApplication* app = IlvexApplication::instance())
+        app->settingsGroup().setValue(kLastPathKey, stored);
+}
+
+} // namespace Ilvex::Document

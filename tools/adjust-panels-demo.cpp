@@ -36,6 +36,7 @@
 #include "document/adjust/kinds/GradientMapSolid.h"
 #include "document/adjust/kinds/PhotoFilter.h"
 #include "document/adjust/kinds/SelectiveColor.h"
+#include "document/lut/editor/ui/LutEditorDialog.h"
 
 #include "dataview/window/ImageWindow.h"
 #include "gui/GrayMixer.h"
@@ -321,6 +322,8 @@ int main(int argc, char** argv)
     const PanelKind* kind = nullptr;
     const QStringList args = QCoreApplication::arguments();
     RegisterAdjustmentPanels();
+    // The 3D LUT panel's Edit and New open the editor.
+    RegisterLutEditor();
     // The program's own look: some widgets (the range sliders) are drawn by
     // its style alone.
     Style::applyStyleAndScale(Style::createStyle(Style::defaultStyleName()), 1.0);

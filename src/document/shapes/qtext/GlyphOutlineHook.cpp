@@ -7,8 +7,10 @@
 // hints, composition mode, opacity), so anything but text paints exactly as
 // it would on the image itself. For text, drawTextItem raises an in-text
 // flag and lets the base QPaintEngine turn the glyphs into a filled path,
-// which comes back through drawPath: that path is mapped to device
-// coordinates, handed to the warper and filled with an identity transform.
+// which comes back through drawPath under the glyph run's own translation:
+// that path is brought back to the user coordinates of the text's painter
+// transform (as the transform was when the text item arrived), handed to the
+// warper, mapped to the device and filled with an identity transform.
 // Text is therefore always filled as outlines here, while plain text on an
 // image goes through Qt's glyph rasteriser; the two differ slightly at the
 // edges.
@@ -88,6 +90,7 @@ public:
     void drawTextItem(const QPointF& p, const QTextItem& textItem) override
     {
         inText_ = true;
+        textTransform_ = transform_;
         QPaintEngine::drawTextItem(p, textItem);
         inText_ = false;
     }
@@ -98,10 +101,13 @@ public:
             inner_.drawPath(path);
             return;
         }
-        QPainterPath outline = transform_.map(path);
+        // The path's transform is the text's plus the glyph run's offset.
+        bool invertible = false;
+        const QTransform back = textTransform_.inverted(&invertible);
+        QPainterPath outline = invertible ? (transform_ * back).map(path) : path;
         warper_(outline, 0);
         inner_.setTransform(QTransform());
-        inner_.drawPath(outline);
+        inner_.drawPath(textTransform_.map(outline));
         inner_.setTransform(transform_);
     }
 
@@ -143,6 +149,7 @@ private:
     QImage& image_;
     QPainter inner_;
     QTransform transform_;
+    QTransform textTransform_;
     GlyphWarper warper_;
     bool inText_ = false;
 };

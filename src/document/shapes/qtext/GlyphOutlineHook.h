@@ -39,8 +39,11 @@ namespace Ilvex {
 void TextLayout2Path(const QTextLayout& layout, QPointF origin, QRectF clip,
                      std::vector<std::pair<unsigned, sGlyphPath>>& out);
 
-// Changes one glyph outline in place, in device coordinates of the painted
-// image. The second argument is reserved (0).
+// Changes one glyph outline in place. The outline is in the painter's user
+// coordinates as they were when the text was drawn (the coordinates of the
+// text layout when the layout is drawn with the painter's transform), and
+// after the change it is painted through that same transform. The second
+// argument is reserved (0).
 using GlyphWarper = std::function<void(QPainterPath& outline, int reserved)>;
 
 // A paint device whose text goes through a warper. Painting on it paints on

@@ -419,8 +419,8 @@ void sTextOnPathLayerCache::PlaceGlyphs()
 
     if (GuidePoints.empty()) {
         for (const auto& g : Glyphs)
-            if (!g.second.outline.isEmpty())
-                Placed.push_back(g.second.outline);
+            if (!g.second.path.isEmpty())
+                Placed.push_back(g.second.path);
     } else {
         const double L = GuideLength();
         // The used part of the guide. The start comes before the end in one
@@ -472,7 +472,7 @@ void sTextOnPathLayerCache::PlaceAlong(double L, double p, double u)
     // Fitting: the records before the first that does not fit.
     double a = 0.0, k = 0.0;
     for (const auto& g : Glyphs) {
-        const QPainterPath& outline = g.second.outline;
+        const QPainterPath& outline = g.second.path;
         Placement rec;
         if (outline.isEmpty()) {
             if (a + SpaceWidth > u) {
@@ -499,7 +499,7 @@ void sTextOnPathLayerCache::PlaceAlong(double L, double p, double u)
     const double g = a > 0.0 ? a - f : a;
     double t = g;
     bool first = true;
-    while (!Placements.empty() && Glyphs[Placements.size() - 1].second.outline.isEmpty()) {
+    while (!Placements.empty() && Glyphs[Placements.size() - 1].second.path.isEmpty()) {
         t -= first ? SpaceWidth : SpaceWidth + f;
         first = false;
         Placements.pop_back();
@@ -555,7 +555,7 @@ void sTextOnPathLayerCache::PlaceAlong(double L, double p, double u)
         const Placement& rec = Placements[i];
         if (!(rec.width > 1e-6))
             continue;
-        const QPainterPath& outline = Glyphs[i].second.outline;
+        const QPainterPath& outline = Glyphs[i].second.path;
         const double ax = rec.centre, ay = Glyphs[i].second.baseline + b;
         const double angle = std::atan2(rec.direction.y, rec.direction.x) * 180.0 / std::numbers::pi;
         QPainterPath placed;

@@ -121,7 +121,7 @@ TEST_P(AgainstHarfBuzz, GlyphsAdvancesAndBoxes)
         EXPECT_EQ(ours[i].first, hb[i].index);
         EXPECT_DOUBLE_EQ(ours[i].second.baseline, baseline);
         EXPECT_EQ(ours[i].second.character, 0);
-        const QPainterPath& path = ours[i].second.outline;
+        const QPainterPath& path = ours[i].second.path;
         if (hb[i].w == 0.0 || hb[i].h == 0.0) {
             EXPECT_TRUE(path.isEmpty());
             continue;
@@ -142,10 +142,10 @@ TEST_P(AgainstHarfBuzz, GlyphsAdvancesAndBoxes)
 
     // The advances one by one, between consecutive inked glyphs.
     for (std::size_t i = 0; i + 1 < hb.size(); ++i) {
-        if (ours[i].second.outline.isEmpty() || ours[i + 1].second.outline.isEmpty())
+        if (ours[i].second.path.isEmpty() || ours[i + 1].second.path.isEmpty())
             continue;
-        const double a = ours[i + 1].second.outline.boundingRect().left() - hb[i + 1].left -
-                         (ours[i].second.outline.boundingRect().left() - hb[i].left);
+        const double a = ours[i + 1].second.path.boundingRect().left() - hb[i + 1].left -
+                         (ours[i].second.path.boundingRect().left() - hb[i].left);
         EXPECT_NEAR(a, hb[i].advance + (hb[i + 1].pen - hb[i].pen - hb[i].advance), 0.5) << "after glyph " << i;
     }
 }
@@ -162,9 +162,9 @@ TEST(TextLayout2Path, OriginMovesEveryRecord)
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
         EXPECT_DOUBLE_EQ(b[i].second.baseline, a[i].second.baseline - 5.5);
-        if (a[i].second.outline.isEmpty())
+        if (a[i].second.path.isEmpty())
             continue;
-        const QRectF ra = a[i].second.outline.boundingRect(), rb = b[i].second.outline.boundingRect();
+        const QRectF ra = a[i].second.path.boundingRect(), rb = b[i].second.path.boundingRect();
         EXPECT_NEAR(rb.left() - ra.left(), 10.25, 1e-9);
         EXPECT_NEAR(rb.top() - ra.top(), -5.5, 1e-9);
     }
@@ -177,7 +177,7 @@ TEST(TextLayout2Path, ClipKeepsGlyphsWhoseBoxMeetsIt)
     ASSERT_EQ(all.size(), 11u);
     // A clip ending inside the fifth glyph ('d'): a to d and the space
     // between them.
-    const QRectF d = all[4].second.outline.boundingRect();
+    const QRectF d = all[4].second.path.boundingRect();
     const QRectF clip(-100.0, -100.0, d.center().x() + 100.0, 300.0);
     const Records kept = Convert(l.layout, {}, clip);
     ASSERT_EQ(kept.size(), 5u);
@@ -201,9 +201,9 @@ TEST(TextLayout2Path, LinesInOrderEachLeftToRight)
             lastX = -1e9;
         }
         EXPECT_GE(g.baseline, lastBaseline - 1e-9);
-        if (!g.outline.isEmpty()) {
-            EXPECT_GE(g.outline.boundingRect().left(), lastX);
-            lastX = g.outline.boundingRect().left();
+        if (!g.path.isEmpty()) {
+            EXPECT_GE(g.path.boundingRect().left(), lastX);
+            lastX = g.path.boundingRect().left();
         }
     }
     EXPECT_EQ(lines, l.layout.lineCount());

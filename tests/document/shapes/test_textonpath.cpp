@@ -41,8 +41,8 @@ double rightOfLast(const QString& text)
 {
     double r = 0.0;
     for (const auto& g : layoutOf(text))
-        if (!g.second.outline.isEmpty())
-            r = boxOf(g.second.outline).right();
+        if (!g.second.path.isEmpty())
+            r = boxOf(g.second.path).right();
     return r;
 }
 
@@ -52,10 +52,10 @@ TEST(TextOnPath, WithoutGuideTheTextKeepsItsLayout)
     auto d = holder(QStringLiteral("Hi there"), DocPath::ptr_t());
     Cache& c = cacheFor(*d, ctx);
     ASSERT_EQ(c.Glyphs.size(), 8u);
-    EXPECT_TRUE(c.Glyphs[2].second.outline.isEmpty()) << "the space is an empty record";
+    EXPECT_TRUE(c.Glyphs[2].second.path.isEmpty()) << "the space is an empty record";
     QRectF all;
     for (const auto& g : c.Glyphs)
-        all |= boxOf(g.second.outline);
+        all |= boxOf(g.second.path);
     EXPECT_DOUBLE_EQ(c.TextPosition.x, all.left());
     EXPECT_DOUBLE_EQ(c.TextPosition.y, all.top());
     EXPECT_NEAR(c.Bounds.width(), all.width(), 1e-9);
@@ -76,7 +76,7 @@ TEST(TextOnPath, CentredOnAHorizontalGuideOnlyTranslated)
     Cache& c = cacheFor(*d, ctx);
     ASSERT_EQ(c.Placed.size(), 3u);
     EXPECT_FALSE(c.Overflow);
-    const double left0 = boxOf(c.Glyphs[0].second.outline).left();
+    const double left0 = boxOf(c.Glyphs[0].second.path).left();
     const QRectF box(c.TextPosition.x, c.TextPosition.y, c.Bounds.width(), c.Bounds.height());
     // Centred by the advance from the layout's x = 0, so the ink is off by
     // half the first glyph's left bearing.
@@ -86,7 +86,7 @@ TEST(TextOnPath, CentredOnAHorizontalGuideOnlyTranslated)
         EXPECT_EQ(c.Placements[i].direction.x, 1.0);
         EXPECT_EQ(c.Placements[i].direction.y, 0.0);
         // Only moved: the same elements, shifted.
-        const QPainterPath& from = c.Glyphs[i].second.outline;
+        const QPainterPath& from = c.Glyphs[i].second.path;
         const QPainterPath& to = c.Placed[i];
         ASSERT_EQ(from.elementCount(), to.elementCount());
         const double dx = to.elementAt(0).x - from.elementAt(0).x, dy = to.elementAt(0).y - from.elementAt(0).y;
@@ -123,7 +123,7 @@ TEST(TextOnPath, ReversedRangeOnAClosedGuideUsesTheGapBetween)
     const std::size_t n = c.Placements.size();
     const double lastRight = c.Placements[n - 1].centre + c.Placements[n - 1].width / 2.0;
     EXPECT_LE(lastRight, 0.4 * L);
-    EXPECT_GT(boxOf(c.Glyphs[n].second.outline).right(), 0.4 * L);
+    EXPECT_GT(boxOf(c.Glyphs[n].second.path).right(), 0.4 * L);
     // The first glyph starts at 0.8 L (0.8 L - L wrapped).
     const DPoint want = onCircle(cx, cy, r, 0.8 * L + c.Placements[0].centre);
     EXPECT_NEAR(c.Placements[0].point.x, want.x, 1.0);
@@ -272,7 +272,7 @@ TEST(TextOnPath, BaselineShiftAndVerticalAlignment)
         Cache& c = cacheFor(*d, ctx);
         ASSERT_EQ(c.Placed.size(), 1u);
         const int expect = k.shift + (k.va == 1 ? c.LineMeasure / 2 : 0) - (k.va == 2 ? c.LineMeasure / 6 : 0);
-        const QRectF from = boxOf(c.Glyphs[0].second.outline), to = boxOf(c.Placed[0]);
+        const QRectF from = boxOf(c.Glyphs[0].second.path), to = boxOf(c.Placed[0]);
         // Anchor (centre, baseline + b) onto the guide point (., 80).
         EXPECT_NEAR(to.top() - from.top(), 80.0 - (c.Glyphs[0].second.baseline + expect), 1e-9);
     }
@@ -284,7 +284,7 @@ TEST(TextOnPath, FlagsReverseAndMirror)
     auto guide = polyline({{0, 50}, {200, 50}});
     auto plain = holder(QStringLiteral("m"), guide);
     Cache& c0 = cacheFor(*plain, ctx);
-    const QRectF g = boxOf(c0.Glyphs[0].second.outline);
+    const QRectF g = boxOf(c0.Glyphs[0].second.path);
     const double base = c0.Glyphs[0].second.baseline;
     const double centre = c0.Placements[0].centre;
 
@@ -350,9 +350,9 @@ TEST(TextOnPath, SyncRunsOnlyTheStepsAChangeNeeds)
     d->Resolution[0] = d->Resolution[1] = 144.0;
     c.Sync(*d, Cache::Change_Resolution, ctx);
     EXPECT_EQ(c.marks, Cache::Mark_Layout | Cache::Mark_Placement);
-    const double before = boxOf(c.Glyphs[0].second.outline).height();
+    const double before = boxOf(c.Glyphs[0].second.path).height();
     c.LayoutText();
-    EXPECT_NEAR(boxOf(c.Glyphs[0].second.outline).height(), 2.0 * before, 0.6);
+    EXPECT_NEAR(boxOf(c.Glyphs[0].second.path).height(), 2.0 * before, 0.6);
 
     // Non-finite resolutions take 72 dpi.
     d->Resolution[0] = std::nan("");

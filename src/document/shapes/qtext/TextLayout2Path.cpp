@@ -25,11 +25,11 @@ bool Keeps(const QRectF& clip, const PlacedGlyph& g)
 {
     if (clip.isNull())
         return true;
-    if (g.glyph.outline.isEmpty()) {
+    if (g.glyph.path.isEmpty()) {
         const double y = g.glyph.baseline;
         return g.x >= clip.left() && g.x <= clip.right() && y >= clip.top() && y <= clip.bottom();
     }
-    return g.glyph.outline.boundingRect().intersects(clip);
+    return g.glyph.path.boundingRect().intersects(clip);
 }
 
 } // namespace
@@ -52,8 +52,8 @@ void TextLayout2Path(const QTextLayout& layout, QPointF origin, QRectF clip,
                 g.x = at.x();
                 g.index = indexes[i];
                 g.glyph.baseline = at.y();
-                g.glyph.outline = font.pathForGlyph(indexes[i]);
-                g.glyph.outline.translate(at);
+                g.glyph.path = font.pathForGlyph(indexes[i]);
+                g.glyph.path.translate(at);
                 glyphs.push_back(std::move(g));
             }
         }
@@ -67,7 +67,7 @@ void TextLayout2Path(const QTextLayout& layout, QPointF origin, QRectF clip,
                 continue;
             const double x = line.cursorToX(c) + origin.x();
             const bool present = std::any_of(glyphs.begin(), glyphs.end(), [&](const PlacedGlyph& g) {
-                return g.glyph.outline.isEmpty() && std::fabs(g.x - x) <= kSpaceMatch;
+                return g.glyph.path.isEmpty() && std::fabs(g.x - x) <= kSpaceMatch;
             });
             if (present)
                 continue;

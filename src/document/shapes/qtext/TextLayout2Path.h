@@ -21,7 +21,7 @@ namespace Ilvex {
 struct sGlyphPath {
     std::uint16_t character = 0; // always 0: the glyph runs carry no string indexes
     double baseline = 0.0;       // y of the glyph's baseline, layout coordinates plus origin
-    QPainterPath outline;        // empty for white space
+    QPainterPath path;           // the outline; empty for white space
 };
 
 // Appends one record per glyph of every line of layout, in line order and

@@ -66,6 +66,7 @@ libgif-dev
 liblcms2-utils
 libopencolorio-dev
 opencolorio-tools
+libharfbuzz-bin
 "
 
 missing=""

@@ -13,6 +13,7 @@
 #include "gpu/Decoration.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -33,6 +34,15 @@ constexpr double kMaxResolution = 9600.0;
 bool finite(double v)
 {
     return std::isfinite(v);
+}
+
+// Laying text out needs the font database of a GUI application. Without
+// one (command-line tools, document tests) the document keeps its text but
+// is never laid out: it measures as empty and renders nothing.
+bool canLayOut()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && app->inherits("QGuiApplication");
 }
 
 // Runs f with the document's undo and redo off, restoring them after.
@@ -80,7 +90,8 @@ void TextPlacement::FromTransform(const LayerTransform& from)
 
 TextLayer::sDataHolder::sDataHolder() : PaintDevice(1, 1, QImage::Format_Mono), TextDocument(new SafeTextDocument)
 {
-    TextDocument->documentLayout()->setPaintDevice(&PaintDevice);
+    if (canLayOut())
+        TextDocument->documentLayout()->setPaintDevice(&PaintDevice);
     QTextOption option(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WordWrap);
     TextDocument->setDefaultTextOption(option);
@@ -96,6 +107,8 @@ TextLayer::sDataHolder::sDataHolder(const sDataHolder& other)
       Pixels(other.Pixels)
 {
     withoutUndo(*TextDocument, [&] {
+        if (!canLayOut())
+            return;
         TextDocument->documentLayout()->setPaintDevice(&PaintDevice);
         if (!TextDocument->isEmpty())
             TextDocument->setDefaultTextOption(TextDocument->defaultTextOption());
@@ -112,7 +125,7 @@ QSizeF TextLayer::sDataHolder::GetRawSize() const
 {
     if (BoxWidth > 0.0 && BoxHeight > 0.0)
         return QSizeF(BoxWidth, BoxHeight);
-    return TextDocument->size();
+    return canLayOut() ? TextDocument->size() : QSizeF();
 }
 
 DPoint TextLayer::sDataHolder::GetSize() const
@@ -151,6 +164,8 @@ void TextLayer::sDataHolder::SetResolution(const DPoint& dpi)
 
 void TextLayer::sDataHolder::Relayout()
 {
+    if (!canLayOut())
+        return;
     withoutUndo(*TextDocument, [&] {
         TextDocument->documentLayout()->setPaintDevice(&PaintDevice);
         TextDocument->setDefaultTextOption(TextDocument->defaultTextOption());

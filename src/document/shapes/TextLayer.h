@@ -79,7 +79,8 @@ public:
         DataStorage::PixelPlane Pixels;
 
         // (BoxWidth, BoxHeight) when both are positive, else the laid-out
-        // size of the document.
+        // size of the document (empty without a GUI application, which
+        // text layout needs).
         QSizeF GetRawSize() const;
         // The raw size, the warped bounds' size with an active warp; (0, 0)
         // when a side is not positive; each side at most 16000.

@@ -21,6 +21,7 @@
 #include "datastorage/plane/PlaneAccess.h"
 #include "gpu/Decoration.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -119,7 +120,8 @@ void TextLayer::sDataHolder::Render(const RectRegion& region, const ISize*,
 {
     MakeSafe();
     QTextDocument& doc = *TextDocument;
-    const QSizeF docSize = doc.size();
+    const QCoreApplication* app = QCoreApplication::instance();
+    const QSizeF docSize = app && app->inherits("QGuiApplication") ? doc.size() : QSizeF();
 
     // 1. Empty text: a transparent plane.
     if (!(docSize.width() > 0.0) || !(docSize.height() > 0.0)) {

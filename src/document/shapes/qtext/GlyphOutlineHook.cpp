@@ -238,10 +238,4 @@ void SetGlyphOutlineHook(const GlyphOutlineHook* hook)
     installed = hook;
 }
 
-// Stays until the layout-to-outline conversion of its own file lands.
-__attribute__((weak)) void TextLayout2Path(const QTextLayout&, QPointF, QRectF,
-                                           std::vector<std::pair<unsigned, sGlyphPath>>&)
-{
-}
-
 } // namespace Ilvex

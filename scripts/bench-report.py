@@ -483,6 +483,24 @@ PAIRS += [Pair("polar grid table %d^3 vs cvtColor RGB2%s 256^3 float" % (n, peer
                r"BM_CvPolarPeer/lab:%d/threads:%d/real_time" % (lab, t), 1 if t else None, 1 if t else None)
           for n in (33, 65, 256) for lab, peer in ((0, "HLS"), (1, "Lab")) for t in (1, 0)]
 
+# Text layers: a 2000-word box (DejaVu Sans 12 pt, 1200 px wide) rendered
+# whole against hb-view (HarfBuzz and cairo, a subprocess that also writes
+# the PNG) drawing the same lines; its first paragraph re-rendered, the
+# box under an Arc warp, and the warp's glyph bending (1000 glyphs) and
+# inverse (10 000 points), each against the plain full render; one thread.
+PAIRS += [Pair("text layer 2000 words full render vs hb-view (process + PNG)",
+               r"BM_TextLayerRender/warp:0/paragraph:0/real_time", r"BM_HbViewText/real_time", 1, 1),
+          Pair("text layer 2000 words: one paragraph vs full render",
+               r"BM_TextLayerRender/warp:0/paragraph:1/real_time",
+               r"BM_TextLayerRender/warp:0/paragraph:0/real_time", 1, 1),
+          Pair("text layer 2000 words: Arc-warped vs plain full render",
+               r"BM_TextLayerRender/warp:1/paragraph:0/real_time",
+               r"BM_TextLayerRender/warp:0/paragraph:0/real_time", 1, 1),
+          Pair("text warp: ApplyTextWarp on 1000 glyphs vs plain full render",
+               r"BM_ApplyTextWarpGlyphs/real_time", r"BM_TextLayerRender/warp:0/paragraph:0/real_time", 1, 1),
+          Pair("text warp: 10k InverseTextWarp vs plain full render",
+               r"BM_InverseTextWarp/real_time", r"BM_TextLayerRender/warp:0/paragraph:0/real_time", 1, 1)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

@@ -366,8 +366,12 @@ void TextLayer::sDataHolder::Render(const RectRegion& region, const ISize*,
                     else
                         painter.setClipRect(context.clip, Qt::ReplaceClip);
                 }
-            } else if (tile.left != 0 || tile.top != 0 || band != 0) {
-                painter.setTransform(QTransform::fromTranslate(-tile.left, band - tile.top));
+            } else {
+                if (tile.left != 0 || tile.top != 0 || band != 0)
+                    painter.setTransform(QTransform::fromTranslate(-tile.left, band - tile.top));
+                // Only the blocks that reach the tile (and its line band)
+                // need drawing; the image would clip the rest anyway.
+                context.clip = QRectF(tile.left, tile.top - band, tile.width(), tile.height() + band);
             }
             ClearPixels32(pBits, 0, band, tile.width(), tile.height(), pStride);
             doc.documentLayout()->draw(&painter, context);

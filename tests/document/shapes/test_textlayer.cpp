@@ -310,6 +310,10 @@ TEST(TextLayerRender, OnlyTheChangedAreaIsPainted)
     s.boxHeight = 80;
     const auto layer = make(s);
     TextLayer::sDataHolder& d = *layer->data;
+    std::vector<double> wholeAlpha;
+    for (int y = 40; y < 60; ++y)
+        for (int x = 10; x < 60; ++x)
+            wholeAlpha.push_back(CombineTest::unitAt(d.Pixels, ChannelId_Alpha, x, y));
     // Mark every pixel, then render a region of the second line only.
     const std::uint8_t mark = 77;
     DataStorage::fillRect(*d.Pixels.channelForWrite(ChannelId_Red), d.Pixels.rect(), &mark);
@@ -326,6 +330,14 @@ TEST(TextLayerRender, OnlyTheChangedAreaIsPainted)
         for (int x = 10; x < 60; ++x)
             repainted |= CombineTest::unitAt(d.Pixels, ChannelId_Red, x, y) != 77.0 / 255.0;
     EXPECT_TRUE(repainted);
+    // The region's pixels are those of the whole render, up to Qt drawing
+    // a glyph cut by the tile's edge a few levels apart.
+    std::size_t k = 0;
+    int apart = 0;
+    for (int y = 40; y < 60; ++y)
+        for (int x = 10; x < 60; ++x)
+            apart += std::fabs(CombineTest::unitAt(d.Pixels, ChannelId_Alpha, x, y) - wholeAlpha[k++]) > 2.5 / 255;
+    EXPECT_LE(apart, 20) << "of 1000 pixels";
 }
 
 TEST(TextLayerRender, StraightAlphaKeepsTheTextColour)

@@ -364,6 +364,28 @@ TEST(TextLayerRender, StraightAlphaKeepsTheTextColour)
     EXPECT_LE(worst, 8);
 }
 
+TEST(TextLayerRender, AntialiasOffPaintsWholePixelsOnly)
+{
+    // Both hints off: every pixel is covered or not, also in a partial
+    // render below the top (no line band then).
+    TextLayerSetup s = setup(QStringLiteral("<p>Hard edges</p><p>second line</p>"), 26);
+    s.antialias = false;
+    const auto layer = make(s);
+    TextLayer::sDataHolder& d = *layer->data;
+    EXPECT_EQ(d.TextDocument->defaultFont().styleStrategy(), 320);
+    RectRegion changed;
+    renderRegion(d, IRect(0, 30, 120, 60), &changed);
+    const PixelPlane& p = d.Pixels;
+    int covered = 0;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            const double a = CombineTest::unitAt(p, ChannelId_Alpha, x, y);
+            ASSERT_TRUE(a == 0.0 || a == 1.0) << x << "," << y << ": " << a;
+            covered += a == 1.0;
+        }
+    EXPECT_GT(covered, 200);
+}
+
 TEST(TextLayerRender, CoverageMatchesHbView)
 {
     // hb-view draws the same string with the same font file at 48 pixels;

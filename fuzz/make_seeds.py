@@ -820,6 +820,52 @@ def shape_layer_seeds():
     seed("empty-paths", paths=[])
 
 
+# ---- text on a path -------------------------------------------------------------
+
+def text_layer_seeds():
+    def circle(cx, cy, r):
+        k = 0.5522847498 * r
+        pts = [(cx + r, cy, 0),
+               (cx + r, cy + k, 2), (cx + k, cy + r, 3), (cx, cy + r, 3),
+               (cx - k, cy + r, 2), (cx - r, cy + k, 3), (cx - r, cy, 3),
+               (cx - r, cy - k, 2), (cx - k, cy - r, 3), (cx, cy - r, 3),
+               (cx + k, cy - r, 2), (cx + r, cy - k, 3), (cx + r, cy, 3)]
+        return pts
+
+    def seed(name, text="Text on a path", code=0, size=14, weight=50, caps=0, valign=0, flags=0, align=0,
+             offset=0, shift=0, spacing=0, start=0.0, end=1.0, res=(72.0, 72.0), dpi=72.0,
+             fill=(1, 100, (0.8, 0.2, 0.1)), stroke=(0, 1, 0, 0, 1, 100), move=(3.0, -2.0), scale=(1.0, 1.0),
+             guide=((10.0, 128.0, 0), (246.0, 100.0, 1)), units=None):
+        b = struct.pack("<BB", 0, code)
+        b += struct.pack("<9i", size, weight, caps, valign, flags, align, offset, shift, spacing)
+        b += struct.pack("<5d", start, end, res[0], res[1], dpi)
+        b += struct.pack("<Bi3f", fill[0], fill[1], *fill[2])
+        b += struct.pack("<BB4i", *stroke)
+        b += struct.pack("<4d", move[0], move[1], scale[0], scale[1])
+        data = text.encode("utf-16-le")
+        n = len(data) // 2 if units is None else units
+        b += struct.pack("<H", n) + data
+        for x, y, t in guide:
+            b += struct.pack("<ddi", x, y, t)
+        write("text_layer", name, b)
+
+    nan, inf = float("nan"), float("inf")
+    seed("line")
+    seed("circle", code=64, guide=circle(128, 128, 90), align=1)
+    seed("circle-reversed-range", code=64 | 16, guide=circle(128, 128, 60), start=0.8, end=0.2, flags=4,
+         scale=(1.0, 2.0), stroke=(1, 1, 0x20, 0x80, 3, 70))
+    seed("range-1e9", start=1e9, end=0.5)
+    seed("range-nan", start=nan, end=inf, res=(nan, -inf), dpi=nan, code=32)
+    seed("style-99", flags=99, align=99, valign=99, caps=99, weight=9999, size=-4)
+    seed("empty-text", text="")
+    seed("no-guide", guide=())
+    seed("justify-superscript", align=3, valign=1, spacing=-50, shift=4)
+    seed("ten-thousand", text="".join(chr(0x41 + i % 26) if i % 7 else " " for i in range(10000)), size=4,
+         guide=circle(128, 128, 120), code=64)
+    seed("short-segments", guide=((10, 10, 0), (10.0004, 10, 1), (10, 10.0004, 1), (10, 10, 1)), code=64)
+    seed("gradient-16bit", code=1 | 128, fill=(2, 80, (0, 0, 1)), stroke=(1, 6, 0x10, 0x40, 2, 50))
+    seed("units-beyond-data", text="abc", units=9000)
+
 if __name__ == "__main__":
     icc_seeds()
     host_seeds()
@@ -836,3 +882,4 @@ if __name__ == "__main__":
     preset_seeds()
     lzw_seeds()
     shape_layer_seeds()
+    text_layer_seeds()

@@ -520,6 +520,24 @@ PAIRS += [Pair("LUT editor preview 6000x4000 in 1920x1080: %s vs ApplyLut3D over
           for bm, what in (("BM_LutEditorPreviewAfterEdit", "after an edit"),
                            ("BM_LutEditorPreviewAfterScroll", "after a scroll")) for t in (0, 1)]
 
+# Text layers: a 2000-word box (DejaVu Sans 12 pt, 1200 px wide) rendered
+# whole against hb-view (HarfBuzz and cairo, a subprocess that also writes
+# the PNG) drawing the same lines; its first paragraph re-rendered, the
+# box under an Arc warp, and the warp's glyph bending (1000 glyphs) and
+# inverse (10 000 points), each against the plain full render; one thread.
+PAIRS += [Pair("text layer 2000 words full render vs hb-view (process + PNG)",
+               r"BM_TextLayerRender/warp:0/paragraph:0/real_time", r"BM_HbViewText/real_time", 1, 1),
+          Pair("text layer 2000 words: one paragraph vs full render",
+               r"BM_TextLayerRender/warp:0/paragraph:1/real_time",
+               r"BM_TextLayerRender/warp:0/paragraph:0/real_time", 1, 1),
+          Pair("text layer 2000 words: Arc-warped vs plain full render",
+               r"BM_TextLayerRender/warp:1/paragraph:0/real_time",
+               r"BM_TextLayerRender/warp:0/paragraph:0/real_time", 1, 1),
+          Pair("text warp: ApplyTextWarp on 1000 glyphs vs plain full render",
+               r"BM_ApplyTextWarpGlyphs/real_time", r"BM_TextLayerRender/warp:0/paragraph:0/real_time", 1, 1),
+          Pair("text warp: 10k InverseTextWarp vs plain full render",
+               r"BM_InverseTextWarp/real_time", r"BM_TextLayerRender/warp:0/paragraph:0/real_time", 1, 1)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

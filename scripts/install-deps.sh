@@ -78,6 +78,7 @@ libraw-dev
 libraw-bin
 dcraw
 libtiff-dev
+libharfbuzz-bin
 "
 
 missing=""

@@ -117,6 +117,36 @@ bool MakeSafe(FillData& fill, StrokeData& stroke)
     return changed;
 }
 
+namespace {
+ShapePanelMaker shapePanelMaker = nullptr;
+} // namespace
+
+void SetShapePanelMaker(ShapePanelMaker maker)
+{
+    shapePanelMaker = maker;
+}
+
+BaseAutomationUI* MakeShapePanel(Layer* layer)
+{
+    return shapePanelMaker && layer ? shapePanelMaker(layer) : nullptr;
+}
+
+bool PlaneAgrees(const DataStorage::PixelPlane& plane, const DocumentData& doc)
+{
+    const std::uint32_t wanted = doc.channelSet & 0x3fffeu;
+    return plane.commonType() == doc.channelType && plane.channelMask(0x3fffeu) == wanted &&
+           plane.profile() == doc.profile;
+}
+
+void ConvertPlaneTo(DataStorage::PixelPlane& plane, const DocumentData& doc)
+{
+    const std::uint32_t wanted = doc.channelSet & 0x3fffeu;
+    DataStorage::PixelPlane converted(wanted, doc.channelType, plane.size(), doc.profile);
+    if (plane.width() > 0 && plane.height() > 0)
+        converted.convertFrom(plane, plane.rect(), IPoint{0, 0});
+    plane = std::move(converted);
+}
+
 ShapesLayer::sDataHolder::sDataHolder() = default;
 
 ShapesLayer::sDataHolder::sDataHolder(const sDataHolder& other)
@@ -183,6 +213,11 @@ ShapesLayer::~ShapesLayer() = default;
 Scriptable* ShapesLayer::Clone() const
 {
     return new ShapesLayer(*this);
+}
+
+BaseAutomationUI* ShapesLayer::CreateUI(const UIContext&)
+{
+    return MakeShapePanel(this);
 }
 
 LayerTransform ShapesLayer::GetTransform(ScratchBuffers& scratch) const
@@ -271,10 +306,7 @@ void ShapesLayer::Validate(const DocumentData& doc, bool onlyIfStale)
     FillData fill = data->fill;
     StrokeData stroke = data->stroke;
     const bool unsafe = MakeSafe(fill, stroke);
-    const DataStorage::PixelPlane& pixels = data->rendered;
-    const std::uint32_t wanted = doc.channelSet & 0x3fffeu;
-    const bool agrees = pixels.commonType() == doc.channelType && pixels.channelMask(0x3fffeu) == wanted &&
-                        pixels.profile() == doc.profile;
+    const bool agrees = PlaneAgrees(data->rendered, doc);
     if (!unsafe && agrees)
         return;
     data.detach();
@@ -282,12 +314,8 @@ void ShapesLayer::Validate(const DocumentData& doc, bool onlyIfStale)
         data->fill = fill;
         data->stroke = stroke;
     }
-    if (!agrees) {
-        DataStorage::PixelPlane converted(wanted, doc.channelType, pixels.size(), doc.profile);
-        if (pixels.width() > 0 && pixels.height() > 0)
-            converted.convertFrom(pixels, pixels.rect(), IPoint{0, 0});
-        data->rendered = std::move(converted);
-    }
+    if (!agrees)
+        ConvertPlaneTo(data->rendered, doc);
 }
 
 void ShapesLayer::UpdateBounds(const IRect* changed)
@@ -298,46 +326,6 @@ void ShapesLayer::UpdateBounds(const IRect* changed)
 void ShapesLayer::Accept(LayerVisitor& visitor)
 {
     visitor.VisitShapesLayer(this);
-}
-
-TextOnPathLayer::sDataHolder::sDataHolder() = default;
-
-TextOnPathLayer::sDataHolder::sDataHolder(const sDataHolder& other)
-    : RefCounted<MultiThreadedLocks>(), Tagged(), text(other.text), styledText(other.styledText),
-      startOffset(other.startOffset), baselineShift(other.baselineShift), path(other.path),
-      rendered(other.rendered), position(other.position)
-{
-}
-
-TextOnPathLayer::sDataHolder::~sDataHolder() = default;
-
-TextOnPathLayer::TextOnPathLayer() : data(new sDataHolder)
-{
-    setObjectName(QStringLiteral("TextOnPathLayer"));
-}
-
-TextOnPathLayer::TextOnPathLayer(const TextOnPathLayer& src) : Layer(src), data(src.data) {}
-
-TextOnPathLayer::~TextOnPathLayer() = default;
-
-Scriptable* TextOnPathLayer::Clone() const
-{
-    return new TextOnPathLayer(*this);
-}
-
-const DataStorage::PixelPlane* TextOnPathLayer::GetPixels() const
-{
-    return &data->rendered;
-}
-
-void TextOnPathLayer::UpdateBounds(const IRect* changed)
-{
-    CalcContentBoundsOf(&data->rendered, changed);
-}
-
-void TextOnPathLayer::Accept(LayerVisitor& visitor)
-{
-    visitor.VisitTextOnPathLayer(this);
 }
 
 } // namespace Ilvex::Document

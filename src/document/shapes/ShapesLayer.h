@@ -103,6 +103,18 @@ void CopyPlacement(LayerTransform& to, const LayerTransform& from);
 void CopyImageAlphaToChannel(DataStorage::DataChannel& channel, const QImage& image, const IRect& rect,
                              int alphaOffset, int pixelSize);
 
+// Whether plane has the document's layer channels, sample type and profile;
+// ConvertPlaneTo converts it (size and content kept) when not.
+bool PlaneAgrees(const DataStorage::PixelPlane& plane, const DocumentData& doc);
+void ConvertPlaneTo(DataStorage::PixelPlane& plane, const DocumentData& doc);
+
+// The property panels of shape and text-on-path layers live in a library
+// above the document model; it registers their maker here (GUI thread).
+using ShapePanelMaker = BaseAutomationUI* (*)(Layer* layer);
+void SetShapePanelMaker(ShapePanelMaker maker);
+// A new panel for layer, or null when none is registered.
+BaseAutomationUI* MakeShapePanel(Layer* layer);
+
 class ShapesLayer : public Layer {
     Q_OBJECT
 
@@ -157,6 +169,7 @@ public:
     ShapesLayer(const ShapesLayer& src); // shares the holder
     ~ShapesLayer() override;
     Scriptable* Clone() const override;
+    BaseAutomationUI* CreateUI(const UIContext& context) override;
 
     DataPtr data;
 
@@ -178,40 +191,105 @@ public:
     void Accept(LayerVisitor& visitor) override;
 };
 
+// One line of text whose glyphs follow a guide path: each glyph is turned to
+// the guide's direction at its place. The text is laid out and placed in a
+// cache kept in the caller's buffer manager (TextOnPathCache.h); the
+// combined outline renders like a shape.
 class TextOnPathLayer : public Layer {
     Q_OBJECT
 
 public:
+    // Font, fill, stroke and layout settings.
+    struct sTextStyle {
+        sTextStyle();
+
+        QString Family;            // "Arial"
+        int FontSize = 10;         // points
+        int Weight = 50;           // QFont weight
+        bool Italic = false;
+        FillData Fill;
+        StrokeData Stroke;
+        int Capitalization = 0;    // QFont::Capitalization
+        int VerticalAlignment = 0; // QTextCharFormat::VerticalAlignment; 1 and 2 shift the glyphs
+        int Flags = 0;             // bit 2 reverses the guide; bits 0 to 2 choose the glyph mirroring
+        bool Antialias = true;
+        int Alignment = 0;         // 0 start, 1 centre, 2 end, 3 spread over the range
+        int Offset = 0;            // pixels along the guide from the aligned place
+        int BaselineShift = 0;     // pixels above the guide
+        int LetterSpacing = 0;     // pixels between glyphs, not below minus a space
+    };
+
+    // The text data, shared between copies of the layer until one changes.
     struct sDataHolder : RefCounted<MultiThreadedLocks>, Tagged {
         sDataHolder();
-        // New serial; copies the texts and placement, shares the path and
-        // the rendered plane's channels.
+        // New serial; copies text, style, resolution, range and the render
+        // flag, shares the guide path and the rendered plane's channels.
         sDataHolder(const sDataHolder& other);
         sDataHolder& operator=(const sDataHolder&) = delete;
         ~sDataHolder() override;
 
-        QString text;
-        QString styledText;
-        double startOffset = 0.0;   // along the path
-        double baselineShift = 0.0;
-        Scriptable::ptr<DocPath> path; // the path the text follows
+        QString text;                      // one line
+        sTextStyle TextStyle;
+        double Resolution[2] = {72.0, 72.0}; // dots per inch; 72 makes a point one pixel
+        Scriptable::ptr<DocPath> path;     // the guide; several holders may share it
+        double RangeStart = 0.0;           // used part of the guide, fractions of its length
+        double RangeEnd = 1.0;
+        bool NeedsRender = true;           // the pixels are older than the data
+        // The rendered raster; its pixel (0, 0) lies at the document pixel
+        // floor(text position - stroke margin).
         DataStorage::PixelPlane rendered;
-        DPoint position{0.0, 0.0};
+
+        float GetStrokeMargin() const;
+        // Replaces the guide and lays out and places the text again.
+        void SetPath(const Scriptable::ptr<DocPath>& guide, ScratchBuffers& scratch);
+        // The placed outline's box (0, 0, width, height).
+        DRect GetBounds(ScratchBuffers& scratch) const;
+        // The identity placement of that box at the text position (the
+        // identity alone for an empty box).
+        LayerTransform GetLayerTransform(ScratchBuffers& scratch) const;
+        // The length of the flattened guide; 0 with fewer than two points.
+        double GetPathLength(ScratchBuffers& scratch) const;
+        // Renders rendered from the placed outline, fill and stroke, as a
+        // shape renders (see ShapesLayer::sDataHolder::Render).
+        void Render(const ISize* canvas, ScratchBuffers& scratch, RectRegion* changed);
     };
     using DataPtr = SharedPtr<sDataHolder>;
 
-    // Object name "TextOnPathLayer"; an empty holder.
+    // Object name "TextOnPathLayer"; no holder.
     TextOnPathLayer();
     TextOnPathLayer(const TextOnPathLayer& src); // shares the holder
     ~TextOnPathLayer() override;
     Scriptable* Clone() const override;
+    BaseAutomationUI* CreateUI(const UIContext& context) override;
 
     DataPtr data;
 
+    // Replaces the holder; the content bounds become stale.
+    void SetData(const DataPtr& d);
+    // The holder's slot for writing (detach it before changing); the content
+    // bounds become stale.
+    DataPtr& ModifyData();
+
+    // Brings the cache up to date for d and, when its pixels are stale,
+    // moves the layer to the text and renders them. Every editor calls it
+    // after changing the data.
+    void LayoutGlyphs(sDataHolder& d, const ISize* canvas, ScratchBuffers& scratch, RectRegion* changed);
+
     int GetLayerType() const override { return Type_TextOnPath; }
     int GetCapabilities() const override { return 54; }
+    LayerTransform GetTransform(ScratchBuffers& scratch) const override;
+    // Moves the guide path (detached) and the layer; the pixels move with
+    // the layer and render at the next LayoutGlyphs.
+    void Move(const DPoint& delta, const ISize& canvas, ScratchBuffers& scratch, unsigned flags) override;
+    // Places the guide of source through xf; the glyphs keep their size
+    // unless the buffer manager asks for the font to follow the scale.
+    void ApplyTransform(const Layer& source, const LayerTransform& xf, const ISize& canvas, ScratchBuffers& scratch,
+                        unsigned flags, DataStorage::ProgressData* progress) override;
     const DataStorage::PixelPlane* GetPixels() const override;
     void UpdateBounds(const IRect* changed) override;
+    // The base's work, the guide's thumbnail keys, then the raster converted
+    // to the document's channels, sample type and profile.
+    void Validate(const DocumentData& doc, bool onlyIfStale) override;
     void Accept(LayerVisitor& visitor) override;
 };
 

@@ -7,6 +7,7 @@
 
 #include "document/Logging.h"
 #include "document/shapes/ShapeGradientFill.h"
+#include "document/shapes/VectorRender.h"
 #include "document/transform/ThreadScratchImage.h"
 
 #include "cmm/converters/ConversionEntry.h"
@@ -85,10 +86,22 @@ void CopyImageAlphaToChannel(DataChannel& channel, const QImage& image, const IR
 void ShapesLayer::sDataHolder::Render(const ISize* canvas, ScratchBuffers& scratch, RectRegion* changed)
 {
     MakeSafe();
+    VectorContent content{"ShapesLayer", paths ? &paths->painterPath(scratch) : nullptr,
+                          paths ? paths->boundingRect(scratch) : DRect(), position, params, fill, stroke, true};
+    RenderVectorContent(content, rendered, canvas, scratch, changed);
+}
+
+void RenderVectorContent(const VectorContent& content, PixelPlane& rendered, const ISize* canvas,
+                         ScratchBuffers& scratch, RectRegion* changed)
+{
+    const char* const who = content.who;
+    const FillData& fill = content.fill;
+    const StrokeData& stroke = content.stroke;
+    const DPoint position = content.position;
     const IRect oldRect = rendered.rect();
 
     // Nothing to draw: a transparent raster.
-    const DRect b = paths ? paths->boundingRect(scratch) : DRect();
+    const DRect b = content.path ? content.box : DRect();
     const bool fillOn = fill.Mode != 0 && fill.Params.Opacity != 0;
     if (isEmptyBox(b) || (!fillOn && stroke.Mode == 0)) {
         if (rendered.width() > 0 && rendered.height() > 0) {
@@ -102,17 +115,17 @@ void ShapesLayer::sDataHolder::Render(const ISize* canvas, ScratchBuffers& scrat
     }
 
     // The render origin and the area the shape and its stroke cover.
-    const double m = GetStrokeMargin();
+    const double m = StrokeMargin(stroke);
     const double ox = std::floor(position.x - m), oy = std::floor(position.y - m);
     if (!std::isfinite(ox) || !std::isfinite(oy) || std::fabs(ox) > 2e9 || std::fabs(oy) > 2e9) {
-        qCCritical(GetDocumentLogCategory()) << "ShapesLayer: position out of range, raster kept";
+        qCCritical(GetDocumentLogCategory()) << who << ": position out of range, raster kept";
         return;
     }
     const IPoint origin{int(ox), int(oy)};
-    LayerTransform xf = params;
+    LayerTransform xf = content.params;
     xf.SetGeometry(DPoint{position.x - ox, position.y - oy}, b.width(), b.height());
     if (!xf.IsInvertible()) {
-        qCCritical(GetDocumentLogCategory()) << "ShapesLayer: singular or non-finite placement, raster kept";
+        qCCritical(GetDocumentLogCategory()) << who << ": singular or non-finite placement, raster kept";
         return;
     }
     // The raster reaches the whole margin beyond the mapped box. (Counting
@@ -126,7 +139,7 @@ void ShapesLayer::sDataHolder::Render(const ISize* canvas, ScratchBuffers& scrat
         return;
     if (wd > double(kSideLimit) || hd > double(kSideLimit)) {
         qCCritical(GetDocumentLogCategory())
-            << "ShapesLayer: raster of" << wd << "x" << hd << "refused, raster kept";
+            << who << ": raster of" << wd << "x" << hd << "refused, raster kept";
         return;
     }
     const std::int64_t W = std::int64_t(wd), H = std::int64_t(hd);
@@ -142,7 +155,7 @@ void ShapesLayer::sDataHolder::Render(const ISize* canvas, ScratchBuffers& scrat
     needH = roundUp64(needH);
     if (needW > kSideLimit || needH > kSideLimit) {
         qCCritical(GetDocumentLogCategory())
-            << "ShapesLayer: raster of" << needW << "x" << needH << "refused, raster kept";
+            << who << ": raster of" << needW << "x" << needH << "refused, raster kept";
         return;
     }
     const IRect R(0, 0, int(W), int(H));
@@ -182,7 +195,7 @@ void ShapesLayer::sDataHolder::Render(const ISize* canvas, ScratchBuffers& scrat
     const int bpl = int(image.bytesPerLine());
 
     // Brush and pens.
-    const QPainterPath& path = paths->painterPath(scratch);
+    const QPainterPath& path = *content.path;
     QBrush brush(Qt::NoBrush);
     QPen penA(Qt::NoPen), penB(Qt::NoPen);
     if (fill.Mode != 0) {
@@ -220,7 +233,7 @@ void ShapesLayer::sDataHolder::Render(const ISize* canvas, ScratchBuffers& scrat
     painter.setPen(penA);
     painter.setBrush(brush);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::Antialiasing, content.antialias);
 
     // The tiles, row by row.
     RectRegion drawn;

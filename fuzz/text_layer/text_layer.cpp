@@ -1,0 +1,264 @@
+// Fuzz target: a text-on-path layer's data as file readers fill it (text,
+// font and layout numbers, range, resolution, fill, stroke and the guide's
+// path elements), then what its editors do with it: lay out and render into
+// a 256 x 256 document, move, transform (the font following the scale),
+// conform to a document of another sample type and lay out again. The font
+// is DejaVu Sans from the system's font files.
+//
+// Input layout (little-endian), read front to back; what runs out reads as 0:
+//   u8   kind: 0 text on a path (the only kind so far; others read as 0)
+//   u8   bits 0-1 sample type (8, 16, float, 8), bit 2 italic, bit 3 no
+//        antialiasing, bit 4 "ResizeFont" present, bit 5 "DPI" present,
+//        bit 6 closed guide, bits 7 the sample type conformed to
+//   i32  x 9 font size, weight, capitalisation, vertical alignment, flags,
+//        alignment, offset, baseline shift, letter spacing
+//   f64  x 5 range start, range end, resolution x, resolution y, "DPI"
+//   u8   fill mode, i32 fill opacity, f32 x 3 colour
+//   u8   stroke mode, u8 pen style, i32 cap, join, width, opacity
+//   f64  x 4 move x, move y, transform scale x, scale y
+//   u16  n text units (at most 10000), then n UTF-16 units
+//   then path elements of 20 bytes as fuzz/path_elements reads them
+//        (f64 x, f64 y, i32 type), the guide's first path.
+//
+// Text whose placed outline would exceed about 2^24 pixels is laid out but
+// not rendered (the render itself takes up to 2^20 per side, only slowly).
+//
+// Checks beyond memory safety: the changed area lies inside the raster, the
+// raster holds the document's channels, the layer position is the text's
+// box less the stroke margin, and a render leaves nothing stale.
+
+#include "../FuzzQuiet.h"
+
+#include "document/model/DocumentData.h"
+#include "document/objects/DocPath.h"
+#include "document/shapes/ShapesLayer.h"
+#include "document/shapes/TextOnPathCache.h"
+
+#include "datastorage/base/RectRegion.h"
+#include "datastorage/paths/VPath.h"
+#include "datastorage/paths/VPaths.h"
+#include "datastorage/plane/BufferMgr.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+using namespace Ilvex;
+using namespace Ilvex::DataStorage;
+using namespace Ilvex::Document;
+
+namespace {
+
+using FuzzSupport::QuietHandler;
+
+class Reader {
+public:
+    Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    template <class T>
+    T get()
+    {
+        T v{};
+        if (pos_ + sizeof v <= size_) {
+            std::memcpy(&v, data_ + pos_, sizeof v);
+            pos_ += sizeof v;
+        } else {
+            pos_ = size_;
+        }
+        return v;
+    }
+    size_t left() const { return size_ - pos_; }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+};
+
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "text_layer: %s\n", what);
+    std::abort();
+}
+
+ChannelType SampleType(int code)
+{
+    switch (code & 3) {
+    case 1:
+        return ChannelType_UInt16;
+    case 2:
+        return ChannelType_Float;
+    default:
+        return ChannelType_UInt8;
+    }
+}
+
+void Setup()
+{
+    static int argc = 1;
+    static char name[] = "fuzz_text_layer";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        qInstallMessageHandler(QuietHandler);
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        auto* a = new QGuiApplication(argc, argv);
+        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+        return a;
+    }();
+    (void)app;
+}
+
+void CheckRaster(const PixelPlane& rendered, const DocumentData& doc, const RectRegion& changed)
+{
+    if (rendered.width() > 0 && rendered.height() > 0 && rendered.channelMask() != (doc.channelSet & 0x3fffe))
+        Fail("the raster lacks the document's channels");
+    for (const IRect& r : changed)
+        if (!rendered.rect().contains(r))
+            Fail("the changed area leaves the raster");
+}
+
+// Lays out and, when the outline is of a drawable size, renders.
+void Layout(TextOnPathLayer& layer, const DocumentData& doc, ScratchBuffers& scratch)
+{
+    TextOnPathLayer::sDataHolder& d = *layer.data;
+    const DRect b = d.GetBounds(scratch);
+    const double m = 2.0 * double(d.GetStrokeMargin()) + 2.0;
+    if (!((b.width() + m) * (b.height() + m) <= double(1 << 24)))
+        return;
+    RectRegion changed;
+    layer.LayoutGlyphs(d, &doc.size, scratch, &changed);
+    CheckRaster(d.rendered, doc, changed);
+    if (d.NeedsRender)
+        Fail("rendered but still stale");
+    const Private::sTextOnPathLayerCache& cache = *GetTextOnPathLayerCache(scratch);
+    const double margin = StrokeMargin(cache.Stroke);
+    if (std::isfinite(cache.TextPosition.x) &&
+        (layer.position.x != cache.TextPosition.x - margin || layer.position.y != cache.TextPosition.y - margin))
+        Fail("the layer is not at the text");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Setup();
+    Reader in(data, size);
+    (void)in.get<uint8_t>();
+    const uint8_t code = in.get<uint8_t>();
+
+    TextOnPathLayer::DataPtr holder(new TextOnPathLayer::sDataHolder());
+    TextOnPathLayer::sTextStyle& style = holder->TextStyle;
+    style.Family = QStringLiteral("DejaVu Sans");
+    style.Italic = code & 4;
+    style.Antialias = !(code & 8);
+    style.FontSize = in.get<int32_t>();
+    style.Weight = in.get<int32_t>();
+    style.Capitalization = in.get<int32_t>();
+    style.VerticalAlignment = in.get<int32_t>();
+    style.Flags = in.get<int32_t>();
+    style.Alignment = in.get<int32_t>();
+    style.Offset = in.get<int32_t>();
+    style.BaselineShift = in.get<int32_t>();
+    style.LetterSpacing = in.get<int32_t>();
+    holder->RangeStart = in.get<double>();
+    holder->RangeEnd = in.get<double>();
+    holder->Resolution[0] = in.get<double>();
+    holder->Resolution[1] = in.get<double>();
+    const double dpi = in.get<double>();
+
+    style.Fill.Mode = in.get<uint8_t>() % 3;
+    style.Fill.Params.Opacity = in.get<int32_t>();
+    ColorExchange c(ColorSpace_RGB);
+    for (int i = 0; i < 3; ++i)
+        c.values[i] = in.get<float>();
+    style.Fill.Color = c;
+    style.Stroke.Mode = in.get<uint8_t>();
+    style.Stroke.Style = in.get<uint8_t>();
+    style.Stroke.CapStyle = in.get<int32_t>();
+    style.Stroke.JoinStyle = in.get<int32_t>();
+    style.Stroke.Width = in.get<int32_t>();
+    style.Stroke.Opacity = in.get<int32_t>();
+
+    DPoint move{in.get<double>(), in.get<double>()};
+    const double sx = in.get<double>(), sy = in.get<double>();
+
+    const int units = std::min<int>(in.get<uint16_t>(), 10000);
+    QString text;
+    text.reserve(units);
+    for (int i = 0; i < units && in.left() >= 2; ++i)
+        text.append(QChar(in.get<uint16_t>()));
+    holder->text = text;
+
+    std::vector<VPath::Element> elements;
+    while (in.left() >= 20 && elements.size() < 4096) {
+        VPath::Element e;
+        e.x = in.get<double>();
+        e.y = in.get<double>();
+        e.type = in.get<int32_t>() & ~0x100;
+        elements.push_back(e);
+    }
+    ScratchBuffers scratch;
+    if (!elements.empty()) {
+        VPath::shared_ptr_t path(new VPath());
+        path->setElements(elements, 0);
+        path->setClosed(code & 64);
+        VPaths::shared_ptr_t set(new VPaths(QStringLiteral("Path")));
+        set->append(path);
+        DocPath::ptr_t guide(new DocPath);
+        DocPath::DataPtr& g = guide->GetDataForWrite();
+        g->paths = set;
+        g->Normalize(LayerTransform(), scratch);
+        holder->path = guide;
+    }
+
+    DocumentData doc;
+    doc.channelSet = 0x1cu | (1u << ChannelId_Alpha);
+    doc.channelType = SampleType(code);
+    doc.size = ISize(256, 256);
+    holder->rendered = PixelPlane(doc.channelSet & 0x3fffe, doc.channelType, ISize(0, 0), doc.profile);
+
+    TextOnPathLayer layer;
+    layer.SetData(holder);
+    Layout(layer, doc, scratch);
+    (void)layer.GetBounds();
+    (void)holder->GetPathLength(scratch);
+
+    // Moved, then transformed from a copy of itself.
+    if (std::isfinite(move.x) && std::isfinite(move.y) && std::fabs(move.x) < 1e6 && std::fabs(move.y) < 1e6)
+        layer.Move(move, doc.size, scratch, 0);
+    if (code & 16)
+        scratch.GetRawBuffer(QStringLiteral("ResizeFont"), 1, true);
+    if (code & 32) {
+        auto* v = reinterpret_cast<double*>(scratch.GetRawBuffer(QStringLiteral("DPI"), 2, true));
+        // Up to 300 dpi, so that the text stays of a size the render draws
+        // quickly.
+        *v = std::isfinite(dpi) ? std::fmod(std::fabs(dpi), 300.0) : dpi;
+    }
+    TextOnPathLayer source(layer);
+    LayerTransform xf;
+    xf.scaleX = std::isfinite(sx) ? std::fmod(sx, 8.0) : 1.0;
+    xf.scaleY = std::isfinite(sy) ? std::fmod(sy, 8.0) : 1.0;
+    xf.SetGeometry(DPoint{0.0, 0.0}, 100.0, 100.0);
+    if (xf.IsInvertible()) {
+        const DRect b = layer.data->GetBounds(scratch);
+        // Scales below 8 on both axes grow the outline's box at most 64
+        // times.
+        if ((b.width() + 2) * (b.height() + 2) * 64.0 <= double(1 << 24))
+            layer.ApplyTransform(source, xf, doc.size, scratch, 0, nullptr);
+    }
+
+    DocumentData other;
+    other.channelSet = doc.channelSet;
+    other.channelType = SampleType(code >> 7);
+    other.size = doc.size;
+    layer.Validate(other, false);
+    layer.data.detach();
+    Layout(layer, other, scratch);
+    return 0;
+}

@@ -105,6 +105,38 @@ DPoint onCircle(double cx, double cy, double r, double s)
     return DPoint{cx + r * std::cos(s / r), cy + r * std::sin(s / r)};
 }
 
+TEST(TextOnPath, AlignmentAndOffsetPlaceTheStart)
+{
+    const QString text = QStringLiteral("ab");
+    const double t = rightOfLast(text);
+    struct Case {
+        int alignment, offset;
+        double start;
+    };
+    const Case cases[] = {
+        {0, 0, 0.0},
+        {0, 15, 15.0},
+        {2, 0, 200.0 - t},
+        {2, 15, 200.0 - t - 15.0}, // the offset moves an end-aligned text back
+        {1, 0, (200.0 - t) / 2.0},
+        {1, -10, (200.0 - t) / 2.0 - 10.0},
+        {3, 0, 0.0},               // two records spread over the whole guide
+        {7, 5, 5.0},               // unknown alignments start at the start
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "alignment " << k.alignment << " offset " << k.offset);
+        Ctx ctx;
+        auto d = holder(text, polyline({{0, 50}, {200, 50}}));
+        d->TextStyle.Alignment = k.alignment;
+        d->TextStyle.Offset = k.offset;
+        Cache& c = cacheFor(*d, ctx);
+        ASSERT_EQ(c.Placements.size(), 2u);
+        EXPECT_NEAR(c.Placements[0].point.x - c.Placements[0].centre, k.start, 1e-9);
+        if (k.alignment == 3)
+            EXPECT_NEAR(c.Placements[1].point.x - c.Placements[1].centre, 200.0 - t, 1e-9);
+    }
+}
+
 TEST(TextOnPath, ReversedRangeOnAClosedGuideUsesTheGapBetween)
 {
     constexpr double cx = 120, cy = 110, r = 80;

@@ -16,6 +16,7 @@
 #include "document/layers/RasterLayer.h"
 #include "document/objects/DocPath.h"
 #include "document/shapes/ShapesLayer.h"
+#include "document/shapes/SafeTextDocument.h"
 #include "document/shapes/TextLayer.h"
 
 #include <gtest/gtest.h>
@@ -694,7 +695,7 @@ TEST(Layer, CopyRenderedPixels)
     auto* shapes = new ShapesLayer;
     shapes->data->rendered = rendered();
     auto* text = new TextLayer;
-    text->data->rendered = rendered();
+    text->data->Pixels = rendered();
     auto* onPath = new TextOnPathLayer;
     onPath->data->rendered = rendered();
     auto* raster = new RasterLayer;
@@ -744,11 +745,11 @@ TEST(Layer, CopyRenderedPixels)
 TEST(Layer, TextLayerKeepsItsTextAndRenderingInASharedHolder)
 {
     TextLayer a;
-    a.data->text = QStringLiteral("Hello");
-    a.data->rendered = PixelPlane(0x201c, DataStorage::ChannelType_UInt8, ISize(16, 8));
+    a.data->TextDocument->setPlainText(QStringLiteral("Hello"));
+    a.data->Pixels = PixelPlane(0x201c, DataStorage::ChannelType_UInt8, ISize(16, 8));
     const std::uint8_t v = 255;
-    DataStorage::fillRect(*a.data->rendered.channelForWrite(ChannelId_Alpha), IRect(2, 1, 9, 6), &v);
-    EXPECT_EQ(a.GetPixels(), &a.data->rendered);
+    DataStorage::fillRect(*a.data->Pixels.channelForWrite(ChannelId_Alpha), IRect(2, 1, 9, 6), &v);
+    EXPECT_EQ(a.GetPixels(), &a.data->Pixels);
     EXPECT_EQ(a.GetBounds(), IRect(2, 1, 9, 6));
 
     Layer::ptr_t b(static_cast<Layer*>(a.Clone()));
@@ -758,8 +759,9 @@ TEST(Layer, TextLayerKeepsItsTextAndRenderingInASharedHolder)
     // A holder copy keeps the text and shares the rendered channels.
     copy.data.detach();
     EXPECT_NE(copy.data.get(), a.data.get());
-    EXPECT_EQ(copy.data->text, "Hello");
-    EXPECT_EQ(copy.data->rendered.channel(ChannelId_Alpha), a.data->rendered.channel(ChannelId_Alpha));
+    EXPECT_EQ(copy.data->TextDocument->toPlainText(), "Hello");
+    EXPECT_NE(copy.data->TextDocument, a.data->TextDocument);
+    EXPECT_EQ(copy.data->Pixels.channel(ChannelId_Alpha), a.data->Pixels.channel(ChannelId_Alpha));
     EXPECT_NE(copy.data->serial(), a.data->serial());
 }
 

@@ -35,8 +35,9 @@
 //        x, scale y
 //   u16  n HTML units (at most 10000), then n UTF-16 units
 //
-// Text whose placed outline would exceed about 2^24 pixels is laid out but
-// not rendered (the render itself takes up to 2^20 per side, only slowly).
+// Text whose placed outline would exceed about 2^24 pixels, or whose glyphs'
+// strokes together would, is laid out but not rendered (the render itself
+// takes up to 2^20 per side, only slowly).
 //
 // Checks beyond memory safety: the changed area lies inside the raster, the
 // raster holds the document's channels, the layer position is the text's
@@ -146,6 +147,12 @@ void Layout(TextOnPathLayer& layer, const DocumentData& doc, ScratchBuffers& scr
     const DRect b = d.GetBounds(scratch);
     const double m = 2.0 * double(d.GetStrokeMargin()) + 2.0;
     if (!((b.width() + m) * (b.height() + m) <= double(1 << 24)))
+        return;
+    // Each glyph's stroke covers about the square of the pen's width: many
+    // glyphs under a wide pen take minutes to draw, however small the box.
+    const Private::sTextOnPathLayerCache& placed = *GetTextOnPathLayerCache(scratch);
+    const double pen = placed.Stroke.Mode != 0 ? double(placed.Stroke.Width) + 1.0 : 0.0;
+    if (double(placed.Placed.size()) * pen * pen > double(1 << 24))
         return;
     RectRegion changed;
     layer.LayoutGlyphs(d, &doc.size, scratch, &changed);

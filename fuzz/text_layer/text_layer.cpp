@@ -35,13 +35,14 @@
 //        x, scale y
 //   u16  n HTML units (at most 10000), then n UTF-16 units
 //
-// Text whose placed outline would exceed about 2^24 pixels, or whose glyphs'
-// strokes together would, is laid out but not rendered (the render itself
+// Text whose placed outline would exceed about 2^22 pixels (a dithered
+// gradient draws a random number per pixel), or whose glyphs' strokes
+// together would cover 2^24, is laid out but not rendered (the render itself
 // takes up to 2^20 per side, only slowly).
 //
-// Checks beyond memory safety: the changed area lies inside the raster, the
-// raster holds the document's channels, the layer position is the text's
-// box less the stroke margin, and a render leaves nothing stale.
+// Checks beyond memory safety: the changed area lies inside the old and new
+// raster, the raster holds the document's channels, the layer position is
+// the text's box less the stroke margin, and a render leaves nothing stale.
 
 #include "../FuzzQuiet.h"
 
@@ -131,13 +132,17 @@ void Setup()
     (void)app;
 }
 
-void CheckRaster(const PixelPlane& rendered, const DocumentData& doc, const RectRegion& changed)
+// The changed area is the drawing plus the old raster's area that the new
+// one no longer covers: inside the two rasters together.
+void CheckRaster(const PixelPlane& rendered, const IRect& before, const DocumentData& doc,
+                 const RectRegion& changed)
 {
     if (rendered.width() > 0 && rendered.height() > 0 && rendered.channelMask() != (doc.channelSet & 0x3fffe))
         Fail("the raster lacks the document's channels");
+    const IRect both = before.isEmpty() ? rendered.rect() : before.united(rendered.rect());
     for (const IRect& r : changed)
-        if (!rendered.rect().contains(r))
-            Fail("the changed area leaves the raster");
+        if (!both.contains(r))
+            Fail("the changed area leaves the old and new raster");
 }
 
 // Lays out and, when the outline is of a drawable size, renders.
@@ -146,7 +151,7 @@ void Layout(TextOnPathLayer& layer, const DocumentData& doc, ScratchBuffers& scr
     TextOnPathLayer::sDataHolder& d = *layer.data;
     const DRect b = d.GetBounds(scratch);
     const double m = 2.0 * double(d.GetStrokeMargin()) + 2.0;
-    if (!((b.width() + m) * (b.height() + m) <= double(1 << 24)))
+    if (!((b.width() + m) * (b.height() + m) <= double(1 << 22)))
         return;
     // Each glyph's stroke covers about the square of the pen's width: many
     // glyphs under a wide pen take minutes to draw, however small the box.
@@ -155,8 +160,9 @@ void Layout(TextOnPathLayer& layer, const DocumentData& doc, ScratchBuffers& scr
     if (double(placed.Placed.size()) * pen * pen > double(1 << 24))
         return;
     RectRegion changed;
+    const IRect before = d.rendered.rect();
     layer.LayoutGlyphs(d, &doc.size, scratch, &changed);
-    CheckRaster(d.rendered, doc, changed);
+    CheckRaster(d.rendered, before, doc, changed);
     if (d.NeedsRender)
         Fail("rendered but still stale");
     const Private::sTextOnPathLayerCache& cache = *GetTextOnPathLayerCache(scratch);
@@ -245,10 +251,9 @@ void TextLayerCase(Reader& in)
     layer->Validate(other, false);
     layer->data.detach();
     RectRegion changed;
+    const IRect before = layer->data->Pixels.rect();
     layer->data->RenderAll(&changed);
-    for (const IRect& r : changed)
-        if (!layer->data->Pixels.rect().contains(r))
-            Fail("the text layer's changed area leaves its plane");
+    CheckRaster(layer->data->Pixels, before, other, changed);
 }
 
 } // namespace
@@ -355,7 +360,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const DRect b = layer.data->GetBounds(scratch);
         // Scales below 8 on both axes grow the outline's box at most 64
         // times.
-        if ((b.width() + 2) * (b.height() + 2) * 64.0 <= double(1 << 24))
+        if ((b.width() + 2) * (b.height() + 2) * 64.0 <= double(1 << 22))
             layer.ApplyTransform(source, xf, doc.size, scratch, 0, nullptr);
     }
 

@@ -450,6 +450,31 @@ TEST(TextOnPath, LayoutGlyphsMovesTheLayerAndRendersOnce)
     EXPECT_EQ(d->GetBounds(ctx).width(), 0.0);
 }
 
+TEST(TextOnPath, ChangedAreaOfARasterThatTurnedNarrowKeepsTheOldArea)
+{
+    // A wide line turned upright: the raster is made anew, narrower than
+    // before; the changed area is the new drawing plus the old area the new
+    // raster no longer covers, so that its pixels are composited away.
+    Ctx ctx;
+    TextOnPathLayer layer;
+    auto d = holder(QStringLiteral("wide wide wide wide"), polyline({{0, 50}, {400, 50}}));
+    layer.SetData(d);
+    const ISize canvas{512, 512};
+    layer.LayoutGlyphs(*d, &canvas, ctx, nullptr);
+    const IRect before = d->rendered.rect();
+    d->SetPath(polyline({{50, 0}, {50, 400}}), ctx);
+    RectRegion changed;
+    layer.LayoutGlyphs(*d, &canvas, ctx, &changed);
+    const IRect after = d->rendered.rect();
+    ASSERT_LT(after.width(), before.width());
+    const IRect ink = coverageBounds(d->rendered);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_EQ(changed.intersected(ink).bounds(), ink);
+    EXPECT_EQ(changed.bounds(), before.united(IRect(0, 0, after.width(), ink.bottom)).intersected(changed.bounds()));
+    for (const IRect& r : changed)
+        EXPECT_TRUE(before.united(after).contains(r));
+}
+
 TEST(TextOnPath, MoveShiftsGuideAndLayerInBothBranches)
 {
     for (bool cached : {true, false}) {

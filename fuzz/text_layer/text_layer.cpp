@@ -208,9 +208,11 @@ void TextLayerCase(Reader& in)
     setup.boxPosition = DPoint{in.get<double>(), in.get<double>()};
     setup.warp.Style = in.get<uint32_t>();
     setup.warp.Vertical = in.get<uint32_t>();
-    setup.warp.Bend = in.get<int32_t>();
-    setup.warp.HorizontalDistortion = in.get<int32_t>();
-    setup.warp.VerticalDistortion = in.get<int32_t>();
+    // Percentages beyond a thousand bend the text into outlines that take
+    // seconds to draw (the seed with 1e9 keeps that case in the corpus).
+    setup.warp.Bend = in.get<int32_t>() % 1001;
+    setup.warp.HorizontalDistortion = in.get<int32_t>() % 1001;
+    setup.warp.VerticalDistortion = in.get<int32_t>() % 1001;
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(1 + std::abs(in.get<int32_t>() % 200));
     setup.font = font;

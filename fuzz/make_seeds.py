@@ -866,6 +866,31 @@ def text_layer_seeds():
     seed("gradient-16bit", code=1 | 128, fill=(2, 80, (0, 0, 1)), stroke=(1, 6, 0x10, 0x40, 2, 50))
     seed("units-beyond-data", text="abc", units=9000)
 
+    def text_seed(name, html="<p>Plain <b>bold</b> <span style='color:#c03020'>red</span></p>", code=0,
+                  box=(0.0, 0.0), res=(72.0, 72.0), place=(0.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0), pos=(12.0, 20.0),
+                  warp=(0, 0, 50, 0, 0), font=16, move=(3.0, -2.0), scale=(1.0, 1.0), units=None):
+        b = struct.pack("<BB", 1, code)
+        b += struct.pack("<4d", box[0], box[1], res[0], res[1])
+        b += struct.pack("<f6d2d", place[0], *place[1:], pos[0], pos[1])
+        b += struct.pack("<2I3i", *warp)
+        b += struct.pack("<i4d", font, move[0], move[1], scale[0], scale[1])
+        data = html.encode("utf-16-le")
+        n = len(data) // 2 if units is None else units
+        b += struct.pack("<H", n) + data
+        write("text_layer", name, b)
+
+    text_seed("text-plain")
+    text_seed("text-box-arc", box=(180.0, 60.0), warp=(1, 0, 50, 0, 0), code=1 | 8)
+    text_seed("text-flag-vertical", warp=(5, 1, -50, 20, -10), place=(15.0, 1.2, 0.9, 0.1, 0.0, 0.0, 0.0))
+    text_seed("text-twist-directxform", warp=(15, 0, 80, 0, 0), code=32, scale=(2.0, 0.5))
+    text_seed("text-1e9", box=(1e9, 1e9), res=(1e9, 1e9), pos=(1e9, -1e9), warp=(3, 0, 1000000000, 0, 0))
+    text_seed("text-nan", box=(nan, inf), res=(nan, -inf), place=(nan, nan, inf, nan, 0.0, nan, 0.0), pos=(nan, inf))
+    text_seed("text-style-99", warp=(99, 7, 50, 50, 50))
+    text_seed("text-empty", html="")
+    text_seed("text-ten-thousand", html="".join("w" if i % 6 else " " for i in range(10000)), font=4,
+              box=(400.0, 0.0))
+    text_seed("text-local-image", html="<p>a<img src='file:///etc/passwd'>b<img src='/tmp/x.png'></p>")
+
 if __name__ == "__main__":
     icc_seeds()
     host_seeds()

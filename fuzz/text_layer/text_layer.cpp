@@ -1,12 +1,15 @@
-// Fuzz target: a text-on-path layer's data as file readers fill it (text,
+// Fuzz target: the data of a text-on-path layer or of a text layer as file
+// readers fill it, then what their editors do with it. Text on a path (text,
 // font and layout numbers, range, resolution, fill, stroke and the guide's
-// path elements), then what its editors do with it: lay out and render into
-// a 256 x 256 document, move, transform (the font following the scale),
-// conform to a document of another sample type and lay out again. The font
-// is DejaVu Sans from the system's font files.
+// path elements): laid out and rendered into a 256 x 256 document, moved,
+// transformed (the font following the scale), conformed to a document of
+// another sample type and laid out again. A text layer (HTML, box,
+// resolution, placement, box position, warp): built by the loading protocol,
+// moved, transformed, conformed and rendered again. The font is DejaVu Sans
+// from the system's font files.
 //
 // Input layout (little-endian), read front to back; what runs out reads as 0:
-//   u8   kind: 0 text on a path (the only kind so far; others read as 0)
+//   u8   kind: bit 0 set a text layer (layout below), else text on a path
 //   u8   bits 0-1 sample type (8, 16, float, 8), bit 2 italic, bit 3 no
 //        antialiasing, bit 4 "ResizeFont" present, bit 5 "DPI" present,
 //        bit 6 closed guide, bits 7 the sample type conformed to
@@ -20,18 +23,33 @@
 //   then path elements of 20 bytes as fuzz/path_elements reads them
 //        (f64 x, f64 y, i32 type), the guide's first path.
 //
-// Text whose placed outline would exceed about 2^24 pixels is laid out but
-// not rendered (the render itself takes up to 2^20 per side, only slowly).
+// A text layer, after the kind byte:
+//   u8   bits 0-1 sample type, bit 2 no antialiasing, bits 3-4 the sample
+//        type conformed to, bit 5 "DirectXForm" set
+//   f64  x 4 box width, box height, resolution x, resolution y
+//   f32  rotation, f64 x 6 scale x, scale y, shear x, shear y, perspective x,
+//        perspective y, f64 x 2 box position
+//   u32  warp style, u32 vertical, i32 x 3 bend, horizontal and vertical
+//        distortion
+//   i32  default font pixel size, f64 x 4 move x, move y, transform scale
+//        x, scale y
+//   u16  n HTML units (at most 10000), then n UTF-16 units
 //
-// Checks beyond memory safety: the changed area lies inside the raster, the
-// raster holds the document's channels, the layer position is the text's
-// box less the stroke margin, and a render leaves nothing stale.
+// Text whose placed outline would exceed about 2^22 pixels (a dithered
+// gradient draws a random number per pixel), or whose glyphs' strokes
+// together would cover 2^24, is laid out but not rendered (the render itself
+// takes up to 2^20 per side, only slowly).
+//
+// Checks beyond memory safety: the changed area lies inside the old and new
+// raster, the raster holds the document's channels, the layer position is
+// the text's box less the stroke margin, and a render leaves nothing stale.
 
 #include "../FuzzQuiet.h"
 
 #include "document/model/DocumentData.h"
 #include "document/objects/DocPath.h"
 #include "document/shapes/ShapesLayer.h"
+#include "document/shapes/TextLayer.h"
 #include "document/shapes/TextOnPathCache.h"
 
 #include "datastorage/base/RectRegion.h"
@@ -114,13 +132,17 @@ void Setup()
     (void)app;
 }
 
-void CheckRaster(const PixelPlane& rendered, const DocumentData& doc, const RectRegion& changed)
+// The changed area is the drawing plus the old raster's area that the new
+// one no longer covers: inside the two rasters together.
+void CheckRaster(const PixelPlane& rendered, const IRect& before, const DocumentData& doc,
+                 const RectRegion& changed)
 {
     if (rendered.width() > 0 && rendered.height() > 0 && rendered.channelMask() != (doc.channelSet & 0x3fffe))
         Fail("the raster lacks the document's channels");
+    const IRect both = before.isEmpty() ? rendered.rect() : before.united(rendered.rect());
     for (const IRect& r : changed)
-        if (!rendered.rect().contains(r))
-            Fail("the changed area leaves the raster");
+        if (!both.contains(r))
+            Fail("the changed area leaves the old and new raster");
 }
 
 // Lays out and, when the outline is of a drawable size, renders.
@@ -129,11 +151,18 @@ void Layout(TextOnPathLayer& layer, const DocumentData& doc, ScratchBuffers& scr
     TextOnPathLayer::sDataHolder& d = *layer.data;
     const DRect b = d.GetBounds(scratch);
     const double m = 2.0 * double(d.GetStrokeMargin()) + 2.0;
-    if (!((b.width() + m) * (b.height() + m) <= double(1 << 24)))
+    if (!((b.width() + m) * (b.height() + m) <= double(1 << 22)))
+        return;
+    // Each glyph's stroke covers about the square of the pen's width: many
+    // glyphs under a wide pen take minutes to draw, however small the box.
+    const Private::sTextOnPathLayerCache& placed = *GetTextOnPathLayerCache(scratch);
+    const double pen = placed.Stroke.Mode != 0 ? double(placed.Stroke.Width) + 1.0 : 0.0;
+    if (double(placed.Placed.size()) * pen * pen > double(1 << 24))
         return;
     RectRegion changed;
+    const IRect before = d.rendered.rect();
     layer.LayoutGlyphs(d, &doc.size, scratch, &changed);
-    CheckRaster(d.rendered, doc, changed);
+    CheckRaster(d.rendered, before, doc, changed);
     if (d.NeedsRender)
         Fail("rendered but still stale");
     const Private::sTextOnPathLayerCache& cache = *GetTextOnPathLayerCache(scratch);
@@ -143,13 +172,102 @@ void Layout(TextOnPathLayer& layer, const DocumentData& doc, ScratchBuffers& scr
         Fail("the layer is not at the text");
 }
 
+// Values kept to what renders within a fraction of a second: boxes up to
+// 1024 pixels a side, up to 300 dpi, scales below 4, fonts up to 200 pixels.
+double Bounded(double v, double limit)
+{
+    return std::isfinite(v) ? std::fmod(v, limit) : v;
+}
+
+QString Units(Reader& in)
+{
+    const int units = std::min<int>(in.get<uint16_t>(), 10000);
+    QString text;
+    text.reserve(units);
+    for (int i = 0; i < units && in.left() >= 2; ++i)
+        text.append(QChar(in.get<uint16_t>()));
+    return text;
+}
+
+void TextLayerCase(Reader& in)
+{
+    const uint8_t code = in.get<uint8_t>();
+    TextLayerSetup setup;
+    setup.boxWidth = Bounded(in.get<double>(), 1024.0);
+    setup.boxHeight = Bounded(in.get<double>(), 1024.0);
+    setup.resolution = DPoint{Bounded(in.get<double>(), 300.0), Bounded(in.get<double>(), 300.0)};
+    setup.antialias = !(code & 4);
+    TextPlacement& p = setup.placement;
+    p.RotationAngle = in.get<float>();
+    p.ScaleX = Bounded(in.get<double>(), 4.0);
+    p.ScaleY = Bounded(in.get<double>(), 4.0);
+    p.ShearX = Bounded(in.get<double>(), 4.0);
+    p.ShearY = Bounded(in.get<double>(), 4.0);
+    p.PerspectiveX = in.get<double>();
+    p.PerspectiveY = in.get<double>();
+    setup.boxPosition = DPoint{in.get<double>(), in.get<double>()};
+    setup.warp.Style = in.get<uint32_t>();
+    setup.warp.Vertical = in.get<uint32_t>();
+    // Percentages beyond a thousand bend the text into outlines that take
+    // seconds to draw (the seed with 1e9 keeps that case in the corpus).
+    setup.warp.Bend = in.get<int32_t>() % 1001;
+    setup.warp.HorizontalDistortion = in.get<int32_t>() % 1001;
+    setup.warp.VerticalDistortion = in.get<int32_t>() % 1001;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(1 + std::abs(in.get<int32_t>() % 200));
+    setup.font = font;
+    const DPoint move{in.get<double>(), in.get<double>()};
+    const double sx = in.get<double>(), sy = in.get<double>();
+    setup.html = Units(in);
+
+    DocumentData doc;
+    doc.channelSet = 0x1cu | (1u << ChannelId_Alpha);
+    doc.channelType = SampleType(code);
+    doc.size = ISize(256, 256);
+    Layer::ptr_t owner(MakeTextLayer(setup, doc.channelSet & 0x3fffe, doc.channelType, doc.profile));
+    auto* layer = static_cast<TextLayer*>(owner.get());
+    if (!layer || !layer->data)
+        Fail("no text layer");
+    const PixelPlane& plane = layer->data->Pixels;
+    if (plane.width() > 0 && plane.height() > 0 && plane.channelMask() != (doc.channelSet & 0x3fffe))
+        Fail("the text layer's plane lacks the document's channels");
+    (void)layer->GetBounds();
+
+    ScratchBuffers scratch;
+    if (std::isfinite(move.x) && std::isfinite(move.y) && std::fabs(move.x) < 1e6 && std::fabs(move.y) < 1e6)
+        layer->Move(move, doc.size, scratch, 0);
+    if (code & 32)
+        *scratch.GetRawBuffer(QStringLiteral("DirectXForm"), 1, true) = 1;
+    TextLayer source(*layer);
+    LayerTransform xf = layer->GetTransform(scratch);
+    xf.scaleX = Bounded(sx, 4.0);
+    xf.scaleY = Bounded(sy, 4.0);
+    xf.SetGeometry(xf.position, xf.size[0], xf.size[1]);
+    if (xf.IsInvertible())
+        layer->ApplyTransform(source, xf, doc.size, scratch, 0, nullptr);
+
+    DocumentData other;
+    other.channelSet = doc.channelSet;
+    other.channelType = SampleType(code >> 3);
+    other.size = doc.size;
+    layer->Validate(other, false);
+    layer->data.detach();
+    RectRegion changed;
+    const IRect before = layer->data->Pixels.rect();
+    layer->data->RenderAll(&changed);
+    CheckRaster(layer->data->Pixels, before, other, changed);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Setup();
     Reader in(data, size);
-    (void)in.get<uint8_t>();
+    if (in.get<uint8_t>() & 1) {
+        TextLayerCase(in);
+        return 0;
+    }
     const uint8_t code = in.get<uint8_t>();
 
     TextOnPathLayer::DataPtr holder(new TextOnPathLayer::sDataHolder());
@@ -188,12 +306,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DPoint move{in.get<double>(), in.get<double>()};
     const double sx = in.get<double>(), sy = in.get<double>();
 
-    const int units = std::min<int>(in.get<uint16_t>(), 10000);
-    QString text;
-    text.reserve(units);
-    for (int i = 0; i < units && in.left() >= 2; ++i)
-        text.append(QChar(in.get<uint16_t>()));
-    holder->text = text;
+    holder->text = Units(in);
 
     std::vector<VPath::Element> elements;
     while (in.left() >= 20 && elements.size() < 4096) {
@@ -249,7 +362,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const DRect b = layer.data->GetBounds(scratch);
         // Scales below 8 on both axes grow the outline's box at most 64
         // times.
-        if ((b.width() + 2) * (b.height() + 2) * 64.0 <= double(1 << 24))
+        if ((b.width() + 2) * (b.height() + 2) * 64.0 <= double(1 << 22))
             layer.ApplyTransform(source, xf, doc.size, scratch, 0, nullptr);
     }
 

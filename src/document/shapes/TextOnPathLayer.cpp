@@ -8,6 +8,7 @@
 #include "document/shapes/TextOnPathCache.h"
 
 #include "document/model/DocumentData.h"
+#include "document/shapes/SafeTextDocument.h"
 #include "document/shapes/VectorRender.h"
 
 #include "datastorage/paths/VPath.h"
@@ -45,11 +46,6 @@ double SafeResolution(double r)
 double SafeFraction(double v, double fallback)
 {
     return std::isfinite(v) ? v : fallback;
-}
-
-int DotsPerMetre(double dpi)
-{
-    return int(std::lround(dpi * 100.0 / 2.54));
 }
 
 double Distance(const DPoint& a, const DPoint& b)

@@ -105,6 +105,38 @@ DPoint onCircle(double cx, double cy, double r, double s)
     return DPoint{cx + r * std::cos(s / r), cy + r * std::sin(s / r)};
 }
 
+TEST(TextOnPath, AlignmentAndOffsetPlaceTheStart)
+{
+    const QString text = QStringLiteral("ab");
+    const double t = rightOfLast(text);
+    struct Case {
+        int alignment, offset;
+        double start;
+    };
+    const Case cases[] = {
+        {0, 0, 0.0},
+        {0, 15, 15.0},
+        {2, 0, 200.0 - t},
+        {2, 15, 200.0 - t - 15.0}, // the offset moves an end-aligned text back
+        {1, 0, (200.0 - t) / 2.0},
+        {1, -10, (200.0 - t) / 2.0 - 10.0},
+        {3, 0, 0.0},               // two records spread over the whole guide
+        {7, 5, 5.0},               // unknown alignments start at the start
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "alignment " << k.alignment << " offset " << k.offset);
+        Ctx ctx;
+        auto d = holder(text, polyline({{0, 50}, {200, 50}}));
+        d->TextStyle.Alignment = k.alignment;
+        d->TextStyle.Offset = k.offset;
+        Cache& c = cacheFor(*d, ctx);
+        ASSERT_EQ(c.Placements.size(), 2u);
+        EXPECT_NEAR(c.Placements[0].point.x - c.Placements[0].centre, k.start, 1e-9);
+        if (k.alignment == 3)
+            EXPECT_NEAR(c.Placements[1].point.x - c.Placements[1].centre, 200.0 - t, 1e-9);
+    }
+}
+
 TEST(TextOnPath, ReversedRangeOnAClosedGuideUsesTheGapBetween)
 {
     constexpr double cx = 120, cy = 110, r = 80;
@@ -416,6 +448,31 @@ TEST(TextOnPath, LayoutGlyphsMovesTheLayerAndRendersOnce)
     layer.LayoutGlyphs(*d, &canvas, ctx, nullptr);
     EXPECT_TRUE(coverageBounds(d->rendered).isEmpty());
     EXPECT_EQ(d->GetBounds(ctx).width(), 0.0);
+}
+
+TEST(TextOnPath, ChangedAreaOfARasterThatTurnedNarrowKeepsTheOldArea)
+{
+    // A wide line turned upright: the raster is made anew, narrower than
+    // before; the changed area is the new drawing plus the old area the new
+    // raster no longer covers, so that its pixels are composited away.
+    Ctx ctx;
+    TextOnPathLayer layer;
+    auto d = holder(QStringLiteral("wide wide wide wide"), polyline({{0, 50}, {400, 50}}));
+    layer.SetData(d);
+    const ISize canvas{512, 512};
+    layer.LayoutGlyphs(*d, &canvas, ctx, nullptr);
+    const IRect before = d->rendered.rect();
+    d->SetPath(polyline({{50, 0}, {50, 400}}), ctx);
+    RectRegion changed;
+    layer.LayoutGlyphs(*d, &canvas, ctx, &changed);
+    const IRect after = d->rendered.rect();
+    ASSERT_LT(after.width(), before.width());
+    const IRect ink = coverageBounds(d->rendered);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_EQ(changed.intersected(ink).bounds(), ink);
+    EXPECT_EQ(changed.bounds(), before.united(IRect(0, 0, after.width(), ink.bottom)).intersected(changed.bounds()));
+    for (const IRect& r : changed)
+        EXPECT_TRUE(before.united(after).contains(r));
 }
 
 TEST(TextOnPath, MoveShiftsGuideAndLayerInBothBranches)

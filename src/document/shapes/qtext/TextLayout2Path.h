@@ -5,24 +5,18 @@
 // coordinates (x along the line, y downward). A Qt build that offers its own
 // conversion can stand in behind the same function.
 
+#include "document/shapes/qtext/GlyphPath.h"
+
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 
-#include <cstdint>
 #include <utility>
 #include <vector>
 
 class QTextLayout;
 
 namespace Ilvex {
-
-// One glyph of a laid-out line.
-struct sGlyphPath {
-    std::uint16_t character = 0; // always 0: the glyph runs carry no string indexes
-    double baseline = 0.0;       // y of the glyph's baseline, layout coordinates plus origin
-    QPainterPath path;           // the outline; empty for white space
-};
 
 // Appends one record per glyph of every line of layout, in line order and
 // left to right within a line, to out: the glyph index and its outline moved

@@ -25,6 +25,7 @@
 // Checks beyond memory safety: the changed area lies inside the raster and
 // the raster holds the document's channel set and sample type.
 
+#include "../FuzzBytes.h"
 #include "../FuzzQuiet.h"
 
 #include "document/model/DocumentData.h"
@@ -51,45 +52,12 @@ namespace {
 
 using FuzzSupport::QuietHandler;
 
-class Reader {
-public:
-    Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    template <class T>
-    T get()
-    {
-        T v{};
-        if (pos_ + sizeof v <= size_) {
-            std::memcpy(&v, data_ + pos_, sizeof v);
-            pos_ += sizeof v;
-        } else {
-            pos_ = size_;
-        }
-        return v;
-    }
-    size_t left() const { return size_ - pos_; }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
+using Reader = FuzzSupport::ByteReader;
 
 [[noreturn]] void Fail(const char* what)
 {
     std::fprintf(stderr, "shape_layer: %s\n", what);
     std::abort();
-}
-
-ChannelType SampleType(int code)
-{
-    switch (code & 3) {
-    case 1:
-        return ChannelType_UInt16;
-    case 2:
-        return ChannelType_Float;
-    default:
-        return ChannelType_UInt8;
-    }
 }
 
 std::uint32_t ColourSet(int code)
@@ -210,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     DocumentData doc;
     doc.channelSet = ColourSet(docCode >> 2) | channelBit(ChannelId_Alpha);
-    doc.channelType = SampleType(docCode);
+    doc.channelType = FuzzSupport::SampleTypeOfCode(docCode);
     doc.size = ISize(256, 256);
     holder->rendered = PixelPlane(doc.channelSet, doc.channelType, ISize(0, 0), doc.profile);
 
@@ -241,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // through the detached holder.
     DocumentData other;
     other.channelSet = doc.channelSet;
-    other.channelType = SampleType(docCode >> 4);
+    other.channelType = FuzzSupport::SampleTypeOfCode(docCode >> 4);
     other.size = doc.size;
     layer.Validate(other, false);
     ShapesLayer::DataPtr again(new ShapesLayer::sDataHolder(*layer.data));

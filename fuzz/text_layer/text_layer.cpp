@@ -44,6 +44,7 @@
 // raster, the raster holds the document's channels, the layer position is
 // the text's box less the stroke margin, and a render leaves nothing stale.
 
+#include "../FuzzBytes.h"
 #include "../FuzzQuiet.h"
 
 #include "document/model/DocumentData.h"
@@ -75,45 +76,12 @@ namespace {
 
 using FuzzSupport::QuietHandler;
 
-class Reader {
-public:
-    Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    template <class T>
-    T get()
-    {
-        T v{};
-        if (pos_ + sizeof v <= size_) {
-            std::memcpy(&v, data_ + pos_, sizeof v);
-            pos_ += sizeof v;
-        } else {
-            pos_ = size_;
-        }
-        return v;
-    }
-    size_t left() const { return size_ - pos_; }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
+using Reader = FuzzSupport::ByteReader;
 
 [[noreturn]] void Fail(const char* what)
 {
     std::fprintf(stderr, "text_layer: %s\n", what);
     std::abort();
-}
-
-ChannelType SampleType(int code)
-{
-    switch (code & 3) {
-    case 1:
-        return ChannelType_UInt16;
-    case 2:
-        return ChannelType_Float;
-    default:
-        return ChannelType_UInt8;
-    }
 }
 
 void Setup()
@@ -222,7 +190,7 @@ void TextLayerCase(Reader& in)
 
     DocumentData doc;
     doc.channelSet = 0x1cu | (1u << ChannelId_Alpha);
-    doc.channelType = SampleType(code);
+    doc.channelType = FuzzSupport::SampleTypeOfCode(code);
     doc.size = ISize(256, 256);
     Layer::ptr_t owner(MakeTextLayer(setup, doc.channelSet & 0x3fffe, doc.channelType, doc.profile));
     auto* layer = static_cast<TextLayer*>(owner.get());
@@ -248,7 +216,7 @@ void TextLayerCase(Reader& in)
 
     DocumentData other;
     other.channelSet = doc.channelSet;
-    other.channelType = SampleType(code >> 3);
+    other.channelType = FuzzSupport::SampleTypeOfCode(code >> 3);
     other.size = doc.size;
     layer->Validate(other, false);
     layer->data.detach();
@@ -332,7 +300,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     DocumentData doc;
     doc.channelSet = 0x1cu | (1u << ChannelId_Alpha);
-    doc.channelType = SampleType(code);
+    doc.channelType = FuzzSupport::SampleTypeOfCode(code);
     doc.size = ISize(256, 256);
     holder->rendered = PixelPlane(doc.channelSet & 0x3fffe, doc.channelType, ISize(0, 0), doc.profile);
 
@@ -368,7 +336,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     DocumentData other;
     other.channelSet = doc.channelSet;
-    other.channelType = SampleType(code >> 7);
+    other.channelType = FuzzSupport::SampleTypeOfCode(code >> 7);
     other.size = doc.size;
     layer.Validate(other, false);
     layer.data.detach();

@@ -82,7 +82,7 @@ std::string DumpOf(const QByteArray& bytes)
 TEST(SvgXml, TokenizerCases)
 {
     struct Case {
-        const char* input;
+        QByteArray input;
         const char* tree;
     } cases[] = {
         {"<svg xmlns:xlink='x'><use xlink:href='#a'/></svg>", "(svg xmlns:xlink=x(use xlink:href=#a))"},
@@ -120,7 +120,7 @@ TEST(SvgXml, TokenizerCases)
         {"<t>\xC3\x89lan</t>", "(t'\xC3\x89lan')"},
         {"\xEF\xBB\xBF<svg/>", "'\xEF\xBB\xBF'(svg)"},
         // UTF-16: a zero byte after '<' is no element.
-        {QByteArray("<\0s\0v\0g\0/\0>\0", 12).constData(), ""},
+        {QByteArray("<\0s\0v\0g\0/\0>\0", 12), ""},
         // End tags of other names are passed over on the way to the own one.
         {"<a><b/></x></a><c/>", "(a(b))(c)"},
         {"<a>text<b/>tail</a>", "(a'text'(b)'tail')"},
@@ -128,7 +128,7 @@ TEST(SvgXml, TokenizerCases)
         {"<a/>  ", "(a)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DumpOf(c.input), c.tree) << c.input;
+        EXPECT_EQ(DumpOf(c.input), c.tree) << c.input.toStdString();
 }
 
 TEST(SvgXml, LongValuesAreReferencesIntoTheFile)

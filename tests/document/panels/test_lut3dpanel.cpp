@@ -133,6 +133,9 @@ TEST(Lut3DPanel, PickingAndTheMethod)
     ASSERT_NE(h.panel->writeCopy(), nullptr);
     EXPECT_TRUE(h.Shown().trilinear);
     const Adjustment_LUT3D* first = h.panel->writeCopy();
+    // Held, as the scene graph holds what it renders, so that the checks
+    // below read a live object.
+    const Adjustment::ptr_t keepFirst(const_cast<Adjustment_LUT3D*>(first));
 
     // The same LUT again: nothing changes, the method stays.
     h.panel->OnCbLUTs_activated(h.IndexOf(QStringLiteral("Alpha.cube")));

@@ -318,6 +318,13 @@ QImage PolarView::sourceImage() const
     return sourceJob_.image;
 }
 
+void PolarView::joinJobs()
+{
+    for (sJob* job : {&sourceJob_, &distributionJob_, &wheelJob_})
+        if (job->thread.joinable())
+            job->thread.join();
+}
+
 void PolarView::waitForJobs()
 {
     // The source job's queued restart of the distribution job needs the

@@ -81,8 +81,12 @@ public:
     QImage wheelImage() const;
     QImage distributionImage() const;
     QImage sourceImage() const;
-    // Waits until no job thread runs (for tests and tools).
+    // Waits until no job thread runs (for tests and tools); runs the event
+    // loop between rounds, so never call it from a destructor.
     void waitForJobs();
+    // Joins the running job threads without touching the event loop: what
+    // an owner being destroyed may call.
+    void joinJobs();
 
     void setBackgroundColor(const QColor& color);
     // A model outside 1..7, or the current one, is ignored.

@@ -425,8 +425,10 @@ Adj_LUTedit_UI::~Adj_LUTedit_UI()
     }
     // The polar grid's jobs read the image given to it; they are joined by
     // the view's own destructor, which runs with the form's widgets (before
-    // the members below), so nothing outlives what it reads.
-    framePolarView->waitForJobs();
+    // the members below), so nothing outlives what it reads. Only joined
+    // here: running the event loop inside a destructor would deliver queued
+    // calls to the window being destroyed around this dialog.
+    framePolarView->joinJobs();
 }
 
 // ---- opening ----

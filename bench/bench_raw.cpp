@@ -41,12 +41,12 @@ const QByteArray& Dng()
         BenchSupport::ensureApplication();
         QImage photo(QStringLiteral(ILVEX_SOURCE_DIR "/samples/coffee.png"));
         photo = photo.convertToFormat(QImage::Format_RGB888);
-        RawTest::DngSpec spec = RawTest::MosaicSpec(photo, W, H, 14, 2, 2, {0, 1, 1, 2});
-        spec.black = {512.f};
-        spec.asShotNeutral = {0.5f, 1.0f, 0.7f};
-        spec.colorMatrix1 = {0.6722f, -0.0635f, -0.0963f, -0.4287f, 1.2460f, 0.2028f, -0.0908f, 0.2162f, 0.5668f};
-        spec.jpegPreview = RawTest::JpegOf(photo.scaled(1616, 1080));
-        return RawTest::WriteDng(spec);
+        RawTest::DngLayout desc = RawTest::MosaicLayout(photo, W, H, 14, 2, 2, {0, 1, 1, 2});
+        desc.black = {512.f};
+        desc.asShotNeutral = {0.5f, 1.0f, 0.7f};
+        desc.colorMatrix1 = {0.6722f, -0.0635f, -0.0963f, -0.4287f, 1.2460f, 0.2028f, -0.0908f, 0.2162f, 0.5668f};
+        desc.jpegPreview = RawTest::JpegOf(photo.scaled(1616, 1080));
+        return RawTest::WriteDng(desc);
     }();
     return bytes;
 }

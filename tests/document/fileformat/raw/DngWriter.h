@@ -27,7 +27,7 @@ namespace RawTest {
 // DNG's colour codes in CFAPattern.
 enum CfaColour : std::uint8_t { kRed = 0, kGreen = 1, kBlue = 2, kCyan = 3, kMagenta = 4, kYellow = 5 };
 
-struct DngSpec {
+struct DngLayout {
     int width = 0;
     int height = 0;
     int bits = 16;
@@ -77,11 +77,11 @@ inline std::vector<std::uint8_t> Pack(const std::vector<std::uint16_t>& values, 
     return out;
 }
 
-inline void WritePreview(TIFF* tif, const DngSpec& spec)
+inline void WritePreview(TIFF* tif, const DngLayout& desc)
 {
     TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
-    if (!spec.jpegPreview.isEmpty()) {
-        const QImage decoded = QImage::fromData(spec.jpegPreview);
+    if (!desc.jpegPreview.isEmpty()) {
+        const QImage decoded = QImage::fromData(desc.jpegPreview);
         TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(decoded.width()));
         TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(decoded.height()));
         TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
@@ -90,10 +90,10 @@ inline void WritePreview(TIFF* tif, const DngSpec& spec)
         TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, std::uint32_t(decoded.height()));
         TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFWriteRawStrip(tif, 0, const_cast<char*>(spec.jpegPreview.constData()), spec.jpegPreview.size());
+        TIFFWriteRawStrip(tif, 0, const_cast<char*>(desc.jpegPreview.constData()), desc.jpegPreview.size());
         return;
     }
-    const QImage rgb = spec.bitmapPreview.convertToFormat(QImage::Format_RGB888);
+    const QImage rgb = desc.bitmapPreview.convertToFormat(QImage::Format_RGB888);
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(rgb.width()));
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(rgb.height()));
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
@@ -108,64 +108,64 @@ inline void WritePreview(TIFF* tif, const DngSpec& spec)
     TIFFWriteRawStrip(tif, 0, bytes.data(), tmsize_t(bytes.size()));
 }
 
-inline void WriteCommon(TIFF* tif, const DngSpec& spec)
+inline void WriteCommon(TIFF* tif, const DngLayout& desc)
 {
     static const std::uint8_t kVersion[4] = {1, 4, 0, 0};
     static const std::uint8_t kBackward[4] = {1, 1, 0, 0};
     TIFFSetField(tif, TIFFTAG_DNGVERSION, kVersion);
     TIFFSetField(tif, TIFFTAG_DNGBACKWARDVERSION, kBackward);
-    TIFFSetField(tif, TIFFTAG_MAKE, spec.make.c_str());
-    TIFFSetField(tif, TIFFTAG_MODEL, spec.model.c_str());
-    TIFFSetField(tif, TIFFTAG_UNIQUECAMERAMODEL, (spec.make + " " + spec.model).c_str());
-    TIFFSetField(tif, TIFFTAG_ORIENTATION, std::uint16_t(spec.orientation));
-    if (!spec.asShotNeutral.empty())
-        TIFFSetField(tif, TIFFTAG_ASSHOTNEUTRAL, std::uint16_t(spec.asShotNeutral.size()), spec.asShotNeutral.data());
-    if (!spec.colorMatrix1.empty()) {
-        TIFFSetField(tif, TIFFTAG_COLORMATRIX1, std::uint16_t(spec.colorMatrix1.size()), spec.colorMatrix1.data());
-        TIFFSetField(tif, TIFFTAG_CALIBRATIONILLUMINANT1, std::uint16_t(spec.illuminant1));
+    TIFFSetField(tif, TIFFTAG_MAKE, desc.make.c_str());
+    TIFFSetField(tif, TIFFTAG_MODEL, desc.model.c_str());
+    TIFFSetField(tif, TIFFTAG_UNIQUECAMERAMODEL, (desc.make + " " + desc.model).c_str());
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, std::uint16_t(desc.orientation));
+    if (!desc.asShotNeutral.empty())
+        TIFFSetField(tif, TIFFTAG_ASSHOTNEUTRAL, std::uint16_t(desc.asShotNeutral.size()), desc.asShotNeutral.data());
+    if (!desc.colorMatrix1.empty()) {
+        TIFFSetField(tif, TIFFTAG_COLORMATRIX1, std::uint16_t(desc.colorMatrix1.size()), desc.colorMatrix1.data());
+        TIFFSetField(tif, TIFFTAG_CALIBRATIONILLUMINANT1, std::uint16_t(desc.illuminant1));
     }
-    if (!spec.colorMatrix2.empty()) {
-        TIFFSetField(tif, TIFFTAG_COLORMATRIX2, std::uint16_t(spec.colorMatrix2.size()), spec.colorMatrix2.data());
-        TIFFSetField(tif, TIFFTAG_CALIBRATIONILLUMINANT2, std::uint16_t(spec.illuminant2));
+    if (!desc.colorMatrix2.empty()) {
+        TIFFSetField(tif, TIFFTAG_COLORMATRIX2, std::uint16_t(desc.colorMatrix2.size()), desc.colorMatrix2.data());
+        TIFFSetField(tif, TIFFTAG_CALIBRATIONILLUMINANT2, std::uint16_t(desc.illuminant2));
     }
-    if (!spec.icc.isEmpty())
-        TIFFSetField(tif, TIFFTAG_ICCPROFILE, std::uint32_t(spec.icc.size()), spec.icc.constData());
+    if (!desc.icc.isEmpty())
+        TIFFSetField(tif, TIFFTAG_ICCPROFILE, std::uint32_t(desc.icc.size()), desc.icc.constData());
 }
 
-inline void WriteRaw(TIFF* tif, const DngSpec& spec)
+inline void WriteRaw(TIFF* tif, const DngLayout& desc)
 {
     TIFFSetField(tif, TIFFTAG_SUBFILETYPE, 0);
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(spec.width));
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(spec.height));
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, std::uint16_t(spec.bits));
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(spec.samples));
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(desc.width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(desc.height));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, std::uint16_t(desc.bits));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(desc.samples));
     TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, std::uint32_t(spec.height));
-    if (spec.linear) {
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, std::uint32_t(desc.height));
+    if (desc.linear) {
         TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, 34892); // LinearRaw
     } else {
         TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_CFA);
-        const std::uint16_t dims[2] = {std::uint16_t(spec.cfaRows), std::uint16_t(spec.cfaCols)};
+        const std::uint16_t dims[2] = {std::uint16_t(desc.cfaRows), std::uint16_t(desc.cfaCols)};
         TIFFSetField(tif, TIFFTAG_CFAREPEATPATTERNDIM, dims);
-        TIFFSetField(tif, TIFFTAG_CFAPATTERN, std::uint16_t(spec.cfa.size()), spec.cfa.data());
+        TIFFSetField(tif, TIFFTAG_CFAPATTERN, std::uint16_t(desc.cfa.size()), desc.cfa.data());
     }
-    if (spec.black.size() > 1) {
-        const std::uint16_t dims[2] = {std::uint16_t(spec.cfaRows), std::uint16_t(spec.cfaCols)};
+    if (desc.black.size() > 1) {
+        const std::uint16_t dims[2] = {std::uint16_t(desc.cfaRows), std::uint16_t(desc.cfaCols)};
         TIFFSetField(tif, TIFFTAG_BLACKLEVELREPEATDIM, dims);
     }
-    if (!spec.black.empty())
-        TIFFSetField(tif, TIFFTAG_BLACKLEVEL, std::uint16_t(spec.black.size()), spec.black.data());
-    const std::uint32_t white = spec.white ? spec.white : (1u << spec.bits) - 1;
+    if (!desc.black.empty())
+        TIFFSetField(tif, TIFFTAG_BLACKLEVEL, std::uint16_t(desc.black.size()), desc.black.data());
+    const std::uint32_t white = desc.white ? desc.white : (1u << desc.bits) - 1;
     TIFFSetField(tif, TIFFTAG_WHITELEVEL, std::uint16_t(1), &white);
-    if (spec.activeArea != std::array<std::uint32_t, 4>{})
-        TIFFSetField(tif, TIFFTAG_ACTIVEAREA, spec.activeArea.data());
-    const std::vector<std::uint8_t> bytes = Pack(spec.pixels, spec.bits, spec.width * spec.samples, spec.height);
+    if (desc.activeArea != std::array<std::uint32_t, 4>{})
+        TIFFSetField(tif, TIFFTAG_ACTIVEAREA, desc.activeArea.data());
+    const std::vector<std::uint8_t> bytes = Pack(desc.pixels, desc.bits, desc.width * desc.samples, desc.height);
     TIFFWriteRawStrip(tif, 0, const_cast<std::uint8_t*>(bytes.data()), tmsize_t(bytes.size()));
 }
 
 // The file's bytes; empty when libtiff fails.
-inline QByteArray WriteDng(const DngSpec& spec)
+inline QByteArray WriteDng(const DngLayout& desc)
 {
     QTemporaryFile file;
     if (!file.open())
@@ -175,19 +175,19 @@ inline QByteArray WriteDng(const DngSpec& spec)
     TIFF* tif = TIFFOpen(path.constData(), "w");
     if (!tif)
         return {};
-    const bool preview = !spec.jpegPreview.isEmpty() || !spec.bitmapPreview.isNull();
+    const bool preview = !desc.jpegPreview.isEmpty() || !desc.bitmapPreview.isNull();
     if (preview) {
         // The preview in IFD0, the raw data in its one sub-IFD.
         std::uint64_t subIfd = 0;
         TIFFSetField(tif, TIFFTAG_SUBIFD, std::uint16_t(1), &subIfd);
-        WriteCommon(tif, spec);
-        WritePreview(tif, spec);
+        WriteCommon(tif, desc);
+        WritePreview(tif, desc);
         TIFFWriteDirectory(tif);
-        WriteRaw(tif, spec);
+        WriteRaw(tif, desc);
         TIFFWriteDirectory(tif);
     } else {
-        WriteCommon(tif, spec);
-        WriteRaw(tif, spec);
+        WriteCommon(tif, desc);
+        WriteRaw(tif, desc);
         TIFFWriteDirectory(tif);
     }
     TIFFClose(tif);
@@ -223,50 +223,50 @@ inline std::uint16_t SampleColour(const QImage& photo, int x, int y, std::uint8_
 
 // The colour code of raw site (x, y): DNG places the pattern's origin at
 // the active area's top-left corner.
-inline std::uint8_t CodeAt(const DngSpec& spec, int x, int y)
+inline std::uint8_t CodeAt(const DngLayout& desc, int x, int y)
 {
-    const int ox = int(spec.activeArea[1]), oy = int(spec.activeArea[0]);
-    const int r = ((y - oy) % spec.cfaRows + spec.cfaRows) % spec.cfaRows;
-    const int c = ((x - ox) % spec.cfaCols + spec.cfaCols) % spec.cfaCols;
-    return spec.cfa[std::size_t(r) * spec.cfaCols + c];
+    const int ox = int(desc.activeArea[1]), oy = int(desc.activeArea[0]);
+    const int r = ((y - oy) % desc.cfaRows + desc.cfaRows) % desc.cfaRows;
+    const int c = ((x - ox) % desc.cfaCols + desc.cfaCols) % desc.cfaCols;
+    return desc.cfa[std::size_t(r) * desc.cfaCols + c];
 }
 
-// A mosaic spec of the photo with the given CFA and bit depth, the pattern
+// A mosaic desc of the photo with the given CFA and bit depth, the pattern
 // starting at the active area (top, left, bottom, right; all 0 for none).
-inline DngSpec MosaicSpec(const QImage& photo, int width, int height, int bits, int rows, int cols,
+inline DngLayout MosaicLayout(const QImage& photo, int width, int height, int bits, int rows, int cols,
                           std::vector<std::uint8_t> cfa, std::array<std::uint32_t, 4> activeArea = {})
 {
-    DngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bits = bits;
-    spec.cfaRows = rows;
-    spec.cfaCols = cols;
-    spec.cfa = std::move(cfa);
-    spec.activeArea = activeArea;
-    spec.pixels.resize(std::size_t(width) * height);
+    DngLayout desc;
+    desc.width = width;
+    desc.height = height;
+    desc.bits = bits;
+    desc.cfaRows = rows;
+    desc.cfaCols = cols;
+    desc.cfa = std::move(cfa);
+    desc.activeArea = activeArea;
+    desc.pixels.resize(std::size_t(width) * height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            spec.pixels[std::size_t(y) * width + x] = SampleColour(photo, x, y, CodeAt(spec, x, y), bits);
-    return spec;
+            desc.pixels[std::size_t(y) * width + x] = SampleColour(photo, x, y, CodeAt(desc, x, y), bits);
+    return desc;
 }
 
-inline DngSpec LinearSpec(const QImage& photo, int width, int height, int bits, int samples)
+inline DngLayout LinearLayout(const QImage& photo, int width, int height, int bits, int samples)
 {
-    DngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.bits = bits;
-    spec.samples = samples;
-    spec.linear = true;
-    spec.cfa.clear();
-    spec.pixels.resize(std::size_t(width) * height * samples);
+    DngLayout desc;
+    desc.width = width;
+    desc.height = height;
+    desc.bits = bits;
+    desc.samples = samples;
+    desc.linear = true;
+    desc.cfa.clear();
+    desc.pixels.resize(std::size_t(width) * height * samples);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             for (int s = 0; s < samples; ++s)
-                spec.pixels[(std::size_t(y) * width + x) * samples + s] =
+                desc.pixels[(std::size_t(y) * width + x) * samples + s] =
                     SampleColour(photo, x, y, samples == 1 ? std::uint8_t(kGreen) : std::uint8_t(s), bits);
-    return spec;
+    return desc;
 }
 
 inline QByteArray JpegOf(const QImage& image, int quality = 90)

@@ -65,7 +65,7 @@ inline QByteArray SrgbProfileBytes()
 
 struct Fixture {
     std::string name;
-    DngSpec spec;
+    DngLayout desc;
 };
 
 inline std::vector<Fixture> MakeFixtures()
@@ -76,54 +76,54 @@ inline std::vector<Fixture> MakeFixtures()
         {"rggb", &kRggb}, {"bggr", &kBggr}, {"grbg", &kGrbg}, {"gbrg", &kGbrg}};
     for (int bits : {12, 14, 16})
         for (const auto& [name, cfa] : bayers) {
-            DngSpec spec = MosaicSpec(photo, 64, 48, bits, 2, 2, *cfa);
-            spec.black = {float(1 << (bits - 8))};
-            spec.asShotNeutral = {0.5f, 1.0f, 0.7f};
-            spec.colorMatrix1 = kMatrixA;
-            spec.colorMatrix2 = kMatrixD65;
-            out.push_back({std::string(name) + "_" + std::to_string(bits), std::move(spec)});
+            DngLayout desc = MosaicLayout(photo, 64, 48, bits, 2, 2, *cfa);
+            desc.black = {float(1 << (bits - 8))};
+            desc.asShotNeutral = {0.5f, 1.0f, 0.7f};
+            desc.colorMatrix1 = kMatrixA;
+            desc.colorMatrix2 = kMatrixD65;
+            out.push_back({std::string(name) + "_" + std::to_string(bits), std::move(desc)});
         }
     {
-        DngSpec spec = MosaicSpec(photo, 64, 48, 14, 2, 2, kRggb, {1, 3, 47, 63});
-        spec.black = {256.f, 260.f, 264.f, 268.f};
-        spec.white = 15000;
-        spec.colorMatrix1 = kMatrixD65;
-        out.push_back({"rggb_area", std::move(spec)});
+        DngLayout desc = MosaicLayout(photo, 64, 48, 14, 2, 2, kRggb, {1, 3, 47, 63});
+        desc.black = {256.f, 260.f, 264.f, 268.f};
+        desc.white = 15000;
+        desc.colorMatrix1 = kMatrixD65;
+        out.push_back({"rggb_area", std::move(desc)});
     }
     {
-        DngSpec spec = MosaicSpec(photo, 72, 48, 14, 6, 6, kXTrans);
-        spec.colorMatrix1 = kMatrixD65;
-        out.push_back({"xtrans", std::move(spec)});
+        DngLayout desc = MosaicLayout(photo, 72, 48, 14, 6, 6, kXTrans);
+        desc.colorMatrix1 = kMatrixD65;
+        out.push_back({"xtrans", std::move(desc)});
     }
     {
-        DngSpec spec = MosaicSpec(photo, 64, 48, 12, 2, 2, kGmcy);
-        out.push_back({"gmcy", std::move(spec)});
+        DngLayout desc = MosaicLayout(photo, 64, 48, 12, 2, 2, kGmcy);
+        out.push_back({"gmcy", std::move(desc)});
     }
     {
-        DngSpec spec = LinearSpec(photo, 64, 48, 16, 1);
-        out.push_back({"linear_grey", std::move(spec)});
+        DngLayout desc = LinearLayout(photo, 64, 48, 16, 1);
+        out.push_back({"linear_grey", std::move(desc)});
     }
     {
-        DngSpec spec = LinearSpec(photo, 64, 48, 16, 3);
-        spec.colorMatrix1 = kMatrixD65;
-        out.push_back({"linear_rgb", std::move(spec)});
+        DngLayout desc = LinearLayout(photo, 64, 48, 16, 3);
+        desc.colorMatrix1 = kMatrixD65;
+        out.push_back({"linear_rgb", std::move(desc)});
     }
     for (int orientation : {3, 5, 6, 8}) {
-        DngSpec spec = MosaicSpec(photo, 64, 48, 12, 2, 2, kRggb);
-        spec.orientation = orientation;
-        spec.bitmapPreview = photo.scaled(48, 32);
-        out.push_back({"orientation_" + std::to_string(orientation), std::move(spec)});
+        DngLayout desc = MosaicLayout(photo, 64, 48, 12, 2, 2, kRggb);
+        desc.orientation = orientation;
+        desc.bitmapPreview = photo.scaled(48, 32);
+        out.push_back({"orientation_" + std::to_string(orientation), std::move(desc)});
     }
     {
-        DngSpec spec = MosaicSpec(photo, 64, 48, 12, 2, 2, kRggb);
-        spec.icc = SrgbProfileBytes();
-        spec.jpegPreview = JpegOf(photo.scaled(160, 107));
-        out.push_back({"jpeg_preview", std::move(spec)});
+        DngLayout desc = MosaicLayout(photo, 64, 48, 12, 2, 2, kRggb);
+        desc.icc = SrgbProfileBytes();
+        desc.jpegPreview = JpegOf(photo.scaled(160, 107));
+        out.push_back({"jpeg_preview", std::move(desc)});
     }
     {
-        DngSpec spec = MosaicSpec(photo, 64, 48, 12, 2, 2, kRggb);
-        spec.bitmapPreview = photo.scaled(40, 30);
-        out.push_back({"bitmap_preview", std::move(spec)});
+        DngLayout desc = MosaicLayout(photo, 64, 48, 12, 2, 2, kRggb);
+        desc.bitmapPreview = photo.scaled(40, 30);
+        out.push_back({"bitmap_preview", std::move(desc)});
     }
     return out;
 }
@@ -133,21 +133,21 @@ inline const std::map<std::string, QByteArray>& FixtureFiles()
     static const std::map<std::string, QByteArray> files = [] {
         std::map<std::string, QByteArray> m;
         for (const Fixture& f : MakeFixtures())
-            m[f.name] = WriteDng(f.spec);
+            m[f.name] = WriteDng(f.desc);
         return m;
     }();
     return files;
 }
 
-inline const DngSpec& FixtureSpec(const std::string& name)
+inline const DngLayout& FixtureLayout(const std::string& name)
 {
-    static const std::map<std::string, DngSpec> specs = [] {
-        std::map<std::string, DngSpec> m;
+    static const std::map<std::string, DngLayout> descs = [] {
+        std::map<std::string, DngLayout> m;
         for (Fixture& f : MakeFixtures())
-            m[f.name] = std::move(f.spec);
+            m[f.name] = std::move(f.desc);
         return m;
     }();
-    return specs.at(name);
+    return descs.at(name);
 }
 
 } // namespace RawTest

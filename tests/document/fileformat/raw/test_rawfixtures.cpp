@@ -26,7 +26,7 @@ class FixtureCheck : public ::testing::TestWithParam<std::string> {};
 TEST_P(FixtureCheck, RawIdentifyAndDcrawReadWhatWasWritten)
 {
     const std::string& name = GetParam();
-    const DngSpec& spec = FixtureSpec(name);
+    const DngLayout& desc = FixtureLayout(name);
     const QByteArray& bytes = FixtureFiles().at(name);
     ASSERT_FALSE(bytes.isEmpty());
     QTemporaryDir dir;
@@ -41,35 +41,35 @@ TEST_P(FixtureCheck, RawIdentifyAndDcrawReadWhatWasWritten)
     EXPECT_EQ(ReportField(dcraw, "Camera"), QStringLiteral("Ilvex Synthetic"));
     EXPECT_EQ(ReportField(dcraw, "DNG Version"), QStringLiteral("1.4.0.0"));
 
-    int fullW = spec.width, fullH = spec.height;
+    int fullW = desc.width, fullH = desc.height;
     int w = fullW, h = fullH;
-    if (spec.activeArea != std::array<std::uint32_t, 4>{}) {
-        w = int(spec.activeArea[3] - spec.activeArea[1]);
-        h = int(spec.activeArea[2] - spec.activeArea[0]);
+    if (desc.activeArea != std::array<std::uint32_t, 4>{}) {
+        w = int(desc.activeArea[3] - desc.activeArea[1]);
+        h = int(desc.activeArea[2] - desc.activeArea[0]);
     }
     EXPECT_EQ(ReportField(identify, "Full size"), QStringLiteral("%1 x %2").arg(fullW).arg(fullH));
     // dcraw takes a JPEG-compressed preview for the raw data: its sizes are
     // only compared where it reads the raw IFD.
-    const bool dcrawReadsRaw = spec.jpegPreview.isEmpty();
+    const bool dcrawReadsRaw = desc.jpegPreview.isEmpty();
     if (dcrawReadsRaw) {
         EXPECT_EQ(ReportField(dcraw, "Full size"), QStringLiteral("%1 x %2").arg(fullW).arg(fullH));
     }
     // LibRaw keeps an odd active area's origin and drops one column and row
     // at the far side.
-    const int odd = spec.activeArea[0] % 2 || spec.activeArea[1] % 2 ? 1 : 0;
+    const int odd = desc.activeArea[0] % 2 || desc.activeArea[1] % 2 ? 1 : 0;
     EXPECT_EQ(ReportField(identify, "Image size"), QStringLiteral("%1 x %2").arg(w - odd).arg(h - odd));
     if (dcrawReadsRaw) {
         EXPECT_EQ(ReportField(dcraw, "Image size"), QStringLiteral("%1 x %2").arg(w).arg(h));
     }
     const int flipOf[9] = {0, 0, 1, 3, 2, 4, 6, 7, 5};
-    EXPECT_EQ(ReportField(identify, "Image flip").toInt(), flipOf[spec.orientation]);
+    EXPECT_EQ(ReportField(identify, "Image flip").toInt(), flipOf[desc.orientation]);
 
-    if (spec.linear) {
+    if (desc.linear) {
         EXPECT_EQ(ReportField(identify, "Filter pattern"), QString()) << "linear data has no CFA";
-        EXPECT_EQ(ReportField(identify, "Raw colors").toInt(), spec.samples == 1 ? 1 : 3);
-    } else if (spec.cfaRows == 6) {
+        EXPECT_EQ(ReportField(identify, "Raw colors").toInt(), desc.samples == 1 ? 1 : 3);
+    } else if (desc.cfaRows == 6) {
         EXPECT_EQ(ReportField(dcraw, "Filter pattern"), QStringLiteral("GGRGGB/GGBGGR/BRGRBG/GGBGGR/GGRGGB/RBGBRG"));
-    } else if (spec.cfa == kGmcy) {
+    } else if (desc.cfa == kGmcy) {
         EXPECT_EQ(ReportField(dcraw, "Raw colors").toInt(), 4);
         EXPECT_EQ(ReportField(identify, "Raw colors").toInt(), 4);
     } else {
@@ -77,27 +77,27 @@ TEST_P(FixtureCheck, RawIdentifyAndDcrawReadWhatWasWritten)
         const char* letters = "RGBCMY";
         QString expected;
         for (int i : {0, 1, 3, 2})
-            expected += QChar::fromLatin1(letters[spec.cfa[std::size_t(i)]]);
+            expected += QChar::fromLatin1(letters[desc.cfa[std::size_t(i)]]);
         const QString pattern = ReportField(dcraw, "Filter pattern").remove('/');
         EXPECT_TRUE(pattern.startsWith(expected.left(2))) << pattern.toStdString();
     }
-    if (spec.black.size() == 1) {
-        EXPECT_EQ(ReportField(identify, "black").toFloat(), spec.black[0]);
+    if (desc.black.size() == 1) {
+        EXPECT_EQ(ReportField(identify, "black").toFloat(), desc.black[0]);
     }
-    if (spec.black.size() == 4) {
+    if (desc.black.size() == 4) {
         EXPECT_EQ(ReportField(identify, "cblack[6 .. 9]"), QStringLiteral("%1 %2 %3 %4")
-                                                          .arg(spec.black[0]).arg(spec.black[1])
-                                                          .arg(spec.black[2]).arg(spec.black[3]));
+                                                          .arg(desc.black[0]).arg(desc.black[1])
+                                                          .arg(desc.black[2]).arg(desc.black[3]));
     }
-    EXPECT_EQ(ReportField(identify, "Embedded ICC profile").startsWith("yes"), !spec.icc.isEmpty());
-    if (!spec.asShotNeutral.empty()) {
+    EXPECT_EQ(ReportField(identify, "Embedded ICC profile").startsWith("yes"), !desc.icc.isEmpty());
+    if (!desc.asShotNeutral.empty()) {
         const QStringList mul = ReportField(dcraw, "Camera multipliers").split(' ', Qt::SkipEmptyParts);
         ASSERT_GE(mul.size(), 3);
-        EXPECT_NEAR(mul[0].toDouble() / mul[1].toDouble(), spec.asShotNeutral[1] / spec.asShotNeutral[0], 1e-3);
-        EXPECT_NEAR(mul[2].toDouble() / mul[1].toDouble(), spec.asShotNeutral[1] / spec.asShotNeutral[2], 1e-3);
+        EXPECT_NEAR(mul[0].toDouble() / mul[1].toDouble(), desc.asShotNeutral[1] / desc.asShotNeutral[0], 1e-3);
+        EXPECT_NEAR(mul[2].toDouble() / mul[1].toDouble(), desc.asShotNeutral[1] / desc.asShotNeutral[2], 1e-3);
     }
-    if (!spec.jpegPreview.isEmpty() || !spec.bitmapPreview.isNull()) {
-        const QImage preview = spec.jpegPreview.isEmpty() ? spec.bitmapPreview : QImage::fromData(spec.jpegPreview);
+    if (!desc.jpegPreview.isEmpty() || !desc.bitmapPreview.isNull()) {
+        const QImage preview = desc.jpegPreview.isEmpty() ? desc.bitmapPreview : QImage::fromData(desc.jpegPreview);
         EXPECT_EQ(ReportField(identify, "Thumb size"), QStringLiteral("%1 x %2").arg(preview.width()).arg(preview.height()));
         if (dcrawReadsRaw) {
             EXPECT_EQ(ReportField(dcraw, "Thumb size"),

@@ -139,9 +139,9 @@ TEST(RawFormat, ImageInfoIsLibRawsOutputSize)
 // A DNG whose JPEG preview is big: 1616 x 1080 (made here, not stored).
 QByteArray BigPreviewDng()
 {
-    DngSpec spec = MosaicSpec(Photo(), 64, 48, 12, 2, 2, kRggb);
-    spec.jpegPreview = JpegOf(Photo().scaled(1616, 1080));
-    return WriteDng(spec);
+    DngLayout desc = MosaicLayout(Photo(), 64, 48, 12, 2, 2, kRggb);
+    desc.jpegPreview = JpegOf(Photo().scaled(1616, 1080));
+    return WriteDng(desc);
 }
 
 TEST(RawThumbnails, SizesAndFitToTheAskedSide)
@@ -169,9 +169,9 @@ TEST(RawThumbnails, SizesAndFitToTheAskedSide)
 
 TEST(RawThumbnails, JpegPreviewEqualsDjpeg)
 {
-    const DngSpec& spec = FixtureSpec("jpeg_preview");
+    const DngLayout& desc = FixtureLayout("jpeg_preview");
     QTemporaryDir dir;
-    WriteFile(dir.filePath("p.jpg"), spec.jpegPreview);
+    WriteFile(dir.filePath("p.jpg"), desc.jpegPreview);
     int w = 0, h = 0, c = 0;
     const QByteArray ppm = PnmPixels(RunTool("djpeg", {"-pnm", dir.filePath("p.jpg")}), &w, &h, &c);
     ASSERT_EQ(c, 3);
@@ -191,14 +191,14 @@ TEST(RawThumbnails, JpegPreviewEqualsDjpeg)
 
 TEST(RawThumbnails, BitmapPreviewIsTheWrittenRgb)
 {
-    const DngSpec& spec = FixtureSpec("bitmap_preview");
+    const DngLayout& desc = FixtureLayout("bitmap_preview");
     FileFormatLibRaw format;
     QByteArray bytes = FixtureFiles().at("bitmap_preview");
     QBuffer device(&bytes);
     QImage image;
     ASSERT_TRUE(format.LoadThumbnail(&device, image, 1000, nullptr));
     // Fitted into 1000 x 1000: scaled up, without smoothing.
-    const QImage written = spec.bitmapPreview.convertToFormat(QImage::Format_RGB888);
+    const QImage written = desc.bitmapPreview.convertToFormat(QImage::Format_RGB888);
     EXPECT_EQ(image.format(), QImage::Format_RGB888);
     EXPECT_EQ(image, written.scaled(1000, 1000, Qt::KeepAspectRatio, Qt::FastTransformation));
     ASSERT_TRUE(format.LoadThumbnail(&device, image, 40, nullptr));
@@ -279,7 +279,7 @@ TEST(RawThumbnails, LoadThumbnailKeepsTheStoredTurnTheReaderTurns)
     for (int orientation : {3, 5, 6, 8}) {
         SCOPED_TRACE(orientation);
         const std::string name = "orientation_" + std::to_string(orientation);
-        const QImage written = FixtureSpec(name).bitmapPreview.convertToFormat(QImage::Format_RGB888);
+        const QImage written = FixtureLayout(name).bitmapPreview.convertToFormat(QImage::Format_RGB888);
         FileFormatLibRaw format;
         QByteArray bytes = FixtureFiles().at(name);
         QBuffer device(&bytes);

@@ -58,20 +58,20 @@ class MosaicCheck : public ::testing::TestWithParam<std::string> {};
 TEST_P(MosaicCheck, EqualsUnprocessedRawInTheChannelOfEachSite)
 {
     const std::string& name = GetParam();
-    const DngSpec& spec = FixtureSpec(name);
+    const DngLayout& desc = FixtureLayout(name);
     const QByteArray& bytes = FixtureFiles().at(name);
     int rawW = 0, rawH = 0;
     const std::vector<std::uint16_t> reference = UnprocessedRaw(bytes, &rawW, &rawH);
-    ASSERT_EQ(rawW, spec.width);
-    ASSERT_EQ(rawH, spec.height);
+    ASSERT_EQ(rawW, desc.width);
+    ASSERT_EQ(rawH, desc.height);
 
     const auto opened = OpenAndUnpack(bytes);
     ASSERT_EQ(opened->result, LIBRAW_SUCCESS);
     CameraSensor sensor;
     FillCameraSensor(sensor, *opened->raw);
-    const bool four = spec.cfa == kGmcy;
+    const bool four = desc.cfa == kGmcy;
     EXPECT_EQ(sensor.isGMCY, four);
-    EXPECT_EQ(sensor.isXTrans, spec.cfaRows == 6);
+    EXPECT_EQ(sensor.isXTrans, desc.cfaRows == 6);
     DataStorage::PixelPlane plane;
     ASSERT_TRUE(ReadSensor(sensor, plane, *opened->raw));
 
@@ -81,7 +81,7 @@ TEST_P(MosaicCheck, EqualsUnprocessedRawInTheChannelOfEachSite)
     ASSERT_EQ(plane.height(), int(d.sizes.height));
     EXPECT_EQ(sensor.width, plane.width());
     EXPECT_EQ(sensor.height, plane.height());
-    EXPECT_EQ(sensor.cfaPattern.size(), spec.cfaRows == 6 ? 36 : 16);
+    EXPECT_EQ(sensor.cfaPattern.size(), desc.cfaRows == 6 ? 36 : 16);
 
     const int comps = four ? 4 : 3;
     // LibRaw 0.20 numbers a DNG's four colours in its plane order (yellow,
@@ -91,7 +91,7 @@ TEST_P(MosaicCheck, EqualsUnprocessedRawInTheChannelOfEachSite)
     const auto channelAt = [&](int x, int y) {
         if (four)
             return int(filters >> ((((y << 1) & 14) | (x & 1)) << 1) & 3);
-        return int(CodeAt(spec, x, y)); // R, G, B are channels 0, 1, 2
+        return int(CodeAt(desc, x, y)); // R, G, B are channels 0, 1, 2
     };
     const std::vector<std::uint16_t> got = Samples(plane, four ? kGcmy : kRgb);
     int mismatches = 0;
@@ -165,7 +165,7 @@ TEST(LinearRaw, GreyAndRgbSamplesAreTheWrittenOnes)
 {
     for (const char* name : {"linear_grey", "linear_rgb"}) {
         SCOPED_TRACE(name);
-        const DngSpec& spec = FixtureSpec(name);
+        const DngLayout& desc = FixtureLayout(name);
         const auto opened = OpenAndUnpack(FixtureFiles().at(name));
         ASSERT_EQ(opened->result, LIBRAW_SUCCESS);
         CameraSensor sensor;
@@ -173,11 +173,11 @@ TEST(LinearRaw, GreyAndRgbSamplesAreTheWrittenOnes)
         ASSERT_TRUE(sensor.isFullColor);
         DataStorage::PixelPlane plane;
         ASSERT_TRUE(ReadSensor(sensor, plane, *opened->raw));
-        ASSERT_EQ(plane.width(), spec.width);
-        ASSERT_EQ(plane.height(), spec.height);
-        const std::vector<std::uint16_t> got = Samples(plane, spec.samples == 1 ? 0x2 : kRgb);
-        EXPECT_TRUE(got == spec.pixels);
-        EXPECT_EQ(int(sensor.channelHistograms.size()), spec.samples);
+        ASSERT_EQ(plane.width(), desc.width);
+        ASSERT_EQ(plane.height(), desc.height);
+        const std::vector<std::uint16_t> got = Samples(plane, desc.samples == 1 ? 0x2 : kRgb);
+        EXPECT_TRUE(got == desc.pixels);
+        EXPECT_EQ(int(sensor.channelHistograms.size()), desc.samples);
     }
 }
 

@@ -77,7 +77,7 @@ class SensorFixture : public ::testing::TestWithParam<std::string> {};
 TEST_P(SensorFixture, RecordAgreesWithRawIdentify)
 {
     const std::string& name = GetParam();
-    const DngSpec& spec = FixtureSpec(name);
+    const DngLayout& desc = FixtureLayout(name);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("f.dng"));
     WriteFile(path, FixtureFiles().at(name));
@@ -87,7 +87,7 @@ TEST_P(SensorFixture, RecordAgreesWithRawIdentify)
     const CameraSensor& s = *f.sensor;
 
     EXPECT_TRUE(ReportField(identify, "Camera").startsWith(s.make + QLatin1Char(' ') + s.model));
-    EXPECT_EQ(s.make, QString::fromStdString(spec.make));
+    EXPECT_EQ(s.make, QString::fromStdString(desc.make));
     EXPECT_EQ(s.flip, ReportField(identify, "Image flip").toInt());
     const QString pattern = ReportField(identify, "Filter pattern");
     const int rawColors = ReportField(identify, "Raw colors").toInt();
@@ -95,13 +95,13 @@ TEST_P(SensorFixture, RecordAgreesWithRawIdentify)
     EXPECT_EQ(s.colors, rawColors);
     EXPECT_EQ(s.isFullColor, pattern.isEmpty());
     EXPECT_EQ(s.isMonochrome, rawColors == 1);
-    EXPECT_EQ(s.isXTrans, spec.cfaRows == 6);
+    EXPECT_EQ(s.isXTrans, desc.cfaRows == 6);
     // "RGBG" describes every three-colour sensor, X-Trans and linear RGB too.
     EXPECT_EQ(s.isBayer, rawColors == 3);
     EXPECT_EQ(s.dngVersion, 0x01040000);
     EXPECT_FALSE(s.isRaf);
-    EXPECT_EQ(s.maximum, spec.white ? spec.white : (1u << spec.bits) - 1);
-    EXPECT_EQ(s.bitsPerSample, spec.bits);
+    EXPECT_EQ(s.maximum, desc.white ? desc.white : (1u << desc.bits) - 1);
+    EXPECT_EQ(s.bitsPerSample, desc.bits);
 
     // A per-position black pattern is copied from its first entries.
     const QString cblack = ReportField(identify, "cblack[6 .. 9]");
@@ -115,9 +115,9 @@ TEST_P(SensorFixture, RecordAgreesWithRawIdentify)
     }
 
     // The as-shot multipliers are the reciprocal neutral.
-    if (!spec.asShotNeutral.empty())
+    if (!desc.asShotNeutral.empty())
         for (int j = 0; j < 3; ++j)
-            EXPECT_NEAR(s.whiteBalance[j] / s.whiteBalance[1], spec.asShotNeutral[1] / spec.asShotNeutral[j], 1e-5);
+            EXPECT_NEAR(s.whiteBalance[j] / s.whiteBalance[1], desc.asShotNeutral[1] / desc.asShotNeutral[j], 1e-5);
 
     // The colour matrices are the file's ColorMatrix1 and ColorMatrix2 (a
     // missing second one repeats the first); without any, the identity.
@@ -125,8 +125,8 @@ TEST_P(SensorFixture, RecordAgreesWithRawIdentify)
         EXPECT_TRUE(s.defaultCrop.empty());
     } else {
         ASSERT_EQ(s.defaultCrop.size(), 4u);
-        const std::vector<float>& m1 = spec.colorMatrix1;
-        const std::vector<float>& m2 = spec.colorMatrix2.empty() ? m1 : spec.colorMatrix2;
+        const std::vector<float>& m1 = desc.colorMatrix1;
+        const std::vector<float>& m2 = desc.colorMatrix2.empty() ? m1 : desc.colorMatrix2;
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) {
                 const double id = i == j ? 1.0 : 0.0;
@@ -146,12 +146,12 @@ TEST(SensorFixtureWhitePoint, CameraToPCSFromTheFileMatrices)
 {
     for (const char* name : {"rggb_12", "bggr_14", "gbrg_16", "rggb_area", "xtrans", "linear_rgb"}) {
         SCOPED_TRACE(name);
-        const DngSpec& spec = FixtureSpec(name);
+        const DngLayout& desc = FixtureLayout(name);
         Filled f = Fill(name);
         CameraSensor& s = *f.sensor;
-        const RawVector neutral = spec.asShotNeutral.empty()
+        const RawVector neutral = desc.asShotNeutral.empty()
             ? RawVector{}
-            : RawVector(spec.asShotNeutral.begin(), spec.asShotNeutral.end());
+            : RawVector(desc.asShotNeutral.begin(), desc.asShotNeutral.end());
         s.asShotNeutral = neutral;
         ComputeWhitePoint(s);
 

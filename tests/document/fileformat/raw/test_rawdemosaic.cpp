@@ -8,6 +8,8 @@
 #include "DemosaicSupport.h"
 #include "RawTestSupport.h"
 
+#include "fileformat/ImageToolSupport.h"
+
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/raw/RawDemosaic.h"
 
@@ -15,6 +17,10 @@
 #include "datastorage/jobs/Progress.h"
 
 #include <opencv2/imgproc.hpp>
+
+#include <QTemporaryDir>
+
+#include <tiffio.h>
 
 #include <gtest/gtest.h>
 
@@ -284,6 +290,54 @@ double OpenCvBest(const Image& truth, const Mosaic& m, bool vng)
     return best;
 }
 
+// LibRaw's AHD (dcraw_emu -q 3) of the mosaic written as a 16-bit DNG,
+// developed linear in the camera's own colours with unit multipliers and
+// no lowering of the white level to the data's maximum; -1
+// when the tool is missing or its output unreadable.
+double LibRawAhd(const Image& truth, const Mosaic& m)
+{
+    if (!ImageTools::Have("dcraw_emu"))
+        return -1;
+    RawTest::DngLayout desc;
+    desc.width = truth.width;
+    desc.height = truth.height;
+    desc.bits = 16;
+    desc.cfa = {std::uint8_t(m.colorAt(0, 0)), std::uint8_t(m.colorAt(1, 0)), std::uint8_t(m.colorAt(0, 1)),
+                std::uint8_t(m.colorAt(1, 1))};
+    desc.pixels.resize(std::size_t(truth.width) * truth.height);
+    for (int y = 0; y < truth.height; ++y)
+        for (int x = 0; x < truth.width; ++x)
+            desc.pixels[std::size_t(y) * truth.width + x] =
+                std::uint16_t(std::lround(truth.at(x, y, m.colorAt(x, y)) * 65535.f));
+    desc.colorMatrix1 = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f.dng");
+    ImageTools::WriteFile(path, RawTest::WriteDng(desc));
+    ImageTools::RunTool("dcraw_emu", {"-q", "3", "-4", "-T", "-o", "0", "-r", "1", "1", "1", "1", "-H", "0", "-c", "0", path});
+    TIFF* tif = TIFFOpen((path + ".tiff").toLocal8Bit().constData(), "r");
+    if (!tif)
+        return -1;
+    std::uint32_t w = 0, h = 0;
+    std::uint16_t spp = 0, bps = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bps);
+    double result = -1;
+    if (int(w) == truth.width && int(h) == truth.height && spp == 3 && bps == 16) {
+        Image got{truth.width, truth.height, 3, std::vector<float>(truth.px.size())};
+        std::vector<std::uint16_t> line(std::size_t(w) * 3);
+        for (std::uint32_t y = 0; y < h; ++y) {
+            TIFFReadScanline(tif, line.data(), y);
+            for (std::uint32_t i = 0; i < w * 3; ++i)
+                got.px[std::size_t(y) * w * 3 + i] = float(line[i]) / 65535.f;
+        }
+        result = Psnr(got, truth);
+    }
+    TIFFClose(tif);
+    return result;
+}
+
 } // namespace
 
 TEST(Demosaic, PhotosBeatTheBilinearBaseline)
@@ -292,7 +346,8 @@ TEST(Demosaic, PhotosBeatTheBilinearBaseline)
         const char* file;
         int x, y;
     };
-    std::printf("%-12s %-8s %9s %9s %9s %9s\n", "photo", "mosaic", "bilinear", "ours", "cv EA16", "cv VNG8");
+    std::printf("%-12s %-8s %9s %9s %9s %9s %9s\n", "photo", "mosaic", "bilinear", "ours", "cv EA16", "cv VNG8",
+                "LibRaw AHD");
     for (const Photo& p : {Photo{"coffee.png", 120, 60}, Photo{"chelsea.png", 60, 40}}) {
         const Image rgb = PhotoCrop(Sample(p.file), p.x, p.y, 256, 200);
         for (const Mosaic& m : AllMosaics()) {
@@ -302,10 +357,10 @@ TEST(Demosaic, PhotosBeatTheBilinearBaseline)
             const double ours = Psnr(Develop(truth, m), truth);
             const double base = Psnr(Bilinear(truth, m), truth);
             if (m.kind == Kind::Bayer)
-                std::printf("%-12s %-8s %9.2f %9.2f %9.2f %9.2f\n", p.file, m.name.c_str(), base, ours,
-                            OpenCvBest(truth, m, false), OpenCvBest(truth, m, true));
+                std::printf("%-12s %-8s %9.2f %9.2f %9.2f %9.2f %9.2f\n", p.file, m.name.c_str(), base, ours,
+                            OpenCvBest(truth, m, false), OpenCvBest(truth, m, true), LibRawAhd(truth, m));
             else
-                std::printf("%-12s %-8s %9.2f %9.2f %9s %9s\n", p.file, m.name.c_str(), base, ours, "-", "-");
+                std::printf("%-12s %-8s %9.2f %9.2f %9s %9s %9s\n", p.file, m.name.c_str(), base, ours, "-", "-", "-");
             EXPECT_GE(ours, base) << p.file << " " << m.name;
         }
     }

@@ -67,8 +67,8 @@ TEST(Demosaic, FlatAndUniformMosaicsStayFlatAndUniform)
 {
     const float colour[3] = {0.2f, 0.5f, 0.7f};
     for (const Mosaic& m : AllMosaics())
-        for (int w : {8, 9, 13, 24})
-            for (int h : {8, 11, 24}) {
+        for (int w = 8; w <= 24; ++w)
+            for (int h = 8; h <= 24; ++h) {
                 SCOPED_TRACE(m.name + " " + std::to_string(w) + "x" + std::to_string(h));
                 const Image grey = Develop(Generated(w, h, m.comps(), [](int, int, int) { return 0.5f; }), m);
                 for (float v : grey.px)
@@ -410,6 +410,81 @@ TEST(Demosaic, ReaderPatternsFromDngsDemosaicToThePhoto)
         EXPECT_GE(ours, Psnr(base, truth));
         EXPECT_GT(ours, 25.0);
     }
+}
+
+// Interpolated components below 0 are stored as 0, except where the
+// first rows are finished before the main pass (Bayer rows 0 and 1) and, for
+// X-Trans, the red and blue pixels (stored as they come) and the rows of the
+// upward pass (0 to 5). Noise makes negatives likely everywhere.
+TEST(Demosaic, NegativeComponentsAreClampedOutsideTheFirstRows)
+{
+    std::uint32_t seed = 12345;
+    const Image noise = Generated(40, 30, 3, [&](int, int, int) {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    });
+    for (const Mosaic& m : {BayerMosaic("RGGB"), BayerMosaic("GBRG"), XTransMosaic()}) {
+        SCOPED_TRACE(m.name);
+        const Image got = Develop(noise, m);
+        const int firstClamped = m.kind == Kind::XTrans ? 6 : 2;
+        bool negativeInFirstRows = false;
+        for (int y = 0; y < got.height; ++y)
+            for (int x = 0; x < got.width; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const float v = got.at(x, y, c);
+                    if (y < firstClamped)
+                        negativeInFirstRows |= v < 0;
+                    else if (m.kind == Kind::Bayer || m.colorAt(x, y) == 1)
+                        ASSERT_GE(v, 0.f) << x << "," << y << " c" << c;
+                }
+        EXPECT_TRUE(negativeInFirstRows) << "the unclamped first rows keep negative values";
+    }
+}
+
+// A four-colour DNG read by its reader: the plane keeps its four channels
+// and none of RGB. LibRaw gives a DNG's complementary colours in an order
+// whose components do not fit the luminance-chrominance split (see
+// ToGcmy), so the quality is reported, not held against the baseline.
+TEST(Demosaic, FourColourDngThroughItsReader)
+{
+    const QImage photo = RawTest::SamplePhoto(ILVEX_SAMPLES_DIR);
+    const int w = 96, h = 72;
+    const RawTest::DngLayout desc = RawTest::MosaicLayout(photo, w, h, 16, 2, 2, RawTest::kGmcy);
+    auto opened = RawTest::OpenAndUnpack(RawTest::WriteDng(desc));
+    ASSERT_EQ(opened->result, LIBRAW_SUCCESS);
+    CameraSensor sensor;
+    FillCameraSensor(sensor, *opened->raw);
+    ASSERT_TRUE(sensor.isGMCY);
+    DataStorage::PixelPlane plane;
+    ASSERT_TRUE(ReadGMCYImage(sensor, plane, *opened->raw));
+    for (ChannelId id : {ChannelId_Green, ChannelId_Cyan, ChannelId_Magenta, ChannelId_Yellow})
+        plane.setChannelType(id, DataStorage::ChannelType_Float);
+    const Mosaic m{Kind::Gcmy, sensor.cfaPattern, "CMYG"};
+    // The truth of every channel: the photo colour the reader put there.
+    const unsigned filters = opened->raw->imgdata.idata.filters;
+    Image truth{w, h, 4, std::vector<float>(std::size_t(w) * h * 4)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < 4; ++k) {
+                // The DNG code of channel k: a site of this row pair whose
+                // LibRaw index is k.
+                std::uint8_t code = 0;
+                for (int yy = 0; yy < 2; ++yy)
+                    for (int xx = 0; xx < 2; ++xx)
+                        if (int(filters >> ((((yy << 1) & 14) | xx) << 1) & 3) == k)
+                            code = RawTest::CodeAt(desc, xx, yy);
+                truth.at(x, y, k) = float(RawTest::SampleColour(photo, x, y, code, 16)) / 65535.f;
+            }
+    const double base = Psnr(Bilinear(PlaneImage(plane, m), m), truth);
+    Demosaic(plane, m);
+    EXPECT_FALSE(plane.hasChannel(ChannelId_Red));
+    EXPECT_FALSE(plane.hasChannel(ChannelId_Blue));
+    const Image got = PlaneImage(plane, m);
+    for (float v : got.px)
+        ASSERT_TRUE(std::isfinite(v) && v >= 0);
+    const double ours = Psnr(got, truth);
+    std::printf("four-colour DNG: bilinear %.2f dB, ours %.2f dB\n", base, ours);
+    EXPECT_GT(ours, 15.0);
 }
 
 namespace {

@@ -290,7 +290,7 @@ double OpenCvBest(const Image& truth, const Mosaic& m, bool vng)
     return best;
 }
 
-// LibRaw's AHD (dcraw_emu -q 3) of the mosaic written as a 16-bit DNG,
+// LibRaw's AHD (dcraw_emu -q 3) of the Bayer mosaic written as a 16-bit DNG,
 // developed linear in the camera's own colours with unit multipliers and
 // no lowering of the white level to the data's maximum; -1
 // when the tool is missing or its output unreadable.

@@ -7,7 +7,10 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/svg/SvgBase64.h"
+#include "document/fileformat/svg/SvgAttributeText.h"
+#include "document/fileformat/svg/SvgImageElement.h"
 #include "document/fileformat/svg/SvgImageRef.h"
+#include "document/fileformat/svg/SvgLayerStruct.h"
 #include "document/fileformat/svg/SvgNodeData.h"
 #include "document/fileformat/svg/SvgValues.h"
 
@@ -390,4 +393,107 @@ TEST(SvgImageRef, LinkedFilesOnlyFromTheSvgFolderAndOnlyWhenAllowed)
         EXPECT_FALSE(slot) << follow;
     }
     QDir::setCurrent(cwd);
+}
+
+namespace {
+
+std::shared_ptr<SvgNodeData> StoredImage(SvgFileStruct& context, const QByteArray& href,
+                                         const std::vector<std::pair<const char*, const char*>>& attributes)
+{
+    auto node = std::make_shared<SvgNodeData>("image");
+    node->id = "pic";
+    StoreValue(context, *node, "xlink:href", QVariant(href), SvgValueOrigin::XmlAttribute);
+    for (const auto& [name, value] : attributes)
+        StoreValue(context, *node, name, QVariant(QByteArray(value)), SvgValueOrigin::XmlAttribute);
+    return node;
+}
+
+} // namespace
+
+TEST(SvgImageElement, PlacementOfThePicture)
+{
+    const QByteArray href = "data:image/png;base64," + ImageBytes("PNG", 200, 100).toBase64();
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> attributes;
+        QTransform parent;
+        // Where the picture's corners (0, 0) and (200, 100) land.
+        QPointF topLeft;
+        QPointF bottomRight;
+    };
+    const Case cases[] = {
+        {"uniform fit", {{"width", "100"}, {"height", "100"}}, QTransform(), {0, 0}, {100, 50}},
+        {"stretched", {{"width", "100"}, {"height", "100"}, {"preserveAspectRatio", "none"}}, QTransform(), {0, 0},
+         {100, 100}},
+        {"none and more", {{"width", "100"}, {"height", "100"}, {"preserveAspectRatio", "none slice"}}, QTransform(),
+         {0, 0}, {100, 50}},
+        {"own size", {}, QTransform(), {0, 0}, {200, 100}},
+        {"in a translated group", {{"x", "5"}}, QTransform::fromTranslate(10, 20), {15, 20}, {215, 120}},
+        {"percent of the document", {{"x", "10%"}, {"y", "50%"}, {"width", "50%"}}, QTransform(), {40, 100},
+         {240, 200}},
+        {"scaled group", {{"x", "1"}, {"y", "2"}}, QTransform::fromScale(2, 3), {2, 6}, {402, 306}},
+        {"zero width", {{"width", "0"}}, QTransform(), {0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        InMemory memory;
+        memory.context->documentWidth = 400;
+        memory.context->documentHeight = 200;
+        auto group = std::make_shared<SvgNodeData>("g");
+        group->transform = c.parent;
+        auto node = StoredImage(*memory.context, href, c.attributes);
+        AppendChild(*group, node);
+        const auto image = ConvertImage(*memory.context, node);
+        ASSERT_TRUE(image) << c.what;
+        EXPECT_EQ(image->kind, SVGLayerStruct::Image);
+        EXPECT_EQ(image->name, QStringLiteral("pic"));
+        EXPECT_EQ(image->opacity, 1.0);
+        ASSERT_TRUE(image->pixels);
+        EXPECT_EQ(image->pixels->size().width, 200);
+        const QPointF a = image->placement.map(QPointF(0, 0));
+        const QPointF b = image->placement.map(QPointF(200, 100));
+        EXPECT_NEAR(a.x(), c.topLeft.x(), 1e-9) << c.what;
+        EXPECT_NEAR(a.y(), c.topLeft.y(), 1e-9) << c.what;
+        EXPECT_NEAR(b.x(), c.bottomRight.x(), 1e-9) << c.what;
+        EXPECT_NEAR(b.y(), c.bottomRight.y(), 1e-9) << c.what;
+    }
+    InMemory memory;
+    EXPECT_FALSE(ConvertImage(*memory.context, StoredImage(*memory.context, "data:,nothing", {})));
+}
+
+TEST(SvgAttributeText, DecodedByTheFileEncoding)
+{
+    const QByteArray latin1 = "caf\xe9";
+    const QByteArray utf8 = "caf\xc3\xa9";
+    QByteArray utf16le;
+    for (const QChar ch : QStringLiteral("caf\u00e9")) {
+        utf16le.append(char(ch.unicode() & 0xFF));
+        utf16le.append(char(ch.unicode() >> 8));
+    }
+    QByteArray utf16be;
+    for (const QChar ch : QStringLiteral("caf\u00e9")) {
+        utf16be.append(char(ch.unicode() >> 8));
+        utf16be.append(char(ch.unicode() & 0xFF));
+    }
+    const QString expected = QStringLiteral("caf\u00e9");
+    struct Case {
+        int encoding;
+        QByteArray inMemory;  // as held in memory
+        QByteArray inFile;    // as it lies in the file
+    };
+    const Case cases[] = {
+        {SvgFileStruct::Latin1, latin1, latin1},
+        {SvgFileStruct::Utf8, utf8, utf8},
+        {SvgFileStruct::Utf16, utf16le, utf16be},
+    };
+    for (const Case& c : cases) {
+        InMemory memory("<x>" + c.inFile + "</x>");
+        memory.context->encoding = c.encoding;
+        EXPECT_EQ(DecodeAttributeText(*memory.context, QVariant(c.inMemory)), expected) << c.encoding;
+        EXPECT_EQ(DecodeAttributeText(*memory.context, SVG::MakeFileDataRef(3, c.inFile.size())), expected)
+            << c.encoding;
+    }
+    InMemory memory("abc");
+    EXPECT_EQ(DecodeAttributeText(*memory.context, QVariant(42)), QStringLiteral("42"));
+    // A stretch beyond the file gives what the file holds.
+    EXPECT_EQ(DecodeAttributeText(*memory.context, SVG::MakeFileDataRef(1, 100)), QStringLiteral("bc"));
 }

@@ -14,6 +14,10 @@
 #include <memory>
 #include <vector>
 
+namespace Ilvex::DataStorage {
+class PixelPlane;
+}
+
 namespace Ilvex::Document::FileFormat {
 
 struct SVGLayerStruct {
@@ -30,6 +34,8 @@ struct SVGLayerStruct {
     QTransform placement{0, 0, 0, 0, 0, 0, 0, 0, 0};
     // Shape structures: outline length in user units.
     double pathLength = 0.0;
+    // Image structures: the picture, placed by `placement`.
+    std::shared_ptr<DataStorage::PixelPlane> pixels;
     std::shared_ptr<SVGLayerStruct> guidePath;
     std::vector<std::shared_ptr<SVGLayerStruct>> children;
 };

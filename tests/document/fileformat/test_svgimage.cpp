@@ -109,10 +109,10 @@ SvgNodeData ImageNode(const QVariant& href)
     return node;
 }
 
-std::shared_ptr<Ilvex::DataStorage::PixelPlane> LoadFromText(const QByteArray& href)
+Ilvex::DataStorage::PixelPlane::ptr_t LoadFromText(const QByteArray& href)
 {
     InMemory memory;
-    std::shared_ptr<Ilvex::DataStorage::PixelPlane> slot;
+    Ilvex::DataStorage::PixelPlane::ptr_t slot;
     LoadImageReference(*memory.context, slot, ImageNode(href));
     return slot;
 }
@@ -291,7 +291,7 @@ TEST(SvgImageRef, EmbeddedReferences)
         EXPECT_EQ(plane->size().height, c.height) << c.what;
     }
     InMemory memory;
-    std::shared_ptr<Ilvex::DataStorage::PixelPlane> slot;
+    Ilvex::DataStorage::PixelPlane::ptr_t slot;
     LoadImageReference(*memory.context, slot, ImageNode(QVariant()));
     EXPECT_FALSE(slot);
 }
@@ -313,14 +313,14 @@ TEST(SvgImageRef, DataLeftInTheFileAreDecodedFromIt)
     const QByteArray file = "<image xlink:href=\"" + href + "\"/>";
     InMemory memory(file);
     const qint64 offset = file.indexOf("data:");
-    std::shared_ptr<Ilvex::DataStorage::PixelPlane> slot;
+    Ilvex::DataStorage::PixelPlane::ptr_t slot;
     LoadImageReference(*memory.context, slot, ImageNode(SVG::MakeFileDataRef(offset, href.size())));
     ASSERT_TRUE(slot);
     EXPECT_EQ(slot->size().width, 7);
 
     // A stretch that ends before its comma is read to its end as a file name;
     // one that runs past the file fails the load.
-    std::shared_ptr<Ilvex::DataStorage::PixelPlane> none;
+    Ilvex::DataStorage::PixelPlane::ptr_t none;
     LoadImageReference(*memory.context, none, ImageNode(SVG::MakeFileDataRef(offset, 4)));
     EXPECT_FALSE(none);
     EXPECT_THROW(LoadImageReference(*memory.context, none,
@@ -374,7 +374,7 @@ TEST(SvgImageRef, LinkedFilesOnlyFromTheSvgFolderAndOnlyWhenAllowed)
         InMemory memory;
         memory.context->sourcePath = svgPath;
         memory.context->followLinkedFiles = true;
-        std::shared_ptr<Ilvex::DataStorage::PixelPlane> slot;
+        Ilvex::DataStorage::PixelPlane::ptr_t slot;
         LoadImageReference(*memory.context, slot, ImageNode(QByteArray(c.name)));
         if (c.width == 0) {
             EXPECT_FALSE(slot) << c.name;
@@ -388,7 +388,7 @@ TEST(SvgImageRef, LinkedFilesOnlyFromTheSvgFolderAndOnlyWhenAllowed)
         InMemory memory;
         memory.context->sourcePath = follow ? QString() : svgPath;
         memory.context->followLinkedFiles = follow;
-        std::shared_ptr<Ilvex::DataStorage::PixelPlane> slot;
+        Ilvex::DataStorage::PixelPlane::ptr_t slot;
         LoadImageReference(*memory.context, slot, ImageNode(QByteArray("pic.png")));
         EXPECT_FALSE(slot) << follow;
     }

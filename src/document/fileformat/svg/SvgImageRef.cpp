@@ -24,9 +24,9 @@ namespace Ilvex::Document::FileFormat {
 namespace {
 
 // Decodes the device as PNG, then as JPEG; the plane with its profile.
-std::shared_ptr<DataStorage::PixelPlane> DecodeImage(QIODevice* device)
+DataStorage::PixelPlane::ptr_t DecodeImage(QIODevice* device)
 {
-    auto plane = std::make_shared<DataStorage::PixelPlane>();
+    DataStorage::PixelPlane::ptr_t plane(new DataStorage::PixelPlane);
     ProfileRef profile;
     MetaData::ptr_t metaData(new MetaData);
     FileFormatPNG png;
@@ -44,7 +44,7 @@ std::shared_ptr<DataStorage::PixelPlane> DecodeImage(QIODevice* device)
     return plane;
 }
 
-void DecodeEmbedded(std::unique_ptr<ImageLoader> loader, std::shared_ptr<DataStorage::PixelPlane>& slot)
+void DecodeEmbedded(std::unique_ptr<ImageLoader> loader, DataStorage::PixelPlane::ptr_t& slot)
 {
     ImageData device(std::move(loader));
     if (!device.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -54,7 +54,7 @@ void DecodeEmbedded(std::unique_ptr<ImageLoader> loader, std::shared_ptr<DataSto
 }
 
 void LoadLinkedFile(const SvgFileStruct& context, const QByteArray& reference,
-                    std::shared_ptr<DataStorage::PixelPlane>& slot)
+                    DataStorage::PixelPlane::ptr_t& slot)
 {
     const int zero = reference.indexOf('\0');
     const QByteArray name = zero < 0 ? reference : reference.left(zero);
@@ -110,7 +110,7 @@ std::unique_ptr<QFile> OpenLinkedImage(const QString& svgPath, const QByteArray&
     return file;
 }
 
-void LoadImageReference(SvgFileStruct& context, std::shared_ptr<DataStorage::PixelPlane>& slot,
+void LoadImageReference(SvgFileStruct& context, DataStorage::PixelPlane::ptr_t& slot,
                         const SvgNodeData& node)
 {
     const QVariant value = GetAttribute(node, QByteArrayLiteral("xlink:href"));

@@ -12,6 +12,8 @@
 // file's own folder: never the current folder, never a path that resolves
 // outside the folder, only a regular file of at most MaxLinkedImageBytes.
 
+#include "datastorage/plane/PixelPlane.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -19,10 +21,6 @@
 #include <memory>
 
 class QFile;
-
-namespace Ilvex::DataStorage {
-class PixelPlane;
-}
 
 namespace Ilvex::Document::FileFormat {
 
@@ -34,7 +32,7 @@ constexpr std::int64_t MaxLinkedImageBytes = std::int64_t(256) << 20;
 // Fills the slot with the decoded picture (its profile set on the plane);
 // leaves it untouched when there is none. Only a stretch of the file that
 // cannot be read before its comma raises "Read error!".
-void LoadImageReference(SvgFileStruct& context, std::shared_ptr<DataStorage::PixelPlane>& slot,
+void LoadImageReference(SvgFileStruct& context, DataStorage::PixelPlane::ptr_t& slot,
                         const SvgNodeData& node);
 
 // The linked file a name may stand for, opened for reading, or null: the

@@ -5,6 +5,7 @@
 #include "document/combine/LayerCombiner.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/FileFormatLog.h"
+#include "document/fileformat/framework/ImageLimits.h"
 #include "document/fileformat/svg/SvgFileStruct.h"
 #include "document/fileformat/svg/SvgLayerStruct.h"
 #include "document/fileformat/svg/SvgNodeData.h"
@@ -22,9 +23,6 @@ namespace Ilvex::Document::FileFormat {
 
 namespace {
 
-// Larger images and rendered shapes are not made (the shared image limit of
-// the raster formats is the same order).
-constexpr double kMaxLayerSide = double(1 << 20);
 
 // Name, flags, blend channels and combiner of every layer made here. The
 // default flag word keeps the layer visible with its mask link and cache
@@ -81,6 +79,16 @@ void ConvertShapesStructure(SVGLayerStruct& s, DocumentData& document, int paren
     ScratchBuffers scratch;
     LayerTransform placement;
     const DRect b = s.shapeData->paths ? s.shapeData->paths->boundingRect(scratch) : DRect();
+    // The rendered raster covers the shape with its stroke: a shape beyond
+    // the image limit gives no layer.
+    const double margin = 2.0 * std::max(0.0, double(s.shapeData->GetStrokeMargin())) + 2.0;
+    const double w = b.right - b.left + margin;
+    const double h = b.bottom - b.top + margin;
+    if (!std::isfinite(w) || !std::isfinite(h) ||
+        !IsImageSizeAllowed(std::int64_t(std::min(w, 1e12)), std::int64_t(std::min(h, 1e12)))) {
+        qCWarning(FileFormatLog) << "SVG: shape" << s.name << "too large for a layer";
+        return;
+    }
     if (b.left < b.right && b.top < b.bottom)
         placement.SetGeometry(s.shapeData->position, b.right - b.left, b.bottom - b.top);
     s.shapeData->UpdateBounds(*shapes, placement, scratch);
@@ -99,8 +107,8 @@ bool TargetSize(const QTransform& placement, const ISize& size, ISize& target)
     const double y1 = std::ceil(box.bottom);
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
         return false;
-    if (!(x1 - x0 >= 1) || !(y1 - y0 >= 1) || x1 - x0 > kMaxLayerSide || y1 - y0 > kMaxLayerSide ||
-        std::abs(x0) > 1e9 || std::abs(y0) > 1e9)
+    if (!(x1 - x0 >= 1) || !(y1 - y0 >= 1) || std::abs(x0) > 1e9 || std::abs(y0) > 1e9 ||
+        !IsImageSizeAllowed(std::int64_t(std::min(x1 - x0, 1e12)), std::int64_t(std::min(y1 - y0, 1e12))))
         return false;
     target = ISize(int(x1) - int(x0), int(y1) - int(y0));
     return true;

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t overrun = (data[0] >> 1) % 8;
     node.attributes[QByteArrayLiteral("xlink:href")] =
         data[0] & 1 ? SVG::MakeFileDataRef(19, reference.size() + overrun) : QVariant(reference);
-    std::shared_ptr<DataStorage::PixelPlane> slot;
+    DataStorage::PixelPlane::ptr_t slot;
     try {
         LoadImageReference(context, slot, node);
     } catch (const FileFormatError&) {

@@ -61,6 +61,14 @@ QByteArray Svg(const char* rootAttributes, const char* body)
     return QByteArray("<svg xmlns='http://www.w3.org/2000/svg' ") + rootAttributes + ">" + body + "</svg>";
 }
 
+QByteArray Utf16WithBom(const QByteArray& ascii)
+{
+    QByteArray out("\xff\xfe", 2);
+    for (const char c : ascii)
+        out.append(c).append('\0');
+    return out;
+}
+
 } // namespace
 
 TEST(SvgFormat, DocumentSizeAndScale)
@@ -115,6 +123,8 @@ TEST(SvgFormat, ErrorTexts)
         {Svg("viewBox='0 0 100 100' width='0.2'", "<rect width='1' height='1'/>"), "Read error!"},
         {Svg("viewBox='0 0 -100 100'", "<rect width='1' height='1'/>"), "Read error!"},
         {Svg("style='display:none'", "<rect width='1' height='1'/>"), "Read error!"},
+        // The reader works on bytes: UTF-16 markup holds no "svg" element.
+        {Utf16WithBom(Svg("width='2' height='2'", "<rect width='1' height='1'/>")), "Missing 'svg' section!"},
     };
     for (const Case& c : cases) {
         Loaded l(c.file);

@@ -5,6 +5,7 @@
 // image becomes a project of one layer:
 //   imgconv IN OUT [--thumbnail N] [--info] [--reduce F] [--hdr]
 //   imgconv --svg --dump IN.svg
+//   imgconv --svg IN.svg OUT [--dump] [--svg-links]
 // --hdr adds the Radiance format, which the program keeps behind a flag;
 // --info prints the image facts and the metadata tree, one "key: value"
 // line each; --thumbnail N writes the format's thumbnail of at most N
@@ -14,8 +15,10 @@
 // for a malformed command line. --svg --dump prints what the SVG reader makes
 // of a file: its XML tree (stored values with their kinds and file offsets)
 // and its parsed nodes (matrices, the four value maps, classes, path
-// commands, computed fonts).
+// commands, computed fonts). With OUT, --svg loads the file as a layered
+// document and saves its composite (see ImgconvSvg.h).
 
+#include "ImgconvSvg.h"
 #include "SvgDump.h"
 #include "ToolArgs.h"
 
@@ -54,7 +57,8 @@ namespace {
 void usage()
 {
     std::fprintf(stdout, "usage: imgconv IN OUT [--thumbnail N] [--info] [--reduce F] [--hdr]\n"
-                         "       imgconv --svg --dump IN.svg\n");
+                         "       imgconv --svg --dump IN.svg\n"
+                         "       imgconv --svg IN.svg OUT [--dump] [--svg-links]\n");
 }
 
 int usageError(const QString& message)
@@ -135,8 +139,11 @@ int main(int argc, char** argv)
     ToolArgs args;
     if (auto code = startTool({QStringLiteral("--thumbnail"), QStringLiteral("--reduce")}, usage, usageError, args,
                               {QStringLiteral("--info"), QStringLiteral("--hdr"), QStringLiteral("--svg"),
-                               QStringLiteral("--dump")}))
+                               QStringLiteral("--dump"), QStringLiteral("--svg-links")}))
         return *code;
+    if (args.flags.contains(QStringLiteral("--svg")) && args.files.size() == 2)
+        return ConvertSvgFile(args.files[0], args.files[1], args.flags.contains(QStringLiteral("--dump")),
+                              args.flags.contains(QStringLiteral("--svg-links")));
     if (args.flags.contains(QStringLiteral("--dump"))) {
         if (!args.flags.contains(QStringLiteral("--svg")) || args.files.size() != 1)
             return usageError(QStringLiteral("--dump needs --svg and one IN.svg"));

@@ -27,24 +27,7 @@ using namespace Ilvex::Document::FileFormat;
 
 namespace {
 
-struct Walk : SvgTestSupport::InMemory {
-    explicit Walk(const QByteArray& bytes) : InMemory(bytes) {}
-
-    // The root record; error holds the text when the load failed.
-    std::shared_ptr<SvgNodeData> Run()
-    {
-        try {
-            xml = ParseXmlDocument(*context);
-            return ParseElement(*context, xml->GetChild("svg"), nullptr);
-        } catch (const FileFormatError& e) {
-            error = e.Message().toStdString();
-            return {};
-        }
-    }
-
-    std::shared_ptr<XmlData> xml;
-    std::string error;
-};
+using SvgTestSupport::Walk;
 
 // Tags of the children, with their ids: "rect#a g".
 std::string Children(const SvgNodeData& node)

@@ -7,6 +7,7 @@
 #include "document/fileformat/native/FileFormatIlvex.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
 #include "document/fileformat/png/FileFormatPNG.h"
+#include "document/fileformat/svg/FileFormatSVG.h"
 #include "document/fileformat/tga/FileFormatTGA.h"
 #include "document/fileformat/webp/FileFormatWebp.h"
 
@@ -115,7 +116,7 @@ void FileFormatManager::RegisterFormats(bool native, bool psd, bool raw, bool ba
         AddFormat(std::make_unique<FileFormatHDR>());
     }
     if (svg) {
-        // FileFormatSVG
+        AddFormat(std::make_unique<FileFormatSVG>());
     }
     if (odi) {
         // FileFormatODI

@@ -12,6 +12,7 @@
 #include "document/fileformat/svg/XmlData.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 #include <map>
@@ -61,6 +62,11 @@ public:
     double scale = 1.0;
     std::shared_ptr<SVGLayerStruct> root;
     int encoding = Utf8;
+    // The SVG file's path when it was opened from a file (else empty), and
+    // whether images it links by file name may be read at all: only then,
+    // and only from the SVG file's own folder.
+    QString sourcePath;
+    bool followLinkedFiles = false;
     // XML element by "id", filled by the parser; a later id replaces.
     std::map<QByteArray, std::shared_ptr<XmlData>, ByteArrayLess> idMap;
     // Parsed children of "defs" by id.

@@ -6,6 +6,8 @@
 // the other way, so the references form no cycle.
 
 #include "datastorage/base/Rect.h"
+#include "document/shapes/ShapesLayer.h"
+#include "document/shapes/TextLayer.h"
 
 #include <QString>
 #include <QTransform>
@@ -30,6 +32,13 @@ struct SVGLayerStruct {
     QTransform placement{0, 0, 0, 0, 0, 0, 0, 0, 0};
     // Shape structures: outline length in user units.
     double pathLength = 0.0;
+    // Layer data, shared with whoever else holds them; detached before a
+    // layer takes them.
+    ShapesLayer::DataPtr shapeData;
+    TextLayer::DataPtr textData;
+    TextOnPathLayer::DataPtr textOnPathData;
+    // Image structures: the picture, placed by `placement`.
+    DataStorage::PixelPlane::ptr_t pixels;
     std::shared_ptr<SVGLayerStruct> guidePath;
     std::vector<std::shared_ptr<SVGLayerStruct>> children;
 };

@@ -1,0 +1,300 @@
+#include "document/fileformat/svg/FileFormatSVG.h"
+
+#include "datastorage/jobs/Progress.h"
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/ImageLimits.h"
+#include "document/fileformat/framework/SaveConversion.h"
+#include "document/fileformat/options/FileSaveOptionsBase.h"
+#include "document/fileformat/svg/SvgBounds.h"
+#include "document/fileformat/svg/SvgFileStruct.h"
+#include "document/fileformat/svg/SvgLayerBuild.h"
+#include "document/fileformat/svg/SvgLayerStruct.h"
+#include "document/fileformat/svg/SvgLength.h"
+#include "document/fileformat/svg/SvgNodeData.h"
+#include "document/fileformat/svg/SvgValues.h"
+#include "document/fileformat/svg/SvgWalker.h"
+#include "document/fileformat/svg/XmlData.h"
+#include "document/fileformat/svg/XmlParser.h"
+#include "document/model/DocumentData.h"
+#include "document/model/DocumentList.h"
+
+#include "cmm/profile/Profile.h"
+
+#include <QCoreApplication>
+#include <QFileDevice>
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <limits>
+
+namespace Ilvex::Document::FileFormat {
+
+namespace {
+
+// Load, transparency and layers; the save bit joins with the writer.
+constexpr std::uint32_t kCapabilities = 0x1 | 0x4 | 0x40;
+
+// Larger sizes are refused before they are stored; the final size is held
+// to the shared image limit.
+constexpr double kMaxSide = double(kMaxImageSide);
+
+// Halves away from zero, to a signed 32-bit value (saturating; NaN 0).
+double RoundAway(double v)
+{
+    if (std::isnan(v))
+        return 0.0;
+    const double r = std::trunc(v < 0 ? v - 0.5 : v + 0.5);
+    return std::clamp(r, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max()));
+}
+
+// A document side from a double: finite, positive and within the shared
+// image limit, else "Read error!".
+std::uint32_t Side(double v)
+{
+    const double t = std::trunc(v);
+    if (!std::isfinite(t) || t < 1 || t > kMaxSide)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    return std::uint32_t(t);
+}
+
+int EncodingCode(const QByteArray& value)
+{
+    static const std::pair<const char*, int> names[] = {
+        {"iso-8859-1", SvgFileStruct::Latin1}, {"UTF-8", SvgFileStruct::Utf8},           {"UTF-16", SvgFileStruct::Utf16},
+        {"ISO-10646-UCS-2", SvgFileStruct::Ucs2}, {"ISO-10646-UCS-4", SvgFileStruct::Ucs4},
+    };
+    for (const auto& [name, code] : names)
+        if (value.compare(name, Qt::CaseInsensitive) == 0)
+            return code;
+    throw FileFormatError(
+        QCoreApplication::translate("FileFormat", "Unsupported encoding: %1").arg(QString::fromLatin1(value)));
+}
+
+const std::uint32_t kChannelsWithAlpha[] = {0, 0x2002, 0x201c, 0x21e0, 0x2e00, 0x1000};
+
+} // namespace
+
+void ReadSvgDocument(SvgFileStruct& context)
+{
+    const std::shared_ptr<XmlData> tree = ParseXmlDocument(context);
+    if (tree->HasChild("XMLDecl")) {
+        const std::shared_ptr<XmlData> declaration = tree->GetChild("XMLDecl");
+        if (declaration && declaration->HasAttribute("encoding"))
+            context.encoding = EncodingCode(ReadValueBytes(context, declaration->GetAttribute("encoding")));
+    }
+    if (!tree->HasChild("svg"))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Missing 'svg' section!"));
+    const std::shared_ptr<SvgNodeData> root = ParseElement(context, tree->GetChild("svg"), nullptr);
+
+    DRect bounds;
+    ComputeDrawingBounds(context, root, bounds);
+
+    double width = 0.0;
+    double height = 0.0;
+    bool viewBox = false;
+    auto has = [&](const char* name) { return root && root->attributes.count(QByteArray(name)) != 0; };
+    if (has("viewBox")) {
+        QByteArray text = ReadValueBytes(context, GetAttribute(*root, QByteArrayLiteral("viewBox")));
+        const int zero = text.indexOf('\0');
+        if (zero >= 0)
+            text.truncate(zero);
+        if (const auto box = ParseViewBox(text)) {
+            viewBox = true;
+            width = std::trunc(box->x1 - box->x0);
+            height = std::trunc(box->y1 - box->y0);
+        }
+    }
+    if (!viewBox) {
+        width = RoundAway(bounds.right - bounds.left);
+        height = RoundAway(bounds.bottom - bounds.top);
+    }
+    double tx = 0.0;
+    double ty = 0.0;
+    double sx = 1.0;
+    double sy = 1.0;
+    auto side = [&](const char* name, double& size, double& ratio, double& shift, double boundsStart) {
+        if (has(name)) {
+            const double px = LengthToUser(context, GetAttribute(*root, QByteArray(name)), size, 0.0);
+            const double attribute = RoundAway(px);
+            if (viewBox) {
+                ratio = size / attribute;
+                if (std::isnan(ratio))
+                    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+            } else {
+                size = attribute;
+            }
+        } else if (!viewBox) {
+            shift = boundsStart;
+        }
+    };
+    side("width", width, sx, tx, bounds.left);
+    side("height", height, sy, ty, bounds.top);
+    const double s = std::min(1.0 / sy, 1.0 / sx);
+    // Sizes and scale the document model can hold, or the load fails.
+    const std::uint32_t finalWidth = Side(width * s);
+    const std::uint32_t finalHeight = Side(height * s);
+    if (!IsImageSizeAllowed(finalWidth, finalHeight))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    if (!std::isfinite(s) || !std::isfinite(tx) || !std::isfinite(ty))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    context.scale = s;
+    context.documentWidth = std::uint32_t(std::clamp(width, 0.0, kMaxSide));
+    context.documentHeight = std::uint32_t(std::clamp(height, 0.0, kMaxSide));
+
+    if (root) {
+        const QTransform k = GetCumulativeTransform(*root);
+        root->transform = k * QTransform(s, 0, 0, 0, s, 0, -tx, -ty, 1);
+        BuildLayerStructures(context, *context.root, root);
+    }
+    context.documentWidth = finalWidth;
+    context.documentHeight = finalHeight;
+}
+
+FileFormatSVG::FileFormatSVG() = default;
+FileFormatSVG::~FileFormatSVG() = default;
+
+bool FileFormatSVG::ReservedQuery()
+{
+    return false;
+}
+
+const char* FileFormatSVG::GetExtension()
+{
+    return "svg";
+}
+
+const char* FileFormatSVG::GetFilter()
+{
+    return "Scalable Vector Graphics (*.svg)";
+}
+
+bool FileFormatSVG::CheckFile(QIODevice* device)
+{
+    if (!device)
+        return false;
+    if (!device->isOpen() || !device->isReadable()) {
+        if (!device->open(QIODevice::ReadOnly)) {
+            SetErrorText(QCoreApplication::translate("FileFormat", "Can not open file"));
+            return false;
+        }
+    }
+    QXmlStreamReader reader(device);
+    if (reader.readNext() == QXmlStreamReader::Invalid) {
+        SetErrorText(QCoreApplication::translate("FileFormat", "Bad File Format"));
+        return false;
+    }
+    return true;
+}
+
+std::uint32_t FileFormatSVG::GetCapabilities()
+{
+    return kCapabilities;
+}
+
+FormatId FileFormatSVG::GetFormatId()
+{
+    return FormatId_SVG;
+}
+
+int FileFormatSVG::GetSaveColorModel(int colorModel)
+{
+    return colorModel == ColorSpace_Gray ? ColorSpace_Gray : ColorSpace_RGB;
+}
+
+int FileFormatSVG::GetSaveSampleType(int sampleType)
+{
+    return sampleType == DataStorage::ChannelType_UInt16 ? DataStorage::ChannelType_UInt16
+                                                         : DataStorage::ChannelType_UInt8;
+}
+
+std::uint32_t FileFormatSVG::GetSaveChannels(std::uint32_t channelMask)
+{
+    return (channelMask & 0x1ffe) == 0x2 ? 0x2002 : 0x201c;
+}
+
+bool FileFormatSVG::LoadData(QIODevice* device, DocumentList& out, DataStorage::BaseProgressData* progress)
+{
+    if (!CheckFile(device))
+        return false;
+    return Guarded("FileFormatSVG::LoadData", Report::Critical, [&] {
+        SvgFileStruct context(device);
+        if (const auto* file = qobject_cast<QFileDevice*>(device))
+            context.sourcePath = file->fileName();
+        context.followLinkedFiles = (OptionWord() & SvgOptionFollowLinks) != 0;
+        ReadSvgDocument(context);
+
+        ProfileRef profile;
+        const bool missing = ReplaceVirtualProfile(profile, context.colorModel);
+        MetaData::ptr_t metaData(new MetaData);
+        if (const MetaDataSection::ptr& std = metaData->GetSectionForWrite("/STD")) {
+            std->SetValue("XResolution", context.resolutionX);
+            std->SetValue("YResolution", context.resolutionY);
+            std->SetValue("ResolutionUnit", 2);
+            std->SetValue("Width", context.documentWidth);
+            std->SetValue("Height", context.documentHeight);
+        }
+        if (const MetaDataSection::ptr& hints = metaData->GetSectionForWrite("/TMP/FileHints")) {
+            hints->SetValue("FileFormat", QStringLiteral("SVG"));
+            hints->SetValue("MissingProfile", missing);
+        }
+        DocumentData::ptr_t document(new DocumentData);
+        const int model = std::clamp(context.colorModel, 0, 5);
+        document->SetChannelSet(kChannelsWithAlpha[model]);
+        document->SetChannelType(DataStorage::ChannelType(context.channelType));
+        document->SetSize(ISize(int(context.documentWidth), int(context.documentHeight)));
+        document->SetProfile(profile);
+        document->SetMetaData(metaData);
+
+        EditState state;
+        ConvertStructuresToLayers(context, *document, state, dynamic_cast<DataStorage::ProgressData*>(progress));
+        document->SetLayerSelection(state);
+        out.items.push_back(DocumentList::Item{document, QString()});
+        return true;
+    });
+}
+
+bool FileFormatSVG::LoadPlane(QIODevice*, DataStorage::PixelPlane&, ProfileRef&, MetaData::ptr_t&, QImage*,
+                              DataStorage::BaseProgressData*)
+{
+    return false;
+}
+
+bool FileFormatSVG::LoadMetaInfo(QIODevice*, MetaData::ptr_t&)
+{
+    return false;
+}
+
+bool FileFormatSVG::GetImageInfo(QIODevice*, ImageInfo&)
+{
+    return false;
+}
+
+std::vector<ISize> FileFormatSVG::GetThumbnailSizes(QIODevice*)
+{
+    return {};
+}
+
+bool FileFormatSVG::LoadThumbnail(QIODevice*, QImage&, int, DataStorage::BaseProgressData*)
+{
+    return false;
+}
+
+SaveOptionsRef FileFormatSVG::CreateSaveOptions(int, int, const ISize&, std::uint32_t, std::uint32_t, const QString&)
+{
+    return SaveOptionsRef();
+}
+
+SaveOptionsRef FileFormatSVG::CreateSaveOptionsWithPage(int colorModel, int sampleType, const ISize& size,
+                                                        std::uint32_t present, std::uint32_t lost,
+                                                        const QString& group)
+{
+    return CreateSaveOptions(colorModel, sampleType, size, present, lost, group);
+}
+
+bool FileFormatSVG::Save(SaveOptionsRef&, DataStorage::BaseProgressData*)
+{
+    SetErrorText(QCoreApplication::translate("FileFormat", "Write error!"));
+    return false;
+}
+
+} // namespace Ilvex::Document::FileFormat

@@ -1,0 +1,322 @@
+#include "document/fileformat/svg/SvgGradient.h"
+
+#include "document/fileformat/svg/SvgColors.h"
+#include "document/fileformat/svg/SvgFileStruct.h"
+#include "document/fileformat/svg/SvgFont.h"
+#include "document/fileformat/svg/SvgLength.h"
+#include "document/fileformat/svg/SvgNodeData.h"
+#include "document/fileformat/svg/SvgTransform.h"
+#include "document/fileformat/svg/SvgValues.h"
+#include "document/fileformat/svg/SvgWalker.h"
+#include "document/shapes/ShapesLayer.h"
+#include "gpu/Decoration.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Ilvex::Document::FileFormat {
+
+namespace {
+
+bool Finite(double v)
+{
+    return std::isfinite(v);
+}
+
+double Distance(const DPoint& a, const DPoint& b)
+{
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+// The element a paint text "#id" names: a direct child of the node or of an
+// ancestor, else the document-wide definition (completed from its href).
+std::shared_ptr<SvgNodeData> FindPaintElement(SvgFileStruct& context, const SvgNodeData& node, const QVariant& paint)
+{
+    if (paint.userType() != QMetaType::QByteArray)
+        return nullptr;
+    const QByteArray text = paint.toByteArray();
+    if (!text.startsWith('#'))
+        return nullptr;
+    const QByteArray id = text.mid(1);
+    if (auto found = FindElementById(node, id))
+        return found;
+    return ResolveReference(context, id);
+}
+
+QColor StopColor(SvgFileStruct& context, const SvgNodeData& stop)
+{
+    const QVariant value = GetProperty(stop, QByteArrayLiteral("stop-color"));
+    QByteArray text;
+    if (value.userType() == QMetaType::QColor) {
+        const QColor color = value.value<QColor>();
+        text = color.isValid() ? color.name().toLatin1() : QByteArray();
+    } else {
+        text = ReadValueBytes(context, value);
+    }
+    return ParseColor(text);
+}
+
+// The stops in document order, made usable: positions within 0..1 and
+// never before the previous one, opacities within 0..100.
+std::vector<GradientPoint> ReadStops(SvgFileStruct& context, const SvgNodeData& gradient, double em)
+{
+    std::vector<GradientPoint> stops;
+    float previous = 0.0f;
+    for (const auto& child : gradient.children) {
+        if (!child || child->tag != "stop")
+            continue;
+        GradientPoint point;
+        double position = LengthToUser(context, GetAttribute(*child, QByteArrayLiteral("offset")), 1.0, em);
+        if (!Finite(position))
+            position = 0.0;
+        point.position = std::max(previous, float(std::clamp(position, 0.0, 1.0)));
+        previous = point.position;
+        const QColor color = StopColor(context, *child);
+        point.color = DataStorage::ColorExchange(color.isValid() ? color : QColor(Qt::black));
+        point.colorEnabled = true;
+        bool ok = false;
+        double opacity = GetProperty(*child, QByteArrayLiteral("stop-opacity")).toDouble(&ok) * 100.0;
+        if (!ok || !Finite(opacity))
+            opacity = 0.0;
+        opacity = std::clamp(opacity, 0.0, 100.0);
+        point.opacity = int(opacity + 0.5);
+        point.opacityEnabled = true;
+        stops.push_back(point);
+    }
+    return stops;
+}
+
+// Angle, span and the mapped points common to both mappings. False when
+// the geometry cannot be mapped.
+struct Axis {
+    DPoint a;
+    double theta = 0.0;
+    double len = 0.0;
+    double span = 0.0;
+    double w = 0.0;
+    double h = 0.0;
+};
+
+bool MapAxis(const QTransform& m, const DPoint& p1, const DPoint& p2, const IRect& box, Axis& axis)
+{
+    axis.w = double(box.right) - double(box.left);
+    axis.h = double(box.bottom) - double(box.top);
+    if (!(axis.w > 0) || !(axis.h > 0))
+        return false;
+    const DPoint a = GPU::MapPoint(m, p1);
+    const DPoint d = GPU::MapPoint(m, p2);
+    const DPoint q(p1.x - (p2.y - p1.y), p1.y + (p2.x - p1.x));
+    const DPoint e = GPU::MapPoint(m, q);
+    const double sx = m.m11() < 0 ? -1.0 : 1.0;
+    const double sy = m.m22() < 0 ? -1.0 : 1.0;
+    const double ea = Distance(a, e);
+    if (!(ea > 0))
+        return false;
+    const double k = sx * Distance(a, d) / (sy * ea);
+    const DPoint f(a.x + k * (e.y - a.y), a.y - k * (e.x - a.x));
+    const double fa = Distance(a, f);
+    if (!(fa > 0))
+        return false;
+    double theta = std::atan2(f.y - a.y, f.x - a.x);
+    const double fd = Distance(f, d);
+    const double len = sx * fa * (1.0 - fd * fd / (2.0 * fa * fa));
+    if (len < 0)
+        theta += M_PI;
+    const double c = std::cos(theta);
+    const double s = std::sin(theta);
+    const double span = axis.w / std::max(std::abs(c), axis.w / axis.h * std::abs(s));
+    if (!(span > 0) || !Finite(len) || !Finite(theta) || !Finite(a.x) || !Finite(a.y))
+        return false;
+    axis.a = a;
+    axis.theta = theta;
+    axis.len = len;
+    axis.span = span;
+    return true;
+}
+
+bool AllFinite(const SVG::Gradient& g)
+{
+    return Finite(g.Scale) && Finite(g.Angle) && Finite(g.OriginX) && Finite(g.OriginY);
+}
+
+} // namespace
+
+int GradientTypeId()
+{
+    static const int id = qRegisterMetaType<SVG::Gradient>("Ilvex::Document::FileFormat::SVG::Gradient");
+    return id;
+}
+
+SVG::Gradient GradientFromVariant(const QVariant& value)
+{
+    if (value.userType() == GradientTypeId())
+        return value.value<SVG::Gradient>();
+    return {};
+}
+
+QVariant GradientToVariant(const SVG::Gradient& gradient)
+{
+    GradientTypeId();
+    return QVariant::fromValue(gradient);
+}
+
+bool MapLinearGradient(SVG::Gradient& gradient, const QTransform& matrix, const DPoint& first, const DPoint& second,
+                       const IRect& box)
+{
+    Axis axis;
+    if (!MapAxis(matrix, first, second, box, axis))
+        return false;
+    SVG::Gradient g = gradient;
+    const double c = std::cos(axis.theta);
+    const double s = std::sin(axis.theta);
+    g.Angle = -axis.theta * 180.0 / M_PI;
+    g.Scale = axis.len / axis.span;
+    g.OriginX = (axis.a.x + c * axis.len / 2 - (double(box.left) + double(box.right)) / 2) / axis.w;
+    g.OriginY = (axis.a.y + s * axis.len / 2 - (double(box.top) + double(box.bottom)) / 2) / axis.h;
+    if (!AllFinite(g))
+        return false;
+    gradient = g;
+    return true;
+}
+
+bool MapRadialGradient(SVG::Gradient& gradient, const QTransform& matrix, const DPoint& centre,
+                       const DPoint& radiusPoint, const IRect& box)
+{
+    Axis axis;
+    if (!MapAxis(matrix, centre, radiusPoint, box, axis))
+        return false;
+    SVG::Gradient g = gradient;
+    g.Angle = -axis.theta * 180.0 / M_PI;
+    g.Scale = axis.len / (axis.span / 2);
+    g.OriginX = (axis.a.x - (double(box.left) + double(box.right)) / 2) / axis.w;
+    g.OriginY = (axis.a.y - (double(box.top) + double(box.bottom)) / 2) / axis.h;
+    if (!AllFinite(g))
+        return false;
+    gradient = g;
+    return true;
+}
+
+QVariant ResolveFillPaint(SvgFileStruct& context, const std::shared_ptr<SvgNodeData>& node, const IRect& box)
+{
+    const double em = LengthToUser(context, GetFontSizeOrDefault(node), context.documentHeight, 0.0);
+    const QTransform cumulative = GetCumulativeTransform(*node);
+    bool invertible = false;
+    const QTransform inverse = cumulative.inverted(&invertible);
+    const DRect local = GPU::TransformRect(inverse, DRect(box.left, box.top, box.right, box.bottom));
+
+    const QVariant fill = GetProperty(*node, QByteArrayLiteral("fill"));
+    if (!fill.isValid())
+        return {};
+    if (fill.userType() == QMetaType::QColor)
+        return fill;
+    const auto element = FindPaintElement(context, *node, fill);
+    if (!element)
+        return {};
+    const bool linear = element->tag == "linearGradient";
+    if (!linear && element->tag != "radialGradient")
+        return {};
+    std::vector<GradientPoint> stops = ReadStops(context, *element, em);
+    if (stops.empty())
+        return {};
+
+    const double W = context.documentWidth;
+    const double H = context.documentHeight;
+    auto attribute = [&](const char* name, double base, double fallback) {
+        const QByteArray key(name);
+        if (element->attributes.find(key) == element->attributes.end())
+            return fallback;
+        return LengthToUser(context, GetAttribute(*element, key), base, em);
+    };
+    const QColor last = stops.back().color.ToQColor(nullptr);
+    const QVariant plain = QVariant::fromValue(last);
+    if (stops.size() == 1 || !invertible)
+        return plain;
+
+    QTransform matrix = cumulative;
+    const auto transform = element->attributes.find(QByteArrayLiteral("gradientTransform"));
+    if (transform != element->attributes.end())
+        ParseTransformList(matrix, ReadValueBytes(context, transform->second));
+
+    SVG::Gradient gradient;
+    gradient.Type = linear ? 0 : 1;
+    gradient.Scale = 1.0;
+    if (stops.front().position > 1e-6f) {
+        GradientPoint first = stops.front();
+        first.position = 0.0f;
+        stops.insert(stops.begin(), first);
+    }
+    if (stops.back().position < 0.999999f) {
+        GradientPoint end = stops.back();
+        end.position = 1.0f;
+        stops.push_back(end);
+    }
+    gradient.Stops = std::move(stops);
+
+    bool mapped = false;
+    if (linear) {
+        const double x1 = attribute("x1", W, local.left);
+        const double y1 = attribute("y1", H, local.top);
+        const double x2 = attribute("x2", W, local.right);
+        const double y2 = attribute("y2", H, local.top);
+        if (std::abs(x2 - x1) < 0.5 && std::abs(y2 - y1) < 0.5)
+            return plain;
+        mapped = MapLinearGradient(gradient, matrix, {x1, y1}, {x2, y2}, box);
+    } else {
+        const double cx = attribute("cx", W, (local.left + local.right) / 2);
+        const double cy = attribute("cy", H, (local.top + local.bottom) / 2);
+        const double r = attribute("r", W, (local.right - local.left) / 2);
+        if (r < 0.1)
+            return plain;
+        mapped = MapRadialGradient(gradient, matrix, {cx, cy}, {cx + r, cy}, box);
+    }
+    if (!mapped)
+        return plain;
+    return GradientToVariant(gradient);
+}
+
+QVariant ResolveStrokePaint(SvgFileStruct& context, const std::shared_ptr<SvgNodeData>& node)
+{
+    const QVariant stroke = GetProperty(*node, QByteArrayLiteral("stroke"));
+    if (!stroke.isValid())
+        return {};
+    if (stroke.userType() == QMetaType::QColor)
+        return stroke;
+    const auto element = FindPaintElement(context, *node, stroke);
+    if (!element || !element->tag.endsWith("Gradient"))
+        return {};
+    for (const auto& child : element->children) {
+        if (child && child->tag == "stop")
+            return QVariant::fromValue(StopColor(context, *child));
+    }
+    return {};
+}
+
+void ApplyFillPaint(FillData& fill, const QVariant& paint)
+{
+    if (paint.userType() == QMetaType::QColor) {
+        const QColor color = paint.value<QColor>();
+        if (!color.isValid())
+            return;
+        fill.Mode = 1;
+        fill.Color = DataStorage::ColorExchange(color);
+        return;
+    }
+    if (paint.userType() != GradientTypeId())
+        return;
+    const SVG::Gradient gradient = paint.value<SVG::Gradient>();
+    fill.Mode = 2;
+    fill.AlignWithLayer = true;
+    fill.Gradient.points = gradient.Stops;
+    fill.Gradient.smooth = 0;
+    fill.Params.Type = gradient.Type;
+    fill.Params.OffsetX = gradient.OriginX;
+    fill.Params.OffsetY = gradient.OriginY;
+    fill.Params.Angle = gradient.Angle;
+    fill.Params.Scale = gradient.Scale;
+    fill.Params.Reverse = false;
+    fill.Params.Dither = false;
+}
+
+} // namespace Ilvex::Document::FileFormat

@@ -1,0 +1,211 @@
+#include "document/fileformat/svg/SvgLayerBuild.h"
+
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/plane/BufferMgr.h"
+#include "document/combine/LayerCombiner.h"
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/FileFormatLog.h"
+#include "document/fileformat/framework/ImageLimits.h"
+#include "document/fileformat/svg/SvgFileStruct.h"
+#include "document/fileformat/svg/SvgLayerStruct.h"
+#include "document/fileformat/svg/SvgNodeData.h"
+#include "document/fileformat/svg/SvgShapeElements.h"
+#include "document/layers/LayerGroup.h"
+#include "document/layers/LayerTransform.h"
+#include "document/layers/RasterLayer.h"
+#include "document/model/DocumentData.h"
+#include "gpu/Decoration.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Ilvex::Document::FileFormat {
+
+namespace {
+
+
+// Name, flags, blend channels and combiner of every layer made here. The
+// default flag word keeps the layer visible with its mask link and cache
+// bits as every new layer has them.
+void SetUpLayer(Layer& layer, const SVGLayerStruct& s, const DocumentData& document, double opacity)
+{
+    layer.SetName(s.name);
+    layer.SetVisible(true);
+    layer.SetBlendChannels(document.channelSet & ~std::uint32_t(0x4000));
+    Scriptable::ptr<LayerCombiner> combiner(new LayerCombiner);
+    combiner->SetMode(2);
+    combiner->SetOpacity(float(std::isfinite(opacity) ? opacity : 1.0));
+    layer.SetCombiner(combiner);
+}
+
+DataStorage::PixelPlane EmptyDocumentPlane(const DocumentData& document)
+{
+    return DataStorage::PixelPlane(document.channelSet, document.channelType, ISize(0, 0), document.profile);
+}
+
+int Insert(DocumentData& document, Layer* made, int parentId)
+{
+    Layer::ptr_t layer(made);
+    return document.AddLayer(layer, parentId, 0, 1);
+}
+
+void ConvertChildren(SvgFileStruct& context, const SVGLayerStruct& parent, DocumentData& document, int parentId,
+                     DataStorage::ProgressData* progress);
+
+void ConvertGroupStructure(SvgFileStruct& context, SVGLayerStruct& s, DocumentData& document, int parentId,
+                           DataStorage::ProgressData* progress)
+{
+    Scriptable::ptr<LayerGroup> group(new LayerGroup);
+    SetUpLayer(*group, s, document, s.opacity);
+    const int id = Insert(document, group.get(), parentId);
+    if (id == 0)
+        return;
+    ConvertChildren(context, s, document, id, progress);
+}
+
+void ConvertShapesStructure(SVGLayerStruct& s, DocumentData& document, int parentId,
+                            DataStorage::ProgressData* progress)
+{
+    DataStorage::ProgressStage stage(progress);
+    if (!s.shapeData)
+        return;
+    Scriptable::ptr<ShapesLayer> shapes(new ShapesLayer);
+    SetUpLayer(*shapes, s, document, s.opacity);
+    shapes->SetLocks(0);
+    // Shared data are copied before the layer takes them.
+    s.shapeData.detach();
+    shapes->data = s.shapeData;
+    s.shapeData->rendered = EmptyDocumentPlane(document);
+    ScratchBuffers scratch;
+    LayerTransform placement;
+    const DRect b = s.shapeData->paths ? s.shapeData->paths->boundingRect(scratch) : DRect();
+    // The rendered raster covers the shape with its stroke: a shape beyond
+    // the image limit gives no layer.
+    const double margin = 2.0 * std::max(0.0, double(s.shapeData->GetStrokeMargin())) + 2.0;
+    const double w = b.right - b.left + margin;
+    const double h = b.bottom - b.top + margin;
+    if (!std::isfinite(w) || !std::isfinite(h) ||
+        !IsImageSizeAllowed(std::int64_t(std::min(w, 1e12)), std::int64_t(std::min(h, 1e12)))) {
+        qCWarning(FileFormatLog) << "SVG: shape" << s.name << "too large for a layer";
+        return;
+    }
+    if (b.left < b.right && b.top < b.bottom)
+        placement.SetGeometry(s.shapeData->position, b.right - b.left, b.bottom - b.top);
+    s.shapeData->UpdateBounds(*shapes, placement, scratch);
+    s.shapeData->Render(&document.size, scratch, nullptr);
+    s.layerId = std::uint32_t(Insert(document, shapes.get(), parentId));
+}
+
+// Pixel box of the placed picture, or false when it has no area, is not
+// finite or would pass the layer size limit.
+bool TargetSize(const QTransform& placement, const ISize& size, ISize& target)
+{
+    const DRect box = GPU::TransformRect(placement, DRect(0, 0, size.width, size.height));
+    const double x0 = std::floor(box.left);
+    const double y0 = std::floor(box.top);
+    const double x1 = std::ceil(box.right);
+    const double y1 = std::ceil(box.bottom);
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1))
+        return false;
+    if (!(x1 - x0 >= 1) || !(y1 - y0 >= 1) || std::abs(x0) > 1e9 || std::abs(y0) > 1e9 ||
+        !IsImageSizeAllowed(std::int64_t(std::min(x1 - x0, 1e12)), std::int64_t(std::min(y1 - y0, 1e12))))
+        return false;
+    target = ISize(int(x1) - int(x0), int(y1) - int(y0));
+    return true;
+}
+
+void ConvertImageStructure(SVGLayerStruct& s, DocumentData& document, int parentId,
+                           DataStorage::ProgressData* progress)
+{
+    if (!s.pixels || s.pixels->width() <= 0 || s.pixels->height() <= 0)
+        return;
+    // A placement that cannot be inverted (a picture squeezed to no width
+    // or height) gives no layer.
+    bool invertible = false;
+    const QTransform inverse = s.placement.inverted(&invertible);
+    ISize target;
+    if (!invertible || !TargetSize(s.placement, s.pixels->size(), target)) {
+        qCWarning(FileFormatLog) << "SVG: image" << s.name << "not placed (singular or too large)";
+        return;
+    }
+    Scriptable::ptr<RasterLayer> raster(new RasterLayer);
+    SetUpLayer(*raster, s, document, 1.0);
+    raster->SetLocks(0);
+    raster->SetPixels(s.pixels);
+    raster->SetPositionInt(s.position);
+    raster->SetMaskOffset(IPoint(0, 0));
+
+    LayerTransform xf;
+    xf.position = DPoint(0, 0);
+    xf.size = {double(s.pixels->width()), double(s.pixels->height())};
+    xf.matrix = s.placement;
+    xf.inverse = inverse;
+    ScratchBuffers scratch;
+    const Scriptable::ptr<RasterLayer> source(new RasterLayer(*raster));
+    raster->ApplyTransform(*source, xf, target, scratch, 4096, progress);
+    s.layerId = std::uint32_t(Insert(document, raster.get(), parentId));
+}
+
+void ConvertStructure(SvgFileStruct& context, const std::shared_ptr<SVGLayerStruct>& s, DocumentData& document,
+                      int parentId, DataStorage::ProgressData* progress)
+{
+    switch (s->kind) {
+    case SVGLayerStruct::Group:
+        ConvertGroupStructure(context, *s, document, parentId, progress);
+        break;
+    case SVGLayerStruct::Shapes:
+        ConvertShapesStructure(*s, document, parentId, progress);
+        break;
+    case SVGLayerStruct::Image:
+        ConvertImageStructure(*s, document, parentId, progress);
+        break;
+    default:
+        break;
+    }
+}
+
+bool TakesAStep(int kind)
+{
+    return kind == SVGLayerStruct::Group || kind == SVGLayerStruct::Shapes || kind == SVGLayerStruct::Image ||
+           kind == SVGLayerStruct::Text || kind == SVGLayerStruct::TextOnPath;
+}
+
+void ConvertChildren(SvgFileStruct& context, const SVGLayerStruct& parent, DocumentData& document, int parentId,
+                     DataStorage::ProgressData* progress)
+{
+    DataStorage::ProgressStage stage(progress);
+    const double w = parent.children.empty() ? 1.0 : 1.0 / double(parent.children.size());
+    for (const auto& child : parent.children) {
+        if (!child || !TakesAStep(child->kind))
+            continue;
+        if (progress)
+            progress->setStepWeight(w);
+        ConvertStructure(context, child, document, parentId, progress);
+    }
+}
+
+} // namespace
+
+void BuildLayerStructures(SvgFileStruct& context, SVGLayerStruct& parent, const std::shared_ptr<SvgNodeData>& node)
+{
+    for (std::size_t i = 0; node && i < node->children.size(); ++i) {
+        const std::shared_ptr<SvgNodeData> child = node->children[i];
+        if (!child || child->tag.isEmpty())
+            continue;
+        if (child->tag == "text")
+            continue;
+        if (auto s = ConvertElement(context, child))
+            parent.children.push_back(std::move(s));
+    }
+}
+
+void ConvertStructuresToLayers(SvgFileStruct& context, DocumentData& document, EditState& state,
+                               DataStorage::ProgressData* progress)
+{
+    if (!context.root || context.root->children.empty())
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    ConvertChildren(context, *context.root, document, 0, progress);
+    state.selectedLayers.push_back(1);
+}
+
+} // namespace Ilvex::Document::FileFormat

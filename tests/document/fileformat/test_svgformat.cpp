@@ -1,0 +1,214 @@
+// The SVG format object: the check, the document size and scale from
+// viewBox, width, height and the drawing bounds, the error texts, the
+// document it makes, and loading through a manager.
+
+#include "cmm/profile/Profile.h"
+#include "cmm/registry/ProfileRegistry.h"
+#include "document/combine/LayerCombiner.h"
+#include "document/fileformat/framework/FileFormatManager.h"
+#include "document/fileformat/svg/FileFormatSVG.h"
+#include "document/layers/LayerGroup.h"
+#include "document/layers/MetaData.h"
+#include "document/model/DocumentData.h"
+#include "document/model/DocumentList.h"
+#include "document/shapes/ShapesLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+using namespace Ilvex;
+using namespace Ilvex::Document;
+using namespace Ilvex::Document::FileFormat;
+
+namespace {
+
+// Content bounds are held in the layer's own pixels; the layer's position
+// places them.
+IRect DocumentBox(Layer& layer)
+{
+    const IRect b = layer.GetBounds();
+    return b.translated(int(std::floor(layer.position.x)), int(std::floor(layer.position.y)));
+}
+
+struct Loaded {
+    explicit Loaded(const QByteArray& file)
+    {
+        DataStorage::cManagerCMM_Profile::Instance();
+        data = file;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        ok = format.LoadData(&buffer, documents, nullptr);
+        error = format.ErrorText().toStdString();
+    }
+    const DocumentData& Document() const { return *documents.items.at(0).document; }
+    // The document box of the first layer's content.
+    IRect FirstBounds() const { return DocumentBox(*Document().root->children.back()); }
+
+    QByteArray data;
+    FileFormatSVG format;
+    DocumentList documents;
+    bool ok = false;
+    std::string error;
+};
+
+QByteArray Svg(const char* rootAttributes, const char* body)
+{
+    return QByteArray("<svg xmlns='http://www.w3.org/2000/svg' ") + rootAttributes + ">" + body + "</svg>";
+}
+
+QByteArray Utf16WithBom(const QByteArray& ascii)
+{
+    QByteArray out("\xff\xfe", 2);
+    for (const char c : ascii)
+        out.append(c).append('\0');
+    return out;
+}
+
+} // namespace
+
+TEST(SvgFormat, DocumentSizeAndScale)
+{
+    struct Case {
+        const char* root;
+        const char* body;
+        ISize size;
+        IRect firstLayer;  // the rectangle's bounds in the document
+    };
+    const Case cases[] = {
+        // s = min(1/0.5, 1/0.25) = 2
+        {"viewBox='0 0 200 100' width='400' height='400'", "<rect width='10' height='10'/>", {400, 200},
+         {0, 0, 20, 20}},
+        {"viewBox='0 0 200 100'", "<rect width='10' height='10'/>", {200, 100}, {0, 0, 10, 10}},
+        {"viewBox='0,0,200,100'", "<rect width='10' height='10'/>", {200, 100}, {0, 0, 10, 10}},
+        // The origin shifts the content, not the size.
+        {"viewBox='50 20 200 100'", "<rect x='50' y='20' width='10' height='10'/>", {200, 100}, {0, 0, 10, 10}},
+        {"width='300' height='150'", "<rect x='5' y='5' width='10' height='10'/>", {300, 150}, {5, 5, 15, 15}},
+        // The drawing's own box, shifted to the document's top left.
+        {"", "<rect x='10' y='20' width='30' height='40'/>", {30, 40}, {0, 0, 30, 40}},
+        {"viewBox='0 0 200'", "<rect x='10' y='20' width='30' height='40'/>", {30, 40}, {0, 0, 30, 40}},
+        // 50% of the width the drawing bounds give.
+        {"width='50%'", "<rect x='0' y='0' width='100' height='40'/>", {50, 40}, {0, 0, 100, 40}},
+    };
+    for (const Case& c : cases) {
+        Loaded l(Svg(c.root, c.body));
+        ASSERT_TRUE(l.ok) << c.root << ": " << l.error;
+        EXPECT_EQ(l.Document().size, c.size) << c.root;
+        EXPECT_EQ(l.FirstBounds(), c.firstLayer) << c.root;
+    }
+}
+
+TEST(SvgFormat, ErrorTexts)
+{
+    struct Case {
+        QByteArray file;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "Bad File Format"},
+        // Nothing to draw: the drawing's own box is empty.
+        {Svg("", "<rect width='1' height='1'/>"), "Read error!"},
+        // The check reads one token, and the XML reader's first token of any
+        // text is the start of the document: the load then finds no "svg".
+        {"plain text, no markup", "Missing 'svg' section!"},
+        {"<?xml version='1.0'?><html><body/></html>", "Missing 'svg' section!"},
+        {"<?xml version='1.0' encoding='windows-1252'?>" + Svg("", "<rect width='1' height='1'/>"),
+         "Unsupported encoding: windows-1252"},
+        {Svg("", "<desc>nothing drawn</desc>"), "Read error!"},
+        {Svg("viewBox='0 0 1e9 1e9'", "<rect width='1' height='1'/>"), "Read error!"},
+        {Svg("viewBox='0 0 100 100' width='0.2'", "<rect width='1' height='1'/>"), "Read error!"},
+        {Svg("viewBox='0 0 -100 100'", "<rect width='1' height='1'/>"), "Read error!"},
+        {Svg("style='display:none'", "<rect width='1' height='1'/>"), "Read error!"},
+        // The reader works on bytes: UTF-16 markup holds no "svg" element.
+        {Utf16WithBom(Svg("width='2' height='2'", "<rect width='1' height='1'/>")), "Missing 'svg' section!"},
+    };
+    for (const Case& c : cases) {
+        Loaded l(c.file);
+        EXPECT_FALSE(l.ok) << c.file.constData();
+        EXPECT_EQ(l.error, c.error) << c.file.constData();
+        EXPECT_TRUE(l.documents.items.empty());
+    }
+    for (const char* encoding : {"utf-8", "UTF-8", "ISO-8859-1", "iso-8859-1"}) {
+        Loaded l(QByteArray("<?xml version='1.0' encoding='") + encoding + "'?>" +
+                 Svg("width='2' height='2'", "<rect width='1' height='1'/>"));
+        EXPECT_TRUE(l.ok) << encoding << ": " << l.error;
+    }
+}
+
+TEST(SvgFormat, TheDocumentMade)
+{
+    Loaded l("<?xml version='1.0' encoding='ISO-8859-1'?>" +
+             Svg("width='40' height='30'", "<rect id='caf\xe9' width='10' height='10' fill='red'/><circle r='5'/>"));
+    ASSERT_TRUE(l.ok) << l.error;
+    ASSERT_EQ(l.documents.items.size(), 1u);
+    EXPECT_TRUE(l.documents.items[0].name.isEmpty());
+    const DocumentData& d = l.Document();
+    EXPECT_EQ(d.channelSet, 0x201cu);
+    EXPECT_EQ(d.channelType, DataStorage::ChannelType_UInt8);
+    ASSERT_TRUE(d.profile);
+    EXPECT_EQ(d.editState.selectedLayers, std::vector<int>{1});
+    const auto& std = d.GetMetaDataSection("/STD");
+    ASSERT_TRUE(std);
+    EXPECT_EQ(std->GetValue("XResolution").toDouble(), 96.0);
+    EXPECT_EQ(std->GetValue("YResolution").toDouble(), 96.0);
+    EXPECT_EQ(std->GetValue("ResolutionUnit").toInt(), 2);
+    EXPECT_EQ(std->GetValue("Width").toUInt(), 40u);
+    EXPECT_EQ(std->GetValue("Height").toUInt(), 30u);
+    const auto& hints = d.GetMetaDataSection("/TMP/FileHints");
+    ASSERT_TRUE(hints);
+    EXPECT_EQ(hints->GetValue("FileFormat").toString(), QStringLiteral("SVG"));
+    EXPECT_TRUE(hints->GetValue("MissingProfile").toBool());
+    // Front to back: the circle, then the rectangle with its Latin-1 name.
+    ASSERT_EQ(d.root->children.size(), 2u);
+    EXPECT_EQ(d.root->children[1]->name, QStringLiteral("caf\u00e9"));
+    // Visible right after the load, with its bounds at hand.
+    EXPECT_TRUE(d.root->children[1]->flags & Layer::Flag_Visible);
+    EXPECT_EQ(DocumentBox(*d.root->children[1]), IRect(0, 0, 10, 10));
+}
+
+TEST(SvgFormat, Identity)
+{
+    FileFormatSVG format;
+    EXPECT_STREQ(format.GetExtension(), "svg");
+    EXPECT_STREQ(format.GetFilter(), "Scalable Vector Graphics (*.svg)");
+    EXPECT_EQ(format.GetFormatId(), FormatId_SVG);
+    EXPECT_EQ(format.GetSaveColorModel(ColorSpace_Gray), ColorSpace_Gray);
+    EXPECT_EQ(format.GetSaveColorModel(ColorSpace_CMYK), ColorSpace_RGB);
+    EXPECT_EQ(format.GetSaveSampleType(DataStorage::ChannelType_UInt16), DataStorage::ChannelType_UInt16);
+    EXPECT_EQ(format.GetSaveSampleType(DataStorage::ChannelType_Float), DataStorage::ChannelType_UInt8);
+    EXPECT_EQ(format.GetSaveChannels(0x2 | 0x2000), 0x2002u);
+    EXPECT_EQ(format.GetSaveChannels(0x2 | 0x4), 0x201cu);
+    EXPECT_EQ(format.GetCapabilities() & 0x1, 0x1u);
+    QBuffer empty;
+    DataStorage::PixelPlane plane;
+    ProfileRef profile;
+    MetaData::ptr_t meta(new MetaData);
+    EXPECT_FALSE(format.LoadPlane(&empty, plane, profile, meta, nullptr, nullptr));
+    EXPECT_TRUE(format.GetThumbnailSizes(&empty).empty());
+}
+
+TEST(SvgFormat, ThroughTheManagerWithTheFlag)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/drawing.svg";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Svg("width='20' height='20'", "<rect width='10' height='10'/>"));
+    }
+    DocumentList documents;
+    FileFormatManager without(false, false, false, true, false);
+    without.SetQuiet(true);
+    EXPECT_FALSE(without.Load(path, documents, nullptr));
+
+    FileFormatManager manager(false, false, false, false, false);
+    manager.RegisterFormats(false, false, false, false, false, true, false, false);
+    manager.SetQuiet(true);
+    ASSERT_TRUE(manager.Load(path, documents, nullptr)) << manager.ErrorText().toStdString();
+    ASSERT_EQ(documents.items.size(), 1u);
+    EXPECT_EQ(documents.items[0].document->size, ISize(20, 20));
+}

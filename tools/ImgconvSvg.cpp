@@ -1,0 +1,175 @@
+#include "ImgconvSvg.h"
+
+#include "cmm/profile/Profile.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/BufferMgr.h"
+#include "datastorage/pyramid/DataPyramid.h"
+#include "document/combine/LayerCombiner.h"
+#include "document/fileformat/framework/FileFormatBase.h"
+#include "document/fileformat/framework/FileFormatManager.h"
+#include "document/fileformat/framework/SaveConversion.h"
+#include "document/fileformat/options/FileSaveOptionsBase.h"
+#include "document/fileformat/svg/FileFormatSVG.h"
+#include "document/layers/LayerGroup.h"
+#include "document/layers/RasterLayer.h"
+#include "document/model/DocumentData.h"
+#include "document/model/DocumentList.h"
+#include "document/scene/SceneGraph.h"
+#include "document/shapes/ShapesLayer.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace Ilvex;
+using namespace Ilvex::Document;
+using namespace Ilvex::Document::FileFormat;
+using namespace Ilvex::Document::Detail;
+using Ilvex::DataStorage::DataPyramid;
+using Ilvex::DataStorage::DataPyramidLevel;
+
+namespace {
+
+int Fail(const QString& message)
+{
+    std::fprintf(stderr, "imgconv: %s\n", qPrintable(message));
+    return 1;
+}
+
+QString ColorText(const DataStorage::ColorExchange& color)
+{
+    const QColor c = color.ToQColor(nullptr);
+    return c.name(QColor::HexArgb);
+}
+
+// One line per layer, indented by depth, front to back.
+class LayerDump : public LayerVisitor {
+public:
+    explicit LayerDump(QTextStream& out) : out_(out) {}
+
+    void EnterGroup(LayerGroup* group) override
+    {
+        if (group->id == 0)
+            return;
+        Head(group, "group") << '\n';
+        ++depth_;
+    }
+    void LeaveGroup(LayerGroup* group) override
+    {
+        if (group->id != 0)
+            --depth_;
+    }
+    void VisitGroup(LayerGroup*) override {}
+    void VisitRasterLayer(Layer* layer) override
+    {
+        const DataStorage::PixelPlane* pixels = layer->GetPixels();
+        const IRect b = layer->GetBounds();
+        Head(layer, "raster") << " plane " << pixels->width() << 'x' << pixels->height() << " content " << b.left
+                              << ',' << b.top << ',' << b.right << ',' << b.bottom << '\n';
+    }
+    void VisitShapesLayer(Layer* layer) override
+    {
+        auto* shapes = static_cast<ShapesLayer*>(layer);
+        Head(layer, "shapes");
+        const ShapesLayer::sDataHolder& d = *shapes->data;
+        ScratchBuffers scratch;
+        const int paths = d.paths ? d.paths->count() : 0;
+        const DRect box = d.paths ? d.paths->boundingRect(scratch) : DRect();
+        out_ << " paths " << paths << " box " << box.left << ',' << box.top << ',' << box.right << ',' << box.bottom
+             << " at " << d.position.x << ',' << d.position.y;
+        out_ << " fill " << d.fill.Mode;
+        if (d.fill.Mode == 1)
+            out_ << ' ' << ColorText(d.fill.Color);
+        if (d.fill.Mode == 2) {
+            out_ << " gradient type " << d.fill.Params.Type << " angle " << d.fill.Params.Angle << " scale "
+                 << d.fill.Params.Scale << " offset " << d.fill.Params.OffsetX << ',' << d.fill.Params.OffsetY
+                 << " stops";
+            for (const GradientPoint& p : d.fill.Gradient.points)
+                out_ << ' ' << p.position << ':' << ColorText(p.color) << '/' << p.opacity;
+        }
+        out_ << " fill-opacity " << d.fill.Params.Opacity;
+        out_ << " stroke " << d.stroke.Mode;
+        if (d.stroke.Mode != 0)
+            out_ << ' ' << ColorText(d.stroke.Color) << " width " << d.stroke.Width << " opacity "
+                 << d.stroke.Opacity << " cap " << d.stroke.CapStyle << " join " << d.stroke.JoinStyle;
+        out_ << '\n';
+    }
+    void VisitLayer(Layer* layer) override { Head(layer, "layer") << '\n'; }
+
+private:
+    QTextStream& Head(Layer* layer, const char* kind)
+    {
+        out_ << QString(depth_ * 2, QLatin1Char(' ')) << kind << " #" << layer->id << " \"" << layer->name << "\"";
+        if (layer->combiner)
+            out_ << " opacity " << layer->combiner->GetOpacity();
+        return out_;
+    }
+
+    QTextStream& out_;
+    int depth_ = 0;
+};
+
+// The document's composite as a plane of its own channels.
+bool Composite(const DocumentData::ptr_t& document, DataStorage::PixelPlane& plane)
+{
+    cSceneGraph graph(QThread::NormalPriority, false);
+    graph.SyncDocument(document, 0, {}, 1);
+    graph.Validate(SGValidateNow);
+    DataPyramid& shown = graph.GetCompositePyramid();
+    if (!graph.IsValidated() || shown.levelCount() < 1) {
+        graph.StopThread();
+        return false;
+    }
+    const DataPyramidLevel& level = shown.level(0);
+    plane = DataStorage::PixelPlane(document->channelSet & 0x3fffe, document->channelType,
+                                    ISize(level.width(), level.height()), document->profile);
+    plane.convertFromLevel(level, level.rect(), IPoint(0, 0));
+    graph.StopThread();
+    return true;
+}
+
+} // namespace
+
+int ConvertSvgFile(const QString& in, const QString& out, bool dump, bool followLinks)
+{
+    FileFormatManager manager(false, false, false, true, false);
+    manager.RegisterFormats(false, false, false, false, false, true, false, false);
+    manager.SetQuiet(true);
+    if (followLinks)
+        manager.SetFormatFlags(SvgOptionFollowLinks);
+    DocumentList documents;
+    if (!manager.Load(in, documents, nullptr))
+        return Fail(manager.ErrorText());
+    const DocumentList::Item* item = documents.currentItem();
+    if (!item || !item->document)
+        return Fail(QStringLiteral("%1 holds no document").arg(in));
+    const DocumentData::ptr_t document = item->document;
+    if (dump) {
+        QTextStream text(stdout);
+        text << "document " << document->size.width << 'x' << document->size.height << '\n';
+        LayerDump visitor(text);
+        if (document->root)
+            document->root->Accept(visitor);
+        text.flush();
+    }
+    DataStorage::PixelPlane plane;
+    if (!Composite(document, plane))
+        return Fail(QStringLiteral("the scene graph gave no picture"));
+    const QString suffix = QFileInfo(out).suffix();
+    FileFormatBase* target =
+        manager.FindFormat(suffix, 1, unsigned(std::max(plane.width(), plane.height())), true);
+    if (!target)
+        return Fail(QStringLiteral("no format saves .%1 files").arg(suffix));
+    std::uint32_t present = 0, lost = 0;
+    target->GetPlaneLosses(plane, document->profile, document->metadata, present, lost);
+    SaveOptionsRef options = target->CreateSaveOptions(PlaneColorModel(plane), plane.colorChannelType(), plane.size(),
+                                                       present, lost, QString());
+    if (!options)
+        return Fail(QStringLiteral("no save request for .%1").arg(suffix));
+    target->AttachPlane(options, plane, document->profile, document->metadata);
+    options->fileName = out;
+    if (!manager.Save(options, nullptr))
+        return Fail(manager.ErrorText());
+    return 0;
+}

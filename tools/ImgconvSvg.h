@@ -1,0 +1,12 @@
+#pragma once
+
+// imgconv --svg IN.svg OUT [--dump] [--svg-links]: the SVG file loaded as a
+// layered document through a manager with the SVG flag on, its composite
+// saved to OUT; --dump also prints the layer tree (kinds, names, opacities,
+// paths, fills, strokes, gradients, raster sizes); --svg-links lets the
+// reader take linked pictures from the SVG file's folder.
+
+#include <QString>
+
+// The tool's exit code.
+int ConvertSvgFile(const QString& in, const QString& out, bool dump, bool followLinks);

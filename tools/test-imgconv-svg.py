@@ -1,0 +1,110 @@
+#!/usr/bin/python3
+"""imgconv --svg against librsvg's rsvg-convert on a set of drawings.
+
+Each drawing is rendered by both; the composites must cover the same pixels
+(alpha IoU at least 0.98) with a small mean colour error where both draw.
+Known differences, left out of the set on purpose: gradientUnits (our
+reader always takes gradient coordinates in the element's user space),
+spread methods and focal points, dash patterns, markers, clip paths, masks,
+filters, patterns and text.
+
+usage: test-imgconv-svg.py IMGCONV WORKDIR
+"""
+import base64
+import io
+import os
+import subprocess
+import sys
+
+from PIL import Image
+
+HEAD = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+
+
+def png_uri(width, height, colour):
+    image = Image.new("RGBA", (width, height), colour)
+    for x in range(width):
+        image.putpixel((x, height // 2), (255, 255, 255, 255))
+    data = io.BytesIO()
+    image.save(data, "PNG")
+    return "data:image/png;base64," + base64.b64encode(data.getvalue()).decode()
+
+
+DRAWINGS = {
+    "shapes": HEAD + "width='120' height='80'><rect x='5' y='5' width='50' height='30' fill='#c03030'/>"
+    "<circle cx='80' cy='40' r='25' fill='#3060c0' opacity='0.6'/>"
+    "<ellipse cx='40' cy='60' rx='30' ry='12' fill='green'/></svg>",
+    "strokes": HEAD + "width='120' height='80'><polyline points='10 70 40 10 70 70 100 10' fill='none' "
+    "stroke='black' stroke-width='4' stroke-linejoin='round'/>"
+    "<line x1='5' y1='40' x2='115' y2='40' stroke='orange' stroke-width='6' stroke-linecap='square'/></svg>",
+    "viewbox": HEAD + "viewBox='0 0 60 40' width='120' height='80'><rect x='10' y='10' width='40' height='20' "
+    "rx='6' fill='purple'/></svg>",
+    "transforms": HEAD + "width='120' height='120'><g transform='translate(60 60) rotate(30)'>"
+    "<rect x='-30' y='-15' width='60' height='30' fill='teal'/></g>"
+    "<path d='M10 110 Q60 60 110 110 Z' fill='#808000' fill-rule='evenodd'/></svg>",
+    "gradients": HEAD + "width='160' height='80'><defs>"
+    "<linearGradient id='h' gradientUnits='userSpaceOnUse' x1='10' y1='0' x2='70' y2='0'>"
+    "<stop offset='0' stop-color='red'/><stop offset='1' stop-color='yellow'/></linearGradient>"
+    "<radialGradient id='r' gradientUnits='userSpaceOnUse' cx='120' cy='40' r='30'>"
+    "<stop offset='0' stop-color='white'/><stop offset='1' stop-color='blue'/></radialGradient></defs>"
+    "<rect x='10' y='10' width='60' height='60' fill='url(#h)'/>"
+    "<rect x='90' y='10' width='60' height='60' fill='url(#r)'/></svg>",
+    "image": HEAD + "width='100' height='60'><image x='10' y='5' width='80' height='50' "
+    "preserveAspectRatio='none' xlink:href='" + png_uri(16, 10, (20, 160, 60, 255)) + "'/></svg>",
+    "nested": HEAD + "width='100' height='100'><g opacity='0.5'><g transform='scale(2)'>"
+    "<rect x='5' y='5' width='20' height='20' fill='black'/></g></g>"
+    "<svg x='0' y='0'><circle cx='70' cy='70' r='20' fill='red'/></svg></svg>",
+}
+
+
+def compare(ours, theirs):
+    a = Image.open(ours).convert("RGBA")
+    b = Image.open(theirs).convert("RGBA")
+    if a.size != b.size:
+        return "size %s against %s" % (a.size, b.size)
+    pa, pb = a.load(), b.load()
+    inter = union = 0
+    error = count = 0
+    for y in range(a.height):
+        for x in range(a.width):
+            ca, cb = pa[x, y], pb[x, y]
+            ina, inb = ca[3] > 127, cb[3] > 127
+            inter += ina and inb
+            union += ina or inb
+            if ina and inb:
+                error += sum(abs(ca[i] - cb[i]) for i in range(3)) / 3.0
+                count += 1
+    iou = inter / union if union else 1.0
+    mean = error / count if count else 0.0
+    if iou < 0.98 or mean > 12.0:
+        return "alpha IoU %.4f, mean colour error %.2f" % (iou, mean)
+    return None
+
+
+def main():
+    imgconv, work = sys.argv[1], sys.argv[2]
+    os.makedirs(work, exist_ok=True)
+    failures = []
+    for name, text in DRAWINGS.items():
+        svg = os.path.join(work, name + ".svg")
+        with open(svg, "w") as f:
+            f.write(text)
+        ours = os.path.join(work, name + ".png")
+        theirs = os.path.join(work, name + "-rsvg.png")
+        run = subprocess.run([imgconv, "--svg", svg, ours], capture_output=True, text=True)
+        if run.returncode != 0:
+            failures.append("%s: imgconv failed: %s" % (name, run.stderr.strip()))
+            continue
+        subprocess.run(["rsvg-convert", svg, "-o", theirs], check=True)
+        problem = compare(ours, theirs)
+        print("%-10s %s" % (name, problem or "ok"))
+        if problem:
+            failures.append("%s: %s" % (name, problem))
+    if failures:
+        print("\n".join(failures), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -13,7 +13,9 @@
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentData.h"
+#include "document/shapes/SafeTextDocument.h"
 #include "document/shapes/ShapesLayer.h"
+#include "document/shapes/TextLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -224,4 +226,43 @@ TEST(SvgLayers, PlacedImages)
     EXPECT_FLOAT_EQ(plain->combiner->GetOpacity(), 1.0f);
     EXPECT_EQ(const_cast<RasterLayer*>(plain)->GetBounds(), IRect(5, 6, 25, 16));
     EXPECT_EQ(const_cast<RasterLayer*>(doubled)->GetBounds(), IRect(100, 50, 140, 70));
+}
+
+TEST(SvgLayers, TextStructures)
+{
+    Built b("<rect width='3' height='3'/>");
+    auto text = std::make_shared<SVGLayerStruct>();
+    text->kind = SVGLayerStruct::Text;
+    text->name = QStringLiteral("words");
+    text->position = IPoint(7, 9);
+    text->textData = TextLayer::DataPtr(new TextLayer::sDataHolder);
+    text->textData->TextDocument->setUndoRedoEnabled(false);
+    text->textData->TextDocument->setPlainText(QStringLiteral("Hello"));
+    const TextLayer::DataPtr held = text->textData;  // shared: the layer gets a copy
+    auto onPath = std::make_shared<SVGLayerStruct>();
+    onPath->kind = SVGLayerStruct::TextOnPath;
+    onPath->position = IPoint(3, 4);
+    onPath->textOnPathData = TextOnPathLayer::DataPtr(new TextOnPathLayer::sDataHolder);
+    b.walk.context->root->children.push_back(text);
+    b.walk.context->root->children.push_back(onPath);
+
+    auto document = NewDocument();
+    EditState state;
+    DataStorage::ProgressData progress;
+    ConvertStructuresToLayers(*b.walk.context, *document, state, &progress);
+    const auto& top = document->root->children;
+    ASSERT_EQ(top.size(), 3u);
+    const auto* pathLayer = qobject_cast<const TextOnPathLayer*>(top[0].get());
+    const auto* textLayer = qobject_cast<const TextLayer*>(top[1].get());
+    ASSERT_TRUE(pathLayer);
+    ASSERT_TRUE(textLayer);
+    EXPECT_EQ(textLayer->name, QStringLiteral("words"));
+    EXPECT_EQ(textLayer->position.x, 7);
+    EXPECT_EQ(textLayer->data->BoxPosition.y, 9);
+    EXPECT_NE(textLayer->data.get(), held.get());
+    EXPECT_TRUE(textLayer->data->TextDocument->isUndoRedoEnabled());
+    EXPECT_FLOAT_EQ(textLayer->combiner->GetOpacity(), 1.0f);
+    EXPECT_EQ(text->layerId, 2u);
+    EXPECT_EQ(onPath->layerId, 3u);
+    EXPECT_EQ(pathLayer->position.y, 4);
 }

@@ -14,7 +14,11 @@
 #include "document/layers/LayerTransform.h"
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentData.h"
+#include "document/shapes/SafeTextDocument.h"
+#include "datastorage/base/RectRegion.h"
 #include "gpu/Decoration.h"
+
+#include <QPalette>
 
 #include <algorithm>
 #include <cmath>
@@ -146,6 +150,46 @@ void ConvertImageStructure(SVGLayerStruct& s, DocumentData& document, int parent
     s.layerId = std::uint32_t(Insert(document, raster.get(), parentId));
 }
 
+void ConvertTextStructure(SVGLayerStruct& s, DocumentData& document, int parentId,
+                          DataStorage::ProgressData* progress)
+{
+    DataStorage::ProgressStage stage(progress);
+    if (!s.textData)
+        return;
+    Scriptable::ptr<TextLayer> text(new TextLayer);
+    SetUpLayer(*text, s, document, 1.0);
+    text->SetLocks(0);
+    text->SetMaskOffset(IPoint(0, 0));
+    s.textData.detach();
+    text->SetData(s.textData);
+    if (s.textData->TextDocument)
+        s.textData->TextDocument->setUndoRedoEnabled(true);
+    const DPoint position(s.position.x, s.position.y);
+    s.textData->BoxPosition = position;
+    text->SetPosition(position);
+    s.textData->Pixels = EmptyDocumentPlane(document);
+    QAbstractTextDocumentLayout::PaintContext paint;
+    paint.cursorPosition = -1;
+    paint.palette = QPalette();
+    s.textData->Render(RectRegion(), &document.size, paint, nullptr);
+    s.layerId = std::uint32_t(Insert(document, text.get(), parentId));
+}
+
+void ConvertTextOnPathStructure(SVGLayerStruct& s, DocumentData& document, int parentId)
+{
+    if (!s.textOnPathData)
+        return;
+    Scriptable::ptr<TextOnPathLayer> text(new TextOnPathLayer);
+    SetUpLayer(*text, s, document, 1.0);
+    text->SetLocks(0);
+    text->SetPositionInt(s.position);
+    s.textOnPathData.detach();
+    text->SetData(s.textOnPathData);
+    // Rendered when the document is first shown, not here.
+    s.textOnPathData->rendered = EmptyDocumentPlane(document);
+    s.layerId = std::uint32_t(Insert(document, text.get(), parentId));
+}
+
 void ConvertStructure(SvgFileStruct& context, const std::shared_ptr<SVGLayerStruct>& s, DocumentData& document,
                       int parentId, DataStorage::ProgressData* progress)
 {
@@ -158,6 +202,12 @@ void ConvertStructure(SvgFileStruct& context, const std::shared_ptr<SVGLayerStru
         break;
     case SVGLayerStruct::Image:
         ConvertImageStructure(*s, document, parentId, progress);
+        break;
+    case SVGLayerStruct::Text:
+        ConvertTextStructure(*s, document, parentId, progress);
+        break;
+    case SVGLayerStruct::TextOnPath:
+        ConvertTextOnPathStructure(*s, document, parentId);
         break;
     default:
         break;

@@ -77,7 +77,7 @@ void TiffCCITTCodec::Reset()
     pending_ = 0;
 }
 
-void TiffCCITTCodec::NeedBits(int count)
+void TiffCCITTCodec::Refill(int count)
 {
     while (validBits_ < count) {
         std::uint8_t byte = 0;
@@ -96,12 +96,9 @@ void TiffCCITTCodec::NeedBits(int count)
     }
 }
 
-void TiffCCITTCodec::DropBits(int count)
+void TiffCCITTCodec::PastTheEnd()
 {
-    accumulator_ = count >= 32 ? 0 : accumulator_ >> count;
-    validBits_ -= count;
-    if (validBits_ < padBits_)
-        ThrowFileFormatError("Read error!");
+    ThrowFileFormatError("Read error!");
 }
 
 void TiffCCITTCodec::AlignTo(int width)
@@ -143,7 +140,7 @@ void TiffCCITTCodec::StartReference()
     referenceIndex_ = 1;
 }
 
-bool TiffCCITTCodec::StoreRun(std::int64_t value)
+inline bool TiffCCITTCodec::StoreRun(std::int64_t value)
 {
     // A change before the previous one (damaged data) stays at it.
     value = std::max<std::int64_t>(value, 0);
@@ -216,12 +213,12 @@ void TiffCCITTCodec::Expand1D()
     }
 }
 
-std::uint32_t TiffCCITTCodec::NextReference()
+inline std::uint32_t TiffCCITTCodec::NextReference()
 {
     return referenceIndex_ < referenceCount_ ? reference_[referenceIndex_++] : 0;
 }
 
-void TiffCCITTCodec::AdvanceB1()
+inline void TiffCCITTCodec::AdvanceB1()
 {
     if (currentCount_ == 0)
         return;

@@ -48,9 +48,19 @@ protected:
 
     // Bits; the end of the data throws "Read error!" only when a code
     // really reaches beyond it.
-    void NeedBits(int count);
+    void NeedBits(int count)
+    {
+        if (validBits_ < count)
+            Refill(count);
+    }
     std::uint32_t PeekBits(int count) const { return accumulator_ & ((1u << count) - 1); }
-    void DropBits(int count);
+    void DropBits(int count)
+    {
+        accumulator_ >>= count;
+        validBits_ -= count;
+        if (validBits_ < padBits_)
+            PastTheEnd();
+    }
     // Moves to the next multiple of width bits counted from the start of
     // the strip: the rest of the current byte or word is padding.
     void AlignTo(int width);
@@ -58,6 +68,8 @@ protected:
     bool eol_ = false;
 
 private:
+    void Refill(int count);
+    [[noreturn]] static void PastTheEnd();
     bool StoreRun(std::int64_t value);
     // A horizontal-mode or one-dimensional run of one colour with its
     // make-up codes; anything but Stored ends the row.

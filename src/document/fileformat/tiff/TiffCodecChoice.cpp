@@ -5,8 +5,11 @@
 // belongs to the directory decoded last.
 
 #include "document/fileformat/codecs/TiffCodec.h"
+#include "document/fileformat/codecs/tiff/TiffCcittCodec.h"
 #include "document/fileformat/codecs/tiff/TiffLZWCodec.h"
+#include "document/fileformat/codecs/tiff/TiffLogLuvCodec.h"
 #include "document/fileformat/codecs/tiff/TiffPackBitsCodec.h"
+#include "document/fileformat/codecs/tiff/TiffThunderScanCodec.h"
 #include "document/fileformat/codecs/tiff/TiffYCbCrCodec.h"
 #include "document/fileformat/codecs/tiff/TiffZipCodec.h"
 #include "document/fileformat/framework/FileFormatError.h"
@@ -50,13 +53,34 @@ void TiffFileStruct::SetupCodec()
         codec = std::make_shared<Codecs::TiffPackBitsCodec>(this);
         break;
 
-    // Fax: 2 (CCITT RLE), 3 (T.4), 4 (T.6), 32771 (RLE, word-aligned rows).
+    case 2:
+        codec = std::make_shared<Codecs::TiffCCITTRLECodec>(this);
+        break;
+    case 3:
+        codec = std::make_shared<Codecs::TiffCCITT_T4Codec>(this);
+        break;
+    case 4:
+        codec = std::make_shared<Codecs::TiffCCITT_T6Codec>(this);
+        break;
+    case 32771:
+        codec = std::make_shared<Codecs::TiffCCITTRLEWCodec>(this);
+        break;
 
     // JPEG: 6 (old style) and 7. JPEGTables first, then the three table
     // offset lists when none is empty, else no tables.
 
-    // 32809 ThunderScan; 34676 SGILog (32844 LogL, else LogLuv 32-bit) and
-    // 34677 SGILog24.
+    case 32809:
+        codec = std::make_shared<Codecs::TiffThunderScanCodec>(this);
+        break;
+    case 34676:
+        if (photometric == 32844)
+            codec = std::make_shared<Codecs::TiffSGILogCodec>(this);
+        else
+            codec = std::make_shared<Codecs::TiffSGILog32Codec>(this);
+        break;
+    case 34677:
+        codec = std::make_shared<Codecs::TiffSGILog24Codec>(this);
+        break;
 
     default:
         ThrowUnsupportedCompression(QString::number(compression));

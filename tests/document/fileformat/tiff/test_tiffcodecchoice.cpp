@@ -46,16 +46,19 @@ TEST(TiffCodecChoice, EachCompressionGetsItsCodec)
         {32773, 1, "TiffPackBitsCodec"},
         {32773, 6, "TiffPackBitsCodec"},
         // Compressions whose codecs are not built yet.
-        {2, 0, "Unsupported compression: 2"},
-        {3, 0, "Unsupported compression: 3"},
-        {4, 0, "Unsupported compression: 4"},
         {6, 6, "Unsupported compression: 6"},
         {7, 2, "Unsupported compression: 7"},
-        {32771, 0, "Unsupported compression: 32771"},
-        {32809, 1, "Unsupported compression: 32809"},
-        {34676, 32844, "Unsupported compression: 34676"},
-        {34676, 32845, "Unsupported compression: 34676"},
-        {34677, 32845, "Unsupported compression: 34677"},
+        // Fax, ThunderScan and LogLuv: LogL by PhotometricInterpretation.
+        {2, 0, "TiffCCITTRLECodec"},
+        {3, 0, "TiffCCITT_T4Codec"},
+        {4, 1, "TiffCCITT_T6Codec"},
+        {32771, 0, "TiffCCITTRLEWCodec"},
+        {32809, 1, "TiffThunderScanCodec"},
+        {34676, 32844, "TiffSGILogCodec"},
+        {34676, 32845, "TiffSGILog32Codec"},
+        {34676, 2, "TiffSGILog32Codec"},
+        {34677, 32845, "TiffSGILog24Codec"},
+        {34677, 32844, "TiffSGILog24Codec"},
     };
     for (const Row& r : rows)
         EXPECT_EQ(Choice(r.compression, r.photometric), QString::fromLatin1(r.expected))

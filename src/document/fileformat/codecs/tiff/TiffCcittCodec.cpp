@@ -5,6 +5,8 @@
 #include "document/fileformat/stream/BaseReadWrite.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
 
+#include <QIODevice>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -15,6 +17,8 @@ namespace {
 
 // A stored run never exceeds this; only damaged data come near it.
 constexpr std::int64_t kLongestRun = std::numeric_limits<std::int32_t>::max();
+// Bytes looked at ahead per device peek.
+constexpr std::size_t kWindowBytes = 1024;
 
 // Sets (black) or clears the bits from..to-1 of a row, first pixel in the
 // top bit of the first byte.
@@ -54,6 +58,7 @@ TiffCCITTCodec::TiffCCITTCodec(TiffFileStruct* tiff)
     runLimit_ = std::uint32_t(std::max<std::uint64_t>(rounded, std::uint64_t(width_) + 2));
     runsA_.assign(std::size_t(runLimit_) + 4, 0);
     runsB_.assign(std::size_t(runLimit_) + 4, 0);
+    window_.resize(kWindowBytes);
     current_ = runsA_.data();
     reference_ = runsB_.data();
     Reset();
@@ -63,6 +68,9 @@ TiffCCITTCodec::~TiffCCITTCodec() = default;
 
 void TiffCCITTCodec::Reset()
 {
+    // The reader has just positioned the device at the block.
+    windowUsed_ = 0;
+    windowLength_ = 0;
     accumulator_ = 0;
     validBits_ = 0;
     padBits_ = 0;
@@ -77,18 +85,35 @@ void TiffCCITTCodec::Reset()
     pending_ = 0;
 }
 
+bool TiffCCITTCodec::NextByte(std::uint8_t& byte)
+{
+    if (windowUsed_ == windowLength_) {
+        CommitWindow();
+        QIODevice* device = stream_->Device();
+        const qint64 got = device ? device->peek(reinterpret_cast<char*>(window_.data()), qint64(window_.size())) : 0;
+        windowLength_ = got > 0 ? std::size_t(got) : 0;
+        if (windowLength_ == 0)
+            return false;
+    }
+    byte = window_[windowUsed_++];
+    ++bytesRead_;
+    return true;
+}
+
+void TiffCCITTCodec::CommitWindow()
+{
+    if (windowUsed_ > 0)
+        stream_->Device()->skip(qint64(windowUsed_));
+    windowUsed_ = 0;
+    windowLength_ = 0;
+}
+
 void TiffCCITTCodec::Refill(int count)
 {
     while (validBits_ < count) {
         std::uint8_t byte = 0;
-        if (!atEnd_) {
-            try {
-                byte = stream_->ReadByte();
-                ++bytesRead_;
-            } catch (const FileFormatError&) {
-                atEnd_ = true;
-            }
-        }
+        if (!atEnd_ && !NextByte(byte))
+            atEnd_ = true;
         if (atEnd_)
             padBits_ += 8;
         accumulator_ |= std::uint32_t(entryMap_[byte]) << validBits_;
@@ -117,14 +142,8 @@ void TiffCCITTCodec::AlignTo(int width)
     accumulator_ = 0;
     validBits_ = 0;
     padBits_ = 0;
-    for (; drop >= 8 && !atEnd_; drop -= 8) {
-        try {
-            stream_->ReadByte();
-            ++bytesRead_;
-        } catch (const FileFormatError&) {
-            atEnd_ = true;
-        }
-    }
+    for (std::uint8_t skipped = 0; drop >= 8 && !atEnd_; drop -= 8)
+        atEnd_ = !NextByte(skipped);
 }
 
 void TiffCCITTCodec::StartRow()
@@ -373,7 +392,7 @@ std::int64_t TiffCCITTCodec::ReadRows(void* buffer, std::int32_t count, DecodeRo
                 row = partialRow_.data();
             }
             if (!decodeRow(row))
-                return done;
+                break;
             if (partial) {
                 std::memcpy(out + done, row, std::size_t(left));
                 done = count;
@@ -384,6 +403,7 @@ std::int64_t TiffCCITTCodec::ReadRows(void* buffer, std::int32_t count, DecodeRo
     } catch (...) {
         // Damaged or cut data: the rows completed so far.
     }
+    CommitWindow();
     return done;
 }
 

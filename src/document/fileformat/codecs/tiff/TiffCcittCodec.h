@@ -68,6 +68,11 @@ protected:
     bool eol_ = false;
 
 private:
+    // Bytes of the device looked at ahead within one read call and taken
+    // from it at the end of the call, so the device's position after every
+    // call is that of byte-wise reading. False at the end of the data.
+    bool NextByte(std::uint8_t& byte);
+    void CommitWindow();
     void Refill(int count);
     [[noreturn]] static void PastTheEnd();
     bool StoreRun(std::int64_t value);
@@ -105,6 +110,9 @@ private:
     // Runs a row may hold: enough for any well-formed row.
     std::uint32_t runLimit_;
     std::vector<std::uint8_t> partialRow_;
+    std::vector<std::uint8_t> window_;
+    std::size_t windowLength_ = 0;
+    std::size_t windowUsed_ = 0;
 };
 
 // Compression 2.

@@ -1,0 +1,106 @@
+// The strip and tile codec of a decoded directory, chosen by its
+// Compression and, for uncompressed and LZW data, by its
+// PhotometricInterpretation. Each codec takes its geometry, FillOrder and
+// subsampling from the structure's fields when it is built, so it always
+// belongs to the directory decoded last.
+
+#include "document/fileformat/codecs/TiffCodec.h"
+#include "document/fileformat/codecs/tiff/TiffCcittCodec.h"
+#include "document/fileformat/codecs/tiff/TiffLZWCodec.h"
+#include "document/fileformat/codecs/tiff/TiffLogLuvCodec.h"
+#include "document/fileformat/codecs/tiff/TiffPackBitsCodec.h"
+#include "document/fileformat/codecs/tiff/TiffThunderScanCodec.h"
+#include "document/fileformat/codecs/tiff/TiffYCbCrCodec.h"
+#include "document/fileformat/codecs/tiff/TiffZipCodec.h"
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/tiff/TiffFileStruct.h"
+
+#include <QCoreApplication>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+namespace Ilvex::Document::FileFormat {
+
+void TiffFileStruct::SetupCodec()
+{
+    // The floating-point predictor is not undone by any reader: taking its
+    // data as plain samples would load noise.
+    if (predictor == 3)
+        ThrowUnsupportedCompression(QCoreApplication::translate("FileFormat", "Floating point predictor"));
+    std::shared_ptr<Codecs::BaseCodec> codec;
+    switch (compression) {
+    case 1:
+        if (photometric == 6)
+            codec = std::make_shared<Codecs::TiffYCbCrCodec>(this);
+        else
+            codec = std::make_shared<Codecs::TiffCodec>(this);
+        break;
+    case 5:
+        if (photometric == 6)
+            codec = std::make_shared<Codecs::TiffLZWYCbCrCodec>(this);
+        else
+            codec = std::make_shared<Codecs::TiffLZWCodec>(this);
+        break;
+    case 8:
+    case 32946:
+        codec = std::make_shared<Codecs::TiffZipCodec>(this);
+        break;
+    case 32773:
+        codec = std::make_shared<Codecs::TiffPackBitsCodec>(this);
+        break;
+
+    case 2:
+        codec = std::make_shared<Codecs::TiffCCITTRLECodec>(this);
+        break;
+    case 3:
+        codec = std::make_shared<Codecs::TiffCCITT_T4Codec>(this);
+        break;
+    case 4:
+        codec = std::make_shared<Codecs::TiffCCITT_T6Codec>(this);
+        break;
+    case 32771:
+        codec = std::make_shared<Codecs::TiffCCITTRLEWCodec>(this);
+        break;
+
+    // JPEG: 6 (old style) and 7. JPEGTables first, then the three table
+    // offset lists when none is empty, else no tables.
+
+    case 32809:
+        codec = std::make_shared<Codecs::TiffThunderScanCodec>(this);
+        break;
+    case 34676:
+        if (photometric == 32844)
+            codec = std::make_shared<Codecs::TiffSGILogCodec>(this);
+        else
+            codec = std::make_shared<Codecs::TiffSGILog32Codec>(this);
+        break;
+    case 34677:
+        codec = std::make_shared<Codecs::TiffSGILog24Codec>(this);
+        break;
+
+    default:
+        ThrowUnsupportedCompression(QString::number(compression));
+    }
+    SetCodec(codec);
+}
+
+QString TiffFileStruct::CodecName() const
+{
+    const auto codec = GetCodec();
+    if (!codec)
+        return QString();
+    const Codecs::BaseCodec& installed = *codec;
+    const char* mangled = typeid(installed).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    QString name = QString::fromLatin1(status == 0 && demangled ? demangled : mangled);
+    std::free(demangled);
+    const int colons = name.lastIndexOf(QLatin1String("::"));
+    return colons >= 0 ? name.mid(colons + 2) : name;
+}
+
+} // namespace Ilvex::Document::FileFormat

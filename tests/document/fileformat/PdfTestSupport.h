@@ -5,6 +5,7 @@
 // other command-line tools, and files in a temporary folder.
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,9 +17,15 @@
 
 namespace PdfTest {
 
+// A file beside this one; the compiler may name this file relative to the
+// build folder it runs in.
 inline QString HereFile(const char* name)
 {
-    return QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + QLatin1Char('/') + QString::fromLatin1(name);
+    QString here = QString::fromUtf8(__FILE__);
+#ifdef QT_TESTCASE_BUILDDIR
+    here = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).absoluteFilePath(here);
+#endif
+    return QFileInfo(here).absolutePath() + QLatin1Char('/') + QString::fromLatin1(name);
 }
 
 struct ToolResult {

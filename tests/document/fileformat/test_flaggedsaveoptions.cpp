@@ -17,11 +17,15 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
+#include <thread>
 
 using namespace Ilvex;
 using namespace Ilvex::Document::FileFormat;
@@ -195,6 +199,20 @@ TEST_F(FlaggedSaveOptions, PdfSvgAndHdrRequests)
         QPointer<QWidget> page = pdf->page;
         ASSERT_TRUE(page);
         pdf = Ref();
+        EXPECT_TRUE(page.isNull());
+    }
+    {
+        // Released on a save thread: the page is left to the GUI thread,
+        // which deletes it when its event loop next runs.
+        Ref pdf = format.CreateSaveOptionsWithPage(2, -1, ISize{4, 4}, 0, 0, QString());
+        QPointer<QWidget> page = pdf->page;
+        std::thread saveThread([request = std::move(pdf)]() mutable { request = Ref(); });
+        saveThread.join();
+        ASSERT_TRUE(page) << "not touched off its thread";
+        for (int i = 0; i < 10 && page; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         EXPECT_TRUE(page.isNull());
     }
     EXPECT_FALSE(format.CreateSaveOptions(2, -1, ISize{4, 4}, 0, 0, QString())->page);

@@ -8,6 +8,7 @@
 #include "document/fileformat/pdf/FileFormatPDF.h"
 #include "document/fileformat/pdf/PdfWriter.h"
 
+#include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/FileFormatManager.h"
 #include "document/fileformat/options/FlaggedSaveOptions.h"
 
@@ -383,6 +384,27 @@ TEST(PdfWriter, RefusedWritesFailTheSave)
     }
     RefusingDevice enough(full);
     EXPECT_TRUE(SavePdf(plane, meta, &enough));
+}
+
+TEST(PdfWriter, OffsetsStayWithinTheirLimit)
+{
+    // The 32-bit limit, scaled down: a file that would pass it fails.
+    const auto plane = MakePlane(0x2, DataStorage::ChannelType_UInt8, 2, 2, {1, 2, 3, 4});
+    for (const quint64 limit : {quint64(10), quint64(400), quint64(700)}) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        try {
+            PDF::Writer writer(&buffer, limit);
+            writer.BeginPage(ISize{2, 2});
+            writer.AddImage(plane, IPoint{0, 0});
+            writer.Finish();
+            ADD_FAILURE() << "a file past " << limit << " bytes was written";
+        } catch (const FileFormatError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Write error!"));
+        }
+        EXPECT_LE(quint64(bytes.size()), limit);
+    }
 }
 
 namespace {

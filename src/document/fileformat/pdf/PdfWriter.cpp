@@ -20,8 +20,6 @@ namespace Ilvex::Document::FileFormat::PDF {
 
 namespace {
 
-constexpr quint64 kOffsetLimit = 0xFFFFFFFFull;
-
 [[noreturn]] void ThrowWriteError()
 {
     ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
@@ -60,8 +58,9 @@ void RegisterPlaneType()
 // or what would put an offset past 32 bits.
 class Writer::CountingDevice : public QIODevice {
 public:
-    explicit CountingDevice(QIODevice* target)
+    CountingDevice(QIODevice* target, quint64 limit)
         : target_(target)
+        , limit_(limit)
     {
         open(WriteOnly | Unbuffered);
     }
@@ -72,7 +71,7 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override
     {
-        if (!target_ || count_ + quint64(size) > kOffsetLimit)
+        if (!target_ || count_ + quint64(size) > limit_)
             return -1;
         if (target_->write(data, size) != size)
             return -1;
@@ -82,6 +81,7 @@ protected:
 
 private:
     QIODevice* target_;
+    quint64 limit_;
     quint64 count_ = 0;
 };
 
@@ -129,8 +129,8 @@ QByteArray Writer::EscapeString(const QByteArray& bytes)
     return out;
 }
 
-Writer::Writer(QIODevice* device)
-    : device_(std::make_unique<CountingDevice>(device))
+Writer::Writer(QIODevice* device, quint64 offsetLimit)
+    : device_(std::make_unique<CountingDevice>(device, offsetLimit))
 {
     offsets_[0] = 0;
     ObjectMap pages;

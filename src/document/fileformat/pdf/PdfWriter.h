@@ -32,7 +32,10 @@ struct PageRecord {
 
 class Writer {
 public:
-    explicit Writer(QIODevice* device);
+    // Offsets and lengths are 32-bit values: no byte goes out at or past
+    // offsetLimit (a smaller limit serves tests).
+    static constexpr quint64 kOffsetLimit = 0xFFFFFFFFull;
+    explicit Writer(QIODevice* device, quint64 offsetLimit = kOffsetLimit);
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
     ~Writer();

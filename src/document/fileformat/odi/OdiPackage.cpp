@@ -187,10 +187,10 @@ qint64 NewFileInZip::writeData(const char* data, qint64 maxSize)
         return -1;
     qint64 done = 0;
     while (done < maxSize) {
-        const auto piece = unsigned(std::min<qint64>(maxSize - done, 1 << 30));
-        if (zipWriteInFileInZip(static_cast<zipFile>(zip_), data + done, piece) != ZIP_OK)
+        const auto chunk = unsigned(std::min<qint64>(maxSize - done, 1 << 30));
+        if (zipWriteInFileInZip(static_cast<zipFile>(zip_), data + done, chunk) != ZIP_OK)
             return -1;
-        done += piece;
+        done += chunk;
     }
     return maxSize;
 }

@@ -27,8 +27,8 @@ int BitLength(unsigned value)
     return bits;
 }
 
-// zlib takes counts as unsigned int: large requests go in pieces.
-constexpr qint64 kZlibPiece = 1 << 30;
+// zlib takes counts as unsigned int: large requests go in chunks.
+constexpr qint64 kZlibChunk = 1 << 30;
 
 } // namespace
 
@@ -443,9 +443,9 @@ qint64 FlateEncode::writeData(const char* data, qint64 maxSize)
         return -1;
     qint64 done = 0;
     while (done < maxSize) {
-        const qint64 piece = std::min(maxSize - done, kZlibPiece);
+        const qint64 chunk = std::min(maxSize - done, kZlibChunk);
         stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data + done));
-        stream_.avail_in = uInt(piece);
+        stream_.avail_in = uInt(chunk);
         while (true) {
             stream_.next_out = buffer_;
             stream_.avail_out = sizeof buffer_;
@@ -460,7 +460,7 @@ qint64 FlateEncode::writeData(const char* data, qint64 maxSize)
             if (filled < int(sizeof buffer_))
                 break;
         }
-        done += piece;
+        done += chunk;
     }
     state_ = 1;
     return maxSize;
@@ -523,7 +523,7 @@ qint64 FlateDecode::readData(char* data, qint64 maxSize)
 {
     if (state_ >= 2)
         return 0;
-    const qint64 window = std::min(maxSize, kZlibPiece);
+    const qint64 window = std::min(maxSize, kZlibChunk);
     stream_.next_out = reinterpret_cast<Bytef*>(data);
     stream_.avail_out = uInt(window);
     while (stream_.avail_out > 0) {

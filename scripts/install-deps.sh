@@ -79,6 +79,11 @@ libraw-bin
 dcraw
 libtiff-dev
 libharfbuzz-bin
+libminizip-dev
+qpdf
+poppler-utils
+python3-pikepdf
+unzip
 "
 
 missing=""

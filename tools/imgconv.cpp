@@ -3,10 +3,12 @@
 // current document to OUT with the format of OUT's suffix and its default
 // save options. A project (.ilvex) gives its composite; saved as .ilvex an
 // image becomes a project of one layer:
-//   imgconv IN OUT [--thumbnail N] [--info] [--reduce F] [--hdr]
+//   imgconv IN OUT [--thumbnail N] [--info] [--reduce F] [--hdr] [--pdf] [--odi]
 //   imgconv --svg --dump IN.svg
 //   imgconv --svg IN.svg OUT [--dump] [--svg-links]
 // --hdr adds the Radiance format, which the program keeps behind a flag;
+// --pdf and --odi add the PDF writer and the OpenDocument-image format
+// (also behind flags), and --info then names an .odi input's picture;
 // --info prints the image facts and the metadata tree, one "key: value"
 // line each; --thumbnail N writes the format's thumbnail of at most N
 // pixels instead of the image; --reduce F (1, 2, 4, 8) decodes at 1 / F of
@@ -18,6 +20,7 @@
 // commands, computed fonts). With OUT, --svg loads the file as a layered
 // document and saves its composite (see ImgconvSvg.h).
 
+#include "ImgconvPdfOdi.h"
 #include "ImgconvSvg.h"
 #include "SvgDump.h"
 #include "ToolArgs.h"
@@ -56,7 +59,7 @@ namespace {
 
 void usage()
 {
-    std::fprintf(stdout, "usage: imgconv IN OUT [--thumbnail N] [--info] [--reduce F] [--hdr]\n"
+    std::fprintf(stdout, "usage: imgconv IN OUT [--thumbnail N] [--info] [--reduce F] [--hdr] [--pdf] [--odi]\n"
                          "       imgconv --svg --dump IN.svg\n"
                          "       imgconv --svg IN.svg OUT [--dump] [--svg-links]\n");
 }
@@ -138,8 +141,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     ToolArgs args;
     if (auto code = startTool({QStringLiteral("--thumbnail"), QStringLiteral("--reduce")}, usage, usageError, args,
-                              {QStringLiteral("--info"), QStringLiteral("--hdr"), QStringLiteral("--svg"),
-                               QStringLiteral("--dump"), QStringLiteral("--svg-links")}))
+                              QStringList{QStringLiteral("--info"), QStringLiteral("--hdr"), QStringLiteral("--svg"),
+                                          QStringLiteral("--dump"), QStringLiteral("--svg-links")} + PdfOdiFlags()))
         return *code;
     if (args.flags.contains(QStringLiteral("--svg")) && args.files.size() == 2)
         return ConvertSvgFile(args.files[0], args.files[1], args.flags.contains(QStringLiteral("--dump")),
@@ -169,6 +172,7 @@ int main(int argc, char** argv)
 
     FileFormatManager manager(true, false, false, true, args.flags.contains(QStringLiteral("--hdr")));
     manager.SetQuiet(true);
+    RegisterPdfOdi(manager, args.flags);
     DocumentList documents;
     if (!manager.Load(in, documents, nullptr))
         return fail(manager.ErrorText());
@@ -187,6 +191,7 @@ int main(int argc, char** argv)
             text << "bitsPerSample: " << info.bitsPerSample << '\n' << "channels: " << info.channels << '\n';
             text << "colorModel: " << info.colorModel << '\n';
         }
+        PrintOdiPicture(text, in);
         if (document.metadata)
             PrintSection(text, *document.metadata->root());
         text.flush();

@@ -5,6 +5,8 @@
 #include "document/fileformat/hdr/FileFormatHDR.h"
 #include "document/fileformat/jpeg/FileFormatJpeg.h"
 #include "document/fileformat/native/FileFormatIlvex.h"
+#include "document/fileformat/odi/FileFormatODI.h"
+#include "document/fileformat/pdf/FileFormatPDF.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
 #include "document/fileformat/png/FileFormatPNG.h"
 #include "document/fileformat/svg/FileFormatSVG.h"
@@ -119,10 +121,10 @@ void FileFormatManager::RegisterFormats(bool native, bool psd, bool raw, bool ba
         AddFormat(std::make_unique<FileFormatSVG>());
     }
     if (odi) {
-        // FileFormatODI
+        AddFormat(std::make_unique<FileFormatODI>());
     }
     if (pdf) {
-        // FileFormatPDF
+        AddFormat(std::make_unique<FileFormatPDF>());
     }
     if (QCoreApplication* app = QCoreApplication::instance())
         if (app->metaObject()->indexOfSlot("show_dialog(QString,QString)") >= 0)

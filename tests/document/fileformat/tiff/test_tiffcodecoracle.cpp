@@ -280,41 +280,10 @@ TEST(TiffCodecOracle, OldStyleLzwDecodesLikeLibtiff)
 {
     // An old-style strip: codes least significant bit first, no early
     // change; libtiff reads it in its compatibility mode.
-    const std::uint32_t width = 40, height = 30;
+    const std::uint32_t width = 160, height = 120;
     Bytes data = Noise(width * height, 12, 6);
     std::fill(data.begin() + 200, data.begin() + 500, 9);
-    Bytes strip;
-    {
-        std::uint32_t acc = 0;
-        int bits = 0, w = 9, next = 258, prefix = -1;
-        std::map<std::pair<int, int>, int> table;
-        auto put = [&](std::uint32_t code) {
-            acc |= code << bits;
-            bits += w;
-            for (; bits >= 8; bits -= 8, acc >>= 8)
-                strip.push_back(std::uint8_t(acc));
-        };
-        put(256);
-        for (std::uint8_t c : data) {
-            if (prefix < 0) {
-                prefix = c;
-                continue;
-            }
-            if (auto it = table.find({prefix, c}); it != table.end()) {
-                prefix = it->second;
-                continue;
-            }
-            put(std::uint32_t(prefix));
-            table[{prefix, c}] = next++;
-            if (next == 513 || next == 1025 || next == 2049)
-                ++w;
-            prefix = c;
-        }
-        put(std::uint32_t(prefix));
-        put(257);
-        if (bits)
-            strip.push_back(std::uint8_t(acc));
-    }
+    const Bytes strip = OldStyleLzw(data);
     const QByteArray file = RawStripFile(strip, COMPRESSION_LZW, width, height, 1, PHOTOMETRIC_MINISBLACK);
     const std::vector<Bytes> ours = OurBlocks(file);
     ASSERT_EQ(ours.size(), 1u);

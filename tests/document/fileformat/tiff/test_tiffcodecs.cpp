@@ -44,56 +44,6 @@ Bytes Iota(std::size_t n, int start = 0)
     return out;
 }
 
-// Old-style LZW as early writers made it: codes least significant bit first,
-// the width raised one code later than in the usual form.
-Bytes OldStyleLzw(const Bytes& data)
-{
-    Bytes out;
-    std::uint32_t acc = 0;
-    int bits = 0, width = 9;
-    auto put = [&](std::uint32_t code) {
-        acc |= code << bits;
-        bits += width;
-        while (bits >= 8) {
-            out.push_back(std::uint8_t(acc));
-            acc >>= 8;
-            bits -= 8;
-        }
-    };
-    std::map<std::pair<int, int>, int> table;
-    int next = 258;
-    put(256);
-    int prefix = -1;
-    for (std::uint8_t c : data) {
-        if (prefix < 0) {
-            prefix = c;
-            continue;
-        }
-        const auto it = table.find({prefix, c});
-        if (it != table.end()) {
-            prefix = it->second;
-            continue;
-        }
-        put(std::uint32_t(prefix));
-        table[{prefix, c}] = next++;
-        if (next == 513 || next == 1025 || next == 2049)
-            ++width;
-        if (next == 4094) {
-            put(256);
-            table.clear();
-            next = 258;
-            width = 9;
-        }
-        prefix = c;
-    }
-    if (prefix >= 0)
-        put(std::uint32_t(prefix));
-    put(257);
-    if (bits > 0)
-        out.push_back(std::uint8_t(acc));
-    return out;
-}
-
 } // namespace
 
 TEST(TiffPackBitsCodec, EncodesRunsAndLiteralsExactly)

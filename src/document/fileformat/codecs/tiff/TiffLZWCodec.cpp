@@ -5,6 +5,7 @@
 #include "document/fileformat/tiff/TiffFileStruct.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace Ilvex::Document::FileFormat::Codecs {
@@ -23,12 +24,7 @@ constexpr std::int64_t kCheckGap = 10000;
 
 int BitLength(std::uint32_t value)
 {
-    int bits = 0;
-    while (value) {
-        ++bits;
-        value >>= 1;
-    }
-    return bits;
+    return int(std::bit_width(value));
 }
 
 } // namespace
@@ -52,28 +48,12 @@ void TiffLZWCodec::RefillInput()
     inputEnd_ = got > 0 ? std::size_t(got) : 0;
 }
 
-std::uint8_t TiffLZWCodec::NextByte()
-{
-    if (inputPos_ == inputEnd_) {
-        RefillInput();
-        if (inputEnd_ == 0)
-            ThrowFileFormatError("Read error!");
-    }
-    return input_[inputPos_++];
-}
-
-void TiffLZWCodec::GiveBackInput()
-{
-    if (inputEnd_ > inputPos_)
-        stream_->Skip(-std::int64_t(inputEnd_ - inputPos_));
-    inputPos_ = inputEnd_ = 0;
-}
-
 void TiffLZWCodec::InitTable()
 {
-    if (table_.capacity() < std::size_t(kMaxEntries))
-        table_.reserve(std::size_t(kMaxEntries));
-    table_.resize(std::size_t(kFirstFree));
+    // Allocated once; a clear code only cuts the count back.
+    if (table_.size() < std::size_t(kMaxEntries))
+        table_.resize(std::size_t(kMaxEntries));
+    tableSize_ = kFirstFree;
     for (int i = 0; i < 256; ++i)
         table_[std::size_t(i)] = Entry{-1, 1, std::uint8_t(i), std::uint8_t(i)};
     // The clear and end codes name no string.
@@ -101,34 +81,48 @@ void TiffLZWCodec::Reset()
     InitTable();
 }
 
-std::uint32_t TiffLZWCodec::ReadCodeMsbFirst()
+// The bit reader works on a copy of the decoder's fields, so that the bytes
+// stored into the caller's buffer cannot make the compiler reload them.
+inline std::uint8_t TiffLZWCodec::NextByte(CodeReader& r)
 {
-    accumulator_ = (accumulator_ << 8) | NextByte();
-    bitCount_ += 8;
-    if (bitCount_ < width_) {
-        accumulator_ = (accumulator_ << 8) | NextByte();
-        bitCount_ += 8;
+    if (r.pos == r.end) [[unlikely]] {
+        RefillInput();
+        r.pos = 0;
+        r.end = inputEnd_;
+        if (r.end == 0)
+            ThrowFileFormatError("Read error!");
     }
-    const std::uint32_t code = (accumulator_ >> (bitCount_ - width_)) & ((1u << width_) - 1);
-    bitCount_ -= width_;
+    return r.in[r.pos++];
+}
+
+inline std::uint32_t TiffLZWCodec::ReadCodeMsbFirst(CodeReader& r)
+{
+    r.acc = (r.acc << 8) | NextByte(r);
+    r.bits += 8;
+    if (r.bits < r.width) {
+        r.acc = (r.acc << 8) | NextByte(r);
+        r.bits += 8;
+    }
+    const std::uint32_t code = (r.acc >> (r.bits - r.width)) & ((1u << r.width) - 1);
+    r.bits -= r.width;
     return code;
 }
 
-std::uint32_t TiffLZWCodec::ReadCodeLsbFirst()
+inline std::uint32_t TiffLZWCodec::ReadCodeLsbFirst(CodeReader& r)
 {
-    accumulator_ |= std::uint32_t(NextByte()) << bitCount_;
-    bitCount_ += 8;
-    if (bitCount_ < width_) {
-        accumulator_ |= std::uint32_t(NextByte()) << bitCount_;
-        bitCount_ += 8;
+    r.acc |= std::uint32_t(NextByte(r)) << r.bits;
+    r.bits += 8;
+    if (r.bits < r.width) {
+        r.acc |= std::uint32_t(NextByte(r)) << r.bits;
+        r.bits += 8;
     }
-    const std::uint32_t code = accumulator_ & ((1u << width_) - 1);
-    accumulator_ >>= width_;
-    bitCount_ -= width_;
+    const std::uint32_t code = r.acc & ((1u << r.width) - 1);
+    r.acc >>= r.width;
+    r.bits -= r.width;
     return code;
 }
 
-void TiffLZWCodec::CopyString(std::int32_t e, std::int32_t from, std::int32_t count, std::uint8_t* out) const
+inline void TiffLZWCodec::CopyString(std::int32_t e, std::int32_t from, std::int32_t count, std::uint8_t* out) const
 {
     // Walk back from the string's end to the last byte wanted, then write
     // backwards.
@@ -164,15 +158,36 @@ std::int64_t TiffLZWCodec::ReadBytes(void* buffer, std::int32_t count)
         pending_ = -1;
         pendingDone_ = 0;
     }
+    CodeReader r{input_.data(), inputPos_, inputEnd_, accumulator_, bitCount_, width_};
+    std::int32_t size = tableSize_;
+    std::int32_t previous = previous_;
+    Entry* table = table_.data();
+    // Back into the fields on every way out, exceptions included.
+    struct Store {
+        TiffLZWCodec& codec;
+        CodeReader& r;
+        std::int32_t& size;
+        std::int32_t& previous;
+        ~Store()
+        {
+            codec.inputPos_ = r.pos;
+            codec.inputEnd_ = r.end;
+            codec.accumulator_ = r.acc;
+            codec.bitCount_ = r.bits;
+            codec.width_ = r.width;
+            codec.tableSize_ = size;
+            codec.previous_ = previous;
+        }
+    } store{*this, r, size, previous};
     const bool lsb = lsbFirst_;
     while (pos < n) {
-        std::uint32_t code = lsb ? ReadCodeLsbFirst() : ReadCodeMsbFirst();
+        std::uint32_t code = lsb ? ReadCodeLsbFirst(r) : ReadCodeMsbFirst(r);
         if (code == kClear) {
             // Repeated clear codes clear once.
             do {
-                table_.resize(std::size_t(kFirstFree));
-                width_ = 9;
-                code = lsb ? ReadCodeLsbFirst() : ReadCodeMsbFirst();
+                size = kFirstFree;
+                r.width = 9;
+                code = lsb ? ReadCodeLsbFirst(r) : ReadCodeMsbFirst(r);
             } while (code == kClear);
             if (code != kEnd) {
                 // Only a single byte can follow a clear code; anything else
@@ -180,33 +195,36 @@ std::int64_t TiffLZWCodec::ReadBytes(void* buffer, std::int32_t count)
                 if (code > 255)
                     ThrowFileFormatError("Read error!");
                 out[pos++] = std::uint8_t(code);
-                previous_ = std::int32_t(code);
+                previous = std::int32_t(code);
                 continue;
             }
         }
         if (code == kEnd) {
             ended_ = true;
-            GiveBackInput();
+            // The unread input goes back: the stream stands behind the code.
+            if (r.end > r.pos)
+                stream_->Skip(-std::int64_t(r.end - r.pos));
+            r.pos = r.end = 0;
             std::memset(out + pos, 0, std::size_t(n - pos));
             return n;
         }
-        if (previous_ < 0)
+        if (previous < 0)
             ThrowFileFormatError("Read error!");
-        const auto size = std::int32_t(table_.size());
         std::int32_t string;
         if (size < kMaxEntries) {
-            const Entry& prev = table_[std::size_t(previous_)];
-            const std::uint8_t last = std::int32_t(code) < size ? table_[code].first : prev.first;
-            table_.push_back(Entry{previous_, prev.length + 1, last, prev.first});
+            const Entry& prev = table[previous];
+            const std::uint8_t last = std::int32_t(code) < size ? table[code].first : prev.first;
+            table[size] = Entry{previous, prev.length + 1, last, prev.first};
             string = std::int32_t(code) < size ? std::int32_t(code) : size;
-            width_ = std::min(BitLength(std::uint32_t(size + 1 + earlyChange_)), 12);
+            ++size;
+            r.width = std::min(BitLength(std::uint32_t(size + earlyChange_)), 12);
         } else {
             // Twelve bits name no entry beyond the full table.
             string = std::int32_t(code);
         }
-        const std::int32_t length = table_[std::size_t(string)].length;
+        const std::int32_t length = table[string].length;
         if (length == 1) {
-            out[pos++] = table_[std::size_t(string)].last;
+            out[pos++] = table[string].last;
         } else if (length <= n - pos) {
             CopyString(string, 0, length, out + pos);
             pos += length;
@@ -215,10 +233,10 @@ std::int64_t TiffLZWCodec::ReadBytes(void* buffer, std::int32_t count)
             CopyString(string, 0, part, out + pos);
             pending_ = string;
             pendingDone_ = part;
-            previous_ = string;
+            previous = string;
             return n;
         }
-        previous_ = string;
+        previous = string;
     }
     return n;
 }

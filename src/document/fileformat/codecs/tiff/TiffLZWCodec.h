@@ -54,13 +54,19 @@ protected:
     // stops appending here.
     static constexpr int kMaxEntries = 4096;
 
-    std::uint32_t ReadCodeMsbFirst();
-    std::uint32_t ReadCodeLsbFirst();
+    // The read-ahead buffer and the bit accumulator of a decoding run.
+    struct CodeReader {
+        const std::uint8_t* in;
+        std::size_t pos, end;
+        std::uint32_t acc;
+        int bits, width;
+    };
+    std::uint32_t ReadCodeMsbFirst(CodeReader& r);
+    std::uint32_t ReadCodeLsbFirst(CodeReader& r);
 
 private:
-    std::uint8_t NextByte();
+    std::uint8_t NextByte(CodeReader& r);
     void RefillInput();
-    void GiveBackInput();
     // Writes bytes [from, from + count) of the string of entry e to out.
     void CopyString(std::int32_t e, std::int32_t from, std::int32_t count, std::uint8_t* out) const;
     void InitTable();
@@ -76,7 +82,9 @@ private:
     int width_ = 9;
 
     // Decoder.
+    // kMaxEntries entries, the first tableSize_ in use.
     std::vector<Entry> table_;
+    std::int32_t tableSize_ = 0;
     std::int32_t previous_ = -1;
     std::int32_t pending_ = -1;
     std::int32_t pendingDone_ = 0;

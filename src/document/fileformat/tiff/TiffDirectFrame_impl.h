@@ -296,6 +296,71 @@ public:
     bool predict = false;
 };
 
+// The raw buffer of one strip row or one tile and the reads that fill it:
+// strip rows one after another (a new strip every RowsPerStrip rows), tiles
+// whole, each chunk opened from the offsets list in order.
+template <class D>
+class ChunkReader {
+public:
+    using Raw = typename D::Raw;
+
+    explicit ChunkReader(TiffFileStruct& file)
+        : file_(file), rowsPerStrip_(file.rowsPerStrip ? file.rowsPerStrip : file.imageLength)
+    {
+    }
+
+    // The buffer for strip rows or for tiles, zero-filled, with one spare
+    // element behind the data.
+    void SizeForRows() { Size(file_.RawRowBytes()); }
+    void SizeForTiles() { Size(file_.RawTileBytes()); }
+
+    // The start of a pass over the rows of sample plane p (0 for chunky
+    // data): the strips of plane p begin at p x StripsPerImage, and the
+    // first row opens a strip.
+    void StartPass(int p)
+    {
+        const std::uint64_t strips = (std::uint64_t(file_.imageLength) + rowsPerStrip_ - 1) / rowsPerStrip_;
+        file_.nextBlock = std::uint32_t(std::uint64_t(p) * strips);
+        file_.blockRow = std::int32_t(rowsPerStrip_);
+    }
+
+    void ReadRow()
+    {
+        if (std::uint32_t(file_.blockRow) >= rowsPerStrip_) {
+            file_.blockRow = 0;
+            OpenTiffChunk(file_);
+        }
+        Decode();
+        ++file_.blockRow;
+    }
+
+    void ReadTile()
+    {
+        OpenTiffChunk(file_);
+        Decode();
+    }
+
+    const std::vector<Raw>& Buffer() const { return raw_; }
+
+private:
+    void Size(std::int64_t bytes)
+    {
+        count_ = std::int32_t(D::packed ? bytes : bytes / std::int64_t(sizeof(Raw)));
+        raw_.assign(std::size_t(count_) + 1, Raw{});
+    }
+
+    void Decode()
+    {
+        if (D::Decode(file_, raw_.data(), count_) != count_)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    }
+
+    TiffFileStruct& file_;
+    std::uint32_t rowsPerStrip_;
+    std::int32_t count_ = 0;
+    std::vector<Raw> raw_;
+};
+
 template <class D>
 class DirectFrame {
 public:
@@ -304,7 +369,8 @@ public:
 
     DirectFrame(TiffFileStruct& file, int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
                 DataStorage::BaseProgressData* progress)
-        : file_(file), model_(colorModel), plane_(plane), r_(reduction ? reduction : 1), progress_(progress)
+        : file_(file), model_(colorModel), plane_(plane), r_(reduction ? reduction : 1), progress_(progress),
+          chunks_(file)
     {
     }
 
@@ -312,7 +378,6 @@ public:
     {
         if (!CanReadTiffPixels(file_, model_))
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-        rowsPerStrip_ = file_.rowsPerStrip ? file_.rowsPerStrip : file_.imageLength;
         extra_ = !file_.extraSamples.empty();
         w_ = std::uint32_t((std::uint64_t(file_.imageWidth) + r_ - 1) / r_);
         h_ = std::uint32_t((std::uint64_t(file_.imageLength) + r_ - 1) / r_);
@@ -343,32 +408,9 @@ private:
         return planar_ ? perPlane * file_.samplesPerPixel : perPlane;
     }
 
-    void OpenChunk() { OpenTiffChunk(file_); }
-
-    void Decode(std::int32_t count)
-    {
-        if (D::Decode(file_, raw_.data(), count) != count)
-            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-    }
-
-    void ReadStripRow()
-    {
-        if (std::uint32_t(file_.blockRow) >= rowsPerStrip_) {
-            file_.blockRow = 0;
-            OpenChunk();
-        }
-        Decode(rawCount_);
-        ++file_.blockRow;
-    }
-
-    static std::int32_t ElementCount(std::uint64_t bytes)
-    {
-        return std::int32_t(D::packed ? bytes : bytes / sizeof(Raw));
-    }
-
     void FillRow(int pass, std::uint64_t first, std::uint32_t lead, std::uint32_t outPixels, Out* out)
     {
-        filler_.Fill(raw_, pass, first, lead, outPixels, out);
+        filler_.Fill(chunks_.Buffer(), pass, first, lead, outPixels, out);
     }
 
     bool ReadsBack(int pass) const { return filler_.ReadsBack(pass); }
@@ -381,7 +423,7 @@ private:
 
     void RunStrips(int passes)
     {
-        raw_.assign(std::size_t(rawCount_ = ElementCount(file_.RawRowBytes())) + 1, Raw{});
+        chunks_.SizeForRows();
         const std::size_t rowElements = std::size_t(slots_) * w_;
         const std::uint32_t band = std::uint32_t(
             std::clamp<std::size_t>(kBandBytes / (rowElements * sizeof(Out)), 1, std::min(kBandRows, h_)));
@@ -389,12 +431,7 @@ private:
         const ProgressScope scope(progress_, ProgressTotal(h_));
         const unsigned stride = unsigned(rowElements * sizeof(Out));
         for (int pass = 0; pass < passes; ++pass) {
-            // The strips of sample plane s begin at s x StripsPerImage.
-            if (planar_) {
-                const std::uint64_t strips = (std::uint64_t(file_.imageLength) + rowsPerStrip_ - 1) / rowsPerStrip_;
-                file_.nextBlock = std::uint32_t(pass * strips);
-            }
-            file_.blockRow = std::int32_t(rowsPerStrip_);
+            chunks_.StartPass(planar_ ? pass : 0);
             for (std::uint32_t y0 = 0; y0 < h_; y0 += band) {
                 const std::uint32_t rows = std::min(band, h_ - y0);
                 if (ReadsBack(pass))
@@ -404,12 +441,12 @@ private:
                 try {
                     for (std::uint32_t j = 0; j < rows; ++j) {
                         const std::uint32_t y = y0 + j;
-                        ReadStripRow();
+                        chunks_.ReadRow();
                         FillRow(pass, 0, 0, w_, pixels_.data() + rowElements * j);
                         ++filled;
                         if (y + 1 < h_)
                             for (unsigned skip = 1; skip < r_; ++skip)
-                                ReadStripRow();
+                                chunks_.ReadRow();
                         StepProgress(progress_);
                     }
                 } catch (...) {
@@ -437,7 +474,7 @@ private:
         const std::uint32_t tileLength = file_.tileLength;
         const std::uint32_t maxWidth = (tileWidth + r_ - 1) / r_;
         const std::uint32_t maxLength = (tileLength + r_ - 1) / r_;
-        raw_.assign(std::size_t(rawCount_ = ElementCount(file_.RawTileBytes())) + 1, Raw{});
+        chunks_.SizeForTiles();
         pixels_.assign(std::size_t(slots_) * maxWidth * maxLength, Out{});
         const std::uint64_t across = std::uint64_t(file_.TilesAcross());
         const std::uint64_t down = std::uint64_t(file_.TilesDown());
@@ -446,8 +483,7 @@ private:
         for (int pass = 0; pass < passes; ++pass)
             for (std::uint64_t ty = 0; ty < down; ++ty)
                 for (std::uint64_t tx = 0; tx < across; ++tx) {
-                    OpenChunk();
-                    Decode(rawCount_);
+                    chunks_.ReadTile();
                     const std::uint32_t x0 = ReducedStart(tx * tileWidth);
                     const std::uint32_t x1 = std::min(ReducedStart((tx + 1) * tileWidth), w_);
                     const std::uint32_t y0 = ReducedStart(ty * tileLength);
@@ -475,7 +511,6 @@ private:
     DataStorage::PixelPlane& plane_;
     std::uint32_t r_;
     DataStorage::BaseProgressData* progress_;
-    std::uint32_t rowsPerStrip_ = 1;
     bool extra_ = false;
     std::uint32_t w_ = 0;
     std::uint32_t h_ = 0;
@@ -483,8 +518,7 @@ private:
     int slots_ = 0;
     SlotFiller<D> filler_;
     bool planar_ = false;
-    std::int32_t rawCount_ = 0;
-    std::vector<Raw> raw_;
+    ChunkReader<D> chunks_;
     std::vector<Out> pixels_;
 };
 

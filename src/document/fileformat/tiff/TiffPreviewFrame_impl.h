@@ -28,6 +28,7 @@
 
 namespace Ilvex::Document::FileFormat::TiffPreviewDetail {
 
+using TiffDirectDetail::ChunkReader;
 using TiffDirectDetail::ProgressScope;
 using TiffDirectDetail::SlotFiller;
 
@@ -74,7 +75,8 @@ public:
 
     PreviewFrame(TiffFileStruct& file, int colorModel, DataStorage::PixelPlane& image,
                  DataStorage::PixelPlane& preview, std::uint32_t limit, DataStorage::BaseProgressData* progress)
-        : file_(file), model_(colorModel), image_(image), preview_(preview), limit_(limit), progress_(progress)
+        : file_(file), model_(colorModel), image_(image), preview_(preview), limit_(limit), progress_(progress),
+          chunks_(file)
     {
     }
 
@@ -82,7 +84,6 @@ public:
     {
         if (!TiffDirectDetail::CanReadTiffPixels(file_, model_))
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-        rowsPerStrip_ = file_.rowsPerStrip ? file_.rowsPerStrip : file_.imageLength;
         extra_ = !file_.extraSamples.empty();
         w_ = file_.imageWidth;
         h_ = file_.imageLength;
@@ -122,30 +123,9 @@ private:
         return planar_ ? perPlane * file_.samplesPerPixel : perPlane;
     }
 
-    void Decode(std::int32_t count)
-    {
-        if (D::Decode(file_, raw_.data(), count) != count)
-            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-    }
-
-    void ReadStripRow()
-    {
-        if (std::uint32_t(file_.blockRow) >= rowsPerStrip_) {
-            file_.blockRow = 0;
-            TiffDirectDetail::OpenTiffChunk(file_);
-        }
-        Decode(rawCount_);
-        ++file_.blockRow;
-    }
-
-    static std::int32_t ElementCount(std::uint64_t bytes)
-    {
-        return std::int32_t(D::packed ? bytes : bytes / sizeof(Raw));
-    }
-
     void FillPixels(int pass, std::uint64_t first, std::uint32_t pixels, Out* out)
     {
-        filler_.Fill(raw_, pass, first, 0, pixels, out);
+        filler_.Fill(chunks_.Buffer(), pass, first, 0, pixels, out);
     }
 
     // Pixels 0, r, 2r, ... of a row of the pixel buffer into a preview row.
@@ -167,7 +147,7 @@ private:
 
     void RunStrips(int passes)
     {
-        raw_.assign(std::size_t(rawCount_ = ElementCount(file_.RawRowBytes())) + 1, Raw{});
+        chunks_.SizeForRows();
         const std::size_t rowElements = std::size_t(slots_) * w_;
         const std::uint32_t band = std::uint32_t(
             std::clamp<std::size_t>(kBandBytes / (rowElements * sizeof(Out)), 1, std::min(kBandRows, h_)));
@@ -177,12 +157,8 @@ private:
         const ProgressScope scope(progress_, ProgressTotal(h_));
         const unsigned stride = unsigned(rowElements * sizeof(Out));
         const unsigned previewStride = unsigned(previewElements * sizeof(Out));
-        const std::uint64_t strips = (std::uint64_t(h_) + rowsPerStrip_ - 1) / rowsPerStrip_;
         for (int pass = 0; pass < passes; ++pass) {
-            // The strips of sample plane s begin at s x StripsPerImage.
-            if (planar_)
-                file_.nextBlock = std::uint32_t(pass * strips);
-            file_.blockRow = std::int32_t(rowsPerStrip_);
+            chunks_.StartPass(planar_ ? pass : 0);
             // The preview is sampled once every slot of a row is in place.
             const bool sample = pass == passes - 1;
             for (std::uint32_t y0 = 0; y0 < h_; y0 += band) {
@@ -205,7 +181,7 @@ private:
                     for (std::uint32_t j = 0; j < rows; ++j) {
                         const std::uint32_t y = y0 + j;
                         Out* row = pixels_.data() + rowElements * j;
-                        ReadStripRow();
+                        chunks_.ReadRow();
                         FillPixels(pass, 0, w_, row);
                         ++filled;
                         if (sample && y % r_ == 0)
@@ -225,7 +201,7 @@ private:
     {
         const std::uint32_t tileWidth = file_.tileWidth;
         const std::uint32_t tileLength = file_.tileLength;
-        raw_.assign(std::size_t(rawCount_ = ElementCount(file_.RawTileBytes())) + 1, Raw{});
+        chunks_.SizeForTiles();
         const std::size_t tileElements = std::size_t(slots_) * tileWidth * tileLength;
         pixels_.assign(tileElements, Out{});
         // Tile sides are multiples of 16, so r divides them.
@@ -242,8 +218,7 @@ private:
             const bool sample = pass == passes - 1;
             for (std::uint64_t ty = 0; ty < down; ++ty)
                 for (std::uint64_t tx = 0; tx < across; ++tx) {
-                    TiffDirectDetail::OpenTiffChunk(file_);
-                    Decode(rawCount_);
+                    chunks_.ReadTile();
                     const std::uint64_t x = tx * tileWidth;
                     const std::uint64_t y = ty * tileLength;
                     const IRect target{int(x), int(y), int(x + tileWidth), int(y + tileLength)};
@@ -276,7 +251,6 @@ private:
     DataStorage::PixelPlane& preview_;
     std::uint32_t limit_;
     DataStorage::BaseProgressData* progress_;
-    std::uint32_t rowsPerStrip_ = 1;
     bool extra_ = false;
     std::uint32_t w_ = 0;
     std::uint32_t h_ = 0;
@@ -288,8 +262,7 @@ private:
     SlotFiller<D> filler_;
     bool planar_ = false;
     bool predict_ = false;
-    std::int32_t rawCount_ = 0;
-    std::vector<Raw> raw_;
+    ChunkReader<D> chunks_;
     std::vector<Out> pixels_;
     std::vector<Out> small_;
 };

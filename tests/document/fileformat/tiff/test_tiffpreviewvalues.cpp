@@ -372,6 +372,14 @@ TEST(TiffPreviewValues, ProgressTotalsAndCancel)
             EXPECT_EQ(small[py], 4 * py < k ? 16 * py + 1 : 0) << "k " << k << " preview row " << py;
     }
 
+    // The stage is popped on every way out, a cancel included.
+    DataStorage::ProgressData staged;
+    Preview(bytes, layout, 2, 0, &staged);
+    EXPECT_EQ(staged.stageDepth(), 0);
+    staged.cancel = true;
+    EXPECT_THROW(Preview(bytes, layout, 2, 0, &staged), FileFormatError);
+    EXPECT_EQ(staged.stageDepth(), 0);
+
     // A strip offset beyond the data: "Read error!", earlier rows kept.
     TiffDirectLayout broken = layout;
     broken.offsets = {0, 12, 1000, 36};

@@ -101,9 +101,12 @@ inline bool CanReadTiffPixels(const TiffFileStruct& f, int model)
     const std::uint32_t extra = f.extraSamples.empty() ? 0 : 1;
     if (f.samplesPerPixel < (f.photometric == 3 ? 1 : colours[model]) + extra)
         return false;
+    // A tile's pixels are counted in 32 bits: at one bit per sample a raw
+    // tile within the limit could hold more.
     if (f.tiled)
         return f.tileWidth > 0 && f.tileLength > 0 && f.tileWidth % 16 == 0 && f.tileLength % 16 == 0 &&
-               f.tileDepth > 0 && f.RawTileBytes() <= kMaxTiffBlockBytes;
+               f.tileDepth > 0 && f.RawTileBytes() <= kMaxTiffBlockBytes &&
+               std::int64_t(f.tileWidth) * f.tileLength <= kMaxTiffBlockBytes;
     return f.RawRowBytes() <= kMaxTiffBlockBytes;
 }
 

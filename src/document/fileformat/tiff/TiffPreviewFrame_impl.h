@@ -95,8 +95,8 @@ public:
             const std::uint32_t mask = TiffDirectDetail::TiffModelMask(model_);
             DataStorage::PixelPlane full(mask, D::type, ISize{int(w_), int(h_)});
             image_.swap(full);
-            DataStorage::PixelPlane small(mask, D::type, ISize{int(pw_), int(ph_)});
-            preview_.swap(small);
+            DataStorage::PixelPlane reduced(mask, D::type, ISize{int(pw_), int(ph_)});
+            preview_.swap(reduced);
         }
         format_ = image_.pixelFormat(extra_ ? 0x3FFFEu : 0x1FFEu);
         slots_ = format_.count();

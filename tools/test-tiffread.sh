@@ -2,7 +2,8 @@
 # tiffread prints the decoded fields of TIFF files that ImageMagick writes
 # (strips and tiles, chunky and planar, both byte orders), and they agree
 # with what libtiff's tiffinfo reports; its PNGs hold the pixels ImageMagick
-# decodes, at 8 or 16 bits (float at 16); --reduce and --ifd pick pixels and directory; bad
+# decodes, at 8 or 16 bits (float at 16); --reduce and --ifd pick pixels and directory, --preview
+# writes the full plane and the preview; bad
 # command lines and damaged files are refused without an output file;
 # LZW, deflate and PackBits files name their codec and load ImageMagick's pixels.
 # usage: test-tiffread.sh TIFFREAD
@@ -66,6 +67,15 @@ for pair in "LZW:TiffLZWCodec" "Zip:TiffZipCodec" "RLE:TiffPackBitsCodec"; do
     pixels "${pair%%:*}" "$d/c.tif" 8
 done
 "$tool" "$d/rgb.tif" --info | grep -qx "codec: TiffCodec" || { echo "uncompressed codec"; exit 1; }
+
+# --preview N: the full plane and the preview of the limit (17 x 9 at the
+# limit 8 gives r = 2: 9 x 5), the preview pixels those of the full plane.
+"$tool" "$d/rgb.tif" "$d/full.png" --preview 8 "$d/small.png" || { echo "--preview failed"; exit 1; }
+[ "$(od -An -tu1 -j16 -N8 "$d/full.png" | tr -s ' ')" = " 0 0 0 17 0 0 0 9" ] || { echo "--preview full size"; exit 1; }
+[ "$(od -An -tu1 -j16 -N8 "$d/small.png" | tr -s ' ')" = " 0 0 0 9 0 0 0 5" ] || { echo "--preview size"; exit 1; }
+cmp -s "$d/small.png" "$d/half.png" || { convert "$d/small.png" rgba:"$d/small.rgba" && convert "$d/half.png" rgba:"$d/half.rgba" &&
+    cmp -s "$d/small.rgba" "$d/half.rgba"; } || { echo "--preview pixels differ from --reduce 2"; exit 1; }
+"$tool" "$d/rgb.tif" "$d/full.png" --preview 8 2> /dev/null; [ $? = 2 ] || { echo "--preview without its file"; exit 1; }
 
 # Two pages: --ifd 1 is the second.
 convert -size 7x5 xc:red -size 3x2 xc:blue -depth 8 -compress none "$d/pages.tif" || exit 1

@@ -3,11 +3,14 @@
 // a PNG (8-bit for samples of up to 8 bits, 16-bit for wider integer and for
 // floating-point samples):
 //   tiffread IN.tif [OUT.png] [--ifd N] [--reduce R] [--info]
+//   tiffread IN.tif OUT.png --preview N PREVIEW.png
 // Without --ifd the directory the loader would choose is read; --ifd N takes
 // "/TMP/IFD<N>" instead. --reduce R (1 to 8) keeps every R-th pixel of every
 // R-th row. --info prints the fields, one "name: value" line each, and the
 // codec installed for the directory ("codec: TiffLZWCodec"); OUT may
-// then be left out. Exit code 0 on success, 1 with the error text on stderr
+// then be left out. --preview N reads the full plane and, in the same pass,
+// the preview for the limit N (1 to 65535), written to PREVIEW.png. Exit
+// code 0 on success, 1 with the error text on stderr
 // when the file cannot be read or written, 2 for a malformed command line.
 
 #include "ToolArgs.h"
@@ -39,7 +42,8 @@ namespace {
 
 void usage()
 {
-    std::fprintf(stdout, "usage: tiffread IN.tif [OUT.png] [--ifd N] [--reduce R] [--info]\n");
+    std::fprintf(stdout, "usage: tiffread IN.tif [OUT.png] [--ifd N] [--reduce R] [--info]\n"
+                         "       tiffread IN.tif OUT.png --preview N PREVIEW.png\n");
 }
 
 int usageError(const QString& message)
@@ -114,29 +118,58 @@ DataStorage::PixelPlane Widened(const DataStorage::PixelPlane& plane)
     return wide;
 }
 
+// The plane as a PNG file; the error text, or empty.
+QString WritePng(DataStorage::PixelPlane plane, const SharedPtr<CMM::cProfile>& profile, const QString& path)
+{
+    plane.setProfile(profile);
+    if (plane.colorChannelType() == DataStorage::ChannelType_Float)
+        plane = Widened(plane);
+    FileFormatManager manager(false, false, false, true, false);
+    manager.SetQuiet(true);
+    const unsigned largest = unsigned(std::max(plane.width(), plane.height()));
+    FileFormatBase* png = manager.FindFormat(QStringLiteral("png"), 1, largest, true);
+    if (!png)
+        return QStringLiteral("no PNG writer");
+    MetaData::ptr_t metadata;
+    std::uint32_t present = 0, lost = 0;
+    png->GetPlaneLosses(plane, profile, metadata, present, lost);
+    SaveOptionsRef options = png->CreateSaveOptions(PlaneColorModel(plane), plane.colorChannelType(), plane.size(),
+                                                    present, lost, QString());
+    if (!options)
+        return QStringLiteral("no PNG save request");
+    png->AttachPlane(options, plane, profile, metadata);
+    options->fileName = path;
+    if (!manager.Save(options, nullptr))
+        return manager.ErrorText();
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     ToolArgs args;
-    if (auto code = startTool({QStringLiteral("--ifd"), QStringLiteral("--reduce")}, usage, usageError, args,
+    if (auto code = startTool({QStringLiteral("--ifd"), QStringLiteral("--reduce"), QStringLiteral("--preview")},
+                              usage, usageError, args,
                               {QStringLiteral("--info")}))
         return *code;
     const bool info = args.flags.contains(QStringLiteral("--info"));
-    if (args.files.size() != 2 && !(info && args.files.size() == 1)) {
+    const bool previewAsked = args.values.contains(QStringLiteral("--preview"));
+    if (previewAsked ? args.files.size() != 3 : args.files.size() != 2 && !(info && args.files.size() == 1)) {
         usage();
         return usageError(QStringLiteral("IN and OUT are needed"));
     }
-    std::int32_t ifd = -1, reduce = 1;
-    if (const QString bad = readIntOptions(args, {{"--ifd", 0, 1023, &ifd}, {"--reduce", 1, 8, &reduce}});
+    std::int32_t ifd = -1, reduce = 1, previewLimit = 0;
+    if (const QString bad = readIntOptions(
+            args, {{"--ifd", 0, 1023, &ifd}, {"--reduce", 1, 8, &reduce}, {"--preview", 1, 65535, &previewLimit}});
         !bad.isEmpty())
         return usageError(bad);
 
     QFile file(args.files[0]);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot open %1").arg(args.files[0]));
-    DataStorage::PixelPlane plane;
+    DataStorage::PixelPlane plane, preview;
     SharedPtr<CMM::cProfile> profile;
     try {
         TiffFileStruct tiff(&file);
@@ -157,30 +190,17 @@ int main(int argc, char** argv)
         if (args.files.size() < 2)
             return 0;
         ReadTiffIccProfile(tree, profile);
-        tiff.ReadScaled(plane, std::uint32_t(reduce), nullptr);
+        if (previewLimit > 0)
+            tiff.ReadWithPreview(plane, preview, std::uint32_t(previewLimit), nullptr);
+        else
+            tiff.ReadScaled(plane, std::uint32_t(reduce), nullptr);
     } catch (const FileFormatError& e) {
         return fail(e.Message());
     }
-    plane.setProfile(profile);
-    if (plane.colorChannelType() == DataStorage::ChannelType_Float)
-        plane = Widened(plane);
-
-    FileFormatManager manager(false, false, false, true, false);
-    manager.SetQuiet(true);
-    const unsigned largest = unsigned(std::max(plane.width(), plane.height()));
-    FileFormatBase* png = manager.FindFormat(QStringLiteral("png"), 1, largest, true);
-    if (!png)
-        return fail(QStringLiteral("no PNG writer"));
-    MetaData::ptr_t metadata;
-    std::uint32_t present = 0, lost = 0;
-    png->GetPlaneLosses(plane, profile, metadata, present, lost);
-    SaveOptionsRef options = png->CreateSaveOptions(PlaneColorModel(plane), plane.colorChannelType(), plane.size(),
-                                                    present, lost, QString());
-    if (!options)
-        return fail(QStringLiteral("no PNG save request"));
-    png->AttachPlane(options, plane, profile, metadata);
-    options->fileName = args.files[1];
-    if (!manager.Save(options, nullptr))
-        return fail(manager.ErrorText());
+    if (const QString error = WritePng(plane, profile, args.files[1]); !error.isEmpty())
+        return fail(error);
+    if (previewLimit > 0)
+        if (const QString error = WritePng(preview, profile, args.files[2]); !error.isEmpty())
+            return fail(error);
     return 0;
 }

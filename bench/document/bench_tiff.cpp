@@ -5,6 +5,8 @@
 // a filled plane (header, directory, codec, reader); libtiff's side is
 // TIFFReadEncodedStrip (or Tile) per chunk plus one interleaved copy into an
 // image buffer. Both read from memory; every pair runs on one pinned thread.
+// The preview readers are timed on the same files with the limit 512 (the
+// loader's thumbnail case): the full plane and the preview in one pass.
 
 #include "document/fileformat/metadata/MetadataTree.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
@@ -235,6 +237,31 @@ void BM_TiffDecode_Libtiff(benchmark::State& state)
     BenchSupport::setThreads(state, 1);
 }
 BENCHMARK(BM_TiffDecode_Libtiff)
+    ->ArgNames({"case"})
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+void BM_TiffPreview_Ours(benchmark::State& state)
+{
+    BenchSupport::ensureApplication();
+    const QByteArray& file = File(int(state.range(0)));
+    BenchSupport::OneThread one;
+    for (auto _ : state) {
+        QByteArray data = file;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        TiffFileStruct tiff(&buffer);
+        DataStorage::PixelPlane plane, preview;
+        if (!tiff.ReadDirectories(MakeContainerNode()))
+            state.SkipWithError("directory refused");
+        tiff.ReadWithPreview(plane, preview, 512, nullptr);
+        benchmark::DoNotOptimize(preview.width());
+    }
+    BenchSupport::setThreads(state, 1);
+}
+BENCHMARK(BM_TiffPreview_Ours)
     ->ArgNames({"case"})
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)

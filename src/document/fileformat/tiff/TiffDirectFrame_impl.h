@@ -34,6 +34,7 @@
 #include "document/fileformat/stream/BaseCodec.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
+#include "document/fileformat/tiff/TiffSampleRuns.h"
 
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
@@ -67,6 +68,61 @@ public:
 private:
     DataStorage::ProgressStage stage_;
 };
+
+// The channels of a plane of the colour model code: its colours and Alpha.
+inline std::uint32_t TiffModelMask(int model)
+{
+    switch (model) {
+    case 1:
+        return 0x2002;
+    case 3:
+        return 0x21E0;
+    case 4:
+        return 0x2E00;
+    default:
+        return 0x201C;
+    }
+}
+
+// The directory decoding refuses what the frames cannot read; the frames
+// check again what keeps their buffers and tile grid sound, so that no set
+// of fields makes them read or write outside them.
+inline bool CanReadTiffPixels(const TiffFileStruct& f, int model)
+{
+    if (f.imageWidth == 0 || f.imageLength == 0 || !IsImageSizeAllowed(f.imageWidth, f.imageLength))
+        return false;
+    if (f.planarConfig != 1 && f.planarConfig != 2)
+        return false;
+    // The samples a pixel must have for the slots the colour model fills
+    // (a palette image, always RGB, has its index and perhaps alpha).
+    static constexpr std::uint32_t colours[] = {0, 1, 3, 4, 3};
+    if (model < 1 || model > 4 || (f.photometric == 3 && model != 2))
+        return false;
+    const std::uint32_t extra = f.extraSamples.empty() ? 0 : 1;
+    if (f.samplesPerPixel < (f.photometric == 3 ? 1 : colours[model]) + extra)
+        return false;
+    // A tile's pixels are counted in 32 bits: at one bit per sample a raw
+    // tile within the limit could hold more.
+    if (f.tiled)
+        return f.tileWidth > 0 && f.tileLength > 0 && f.tileWidth % 16 == 0 && f.tileLength % 16 == 0 &&
+               f.tileDepth > 0 && f.RawTileBytes() <= kMaxTiffBlockBytes &&
+               std::int64_t(f.tileWidth) * f.tileLength <= kMaxTiffBlockBytes;
+    return f.RawRowBytes() <= kMaxTiffBlockBytes;
+}
+
+// Opens the next strip or tile: seek to its offset and restart the codec.
+// An offsets list that ends early is a read failure, never a read beyond
+// the list.
+inline void OpenTiffChunk(TiffFileStruct& file)
+{
+    if (file.nextBlock >= file.blockOffsets.size())
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    const std::uint32_t offset = file.blockOffsets[file.nextBlock++];
+    if (!file.Seek(offset))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    if (const auto codec = file.GetCodec())
+        codec->Reset();
+}
 
 // Colour and alpha slots outside the palette paths.
 template <class D, bool Lab, bool Invert>
@@ -148,6 +204,166 @@ void FeedRow(const std::vector<typename D::Raw>& raw, std::uint64_t first, std::
     }
 }
 
+// How the samples of one pass fill the slots of a pixel buffer, shared by
+// the direct and the preview frames: the palette and the other paths,
+// chunky and planar data, the predictor, Lab and MinIsWhite steps, every
+// r-th source pixel from a lead pixel on.
+template <class D>
+class SlotFiller {
+public:
+    using Raw = typename D::Raw;
+    using Out = typename D::Out;
+
+    SlotFiller() = default;
+    SlotFiller(const TiffFileStruct& file, int model, int slotCount, std::uint32_t reduction)
+        : file_(&file), slots_(slotCount), r_(reduction), lab_(model == 4), invert_(file.photometric == 0),
+          extra(!file.extraSamples.empty()), palette(file.photometric == 3), planar(file.planarConfig == 2),
+          predict(file.predictor == 2)
+    {
+        // Chunky samples that go one to one into the slots, each by the
+        // plain conversion: whole runs (copied unchanged, or converted
+        // several at a time where a vector form exists).
+        wholeRuns_ = !palette && !planar && !predict && r_ == 1 && !lab_ && !invert_ &&
+                     file.samplesPerPixel == std::uint32_t(slots_);
+    }
+
+    // Sample planes that passes read: one for chunky data, the slots for
+    // planar colour data, the index plane and perhaps the alpha plane for
+    // planar palette data.
+    int Passes() const { return !planar ? 1 : palette ? (extra ? 2 : 1) : slots_; }
+
+    // Planar passes other than the palette index pass keep the other slots:
+    // they read the target back first.
+    bool ReadsBack(int pass) const { return planar && (!palette || pass > 0); }
+
+    // Fills the pixel buffer's slots of one pass from source pixels whose
+    // sample 0 is sample number first, sampled from pixel lead on. Without
+    // the predictor the pixels need not be one row (r = 1: a whole tile).
+    void Fill(const std::vector<Raw>& raw, int pass, std::uint64_t first, std::uint32_t lead,
+              std::uint32_t outPixels, Out* out) const
+    {
+        const std::uint32_t stride = planar ? 1 : file_->samplesPerPixel;
+        if (palette) {
+            if (!planar || pass == 0)
+                Feed(raw, IndexOp<D>{&file_->colorMap}, first, stride, lead, outPixels, out);
+            if (extra && (!planar || pass == 1))
+                Feed(raw, AlphaOp<D>{slots_ - 1}, first + (planar ? 0 : 1), stride, lead, outPixels, out);
+            return;
+        }
+        if (wholeRuns_) {
+            const Raw* from = raw.data() + first + lead * std::uint64_t(slots_);
+            const std::size_t count = std::size_t(outPixels) * slots_;
+            if constexpr (RunsOf<D>::vector) {
+                RunsOf<D>::Run(from, out, count);
+                return;
+            } else if constexpr (D::identity) {
+                std::memcpy(out, from, count * sizeof(Out));
+                return;
+            }
+        }
+        const int from = planar ? pass : 0;
+        const int to = planar ? pass + 1 : slots_;
+        for (int slot = from; slot < to; ++slot) {
+            const std::uint64_t k = first + (planar ? 0 : std::uint64_t(slot));
+            if (lab_ && (slot == 1 || slot == 2))
+                Feed(raw, ColorOp<D, true, false>{slot}, k, stride, lead, outPixels, out);
+            else if (invert_ && slot == 0)
+                Feed(raw, ColorOp<D, false, true>{slot}, k, stride, lead, outPixels, out);
+            else
+                Feed(raw, ColorOp<D, false, false>{slot}, k, stride, lead, outPixels, out);
+        }
+    }
+
+private:
+    template <class Op>
+    void Feed(const std::vector<Raw>& raw, const Op& op, std::uint64_t first, std::uint32_t stride,
+              std::uint32_t lead, std::uint32_t outPixels, Out* out) const
+    {
+        if (predict)
+            FeedRow<D, true>(raw, first, stride, lead, r_, outPixels, out, slots_, op);
+        else
+            FeedRow<D, false>(raw, first, stride, lead, r_, outPixels, out, slots_, op);
+    }
+
+    const TiffFileStruct* file_ = nullptr;
+    int slots_ = 0;
+    std::uint32_t r_ = 1;
+    bool lab_ = false;
+    bool invert_ = false;
+    bool wholeRuns_ = false;
+
+public:
+    bool extra = false;
+    bool palette = false;
+    bool planar = false;
+    bool predict = false;
+};
+
+// The raw buffer of one strip row or one tile and the reads that fill it:
+// strip rows one after another (a new strip every RowsPerStrip rows), tiles
+// whole, each chunk opened from the offsets list in order.
+template <class D>
+class ChunkReader {
+public:
+    using Raw = typename D::Raw;
+
+    explicit ChunkReader(TiffFileStruct& file)
+        : file_(file), rowsPerStrip_(file.rowsPerStrip ? file.rowsPerStrip : file.imageLength)
+    {
+    }
+
+    // The buffer for strip rows or for tiles, zero-filled, with one spare
+    // element behind the data.
+    void SizeForRows() { Size(file_.RawRowBytes()); }
+    void SizeForTiles() { Size(file_.RawTileBytes()); }
+
+    // The start of a pass over the rows of sample plane p (0 for chunky
+    // data): the strips of plane p begin at p x StripsPerImage, and the
+    // first row opens a strip.
+    void StartPass(int p)
+    {
+        const std::uint64_t strips = (std::uint64_t(file_.imageLength) + rowsPerStrip_ - 1) / rowsPerStrip_;
+        file_.nextBlock = std::uint32_t(std::uint64_t(p) * strips);
+        file_.blockRow = std::int32_t(rowsPerStrip_);
+    }
+
+    void ReadRow()
+    {
+        if (std::uint32_t(file_.blockRow) >= rowsPerStrip_) {
+            file_.blockRow = 0;
+            OpenTiffChunk(file_);
+        }
+        Decode();
+        ++file_.blockRow;
+    }
+
+    void ReadTile()
+    {
+        OpenTiffChunk(file_);
+        Decode();
+    }
+
+    const std::vector<Raw>& Buffer() const { return raw_; }
+
+private:
+    void Size(std::int64_t bytes)
+    {
+        count_ = std::int32_t(D::packed ? bytes : bytes / std::int64_t(sizeof(Raw)));
+        raw_.assign(std::size_t(count_) + 1, Raw{});
+    }
+
+    void Decode()
+    {
+        if (D::Decode(file_, raw_.data(), count_) != count_)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    }
+
+    TiffFileStruct& file_;
+    std::uint32_t rowsPerStrip_;
+    std::int32_t count_ = 0;
+    std::vector<Raw> raw_;
+};
+
 template <class D>
 class DirectFrame {
 public:
@@ -156,34 +372,28 @@ public:
 
     DirectFrame(TiffFileStruct& file, int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
                 DataStorage::BaseProgressData* progress)
-        : file_(file), model_(colorModel), plane_(plane), r_(reduction ? reduction : 1), progress_(progress)
+        : file_(file), model_(colorModel), plane_(plane), r_(reduction ? reduction : 1), progress_(progress),
+          chunks_(file)
     {
     }
 
     void Run()
     {
-        if (!CanRead())
+        if (!CanReadTiffPixels(file_, model_))
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-        rowsPerStrip_ = file_.rowsPerStrip ? file_.rowsPerStrip : file_.imageLength;
         extra_ = !file_.extraSamples.empty();
         w_ = std::uint32_t((std::uint64_t(file_.imageWidth) + r_ - 1) / r_);
         h_ = std::uint32_t((std::uint64_t(file_.imageLength) + r_ - 1) / r_);
         {
-            DataStorage::PixelPlane fresh(ModelMask(model_), D::type, ISize{int(w_), int(h_)});
+            DataStorage::PixelPlane fresh(TiffModelMask(model_), D::type, ISize{int(w_), int(h_)});
             plane_.swap(fresh);
         }
         format_ = plane_.pixelFormat(extra_ ? 0x3FFFEu : 0x1FFEu);
         slots_ = format_.count();
-        palette_ = file_.photometric == 3;
-        planar_ = file_.planarConfig == 2;
-        predict_ = file_.predictor == 2;
+        filler_ = SlotFiller<D>(file_, model_, slots_, r_);
+        planar_ = filler_.planar;
         file_.nextBlock = 0;
-        copyRows_ = !palette_ && !planar_ && !predict_ && r_ == 1 && model_ != 4 && file_.photometric != 0 &&
-                    file_.samplesPerPixel == std::uint32_t(slots_);
-        // Sample planes that passes read: one for chunky data, the slots for
-        // planar colour data, the index plane and perhaps the alpha plane for
-        // planar palette data.
-        const int passes = !planar_ ? 1 : palette_ ? (extra_ ? 2 : 1) : slots_;
+        const int passes = filler_.Passes();
         if (file_.tiled)
             RunTiles(passes);
         else
@@ -196,134 +406,17 @@ public:
     }
 
 private:
-    static std::uint32_t ModelMask(int model)
-    {
-        switch (model) {
-        case 1:
-            return 0x2002;
-        case 3:
-            return 0x21E0;
-        case 4:
-            return 0x2E00;
-        default:
-            return 0x201C;
-        }
-    }
-
-    // The directory decoding refuses what the frame cannot read; the frame
-    // checks again what keeps its buffers and tile grid sound, so that no
-    // set of fields makes it read or write outside them.
-    bool CanRead() const
-    {
-        const TiffFileStruct& f = file_;
-        if (f.imageWidth == 0 || f.imageLength == 0 || !IsImageSizeAllowed(f.imageWidth, f.imageLength))
-            return false;
-        if (f.planarConfig != 1 && f.planarConfig != 2)
-            return false;
-        // The samples a pixel must have for the slots the colour model
-        // fills (a palette image, always RGB, has its index and perhaps
-        // alpha).
-        static constexpr std::uint32_t colours[] = {0, 1, 3, 4, 3};
-        if (model_ < 1 || model_ > 4 || (f.photometric == 3 && model_ != 2))
-            return false;
-        const std::uint32_t extra = f.extraSamples.empty() ? 0 : 1;
-        if (f.samplesPerPixel < (f.photometric == 3 ? 1 : colours[model_]) + extra)
-            return false;
-        if (f.tiled)
-            return f.tileWidth > 0 && f.tileLength > 0 && f.tileWidth % 16 == 0 && f.tileLength % 16 == 0 &&
-                   f.tileDepth > 0 && f.RawTileBytes() <= kMaxTiffBlockBytes;
-        return f.RawRowBytes() <= kMaxTiffBlockBytes;
-    }
-
     std::int64_t ProgressTotal(std::int64_t perPlane) const
     {
         return planar_ ? perPlane * file_.samplesPerPixel : perPlane;
     }
 
-    void OpenChunk()
-    {
-        // An offsets list that ends early is a read failure, never a read
-        // beyond the list.
-        if (file_.nextBlock >= file_.blockOffsets.size())
-            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-        const std::uint32_t offset = file_.blockOffsets[file_.nextBlock++];
-        if (!file_.Seek(offset))
-            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-        if (const auto codec = file_.GetCodec())
-            codec->Reset();
-    }
-
-    void Decode(std::int32_t count)
-    {
-        if (D::Decode(file_, raw_.data(), count) != count)
-            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-    }
-
-    void ReadStripRow()
-    {
-        if (std::uint32_t(file_.blockRow) >= rowsPerStrip_) {
-            file_.blockRow = 0;
-            OpenChunk();
-        }
-        Decode(rawCount_);
-        ++file_.blockRow;
-    }
-
-    static std::int32_t ElementCount(std::uint64_t bytes)
-    {
-        return std::int32_t(D::packed ? bytes : bytes / sizeof(Raw));
-    }
-
-    // Fills the pixel buffer's slots of one pass from a row of source
-    // pixels whose sample 0 is sample number first, sampled from pixel lead
-    // on.
     void FillRow(int pass, std::uint64_t first, std::uint32_t lead, std::uint32_t outPixels, Out* out)
     {
-        const std::uint32_t stride = planar_ ? 1 : file_.samplesPerPixel;
-        if (palette_) {
-            if (!planar_ || pass == 0)
-                Feed(IndexOp<D>{&file_.colorMap}, first, stride, lead, outPixels, out);
-            if (extra_ && (!planar_ || pass == 1))
-                Feed(AlphaOp<D>{slots_ - 1}, first + (planar_ ? 0 : 1), stride, lead, outPixels, out);
-            return;
-        }
-        // Chunky samples that pass unchanged into exactly the slots: the
-        // raw row is the pixel row.
-        if constexpr (D::identity)
-            if (copyRows_) {
-                std::memcpy(out, raw_.data() + first + lead * std::uint64_t(slots_),
-                            std::size_t(outPixels) * slots_ * sizeof(Out));
-                return;
-            }
-        const int from = planar_ ? pass : 0;
-        const int to = planar_ ? pass + 1 : slots_;
-        const bool lab = model_ == 4;
-        const bool invert = file_.photometric == 0;
-        for (int slot = from; slot < to; ++slot) {
-            const std::uint64_t k = first + (planar_ ? 0 : std::uint64_t(slot));
-            const bool labSlot = lab && (slot == 1 || slot == 2);
-            if (labSlot)
-                Feed(ColorOp<D, true, false>{slot}, k, stride, lead, outPixels, out);
-            else if (invert && slot == 0)
-                Feed(ColorOp<D, false, true>{slot}, k, stride, lead, outPixels, out);
-            else
-                Feed(ColorOp<D, false, false>{slot}, k, stride, lead, outPixels, out);
-        }
+        filler_.Fill(chunks_.Buffer(), pass, first, lead, outPixels, out);
     }
 
-    template <class Op>
-    void Feed(const Op& op, std::uint64_t first, std::uint32_t stride, std::uint32_t lead, std::uint32_t outPixels,
-              Out* out)
-    {
-        if (predict_)
-            FeedRow<D, true>(raw_, first, stride, lead, r_, outPixels, out, slots_, op);
-        else
-            FeedRow<D, false>(raw_, first, stride, lead, r_, outPixels, out, slots_, op);
-    }
-
-    // Planar passes other than the palette index pass keep the other slots:
-    // they read the target back first.
-    bool ReadsBack(int pass) const { return planar_ && (!palette_ || pass > 0); }
+    bool ReadsBack(int pass) const { return filler_.ReadsBack(pass); }
 
     // Strip rows go to the plane in bands of up to 64 rows (the plane's tile
     // height), so that each plane tile is locked once per band rather than
@@ -333,7 +426,7 @@ private:
 
     void RunStrips(int passes)
     {
-        raw_.assign(std::size_t(rawCount_ = ElementCount(file_.RawRowBytes())) + 1, Raw{});
+        chunks_.SizeForRows();
         const std::size_t rowElements = std::size_t(slots_) * w_;
         const std::uint32_t band = std::uint32_t(
             std::clamp<std::size_t>(kBandBytes / (rowElements * sizeof(Out)), 1, std::min(kBandRows, h_)));
@@ -341,12 +434,7 @@ private:
         const ProgressScope scope(progress_, ProgressTotal(h_));
         const unsigned stride = unsigned(rowElements * sizeof(Out));
         for (int pass = 0; pass < passes; ++pass) {
-            // The strips of sample plane s begin at s x StripsPerImage.
-            if (planar_) {
-                const std::uint64_t strips = (std::uint64_t(file_.imageLength) + rowsPerStrip_ - 1) / rowsPerStrip_;
-                file_.nextBlock = std::uint32_t(pass * strips);
-            }
-            file_.blockRow = std::int32_t(rowsPerStrip_);
+            chunks_.StartPass(planar_ ? pass : 0);
             for (std::uint32_t y0 = 0; y0 < h_; y0 += band) {
                 const std::uint32_t rows = std::min(band, h_ - y0);
                 if (ReadsBack(pass))
@@ -356,12 +444,12 @@ private:
                 try {
                     for (std::uint32_t j = 0; j < rows; ++j) {
                         const std::uint32_t y = y0 + j;
-                        ReadStripRow();
+                        chunks_.ReadRow();
                         FillRow(pass, 0, 0, w_, pixels_.data() + rowElements * j);
                         ++filled;
                         if (y + 1 < h_)
                             for (unsigned skip = 1; skip < r_; ++skip)
-                                ReadStripRow();
+                                chunks_.ReadRow();
                         StepProgress(progress_);
                     }
                 } catch (...) {
@@ -389,7 +477,7 @@ private:
         const std::uint32_t tileLength = file_.tileLength;
         const std::uint32_t maxWidth = (tileWidth + r_ - 1) / r_;
         const std::uint32_t maxLength = (tileLength + r_ - 1) / r_;
-        raw_.assign(std::size_t(rawCount_ = ElementCount(file_.RawTileBytes())) + 1, Raw{});
+        chunks_.SizeForTiles();
         pixels_.assign(std::size_t(slots_) * maxWidth * maxLength, Out{});
         const std::uint64_t across = std::uint64_t(file_.TilesAcross());
         const std::uint64_t down = std::uint64_t(file_.TilesDown());
@@ -398,8 +486,7 @@ private:
         for (int pass = 0; pass < passes; ++pass)
             for (std::uint64_t ty = 0; ty < down; ++ty)
                 for (std::uint64_t tx = 0; tx < across; ++tx) {
-                    OpenChunk();
-                    Decode(rawCount_);
+                    chunks_.ReadTile();
                     const std::uint32_t x0 = ReducedStart(tx * tileWidth);
                     const std::uint32_t x1 = std::min(ReducedStart((tx + 1) * tileWidth), w_);
                     const std::uint32_t y0 = ReducedStart(ty * tileLength);
@@ -427,18 +514,14 @@ private:
     DataStorage::PixelPlane& plane_;
     std::uint32_t r_;
     DataStorage::BaseProgressData* progress_;
-    std::uint32_t rowsPerStrip_ = 1;
     bool extra_ = false;
     std::uint32_t w_ = 0;
     std::uint32_t h_ = 0;
     DataStorage::PixelFormat format_;
     int slots_ = 0;
-    bool palette_ = false;
+    SlotFiller<D> filler_;
     bool planar_ = false;
-    bool predict_ = false;
-    bool copyRows_ = false;
-    std::int32_t rawCount_ = 0;
-    std::vector<Raw> raw_;
+    ChunkReader<D> chunks_;
     std::vector<Out> pixels_;
 };
 

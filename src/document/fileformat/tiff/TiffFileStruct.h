@@ -149,6 +149,64 @@ public:
     void ReadScaled64Float(int colorModel, DataStorage::PixelPlane& plane, std::uint32_t reduction,
                            DataStorage::BaseProgressData* progress);
 
+    // Codec, then the reader of the depth into the full plane and, in the
+    // same pass, a preview reduced by 1, 2, 4 or 8 so that each side of the
+    // preview stays within twice the limit (r = 8 is the largest), then the
+    // orientation on both. The full plane equals ReadScaled with reduction
+    // 1, the preview every r-th pixel of every r-th row of it. Throws what
+    // ReadScaled throws.
+    void ReadWithPreview(DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview, std::uint32_t limit,
+                         DataStorage::BaseProgressData* progress);
+    // The preview readers of one depth each: colour model code 1 to 4, the
+    // full plane and the preview plane to replace, the limit and the
+    // progress (may be null).
+    void ReadWithPreview1(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview2(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview3(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview4(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview5(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview6(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview7(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview8(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview9(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview10(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview11(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview12(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview13(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview14(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview15(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview16Int(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview16Float(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview24Int(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview24Float(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview32Int(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview32Float(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview64Int(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+    void ReadWithPreview64Float(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
+                         std::uint32_t limit, DataStorage::BaseProgressData* progress);
+
     // Geometry of the decoded directory, in 64 bits.
     // Samples in one raw row or tile row: SamplesPerPixel when chunky, 1
     // when planar.

@@ -1,0 +1,277 @@
+#pragma once
+
+// The preview decoding frame, written once for every sample depth: the
+// readers TiffFileStruct::ReadWithPreview1 to ReadWithPreview64Float. One
+// pass over the strips or tiles fills the full plane and, from the same
+// pixel buffer while it is at hand, a preview plane that takes every r-th
+// pixel of every r-th row (r = 1, 2, 4 or 8 from the preview limit).
+//
+// The depth items are the direct family's policies (TiffDirectDepths.h),
+// and the sample placing, palette, Lab and MinIsWhite steps the direct
+// frame's SlotFiller (TiffDirectFrame_impl.h), so the full plane is what
+// ReadScaled gives with reduction 1. The one depth item of its own is the
+// palette index of the wide and floating-point depths: the low 16 bits of
+// the integer sample, or of the float truncated to a signed 32-bit integer
+// (0 when it does not fit). An index without a ColorMap entry gives black.
+//
+// Chunky runs of the wide depths that need no predictor, Lab or inversion
+// are converted several samples at a time (TiffSampleRuns.h).
+
+#include "document/fileformat/tiff/TiffDirectDepths.h"
+#include "document/fileformat/tiff/TiffDirectFrame_impl.h"
+#include "document/fileformat/tiff/TiffPreview.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace Ilvex::Document::FileFormat::TiffPreviewDetail {
+
+using TiffDirectDetail::ChunkReader;
+using TiffDirectDetail::ProgressScope;
+using TiffDirectDetail::SlotFiller;
+
+// A float palette index: truncated toward zero to a signed 32-bit integer,
+// whose low 16 bits are the index; NaN and values outside that range give 0.
+inline std::uint64_t TruncatedIndex(double v)
+{
+    if (!(v > -2147483649.0 && v < 2147483648.0))
+        return 0;
+    return std::uint32_t(std::int32_t(v)) & 0xFFFFu;
+}
+
+enum class IndexRule { Whole, Low16, Float };
+
+// A direct-family policy with the preview family's palette index.
+template <class D, IndexRule rule>
+struct PreviewDepth : D {
+    using Base = D;
+    static std::uint64_t Index(typename D::Value v)
+    {
+        if constexpr (rule == IndexRule::Whole)
+            return D::Index(v);
+        else if constexpr (rule == IndexRule::Low16)
+            return std::uint64_t(v) & 0xFFFFu;
+        else
+            return TruncatedIndex(double(v));
+    }
+    static std::uint64_t IndexSum(typename D::Sum s)
+    {
+        if constexpr (rule == IndexRule::Whole)
+            return D::IndexSum(s);
+        else if constexpr (rule == IndexRule::Low16)
+            return std::uint64_t(s) & 0xFFFFu;
+        else
+            return TruncatedIndex(double(s));
+    }
+};
+
+template <class D>
+class PreviewFrame {
+public:
+    using Raw = typename D::Raw;
+    using Out = typename D::Out;
+
+    PreviewFrame(TiffFileStruct& file, int colorModel, DataStorage::PixelPlane& image,
+                 DataStorage::PixelPlane& preview, std::uint32_t limit, DataStorage::BaseProgressData* progress)
+        : file_(file), model_(colorModel), image_(image), preview_(preview), limit_(limit), progress_(progress),
+          chunks_(file)
+    {
+    }
+
+    void Run()
+    {
+        if (!TiffDirectDetail::CanReadTiffPixels(file_, model_))
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+        extra_ = !file_.extraSamples.empty();
+        w_ = file_.imageWidth;
+        h_ = file_.imageLength;
+        r_ = TiffPreviewReduction(w_, h_, limit_);
+        pw_ = (w_ + r_ - 1) / r_;
+        ph_ = (h_ + r_ - 1) / r_;
+        // Both planes are replaced before anything is decoded.
+        {
+            const std::uint32_t mask = TiffDirectDetail::TiffModelMask(model_);
+            DataStorage::PixelPlane full(mask, D::type, ISize{int(w_), int(h_)});
+            image_.swap(full);
+            DataStorage::PixelPlane reduced(mask, D::type, ISize{int(pw_), int(ph_)});
+            preview_.swap(reduced);
+        }
+        format_ = image_.pixelFormat(extra_ ? 0x3FFFEu : 0x1FFEu);
+        slots_ = format_.count();
+        filler_ = SlotFiller<D>(file_, model_, slots_, 1);
+        planar_ = filler_.planar;
+        predict_ = filler_.predict;
+        file_.nextBlock = 0;
+        const int passes = filler_.Passes();
+        if (file_.tiled)
+            RunTiles(passes);
+        else
+            RunStrips(passes);
+        if (!extra_) {
+            const Out full = D::alphaMax;
+            for (DataStorage::PixelPlane* plane : {&image_, &preview_})
+                if (DataStorage::DataChannel* alpha = plane->channelForOverwrite(ChannelId_Alpha))
+                    DataStorage::fillRect(*alpha, IRect(0, 0, plane->width(), plane->height()), &full);
+        }
+    }
+
+private:
+    std::int64_t ProgressTotal(std::int64_t perPlane) const
+    {
+        return planar_ ? perPlane * file_.samplesPerPixel : perPlane;
+    }
+
+    void FillPixels(int pass, std::uint64_t first, std::uint32_t pixels, Out* out)
+    {
+        filler_.Fill(chunks_.Buffer(), pass, first, 0, pixels, out);
+    }
+
+    // Pixels 0, r, 2r, ... of a row of the pixel buffer into a preview row.
+    void SampleRow(const Out* row, std::uint32_t count, Out* out) const
+    {
+        const std::size_t step = std::size_t(slots_) * r_;
+        for (std::uint32_t x = 0; x < count; ++x, row += step, out += slots_)
+            std::copy_n(row, slots_, out);
+    }
+
+    bool ReadsBack(int pass) const { return filler_.ReadsBack(pass); }
+
+    // Strip rows go to the full plane in bands of up to 64 rows (the plane's
+    // tile height), so that each plane tile is locked once per band; the
+    // preview rows of a band go in one write too. A failure still writes
+    // the rows filled before it.
+    static constexpr std::uint32_t kBandRows = 64;
+    static constexpr std::size_t kBandBytes = std::size_t(8) << 20;
+
+    void RunStrips(int passes)
+    {
+        chunks_.SizeForRows();
+        const std::size_t rowElements = std::size_t(slots_) * w_;
+        const std::uint32_t band = std::uint32_t(
+            std::clamp<std::size_t>(kBandBytes / (rowElements * sizeof(Out)), 1, std::min(kBandRows, h_)));
+        pixels_.assign(rowElements * band, Out{});
+        const std::size_t previewElements = std::size_t(slots_) * pw_;
+        small_.assign(previewElements * ((band + r_ - 1) / r_), Out{});
+        const ProgressScope scope(progress_, ProgressTotal(h_));
+        const unsigned stride = unsigned(rowElements * sizeof(Out));
+        const unsigned previewStride = unsigned(previewElements * sizeof(Out));
+        for (int pass = 0; pass < passes; ++pass) {
+            chunks_.StartPass(planar_ ? pass : 0);
+            // The preview is sampled once every slot of a row is in place.
+            const bool sample = pass == passes - 1;
+            for (std::uint32_t y0 = 0; y0 < h_; y0 += band) {
+                const std::uint32_t rows = std::min(band, h_ - y0);
+                if (ReadsBack(pass))
+                    DataStorage::tGetData(image_, IRect(0, int(y0), int(w_), int(y0 + rows)), pixels_.data(), stride,
+                                          format_);
+                const std::uint32_t py0 = (y0 + r_ - 1) / r_;
+                std::uint32_t filled = 0;
+                std::uint32_t sampled = 0;
+                auto write = [&] {
+                    if (filled)
+                        DataStorage::tSetData(image_, IRect(0, int(y0), int(w_), int(y0 + filled)), pixels_.data(),
+                                              stride, format_);
+                    if (sampled)
+                        DataStorage::tSetData(preview_, IRect(0, int(py0), int(pw_), int(py0 + sampled)),
+                                              small_.data(), previewStride, format_);
+                };
+                try {
+                    for (std::uint32_t j = 0; j < rows; ++j) {
+                        const std::uint32_t y = y0 + j;
+                        Out* row = pixels_.data() + rowElements * j;
+                        chunks_.ReadRow();
+                        FillPixels(pass, 0, w_, row);
+                        ++filled;
+                        if (sample && y % r_ == 0)
+                            SampleRow(row, pw_, small_.data() + previewElements * sampled++);
+                        StepProgress(progress_);
+                    }
+                } catch (...) {
+                    write();
+                    throw;
+                }
+                write();
+            }
+        }
+    }
+
+    void RunTiles(int passes)
+    {
+        const std::uint32_t tileWidth = file_.tileWidth;
+        const std::uint32_t tileLength = file_.tileLength;
+        chunks_.SizeForTiles();
+        const std::size_t tileElements = std::size_t(slots_) * tileWidth * tileLength;
+        pixels_.assign(tileElements, Out{});
+        // Tile sides are multiples of 16, so r divides them.
+        const std::uint32_t smallWidth = tileWidth / r_;
+        const std::uint32_t smallLength = tileLength / r_;
+        small_.assign(std::size_t(slots_) * smallWidth * smallLength, Out{});
+        const std::uint64_t across = std::uint64_t(file_.TilesAcross());
+        const std::uint64_t down = std::uint64_t(file_.TilesDown());
+        const ProgressScope scope(progress_, ProgressTotal(std::int64_t(across * down)));
+        const std::uint32_t sampleStride = planar_ ? 1 : file_.samplesPerPixel;
+        const unsigned stride = unsigned(std::size_t(slots_) * tileWidth * sizeof(Out));
+        const unsigned smallStride = unsigned(std::size_t(slots_) * smallWidth * sizeof(Out));
+        for (int pass = 0; pass < passes; ++pass) {
+            const bool sample = pass == passes - 1;
+            for (std::uint64_t ty = 0; ty < down; ++ty)
+                for (std::uint64_t tx = 0; tx < across; ++tx) {
+                    chunks_.ReadTile();
+                    const std::uint64_t x = tx * tileWidth;
+                    const std::uint64_t y = ty * tileLength;
+                    const IRect target{int(x), int(y), int(x + tileWidth), int(y + tileLength)};
+                    if (ReadsBack(pass))
+                        DataStorage::tGetData(image_, target, pixels_.data(), stride, format_);
+                    if (!predict_) {
+                        FillPixels(pass, 0, tileWidth * tileLength, pixels_.data());
+                    } else {
+                        for (std::uint32_t j = 0; j < tileLength; ++j)
+                            FillPixels(pass, std::uint64_t(j) * tileWidth * sampleStride, tileWidth,
+                                       pixels_.data() + std::size_t(j) * tileWidth * slots_);
+                    }
+                    DataStorage::tSetData(image_, target, pixels_.data(), stride, format_);
+                    if (sample) {
+                        for (std::uint32_t j = 0; j < smallLength; ++j)
+                            SampleRow(pixels_.data() + std::size_t(j) * r_ * tileWidth * slots_, smallWidth,
+                                      small_.data() + std::size_t(j) * smallWidth * slots_);
+                        const IRect at{int(x / r_), int(y / r_), int((x + tileWidth) / r_),
+                                       int((y + tileLength) / r_)};
+                        DataStorage::tSetData(preview_, at, small_.data(), smallStride, format_);
+                    }
+                    StepProgress(progress_);
+                }
+        }
+    }
+
+    TiffFileStruct& file_;
+    int model_;
+    DataStorage::PixelPlane& image_;
+    DataStorage::PixelPlane& preview_;
+    std::uint32_t limit_;
+    DataStorage::BaseProgressData* progress_;
+    bool extra_ = false;
+    std::uint32_t w_ = 0;
+    std::uint32_t h_ = 0;
+    std::uint32_t r_ = 1;
+    std::uint32_t pw_ = 0;
+    std::uint32_t ph_ = 0;
+    DataStorage::PixelFormat format_;
+    int slots_ = 0;
+    SlotFiller<D> filler_;
+    bool planar_ = false;
+    bool predict_ = false;
+    ChunkReader<D> chunks_;
+    std::vector<Out> pixels_;
+    std::vector<Out> small_;
+};
+
+template <class D>
+void ReadPreview(TiffFileStruct& file, int colorModel, DataStorage::PixelPlane& image,
+                 DataStorage::PixelPlane& preview, std::uint32_t limit, DataStorage::BaseProgressData* progress)
+{
+    PreviewFrame<D>(file, colorModel, image, preview, limit, progress).Run();
+}
+
+} // namespace Ilvex::Document::FileFormat::TiffPreviewDetail

@@ -1,0 +1,190 @@
+// The vector conversions of the wide depths. Each SSE2 loop handles whole
+// groups of lanes and leaves the tail to the per-sample rule, which is the
+// depth policy itself, so the two forms cannot drift apart.
+
+#include "document/fileformat/tiff/TiffSampleRuns.h"
+
+#include "datastorage/base/SimdLevel.h"
+
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ILVEX_TIFF_PREVIEW_SSE2 1
+#endif
+
+namespace Ilvex::Document::FileFormat::TiffDirectDetail {
+
+namespace {
+
+std::uint32_t Code24(const Triple& t)
+{
+    return std::uint32_t(t.bytes[0]) | (std::uint32_t(t.bytes[1]) << 8) | (std::uint32_t(t.bytes[2]) << 16);
+}
+
+bool Vector()
+{
+    return DataStorage::getSimdLevel() >= 1;
+}
+
+#ifdef ILVEX_TIFF_PREVIEW_SSE2
+
+// Lanes where mask is set take a, the others b.
+inline __m128 Select(__m128 mask, __m128 a, __m128 b)
+{
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+inline __m128d Select(__m128d mask, __m128d a, __m128d b)
+{
+    return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+}
+
+// 0 below 0, 1 above 1, the value otherwise (NaN fails both tests).
+inline __m128 Clamp01(__m128 v)
+{
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 one = _mm_set1_ps(1.0f);
+    v = Select(_mm_cmplt_ps(v, zero), zero, v);
+    return Select(_mm_cmpgt_ps(v, one), one, v);
+}
+inline __m128d Clamp01(__m128d v)
+{
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d one = _mm_set1_pd(1.0);
+    v = Select(_mm_cmplt_pd(v, zero), zero, v);
+    return Select(_mm_cmpgt_pd(v, one), one, v);
+}
+
+// Two unsigned 32-bit integers (the low lanes of x) as exact doubles: the
+// bits 2^52 + x read as a double, less 2^52.
+inline __m128d LowUnsignedToDouble(__m128i x)
+{
+    const __m128i magic = _mm_set1_epi64x(0x4330000000000000LL);
+    const __m128i wide = _mm_unpacklo_epi32(x, _mm_setzero_si128());
+    return _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(wide, magic)), _mm_set1_pd(0x1p52));
+}
+
+#endif
+
+} // namespace
+
+void ConvertRun(const float* in, float* out, std::size_t count)
+{
+    std::size_t i = 0;
+#ifdef ILVEX_TIFF_PREVIEW_SSE2
+    if (Vector())
+        for (; i + 4 <= count; i += 4)
+            _mm_storeu_ps(out + i, Clamp01(_mm_loadu_ps(in + i)));
+#endif
+    for (; i < count; ++i)
+        out[i] = IeeeDepth<float>::Color(in[i]);
+}
+
+void ConvertRun(const double* in, float* out, std::size_t count)
+{
+    std::size_t i = 0;
+#ifdef ILVEX_TIFF_PREVIEW_SSE2
+    if (Vector())
+        for (; i + 4 <= count; i += 4) {
+            const __m128 lo = _mm_cvtpd_ps(Clamp01(_mm_loadu_pd(in + i)));
+            const __m128 hi = _mm_cvtpd_ps(Clamp01(_mm_loadu_pd(in + i + 2)));
+            _mm_storeu_ps(out + i, _mm_movelh_ps(lo, hi));
+        }
+#endif
+    for (; i < count; ++i)
+        out[i] = IeeeDepth<double>::Color(in[i]);
+}
+
+void ConvertRun(const std::uint32_t* in, float* out, std::size_t count)
+{
+    std::size_t i = 0;
+#ifdef ILVEX_TIFF_PREVIEW_SSE2
+    if (Vector()) {
+        const __m128d divisor = _mm_set1_pd(4294967295.0);
+        for (; i + 4 <= count; i += 4) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            const __m128 lo = _mm_cvtpd_ps(_mm_div_pd(LowUnsignedToDouble(x), divisor));
+            const __m128 hi = _mm_cvtpd_ps(_mm_div_pd(LowUnsignedToDouble(_mm_srli_si128(x, 8)), divisor));
+            _mm_storeu_ps(out + i, _mm_movelh_ps(lo, hi));
+        }
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = WideIntDepth<std::uint32_t, 32>::Color(in[i]);
+}
+
+void ConvertRun(const std::uint64_t* in, float* out, std::size_t count)
+{
+    std::size_t i = 0;
+#ifdef ILVEX_TIFF_PREVIEW_SSE2
+    if (Vector()) {
+        // v = hi 2^32 + lo: both halves are exact as doubles (the high one
+        // from the bits 2^84 + hi 2^32, less 2^84), so their sum is v
+        // rounded once to nearest, as the per-sample conversion rounds it.
+        const __m128i lowMask = _mm_set1_epi64x(0xFFFFFFFFLL);
+        const __m128i magicLow = _mm_set1_epi64x(0x4330000000000000LL);
+        const __m128i magicHigh = _mm_set1_epi64x(0x4530000000000000LL);
+        const __m128d scale = _mm_set1_pd(0x1p-64);
+        auto toFloat = [&](const std::uint64_t* p) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128d low =
+                _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(_mm_and_si128(x, lowMask), magicLow)), _mm_set1_pd(0x1p52));
+            const __m128d high =
+                _mm_sub_pd(_mm_castsi128_pd(_mm_or_si128(_mm_srli_epi64(x, 32), magicHigh)), _mm_set1_pd(0x1p84));
+            return _mm_cvtpd_ps(_mm_mul_pd(_mm_add_pd(high, low), scale));
+        };
+        for (; i + 4 <= count; i += 4)
+            _mm_storeu_ps(out + i, _mm_movelh_ps(toFloat(in + i), toFloat(in + i + 2)));
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = WideIntDepth<std::uint64_t, 64>::Color(in[i]);
+}
+
+void ConvertIntRun(const Triple* in, float* out, std::size_t count)
+{
+    std::size_t i = 0;
+#ifdef ILVEX_TIFF_PREVIEW_SSE2
+    if (Vector()) {
+        const __m128 divisor = _mm_set1_ps(16777215.0f);
+        for (; i + 4 <= count; i += 4) {
+            const __m128i t = _mm_setr_epi32(int(Code24(in[i])), int(Code24(in[i + 1])), int(Code24(in[i + 2])),
+                                             int(Code24(in[i + 3])));
+            _mm_storeu_ps(out + i, _mm_div_ps(_mm_cvtepi32_ps(t), divisor));
+        }
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = WideIntDepth<Triple, 24>::Color(Code24(in[i]));
+}
+
+void ConvertFloatRun(const Triple* in, float* out, std::size_t count)
+{
+    std::size_t i = 0;
+#ifdef ILVEX_TIFF_PREVIEW_SSE2
+    if (Vector()) {
+        const __m128i signMask = _mm_set1_epi32(int(0x800000));
+        const __m128i exponentMask = _mm_set1_epi32(0x7F);
+        const __m128i fractionMask = _mm_set1_epi32(0xFFFF);
+        const __m128i bias = _mm_set1_epi32(64);
+        const __m128 least = _mm_set1_ps(0x1p-63f);
+        const __m128 one = _mm_set1_ps(1.0f);
+        for (; i + 4 <= count; i += 4) {
+            const __m128i t = _mm_setr_epi32(int(Code24(in[i])), int(Code24(in[i + 1])), int(Code24(in[i + 2])),
+                                             int(Code24(in[i + 3])));
+            const __m128i sign = _mm_slli_epi32(_mm_and_si128(t, signMask), 8);
+            const __m128i exponent =
+                _mm_slli_epi32(_mm_add_epi32(_mm_and_si128(_mm_srli_epi32(t, 16), exponentMask), bias), 23);
+            const __m128i fraction = _mm_slli_epi32(_mm_and_si128(t, fractionMask), 7);
+            __m128 v = _mm_castsi128_ps(_mm_or_si128(sign, _mm_or_si128(exponent, fraction)));
+            v = Select(_mm_cmplt_ps(v, least), least, v);
+            v = Select(_mm_cmpgt_ps(v, one), one, v);
+            _mm_storeu_ps(out + i, _mm_sub_ps(v, least));
+        }
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = Float24Depth::Color(Float24Depth::Widen(Code24(in[i])));
+}
+
+} // namespace Ilvex::Document::FileFormat::TiffDirectDetail

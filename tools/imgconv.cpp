@@ -16,6 +16,7 @@
 // and its parsed nodes (matrices, the four value maps, classes, path
 // commands, computed fonts).
 
+#include "ImgconvPsd.h"
 #include "SvgDump.h"
 #include "ToolArgs.h"
 
@@ -132,6 +133,8 @@ DataStorage::PixelPlane PlaneOfImage(const QImage& image)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    if (const std::optional<int> code = RunImgconvPsd(argc, argv))
+        return *code;
     ToolArgs args;
     if (auto code = startTool({QStringLiteral("--thumbnail"), QStringLiteral("--reduce")}, usage, usageError, args,
                               {QStringLiteral("--info"), QStringLiteral("--hdr"), QStringLiteral("--svg"),

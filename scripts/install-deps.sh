@@ -79,6 +79,8 @@ libraw-bin
 dcraw
 libtiff-dev
 libharfbuzz-bin
+python3-psd-tools
+libmagick++-6.q16-dev
 "
 
 missing=""

@@ -367,18 +367,23 @@ TEST(PsdMerged, PsdToolsDecodesTheSameChannels)
             if (!(m.depth == 1 && comp != 0 && comp != 2))
                 names.push_back(std::string(m.stem) + "_c" + std::to_string(comp) + ".psd");
     names.insert(names.end(), {"rgb8_c1.psb", "gray8_c2.psb", "rgb32_big_c3.psd", "rgba16_alpha0.psd"});
-    for (const std::string& name : names) {
-        const QString out = dir.filePath("channels.bin");
-        QProcess py;
-        py.start("/usr/bin/python3",
-                 {"-c",
-                  "import sys\nfrom psd_tools.psd import PSD\n"
-                  "p = PSD.read(open(sys.argv[1], 'rb'))\n"
-                  "open(sys.argv[2], 'wb').write(b''.join(p.image_data.get_data(p.header, True)))\n",
-                  PsdTest::FixturePath(name.c_str()), out});
-        ASSERT_TRUE(py.waitForFinished(60000));
-        ASSERT_EQ(py.exitCode(), 0) << name << py.readAllStandardError().toStdString();
-        QFile f(out);
+    // One interpreter for all files: each input followed by its output.
+    QStringList pairs;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        pairs << PsdTest::FixturePath(names[i].c_str()) << dir.filePath(QString::number(i) + ".bin");
+    QProcess py;
+    py.start("/usr/bin/python3",
+             QStringList{"-c", "import sys\nfrom psd_tools.psd import PSD\n"
+                               "a = sys.argv[1:]\n"
+                               "for i in range(0, len(a), 2):\n"
+                               "    p = PSD.read(open(a[i], 'rb'))\n"
+                               "    open(a[i + 1], 'wb').write(b''.join(p.image_data.get_data(p.header, True)))\n"} +
+                 pairs);
+    ASSERT_TRUE(py.waitForFinished(120000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        QFile f(dir.filePath(QString::number(i) + ".bin"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray raw = f.readAll();
 

@@ -187,8 +187,6 @@ public:
                 FillOpaque(*preview_, ChannelId_Alpha);
         }
         s.GetCodec()->Finish();
-        if (short_)
-            ThrowReadError();
     }
 
 private:
@@ -264,11 +262,16 @@ private:
                     ConvertRow(s.depth, row_.data(), target.Row(int(y / r_)), tw, r_, invert);
                 if (preview && y % g_ == 0)
                     ConvertRow(s.depth, row_.data(), preview->Row(int(y / g_)), pw, g_, invert);
+                if (short_)
+                    break;
                 s.Progress().Update();
             }
             target.Flush();
             if (preview)
                 preview->Flush();
+            // What was stored stays; the rest of the file is missing.
+            if (short_)
+                ThrowReadError();
         }
         return alpha;
     }
@@ -310,11 +313,15 @@ private:
                 build(target.Row(int(y / r_)), ReducedSide(w, r_), r_);
             if (preview && y % g_ == 0)
                 build(preview->Row(int(y / g_)), ReducedSide(w, g_), g_);
+            if (short_)
+                break;
             s.Progress().Update();
         }
         target.Flush();
         if (preview)
             preview->Flush();
+        if (short_)
+            ThrowReadError();
         // Alpha is always written here, opaque without a transparency index.
         return true;
     }

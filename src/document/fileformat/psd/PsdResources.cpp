@@ -99,6 +99,8 @@ void WalkBlocks(PsdFileStruct& stream, std::int64_t end, const std::function<voi
         const std::uint8_t count = stream.ReadByte();
         head.name = stream.ReadByteArray(count | 1);
         head.name.truncate(count);
+        if (stream.Pos() + 4 > end)
+            break;
         const std::uint64_t length = stream.ReadDword();
         const std::int64_t dataStart = stream.Pos();
         const std::int64_t left = end - dataStart;

@@ -252,3 +252,42 @@ TEST(PsdFormat, FilesWrittenByPsdTools)
             ASSERT_EQ(b[i], (x * y) & 255);
         }
 }
+
+TEST(PsdFormat, ThumbnailResourceWrittenByExiftool)
+{
+    // exiftool stores a 120 x 90 JPEG as the thumbnail resource: it is
+    // offered beside the image size, decoded for small thumbnails and the
+    // load's preview, and the merged image is read for larger ones.
+    QTemporaryDir dir;
+    const QString jpeg = dir.filePath("t.jpg"), path = dir.filePath("thumb.psd");
+    QProcess py;
+    py.start("/usr/bin/python3", {"-c",
+                                  "import sys\nfrom PIL import Image\n"
+                                  "Image.new('RGB', (120, 90), (200, 30, 60)).save(sys.argv[1], quality=95)\n",
+                                  jpeg});
+    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_TRUE(QFile::copy(PsdTest::FixturePath("rgb8_big_c1.psd"), path));
+    QProcess tool;
+    tool.start("/usr/bin/exiftool", {"-q", "-overwrite_original", "-PhotoshopThumbnail<=" + jpeg, path});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    FileFormatPSD psd;
+    PsdTest::Device d(bytes);
+    const std::vector<ISize> sizes = psd.GetThumbnailSizes(&d.buffer);
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_EQ(sizes[1].width, 120);
+    EXPECT_EQ(sizes[1].height, 90);
+    QImage small;
+    ASSERT_TRUE(psd.LoadThumbnail(&d.buffer, small, 100, nullptr));
+    EXPECT_EQ(small.width(), 100);
+    const QRgb c = small.convertToFormat(QImage::Format_RGB32).pixel(50, 37);
+    EXPECT_NEAR(qRed(c), 200, 6);
+    EXPECT_NEAR(qGreen(c), 30, 6);
+    // Larger than the JPEG: from the merged image (37 x 29).
+    QImage large;
+    ASSERT_TRUE(psd.LoadThumbnail(&d.buffer, large, 200, nullptr));
+    EXPECT_EQ(large.width(), 37);
+}

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -160,9 +161,11 @@ long Kilobytes(const char* key)
     return 0;
 }
 
-// Resets the peak to the present resident set (Linux "clear_refs" 5).
+// Resets the peak to the present resident set (Linux "clear_refs" 5),
+// after handing freed memory back, so that reused memory counts again.
 long ResetPeak()
 {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
     return Kilobytes("VmRSS:");
 }

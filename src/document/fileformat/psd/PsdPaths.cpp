@@ -52,6 +52,9 @@ std::uint16_t CodeOfOperation(int operation)
 std::int32_t Fixed(double value, double size)
 {
     const double scaled = size > 0 ? value / size * 16777216.0 : 0.0;
+    // A point that is no number goes to the origin.
+    if (scaled != scaled)
+        return 0;
     const double rounded = scaled < 0 ? scaled - 0.5 : scaled + 0.5;
     // Points far outside the image saturate instead of wrapping.
     if (!(rounded > -2147483648.0))

@@ -8,6 +8,8 @@
 #include "datastorage/channel/ChannelTypes.h"
 #include "document/fileformat/framework/FileFormatManager.h"
 #include "document/fileformat/framework/FormatTypes.h"
+#include "document/model/DocumentData.h"
+#include "document/model/DocumentList.h"
 
 #include "support/OfflineApplication.h"
 #include "support/QtAppEnvironment.h"
@@ -170,6 +172,14 @@ TEST(PsdFormat, RegisteredOnlyBehindTheFlag)
     EXPECT_LT(at(FormatId_Native), at(FormatId_PSD));
     EXPECT_EQ(at(FormatId_PSD) + 1, at(FormatId_PSB));
     EXPECT_LT(at(FormatId_PSB), at(FormatId_HDR));
+    // Opened through the manager: a one-layer document of the merged image.
+    on.SetQuiet(true);
+    DocumentList documents;
+    ASSERT_TRUE(on.Load(PsdTest::FixturePath("cmyk16_c2.psd"), documents, nullptr)) << on.ErrorText().toStdString();
+    const DocumentList::Item* item = documents.currentItem();
+    ASSERT_TRUE(item && item->document);
+    EXPECT_EQ(item->document->size.width, 7);
+    EXPECT_EQ(item->document->size.height, 5);
 }
 
 TEST(PsdFormat, LoadPlaneMetadataAndThumbnails)

@@ -125,7 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ProfileRef profile;
     Document::MetaData::ptr_t meta(new Document::MetaData);
     QImage image;
-    if (!format.LoadPlane(&bd, loaded, profile, meta, &image, nullptr))
+    // The slot also checks the reserved header bytes, which the stream
+    // steps over.
+    if (format.CheckFile(&bd) && !format.LoadPlane(&bd, loaded, profile, meta, &image, nullptr))
         Fail("the slot refused a file the stream read");
     return 0;
 }

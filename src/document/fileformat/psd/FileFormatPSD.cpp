@@ -3,6 +3,7 @@
 #include "document/fileformat/framework/Progress.h"
 #include "document/fileformat/framework/SaveConversion.h"
 #include "document/fileformat/metadata/MetadataTree.h"
+#include "document/fileformat/metadata/TagsFileStruct.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
 
 #include "cmm/profile/Profile.h"
@@ -24,16 +25,6 @@ namespace {
 
 constexpr char kPsdHead[12] = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
 constexpr char kPsbHead[12] = {'8', 'B', 'P', 'S', 0, 2, 0, 0, 0, 0, 0, 0};
-
-ContainerNodePtr ChildOf(const ContainerNodePtr& parent, const QByteArray& name)
-{
-    ContainerNodePtr child = GetChildContainer(parent, name);
-    if (child->name.isEmpty()) {
-        child->name = name;
-        PutChildContainer(parent, child);
-    }
-    return child;
-}
 
 // Header, colour mode data and the full pass over the image resources.
 void ReadStart(PsdFileStruct& file, const ContainerNodePtr& tree)
@@ -65,7 +56,7 @@ bool FileProfile(const PsdFileStruct& file, int colorSpace, ProfileRef& profile)
 
 void AddFileHints(const ContainerNodePtr& tree)
 {
-    PutChildData(ChildOf(ChildOf(tree, "TMP"), "FileHints"), MakeDataNode("FileFormat", QStringLiteral("PSD")));
+    PutChildData(GetOrAddContainer(GetOrAddContainer(tree, "TMP"), "FileHints"), MakeDataNode("FileFormat", QStringLiteral("PSD")));
 }
 
 int PlaneColorSpace(const DataStorage::PixelPlane& plane)

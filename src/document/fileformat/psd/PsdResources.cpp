@@ -44,16 +44,6 @@ void SkipOrThrow(PsdFileStruct& stream, std::int64_t count)
         ThrowReadError();
 }
 
-ContainerNodePtr ChildOf(const ContainerNodePtr& parent, const QByteArray& name)
-{
-    ContainerNodePtr child = GetChildContainer(parent, name);
-    if (child->name.isEmpty()) {
-        child->name = name;
-        PutChildContainer(parent, child);
-    }
-    return child;
-}
-
 // A resolution from the file: at or below 0, or not finite, counts as 72.
 double SaneResolution(double value)
 {
@@ -116,6 +106,38 @@ void WalkBlocks(PsdFileStruct& stream, std::int64_t end, const std::function<voi
     }
 }
 
+// The blocks both passes read: thumbnail, profile, colour count,
+// transparency index, alpha identifiers. False for any other id.
+bool ReadPreviewBlock(PsdFileStruct& s, const BlockHead& block)
+{
+    const std::uint32_t p = block.length;
+    switch (block.id) {
+    case 1036:
+        s.ReadThumbnailResource(p);
+        return true;
+    case 1039:
+        if (p > kMaxIccBytes)
+            return true;
+        s.iccProfile = s.ReadByteArray(p);
+        if (std::uint32_t(s.iccProfile.size()) < p)
+            ThrowReadError();
+        return true;
+    case 1046:
+        if (p >= 2)
+            s.colorCount = std::int16_t(s.ReadWord());
+        return true;
+    case 1047:
+        if (p >= 2)
+            s.transparencyIndex = std::int16_t(s.ReadWord());
+        return true;
+    case 1053:
+        s.ReadAlphaIdentifiers(p);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void PsdFileStruct::ReadImageResources(std::uint64_t start, const ContainerNodePtr& tree)
@@ -129,6 +151,8 @@ void PsdFileStruct::ReadImageResources(std::uint64_t start, const ContainerNodeP
     const std::int64_t end = std::min<std::int64_t>(std::int64_t(layerInfoStart), Size());
     WalkBlocks(*this, end, [&](const BlockHead& block) {
         const std::uint32_t p = block.length;
+        if (ReadPreviewBlock(*this, block))
+            return;
         switch (block.id) {
         case 1005: {
             if (p < 16)
@@ -176,33 +200,12 @@ void PsdFileStruct::ReadImageResources(std::uint64_t start, const ContainerNodeP
         case 1032:
             ReadGuides(tree, p);
             break;
-        case 1036:
-            ReadThumbnailResource(p);
-            break;
         case 1037:
         case 1049:
             if (p >= 4) {
                 const float angle = NormalizedAngle(std::int32_t(ReadDword()));
                 (block.id == 1037 ? globalLightAngle : globalLightAltitude) = angle;
             }
-            break;
-        case 1039:
-            if (p > kMaxIccBytes)
-                break;
-            iccProfile = ReadByteArray(p);
-            if (std::uint32_t(iccProfile.size()) < p)
-                ThrowReadError();
-            break;
-        case 1046:
-            if (p >= 2)
-                colorCount = std::int16_t(ReadWord());
-            break;
-        case 1047:
-            if (p >= 2)
-                transparencyIndex = std::int16_t(ReadWord());
-            break;
-        case 1053:
-            ReadAlphaIdentifiers(p);
             break;
         case 1058:
         case 1059:
@@ -227,34 +230,7 @@ void PsdFileStruct::ReadPreviewResources(std::uint64_t start)
         const std::uint32_t sectionLength = ReadDword();
         layerInfoStart = start + 4 + sectionLength;
         const std::int64_t end = std::min<std::int64_t>(std::int64_t(layerInfoStart), Size());
-        WalkBlocks(*this, end, [&](const BlockHead& block) {
-            const std::uint32_t p = block.length;
-            switch (block.id) {
-            case 1036:
-                ReadThumbnailResource(p);
-                break;
-            case 1039:
-                if (p > kMaxIccBytes)
-                    break;
-                iccProfile = ReadByteArray(p);
-                if (std::uint32_t(iccProfile.size()) < p)
-                    ThrowReadError();
-                break;
-            case 1046:
-                if (p >= 2)
-                    colorCount = std::int16_t(ReadWord());
-                break;
-            case 1047:
-                if (p >= 2)
-                    transparencyIndex = std::int16_t(ReadWord());
-                break;
-            case 1053:
-                ReadAlphaIdentifiers(p);
-                break;
-            default:
-                break;
-            }
-        });
+        WalkBlocks(*this, end, [&](const BlockHead& block) { ReadPreviewBlock(*this, block); });
     } catch (...) {
         // The light pass keeps what it found.
     }
@@ -297,7 +273,7 @@ void PsdFileStruct::ReadGuides(const ContainerNodePtr& tree, std::uint32_t lengt
     }
     SkipOrThrow(*this, left);
     if (!text.isEmpty())
-        PutChildData(ChildOf(tree, "ILVEX"), MakeDataNode("Guidelines", text));
+        PutChildData(GetOrAddContainer(tree, "ILVEX"), MakeDataNode("Guidelines", text));
 }
 
 void PsdFileStruct::ReadThumbnailResource(std::uint32_t length)
@@ -335,10 +311,7 @@ void PsdFileStruct::ReadExifResource(const ContainerNodePtr& tree, std::uint32_t
 
 void PsdFileStruct::ReadXmpResource(const ContainerNodePtr& tree, std::uint32_t length)
 {
-    const QByteArray bytes = ReadByteArray(length);
-    const ContainerNodePtr xmp = MakeNamedContainerNode("XMP");
-    PutChildData(xmp, MakeDataNode("XMLPacket", bytes));
-    PutChildContainer(tree, xmp);
+    ReadXmpPacket(tree, ReadByteArray(length));
 }
 
 void PsdFileStruct::ReadLayerSelection(std::uint32_t length)
@@ -379,7 +352,7 @@ void PsdFileStruct::AddStdMetadata(const ContainerNodePtr& tree)
     };
     const QString make = text("Make"), model = text("Model"), artist = text("Artist"),
                   copyright = text("Copyright");
-    const ContainerNodePtr standard = ChildOf(tree, "STD");
+    const ContainerNodePtr standard = GetOrAddContainer(tree, "STD");
     PutChildData(standard, MakeDataNode("XResolution", resolutionX));
     PutChildData(standard, MakeDataNode("YResolution", resolutionY));
     PutChildData(standard, MakeDataNode("ResolutionUnit", uint(resolutionUnit)));

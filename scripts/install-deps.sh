@@ -84,6 +84,8 @@ qpdf
 poppler-utils
 python3-pikepdf
 unzip
+python3-psd-tools
+libmagick++-6.q16-dev
 "
 
 missing=""

@@ -22,6 +22,7 @@
 
 #include "ImgconvPdfOdi.h"
 #include "ImgconvSvg.h"
+#include "ImgconvPsd.h"
 #include "SvgDump.h"
 #include "ToolArgs.h"
 
@@ -139,6 +140,8 @@ DataStorage::PixelPlane PlaneOfImage(const QImage& image)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    if (const std::optional<int> code = RunImgconvPsd(argc, argv))
+        return *code;
     ToolArgs args;
     if (auto code = startTool({QStringLiteral("--thumbnail"), QStringLiteral("--reduce")}, usage, usageError, args,
                               QStringList{QStringLiteral("--info"), QStringLiteral("--hdr"), QStringLiteral("--svg"),

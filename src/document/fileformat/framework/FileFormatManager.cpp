@@ -10,6 +10,7 @@
 #include "document/fileformat/options/FileSaveOptionsBase.h"
 #include "document/fileformat/png/FileFormatPNG.h"
 #include "document/fileformat/svg/FileFormatSVG.h"
+#include "document/fileformat/psd/FileFormatPSD.h"
 #include "document/fileformat/tga/FileFormatTGA.h"
 #include "document/fileformat/webp/FileFormatWebp.h"
 
@@ -109,7 +110,8 @@ void FileFormatManager::RegisterFormats(bool native, bool psd, bool raw, bool ba
         AddFormat(std::make_unique<FileFormatIlvex>());
     }
     if (psd) {
-        // FileFormatPSD, FileFormatPSB
+        AddFormat(std::make_unique<FileFormatPSD>());
+        AddFormat(std::make_unique<FileFormatPSB>());
     }
     if (raw) {
         // FileFormatLibRaw

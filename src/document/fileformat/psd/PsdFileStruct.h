@@ -16,6 +16,7 @@
 #include "document/fileformat/metadata/MetadataTree.h"
 #include "document/fileformat/psd/PsdLayerRecord.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
+#include "document/layers/MetaData.h"
 #include "document/objects/DocPath.h"
 
 #include <QByteArray>
@@ -31,7 +32,9 @@ class QIODevice;
 
 namespace Ilvex::DataStorage {
 class BaseProgressData;
-}
+class DataChannel;
+class PixelPlane;
+} // namespace Ilvex::DataStorage
 
 namespace Ilvex::Document::FileFormat {
 
@@ -111,6 +114,67 @@ public:
     void SetProgress(DataStorage::BaseProgressData* progress);
     BaseProgressEngine& Progress() { return *progress_; }
 
+    // ---- image resources ----
+    // The whole section at start: resolution, profile, thumbnail, guides,
+    // paths, EXIF, IPTC and XMP (into tree), ids and counts; sets the layer
+    // information start and the merged transparency flag. Every count and
+    // length is bounded by the bytes left in its block and section; after
+    // each block the walk goes on at the block's padded end; a block longer
+    // than what is left ends it. "Read error!" for a short profile or a
+    // failed skip; the EXIF and IPTC readers' errors pass through.
+    void ReadImageResources(std::uint64_t start, const ContainerNodePtr& tree);
+    // The light pass: only thumbnail, profile, colour count, transparency
+    // index and alpha identifiers; never throws.
+    void ReadPreviewResources(std::uint64_t start);
+    // The JPEG thumbnail into plane when its longer side is at least
+    // minSide (and neither side above 4096); never throws.
+    bool DecodeThumbnail(DataStorage::PixelPlane& plane, int minSide, DataStorage::BaseProgressData* progress);
+    // Resolution, size and the EXIF author texts into "STD" of tree.
+    void AddStdMetadata(const ContainerNodePtr& tree);
+    // The whole section at the current position; returns the bytes written.
+    std::int64_t WriteImageResources(const MetaData::ptr_t& metaData, const ContainerNodePtr& ifd0, bool layered,
+                                     bool withPaths);
+
+    // Block readers; length is the padded data length.
+    void ReadLayerGroupIds(std::uint32_t length);
+    void ReadIptcResource(const ContainerNodePtr& tree, std::uint32_t length);
+    void ReadGuides(const ContainerNodePtr& tree, std::uint32_t length);
+    void ReadThumbnailResource(std::uint32_t length);
+    void ReadAlphaIdentifiers(std::uint32_t length);
+    void ReadExifResource(const ContainerNodePtr& tree, std::uint32_t length);
+    void ReadXmpResource(const ContainerNodePtr& tree, std::uint32_t length);
+    void ReadLayerSelection(std::uint32_t length);
+
+    // Block writers: each returns the bytes it wrote, 0 for nothing.
+    std::int64_t WriteResolutionInfo();
+    std::int64_t WriteIptcResource(const MetaData::ptr_t& metaData);
+    std::int64_t WriteGuides(const MetaData::ptr_t& metaData);
+    std::int64_t WriteUrlResource();
+    std::int64_t WriteThumbnailResource();
+    std::int64_t WriteIccResource();
+    std::int64_t WriteAlphaIdentifiers();
+    std::int64_t WriteExifResource(const ContainerNodePtr& ifd0);
+    std::int64_t WriteXmpResource(const MetaData::ptr_t& metaData);
+    std::int64_t WriteLayerSelection();
+    // The work path as 1025 and the other path objects of pathsToWrite as
+    // 2000 to 2997; path objects without paths are left out.
+    std::int64_t WritePathResources();
+    // Version 3, the flags and the records of the record's vector mask,
+    // padded to a multiple of 4; 0 without a vector mask.
+    std::int64_t WriteVectorMaskData(const PsdLayerRecord& record);
+
+    // ---- channel image data ----
+    // The merged image at imageDataStart into a new plane of the mode's
+    // channels and the file's sample type, every reduction-th pixel of
+    // every reduction-th row. "Read error!" when imageDataStart is not set.
+    void ReadMergedImage(DataStorage::PixelPlane& plane, unsigned reduction);
+    // The full plane and, in the same pass, a preview reduced by the factor
+    // the limit gives (PsdPreviewFactor).
+    void ReadMergedWithPreview(DataStorage::PixelPlane& plane, DataStorage::PixelPlane& preview, unsigned limit);
+    // One layer channel block at the current position into channel (its
+    // size is the layer's); never throws: rows not read stay 0.
+    void ReadChannel(DataStorage::DataChannel& channel, int id);
+
     // The widths that differ between PSD and PSB.
     bool IsPsb() const { return version == VersionPsb; }
     std::uint32_t MaxSide() const { return IsPsb() ? 300000 : 30000; }
@@ -156,6 +220,10 @@ public:
 private:
     std::unique_ptr<BaseProgressEngine> progress_;
 };
+
+// The reduction of a preview of at most about limit pixels a side: 32, 16,
+// 8, 4, 2 or 1.
+std::uint32_t PsdPreviewFactor(std::uint32_t width, std::uint32_t height, std::uint32_t limit);
 
 // The colour-space id (1 Gray, 2 RGB, 3 CMYK, 4 Lab) of a header colour
 // mode, 0 for modes the formats refuse.

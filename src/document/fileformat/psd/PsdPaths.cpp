@@ -3,6 +3,11 @@
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
 
+#include "document/fileformat/psd/PsdKeys.h"
+
+#include "datastorage/plane/BufferMgr.h"
+#include "datastorage/plane/PixelPlane.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -47,6 +52,9 @@ std::uint16_t CodeOfOperation(int operation)
 std::int32_t Fixed(double value, double size)
 {
     const double scaled = size > 0 ? value / size * 16777216.0 : 0.0;
+    // A point that is no number goes to the origin.
+    if (scaled != scaled)
+        return 0;
     const double rounded = scaled < 0 ? scaled - 0.5 : scaled + 0.5;
     // Points far outside the image saturate instead of wrapping.
     if (!(rounded > -2147483648.0))
@@ -238,6 +246,86 @@ std::int64_t WritePsdSubpathRecords(PsdFileStruct& stream, const DataStorage::VP
             written += 26;
         }
     }
+    return written;
+}
+
+namespace {
+
+// The name in the local 8-bit encoding, cut at a character boundary so that
+// the count byte can hold its length.
+QByteArray PathName(const QString& name)
+{
+    QByteArray bytes = name.toLocal8Bit();
+    if (bytes.size() <= 255)
+        return bytes;
+    QString cut = name;
+    while (!cut.isEmpty() && bytes.size() > 255) {
+        cut.chop(cut.size() >= 2 && cut.at(cut.size() - 1).isLowSurrogate() ? 2 : 1);
+        bytes = cut.toLocal8Bit();
+    }
+    return bytes;
+}
+
+QTransform PlacementOf(const DocPath& path)
+{
+    DataStorage::tBufferMgr<DataStorage::PixelPlane> context;
+    return path.GetData().GetTransform(context).matrix;
+}
+
+bool HasPaths(const DocPath& path)
+{
+    const auto& paths = path.GetData().paths;
+    return paths && !paths->isEmpty();
+}
+
+} // namespace
+
+std::int64_t PsdFileStruct::WritePathResources()
+{
+    std::int64_t written = 0;
+    std::uint16_t nextId = 2000;
+    for (const DocPath::ptr_t& path : pathsToWrite) {
+        if (!path || !HasPaths(*path))
+            continue;
+        const bool workPath = path->GetId() == 1;
+        WriteDword(PsdCode("8BIM"));
+        WriteWord(workPath ? 1025 : nextId);
+        written += 6;
+        if (workPath) {
+            written += WriteWord(0);
+        } else {
+            const QByteArray name = PathName(path->GetName());
+            written += WriteByte(std::uint8_t(name.size()));
+            written += WriteBytes(name.constData(), name.size());
+            if ((name.size() & 1) == 0)
+                written += WriteByte(0);
+        }
+        const std::int64_t lengthAt = Pos();
+        written += WriteDword(0);
+        const std::int64_t records = WritePsdPathRecords(*this, *path->GetData().paths, PlacementOf(*path));
+        Seek(lengthAt);
+        WriteDword(std::uint32_t(records));
+        Skip(records);
+        written += records;
+        if (!workPath && ++nextId > 2997)
+            break;
+    }
+    return written;
+}
+
+std::int64_t PsdFileStruct::WriteVectorMaskData(const PsdLayerRecord& record)
+{
+    if (!record.vectorMask)
+        return 0;
+    std::int64_t written = WriteDword(3);
+    written += WriteDword(record.vectorMaskFlags);
+    const auto& paths = record.vectorMask->GetData().paths;
+    if (paths)
+        written += WritePsdPathRecords(*this, *paths, PlacementOf(*record.vectorMask));
+    else
+        written += WritePsdPathRecords(*this, DataStorage::VPaths(), QTransform());
+    while (written % 4)
+        written += WriteByte(0);
     return written;
 }
 

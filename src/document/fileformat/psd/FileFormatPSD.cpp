@@ -1,0 +1,384 @@
+#include "document/fileformat/psd/FileFormatPSD.h"
+
+#include "document/fileformat/framework/Progress.h"
+#include "document/fileformat/framework/SaveConversion.h"
+#include "document/fileformat/metadata/MetadataTree.h"
+#include "document/fileformat/metadata/TagsFileStruct.h"
+#include "document/fileformat/psd/PsdFileStruct.h"
+
+#include "cmm/profile/Profile.h"
+#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneImage.h"
+
+#include <QCoreApplication>
+#include <QIODevice>
+#include <QImage>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Ilvex::Document::FileFormat {
+
+namespace {
+
+constexpr char kPsdHead[12] = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
+constexpr char kPsbHead[12] = {'8', 'B', 'P', 'S', 0, 2, 0, 0, 0, 0, 0, 0};
+
+// Header, colour mode data and the full pass over the image resources.
+void ReadStart(PsdFileStruct& file, const ContainerNodePtr& tree)
+{
+    file.ReadHeader();
+    file.ReadColorModeData(26);
+    file.ReadImageResources(file.imageResourcesStart, tree);
+}
+
+// Header, colour mode data and the light pass.
+void ReadLightStart(PsdFileStruct& file)
+{
+    file.ReadHeader();
+    file.ReadColorModeData(26);
+    file.ReadPreviewResources(file.imageResourcesStart);
+}
+
+// The file's profile, or the working one of its colour space; true when
+// the file carried none.
+bool FileProfile(const PsdFileStruct& file, int colorSpace, ProfileRef& profile)
+{
+    profile = ProfileRef();
+    if (!file.iccProfile.isEmpty()) {
+        profile = ProfileRef(new CMM::cProfile);
+        profile->LoadFromMemory(file.iccProfile.constData(), unsigned(file.iccProfile.size()));
+    }
+    return ReplaceVirtualProfile(profile, colorSpace);
+}
+
+void AddFileHints(const ContainerNodePtr& tree)
+{
+    PutChildData(GetOrAddContainer(GetOrAddContainer(tree, "TMP"), "FileHints"), MakeDataNode("FileFormat", QStringLiteral("PSD")));
+}
+
+int PlaneColorSpace(const DataStorage::PixelPlane& plane)
+{
+    switch (plane.channelMask(0x1ffe)) {
+    case 0x2:
+        return 1;
+    case 0x1c:
+        return 2;
+    case 0x1e0:
+        return 3;
+    case 0xe00:
+        return 4;
+    case 0x1000:
+        return 5;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void PsdSkipLayerAndMaskInfo(PsdFileStruct& stream)
+{
+    if (!stream.Seek(std::int64_t(stream.layerInfoStart)))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    const std::uint64_t length = stream.IsPsb() ? stream.ReadQword() : stream.ReadDword();
+    const std::uint64_t start = stream.layerInfoStart + (stream.IsPsb() ? 8 : 4);
+    // A length past the end of the file leaves no image data to read.
+    if (length > std::uint64_t(std::max<std::int64_t>(stream.Size(), 0)))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+    stream.imageDataStart = start + length;
+}
+
+FileSaveOptionsPSD::FileSaveOptionsPSD(FileFormatBase* format, int, int sampleType, std::uint32_t present,
+                                       std::uint32_t lost, const QString& group, std::uint16_t version, bool)
+    : FileSaveOptionsBase(format, present, lost, group), version(version), bitDepth(BitsPerSample(sampleType))
+{
+}
+
+FileSaveOptionsPSD::~FileSaveOptionsPSD() = default;
+
+FileFormatPSD::FileFormatPSD() = default;
+FileFormatPSD::~FileFormatPSD() = default;
+
+bool FileFormatPSD::ReservedQuery()
+{
+    return false;
+}
+
+const char* FileFormatPSD::GetExtension()
+{
+    return "psd";
+}
+
+const char* FileFormatPSD::GetFilter()
+{
+    return "Photoshop Format (*.psd)";
+}
+
+bool FileFormatPSD::CheckFile(QIODevice* device)
+{
+    if (!device)
+        return false;
+    if ((!device->isOpen() || !device->isReadable()) && (device->isOpen() || !device->open(QIODevice::ReadOnly))) {
+        SetErrorText(QCoreApplication::translate("FileFormat", "Can not open file"));
+        return false;
+    }
+    char head[12] = {};
+    if (!device->seek(0) || device->peek(head, 12) != 12 ||
+        (std::memcmp(head, kPsdHead, 12) != 0 && std::memcmp(head, kPsbHead, 12) != 0)) {
+        SetErrorText(QCoreApplication::translate("FileFormat", "Bad File Format"));
+        return false;
+    }
+    return true;
+}
+
+std::uint32_t FileFormatPSD::GetCapabilities()
+{
+    return 223;
+}
+
+std::uint32_t FileFormatPSD::GetMaxSize()
+{
+    return 30000;
+}
+
+FormatId FileFormatPSD::GetFormatId()
+{
+    return FormatId_PSD;
+}
+
+int FileFormatPSD::GetSaveColorModel(int colorModel)
+{
+    return colorModel >= 1 && colorModel <= 4 ? colorModel : 2;
+}
+
+int FileFormatPSD::GetSaveSampleType(int sampleType)
+{
+    switch (sampleType) {
+    case DataStorage::ChannelType_Double:
+    case DataStorage::ChannelType_Float:
+        return DataStorage::ChannelType_Float;
+    case DataStorage::ChannelType_UInt16:
+        return DataStorage::ChannelType_UInt16;
+    default:
+        return DataStorage::ChannelType_UInt8;
+    }
+}
+
+std::uint32_t FileFormatPSD::GetSaveChannels(std::uint32_t channelMask)
+{
+    switch (channelMask & 0x1ffe) {
+    case 0x2:
+        return 0x2002;
+    case 0x1e0:
+        return 0x21e0;
+    case 0xe00:
+        return 0x2e00;
+    default:
+        return 0x201c;
+    }
+}
+
+void FileFormatPSD::GetPlaneLosses(const DataStorage::PixelPlane& plane, const ProfileRef& profile,
+                                   const MetaData::ptr_t& metaData, std::uint32_t& present, std::uint32_t& lost)
+{
+    FileFormatBase::GetPlaneLosses(plane, profile, metaData, present, lost);
+    const MetaDataSection::ptr& root = metaData ? metaData->root() : MetaDataSection::Null();
+    if (!root || (root->values().empty() && root->subsections().empty()))
+        return;
+    QStringList names;
+    for (const MetaDataSection::ptr& section : root->subsections())
+        if (section)
+            names.append(QString::fromUtf8(section->sectionName()));
+    for (const char* stored : {"EXIF", "IPTC", "XMP", "GPS", "STD", "TMP"})
+        names.removeAll(QLatin1String(stored));
+    // Guides alone travel in the image resources.
+    const MetaDataSection::ptr& own = metaData->GetSection("/ILVEX");
+    if (own && own->subsections().empty()) {
+        bool onlyGuides = true;
+        for (const MetaDataSection::Value& value : own->values()) {
+            QByteArray name = value.valueName;
+            const int zero = name.indexOf('\0');
+            if (zero >= 0)
+                name.truncate(zero);
+            if (name != "Guidelines")
+                onlyGuides = false;
+        }
+        if (onlyGuides)
+            names.removeAll(QStringLiteral("ILVEX"));
+    }
+    present &= ~std::uint32_t(FormatCapability_NativeExtras);
+    lost &= ~std::uint32_t(LossFlag_NativeExtras);
+    if (!names.isEmpty()) {
+        present |= FormatCapability_NativeExtras;
+        if (!(GetCapabilities() & FormatCapability_NativeExtras))
+            lost |= LossFlag_NativeExtras;
+    }
+}
+
+bool FileFormatPSD::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane, ProfileRef& profile,
+                              MetaData::ptr_t& metaData, QImage* thumbnail, DataStorage::BaseProgressData* progress)
+{
+    return Guarded("FileFormatPSD::LoadPlane", Report::Critical, [&] {
+        if (!CheckFile(device))
+            return false;
+        PsdFileStruct file(device, PsdFileStruct::VersionPsd);
+        file.SetProgress(progress);
+        const ContainerNodePtr tree = MakeContainerNode();
+        ReadStart(file, tree);
+        PsdSkipLayerAndMaskInfo(file);
+        const bool missing = FileProfile(file, file.colorSpace, profile);
+        DataStorage::PixelPlane loaded;
+        if (thumbnail) {
+            DataStorage::PixelPlane scratch;
+            if (file.DecodeThumbnail(scratch, 256, nullptr)) {
+                DataStorage::planeThumbnail(*thumbnail, scratch, 256);
+                file.ReadMergedImage(loaded, 1);
+            } else {
+                DataStorage::PixelPlane preview;
+                file.ReadMergedWithPreview(loaded, preview, 512);
+                preview.setProfile(profile);
+                DataStorage::planeThumbnail(*thumbnail, preview, 256);
+            }
+        } else {
+            file.ReadMergedImage(loaded, 1);
+        }
+        loaded.setProfile(profile);
+        if (metaData) {
+            AddFileHints(tree);
+            file.AddStdMetadata(tree);
+            TreeToMetaData(metaData, tree);
+            metaData->GetSectionForWrite("/TMP/FileHints")->SetValue("MissingProfile", missing);
+        }
+        ExpandPlaneTiles(loaded);
+        plane.swap(loaded);
+        return true;
+    });
+}
+
+bool FileFormatPSD::LoadMetaInfo(QIODevice* device, MetaData::ptr_t& metaData)
+{
+    if (!metaData)
+        return false;
+    return Guarded("FileFormatPSD::LoadMetaInfo", Report::Quiet, [&] {
+        if (!CheckFile(device))
+            return false;
+        PsdFileStruct file(device, PsdFileStruct::VersionPsd);
+        const ContainerNodePtr tree = MakeContainerNode();
+        ReadStart(file, tree);
+        AddFileHints(tree);
+        file.AddStdMetadata(tree);
+        TreeToMetaData(metaData, tree);
+        return true;
+    });
+}
+
+bool FileFormatPSD::GetImageInfo(QIODevice* device, ImageInfo& info)
+{
+    return Guarded("FileFormatPSD::GetImageInfo", Report::Quiet, [&] {
+        if (!CheckFile(device))
+            return false;
+        PsdFileStruct file(device, PsdFileStruct::VersionPsd);
+        file.ReadHeader();
+        info.width = int(file.width);
+        info.height = int(file.height);
+        info.bitsPerSample = file.depth;
+        info.channels = file.channelCount;
+        info.colorModel = file.colorSpace;
+        return true;
+    });
+}
+
+std::vector<ISize> FileFormatPSD::GetThumbnailSizes(QIODevice* device)
+{
+    return Guarded("FileFormatPSD::GetThumbnailSizes", Report::Quiet, std::vector<ISize>{}, [&] {
+        if (!CheckFile(device))
+            return std::vector<ISize>{};
+        PsdFileStruct file(device, PsdFileStruct::VersionPsd);
+        ReadLightStart(file);
+        std::vector<ISize> sizes{ISize{int(file.width), int(file.height)}};
+        const PsdThumbnailHeader& t = file.thumbnailHeader;
+        if (!file.thumbnail.isEmpty() && t.width >= 1 && t.width <= 160 && t.height >= 1 && t.height <= 160)
+            sizes.push_back(ISize{int(t.width), int(t.height)});
+        return sizes;
+    });
+}
+
+bool FileFormatPSD::LoadThumbnail(QIODevice* device, QImage& image, int side, DataStorage::BaseProgressData* progress)
+{
+    return Guarded("FileFormatPSD::LoadThumbnail", Report::Quiet, [&] {
+        if (!CheckFile(device))
+            return false;
+        PsdFileStruct file(device, PsdFileStruct::VersionPsd);
+        file.SetProgress(progress);
+        ReadLightStart(file);
+        DataStorage::PixelPlane plane;
+        if (file.DecodeThumbnail(plane, side, nullptr))
+            return DataStorage::planeThumbnail(image, plane, side);
+        PsdSkipLayerAndMaskInfo(file);
+        std::uint32_t factor = 1;
+        const std::uint32_t limit = std::uint32_t(std::max(side, 1));
+        for (const std::uint32_t m : {32u, 16u, 8u, 4u, 2u})
+            if (file.width / m >= limit || file.height / m >= limit) {
+                factor = m;
+                break;
+            }
+        file.ReadMergedImage(plane, factor);
+        ProfileRef profile;
+        if (!file.iccProfile.isEmpty()) {
+            profile = ProfileRef(new CMM::cProfile);
+            profile->LoadFromMemory(file.iccProfile.constData(), unsigned(file.iccProfile.size()));
+        }
+        ReplaceVirtualProfile(profile, PlaneColorSpace(plane));
+        plane.setProfile(profile);
+        return DataStorage::planeThumbnail(image, plane, side);
+    });
+}
+
+SaveOptionsRef FileFormatPSD::CreateSaveOptions(int colorModel, int sampleType, const ISize&, std::uint32_t present,
+                                                std::uint32_t lost, const QString& group)
+{
+    return SaveOptionsRef(
+        new FileSaveOptionsPSD(this, colorModel, sampleType, present, lost, group, SaveVersion(), false));
+}
+
+SaveOptionsRef FileFormatPSD::CreateSaveOptionsWithPage(int colorModel, int sampleType, const ISize&,
+                                                        std::uint32_t present, std::uint32_t lost,
+                                                        const QString& group)
+{
+    return SaveOptionsRef(
+        new FileSaveOptionsPSD(this, colorModel, sampleType, present, lost, group, SaveVersion(), true));
+}
+
+bool FileFormatPSD::Save(SaveOptionsRef&, DataStorage::BaseProgressData*)
+{
+    return Guarded("FileFormatPSD::Save", Report::Critical,
+                   [&]() -> bool { ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!")); });
+}
+
+FileFormatPSB::FileFormatPSB() = default;
+FileFormatPSB::~FileFormatPSB() = default;
+
+const char* FileFormatPSB::GetExtension()
+{
+    return "psb";
+}
+
+const char* FileFormatPSB::GetFilter()
+{
+    return "Large Document Photoshop Format (*.psb)";
+}
+
+std::uint32_t FileFormatPSB::GetMaxSize()
+{
+    return 300000;
+}
+
+FormatId FileFormatPSB::GetFormatId()
+{
+    return FormatId_PSB;
+}
+
+} // namespace Ilvex::Document::FileFormat

@@ -1,0 +1,404 @@
+// Channel image data: the merged image of the image data section, at full
+// size, reduced, or at full size with a reduced preview in the same pass,
+// and the data of one layer channel. The data is planar (every row of the
+// first channel, then of the second ...), so each channel goes straight into
+// its plane channel through a band of rows; memory stays at one file row and
+// one band whatever the image size.
+
+#include "document/fileformat/psd/PsdFileStruct.h"
+
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/RowBandWriter.h"
+#include "document/fileformat/stream/BaseCodec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace Ilvex::Document::FileFormat {
+
+
+
+namespace {
+
+[[noreturn]] void ThrowReadError()
+{
+    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+}
+
+float ClampUnit(float v)
+{
+    // NaN goes to 0 as well.
+    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+}
+
+// One decoded file row of w samples (depth 1: the packed bytes) into out,
+// every step-th sample from the first, count samples, converted.
+void ConvertRow(std::uint16_t depth, const std::uint8_t* in, std::uint8_t* out, std::uint32_t count,
+                std::uint32_t step, bool invert)
+{
+    switch (depth) {
+    case 1:
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint32_t x = i * step;
+            out[i] = (in[x >> 3] >> (7 - (x & 7))) & 1 ? 0 : 255;
+        }
+        break;
+    case 8:
+        for (std::uint32_t i = 0; i < count; ++i)
+            out[i] = invert ? std::uint8_t(255 - in[std::size_t(i) * step]) : in[std::size_t(i) * step];
+        break;
+    case 16: {
+        const auto* s = reinterpret_cast<const std::uint16_t*>(in);
+        auto* d = reinterpret_cast<std::uint16_t*>(out);
+        for (std::uint32_t i = 0; i < count; ++i)
+            d[i] = invert ? std::uint16_t(65535 - s[std::size_t(i) * step]) : s[std::size_t(i) * step];
+        break;
+    }
+    case 32: {
+        const auto* s = reinterpret_cast<const float*>(in);
+        auto* d = reinterpret_cast<float*>(out);
+        for (std::uint32_t i = 0; i < count; ++i)
+            d[i] = ClampUnit(s[std::size_t(i) * step]);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The palette index of sample x of a decoded index row.
+std::uint8_t IndexAt(std::uint16_t depth, const std::uint8_t* in, std::uint32_t x)
+{
+    switch (depth) {
+    case 1:
+        return (in[x >> 3] >> (7 - (x & 7))) & 1;
+    case 8:
+        return in[x];
+    case 16:
+        return std::uint8_t(reinterpret_cast<const std::uint16_t*>(in)[x] & 0xff);
+    case 32: {
+        const float v = reinterpret_cast<const float*>(in)[x];
+        return v > 0.0f ? std::uint8_t(std::min(v, 255.0f)) : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// A palette component in the plane's sample type.
+void StoreComponent(std::uint8_t* pixel, int k, int type, std::uint8_t v)
+{
+    if (type == DataStorage::ChannelType_UInt16)
+        reinterpret_cast<std::uint16_t*>(pixel)[k] = std::uint16_t(v * 257);
+    else if (type == DataStorage::ChannelType_Float)
+        reinterpret_cast<float*>(pixel)[k] = float(v) / 255.0f;
+    else
+        pixel[k] = v;
+}
+
+void StoreOpaque(std::uint8_t* pixel, int k, int type, bool opaque)
+{
+    if (type == DataStorage::ChannelType_UInt16)
+        reinterpret_cast<std::uint16_t*>(pixel)[k] = opaque ? 65535 : 0;
+    else if (type == DataStorage::ChannelType_Float)
+        reinterpret_cast<float*>(pixel)[k] = opaque ? 1.0f : 0.0f;
+    else
+        pixel[k] = opaque ? 255 : 0;
+}
+
+void FillOpaque(DataStorage::PixelPlane& plane, ChannelId id)
+{
+    DataStorage::DataChannel* channel = plane.channelForOverwrite(id);
+    if (!channel)
+        return;
+    const std::uint16_t u16 = 65535;
+    const float f = 1.0f;
+    const std::uint8_t u8 = 255;
+    const void* value = channel->type() == DataStorage::ChannelType_UInt16 ? static_cast<const void*>(&u16)
+                        : channel->type() == DataStorage::ChannelType_Float ? static_cast<const void*>(&f)
+                                                                            : static_cast<const void*>(&u8);
+    DataStorage::fillRect(*channel, IRect(0, 0, channel->width(), channel->height()), value);
+}
+
+} // namespace
+
+std::uint32_t PsdPreviewFactor(std::uint32_t w, std::uint32_t h, std::uint32_t limit)
+{
+    for (const std::uint32_t g : {32u, 16u, 8u, 4u})
+        if (w / g >= limit || h / g >= limit)
+            return g;
+    return (w / 2 < limit && h / 2 < limit) ? 1 : 2;
+}
+
+namespace {
+
+// The one pass over the merged image that both merged reads make: the
+// target plane at reduction r, and optionally a preview plane at factor g.
+class MergedPass {
+public:
+    MergedPass(PsdFileStruct& stream, DataStorage::PixelPlane& plane, std::uint32_t r,
+               DataStorage::PixelPlane* preview, std::uint32_t g)
+        : s_(stream), plane_(plane), r_(std::max(r, 1u)), preview_(preview), g_(std::max(g, 1u))
+    {
+    }
+
+    void Run()
+    {
+        PsdFileStruct& s = s_;
+        if (s.imageDataStart == 0 || !s.Seek(std::int64_t(s.imageDataStart)))
+            ThrowReadError();
+        const std::uint16_t compression = s.ReadWord();
+        s.SetCompression(compression);
+        const std::uint64_t w = s.width, h = s.height;
+        if (compression == 1) {
+            const std::int64_t table = std::int64_t(h * s.channelCount * (s.IsPsb() ? 4 : 2));
+            // The count table must lie inside the file.
+            if (table > s.Size() - s.Pos() || !s.Skip(table))
+                ThrowReadError();
+        }
+        const auto type = DataStorage::ChannelType(s.channelType);
+        const std::uint32_t set = PsdChannelSetOfColorSpace(s.colorSpace);
+        {
+            DataStorage::PixelPlane made(set, type, ISize{int(ReducedSide(s.width, r_)), int(ReducedSide(s.height, r_))},
+                                         {});
+            plane_.swap(made);
+        }
+        if (preview_) {
+            DataStorage::PixelPlane made(set, type, ISize{int(ReducedSide(s.width, g_)), int(ReducedSide(s.height, g_))},
+                                         {});
+            preview_->swap(made);
+        }
+        rowBytes_ = s.depth == 1 ? (w + 7) / 8 : w * std::uint64_t(s.depth / 8);
+        row_.assign(rowBytes_ + 4, 0);
+        bool alphaRead = false;
+        if (s.colorMode == 2)
+            alphaRead = ReadIndexed();
+        else
+            alphaRead = ReadPlanar();
+        if (!alphaRead) {
+            FillOpaque(plane_, ChannelId_Alpha);
+            if (preview_)
+                FillOpaque(*preview_, ChannelId_Alpha);
+        }
+        s.GetCodec()->Finish();
+    }
+
+private:
+    static std::uint32_t ReducedSide(std::uint32_t side, std::uint32_t factor)
+    {
+        return std::uint32_t((std::uint64_t(side) + factor - 1) / factor);
+    }
+
+    // One file row into row_; a short row is zero-filled and remembered, so
+    // that no stale bytes stand in for missing ones.
+    void DecodeRow()
+    {
+        PsdFileStruct& s = s_;
+        const std::int32_t w = std::int32_t(s.width);
+        std::int64_t got = 0, want = 0;
+        if (!short_) {
+            switch (s.depth) {
+            case 1:
+                want = std::int64_t(rowBytes_);
+                got = s.DecodeBytes(row_.data(), std::int32_t(rowBytes_));
+                break;
+            case 8:
+                want = w;
+                got = s.DecodeBytes(row_.data(), w);
+                break;
+            case 16:
+                want = w;
+                got = s.DecodeWords(reinterpret_cast<std::uint16_t*>(row_.data()), w);
+                break;
+            default:
+                want = w;
+                got = s.DecodeFloats(reinterpret_cast<float*>(row_.data()), w);
+                break;
+            }
+        }
+        if (got < want || short_) {
+            short_ = true;
+            const std::size_t unit = s.depth == 1 ? 1 : s.depth / 8;
+            const std::size_t keep = std::size_t(std::max<std::int64_t>(got, 0)) * unit;
+            std::memset(row_.data() + std::min(keep, row_.size()), 0, row_.size() - std::min(keep, row_.size()));
+        }
+    }
+
+    // Every channel but Indexed: file channel k into the k-th plane channel.
+    bool ReadPlanar()
+    {
+        PsdFileStruct& s = s_;
+        const auto type = DataStorage::ChannelType(s.channelType);
+        std::vector<ChannelId> colour;
+        for (int id = 1; id <= 12; ++id)
+            if (plane_.channel(ChannelId(id)))
+                colour.push_back(ChannelId(id));
+        // A file announcing fewer channels than its mode has gives the ones
+        // it holds; the merged alpha needs a channel of its own.
+        std::vector<ChannelId> targets(colour.begin(),
+                                       colour.begin() + std::min<std::size_t>(colour.size(), s.channelCount));
+        const bool alpha = s.mergedTransparency && s.channelCount > colour.size();
+        if (alpha)
+            targets.push_back(ChannelId_Alpha);
+        const std::uint32_t w = s.width, h = s.height;
+        const std::uint32_t tw = ReducedSide(w, r_);
+        const std::uint32_t pw = ReducedSide(w, g_);
+        for (std::size_t k = 0; k < targets.size(); ++k) {
+            const ChannelId id = targets[k];
+            const bool invert = s.colorSpace == 3 && id != ChannelId_Alpha;
+            RowBandWriter target(plane_, DataStorage::PixelFormat(1u << id, type));
+            std::unique_ptr<RowBandWriter> preview;
+            if (preview_)
+                preview = std::make_unique<RowBandWriter>(*preview_, DataStorage::PixelFormat(1u << id, type));
+            for (std::uint32_t y = 0; y < h; ++y) {
+                DecodeRow();
+                if (y % r_ == 0)
+                    ConvertRow(s.depth, row_.data(), target.Row(int(y / r_)), tw, r_, invert);
+                if (preview && y % g_ == 0)
+                    ConvertRow(s.depth, row_.data(), preview->Row(int(y / g_)), pw, g_, invert);
+                if (short_)
+                    break;
+                s.Progress().Update();
+            }
+            target.Flush();
+            if (preview)
+                preview->Flush();
+            // What was stored stays; the rest of the file is missing.
+            if (short_)
+                ThrowReadError();
+        }
+        return alpha;
+    }
+
+    // One pass over the index channel: palette colours, and the alpha of
+    // the transparency index (opaque without one).
+    bool ReadIndexed()
+    {
+        PsdFileStruct& s = s_;
+        const auto type = DataStorage::ChannelType(s.channelType);
+        const std::uint32_t set = 0x201c;
+        const DataStorage::PixelFormat format(set, type);
+        const int es = DataStorage::elementSizeOf(type);
+        const std::size_t pixelBytes = std::size_t(es) * 4;
+        const bool transparent = s.transparencyIndex >= 0;
+        const int ti = s.transparencyIndex;
+        auto component = [&](const QByteArray& table, std::uint8_t index) {
+            // Without a palette the index stands for a grey level.
+            return table.size() == 256 ? std::uint8_t(table[index]) : index;
+        };
+        auto build = [&](std::uint8_t* out, std::uint32_t count, std::uint32_t step) {
+            for (std::uint32_t i = 0; i < count; ++i) {
+                const std::uint8_t index = IndexAt(s.depth, row_.data(), i * step);
+                std::uint8_t* pixel = out + std::size_t(i) * pixelBytes;
+                StoreComponent(pixel, 0, type, component(s.paletteRed, index));
+                StoreComponent(pixel, 1, type, component(s.paletteGreen, index));
+                StoreComponent(pixel, 2, type, component(s.paletteBlue, index));
+                StoreOpaque(pixel, 3, type, !transparent || index != ti);
+            }
+        };
+        const std::uint32_t w = s.width, h = s.height;
+        RowBandWriter target(plane_, format);
+        std::unique_ptr<RowBandWriter> preview;
+        if (preview_)
+            preview = std::make_unique<RowBandWriter>(*preview_, format);
+        for (std::uint32_t y = 0; y < h; ++y) {
+            DecodeRow();
+            if (y % r_ == 0)
+                build(target.Row(int(y / r_)), ReducedSide(w, r_), r_);
+            if (preview && y % g_ == 0)
+                build(preview->Row(int(y / g_)), ReducedSide(w, g_), g_);
+            if (short_)
+                break;
+            s.Progress().Update();
+        }
+        target.Flush();
+        if (preview)
+            preview->Flush();
+        if (short_)
+            ThrowReadError();
+        // Alpha is always written here, opaque without a transparency index.
+        return true;
+    }
+
+    PsdFileStruct& s_;
+    DataStorage::PixelPlane& plane_;
+    std::uint32_t r_;
+    DataStorage::PixelPlane* preview_;
+    std::uint32_t g_;
+    std::uint64_t rowBytes_ = 0;
+    std::vector<std::uint8_t> row_;
+    bool short_ = false;
+};
+
+} // namespace
+
+void PsdFileStruct::ReadMergedImage(DataStorage::PixelPlane& plane, unsigned reduction)
+{
+    MergedPass(*this, plane, reduction, nullptr, 1).Run();
+}
+
+void PsdFileStruct::ReadMergedWithPreview(DataStorage::PixelPlane& plane, DataStorage::PixelPlane& preview,
+                                          unsigned limit)
+{
+    MergedPass(*this, plane, 1, &preview, PsdPreviewFactor(width, height, limit)).Run();
+}
+
+void PsdFileStruct::ReadChannel(DataStorage::DataChannel& channel, int id)
+{
+    const std::uint32_t w = std::uint32_t(std::max(channel.width(), 0));
+    const std::uint32_t h = std::uint32_t(std::max(channel.height(), 0));
+    const int type = channel.type();
+    const int es = channel.elementSize();
+    const bool invert = colorSpace == 3 && id != ChannelId_Alpha && id != ChannelId_Mask;
+    try {
+        const std::uint16_t compression = ReadWord();
+        SetCompression(compression);
+        if (compression == 1) {
+            const std::int64_t table = std::int64_t(std::uint64_t(h) * (IsPsb() ? 4 : 2));
+            if (table > Size() - Pos() || !Skip(table))
+                ThrowReadError();
+        }
+        std::vector<std::uint8_t> row(std::size_t(w) * std::size_t(es) + 4, 0);
+        std::vector<std::uint8_t> converted(row.size(), 0);
+        const std::uint16_t depth = type == DataStorage::ChannelType_UInt16 ? 16
+                                    : type == DataStorage::ChannelType_Float ? 32
+                                                                             : 8;
+        for (std::uint32_t y = 0; y < h; ++y) {
+            std::int64_t got = 0;
+            if (depth == 8)
+                got = DecodeBytes(row.data(), std::int32_t(w));
+            else if (depth == 16)
+                got = DecodeWords(reinterpret_cast<std::uint16_t*>(row.data()), std::int32_t(w));
+            else
+                got = DecodeFloats(reinterpret_cast<float*>(row.data()), std::int32_t(w));
+            // A short row ends the channel: the rest stays 0, never the
+            // bytes of an earlier row.
+            if (got < std::int64_t(w)) {
+                const std::size_t keep = std::size_t(std::max<std::int64_t>(got, 0)) * std::size_t(es);
+                std::memset(row.data() + keep, 0, row.size() - keep);
+            }
+            ConvertRow(depth, row.data(), converted.data(), w, 1, invert);
+            DataStorage::setData(channel, IRect(0, int(y), int(w), int(y) + 1), converted.data(),
+                                 unsigned(std::size_t(w) * std::size_t(es)));
+            if (got < std::int64_t(w))
+                break;
+            Progress().Update();
+        }
+    } catch (...) {
+        // The channel keeps the rows read; the next update outside reports
+        // a cancel.
+    }
+    try {
+        if (GetCodec())
+            GetCodec()->Finish();
+    } catch (...) {
+    }
+}
+
+} // namespace Ilvex::Document::FileFormat

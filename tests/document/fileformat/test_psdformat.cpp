@@ -1,0 +1,303 @@
+// The PSD and PSB format objects: identity, capability and conversion
+// answers, the header check, image facts, the loss rule for the program's
+// own metadata, registration behind the manager's flag, the flattened
+// image, metadata and thumbnails, and files written by psd-tools.
+
+#include "PsdTestSupport.h"
+
+#include "datastorage/channel/ChannelTypes.h"
+#include "document/fileformat/framework/FileFormatManager.h"
+#include "document/fileformat/framework/FormatTypes.h"
+#include "document/model/DocumentData.h"
+#include "document/model/DocumentList.h"
+
+#include "support/OfflineApplication.h"
+#include "support/QtAppEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <string>
+
+using namespace Ilvex;
+using namespace Ilvex::Document;
+using namespace Ilvex::Document::FileFormat;
+using PsdTest::Fixture;
+
+namespace {
+
+struct ApplicationName {
+    static constexpr const char* value = "PsdFormatTest";
+};
+const auto* const environment = ::testing::AddGlobalTestEnvironment(
+    new TestSupport::AppEnvironment<TestSupport::OfflineApplication<ApplicationName>>("doc_psdformat_test"));
+
+} // namespace
+
+TEST(PsdFormat, IdentityAndAnswers)
+{
+    FileFormatPSD psd;
+    FileFormatPSB psb;
+    EXPECT_STREQ(psd.GetExtension(), "psd");
+    EXPECT_STREQ(psb.GetExtension(), "psb");
+    EXPECT_STREQ(psd.GetFilter(), "Photoshop Format (*.psd)");
+    EXPECT_STREQ(psb.GetFilter(), "Large Document Photoshop Format (*.psb)");
+    EXPECT_EQ(psd.GetFormatId(), 5);
+    EXPECT_EQ(psb.GetFormatId(), 7);
+    EXPECT_EQ(psd.GetMaxSize(), 30000u);
+    EXPECT_EQ(psb.GetMaxSize(), 300000u);
+    EXPECT_EQ(psd.GetCapabilities(), 223u);
+    EXPECT_EQ(psb.GetCapabilities(), 223u);
+    EXPECT_FALSE(psd.ReservedQuery());
+    for (FileFormatPSD* f : {static_cast<FileFormatPSD*>(&psd), static_cast<FileFormatPSD*>(&psb)}) {
+        for (const auto& [in, out] : std::vector<std::pair<int, int>>{{0, 2}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 2},
+                                                                      {9, 2}})
+            EXPECT_EQ(f->GetSaveColorModel(in), out) << in;
+        for (const auto& [in, out] : std::vector<std::pair<int, int>>{{-4, -3}, {-3, -3}, {-2, -2}, {-1, -1}, {7, -1}})
+            EXPECT_EQ(f->GetSaveSampleType(in), out) << in;
+        for (const auto& [in, out] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+                 {0x2, 0x2002}, {0x2002, 0x2002}, {0x1e0, 0x21e0}, {0xe00, 0x2e00}, {0x1c, 0x201c},
+                 {0x1000, 0x201c}, {0x6, 0x201c}, {0, 0x201c}})
+            EXPECT_EQ(f->GetSaveChannels(in), out) << in;
+    }
+    // The version each format's requests carry, and the bit depth.
+    SaveOptionsRef a = psd.CreateSaveOptions(2, -2, ISize{1, 1}, 0, 0, QString());
+    SaveOptionsRef b = psb.CreateSaveOptionsWithPage(2, -3, ISize{1, 1}, 0, 0, QString());
+    EXPECT_EQ(static_cast<FileSaveOptionsPSD*>(a.get())->version, 1);
+    EXPECT_EQ(static_cast<FileSaveOptionsPSD*>(b.get())->version, 2);
+    EXPECT_EQ(static_cast<FileSaveOptionsPSD*>(a.get())->bitDepth, 16);
+    EXPECT_EQ(static_cast<FileSaveOptionsPSD*>(b.get())->bitDepth, 32);
+}
+
+TEST(PsdFormat, CheckFileAndImageInfo)
+{
+    struct Case {
+        const char* name;
+        bool accepted;
+        const char* error;
+    } cases[] = {
+        {"rgb8_c0.psd", true, ""},
+        {"rgb8_c1.psb", true, ""},
+        {"bad_version0.psd", false, "Bad File Format"},
+        {"bad_version3.psd", false, "Bad File Format"},
+        {"bad_reserved.psd", false, "Bad File Format"},
+        {"bad_short11.psd", false, "Bad File Format"},
+        // The signature is right; the header read refuses them.
+        {"bad_mode7.psd", true, "Unsupported color space!"},
+        {"bad_depth4.psd", true, "Unsupported bit depth!"},
+        {"bad_depth24.psd", true, "Unsupported bit depth!"},
+        {"bad_wide30001.psd", true, "Bad File Format"},
+    };
+    for (const Case& c : cases) {
+        // Both objects accept both versions.
+        FileFormatPSD psd;
+        FileFormatPSB psb;
+        for (FileFormatPSD* f : {static_cast<FileFormatPSD*>(&psd), static_cast<FileFormatPSD*>(&psb)}) {
+            PsdTest::Device d(Fixture(c.name));
+            EXPECT_EQ(f->CheckFile(&d.buffer), c.accepted) << c.name;
+            ImageInfo info;
+            const bool ok = f->GetImageInfo(&d.buffer, info);
+            EXPECT_EQ(ok, *c.error == 0) << c.name;
+            if (*c.error) {
+                EXPECT_EQ(f->ErrorText().toStdString(), c.error) << c.name;
+            }
+            if (ok) {
+                EXPECT_EQ(info.width, 7);
+                EXPECT_EQ(info.height, 5);
+                EXPECT_EQ(info.bitsPerSample, 8);
+                EXPECT_EQ(info.channels, 3);
+                EXPECT_EQ(info.colorModel, 2);
+            }
+        }
+    }
+    FileFormatPSD psd;
+    EXPECT_FALSE(psd.CheckFile(nullptr));
+    // The wide PSB is fine for both objects; 30001 is a PSB size.
+    PsdTest::Device wide(Fixture("wide.psb"));
+    ImageInfo info;
+    EXPECT_TRUE(psd.GetImageInfo(&wide.buffer, info));
+    EXPECT_EQ(info.width, 30001);
+    EXPECT_EQ(info.bitsPerSample, 1);
+    EXPECT_EQ(info.colorModel, 1);
+}
+
+TEST(PsdFormat, OwnMetadataLosses)
+{
+    FileFormatPSD psd;
+    DataStorage::PixelPlane plane(0x201c, DataStorage::ChannelType_UInt8, ISize{4, 4});
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> values; // section, value name
+        bool lost;
+    } cases[] = {
+        {{{"STD", "XResolution"}, {"TMP", "x"}, {"ILVEX", "Guidelines"}}, false},
+        {{{"STD", "XResolution"}, {"ILVEX", "Guidelines"}, {"ILVEX", "Other"}}, true},
+        {{{"TEXT", "Comment"}}, true},
+        {{{"EXIF", "Make"}, {"GPS", "x"}, {"XMP", "XMLPacket"}, {"IPTC", "x"}}, false},
+        {{{"ILVEX/Sub", "x"}}, true},
+        {{{"Custom", "x"}}, true},
+    };
+    for (const Case& c : cases) {
+        MetaData::ptr_t meta(new MetaData);
+        for (const auto& [section, value] : c.values)
+            meta->GetSectionForWrite(section)->SetValue(value, 1);
+        std::uint32_t present = 0, lost = 0;
+        psd.GetPlaneLosses(plane, ProfileRef(), meta, present, lost);
+        EXPECT_EQ(bool(lost & LossFlag_NativeExtras), c.lost) << c.values.back().first;
+        EXPECT_EQ(bool(present & FormatCapability_NativeExtras), c.lost) << c.values.back().first;
+    }
+}
+
+TEST(PsdFormat, RegisteredOnlyBehindTheFlag)
+{
+    auto find = [](FileFormatManager& m, FormatId id) {
+        for (FileFormatBase* f : m.Formats())
+            if (f->GetFormatId() == id)
+                return true;
+        return false;
+    };
+    FileFormatManager off(true, false, false, true, false);
+    EXPECT_FALSE(find(off, FormatId_PSD));
+    FileFormatManager on(true, true, false, true, true);
+    EXPECT_TRUE(find(on, FormatId_PSD));
+    EXPECT_TRUE(find(on, FormatId_PSB));
+    // After the native format, before the Radiance one.
+    std::vector<int> ids;
+    for (FileFormatBase* f : on.Formats())
+        ids.push_back(f->GetFormatId());
+    const auto at = [&](int id) { return std::find(ids.begin(), ids.end(), id) - ids.begin(); };
+    EXPECT_LT(at(FormatId_Native), at(FormatId_PSD));
+    EXPECT_EQ(at(FormatId_PSD) + 1, at(FormatId_PSB));
+    EXPECT_LT(at(FormatId_PSB), at(FormatId_HDR));
+    // Opened through the manager: a one-layer document of the merged image.
+    on.SetQuiet(true);
+    DocumentList documents;
+    ASSERT_TRUE(on.Load(PsdTest::FixturePath("cmyk16_c2.psd"), documents, nullptr)) << on.ErrorText().toStdString();
+    const DocumentList::Item* item = documents.currentItem();
+    ASSERT_TRUE(item && item->document);
+    EXPECT_EQ(item->document->size.width, 7);
+    EXPECT_EQ(item->document->size.height, 5);
+}
+
+TEST(PsdFormat, LoadPlaneMetadataAndThumbnails)
+{
+    FileFormatPSD psd;
+    {
+        PsdTest::Device d(Fixture("resources.psd"));
+        DataStorage::PixelPlane plane;
+        ProfileRef profile;
+        MetaData::ptr_t meta(new MetaData);
+        ASSERT_TRUE(psd.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr)) << psd.ErrorText().toStdString();
+        EXPECT_EQ(plane.width(), 400);
+        EXPECT_EQ(plane.height(), 300);
+        EXPECT_TRUE(profile);
+        EXPECT_EQ(meta->GetSection("/TMP/FileHints")->GetValue("FileFormat").toString(), QStringLiteral("PSD"));
+        EXPECT_EQ(meta->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool(), true);
+        EXPECT_EQ(meta->GetSection("/STD")->GetValue("XResolution").toDouble(), 300.0);
+        EXPECT_EQ(meta->GetSection("/STD")->GetValue("Width").toUInt(), 400u);
+        EXPECT_TRUE(meta->GetSection("/ILVEX")->HasValue("Guidelines"));
+        MetaData::ptr_t info(new MetaData);
+        PsdTest::Device again(Fixture("resources.psd"));
+        EXPECT_TRUE(psd.LoadMetaInfo(&again.buffer, info));
+        EXPECT_EQ(info->GetSection("/STD")->GetValue("Height").toUInt(), 300u);
+    }
+    {
+        // Without a thumbnail resource: the image size only; the thumbnail
+        // comes from a reduced merged read.
+        PsdTest::Device d(Fixture("rgb8_big_c1.psd"));
+        const std::vector<ISize> sizes = psd.GetThumbnailSizes(&d.buffer);
+        ASSERT_EQ(sizes.size(), 1u);
+        EXPECT_EQ(sizes[0].width, 37);
+        QImage image;
+        ASSERT_TRUE(psd.LoadThumbnail(&d.buffer, image, 16, nullptr));
+        EXPECT_EQ(std::max(image.width(), image.height()), 16);
+    }
+    {
+        PsdTest::Device d(Fixture("bad_depth24.psd"));
+        EXPECT_TRUE(psd.GetThumbnailSizes(&d.buffer).empty());
+        EXPECT_EQ(psd.ErrorText(), QStringLiteral("Unsupported bit depth!"));
+    }
+}
+
+TEST(PsdFormat, FilesWrittenByPsdTools)
+{
+    // psd-tools writes a flattened RGB image (RLE) with a 160 x 120
+    // thumbnail resource; we read the pixels PIL gave it, list the
+    // thumbnail and take it for small thumbnails.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("foreign.psd");
+    QProcess py;
+    py.start("/usr/bin/python3",
+             {"-c",
+              "import sys\nfrom PIL import Image\nfrom psd_tools import PSDImage\n"
+              "im = Image.new('RGB', (41, 23))\n"
+              "im.putdata([((x * 5) & 255, (y * 9) & 255, (x * y) & 255) for y in range(23) for x in range(41)])\n"
+              "PSDImage.frompil(im).save(sys.argv[1])\n",
+              path});
+    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    FileFormatPSD psd;
+    PsdTest::Device d(bytes);
+    DataStorage::PixelPlane plane;
+    ProfileRef profile;
+    MetaData::ptr_t meta;
+    QImage preview;
+    ASSERT_TRUE(psd.LoadPlane(&d.buffer, plane, profile, meta, &preview, nullptr)) << psd.ErrorText().toStdString();
+    ASSERT_EQ(plane.width(), 41);
+    ASSERT_EQ(plane.height(), 23);
+    EXPECT_FALSE(preview.isNull());
+    const auto r = PsdTest::Samples(plane, ChannelId_Red), g = PsdTest::Samples(plane, ChannelId_Green),
+               b = PsdTest::Samples(plane, ChannelId_Blue);
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 41; ++x) {
+            const std::size_t i = std::size_t(y) * 41 + x;
+            ASSERT_EQ(r[i], (x * 5) & 255);
+            ASSERT_EQ(g[i], (y * 9) & 255);
+            ASSERT_EQ(b[i], (x * y) & 255);
+        }
+}
+
+TEST(PsdFormat, ThumbnailResourceWrittenByExiftool)
+{
+    // exiftool stores a 120 x 90 JPEG as the thumbnail resource: it is
+    // offered beside the image size, decoded for small thumbnails and the
+    // load's preview, and the merged image is read for larger ones.
+    QTemporaryDir dir;
+    const QString jpeg = dir.filePath("t.jpg"), path = dir.filePath("thumb.psd");
+    QProcess py;
+    py.start("/usr/bin/python3", {"-c",
+                                  "import sys\nfrom PIL import Image\n"
+                                  "Image.new('RGB', (120, 90), (200, 30, 60)).save(sys.argv[1], quality=95)\n",
+                                  jpeg});
+    ASSERT_TRUE(py.waitForFinished(60000));
+    ASSERT_TRUE(QFile::copy(PsdTest::FixturePath("rgb8_big_c1.psd"), path));
+    QProcess tool;
+    tool.start("/usr/bin/exiftool", {"-q", "-overwrite_original", "-PhotoshopThumbnail<=" + jpeg, path});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    FileFormatPSD psd;
+    PsdTest::Device d(bytes);
+    const std::vector<ISize> sizes = psd.GetThumbnailSizes(&d.buffer);
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_EQ(sizes[1].width, 120);
+    EXPECT_EQ(sizes[1].height, 90);
+    QImage small;
+    ASSERT_TRUE(psd.LoadThumbnail(&d.buffer, small, 100, nullptr));
+    EXPECT_EQ(small.width(), 100);
+    const QRgb c = small.convertToFormat(QImage::Format_RGB32).pixel(50, 37);
+    EXPECT_NEAR(qRed(c), 200, 6);
+    EXPECT_NEAR(qGreen(c), 30, 6);
+    // Larger than the JPEG: from the merged image (37 x 29).
+    QImage large;
+    ASSERT_TRUE(psd.LoadThumbnail(&d.buffer, large, 200, nullptr));
+    EXPECT_EQ(large.width(), 37);
+}

@@ -1,0 +1,234 @@
+#include "ImgconvPsd.h"
+
+#include "ToolArgs.h"
+
+#include "cmm/profile/Profile.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/paths/VPath.h"
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/FileFormatManager.h"
+#include "document/fileformat/framework/SaveConversion.h"
+#include "document/fileformat/metadata/MetadataTree.h"
+#include "document/fileformat/options/FileSaveOptionsBase.h"
+#include "document/fileformat/psd/FileFormatPSD.h"
+#include "document/fileformat/psd/PsdFileStruct.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace Ilvex;
+using namespace Ilvex::Document;
+using namespace Ilvex::Document::FileFormat;
+
+namespace {
+
+int Fail(const QString& message)
+{
+    std::fprintf(stderr, "imgconv: %s\n", qPrintable(message));
+    return 1;
+}
+
+int UsageError(const QString& message)
+{
+    std::fprintf(stderr, "imgconv: %s\n", qPrintable(message));
+    return 2;
+}
+
+std::uint32_t Be32(const QByteArray& b, qint64 at)
+{
+    if (at < 0 || at + 4 > b.size())
+        return 0;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(b.constData()) + at;
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+std::uint16_t Be16(const QByteArray& b, qint64 at)
+{
+    if (at < 0 || at + 2 > b.size())
+        return 0;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(b.constData()) + at;
+    return std::uint16_t(p[0] << 8 | p[1]);
+}
+
+QString Ids(const std::set<std::uint32_t>& ids)
+{
+    QStringList parts;
+    for (const std::uint32_t id : ids)
+        parts << QString::number(id);
+    return parts.join(QLatin1Char(','));
+}
+
+// What the reader made of one resource id.
+QString Decoded(const PsdFileStruct& f, std::uint16_t id, const QByteArray& name)
+{
+    switch (id) {
+    case 1005:
+        return QStringLiteral("resolution %1 x %2 unit %3").arg(f.resolutionX).arg(f.resolutionY).arg(f.resolutionUnit);
+    case 1024:
+        return QStringLiteral("target layer %1").arg(f.targetLayerIndex);
+    case 1026: {
+        QStringList parts;
+        for (const std::uint16_t g : f.layerGroupIds)
+            parts << QString::number(g);
+        return QStringLiteral("layer groups ") + parts.join(QLatin1Char(','));
+    }
+    case 1036:
+        return QStringLiteral("thumbnail %1 x %2, %3 JPEG bytes")
+            .arg(f.thumbnailHeader.width)
+            .arg(f.thumbnailHeader.height)
+            .arg(f.thumbnail.size());
+    case 1037:
+        return QStringLiteral("global light angle %1").arg(f.globalLightAngle);
+    case 1039:
+        return QStringLiteral("ICC profile %1 bytes").arg(f.iccProfile.size());
+    case 1046:
+        return QStringLiteral("colour count %1").arg(f.colorCount);
+    case 1047:
+        return QStringLiteral("transparency index %1").arg(f.transparencyIndex);
+    case 1049:
+        return QStringLiteral("global light altitude %1").arg(f.globalLightAltitude);
+    case 1053:
+        return QStringLiteral("alpha identifiers ") + Ids(f.alphaIdentifiers);
+    case 1069:
+        return QStringLiteral("selected layers ") + Ids(f.selectedLayerIds);
+    case 1028:
+        return QStringLiteral("IPTC");
+    case 1032:
+        return QStringLiteral("guides");
+    case 1035:
+        return QStringLiteral("URL");
+    case 1058:
+    case 1059:
+        return QStringLiteral("EXIF");
+    case 1060:
+        return QStringLiteral("XMP");
+    default:
+        if (id == 1025 || (id >= 2000 && id <= 2998))
+            return QStringLiteral("path \"%1\"").arg(QString::fromLocal8Bit(name));
+        return QStringLiteral("skipped");
+    }
+}
+
+void PrintInfo(QTextStream& out, const QByteArray& bytes, PsdFileStruct& f, const ContainerNodePtr& tree)
+{
+    out << "version: " << f.version << (f.IsPsb() ? " (PSB)" : " (PSD)") << '\n';
+    out << "width: " << f.width << '\n' << "height: " << f.height << '\n';
+    out << "channels: " << f.channelCount << '\n' << "depth: " << f.depth << '\n';
+    out << "mode: " << f.colorMode << '\n' << "colorSpace: " << f.colorSpace << '\n';
+    out << "colorModeData: " << (f.imageResourcesStart - 30) << " bytes\n";
+    out << "mergedTransparency: " << (f.mergedTransparency ? "yes" : "no") << '\n';
+    // The blocks as they stand in the file, each with what was read of it.
+    qint64 at = qint64(f.imageResourcesStart) + 4;
+    const qint64 end = std::min<qint64>(qint64(f.layerInfoStart), bytes.size());
+    while (at + 12 <= end && bytes.mid(int(at), 4) == "8BIM") {
+        const std::uint16_t id = Be16(bytes, at + 4);
+        const int n = std::uint8_t(bytes[int(at) + 6]);
+        const QByteArray name = bytes.mid(int(at) + 7, n);
+        const qint64 lengthAt = at + 7 + (n | 1);
+        const std::uint32_t length = Be32(bytes, lengthAt);
+        out << "resource " << id << ": " << length << " bytes, " << Decoded(f, id, name) << '\n';
+        at = lengthAt + 4 + ((qint64(length) + 1) & ~qint64(1));
+    }
+    for (const PsdPathResource& p : f.pathResources) {
+        int elements = 0;
+        for (const auto& path : p.paths->paths())
+            elements += int(path->elements().size());
+        out << "path " << p.resourceId << " \"" << p.name << "\": at " << p.position.x << "," << p.position.y << ", "
+            << p.paths->paths().size() << " subpaths, " << elements << " elements\n";
+    }
+    const QString guides =
+        GetDataNodeValue(GetChildData(GetContainerByPath(tree, "ILVEX"), "Guidelines"), 0).toString();
+    if (!guides.isEmpty())
+        out << "guides: " << guides << '\n';
+}
+
+} // namespace
+
+std::optional<int> RunImgconvPsd(int argc, char** argv)
+{
+    QStringList list;
+    for (int i = 1; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    if (!list.contains(QStringLiteral("--psd")))
+        return std::nullopt;
+    const ToolArgs args = parseToolArgs(list, {QStringLiteral("--reduce")},
+                                        {QStringLiteral("--psd"), QStringLiteral("--info"), QStringLiteral("--preview")});
+    if (!args.error.isEmpty())
+        return UsageError(args.error);
+    if (args.files.isEmpty() || args.files.size() > 2)
+        return UsageError(QStringLiteral("--psd needs IN and at most one OUT"));
+    bool ok = true;
+    const int reduce = args.values.contains(QStringLiteral("--reduce"))
+                           ? args.value(QStringLiteral("--reduce")).toInt(&ok)
+                           : 1;
+    if (!ok || reduce < 1)
+        return UsageError(QStringLiteral("--reduce takes a whole number of 1 or more"));
+    const bool preview = args.flags.contains(QStringLiteral("--preview"));
+    if (preview && reduce != 1)
+        return UsageError(QStringLiteral("--preview and --reduce exclude each other"));
+
+    FileFormatManager manager(true, true, false, true, false);
+    manager.SetQuiet(true);
+    QFile file(args.files[0]);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(QStringLiteral("can not open %1").arg(args.files[0]));
+    const QByteArray bytes = file.readAll();
+    FileFormatPSD format;
+    QFile check(args.files[0]);
+    if (!format.CheckFile(&check))
+        return Fail(format.ErrorText());
+
+    DataStorage::PixelPlane plane;
+    ProfileRef profile;
+    try {
+        file.seek(0);
+        PsdFileStruct f(&file, PsdFileStruct::VersionPsd);
+        const ContainerNodePtr tree = MakeContainerNode();
+        f.ReadHeader();
+        f.ReadColorModeData(26);
+        f.ReadImageResources(f.imageResourcesStart, tree);
+        PsdSkipLayerAndMaskInfo(f);
+        if (args.flags.contains(QStringLiteral("--info"))) {
+            QTextStream out(stdout);
+            PrintInfo(out, bytes, f, tree);
+            out.flush();
+        }
+        if (args.files.size() < 2)
+            return 0;
+        if (preview) {
+            DataStorage::PixelPlane full;
+            f.ReadMergedWithPreview(full, plane, 512);
+        } else {
+            f.ReadMergedImage(plane, unsigned(reduce));
+        }
+        if (!f.iccProfile.isEmpty()) {
+            profile = ProfileRef(new CMM::cProfile);
+            profile->LoadFromMemory(f.iccProfile.constData(), unsigned(f.iccProfile.size()));
+        }
+        ReplaceVirtualProfile(profile, f.colorSpace);
+    } catch (const FileFormatError& e) {
+        return Fail(e.Message());
+    }
+    plane.setProfile(profile);
+
+    const QString out = args.files[1];
+    const QString suffix = QFileInfo(out).suffix();
+    const unsigned largest = unsigned(std::max(plane.width(), plane.height()));
+    FileFormatBase* target = manager.FindFormat(suffix, 1, largest, true);
+    if (!target)
+        return Fail(QStringLiteral("no format saves .%1 files").arg(suffix));
+    std::uint32_t present = 0, lost = 0;
+    target->GetPlaneLosses(plane, profile, MetaData::ptr_t(), present, lost);
+    SaveOptionsRef options = target->CreateSaveOptions(PlaneColorModel(plane), plane.colorChannelType(),
+                                                       plane.size(), present, lost, QString());
+    if (!options)
+        return Fail(QStringLiteral("no save request for .%1").arg(suffix));
+    target->AttachPlane(options, plane, profile, MetaData::ptr_t());
+    options->fileName = out;
+    if (!manager.Save(options, nullptr))
+        return Fail(manager.ErrorText());
+    return 0;
+}

@@ -1,0 +1,43 @@
+#!/bin/sh
+# imgconv --psd on generated PSD files: --info lists the header, every
+# resource with its decoded value, the paths and the guides; the full,
+# reduced and preview reads write PNGs of the right size whose pixels are the
+# file's (checked with PIL); refused headers fail with the reader's message.
+# usage: test-imgconv-psd.sh IMGCONV GENERATOR
+tool=$1
+. "$(dirname "$0")/tool-test-lib.sh"
+
+/usr/bin/python3 "$2" "$dir" || { echo "FAIL: no fixtures"; exit 1; }
+
+expect 0 --psd --info "$dir/resources.psd"
+grep -q "^width: 400" "$dir/out" || fail "--info: no width"
+grep -q "^resource 1005: 16 bytes, resolution 300 x 300 unit 2" "$dir/out" || fail "--info: no resolution"
+grep -q "^resource 1037: 4 bytes, global light angle -170" "$dir/out" || fail "--info: no angle"
+grep -q "^resource 3001: 1 bytes, skipped" "$dir/out" || fail "--info: odd block missing"
+grep -q "^guides: 200:100:0;20:150:90;" "$dir/out" || fail "--info: no guides"
+expect 0 --psd --info "$dir/paths.psd"
+grep -q '^path 2001 "Outline": at 100,50, 1 subpaths, 13 elements' "$dir/out" || fail "--info: no path"
+
+expect 0 --psd "$dir/rgb8_big_c1.psd" "$dir/full.png"
+expect 0 --psd --reduce 3 "$dir/rgb8_big_c1.psd" "$dir/third.png"
+expect 0 --psd --preview "$dir/rgb8_big_c1.psd" "$dir/preview.png"
+/usr/bin/python3 - "$dir" <<'PY' || fail "pixels differ"
+import sys
+from PIL import Image
+d = sys.argv[1]
+def v(c, x, y): return (x * 37 + y * 11 + c * 71) & 255
+for name, r in (("full.png", 1), ("third.png", 3), ("preview.png", 1)):
+    im = Image.open(d + "/" + name).convert("RGB")
+    w, h = (37 + r - 1) // r, (29 + r - 1) // r
+    assert im.size == (w, h), (name, im.size)
+    for y in range(h):
+        for x in range(w):
+            assert im.getpixel((x, y)) == tuple(v(c, x * r, y * r) for c in range(3)), (name, x, y)
+PY
+
+expect 1 --psd --info "$dir/bad_depth24.psd"
+grep -q "Unsupported bit depth!" "$dir/err" || fail "no depth message"
+expect 1 --psd "$dir/bad_version3.psd" "$dir/x.png"
+expect 2 --psd --reduce 0 "$dir/rgb8_c0.psd" "$dir/x.png"
+expect 2 --psd --reduce 2 --preview "$dir/rgb8_c0.psd" "$dir/x.png"
+exit $status

@@ -69,8 +69,8 @@ TEST(PsdFormat, IdentityAndAnswers)
     SaveOptionsRef b = psb.CreateSaveOptionsWithPage(2, -3, ISize{1, 1}, 0, 0, QString());
     EXPECT_EQ(static_cast<FileSaveOptionsPSD*>(a.get())->version, 1);
     EXPECT_EQ(static_cast<FileSaveOptionsPSD*>(b.get())->version, 2);
-    EXPECT_EQ(static_cast<FileSaveOptionsPSD*>(a.get())->bitDepth, 16);
-    EXPECT_EQ(static_cast<FileSaveOptionsPSD*>(b.get())->bitDepth, 32);
+    EXPECT_EQ(static_cast<FileSaveOptionsPSD*>(a.get())->bitsPerSample, 16);
+    EXPECT_EQ(static_cast<FileSaveOptionsPSD*>(b.get())->bitsPerSample, 32);
 }
 
 TEST(PsdFormat, CheckFileAndImageInfo)

@@ -91,14 +91,6 @@ void PsdSkipLayerAndMaskInfo(PsdFileStruct& stream)
     stream.imageDataStart = start + length;
 }
 
-FileSaveOptionsPSD::FileSaveOptionsPSD(FileFormatBase* format, int, int sampleType, std::uint32_t present,
-                                       std::uint32_t lost, const QString& group, std::uint16_t version, bool)
-    : FileSaveOptionsBase(format, present, lost, group), version(version), bitDepth(BitsPerSample(sampleType))
-{
-}
-
-FileSaveOptionsPSD::~FileSaveOptionsPSD() = default;
-
 FileFormatPSD::FileFormatPSD() = default;
 FileFormatPSD::~FileFormatPSD() = default;
 

@@ -9,6 +9,7 @@
 // facts and thumbnails; the layer records are stepped over.
 
 #include "document/fileformat/framework/FileFormatBase.h"
+#include "document/fileformat/options/FlaggedSaveOptions.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
 
 #include <cstdint>
@@ -16,18 +17,6 @@
 namespace Ilvex::Document::FileFormat {
 
 class PsdFileStruct;
-
-// The save request of both formats: the version word (1 PSD, 2 PSB) and the
-// bit depth of the sample type.
-class FileSaveOptionsPSD : public FileSaveOptionsBase {
-public:
-    FileSaveOptionsPSD(FileFormatBase* format, int colorSpace, int sampleType, std::uint32_t present,
-                       std::uint32_t lost, const QString& group, std::uint16_t version, bool withPage);
-    ~FileSaveOptionsPSD() override;
-
-    std::uint16_t version;
-    int bitDepth;
-};
 
 class FileFormatPSD : public FileFormatBase {
 public:

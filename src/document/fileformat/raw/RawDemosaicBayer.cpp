@@ -1,0 +1,7 @@
+#include "document/fileformat/raw/RawDemosaic.h"
+
+namespace Ilvex::Document::FileFormat {
+
+void RawDeMosaicBayer(DataStorage::PixelPlane&, const QByteArray&, DataStorage::ProgressData*) {}
+
+} // namespace Ilvex::Document::FileFormat

@@ -16,6 +16,7 @@
 // and its parsed nodes (matrices, the four value maps, classes, path
 // commands, computed fonts).
 
+#include "ImgconvRaw.h"
 #include "SvgDump.h"
 #include "ToolArgs.h"
 
@@ -160,7 +161,7 @@ int main(int argc, char** argv)
     if (thumbnailSide > 0 && reduce != 1)
         return usageError(QStringLiteral("--thumbnail and --reduce exclude each other"));
 
-    FileFormatManager manager(true, false, false, true, args.flags.contains(QStringLiteral("--hdr")));
+    FileFormatManager manager(true, false, ImgconvRawInput(in), true, args.flags.contains(QStringLiteral("--hdr")));
     manager.SetQuiet(true);
     DocumentList documents;
     if (!manager.Load(in, documents, nullptr))

@@ -7,6 +7,7 @@
 #include "document/fileformat/native/FileFormatIlvex.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
 #include "document/fileformat/png/FileFormatPNG.h"
+#include "document/fileformat/raw/FileFormatLibRaw.h"
 #include "document/fileformat/tga/FileFormatTGA.h"
 #include "document/fileformat/webp/FileFormatWebp.h"
 
@@ -109,7 +110,7 @@ void FileFormatManager::RegisterFormats(bool native, bool psd, bool raw, bool ba
         // FileFormatPSD, FileFormatPSB
     }
     if (raw) {
-        // FileFormatLibRaw
+        AddFormat(std::make_unique<FileFormatLibRaw>());
     }
     if (hdr) {
         AddFormat(std::make_unique<FileFormatHDR>());

@@ -2,7 +2,10 @@
 
 #include "document/fileformat/framework/Progress.h"
 #include "document/fileformat/metadata/ExifOrientation.h"
+#include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/raw/CameraSensor.h"
+#include "document/fileformat/raw/RawDemosaic.h"
+#include "document/fileformat/raw/SensorReaders.h"
 #include "document/fileformat/raw/RawProcessors.h"
 #include "document/fileformat/raw/RawThumbnail.h"
 
@@ -18,7 +21,7 @@
 
 namespace Ilvex::Document::FileFormat {
 
-using DataStorage::ChannelId;
+
 using DataStorage::ChannelType;
 using DataStorage::PixelPlane;
 using DataStorage::ProgressData;
@@ -31,7 +34,7 @@ std::vector<ChannelId> ColourChannels(const PixelPlane& plane)
 {
     std::vector<ChannelId> ids;
     const std::uint32_t mask = plane.channelMask(kColourMask);
-    for (int id = DataStorage::ChannelId_Gray; id <= DataStorage::ChannelId_Indexed; ++id)
+    for (int id = ChannelId_Gray; id <= ChannelId_Indexed; ++id)
         if (mask >> id & 1u)
             ids.push_back(ChannelId(id));
     return ids;
@@ -86,7 +89,7 @@ void WhiteBalance(PixelPlane& plane, const float multipliers[4], bool remove, Pr
 // Fills the Alpha channel, when there is one, with the value (of its type).
 void FillAlpha(PixelPlane& plane, const void* value)
 {
-    if (DataStorage::DataChannel* alpha = plane.channelForWrite(DataStorage::ChannelId_Alpha))
+    if (DataStorage::DataChannel* alpha = plane.channelForWrite(ChannelId_Alpha))
         DataStorage::fillRect(*alpha, plane.rect(), value);
 }
 
@@ -151,7 +154,7 @@ void RescalePlane(PixelPlane& plane, ProgressData* progress, float scaleH, float
     const std::uint32_t mask = plane.channelMask(0x3FFFE); // ids 1 to 17
     PixelPlane scaled(plane.pixelFormat(mask), size, plane.profile());
     std::vector<ChannelId> ids;
-    for (int id = 1; id <= DataStorage::ChannelId_VMask; ++id)
+    for (int id = 1; id <= ChannelId_VMask; ++id)
         if (mask >> id & 1u)
             ids.push_back(ChannelId(id));
     ForEachColourChannel(ids, progress, [&](std::size_t, ChannelId id) {
@@ -177,8 +180,8 @@ void CameraToProPhoto(PixelPlane& plane, const DataStorage::RawMatrix& cameraToP
     const DataStorage::RawMatrix m =
         DataStorage::MatrixMultiply(DataStorage::ColorSpace_ProPhoto::Instance().FromPCS(), cameraToPCS);
     if (ColourChannels(plane).size() == 4) {
-        constexpr std::uint32_t kRgba = (1u << DataStorage::ChannelId_Red) | (1u << DataStorage::ChannelId_Green)
-                                        | (1u << DataStorage::ChannelId_Blue) | (1u << DataStorage::ChannelId_Alpha);
+        constexpr std::uint32_t kRgba = (1u << ChannelId_Red) | (1u << ChannelId_Green)
+                                        | (1u << ChannelId_Blue) | (1u << ChannelId_Alpha);
         PixelPlane rgb(kRgba, DataStorage::ChannelType_Float, plane.size());
         {
             MatrixTileWorker4To3 worker(plane, rgb, m);
@@ -225,6 +228,48 @@ void SetGamma(PixelPlane& plane, const DataStorage::raw_1d_function& encoding, P
     const std::uint16_t opaque = 65535;
     FillAlpha(encoded, &opaque);
     plane.swap(encoded);
+}
+
+bool ReadImage(CameraSensor& sensor, PixelPlane& plane, const LibRaw& raw)
+{
+    if (sensor.isFullColor)
+        return ReadFullColorImage(sensor, plane, raw);
+    if (sensor.isRaf)
+        return sensor.isDirectRaf ? ReadDirectRafImage(sensor, plane, raw) : ReadRafImage(sensor, plane, raw);
+    if (sensor.isGMCY)
+        return ReadGMCYImage(sensor, plane, raw);
+    if (sensor.isBayer)
+        return ReadBayerImage(sensor, plane, raw);
+    qCCritical(FileFormatLog(), "ReadImage: unknown colorspace type");
+    return false;
+}
+
+int RawDeMosaic(CameraSensor& sensor, PixelPlane& plane, ProgressData* progress)
+{
+    if (sensor.isFullColor)
+        return 0;
+    if (!sensor.isBayer) {
+        if (!sensor.isGMCY)
+            return -1;
+        RawDeMosaicGMCY(plane, sensor.cfaPattern, progress);
+        return 3;
+    }
+    if (sensor.fujiWidth > 0) {
+        const DataStorage::ProgressStage stage(progress);
+        if (progress)
+            progress->setStepWeight(0.5);
+        RawDeMosaicSuperCCD(plane, sensor.cfaPattern, progress);
+        if (progress)
+            progress->setStepWeight(0.5);
+        RawSuperCCDResample(plane, progress);
+        return 1;
+    }
+    if (sensor.isXTrans) {
+        RawDeMosaicXTrans(plane, sensor.cfaPattern, progress);
+        return 2;
+    }
+    RawDeMosaicBayer(plane, sensor.cfaPattern, progress);
+    return 4;
 }
 
 void ScaleRaw(CameraSensor& sensor, PixelPlane& plane, ProgressData* progress)

@@ -31,6 +31,8 @@ class raw_1d_function;
 class raw_1d_table;
 } // namespace Ilvex::DataStorage
 
+class LibRaw;
+
 namespace Ilvex::Document::FileFormat {
 
 struct CameraSensor;
@@ -79,6 +81,16 @@ void FromProPhoto(DataStorage::PixelPlane& plane, DataStorage::ProgressData* pro
 // 65535.
 void SetGamma(DataStorage::PixelPlane& plane, const DataStorage::raw_1d_function& encoding,
               DataStorage::ProgressData* progress);
+
+// The sensor reader of the record's first set flag (full colour, SuperCCD
+// direct or merged, four-colour, Bayer); false after "ReadImage: unknown
+// colorspace type" when none is set.
+bool ReadImage(CameraSensor& sensor, DataStorage::PixelPlane& plane, const LibRaw& raw);
+
+// The demosaicing that fits the sensor: 0 none (full colour), 1 SuperCCD
+// (with its resample, two halves of a nested stage), 2 X-Trans, 3 GMCY,
+// 4 Bayer; -1 when none fits.
+int RawDeMosaic(CameraSensor& sensor, DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
 
 // Pixel-aspect correction: for 0 < pixelAspect < 1 the shorter direction is
 // stretched by 1 / pixelAspect (defaultScaleH or defaultScaleV); an aspect

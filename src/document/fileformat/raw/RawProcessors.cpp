@@ -9,7 +9,7 @@
 
 namespace Ilvex::Document::FileFormat {
 
-using DataStorage::ChannelId;
+
 using DataStorage::DataChannel;
 using DataStorage::PixelPlane;
 using DataStorage::ProgressData;
@@ -84,14 +84,14 @@ inline void Apply3(const std::array<float, 9>& m, float& r, float& g, float& b)
 std::vector<DataChannel::TileReadWrite> RgbCursors(PixelPlane& plane)
 {
     std::vector<DataChannel::TileReadWrite> cursors;
-    if (!plane.hasChannel(DataStorage::ChannelId_Red) || !plane.hasChannel(DataStorage::ChannelId_Green)
-        || !plane.hasChannel(DataStorage::ChannelId_Blue))
+    if (!plane.hasChannel(ChannelId_Red) || !plane.hasChannel(ChannelId_Green)
+        || !plane.hasChannel(ChannelId_Blue))
         return cursors;
-    for (ChannelId id : {DataStorage::ChannelId_Red, DataStorage::ChannelId_Green, DataStorage::ChannelId_Blue})
+    for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue})
         if (plane.channelType(id) != DataStorage::ChannelType_Float)
             return cursors;
     cursors.reserve(3);
-    for (ChannelId id : {DataStorage::ChannelId_Red, DataStorage::ChannelId_Green, DataStorage::ChannelId_Blue})
+    for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue})
         cursors.emplace_back(*plane.channelForWrite(id));
     return cursors;
 }
@@ -233,8 +233,8 @@ void MatrixTileWorker3::Run(const IRect& rect, ProgressData* progress)
 MatrixTileWorker4To3::MatrixTileWorker4To3(const PixelPlane& src, PixelPlane& dst, const DataStorage::RawMatrix& m)
     : m_(MatrixCoefficients<3, 4>(m))
 {
-    const ChannelId in[4] = {DataStorage::ChannelId_Green, DataStorage::ChannelId_Cyan,
-                             DataStorage::ChannelId_Magenta, DataStorage::ChannelId_Yellow};
+    const ChannelId in[4] = {ChannelId_Green, ChannelId_Cyan,
+                             ChannelId_Magenta, ChannelId_Yellow};
     for (ChannelId id : in)
         if (src.channelType(id) != DataStorage::ChannelType_Float)
             return;

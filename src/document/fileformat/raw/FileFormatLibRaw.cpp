@@ -126,9 +126,24 @@ bool FileFormatLibRaw::LoadPlane(QIODevice* device, DataStorage::PixelPlane& pla
         DataStorage::ProgressWeights weights;
         for (const auto& [name, weight] : kLoadWeights)
             weights.add(QString::fromLatin1(name), weight);
-        const auto begin = [&](const char* name) {
+        // Each named step runs in a stage of its own inside its share of the
+        // bar, so that closing it moves the bar to the share's end also when
+        // the step reports no progress (unpack, the readers).
+        const auto inStep = [&](const char* name, auto&& body) {
             if (stages)
                 stages->setStepWeight(weights.fraction(QString::fromLatin1(name)));
+            // Publishes the bar at the share's end once the stage is closed:
+            // a nested stage starts from the published value.
+            struct Publish {
+                DataStorage::ProgressData* p;
+                ~Publish()
+                {
+                    if (p)
+                        p->step(0);
+                }
+            } publish{stages};
+            const DataStorage::ProgressStage range(stages);
+            return body();
         };
 
         // The check above has read the file once already; the bytes are held
@@ -143,8 +158,7 @@ bool FileFormatLibRaw::LoadPlane(QIODevice* device, DataStorage::PixelPlane& pla
         if (!Succeeded(LibRawCompat::OpenBuffer(*raw, data), "LoadPlane", "open_buffer"))
             return false;
         CheckCanceled(progress);
-        begin("unpack");
-        if (!Succeeded(raw->unpack(), "LoadPlane", "unpack"))
+        if (!inStep("unpack", [&] { return Succeeded(raw->unpack(), "LoadPlane", "unpack"); }))
             return false;
         CheckCanceled(progress);
         const ContainerNodePtr tree = MakeContainerNode();
@@ -153,8 +167,7 @@ bool FileFormatLibRaw::LoadPlane(QIODevice* device, DataStorage::PixelPlane& pla
         CameraSensor sensor;
         FillCameraSensor(sensor, *raw);
         CheckCanceled(progress);
-        begin("ReadImage");
-        if (!ReadImage(sensor, plane, *raw)) {
+        if (!inStep("ReadImage", [&] { return ReadImage(sensor, plane, *raw); })) {
             qCCritical(FileFormatLog(), "LoadPlane: error reading image ");
             return false;
         }
@@ -169,8 +182,7 @@ bool FileFormatLibRaw::LoadPlane(QIODevice* device, DataStorage::PixelPlane& pla
         BuildToneTable(sensor);
         CheckCanceled(progress);
 
-        begin("Linearize");
-        Linearize(sensor, plane, stages);
+        inStep("Linearize", [&] { Linearize(sensor, plane, stages); });
         CheckCanceled(progress);
         ComputeWhitePoint(sensor);
         CheckCanceled(progress);
@@ -178,8 +190,7 @@ bool FileFormatLibRaw::LoadPlane(QIODevice* device, DataStorage::PixelPlane& pla
             ApplyWhiteBalance(plane, sensor.whiteBalance.data(), nullptr);
             CheckCanceled(progress);
         }
-        begin("RawDeMosaic");
-        if (RawDeMosaic(sensor, plane, stages) == -1) {
+        if (inStep("RawDeMosaic", [&] { return RawDeMosaic(sensor, plane, stages); }) == -1) {
             qCCritical(FileFormatLog(), "LoadPlane: error in image demosaic");
             return false;
         }
@@ -188,8 +199,7 @@ bool FileFormatLibRaw::LoadPlane(QIODevice* device, DataStorage::PixelPlane& pla
             RemoveWhiteBalance(plane, sensor.whiteBalance.data(), nullptr);
             CheckCanceled(progress);
         }
-        begin("ScaleRaw");
-        ScaleRaw(sensor, plane, stages);
+        inStep("ScaleRaw", [&] { ScaleRaw(sensor, plane, stages); });
         CheckCanceled(progress);
         if (!sensor.isMonochrome) {
             CompressHighlights(sensor, plane, nullptr);
@@ -222,14 +232,11 @@ bool FileFormatLibRaw::LoadPlane(QIODevice* device, DataStorage::PixelPlane& pla
             qCCritical(FileFormatLog(), "LoadPlane: without raw-data");
         }
         CheckCanceled(progress);
-        begin("SetToneCurve");
-        SetToneCurve(plane, sensor.toneTable, stages);
+        inStep("SetToneCurve", [&] { SetToneCurve(plane, sensor.toneTable, stages); });
         CheckCanceled(progress);
-        begin("FromProPhoto");
-        FromProPhoto(plane, stages);
+        inStep("FromProPhoto", [&] { FromProPhoto(plane, stages); });
         CheckCanceled(progress);
-        begin("SetGamma");
-        SetGamma(plane, DataStorage::ColorSpace_sRGB::Instance().GammaFunction(), stages);
+        inStep("SetGamma", [&] { SetGamma(plane, DataStorage::ColorSpace_sRGB::Instance().GammaFunction(), stages); });
         CheckCanceled(progress);
 
         WriteRawParameters(sensor, tree, keepRawData);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -142,11 +144,17 @@ void FillRawMetadataTree(const ContainerNodePtr& tree, const LibRaw& raw)
     standard("Make", Text(d.idata.make));
     standard("Model", Text(d.idata.model));
 
-    // The packet is not zero-terminated: its length is the stated one.
+    // The packet need not be zero-terminated: it is read up to its stated
+    // length, or up to a zero byte inside it (LibRaw counts the terminator).
     const Writer xmp{Child(tree, "XMP")};
-    xmp("XMLPacket", d.idata.xmpdata && d.idata.xmplen > 0
-                         ? QString::fromUtf8(d.idata.xmpdata, int(std::min<unsigned>(d.idata.xmplen, 0x7FFFFFFFu)))
-                         : QString());
+    QString packet;
+    if (d.idata.xmpdata && d.idata.xmplen > 0) {
+        const std::size_t length = std::min<std::size_t>(d.idata.xmplen, 0x7FFFFFFF);
+        const void* zero = std::memchr(d.idata.xmpdata, 0, length);
+        packet = QString::fromUtf8(d.idata.xmpdata,
+                                   int(zero ? static_cast<const char*>(zero) - d.idata.xmpdata : std::ptrdiff_t(length)));
+    }
+    xmp("XMLPacket", packet);
 
     const libraw_gps_info_t& g = d.other.parsed_gps;
     const ContainerNodePtr gpsNode = Child(tree, "GPS");

@@ -7,10 +7,12 @@
 // pool run one thread on both sides.
 
 #include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneAccess.h"
 #include "document/fileformat/raw/CameraSensor.h"
 #include "document/fileformat/raw/FileFormatLibRaw.h"
 #include "document/fileformat/raw/LibRawCompat.h"
 #include "document/fileformat/raw/SensorReaders.h"
+#include "document/fileformat/raw/RawDemosaic.h"
 #include "document/fileformat/raw/DngWriter.h"
 
 #include "cmm/profile/Profile.h"
@@ -25,6 +27,9 @@
 #include <QImage>
 
 #include <omp.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <memory>
 
@@ -135,6 +140,72 @@ void BM_RawReadImage_LibRaw(benchmark::State& state)
     BenchSupport::setThreads(state, 1);
 }
 BENCHMARK(BM_RawReadImage_LibRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The Bayer demosaicing of the 24 MP mosaic (float plane, as the
+// development hands it over) against OpenCV's edge-aware demosaic of the
+// same mosaic as 16-bit samples. Arg 1: one thread on both sides (our row
+// transfers may otherwise spread over up to 3 pool threads; OpenCV over its
+// own thread count); arg 0: each side's default.
+struct FloatMosaic {
+    FloatMosaic()
+    {
+        Unpacked u;
+        CameraSensor sensor;
+        FillCameraSensor(sensor, *u.raw);
+        ReadBayerImage(sensor, plane, *u.raw);
+        pattern = sensor.cfaPattern;
+        raw16 = cv::Mat(plane.height(), plane.width(), CV_16UC1);
+        const DataStorage::PixelFormat one({ChannelId_Red, ChannelId_Green, ChannelId_Blue},
+                                           DataStorage::ChannelType_UInt16);
+        std::vector<std::uint16_t> row(std::size_t(plane.width()) * 3);
+        for (int y = 0; y < plane.height(); ++y) {
+            DataStorage::tGetData(plane, IRect(0, y, plane.width(), y + 1), row.data(), 0, one);
+            for (int x = 0; x < plane.width(); ++x) {
+                const std::uint16_t* p = &row[std::size_t(x) * 3];
+                raw16.at<std::uint16_t>(y, x) = std::uint16_t(p[0] + p[1] + p[2]); // one is set
+            }
+        }
+        for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue})
+            plane.setChannelType(id, DataStorage::ChannelType_Float);
+    }
+    DataStorage::PixelPlane plane;
+    QByteArray pattern;
+    cv::Mat raw16;
+};
+
+const FloatMosaic& Mosaic()
+{
+    static const FloatMosaic m;
+    return m;
+}
+
+void BM_RawDeMosaicBayer_Ours(benchmark::State& state)
+{
+    const FloatMosaic& m = Mosaic();
+    const BenchSupport::OneThread one(state.range(0) != 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        DataStorage::PixelPlane plane(m.plane);
+        state.ResumeTiming();
+        RawDeMosaicBayer(plane, m.pattern, nullptr);
+        benchmark::DoNotOptimize(plane);
+    }
+    BenchSupport::setThreads(state, BenchSupport::ourThreads(3));
+}
+BENCHMARK(BM_RawDeMosaicBayer_Ours)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_RawDeMosaicBayer_OpenCvEA16(benchmark::State& state)
+{
+    const FloatMosaic& m = Mosaic();
+    const BenchSupport::OneThread one(state.range(0) != 0);
+    cv::Mat rgb;
+    for (auto _ : state) {
+        cv::cvtColor(m.raw16, rgb, cv::COLOR_BayerBG2RGB_EA);
+        benchmark::DoNotOptimize(rgb.data);
+    }
+    BenchSupport::setThreads(state, BenchSupport::openCvThreads());
+}
+BENCHMARK(BM_RawDeMosaicBayer_OpenCvEA16)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The whole load of the 24 MP DNG (our development: read-out, linearisation,
 // white balance, demosaicing, colour, tone curve, encoding, metadata and

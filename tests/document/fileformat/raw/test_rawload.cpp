@@ -9,6 +9,8 @@
 #include "document/fileformat/framework/FileFormatManager.h"
 #include "document/fileformat/metadata/ExifOrientation.h"
 #include "document/fileformat/raw/FileFormatLibRaw.h"
+#include "document/fileformat/raw/Raw1DFunction.h"
+#include "document/fileformat/raw/RawColor.h"
 #include "document/fileformat/raw/RawDevelop.h"
 #include "document/fileformat/raw/RawThumbnail.h"
 
@@ -31,12 +33,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
 using namespace RawTest;
 using namespace ImageTools;
 using namespace Ilvex::Document;
+using namespace Ilvex::DataStorage;
 
 namespace {
 
@@ -106,26 +110,6 @@ const QByteArray& File(const std::string& name)
     return it != extra.end() ? it->second : FixtureFiles().at(name);
 }
 
-// The photo the fixtures were sampled from, as 8-bit RGB at the plane size.
-double PsnrAgainstPhoto(const DataStorage::PixelPlane& plane, int border)
-{
-    const std::vector<std::uint16_t> rgb = Samples(plane, kRgb);
-    const QImage photo = Photo();
-    double sum = 0;
-    std::size_t n = 0;
-    for (int y = border; y < plane.height() - border; ++y)
-        for (int x = border; x < plane.width() - border; ++x) {
-            const std::uint8_t* p = photo.constScanLine(y % photo.height()) + (x % photo.width()) * 3;
-            for (int c = 0; c < 3; ++c) {
-                const double d = rgb[(std::size_t(y) * plane.width() + x) * 3 + c] / 257.0 - p[c];
-                sum += d * d;
-                ++n;
-            }
-        }
-    const double mse = sum / double(n);
-    return mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99.0;
-}
-
 // ---- every fixture ----
 
 class EveryFixture : public ::testing::TestWithParam<std::string> {};
@@ -168,30 +152,112 @@ std::vector<std::string> FixtureNames()
 INSTANTIATE_TEST_SUITE_P(Fixtures, EveryFixture, ::testing::ValuesIn(FixtureNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
-// The mosaics develop close to the photo they were sampled from: the
-// fixture's own matrices and white, the tone curve on top. The table goes
-// to the test log.
+// A fixture whose sensor sees linear sRGB: the XYZ-to-camera matrix is the
+// inverse of sRGB's primaries under D65, the neutral is (1, 1, 1) and the
+// samples are the photo decoded from sRGB, at 0.7 of full scale (below the
+// highlight roll-off). Developing it gives the photo back, up to the
+// demosaicing and the tone curve.
+DngLayout LinearSrgbLayout(int width, int height, int rows, int cols, const std::vector<std::uint8_t>& cfa)
+{
+    DngLayout desc;
+    desc.width = width;
+    desc.height = height;
+    desc.bits = 16;
+    desc.cfaRows = rows;
+    desc.cfaCols = cols;
+    desc.cfa = cfa;
+    desc.black = {0.0f};
+    desc.asShotNeutral = {1.0f, 1.0f, 1.0f};
+    desc.colorMatrix1 = {3.2404542f, -1.5371385f, -0.4985314f, -0.9692660f, 1.8760108f,
+                         0.0415560f, 0.0556434f,  -0.2040259f, 1.0572252f};
+    desc.illuminant1 = 21;
+    desc.pixels.resize(std::size_t(width) * height);
+    const QImage photo = Photo();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = photo.constScanLine(y % photo.height()) + (x % photo.width()) * 3;
+            const std::uint8_t code = CodeAt(desc, x, y);
+            const double v = raw_function_GammaEncode_sRGB::Instance().ApplyInverse(p[code] / 255.0);
+            desc.pixels[std::size_t(y) * width + x] = std::uint16_t(std::lround(0.7 * v * 65535.0));
+        }
+    return desc;
+}
+
+// The photo as the development should render it: linear sRGB at 0.7, into
+// ProPhoto, through the tone curve, back to sRGB, encoded.
+QImage ToneMappedPhoto(int width, int height)
+{
+    const RawMatrix toPro = MatrixMultiply(ColorSpace_ProPhoto::Instance().FromPCS(), ColorSpace_sRGB::Instance().ToPCS());
+    const RawMatrix toSrgb = MatrixMultiply(ColorSpace_sRGB::Instance().FromPCS(), ColorSpace_ProPhoto::Instance().ToPCS());
+    const raw_1d_function& tone = raw_tone_curve_acr3_default::Instance();
+    const raw_1d_function& srgb = raw_function_GammaEncode_sRGB::Instance();
+    const QImage photo = Photo();
+    QImage out(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = photo.constScanLine(y % photo.height()) + (x % photo.width()) * 3;
+            RawVector lin(3);
+            for (int c = 0; c < 3; ++c)
+                lin[std::size_t(c)] = 0.7 * srgb.ApplyInverse(p[c] / 255.0);
+            RawVector pro = MatrixTimesVector(toPro, lin);
+            for (double& v : pro)
+                v = tone.Apply(std::clamp(v, 0.0, 1.0));
+            const RawVector back = MatrixTimesVector(toSrgb, pro);
+            std::uint8_t* o = out.scanLine(y) + x * 3;
+            for (int c = 0; c < 3; ++c)
+                o[c] = std::uint8_t(std::lround(255.0 * srgb.Apply(std::clamp(back[std::size_t(c)], 0.0, 1.0))));
+        }
+    return out;
+}
+
+double Psnr(const DataStorage::PixelPlane& plane, const QImage& reference, int border)
+{
+    const std::vector<std::uint16_t> rgb = Samples(plane, kRgb);
+    double sum = 0;
+    std::size_t n = 0;
+    for (int y = border; y < plane.height() - border; ++y)
+        for (int x = border; x < plane.width() - border; ++x) {
+            const std::uint8_t* p = reference.constScanLine(y % reference.height()) + (x % reference.width()) * 3;
+            for (int c = 0; c < 3; ++c) {
+                const double d = rgb[(std::size_t(y) * plane.width() + x) * 3 + c] / 257.0 - p[c];
+                sum += d * d;
+                ++n;
+            }
+        }
+    const double mse = sum / double(n);
+    return mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99.0;
+}
+
+// With the fixture's own matrices and white the development stays near the
+// photo: near the tone-mapped photo (only the demosaicing differs) and,
+// looser, near the photo itself (the tone curve adds contrast). The table
+// goes to the test log.
 TEST(RawLoad, DevelopedMosaicsStayNearThePhoto)
 {
-    struct Bound {
+    struct Case {
         const char* name;
-        double minimum;
+        int width, height, rows, cols;
+        const std::vector<std::uint8_t>* cfa;
+        double toneMapped, photo; // PSNR floors
     };
-    // The fixtures hold the photo's 8-bit sRGB values as linear sensor
-    // counts, and the development adds its tone curve and the camera
-    // matrices: the floors guard against regressions, not closeness.
-    const Bound bounds[] = {
-        {"rggb_12", 12}, {"bggr_12", 12}, {"grbg_12", 12}, {"gbrg_12", 12}, {"rggb_14", 12},
-        {"rggb_16", 12}, {"xtrans", 12},  {"gmcy_matrices", 12}, {"linear_rgb", 8},
+    const Case cases[] = {
+        {"rggb", 128, 96, 2, 2, &kRggb, 25, 20}, {"bggr", 128, 96, 2, 2, &kBggr, 25, 20},
+        {"grbg", 128, 96, 2, 2, &kGrbg, 25, 20}, {"gbrg", 128, 96, 2, 2, &kGbrg, 25, 20},
+        {"xtrans", 144, 96, 6, 6, &kXTrans, 24, 20},
     };
-    std::printf("fixture      PSNR (dB, interior, against the 8-bit photo)\n");
-    for (const Bound& b : bounds) {
-        const Loaded loaded = Load(File(b.name));
-        ASSERT_TRUE(loaded.ok) << b.name;
-        const double psnr = PsnrAgainstPhoto(loaded.plane, 3);
-        std::printf("%-12s %.2f\n", b.name, psnr);
-        RecordProperty(b.name, QString::number(psnr, 'f', 2).toStdString());
-        EXPECT_GE(psnr, b.minimum) << b.name;
+    const QImage photo = Photo();
+    std::printf("fixture  PSNR vs tone-mapped photo  PSNR vs photo (dB, 3-pixel border left out)\n");
+    for (const Case& c : cases) {
+        const Loaded loaded = Load(WriteDng(LinearSrgbLayout(c.width, c.height, c.rows, c.cols, *c.cfa)));
+        ASSERT_TRUE(loaded.ok) << c.name << " " << loaded.error.toStdString();
+        ASSERT_EQ(loaded.plane.size(), ISize(c.width, c.height));
+        const double toned = Psnr(loaded.plane, ToneMappedPhoto(c.width, c.height), 3);
+        const double plain = Psnr(loaded.plane, photo, 3);
+        std::printf("%-8s %6.2f                     %6.2f\n", c.name, toned, plain);
+        RecordProperty(std::string(c.name) + "_tone_mapped", QString::number(toned, 'f', 2).toStdString());
+        RecordProperty(std::string(c.name) + "_photo", QString::number(plain, 'f', 2).toStdString());
+        EXPECT_GE(toned, c.toneMapped) << c.name;
+        EXPECT_GE(plain, c.photo) << c.name;
     }
 }
 

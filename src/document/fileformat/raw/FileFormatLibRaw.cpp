@@ -146,8 +146,9 @@ bool FileFormatLibRaw::LoadPlane(QIODevice* device, DataStorage::PixelPlane& pla
             return body();
         };
 
-        // The check above has read the file once already; the bytes are held
-        // a second time here, for as long as LibRaw reads from them.
+        // The check above has read the whole file once already (and dropped
+        // it); the bytes are read again and held for as long as LibRaw reads
+        // from them in place.
         const QByteArray data = ReadWholeDevice(device);
         if (data.isEmpty()) {
             qCCritical(FileFormatLog(), "LoadPlane: Bad buffer size");

@@ -16,6 +16,7 @@
 #include "document/fileformat/raw/DngWriter.h"
 
 #include "cmm/profile/Profile.h"
+#include "document/layers/MetaData.h"
 
 #include "BenchApplication.h"
 #include "BenchThreads.h"
@@ -205,5 +206,48 @@ void BM_RawDeMosaicBayer_OpenCvEA16(benchmark::State& state)
     BenchSupport::setThreads(state, BenchSupport::openCvThreads());
 }
 BENCHMARK(BM_RawDeMosaicBayer_OpenCvEA16)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole load of the 24 MP DNG (our development: read-out, linearisation,
+// white balance, demosaicing, colour, tone curve, encoding, metadata and
+// thumbnail) against LibRaw's own development of the same file
+// (open_buffer, unpack, dcraw_process, dcraw_make_mem_image). One thread on
+// both sides. The load holds the file twice (the format check and the load
+// each read it whole) plus two float RGBA planes at the peak of a step.
+void BM_RawLoadPlane_Ours(benchmark::State& state)
+{
+    QByteArray bytes = Dng();
+    const SingleThread one;
+    FileFormatLibRaw format;
+    for (auto _ : state) {
+        QBuffer device(&bytes);
+        DataStorage::PixelPlane plane;
+        ProfileRef profile;
+        Document::MetaData::ptr_t metaData(new Document::MetaData());
+        QImage thumbnail;
+        if (!format.LoadPlane(&device, plane, profile, metaData, &thumbnail, nullptr))
+            state.SkipWithError("LoadPlane failed");
+        benchmark::DoNotOptimize(plane);
+    }
+    BenchSupport::setThreads(state, 1);
+}
+BENCHMARK(BM_RawLoadPlane_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_RawDevelop_LibRaw(benchmark::State& state)
+{
+    QByteArray bytes = Dng();
+    const SingleThread one;
+    for (auto _ : state) {
+        auto raw = std::make_unique<LibRaw>(0);
+        int error = 0;
+        libraw_processed_image_t* image = nullptr;
+        if (LibRawCompat::OpenBuffer(*raw, bytes) != LIBRAW_SUCCESS || raw->unpack() != LIBRAW_SUCCESS
+            || raw->dcraw_process() != LIBRAW_SUCCESS || !(image = raw->dcraw_make_mem_image(&error)))
+            state.SkipWithError("LibRaw development failed");
+        benchmark::DoNotOptimize(image);
+        LibRaw::dcraw_clear_mem(image);
+    }
+    BenchSupport::setThreads(state, 1);
+}
+BENCHMARK(BM_RawDevelop_LibRaw)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace

@@ -509,6 +509,10 @@ PAIRS += [Pair("RAW image info + thumbnail 256, 24 MP DNG vs LibRaw open_buffer+
                r"BM_RawInfoThumbnail_Ours/iterations:2/real_time", r"BM_RawInfoThumbnail_LibRaw/real_time", 1, 1),
           Pair("RAW Bayer read-out 24 MP vs LibRaw raw2image",
                r"BM_RawReadImage_Ours/real_time", r"BM_RawReadImage_LibRaw/real_time", 1, 1)]
+# The whole RAW load (our development) against LibRaw's dcraw_process and
+# dcraw_make_mem_image on the same 24 MP DNG; one thread on both sides.
+PAIRS += [Pair("RAW LoadPlane 24 MP DNG vs LibRaw open_buffer+unpack+dcraw_process+make_mem_image",
+               r"BM_RawLoadPlane_Ours/iterations:2/real_time", r"BM_RawDevelop_LibRaw/iterations:2/real_time", 1, 1)]
 
 # The LUT editor's preview of a 6000x4000 picture in a 1920x1080 view: an
 # edit (whole visible area) and a scroll by 256 pixels (new tiles only)

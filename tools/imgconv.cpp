@@ -23,6 +23,7 @@
 #include "ImgconvPdfOdi.h"
 #include "ImgconvSvg.h"
 #include "ImgconvPsd.h"
+#include "ImgconvRaw.h"
 #include "SvgDump.h"
 #include "ToolArgs.h"
 
@@ -173,7 +174,7 @@ int main(int argc, char** argv)
     if (thumbnailSide > 0 && reduce != 1)
         return usageError(QStringLiteral("--thumbnail and --reduce exclude each other"));
 
-    FileFormatManager manager(true, false, false, true, args.flags.contains(QStringLiteral("--hdr")));
+    FileFormatManager manager(true, false, ImgconvRawInput(in), true, args.flags.contains(QStringLiteral("--hdr")));
     manager.SetQuiet(true);
     RegisterPdfOdi(manager, args.flags);
     DocumentList documents;

@@ -127,4 +127,18 @@ printf '<svg><g>' > "$dir/open.svg"
 expect 1 --svg --dump "$dir/open.svg"
 grep -q "Read error!" "$dir/err" || fail "no read error for an unclosed SVG: $(cat "$dir/err")"
 expect 2 --dump "$dir/a.svg"
+# Camera RAW input (a synthetic DNG of the RAW fuzz seeds): loads as the
+# developed 16-bit image, --info adds the development parameters and the
+# RAW sections, --thumbnail gives the embedded preview; RAW is load only.
+seed="$(dirname "$0")/../fuzz/raw_file/corpus/jpeg_preview.dng"
+cp "$seed" "$dir/photo.dng"
+expect 0 "$dir/photo.dng" "$dir/raw.png" --info
+[ "$(png_size "$dir/raw.png")" = "64 48" ] || fail "RAW conversion is $(png_size "$dir/raw.png")"
+for line in '/TMP/FILTER_Raw/Make: Ilvex' '/STD/Model: Synthetic' '/EXIF/make: Ilvex' 'width: 64'; do
+    grep -qxF "$line" "$dir/out" || fail "RAW --info lacks '$line'"
+done
+grep -q '^/TMP/LensInfo/makernotes/' "$dir/out" || fail "RAW --info lacks the lens sections"
+expect 0 "$dir/photo.dng" "$dir/rawthumb.png" --thumbnail 64
+[ "$(png_size "$dir/rawthumb.png")" = "64 42" ] || fail "RAW thumbnail is $(png_size "$dir/rawthumb.png")"
+expect 1 "$dir/rgba.png" "$dir/x.nef"
 exit $status

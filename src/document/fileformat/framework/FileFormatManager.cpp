@@ -11,6 +11,7 @@
 #include "document/fileformat/png/FileFormatPNG.h"
 #include "document/fileformat/svg/FileFormatSVG.h"
 #include "document/fileformat/psd/FileFormatPSD.h"
+#include "document/fileformat/raw/FileFormatLibRaw.h"
 #include "document/fileformat/tga/FileFormatTGA.h"
 #include "document/fileformat/webp/FileFormatWebp.h"
 
@@ -114,7 +115,7 @@ void FileFormatManager::RegisterFormats(bool native, bool psd, bool raw, bool ba
         AddFormat(std::make_unique<FileFormatPSB>());
     }
     if (raw) {
-        // FileFormatLibRaw
+        AddFormat(std::make_unique<FileFormatLibRaw>());
     }
     if (hdr) {
         AddFormat(std::make_unique<FileFormatHDR>());

@@ -6,6 +6,17 @@
 #include "document/fileformat/raw/RawSession.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
 #include "document/fileformat/raw/RawThumbnail.h"
+#include "document/fileformat/raw/CameraSensor.h"
+#include "document/fileformat/raw/RawDevelop.h"
+#include "document/fileformat/raw/RawMetadata.h"
+#include "document/fileformat/raw/RawParameters.h"
+#include "document/fileformat/raw/RawWhitePoint.h"
+#include "document/fileformat/metadata/MetadataTree.h"
+
+#include "cmm/profile/Profile.h"
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneImage.h"
 
 #include "datastorage/channel/ChannelTypes.h"
 #include "datastorage/jobs/Progress.h"
@@ -16,6 +27,7 @@
 #include <QMutexLocker>
 
 #include <memory>
+#include <utility>
 
 namespace Ilvex::Document::FileFormat {
 
@@ -34,6 +46,14 @@ bool Succeeded(int result, const char* operation, const char* call)
     qCCritical(FileFormatLog(), "%s: rawProcessor->%s: %s", operation, call, libraw_strerror(result));
     return false;
 }
+
+constexpr std::pair<const char*, double> kLoadWeights[] = {
+    {"unpack", 5},   {"ReadImage", 4.5},    {"Linearize", 2.7},     {"RawDeMosaic", 17.2},
+    {"ScaleRaw", 18.8}, {"SetToneCurve", 5}, {"FromProPhoto", 1.9}, {"SetGamma", 5},
+};
+
+constexpr std::uint32_t kRgba = (1u << ChannelId_Red) | (1u << ChannelId_Green)
+                                | (1u << ChannelId_Blue) | (1u << ChannelId_Alpha);
 
 } // namespace
 
@@ -93,25 +113,196 @@ FormatId FileFormatLibRaw::GetFormatId()
     return FormatId_RAW;
 }
 
-bool FileFormatLibRaw::LoadPlane(QIODevice* device, DataStorage::PixelPlane&, ProfileRef&, MetaData::ptr_t&,
-                                 QImage*, DataStorage::BaseProgressData*)
+bool FileFormatLibRaw::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane, ProfileRef& profile,
+                                 MetaData::ptr_t& metaData, QImage* thumbnail, DataStorage::BaseProgressData* progress)
 {
-    return Guarded("FileFormatLibRaw::LoadPlane", Report::Critical, [&] {
+    return Guarded("FileFormat:LoadPlane", Report::Critical, [&] {
         if (!CheckFile(device))
             return false;
-        // The development pipeline is not part of this build yet.
-        qCCritical(FileFormatLog(), "LoadPlane: development not available");
-        return false;
+        // The stage and the LibRaw object are scope guards: a cancel or any
+        // other exception leaves through them like a normal return.
+        DataStorage::ProgressData* stages = dynamic_cast<DataStorage::ProgressData*>(progress);
+        const DataStorage::ProgressStage stage(stages);
+        DataStorage::ProgressWeights weights;
+        for (const auto& [name, weight] : kLoadWeights)
+            weights.add(QString::fromLatin1(name), weight);
+        // Each named step runs in a stage of its own inside its share of the
+        // bar, so that closing it moves the bar to the share's end also when
+        // the step reports no progress (unpack, the readers).
+        const auto inStep = [&](const char* name, auto&& body) {
+            if (stages)
+                stages->setStepWeight(weights.fraction(QString::fromLatin1(name)));
+            // Publishes the bar at the share's end once the stage is closed:
+            // a nested stage starts from the published value.
+            struct Publish {
+                DataStorage::ProgressData* p;
+                ~Publish()
+                {
+                    if (p)
+                        p->step(0);
+                }
+            } publish{stages};
+            const DataStorage::ProgressStage range(stages);
+            return body();
+        };
+
+        // The check above has read the whole file once already (and dropped
+        // it); the bytes are read again and held for as long as LibRaw reads
+        // from them in place.
+        const QByteArray data = ReadWholeDevice(device);
+        if (data.isEmpty()) {
+            qCCritical(FileFormatLog(), "LoadPlane: Bad buffer size");
+            return false;
+        }
+        CheckCanceled(progress);
+        const LibRawPtr raw = MakeLibRaw();
+        if (!Succeeded(LibRawCompat::OpenBuffer(*raw, data), "LoadPlane", "open_buffer"))
+            return false;
+        CheckCanceled(progress);
+        if (!inStep("unpack", [&] { return Succeeded(raw->unpack(), "LoadPlane", "unpack"); }))
+            return false;
+        CheckCanceled(progress);
+        const ContainerNodePtr tree = MakeContainerNode();
+        FillRawMetadataTree(tree, *raw);
+
+        CameraSensor sensor;
+        FillCameraSensor(sensor, *raw);
+        CheckCanceled(progress);
+        if (!inStep("ReadImage", [&] { return ReadImage(sensor, plane, *raw); })) {
+            qCCritical(FileFormatLog(), "LoadPlane: error reading image ");
+            return false;
+        }
+        CheckCanceled(progress);
+        FillCameraSensorMatrices(sensor, *raw);
+        CheckCanceled(progress);
+        if (!BuildLinearTable(sensor)) {
+            qCCritical(FileFormatLog(), "LoadPlane: error reading image");
+            return false;
+        }
+        CheckCanceled(progress);
+        BuildToneTable(sensor);
+        CheckCanceled(progress);
+
+        inStep("Linearize", [&] { Linearize(sensor, plane, stages); });
+        CheckCanceled(progress);
+        ComputeWhitePoint(sensor);
+        CheckCanceled(progress);
+        if (!sensor.isMonochrome) {
+            ApplyWhiteBalance(plane, sensor.whiteBalance.data(), nullptr);
+            CheckCanceled(progress);
+        }
+        if (inStep("RawDeMosaic", [&] { return RawDeMosaic(sensor, plane, stages); }) == -1) {
+            qCCritical(FileFormatLog(), "LoadPlane: error in image demosaic");
+            return false;
+        }
+        CheckCanceled(progress);
+        if (!sensor.isMonochrome) {
+            RemoveWhiteBalance(plane, sensor.whiteBalance.data(), nullptr);
+            CheckCanceled(progress);
+        }
+        inStep("ScaleRaw", [&] { ScaleRaw(sensor, plane, stages); });
+        CheckCanceled(progress);
+        if (!sensor.isMonochrome) {
+            CompressHighlights(sensor, plane, nullptr);
+            CheckCanceled(progress);
+        }
+        ApplyRawOrientation(plane, sensor.flip);
+        CheckCanceled(progress);
+        if (!plane.hasChannel(ChannelId_Alpha)) {
+            const DataStorage::ChannelType type = plane.commonType();
+            plane.setChannelType(ChannelId_Alpha, type ? type : DataStorage::ChannelType_Float);
+            if (DataStorage::DataChannel* alpha = plane.channelForWrite(ChannelId_Alpha))
+                DataStorage::fillRectMax(*alpha, plane.rect());
+        }
+        CheckCanceled(progress);
+        if (sensor.isMonochrome) {
+            DataStorage::PixelPlane rgb(kRgba, DataStorage::ChannelType_Float, plane.size());
+            rgb.convertFrom(plane, plane.rect(), IPoint(0, 0));
+            plane.swap(rgb);
+        } else {
+            CameraToProPhoto(plane, sensor.cameraToPCS, nullptr);
+        }
+
+        CheckCanceled(progress);
+        const bool keepRawData = metaData && (OptionWord() & 1) != 0;
+        if (keepRawData) {
+            MetaDataSection::ptr& section = metaData.detach()->GetSectionForWrite("/TMP/FILTER_Raw");
+            if (section)
+                section.detach()->SetValue("rawData", PixelPlaneToVariant(plane));
+        } else {
+            qCCritical(FileFormatLog(), "LoadPlane: without raw-data");
+        }
+        CheckCanceled(progress);
+        inStep("SetToneCurve", [&] { SetToneCurve(plane, sensor.toneTable, stages); });
+        CheckCanceled(progress);
+        inStep("FromProPhoto", [&] { FromProPhoto(plane, stages); });
+        CheckCanceled(progress);
+        inStep("SetGamma", [&] { SetGamma(plane, DataStorage::ColorSpace_sRGB::Instance().GammaFunction(), stages); });
+        CheckCanceled(progress);
+
+        WriteRawParameters(sensor, tree, keepRawData);
+        if (metaData)
+            TreeToMetaData(metaData, tree);
+        CheckCanceled(progress);
+
+        // The profile is the file's own, set on a plane that is already sRGB
+        // encoded; one that does not parse is left out.
+        const libraw_colordata_t& color = raw->imgdata.color;
+        if (color.profile_length != 0 && color.profile) {
+            ProfileRef embedded(new CMM::cProfile);
+            if (embedded->LoadFromMemory(color.profile, color.profile_length)) {
+                plane.setProfile(embedded);
+                profile = embedded;
+            } else {
+                qCCritical(FileFormatLog(), "LoadPlane: embedded profile does not parse");
+            }
+        }
+        CheckCanceled(progress);
+
+        if (thumbnail) {
+            *thumbnail = ReadEmbeddedThumbnail(*raw, 256, sensor.flip);
+            CheckCanceled(progress);
+            if (thumbnail->isNull()) {
+                const DataStorage::PixelPlane copy(plane);
+                QImage image;
+                if (DataStorage::planeToImage(image, ProfileRef(), copy, true))
+                    *thumbnail = image.scaled(256, 256, Qt::KeepAspectRatio, Qt::FastTransformation);
+            }
+        }
+        return true;
     });
 }
 
-bool FileFormatLibRaw::LoadMetaInfo(QIODevice* device, MetaData::ptr_t&)
+bool FileFormatLibRaw::LoadMetaInfo(QIODevice* device, MetaData::ptr_t& metaData)
 {
-    return Guarded("FileFormatLibRaw::LoadMetaInfo", Report::Critical, [&] {
+    return Guarded("FileFormat:LoadMetaInfo", Report::Quiet, [&] {
         if (!CheckFile(device))
             return false;
-        qCCritical(FileFormatLog(), "LoadMetaInfo: metadata not available");
-        return false;
+        if (!metaData)
+            return false;
+        const QByteArray data = ReadWholeDevice(device);
+        if (data.isEmpty()) {
+            qCCritical(FileFormatLog(), "LoadMetaInfo: Bad buffer size");
+            return false;
+        }
+        const LibRawPtr raw = MakeLibRaw();
+        if (!Succeeded(LibRawCompat::OpenBuffer(*raw, data), "LoadMetaInfo", "open_buffer")
+            || !Succeeded(raw->unpack(), "LoadMetaInfo", "unpack"))
+            return false;
+        const ContainerNodePtr tree = MakeContainerNode();
+        FillRawMetadataTree(tree, *raw);
+
+        CameraSensor sensor;
+        FillCameraSensor(sensor, *raw);
+        FillCameraSensorMatrices(sensor, *raw);
+        BuildToneTable(sensor);
+        // No reader runs: the size is LibRaw's.
+        const auto& sizes = raw->imgdata.rawdata.sizes;
+        sensor.width = sensor.fujiWidth > 0 ? sizes.raw_width : sizes.width;
+        sensor.height = sensor.fujiWidth > 0 ? sizes.raw_height : sizes.height;
+        WriteRawParameters(sensor, tree, (OptionWord() & 1) != 0);
+        TreeToMetaData(metaData, tree);
+        return true;
     });
 }
 

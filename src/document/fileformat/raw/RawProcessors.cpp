@@ -1,0 +1,330 @@
+#include "document/fileformat/raw/RawProcessors.h"
+
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/plane/PixelPlane.h"
+
+#include <QMutexLocker>
+
+#include <cstdint>
+
+namespace Ilvex::Document::FileFormat {
+
+
+using DataStorage::DataChannel;
+using DataStorage::PixelPlane;
+using DataStorage::ProgressData;
+
+namespace {
+
+constexpr int kTile = 64;
+
+// Calls body(offset, count) for every run of samples of the block: one run
+// of 64 x rows for a block as wide as the tile, else one run per row.
+template <class Body>
+void ForEachRun(const ISize& size, Body&& body)
+{
+    if (size.width == kTile) {
+        body(0, kTile * size.height);
+        return;
+    }
+    for (int y = 0; y < size.height; ++y)
+        body(y * kTile, size.width);
+}
+
+// Visits the tiles under rect (clipped to the channel size) row by row; for
+// each: one progress step, switchTo(tile number), then run(offset, count)
+// for the samples inside rect, then the cancel test.
+template <class Switch, class Run>
+void WalkTiles(IRect rect, const DataChannel& channel, ProgressData* progress, Switch&& switchTo, Run&& run)
+{
+    rect = rect.intersected(IRect(0, 0, channel.width(), channel.height()));
+    if (rect.isEmpty())
+        return;
+    const int tx0 = rect.left / kTile, tx1 = (rect.right + kTile - 1) / kTile;
+    const int ty0 = rect.top / kTile, ty1 = (rect.bottom + kTile - 1) / kTile;
+    const DataStorage::ProgressStage stage(progress);
+    if (progress) {
+        const QMutexLocker lock(&progress->mutex);
+        progress->total = (tx1 - tx0) * (ty1 - ty0);
+        progress->done = 0;
+    }
+    for (int ty = ty0; ty < ty1; ++ty)
+        for (int tx = tx0; tx < tx1; ++tx) {
+            if (progress)
+                progress->step();
+            switchTo(ty * channel.tilesX() + tx);
+            const int x0 = std::max(rect.left, tx * kTile) - tx * kTile;
+            const int x1 = std::min(rect.right, tx * kTile + kTile) - tx * kTile;
+            const int y0 = std::max(rect.top, ty * kTile) - ty * kTile;
+            const int y1 = std::min(rect.bottom, ty * kTile + kTile) - ty * kTile;
+            if (x0 == 0 && x1 == kTile)
+                run(y0 * kTile, kTile * (y1 - y0));
+            else
+                for (int y = y0; y < y1; ++y)
+                    run(y * kTile + x0, x1 - x0);
+            if (DataStorage::isCancelled(progress))
+                return;
+        }
+}
+
+inline float Clamp01(float v)
+{
+    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; // NaN gives 0
+}
+
+inline void Apply3(const std::array<float, 9>& m, float& r, float& g, float& b)
+{
+    const float x = r, y = g, z = b;
+    r = m[0] * x + m[1] * y + m[2] * z;
+    g = m[3] * x + m[4] * y + m[5] * z;
+    b = m[6] * x + m[7] * y + m[8] * z;
+}
+
+// Write cursors on Red, Green and Blue; empty when one is missing.
+std::vector<DataChannel::TileReadWrite> RgbCursors(PixelPlane& plane)
+{
+    std::vector<DataChannel::TileReadWrite> cursors;
+    if (!plane.hasChannel(ChannelId_Red) || !plane.hasChannel(ChannelId_Green)
+        || !plane.hasChannel(ChannelId_Blue))
+        return cursors;
+    for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue})
+        if (plane.channelType(id) != DataStorage::ChannelType_Float)
+            return cursors;
+    cursors.reserve(3);
+    for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue})
+        cursors.emplace_back(*plane.channelForWrite(id));
+    return cursors;
+}
+
+void ReleaseReversed(std::vector<DataChannel::TileReadWrite>& cursors)
+{
+    for (auto it = cursors.rbegin(); it != cursors.rend(); ++it)
+        it->release();
+}
+
+} // namespace
+
+template <int Rows, int Columns>
+std::array<float, Rows * Columns> MatrixCoefficients(const DataStorage::RawMatrix& m)
+{
+    std::array<float, Rows * Columns> c{};
+    for (int i = 0; i < Rows && i < m.height(); ++i)
+        for (int j = 0; j < Columns && j < m.width(); ++j)
+            c[std::size_t(i * Columns + j)] = float(m.at(j, i));
+    return c;
+}
+
+template std::array<float, 9> MatrixCoefficients<3, 3>(const DataStorage::RawMatrix&);
+template std::array<float, 12> MatrixCoefficients<3, 4>(const DataStorage::RawMatrix&);
+
+// ---- processors ----
+
+void ProcessingWhiteBalance::process1(void* out, const void* in1, const ISize& size, int)
+{
+    float* o = static_cast<float*>(out);
+    const float* in = static_cast<const float*>(in1);
+    ForEachRun(size, [&](int offset, int count) {
+        for (int i = offset; i < offset + count; ++i)
+            o[i] = in[i] * factor_;
+    });
+}
+
+void ProcessingToneCurve::process1(void* out, const void* in1, const ISize& size, int)
+{
+    float* o = static_cast<float*>(out);
+    const float* in = static_cast<const float*>(in1);
+    ForEachRun(size, [&](int offset, int count) {
+        for (int i = offset; i < offset + count; ++i)
+            o[i] = table_->Interpolate(Clamp01(in[i]));
+    });
+}
+
+ProcessingGamma::ProcessingGamma(const DataStorage::raw_1d_function& encoding, unsigned intervals)
+    : table_(intervals)
+{
+    table_.Fill(encoding);
+}
+
+ProcessingGamma::~ProcessingGamma() = default;
+
+void ProcessingGamma::process1(void* out, const void* in1, const ISize& size, int)
+{
+    std::uint16_t* o = static_cast<std::uint16_t*>(out);
+    const float* in = static_cast<const float*>(in1);
+    ForEachRun(size, [&](int offset, int count) {
+        for (int i = offset; i < offset + count; ++i) {
+            const float y = table_.Interpolate(in[i]);
+            o[i] = y < 0.0f ? 0 : y > 1.0f ? 65535 : std::uint16_t(y * 65535.0f);
+        }
+    });
+}
+
+template <int InputType>
+void ProcessingLinearize<InputType>::process1(void* out, const void* in1, const ISize& size, int)
+{
+    using Input = std::conditional_t<InputType == -2, std::uint16_t, float>;
+    float* o = static_cast<float*>(out);
+    const Input* in = static_cast<const Input*>(in1);
+    const std::size_t n = table_ ? table_->size() : 0;
+    ForEachRun(size, [&](int offset, int count) {
+        for (int i = offset; i < offset + count; ++i) {
+            if (n == 0) {
+                o[i] = 0.0f;
+                continue;
+            }
+            std::size_t index;
+            if constexpr (InputType == -2) {
+                index = std::min<std::size_t>(in[i], n - 1);
+            } else {
+                // Compared as floats before any conversion: NaN and negative
+                // values take the first entry, large ones the last.
+                const float v = in[i];
+                index = v >= float(n - 1) ? n - 1 : v > 0.0f ? std::size_t(v) : 0;
+            }
+            const float value = (*table_)[index] - offset_;
+            o[i] = value > 0.0f ? value : 0.0f;
+        }
+    });
+}
+
+template class ProcessingLinearize<-2>;
+template class ProcessingLinearize<-3>;
+
+// ---- tile workers ----
+
+MatrixTileWorker3::MatrixTileWorker3(PixelPlane& plane, const DataStorage::RawMatrix& m)
+    : MatrixTileWorker3(plane, m, false)
+{}
+
+MatrixTileWorker3::MatrixTileWorker3(PixelPlane& plane, const DataStorage::RawMatrix& m, bool clamped)
+    : cursors_(RgbCursors(plane)), m_(MatrixCoefficients<3, 3>(m)), clamped_(clamped)
+{}
+
+MatrixTileWorker3::~MatrixTileWorker3()
+{
+    ReleaseReversed(cursors_);
+}
+
+void MatrixTileWorker3::Run(const IRect& rect, ProgressData* progress)
+{
+    if (cursors_.empty())
+        return;
+    WalkTiles(
+        rect, *cursors_[0].channel(), progress,
+        [&](int tile) {
+            for (DataChannel::TileReadWrite& c : cursors_)
+                c.switchTo(tile);
+        },
+        [&](int offset, int count) {
+            float* r = cursors_[0].dataAs<float>() + offset;
+            float* g = cursors_[1].dataAs<float>() + offset;
+            float* b = cursors_[2].dataAs<float>() + offset;
+            for (int i = 0; i < count; ++i) {
+                Apply3(m_, r[i], g[i], b[i]);
+                if (clamped_) {
+                    r[i] = Clamp01(r[i]);
+                    g[i] = Clamp01(g[i]);
+                    b[i] = Clamp01(b[i]);
+                }
+            }
+        });
+}
+
+MatrixTileWorker4To3::MatrixTileWorker4To3(const PixelPlane& src, PixelPlane& dst, const DataStorage::RawMatrix& m)
+    : m_(MatrixCoefficients<3, 4>(m))
+{
+    const ChannelId in[4] = {ChannelId_Green, ChannelId_Cyan,
+                             ChannelId_Magenta, ChannelId_Yellow};
+    for (ChannelId id : in)
+        if (src.channelType(id) != DataStorage::ChannelType_Float)
+            return;
+    if (src.size() != dst.size())
+        return;
+    targets_ = RgbCursors(dst);
+    if (targets_.empty())
+        return;
+    sources_.reserve(4);
+    for (ChannelId id : in)
+        sources_.emplace_back(*src.channel(id));
+}
+
+MatrixTileWorker4To3::~MatrixTileWorker4To3()
+{
+    ReleaseReversed(targets_);
+}
+
+void MatrixTileWorker4To3::Run(const IRect& rect, ProgressData* progress)
+{
+    if (sources_.empty() || targets_.empty())
+        return;
+    WalkTiles(
+        rect, *targets_[0].channel(), progress,
+        [&](int tile) {
+            for (DataChannel::TileReadOnly& c : sources_)
+                c.switchTo(tile);
+            for (DataChannel::TileReadWrite& c : targets_)
+                c.switchTo(tile);
+        },
+        [&](int offset, int count) {
+            const float* g = sources_[0].dataAs<float>() + offset;
+            const float* c = sources_[1].dataAs<float>() + offset;
+            const float* mg = sources_[2].dataAs<float>() + offset;
+            const float* y = sources_[3].dataAs<float>() + offset;
+            float* out[3] = {targets_[0].dataAs<float>() + offset, targets_[1].dataAs<float>() + offset,
+                             targets_[2].dataAs<float>() + offset};
+            for (int i = 0; i < count; ++i)
+                for (int k = 0; k < 3; ++k)
+                    out[k][i] = m_[k * 4] * g[i] + m_[k * 4 + 1] * c[i] + m_[k * 4 + 2] * mg[i] + m_[k * 4 + 3] * y[i];
+        });
+}
+
+HighlightTileWorker::HighlightTileWorker(PixelPlane& plane, const DataStorage::RawMatrix& m)
+    : m_(MatrixCoefficients<3, 3>(m)), inverse_(MatrixCoefficients<3, 3>(DataStorage::MatrixInvert(m)))
+{
+    cursors_ = RgbCursors(plane);
+}
+
+HighlightTileWorker::~HighlightTileWorker()
+{
+    ReleaseReversed(cursors_);
+}
+
+void HighlightTileWorker::RollOff(float rgb[3], const std::array<float, 9>& m, const std::array<float, 9>& inverse)
+{
+    const float s = rgb[0] * rgb[0] + rgb[1] * rgb[1] + rgb[2] * rgb[2];
+    if (!(s > 1.5f))
+        return;
+    const float t = s - 1.5f;
+    rgb[1] *= t / 1.5f + 1.0f;
+    const float k = 1.0f / (0.5f * t * t + 1.0f);
+    Apply3(m, rgb[0], rgb[1], rgb[2]);
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = 4.0f - (4.0f - rgb[i]) * k;
+    Apply3(inverse, rgb[0], rgb[1], rgb[2]);
+}
+
+void HighlightTileWorker::Run(const IRect& rect, ProgressData* progress)
+{
+    if (cursors_.empty())
+        return;
+    WalkTiles(
+        rect, *cursors_[0].channel(), progress,
+        [&](int tile) {
+            for (DataChannel::TileReadWrite& c : cursors_)
+                c.switchTo(tile);
+        },
+        [&](int offset, int count) {
+            float* r = cursors_[0].dataAs<float>() + offset;
+            float* g = cursors_[1].dataAs<float>() + offset;
+            float* b = cursors_[2].dataAs<float>() + offset;
+            for (int i = 0; i < count; ++i) {
+                float p[3] = {r[i], g[i], b[i]};
+                RollOff(p, m_, inverse_);
+                r[i] = p[0];
+                g[i] = p[1];
+                b[i] = p[2];
+            }
+        });
+}
+
+} // namespace Ilvex::Document::FileFormat

@@ -550,6 +550,44 @@ TEST(TiffJpegCodec, TwelveBitGrayWidthEightHasTwelveBytesPerRow)
     EXPECT_EQ(d.codec->FrameRowBytes(), 12u);
 }
 
+// FillOrder 2: every byte of the entropy-coded segment (stuffing and
+// restart markers included) is stored bit-reversed; the marker segments
+// before it are not. A short APP0 (no JFIF) is skipped and changes nothing.
+TEST(TiffJpegCodec, FillOrderTwoAndShortApp0DecodeAsThePlainStream)
+{
+    JpegTest::Frame f = WriterFrame(8, 3, 2, 2, 40, 32);
+    f.restartInterval = 2;
+    const JpegTest::Encoded e = JpegTest::Encode(f, WriterSamples(8));
+    const std::int64_t ask = 40 * 3 * 32;
+    const StripDecode plain = DecodeStrip(WrapStrip(e.stream, 40, 32, 3, 8, 6), ask);
+    ASSERT_EQ(plain.got, ask);
+
+    const int scanAt = e.stream.indexOf("\xFF\xDA");
+    const int dataAt = scanAt + 2 + ((std::uint8_t(e.stream[scanAt + 2]) << 8) | std::uint8_t(e.stream[scanAt + 3]));
+    QByteArray reversed = e.stream;
+    for (int i = dataAt; i < reversed.size(); ++i) {
+        std::uint8_t b = std::uint8_t(reversed[i]), r = 0;
+        for (int k = 0; k < 8; ++k)
+            r = std::uint8_t(r | (((b >> k) & 1) << (7 - k)));
+        reversed[i] = char(r);
+    }
+    const StripDecode fill2 =
+        DecodeStrip(WrapStrip(reversed, 40, 32, 3, 8, 6, 7, {Num(266, {2}, TiffTest::Short)}), ask);
+    EXPECT_EQ(fill2.got, ask);
+    EXPECT_EQ(fill2.bytes, plain.bytes);
+
+    QByteArray shortApp0 = e.stream;
+    shortApp0.insert(2, QByteArray("\xFF\xE0\x00\x08JFIF\0\1", 10));
+    const StripDecode app0 = DecodeStrip(WrapStrip(shortApp0, 40, 32, 3, 8, 6), ask);
+    EXPECT_EQ(app0.got, ask);
+    EXPECT_EQ(app0.bytes, plain.bytes);
+    // The same segment at full length marks the stream JFIF: still YCbCr.
+    QByteArray longApp0 = e.stream;
+    longApp0.insert(2, QByteArray("\xFF\xE0\x00\x10JFIF\0\1\1\0\0\1\0\1\0\0", 18));
+    const StripDecode app0Long = DecodeStrip(WrapStrip(longApp0, 40, 32, 3, 8, 2), ask);
+    EXPECT_EQ(app0Long.bytes, plain.bytes);
+}
+
 // ---------------------------------------------------------------------------
 // Refusals: nothing is delivered, nothing is written.
 

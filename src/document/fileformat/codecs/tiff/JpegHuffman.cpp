@@ -170,7 +170,7 @@ std::uint32_t TiffJpegCodec::ReceiveBits(int n)
     return (bitBuffer_ >> bitCount_) & ((std::uint32_t(1) << n) - 1);
 }
 
-void TiffJpegCodec::DecodeBlock(std::int16_t coefficients[64], int component)
+int TiffJpegCodec::DecodeBlock(std::int16_t coefficients[64], int component)
 {
     const HuffmanTreeData* dc = dcFor_[std::size_t(component)];
     const HuffmanTreeData* ac = acFor_[std::size_t(component)];
@@ -187,11 +187,12 @@ void TiffJpegCodec::DecodeBlock(std::int16_t coefficients[64], int component)
     coefficients[0] = predictor;
 
     int k = 1;
+    int last = 0;
     for (;;) {
         const std::uint8_t rs = DecodeSymbol(*ac);
         if (rs == 0) {
             std::fill(coefficients + k, coefficients + 64, std::int16_t(0));
-            return;
+            return last;
         }
         const int r = rs >> 4;
         const int size = rs & 15;
@@ -201,8 +202,10 @@ void TiffJpegCodec::DecodeBlock(std::int16_t coefficients[64], int component)
             k = std::min(k + r, 63);
         }
         coefficients[k] = std::int16_t(Extend(ReceiveBits(size), size));
+        if (coefficients[k] != 0)
+            last = k;
         if (k == 63)
-            return;
+            return last;
         ++k;
     }
 }

@@ -104,34 +104,69 @@ inline void AddScaledRow(float acc[8], float w, const float row[8])
 #endif
 }
 
+// Natural position of each zigzag index.
+struct Natural {
+    std::uint8_t at[64];
+    Natural()
+    {
+        for (int n = 0; n < 64; ++n)
+            at[kZigzag[n]] = std::uint8_t(n);
+    }
+};
+const Natural kNatural;
+
 // The separable inverse DCT as a direct matrix product in single precision:
 // rows first, then columns, each sum taken in increasing frequency. Zero
-// terms are left out, which changes no sum.
-void InverseDct(const std::int16_t coefficients[64], const std::uint16_t quant[64], float out[64])
+// terms are left out, which changes no sum; along one row of the block the
+// zigzag order visits the frequencies in increasing order, so walking the
+// coefficients in zigzag order keeps every row's order. `last` is the last
+// zigzag index that may be non-zero.
+void InverseDct(const std::int16_t coefficients[64], int last, const std::uint16_t quant[64], float out[64])
 {
-    float f[64];
-    bool rowUsed[8];
-    for (int n = 0; n < 64; ++n)
-        f[n] = float(std::int32_t(coefficients[kZigzag[n]]) * std::int32_t(quant[kZigzag[n]]));
-    float g[64];
-    for (int v = 0; v < 8; ++v) {
-        float* acc = g + 8 * v;
-        std::fill(acc, acc + 8, 0.0f);
-        rowUsed[v] = false;
-        for (int u = 0; u < 8; ++u) {
-            const float w = f[8 * v + u];
-            if (w != 0.0f) {
-                AddScaledRow(acc, w, kBasis.tt[u]);
-                rowUsed[v] = true;
-            }
-        }
+    if (last == 0) {
+        // Only the DC term: every sample is T[y][0] (T[x][0] F).
+        const float dc = float(std::int32_t(coefficients[0]) * std::int32_t(quant[0]));
+        const float value = kBasis.t[0][0] * (dc * kBasis.tt[0][0]);
+        std::fill(out, out + 64, value);
+        return;
     }
+    float g[64];
+    std::uint8_t rowUsed = 0;
+    for (int k = 0; k <= last; ++k) {
+        if (coefficients[k] == 0)
+            continue;
+        const int n = kNatural.at[k];
+        const int v = n >> 3;
+        float* acc = g + 8 * v;
+        if (!(rowUsed & (1 << v))) {
+            std::fill(acc, acc + 8, 0.0f);
+            rowUsed = std::uint8_t(rowUsed | (1 << v));
+        }
+        const float w = float(std::int32_t(coefficients[k]) * std::int32_t(quant[k]));
+        AddScaledRow(acc, w, kBasis.tt[n & 7]);
+    }
+    int used[8];
+    int m = 0;
+    for (int v = 0; v < 8; ++v)
+        if (rowUsed & (1 << v))
+            used[m++] = v;
     for (int y = 0; y < 8; ++y) {
+#if defined(__SSE2__)
+        __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+        for (int j = 0; j < m; ++j) {
+            const int v = used[j];
+            const __m128 w = _mm_set1_ps(kBasis.t[y][v]);
+            lo = _mm_add_ps(lo, _mm_mul_ps(w, _mm_loadu_ps(g + 8 * v)));
+            hi = _mm_add_ps(hi, _mm_mul_ps(w, _mm_loadu_ps(g + 8 * v + 4)));
+        }
+        _mm_storeu_ps(out + 8 * y, lo);
+        _mm_storeu_ps(out + 8 * y + 4, hi);
+#else
         float* acc = out + 8 * y;
         std::fill(acc, acc + 8, 0.0f);
-        for (int v = 0; v < 8; ++v)
-            if (rowUsed[v])
-                AddScaledRow(acc, kBasis.t[y][v], g + 8 * v);
+        for (int j = 0; j < m; ++j)
+            AddScaledRow(acc, kBasis.t[y][used[j]], g + 8 * used[j]);
+#endif
     }
 }
 
@@ -515,8 +550,8 @@ void TiffJpegCodec::DecodeMcu(std::uint32_t mcu)
     for (std::uint32_t c = 0; c < components_; ++c) {
         const std::array<std::uint16_t, 64>& quant = quantTables_[std::size_t(selectors_[c])];
         for (Block& block : componentBlocks_[c]) {
-            DecodeBlock(coefficients, int(c));
-            InverseDct(coefficients, quant.data(), block.data());
+            const int last = DecodeBlock(coefficients, int(c));
+            InverseDct(coefficients, last, quant.data(), block.data());
         }
     }
     WriteMcu(mcu);
@@ -527,72 +562,53 @@ void TiffJpegCodec::WriteMcu(std::uint32_t mcu)
     const std::uint32_t d = 8 * hmax_;
     const std::uint32_t rows = 8 * vmax_;
     const std::uint32_t n = components_;
-    const float shift = levelShift_;
-    const float top = float(maxSample_);
-    const std::uint32_t maxSample = maxSample_;
-    const auto clamp = [shift, top](float s) {
-        return std::uint32_t(std::min(std::max(s + shift, 0.0f), top));
-    };
     const std::uint32_t h0 = hFactors_[0];
+    const bool twelve = precision_ == 12;
+    const std::uint32_t count = d * n;
+    const bool convert = n == 3 ? !keepRgb_ : n == 4 && ycck_;
     // Chroma column of each MCU column.
     std::uint8_t chromaX[32];
     for (std::uint32_t x = 0; x < d; ++x)
         chromaX[x] = std::uint8_t(x / hmax_);
-    const bool twelve = precision_ == 12;
-    const std::uint32_t count = d * n;
 
+    // One MCU row of each component at full resolution, then each output
+    // channel of it.
+    alignas(16) float in[4][32];
+    alignas(16) std::uint32_t outs[4][32];
     std::uint16_t samples[4 * 32];
     for (std::uint32_t y = 0; y < rows; ++y) {
-        // The row's 8 samples in each luma-sized block across.
-        const float* luma[4];
-        const float* fourth[4] = {nullptr, nullptr, nullptr, nullptr};
         for (std::uint32_t bx = 0; bx < h0; ++bx) {
-            luma[bx] = componentBlocks_[0][(y >> 3) * h0 + bx].data() + (y & 7) * 8;
+            std::memcpy(in[0] + 8 * bx, componentBlocks_[0][(y >> 3) * h0 + bx].data() + (y & 7) * 8,
+                        8 * sizeof(float));
             if (n == 4)
-                fourth[bx] = componentBlocks_[3][(y >> 3) * h0 + bx].data() + (y & 7) * 8;
+                std::memcpy(in[3] + 8 * bx, componentBlocks_[3][(y >> 3) * h0 + bx].data() + (y & 7) * 8,
+                            8 * sizeof(float));
         }
-        std::uint8_t* dst8 = band_.data() + y * bandRowLength_ + std::size_t(mcu) * count;
-        const auto put = [&](std::uint32_t i, std::uint32_t v) {
-            if (twelve)
-                samples[i] = std::uint16_t(v);
-            else
-                dst8[i] = std::uint8_t(v);
-        };
-        if (n == 1) {
-            for (std::uint32_t x = 0; x < d; ++x)
-                put(x, clamp(luma[x >> 3][x & 7]));
-        } else {
+        if (n >= 3) {
             const float* cbRow = componentBlocks_[1][0].data() + (y / vmax_) * 8;
             const float* crRow = componentBlocks_[2][0].data() + (y / vmax_) * 8;
-            const bool convert = n == 3 ? !keepRgb_ : ycck_;
             for (std::uint32_t x = 0; x < d; ++x) {
-                const std::uint32_t i = x * n;
-                const float y0 = luma[x >> 3][x & 7];
-                const float cb = cbRow[chromaX[x]];
-                const float cr = crRow[chromaX[x]];
-                if (convert) {
-                    const std::uint32_t r = clamp(y0 + 1.402f * cr);
-                    const std::uint32_t g = clamp((cb * -0.34414f + y0) + cr * -0.71414f);
-                    const std::uint32_t b = clamp(y0 + 1.772f * cb);
-                    if (n == 3) {
-                        put(i, r);
-                        put(i + 1, g);
-                        put(i + 2, b);
-                    } else {
-                        put(i, maxSample - r);
-                        put(i + 1, maxSample - g);
-                        put(i + 2, maxSample - b);
-                    }
-                } else {
-                    put(i, clamp(y0));
-                    put(i + 1, clamp(cb));
-                    put(i + 2, clamp(cr));
-                }
-                if (n == 4)
-                    put(i + 3, clamp(fourth[x >> 3][x & 7]));
+                in[1][x] = cbRow[chromaX[x]];
+                in[2][x] = crRow[chromaX[x]];
             }
         }
+        if (convert) {
+            ConvertRow(in[0], in[1], in[2], d, outs[0], outs[1], outs[2]);
+            if (n == 4)
+                for (std::uint32_t x = 0; x < d; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        outs[c][x] = maxSample_ - outs[c][x];
+        } else {
+            for (std::uint32_t c = 0; c < std::min<std::uint32_t>(n, 3); ++c)
+                ClampRow(in[c], d, outs[c]);
+        }
+        if (n == 4)
+            ClampRow(in[3], d, outs[3]);
+
         if (twelve) {
+            for (std::uint32_t x = 0; x < d; ++x)
+                for (std::uint32_t c = 0; c < n; ++c)
+                    samples[x * n + c] = std::uint16_t(outs[c][x]);
             std::uint8_t* dst = band_.data() + y * bandRowLength_ + std::size_t(mcu) * count * 3 / 2;
             for (std::uint32_t i = 0; i + 1 < count; i += 2, dst += 3) {
                 const std::uint16_t a = samples[i];
@@ -601,8 +617,65 @@ void TiffJpegCodec::WriteMcu(std::uint32_t mcu)
                 dst[1] = std::uint8_t(((a & 0xF) << 4) | (b >> 8));
                 dst[2] = std::uint8_t(b & 0xFF);
             }
+        } else {
+            std::uint8_t* dst = band_.data() + y * bandRowLength_ + std::size_t(mcu) * count;
+            if (n == 3) {
+                for (std::uint32_t x = 0; x < d; ++x, dst += 3) {
+                    dst[0] = std::uint8_t(outs[0][x]);
+                    dst[1] = std::uint8_t(outs[1][x]);
+                    dst[2] = std::uint8_t(outs[2][x]);
+                }
+            } else {
+                for (std::uint32_t x = 0; x < d; ++x)
+                    for (std::uint32_t c = 0; c < n; ++c)
+                        *dst++ = std::uint8_t(outs[c][x]);
+            }
         }
     }
+}
+
+// clamp(s) = min(max sample, trunc(max(s + level shift, 0))), four at a time.
+void TiffJpegCodec::ClampRow(const float* in, std::uint32_t count, std::uint32_t* out) const
+{
+    const float shift = levelShift_;
+    const float top = float(maxSample_);
+#if defined(__SSE2__)
+    const __m128 vShift = _mm_set1_ps(shift), vTop = _mm_set1_ps(top), zero = _mm_setzero_ps();
+    for (std::uint32_t x = 0; x < count; x += 4) {
+        const __m128 s = _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_loadu_ps(in + x), vShift), zero), vTop);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_cvttps_epi32(s));
+    }
+#else
+    for (std::uint32_t x = 0; x < count; ++x)
+        out[x] = std::uint32_t(std::min(std::max(in[x] + shift, 0.0f), top));
+#endif
+}
+
+// R = Y + 1.402 Cr, G = (Cb -0.34414 + Y) + Cr -0.71414, B = Y + 1.772 Cb,
+// each clamped; four pixels at a time, every lane in that order.
+void TiffJpegCodec::ConvertRow(const float* luma, const float* cb, const float* cr, std::uint32_t count,
+                               std::uint32_t* r, std::uint32_t* g, std::uint32_t* b) const
+{
+    alignas(16) float rf[32], gf[32], bf[32];
+#if defined(__SSE2__)
+    const __m128 kR = _mm_set1_ps(1.402f), kGb = _mm_set1_ps(-0.34414f), kGr = _mm_set1_ps(-0.71414f),
+                 kB = _mm_set1_ps(1.772f);
+    for (std::uint32_t x = 0; x < count; x += 4) {
+        const __m128 y = _mm_loadu_ps(luma + x), u = _mm_loadu_ps(cb + x), v = _mm_loadu_ps(cr + x);
+        _mm_store_ps(rf + x, _mm_add_ps(y, _mm_mul_ps(kR, v)));
+        _mm_store_ps(gf + x, _mm_add_ps(_mm_add_ps(_mm_mul_ps(u, kGb), y), _mm_mul_ps(v, kGr)));
+        _mm_store_ps(bf + x, _mm_add_ps(y, _mm_mul_ps(kB, u)));
+    }
+#else
+    for (std::uint32_t x = 0; x < count; ++x) {
+        rf[x] = luma[x] + 1.402f * cr[x];
+        gf[x] = (cb[x] * -0.34414f + luma[x]) + cr[x] * -0.71414f;
+        bf[x] = luma[x] + 1.772f * cb[x];
+    }
+#endif
+    ClampRow(rf, count, r);
+    ClampRow(gf, count, g);
+    ClampRow(bf, count, b);
 }
 
 } // namespace Ilvex::Document::FileFormat::Codecs

@@ -55,10 +55,11 @@ public:
     // Entropy decoding, public for the tests. The next symbol of the table,
     // the next n (0..16) bits, and one block of 64 zigzag-ordered
     // coefficients of component c ("Damaged file!" for a missing table or a
-    // DC size above 16).
+    // DC size above 16); returns the last zigzag index holding a non-zero AC
+    // coefficient, 0 when there is none.
     std::uint8_t DecodeSymbol(const HuffmanTreeData& table);
     std::uint32_t ReceiveBits(int n);
-    void DecodeBlock(std::int16_t coefficients[64], int component);
+    int DecodeBlock(std::int16_t coefficients[64], int component);
 
 private:
     using Block = std::array<float, 64>;
@@ -81,6 +82,9 @@ private:
     void DecodeMcuRow();
     void DecodeMcu(std::uint32_t mcu);
     void WriteMcu(std::uint32_t mcu);
+    void ClampRow(const float* in, std::uint32_t count, std::uint32_t* out) const;
+    void ConvertRow(const float* luma, const float* cb, const float* cr, std::uint32_t count, std::uint32_t* r,
+                    std::uint32_t* g, std::uint32_t* b) const;
 
     std::uint32_t maxSample_ = 255;
     float levelShift_ = 128.5f;

@@ -101,21 +101,25 @@ inline std::int32_t Extend(std::uint32_t v, int s)
 
 } // namespace
 
-std::uint8_t TiffJpegCodec::NextRawByte()
+void TiffJpegCodec::RefillChunk()
 {
-    if (chunkPos_ == chunkEnd_) {
-        if (chunk_.size() < kChunkBytes)
-            chunk_.resize(kChunkBytes);
-        const std::int64_t got = stream_->ReadBytes(chunk_.data(), std::int64_t(chunk_.size()));
-        if (got <= 0)
-            ThrowFileFormatError("Read error!");
-        chunkPos_ = 0;
-        chunkEnd_ = std::size_t(got);
-    }
+    if (chunk_.size() < kChunkBytes)
+        chunk_.resize(kChunkBytes);
+    const std::int64_t got = stream_->ReadBytes(chunk_.data(), std::int64_t(chunk_.size()));
+    if (got <= 0)
+        ThrowFileFormatError("Read error!");
+    chunkPos_ = 0;
+    chunkEnd_ = std::size_t(got);
+}
+
+inline std::uint8_t TiffJpegCodec::NextRawByte()
+{
+    if (chunkPos_ == chunkEnd_) [[unlikely]]
+        RefillChunk();
     return chunk_[chunkPos_++];
 }
 
-std::uint8_t TiffJpegCodec::FetchByte()
+inline std::uint8_t TiffJpegCodec::FetchByte()
 {
     for (;;) {
         const std::uint8_t b = byteMap[NextRawByte()];

@@ -79,6 +79,7 @@ private:
 
     std::uint8_t FetchByte();
     std::uint8_t NextRawByte();
+    void RefillChunk();
     void DecodeMcuRow();
     void DecodeMcu(std::uint32_t mcu);
     void WriteMcu(std::uint32_t mcu);

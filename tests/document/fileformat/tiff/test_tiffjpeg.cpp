@@ -757,6 +757,53 @@ TEST(TiffJpegCodec, FramesUnlikeTheDirectoryStayInsideTheRequest)
     }
 }
 
+// Damaged streams: bytes changed, cut or marker bytes put in, header and
+// entropy data alike. Every decode stays inside the request (DecodeStrip
+// checks guard bytes after it) and throws nothing.
+TEST(TiffJpegCodec, DamagedStreamsStayInsideTheRequest)
+{
+    std::vector<std::pair<QByteArray, int>> streams; // stream, spp
+    {
+        JpegTest::Frame f = WriterFrame(8, 3, 2, 2, 24, 20);
+        f.restartInterval = 1;
+        streams.push_back({JpegTest::Encode(f, WriterSamples(8)).stream, 3});
+        JpegTest::Frame g = WriterFrame(12, 1, 1, 1, 16, 12);
+        streams.push_back({JpegTest::Encode(g, WriterSamples(12)).stream, 1});
+        JpegTest::Frame k = WriterFrame(8, 4, 2, 1, 20, 10);
+        k.adobe = 2;
+        streams.push_back({JpegTest::Encode(k, WriterSamples(8)).stream, 4});
+    }
+    std::uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const char markers[] = {'\xFF', '\xD8', '\xC0', '\xC2', '\xC4', '\xDA', '\xDB', '\xDD', '\xD0', '\xD9', '\x00'};
+    for (int round = 0; round < 3000; ++round) {
+        const auto& [base, spp] = streams[std::size_t(round) % streams.size()];
+        QByteArray s = base;
+        const int edits = 1 + int(next() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const int at = int(next() % std::uint32_t(s.size()));
+            switch (next() % 4) {
+            case 0: s[at] = char(next()); break;
+            case 1: s[at] = markers[next() % sizeof(markers)]; break;
+            case 2: s.insert(at, markers[next() % sizeof(markers)]); break;
+            default: s.truncate(std::max(at, 4)); break;
+            }
+        }
+        const int width = spp == 1 ? 16 : spp == 3 ? 24 : 20;
+        const int bits = spp == 1 ? 12 : 8;
+        const std::int64_t rowBytes = (std::int64_t(width) * spp * bits + 7) / 8;
+        const int rows = 20;
+        const QByteArray file = WrapStrip(s, width, rows, spp, bits, spp == 3 ? 6 : spp == 4 ? 5 : 1);
+        StripDecode d;
+        ASSERT_NO_THROW(d = DecodeStrip(file, rowBytes * rows)) << round;
+        ASSERT_LE(d.got, rowBytes * rows) << round;
+        ASSERT_GE(d.got, 0) << round;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Huffman decoding.
 

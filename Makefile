@@ -97,7 +97,7 @@ clean:
 # the input in $(FUZZ_DIR)/artifacts. The committed corpora are replayed by
 # `make test` (ctest fuzz_<target>_replay) without the fuzzer.
 FUZZ_DIR     ?= build-fuzz
-FUZZ_TARGETS := icc_profile host_link settings_xml log_rules path_elements blend_options history_script gradient_settings guideline_text ws_script step1_params gl_extensions qimage_plane palette_standard palette_extended gradient_library byte_stream codec_decode codec_roundtrip format_load tiff_directories exif_blob iptc_block window_settings ilvex_index ilvex_planes ilvex_layers ilvex_paths hdr ilvex_metadata chroma_settings jpeg webp bmp tga png preset lzw ilvex_load morphology raster_transform adjust_params adjust_presets layer_effects lut_files shape_layer polar_grid_json svg_xml svg_path svg_css svg_values svg_walk psd_paths tiff_directory tiff_direct raw_file raw_sensor text_layer
+FUZZ_TARGETS := icc_profile host_link settings_xml log_rules path_elements blend_options history_script gradient_settings guideline_text ws_script step1_params gl_extensions qimage_plane palette_standard palette_extended gradient_library byte_stream codec_decode codec_roundtrip format_load tiff_directories exif_blob iptc_block window_settings ilvex_index ilvex_planes ilvex_layers ilvex_paths hdr ilvex_metadata chroma_settings jpeg webp bmp tga png preset lzw ilvex_load morphology raster_transform adjust_params adjust_presets layer_effects lut_files shape_layer polar_grid_json svg_xml svg_path svg_css svg_values svg_walk psd_paths tiff_directory tiff_direct raw_file raw_sensor text_layer tiff_codecs tiff_encoders
 SECONDS      ?= 60
 
 .PHONY: fuzz fuzz-run $(addprefix fuzz-run-,$(FUZZ_TARGETS))

@@ -3,7 +3,8 @@
 # (strips and tiles, chunky and planar, both byte orders), and they agree
 # with what libtiff's tiffinfo reports; its PNGs hold the pixels ImageMagick
 # decodes, at 8 or 16 bits (float at 16); --reduce and --ifd pick pixels and directory; bad
-# command lines and damaged files are refused without an output file.
+# command lines and damaged files are refused without an output file;
+# LZW, deflate and PackBits files name their codec and load ImageMagick's pixels.
 # usage: test-tiffread.sh TIFFREAD
 tool=$1
 d=$(mktemp -d) || exit 1
@@ -56,6 +57,15 @@ convert -size 13x7 gradient:red-blue -define quantum:format=floating-point -dept
 pixels "32-bit float" "$d/float.tif" 16
 "$tool" "$d/rgb.tif" "$d/half.png" --reduce 2 || { echo "--reduce 2 failed"; exit 1; }
 [ "$(od -An -tu1 -j16 -N8 "$d/half.png" | tr -s ' ')" = " 0 0 0 9 0 0 0 5" ] || { echo "--reduce 2 size"; exit 1; }
+
+# Compressed files: --info names the codec, the pixels are ImageMagick's.
+for pair in "LZW:TiffLZWCodec" "Zip:TiffZipCodec" "RLE:TiffPackBitsCodec"; do
+    convert -size 23x11 gradient:red-blue -depth 8 -compress "${pair%%:*}" "$d/c.tif" || exit 1
+    "$tool" "$d/c.tif" --info > "$d/c.txt" || { echo "${pair%%:*}: tiffread failed"; exit 1; }
+    [ "$(field codec "$d/c.txt")" = "${pair#*:}" ] || { echo "${pair%%:*}: codec"; cat "$d/c.txt"; exit 1; }
+    pixels "${pair%%:*}" "$d/c.tif" 8
+done
+"$tool" "$d/rgb.tif" --info | grep -qx "codec: TiffCodec" || { echo "uncompressed codec"; exit 1; }
 
 # Two pages: --ifd 1 is the second.
 convert -size 7x5 xc:red -size 3x2 xc:blue -depth 8 -compress none "$d/pages.tif" || exit 1

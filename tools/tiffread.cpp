@@ -5,7 +5,8 @@
 //   tiffread IN.tif [OUT.png] [--ifd N] [--reduce R] [--info]
 // Without --ifd the directory the loader would choose is read; --ifd N takes
 // "/TMP/IFD<N>" instead. --reduce R (1 to 8) keeps every R-th pixel of every
-// R-th row. --info prints the fields, one "name: value" line each; OUT may
+// R-th row. --info prints the fields, one "name: value" line each, and the
+// codec installed for the directory ("codec: TiffLZWCodec"); OUT may
 // then be left out. Exit code 0 on success, 1 with the error text on stderr
 // when the file cannot be read or written, 2 for a malformed command line.
 
@@ -86,6 +87,18 @@ void PrintFields(const TiffFileStruct& t)
     out << "colorSpace: " << t.ColorSpaceId() << '\n';
 }
 
+// The codec the directory gets, or why it gets none.
+void PrintCodec(TiffFileStruct& t)
+{
+    QTextStream out(stdout);
+    try {
+        t.SetupCodec();
+        out << "codec: " << t.CodecName() << '\n';
+    } catch (const FileFormatError& e) {
+        out << "codec: none (" << e.Message() << ")\n";
+    }
+}
+
 // PNG holds at most 16 bits: float planes (0 to 1) are written at 16.
 DataStorage::PixelPlane Widened(const DataStorage::PixelPlane& plane)
 {
@@ -137,8 +150,10 @@ int main(int argc, char** argv)
             if (!tiff.DecodeDirectory(directory, 1))
                 return fail(QStringLiteral("Damaged file!"));
         }
-        if (info)
+        if (info) {
             PrintFields(tiff);
+            PrintCodec(tiff);
+        }
         if (args.files.size() < 2)
             return 0;
         ReadTiffIccProfile(tree, profile);

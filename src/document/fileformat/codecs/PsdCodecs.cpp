@@ -1,6 +1,7 @@
 #include "document/fileformat/codecs/PsdCodecs.h"
 
 #include "document/fileformat/codecs/CodecBytes.h"
+#include "document/fileformat/codecs/PackBitsCore.h"
 #include "document/fileformat/codecs/ZStream.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
@@ -21,54 +22,12 @@ PackBitsCodec::PackBitsCodec(BaseReadWrite* stream)
 
 std::int64_t PackBitsCodec::Decode(std::uint8_t* out, std::int64_t n)
 {
-    if (n <= 0)
-        return 0;
-    std::int64_t pos = 0;
-    while (pos < n) {
-        const auto header = std::int8_t(stream_->ReadByte());
-        if (header >= 0) {
-            const std::int64_t k = std::min<std::int64_t>(header + 1, n - pos);
-            if (stream_->ReadBytes(out + pos, k) != k)
-                ThrowFileFormatError("Read error!");
-            pos += k;
-        } else if (header != -128) {
-            const std::uint8_t value = stream_->ReadByte();
-            const std::int64_t k = std::min<std::int64_t>(1 - header, n - pos);
-            std::memset(out + pos, value, std::size_t(k));
-            pos += k;
-        }
-    }
-    return n;
+    return PackBitsDecode(*stream_, out, n);
 }
 
 std::int64_t PackBitsCodec::Encode(const std::uint8_t* data, std::int64_t n)
 {
-    std::int64_t written = 0;
-    std::int64_t i = 0;
-    while (i < n) {
-        if (i == n - 1) {
-            written += stream_->WriteByte(0);
-            written += stream_->WriteByte(data[i]);
-            break;
-        }
-        if (data[i + 1] == data[i]) {
-            std::int64_t run = 1;
-            while (i + run < n && run < 128 && data[i + run] == data[i])
-                ++run;
-            written += stream_->WriteByte(std::uint8_t(257 - run));
-            written += stream_->WriteByte(data[i]);
-            i += run;
-            continue;
-        }
-        std::int64_t j = i + 1;
-        while (j < n && j - i < 128 && !(j + 1 < n && data[j + 1] == data[j]))
-            ++j;
-        const std::int64_t length = j - i;
-        written += stream_->WriteByte(std::uint8_t(length - 1));
-        written += stream_->WriteBytes(data + i, length);
-        i = j;
-    }
-    return written;
+    return PackBitsEncode(*stream_, data, n, packed_);
 }
 
 std::int64_t PackBitsCodec::ReadBytes(void* buffer, std::int32_t count)

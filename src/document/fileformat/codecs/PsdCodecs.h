@@ -34,6 +34,7 @@ private:
 
     std::vector<std::uint16_t> words_;
     std::vector<std::uint32_t> dwords_;
+    std::vector<std::uint8_t> packed_;
 };
 
 class ZipCodec : public BaseCodec {

@@ -367,7 +367,14 @@ int TiffFileStruct::ColorSpaceId() const
     case 5: return 3;
     case 8: return 4;
     case 32844: return samplesPerPixel == 1 ? 1 : 2;
-    case 6: return compression == 1 || compression == 5 || compression == 6 || compression == 7 ? 2 : 0;
+    case 6:
+        if (compression == 6 || compression == 7)
+            return 2;
+        // The YCbCr codecs convert 8-bit samples of three components, or
+        // luma alone; other layouts would load as black.
+        if ((compression == 1 || compression == 5) && bitsPerSample == 8)
+            return samplesPerPixel == 3 ? 2 : samplesPerPixel == 1 ? 1 : 0;
+        return 0;
     default: return 0;
     }
 }

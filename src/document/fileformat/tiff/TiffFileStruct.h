@@ -73,10 +73,14 @@ public:
     // zero!", "Image height is zero!", "Unsupported compression: %1" and
     // "Invalid bit depth!".
     bool DecodeDirectory(const ContainerNodePtr& directory, std::uint32_t defaultOrientation);
-    // Installs the codec of the decoded directory on the stream. For now
-    // only uncompressed data; every other scheme, and the floating-point
-    // predictor, throws "Unsupported compression: %1".
+    // Installs the codec of the decoded directory's Compression (and, for
+    // uncompressed and LZW data, PhotometricInterpretation 6) on the
+    // stream, replacing the previous one. A scheme without a codec yet, and
+    // the floating-point predictor, throws "Unsupported compression: %1".
     void SetupCodec();
+    // The class name of the codec installed on the stream ("TiffLZWCodec"),
+    // for tools and diagnostics.
+    QString CodecName() const;
     // ReadDirectories on a fresh tree, then the summary (sides exchanged for
     // orientations 5 to 8); true when both sides are non-zero.
     bool GetImageInfo(ImageInfo& info);
@@ -85,7 +89,9 @@ public:
     void ReadStdInfo(const ContainerNodePtr& root);
 
     // The colour-space id of the decoded directory: 1 gray, 2 RGB, 3 CMYK,
-    // 4 Lab, 0 for what no reader takes.
+    // 4 Lab, 0 for what no reader takes. YCbCr is RGB under JPEG; under no
+    // compression and LZW only 8-bit chunky samples of 3 (RGB) or 1 (luma
+    // alone: gray) convert, everything else gives 0.
     int ColorSpaceId() const;
 
     // Codec, then the reader of the depth into the plane, every r-th pixel

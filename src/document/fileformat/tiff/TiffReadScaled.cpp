@@ -1,4 +1,3 @@
-#include "document/fileformat/codecs/TiffCodec.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/metadata/ExifOrientation.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
@@ -8,17 +7,6 @@
 #include <memory>
 
 namespace Ilvex::Document::FileFormat {
-
-void TiffFileStruct::SetupCodec()
-{
-    // The floating-point predictor is not undone by any reader: taking its
-    // data as plain samples would load noise.
-    if (predictor == 3)
-        ThrowUnsupportedCompression(QCoreApplication::translate("FileFormat", "Floating point predictor"));
-    if (compression != 1 || photometric == 6)
-        ThrowUnsupportedCompression(QString::number(compression));
-    SetCodec(std::make_shared<Codecs::TiffCodec>(this));
-}
 
 void TiffFileStruct::ReadScaled(DataStorage::PixelPlane& plane, std::uint32_t reduction,
                                 DataStorage::BaseProgressData* progress)

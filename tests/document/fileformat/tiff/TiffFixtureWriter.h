@@ -41,6 +41,9 @@ struct Spec {
     bool bigEndian = false;
     bool fillOrder2 = false;
     std::uint16_t predictor = 1;
+    // libtiff's codec for the strips or tiles; with a compression other
+    // than 1 libtiff applies the predictor itself.
+    std::uint16_t compression = 1;
     // Red values, then green, then blue, 2^bits each when not empty.
     std::vector<std::uint16_t> colorMap;
 
@@ -141,7 +144,12 @@ inline QByteArray Write(const Spec& s, const Values& values)
     TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(s.samples));
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, s.photometric);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, std::uint16_t(s.planar ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG));
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, std::uint16_t(COMPRESSION_NONE));
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, s.compression);
+    if (s.compression != COMPRESSION_NONE && s.predictor != 1)
+        TIFFSetField(tif, TIFFTAG_PREDICTOR, s.predictor);
+    Spec packing = s;
+    if (s.compression != COMPRESSION_NONE)
+        packing.predictor = 1;
     TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, std::uint16_t(s.isFloat ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT));
     if (s.fillOrder2)
         TIFFSetField(tif, TIFFTAG_FILLORDER, std::uint16_t(FILLORDER_LSB2MSB));
@@ -161,7 +169,7 @@ inline QByteArray Write(const Spec& s, const Values& values)
         for (std::uint32_t p = 0; p < planes; ++p)
             for (std::uint32_t y = 0; y < s.height; y += s.tileLength)
                 for (std::uint32_t x = 0; x < s.width; x += s.tileWidth, ++tile) {
-                    auto bytes = PackChunk(s, values, p, x, y, s.tileWidth, s.tileLength);
+                    auto bytes = PackChunk(packing, values, p, x, y, s.tileWidth, s.tileLength);
                     if (TIFFWriteEncodedTile(tif, tile, bytes.data(), tmsize_t(bytes.size())) < 0)
                         throw std::runtime_error("TIFFWriteEncodedTile failed");
                 }
@@ -172,7 +180,7 @@ inline QByteArray Write(const Spec& s, const Values& values)
             for (std::uint32_t i = 0; i < strips; ++i) {
                 const std::uint32_t y = i * s.strip();
                 const std::uint32_t rows = std::min(s.strip(), s.height - y);
-                auto bytes = PackChunk(s, values, p, 0, y, s.width, rows);
+                auto bytes = PackChunk(packing, values, p, 0, y, s.width, rows);
                 if (TIFFWriteEncodedStrip(tif, p * strips + i, bytes.data(), tmsize_t(bytes.size())) < 0)
                     throw std::runtime_error("TIFFWriteEncodedStrip failed");
             }

@@ -571,6 +571,8 @@ TEST(TiffStruct, ColourSpaceIds)
                         {9, 3, 1, 0},     {10, 3, 1, 0},    {32803, 1, 1, 0}};
     QBuffer buffer;
     TiffFileStruct t(&buffer);
+    // YCbCr without JPEG converts 8-bit samples only.
+    t.bitsPerSample = 8;
     for (const Row& r : rows) {
         t.photometric = r.photometric;
         t.samplesPerPixel = r.samples;

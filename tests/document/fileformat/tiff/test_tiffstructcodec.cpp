@@ -284,7 +284,7 @@ QString Refusal(TiffFileStruct& tiff, bool read)
     return {};
 }
 
-TEST(TiffCodecChoice, UncompressedDataGetsTheBaseCodecEverythingElseIsRefused)
+TEST(TiffCodecChoice, UncompressedDataGetsTheBaseCodecTheFloatingPointPredictorIsRefused)
 {
     Fixture f(QByteArray(), true);
     EXPECT_EQ(Refusal(*f.tiff, false), QString());
@@ -295,9 +295,6 @@ TEST(TiffCodecChoice, UncompressedDataGetsTheBaseCodecEverythingElseIsRefused)
         const char* message;
     };
     const Row rows[] = {
-        {5, 1, 1, "Unsupported compression: 5"},
-        {32773, 2, 1, "Unsupported compression: 32773"},
-        {1, 6, 1, "Unsupported compression: 1"},
         {1, 1, 3, "Unsupported compression: Floating point predictor"},
         {8, 1, 3, "Unsupported compression: Floating point predictor"},
     };

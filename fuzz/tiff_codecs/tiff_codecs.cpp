@@ -1,0 +1,104 @@
+// Fuzz target: the TIFF strip and tile codecs behind the readers.
+// Structure-aware: the first 16 bytes choose the directory fields
+// (Compression and PhotometricInterpretation from the tables below, depth,
+// samples, sizes, strips or tiles, planar, predictor, FillOrder, byte order,
+// T4Options, YCbCr subsampling); the rest is the file, cut into as many
+// equal pieces as the read opens blocks, one offset each. The codec the
+// directory gets is installed and the rows decode under the fuzz pixel
+// limit; any outcome but a FileFormatError must give the full-size plane.
+
+#include "../FuzzQuiet.h"
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/stream/BaseReadWrite.h"
+#include "document/fileformat/tiff/TiffFileStruct.h"
+
+#include "datastorage/plane/PixelPlane.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace Ilvex;
+using namespace Ilvex::Document::FileFormat;
+
+namespace {
+
+constexpr std::size_t kHeader = 16;
+
+// The compressions the input chooses from; a scheme whose codec is missing
+// ends in "Unsupported compression". Add new schemes at the end.
+const std::uint32_t kCompressions[] = {1, 5, 8, 32946, 32773, 2, 3, 4, 32771, 6, 7, 32809, 34676, 34677};
+const std::uint32_t kPhotometrics[] = {0, 1, 2, 3, 5, 6, 8, 32844, 32845};
+const std::uint32_t kDepths[] = {1, 2, 4, 8, 12, 16, 32};
+const std::uint16_t kSubsampling[] = {1, 2, 4};
+
+template <class T, std::size_t N>
+const T& Pick(const T (&table)[N], std::uint8_t byte)
+{
+    return table[byte % N];
+}
+
+std::uint16_t Word(const std::uint8_t* p)
+{
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool quiet = (qInstallMessageHandler(FuzzSupport::QuietHandler), true);
+    (void)quiet;
+    if (size < kHeader)
+        return 0;
+    const std::uint8_t flags = data[2];
+    QByteArray file(reinterpret_cast<const char*>(data + kHeader), int(size - kHeader));
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    TiffFileStruct tiff(&buffer, flags & 1 ? BaseReadWrite::BigEndian : BaseReadWrite::LittleEndian);
+    tiff.compression = Pick(kCompressions, data[0]);
+    tiff.photometric = Pick(kPhotometrics, data[1]);
+    tiff.tiled = flags & 2;
+    tiff.planarConfig = flags & 4 ? 2 : 1;
+    if (flags & 8)
+        tiff.extraSamples = {2};
+    tiff.predictor = flags & 16 ? 2 : 1;
+    tiff.fillOrder = flags & 32 ? 2 : 1;
+    tiff.samplesPerPixel = 1 + data[3] % 4;
+    tiff.imageWidth = 1 + Word(data + 4) % 300;
+    tiff.imageLength = 1 + Word(data + 6) % 300;
+    tiff.rowsPerStrip = 1 + data[8] % 64;
+    tiff.tileWidth = 16u * (1 + data[9] % 4);
+    tiff.tileLength = 16u * (1 + (data[9] >> 2) % 4);
+    tiff.bitsPerSample = Pick(kDepths, data[10]);
+    tiff.t4Options = data[11] & 7;
+    tiff.ycbcrSubsamplingH = Pick(kSubsampling, data[12]);
+    tiff.ycbcrSubsamplingV = std::min(tiff.ycbcrSubsamplingH, Pick(kSubsampling, std::uint8_t(data[12] >> 2)));
+    if (tiff.photometric == 3)
+        for (std::uint32_t i = 0; i < (1u << std::min(tiff.bitsPerSample, 16u)); ++i)
+            tiff.colorMap.push_back({std::uint16_t(i * 97), std::uint16_t(i * 31), std::uint16_t(i * 7)});
+
+    const std::int64_t blocks = tiff.BlocksRead();
+    if (blocks <= 0 || blocks > 100000)
+        return 0;
+    const std::int64_t piece = std::max<std::int64_t>(1, file.size() / blocks);
+    for (std::int64_t i = 0; i < blocks; ++i)
+        tiff.blockOffsets.push_back(std::uint32_t(std::min<std::int64_t>(i * piece, file.size())));
+
+    DataStorage::PixelPlane plane;
+    try {
+        tiff.ReadScaled(plane, 1, nullptr);
+    } catch (const FileFormatError&) {
+        return 0;
+    }
+    if (std::uint32_t(plane.width()) != tiff.imageWidth || std::uint32_t(plane.height()) != tiff.imageLength) {
+        std::fprintf(stderr, "plane %dx%d, expected %ux%u\n", plane.width(), plane.height(), tiff.imageWidth,
+                     tiff.imageLength);
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// The PackBits scheme both the PSD and the TIFF codecs use: one call packs
+// or unpacks one unit (a row), nothing is carried to the next call.
+
+#include <cstdint>
+#include <vector>
+
+namespace Ilvex::Document::FileFormat {
+class BaseReadWrite;
+}
+
+namespace Ilvex::Document::FileFormat::Codecs {
+
+// Unpacks n bytes from the stream. The call ends with the n-th byte, inside a
+// run (the rest of the run is dropped) or a literal (its rest stays unread).
+// Returns n, 0 for n <= 0; the end of the device throws "Read error!".
+std::int64_t PackBitsDecode(BaseReadWrite& stream, std::uint8_t* out, std::int64_t n);
+
+// Packs the n bytes as one unit (runs of 2 to 128 equal bytes, literals of up
+// to 128 that stop in front of a pair of equal bytes) into the scratch
+// vector and writes them in one device write; returns the bytes written.
+std::int64_t PackBitsEncode(BaseReadWrite& stream, const std::uint8_t* data, std::int64_t n,
+                            std::vector<std::uint8_t>& packed);
+
+} // namespace Ilvex::Document::FileFormat::Codecs

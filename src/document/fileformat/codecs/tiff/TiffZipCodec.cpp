@@ -1,0 +1,114 @@
+#include "document/fileformat/codecs/tiff/TiffZipCodec.h"
+
+#include "document/fileformat/codecs/ZStream.h"
+#include "document/fileformat/stream/BaseReadWrite.h"
+#include "document/fileformat/tiff/TiffFileStruct.h"
+
+namespace Ilvex::Document::FileFormat::Codecs {
+
+namespace {
+constexpr std::int64_t kIoSize = 4096;
+}
+
+TiffZipCodec::TiffZipCodec(TiffFileStruct* tiff)
+    : TiffCodec(tiff)
+    , io_(kIoSize, 0)
+    , zs_(std::make_unique<ZStream>())
+{
+}
+
+TiffZipCodec::~TiffZipCodec() = default;
+
+void TiffZipCodec::Reset()
+{
+    // The readers reset before every block and never finish one: the
+    // inflate state of the previous block is released here. Its unread
+    // input is not given back, the stream already stands at the new block.
+    zs_->End();
+    state_ = ZipIdle;
+}
+
+std::int64_t TiffZipCodec::ReadBytes(void* buffer, std::int32_t count)
+{
+    if (state_ == ZipInflateDone || count <= 0)
+        return 0;
+    z_stream& z = zs_->Z();
+    if (state_ != ZipInflateOpen && state_ != ZipInflating) {
+        zs_->StartInflate();
+        state_ = ZipInflateOpen;
+    }
+    z.next_out = static_cast<Bytef*>(buffer);
+    z.avail_out = uInt(count);
+    for (;;) {
+        if (z.avail_in == 0) {
+            const std::int64_t got = zs_->Refill(*stream_, io_.data(), kIoSize);
+            if (state_ == ZipInflateOpen) {
+                if (got == 0)
+                    return 0;
+                state_ = ZipInflating;
+            }
+        }
+        const int result = zs_->InflateSync();
+        if (result == Z_BUF_ERROR)
+            return 0;
+        if (result == Z_STREAM_END) {
+            state_ = ZipInflateDone;
+            zs_->GiveBack(*stream_);
+            return std::int64_t(count) - z.avail_out;
+        }
+        if (z.avail_out == 0)
+            return count;
+    }
+}
+
+std::int64_t TiffZipCodec::WriteBytes(const void* buffer, std::int32_t count)
+{
+    if (state_ != ZipDeflateOpen && state_ != ZipDeflating) {
+        zs_->StartDeflate(Z_DEFAULT_COMPRESSION);
+        state_ = ZipDeflateOpen;
+    }
+    if (count <= 0)
+        return 0;
+    z_stream& z = zs_->Z();
+    z.next_in = static_cast<Bytef*>(const_cast<void*>(buffer));
+    z.avail_in = uInt(count);
+    std::int64_t written = 0;
+    for (;;) {
+        z.next_out = io_.data();
+        z.avail_out = uInt(kIoSize);
+        const int result = deflate(&z, Z_NO_FLUSH);
+        // No progress with every input taken is not a failure.
+        if (result != Z_OK && !(result == Z_BUF_ERROR && z.avail_in == 0))
+            zs_->Fail();
+        const std::int64_t produced = kIoSize - z.avail_out;
+        if (produced > 0)
+            written += stream_->WriteBytes(io_.data(), produced);
+        if (produced < kIoSize && z.avail_in == 0)
+            break;
+    }
+    state_ = ZipDeflating;
+    return written;
+}
+
+std::int64_t TiffZipCodec::Finish()
+{
+    std::int64_t written = 0;
+    switch (state_) {
+    case ZipDeflateOpen:
+    case ZipDeflating:
+        written = zs_->FinishDeflate(*stream_, io_.data(), kIoSize);
+        break;
+    case ZipInflateOpen:
+    case ZipInflating:
+    case ZipInflateDone:
+        zs_->GiveBack(*stream_);
+        zs_->End();
+        break;
+    case ZipIdle:
+        break;
+    }
+    state_ = ZipIdle;
+    return written;
+}
+
+} // namespace Ilvex::Document::FileFormat::Codecs

@@ -1,0 +1,82 @@
+// The strip and tile codec of a decoded directory, chosen by its
+// Compression and, for uncompressed and LZW data, by its
+// PhotometricInterpretation. Each codec takes its geometry, FillOrder and
+// subsampling from the structure's fields when it is built, so it always
+// belongs to the directory decoded last.
+
+#include "document/fileformat/codecs/TiffCodec.h"
+#include "document/fileformat/codecs/tiff/TiffLZWCodec.h"
+#include "document/fileformat/codecs/tiff/TiffPackBitsCodec.h"
+#include "document/fileformat/codecs/tiff/TiffYCbCrCodec.h"
+#include "document/fileformat/codecs/tiff/TiffZipCodec.h"
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/tiff/TiffFileStruct.h"
+
+#include <QCoreApplication>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+namespace Ilvex::Document::FileFormat {
+
+void TiffFileStruct::SetupCodec()
+{
+    // The floating-point predictor is not undone by any reader: taking its
+    // data as plain samples would load noise.
+    if (predictor == 3)
+        ThrowUnsupportedCompression(QCoreApplication::translate("FileFormat", "Floating point predictor"));
+    std::shared_ptr<Codecs::BaseCodec> codec;
+    switch (compression) {
+    case 1:
+        if (photometric == 6)
+            codec = std::make_shared<Codecs::TiffYCbCrCodec>(this);
+        else
+            codec = std::make_shared<Codecs::TiffCodec>(this);
+        break;
+    case 5:
+        if (photometric == 6)
+            codec = std::make_shared<Codecs::TiffLZWYCbCrCodec>(this);
+        else
+            codec = std::make_shared<Codecs::TiffLZWCodec>(this);
+        break;
+    case 8:
+    case 32946:
+        codec = std::make_shared<Codecs::TiffZipCodec>(this);
+        break;
+    case 32773:
+        codec = std::make_shared<Codecs::TiffPackBitsCodec>(this);
+        break;
+
+    // Fax: 2 (CCITT RLE), 3 (T.4), 4 (T.6), 32771 (RLE, word-aligned rows).
+
+    // JPEG: 6 (old style) and 7. JPEGTables first, then the three table
+    // offset lists when none is empty, else no tables.
+
+    // 32809 ThunderScan; 34676 SGILog (32844 LogL, else LogLuv 32-bit) and
+    // 34677 SGILog24.
+
+    default:
+        ThrowUnsupportedCompression(QString::number(compression));
+    }
+    SetCodec(codec);
+}
+
+QString TiffFileStruct::CodecName() const
+{
+    const auto codec = GetCodec();
+    if (!codec)
+        return QString();
+    const Codecs::BaseCodec& installed = *codec;
+    const char* mangled = typeid(installed).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    QString name = QString::fromLatin1(status == 0 && demangled ? demangled : mangled);
+    std::free(demangled);
+    const int colons = name.lastIndexOf(QLatin1String("::"));
+    return colons >= 0 ? name.mid(colons + 2) : name;
+}
+
+} // namespace Ilvex::Document::FileFormat

@@ -5,6 +5,7 @@
 // belongs to the directory decoded last.
 
 #include "document/fileformat/codecs/TiffCodec.h"
+#include "document/fileformat/codecs/tiff/TiffJpegCodec.h"
 #include "document/fileformat/codecs/tiff/TiffLZWCodec.h"
 #include "document/fileformat/codecs/tiff/TiffPackBitsCodec.h"
 #include "document/fileformat/codecs/tiff/TiffYCbCrCodec.h"
@@ -54,6 +55,15 @@ void TiffFileStruct::SetupCodec()
 
     // JPEG: 6 (old style) and 7. JPEGTables first, then the three table
     // offset lists when none is empty, else no tables.
+    case 6:
+    case 7:
+        if (!jpegTables.isEmpty())
+            codec = std::make_shared<Codecs::TiffJpegCodec>(this, jpegTables);
+        else if (jpegQTables.empty() || jpegDCTables.empty() || jpegACTables.empty())
+            codec = std::make_shared<Codecs::TiffJpegCodec>(this);
+        else
+            codec = std::make_shared<Codecs::TiffJpegCodec>(this, jpegQTables, jpegDCTables, jpegACTables);
+        break;
 
     // 32809 ThunderScan; 34676 SGILog (32844 LogL, else LogLuv 32-bit) and
     // 34677 SGILog24.

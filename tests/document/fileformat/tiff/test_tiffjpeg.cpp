@@ -5,10 +5,13 @@
 // streams of the test writer against a double-precision reference; the
 // streams the decoder refuses; short and partial reads.
 
+#include "TiffDirectTestSupport.h"
 #include "TiffJpegTestSupport.h"
 
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
+
+#include "datastorage/plane/PixelPlane.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +273,38 @@ TEST(TiffJpegCodec, RestartIntervalsFromCjpegMatchDjpegAndLibtiff)
                 EXPECT_LE(Compare(ours.chunks[0], lib[0]).max, 2);
             EXPECT_LT(MeanDiff(ours.chunks[0], lib[0]), 1.5);
         }
+    }
+}
+
+// The whole load (codec choice, reader, plane) equals the codec's own rows.
+TEST(TiffJpegCodec, LoadedPlanesHoldTheDecodedRows)
+{
+    for (const LibtiffJpeg& spec : {Gray(), YCbCr(2, 2), Tiled(YCbCr(2, 2)), BigEndianFile(Tiled(Gray())), Rgb()}) {
+        const QByteArray file = WriteLibtiffJpeg(spec);
+        const OurDecode ours = DecodeOurs(file);
+        QByteArray copy = file;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        TiffFileStruct tiff(&buffer);
+        ASSERT_TRUE(tiff.ReadDirectories(MakeContainerNode()));
+        Ilvex::DataStorage::PixelPlane plane;
+        tiff.ReadScaled(plane, 1, nullptr);
+        EXPECT_EQ(tiff.CodecName(), QStringLiteral("TiffJpegCodec"));
+        ASSERT_EQ(plane.width(), spec.width);
+        ASSERT_EQ(plane.height(), spec.height);
+        std::vector<std::vector<double>> channels;
+        for (int id = 1; id < 32; ++id)
+            if (plane.channelMask() & (1u << id))
+                channels.push_back(TiffDirectTest::Samples(plane, Ilvex::ChannelId(id)));
+        // The colour channels come first; a gray plane carries one more.
+        ASSERT_GE(int(channels.size()), spec.channels);
+        int worst = 0;
+        for (int c = 0; c < spec.channels; ++c)
+            for (int y = 0; y < spec.height; ++y)
+                for (int x = 0; x < spec.width; ++x)
+                    worst = std::max(worst, std::abs(int(channels[std::size_t(c)][std::size_t(y * spec.width + x)]) -
+                                                     ours.image.At(x, y, c)));
+        EXPECT_EQ(worst, 0);
     }
 }
 
@@ -586,6 +621,64 @@ TEST(TiffJpegCodec, FillOrderTwoAndShortApp0DecodeAsThePlainStream)
     longApp0.insert(2, QByteArray("\xFF\xE0\x00\x10JFIF\0\1\1\0\0\1\0\1\0\0", 18));
     const StripDecode app0Long = DecodeStrip(WrapStrip(longApp0, 40, 32, 3, 8, 2), ask);
     EXPECT_EQ(app0Long.bytes, plain.bytes);
+}
+
+// The codec choice: JPEGTables wins over the old-style lists; with one list
+// missing the codec is built without tables; with all three it reads them.
+TEST(TiffJpegCodec, CodecChoiceTakesJpegTablesFirst)
+{
+    JpegTest::Frame f = WriterFrame(8, 3, 2, 2, 32, 16);
+    const QByteArray stream = JpegTest::Encode(f, WriterSamples(8)).stream;
+    // Tables: SOI, every DQT and DHT, EOI. Strip: SOI, SOF, SOS, data.
+    QByteArray tables("\xFF\xD8", 2), strip("\xFF\xD8", 2);
+    for (int pos = 2; pos + 4 <= stream.size();) {
+        const int marker = (std::uint8_t(stream[pos]) << 8) | std::uint8_t(stream[pos + 1]);
+        const int length = (std::uint8_t(stream[pos + 2]) << 8) | std::uint8_t(stream[pos + 3]);
+        if (marker == 0xFFDA) {
+            strip += stream.mid(pos);
+            break;
+        }
+        (marker == 0xFFDB || marker == 0xFFC4 ? tables : strip) += stream.mid(pos, 2 + length);
+        pos += 2 + length;
+    }
+    tables += QByteArray("\xFF\xD9", 2);
+    const QByteArray file = WrapStrip(strip, 32, 16, 3, 8, 6);
+    const std::int64_t ask = 32 * 3 * 16;
+    const StripDecode whole = DecodeStrip(WrapStrip(stream, 32, 16, 3, 8, 6), ask);
+    ASSERT_EQ(whole.got, ask);
+
+    const auto decode = [&](const QByteArray& jpegTables, int lists) -> std::int64_t {
+        QByteArray copy = file;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        TiffFileStruct tiff(&buffer);
+        if (!tiff.ReadDirectories(MakeContainerNode()))
+            throw std::runtime_error("directory not decoded");
+        tiff.jpegTables = jpegTables;
+        // Offsets past the end: a codec that reads them fails.
+        const std::vector<std::uint32_t> far(3, 0x7FFFFFF0u);
+        if (lists >= 1)
+            tiff.jpegQTables = far;
+        if (lists >= 2)
+            tiff.jpegDCTables = far;
+        if (lists >= 3)
+            tiff.jpegACTables = far;
+        tiff.SetupCodec();
+        tiff.Seek(tiff.blockOffsets[0]);
+        tiff.GetCodec()->Reset();
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(ask));
+        const std::int64_t got = tiff.DecodeBytes(out.data(), std::int32_t(ask));
+        if (got == ask && out != whole.bytes)
+            return -1;
+        return got;
+    };
+    EXPECT_EQ(decode(tables, 3), ask);
+    EXPECT_EQ(decode(tables, 0), ask);
+    // No tables anywhere: the strip's components select tables that are
+    // not there.
+    EXPECT_EQ(decode(QByteArray(), 2), 0);
+    EXPECT_EQ(decode(QByteArray(), 0), 0);
+    EXPECT_THROW(decode(QByteArray(), 3), FileFormatError);
 }
 
 // ---------------------------------------------------------------------------

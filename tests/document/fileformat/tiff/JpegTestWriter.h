@@ -17,15 +17,15 @@
 
 namespace JpegTest {
 
-struct HuffSpec {
+struct HuffTable {
     std::array<std::uint8_t, 16> counts{};
     std::vector<std::uint8_t> values;
 };
 
 // DC sizes 0..16, each a 5-bit code.
-inline HuffSpec FlatDc()
+inline HuffTable FlatDc()
 {
-    HuffSpec s;
+    HuffTable s;
     s.counts[4] = 17;
     for (int i = 0; i <= 16; ++i)
         s.values.push_back(std::uint8_t(i));
@@ -33,9 +33,9 @@ inline HuffSpec FlatDc()
 }
 
 // End of block, ZRL and every run/size of sizes 1..15, each an 8-bit code.
-inline HuffSpec FlatAc()
+inline HuffTable FlatAc()
 {
-    HuffSpec s;
+    HuffTable s;
     s.values.push_back(0x00);
     s.values.push_back(0xF0);
     for (int r = 0; r < 16; ++r)
@@ -46,18 +46,18 @@ inline HuffSpec FlatAc()
 }
 
 // ITU-T T.81 Table K.3 (luminance DC).
-inline HuffSpec StandardLumaDc()
+inline HuffTable StandardLumaDc()
 {
-    HuffSpec s;
+    HuffTable s;
     s.counts = {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
     s.values = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     return s;
 }
 
 // ITU-T T.81 Table K.5 (luminance AC).
-inline HuffSpec StandardLumaAc()
+inline HuffTable StandardLumaAc()
 {
-    HuffSpec s;
+    HuffTable s;
     s.counts = {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d};
     s.values = {
         0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06, 0x13, 0x51, 0x61, 0x07, 0x22, 0x71,
@@ -78,7 +78,7 @@ struct Code {
 };
 
 // Canonical codes by symbol.
-inline std::array<Code, 256> Codes(const HuffSpec& s)
+inline std::array<Code, 256> Codes(const HuffTable& s)
 {
     std::array<Code, 256> out{};
     std::uint32_t code = 0;
@@ -128,8 +128,8 @@ struct Frame {
     // Zigzag order, by table id. 16-bit tables are written when precision
     // is 12 or an entry exceeds 255.
     std::vector<std::array<std::uint16_t, 64>> quant;
-    std::vector<HuffSpec> dc;
-    std::vector<HuffSpec> ac;
+    std::vector<HuffTable> dc;
+    std::vector<HuffTable> ac;
     int restartInterval = 0;
     bool jfif = false;
     // Adobe transform byte, -1 for no APP14.
@@ -253,7 +253,7 @@ inline Encoded Encode(const Frame& f, const SampleFn& sample)
         out.append(char(c.h << 4 | c.v));
         out.append(char(c.q));
     }
-    const auto putDht = [&](const HuffSpec& s, int classId) {
+    const auto putDht = [&](const HuffTable& s, int classId) {
         PutWord(out, 0xFFC4);
         PutWord(out, 2 + 17 + int(s.values.size()));
         out.append(char(classId));

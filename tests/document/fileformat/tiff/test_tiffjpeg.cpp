@@ -116,7 +116,7 @@ double MeanDiff(const std::vector<std::uint8_t>& a, const std::vector<std::uint8
 
 struct LibtiffCase {
     const char* name;
-    LibtiffJpeg spec;
+    LibtiffJpeg layout;
     // Largest difference allowed against libtiff's own decode; 0 where
     // libtiff interpolates chroma (only the mean is compared).
     int libtiffTolerance;
@@ -173,8 +173,8 @@ class LibtiffJpegFiles : public ::testing::TestWithParam<LibtiffCase> {};
 TEST_P(LibtiffJpegFiles, MatchDjpegAndLibtiff)
 {
     const LibtiffCase& c = GetParam();
-    const QByteArray file = WriteLibtiffJpeg(c.spec);
-    ExpectMatchesDjpeg(file, c.spec.photometric == PHOTOMETRIC_YCBCR);
+    const QByteArray file = WriteLibtiffJpeg(c.layout);
+    ExpectMatchesDjpeg(file, c.layout.photometric == PHOTOMETRIC_YCBCR);
 
     const OurDecode ours = DecodeOurs(file);
     const auto lib = LibtiffChunks(file, true);
@@ -279,8 +279,8 @@ TEST(TiffJpegCodec, RestartIntervalsFromCjpegMatchDjpegAndLibtiff)
 // The whole load (codec choice, reader, plane) equals the codec's own rows.
 TEST(TiffJpegCodec, LoadedPlanesHoldTheDecodedRows)
 {
-    for (const LibtiffJpeg& spec : {Gray(), YCbCr(2, 2), Tiled(YCbCr(2, 2)), BigEndianFile(Tiled(Gray())), Rgb()}) {
-        const QByteArray file = WriteLibtiffJpeg(spec);
+    for (const LibtiffJpeg& layout : {Gray(), YCbCr(2, 2), Tiled(YCbCr(2, 2)), BigEndianFile(Tiled(Gray())), Rgb()}) {
+        const QByteArray file = WriteLibtiffJpeg(layout);
         const OurDecode ours = DecodeOurs(file);
         QByteArray copy = file;
         QBuffer buffer(&copy);
@@ -290,19 +290,19 @@ TEST(TiffJpegCodec, LoadedPlanesHoldTheDecodedRows)
         Ilvex::DataStorage::PixelPlane plane;
         tiff.ReadScaled(plane, 1, nullptr);
         EXPECT_EQ(tiff.CodecName(), QStringLiteral("TiffJpegCodec"));
-        ASSERT_EQ(plane.width(), spec.width);
-        ASSERT_EQ(plane.height(), spec.height);
+        ASSERT_EQ(plane.width(), layout.width);
+        ASSERT_EQ(plane.height(), layout.height);
         std::vector<std::vector<double>> channels;
         for (int id = 1; id < 32; ++id)
             if (plane.channelMask() & (1u << id))
                 channels.push_back(TiffDirectTest::Samples(plane, Ilvex::ChannelId(id)));
         // The colour channels come first; a gray plane carries one more.
-        ASSERT_GE(int(channels.size()), spec.channels);
+        ASSERT_GE(int(channels.size()), layout.channels);
         int worst = 0;
-        for (int c = 0; c < spec.channels; ++c)
-            for (int y = 0; y < spec.height; ++y)
-                for (int x = 0; x < spec.width; ++x)
-                    worst = std::max(worst, std::abs(int(channels[std::size_t(c)][std::size_t(y * spec.width + x)]) -
+        for (int c = 0; c < layout.channels; ++c)
+            for (int y = 0; y < layout.height; ++y)
+                for (int x = 0; x < layout.width; ++x)
+                    worst = std::max(worst, std::abs(int(channels[std::size_t(c)][std::size_t(y * layout.width + x)]) -
                                                      ours.image.At(x, y, c)));
         EXPECT_EQ(worst, 0);
     }
@@ -903,19 +903,19 @@ TEST(TiffJpegCodec, DamagedStreamsStayInsideTheRequest)
 // An old-style file: one quantisation table, the given DC and AC tables, the
 // data bytes as the strip; gray 8x8, FillOrder as given.
 struct BitFixture {
-    BitFixture(const JpegTest::HuffSpec& dcSpec, const JpegTest::HuffSpec& acSpec, const QByteArray& data,
+    BitFixture(const JpegTest::HuffTable& dcTable, const JpegTest::HuffTable& acTable, const QByteArray& data,
                int fillOrder = 1)
     {
         TiffTest::TiffBuilder b(true);
         const std::uint32_t strip = b.AppendData(data + QByteArray(8, '\0'));
         const std::uint32_t q = b.AppendData(QByteArray(64, '\1'));
-        const auto table = [](const JpegTest::HuffSpec& s) {
+        const auto table = [](const JpegTest::HuffTable& s) {
             QByteArray t(reinterpret_cast<const char*>(s.counts.data()), 16);
             t.append(reinterpret_cast<const char*>(s.values.data()), int(s.values.size()));
             return t;
         };
-        const std::uint32_t dc = b.AppendData(table(dcSpec));
-        const std::uint32_t ac = b.AppendData(table(acSpec));
+        const std::uint32_t dc = b.AppendData(table(dcTable));
+        const std::uint32_t ac = b.AppendData(table(acTable));
         file = b.Build({TiffTest::Ifd{{Num(256, {8}), Num(257, {8}), Num(258, {8}, TiffTest::Short),
                                        Num(259, {6}, TiffTest::Short), Num(262, {1}, TiffTest::Short),
                                        Num(266, {std::uint32_t(fillOrder)}, TiffTest::Short), Num(273, {strip}),
@@ -932,8 +932,8 @@ struct BitFixture {
         tiff->SetCodec(codec);
         tiff->Seek(tiff->blockOffsets[0]);
         codec->Reset();
-        this->dc = Ilvex::Document::FileFormat::BuildHuffmanTree(dcSpec.counts.data(), dcSpec.values.data());
-        this->ac = Ilvex::Document::FileFormat::BuildHuffmanTree(acSpec.counts.data(), acSpec.values.data());
+        this->dc = Ilvex::Document::FileFormat::BuildHuffmanTree(dcTable.counts.data(), dcTable.values.data());
+        this->ac = Ilvex::Document::FileFormat::BuildHuffmanTree(acTable.counts.data(), acTable.values.data());
     }
     QByteArray file;
     QBuffer buffer;
@@ -967,17 +967,17 @@ TEST(JpegHuffman, StandardLuminanceDcCodes)
 // consumed: after it, a known 7-bit marker follows.
 TEST(JpegHuffman, LongAcCodesConsumeTheirOwnLength)
 {
-    const JpegTest::HuffSpec spec = JpegTest::StandardLumaAc();
-    const auto codes = JpegTest::Codes(spec);
+    const JpegTest::HuffTable layout = JpegTest::StandardLumaAc();
+    const auto codes = JpegTest::Codes(layout);
     std::string bits;
-    for (std::uint8_t v : spec.values) {
+    for (std::uint8_t v : layout.values) {
         const JpegTest::Code c = codes[v];
         for (int i = c.length - 1; i >= 0; --i)
             bits += char('0' + ((c.bits >> i) & 1));
         bits += "0101100";
     }
-    BitFixture b(JpegTest::StandardLumaDc(), spec, Bits(bits));
-    for (std::uint8_t v : spec.values) {
+    BitFixture b(JpegTest::StandardLumaDc(), layout, Bits(bits));
+    for (std::uint8_t v : layout.values) {
         ASSERT_EQ(b.codec->DecodeSymbol(*b.ac), v);
         ASSERT_EQ(b.codec->ReceiveBits(7), 0x2Cu) << int(v);
     }
@@ -1013,7 +1013,7 @@ TEST(JpegHuffman, ReceiveBitsOfSixteenAndZero)
 
 TEST(JpegHuffman, BlocksRunsPastTheEndAndWithoutEndOfBlock)
 {
-    JpegTest::HuffSpec dc = JpegTest::FlatDc(), ac = JpegTest::FlatAc();
+    JpegTest::HuffTable dc = JpegTest::FlatDc(), ac = JpegTest::FlatAc();
     const auto dcCodes = JpegTest::Codes(dc), acCodes = JpegTest::Codes(ac);
     std::string bits;
     const auto put = [&](JpegTest::Code c) {
@@ -1056,7 +1056,7 @@ TEST(JpegHuffman, BlocksRunsPastTheEndAndWithoutEndOfBlock)
 
 TEST(JpegHuffman, DcPredictorWrapsAround)
 {
-    JpegTest::HuffSpec dc = JpegTest::FlatDc(), ac = JpegTest::FlatAc();
+    JpegTest::HuffTable dc = JpegTest::FlatDc(), ac = JpegTest::FlatAc();
     const auto dcCodes = JpegTest::Codes(dc), acCodes = JpegTest::Codes(ac);
     std::string bits;
     const auto code = [&](JpegTest::Code c) {
@@ -1100,7 +1100,7 @@ TEST(JpegHuffman, TablesThatBuildNoTree)
 // and never reach an absent node.
 TEST(JpegHuffman, InvalidPrefixesDecodeAsZero)
 {
-    JpegTest::HuffSpec one;
+    JpegTest::HuffTable one;
     one.counts[0] = 1;
     one.values = {7};
     BitFixture b(one, JpegTest::StandardLumaAc(), QByteArray("\x7F\xFF\x00\xFF\x00", 5));

@@ -2,10 +2,16 @@
 // Structure-aware: the first 16 bytes choose the directory fields
 // (Compression and PhotometricInterpretation from the tables below, depth,
 // samples, sizes, strips or tiles, planar, predictor, FillOrder, byte order,
-// T4Options, YCbCr subsampling); the rest is the file, cut into as many
-// equal pieces as the read opens blocks, one offset each. The codec the
-// directory gets is installed and the rows decode under the fuzz pixel
-// limit; any outcome but a FileFormatError must give the full-size plane.
+// T4Options, YCbCr subsampling, the JPEG tables); the rest is the file, cut
+// into as many equal pieces as the read opens blocks, one offset each. The
+// codec the directory gets is installed and the rows decode under the fuzz
+// pixel limit; any outcome but a FileFormatError must give the full-size
+// plane.
+//
+// JPEG tables (byte 13): none; JPEGTables as the file's last n bytes (n from
+// bytes 14 and 15); or old-style tables laid out in the file's last n bytes,
+// per sample a 64-byte quantisation table, a DC and an AC table (16 counts
+// and their values each).
 
 #include "../FuzzQuiet.h"
 #include "document/fileformat/framework/FileFormatError.h"
@@ -81,6 +87,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (tiff.photometric == 3)
         for (std::uint32_t i = 0; i < (1u << std::min(tiff.bitsPerSample, 16u)); ++i)
             tiff.colorMap.push_back({std::uint16_t(i * 97), std::uint16_t(i * 31), std::uint16_t(i * 7)});
+
+    const std::uint32_t tail = std::min<std::uint32_t>(Word(data + 14), std::uint32_t(file.size()));
+    switch (data[13] % 3) {
+    case 1:
+        tiff.jpegTables = file.right(int(tail));
+        break;
+    case 2: {
+        std::uint32_t at = std::uint32_t(file.size()) - tail;
+        const auto table = [&](std::vector<std::uint32_t>& list) {
+            list.push_back(at);
+            std::uint32_t values = 0;
+            for (std::uint32_t k = 0; k < 16 && at + k < std::uint32_t(file.size()); ++k)
+                values += std::uint8_t(file[int(at + k)]);
+            at += 16 + values;
+        };
+        for (std::uint32_t i = 0; i < tiff.samplesPerPixel; ++i) {
+            tiff.jpegQTables.push_back(at);
+            at += 64;
+            table(tiff.jpegDCTables);
+            table(tiff.jpegACTables);
+        }
+        break;
+    }
+    default:
+        break;
+    }
 
     const std::int64_t blocks = tiff.BlocksRead();
     if (blocks <= 0 || blocks > 100000)

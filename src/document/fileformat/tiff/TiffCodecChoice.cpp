@@ -6,6 +6,7 @@
 
 #include "document/fileformat/codecs/TiffCodec.h"
 #include "document/fileformat/codecs/tiff/TiffCcittCodec.h"
+#include "document/fileformat/codecs/tiff/TiffJpegCodec.h"
 #include "document/fileformat/codecs/tiff/TiffLZWCodec.h"
 #include "document/fileformat/codecs/tiff/TiffLogLuvCodec.h"
 #include "document/fileformat/codecs/tiff/TiffPackBitsCodec.h"
@@ -68,6 +69,15 @@ void TiffFileStruct::SetupCodec()
 
     // JPEG: 6 (old style) and 7. JPEGTables first, then the three table
     // offset lists when none is empty, else no tables.
+    case 6:
+    case 7:
+        if (!jpegTables.isEmpty())
+            codec = std::make_shared<Codecs::TiffJpegCodec>(this, jpegTables);
+        else if (jpegQTables.empty() || jpegDCTables.empty() || jpegACTables.empty())
+            codec = std::make_shared<Codecs::TiffJpegCodec>(this);
+        else
+            codec = std::make_shared<Codecs::TiffJpegCodec>(this, jpegQTables, jpegDCTables, jpegACTables);
+        break;
 
     case 32809:
         codec = std::make_shared<Codecs::TiffThunderScanCodec>(this);

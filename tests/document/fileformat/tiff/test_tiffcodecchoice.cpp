@@ -45,9 +45,9 @@ TEST(TiffCodecChoice, EachCompressionGetsItsCodec)
         {8, 6, "TiffZipCodec"},
         {32773, 1, "TiffPackBitsCodec"},
         {32773, 6, "TiffPackBitsCodec"},
-        // Compressions whose codecs are not built yet.
-        {6, 6, "Unsupported compression: 6"},
-        {7, 2, "Unsupported compression: 7"},
+        {6, 6, "TiffJpegCodec"},
+        {7, 2, "TiffJpegCodec"},
+        {7, 6, "TiffJpegCodec"},
         // Fax, ThunderScan and LogLuv: LogL by PhotometricInterpretation.
         {2, 0, "TiffCCITTRLECodec"},
         {3, 0, "TiffCCITT_T4Codec"},

@@ -1,0 +1,681 @@
+// The TIFF JPEG codec: tables, strip headers, MCU rows, the inverse DCT and
+// the colour output. Entropy decoding is in JpegHuffman.cpp.
+
+#include "document/fileformat/codecs/tiff/TiffJpegCodec.h"
+
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/stream/BaseReadWrite.h"
+#include "document/fileformat/tiff/TiffFileStruct.h"
+
+#include <QBuffer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Ilvex::Document::FileFormat::Codecs {
+
+namespace {
+
+enum Marker : std::uint16_t {
+    SOF0 = 0xFFC0,
+    SOF1 = 0xFFC1,
+    DHT = 0xFFC4,
+    SOI = 0xFFD8,
+    EOI = 0xFFD9,
+    SOS = 0xFFDA,
+    DQT = 0xFFDB,
+    DRI = 0xFFDD,
+    APP0 = 0xFFE0,
+    APP14 = 0xFFEE,
+};
+
+// Frame markers of the coding processes this decoder does not implement:
+// progressive, lossless, hierarchical and arithmetic-coded.
+bool OtherFrameMarker(std::uint16_t m)
+{
+    return m == 0xFFC2 || m == 0xFFC3 || (m >= 0xFFC5 && m <= 0xFFC7) || (m >= 0xFFC9 && m <= 0xFFCB) ||
+           (m >= 0xFFCD && m <= 0xFFCF);
+}
+
+// Natural (row-major) position n holds zigzag coefficient kZigzag[n].
+constexpr std::uint8_t kZigzag[64] = {
+    0,  1,  5,  6,  14, 15, 27, 28, //
+    2,  4,  7,  13, 16, 26, 29, 42, //
+    3,  8,  12, 17, 25, 30, 41, 43, //
+    9,  11, 18, 24, 31, 40, 44, 53, //
+    10, 19, 23, 32, 39, 45, 52, 54, //
+    20, 22, 33, 38, 46, 51, 55, 60, //
+    21, 34, 37, 47, 50, 56, 59, 61, //
+    35, 36, 48, 49, 57, 58, 62, 63, //
+};
+
+// kBasis[x][u] = 0.5 C(u) cos((2x + 1) u pi / 16), C(0) = 1/sqrt(2).
+struct Basis {
+    float t[8][8];
+    // Transposed: tt[u][x] = t[x][u].
+    float tt[8][8];
+    Basis()
+    {
+        const double pi = 3.14159265358979323846;
+        for (int x = 0; x < 8; ++x)
+            for (int u = 0; u < 8; ++u) {
+                const double c = u == 0 ? 1.0 / std::sqrt(2.0) : 1.0;
+                t[x][u] = float(0.5 * c * std::cos((2 * x + 1) * u * pi / 16.0));
+                tt[u][x] = t[x][u];
+            }
+    }
+};
+const Basis kBasis;
+
+std::uint16_t ReadBigWord(BaseReadWrite& s)
+{
+    const std::uint16_t hi = s.ReadByte();
+    return std::uint16_t(hi << 8 | s.ReadByte());
+}
+
+QByteArray ReadSegment(BaseReadWrite& s, std::int64_t size)
+{
+    QByteArray data = s.ReadByteArray(size);
+    if (data.size() != size)
+        ThrowFileFormatError("Read error!");
+    return data;
+}
+
+inline std::uint16_t BigWordAt(const std::uint8_t* p)
+{
+    return std::uint16_t(p[0] << 8 | p[1]);
+}
+
+// acc[0..7] += w * row[0..7], in this order for every lane.
+inline void AddScaledRow(float acc[8], float w, const float row[8])
+{
+#if defined(__SSE2__)
+    const __m128 wv = _mm_set1_ps(w);
+    _mm_storeu_ps(acc, _mm_add_ps(_mm_loadu_ps(acc), _mm_mul_ps(wv, _mm_loadu_ps(row))));
+    _mm_storeu_ps(acc + 4, _mm_add_ps(_mm_loadu_ps(acc + 4), _mm_mul_ps(wv, _mm_loadu_ps(row + 4))));
+#else
+    for (int i = 0; i < 8; ++i)
+        acc[i] += w * row[i];
+#endif
+}
+
+// Natural position of each zigzag index.
+struct Natural {
+    std::uint8_t at[64];
+    Natural()
+    {
+        for (int n = 0; n < 64; ++n)
+            at[kZigzag[n]] = std::uint8_t(n);
+    }
+};
+const Natural kNatural;
+
+// The separable inverse DCT as a direct matrix product in single precision:
+// rows first, then columns, each sum taken in increasing frequency. Zero
+// terms are left out, which changes no sum; along one row of the block the
+// zigzag order visits the frequencies in increasing order, so walking the
+// coefficients in zigzag order keeps every row's order. `last` is the last
+// zigzag index that may be non-zero.
+void InverseDct(const std::int16_t coefficients[64], int last, const std::uint16_t quant[64], float out[64])
+{
+    if (last == 0) {
+        // Only the DC term: every sample is T[y][0] (T[x][0] F).
+        const float dc = float(std::int32_t(coefficients[0]) * std::int32_t(quant[0]));
+        const float value = kBasis.t[0][0] * (dc * kBasis.tt[0][0]);
+        std::fill(out, out + 64, value);
+        return;
+    }
+    float g[64];
+    std::uint8_t rowUsed = 0;
+    for (int k = 0; k <= last; ++k) {
+        if (coefficients[k] == 0)
+            continue;
+        const int n = kNatural.at[k];
+        const int v = n >> 3;
+        float* acc = g + 8 * v;
+        if (!(rowUsed & (1 << v))) {
+            std::fill(acc, acc + 8, 0.0f);
+            rowUsed = std::uint8_t(rowUsed | (1 << v));
+        }
+        const float w = float(std::int32_t(coefficients[k]) * std::int32_t(quant[k]));
+        AddScaledRow(acc, w, kBasis.tt[n & 7]);
+    }
+    int used[8];
+    int m = 0;
+    for (int v = 0; v < 8; ++v)
+        if (rowUsed & (1 << v))
+            used[m++] = v;
+    for (int y = 0; y < 8; ++y) {
+#if defined(__SSE2__)
+        __m128 lo = _mm_setzero_ps(), hi = _mm_setzero_ps();
+        for (int j = 0; j < m; ++j) {
+            const int v = used[j];
+            const __m128 w = _mm_set1_ps(kBasis.t[y][v]);
+            lo = _mm_add_ps(lo, _mm_mul_ps(w, _mm_loadu_ps(g + 8 * v)));
+            hi = _mm_add_ps(hi, _mm_mul_ps(w, _mm_loadu_ps(g + 8 * v + 4)));
+        }
+        _mm_storeu_ps(out + 8 * y, lo);
+        _mm_storeu_ps(out + 8 * y + 4, hi);
+#else
+        float* acc = out + 8 * y;
+        std::fill(acc, acc + 8, 0.0f);
+        for (int j = 0; j < m; ++j)
+            AddScaledRow(acc, kBasis.t[y][used[j]], g + 8 * used[j]);
+#endif
+    }
+}
+
+} // namespace
+
+TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff)
+    : TiffCodec(tiff)
+{
+    CommonSetup(tiff);
+}
+
+TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, const QByteArray& tables)
+    : TiffCodec(tiff)
+{
+    CommonSetup(tiff);
+    QByteArray copy = tables;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    BaseReadWrite stream(&buffer, BaseReadWrite::BigEndian);
+    ParseTables(stream);
+}
+
+TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, const std::vector<std::uint32_t>& qTables,
+                             const std::vector<std::uint32_t>& dcTables, const std::vector<std::uint32_t>& acTables)
+    : TiffCodec(tiff)
+{
+    CommonSetup(tiff);
+    // Only ids 0 to 15 can be selected.
+    const std::size_t qCount = std::min<std::size_t>(qTables.size(), 16);
+    for (std::size_t i = 0; i < qCount; ++i) {
+        std::int64_t offset = qTables[i];
+        for (int n = 0; n < 64; ++n)
+            quantTables_[i][std::size_t(n)] = stream_->ReadByteAt(&offset);
+        quantPresent_[i] = true;
+    }
+    const auto readHuffman = [this](const std::vector<std::uint32_t>& offsets,
+                                     std::array<HuffmanTreeHandle, 16>& into) {
+        const std::size_t count = std::min<std::size_t>(offsets.size(), 16);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::int64_t offset = offsets[i];
+            std::uint8_t counts[16];
+            if (stream_->ReadBytesAt(counts, 16, &offset) != 16)
+                ThrowFileFormatError("Read error!");
+            std::int64_t total = 0;
+            for (std::uint8_t c : counts)
+                total += c;
+            std::vector<std::uint8_t> values(std::size_t(total) + 1);
+            if (total > 0 && stream_->ReadBytesAt(values.data(), total, &offset) != total)
+                ThrowFileFormatError("Read error!");
+            HuffmanTreeHandle table = BuildHuffmanTree(counts, values.data());
+            if (!table)
+                throw FileFormatError("Bad huff table");
+            into[i] = std::move(table);
+        }
+    };
+    readHuffman(dcTables, dcTables_);
+    readHuffman(acTables, acTables_);
+}
+
+TiffJpegCodec::~TiffJpegCodec() = default;
+
+void TiffJpegCodec::CommonSetup(TiffFileStruct* tiff)
+{
+    photometric_ = tiff->photometric;
+    width_ = blockWidth;
+    rows_ = blockRows;
+    components_ = samplesPerPixel;
+    precision_ = bitsPerSample;
+    frameRowBytes_ = rowBytes;
+    hFactors_.assign(components_, 1);
+    vFactors_.assign(components_, 1);
+    hmax_ = std::max<std::uint32_t>(tiff->ycbcrSubsamplingH, 1);
+    vmax_ = std::max<std::uint32_t>(tiff->ycbcrSubsamplingV, 1);
+    if (components_ > 0) {
+        hFactors_[0] = std::uint8_t(std::min<std::uint32_t>(tiff->ycbcrSubsamplingH, 255));
+        vFactors_[0] = std::uint8_t(std::min<std::uint32_t>(tiff->ycbcrSubsamplingV, 255));
+    }
+    for (int i = 0; i < 4; ++i) {
+        selectors_[std::size_t(i)] = i;
+        selectors_[std::size_t(4 + i)] = i;
+        selectors_[std::size_t(8 + i)] = i;
+    }
+    chunk_.reserve(4096);
+}
+
+void TiffJpegCodec::ParseTables(BaseReadWrite& stream)
+{
+    if (ReadBigWord(stream) != SOI) {
+        stream.Skip(-2);
+        return;
+    }
+    std::int64_t n = stream.Size() - 2;
+    for (;;) {
+        const std::uint16_t marker = ReadBigWord(stream);
+        if (marker == EOI || marker < 0xFF00)
+            break;
+        const std::uint16_t length = ReadBigWord(stream);
+        if (length < 2)
+            break;
+        const std::int64_t b = length - 2;
+        if (marker == DHT) {
+            if (b < 18)
+                break;
+            const QByteArray data = ReadSegment(stream, b);
+            ParseDht(reinterpret_cast<const std::uint8_t*>(data.constData()), b);
+        } else if (marker == DQT) {
+            const QByteArray data = ReadSegment(stream, b);
+            ParseDqt(reinterpret_cast<const std::uint8_t*>(data.constData()), b);
+        } else {
+            stream.Skip(b);
+        }
+        if (b >= n - 2)
+            break;
+        n -= b + 2;
+    }
+}
+
+void TiffJpegCodec::ParseDqt(const std::uint8_t* data, std::int64_t size)
+{
+    std::int64_t pos = 0;
+    while (pos < size) {
+        const std::uint8_t pqTq = data[pos];
+        const std::size_t id = pqTq & 15;
+        const std::int64_t left = size - pos;
+        std::array<std::uint16_t, 64>& table = quantTables_[id];
+        if (pqTq & 0x10) {
+            if (left < 129)
+                ThrowFileFormatError("Damaged file!");
+            for (int k = 0; k < 64; ++k)
+                table[std::size_t(k)] = BigWordAt(data + pos + 1 + 2 * k);
+            quantPresent_[id] = true;
+            pos += 129;
+            if (left < 130)
+                break;
+        } else {
+            if (left < 65)
+                ThrowFileFormatError("Damaged file!");
+            for (int k = 0; k < 64; ++k)
+                table[std::size_t(k)] = data[pos + 1 + k];
+            quantPresent_[id] = true;
+            pos += 65;
+            if (left <= 65)
+                break;
+        }
+    }
+}
+
+void TiffJpegCodec::ParseFrame(const std::uint8_t* data, std::int64_t size)
+{
+    if (size < 6)
+        ThrowFileFormatError("Damaged file!");
+    precision_ = data[0];
+    rows_ = BigWordAt(data + 1);
+    width_ = BigWordAt(data + 3);
+    components_ = data[5];
+    if (size < 6 + 3 * std::int64_t(components_))
+        ThrowFileFormatError("Damaged file!");
+    frameRowBytes_ = std::uint32_t((std::uint64_t(width_) * components_ * precision_ + 7) / 8);
+    hmax_ = vmax_ = 1;
+    hFactors_.assign(components_, 1);
+    vFactors_.assign(components_, 1);
+    for (std::uint32_t i = 0; i < components_; ++i) {
+        const std::uint8_t* c = data + 6 + 3 * i;
+        hFactors_[i] = c[1] >> 4;
+        vFactors_[i] = c[1] & 15;
+        hmax_ = std::max<std::uint32_t>(hmax_, hFactors_[i]);
+        vmax_ = std::max<std::uint32_t>(vmax_, vFactors_[i]);
+        if (i < 4)
+            selectors_[i] = c[2];
+    }
+    const auto ids = [&](const char* want, std::uint32_t count) {
+        if (components_ < count)
+            return false;
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (data[6 + 3 * i] != std::uint8_t(want[i]))
+                return false;
+        return true;
+    };
+    rgbIds_ = ids("RGB", 3);
+    cmykIds_ = !rgbIds_ && ids("CMYK", 4);
+}
+
+void TiffJpegCodec::ParseScan(const std::uint8_t* data, std::int64_t size)
+{
+    if (size < 1)
+        ThrowFileFormatError("Damaged file!");
+    const int ns = data[0];
+    if (size < 1 + 2 * std::int64_t(ns))
+        ThrowFileFormatError("Damaged file!");
+    scanComponents_ = ns;
+    for (int k = 0; k < std::min(ns, 4); ++k) {
+        const std::uint8_t tables = data[2 + 2 * k];
+        selectors_[std::size_t(4 + k)] = tables >> 4;
+        selectors_[std::size_t(8 + k)] = tables & 15;
+    }
+}
+
+void TiffJpegCodec::ParseHeader()
+{
+    BaseReadWrite& s = *stream_;
+    if (ReadBigWord(s) != SOI) {
+        s.Skip(-2);
+        return;
+    }
+    for (;;) {
+        const std::uint16_t marker = ReadBigWord(s);
+        if (marker < 0xFF00)
+            break;
+        const std::uint16_t length = ReadBigWord(s);
+        if (length < 2)
+            ThrowFileFormatError("Damaged file!");
+        const std::int64_t b = length - 2;
+        const auto segment = [&] { return ReadSegment(s, b); };
+        const auto bytes = [](const QByteArray& d) { return reinterpret_cast<const std::uint8_t*>(d.constData()); };
+        if (marker == SOF0 || marker == SOF1) {
+            const QByteArray d = segment();
+            ParseFrame(bytes(d), b);
+        } else if (OtherFrameMarker(marker)) {
+            // Progressive, lossless or arithmetic-coded: not decoded here.
+            ThrowFileFormatError("Damaged file!");
+        } else if (marker == DHT) {
+            if (b <= 17)
+                break;
+            const QByteArray d = segment();
+            ParseDht(bytes(d), b);
+        } else if (marker == SOS) {
+            const QByteArray d = segment();
+            ParseScan(bytes(d), b);
+            break;
+        } else if (marker == DQT) {
+            const QByteArray d = segment();
+            ParseDqt(bytes(d), b);
+        } else if (marker == DRI) {
+            const QByteArray d = segment();
+            if (b >= 2)
+                restartInterval_ = BigWordAt(bytes(d));
+        } else if (marker == APP0 && b >= 14) {
+            const QByteArray d = segment();
+            jfifSeen_ = d.startsWith("JFIF");
+        } else if (marker == APP14 && b >= 12) {
+            const QByteArray d = segment();
+            adobeSeen_ = true;
+            adobeTransform_ = std::uint8_t(d[11]);
+        } else {
+            s.Skip(b);
+        }
+    }
+}
+
+void TiffJpegCodec::CheckFrame() const
+{
+    const auto refuse = [] { ThrowFileFormatError("Damaged file!"); };
+    if (precision_ != 8 && precision_ != 12)
+        refuse();
+    if (components_ != 1 && components_ != 3 && components_ != 4)
+        refuse();
+    if (scanComponents_ >= 0 && std::uint32_t(scanComponents_) != components_)
+        refuse();
+    const std::uint32_t h0 = hFactors_[0];
+    const std::uint32_t v0 = vFactors_[0];
+    if (h0 < 1 || h0 > 4 || v0 < 1 || v0 > 4 || h0 != hmax_ || v0 != vmax_)
+        refuse();
+    if (components_ == 1 && (h0 != 1 || v0 != 1))
+        refuse();
+    for (std::uint32_t i = 1; i < components_; ++i) {
+        const bool luma = i == 3;
+        if (hFactors_[i] != (luma ? h0 : 1) || vFactors_[i] != (luma ? v0 : 1))
+            refuse();
+    }
+    for (std::uint32_t i = 0; i < components_; ++i) {
+        const std::int32_t q = selectors_[i];
+        if (q < 0 || q > 15 || !quantPresent_[std::size_t(q)])
+            refuse();
+    }
+}
+
+void TiffJpegCodec::SelectTables()
+{
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::int32_t dc = selectors_[4 + i];
+        const std::int32_t ac = selectors_[8 + i];
+        dcFor_[i] = dc >= 0 && dc < 16 ? dcTables_[std::size_t(dc)].get() : nullptr;
+        acFor_[i] = ac >= 0 && ac < 16 ? acTables_[std::size_t(ac)].get() : nullptr;
+    }
+}
+
+void TiffJpegCodec::PrepareBuffers()
+{
+    maxSample_ = (std::uint32_t(1) << precision_) - 1;
+    levelShift_ = float((std::uint32_t(1) << precision_) + 1) * 0.5f;
+    const std::uint64_t d = 8 * std::uint64_t(hmax_);
+    const std::uint64_t mcus = std::max<std::uint64_t>((std::uint64_t(width_) + d - 1) / d, 1);
+    const std::uint64_t rowLength = (mcus * d * components_ * precision_ + 7) / 8;
+    const std::uint64_t bandBytes = rowLength * 8 * vmax_;
+    if (bandBytes > std::uint64_t(kMaxTiffBlockBytes))
+        ThrowFileFormatError("Damaged file!");
+    bandRowLength_ = std::size_t(rowLength);
+    band_.assign(std::size_t(bandBytes), 0);
+    componentBlocks_.resize(components_);
+    for (std::uint32_t i = 0; i < components_; ++i)
+        componentBlocks_[i].resize(std::size_t(hFactors_[i]) * vFactors_[i]);
+    dcPredictors_.assign(components_, 0);
+    SelectTables();
+
+    if (components_ == 3) {
+        if (jfifSeen_)
+            keepRgb_ = false;
+        else if (adobeSeen_)
+            keepRgb_ = adobeTransform_ != 1 && (adobeTransform_ == 0 || photometric_ == 2);
+        else
+            keepRgb_ = rgbIds_ || photometric_ == 2;
+    }
+    ycck_ = components_ == 4 && adobeSeen_ && adobeTransform_ == 2 && !cmykIds_;
+    restartCount_ = 0;
+    bitBuffer_ = 0;
+    bitCount_ = 0;
+    nextRow_ = 0;
+    lastBufferedRow_ = -1;
+}
+
+void TiffJpegCodec::Reset()
+{
+    restartInterval_ = 0;
+    adobeTransform_ = 0;
+    jfifSeen_ = adobeSeen_ = rgbIds_ = cmykIds_ = false;
+    scanComponents_ = -1;
+    failed_ = false;
+    chunkPos_ = chunkEnd_ = 0;
+    try {
+        ParseHeader();
+        CheckFrame();
+        PrepareBuffers();
+    } catch (...) {
+        failed_ = true;
+    }
+}
+
+std::int64_t TiffJpegCodec::ReadBytes(void* buffer, std::int32_t count)
+{
+    if (failed_ || frameRowBytes_ == 0 || count <= 0 || band_.empty())
+        return 0;
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    const std::int32_t bandRows = std::int32_t(8 * vmax_);
+    std::int64_t delivered = 0;
+    while (delivered < count) {
+        if (nextRow_ > lastBufferedRow_) {
+            try {
+                DecodeMcuRow();
+            } catch (...) {
+                failed_ = true;
+                return delivered;
+            }
+            lastBufferedRow_ += bandRows;
+        }
+        const std::int64_t n = std::min<std::int64_t>(count - delivered, frameRowBytes_);
+        std::memcpy(out + delivered, band_.data() + std::size_t(nextRow_ % bandRows) * bandRowLength_,
+                    std::size_t(n));
+        delivered += n;
+        ++nextRow_;
+    }
+    return delivered;
+}
+
+void TiffJpegCodec::DecodeMcuRow()
+{
+    const std::uint32_t d = 8 * hmax_;
+    const std::uint32_t mcus = std::max<std::uint32_t>((width_ + d - 1) / d, 1);
+    for (std::uint32_t m = 0; m < mcus; ++m) {
+        DecodeMcu(m);
+        if (restartInterval_ != 0 && ++restartCount_ >= restartInterval_) {
+            std::fill(dcPredictors_.begin(), dcPredictors_.end(), std::int16_t(0));
+            restartCount_ = 0;
+            bitCount_ = bitCount_ < 8 ? 0 : 8;
+        }
+    }
+}
+
+void TiffJpegCodec::DecodeMcu(std::uint32_t mcu)
+{
+    std::int16_t coefficients[64];
+    for (std::uint32_t c = 0; c < components_; ++c) {
+        const std::array<std::uint16_t, 64>& quant = quantTables_[std::size_t(selectors_[c])];
+        for (Block& block : componentBlocks_[c]) {
+            const int last = DecodeBlock(coefficients, int(c));
+            InverseDct(coefficients, last, quant.data(), block.data());
+        }
+    }
+    WriteMcu(mcu);
+}
+
+void TiffJpegCodec::WriteMcu(std::uint32_t mcu)
+{
+    const std::uint32_t d = 8 * hmax_;
+    const std::uint32_t rows = 8 * vmax_;
+    const std::uint32_t n = components_;
+    const std::uint32_t h0 = hFactors_[0];
+    const bool twelve = precision_ == 12;
+    const std::uint32_t count = d * n;
+    const bool convert = n == 3 ? !keepRgb_ : n == 4 && ycck_;
+    // Chroma column of each MCU column.
+    std::uint8_t chromaX[32];
+    for (std::uint32_t x = 0; x < d; ++x)
+        chromaX[x] = std::uint8_t(x / hmax_);
+
+    // One MCU row of each component at full resolution, then each output
+    // channel of it.
+    alignas(16) float in[4][32];
+    alignas(16) std::uint32_t outs[4][32];
+    std::uint16_t samples[4 * 32];
+    for (std::uint32_t y = 0; y < rows; ++y) {
+        for (std::uint32_t bx = 0; bx < h0; ++bx) {
+            std::memcpy(in[0] + 8 * bx, componentBlocks_[0][(y >> 3) * h0 + bx].data() + (y & 7) * 8,
+                        8 * sizeof(float));
+            if (n == 4)
+                std::memcpy(in[3] + 8 * bx, componentBlocks_[3][(y >> 3) * h0 + bx].data() + (y & 7) * 8,
+                            8 * sizeof(float));
+        }
+        if (n >= 3) {
+            const float* cbRow = componentBlocks_[1][0].data() + (y / vmax_) * 8;
+            const float* crRow = componentBlocks_[2][0].data() + (y / vmax_) * 8;
+            for (std::uint32_t x = 0; x < d; ++x) {
+                in[1][x] = cbRow[chromaX[x]];
+                in[2][x] = crRow[chromaX[x]];
+            }
+        }
+        if (convert) {
+            ConvertRow(in[0], in[1], in[2], d, outs[0], outs[1], outs[2]);
+            if (n == 4)
+                for (std::uint32_t x = 0; x < d; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        outs[c][x] = maxSample_ - outs[c][x];
+        } else {
+            for (std::uint32_t c = 0; c < std::min<std::uint32_t>(n, 3); ++c)
+                ClampRow(in[c], d, outs[c]);
+        }
+        if (n == 4)
+            ClampRow(in[3], d, outs[3]);
+
+        if (twelve) {
+            for (std::uint32_t x = 0; x < d; ++x)
+                for (std::uint32_t c = 0; c < n; ++c)
+                    samples[x * n + c] = std::uint16_t(outs[c][x]);
+            std::uint8_t* dst = band_.data() + y * bandRowLength_ + std::size_t(mcu) * count * 3 / 2;
+            for (std::uint32_t i = 0; i + 1 < count; i += 2, dst += 3) {
+                const std::uint16_t a = samples[i];
+                const std::uint16_t b = samples[i + 1];
+                dst[0] = std::uint8_t(a >> 4);
+                dst[1] = std::uint8_t(((a & 0xF) << 4) | (b >> 8));
+                dst[2] = std::uint8_t(b & 0xFF);
+            }
+        } else {
+            std::uint8_t* dst = band_.data() + y * bandRowLength_ + std::size_t(mcu) * count;
+            if (n == 3) {
+                for (std::uint32_t x = 0; x < d; ++x, dst += 3) {
+                    dst[0] = std::uint8_t(outs[0][x]);
+                    dst[1] = std::uint8_t(outs[1][x]);
+                    dst[2] = std::uint8_t(outs[2][x]);
+                }
+            } else {
+                for (std::uint32_t x = 0; x < d; ++x)
+                    for (std::uint32_t c = 0; c < n; ++c)
+                        *dst++ = std::uint8_t(outs[c][x]);
+            }
+        }
+    }
+}
+
+// clamp(s) = min(max sample, trunc(max(s + level shift, 0))), four at a time.
+void TiffJpegCodec::ClampRow(const float* in, std::uint32_t count, std::uint32_t* out) const
+{
+    const float shift = levelShift_;
+    const float top = float(maxSample_);
+#if defined(__SSE2__)
+    const __m128 vShift = _mm_set1_ps(shift), vTop = _mm_set1_ps(top), zero = _mm_setzero_ps();
+    for (std::uint32_t x = 0; x < count; x += 4) {
+        const __m128 s = _mm_min_ps(_mm_max_ps(_mm_add_ps(_mm_loadu_ps(in + x), vShift), zero), vTop);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_cvttps_epi32(s));
+    }
+#else
+    for (std::uint32_t x = 0; x < count; ++x)
+        out[x] = std::uint32_t(std::min(std::max(in[x] + shift, 0.0f), top));
+#endif
+}
+
+// R = Y + 1.402 Cr, G = (Cb -0.34414 + Y) + Cr -0.71414, B = Y + 1.772 Cb,
+// each clamped; four pixels at a time, every lane in that order.
+void TiffJpegCodec::ConvertRow(const float* luma, const float* cb, const float* cr, std::uint32_t count,
+                               std::uint32_t* r, std::uint32_t* g, std::uint32_t* b) const
+{
+    alignas(16) float rf[32], gf[32], bf[32];
+#if defined(__SSE2__)
+    const __m128 kR = _mm_set1_ps(1.402f), kGb = _mm_set1_ps(-0.34414f), kGr = _mm_set1_ps(-0.71414f),
+                 kB = _mm_set1_ps(1.772f);
+    for (std::uint32_t x = 0; x < count; x += 4) {
+        const __m128 y = _mm_loadu_ps(luma + x), u = _mm_loadu_ps(cb + x), v = _mm_loadu_ps(cr + x);
+        _mm_store_ps(rf + x, _mm_add_ps(y, _mm_mul_ps(kR, v)));
+        _mm_store_ps(gf + x, _mm_add_ps(_mm_add_ps(_mm_mul_ps(u, kGb), y), _mm_mul_ps(v, kGr)));
+        _mm_store_ps(bf + x, _mm_add_ps(y, _mm_mul_ps(kB, u)));
+    }
+#else
+    for (std::uint32_t x = 0; x < count; ++x) {
+        rf[x] = luma[x] + 1.402f * cr[x];
+        gf[x] = (cb[x] * -0.34414f + luma[x]) + cr[x] * -0.71414f;
+        bf[x] = luma[x] + 1.772f * cb[x];
+    }
+#endif
+    ClampRow(rf, count, r);
+    ClampRow(gf, count, g);
+    ClampRow(bf, count, b);
+}
+
+} // namespace Ilvex::Document::FileFormat::Codecs

@@ -1,0 +1,146 @@
+#pragma once
+
+// The codec of TIFF JPEG strips and tiles (Compression 6 and 7), the
+// system's own decoder of Huffman-coded sequential DCT data with 8- or 12-bit
+// samples. Each strip's marker stream is parsed at Reset; rows are decoded
+// one MCU row at a time into a band buffer and handed out interleaved, with
+// YCbCr converted to RGB and YCCK to CMYK (chroma replicated, never
+// interpolated).
+//
+// What the decoder does not take (progressive, lossless, arithmetic-coded
+// and multi-scan streams, 2 or more than 4 components, sampling layouts other
+// than a luma-sized component 0 with 1x1 chroma, missing quantisation tables,
+// precisions other than 8 and 12) fails the strip: its reads deliver nothing,
+// and a read that fails midway delivers the complete rows before it.
+
+#include "document/fileformat/codecs/TiffCodec.h"
+#include "document/fileformat/codecs/tiff/JpegHuffman.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace Ilvex::Document::FileFormat::Codecs {
+
+class TiffJpegCodec : public TiffCodec {
+public:
+    // Every strip or tile must carry its own tables.
+    explicit TiffJpegCodec(TiffFileStruct* tiff);
+    // Tables from the JPEGTables bytes (an abbreviated JPEG stream).
+    TiffJpegCodec(TiffFileStruct* tiff, const QByteArray& tables);
+    // Old-style tables at file offsets: 64 quantisation bytes each, and DC
+    // and AC tables of 16 counts followed by their values. Component i uses
+    // table i of each list. Throws the stream's errors, "Read error!" for a
+    // table cut short and "Bad huff table" for one that builds no tree.
+    TiffJpegCodec(TiffFileStruct* tiff, const std::vector<std::uint32_t>& qTables,
+                  const std::vector<std::uint32_t>& dcTables, const std::vector<std::uint32_t>& acTables);
+    ~TiffJpegCodec() override;
+
+    // Parses the strip header at the stream's position.
+    void Reset() override;
+    // Decoded rows; the bytes delivered.
+    std::int64_t ReadBytes(void* buffer, std::int32_t count) override;
+
+    // The frame as the last header (or the directory) set it.
+    std::uint32_t FrameWidth() const { return width_; }
+    std::uint32_t FrameRows() const { return rows_; }
+    std::uint32_t FrameComponents() const { return components_; }
+    std::uint32_t FramePrecision() const { return precision_; }
+    std::uint32_t FrameRowBytes() const { return frameRowBytes_; }
+    // The last Reset refused the strip.
+    bool StripRefused() const { return failed_; }
+
+    // Entropy decoding, public for the tests. The next symbol of the table,
+    // the next n (0..16) bits, and one block of 64 zigzag-ordered
+    // coefficients of component c ("Damaged file!" for a missing table or a
+    // DC size above 16); returns the last zigzag index holding a non-zero AC
+    // coefficient, 0 when there is none.
+    std::uint8_t DecodeSymbol(const HuffmanTreeData& table);
+    std::uint32_t ReceiveBits(int n);
+    int DecodeBlock(std::int16_t coefficients[64], int component);
+
+private:
+    using Block = std::array<float, 64>;
+
+    void CommonSetup(TiffFileStruct* tiff);
+    // Abbreviated tables stream or strip header, both big-endian.
+    void ParseTables(BaseReadWrite& stream);
+    void ParseHeader();
+    void ParseDht(const std::uint8_t* data, std::int64_t size);
+    void ParseDqt(const std::uint8_t* data, std::int64_t size);
+    void ParseFrame(const std::uint8_t* data, std::int64_t size);
+    void ParseScan(const std::uint8_t* data, std::int64_t size);
+    // Throws when the frame is one the decoder does not take.
+    void CheckFrame() const;
+    void PrepareBuffers();
+    void SelectTables();
+
+    std::uint8_t FetchByte();
+    std::uint8_t NextRawByte();
+    void RefillChunk();
+    void DecodeMcuRow();
+    void DecodeMcu(std::uint32_t mcu);
+    void WriteMcu(std::uint32_t mcu);
+    void ClampRow(const float* in, std::uint32_t count, std::uint32_t* out) const;
+    void ConvertRow(const float* luma, const float* cb, const float* cr, std::uint32_t count, std::uint32_t* r,
+                    std::uint32_t* g, std::uint32_t* b) const;
+
+    std::uint32_t maxSample_ = 255;
+    float levelShift_ = 128.5f;
+    std::uint32_t restartCount_ = 0;
+    std::uint32_t restartInterval_ = 0;
+    std::uint32_t adobeTransform_ = 0;
+    std::uint32_t bitBuffer_ = 0;
+    std::int32_t bitCount_ = 0;
+    std::uint32_t vmax_ = 1;
+    std::uint32_t hmax_ = 1;
+    std::int32_t nextRow_ = 0;
+    std::int32_t lastBufferedRow_ = -1;
+    bool jfifSeen_ = false;
+    bool adobeSeen_ = false;
+    bool rgbIds_ = false;
+    bool cmykIds_ = false;
+    bool failed_ = false;
+    std::vector<std::uint8_t> hFactors_;
+    std::vector<std::uint8_t> vFactors_;
+    std::uint32_t photometric_ = 0;
+    std::vector<std::int16_t> dcPredictors_;
+    // [0..3] quantisation, [4..7] DC, [8..11] AC table id of components 0..3.
+    std::array<std::int32_t, 12> selectors_{};
+    // Components of the last scan header; -1 before any.
+    std::int32_t scanComponents_ = -1;
+
+    // The frame: width, rows, components, precision, bytes per row.
+    std::uint32_t width_ = 0;
+    std::uint32_t rows_ = 0;
+    std::uint32_t components_ = 1;
+    std::uint32_t precision_ = 8;
+    std::uint32_t frameRowBytes_ = 0;
+
+    std::vector<std::uint8_t> band_;
+    std::size_t bandRowLength_ = 0;
+    std::vector<std::vector<Block>> componentBlocks_;
+
+    // Tables by id (0..15): a DHT or DQT replaces the table of its id.
+    std::array<HuffmanTreeHandle, 16> dcTables_;
+    std::array<HuffmanTreeHandle, 16> acTables_;
+    std::array<std::array<std::uint16_t, 64>, 16> quantTables_{};
+    std::array<bool, 16> quantPresent_{};
+    // The tables the components of the current strip select (null: none).
+    std::array<const HuffmanTreeData*, 4> dcFor_{};
+    std::array<const HuffmanTreeData*, 4> acFor_{};
+    // Keep R, G, B as they are (no YCbCr conversion) for three components;
+    // YCCK to CMYK for four.
+    bool keepRgb_ = false;
+    bool ycck_ = false;
+
+    // Entropy-coded bytes read ahead from the stream in chunks; the reader
+    // seeks and resets before every strip, so reading ahead is harmless.
+    std::vector<std::uint8_t> chunk_;
+    std::size_t chunkPos_ = 0;
+    std::size_t chunkEnd_ = 0;
+};
+
+} // namespace Ilvex::Document::FileFormat::Codecs

@@ -1,0 +1,1115 @@
+// The TIFF JPEG codec: files libtiff writes (gray, YCbCr 4:4:4, 4:2:2 and
+// 4:2:0, RGB, raw YCbCr, tiles, "MM") against djpeg's float decode of the
+// reassembled stream and libtiff's own decode; restart intervals from cjpeg;
+// old-style files with the three table-offset lists; 12-bit, YCCK and CMYK
+// streams of the test writer against a double-precision reference; the
+// streams the decoder refuses; short and partial reads.
+
+#include "TiffDirectTestSupport.h"
+#include "TiffJpegTestSupport.h"
+
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/stream/BaseReadWrite.h"
+
+#include "datastorage/plane/PixelPlane.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+
+using namespace TiffJpegTest;
+using namespace Ilvex::Document::FileFormat;
+using TiffTest::Field;
+using TiffTest::Num;
+using TiffTest::Text;
+
+namespace {
+
+struct Diff {
+    int max = 0;
+    std::size_t over1 = 0;
+};
+
+Diff Compare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    Diff d;
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int e = std::abs(int(a[i]) - int(b[i]));
+        d.max = std::max(d.max, e);
+        d.over1 += e > 1;
+    }
+    return d;
+}
+
+// A whole stream in one strip of a TIFF file, with the given fields added.
+// The strip comes last, so that a cut stream is also the end of the file.
+QByteArray WrapStrip(const QByteArray& stream, int width, int height, int spp, int bits, int photometric,
+                     int compression = 7, std::vector<Field> extra = {}, bool little = true, int subH = 2,
+                     int subV = 2)
+{
+    const auto build = [&](std::uint32_t at) {
+        std::vector<Field> f = {
+            Num(256, {std::uint32_t(width)}),
+            Num(257, {std::uint32_t(height)}),
+            Num(258, std::vector<std::uint32_t>(std::size_t(spp), std::uint32_t(bits)), TiffTest::Short),
+            Num(259, {std::uint32_t(compression)}, TiffTest::Short),
+            Num(262, {std::uint32_t(photometric)}, TiffTest::Short),
+            Num(273, {at}),
+            Num(277, {std::uint32_t(spp)}, TiffTest::Short),
+            Num(278, {std::uint32_t(height)}),
+            Num(279, {std::uint32_t(stream.size())}),
+            Num(284, {1}, TiffTest::Short),
+        };
+        if (photometric == 6)
+            f.push_back(Num(530, {std::uint32_t(subH), std::uint32_t(subV)}, TiffTest::Short));
+        for (const Field& e : extra)
+            f.push_back(e);
+        return TiffTest::TiffBuilder(little).Build({TiffTest::Ifd{f, {}}});
+    };
+    const QByteArray head = build(build(0).size());
+    return head + stream;
+}
+
+// Each block of our decode against djpeg's decode of its reassembled stream.
+// Gray and unconverted samples agree within 1. Converted colour within 2 on
+// a small share of samples: djpeg converts rounded integer components, we
+// convert the unrounded ones.
+void ExpectMatchesDjpeg(const QByteArray& file, bool converted)
+{
+    const OurDecode ours = DecodeOurs(file);
+    ASSERT_TRUE(ours.complete);
+    const RawChunks raw = ReadRawChunks(file);
+    ASSERT_EQ(raw.chunks.size(), ours.chunks.size());
+    Diff worst;
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < raw.chunks.size(); ++i) {
+        const Image ref = Djpeg(Reassemble(raw.tables, raw.chunks[i]));
+        // djpeg gives the frame's rows; ours the block's.
+        const std::size_t n = std::min(ours.chunks[i].size(), ref.px.size());
+        const Diff d = Compare(std::vector<std::uint8_t>(ours.chunks[i].begin(), ours.chunks[i].begin() + n), ref.px);
+        worst.max = std::max(worst.max, d.max);
+        worst.over1 += d.over1;
+        total += n;
+    }
+    EXPECT_LE(worst.max, converted ? 2 : 1);
+    EXPECT_LE(double(worst.over1), 0.02 * double(total)) << worst.over1 << " of " << total;
+}
+
+// The mean difference of two decodes.
+double MeanDiff(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    double sum = 0;
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i)
+        sum += std::abs(int(a[i]) - int(b[i]));
+    return n ? sum / double(n) : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Files libtiff writes.
+
+struct LibtiffCase {
+    const char* name;
+    LibtiffJpeg layout;
+    // Largest difference allowed against libtiff's own decode; 0 where
+    // libtiff interpolates chroma (only the mean is compared).
+    int libtiffTolerance;
+};
+
+LibtiffJpeg Gray()
+{
+    LibtiffJpeg s;
+    s.channels = 1;
+    s.photometric = PHOTOMETRIC_MINISBLACK;
+    return s;
+}
+LibtiffJpeg YCbCr(int h, int v)
+{
+    LibtiffJpeg s;
+    s.subH = h;
+    s.subV = v;
+    return s;
+}
+LibtiffJpeg Rgb()
+{
+    LibtiffJpeg s;
+    s.photometric = PHOTOMETRIC_RGB;
+    return s;
+}
+LibtiffJpeg Tiled(LibtiffJpeg s)
+{
+    s.width = 150;
+    s.height = 100;
+    s.tileWidth = 64;
+    s.tileLength = 48;
+    return s;
+}
+LibtiffJpeg BigEndianFile(LibtiffJpeg s)
+{
+    s.bigEndian = true;
+    return s;
+}
+LibtiffJpeg Raw(LibtiffJpeg s)
+{
+    s.rawYCbCr = true;
+    return s;
+}
+LibtiffJpeg Quality(LibtiffJpeg s, int q)
+{
+    s.quality = q;
+    return s;
+}
+
+class LibtiffJpegFiles : public ::testing::TestWithParam<LibtiffCase> {};
+
+// libtiff's own decode (JPEGCOLORMODE_RGB) interpolates subsampled chroma
+// where we replicate it: there only the mean difference is close.
+TEST_P(LibtiffJpegFiles, MatchDjpegAndLibtiff)
+{
+    const LibtiffCase& c = GetParam();
+    const QByteArray file = WriteLibtiffJpeg(c.layout);
+    ExpectMatchesDjpeg(file, c.layout.photometric == PHOTOMETRIC_YCBCR);
+
+    const OurDecode ours = DecodeOurs(file);
+    const auto lib = LibtiffChunks(file, true);
+    ASSERT_EQ(lib.size(), ours.chunks.size());
+    int worst = 0;
+    double mean = 0;
+    for (std::size_t i = 0; i < lib.size(); ++i) {
+        worst = std::max(worst, Compare(ours.chunks[i], lib[i]).max);
+        mean = std::max(mean, MeanDiff(ours.chunks[i], lib[i]));
+    }
+    if (c.libtiffTolerance > 0)
+        EXPECT_LE(worst, c.libtiffTolerance);
+    EXPECT_LT(mean, 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LibtiffJpegFiles,
+    ::testing::Values(LibtiffCase{"gray", Gray(), 1}, LibtiffCase{"ycbcr444", YCbCr(1, 1), 2},
+                      LibtiffCase{"ycbcr422", YCbCr(2, 1), 0}, LibtiffCase{"ycbcr420", YCbCr(2, 2), 0},
+                      LibtiffCase{"rgb", Rgb(), 1}, LibtiffCase{"rgbQuality95", Quality(Rgb(), 95), 1},
+                      LibtiffCase{"gray_tiles", Tiled(Gray()), 1},
+                      LibtiffCase{"ycbcr420_tiles", Tiled(YCbCr(2, 2)), 0},
+                      LibtiffCase{"ycbcr420_mm", BigEndianFile(YCbCr(2, 2)), 0},
+                      LibtiffCase{"ycbcr444_tiles_mm", BigEndianFile(Tiled(YCbCr(1, 1))), 2},
+                      LibtiffCase{"raw_ycbcr420", Raw(YCbCr(2, 2)), 0},
+                      LibtiffCase{"raw_ycbcr422", Raw(YCbCr(2, 1)), 0}),
+    [](const ::testing::TestParamInfo<LibtiffCase>& info) { return std::string(info.param.name); });
+
+// tiffcp's JPEG output of an uncompressed file: YCbCr 4:2:0 by default, RGB
+// with ":r".
+TEST(TiffJpegCodec, TiffcpOutputMatchesDjpeg)
+{
+    LibtiffJpeg s;
+    QTemporaryDir dir;
+    const QString in = dir.path() + "/in.tif";
+    {
+        TIFF* tif = TIFFOpen(in.toStdString().c_str(), "w");
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(s.width));
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(s.height));
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, std::uint16_t(8));
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(3));
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, std::uint16_t(PHOTOMETRIC_RGB));
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, std::uint16_t(PLANARCONFIG_CONTIG));
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, std::uint32_t(s.height));
+        std::vector<std::uint8_t> data;
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    data.push_back(Pattern(x, y, c));
+        TIFFWriteEncodedStrip(tif, 0, data.data(), tmsize_t(data.size()));
+        TIFFClose(tif);
+    }
+    for (const char* mode : {"jpeg", "jpeg:r", "jpeg:90"}) {
+        SCOPED_TRACE(mode);
+        const QString out = dir.path() + "/out.tif";
+        QFile::remove(out);
+        QProcess p;
+        p.start("tiffcp", {"-c", mode, "-r", "16", in, out});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        ExpectMatchesDjpeg(ReadAll(out), std::string(mode) != "jpeg:r");
+    }
+}
+
+// cjpeg's streams with restart markers after every MCU, every row of MCUs
+// and every 5 MCUs, each stored whole in one strip (tables in the strip).
+TEST(TiffJpegCodec, RestartIntervalsFromCjpegMatchDjpegAndLibtiff)
+{
+    const int w = 61, h = 45;
+    QByteArray ppm = QByteArray("P6\n") + QByteArray::number(w) + " " + QByteArray::number(h) + "\n255\n";
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                ppm.append(char(Pattern(x, y, c)));
+    QTemporaryDir dir;
+    WriteAll(dir.path() + "/in.ppm", ppm);
+    for (const char* restart : {"1B", "1", "5B"}) {
+        for (const char* sample : {"2x2", "1x1"}) {
+            SCOPED_TRACE(std::string(restart) + " " + sample);
+            QProcess p;
+            p.start("cjpeg", {"-restart", restart, "-sample", QString(sample) + ",1x1,1x1", "-outfile",
+                              dir.path() + "/out.jpg", dir.path() + "/in.ppm"});
+            ASSERT_TRUE(p.waitForFinished(60000));
+            ASSERT_EQ(p.exitCode(), 0);
+            const QByteArray jpeg = ReadAll(dir.path() + "/out.jpg");
+            ASSERT_TRUE(jpeg.contains("\xFF\xD0"));
+            const int sub = sample[0] - '0';
+            const QByteArray file = WrapStrip(jpeg, w, h, 3, 8, 6, 7, {}, true, sub, sub);
+            const OurDecode ours = DecodeOurs(file);
+            ASSERT_TRUE(ours.complete);
+            const Diff d = Compare(ours.chunks[0], Djpeg(jpeg).px);
+            EXPECT_LE(d.max, 2);
+            EXPECT_LE(d.over1, ours.chunks[0].size() / 50);
+            const auto lib = LibtiffChunks(file, true);
+            if (sub == 1)
+                EXPECT_LE(Compare(ours.chunks[0], lib[0]).max, 2);
+            EXPECT_LT(MeanDiff(ours.chunks[0], lib[0]), 1.5);
+        }
+    }
+}
+
+// The whole load (codec choice, reader, plane) equals the codec's own rows.
+TEST(TiffJpegCodec, LoadedPlanesHoldTheDecodedRows)
+{
+    for (const LibtiffJpeg& layout : {Gray(), YCbCr(2, 2), Tiled(YCbCr(2, 2)), BigEndianFile(Tiled(Gray())), Rgb()}) {
+        const QByteArray file = WriteLibtiffJpeg(layout);
+        const OurDecode ours = DecodeOurs(file);
+        QByteArray copy = file;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        TiffFileStruct tiff(&buffer);
+        ASSERT_TRUE(tiff.ReadDirectories(MakeContainerNode()));
+        Ilvex::DataStorage::PixelPlane plane;
+        tiff.ReadScaled(plane, 1, nullptr);
+        EXPECT_EQ(tiff.CodecName(), QStringLiteral("TiffJpegCodec"));
+        ASSERT_EQ(plane.width(), layout.width);
+        ASSERT_EQ(plane.height(), layout.height);
+        std::vector<std::vector<double>> channels;
+        for (int id = 1; id < 32; ++id)
+            if (plane.channelMask() & (1u << id))
+                channels.push_back(TiffDirectTest::Samples(plane, Ilvex::ChannelId(id)));
+        // The colour channels come first; a gray plane carries one more.
+        ASSERT_GE(int(channels.size()), layout.channels);
+        int worst = 0;
+        for (int c = 0; c < layout.channels; ++c)
+            for (int y = 0; y < layout.height; ++y)
+                for (int x = 0; x < layout.width; ++x)
+                    worst = std::max(worst, std::abs(int(channels[std::size_t(c)][std::size_t(y * layout.width + x)]) -
+                                                     ours.image.At(x, y, c)));
+        EXPECT_EQ(worst, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Old-style JPEG: the entropy-coded data of a cjpeg stream as the strip, its
+// tables stored at the offsets of JPEGQTables, JPEGDCTables and JPEGACTables.
+
+struct Segments {
+    std::vector<QByteArray> quant;
+    // DC and AC tables by id: 16 counts and the values.
+    std::map<int, QByteArray> dc, ac;
+    std::vector<int> quantOf, dcOf, acOf;
+    QByteArray scan;
+};
+
+Segments Split(const QByteArray& jpeg)
+{
+    Segments s;
+    int pos = 2;
+    const auto word = [&](int at) { return (std::uint8_t(jpeg[at]) << 8) | std::uint8_t(jpeg[at + 1]); };
+    while (pos + 4 <= jpeg.size()) {
+        const int marker = word(pos), length = word(pos + 2);
+        const QByteArray seg = jpeg.mid(pos + 4, length - 2);
+        if (marker == 0xFFDB) {
+            for (int k = 0; k + 65 <= seg.size(); k += 65) {
+                const int id = seg[k] & 15;
+                if (int(s.quant.size()) <= id)
+                    s.quant.resize(std::size_t(id + 1));
+                s.quant[std::size_t(id)] = seg.mid(k + 1, 64);
+            }
+        } else if (marker == 0xFFC4) {
+            for (int k = 0; k < seg.size();) {
+                int total = 0;
+                for (int i = 0; i < 16; ++i)
+                    total += std::uint8_t(seg[k + 1 + i]);
+                (seg[k] & 0x10 ? s.ac : s.dc)[seg[k] & 15] = seg.mid(k + 1, 16 + total);
+                k += 17 + total;
+            }
+        } else if (marker == 0xFFC0) {
+            for (int c = 0; c < seg[5]; ++c)
+                s.quantOf.push_back(seg[6 + 3 * c + 2]);
+        } else if (marker == 0xFFDA) {
+            for (int c = 0; c < seg[0]; ++c) {
+                s.dcOf.push_back(std::uint8_t(seg[2 + 2 * c]) >> 4);
+                s.acOf.push_back(seg[2 + 2 * c] & 15);
+            }
+            s.scan = jpeg.mid(pos + 2 + length, jpeg.size() - (pos + 2 + length) - 2);
+            break;
+        }
+        pos += 2 + length;
+    }
+    return s;
+}
+
+TEST(TiffJpegCodec, OldStyleTableOffsetsDecodeLikeTheInterchangeStream)
+{
+    const int w = 45, h = 37;
+    QTemporaryDir dir;
+    for (const char* sample : {"2x2", "1x1"}) {
+        for (bool gray : {false, true}) {
+            SCOPED_TRACE(std::string(sample) + (gray ? " gray" : " colour"));
+            const int channels = gray ? 1 : 3;
+            QByteArray pnm = QByteArray(gray ? "P5\n" : "P6\n") + QByteArray::number(w) + " " +
+                             QByteArray::number(h) + "\n255\n";
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    for (int c = 0; c < channels; ++c)
+                        pnm.append(char(Pattern(x, y, c)));
+            WriteAll(dir.path() + "/in.pnm", pnm);
+            QProcess p;
+            QStringList args = {"-baseline", "-outfile", dir.path() + "/out.jpg"};
+            if (!gray)
+                args << "-sample" << QString(sample) + ",1x1,1x1";
+            p.start("cjpeg", args << dir.path() + "/in.pnm");
+            ASSERT_TRUE(p.waitForFinished(60000));
+            ASSERT_EQ(p.exitCode(), 0);
+            const QByteArray jpeg = ReadAll(dir.path() + "/out.jpg");
+            const Segments seg = Split(jpeg);
+            ASSERT_EQ(int(seg.quantOf.size()), channels);
+
+            TiffTest::TiffBuilder b(true);
+            const std::uint32_t strip = b.AppendData(seg.scan);
+            std::vector<std::uint32_t> q, dc, ac;
+            for (int c = 0; c < channels; ++c) {
+                q.push_back(b.AppendData(seg.quant[std::size_t(seg.quantOf[std::size_t(c)])]));
+                dc.push_back(b.AppendData(seg.dc.at(seg.dcOf[std::size_t(c)])));
+                ac.push_back(b.AppendData(seg.ac.at(seg.acOf[std::size_t(c)])));
+            }
+            const int sub = gray ? 1 : sample[0] - '0';
+            std::vector<Field> f = {
+                Num(256, {std::uint32_t(w)}),
+                Num(257, {std::uint32_t(h)}),
+                Num(258, std::vector<std::uint32_t>(std::size_t(channels), 8), TiffTest::Short),
+                Num(259, {6}, TiffTest::Short),
+                Num(262, {std::uint32_t(gray ? 1 : 6)}, TiffTest::Short),
+                Num(273, {strip}),
+                Num(277, {std::uint32_t(channels)}, TiffTest::Short),
+                Num(278, {std::uint32_t(h)}),
+                Num(279, {std::uint32_t(seg.scan.size())}),
+                Num(284, {1}, TiffTest::Short),
+                Num(512, {1}, TiffTest::Short),
+                Num(519, q),
+                Num(520, dc),
+                Num(521, ac),
+            };
+            if (!gray)
+                f.push_back(Num(530, {std::uint32_t(sub), std::uint32_t(sub)}, TiffTest::Short));
+            const QByteArray file = b.Build({TiffTest::Ifd{f, {}}});
+            const OurDecode ours = DecodeOurs(file);
+            ASSERT_TRUE(ours.complete);
+            const Diff d = Compare(ours.chunks[0], Djpeg(jpeg).px);
+            EXPECT_LE(d.max, gray ? 1 : 2);
+            EXPECT_LE(d.over1, ours.chunks[0].size() / 50);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Streams of the test writer.
+
+JpegTest::Frame WriterFrame(int precision, int n, int h, int v, int width, int height)
+{
+    JpegTest::Frame f;
+    f.precision = precision;
+    f.sofMarker = precision == 12 ? 0xFFC1 : 0xFFC0;
+    f.width = width;
+    f.height = height;
+    for (int c = 0; c < n; ++c) {
+        JpegTest::Component comp;
+        comp.id = std::uint8_t(c + 1);
+        const bool luma = c == 0 || c == 3;
+        comp.h = std::uint8_t(luma ? h : 1);
+        comp.v = std::uint8_t(luma ? v : 1);
+        comp.q = std::uint8_t(luma ? 0 : 1);
+        comp.dc = comp.ac = std::uint8_t(luma ? 0 : 1);
+        f.components.push_back(comp);
+    }
+    // Steps growing with frequency; 16-bit entries for 12 bits.
+    std::array<std::uint16_t, 64> q0{}, q1{};
+    for (int k = 0; k < 64; ++k) {
+        q0[std::size_t(k)] = std::uint16_t(precision == 12 ? 1 + k / 2 : 1 + k / 8);
+        q1[std::size_t(k)] = std::uint16_t(precision == 12 ? 3 + k : 2 + k / 4);
+    }
+    f.quant = {q0, q1};
+    f.dc = {JpegTest::FlatDc(), JpegTest::StandardLumaDc()};
+    f.ac = {JpegTest::FlatAc(), JpegTest::StandardLumaAc()};
+    if (precision == 12)
+        f.dc[1] = JpegTest::FlatDc(), f.ac[1] = JpegTest::FlatAc();
+    return f;
+}
+
+JpegTest::SampleFn WriterSamples(int precision)
+{
+    const double scale = precision == 12 ? 16.0 : 1.0;
+    return [scale](int c, int x, int y) {
+        return scale * (double(Pattern(x * (c == 1 || c == 2 ? 2 : 1), y, c)) - 128.0) * 0.9;
+    };
+}
+
+// One strip decoded by a codec built without tables; the raw bytes.
+struct StripDecode {
+    std::vector<std::uint8_t> bytes;
+    std::int64_t got = 0;
+    bool refused = false;
+    std::shared_ptr<Codecs::TiffJpegCodec> codec;
+};
+
+StripDecode DecodeStrip(const QByteArray& file, std::int64_t askBytes)
+{
+    StripDecode r;
+    QByteArray copy = file;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    TiffFileStruct tiff(&buffer);
+    if (!tiff.ReadDirectories(MakeContainerNode()))
+        throw std::runtime_error("directory not decoded");
+    r.codec = MakeJpegCodec(tiff);
+    tiff.SetCodec(r.codec);
+    tiff.Seek(tiff.blockOffsets.at(0));
+    r.codec->Reset();
+    r.refused = r.codec->StripRefused();
+    // Guard bytes after the request must stay untouched.
+    r.bytes.assign(std::size_t(askBytes) + 64, 0xA5);
+    r.got = r.codec->ReadBytes(r.bytes.data(), std::int32_t(askBytes));
+    for (std::size_t i = std::size_t(askBytes); i < r.bytes.size(); ++i)
+        if (r.bytes[i] != 0xA5)
+            throw std::runtime_error("codec wrote past the request");
+    r.bytes.resize(std::size_t(askBytes));
+    return r;
+}
+
+// The expected sample of output channel k at (x, y), from the reference
+// decode: replicated chroma, fixed coefficients, YCCK inverted.
+double Expected(const JpegTest::Frame& f, const JpegTest::Encoded& e, int x, int y, int k, bool convert)
+{
+    const double top = (1 << f.precision) - 1, shift = 1 << (f.precision - 1);
+    const auto clamp = [&](double s) { return std::clamp(std::floor(s + shift + 0.5), 0.0, top); };
+    const int n = int(f.components.size());
+    const int hmax = f.components[0].h, vmax = f.components[0].v;
+    const auto comp = [&](int c) {
+        const bool luma = c == 0 || c == 3;
+        return JpegTest::ReferenceSample(f, e, c, luma ? x : x / hmax, luma ? y : y / vmax);
+    };
+    if (n == 1 || !convert || k == 3)
+        return clamp(comp(k));
+    const double yy = comp(0), cb = comp(1), cr = comp(2);
+    const double rgb[3] = {yy + 1.402 * cr, yy - 0.34414 * cb - 0.71414 * cr, yy + 1.772 * cb};
+    return n == 4 ? top - clamp(rgb[k]) : clamp(rgb[k]);
+}
+
+int Sample12(const std::vector<std::uint8_t>& row, int i)
+{
+    const std::size_t at = std::size_t(i / 2) * 3;
+    return i % 2 == 0 ? (row[at] << 4) | (row[at + 1] >> 4) : ((row[at + 1] & 0xF) << 8) | row[at + 2];
+}
+
+struct WriterCase {
+    const char* name;
+    int precision, n, h, v, width, height;
+    int photometric;
+    int restart;
+    int adobe;
+    bool jfif;
+    bool convert;
+};
+
+class WriterStreams : public ::testing::TestWithParam<WriterCase> {};
+
+TEST_P(WriterStreams, MatchTheReferenceDecode)
+{
+    const WriterCase& c = GetParam();
+    JpegTest::Frame f = WriterFrame(c.precision, c.n, c.h, c.v, c.width, c.height);
+    f.restartInterval = c.restart;
+    f.adobe = c.adobe;
+    f.jfif = c.jfif;
+    const JpegTest::Encoded e = JpegTest::Encode(f, WriterSamples(c.precision));
+    const QByteArray file = WrapStrip(e.stream, c.width, c.height, c.n, c.precision, c.photometric, 7, {}, true,
+                                      c.h, c.v);
+    const std::int64_t rowBytes = (std::int64_t(c.width) * c.n * c.precision + 7) / 8;
+    const StripDecode d = DecodeStrip(file, rowBytes * c.height);
+    ASSERT_FALSE(d.refused);
+    ASSERT_EQ(d.got, rowBytes * c.height);
+    int worst = 0;
+    for (int y = 0; y < c.height; ++y) {
+        const std::vector<std::uint8_t> row(d.bytes.begin() + y * rowBytes, d.bytes.begin() + (y + 1) * rowBytes);
+        for (int x = 0; x < c.width; ++x)
+            for (int k = 0; k < c.n; ++k) {
+                const int i = x * c.n + k;
+                const int got = c.precision == 12 ? Sample12(row, i) : row[std::size_t(i)];
+                worst = std::max(worst, std::abs(got - int(Expected(f, e, x, y, k, c.convert))));
+            }
+    }
+    EXPECT_LE(worst, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriterStreams,
+    ::testing::Values(WriterCase{"gray12", 12, 1, 1, 1, 21, 19, 1, 0, -1, false, false},
+                      WriterCase{"gray12_restart1", 12, 1, 1, 1, 8, 16, 1, 1, -1, false, false},
+                      WriterCase{"ycbcr12_420", 12, 3, 2, 2, 37, 21, 6, 0, -1, false, true},
+                      WriterCase{"ycbcr12_422_restart3", 12, 3, 2, 1, 40, 9, 6, 3, -1, false, true},
+                      WriterCase{"ycck_adobe2", 8, 4, 2, 2, 29, 18, 5, 0, 2, false, true},
+                      WriterCase{"cmyk_adobe0", 8, 4, 1, 1, 17, 9, 5, 0, 0, false, false},
+                      WriterCase{"rgb_photometric_kept", 8, 3, 1, 1, 17, 9, 2, 0, -1, false, false},
+                      WriterCase{"jfif_converts_rgb_photometric", 8, 3, 1, 1, 17, 9, 2, 0, -1, true, true},
+                      WriterCase{"adobe1_converts", 8, 3, 2, 2, 17, 9, 2, 0, 1, false, true},
+                      WriterCase{"ycbcr_h4v1", 8, 3, 4, 1, 50, 10, 6, 2, -1, false, true},
+                      WriterCase{"rgb_h1v4", 8, 3, 1, 4, 20, 40, 2, 0, -1, false, false}),
+    [](const ::testing::TestParamInfo<WriterCase>& info) { return std::string(info.param.name); });
+
+// A 12-bit one-component strip of width 8 has 12 bytes per row.
+TEST(TiffJpegCodec, TwelveBitGrayWidthEightHasTwelveBytesPerRow)
+{
+    JpegTest::Frame f = WriterFrame(12, 1, 1, 1, 8, 8);
+    const JpegTest::Encoded e = JpegTest::Encode(f, WriterSamples(12));
+    const StripDecode d = DecodeStrip(WrapStrip(e.stream, 8, 8, 1, 12, 1), 12 * 8);
+    EXPECT_EQ(d.got, 96);
+    EXPECT_EQ(d.codec->FrameRowBytes(), 12u);
+}
+
+// FillOrder 2: every byte of the entropy-coded segment (stuffing and
+// restart markers included) is stored bit-reversed; the marker segments
+// before it are not. A short APP0 (no JFIF) is skipped and changes nothing.
+TEST(TiffJpegCodec, FillOrderTwoAndShortApp0DecodeAsThePlainStream)
+{
+    JpegTest::Frame f = WriterFrame(8, 3, 2, 2, 40, 32);
+    f.restartInterval = 2;
+    const JpegTest::Encoded e = JpegTest::Encode(f, WriterSamples(8));
+    const std::int64_t ask = 40 * 3 * 32;
+    const StripDecode plain = DecodeStrip(WrapStrip(e.stream, 40, 32, 3, 8, 6), ask);
+    ASSERT_EQ(plain.got, ask);
+
+    const int scanAt = e.stream.indexOf("\xFF\xDA");
+    const int dataAt = scanAt + 2 + ((std::uint8_t(e.stream[scanAt + 2]) << 8) | std::uint8_t(e.stream[scanAt + 3]));
+    QByteArray reversed = e.stream;
+    for (int i = dataAt; i < reversed.size(); ++i) {
+        std::uint8_t b = std::uint8_t(reversed[i]), r = 0;
+        for (int k = 0; k < 8; ++k)
+            r = std::uint8_t(r | (((b >> k) & 1) << (7 - k)));
+        reversed[i] = char(r);
+    }
+    const StripDecode fill2 =
+        DecodeStrip(WrapStrip(reversed, 40, 32, 3, 8, 6, 7, {Num(266, {2}, TiffTest::Short)}), ask);
+    EXPECT_EQ(fill2.got, ask);
+    EXPECT_EQ(fill2.bytes, plain.bytes);
+
+    QByteArray shortApp0 = e.stream;
+    shortApp0.insert(2, QByteArray("\xFF\xE0\x00\x08JFIF\0\1", 10));
+    const StripDecode app0 = DecodeStrip(WrapStrip(shortApp0, 40, 32, 3, 8, 6), ask);
+    EXPECT_EQ(app0.got, ask);
+    EXPECT_EQ(app0.bytes, plain.bytes);
+    // The same segment at full length marks the stream JFIF: still YCbCr.
+    QByteArray longApp0 = e.stream;
+    longApp0.insert(2, QByteArray("\xFF\xE0\x00\x10JFIF\0\1\1\0\0\1\0\1\0\0", 18));
+    const StripDecode app0Long = DecodeStrip(WrapStrip(longApp0, 40, 32, 3, 8, 2), ask);
+    EXPECT_EQ(app0Long.bytes, plain.bytes);
+}
+
+// The codec choice: JPEGTables wins over the old-style lists; with one list
+// missing the codec is built without tables; with all three it reads them.
+TEST(TiffJpegCodec, CodecChoiceTakesJpegTablesFirst)
+{
+    JpegTest::Frame f = WriterFrame(8, 3, 2, 2, 32, 16);
+    const QByteArray stream = JpegTest::Encode(f, WriterSamples(8)).stream;
+    // Tables: SOI, every DQT and DHT, EOI. Strip: SOI, SOF, SOS, data.
+    QByteArray tables("\xFF\xD8", 2), strip("\xFF\xD8", 2);
+    for (int pos = 2; pos + 4 <= stream.size();) {
+        const int marker = (std::uint8_t(stream[pos]) << 8) | std::uint8_t(stream[pos + 1]);
+        const int length = (std::uint8_t(stream[pos + 2]) << 8) | std::uint8_t(stream[pos + 3]);
+        if (marker == 0xFFDA) {
+            strip += stream.mid(pos);
+            break;
+        }
+        (marker == 0xFFDB || marker == 0xFFC4 ? tables : strip) += stream.mid(pos, 2 + length);
+        pos += 2 + length;
+    }
+    tables += QByteArray("\xFF\xD9", 2);
+    const QByteArray file = WrapStrip(strip, 32, 16, 3, 8, 6);
+    const std::int64_t ask = 32 * 3 * 16;
+    const StripDecode whole = DecodeStrip(WrapStrip(stream, 32, 16, 3, 8, 6), ask);
+    ASSERT_EQ(whole.got, ask);
+
+    const auto decode = [&](const QByteArray& jpegTables, int lists) -> std::int64_t {
+        QByteArray copy = file;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        TiffFileStruct tiff(&buffer);
+        if (!tiff.ReadDirectories(MakeContainerNode()))
+            throw std::runtime_error("directory not decoded");
+        tiff.jpegTables = jpegTables;
+        // Offsets past the end: a codec that reads them fails.
+        const std::vector<std::uint32_t> far(3, 0x7FFFFFF0u);
+        if (lists >= 1)
+            tiff.jpegQTables = far;
+        if (lists >= 2)
+            tiff.jpegDCTables = far;
+        if (lists >= 3)
+            tiff.jpegACTables = far;
+        tiff.SetupCodec();
+        tiff.Seek(tiff.blockOffsets[0]);
+        tiff.GetCodec()->Reset();
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(ask));
+        const std::int64_t got = tiff.DecodeBytes(out.data(), std::int32_t(ask));
+        if (got == ask && out != whole.bytes)
+            return -1;
+        return got;
+    };
+    EXPECT_EQ(decode(tables, 3), ask);
+    EXPECT_EQ(decode(tables, 0), ask);
+    // No tables anywhere: the strip's components select tables that are
+    // not there.
+    EXPECT_EQ(decode(QByteArray(), 2), 0);
+    EXPECT_EQ(decode(QByteArray(), 0), 0);
+    EXPECT_THROW(decode(QByteArray(), 3), FileFormatError);
+}
+
+// ---------------------------------------------------------------------------
+// Refusals: nothing is delivered, nothing is written.
+
+struct Refusal {
+    const char* name;
+    std::function<void(JpegTest::Frame&)> change;
+};
+
+TEST(TiffJpegCodec, RefusedStreamsDeliverNothing)
+{
+    const auto comps = [](JpegTest::Frame& f, int n) {
+        f.components.resize(std::size_t(n), f.components.back());
+        for (int c = 0; c < n; ++c)
+            f.components[std::size_t(c)].id = std::uint8_t(c + 1);
+    };
+    const std::vector<Refusal> cases = {
+        {"two components", [&](JpegTest::Frame& f) { comps(f, 2); }},
+        {"five components", [&](JpegTest::Frame& f) { comps(f, 5); }},
+        {"progressive", [](JpegTest::Frame& f) { f.sofMarker = 0xFFC2; }},
+        {"lossless", [](JpegTest::Frame& f) { f.sofMarker = 0xFFC3; }},
+        {"arithmetic", [](JpegTest::Frame& f) { f.sofMarker = 0xFFC9; }},
+        {"arithmetic progressive", [](JpegTest::Frame& f) { f.sofMarker = 0xFFCA; }},
+        {"differential", [](JpegTest::Frame& f) { f.sofMarker = 0xFFC5; }},
+        {"scan of one component (multi-scan)", [](JpegTest::Frame& f) { f.scanComponents = 1; }},
+        {"scan of five components", [](JpegTest::Frame& f) { f.scanComponents = 5; }},
+        {"chroma at 2x1", [](JpegTest::Frame& f) { f.components[1].h = 2; }},
+        {"chroma larger than luma", [](JpegTest::Frame& f) { f.components[0].h = f.components[0].v = 1; f.components[2].v = 2; }},
+        {"luma factor 0", [](JpegTest::Frame& f) { f.components[0].h = 0; }},
+        {"luma factor 5", [](JpegTest::Frame& f) { f.components[0].v = 5; f.components[0].h = 1; }},
+        {"fourth component unlike the first", [&](JpegTest::Frame& f) { comps(f, 4); f.components[3].h = 1; }},
+        {"one component at 2x2", [&](JpegTest::Frame& f) { comps(f, 1); }},
+        {"quantisation id without a table", [](JpegTest::Frame& f) { f.components[2].q = 3; }},
+        {"no quantisation tables", [](JpegTest::Frame& f) { f.omitQuant = true; }},
+        {"precision 16", [](JpegTest::Frame& f) { f.precision = 16; }},
+        {"precision 10", [](JpegTest::Frame& f) { f.precision = 10; }},
+        {"DC table with no codes", [](JpegTest::Frame& f) { f.dc[0].counts.fill(0); f.dc[0].values.clear(); }},
+        {"AC table with three codes of length 1", [](JpegTest::Frame& f) { f.ac[1].counts = {3}; f.ac[1].values = {0, 1, 2}; }},
+        {"AC table overfull at length 9", [](JpegTest::Frame& f) {
+             f.ac[0].counts = {0, 0, 0, 0, 0, 0, 0, 255, 255, 0, 0, 0, 0, 0, 0, 0};
+             f.ac[0].values.assign(510, 0);
+         }},
+        {"DC size 17", [](JpegTest::Frame& f) { f.dc[0].values[0] = 17; }},
+        {"missing AC table", [](JpegTest::Frame& f) { f.components[1].ac = 3; }},
+    };
+    for (const Refusal& r : cases) {
+        SCOPED_TRACE(r.name);
+        JpegTest::Frame f = WriterFrame(8, 3, 2, 2, 32, 16);
+        r.change(f);
+        const int n = int(f.components.size());
+        JpegTest::Frame encodable = f;
+        // The writer needs tables and ids it can use; the stream keeps the
+        // change.
+        for (JpegTest::Component& c : encodable.components) {
+            c.q = std::min<std::uint8_t>(c.q, 1);
+            c.dc = std::min<std::uint8_t>(c.dc, 1);
+            c.ac = std::min<std::uint8_t>(c.ac, 1);
+        }
+        if (encodable.dc[0].values.empty() || encodable.dc[0].values[0] == 17)
+            encodable.dc[0] = JpegTest::FlatDc();
+        if (encodable.ac[0].values.size() > 300)
+            encodable.ac[0] = JpegTest::FlatAc();
+        if (encodable.ac[1].values.size() == 3)
+            encodable.ac[1] = JpegTest::FlatAc();
+        if (encodable.precision > 12 || encodable.precision == 10)
+            encodable.precision = 8;
+        if (encodable.components[0].h == 0 || encodable.components[0].v > 4)
+            encodable.components[0].h = encodable.components[0].v = 1;
+        // A flat picture: every DC difference is of size 0.
+        JpegTest::Encoded e = JpegTest::Encode(encodable, [](int, int, int) { return 0.0; });
+        // Headers of the changed frame with the writer's scan data.
+        const JpegTest::Encoded header = JpegTest::Encode(f, [](int, int, int) { return 0.0; });
+        const int scanAt = header.stream.indexOf("\xFF\xDA");
+        const int scanLength = (std::uint8_t(header.stream[scanAt + 2]) << 8) | std::uint8_t(header.stream[scanAt + 3]);
+        const int dataAt = e.stream.indexOf("\xFF\xDA");
+        const int dataLength = (std::uint8_t(e.stream[dataAt + 2]) << 8) | std::uint8_t(e.stream[dataAt + 3]);
+        const QByteArray stream =
+            header.stream.left(scanAt + 2 + scanLength) + e.stream.mid(dataAt + 2 + dataLength);
+        const int dirSpp = n == 2 || n == 5 ? n : 3;
+        const QByteArray file = WrapStrip(stream, 32, 16, dirSpp, 8, dirSpp == 3 ? 6 : 1);
+        const std::int64_t ask = 32 * 3 * 16;
+        const StripDecode d = DecodeStrip(file, ask);
+        EXPECT_EQ(d.got, 0);
+        EXPECT_TRUE(std::all_of(d.bytes.begin(), d.bytes.end(), [](std::uint8_t b) { return b == 0xA5; }));
+    }
+}
+
+// A JPEGTables stream with a table that builds no tree fails the
+// construction with "Bad huff table".
+TEST(TiffJpegCodec, JpegTablesWithAnEmptyHuffmanTableAreRefused)
+{
+    QByteArray tables("\xFF\xD8\xFF\xC4\x00\x13\x00", 7);
+    tables.append(QByteArray(16, '\0'));
+    tables.append("\xFF\xD9", 2);
+    // The DHT length counts 17 bytes: it is parsed only from 18 on, so pad.
+    tables[5] = char(0x14);
+    tables.insert(tables.size() - 2, '\0');
+    QByteArray none;
+    QBuffer buffer(&none);
+    buffer.open(QIODevice::ReadOnly);
+    TiffFileStruct tiff(&buffer, BaseReadWrite::LittleEndian);
+    tiff.imageWidth = tiff.imageLength = tiff.rowsPerStrip = 8;
+    tiff.bitsPerSample = 8;
+    try {
+        Codecs::TiffJpegCodec codec(&tiff, tables);
+        FAIL() << "built";
+    } catch (const FileFormatError& e) {
+        EXPECT_EQ(e.Message(), QString("Bad huff table"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Short and partial reads.
+
+TEST(TiffJpegCodec, CutStreamsDeliverCompleteRowsOnly)
+{
+    JpegTest::Frame f = WriterFrame(8, 3, 2, 2, 40, 48);
+    const JpegTest::Encoded e = JpegTest::Encode(f, WriterSamples(8));
+    const std::int64_t rowBytes = 40 * 3, all = rowBytes * 48;
+    const StripDecode full = DecodeStrip(WrapStrip(e.stream, 40, 48, 3, 8, 6), all);
+    ASSERT_EQ(full.got, all);
+    const int scanAt = e.stream.indexOf("\xFF\xDA");
+    for (int cut = scanAt + 14; cut < e.stream.size(); cut += 7) {
+        // The file ends with the cut stream.
+        const QByteArray file = WrapStrip(e.stream.left(cut), 40, 48, 3, 8, 6);
+        const StripDecode d = DecodeStrip(file, all);
+        ASSERT_EQ(d.got % (rowBytes * 16), 0) << cut;
+        ASSERT_LE(d.got, all);
+        EXPECT_TRUE(std::equal(d.bytes.begin(), d.bytes.begin() + d.got, full.bytes.begin())) << cut;
+    }
+}
+
+TEST(TiffJpegCodec, HalfRowRequestsResumeAtTheNextRow)
+{
+    JpegTest::Frame f = WriterFrame(8, 1, 1, 1, 24, 20);
+    const JpegTest::Encoded e = JpegTest::Encode(f, WriterSamples(8));
+    const QByteArray file = WrapStrip(e.stream, 24, 20, 1, 8, 1);
+    const StripDecode full = DecodeStrip(file, 24 * 20);
+    QByteArray copy = file;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    TiffFileStruct tiff(&buffer);
+    ASSERT_TRUE(tiff.ReadDirectories(MakeContainerNode()));
+    auto codec = MakeJpegCodec(tiff);
+    tiff.SetCodec(codec);
+    tiff.Seek(tiff.blockOffsets[0]);
+    codec->Reset();
+    for (int row = 0; row < 20; ++row) {
+        std::uint8_t half[12];
+        ASSERT_EQ(codec->ReadBytes(half, 12), 12);
+        EXPECT_EQ(std::memcmp(half, full.bytes.data() + row * 24, 12), 0) << row;
+    }
+}
+
+// A frame wider than the directory's rows, or with more components, gives
+// rows of its own size and never writes past the request.
+TEST(TiffJpegCodec, FramesUnlikeTheDirectoryStayInsideTheRequest)
+{
+    JpegTest::Frame f = WriterFrame(8, 4, 1, 1, 64, 24);
+    f.adobe = 2;
+    const JpegTest::Encoded e = JpegTest::Encode(f, WriterSamples(8));
+    for (int spp : {1, 3}) {
+        const QByteArray file = WrapStrip(e.stream, 10, 30, spp, 8, spp == 1 ? 1 : 2);
+        const std::int64_t ask = 10 * spp * 30;
+        const StripDecode d = DecodeStrip(file, ask);
+        EXPECT_EQ(d.got, ask);
+        EXPECT_EQ(d.codec->FrameRowBytes(), 64u * 4);
+    }
+}
+
+// Damaged streams: bytes changed, cut or marker bytes put in, header and
+// entropy data alike. Every decode stays inside the request (DecodeStrip
+// checks guard bytes after it) and throws nothing.
+TEST(TiffJpegCodec, DamagedStreamsStayInsideTheRequest)
+{
+    std::vector<std::pair<QByteArray, int>> streams; // stream, spp
+    {
+        JpegTest::Frame f = WriterFrame(8, 3, 2, 2, 24, 20);
+        f.restartInterval = 1;
+        streams.push_back({JpegTest::Encode(f, WriterSamples(8)).stream, 3});
+        JpegTest::Frame g = WriterFrame(12, 1, 1, 1, 16, 12);
+        streams.push_back({JpegTest::Encode(g, WriterSamples(12)).stream, 1});
+        JpegTest::Frame k = WriterFrame(8, 4, 2, 1, 20, 10);
+        k.adobe = 2;
+        streams.push_back({JpegTest::Encode(k, WriterSamples(8)).stream, 4});
+    }
+    std::uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const char markers[] = {'\xFF', '\xD8', '\xC0', '\xC2', '\xC4', '\xDA', '\xDB', '\xDD', '\xD0', '\xD9', '\x00'};
+    for (int round = 0; round < 3000; ++round) {
+        const auto& [base, spp] = streams[std::size_t(round) % streams.size()];
+        QByteArray s = base;
+        const int edits = 1 + int(next() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const int at = int(next() % std::uint32_t(s.size()));
+            switch (next() % 4) {
+            case 0: s[at] = char(next()); break;
+            case 1: s[at] = markers[next() % sizeof(markers)]; break;
+            case 2: s.insert(at, markers[next() % sizeof(markers)]); break;
+            default: s.truncate(std::max(at, 4)); break;
+            }
+        }
+        const int width = spp == 1 ? 16 : spp == 3 ? 24 : 20;
+        const int bits = spp == 1 ? 12 : 8;
+        const std::int64_t rowBytes = (std::int64_t(width) * spp * bits + 7) / 8;
+        const int rows = 20;
+        const QByteArray file = WrapStrip(s, width, rows, spp, bits, spp == 3 ? 6 : spp == 4 ? 5 : 1);
+        StripDecode d;
+        ASSERT_NO_THROW(d = DecodeStrip(file, rowBytes * rows)) << round;
+        ASSERT_LE(d.got, rowBytes * rows) << round;
+        ASSERT_GE(d.got, 0) << round;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Huffman decoding.
+
+// An old-style file: one quantisation table, the given DC and AC tables, the
+// data bytes as the strip; gray 8x8, FillOrder as given.
+struct BitFixture {
+    BitFixture(const JpegTest::HuffTable& dcTable, const JpegTest::HuffTable& acTable, const QByteArray& data,
+               int fillOrder = 1)
+    {
+        TiffTest::TiffBuilder b(true);
+        const std::uint32_t strip = b.AppendData(data + QByteArray(8, '\0'));
+        const std::uint32_t q = b.AppendData(QByteArray(64, '\1'));
+        const auto table = [](const JpegTest::HuffTable& s) {
+            QByteArray t(reinterpret_cast<const char*>(s.counts.data()), 16);
+            t.append(reinterpret_cast<const char*>(s.values.data()), int(s.values.size()));
+            return t;
+        };
+        const std::uint32_t dc = b.AppendData(table(dcTable));
+        const std::uint32_t ac = b.AppendData(table(acTable));
+        file = b.Build({TiffTest::Ifd{{Num(256, {8}), Num(257, {8}), Num(258, {8}, TiffTest::Short),
+                                       Num(259, {6}, TiffTest::Short), Num(262, {1}, TiffTest::Short),
+                                       Num(266, {std::uint32_t(fillOrder)}, TiffTest::Short), Num(273, {strip}),
+                                       Num(277, {1}, TiffTest::Short), Num(278, {8}),
+                                       Num(279, {std::uint32_t(data.size())}), Num(512, {1}, TiffTest::Short),
+                                       Num(519, {q}), Num(520, {dc}), Num(521, {ac})},
+                                      {}}});
+        buffer.setBuffer(&file);
+        buffer.open(QIODevice::ReadOnly);
+        tiff = std::make_unique<TiffFileStruct>(&buffer);
+        if (!tiff->ReadDirectories(MakeContainerNode()))
+            throw std::runtime_error("directory not decoded");
+        codec = MakeJpegCodec(*tiff);
+        tiff->SetCodec(codec);
+        tiff->Seek(tiff->blockOffsets[0]);
+        codec->Reset();
+        this->dc = Ilvex::Document::FileFormat::BuildHuffmanTree(dcTable.counts.data(), dcTable.values.data());
+        this->ac = Ilvex::Document::FileFormat::BuildHuffmanTree(acTable.counts.data(), acTable.values.data());
+    }
+    QByteArray file;
+    QBuffer buffer;
+    std::unique_ptr<TiffFileStruct> tiff;
+    std::shared_ptr<Codecs::TiffJpegCodec> codec;
+    HuffmanTreeHandle dc, ac;
+};
+
+// The bits as entropy-coded bytes: padded with 1s, each 0xFF stuffed.
+QByteArray Bits(const std::string& bits)
+{
+    QByteArray out;
+    for (std::size_t i = 0; i < bits.size(); i += 8) {
+        std::string byte = bits.substr(i, 8);
+        byte.resize(8, '1');
+        out.append(char(std::stoi(byte, nullptr, 2)));
+        if (std::uint8_t(out.back()) == 0xFF)
+            out.append('\0');
+    }
+    return out;
+}
+
+TEST(JpegHuffman, StandardLuminanceDcCodes)
+{
+    BitFixture b(JpegTest::StandardLumaDc(), JpegTest::StandardLumaAc(), Bits("00" "010" "011" "100" "101" "110" "1110" "11110" "111111110"));
+    for (int want : {0, 1, 2, 3, 4, 5, 6, 7, 11})
+        EXPECT_EQ(b.codec->DecodeSymbol(*b.dc), want);
+}
+
+// Every code of Table K.5 decodes to its symbol with exactly its own length
+// consumed: after it, a known 7-bit marker follows.
+TEST(JpegHuffman, LongAcCodesConsumeTheirOwnLength)
+{
+    const JpegTest::HuffTable layout = JpegTest::StandardLumaAc();
+    const auto codes = JpegTest::Codes(layout);
+    std::string bits;
+    for (std::uint8_t v : layout.values) {
+        const JpegTest::Code c = codes[v];
+        for (int i = c.length - 1; i >= 0; --i)
+            bits += char('0' + ((c.bits >> i) & 1));
+        bits += "0101100";
+    }
+    BitFixture b(JpegTest::StandardLumaDc(), layout, Bits(bits));
+    for (std::uint8_t v : layout.values) {
+        ASSERT_EQ(b.codec->DecodeSymbol(*b.ac), v);
+        ASSERT_EQ(b.codec->ReceiveBits(7), 0x2Cu) << int(v);
+    }
+}
+
+TEST(JpegHuffman, StuffingRestartMarkersAndEndOfImage)
+{
+    // 0xFF 0x00 is one 0xFF byte; 0xFF 0xD3 vanishes; 0xFF 0xD9 is one 0x00.
+    BitFixture b(JpegTest::StandardLumaDc(), JpegTest::StandardLumaAc(),
+                 QByteArray("\x12\xFF\x00\x34\xFF\xD3\x56\xFF\xD9\x78", 10));
+    for (std::uint32_t want : {0x12u, 0xFFu, 0x34u, 0x56u, 0x00u, 0x78u})
+        EXPECT_EQ(b.codec->ReceiveBits(8), want);
+}
+
+TEST(JpegHuffman, FillOrderTwoReversesEveryFetchedByte)
+{
+    // Reversed: 0x48 -> 0x12, 0xFF stays, 0x00 stays, 0xCB -> 0xD3 (a
+    // restart marker only after reversal), 0x6A -> 0x56.
+    BitFixture b(JpegTest::StandardLumaDc(), JpegTest::StandardLumaAc(),
+                 QByteArray("\x48\xFF\x00\xFF\xCB\x6A", 6), 2);
+    for (std::uint32_t want : {0x12u, 0xFFu, 0x56u})
+        EXPECT_EQ(b.codec->ReceiveBits(8), want);
+}
+
+TEST(JpegHuffman, ReceiveBitsOfSixteenAndZero)
+{
+    BitFixture b(JpegTest::StandardLumaDc(), JpegTest::StandardLumaAc(), QByteArray("\xAB\xCD\xEF\x01", 4));
+    EXPECT_EQ(b.codec->ReceiveBits(0), 0u);
+    EXPECT_EQ(b.codec->ReceiveBits(4), 0xAu);
+    EXPECT_EQ(b.codec->ReceiveBits(16), 0xBCDEu);
+    EXPECT_EQ(b.codec->ReceiveBits(12), 0xF01u);
+}
+
+TEST(JpegHuffman, BlocksRunsPastTheEndAndWithoutEndOfBlock)
+{
+    JpegTest::HuffTable dc = JpegTest::FlatDc(), ac = JpegTest::FlatAc();
+    const auto dcCodes = JpegTest::Codes(dc), acCodes = JpegTest::Codes(ac);
+    std::string bits;
+    const auto put = [&](JpegTest::Code c) {
+        for (int i = c.length - 1; i >= 0; --i)
+            bits += char('0' + ((c.bits >> i) & 1));
+    };
+    // Block 1: DC +3 (size 2, bits 11); 62 zeros then 1 (run 15 x3 via ZRL
+    // = 48, then run 14 size 1 -> k = 63), no end of block.
+    put(dcCodes[2]);
+    bits += "11";
+    for (int i = 0; i < 3; ++i)
+        put(acCodes[0xF0]);
+    put(acCodes[0xE1]);
+    bits += "1";
+    // Block 2: DC -3 (size 2, bits 00): predictor 0; run 15 of size 1 at
+    // k = 1 -> coefficient 16 = -1; two ZRL to k = 49, then run 15 of size
+    // 1 would pass 63 and stops there.
+    put(dcCodes[2]);
+    bits += "00";
+    put(acCodes[0xF1]);
+    bits += "0";
+    for (int i = 0; i < 2; ++i)
+        put(acCodes[0xF0]);
+    put(acCodes[0xF1]);
+    bits += "1";
+    BitFixture b(dc, ac, Bits(bits));
+    std::int16_t coef[64];
+    b.codec->DecodeBlock(coef, 0);
+    EXPECT_EQ(coef[0], 3);
+    for (int k = 1; k < 63; ++k)
+        EXPECT_EQ(coef[k], 0) << k;
+    EXPECT_EQ(coef[63], 1);
+    b.codec->DecodeBlock(coef, 0);
+    EXPECT_EQ(coef[0], 0);
+    EXPECT_EQ(coef[16], -1);
+    for (int k = 17; k < 63; ++k)
+        EXPECT_EQ(coef[k], 0) << k;
+    EXPECT_EQ(coef[63], 1);
+}
+
+TEST(JpegHuffman, DcPredictorWrapsAround)
+{
+    JpegTest::HuffTable dc = JpegTest::FlatDc(), ac = JpegTest::FlatAc();
+    const auto dcCodes = JpegTest::Codes(dc), acCodes = JpegTest::Codes(ac);
+    std::string bits;
+    const auto code = [&](JpegTest::Code c) {
+        for (int i = c.length - 1; i >= 0; --i)
+            bits += char('0' + ((c.bits >> i) & 1));
+    };
+    // +32767 (size 15, all ones), then +1 (size 1, bit 1).
+    code(dcCodes[15]);
+    bits += std::string(15, '1');
+    code(acCodes[0]);
+    code(dcCodes[1]);
+    bits += "1";
+    code(acCodes[0]);
+    BitFixture b(dc, ac, Bits(bits));
+    std::int16_t coef[64];
+    b.codec->DecodeBlock(coef, 0);
+    EXPECT_EQ(coef[0], 32767);
+    b.codec->DecodeBlock(coef, 0);
+    EXPECT_EQ(coef[0], -32768);
+}
+
+TEST(JpegHuffman, TablesThatBuildNoTree)
+{
+    std::uint8_t values[512] = {};
+    std::uint8_t counts[16] = {};
+    EXPECT_EQ(BuildHuffmanTree(counts, values), nullptr);
+    counts[0] = 3;
+    EXPECT_EQ(BuildHuffmanTree(counts, values), nullptr);
+    counts[0] = 2;
+    EXPECT_NE(BuildHuffmanTree(counts, values), nullptr);
+    counts[1] = 1;
+    EXPECT_EQ(BuildHuffmanTree(counts, values), nullptr);
+    // A full space at length 16 is admitted, one more code is not.
+    std::uint8_t full[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2};
+    EXPECT_NE(BuildHuffmanTree(full, values), nullptr);
+    full[15] = 3;
+    EXPECT_EQ(BuildHuffmanTree(full, values), nullptr);
+}
+
+// An incomplete code space: prefixes that lead nowhere decode as symbol 0
+// and never reach an absent node.
+TEST(JpegHuffman, InvalidPrefixesDecodeAsZero)
+{
+    JpegTest::HuffTable one;
+    one.counts[0] = 1;
+    one.values = {7};
+    BitFixture b(one, JpegTest::StandardLumaAc(), QByteArray("\x7F\xFF\x00\xFF\x00", 5));
+    EXPECT_EQ(b.codec->DecodeSymbol(*b.dc), 7);
+    // Eight ones lead nowhere: symbol 0, and the walk drops one more bit.
+    EXPECT_EQ(b.codec->DecodeSymbol(*b.dc), 0);
+    EXPECT_EQ(b.codec->DecodeSymbol(*b.dc), 0);
+    // Five ones left, then zero bits: 8 bits dropped, then the code 0.
+    EXPECT_EQ(b.codec->DecodeSymbol(*b.dc), 7);
+}
+
+} // namespace

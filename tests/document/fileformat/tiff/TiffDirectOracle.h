@@ -23,7 +23,7 @@
 
 namespace TiffOracle {
 
-using TiffFixture::Spec;
+using TiffFixture::FileSetup;
 
 enum class Model { Gray, Rgb, Cmyk, Lab };
 
@@ -52,7 +52,7 @@ inline std::uint64_t TakeSample(const std::vector<std::uint8_t>& chunk, std::uin
     return v;
 }
 
-inline Decoded DecodeWithLibtiff(const Spec& s, const QByteArray& file)
+inline Decoded DecodeWithLibtiff(const FileSetup& s, const QByteArray& file)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + "/oracle.tif";
@@ -142,7 +142,7 @@ inline double SmallFloat(std::uint64_t v, std::uint32_t bits)
 }
 
 // The value of a colour or alpha sample in the plane, Lab step included.
-inline double Convert(const Spec& s, std::uint64_t v, bool labSlot)
+inline double Convert(const FileSetup& s, std::uint64_t v, bool labSlot)
 {
     const std::uint32_t N = s.bits;
     if (s.isFloat) {
@@ -177,7 +177,7 @@ inline double Convert(const Spec& s, std::uint64_t v, bool labSlot)
     return double(float(std::ldexp(double(v), -64)));
 }
 
-inline double Maximum(const Spec& s)
+inline double Maximum(const FileSetup& s)
 {
     if (s.isFloat || s.bits > 16 || s.bits == 24)
         return 1.0;
@@ -186,7 +186,7 @@ inline double Maximum(const Spec& s)
 
 // Expected channels of the plane by ChannelId (1 to 13), reduced by r: each
 // plane pixel the top-left file pixel of its r x r block.
-inline std::map<int, std::vector<double>> Expect(const Spec& s, const Decoded& d, Model model, unsigned r,
+inline std::map<int, std::vector<double>> Expect(const FileSetup& s, const Decoded& d, Model model, unsigned r,
                                                  std::size_t colorMapEntries)
 {
     static const std::map<Model, std::vector<int>> ids = {

@@ -24,7 +24,7 @@
 
 namespace TiffFixture {
 
-struct Spec {
+struct FileSetup {
     std::uint32_t width = 1;
     std::uint32_t height = 1;
     std::uint32_t bits = 8;
@@ -99,7 +99,7 @@ inline std::uint64_t Mask(std::uint32_t bits)
 
 // One strip or tile of sample plane p (chunky data: p = 0): the rows of the
 // rectangle from (x0, y0), cols x rows, pixels outside the image zero.
-inline std::vector<std::uint8_t> PackChunk(const Spec& s, const Values& values, std::uint32_t p, std::uint32_t x0,
+inline std::vector<std::uint8_t> PackChunk(const FileSetup& s, const Values& values, std::uint32_t p, std::uint32_t x0,
                                            std::uint32_t y0, std::uint32_t cols, std::uint32_t rows)
 {
     RowPacker packer(s.bits);
@@ -126,7 +126,7 @@ inline std::vector<std::uint8_t> PackChunk(const Spec& s, const Values& values, 
     return packer.bytes;
 }
 
-inline QByteArray Write(const Spec& s, const Values& values)
+inline QByteArray Write(const FileSetup& s, const Values& values)
 {
     QTemporaryDir dir;
     const std::string path = (dir.path() + "/fixture.tif").toStdString();
@@ -147,7 +147,7 @@ inline QByteArray Write(const Spec& s, const Values& values)
     TIFFSetField(tif, TIFFTAG_COMPRESSION, s.compression);
     if (s.compression != COMPRESSION_NONE && s.predictor != 1)
         TIFFSetField(tif, TIFFTAG_PREDICTOR, s.predictor);
-    Spec packing = s;
+    FileSetup packing = s;
     if (s.compression != COMPRESSION_NONE)
         packing.predictor = 1;
     TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, std::uint16_t(s.isFloat ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT));

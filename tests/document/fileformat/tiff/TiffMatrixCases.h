@@ -19,7 +19,7 @@
 namespace TiffMatrix {
 
 using namespace TiffDirectTest;
-using TiffFixture::Spec;
+using TiffFixture::FileSetup;
 using TiffFixture::Values;
 using TiffOracle::Model;
 
@@ -57,7 +57,7 @@ inline Model ModelOf(Kind k)
     }
 }
 
-inline std::uint64_t RandomCode(std::mt19937_64& rng, const Spec& s)
+inline std::uint64_t RandomCode(std::mt19937_64& rng, const FileSetup& s)
 {
     const std::uint64_t mask = TiffFixture::Mask(s.bits);
     if (!s.isFloat || s.bits == 16 || s.bits == 24) {
@@ -86,7 +86,7 @@ inline std::uint64_t RandomCode(std::mt19937_64& rng, const Spec& s)
 
 // Every sample of the image; palette indices run a little past the map to
 // reach its end.
-inline Values RandomValues(std::mt19937_64& rng, const Spec& s, Kind kind, std::size_t mapEntries)
+inline Values RandomValues(std::mt19937_64& rng, const FileSetup& s, Kind kind, std::size_t mapEntries)
 {
     Values v(std::size_t(s.width) * s.height * s.samples);
     for (std::size_t i = 0; i < v.size(); ++i) {
@@ -102,7 +102,7 @@ inline Values RandomValues(std::mt19937_64& rng, const Spec& s, Kind kind, std::
 // tile size), byte order, FillOrder, Predictor 2 for integers, and for
 // palettes a random ColorMap of which mapEntries entries are kept.
 struct Image {
-    Spec spec;
+    FileSetup setup;
     Kind kind = Kind::Gray;
     std::size_t mapEntries = 0;
 };
@@ -111,7 +111,7 @@ inline Image RandomImage(std::mt19937_64& rng, const Depth& d, const std::vector
                          const std::vector<std::uint32_t>& heights, std::uint32_t tileWidth, std::uint32_t tileLength)
 {
     Image image;
-    Spec& s = image.spec;
+    FileSetup& s = image.setup;
     s.bits = d.bits;
     s.isFloat = d.isFloat;
     s.width = widths[rng() % widths.size()];
@@ -160,7 +160,7 @@ inline Image RandomImage(std::mt19937_64& rng, const Depth& d, const std::vector
 }
 
 // The image in one line, for failure messages.
-inline std::string DescribeImage(const Spec& s, Kind kind, std::size_t mapEntries)
+inline std::string DescribeImage(const FileSetup& s, Kind kind, std::size_t mapEntries)
 {
     std::ostringstream out;
     out << s.bits << (s.isFloat ? "f" : "") << " kind " << int(kind) << " " << s.width << "x" << s.height << " spp "

@@ -123,7 +123,7 @@ std::vector<std::vector<double>> Load(const QByteArray& file)
     return channels;
 }
 
-TiffFixture::Values Picture(const TiffFixture::Spec& s, unsigned seed)
+TiffFixture::Values Picture(const TiffFixture::FileSetup& s, unsigned seed)
 {
     std::mt19937 rng(seed);
     TiffFixture::Values v(std::size_t(s.width) * s.height * s.samples);
@@ -168,7 +168,7 @@ TEST(TiffCodecOracle, LibtiffFilesDecodeLikeLibtiffAndLoadLikeUncompressed)
         {"PackBits planar", 32773, 1, 8, 3, true, false, false, "TiffPackBitsCodec"},
     };
     for (const Row& r : rows) {
-        TiffFixture::Spec s;
+        TiffFixture::FileSetup s;
         s.width = 67;
         s.height = 45;
         s.bits = r.bits;
@@ -183,7 +183,7 @@ TEST(TiffCodecOracle, LibtiffFilesDecodeLikeLibtiffAndLoadLikeUncompressed)
             s.tileLength = 16;
         }
         const TiffFixture::Values values = Picture(s, 11);
-        TiffFixture::Spec plain = s;
+        TiffFixture::FileSetup plain = s;
         s.compression = r.compression;
         s.predictor = r.predictor;
         const QByteArray compressed = TiffFixture::Write(s, values);
@@ -203,7 +203,7 @@ TEST(TiffCodecOracle, LibtiffFilesDecodeLikeLibtiffAndLoadLikeUncompressed)
 TEST(TiffCodecOracle, OurEncodersStripsDecodeInLibtiff)
 {
     const std::uint32_t width = 53, height = 29, rowsPerStrip = 6, samples = 3;
-    TiffFixture::Spec s;
+    TiffFixture::FileSetup s;
     s.width = width;
     s.height = height;
     s.samples = samples;

@@ -20,7 +20,7 @@ using namespace TiffMatrix;
 namespace {
 
 struct Config {
-    Spec spec;
+    FileSetup setup;
     Kind kind;
     unsigned reduction;
     // Palette entries the layout keeps (a ColorMap shorter than 2^N).
@@ -30,7 +30,7 @@ struct Config {
 std::string Describe(const Config& c)
 {
     std::ostringstream out;
-    out << DescribeImage(c.spec, c.kind, c.mapEntries) << " r " << c.reduction;
+    out << DescribeImage(c.setup, c.kind, c.mapEntries) << " r " << c.reduction;
     return out.str();
 }
 
@@ -47,7 +47,7 @@ DataStorage::PixelPlane DecodeFile(const Config& c, const QByteArray& file)
     const ContainerNodePtr tree = MakeContainerNode();
     if (!tiff.ReadDirectories(tree))
         throw std::runtime_error("directory refused");
-    tiff.predictor = c.spec.predictor;
+    tiff.predictor = c.setup.predictor;
     if (c.kind == Kind::Palette)
         tiff.colorMap.resize(c.mapEntries);
     DataStorage::PixelPlane plane;
@@ -58,12 +58,12 @@ DataStorage::PixelPlane DecodeFile(const Config& c, const QByteArray& file)
 Config RandomConfig(std::mt19937_64& rng, const Depth& d)
 {
     const Image image = RandomImage(rng, d, {1, 3, 17, 65, 100}, {1, 9, 40}, 64, 64);
-    return {image.spec, image.kind, 1 + unsigned(rng() % 3), image.mapEntries};
+    return {image.setup, image.kind, 1 + unsigned(rng() % 3), image.mapEntries};
 }
 
 DataStorage::PixelPlane DecodeFixture(const Config& c, const Values& values)
 {
-    return DecodeFile(c, TiffFixture::Write(c.spec, values));
+    return DecodeFile(c, TiffFixture::Write(c.setup, values));
 }
 
 } // namespace
@@ -76,18 +76,18 @@ TEST(TiffDirectMatrix, AgreesWithLibtiffAtEveryDepth)
         for (int round = 0; round < 12; ++round) {
             const Config c = RandomConfig(rng, d);
             SCOPED_TRACE(Describe(c));
-            const Values values = RandomValues(rng, c.spec, c.kind, c.mapEntries);
-            const QByteArray file = TiffFixture::Write(c.spec, values);
+            const Values values = RandomValues(rng, c.setup, c.kind, c.mapEntries);
+            const QByteArray file = TiffFixture::Write(c.setup, values);
             TiffOracle::Decoded decoded;
             try {
-                decoded = TiffOracle::DecodeWithLibtiff(c.spec, file);
+                decoded = TiffOracle::DecodeWithLibtiff(c.setup, file);
             } catch (const std::exception& e) {
                 FAIL() << Describe(c) << ": " << e.what();
             }
             // The writer and libtiff agree on the samples.
             ASSERT_EQ(decoded.samples, values) << Describe(c);
             const auto plane = DecodeFile(c, file);
-            const auto expected = TiffOracle::Expect(c.spec, decoded, ModelOf(c.kind), c.reduction, c.mapEntries);
+            const auto expected = TiffOracle::Expect(c.setup, decoded, ModelOf(c.kind), c.reduction, c.mapEntries);
             for (const auto& [id, want] : expected) {
                 ASSERT_TRUE(plane.hasChannel(ChannelId(id))) << Describe(c) << " channel " << id;
                 const auto got = Samples(plane, ChannelId(id));
@@ -108,43 +108,43 @@ TEST(TiffDirectMatrix, DifferentialPropertiesHoldBitForBit)
     for (const Depth& d : Depths())
         for (int round = 0; round < 4; ++round) {
             Config c = RandomConfig(rng, d);
-            c.spec.predictor = 1;
+            c.setup.predictor = 1;
             SCOPED_TRACE(Describe(c));
-            const Values values = RandomValues(rng, c.spec, c.kind, c.mapEntries);
+            const Values values = RandomValues(rng, c.setup, c.kind, c.mapEntries);
             const auto base = DecodeFixture(c, values);
 
             Config mm = c;
-            mm.spec.bigEndian = !c.spec.bigEndian;
+            mm.setup.bigEndian = !c.setup.bigEndian;
             EXPECT_EQ(Difference(base, DecodeFixture(mm, values)), "") << "II/MM " << Describe(c);
 
             Config reversed = c;
-            reversed.spec.fillOrder2 = !c.spec.fillOrder2;
+            reversed.setup.fillOrder2 = !c.setup.fillOrder2;
             EXPECT_EQ(Difference(base, DecodeFixture(reversed, values)), "") << "FillOrder " << Describe(c);
 
             Config other = c;
-            other.spec.planar = !c.spec.planar;
+            other.setup.planar = !c.setup.planar;
             EXPECT_EQ(Difference(base, DecodeFixture(other, values)), "") << "planar/chunky " << Describe(c);
 
             // Tiles against strips, also where the reduction does not divide
             // the tile.
             Config strips = c;
-            strips.spec.tileWidth = strips.spec.tileLength = 0;
-            strips.spec.rowsPerStrip = 7;
+            strips.setup.tileWidth = strips.setup.tileLength = 0;
+            strips.setup.rowsPerStrip = 7;
             Config tiles = strips;
-            tiles.spec.tileWidth = tiles.spec.tileLength = 16;
+            tiles.setup.tileWidth = tiles.setup.tileLength = 16;
             EXPECT_EQ(Difference(DecodeFixture(strips, values), DecodeFixture(tiles, values)), "")
                 << "tiles/strips " << Describe(tiles);
 
             if (!d.isFloat) {
                 Config predicted = c;
-                predicted.spec.predictor = 2;
+                predicted.setup.predictor = 2;
                 EXPECT_EQ(Difference(base, DecodeFixture(predicted, values)), "") << "predictor " << Describe(c);
             }
 
             // The same image widened to 8 or 16 bits gives the same plane.
             if (!d.isFloat && d.bits < 16 && d.bits != 8 && c.kind != Kind::Palette) {
                 Config wide = c;
-                wide.spec.bits = d.bits <= 8 ? 8 : 16;
+                wide.setup.bits = d.bits <= 8 ? 8 : 16;
                 const std::uint64_t top = d.bits <= 8 ? 255 : 65535;
                 Values widened = values;
                 for (auto& v : widened)

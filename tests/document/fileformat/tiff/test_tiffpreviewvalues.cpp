@@ -20,7 +20,7 @@
 #include <random>
 
 using namespace TiffPreviewTest;
-using TiffFixture::Spec;
+using TiffFixture::FileSetup;
 using TiffFixture::Values;
 
 namespace {
@@ -47,7 +47,7 @@ std::uint64_t DoubleCode(double d)
 // the full plane's gray samples; the preview must hold the same.
 std::vector<double> GrayRow(std::uint32_t bits, bool isFloat, const Values& values, std::uint16_t photometric = 1)
 {
-    Spec s;
+    FileSetup s;
     s.bits = bits;
     s.isFloat = isFloat;
     s.width = std::uint32_t(values.size());
@@ -195,7 +195,7 @@ TEST(TiffPreviewValues, ThirtyTwoAndSixtyFourBitRules)
 TEST(TiffPreviewValues, ColorMapTakesTheHighByteAtEightBitsOrFewer)
 {
     for (std::uint32_t bits : {1u, 2u, 4u, 8u, 9u}) {
-        Spec s;
+        FileSetup s;
         s.bits = bits;
         s.width = 2;
         s.photometric = 3;

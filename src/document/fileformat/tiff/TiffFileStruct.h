@@ -38,6 +38,7 @@ class cProfile;
 namespace Ilvex::Document::FileFormat {
 
 struct ImageInfo;
+class FileSaveOptionsTiff;
 
 // One palette entry of ColorMap.
 struct TiffColor {
@@ -206,6 +207,24 @@ public:
                          std::uint32_t limit, DataStorage::BaseProgressData* progress);
     void ReadWithPreview64Float(int colorModel, DataStorage::PixelPlane& image, DataStorage::PixelPlane& preview,
                          std::uint32_t limit, DataStorage::BaseProgressData* progress);
+
+    // Writing. WriteFile puts the options' plane (already converted for
+    // saving) with its metadata, profile and a thumbnail directory on the
+    // stream as a complete file; every failure is a thrown FileFormatError
+    // ("Write error!" for a refused byte or a file past 4 GiB, codec
+    // messages, "Canceled by user"). The stream must have been built for
+    // writing with the options' byte order.
+    void WriteFile(FileSaveOptionsTiff& options, DataStorage::BaseProgressData* progress);
+    // The directory at the end of the file, then the plane's samples behind
+    // it in strips of rowsPerStrip rows (or tiles) through the installed
+    // codec; the real offsets and byte counts are patched into the written
+    // directory. nextLink receives the position of its next-directory field.
+    void WriteStrips(const ContainerNodePtr& directory, const DataStorage::PixelPlane& plane, bool extraChannels,
+                     int planarConfiguration, std::uint32_t rowsPerStrip, std::uint32_t* nextLink,
+                     DataStorage::BaseProgressData* progress);
+    void WriteTiles(const ContainerNodePtr& directory, const DataStorage::PixelPlane& plane, bool extraChannels,
+                    int planarConfiguration, std::uint32_t tileWidth, std::uint32_t tileHeight,
+                    std::uint32_t* nextLink, DataStorage::BaseProgressData* progress);
 
     // Geometry of the decoded directory, in 64 bits.
     // Samples in one raw row or tile row: SamplesPerPixel when chunky, 1

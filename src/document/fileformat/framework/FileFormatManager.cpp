@@ -13,6 +13,7 @@
 #include "document/fileformat/psd/FileFormatPSD.h"
 #include "document/fileformat/raw/FileFormatLibRaw.h"
 #include "document/fileformat/tga/FileFormatTGA.h"
+#include "document/fileformat/tiff/FileFormatTiff.h"
 #include "document/fileformat/webp/FileFormatWebp.h"
 
 #include "datastorage/plane/PixelPlane.h"
@@ -104,6 +105,7 @@ void FileFormatManager::RegisterFormats(bool native, bool psd, bool raw, bool ba
         AddFormat(std::make_unique<FileFormatPNG>());
         AddFormat(std::make_unique<FileFormatBMP>());
         AddFormat(std::make_unique<FileFormatJpeg>());
+        AddFormat(std::make_unique<FileFormatTiff>());
         AddFormat(std::make_unique<FileFormatWebp>());
         AddFormat(std::make_unique<FileFormatTGA>());
     }

@@ -1,0 +1,373 @@
+#include "document/fileformat/tiff/FileFormatTiff.h"
+
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/Progress.h"
+#include "document/fileformat/framework/SaveConversion.h"
+#include "document/fileformat/jpeg/JpegFileStruct.h"
+#include "document/fileformat/metadata/ImageDirectoryList.h"
+#include "document/fileformat/options/TiffSaveOptions.h"
+#include "document/fileformat/tiff/TiffFileStruct.h"
+
+#include "cmm/profile/Profile.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneImage.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QSize>
+
+#include <algorithm>
+
+namespace Ilvex::Document::FileFormat {
+
+namespace {
+
+QString Translated(const char* text) { return QCoreApplication::translate("FileFormat", text); }
+
+// The entry's node when the directory holds it with a value, else null.
+DataNodePtr Entry(const ContainerNodePtr& directory, const char* name)
+{
+    const DataNodePtr node = GetChildData(directory, name);
+    return node->name.isEmpty() || node->values.empty() ? nullptr : node;
+}
+
+std::uint32_t Number(const DataNodePtr& node) { return node ? GetDataNodeValue(node, 0).toUInt() : 0; }
+
+// The colour-space id of a plane's colour channels.
+int PlaneColorSpace(const DataStorage::PixelPlane& plane)
+{
+    switch (plane.channelMask(ColorChannelsMask)) {
+    case channelBit(ChannelId_Gray): return ColorSpace_Gray;
+    case channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue): return ColorSpace_RGB;
+    case channelBit(ChannelId_Cyan) | channelBit(ChannelId_Magenta) | channelBit(ChannelId_Yellow)
+        | channelBit(ChannelId_Black):
+        return ColorSpace_CMYK;
+    case channelBit(ChannelId_L) | channelBit(ChannelId_A) | channelBit(ChannelId_B): return ColorSpace_LAB;
+    case channelBit(ChannelId_Indexed): return ColorSpace_Indexed;
+    default: return ColorSpace_Unknown;
+    }
+}
+
+// IFD0's Orientation, replaced by a camera's own record of how it was held.
+std::uint32_t ThumbnailOrientation(const ContainerNodePtr& root)
+{
+    std::uint32_t orientation = 1;
+    if (const DataNodePtr n = Entry(GetContainerByPath(root, "/TMP/IFD0"), "Orientation"))
+        orientation = Number(n);
+    const ContainerNodePtr camera = GetChildContainer(GetContainerByPath(root, "/TMP/MakerNote"), "CameraInfo");
+    if (const DataNodePtr n = Entry(camera, "CameraOrientation")) {
+        switch (Number(n)) {
+        case 0: orientation = 1; break;
+        case 1: orientation = 6; break;
+        case 2: orientation = 8; break;
+        default: break;
+        }
+    }
+    return orientation;
+}
+
+// The JPEG of a thumbnail directory: the bytes the walk kept, else the
+// file at JPEGInterchangeFormat. The buffer must outlive the decoder.
+std::unique_ptr<JpegFileStruct> OpenEmbeddedJpeg(TiffFileStruct& tiff, const ContainerNodePtr& directory,
+                                                 QByteArray& bytes, QBuffer& buffer)
+{
+    if (const DataNodePtr held = Entry(directory, "JPEGInterchangeFormatArray")) {
+        bytes = GetDataNodeValue(held, 0).toByteArray();
+        buffer.setBuffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return std::make_unique<JpegFileStruct>(&buffer);
+    }
+    return std::make_unique<JpegFileStruct>(tiff, Number(Entry(directory, "JPEGInterchangeFormat")));
+}
+
+} // namespace
+
+bool ReadTiffThumbnail(TiffFileStruct& tiff, const ContainerNodePtr& root, DataStorage::PixelPlane& plane,
+                       std::uint32_t kinds, int side, DataStorage::BaseProgressData* progress, bool* damaged)
+{
+    if (damaged)
+        *damaged = false;
+    const QList<QByteArray> candidates = GetDirectoryPathsByKind(tiff, root, kinds);
+    const std::uint32_t orientation = ThumbnailOrientation(root);
+    for (int i = candidates.size() - 1; i >= 0; --i) {
+        const ContainerNodePtr directory = GetContainerByPath(root, candidates[i]);
+        const DataNodePtr width = Entry(directory, "ImageWidth");
+        const DataNodePtr length = Entry(directory, "ImageLength");
+        const bool jpeg = Entry(directory, "JPEGInterchangeFormat") && Entry(directory, "JPEGInterchangeFormatLength");
+        std::int64_t w = 0;
+        std::int64_t h = 0;
+        if (width && length) {
+            w = Number(width);
+            h = Number(length);
+        } else if (jpeg) {
+            try {
+                QByteArray bytes;
+                QBuffer buffer;
+                const std::unique_ptr<JpegFileStruct> probe = OpenEmbeddedJpeg(tiff, directory, bytes, buffer);
+                probe->ReadHeader(false, false);
+                w = probe->GetWidth();
+                h = probe->GetHeight();
+            } catch (...) {
+                continue;
+            }
+        } else {
+            continue;
+        }
+        if (std::max(w, h) < side && i != 0)
+            continue;
+        try {
+            if (!jpeg) {
+                if (!tiff.DecodeDirectory(directory, orientation))
+                    continue;
+                tiff.ReadScaled(plane, 1, progress);
+                ProfileRef profile;
+                ReadTiffIccProfile(root, profile);
+                plane.setProfile(profile);
+                return true;
+            }
+            std::uint32_t own = orientation;
+            if (const DataNodePtr n = Entry(directory, "Orientation"))
+                own = Number(n);
+            QByteArray bytes;
+            QBuffer buffer;
+            const std::unique_ptr<JpegFileStruct> decoder = OpenEmbeddedJpeg(tiff, directory, bytes, buffer);
+            decoder->ReadHeader(true, false);
+            decoder->ReadImage(plane, 1, false, std::uint16_t(own), progress);
+            ProfileRef profile;
+            decoder->ProfileFromMarkers(profile);
+            plane.setProfile(profile);
+            return true;
+        } catch (...) {
+            if (damaged)
+                *damaged = true;
+            return false;
+        }
+    }
+    return false;
+}
+
+bool FileFormatTiff::CheckFile(QIODevice* device)
+{
+    if (!device)
+        return false;
+    if ((!device->isOpen() || !device->isReadable()) && !device->open(QIODevice::ReadOnly)) {
+        SetErrorText(Translated("Can not open file"));
+        return false;
+    }
+    if (device->isSequential()) {
+        SetErrorText(Translated("File is sequential!"));
+        return false;
+    }
+    if (const auto* file = qobject_cast<const QFile*>(device)) {
+        const QString name = file->fileName();
+        if (!name.endsWith(QLatin1String("tif"), Qt::CaseInsensitive)
+            && !name.endsWith(QLatin1String("tiff"), Qt::CaseInsensitive)) {
+            SetErrorText(Translated("Bad File Format"));
+            return false;
+        }
+    }
+    if (!device->seek(0)) {
+        SetErrorText(Translated("Bad File Format"));
+        return false;
+    }
+    const QByteArray head = device->peek(4);
+    if (head != QByteArray("II*\0", 4) && head != QByteArray("MM\0*", 4)) {
+        SetErrorText(Translated("Bad File Format"));
+        return false;
+    }
+    return true;
+}
+
+std::uint32_t FileFormatTiff::GetCapabilities()
+{
+    return FormatCapability_Load | FormatCapability_Save | FormatCapability_Alpha | FormatCapability_Profile
+           | FormatCapability_Exif;
+}
+
+int FileFormatTiff::GetSaveColorModel(int colorModel)
+{
+    return colorModel >= ColorSpace_Gray && colorModel <= ColorSpace_LAB ? colorModel : int(ColorSpace_RGB);
+}
+
+int FileFormatTiff::GetSaveSampleType(int sampleType)
+{
+    switch (sampleType) {
+    case DataStorage::ChannelType_Double:
+    case DataStorage::ChannelType_Float: return DataStorage::ChannelType_Float;
+    case DataStorage::ChannelType_UInt16: return DataStorage::ChannelType_UInt16;
+    default: return DataStorage::ChannelType_UInt8;
+    }
+}
+
+std::uint32_t FileFormatTiff::GetSaveChannels(std::uint32_t channelMask)
+{
+    constexpr std::uint32_t gray = channelBit(ChannelId_Gray);
+    constexpr std::uint32_t cmyk = channelBit(ChannelId_Cyan) | channelBit(ChannelId_Magenta)
+                                   | channelBit(ChannelId_Yellow) | channelBit(ChannelId_Black);
+    constexpr std::uint32_t lab = channelBit(ChannelId_L) | channelBit(ChannelId_A) | channelBit(ChannelId_B);
+    constexpr std::uint32_t rgb = channelBit(ChannelId_Red) | channelBit(ChannelId_Green) | channelBit(ChannelId_Blue);
+    const std::uint32_t colour = channelMask & ColorChannelsMask;
+    const std::uint32_t chosen = colour == gray || colour == cmyk || colour == lab ? colour : rgb;
+    return chosen | channelBit(ChannelId_Alpha);
+}
+
+bool FileFormatTiff::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane, ProfileRef& profile,
+                               MetaData::ptr_t& metaData, QImage* thumbnail, DataStorage::BaseProgressData* progress)
+{
+    if (!CheckFile(device))
+        return false;
+    return Guarded("FileFormatTiff::LoadPlane", Report::Critical, [&] {
+        TiffFileStruct tiff(device);
+        const ContainerNodePtr tree = MakeContainerNode();
+        if (!tiff.ReadDirectories(tree))
+            ThrowFileFormatError("Damaged file!");
+        ReadTiffIccProfile(tree, profile);
+        const bool missingProfile = ReplaceVirtualProfile(profile, tiff.ColorSpaceId());
+        if (thumbnail) {
+            DataStorage::PixelPlane preview;
+            tiff.ReadWithPreview(plane, preview, 512, progress);
+            preview.setProfile(profile);
+            DataStorage::planeThumbnail(*thumbnail, preview, 256);
+        } else {
+            tiff.ReadScaled(plane, 1, progress);
+        }
+        tiff.imageWidth = std::uint32_t(plane.width());
+        tiff.imageLength = std::uint32_t(plane.height());
+        if (metaData) {
+            tiff.ReadStdInfo(tree);
+            TreeToMetaData(metaData, tree);
+            metaData.detach()->GetSectionForWrite("/TMP/FileHints")->SetValue("MissingProfile", missingProfile);
+        }
+        ExpandPlaneTiles(plane);
+        return true;
+    });
+}
+
+bool FileFormatTiff::LoadMetaInfo(QIODevice* device, MetaData::ptr_t& metaData)
+{
+    if (!CheckFile(device) || !metaData)
+        return false;
+    return Guarded("FileFormatTiff::LoadMetaInfo", Report::Quiet, [&] {
+        TiffFileStruct tiff(device);
+        const ContainerNodePtr tree = MakeContainerNode();
+        if (!tiff.ReadDirectories(tree))
+            return false;
+        tiff.ReadStdInfo(tree);
+        TreeToMetaData(metaData, tree);
+        return true;
+    });
+}
+
+bool FileFormatTiff::GetImageInfo(QIODevice* device, ImageInfo& info)
+{
+    if (!CheckFile(device))
+        return false;
+    return Guarded("FileFormatTiff::GetImageInfo", Report::Quiet, [&] {
+        TiffFileStruct tiff(device);
+        return tiff.GetImageInfo(info);
+    });
+}
+
+std::vector<ISize> FileFormatTiff::GetThumbnailSizes(QIODevice* device)
+{
+    if (!CheckFile(device))
+        return {};
+    return Guarded("FileFormatTiff::GetThumbnailSizes", Report::Quiet, std::vector<ISize>(), [&] {
+        TiffFileStruct tiff(device);
+        const ContainerNodePtr tree = MakeContainerNode();
+        std::vector<ISize> sizes;
+        if (!tiff.ReadDirectories(tree))
+            return sizes;
+        for (const QSize& s : GetDirectorySizesByKind(tiff, tree, ImageKindReduced | ImageKindPage))
+            sizes.emplace_back(s.width(), s.height());
+        return sizes;
+    });
+}
+
+bool FileFormatTiff::LoadThumbnail(QIODevice* device, QImage& image, int side, DataStorage::BaseProgressData* progress)
+{
+    if (!CheckFile(device))
+        return false;
+    return Guarded("FileFormatTiff::LoadThumbnail", Report::Quiet, [&] {
+        TiffFileStruct tiff(device);
+        const ContainerNodePtr tree = MakeContainerNode();
+        if (!tiff.ReadDirectories(tree))
+            return false;
+        DataStorage::PixelPlane plane;
+        bool damaged = false;
+        if (!ReadTiffThumbnail(tiff, tree, plane, ImageKindReduced | ImageKindPage, side, progress, &damaged)) {
+            // A chosen directory that fails leaves no stale text behind.
+            if (damaged)
+                SetErrorText(Translated("Damaged file!"));
+            return false;
+        }
+        ProfileRef profile = plane.profile();
+        ReplaceVirtualProfile(profile, PlaneColorSpace(plane));
+        plane.setProfile(profile);
+        return DataStorage::planeThumbnail(image, plane, side);
+    });
+}
+
+bool FileFormatTiff::LoadMask(QIODevice* device, SharedPtr<DataStorage::DataChannel>& mask)
+{
+    if (!device || !mask)
+        return false;
+    return Guarded("FileFormatTiff::LoadMask", Report::Quiet, [&] {
+        TiffFileStruct tiff(device);
+        const ContainerNodePtr tree = MakeContainerNode();
+        tiff.ReadDirectories(tree);
+        for (const QByteArray& path : GetDirectoryPathsByKind(tiff, tree, ImageKindMask)) {
+            const ContainerNodePtr directory = GetContainerByPath(tree, path);
+            if (Number(Entry(directory, "PhotometricInterpretation")) != 4)
+                continue;
+            if (std::int64_t(Number(Entry(directory, "ImageWidth"))) != mask->width()
+                || std::int64_t(Number(Entry(directory, "ImageLength"))) != mask->height())
+                continue;
+            if (!tiff.DecodeDirectory(directory, 1))
+                continue;
+            // A mask channel is 8-bit; deeper samples are not a mask we keep.
+            if (tiff.bitsPerSample > 8)
+                continue;
+            DataStorage::PixelPlane plane;
+            tiff.ReadScaled(plane, 1, nullptr);
+            DataStorage::DataChannel* gray = plane.channelForWrite(ChannelId_Gray);
+            if (!gray || gray->width() != mask->width() || gray->height() != mask->height())
+                continue;
+            mask.detach()->swap(*gray);
+            return true;
+        }
+        return false;
+    });
+}
+
+SaveOptionsRef FileFormatTiff::CreateSaveOptions(int colorModel, int sampleType, const ISize& size,
+                                                 std::uint32_t present, std::uint32_t lost, const QString& group)
+{
+    return SaveOptionsRef(new FileSaveOptionsTiff(this, colorModel, sampleType, QSize(size.width, size.height), present,
+                                                  lost, group, false));
+}
+
+SaveOptionsRef FileFormatTiff::CreateSaveOptionsWithPage(int colorModel, int sampleType, const ISize& size,
+                                                         std::uint32_t present, std::uint32_t lost,
+                                                         const QString& group)
+{
+    return SaveOptionsRef(new FileSaveOptionsTiff(this, colorModel, sampleType, QSize(size.width, size.height), present,
+                                                  lost, group, true));
+}
+
+bool FileFormatTiff::Save(SaveOptionsRef& options, DataStorage::BaseProgressData* progress)
+{
+    return Guarded("FileFormatTiff::Save", Report::Critical, [&] {
+        auto* request = dynamic_cast<FileSaveOptionsTiff*>(options.get());
+        if (!request)
+            ThrowFileFormatError("Unknown exception");
+        TiffFileStruct tiff(request->device, request->byteOrder);
+        tiff.WriteFile(*request, progress);
+        return true;
+    });
+}
+
+} // namespace Ilvex::Document::FileFormat

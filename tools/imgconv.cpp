@@ -4,6 +4,7 @@
 // save options. A project (.ilvex) gives its composite; saved as .ilvex an
 // image becomes a project of one layer:
 //   imgconv IN OUT [--thumbnail N] [--info] [--reduce F] [--hdr] [--pdf] [--odi]
+//   imgconv IN OUT.tif [--compression C] [--quality Q] [--planar] [--mm]  (see ImgconvTiff.h)
 //   imgconv --svg --dump IN.svg
 //   imgconv --svg IN.svg OUT [--dump] [--svg-links]
 // --hdr adds the Radiance format, which the program keeps behind a flag;
@@ -24,6 +25,7 @@
 #include "ImgconvSvg.h"
 #include "ImgconvPsd.h"
 #include "ImgconvRaw.h"
+#include "ImgconvTiff.h"
 #include "SvgDump.h"
 #include "ToolArgs.h"
 
@@ -62,6 +64,8 @@ namespace {
 void usage()
 {
     std::fprintf(stdout, "usage: imgconv IN OUT [--thumbnail N] [--info] [--reduce F] [--hdr] [--pdf] [--odi]\n"
+                         "       imgconv IN OUT.tif [--compression none|lzw|deflate|packbits|jpeg] [--quality Q]"
+                         " [--planar] [--mm]\n"
                          "       imgconv --svg --dump IN.svg\n"
                          "       imgconv --svg IN.svg OUT [--dump] [--svg-links]\n");
 }
@@ -144,10 +148,14 @@ int main(int argc, char** argv)
     if (const std::optional<int> code = RunImgconvPsd(argc, argv))
         return *code;
     ToolArgs args;
-    if (auto code = startTool({QStringLiteral("--thumbnail"), QStringLiteral("--reduce")}, usage, usageError, args,
+    if (auto code = startTool(QStringList{QStringLiteral("--thumbnail"), QStringLiteral("--reduce")} + TiffValueOptions(),
+                              usage, usageError, args,
                               QStringList{QStringLiteral("--info"), QStringLiteral("--hdr"), QStringLiteral("--svg"),
-                                          QStringLiteral("--dump"), QStringLiteral("--svg-links")} + PdfOdiFlags()))
+                                          QStringLiteral("--dump"), QStringLiteral("--svg-links")}
+                                  + PdfOdiFlags() + TiffFlags()))
         return *code;
+    if (const QString wrong = CheckTiffOptions(args.values); !wrong.isEmpty())
+        return usageError(wrong);
     if (args.flags.contains(QStringLiteral("--svg")) && args.files.size() == 2)
         return ConvertSvgFile(args.files[0], args.files[1], args.flags.contains(QStringLiteral("--dump")),
                               args.flags.contains(QStringLiteral("--svg-links")));
@@ -248,6 +256,7 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("no save request for .%1").arg(suffix));
     target->AttachPlane(options, plane, profile, document.metadata);
     options->fileName = out;
+    ApplyTiffOptions(options, args.values, args.flags);
     if (!manager.Save(options, nullptr))
         return fail(manager.ErrorText());
     return 0;

@@ -1,0 +1,60 @@
+#include "ImgconvTiff.h"
+
+#include "document/fileformat/options/TiffSaveOptions.h"
+
+#include <cstdint>
+
+using namespace Ilvex::Document::FileFormat;
+
+namespace {
+
+// The TIFF Compression value of a name; 0 for an unknown name.
+std::uint16_t CompressionCode(const QString& name)
+{
+    const QString n = name.toLower();
+    if (n == QLatin1String("none"))
+        return 1;
+    if (n == QLatin1String("lzw"))
+        return 5;
+    if (n == QLatin1String("jpeg"))
+        return 7;
+    if (n == QLatin1String("deflate"))
+        return 8;
+    if (n == QLatin1String("packbits"))
+        return 32773;
+    return 0;
+}
+
+} // namespace
+
+QStringList TiffValueOptions() { return {QStringLiteral("--compression"), QStringLiteral("--quality")}; }
+
+QStringList TiffFlags() { return {QStringLiteral("--planar"), QStringLiteral("--mm")}; }
+
+QString CheckTiffOptions(const QMap<QString, QString>& values)
+{
+    if (values.contains(QStringLiteral("--compression")) && !CompressionCode(values[QStringLiteral("--compression")]))
+        return QStringLiteral("--compression takes none, lzw, deflate, packbits or jpeg");
+    if (values.contains(QStringLiteral("--quality"))) {
+        bool ok = false;
+        const int q = values[QStringLiteral("--quality")].toInt(&ok);
+        if (!ok || q < 1 || q > 100)
+            return QStringLiteral("--quality takes 1 to 100");
+    }
+    return QString();
+}
+
+void ApplyTiffOptions(SaveOptionsRef& options, const QMap<QString, QString>& values, const QStringList& flags)
+{
+    auto* tiff = dynamic_cast<FileSaveOptionsTiff*>(options.get());
+    if (!tiff)
+        return;
+    if (values.contains(QStringLiteral("--compression")))
+        tiff->compression = CompressionCode(values[QStringLiteral("--compression")]);
+    if (values.contains(QStringLiteral("--quality")))
+        tiff->quality = values[QStringLiteral("--quality")].toUInt();
+    if (flags.contains(QStringLiteral("--planar")))
+        tiff->planarConfig = 2;
+    if (flags.contains(QStringLiteral("--mm")))
+        tiff->byteOrder = 0x4D4D;
+}

@@ -315,6 +315,9 @@ bool FileFormatTiff::LoadMask(QIODevice* device, SharedPtr<DataStorage::DataChan
 {
     if (!device || !mask)
         return false;
+    // The header is not checked here, but the device must be readable.
+    if ((!device->isOpen() || !device->isReadable()) && !device->open(QIODevice::ReadOnly))
+        return false;
     return Guarded("FileFormatTiff::LoadMask", Report::Quiet, [&] {
         TiffFileStruct tiff(device);
         const ContainerNodePtr tree = MakeContainerNode();

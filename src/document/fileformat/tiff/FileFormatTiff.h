@@ -48,10 +48,10 @@ public:
 // The smallest image directory of the kinds whose longer side reaches the
 // requested size (else the main image) decoded into the plane: a strip or
 // tile directory at full size with IFD0's profile, or an embedded JPEG
-// thumbnail at full scale with its own profile. The orientation is IFD0's,
-// overridden by a camera's MakerNote "CameraInfo"/"CameraOrientation" and,
-// for a JPEG, by its directory's own. False when nothing was decoded;
-// damaged is set when a chosen directory failed to decode.
+// thumbnail at full scale with its own profile. A directory without an
+// Orientation of its own takes IFD0's, overridden by a camera's MakerNote
+// "CameraInfo"/"CameraOrientation". False when nothing was decoded; damaged
+// is set when a chosen directory failed to decode.
 bool ReadTiffThumbnail(TiffFileStruct& tiff, const ContainerNodePtr& root, DataStorage::PixelPlane& plane,
                        std::uint32_t kinds, int side, DataStorage::BaseProgressData* progress,
                        bool* damaged = nullptr);

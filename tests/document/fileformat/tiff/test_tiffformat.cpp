@@ -1,0 +1,695 @@
+// The TIFF format object: its identity answers, the file check, the load
+// with its metadata hints and orientation, the errors that reach the error
+// text, thumbnails from reduced directories and embedded JPEGs (with the
+// camera's orientation), transparency masks, the save choices and the
+// registry's fall-through to the next format. Fixtures are written by
+// libtiff, ImageMagick makes the embedded JPEGs, and libtiff decodes the
+// reference pixels (all test only).
+
+#include "TiffFormatFixtures.h"
+
+#include "document/fileformat/framework/FileFormatManager.h"
+#include "document/fileformat/metadata/MetadataTree.h"
+#include "document/fileformat/tga/FileFormatTGA.h"
+#include "document/fileformat/tiff/FileFormatTiff.h"
+#include "document/fileformat/tiff/TiffFileStruct.h"
+
+#include "cmm/profile/Profile.h"
+#include "cmm/registry/ProfileRegistry.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "datastorage/plane/PlaneAccess.h"
+#include "document/model/DocumentData.h"
+#include "document/layers/Layer.h"
+#include "document/layers/LayerGroup.h"
+#include "document/model/DocumentList.h"
+
+#include "support/OfflineApplication.h"
+#include "support/QtAppEnvironment.h"
+#include "support/TestSandbox.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+using namespace Ilvex;
+using namespace Ilvex::Document;
+using namespace Ilvex::Document::FileFormat;
+using namespace TestSupport;
+using TiffFormatTest::Directory;
+using TiffFormatTest::Solid;
+using TiffFormatTest::WriteTiff;
+
+namespace {
+
+TestSandbox sandbox({.prefix = "ilvex-tiffformat-test", .untranslated = true});
+struct AppName {
+    static constexpr const char* value = "TiffFormatTest";
+};
+const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new AppEnvironment<OfflineApplication<AppName>>("doc_tiffformat_test"));
+
+// A device that claims to be a stream.
+class SequentialBuffer : public QBuffer {
+public:
+    using QBuffer::QBuffer;
+    bool isSequential() const override { return true; }
+};
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.path() + "/" + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return path;
+}
+
+// RGBA of every pixel, gray spread over red, green and blue.
+std::vector<std::uint8_t> Rgba(const DataStorage::PixelPlane& plane)
+{
+    std::vector<std::uint8_t> out(std::size_t(plane.width()) * std::size_t(plane.height()) * 4, 0);
+    const bool gray = plane.channelMask(ColorChannelsMask) == channelBit(ChannelId_Gray);
+    const DataStorage::PixelFormat format =
+        gray ? DataStorage::PixelFormat({ChannelId_Gray, ChannelId_Gray, ChannelId_Gray, ChannelId_Alpha},
+                                        DataStorage::ChannelType_UInt8)
+             : DataStorage::PixelFormat({ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha},
+                                        DataStorage::ChannelType_UInt8);
+    DataStorage::tGetData(plane, plane.rect(), out.data(), 0, format);
+    return out;
+}
+
+QByteArray SrgbProfileBytes()
+{
+    DataStorage::cManagerCMM_Profile* registry = DataStorage::cManagerCMM_Profile::Instance();
+    const CMM::cProfile::ptr_t profile = registry->WorkingProfile(ColorSpace_RGB);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!profile || !profile->Save(&buffer))
+        ADD_FAILURE() << "no working RGB profile";
+    return bytes;
+}
+
+// Stored pixel (x, y) of the pattern images: no two alike within 256 x 256.
+std::uint32_t Pattern(std::uint32_t x, std::uint32_t y, std::uint32_t c)
+{
+    return c == 0 ? x & 0xFF : c == 1 ? y & 0xFF : (x * 7 + y * 13) & 0xFF;
+}
+
+struct LoadResult {
+    bool ok = false;
+    QString error;
+    DataStorage::PixelPlane plane;
+    MetaData::ptr_t metaData;
+    QImage thumbnail;
+};
+
+LoadResult Load(const QByteArray& bytes, bool withThumbnail = false)
+{
+    QByteArray copy = bytes;
+    QBuffer device(&copy);
+    device.open(QIODevice::ReadOnly);
+    FileFormatTiff format;
+    LoadResult r;
+    ProfileRef profile;
+    r.metaData = MetaData::ptr_t(new MetaData);
+    r.ok = format.LoadPlane(&device, r.plane, profile, r.metaData, withThumbnail ? &r.thumbnail : nullptr, nullptr);
+    r.error = format.ErrorText();
+    return r;
+}
+
+QVariant Value(const MetaData::ptr_t& metaData, const char* section, const char* name)
+{
+    const MetaDataSection::ptr& s = metaData->GetSection(section);
+    return s ? s->GetValue(name) : QVariant();
+}
+
+// ---- identity ----
+
+TEST(TiffFormatIdentity, AnswersTheDescriptorTable)
+{
+    FileFormatTiff format;
+    EXPECT_FALSE(format.ReservedQuery());
+    EXPECT_STREQ(format.GetExtension(), "tif");
+    EXPECT_STREQ(format.GetFilter(), "Tagged Image File Format (*.tif *.tiff)");
+    EXPECT_EQ(format.GetMaxSize(), 0xFFFFFFFFu);
+    EXPECT_EQ(format.GetFormatId(), 4);
+    EXPECT_FALSE(format.ReservedQuery2());
+    for (int word : {0, 1, 4, 0x7FFFFFFF}) {
+        format.SetOptionWord(word);
+        EXPECT_EQ(format.GetCapabilities(), 31u) << word;
+    }
+}
+
+TEST(TiffFormatIdentity, RegistryTakesBothExtensionsInAnyCase)
+{
+    FileFormatManager manager(false, false, false, true, false);
+    int tiffEntries = 0;
+    for (const auto& [extension, format] : manager.ExtensionTable())
+        if (format->GetFormatId() == FormatId_TIFF) {
+            EXPECT_TRUE(extension == "tif" || extension == "tiff") << extension.toStdString();
+            ++tiffEntries;
+        }
+    EXPECT_EQ(tiffEntries, 2);
+    for (const char* extension : {"tif", "TIFF", "Tif", "tiff"}) {
+        FileFormatBase* found = manager.FindFormat(extension, 0, 0, true);
+        ASSERT_NE(found, nullptr) << extension;
+        EXPECT_EQ(found->GetFormatId(), FormatId_TIFF) << extension;
+    }
+}
+
+// ---- choices of the save request ----
+
+TEST(TiffFormatSaveChoices, ColorModelSampleTypeAndChannels)
+{
+    FileFormatTiff format;
+    const struct {
+        int in, out;
+    } models[] = {{0, 2}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 2}, {6, 2}, {-1, 2}};
+    for (const auto& c : models)
+        EXPECT_EQ(format.GetSaveColorModel(c.in), c.out) << c.in;
+    const struct {
+        int in, out;
+    } types[] = {{DataStorage::ChannelType_Double, -3}, {DataStorage::ChannelType_Float, -3},
+                 {DataStorage::ChannelType_UInt16, -2}, {DataStorage::ChannelType_UInt8, -1}, {3, -1}, {0, -1}};
+    for (const auto& c : types)
+        EXPECT_EQ(format.GetSaveSampleType(c.in), c.out) << c.in;
+
+    constexpr std::uint32_t A = channelBit(ChannelId_Alpha);
+    constexpr std::uint32_t gray = channelBit(ChannelId_Gray);
+    constexpr std::uint32_t rgb = 0x1C, cmyk = 0x1E0, lab = 0xE00;
+    const struct {
+        const char* what;
+        std::uint32_t in, out;
+    } channels[] = {
+        {"gray", gray, gray | A},
+        {"gray with selection", gray | channelBit(ChannelId_Selection), gray | A},
+        {"gray with alpha and mask", gray | A | channelBit(ChannelId_Mask), gray | A},
+        {"rgb", rgb, rgb | A},
+        {"cmyk", cmyk, cmyk | A},
+        {"cmyk with alpha", cmyk | A, cmyk | A},
+        {"lab", lab, lab | A},
+        {"indexed", channelBit(ChannelId_Indexed), rgb | A},
+        {"cmy without black", 0xE0, rgb | A},
+        {"gray and red", gray | channelBit(ChannelId_Red), rgb | A},
+        {"l and a only", 0x600, rgb | A},
+        {"nothing", 0, rgb | A},
+        {"alpha only", A, rgb | A},
+    };
+    for (const auto& c : channels)
+        EXPECT_EQ(format.GetSaveChannels(c.in), c.out) << c.what;
+}
+
+// ---- the file check ----
+
+TEST(TiffFormatCheckFile, NamesHeadersAndDevices)
+{
+    QTemporaryDir dir;
+    const QByteArray tiff = WriteTiff({Directory{.sample = Solid(10, 20, 30)}});
+    QByteArray wrongOrder = tiff;
+    wrongOrder[2] = 0;
+    wrongOrder[3] = 42; // "II" then 42 big-endian
+    QByteArray mixed("MM*\0", 4);
+    mixed += tiff.mid(4);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool ok;
+        const char* error;
+    } files[] = {
+        {"upper.TIFF", tiff, true, ""},
+        {"plain.tif", tiff, true, ""},
+        {"mixed.TiF", tiff, true, ""},
+        {"image.tga", tiff, false, "Bad File Format"},
+        {"image.tif.bak", tiff, false, "Bad File Format"},
+        {"order.tif", wrongOrder, false, "Bad File Format"},
+        {"mixed.tif", mixed, false, "Bad File Format"},
+        {"short.tif", tiff.left(3), false, "Bad File Format"},
+        {"empty.tif", QByteArray(), false, "Bad File Format"},
+    };
+    for (const auto& c : files) {
+        const QString path = WriteFile(dir, c.name, c.bytes);
+        FileFormatTiff format;
+        format.SetErrorText("stale");
+        QFile file(path);
+        EXPECT_EQ(format.CheckFile(&file), c.ok) << c.name;
+        if (!c.ok)
+            EXPECT_EQ(format.ErrorText(), c.error) << c.name;
+        else
+            EXPECT_EQ(file.pos(), 0) << c.name;
+    }
+
+    FileFormatTiff format;
+    QByteArray bytes = tiff;
+    QBuffer buffer(&bytes); // no name to check: the header decides
+    EXPECT_TRUE(format.CheckFile(&buffer));
+    EXPECT_TRUE(buffer.isReadable());
+    EXPECT_EQ(buffer.pos(), 0);
+
+    format.SetErrorText("untouched");
+    EXPECT_FALSE(format.CheckFile(nullptr));
+    EXPECT_EQ(format.ErrorText(), "untouched");
+
+    QFile missing(dir.path() + "/absent.tif");
+    EXPECT_FALSE(format.CheckFile(&missing));
+    EXPECT_EQ(format.ErrorText(), "Can not open file");
+
+    SequentialBuffer stream(&bytes);
+    stream.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(format.CheckFile(&stream));
+    EXPECT_EQ(format.ErrorText(), "File is sequential!");
+}
+
+// ---- loading ----
+
+TEST(TiffFormatLoad, EdgeCases)
+{
+    const QByteArray icc = SrgbProfileBytes();
+    const struct {
+        const char* what;
+        QByteArray file;
+        bool ok;
+        const char* error;
+        int width, height;
+        QVariant missingProfile;
+    } cases[] = {
+        {"no profile", WriteTiff({Directory{.width = 5, .height = 3, .sample = Pattern}}), true, "", 5, 3, true},
+        {"with profile", WriteTiff({Directory{.width = 5, .height = 3, .icc = icc, .sample = Pattern}}), true, "", 5, 3,
+         false},
+        {"big-endian", WriteTiff({Directory{.width = 5, .height = 3, .sample = Pattern}}, true), true, "", 5, 3, true},
+        {"orientation 6", WriteTiff({Directory{.width = 300, .height = 200, .orientation = 6, .sample = Pattern}}), true,
+         "", 200, 300, true},
+        {"orientation 8", WriteTiff({Directory{.width = 30, .height = 20, .orientation = 8, .sample = Pattern}}), true,
+         "", 20, 30, true},
+        {"orientation 3", WriteTiff({Directory{.width = 30, .height = 20, .orientation = 3, .sample = Pattern}}), true,
+         "", 30, 20, true},
+        {"YCbCr in PackBits",
+         WriteTiff({Directory{.photometric = PHOTOMETRIC_YCBCR, .compression = COMPRESSION_PACKBITS,
+                              .sample = Pattern}}),
+         false, "Unsupported color space!", 0, 0, {}},
+        {"20-bit samples", WriteTiff({Directory{.samples = 1, .bits = 20, .photometric = 1, .sample = Pattern}}), false,
+         "Unsupported bit depth!", 0, 0, {}},
+        {"no header", QByteArray("not a tiff at all"), false, "Bad File Format", 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        for (bool thumbnail : {false, true}) {
+            const LoadResult r = Load(c.file, thumbnail);
+            EXPECT_EQ(r.ok, c.ok) << c.what << " " << r.error.toStdString();
+            if (!c.ok) {
+                EXPECT_EQ(r.error, c.error) << c.what;
+                continue;
+            }
+            EXPECT_EQ(r.plane.width(), c.width) << c.what;
+            EXPECT_EQ(r.plane.height(), c.height) << c.what;
+            EXPECT_EQ(Value(r.metaData, "/STD", "Width").toInt(), c.width) << c.what;
+            EXPECT_EQ(Value(r.metaData, "/STD", "Height").toInt(), c.height) << c.what;
+            EXPECT_EQ(Value(r.metaData, "/TMP/FileHints", "MissingProfile"), c.missingProfile) << c.what;
+            EXPECT_EQ(Value(r.metaData, "/TMP/FileHints", "FileFormat").toString(), "TIFF") << c.what;
+            if (thumbnail) {
+                ASSERT_FALSE(r.thumbnail.isNull()) << c.what;
+                EXPECT_EQ(std::max(r.thumbnail.width(), r.thumbnail.height()), std::min(256, std::max(c.width, c.height)))
+                    << c.what;
+                EXPECT_EQ(r.thumbnail.width() > r.thumbnail.height(), c.width > c.height) << c.what;
+            }
+        }
+    }
+}
+
+// Sets the value field of IFD0's entry of the tag in a little-endian file.
+void PatchIfd0(QByteArray& file, std::uint16_t tag, std::uint32_t value)
+{
+    const auto u16 = [&](int at) { return std::uint32_t(std::uint8_t(file[at])) | std::uint8_t(file[at + 1]) << 8; };
+    const std::uint32_t ifd = u16(4) | u16(6) << 16;
+    const std::uint32_t count = u16(int(ifd));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const int at = int(ifd + 2 + 12 * i);
+        if (u16(at) != tag)
+            continue;
+        const bool isShort = u16(at + 2) == 3;
+        for (int b = 0; b < 4; ++b)
+            file[at + 8 + b] = char(isShort && b >= 2 ? 0 : (value >> (8 * b)) & 0xFF);
+        return;
+    }
+    ADD_FAILURE() << "tag " << tag << " not in IFD0";
+}
+
+TEST(TiffFormatLoad, ZeroWidthKeepsTheStructuresMessage)
+{
+    // libtiff refuses to write a zero width: the stored value is patched.
+    QByteArray file = WriteTiff({Directory{.width = 4, .height = 2, .sample = Pattern}});
+    PatchIfd0(file, 256, 0);
+    for (bool thumbnail : {false, true}) {
+        const LoadResult r = Load(file, thumbnail);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, "Image width is zero!");
+    }
+    // A directory chain that cannot be walked is a damaged file.
+    QByteArray broken = WriteTiff({Directory{.width = 4, .height = 2, .sample = Pattern}});
+    broken[4] = char(0xF0);
+    broken[5] = char(0xFF);
+    broken[6] = char(0xFF);
+    broken[7] = 0;
+    const LoadResult r = Load(broken);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Damaged file!");
+}
+
+// The turned pixels equal libtiff's stored pixels moved as the orientation
+// says; the metadata of LoadMetaInfo keeps the stored size.
+TEST(TiffFormatLoad, OrientationTurnsThePixels)
+{
+    const std::uint32_t W = 300, H = 200;
+    const QByteArray file = WriteTiff({Directory{.width = W, .height = H, .orientation = 6, .sample = Pattern}});
+    const LoadResult r = Load(file);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(r.plane.width(), int(H));
+    const std::vector<std::uint8_t> px = Rgba(r.plane);
+    // Orientation 6: stored row y is displayed column H-1-y, stored column
+    // x displayed row x.
+    int wrong = 0;
+    for (std::uint32_t y = 0; y < H; ++y)
+        for (std::uint32_t x = 0; x < W; ++x) {
+            const std::size_t at = (std::size_t(x) * H + (H - 1 - y)) * 4;
+            for (std::uint32_t c = 0; c < 3; ++c)
+                wrong += px[at + c] != Pattern(x, y, c);
+        }
+    EXPECT_EQ(wrong, 0);
+
+    QByteArray copy = file;
+    QBuffer device(&copy);
+    FileFormatTiff format;
+    MetaData::ptr_t metaData(new MetaData);
+    ASSERT_TRUE(format.LoadMetaInfo(&device, metaData));
+    EXPECT_EQ(Value(metaData, "/STD", "Width").toInt(), int(W));
+    EXPECT_EQ(Value(metaData, "/STD", "Height").toInt(), int(H));
+    MetaData::ptr_t none;
+    EXPECT_FALSE(format.LoadMetaInfo(&device, none));
+}
+
+TEST(TiffFormatLoad, ImageInfoReportsTheDisplayedSize)
+{
+    const struct {
+        std::uint16_t orientation;
+        int width, height;
+    } cases[] = {{0, 300, 200}, {1, 300, 200}, {4, 300, 200}, {5, 200, 300}, {8, 200, 300}};
+    for (const auto& c : cases) {
+        QByteArray file = WriteTiff({Directory{.width = 300, .height = 200, .samples = 1, .photometric = 1,
+                                               .orientation = c.orientation, .sample = Pattern}});
+        QBuffer device(&file);
+        FileFormatTiff format;
+        ImageInfo info;
+        ASSERT_TRUE(format.GetImageInfo(&device, info)) << c.orientation;
+        EXPECT_EQ(info.width, c.width) << c.orientation;
+        EXPECT_EQ(info.height, c.height) << c.orientation;
+        EXPECT_EQ(info.bitsPerSample, 8);
+        EXPECT_EQ(info.channels, 1);
+        EXPECT_EQ(info.colorModel, ColorSpace_Gray);
+    }
+}
+
+// ---- thumbnails ----
+
+// A thin main image of 4000 pixels in red and a 256-pixel reduced copy in
+// green: which colour comes back tells which directory was decoded.
+QByteArray MainAndReduced()
+{
+    return WriteTiff({Directory{.width = 4000, .height = 30, .sample = Solid(255, 0, 0)},
+                      Directory{.width = 256, .height = 2, .subfileType = FILETYPE_REDUCEDIMAGE,
+                                .writeSubfileType = true, .sample = Solid(0, 255, 0)}});
+}
+
+QRgb Centre(const QImage& image) { return image.pixel(image.width() / 2, image.height() / 2); }
+
+TEST(TiffFormatThumbnail, SmallRequestTakesTheReducedDirectory)
+{
+    QByteArray file = MainAndReduced();
+    QBuffer device(&file);
+    FileFormatTiff format;
+    const std::vector<ISize> sizes = format.GetThumbnailSizes(&device);
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_EQ(sizes[0], ISize(4000, 30));
+    EXPECT_EQ(sizes[1], ISize(256, 2));
+
+    const struct {
+        int side;
+        QRgb colour;
+        int width;
+    } cases[] = {{160, qRgb(0, 255, 0), 160}, {256, qRgb(0, 255, 0), 256}, {257, qRgb(255, 0, 0), 257},
+                 {1000, qRgb(255, 0, 0), 1000}, {8000, qRgb(255, 0, 0), 4000}};
+    for (const auto& c : cases) {
+        QImage image;
+        ASSERT_TRUE(format.LoadThumbnail(&device, image, c.side, nullptr)) << c.side;
+        EXPECT_EQ(image.width(), c.width) << c.side;
+        EXPECT_EQ(qRed(Centre(image)), qRed(c.colour)) << c.side;
+        EXPECT_EQ(qGreen(Centre(image)), qGreen(c.colour)) << c.side;
+    }
+}
+
+TEST(TiffFormatThumbnail, EmbeddedJpegIsDecodedWithItsOrientation)
+{
+    const QByteArray jpeg = TiffFormatTest::SolidJpeg(32, 24, "blue");
+    const struct {
+        const char* what;
+        std::uint16_t jpegOrientation, mainOrientation;
+        bool bigEndian;
+        int side, width, height;
+        bool fromJpeg;
+    } cases[] = {
+        {"jpeg chosen", 0, 0, false, 16, 16, 12, true},
+        {"big-endian", 0, 0, true, 32, 32, 24, true},
+        {"its own orientation", 6, 0, false, 32, 24, 32, true},
+        {"main orientation inherited", 0, 8, false, 32, 24, 32, true},
+        {"own orientation wins", 1, 6, false, 32, 32, 24, true},
+        {"too small: main image", 0, 0, false, 40, 40, 20, false},
+    };
+    for (const auto& c : cases) {
+        QByteArray file = TiffFormatTest::WithEmbeddedJpeg(80, 40, 200, jpeg, c.jpegOrientation, c.mainOrientation,
+                                                           c.bigEndian);
+        QBuffer device(&file);
+        FileFormatTiff format;
+        const std::vector<ISize> sizes = format.GetThumbnailSizes(&device);
+        ASSERT_EQ(sizes.size(), 2u) << c.what;
+        EXPECT_EQ(sizes[1], ISize(32, 24)) << c.what;
+        QImage image;
+        ASSERT_TRUE(format.LoadThumbnail(&device, image, c.side, nullptr)) << c.what << format.ErrorText().toStdString();
+        EXPECT_EQ(image.width(), c.width) << c.what;
+        EXPECT_EQ(image.height(), c.height) << c.what;
+        const QRgb p = Centre(image);
+        if (c.fromJpeg) {
+            EXPECT_GT(qBlue(p), 200) << c.what;
+            EXPECT_LT(qRed(p), 40) << c.what;
+        } else {
+            EXPECT_EQ(qRed(p), 200) << c.what;
+            EXPECT_EQ(qBlue(p), 0) << c.what;
+        }
+    }
+}
+
+// The camera's own record of how it was held overrides IFD0's Orientation.
+TEST(TiffFormatThumbnail, CameraInfoOrientationIsApplied)
+{
+    // Stored 6 x 4: the top-left pixel is marked.
+    const auto marked = [](std::uint32_t x, std::uint32_t y, std::uint32_t c) -> std::uint32_t {
+        return x == 0 && y == 0 ? 255 : c == 2 ? 60 : 0;
+    };
+    const struct {
+        const char* what;
+        int cameraOrientation; // -1: no record
+        std::uint16_t ifd0Orientation;
+        int width, height, markX, markY;
+    } cases[] = {
+        {"no record, IFD0 plain", -1, 0, 6, 4, 0, 0},
+        {"no record, IFD0 turned", -1, 6, 4, 6, 3, 0},
+        {"held level", 0, 6, 6, 4, 0, 0},
+        {"turned right", 1, 1, 4, 6, 3, 0},
+        {"turned left", 2, 1, 4, 6, 0, 5},
+        {"unknown value keeps IFD0", 7, 3, 6, 4, 5, 3},
+    };
+    for (const auto& c : cases) {
+        // The reduced copy has no Orientation of its own: it takes the one
+        // of IFD0 or of the camera's record.
+        QByteArray file = WriteTiff(
+            {Directory{.width = 60, .height = 40, .orientation = c.ifd0Orientation, .sample = Solid(0, 0, 9)},
+             Directory{.width = 6, .height = 4, .subfileType = FILETYPE_REDUCEDIMAGE, .writeSubfileType = true,
+                       .sample = marked}});
+        QBuffer device(&file);
+        device.open(QIODevice::ReadOnly);
+        TiffFileStruct tiff(&device);
+        const ContainerNodePtr tree = MakeContainerNode();
+        ASSERT_TRUE(tiff.ReadDirectories(tree)) << c.what;
+        if (c.cameraOrientation >= 0) {
+            const ContainerNodePtr tmp = GetChildContainer(tree, "TMP");
+            const ContainerNodePtr makerNote = MakeNamedContainerNode("MakerNote");
+            const ContainerNodePtr camera = MakeNamedContainerNode("CameraInfo");
+            PutChildData(camera, MakeDataNode("CameraOrientation", c.cameraOrientation));
+            PutChildContainer(makerNote, camera);
+            PutChildContainer(tmp, makerNote);
+        }
+        DataStorage::PixelPlane plane;
+        ASSERT_TRUE(ReadTiffThumbnail(tiff, tree, plane, 3, 4, nullptr)) << c.what;
+        ASSERT_EQ(plane.width(), c.width) << c.what;
+        ASSERT_EQ(plane.height(), c.height) << c.what;
+        const std::vector<std::uint8_t> px = Rgba(plane);
+        int marks = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                if (px[(std::size_t(y) * c.width + x) * 4] == 255) {
+                    ++marks;
+                    EXPECT_EQ(x, c.markX) << c.what;
+                    EXPECT_EQ(y, c.markY) << c.what;
+                }
+        EXPECT_EQ(marks, 1) << c.what;
+    }
+}
+
+TEST(TiffFormatThumbnail, FailedDecodeSetsDamagedFile)
+{
+    // The reduced directory's deflate data is overwritten with garbage.
+    QByteArray file = WriteTiff({Directory{.width = 400, .height = 3, .sample = Solid(255, 0, 0)},
+                                 Directory{.width = 200, .height = 2, .compression = COMPRESSION_ADOBE_DEFLATE,
+                                           .subfileType = FILETYPE_REDUCEDIMAGE, .writeSubfileType = true,
+                                           .sample = Pattern}});
+    {
+        QBuffer probe(&file);
+        probe.open(QIODevice::ReadOnly);
+        TiffFileStruct tiff(&probe);
+        const ContainerNodePtr tree = MakeContainerNode();
+        ASSERT_TRUE(tiff.ReadDirectories(tree));
+        const ContainerNodePtr ifd1 = GetContainerByPath(tree, "/TMP/IFD1");
+        const int strip = GetDataNodeValue(GetChildData(ifd1, "StripOffsets"), 0).toInt();
+        const int bytes = GetDataNodeValue(GetChildData(ifd1, "StripByteCounts"), 0).toInt();
+        ASSERT_GT(bytes, 2);
+        for (int i = 0; i < bytes; ++i)
+            file[strip + i] = char(0xFF);
+    }
+    QBuffer device(&file);
+    FileFormatTiff format;
+    format.SetErrorText("stale");
+    QImage image;
+    EXPECT_FALSE(format.LoadThumbnail(&device, image, 100, nullptr));
+    EXPECT_EQ(format.ErrorText(), "Damaged file!");
+    // The main image is still there for a larger request.
+    EXPECT_TRUE(format.LoadThumbnail(&device, image, 300, nullptr));
+}
+
+// ---- masks ----
+
+// An RGB image with a 1-bit transparency mask directory (NewSubfileType 4).
+QByteArray WithMask(std::uint32_t w, std::uint32_t h)
+{
+    return WriteTiff({Directory{.width = w, .height = h, .sample = Pattern},
+                      Directory{.width = w, .height = h, .samples = 1, .bits = 1, .photometric = PHOTOMETRIC_MASK,
+                                .subfileType = FILETYPE_MASK, .writeSubfileType = true,
+                                .sample = [](std::uint32_t x, std::uint32_t y, std::uint32_t) -> std::uint32_t {
+                                    return (x + 2 * y) % 3 == 0;
+                                }}});
+}
+
+std::vector<std::uint8_t> ChannelBytes(const DataStorage::DataChannel& channel)
+{
+    const DataStorage::PixelPlane plane(channel, ChannelId_Gray);
+    std::vector<std::uint8_t> out(std::size_t(channel.width()) * std::size_t(channel.height()));
+    DataStorage::tGetData(plane, plane.rect(), out.data(), 0,
+                          DataStorage::PixelFormat({ChannelId_Gray}, DataStorage::ChannelType_UInt8));
+    return out;
+}
+
+TEST(TiffFormatMask, FindsTheMaskDirectoryOfTheChannelsSize)
+{
+    const std::uint32_t W = 40, H = 30;
+    QByteArray file = WithMask(W, H);
+    // libtiff's view of the stored bits.
+    std::vector<std::uint8_t> expected;
+    for (std::uint32_t y = 0; y < H; ++y)
+        for (std::uint32_t x = 0; x < W; ++x)
+            expected.push_back((x + 2 * y) % 3 == 0 ? 255 : 0);
+
+    QBuffer device(&file);
+    FileFormatTiff format;
+    SharedPtr<DataStorage::DataChannel> mask(new DataStorage::DataChannel(ISize(W, H), DataStorage::ChannelType_UInt8));
+    const SharedPtr<DataStorage::DataChannel> shared = mask;
+    ASSERT_TRUE(format.LoadMask(&device, mask));
+    EXPECT_NE(mask.get(), shared.get()); // the shared channel was copied first
+    EXPECT_EQ(ChannelBytes(*mask), expected);
+    EXPECT_EQ(ChannelBytes(*shared), std::vector<std::uint8_t>(W * H, 0));
+
+    for (const ISize size : {ISize(W - 1, H), ISize(W, H + 1), ISize(20, 10)}) {
+        SharedPtr<DataStorage::DataChannel> other(new DataStorage::DataChannel(size, DataStorage::ChannelType_UInt8));
+        DataStorage::DataChannel* before = other.get();
+        EXPECT_FALSE(format.LoadMask(&device, other)) << size.width << "x" << size.height;
+        EXPECT_EQ(other.get(), before);
+        EXPECT_EQ(other->width(), size.width);
+        EXPECT_EQ(ChannelBytes(*other), std::vector<std::uint8_t>(std::size_t(size.width) * size.height, 0));
+    }
+
+    // A file without a mask directory.
+    QByteArray plain = WriteTiff({Directory{.width = W, .height = H, .sample = Pattern}});
+    QBuffer plainDevice(&plain);
+    EXPECT_FALSE(format.LoadMask(&plainDevice, mask));
+}
+
+TEST(TiffFormatMask, RegistryLoadGivesTheLayerItsMask)
+{
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, "masked.tif", WithMask(40, 30));
+    FileFormatManager manager(false, false, false, true, false);
+    manager.SetQuiet(true);
+    DocumentList documents;
+    ASSERT_TRUE(manager.Load(path, documents, nullptr)) << manager.ErrorText().toStdString();
+    const DocumentData& document = *documents.currentItem()->document;
+    EXPECT_EQ(document.size, ISize(40, 30));
+    struct Masks : LayerVisitor {
+        void VisitRasterLayer(Layer* layer) override { masks.push_back(layer->mask); }
+        std::vector<Layer::ChannelPtr> masks;
+    } visitor;
+    document.root->Accept(visitor);
+    ASSERT_EQ(visitor.masks.size(), 1u);
+    ASSERT_TRUE(visitor.masks[0]);
+    const std::vector<std::uint8_t> bytes = ChannelBytes(*visitor.masks[0]);
+    EXPECT_EQ(bytes[0], 255);
+    EXPECT_EQ(bytes[1], 0);
+}
+
+// ---- the registry ----
+
+TEST(TiffFormatRegistry, TiffNamedTgaFallsThroughToTheNextFormat)
+{
+    QTemporaryDir dir;
+    const QByteArray bytes = WriteTiff({Directory{.width = 12, .height = 9, .sample = Pattern}});
+    const QString wrongName = WriteFile(dir, "image.tga", bytes);
+    const QString rightName = WriteFile(dir, "image.tif", bytes);
+
+    FileFormatManager manager(false, false, false, true, false);
+    manager.SetQuiet(true);
+    FileFormatBase* tiff = nullptr;
+    FileFormatBase* tga = nullptr;
+    for (FileFormatBase* f : manager.Formats()) {
+        if (f->GetFormatId() == FormatId_TIFF)
+            tiff = f;
+        if (f->GetFormatId() == FormatId_TGA)
+            tga = f;
+    }
+    ASSERT_NE(tiff, nullptr);
+    ASSERT_NE(tga, nullptr);
+    tga->SetErrorText("not tried");
+    DocumentList documents;
+    const bool loaded = manager.Load(wrongName, documents, nullptr);
+    EXPECT_EQ(tiff->ErrorText(), "Bad File Format");
+    // TGA, registered after TIFF, was tried: it either read the bytes as an
+    // image or left its own message.
+    EXPECT_TRUE(loaded || tga->ErrorText() != "not tried");
+
+    DocumentList right;
+    ASSERT_TRUE(manager.Load(rightName, right, nullptr)) << manager.ErrorText().toStdString();
+    EXPECT_EQ(right.currentItem()->document->size, ISize(12, 9));
+}
+
+} // namespace

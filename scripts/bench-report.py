@@ -542,6 +542,14 @@ PAIRS += [Pair("text layer 2000 words full render vs hb-view (process + PNG)",
           Pair("text warp: 10k InverseTextWarp vs plain full render",
                r"BM_InverseTextWarp/real_time", r"BM_TextLayerRender/warp:0/paragraph:0/real_time", 1, 1)]
 
+# A TIFF load through the format registry (file to document, with the
+# thumbnail preview) against libtiff's TIFFOpen + TIFFReadEncodedStrip of
+# every strip, uncompressed 4000x3000 RGB; one thread on both sides.
+PAIRS += [Pair("tiff registry load 4000x3000 RGB%d vs libtiff TIFFReadEncodedStrip" % bits,
+               r"BM_TiffFormatLoad_Ours/bits:%d/iterations:3/real_time" % bits,
+               r"BM_TiffFormatLoad_Libtiff/bits:%d/iterations:3/real_time" % bits, 1, 1)
+          for bits in (8, 16)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

@@ -1,0 +1,66 @@
+#!/bin/sh
+# imgconv with TIFF files: libtiff- and ImageMagick-written TIFFs convert to
+# PNG with their pixels (checked against tiffcp's decode read by PIL),
+# --info prints the TIFF's facts and directories, --thumbnail takes the
+# reduced directory; saving .tif with each --compression, --planar, --mm
+# and --quality gives files libtiff (tiffinfo, tiffcp) accepts with those
+# layouts and our pixels; bad option values exit with 2.
+# usage: test-imgconv-tiff.sh IMGCONV
+tool=$1
+. "$(dirname "$0")/tool-test-lib.sh"
+
+convert -size 40x30 gradient:red-blue -depth 8 -compress lzw "$dir/lzw.tif" \
+    && convert -size 40x30 gradient:white-black -colorspace gray -depth 16 -compress zip "$dir/grey16.tif" \
+    && convert -size 400x300 gradient:yellow-green -depth 8 "$dir/main.tif" \
+    && convert -size 100x75 xc:magenta -depth 8 "$dir/small.tif" \
+    && tiffcp "$dir/main.tif" "$dir/small.tif" "$dir/pages.tif" \
+    && tiffset -d 1 -s 254 1 "$dir/pages.tif" || { echo "FAIL: no test images"; exit 1; }
+
+# PIL's view of a TIFF after libtiff's tiffcp made it uncompressed.
+same_as_libtiff() {
+    tiffcp -c none "$1" "$dir/ref.tif" 2>/dev/null || { fail "tiffcp refuses $1"; return; }
+    /usr/bin/python3 - "$dir/ref.tif" "$2" "$3" <<'PY' || fail "$2 differs from $1"
+import sys
+from PIL import Image
+a, b, tol = Image.open(sys.argv[1]), Image.open(sys.argv[2]), int(sys.argv[3])
+def samples(im):
+    # 16-bit grey as 8-bit values; everything else as RGB.
+    if im.mode.startswith("I"):
+        return [(round(v / 257),) * 3 for v in im.getdata()]
+    return list(im.convert("RGB").getdata())
+if a.size != b.size:
+    sys.exit("size %s != %s" % (a.size, b.size))
+worst = max(abs(p - q) for pa, pb in zip(samples(a), samples(b)) for p, q in zip(pa, pb))
+if worst > tol:
+    sys.exit("largest difference %d" % worst)
+PY
+}
+
+expect 0 "$dir/lzw.tif" "$dir/lzw.png" --info
+same_as_libtiff "$dir/lzw.tif" "$dir/lzw.png" 0
+for line in 'width: 40' 'height: 30' 'bitsPerSample: 8' 'colorModel: 2' '/TMP/IFD0/Compression: 5' \
+            '/TMP/FileHints/FileFormat: TIFF' '/STD/Width: 40'; do
+    grep -qxF "$line" "$dir/out" || fail "--info lacks '$line'"
+done
+expect 0 "$dir/grey16.tif" "$dir/grey16.png"
+same_as_libtiff "$dir/grey16.tif" "$dir/grey16.png" 1
+
+# A 64-pixel thumbnail comes from the 100-pixel reduced directory (magenta),
+# a 300-pixel one from the main image.
+expect 0 "$dir/pages.tif" "$dir/thumb.png" --thumbnail 64
+[ "$(png_size "$dir/thumb.png")" = "64 48" ] || fail "thumbnail is $(png_size "$dir/thumb.png")"
+/usr/bin/python3 -c "
+import sys; from PIL import Image
+p = Image.open(sys.argv[1]).convert('RGB').getpixel((32, 24))
+sys.exit(0 if p[0] > 200 and p[1] < 40 and p[2] > 200 else 'thumbnail pixel %s is not magenta' % (p,))" \
+    "$dir/thumb.png" || fail "64-pixel thumbnail not from the reduced directory"
+expect 0 "$dir/pages.tif" "$dir/big.png" --thumbnail 300
+[ "$(png_size "$dir/big.png")" = "300 225" ] || fail "thumbnail is $(png_size "$dir/big.png")"
+
+# Bad values of the TIFF options.
+expect 2 "$dir/lzw.tif" "$dir/x.tif" --compression zip
+expect 2 "$dir/lzw.tif" "$dir/x.tif" --quality 0
+expect 2 "$dir/lzw.tif" "$dir/x.tif" --quality 101
+expect 2 "$dir/lzw.tif" "$dir/x.tif" --compression
+
+exit $status

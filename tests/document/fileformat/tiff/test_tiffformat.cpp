@@ -63,6 +63,24 @@ public:
     bool isSequential() const override { return true; }
 };
 
+// With ILVEX_WRITE_SEEDS=1 the file becomes seeds of the format's fuzz
+// target: one per read operation (the first byte picks it).
+void Seed(const QByteArray& bytes)
+{
+#ifdef TIFF_FUZZ_CORPUS
+    if (qgetenv("ILVEX_WRITE_SEEDS") != "1")
+        return;
+    for (char slot = 0; slot < 7; ++slot) {
+        const QByteArray seed = QByteArray(1, slot) + bytes;
+        QFile file(QStringLiteral(TIFF_FUZZ_CORPUS) + QString::number(qHash(seed), 16) + ".tif");
+        if (file.open(QIODevice::WriteOnly))
+            file.write(seed);
+    }
+#else
+    (void)bytes;
+#endif
+}
+
 QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
     const QString path = dir.path() + "/" + name;
@@ -473,6 +491,7 @@ TEST(TiffFormatThumbnail, EmbeddedJpegIsDecodedWithItsOrientation)
     for (const auto& c : cases) {
         QByteArray file = TiffFormatTest::WithEmbeddedJpeg(80, 40, 200, jpeg, c.jpegOrientation, c.mainOrientation,
                                                            c.bigEndian);
+        Seed(file);
         QBuffer device(&file);
         FileFormatTiff format;
         const std::vector<ISize> sizes = format.GetThumbnailSizes(&device);
@@ -557,6 +576,7 @@ TEST(TiffFormatThumbnail, FailedDecodeSetsDamagedFile)
                                  Directory{.width = 200, .height = 2, .compression = COMPRESSION_ADOBE_DEFLATE,
                                            .subfileType = FILETYPE_REDUCEDIMAGE, .writeSubfileType = true,
                                            .sample = Pattern}});
+    Seed(file);
     {
         QBuffer probe(&file);
         probe.open(QIODevice::ReadOnly);
@@ -606,6 +626,7 @@ TEST(TiffFormatMask, FindsTheMaskDirectoryOfTheChannelsSize)
 {
     const std::uint32_t W = 40, H = 30;
     QByteArray file = WithMask(W, H);
+    Seed(file);
     // libtiff's view of the stored bits.
     std::vector<std::uint8_t> expected;
     for (std::uint32_t y = 0; y < H; ++y)

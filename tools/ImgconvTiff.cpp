@@ -49,12 +49,10 @@ void ApplyTiffOptions(SaveOptionsRef& options, const QMap<QString, QString>& val
     auto* tiff = dynamic_cast<FileSaveOptionsTiff*>(options.get());
     if (!tiff)
         return;
-    if (values.contains(QStringLiteral("--compression")))
-        tiff->compression = CompressionCode(values[QStringLiteral("--compression")]);
-    if (values.contains(QStringLiteral("--quality")))
-        tiff->quality = values[QStringLiteral("--quality")].toUInt();
-    if (flags.contains(QStringLiteral("--planar")))
-        tiff->planarConfig = 2;
-    if (flags.contains(QStringLiteral("--mm")))
-        tiff->byteOrder = 0x4D4D;
+    // Every choice is set, so that what an earlier run left in the settings
+    // never changes what a command line means.
+    tiff->compression = CompressionCode(values.value(QStringLiteral("--compression"), QStringLiteral("none")));
+    tiff->quality = values.value(QStringLiteral("--quality"), QStringLiteral("100")).toUInt();
+    tiff->planarConfig = flags.contains(QStringLiteral("--planar")) ? 2 : 1;
+    tiff->byteOrder = flags.contains(QStringLiteral("--mm")) ? 0x4D4D : 0x4949;
 }

@@ -115,6 +115,52 @@ struct StripPositions {
     std::uint32_t offsets = 0, counts = 0;
 };
 
+// Readers expect a directory's entries in ascending tag order, while they
+// are made in the order of the container (sub-directory pointers last): the
+// 12-byte records are put in order, and every recorded position inside them
+// moves with its record.
+void SortEntries(BaseReadWrite& D, int n, std::vector<std::uint32_t>& patches, StripPositions* strips)
+{
+    std::vector<std::uint16_t> tags(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        std::int64_t at = 2 + 12 * std::int64_t(i);
+        D.ReadWordsAt(&tags[std::size_t(i)], 1, &at);
+    }
+    std::vector<int> order(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        order[std::size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&tags](int x, int y) { return tags[std::size_t(x)] < tags[std::size_t(y)]; });
+    bool sorted = true;
+    for (int i = 0; i < n && sorted; ++i)
+        sorted = order[std::size_t(i)] == i;
+    if (sorted)
+        return;
+    std::vector<int> placeOf(static_cast<std::size_t>(n));
+    QByteArray records(12 * n, '\0');
+    for (int k = 0; k < n; ++k) {
+        const int i = order[std::size_t(k)];
+        placeOf[std::size_t(i)] = k;
+        std::int64_t at = 2 + 12 * std::int64_t(i);
+        D.ReadBytesAt(records.data() + 12 * k, 12, &at);
+    }
+    D.Seek(2);
+    D.WriteBytes(records.constData(), records.size());
+    const auto move = [&placeOf, n](std::uint32_t& p) {
+        if (p < 2 || (p - 2) / 12 >= std::uint32_t(n))
+            return;
+        p = 2 + 12 * std::uint32_t(placeOf[(p - 2) / 12]) + (p - 2) % 12;
+    };
+    for (std::uint32_t& p : patches)
+        move(p);
+    if (strips) {
+        if (strips->offsetsWritten)
+            move(strips->offsets);
+        if (strips->countsWritten)
+            move(strips->counts);
+    }
+}
+
 int WriteDirectories(const ContainerNodePtr& container, BaseReadWrite& target, std::vector<std::uint32_t>& positions,
                      std::uint32_t* nextDirectory, StripPositions* strips)
 {
@@ -211,6 +257,7 @@ int WriteDirectories(const ContainerNodePtr& container, BaseReadWrite& target, s
 
     if (n == 0)
         return 0;
+    SortEntries(D, n, directoryPatches, strips);
 
     const std::uint32_t b = StreamSize(target);
     D.Seek(0);

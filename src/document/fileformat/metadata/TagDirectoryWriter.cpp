@@ -115,8 +115,8 @@ struct StripPositions {
     std::uint32_t offsets = 0, counts = 0;
 };
 
-// Readers expect a directory's entries in ascending tag order, while they
-// are made in the order of the container (sub-directory pointers last): the
+// TIFF readers expect a directory's entries in ascending tag order, while
+// they are made in the order of the container (sub-directory pointers last): the
 // 12-byte records are put in order, and every recorded position inside them
 // moves with its record.
 void SortEntries(BaseReadWrite& D, int n, std::vector<std::uint32_t>& patches, StripPositions* strips)
@@ -162,7 +162,7 @@ void SortEntries(BaseReadWrite& D, int n, std::vector<std::uint32_t>& patches, S
 }
 
 int WriteDirectories(const ContainerNodePtr& container, BaseReadWrite& target, std::vector<std::uint32_t>& positions,
-                     std::uint32_t* nextDirectory, StripPositions* strips)
+                     std::uint32_t* nextDirectory, StripPositions* strips, bool sorted = false)
 {
     const TagDefinition* table = TiffTagTable;
     int rows = TiffTagTableSize;
@@ -246,7 +246,7 @@ int WriteDirectories(const ContainerNodePtr& container, BaseReadWrite& target, s
         MemoryStream k(target.ByteOrder());
         std::vector<std::uint32_t> kPositions;
         std::uint32_t kNext = 0;
-        if (WriteDirectories(child, k.Stream(), kPositions, &kNext, nullptr) == 0)
+        if (WriteDirectories(child, k.Stream(), kPositions, &kNext, nullptr, sorted) == 0)
             continue;
         const std::uint32_t r = WriteSubDirectoryPointer(child->name, k.Stream(), kPositions, D, A, dataPatches);
         if (r) {
@@ -257,7 +257,8 @@ int WriteDirectories(const ContainerNodePtr& container, BaseReadWrite& target, s
 
     if (n == 0)
         return 0;
-    SortEntries(D, n, directoryPatches, strips);
+    if (sorted)
+        SortEntries(D, n, directoryPatches, strips);
 
     const std::uint32_t b = StreamSize(target);
     D.Seek(0);
@@ -307,7 +308,9 @@ int WriteTiffExifDirectories(const ContainerNodePtr& container, BaseReadWrite& t
 {
     StripPositions strips;
     strips.wanted = true;
-    const int n = WriteDirectories(container, target, positions, nextDirectory, &strips);
+    // A TIFF file's directories are read by every TIFF reader, which wants
+    // them in tag order.
+    const int n = WriteDirectories(container, target, positions, nextDirectory, &strips, true);
     if (n && strips.offsetsWritten) {
         if (stripOffsets)
             *stripOffsets = strips.offsets;

@@ -115,8 +115,54 @@ struct StripPositions {
     std::uint32_t offsets = 0, counts = 0;
 };
 
+// TIFF readers expect a directory's entries in ascending tag order, while
+// they are made in the order of the container (sub-directory pointers last): the
+// 12-byte records are put in order, and every recorded position inside them
+// moves with its record.
+void SortEntries(BaseReadWrite& D, int n, std::vector<std::uint32_t>& patches, StripPositions* strips)
+{
+    std::vector<std::uint16_t> tags(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        std::int64_t at = 2 + 12 * std::int64_t(i);
+        D.ReadWordsAt(&tags[std::size_t(i)], 1, &at);
+    }
+    std::vector<int> order(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        order[std::size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&tags](int x, int y) { return tags[std::size_t(x)] < tags[std::size_t(y)]; });
+    bool sorted = true;
+    for (int i = 0; i < n && sorted; ++i)
+        sorted = order[std::size_t(i)] == i;
+    if (sorted)
+        return;
+    std::vector<int> placeOf(static_cast<std::size_t>(n));
+    QByteArray records(12 * n, '\0');
+    for (int k = 0; k < n; ++k) {
+        const int i = order[std::size_t(k)];
+        placeOf[std::size_t(i)] = k;
+        std::int64_t at = 2 + 12 * std::int64_t(i);
+        D.ReadBytesAt(records.data() + 12 * k, 12, &at);
+    }
+    D.Seek(2);
+    D.WriteBytes(records.constData(), records.size());
+    const auto move = [&placeOf, n](std::uint32_t& p) {
+        if (p < 2 || (p - 2) / 12 >= std::uint32_t(n))
+            return;
+        p = 2 + 12 * std::uint32_t(placeOf[(p - 2) / 12]) + (p - 2) % 12;
+    };
+    for (std::uint32_t& p : patches)
+        move(p);
+    if (strips) {
+        if (strips->offsetsWritten)
+            move(strips->offsets);
+        if (strips->countsWritten)
+            move(strips->counts);
+    }
+}
+
 int WriteDirectories(const ContainerNodePtr& container, BaseReadWrite& target, std::vector<std::uint32_t>& positions,
-                     std::uint32_t* nextDirectory, StripPositions* strips)
+                     std::uint32_t* nextDirectory, StripPositions* strips, bool sorted = false)
 {
     const TagDefinition* table = TiffTagTable;
     int rows = TiffTagTableSize;
@@ -200,7 +246,7 @@ int WriteDirectories(const ContainerNodePtr& container, BaseReadWrite& target, s
         MemoryStream k(target.ByteOrder());
         std::vector<std::uint32_t> kPositions;
         std::uint32_t kNext = 0;
-        if (WriteDirectories(child, k.Stream(), kPositions, &kNext, nullptr) == 0)
+        if (WriteDirectories(child, k.Stream(), kPositions, &kNext, nullptr, sorted) == 0)
             continue;
         const std::uint32_t r = WriteSubDirectoryPointer(child->name, k.Stream(), kPositions, D, A, dataPatches);
         if (r) {
@@ -211,6 +257,8 @@ int WriteDirectories(const ContainerNodePtr& container, BaseReadWrite& target, s
 
     if (n == 0)
         return 0;
+    if (sorted)
+        SortEntries(D, n, directoryPatches, strips);
 
     const std::uint32_t b = StreamSize(target);
     D.Seek(0);
@@ -260,7 +308,9 @@ int WriteTiffExifDirectories(const ContainerNodePtr& container, BaseReadWrite& t
 {
     StripPositions strips;
     strips.wanted = true;
-    const int n = WriteDirectories(container, target, positions, nextDirectory, &strips);
+    // A TIFF file's directories are read by every TIFF reader, which wants
+    // them in tag order.
+    const int n = WriteDirectories(container, target, positions, nextDirectory, &strips, true);
     if (n && strips.offsetsWritten) {
         if (stripOffsets)
             *stripOffsets = strips.offsets;

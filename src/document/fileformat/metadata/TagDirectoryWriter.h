@@ -22,8 +22,9 @@ class BaseReadWrite;
 // the position of its next-directory field (untouched for 0).
 int WriteExifDirectories(const ContainerNodePtr& container, BaseReadWrite& target,
                          std::vector<std::uint32_t>& positions, std::uint32_t* nextDirectory);
-// The same for a TIFF file's own directory; also returns where the strip
-// (or tile) offsets and byte counts are to be written once the image is.
+// The same for a TIFF file's own directory, its entries (and those of its
+// sub-directories) in ascending tag order; also returns where the strip (or
+// tile) offsets and byte counts are to be written once the image is.
 int WriteTiffExifDirectories(const ContainerNodePtr& container, BaseReadWrite& target,
                              std::vector<std::uint32_t>& positions, std::uint32_t* nextDirectory,
                              std::uint32_t* stripOffsets, std::uint32_t* stripByteCounts);

@@ -2,6 +2,7 @@
 // the colour output. Entropy decoding is in JpegHuffman.cpp.
 
 #include "document/fileformat/codecs/tiff/TiffJpegCodec.h"
+#include "document/fileformat/codecs/tiff/TiffJpegEncoder.h"
 
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/stream/BaseReadWrite.h"

@@ -20,9 +20,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Ilvex::Document::FileFormat::Codecs {
+
+struct JpegEncoderState;
 
 class TiffJpegCodec : public TiffCodec {
 public:
@@ -36,7 +39,27 @@ public:
     // table cut short and "Bad huff table" for one that builds no tree.
     TiffJpegCodec(TiffFileStruct* tiff, const std::vector<std::uint32_t>& qTables,
                   const std::vector<std::uint32_t>& dcTables, const std::vector<std::uint32_t>& acTables);
+    // For writing baseline 8-bit strips or tiles of 1, 3 or 4 interleaved
+    // components: quantisation tables of the quality (0 counts as 1, above
+    // 100 as 100), the example Huffman tables. Component 0 takes the
+    // structure's YCbCr subsampling factors; three components are written
+    // as YCbCr, four as YCCK (with an Adobe segment). Other layouts throw
+    // "Unsupported bit depth!".
+    TiffJpegCodec(TiffFileStruct* tiff, std::int32_t quality);
     ~TiffJpegCodec() override;
+
+    // Writing: each strip or tile is one abbreviated stream (no tables; they
+    // go into JPEGTables) with SOI, SOF0, SOS, the entropy-coded rows, EOI.
+    void BeginStrip(std::uint32_t rows) override;
+    void BeginTile(std::uint32_t width, std::uint32_t rows) override;
+    std::int64_t WriteBytes(const void* buffer, std::int32_t count) override;
+    std::int64_t Finish() override;
+
+    // Quantisation table id (0..15) in zigzag order, as parsed or built.
+    const std::array<std::uint16_t, 64>& QuantTable(int id) const { return quantTables_[std::size_t(id & 15)]; }
+    // The JPEGTables stream of a writing codec: SOI, DQT 0 and 1, DHT for
+    // DC 0, AC 0, DC 1, AC 1, EOI.
+    friend QByteArray BuildJpegTables(const TiffJpegCodec& codec);
 
     // Parses the strip header at the stream's position.
     void Reset() override;
@@ -141,6 +164,14 @@ private:
     std::vector<std::uint8_t> chunk_;
     std::size_t chunkPos_ = 0;
     std::size_t chunkEnd_ = 0;
+
+    // The writing side; null for a decoder.
+    std::unique_ptr<JpegEncoderState> encoder_;
+    void EncodeBand();
+    void EncodeMcu(std::uint32_t mcu);
+    void FlushOutput();
 };
+
+QByteArray BuildJpegTables(const TiffJpegCodec& codec);
 
 } // namespace Ilvex::Document::FileFormat::Codecs

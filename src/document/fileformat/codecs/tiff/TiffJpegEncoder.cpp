@@ -1,0 +1,507 @@
+// The writing side of the TIFF JPEG codec: baseline sequential DCT with the
+// example tables of ITU-T T.81 Annex K, quantisation scaled by a quality
+// factor, RGB as YCbCr and CMYK as YCCK. Strips and tiles are abbreviated
+// streams; their tables travel once in the JPEGTables stream.
+
+#include "document/fileformat/codecs/tiff/TiffJpegCodec.h"
+#include "document/fileformat/codecs/tiff/TiffJpegEncoder.h"
+
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/stream/BaseReadWrite.h"
+#include "document/fileformat/tiff/TiffFileStruct.h"
+
+#include "datastorage/channel/ChannelTypes.h"
+
+#include <QBuffer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Ilvex::Document::FileFormat::Codecs {
+
+namespace {
+
+// Tables K.1 and K.2, natural order.
+constexpr std::uint8_t kLumaQuant[64] = {
+    16, 11, 10, 16, 24,  40,  51,  61,  //
+    12, 12, 14, 19, 26,  58,  60,  55,  //
+    14, 13, 16, 24, 40,  57,  69,  56,  //
+    14, 17, 22, 29, 51,  87,  80,  62,  //
+    18, 22, 37, 56, 68,  109, 103, 77,  //
+    24, 35, 55, 64, 81,  104, 113, 92,  //
+    49, 64, 78, 87, 103, 121, 120, 101, //
+    72, 92, 95, 98, 112, 100, 103, 99,  //
+};
+constexpr std::uint8_t kChromaQuant[64] = {
+    17, 18, 24, 47, 99, 99, 99, 99, //
+    18, 21, 26, 66, 99, 99, 99, 99, //
+    24, 26, 56, 99, 99, 99, 99, 99, //
+    47, 66, 99, 99, 99, 99, 99, 99, //
+    99, 99, 99, 99, 99, 99, 99, 99, //
+    99, 99, 99, 99, 99, 99, 99, 99, //
+    99, 99, 99, 99, 99, 99, 99, 99, //
+    99, 99, 99, 99, 99, 99, 99, 99, //
+};
+
+// Tables K.3 to K.6: 16 code-length counts, then the values.
+constexpr std::uint8_t kLumaDcCounts[16] = {0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+constexpr std::uint8_t kLumaDcValues[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+constexpr std::uint8_t kChromaDcCounts[16] = {0, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0};
+constexpr std::uint8_t kChromaDcValues[12] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+constexpr std::uint8_t kLumaAcCounts[16] = {0, 2, 1, 3, 3, 2, 4, 3, 5, 5, 4, 4, 0, 0, 1, 0x7d};
+constexpr std::uint8_t kLumaAcValues[162] = {
+    0x01, 0x02, 0x03, 0x00, 0x04, 0x11, 0x05, 0x12, 0x21, 0x31, 0x41, 0x06, 0x13, 0x51, 0x61, 0x07, 0x22, 0x71,
+    0x14, 0x32, 0x81, 0x91, 0xa1, 0x08, 0x23, 0x42, 0xb1, 0xc1, 0x15, 0x52, 0xd1, 0xf0, 0x24, 0x33, 0x62, 0x72,
+    0x82, 0x09, 0x0a, 0x16, 0x17, 0x18, 0x19, 0x1a, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2a, 0x34, 0x35, 0x36, 0x37,
+    0x38, 0x39, 0x3a, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4a, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58, 0x59,
+    0x5a, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6a, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7a, 0x83,
+    0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8a, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x9a, 0xa2, 0xa3,
+    0xa4, 0xa5, 0xa6, 0xa7, 0xa8, 0xa9, 0xaa, 0xb2, 0xb3, 0xb4, 0xb5, 0xb6, 0xb7, 0xb8, 0xb9, 0xba, 0xc2, 0xc3,
+    0xc4, 0xc5, 0xc6, 0xc7, 0xc8, 0xc9, 0xca, 0xd2, 0xd3, 0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda, 0xe1, 0xe2,
+    0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8, 0xe9, 0xea, 0xf1, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa};
+constexpr std::uint8_t kChromaAcCounts[16] = {0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77};
+constexpr std::uint8_t kChromaAcValues[162] = {
+    0x00, 0x01, 0x02, 0x03, 0x11, 0x04, 0x05, 0x21, 0x31, 0x06, 0x12, 0x41, 0x51, 0x07, 0x61, 0x71, 0x13, 0x22,
+    0x32, 0x81, 0x08, 0x14, 0x42, 0x91, 0xa1, 0xb1, 0xc1, 0x09, 0x23, 0x33, 0x52, 0xf0, 0x15, 0x62, 0x72, 0xd1,
+    0x0a, 0x16, 0x24, 0x34, 0xe1, 0x25, 0xf1, 0x17, 0x18, 0x19, 0x1a, 0x26, 0x27, 0x28, 0x29, 0x2a, 0x35, 0x36,
+    0x37, 0x38, 0x39, 0x3a, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4a, 0x53, 0x54, 0x55, 0x56, 0x57, 0x58,
+    0x59, 0x5a, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69, 0x6a, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7a,
+    0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8a, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x9a,
+    0xa2, 0xa3, 0xa4, 0xa5, 0xa6, 0xa7, 0xa8, 0xa9, 0xaa, 0xb2, 0xb3, 0xb4, 0xb5, 0xb6, 0xb7, 0xb8, 0xb9, 0xba,
+    0xc2, 0xc3, 0xc4, 0xc5, 0xc6, 0xc7, 0xc8, 0xc9, 0xca, 0xd2, 0xd3, 0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda,
+    0xe2, 0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8, 0xe9, 0xea, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa};
+
+// Zigzag index of each natural position.
+constexpr std::uint8_t kZigzagOf[64] = {
+    0,  1,  5,  6,  14, 15, 27, 28, //
+    2,  4,  7,  13, 16, 26, 29, 42, //
+    3,  8,  12, 17, 25, 30, 41, 43, //
+    9,  11, 18, 24, 31, 40, 44, 53, //
+    10, 19, 23, 32, 39, 45, 52, 54, //
+    20, 22, 33, 38, 46, 51, 55, 60, //
+    21, 34, 37, 47, 50, 56, 59, 61, //
+    35, 36, 48, 49, 57, 58, 62, 63, //
+};
+
+// t[u][x] = 0.5 C(u) cos((2x + 1) u pi / 16), C(0) = 1/sqrt(2).
+struct ForwardBasis {
+    float t[8][8];
+    ForwardBasis()
+    {
+        const double pi = 3.14159265358979323846;
+        for (int u = 0; u < 8; ++u)
+            for (int x = 0; x < 8; ++x) {
+                const double c = u == 0 ? 1.0 / std::sqrt(2.0) : 1.0;
+                t[u][x] = float(0.5 * c * std::cos((2 * x + 1) * u * pi / 16.0));
+            }
+    }
+};
+const ForwardBasis kForward;
+
+// Canonical codes from counts and values; "Bad huff table" for a table that
+// overflows its code space, names a symbol above maxSymbol or one twice.
+JpegEncodingTable BuildEncodingTable(const std::uint8_t counts[16], const std::uint8_t* values, int maxSymbol)
+{
+    std::vector<std::uint8_t> lengths;
+    for (int length = 1; length <= 16; ++length)
+        for (int i = 0; i < counts[length - 1]; ++i)
+            lengths.push_back(std::uint8_t(length));
+    std::vector<std::uint32_t> codes(lengths.size());
+    std::uint32_t code = 0;
+    std::size_t k = 0;
+    int length = lengths.empty() ? 0 : lengths[0];
+    while (k < lengths.size()) {
+        while (k < lengths.size() && lengths[k] == length) {
+            codes[k++] = code++;
+        }
+        if (code > (std::uint32_t(1) << length))
+            throw FileFormatError("Bad huff table");
+        code <<= 1;
+        ++length;
+    }
+    JpegEncodingTable table;
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        const std::uint8_t symbol = values[i];
+        if (symbol > maxSymbol || table.length[symbol] != 0)
+            throw FileFormatError("Bad huff table");
+        table.code[symbol] = codes[i];
+        table.length[symbol] = lengths[i];
+    }
+    return table;
+}
+
+int BitCount(std::int32_t value)
+{
+    std::uint32_t magnitude = std::uint32_t(value < 0 ? -value : value);
+    int bits = 0;
+    while (magnitude) {
+        ++bits;
+        magnitude >>= 1;
+    }
+    return bits;
+}
+
+void PutBig16(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    out.push_back(std::uint8_t(value >> 8));
+    out.push_back(std::uint8_t(value));
+}
+
+void PutDht(std::vector<std::uint8_t>& out, std::uint8_t classId, const std::uint8_t counts[16],
+            const std::uint8_t* values)
+{
+    int total = 0;
+    for (int i = 0; i < 16; ++i)
+        total += counts[i];
+    PutBig16(out, 0xFFC4);
+    PutBig16(out, std::uint32_t(2 + 1 + 16 + total));
+    out.push_back(classId);
+    out.insert(out.end(), counts, counts + 16);
+    out.insert(out.end(), values, values + total);
+}
+
+} // namespace
+
+TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, std::int32_t quality)
+    : TiffCodec(tiff), encoder_(std::make_unique<JpegEncoderState>())
+{
+    CommonSetup(tiff);
+    JpegEncoderState& e = *encoder_;
+    const std::uint32_t n = samplesPerPixel;
+    if (bitsPerSample != 8 || (n != 1 && n != 3 && n != 4))
+        ThrowFileFormatError("Unsupported bit depth!");
+    const std::int32_t q = quality <= 0 ? 1 : std::min(quality, 100);
+    const std::int32_t scale = q >= 50 ? 200 - 2 * q : 5000 / q;
+    for (int natural = 0; natural < 64; ++natural) {
+        const int z = kZigzagOf[natural];
+        const auto scaled = [scale](int k) {
+            return std::uint16_t(std::clamp((scale * k + 50) / 100, 1, 255));
+        };
+        quantTables_[0][std::size_t(z)] = scaled(kLumaQuant[natural]);
+        quantTables_[1][std::size_t(z)] = scaled(kChromaQuant[natural]);
+    }
+    quantPresent_[0] = quantPresent_[1] = true;
+    e.tables[0] = BuildEncodingTable(kLumaDcCounts, kLumaDcValues, 15);
+    e.tables[1] = BuildEncodingTable(kChromaDcCounts, kChromaDcValues, 15);
+    e.tables[2] = BuildEncodingTable(kLumaAcCounts, kLumaAcValues, 255);
+    e.tables[3] = BuildEncodingTable(kChromaAcCounts, kChromaAcValues, 255);
+
+    e.components = n;
+    e.hmax = std::clamp<std::uint32_t>(tiff->ycbcrSubsamplingH, 1, 4);
+    e.vmax = std::clamp<std::uint32_t>(tiff->ycbcrSubsamplingV, 1, 4);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const bool chroma = i == 1 || i == 2;
+        e.h[i] = std::uint8_t(chroma ? 1 : e.hmax);
+        e.v[i] = std::uint8_t(chroma ? 1 : e.vmax);
+        e.quant[i] = e.dc[i] = e.ac[i] = chroma ? 1 : 0;
+    }
+    e.cmyk = tiff->saveColorSpace == ColorSpace_CMYK;
+    cmykIds_ = e.cmyk;
+    e.width = blockWidth;
+    e.rows = blockRows;
+    e.rowBytes = rowBytes;
+    const std::uint64_t d = 8 * std::uint64_t(e.hmax);
+    const std::uint64_t mcus = std::max<std::uint64_t>((std::uint64_t(blockWidth) + d - 1) / d, 1);
+    e.bandRowLength = std::size_t(mcus * d * n);
+    e.bandRows = 8 * e.vmax;
+    e.band.assign(e.bandRowLength * e.bandRows, 0);
+    e.out.reserve(1 << 16);
+}
+
+QByteArray BuildJpegTables(const TiffJpegCodec& codec)
+{
+    std::vector<std::uint8_t> out;
+    PutBig16(out, 0xFFD8);
+    int tables = 0;
+    for (int id = 0; id < 16; ++id) {
+        if (!codec.quantPresent_[std::size_t(id)])
+            continue;
+        ++tables;
+        const auto& table = codec.quantTables_[std::size_t(id)];
+        const bool wide = std::any_of(table.begin(), table.end(), [](std::uint16_t v) { return v > 255; });
+        PutBig16(out, 0xFFDB);
+        PutBig16(out, wide ? 131 : 67);
+        out.push_back(std::uint8_t(wide ? 16 + id : id));
+        for (std::uint16_t v : table) {
+            if (wide)
+                PutBig16(out, v);
+            else
+                out.push_back(std::uint8_t(v));
+        }
+    }
+    PutDht(out, 0x00, kLumaDcCounts, kLumaDcValues);
+    PutDht(out, 0x10, kLumaAcCounts, kLumaAcValues);
+    if (tables > 1) {
+        PutDht(out, 0x01, kChromaDcCounts, kChromaDcValues);
+        PutDht(out, 0x11, kChromaAcCounts, kChromaAcValues);
+    }
+    PutBig16(out, 0xFFD9);
+    return QByteArray(reinterpret_cast<const char*>(out.data()), int(out.size()));
+}
+
+void TiffJpegCodec::BeginStrip(std::uint32_t rows)
+{
+    if (!encoder_)
+        return;
+    BeginTile(encoder_->width, rows);
+}
+
+void TiffJpegCodec::BeginTile(std::uint32_t width, std::uint32_t rows)
+{
+    if (!encoder_)
+        return;
+    JpegEncoderState& e = *encoder_;
+    // The band was sized for the directory's block width.
+    e.width = std::min(width, blockWidth);
+    e.rows = rows;
+    e.rowBytes = e.width * e.components;
+    std::vector<std::uint8_t>& out = e.out;
+    out.clear();
+    const std::uint32_t n = e.components;
+    PutBig16(out, 0xFFD8);
+    if (e.cmyk) {
+        PutBig16(out, 0xFFEE);
+        PutBig16(out, 14);
+        for (char c : {'A', 'd', 'o', 'b', 'e'})
+            out.push_back(std::uint8_t(c));
+        PutBig16(out, 100);
+        PutBig16(out, 0);
+        PutBig16(out, 0);
+        out.push_back(2);
+    }
+    PutBig16(out, 0xFFC0);
+    PutBig16(out, 3 * n + 8);
+    out.push_back(8);
+    PutBig16(out, std::min<std::uint32_t>(rows, 0xFFFF));
+    PutBig16(out, std::min<std::uint32_t>(e.width, 0xFFFF));
+    out.push_back(std::uint8_t(n));
+    for (std::uint32_t i = 0; i < n; ++i) {
+        out.push_back(std::uint8_t(i + 1));
+        out.push_back(std::uint8_t(e.h[i] << 4 | e.v[i]));
+        out.push_back(e.quant[i]);
+    }
+    PutBig16(out, 0xFFDA);
+    PutBig16(out, 2 * n + 6);
+    out.push_back(std::uint8_t(n));
+    for (std::uint32_t i = 0; i < n; ++i) {
+        out.push_back(std::uint8_t(i + 1));
+        out.push_back(std::uint8_t(e.dc[i] << 4 | e.ac[i]));
+    }
+    out.push_back(0);
+    out.push_back(63);
+    out.push_back(0);
+    e.predictors.fill(0);
+    e.nextRow = 0;
+    e.bandFill = 0;
+    e.bitBuffer = 0;
+    e.bitCount = 0;
+    e.bandPending = false;
+}
+
+std::int64_t TiffJpegCodec::WriteBytes(const void* buffer, std::int32_t count)
+{
+    if (!encoder_)
+        return TiffCodec::WriteBytes(buffer, count);
+    JpegEncoderState& e = *encoder_;
+    const auto* in = static_cast<const std::uint8_t*>(buffer);
+    std::int64_t remaining = count;
+    while (remaining > 0) {
+        const std::size_t n = std::size_t(std::min<std::int64_t>(remaining, e.rowBytes));
+        std::uint8_t* row = e.band.data() + std::size_t(e.bandFill) * e.bandRowLength;
+        std::memcpy(row, in, n);
+        // Partial MCUs at the right repeat the last pixel, so that subsampled
+        // chroma at the edge is not pulled towards black.
+        const std::size_t pixel = e.components;
+        if (n >= pixel)
+            for (std::size_t at = n - n % pixel; at + pixel <= e.bandRowLength; at += pixel)
+                std::memcpy(row + at, row + n - n % pixel - pixel, pixel);
+        in += n;
+        remaining -= std::int64_t(n);
+        ++e.nextRow;
+        if (++e.bandFill == e.bandRows) {
+            EncodeBand();
+            e.bandFill = 0;
+            e.bandPending = false;
+        } else {
+            e.bandPending = true;
+        }
+    }
+    return count;
+}
+
+std::int64_t TiffJpegCodec::Finish()
+{
+    if (!encoder_)
+        return TiffCodec::Finish();
+    JpegEncoderState& e = *encoder_;
+    if (e.bandPending && e.bandFill > 0) {
+        // Rows below the block repeat its last row.
+        const std::uint8_t* last = e.band.data() + std::size_t(e.bandFill - 1) * e.bandRowLength;
+        for (std::uint32_t r = e.bandFill; r < e.bandRows; ++r)
+            std::memcpy(e.band.data() + std::size_t(r) * e.bandRowLength, last, e.bandRowLength);
+        EncodeBand();
+    }
+    e.bandPending = false;
+    e.bandFill = 0;
+    if (e.bitCount > 0) {
+        const int pad = 8 - e.bitCount;
+        const std::uint8_t byte = std::uint8_t((e.bitBuffer << pad | ((1u << pad) - 1)) & 0xFF);
+        e.out.push_back(byte);
+        if (byte == 0xFF)
+            e.out.push_back(0);
+        e.bitBuffer = 0;
+        e.bitCount = 0;
+    }
+    PutBig16(e.out, 0xFFD9);
+    FlushOutput();
+    return 0;
+}
+
+void TiffJpegCodec::FlushOutput()
+{
+    std::vector<std::uint8_t>& out = encoder_->out;
+    if (!out.empty())
+        stream_->WriteBytes(out.data(), std::int64_t(out.size()));
+    out.clear();
+}
+
+void TiffJpegCodec::EncodeBand()
+{
+    JpegEncoderState& e = *encoder_;
+    if (e.width == 0)
+        return;
+    const std::uint32_t d = 8 * e.hmax;
+    const std::uint32_t mcus = (e.width + d - 1) / d;
+    for (std::uint32_t m = 0; m < mcus; ++m)
+        EncodeMcu(m);
+    if (e.out.size() >= (1u << 16))
+        FlushOutput();
+}
+
+void TiffJpegCodec::EncodeMcu(std::uint32_t mcu)
+{
+    JpegEncoderState& e = *encoder_;
+    const std::uint32_t n = e.components;
+    const std::uint32_t hmax = e.hmax, vmax = e.vmax;
+    const std::uint32_t pw = 8 * hmax, ph = 8 * vmax;
+    // Blocks: component 0 hmax x vmax, components 1 and 2 one each,
+    // component 3 like component 0.
+    float luma[16][64];
+    float cb[64] = {}, cr[64] = {};
+    float black[16][64];
+    const std::size_t x0 = std::size_t(mcu) * pw * n;
+    for (std::uint32_t y = 0; y < ph; ++y) {
+        const std::uint8_t* row = e.band.data() + std::size_t(y) * e.bandRowLength + x0;
+        for (std::uint32_t x = 0; x < pw; ++x) {
+            const std::uint8_t* p = row + std::size_t(x) * n;
+            const std::uint32_t block = (y / 8) * hmax + x / 8;
+            const std::uint32_t at = (y % 8) * 8 + x % 8;
+            if (n == 1) {
+                luma[block][at] = float(p[0]) - 128.0f;
+                continue;
+            }
+            float r, g, b;
+            if (n == 4) {
+                r = float(255 - p[0]);
+                g = float(255 - p[1]);
+                b = float(255 - p[2]);
+                black[block][at] = float(p[3]) - 128.0f;
+            } else {
+                r = float(p[0]);
+                g = float(p[1]);
+                b = float(p[2]);
+            }
+            luma[block][at] = b * 0.114f + (r * 0.299f + g * 0.587f) - 128.0f;
+            const std::uint32_t c = (y / vmax) * 8 + x / hmax;
+            cb[c] += b * 0.5f + (r * -0.16874f + g * -0.33126f);
+            cr[c] += b * -0.08131f + (r * 0.5f + g * -0.41869f);
+        }
+    }
+    const auto code = [&](const float* samples, std::uint32_t component) {
+        const auto& q = quantTables_[e.quant[component]];
+        // Rows first, then columns.
+        float rows[64];
+        for (int y = 0; y < 8; ++y)
+            for (int u = 0; u < 8; ++u) {
+                float s = 0.0f;
+                for (int x = 0; x < 8; ++x)
+                    s += kForward.t[u][x] * samples[y * 8 + x];
+                rows[y * 8 + u] = s;
+            }
+        std::int16_t coefficients[64];
+        for (int v = 0; v < 8; ++v)
+            for (int u = 0; u < 8; ++u) {
+                float s = 0.0f;
+                for (int y = 0; y < 8; ++y)
+                    s += kForward.t[v][y] * rows[y * 8 + u];
+                const int z = kZigzagOf[v * 8 + u];
+                coefficients[z] = std::int16_t(s / float(q[std::size_t(z)]));
+            }
+
+        const auto putBits = [&e](std::uint32_t value, int length) {
+            e.bitBuffer = (e.bitBuffer << length) | (value & ((1u << length) - 1));
+            e.bitCount += length;
+            while (e.bitCount >= 8) {
+                const std::uint8_t byte = std::uint8_t(e.bitBuffer >> (e.bitCount - 8));
+                e.out.push_back(byte);
+                if (byte == 0xFF)
+                    e.out.push_back(0);
+                e.bitCount -= 8;
+            }
+            e.bitBuffer &= (1u << e.bitCount) - 1;
+        };
+        const auto putSymbol = [&putBits](const JpegEncodingTable& table, std::uint8_t symbol) {
+            if (table.length[symbol] == 0)
+                throw FileFormatError("Invalid Huffman table entry");
+            putBits(table.code[symbol], table.length[symbol]);
+        };
+        const JpegEncodingTable& dcTable = e.tables[e.dc[component]];
+        const JpegEncodingTable& acTable = e.tables[2 + e.ac[component]];
+        const std::int32_t diff = coefficients[0] - e.predictors[component];
+        e.predictors[component] = coefficients[0];
+        const int s = BitCount(diff);
+        if (s > 11)
+            throw FileFormatError("Bad DCT coefficient");
+        putSymbol(dcTable, std::uint8_t(s));
+        if (s > 0)
+            putBits(std::uint32_t(diff < 0 ? diff - 1 : diff), s);
+        int run = 0;
+        for (int k = 1; k < 64; ++k) {
+            const std::int32_t c = coefficients[k];
+            if (c == 0) {
+                ++run;
+                if (k == 63)
+                    putSymbol(acTable, 0x00);
+                continue;
+            }
+            while (run > 15) {
+                putSymbol(acTable, 0xF0);
+                run -= 16;
+            }
+            const int bits = BitCount(c);
+            if (bits > 10)
+                throw FileFormatError("Bad DCT coefficient");
+            putSymbol(acTable, std::uint8_t(run << 4 | bits));
+            putBits(std::uint32_t(c < 0 ? c - 1 : c), bits);
+            run = 0;
+        }
+    };
+    const std::uint32_t lumaBlocks = hmax * vmax;
+    for (std::uint32_t b = 0; b < lumaBlocks; ++b)
+        code(luma[b], 0);
+    if (n >= 3) {
+        const float area = float(lumaBlocks);
+        for (int i = 0; i < 64; ++i) {
+            cb[i] /= area;
+            cr[i] /= area;
+        }
+        code(cb, 1);
+        code(cr, 2);
+    }
+    if (n == 4)
+        for (std::uint32_t b = 0; b < lumaBlocks; ++b)
+            code(black[b], 3);
+}
+
+} // namespace Ilvex::Document::FileFormat::Codecs

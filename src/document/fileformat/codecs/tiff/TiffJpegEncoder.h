@@ -1,0 +1,54 @@
+#pragma once
+
+// The writing state of the TIFF JPEG codec: encoding tables, the band of
+// rows not yet coded, the entropy coder's bit buffer and its output bytes.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace Ilvex::Document::FileFormat::Codecs {
+
+// A Huffman table for encoding: per symbol its code and code length (0: no
+// code).
+struct JpegEncodingTable {
+    std::array<std::uint32_t, 256> code{};
+    std::array<std::uint8_t, 256> length{};
+};
+
+struct JpegEncoderState {
+    // DC 0, DC 1, AC 0, AC 1.
+    std::array<JpegEncodingTable, 4> tables;
+    std::uint32_t components = 1;
+    // Per component: sampling factors and table selectors.
+    std::array<std::uint8_t, 4> h{};
+    std::array<std::uint8_t, 4> v{};
+    std::array<std::uint8_t, 4> quant{};
+    std::array<std::uint8_t, 4> dc{};
+    std::array<std::uint8_t, 4> ac{};
+    std::uint32_t hmax = 1;
+    std::uint32_t vmax = 1;
+    bool cmyk = false;
+
+    // Block geometry of the current strip or tile.
+    std::uint32_t width = 0;
+    std::uint32_t rows = 0;
+    std::uint32_t rowBytes = 0;
+
+    // 8 x vmax rows of mcus x 8 x hmax pixels, interleaved.
+    std::vector<std::uint8_t> band;
+    std::size_t bandRowLength = 0;
+    std::uint32_t bandRows = 8;
+    // Rows stored in the band, and rows of the block taken so far.
+    std::uint32_t bandFill = 0;
+    std::uint32_t nextRow = 0;
+    bool bandPending = false;
+
+    std::array<std::int32_t, 4> predictors{};
+    std::uint32_t bitBuffer = 0;
+    std::int32_t bitCount = 0;
+    // Bytes waiting for the stream, flushed in chunks.
+    std::vector<std::uint8_t> out;
+};
+
+} // namespace Ilvex::Document::FileFormat::Codecs

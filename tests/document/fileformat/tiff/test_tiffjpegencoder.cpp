@@ -1,0 +1,297 @@
+// The TIFF JPEG encoder: quantisation tables against libjpeg's
+// jpeg_set_quality, the JPEGTables stream against libjpeg's standard Huffman
+// tables, strips decoded by libjpeg and by djpeg once the tables are put in
+// front, and the exact bits of a flat block.
+
+#include "JpegTestWriter.h"
+
+#include "document/fileformat/codecs/tiff/TiffJpegCodec.h"
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/tiff/TiffFileStruct.h"
+
+#include "datastorage/channel/ChannelTypes.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+using namespace Ilvex;
+using namespace Ilvex::Document::FileFormat;
+using Ilvex::Document::FileFormat::Codecs::TiffJpegCodec;
+
+namespace {
+
+struct Strip {
+    QByteArray tables;
+    QByteArray data;
+};
+
+// One strip of rows x width pixels of n interleaved bytes through the codec.
+Strip Encode(const std::vector<std::uint8_t>& pixels, std::uint32_t width, std::uint32_t rows, std::uint32_t n,
+             int quality, int colorSpace, bool subsample)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    TiffFileStruct tiff(&buffer, 0x4949);
+    tiff.imageWidth = width;
+    tiff.imageLength = rows;
+    tiff.rowsPerStrip = rows;
+    tiff.samplesPerPixel = n;
+    tiff.bitsPerSample = 8;
+    tiff.planarConfig = 1;
+    tiff.saveColorSpace = colorSpace;
+    tiff.ycbcrSubsamplingH = tiff.ycbcrSubsamplingV = subsample ? 2 : 1;
+    auto codec = std::make_shared<TiffJpegCodec>(&tiff, quality);
+    tiff.SetCodec(codec);
+    Strip s;
+    s.tables = BuildJpegTables(*codec);
+    codec->BeginStrip(rows);
+    for (std::uint32_t y = 0; y < rows; ++y)
+        tiff.EncodeBytes(pixels.data() + std::size_t(y) * width * n, std::int32_t(width * n));
+    codec->Finish();
+    s.data = bytes;
+    return s;
+}
+
+// The tables stream without its EOI, then the strip without its SOI: an
+// interchange-format stream.
+QByteArray Joined(const Strip& s)
+{
+    return s.tables.left(s.tables.size() - 2) + s.data.mid(2);
+}
+
+std::vector<std::uint8_t> Smooth(std::uint32_t w, std::uint32_t h, std::uint32_t n)
+{
+    std::vector<std::uint8_t> p(std::size_t(w) * h * n);
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x)
+            for (std::uint32_t c = 0; c < n; ++c)
+                p[(std::size_t(y) * w + x) * n + c] =
+                    std::uint8_t(128 + 90 * std::sin(0.09 * x + c) * std::cos(0.07 * y - 0.5 * c));
+    return p;
+}
+
+struct LibjpegImage {
+    std::uint32_t width = 0, height = 0, components = 0;
+    std::vector<std::uint8_t> pixels;
+    bool ok = false;
+};
+
+struct ErrorExit {
+    jpeg_error_mgr mgr;
+    bool failed = false;
+};
+
+LibjpegImage DecodeWithLibjpeg(const QByteArray& jpeg)
+{
+    LibjpegImage out;
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    // Errors end the test program through exit(); the streams here are
+    // expected to decode.
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.constData()), unsigned(jpeg.size()));
+    if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&cinfo);
+        return out;
+    }
+    jpeg_start_decompress(&cinfo);
+    out.width = cinfo.output_width;
+    out.height = cinfo.output_height;
+    out.components = std::uint32_t(cinfo.output_components);
+    out.pixels.resize(std::size_t(out.width) * out.height * out.components);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = out.pixels.data() + std::size_t(cinfo.output_scanline) * out.width * out.components;
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    out.ok = err.num_warnings == 0;
+    jpeg_destroy_decompress(&cinfo);
+    return out;
+}
+
+double Psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        sum += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+    const double mse = sum / double(a.size());
+    return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
+}
+
+class TiffJpegQuality : public ::testing::TestWithParam<int> {};
+
+TEST_P(TiffJpegQuality, TablesEqualLibjpegScaling)
+{
+    const int q = GetParam();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    TiffFileStruct tiff(&buffer, 0x4949);
+    tiff.imageWidth = tiff.imageLength = tiff.rowsPerStrip = 16;
+    tiff.samplesPerPixel = 3;
+    tiff.bitsPerSample = 8;
+    const TiffJpegCodec codec(&tiff, q);
+
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    cinfo.in_color_space = JCS_RGB;
+    cinfo.input_components = 3;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, q <= 0 ? 1 : q, TRUE);
+    for (int t = 0; t < 2; ++t)
+        for (int n = 0; n < 64; ++n)
+            EXPECT_EQ(codec.QuantTable(t)[JpegTest::kZigzag[n]], cinfo.quant_tbl_ptrs[t]->quantval[n])
+                << "table " << t << " natural " << n;
+
+    // The JPEGTables stream: SOI, DQT 0 and 1 (8-bit), DHT DC 0, AC 0,
+    // DC 1, AC 1 holding libjpeg's standard tables, EOI.
+    const QByteArray tables = BuildJpegTables(codec);
+    const auto* p = reinterpret_cast<const std::uint8_t*>(tables.constData());
+    std::size_t at = 0;
+    const auto word = [&](std::size_t i) { return unsigned(p[i] << 8 | p[i + 1]); };
+    ASSERT_EQ(word(0), 0xFFD8u);
+    at = 2;
+    for (int t = 0; t < 2; ++t) {
+        ASSERT_EQ(word(at), 0xFFDBu);
+        ASSERT_EQ(word(at + 2), 67u);
+        EXPECT_EQ(p[at + 4], t);
+        for (int z = 0; z < 64; ++z)
+            EXPECT_EQ(p[at + 5 + z], codec.QuantTable(t)[z]);
+        at += 2 + 67;
+    }
+    const std::pair<int, JHUFF_TBL*> huffman[] = {{0x00, cinfo.dc_huff_tbl_ptrs[0]},
+                                                  {0x10, cinfo.ac_huff_tbl_ptrs[0]},
+                                                  {0x01, cinfo.dc_huff_tbl_ptrs[1]},
+                                                  {0x11, cinfo.ac_huff_tbl_ptrs[1]}};
+    for (const auto& [classId, table] : huffman) {
+        ASSERT_EQ(word(at), 0xFFC4u);
+        int total = 0;
+        for (int i = 1; i <= 16; ++i)
+            total += table->bits[i];
+        ASSERT_EQ(word(at + 2), unsigned(3 + 16 + total));
+        EXPECT_EQ(p[at + 4], classId);
+        for (int i = 1; i <= 16; ++i)
+            EXPECT_EQ(p[at + 4 + i], table->bits[i]);
+        for (int i = 0; i < total; ++i)
+            EXPECT_EQ(p[at + 21 + i], table->huffval[i]);
+        at += 2 + word(at + 2);
+    }
+    EXPECT_EQ(word(at), 0xFFD9u);
+    EXPECT_EQ(at + 2, std::size_t(tables.size()));
+    jpeg_destroy_compress(&cinfo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Qualities, TiffJpegQuality, ::testing::Values(0, 1, 25, 50, 75, 90, 100));
+
+struct StripCase {
+    const char* name;
+    std::uint32_t width, rows, components;
+    int colorSpace;
+    bool subsample;
+};
+
+class TiffJpegStrip : public ::testing::TestWithParam<StripCase> {};
+
+// Odd sizes give partial MCUs at the right and at the bottom; 17 rows with
+// 2 x 2 sampling are two MCU rows, the second from one new row.
+TEST_P(TiffJpegStrip, DecodesInLibjpegAndDjpeg)
+{
+    const StripCase c = GetParam();
+    const std::vector<std::uint8_t> pixels = Smooth(c.width, c.rows, c.components);
+    const Strip s = Encode(pixels, c.width, c.rows, c.components, 90, c.colorSpace, c.subsample);
+    const QByteArray jpeg = Joined(s);
+    const LibjpegImage image = DecodeWithLibjpeg(jpeg);
+    ASSERT_TRUE(image.ok);
+    ASSERT_EQ(image.width, c.width);
+    ASSERT_EQ(image.height, c.rows);
+    ASSERT_EQ(image.components, c.components);
+    std::vector<std::uint8_t> expected = pixels;
+    if (c.components == 4) {
+        // libjpeg hands YCCK back as CMYK with the Adobe inversion undone
+        // only on C, M and Y, as our decoder does: the stored bytes.
+    }
+    EXPECT_GT(Psnr(image.pixels, expected), 38.0);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("strip.jpg");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(jpeg);
+    f.close();
+    QProcess djpeg;
+    djpeg.start(QStringLiteral("djpeg"), {QStringLiteral("-pnm"), path});
+    ASSERT_TRUE(djpeg.waitForFinished(20000));
+    EXPECT_EQ(djpeg.exitCode(), 0);
+    EXPECT_TRUE(djpeg.readAllStandardError().isEmpty());
+    const QByteArray pnm = djpeg.readAllStandardOutput();
+    if (c.components != 4) {
+        const QByteArray header = (c.components == 1 ? QByteArray("P5\n") : QByteArray("P6\n")) +
+                                  QByteArray::number(c.width) + " " + QByteArray::number(c.rows) + "\n255\n";
+        ASSERT_TRUE(pnm.startsWith(header));
+        std::vector<std::uint8_t> body(pnm.begin() + header.size(), pnm.end());
+        EXPECT_EQ(body, image.pixels);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TiffJpegStrip,
+                         ::testing::Values(StripCase{"rgb_17_rows", 37, 17, 3, ColorSpace_RGB, true},
+                                           StripCase{"rgb_wide", 130, 16, 3, ColorSpace_RGB, true},
+                                           StripCase{"gray", 41, 23, 1, ColorSpace_Gray, false},
+                                           StripCase{"cmyk", 29, 18, 4, ColorSpace_CMYK, true},
+                                           StripCase{"lab_like", 20, 9, 3, ColorSpace_LAB, false}),
+                         [](const ::testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
+
+TEST(TiffJpegEncoder, FlatGrayCodesOnlyZeroDcAndEndOfBlock)
+{
+    // Two blocks of 128: DC size 0 ("00" in K.3) and end of block ("1010"
+    // in K.5) each, padded with ones: 0010 1000 1010 1111.
+    const std::vector<std::uint8_t> pixels(16 * 8, 128);
+    const Strip s = Encode(pixels, 16, 8, 1, 75, ColorSpace_Gray, false);
+    const QByteArray expectedTail = QByteArray::fromHex("28AFFFD9");
+    EXPECT_TRUE(s.data.endsWith(expectedTail)) << s.data.toHex().toStdString();
+    // SOI, SOF0 (length 11), SOS (length 8), then the entropy-coded bytes.
+    EXPECT_EQ(s.data.size(), 2 + 2 + 11 + 2 + 8 + 4);
+    EXPECT_TRUE(s.data.startsWith(QByteArray::fromHex("FFD8FFC0000B080008001001011100FFDA0008010100003F00")));
+}
+
+TEST(TiffJpegEncoder, CmykStripsCarryTheYcckSegment)
+{
+    const std::vector<std::uint8_t> pixels = Smooth(16, 16, 4);
+    const Strip s = Encode(pixels, 16, 16, 4, 90, ColorSpace_CMYK, true);
+    const QByteArray app14 = QByteArray::fromHex("FFEE000E") + "Adobe" + QByteArray::fromHex("00640000000002");
+    EXPECT_EQ(s.data.mid(2, app14.size()), app14);
+    // Component 0 and 3 at 2 x 2, the chroma at 1 x 1; tables 0, 1, 1, 0.
+    EXPECT_NE(s.data.indexOf(QByteArray::fromHex("04012200021101031101042200")), -1);
+}
+
+TEST(TiffJpegEncoder, RefusesSamplesItCannotCode)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadWrite);
+    TiffFileStruct tiff(&buffer, 0x4949);
+    tiff.imageWidth = tiff.imageLength = tiff.rowsPerStrip = 16;
+    for (const auto& [samples, bits] : {std::pair{2u, 8u}, {3u, 16u}, {5u, 8u}}) {
+        tiff.samplesPerPixel = samples;
+        tiff.bitsPerSample = bits;
+        EXPECT_THROW(TiffJpegCodec(&tiff, 90), FileFormatError) << samples << " x " << bits;
+    }
+}
+
+} // namespace

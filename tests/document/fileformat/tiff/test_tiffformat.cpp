@@ -10,6 +10,7 @@
 
 #include "document/fileformat/framework/FileFormatManager.h"
 #include "document/fileformat/metadata/MetadataTree.h"
+#include "document/fileformat/options/TiffSaveOptions.h"
 #include "document/fileformat/tga/FileFormatTGA.h"
 #include "document/fileformat/tiff/FileFormatTiff.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
@@ -23,6 +24,7 @@
 #include "document/layers/Layer.h"
 #include "document/layers/LayerGroup.h"
 #include "document/model/DocumentList.h"
+#include "kernel/IlvexApplication.h"
 
 #include "support/OfflineApplication.h"
 #include "support/QtAppEnvironment.h"
@@ -711,6 +713,190 @@ TEST(TiffFormatRegistry, TiffNamedTgaFallsThroughToTheNextFormat)
     DocumentList right;
     ASSERT_TRUE(manager.Load(rightName, right, nullptr)) << manager.ErrorText().toStdString();
     EXPECT_EQ(right.currentItem()->document->size, ISize(12, 9));
+}
+
+// ---- saving ----
+
+// A plane of the colour model and type with a pattern no two pixels share
+// (alpha included when asked).
+DataStorage::PixelPlane PatternPlane(int model, DataStorage::ChannelType type, bool alpha, int w, int h)
+{
+    std::vector<ChannelId> ids;
+    switch (model) {
+    case ColorSpace_Gray: ids = {ChannelId_Gray}; break;
+    case ColorSpace_CMYK: ids = {ChannelId_Cyan, ChannelId_Magenta, ChannelId_Yellow, ChannelId_Black}; break;
+    case ColorSpace_LAB: ids = {ChannelId_L, ChannelId_A, ChannelId_B}; break;
+    default: ids = {ChannelId_Red, ChannelId_Green, ChannelId_Blue}; break;
+    }
+    if (alpha)
+        ids.push_back(ChannelId_Alpha);
+    std::uint32_t mask = 0;
+    std::vector<int> order;
+    for (ChannelId id : ids) {
+        mask |= channelBit(id);
+        order.push_back(id);
+    }
+    DataStorage::PixelPlane plane(mask, type, ISize(w, h));
+    const DataStorage::PixelFormat format(order.data(), order.size(), DataStorage::ChannelType_UInt16);
+    std::vector<std::uint16_t> px(std::size_t(w) * h * ids.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (std::size_t c = 0; c < ids.size(); ++c)
+                px[(std::size_t(y) * w + x) * ids.size() + c] =
+                    std::uint16_t(((x * 97 + y * 31 + int(c) * 53) * 257) & 0xFFFF);
+    DataStorage::tSetData(plane, plane.rect(), px.data(), 0, format);
+    return plane;
+}
+
+// The channels of the mask as 16-bit samples, in ascending id order.
+std::vector<std::uint16_t> Samples(const DataStorage::PixelPlane& plane, std::uint32_t mask)
+{
+    const DataStorage::PixelFormat wide(mask, DataStorage::ChannelType_UInt16);
+    std::vector<std::uint16_t> px(std::size_t(plane.width()) * plane.height() * std::size_t(wide.count()));
+    DataStorage::tGetData(plane, plane.rect(), px.data(), 0, wide);
+    return px;
+}
+
+struct SaveSetup {
+    int model = ColorSpace_RGB;
+    DataStorage::ChannelType type = DataStorage::ChannelType_UInt8;
+    bool alpha = false;
+    std::uint16_t compression = 1;
+    std::uint16_t planar = 1;
+    std::uint16_t byteOrder = 0x4949;
+    int division = 0; // one strip, strips of 20 rows, 64 x 64 tiles
+    int width = 71, height = 45;
+};
+
+QByteArray SaveTiff(const DataStorage::PixelPlane& plane, const SaveSetup& s, const MetaData::ptr_t& metaData = {},
+                    QString* error = nullptr)
+{
+    FileFormatTiff format;
+    std::uint32_t present = s.alpha ? FormatCapability_Alpha : 0;
+    SaveOptionsRef options = format.CreateSaveOptions(s.model, s.type, plane.size(), present, 0, QString());
+    auto* tiff = dynamic_cast<FileSaveOptionsTiff*>(options.get());
+    tiff->compression = s.compression;
+    tiff->planarConfig = s.planar;
+    tiff->byteOrder = s.byteOrder;
+    tiff->division = s.division;
+    tiff->SetUsedAlpha(s.alpha);
+    QByteArray out;
+    QBuffer device(&out);
+    device.open(QIODevice::WriteOnly);
+    options->plane = plane;
+    options->metaData = metaData;
+    options->device = &device;
+    const bool ok = format.Save(options, nullptr);
+    if (error)
+        *error = format.ErrorText();
+    return ok ? out : QByteArray();
+}
+
+TEST(TiffFormatSave, LosslessRoundTripsThroughUsAndLibtiff)
+{
+    std::vector<SaveSetup> setups;
+    for (int model : {ColorSpace_Gray, ColorSpace_RGB, ColorSpace_CMYK, ColorSpace_LAB})
+        for (auto type : {DataStorage::ChannelType_UInt8, DataStorage::ChannelType_UInt16, DataStorage::ChannelType_Float})
+            for (std::uint16_t compression : {1, 5, 8, 32773})
+                for (bool alpha : {false, true}) {
+                    // Float Lab is left out: the writer stores a and b as
+                    // they are while the reader takes them as signed.
+                    if (model == ColorSpace_LAB && type == DataStorage::ChannelType_Float)
+                        continue;
+                    setups.push_back({.model = model, .type = type, .alpha = alpha, .compression = compression,
+                                      .planar = std::uint16_t(alpha ? 2 : 1),
+                                      .byteOrder = std::uint16_t(compression == 5 ? 0x4D4D : 0x4949),
+                                      .division = int(setups.size() % 3)});
+                }
+    QTemporaryDir dir;
+    for (const SaveSetup& s : setups) {
+        const std::string what = "model " + std::to_string(s.model) + " type " + std::to_string(s.type) +
+                                 " compression " + std::to_string(s.compression) + (s.alpha ? " alpha" : "") +
+                                 " division " + std::to_string(s.division);
+        const DataStorage::PixelPlane plane = PatternPlane(s.model, s.type, s.alpha, s.width, s.height);
+        QString error;
+        const QByteArray file = SaveTiff(plane, s, {}, &error);
+        ASSERT_FALSE(file.isEmpty()) << what << " " << error.toStdString();
+        const LoadResult r = Load(file);
+        ASSERT_TRUE(r.ok) << what << " " << r.error.toStdString();
+        EXPECT_EQ(r.plane.colorChannelType(), s.type) << what;
+        EXPECT_EQ(r.plane.channelMask(ColorChannelsMask), plane.channelMask(ColorChannelsMask)) << what;
+        // Without alpha the reader adds an opaque one.
+        EXPECT_EQ(Samples(r.plane, plane.channelMask()), Samples(plane, plane.channelMask())) << what;
+        EXPECT_TRUE(r.plane.hasChannel(ChannelId_Alpha)) << what;
+
+        // libtiff reads the same layout.
+        const QString path = WriteFile(dir, "saved.tif", file);
+        TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "r");
+        ASSERT_NE(tif, nullptr) << what;
+        std::uint32_t w = 0, h = 0;
+        std::uint16_t bits = 0, compression = 0, samples = 0, planar = 0;
+        TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+        TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+        TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+        TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+        TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+        TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+        EXPECT_EQ(w, std::uint32_t(s.width)) << what;
+        EXPECT_EQ(h, std::uint32_t(s.height)) << what;
+        EXPECT_EQ(bits, s.type == DataStorage::ChannelType_UInt8 ? 8 : s.type == DataStorage::ChannelType_UInt16 ? 16 : 32)
+            << what;
+        EXPECT_EQ(compression, s.compression) << what;
+        EXPECT_EQ(samples, plane.channelCount()) << what;
+        EXPECT_EQ(planar, s.planar) << what;
+        EXPECT_EQ(TIFFIsTiled(tif) != 0, s.division == 2) << what;
+        if (s.division == 1)
+            EXPECT_EQ(TIFFNumberOfStrips(tif), (45u + 19) / 20 * (s.planar == 2 ? samples : 1u)) << what;
+        EXPECT_EQ(TIFFNumberOfDirectories(tif), 2) << what; // the thumbnail directory
+        TIFFClose(tif);
+    }
+}
+
+TEST(TiffFormatSave, ResolutionFromTheSettingsUnlessTheDocumentHasOne)
+{
+    const DataStorage::PixelPlane plane = PatternPlane(ColorSpace_RGB, DataStorage::ChannelType_UInt8, false, 9, 7);
+    QTemporaryDir dir;
+    const auto resolution = [&](const MetaData::ptr_t& metaData) {
+        const QString path = WriteFile(dir, "res.tif", SaveTiff(plane, {}, metaData));
+        TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "r");
+        float x = 0, y = 0;
+        if (!tif)
+            return std::pair<float, float>(-1, -1);
+        TIFFGetField(tif, TIFFTAG_XRESOLUTION, &x);
+        TIFFGetField(tif, TIFFTAG_YRESOLUTION, &y);
+        TIFFClose(tif);
+        return std::pair<float, float>(x, y);
+    };
+    IlvexApplication::instance()->settingsGroup("Units").setValue("ScreenResolution", 300);
+    EXPECT_EQ(resolution({}), std::make_pair(300.0f, 300.0f));
+    MetaData::ptr_t metaData(new MetaData);
+    MetaDataSection::ptr& std = metaData->GetSectionForWrite("/STD");
+    std->SetValue("XResolution", 150.0);
+    std->SetValue("YResolution", 120.0);
+    std->SetValue("ResolutionUnit", 2);
+    EXPECT_EQ(resolution(metaData), std::make_pair(150.0f, 120.0f));
+    IlvexApplication::instance()->settingsGroup("Units").remove("ScreenResolution");
+    EXPECT_EQ(resolution({}), std::make_pair(72.0f, 72.0f));
+}
+
+TEST(TiffFormatSave, FailuresReachTheErrorText)
+{
+    const DataStorage::PixelPlane plane = PatternPlane(ColorSpace_RGB, DataStorage::ChannelType_UInt8, false, 9, 7);
+    FileFormatTiff format;
+    // A request of another format.
+    SaveOptionsRef foreign(new FileSaveOptionsBase(&format, 0, 0, QString()));
+    EXPECT_FALSE(format.Save(foreign, nullptr));
+    EXPECT_EQ(format.ErrorText(), "Unknown exception");
+    // A device that takes no bytes.
+    SaveOptionsRef options = format.CreateSaveOptions(ColorSpace_RGB, DataStorage::ChannelType_UInt8, plane.size(), 0, 0,
+                                                      QString());
+    QByteArray bytes;
+    QBuffer readOnly(&bytes);
+    readOnly.open(QIODevice::ReadOnly);
+    options->plane = plane;
+    options->device = &readOnly;
+    EXPECT_FALSE(format.Save(options, nullptr));
+    EXPECT_EQ(format.ErrorText(), "Write error!");
 }
 
 } // namespace

@@ -57,6 +57,32 @@ sys.exit(0 if p[0] > 200 and p[1] < 40 and p[2] > 200 else 'thumbnail pixel %s i
 expect 0 "$dir/pages.tif" "$dir/big.png" --thumbnail 300
 [ "$(png_size "$dir/big.png")" = "300 225" ] || fail "thumbnail is $(png_size "$dir/big.png")"
 
+# Saving: each compression, interleaved and planar, both byte orders; libtiff
+# reads the layout back and tiffcp decodes our pixels (JPEG within 12).
+for c in none:None lzw:LZW deflate:AdobeDeflate packbits:PackBits jpeg:JPEG; do
+    name=${c%%:*}; scheme=${c#*:}
+    for layout in "" "--planar" "--mm" "--planar --mm"; do
+        [ "$name" = jpeg ] && [ -n "$layout" ] && [ "$layout" != "--mm" ] && continue
+        # shellcheck disable=SC2086
+        expect 0 "$dir/lzw.tif" "$dir/s.tif" --compression "$name" --quality 90 $layout
+        tiffinfo "$dir/s.tif" >"$dir/info" 2>&1 || { fail "tiffinfo refuses $name $layout"; continue; }
+        grep -q "Compression Scheme: $scheme" "$dir/info" || fail "$name $layout: $(grep Compression "$dir/info")"
+        case "$layout" in
+        *--planar*) grep -q "Planar Configuration: separate image planes" "$dir/info" || fail "$name $layout not planar" ;;
+        *) grep -q "Planar Configuration: single image plane" "$dir/info" || fail "$name $layout not interleaved" ;;
+        esac
+        order=$(hexbytes "$dir/s.tif" 0 2)
+        case "$layout" in
+        *--mm*) [ "$order" = 4d4d ] || fail "$name $layout is not big-endian" ;;
+        *) [ "$order" = 4949 ] || fail "$name $layout is not little-endian" ;;
+        esac
+        tolerance=0; [ "$name" = jpeg ] && tolerance=12
+        expect 0 "$dir/s.tif" "$dir/s.png"
+        same_as_libtiff "$dir/s.tif" "$dir/s.png" "$tolerance"
+        same_as_libtiff "$dir/s.tif" "$dir/lzw.png" "$tolerance"
+    done
+done
+
 # Bad values of the TIFF options.
 expect 2 "$dir/lzw.tif" "$dir/x.tif" --compression zip
 expect 2 "$dir/lzw.tif" "$dir/x.tif" --quality 0

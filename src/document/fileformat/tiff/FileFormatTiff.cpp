@@ -85,6 +85,15 @@ std::unique_ptr<JpegFileStruct> OpenEmbeddedJpeg(TiffFileStruct& tiff, const Con
 
 } // namespace
 
+bool FileFormatTiff::WithText(bool ok, const char* fallback)
+{
+    // Some codec errors carry no text (a zlib stream that set no message);
+    // a failure must still say something, and never leave a stale text.
+    if (!ok && ErrorText().isEmpty())
+        SetErrorText(Translated(fallback));
+    return ok;
+}
+
 bool ReadTiffThumbnail(TiffFileStruct& tiff, const ContainerNodePtr& root, DataStorage::PixelPlane& plane,
                        std::uint32_t kinds, int side, DataStorage::BaseProgressData* progress, bool* damaged)
 {
@@ -219,7 +228,7 @@ bool FileFormatTiff::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane
 {
     if (!CheckFile(device))
         return false;
-    return Guarded("FileFormatTiff::LoadPlane", Report::Critical, [&] {
+    return WithText(Guarded("FileFormatTiff::LoadPlane", Report::Critical, [&] {
         TiffFileStruct tiff(device);
         const ContainerNodePtr tree = MakeContainerNode();
         if (!tiff.ReadDirectories(tree))
@@ -243,14 +252,14 @@ bool FileFormatTiff::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane
         }
         ExpandPlaneTiles(plane);
         return true;
-    });
+    }), "Damaged file!");
 }
 
 bool FileFormatTiff::LoadMetaInfo(QIODevice* device, MetaData::ptr_t& metaData)
 {
     if (!CheckFile(device) || !metaData)
         return false;
-    return Guarded("FileFormatTiff::LoadMetaInfo", Report::Quiet, [&] {
+    return WithText(Guarded("FileFormatTiff::LoadMetaInfo", Report::Quiet, [&] {
         TiffFileStruct tiff(device);
         const ContainerNodePtr tree = MakeContainerNode();
         if (!tiff.ReadDirectories(tree))
@@ -258,17 +267,17 @@ bool FileFormatTiff::LoadMetaInfo(QIODevice* device, MetaData::ptr_t& metaData)
         tiff.ReadStdInfo(tree);
         TreeToMetaData(metaData, tree);
         return true;
-    });
+    }), "Damaged file!");
 }
 
 bool FileFormatTiff::GetImageInfo(QIODevice* device, ImageInfo& info)
 {
     if (!CheckFile(device))
         return false;
-    return Guarded("FileFormatTiff::GetImageInfo", Report::Quiet, [&] {
+    return WithText(Guarded("FileFormatTiff::GetImageInfo", Report::Quiet, [&] {
         TiffFileStruct tiff(device);
         return tiff.GetImageInfo(info);
-    });
+    }), "Damaged file!");
 }
 
 std::vector<ISize> FileFormatTiff::GetThumbnailSizes(QIODevice* device)
@@ -291,7 +300,7 @@ bool FileFormatTiff::LoadThumbnail(QIODevice* device, QImage& image, int side, D
 {
     if (!CheckFile(device))
         return false;
-    return Guarded("FileFormatTiff::LoadThumbnail", Report::Quiet, [&] {
+    return WithText(Guarded("FileFormatTiff::LoadThumbnail", Report::Quiet, [&] {
         TiffFileStruct tiff(device);
         const ContainerNodePtr tree = MakeContainerNode();
         if (!tiff.ReadDirectories(tree))
@@ -308,7 +317,7 @@ bool FileFormatTiff::LoadThumbnail(QIODevice* device, QImage& image, int side, D
         ReplaceVirtualProfile(profile, PlaneColorSpace(plane));
         plane.setProfile(profile);
         return DataStorage::planeThumbnail(image, plane, side);
-    });
+    }), "Damaged file!");
 }
 
 bool FileFormatTiff::LoadMask(QIODevice* device, SharedPtr<DataStorage::DataChannel>& mask)
@@ -363,14 +372,14 @@ SaveOptionsRef FileFormatTiff::CreateSaveOptionsWithPage(int colorModel, int sam
 
 bool FileFormatTiff::Save(SaveOptionsRef& options, DataStorage::BaseProgressData* progress)
 {
-    return Guarded("FileFormatTiff::Save", Report::Critical, [&] {
+    return WithText(Guarded("FileFormatTiff::Save", Report::Critical, [&] {
         auto* request = dynamic_cast<FileSaveOptionsTiff*>(options.get());
         if (!request)
             ThrowFileFormatError("Unknown exception");
         TiffFileStruct tiff(request->device, request->byteOrder);
         tiff.WriteFile(*request, progress);
         return true;
-    });
+    }), "Write error!");
 }
 
 } // namespace Ilvex::Document::FileFormat

@@ -43,6 +43,10 @@ public:
     SaveOptionsRef CreateSaveOptionsWithPage(int colorModel, int sampleType, const ISize& size, std::uint32_t present,
                                              std::uint32_t lost, const QString& group) override;
     bool Save(SaveOptionsRef& options, DataStorage::BaseProgressData* progress) override;
+
+private:
+    // ok; a failure whose error text came out empty gets the fallback.
+    bool WithText(bool ok, const char* fallback);
 };
 
 // The smallest image directory of the kinds whose longer side reaches the

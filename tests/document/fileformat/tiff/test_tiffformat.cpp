@@ -571,6 +571,40 @@ TEST(TiffFormatThumbnail, CameraInfoOrientationIsApplied)
     }
 }
 
+// The strip of the directory at the path overwritten with 0xFF bytes.
+void Garble(QByteArray& file, const char* path)
+{
+    QBuffer probe(&file);
+    probe.open(QIODevice::ReadOnly);
+    TiffFileStruct tiff(&probe);
+    const ContainerNodePtr tree = MakeContainerNode();
+    ASSERT_TRUE(tiff.ReadDirectories(tree));
+    const ContainerNodePtr ifd = GetContainerByPath(tree, path);
+    const int strip = GetDataNodeValue(GetChildData(ifd, "StripOffsets"), 0).toInt();
+    const int bytes = GetDataNodeValue(GetChildData(ifd, "StripByteCounts"), 0).toInt();
+    ASSERT_GT(bytes, 2);
+    probe.close();
+    for (int i = 0; i < bytes; ++i)
+        file[strip + i] = char(0xFF);
+}
+
+TEST(TiffFormatLoad, GarbledDeflateDataLeavesAnErrorText)
+{
+    // zlib sets no message for some broken streams; the load must still
+    // say why it failed, also over an earlier text.
+    for (std::uint16_t samples : {1, 3}) {
+        QByteArray file = WriteTiff({Directory{.width = 40, .height = 9, .samples = samples,
+                                               .photometric = std::uint16_t(samples == 1 ? 1 : 2),
+                                               .compression = COMPRESSION_ADOBE_DEFLATE, .sample = Pattern}});
+        Garble(file, "/TMP/IFD0");
+        for (bool thumbnail : {false, true}) {
+            const LoadResult r = Load(file, thumbnail);
+            EXPECT_FALSE(r.ok);
+            EXPECT_FALSE(r.error.isEmpty()) << samples << thumbnail;
+        }
+    }
+}
+
 TEST(TiffFormatThumbnail, FailedDecodeSetsDamagedFile)
 {
     // The reduced directory's deflate data is overwritten with garbage.
@@ -578,20 +612,8 @@ TEST(TiffFormatThumbnail, FailedDecodeSetsDamagedFile)
                                  Directory{.width = 200, .height = 2, .compression = COMPRESSION_ADOBE_DEFLATE,
                                            .subfileType = FILETYPE_REDUCEDIMAGE, .writeSubfileType = true,
                                            .sample = Pattern}});
+    Garble(file, "/TMP/IFD1");
     Seed(file);
-    {
-        QBuffer probe(&file);
-        probe.open(QIODevice::ReadOnly);
-        TiffFileStruct tiff(&probe);
-        const ContainerNodePtr tree = MakeContainerNode();
-        ASSERT_TRUE(tiff.ReadDirectories(tree));
-        const ContainerNodePtr ifd1 = GetContainerByPath(tree, "/TMP/IFD1");
-        const int strip = GetDataNodeValue(GetChildData(ifd1, "StripOffsets"), 0).toInt();
-        const int bytes = GetDataNodeValue(GetChildData(ifd1, "StripByteCounts"), 0).toInt();
-        ASSERT_GT(bytes, 2);
-        for (int i = 0; i < bytes; ++i)
-            file[strip + i] = char(0xFF);
-    }
     QBuffer device(&file);
     FileFormatTiff format;
     format.SetErrorText("stale");

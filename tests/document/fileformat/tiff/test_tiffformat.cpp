@@ -588,19 +588,30 @@ void Garble(QByteArray& file, const char* path)
         file[strip + i] = char(0xFF);
 }
 
-TEST(TiffFormatLoad, GarbledDeflateDataLeavesAnErrorText)
+TEST(TiffFormatLoad, DeflateErrorWithoutMessageLeavesAnErrorText)
 {
-    // zlib sets no message for some broken streams; the load must still
-    // say why it failed, also over an earlier text.
+    // A zlib header asking for a preset dictionary stops inflate without a
+    // message; the load must still say why it failed.
     for (std::uint16_t samples : {1, 3}) {
         QByteArray file = WriteTiff({Directory{.width = 40, .height = 9, .samples = samples,
                                                .photometric = std::uint16_t(samples == 1 ? 1 : 2),
                                                .compression = COMPRESSION_ADOBE_DEFLATE, .sample = Pattern}});
-        Garble(file, "/TMP/IFD0");
+        {
+            QBuffer probe(&file);
+            probe.open(QIODevice::ReadOnly);
+            TiffFileStruct tiff(&probe);
+            const ContainerNodePtr tree = MakeContainerNode();
+            ASSERT_TRUE(tiff.ReadDirectories(tree));
+            const int strip =
+                GetDataNodeValue(GetChildData(GetContainerByPath(tree, "/TMP/IFD0"), "StripOffsets"), 0).toInt();
+            probe.close();
+            file[strip] = char(0x78);
+            file[strip + 1] = char(0x20); // FDICT set, header check still valid
+        }
         for (bool thumbnail : {false, true}) {
             const LoadResult r = Load(file, thumbnail);
             EXPECT_FALSE(r.ok);
-            EXPECT_FALSE(r.error.isEmpty()) << samples << thumbnail;
+            EXPECT_EQ(r.error, "Damaged file!") << samples << thumbnail;
         }
     }
 }

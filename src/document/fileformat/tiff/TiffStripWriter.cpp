@@ -9,14 +9,13 @@
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/Progress.h"
 #include "document/fileformat/metadata/TagDirectoryWriter.h"
+#include "document/fileformat/tiff/TiffDirectFrame_impl.h"
 
 #include "datastorage/channel/ChannelTypes.h"
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
-
-#include <QMutexLocker>
 
 #include <algorithm>
 #include <bit>
@@ -32,22 +31,7 @@ namespace {
 
 constexpr std::int64_t kClassicLimit = 0xFFFFFFFFll;
 
-// A stage of its own with total steps and done 0, popped on every way out.
-class WriteProgress {
-public:
-    WriteProgress(DataStorage::BaseProgressData* progress, std::int64_t total)
-        : stage_(dynamic_cast<DataStorage::ProgressData*>(progress))
-    {
-        if (!progress)
-            return;
-        QMutexLocker lock(&progress->mutex);
-        progress->total = int(std::min<std::int64_t>(total, INT_MAX));
-        progress->done = 0;
-    }
-
-private:
-    DataStorage::ProgressStage stage_;
-};
+using WriteProgress = TiffDirectDetail::ProgressScope;
 
 std::uint32_t ClassicPosition(std::int64_t position)
 {

@@ -9,14 +9,13 @@
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/Progress.h"
 #include "document/fileformat/metadata/TagDirectoryWriter.h"
+#include "document/fileformat/tiff/TiffDirectFrame_impl.h"
 
 #include "datastorage/channel/ChannelTypes.h"
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
-
-#include <QMutexLocker>
 
 #include <algorithm>
 #include <bit>
@@ -31,23 +30,9 @@ namespace Ilvex::Document::FileFormat {
 namespace {
 
 constexpr std::int64_t kClassicLimit = 0xFFFFFFFFll;
+constexpr std::uint32_t kRowsPerRead = 16;
 
-// A stage of its own with total steps and done 0, popped on every way out.
-class WriteProgress {
-public:
-    WriteProgress(DataStorage::BaseProgressData* progress, std::int64_t total)
-        : stage_(dynamic_cast<DataStorage::ProgressData*>(progress))
-    {
-        if (!progress)
-            return;
-        QMutexLocker lock(&progress->mutex);
-        progress->total = int(std::min<std::int64_t>(total, INT_MAX));
-        progress->done = 0;
-    }
-
-private:
-    DataStorage::ProgressStage stage_;
-};
+using WriteProgress = TiffDirectDetail::ProgressScope;
 
 std::uint32_t ClassicPosition(std::int64_t position)
 {
@@ -115,7 +100,10 @@ void tEncodeStrips(TiffFileStruct& stream, const DataStorage::PixelPlane& plane,
     const std::uint32_t s = std::uint32_t(layout.count());
     const std::uint32_t planes = planarConfiguration == 2 ? s : 1;
     const WriteProgress scope(progress, std::int64_t(h) * planes);
-    std::vector<T> row(std::size_t(w) * s, T(0));
+    // Rows are read a few at a time: one read per row would visit every
+    // tile of the row once for each of its rows.
+    const std::uint32_t chunk = std::min<std::uint32_t>(std::max<std::uint32_t>(rowsPerStrip, 1), kRowsPerRead);
+    std::vector<T> rowsRead(std::size_t(w) * s * chunk, T(0));
     std::vector<T> out(planarConfiguration == 2 ? std::size_t(w) : std::size_t(w) * s);
     Codecs::TiffCodec* codec = TiffCodecOf(stream);
     const std::uint32_t strip = std::max<std::uint32_t>(rowsPerStrip, 1);
@@ -128,12 +116,17 @@ void tEncodeStrips(TiffFileStruct& stream, const DataStorage::PixelPlane& plane,
             if (codec)
                 codec->BeginStrip(rows);
             for (std::uint32_t y = y0; y < y0 + rows; ++y) {
-                DataStorage::tGetData(plane, IRect(0, int(y), int(w), int(y) + 1), row.data(), 0, layout);
+                const std::uint32_t k = (y - y0) % chunk;
+                if (k == 0) {
+                    const std::uint32_t n = std::min(chunk, y0 + rows - y);
+                    DataStorage::tGetData(plane, IRect(0, int(y), int(w), int(y + n)), rowsRead.data(), 0, layout);
+                }
+                const T* row = rowsRead.data() + std::size_t(k) * w * s;
                 if (planarConfiguration == 2) {
                     for (std::uint32_t x = 0; x < w; ++x)
                         out[x] = Convert<T, Lab>(row[std::size_t(x) * s + sample], sample);
                 } else {
-                    for (std::size_t i = 0; i < row.size(); ++i)
+                    for (std::size_t i = 0; i < out.size(); ++i)
                         out[i] = Convert<T, Lab>(row[i], std::uint32_t(i % s));
                 }
                 Encode(stream, out.data(), out.size());

@@ -335,3 +335,78 @@ inline std::vector<double> PlaneValues(const DataStorage::PixelPlane& plane, boo
 }
 
 } // namespace TiffWriterTest
+
+#include <QProcess>
+#include <QStringList>
+
+namespace TiffWriterTest {
+
+struct ToolRun {
+    int code = -1;
+    QByteArray out, err;
+};
+
+inline ToolRun RunTiffTool(const QString& program, const QStringList& args)
+{
+    ToolRun r;
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+// One directory entry as the file holds it.
+struct Entry {
+    std::uint16_t tag, type;
+    std::uint32_t count, value;
+};
+
+struct Directory {
+    std::uint32_t offset = 0;
+    std::vector<Entry> entries;
+    std::uint32_t next = 0;
+    const Entry* Find(std::uint16_t tag) const
+    {
+        for (const Entry& e : entries)
+            if (e.tag == tag)
+                return &e;
+        return nullptr;
+    }
+};
+
+// The chain of directories of a file, read byte by byte.
+inline std::vector<Directory> Directories(const QByteArray& file)
+{
+    const auto* p = reinterpret_cast<const std::uint8_t*>(file.constData());
+    const bool big = file.startsWith("MM");
+    const auto word = [&](std::uint32_t at) {
+        return std::uint16_t(big ? p[at] << 8 | p[at + 1] : p[at + 1] << 8 | p[at]);
+    };
+    const auto dword = [&](std::uint32_t at) {
+        return big ? std::uint32_t(word(at)) << 16 | word(at + 2) : std::uint32_t(word(at + 2)) << 16 | word(at);
+    };
+    std::vector<Directory> out;
+    std::uint32_t at = dword(4);
+    while (at && at + 2 <= std::uint32_t(file.size()) && out.size() < 8) {
+        Directory d;
+        d.offset = at;
+        const std::uint16_t n = word(at);
+        for (std::uint16_t i = 0; i < n; ++i) {
+            const std::uint32_t e = at + 2 + 12 * i;
+            Entry entry{word(e), word(e + 2), dword(e + 4), 0};
+            const bool shortInline = (entry.type == 3 && entry.count <= 2) || (entry.type == 1 && entry.count <= 4);
+            entry.value = shortInline && entry.type == 3 ? word(e + 8) : dword(e + 8);
+            d.entries.push_back(entry);
+        }
+        d.next = dword(at + 2 + 12 * n);
+        out.push_back(d);
+        at = d.next;
+    }
+    return out;
+}
+
+} // namespace TiffWriterTest

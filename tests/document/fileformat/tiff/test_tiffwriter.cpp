@@ -186,6 +186,24 @@ TEST_P(TiffWriterMatrix, LibtiffAndOurReaderAgree)
     for (const std::string& m : LibtiffMessages::All())
         ADD_FAILURE() << m;
 
+    // libtiff's tools: tiffinfo and tiffdump accept the file, tiffcp copies
+    // it without a word.
+    const ToolRun info = RunTiffTool(QStringLiteral("tiffinfo"), {QStringLiteral("-D"), path});
+    EXPECT_EQ(info.code, 0);
+    // tiffinfo -D does not show subsampled YCbCr tiles (its tile row size
+    // counts full chroma); it says so and goes on.
+    if (jpeg && c.model == RGB && c.division == 2)
+        EXPECT_EQ(info.err.trimmed(), QByteArray("Cannot display data: th * rowsize > tilesize"));
+    else
+        EXPECT_TRUE(info.err.isEmpty()) << info.err.toStdString();
+    const ToolRun dump = RunTiffTool(QStringLiteral("tiffdump"), {path});
+    EXPECT_EQ(dump.code, 0);
+    EXPECT_TRUE(dump.out.contains("Compression (259) SHORT (3) 1<" + QByteArray::number(c.stored) + ">"))
+        << dump.out.toStdString();
+    const ToolRun copy = RunTiffTool(QStringLiteral("tiffcp"), {path, dir.filePath("copy.tif")});
+    EXPECT_EQ(copy.code, 0);
+    EXPECT_TRUE(copy.err.isEmpty()) << copy.err.toStdString();
+
     // Our reader. It takes float a and b as stored around 0 (it adds 0.5),
     // while the writer stores them as the plane holds them: no round trip.
     if (c.model == Lab && c.type == F32)

@@ -2,6 +2,7 @@
 // the colour output. Entropy decoding is in JpegHuffman.cpp.
 
 #include "document/fileformat/codecs/tiff/TiffJpegCodec.h"
+#include "document/fileformat/codecs/tiff/JpegDct.h"
 #include "document/fileformat/codecs/tiff/TiffJpegEncoder.h"
 
 #include "document/fileformat/framework/FileFormatError.h"
@@ -43,35 +44,8 @@ bool OtherFrameMarker(std::uint16_t m)
            (m >= 0xFFCD && m <= 0xFFCF);
 }
 
-// Natural (row-major) position n holds zigzag coefficient kZigzag[n].
-constexpr std::uint8_t kZigzag[64] = {
-    0,  1,  5,  6,  14, 15, 27, 28, //
-    2,  4,  7,  13, 16, 26, 29, 42, //
-    3,  8,  12, 17, 25, 30, 41, 43, //
-    9,  11, 18, 24, 31, 40, 44, 53, //
-    10, 19, 23, 32, 39, 45, 52, 54, //
-    20, 22, 33, 38, 46, 51, 55, 60, //
-    21, 34, 37, 47, 50, 56, 59, 61, //
-    35, 36, 48, 49, 57, 58, 62, 63, //
-};
-
-// kBasis[x][u] = 0.5 C(u) cos((2x + 1) u pi / 16), C(0) = 1/sqrt(2).
-struct Basis {
-    float t[8][8];
-    // Transposed: tt[u][x] = t[x][u].
-    float tt[8][8];
-    Basis()
-    {
-        const double pi = 3.14159265358979323846;
-        for (int x = 0; x < 8; ++x)
-            for (int u = 0; u < 8; ++u) {
-                const double c = u == 0 ? 1.0 / std::sqrt(2.0) : 1.0;
-                t[x][u] = float(0.5 * c * std::cos((2 * x + 1) * u * pi / 16.0));
-                tt[u][x] = t[x][u];
-            }
-    }
-};
-const Basis kBasis;
+using JpegDct::kBasis;
+using JpegDct::kZigzag;
 
 std::uint16_t ReadBigWord(BaseReadWrite& s)
 {
@@ -92,18 +66,7 @@ inline std::uint16_t BigWordAt(const std::uint8_t* p)
     return std::uint16_t(p[0] << 8 | p[1]);
 }
 
-// acc[0..7] += w * row[0..7], in this order for every lane.
-inline void AddScaledRow(float acc[8], float w, const float row[8])
-{
-#if defined(__SSE2__)
-    const __m128 wv = _mm_set1_ps(w);
-    _mm_storeu_ps(acc, _mm_add_ps(_mm_loadu_ps(acc), _mm_mul_ps(wv, _mm_loadu_ps(row))));
-    _mm_storeu_ps(acc + 4, _mm_add_ps(_mm_loadu_ps(acc + 4), _mm_mul_ps(wv, _mm_loadu_ps(row + 4))));
-#else
-    for (int i = 0; i < 8; ++i)
-        acc[i] += w * row[i];
-#endif
-}
+using JpegDct::AddScaledRow;
 
 // Natural position of each zigzag index.
 struct Natural {

@@ -4,6 +4,7 @@
 // streams; their tables travel once in the JPEGTables stream.
 
 #include "document/fileformat/codecs/tiff/TiffJpegCodec.h"
+#include "document/fileformat/codecs/tiff/JpegDct.h"
 #include "document/fileformat/codecs/tiff/TiffJpegEncoder.h"
 
 #include "document/fileformat/framework/FileFormatError.h"
@@ -72,32 +73,23 @@ constexpr std::uint8_t kChromaAcValues[162] = {
     0xc2, 0xc3, 0xc4, 0xc5, 0xc6, 0xc7, 0xc8, 0xc9, 0xca, 0xd2, 0xd3, 0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda,
     0xe2, 0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8, 0xe9, 0xea, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa};
 
-// Zigzag index of each natural position.
-constexpr std::uint8_t kZigzagOf[64] = {
-    0,  1,  5,  6,  14, 15, 27, 28, //
-    2,  4,  7,  13, 16, 26, 29, 42, //
-    3,  8,  12, 17, 25, 30, 41, 43, //
-    9,  11, 18, 24, 31, 40, 44, 53, //
-    10, 19, 23, 32, 39, 45, 52, 54, //
-    20, 22, 33, 38, 46, 51, 55, 60, //
-    21, 34, 37, 47, 50, 56, 59, 61, //
-    35, 36, 48, 49, 57, 58, 62, 63, //
-};
+using JpegDct::AddScaledRow;
+using JpegDct::kBasis;
 
-// t[u][x] = 0.5 C(u) cos((2x + 1) u pi / 16), C(0) = 1/sqrt(2).
-struct ForwardBasis {
-    float t[8][8];
-    ForwardBasis()
-    {
-        const double pi = 3.14159265358979323846;
-        for (int u = 0; u < 8; ++u)
-            for (int x = 0; x < 8; ++x) {
-                const double c = u == 0 ? 1.0 / std::sqrt(2.0) : 1.0;
-                t[u][x] = float(0.5 * c * std::cos((2 * x + 1) * u * pi / 16.0));
-            }
-    }
-};
-const ForwardBasis kForward;
+// The separable forward transform: F(v, u) = sum_y T[v][y] sum_x T[u][x]
+// f(y, x) with T[u][x] = kBasis.tt[u][x], rows first, each sum taken in
+// increasing x (then y), four lanes at a time.
+void ForwardDct(const float f[64], float out[64])
+{
+    float rows[64] = {};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            AddScaledRow(rows + 8 * y, f[8 * y + x], kBasis.t[x]);
+    std::fill(out, out + 64, 0.0f);
+    for (int v = 0; v < 8; ++v)
+        for (int y = 0; y < 8; ++y)
+            AddScaledRow(out + 8 * v, kBasis.tt[v][y], rows + 8 * y);
+}
 
 // Canonical codes from counts and values; "Bad huff table" for a table that
 // overflows its code space, names a symbol above maxSymbol or one twice.
@@ -174,7 +166,7 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, std::int32_t quality)
     const std::int32_t q = quality <= 0 ? 1 : std::min(quality, 100);
     const std::int32_t scale = q >= 50 ? 200 - 2 * q : 5000 / q;
     for (int natural = 0; natural < 64; ++natural) {
-        const int z = kZigzagOf[natural];
+        const int z = JpegDct::kZigzag[natural];
         const auto scaled = [scale](int k) {
             return std::uint16_t(std::clamp((scale * k + 50) / 100, 1, 255));
         };
@@ -420,24 +412,13 @@ void TiffJpegCodec::EncodeMcu(std::uint32_t mcu)
     }
     const auto code = [&](const float* samples, std::uint32_t component) {
         const auto& q = quantTables_[e.quant[component]];
-        // Rows first, then columns.
-        float rows[64];
-        for (int y = 0; y < 8; ++y)
-            for (int u = 0; u < 8; ++u) {
-                float s = 0.0f;
-                for (int x = 0; x < 8; ++x)
-                    s += kForward.t[u][x] * samples[y * 8 + x];
-                rows[y * 8 + u] = s;
-            }
+        float transformed[64];
+        ForwardDct(samples, transformed);
         std::int16_t coefficients[64];
-        for (int v = 0; v < 8; ++v)
-            for (int u = 0; u < 8; ++u) {
-                float s = 0.0f;
-                for (int y = 0; y < 8; ++y)
-                    s += kForward.t[v][y] * rows[y * 8 + u];
-                const int z = kZigzagOf[v * 8 + u];
-                coefficients[z] = std::int16_t(s / float(q[std::size_t(z)]));
-            }
+        for (int n = 0; n < 64; ++n) {
+            const int z = JpegDct::kZigzag[n];
+            coefficients[z] = std::int16_t(transformed[n] / float(q[std::size_t(z)]));
+        }
 
         const auto putBits = [&e](std::uint32_t value, int length) {
             e.bitBuffer = (e.bitBuffer << length) | (value & ((1u << length) - 1));

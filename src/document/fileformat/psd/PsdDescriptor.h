@@ -53,6 +53,10 @@ ContainerNodePtr MakePsdEnum(const QByteArray& name, const QByteArray& type, con
 // MakePsdContainerItem(classId, "Objc")).
 ContainerNodePtr MakePsdObject(const QByteArray& name, const ContainerNodePtr& descriptor);
 
+// A real number in the engine-data text: four decimals, trailing zeros
+// dropped, "1.0", ".5", "-0.5", "12.25".
+QByteArray PsdEngineDataReal(double value);
+
 // ---- reading values ----
 // The value at index as double; 0 when there is none.
 double GetDataNodeDouble(const DataNodePtr& node, int index);

@@ -284,6 +284,8 @@ private:
     std::int64_t descriptorEnd_ = -1;
     int descriptorDepth_ = 0;
     std::int64_t DescriptorBytesLeft();
+    // "Damaged file!" when fewer than count bytes are left.
+    void NeedDescriptorBytes(std::int64_t count);
 };
 
 // The reduction of a preview of at most about limit pixels a side: 32, 16,

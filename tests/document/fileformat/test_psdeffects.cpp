@@ -35,10 +35,15 @@ namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
 
+QBuffer* OpenBuffer(QBuffer& buffer)
+{
+    buffer.open(QIODevice::ReadOnly);
+    return &buffer;
+}
+
 struct Fixture {
-    Fixture() { buffer.open(QIODevice::ReadOnly); }
     QBuffer buffer;
-    PsdFileStruct file{&buffer, 1};
+    PsdFileStruct file{OpenBuffer(buffer), 1};
     LayerGroup layer;
 
     void Apply(const Tree& effects) { file.ApplyLayerEffects(layer, effects.node); }

@@ -156,6 +156,7 @@ TEST(PsdGradient, StopsMergedByLocation)
     for (const GradientCase& c : cases) {
         SCOPED_TRACE(c.name);
         Tree gradient("Grdn");
+        gradient.Data("Nm  ", QString("Custom"));
         if (!std::isnan(c.interval))
             gradient.Double("Intr", c.interval);
         if (!c.colors.empty())

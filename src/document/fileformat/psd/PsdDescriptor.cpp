@@ -346,7 +346,7 @@ ContainerNodePtr MakePsdStrokeStyle(const StrokeData& stroke, int fillMode, doub
             pattern.push_back(v < 0.01f ? 0.0f : v);
         withDashes = !pattern.empty();
     } else if (stroke.Style != 1) {
-        qCDebug(FileFormatLog()) << "Unknown Pen Style: " << stroke.Style;
+        qCDebug(FileFormatLog()).noquote() << QStringLiteral("Unknown Pen Style: %1").arg(stroke.Style);
     }
     if (withDashes) {
         ContainerNodePtr dashSet = MakePsdContainerItem("strokeStyleLineDashSet", PsdCode("VlLs"));

@@ -6,7 +6,7 @@
 // the writing ended.
 
 #include "../../tests/document/fileformat/PsdDescriptorTestSupport.h"
-#include "FuzzBytes.h"
+#include "../FuzzBytes.h"
 
 #include "document/fileformat/framework/FileFormatError.h"
 

@@ -209,4 +209,49 @@ inline bool HasAttributes(const FF::ContainerNodePtr& node)
     return false;
 }
 
+// A writer tree with every item type, the shape the parser builds back.
+inline FF::ContainerNodePtr EveryTypeTree()
+{
+    FF::ContainerNodePtr node = FF::MakePsdContainerItem("Lefx", FF::PsdCode("Objc"));
+    FF::PutChildData(node, FF::MakePsdDataItem("Nm  ", FF::PsdCode("TEXT"), QString::fromUtf16(u"Ebene \u00e9\u4e29")));
+    FF::PutChildData(node, FF::MakePsdDataItem("enab", FF::PsdCode("bool"), true));
+    FF::PutChildData(node, FF::MakePsdDataItem("Scl ", FF::PsdCode("doub"), 0.1));
+    FF::PutChildData(node, FF::MakePsdDataItem("strokeStyleVersion", FF::PsdCode("long"), QVariant::fromValue<uint>(4000000000u)));
+    FF::PutChildContainer(node, FF::MakePsdUnitFloat("Opct", "#Prc", 75.5));
+    FF::PutChildContainer(node, FF::MakePsdEnum("Md  ", "BlnM", "linearBurn"));
+    FF::ContainerNodePtr cls = FF::MakePsdContainerItem("RGBC", FF::PsdCode("Objc"));
+    FF::PutChildData(cls, FF::MakePsdDataItem("Rd  ", FF::PsdCode("doub"), 255.0));
+    FF::PutChildContainer(node, FF::MakePsdObject("Clr ", cls));
+    FF::ContainerNodePtr list = FF::MakePsdContainerItem("Lst ", FF::PsdCode("VlLs"));
+    FF::PutChildContainer(list, FF::MakePsdUnitFloat("0", "#Nne", 4.0));
+    FF::PutChildContainer(list, FF::MakePsdEnum("1", "Type", "Lnr "));
+    FF::ContainerNodePtr inner = FF::MakePsdContainerItem("2", FF::PsdCode("VlLs"));
+    FF::PutChildContainer(inner, FF::MakePsdUnitFloat("0", "#Pxl", -3.0));
+    FF::PutChildContainer(list, inner);
+    FF::PutChildContainer(node, list);
+    FF::ContainerNodePtr engine = FF::MakePsdContainerItem("EngineData", FF::PsdCode("tdta"));
+    FF::PutChildData(engine, FF::MakeDataNode("Text", QString::fromUtf16(u"a)\u2934\u5c71\u4e29(\\)")));
+    FF::PutChildData(engine, FF::MakeDataNode("Size", 12.25));
+    FF::PutChildData(engine, FF::MakeDataNode("Count", -4));
+    FF::PutChildData(engine, FF::MakeDataNode("On", false));
+    FF::DataNodePtr values = FF::MakeDataNode("Values", 0.5);
+    FF::AddDataNodeValue(values, 2);
+    FF::AddDataNodeValue(values, QString("x"));
+    FF::SetDataNodeAttribute(values, "Type", QString("Array"));
+    FF::PutChildData(engine, values);
+    FF::ContainerNodePtr runs = FF::MakeNamedContainerNode("RunArray");
+    FF::SetContainerNodeAttribute(runs, "Type", QString("Array"));
+    for (int i = 0; i < 2; ++i) {
+        FF::ContainerNodePtr run = FF::MakeNamedContainerNode("[" + QByteArray::number(i) + "]");
+        FF::PutChildData(run, FF::MakeDataNode("Length", i + 1));
+        FF::PutChildContainer(runs, run);
+    }
+    FF::PutChildContainer(engine, runs);
+    FF::ContainerNodePtr editor = FF::MakeNamedContainerNode("Editor");
+    FF::PutChildData(editor, FF::MakeDataNode("Text", QString("(\\)")));
+    FF::PutChildContainer(engine, editor);
+    FF::PutChildContainer(node, engine);
+    return node;
+}
+
 } // namespace PsdDescriptorTest

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLoggingCategory>
 
 #include <cmath>
@@ -417,6 +418,12 @@ TEST(PsdStrokeStyle, RoundTripThroughBytes)
             &n);
         EXPECT_EQ(n, bytes.size());
         EXPECT_EQ(bytes.left(4).toHex(), "00000010");
+        const QByteArray seeds = qgetenv("PSD_DESCRIPTOR_SEEDS");
+        if (!seeds.isEmpty()) {
+            QFile f(QString::fromLocal8Bit(seeds) + "/stroke-style-" + QString::number(c.style));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(bytes.mid(4));
+        }
         FF::PsdLayerRecord read;
         read.strokeTree = ParseDescriptorBytes(bytes, -1, nullptr, 4);
         read.fillEnabled = true;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 
 #include <limits>
 
@@ -523,51 +524,6 @@ TEST(PsdEngineDataParser, NestingLimitDropsTheItem)
 
 // ---------------------------------------------------------------- round trips
 
-// A writer tree with every item type, the shape the parser builds back.
-FF::ContainerNodePtr EveryTypeTree()
-{
-    FF::ContainerNodePtr node = FF::MakePsdContainerItem("Lefx", PsdCode("Objc"));
-    FF::PutChildData(node, DataItem("Nm  ", PsdCode("TEXT"), QString::fromUtf16(u"Ebene \u00e9\u4e29")));
-    FF::PutChildData(node, DataItem("enab", PsdCode("bool"), true));
-    FF::PutChildData(node, DataItem("Scl ", PsdCode("doub"), 0.1));
-    FF::PutChildData(node, DataItem("strokeStyleVersion", PsdCode("long"), QVariant::fromValue<uint>(4000000000u)));
-    FF::PutChildContainer(node, FF::MakePsdUnitFloat("Opct", "#Prc", 75.5));
-    FF::PutChildContainer(node, FF::MakePsdEnum("Md  ", "BlnM", "linearBurn"));
-    FF::ContainerNodePtr cls = FF::MakePsdContainerItem("RGBC", PsdCode("Objc"));
-    FF::PutChildData(cls, DataItem("Rd  ", PsdCode("doub"), 255.0));
-    FF::PutChildContainer(node, FF::MakePsdObject("Clr ", cls));
-    FF::ContainerNodePtr list = FF::MakePsdContainerItem("Lst ", PsdCode("VlLs"));
-    FF::PutChildContainer(list, FF::MakePsdUnitFloat("0", "#Nne", 4.0));
-    FF::PutChildContainer(list, FF::MakePsdEnum("1", "Type", "Lnr "));
-    FF::ContainerNodePtr inner = FF::MakePsdContainerItem("2", PsdCode("VlLs"));
-    FF::PutChildContainer(inner, FF::MakePsdUnitFloat("0", "#Pxl", -3.0));
-    FF::PutChildContainer(list, inner);
-    FF::PutChildContainer(node, list);
-    FF::ContainerNodePtr engine = FF::MakePsdContainerItem("EngineData", PsdCode("tdta"));
-    FF::PutChildData(engine, FF::MakeDataNode("Text", QString::fromUtf16(u"a)\u2934\u5c71\u4e29(\\)")));
-    FF::PutChildData(engine, FF::MakeDataNode("Size", 12.25));
-    FF::PutChildData(engine, FF::MakeDataNode("Count", -4));
-    FF::PutChildData(engine, FF::MakeDataNode("On", false));
-    FF::DataNodePtr values = FF::MakeDataNode("Values", 0.5);
-    FF::AddDataNodeValue(values, 2);
-    FF::AddDataNodeValue(values, QString("x"));
-    FF::SetDataNodeAttribute(values, "Type", QString("Array"));
-    FF::PutChildData(engine, values);
-    FF::ContainerNodePtr runs = FF::MakeNamedContainerNode("RunArray");
-    FF::SetContainerNodeAttribute(runs, "Type", QString("Array"));
-    for (int i = 0; i < 2; ++i) {
-        FF::ContainerNodePtr run = FF::MakeNamedContainerNode("[" + QByteArray::number(i) + "]");
-        FF::PutChildData(run, FF::MakeDataNode("Length", i + 1));
-        FF::PutChildContainer(runs, run);
-    }
-    FF::PutChildContainer(engine, runs);
-    FF::ContainerNodePtr editor = FF::MakeNamedContainerNode("Editor");
-    FF::PutChildData(editor, FF::MakeDataNode("Text", QString("(\\)")));
-    FF::PutChildContainer(engine, editor);
-    FF::PutChildContainer(node, engine);
-    return node;
-}
-
 std::string DumpRoot(const FF::ContainerNodePtr& node)
 {
     FF::ContainerNodePtr root = FF::MakeContainerNode();
@@ -578,10 +534,26 @@ std::string DumpRoot(const FF::ContainerNodePtr& node)
     return out;
 }
 
+// With PSD_DESCRIPTOR_SEEDS set to a folder, the bytes of the test trees
+// are kept there as seeds of the fuzz corpora.
+void KeepSeed(const char* name, const QByteArray& bytes)
+{
+    const QByteArray folder = qgetenv("PSD_DESCRIPTOR_SEEDS");
+    if (folder.isEmpty())
+        return;
+    QFile f(QString::fromLocal8Bit(folder) + "/" + name);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
 TEST(PsdDescriptorRoundTrip, EveryTypeParsesBack)
 {
     const FF::ContainerNodePtr tree = EveryTypeTree();
     const QByteArray bytes = WriteDescriptorBytes(tree);
+    KeepSeed("every-type", bytes);
+    KeepSeed("engine-data", WriteWith([&](FF::PsdFileStruct& s) {
+                 return s.WriteEngineData(FF::GetChildContainer(tree, "EngineData"));
+             }).mid(4));
     std::int64_t pos = 0;
     const FF::ContainerNodePtr root = ParseDescriptorBytes(bytes, bytes.size(), &pos);
     EXPECT_EQ(pos, bytes.size());

@@ -363,7 +363,8 @@ TEST(PsdEffects, EveryEffectGetsAPlainCombiner)
         ASSERT_EQ(f.layer.effects.size(), 1u);
         const auto combiner = f.layer.effects[0]->GetCombiner();
         ASSERT_TRUE(combiner);
-        EXPECT_EQ(typeid(*combiner), typeid(LayerCombiner));
+        const LayerCombiner& kind = *combiner;
+        EXPECT_EQ(typeid(kind), typeid(LayerCombiner));
         EXPECT_EQ(combiner->GetMode(), 2);
         EXPECT_FLOAT_EQ(combiner->GetOpacity(), 1.0f);
     }

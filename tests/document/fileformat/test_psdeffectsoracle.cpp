@@ -158,7 +158,8 @@ TEST(PsdEffectsOracle, AllEightEffectsWrittenByPsdTools)
     EXPECT_EQ(sa.Size, 15);
 
     const auto& st = As<ColorStroke>(layer.effects[7]).params;
-    EXPECT_EQ(typeid(*st.Combiner), typeid(LayerCombiner));
+    const LayerCombiner& strokeCombiner = *st.Combiner;
+    EXPECT_EQ(typeid(strokeCombiner), typeid(LayerCombiner));
     EXPECT_EQ(st.Combiner->GetMode(), 2);
     EXPECT_FLOAT_EQ(st.Combiner->GetOpacity(), 0.9f);
     EXPECT_EQ(st.Position, 2);

@@ -505,7 +505,9 @@ TEST(PsdLegacyEffects, OneRowPerEntry)
         ASSERT_EQ(a.layer.effects.size(), 1u);
         EXPECT_EQ(a.layer.effects[0]->GetType(), row.type);
         EXPECT_NEAR(Get(*a.layer.effects[0], row.field), row.expected, 1e-6);
-        EXPECT_EQ(typeid(*a.layer.effects[0]->GetCombiner()), typeid(LayerCombiner));
+        const auto combiner = a.layer.effects[0]->GetCombiner();
+        const LayerCombiner& kind = *combiner;
+        EXPECT_EQ(typeid(kind), typeid(LayerCombiner));
     }
 }
 

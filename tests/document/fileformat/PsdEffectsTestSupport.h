@@ -6,12 +6,26 @@
 // named "0", "1" ..., unit floats and enumerations are containers holding
 // one data node named by the unit or type.
 
+#include "document/combine/LayerCombiner.h"
+#include "document/effects/BaseEmboss.h"
+#include "document/effects/ColorOverlay.h"
+#include "document/effects/ColorStroke.h"
+#include "document/effects/DropShadow.h"
+#include "document/effects/Glow.h"
+#include "document/effects/InnerShadow.h"
+#include "document/effects/Satin.h"
 #include "document/fileformat/metadata/MetadataTree.h"
 
+#include <gtest/gtest.h>
+
+#include <QBuffer>
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace PsdFx {
@@ -91,6 +105,105 @@ inline Tree Gradient(const std::vector<Tree>& colors, const std::vector<Tree>& o
     g.Data("Nm  ", QString("Custom")).Enum("GrdF", "GrdF", "CstS").Double("Intr", interval);
     g.List("Clrs", colors).List("Trns", opacities);
     return g;
+}
+
+// A read-only buffer over bytes (or over nothing), opened before a file
+// structure is made on it.
+inline QBuffer* OpenBuffer(QBuffer& buffer)
+{
+    buffer.open(QIODevice::ReadOnly);
+    return &buffer;
+}
+inline QBuffer* OpenBuffer(QBuffer& buffer, QByteArray& bytes)
+{
+    buffer.setBuffer(&bytes);
+    return OpenBuffer(buffer);
+}
+
+// Two sets of items in one.
+inline std::function<void(Tree&)> Both(std::function<void(Tree&)> a, std::function<void(Tree&)> b)
+{
+    return [=](Tree& t) {
+        a(t);
+        b(t);
+    };
+}
+
+// A named value of an effect: the blending ("mode", "opacity"), the first
+// component of the effect's main colour ("red") or of the bevel's shadow
+// colour ("shadow red"), or one of its int and bool settings.
+inline double Field(const Ilvex::Document::LayerEffect& e, const std::string& name)
+{
+    if (name == "mode")
+        return e.GetCombiner()->GetMode();
+    if (name == "opacity")
+        return e.GetCombiner()->GetOpacity();
+    if (const auto* d = qobject_cast<const Ilvex::Document::DropShadow*>(&e)) {
+        const auto& p = d->params;
+        if (name == "red") return p.OverlayColor.values[0];
+        if (name == "Distance") return p.Distance;
+        if (name == "Angle") return p.Angle;
+        if (name == "Spread") return p.Spread;
+        if (name == "Size") return p.Size;
+        if (name == "LayerKnocks") return p.LayerKnocks;
+    }
+    if (const auto* d = qobject_cast<const Ilvex::Document::InnerShadow*>(&e)) {
+        const auto& p = d->params;
+        if (name == "red") return p.OverlayColor.values[0];
+        if (name == "Distance") return p.Distance;
+        if (name == "Angle") return p.Angle;
+        if (name == "Choke") return p.Choke;
+        if (name == "Size") return p.Size;
+    }
+    if (const auto* d = qobject_cast<const Ilvex::Document::OuterGlow*>(&e)) {
+        const auto& p = d->params;
+        if (name == "red") return p.GlowColor.values[0];
+        if (name == "green") return p.GlowColor.values[1];
+        if (name == "Spread") return p.Spread;
+        if (name == "Range") return p.Range;
+        if (name == "Size") return p.Size;
+    }
+    if (const auto* d = qobject_cast<const Ilvex::Document::InnerGlow*>(&e)) {
+        const auto& p = d->params;
+        if (name == "red") return p.GlowColor.values[0];
+        if (name == "Choke") return p.Choke;
+        if (name == "Range") return p.Range;
+        if (name == "Size") return p.Size;
+    }
+    if (const auto* d = qobject_cast<const Ilvex::Document::BaseEmboss*>(&e)) {
+        const auto& p = d->params;
+        if (name == "red") return p.HighlightColor.values[0];
+        if (name == "shadow red") return p.ShadowColor.values[0];
+        if (name == "HighlightOpacity") return p.HighlightOpacity;
+        if (name == "ShadowOpacity") return p.ShadowOpacity;
+        if (name == "Angle") return p.Angle;
+        if (name == "Altitude") return p.Altitude;
+        if (name == "Size") return p.Size;
+        if (name == "Smooth") return p.Smooth;
+        if (name == "Depth") return p.Depth;
+        if (name == "Position") return p.Position;
+    }
+    if (const auto* d = qobject_cast<const Ilvex::Document::ColorOverlay*>(&e)) {
+        if (name == "red") return d->params.OverlayColor.values[0];
+        if (name == "green") return d->params.OverlayColor.values[1];
+    }
+    if (const auto* d = qobject_cast<const Ilvex::Document::Satin*>(&e)) {
+        const auto& p = d->params;
+        if (name == "red") return p.OverlayColor.values[0];
+        if (name == "Distance") return p.Distance;
+        if (name == "Angle") return p.Angle;
+        if (name == "Size") return p.Size;
+        if (name == "Invert") return p.Invert;
+    }
+    if (const auto* d = qobject_cast<const Ilvex::Document::ColorStroke*>(&e)) {
+        const auto& p = d->params;
+        if (name == "red") return p.OverlayColor.values[0];
+        if (name == "blue") return p.OverlayColor.values[2];
+        if (name == "Size") return p.Size;
+        if (name == "Position") return p.Position;
+    }
+    ADD_FAILURE() << "no field " << name << " on type " << e.GetType();
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 } // namespace PsdFx

@@ -28,6 +28,8 @@
 using namespace Ilvex;
 using namespace Ilvex::Document;
 using namespace Ilvex::Document::FileFormat;
+using PsdFx::Both;
+using PsdFx::Field;
 using PsdFx::Tree;
 
 namespace {
@@ -35,15 +37,9 @@ namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
 
-QBuffer* OpenBuffer(QBuffer& buffer)
-{
-    buffer.open(QIODevice::ReadOnly);
-    return &buffer;
-}
-
 struct Fixture {
     QBuffer buffer;
-    PsdFileStruct file{OpenBuffer(buffer), 1};
+    PsdFileStruct file{PsdFx::OpenBuffer(buffer), 1};
     LayerGroup layer;
 
     void Apply(const Tree& effects) { file.ApplyLayerEffects(layer, effects.node); }
@@ -58,83 +54,6 @@ Tree OneEffect(const char* key, const std::function<void(Tree&)>& fill)
     if (fill)
         fill(effect);
     return Tree("null").Object(key, effect);
-}
-
-// A named value of an effect: the blending ("mode", "opacity"), the first
-// component of the effect's main colour ("red") or of the bevel's shadow
-// colour ("shadow red"), or one of its int and bool settings.
-double Field(const LayerEffect& e, const std::string& name)
-{
-    if (name == "mode")
-        return e.GetCombiner()->GetMode();
-    if (name == "opacity")
-        return e.GetCombiner()->GetOpacity();
-    if (const auto* d = qobject_cast<const DropShadow*>(&e)) {
-        const auto& p = d->params;
-        if (name == "red") return p.OverlayColor.values[0];
-        if (name == "Distance") return p.Distance;
-        if (name == "Angle") return p.Angle;
-        if (name == "Spread") return p.Spread;
-        if (name == "Size") return p.Size;
-        if (name == "LayerKnocks") return p.LayerKnocks;
-    }
-    if (const auto* d = qobject_cast<const InnerShadow*>(&e)) {
-        const auto& p = d->params;
-        if (name == "red") return p.OverlayColor.values[0];
-        if (name == "Distance") return p.Distance;
-        if (name == "Angle") return p.Angle;
-        if (name == "Choke") return p.Choke;
-        if (name == "Size") return p.Size;
-    }
-    if (const auto* d = qobject_cast<const OuterGlow*>(&e)) {
-        const auto& p = d->params;
-        if (name == "red") return p.GlowColor.values[0];
-        if (name == "green") return p.GlowColor.values[1];
-        if (name == "Spread") return p.Spread;
-        if (name == "Range") return p.Range;
-        if (name == "Size") return p.Size;
-    }
-    if (const auto* d = qobject_cast<const InnerGlow*>(&e)) {
-        const auto& p = d->params;
-        if (name == "red") return p.GlowColor.values[0];
-        if (name == "Choke") return p.Choke;
-        if (name == "Range") return p.Range;
-        if (name == "Size") return p.Size;
-    }
-    if (const auto* d = qobject_cast<const BaseEmboss*>(&e)) {
-        const auto& p = d->params;
-        if (name == "red") return p.HighlightColor.values[0];
-        if (name == "shadow red") return p.ShadowColor.values[0];
-        if (name == "HighlightOpacity") return p.HighlightOpacity;
-        if (name == "ShadowOpacity") return p.ShadowOpacity;
-        if (name == "Angle") return p.Angle;
-        if (name == "Altitude") return p.Altitude;
-        if (name == "Size") return p.Size;
-        if (name == "Smooth") return p.Smooth;
-        if (name == "Depth") return p.Depth;
-        if (name == "Position") return p.Position;
-    }
-    if (const auto* d = qobject_cast<const ColorOverlay*>(&e)) {
-        if (name == "red") return d->params.OverlayColor.values[0];
-        if (name == "green") return d->params.OverlayColor.values[1];
-    }
-    if (const auto* d = qobject_cast<const Satin*>(&e)) {
-        const auto& p = d->params;
-        if (name == "red") return p.OverlayColor.values[0];
-        if (name == "Distance") return p.Distance;
-        if (name == "Angle") return p.Angle;
-        if (name == "Size") return p.Size;
-        if (name == "Invert") return p.Invert;
-    }
-    if (const auto* d = qobject_cast<const ColorStroke*>(&e)) {
-        const auto& p = d->params;
-        if (name == "red") return p.OverlayColor.values[0];
-        if (name == "blue") return p.OverlayColor.values[2];
-        if (name == "Size") return p.Size;
-        if (name == "Position") return p.Position;
-    }
-    ADD_FAILURE() << "no field " << name << " on type " << e.GetType();
-    return NaN;
 }
 
 struct Row {
@@ -164,13 +83,6 @@ std::function<void(Tree&)> Mode(const char* key, const char* blend)
 std::function<void(Tree&)> Red(const char* key = "Clr ")
 {
     return [=](Tree& t) { t.Object(key, Rgb(255, 0, 0)); };
-}
-std::function<void(Tree&)> Both(std::function<void(Tree&)> a, std::function<void(Tree&)> b)
-{
-    return [=](Tree& t) {
-        a(t);
-        b(t);
-    };
 }
 std::function<void(Tree&)> Flag(const char* key, bool v)
 {

@@ -5,6 +5,8 @@
 // from the same bytes. Also hostile descriptors: an item type the parser
 // refuses inside an effects object.
 
+#include "PsdEffectsTestSupport.h"
+
 #include "document/combine/LayerCombiner.h"
 #include "document/effects/BaseEmboss.h"
 #include "document/effects/ColorOverlay.h"
@@ -58,12 +60,6 @@ struct Oracle {
     bool ok = false;
 };
 
-QBuffer* OpenBuffer(QBuffer& buffer, QByteArray& bytes)
-{
-    buffer.setBuffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return &buffer;
-}
 
 template <class T>
 const T& As(const LayerEffect::ptr_t& e)
@@ -90,7 +86,7 @@ TEST(PsdEffectsOracle, AllEightEffectsWrittenByPsdTools)
     ASSERT_TRUE(oracle.ok);
     QByteArray bytes = oracle.File("lfx2.bin");
     QBuffer buffer;
-    PsdFileStruct file(OpenBuffer(buffer, bytes), 1);
+    PsdFileStruct file(PsdFx::OpenBuffer(buffer, bytes), 1);
     const ContainerNodePtr root = MakeContainerNode();
     file.ParseDescriptor(root, bytes.size());
     EXPECT_EQ(file.Pos(), bytes.size());
@@ -174,7 +170,7 @@ TEST(PsdEffectsOracle, LegacyBlockWrittenByPsdTools)
     QByteArray bytes = oracle.File("lrfx.bin");
     const QJsonObject expected = QJsonDocument::fromJson(oracle.File("lrfx.json")).object();
     QBuffer buffer;
-    PsdFileStruct file(OpenBuffer(buffer, bytes), 1);
+    PsdFileStruct file(PsdFx::OpenBuffer(buffer, bytes), 1);
     file.colorMode = 3;
     const ContainerNodePtr tree = MakeContainerNode();
     file.ReadLegacyEffects(tree, std::uint32_t(bytes.size()));
@@ -308,7 +304,7 @@ TEST(PsdEffectsOracle, RefusedItemTypeInsideAnEffectsObject)
     w.b.append(QByteArray(8, '\0'));
 
     QBuffer buffer;
-    PsdFileStruct file(OpenBuffer(buffer, w.b), 1);
+    PsdFileStruct file(PsdFx::OpenBuffer(buffer, w.b), 1);
     const ContainerNodePtr root = MakeContainerNode();
     try {
         file.ParseDescriptor(root, w.b.size());

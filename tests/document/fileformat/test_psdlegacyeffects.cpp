@@ -93,17 +93,11 @@ Bytes Shadow(bool native, const char* signature = "8BIM")
     return b;
 }
 
-QBuffer* OpenBuffer(QBuffer& buffer, QByteArray& bytes)
-{
-    buffer.setBuffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return &buffer;
-}
 
 // The block's bytes followed by bytes that belong to whatever comes next.
 struct Reading {
     Reading(const QByteArray& block, int mode, int length = -1)
-        : bytes(block + QByteArray(8, '\x77')), file(OpenBuffer(buffer, bytes), 1)
+        : bytes(block + QByteArray(8, '\x77')), file(PsdFx::OpenBuffer(buffer, bytes), 1)
     {
         file.colorMode = std::uint16_t(mode);
         tree = MakeContainerNode();
@@ -333,12 +327,14 @@ TEST(PsdLegacyEffects, ReadingPastTheDeviceFails)
 
 namespace {
 
+using PsdFx::Both;
+using PsdFx::Field;
 using PsdFx::Tree;
 
 struct Applying {
     QBuffer buffer;
     QByteArray none;
-    PsdFileStruct file{OpenBuffer(buffer, none), 1};
+    PsdFileStruct file{PsdFx::OpenBuffer(buffer, none), 1};
     LayerGroup layer;
 };
 
@@ -358,60 +354,9 @@ Tree Colour(const char* name, double r, double g, double b)
     return field;
 }
 
-double Get(const LayerEffect& e, const std::string& name)
-{
-    if (name == "mode")
-        return e.GetCombiner()->GetMode();
-    if (name == "opacity")
-        return e.GetCombiner()->GetOpacity();
-    if (const auto* d = qobject_cast<const DropShadow*>(&e)) {
-        if (name == "red") return d->params.OverlayColor.values[0];
-        if (name == "Angle") return d->params.Angle;
-        if (name == "Distance") return d->params.Distance;
-        if (name == "Size") return d->params.Size;
-        if (name == "Spread") return d->params.Spread;
-    }
-    if (const auto* d = qobject_cast<const InnerShadow*>(&e)) {
-        if (name == "Angle") return d->params.Angle;
-        if (name == "Distance") return d->params.Distance;
-        if (name == "Size") return d->params.Size;
-        if (name == "Choke") return d->params.Choke;
-    }
-    if (const auto* d = qobject_cast<const OuterGlow*>(&e)) {
-        if (name == "red") return d->params.GlowColor.values[0];
-        if (name == "Size") return d->params.Size;
-        if (name == "Range") return d->params.Range;
-    }
-    if (const auto* d = qobject_cast<const InnerGlow*>(&e)) {
-        if (name == "Size") return d->params.Size;
-    }
-    if (const auto* d = qobject_cast<const BaseEmboss*>(&e)) {
-        const auto& p = d->params;
-        if (name == "red") return p.HighlightColor.values[0];
-        if (name == "shadow red") return p.ShadowColor.values[0];
-        if (name == "HighlightOpacity") return p.HighlightOpacity;
-        if (name == "ShadowOpacity") return p.ShadowOpacity;
-        if (name == "Angle") return p.Angle;
-        if (name == "Altitude") return p.Altitude;
-        if (name == "Size") return p.Size;
-    }
-    if (const auto* d = qobject_cast<const ColorOverlay*>(&e)) {
-        if (name == "green") return d->params.OverlayColor.values[1];
-    }
-    ADD_FAILURE() << "no field " << name;
-    return -1e9;
-}
-
 std::function<void(Tree&)> Set(const char* name, const QVariant& v)
 {
     return [=](Tree& t) { t.Data(name, v); };
-}
-std::function<void(Tree&)> Both(std::function<void(Tree&)> a, std::function<void(Tree&)> b)
-{
-    return [=](Tree& t) {
-        a(t);
-        b(t);
-    };
 }
 std::function<void(Tree&)> Put(const Tree& child)
 {
@@ -504,7 +449,7 @@ TEST(PsdLegacyEffects, OneRowPerEntry)
         a.file.ApplyLegacyLayerEffects(a.layer, tree.node);
         ASSERT_EQ(a.layer.effects.size(), 1u);
         EXPECT_EQ(a.layer.effects[0]->GetType(), row.type);
-        EXPECT_NEAR(Get(*a.layer.effects[0], row.field), row.expected, 1e-6);
+        EXPECT_NEAR(Field(*a.layer.effects[0], row.field), row.expected, 1e-6);
         const auto combiner = a.layer.effects[0]->GetCombiner();
         const LayerCombiner& kind = *combiner;
         EXPECT_EQ(typeid(kind), typeid(LayerCombiner));

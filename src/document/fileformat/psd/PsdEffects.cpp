@@ -19,6 +19,7 @@
 #include "document/layers/Layer.h"
 
 #include <climits>
+#include <type_traits>
 
 namespace Ilvex::Document::FileFormat {
 
@@ -145,33 +146,24 @@ void LightAngle(const PsdFileStruct& file, const EffectItems& items, int& angle,
         items.Angle("Lald", *altitude);
 }
 
-LayerEffect::ptr_t ReadDropShadow(const PsdFileStruct& file, const EffectItems& items)
+// The drop shadow and the inner shadow: "Ckmt" is the spread of the one
+// and the choke of the other; only the drop shadow has "layerConceals".
+template <class Shadow>
+LayerEffect::ptr_t ReadShadow(const PsdFileStruct& file, const EffectItems& items, int Shadow::sParams::*amount)
 {
-    auto* e = new DropShadow;
+    auto* e = new Shadow;
     LayerEffect::ptr_t held(e);
-    DropShadowParams& p = e->params;
+    auto& p = e->params;
     items.Blending(p.Combiner, "Md  ", true);
     items.Color("Clr ", p.OverlayColor);
     LightAngle(file, items, p.Angle, nullptr);
     items.Length("Dstn", 0, 3000, p.Distance);
-    items.Length("Ckmt", 0, 100, p.Spread);
+    items.Length("Ckmt", 0, 100, p.*amount);
     items.Length("blur", 0, 250, p.Size);
-    if (items.HasData("layerConceals"))
-        p.LayerKnocks = items.Flag("layerConceals");
-    return held;
-}
-
-LayerEffect::ptr_t ReadInnerShadow(const PsdFileStruct& file, const EffectItems& items)
-{
-    auto* e = new InnerShadow;
-    LayerEffect::ptr_t held(e);
-    InnerShadowParams& p = e->params;
-    items.Blending(p.Combiner, "Md  ", true);
-    items.Color("Clr ", p.OverlayColor);
-    LightAngle(file, items, p.Angle, nullptr);
-    items.Length("Dstn", 0, 3000, p.Distance);
-    items.Length("Ckmt", 0, 100, p.Choke);
-    items.Length("blur", 0, 250, p.Size);
+    if constexpr (std::is_same_v<Shadow, DropShadow>) {
+        if (items.HasData("layerConceals"))
+            p.LayerKnocks = items.Flag("layerConceals");
+    }
     return held;
 }
 
@@ -293,8 +285,8 @@ void PsdFileStruct::ApplyLayerEffects(Layer& layer, const ContainerNodePtr& effe
         const EffectItems items(object);
         LayerEffect::ptr_t effect;
         switch (kind) {
-        case 0: effect = ReadDropShadow(*this, items); break;
-        case 1: effect = ReadInnerShadow(*this, items); break;
+        case 0: effect = ReadShadow<DropShadow>(*this, items, &DropShadowParams::Spread); break;
+        case 1: effect = ReadShadow<InnerShadow>(*this, items, &InnerShadowParams::Choke); break;
         case 2: effect = ReadGlow<OuterGlow>(items, &OuterGlowParams::Spread); break;
         case 3: effect = ReadGlow<InnerGlow>(items, &InnerGlowParams::Choke); break;
         case 4: effect = ReadBevel(*this, items); break;

@@ -38,18 +38,27 @@ void FillEnds(std::map<int, Value>& stops, int scale, const Value& start, const 
     }
 }
 
-// The element's class node, or an empty node for an element to skip.
-ContainerNodePtr StopAt(const ContainerNodePtr& list, int index, const QByteArray& classId)
+// Calls read with the class node and location of each stop of the list
+// (the first MaxLoadedPoints elements), skipping elements that are no object
+// of the class or have no location; every location widens the scale.
+template <class Read>
+void ForEachStop(const ContainerNodePtr& list, const QByteArray& classId, int& scale, const Read& read)
 {
-    const ContainerNodePtr element = GetChildContainerAt(list, index);
-    if (!IsPsdNodePresent(element))
-        return element;
-    return GetChildContainer(element, classId);
-}
-
-int ListLength(const ContainerNodePtr& list)
-{
-    return int(std::min<size_t>(list->containers.size(), size_t(GradientData::MaxLoadedPoints)));
+    const int count = int(std::min<size_t>(list->containers.size(), size_t(GradientData::MaxLoadedPoints)));
+    for (int i = 0; i < count; ++i) {
+        const ContainerNodePtr element = GetChildContainerAt(list, i);
+        if (!IsPsdNodePresent(element))
+            continue;
+        const ContainerNodePtr stop = GetChildContainer(element, classId);
+        if (!IsPsdNodePresent(stop))
+            continue;
+        const DataNodePtr location = GetChildData(stop, "Lctn");
+        if (!IsPsdNodePresent(location))
+            continue;
+        const int at = PsdVariantToInt(GetDataNodeValue(location, 0), 0);
+        scale = std::max(scale, at);
+        read(stop, at);
+    }
 }
 
 } // namespace
@@ -67,39 +76,20 @@ void ReadPsdGradient(GradientData& gradient, const ContainerNodePtr& owner)
         scale = PsdDoubleToInt(GetDataNodeDouble(interval, 0), 0, INT_MIN, INT_MAX);
 
     std::map<int, DataStorage::ColorExchange> colors;
-    const ContainerNodePtr colorList = GetChildContainer(object, "Clrs");
-    for (int i = 0, n = ListLength(colorList); i < n; ++i) {
-        const ContainerNodePtr stop = StopAt(colorList, i, "Clrt");
-        if (!IsPsdNodePresent(stop))
-            continue;
-        const DataNodePtr location = GetChildData(stop, "Lctn");
-        if (!IsPsdNodePresent(location))
-            continue;
-        const int at = PsdVariantToInt(GetDataNodeValue(location, 0), 0);
-        scale = std::max(scale, at);
+    ForEachStop(GetChildContainer(object, "Clrs"), "Clrt", scale, [&colors](const ContainerNodePtr& stop, int at) {
         const ContainerNodePtr color = GetChildContainer(stop, "Clr ");
         if (IsPsdNodePresent(color))
             colors[at] = ReadPsdColor(color);
-    }
-
+    });
     std::map<int, double> opacities;
-    const ContainerNodePtr opacityList = GetChildContainer(object, "Trns");
-    for (int i = 0, n = ListLength(opacityList); i < n; ++i) {
-        const ContainerNodePtr stop = StopAt(opacityList, i, "TrnS");
-        if (!IsPsdNodePresent(stop))
-            continue;
-        const DataNodePtr location = GetChildData(stop, "Lctn");
-        if (!IsPsdNodePresent(location))
-            continue;
-        const int at = PsdVariantToInt(GetDataNodeValue(location, 0), 0);
-        scale = std::max(scale, at);
+    ForEachStop(GetChildContainer(object, "Trns"), "TrnS", scale, [&opacities](const ContainerNodePtr& stop, int at) {
         const ContainerNodePtr opacity = GetChildContainer(stop, "Opct");
         if (!IsPsdNodePresent(opacity))
-            continue;
+            return;
         const DataNodePtr percent = GetChildData(opacity, "#Prc");
         if (IsPsdNodePresent(percent))
             opacities[at] = GetDataNodeDouble(percent, 0);
-    }
+    });
 
     FillEnds(colors, scale, DataStorage::ColorExchange(QColor(Qt::white)),
              DataStorage::ColorExchange(QColor(Qt::black)));

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -454,6 +455,54 @@ TEST(PsdStrokeStyle, UnknownPenStyleIsLogged)
     QLoggingCategory::setFilterRules(QString());
     EXPECT_TRUE(logged.contains("Unknown Pen Style: ")) << logged.toStdString();
     EXPECT_TRUE(logged.contains("Unknown Pen Style: 9")) << logged.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Doubles made ints for effect and stroke parameters: clamped in double
+// first, so no value is undefined behaviour; NaN and infinities give the
+// fallback.
+TEST(PsdDescriptorValues, DoubleToInt)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double value;
+        int rounded, truncated;
+    };
+    const Case cases[] = {
+        {2.5, 3, 2}, {-2.5, -3, -2}, {2.4999, 2, 2}, {-0.5, -1, 0}, {0.5, 1, 0}, {0.0, 0, 0},
+        {150.0, 100, 100}, {-150.0, -100, -100}, {99.5, 100, 99}, {1e300, 100, 100}, {-1e300, -100, -100},
+        {nan, 7, 7}, {inf, 7, 7}, {-inf, 7, 7},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FF::PsdRoundDoubleToInt(c.value, 7, -100, 100), c.rounded) << c.value;
+        EXPECT_EQ(FF::PsdDoubleToInt(c.value, 7, -100, 100), c.truncated) << c.value;
+    }
+    EXPECT_EQ(FF::PsdRoundDoubleToInt(3e9, 0, INT_MIN, INT_MAX), INT_MAX);
+    EXPECT_EQ(FF::PsdRoundDoubleToInt(-3e9, 0, INT_MIN, INT_MAX), INT_MIN);
+}
+
+TEST(PsdDescriptorValues, PresenceAndLookups)
+{
+    EXPECT_FALSE(FF::IsPsdNodePresent(FF::ContainerNodePtr()));
+    EXPECT_FALSE(FF::IsPsdNodePresent(FF::DataNodePtr()));
+    EXPECT_FALSE(FF::IsPsdNodePresent(FF::MakeNamedContainerNode("named")));
+    FF::ContainerNodePtr typed = FF::MakeNamedContainerNode("t");
+    FF::SetContainerNodeAttribute(typed, "Type", 1u);
+    EXPECT_TRUE(FF::IsPsdNodePresent(typed));
+    FF::DataNodePtr empty = FF::MakeDataNode("d", QVariant());
+    empty->values.clear();
+    EXPECT_FALSE(FF::IsPsdNodePresent(empty));
+    EXPECT_TRUE(FF::IsPsdNodePresent(FF::MakeDataNode("d", 0)));
+    const FF::DataNodePtr node = FF::MakeDataNode("d", QString("12.5"));
+    EXPECT_EQ(FF::GetDataNodeDouble(node, 0), 12.5);
+    EXPECT_EQ(FF::GetDataNodeDouble(node, 1), 0.0);
+    EXPECT_EQ(FF::GetDataNodeBytes(FF::MakeDataNode("e", QByteArray("Nrml")), 0), "Nrml");
+    EXPECT_TRUE(FF::GetDataNodeBytes(node, 3).isEmpty());
+    EXPECT_EQ(FF::GetDataNodeDouble(nullptr, 0), 0.0);
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "ImgconvPdfOdi.h"
 #include "ImgconvSvg.h"
 #include "ImgconvPsd.h"
+#include "ImgconvPsdDescriptor.h"
 #include "ImgconvRaw.h"
 #include "ImgconvTiff.h"
 #include "SvgDump.h"
@@ -146,6 +147,8 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     if (const std::optional<int> code = RunImgconvPsd(argc, argv))
+        return *code;
+    if (const std::optional<int> code = RunImgconvPsdDescriptor(argc, argv))
         return *code;
     ToolArgs args;
     if (auto code = startTool(QStringList{QStringLiteral("--thumbnail"), QStringLiteral("--reduce")} + TiffValueOptions(),

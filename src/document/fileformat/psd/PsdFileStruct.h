@@ -36,6 +36,10 @@ class DataChannel;
 class PixelPlane;
 } // namespace Ilvex::DataStorage
 
+namespace Ilvex::Document {
+class Layer;
+} // namespace Ilvex::Document
+
 namespace Ilvex::Document::FileFormat {
 
 class PsdFileStruct;
@@ -175,6 +179,62 @@ public:
     // size is the layer's); never throws: rows not read stay 0.
     void ReadChannel(DataStorage::DataChannel& channel, int id);
 
+    // ---- descriptors (PsdDescriptor.cpp, PsdDescriptorParser.cpp) ----
+    // Writers: each writes at the position and returns the bytes written.
+    // The descriptor without its version word.
+    std::int64_t WriteDescriptor(const ContainerNodePtr& node);
+    // Padded with blanks to four bytes; four bytes go as length 0 and the
+    // code, longer keys as their length and bytes.
+    std::int64_t WriteDescriptorKey(const QByteArray& key);
+    std::int64_t WriteDescriptorDataItem(const DataNodePtr& item);
+    std::int64_t WriteDescriptorContainerItem(const ContainerNodePtr& item);
+    std::int64_t WriteDescriptorEnum(const ContainerNodePtr& item);
+    std::int64_t WriteDescriptorUnitFloat(const ContainerNodePtr& item);
+    // The length word and the engine-data text of the node's children.
+    std::int64_t WriteEngineData(const ContainerNodePtr& item);
+    // The version word 16 and the "strokeStyle" descriptor of the record's
+    // shape data (at resolutionX).
+    std::int64_t WriteStrokeStyle(const PsdLayerRecord& record);
+
+    // Parser. The descriptor proper (class name first) at the position, its
+    // node added to parent; end is the end of the enclosing block (-1: the
+    // device's end), which no read goes past. "Damaged file!" for a count or
+    // length beyond the bytes left, an unknown item type or nesting deeper
+    // than PsdMaxDescriptorNesting; "Read error!" from the stream. Nodes
+    // added before a failure stay.
+    void ParseDescriptor(const ContainerNodePtr& parent, std::int64_t end = -1);
+    void ParseDescriptorItem(const QByteArray& key, const ContainerNodePtr& parent);
+    QByteArray ReadDescriptorKey();
+    void ReadDescriptorEnum(const ContainerNodePtr& item);
+    void ReadDescriptorUnitFloat(const ContainerNodePtr& item);
+    // A "tdta" item's length and text, parsed into a dictionary named key
+    // under parent (nothing when the text fails to parse); leaves the stream
+    // at the end of the text.
+    void ParseEngineData(const QByteArray& key, const ContainerNodePtr& parent);
+
+    // ---- layer effects (PsdEffects.cpp, PsdLegacyEffects.cpp) ----
+    // The effects object of a descriptor block ("lfx2", "lfxs", "lmfx": the
+    // class node "null" of its tree) onto layer: "masterFXSwitch", when
+    // present, sets the effects-off flag to its negation; then each enabled
+    // effect (drop shadow, inner shadow, outer and inner glow, bevel family,
+    // colour overlay, satin, stroke, in that order) is appended with a plain
+    // combiner, its values converted into the ranges of its settings.
+    // Values the object does not give keep the effect's defaults.
+    void ApplyLayerEffects(Layer& layer, const ContainerNodePtr& effects) const;
+    // The "lrFX" block body of length bytes at the position into tree: one
+    // container per known record key ("cmnS", "dsdw", "isdw", "oglw",
+    // "iglw", "bevl", "sofi"). Records are framed by their body size, which
+    // must lie within the block; a field is read only when its bytes lie
+    // within its body. Leaves the stream at the block's end; "Read error!"
+    // when the device ends first.
+    void ReadLegacyEffects(const ContainerNodePtr& tree, std::uint32_t length);
+    // The four component words of a colour record (its colour-space word
+    // already read), as the colour descriptor node of the document's colour
+    // mode under field; other modes skip the eight bytes and add nothing.
+    void ReadLegacyEffectColor(const ContainerNodePtr& field);
+    // The legacy effects tree onto layer, as ApplyLayerEffects does.
+    void ApplyLegacyLayerEffects(Layer& layer, const ContainerNodePtr& tree) const;
+
     // The widths that differ between PSD and PSB.
     bool IsPsb() const { return version == VersionPsb; }
     std::uint32_t MaxSide() const { return IsPsb() ? 300000 : 30000; }
@@ -219,6 +279,13 @@ public:
 
 private:
     std::unique_ptr<BaseProgressEngine> progress_;
+    // The parse in progress: the end of its block and the open objects and
+    // lists.
+    std::int64_t descriptorEnd_ = -1;
+    int descriptorDepth_ = 0;
+    std::int64_t DescriptorBytesLeft();
+    // "Damaged file!" when fewer than count bytes are left.
+    void NeedDescriptorBytes(std::int64_t count);
 };
 
 // The reduction of a preview of at most about limit pixels a side: 32, 16,

@@ -16,6 +16,7 @@
 
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -223,6 +224,109 @@ TEST(SeparableRowsWorked, ValuesOfBothPaths)
                 << modeName(w.mode) << " " << w.what << (w.invert ? " inverted" : "") << " on the "
                 << (path == Rows ? "rows" : "loops") << ": " << got << ", want " << w.want;
         }
+}
+
+// ---------------------------------------------------------------------------
+// Closed properties of the all-8-bit members over every pair (x1, x2) or
+// (x1, a2), on both paths: each row of the table gives the planes of a
+// 256 x 256 sweep and what every sample must be.
+
+struct Sweep {
+    const char* what;
+    Mode mode;
+    bool invert;
+    float opacity;
+    // (i, j) -> x1, a1, x2, a2 and the expected output
+    void (*planes)(int i, int j, int& x1, int& a1, int& x2, int& a2);
+    int (*want)(int x1, int a1, int x2, int a2);
+};
+
+const Sweep kSweeps[] = {
+    {"lighten opaque is the larger colour", Mode::Lighten, false, 1.0f,
+     [](int i, int j, int& x1, int& a1, int& x2, int& a2) { x1 = i, a1 = 255, x2 = j, a2 = 255; },
+     [](int x1, int, int x2, int) { return std::max(x1, x2); }},
+    {"lighten opaque inverted is the smaller colour", Mode::Lighten, true, 1.0f,
+     [](int i, int j, int& x1, int& a1, int& x2, int& a2) { x1 = i, a1 = 255, x2 = j, a2 = 255; },
+     [](int x1, int, int x2, int) { return std::min(x1, x2); }},
+    {"lighten white opaque layer", Mode::Lighten, false, 1.0f,
+     [](int i, int j, int& x1, int& a1, int& x2, int& a2) { x1 = i, a1 = j, x2 = 255, a2 = 255; },
+     [](int, int, int, int) { return 255; }},
+    {"lighten empty backdrop gives the layer", Mode::Lighten, false, 1.0f,
+     [](int i, int, int& x1, int& a1, int& x2, int& a2) { x1 = 77, a1 = 0, x2 = i, a2 = 255; },
+     [](int, int, int x2, int) { return x2; }},
+    {"lighten empty backdrop gives the layer", Mode::Lighten, true, 1.0f,
+     [](int i, int, int& x1, int& a1, int& x2, int& a2) { x1 = 77, a1 = 0, x2 = i, a2 = 255; },
+     [](int, int, int x2, int) { return x2; }},
+    {"screen inverted opaque is the product", Mode::Screen, true, 1.0f,
+     [](int i, int j, int& x1, int& a1, int& x2, int& a2) { x1 = i, a1 = 255, x2 = j, a2 = 255; },
+     [](int x1, int, int x2, int) { return int(std::lround(x1 * x2 / 255.0)); }},
+    {"screen of black keeps the backdrop", Mode::Screen, false, 0.5f,
+     [](int i, int j, int& x1, int& a1, int& x2, int& a2) { x1 = i, a1 = 255, x2 = 0, a2 = j; },
+     [](int x1, int, int, int) { return x1; }},
+    {"screen of a white backdrop stays white", Mode::Screen, false, 0.7f,
+     [](int i, int j, int& x1, int& a1, int& x2, int& a2) { x1 = 255, a1 = 255, x2 = i, a2 = j; },
+     [](int, int, int, int) { return 255; }},
+    {"screen of a white opaque layer is white", Mode::Screen, false, 1.0f,
+     [](int i, int j, int& x1, int& a1, int& x2, int& a2) { x1 = i, a1 = j, x2 = 255, a2 = 255; },
+     [](int, int, int, int) { return 255; }},
+    {"screen empty backdrop gives the layer", Mode::Screen, false, 0.5f,
+     [](int i, int j, int& x1, int& a1, int& x2, int& a2) { x1 = j, a1 = 0, x2 = i, a2 = 255; },
+     [](int, int, int x2, int) { return x2; }},
+};
+
+TEST(SeparableRowsSweeps, ClosedPropertiesOnBothPaths)
+{
+    constexpr int n = 256 * 256;
+    for (const Sweep& s : kSweeps) {
+        std::vector<uint8_t> x1(n), a1(n), x2(n), a2(n);
+        for (int j = 0; j < 256; ++j)
+            for (int i = 0; i < 256; ++i) {
+                int v1, v2, v3, v4;
+                s.planes(i, j, v1, v2, v3, v4);
+                const int k = j * 256 + i;
+                x1[size_t(k)] = uint8_t(v1), a1[size_t(k)] = uint8_t(v2), x2[size_t(k)] = uint8_t(v3),
+                a2[size_t(k)] = uint8_t(v4);
+            }
+        auto p = factoryOf(s.mode)(ChannelType_UInt8, ChannelType_UInt8, ChannelType_UInt8, ChannelType_UInt8,
+                                   ChannelType_UInt8);
+        p->setParameter(s.opacity);
+        p->setInvert(s.invert);
+        for (const int level : {-1, 0}) {
+            std::vector<uint8_t> out(n);
+            Testing::overrideSimdLevel(level);
+            for (int k = 0; k < n; k += 4096)
+                p->process4(out.data() + k, x1.data() + k, a1.data() + k, x2.data() + k, a2.data() + k,
+                            ISize(4096, 1), 0);
+            Testing::overrideSimdLevel(-1);
+            long bad = 0;
+            std::string first;
+            for (int k = 0; k < n; ++k) {
+                const int want = s.want(x1[size_t(k)], a1[size_t(k)], x2[size_t(k)], a2[size_t(k)]);
+                if (out[size_t(k)] != want && bad++ == 0)
+                    first = "x1 " + std::to_string(x1[size_t(k)]) + " a1 " + std::to_string(a1[size_t(k)]) +
+                            " x2 " + std::to_string(x2[size_t(k)]) + " a2 " + std::to_string(a2[size_t(k)]) +
+                            " gives " + std::to_string(out[size_t(k)]) + ", want " + std::to_string(want);
+            }
+            EXPECT_EQ(bad, 0) << s.what << (s.invert ? " (inverted)" : "") << " on the "
+                              << (level < 0 ? "rows" : "loops") << ": " << first;
+        }
+    }
+}
+
+// Screen is symmetric in its colours where both alphas are full.
+TEST(SeparableRowsSweeps, OpaqueScreenIsSymmetric)
+{
+    constexpr int n = 256 * 256;
+    std::vector<uint8_t> x1(n), x2(n), full(n, 255), ab(n), ba(n);
+    for (int k = 0; k < n; ++k)
+        x1[size_t(k)] = uint8_t(k), x2[size_t(k)] = uint8_t(k >> 8);
+    auto p = createDataProcessing_screen(ChannelType_UInt8, ChannelType_UInt8, ChannelType_UInt8, ChannelType_UInt8,
+                                         ChannelType_UInt8);
+    for (int k = 0; k < n; k += 4096) {
+        p->process4(ab.data() + k, x1.data() + k, full.data() + k, x2.data() + k, full.data() + k, ISize(4096, 1), 0);
+        p->process4(ba.data() + k, x2.data() + k, full.data() + k, x1.data() + k, full.data() + k, ISize(4096, 1), 0);
+    }
+    EXPECT_EQ(ab, ba);
 }
 
 // ---------------------------------------------------------------------------

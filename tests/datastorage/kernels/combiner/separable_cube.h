@@ -1,7 +1,7 @@
 #pragma once
 
 // The cube of the all-8-bit member of Lighten and Screen: every x1, x2 and
-// a2 (2^24 triples, or a chosen part of them) for the backdrop alphas 0, 1,
+// a2 (2^24 triples, or a chosen subset) for the backdrop alphas 0, 1,
 // 128 and 255, at opacity 1 and 0.7, plain and inverted; rows against the
 // model and the loops (separable_rows_model.h).
 

@@ -89,11 +89,6 @@ struct LibjpegImage {
     bool ok = false;
 };
 
-struct ErrorExit {
-    jpeg_error_mgr mgr;
-    bool failed = false;
-};
-
 LibjpegImage DecodeWithLibjpeg(const QByteArray& jpeg)
 {
     LibjpegImage out;
@@ -221,12 +216,8 @@ TEST_P(TiffJpegStrip, DecodesInLibjpegAndDjpeg)
     ASSERT_EQ(image.width, c.width);
     ASSERT_EQ(image.height, c.rows);
     ASSERT_EQ(image.components, c.components);
-    std::vector<std::uint8_t> expected = pixels;
-    if (c.components == 4) {
-        // libjpeg hands YCCK back as CMYK with the Adobe inversion undone
-        // only on C, M and Y, as our decoder does: the stored bytes.
-    }
-    EXPECT_GT(Psnr(image.pixels, expected), 38.0);
+    // libjpeg turns YCCK back into the stored C, M, Y and K bytes.
+    EXPECT_GT(Psnr(image.pixels, pixels), 38.0);
 
     QTemporaryDir dir;
     const QString path = dir.filePath("strip.jpg");

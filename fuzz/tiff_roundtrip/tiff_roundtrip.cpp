@@ -122,9 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("size differs");
     const bool jpeg = (compression == 7 || compression == 6) && type == DataStorage::ChannelType_UInt8 && !alpha &&
                       planar == 1;
-    // Float a and b of Lab do not come back (the reader shifts them).
-    const bool floatLab = model == ColorSpace_LAB && type == DataStorage::ChannelType_Float;
-    if (jpeg || floatLab)
+    if (jpeg)
         return 0;
     std::vector<float> got(samples.size());
     DataStorage::tGetData(loaded, loaded.rect(), got.data(), 0, format);

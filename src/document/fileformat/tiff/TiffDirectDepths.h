@@ -182,7 +182,9 @@ struct WideIntDepth : FloatPlaneDepth {
 
 // The float members. A sample is limited to the range 0 to 1 as the format
 // prescribes; running sums (Predictor 2) and palette alpha are written as
-// they are. The Lab step adds 0.5 to a and b after conversion.
+// they are. The Lab step adds 0.5 to a and b before the limit: the file
+// holds them centred on 0, and adding it after the limit would turn every
+// negative a or b into neutral.
 template <class Derived, class RawT, class ValueT>
 struct FloatDepthBase : FloatPlaneDepth {
     using Raw = RawT;
@@ -193,9 +195,9 @@ struct FloatDepthBase : FloatPlaneDepth {
     template <class T>
     static T LabRaw(T v)
     {
-        return v;
+        return T(v + T(0.5));
     }
-    static Out LabOut(Out o) { return o + 0.5f; }
+    static Out LabOut(Out o) { return o; }
     static std::uint64_t Index(Value v) { return FloatIndex(double(v)); }
     static std::uint64_t IndexSum(Sum s) { return FloatIndex(double(s)); }
     static Out Alpha(Value v) { return Out(v); }

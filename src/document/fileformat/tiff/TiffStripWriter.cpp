@@ -57,13 +57,19 @@ template <class T, bool Lab>
 inline T Convert(T value, std::uint32_t slot)
 {
     if constexpr (std::is_same_v<T, float>) {
-        // Lab floats too: every sample is clamped to 0..1 and kept as it is.
+        // Every sample is clamped to 0..1 (a NaN stays NaN). Lab a and b are
+        // then centred on 0, as the file holds them and as our reader takes
+        // them back (it adds 0.5): a neutral colour is written as 0.
+        float v = value;
+        if (v < 0.0f)
+            v = 0.0f;
+        else if (v > 1.0f)
+            v = 1.0f;
+        if constexpr (Lab)
+            if (slot == 1 || slot == 2)
+                v -= 0.5f;
         (void)slot;
-        if (value < 0.0f)
-            return 0.0f;
-        if (value > 1.0f)
-            return 1.0f;
-        return value;
+        return v;
     } else if constexpr (Lab) {
         // a and b go into the signed form of CIELab files.
         constexpr T flip = T(T(1) << (8 * sizeof(T) - 1));
@@ -275,7 +281,9 @@ void TiffFileStruct::WriteStrips(const ContainerNodePtr& directory, const DataSt
     const DataStorage::ChannelType type = SampleType(plane);
     const bool lab = IsLab(plane);
     WriteBlocks(*this, directory, "StripOffsets", "StripByteCounts", blocks, nextLink, [&] {
-        if (type == DataStorage::ChannelType_Float)
+        if (type == DataStorage::ChannelType_Float && lab)
+            tEncodeStrips<float, true>(*this, plane, extraChannels, planarConfiguration, strip, progress);
+        else if (type == DataStorage::ChannelType_Float)
             tEncodeStrips<float, false>(*this, plane, extraChannels, planarConfiguration, strip, progress);
         else if (type == DataStorage::ChannelType_UInt16 && lab)
             tEncodeStrips<std::uint16_t, true>(*this, plane, extraChannels, planarConfiguration, strip, progress);
@@ -301,7 +309,9 @@ void TiffFileStruct::WriteTiles(const ContainerNodePtr& directory, const DataSto
     const DataStorage::ChannelType type = SampleType(plane);
     const bool lab = IsLab(plane);
     WriteBlocks(*this, directory, "TileOffsets", "TileByteCounts", blocks, nextLink, [&] {
-        if (type == DataStorage::ChannelType_Float)
+        if (type == DataStorage::ChannelType_Float && lab)
+            tEncodeTiles<float, true>(*this, plane, extraChannels, planarConfiguration, tw, th, progress);
+        else if (type == DataStorage::ChannelType_Float)
             tEncodeTiles<float, false>(*this, plane, extraChannels, planarConfiguration, tw, th, progress);
         else if (type == DataStorage::ChannelType_UInt16 && lab)
             tEncodeTiles<std::uint16_t, true>(*this, plane, extraChannels, planarConfiguration, tw, th, progress);

@@ -154,12 +154,16 @@ inline double Convert(const FileSetup& s, std::uint64_t v, bool labSlot)
         } else {
             x = N == 32 ? double(Bits32(v)) : Bits64(v);
         }
+        // Lab a and b are centred on 0 in the file: 0.5 is added before
+        // the limit, in the member's own precision.
+        if (labSlot)
+            x = N == 64 ? x + 0.5 : double(float(x) + 0.5f);
         float out;
         if (N == 16 || N == 24)
             out = float(std::min(std::max(x, least), 1.0)) - float(least);
         else
             out = std::isnan(x) ? float(x) : float(std::min(std::max(x, 0.0), 1.0));
-        return labSlot ? double(out + 0.5f) : double(out);
+        return double(out);
     }
     if (N <= 16) {
         const std::uint64_t top = N <= 8 ? 255 : 65535;

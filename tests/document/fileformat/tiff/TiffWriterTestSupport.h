@@ -275,7 +275,11 @@ inline std::vector<double> Expected(const DataStorage::PixelPlane& plane, bool a
         const std::size_t c = i % n;
         double v = f[i];
         if (type == DataStorage::ChannelType_Float) {
-            out[i] = std::isnan(v) ? v : std::clamp(v, 0.0, 1.0);
+            // Float Lab a and b are stored centred on 0.
+            float s = std::isnan(f[i]) ? f[i] : std::clamp(f[i], 0.0f, 1.0f);
+            if (lab && (c == 1 || c == 2))
+                s -= 0.5f;
+            out[i] = s;
             continue;
         }
         const double full = type == DataStorage::ChannelType_UInt16 ? 65535.0 : 255.0;

@@ -140,7 +140,7 @@ std::vector<ValueCase> Cases()
         {"Lab 32-bit", 32, false, 8, Lab, 3, 1, 1, 3,
          HostBytes<std::uint32_t>({0, 3221225472u, 0, 0, 0, 0, 0, 1073741824u, 0}), ChannelId_A, {0.25, 0.5, 0.75}},
         {"Lab float32", 32, true, 8, Lab, 3, 1, 1, 2, HostBytes<float>({0, -0.3f, 0, 0, 0.25f, 0}), ChannelId_A,
-         {0.5, 0.75}},
+         {-0.3f + 0.5f, 0.75}},
         {"Lab b 8-bit", 8, false, 8, Lab, 3, 1, 1, 1, Bytes({0x10, 0x20, 0x30}), ChannelId_B, {0xB0}},
         {"Lab L untouched", 8, false, 8, Lab, 3, 1, 1, 1, Bytes({0x10, 0x20, 0x30}), ChannelId_L, {0x10}},
         // Predictor 2: sums over every source pixel, wrapped at the width.

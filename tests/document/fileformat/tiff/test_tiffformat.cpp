@@ -832,10 +832,6 @@ TEST(TiffFormatSave, LosslessRoundTripsThroughUsAndLibtiff)
         for (auto type : {DataStorage::ChannelType_UInt8, DataStorage::ChannelType_UInt16, DataStorage::ChannelType_Float})
             for (std::uint16_t compression : {1, 5, 8, 32773})
                 for (bool alpha : {false, true}) {
-                    // Float Lab is left out: the writer stores a and b as
-                    // they are while the reader takes them as signed.
-                    if (model == ColorSpace_LAB && type == DataStorage::ChannelType_Float)
-                        continue;
                     setups.push_back({.model = model, .type = type, .alpha = alpha, .compression = compression,
                                       .planar = std::uint16_t(alpha ? 2 : 1),
                                       .byteOrder = std::uint16_t(compression == 5 ? 0x4D4D : 0x4949),

@@ -204,10 +204,7 @@ TEST_P(TiffWriterMatrix, LibtiffAndOurReaderAgree)
     EXPECT_EQ(copy.code, 0);
     EXPECT_TRUE(copy.err.isEmpty()) << copy.err.toStdString();
 
-    // Our reader. It takes float a and b as stored around 0 (it adds 0.5),
-    // while the writer stores them as the plane holds them: no round trip.
-    if (c.model == Lab && c.type == F32)
-        return;
+    // Our reader (float Lab a and b come back from their centred form).
     QString error;
     const std::vector<double> ours = ReadOurs(path, plane, c.alpha, &error);
     ASSERT_EQ(ours.size(), expected.size()) << error.toStdString();

@@ -175,6 +175,39 @@ public:
     // size is the layer's); never throws: rows not read stay 0.
     void ReadChannel(DataStorage::DataChannel& channel, int id);
 
+    // ---- descriptors (PsdDescriptor.cpp, PsdDescriptorParser.cpp) ----
+    // Writers: each writes at the position and returns the bytes written.
+    // The descriptor without its version word.
+    std::int64_t WriteDescriptor(const ContainerNodePtr& node);
+    // Padded with blanks to four bytes; four bytes go as length 0 and the
+    // code, longer keys as their length and bytes.
+    std::int64_t WriteDescriptorKey(const QByteArray& key);
+    std::int64_t WriteDescriptorDataItem(const DataNodePtr& item);
+    std::int64_t WriteDescriptorContainerItem(const ContainerNodePtr& item);
+    std::int64_t WriteDescriptorEnum(const ContainerNodePtr& item);
+    std::int64_t WriteDescriptorUnitFloat(const ContainerNodePtr& item);
+    // The length word and the engine-data text of the node's children.
+    std::int64_t WriteEngineData(const ContainerNodePtr& item);
+    // The version word 16 and the "strokeStyle" descriptor of the record's
+    // shape data (at resolutionX).
+    std::int64_t WriteStrokeStyle(const PsdLayerRecord& record);
+
+    // Parser. The descriptor proper (class name first) at the position, its
+    // node added to parent; end is the end of the enclosing block (-1: the
+    // device's end), which no read goes past. "Damaged file!" for a count or
+    // length beyond the bytes left, an unknown item type or nesting deeper
+    // than PsdMaxDescriptorNesting; "Read error!" from the stream. Nodes
+    // added before a failure stay.
+    void ParseDescriptor(const ContainerNodePtr& parent, std::int64_t end = -1);
+    void ParseDescriptorItem(const QByteArray& key, const ContainerNodePtr& parent);
+    QByteArray ReadDescriptorKey();
+    void ReadDescriptorEnum(const ContainerNodePtr& item);
+    void ReadDescriptorUnitFloat(const ContainerNodePtr& item);
+    // A "tdta" item's length and text, parsed into a dictionary named key
+    // under parent (nothing when the text fails to parse); leaves the stream
+    // at the end of the text.
+    void ParseEngineData(const QByteArray& key, const ContainerNodePtr& parent);
+
     // The widths that differ between PSD and PSB.
     bool IsPsb() const { return version == VersionPsb; }
     std::uint32_t MaxSide() const { return IsPsb() ? 300000 : 30000; }
@@ -219,6 +252,13 @@ public:
 
 private:
     std::unique_ptr<BaseProgressEngine> progress_;
+    // The parse in progress: the end of its block and the open objects and
+    // lists.
+    std::int64_t descriptorEnd_ = -1;
+    int descriptorDepth_ = 0;
+    std::int64_t DescriptorBytesLeft();
+    // "Damaged file!" when fewer than count bytes are left.
+    void NeedDescriptorBytes(std::int64_t count);
 };
 
 // The reduction of a preview of at most about limit pixels a side: 32, 16,

@@ -146,6 +146,8 @@ std::uint32_t RasterChannels(int colorSpace)
 
 int GetDataNodeInt(const DataNodePtr& node, int index)
 {
+    if (!node || index < 0 || std::size_t(index) >= node->values.size())
+        return 0;
     return GetDataNodeValue(node, index).toInt();
 }
 

@@ -23,6 +23,7 @@
 #include "ImgconvPdfOdi.h"
 #include "ImgconvSvg.h"
 #include "ImgconvPsd.h"
+#include "ImgconvPsdDescriptor.h"
 #include "ImgconvRaw.h"
 #include "SvgDump.h"
 #include "ToolArgs.h"
@@ -142,6 +143,8 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     if (const std::optional<int> code = RunImgconvPsd(argc, argv))
+        return *code;
+    if (const std::optional<int> code = RunImgconvPsdDescriptor(argc, argv))
         return *code;
     ToolArgs args;
     if (auto code = startTool({QStringLiteral("--thumbnail"), QStringLiteral("--reduce")}, usage, usageError, args,

@@ -248,8 +248,16 @@ void ReadPsdStrokeStyle(ShapesLayer::sDataHolder& holder, PsdLayerRecord& record
         record.fillEnabled = GetDataNodeValue(fillEnabled, 0).toBool();
 
     const DataNodePtr width = ValueOf(GetChildContainer(style, "strokeStyleLineWidth"), "#Pnt");
-    if (IsPsdNodePresent(width))
-        stroke.Width = PsdDoubleToInt(resolution * GetDataNodeDouble(width, 0) / 72.0, 1, INT_MIN, INT_MAX);
+    if (IsPsdNodePresent(width)) {
+        // Truncated, but a value within a millionth of a whole number is
+        // that number: the writer's points (width x 72 / resolution) come
+        // back a hair below the width for many widths at 150 or 300 ppi.
+        double pixels = resolution * GetDataNodeDouble(width, 0) / 72.0;
+        const double nearest = std::round(pixels);
+        if (std::isfinite(pixels) && std::fabs(pixels - nearest) < 1e-6)
+            pixels = nearest;
+        stroke.Width = PsdDoubleToInt(pixels, 1, INT_MIN, INT_MAX);
+    }
 
     const DataNodePtr cap = ValueOf(GetChildContainer(style, "strokeStyleLineCapType"), "strokeStyleLineCapType");
     if (IsPsdNodePresent(cap)) {
@@ -338,7 +346,7 @@ ContainerNodePtr MakePsdStrokeStyle(const StrokeData& stroke, int fillMode, doub
             pattern.push_back(v < 0.01f ? 0.0f : v);
         withDashes = !pattern.empty();
     } else if (stroke.Style != 1) {
-        qCDebug(FileFormatLog()) << "Unknown Pen Style: " << stroke.Style;
+        qCDebug(FileFormatLog()).noquote() << QStringLiteral("Unknown Pen Style: %1").arg(stroke.Style);
     }
     if (withDashes) {
         ContainerNodePtr dashSet = MakePsdContainerItem("strokeStyleLineDashSet", PsdCode("VlLs"));

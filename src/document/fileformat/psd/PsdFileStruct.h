@@ -38,7 +38,8 @@ class PixelPlane;
 
 namespace Ilvex::Document {
 class DocumentData;
-}
+class Layer;
+} // namespace Ilvex::Document
 
 namespace Ilvex::Document::FileFormat {
 
@@ -254,6 +255,29 @@ public:
     // under parent (nothing when the text fails to parse); leaves the stream
     // at the end of the text.
     void ParseEngineData(const QByteArray& key, const ContainerNodePtr& parent);
+
+    // ---- layer effects (PsdEffects.cpp, PsdLegacyEffects.cpp) ----
+    // The effects object of a descriptor block ("lfx2", "lfxs", "lmfx": the
+    // class node "null" of its tree) onto layer: "masterFXSwitch", when
+    // present, sets the effects-off flag to its negation; then each enabled
+    // effect (drop shadow, inner shadow, outer and inner glow, bevel family,
+    // colour overlay, satin, stroke, in that order) is appended with a plain
+    // combiner, its values converted into the ranges of its settings.
+    // Values the object does not give keep the effect's defaults.
+    void ApplyLayerEffects(Layer& layer, const ContainerNodePtr& effects) const;
+    // The "lrFX" block body of length bytes at the position into tree: one
+    // container per known record key ("cmnS", "dsdw", "isdw", "oglw",
+    // "iglw", "bevl", "sofi"). Records are framed by their body size, which
+    // must lie within the block; a field is read only when its bytes lie
+    // within its body. Leaves the stream at the block's end; "Read error!"
+    // when the device ends first.
+    void ReadLegacyEffects(const ContainerNodePtr& tree, std::uint32_t length);
+    // The four component words of a colour record (its colour-space word
+    // already read), as the colour descriptor node of the document's colour
+    // mode under field; other modes skip the eight bytes and add nothing.
+    void ReadLegacyEffectColor(const ContainerNodePtr& field);
+    // The legacy effects tree onto layer, as ApplyLayerEffects does.
+    void ApplyLegacyLayerEffects(Layer& layer, const ContainerNodePtr& tree) const;
 
     // The widths that differ between PSD and PSB.
     bool IsPsb() const { return version == VersionPsb; }

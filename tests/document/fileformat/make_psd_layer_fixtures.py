@@ -162,6 +162,63 @@ def hue2_ranges():
     return out
 
 
+# ---- descriptors ----
+def d_key(k):
+    return struct.pack(">I", 0) + k if len(k) == 4 else struct.pack(">I", len(k)) + k
+
+
+def d_unicode(text):
+    return struct.pack(">I", len(text)) + text.encode("utf-16-be")
+
+
+def d_object(cls, items):
+    """items: list of (key, type code, payload bytes)."""
+    out = d_unicode("") + d_key(cls) + struct.pack(">I", len(items))
+    for k, t, payload in items:
+        out += d_key(k) + t + payload
+    return out
+
+
+def d_bool(k, v):
+    return (k, b"bool", bytes([1 if v else 0]))
+
+
+def d_unit(k, unit, v):
+    return (k, b"UntF", unit + struct.pack(">d", v))
+
+
+def d_obj(k, cls, items):
+    return (k, b"Objc", d_object(cls, items))
+
+
+def d_enum(k, t, v):
+    return (k, b"enum", d_key(t) + d_key(v))
+
+
+def rgbc(r, g, b):
+    return d_obj(b"Clr ", b"RGBC", [(b"Rd  ", b"doub", struct.pack(">d", r)),
+                                   (b"Grn ", b"doub", struct.pack(">d", g)),
+                                   (b"Bl  ", b"doub", struct.pack(">d", b))])
+
+
+def effects_block(distance, overlay=False):
+    items = [d_unit(b"Scl ", b"#Prc", 100.0), d_bool(b"masterFXSwitch", True),
+             d_obj(b"DrSh", b"DrSh", [d_bool(b"enab", True), d_enum(b"Md  ", b"BlnM", b"Mltp"), rgbc(255, 0, 0),
+                                      d_unit(b"Opct", b"#Prc", 50.0), d_unit(b"Dstn", b"#Pxl", distance),
+                                      d_unit(b"blur", b"#Pxl", 9.0)])]
+    if overlay:
+        items.append(d_obj(b"SoFi", b"SoFi", [d_bool(b"enab", True), d_enum(b"Md  ", b"BlnM", b"Nrml"),
+                                              rgbc(0, 0, 255), d_unit(b"Opct", b"#Prc", 100.0)]))
+    return struct.pack(">II", 0, 16) + d_object(b"null", items)
+
+
+def legacy_solid_fill():
+    body = struct.pack(">I", 2) + b"8BIMnorm" + struct.pack(">H4H", 0, 0, 65535, 0, 0) + bytes([200, 1])
+    body += struct.pack(">H4H", 0, 0, 65535, 0, 0)
+    rec = b"8BIMsofi" + struct.pack(">I", len(body)) + body
+    return struct.pack(">HH", 0, 1) + rec
+
+
 def selected_ids(ids):
     return base.block(1069, struct.pack(">H", len(ids)) + b"".join(struct.pack(">I", i) for i in ids))
 
@@ -318,6 +375,20 @@ def fixtures():
     bad = struct.pack(">II", 0, 16) + b"\0\0\0\0" + b"\0\0\0\0null" + struct.pack(">I", 1) + b"\0\0\0\0Bad XXXX"
     f["bad_lfx2.psd"] = layered(W, H, layer_section([
         rgb_layer(0, (0, 0, 2, 2), name=b"Effects", blocks=tagged(b"lfx2", bad) + tagged(b"lnsr", b"cont"))]))
+    # Effects: "lmfx" wins over "lfx2"; "lfx2" alone; the legacy block alone;
+    # an adjustment never takes effects; a group record does.
+    f["effects.psd"] = layered(W, H, layer_section([
+        rgb_layer(0, (0, 0, 2, 2), name=b"Both", blocks=tagged(b"lmfx", effects_block(7.0)) +
+                  tagged(b"lfx2", effects_block(20.0, True))),
+        rgb_layer(1, (0, 0, 2, 2), name=b"Lfx2", blocks=tagged(b"lfx2", effects_block(20.0, True))),
+        rgb_layer(2, (0, 0, 2, 2), name=b"Legacy", blocks=tagged(b"lrFX", legacy_solid_fill())),
+        rgb_layer(3, (0, 0, 0, 0), ids=(), name=b"Adjust", blocks=tagged(b"nvrt", b"") +
+                  tagged(b"lfx2", effects_block(3.0))),
+        div(),
+        rgb_layer(4, (0, 0, 2, 2), name=b"Child"),
+        rgb_layer(0, (0, 0, 0, 0), ids=(), name=b"Styled", blocks=tagged(b"lsct", struct.pack(">I", 1)) +
+                  tagged(b"lfx2", effects_block(11.0))),
+    ]))
     # Gray and CMYK documents.
     f["layers_gray.psd"] = layered(W, H, layer_section([rgb_layer(0, (0, 0, 3, 3), ids=(-1, 0), name=b"G")]),
                                    mode=1, channels=1)

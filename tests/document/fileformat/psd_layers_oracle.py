@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Prints what psd-tools reads of a layered PSD or PSB file as JSON: the
 layer tree (children bottom first) with kind, name, bbox, blend mode,
-opacity, visibility, clipping and, for pixel layers, every RGBA sample
-(topil, alpha 255 when the layer has none). Usage: psd_layers_oracle.py FILE
+opacity, visibility, clipping, effects (class and distance) and, for
+pixel layers, every RGBA sample (topil, alpha 255 when the layer has none). Usage: psd_layers_oracle.py FILE
 """
 
 import json
@@ -22,6 +22,10 @@ def dump(layer):
         "visible": layer.visible,
         "clipping": bool(layer.clipping_layer),
     }
+    try:
+        out["effects"] = [[type(e).__name__, float(getattr(e, "distance", -1) or -1)] for e in layer.effects]
+    except Exception:
+        out["effects"] = []
     if layer.is_group():
         out["children"] = [dump(c) for c in layer]
     elif layer.kind == "pixel" and layer.width > 0 and layer.height > 0:

@@ -10,6 +10,7 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "document/adjust/kinds/HueSaturation.h"
 #include "document/combine/LayerCombiner.h"
+#include "document/effects/DropShadow.h"
 #include "document/effects/LayerCombinerFilter.h"
 #include "document/fileformat/psd/PsdKeys.h"
 #include "document/fileformat/psd/PsdLayerBuild.h"
@@ -384,4 +385,46 @@ TEST(PsdLayerBuild, DataNodeIntConversions)
     EXPECT_EQ(GetDataNodeInt(node, 1), 12);
     EXPECT_EQ(GetDataNodeInt(node, 2), 0);
     EXPECT_EQ(GetDataNodeInt(DataNodePtr(), 0), 0);
+}
+
+TEST(PsdLayerBuild, EffectsTreeChoice)
+{
+    // "lmfx" before "lfx2", the legacy block only without descriptors, no
+    // effects on adjustment layers, effects on groups. psd-tools reads the
+    // same descriptors (its drop shadow distances are the oracle for the
+    // "lfx2" ones).
+    Built b("effects.psd");
+    const auto& root = b.Root();
+    ASSERT_EQ(root.size(), 5u);
+    auto names = [](const Layer& l) {
+        std::vector<std::string> out;
+        for (const auto& e : l.effects)
+            out.push_back(e->metaObject()->className());
+        return out;
+    };
+    auto distance = [](const Layer& l) {
+        const auto* shadow = qobject_cast<const DropShadow*>(l.effects.at(0).get());
+        return shadow ? shadow->params.Distance : -1;
+    };
+    const QJsonArray oracle = PsdLayerTest::Oracle("effects.psd")["layers"].toArray();
+    ASSERT_EQ(oracle.size(), 5);
+    // Top first: Styled (group), Adjust, Legacy, Lfx2, Both.
+    const Layer& styled = *root[0];
+    EXPECT_EQ(styled.name, "Styled");
+    ASSERT_EQ(styled.effects.size(), 1u);
+    EXPECT_EQ(distance(styled), 11);
+    EXPECT_TRUE(root[1]->effects.empty());
+    EXPECT_EQ(names(*root[2]), (std::vector<std::string>{"Ilvex::Document::ColorOverlay"}));
+    EXPECT_EQ(names(*root[3]),
+              (std::vector<std::string>{"Ilvex::Document::DropShadow", "Ilvex::Document::ColorOverlay"}));
+    EXPECT_EQ(distance(*root[3]), 20);
+    EXPECT_EQ(names(*root[4]), (std::vector<std::string>{"Ilvex::Document::DropShadow"}));
+    EXPECT_EQ(distance(*root[4]), 7);
+    // Bottom first in the oracle: Both, Lfx2, Legacy, Adjust, Styled.
+    const QJsonArray lfx2 = oracle[1].toObject()["effects"].toArray();
+    ASSERT_EQ(lfx2.size(), 2);
+    EXPECT_EQ(lfx2[0].toArray()[0].toString(), "DropShadow");
+    EXPECT_EQ(lfx2[0].toArray()[1].toDouble(), distance(*root[3]));
+    EXPECT_EQ(lfx2[1].toArray()[0].toString(), "ColorOverlay");
+    EXPECT_EQ(oracle[4].toObject()["effects"].toArray()[0].toArray()[1].toDouble(), distance(styled));
 }

@@ -120,14 +120,14 @@ def layer_section(records, version=1, count=None, info=True, section_blocks=b"")
     return length_field(len(out), version) + out
 
 
-def layered(w, h, section, depth=8, mode=3, version=1, channels=3, resources=b""):
+def layered(w, h, section, depth=8, mode=3, version=1, channels=3, resources=b"", merged_compression=0):
     out = b"8BPS" + struct.pack(">H", version) + b"\0" * 6
     out += struct.pack(">HIIHH", channels, h, w, depth, mode)
     out += struct.pack(">I", 0)
     out += struct.pack(">I", len(resources)) + resources
     out += section
     rows = [[b"\0" * (w * (depth // 8))] * h for _ in range(channels)]
-    out += base.image_data(version, depth, w, h, rows, 0)
+    out += base.image_data(version, depth, w, h, rows, merged_compression)
     return out
 
 
@@ -389,6 +389,14 @@ def fixtures():
         rgb_layer(0, (0, 0, 0, 0), ids=(), name=b"Styled", blocks=tagged(b"lsct", struct.pack(">I", 1)) +
                   tagged(b"lfx2", effects_block(11.0))),
     ]))
+    # Vector masks on a 100 x 50 document: a rectangle from (10, 5) to
+    # (30, 20); linked and enabled, then unlinked and disabled.
+    vm = lambda flags: tagged(b"vmsk", struct.pack(">II", 3, flags) + base.path_records(100, 50))
+    f["vmask.psd"] = layered(100, 50, layer_section([
+        rgb_layer(0, (0, 0, 2, 2), name=b"ShapeVM", blocks=tagged(b"lnsr", b"shap") + vm(0)),
+        rgb_layer(1, (0, 0, 2, 2), name=b"Linked", blocks=vm(0)),
+        rgb_layer(2, (0, 0, 2, 2), name=b"Loose", blocks=vm(6)),
+    ]), merged_compression=1)
     # Gray and CMYK documents.
     f["layers_gray.psd"] = layered(W, H, layer_section([rgb_layer(0, (0, 0, 3, 3), ids=(-1, 0), name=b"G")]),
                                    mode=1, channels=1)

@@ -33,6 +33,9 @@ def dump(layer):
         if image is not None:
             a = np.asarray(image.convert("RGBA"), dtype=np.int64)
             out["pixels"] = a.reshape(-1).tolist()
+    if layer.has_vector_mask():
+        out["vmask_bbox"] = list(layer.vector_mask.bbox)
+        out["vmask_disabled"] = bool(layer.vector_mask.disabled)
     if layer.mask is not None and layer.mask.width > 0:
         out["mask_bbox"] = list(layer.mask.bbox)
     return out

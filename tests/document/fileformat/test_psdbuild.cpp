@@ -428,3 +428,52 @@ TEST(PsdLayerBuild, EffectsTreeChoice)
     EXPECT_EQ(lfx2[1].toArray()[0].toString(), "ColorOverlay");
     EXPECT_EQ(oracle[4].toObject()["effects"].toArray()[0].toArray()[1].toDouble(), distance(styled));
 }
+
+TEST(PsdLayerBuild, VectorMasks)
+{
+    // psd-tools' box of the mask (fractions of the document) scaled to the
+    // 100 x 50 document is where the paths must lie.
+    const QJsonArray oracle = PsdLayerTest::Oracle("vmask.psd")["layers"].toArray();
+    ASSERT_EQ(oracle.size(), 3);
+    Built b("vmask.psd", true);
+    const auto& root = b.Root();
+    ASSERT_EQ(root.size(), 3u);
+    // Top first: Loose, Linked, ShapeVM.
+    const Layer& loose = *root[0];
+    const Layer& linked = *root[1];
+    ASSERT_TRUE(linked.vectorMask);
+    ASSERT_TRUE(loose.vectorMask);
+    EXPECT_TRUE(linked.flags & Layer::Flag_VectorMaskLinked);
+    EXPECT_TRUE(linked.blendChannels & (1u << ChannelId_VMask));
+    EXPECT_FALSE(loose.flags & Layer::Flag_VectorMaskLinked);
+    EXPECT_FALSE(loose.blendChannels & (1u << ChannelId_VMask));
+
+    const DocPath::sDataHolder& path = linked.vectorMask->GetData();
+    EXPECT_NEAR(path.position.x, 10.0, 1e-4);
+    EXPECT_NEAR(path.position.y, 5.0, 1e-4);
+    ASSERT_TRUE(path.paths && path.paths->count() == 1);
+    const DRect box = path.paths->at(0)->boundingRect();
+    EXPECT_NEAR(box.right - box.left, 20.0, 1e-4);
+    EXPECT_NEAR(box.bottom - box.top, 15.0, 1e-4);
+    EXPECT_FALSE(path.mask.width() == 0);
+
+    const QJsonArray fractions = oracle[1].toObject()["vmask_bbox"].toArray();
+    ASSERT_EQ(fractions.size(), 4);
+    EXPECT_NEAR(path.position.x, fractions[0].toDouble() * 100, 1e-3);
+    EXPECT_NEAR(path.position.y, fractions[1].toDouble() * 50, 1e-3);
+    EXPECT_NEAR(box.right - box.left, (fractions[2].toDouble() - fractions[0].toDouble()) * 100, 1e-3);
+    EXPECT_EQ(oracle[2].toObject()["vmask_disabled"].toBool(), true);
+
+    // The shape layer takes the vector mask's paths and position, not the
+    // mask itself.
+    const auto* shape = qobject_cast<const ShapesLayer*>(root[2].get());
+    ASSERT_TRUE(shape);
+    EXPECT_FALSE(shape->vectorMask);
+    ASSERT_TRUE(shape->data->paths && shape->data->paths->count() == 1);
+    const DRect shapeBox = shape->data->paths->at(0)->boundingRect();
+    EXPECT_NEAR(shapeBox.right - shapeBox.left, 20.0, 1e-4);
+    EXPECT_NEAR(shape->data->position.x, 10.0, 1e-4);
+    EXPECT_NEAR(shape->data->position.y, 5.0, 1e-4);
+    EXPECT_NEAR(shape->position.x, 10.0, 1e-3);
+    EXPECT_NEAR(shape->position.y, 5.0, 1e-3);
+}

@@ -638,7 +638,8 @@ void PsdFileStruct::ReadVectorMask(PsdLayerRecord& record, std::uint32_t length)
     DocPath::DataPtr& data = path->GetDataForWrite();
     DocPath::DetachData(data);
     DataStorage::VPaths::shared_ptr_t paths(new DataStorage::VPaths(QStringLiteral("Path")));
-    DPoint corner(0.0, 0.0);
+    // The corner is lowered to the paths' top-left, as for saved paths.
+    DPoint corner{double(width), double(height)};
     ReadPsdPathRecords(*this, paths, corner, std::uint64_t(length) - 8);
     if (!paths || paths->isEmpty())
         return;

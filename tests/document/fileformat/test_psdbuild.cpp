@@ -477,3 +477,35 @@ TEST(PsdLayerBuild, VectorMasks)
     EXPECT_NEAR(shape->position.x, 10.0, 1e-3);
     EXPECT_NEAR(shape->position.y, 5.0, 1e-3);
 }
+
+TEST(PsdLayerBuild, GrayAndCmykPlanes)
+{
+    // The layer plane takes the colour space's channels; gray samples are
+    // stored as read, CMYK ones as ink (the file stores them inverted).
+    struct Case {
+        const char* file;
+        std::vector<ChannelId> channels;
+        bool inverted;
+    };
+    for (const Case& c : {Case{"layers_gray.psd", {ChannelId_Gray}, false},
+                          Case{"layers_cmyk.psd", {ChannelId_Cyan, ChannelId_Magenta, ChannelId_Yellow,
+                                                   ChannelId_Black}, true}}) {
+        SCOPED_TRACE(c.file);
+        Built b(c.file);
+        ASSERT_EQ(b.Root().size(), 1u);
+        const RasterLayer* r = Raster(b.Root()[0]);
+        ASSERT_TRUE(r && r->pixels);
+        std::uint32_t mask = 1u << ChannelId_Alpha;
+        for (ChannelId id : c.channels)
+            mask |= 1u << id;
+        EXPECT_EQ(r->pixels->channelMask(), mask);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x) {
+                for (std::size_t i = 0; i < c.channels.size(); ++i) {
+                    const int v = (x * 29 + y * 13 + int(i) * 50) & 255;
+                    ASSERT_EQ(Sample(*r->pixels, c.channels[i], x, y), c.inverted ? 255 - v : v) << x << "," << y;
+                }
+                ASSERT_EQ(Sample(*r->pixels, ChannelId_Alpha, x, y), (x * 40 + y * 30 + 60) & 255);
+            }
+    }
+}

@@ -274,8 +274,6 @@ std::uint64_t PsdFileStruct::ReadLayerRecords(std::int64_t endHint)
     const std::int16_t count = std::int16_t(ReadWord());
     const int records = count == std::numeric_limits<std::int16_t>::min() ? 0 : std::abs(int(count));
     std::uint64_t consumed = 2;
-    const std::size_t firstIndex = layerRecords.size();
-
     for (int index = 0; index < records; ++index) {
         PsdLayerRecord record;
         record.id = index;
@@ -324,9 +322,8 @@ std::uint64_t PsdFileStruct::ReadLayerRecords(std::int64_t endHint)
         const std::uint32_t maskLength = ReadDword();
         Need(*this, extraEnd, std::int64_t(maskLength));
         const std::int64_t maskEnd = Pos() + std::int64_t(maskLength);
-        if (maskLength != 0) {
-            if (maskLength < 18)
-                ThrowDamaged();
+        // Mask data too short for its rectangle and flags are skipped.
+        if (maskLength >= 18) {
             record.maskRect = ReadRect(*this);
             record.maskDefaultColor = ReadByte();
             record.maskFlags = ReadByte();
@@ -430,14 +427,12 @@ std::uint64_t PsdFileStruct::ReadLayerRecords(std::int64_t endHint)
         layerRecords.push_back(record);
         consumed += 18 + std::uint64_t(channelCount) * std::uint64_t(2 + lengthWidth) + 16 + extraLength;
     }
-    (void)firstIndex;
     return consumed;
 }
 
 void PsdFileStruct::ReadLayerBlock(PsdLayerRecord& record, std::uint32_t key, std::uint32_t length,
                                    QString& unicodeName)
 {
-    const std::int64_t start = Pos();
     // Descriptor blocks: a failure drops the block, the layer stays.
     auto parsed = [&](const char* what, const ContainerNodePtr& tree, auto read) {
         try {
@@ -550,7 +545,6 @@ void PsdFileStruct::ReadLayerBlock(PsdLayerRecord& record, std::uint32_t key, st
     default:
         break;
     }
-    (void)start;
 }
 
 void PsdFileStruct::ReadEffectsDescriptor(const ContainerNodePtr& tree, std::uint32_t length)

@@ -12,7 +12,10 @@
 #include "document/combine/LayerCombiner.h"
 #include "document/effects/DropShadow.h"
 #include "document/effects/LayerCombinerFilter.h"
+#include "datastorage/jobs/Progress.h"
+#include "document/fileformat/psd/FileFormatPSD.h"
 #include "document/fileformat/psd/PsdKeys.h"
+#include "document/model/DocumentList.h"
 #include "document/fileformat/psd/PsdLayerBuild.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/LayerGroup.h"
@@ -508,4 +511,42 @@ TEST(PsdLayerBuild, GrayAndCmykPlanes)
                 ASSERT_EQ(Sample(*r->pixels, ChannelId_Alpha, x, y), (x * 40 + y * 30 + 60) & 255);
             }
     }
+}
+
+TEST(PsdLayerBuild, LoadDataThroughTheFormat)
+{
+    struct Case {
+        const char* file;
+        std::vector<QString> topFirst;
+    };
+    for (const Case& c : {Case{"layers_rgb.psd", {QString::fromUtf8("P\u00e4ck\u00ebd"), "Red", "Background"}},
+                          Case{"empty_section.psd", {"Background"}}, Case{"lr16.psb", {"Deep1", "Deep0"}}}) {
+        SCOPED_TRACE(c.file);
+        QByteArray bytes = Fixture(c.file);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const bool psb = QByteArray(c.file).endsWith(".psb");
+        std::unique_ptr<FileFormatPSD> format(psb ? new FileFormatPSB : new FileFormatPSD);
+        DocumentList list;
+        ASSERT_TRUE(format->LoadData(&buffer, list, nullptr)) << format->ErrorText().toStdString();
+        ASSERT_EQ(list.items.size(), 1u);
+        const DocumentData& doc = *list.items[0].document;
+        EXPECT_EQ(doc.size, ISize(8, 6));
+        std::vector<QString> names;
+        for (const auto& l : doc.root->children)
+            names.push_back(l->name);
+        EXPECT_EQ(names, c.topFirst);
+        EXPECT_EQ(doc.GetMetaDataSection("/TMP/FileHints")->GetValue("FileFormat").toString(), "PSD");
+    }
+    // A cancelled layered load fails with the cancel's text.
+    QByteArray bytes = Fixture("layers_rgb.psd");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    FileFormatPSD format;
+    DataStorage::BaseProgressData progress;
+    progress.cancel = true;
+    DocumentList list;
+    EXPECT_FALSE(format.LoadData(&buffer, list, &progress));
+    EXPECT_EQ(format.ErrorText(), "Canceled by user");
+    EXPECT_TRUE(list.items.empty());
 }

@@ -15,7 +15,7 @@ class PsdFileStruct;
 
 // A "hue2" block at the position: a new Hue/Saturation adjustment with the
 // master and the six range fields (radians and fractions), or null for a
-// block shorter than its fixed part (10 bytes colorized, else 100).
+// block shorter than its fixed fields (10 bytes colorized, else 100).
 Adjustment::ptr_t ReadPsdHueSaturation(PsdFileStruct& stream, std::uint32_t length);
 
 // The gradient fill object ("null" of a "GdFl" tree) into the holder's

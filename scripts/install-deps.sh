@@ -86,6 +86,9 @@ python3-pikepdf
 unzip
 python3-psd-tools
 libmagick++-6.q16-dev
+libfontconfig-dev
+fonts-liberation2
+fonts-croscore
 "
 
 missing=""

@@ -5,6 +5,12 @@
 #include "document/fileformat/metadata/MetadataTree.h"
 #include "document/fileformat/metadata/TagsFileStruct.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
+#include "document/combine/LayerCombiner.h"
+#include "document/model/DocumentList.h"
+#include "document/fileformat/framework/ImageLimits.h"
+#include "document/layers/RasterLayer.h"
+#include "document/model/DocumentData.h"
+#include "datastorage/plane/BufferMgr.h"
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/channel/ChannelTypes.h"
@@ -246,6 +252,94 @@ bool FileFormatPSD::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane,
         }
         ExpandPlaneTiles(loaded);
         plane.swap(loaded);
+        return true;
+    });
+}
+
+bool FileFormatPSD::LoadData(QIODevice* device, DocumentList& out, DataStorage::BaseProgressData* progress)
+{
+    return Guarded("FileFormatPSD::LoadData", Report::Critical, [&] {
+        if (!CheckFile(device))
+            return false;
+        PsdFileStruct file(device, PsdFileStruct::VersionPsd);
+        file.SetProgress(progress);
+        file.buildTextLayers = file.buildShapeLayers = (OptionWord() & 0x2) != 0;
+        const ContainerNodePtr tree = MakeContainerNode();
+        ReadStart(file, tree);
+        file.ReadLayerAndMaskInfo(file.layerInfoStart);
+        ProfileRef profile;
+        const bool missing = FileProfile(file, file.colorSpace, profile);
+
+        // A JPEG thumbnail shows no transparency: a file whose merged image
+        // has some never takes it.
+        QImage preview;
+        if (!file.mergedTransparency) {
+            DataStorage::PixelPlane scratch;
+            if (file.DecodeThumbnail(scratch, 160, nullptr))
+                DataStorage::planeThumbnail(preview, scratch, 160);
+        }
+
+        MetaData::ptr_t metaData(new MetaData);
+        AddFileHints(tree);
+        file.AddStdMetadata(tree);
+        TreeToMetaData(metaData, tree);
+        metaData->GetSectionForWrite("/TMP/FileHints")->SetValue("MissingProfile", missing);
+
+        DocumentData::ptr_t document(new DocumentData);
+        document->SetChannelSet(PsdChannelSetOfColorSpace(file.colorSpace));
+        document->SetChannelType(DataStorage::ChannelType(file.channelType));
+        document->SetSize(ISize(int(file.width), int(file.height)));
+        document->SetProfile(profile);
+        document->SetMetaData(metaData);
+
+        int previousPath = 0;
+        for (const PsdPathResource& entry : file.pathResources) {
+            DocPath::ptr_t path(new DocPath);
+            path->SetName(entry.name);
+            DocPath::DataPtr& data = path->GetDataForWrite();
+            DocPath::DetachData(data);
+            data->paths = entry.paths;
+            data->position = entry.position;
+            DataStorage::tBufferMgr<DataStorage::PixelPlane> context;
+            IRect extent;
+            if (data->MaskExtent(context, extent) &&
+                std::int64_t(extent.right) * std::int64_t(extent.bottom) <= kMaxImageSamples)
+                data->Rasterize(context, nullptr);
+            previousPath = document->AddPath(path, entry.resourceId == 1025, previousPath, 2);
+        }
+
+        EditState state;
+        if (file.layerRecords.empty()) {
+            DataStorage::PixelPlane::ptr_t plane(new DataStorage::PixelPlane);
+            if (preview.isNull()) {
+                DataStorage::PixelPlane reduced;
+                file.ReadMergedWithPreview(*plane, reduced, 512);
+                reduced.setProfile(profile);
+                DataStorage::planeThumbnail(preview, reduced, 256);
+            } else {
+                file.ReadMergedImage(*plane, 1);
+            }
+            plane->setProfile(profile);
+            ExpandPlaneTiles(*plane);
+            auto* raster = new RasterLayer;
+            Layer::ptr_t layer(raster);
+            raster->SetName(QCoreApplication::translate("Document", "Background"));
+            raster->SetBlendChannels(document->channelSet);
+            raster->SetPixels(plane);
+            raster->SetCombiner(Scriptable::ptr<LayerCombiner>(new LayerCombiner));
+            const int id = document->AddLayer(layer, 0, 0, 0);
+            state.SelectLayer(id);
+            if (!preview.isNull()) {
+                document->SetThumbnail(0, 0, preview, QString());
+                document->SetThumbnail(0, id, preview, QString());
+            }
+        } else {
+            file.BuildLayerTree(*document, state.selectedLayers);
+            if (!preview.isNull())
+                document->SetThumbnail(0, 0, preview, QString());
+        }
+        document->SetLayerSelection(state);
+        out.items.push_back(DocumentList::Item{document, QString()});
         return true;
     });
 }

@@ -41,6 +41,10 @@ public:
                         const MetaData::ptr_t& metaData, std::uint32_t& present, std::uint32_t& lost) override;
     bool LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane, ProfileRef& profile, MetaData::ptr_t& metaData,
                    QImage* thumbnail, DataStorage::BaseProgressData* progress) override;
+    // The layered document: the layer tree from the records (text and shape
+    // layers with option bit 0x2), or one "Background" layer from the merged
+    // image when there are none; paths, metadata, profile and preview.
+    bool LoadData(QIODevice* device, DocumentList& out, DataStorage::BaseProgressData* progress) override;
     bool LoadMetaInfo(QIODevice* device, MetaData::ptr_t& metaData) override;
     bool GetImageInfo(QIODevice* device, ImageInfo& info) override;
     std::vector<ISize> GetThumbnailSizes(QIODevice* device) override;

@@ -37,6 +37,7 @@ class PixelPlane;
 } // namespace Ilvex::DataStorage
 
 namespace Ilvex::Document {
+class DocumentData;
 class Layer;
 } // namespace Ilvex::Document
 
@@ -149,6 +150,47 @@ public:
     void ReadXmpResource(const ContainerNodePtr& tree, std::uint32_t length);
     void ReadLayerSelection(std::uint32_t length);
 
+    // ---- layer and mask information (PsdLayerInfo.cpp) ----
+    // The section at start: sets imageDataStart to its end, reads the layer
+    // records with their channels, the section-level blocks ("Lr16" and
+    // "Lr32" feed the same list) and groups the legacy adjustments. Every
+    // count and length is checked against what is left of its section
+    // before anything is allocated: "Damaged file!" for a length past its
+    // section, a rectangle with right < left or bottom < top or a side above
+    // 300000 or the image limit, more than 56 channels in a record.
+    void ReadLayerAndMaskInfo(std::uint64_t start);
+    // The layer count and the records at the position, appended to
+    // layerRecords; end bounds the reads (-1: the device's end). The bytes
+    // consumed.
+    std::uint64_t ReadLayerRecords(std::int64_t end = -1);
+    // The channel data of every record in the list after firstRecord, each
+    // block found by the declared lengths; the sum of those lengths. Only
+    // "Canceled by user" and the length checks leave it.
+    std::uint64_t ReadLayerChannels(std::size_t firstRecord = 0, std::int64_t end = -1);
+    // Section-level blocks over byteCount bytes; the bytes accounted for.
+    std::uint64_t ReadSectionAdditionalInfo(std::uint64_t byteCount);
+    // Puts an adjustment and the layer below it, both clipping their
+    // elements, into a new closed group.
+    void GroupLegacyAdjustments();
+    ChannelId ChannelIdFromPsd(std::int16_t id) const;
+    // Record-level block readers, at the first data byte; each leaves the
+    // stream anywhere inside the block (the caller seeks to its end). A
+    // descriptor that fails to parse throws; the caller drops the block.
+    void ReadEffectsDescriptor(const ContainerNodePtr& tree, std::uint32_t length);
+    void ReadTypeToolObject(PsdLayerRecord& record, std::uint32_t length);
+    void ReadVectorMask(PsdLayerRecord& record, std::uint32_t length);
+    void ReadSolidColorFill(PsdLayerRecord& record, std::uint32_t length);
+    void ReadGradientFill(PsdLayerRecord& record, std::uint32_t length);
+    void ReadVectorStrokeContent(PsdLayerRecord& record, std::uint32_t length);
+    void ReadVectorStroke(PsdLayerRecord& record, std::uint32_t length);
+    // The layers of the record list (bottom first) into the document: a
+    // bounding divider opens a group, a group record closes the innermost
+    // one ("Damaged file!" with none open), every other record goes to the
+    // builders (PsdLayerBuild.h). Ids of selected layers go to selected.
+    void BuildLayerTree(DocumentData& document, std::vector<int>& selected);
+    // One record-level block by its key; the "luni" name into unicodeName.
+    void ReadLayerBlock(PsdLayerRecord& record, std::uint32_t key, std::uint32_t length, QString& unicodeName);
+
     // Block writers: each returns the bytes it wrote, 0 for nothing.
     std::int64_t WriteResolutionInfo();
     std::int64_t WriteIptcResource(const MetaData::ptr_t& metaData);
@@ -176,7 +218,9 @@ public:
     // the limit gives (PsdPreviewFactor).
     void ReadMergedWithPreview(DataStorage::PixelPlane& plane, DataStorage::PixelPlane& preview, unsigned limit);
     // One layer channel block at the current position into channel (its
-    // size is the layer's); never throws: rows not read stay 0.
+    // size is the layer's). Decode and stream errors end the channel (rows
+    // not read stay 0); only the progress engine's "Canceled by user"
+    // leaves it.
     void ReadChannel(DataStorage::DataChannel& channel, int id);
 
     // ---- descriptors (PsdDescriptor.cpp, PsdDescriptorParser.cpp) ----

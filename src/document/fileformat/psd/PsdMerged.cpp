@@ -356,6 +356,20 @@ void PsdFileStruct::ReadChannel(DataStorage::DataChannel& channel, int id)
     const int type = channel.type();
     const int es = channel.elementSize();
     const bool invert = colorSpace == 3 && id != ChannelId_Alpha && id != ChannelId_Mask;
+    // The codec is finished however the channel ends, a cancel included.
+    struct FinishCodec {
+        PsdFileStruct& s;
+        ~FinishCodec()
+        {
+            try {
+                if (s.GetCodec())
+                    s.GetCodec()->Finish();
+            } catch (...) {
+            }
+        }
+    } finish{*this};
+    std::uint16_t depth = 8;
+    std::vector<std::uint8_t> row, converted;
     try {
         const std::uint16_t compression = ReadWord();
         SetCompression(compression);
@@ -364,40 +378,40 @@ void PsdFileStruct::ReadChannel(DataStorage::DataChannel& channel, int id)
             if (table > Size() - Pos() || !Skip(table))
                 ThrowReadError();
         }
-        std::vector<std::uint8_t> row(std::size_t(w) * std::size_t(es) + 4, 0);
-        std::vector<std::uint8_t> converted(row.size(), 0);
-        const std::uint16_t depth = type == DataStorage::ChannelType_UInt16 ? 16
-                                    : type == DataStorage::ChannelType_Float ? 32
-                                                                             : 8;
-        for (std::uint32_t y = 0; y < h; ++y) {
-            std::int64_t got = 0;
+        row.assign(std::size_t(w) * std::size_t(es) + 4, 0);
+        converted.assign(row.size(), 0);
+        depth = type == DataStorage::ChannelType_UInt16 ? 16 : type == DataStorage::ChannelType_Float ? 32 : 8;
+    } catch (...) {
+        // A damaged block leaves the channel as it is.
+        return;
+    }
+    for (std::uint32_t y = 0; y < h; ++y) {
+        std::int64_t got = 0;
+        try {
             if (depth == 8)
                 got = DecodeBytes(row.data(), std::int32_t(w));
             else if (depth == 16)
                 got = DecodeWords(reinterpret_cast<std::uint16_t*>(row.data()), std::int32_t(w));
             else
                 got = DecodeFloats(reinterpret_cast<float*>(row.data()), std::int32_t(w));
-            // A short row ends the channel: the rest stays 0, never the
-            // bytes of an earlier row.
-            if (got < std::int64_t(w)) {
-                const std::size_t keep = std::size_t(std::max<std::int64_t>(got, 0)) * std::size_t(es);
-                std::memset(row.data() + keep, 0, row.size() - keep);
-            }
-            ConvertRow(depth, row.data(), converted.data(), w, 1, invert);
-            DataStorage::setData(channel, IRect(0, int(y), int(w), int(y) + 1), converted.data(),
-                                 unsigned(std::size_t(w) * std::size_t(es)));
-            if (got < std::int64_t(w))
-                break;
-            Progress().Update();
+        } catch (...) {
+            // Decode and stream errors end the channel: it keeps the rows
+            // read.
+            return;
         }
-    } catch (...) {
-        // The channel keeps the rows read; the next update outside reports
-        // a cancel.
-    }
-    try {
-        if (GetCodec())
-            GetCodec()->Finish();
-    } catch (...) {
+        // A short row ends the channel: the rest stays 0, never the
+        // bytes of an earlier row.
+        if (got < std::int64_t(w)) {
+            const std::size_t keep = std::size_t(std::max<std::int64_t>(got, 0)) * std::size_t(es);
+            std::memset(row.data() + keep, 0, row.size() - keep);
+        }
+        ConvertRow(depth, row.data(), converted.data(), w, 1, invert);
+        DataStorage::setData(channel, IRect(0, int(y), int(w), int(y) + 1), converted.data(),
+                             unsigned(std::size_t(w) * std::size_t(es)));
+        if (got < std::int64_t(w))
+            break;
+        // "Canceled by user" leaves the reader.
+        Progress().Update();
     }
 }
 

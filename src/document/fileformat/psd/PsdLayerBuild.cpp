@@ -1,0 +1,323 @@
+#include "document/fileformat/psd/PsdLayerBuild.h"
+
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/plane/BufferMgr.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "document/combine/LayerCombiner.h"
+#include "document/effects/LayerCombinerFilter.h"
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/Progress.h"
+#include "document/fileformat/psd/PsdFileStruct.h"
+#include "document/fileformat/psd/PsdKeys.h"
+#include "document/fileformat/psd/PsdLayerSeam.h"
+#include "document/layers/AdjustLayer.h"
+#include "document/layers/LayerGroup.h"
+#include "document/layers/LayerTransform.h"
+#include "document/layers/RasterLayer.h"
+#include "document/model/DocumentData.h"
+#include "document/shapes/ShapesLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Ilvex::Document::FileFormat {
+
+namespace {
+
+// Bits of a new layer's flag word that only mark its caches stale: kept,
+// so that bounds and placement are computed for the loaded layer.
+constexpr std::uint32_t kCacheFlags = Layer::Flag_MaskBoundsEmpty | Layer::Flag_MaskBoundsStale |
+                                      Layer::Flag_MaskPlacementStale | Layer::Flag_BoundsEmpty |
+                                      Layer::Flag_BoundsStale | Layer::Flag_PositionStale;
+
+void SetRecordFlags(Layer& layer, std::uint32_t flags)
+{
+    layer.SetFlags((layer.flags & kCacheFlags) | (flags & ~kCacheFlags));
+}
+
+const PsdChannelEntry* MaskEntry(const PsdLayerRecord& record)
+{
+    for (const PsdChannelEntry& e : record.channels)
+        if (e.channelId == ChannelId_Mask)
+            return &e;
+    return nullptr;
+}
+
+// Blend channels, with the vector mask when withVectorMask; raster, when
+// given, receives every channel's data.
+void ApplyBlendChannels(const DocumentData& document, Layer& layer, const PsdLayerRecord& record,
+                        bool withVectorMask, DataStorage::PixelPlane* raster)
+{
+    std::uint32_t set = document.channelSet & ~(1u << ChannelId_Mask);
+    if (withVectorMask && record.vectorMask) {
+        layer.SetVectorMask(record.vectorMask);
+        if (!(record.vectorMaskFlags & 0x2))
+            layer.SetFlags(layer.flags | Layer::Flag_VectorMaskLinked);
+        if (!(record.vectorMaskFlags & 0x4))
+            set |= 1u << ChannelId_VMask;
+    }
+    const PsdChannelEntry* mask = MaskEntry(record);
+    if (mask) {
+        ApplyPsdLayerMask(layer, *mask, record);
+        if (!(record.maskFlags & 0x2))
+            set |= 1u << ChannelId_Mask;
+    }
+    for (const PsdChannelEntry& e : record.channels) {
+        if (&e == mask)
+            continue;
+        if (!record.blendRestrictions.empty() && record.blendRestrictions.count(e.psdId) && e.channelId > 0 &&
+            e.channelId < 32)
+            set &= ~(1u << e.channelId);
+        if (raster && e.data && e.channelId > 0 && raster->hasChannel(e.channelId)) {
+            DataStorage::DataChannel* target = raster->channelForWrite(e.channelId);
+            if (!target)
+                continue;
+            const IRect whole(0, 0, e.data->width(), e.data->height());
+            if (e.data->type() == target->type())
+                DataStorage::copyRect(*target, *e.data, whole, IPoint(0, 0));
+            else
+                DataStorage::copyRect(*target, DataStorage::DataChannel(*e.data, target->type()), whole,
+                                      IPoint(0, 0));
+        }
+    }
+    layer.SetBlendChannels(set);
+}
+
+void ApplyCombiner(Layer& layer, const PsdLayerRecord& record)
+{
+    Scriptable::ptr<LayerCombiner> combiner(new LayerCombiner);
+    combiner->SetMode(record.blendMode);
+    combiner->SetOpacity(record.opacity);
+    layer.SetCombiner(combiner);
+}
+
+void ApplyBlendIf(Layer& layer, const PsdLayerRecord& record)
+{
+    const PsdBlendRange identity{0, 0, 255, 255};
+    if (record.sourceRange == identity && record.destRange == identity)
+        return;
+    LayerCombinerFilter::ptr_t filter(new LayerCombinerFilter);
+    filter->thisLayer = {record.sourceRange[0], record.sourceRange[1], record.sourceRange[2], record.sourceRange[3]};
+    filter->underlying = {record.destRange[0], record.destRange[1], record.destRange[2], record.destRange[3]};
+    layer.SetCombinerFilter(filter);
+}
+
+void ApplySelection(const PsdFileStruct& stream, const PsdLayerRecord& record, int layerId,
+                    std::vector<int>& selected)
+{
+    if (layerId == 0)
+        return;
+    const bool chosen = stream.selectedLayerIds.empty()
+                            ? record.id == stream.targetLayerIndex
+                            : stream.selectedLayerIds.count(std::uint32_t(record.id)) != 0;
+    if (chosen)
+        selected.push_back(layerId);
+}
+
+int Insert(DocumentData& document, Layer* made, int parentId)
+{
+    Layer::ptr_t layer(made);
+    return document.AddLayer(layer, parentId, 0, 0);
+}
+
+// The layer plane's channels of a colour space.
+std::uint32_t RasterChannels(int colorSpace)
+{
+    auto bit = [](int id) { return 1u << id; };
+    switch (colorSpace) {
+    case 1:
+        return bit(ChannelId_Gray) | bit(ChannelId_Alpha);
+    case 2:
+        return bit(ChannelId_Red) | bit(ChannelId_Green) | bit(ChannelId_Blue) | bit(ChannelId_Alpha);
+    case 3:
+        return bit(ChannelId_Cyan) | bit(ChannelId_Magenta) | bit(ChannelId_Yellow) | bit(ChannelId_Black) |
+               bit(ChannelId_Alpha);
+    case 4:
+        return bit(ChannelId_L) | bit(ChannelId_A) | bit(ChannelId_B) | bit(ChannelId_Alpha);
+    case 5:
+        return bit(ChannelId_Indexed);
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+int GetDataNodeInt(const DataNodePtr& node, int index)
+{
+    if (!node || index < 0 || std::size_t(index) >= node->values.size())
+        return 0;
+    return GetDataNodeValue(node, index).toInt();
+}
+
+void ApplyPsdLayerMask(Layer& layer, const PsdChannelEntry& mask, const PsdLayerRecord& record)
+{
+    if (!mask.data)
+        return;
+    DataStorage::DataChannel::shared_ptr_t channel = mask.data;
+    if (channel->type() != DataStorage::ChannelType_UInt8)
+        channel = DataStorage::DataChannel::shared_ptr_t(
+            new DataStorage::DataChannel(*mask.data, DataStorage::ChannelType_UInt8));
+    layer.SetMask(channel);
+    layer.SetMaskOffset(IPoint(record.maskRect.left, record.maskRect.top));
+}
+
+void ApplyPsdRecordEffects(PsdFileStruct& stream, Layer& layer, const PsdLayerRecord& record)
+{
+    for (const ContainerNodePtr& tree : {record.multiEffectsTree, record.lfxsTree, record.effectsTree}) {
+        if (!tree || tree->IsEmpty())
+            continue;
+        const ContainerNodePtr object = GetChildContainer(tree, "null");
+        if (object && !object->IsEmpty())
+            PsdApplyDescriptorEffects(stream, layer, object);
+        return;
+    }
+    if (record.oldEffectsTree && !record.oldEffectsTree->IsEmpty())
+        PsdApplyLegacyEffects(stream, layer, record.oldEffectsTree);
+}
+
+void BuildPsdGroupCombiner(PsdFileStruct& stream, DocumentData& document, const PsdLayerRecord& record,
+                           std::vector<int>& selected, Layer& group)
+{
+    SetRecordFlags(group, record.layerFlags | (record.sectionType == 2 ? std::uint32_t(Layer::Flag_Collapsed) : 0u));
+    group.SetLocks(record.locks);
+    group.SetName(record.name);
+    ApplyBlendChannels(document, group, record, true, nullptr);
+    ApplyCombiner(group, record);
+    ApplySelection(stream, record, group.id, selected);
+    ApplyPsdRecordEffects(stream, group, record);
+}
+
+bool MakePsdAdjustmentLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRecord& record,
+                            std::vector<int>& selected, int parentId)
+{
+    if (!record.adjustment)
+        return false;
+    auto* layer = new AdjustLayer;
+    Layer::ptr_t keep(layer);
+    layer->SetName(record.name);
+    layer->SetAdjustment(record.adjustment);
+    SetRecordFlags(*layer, record.layerFlags | 0x28);
+    layer->SetLocks(record.locks);
+    layer->SetPositionInt(record.position);
+    ApplyBlendChannels(document, *layer, record, true, nullptr);
+    ApplyCombiner(*layer, record);
+    ApplyBlendIf(*layer, record);
+    const int id = document.AddLayer(keep, parentId, 0, 0);
+    ApplySelection(stream, record, id, selected);
+    return true;
+}
+
+bool MakePsdShapeLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRecord& record,
+                       std::vector<int>& selected, int parentId)
+{
+    if ((record.nameSource != PsdCode("shap") && record.nameSource != PsdCode("cont")) || !record.shapeData)
+        return false;
+    auto* layer = new ShapesLayer;
+    Layer::ptr_t keep(layer);
+    // The holder for writing: a shared one is copied first.
+    layer->data = record.shapeData;
+    layer->data.detach();
+    ShapesLayer::DataPtr& holder = layer->data;
+    if (record.vectorMask) {
+        const DocPath::sDataHolder& path = record.vectorMask->GetData();
+        holder->paths = path.paths;
+        holder->position = path.position;
+    } else {
+        DataStorage::VPaths::shared_ptr_t paths(new DataStorage::VPaths(QStringLiteral("ShapesLayer")));
+        DataStorage::VPath::shared_ptr_t rect(new DataStorage::VPath);
+        rect->setRect(DRect(0, 0, document.size.width, document.size.height));
+        paths->append(rect);
+        holder->paths = paths;
+    }
+    layer->SetName(record.name);
+    SetRecordFlags(*layer, record.layerFlags);
+    layer->SetLocks(record.locks);
+    layer->SetPositionInt(IPoint(int(std::floor(holder->position.x)), int(std::floor(holder->position.y))));
+    ApplyBlendChannels(document, *layer, record, false, nullptr);
+    ApplyCombiner(*layer, record);
+    ApplyBlendIf(*layer, record);
+    ApplyPsdRecordEffects(stream, *layer, record);
+    holder->rendered = DataStorage::PixelPlane(document.channelSet, document.channelType, ISize(0, 0), document.profile);
+    ScratchBuffers scratch;
+    LayerTransform placement;
+    const DRect b = holder->paths ? holder->paths->boundingRect(scratch) : DRect();
+    if (b.left < b.right && b.top < b.bottom)
+        placement.SetGeometry(holder->position, b.right - b.left, b.bottom - b.top);
+    holder->UpdateBounds(*layer, placement, scratch);
+    holder->Render(&document.size, scratch, nullptr);
+    const int id = document.AddLayer(keep, parentId, 0, 0);
+    ApplySelection(stream, record, id, selected);
+    return true;
+}
+
+bool MakePsdRasterLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRecord& record,
+                        std::vector<int>& selected, int parentId)
+{
+    const ISize size(record.rect.right - record.rect.left, record.rect.bottom - record.rect.top);
+    RasterLayer::PlanePtr plane(
+        new DataStorage::PixelPlane(RasterChannels(stream.colorSpace), DataStorage::ChannelType(stream.channelType),
+                                    size));
+    auto* layer = new RasterLayer;
+    Layer::ptr_t keep(layer);
+    SetRecordFlags(*layer, record.layerFlags);
+    layer->SetLocks(record.locks);
+    layer->SetName(record.name);
+    if (plane->hasChannel(ChannelId_Alpha))
+        if (DataStorage::DataChannel* alpha = plane->channelForWrite(ChannelId_Alpha))
+            DataStorage::fillRectMax(*alpha, IRect(0, 0, size.width, size.height));
+    ApplyBlendChannels(document, *layer, record, true, plane.get());
+    ExpandPlaneTiles(*plane);
+    layer->SetPixels(plane);
+    layer->SetPositionInt(record.position);
+    ApplyCombiner(*layer, record);
+    ApplyBlendIf(*layer, record);
+    ApplyPsdRecordEffects(stream, *layer, record);
+    const int id = document.AddLayer(keep, parentId, 0, 0);
+    ApplySelection(stream, record, id, selected);
+    return true;
+}
+
+void PsdFileStruct::BuildLayerTree(DocumentData& document, std::vector<int>& selected)
+{
+    // Open groups innermost last; a walk of its own instead of recursion, so
+    // that deeply nested dividers cost no stack.
+    std::vector<int> open;
+    for (PsdLayerRecord& record : layerRecords) {
+        if (record.clipping)
+            record.layerFlags |= Layer::Flag_Clipped;
+        if (record.blendClipped)
+            record.layerFlags |= Layer::Flag_Reserved11;
+        const int parentId = open.empty() ? 0 : open.back();
+        switch (record.sectionType) {
+        case 3: {
+            const int id = Insert(document, new LayerGroup, parentId);
+            if (id == 0)
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+            open.push_back(id);
+            break;
+        }
+        case 1:
+        case 2: {
+            if (open.empty())
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+            document.root.detach();
+            Layer::ptr_t& slot = document.root->FindLayerForWrite(open.back());
+            slot.detach();
+            BuildPsdGroupCombiner(*this, document, record, selected, *slot);
+            open.pop_back();
+            break;
+        }
+        default:
+            if (MakePsdAdjustmentLayer(*this, document, record, selected, parentId))
+                break;
+            if (buildShapeLayers && MakePsdShapeLayer(*this, document, record, selected, parentId))
+                break;
+            MakePsdRasterLayer(*this, document, record, selected, parentId);
+            break;
+        }
+    }
+}
+
+} // namespace Ilvex::Document::FileFormat

@@ -1,0 +1,46 @@
+#pragma once
+
+// The document layers made from PSD layer records: raster, group,
+// adjustment and shape layers with their masks, blending, Blend If ranges
+// and effects. Each builder inserts its layer at the top of its parent group
+// (records come bottom first) and appends the layer's id to selected when
+// the file marks the record selected.
+
+#include "document/fileformat/metadata/MetadataTree.h"
+#include "document/fileformat/psd/PsdLayerRecord.h"
+
+#include <vector>
+
+namespace Ilvex::Document {
+class DocumentData;
+class Layer;
+class LayerGroup;
+} // namespace Ilvex::Document
+
+namespace Ilvex::Document::FileFormat {
+
+class PsdFileStruct;
+
+// The attributes of a group record onto the group the walk opened for it.
+void BuildPsdGroupCombiner(PsdFileStruct& stream, DocumentData& document, const PsdLayerRecord& record,
+                           std::vector<int>& selected, Layer& group);
+// An adjustment layer for a record with an adjustment; false otherwise.
+bool MakePsdAdjustmentLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRecord& record,
+                            std::vector<int>& selected, int parentId);
+// A shape layer for a "shap" or "cont" record with shape data; false
+// otherwise.
+bool MakePsdShapeLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRecord& record,
+                       std::vector<int>& selected, int parentId);
+// A raster layer; always true.
+bool MakePsdRasterLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRecord& record,
+                        std::vector<int>& selected, int parentId);
+// The mask entry's data (as 8-bit) as the layer mask at the mask
+// rectangle's corner; nothing for an entry without data.
+void ApplyPsdLayerMask(Layer& layer, const PsdChannelEntry& mask, const PsdLayerRecord& record);
+// One of the record's effects trees onto the layer: "lmfx", else "lfxs",
+// else "lfx2", else the legacy tree.
+void ApplyPsdRecordEffects(PsdFileStruct& stream, Layer& layer, const PsdLayerRecord& record);
+// The value at index of a data node as int; 0 when absent.
+int GetDataNodeInt(const DataNodePtr& node, int index);
+
+} // namespace Ilvex::Document::FileFormat

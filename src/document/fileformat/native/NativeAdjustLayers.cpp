@@ -392,7 +392,11 @@ std::int64_t WriteAdjustBlocks(IlvexFileStruct& file, const IlvexLayerStruct& la
     const Adjustment* a = AdjustmentOf(layer);
     if (!a || AdjustmentCodeOf(a->GetType()) == 0)
         return 0;
-    return AddBlock(list, AdjustParamsKey, WriteParams(file, *a));
+    // Entered even when empty (Invert): the reader tells a kind without
+    // parameters from a record that lost them.
+    const std::int64_t bytes = WriteParams(file, *a);
+    list.push_back({AdjustParamsKey, std::uint64_t(bytes)});
+    return bytes;
 }
 
 void ReadAdjustmentParams(BlockFileStruct& s, Adjustment& adjustment)

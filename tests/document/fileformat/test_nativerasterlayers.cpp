@@ -417,8 +417,9 @@ TEST(NativeRasterLayers, LegacyTextureRecords)
         ASSERT_EQ(doc->root->children.size(), 1u);
         const RasterLayer& r = AsRaster(doc->root->children[0]);
         EXPECT_EQ(r.id, 8);
-        // Rendered from the texture later; no pixels until then.
-        EXPECT_FALSE(r.pixels);
+        // Drawn by the texture renderer: without a source the layer has the
+        // document's size; these sources lack alpha and are refused.
+        EXPECT_EQ(bool(r.pixels), c.blocks[0].first == NoSource);
         EXPECT_EQ(bool(r.mask), c.blocks.size() == 2 && c.blocks[0].first == NoSource);
     }
 }

@@ -18,7 +18,8 @@
 // 27 or 10 height channel, key 28 or 11 second channel, key 29 or 12 bump
 // texture; key 35 marks a record without sources) and the sub-blocks of
 // every layer. It loads as a raster layer with its header, mask and
-// effects; its pixels are not rendered from the texture yet, so it has none.
+// effects, its pixels drawn from the texture by RenderLegacyTexture
+// (LegacyTexture.h); inputs the renderer refuses leave it without pixels.
 
 #include "cmm/converters/ColorExchange.h"
 #include "document/fileformat/native/NativeContainer.h"

@@ -573,8 +573,9 @@ TEST(NativeAdjustments, AllSixteenKindsRoundTripWithTheirCodes)
         const auto oracle = Oracle(bytes);
         EXPECT_EQ(oracle.back(), "ok");
         EXPECT_TRUE(Has(oracle, "adjust 1 " + std::to_string(codes[type])));
-        if (type == AdjustmentType_Invert)
+        if (type == AdjustmentType_Invert) {
             EXPECT_EQ(ChildBlockLength(bytes, AdjustParamsKey), 0u);
+        }
 
         const auto& r = Only<AdjustLayer>(*Read(bytes));
         ASSERT_TRUE(r.adjustment);
@@ -827,11 +828,13 @@ TEST(NativeText, BoxPointWarpAndTwoFormatsRoundTrip)
         EXPECT_DOUBLE_EQ(r.data->Placement.PerspectiveX, 0.0005);
         EXPECT_DOUBLE_EQ(r.data->BoxPosition.x, 12.5);
         EXPECT_EQ(r.data->Warp.IsActive(), c.warpBlock);
-        if (c.warpBlock)
+        if (c.warpBlock) {
             EXPECT_TRUE(r.data->Warp == c.warp);
+        }
         // Unbounded unless both sides are positive.
-        if (!(c.w > 0 && c.h > 0))
+        if (!(c.w > 0 && c.h > 0)) {
             EXPECT_LT(r.data->TextDocument->textWidth(), 0.0);
+        }
         EXPECT_DOUBLE_EQ(r.position.x, saved.position.x);
         EXPECT_EQ(r.data->Pixels.size(), saved.data->Pixels.size());
     }
@@ -1004,8 +1007,9 @@ TEST(NativeTextOnPath, RoundTripAndItsBlocks)
         EXPECT_DOUBLE_EQ(r.data->RangeStart, 0.125);
         EXPECT_DOUBLE_EQ(r.data->RangeEnd, 0.75);
         EXPECT_EQ(bool(r.data->path), c.guide);
-        if (c.guide)
+        if (c.guide) {
             EXPECT_GT(r.data->rendered.width(), 0); // laid out while loading
+        }
     }
 }
 
@@ -1116,8 +1120,42 @@ TEST(NativeLateLayers, ManagerSaveAndLoadKeepEveryKind)
         SCOPED_TRACE(i);
         EXPECT_EQ(children[i]->GetLayerType(), layers[i]->GetLayerType());
         EXPECT_EQ(children[i]->id, layers[i]->id);
-        if (const auto* a = qobject_cast<const AdjustLayer*>(children[i].get()))
+        if (const auto* a = qobject_cast<const AdjustLayer*>(children[i].get())) {
             EXPECT_TRUE(a->adjustment->IsEqual(*static_cast<const AdjustLayer&>(*layers[i]).adjustment));
+        }
+    }
+}
+
+// With ILVEX_WRITE_SEEDS=1 the seeds of the late records' fuzz target are
+// written: a selector byte (the kind and revision) and one child record.
+TEST(NativeLateLayers, WritesFuzzSeedsOnRequest)
+{
+    if (qEnvironmentVariableIntValue("ILVEX_WRITE_SEEDS") != 1)
+        GTEST_SKIP() << "seeds are written with ILVEX_WRITE_SEEDS=1";
+    std::vector<std::pair<QString, QByteArray>> seeds;
+    auto child = [](const Layer::ptr_t& layer) { return WriteRecord(MakeLayerStruct(*layer, EditState())); };
+    seeds.push_back({"shape-solid", QByteArray(1, '\0') + child(MakeShapes(2, 1, 1, 64, 3))});
+    seeds.push_back({"shape-gradient", QByteArray(1, '\0') + child(MakeShapes(2, 2, 1, 0, 6))});
+    TextWarp arch;
+    arch.Style = 4;
+    arch.Bend = 30;
+    seeds.push_back({"text-warp", QByteArray(1, '\1') + child(MakeText(3, "<p>a <b>b</b></p>", 0, 0, arch))});
+    seeds.push_back({"text-box", QByteArray(1, '\1') + child(MakeText(4, "<p>box</p>", 90, 20, {}))});
+    seeds.push_back({"text-0x800011", QByteArray(1, '\2') +
+                                          NativeTest::Framed(HeaderBytes(6) + TextExtension(LayerKeys::TextOld2),
+                                                             {{VectorKeys::Html, HtmlBlock("<p>x</p>", 16)}})});
+    seeds.push_back({"text-on-path", QByteArray(1, '\4') + child(MakeTextOnPath(8, 2, true))});
+    seeds.push_back({"text-on-path-0x800014",
+                     QByteArray(1, '\6') + OldTextOnPath(LayerKeys::TextOnPathOld, 5, 0)});
+    seeds.push_back({"text-on-path-0x800015",
+                     QByteArray(1, '\5') + OldTextOnPath(LayerKeys::TextOnPathOld2, 5, 0)});
+    int n = 0;
+    for (const Adjustment::ptr_t& a : CustomisedAdjustments())
+        seeds.push_back({QStringLiteral("adjust-%1").arg(n++), QByteArray(1, '\7') + child(AdjustWith(3, a))});
+    for (const auto& [name, bytes] : seeds) {
+        QFile f(QDir(QStringLiteral(ILVEX_LATE_CORPUS)).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
     }
 }
 

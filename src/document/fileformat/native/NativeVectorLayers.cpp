@@ -15,7 +15,12 @@
 #include "document/shapes/ShapesLayer.h"
 #include "document/shapes/TextLayer.h"
 
+#include "document/fileformat/framework/FileFormatLog.h"
+
 #include "datastorage/plane/BufferMgr.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <QFont>
 #include <QTextDocument>
@@ -41,6 +46,16 @@ constexpr double kMaxResolution = 100000.0;
 constexpr int kMaxWarpPercent = 100;
 constexpr int kMaxFontSize = 5000;
 constexpr int kMaxLayoutPixels = 1 << 20;
+
+// Text layout needs the font database of a GUI application; a process
+// without one (a console tool) skips text records rather than crash.
+bool CanLayOutText(const char* kind)
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return true;
+    qCWarning(FileFormatLog, "%s layer skipped: text needs a GUI application", kind);
+    return false;
+}
 
 [[noreturn]] void ThrowSeek()
 {
@@ -393,6 +408,8 @@ QString ReadHtmlRecord(BlockFileStruct& block)
 void ReadTextLayerRecord(BlockFileStruct& record, LayerReadContext& context, DocumentData& document,
                          EditState& selected, int parentId, DataStorage::BaseProgressData*)
 {
+    if (!CanLayOutText("text"))
+        return;
     const std::uint32_t code = context.typeCode;
     const bool current = code == LayerKeys::Text;
     const RecordStart r = ReadRecordStart(record);
@@ -509,6 +526,8 @@ std::int64_t WriteTextOnPathBlocks(IlvexFileStruct& file, const TextOnPathLayer&
 void ReadTextOnPathLayerRecord(BlockFileStruct& record, LayerReadContext& context, DocumentData& document,
                                EditState& selected, int parentId, DataStorage::BaseProgressData*)
 {
+    if (!CanLayOutText("text-on-path"))
+        return;
     const std::uint32_t code = context.typeCode;
     const bool current = code == LayerKeys::TextOnPath;
     const RecordStart r = ReadRecordStart(record);

@@ -24,7 +24,9 @@
 // Everything read from a file is made safe before it reaches a renderer:
 // non-finite values take their defaults and ranges are limited to what the
 // panels offer; the HTML is held to kMaxTextHtmlBytes and set on a document
-// that opens no resource but data: images.
+// that opens no resource but data: images. Text needs the font database of
+// a GUI application: without one, text and text-on-path records are skipped
+// (with a warning in "lib.ff").
 
 #include "document/fileformat/native/NativeContainer.h"
 

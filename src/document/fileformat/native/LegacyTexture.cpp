@@ -24,9 +24,14 @@ constexpr int kTile = 64;
 constexpr std::uint32_t kRgba = (1u << ChannelId_Red) | (1u << ChannelId_Green) | (1u << ChannelId_Blue) |
                                 (1u << ChannelId_Alpha);
 
+// Rounded half away from zero, limited to +-2^29 (a fill mix far beyond 1
+// puts the blend's ends far outside the plane; their difference must still
+// fit an int).
 int RoundAway(double v)
 {
-    return int(std::round(v));
+    constexpr double kLimit = double(1 << 29);
+    const double r = std::round(v);
+    return std::isfinite(r) ? int(std::clamp(r, -kLimit, kLimit)) : 0;
 }
 
 void Normalise(double n[3])
@@ -78,10 +83,15 @@ struct Inputs {
     double scale = 1.0, depth = 0.0;
 };
 
+// round(v / scale) modulo size, made positive; computed in double so that a
+// tiny scale cannot overflow an integer.
 int TextureIndex(int v, double scale, int size)
 {
-    const long long i = std::llround(double(v) / scale) % size;
-    return int(i < 0 ? i + size : i);
+    const double q = std::round(double(v) / scale);
+    double m = std::isfinite(q) ? std::fmod(q, double(size)) : 0.0;
+    if (m < 0.0)
+        m += double(size);
+    return std::clamp(int(m), 0, size - 1);
 }
 
 // The texture normal at (x, y); false when the texture gives none.

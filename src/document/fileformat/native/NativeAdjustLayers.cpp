@@ -399,6 +399,11 @@ std::int64_t WriteAdjustBlocks(IlvexFileStruct& file, const IlvexLayerStruct& la
     return bytes;
 }
 
+Adjustment* MakeAdjustmentOfCode(std::uint32_t code)
+{
+    return MakeAdjustment(AdjustmentTypeOfCode(code));
+}
+
 void ReadAdjustmentParams(BlockFileStruct& s, Adjustment& adjustment)
 {
     switch (adjustment.GetType()) {

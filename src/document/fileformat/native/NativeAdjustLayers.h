@@ -54,6 +54,10 @@ std::int64_t WriteAdjustExtension(IlvexFileStruct& file, const IlvexLayerStruct&
 // Sub-block 34, appended to list, for a layer with an adjustment.
 std::int64_t WriteAdjustBlocks(IlvexFileStruct& file, const IlvexLayerStruct& layer, BlockList& list);
 
+// A new adjustment of the class a code names, with its defaults; null for a
+// code outside 1 to 16.
+Adjustment* MakeAdjustmentOfCode(std::uint32_t code);
+
 // The parameters of the adjustment's type from block into it.
 void ReadAdjustmentParams(BlockFileStruct& block, Adjustment& adjustment);
 

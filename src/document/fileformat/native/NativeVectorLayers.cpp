@@ -330,6 +330,18 @@ void ReadShapesLayerRecord(BlockFileStruct& record, LayerReadContext& context, D
 
 namespace {
 
+// Whether the placed text's bounds stay within kMaxTextPixels: a file may
+// ask for scales and boxes that would take hours to draw.
+bool TextDrawingFits(const TextLayer::sDataHolder& d)
+{
+    LayerTransform t;
+    d.GetLayerTransform(t, DPoint{0.0, 0.0});
+    const DPoint size = d.GetSize();
+    const QRectF box = t.matrix.mapRect(QRectF(0.0, 0.0, size.x, size.y));
+    const double area = box.width() * box.height();
+    return std::isfinite(area) && area <= double(kMaxTextPixels);
+}
+
 std::int64_t WriteTextExtension(IlvexFileStruct& file, const TextLayer& layer)
 {
     const TextLayer::sDataHolder& d = *layer.data;
@@ -466,12 +478,42 @@ void ReadTextLayerRecord(BlockFileStruct& record, LayerReadContext& context, Doc
         w.Vertical = block.ReadByte() != 0 ? 1 : 0;
     }
 
-    TextLayer* text = MakeTextLayer(setup, document.channelSet, document.channelType, document.profile);
+    // The loading protocol of text layers (as MakeTextLayer), with a check
+    // of the drawing's size before it is rendered.
+    auto* text = new TextLayer;
     Layer::ptr_t layer(text);
     ApplyLayerHeader(*text, r.header);
+    TextLayer::DataPtr holder(new TextLayer::sDataHolder);
+    text->SetData(holder);
+    TextLayer::sDataHolder& d = *text->data;
+    QTextDocument& doc = *d.TextDocument;
+    doc.setUndoRedoEnabled(false);
+    d.BoxWidth = setup.boxWidth;
+    d.BoxHeight = setup.boxHeight;
+    d.Placement = setup.placement;
+    d.BoxPosition = setup.boxPosition;
+    d.MakeSafe();
+    if (d.BoxWidth > 0.0 && d.BoxHeight > 0.0)
+        doc.setTextWidth(d.BoxWidth);
+    d.SetResolution(setup.resolution);
+    d.Antialias = setup.antialias;
+    QFont font = setup.font;
+    font.setStyleStrategy(QFont::StyleStrategy(setup.antialias ? QFont::PreferAntialias | QFont::PreferQuality
+                                                                : QFont::NoAntialias | QFont::PreferQuality));
+    doc.setDefaultFont(font);
+    doc.setHtml(setup.html);
+    doc.setUndoRedoEnabled(true);
+    d.Warp = setup.warp;
+    if (d.Warp.IsActive())
+        d.UpdateWarp();
     ReadMasksAndEffects(record, *text, context, r, base, true);
-    const TextLayer::sDataHolder& d = *text->data;
     text->SetPosition(d.Warp.IsActive() ? d.GetTopLeft() : d.BoxPosition);
+    d.Pixels = EmptyPlane(document);
+    if (TextDrawingFits(d))
+        d.RenderAll(nullptr);
+    else
+        qCWarning(FileFormatLog, "text layer %u not drawn: its drawing would exceed %lld pixels", r.header.id,
+                  (long long)kMaxTextPixels);
     text->InvalidateBounds();
     InsertReadLayer(layer, r.header, document, selected, parentId);
 }

@@ -66,6 +66,9 @@ inline constexpr std::uint32_t GuidePathSized = 41;
 
 // The largest HTML of a text layer that is read (bytes of UTF-16).
 inline constexpr std::int64_t kMaxTextHtmlBytes = std::int64_t(16) << 20;
+// The largest drawing of a text layer rendered while loading (pixels of its
+// placed bounds); a larger one loads without pixels, logged in "lib.ff".
+inline constexpr std::int64_t kMaxTextPixels = std::int64_t(1) << 26;
 // Longest plain text of a text-on-path layer (code units).
 inline constexpr std::int64_t kMaxPathTextUnits = std::int64_t(1) << 20;
 

@@ -20,6 +20,7 @@
 // commands, computed fonts). With OUT, --svg loads the file as a layered
 // document and saves its composite (see ImgconvSvg.h).
 
+#include "ImgconvIlvex.h"
 #include "ImgconvPdfOdi.h"
 #include "ImgconvSvg.h"
 #include "ImgconvPsd.h"
@@ -142,6 +143,8 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     if (const std::optional<int> code = RunImgconvPsd(argc, argv))
+        return *code;
+    if (const std::optional<int> code = RunImgconvIlvex(argc, argv))
         return *code;
     ToolArgs args;
     if (auto code = startTool({QStringLiteral("--thumbnail"), QStringLiteral("--reduce")}, usage, usageError, args,

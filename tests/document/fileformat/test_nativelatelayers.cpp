@@ -253,6 +253,7 @@ Layer::ptr_t MakeShapes(int id, int fillMode, int strokeMode, int join, int penS
     auto* s = new ShapesLayer;
     s->SetId(id);
     s->SetName(QStringLiteral("shape %1").arg(id));
+    s->SetBlendChannels(0x201c);
     ShapesLayer::sDataHolder& d = *s->data;
     d.paths = new DataStorage::VPaths(QStringLiteral("ShapesLayer"));
     d.paths->append(Rect(0, 0, 30, 20));
@@ -545,6 +546,7 @@ Layer::ptr_t AdjustWith(int id, const Adjustment::ptr_t& a)
     auto* layer = new AdjustLayer;
     layer->SetId(id);
     layer->SetName(QStringLiteral("adjust %1").arg(id));
+    layer->SetBlendChannels(0x201c);
     layer->SetAdjustment(a);
     return Layer::ptr_t(layer);
 }
@@ -779,6 +781,7 @@ Layer::ptr_t MakeText(int id, const QString& html, double boxW, double boxH, con
     TextLayer* t = MakeTextLayer(setup, 0x201c, DataStorage::ChannelType(-1), DataStorage::ProfilePtr());
     t->SetId(id);
     t->SetName(QStringLiteral("text %1").arg(id));
+    t->SetBlendChannels(0x201c);
     return Layer::ptr_t(t);
 }
 
@@ -949,6 +952,7 @@ Layer::ptr_t MakeTextOnPath(int id, int fillMode, bool withGuide)
     auto* t = new TextOnPathLayer;
     t->SetId(id);
     t->SetName(QStringLiteral("on path %1").arg(id));
+    t->SetBlendChannels(0x201c);
     TextOnPathLayer::sDataHolder& d = *t->data;
     d.text = QStringLiteral("Along the way \u00e9");
     d.TextStyle.Family = QStringLiteral("DejaVu Sans");
@@ -1083,8 +1087,10 @@ TEST(NativeLateLayers, ManagerSaveAndLoadKeepEveryKind)
     std::vector<Layer::ptr_t> layers = {MakeShapes(2, 2, 1, 128, 6), MakeText(3, "<p>saved <i>text</i></p>", 80, 30, {}),
                                         MakeTextOnPath(4, 1, true)};
     int id = 10;
+    const bool sample = qEnvironmentVariableIsSet("ILVEX_LATE_SAMPLE");
     for (const Adjustment::ptr_t& a : CustomisedAdjustments())
-        layers.push_back(AdjustWith(id++, a));
+        if (!sample || a->GetType() == AdjustmentType_Invert)
+            layers.push_back(AdjustWith(id++, a));
     doc->root->children = layers;
     DataStorage::PixelPlane::ptr_t composite(
         new DataStorage::PixelPlane(NativeTest::PatternPlane(0x201c, doc->size, 3)));
@@ -1099,6 +1105,8 @@ TEST(NativeLateLayers, ManagerSaveAndLoadKeepEveryKind)
     const QString path = dir.filePath(QStringLiteral("kinds.ilvex"));
     options->fileName = path;
     ASSERT_TRUE(manager.Save(options, nullptr)) << manager.ErrorText().toStdString();
+    if (sample)
+        QFile::copy(path, qEnvironmentVariable("ILVEX_LATE_SAMPLE"));
 
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

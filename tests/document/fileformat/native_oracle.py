@@ -52,6 +52,22 @@ records of their own; a layer mask (key 26) and a raster layer's plane (key
   block DEPTH KEY LENGTH        every other sub-block
   ok
 
+Shape, text, text-on-path and adjustment records (keys 80000b, 800018,
+800011, 800009, 800016, 800015, 800014, 80000a) are walked as well: their
+header extension is measured field by field (fill, stroke and colour records
+by their own lengths) before the sub-blocks must fill the record, and write
+
+  shape DEPTH FILL STROKE       the fill and stroke modes
+  geometry DEPTH PATHS          key 38, its path list walked
+  text DEPTH WIDTH HEIGHT       the text box
+  html DEPTH BYTES              key 7 inflated with zlib to the announced size
+  textpath DEPTH FILL STROKE FAMILY
+  plaintext DEPTH TEXT          key 6, ending exactly with its zero unit
+  guide DEPTH PATHS NAME        key 39
+  adjust DEPTH CODE             the adjustment code (a code-15 header may
+                                carry the mark 16)
+  params DEPTH LENGTH           key 34
+
 A whole file (first usage) walks its root group record (key 800006) the
 same way, the tile references checked against the file's tile table; and
 each document record (keys 800017, 80000d): its header, which the

@@ -61,6 +61,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -1131,6 +1132,65 @@ TEST(NativeLateLayers, ManagerSaveAndLoadKeepEveryKind)
         if (const auto* a = qobject_cast<const AdjustLayer*>(children[i].get())) {
             EXPECT_TRUE(a->adjustment->IsEqual(*static_cast<const AdjustLayer&>(*layers[i]).adjustment));
         }
+    }
+}
+
+// Records of earlier revisions written by the Python fixture generator, read
+// through the format manager.
+TEST(NativeLateLayers, EarlierRevisionsFromTheFixtureGenerator)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(std::system(("/usr/bin/python3 " NATIVE_FIXTURES " " + dir.path().toStdString()).c_str()), 0);
+    FileFormatManager manager{true, false, false, true, false};
+    manager.SetQuiet(true);
+    DocumentList list;
+    ASSERT_TRUE(manager.Load(dir.filePath(QStringLiteral("oldlayers.ilvex")), list, nullptr))
+        << manager.ErrorText().toStdString();
+    const DocumentData& doc = *list.items.at(0).document;
+    ASSERT_EQ(doc.root->children.size(), 7u);
+    auto layer = [&](int id) { return doc.FindLayer(id).get(); };
+
+    struct TextCase {
+        int id;
+        std::string plain;
+        DPoint box, translation;
+    };
+    for (const TextCase& c : {TextCase{2, "old 800009", {10, -3}, {0, 0}}, TextCase{3, "old 800011", {6, 7}, {3, 4}}}) {
+        SCOPED_TRACE(c.id);
+        const auto* t = qobject_cast<const TextLayer*>(layer(c.id));
+        ASSERT_TRUE(t);
+        EXPECT_EQ(PlainOf(*t), c.plain);
+        EXPECT_DOUBLE_EQ(t->data->BoxWidth, 120.0);
+        EXPECT_DOUBLE_EQ(t->data->BoxPosition.x, c.box.x);
+        EXPECT_DOUBLE_EQ(t->data->BoxPosition.y, c.box.y);
+        EXPECT_DOUBLE_EQ(t->data->Placement.PerspectiveX, c.translation.x);
+        EXPECT_DOUBLE_EQ(t->data->Placement.PerspectiveY, c.translation.y);
+    }
+    const auto* p14 = qobject_cast<const TextOnPathLayer*>(layer(4));
+    ASSERT_TRUE(p14);
+    EXPECT_EQ(p14->data->text, "old text");
+    EXPECT_EQ(p14->data->TextStyle.Fill.Mode, 1);
+    EXPECT_NEAR(p14->data->TextStyle.Fill.Color.values[1], 0.5f, 1e-6);
+    EXPECT_EQ(p14->data->TextStyle.Stroke.Mode, 0);
+    EXPECT_FALSE(p14->data->path);
+    const auto* p15 = qobject_cast<const TextOnPathLayer*>(layer(5));
+    ASSERT_TRUE(p15);
+    EXPECT_TRUE(p15->data->path); // the guide made from shape 7
+    EXPECT_EQ(p15->data->TextStyle.Stroke.Width, 3);
+    EXPECT_FALSE(layer(7)->flags & Layer::Flag_Visible);
+
+    struct ShapeCase {
+        int id;
+        DPoint position;
+    };
+    for (const ShapeCase& c : {ShapeCase{7, {13, 0}}, ShapeCase{8, {22, 7}}, ShapeCase{9, {4, 4}}}) {
+        SCOPED_TRACE(c.id);
+        const auto* shape = qobject_cast<const ShapesLayer*>(layer(c.id));
+        ASSERT_TRUE(shape);
+        EXPECT_DOUBLE_EQ(shape->data->position.x, c.position.x);
+        EXPECT_DOUBLE_EQ(shape->data->position.y, c.position.y);
+        ASSERT_EQ(shape->data->paths->paths().size(), 1u);
+        EXPECT_EQ(shape->data->paths->paths()[0]->elements().size(), 5u);
     }
 }
 

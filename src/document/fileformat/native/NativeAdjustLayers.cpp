@@ -66,15 +66,6 @@ std::int32_t I(std::uint32_t v, std::int32_t lo, std::int32_t hi)
     return std::clamp(std::int32_t(v), lo, hi);
 }
 
-// A count of items of itemBytes each that the block still holds.
-std::uint32_t ReadCount(BlockFileStruct& block, std::int64_t itemBytes)
-{
-    const std::uint32_t count = block.ReadDword();
-    if (std::int64_t(count) > block.Left() / itemBytes)
-        ThrowShort();
-    return count;
-}
-
 Adjustment* MakeAdjustment(int type)
 {
     switch (type) {
@@ -268,7 +259,7 @@ bool KeptChannel(std::uint32_t id)
 
 void ReadLevels(BlockFileStruct& s, Adjustment_Levels& a)
 {
-    const std::uint32_t count = ReadCount(s, 24);
+    const std::uint32_t count = ReadFittingCount(s, 24);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t channel = s.ReadDword();
         LevelsParams p;
@@ -284,7 +275,7 @@ void ReadLevels(BlockFileStruct& s, Adjustment_Levels& a)
 
 void ReadCurves(BlockFileStruct& s, Adjustment_Curves& a)
 {
-    const std::uint32_t count = ReadCount(s, 13);
+    const std::uint32_t count = ReadFittingCount(s, 13);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t channel = s.ReadDword();
         CurveRecord c;

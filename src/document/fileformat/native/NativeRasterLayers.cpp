@@ -55,21 +55,7 @@ TileTable& Tiles(LayerReadContext& context)
     return *context.tiles;
 }
 
-struct RecordStart {
-    std::vector<BlockIndexEntry> index;
-    IlvexLayerStruct header;
-    std::uint64_t base = 0;
-};
-
-RecordStart ReadRecordStart(BlockFileStruct& record)
-{
-    RecordStart r;
-    r.index = ReadBlockIndex(record);
-    if (!record.Seek(0))
-        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Seek error!"));
-    r.header = ReadLayerHeader(record);
-    return r;
-}
+using RecordStart = LayerRecordStart;
 
 // The layer thumbnail: the plane placed on a document-sized canvas of its
 // channels, so a plane partly outside the document shows its inside part.
@@ -101,6 +87,16 @@ void ReadMasksAndEffects(BlockFileStruct& record, Layer& layer, LayerReadContext
 }
 
 } // namespace
+
+LayerRecordStart ReadLayerRecordStart(BlockFileStruct& record)
+{
+    LayerRecordStart r;
+    r.index = ReadBlockIndex(record);
+    if (!record.Seek(0))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Seek error!"));
+    r.header = ReadLayerHeader(record);
+    return r;
+}
 
 TextureLayerExtension ReadTextureLayerExtension(BlockFileStruct& record)
 {
@@ -176,7 +172,7 @@ void ReadLayerMask(BlockFileStruct& record, Layer& layer, LayerReadContext& cont
 void ReadRasterLayerRecord(BlockFileStruct& record, LayerReadContext& context, DocumentData& document,
                            EditState& selected, int parentId, DataStorage::BaseProgressData* progress)
 {
-    RecordStart r = ReadRecordStart(record);
+    RecordStart r = ReadLayerRecordStart(record);
     r.base = std::uint64_t(record.Pos());
     Layer::ptr_t layer(new RasterLayer);
     ApplyLayerHeader(*layer, r.header);
@@ -202,7 +198,7 @@ void ReadRasterLayerRecord(BlockFileStruct& record, LayerReadContext& context, D
 void ReadTextureLayerRecord(BlockFileStruct& record, LayerReadContext& context, DocumentData& document,
                             EditState& selected, int parentId, DataStorage::BaseProgressData* progress)
 {
-    RecordStart r = ReadRecordStart(record);
+    RecordStart r = ReadLayerRecordStart(record);
     const TextureLayerExtension e = ReadTextureLayerExtension(record);
     r.base = std::uint64_t(record.Pos());
     Layer::ptr_t layer(new RasterLayer);

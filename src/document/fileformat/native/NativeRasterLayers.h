@@ -23,6 +23,7 @@
 
 #include "cmm/converters/ColorExchange.h"
 #include "document/fileformat/native/NativeContainer.h"
+#include "document/fileformat/native/NativeLayers.h"
 #include "document/layers/Layer.h"
 
 #include <cstdint>
@@ -70,6 +71,16 @@ struct TextureLayerExtension {
 };
 
 TextureLayerExtension ReadTextureLayerExtension(BlockFileStruct& record);
+
+// The start of a layer record: its index and common header, read from the
+// window positioned anywhere; the window is left after the header. base is
+// for the caller to set once the kind's extension is read.
+struct LayerRecordStart {
+    std::vector<BlockIndexEntry> index;
+    IlvexLayerStruct header;
+    std::uint64_t base = 0;
+};
+LayerRecordStart ReadLayerRecordStart(BlockFileStruct& record);
 
 // The mask sub-blocks of one layer, appended to list: the mask channel
 // (key 26) when the layer has one of non-zero size, the vector mask as a

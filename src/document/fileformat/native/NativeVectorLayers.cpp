@@ -57,11 +57,6 @@ bool CanLayOutText(const char* kind)
     return false;
 }
 
-[[noreturn]] void ThrowSeek()
-{
-    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Seek error!"));
-}
-
 double Finite(double v, double fallback, double limit)
 {
     return std::isfinite(v) ? std::clamp(v, -limit, limit) : fallback;
@@ -190,20 +185,7 @@ void ReadFillGradientBlocks(BlockFileStruct& record, const std::vector<BlockInde
     fill = FromSettings(s);
 }
 
-struct RecordStart {
-    std::vector<BlockIndexEntry> index;
-    IlvexLayerStruct header;
-};
-
-RecordStart ReadRecordStart(BlockFileStruct& record)
-{
-    RecordStart r;
-    r.index = ReadBlockIndex(record);
-    if (!record.Seek(0))
-        ThrowSeek();
-    r.header = ReadLayerHeader(record);
-    return r;
-}
+using RecordStart = LayerRecordStart;
 
 void ReadMasksAndEffects(BlockFileStruct& record, Layer& layer, LayerReadContext& context, const RecordStart& r,
                          std::uint64_t base, bool effects)
@@ -278,7 +260,7 @@ std::int64_t WriteShapesBlocks(IlvexFileStruct& file, const ShapesLayer& layer, 
 void ReadShapesLayerRecord(BlockFileStruct& record, LayerReadContext& context, DocumentData& document,
                            EditState& selected, int parentId, DataStorage::BaseProgressData*)
 {
-    const RecordStart r = ReadRecordStart(record);
+    const RecordStart r = ReadLayerRecordStart(record);
     ShapesLayer::DataPtr holder(new ShapesLayer::sDataHolder);
     ShapesLayer::sDataHolder& d = *holder;
     d.paths = new DataStorage::VPaths(QStringLiteral("ShapesLayer"));
@@ -424,7 +406,7 @@ void ReadTextLayerRecord(BlockFileStruct& record, LayerReadContext& context, Doc
         return;
     const std::uint32_t code = context.typeCode;
     const bool current = code == LayerKeys::Text;
-    const RecordStart r = ReadRecordStart(record);
+    const RecordStart r = ReadLayerRecordStart(record);
     TextLayerSetup setup;
     if (current) {
         setup.boxWidth = record.ReadDouble();
@@ -572,7 +554,7 @@ void ReadTextOnPathLayerRecord(BlockFileStruct& record, LayerReadContext& contex
         return;
     const std::uint32_t code = context.typeCode;
     const bool current = code == LayerKeys::TextOnPath;
-    const RecordStart r = ReadRecordStart(record);
+    const RecordStart r = ReadLayerRecordStart(record);
     TextOnPathLayer::DataPtr holder(new TextOnPathLayer::sDataHolder);
     TextOnPathLayer::sDataHolder& d = *holder;
     TextOnPathLayer::sTextStyle& s = d.TextStyle;

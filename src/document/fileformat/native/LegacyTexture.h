@@ -6,7 +6,7 @@
 // blend) and a few parameters; loading computes the layer's pixels once.
 // The source is lit as a relief from its height channel and laid over the
 // fill; the texture embosses both. One fixed light from the upper left with
-// a specular highlight.
+// a glossy highlight.
 //
 // The dithered blend draws its noise from LegacyRandom seeded with 0, a
 // private copy of the C library's generator: the same record gives the same

@@ -110,7 +110,8 @@ private:
     int depth_ = 0;
 };
 
-// The document's composite as a plane of its own channels.
+} // namespace
+
 bool Composite(const DocumentData::ptr_t& document, DataStorage::PixelPlane& plane)
 {
     cSceneGraph graph(QThread::NormalPriority, false);
@@ -129,7 +130,6 @@ bool Composite(const DocumentData::ptr_t& document, DataStorage::PixelPlane& pla
     return true;
 }
 
-} // namespace
 
 int ConvertSvgFile(const QString& in, const QString& out, bool dump, bool followLinks)
 {

@@ -6,7 +6,17 @@
 // paths, fills, strokes, gradients, raster sizes); --svg-links lets the
 // reader take linked pictures from the SVG file's folder.
 
+#include "document/model/DocumentData.h"
+
 #include <QString>
+
+namespace Ilvex::DataStorage {
+class PixelPlane;
+}
+
+// The document's composite as the scene graph draws it, a plane of the
+// document's own channels; false when the graph gave none.
+bool Composite(const Ilvex::Document::DocumentData::ptr_t& document, Ilvex::DataStorage::PixelPlane& plane);
 
 // The tool's exit code.
 int ConvertSvgFile(const QString& in, const QString& out, bool dump, bool followLinks);

@@ -21,9 +21,12 @@
 #include "document/fileformat/native/IlvexFileStruct.h"
 #include "document/fileformat/native/NativeContainer.h"
 #include "document/fileformat/native/NativeEffects.h"
+#include "document/fileformat/native/NativeAdjustLayers.h"
 #include "document/fileformat/native/NativeLayers.h"
+#include "document/fileformat/native/NativeVectorLayers.h"
 #include "document/fileformat/native/NativeMetadata.h"
 #include "document/fileformat/native/NativePaths.h"
+#include "document/fileformat/native/ValueRecords.h"
 #include "document/fileformat/framework/FileFormatManager.h"
 #include "document/fileformat/native/FileFormatIlvex.h"
 #include "document/fileformat/native/NativeDocument.h"
@@ -36,6 +39,15 @@
 #include "gpu/image/QImagePlane.h"
 
 #include "document/combine/LayerCombiner.h"
+#include "document/adjust/kinds/BrightnessContrast.h"
+#include "document/adjust/kinds/Curves.h"
+#include "document/adjust/kinds/Exposure.h"
+#include "document/adjust/kinds/LUT3D.h"
+#include "document/adjust/kinds/Levels.h"
+#include "document/adjust/kinds/Posterize.h"
+#include "document/adjust/kinds/Threshold.h"
+#include "document/adjust/kinds/VibranceSaturation.h"
+#include "document/lut/Lut3D.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -241,6 +253,255 @@ std::int64_t HeaderEnd(BaseReadWrite& record, const std::vector<BlockIndexEntry>
     return record.Size() - 4 - std::int64_t(n) - std::int64_t(blocks);
 }
 
+const char* FillModeName(int mode)
+{
+    return mode == 2 ? "gradient" : (mode == 1 ? "solid" : "none");
+}
+
+void FillAndStroke(BaseReadWrite& stream, int depth, bool withFill = true)
+{
+    auto& record = static_cast<BlockFileStruct&>(stream);
+    if (withFill) {
+        FillSettings fill;
+        ReadFillRecord(record, fill);
+        Indent(depth);
+        std::printf("fill %s, opacity %d%%, %s\n", FillModeName(fill.mode), fill.opacity,
+                    fill.alignWithLayer ? "aligned with the layer" : "aligned with the document");
+    }
+    StrokeSettings stroke;
+    ReadStrokeRecord(record, stroke);
+    Indent(depth);
+    std::printf("stroke %s, width %d, pen %d, cap %d, join %d, opacity %d%%\n", stroke.mode ? "on" : "none",
+                stroke.width, stroke.penStyle, stroke.capStyle, stroke.joinStyle, stroke.opacity);
+}
+
+// The header extension of shape, text, text-on-path and adjustment records.
+void KindHeader(BlockFileStruct& record, std::uint32_t code, int depth)
+{
+    switch (code) {
+    case LayerKeys::Shapes: FillAndStroke(record, depth); break;
+    case LayerKeys::Text:
+    case LayerKeys::TextOld2:
+    case LayerKeys::TextOld: {
+        const bool current = code == LayerKeys::Text;
+        const double w = current ? record.ReadDouble() : double(std::int32_t(record.ReadDword()));
+        const double h = current ? record.ReadDouble() : double(std::int32_t(record.ReadDword()));
+        const float angle = record.ReadFloat();
+        double v[6] = {};
+        for (int i = 0; i < (code == LayerKeys::TextOld ? 4 : 6); ++i)
+            v[i] = record.ReadDouble();
+        Indent(depth);
+        std::printf("text box %gx%g%s, angle %g, scale %g %g, shear %g %g, translation %g %g", w, h,
+                    w > 0 && h > 0 ? "" : " (unbounded)", double(angle), v[0], v[1], v[2], v[3], v[4], v[5]);
+        if (current) {
+            const double x = record.ReadDouble(), y = record.ReadDouble();
+            std::printf(", at (%g, %g)", x, y);
+        }
+        const double rx = record.ReadDouble(), ry = record.ReadDouble();
+        std::printf(", %g x %g dpi, antialias %d\n", rx, ry, record.ReadByte());
+        break;
+    }
+    case LayerKeys::TextOnPath:
+    case LayerKeys::TextOnPathOld2:
+    case LayerKeys::TextOnPathOld: {
+        Indent(depth);
+        if (code != LayerKeys::TextOnPath)
+            std::printf("path layer %u, ", record.ReadDword());
+        const double rx = record.ReadDouble(), ry = record.ReadDouble();
+        if (code != LayerKeys::TextOnPath) {
+            record.ReadDouble();
+            record.ReadDouble();
+        }
+        const QString family = ReadUtf16String(record);
+        const std::uint32_t size = record.ReadDword(), weight = record.ReadDword();
+        const int italic = record.ReadByte();
+        std::printf("font \"%s\" %u pt, weight %u%s, %g x %g dpi\n", family.toUtf8().constData(), size, weight,
+                    italic ? ", italic" : "", rx, ry);
+        if (code == LayerKeys::TextOnPathOld)
+            ReadColorRecord(record);
+        std::uint32_t v[3];
+        for (auto& x : v)
+            x = record.ReadDword();
+        record.ReadByte();
+        std::uint32_t layout[4];
+        for (auto& x : layout)
+            x = record.ReadDword();
+        Indent(depth);
+        std::printf("capitalization %u, vertical %u, flags %u, alignment %u, offset %d, baseline %d, spacing %d\n",
+                    v[0], v[1], v[2], layout[0], int(layout[1]), int(layout[2]), int(layout[3]));
+        if (code != LayerKeys::TextOnPathOld)
+            FillAndStroke(record, depth);
+        if (code == LayerKeys::TextOnPath) {
+            const double a = record.ReadDouble(), b = record.ReadDouble();
+            Indent(depth);
+            std::printf("range %g to %g\n", a, b);
+        }
+        break;
+    }
+    case LayerKeys::Adjust: {
+        const std::uint32_t c = record.ReadDword();
+        const int type = AdjustmentTypeOfCode(c);
+        Indent(depth);
+        if (type < 0)
+            std::printf("adjustment code %u: none\n", c);
+        else
+            std::printf("adjustment code %u: %s\n", c, Document::AdjustmentTypeTable[type].name);
+        break;
+    }
+    default: break;
+    }
+}
+
+// The sub-blocks of those kinds; false for keys they do not own.
+bool KindBlock(BlockFileStruct& record, std::uint32_t code, const BlockIndexEntry& e, std::uint64_t base, int depth)
+{
+    const bool text = code == LayerKeys::Text || code == LayerKeys::TextOld2 || code == LayerKeys::TextOld;
+    const bool onPath = code == LayerKeys::TextOnPath || code == LayerKeys::TextOnPathOld2 ||
+                        code == LayerKeys::TextOnPathOld;
+    const bool vector = code == LayerKeys::Shapes || onPath;
+    if (code == LayerKeys::Adjust && e.key == AdjustParamsKey) {
+        Indent(depth);
+        std::printf("parameters: %llu bytes\n", (unsigned long long)e.length);
+        if (e.length == 0)
+            return true;
+        // The code after the common header names the layout.
+        const std::int64_t back = record.Pos();
+        record.Seek(0);
+        ReadLayerHeader(record);
+        const Document::Adjustment::ptr_t a(MakeAdjustmentOfCode(record.ReadDword()));
+        record.Seek(back);
+        if (!a)
+            return true;
+        BlockFileStruct block(record, BlockStart(base, e), e.length);
+        ReadAdjustmentParams(block, *a);
+        Indent(depth + 1);
+        switch (a->GetType()) {
+        case Document::AdjustmentType_Levels:
+            for (const auto& [channel, p] : static_cast<const Document::Adjustment_Levels&>(*a).params)
+                std::printf("channel %d: %g %g %g %g %g; ", channel, p.SrcDark, p.SrcLight, p.Gamma, p.DstDark,
+                            p.DstLight);
+            break;
+        case Document::AdjustmentType_Curves:
+            for (const auto& [channel, c] : static_cast<const Document::Adjustment_Curves&>(*a).curves)
+                std::printf("channel %d: %s, %zu points, %zu values; ", channel, c.splineMode ? "spline" : "free",
+                            c.points.size(), c.table.size());
+            break;
+        case Document::AdjustmentType_BrightnessContrast: {
+            const auto& p = static_cast<const Document::Adjustment_BrightnessContrast&>(*a).params;
+            std::printf("brightness %g, contrast %g", p.brightness, p.contrast);
+            break;
+        }
+        case Document::AdjustmentType_VibranceSaturation: {
+            const auto& v = static_cast<const Document::Adjustment_VibranceSaturation&>(*a);
+            std::printf("vibrance %g, saturation %g", v.vibrance, v.saturation);
+            break;
+        }
+        case Document::AdjustmentType_Threshold:
+            std::printf("threshold %d", static_cast<const Document::Adjustment_Threshold&>(*a).threshold);
+            break;
+        case Document::AdjustmentType_Posterize:
+            std::printf("levels %d", static_cast<const Document::Adjustment_Posterize&>(*a).levels);
+            break;
+        case Document::AdjustmentType_Exposure: {
+            const auto& p = static_cast<const Document::Adjustment_Exposure&>(*a).params;
+            std::printf("exposure %g, offset %g, gamma %g", p.exposition, p.offset, p.gamma);
+            break;
+        }
+        case Document::AdjustmentType_LUT3D: {
+            const auto& p = static_cast<const Document::Adjustment_LUT3D&>(*a).params;
+            std::printf("LUT \"%s\"", p.name.toUtf8().constData());
+            if (p.lut)
+                std::printf(", 1D size %zu, 3D size %d", p.lut->curves[0].size(), p.lut->grid.size());
+            else
+                std::printf(", no data");
+            break;
+        }
+        default: {
+            const char* kind = a->metaObject()->className();
+            if (const char* last = std::strrchr(kind, ':'))
+                kind = last + 1;
+            std::printf("%s", kind);
+            break;
+        }
+        }
+        std::printf("\n");
+        return true;
+    }
+    if (vector && e.key == VectorKeys::FillGradient) {
+        BlockFileStruct block(record, BlockStart(base, e), e.length);
+        const Document::GradientData g = ReadGradientRecord(block);
+        Indent(depth);
+        std::printf("fill gradient: %zu stops, smoothness %d\n", g.points.size(), g.smooth);
+        return true;
+    }
+    if (vector && e.key == VectorKeys::FillPlacement) {
+        BlockFileStruct block(record, BlockStart(base, e), e.length);
+        FillSettings f;
+        ReadGradientPlacement(block, f);
+        Indent(depth);
+        std::printf("gradient placement: type %d, angle %g, scale %g, offset %g %g%s\n", f.gradientType, f.angle,
+                    f.scale, f.offsetX, f.offsetY, f.reverse ? ", reversed" : "");
+        return true;
+    }
+    if (code == LayerKeys::Shapes && (e.key == VectorKeys::Geometry || e.key == VectorKeys::Geometry3 ||
+                                      e.key == VectorKeys::Geometry2 || e.key == VectorKeys::Geometry1)) {
+        BlockFileStruct block(record, BlockStart(base, e), e.length);
+        Indent(depth);
+        if (e.key == VectorKeys::Geometry) {
+            const double x = block.ReadDouble(), y = block.ReadDouble();
+            std::printf("geometry at (%g, %g)", x, y);
+        } else {
+            std::printf("geometry of revision %d", e.key == 37 ? 3 : (e.key == 36 ? 2 : 1));
+        }
+        const float angle = block.ReadFloat();
+        double v[6] = {};
+        for (int i = 0; i < (e.key == VectorKeys::Geometry ? 6 : 4); ++i)
+            v[i] = block.ReadDouble();
+        DataStorage::VPaths::shared_ptr_t paths;
+        ReadPathList(block, e.key == VectorKeys::Geometry ? 4 : (e.key == 37 ? 3 : (e.key == 36 ? 2 : 1)), paths);
+        std::printf(", angle %g, scale %g %g, shear %g %g, translation %g %g, %zu paths\n", double(angle), v[0], v[1],
+                    v[2], v[3], v[4], v[5], paths->paths().size());
+        return true;
+    }
+    if (text && e.key == VectorKeys::Font) {
+        BlockFileStruct block(record, BlockStart(base, e), e.length);
+        const QString family = ReadUtf16String(block);
+        const float size = block.ReadFloat();
+        Indent(depth);
+        std::printf("font \"%s\" %g pt\n", family.toUtf8().constData(), double(size));
+        return true;
+    }
+    if (text && e.key == VectorKeys::Html) {
+        BlockFileStruct block(record, BlockStart(base, e), e.length);
+        const std::uint32_t n = block.ReadDword();
+        Indent(depth);
+        std::printf("text block: %u bytes of HTML, %llu stored\n", n, (unsigned long long)e.length);
+        return true;
+    }
+    if (text && e.key == VectorKeys::Warp) {
+        BlockFileStruct block(record, BlockStart(base, e), e.length);
+        const std::int32_t bend = std::int32_t(block.ReadDword()), hd = std::int32_t(block.ReadDword()),
+                           vd = std::int32_t(block.ReadDword());
+        const int style = block.ReadByte(), vertical = block.ReadByte();
+        Indent(depth);
+        std::printf("warp style %d%s, bend %d, distortion %d %d\n", style, vertical ? " vertical" : "", bend, hd, vd);
+        return true;
+    }
+    if (onPath && e.key == VectorKeys::PlainText) {
+        BlockFileStruct block(record, BlockStart(base, e), e.length);
+        Indent(depth);
+        std::printf("text \"%s\"\n", ReadUtf16String(block).toUtf8().constData());
+        return true;
+    }
+    if (onPath && (e.key == VectorKeys::GuidePath || e.key == VectorKeys::GuidePathSized)) {
+        Indent(depth);
+        std::printf("guide path: ");
+        DocPathBlock(record, e, base, 0, e.key == VectorKeys::GuidePath ? PathRevisionTerminated : PathRevisionSized);
+        return true;
+    }
+    return false;
+}
+
 void LayerRecord(BlockFileStruct& record, std::uint32_t code, int depth, int level, TileTable* table)
 {
     if (level > kMaxGroupDepth) {
@@ -268,9 +529,17 @@ void LayerRecord(BlockFileStruct& record, std::uint32_t code, int depth, int lev
         std::printf("error: sub-blocks overlap the header\n");
         return;
     }
+    try {
+        record.Seek(common);
+        KindHeader(record, code, depth + 1);
+    } catch (const FileFormatError& error) {
+        Indent(depth + 1);
+        std::printf("error: %s\n", qPrintable(error.Message()));
+    }
     for (const BlockIndexEntry& e : index) {
         try {
-            if (e.key == EffectsListKey) {
+            if (KindBlock(record, code, e, std::uint64_t(base), depth + 1)) {
+            } else if (e.key == EffectsListKey) {
                 BlockFileStruct list(record, BlockStart(std::uint64_t(base), e), e.length);
                 for (const Document::LayerEffect::ptr_t& effect : ReadEffectsList(list)) {
                     const Document::LayerEffect::CombinerPtr c = effect->GetCombiner();

@@ -21,6 +21,7 @@
 // commands, computed fonts). With OUT, --svg loads the file as a layered
 // document and saves its composite (see ImgconvSvg.h).
 
+#include "ImgconvIlvex.h"
 #include "ImgconvPdfOdi.h"
 #include "ImgconvSvg.h"
 #include "ImgconvPsd.h"
@@ -149,6 +150,8 @@ int main(int argc, char** argv)
     if (const std::optional<int> code = RunImgconvPsd(argc, argv))
         return *code;
     if (const std::optional<int> code = RunImgconvPsdDescriptor(argc, argv))
+        return *code;
+    if (const std::optional<int> code = RunImgconvIlvex(argc, argv))
         return *code;
     ToolArgs args;
     if (auto code = startTool(QStringList{QStringLiteral("--thumbnail"), QStringLiteral("--reduce")} + TiffValueOptions(),

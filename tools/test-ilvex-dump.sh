@@ -82,4 +82,14 @@ PY
 if "$tool" "$d/bad.ilvex" > /dev/null 2> "$d/err.txt"; then echo "damaged index accepted"; exit 1; fi
 grep -q "CRC error" "$d/err.txt" || { echo "no CRC error"; cat "$d/err.txt"; exit 1; }
 if "$tool" "$0" > /dev/null 2>&1; then echo "a script accepted"; exit 1; fi
+# Shape, text and text-on-path records of earlier revisions, from the
+# fixture generator of the native tests.
+/usr/bin/python3 "$(dirname "$0")/../tests/document/fileformat/make_native_fixtures.py" "$d/fix" || exit 1
+"$tool" "$d/fix/oldlayers.ilvex" > "$d/old.txt" || { echo "dump of old layers failed"; cat "$d/old.txt"; exit 1; }
+for want in 'text layer "text 800011" id 3' 'text box 120x40, angle 0, scale 1 1, shear 0 0, translation 3 4' \
+            'text block: 34 bytes of HTML' 'path layer 7, font "DejaVu Sans" 12 pt' 'text "old text"' \
+            'stroke on, width 6, pen 1, cap 0, join 128, opacity 100%' \
+            'geometry of revision 2, angle 0, scale 1 1, shear 0 0, translation 0 0, 1 paths'; do
+    grep -q "$want" "$d/old.txt" || { echo "missing: $want"; cat "$d/old.txt"; exit 1; }
+done
 exit 0

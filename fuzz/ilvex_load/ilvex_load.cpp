@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QImage>
 #include <QtGlobal>
 
@@ -28,8 +29,19 @@ using namespace Ilvex::Document::FileFormat;
 
 namespace {
 
+// An offscreen GUI application: text layers lay out with its fonts.
 struct Setup {
-    Setup() { qInstallMessageHandler(FuzzSupport::QuietHandler); }
+    Setup()
+    {
+        qInstallMessageHandler(FuzzSupport::QuietHandler);
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "fuzz_ilvex_load";
+        static char* argv[] = {name, nullptr};
+        app = new QGuiApplication(argc, argv);
+    }
+    QGuiApplication* app = nullptr;
     FileFormatIlvex format;
 };
 

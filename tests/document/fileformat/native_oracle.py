@@ -52,6 +52,22 @@ records of their own; a layer mask (key 26) and a raster layer's plane (key
   block DEPTH KEY LENGTH        every other sub-block
   ok
 
+Shape, text, text-on-path and adjustment records (keys 80000b, 800018,
+800011, 800009, 800016, 800015, 800014, 80000a) are walked as well: their
+header extension is measured field by field (fill, stroke and colour records
+by their own lengths) before the sub-blocks must fill the record, and write
+
+  shape DEPTH FILL STROKE       the fill and stroke modes
+  geometry DEPTH PATHS          key 38, its path list walked
+  text DEPTH WIDTH HEIGHT       the text box
+  html DEPTH BYTES              key 7 inflated with zlib to the announced size
+  textpath DEPTH FILL STROKE FAMILY
+  plaintext DEPTH TEXT          key 6, ending exactly with its zero unit
+  guide DEPTH PATHS NAME        key 39
+  adjust DEPTH CODE             the adjustment code (a code-15 header may
+                                carry the mark 16)
+  params DEPTH LENGTH           key 34
+
 A whole file (first usage) walks its root group record (key 800006) the
 same way, the tile references checked against the file's tile table; and
 each document record (keys 800017, 80000d): its header, which the
@@ -220,6 +236,9 @@ def layer_record(record, depth, lines, refs=None):
     layer_id = u32(record, 0)
     name, at = utf16(record, 4)
     header = at + 45
+    kind_key = KIND_OF_RECORD.get(id(record))
+    if kind_key is not None:
+        header = kind_extension(record, header, kind_key, index_start, entries, depth, lines)
     if header > index_start:
         raise Bad("header runs into the index")
     mode = u32(record, at + 28)
@@ -237,6 +256,14 @@ def layer_record(record, depth, lines, refs=None):
         block = record[header + offset:header + offset + length]
         if key in (GROUP, RASTER):
             layer_record(block, depth + 1, lines, refs)
+        elif key in LATE_KINDS:
+            KIND_OF_RECORD[id(block)] = key
+            try:
+                layer_record(block, depth + 1, lines, refs)
+            finally:
+                KIND_OF_RECORD.pop(id(block), None)
+        elif kind_key is not None and kind_block(kind_key, key, block, depth, lines):
+            pass
         elif key == MASK:
             w, h, ctype, (form, what) = channel_record(block, False)
             if form == "tiles":
@@ -249,6 +276,107 @@ def layer_record(record, depth, lines, refs=None):
             lines.append("vmask %d %d %s" % (depth, count, name))
         elif key != EFFECTS:
             lines.append("block %d %x %d" % (depth, key, length))
+
+
+# The kinds whose records carry a header extension of their own: adjustment,
+# shape, text (current and two earlier revisions), text on path (current and
+# two earlier revisions).
+ADJUST, SHAPES, TEXT, TEXT_ON_PATH = 0x80000A, 0x80000B, 0x800018, 0x800016
+LATE_KINDS = (ADJUST, SHAPES, TEXT, 0x800011, 0x800009, TEXT_ON_PATH, 0x800015, 0x800014)
+KIND_OF_RECORD = {}
+
+
+def colour_record(b, at):
+    """A colour record is as long as its first byte says."""
+    n = b[at]
+    if n < 2 or at + n > len(b):
+        raise Bad("colour record of length %d" % n)
+    return at + n
+
+
+def fill_record(b, at):
+    mode = b[at]
+    at = colour_record(b, at + 1)
+    return at + 1, mode
+
+
+def stroke_record(b, at):
+    mode = b[at]
+    at = colour_record(b, at + 7) + 4
+    style = b[at]
+    at += 1
+    if style == 6:
+        at += 4 + 4 * u32(b, at)
+    return at, mode
+
+
+def kind_extension(record, at, key, index_start, entries, depth, lines):
+    """The end of the header extension of a late kind; one line about it."""
+    if key == ADJUST:
+        code = u32(record, at)
+        at += 4
+        blocks = sum(length for _, _, length in entries)
+        # The LUT code may carry the mark 16 in its header: the sub-blocks
+        # tell which form the writer used.
+        if code == 15 and index_start - at - 4 == blocks and u32(record, at) == 16:
+            at += 4
+        lines.append("adjust %d %d" % (depth, code))
+    elif key == SHAPES:
+        at, fill = fill_record(record, at)
+        at, stroke = stroke_record(record, at)
+        lines.append("shape %d %d %d" % (depth, fill, stroke))
+    elif key in (TEXT, 0x800011, 0x800009):
+        size = {TEXT: 101, 0x800011: 77, 0x800009: 61}[key]
+        lines.append("text %d %r %r" % (depth, f64(record, at) if key == TEXT else u32(record, at),
+                                         f64(record, at + 8) if key == TEXT else u32(record, at + 4)))
+        at += size
+    else:
+        if key != TEXT_ON_PATH:
+            at += 4
+        at += 16 if key == TEXT_ON_PATH else 32
+        family, at = utf16(record, at)
+        at += 9
+        if key == 0x800014:
+            at = colour_record(record, at)
+        at += 29
+        fill = stroke = -1
+        if key != 0x800014:
+            at, fill = fill_record(record, at)
+            at, stroke = stroke_record(record, at)
+        if key == TEXT_ON_PATH:
+            at += 16
+        lines.append("textpath %d %d %d %s" % (depth, fill, stroke, family))
+    return at
+
+
+def kind_block(kind, key, block, depth, lines):
+    """The sub-blocks of late kinds, checked for their own lengths."""
+    if kind == ADJUST and key == 34:
+        lines.append("params %d %d" % (depth, len(block)))
+        return True
+    if key == 38 and kind == SHAPES:
+        count = u32(block, 68)
+        path_list(block[68:], 4, [])
+        lines.append("geometry %d %d" % (depth, count))
+        return True
+    if key == 7 and kind in (TEXT, 0x800011, 0x800009):
+        n = u32(block, 0)
+        html = zlib.decompress(block[4:]) if n else b""
+        if len(html) != n:
+            raise Bad("html of %d bytes announced as %d" % (len(html), n))
+        lines.append("html %d %d" % (depth, n))
+        return True
+    if key == 6 and kind in (TEXT_ON_PATH, 0x800015, 0x800014):
+        text, at = utf16(block, 0)
+        if at != len(block):
+            raise Bad("bytes after the text")
+        lines.append("plaintext %d %s" % (depth, text))
+        return True
+    if key == 39 and kind in (TEXT_ON_PATH, 0x800015, 0x800014):
+        name, count = doc_path(block, 4, [])
+        lines.append("guide %d %d %s" % (depth, count, name))
+        return True
+    return False
 
 
 def utf16(b, at):

@@ -455,35 +455,35 @@ TEST(NativeLayers, RootHeaderIsIgnored)
     EXPECT_EQ(r.children[0]->name, "child");
 }
 
-TEST(NativeLayers, UnknownAndLaterKindsAreSkipped)
+TEST(NativeLayers, UnknownKindsAreSkipped)
 {
     const QByteArray a = WriteRecord(GroupHeader(3, "a"));
     const QByteArray b = WriteRecord(GroupHeader(4, "b"));
-    const QByteArray adjust = RecordOf(HeaderOf(IlvexLayerStruct(LayerKeys::Adjust)), {{0x800002, "plane?"}});
     const QByteArray record = RecordOf(HeaderOf(GroupHeader(0)), {{LayerKeys::Group, b},
                                                                   {0x123456, "unknown"},
-                                                                  {LayerKeys::Adjust, adjust},
-                                                                  {LayerKeys::Text, "text"},
-                                                                  {LayerKeys::Shapes, "shape"},
                                                                   {LayerKeys::Mask, "mask"},
                                                                   {LayerKeys::Group, a}});
     const DocumentData::ptr_t back = Read(record);
     EXPECT_EQ(Shape(*back->root), "(0)[a(3)[] b(4)[] ]");
     EXPECT_EQ(LayerReaderOf(LayerKeys::Group), &ReadGroupRecord);
-    for (std::uint32_t key : {LayerKeys::Adjust, LayerKeys::Text, LayerKeys::TextOnPath, 0x123456u})
-        EXPECT_EQ(LayerReaderOf(key), nullptr);
+    for (std::uint32_t key : {LayerKeys::Adjust, LayerKeys::Shapes, LayerKeys::Text, LayerKeys::TextOld,
+                              LayerKeys::TextOld2, LayerKeys::TextOnPath, LayerKeys::TextOnPathOld,
+                              LayerKeys::TextOnPathOld2})
+        EXPECT_NE(LayerReaderOf(key), nullptr) << key;
+    EXPECT_EQ(LayerReaderOf(0x123456u), nullptr);
 }
 
-TEST(NativeLayers, WriterLeavesOutKindsWithoutRecords)
+TEST(NativeLayers, WriterKeepsEveryKindAndRefusesAVectorRecordWithoutItsLayer)
 {
     Layer::ptr_t shape(new ShapesLayer);
     shape->SetId(2);
     const DocumentData::ptr_t doc = DocWith({Group(1, "g", {shape, Group(3, "h")}), Layer::ptr_t(new ShapesLayer)});
     const IlvexLayerStruct tree = MakeLayerStruct(*doc->root, doc->editState);
-    ASSERT_EQ(tree.children.size(), 1u);
-    ASSERT_EQ(tree.children[0].children.size(), 1u);
-    EXPECT_EQ(tree.children[0].children[0].name, "h");
-    EXPECT_EQ(ErrorOf([] { WriteRecord(IlvexLayerStruct(LayerKeys::Shapes)); }), "Write error!");
+    ASSERT_EQ(tree.children.size(), 2u);
+    ASSERT_EQ(tree.children[1].children.size(), 2u);
+    EXPECT_EQ(tree.children[1].children[0].name, "h");
+    for (std::uint32_t code : {LayerKeys::Shapes, LayerKeys::Text, LayerKeys::TextOnPath})
+        EXPECT_EQ(ErrorOf([code] { WriteRecord(IlvexLayerStruct(code)); }), "Write error!") << code;
 }
 
 // ---- effects through the layer record ---------------------------------------------

@@ -417,9 +417,36 @@ TEST(NativeRasterLayers, LegacyTextureRecords)
         ASSERT_EQ(doc->root->children.size(), 1u);
         const RasterLayer& r = AsRaster(doc->root->children[0]);
         EXPECT_EQ(r.id, 8);
-        // Rendered from the texture later; no pixels until then.
-        EXPECT_FALSE(r.pixels);
+        // Drawn by the texture renderer: without a source the layer has the
+        // document's size; these sources lack alpha and are refused.
+        EXPECT_EQ(bool(r.pixels), c.blocks[0].first == NoSource);
         EXPECT_EQ(bool(r.mask), c.blocks.size() == 2 && c.blocks[0].first == NoSource);
+    }
+}
+
+// An opaque RGBA source with flat heights comes out as its own colour, lit by
+// the flat normal (the diffuse term against its reference leaves the
+// luminance within a step), the fill of the record hidden under it.
+TEST(NativeRasterLayers, LegacyTextureRecordGetsItsPixels)
+{
+    using namespace TextureKeys;
+    const QByteArray source = NativeTest::Framed(
+        U32(0x201c), {{Keys::TiledChannel, UniformChannel(8, 8, -1, QByteArray(1, char(100)), false)},
+                      {Keys::TiledChannel, UniformChannel(8, 8, -1, QByteArray(1, char(150)), false)},
+                      {Keys::TiledChannel, UniformChannel(8, 8, -1, QByteArray(1, char(200)), false)},
+                      {Keys::TiledChannel, UniformChannel(8, 8, -1, QByteArray(1, char(255)), false)}});
+    const DocumentData::ptr_t doc =
+        ReadAlone(LayerKeys::Texture, TextureRecord({{Source, source}, {Height, kHeight}, {Second, kHeight}}));
+    const RasterLayer& r = AsRaster(doc->root->children.at(0));
+    ASSERT_TRUE(r.pixels);
+    EXPECT_EQ(r.pixels->size(), (ISize{8, 8}));
+    const int want[4] = {100, 150, 200, 255};
+    const ChannelId ids[4] = {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha};
+    for (int k = 0; k < 4; ++k) {
+        std::uint8_t v[64];
+        DataStorage::getData(*r.pixels->channel(ids[k]), IRect(0, 0, 8, 8), v, 8);
+        for (std::uint8_t x : v)
+            EXPECT_NEAR(int(x), want[k], 1) << k;
     }
 }
 

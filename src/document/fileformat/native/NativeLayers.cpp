@@ -6,7 +6,9 @@
 #include "document/fileformat/native/IlvexFileStruct.h"
 #include "document/fileformat/native/NativeContainer.h"
 #include "document/fileformat/native/NativeEffects.h"
+#include "document/fileformat/native/NativeAdjustLayers.h"
 #include "document/fileformat/native/NativeRasterLayers.h"
+#include "document/fileformat/native/NativeVectorLayers.h"
 
 #include "document/combine/LayerCombiner.h"
 #include "document/layers/LayerGroup.h"
@@ -74,20 +76,22 @@ std::int64_t WriteRecordAt(IlvexFileStruct& file, const IlvexLayerStruct& layer,
 {
     if (!IsWrittenKind(layer.typeCode) || depth > kMaxGroupDepth)
         ThrowWriteError();
-    // Groups have no header extension.
+    // Groups and raster layers have no header extension.
     std::int64_t bytes = WriteLayerHeader(file, layer);
+    bytes += WriteVectorExtension(file, layer);
+    bytes += WriteAdjustExtension(file, layer);
     BlockList list;
     bytes += WriteLayerMasks(file, layer, list);
     bytes += AddBlock(list, EffectsListKey, WriteEffectsList(file, layer.effects));
     bytes += WriteLayerPlane(file, layer, list);
+    bytes += WriteVectorBlocks(file, layer, list);
+    bytes += WriteAdjustBlocks(file, layer, list);
     for (const IlvexLayerStruct& child : layer.children)
         bytes += AddBlock(list, child.typeCode, WriteRecordAt(file, child, depth + 1));
     return bytes + WriteBlockIndex(file, list);
 }
 
-// The readers by type code. Codes not listed (adjustment, shapes, text and
-// text on path) are skipped until their readers exist; each joins with one
-// line here.
+// The readers by type code; records of other codes are skipped.
 struct KindReader {
     std::uint32_t typeCode;
     LayerRecordReader read;
@@ -97,6 +101,14 @@ constexpr KindReader kKindReaders[] = {
     {LayerKeys::Group, &ReadGroupRecord},
     {LayerKeys::Raster, &ReadRasterLayerRecord},
     {LayerKeys::Texture, &ReadTextureLayerRecord},
+    {LayerKeys::Adjust, &ReadAdjustLayerRecord},
+    {LayerKeys::Shapes, &ReadShapesLayerRecord},
+    {LayerKeys::Text, &ReadTextLayerRecord},
+    {LayerKeys::TextOld, &ReadTextLayerRecord},
+    {LayerKeys::TextOld2, &ReadTextLayerRecord},
+    {LayerKeys::TextOnPath, &ReadTextOnPathLayerRecord},
+    {LayerKeys::TextOnPathOld, &ReadTextOnPathLayerRecord},
+    {LayerKeys::TextOnPathOld2, &ReadTextOnPathLayerRecord},
 };
 
 // Opens one group level for the time of a child's read.
@@ -155,7 +167,15 @@ std::uint32_t LayerTypeCode(const Layer& layer)
 
 bool IsWrittenKind(std::uint32_t typeCode)
 {
-    return typeCode == LayerKeys::Group || typeCode == LayerKeys::Raster;
+    switch (typeCode) {
+    case LayerKeys::Group:
+    case LayerKeys::Raster:
+    case LayerKeys::Adjust:
+    case LayerKeys::Shapes:
+    case LayerKeys::Text:
+    case LayerKeys::TextOnPath: return true;
+    default: return false;
+    }
 }
 
 IlvexLayerStruct MakeLayerStruct(const Layer& layer, const EditState& state)
@@ -182,8 +202,9 @@ IlvexLayerStruct MakeLayerStruct(const Layer& layer, const EditState& state)
     s.vectorMask = layer.vectorMask;
     s.plane = layer.GetLayerType() == Layer::Type_Raster ? layer.GetPixels() : nullptr;
     s.effects = layer.effects;
+    s.layer = &layer;
     if (const auto* group = qobject_cast<const LayerGroup*>(&layer)) {
-        // Layers of kinds whose records are not written yet are left out.
+        // Layers of kinds without a record are left out.
         for (auto child = group->children.rbegin(); child != group->children.rend(); ++child)
             if (*child && IsWrittenKind(LayerTypeCode(**child)))
                 s.children.push_back(MakeLayerStruct(**child, state));
@@ -322,6 +343,7 @@ void ReadGroupRecord(BlockFileStruct& record, LayerReadContext& context, Documen
         CheckCanceled(progress);
         BlockFileStruct child(record, BlockStart(base, entry), entry.length);
         DepthGuard level(context);
+        context.typeCode = entry.key;
         read(child, context, document, selected, groupId, progress);
     }
 

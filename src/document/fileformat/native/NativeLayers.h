@@ -114,6 +114,9 @@ struct IlvexLayerStruct {
     Layer::ChannelPtr mask;
     Scriptable::ptr<DocPath> vectorMask;
     const DataStorage::PixelPlane* plane = nullptr;
+    // The layer itself, for the kinds whose records carry its own data
+    // (shapes, text, adjustments).
+    const Layer* layer = nullptr;
     // Every effect of the layer, all stages, in the layer's order.
     std::vector<LayerEffect::ptr_t> effects;
     // A group's saved children, last child first (the order of writing).
@@ -126,8 +129,8 @@ std::int32_t FloorToInt32(double v);
 // The type code of the layer's kind (the current revision's); 0 for a kind
 // without one.
 std::uint32_t LayerTypeCode(const Layer& layer);
-// Whether WriteLayerRecord writes records of that code: groups and raster
-// layers so far; the records of the other kinds are not written yet.
+// Whether WriteLayerRecord writes records of that code: groups, raster,
+// adjustment, shape, text and text-on-path layers.
 bool IsWrittenKind(std::uint32_t typeCode);
 
 // The tree of layer, as the saver writes it: the header fields (positions
@@ -135,7 +138,7 @@ bool IsWrittenKind(std::uint32_t typeCode);
 // Blend If ranges from the filter when there is one, selected when the id is
 // among state's selected layers), the effects, the mask references, and for
 // a group its children of saved kinds, last first. Children of other kinds
-// are left out: their records do not exist yet.
+// are left out: they have no record.
 IlvexLayerStruct MakeLayerStruct(const Layer& layer, const EditState& state);
 
 // The common header alone; returns its size.
@@ -163,6 +166,7 @@ void ApplyLayerHeader(Layer& layer, const IlvexLayerStruct& header);
 struct LayerReadContext {
     TileTable* tiles = nullptr; // the file's shared tile table (raster layers, masks)
     int depth = 0;              // groups open around the record being read
+    std::uint32_t typeCode = 0; // the key of the record being read (its revision)
 };
 
 // The shape every layer kind's reader has: the record's window, the

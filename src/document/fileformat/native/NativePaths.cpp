@@ -89,6 +89,11 @@ StrokeSettings::StrokeSettings()
 {
 }
 
+std::uint32_t ReadFittingCount(BlockFileStruct& block, std::int64_t itemBytes)
+{
+    return ReadCount(block, itemBytes);
+}
+
 int PathRevisionFor(const VPath& path)
 {
     return path.data().contains('\0') ? PathRevisionSized : PathRevisionTerminated;

@@ -84,6 +84,10 @@ struct StrokeSettings {
     int opacity = 100;                     // percent
 };
 
+// A uint32 count of items of itemBytes each, "Read beyond of file!" when
+// the block's bytes left cannot hold them (checked before any allocation).
+std::uint32_t ReadFittingCount(BlockFileStruct& block, std::int64_t itemBytes);
+
 // Revision 4 when the payload holds no zero byte, else revision 5.
 int PathRevisionFor(const DataStorage::VPath& path);
 // The revision a list of these paths is written with: the highest of theirs.

@@ -5,6 +5,7 @@
 #include "document/fileformat/native/BlockFileStruct.h"
 #include "document/fileformat/native/ChannelBlocks.h"
 #include "document/fileformat/native/IlvexFileStruct.h"
+#include "document/fileformat/native/LegacyTexture.h"
 #include "document/fileformat/native/NativeLayers.h"
 #include "document/fileformat/native/NativePaths.h"
 #include "document/fileformat/native/ValueRecords.h"
@@ -54,21 +55,7 @@ TileTable& Tiles(LayerReadContext& context)
     return *context.tiles;
 }
 
-struct RecordStart {
-    std::vector<BlockIndexEntry> index;
-    IlvexLayerStruct header;
-    std::uint64_t base = 0;
-};
-
-RecordStart ReadRecordStart(BlockFileStruct& record)
-{
-    RecordStart r;
-    r.index = ReadBlockIndex(record);
-    if (!record.Seek(0))
-        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Seek error!"));
-    r.header = ReadLayerHeader(record);
-    return r;
-}
+using RecordStart = LayerRecordStart;
 
 // The layer thumbnail: the plane placed on a document-sized canvas of its
 // channels, so a plane partly outside the document shows its inside part.
@@ -100,6 +87,16 @@ void ReadMasksAndEffects(BlockFileStruct& record, Layer& layer, LayerReadContext
 }
 
 } // namespace
+
+LayerRecordStart ReadLayerRecordStart(BlockFileStruct& record)
+{
+    LayerRecordStart r;
+    r.index = ReadBlockIndex(record);
+    if (!record.Seek(0))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Seek error!"));
+    r.header = ReadLayerHeader(record);
+    return r;
+}
 
 TextureLayerExtension ReadTextureLayerExtension(BlockFileStruct& record)
 {
@@ -175,7 +172,7 @@ void ReadLayerMask(BlockFileStruct& record, Layer& layer, LayerReadContext& cont
 void ReadRasterLayerRecord(BlockFileStruct& record, LayerReadContext& context, DocumentData& document,
                            EditState& selected, int parentId, DataStorage::BaseProgressData* progress)
 {
-    RecordStart r = ReadRecordStart(record);
+    RecordStart r = ReadLayerRecordStart(record);
     r.base = std::uint64_t(record.Pos());
     Layer::ptr_t layer(new RasterLayer);
     ApplyLayerHeader(*layer, r.header);
@@ -201,21 +198,27 @@ void ReadRasterLayerRecord(BlockFileStruct& record, LayerReadContext& context, D
 void ReadTextureLayerRecord(BlockFileStruct& record, LayerReadContext& context, DocumentData& document,
                             EditState& selected, int parentId, DataStorage::BaseProgressData* progress)
 {
-    RecordStart r = ReadRecordStart(record);
-    // The texture settings are the renderer's; until it exists the layer
-    // keeps no pixels and the settings and sources are read to be checked.
-    (void)ReadTextureLayerExtension(record);
+    RecordStart r = ReadLayerRecordStart(record);
+    const TextureLayerExtension e = ReadTextureLayerExtension(record);
     r.base = std::uint64_t(record.Pos());
     Layer::ptr_t layer(new RasterLayer);
     ApplyLayerHeader(*layer, r.header);
 
+    LegacyTextureParams params;
+    params.flags = e.flags;
+    params.bumpScale = e.bumpScale;
+    params.bumpDepth = e.bumpDepth;
+    params.fillOpacity = e.fillOpacity;
+    params.fillMix = e.fillMix;
+    params.first = e.first;
+    params.second = e.second;
+
     DataStorage::ProgressStage stage(Stages(progress));
     const double share = r.index.empty() ? 1.0 : 1.0 / double(r.index.size());
-    auto channel = [&](std::uint32_t key, std::uint32_t older) {
+    auto channel = [&](std::uint32_t key, std::uint32_t older, DataStorage::DataChannel& c) {
         SetShare(progress, share);
-        DataStorage::DataChannel c;
         return ReadChannelFrom(record, Tiles(context), FindBlock(r.index, key),
-                             FindBlock(r.index, key) ? nullptr : FindBlock(r.index, older), r.base, c, progress);
+                               FindBlock(r.index, key) ? nullptr : FindBlock(r.index, older), r.base, c, progress);
     };
     if (!FindBlock(r.index, TextureKeys::NoSource)) {
         const BlockIndexEntry* source = FindBlock(r.index, TextureKeys::Source);
@@ -223,14 +226,28 @@ void ReadTextureLayerRecord(BlockFileStruct& record, LayerReadContext& context, 
             ThrowDamaged();
         SetShare(progress, share);
         BlockFileStruct block(record, BlockStart(r.base, *source), source->length);
-        DataStorage::PixelPlane plane;
-        ReadPlaneRecord(block, Tiles(context), plane, progress);
-        if (!channel(TextureKeys::Height, TextureKeys::HeightOld) ||
-            !channel(TextureKeys::Second, TextureKeys::SecondOld))
+        ReadPlaneRecord(block, Tiles(context), params.source, progress);
+        if (!channel(TextureKeys::Height, TextureKeys::HeightOld, params.height) ||
+            !channel(TextureKeys::Second, TextureKeys::SecondOld, params.second2))
             ThrowDamaged();
     }
-    channel(TextureKeys::Bump, TextureKeys::BumpOld);
+    channel(TextureKeys::Bump, TextureKeys::BumpOld, params.bump);
     ReadMasksAndEffects(record, *layer, context, r, progress, share);
+
+    // The pixels are drawn once, at the source's size (the document's for a
+    // record without a source).
+    const ISize size = params.source.width() > 0 && params.source.height() > 0 ? params.source.size() : document.size;
+    if (size.width > 0 && size.height > 0) {
+        RasterLayer::PlanePtr plane(
+            new DataStorage::PixelPlane(document.channelSet, document.channelType, size, document.profile));
+        DataStorage::tBufferMgr<DataStorage::PixelPlane> buffers;
+        if (RenderLegacyTexture(params, *plane, buffers)) {
+            auto& raster = static_cast<RasterLayer&>(*layer);
+            raster.SetPixels(plane);
+            if (raster.pixels)
+                SetLayerThumbnail(raster, *raster.pixels, document);
+        }
+    }
     InsertReadLayer(layer, r.header, document, selected, parentId);
 }
 

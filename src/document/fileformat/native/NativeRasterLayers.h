@@ -18,10 +18,12 @@
 // 27 or 10 height channel, key 28 or 11 second channel, key 29 or 12 bump
 // texture; key 35 marks a record without sources) and the sub-blocks of
 // every layer. It loads as a raster layer with its header, mask and
-// effects; its pixels are not rendered from the texture yet, so it has none.
+// effects, its pixels drawn from the texture by RenderLegacyTexture
+// (LegacyTexture.h); inputs the renderer refuses leave it without pixels.
 
 #include "cmm/converters/ColorExchange.h"
 #include "document/fileformat/native/NativeContainer.h"
+#include "document/fileformat/native/NativeLayers.h"
 #include "document/layers/Layer.h"
 
 #include <cstdint>
@@ -69,6 +71,16 @@ struct TextureLayerExtension {
 };
 
 TextureLayerExtension ReadTextureLayerExtension(BlockFileStruct& record);
+
+// The start of a layer record: its index and common header, read from the
+// window positioned anywhere; the window is left after the header. base is
+// for the caller to set once the kind's extension is read.
+struct LayerRecordStart {
+    std::vector<BlockIndexEntry> index;
+    IlvexLayerStruct header;
+    std::uint64_t base = 0;
+};
+LayerRecordStart ReadLayerRecordStart(BlockFileStruct& record);
 
 // The mask sub-blocks of one layer, appended to list: the mask channel
 // (key 26) when the layer has one of non-zero size, the vector mask as a

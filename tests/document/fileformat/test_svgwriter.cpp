@@ -556,8 +556,8 @@ TEST(SvgWriterNames, HostileNamesStayText)
     // A valid unused name is the id; the second "plain" and the others get
     // generated ids with the name as the title.
     EXPECT_NE(out.indexOf("<rect id=\"plain\"/>"), -1);
-    EXPECT_NE(out.indexOf("<title>\"&lt;&amp;</title>"), -1) << out.constData();
-    EXPECT_NE(out.indexOf("<title>a\" onload=\"x</title>"), -1);
+    EXPECT_NE(out.indexOf("<title>&quot;&lt;&amp;</title>"), -1) << out.constData();
+    EXPECT_NE(out.indexOf("<title>a&quot; onload=&quot;x</title>"), -1);
     EXPECT_NE(out.indexOf("<title>plain</title>"), -1);
     EXPECT_NE(out.indexOf("<title>SVG::Gradient0</title>"), -1);
     EXPECT_EQ(out.indexOf("\x01"), -1);

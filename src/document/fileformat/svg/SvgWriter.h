@@ -122,6 +122,9 @@ std::shared_ptr<SVG::GroupNode> NormalizeTree(const SVG::GroupNode& root, Gradie
 // Escaping for the written form. Characters XML 1.0 forbids are dropped.
 QByteArray EscapeAttribute(const QByteArray& utf8);
 QByteArray EscapeText(const QString& text);
+// The text without the characters XML 1.0 forbids (lone surrogates
+// included): what a written name or text reads back as.
+QString XmlSafeText(const QString& text);
 // Whether the text is an XML 1.0 Name (ASCII letters, digits, "_", "-",
 // ".", ":" and any non-ASCII character, not starting with a digit, "-" or
 // ".").

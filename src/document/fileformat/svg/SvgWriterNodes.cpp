@@ -59,6 +59,8 @@ void GroupNode::AddChild(const std::shared_ptr<Node>& child)
 
 namespace {
 
+QByteArray Escape(const QString& raw, bool attribute);
+
 [[noreturn]] void ThrowWriteError()
 {
     ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
@@ -187,8 +189,19 @@ void WriteAttributes(Output& out, const SVG::Node& node)
 void WriteTitle(Output& out, const SVG::Node& node, int depth)
 {
     out.Indent(depth);
+    // White space through references: readers may drop it at the ends of
+    // character data, and a name keeps it.
+    QByteArray text = Escape(node.title, true);
+    int lead = 0;
+    while (lead < text.size() && text[lead] == ' ')
+        ++lead;
+    int trail = 0;
+    while (trail < text.size() - lead && text[text.size() - 1 - trail] == ' ')
+        ++trail;
+    text = QByteArray("&#32;").repeated(lead) + text.mid(lead, text.size() - lead - trail) +
+           QByteArray("&#32;").repeated(trail);
     out.Put("<title>");
-    out.Put(EscapeText(node.title));
+    out.Put(text);
     out.Put("</title>\n");
 }
 
@@ -274,8 +287,9 @@ bool IsXmlChar(char32_t c)
 
 // Escapes in the UTF-8 form; attribute values also keep their white space
 // (tab, line feed, carriage return) through character references.
-QByteArray Escape(const QString& text, bool attribute)
+QByteArray Escape(const QString& raw, bool attribute)
 {
+    const QString text = XmlSafeText(raw);
     QByteArray out;
     out.reserve(text.size() + 8);
     const QVector<uint> codes = text.toUcs4();
@@ -344,6 +358,24 @@ QByteArray EscapeAttribute(const QByteArray& utf8)
 QByteArray EscapeText(const QString& text)
 {
     return Escape(text, false);
+}
+
+QString XmlSafeText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += c;
+            out += text[++i];
+            continue;
+        }
+        if (c.isSurrogate() || !IsXmlChar(c.unicode()))
+            continue;
+        out += c;
+    }
+    return out;
 }
 
 bool IsXmlName(const QString& text)
@@ -528,8 +560,9 @@ std::shared_ptr<SVG::Node> SvgWriter::AddElement(const QByteArray& name)
     return node;
 }
 
-void SvgWriter::SetName(SVG::Node& node, const QString& name)
+void SvgWriter::SetName(SVG::Node& node, const QString& given)
 {
+    const QString name = XmlSafeText(given);
     if (name.isEmpty())
         return;
     if (IsXmlName(name) && !name.startsWith(QLatin1String("SVG::")) && usedIds_.insert(name).second) {

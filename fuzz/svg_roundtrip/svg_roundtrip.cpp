@@ -50,7 +50,8 @@ struct Setup {
     Setup()
     {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        qInstallMessageHandler(FuzzSupport::QuietHandler);
+        if (!qEnvironmentVariableIsSet("SVG_FUZZ_LOG"))
+            qInstallMessageHandler(FuzzSupport::QuietHandler);
         app = new QGuiApplication(argc, argv);
         DataStorage::cManagerCMM_Profile::Instance();
     }
@@ -74,9 +75,16 @@ QString Name(FuzzSupport::ByteReader& in)
     return name;
 }
 
+// Within +-512, so that no shape passes the fuzz build's layer size limit.
 double Coordinate(FuzzSupport::ByteReader& in)
 {
-    return double(in.get<std::int16_t>()) / 16.0;
+    return double(in.get<std::int16_t>()) / 64.0;
+}
+
+DPoint Point(FuzzSupport::ByteReader& in)
+{
+    const double x = Coordinate(in);
+    return DPoint(x, Coordinate(in));
 }
 
 ShapesLayer* Shape(FuzzSupport::ByteReader& in)
@@ -90,15 +98,18 @@ ShapesLayer* Shape(FuzzSupport::ByteReader& in)
         const double y0 = Coordinate(in);
         path->moveTo(x0, y0);
         // A first segment of some length, so that the shape has a box.
-        path->lineTo(x0 + 1 + (in.get<std::uint8_t>() % 64), y0 + 1 + (in.get<std::uint8_t>() % 64));
+        const double dx = 1 + (in.get<std::uint8_t>() % 64);
+        const double dy = 1 + (in.get<std::uint8_t>() % 64);
+        path->lineTo(x0 + dx, y0 + dy);
         const int segments = in.get<std::uint8_t>() % 6;
         for (int s = 0; s < segments; ++s) {
             if (in.get<std::uint8_t>() & 1) {
-                path->lineTo(Coordinate(in), Coordinate(in));
+                const DPoint p = Point(in);
+                path->lineTo(p.x, p.y);
             } else {
-                const DPoint c1(Coordinate(in), Coordinate(in));
-                const DPoint c2(Coordinate(in), Coordinate(in));
-                path->cubicTo(c1, c2, DPoint(Coordinate(in), Coordinate(in)));
+                const DPoint c1 = Point(in);
+                const DPoint c2 = Point(in);
+                path->cubicTo(c1, c2, Point(in));
             }
         }
         if (in.get<std::uint8_t>() & 1)
@@ -109,7 +120,7 @@ ShapesLayer* Shape(FuzzSupport::ByteReader& in)
     ScratchBuffers scratch;
     const DRect box = shapes->data->paths->boundingRect(scratch);
     shapes->data->paths->translate(DPoint(-box.left, -box.top));
-    shapes->data->position = DPoint(Coordinate(in), Coordinate(in));
+    shapes->data->position = Point(in);
     FillData& fill = shapes->data->fill;
     fill.Mode = in.get<std::uint8_t>() % 3;
     fill.Color = DataStorage::ColorExchange(QColor(QRgb(in.get<std::uint32_t>())));
@@ -168,7 +179,8 @@ void Fill(DocumentData& document, int parent, int depth, FuzzSupport::ByteReader
             DataStorage::PixelPlane::ptr_t plane(
                 new DataStorage::PixelPlane(0x201c, DataStorage::ChannelType_UInt8, ISize(w, h)));
             raster->SetPixels(plane);
-            raster->SetPositionInt(IPoint(in.get<std::int8_t>(), in.get<std::int8_t>()));
+            const int x = in.get<std::int8_t>();
+            raster->SetPositionInt(IPoint(x, in.get<std::int8_t>()));
             Finish(document, raster, parent, in);
         } else {
             Finish(document, Shape(in), parent, in);
@@ -212,7 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DocumentData::ptr_t document(new DocumentData);
     document->SetChannelSet(0x201c);
     document->SetChannelType(DataStorage::ChannelType_UInt8);
-    document->SetSize(ISize(64 + in.get<std::uint8_t>(), 64 + in.get<std::uint8_t>()));
+    const int width = 64 + in.get<std::uint8_t>();
+    document->SetSize(ISize(width, 64 + in.get<std::uint8_t>()));
     Fill(*document, 0, 0, in);
 
     FileFormatSVG format;
@@ -235,6 +248,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (xml.hasError())
         Fail(qPrintable(QStringLiteral("not well-formed: ") + xml.errorString()), file);
 
+    Summary before;
+    document->root->Accept(before);
+    // The reader refuses a drawing without layers.
+    if (before.lines.empty())
+        return 0;
     QByteArray copy = file;
     QBuffer back(&copy);
     back.open(QIODevice::ReadOnly);
@@ -242,8 +260,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DocumentList loaded;
     if (!reader.LoadData(&back, loaded, nullptr) || loaded.items.size() != 1 || !loaded.items[0].document)
         Fail("written file does not load", file);
-    Summary before;
-    document->root->Accept(before);
     Summary after;
     loaded.items[0].document->root->Accept(after);
     if (before.lines != after.lines) {

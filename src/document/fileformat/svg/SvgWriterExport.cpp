@@ -367,7 +367,16 @@ std::shared_ptr<SVG::Node> SvgWriter::MakeShapeElement(const DataStorage::VPaths
     bool closed = false;
     const std::vector<OutlinePoint> points = CollectOutline(paths, closed);
     // Numbers that are not finite are never written.
-    if (points.empty() || !AllFinite(points) || !std::isfinite(offset.x) || !std::isfinite(offset.y))
+    if (!AllFinite(points) || !std::isfinite(offset.x) || !std::isfinite(offset.y))
+        return {};
+    // Several paths whose combination covers nothing (open outlines united)
+    // draw nothing; an empty path keeps the layer.
+    if (points.empty() && paths.count() > 1) {
+        auto node = AddPath();
+        node->SetAttribute("d", QByteArray());
+        return node;
+    }
+    if (points.empty())
         return {};
     ShapeMakers makers{*this};
     if (paths.count() != 1)

@@ -542,6 +542,14 @@ PAIRS += [Pair("text layer 2000 words full render vs hb-view (process + PNG)",
           Pair("text warp: 10k InverseTextWarp vs plain full render",
                r"BM_InverseTextWarp/real_time", r"BM_TextLayerRender/warp:0/paragraph:0/real_time", 1, 1)]
 
+# The SVG writer saving 10 000 shape layers, and one 4000 x 3000 raster
+# layer, against QSvgGenerator drawing the same; one thread on both sides,
+# the written sizes in the "bytes" counters.
+PAIRS += [Pair("svg write 10 000 shapes vs QSvgGenerator", r"BM_SvgWriteOurs/raster:0/iterations:2/real_time",
+               r"BM_SvgWriteQt/raster:0/iterations:2/real_time", 1, 1),
+          Pair("svg write 4000x3000 raster vs QSvgGenerator", r"BM_SvgWriteOurs/raster:1/iterations:2/real_time",
+               r"BM_SvgWriteQt/raster:1/iterations:2/real_time", 1, 1)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

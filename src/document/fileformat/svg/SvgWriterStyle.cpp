@@ -13,6 +13,7 @@
 #include "document/fileformat/svg/SvgLength.h"
 
 #include <QColor>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -110,26 +111,30 @@ std::vector<Candidate> RankGroupValues(SVG::GroupNode& group, const QByteArray& 
     }
     const int nameWidth = name.size() + 1;
     std::vector<Candidate> list;
+    // Candidate by text, so that wide groups of distinct values stay linear.
+    QHash<QByteArray, int> index;
     int missing = 0;
     for (const std::shared_ptr<SVG::Node>& child : group.children) {
-        if (child->HasAttribute(name)) {
-            const QByteArray text = StyleValueText(child->Attribute(name), registry);
-            child->SetAttribute(name, text);
-            const auto it = std::find_if(list.begin(), list.end(), [&](const Candidate& c) { return c.text == text; });
-            if (it != list.end())
-                ++it->count;
-            else
+        const auto it = child->attributes.find(name);
+        if (it != child->attributes.end()) {
+            const QByteArray text = StyleValueText(it->second, registry);
+            it->second = text;
+            const auto found = index.constFind(text);
+            if (found != index.constEnd()) {
+                ++list[std::size_t(*found)].count;
+            } else {
+                index.insert(text, int(list.size()));
                 list.push_back({text, nameWidth, 1, false});
+            }
         } else if (!noHoist) {
             child->SetAttribute(name, groupText);
             ++missing;
         }
     }
     if (missing > 0) {
-        const auto it =
-            std::find_if(list.begin(), list.end(), [&](const Candidate& c) { return c.text == groupText; });
-        if (it != list.end())
-            it->count += missing;
+        const auto found = index.constFind(groupText);
+        if (found != index.constEnd())
+            list[std::size_t(*found)].count += missing;
         else
             list.push_back({groupText, nameWidth, missing, groupDefault});
     }

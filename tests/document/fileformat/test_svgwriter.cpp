@@ -7,6 +7,8 @@
 #include "datastorage/paths/VPath.h"
 #include "datastorage/paths/VPaths.h"
 #include "datastorage/plane/BufferMgr.h"
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/plane/PixelFormat.h"
 #include "document/combine/LayerCombiner.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/options/FlaggedSaveOptions.h"
@@ -819,4 +821,140 @@ TEST(SvgWriterDecode, CharacterReferencesInNames)
     ASSERT_EQ(summary.lines.size(), 2u);
     EXPECT_EQ(summary.lines[0], "shapes a&bAB<>\"'&bogus;&#0;&");
     EXPECT_EQ(summary.lines[1], std::string("shapes t\xf0\x9f\x98\x80&"));
+}
+
+namespace {
+
+// The "image" line of a saved document with one raster layer.
+QByteArray ImageLine(const DataStorage::PixelPlane::ptr_t& plane, const DPoint& position)
+{
+    DocumentData::ptr_t document(new DocumentData);
+    document->SetChannelSet(0x201c);
+    document->SetChannelType(plane->colorChannelType());
+    document->SetSize(ISize(50, 40));
+    auto* raster = new RasterLayer;
+    raster->SetPixels(plane);
+    raster->SetPosition(position);
+    AddLayer(*document, raster);
+    const Saved saved = Save(document);
+    EXPECT_TRUE(saved.ok);
+    const int start = saved.bytes.indexOf("<image");
+    QByteArray line = saved.bytes.mid(start, saved.bytes.indexOf('\n', start) - start);
+    // The embedded data shortened to its first bytes.
+    const int data = line.indexOf("base64,");
+    if (data >= 0)
+        line = line.left(data + 7) + "..." + line.mid(line.indexOf('"', data));
+    return line;
+}
+
+QByteArray EmbeddedPng(const QByteArray& svg)
+{
+    const int start = svg.indexOf("base64,") + 7;
+    return QByteArray::fromBase64(svg.mid(start, svg.indexOf('"', start) - start));
+}
+
+} // namespace
+
+TEST(SvgWriterDocument, RasterPlacement)
+{
+    // Content bounds start at (5, 6); the layer sits at (10.7, -3.2).
+    DataStorage::PixelPlane::ptr_t plane(
+        new DataStorage::PixelPlane(0x201c, DataStorage::ChannelType_UInt8, ISize(20, 20)));
+    const std::uint8_t opaque[4] = {255, 0, 0, 255};
+    plane->fillRect(IRect(5, 6, 9, 10), opaque, DataStorage::PixelFormat(0x201c, DataStorage::ChannelType_UInt8));
+    EXPECT_EQ(ImageLine(plane, DPoint(10.7, -3.2)),
+              "<image height=\"4\" width=\"4\" x=\"15\" xlink:href=\"data:image/png;base64,...\" y=\"2\"/>");
+    // A layer without visible content is written at the document's size, at
+    // the floor of its position.
+    DataStorage::PixelPlane::ptr_t clear(
+        new DataStorage::PixelPlane(0x201c, DataStorage::ChannelType_UInt8, ISize(8, 8)));
+    EXPECT_EQ(ImageLine(clear, DPoint(-1.5, 2.5)),
+              "<image height=\"40\" width=\"50\" x=\"-2\" xlink:href=\"data:image/png;base64,...\" y=\"2\"/>");
+}
+
+TEST(SvgWriterDocument, SixteenBitImagesStaySixteenBit)
+{
+    DataStorage::PixelPlane::ptr_t plane(
+        new DataStorage::PixelPlane(0x201c, DataStorage::ChannelType_UInt16, ISize(6, 5)));
+    const std::uint16_t pixel[4] = {1000, 30000, 65535, 65535};
+    plane->fillRect(plane->rect(), pixel, DataStorage::PixelFormat(0x201c, DataStorage::ChannelType_UInt16));
+    DocumentData::ptr_t document(new DocumentData);
+    document->SetChannelSet(0x201c);
+    document->SetChannelType(DataStorage::ChannelType_UInt16);
+    document->SetSize(ISize(6, 5));
+    auto* raster = new RasterLayer;
+    raster->SetPixels(plane);
+    AddLayer(*document, raster);
+    const Saved saved = Save(document);
+    ASSERT_TRUE(saved.ok);
+    const QByteArray png = EmbeddedPng(saved.bytes);
+    ASSERT_TRUE(png.startsWith("\x89PNG"));
+    EXPECT_EQ(int(std::uint8_t(png.at(24))), 16) << "bit depth";
+    // Qt decodes the embedded file to the colour we stored.
+    const QImage image = QImage::fromData(png, "PNG");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixelColor(2, 2).rgb(), QColor(qRound(1000 / 257.0), qRound(30000 / 257.0), 255).rgb());
+}
+
+TEST(SvgWriterDocument, GradientFillsLoadBack)
+{
+    struct Case {
+        int type;
+        double angle;
+    };
+    for (const Case c : {Case{0, 0}, Case{0, 30}, Case{0, -120}, Case{1, 0}, Case{1, 45}}) {
+        DocumentData::ptr_t document(new DocumentData);
+        document->SetChannelSet(0x201c);
+        document->SetChannelType(DataStorage::ChannelType_UInt8);
+        document->SetSize(ISize(200, 200));
+        ShapesLayer* shape = NewShapes(QStringLiteral("g"), {Square(0, 0, 80)}, {30, 40}, QColor(Qt::red));
+        FillData& fill = shape->data->fill;
+        fill.Mode = 2;
+        fill.Params.Type = c.type;
+        fill.Params.Angle = c.angle;
+        GradientPoint a;
+        a.position = 0;
+        a.color = DataStorage::ColorExchange(QColor(255, 0, 0));
+        GradientPoint b;
+        b.position = 1;
+        b.color = DataStorage::ColorExchange(QColor(0, 0, 255));
+        b.opacity = 50;
+        fill.Gradient.points = {a, b};
+        AddLayer(*document, shape);
+        const Saved saved = Save(document);
+        ASSERT_TRUE(saved.ok);
+        EXPECT_EQ(XmlLint(saved.bytes), "");
+        EXPECT_NE(saved.bytes.indexOf("fill=\"url(#SVG::Gradient0)\""), -1) << saved.bytes.constData();
+        const DocumentData::ptr_t loaded = Load(saved.bytes);
+        ASSERT_TRUE(loaded);
+        Summary summary;
+        loaded->root->Accept(summary);
+        ASSERT_EQ(summary.shapes.size(), 1u);
+        const FillData& back = summary.shapes[0]->fill;
+        EXPECT_EQ(back.Mode, 2) << c.type << " " << c.angle;
+        EXPECT_EQ(back.Params.Type, c.type);
+        if (c.type == 0)
+            EXPECT_NEAR(std::remainder(back.Params.Angle - c.angle, 360.0), 0.0, 0.01) << c.angle;
+        ASSERT_EQ(back.Gradient.points.size(), 2u);
+        EXPECT_EQ(back.Gradient.points[0].color.ToQColor(nullptr).rgb(), QColor(255, 0, 0).rgb());
+        EXPECT_EQ(back.Gradient.points[1].color.ToQColor(nullptr).rgb(), QColor(0, 0, 255).rgb());
+        EXPECT_EQ(back.Gradient.points[1].opacity, 50);
+    }
+}
+
+TEST(SvgWriterDocument, CancelStopsTheSave)
+{
+    DataStorage::ProgressData progress;
+    progress.cancel = true;
+    FileFormatSVG format;
+    DocumentList documents;
+    documents.items.push_back(DocumentList::Item{TestDocument(), QString()});
+    documents.current = 0;
+    SaveOptionsRef options = format.CreateSaveOptions(2, 1, ISize(200, 120), 0, 0, QString());
+    format.AttachDocument(options, documents, DataStorage::PixelPlane());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    options->device = &buffer;
+    EXPECT_FALSE(format.Save(options, &progress));
+    EXPECT_EQ(format.ErrorText(), QStringLiteral("Canceled by user"));
 }

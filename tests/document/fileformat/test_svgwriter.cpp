@@ -21,7 +21,12 @@
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentData.h"
 #include "document/model/DocumentList.h"
+#include "document/objects/DocPath.h"
+#include "document/shapes/SafeTextDocument.h"
 #include "document/shapes/ShapesLayer.h"
+#include "document/shapes/TextLayer.h"
+
+#include <QTextCursor>
 
 #include "kernel/IlvexApplication.h"
 
@@ -957,4 +962,120 @@ TEST(SvgWriterDocument, CancelStopsTheSave)
     options->device = &buffer;
     EXPECT_FALSE(format.Save(options, &progress));
     EXPECT_EQ(format.ErrorText(), QStringLiteral("Canceled by user"));
+}
+
+namespace {
+
+// The written lines between the root's tags, without the root.
+QByteArray Body(const QByteArray& svg)
+{
+    const int start = svg.indexOf('\n', svg.indexOf("<svg")) + 1;
+    return svg.mid(start, svg.lastIndexOf("</svg>") - start);
+}
+
+DocumentData::ptr_t TextDocument(TextLayer* layer, double resolution)
+{
+    DocumentData::ptr_t document(new DocumentData);
+    document->SetChannelSet(0x201c);
+    document->SetChannelType(DataStorage::ChannelType_UInt8);
+    document->SetSize(ISize(300, 200));
+    layer->data->SetResolution(DPoint(resolution, resolution));
+    AddLayer(*document, layer);
+    return document;
+}
+
+QTextCharFormat Format(const QString& family, double size, int weight)
+{
+    QTextCharFormat format;
+    format.setFontFamily(family);
+    format.setFontPointSize(size);
+    format.setFontWeight(weight);
+    format.setForeground(QColor(Qt::red));
+    return format;
+}
+
+} // namespace
+
+TEST(SvgWriterText, RunsAndPlacement)
+{
+    {
+        auto* empty = new TextLayer;
+        const Saved saved = Save(TextDocument(empty, 96));
+        ASSERT_TRUE(saved.ok);
+        EXPECT_EQ(Body(saved.bytes), "");
+    }
+    auto* layer = new TextLayer;
+    layer->SetName(QStringLiteral("words"));
+    QTextCursor cursor(layer->data->TextDocument);
+    cursor.insertText(QStringLiteral("First <&>"), Format(QStringLiteral("DejaVu Sans"), 12, 63));
+    QTextCharFormat struck = Format(QStringLiteral("DejaVu Sans"), 12, 50);
+    struck.setFontStrikeOut(true);
+    struck.setFontUnderline(true);
+    cursor.insertText(QStringLiteral(" tail"), struck);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("Second"), Format(QStringLiteral("DejaVu Serif"), 24, 70));
+    const Saved saved = Save(TextDocument(layer, 96));
+    ASSERT_TRUE(saved.ok);
+    EXPECT_EQ(XmlLint(saved.bytes), "");
+    const QByteArray body = Body(saved.bytes);
+    // One text element, three runs; the second paragraph's run is placed.
+    EXPECT_EQ(body.count("<text"), 1) << body.constData();
+    EXPECT_EQ(body.count("<tspan"), 3) << body.constData();
+    EXPECT_EQ(body.indexOf("transform="), -1) << "96 dpi at scale 1 needs none";
+    EXPECT_NE(body.indexOf("font-weight=\"600\""), -1);
+    EXPECT_NE(body.indexOf("text-decoration=\"line-through\""), -1);
+    EXPECT_NE(body.indexOf(">First &lt;&amp;&gt;</tspan>"), -1) << body.constData();
+    const QList<QByteArray> lines = body.split('\n');
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines[2].indexOf(" y=\""), -1) << "a second run of a paragraph is not placed";
+    EXPECT_NE(lines[3].indexOf(" y=\""), -1) << lines[3].constData();
+    // Weight 70 has no keyword of its own.
+    EXPECT_EQ(lines[3].indexOf("font-weight"), -1) << "normal is the default";
+
+    auto* lowRes = new TextLayer;
+    QTextCursor other(lowRes->data->TextDocument);
+    other.insertText(QStringLiteral("x"), Format(QStringLiteral("DejaVu Sans"), 10, 50));
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    other.setBlockFormat(right);
+    const QByteArray low = Body(Save(TextDocument(lowRes, 72)).bytes);
+    EXPECT_NE(low.indexOf("transform=\"scale(0.75)\""), -1) << low.constData();
+    EXPECT_NE(low.indexOf("text-anchor=\"end\""), -1) << low.constData();
+}
+
+TEST(SvgWriterText, TextOnPathFollowsItsGuide)
+{
+    DocumentData::ptr_t document(new DocumentData);
+    document->SetChannelSet(0x201c);
+    document->SetChannelType(DataStorage::ChannelType_UInt8);
+    document->SetSize(ISize(300, 200));
+    Scriptable::ptr<DocPath> guide(new DocPath);
+    {
+        DocPath::DataPtr& data = guide->GetDataForWrite();
+        DocPath::DetachData(data);
+        data->paths = DataStorage::VPaths::shared_ptr_t(new DataStorage::VPaths);
+        data->paths->append(NewPath({{0, 0, 0}, {100, 0, 2}, {200, 100, 3}, {250, 100, 3}}));
+        data->position = DPoint(20, 30);
+    }
+    auto* layer = new TextOnPathLayer;
+    layer->SetName(QStringLiteral("along"));
+    layer->data = TextOnPathLayer::DataPtr(new TextOnPathLayer::sDataHolder);
+    layer->data->text = QStringLiteral("on the curve & more");
+    layer->data->TextStyle.Family = QStringLiteral("DejaVu Sans");
+    layer->data->TextStyle.FontSize = 20;
+    layer->data->TextStyle.Alignment = 3;
+    layer->data->path = guide;
+    AddLayer(*document, layer);
+    const Saved saved = Save(document);
+    ASSERT_TRUE(saved.ok);
+    EXPECT_EQ(XmlLint(saved.bytes), "");
+    const QByteArray body = Body(saved.bytes);
+    EXPECT_NE(body.indexOf("<path d=\"M20 30 C120 30 220 130 270 130\" id=\"SVG::Guide0\"/>"), -1)
+        << body.constData();
+    EXPECT_NE(body.indexOf("<textPath startOffset=\"0%\" xlink:href=\"#SVG::Guide0\">"), -1) << body.constData();
+    EXPECT_NE(body.indexOf("on the curve &amp; more"), -1);
+    // The text has no position of its own: librsvg 2.54 and QtSvg draw no
+    // textPath, so the structure is what is checked.
+    const int text = body.indexOf("<text ");
+    EXPECT_EQ(body.mid(text, body.indexOf('>', text) - text).indexOf(" x=\""), -1);
 }

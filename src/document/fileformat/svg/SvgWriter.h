@@ -35,6 +35,10 @@ class ProgressData;
 class VPaths;
 } // namespace Ilvex::DataStorage
 
+namespace Ilvex::Document {
+struct FillData;
+}
+
 namespace Ilvex::Document::FileFormat {
 
 struct SVGLayerStruct;
@@ -159,6 +163,11 @@ public:
     void WriteGroup(const SVGLayerStruct& s);
     void WriteImage(const SVGLayerStruct& s);
     void WriteShapes(const SVGLayerStruct& s);
+    // One "text" element with a tspan per run of equal format.
+    void WriteText(const SVGLayerStruct& s);
+    // The guide as a "path" in the definitions and the text along it
+    // through "textPath".
+    void WriteTextOnPath(const SVGLayerStruct& s, const ISize& documentSize);
 
     // The element for an outline in document coordinates (offset added to
     // every point), or none.
@@ -179,6 +188,8 @@ private:
     std::deque<std::shared_ptr<SVG::GroupNode>> open_;
     std::set<QString> usedIds_;
     int generatedIds_ = 0;
+    int guideIds_ = 0;
+    ISize documentSize_{0, 0};
 };
 
 // Outline points (type 0 move, 1 line, 2 and 3 cubic) of a path set.
@@ -196,6 +207,18 @@ void AppendRotateAbout(SVG::Node& node, double angle, double cx, double cy);
 void AppendRotate(SVG::Node& node, double angle);
 void AppendSkew(SVG::Node& node, double ax, double ay);
 void AppendScale(SVG::Node& node, double sx, double sy);
+
+// The gradient paint of a fill over a box in document pixels (see
+// SvgWriterExport.cpp), or a colour when it cannot be written.
+QVariant GradientPaint(const FillData& fill, double x0, double y0, double x1, double y1, bool keepCentre,
+                       DPoint* centre);
+// display="none" for a hidden layer.
+void MarkHidden(SVG::Node& node, const SVGLayerStruct& s);
+
+// The "font-weight" keyword of a Qt weight.
+const char* WeightKeyword(int weight);
+// The "d" text of an outline with offset added to every point.
+QByteArray PathDataText(const std::vector<OutlinePoint>& points, const DPoint& offset, bool closed);
 
 } // namespace Ilvex::Document::FileFormat
 

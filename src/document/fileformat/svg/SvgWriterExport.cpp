@@ -117,6 +117,75 @@ void AppendScale(SVG::Node& node, double sx, double sy)
     AppendTransform(node, "scale(" + x + (y != x ? " " + y : QByteArray()) + ")");
 }
 
+QByteArray PathDataText(const std::vector<OutlinePoint>& p, const DPoint& offset, bool closed)
+{
+    QByteArray d;
+    d.reserve(int(p.size()) * 12);
+    auto number = [](double v) { return NumberText(v); };
+    OutlinePoint c1;
+    OutlinePoint c2;
+    int held = 0;
+    for (const OutlinePoint& e : p) {
+        const double x = e.x + offset.x;
+        const double y = e.y + offset.y;
+        switch (e.type) {
+        case 0:
+            if (!d.isEmpty())
+                d += ' ';
+            d += "M" + number(x) + " " + number(y);
+            held = 0;
+            break;
+        case 1:
+            d += " L" + number(x) + " " + number(y);
+            held = 0;
+            break;
+        case 2:
+            c1 = {x, y, 2};
+            held = 1;
+            break;
+        case 3:
+            if (held == 1) {
+                c2 = {x, y, 3};
+                held = 2;
+            } else if (held == 2) {
+                d += " C" + number(c1.x) + " " + number(c1.y) + " " + number(c2.x) + " " + number(c2.y) + " " +
+                     number(x) + " " + number(y);
+                held = 0;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (closed)
+        d += "Z";
+    return d;
+}
+
+const char* WeightKeyword(int weight)
+{
+    switch (weight) {
+    case 0:
+        return "100";
+    case 12:
+        return "200";
+    case 25:
+        return "300";
+    case 57:
+        return "500";
+    case 63:
+        return "600";
+    case 75:
+        return "bold";
+    case 81:
+        return "800";
+    case 87:
+        return "900";
+    default:
+        return "normal";
+    }
+}
+
 std::vector<OutlinePoint> CollectOutline(const DataStorage::VPaths& paths, bool& closed)
 {
     std::vector<OutlinePoint> points;
@@ -309,47 +378,7 @@ struct ShapeMakers {
         if (p.empty() || p[0].type != 0)
             return {};
         auto node = writer.AddPath();
-        QByteArray d;
-        d.reserve(int(p.size()) * 12);
-        auto number = [&](double v) { return NumberText(v); };
-        OutlinePoint c1;
-        OutlinePoint c2;
-        int held = 0;
-        for (const OutlinePoint& e : p) {
-            const double x = e.x + offset.x;
-            const double y = e.y + offset.y;
-            switch (e.type) {
-            case 0:
-                if (!d.isEmpty())
-                    d += ' ';
-                d += "M" + number(x) + " " + number(y);
-                held = 0;
-                break;
-            case 1:
-                d += " L" + number(x) + " " + number(y);
-                held = 0;
-                break;
-            case 2:
-                c1 = {x, y, 2};
-                held = 1;
-                break;
-            case 3:
-                if (held == 1) {
-                    c2 = {x, y, 3};
-                    held = 2;
-                } else if (held == 2) {
-                    d += " C" + number(c1.x) + " " + number(c1.y) + " " + number(c2.x) + " " + number(c2.y) + " " +
-                         number(x) + " " + number(y);
-                    held = 0;
-                }
-                break;
-            default:
-                break;
-            }
-        }
-        if (closed)
-            d += "Z";
-        node->SetAttribute("d", d);
+        node->SetAttribute("d", PathDataText(p, offset, closed));
         return node;
     }
 };
@@ -399,6 +428,7 @@ std::shared_ptr<SVG::Node> SvgWriter::MakeShapeElement(const DataStorage::VPaths
 
 void SvgWriter::WriteRoot(const ISize& size, const SVGLayerStruct& root)
 {
+    documentSize_ = size;
     const std::shared_ptr<SVG::GroupNode> svg = BeginDocument();
     svg->SetAttribute("width", size.width);
     svg->SetAttribute("height", size.height);
@@ -420,18 +450,72 @@ void SvgWriter::WriteLayer(const SVGLayerStruct& s)
     case SVGLayerStruct::Image:
         WriteImage(s);
         break;
+    case SVGLayerStruct::Text:
+        WriteText(s);
+        break;
+    case SVGLayerStruct::TextOnPath:
+        WriteTextOnPath(s, documentSize_);
+        break;
     default:
         break;
     }
 }
 
-namespace {
+// A radial gradient is centred on the element's origin (its centre in
+// *centre, which the caller shifts to) unless keepCentre is set. A gradient
+// whose numbers are not finite paints its last stop's colour.
+QVariant GradientPaint(const FillData& fill, double x0, double y0, double x1, double y1, bool keepCentre,
+                       DPoint* centre)
+{
+    const double w = x1 - x0;
+    const double h = y1 - y0;
+    const double theta = fill.Params.Angle * kRadiansPerDegree;
+    SVG::Gradient g;
+    g.Angle = fill.Params.Angle;
+    g.Stops = fill.Gradient.points;
+    if (fill.Params.Reverse) {
+        std::reverse(g.Stops.begin(), g.Stops.end());
+        for (GradientPoint& p : g.Stops)
+            p.position = 1.0f - p.position;
+    }
+    if (fill.Params.Type == 0) {
+        g.Type = 0;
+        g.Scale = fill.Params.Scale;
+        const double length = w * fill.Params.Scale / std::max(std::abs(std::cos(theta)), std::abs(std::sin(theta)));
+        g.VectorX = length * std::cos(theta);
+        g.VectorY = -length * std::sin(theta);
+        g.OriginX = x0 + (w - g.VectorX) / 2.0 + fill.Params.OffsetX * w;
+        g.OriginY = y0 + (h - g.VectorY) / 2.0 + fill.Params.OffsetY * h;
+    } else {
+        g.Type = 1;
+        g.Scale = fill.Params.Scale * w /
+                  std::max(std::abs(std::cos(theta)), (h != 0 ? w / h : 0.0) * std::abs(std::sin(theta))) * 0.5;
+        const double cx = (x0 + x1) / 2.0 + w * fill.Params.OffsetX;
+        const double cy = (y0 + y1) / 2.0 + h * fill.Params.OffsetY;
+        if (keepCentre) {
+            g.OriginX = cx;
+            g.OriginY = cy;
+        }
+        if (centre)
+            *centre = DPoint(cx, cy);
+    }
+    const bool finite = std::isfinite(g.Scale) && std::isfinite(g.OriginX) && std::isfinite(g.OriginY) &&
+                        std::isfinite(g.VectorX) && std::isfinite(g.VectorY) && std::isfinite(g.Angle) &&
+                        (!centre || (std::isfinite(centre->x) && std::isfinite(centre->y)));
+    if (finite)
+        return GradientToVariant(g);
+    if (!g.Stops.empty())
+        return QVariant::fromValue(g.Stops.back().color.ToQColor(CMM::cProfile::ptr_t()));
+    return QVariant::fromValue(QColor());
+}
 
 void MarkHidden(SVG::Node& node, const SVGLayerStruct& s)
 {
     if (s.hidden)
         node.SetAttribute("display", QByteArray("none"));
 }
+
+namespace {
 
 double FiniteOpacity(double opacity)
 {
@@ -494,53 +578,16 @@ void SvgWriter::WriteShapes(const SVGLayerStruct& s)
         fill = QVariant::fromValue(data.fill.Color.ToQColor(CMM::cProfile::ptr_t()));
     } else if (data.fill.Mode == 2 && (data.fill.Params.Type == 0 || data.fill.Params.Type == 1)) {
         const int margin = int(data.GetStrokeMargin());
-        DRect box = placed->boundingRect(scratch);
-        const double x0 = box.left + offset.x + margin;
-        const double y0 = box.top + offset.y + margin;
-        const double x1 = box.right + offset.x - margin;
-        const double y1 = box.bottom + offset.y - margin;
-        const double w = x1 - x0;
-        const double h = y1 - y0;
-        const double theta = data.fill.Params.Angle * kRadiansPerDegree;
-        SVG::Gradient g;
-        g.Angle = data.fill.Params.Angle;
-        g.Stops = data.fill.Gradient.points;
-        if (data.fill.Params.Reverse) {
-            std::reverse(g.Stops.begin(), g.Stops.end());
-            for (GradientPoint& p : g.Stops)
-                p.position = 1.0f - p.position;
-        }
-        if (data.fill.Params.Type == 0) {
-            g.Type = 0;
-            g.Scale = data.fill.Params.Scale;
-            const double length = w * data.fill.Params.Scale /
-                                  std::max(std::abs(std::cos(theta)), std::abs(std::sin(theta)));
-            g.VectorX = length * std::cos(theta);
-            g.VectorY = -length * std::sin(theta);
-            g.OriginX = x0 + (w - g.VectorX) / 2.0 + data.fill.Params.OffsetX * w;
-            g.OriginY = y0 + (h - g.VectorY) / 2.0 + data.fill.Params.OffsetY * h;
-        } else {
-            g.Type = 1;
-            g.Scale = data.fill.Params.Scale * w /
-                      std::max(std::abs(std::cos(theta)), (h != 0 ? w / h : 0.0) * std::abs(std::sin(theta))) * 0.5;
-            const double cx = (x0 + x1) / 2.0 + w * data.fill.Params.OffsetX;
-            const double cy = (y0 + y1) / 2.0 + h * data.fill.Params.OffsetY;
-            if (std::abs(cx) > kAngleEpsilon || std::abs(cy) > kAngleEpsilon) {
-                radialShift = true;
-                cxShift = cx;
-                cyShift = cy;
-                offset = DPoint(offset.x - cx, offset.y - cy);
-            }
-        }
-        const bool finite = std::isfinite(g.Scale) && std::isfinite(g.OriginX) && std::isfinite(g.OriginY) &&
-                            std::isfinite(g.VectorX) && std::isfinite(g.VectorY) && std::isfinite(g.Angle);
-        if (finite)
-            fill = GradientToVariant(g);
-        else if (!g.Stops.empty())
-            fill = QVariant::fromValue(g.Stops.back().color.ToQColor(CMM::cProfile::ptr_t()));
-        if (!finite) {
-            radialShift = false;
-            offset = data.params.IsPlain() ? data.position : DPoint(0, 0);
+        const DRect box = placed->boundingRect(scratch);
+        DPoint centre;
+        fill = GradientPaint(data.fill, box.left + offset.x + margin, box.top + offset.y + margin,
+                             box.right + offset.x - margin, box.bottom + offset.y - margin, false, &centre);
+        if (fill.userType() == GradientTypeId() && data.fill.Params.Type == 1 &&
+            (std::abs(centre.x) > kAngleEpsilon || std::abs(centre.y) > kAngleEpsilon)) {
+            radialShift = true;
+            cxShift = centre.x;
+            cyShift = centre.y;
+            offset = DPoint(offset.x - centre.x, offset.y - centre.y);
         }
     }
 

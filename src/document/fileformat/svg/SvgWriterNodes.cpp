@@ -102,8 +102,17 @@ private:
 };
 
 // Keeps the stored PNG settings as they were whatever the embedding sets.
-void EmbedPlane(Output& out, const DataStorage::PixelPlane& plane)
+void EmbedPlane(Output& out, const DataStorage::PixelPlane& given)
 {
+    // An alpha channel that is opaque throughout is left out of the file.
+    const std::uint32_t alpha = 0x2000;
+    DataStorage::PixelPlane opaque;
+    if ((given.channelMask() & alpha) && PlaneIsOpaqueLayer(given)) {
+        const std::uint32_t mask = given.channelMask(0x7ffffffe) & ~alpha;
+        opaque = DataStorage::PixelPlane(mask, given.channelType(ChannelId(0)), given.size(), given.profile());
+        opaque.copyFrom(given, mask, given.rect(), IPoint(0, 0));
+    }
+    const DataStorage::PixelPlane& plane = opaque.channelCount() > 0 ? opaque : given;
     out.Put("data:image/png;base64,");
     out.Flush();
     const int model = PlaneColorModel(plane);

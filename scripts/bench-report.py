@@ -564,6 +564,14 @@ PAIRS += [Pair("%s rows u8 4000x3000 read back: ordinary vs streaming stores" % 
                r"SeparableRows/Stores/%s/u8/Ordinary" % mode, r"SeparableRows/Stores/%s/u8/Streaming" % mode, 1, 1)
           for mode in ("Lighten", "Screen")]
 
+# The SVG writer saving 10 000 shape layers, and one 4000 x 3000 raster
+# layer, against QSvgGenerator drawing the same; one thread on both sides,
+# the written sizes in the "bytes" counters.
+PAIRS += [Pair("svg write 10 000 shapes vs QSvgGenerator", r"BM_SvgWriteOurs/raster:0/iterations:2/real_time",
+               r"BM_SvgWriteQt/raster:0/iterations:2/real_time", 1, 1),
+          Pair("svg write 4000x3000 raster vs QSvgGenerator", r"BM_SvgWriteOurs/raster:1/iterations:2/real_time",
+               r"BM_SvgWriteQt/raster:1/iterations:2/real_time", 1, 1)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

@@ -133,8 +133,9 @@ bool Composite(const DocumentData::ptr_t& document, DataStorage::PixelPlane& pla
 
 int ConvertSvgFile(const QString& in, const QString& out, bool dump, bool followLinks)
 {
+    // Any document the manager reads can be saved as SVG (OUT.svg).
     FileFormatManager manager(false, false, false, true, false);
-    manager.RegisterFormats(false, false, false, false, false, true, false, false);
+    manager.RegisterFormats(true, true, false, true, false, true, false, false);
     manager.SetQuiet(true);
     if (followLinks)
         manager.SetFormatFlags(SvgOptionFollowLinks);
@@ -167,7 +168,8 @@ int ConvertSvgFile(const QString& in, const QString& out, bool dump, bool follow
                                                        present, lost, QString());
     if (!options)
         return Fail(QStringLiteral("no save request for .%1").arg(suffix));
-    target->AttachPlane(options, plane, document->profile, document->metadata);
+    // The layered formats collect the layers; the others take the composite.
+    target->AttachDocument(options, documents, plane);
     options->fileName = out;
     if (!manager.Save(options, nullptr))
         return Fail(manager.ErrorText());

@@ -1,8 +1,9 @@
 #pragma once
 
-// imgconv --svg IN.svg OUT [--dump] [--svg-links]: the SVG file loaded as a
-// layered document through a manager with the SVG flag on, its composite
-// saved to OUT; --dump also prints the layer tree (kinds, names, opacities,
+// imgconv --svg IN OUT [--dump] [--svg-links]: the file (SVG or any other
+// format the manager reads) loaded as a layered document through a manager
+// with the SVG flag on, its composite saved to OUT, or with OUT.svg its
+// layers written as SVG; --dump also prints the layer tree (kinds, names, opacities,
 // paths, fills, strokes, gradients, raster sizes); --svg-links lets the
 // reader take linked pictures from the SVG file's folder.
 

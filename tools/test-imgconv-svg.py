@@ -1,5 +1,7 @@
 #!/usr/bin/python3
-"""imgconv --svg against librsvg's rsvg-convert on a set of drawings.
+"""imgconv --svg against librsvg's rsvg-convert on a set of drawings, and
+the drawings saved again as SVG by imgconv, rendered by rsvg-convert and
+read back by imgconv, against the first composite.
 
 Each drawing is rendered by both; the composites must cover the same pixels
 (alpha IoU at least 0.98) with a small mean colour error where both draw.
@@ -100,6 +102,29 @@ def main():
         print("%-10s %s" % (name, problem or "ok"))
         if problem:
             failures.append("%s: %s" % (name, problem))
+        # Saved again as SVG: well-formed, and librsvg's rendering of what we
+        # wrote, as well as our own reading of it, match our composite.
+        written = os.path.join(work, name + "-saved.svg")
+        run = subprocess.run([imgconv, "--svg", svg, written], capture_output=True, text=True)
+        if run.returncode != 0:
+            failures.append("%s: saving as SVG failed: %s" % (name, run.stderr.strip()))
+            continue
+        lint = subprocess.run(["xmllint", "--noout", written], capture_output=True, text=True)
+        if lint.returncode != 0:
+            failures.append("%s: written SVG malformed: %s" % (name, lint.stderr.strip()))
+            continue
+        rendered = os.path.join(work, name + "-saved-rsvg.png")
+        subprocess.run(["rsvg-convert", written, "-o", rendered], check=True)
+        reread = os.path.join(work, name + "-saved.png")
+        run = subprocess.run([imgconv, "--svg", written, reread], capture_output=True, text=True)
+        if run.returncode != 0:
+            failures.append("%s: reading the written SVG failed: %s" % (name, run.stderr.strip()))
+            continue
+        for label, other in (("written, rsvg", rendered), ("written, ours", reread)):
+            problem = compare(ours, other)
+            print("%-10s %-14s %s" % (name, label, problem or "ok"))
+            if problem:
+                failures.append("%s (%s): %s" % (name, label, problem))
     if failures:
         print("\n".join(failures), file=sys.stderr)
         return 1

@@ -63,14 +63,21 @@ bool Near(QPointF a, QPointF b)
 
 } // namespace
 
-TEST(SvgWalk, DisplayNoneDropsTheSubtree)
+TEST(SvgWalk, DisplayNoneMarksTheSubtreeHidden)
 {
+    // A hidden element keeps its subtree (it becomes a hidden layer); only
+    // the exact keyword "none" hides.
     Walk walk("<svg><g display='none'><rect/></g><rect id='kept'/><circle display='inline'/>"
               "<ellipse display='None'/></svg>");
     const auto root = walk.Run();
     ASSERT_TRUE(root) << walk.error;
-    EXPECT_EQ(Children(*root), "rect#kept circle ellipse");
-    EXPECT_EQ(GetAttribute(*root->children[1], "display").toByteArray(), "inline");
+    EXPECT_EQ(Children(*root), "g rect#kept circle ellipse");
+    ASSERT_EQ(root->children.size(), 4u);
+    EXPECT_TRUE(root->children[0]->hidden);
+    EXPECT_FALSE(root->children[0]->children.at(0)->hidden);
+    EXPECT_FALSE(root->children[1]->hidden);
+    EXPECT_FALSE(root->children[3]->hidden);
+    EXPECT_EQ(GetAttribute(*root->children[2], "display").toByteArray(), "inline");
 }
 
 TEST(SvgWalk, UseInstances)

@@ -1,5 +1,7 @@
 #include "document/fileformat/options/FlaggedSaveOptions.h"
 
+#include "document/fileformat/svg/SvgLayerStruct.h"
+
 #include "document/fileformat/framework/FormatTypes.h"
 #include "document/fileformat/options/FlaggedSaveOptionsPages.h"
 

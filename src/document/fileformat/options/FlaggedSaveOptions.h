@@ -15,10 +15,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
 namespace Ilvex::Document::FileFormat {
+
+struct SVGLayerStruct;
 
 class FileSaveOptionsPSD : public FileSaveOptionsBase {
 public:
@@ -52,6 +55,12 @@ public:
     FileSaveOptionsSVG(FileFormatBase* format, int colorSpace, int sampleType, std::uint32_t present,
                        std::uint32_t lost, const QString& group, bool withPage);
     ~FileSaveOptionsSVG() override;
+
+    // Set by AttachDocument: the document's size and its root group as the
+    // writer's layer structures (empty until then).
+    std::int32_t documentWidth = 0;
+    std::int32_t documentHeight = 0;
+    std::shared_ptr<SVGLayerStruct> root;
 };
 
 class FileSaveOptionsHDR : public FileSaveOptionsBase {

@@ -5,6 +5,12 @@
 #include "document/fileformat/framework/ImageLimits.h"
 #include "document/fileformat/framework/SaveConversion.h"
 #include "document/fileformat/options/FileSaveOptionsBase.h"
+#include "document/fileformat/options/FlaggedSaveOptions.h"
+#include "document/fileformat/framework/FormatTypes.h"
+#include "document/fileformat/svg/SvgLayerCollect.h"
+#include "document/fileformat/svg/SvgWriter.h"
+#include "cmm/transform/Processing.h"
+#include "document/layers/LayerGroup.h"
 #include "document/fileformat/svg/SvgBounds.h"
 #include "document/fileformat/svg/SvgFileStruct.h"
 #include "document/fileformat/svg/SvgLayerBuild.h"
@@ -31,8 +37,8 @@ namespace Ilvex::Document::FileFormat {
 
 namespace {
 
-// Load, transparency and layers; the save bit joins with the writer.
-constexpr std::uint32_t kCapabilities = 0x1 | 0x4 | 0x40;
+// Load, save, transparency and layers.
+constexpr std::uint32_t kCapabilities = 0x1 | 0x2 | 0x4 | 0x40;
 
 // Larger sizes are refused before they are stored; the final size is held
 // to the shared image limit.
@@ -279,9 +285,10 @@ bool FileFormatSVG::LoadThumbnail(QIODevice*, QImage&, int, DataStorage::BasePro
     return false;
 }
 
-SaveOptionsRef FileFormatSVG::CreateSaveOptions(int, int, const ISize&, std::uint32_t, std::uint32_t, const QString&)
+SaveOptionsRef FileFormatSVG::CreateSaveOptions(int colorModel, int sampleType, const ISize&, std::uint32_t present,
+                                                std::uint32_t lost, const QString& group)
 {
-    return SaveOptionsRef();
+    return SaveOptionsRef(new FileSaveOptionsSVG(this, colorModel, sampleType, present, lost, group, false));
 }
 
 SaveOptionsRef FileFormatSVG::CreateSaveOptionsWithPage(int colorModel, int sampleType, const ISize& size,
@@ -291,10 +298,92 @@ SaveOptionsRef FileFormatSVG::CreateSaveOptionsWithPage(int colorModel, int samp
     return CreateSaveOptions(colorModel, sampleType, size, present, lost, group);
 }
 
-bool FileFormatSVG::Save(SaveOptionsRef&, DataStorage::BaseProgressData*)
+void FileFormatSVG::AttachDocument(SaveOptionsRef& options, const DocumentList& documents,
+                                   const DataStorage::PixelPlane& flattened)
 {
-    SetErrorText(QCoreApplication::translate("FileFormat", "Write error!"));
-    return false;
+    auto* svg = dynamic_cast<FileSaveOptionsSVG*>(options.get());
+    const DocumentList::Item* item = documents.currentItem();
+    const DocumentData* document = item ? item->document.get() : nullptr;
+    if (svg && document) {
+        SvgLayerVisitor visitor(IRect(0, 0, document->size.width, document->size.height));
+        if (document->root)
+            document->root->Accept(visitor);
+        svg->root = visitor.Root();
+        svg->documentWidth = document->size.width;
+        svg->documentHeight = document->size.height;
+    }
+    static const ProfileRef noProfile;
+    static const MetaData::ptr_t noMetaData;
+    AttachPlane(options, flattened, document ? document->profile : noProfile,
+                document ? document->metadata : noMetaData);
+}
+
+namespace {
+
+constexpr std::uint32_t kAlphaBit = 0x2000;
+
+void ConvertImages(FileFormatSVG& format, SVGLayerStruct& group, bool keepProfile)
+{
+    for (const std::shared_ptr<SVGLayerStruct>& child : group.children) {
+        if (!child)
+            continue;
+        if (child->kind == SVGLayerStruct::Group) {
+            ConvertImages(format, *child, keepProfile);
+            continue;
+        }
+        if (child->kind != SVGLayerStruct::Image || !child->pixels || child->pixels->channelCount() == 0)
+            continue;
+        const DataStorage::PixelPlane& plane = *child->pixels;
+        const std::uint32_t mask = plane.channelMask(0x3fffe);
+        // Each image keeps its own transparency.
+        const std::uint32_t target = (mask & kAlphaBit) | (format.GetSaveChannels(mask) & ~kAlphaBit);
+        auto converted = DataStorage::PixelPlane::ptr_t(new DataStorage::PixelPlane(
+            target, DataStorage::ChannelType(format.GetSaveSampleType(plane.colorChannelType())), plane.size()));
+        const SharedPtr<CMM::cProcessing> transform =
+            CreateColorTransform(plane, plane.profile(), *converted, ProfileRef());
+        if (!transform || keepProfile) {
+            converted->copyFrom(plane, mask, plane.rect(), IPoint(0, 0));
+            converted->setProfile(plane.profile());
+        } else {
+            converted->convertRect(plane, *transform, plane.rect(), IPoint(0, 0));
+            if (mask & kAlphaBit)
+                converted->copyFrom(plane, kAlphaBit, plane.rect(), IPoint(0, 0));
+        }
+        child->pixels = converted;
+    }
+}
+
+} // namespace
+
+void FileFormatSVG::ConvertForSave(SaveOptionsRef& options)
+{
+    auto* svg = dynamic_cast<FileSaveOptionsSVG*>(options.get());
+    if (!svg || !svg->root)
+        return;
+    const bool needed = (svg->lostFeatures & (LossFlag_Profile | LossFlag_ColorSpace | LossFlag_BitDepth)) ||
+                        ((svg->presentFeatures & FormatCapability_Profile) &&
+                         !(svg->usedFeatures & FormatCapability_Profile));
+    if (!needed)
+        return;
+    const bool keepProfile = (svg->presentFeatures & svg->usedFeatures & FormatCapability_Profile) ==
+                             FormatCapability_Profile;
+    ConvertImages(*this, *svg->root, keepProfile);
+}
+
+bool FileFormatSVG::Save(SaveOptionsRef& options, DataStorage::BaseProgressData* progress)
+{
+    return Guarded("FileFormatSVG::Save", Report::Critical, [&] {
+        auto* svg = dynamic_cast<FileSaveOptionsSVG*>(options.get());
+        if (!svg || !svg->device)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
+        SvgWriter writer;
+        if (svg->root)
+            writer.WriteRoot(ISize(svg->documentWidth, svg->documentHeight), *svg->root);
+        else
+            writer.WriteRoot(ISize(svg->documentWidth, svg->documentHeight), SVGLayerStruct());
+        writer.WriteDocument(svg->device, dynamic_cast<DataStorage::ProgressData*>(progress));
+        return true;
+    });
 }
 
 } // namespace Ilvex::Document::FileFormat

@@ -6,8 +6,11 @@
 //
 // Pictures an SVG links by file name are read only when the manager's
 // option word carries SvgOptionFollowLinks, and then only from the SVG
-// file's own folder (see SvgImageRef.h). The writer is not part of this
-// reader yet: the format loads only.
+// file's own folder (see SvgImageRef.h).
+//
+// Saving writes the layer tree: groups, shape layers as SVG shapes with
+// their fill and stroke, raster layers as embedded PNG images; hidden
+// layers get display="none".
 
 #include "document/fileformat/framework/FileFormatBase.h"
 
@@ -53,6 +56,11 @@ public:
     SaveOptionsRef CreateSaveOptionsWithPage(int colorModel, int sampleType, const ISize& size,
                                              std::uint32_t present, std::uint32_t lost,
                                              const QString& group) override;
+    // Collects the current document's layers into the request.
+    void AttachDocument(SaveOptionsRef& options, const DocumentList& documents,
+                        const DataStorage::PixelPlane& flattened) override;
+    // Converts the collected images into the saved channels and sample type.
+    void ConvertForSave(SaveOptionsRef& options) override;
     bool Save(SaveOptionsRef& options, DataStorage::BaseProgressData* progress) override;
 };
 

@@ -10,11 +10,23 @@
 namespace Ilvex::Document::FileFormat {
 
 class SvgFileStruct;
+class SvgNodeData;
 
 // Encodings: 0 Latin-1, 1 UTF-8, 2 and 3 UTF-16, 4 UCS-4 (SvgFileStruct's
 // codes); any other code gives the value's own string conversion. Bytes in
 // memory decode 16- and 32-bit units as they lie in memory; units read from
 // the file come in the stream's byte order.
+//
+// The five predefined entities and numeric character references (decimal
+// and hexadecimal) are replaced by their characters; a reference that does
+// not name an XML character, and any other "&", stays as written. No
+// entity of a document type declaration is ever expanded.
 QString DecodeAttributeText(SvgFileStruct& context, const QVariant& value);
+
+// The name of an element's layer: its title when it has one, else its id.
+QString DecodeNodeName(SvgFileStruct& context, const SvgNodeData& node);
+
+// The references of DecodeAttributeText replaced in a decoded text.
+QString DecodeCharacterReferences(const QString& text);
 
 } // namespace Ilvex::Document::FileFormat

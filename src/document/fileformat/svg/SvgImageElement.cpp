@@ -17,7 +17,8 @@ std::shared_ptr<SVGLayerStruct> ConvertImage(SvgFileStruct& context, const std::
 {
     auto image = std::make_shared<SVGLayerStruct>();
     image->kind = SVGLayerStruct::Image;
-    image->name = DecodeAttributeText(context, QVariant(node->id));
+    image->name = DecodeNodeName(context, *node);
+    image->hidden = node->hidden;
     image->opacity = 1.0;
     image->position = IPoint(0, 0);
     LoadImageReference(context, image->pixels, *node);

@@ -34,7 +34,7 @@ namespace {
 void SetUpLayer(Layer& layer, const SVGLayerStruct& s, const DocumentData& document, double opacity)
 {
     layer.SetName(s.name);
-    layer.SetVisible(true);
+    layer.SetVisible(!s.hidden);
     layer.SetBlendChannels(document.channelSet & ~std::uint32_t(0x4000));
     Scriptable::ptr<LayerCombiner> combiner(new LayerCombiner);
     combiner->SetMode(2);

@@ -28,6 +28,8 @@ struct SVGLayerStruct {
     IPoint position;
     IRect bounds;
     double opacity = 1.0;
+    // Hidden layers are written with display="none" and read back hidden.
+    bool hidden = false;
     // Image structures: image pixels to document pixels, row-vector form.
     QTransform placement{0, 0, 0, 0, 0, 0, 0, 0, 0};
     // Shape structures: outline length in user units.

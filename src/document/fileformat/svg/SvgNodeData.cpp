@@ -27,6 +27,8 @@ std::shared_ptr<SvgNodeData> CopyTree(const SvgNodeData& source, SvgFileStruct* 
     copy->box = source.box;
     copy->transform = source.transform;
     copy->value = source.value;
+    copy->title = source.title;
+    copy->hidden = source.hidden;
     copy->attributes = source.attributes;
     copy->properties = source.properties;
     copy->sheetProperties = source.sheetProperties;
@@ -42,7 +44,7 @@ SvgNodeData::SvgNodeData(const QByteArray& tag) : tag(tag) {}
 
 SvgNodeData::SvgNodeData(const SvgNodeData& other)
     : tag(other.tag), id(other.id), box(other.box), transform(other.transform), value(other.value),
-      attributes(other.attributes), properties(other.properties), sheetProperties(other.sheetProperties)
+      title(other.title), hidden(other.hidden), attributes(other.attributes), properties(other.properties), sheetProperties(other.sheetProperties)
 {
     for (const auto& child : other.children)
         if (child)

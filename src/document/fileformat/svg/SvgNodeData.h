@@ -58,6 +58,11 @@ public:
     SvgBox box;
     QTransform transform;
     QVariant value;
+    // The text of the element's first "title" child (a stored value), or
+    // invalid: the layer name when the id could not carry it.
+    QVariant title;
+    // display="none": the element's layer is made hidden.
+    bool hidden = false;
     SvgNodeData* textPathNode = nullptr;
     std::vector<std::shared_ptr<SvgNodeData>> children;
     SvgValueMap attributes;

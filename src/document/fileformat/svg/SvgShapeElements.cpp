@@ -43,8 +43,9 @@ std::shared_ptr<SVGLayerStruct> ConvertGroup(SvgFileStruct& context, const std::
         group->name = QStringLiteral("Defs");
         group->opacity = 0.0;
     } else {
-        group->name = DecodeAttributeText(context, QVariant(node->id));
+        group->name = DecodeNodeName(context, *node);
         group->opacity = ClampedOpacity(GetProperty(*node, QByteArrayLiteral("opacity")));
+        group->hidden = node->hidden;
     }
     BuildLayerStructures(context, *group, node);
     if (group->children.empty())
@@ -102,9 +103,12 @@ std::shared_ptr<SVGLayerStruct> CreateShapeStruct(SvgFileStruct& context, const 
     auto shape = std::make_shared<SVGLayerStruct>();
     shape->kind = SVGLayerStruct::Shapes;
     shape->opacity = 1.0;
+    shape->hidden = node->hidden;
     if (!node->id.isEmpty()) {
-        shape->name = DecodeAttributeText(context, QVariant(node->id));
+        shape->name = DecodeNodeName(context, *node);
         context.structuresById[node->id] = shape;
+    } else if (node->title.isValid()) {
+        shape->name = DecodeNodeName(context, *node);
     }
     context.structuresByNode[node.get()] = shape;
     shape->opacity = ClampedOpacity(GetProperty(*node, QByteArrayLiteral("opacity")));

@@ -314,8 +314,9 @@ std::shared_ptr<SvgNodeData> ParseElement(SvgFileStruct& context, const std::sha
         if (attribute == "id" || attribute == "class" || attribute == "style" || attribute == "transform")
             continue;
         const QVariant value = element->GetAttribute(attribute);
+        // A hidden element still makes its layer, hidden.
         if (attribute == "display" && value.toByteArray() == "none")
-            return {};
+            node->hidden = true;
         StoreAttribute(context, node, attribute, value);
     }
     ApplyStyleRules(context, *node, local, declarations);
@@ -327,6 +328,13 @@ std::shared_ptr<SvgNodeData> ParseElement(SvgFileStruct& context, const std::sha
         const QByteArray childName = child->GetName();
         if (childName == "style" || childName == "defs" || childName == "metadata")
             continue;
+        if (childName == "title") {
+            if (!node->title.isValid() && child->GetChildCount() > 0)
+                if (const std::shared_ptr<XmlData> text = child->GetChildAt(0))
+                    if (text->GetName().isEmpty())
+                        node->title = text->GetValue();
+            continue;
+        }
         if (childName.isEmpty()) {
             if (!dynamic_cast<const XmlSimpleData*>(child.get()))
                 continue;

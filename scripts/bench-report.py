@@ -131,7 +131,7 @@ def _pixman_kernel_pairs():
 def _document_pairs():
     pairs = []
     for mode in ("Normal", "Multiply", "Screen", "Overlay", "SoftLight", "Difference", "Color", "Luminosity",
-                 "Hue", "Lighten"):
+                 "Hue", "Lighten", "Darken"):
         for alpha in ("opaque", "half"):
             pairs.append(Pair("combine %s %s 4000x3000 RGBA8 vs pixman" % (mode, alpha),
                               r"Combine/ours/%s/%s" % (mode, alpha), r"Combine/pixman/%s/%s" % (mode, alpha), 1, 1))
@@ -758,3 +758,21 @@ def main():
 
 if __name__ == "__main__":
     sys.exit(main())
+
+# The Darken SSE2 rows against their scalar loops (SIMD level 0) on a 64 x 64
+# tile and a 4000 x 3000 channel per output type; Lab a/b addition and Linear
+# Burn (scalar loops only) against the Darken loops on the same channel; a
+# Darken Combine of a 4000 x 3000 RGBA8 layer against pixman DARKEN on
+# rgba_float (the a8r8g8b8 pair is with the other Combine pairs); all on one
+# thread.
+PAIRS += [Pair("darken rows vs scalar loops, %s, %s" % (where, out),
+               r"DarkenRows/%s/%s/Rows" % (kind, out), r"DarkenRows/%s/%s/Loops" % (kind, out), 1, 1)
+          for kind, where in (("Tile", "64x64 tile"), ("Channel", "4000x3000 channel"))
+          for out in ("u8", "u16", "float")]
+PAIRS += [Pair("%s loops vs darken loops, 4000x3000 channel, %s" % (mode, out),
+               r"BlendLoops/Channel/%s/%s" % (mode, out), r"BlendLoops/Channel/Darken/%s" % out, 1, 1)
+          for mode in ("PlusAb", "LinearBurn")
+          for out in ("u8", "u16", "float")]
+PAIRS += [Pair("combine Darken %s 4000x3000 RGBA8 vs pixman DARKEN rgba_float" % alpha,
+               r"Combine/ours/Darken/%s" % alpha, r"Combine/pixmanFloat/Darken/%s" % alpha, 1, 1)
+          for alpha in ("opaque", "half")]

@@ -563,6 +563,24 @@ PAIRS += [Pair("%s rows u8 4000x3000 read back: ordinary vs streaming stores" % 
                r"SeparableRows/Stores/%s/u8/Ordinary" % mode, r"SeparableRows/Stores/%s/u8/Streaming" % mode, 1, 1)
           for mode in ("Lighten", "Screen")]
 
+# The Darken SSE2 rows against their scalar loops (SIMD level 0) on a 64 x 64
+# tile and a 4000 x 3000 channel per output type; Lab a/b addition and Linear
+# Burn (scalar loops only) against the Darken loops on the same channel; a
+# Darken Combine of a 4000 x 3000 RGBA8 layer against pixman DARKEN on
+# rgba_float (the a8r8g8b8 pair is with the other Combine pairs); all on one
+# thread.
+PAIRS += [Pair("darken rows vs scalar loops, %s, %s" % (where, out),
+               r"DarkenRows/%s/%s/Rows" % (kind, out), r"DarkenRows/%s/%s/Loops" % (kind, out), 1, 1)
+          for kind, where in (("Tile", "64x64 tile"), ("Channel", "4000x3000 channel"))
+          for out in ("u8", "u16", "float")]
+PAIRS += [Pair("%s loops vs darken loops, 4000x3000 channel, %s" % (mode, out),
+               r"BlendLoops/Channel/%s/%s" % (mode, out), r"BlendLoops/Channel/Darken/%s" % out, 1, 1)
+          for mode in ("PlusAb", "LinearBurn")
+          for out in ("u8", "u16", "float")]
+PAIRS += [Pair("combine Darken %s 4000x3000 RGBA8 vs pixman DARKEN rgba_float" % alpha,
+               r"Combine/ours/Darken/%s" % alpha, r"Combine/pixmanFloat/Darken/%s" % alpha, 1, 1)
+          for alpha in ("opaque", "half")]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",
@@ -758,21 +776,3 @@ def main():
 
 if __name__ == "__main__":
     sys.exit(main())
-
-# The Darken SSE2 rows against their scalar loops (SIMD level 0) on a 64 x 64
-# tile and a 4000 x 3000 channel per output type; Lab a/b addition and Linear
-# Burn (scalar loops only) against the Darken loops on the same channel; a
-# Darken Combine of a 4000 x 3000 RGBA8 layer against pixman DARKEN on
-# rgba_float (the a8r8g8b8 pair is with the other Combine pairs); all on one
-# thread.
-PAIRS += [Pair("darken rows vs scalar loops, %s, %s" % (where, out),
-               r"DarkenRows/%s/%s/Rows" % (kind, out), r"DarkenRows/%s/%s/Loops" % (kind, out), 1, 1)
-          for kind, where in (("Tile", "64x64 tile"), ("Channel", "4000x3000 channel"))
-          for out in ("u8", "u16", "float")]
-PAIRS += [Pair("%s loops vs darken loops, 4000x3000 channel, %s" % (mode, out),
-               r"BlendLoops/Channel/%s/%s" % (mode, out), r"BlendLoops/Channel/Darken/%s" % out, 1, 1)
-          for mode in ("PlusAb", "LinearBurn")
-          for out in ("u8", "u16", "float")]
-PAIRS += [Pair("combine Darken %s 4000x3000 RGBA8 vs pixman DARKEN rgba_float" % alpha,
-               r"Combine/ours/Darken/%s" % alpha, r"Combine/pixmanFloat/Darken/%s" % alpha, 1, 1)
-          for alpha in ("opaque", "half")]

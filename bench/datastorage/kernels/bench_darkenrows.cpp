@@ -27,6 +27,7 @@
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/kernels/combiner/BlendModeKernels.h"
 #include "datastorage/processing/ProcessingDriver.h"
+#include "datastorage/processing/ProcessingSamples.h"
 
 #include "BenchThreads.h"
 

@@ -164,6 +164,10 @@ const Worked kWorked[] = {
     // The tie rules show in the sign of a zero: the loops add +0.
     {"tie of -0", Darken, {F, F, F, F}, -0.0, 1, -0.0, 1, 1.0f, false, Loops, 0.0},
     {"tie of -0", Darken, {F, F, F, F}, -0.0, 1, -0.0, 1, 1.0f, false, Rows, -0.0},
+    // tb = +0 and ts = -0 over a sum of -0 (a layer alpha of 2 makes 1 - Sa
+    // negative): the rows' ts keeps the sign.
+    {"tie of +0 and -0", Darken, {F, F, F, F}, 0.0, 1, -0.0, 2, 1.0f, false, Loops, 0.0},
+    {"tie of +0 and -0", Darken, {F, F, F, F}, 0.0, 1, -0.0, 2, 1.0f, false, Rows, -0.0},
     // NaN shares: the rows give the maximum, the loops divide.
     {"NaN layer", Darken, {F, F, F, F}, 0.3, 1, kNaN, 1, 1.0f, false, Rows, 1.0},
     {"NaN layer", Darken, {F, F, F, F}, 0.3, 1, kNaN, 1, 1.0f, false, Loops, kNaN},

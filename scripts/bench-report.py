@@ -131,7 +131,7 @@ def _pixman_kernel_pairs():
 def _document_pairs():
     pairs = []
     for mode in ("Normal", "Multiply", "Screen", "Overlay", "SoftLight", "Difference", "Color", "Luminosity",
-                 "Hue", "Lighten"):
+                 "Hue", "Lighten", "Darken"):
         for alpha in ("opaque", "half"):
             pairs.append(Pair("combine %s %s 4000x3000 RGBA8 vs pixman" % (mode, alpha),
                               r"Combine/ours/%s/%s" % (mode, alpha), r"Combine/pixman/%s/%s" % (mode, alpha), 1, 1))
@@ -550,6 +550,7 @@ PAIRS += [Pair("tiff registry load 4000x3000 RGB%d vs libtiff TIFFReadEncodedStr
                r"BM_TiffFormatLoad_Libtiff/bits:%d/iterations:3/real_time" % bits, 1, 1)
           for bits in (8, 16)]
 
+
 # The Lighten and Screen SSE2 rows against their scalar loops (SIMD level 0)
 # on a 64 x 64 tile and a 4000 x 3000 channel per output type, and the rows'
 # ordinary stores against streaming ones (each tile read back after it is
@@ -571,6 +572,24 @@ PAIRS += [Pair("svg write 10 000 shapes vs QSvgGenerator", r"BM_SvgWriteOurs/ras
                r"BM_SvgWriteQt/raster:0/iterations:2/real_time", 1, 1),
           Pair("svg write 4000x3000 raster vs QSvgGenerator", r"BM_SvgWriteOurs/raster:1/iterations:2/real_time",
                r"BM_SvgWriteQt/raster:1/iterations:2/real_time", 1, 1)]
+
+# The Darken SSE2 rows against their scalar loops (SIMD level 0) on a 64 x 64
+# tile and a 4000 x 3000 channel per output type; Lab a/b addition and Linear
+# Burn (scalar loops only) against the Darken loops on the same channel; a
+# Darken Combine of a 4000 x 3000 RGBA8 layer against pixman DARKEN on
+# rgba_float (the a8r8g8b8 pair is with the other Combine pairs); all on one
+# thread.
+PAIRS += [Pair("darken rows vs scalar loops, %s, %s" % (where, out),
+               r"DarkenRows/%s/%s/Rows" % (kind, out), r"DarkenRows/%s/%s/Loops" % (kind, out), 1, 1)
+          for kind, where in (("Tile", "64x64 tile"), ("Channel", "4000x3000 channel"))
+          for out in ("u8", "u16", "float")]
+PAIRS += [Pair("%s loops vs darken loops, 4000x3000 channel, %s" % (mode, out),
+               r"BlendLoops/Channel/%s/%s" % (mode, out), r"BlendLoops/Channel/Darken/%s" % out, 1, 1)
+          for mode in ("PlusAb", "LinearBurn")
+          for out in ("u8", "u16", "float")]
+PAIRS += [Pair("combine Darken %s 4000x3000 RGBA8 vs pixman DARKEN rgba_float" % alpha,
+               r"Combine/ours/Darken/%s" % alpha, r"Combine/pixmanFloat/Darken/%s" % alpha, 1, 1)
+          for alpha in ("opaque", "half")]
 
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",

@@ -75,10 +75,12 @@ inline float plusAb(float cb, float cs)
     return s < 0.0f ? 0.0f : (s > 1.0f ? 1.0f : s);
 }
 
+// Cb + Cs - 1 clamped to 0..1 (float colours may lie outside it); a NaN
+// sum stays NaN.
 inline float linearBurn(float cb, float cs)
 {
     const float s = (cb + cs) - 1.0f;
-    return s < 0.0f ? 0.0f : s;
+    return s < 0.0f ? 0.0f : (s > 1.0f ? 1.0f : s);
 }
 
 // Multiply by 2 Cs up to one half, else screen by 2 Cs - 1.

@@ -67,13 +67,24 @@ template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_plus_ab
     : public DataProcessing_combiner_fn<internalFuncPlusAb, Simd::VoidFn, Out, X1, A1, X2, A2> {};
 
+// Darken's addend: the smaller of the two premultiplied shares where both
+// are present, tb = Sa Dc (the backdrop's) and ts = Da Sc (the layer's), each
+// + 0 (which turns a -0 into +0); the minimum is taken between the products,
+// never formed as Sa Da min(Cb, Cs). On a tie and whenever either is NaN the
+// scalar loops take tb; the vector rows take ts (DarkenSimdRows_impl.h): the
+// two differ at most in the sign of a zero.
 struct internalFuncDarken {
-    static float blend(const CombinerSample& s) { return CombinerTerms::darken(s.Cb, s.Cs); }
+    static float addend(const CombinerSample& s)
+    {
+        const float tb = s.Sa * s.Dc + 0.0f;
+        const float ts = s.Da * s.Sc + 0.0f;
+        return ts < tb ? ts : tb;
+    }
 };
 
 template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_darken
-    : public DataProcessing_combiner_fn<internalFuncDarken, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+    : public DataProcessing_combiner_fn<internalFuncDarken, Simd::DarkenFn, Out, X1, A1, X2, A2> {};
 
 struct internalFuncMultiply {
     static float blend(const CombinerSample& s) { return CombinerTerms::multiply(s.Cb, s.Cs); }

@@ -122,7 +122,7 @@ inline const std::vector<Mode>& modes()
         {"multiply", &createDataProcessing_multiply, [](double b, double s) { return b * s; }, false},
         {"color_burn", &createDataProcessing_color_burn, &burnB, false},
         {"linear_burn", &createDataProcessing_linear_burn,
-         [](double b, double s) { return std::max(0.0, b + s - 1.0); }, false},
+         [](double b, double s) { return clamp01(b + s - 1.0); }, false},
         {"overlay", &createDataProcessing_overlay, [](double b, double s) { return hardLightB(s, b); }, false},
         {"soft_light", &createDataProcessing_soft_light, &softLightB, false},
         {"hard_light", &createDataProcessing_hard_light, &hardLightB, false},

@@ -1,6 +1,6 @@
 #pragma once
 
-// The separable blend modes with SSE2 rows (Lighten, Screen) as a per-lane
+// The separable blend modes with SSE2 rows (Lighten, Screen, Darken) as a per-lane
 // model of their rows in plain C++ float arithmetic, and the harness that
 // runs a member's process4 on the vector rows and on the scalar loops over
 // the same samples: rows against the model bit for bit, rows against loops
@@ -31,15 +31,19 @@ using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using VectorModel::Divergence;
 
-enum class Mode { Lighten, Screen };
+enum class Mode { Lighten, Screen, Darken };
 
 inline const char* modeName(Mode m)
 {
+    if (m == Mode::Darken)
+        return "darken";
     return m == Mode::Lighten ? "lighten" : "screen";
 }
 
 inline CombinerFactory factoryOf(Mode m)
 {
+    if (m == Mode::Darken)
+        return &createDataProcessing_darken;
     return m == Mode::Lighten ? &createDataProcessing_lighten : &createDataProcessing_screen;
 }
 
@@ -74,6 +78,8 @@ inline float laneNumerator(Mode m, float da, float sa, float cb, float cs)
     const float o2 = (1.0f - sa) * pb;
     const float l = da * ps;
     const float k = sa * pb;
+    if (m == Mode::Darken)
+        return (o1 + o2) + (k < l ? k : l); // tb = k, ts = l: ts on a tie or NaN
     return (o1 + o2) + (k > l ? k : l);
 }
 
@@ -105,7 +111,9 @@ O modelLane(Mode m, X1T x1, X1T a1, X2T x2, A2T a2, float opacity, bool invert, 
         // integer one); the rows write the maximum.
         if (std::isnan(o) || std::isnan(ao))
             d.possible = true;
-        if (m == Mode::Lighten && lightenSharesNaN(da, sa, norm(x1), norm(x2)))
+        // Darken's shares pick the same way (the loops tb, the rows ts); a tie
+        // shows only in the sign of a zero, which noteFloatResult admits.
+        if ((m == Mode::Lighten || m == Mode::Darken) && lightenSharesNaN(da, sa, norm(x1), norm(x2)))
             d.possible = true;
         const float q = o < ao ? o / ao : 1.0f;
         r = VectorModel::convert<O>(q, d);

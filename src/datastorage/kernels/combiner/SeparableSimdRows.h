@@ -33,6 +33,14 @@ template <int Out, int X1, int X2, int A2>
 void simdRows_screen(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
                      const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
 
+template <int Out, int X1, int X2, int A2>
+void simdRows_overlay(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                      const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
+
+template <int Out, int X1, int X2, int A2>
+void simdRows_hard_light(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                         const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
+
 namespace Simd {
 
 // The hand-off every vector-row selector offers: size first, opacity last.
@@ -49,6 +57,8 @@ namespace Simd {
 
 ILVEX_SEPARABLE_SIMD_FN(LightenFn, simdRows_lighten)
 ILVEX_SEPARABLE_SIMD_FN(ScreenFn, simdRows_screen)
+ILVEX_SEPARABLE_SIMD_FN(OverlayFn, simdRows_overlay)
+ILVEX_SEPARABLE_SIMD_FN(HardLightFn, simdRows_hard_light)
 
 } // namespace Simd
 
@@ -74,4 +84,6 @@ ILVEX_SEPARABLE_SIMD_FN(ScreenFn, simdRows_screen)
 namespace Ilvex::DataStorage {
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_lighten)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_screen)
+ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_overlay)
+ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_hard_light)
 } // namespace Ilvex::DataStorage

@@ -445,4 +445,280 @@ TEST(ContrastRowsWorked, ValuesOfBothPaths)
         }
 }
 
+// ---------------------------------------------------------------------------
+// Hand-off: process4 gives a block to the rows when its width is a multiple
+// of 16 and the processor has SSE2; the halves 194.5 and 9958.5 tell the
+// paths apart.
+
+TEST(ContrastRowsHandOff, ByWidthAndLevel)
+{
+    const struct {
+        int width, height, level;
+        bool rows;
+    } cases[] = {
+        {16, 1, -1, true}, {32, 1, -1, true}, {48, 2, -1, true},  {64, 3, -1, true},  {4096, 1, -1, true},
+        {1, 1, -1, false}, {2, 1, -1, false}, {8, 1, -1, false},  {15, 1, -1, false}, {17, 1, -1, false},
+        {16, 1, 0, false}, {64, 2, 0, false}, {4096, 1, 0, false},
+    };
+    for (const auto& c : cases) {
+        const ISize size(c.width, c.height);
+        EXPECT_EQ(runBlock(Mode::Overlay, B8, 164, 84, 210, 86, 1.0f, false, c.level, size), c.rows ? 194 : 195)
+            << "overlay width " << c.width << " height " << c.height << " level " << c.level;
+        EXPECT_EQ(runBlock(Mode::HardLight, {U16, U8, U8, U8}, 11, 255, 142, 255, 1.0f, false, c.level, size),
+                  c.rows ? 9958 : 9959)
+            << "hard light width " << c.width << " height " << c.height << " level " << c.level;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Rows against loops, every difference classified: an exact half (or
+// 0.49999997) rounded to even, the tie of the two forms (or their doubled
+// subnormal product), and NaN. Any other difference is printed and fails.
+
+enum Kind { Half, FormTie, NaNKind, Unlisted, KindCount };
+const char* const kKindNames[KindCount] = {"half", "form tie", "NaN", "unlisted"};
+
+struct Kinds {
+    long samples = 0, vsModel = 0, count[KindCount] = {};
+    int printed = 0;
+};
+
+template <typename T>
+bool isNaNSample(T v)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return std::isnan(v);
+    else
+        return false;
+}
+
+// Why the loops may give another value for one lane.
+template <typename X1T, typename X2T, typename A2T>
+Kind kindOf(Mode m, X1T x1, X1T a1, X2T x2, A2T a2, float opacity, bool invert)
+{
+    if (invert) {
+        x1 = comp(x1);
+        x2 = comp(x2);
+    }
+    const float da = norm(a1), sa = norm(a2) * opacity;
+    const float ao = (da + sa) - da * sa;
+    if (isNaNSample(x1) || isNaNSample(x2) || std::isnan(da) || std::isnan(sa) || std::isnan(ao))
+        return NaNKind;
+    if (ao == 0.0f)
+        return Half;
+    const float cb = norm(x1), cs = norm(x2);
+    const float o = laneNumerator(m, da, sa, cb, cs);
+    if (std::isnan(o))
+        return NaNKind;
+    const ContrastTerm t = contrastTerm(m, da, sa, cb * da, cs * sa);
+    if (!VectorModel::sameBits(t.rows, t.loops))
+        return FormTie;
+    return Half;
+}
+
+template <int Out, int X1, int X2, int A2>
+void classifyRuns(Mode m, const Planes<Out, X1, X2, A2>& pl, float opacity, bool invert, Kinds& k)
+{
+    using Ot = SampleOf<Out>;
+    const size_t n = pl.x1.size();
+    auto p = factoryOf(m)(ChannelType(Out), ChannelType(X1), ChannelType(X1), ChannelType(X2), ChannelType(A2));
+    ASSERT_TRUE(p);
+    p->setParameter(opacity);
+    p->setInvert(invert);
+    std::vector<Ot> rows(n), loops(n);
+    for (int level : {-1, 0}) {
+        Testing::overrideSimdLevel(level);
+        std::vector<Ot>& dst = level < 0 ? rows : loops;
+        for (size_t s = 0; s < n; s += 4096)
+            p->process4(dst.data() + s, pl.x1.data() + s, pl.a1.data() + s, pl.x2.data() + s, pl.a2.data() + s,
+                        ISize(int(std::min<size_t>(4096, n - s)), 1), 0);
+    }
+    Testing::overrideSimdLevel(-1);
+    for (size_t i = 0; i < n; ++i) {
+        ++k.samples;
+        Divergence d;
+        const Ot want = modelLane<Ot>(m, pl.x1[i], pl.a1[i], pl.x2[i], pl.a2[i], opacity, invert, d);
+        if (!sameValue(rows[i], want) && k.vsModel++ < 5)
+            ADD_FAILURE() << modeName(m) << " <" << Out << ", " << X1 << ", " << X2 << ", " << A2 << "> x1 "
+                          << show(pl.x1[i]) << " a1 " << show(pl.a1[i]) << " x2 " << show(pl.x2[i]) << " a2 "
+                          << show(pl.a2[i]) << ": rows " << show(rows[i]) << ", model " << show(want);
+        if (sameValue(rows[i], loops[i]))
+            continue;
+        Kind kind = d.possible ? kindOf(m, pl.x1[i], pl.a1[i], pl.x2[i], pl.a2[i], opacity, invert) : Unlisted;
+        ++k.count[kind];
+        if (kind == Unlisted && k.printed++ < 20)
+            ADD_FAILURE() << modeName(m) << " <" << Out << ", " << X1 << ", " << X2 << ", " << A2 << "> opacity "
+                          << opacity << (invert ? " inverted" : "") << ": x1 " << show(pl.x1[i]) << " a1 "
+                          << show(pl.a1[i]) << " x2 " << show(pl.x2[i]) << " a2 " << show(pl.a2[i]) << ": rows "
+                          << show(rows[i]) << ", loops " << show(loops[i]);
+    }
+}
+
+void report(const char* what, Mode m, const Kinds& k)
+{
+    std::printf("%s %s: %ld samples;", what, modeName(m), k.samples);
+    for (int i = 0; i < KindCount; ++i)
+        std::printf(" %s %ld,", kKindNames[i], k.count[i]);
+    std::printf(" off the model %ld\n", k.vsModel);
+}
+
+TEST(ContrastRowsMembers, EveryMemberAgreesWithTheModelAndTheLoops)
+{
+    const uint32_t seed = SimdRowsLayout::testSeed(20261220u, "contrast rows members");
+    for (const Mode m : {Mode::Overlay, Mode::HardLight}) {
+        Kinds k;
+        Tally t;
+        int member = 0;
+        forEachMember([&]<int Out, int X1, int X2, int A2>() {
+            std::mt19937 g(seed + uint32_t(member++) * 7919u + (m == Mode::HardLight ? 1000003u : 0u));
+            Planes<Out, X1, X2, A2> pl(4096 + 512);
+            pl.fillRandom(g);
+            const float random = float(g() % 1000 + 1) / 1000.0f;
+            for (const float op : {1.0f, 0.7f, random})
+                for (const bool inv : {false, true}) {
+                    classifyRuns(m, pl, op, inv, k);
+                    compareRuns(m, pl, op, inv, t);
+                }
+        });
+        EXPECT_EQ(k.count[Unlisted], 0) << modeName(m);
+        EXPECT_EQ(k.vsModel, 0) << modeName(m);
+        EXPECT_TRUE(t.clean()) << modeName(m) << ": " << t.first;
+        report("members", m, k);
+    }
+}
+
+// A seeded slice of the all-8-bit cube x1 x x2 x a2.
+TEST(ContrastRowsCube, SeededSliceOfTheAll8BitMember)
+{
+    const uint32_t seed = SimdRowsLayout::testSeed(20261220u, "contrast rows members");
+    for (const Mode m : {Mode::Overlay, Mode::HardLight}) {
+        Tally t;
+        std::mt19937 g(seed ^ 0x5eedu);
+        SeparableCube::runCube(m, t, [&](std::vector<uint32_t>& picks) {
+            picks.resize(1u << 14);
+            for (uint32_t& p : picks)
+                p = g() & 0xFFFFFFu;
+        });
+        EXPECT_TRUE(t.clean()) << modeName(m) << ": " << t.vsModel << " off the model, " << t.vsLoops
+                               << " off the loops of " << t.samples << "; first: " << t.first;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The 16-bit to 8-bit pass-through of the rows (multiply-high) for every
+// value, in groups of empty lanes and as single empty lanes among blended
+// ones, plain and inverted.
+
+TEST(ContrastRowsPassThrough, SixteenBitIntoEightForEveryValue)
+{
+    constexpr int n = 65536;
+    std::vector<uint16_t> x1(n), a1(n, 0), x2(n, 30000), mixedA1(n);
+    std::vector<uint8_t> a2(n, 0);
+    for (int v = 0; v < n; ++v) {
+        x1[size_t(v)] = uint16_t(v);
+        mixedA1[size_t(v)] = v % 16 == 5 ? 40000 : 0;
+    }
+    for (const Mode m : {Mode::Overlay, Mode::HardLight})
+        for (const bool inv : {false, true})
+            for (const bool mixed : {false, true}) {
+                auto p = factoryOf(m)(ChannelType_UInt8, ChannelType_UInt16, ChannelType_UInt16, ChannelType_UInt16,
+                                      ChannelType_UInt8);
+                p->setInvert(inv);
+                std::vector<uint8_t> out(n);
+                const std::vector<uint16_t>& alpha = mixed ? mixedA1 : a1;
+                for (int k = 0; k < n; k += 4096)
+                    p->process4(out.data() + k, x1.data() + k, alpha.data() + k, x2.data() + k, a2.data() + k,
+                                ISize(4096, 1), 0);
+                long bad = 0;
+                for (int v = 0; v < n; ++v) {
+                    if (mixed && v % 16 == 5)
+                        continue;
+                    const int want = inv ? 255 - (65535 - v + 127) / 257 : (v + 127) / 257;
+                    if (out[size_t(v)] != want && bad++ < 5)
+                        ADD_FAILURE() << modeName(m) << (inv ? " inverted" : "") << (mixed ? " mixed" : "") << ": "
+                                      << v << " gives " << int(out[size_t(v)]) << ", want " << want;
+                }
+                EXPECT_EQ(bad, 0);
+            }
+}
+
+// ---------------------------------------------------------------------------
+// Layout: the entries on planes at every byte offset, with canaries after
+// the block and before a shifted output, and the output over x1.
+
+template <int Out, int X1, int X2, int A2>
+void layoutCase(Mode m, const ISize& size, int shifted, bool overX1, float opacity, bool invert, uint32_t seed)
+{
+    using Ot = SampleOf<Out>;
+    using namespace SimdRowsLayout;
+    const size_t span = spanOf(size);
+    std::mt19937 g(seed);
+    Planes<Out, X1, X2, A2> pl(span + 16);
+    pl.fillRandom(g);
+    Input<SampleOf<X1>> x1(span), a1(span);
+    Input<SampleOf<X2>> x2(span);
+    Input<SampleOf<A2>> a2(span);
+    for (size_t i = 0; i < span; ++i) {
+        x1.set(i, pl.x1[i]);
+        a1.set(i, pl.a1[i]);
+        x2.set(i, pl.x2[i]);
+        a2.set(i, pl.a2[i]);
+    }
+    VectorModel::Buffer<Ot> out(span + kGuard + 1, sentinel<Ot>());
+    Ot* o = out.get() + (shifted == 0 ? 1 : 0);
+    const SampleOf<X1>* px1 = x1.ptr(shifted == 1);
+    if constexpr (Out == X1) {
+        if (overX1) {
+            for (size_t i = 0; i < span; ++i)
+                o[i] = pl.x1[i];
+            px1 = o;
+        }
+    }
+    auto rows = m == Mode::Overlay ? &simdRows_overlay<Out, X1, X2, A2> : &simdRows_hard_light<Out, X1, X2, A2>;
+    rows(size, invert, o, px1, a1.ptr(shifted == 2), x2.ptr(shifted == 3), a2.ptr(shifted == 4), opacity);
+    long bad = 0;
+    std::string first;
+    for (size_t i = 0; i < span + kGuard; ++i) {
+        const bool inBlock = size.height > 0 && (size.height == 1 ? i < size_t(size.width)
+                                                                  : (i % 64) < size_t(size.width) &&
+                                                                        i / 64 < size_t(size.height));
+        Ot want;
+        if (inBlock) {
+            Divergence d;
+            want = modelLane<Ot>(m, pl.x1[i], pl.a1[i], pl.x2[i], pl.a2[i], opacity, invert, d);
+        } else {
+            want = (overX1 && Out == X1 && i < span) ? Ot(pl.x1[i]) : sentinel<Ot>();
+        }
+        if (!sameSample(o[i], want) && bad++ == 0)
+            first = "sample " + std::to_string(i) + ": " + show(o[i]) + ", want " + show(want);
+    }
+    if (shifted == 0) {
+        EXPECT_TRUE(sameSample(out[0], sentinel<Ot>())) << "the canary before the output";
+    }
+    EXPECT_EQ(bad, 0) << modeName(m) << " <" << Out << ", " << X1 << ", " << X2 << ", " << A2 << "> " << size.width
+                      << " x " << size.height << ", shifted plane " << shifted << (overX1 ? ", over x1" : "")
+                      << ": " << first;
+}
+
+TEST(ContrastRowsLayout, WidthsHeightsAlignmentsCanariesAndOutputOverX1)
+{
+    const uint32_t seed = SimdRowsLayout::testSeed(20261220u, "contrast rows members");
+    const ISize sizes[] = {ISize(16, 0), ISize(16, -1), ISize(16, 1), ISize(16, 2),   ISize(32, 3),
+                           ISize(48, 2), ISize(64, 3),  ISize(128, 1), ISize(4096, 1)};
+    int k = 0;
+    for (const Mode m : {Mode::Overlay, Mode::HardLight})
+        for (const ISize& s : sizes)
+            for (int shifted = 0; shifted <= 5; ++shifted) {
+                const float op = shifted % 2 ? 0.7f : 1.0f;
+                const bool inv = shifted % 3 == 1;
+                const uint32_t sd = seed + uint32_t(k++);
+                layoutCase<U8, U8, U8, U8>(m, s, shifted, shifted == 5, op, inv, sd);
+                layoutCase<U16, U16, U8, F>(m, s, shifted, shifted == 5, op, inv, sd);
+                layoutCase<F, F, U16, U8>(m, s, shifted, shifted == 5, op, inv, sd);
+                layoutCase<U8, F, U16, U16>(m, s, shifted, false, op, inv, sd);
+                layoutCase<U16, U8, F, U16>(m, s, shifted, false, op, inv, sd);
+            }
+}
+
 } // namespace
+

@@ -142,6 +142,7 @@ constexpr Pair Pairs[] = {
     {"Color", 53, PIXMAN_OP_HSL_COLOR},    {"Luminosity", 54, PIXMAN_OP_HSL_LUMINOSITY},
     {"Hue", 51, PIXMAN_OP_HSL_HUE},
     {"Lighten", 20, PIXMAN_OP_LIGHTEN},
+    {"HardLight", 32, PIXMAN_OP_HARD_LIGHT},
 };
 
 const int registered = [] {

@@ -1,4 +1,4 @@
-// The SSE2 rows of Lighten and Screen against their scalar loops (SIMD level
+// The SSE2 rows of Lighten, Screen, Overlay and Hard Light against their scalar loops (SIMD level
 // forced to 0), per output type, and the rows' ordinary stores against
 // streaming ones.
 //
@@ -84,7 +84,12 @@ Aligned<V> randomBuffer(size_t n, std::mt19937& rng)
 
 CombinerFactory factoryOf(int mode)
 {
-    return mode == 0 ? &createDataProcessing_lighten : &createDataProcessing_screen;
+    switch (mode) {
+    case 0: return &createDataProcessing_lighten;
+    case 1: return &createDataProcessing_screen;
+    case 2: return &createDataProcessing_overlay;
+    default: return &createDataProcessing_hard_light;
+    }
 }
 
 template <int C>
@@ -188,7 +193,8 @@ void registerOutput(int mode, const std::string& modeName)
 }
 
 const int registered = [] {
-    for (const auto& [mode, name] : {std::pair{0, "Lighten"}, std::pair{1, "Screen"}}) {
+    for (const auto& [mode, name] : {std::pair{0, "Lighten"}, std::pair{1, "Screen"}, std::pair{2, "Overlay"},
+                                     std::pair{3, "HardLight"}}) {
         registerOutput<-1>(mode, name);
         registerOutput<-2>(mode, name);
         registerOutput<-3>(mode, name);

@@ -572,6 +572,13 @@ PAIRS += [Pair("%s rows vs scalar loops, %s, %s" % (mode.lower(), where, out),
           for mode in ("Overlay", "HardLight")
           for kind, where in (("Tile", "64x64 tile"), ("Channel", "4000x3000 channel"))
           for out in ("u8", "u16", "float")]
+PAIRS += [Pair("%s rows vs scalar loops, %s, %s, %s layer" % (mode.lower(), where, out, alpha),
+               r"SeparableRows/%s/%s/%s/%s/Rows" % (kind, mode, out, alpha),
+               r"SeparableRows/%s/%s/%s/%s/Loops" % (kind, mode, out, alpha), 1, 1)
+          for mode in ("Overlay", "HardLight")
+          for kind, where in (("TileAlpha", "64x64 tile"), ("ChannelAlpha", "4000x3000 channel"))
+          for out in ("u8", "u16", "float")
+          for alpha in ("opaque", "sparse")]
 
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",

@@ -131,7 +131,7 @@ def _pixman_kernel_pairs():
 def _document_pairs():
     pairs = []
     for mode in ("Normal", "Multiply", "Screen", "Overlay", "SoftLight", "Difference", "Color", "Luminosity",
-                 "Hue", "Lighten", "Darken"):
+                 "Hue", "Lighten", "Darken", "HardLight"):
         for alpha in ("opaque", "half"):
             pairs.append(Pair("combine %s %s 4000x3000 RGBA8 vs pixman" % (mode, alpha),
                               r"Combine/ours/%s/%s" % (mode, alpha), r"Combine/pixman/%s/%s" % (mode, alpha), 1, 1))
@@ -590,6 +590,22 @@ PAIRS += [Pair("%s loops vs darken loops, 4000x3000 channel, %s" % (mode, out),
 PAIRS += [Pair("combine Darken %s 4000x3000 RGBA8 vs pixman DARKEN rgba_float" % alpha,
                r"Combine/ours/Darken/%s" % alpha, r"Combine/pixmanFloat/Darken/%s" % alpha, 1, 1)
           for alpha in ("opaque", "half")]
+
+# The Overlay and Hard Light SSE2 rows against their scalar loops (SIMD
+# level 0), 64 x 64 tile and 4000 x 3000 channel per output type; one thread.
+PAIRS += [Pair("%s rows vs scalar loops, %s, %s" % (mode.lower(), where, out),
+               r"SeparableRows/%s/%s/%s/Rows" % (kind, mode, out),
+               r"SeparableRows/%s/%s/%s/Loops" % (kind, mode, out), 1, 1)
+          for mode in ("Overlay", "HardLight")
+          for kind, where in (("Tile", "64x64 tile"), ("Channel", "4000x3000 channel"))
+          for out in ("u8", "u16", "float")]
+PAIRS += [Pair("%s rows vs scalar loops, %s, %s, %s layer" % (mode.lower(), where, out, alpha),
+               r"SeparableRows/%s/%s/%s/%s/Rows" % (kind, mode, out, alpha),
+               r"SeparableRows/%s/%s/%s/%s/Loops" % (kind, mode, out, alpha), 1, 1)
+          for mode in ("Overlay", "HardLight")
+          for kind, where in (("TileAlpha", "64x64 tile"), ("ChannelAlpha", "4000x3000 channel"))
+          for out in ("u8", "u16", "float")
+          for alpha in ("opaque", "sparse")]
 
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",

@@ -143,6 +143,7 @@ constexpr Pair Pairs[] = {
     {"Hue", 51, PIXMAN_OP_HSL_HUE},
     {"Lighten", 20, PIXMAN_OP_LIGHTEN},
     {"Darken", 10, PIXMAN_OP_DARKEN},
+    {"HardLight", 32, PIXMAN_OP_HARD_LIGHT},
 };
 
 const int registered = [] {

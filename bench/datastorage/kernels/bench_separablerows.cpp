@@ -1,4 +1,4 @@
-// The SSE2 rows of Lighten and Screen against their scalar loops (SIMD level
+// The SSE2 rows of Lighten, Screen, Overlay and Hard Light against their scalar loops (SIMD level
 // forced to 0), per output type, and the rows' ordinary stores against
 // streaming ones.
 //
@@ -82,18 +82,36 @@ Aligned<V> randomBuffer(size_t n, std::mt19937& rng)
     return b;
 }
 
+// The layer alpha of a run: 0 random, 1 opaque (every sample divided by the
+// union alpha), 2 mostly transparent (15 of 16 samples 0).
+template <typename V>
+void shapeLayerAlpha(V* a2, size_t n, int layerAlpha)
+{
+    if (layerAlpha == 0)
+        return;
+    for (size_t i = 0; i < n; ++i)
+        if (layerAlpha == 1 || i % 16 != 0)
+            a2[i] = layerAlpha == 1 ? sampleMax<V>() : V(0);
+}
+
 CombinerFactory factoryOf(int mode)
 {
-    return mode == 0 ? &createDataProcessing_lighten : &createDataProcessing_screen;
+    switch (mode) {
+    case 0: return &createDataProcessing_lighten;
+    case 1: return &createDataProcessing_screen;
+    case 2: return &createDataProcessing_overlay;
+    default: return &createDataProcessing_hard_light;
+    }
 }
 
 template <int C>
-void BM_Tile(benchmark::State& state, int mode, bool rows)
+void BM_Tile(benchmark::State& state, int mode, bool rows, int layerAlpha = 0)
 {
     using V = SampleOf<C>;
     std::mt19937 rng(3);
     const auto x1 = randomBuffer<V>(4096, rng), a1 = randomBuffer<V>(4096, rng), x2 = randomBuffer<V>(4096, rng),
                a2 = randomBuffer<V>(4096, rng);
+    shapeLayerAlpha(a2.get(), 4096, layerAlpha);
     Aligned<V> out(4096);
     auto p = factoryOf(mode)(ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C));
     p->setParameter(Opacity);
@@ -107,22 +125,23 @@ void BM_Tile(benchmark::State& state, int mode, bool rows)
 }
 
 template <int C>
-DataChannel randomChannel(std::mt19937& rng)
+DataChannel randomChannel(std::mt19937& rng, int layerAlpha = 0)
 {
     std::vector<SampleOf<C>> v(Pixels);
     for (auto& s : v)
         s = randomSample<SampleOf<C>>(rng);
+    shapeLayerAlpha(v.data(), v.size(), layerAlpha);
     DataChannel ch(ISize(W, H), ChannelType(C));
     setData(ch, IRect(0, 0, W, H), v.data(), unsigned(W * sizeof(SampleOf<C>)));
     return ch;
 }
 
 template <int C>
-void BM_Channel(benchmark::State& state, int mode, bool rows)
+void BM_Channel(benchmark::State& state, int mode, bool rows, int layerAlpha = 0)
 {
     std::mt19937 rng(4);
     const DataChannel x1 = randomChannel<C>(rng), a1 = randomChannel<C>(rng), x2 = randomChannel<C>(rng),
-                      a2 = randomChannel<C>(rng);
+                      a2 = randomChannel<C>(rng, layerAlpha);
     DataChannel out(ISize(W, H), ChannelType(C));
     auto p = factoryOf(mode)(ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C));
     p->setParameter(Opacity);
@@ -187,11 +206,33 @@ void registerOutput(int mode, const std::string& modeName)
     }
 }
 
+// Overlay and Hard Light with an opaque and with a mostly transparent layer.
+template <int C>
+void registerLayerAlphas(int mode, const std::string& modeName)
+{
+    for (const auto& [layerAlpha, alphaName] : {std::pair{1, "opaque"}, std::pair{2, "sparse"}})
+        for (const bool rows : {true, false}) {
+            const std::string tail = std::string("/") + outName(C) + "/" + alphaName + "/" + (rows ? "Rows" : "Loops");
+            const int la = layerAlpha;
+            benchmark::RegisterBenchmark(("SeparableRows/TileAlpha/" + modeName + tail).c_str(),
+                                         [mode, rows, la](benchmark::State& s) { BM_Tile<C>(s, mode, rows, la); });
+            benchmark::RegisterBenchmark(("SeparableRows/ChannelAlpha/" + modeName + tail).c_str(),
+                                         [mode, rows, la](benchmark::State& s) { BM_Channel<C>(s, mode, rows, la); })
+                ->Unit(benchmark::kMillisecond);
+        }
+}
+
 const int registered = [] {
-    for (const auto& [mode, name] : {std::pair{0, "Lighten"}, std::pair{1, "Screen"}}) {
+    for (const auto& [mode, name] : {std::pair{0, "Lighten"}, std::pair{1, "Screen"}, std::pair{2, "Overlay"},
+                                     std::pair{3, "HardLight"}}) {
         registerOutput<-1>(mode, name);
         registerOutput<-2>(mode, name);
         registerOutput<-3>(mode, name);
+    }
+    for (const auto& [mode, name] : {std::pair{2, "Overlay"}, std::pair{3, "HardLight"}}) {
+        registerLayerAlphas<-1>(mode, name);
+        registerLayerAlphas<-2>(mode, name);
+        registerLayerAlphas<-3>(mode, name);
     }
     using SimdBlocks::RowStores;
     benchmark::RegisterBenchmark("SeparableRows/Stores/Lighten/u8/Ordinary",

@@ -40,13 +40,6 @@ inline float multiply(float cb, float cs)
     return cb * cs;
 }
 
-// B = Cb + Cs - Cb Cs, for the modes that build on it (hard light, overlay);
-// the Screen mode itself uses screenNumerator.
-inline float screen(float cb, float cs)
-{
-    return (cb + cs) - cb * cs;
-}
-
 // min(1, Cb / (1 - Cs)); a black backdrop stays black, also under a white
 // layer (0 / 0), and any other backdrop under white is white.
 inline float colorDodge(float cb, float cs)
@@ -81,20 +74,6 @@ inline float linearBurn(float cb, float cs)
 {
     const float s = (cb + cs) - 1.0f;
     return s < 0.0f ? 0.0f : (s > 1.0f ? 1.0f : s);
-}
-
-// Multiply by 2 Cs up to one half, else screen by 2 Cs - 1.
-inline float hardLight(float cb, float cs)
-{
-    if (cs <= 0.5f)
-        return cb * (cs + cs);
-    return screen(cb, (cs + cs) - 1.0f);
-}
-
-// Hard light with backdrop and layer exchanged: the backdrop decides.
-inline float overlay(float cb, float cs)
-{
-    return hardLight(cs, cb);
 }
 
 // Darkens by Cb (1 - Cb) (1 - 2 Cs) up to one half; above it lightens

@@ -113,13 +113,28 @@ template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_linear_burn
     : public DataProcessing_combiner_fn<internalFuncLinearBurn, Simd::VoidFn, Out, X1, A1, X2, A2> {};
 
+// Overlay's addend, hard light with backdrop and layer exchanged, on the
+// premultiplied colours: where Da >= 2 Dc (the backdrop at most one half;
+// the tie takes this form) T = 2 (Sc Dc), the rounded product added to
+// itself; elsewhere, a NaN included, T = P - 2 ((Sa - Sc) (Da - Dc)). With
+// Da = 0 the term is 0. The vector rows take the first form only where
+// 2 Dc < Da and form it as Sc (Dc + Dc) (SeparableSimdRows_impl.h).
 struct internalFuncOverlay {
-    static float blend(const CombinerSample& s) { return CombinerTerms::overlay(s.Cb, s.Cs); }
+    static float addend(const CombinerSample& s)
+    {
+        const float d = s.Dc + s.Dc;
+        if (s.Da >= d) {
+            const float t = s.Sc * s.Dc;
+            return t + t;
+        }
+        const float p = (s.Sa - s.Sc) * (s.Da - s.Dc);
+        return s.P - (p + p);
+    }
 };
 
 template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_overlay
-    : public DataProcessing_combiner_fn<internalFuncOverlay, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+    : public DataProcessing_combiner_fn<internalFuncOverlay, Simd::OverlayFn, Out, X1, A1, X2, A2> {};
 
 struct internalFuncSoftLight {
     static float blend(const CombinerSample& s) { return CombinerTerms::softLight(s.Cb, s.Cs); }
@@ -129,13 +144,27 @@ template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_soft_light
     : public DataProcessing_combiner_fn<internalFuncSoftLight, Simd::VoidFn, Out, X1, A1, X2, A2> {};
 
+// Hard Light's addend: the layer decides. With d = Sc + Sc, where Sa >= d
+// (the layer at most one half; the tie, a layer of exactly 0.5, takes this
+// side) B = 2 (Sc Dc); elsewhere, a NaN included, the screen side
+// B = P - 2 ((Sa - Sc) (Da - Dc)). The vector rows take the product side
+// only where d < Sa and form it as Dc d (SeparableSimdRows_impl.h).
 struct internalFuncHardLight {
-    static float blend(const CombinerSample& s) { return CombinerTerms::hardLight(s.Cb, s.Cs); }
+    static float addend(const CombinerSample& s)
+    {
+        const float d = s.Sc + s.Sc;
+        if (s.Sa >= d) {
+            const float t = s.Sc * s.Dc;
+            return t + t;
+        }
+        const float u = (s.Sa - s.Sc) * (s.Da - s.Dc);
+        return s.P - (u + u);
+    }
 };
 
 template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_hard_light
-    : public DataProcessing_combiner_fn<internalFuncHardLight, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+    : public DataProcessing_combiner_fn<internalFuncHardLight, Simd::HardLightFn, Out, X1, A1, X2, A2> {};
 
 struct internalFuncLinearLight {
     static float blend(const CombinerSample& s) { return CombinerTerms::linearLight(s.Cb, s.Cs); }

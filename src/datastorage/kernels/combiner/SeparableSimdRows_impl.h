@@ -43,6 +43,63 @@ struct ScreenLane {
     }
 };
 
+// Overlay: the backdrop decides. dc = Cb Da, sc = Cs Sa, d = dc + dc; where
+// d < Da (strictly) T = sc d, elsewhere (the tie d = Da and NaN included)
+// T = P - (p + p) with p = (Sa - sc) (Da - dc); o = ((1 - Da) sc +
+// (1 - Sa) dc) + T. sc d equals the loops' (sc dc) + (sc dc) except where a
+// product is subnormal. The loops take the first form also on the tie,
+// where both forms are sc Da exactly but can differ in the last bit; with
+// integer backdrops the tie only comes with Da = 0, where both are 0. A
+// quarter whose lanes all take the first form skips the second.
+struct OverlayLane {
+    ILVEX_SIMD_INLINE __m128 operator()(const Quarter& q) const
+    {
+        const __m128 dc = _mm_mul_ps(q.Cb, q.Da);
+        const __m128 sc = _mm_mul_ps(q.Cs, q.Sa);
+        const __m128 d = _mm_add_ps(dc, dc);
+        const __m128 first = _mm_cmplt_ps(d, q.Da);
+        const __m128 t1 = _mm_mul_ps(sc, d);
+        __m128 t;
+        if (_mm_movemask_ps(first) == 0xF) {
+            t = t1;
+        } else {
+            const __m128 p = _mm_mul_ps(_mm_sub_ps(q.Sa, sc), _mm_sub_ps(q.Da, dc));
+            const __m128 t2 = _mm_sub_ps(_mm_mul_ps(q.Da, q.Sa), _mm_add_ps(p, p));
+            t = select(first, t1, t2);
+        }
+        const __m128 o1 = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), q.Da), sc);
+        const __m128 o2 = _mm_mul_ps(q.oneMinusSa, dc);
+        return _mm_add_ps(_mm_add_ps(o1, o2), t);
+    }
+};
+
+// Hard Light: the layer decides. d = sc + sc; where d < Sa (strictly) the
+// product side B = dc d, elsewhere (the tie d = Sa, a layer of exactly 0.5,
+// and NaN included) the screen side B = P - (e + e) with e = (Sa - sc)
+// (Da - dc). dc d equals the loops' (sc dc) + (sc dc) except where a product
+// is subnormal; the loops take the product side on the tie.
+struct HardLightLane {
+    ILVEX_SIMD_INLINE __m128 operator()(const Quarter& q) const
+    {
+        const __m128 dc = _mm_mul_ps(q.Cb, q.Da);
+        const __m128 sc = _mm_mul_ps(q.Cs, q.Sa);
+        const __m128 d = _mm_add_ps(sc, sc);
+        const __m128 product = _mm_cmplt_ps(d, q.Sa);
+        const __m128 b1 = _mm_mul_ps(dc, d);
+        __m128 b;
+        if (_mm_movemask_ps(product) == 0xF) {
+            b = b1;
+        } else {
+            const __m128 e = _mm_mul_ps(_mm_sub_ps(q.Sa, sc), _mm_sub_ps(q.Da, dc));
+            const __m128 b2 = _mm_sub_ps(_mm_mul_ps(q.Da, q.Sa), _mm_add_ps(e, e));
+            b = select(product, b1, b2);
+        }
+        const __m128 o1 = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), q.Da), sc);
+        const __m128 o2 = _mm_mul_ps(q.oneMinusSa, dc);
+        return _mm_add_ps(_mm_add_ps(o1, o2), b);
+    }
+};
+
 // The body of an entry: the step comes from the entry.
 template <class Lane, RowStores Stores, int Out, int X1, int X2, int A2>
 void separableRowsBody(const ISize& size, int step, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
@@ -70,6 +127,22 @@ void simdRows_screen(const ISize& size, bool invert, SampleOf<Out>* out, const S
 {
     SeparableRows::separableRowsBody<SeparableRows::ScreenLane, SimdBlocks::RowStores::Ordinary, Out, X1, X2, A2>(
         size, SimdBlocks::Step, invert, out, x1, a1, x2, a2, opacity);
+}
+
+template <int Out, int X1, int X2, int A2>
+void simdRows_overlay(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                      const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity)
+{
+    SeparableRows::separableRowsBody<SeparableRows::OverlayLane, SimdBlocks::RowStores::Ordinary, Out, X1, X2, A2>(
+        size, SimdBlocks::Step, invert, out, x1, a1, x2, a2, opacity);
+}
+
+template <int Out, int X1, int X2, int A2>
+void simdRows_hard_light(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                         const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity)
+{
+    SeparableRows::separableRowsBody<SeparableRows::HardLightLane, SimdBlocks::RowStores::Ordinary, Out, X1, X2,
+                                     A2>(size, SimdBlocks::Step, invert, out, x1, a1, x2, a2, opacity);
 }
 
 } // namespace Ilvex::DataStorage

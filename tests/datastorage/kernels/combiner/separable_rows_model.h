@@ -31,20 +31,30 @@ using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using VectorModel::Divergence;
 
-enum class Mode { Lighten, Screen, Darken };
+enum class Mode { Lighten, Screen, Darken, Overlay, HardLight };
 
 inline const char* modeName(Mode m)
 {
-    if (m == Mode::Darken)
-        return "darken";
-    return m == Mode::Lighten ? "lighten" : "screen";
+    switch (m) {
+    case Mode::Lighten: return "lighten";
+    case Mode::Screen: return "screen";
+    case Mode::Darken: return "darken";
+    case Mode::Overlay: return "overlay";
+    case Mode::HardLight: return "hard light";
+    }
+    return "?";
 }
 
 inline CombinerFactory factoryOf(Mode m)
 {
-    if (m == Mode::Darken)
-        return &createDataProcessing_darken;
-    return m == Mode::Lighten ? &createDataProcessing_lighten : &createDataProcessing_screen;
+    switch (m) {
+    case Mode::Lighten: return &createDataProcessing_lighten;
+    case Mode::Screen: return &createDataProcessing_screen;
+    case Mode::Darken: return &createDataProcessing_darken;
+    case Mode::Overlay: return &createDataProcessing_overlay;
+    case Mode::HardLight: return &createDataProcessing_hard_light;
+    }
+    return nullptr;
 }
 
 template <typename T>
@@ -67,6 +77,29 @@ inline T comp(T v)
         return T(sampleMax<T>() - v);
 }
 
+// The last addend of Overlay and Hard Light as the rows form it (rows) and
+// as the loops do (loops): the rows take the first form on a strict test
+// and multiply by the doubled colour, the loops take it also on the tie and
+// double the product.
+struct ContrastTerm {
+    float rows, loops;
+};
+
+inline ContrastTerm contrastTerm(Mode m, float da, float sa, float pb, float ps)
+{
+    const float p = da * sa;
+    const float e = (sa - ps) * (da - pb);
+    const float second = p - (e + e);
+    const float t = ps * pb;
+    const float doubled = t + t;
+    if (m == Mode::Overlay) {
+        const float d = pb + pb;
+        return {d < da ? ps * d : second, da >= d ? doubled : second};
+    }
+    const float d = ps + ps;
+    return {d < sa ? pb * d : second, sa >= d ? doubled : second};
+}
+
 // The rows' premultiplied numerator of one lane.
 inline float laneNumerator(Mode m, float da, float sa, float cb, float cs)
 {
@@ -74,6 +107,8 @@ inline float laneNumerator(Mode m, float da, float sa, float cb, float cs)
     const float ps = cs * sa;
     if (m == Mode::Screen)
         return (pb + ps) - pb * ps;
+    if (m == Mode::Overlay || m == Mode::HardLight)
+        return ((1.0f - da) * ps + (1.0f - sa) * pb) + contrastTerm(m, da, sa, pb, ps).rows;
     const float o1 = (1.0f - da) * ps;
     const float o2 = (1.0f - sa) * pb;
     const float l = da * ps;
@@ -115,6 +150,14 @@ O modelLane(Mode m, X1T x1, X1T a1, X2T x2, A2T a2, float opacity, bool invert, 
         // shows only in the sign of a zero, which noteFloatResult admits.
         if ((m == Mode::Lighten || m == Mode::Darken) && lightenSharesNaN(da, sa, norm(x1), norm(x2)))
             d.possible = true;
+        // Overlay and Hard Light: the loops' form on the tie, or their doubled
+        // product where a product is subnormal, may move the last bit.
+        if (m == Mode::Overlay || m == Mode::HardLight) {
+            const float pb = norm(x1) * da, ps = norm(x2) * sa;
+            const ContrastTerm ct = contrastTerm(m, da, sa, pb, ps);
+            if (!VectorModel::sameBits(ct.rows, ct.loops) && !(std::isnan(ct.rows) && std::isnan(ct.loops)))
+                d.possible = true;
+        }
         const float q = o < ao ? o / ao : 1.0f;
         r = VectorModel::convert<O>(q, d);
     }

@@ -131,7 +131,7 @@ def _pixman_kernel_pairs():
 def _document_pairs():
     pairs = []
     for mode in ("Normal", "Multiply", "Screen", "Overlay", "SoftLight", "Difference", "Color", "Luminosity",
-                 "Hue"):
+                 "Hue", "Lighten"):
         for alpha in ("opaque", "half"):
             pairs.append(Pair("combine %s %s 4000x3000 RGBA8 vs pixman" % (mode, alpha),
                               r"Combine/ours/%s/%s" % (mode, alpha), r"Combine/pixman/%s/%s" % (mode, alpha), 1, 1))
@@ -549,6 +549,19 @@ PAIRS += [Pair("tiff registry load 4000x3000 RGB%d vs libtiff TIFFReadEncodedStr
                r"BM_TiffFormatLoad_Ours/bits:%d/iterations:3/real_time" % bits,
                r"BM_TiffFormatLoad_Libtiff/bits:%d/iterations:3/real_time" % bits, 1, 1)
           for bits in (8, 16)]
+# The Lighten and Screen SSE2 rows against their scalar loops (SIMD level 0)
+# on a 64 x 64 tile and a 4000 x 3000 channel per output type, and the rows'
+# ordinary stores against streaming ones (each tile read back after it is
+# written); all on one thread.
+PAIRS += [Pair("%s rows vs scalar loops, %s, %s" % (mode.lower(), where, out),
+               r"SeparableRows/%s/%s/%s/Rows" % (kind, mode, out),
+               r"SeparableRows/%s/%s/%s/Loops" % (kind, mode, out), 1, 1)
+          for mode in ("Lighten", "Screen")
+          for kind, where in (("Tile", "64x64 tile"), ("Channel", "4000x3000 channel"))
+          for out in ("u8", "u16", "float")]
+PAIRS += [Pair("%s rows u8 4000x3000 read back: ordinary vs streaming stores" % mode.lower(),
+               r"SeparableRows/Stores/%s/u8/Ordinary" % mode, r"SeparableRows/Stores/%s/u8/Streaming" % mode, 1, 1)
+          for mode in ("Lighten", "Screen")]
 
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",

@@ -1,13 +1,14 @@
 // Draws every blend mode into one sheet, as layer compositing applies them:
 // for each mode a backdrop ramp with a layer ramp composited onto it.
 //
-//   blendsheet OUT.png [--type u8|u16|float] [--model rgb|cmyk|lab]
+//   blendsheet OUT.png [--type u8|u16|float] [--model rgb|cmyk|lab] [--simd off|auto]
 //
 // See usage() for the details.
 
 #include "document/combine/LayerCombiner.h"
 
 #include "datastorage/base/RectRegion.h"
+#include "datastorage/base/SimdLevel.h"
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/plane/BufferMgr.h"
@@ -50,7 +51,7 @@ constexpr int Modes[] = {1,  2,  3,  10, 11, 12, 13, 14, 20, 21, 22, 23, 24, 30,
 void usage()
 {
     std::fprintf(stderr,
-                 "usage: blendsheet OUT.png [--type u8|u16|float] [--model rgb|cmyk|lab]\n"
+                 "usage: blendsheet OUT.png [--type u8|u16|float] [--model rgb|cmyk|lab] [--simd off|auto]\n"
                  "\n"
                  "Draws all 28 blend modes in a grid. In each tile an opaque backdrop ramp\n"
                  "(left to right) lies under a layer ramp (top to bottom) composited in that\n"
@@ -60,6 +61,9 @@ void usage()
                  "  --type T    the sample type of both planes: u8 (the default), u16 or float\n"
                  "  --model M   the colour model: rgb (the default), cmyk or lab; CMYK and Lab\n"
                  "              are shown through the working profile of their colour space\n"
+                 "  --simd S    off: every kernel runs its scalar loops; auto (the default): the\n"
+                 "              SSE2 rows where the processor has them, so that both paths can\n"
+                 "              be rendered and compared\n"
                  "\n"
                  "Exit code 1 on any error.\n");
 }
@@ -142,7 +146,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     ToolArgs parsed;
-    const QStringList options = {QStringLiteral("--type"), QStringLiteral("--model")};
+    const QStringList options = {QStringLiteral("--type"), QStringLiteral("--model"), QStringLiteral("--simd")};
     if (const auto exitCode = startTool(options, usage, fail, parsed))
         return *exitCode;
     if (parsed.files.size() != 1) {
@@ -163,6 +167,11 @@ int main(int argc, char** argv)
     if (modelText != QLatin1String("rgb") && modelText != QLatin1String("cmyk") && modelText != QLatin1String("lab"))
         return fail(QStringLiteral("bad model '%1': expected rgb, cmyk or lab").arg(modelText));
 
+    const QString simdText = parsed.value(QStringLiteral("--simd"), QStringLiteral("auto"));
+    if (simdText == QLatin1String("off"))
+        Testing::overrideSimdLevel(0);
+    else if (simdText != QLatin1String("auto"))
+        return fail(QStringLiteral("bad simd '%1': expected off or auto").arg(simdText));
     const Model model = modelOf(modelText);
     const PixelPlane backdrop = makePlane(model, model.backdrop, [](float, float) { return 1.0f; }, type);
     // Opaque above, fading in from left to right in the lower third.

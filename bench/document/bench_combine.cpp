@@ -141,6 +141,7 @@ constexpr Pair Pairs[] = {
     {"SoftLight", 31, PIXMAN_OP_SOFT_LIGHT}, {"Difference", 40, PIXMAN_OP_DIFFERENCE},
     {"Color", 53, PIXMAN_OP_HSL_COLOR},    {"Luminosity", 54, PIXMAN_OP_HSL_LUMINOSITY},
     {"Hue", 51, PIXMAN_OP_HSL_HUE},
+    {"Lighten", 20, PIXMAN_OP_LIGHTEN},
 };
 
 const int registered = [] {

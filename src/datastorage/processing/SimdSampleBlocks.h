@@ -536,16 +536,29 @@ ILVEX_SIMD_INLINE void rowLoop(const Kernel& kernel, const ISize& size, int step
     }
 }
 
+// How runRows stores its results.
+//   StreamWhenAligned: all pointers 16-byte aligned select aligned loads and
+//                      streaming stores (fenced), else unaligned loads and
+//                      ordinary stores.
+//   Ordinary:          unaligned loads and ordinary stores whatever the
+//                      alignment, for outputs that are read again at once (a
+//                      composite that the next channel or the next layer
+//                      reads back): streamed bytes bypass the cache and would
+//                      have to come back from memory.
+enum class RowStores { StreamWhenAligned, Ordinary };
+
 // Runs kernel.apply over the block, `step` samples a call. The alignment of
 // the first row decides for all rows: the pitch keeps every row aligned like
 // the first. The aligned form's streaming stores are weakly ordered, so it
 // ends with a store fence: the block is then safe to hand to another thread
 // or to read back through any pointer.
-template <class Kernel, class Out, class... In>
+template <RowStores Stores = RowStores::StreamWhenAligned, class Kernel, class Out, class... In>
 ILVEX_SIMD_INLINE void runRows(const Kernel& kernel, const ISize& size, int step, Out* out, const In*... in)
 {
     checkRowContract(size, step);
-    if (allAligned16(out, in...)) {
+    if constexpr (Stores == RowStores::Ordinary) {
+        rowLoop<false>(kernel, size, step, out, in...);
+    } else if (allAligned16(out, in...)) {
         if (size.height <= 0 || size.width <= 0)
             return;
         rowLoop<true>(kernel, size, step, out, in...);

@@ -15,161 +15,33 @@
 //   else 1.0; q goes to the output type (saturated, ties to even).
 // Two shortcuts save work without changing a result: a group of 16 zero
 // lanes stores the pass-through without loading x2, and a quarter without a
-// lane N < Ao makes no division.
+// lane N < Ao makes no division. The walk itself is the separable walker
+// (SeparableBlendRows.h); Normal supplies its numerator and alpha sources.
 
 #include "datastorage/kernels/blend/BlendSimdRows.h"
 
-#include "datastorage/processing/SimdSampleBlocks.h"
+#include "datastorage/kernels/blend/SeparableBlendRows.h"
 
 namespace Ilvex::DataStorage {
 
 namespace BlendSimd {
 
 using namespace SimdBlocks;
+using SeparableRows::LayerAlpha;
+using SeparableRows::LayerAlphaTimesOpacity;
+using SeparableRows::UniformAlpha;
 
-// Set 1: Sa is the layer alpha of each sample as a fraction.
-template <typename A2T>
-struct LayerAlpha {
-    template <bool Aligned>
-    ILVEX_SIMD_INLINE F32x16 sa(const A2T* a2) const
+// Normal's numerator of four lanes: (1 - Sa)(Da Cb) + Cs Sa.
+struct NormalLane {
+    ILVEX_SIMD_INLINE __m128 operator()(const SeparableRows::Quarter& q) const
     {
-        return convert<float>(load16<Aligned>(a2));
+        return _mm_add_ps(_mm_mul_ps(q.oneMinusSa, _mm_mul_ps(q.Da, q.Cb)), _mm_mul_ps(q.Cs, q.Sa));
     }
-    ILVEX_SIMD_INLINE F32x16 oneMinus(const F32x16& sa) const { return complement(sa); }
 };
 
-// Set 2: the fraction (one rounding) times the opacity (a second one).
-template <typename A2T>
-struct LayerAlphaTimesOpacity {
-    __m128 opacity;
-
-    template <bool Aligned>
-    ILVEX_SIMD_INLINE F32x16 sa(const A2T* a2) const
-    {
-        F32x16 r = convert<float>(load16<Aligned>(a2));
-        ILVEX_UNROLL_BLOCK
-        for (int k = 0; k < 4; ++k)
-            r.v[k] = _mm_mul_ps(r.v[k], opacity);
-        return r;
-    }
-    ILVEX_SIMD_INLINE F32x16 oneMinus(const F32x16& sa) const { return complement(sa); }
-};
-
-// Set 3: one Sa for the block, 1 - Sa formed once per call.
-struct UniformAlpha {
-    __m128 s, t;
-
-    explicit UniformAlpha(float sa) : s(_mm_set1_ps(sa)), t(_mm_set1_ps(1.0f - sa)) {}
-
-    template <bool Aligned>
-    ILVEX_SIMD_INLINE F32x16 sa() const
-    {
-        return {{s, s, s, s}};
-    }
-    ILVEX_SIMD_INLINE F32x16 oneMinus(const F32x16&) const { return {{t, t, t, t}}; }
-};
-
-// The zero-lane masks of the four quarters narrowed to the lanes of an
-// output block: all-ones or all-zero 32-bit lanes survive the signed packs.
-ILVEX_SIMD_INLINE U8x16 laneMask(const __m128 (&z)[4], uint8_t*)
-{
-    const __m128i lo = _mm_packs_epi32(_mm_castps_si128(z[0]), _mm_castps_si128(z[1]));
-    const __m128i hi = _mm_packs_epi32(_mm_castps_si128(z[2]), _mm_castps_si128(z[3]));
-    return {_mm_packs_epi16(lo, hi)};
-}
-
-ILVEX_SIMD_INLINE U16x16 laneMask(const __m128 (&z)[4], uint16_t*)
-{
-    return {_mm_packs_epi32(_mm_castps_si128(z[0]), _mm_castps_si128(z[1])),
-            _mm_packs_epi32(_mm_castps_si128(z[2]), _mm_castps_si128(z[3]))};
-}
-
-ILVEX_SIMD_INLINE __m128i select(__m128i m, __m128i a, __m128i b)
-{
-    return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b));
-}
-
-ILVEX_SIMD_INLINE __m128 select(__m128 m, __m128 a, __m128 b)
-{
-    return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b));
-}
-
-// Lanes of `pass` where z is set, of `blend` elsewhere.
-ILVEX_SIMD_INLINE U8x16 merge(const __m128 (&z)[4], const U8x16& pass, const U8x16& blend)
-{
-    return {select(laneMask(z, static_cast<uint8_t*>(nullptr)).v, pass.v, blend.v)};
-}
-
-ILVEX_SIMD_INLINE U16x16 merge(const __m128 (&z)[4], const U16x16& pass, const U16x16& blend)
-{
-    const U16x16 m = laneMask(z, static_cast<uint16_t*>(nullptr));
-    return {select(m.lo, pass.lo, blend.lo), select(m.hi, pass.hi, blend.hi)};
-}
-
-ILVEX_SIMD_INLINE F32x16 merge(const __m128 (&z)[4], const F32x16& pass, const F32x16& blend)
-{
-    F32x16 r;
-    ILVEX_UNROLL_BLOCK
-    for (int k = 0; k < 4; ++k)
-        r.v[k] = select(z[k], pass.v[k], blend.v[k]);
-    return r;
-}
-
+// Normal never complements its colours.
 template <int Out, int X1, int X2, class Alpha>
-struct Kernel {
-    using OutT = SampleOf<Out>;
-    using X1T = SampleOf<X1>;
-    using X2T = SampleOf<X2>;
-
-    Alpha alpha;
-
-    // a2 is the layer-alpha plane for the sets that read it and nothing for
-    // the uniform set. Every input is loaded before the output is stored, so
-    // an output aliasing an input of its type is safe.
-    template <bool Aligned, typename... A2T>
-    ILVEX_SIMD_INLINE void apply(OutT* o, const X1T* x1, const X1T* a1, const X2T* x2, const A2T*... a2) const
-    {
-        const F32x16 a1n = convert<float>(load16<Aligned>(a1));
-        const F32x16 sa = alpha.template sa<Aligned>(a2...);
-        const Block<X1T> x1b = load16<Aligned>(x1);
-
-        F32x16 ao;
-        __m128 zero[4];
-        int zeroBits = 0;
-        ILVEX_UNROLL_BLOCK
-        for (int k = 0; k < 4; ++k) {
-            ao.v[k] = _mm_sub_ps(_mm_add_ps(a1n.v[k], sa.v[k]), _mm_mul_ps(a1n.v[k], sa.v[k]));
-            zero[k] = _mm_cmpeq_ps(ao.v[k], _mm_setzero_ps());
-            zeroBits |= _mm_movemask_ps(zero[k]) << (4 * k);
-        }
-        if (zeroBits == 0xFFFF) {
-            store16<Aligned>(o, convert<OutT>(x1b));
-            return;
-        }
-
-        const F32x16 x1n = convert<float>(x1b);
-        const F32x16 x2n = convert<float>(load16<Aligned>(x2));
-        const F32x16 t = alpha.oneMinus(sa);
-        const __m128 one = _mm_set1_ps(1.0f);
-        F32x16 q;
-        ILVEX_UNROLL_BLOCK
-        for (int k = 0; k < 4; ++k) {
-            const __m128 num = _mm_add_ps(_mm_mul_ps(t.v[k], _mm_mul_ps(a1n.v[k], x1n.v[k])),
-                                          _mm_mul_ps(x2n.v[k], sa.v[k]));
-            // Ordered: a NaN in either operand leaves the lane at full scale.
-            const __m128 below = _mm_cmplt_ps(num, ao.v[k]);
-            if (_mm_movemask_ps(below) == 0)
-                q.v[k] = one;
-            else
-                q.v[k] = select(below, _mm_div_ps(num, ao.v[k]), one);
-        }
-        const Block<OutT> blended = convert<OutT>(q);
-        if (zeroBits == 0)
-            store16<Aligned>(o, blended);
-        else
-            store16<Aligned>(o, merge(zero, convert<OutT>(x1b), blended));
-    }
-};
+using Kernel = SeparableRows::Walker<Out, X1, X2, Alpha, NormalLane, false>;
 
 } // namespace BlendSimd
 

@@ -12,16 +12,28 @@
 #include "datastorage/kernels/combiner/CombinerTerms.h"
 #include "datastorage/kernels/combiner/DataProcessing_blendmodes.h"
 #include "datastorage/kernels/combiner/DataProcessing_combiner_fn_impl.h"
+#include "datastorage/kernels/combiner/SeparableSimdRows.h"
 
 namespace Ilvex::DataStorage {
 
+// Lighten's addend: the larger of the two premultiplied shares where both
+// are present, L = Da Sc (the layer's) and K = Sa Dc (the backdrop's), each
+// + 0 (which turns a -0 into +0). The maximum is taken between the products
+// and never formed as Sa Da max(Cb, Cs), which rounds differently. On a tie
+// and whenever either is NaN the scalar loops take K; the vector rows take L
+// (SeparableSimdRows_impl.h): the two differ at most in the sign of a zero.
 struct internalFuncLighten {
-    static float blend(const CombinerSample& s) { return CombinerTerms::lighten(s.Cb, s.Cs); }
+    static float addend(const CombinerSample& s)
+    {
+        const float l = s.Da * s.Sc + 0.0f;
+        const float k = s.Sa * s.Dc + 0.0f;
+        return l > k ? l : k;
+    }
 };
 
 template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_lighten
-    : public DataProcessing_combiner_fn<internalFuncLighten, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+    : public DataProcessing_combiner_fn<internalFuncLighten, Simd::LightenFn, Out, X1, A1, X2, A2> {};
 
 struct internalFuncScreen {
     static float numerator(const CombinerSample& s) { return CombinerTerms::screenNumerator(s.Dc, s.Sc); }
@@ -29,7 +41,7 @@ struct internalFuncScreen {
 
 template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_screen
-    : public DataProcessing_combiner_fn<internalFuncScreen, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+    : public DataProcessing_combiner_fn<internalFuncScreen, Simd::ScreenFn, Out, X1, A1, X2, A2> {};
 
 struct internalFuncColorDodge {
     static float blend(const CombinerSample& s) { return CombinerTerms::colorDodge(s.Cb, s.Cs); }

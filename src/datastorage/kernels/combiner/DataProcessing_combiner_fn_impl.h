@@ -65,6 +65,7 @@
 //
 //   return createCombinerProcessing<DataProcessing_multiply>(out, x1, a1, x2, a2);
 
+#include "datastorage/base/SimdLevel.h"
 #include "datastorage/kernels/combiner/BlendModeKernels.h"
 #include "datastorage/kernels/combiner/CombinerFactory.h"
 #include "datastorage/processing/ProcessingFactoryImpl.h"
@@ -236,13 +237,22 @@ void combinerLoop(const ISize& size, float opacity, SampleOf<Out>* out, const Sa
 // (applyProcessing4); X3 = -3 the five-input form whose x3 plane holds B per
 // sample (applyProcessing5).
 //
-// SimdFn names the family's vector rows; Simd::VoidFn is the only one so far
-// and runs the scalar loops for every block.
+// SimdFn names the family's vector rows. Simd::VoidFn runs the scalar loops
+// for every block and never asks getSimdLevel; any other selector has
+//
+//   template <int Out, int X1, int X2, int A2>
+//   static void rows(const ISize&, bool invert, SampleOf<Out>*, const SampleOf<X1>* x1,
+//                    const SampleOf<X1>* a1, const SampleOf<X2>*, const SampleOf<A2>*, float opacity);
+//
+// which process4 calls for a whole block when canUseSimd(width) holds (width
+// at least 2, SSE2, width a multiple of 16), and then returns
+// (SeparableSimdRows.h).
 template <class Func, class SimdFn, int Out, int X1, int A1, int X2, int A2, int X3 = 0>
 class DataProcessing_combiner_fn : public CombinerProcessing {
     static_assert(A1 == X1, "the backdrop alpha has the backdrop colour's type");
     static_assert(X3 == 0 || X3 == ChannelType_Float, "x3 is a float plane");
-    static_assert(std::is_same_v<SimdFn, Simd::VoidFn>, "no family has vector rows yet");
+    static constexpr bool HasRows = !std::is_same_v<SimdFn, Simd::VoidFn>;
+    static_assert(!HasRows || X3 == 0, "the five-input form has no vector rows");
     // Checks the term's form here, where a family meets it first.
     static constexpr CombinerTermForm TermForm = combinerTermFormOf<Func>();
 
@@ -327,6 +337,12 @@ private:
         const auto* a1 = static_cast<const X1T*>(in2);
         const auto* x2 = static_cast<const X2T*>(in3);
         const auto* a2 = static_cast<const A2T*>(in4);
+        if constexpr (HasRows) {
+            if (canUseSimd(size.width)) {
+                SimdFn::template rows<Out, X1, X2, A2>(size, invert_, o, x1, a1, x2, a2, opacity_);
+                return;
+            }
+        }
         const bool scale = opacity_ != 1.0f;
         if (invert_) {
             if (scale)

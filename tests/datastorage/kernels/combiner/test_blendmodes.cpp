@@ -192,10 +192,8 @@ class BlendModeAllPairs : public testing::TestWithParam<std::string> {};
 
 // Every type set once, with the alphas and opacity taken in turn; the sets of
 // one input type with every alpha kind at both opacities.
-TEST_P(BlendModeAllPairs, MatchesTheClosedFormulaForEveryTypeSet)
+void closedFormulaOverTypeSets(const Mode& m, Tally& tally)
 {
-    const Mode& m = modeNamed(GetParam());
-    Tally tally;
     int index = 0;
     for (const Types& t : allTypes()) {
         const bool oneInputType = t.x1 == t.x2 && t.x2 == t.a2;
@@ -209,7 +207,27 @@ TEST_P(BlendModeAllPairs, MatchesTheClosedFormulaForEveryTypeSet)
         }
         ++index;
     }
+}
+
+TEST_P(BlendModeAllPairs, MatchesTheClosedFormulaForEveryTypeSet)
+{
+    Tally tally;
+    closedFormulaOverTypeSets(modeNamed(GetParam()), tally);
     EXPECT_EQ(tally.bad, 0) << tally.bad << " of " << tally.checked << " samples off; first: " << tally.first;
+}
+
+// The modes with vector rows take them for the fixture's 64-wide blocks at
+// the detected level; level 0 checks their scalar loops the same way.
+TEST(BlendModeScalarLoops, ModesWithRowsMatchTheClosedFormulaAtLevel0)
+{
+    Testing::overrideSimdLevel(0);
+    for (const char* name : {"lighten", "screen"}) {
+        Tally tally;
+        closedFormulaOverTypeSets(modeNamed(name), tally);
+        EXPECT_EQ(tally.bad, 0) << name << ": " << tally.bad << " of " << tally.checked
+                                << " samples off; first: " << tally.first;
+    }
+    Testing::overrideSimdLevel(-1);
 }
 
 TEST_P(BlendModeAllPairs, InvertedComplementsInputsAndResult)

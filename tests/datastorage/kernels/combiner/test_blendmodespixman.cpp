@@ -25,12 +25,15 @@
 #include <gtest/gtest.h>
 #include <pixman.h>
 
+#include "datastorage/base/SimdLevel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace Ilvex;
@@ -170,11 +173,17 @@ void compare8(const PixmanMode& pm, int kind, Counts& counts)
         }
 }
 
-class BlendModePixman : public testing::TestWithParam<int> {};
+// The mode's index and the SIMD level: -1 the detected one (the vector rows
+// of the modes that have them), 0 the scalar loops everywhere.
+class BlendModePixman : public testing::TestWithParam<std::tuple<int, int>> {
+protected:
+    void SetUp() override { Testing::overrideSimdLevel(std::get<1>(GetParam())); }
+    void TearDown() override { Testing::overrideSimdLevel(-1); }
+};
 
 TEST_P(BlendModePixman, A8R8G8B8WithinTwoSteps)
 {
-    const PixmanMode& pm = kModes[GetParam()];
+    const PixmanMode& pm = kModes[std::get<0>(GetParam())];
     std::ostringstream line;
     line << "pixman a8r8g8b8 " << pm.name << ":";
     for (int kind = Opaque; kind <= Ramp; ++kind) {
@@ -209,7 +218,7 @@ void pixmanFloat(pixman_op_t op, std::vector<float> src, std::vector<float> dst,
 
 TEST_P(BlendModePixman, RgbaFloatWithinTolerance)
 {
-    const PixmanMode& pm = kModes[GetParam()];
+    const PixmanMode& pm = kModes[std::get<0>(GetParam())];
     const Mode& m = modeNamed(pm.name);
     std::ostringstream line;
     line << "pixman rgba_float " << pm.name << ":";
@@ -262,7 +271,17 @@ TEST_P(BlendModePixman, RgbaFloatWithinTolerance)
     RecordProperty("pixman_rgba_float", line.str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, BlendModePixman, testing::Range(0, int(std::size(kModes))),
-                         [](const testing::TestParamInfo<int>& i) { return std::string(kModes[i.param].name); });
+std::string pixmanCaseName(const testing::TestParamInfo<std::tuple<int, int>>& i)
+{
+    return std::string(kModes[std::get<0>(i.param)].name) + (std::get<1>(i.param) == 0 ? "_level0" : "_detected");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BlendModePixman,
+                         testing::Combine(testing::Range(0, int(std::size(kModes))), testing::Values(-1)),
+                         pixmanCaseName);
+
+// The modes with vector rows once more on their scalar loops.
+INSTANTIATE_TEST_SUITE_P(ScalarLoops, BlendModePixman, testing::Combine(testing::Values(1, 4), testing::Values(0)),
+                         pixmanCaseName);
 
 } // namespace

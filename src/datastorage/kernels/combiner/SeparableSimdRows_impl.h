@@ -1,0 +1,75 @@
+#pragma once
+
+// The lane functors of the separable families' SSE2 rows and the bodies of
+// their entries. Include only in the rows units (<Mode>SimdRows_*.cpp) and
+// in benchmarks or tests that instantiate a body of their own.
+//
+// A lane functor gives the premultiplied numerator o of four lanes from Da,
+// Sa (opacity applied), 1 - Sa, Cb and Cs (after the invert complement); the
+// walker (blend/SeparableBlendRows.h) does everything else.
+
+#include "datastorage/kernels/blend/SeparableBlendRows.h"
+#include "datastorage/kernels/combiner/SeparableSimdRows.h"
+
+namespace Ilvex::DataStorage::SeparableRows {
+
+// Lighten: cb = Cb Da, cs = Cs Sa; L = Da cs and K = Sa cb are the layer's
+// and the backdrop's shares where both are present; o = ((1 - Da) cs +
+// (1 - Sa) cb) + M. M = K where K > L, else L: maxps returns its second
+// operand on a tie and whenever either is NaN. The scalar loops take K
+// there; the two differ at most in the sign of a zero (a NaN share sends
+// both paths past o < Ao to the maximum, or to NaN in a float output of the
+// loops).
+struct LightenLane {
+    ILVEX_SIMD_INLINE __m128 operator()(const Quarter& q) const
+    {
+        const __m128 cb = _mm_mul_ps(q.Cb, q.Da);
+        const __m128 cs = _mm_mul_ps(q.Cs, q.Sa);
+        const __m128 o1 = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), q.Da), cs);
+        const __m128 o2 = _mm_mul_ps(q.oneMinusSa, cb);
+        const __m128 l = _mm_mul_ps(q.Da, cs);
+        const __m128 k = _mm_mul_ps(q.Sa, cb);
+        return _mm_add_ps(_mm_add_ps(o1, o2), _mm_max_ps(k, l));
+    }
+};
+
+// Screen: the screen of the premultiplied colours, (cb + cs) - cb cs.
+struct ScreenLane {
+    ILVEX_SIMD_INLINE __m128 operator()(const Quarter& q) const
+    {
+        const __m128 cb = _mm_mul_ps(q.Da, q.Cb);
+        const __m128 cs = _mm_mul_ps(q.Sa, q.Cs);
+        return _mm_sub_ps(_mm_add_ps(cb, cs), _mm_mul_ps(cb, cs));
+    }
+};
+
+// The body of an entry: the step comes from the entry.
+template <class Lane, RowStores Stores, int Out, int X1, int X2, int A2>
+void separableRowsBody(const ISize& size, int step, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                       const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity)
+{
+    walkRows<Lane, Stores, Out, X1, X2, A2>(size, step, invert, out, x1, a1, x2, a2, opacity);
+}
+
+} // namespace Ilvex::DataStorage::SeparableRows
+
+namespace Ilvex::DataStorage {
+
+// The entries: a step of 16, ordinary stores.
+template <int Out, int X1, int X2, int A2>
+void simdRows_lighten(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                      const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity)
+{
+    SeparableRows::separableRowsBody<SeparableRows::LightenLane, SimdBlocks::RowStores::Ordinary, Out, X1, X2, A2>(
+        size, SimdBlocks::Step, invert, out, x1, a1, x2, a2, opacity);
+}
+
+template <int Out, int X1, int X2, int A2>
+void simdRows_screen(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                     const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity)
+{
+    SeparableRows::separableRowsBody<SeparableRows::ScreenLane, SimdBlocks::RowStores::Ordinary, Out, X1, X2, A2>(
+        size, SimdBlocks::Step, invert, out, x1, a1, x2, a2, opacity);
+}
+
+} // namespace Ilvex::DataStorage

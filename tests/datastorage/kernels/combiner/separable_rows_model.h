@@ -1,0 +1,280 @@
+#pragma once
+
+// The separable blend modes with SSE2 rows (Lighten, Screen) as a per-lane
+// model of their rows in plain C++ float arithmetic, and the harness that
+// runs a member's process4 on the vector rows and on the scalar loops over
+// the same samples: rows against the model bit for bit, rows against loops
+// wherever the model says that both must agree (vector_rows_model.h: halves,
+// 0.49999997, and here NaN composites and the sign of a zero).
+
+#include "kernels/vector_rows_model.h"
+
+#include "datastorage/base/SimdLevel.h"
+#include "datastorage/kernels/combiner/BlendModeKernels.h"
+#include "datastorage/processing/DataProcessing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace SeparableModel {
+
+using namespace Ilvex;
+using namespace Ilvex::DataStorage;
+using VectorModel::Divergence;
+
+enum class Mode { Lighten, Screen };
+
+inline const char* modeName(Mode m)
+{
+    return m == Mode::Lighten ? "lighten" : "screen";
+}
+
+inline CombinerFactory factoryOf(Mode m)
+{
+    return m == Mode::Lighten ? &createDataProcessing_lighten : &createDataProcessing_screen;
+}
+
+template <typename T>
+inline float norm(T v)
+{
+    if constexpr (std::is_same_v<T, uint8_t>)
+        return float(v) * kRecip255;
+    else if constexpr (std::is_same_v<T, uint16_t>)
+        return float(v) * kRecip65535;
+    else
+        return v;
+}
+
+template <typename T>
+inline T comp(T v)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return 1.0f - v;
+    else
+        return T(sampleMax<T>() - v);
+}
+
+// The rows' premultiplied numerator of one lane.
+inline float laneNumerator(Mode m, float da, float sa, float cb, float cs)
+{
+    const float pb = cb * da;
+    const float ps = cs * sa;
+    if (m == Mode::Screen)
+        return (pb + ps) - pb * ps;
+    const float o1 = (1.0f - da) * ps;
+    const float o2 = (1.0f - sa) * pb;
+    const float l = da * ps;
+    const float k = sa * pb;
+    return (o1 + o2) + (k > l ? k : l);
+}
+
+// Lighten's shares, where the two paths pick differently on a NaN: the rows
+// take L, the loops K.
+inline bool lightenSharesNaN(float da, float sa, float cb, float cs)
+{
+    return std::isnan(da * (cs * sa)) || std::isnan(sa * (cb * da));
+}
+
+// One lane as the rows compute it; d notes where the scalar loops may give
+// another value.
+template <typename O, typename X1T, typename X2T, typename A2T>
+O modelLane(Mode m, X1T x1, X1T a1, X2T x2, A2T a2, float opacity, bool invert, Divergence& d)
+{
+    if (invert) {
+        x1 = comp(x1);
+        x2 = comp(x2);
+    }
+    const float da = norm(a1);
+    const float sa = norm(a2) * opacity;
+    const float ao = (da + sa) - da * sa;
+    O r;
+    if (ao == 0.0f) {
+        r = VectorModel::convert<O>(x1, d);
+    } else {
+        const float o = laneNumerator(m, da, sa, norm(x1), norm(x2));
+        // The loops divide a NaN composite (NaN in a float output, 0 in an
+        // integer one); the rows write the maximum.
+        if (std::isnan(o) || std::isnan(ao))
+            d.possible = true;
+        if (m == Mode::Lighten && lightenSharesNaN(da, sa, norm(x1), norm(x2)))
+            d.possible = true;
+        const float q = o < ao ? o / ao : 1.0f;
+        r = VectorModel::convert<O>(q, d);
+    }
+    if constexpr (std::is_same_v<O, float>)
+        VectorModel::noteFloatResult(r, d);
+    if (invert)
+        r = comp(r);
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Random inputs: integers over their range with the ends and the middle
+// often; floats mostly on a 2^-24 grid of [0, 1], now and then NaN, +-0,
+// values outside [0, 1] and infinity. Alphas by group of 16: a whole group
+// of empty lanes, a group with some, or any.
+
+template <typename T>
+T randomSample(std::mt19937& g)
+{
+    const uint32_t r = g();
+    if constexpr (std::is_same_v<T, uint8_t>) {
+        switch (r % 16) {
+        case 0: return 0;
+        case 1: return 255;
+        case 2: return 128;
+        default: return uint8_t(g());
+        }
+    } else if constexpr (std::is_same_v<T, uint16_t>) {
+        switch (r % 16) {
+        case 0: return 0;
+        case 1: return 65535;
+        case 2: return 32768;
+        case 3: return 129;
+        default: return uint16_t(g());
+        }
+    } else {
+        switch (r % 40) {
+        case 0: return 0.0f;
+        case 1: return 1.0f;
+        case 2: return 0.5f;
+        case 3: return std::numeric_limits<float>::quiet_NaN();
+        case 4: return -0.0f;
+        case 5: return 1.5f;
+        case 6: return -1.0f;
+        case 7: return std::numeric_limits<float>::infinity();
+        case 8: return 2.0f;
+        case 9: return 1e-10f;
+        default: return float(g() >> 8) * (1.0f / 16777216.0f);
+        }
+    }
+}
+
+template <int Out, int X1, int X2, int A2>
+struct Planes {
+    std::vector<SampleOf<X1>> x1, a1;
+    std::vector<SampleOf<X2>> x2;
+    std::vector<SampleOf<A2>> a2;
+
+    explicit Planes(size_t n) : x1(n), a1(n), x2(n), a2(n) {}
+
+    void fillRandom(std::mt19937& g)
+    {
+        for (size_t i = 0; i < x1.size(); ++i) {
+            x1[i] = randomSample<SampleOf<X1>>(g);
+            x2[i] = randomSample<SampleOf<X2>>(g);
+        }
+        for (size_t s = 0; s < x1.size(); s += 16) {
+            const uint32_t kind = g() % 4;
+            for (size_t i = s; i < s + 16 && i < x1.size(); ++i) {
+                const bool empty = kind == 0 || (kind == 1 && g() % 3 == 0);
+                a1[i] = empty ? SampleOf<X1>(0) : randomSample<SampleOf<X1>>(g);
+                a2[i] = empty ? SampleOf<A2>(0) : randomSample<SampleOf<A2>>(g);
+            }
+        }
+    }
+};
+
+template <typename T>
+std::string show(T v)
+{
+    std::ostringstream os;
+    os.precision(9);
+    os << double(v);
+    return os.str();
+}
+
+struct Tally {
+    long samples = 0, vsModel = 0, vsLoops = 0, divergent = 0;
+    std::string first;
+
+    bool clean() const { return vsModel == 0 && vsLoops == 0; }
+};
+
+inline bool sameValue(float a, float b)
+{
+    return (std::isnan(a) && std::isnan(b)) || VectorModel::sameBits(a, b);
+}
+template <typename T>
+bool sameValue(T a, T b)
+{
+    return a == b;
+}
+
+// Runs process4 of the member over n samples (n a multiple of 16) as rows of
+// up to 4096 samples, once at the detected SIMD level (the vector rows) and
+// once at level 0 (the scalar loops), and checks every sample.
+template <int Out, int X1, int X2, int A2>
+void compareRuns(Mode m, const Planes<Out, X1, X2, A2>& pl, float opacity, bool invert, Tally& t)
+{
+    using O = SampleOf<Out>;
+    const size_t n = pl.x1.size();
+    auto p = factoryOf(m)(ChannelType(Out), ChannelType(X1), ChannelType(X1), ChannelType(X2), ChannelType(A2));
+    ASSERT_TRUE(p);
+    p->setParameter(opacity);
+    p->setInvert(invert);
+    std::vector<O> rows(n), loops(n);
+    for (int level : {-1, 0}) {
+        Testing::overrideSimdLevel(level);
+        std::vector<O>& dst = level < 0 ? rows : loops;
+        for (size_t s = 0; s < n; s += 4096) {
+            const int w = int(std::min<size_t>(4096, n - s));
+            p->process4(dst.data() + s, pl.x1.data() + s, pl.a1.data() + s, pl.x2.data() + s, pl.a2.data() + s,
+                        ISize(w, 1), 0);
+        }
+    }
+    Testing::overrideSimdLevel(-1);
+    for (size_t i = 0; i < n; ++i) {
+        Divergence d;
+        const O want = modelLane<O>(m, pl.x1[i], pl.a1[i], pl.x2[i], pl.a2[i], opacity, invert, d);
+        ++t.samples;
+        const bool badModel = !sameValue(rows[i], want);
+        const bool badLoops = !d.possible && !sameValue(rows[i], loops[i]);
+        t.divergent += d.possible && !sameValue(rows[i], loops[i]);
+        t.vsModel += badModel;
+        t.vsLoops += badLoops;
+        if ((badModel || badLoops) && t.first.empty()) {
+            std::ostringstream os;
+            os << modeName(m) << " <" << Out << ", " << X1 << ", " << X1 << ", " << X2 << ", " << A2 << "> opacity "
+               << opacity << (invert ? " inverted" : "") << ": x1 " << show(pl.x1[i]) << " a1 " << show(pl.a1[i])
+               << " x2 " << show(pl.x2[i]) << " a2 " << show(pl.a2[i]) << ": rows " << show(rows[i]) << ", model "
+               << show(want) << ", loops " << show(loops[i]);
+            t.first = os.str();
+        }
+    }
+}
+
+// f.template operator()<Out, X1, X2, A2>() for each of the 81 members.
+template <class F>
+void forEachMember(F&& f)
+{
+    auto withA2 = [&]<int O, int A, int B>() {
+        f.template operator()<O, A, B, -1>();
+        f.template operator()<O, A, B, -2>();
+        f.template operator()<O, A, B, -3>();
+    };
+    auto withX2 = [&]<int O, int A>() {
+        withA2.template operator()<O, A, -1>();
+        withA2.template operator()<O, A, -2>();
+        withA2.template operator()<O, A, -3>();
+    };
+    auto withX1 = [&]<int O>() {
+        withX2.template operator()<O, -1>();
+        withX2.template operator()<O, -2>();
+        withX2.template operator()<O, -3>();
+    };
+    withX1.template operator()<-1>();
+    withX1.template operator()<-2>();
+    withX1.template operator()<-3>();
+}
+
+} // namespace SeparableModel

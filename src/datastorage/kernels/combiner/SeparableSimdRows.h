@@ -33,6 +33,10 @@ template <int Out, int X1, int X2, int A2>
 void simdRows_screen(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
                      const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
 
+template <int Out, int X1, int X2, int A2>
+void simdRows_multiply(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                       const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
+
 namespace Simd {
 
 // The hand-off every vector-row selector offers: size first, opacity last.
@@ -49,6 +53,7 @@ namespace Simd {
 
 ILVEX_SEPARABLE_SIMD_FN(LightenFn, simdRows_lighten)
 ILVEX_SEPARABLE_SIMD_FN(ScreenFn, simdRows_screen)
+ILVEX_SEPARABLE_SIMD_FN(MultiplyFn, simdRows_multiply)
 
 } // namespace Simd
 
@@ -74,4 +79,5 @@ ILVEX_SEPARABLE_SIMD_FN(ScreenFn, simdRows_screen)
 namespace Ilvex::DataStorage {
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_lighten)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_screen)
+ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_multiply)
 } // namespace Ilvex::DataStorage

@@ -1,4 +1,4 @@
-// The SSE2 rows of Lighten and Screen against their scalar loops (SIMD level
+// The SSE2 rows of Lighten, Screen and Multiply against their scalar loops (SIMD level
 // forced to 0), per output type, and the rows' ordinary stores against
 // streaming ones.
 //
@@ -84,7 +84,7 @@ Aligned<V> randomBuffer(size_t n, std::mt19937& rng)
 
 CombinerFactory factoryOf(int mode)
 {
-    return mode == 0 ? &createDataProcessing_lighten : &createDataProcessing_screen;
+    return mode == 0 ? &createDataProcessing_lighten : mode == 1 ? &createDataProcessing_screen : &createDataProcessing_multiply;
 }
 
 template <int C>
@@ -188,7 +188,7 @@ void registerOutput(int mode, const std::string& modeName)
 }
 
 const int registered = [] {
-    for (const auto& [mode, name] : {std::pair{0, "Lighten"}, std::pair{1, "Screen"}}) {
+    for (const auto& [mode, name] : {std::pair{0, "Lighten"}, std::pair{1, "Screen"}, std::pair{2, "Multiply"}}) {
         registerOutput<-1>(mode, name);
         registerOutput<-2>(mode, name);
         registerOutput<-3>(mode, name);

@@ -550,7 +550,6 @@ PAIRS += [Pair("tiff registry load 4000x3000 RGB%d vs libtiff TIFFReadEncodedStr
                r"BM_TiffFormatLoad_Libtiff/bits:%d/iterations:3/real_time" % bits, 1, 1)
           for bits in (8, 16)]
 
-
 # The Lighten and Screen SSE2 rows against their scalar loops (SIMD level 0)
 # on a 64 x 64 tile and a 4000 x 3000 channel per output type, and the rows'
 # ordinary stores against streaming ones (each tile read back after it is
@@ -606,6 +605,22 @@ PAIRS += [Pair("%s rows vs scalar loops, %s, %s, %s layer" % (mode.lower(), wher
           for kind, where in (("TileAlpha", "64x64 tile"), ("ChannelAlpha", "4000x3000 channel"))
           for out in ("u8", "u16", "float")
           for alpha in ("opaque", "sparse")]
+
+# The Multiply rows against its scalar loops (SIMD level 0) per output type on
+# a 64 x 64 tile and a 4000 x 3000 channel; Multiply's combine of a 4000 x 3000
+# RGBA layer on its scalar loops (level 0) and the all-float member, against
+# pixman's a8r8g8b8 and rgba_float MULTIPLY; all on one thread.
+PAIRS += [Pair("multiply rows vs scalar loops, %s, %s" % (where, out),
+               r"SeparableRows/%s/Multiply/%s/Rows" % (kind, out),
+               r"SeparableRows/%s/Multiply/%s/Loops" % (kind, out), 1, 1)
+          for kind, where in (("Tile", "64x64 tile"), ("Channel", "4000x3000 channel"))
+          for out in ("u8", "u16", "float")]
+PAIRS += [Pair("combine Multiply %s 4000x3000 RGBA8 scalar loops vs pixman" % alpha,
+               r"Combine/ours/Multiply/%s/level0" % alpha, r"Combine/pixman/Multiply/%s" % alpha, 1, 1)
+          for alpha in ("opaque", "half")]
+PAIRS += [Pair("combine Multiply %s 4000x3000 RGBA float vs pixman rgba_float" % alpha,
+               r"Combine/ours/Multiply/%s/float" % alpha, r"Combine/pixman/Multiply/%s/float" % alpha, 1, 1)
+          for alpha in ("opaque", "half")]
 
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",

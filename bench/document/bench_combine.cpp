@@ -12,6 +12,7 @@
 #include "document/combine/LayerCombiner.h"
 
 #include "datastorage/base/RectRegion.h"
+#include "datastorage/base/SimdLevel.h"
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/plane/BufferMgr.h"
@@ -160,6 +161,118 @@ const int registered = [] {
                                          [op, a](benchmark::State& s) { peer(s, op, a); })
                 ->Unit(benchmark::kMillisecond);
         }
+    }
+    return 0;
+}();
+
+} // namespace
+
+// Multiply once more: ours on its scalar loops (SIMD level 0, what the mode
+// ran before it had vector rows), and the all-float member (a 4000 x 3000
+// RGBA float layer over a float backdrop) against pixman's rgba_float
+// pipeline with PIXMAN_OP_MULTIPLY on premultiplied floats.
+namespace {
+
+void oursLevel0(benchmark::State& state, int mode, uint8_t layerAlphaValue)
+{
+    Testing::overrideSimdLevel(0);
+    ours(state, mode, layerAlphaValue);
+    Testing::overrideSimdLevel(-1);
+}
+
+DataChannel randomFloatChannel(std::mt19937& rng)
+{
+    std::vector<float> samples(Pixels);
+    for (auto& s : samples)
+        s = float(rng() % 65536u) / 65535.0f;
+    DataChannel channel(ISize(W, H), ChannelType_Float);
+    setData(channel, IRect(0, 0, W, H), samples.data(), W * 4);
+    return channel;
+}
+
+PixelPlane randomFloatPlane(std::mt19937& rng, float alpha)
+{
+    PixelPlane plane(RgbaMask, ChannelType_Float, ISize(W, H));
+    for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue})
+        plane.setChannel(id, randomFloatChannel(rng));
+    DataChannel a(ISize(W, H), ChannelType_Float);
+    fillRect(a, IRect(0, 0, W, H), &alpha);
+    plane.setChannel(ChannelId_Alpha, a);
+    return plane;
+}
+
+void oursFloat(benchmark::State& state, float layerAlphaValue)
+{
+    const BenchSupport::OneThread scope;
+    std::mt19937 rng(7);
+    PixelPlane destination = randomFloatPlane(rng, 1.0f);
+    const PixelPlane layer = randomFloatPlane(rng, layerAlphaValue);
+    DataChannel layerAlpha = *layer.channel(ChannelId_Alpha);
+    LayerCombiner combiner;
+    combiner.SetMode(11);
+    LayerCombiner::ScratchPool scratch;
+    RectRegion region;
+    region.assign(IRect(0, 0, W, H));
+    const auto run = [&] {
+        combiner.Combine(destination, region, RgbaMask, layer, &layerAlpha, 1.0f, IPoint(0, 0), false, &scratch,
+                         true);
+    };
+    run();
+    for (auto _ : state) {
+        run();
+        benchmark::ClobberMemory();
+    }
+    setRate(state);
+    BenchSupport::setThreads(state, 1);
+}
+
+// Premultiplied rgba_float pixels (r, g, b, a), each colour at most the alpha.
+std::vector<float> randomFloatPixels(std::mt19937& rng, float alpha)
+{
+    std::vector<float> pixels(Pixels * 4);
+    for (size_t i = 0; i < Pixels; ++i) {
+        for (int k = 0; k < 3; ++k)
+            pixels[i * 4 + size_t(k)] = float(rng() % 65536u) / 65535.0f * alpha;
+        pixels[i * 4 + 3] = alpha;
+    }
+    return pixels;
+}
+
+void peerFloat(benchmark::State& state, float layerAlphaValue)
+{
+    const BenchSupport::OneThread scope;
+    std::mt19937 rng(7);
+    std::vector<float> destination = randomFloatPixels(rng, 1.0f);
+    std::vector<float> layer = randomFloatPixels(rng, layerAlphaValue);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_rgba_float, W, H,
+                                                   reinterpret_cast<uint32_t*>(destination.data()), W * 16);
+    pixman_image_t* src =
+        pixman_image_create_bits(PIXMAN_rgba_float, W, H, reinterpret_cast<uint32_t*>(layer.data()), W * 16);
+    pixman_image_composite32(PIXMAN_OP_MULTIPLY, src, nullptr, dst, 0, 0, 0, 0, 0, 0, W, H);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_MULTIPLY, src, nullptr, dst, 0, 0, 0, 0, 0, 0, W, H);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+    setRate(state);
+    BenchSupport::setThreads(state, 1);
+}
+
+const int registeredMultiply = [] {
+    for (const auto& [alphaName, alpha] : {std::pair{"opaque", uint8_t(255)}, std::pair{"half", uint8_t(128)}}) {
+        const uint8_t a = alpha;
+        const float af = alpha == 255 ? 1.0f : 0.5f;
+        const std::string suffix = std::string("Multiply/") + alphaName;
+        benchmark::RegisterBenchmark(("Combine/ours/" + suffix + "/level0").c_str(),
+                                     [a](benchmark::State& s) { oursLevel0(s, 11, a); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Combine/ours/" + suffix + "/float").c_str(),
+                                     [af](benchmark::State& s) { oursFloat(s, af); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Combine/pixman/" + suffix + "/float").c_str(),
+                                     [af](benchmark::State& s) { peerFloat(s, af); })
+            ->Unit(benchmark::kMillisecond);
     }
     return 0;
 }();

@@ -1,4 +1,4 @@
-// The SSE2 rows of Lighten, Screen, Overlay and Hard Light against their scalar loops (SIMD level
+// The SSE2 rows of Lighten, Screen, Overlay, Hard Light and Multiply against their scalar loops (SIMD level
 // forced to 0), per output type, and the rows' ordinary stores against
 // streaming ones.
 //
@@ -100,7 +100,8 @@ CombinerFactory factoryOf(int mode)
     case 0: return &createDataProcessing_lighten;
     case 1: return &createDataProcessing_screen;
     case 2: return &createDataProcessing_overlay;
-    default: return &createDataProcessing_hard_light;
+    case 3: return &createDataProcessing_hard_light;
+    default: return &createDataProcessing_multiply;
     }
 }
 
@@ -224,7 +225,7 @@ void registerLayerAlphas(int mode, const std::string& modeName)
 
 const int registered = [] {
     for (const auto& [mode, name] : {std::pair{0, "Lighten"}, std::pair{1, "Screen"}, std::pair{2, "Overlay"},
-                                     std::pair{3, "HardLight"}}) {
+                                     std::pair{3, "HardLight"}, std::pair{4, "Multiply"}}) {
         registerOutput<-1>(mode, name);
         registerOutput<-2>(mode, name);
         registerOutput<-3>(mode, name);

@@ -86,13 +86,18 @@ template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_darken
     : public DataProcessing_combiner_fn<internalFuncDarken, Simd::DarkenFn, Out, X1, A1, X2, A2> {};
 
+// Multiply's addend Sa Da B, formed as the product of the two premultiplied
+// colours Sc = Sa Cs and Dc = Da Cb, each rounded once, so that B = Cb Cs is
+// never rounded on its own; the SSE2 rows form the same product
+// (SeparableSimdRows_impl.h) and match the loops bit for bit before the
+// final conversion.
 struct internalFuncMultiply {
-    static float blend(const CombinerSample& s) { return CombinerTerms::multiply(s.Cb, s.Cs); }
+    static float addend(const CombinerSample& s) { return s.Sc * s.Dc; }
 };
 
 template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_multiply
-    : public DataProcessing_combiner_fn<internalFuncMultiply, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+    : public DataProcessing_combiner_fn<internalFuncMultiply, Simd::MultiplyFn, Out, X1, A1, X2, A2> {};
 
 struct internalFuncColorBurn {
     static float numerator(const CombinerSample& s)

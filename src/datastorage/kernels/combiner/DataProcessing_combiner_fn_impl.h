@@ -49,21 +49,21 @@
 // A family is a class template over the five codes that derives from
 // DataProcessing_combiner_fn with its term and adds nothing:
 //
-//   struct MultiplyTerm {
-//       static float blend(const CombinerSample& s) { return s.Cb * s.Cs; }
+//   struct AverageTerm { // an illustration, not a mode of the program
+//       static float blend(const CombinerSample& s) { return (s.Cb + s.Cs) * 0.5f; }
 //   };
 //   template <int Out, int X1, int A1, int X2, int A2>
-//   class DataProcessing_multiply
-//       : public DataProcessing_combiner_fn<MultiplyTerm, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+//   class DataProcessing_average
+//       : public DataProcessing_combiner_fn<AverageTerm, Simd::VoidFn, Out, X1, A1, X2, A2> {};
 //
-// Its unit per output type (DataProcessing_multiply_u8.cpp):
+// Its unit per output type (DataProcessing_average_u8.cpp):
 //
-//   ILVEX_INSTANTIATE_COMBINER_OUT(DataProcessing_multiply, ChannelType_UInt8);
+//   ILVEX_INSTANTIATE_COMBINER_OUT(DataProcessing_average, ChannelType_UInt8);
 //
 // and its factory (CombinerFactory.h) needs only a declaration of the
 // family's template:
 //
-//   return createCombinerProcessing<DataProcessing_multiply>(out, x1, a1, x2, a2);
+//   return createCombinerProcessing<DataProcessing_average>(out, x1, a1, x2, a2);
 
 #include "datastorage/base/SimdLevel.h"
 #include "datastorage/kernels/combiner/BlendModeKernels.h"

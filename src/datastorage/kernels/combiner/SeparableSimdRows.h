@@ -45,6 +45,10 @@ template <int Out, int X1, int X2, int A2>
 void simdRows_hard_light(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
                          const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
 
+template <int Out, int X1, int X2, int A2>
+void simdRows_multiply(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                       const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
+
 namespace Simd {
 
 // The hand-off every vector-row selector offers: size first, opacity last.
@@ -64,6 +68,7 @@ ILVEX_SEPARABLE_SIMD_FN(ScreenFn, simdRows_screen)
 ILVEX_SEPARABLE_SIMD_FN(DarkenFn, simdRows_darken)
 ILVEX_SEPARABLE_SIMD_FN(OverlayFn, simdRows_overlay)
 ILVEX_SEPARABLE_SIMD_FN(HardLightFn, simdRows_hard_light)
+ILVEX_SEPARABLE_SIMD_FN(MultiplyFn, simdRows_multiply)
 
 } // namespace Simd
 
@@ -92,4 +97,5 @@ ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_screen)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_darken)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_overlay)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_hard_light)
+ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_multiply)
 } // namespace Ilvex::DataStorage

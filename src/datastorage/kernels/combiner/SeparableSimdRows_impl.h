@@ -100,6 +100,20 @@ struct HardLightLane {
     }
 };
 
+// Multiply: Pb = Da Cb and Ps = Sa Cs, each rounded once; o = ((1 - Da) Ps +
+// (1 - Sa) Pb) + Pb Ps, the two weighted terms first and the product of the
+// premultiplied colours (Sa Da B) last, as in the scalar loops.
+struct MultiplyLane {
+    ILVEX_SIMD_INLINE __m128 operator()(const Quarter& q) const
+    {
+        const __m128 pb = _mm_mul_ps(q.Da, q.Cb);
+        const __m128 ps = _mm_mul_ps(q.Sa, q.Cs);
+        const __m128 o1 = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), q.Da), ps);
+        const __m128 o2 = _mm_mul_ps(q.oneMinusSa, pb);
+        return _mm_add_ps(_mm_add_ps(o1, o2), _mm_mul_ps(pb, ps));
+    }
+};
+
 // The body of an entry: the step comes from the entry.
 template <class Lane, RowStores Stores, int Out, int X1, int X2, int A2>
 void separableRowsBody(const ISize& size, int step, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
@@ -143,6 +157,18 @@ void simdRows_hard_light(const ISize& size, bool invert, SampleOf<Out>* out, con
 {
     SeparableRows::separableRowsBody<SeparableRows::HardLightLane, SimdBlocks::RowStores::Ordinary, Out, X1, X2,
                                      A2>(size, SimdBlocks::Step, invert, out, x1, a1, x2, a2, opacity);
+}
+
+} // namespace Ilvex::DataStorage
+
+namespace Ilvex::DataStorage {
+
+template <int Out, int X1, int X2, int A2>
+void simdRows_multiply(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                       const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity)
+{
+    SeparableRows::separableRowsBody<SeparableRows::MultiplyLane, SimdBlocks::RowStores::Ordinary, Out, X1, X2, A2>(
+        size, SimdBlocks::Step, invert, out, x1, a1, x2, a2, opacity);
 }
 
 } // namespace Ilvex::DataStorage

@@ -1,0 +1,9 @@
+// SSE2 multiply rows, the 27 members with u8 output.
+
+#include "datastorage/kernels/combiner/SeparableSimdRows_impl.h"
+
+namespace Ilvex::DataStorage {
+
+ILVEX_SEPARABLE_ROWS_OUT(, simdRows_multiply, -1)
+
+} // namespace Ilvex::DataStorage

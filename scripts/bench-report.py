@@ -622,6 +622,21 @@ PAIRS += [Pair("combine Multiply %s 4000x3000 RGBA float vs pixman rgba_float" %
                r"Combine/ours/Multiply/%s/float" % alpha, r"Combine/pixman/Multiply/%s/float" % alpha, 1, 1)
           for alpha in ("opaque", "half")]
 
+# The Soft Light SSE2 rows against their scalar loops (SIMD level 0) on a
+# 64 x 64 tile and a 4000 x 3000 channel per output type, and the Soft Light
+# combine of a 4000 x 3000 RGBA 8-bit layer against pixman's float pipeline
+# (the a8r8g8b8 peer is in the combine pairs above); all on one thread.
+PAIRS += [Pair("soft light rows vs scalar loops, %s, %s" % (where, out),
+               r"SoftLightRows/%s/%s/Rows" % (kind, out), r"SoftLightRows/%s/%s/Loops" % (kind, out), 1, 1)
+          for kind, where in (("Tile", "64x64 tile"), ("Channel", "4000x3000 channel"))
+          for out in ("u8", "u16", "float")]
+PAIRS += [Pair("combine SoftLight %s 4000x3000 RGBA8 vs pixman rgba_float" % alpha,
+               r"Combine/ours/SoftLight/%s" % alpha, r"Combine/pixmanfloat/SoftLight/%s" % alpha, 1, 1)
+          for alpha in ("opaque", "half")]
+PAIRS += [Pair("combine SoftLight %s 4000x3000 RGBA8, scalar loops only, vs pixman" % alpha,
+               r"Combine/oursloops/SoftLight/%s" % alpha, r"Combine/pixman/SoftLight/%s" % alpha, 1, 1)
+          for alpha in ("opaque", "half")]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

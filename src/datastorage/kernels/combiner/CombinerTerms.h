@@ -198,4 +198,28 @@ inline float exclusionNumerator(float da, float sa, float dc, float sc)
     return ((1.0f - da) * sc + (1.0f - sa) * dc) + t;
 }
 
+// Soft light's addend Sa Dc + T, with K = (2 Sc - Sa) Da the weight and T
+// the soft-light term Sa Da (B - Cb):
+//   Sa >= 2 Sc:        T = (K Cb)(1 - Cb)
+//   else Da >= 4 Dc:   T = (K Cb)(((Cb - 1)(16 Cb + 4)) + 7)
+//   else:              T = K (sqrt(Cb) - Cb)
+// The tests are ordered: a NaN falls through to the square root. The vector
+// rows test 2 Sc - Sa < 0 and 4 Dc < Da, strictly; at either boundary both
+// candidates give the same term (0, or equal at Cb = 1/4).
+inline float softLightAddend(float cb, float da, float sa, float dc, float sc)
+{
+    const float sc2 = sc + sc;
+    const float k = (sc2 - sa) * da;
+    float t;
+    if (sa >= sc2) {
+        t = (k * cb) * (1.0f - cb);
+    } else if (da >= dc * 4.0f) {
+        const float poly = ((cb + -1.0f) * (cb * 16.0f + 4.0f)) + 7.0f;
+        t = (k * cb) * poly;
+    } else {
+        t = k * (std::sqrt(cb) - cb);
+    }
+    return sa * dc + t;
+}
+
 } // namespace Ilvex::DataStorage::CombinerTerms

@@ -13,6 +13,7 @@
 #include "datastorage/kernels/combiner/DataProcessing_blendmodes.h"
 #include "datastorage/kernels/combiner/DataProcessing_combiner_fn_impl.h"
 #include "datastorage/kernels/combiner/SeparableSimdRows.h"
+#include "datastorage/kernels/combiner/SoftLightSimdRows.h"
 
 namespace Ilvex::DataStorage {
 
@@ -141,13 +142,19 @@ template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_overlay
     : public DataProcessing_combiner_fn<internalFuncOverlay, Simd::OverlayFn, Out, X1, A1, X2, A2> {};
 
+// Soft light's addend Sa Dc + T on the premultiplied colours
+// (CombinerTerms::softLightAddend); the rows (SoftLightSimdRows_impl.h) form
+// the same term with masks.
 struct internalFuncSoftLight {
-    static float blend(const CombinerSample& s) { return CombinerTerms::softLight(s.Cb, s.Cs); }
+    static float addend(const CombinerSample& s)
+    {
+        return CombinerTerms::softLightAddend(s.Cb, s.Da, s.Sa, s.Dc, s.Sc);
+    }
 };
 
 template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_soft_light
-    : public DataProcessing_combiner_fn<internalFuncSoftLight, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+    : public DataProcessing_combiner_fn<internalFuncSoftLight, Simd::SoftLightFn, Out, X1, A1, X2, A2> {};
 
 // Hard Light's addend: the layer decides. With d = Sc + Sc, where Sa >= d
 // (the layer at most one half; the tie, a layer of exactly 0.5, takes this

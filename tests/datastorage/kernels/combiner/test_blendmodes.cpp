@@ -230,6 +230,16 @@ TEST(BlendModeScalarLoops, ModesWithRowsMatchTheClosedFormulaAtLevel0)
     Testing::overrideSimdLevel(-1);
 }
 
+// Soft light's scalar loops against the closed formula.
+TEST(BlendModeScalarLoops, SoftLightMatchesTheClosedFormulaAtLevel0)
+{
+    Testing::overrideSimdLevel(0);
+    Tally tally;
+    closedFormulaOverTypeSets(modeNamed("soft_light"), tally);
+    EXPECT_EQ(tally.bad, 0) << tally.bad << " of " << tally.checked << " samples off; first: " << tally.first;
+    Testing::overrideSimdLevel(-1);
+}
+
 TEST_P(BlendModeAllPairs, InvertedComplementsInputsAndResult)
 {
     const Mode& m = modeNamed(GetParam());

@@ -284,4 +284,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, BlendModePixman,
 INSTANTIATE_TEST_SUITE_P(ScalarLoops, BlendModePixman, testing::Combine(testing::Values(1, 4, 2, 7, 0), testing::Values(0)),
                          pixmanCaseName);
 
+// Soft light's scalar loops (index 8) against pixman.
+INSTANTIATE_TEST_SUITE_P(SoftLightScalarLoops, BlendModePixman, testing::Combine(testing::Values(8), testing::Values(0)),
+                         pixmanCaseName);
+
 } // namespace

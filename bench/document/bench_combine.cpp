@@ -143,6 +143,7 @@ constexpr Pair Pairs[] = {
     {"Hue", 51, PIXMAN_OP_HSL_HUE},
     {"Lighten", 20, PIXMAN_OP_LIGHTEN},
     {"Darken", 10, PIXMAN_OP_DARKEN},
+    {"ColorBurn", 12, PIXMAN_OP_COLOR_BURN},
 };
 
 const int registered = [] {

@@ -37,6 +37,10 @@ template <int Out, int X1, int X2, int A2>
 void simdRows_darken(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
                      const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
 
+template <int Out, int X1, int X2, int A2>
+void simdRows_color_burn(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                         const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
+
 namespace Simd {
 
 // The hand-off every vector-row selector offers: size first, opacity last.
@@ -54,6 +58,7 @@ namespace Simd {
 ILVEX_SEPARABLE_SIMD_FN(LightenFn, simdRows_lighten)
 ILVEX_SEPARABLE_SIMD_FN(ScreenFn, simdRows_screen)
 ILVEX_SEPARABLE_SIMD_FN(DarkenFn, simdRows_darken)
+ILVEX_SEPARABLE_SIMD_FN(ColorBurnFn, simdRows_color_burn)
 
 } // namespace Simd
 
@@ -80,4 +85,5 @@ namespace Ilvex::DataStorage {
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_lighten)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_screen)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_darken)
+ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_color_burn)
 } // namespace Ilvex::DataStorage

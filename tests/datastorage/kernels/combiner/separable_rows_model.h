@@ -31,10 +31,12 @@ using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using VectorModel::Divergence;
 
-enum class Mode { Lighten, Screen, Darken };
+enum class Mode { Lighten, Screen, Darken, ColorBurn };
 
 inline const char* modeName(Mode m)
 {
+    if (m == Mode::ColorBurn)
+        return "color_burn";
     if (m == Mode::Darken)
         return "darken";
     return m == Mode::Lighten ? "lighten" : "screen";
@@ -42,6 +44,8 @@ inline const char* modeName(Mode m)
 
 inline CombinerFactory factoryOf(Mode m)
 {
+    if (m == Mode::ColorBurn)
+        return &createDataProcessing_color_burn;
     if (m == Mode::Darken)
         return &createDataProcessing_darken;
     return m == Mode::Lighten ? &createDataProcessing_lighten : &createDataProcessing_screen;
@@ -72,6 +76,18 @@ inline float laneNumerator(Mode m, float da, float sa, float cb, float cs)
 {
     const float pb = cb * da;
     const float ps = cs * sa;
+    if (m == Mode::ColorBurn) {
+        // The rows' colour burn: min(q, 1) is 1 for a NaN q.
+        const float t1 = (1.0f - sa) * pb;
+        const float p = da * sa;
+        // Without a layer colour the rows add DaSa masked to +0 off a white
+        // backdrop, which also turns a -0 T1 into +0.
+        if (ps == 0.0f)
+            return t1 + (pb == da ? p : 0.0f);
+        const float q = (1.0f - cb) / cs;
+        const float mq = q < 1.0f ? q : 1.0f;
+        return ((t1 + (1.0f - da) * ps) + p) - mq * p;
+    }
     if (m == Mode::Screen)
         return (pb + ps) - pb * ps;
     const float o1 = (1.0f - da) * ps;
@@ -114,6 +130,10 @@ O modelLane(Mode m, X1T x1, X1T a1, X2T x2, A2T a2, float opacity, bool invert, 
         // Darken's shares pick the same way (the loops tb, the rows ts); a tie
         // shows only in the sign of a zero, which noteFloatResult admits.
         if ((m == Mode::Lighten || m == Mode::Darken) && lightenSharesNaN(da, sa, norm(x1), norm(x2)))
+            d.possible = true;
+        // Colour Burn's quotient: a NaN q gives m = 1 in the rows, NaN in the
+        // loops.
+        if (m == Mode::ColorBurn && norm(x2) * sa != 0.0f && std::isnan((1.0f - norm(x1)) / norm(x2)))
             d.possible = true;
         const float q = o < ao ? o / ao : 1.0f;
         r = VectorModel::convert<O>(q, d);

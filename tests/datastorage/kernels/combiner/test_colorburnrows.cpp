@@ -205,6 +205,11 @@ const Worked kWorked[] = {
     {"NaN x1", {F, F, F, F}, kNaN, 0.5, 0.5, 0.5, 1.0f, false, Rows, 1.0},
     {"NaN x1 into 8-bit", {U8, F, F, F}, kNaN, 0.5, 0.5, 0.5, 1.0f, false, Loops, 0},
     {"NaN x1 into 8-bit", {U8, F, F, F}, kNaN, 0.5, 0.5, 0.5, 1.0f, false, Rows, 255},
+    // q = -inf / -inf is NaN while the rest of the numerator is not: the
+    // rows take m = 1 and keep -inf, the loops' NaN m makes N NaN.
+    {"NaN quotient of infinities", {F, F, F, F}, -kInf, 0.5, -kInf, 0.5, 1.0f, false, Rows, -kInf},
+    {"NaN quotient of infinities", {F, F, F, F}, -kInf, 0.5, -kInf, 0.5, 1.0f, false, Loops, kNaN},
+    {"NaN quotient of infinities", {U8, F, F, F}, kInf, 0.5, kInf, 0.7, 1.0f, true, Both, 255},
     // q = 0/0 where x1 = 1 and x2 = 0 with a layer alpha: no layer colour,
     // so no quotient: the white backdrop's term is 1 on both paths, N =
     // 0.25 + 0.25 over Ao = 0.75.
@@ -283,8 +288,9 @@ TEST(ColorBurnRowsMembers, SpecialCasesAgreeWithTheModelAndTheLoops)
     const uint32_t seed = SimdRowsLayout::testSeed(20261220u, "color burn special cases");
     std::mt19937 g(seed);
     const float below = std::nextafter(0.5f, 0.0f), above = std::nextafter(0.5f, 1.0f);
-    const float x1s[] = {1.0f, 0.5f, 0.0f, 0.25f, below, above, std::numeric_limits<float>::quiet_NaN(), 1.0f};
-    const float x2s[] = {0.0f, -0.0f, 0.5f, below, above, 1.0f, std::numeric_limits<float>::infinity(), 1e-30f};
+    const float inf = std::numeric_limits<float>::infinity();
+    const float x1s[] = {1.0f, 0.5f, 0.0f, 0.25f, below, above, std::numeric_limits<float>::quiet_NaN(), -inf};
+    const float x2s[] = {0.0f, -0.0f, 0.5f, below, above, 1.0f, inf, -inf};
     const float as[] = {0.0f, 1.0f, 0.5f, 0.25f};
     Planes<F, F, F, F> pl(64 * 64);
     for (size_t s = 0; s < pl.x1.size(); s += 16) {

@@ -131,7 +131,7 @@ def _pixman_kernel_pairs():
 def _document_pairs():
     pairs = []
     for mode in ("Normal", "Multiply", "Screen", "Overlay", "SoftLight", "Difference", "Color", "Luminosity",
-                 "Hue", "Lighten", "Darken", "HardLight"):
+                 "Hue", "Lighten", "Darken", "HardLight", "ColorBurn"):
         for alpha in ("opaque", "half"):
             pairs.append(Pair("combine %s %s 4000x3000 RGBA8 vs pixman" % (mode, alpha),
                               r"Combine/ours/%s/%s" % (mode, alpha), r"Combine/pixman/%s/%s" % (mode, alpha), 1, 1))
@@ -635,6 +635,19 @@ PAIRS += [Pair("combine SoftLight %s 4000x3000 RGBA8 vs pixman rgba_float" % alp
           for alpha in ("opaque", "half")]
 PAIRS += [Pair("combine SoftLight %s 4000x3000 RGBA8, scalar loops only, vs pixman" % alpha,
                r"Combine/oursloops/SoftLight/%s" % alpha, r"Combine/pixman/SoftLight/%s" % alpha, 1, 1)
+          for alpha in ("opaque", "half")]
+
+# The Colour Burn SSE2 rows against their scalar loops (SIMD level 0) on a
+# 64 x 64 tile and a 4000 x 3000 channel per output type; a Colour Burn
+# Combine of a 4000 x 3000 RGBA8 layer against pixman COLOR_BURN on
+# rgba_float (the a8r8g8b8 pair is with the other Combine pairs); all on one
+# thread.
+PAIRS += [Pair("color burn rows vs scalar loops, %s, %s" % (where, out),
+               r"ColorBurnRows/%s/%s/Rows" % (kind, out), r"ColorBurnRows/%s/%s/Loops" % (kind, out), 1, 1)
+          for kind, where in (("Tile", "64x64 tile"), ("Channel", "4000x3000 channel"))
+          for out in ("u8", "u16", "float")]
+PAIRS += [Pair("combine ColorBurn %s 4000x3000 RGBA8 vs pixman COLOR_BURN rgba_float" % alpha,
+               r"Combine/ours/ColorBurn/%s" % alpha, r"Combine/pixmanFloat/ColorBurn/%s" % alpha, 1, 1)
           for alpha in ("opaque", "half")]
 
 NOTES = (

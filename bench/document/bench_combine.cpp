@@ -145,6 +145,7 @@ constexpr Pair Pairs[] = {
     {"Lighten", 20, PIXMAN_OP_LIGHTEN},
     {"Darken", 10, PIXMAN_OP_DARKEN},
     {"HardLight", 32, PIXMAN_OP_HARD_LIGHT},
+    {"ColorBurn", 12, PIXMAN_OP_COLOR_BURN},
 };
 
 const int registered = [] {

@@ -100,6 +100,9 @@ template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_multiply
     : public DataProcessing_combiner_fn<internalFuncMultiply, Simd::MultiplyFn, Out, X1, A1, X2, A2> {};
 
+// Colour Burn's numerator. The scalar loops take m = 1 < q ? 1 : q, which
+// keeps a NaN q (and so a NaN numerator); the vector rows take min(q, 1),
+// which is 1 there (ColorBurnSimdRows_impl.h).
 struct internalFuncColorBurn {
     static float numerator(const CombinerSample& s)
     {
@@ -109,7 +112,7 @@ struct internalFuncColorBurn {
 
 template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_color_burn
-    : public DataProcessing_combiner_fn<internalFuncColorBurn, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+    : public DataProcessing_combiner_fn<internalFuncColorBurn, Simd::ColorBurnFn, Out, X1, A1, X2, A2> {};
 
 struct internalFuncLinearBurn {
     static float blend(const CombinerSample& s) { return CombinerTerms::linearBurn(s.Cb, s.Cs); }

@@ -49,6 +49,10 @@ template <int Out, int X1, int X2, int A2>
 void simdRows_multiply(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
                        const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
 
+template <int Out, int X1, int X2, int A2>
+void simdRows_color_burn(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                         const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
+
 namespace Simd {
 
 // The hand-off every vector-row selector offers: size first, opacity last.
@@ -69,6 +73,7 @@ ILVEX_SEPARABLE_SIMD_FN(DarkenFn, simdRows_darken)
 ILVEX_SEPARABLE_SIMD_FN(OverlayFn, simdRows_overlay)
 ILVEX_SEPARABLE_SIMD_FN(HardLightFn, simdRows_hard_light)
 ILVEX_SEPARABLE_SIMD_FN(MultiplyFn, simdRows_multiply)
+ILVEX_SEPARABLE_SIMD_FN(ColorBurnFn, simdRows_color_burn)
 
 } // namespace Simd
 
@@ -98,4 +103,5 @@ ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_darken)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_overlay)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_hard_light)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_multiply)
+ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_color_burn)
 } // namespace Ilvex::DataStorage

@@ -31,7 +31,7 @@ using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using VectorModel::Divergence;
 
-enum class Mode { Lighten, Screen, Darken, Overlay, HardLight };
+enum class Mode { Lighten, Screen, Darken, Overlay, HardLight, ColorBurn };
 
 inline const char* modeName(Mode m)
 {
@@ -41,6 +41,7 @@ inline const char* modeName(Mode m)
     case Mode::Darken: return "darken";
     case Mode::Overlay: return "overlay";
     case Mode::HardLight: return "hard light";
+    case Mode::ColorBurn: return "color_burn";
     }
     return "?";
 }
@@ -53,6 +54,7 @@ inline CombinerFactory factoryOf(Mode m)
     case Mode::Darken: return &createDataProcessing_darken;
     case Mode::Overlay: return &createDataProcessing_overlay;
     case Mode::HardLight: return &createDataProcessing_hard_light;
+    case Mode::ColorBurn: return &createDataProcessing_color_burn;
     }
     return nullptr;
 }
@@ -105,6 +107,18 @@ inline float laneNumerator(Mode m, float da, float sa, float cb, float cs)
 {
     const float pb = cb * da;
     const float ps = cs * sa;
+    if (m == Mode::ColorBurn) {
+        // The rows' colour burn: min(q, 1) is 1 for a NaN q.
+        const float t1 = (1.0f - sa) * pb;
+        const float p = da * sa;
+        // Without a layer colour the rows add DaSa masked to +0 off a white
+        // backdrop, which also turns a -0 T1 into +0.
+        if (ps == 0.0f)
+            return t1 + (pb == da ? p : 0.0f);
+        const float q = (1.0f - cb) / cs;
+        const float mq = q < 1.0f ? q : 1.0f;
+        return ((t1 + (1.0f - da) * ps) + p) - mq * p;
+    }
     if (m == Mode::Screen)
         return (pb + ps) - pb * ps;
     if (m == Mode::Overlay || m == Mode::HardLight)
@@ -158,6 +172,10 @@ O modelLane(Mode m, X1T x1, X1T a1, X2T x2, A2T a2, float opacity, bool invert, 
             if (!VectorModel::sameBits(ct.rows, ct.loops) && !(std::isnan(ct.rows) && std::isnan(ct.loops)))
                 d.possible = true;
         }
+        // Colour Burn's quotient: a NaN q gives m = 1 in the rows, NaN in the
+        // loops.
+        if (m == Mode::ColorBurn && norm(x2) * sa != 0.0f && std::isnan((1.0f - norm(x1)) / norm(x2)))
+            d.possible = true;
         const float q = o < ao ? o / ao : 1.0f;
         r = VectorModel::convert<O>(q, d);
     }

@@ -451,6 +451,8 @@ void layoutCase(Mode m, const ISize& size, int shifted, bool overX1, float opaci
         }
     }
     auto rows = m == Mode::Lighten ? &simdRows_lighten<Out, X1, X2, A2> : &simdRows_screen<Out, X1, X2, A2>;
+    if (m == Mode::ColorBurn)
+        rows = &simdRows_color_burn<Out, X1, X2, A2>;
     rows(size, invert, o, px1, a1.ptr(shifted == 2), x2.ptr(shifted == 3), a2.ptr(shifted == 4), opacity);
     long bad = 0;
     std::string first;
@@ -481,7 +483,7 @@ TEST(SeparableRowsLayout, WidthsHeightsAlignmentsCanariesAndOutputOverX1)
     const ISize sizes[] = {ISize(16, 0), ISize(16, -1), ISize(16, 1), ISize(16, 2), ISize(48, 2), ISize(48, 3),
                            ISize(64, 3),  ISize(128, 1), ISize(4096, 1), ISize(1024, 1)};
     int k = 0;
-    for (const Mode m : {Mode::Lighten, Mode::Screen})
+    for (const Mode m : {Mode::Lighten, Mode::Screen, Mode::ColorBurn})
         for (const ISize& s : sizes)
             for (int shifted = 0; shifted <= 5; ++shifted) {
                 const float op = shifted % 2 ? 0.7f : 1.0f;

@@ -1,0 +1,9 @@
+// SSE2 colour burn rows, the 27 members with float output.
+
+#include "datastorage/kernels/combiner/ColorBurnSimdRows_impl.h"
+
+namespace Ilvex::DataStorage {
+
+ILVEX_SEPARABLE_ROWS_OUT(, simdRows_color_burn, -3)
+
+} // namespace Ilvex::DataStorage

@@ -37,6 +37,14 @@ template <int Out, int X1, int X2, int A2>
 void simdRows_darken(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
                      const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
 
+template <int Out, int X1, int X2, int A2>
+void simdRows_color_dodge(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                          const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
+
+template <int Out, int X1, int X2, int A2>
+void simdRows_plus(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                   const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
+
 namespace Simd {
 
 // The hand-off every vector-row selector offers: size first, opacity last.
@@ -54,6 +62,8 @@ namespace Simd {
 ILVEX_SEPARABLE_SIMD_FN(LightenFn, simdRows_lighten)
 ILVEX_SEPARABLE_SIMD_FN(ScreenFn, simdRows_screen)
 ILVEX_SEPARABLE_SIMD_FN(DarkenFn, simdRows_darken)
+ILVEX_SEPARABLE_SIMD_FN(ColorDodgeFn, simdRows_color_dodge)
+ILVEX_SEPARABLE_SIMD_FN(PlusFn, simdRows_plus)
 
 } // namespace Simd
 
@@ -80,4 +90,6 @@ namespace Ilvex::DataStorage {
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_lighten)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_screen)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_darken)
+ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_color_dodge)
+ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_plus)
 } // namespace Ilvex::DataStorage

@@ -143,6 +143,8 @@ constexpr Pair Pairs[] = {
     {"Hue", 51, PIXMAN_OP_HSL_HUE},
     {"Lighten", 20, PIXMAN_OP_LIGHTEN},
     {"Darken", 10, PIXMAN_OP_DARKEN},
+    {"ColorDodge", 22, PIXMAN_OP_COLOR_DODGE},
+    {"LinearDodge", 23, PIXMAN_OP_ADD},
 };
 
 const int registered = [] {

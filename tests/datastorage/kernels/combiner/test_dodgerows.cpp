@@ -2,9 +2,11 @@
 // SSE2 rows in one table, the rows against their loops and the per-lane model
 // (separable_rows_model.h) on seeded tables of all 81 members, a seeded
 // slice of the all-8-bit cube (the whole cube runs in ds_dodgerows_slow_test),
-// the hand-off by width, the layout of the rows entries, and pixman's ADD as
-// the Linear Dodge reference where backdrop and layer are opaque.
+// the hand-off by width, the layout of the rows entries, pixman's ADD as
+// the Linear Dodge reference where backdrop and layer are opaque, and the
+// inverted (CMYK) Linear Dodge copy of an empty tile against empty samples.
 
+#include "kernels/combiner/blendmodes_model.h"
 #include "kernels/combiner/separable_cube.h"
 #include "kernels/combiner/separable_rows_model.h"
 #include "kernels/simd_rows_layout.h"
@@ -402,6 +404,61 @@ TEST(LinearDodgePixman, OpaqueAddOfEveryPair)
             bad += out[k] != ((px >> 16) & 0xFF) || out[k] != ((px >> 8) & 0xFF) || out[k] != (px & 0xFF);
         }
         EXPECT_EQ(bad, 0) << "level " << level;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Linear Dodge on a CMYK backdrop runs inverted. Where the layer alpha tile
+// is uniformly 0 the driver copies x1 plainly, (x1 + 127) / 257 for a 16-bit
+// backdrop into an 8-bit output; where the alpha samples are 0 one by one
+// (and so is the backdrop alpha) the processor copies under its complements,
+// 255 - (65535 - x1 + 127) / 257. The two differ by one exactly where x1
+// leaves 128 or 129 on division by 257, and nowhere else.
+
+TEST(LinearDodgeInvertedCopy, UniformZeroTileAgainstZeroSamples)
+{
+    constexpr int w = 64, h = 64;
+    std::vector<uint16_t> x1(size_t(w) * h), zeros(size_t(w) * h, 0), x2(size_t(w) * h);
+    std::vector<uint16_t> a2(size_t(w) * h, 0);
+    for (size_t k = 0; k < x1.size(); ++k) {
+        // Every residue mod 257 over the tile, at many levels.
+        x1[k] = uint16_t(k % 257 + 257 * ((k * 7) % 255));
+        x2[k] = uint16_t(k * 40503u);
+    }
+    a2.back() = 1; // one sample keeps the tile from being uniform; not compared
+    auto channel = [&](const std::vector<uint16_t>& v) {
+        DataChannel ch(ISize(w, h), ChannelType_UInt16);
+        setData(ch, IRect(0, 0, w, h), v.data(), unsigned(w * 2));
+        return ch;
+    };
+    const DataChannel cx1 = channel(x1), ca1 = channel(zeros), cx2 = channel(x2), uniformA2 = channel(zeros),
+                      sampledA2 = channel(a2);
+    for (const int level : {-1, 0}) {
+        Testing::overrideSimdLevel(level);
+        auto p = createDataProcessing_plus(ChannelType_UInt8, ChannelType_UInt16, ChannelType_UInt16,
+                                           ChannelType_UInt16, ChannelType_UInt16);
+        p->setInvert(true);
+        const std::vector<double> fromTile = BlendModes::runDriver(*p, U8, cx1, ca1, cx2, uniformA2);
+        const std::vector<double> fromSamples = BlendModes::runDriver(*p, U8, cx1, ca1, cx2, sampledA2);
+        Testing::overrideSimdLevel(-1);
+        int differ = 0, bad = 0;
+        std::string first;
+        for (size_t k = 0; k + 1 < x1.size(); ++k) {
+            if (first.empty() && (fromTile[k] != (x1[k] + 127) / 257 || fromSamples[k] != 255 - (65535 - x1[k] + 127) / 257))
+                first = "x1 " + std::to_string(x1[k]) + ": tile " + std::to_string(fromTile[k]) + ", samples " +
+                        std::to_string(fromSamples[k]);
+            const int r = x1[k] % 257;
+            const int plain = (x1[k] + 127) / 257, inverted = 255 - (65535 - x1[k] + 127) / 257;
+            bad += fromTile[k] != plain || fromSamples[k] != inverted;
+            if (fromTile[k] != fromSamples[k]) {
+                ++differ;
+                bad += !(r == 128 || r == 129) || fromSamples[k] != fromTile[k] + 1;
+            } else {
+                bad += r == 128 || r == 129;
+            }
+        }
+        EXPECT_EQ(bad, 0) << "level " << level << ": " << first;
+        EXPECT_GT(differ, 0) << "level " << level;
     }
 }
 

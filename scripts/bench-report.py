@@ -650,6 +650,24 @@ PAIRS += [Pair("combine ColorBurn %s 4000x3000 RGBA8 vs pixman COLOR_BURN rgba_f
                r"Combine/ours/ColorBurn/%s" % alpha, r"Combine/pixmanFloat/ColorBurn/%s" % alpha, 1, 1)
           for alpha in ("opaque", "half")]
 
+# The Colour Dodge and Linear Dodge SSE2 rows against their scalar loops
+# (SIMD level 0) on a 64 x 64 tile and a 4000 x 3000 channel per output type;
+# a Colour Dodge Combine of a 4000 x 3000 RGBA8 layer against pixman
+# COLOR_DODGE on rgba_float (the a8r8g8b8 pairs are with the other Combine
+# pairs), and Linear Dodge against pixman ADD on opaque a8r8g8b8; all on one
+# thread.
+PAIRS += [Pair("%s rows vs scalar loops, %s, %s" % (mode, where, out),
+               r"DodgeRows/%s/%s/%s/Rows" % (kind, mode, out), r"DodgeRows/%s/%s/%s/Loops" % (kind, mode, out), 1, 1)
+          for mode in ("ColorDodge", "LinearDodge")
+          for kind, where in (("Tile", "64x64 tile"), ("Channel", "4000x3000 channel"))
+          for out in ("u8", "u16", "float")]
+PAIRS += [Pair("combine ColorDodge %s 4000x3000 RGBA8 vs pixman COLOR_DODGE %s" % (alpha, fmt),
+               r"Combine/ours/ColorDodge/%s" % alpha, r"Combine/%s/ColorDodge/%s" % (peer, alpha), 1, 1)
+          for alpha in ("opaque", "half")
+          for peer, fmt in (("pixman", "a8r8g8b8"), ("pixmanFloat", "rgba_float"))]
+PAIRS += [Pair("combine LinearDodge opaque 4000x3000 RGBA8 vs pixman ADD a8r8g8b8",
+               r"Combine/ours/LinearDodge/opaque", r"Combine/pixman/LinearDodge/opaque", 1, 1)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

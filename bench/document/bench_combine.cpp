@@ -146,6 +146,8 @@ constexpr Pair Pairs[] = {
     {"Darken", 10, PIXMAN_OP_DARKEN},
     {"HardLight", 32, PIXMAN_OP_HARD_LIGHT},
     {"ColorBurn", 12, PIXMAN_OP_COLOR_BURN},
+    {"ColorDodge", 22, PIXMAN_OP_COLOR_DODGE},
+    {"LinearDodge", 23, PIXMAN_OP_ADD},
 };
 
 const int registered = [] {

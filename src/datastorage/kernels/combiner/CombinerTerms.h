@@ -53,11 +53,12 @@ inline float colorDodge(float cb, float cs)
     return q > 1.0f ? 1.0f : q;
 }
 
-// Linear dodge: min(1, Cb + Cs).
+// Linear dodge: Cb + Cs clamped to 0..1 (float colours may lie outside
+// it); a NaN sum stays NaN.
 inline float plus(float cb, float cs)
 {
     const float s = cb + cs;
-    return s > 1.0f ? 1.0f : s;
+    return s < 0.0f ? 0.0f : (s > 1.0f ? 1.0f : s);
 }
 
 // Lab a and b: the chroma offsets about the neutral middle added,

@@ -44,21 +44,50 @@ template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_screen
     : public DataProcessing_combiner_fn<internalFuncScreen, Simd::ScreenFn, Out, X1, A1, X2, A2> {};
 
+// Colour dodge's numerator, decided in this order:
+//   a. Sa > Sc (the layer colour lies below 1 where the layer covers):
+//      d = Cb / (1 - Cs), B = 1 where 1 < d, else d (a NaN d is kept, and so
+//      the numerator is NaN), N = sides + P B;
+//   b. Dc == 0: N = (1 - Da) Sc, the dodge term is 0;
+//   c. otherwise N = P + sides, the dodge term is 1.
+// sides = Dc (1 - Sa) + Sc (1 - Da), as in the frame. The loops test Sa > Sc
+// first; the vector rows test Dc == 0 first (ColorDodgeSimdRows_impl.h) and
+// take B = 1 for a NaN quotient. Both orders are kept as they are: they give
+// the same numerator unless Da Cb underflows to 0 with both factors nonzero
+// or the quotient is NaN.
 struct internalFuncColorDodge {
-    static float blend(const CombinerSample& s) { return CombinerTerms::colorDodge(s.Cb, s.Cs); }
+    static float numerator(const CombinerSample& s)
+    {
+        const float keepBackdrop = 1.0f - s.Sa;
+        const float keepLayer = 1.0f - s.Da;
+        const float layer = s.Sc * keepLayer;
+        if (s.Sa > s.Sc) {
+            const float sides = s.Dc * keepBackdrop + layer;
+            const float d = s.Cb / (1.0f - s.Cs);
+            const float b = 1.0f < d ? 1.0f : d;
+            return sides + s.P * b;
+        }
+        if (s.Dc == 0.0f)
+            return layer;
+        const float sides = s.Dc * keepBackdrop + layer;
+        return s.P + sides;
+    }
 };
 
 template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_color_dodge
-    : public DataProcessing_combiner_fn<internalFuncColorDodge, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+    : public DataProcessing_combiner_fn<internalFuncColorDodge, Simd::ColorDodgeFn, Out, X1, A1, X2, A2> {};
 
+// Linear dodge: B = Cb + Cs clamped to 0..1 (CombinerTerms::plus, a NaN sum
+// kept), T = (B Da) Sa. The loops bound B below at 0; the vector rows do not
+// (PlusSimdRows_impl.h) and send a NaN sum to 1: both kept as they are.
 struct internalFuncPlus {
     static float blend(const CombinerSample& s) { return CombinerTerms::plus(s.Cb, s.Cs); }
 };
 
 template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_plus
-    : public DataProcessing_combiner_fn<internalFuncPlus, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+    : public DataProcessing_combiner_fn<internalFuncPlus, Simd::PlusFn, Out, X1, A1, X2, A2> {};
 
 struct internalFuncPlusAb {
     static float blend(const CombinerSample& s) { return CombinerTerms::plusAb(s.Cb, s.Cs); }

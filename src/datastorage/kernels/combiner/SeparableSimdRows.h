@@ -53,6 +53,14 @@ template <int Out, int X1, int X2, int A2>
 void simdRows_color_burn(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
                          const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
 
+template <int Out, int X1, int X2, int A2>
+void simdRows_color_dodge(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                          const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
+
+template <int Out, int X1, int X2, int A2>
+void simdRows_plus(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                   const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
+
 namespace Simd {
 
 // The hand-off every vector-row selector offers: size first, opacity last.
@@ -74,6 +82,8 @@ ILVEX_SEPARABLE_SIMD_FN(OverlayFn, simdRows_overlay)
 ILVEX_SEPARABLE_SIMD_FN(HardLightFn, simdRows_hard_light)
 ILVEX_SEPARABLE_SIMD_FN(MultiplyFn, simdRows_multiply)
 ILVEX_SEPARABLE_SIMD_FN(ColorBurnFn, simdRows_color_burn)
+ILVEX_SEPARABLE_SIMD_FN(ColorDodgeFn, simdRows_color_dodge)
+ILVEX_SEPARABLE_SIMD_FN(PlusFn, simdRows_plus)
 
 } // namespace Simd
 
@@ -104,4 +114,6 @@ ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_overlay)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_hard_light)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_multiply)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_color_burn)
+ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_color_dodge)
+ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_plus)
 } // namespace Ilvex::DataStorage

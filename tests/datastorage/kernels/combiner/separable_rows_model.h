@@ -1,6 +1,7 @@
 #pragma once
 
-// The separable blend modes with SSE2 rows (Lighten, Screen, Darken) as a per-lane
+// The separable blend modes with SSE2 rows (Lighten, Screen, Darken, Colour
+// Dodge, Linear Dodge) as a per-lane
 // model of their rows in plain C++ float arithmetic, and the harness that
 // runs a member's process4 on the vector rows and on the scalar loops over
 // the same samples: rows against the model bit for bit, rows against loops
@@ -31,7 +32,7 @@ using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using VectorModel::Divergence;
 
-enum class Mode { Lighten, Screen, Darken, Overlay, HardLight, ColorBurn };
+enum class Mode { Lighten, Screen, Darken, Overlay, HardLight, ColorBurn, ColorDodge, Plus };
 
 inline const char* modeName(Mode m)
 {
@@ -42,6 +43,8 @@ inline const char* modeName(Mode m)
     case Mode::Overlay: return "overlay";
     case Mode::HardLight: return "hard light";
     case Mode::ColorBurn: return "color_burn";
+    case Mode::ColorDodge: return "color_dodge";
+    case Mode::Plus: return "plus";
     }
     return "?";
 }
@@ -55,6 +58,8 @@ inline CombinerFactory factoryOf(Mode m)
     case Mode::Overlay: return &createDataProcessing_overlay;
     case Mode::HardLight: return &createDataProcessing_hard_light;
     case Mode::ColorBurn: return &createDataProcessing_color_burn;
+    case Mode::ColorDodge: return &createDataProcessing_color_dodge;
+    case Mode::Plus: return &createDataProcessing_plus;
     }
     return nullptr;
 }
@@ -123,6 +128,25 @@ inline float laneNumerator(Mode m, float da, float sa, float cb, float cs)
         return (pb + ps) - pb * ps;
     if (m == Mode::Overlay || m == Mode::HardLight)
         return ((1.0f - da) * ps + (1.0f - sa) * pb) + contrastTerm(m, da, sa, pb, ps).rows;
+    if (m == Mode::ColorDodge) {
+        // cb == 0 first, then cs < Sa with min(quotient, 1), a NaN quotient
+        // giving 1.
+        const float s = (1.0f - da) * ps;
+        if (pb == 0.0f)
+            return s;
+        float b = 1.0f;
+        if (ps < sa) {
+            const float q = cb / (1.0f - cs);
+            b = q < 1.0f ? q : 1.0f;
+        }
+        return ((1.0f - sa) * pb + s) + (da * sa) * b;
+    }
+    if (m == Mode::Plus) {
+        // No lower bound; a NaN sum gives 1.
+        const float sum = cs + cb;
+        const float b = sum < 1.0f ? sum : 1.0f;
+        return ((1.0f - da) * ps + (1.0f - sa) * pb) + (b * da) * sa;
+    }
     const float o1 = (1.0f - da) * ps;
     const float o2 = (1.0f - sa) * pb;
     const float l = da * ps;
@@ -175,6 +199,17 @@ O modelLane(Mode m, X1T x1, X1T a1, X2T x2, A2T a2, float opacity, bool invert, 
         // Colour Burn's quotient: a NaN q gives m = 1 in the rows, NaN in the
         // loops.
         if (m == Mode::ColorBurn && norm(x2) * sa != 0.0f && std::isnan((1.0f - norm(x1)) / norm(x2)))
+            d.possible = true;
+        // Colour dodge: the loops test Sa > cs before cb == 0 and keep a NaN
+        // quotient; linear dodge: the loops bound the sum below at 0.
+        if (m == Mode::ColorDodge) {
+            const float cb = norm(x1), cs = norm(x2);
+            if (cb * da == 0.0f && sa > cs * sa && (cb / (1.0f - cs)) * (da * sa) != 0.0f)
+                d.possible = true;
+            if (cs * sa < sa && std::isnan(cb / (1.0f - cs)))
+                d.possible = true;
+        }
+        if (m == Mode::Plus && !(norm(x2) + norm(x1) >= 0.0f))
             d.possible = true;
         const float q = o < ao ? o / ao : 1.0f;
         r = VectorModel::convert<O>(q, d);

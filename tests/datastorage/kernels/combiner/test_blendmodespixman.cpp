@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, BlendModePixman,
                          pixmanCaseName);
 
 // The modes with vector rows once more on their scalar loops.
-INSTANTIATE_TEST_SUITE_P(ScalarLoops, BlendModePixman, testing::Combine(testing::Values(1, 4, 2, 7, 0), testing::Values(0)),
+INSTANTIATE_TEST_SUITE_P(ScalarLoops, BlendModePixman, testing::Combine(testing::Values(1, 4, 2, 7, 0, 5), testing::Values(0)),
                          pixmanCaseName);
 
 // Soft light's scalar loops (index 8) against pixman.

@@ -1,0 +1,465 @@
+// Colour Dodge and Linear Dodge: worked values of the scalar loops and the
+// SSE2 rows in one table, the rows against their loops and the per-lane model
+// (separable_rows_model.h) on seeded tables of all 81 members, a seeded
+// slice of the all-8-bit cube (the whole cube runs in ds_dodgerows_slow_test),
+// the hand-off by width, the layout of the rows entries, pixman's ADD as
+// the Linear Dodge reference where backdrop and layer are opaque, and the
+// inverted (CMYK) Linear Dodge copy of an empty tile against empty samples.
+
+#include "kernels/combiner/blendmodes_model.h"
+#include "kernels/combiner/separable_cube.h"
+#include "kernels/combiner/separable_rows_model.h"
+#include "kernels/simd_rows_layout.h"
+
+#include "datastorage/kernels/combiner/SeparableSimdRows.h"
+
+#include <gtest/gtest.h>
+#include <pixman.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Ilvex;
+using namespace Ilvex::DataStorage;
+using namespace SeparableModel;
+
+namespace {
+
+constexpr int U8 = -1, U16 = -2, F = -3;
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+size_t sizeOf(int type)
+{
+    return type == U8 ? 1 : type == U16 ? 2 : 4;
+}
+
+void put(std::vector<unsigned char>& b, int type, size_t i, double v)
+{
+    if (type == U8) {
+        b[i] = uint8_t(v);
+    } else if (type == U16) {
+        const uint16_t s = uint16_t(v);
+        std::memcpy(&b[2 * i], &s, 2);
+    } else {
+        const float f = float(v);
+        std::memcpy(&b[4 * i], &f, 4);
+    }
+}
+
+double get(const std::vector<unsigned char>& b, int type, size_t i)
+{
+    if (type == U8)
+        return b[i];
+    if (type == U16) {
+        uint16_t s;
+        std::memcpy(&s, &b[2 * i], 2);
+        return s;
+    }
+    float f;
+    std::memcpy(&f, &b[4 * i], 4);
+    return f;
+}
+
+struct Types {
+    int out, x1, x2, a2;
+};
+
+// One value in every lane of a 16 x 1 block through process4; level -1 the
+// detected SIMD level (the rows), 0 the scalar loops. The lanes must agree.
+double runBlock(Mode m, const Types& t, double x1, double a1, double x2, double a2, float opacity, bool invert,
+                int level)
+{
+    const size_t n = 16;
+    std::vector<unsigned char> o(n * sizeOf(t.out)), bx1(n * sizeOf(t.x1)), ba1(n * sizeOf(t.x1)),
+        bx2(n * sizeOf(t.x2)), ba2(n * sizeOf(t.a2));
+    for (size_t i = 0; i < n; ++i) {
+        put(bx1, t.x1, i, x1);
+        put(ba1, t.x1, i, a1);
+        put(bx2, t.x2, i, x2);
+        put(ba2, t.a2, i, a2);
+    }
+    auto p = factoryOf(m)(ChannelType(t.out), ChannelType(t.x1), ChannelType(t.x1), ChannelType(t.x2),
+                          ChannelType(t.a2));
+    EXPECT_TRUE(p);
+    if (!p)
+        return kNaN;
+    p->setParameter(opacity);
+    p->setInvert(invert);
+    Testing::overrideSimdLevel(level);
+    p->process4(o.data(), bx1.data(), ba1.data(), bx2.data(), ba2.data(), ISize(16, 1), 0);
+    Testing::overrideSimdLevel(-1);
+    const double first = get(o, t.out, 0);
+    for (size_t i = 1; i < n; ++i) {
+        const double v = get(o, t.out, i);
+        EXPECT_TRUE(std::bit_cast<uint64_t>(v) == std::bit_cast<uint64_t>(first) || (std::isnan(v) && std::isnan(first)))
+            << "lane " << i << " gives " << v << ", lane 0 " << first;
+    }
+    return first;
+}
+
+bool sameResult(int outType, double got, double want)
+{
+    if (std::isnan(want))
+        return std::isnan(got);
+    if (outType == F)
+        return std::bit_cast<uint32_t>(float(got)) == std::bit_cast<uint32_t>(float(want));
+    return got == want;
+}
+
+// ---------------------------------------------------------------------------
+// Worked values.
+
+enum Path { Rows, Loops, Both };
+
+struct Worked {
+    const char* what;
+    Mode mode;
+    Types types;
+    double x1, a1, x2, a2;
+    float opacity;
+    bool invert;
+    Path path;
+    double want;
+};
+
+const Mode Dodge = Mode::ColorDodge, Plus = Mode::Plus;
+const float kNaNf = std::numeric_limits<float>::quiet_NaN();
+
+const Worked kWorked[] = {
+    // Colour Dodge, 16-bit output.
+    {"white layer over black", Dodge, {U16, U8, U8, U8}, 0, 128, 255, 255, 1.0f, false, Both, 32639},
+    {"100 and 100", Dodge, {U16, U8, U8, U8}, 100, 255, 100, 255, 1.0f, false, Both, 42281},
+    {"100 and 100", Dodge, {U16, U8, U8, U8}, 100, 255, 100, 255, 1.0f, true, Both, 0},
+    {"32768.5", Dodge, {U16, U16, U16, U16}, 16384, 65535, 32768, 65535, 1.0f, false, Rows, 32768},
+    {"32768.5", Dodge, {U16, U16, U16, U16}, 16384, 65535, 32768, 65535, 1.0f, false, Loops, 32769},
+    {"37242.5", Dodge, {U16, U16, U16, U16}, 38184, 56686, 6027, 61357, 1.0f, false, Rows, 37242},
+    {"37242.5", Dodge, {U16, U16, U16, U16}, 38184, 56686, 6027, 61357, 1.0f, false, Loops, 37243},
+    // Colour Dodge, 8-bit output.
+    {"8.5", Dodge, {U8, U8, U8, U8}, 5, 255, 105, 255, 1.0f, false, Rows, 8},
+    {"8.5", Dodge, {U8, U8, U8, U8}, 5, 255, 105, 255, 1.0f, false, Loops, 9},
+    {"inverted 8.5", Dodge, {U8, U8, U8, U8}, 250, 255, 150, 255, 1.0f, true, Rows, 247},
+    {"inverted 8.5", Dodge, {U8, U8, U8, U8}, 250, 255, 150, 255, 1.0f, true, Loops, 246},
+    {"black backdrop under white", Dodge, {U8, U8, U8, U8}, 0, 255, 255, 255, 1.0f, false, Both, 0},
+    {"grey under white", Dodge, {U8, U8, U8, U8}, 1, 255, 255, 255, 1.0f, false, Both, 255},
+    {"float layer 1.5", Dodge, {U8, U8, F, F}, 100, 255, 1.5, 1, 1.0f, false, Both, 255},
+    {"float layer -0.5", Dodge, {U8, U8, F, F}, 100, 255, -0.5, 1, 1.0f, false, Both, 67},
+    {"NaN opacity is the backdrop", Dodge, {U8, U8, U8, U8}, 77, 128, 200, 255, kNaNf, false, Both, 77},
+    {"NaN opacity is the backdrop", Dodge, {U16, U8, U8, U8}, 0, 0, 200, 0, kNaNf, true, Both, 0},
+    // Colour Dodge, float output.
+    {"51 and 153", Dodge, {F, U8, U8, U8}, 51, 255, 153, 255, 1.0f, false, Both, double(0.50000006f)},
+    {"backdrop alone", Dodge, {F, U8, U8, U8}, 51, 255, 153, 0, 1.0f, false, Both, double(0.200000018f)},
+    {"backdrop alone", Dodge, {F, U8, U8, U8}, 51, 255, 153, 0, 1.0f, true, Both, double(0.199999928f)},
+    // A NaN quotient: the rows take 1, the loops keep NaN.
+    {"infinite backdrop", Dodge, {F, F, F, F}, double(INFINITY), 1, 0.5, 1, 1.0f, false, Rows, 1.0},
+    {"infinite backdrop", Dodge, {F, F, F, F}, double(INFINITY), 1, 0.5, 1, 1.0f, false, Loops, kNaN},
+    {"NaN backdrop", Dodge, {F, F, F, F}, kNaN, 1, 0.5, 1, 1.0f, false, Rows, 1.0},
+    {"NaN backdrop", Dodge, {F, F, F, F}, kNaN, 1, 0.5, 1, 1.0f, false, Loops, kNaN},
+    // Out-of-range floats saturate, NaN gives 0, also where x1 is copied.
+    {"1.5 copied", Dodge, {U8, F, U8, U8}, 1.5, 0, 7, 0, 1.0f, false, Both, 255},
+    {"1.5 copied", Dodge, {U16, F, U8, U8}, 1.5, 0, 7, 0, 1.0f, false, Both, 65535},
+    {"-0.2 copied", Dodge, {U8, F, U8, U8}, -0.2, 0, 7, 0, 1.0f, false, Both, 0},
+    {"NaN copied", Dodge, {U8, F, U8, U8}, kNaN, 0, 7, 0, 1.0f, false, Both, 0},
+    {"NaN copied", Dodge, {U16, F, U8, U8}, kNaN, 0, 7, 0, 1.0f, true, Both, 65535},
+    {"16-bit 129 copied", Dodge, {U8, U16, U8, U8}, 129, 0, 7, 0, 1.0f, false, Both, 0},
+    {"16-bit 129 copied", Dodge, {U8, U16, U8, U8}, 129, 0, 7, 0, 1.0f, true, Both, 1},
+
+    // Linear Dodge, 8-bit output.
+    {"204.5", Plus, {U8, U8, U8, U8}, 78, 120, 203, 184, 1.0f, false, Rows, 204},
+    {"204.5", Plus, {U8, U8, U8, U8}, 78, 120, 203, 184, 1.0f, false, Loops, 205},
+    {"204.5 inverted", Plus, {U8, U8, U8, U8}, 78, 120, 203, 184, 1.0f, true, Both, 113},
+    {"opaque sum", Plus, {U8, U8, U8, U8}, 100, 255, 50, 255, 1.0f, false, Both, 150},
+    {"opaque sum capped", Plus, {U8, U8, U8, U8}, 200, 255, 100, 255, 1.0f, false, Both, 255},
+    // Linear Dodge, float output from 8-bit inputs.
+    {"51 and 102", Plus, {F, U8, U8, U8}, 51, 255, 102, 255, 1.0f, false, Both, double(0.600000024f)},
+    {"200 and 100", Plus, {F, U8, U8, U8}, 200, 255, 100, 255, 1.0f, false, Both, 1.0},
+    {"51 and 102", Plus, {F, U8, U8, U8}, 51, 255, 102, 255, 1.0f, true, Both, 0.0},
+    {"51 and 102 at half opacity", Plus, {F, U8, U8, U8}, 51, 255, 102, 255, 0.5f, false, Both, double(0.40000003f)},
+    // The lower bound: the loops clamp a negative sum to 0, the rows do not.
+    {"negative sum", Plus, {F, F, F, F}, -0.5, 1, -0.25, 1, 1.0f, false, Loops, 0.0},
+    {"negative sum", Plus, {F, F, F, F}, -0.5, 1, -0.25, 1, 1.0f, false, Rows, -0.75},
+    {"negative sum", Plus, {U8, F, F, F}, -0.5, 1, -0.25, 1, 1.0f, false, Both, 0},
+    // A NaN sum: 1 on the rows, NaN in the loops.
+    {"NaN sum", Plus, {F, F, F, F}, kNaN, 1, 0.5, 1, 1.0f, false, Rows, 1.0},
+    {"NaN sum", Plus, {F, F, F, F}, kNaN, 1, 0.5, 1, 1.0f, false, Loops, kNaN},
+    {"zero-lane 1.5", Plus, {U8, F, U8, U8}, 1.5, 0, 7, 0, 1.0f, false, Both, 255},
+    {"NaN opacity is the backdrop", Plus, {U8, U8, U8, U8}, 77, 128, 200, 255, kNaNf, false, Both, 77},
+};
+
+TEST(DodgeWorked, ValuesOfBothPaths)
+{
+    for (const Worked& w : kWorked)
+        for (const Path path : {Rows, Loops}) {
+            if (w.path != Both && w.path != path)
+                continue;
+            const double got =
+                runBlock(w.mode, w.types, w.x1, w.a1, w.x2, w.a2, w.opacity, w.invert, path == Rows ? -1 : 0);
+            EXPECT_TRUE(sameResult(w.types.out, got, w.want))
+                << modeName(w.mode) << " " << w.what << (w.invert ? " inverted" : "") << " on the "
+                << (path == Rows ? "rows" : "loops") << ": " << got << ", want " << w.want;
+        }
+}
+
+// ---------------------------------------------------------------------------
+// Rows against the loops and the per-lane model.
+
+TEST(DodgeRowsMembers, EveryMemberAgreesWithTheModelAndTheLoops)
+{
+    const uint32_t seed = SimdRowsLayout::testSeed(20261222u, "dodge rows members");
+    for (const Mode m : {Dodge, Plus}) {
+        Tally t;
+        int member = 0;
+        forEachMember([&]<int Out, int X1, int X2, int A2>() {
+            std::mt19937 g(seed + uint32_t(member++) * 7919u + (m == Plus ? 1u : 0u));
+            Planes<Out, X1, X2, A2> pl(4096 + 512);
+            pl.fillRandom(g);
+            const float random = float(g() % 1000 + 1) / 1000.0f;
+            for (const float op : {1.0f, 0.7f, random})
+                for (const bool inv : {false, true})
+                    compareRuns(m, pl, op, inv, t);
+        });
+        EXPECT_TRUE(t.clean()) << t.vsModel << " off the model, " << t.vsLoops << " off the loops of " << t.samples
+                               << "; first: " << t.first;
+        std::printf("%s: %ld samples, %ld allowed differences from the loops\n", modeName(m), t.samples,
+                    t.divergent);
+    }
+}
+
+TEST(DodgeRowsCube, SeededSliceOfTheAll8BitMember)
+{
+    const uint32_t seed = SimdRowsLayout::testSeed(20261222u, "dodge rows members");
+    for (const Mode m : {Dodge, Plus}) {
+        Tally t;
+        std::mt19937 g(seed ^ 0x5eedu);
+        SeparableCube::runCube(m, t, [&](std::vector<uint32_t>& picks) {
+            picks.resize(1u << 14);
+            for (uint32_t& p : picks)
+                p = g() & 0xFFFFFFu;
+        });
+        EXPECT_TRUE(t.clean()) << t.vsModel << " off the model, " << t.vsLoops << " off the loops of " << t.samples
+                               << "; first: " << t.first;
+    }
+}
+
+// Of the 65536 opaque 8-bit pairs at opacity 1, 24 colour dodge results
+// differ between rows and loops, all by a half rounded to even.
+TEST(DodgeRowsCube, OpaquePairsDifferOnlyAtHalves)
+{
+    std::vector<uint8_t> x1(65536), x2(65536), a(65536, 255), rows(65536), loops(65536);
+    for (int k = 0; k < 65536; ++k)
+        x1[size_t(k)] = uint8_t(k), x2[size_t(k)] = uint8_t(k >> 8);
+    auto p = createDataProcessing_color_dodge(ChannelType_UInt8, ChannelType_UInt8, ChannelType_UInt8,
+                                              ChannelType_UInt8, ChannelType_UInt8);
+    for (const int level : {-1, 0}) {
+        Testing::overrideSimdLevel(level);
+        for (int k = 0; k < 65536; k += 4096)
+            p->process4((level < 0 ? rows : loops).data() + k, x1.data() + k, a.data() + k, x2.data() + k,
+                        a.data() + k, ISize(4096, 1), 0);
+    }
+    Testing::overrideSimdLevel(-1);
+    int differ = 0;
+    for (int k = 0; k < 65536; ++k)
+        if (rows[size_t(k)] != loops[size_t(k)]) {
+            ++differ;
+            EXPECT_EQ(loops[size_t(k)], rows[size_t(k)] + 1) << "x1 " << int(x1[size_t(k)]) << " x2 " << int(x2[size_t(k)]);
+            EXPECT_EQ(rows[size_t(k)] % 2, 0);
+        }
+    EXPECT_EQ(differ, 24);
+}
+
+// The hand-off: widths that are multiples of 16 take the rows (8 for the
+// half 8.5), the others and level 0 the loops (9).
+TEST(DodgeRowsHandOff, ByWidthAndLevel)
+{
+    const struct {
+        int width, level, want;
+    } cases[] = {{16, -1, 8}, {32, -1, 8}, {64, -1, 8}, {1, -1, 9},  {15, -1, 9},
+                 {17, -1, 9}, {40, -1, 9}, {16, 0, 9},  {64, 0, 9}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> x1(64, 5), a1(64, 255), x2(64, 105), a2(64, 255), out(64, 0);
+        auto p = createDataProcessing_color_dodge(ChannelType_UInt8, ChannelType_UInt8, ChannelType_UInt8,
+                                                  ChannelType_UInt8, ChannelType_UInt8);
+        Testing::overrideSimdLevel(c.level);
+        p->process4(out.data(), x1.data(), a1.data(), x2.data(), a2.data(), ISize(c.width, 1), 0);
+        Testing::overrideSimdLevel(-1);
+        for (int i = 0; i < 64; ++i)
+            EXPECT_EQ(out[size_t(i)], i < c.width ? c.want : 0)
+                << "width " << c.width << " level " << c.level << " sample " << i;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Layout: the entries called directly on planes with canaries.
+
+template <int Out, int X1, int X2, int A2>
+void layoutCase(Mode m, const ISize& size, int shifted, bool overX1, float opacity, bool invert, uint32_t seed)
+{
+    using O = SampleOf<Out>;
+    using namespace SimdRowsLayout;
+    const size_t span = spanOf(size);
+    std::mt19937 g(seed);
+    Planes<Out, X1, X2, A2> pl(span + 16);
+    pl.fillRandom(g);
+    Input<SampleOf<X1>> x1(span), a1(span);
+    Input<SampleOf<X2>> x2(span);
+    Input<SampleOf<A2>> a2(span);
+    for (size_t i = 0; i < span; ++i) {
+        x1.set(i, pl.x1[i]);
+        a1.set(i, pl.a1[i]);
+        x2.set(i, pl.x2[i]);
+        a2.set(i, pl.a2[i]);
+    }
+    VectorModel::Buffer<O> out(span + kGuard + 1, sentinel<O>());
+    O* o = out.get() + (shifted == 0 ? 1 : 0);
+    const SampleOf<X1>* px1 = x1.ptr(shifted == 1);
+    if constexpr (Out == X1) {
+        if (overX1) {
+            for (size_t i = 0; i < span; ++i)
+                o[i] = pl.x1[i];
+            px1 = o;
+        }
+    }
+    auto rows = m == Dodge ? &simdRows_color_dodge<Out, X1, X2, A2> : &simdRows_plus<Out, X1, X2, A2>;
+    rows(size, invert, o, px1, a1.ptr(shifted == 2), x2.ptr(shifted == 3), a2.ptr(shifted == 4), opacity);
+    long bad = 0;
+    std::string first;
+    for (size_t i = 0; i < span + kGuard; ++i) {
+        const bool inBlock = size.height > 0 && (size.height == 1 ? i < size_t(size.width)
+                                                                  : (i % 64) < size_t(size.width) &&
+                                                                        i / 64 < size_t(size.height));
+        O want;
+        if (inBlock) {
+            Divergence d;
+            want = modelLane<O>(m, pl.x1[i], pl.a1[i], pl.x2[i], pl.a2[i], opacity, invert, d);
+        } else {
+            want = (overX1 && Out == X1 && i < span) ? O(pl.x1[i]) : sentinel<O>();
+        }
+        if (!sameSample(o[i], want) && bad++ == 0)
+            first = "sample " + std::to_string(i) + ": " + show(o[i]) + ", want " + show(want);
+    }
+    if (shifted == 0) {
+        EXPECT_TRUE(sameSample(out[0], sentinel<O>())) << "the canary before the output";
+    }
+    EXPECT_EQ(bad, 0) << modeName(m) << " <" << Out << ", " << X1 << ", " << X2 << ", " << A2 << "> " << size.width
+                      << " x " << size.height << ", shifted plane " << shifted << (overX1 ? ", over x1" : "")
+                      << ": " << first;
+}
+
+TEST(DodgeRowsLayout, WidthsHeightsAlignmentsCanariesAndOutputOverX1)
+{
+    const uint32_t seed = SimdRowsLayout::testSeed(20261222u, "dodge rows members");
+    const ISize sizes[] = {ISize(16, 0), ISize(16, -1), ISize(16, 1), ISize(16, 2), ISize(48, 2), ISize(48, 3),
+                           ISize(64, 3),  ISize(128, 1), ISize(4096, 1), ISize(1024, 1)};
+    int k = 0;
+    for (const Mode m : {Dodge, Plus})
+        for (const ISize& s : sizes)
+            for (int shifted = 0; shifted <= 5; ++shifted) {
+                const float op = shifted % 2 ? 0.7f : 1.0f;
+                const bool inv = shifted % 3 == 1;
+                const uint32_t sd = seed + uint32_t(k++);
+                layoutCase<U8, U8, U8, U8>(m, s, shifted, shifted == 5, op, inv, sd);
+                layoutCase<U16, U16, U8, F>(m, s, shifted, shifted == 5, op, inv, sd);
+                layoutCase<F, F, U16, U8>(m, s, shifted, shifted == 5, op, inv, sd);
+                layoutCase<U8, F, U16, U16>(m, s, shifted, false, op, inv, sd);
+                layoutCase<U16, U8, F, U16>(m, s, shifted, false, op, inv, sd);
+            }
+}
+
+// ---------------------------------------------------------------------------
+// pixman's ADD is Linear Dodge where backdrop and layer are opaque: every
+// pair of 8-bit levels, on the rows and on the loops.
+
+TEST(LinearDodgePixman, OpaqueAddOfEveryPair)
+{
+    constexpr int w = 256, h = 256;
+    std::vector<uint32_t> dst(size_t(w) * h), src(size_t(w) * h);
+    std::vector<uint8_t> x1(size_t(w) * h), x2(size_t(w) * h), a(size_t(w) * h, 255), out(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t k = size_t(y) * w + size_t(x);
+            x1[k] = uint8_t(x), x2[k] = uint8_t(y);
+            dst[k] = 0xFF000000u | uint32_t(x) << 16 | uint32_t(x) << 8 | uint32_t(x);
+            src[k] = 0xFF000000u | uint32_t(y) << 16 | uint32_t(y) << 8 | uint32_t(y);
+        }
+    pixman_image_t* d = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, dst.data(), w * 4);
+    pixman_image_t* s = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, src.data(), w * 4);
+    pixman_image_composite32(PIXMAN_OP_ADD, s, nullptr, d, 0, 0, 0, 0, 0, 0, w, h);
+    pixman_image_unref(s);
+    pixman_image_unref(d);
+    auto p = createDataProcessing_plus(ChannelType_UInt8, ChannelType_UInt8, ChannelType_UInt8, ChannelType_UInt8,
+                                       ChannelType_UInt8);
+    for (const int level : {-1, 0}) {
+        Testing::overrideSimdLevel(level);
+        for (size_t k = 0; k < out.size(); k += 4096)
+            p->process4(out.data() + k, x1.data() + k, a.data() + k, x2.data() + k, a.data() + k, ISize(4096, 1), 0);
+        Testing::overrideSimdLevel(-1);
+        long bad = 0;
+        for (size_t k = 0; k < out.size(); ++k) {
+            const uint32_t px = dst[k];
+            bad += out[k] != ((px >> 16) & 0xFF) || out[k] != ((px >> 8) & 0xFF) || out[k] != (px & 0xFF);
+        }
+        EXPECT_EQ(bad, 0) << "level " << level;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Linear Dodge on a CMYK backdrop runs inverted. Where the layer alpha tile
+// is uniformly 0 the driver copies x1 plainly, (x1 + 127) / 257 for a 16-bit
+// backdrop into an 8-bit output; where the alpha samples are 0 one by one
+// (and so is the backdrop alpha) the processor copies under its complements,
+// 255 - (65535 - x1 + 127) / 257. The two differ by one exactly where x1
+// leaves 128 or 129 on division by 257, and nowhere else.
+
+TEST(LinearDodgeInvertedCopy, UniformZeroTileAgainstZeroSamples)
+{
+    constexpr int w = 64, h = 64;
+    std::vector<uint16_t> x1(size_t(w) * h), zeros(size_t(w) * h, 0), x2(size_t(w) * h);
+    std::vector<uint16_t> a2(size_t(w) * h, 0);
+    for (size_t k = 0; k < x1.size(); ++k) {
+        // Every residue mod 257 over the tile, at many levels.
+        x1[k] = uint16_t(k % 257 + 257 * ((k * 7) % 255));
+        x2[k] = uint16_t(k * 40503u);
+    }
+    a2.back() = 1; // one sample keeps the tile from being uniform; not compared
+    auto channel = [&](const std::vector<uint16_t>& v) {
+        DataChannel ch(ISize(w, h), ChannelType_UInt16);
+        setData(ch, IRect(0, 0, w, h), v.data(), unsigned(w * 2));
+        return ch;
+    };
+    const DataChannel cx1 = channel(x1), ca1 = channel(zeros), cx2 = channel(x2), uniformA2 = channel(zeros),
+                      sampledA2 = channel(a2);
+    for (const int level : {-1, 0}) {
+        Testing::overrideSimdLevel(level);
+        auto p = createDataProcessing_plus(ChannelType_UInt8, ChannelType_UInt16, ChannelType_UInt16,
+                                           ChannelType_UInt16, ChannelType_UInt16);
+        p->setInvert(true);
+        const std::vector<double> fromTile = BlendModes::runDriver(*p, U8, cx1, ca1, cx2, uniformA2);
+        const std::vector<double> fromSamples = BlendModes::runDriver(*p, U8, cx1, ca1, cx2, sampledA2);
+        Testing::overrideSimdLevel(-1);
+        int differ = 0, bad = 0;
+        std::string first;
+        for (size_t k = 0; k + 1 < x1.size(); ++k) {
+            if (first.empty() && (fromTile[k] != (x1[k] + 127) / 257 || fromSamples[k] != 255 - (65535 - x1[k] + 127) / 257))
+                first = "x1 " + std::to_string(x1[k]) + ": tile " + std::to_string(fromTile[k]) + ", samples " +
+                        std::to_string(fromSamples[k]);
+            const int r = x1[k] % 257;
+            const int plain = (x1[k] + 127) / 257, inverted = 255 - (65535 - x1[k] + 127) / 257;
+            bad += fromTile[k] != plain || fromSamples[k] != inverted;
+            if (fromTile[k] != fromSamples[k]) {
+                ++differ;
+                bad += !(r == 128 || r == 129) || fromSamples[k] != fromTile[k] + 1;
+            } else {
+                bad += r == 128 || r == 129;
+            }
+        }
+        EXPECT_EQ(bad, 0) << "level " << level << ": " << first;
+        EXPECT_GT(differ, 0) << "level " << level;
+    }
+}
+
+} // namespace

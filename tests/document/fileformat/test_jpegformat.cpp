@@ -755,9 +755,10 @@ TEST(JpegSave, ColourModelsSegmentsAndQuality)
             error += std::abs(int(std::uint8_t(a[i])) - int(std::uint8_t(b[i])));
         EXPECT_LT(error / a.size(), 12.0) << c.components;
     }
-    // Quality 150 saves as 100 (the request clamps), the library raises 0 to 1.
+    // Quality 150 saves as 100 (the request clamps), the library raises 0 to 1. Without
+    // EXIF: its DateTime is the clock's second, and two saves may straddle a second.
     const DataStorage::PixelPlane plane = PatternPlane(64, 64);
-    EXPECT_EQ(Save(plane, nullptr, true, true, 100), Save(plane, nullptr, true, true, 100));
+    EXPECT_EQ(Save(plane, nullptr, false, true, 150), Save(plane, nullptr, false, true, 100));
     EXPECT_GT(Save(plane, nullptr, false, true, 100).size(), Save(plane, nullptr, false, true, 1).size());
     EXPECT_EQ(Save(plane, nullptr, false, true, 0).size(), Save(plane, nullptr, false, true, 1).size());
 }

@@ -605,6 +605,10 @@ PAIRS += [Pair("%s rows vs scalar loops, %s, %s, %s layer" % (mode.lower(), wher
           for kind, where in (("TileAlpha", "64x64 tile"), ("ChannelAlpha", "4000x3000 channel"))
           for out in ("u8", "u16", "float")
           for alpha in ("opaque", "sparse")]
+PAIRS += [Pair("combine %s %s 4000x3000 RGBA8 vs pixman rgba_float" % (mode, alpha),
+               r"Combine/ours/%s/%s" % (mode, alpha), r"Combine/pixmanFloat/%s/%s" % (mode, alpha), 1, 1)
+          for mode in ("Overlay", "HardLight")
+          for alpha in ("opaque", "half")]
 
 # The Multiply rows against its scalar loops (SIMD level 0) per output type on
 # a 64 x 64 tile and a 4000 x 3000 channel; Multiply's combine of a 4000 x 3000

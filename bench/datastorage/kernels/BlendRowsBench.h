@@ -56,18 +56,31 @@ std::vector<V> randomVector(size_t n, std::mt19937& rng)
     return v;
 }
 
+// The layer alpha of a run: 0 random, 1 opaque (every sample divided by the
+// union alpha), 2 mostly transparent (15 of 16 samples 0).
+template <typename V>
+void shapeLayerAlpha(V* a2, size_t n, int layerAlpha)
+{
+    if (layerAlpha == 0)
+        return;
+    for (size_t i = 0; i < n; ++i)
+        if (layerAlpha == 1 || i % 16 != 0)
+            a2[i] = layerAlpha == 1 ? sampleMax<V>() : V(0);
+}
+
 inline const char* outName(int c)
 {
     return c == -1 ? "u8" : c == -2 ? "u16" : "float";
 }
 
 template <int C>
-void BM_Tile(benchmark::State& state, CombinerFactory factory, bool rows)
+void BM_Tile(benchmark::State& state, CombinerFactory factory, bool rows, int layerAlpha = 0)
 {
     using V = SampleOf<C>;
     std::mt19937 rng(3);
-    const auto x1 = randomVector<V>(4096, rng), a1 = randomVector<V>(4096, rng), x2 = randomVector<V>(4096, rng),
-               a2 = randomVector<V>(4096, rng);
+    const auto x1 = randomVector<V>(4096, rng), a1 = randomVector<V>(4096, rng), x2 = randomVector<V>(4096, rng);
+    auto a2 = randomVector<V>(4096, rng);
+    shapeLayerAlpha(a2.data(), a2.size(), layerAlpha);
     std::vector<V> out(4096);
     auto p = factory(ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C));
     p->setParameter(Opacity);
@@ -81,20 +94,21 @@ void BM_Tile(benchmark::State& state, CombinerFactory factory, bool rows)
 }
 
 template <int C>
-DataChannel randomChannel(std::mt19937& rng)
+DataChannel randomChannel(std::mt19937& rng, int layerAlpha = 0)
 {
-    const std::vector<SampleOf<C>> v = randomVector<SampleOf<C>>(Pixels, rng);
+    std::vector<SampleOf<C>> v = randomVector<SampleOf<C>>(Pixels, rng);
+    shapeLayerAlpha(v.data(), v.size(), layerAlpha);
     DataChannel ch(ISize(W, H), ChannelType(C));
     setData(ch, IRect(0, 0, W, H), v.data(), unsigned(W * sizeof(SampleOf<C>)));
     return ch;
 }
 
 template <int C>
-void BM_Channel(benchmark::State& state, CombinerFactory factory, bool rows)
+void BM_Channel(benchmark::State& state, CombinerFactory factory, bool rows, int layerAlpha = 0)
 {
     std::mt19937 rng(4);
     const DataChannel x1 = randomChannel<C>(rng), a1 = randomChannel<C>(rng), x2 = randomChannel<C>(rng),
-                      a2 = randomChannel<C>(rng);
+                      a2 = randomChannel<C>(rng, layerAlpha);
     DataChannel out(ISize(W, H), ChannelType(C));
     auto p = factory(ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C));
     p->setParameter(Opacity);

@@ -16,52 +16,26 @@
 //       (what the entries do) against streaming stores (aligned loads and
 //       non-temporal stores, the other form of runRows).
 //
-// Every benchmark runs on the calling thread (the drivers start no thread)
-// and reports samples per second (samples/s).
+//   Combine/pixmanFloat/<Overlay|HardLight>/<opaque|half>
+//       pixman_image_composite32 on 4000 x 3000 PIXMAN_rgba_float images
+//       with the colours of the a8r8g8b8 peer in bench_combine.cpp (ours is
+//       Combine/ours/<mode>/... there).
+//
+// Every benchmark runs on the calling thread (the drivers start no thread;
+// the pixman side is pinned to one) and reports samples or pixels per
+// second.
 
-#include "datastorage/base/SimdLevel.h"
-#include "datastorage/channel/ChannelOps.h"
-#include "datastorage/channel/DataChannel.h"
-#include "datastorage/kernels/combiner/BlendModeKernels.h"
+#include "BlendRowsBench.h"
+
 #include "datastorage/kernels/combiner/SeparableSimdRows_impl.h"
-#include "datastorage/processing/ProcessingDriver.h"
 
-#include "BenchThreads.h"
-
-#include <benchmark/benchmark.h>
-
-#include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <random>
 #include <string>
-#include <type_traits>
-#include <vector>
-
-using namespace Ilvex;
-using namespace Ilvex::DataStorage;
 
 namespace {
 
-constexpr int W = 4000, H = 3000;
-constexpr size_t Pixels = size_t(W) * H;
-constexpr float Opacity = 0.7f;
-
-void setRate(benchmark::State& state, double samplesPerIteration)
-{
-    state.counters["samples/s"] =
-        benchmark::Counter(samplesPerIteration * double(state.iterations()), benchmark::Counter::kIsRate);
-    BenchSupport::setThreads(state, 1);
-}
-
-template <typename V>
-V randomSample(std::mt19937& rng)
-{
-    if constexpr (std::is_same_v<V, float>)
-        return float(rng() % 65536u) / 65535.0f;
-    else
-        return V(rng());
-}
+using namespace BlendRowsBench;
 
 template <typename V>
 struct Aligned {
@@ -82,18 +56,6 @@ Aligned<V> randomBuffer(size_t n, std::mt19937& rng)
     return b;
 }
 
-// The layer alpha of a run: 0 random, 1 opaque (every sample divided by the
-// union alpha), 2 mostly transparent (15 of 16 samples 0).
-template <typename V>
-void shapeLayerAlpha(V* a2, size_t n, int layerAlpha)
-{
-    if (layerAlpha == 0)
-        return;
-    for (size_t i = 0; i < n; ++i)
-        if (layerAlpha == 1 || i % 16 != 0)
-            a2[i] = layerAlpha == 1 ? sampleMax<V>() : V(0);
-}
-
 CombinerFactory factoryOf(int mode)
 {
     switch (mode) {
@@ -103,64 +65,6 @@ CombinerFactory factoryOf(int mode)
     case 3: return &createDataProcessing_hard_light;
     default: return &createDataProcessing_multiply;
     }
-}
-
-template <int C>
-void BM_Tile(benchmark::State& state, int mode, bool rows, int layerAlpha = 0)
-{
-    using V = SampleOf<C>;
-    std::mt19937 rng(3);
-    const auto x1 = randomBuffer<V>(4096, rng), a1 = randomBuffer<V>(4096, rng), x2 = randomBuffer<V>(4096, rng),
-               a2 = randomBuffer<V>(4096, rng);
-    shapeLayerAlpha(a2.get(), 4096, layerAlpha);
-    Aligned<V> out(4096);
-    auto p = factoryOf(mode)(ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C));
-    p->setParameter(Opacity);
-    Testing::overrideSimdLevel(rows ? -1 : 0);
-    for (auto _ : state) {
-        p->process4(out.get(), x1.get(), a1.get(), x2.get(), a2.get(), ISize(4096, 1), 0);
-        benchmark::ClobberMemory();
-    }
-    Testing::overrideSimdLevel(-1);
-    setRate(state, 4096);
-}
-
-template <int C>
-DataChannel randomChannel(std::mt19937& rng, int layerAlpha = 0)
-{
-    std::vector<SampleOf<C>> v(Pixels);
-    for (auto& s : v)
-        s = randomSample<SampleOf<C>>(rng);
-    shapeLayerAlpha(v.data(), v.size(), layerAlpha);
-    DataChannel ch(ISize(W, H), ChannelType(C));
-    setData(ch, IRect(0, 0, W, H), v.data(), unsigned(W * sizeof(SampleOf<C>)));
-    return ch;
-}
-
-template <int C>
-void BM_Channel(benchmark::State& state, int mode, bool rows, int layerAlpha = 0)
-{
-    std::mt19937 rng(4);
-    const DataChannel x1 = randomChannel<C>(rng), a1 = randomChannel<C>(rng), x2 = randomChannel<C>(rng),
-                      a2 = randomChannel<C>(rng, layerAlpha);
-    DataChannel out(ISize(W, H), ChannelType(C));
-    auto p = factoryOf(mode)(ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C));
-    p->setParameter(Opacity);
-    Testing::overrideSimdLevel(rows ? -1 : 0);
-    auto run = [&] {
-        sProcessingTarget target;
-        target.channel = &out;
-        target.region.add(IRect(0, 0, W, H));
-        applyProcessing4(*p, target, sProcessingSource{&x1, IPoint(0, 0)}, sProcessingSource{&a1, IPoint(0, 0)},
-                         sProcessingSource{&x2, IPoint(0, 0)}, sProcessingSource{&a2, IPoint(0, 0)});
-    };
-    run(); // the output's tiles are allocated outside the timing
-    for (auto _ : state) {
-        run();
-        benchmark::ClobberMemory();
-    }
-    Testing::overrideSimdLevel(-1);
-    setRate(state, double(Pixels));
 }
 
 template <class Lane, SimdBlocks::RowStores Stores>
@@ -189,20 +93,15 @@ void BM_Stores(benchmark::State& state)
     setRate(state, double(n));
 }
 
-const char* outName(int c)
-{
-    return c == -1 ? "u8" : c == -2 ? "u16" : "float";
-}
-
 template <int C>
 void registerOutput(int mode, const std::string& modeName)
 {
     for (const bool rows : {true, false}) {
         const std::string form = rows ? "Rows" : "Loops";
         benchmark::RegisterBenchmark(("SeparableRows/Tile/" + modeName + "/" + outName(C) + "/" + form).c_str(),
-                                     [mode, rows](benchmark::State& s) { BM_Tile<C>(s, mode, rows); });
+                                     [mode, rows](benchmark::State& s) { BM_Tile<C>(s, factoryOf(mode), rows); });
         benchmark::RegisterBenchmark(("SeparableRows/Channel/" + modeName + "/" + outName(C) + "/" + form).c_str(),
-                                     [mode, rows](benchmark::State& s) { BM_Channel<C>(s, mode, rows); })
+                                     [mode, rows](benchmark::State& s) { BM_Channel<C>(s, factoryOf(mode), rows); })
             ->Unit(benchmark::kMillisecond);
     }
 }
@@ -216,9 +115,9 @@ void registerLayerAlphas(int mode, const std::string& modeName)
             const std::string tail = std::string("/") + outName(C) + "/" + alphaName + "/" + (rows ? "Rows" : "Loops");
             const int la = layerAlpha;
             benchmark::RegisterBenchmark(("SeparableRows/TileAlpha/" + modeName + tail).c_str(),
-                                         [mode, rows, la](benchmark::State& s) { BM_Tile<C>(s, mode, rows, la); });
+                                         [mode, rows, la](benchmark::State& s) { BM_Tile<C>(s, factoryOf(mode), rows, la); });
             benchmark::RegisterBenchmark(("SeparableRows/ChannelAlpha/" + modeName + tail).c_str(),
-                                         [mode, rows, la](benchmark::State& s) { BM_Channel<C>(s, mode, rows, la); })
+                                         [mode, rows, la](benchmark::State& s) { BM_Channel<C>(s, factoryOf(mode), rows, la); })
                 ->Unit(benchmark::kMillisecond);
         }
 }
@@ -235,6 +134,14 @@ const int registered = [] {
         registerLayerAlphas<-2>(mode, name);
         registerLayerAlphas<-3>(mode, name);
     }
+    for (const auto& [op, name] : {std::pair{PIXMAN_OP_OVERLAY, "Overlay"}, std::pair{PIXMAN_OP_HARD_LIGHT, "HardLight"}})
+        for (const auto& [alphaName, alpha] : {std::pair{"opaque", uint8_t(255)}, std::pair{"half", uint8_t(128)}}) {
+            const pixman_op_t o = op;
+            const uint8_t a = alpha;
+            benchmark::RegisterBenchmark(("Combine/pixmanFloat/" + std::string(name) + "/" + alphaName).c_str(),
+                                         [o, a](benchmark::State& s) { BM_PixmanFloat(s, o, a); })
+                ->Unit(benchmark::kMillisecond);
+        }
     using SimdBlocks::RowStores;
     benchmark::RegisterBenchmark("SeparableRows/Stores/Lighten/u8/Ordinary",
                                  &BM_Stores<SeparableRows::LightenLane, RowStores::Ordinary>)

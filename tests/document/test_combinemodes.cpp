@@ -5,7 +5,11 @@
 
 #include "CombineTestSupport.h"
 
+#include "datastorage/base/SimdLevel.h"
+
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -211,6 +215,68 @@ TEST(CombineModes, WhatEveryModeShares)
             rgb.combine(m.fn, 1.0f, RGBA);
             EXPECT_EQ(unitAt(rgb.plane, ChannelId_Blue, 3, 3), stored(t, 0.3));
             EXPECT_NEAR(unitAt(rgb.plane, ChannelId_Green, 3, 3), stored(t, 0.8), step(t) * 1.01);
+        }
+    }
+}
+
+// Linear Dodge over a CMYK backdrop runs inverted. Over a transparent
+// backdrop the layer shows nowhere its alpha is 0, so the backdrop is copied:
+// where the layer alpha tile is uniformly 0 the copy is plain, (x1 + 127) /
+// 257 for a 16-bit backdrop into an 8-bit plane; where its samples are 0 one
+// by one the processor copies under its complements, 255 - (65535 - x1 +
+// 127) / 257. The two differ by one step exactly where x1 leaves 128 or 129
+// on division by 257.
+TEST(CombineModes, LinearDodgeOverInkCopiesAnEmptyLayerTileAsItsSamples)
+{
+    constexpr int w = 64, h = 64;
+    const ISize size(w, h);
+    std::vector<uint16_t> x1(size_t(w) * h), x2(size_t(w) * h), zeros(size_t(w) * h, 0), sparse(zeros);
+    for (size_t k = 0; k < x1.size(); ++k) {
+        x1[k] = uint16_t(k % 257 + 257 * ((k * 7) % 255)); // every residue, many levels
+        x2[k] = uint16_t(k * 40503u);
+    }
+    sparse.back() = 1; // keeps the tile from being uniform; not compared
+    auto channel = [&](const std::vector<uint16_t>& v) {
+        DataChannel ch(size, U16);
+        setData(ch, IRect(0, 0, w, h), v.data(), unsigned(w * 2));
+        return ch;
+    };
+    PixelPlane backdrop(CMYK, U16, size), layer(CMYK, U16, size);
+    for (ChannelId id : {ChannelId_Cyan, ChannelId_Magenta, ChannelId_Yellow, ChannelId_Black}) {
+        backdrop.setChannel(id, channel(x1));
+        layer.setChannel(id, channel(x2));
+    }
+    DataChannel backdropAlpha = channel(zeros);
+    auto run = [&](const std::vector<uint16_t>& layerAlphaSamples) {
+        PixelPlane out(CMYK, U8, size);
+        DataChannel layerAlpha = channel(layerAlphaSamples);
+        LayerCombiner::CombineLinearDodge(out, regionOf(IRect(0, 0, w, h)), CMYK, backdrop, &backdropAlpha, layer,
+                                          1.0f, &layerAlpha, IPoint(0, 0), IPoint(0, 0), nullptr);
+        return out;
+    };
+    for (const int level : {-1, 0}) {
+        SCOPED_TRACE(::testing::Message() << "SIMD level " << level);
+        Testing::overrideSimdLevel(level);
+        const PixelPlane fromTile = run(zeros), fromSamples = run(sparse);
+        Testing::overrideSimdLevel(-1);
+        for (ChannelId id : {ChannelId_Cyan, ChannelId_Black}) {
+            int differ = 0, bad = 0;
+            std::string first;
+            for (int k = 0; k + 1 < w * h; ++k) {
+                const int x = k % w, y = k / w;
+                const int tile = int(std::lround(unitAt(fromTile, id, x, y) * 255));
+                const int samples = int(std::lround(unitAt(fromSamples, id, x, y) * 255));
+                const int plain = (x1[k] + 127) / 257, inverted = 255 - (65535 - x1[k] + 127) / 257;
+                const int r = x1[k] % 257;
+                const bool wrong = tile != plain || samples != inverted || (tile != samples) != (r == 128 || r == 129);
+                if (wrong && first.empty())
+                    first = "x1 " + std::to_string(x1[k]) + ": tile " + std::to_string(tile) + ", samples " +
+                            std::to_string(samples);
+                bad += wrong;
+                differ += tile != samples;
+            }
+            EXPECT_EQ(bad, 0) << first;
+            EXPECT_EQ(differ, 2 * 15 + 2) << "channel " << int(id); // residues 128 and 129 in 4095 samples
         }
     }
 }

@@ -409,13 +409,11 @@ void TextLayer::Accept(LayerVisitor& visitor)
     visitor.VisitTextLayer(this);
 }
 
-TextLayer* MakeTextLayer(const TextLayerSetup& setup, std::uint32_t channelMask, DataStorage::ChannelType type,
-                         const DataStorage::ProfilePtr& profile)
+void SetUpTextLayer(TextLayer& layer, const TextLayerSetup& setup)
 {
-    auto* layer = new TextLayer;
     TextLayer::DataPtr holder(new TextLayer::sDataHolder);
-    layer->SetData(holder);
-    TextLayer::sDataHolder& d = *layer->data;
+    layer.SetData(holder);
+    TextLayer::sDataHolder& d = *layer.data;
     QTextDocument& doc = *d.TextDocument;
     doc.setUndoRedoEnabled(false);
     d.BoxWidth = setup.boxWidth;
@@ -436,7 +434,15 @@ TextLayer* MakeTextLayer(const TextLayerSetup& setup, std::uint32_t channelMask,
     d.Warp = setup.warp;
     if (d.Warp.IsActive())
         d.UpdateWarp();
-    layer->SetPosition(d.Warp.IsActive() ? d.GetTopLeft() : d.BoxPosition);
+    layer.SetPosition(d.Warp.IsActive() ? d.GetTopLeft() : d.BoxPosition);
+}
+
+TextLayer* MakeTextLayer(const TextLayerSetup& setup, std::uint32_t channelMask, DataStorage::ChannelType type,
+                         const DataStorage::ProfilePtr& profile)
+{
+    auto* layer = new TextLayer;
+    SetUpTextLayer(*layer, setup);
+    TextLayer::sDataHolder& d = *layer->data;
     d.Pixels = DataStorage::PixelPlane(channelMask, type, ISize{0, 0}, profile);
     d.RenderAll(nullptr);
     layer->InvalidateBounds();

@@ -159,6 +159,11 @@ struct TextLayerSetup {
     TextWarp warp;
 };
 
+// The loading protocol up to the drawing: gives a layer a holder set up from
+// the setup (box, placement, resolution, font, text, warp) and places the
+// layer. Readers that check the drawing's size before rendering call this.
+void SetUpTextLayer(TextLayer& layer, const TextLayerSetup& setup);
+
 // A text layer built by the loading protocol, rendered into a plane of
 // channel mask, type and profile.
 TextLayer* MakeTextLayer(const TextLayerSetup& setup, std::uint32_t channelMask, DataStorage::ChannelType type,

@@ -465,31 +465,9 @@ void ReadTextLayerRecord(BlockFileStruct& record, LayerReadContext& context, Doc
     auto* text = new TextLayer;
     Layer::ptr_t layer(text);
     ApplyLayerHeader(*text, r.header);
-    TextLayer::DataPtr holder(new TextLayer::sDataHolder);
-    text->SetData(holder);
+    SetUpTextLayer(*text, setup);
     TextLayer::sDataHolder& d = *text->data;
-    QTextDocument& doc = *d.TextDocument;
-    doc.setUndoRedoEnabled(false);
-    d.BoxWidth = setup.boxWidth;
-    d.BoxHeight = setup.boxHeight;
-    d.Placement = setup.placement;
-    d.BoxPosition = setup.boxPosition;
-    d.MakeSafe();
-    if (d.BoxWidth > 0.0 && d.BoxHeight > 0.0)
-        doc.setTextWidth(d.BoxWidth);
-    d.SetResolution(setup.resolution);
-    d.Antialias = setup.antialias;
-    QFont font = setup.font;
-    font.setStyleStrategy(QFont::StyleStrategy(setup.antialias ? QFont::PreferAntialias | QFont::PreferQuality
-                                                                : QFont::NoAntialias | QFont::PreferQuality));
-    doc.setDefaultFont(font);
-    doc.setHtml(setup.html);
-    doc.setUndoRedoEnabled(true);
-    d.Warp = setup.warp;
-    if (d.Warp.IsActive())
-        d.UpdateWarp();
     ReadMasksAndEffects(record, *text, context, r, base, true);
-    text->SetPosition(d.Warp.IsActive() ? d.GetTopLeft() : d.BoxPosition);
     d.Pixels = EmptyPlane(document);
     if (TextDrawingFits(d))
         d.RenderAll(nullptr);

@@ -61,13 +61,48 @@ inline const char* outName(int c)
     return c == -1 ? "u8" : c == -2 ? "u16" : "float";
 }
 
+// The alpha planes: random samples; every sample 0 (on a channel one layer
+// alpha per tile is full, so that no alpha tile is uniform and the driver
+// still hands every block to process4); every sample full; or groups of 16
+// samples empty, full and random in turn, the same groups in both planes.
+enum class Alphas { Random, Transparent, Opaque, Mixed };
+
+inline const char* alphasName(Alphas a)
+{
+    return a == Alphas::Random ? "random" : a == Alphas::Transparent ? "transparent"
+                                          : a == Alphas::Opaque      ? "opaque"
+                                                                     : "mixed";
+}
+
+// An alpha plane of n samples, rows `width` samples apart; keepApart: a
+// transparent plane gets its one full sample per 64 x 64 tile (the layer
+// alpha of a channel).
+template <typename V>
+std::vector<V> alphaVector(size_t n, std::mt19937& rng, Alphas kind, size_t width, bool keepApart)
+{
+    if (kind == Alphas::Random)
+        return randomVector<V>(n, rng);
+    const V full = V(sampleMax<V>());
+    std::vector<V> v(n, kind == Alphas::Opaque ? full : V(0));
+    if (kind == Alphas::Transparent && keepApart)
+        for (size_t y = 0; y < n / width; y += 64)
+            for (size_t x = 0; x < width; x += 64)
+                v[y * width + x] = full;
+    if (kind == Alphas::Mixed)
+        for (size_t i = 0; i < n; ++i) {
+            const size_t group = (i % width) / 16 + i / width;
+            v[i] = group % 3 == 0 ? V(0) : group % 3 == 1 ? full : randomSample<V>(rng);
+        }
+    return v;
+}
+
 template <int C>
-void BM_Tile(benchmark::State& state, CombinerFactory factory, bool rows)
+void BM_Tile(benchmark::State& state, CombinerFactory factory, bool rows, Alphas alphas = Alphas::Random)
 {
     using V = SampleOf<C>;
     std::mt19937 rng(3);
-    const auto x1 = randomVector<V>(4096, rng), a1 = randomVector<V>(4096, rng), x2 = randomVector<V>(4096, rng),
-               a2 = randomVector<V>(4096, rng);
+    const auto x1 = randomVector<V>(4096, rng), a1 = alphaVector<V>(4096, rng, alphas, 4096, false),
+               x2 = randomVector<V>(4096, rng), a2 = alphaVector<V>(4096, rng, alphas, 4096, false);
     std::vector<V> out(4096);
     auto p = factory(ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C));
     p->setParameter(Opacity);
@@ -81,20 +116,31 @@ void BM_Tile(benchmark::State& state, CombinerFactory factory, bool rows)
 }
 
 template <int C>
-DataChannel randomChannel(std::mt19937& rng)
+DataChannel channelOf(const std::vector<SampleOf<C>>& v)
 {
-    const std::vector<SampleOf<C>> v = randomVector<SampleOf<C>>(Pixels, rng);
     DataChannel ch(ISize(W, H), ChannelType(C));
     setData(ch, IRect(0, 0, W, H), v.data(), unsigned(W * sizeof(SampleOf<C>)));
     return ch;
 }
 
 template <int C>
-void BM_Channel(benchmark::State& state, CombinerFactory factory, bool rows)
+DataChannel randomChannel(std::mt19937& rng)
+{
+    return channelOf<C>(randomVector<SampleOf<C>>(Pixels, rng));
+}
+
+template <int C>
+DataChannel alphaChannel(std::mt19937& rng, Alphas alphas, bool layer)
+{
+    return channelOf<C>(alphaVector<SampleOf<C>>(Pixels, rng, alphas, W, layer));
+}
+
+template <int C>
+void BM_Channel(benchmark::State& state, CombinerFactory factory, bool rows, Alphas alphas = Alphas::Random)
 {
     std::mt19937 rng(4);
-    const DataChannel x1 = randomChannel<C>(rng), a1 = randomChannel<C>(rng), x2 = randomChannel<C>(rng),
-                      a2 = randomChannel<C>(rng);
+    const DataChannel x1 = randomChannel<C>(rng), a1 = alphaChannel<C>(rng, alphas, false),
+                      x2 = randomChannel<C>(rng), a2 = alphaChannel<C>(rng, alphas, true);
     DataChannel out(ISize(W, H), ChannelType(C));
     auto p = factory(ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C));
     p->setParameter(Opacity);

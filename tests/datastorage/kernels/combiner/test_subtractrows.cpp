@@ -432,7 +432,7 @@ TEST(SubtractRowsCube, OpaquePairsDifferOnlyAtHalves)
                 ++differ;
                 Divergence d;
                 modelLane<uint8_t>(m, x1[k], a[k], x2[k], a[k], op, false, d);
-                EXPECT_TRUE(d.possible && loops[k] == rows[k] + 1 && (rows[k] % 2 == 0 || rows[k] == 0))
+                EXPECT_TRUE(d.possible && loops[k] == rows[k] + 1 && rows[k] % 2 == 0)
                     << modeName(m) << " opacity " << op << " x1 " << int(x1[k]) << " x2 " << int(x2[k]) << ": rows "
                     << int(rows[k]) << ", loops " << int(loops[k]);
             }

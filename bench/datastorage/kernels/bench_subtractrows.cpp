@@ -39,10 +39,13 @@ void registerOutput()
                 const std::string tail =
                     std::string(mode) + "/" + out + "/" + alphasName(alphas) + "/" + (rows ? "Rows" : "Loops");
                 const CombinerFactory f = factory;
-                benchmark::RegisterBenchmark(("SubtractRows/Tile/" + tail).c_str(),
-                                             [f, rows, alphas](benchmark::State& s) { BM_Tile<C>(s, f, rows, alphas); });
+                benchmark::RegisterBenchmark(("SubtractRows/Tile/" + tail).c_str(), [f, rows, alphas](benchmark::State& s) {
+                    BM_Tile<C>(s, f, rows, alphas);
+                });
                 benchmark::RegisterBenchmark(("SubtractRows/Channel/" + tail).c_str(),
-                                             [f, rows, alphas](benchmark::State& s) { BM_Channel<C>(s, f, rows, alphas); })
+                                             [f, rows, alphas](benchmark::State& s) {
+                                                 BM_Channel<C>(s, f, rows, alphas);
+                                             })
                     ->Unit(benchmark::kMillisecond);
             }
     for (const auto& [mode, factory] : {std::pair{"PinLight", &createDataProcessing_pin_light},

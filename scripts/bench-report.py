@@ -672,6 +672,25 @@ PAIRS += [Pair("combine ColorDodge %s 4000x3000 RGBA8 vs pixman COLOR_DODGE %s" 
 PAIRS += [Pair("combine LinearDodge opaque 4000x3000 RGBA8 vs pixman ADD a8r8g8b8",
                r"Combine/ours/LinearDodge/opaque", r"Combine/pixman/LinearDodge/opaque", 1, 1)]
 
+# The Subtract and Divide SSE2 rows against their scalar loops (SIMD level
+# 0) on a 64 x 64 tile and a 4000 x 3000 channel per output type, with
+# transparent, opaque and mixed alphas; the Pin Light and Hard Mix scalar
+# loops (no rows) against the Subtract rows on the same channel. No peer
+# library has these operators; all on one thread.
+PAIRS += [Pair("%s rows vs scalar loops, %s, %s, %s alphas" % (mode.lower(), where, out, alphas),
+               r"SubtractRows/%s/%s/%s/%s/Rows" % (kind, mode, out, alphas),
+               r"SubtractRows/%s/%s/%s/%s/Loops" % (kind, mode, out, alphas), 1, 1)
+          for mode in ("Subtract", "Divide")
+          for kind, where in (("Tile", "64x64 tile"), ("Channel", "4000x3000 channel"))
+          for out in ("u8", "u16", "float")
+          for alphas in ("transparent", "opaque", "mixed")]
+PAIRS += [Pair("%s loops vs subtract rows, 4000x3000 channel, %s, %s alphas" % (mode, out, alphas),
+               r"SubtractRows/Channel/%s/%s/%s/Loops" % (name, out, alphas),
+               r"SubtractRows/Channel/Subtract/%s/%s/Rows" % (out, alphas), 1, 1)
+          for mode, name in (("pin light", "PinLight"), ("hard mix", "HardMix"))
+          for out in ("u8", "u16", "float")
+          for alphas in ("transparent", "opaque", "mixed")]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

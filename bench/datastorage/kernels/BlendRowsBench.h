@@ -56,31 +56,68 @@ std::vector<V> randomVector(size_t n, std::mt19937& rng)
     return v;
 }
 
-// The layer alpha of a run: 0 random, 1 opaque (every sample divided by the
-// union alpha), 2 mostly transparent (15 of 16 samples 0).
-template <typename V>
-void shapeLayerAlpha(V* a2, size_t n, int layerAlpha)
-{
-    if (layerAlpha == 0)
-        return;
-    for (size_t i = 0; i < n; ++i)
-        if (layerAlpha == 1 || i % 16 != 0)
-            a2[i] = layerAlpha == 1 ? sampleMax<V>() : V(0);
-}
-
 inline const char* outName(int c)
 {
     return c == -1 ? "u8" : c == -2 ? "u16" : "float";
 }
 
+// The alpha planes: random samples; every sample 0 (on a channel one layer
+// alpha per tile is full, so that no alpha tile is uniform and the driver
+// still hands every block to process4); every sample full; or groups of 16
+// samples empty, full and random in turn, the same groups in both planes.
+// LayerOpaque and LayerSparse shape only the layer alpha (full, or 15 of 16
+// samples 0) and leave the backdrop alpha random.
+enum class Alphas { Random, Transparent, Opaque, Mixed, LayerOpaque, LayerSparse };
+
+inline const char* alphasName(Alphas a)
+{
+    switch (a) {
+    case Alphas::Random: return "random";
+    case Alphas::Transparent: return "transparent";
+    case Alphas::Opaque: return "opaque";
+    case Alphas::Mixed: return "mixed";
+    case Alphas::LayerOpaque: return "opaque";
+    case Alphas::LayerSparse: return "sparse";
+    }
+    return "";
+}
+
+// An alpha plane of n samples, rows `width` samples apart; layer: the plane
+// is the layer alpha; keepApart: a transparent plane gets its one full sample
+// per 64 x 64 tile (the layer alpha of a channel).
+template <typename V>
+std::vector<V> alphaVector(size_t n, std::mt19937& rng, Alphas kind, size_t width, bool layer, bool keepApart)
+{
+    if (kind == Alphas::Random || ((kind == Alphas::LayerOpaque || kind == Alphas::LayerSparse) && !layer))
+        return randomVector<V>(n, rng);
+    if (kind == Alphas::LayerOpaque || kind == Alphas::LayerSparse) {
+        std::vector<V> v = randomVector<V>(n, rng);
+        for (size_t i = 0; i < n; ++i)
+            if (kind == Alphas::LayerOpaque || i % 16 != 0)
+                v[i] = kind == Alphas::LayerOpaque ? V(sampleMax<V>()) : V(0);
+        return v;
+    }
+    const V full = V(sampleMax<V>());
+    std::vector<V> v(n, kind == Alphas::Opaque ? full : V(0));
+    if (kind == Alphas::Transparent && keepApart)
+        for (size_t y = 0; y < n / width; y += 64)
+            for (size_t x = 0; x < width; x += 64)
+                v[y * width + x] = full;
+    if (kind == Alphas::Mixed)
+        for (size_t i = 0; i < n; ++i) {
+            const size_t group = (i % width) / 16 + i / width;
+            v[i] = group % 3 == 0 ? V(0) : group % 3 == 1 ? full : randomSample<V>(rng);
+        }
+    return v;
+}
+
 template <int C>
-void BM_Tile(benchmark::State& state, CombinerFactory factory, bool rows, int layerAlpha = 0)
+void BM_Tile(benchmark::State& state, CombinerFactory factory, bool rows, Alphas alphas = Alphas::Random)
 {
     using V = SampleOf<C>;
     std::mt19937 rng(3);
-    const auto x1 = randomVector<V>(4096, rng), a1 = randomVector<V>(4096, rng), x2 = randomVector<V>(4096, rng);
-    auto a2 = randomVector<V>(4096, rng);
-    shapeLayerAlpha(a2.data(), a2.size(), layerAlpha);
+    const auto x1 = randomVector<V>(4096, rng), a1 = alphaVector<V>(4096, rng, alphas, 4096, false, false),
+               x2 = randomVector<V>(4096, rng), a2 = alphaVector<V>(4096, rng, alphas, 4096, true, false);
     std::vector<V> out(4096);
     auto p = factory(ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C));
     p->setParameter(Opacity);
@@ -94,21 +131,31 @@ void BM_Tile(benchmark::State& state, CombinerFactory factory, bool rows, int la
 }
 
 template <int C>
-DataChannel randomChannel(std::mt19937& rng, int layerAlpha = 0)
+DataChannel channelOf(const std::vector<SampleOf<C>>& v)
 {
-    std::vector<SampleOf<C>> v = randomVector<SampleOf<C>>(Pixels, rng);
-    shapeLayerAlpha(v.data(), v.size(), layerAlpha);
     DataChannel ch(ISize(W, H), ChannelType(C));
     setData(ch, IRect(0, 0, W, H), v.data(), unsigned(W * sizeof(SampleOf<C>)));
     return ch;
 }
 
 template <int C>
-void BM_Channel(benchmark::State& state, CombinerFactory factory, bool rows, int layerAlpha = 0)
+DataChannel randomChannel(std::mt19937& rng)
+{
+    return channelOf<C>(randomVector<SampleOf<C>>(Pixels, rng));
+}
+
+template <int C>
+DataChannel alphaChannel(std::mt19937& rng, Alphas alphas, bool layer)
+{
+    return channelOf<C>(alphaVector<SampleOf<C>>(Pixels, rng, alphas, W, layer, layer));
+}
+
+template <int C>
+void BM_Channel(benchmark::State& state, CombinerFactory factory, bool rows, Alphas alphas = Alphas::Random)
 {
     std::mt19937 rng(4);
-    const DataChannel x1 = randomChannel<C>(rng), a1 = randomChannel<C>(rng), x2 = randomChannel<C>(rng),
-                      a2 = randomChannel<C>(rng, layerAlpha);
+    const DataChannel x1 = randomChannel<C>(rng), a1 = alphaChannel<C>(rng, alphas, false),
+                      x2 = randomChannel<C>(rng), a2 = alphaChannel<C>(rng, alphas, true);
     DataChannel out(ISize(W, H), ChannelType(C));
     auto p = factory(ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C));
     p->setParameter(Opacity);

@@ -110,10 +110,10 @@ void registerOutput(int mode, const std::string& modeName)
 template <int C>
 void registerLayerAlphas(int mode, const std::string& modeName)
 {
-    for (const auto& [layerAlpha, alphaName] : {std::pair{1, "opaque"}, std::pair{2, "sparse"}})
+    for (const Alphas la : {Alphas::LayerOpaque, Alphas::LayerSparse})
         for (const bool rows : {true, false}) {
-            const std::string tail = std::string("/") + outName(C) + "/" + alphaName + "/" + (rows ? "Rows" : "Loops");
-            const int la = layerAlpha;
+            const std::string tail =
+                std::string("/") + outName(C) + "/" + alphasName(la) + "/" + (rows ? "Rows" : "Loops");
             benchmark::RegisterBenchmark(("SeparableRows/TileAlpha/" + modeName + tail).c_str(),
                                          [mode, rows, la](benchmark::State& s) { BM_Tile<C>(s, factoryOf(mode), rows, la); });
             benchmark::RegisterBenchmark(("SeparableRows/ChannelAlpha/" + modeName + tail).c_str(),

@@ -123,12 +123,25 @@ inline float vividLight(float cb, float cs)
     return b < 0.0f ? 0.0f : (b > 1.0f ? 1.0f : b);
 }
 
-// Lighten by 2 Cs - 1 above one half, darken by 2 Cs up to it.
+// Lighten by 2 Cs - 1 above one half, darken by 2 Cs up to it, then
+// bounded to 0..1 (float colours may lie outside it; +0 below, a NaN kept).
+// Above one half the limit is (Cs - 0.5) doubled, exact for Cs in 0..1. The
+// doubled value is taken only where it is strictly beyond Cb: a NaN Cb
+// passes through, a NaN Cs gives Cb.
 inline float pinLight(float cb, float cs)
 {
-    if (cs > 0.5f)
-        return lighten(cb, (cs + cs) - 1.0f);
-    return darken(cb, cs + cs);
+    float b;
+    if (cs > 0.5f) {
+        const float h = cs - 0.5f;
+        const float t = h + h;
+        b = t > cb ? t : cb;
+    } else {
+        const float t = cs + cs;
+        b = t < cb ? t : cb;
+    }
+    if (b < 0.0f)
+        return 0.0f;
+    return 1.0f < b ? 1.0f : b;
 }
 
 // 1 where Cs > 1 - Cb or Cb = 1, else 0, the comparison made on the
@@ -141,10 +154,11 @@ inline float hardMix(float cb, float cs)
     return d < cs ? 1.0f : 0.0f;
 }
 
+// Cb - Cs where Cs < Cb, else 0: a NaN colour gives 0, and so does the
+// difference of two equal infinities.
 inline float subtract(float cb, float cs)
 {
-    const float s = cb - cs;
-    return s < 0.0f ? 0.0f : s;
+    return cs < cb ? cb - cs : 0.0f;
 }
 
 // 1 where Cb >= Cs (a black layer included), else Cb / Cs.

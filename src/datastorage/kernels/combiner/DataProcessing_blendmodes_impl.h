@@ -242,13 +242,17 @@ template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_hard_mix
     : public DataProcessing_combiner_fn<internalFuncHardMix, Simd::VoidFn, Out, X1, A1, X2, A2> {};
 
+// Subtract and Divide: B from CombinerTerms, (B Da) Sa added by the frame.
+// Their SSE2 rows (SubtractSimdRows_impl.h, DivideSimdRows_impl.h) form the
+// same numerator; Divide's rows take B = 1 for a NaN colour, where the
+// numerator is NaN on both paths.
 struct internalFuncSubtract {
     static float blend(const CombinerSample& s) { return CombinerTerms::subtract(s.Cb, s.Cs); }
 };
 
 template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_subtract
-    : public DataProcessing_combiner_fn<internalFuncSubtract, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+    : public DataProcessing_combiner_fn<internalFuncSubtract, Simd::SubtractFn, Out, X1, A1, X2, A2> {};
 
 struct internalFuncDivide {
     static float blend(const CombinerSample& s) { return CombinerTerms::divide(s.Cb, s.Cs); }
@@ -256,7 +260,7 @@ struct internalFuncDivide {
 
 template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_divide
-    : public DataProcessing_combiner_fn<internalFuncDivide, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+    : public DataProcessing_combiner_fn<internalFuncDivide, Simd::DivideFn, Out, X1, A1, X2, A2> {};
 
 struct internalFuncDifference {
     static float numerator(const CombinerSample& s)

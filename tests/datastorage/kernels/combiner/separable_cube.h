@@ -2,12 +2,13 @@
 
 // The cube of the all-8-bit member of Lighten and Screen: every x1, x2 and
 // a2 (2^24 triples, or a chosen subset) for the backdrop alphas 0, 1,
-// 128 and 255, at opacity 1 and 0.7, plain and inverted; rows against the
-// model and the loops (separable_rows_model.h).
+// 128 and 255, at opacity 1 and 0.7 (or the opacities given), plain and
+// inverted; rows against the model and the loops (separable_rows_model.h).
 
 #include "kernels/combiner/separable_rows_model.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace SeparableCube {
@@ -17,7 +18,7 @@ using namespace SeparableModel;
 // pick(picks) fills the cube indices to run: x1 in bits 0-7, x2 in 8-15,
 // a2 in 16-23.
 template <class Pick>
-void runCube(Mode m, Tally& t, Pick&& pick)
+void runCube(Mode m, Tally& t, Pick&& pick, std::initializer_list<float> opacities = {1.0f, 0.7f})
 {
     std::vector<uint32_t> picks;
     pick(picks);
@@ -31,7 +32,7 @@ void runCube(Mode m, Tally& t, Pick&& pick)
             pl.a2[i] = uint8_t(p >> 16);
             pl.a1[i] = uint8_t(a1);
         }
-        for (const float op : {1.0f, 0.7f})
+        for (const float op : opacities)
             for (const bool inv : {false, true})
                 compareRuns(m, pl, op, inv, t);
     }

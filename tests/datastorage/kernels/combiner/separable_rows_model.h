@@ -1,7 +1,7 @@
 #pragma once
 
 // The separable blend modes with SSE2 rows (Lighten, Screen, Darken, Colour
-// Dodge, Linear Dodge) as a per-lane
+// Dodge, Linear Dodge, Subtract, Divide) as a per-lane
 // model of their rows in plain C++ float arithmetic, and the harness that
 // runs a member's process4 on the vector rows and on the scalar loops over
 // the same samples: rows against the model bit for bit, rows against loops
@@ -32,7 +32,7 @@ using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using VectorModel::Divergence;
 
-enum class Mode { Lighten, Screen, Darken, Overlay, HardLight, ColorBurn, ColorDodge, Plus };
+enum class Mode { Lighten, Screen, Darken, Overlay, HardLight, ColorBurn, ColorDodge, Plus, Subtract, Divide };
 
 inline const char* modeName(Mode m)
 {
@@ -45,6 +45,8 @@ inline const char* modeName(Mode m)
     case Mode::ColorBurn: return "color_burn";
     case Mode::ColorDodge: return "color_dodge";
     case Mode::Plus: return "plus";
+    case Mode::Subtract: return "subtract";
+    case Mode::Divide: return "divide";
     }
     return "?";
 }
@@ -60,6 +62,8 @@ inline CombinerFactory factoryOf(Mode m)
     case Mode::ColorBurn: return &createDataProcessing_color_burn;
     case Mode::ColorDodge: return &createDataProcessing_color_dodge;
     case Mode::Plus: return &createDataProcessing_plus;
+    case Mode::Subtract: return &createDataProcessing_subtract;
+    case Mode::Divide: return &createDataProcessing_divide;
     }
     return nullptr;
 }
@@ -145,6 +149,13 @@ inline float laneNumerator(Mode m, float da, float sa, float cb, float cs)
         // No lower bound; a NaN sum gives 1.
         const float sum = cs + cb;
         const float b = sum < 1.0f ? sum : 1.0f;
+        return ((1.0f - da) * ps + (1.0f - sa) * pb) + (b * da) * sa;
+    }
+    if (m == Mode::Subtract || m == Mode::Divide) {
+        // Subtract: the difference where it is above 0, else 0 (NaN too).
+        // Divide: the quotient where Cb < Cs, else 1 (NaN too).
+        const float dif = cb - cs;
+        const float b = m == Mode::Subtract ? (dif > 0.0f ? dif : 0.0f) : (cb < cs ? cb / cs : 1.0f);
         return ((1.0f - da) * ps + (1.0f - sa) * pb) + (b * da) * sa;
     }
     const float o1 = (1.0f - da) * ps;

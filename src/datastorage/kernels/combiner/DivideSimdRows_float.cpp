@@ -1,0 +1,9 @@
+// SSE2 divide rows, the 27 members with float output.
+
+#include "datastorage/kernels/combiner/DivideSimdRows_impl.h"
+
+namespace Ilvex::DataStorage {
+
+ILVEX_SEPARABLE_ROWS_OUT(, simdRows_divide, -3)
+
+} // namespace Ilvex::DataStorage

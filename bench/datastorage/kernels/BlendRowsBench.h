@@ -114,6 +114,7 @@ std::vector<V> alphaVector(size_t n, std::mt19937& rng, Alphas kind, size_t widt
 template <int C>
 void BM_Tile(benchmark::State& state, CombinerFactory factory, bool rows, Alphas alphas = Alphas::Random)
 {
+    const BenchSupport::OneThread scope; // the driver would spread the tiles over the pool
     using V = SampleOf<C>;
     std::mt19937 rng(3);
     const auto x1 = randomVector<V>(4096, rng), a1 = alphaVector<V>(4096, rng, alphas, 4096, false, false),
@@ -153,6 +154,7 @@ DataChannel alphaChannel(std::mt19937& rng, Alphas alphas, bool layer)
 template <int C>
 void BM_Channel(benchmark::State& state, CombinerFactory factory, bool rows, Alphas alphas = Alphas::Random)
 {
+    const BenchSupport::OneThread scope; // the driver would spread the tiles over the pool
     std::mt19937 rng(4);
     const DataChannel x1 = randomChannel<C>(rng), a1 = alphaChannel<C>(rng, alphas, false),
                       x2 = randomChannel<C>(rng), a2 = alphaChannel<C>(rng, alphas, true);

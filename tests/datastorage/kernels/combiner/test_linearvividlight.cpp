@@ -63,11 +63,6 @@ BaseDataProcessing::ptr_t make(Family f, int out, int x1, int x2, int a2)
     return factory(ChannelType(out), ChannelType(x1), ChannelType(x1), ChannelType(x2), ChannelType(a2));
 }
 
-double fullOf(int type)
-{
-    return type == U8 ? 255.0 : type == U16 ? 65535.0 : 1.0;
-}
-
 // A result against its expected value: integers exactly, floats bit for bit,
 // a NaN as any NaN.
 void expectValue(const Cell& got, int type, double expected)
@@ -681,83 +676,33 @@ TEST(LinearVividLightContraction, TheFmaSensitiveCaseKeepsSeparateRounding)
 // ---------------------------------------------------------------------------
 // The closed formula on the all-pairs fixture
 
-constexpr int kSide = 256;
 constexpr int kCodes[3] = {U8, U16, F};
 
-enum AlphaKind { Opaque, Half, Ramp };
-
-double halfOf(int type)
-{
-    return type == U8 ? 128.0 : type == U16 ? 32768.0 : 0.5;
-}
-
-BlendModes::Plane alphaPlane(int type, int kind, bool layer)
-{
-    return BlendModes::makePlane(type, kSide, kSide, [&](int x, int y) {
-        if (kind == Opaque)
-            return fullOf(type);
-        if (kind == Half)
-            return halfOf(type);
-        const int level = layer ? (x * 11 + y * 5 + 3) & 255 : (x * 7 + y * 13) & 255;
-        return BlendModes::levelSample(type, level);
-    });
-}
-
-// Off-by-one integer results and the largest float error, per family.
-struct Divergence {
-    long checked = 0, offByOne = 0, bad = 0;
-    long beyondTwoUlp = 0;   // float results more than 2 ulp of 1.0 away
-    double worstFloat = 0.0; // in units of the last place of 1.0
-    std::string first;
-};
-
-constexpr double kUlpOfOne = 1.0 / 8388608.0; // 2^-23
-
-void checkAllPairs(Family f, int out, int x1t, int x2t, int a2t, int kind, float opacity, bool invert, Divergence& d)
+void checkAllPairs(Family f, int out, int x1t, int x2t, int a2t, int kind, float opacity, bool invert,
+                   BlendModes::FormulaTally& tally)
 {
     using namespace BlendModes;
     const Mode& m = modeNamed(f == Linear ? "linear_light" : "vivid_light");
-    const Plane x1 = makePlane(x1t, kSide, kSide, [&](int x, int) { return levelSample(x1t, x); });
-    const Plane x2 = makePlane(x2t, kSide, kSide, [&](int, int y) { return levelSample(x2t, y); });
-    const Plane a1 = alphaPlane(x1t, kind, false), a2 = alphaPlane(a2t, kind, true);
+    const Plane x1 = allPairsBackdrop(x1t), x2 = allPairsLayer(x2t);
+    const Plane a1 = allPairsAlpha(x1t, kind, false), a2 = allPairsAlpha(a2t, kind, true);
     auto p = make(f, out, x1t, x2t, a2t);
     ASSERT_TRUE(p);
     p->setParameter(opacity);
     p->setInvert(invert);
     const std::vector<double> got = runDriver(*p, out, x1, a1, x2, a2);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            double rx1 = x1.at(x, y), rx2 = x2.at(x, y);
-            if (invert) {
-                rx1 = BlendModes::complementOf(x1t, rx1);
-                rx2 = BlendModes::complementOf(x2t, rx2);
-            }
-            const double cb = unitOf(x1t, rx1), cs = unitOf(x2t, rx2);
-            const double da = unitOf(x1t, a1.at(x, y)), sa = unitOf(a2t, a2.at(x, y)) * double(opacity);
-            const double q = da + sa - da * sa == 0.0 ? cb : composite(cb, da, cs, sa, m.b(cb, cs));
-            double want = toType(out, q);
-            if (invert)
-                want = out == F ? 1.0 - want : fullOf(out) - want;
-            const double g = got[size_t(y) * kSide + size_t(x)];
-            const double diff = std::abs(g - want);
-            ++d.checked;
-            bool ok;
-            if (out == F) {
-                d.worstFloat = std::max(d.worstFloat, diff / kUlpOfOne);
-                d.beyondTwoUlp += diff > 2.0 * kUlpOfOne;
-                ok = diff <= 2.5 * kUlpOfOne;
-            } else {
-                d.offByOne += diff == 1.0;
-                ok = diff <= 1.0;
-            }
-            if (!ok && d.bad++ == 0) {
+    for (int y = 0; y < x1.h; ++y)
+        for (int x = 0; x < x1.w; ++x) {
+            const double want = closedFormulaSample(out, x1t, x2t, a2t, x1.at(x, y), a1.at(x, y), x2.at(x, y),
+                                                    a2.at(x, y), opacity, invert, m.b);
+            const double g = got[size_t(y) * size_t(x1.w) + size_t(x)];
+            tally.add(out, g, want, [&] {
                 std::ostringstream os;
                 os.precision(10);
                 os << familyName(f) << " <" << out << ", " << x1t << ", " << x1t << ", " << x2t << ", " << a2t
                    << "> alphas " << kind << " opacity " << opacity << (invert ? " inverted" : "") << " at (" << x
                    << ", " << y << "): " << g << ", the formula " << want;
-                d.first = os.str();
-            }
+                return os.str();
+            });
         }
 }
 
@@ -767,14 +712,14 @@ void checkAllPairs(Family f, int out, int x1t, int x2t, int a2t, int kind, float
 TEST(LinearVividLightFormula, EveryMemberFollowsTheClosedFormula)
 {
     for (const Family f : {Linear, Vivid}) {
-        Divergence d;
+        BlendModes::FormulaTally tally;
         int index = 0;
         for (int out : kCodes)
             for (int x1 : kCodes)
                 for (int x2 : kCodes)
                     for (int a2 : kCodes) {
                         const bool oneType = x1 == x2 && x2 == a2;
-                        for (int kind = Opaque; kind <= Ramp; ++kind) {
+                        for (int kind = BlendModes::AlphaOpaque; kind <= BlendModes::AlphaRamp; ++kind) {
                             if (!oneType && kind != index % 3)
                                 continue;
                             for (const float opacity : {1.0f, 0.6f}) {
@@ -782,20 +727,20 @@ TEST(LinearVividLightFormula, EveryMemberFollowsTheClosedFormula)
                                     continue;
                                 for (const bool invert : {false, true})
                                     if (oneType || !invert)
-                                        checkAllPairs(f, out, x1, x2, a2, kind, opacity, invert, d);
+                                        checkAllPairs(f, out, x1, x2, a2, kind, opacity, invert, tally);
                             }
                         }
                         ++index;
                     }
-        EXPECT_EQ(d.bad, 0) << d.bad << " of " << d.checked << " off; first: " << d.first;
+        EXPECT_EQ(tally.bad, 0) << tally.bad << " of " << tally.checked << " off; first: " << tally.first;
         // Single precision, each of the thirteen or so operations rounded on
         // its own in the fixed order, stays within 2 ulp of 1.0 but for about
         // ten results near 1 (q from num / Ao, stored as 1 - q when
         // inverted), which reach 2.35.
-        EXPECT_LE(d.beyondTwoUlp, 64);
+        EXPECT_LE(tally.beyondTwoUlp, 64);
         std::printf("%s: %ld samples, %ld integer results one step off, %ld float results beyond 2 ulp of 1.0, "
                     "float error up to %.2f ulp of 1.0\n",
-                    familyName(f), d.checked, d.offByOne, d.beyondTwoUlp, d.worstFloat);
+                    familyName(f), tally.checked, tally.offByOne, tally.beyondTwoUlp, tally.worstUlp);
     }
 }
 

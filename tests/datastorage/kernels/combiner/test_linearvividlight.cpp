@@ -34,6 +34,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Ilvex;
@@ -323,6 +324,82 @@ TEST(LinearVividLightWorked, ValuesByOutputTypeOpacityAndInvert)
             p->setInvert(invert);
             expectValue(one4(*p, {c.x1, c.vx1}, {c.x1, c.va1}, {c.x2, c.vx2}, {c.a2, c.va2}), c.out, c.expected);
         }
+}
+
+// ---------------------------------------------------------------------------
+// The terms, operation by operation
+
+// The blend terms written out from their definitions, each operation in
+// single precision in the order given: Linear Light T = ((Cs + Cs) + Cb) - 1
+// bounded to [0, 1]; Vivid Light white and black layers first, a dodge by
+// d = 1 - ((Cs - 0.5) 2) above one half, a burn by Cs 2 up to it (0.5 itself
+// burns), then the bounds. A NaN passes every bound.
+float linearLightTerm(float cb, float cs)
+{
+    const float t = ((cs + cs) + cb) - 1.0f;
+    return t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
+}
+
+float vividLightTerm(float cb, float cs)
+{
+    if (cs >= 1.0f)
+        return 1.0f;
+    if (cs <= 0.0f)
+        return 0.0f;
+    float b0;
+    if (cs > 0.5f) {
+        const float d = 1.0f - ((cs - 0.5f) * 2.0f);
+        const float q = cb / d;
+        b0 = q > 1.0f ? 1.0f : q;
+    } else {
+        const float q = (1.0f - cb) / (cs * 2.0f);
+        b0 = q > 1.0f ? 0.0f : 1.0f - q;
+    }
+    return b0 < 0.0f ? 0.0f : b0 > 1.0f ? 1.0f : b0;
+}
+
+// Under opaque float alphas the frame hands B through unchanged (N = B,
+// Ao = 1, B = 1 by the maximum), so the all-float member shows the term to
+// the last bit: every 8-bit level pair as floats, layers of exactly one
+// half, and random colours in
+// [-0.5, 1.5] whose sums round differently in another order.
+TEST(LinearVividLightTerms, OpaqueFloatResultIsTheTermInItsOrder)
+{
+    std::vector<std::pair<float, float>> pairs;
+    for (int b = 0; b < 256; ++b)
+        for (int s = 0; s < 256; ++s)
+            pairs.push_back({float(b) * kRecip255, float(s) * kRecip255});
+    // A layer of exactly one half burns: 1 - (1 - Cb), not Cb.
+    for (int b = 0; b < 256; ++b)
+        pairs.push_back({float(b) * kRecip255, 0.5f});
+    std::mt19937 rng(91);
+    for (int k = 0; k < 200000; ++k)
+        pairs.push_back({float(rng() % 16777217u) / 8388608.0f - 0.5f, float(rng() % 16777217u) / 8388608.0f - 0.5f});
+    for (const Family f : {Linear, Vivid}) {
+        auto p = make(f, F, F, F, F);
+        const size_t n = pairs.size();
+        std::vector<float> x1(n), x2(n), ones(n, 1.0f), out(n);
+        for (size_t i = 0; i < n; ++i) {
+            x1[i] = pairs[i].first;
+            x2[i] = pairs[i].second;
+        }
+        p->process4(out.data(), x1.data(), ones.data(), x2.data(), ones.data(), ISize(int(n), 1), 0);
+        long differ = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const float want = f == Linear ? linearLightTerm(x1[i], x2[i]) : vividLightTerm(x1[i], x2[i]);
+            ASSERT_EQ(CombinerTest::bitsOf(out[i]), CombinerTest::bitsOf(want + 0.0f))
+                << familyName(f) << " Cb " << x1[i] << " Cs " << x2[i] << ": " << out[i] << " vs " << want;
+            // How many of these pairs another order of the sum would change
+            // (so that the check above can tell the orders apart).
+            if (f == Linear) {
+                const float other = ((x1[i] + x2[i]) + x2[i]) - 1.0f;
+                differ += other > 0.0f && other < 1.0f && other != ((x2[i] + x2[i]) + x1[i]) - 1.0f;
+            }
+        }
+        if (f == Linear) {
+            EXPECT_GT(differ, 1000);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -4,8 +4,7 @@
 // one 64 x 64 tile (handed over as one row of 4096 samples) and a whole
 // 4000 x 3000 channel through a family's processor at SIMD level -1 (rows)
 // or 0 (scalar loops), and pixman's float pipeline for an operator as the
-// peer of a whole-layer combine; the five-input form of a whole channel for
-// the HSL processor. Everything runs on the calling thread.
+// peer of a whole-layer combine. Everything runs on the calling thread.
 
 #include "datastorage/base/SimdLevel.h"
 #include "datastorage/channel/ChannelOps.h"

@@ -201,27 +201,32 @@ void check(const Run& r, const Plane& x1, const Plane& a1, const Plane& x2, cons
             Fail("a zero union alpha does not pass the backdrop", k);
     }
 
-    // The invert identity against the other setting on complemented colours.
+    // The invert identity: the inverted kernel on x1, x2 against the plain
+    // kernel on their complements (taken once, as the inverted kernel takes
+    // them: a float complemented twice need not come back).
     {
-        Run other = r;
-        other.invert = !r.invert;
-        auto q = make(other);
-        q->setParameter(r.opacity);
-        q->setInvert(other.invert);
+        Run inv = r, plain = r;
+        inv.invert = true;
+        plain.invert = false;
+        auto pi = make(inv), pp = make(plain);
+        pi->setParameter(r.opacity);
+        pi->setInvert(true);
+        pp->setParameter(r.opacity);
         Plane c1 = x1, c2 = x2;
         for (std::size_t k = 0; k < n; ++k) {
             c1.complementAt(k);
             c2.complementAt(k);
         }
-        Plane o2(r.out, n);
-        process(*q, other, o2.bytes.get(), c1, a1, c2, a2, x3);
+        Plane oi(r.out, n), op(r.out, n);
+        process(*pi, inv, oi.bytes.get(), x1, a1, x2, a2, x3);
+        process(*pp, plain, op.bytes.get(), c1, a1, c2, a2, x3);
         for (std::size_t k = 0; k < n; ++k) {
             if (!inBlock(k))
                 continue;
-            Out want = complementOut(at<Out>(o2, k));
+            Out want = complementOut(at<Out>(op, k));
             if constexpr (std::is_same_v<Out, float>)
                 want = want + 0.0f;
-            if (!sameSample(at<Out>(out, k), want))
+            if (!sameSample(at<Out>(oi, k), want))
                 Fail("the inverted kernel is not the plain one on the complements", k);
         }
     }

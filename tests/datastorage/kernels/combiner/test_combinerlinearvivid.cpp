@@ -1,5 +1,7 @@
 // Linear Light and Vivid Light, the two scalar-only separable families:
 //
+// - the processor: opacity clamp (NaN counts as 0), classify4, the factory's
+//   members, critical messages and fatal pairing;
 // - worked values of the 8-bit, 16-bit and float members, plain and
 //   inverted, NaNs and infinities included (saturating integers: NaN and
 //   values below 0 give 0, values above full scale give full scale; a NaN
@@ -23,7 +25,11 @@
 #include "kernels/combiner/blendmodes_model.h"
 #include "kernels/combiner/combiner_cells.h"
 
+#include "DataStorageTestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <QString>
 
 #include <algorithm>
 #include <cmath>
@@ -324,6 +330,98 @@ TEST(LinearVividLightWorked, ValuesByOutputTypeOpacityAndInvert)
             p->setInvert(invert);
             expectValue(one4(*p, {c.x1, c.vx1}, {c.x1, c.va1}, {c.x2, c.vx2}, {c.a2, c.va2}), c.out, c.expected);
         }
+}
+
+// ---------------------------------------------------------------------------
+// Processor, opacity and factory
+
+// setParameter keeps the value and clamps the opacity; a NaN opacity counts
+// as 0, so alwaysClassify is true and every block keeps the backdrop.
+TEST(LinearVividLightProcessor, OpacityClampAndClassify)
+{
+    const struct {
+        float v;
+        float opacity;
+        bool always;
+    } cases[] = {
+        {0.5f, 0.5f, false}, {1.5f, 1.0f, false}, {-0.25f, 0.0f, true}, {-0.0f, 0.0f, true},
+        {float(kNaN), 0.0f, true}, {float(kInf), 1.0f, false}, {float(-kInf), 0.0f, true},
+    };
+    const uint8_t any = 9, z8 = 0;
+    const float zf = -0.0f, nanf = float(kNaN), full = 1.0f;
+    for (const Family f : {Linear, Vivid})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << familyName(f) << " setParameter " << c.v);
+            auto p = make(f, U8, U8, U8, U8);
+            EXPECT_FALSE(p->alwaysClassify());
+            p->setParameter(c.v);
+            EXPECT_EQ(CombinerTest::bitsOf(p->parameter()), CombinerTest::bitsOf(c.v));
+            const float o = dynamic_cast<CombinerProcessing&>(*p).opacity();
+            EXPECT_EQ(CombinerTest::bitsOf(o), CombinerTest::bitsOf(c.opacity)) << o; // never -0.0
+            EXPECT_EQ(p->alwaysClassify(), c.always);
+            EXPECT_EQ(p->classify4(&any, &any, &any, &any), c.always ? 1 : -1);
+            EXPECT_EQ(p->classify4(nullptr, nullptr, nullptr, &z8), 1);
+            EXPECT_EQ(p->classify4(nullptr, &z8, nullptr, &any), c.always ? 1 : 0); // a1 is not looked at
+        }
+    // The layer alpha's zero test in its own type: -0.0 is zero, NaN is not,
+    // a full alpha has no shortcut of its own.
+    auto pf = make(Linear, U16, U16, U8, F);
+    EXPECT_EQ(pf->classify4(nullptr, nullptr, nullptr, &zf), 1);
+    EXPECT_EQ(pf->classify4(&any, &any, &any, &nanf), -1);
+    EXPECT_EQ(pf->classify4(nullptr, nullptr, nullptr, &nanf), 0);
+    EXPECT_EQ(pf->classify4(nullptr, nullptr, nullptr, &full), 0);
+}
+
+TEST(LinearVividLightProcessor, FactoryBuildsTheMemberOrNamesOutX1X2)
+{
+    for (const Family f : {Linear, Vivid}) {
+        SCOPED_TRACE(familyName(f));
+        auto p = make(f, -2, -3, -1, -2);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->refCount(), 1);
+        const BaseDataProcessing* base = p.get();
+        using LinearMember = DataProcessing_linear_light<-2, -3, -3, -1, -2>;
+        using VividMember = DataProcessing_vivid_light<-2, -3, -3, -1, -2>;
+        const bool member = f == Linear ? dynamic_cast<const LinearMember*>(base) != nullptr
+                                        : dynamic_cast<const VividMember*>(base) != nullptr;
+        EXPECT_TRUE(member);
+        auto q = make(f, -2, -1, -2, -1);
+        const int codes[6] = {-2, -1, -1, -2, -1, 0};
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(int(q->getArgType(i)), codes[i]) << i;
+        EXPECT_EQ(int(q->getArgType(-1)), 0);
+
+        const CombinerFactory factory =
+            f == Linear ? &createDataProcessing_linear_light : &createDataProcessing_vivid_light;
+        const struct {
+            int out, x1, a1, x2, a2;
+            const char* text;
+        } bad[] = {
+            {-4, -1, -1, -1, -1, "( -4, -1, -1 ) unsupported parameters type"},
+            {0, -1, -1, -1, -1, "( 0, -1, -1 ) unsupported parameters type"},
+            {-1, -1, -1, -1, 0, "( -1, -1, -1 ) unsupported parameters type"},
+            {-1, -1, -1, -1, -4, "( -1, -1, -1 ) unsupported parameters type"},
+            {-1, 0, 0, -1, -1, "( -1, 0, -1 ) unsupported parameters type"},
+        };
+        for (const auto& b : bad) {
+            DataStorageTest::CriticalLog log("lib.ds");
+            EXPECT_FALSE(factory(ChannelType(b.out), ChannelType(b.x1), ChannelType(b.a1), ChannelType(b.x2),
+                                 ChannelType(b.a2)));
+            ASSERT_EQ(DataStorageTest::CriticalLog::texts().size(), 1) << b.text;
+            EXPECT_EQ(DataStorageTest::CriticalLog::texts().front().trimmed(), QString::fromLatin1(b.text));
+        }
+    }
+}
+
+TEST(LinearVividLightProcessorDeathTest, BackdropAlphaOfAnotherTypeIsFatalFirst)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const CombinerFactory factory : {&createDataProcessing_linear_light, &createDataProcessing_vivid_light}) {
+        EXPECT_DEATH(factory(ChannelType(-1), ChannelType(-1), ChannelType(-2), ChannelType(-1), ChannelType(-1)),
+                     "Assert x1 channelType same as a1 channelType");
+        EXPECT_DEATH(factory(ChannelType(-4), ChannelType(-1), ChannelType(-2), ChannelType(-1), ChannelType(-1)),
+                     "Assert x1 channelType same as a1 channelType");
+    }
 }
 
 // ---------------------------------------------------------------------------

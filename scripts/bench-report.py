@@ -691,6 +691,21 @@ PAIRS += [Pair("%s loops vs subtract rows, 4000x3000 channel, %s, %s alphas" % (
           for out in ("u8", "u16", "float")
           for alphas in ("transparent", "opaque", "mixed")]
 
+# The families without vector rows (Linear Light, Vivid Light, the HSL
+# processor with its float B plane) on a 4000 x 3000 channel per output type,
+# against the Normal blend's SSE2 rows on the same channel and against pixman
+# OVER as a memory-bound baseline (rgba_float, and the a8r8g8b8 OVER of the
+# Combine pairs); all on one thread. Informative: no like-for-like peer.
+PAIRS += [Pair("%s loops vs normal blend rows, 4000x3000 channel, %s" % (mode, out),
+               r"LightLoops/Channel/%s/%s" % (mode, out), r"LightLoops/Channel/NormalRows/%s" % out, 1, 1)
+          for mode in ("LinearLight", "VividLight", "HSL")
+          for out in ("u8", "u16", "float")]
+PAIRS += [Pair("%s loops %s channel vs pixman OVER %s 4000x3000" % (mode, out, fmt),
+               r"LightLoops/Channel/%s/%s" % (mode, out), peer, 1, 1)
+          for mode in ("LinearLight", "VividLight", "HSL")
+          for out, fmt, peer in (("u8", "a8r8g8b8", r"Combine/pixman/Normal/half"),
+                                 ("float", "rgba_float", r"LightLoops/PixmanFloat/Over/half"))]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

@@ -214,4 +214,38 @@ inline void BM_PixmanFloat(benchmark::State& state, pixman_op_t op, uint8_t laye
     setRate(state, double(Pixels), "px/s");
 }
 
+// The five-input form (the HSL processor): the four planes of BM_Channel,
+// all of type C, and a float plane of precomputed blend colours B, through
+// applyProcessing5 with the opacity of BM_Channel.
+using CombinerFactory5 = BaseDataProcessing::ptr_t (*)(ChannelType out, ChannelType x1, ChannelType a1,
+                                                       ChannelType x2, ChannelType a2, ChannelType x3);
+
+template <int C>
+void BM_Channel5(benchmark::State& state, CombinerFactory5 factory)
+{
+    const BenchSupport::OneThread scope; // the driver would spread the tiles over the pool
+    std::mt19937 rng(4);
+    const DataChannel x1 = randomChannel<C>(rng), a1 = randomChannel<C>(rng), x2 = randomChannel<C>(rng),
+                      a2 = randomChannel<C>(rng);
+    const DataChannel x3 = randomChannel<ChannelType_Float>(rng);
+    DataChannel out(ISize(W, H), ChannelType(C));
+    auto p = factory(ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C),
+                     ChannelType_Float);
+    p->setParameter(Opacity);
+    auto run = [&] {
+        sProcessingTarget target;
+        target.channel = &out;
+        target.region.add(IRect(0, 0, W, H));
+        applyProcessing5(*p, target, sProcessingSource{&x1, IPoint(0, 0)}, sProcessingSource{&a1, IPoint(0, 0)},
+                         sProcessingSource{&x2, IPoint(0, 0)}, sProcessingSource{&a2, IPoint(0, 0)},
+                         sProcessingSource{&x3, IPoint(0, 0)});
+    };
+    run(); // the output's tiles are allocated outside the timing
+    for (auto _ : state) {
+        run();
+        benchmark::ClobberMemory();
+    }
+    setRate(state, double(Pixels));
+}
+
 } // namespace BlendRowsBench

@@ -16,7 +16,7 @@ BaseDataProcessing::ptr_t createDataProcessingHSL(ChannelType out, ChannelType x
     if (a1 != x1)
         qFatal("Assert a1 channelType same as x1 channelType\n");
     if (x3 != ChannelType_Float)
-        qFatal("Assert x3 channelType same as x1 channelType\n");
+        qFatal("Assert x3 channelType is ChannelType_Float\n");
     return createProcessing4<DataProcessingHSLOf>(out, x1, x2, a2);
 }
 

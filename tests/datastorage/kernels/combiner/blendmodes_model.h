@@ -274,4 +274,93 @@ inline std::vector<double> runDriver(BaseDataProcessing& p, int outType, const P
     return runDriver(p, outType, channelOf(x1), channelOf(a1), channelOf(x2), channelOf(a2));
 }
 
+
+// ---------------------------------------------------------------------------
+// The all-pairs fixture's planes and the closed formula of one sample, for
+// the tests of families outside the mode table (the HSL processor, whose B
+// comes from a plane of its own) and of single families.
+
+enum AllPairsAlpha { AlphaOpaque, AlphaHalf, AlphaRamp };
+
+// The backdrop colour ramps along x, the layer colour along y.
+inline Plane allPairsBackdrop(int type, int side = 256)
+{
+    return makePlane(type, side, side, [&](int x, int) { return levelSample(type, x & 255); });
+}
+
+inline Plane allPairsLayer(int type, int side = 256)
+{
+    return makePlane(type, side, side, [&](int, int y) { return levelSample(type, y & 255); });
+}
+
+// Opaque, half, or one of two different diagonal patterns of the 256 levels
+// (0 included, so that some samples have both alphas 0).
+inline Plane allPairsAlpha(int type, int kind, bool layer, int side = 256)
+{
+    return makePlane(type, side, side, [&](int x, int y) {
+        if (kind == AlphaOpaque)
+            return typeMax(type);
+        if (kind == AlphaHalf)
+            return type == ChannelType_UInt8 ? 128.0 : type == ChannelType_UInt16 ? 32768.0 : 0.5;
+        const int level = layer ? (x * 11 + y * 5 + 3) & 255 : (x * 7 + y * 13) & 255;
+        return levelSample(type, level);
+    });
+}
+
+// The closed formula of one sample in the output type, from raw samples:
+// under invert the colours are complemented first and the result last; blend
+// gets Cb and Cs (after the complement) and returns B.
+template <class Blend>
+double closedFormulaSample(int out, int x1t, int x2t, int a2t, double rx1, double ra1, double rx2, double ra2,
+                           float opacity, bool invert, Blend blend)
+{
+    if (invert) {
+        rx1 = complementOf(x1t, rx1);
+        rx2 = complementOf(x2t, rx2);
+    }
+    const double cb = unitOf(x1t, rx1), cs = unitOf(x2t, rx2);
+    const double da = unitOf(x1t, ra1), sa = unitOf(a2t, ra2) * double(opacity);
+    const double q = da + sa - da * sa == 0.0 ? cb : composite(cb, da, cs, sa, blend(cb, cs));
+    const double v = toType(out, q);
+    if (!invert)
+        return v;
+    return out == ChannelType_Float ? 1.0 - v : typeMax(out) - v;
+}
+
+
+// Results against the closed formula: integers within one step (the steps
+// off counted), floats within kFloatBound units in the last place of 1.0
+// (those beyond two counted, the largest error kept).
+struct FormulaTally {
+    static constexpr double kUlpOfOne = 1.0 / 8388608.0; // 2^-23
+    static constexpr double kFloatBound = 2.5;
+
+    long checked = 0, offByOne = 0, beyondTwoUlp = 0, bad = 0;
+    double worstUlp = 0.0;
+    std::string first;
+
+    // Whether got is within the bounds; the first miss is described by what().
+    template <class What>
+    bool add(int out, double got, double want, What what)
+    {
+        ++checked;
+        bool ok;
+        if (std::isnan(want) || std::isnan(got)) {
+            ok = std::isnan(want) && std::isnan(got);
+        } else if (out == ChannelType_Float) {
+            const double ulps = std::abs(got - want) / kUlpOfOne;
+            worstUlp = std::max(worstUlp, ulps);
+            beyondTwoUlp += ulps > 2.0;
+            ok = ulps <= kFloatBound;
+        } else {
+            const double d = std::abs(got - want);
+            offByOne += d == 1.0;
+            ok = d <= 1.0;
+        }
+        if (!ok && bad++ == 0)
+            first = what();
+        return ok;
+    }
+};
+
 } // namespace BlendModes

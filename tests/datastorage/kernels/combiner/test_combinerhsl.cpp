@@ -1,6 +1,7 @@
 // The HSL processor: B from the x3 plane mixed by the frame (worked values
-// over the output and input types, B taken unchanged under invert_, the
-// order of its addend), a double-precision model over all 81 members,
+// over the output and input types, B taken unchanged under invert_ and
+// outside [0, 1], the order of its addend), a double-precision model over all
+// 81 members (random samples, and the all-pairs fixture with a B plane),
 // classify5, getArgType, the factory's fatal, critical and good cases, and
 // runs through applyProcessing5 composited in place.
 
@@ -11,6 +12,7 @@
 #include "datastorage/processing/ProcessingDriver.h"
 
 #include "DataStorageTestSupport.h"
+#include "kernels/combiner/blendmodes_model.h"
 #include "kernels/combiner/combiner_cells.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +24,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace Ilvex;
@@ -90,6 +96,19 @@ TEST(CombinerHSL, WorkedValues)
         {U8, U16, F, U8, 32768, 0, 0.2, 0, 0.6f, 1, false, 127},
         // The addend is (B Da) Sa: B (Da Sa) would give 0x3df283aa.
         {F, U8, U8, U8, 100, 1, 30, 243, 0.3f, 1, false, floatOfBits(0x3df283a9)},
+        // B is taken as it is, outside [0, 1] too, and not complemented under
+        // invert_; integer results saturate (NaN gives 0).
+        {F, F, F, F, 0.2, 0.5, 0.4, 0.5, 1.5f, 1, false, 0.699999988079071},
+        {F, F, F, F, 0.2, 0.5, 0.4, 0.5, -0.25f, 1, false, 0.11666667461395264},
+        {F, F, F, F, 0.2, 0.5, 0.4, 0.5, 1.5f, 1, true, 0.03333330154418945},
+        {F, F, F, F, 0.2, 0.5, 0.4, 0.5, -0.25f, 1, true, 0.6166666746139526},
+        {U8, U8, U8, U8, 200, 255, 50, 255, 1.5f, 1, false, 255},
+        {U8, U8, U8, U8, 200, 255, 50, 255, -0.5f, 1, false, 0},
+        {U8, U8, U8, U8, 200, 255, 50, 255, -0.5f, 1, true, 255},
+        {U16, U8, U8, U8, 200, 128, 50, 128, kNaN, 1, false, 0},
+        {U16, U8, U8, U8, 200, 128, 50, 128, kNaN, 1, true, 65535},
+        // A NaN opacity counts as 0: the backdrop stays.
+        {U8, U8, U8, U8, 200, 255, 50, 255, 0.6f, kNaN, false, 200},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
@@ -99,6 +118,12 @@ TEST(CombinerHSL, WorkedValues)
         p->setParameter(c.opacity);
         p->setInvert(c.invert);
         expectSample(one5(*p, {c.x1, c.vx1}, {c.x1, c.va1}, {c.x2, c.vx2}, {c.a2, c.va2}, c.b), c.out, c.expected);
+    }
+    // A NaN B in a float output stays NaN, either way of invert_.
+    auto p = hsl(F, F, F, F);
+    for (const bool invert : {false, true}) {
+        p->setInvert(invert);
+        EXPECT_TRUE(std::isnan(one5(*p, {F, 0.2}, {F, 0.5}, {F, 0.4}, {F, 0.5}, kNaN).asFloat()));
     }
 }
 
@@ -145,6 +170,129 @@ TEST(CombinerHSL, EveryMemberFollowsTheFormula)
                         }
                     }
                 }
+}
+
+// Every member on the all-pairs fixture of the blend-mode tests, with a B
+// plane of its own (a third diagonal pattern of the 256 levels), through
+// applyProcessing5, against the closed formula with that B: integers within
+// one step, floats within 2.5 ulp of 1.0 (beyond 2 ulp counted). Each type
+// set with one alpha kind and one opacity in turn; the sets of one input
+// type with every kind, both opacities and invert_ (B unchanged under it).
+TEST(CombinerHSL, EveryMemberFollowsTheClosedFormulaOnAllPairs)
+{
+    using namespace BlendModes;
+    const Plane bPlane = makePlane(F, 256, 256, [](int x, int y) { return levelSample(F, (x * 3 + y * 17 + 5) & 255); });
+    const DataChannel x3 = channelOf(bPlane);
+    auto run = [&](BaseDataProcessing& p, int out, const Plane& x1, const Plane& a1, const Plane& x2,
+                   const Plane& a2) {
+        const DataChannel cx1 = channelOf(x1), ca1 = channelOf(a1), cx2 = channelOf(x2), ca2 = channelOf(a2);
+        DataChannel o(cx1.size(), ChannelType(out));
+        sProcessingTarget target;
+        target.channel = &o;
+        target.region.add(IRect(0, 0, x1.w, x1.h));
+        applyProcessing5(p, target, {&cx1, {0, 0}}, {&ca1, {0, 0}}, {&cx2, {0, 0}}, {&ca2, {0, 0}}, {&x3, {0, 0}});
+        return readPlane(o);
+    };
+    FormulaTally tally;
+    const int codes[3] = {U8, U16, F};
+    int index = 0;
+    for (int out : codes)
+        for (int x1t : codes)
+            for (int x2t : codes)
+                for (int a2t : codes) {
+                    const bool oneType = x1t == x2t && x2t == a2t;
+                    const Plane x1 = allPairsBackdrop(x1t), x2 = allPairsLayer(x2t);
+                    for (int kind = AlphaOpaque; kind <= AlphaRamp; ++kind) {
+                        if (!oneType && kind != index % 3)
+                            continue;
+                        const Plane a1 = allPairsAlpha(x1t, kind, false), a2 = allPairsAlpha(a2t, kind, true);
+                        for (const float opacity : {1.0f, 0.6f})
+                            for (const bool invert : {false, true}) {
+                                if (!oneType && ((opacity == 1.0f) != ((index / 3) % 2 == 0) || invert))
+                                    continue;
+                                auto p = hsl(out, x1t, x2t, a2t);
+                                ASSERT_TRUE(p);
+                                p->setParameter(opacity);
+                                p->setInvert(invert);
+                                const std::vector<double> got = run(*p, out, x1, a1, x2, a2);
+                                for (int y = 0; y < 256; ++y)
+                                    for (int x = 0; x < 256; ++x) {
+                                        const double b = bPlane.at(x, y);
+                                        const double want = closedFormulaSample(
+                                            out, x1t, x2t, a2t, x1.at(x, y), a1.at(x, y), x2.at(x, y), a2.at(x, y),
+                                            opacity, invert, [b](double, double) { return b; });
+                                        const double g = got[size_t(y) * 256 + size_t(x)];
+                                        tally.add(out, g, want, [&] {
+                                            std::ostringstream os;
+                                            os.precision(10);
+                                            os << typeName(out) << " " << typeName(x1t) << " " << typeName(x2t)
+                                               << " " << typeName(a2t) << " alphas " << kind << " opacity "
+                                               << opacity << (invert ? " inverted" : "") << " at (" << x << ", "
+                                               << y << "): " << g << ", the formula " << want;
+                                            return os.str();
+                                        });
+                                    }
+                            }
+                    }
+                    ++index;
+                }
+    EXPECT_EQ(tally.bad, 0) << tally.bad << " of " << tally.checked << " off; first: " << tally.first;
+    EXPECT_LE(tally.beyondTwoUlp, 64);
+    std::printf("HSL: %ld samples, %ld integer results one step off, %ld float results beyond 2 ulp of 1.0, "
+                "float error up to %.2f ulp of 1.0\n",
+                tally.checked, tally.offByOne, tally.beyondTwoUlp, tally.worstUlp);
+}
+
+// The opacity-1 loops (Sa not multiplied) against the general loops run at
+// opacity 1, bit for bit, B outside [0, 1] now and then.
+template <int Out, int X1, int X2, int A2>
+void opacityOneLoops()
+{
+    std::mt19937 rng(unsigned(40 + Out * 7 + X1 * 5 + X2 * 3 + A2));
+    auto draw = [&](auto* v, int type, bool alpha, int i) {
+        using T = std::remove_pointer_t<decltype(v)>;
+        if (alpha && i % 7 == 0)
+            *v = T(0);
+        else if (type == F)
+            *v = T(double(rng() % 16777217u) / 16777216.0);
+        else
+            *v = T(rng() % (unsigned(typeMax(type)) + 1u));
+    };
+    const int n = 4096;
+    std::vector<SampleOf<X1>> x1(n), a1(n);
+    std::vector<SampleOf<X2>> x2(n);
+    std::vector<SampleOf<A2>> a2(n);
+    std::vector<float> b(n);
+    for (int i = 0; i < n; ++i) {
+        draw(&x1[size_t(i)], X1, false, i);
+        draw(&a1[size_t(i)], X1, true, i + 3);
+        draw(&x2[size_t(i)], X2, false, i);
+        draw(&a2[size_t(i)], A2, true, i + 5);
+        b[size_t(i)] = float(rng() % 3001u) / 2000.0f - 0.25f;
+    }
+    auto p = hsl(Out, X1, X2, A2);
+    for (const bool invert : {false, true}) {
+        p->setInvert(invert);
+        std::vector<SampleOf<Out>> fast(n), general(n);
+        p->process5(fast.data(), x1.data(), a1.data(), x2.data(), a2.data(), b.data(), ISize(n, 1), 0);
+        if (invert)
+            CombinerDetail::combinerLoop<internalFuncHSL, Out, X1, X2, A2, true, true, true>(
+                ISize(n, 1), 1.0f, general.data(), x1.data(), a1.data(), x2.data(), a2.data(), b.data());
+        else
+            CombinerDetail::combinerLoop<internalFuncHSL, Out, X1, X2, A2, true, false, true>(
+                ISize(n, 1), 1.0f, general.data(), x1.data(), a1.data(), x2.data(), a2.data(), b.data());
+        EXPECT_EQ(0, std::memcmp(fast.data(), general.data(), sizeof(SampleOf<Out>) * size_t(n)))
+            << typeName(Out) << " " << typeName(X1) << " " << typeName(X2) << " " << typeName(A2)
+            << (invert ? " inverted" : "");
+    }
+}
+
+TEST(CombinerHSL, OpacityOneLoopsEqualTheGeneralLoopsAtOpacityOne)
+{
+    opacityOneLoops<U8, U8, U8, U8>();
+    opacityOneLoops<U16, U8, F, U16>();
+    opacityOneLoops<F, F, F, F>();
+    opacityOneLoops<F, U16, U8, F>();
 }
 
 // ---------------------------------------------------------------------------
@@ -236,11 +384,11 @@ TEST(CombinerHSLFactoryDeathTest, PairingFaultsAreFatalA1First)
                                 ChannelType(x3));
     };
     EXPECT_DEATH(make(-1, -1, -2, -1, -1, -3), "Assert a1 channelType same as x1 channelType");
-    EXPECT_DEATH(make(-1, -1, -1, -1, -1, -1), "Assert x3 channelType same as x1 channelType");
-    EXPECT_DEATH(make(-3, -3, -3, -3, -3, -1), "Assert x3 channelType same as x1 channelType");
+    EXPECT_DEATH(make(-1, -1, -1, -1, -1, -1), "Assert x3 channelType is ChannelType_Float");
+    EXPECT_DEATH(make(-3, -3, -3, -3, -3, -1), "Assert x3 channelType is ChannelType_Float");
     EXPECT_DEATH(make(-1, -2, -1, -1, -1, -1), "Assert a1 channelType same as x1 channelType");
     // Before the codes are looked at otherwise.
-    EXPECT_DEATH(make(5, -4, -4, 7, 9, -1), "Assert x3 channelType same as x1 channelType");
+    EXPECT_DEATH(make(5, -4, -4, 7, 9, -1), "Assert x3 channelType is ChannelType_Float");
     EXPECT_DEATH(make(5, -4, -3, 7, 9, 0), "Assert a1 channelType same as x1 channelType");
 }
 

@@ -1,0 +1,68 @@
+// The three blend families without vector rows (Linear Light, Vivid Light
+// and the HSL processor, whose B comes precomputed in a float plane) on a
+// whole channel, against the Normal blend's SSE2 rows on the same channel
+// and against pixman's OVER as a memory-bound baseline. There is no
+// like-for-like peer: the figures say what a scalar family costs next to the
+// fastest blend and next to a plain memory pass.
+//
+//   LightLoops/Channel/<LinearLight|VividLight|HSL>/<out>
+//       a 4000 x 3000 channel through applyProcessing4 (HSL:
+//       applyProcessing5 with a random float B plane); every plane of the
+//       output's type, random colours and alphas, opacity 0.7.
+//   LightLoops/Channel/NormalRows/<out>
+//       the Normal blend on the same channel at the detected SIMD level
+//       (its SSE2 rows).
+//   LightLoops/PixmanFloat/Over/half
+//       pixman_image_composite32(OVER) on 4000 x 3000 PIXMAN_rgba_float
+//       images, layer alpha 128/255 (the a8r8g8b8 OVER is
+//       Combine/pixman/Normal/half in bench_combine.cpp).
+//
+// Everything runs on one pinned thread (the drivers would otherwise spread
+// the tiles of a channel over the worker pool) and reports samples or pixels
+// per second.
+
+#include "BlendRowsBench.h"
+
+#include "datastorage/kernels/blend/DataProcessing_blend.h"
+
+#include <string>
+
+using namespace Ilvex;
+using namespace Ilvex::DataStorage;
+
+namespace {
+
+using namespace BlendRowsBench;
+
+template <int C>
+void registerOutput()
+{
+    const std::string out = outName(C);
+    benchmark::RegisterBenchmark(("LightLoops/Channel/LinearLight/" + out).c_str(), [](benchmark::State& s) {
+        const BenchSupport::OneThread scope;
+        BM_Channel<C>(s, &createDataProcessing_linear_light, false);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("LightLoops/Channel/VividLight/" + out).c_str(), [](benchmark::State& s) {
+        const BenchSupport::OneThread scope;
+        BM_Channel<C>(s, &createDataProcessing_vivid_light, false);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("LightLoops/Channel/HSL/" + out).c_str(), [](benchmark::State& s) {
+        BM_Channel5<C>(s, &createDataProcessingHSL);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("LightLoops/Channel/NormalRows/" + out).c_str(), [](benchmark::State& s) {
+        const BenchSupport::OneThread scope;
+        BM_Channel<C>(s, &createDataProcessing_blend, true);
+    })->Unit(benchmark::kMillisecond);
+}
+
+const int registered = [] {
+    registerOutput<-1>();
+    registerOutput<-2>();
+    registerOutput<-3>();
+    benchmark::RegisterBenchmark("LightLoops/PixmanFloat/Over/half", [](benchmark::State& s) {
+        BM_PixmanFloat(s, PIXMAN_OP_OVER, 128);
+    })->Unit(benchmark::kMillisecond);
+    return 0;
+}();
+
+} // namespace

@@ -59,16 +59,18 @@ public:
         PutChildContainer(node_, WritePsdColorNamed(key, color));
     }
 
-    // "Md  " (or modeKey) and, with withOpacity, "Opct" in percent from the
-    // effect's combiner. An opacity that is no number writes 100; others
-    // are limited to 0..1 first.
-    void Blending(const LayerEffect& effect, const char* modeKey, bool withOpacity)
+    // "Md  " (or modeKey): the blend key of the effect's combiner.
+    void Mode(const LayerEffect& effect, const char* modeKey)
     {
         const LayerEffect::CombinerPtr combiner = effect.GetCombiner();
-        const int mode = combiner ? combiner->GetMode() : 2;
-        Enum(modeKey, "BlnM", PsdModeToBlendKey(mode));
-        if (!withOpacity)
-            return;
+        Enum(modeKey, "BlnM", PsdModeToBlendKey(combiner ? combiner->GetMode() : 2));
+    }
+
+    // "Opct": the combiner's opacity in percent; one that is no number
+    // writes 100, others are limited to 0..1 first.
+    void Opacity(const LayerEffect& effect)
+    {
+        const LayerEffect::CombinerPtr combiner = effect.GetCombiner();
         double opacity = combiner ? double(combiner->GetOpacity()) : 1.0;
         opacity = std::isnan(opacity) ? 1.0 : std::clamp(opacity, 0.0, 1.0);
         Unit("Opct", "#Prc", opacity * 100.0);
@@ -97,8 +99,9 @@ void FillShadow(EffectObject& o, const Shadow& e, bool drop, int amount)
     // The program has no setting for it; readers expect the usual value.
     if (drop)
         o.Flag("layerConceals", true);
-    o.Blending(e, "Md  ", true);
+    o.Mode(e, "Md  ");
     o.Color("Clr ", p.OverlayColor);
+    o.Opacity(e);
     o.Unit("lagl", "#Ang", p.Angle);
     o.Unit("Dstn", "#Pxl", p.Distance);
     o.Unit("Ckmt", "#Pxl", amount);
@@ -111,8 +114,9 @@ void FillGlow(EffectObject& o, const Glow& e, int amount)
     const auto& p = e.params;
     o.Switches(e);
     o.Flag("AntA", false);
-    o.Blending(e, "Md  ", true);
+    o.Mode(e, "Md  ");
     o.Color("Clr ", p.GlowColor);
+    o.Opacity(e);
     o.Unit("Ckmt", "#Pxl", amount);
     o.Unit("blur", "#Pxl", p.Size);
     o.Unit("Inpr", "#Prc", p.Range);
@@ -128,7 +132,7 @@ void FillEmboss(EffectObject& o, const BaseEmboss& e)
     o.Flag("antialiasGloss", false);
     o.Flag("useShape", false);
     o.Flag("useTexture", false);
-    o.Blending(e, "hglM", false);
+    o.Mode(e, "hglM");
     o.Color("hglC", p.HighlightColor);
     o.Unit("hglO", "#Prc", p.HighlightOpacity);
     o.Color("sdwC", p.ShadowColor);
@@ -144,8 +148,9 @@ void FillEmboss(EffectObject& o, const BaseEmboss& e)
 void FillOverlay(EffectObject& o, const ColorOverlay& e)
 {
     o.Switches(e);
-    o.Blending(e, "Md  ", true);
+    o.Mode(e, "Md  ");
     o.Color("Clr ", e.params.OverlayColor);
+    o.Opacity(e);
 }
 
 void FillSatin(EffectObject& o, const Satin& e)
@@ -155,8 +160,9 @@ void FillSatin(EffectObject& o, const Satin& e)
     o.Flag("AntA", false);
     // The file's flag is the negation of the program's Invert.
     o.Flag("Invr", !p.Invert);
-    o.Blending(e, "Md  ", true);
+    o.Mode(e, "Md  ");
     o.Color("Clr ", p.OverlayColor);
+    o.Opacity(e);
     o.Unit("lagl", "#Ang", p.Angle);
     o.Unit("Dstn", "#Pxl", p.Distance);
     o.Unit("blur", "#Pxl", p.Size);
@@ -167,8 +173,9 @@ void FillStroke(EffectObject& o, const ColorStroke& e)
     const ColorStrokeParams& p = e.params;
     o.Switches(e);
     o.Flag("overprint", false);
-    o.Blending(e, "Md  ", true);
+    o.Mode(e, "Md  ");
     o.Color("Clr ", p.OverlayColor);
+    o.Opacity(e);
     // A position outside the three places is written as the nearest one,
     // so that the enumeration always has its value.
     static const char* const styles[] = {"InsF", "CtrF", "OutF"};

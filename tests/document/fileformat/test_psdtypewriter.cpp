@@ -135,6 +135,7 @@ TEST(PsdTypeWriter, TextScan)
         {QString::fromUtf16(u"ab\u2029c"), "ab\rc", {3, 1}},
         {QString::fromUtf16(u"a\u2028b\u2029"), QString("a") + QChar(3) + "b\r", {2, 2}},
         {QString::fromUtf16(u"\u2029\u2029x"), "\r\rx", {1, 1, 1}},
+        {QString("a") + QChar(0) + "b", QString("a") + QChar(QChar::ReplacementCharacter) + "b", {3}},
     };
     for (const Row& row : rows) {
         const FF::PsdTextScan scan = FF::PsdScanText(row.raw);

@@ -208,6 +208,9 @@ public:
     // Version 3, the flags and the records of the record's vector mask,
     // padded to a multiple of 4; 0 without a vector mask.
     std::int64_t WriteVectorMaskData(const PsdLayerRecord& record);
+    // The "GdFl" body of a shape record with a gradient fill: version 16
+    // and the gradient-fill descriptor; the bytes written.
+    std::uint32_t WriteGradientFill(const PsdLayerRecord& record);
 
     // ---- channel image data ----
     // The merged image at imageDataStart into a new plane of the mode's

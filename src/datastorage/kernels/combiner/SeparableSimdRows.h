@@ -61,6 +61,14 @@ template <int Out, int X1, int X2, int A2>
 void simdRows_plus(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
                    const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
 
+template <int Out, int X1, int X2, int A2>
+void simdRows_difference(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                         const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
+
+template <int Out, int X1, int X2, int A2>
+void simdRows_exclusion(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                        const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
+
 namespace Simd {
 
 // The hand-off every vector-row selector offers: size first, opacity last.
@@ -84,6 +92,8 @@ ILVEX_SEPARABLE_SIMD_FN(MultiplyFn, simdRows_multiply)
 ILVEX_SEPARABLE_SIMD_FN(ColorBurnFn, simdRows_color_burn)
 ILVEX_SEPARABLE_SIMD_FN(ColorDodgeFn, simdRows_color_dodge)
 ILVEX_SEPARABLE_SIMD_FN(PlusFn, simdRows_plus)
+ILVEX_SEPARABLE_SIMD_FN(DifferenceFn, simdRows_difference)
+ILVEX_SEPARABLE_SIMD_FN(ExclusionFn, simdRows_exclusion)
 
 } // namespace Simd
 
@@ -116,4 +126,6 @@ ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_multiply)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_color_burn)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_color_dodge)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_plus)
+ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_difference)
+ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_exclusion)
 } // namespace Ilvex::DataStorage

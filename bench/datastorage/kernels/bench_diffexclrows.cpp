@@ -20,7 +20,7 @@
 
 #include "BlendRowsBench.h"
 
-#include <string>
+#include <tuple>
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
@@ -29,45 +29,15 @@ namespace {
 
 using namespace BlendRowsBench;
 
-enum Family { Difference, Exclusion };
-
-CombinerFactory factoryOf(Family f)
-{
-    return f == Difference ? &createDataProcessing_difference : &createDataProcessing_exclusion;
-}
-
-const char* familyName(Family f)
-{
-    return f == Difference ? "Difference" : "Exclusion";
-}
-
-template <int C>
-void registerOutput()
-{
-    for (const Family f : {Difference, Exclusion})
-        for (const bool rows : {true, false}) {
-            const std::string name = std::string(familyName(f)) + "/" + outName(C) + "/" + (rows ? "Rows" : "Loops");
-            benchmark::RegisterBenchmark(("DiffExclRows/Tile/" + name).c_str(),
-                                         [f, rows](benchmark::State& s) { BM_Tile<C>(s, factoryOf(f), rows); });
-            benchmark::RegisterBenchmark(("DiffExclRows/Channel/" + name).c_str(),
-                                         [f, rows](benchmark::State& s) { BM_Channel<C>(s, factoryOf(f), rows); })
-                ->Unit(benchmark::kMillisecond);
-        }
-}
-
 const int registered = [] {
-    registerOutput<-1>();
-    registerOutput<-2>();
-    registerOutput<-3>();
-    for (const Family f : {Difference, Exclusion})
-        for (const auto& [alphaName, alpha] : {std::pair{"opaque", uint8_t(255)}, std::pair{"half", uint8_t(128)}}) {
-            const uint8_t a = alpha;
-            const pixman_op_t op = f == Difference ? PIXMAN_OP_DIFFERENCE : PIXMAN_OP_EXCLUSION;
-            benchmark::RegisterBenchmark(
-                ("Combine/pixmanFloat/" + std::string(familyName(f)) + "/" + alphaName).c_str(),
-                [op, a](benchmark::State& s) { BM_PixmanFloat(s, op, a); })
-                ->Unit(benchmark::kMillisecond);
-        }
+    for (const auto& [family, factory, op] :
+         {std::tuple{"Difference", &createDataProcessing_difference, PIXMAN_OP_DIFFERENCE},
+          std::tuple{"Exclusion", &createDataProcessing_exclusion, PIXMAN_OP_EXCLUSION}}) {
+        registerRowsAndLoops<-1>("DiffExclRows", family, factory);
+        registerRowsAndLoops<-2>("DiffExclRows", family, factory);
+        registerRowsAndLoops<-3>("DiffExclRows", family, factory);
+        registerPixmanFloat(family, op);
+    }
     return 0;
 }();
 

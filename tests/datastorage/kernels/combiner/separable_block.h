@@ -4,6 +4,7 @@
 // process4, on the vector rows (SIMD level -1, the detected one) or on the
 // scalar loops (level 0); samples held as doubles by type code, so that a
 // table of worked values can mix the 81 members. The 16 lanes must agree.
+// checkWorked runs such a table.
 
 #include "kernels/combiner/separable_rows_model.h"
 
@@ -98,6 +99,35 @@ inline bool sameResult(int outType, double got, double want)
     if (outType == F)
         return std::bit_cast<uint32_t>(float(got)) == std::bit_cast<uint32_t>(float(want));
     return got == want;
+}
+
+// A table of worked values: each row on the rows, the loops or both.
+enum Path { Rows, Loops, Both };
+
+struct Worked {
+    const char* what;
+    Mode mode;
+    Types types;
+    double x1, a1, x2, a2;
+    float opacity;
+    bool invert;
+    Path path;
+    double want;
+};
+
+template <size_t N>
+void checkWorked(const Worked (&table)[N])
+{
+    for (const Worked& w : table)
+        for (const Path path : {Rows, Loops}) {
+            if (w.path != Both && w.path != path)
+                continue;
+            const double got =
+                runBlock(w.mode, w.types, w.x1, w.a1, w.x2, w.a2, w.opacity, w.invert, path == Rows ? -1 : 0);
+            EXPECT_TRUE(sameResult(w.types.out, got, w.want))
+                << modeName(w.mode) << " " << w.what << (w.invert ? " inverted" : "") << " on the "
+                << (path == Rows ? "rows" : "loops") << ": " << got << ", want " << w.want;
+        }
 }
 
 } // namespace SeparableBlock

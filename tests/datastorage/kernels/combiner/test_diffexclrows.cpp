@@ -53,19 +53,6 @@ double halfOver(float half, float scale)
 // ---------------------------------------------------------------------------
 // Worked values.
 
-enum Path { Rows, Loops, Both };
-
-struct Worked {
-    const char* what;
-    Mode mode;
-    Types types;
-    double x1, a1, x2, a2;
-    float opacity;
-    bool invert;
-    Path path;
-    double want;
-};
-
 const Worked kWorked[] = {
     // Difference, 8-bit.
     {"200 and 50", Diff, {U8, U8, U8, U8}, 200, 255, 50, 255, 1.0f, false, Both, 150},
@@ -207,16 +194,7 @@ const Worked kWorked[] = {
 
 TEST(DiffExclWorked, ValuesOfBothPaths)
 {
-    for (const Worked& w : kWorked)
-        for (const Path path : {Rows, Loops}) {
-            if (w.path != Both && w.path != path)
-                continue;
-            const double got =
-                runBlock(w.mode, w.types, w.x1, w.a1, w.x2, w.a2, w.opacity, w.invert, path == Rows ? -1 : 0);
-            EXPECT_TRUE(sameResult(w.types.out, got, w.want))
-                << modeName(w.mode) << " " << w.what << (w.invert ? " inverted" : "") << " on the "
-                << (path == Rows ? "rows" : "loops") << ": " << got << ", want " << w.want;
-        }
+    checkWorked(kWorked);
 }
 
 // ---------------------------------------------------------------------------
@@ -227,16 +205,7 @@ TEST(DiffExclRowsMembers, EveryMemberAgreesWithTheModelAndTheLoops)
     const uint32_t seed = SimdRowsLayout::testSeed(20261220u, "difference and exclusion rows");
     for (const Mode m : {Diff, Excl}) {
         Tally t;
-        int member = 0;
-        forEachMember([&]<int Out, int X1, int X2, int A2>() {
-            std::mt19937 g(seed + uint32_t(member++) * 7919u + (m == Excl ? 1u : 0u));
-            Planes<Out, X1, X2, A2> pl(4096 + 512);
-            pl.fillRandom(g);
-            const float random = float(g() % 1000 + 1) / 1000.0f;
-            for (const float op : {1.0f, 0.5f, random})
-                for (const bool inv : {false, true})
-                    compareRuns(m, pl, op, inv, t);
-        });
+        SeparableCube::runSeededMembers(m, seed, {1.0f, 0.5f}, t);
         EXPECT_TRUE(t.clean()) << t.vsModel << " off the model, " << t.vsLoops << " off the loops of " << t.samples
                                << "; first: " << t.first;
         std::printf("%s: %ld samples, %ld allowed differences from the loops\n", modeName(m), t.samples,
@@ -249,12 +218,7 @@ TEST(DiffExclRowsCube, SeededSliceOfTheAll8BitMember)
     const uint32_t seed = SimdRowsLayout::testSeed(20261220u, "difference and exclusion rows");
     for (const Mode m : {Diff, Excl}) {
         Tally t;
-        std::mt19937 g(seed ^ 0x5eedu);
-        SeparableCube::runCube(m, t, [&](std::vector<uint32_t>& picks) {
-            picks.resize(1u << 14);
-            for (uint32_t& p : picks)
-                p = g() & 0xFFFFFFu;
-        });
+        SeparableCube::runSeededSlice(m, seed, t);
         EXPECT_TRUE(t.clean()) << t.vsModel << " off the model, " << t.vsLoops << " off the loops of " << t.samples
                                << "; first: " << t.first;
     }

@@ -706,6 +706,25 @@ PAIRS += [Pair("%s loops %s channel vs pixman OVER %s 4000x3000" % (mode, out, f
           for out, fmt, peer in (("u8", "a8r8g8b8", r"Combine/pixman/Normal/half"),
                                  ("float", "rgba_float", r"LightLoops/PixmanFloat/Over/half"))]
 
+# The Difference and Exclusion SSE2 rows against their scalar loops (SIMD
+# level 0) on a 64 x 64 tile and a 4000 x 3000 channel per output type;
+# Difference and Exclusion Combines of a 4000 x 3000 RGBA8 layer against
+# pixman DIFFERENCE and EXCLUSION on a8r8g8b8 (Difference's a8r8g8b8 pair is
+# with the other Combine pairs) and on rgba_float; all on one thread.
+PAIRS += [Pair("%s rows vs scalar loops, %s, %s" % (mode.lower(), where, out),
+               r"DiffExclRows/%s/%s/%s/Rows" % (kind, mode, out), r"DiffExclRows/%s/%s/%s/Loops" % (kind, mode, out),
+               1, 1)
+          for mode in ("Difference", "Exclusion")
+          for kind, where in (("Tile", "64x64 tile"), ("Channel", "4000x3000 channel"))
+          for out in ("u8", "u16", "float")]
+PAIRS += [Pair("combine Exclusion %s 4000x3000 RGBA8 vs pixman EXCLUSION a8r8g8b8" % alpha,
+               r"Combine/ours/Exclusion/%s" % alpha, r"Combine/pixman/Exclusion/%s" % alpha, 1, 1)
+          for alpha in ("opaque", "half")]
+PAIRS += [Pair("combine %s %s 4000x3000 RGBA8 vs pixman %s rgba_float" % (mode, alpha, mode.upper()),
+               r"Combine/ours/%s/%s" % (mode, alpha), r"Combine/pixmanFloat/%s/%s" % (mode, alpha), 1, 1)
+          for mode in ("Difference", "Exclusion")
+          for alpha in ("opaque", "half")]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

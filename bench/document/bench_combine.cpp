@@ -148,6 +148,7 @@ constexpr Pair Pairs[] = {
     {"ColorBurn", 12, PIXMAN_OP_COLOR_BURN},
     {"ColorDodge", 22, PIXMAN_OP_COLOR_DODGE},
     {"LinearDodge", 23, PIXMAN_OP_ADD},
+    {"Exclusion", 41, PIXMAN_OP_EXCLUSION},
 };
 
 const int registered = [] {

@@ -20,7 +20,9 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace BlendRowsBench {
@@ -246,6 +248,32 @@ void BM_Channel5(benchmark::State& state, CombinerFactory5 factory)
         benchmark::ClobberMemory();
     }
     setRate(state, double(Pixels));
+}
+
+// Registers <group>/Tile/<family>/<out>/<Rows|Loops> and
+// <group>/Channel/<family>/<out>/<Rows|Loops> for one output type.
+template <int C>
+void registerRowsAndLoops(const std::string& group, const std::string& family, CombinerFactory factory)
+{
+    for (const bool rows : {true, false}) {
+        const std::string name = family + "/" + outName(C) + "/" + (rows ? "Rows" : "Loops");
+        benchmark::RegisterBenchmark((group + "/Tile/" + name).c_str(),
+                                     [factory, rows](benchmark::State& s) { BM_Tile<C>(s, factory, rows); });
+        benchmark::RegisterBenchmark((group + "/Channel/" + name).c_str(),
+                                     [factory, rows](benchmark::State& s) { BM_Channel<C>(s, factory, rows); })
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+// Registers Combine/pixmanFloat/<mode>/<opaque|half>.
+inline void registerPixmanFloat(const std::string& mode, pixman_op_t op)
+{
+    for (const auto& [alphaName, alpha] : {std::pair{"opaque", uint8_t(255)}, std::pair{"half", uint8_t(128)}}) {
+        const uint8_t a = alpha;
+        benchmark::RegisterBenchmark(("Combine/pixmanFloat/" + mode + "/" + alphaName).c_str(),
+                                     [op, a](benchmark::State& s) { BM_PixmanFloat(s, op, a); })
+            ->Unit(benchmark::kMillisecond);
+    }
 }
 
 } // namespace BlendRowsBench

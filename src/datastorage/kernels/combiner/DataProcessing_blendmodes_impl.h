@@ -269,9 +269,10 @@ struct internalFuncDifference {
     }
 };
 
+// The vector rows keep the minimum's operand order (DifferenceSimdRows_impl.h).
 template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_difference
-    : public DataProcessing_combiner_fn<internalFuncDifference, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+    : public DataProcessing_combiner_fn<internalFuncDifference, Simd::DifferenceFn, Out, X1, A1, X2, A2> {};
 
 struct internalFuncExclusion {
     static float numerator(const CombinerSample& s)
@@ -280,8 +281,10 @@ struct internalFuncExclusion {
     }
 };
 
+// The vector rows double the product by an addition and keep a -0 result
+// (ExclusionSimdRows_impl.h).
 template <int Out, int X1, int A1, int X2, int A2>
 class DataProcessing_exclusion
-    : public DataProcessing_combiner_fn<internalFuncExclusion, Simd::VoidFn, Out, X1, A1, X2, A2> {};
+    : public DataProcessing_combiner_fn<internalFuncExclusion, Simd::ExclusionFn, Out, X1, A1, X2, A2> {};
 
 } // namespace Ilvex::DataStorage

@@ -69,6 +69,14 @@ template <int Out, int X1, int X2, int A2>
 void simdRows_divide(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
                      const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
 
+template <int Out, int X1, int X2, int A2>
+void simdRows_difference(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                         const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
+
+template <int Out, int X1, int X2, int A2>
+void simdRows_exclusion(const ISize& size, bool invert, SampleOf<Out>* out, const SampleOf<X1>* x1,
+                        const SampleOf<X1>* a1, const SampleOf<X2>* x2, const SampleOf<A2>* a2, float opacity);
+
 namespace Simd {
 
 // The hand-off every vector-row selector offers: size first, opacity last.
@@ -94,6 +102,8 @@ ILVEX_SEPARABLE_SIMD_FN(ColorDodgeFn, simdRows_color_dodge)
 ILVEX_SEPARABLE_SIMD_FN(PlusFn, simdRows_plus)
 ILVEX_SEPARABLE_SIMD_FN(SubtractFn, simdRows_subtract)
 ILVEX_SEPARABLE_SIMD_FN(DivideFn, simdRows_divide)
+ILVEX_SEPARABLE_SIMD_FN(DifferenceFn, simdRows_difference)
+ILVEX_SEPARABLE_SIMD_FN(ExclusionFn, simdRows_exclusion)
 
 } // namespace Simd
 
@@ -128,4 +138,6 @@ ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_color_dodge)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_plus)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_subtract)
 ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_divide)
+ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_difference)
+ILVEX_SEPARABLE_ROWS_ALL(extern, simdRows_exclusion)
 } // namespace Ilvex::DataStorage

@@ -32,7 +32,7 @@ using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using VectorModel::Divergence;
 
-enum class Mode { Lighten, Screen, Darken, Overlay, HardLight, ColorBurn, ColorDodge, Plus, Subtract, Divide };
+enum class Mode { Lighten, Screen, Darken, Overlay, HardLight, ColorBurn, ColorDodge, Plus, Subtract, Divide, Difference, Exclusion };
 
 inline const char* modeName(Mode m)
 {
@@ -47,6 +47,8 @@ inline const char* modeName(Mode m)
     case Mode::Plus: return "plus";
     case Mode::Subtract: return "subtract";
     case Mode::Divide: return "divide";
+    case Mode::Difference: return "difference";
+    case Mode::Exclusion: return "exclusion";
     }
     return "?";
 }
@@ -64,6 +66,8 @@ inline CombinerFactory factoryOf(Mode m)
     case Mode::Plus: return &createDataProcessing_plus;
     case Mode::Subtract: return &createDataProcessing_subtract;
     case Mode::Divide: return &createDataProcessing_divide;
+    case Mode::Difference: return &createDataProcessing_difference;
+    case Mode::Exclusion: return &createDataProcessing_exclusion;
     }
     return nullptr;
 }
@@ -158,6 +162,18 @@ inline float laneNumerator(Mode m, float da, float sa, float cb, float cs)
         const float b = m == Mode::Subtract ? (dif > 0.0f ? dif : 0.0f) : (cb < cs ? cb / cs : 1.0f);
         return ((1.0f - da) * ps + (1.0f - sa) * pb) + (b * da) * sa;
     }
+    if (m == Mode::Difference) {
+        // The smaller of p = Sa Pb and q = Da Ps, q on a tie and on NaN.
+        const float p = sa * pb, q = da * ps;
+        const float mn = p < q ? p : q;
+        return (ps + pb) - (mn + mn);
+    }
+    if (m == Mode::Exclusion) {
+        // Twice the product by an addition.
+        const float prod = pb * ps;
+        const float t = (da * ps + sa * pb) - (prod + prod);
+        return ((1.0f - sa) * pb + (1.0f - da) * ps) + t;
+    }
     const float o1 = (1.0f - da) * ps;
     const float o2 = (1.0f - sa) * pb;
     const float l = da * ps;
@@ -222,6 +238,14 @@ O modelLane(Mode m, X1T x1, X1T a1, X2T x2, A2T a2, float opacity, bool invert, 
         }
         if (m == Mode::Plus && !(norm(x2) + norm(x1) >= 0.0f))
             d.possible = true;
+        // Exclusion: the loops double the product as (2 Ps) Pb, another float
+        // where Pb Ps is subnormal.
+        if (m == Mode::Exclusion) {
+            const float pb = norm(x1) * da, ps = norm(x2) * sa;
+            const float prod = pb * ps;
+            if (!VectorModel::sameBits(prod + prod, (2.0f * ps) * pb))
+                d.possible = true;
+        }
         const float q = o < ao ? o / ao : 1.0f;
         r = VectorModel::convert<O>(q, d);
     }

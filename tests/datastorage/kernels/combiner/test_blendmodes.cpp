@@ -221,7 +221,7 @@ TEST_P(BlendModeAllPairs, MatchesTheClosedFormulaForEveryTypeSet)
 TEST(BlendModeScalarLoops, ModesWithRowsMatchTheClosedFormulaAtLevel0)
 {
     Testing::overrideSimdLevel(0);
-    for (const char* name : {"lighten", "screen", "darken", "overlay", "hard_light", "multiply", "color_burn", "color_dodge", "plus", "subtract", "divide"}) {
+    for (const char* name : {"lighten", "screen", "darken", "overlay", "hard_light", "multiply", "color_burn", "color_dodge", "plus", "subtract", "divide", "difference", "exclusion"}) {
         Tally tally;
         closedFormulaOverTypeSets(modeNamed(name), tally);
         EXPECT_EQ(tally.bad, 0) << name << ": " << tally.bad << " of " << tally.checked

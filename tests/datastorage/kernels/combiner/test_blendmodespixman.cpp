@@ -288,4 +288,8 @@ INSTANTIATE_TEST_SUITE_P(ScalarLoops, BlendModePixman, testing::Combine(testing:
 INSTANTIATE_TEST_SUITE_P(SoftLightScalarLoops, BlendModePixman, testing::Combine(testing::Values(8), testing::Values(0)),
                          pixmanCaseName);
 
+// Difference (index 9) and Exclusion (10) on their scalar loops.
+INSTANTIATE_TEST_SUITE_P(DiffExclScalarLoops, BlendModePixman, testing::Combine(testing::Values(9, 10), testing::Values(0)),
+                         pixmanCaseName);
+
 } // namespace

@@ -1,0 +1,9 @@
+// SSE2 exclusion rows, the 27 members with u16 output.
+
+#include "datastorage/kernels/combiner/ExclusionSimdRows_impl.h"
+
+namespace Ilvex::DataStorage {
+
+ILVEX_SEPARABLE_ROWS_OUT(, simdRows_exclusion, -2)
+
+} // namespace Ilvex::DataStorage

@@ -592,7 +592,8 @@ TextLayer* NewTextLayer(const QString& name, const DPoint& at)
     layer->data->SetResolution(DPoint(96, 96));
     QTextCursor cursor(layer->data->TextDocument);
     cursor.insertText(QStringLiteral("Bold <&> "), Format(15, 75, Qt::red));
-    cursor.insertText(QStringLiteral("plain"), Format(15, 50, QColor(0, 0, 255)));
+    cursor.insertText(QStringLiteral("pla"), Format(15, 50, QColor(0, 0, 255)));
+    cursor.insertText(QStringLiteral("in"), Format(15, 50, QColor(0, 160, 0)));
     layer->data->BoxPosition = at;
     layer->SetPosition(at);
     layer->data->RenderAll();
@@ -738,16 +739,12 @@ TEST(SvgTextRoundTrip, GoldenForm)
         "   <defs>\n"
         "      <path d=\"M20 130 C120 130 220 230 270 230\" id=\"SVG::Guide0\"/>\n"
         "   </defs>\n"
-        "   <text fill=\"red\" font-family=\"DejaVu Sans\" font-size=\"15pt\" id=\"words\" x=\"40\" y=\"50\">\n"
-        "      <tspan font-weight=\"bold\">Bold &lt;&amp;&gt; </tspan>\n"
-        "      <tspan fill=\"blue\">plain</tspan>\n"
-        "   </text>\n"
+        "   <text fill=\"red\" font-family=\"DejaVu Sans\" font-size=\"15pt\" id=\"words\" x=\"40\" y=\"50\">"
+        "<tspan font-weight=\"bold\">Bold &lt;&amp;&gt; </tspan><tspan fill=\"blue\">pla</tspan><tspan fill=\"#00a000\">in</tspan>"
+        "</text>\n"
         "   <text fill=\"green\" font-family=\"DejaVu Sans\" font-size=\"13.5pt\" font-weight=\"bold\" id=\"along\" "
-        "text-anchor=\"middle\">\n"
-        "      <textPath startOffset=\"50%\" xlink:href=\"#SVG::Guide0\">\n"
-        "         along the curve\n"
-        "      </textPath>\n"
-        "   </text>\n"
+        "text-anchor=\"middle\"><textPath startOffset=\"50%\" xlink:href=\"#SVG::Guide0\">along the curve</textPath>"
+        "</text>\n"
         "</svg>\n";
     EXPECT_EQ(saved.bytes.toStdString(), expected.toStdString());
 }

@@ -208,10 +208,7 @@ TEST(SvgWriterForm, IndentationDefsFirstAndTspans)
                                 "   <defs>\n"
                                 "   </defs>\n"
                                 "   <g>\n"
-                                "      <text>\n"
-                                "         plain\n"
-                                "         <tspan x=\"1.5\">a&lt;b&amp;c&gt;\"d\"</tspan>\n"
-                                "      </text>\n"
+                                "      <text>plain<tspan x=\"1.5\">a&lt;b&amp;c&gt;\"d\"</tspan></text>\n"
                                 "   </g>\n"
                                 "</svg>\n";
     EXPECT_EQ(Written(writer), expected);
@@ -359,9 +356,7 @@ TEST(SvgWriterStyle, OpacityIsNeitherInheritedNorHoisted)
     const QByteArray out = Written(writer);
     EXPECT_EQ(out, kDeclaration + "<svg" + kRootAttributes + ">\n" +
                        "   <g opacity=\"0.5\">\n"
-                       "      <text font-weight=\"bold\">\n"
-                       "         t\n"
-                       "      </text>\n"
+                       "      <text font-weight=\"bold\">t</text>\n"
                        "      <rect opacity=\"0.25\"/>\n"
                        "      <rect opacity=\"0.25\"/>\n"
                        "      <rect/>\n"
@@ -1025,12 +1020,19 @@ TEST(SvgWriterText, RunsAndPlacement)
     EXPECT_NE(body.indexOf("font-weight=\"600\""), -1);
     EXPECT_NE(body.indexOf("text-decoration=\"line-through\""), -1);
     EXPECT_NE(body.indexOf(">First &lt;&amp;&gt;</tspan>"), -1) << body.constData();
-    const QList<QByteArray> lines = body.split('\n');
-    ASSERT_GE(lines.size(), 5);
-    EXPECT_EQ(lines[2].indexOf(" y=\""), -1) << "a second run of a paragraph is not placed";
-    EXPECT_NE(lines[3].indexOf(" y=\""), -1) << lines[3].constData();
+    // The runs stand on the text's line: white space between them would be
+    // text.
+    EXPECT_EQ(body.count('\n'), 1) << body.constData();
+    const QList<QByteArray> runs = body.split('<');
+    QList<QByteArray> tspans;
+    for (const QByteArray& element : runs)
+        if (element.startsWith("tspan"))
+            tspans.push_back(element);
+    ASSERT_EQ(tspans.size(), 3);
+    EXPECT_EQ(tspans[1].indexOf(" y=\""), -1) << "a second run of a paragraph is not placed";
+    EXPECT_NE(tspans[2].indexOf(" y=\""), -1) << tspans[2].constData();
     // Weight 70 has no keyword of its own.
-    EXPECT_EQ(lines[3].indexOf("font-weight"), -1) << "normal is the default";
+    EXPECT_EQ(tspans[2].indexOf("font-weight"), -1) << "normal is the default";
 
     auto* lowRes = new TextLayer;
     QTextCursor other(lowRes->data->TextDocument);

@@ -75,12 +75,13 @@ Scriptable::ptr<DocPath> GuideDocPath(const SVGLayerStruct& guide)
     return path;
 }
 
-void OpenText(SvgFileStruct& context, OpenBlock& block, QTextCursor& cursor, const TextRun& run)
+void OpenText(SvgFileStruct& context, OpenBlock& block, QTextCursor& cursor, const TextRun& run, bool hidden)
 {
     auto s = std::make_shared<SVGLayerStruct>();
     s->kind = SVGLayerStruct::Text;
     s->name = run.name;
     s->opacity = 1.0;
+    s->hidden = hidden;
     block.placement = run.placement;
     block.alignment = run.alignment;
     s->textData = TextLayer::DataPtr(new TextLayer::sDataHolder);
@@ -103,6 +104,7 @@ void OpenTextOnPath(SvgFileStruct& context, const std::shared_ptr<SvgNodeData>& 
     s->kind = SVGLayerStruct::TextOnPath;
     s->name = run.name;
     s->opacity = 1.0;
+    s->hidden = text->hidden;
     block.placement = run.placement;
     s->guidePath = guide;
     s->textOnPathData = TextOnPathLayer::DataPtr(new TextOnPathLayer::sDataHolder);
@@ -194,7 +196,7 @@ std::list<std::shared_ptr<SVGLayerStruct>> ConvertText(SvgFileStruct& context,
             if (guide)
                 OpenTextOnPath(context, text, block, run, guide);
             else
-                OpenText(context, block, cursor, run);
+                OpenText(context, block, cursor, run, text->hidden);
             continue;
         }
         if (block.structure->textOnPathData) {

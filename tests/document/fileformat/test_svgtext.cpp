@@ -655,6 +655,7 @@ TEST(SvgTextRoundTrip, TextAndTextOnPathLayers)
     AddLayer(*document, text);
     TextOnPathLayer* along = NewPathText(QStringLiteral("\"<&"));
     AddLayer(*document, along);
+    along->SetVisible(false);
     const Saved saved = Save(document);
     ASSERT_TRUE(saved.ok) << saved.error.toStdString();
     EXPECT_EQ(XmlLint(saved.bytes), "") << saved.bytes.constData();
@@ -695,6 +696,8 @@ TEST(SvgTextRoundTrip, TextAndTextOnPathLayers)
     EXPECT_NEAR(back->data->BoxPosition.y, 30, 1.0);
 
     EXPECT_EQ(path->name, along->name);
+    EXPECT_TRUE(back->flags & Layer::Flag_Visible);
+    EXPECT_FALSE(path->flags & Layer::Flag_Visible) << "hidden stays hidden";
     const TextOnPathLayer::sDataHolder& a = *along->data;
     const TextOnPathLayer::sDataHolder& b = *path->data;
     EXPECT_EQ(b.text, a.text);

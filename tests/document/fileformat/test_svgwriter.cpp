@@ -32,6 +32,8 @@
 
 #include "support/TestSandbox.h"
 
+#include "SvgSaveSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -53,6 +55,10 @@ void PrintTo(const QByteArray& bytes, std::ostream* os)
 using namespace Ilvex;
 using namespace Ilvex::Document;
 using namespace Ilvex::Document::FileFormat;
+using SvgTestSupport::Load;
+using SvgTestSupport::Save;
+using SvgTestSupport::Saved;
+using SvgTestSupport::XmlLint;
 
 namespace {
 
@@ -94,23 +100,6 @@ QByteArray Written(SvgWriter& writer)
     return buffer.data();
 }
 
-// xmllint's verdict on the bytes: empty when well-formed.
-std::string XmlLint(const QByteArray& bytes)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("out.svg"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return "cannot write the temporary file";
-    file.close();
-    QProcess lint;
-    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-    if (!lint.waitForFinished(30000))
-        return "xmllint did not run";
-    if (lint.exitCode() != 0)
-        return lint.readAllStandardError().toStdString();
-    return {};
-}
 
 std::shared_ptr<SVG::Node> Shape(SvgWriter& writer, const QByteArray& name, const QColor& fill)
 {
@@ -649,46 +638,6 @@ DocumentData::ptr_t TestDocument()
     return document;
 }
 
-struct Saved {
-    bool ok = false;
-    QString error;
-    QByteArray bytes;
-};
-
-Saved Save(const DocumentData::ptr_t& document, QIODevice* device = nullptr)
-{
-    FileFormatSVG format;
-    DocumentList documents;
-    documents.items.push_back(DocumentList::Item{document, QString()});
-    documents.current = 0;
-    SaveOptionsRef options = format.CreateSaveOptions(2, 1, document->size, 0, 0, QString());
-    format.AttachDocument(options, documents, DataStorage::PixelPlane());
-    format.ConvertForSave(options);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    options->device = device ? device : &buffer;
-    Saved saved;
-    saved.ok = format.Save(options, nullptr);
-    saved.error = format.ErrorText();
-    saved.bytes = buffer.data();
-    return saved;
-}
-
-DocumentData::ptr_t Load(const QByteArray& bytes, std::string* error = nullptr)
-{
-    FileFormatSVG format;
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    DocumentList documents;
-    if (!format.LoadData(&buffer, documents, nullptr)) {
-        if (error)
-            *error = format.ErrorText().toStdString();
-        return {};
-    }
-    const DocumentList::Item* item = documents.currentItem();
-    return item ? item->document : DocumentData::ptr_t();
-}
 
 // Kind, name, visibility of every layer, depth first, bottom layer first.
 class Summary : public LayerVisitor {

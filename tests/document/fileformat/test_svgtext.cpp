@@ -336,6 +336,15 @@ TEST(SvgTextLayers, TextPathWithStartOffsetAndColourChange)
     EXPECT_EQ(runs.front().alignment, 4);
     EXPECT_EQ(runs.front().pathReference, QByteArray("p"));
 
+    // A path found nowhere counts 100 long.
+    EXPECT_EQ(Read("<text><textPath xlink:href=\"#none\" startOffset=\"50%\">a</textPath></text>").Runs().front().offsetX,
+              50);
+    EXPECT_EQ(Read("<text><textPath xlink:href=\"#p\" startOffset=\"10%\">a</textPath></text>", kGuide)
+                  .Runs()
+                  .front()
+                  .offsetX,
+              30);
+
     ASSERT_EQ(read.top.children.size(), 1u) << "the guide's copy gives no layer";
     const SVGLayerStruct& s = *read.top.children.front();
     ASSERT_EQ(s.kind, SVGLayerStruct::TextOnPath);

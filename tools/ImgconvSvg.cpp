@@ -15,7 +15,13 @@
 #include "document/model/DocumentData.h"
 #include "document/model/DocumentList.h"
 #include "document/scene/SceneGraph.h"
+#include "document/objects/DocPath.h"
+#include "document/shapes/SafeTextDocument.h"
 #include "document/shapes/ShapesLayer.h"
+#include "document/shapes/TextLayer.h"
+
+#include <QTextBlock>
+#include <QTextFragment>
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -93,6 +99,64 @@ public:
         if (d.stroke.Mode != 0)
             out_ << ' ' << ColorText(d.stroke.Color) << " width " << d.stroke.Width << " opacity "
                  << d.stroke.Opacity << " cap " << d.stroke.CapStyle << " join " << d.stroke.JoinStyle;
+        out_ << '\n';
+    }
+    // The box, its placement and resolution, then one line per run: text,
+    // colour and font.
+    void VisitTextLayer(Layer* layer) override
+    {
+        auto* text = static_cast<TextLayer*>(layer);
+        Head(layer, "text");
+        if (!text->data || !text->data->TextDocument) {
+            out_ << '\n';
+            return;
+        }
+        const TextLayer::sDataHolder& d = *text->data;
+        const DPoint size = d.GetSize();
+        const TextPlacement& p = d.Placement;
+        out_ << " at " << d.BoxPosition.x << ',' << d.BoxPosition.y << " box " << size.x << 'x' << size.y
+             << " dpi " << d.ResolutionX << ',' << d.ResolutionY << " angle " << p.RotationAngle << " scale "
+             << p.ScaleX << ',' << p.ScaleY << " shear " << p.ShearX << ',' << p.ShearY << '\n';
+        for (QTextBlock block = d.TextDocument->begin(); block.isValid(); block = block.next()) {
+            out_ << QString(depth_ * 2 + 2, QLatin1Char(' ')) << "block align " << int(block.blockFormat().alignment())
+                 << '\n';
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const QTextCharFormat format = fragment.charFormat();
+                const QFont font = format.font();
+                out_ << QString(depth_ * 2 + 4, QLatin1Char(' ')) << "run \"" << fragment.text() << "\" colour "
+                     << format.foreground().color().name(QColor::HexArgb) << " font \"" << font.family() << "\" "
+                     << font.pointSizeF() << "pt weight " << font.weight() << (font.italic() ? " italic" : "")
+                     << (font.underline() ? " underline" : "") << (font.strikeOut() ? " strike" : "") << '\n';
+            }
+        }
+    }
+    void VisitTextOnPathLayer(Layer* layer) override
+    {
+        auto* text = static_cast<TextOnPathLayer*>(layer);
+        Head(layer, "text-on-path");
+        if (!text->data) {
+            out_ << '\n';
+            return;
+        }
+        const TextOnPathLayer::sDataHolder& d = *text->data;
+        const TextOnPathLayer::sTextStyle& s = d.TextStyle;
+        out_ << " \"" << d.text << "\" font \"" << s.Family << "\" " << s.FontSize << "pt weight " << s.Weight
+             << (s.Italic ? " italic" : "") << " dpi " << d.Resolution[0] << ',' << d.Resolution[1] << " align "
+             << s.Alignment << " offset " << s.Offset << " baseline " << s.BaselineShift << " spacing "
+             << s.LetterSpacing << " fill " << s.Fill.Mode;
+        if (s.Fill.Mode == 1)
+            out_ << ' ' << ColorText(s.Fill.Color);
+        out_ << " stroke " << s.Stroke.Mode;
+        if (d.path) {
+            ScratchBuffers scratch;
+            const DocPath::sDataHolder& guide = d.path->GetData();
+            const DRect box = guide.paths ? guide.paths->boundingRect(scratch) : DRect();
+            out_ << " guide at " << guide.position.x << ',' << guide.position.y << " box " << box.width() << 'x'
+                 << box.height();
+        } else {
+            out_ << " no guide";
+        }
         out_ << '\n';
     }
     void VisitLayer(Layer* layer) override { Head(layer, "layer") << '\n'; }

@@ -125,10 +125,47 @@ def main():
             print("%-10s %-14s %s" % (name, label, problem or "ok"))
             if problem:
                 failures.append("%s (%s): %s" % (name, label, problem))
+    failures += check_text(imgconv, work)
     if failures:
         print("\n".join(failures), file=sys.stderr)
         return 1
     return 0
+
+
+# Text is drawn by our own layout, so it is checked against itself: the dump
+# lists the text layer's runs and placement, and the drawing saved as SVG and
+# read back composites like the first reading.
+TEXT = (HEAD + "width='220' height='80'><text x='10' y='40' font-family='DejaVu Sans' font-size='24' "
+        "fill='navy' transform='rotate(5)'>Hello <tspan fill='red'>world</tspan></text></svg>")
+
+
+def check_text(imgconv, work):
+    failures = []
+    svg = os.path.join(work, "text.svg")
+    with open(svg, "w") as f:
+        f.write(TEXT)
+    ours = os.path.join(work, "text.png")
+    run = subprocess.run([imgconv, "--svg", svg, ours, "--dump"], capture_output=True, text=True)
+    if run.returncode != 0:
+        return ["text: imgconv failed: " + run.stderr.strip()]
+    dump = run.stdout
+    for wanted in ("text #1", "angle 5", 'run "Hello " colour #ff000080 font "DejaVu Sans" 18pt',
+                   'run "world" colour #ffff0000'):
+        if wanted not in dump:
+            failures.append("text: the dump lacks %r:\n%s" % (wanted, dump))
+    written = os.path.join(work, "text-saved.svg")
+    run = subprocess.run([imgconv, "--svg", svg, written], capture_output=True, text=True)
+    if run.returncode != 0:
+        return failures + ["text: saving as SVG failed: " + run.stderr.strip()]
+    reread = os.path.join(work, "text-saved.png")
+    run = subprocess.run([imgconv, "--svg", written, reread], capture_output=True, text=True)
+    if run.returncode != 0:
+        return failures + ["text: reading the written SVG failed: " + run.stderr.strip()]
+    problem = compare(ours, reread)
+    print("%-10s %-14s %s" % ("text", "written, ours", problem or "ok"))
+    if problem:
+        failures.append("text (written, ours): " + problem)
+    return failures
 
 
 if __name__ == "__main__":

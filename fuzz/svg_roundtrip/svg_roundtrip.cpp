@@ -1,5 +1,7 @@
 // Fuzz target: random layer trees (groups, shape layers with hostile names,
-// paths, fills, gradients and strokes, small raster layers, hidden layers)
+// paths, fills, gradients and strokes, small raster layers, text layers of
+// one line in a few runs, text-on-path layers with their guides, hidden
+// layers)
 // saved as SVG. The save succeeds, the file is well-formed XML (Qt's stream
 // reader), and our reader loads it back with the same layer kinds, names
 // and visibility in the same order.
@@ -15,7 +17,12 @@
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentData.h"
 #include "document/model/DocumentList.h"
+#include "document/objects/DocPath.h"
+#include "document/shapes/SafeTextDocument.h"
 #include "document/shapes/ShapesLayer.h"
+#include "document/shapes/TextLayer.h"
+
+#include <QTextCursor>
 
 #include "../FuzzBytes.h"
 #include "../FuzzQuiet.h"
@@ -24,6 +31,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QXmlStreamReader>
 
@@ -53,6 +61,7 @@ struct Setup {
         if (!qEnvironmentVariableIsSet("SVG_FUZZ_LOG"))
             qInstallMessageHandler(FuzzSupport::QuietHandler);
         app = new QGuiApplication(argc, argv);
+        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
         DataStorage::cManagerCMM_Profile::Instance();
     }
     int argc = 1;
@@ -149,6 +158,78 @@ ShapesLayer* Shape(FuzzSupport::ByteReader& in)
     return shapes;
 }
 
+// Text of one run: a letter first, so that it never collapses to nothing,
+// then hostile characters.
+QString RunText(FuzzSupport::ByteReader& in)
+{
+    // Line breaks would start new paragraphs, which read back as layers of
+    // their own.
+    QString text = QStringLiteral("w") + Name(in);
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+}
+
+TextLayer* Text(FuzzSupport::ByteReader& in)
+{
+    auto* layer = new TextLayer;
+    const double dpi = (in.get<std::uint8_t>() & 1) ? 96.0 : 72.0;
+    layer->data->SetResolution(DPoint(dpi, dpi));
+    QTextCursor cursor(layer->data->TextDocument);
+    const int runs = 1 + in.get<std::uint8_t>() % 3;
+    for (int i = 0; i < runs; ++i) {
+        QTextCharFormat format;
+        format.setFontFamily(QStringLiteral("DejaVu Sans"));
+        format.setFontPointSize(1 + in.get<std::uint8_t>() % 60);
+        format.setFontWeight((in.get<std::uint8_t>() & 1) ? 75 : 50);
+        format.setFontItalic(in.get<std::uint8_t>() & 1);
+        format.setForeground(QColor(QRgb(in.get<std::uint32_t>())));
+        cursor.insertText(RunText(in), format);
+    }
+    const DPoint at = Point(in);
+    layer->data->BoxPosition = at;
+    layer->SetPosition(at);
+    return layer;
+}
+
+TextOnPathLayer* PathText(FuzzSupport::ByteReader& in)
+{
+    Scriptable::ptr<DocPath> guide(new DocPath);
+    {
+        DocPath::DataPtr& data = guide->GetDataForWrite();
+        DocPath::DetachData(data);
+        data->paths = DataStorage::VPaths::shared_ptr_t(new DataStorage::VPaths);
+        DataStorage::VPath::shared_ptr_t path(new DataStorage::VPath);
+        path->moveTo(0, 0);
+        path->lineTo(1 + in.get<std::uint8_t>() % 200, in.get<std::uint8_t>() % 50);
+        const DPoint c1 = Point(in);
+        const DPoint c2 = Point(in);
+        path->cubicTo(c1, c2, Point(in));
+        data->paths->append(path);
+        ScratchBuffers scratch;
+        data->Normalize(LayerTransform(), scratch);
+        data->position = Point(in);
+    }
+    auto* layer = new TextOnPathLayer;
+    layer->data = TextOnPathLayer::DataPtr(new TextOnPathLayer::sDataHolder);
+    layer->data->text = RunText(in);
+    TextOnPathLayer::sTextStyle& style = layer->data->TextStyle;
+    style.Family = QStringLiteral("DejaVu Sans");
+    style.FontSize = 1 + in.get<std::uint8_t>() % 60;
+    style.Weight = (in.get<std::uint8_t>() & 1) ? 75 : 50;
+    style.Alignment = in.get<std::uint8_t>() % 4;
+    style.BaselineShift = in.get<std::int8_t>();
+    style.LetterSpacing = in.get<std::int8_t>() % 8;
+    style.Fill.Mode = in.get<std::uint8_t>() % 3;
+    style.Fill.Color = DataStorage::ColorExchange(QColor(QRgb(in.get<std::uint32_t>())));
+    style.Stroke.Mode = in.get<std::uint8_t>() % 2;
+    style.Stroke.Width = in.get<std::uint8_t>() % 5;
+    layer->data->RangeStart = (in.get<std::uint8_t>() % 50) / 100.0;
+    layer->data->RangeEnd = 0.5 + (in.get<std::uint8_t>() % 51) / 100.0;
+    layer->data->path = guide;
+    return layer;
+}
+
 // Inserts the layer (the tree may hold a copy); its id.
 int Finish(DocumentData& document, Layer* made, int parent, FuzzSupport::ByteReader& in)
 {
@@ -182,6 +263,10 @@ void Fill(DocumentData& document, int parent, int depth, FuzzSupport::ByteReader
             const int x = in.get<std::int8_t>();
             raster->SetPositionInt(IPoint(x, in.get<std::int8_t>()));
             Finish(document, raster, parent, in);
+        } else if (kind == 2) {
+            Finish(document, Text(in), parent, in);
+        } else if (kind == 3) {
+            Finish(document, PathText(in), parent, in);
         } else {
             Finish(document, Shape(in), parent, in);
         }
@@ -204,6 +289,8 @@ public:
     void VisitGroup(LayerGroup*) override {}
     void VisitRasterLayer(Layer* layer) override { Line(layer, "raster"); }
     void VisitShapesLayer(Layer* layer) override { Line(layer, "shapes"); }
+    void VisitTextLayer(Layer* layer) override { Line(layer, "text"); }
+    void VisitTextOnPathLayer(Layer* layer) override { Line(layer, "path-text"); }
     void VisitLayer(Layer* layer) override { Line(layer, "other"); }
     std::vector<QString> lines;
 

@@ -36,10 +36,15 @@ void split(const Cubic& b, Cubic& first, Cubic& second)
 }
 
 // Appends the end point of every accepted sub-curve of the cubic. The sub-curves wait
-// on a fixed stack of 32; a sub-curve at the last slot is accepted as it is.
+// on a fixed stack of 32; a sub-curve at the last slot is accepted as it is. One cubic
+// gives at most about MaxPoints points: beyond them every waiting sub-curve is
+// accepted, so that a curve of huge extent (coordinates near 1e90 from a file) cannot
+// ask for 2^31 points.
 void subdivide(const Cubic& whole, double tolerance, VPath::Polyline& out)
 {
     constexpr int StackSize = 32;
+    constexpr std::size_t MaxPoints = std::size_t(1) << 16;
+    const std::size_t budget = out.size() + MaxPoints;
     Cubic stack[StackSize];
     int k = 0;
     stack[0] = whole;
@@ -58,7 +63,7 @@ void subdivide(const Cubic& whole, double tolerance, VPath::Polyline& out)
         }
         // A measure that is not a number (points mapped through a degenerate
         // transform) is accepted rather than split into 2^31 sub-curves.
-        if (k == StackSize - 1 || !(d >= tolerance * l)) {
+        if (k == StackSize - 1 || out.size() >= budget || !(d >= tolerance * l)) {
             out.push_back(b.p3);
             --k;
         } else {

@@ -406,3 +406,20 @@ TEST(PathTransformPainterPath, AppendsMappedElements)
     transformPainterPath(untouched, QPainterPath(), m);
     EXPECT_EQ(untouched.elementCount(), 0);
 }
+
+// A cubic of huge extent (points near 1e99, as a file may give) is
+// flattened into a bounded number of points, not 2^31, and its ends stay.
+TEST(PathFlatten, HugeCubicStaysBounded)
+{
+    VPath path;
+    path.moveTo(50, 100);
+    path.cubicTo(DPoint(100, 0), DPoint(300, 2.2e29), DPoint(2.2e99, 100));
+    VPath::Polylines lines;
+    path.flatten(lines, -1, 0.5);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_LE(lines.front().size(), (std::size_t(1) << 16) + 40);
+    EXPECT_GT(lines.front().size(), 1000u);
+    EXPECT_EQ(lines.front().front(), DPoint(50, 100));
+    EXPECT_EQ(lines.front().back(), DPoint(2.2e99, 100));
+    EXPECT_TRUE(std::isfinite(path.length()));
+}

@@ -32,6 +32,8 @@
 
 #include "support/TestSandbox.h"
 
+#include "SvgSaveSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -53,6 +55,10 @@ void PrintTo(const QByteArray& bytes, std::ostream* os)
 using namespace Ilvex;
 using namespace Ilvex::Document;
 using namespace Ilvex::Document::FileFormat;
+using SvgTestSupport::Load;
+using SvgTestSupport::Save;
+using SvgTestSupport::Saved;
+using SvgTestSupport::XmlLint;
 
 namespace {
 
@@ -94,23 +100,6 @@ QByteArray Written(SvgWriter& writer)
     return buffer.data();
 }
 
-// xmllint's verdict on the bytes: empty when well-formed.
-std::string XmlLint(const QByteArray& bytes)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("out.svg"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        return "cannot write the temporary file";
-    file.close();
-    QProcess lint;
-    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
-    if (!lint.waitForFinished(30000))
-        return "xmllint did not run";
-    if (lint.exitCode() != 0)
-        return lint.readAllStandardError().toStdString();
-    return {};
-}
 
 std::shared_ptr<SVG::Node> Shape(SvgWriter& writer, const QByteArray& name, const QColor& fill)
 {
@@ -208,10 +197,7 @@ TEST(SvgWriterForm, IndentationDefsFirstAndTspans)
                                 "   <defs>\n"
                                 "   </defs>\n"
                                 "   <g>\n"
-                                "      <text>\n"
-                                "         plain\n"
-                                "         <tspan x=\"1.5\">a&lt;b&amp;c&gt;\"d\"</tspan>\n"
-                                "      </text>\n"
+                                "      <text>plain<tspan x=\"1.5\">a&lt;b&amp;c&gt;\"d\"</tspan></text>\n"
                                 "   </g>\n"
                                 "</svg>\n";
     EXPECT_EQ(Written(writer), expected);
@@ -359,9 +345,7 @@ TEST(SvgWriterStyle, OpacityIsNeitherInheritedNorHoisted)
     const QByteArray out = Written(writer);
     EXPECT_EQ(out, kDeclaration + "<svg" + kRootAttributes + ">\n" +
                        "   <g opacity=\"0.5\">\n"
-                       "      <text font-weight=\"bold\">\n"
-                       "         t\n"
-                       "      </text>\n"
+                       "      <text font-weight=\"bold\">t</text>\n"
                        "      <rect opacity=\"0.25\"/>\n"
                        "      <rect opacity=\"0.25\"/>\n"
                        "      <rect/>\n"
@@ -654,46 +638,6 @@ DocumentData::ptr_t TestDocument()
     return document;
 }
 
-struct Saved {
-    bool ok = false;
-    QString error;
-    QByteArray bytes;
-};
-
-Saved Save(const DocumentData::ptr_t& document, QIODevice* device = nullptr)
-{
-    FileFormatSVG format;
-    DocumentList documents;
-    documents.items.push_back(DocumentList::Item{document, QString()});
-    documents.current = 0;
-    SaveOptionsRef options = format.CreateSaveOptions(2, 1, document->size, 0, 0, QString());
-    format.AttachDocument(options, documents, DataStorage::PixelPlane());
-    format.ConvertForSave(options);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    options->device = device ? device : &buffer;
-    Saved saved;
-    saved.ok = format.Save(options, nullptr);
-    saved.error = format.ErrorText();
-    saved.bytes = buffer.data();
-    return saved;
-}
-
-DocumentData::ptr_t Load(const QByteArray& bytes, std::string* error = nullptr)
-{
-    FileFormatSVG format;
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    DocumentList documents;
-    if (!format.LoadData(&buffer, documents, nullptr)) {
-        if (error)
-            *error = format.ErrorText().toStdString();
-        return {};
-    }
-    const DocumentList::Item* item = documents.currentItem();
-    return item ? item->document : DocumentData::ptr_t();
-}
 
 // Kind, name, visibility of every layer, depth first, bottom layer first.
 class Summary : public LayerVisitor {
@@ -1025,12 +969,19 @@ TEST(SvgWriterText, RunsAndPlacement)
     EXPECT_NE(body.indexOf("font-weight=\"600\""), -1);
     EXPECT_NE(body.indexOf("text-decoration=\"line-through\""), -1);
     EXPECT_NE(body.indexOf(">First &lt;&amp;&gt;</tspan>"), -1) << body.constData();
-    const QList<QByteArray> lines = body.split('\n');
-    ASSERT_GE(lines.size(), 5);
-    EXPECT_EQ(lines[2].indexOf(" y=\""), -1) << "a second run of a paragraph is not placed";
-    EXPECT_NE(lines[3].indexOf(" y=\""), -1) << lines[3].constData();
+    // The runs stand on the text's line: white space between them would be
+    // text.
+    EXPECT_EQ(body.count('\n'), 1) << body.constData();
+    const QList<QByteArray> runs = body.split('<');
+    QList<QByteArray> tspans;
+    for (const QByteArray& element : runs)
+        if (element.startsWith("tspan"))
+            tspans.push_back(element);
+    ASSERT_EQ(tspans.size(), 3);
+    EXPECT_EQ(tspans[1].indexOf(" y=\""), -1) << "a second run of a paragraph is not placed";
+    EXPECT_NE(tspans[2].indexOf(" y=\""), -1) << tspans[2].constData();
     // Weight 70 has no keyword of its own.
-    EXPECT_EQ(lines[3].indexOf("font-weight"), -1) << "normal is the default";
+    EXPECT_EQ(tspans[2].indexOf("font-weight"), -1) << "normal is the default";
 
     auto* lowRes = new TextLayer;
     QTextCursor other(lowRes->data->TextDocument);

@@ -10,6 +10,7 @@
 #include "document/fileformat/svg/SvgLayerStruct.h"
 #include "document/fileformat/svg/SvgNodeData.h"
 #include "document/fileformat/svg/SvgShapeElements.h"
+#include "document/fileformat/svg/SvgTextElements.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/LayerTransform.h"
 #include "document/layers/RasterLayer.h"
@@ -185,8 +186,13 @@ void ConvertTextOnPathStructure(SVGLayerStruct& s, DocumentData& document, int p
     text->SetPositionInt(s.position);
     s.textOnPathData.detach();
     text->SetData(s.textOnPathData);
-    // Rendered when the document is first shown, not here.
     s.textOnPathData->rendered = EmptyDocumentPlane(document);
+    // Laid out along its guide now: that also moves the layer to its text,
+    // which the structure's position does not know.
+    if (s.textOnPathData->path) {
+        ScratchBuffers scratch;
+        text->LayoutGlyphs(*s.textOnPathData, &document.size, scratch, nullptr);
+    }
     s.layerId = std::uint32_t(Insert(document, text.get(), parentId));
 }
 
@@ -242,8 +248,18 @@ void BuildLayerStructures(SvgFileStruct& context, SVGLayerStruct& parent, const 
         const std::shared_ptr<SvgNodeData> child = node->children[i];
         if (!child || child->tag.isEmpty())
             continue;
-        if (child->tag == "text")
+        if (child->tag == "text") {
+            for (auto& s : ConvertText(context, child)) {
+                // The walker's own copy of the path a text follows is the
+                // text's guide, not a layer of its own.
+                if (s->guidePath && child->textPathNode) {
+                    auto& siblings = parent.children;
+                    siblings.erase(std::remove(siblings.begin(), siblings.end(), s->guidePath), siblings.end());
+                }
+                parent.children.push_back(std::move(s));
+            }
             continue;
+        }
         if (auto s = ConvertElement(context, child))
             parent.children.push_back(std::move(s));
     }

@@ -25,8 +25,9 @@ class SvgNodeData;
 struct SVGLayerStruct;
 
 // Appends to parent's children the structures made from the node's
-// children, in element order. Text elements are left to the text
-// conversion, which this reader does not have yet: they give nothing.
+// children, in element order; a text element gives one structure per block
+// of its text, and the copy of a path that the walker made for the text to
+// follow leaves the children when the text takes it as its guide.
 void BuildLayerStructures(SvgFileStruct& context, SVGLayerStruct& parent, const std::shared_ptr<SvgNodeData>& node);
 
 // One layer tree from the root structure's children; "Read error!" when

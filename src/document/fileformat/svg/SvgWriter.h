@@ -6,7 +6,9 @@
 // group, gradient definitions appended) as indented UTF-8 text.
 //
 // Written form: a line feed after every line, three spaces of indentation
-// per level, attributes in byte order of their names, numbers in the %g
+// per level (a text element's content stays on its line: white space
+// between its runs would be read as text), attributes in byte order of
+// their names, numbers in the %g
 // form at six significant digits (never through the C locale), colours as
 // keywords or lowercase "#" hexadecimal. Values and texts are escaped
 // (& < > " in attributes, & < > in text) and characters that XML 1.0 does

@@ -51,10 +51,10 @@ void AppendTransform(SVG::Node& node, const QByteArray& function)
     node.SetAttribute("transform", text);
 }
 
-void AppendPathText(SVG::Node& node, const QByteArray& piece)
+void AppendPathText(SVG::Node& node, const QByteArray& fragment)
 {
     QByteArray text = node.Attribute("d").toByteArray();
-    text += piece;
+    text += fragment;
     node.SetAttribute("d", text);
 }
 

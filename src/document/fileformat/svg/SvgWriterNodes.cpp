@@ -195,9 +195,10 @@ void WriteAttributes(Output& out, const SVG::Node& node)
     }
 }
 
-void WriteTitle(Output& out, const SVG::Node& node, int depth)
+void WriteTitle(Output& out, const SVG::Node& node, int depth, bool inLine = false)
 {
-    out.Indent(depth);
+    if (!inLine)
+        out.Indent(depth);
     // White space through references: readers may drop it at the ends of
     // character data, and a name keeps it.
     QByteArray text = Escape(node.title, true);
@@ -211,7 +212,7 @@ void WriteTitle(Output& out, const SVG::Node& node, int depth)
            QByteArray("&#32;").repeated(trail);
     out.Put("<title>");
     out.Put(text);
-    out.Put("</title>\n");
+    out.Put(inLine ? "</title>" : "</title>\n");
 }
 
 void WriteNode(Output& out, const SVG::Node& node, int depth, DataStorage::ProgressData* progress);
@@ -236,9 +237,47 @@ void WriteLeaf(Output& out, const SVG::Node& node, int depth, DataStorage::Progr
     StepProgress(progress);
 }
 
+// Inside a text element white space is text: a line break and indentation
+// between two runs would read back as a space between them. The content is
+// written on the text element's line.
+void WriteInLine(Output& out, const SVG::Node& node)
+{
+    const auto* tspan = dynamic_cast<const SVG::Tspan*>(&node);
+    if (tspan && node.attributes.empty()) {
+        out.Put(EscapeText(tspan->text));
+        return;
+    }
+    out.Put("<", 1);
+    out.Put(node.elementName);
+    WriteAttributes(out, node);
+    const auto* group = dynamic_cast<const SVG::GroupNode*>(&node);
+    if (!tspan && !group && node.title.isEmpty()) {
+        out.Put("/>", 2);
+        return;
+    }
+    out.Put(">", 1);
+    if (!node.title.isEmpty())
+        WriteTitle(out, node, 0, true);
+    if (tspan)
+        out.Put(EscapeText(tspan->text));
+    if (group)
+        for (const std::shared_ptr<SVG::Node>& child : group->children)
+            WriteInLine(out, *child);
+    out.Put("</", 2);
+    out.Put(node.elementName);
+    out.Put(">", 1);
+}
+
 void WriteContainer(Output& out, const SVG::GroupNode& node, int depth, DataStorage::ProgressData* progress)
 {
     DataStorage::ProgressStage stage(progress);
+    if (dynamic_cast<const SVG::Text*>(&node)) {
+        CheckCanceled(progress);
+        out.Indent(depth);
+        WriteInLine(out, node);
+        out.Put("\n", 1);
+        return;
+    }
     out.Indent(depth);
     out.Put("<", 1);
     out.Put(node.elementName);

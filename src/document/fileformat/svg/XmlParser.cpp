@@ -158,13 +158,49 @@ void EnterId(SvgFileStruct& context, const std::shared_ptr<XmlData>& node)
         context.idMap[node->GetAttribute("id").toByteArray()] = node;
 }
 
+bool HoldsTextContent(const QByteArray& name)
+{
+    return name == "text" || name == "tspan" || name == "textPath" || name == "a";
+}
+
+// Inside text content the line breaks and tabs that the node reader passes
+// over still part two words: a run of them holding white space becomes
+// character data of its own bytes.
+std::shared_ptr<XmlData> ReadSkippedSpace(SvgFileStruct& context)
+{
+    const std::int64_t start = context.Pos();
+    std::int64_t count = 0;
+    bool space = false;
+    try {
+        std::uint8_t byte = context.ReadByte();
+        while (!IsPrintable(byte)) {
+            space = space || IsSpace(byte);
+            ++count;
+            byte = context.ReadByte();
+        }
+        context.UngetByte(byte);
+    } catch (const FileFormatError&) {
+        return {};
+    }
+    if (!space)
+        return {};
+    return std::make_shared<XmlSimpleData>(SVG::MakeFileDataRef(start, count));
+}
+
 void ReadElementContent(SvgFileStruct& context, XmlData& element, int depth)
 {
-    while (std::shared_ptr<XmlData> child = ReadXmlNode(context, depth + 1)) {
+    const QByteArray name = element.GetName();
+    const bool textContent = HoldsTextContent(name);
+    for (;;) {
+        if (textContent)
+            if (std::shared_ptr<XmlData> gap = ReadSkippedSpace(context))
+                element.AddChild(gap);
+        std::shared_ptr<XmlData> child = ReadXmlNode(context, depth + 1);
+        if (!child)
+            break;
         element.AddChild(child);
         EnterId(context, child);
     }
-    const QByteArray name = element.GetName();
     for (;;) {
         while (context.ReadByte() != '<') {
         }

@@ -1,0 +1,215 @@
+#include "document/fileformat/svg/SvgTextElements.h"
+
+#include "datastorage/plane/BufferMgr.h"
+#include "document/fileformat/svg/SvgFileStruct.h"
+#include "document/fileformat/svg/SvgGradient.h"
+#include "document/fileformat/svg/SvgLayerStruct.h"
+#include "document/fileformat/svg/SvgNodeData.h"
+#include "document/fileformat/svg/SvgTextRuns.h"
+#include "document/objects/DocPath.h"
+#include "document/shapes/SafeTextDocument.h"
+#include "document/shapes/ShapesLayer.h"
+#include "document/shapes/TextLayer.h"
+
+#include <QBrush>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <cmath>
+
+namespace Ilvex::Document::FileFormat {
+
+namespace {
+
+// A text-on-path layer holds one line of at most this many units.
+constexpr int kMaxPathTextUnits = 1 << 20;
+
+struct OpenBlock {
+    std::shared_ptr<SVGLayerStruct> structure;
+    QTransform placement;
+    int alignment = 1;
+};
+
+void AppendRunText(QTextCursor& cursor, const TextRun& run)
+{
+    QTextCharFormat format = cursor.charFormat();
+    QColor colour(Qt::black);
+    if (run.fill.userType() == QMetaType::QColor)
+        colour = run.fill.value<QColor>();
+    format.setForeground(QBrush(colour));
+    format.setFont(run.font);
+    cursor.insertText(run.text, format);
+}
+
+// The shape structure of the path the text follows: the walker's copy of the
+// path when it made one, else the shape of that id.
+std::shared_ptr<SVGLayerStruct> FindGuide(SvgFileStruct& context, const SvgNodeData& text, const TextRun& run)
+{
+    std::shared_ptr<SVGLayerStruct> guide;
+    if (text.textPathNode) {
+        const auto found = context.structuresByNode.find(text.textPathNode);
+        if (found != context.structuresByNode.end())
+            guide = found->second;
+    } else {
+        const auto found = context.structuresById.find(run.pathReference);
+        if (found != context.structuresById.end())
+            guide = found->second;
+    }
+    if (!guide || guide->kind != SVGLayerStruct::Shapes || !guide->shapeData || !guide->shapeData->paths ||
+        guide->shapeData->paths->count() == 0)
+        return {};
+    return guide;
+}
+
+// The guide's outline, which is in document pixels, as the text's own path:
+// its box at the origin, placed at the box's top-left.
+Scriptable::ptr<DocPath> GuideDocPath(const SVGLayerStruct& guide)
+{
+    Scriptable::ptr<DocPath> path(new DocPath);
+    DocPath::DataPtr& data = path->GetDataForWrite();
+    DocPath::DetachData(data);
+    data->paths = DataStorage::VPaths::clone(*guide.shapeData->paths);
+    ScratchBuffers scratch;
+    data->Normalize(LayerTransform(), scratch);
+    return path;
+}
+
+void OpenText(SvgFileStruct& context, OpenBlock& block, QTextCursor& cursor, const TextRun& run, bool hidden)
+{
+    auto s = std::make_shared<SVGLayerStruct>();
+    s->kind = SVGLayerStruct::Text;
+    s->name = run.name;
+    s->opacity = 1.0;
+    s->hidden = hidden;
+    block.placement = run.placement;
+    block.alignment = run.alignment;
+    s->textData = TextLayer::DataPtr(new TextLayer::sDataHolder);
+    s->textData.detach();
+    TextLayer::sDataHolder& data = *s->textData;
+    data.TextDocument->setUndoRedoEnabled(false);
+    data.SetResolution(DPoint(context.resolutionX, context.resolutionY));
+    cursor = QTextCursor(data.TextDocument);
+    QTextBlockFormat format = cursor.blockFormat();
+    format.setProperty(QTextFormat::BlockAlignment, block.alignment);
+    cursor.setBlockFormat(format);
+    AppendRunText(cursor, run);
+    block.structure = std::move(s);
+}
+
+void OpenTextOnPath(SvgFileStruct& context, const std::shared_ptr<SvgNodeData>& text, OpenBlock& block,
+                    const TextRun& run, const std::shared_ptr<SVGLayerStruct>& guide)
+{
+    auto s = std::make_shared<SVGLayerStruct>();
+    s->kind = SVGLayerStruct::TextOnPath;
+    s->name = run.name;
+    s->opacity = 1.0;
+    s->hidden = text->hidden;
+    block.placement = run.placement;
+    s->guidePath = guide;
+    s->textOnPathData = TextOnPathLayer::DataPtr(new TextOnPathLayer::sDataHolder);
+    s->textOnPathData.detach();
+    TextOnPathLayer::sDataHolder& data = *s->textOnPathData;
+    data.path = GuideDocPath(*guide);
+    data.text = run.text.left(kMaxPathTextUnits);
+    TextOnPathLayer::sTextStyle& style = data.TextStyle;
+    // The layer takes whole points: the resolution keeps the size in pixels
+    // that a fractional point size gives.
+    const double points = run.font.pointSizeF();
+    const int whole = std::max(1, int(std::lround(points)));
+    const double keep = points > 0 && std::isfinite(points) ? points / whole : 1.0;
+    data.Resolution[0] = context.resolutionX * keep;
+    data.Resolution[1] = context.resolutionY * keep;
+    style.Family = run.font.family();
+    style.FontSize = whole;
+    style.Weight = run.font.weight();
+    style.Italic = run.font.style() != QFont::StyleNormal;
+    style.Capitalization = int(run.font.capitalization());
+    style.VerticalAlignment = 0;
+    style.Offset = run.offsetX;
+    style.BaselineShift = run.offsetY;
+    style.LetterSpacing = int(std::isfinite(run.letterSpacing)
+                                  ? std::clamp(std::trunc(run.letterSpacing), -1e6, 1e6)
+                                  : 0.0);
+    style.Alignment = run.alignment == 2 ? 2 : run.alignment == 4 ? 1 : 0;
+    if (run.strokeColor.isValid()) {
+        style.Stroke.Mode = 1;
+        style.Stroke.Color = DataStorage::ColorExchange(run.strokeColor);
+        style.Stroke.Width = run.strokeWidth;
+    }
+    FillData& fill = style.Fill;
+    fill.Mode = 0;
+    const QVariant paint = ResolveFillPaint(
+        context, text, IRect(0, 0, int(std::min<std::uint32_t>(context.documentWidth, 1u << 30)),
+                             int(std::min<std::uint32_t>(context.documentHeight, 1u << 30))));
+    if (paint.userType() == QMetaType::QColor && paint.value<QColor>().isValid()) {
+        fill.Mode = 1;
+        fill.Color = DataStorage::ColorExchange(paint.value<QColor>());
+    } else if (paint.userType() == GradientTypeId()) {
+        const SVG::Gradient gradient = paint.value<SVG::Gradient>();
+        fill.Mode = 2;
+        fill.Gradient.points = gradient.Stops;
+        fill.Gradient.smooth = 100;
+        fill.Params.Type = gradient.Type;
+        fill.Params.Reverse = false;
+        fill.Params.Dither = true;
+        fill.Params.OffsetX = gradient.OriginX;
+        fill.Params.OffsetY = gradient.OriginY;
+        fill.Params.Angle = gradient.Angle;
+        fill.Params.Scale = gradient.Scale;
+        fill.AlignWithLayer = false;
+    }
+    MakeSafe(style.Fill, style.Stroke);
+    block.structure = std::move(s);
+}
+
+void Finish(OpenBlock& block, std::list<std::shared_ptr<SVGLayerStruct>>& out)
+{
+    if (!block.structure)
+        return;
+    if (block.structure->textOnPathData)
+        ScaleTextOnPathResolution(*block.structure, block.placement);
+    else if (block.structure->textData)
+        PlaceTextLayer(*block.structure, block.placement, block.alignment);
+    out.push_back(std::move(block.structure));
+    block = OpenBlock();
+}
+
+} // namespace
+
+std::list<std::shared_ptr<SVGLayerStruct>> ConvertText(SvgFileStruct& context,
+                                                       const std::shared_ptr<SvgNodeData>& text)
+{
+    std::list<std::shared_ptr<SVGLayerStruct>> out;
+    if (!text)
+        return out;
+    std::list<TextRun> runs;
+    CollectTextRuns(context, runs, text);
+    if (runs.empty())
+        return out;
+    QTextCursor cursor;
+    OpenBlock block;
+    for (const TextRun& run : runs) {
+        if (run.blockStart || !block.structure) {
+            Finish(block, out);
+            const std::shared_ptr<SVGLayerStruct> guide = run.onPath ? FindGuide(context, *text, run) : nullptr;
+            if (guide)
+                OpenTextOnPath(context, text, block, run, guide);
+            else
+                OpenText(context, block, cursor, run, text->hidden);
+            continue;
+        }
+        if (block.structure->textOnPathData) {
+            // The layer draws one style; the characters of the other runs
+            // still belong to its line.
+            QString& line = block.structure->textOnPathData->text;
+            line = (line + run.text).left(kMaxPathTextUnits);
+        } else {
+            AppendRunText(cursor, run);
+        }
+    }
+    Finish(block, out);
+    return out;
+}
+
+} // namespace Ilvex::Document::FileFormat

@@ -8,6 +8,7 @@
 
 #include "document/fileformat/framework/FormatTypes.h"
 #include "document/fileformat/framework/FileFormatLog.h"
+#include "document/fileformat/framework/SaveClock.h"
 #include "document/fileformat/framework/SaveConversion.h"
 #include "document/fileformat/jpeg/JpegSourceMgr.h"
 #include "document/fileformat/metadata/IptcBlock.h"
@@ -291,7 +292,7 @@ JpegExifTrees BuildJpegExifTrees(const JpegExifInput& input)
     PutChildData(ifd0, MakeDataNode("ResolutionUnit", unsigned(input.resolutionUnit)));
     if (input.exifWanted) {
         PutChildData(ifd0, MakeDataNode("Software", SoftwareName()));
-        PutChildData(ifd0, MakeDataNode("DateTime", QDateTime::currentDateTime()));
+        PutChildData(ifd0, MakeDataNode("DateTime", SaveClockNow()));
         const MetaDataSection::ptr_t std =
             input.metaData ? input.metaData->GetSection("/STD") : MetaDataSection::ptr_t();
         const std::pair<const char*, const char*> texts[] = {

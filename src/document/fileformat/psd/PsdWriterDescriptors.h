@@ -5,6 +5,7 @@
 // data. Only trees are built here; PsdFileStruct writes them.
 
 #include "document/fileformat/metadata/MetadataTree.h"
+#include "document/shapes/ShapesLayer.h"
 #include "document/shapes/TextLayer.h"
 
 #include <QString>
@@ -43,5 +44,9 @@ PsdTextScan PsdScanText(const QString& raw);
 // size the type descriptor works out; boxText chooses the shape type.
 ContainerNodePtr PsdBuildEngineData(const TextLayer::sDataHolder& data, const QTextDocument& document,
                                     double width, double height, bool boxText);
+
+// The gradient-fill object "null" of a shape's fill, the tree that
+// PsdFileStruct::WriteGradientFill writes after the version word.
+ContainerNodePtr PsdMakeGradientFillDescriptor(const FillData& fill);
 
 } // namespace Ilvex::Document::FileFormat

@@ -15,18 +15,23 @@ from psd_tools import PSDImage
 
 
 def plain(value):
-    """A descriptor value as JSON-friendly data."""
+    """A descriptor or engine-data value as JSON-friendly data."""
     if hasattr(value, "items"):
-        return {str(k): plain(v) for k, v in value.items()}
-    if isinstance(value, (list, tuple)):
-        return [plain(v) for v in value]
+        return {plain_key(k): plain(v) for k, v in value.items()}
     if isinstance(value, (bool, int, float, str)) or value is None:
         return value
-    if hasattr(value, "value"):
-        return plain(value.value)
     if isinstance(value, bytes):
         return value.decode("latin-1")
+    if isinstance(value, (list, tuple)) or type(value).__name__ == "List":
+        return [plain(v) for v in value]
+    if hasattr(value, "value"):
+        return plain(value.value)
     return str(value)
+
+
+def plain_key(key):
+    key = getattr(key, "value", key)
+    return key.decode("latin-1") if isinstance(key, bytes) else str(key)
 
 
 def effects(layer):
@@ -85,7 +90,7 @@ def text(layer):
     sheets = []
     for run in runs["RunArray"]:
         data = run["StyleSheet"]["StyleSheetData"]
-        sheets.append({str(k): plain(v) for k, v in data.items()})
+        sheets.append({plain_key(k): plain(v) for k, v in data.items()})
     return {
         "text": layer.text,
         "runLengths": plain(runs["RunLengthArray"]),
@@ -129,14 +134,17 @@ def main():
     psd = PSDImage.open(sys.argv[1])
     header = psd._record.header
     resources = sorted(int(k) for k in psd.image_resources.keys())
-    merged = psd.numpy()
+    try:
+        shape = list(psd.numpy().shape)
+    except ValueError:  # psd-tools cannot composite some float files
+        shape = []
     print(json.dumps({
         "header": {"version": header.version, "channels": header.channels, "width": header.width,
                    "height": header.height, "depth": header.depth, "mode": int(header.color_mode)},
         "resources": resources,
         "layers": [dump(layer, header.depth) for layer in psd],
         "count": len(list(psd.descendants())),
-        "merged_shape": list(merged.shape),
+        "merged_shape": shape,
     }))
 
 

@@ -244,7 +244,9 @@ void PsdLayerVisitor::FillRecord(PsdLayerRecord& record, Layer& layer)
         record.rect = docRect;
     record.nameSource = PsdCode("layr");
     const ISize size = SizeOf(record.rect);
-    const DataStorage::ChannelType type = plane->commonType();
+    // A plane whose channels disagree in type has no common one: the
+    // document's is taken.
+    const DataStorage::ChannelType type = plane->commonType() ? plane->commonType() : sampleType;
     record.channels.push_back(
         PsdChannelEntry{-1, ChannelId_Alpha, 0, CopyOut(plane->channel(ChannelId_Alpha), bounds, size, type)});
     std::int16_t k = 0;

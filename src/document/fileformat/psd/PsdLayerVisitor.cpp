@@ -273,6 +273,10 @@ void MakePlaneLayerRecord(PsdLayerRecord& record, const DataStorage::PixelPlane&
     const DataStorage::ChannelType type = plane.commonType();
     if (const DataStorage::DataChannel* alpha = plane.channel(ChannelId_Alpha)) {
         record.rect = DataStorage::channelContentBounds(*alpha, IRect(0, 0, alpha->width(), alpha->height()));
+        // No content: an empty rectangle at the origin, which readers
+        // accept (the bounds' own empty form need not be ordered).
+        if (record.rect.isEmpty())
+            record.rect = IRect(0, 0, 0, 0);
         record.channels.push_back(PsdChannelEntry{-1, ChannelId_Alpha, 0,
                                                   CopyOut(alpha, record.rect, SizeOf(record.rect), type)});
     }

@@ -33,7 +33,7 @@ int Fail(const QString& message)
 
 std::optional<int> RunImgconvPsdSave(int argc, char** argv)
 {
-    if (argc != 4 || std::strcmp(argv[1], "--psd") != 0)
+    if (argc != 4 || std::strcmp(argv[1], "--psd") != 0 || argv[2][0] == '-' || argv[3][0] == '-')
         return std::nullopt;
     const QString in = QString::fromLocal8Bit(argv[2]), out = QString::fromLocal8Bit(argv[3]);
     const QString suffix = QFileInfo(out).suffix().toLower();

@@ -5,9 +5,9 @@
 // loads IN with every format the manager knows (a native project keeps its
 // layers, a PSD file its layer tree) and saves the document with its layers,
 // text and shape layers as such, its merged image, paths and metadata.
-// Only a command line of exactly these three arguments whose OUT ends in
-// .psd or .psb (any case) is taken; every other --psd line is left to the
-// PSD reading side (ImgconvPsd.h).
+// Only a command line of exactly these three arguments, IN and OUT not
+// options, whose OUT ends in .psd or .psb (any case) is taken; every other
+// --psd line is left to the PSD reading side (ImgconvPsd.h).
 
 #include <optional>
 

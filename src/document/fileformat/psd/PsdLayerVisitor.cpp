@@ -43,6 +43,11 @@ DataStorage::DataChannel::shared_ptr_t CopyOut(const DataStorage::DataChannel* s
                                                const ISize& size, DataStorage::ChannelType type)
 {
     const DataStorage::ChannelType sourceType = source ? source->type() : type;
+    // The whole channel: a copy sharing its tiles, so that a record costs
+    // no pixel memory of its own.
+    if (source && sourceType == type && bounds == IRect(0, 0, source->width(), source->height()) &&
+        size == ISize(source->width(), source->height()))
+        return DataStorage::DataChannel::shared_ptr_t(new DataStorage::DataChannel(*source));
     DataStorage::DataChannel::shared_ptr_t out(new DataStorage::DataChannel(size, sourceType));
     if (source && !bounds.isEmpty())
         DataStorage::copyRect(*out, *source, bounds, IPoint(0, 0));

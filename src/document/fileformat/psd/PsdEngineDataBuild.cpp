@@ -443,6 +443,10 @@ PsdTextScan PsdScanText(const QString& raw)
             scan.text.append(QChar(ch == QChar(0x2029) ? 13 : 3));
             scan.paragraphRuns.push_back(i + 1 - runStart);
             runStart = i + 1;
+        } else if (ch.isNull()) {
+            // Readers end a string at a 0 unit; the replacement character
+            // keeps the text and its runs whole.
+            scan.text.append(QChar(QChar::ReplacementCharacter));
         } else {
             scan.text.append(ch);
         }

@@ -11,6 +11,7 @@
 #include "document/fileformat/psd/PsdFileStruct.h"
 #include "document/fileformat/psd/PsdKeys.h"
 #include "document/fileformat/psd/PsdLayerSeam.h"
+#include "document/fileformat/psd/PsdTextBuild.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/LayerTransform.h"
@@ -149,6 +150,24 @@ int GetDataNodeInt(const DataNodePtr& node, int index)
     if (!node || index < 0 || std::size_t(index) >= node->values.size())
         return 0;
     return GetDataNodeValue(node, index).toInt();
+}
+
+void ApplyPsdRecordFlags(Layer& layer, std::uint32_t flags)
+{
+    SetRecordFlags(layer, flags);
+}
+
+void ApplyPsdLayerBlending(const DocumentData& document, Layer& layer, const PsdLayerRecord& record)
+{
+    ApplyBlendChannels(document, layer, record, true, nullptr);
+    ApplyCombiner(layer, record);
+    ApplyBlendIf(layer, record);
+}
+
+void ApplyPsdSelection(const PsdFileStruct& stream, const PsdLayerRecord& record, int layerId,
+                       std::vector<int>& selected)
+{
+    ApplySelection(stream, record, layerId, selected);
 }
 
 void ApplyPsdLayerMask(Layer& layer, const PsdChannelEntry& mask, const PsdLayerRecord& record)
@@ -313,6 +332,10 @@ void PsdFileStruct::BuildLayerTree(DocumentData& document, std::vector<int>& sel
             if (MakePsdAdjustmentLayer(*this, document, record, selected, parentId))
                 break;
             if (buildShapeLayers && MakePsdShapeLayer(*this, document, record, selected, parentId))
+                break;
+            // An inexact text layer is added hidden and the pixels go on
+            // to the raster builder as well.
+            if (buildTextLayers && MakePsdTextLayer(*this, document, record, selected, parentId))
                 break;
             MakePsdRasterLayer(*this, document, record, selected, parentId);
             break;

@@ -9,6 +9,7 @@
 #include "document/fileformat/metadata/MetadataTree.h"
 #include "document/fileformat/psd/PsdLayerRecord.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Ilvex::Document {
@@ -42,5 +43,14 @@ void ApplyPsdLayerMask(Layer& layer, const PsdChannelEntry& mask, const PsdLayer
 void ApplyPsdRecordEffects(PsdFileStruct& stream, Layer& layer, const PsdLayerRecord& record);
 // The value at index of a data node as int; 0 when absent.
 int GetDataNodeInt(const DataNodePtr& node, int index);
+// The record's flag word onto the layer, keeping its cache-stale bits.
+void ApplyPsdRecordFlags(Layer& layer, std::uint32_t flags);
+// The blending every builder gives its layer: blend channels (with the
+// vector mask, the layer mask and the blend restrictions), the combiner and
+// the Blend If ranges.
+void ApplyPsdLayerBlending(const DocumentData& document, Layer& layer, const PsdLayerRecord& record);
+// The layer's id to selected when the file marks the record selected.
+void ApplyPsdSelection(const PsdFileStruct& stream, const PsdLayerRecord& record, int layerId,
+                       std::vector<int>& selected);
 
 } // namespace Ilvex::Document::FileFormat

@@ -116,7 +116,8 @@ void PsdBuildTypeDescriptor(PsdLayerRecord& record, const TextLayer::sDataHolder
         record.typeTree = MakeContainerNode();
     const QTextDocument& document = *data.TextDocument;
     const bool boxText = data.BoxWidth > 0.0 && data.BoxHeight > 0.0;
-    const bool warped = data.Warp.IsActive();
+    // A style outside 1..15 bends nothing and is written as "warpNone".
+    const bool warped = data.Warp.IsActive() && data.Warp.Style <= 15;
     const PsdTextScan scan = PsdScanText(document.toRawText());
 
     // The size of the text; with an active warp that of the unwarped layout.
@@ -136,7 +137,9 @@ void PsdBuildTypeDescriptor(PsdLayerRecord& record, const TextLayer::sDataHolder
     const double a = BaselineOffset(data, document, boxText);
     double x0 = 0.0;
     if (!boxText) {
-        const int alignment = int(document.begin().blockFormat().alignment());
+        // The horizontal bits alone, as "Justification" reads them: the HTML
+        // import gives a right-aligned paragraph AlignRight | AlignAbsolute.
+        const int alignment = int(document.begin().blockFormat().alignment()) & 0xF;
         x0 = alignment == Qt::AlignRight ? w : alignment == Qt::AlignHCenter ? w / 2.0 : 0.0;
     }
 

@@ -32,8 +32,9 @@ void PsdBuildEffectsDescriptor(const ContainerNodePtr& root, const Layer& layer)
 void PsdBuildTypeDescriptor(PsdLayerRecord& record, const TextLayer::sDataHolder& data);
 
 // The raw text of a document with paragraph separators made carriage
-// returns and line separators the character 3; each separator ends a
-// paragraph run (it counts in its run).
+// returns and line separators the character 3 (and 0 units the
+// replacement character); each separator ends a paragraph run (it counts
+// in its run).
 struct PsdTextScan {
     QString text;
     std::vector<int> paragraphRuns;

@@ -18,6 +18,7 @@
 #include "document/effects/LayerCombinerFilter.h"
 #include "document/effects/Satin.h"
 #include "document/layers/AdjustLayer.h"
+#include "document/layers/MetaData.h"
 #include "document/shapes/ShapesLayer.h"
 #include "document/shapes/SafeTextDocument.h"
 #include "document/shapes/TextLayer.h"
@@ -59,6 +60,13 @@ Effect* Add(Layer& layer)
 DocumentData::ptr_t MainDocument()
 {
     DocumentData::ptr_t d = NewDocument(0x201c, DataStorage::ChannelType_UInt8, ISize(80, 60));
+    // A document at 144 dpi, as its text layer.
+    MetaData::ptr_t meta(new MetaData);
+    MetaDataSection::ptr& standard = meta->GetSectionForWrite("/STD");
+    standard->SetValue("XResolution", 144.0);
+    standard->SetValue("YResolution", 144.0);
+    standard->SetValue("ResolutionUnit", 2);
+    d->SetMetaData(meta);
     const Layer::ptr_t mul = AddRaster(*d, QStringLiteral("mul"), ISize(30, 20), DPoint(4, 5), 1);
     mul->combiner->SetMode(11);
     mul->combiner->SetOpacity(0.5f);
@@ -353,6 +361,7 @@ TEST(PsdSaveOracle, OurReaderLoadsTheSameLayers)
         {"huesat", Layer::Type_Adjust, 2, 1.0f, true},
         {"shape", Layer::Type_Shapes, 2, 1.0f, true},
         {"effects", Layer::Type_Raster, 2, 1.0f, true},
+        {"words", Layer::Type_Text, 2, 1.0f, true},
     };
     for (const Expect& e : expects) {
         SCOPED_TRACE(e.name);
@@ -402,6 +411,20 @@ TEST(PsdSaveOracle, OurReaderLoadsTheSameLayers)
     for (const int t : {LayerEffect_DropShadow, LayerEffect_InnerShadow, LayerEffect_OuterGlow, LayerEffect_InnerGlow,
                         LayerEffect_ColorOverlay, LayerEffect_Satin, LayerEffect_ColorStroke})
         EXPECT_EQ(types.count(t), 1u) << t;
+    // The text comes back as text, with its two runs.
+    const auto* words = qobject_cast<const TextLayer*>(FindLayer(root, "words"));
+    ASSERT_TRUE(words && words->data && words->data->TextDocument);
+    const QString plain = words->data->TextDocument->toPlainText();
+    EXPECT_TRUE(plain.startsWith(QStringLiteral("Ab"))) << plain.toStdString();
+    EXPECT_TRUE(plain.contains(QStringLiteral("cd"))) << plain.toStdString();
+    QTextCursor at(words->data->TextDocument);
+    at.setPosition(1);
+    const QTextCharFormat first = at.charFormat();
+    at.setPosition(plain.size());
+    const QTextCharFormat last = at.charFormat();
+    EXPECT_EQ(first.fontFamily(), QStringLiteral("DejaVu Sans"));
+    EXPECT_NEAR(first.fontPointSize(), 12.0, 1e-6);
+    EXPECT_LT(first.fontWeight(), last.fontWeight());
 }
 
 TEST(PsdSaveOracle, EveryBlendModeHasItsKey)

@@ -13,6 +13,9 @@
 #include "document/fileformat/psd/PsdFileStruct.h"
 #include "document/fileformat/psd/PsdKeys.h"
 #include "document/layers/MetaData.h"
+#include "document/objects/DocPath.h"
+#include "datastorage/paths/VPath.h"
+#include "datastorage/paths/VPaths.h"
 
 #include "support/QtAppEnvironment.h"
 
@@ -587,5 +590,65 @@ TEST(PsdSave, ManagerWithThePsdFlagSavesDocumentsAsPsdAndPsb)
         QFile f(options->fileName);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(Be16(f.read(6), 4), std::strcmp(suffix, "psb") == 0 ? 2 : 1);
+    }
+}
+
+TEST(PsdSave, PathsAndGuidesTravelInTheResources)
+{
+    DocumentData::ptr_t document = TwoLayers();
+    auto path = [](const QString& name, const DRect& r) {
+        DocPath::ptr_t p(new DocPath);
+        p->SetName(name);
+        DocPath::DataPtr& data = p->GetDataForWrite();
+        DocPath::DetachData(data);
+        data->paths = DataStorage::VPaths::shared_ptr_t(new DataStorage::VPaths);
+        DataStorage::VPath::shared_ptr_t shape(new DataStorage::VPath);
+        shape->setRect(DRect(0, 0, r.right - r.left, r.bottom - r.top));
+        data->paths->append(shape);
+        data->position = DPoint(r.left, r.top);
+        return p;
+    };
+    DocPath::ptr_t work = path(QStringLiteral("work"), DRect(1, 1, 9, 9));
+    DocPath::ptr_t first = path(QStringLiteral("first"), DRect(2, 3, 12, 13));
+    DocPath::ptr_t second = path(QStringLiteral("second"), DRect(5, 5, 30, 20));
+    // The work path has id 1; saved paths keep clear of it.
+    int previous = document->AddPath(work, false, 0, 2);
+    ASSERT_EQ(work->GetId(), 1);
+    previous = document->AddPath(first, true, previous, 2);
+    document->AddPath(second, true, previous, 2);
+    MetaData::ptr_t meta(new MetaData);
+    meta->GetSectionForWrite("/ILVEX")->SetValue("Guidelines", QStringLiteral("0:12.5:0;7:0:90"));
+    document->SetMetaData(meta);
+    for (const bool withPaths : {true, false}) {
+        SCOPED_TRACE(withPaths);
+        const std::uint32_t features = withPaths ? kAllFeatures : (kAllFeatures & ~FormatCapability_Paths);
+        const Saved saved = SaveDocument(document, 1, features);
+        ASSERT_TRUE(saved.ok);
+        const std::map<int, QByteArray> resources = Resources(saved.bytes);
+        EXPECT_EQ(resources.count(1025), withPaths ? 1u : 0u);
+        EXPECT_EQ(resources.count(2000), withPaths ? 1u : 0u);
+        EXPECT_EQ(resources.count(2001), withPaths ? 1u : 0u);
+        ASSERT_EQ(resources.count(1032), 1u);
+        // Two guides: y 12.5 (horizontal) and x 7, in 1/32 pixel.
+        const QByteArray& guides = resources.at(1032);
+        EXPECT_EQ(Be32(guides, 12), 2u);
+        EXPECT_EQ(Be32(guides, 16), 400u);
+        EXPECT_EQ(std::uint8_t(guides[20]), 1);
+        EXPECT_EQ(Be32(guides, 21), 224u);
+        EXPECT_EQ(std::uint8_t(guides[25]), 0);
+        const DocumentData::ptr_t loaded = LoadDocument(saved.bytes);
+        ASSERT_TRUE(loaded);
+        ASSERT_EQ(loaded->paths.size(), withPaths ? 3u : 0u);
+        if (!withPaths)
+            continue;
+        QStringList names;
+        for (const DocPath::ptr_t& p : loaded->paths)
+            names << p->GetName();
+        EXPECT_TRUE(names.contains(QStringLiteral("first")) && names.contains(QStringLiteral("second")))
+            << names.join(QLatin1Char(',')).toStdString();
+        QTemporaryDir dir;
+        const QJsonObject oracle = Oracle(WriteTemp(dir, QStringLiteral("paths.psd"), saved.bytes));
+        const QJsonArray ids = oracle.value("resources").toArray();
+        EXPECT_TRUE(ids.contains(1025) && ids.contains(2000) && ids.contains(2001) && ids.contains(1032));
     }
 }

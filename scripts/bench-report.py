@@ -668,6 +668,12 @@ PAIRS += [Pair("combine ColorDodge %s 4000x3000 RGBA8 vs pixman COLOR_DODGE %s" 
 PAIRS += [Pair("combine LinearDodge opaque 4000x3000 RGBA8 vs pixman ADD a8r8g8b8",
                r"Combine/ours/LinearDodge/opaque", r"Combine/pixman/LinearDodge/opaque", 1, 1)]
 
+# Saving the 4000 x 3000 RGB 8-bit document of 8 layers as PSD (PackBits)
+# against Magick++ writing the same merged image and layers, one thread each.
+PAIRS += [Pair("PSD save 4000x3000 RGB8 8 layers RLE vs Magick++ writeImages",
+               r"BM_PsdSave_EightLayersRle/iterations:3/real_time",
+               r"BM_MagickWrite_EightLayersRle/iterations:3/real_time", 1, 1)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

@@ -248,16 +248,18 @@ bool JpegFileStruct::FillImageInfo(ImageInfo& info)
     return info.width != 0 && info.height != 0;
 }
 
-QByteArray MakeExifThumbnail(const DataStorage::PixelPlane& plane)
+QByteArray MakeJpegThumbnail(const DataStorage::PixelPlane& plane, int side, int quality, ISize* size)
 {
     QImage image;
-    DataStorage::planeThumbnail(image, plane, 256);
+    DataStorage::planeThumbnail(image, plane, side);
     if (image.isNull())
         return QByteArray();
     DataStorage::PixelPlane rgb;
     GPU::QImageToPixelPlane(rgb, image);
     // The conversion always adds an Alpha channel; the composite drops it.
     FlattenAlphaOnWhite(rgb);
+    if (size)
+        *size = rgb.size();
 
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -273,12 +275,17 @@ QByteArray MakeExifThumbnail(const DataStorage::PixelPlane& plane)
     out.compressor->X_density = 72;
     out.compressor->Y_density = 72;
     out.compressor->optimize_coding = TRUE;
-    out.SetQuality(90);
+    out.SetQuality(quality);
     out.StartCompress(true);
     out.WritePlaneRows(rgb, false, nullptr);
     out.FinishCompress();
     buffer.close();
     return bytes;
+}
+
+QByteArray MakeExifThumbnail(const DataStorage::PixelPlane& plane)
+{
+    return MakeJpegThumbnail(plane, 256, 90, nullptr);
 }
 
 JpegExifTrees BuildJpegExifTrees(const JpegExifInput& input)

@@ -10,12 +10,10 @@
 #include "cmm/registry/ProfileRegistry.h"
 #include "datastorage/channel/ChannelTypes.h"
 #include "datastorage/plane/PixelPlane.h"
-#include "datastorage/plane/PlaneImage.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/framework/FormatTypes.h"
 #include "document/fileformat/framework/SaveClock.h"
-#include "document/fileformat/framework/SaveConversion.h"
 #include "document/fileformat/jpeg/JpegFileStruct.h"
 #include "document/fileformat/metadata/MetadataTree.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
@@ -24,12 +22,7 @@
 #include "document/layers/LayerGroup.h"
 #include "document/model/DocumentData.h"
 #include "document/model/DocumentList.h"
-#include "gpu/image/QImagePlane.h"
 
-#include <QBuffer>
-#include <QImage>
-
-#include <jpeglib.h>
 
 #include <bit>
 #include <cmath>
@@ -92,39 +85,15 @@ void FileFormatPSD::AttachPlane(SaveOptionsRef& options, const DataStorage::Pixe
 
 void PsdFileStruct::EncodeThumbnail(const DataStorage::PixelPlane& plane)
 {
-    QImage image;
-    DataStorage::planeThumbnail(image, plane, 160);
-    if (image.isNull())
+    ISize size(0, 0);
+    const QByteArray bytes = MakeJpegThumbnail(plane, 160, 100, &size);
+    if (bytes.isEmpty())
         return;
-    DataStorage::PixelPlane rgb;
-    GPU::QImageToPixelPlane(rgb, image);
-    FlattenAlphaOnWhite(rgb);
-
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        JpegFileStruct out(&buffer, JpegFileStruct::Mode::Compress);
-        out.compressor->image_width = JDIMENSION(rgb.width());
-        out.compressor->image_height = JDIMENSION(rgb.height());
-        out.compressor->input_components = 3;
-        out.compressor->in_color_space = JCS_RGB;
-        out.SetDefaults();
-        out.compressor->optimize_coding = TRUE;
-        out.compressor->density_unit = 1;
-        out.compressor->X_density = 72;
-        out.compressor->Y_density = 72;
-        out.compressor->write_Adobe_marker = TRUE;
-        out.SetQuality(100);
-        out.StartCompress(true);
-        out.WritePlaneRows(rgb, false, nullptr);
-        out.FinishCompress();
-    }
     thumbnail = bytes;
     PsdThumbnailHeader& h = thumbnailHeader;
     h.format = 1;
-    h.width = std::uint32_t(rgb.width());
-    h.height = std::uint32_t(rgb.height());
+    h.width = std::uint32_t(size.width);
+    h.height = std::uint32_t(size.height);
     h.rowBytes = (h.width * 3 + 3) & ~3u;
     h.totalSize = h.rowBytes * h.height;
     h.compressedSize = std::uint32_t(bytes.size());

@@ -373,7 +373,13 @@ TEST(PsdSaveOracle, OurReaderLoadsTheSameLayers)
         EXPECT_FLOAT_EQ(layer->combiner->GetOpacity(), e.opacity);
         EXPECT_EQ(bool(layer->flags & Layer::Flag_Visible), e.visible);
     }
+    // The same tree: top-level layers top first, the group's two inside.
+    QStringList top;
+    for (const Layer::ptr_t& child : root.children)
+        top << child->name;
+    EXPECT_EQ(top.join(QLatin1Char(',')).toStdString(), "words,effects,shape,huesat,invert,closed,rg,blendif,hidden,mul");
     const Layer* closed = FindLayer(root, "closed");
+    ASSERT_EQ(qobject_cast<const LayerGroup*>(closed)->children.size(), 2u);
     EXPECT_TRUE(closed->flags & Layer::Flag_Collapsed);
     EXPECT_TRUE(FindLayer(root, "clip")->flags & Layer::Flag_Clipped);
     // The mask at its offset with its samples.

@@ -186,7 +186,7 @@ void BM_MagickWrite_EightLayersRle(benchmark::State& state)
     Magick::ResourceLimits::thread(1);
     // The merged image first, then the layers, as ImageMagick's PSD writer
     // takes them.
-    static const std::vector<Magick::Image> images = [] {
+    static std::vector<Magick::Image> images = [] {
         std::vector<Magick::Image> list;
         for (int l = -1; l < Layers; ++l) {
             const std::vector<std::uint8_t> rgba = Interleaved(l < 0 ? 0 : l);

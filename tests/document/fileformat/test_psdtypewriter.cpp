@@ -14,6 +14,7 @@
 #include "support/QtAppEnvironment.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -352,6 +353,33 @@ TEST(PsdTypeWriter, TransformAndRectangle)
             names.push_back(c->name.toStdString());
         EXPECT_EQ(names, (std::vector<std::string>{"Txt ", "TextIndex", "textGridding", "Ornt", "AntA", "EngineData"}));
     }
+}
+
+TEST(PsdTypeWriter, BoxTextStartsAtTheBoxWhateverTheAlignment)
+{
+    TextLayerSetup s;
+    s.html = QStringLiteral("<p align=\"right\">Boxed</p>");
+    s.font = DejaVu(20.0);
+    s.boxWidth = 200.0;
+    s.boxHeight = 100.0;
+    const std::unique_ptr<TextLayer> layer(
+        MakeTextLayer(s, 0x201cu, Ilvex::DataStorage::ChannelType(-1), {}));
+    QImage device = layer->data->PaintDevice;
+    const QFontMetricsF m(layer->data->TextDocument->begin().begin().fragment().charFormat().font().resolve(
+                              layer->data->TextDocument->defaultFont()),
+                          &device);
+    const double a = std::max(0.0, m.ascent() + m.leading() - m.tightBoundingRect("^").height());
+    const ContainerNodePtr tree = BuildRecord(*layer, DPoint{100.0, 50.0}).typeTree;
+    const std::vector<double> t = Reals(FF::GetChildData(tree, "Transform"));
+    EXPECT_EQ(t, (std::vector<double>{1.0, 0.0, 0.0, 1.0, 100.0, double(50.0f) + a}));
+    const ContainerNodePtr engine =
+        EngineRoundTrip(FF::GetChildContainer(FF::GetChildContainer(tree, "TxLr"), "EngineData"));
+    const QByteArray shape = "EngineDict/Rendered/Shapes/Children/[0]/Cookie/Photoshop";
+    EXPECT_EQ(ValueAt(engine, shape, "ShapeType").toInt(), 1);
+    EXPECT_EQ(Reals(At(engine, shape, "BoxBounds")), (std::vector<double>{0.0, 0.0, 200.0, 100.0}));
+    EXPECT_EQ(ValueAt(engine, "EngineDict/ParagraphRun/RunArray/[0]/ParagraphSheet/Properties", "Justification")
+                  .toInt(),
+              1);
 }
 
 TEST(PsdTypeWriter, Warp)

@@ -339,7 +339,8 @@ CharacterValues NormalSheetValues(const QFont& f, double s)
 {
     CharacterValues v;
     v.font = 0;
-    v.fontSize = (f.pointSizeF() > 0.0 ? f.pointSizeF() : double(std::max(0, f.pixelSize()))) * s;
+    // The fractional point size; a font sized in pixels as a run is.
+    v.fontSize = f.pointSizeF() > 0.0 ? f.pointSizeF() * s : double(std::max(0, f.pixelSize()));
     v.fauxBold = f.weight() >= 58;
     v.fauxItalic = f.style() != QFont::StyleNormal;
     v.leading = 0.0;

@@ -725,6 +725,12 @@ PAIRS += [Pair("combine %s %s 4000x3000 RGBA8 vs pixman %s rgba_float" % (mode, 
           for mode in ("Difference", "Exclusion")
           for alpha in ("opaque", "half")]
 
+# Saving the 4000 x 3000 RGB 8-bit document of 8 layers as PSD (PackBits)
+# against Magick++ writing the same merged image and layers, one thread each.
+PAIRS += [Pair("PSD save 4000x3000 RGB8 8 layers RLE vs Magick++ writeImages",
+               r"BM_PsdSave_EightLayersRle/iterations:3/real_time",
+               r"BM_MagickWrite_EightLayersRle/iterations:3/real_time", 1, 1)]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

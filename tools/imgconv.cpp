@@ -26,6 +26,7 @@
 #include "ImgconvSvg.h"
 #include "ImgconvPsd.h"
 #include "ImgconvPsdDescriptor.h"
+#include "ImgconvPsdSave.h"
 #include "ImgconvRaw.h"
 #include "ImgconvTiff.h"
 #include "SvgDump.h"
@@ -147,6 +148,8 @@ DataStorage::PixelPlane PlaneOfImage(const QImage& image)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    if (const std::optional<int> code = RunImgconvPsdSave(argc, argv))
+        return *code;
     if (const std::optional<int> code = RunImgconvPsd(argc, argv))
         return *code;
     if (const std::optional<int> code = RunImgconvPsdDescriptor(argc, argv))

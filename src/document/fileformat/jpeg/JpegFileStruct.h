@@ -171,6 +171,10 @@ private:
 // parses; null and false when it does not; false and unchanged without one.
 bool ProfileFromExif(const ContainerNodePtr& tree, SharedPtr<CMM::cProfile>& profile);
 
+// A JPEG file of the plane fitted into side x side, flattened on white,
+// RGB, optimised Huffman tables, 72 dpi, at quality; size, when given,
+// receives the picture's size. Empty for a plane without a picture.
+QByteArray MakeJpegThumbnail(const DataStorage::PixelPlane& plane, int side, int quality, ISize* size);
 // A JPEG file of the plane fitted into 256 x 256, flattened on white, RGB,
 // quality 90.
 QByteArray MakeExifThumbnail(const DataStorage::PixelPlane& plane);

@@ -8,6 +8,7 @@
 
 #include "document/fileformat/framework/FormatTypes.h"
 #include "document/fileformat/framework/FileFormatLog.h"
+#include "document/fileformat/framework/SaveClock.h"
 #include "document/fileformat/framework/SaveConversion.h"
 #include "document/fileformat/jpeg/JpegSourceMgr.h"
 #include "document/fileformat/metadata/IptcBlock.h"
@@ -247,16 +248,18 @@ bool JpegFileStruct::FillImageInfo(ImageInfo& info)
     return info.width != 0 && info.height != 0;
 }
 
-QByteArray MakeExifThumbnail(const DataStorage::PixelPlane& plane)
+QByteArray MakeJpegThumbnail(const DataStorage::PixelPlane& plane, int side, int quality, ISize* size)
 {
     QImage image;
-    DataStorage::planeThumbnail(image, plane, 256);
+    DataStorage::planeThumbnail(image, plane, side);
     if (image.isNull())
         return QByteArray();
     DataStorage::PixelPlane rgb;
     GPU::QImageToPixelPlane(rgb, image);
     // The conversion always adds an Alpha channel; the composite drops it.
     FlattenAlphaOnWhite(rgb);
+    if (size)
+        *size = rgb.size();
 
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -272,12 +275,17 @@ QByteArray MakeExifThumbnail(const DataStorage::PixelPlane& plane)
     out.compressor->X_density = 72;
     out.compressor->Y_density = 72;
     out.compressor->optimize_coding = TRUE;
-    out.SetQuality(90);
+    out.SetQuality(quality);
     out.StartCompress(true);
     out.WritePlaneRows(rgb, false, nullptr);
     out.FinishCompress();
     buffer.close();
     return bytes;
+}
+
+QByteArray MakeExifThumbnail(const DataStorage::PixelPlane& plane)
+{
+    return MakeJpegThumbnail(plane, 256, 90, nullptr);
 }
 
 JpegExifTrees BuildJpegExifTrees(const JpegExifInput& input)
@@ -291,7 +299,7 @@ JpegExifTrees BuildJpegExifTrees(const JpegExifInput& input)
     PutChildData(ifd0, MakeDataNode("ResolutionUnit", unsigned(input.resolutionUnit)));
     if (input.exifWanted) {
         PutChildData(ifd0, MakeDataNode("Software", SoftwareName()));
-        PutChildData(ifd0, MakeDataNode("DateTime", QDateTime::currentDateTime()));
+        PutChildData(ifd0, MakeDataNode("DateTime", SaveClockNow()));
         const MetaDataSection::ptr_t std =
             input.metaData ? input.metaData->GetSection("/STD") : MetaDataSection::ptr_t();
         const std::pair<const char*, const char*> texts[] = {

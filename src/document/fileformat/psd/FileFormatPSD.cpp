@@ -438,12 +438,6 @@ SaveOptionsRef FileFormatPSD::CreateSaveOptionsWithPage(int colorModel, int samp
         new FileSaveOptionsPSD(this, colorModel, sampleType, present, lost, group, SaveVersion(), true));
 }
 
-bool FileFormatPSD::Save(SaveOptionsRef&, DataStorage::BaseProgressData*)
-{
-    return Guarded("FileFormatPSD::Save", Report::Critical,
-                   [&]() -> bool { ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!")); });
-}
-
 FileFormatPSB::FileFormatPSB() = default;
 FileFormatPSB::~FileFormatPSB() = default;
 

@@ -54,7 +54,14 @@ public:
     SaveOptionsRef CreateSaveOptionsWithPage(int colorModel, int sampleType, const ISize& size,
                                              std::uint32_t present, std::uint32_t lost,
                                              const QString& group) override;
-    // Writing is not there yet: "Write error!".
+    // The document's layers as records (PsdSave.cpp): kept with the
+    // layers or transparency option, or when the first record has locks.
+    void AttachDocument(SaveOptionsRef& options, const DocumentList& documents,
+                        const DataStorage::PixelPlane& flattened) override;
+    // One record for the plane when transparency is kept.
+    void AttachPlane(SaveOptionsRef& options, const DataStorage::PixelPlane& plane, const ProfileRef& profile,
+                     const MetaData::ptr_t& metaData) override;
+    // Header, colour mode data, image resources, layers and merged image.
     bool Save(SaveOptionsRef& options, DataStorage::BaseProgressData* progress) override;
 
 protected:

@@ -282,6 +282,54 @@ public:
     // The legacy effects tree onto layer, as ApplyLayerEffects does.
     void ApplyLegacyLayerEffects(Layer& layer, const ContainerNodePtr& tree) const;
 
+    // ---- writing layers and pixels (PsdLayerWriter.cpp, PsdChannelWriter.cpp) ----
+    // Every writer returns the bytes it wrote. A short write throws
+    // "Write error!".
+    // The layer and mask information section at the position: the layer
+    // info (8-bit documents), an empty global mask info and, for 16-bit and
+    // 32-bit documents, the "Lr16" / "Lr32" block.
+    std::int64_t WriteLayerSection();
+    std::int64_t WriteLayerInfo();
+    std::int64_t WriteDeepLayerInfo();
+    // The record count and every record; run twice, the second time over
+    // the first with the channel lengths filled in.
+    std::int64_t WriteLayerRecords();
+    std::int64_t WriteLayerMaskData(const PsdLayerRecord& record);
+    std::int64_t WriteBlendingRanges(const PsdLayerRecord& record);
+    // The name in the local 8-bit encoding, cut to at most 255 bytes on a
+    // character boundary, its length byte and zero padding to a multiple
+    // of 4 (the full name travels in "luni").
+    std::int64_t WritePascalName(const QString& name);
+    std::int64_t WriteAdditionalLayerInfo(const PsdLayerRecord& record);
+    // The "TySh" body of the record's type tree; 0 for an empty tree.
+    std::int64_t WriteTypeToolObject(const PsdLayerRecord& record);
+    // The "SoCo" body: version 16 and the "null" object with "Clr ".
+    std::int64_t WriteSolidColorFill(const DataStorage::ColorExchange& color);
+    // The "hue2" body (100 bytes) of a Hue/Saturation adjustment.
+    std::int64_t WriteHueSaturation(const Adjustment& adjustment);
+    // The image data of every channel entry of every record, setting each
+    // entry's length; the sum. A channel whose packed rows could pass the
+    // 16-bit row counts of PSD goes raw.
+    std::uint64_t WriteLayerChannels(int compression);
+    std::uint64_t WriteChannel8(const DataStorage::DataChannel& channel, int compression, bool invert);
+    std::uint64_t WriteChannel16(const DataStorage::DataChannel& channel, int compression, bool invert);
+    std::uint64_t WriteChannel32(const DataStorage::DataChannel& channel, int compression);
+    // The merged image: the plane's channels 1 to 12 (1 to 17 with
+    // transparency) in ascending id order.
+    void WriteMerged8(const DataStorage::PixelPlane& plane, bool transparency, int compression,
+                      DataStorage::BaseProgressData* progress);
+    void WriteMergedCmyk8(const DataStorage::PixelPlane& plane, bool transparency, int compression,
+                          DataStorage::BaseProgressData* progress);
+    void WriteMerged16(const DataStorage::PixelPlane& plane, bool transparency, int compression,
+                       DataStorage::BaseProgressData* progress);
+    void WriteMergedCmyk16(const DataStorage::PixelPlane& plane, bool transparency, int compression,
+                           DataStorage::BaseProgressData* progress);
+    void WriteMerged32(const DataStorage::PixelPlane& plane, bool transparency, int compression,
+                       DataStorage::BaseProgressData* progress);
+    // The 160-pixel JPEG thumbnail of the plane into thumbnail and its
+    // header fields.
+    void EncodeThumbnail(const DataStorage::PixelPlane& plane);
+
     // The widths that differ between PSD and PSB.
     bool IsPsb() const { return version == VersionPsb; }
     std::uint32_t MaxSide() const { return IsPsb() ? 300000 : 30000; }

@@ -11,6 +11,7 @@
 #include "document/fileformat/codecs/tiff/TiffZipCodec.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/FileFormatLog.h"
+#include "document/fileformat/framework/SaveClock.h"
 #include "document/fileformat/framework/FormatTypes.h"
 #include "document/fileformat/jpeg/JpegFileStruct.h"
 #include "document/fileformat/metadata/IptcBlock.h"
@@ -256,7 +257,7 @@ void TiffFileStruct::WriteFile(FileSaveOptionsTiff& options, DataStorage::BasePr
     Put(ifd0, "ResolutionUnit", unsigned(resolutionUnit));
     if (useExif) {
         Put(ifd0, "Software", Ascii(SoftwareName()));
-        Put(ifd0, "DateTime", QDateTime::currentDateTime());
+        Put(ifd0, "DateTime", SaveClockNow());
         const std::pair<const char*, const QByteArray*> texts[] = {{"Make", &make},
                                                                    {"Model", &model},
                                                                    {"Artist", &author},

@@ -1,0 +1,266 @@
+// Writing channel image data: the merged image of the image data section
+// and the data of every layer channel. Rows are encoded one at a time from
+// a single row buffer, and the row byte-count tables are reserved with
+// placeholders and filled in by seeking back, so memory stays at one row
+// whatever the image height.
+
+#include "document/fileformat/psd/PsdFileStruct.h"
+
+#include "datastorage/channel/ChannelOps.h"
+#include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/channel/DataChannel.h"
+#include "datastorage/jobs/Progress.h"
+#include "datastorage/plane/PixelPlane.h"
+#include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/framework/Progress.h"
+#include "document/fileformat/stream/BaseCodec.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace Ilvex::Document::FileFormat {
+
+namespace {
+
+enum class Samples { Bytes, Words, Floats };
+
+float ClampUnit(float v)
+{
+    // NaN goes to 0 as well.
+    return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+}
+
+// The byte count of a row packed with PackBits at its worst (one header
+// byte per 128 literal bytes).
+std::uint64_t WorstPackedRow(std::uint64_t width, int elementSize)
+{
+    const std::uint64_t bytes = width * std::uint64_t(elementSize);
+    return bytes + (bytes + 127) / 128;
+}
+
+// One row of w samples of channel at y, converted, through the codec; the
+// bytes the codec wrote.
+std::int64_t EncodeRow(PsdFileStruct& s, const DataStorage::DataChannel& channel, int y, int w, Samples kind,
+                       bool invert, std::vector<std::uint8_t>& row)
+{
+    const int es = kind == Samples::Bytes ? 1 : kind == Samples::Words ? 2 : 4;
+    row.resize(std::size_t(w) * std::size_t(es));
+    DataStorage::getData(channel, IRect(0, y, w, y + 1), row.data(), unsigned(std::size_t(w) * std::size_t(es)));
+    switch (kind) {
+    case Samples::Bytes:
+        if (invert)
+            for (std::uint8_t& v : row)
+                v = std::uint8_t(v ^ 0xff);
+        return s.EncodeBytes(row.data(), w);
+    case Samples::Words: {
+        auto* words = reinterpret_cast<std::uint16_t*>(row.data());
+        if (invert)
+            for (int x = 0; x < w; ++x)
+                words[x] = std::uint16_t(words[x] ^ 0xffff);
+        return s.EncodeWords(words, w);
+    }
+    case Samples::Floats: {
+        auto* floats = reinterpret_cast<float*>(row.data());
+        for (int x = 0; x < w; ++x)
+            floats[x] = ClampUnit(floats[x]);
+        return s.EncodeFloats(floats, w);
+    }
+    }
+    return 0;
+}
+
+// One layer channel: the compression code, the table with compression 1,
+// the rows and the codec's flush; the bytes written.
+std::uint64_t WriteLayerChannel(PsdFileStruct& s, const DataStorage::DataChannel& channel, int compression,
+                                Samples kind, bool invert)
+{
+    const int w = channel.width();
+    const int h = w < 1 ? 0 : std::max(channel.height(), 0);
+    const int es = kind == Samples::Bytes ? 1 : kind == Samples::Words ? 2 : 4;
+    // PSD keeps 16 bits per row count: a row that could pack to more goes
+    // raw.
+    if (compression == 1 && !s.IsPsb() && WorstPackedRow(std::uint64_t(std::max(w, 0)), es) > 65535)
+        compression = 0;
+    s.SetCompression(compression);
+    s.WriteWord(std::uint16_t(compression));
+    const int countWidth = s.IsPsb() ? 4 : 2;
+    const std::int64_t table = s.Pos();
+    if (compression == 1)
+        for (int y = 0; y < h; ++y)
+            countWidth == 4 ? s.WriteDword(0) : s.WriteWord(0);
+    std::vector<std::uint32_t> counts;
+    if (compression == 1)
+        counts.reserve(std::size_t(h));
+    std::vector<std::uint8_t> row;
+    std::uint64_t data = 0;
+    for (int y = 0; y < h; ++y) {
+        const std::int64_t n = EncodeRow(s, channel, y, w, kind, invert, row);
+        data += std::uint64_t(std::max<std::int64_t>(n, 0));
+        if (compression == 1)
+            counts.push_back(std::uint32_t(n));
+    }
+    if (s.GetCodec())
+        data += std::uint64_t(std::max<std::int64_t>(s.GetCodec()->Finish(), 0));
+    if (compression != 1)
+        return data + 2;
+    const std::int64_t end = s.Pos();
+    if (!s.Seek(table))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
+    for (const std::uint32_t c : counts)
+        countWidth == 4 ? s.WriteDword(c) : s.WriteWord(std::uint16_t(c));
+    if (!s.Seek(end))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
+    return data + std::uint64_t(h) * std::uint64_t(countWidth) + 2;
+}
+
+// The merged image: code, table, the rows of every written channel.
+void WriteMerged(PsdFileStruct& s, const DataStorage::PixelPlane& plane, bool transparency, int compression,
+                 DataStorage::BaseProgressData* progress, Samples kind, bool cmyk)
+{
+    if (compression != 0 && compression != 1)
+        compression = 0;
+    s.SetCompression(compression);
+    s.WriteWord(std::uint16_t(compression));
+    const std::uint32_t mask = plane.channelMask(transparency ? 0x3fffe : 0x1ffe);
+    std::vector<ChannelId> ids;
+    for (int id = 1; id <= 17; ++id)
+        if (mask & (1u << id))
+            ids.push_back(ChannelId(id));
+    const int w = plane.width();
+    const int h = plane.height();
+    const std::uint64_t rows = std::uint64_t(ids.size()) * std::uint64_t(std::max(h, 0));
+
+    auto* staged = dynamic_cast<DataStorage::ProgressData*>(progress);
+    DataStorage::ProgressStage stage(staged && !staged->simple ? staged : nullptr);
+    if (progress) {
+        QMutexLocker lock(&progress->mutex);
+        if (staged)
+            staged->setTotal(int(std::min<std::uint64_t>(rows, 0x7fffffff)));
+        else
+            progress->total = int(std::min<std::uint64_t>(rows, 0x7fffffff));
+        progress->done = 0;
+    }
+
+    const int countWidth = s.IsPsb() ? 4 : 2;
+    const std::int64_t table = s.Pos();
+    if (compression == 1)
+        for (std::uint64_t r = 0; r < rows; ++r)
+            countWidth == 4 ? s.WriteDword(0) : s.WriteWord(0);
+    std::vector<std::uint32_t> counts;
+    if (compression == 1)
+        counts.reserve(std::size_t(rows));
+    std::vector<std::uint8_t> row;
+    const DataStorage::DataChannel empty(ISize(std::max(w, 0), 1), plane.commonType());
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        const DataStorage::DataChannel* channel = plane.channel(ids[k]);
+        const bool invert = cmyk && k < 4;
+        for (int y = 0; y < h; ++y) {
+            const std::int64_t n = channel ? EncodeRow(s, *channel, y, w, kind, invert, row)
+                                           : EncodeRow(s, empty, 0, w, kind, invert, row);
+            if (compression == 1)
+                counts.push_back(std::uint32_t(n));
+            StepProgress(progress);
+        }
+    }
+    if (compression != 1)
+        return;
+    if (!s.Seek(table))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
+    for (const std::uint32_t c : counts)
+        countWidth == 4 ? s.WriteDword(c) : s.WriteWord(std::uint16_t(c));
+}
+
+Samples KindOf(const DataStorage::DataChannel& channel)
+{
+    switch (channel.type()) {
+    case DataStorage::ChannelType_UInt16:
+        return Samples::Words;
+    case DataStorage::ChannelType_Float:
+        return Samples::Floats;
+    default:
+        return Samples::Bytes;
+    }
+}
+
+} // namespace
+
+std::uint64_t PsdFileStruct::WriteChannel8(const DataStorage::DataChannel& channel, int compression, bool invert)
+{
+    return WriteLayerChannel(*this, channel, compression, Samples::Bytes, invert);
+}
+
+std::uint64_t PsdFileStruct::WriteChannel16(const DataStorage::DataChannel& channel, int compression, bool invert)
+{
+    return WriteLayerChannel(*this, channel, compression, Samples::Words, invert);
+}
+
+std::uint64_t PsdFileStruct::WriteChannel32(const DataStorage::DataChannel& channel, int compression)
+{
+    return WriteLayerChannel(*this, channel, compression, Samples::Floats, false);
+}
+
+std::uint64_t PsdFileStruct::WriteLayerChannels(int compression)
+{
+    std::uint64_t total = 0;
+    for (PsdLayerRecord& record : layerRecords) {
+        for (PsdChannelEntry& entry : record.channels) {
+            if (!entry.data) {
+                SetCompression(0);
+                WriteWord(0);
+                entry.length = 2;
+            } else {
+                const bool invert =
+                    colorSpace == 3 && entry.channelId != ChannelId_Alpha && entry.channelId != ChannelId_Mask;
+                const DataStorage::DataChannel& channel = *entry.data;
+                switch (KindOf(channel)) {
+                case Samples::Words:
+                    entry.length = WriteChannel16(channel, compression, invert);
+                    break;
+                case Samples::Floats:
+                    entry.length = WriteChannel32(channel, compression);
+                    break;
+                default:
+                    entry.length = WriteChannel8(channel, compression, invert);
+                    break;
+                }
+            }
+            total += entry.length;
+        }
+    }
+    return total;
+}
+
+void PsdFileStruct::WriteMerged8(const DataStorage::PixelPlane& plane, bool transparency, int compression,
+                                 DataStorage::BaseProgressData* progress)
+{
+    WriteMerged(*this, plane, transparency, compression, progress, Samples::Bytes, false);
+}
+
+void PsdFileStruct::WriteMergedCmyk8(const DataStorage::PixelPlane& plane, bool transparency, int compression,
+                                     DataStorage::BaseProgressData* progress)
+{
+    WriteMerged(*this, plane, transparency, compression, progress, Samples::Bytes, true);
+}
+
+void PsdFileStruct::WriteMerged16(const DataStorage::PixelPlane& plane, bool transparency, int compression,
+                                  DataStorage::BaseProgressData* progress)
+{
+    WriteMerged(*this, plane, transparency, compression, progress, Samples::Words, false);
+}
+
+void PsdFileStruct::WriteMergedCmyk16(const DataStorage::PixelPlane& plane, bool transparency, int compression,
+                                      DataStorage::BaseProgressData* progress)
+{
+    WriteMerged(*this, plane, transparency, compression, progress, Samples::Words, true);
+}
+
+void PsdFileStruct::WriteMerged32(const DataStorage::PixelPlane& plane, bool transparency, int compression,
+                                  DataStorage::BaseProgressData* progress)
+{
+    WriteMerged(*this, plane, transparency, compression, progress, Samples::Floats, false);
+}
+
+} // namespace Ilvex::Document::FileFormat

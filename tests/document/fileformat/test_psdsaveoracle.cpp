@@ -1,0 +1,516 @@
+// Whole documents saved as PSD and read back by psd-tools and by our own
+// reader: the layer tree, names, boxes, blend modes, opacity, visibility,
+// clipping, masks, Blend If and channel restrictions, adjustments, shapes,
+// text with its engine data, the ten effects, and the channel samples.
+
+#include "PsdSaveTestSupport.h"
+
+#include "datastorage/paths/VPath.h"
+#include "datastorage/paths/VPaths.h"
+#include "document/adjust/kinds/HueSaturation.h"
+#include "document/adjust/kinds/Invert.h"
+#include "document/effects/BaseEmboss.h"
+#include "document/effects/ColorOverlay.h"
+#include "document/effects/ColorStroke.h"
+#include "document/effects/DropShadow.h"
+#include "document/effects/Glow.h"
+#include "document/effects/InnerShadow.h"
+#include "document/effects/LayerCombinerFilter.h"
+#include "document/effects/Satin.h"
+#include "document/layers/AdjustLayer.h"
+#include "document/layers/MetaData.h"
+#include "document/shapes/ShapesLayer.h"
+#include "document/shapes/SafeTextDocument.h"
+#include "document/shapes/TextLayer.h"
+#include "datastorage/plane/BufferMgr.h"
+
+#include "support/QtAppEnvironment.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+using namespace PsdSaveTest;
+
+namespace {
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(
+    new TestSupport::AppEnvironment<QGuiApplication>("doc_psdsaveoracle_test"));
+
+template <class Effect>
+Effect* Add(Layer& layer)
+{
+    auto* e = new Effect;
+    layer.InsertEffect(LayerEffect::ptr_t(e), -1);
+    return e;
+}
+
+// The document of the main tests, bottom layer first:
+//   "mul" Multiply 0.5 with a mask at (10, 20), "hidden", "blendif",
+//   "rg" blending into Red and Green only, a closed group "closed" with
+//   "base" and the clipped "clip", "invert", "huesat", "shape" with a
+//   gradient fill and a dashed stroke, "effects" with all ten effects, and
+//   "words" (text).
+DocumentData::ptr_t MainDocument()
+{
+    DocumentData::ptr_t d = NewDocument(0x201c, DataStorage::ChannelType_UInt8, ISize(80, 60));
+    // A document at 144 dpi, as its text layer.
+    MetaData::ptr_t meta(new MetaData);
+    MetaDataSection::ptr& standard = meta->GetSectionForWrite("/STD");
+    standard->SetValue("XResolution", 144.0);
+    standard->SetValue("YResolution", 144.0);
+    standard->SetValue("ResolutionUnit", 2);
+    d->SetMetaData(meta);
+    const Layer::ptr_t mul = AddRaster(*d, QStringLiteral("mul"), ISize(30, 20), DPoint(4, 5), 1);
+    mul->combiner->SetMode(11);
+    mul->combiner->SetOpacity(0.5f);
+    Layer::ChannelPtr mask(new DataStorage::DataChannel(ISize(12, 9), DataStorage::ChannelType_UInt8));
+    const std::uint8_t on = 200;
+    DataStorage::fillRect(*mask, IRect(0, 0, 5, 5), &on);
+    mul->SetMask(mask);
+    mul->SetMaskOffset(IPoint(10, 20));
+    mul->SetBlendChannels(mul->blendChannels | (1u << ChannelId_Mask));
+
+    const Layer::ptr_t hidden = AddRaster(*d, QStringLiteral("hidden"), ISize(8, 8), DPoint(0, 0), 2);
+    hidden->SetVisible(false);
+
+    const Layer::ptr_t blendIf = AddRaster(*d, QStringLiteral("blendif"), ISize(6, 6), DPoint(50, 2), 3);
+    LayerCombinerFilter::ptr_t filter(new LayerCombinerFilter);
+    filter->thisLayer = {10, 20, 200, 250};
+    filter->underlying = {0, 5, 128, 255};
+    blendIf->SetCombinerFilter(filter);
+
+    const Layer::ptr_t rg = AddRaster(*d, QStringLiteral("rg"), ISize(5, 4), DPoint(60, 40), 4);
+    rg->SetBlendChannels((1u << ChannelId_Red) | (1u << ChannelId_Green) | (1u << ChannelId_Alpha));
+
+    const Layer::ptr_t group = AddGroup(*d, QStringLiteral("closed"), 0, true);
+    AddRaster(*d, QStringLiteral("base"), ISize(10, 10), DPoint(20, 30), 5, group->id);
+    const Layer::ptr_t clip = AddRaster(*d, QStringLiteral("clip"), ISize(4, 4), DPoint(22, 32), 6, group->id);
+    clip->SetFlags(clip->flags | Layer::Flag_Clipped);
+
+    auto* invert = new AdjustLayer;
+    invert->SetName(QStringLiteral("invert"));
+    invert->adjustment = Adjustment::ptr_t(new Adjustment_Invert);
+    AddLayer(*d, invert);
+    auto* hue = new AdjustLayer;
+    hue->SetName(QStringLiteral("huesat"));
+    auto* hs = new Adjustment_HueSaturation;
+    hs->params().Ranges[HueSaturationModel_Master].Hue = 0.5f;
+    hs->params().Ranges[HueSaturationModel_Master].Saturation = 0.25f;
+    hue->adjustment = Adjustment::ptr_t(hs);
+    AddLayer(*d, hue);
+
+    auto* shape = new ShapesLayer;
+    shape->SetName(QStringLiteral("shape"));
+    shape->data->paths = DataStorage::VPaths::shared_ptr_t(new DataStorage::VPaths);
+    DataStorage::VPath::shared_ptr_t rect(new DataStorage::VPath);
+    rect->setRect(DRect(0, 0, 20, 10));
+    shape->data->paths->append(rect);
+    shape->data->position = DPoint(40, 40);
+    shape->data->fill.Mode = 2;
+    shape->data->stroke.Mode = 1;
+    shape->data->stroke.Width = 2;
+    shape->data->stroke.Style = 6;
+    shape->data->stroke.DashPattern = {3, 2};
+    shape->data->rendered = DataStorage::PixelPlane(d->channelSet, d->channelType, ISize(0, 0));
+    ScratchBuffers scratch;
+    shape->data->Render(&d->size, scratch, nullptr);
+    AddLayer(*d, shape);
+
+    auto* effects = new RasterLayer;
+    effects->SetName(QStringLiteral("effects"));
+    DataStorage::PixelPlane::ptr_t plane(new DataStorage::PixelPlane(0x201c, DataStorage::ChannelType_UInt8, ISize(10, 10)));
+    FillPlane(*plane, 7, IRect(2, 2, 8, 8));
+    effects->SetPixels(plane);
+    effects->SetPosition(DPoint(65, 5));
+    AddLayer(*d, effects);
+    Add<DropShadow>(*effects)->params.Distance = 11;
+    Add<InnerShadow>(*effects)->params.Size = 13;
+    Add<OuterGlow>(*effects)->params.Size = 9;
+    Add<InnerGlow>(*effects)->params.Size = 6;
+    Add<Bevel>(*effects)->params.Depth = 40;
+    Add<Emboss>(*effects);
+    Add<Scarf>(*effects);
+    Add<ColorOverlay>(*effects);
+    Add<Satin>(*effects)->params.Distance = 17;
+    Add<ColorStroke>(*effects)->params.Size = 4;
+
+    auto* text = new TextLayer;
+    text->SetName(QStringLiteral("words"));
+    text->data->SetResolution(DPoint(144, 144));
+    QTextCursor cursor(text->data->TextDocument);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    cursor.setBlockFormat(centred);
+    QTextCharFormat plain;
+    plain.setFontFamily(QStringLiteral("DejaVu Sans"));
+    plain.setFontPointSize(12);
+    plain.setForeground(QColor(Qt::blue));
+    QTextCharFormat bold = plain;
+    bold.setFontWeight(75);
+    cursor.insertText(QStringLiteral("Ab"), plain);
+    cursor.insertText(QString(QChar(0x2028)) + QStringLiteral("cd"), bold);
+    text->data->RenderAll();
+    text->SetPosition(DPoint(2, 30));
+    AddLayer(*d, text);
+    return d;
+}
+
+struct Shared {
+    DocumentData::ptr_t document;
+    Saved saved;
+    QTemporaryDir dir;
+    QJsonObject oracle;
+    DocumentData::ptr_t loaded;
+};
+
+const Shared& Main()
+{
+    static Shared* shared = [] {
+        auto* s = new Shared;
+        s->document = MainDocument();
+        s->saved = SaveDocument(s->document);
+        s->oracle = Oracle(WriteTemp(s->dir, QStringLiteral("main.psd"), s->saved.bytes));
+        // The shared state outlives the application; its folder goes now.
+        s->dir.remove();
+        s->loaded = LoadDocument(s->saved.bytes);
+        return s;
+    }();
+    return *shared;
+}
+
+QJsonObject Find(const QJsonArray& layers, const QString& name)
+{
+    for (const QJsonValue& v : layers) {
+        const QJsonObject o = v.toObject();
+        if (o.value("name").toString() == name)
+            return o;
+        if (o.contains("children")) {
+            const QJsonObject inner = Find(o.value("children").toArray(), name);
+            if (!inner.isEmpty())
+                return inner;
+        }
+    }
+    return {};
+}
+
+const Layer* FindLayer(const LayerGroup& group, const QString& name)
+{
+    for (const Layer::ptr_t& child : group.children) {
+        if (!child)
+            continue;
+        if (child->name == name)
+            return child.get();
+        if (const auto* g = qobject_cast<const LayerGroup*>(child.get()))
+            if (const Layer* inner = FindLayer(*g, name))
+                return inner;
+    }
+    return nullptr;
+}
+
+QJsonArray Box(int l, int t, int r, int b)
+{
+    return QJsonArray{l, t, r, b};
+}
+
+} // namespace
+
+TEST(PsdSaveOracle, TreeNamesBoxesAndBlendingAsPsdToolsReadsThem)
+{
+    const Shared& s = Main();
+    ASSERT_TRUE(s.saved.ok) << s.saved.error.toStdString();
+    const QJsonArray layers = s.oracle.value("layers").toArray();
+    QStringList names;
+    for (const QJsonValue& v : layers)
+        names << v.toObject().value("name").toString();
+    EXPECT_EQ(names, (QStringList{"mul", "hidden", "blendif", "rg", "closed", "invert", "huesat", "shape", "effects",
+                                  "words"}));
+    struct Expect {
+        const char* name;
+        const char* kind;
+        const char* blend;
+        int opacity;
+        bool visible;
+        bool clipping;
+    };
+    const Expect expects[] = {
+        {"mul", "pixel", "MULTIPLY", 128, true, false},
+        {"hidden", "pixel", "NORMAL", 255, false, false},
+        {"blendif", "pixel", "NORMAL", 255, true, false},
+        {"closed", "group", "PASS_THROUGH", 255, true, false},
+        {"base", "pixel", "NORMAL", 255, true, false},
+        {"clip", "pixel", "NORMAL", 255, true, true},
+        {"invert", "invert", "NORMAL", 255, true, false},
+        {"huesat", "huesaturation", "NORMAL", 255, true, false},
+        {"shape", "shape", "NORMAL", 255, true, false},
+        {"words", "type", "NORMAL", 255, true, false},
+    };
+    for (const Expect& e : expects) {
+        SCOPED_TRACE(e.name);
+        const QJsonObject o = Find(layers, QString::fromLatin1(e.name));
+        ASSERT_FALSE(o.isEmpty());
+        EXPECT_EQ(o.value("kind").toString(), QString::fromLatin1(e.kind));
+        EXPECT_EQ(o.value("blend").toString(), QString::fromLatin1(e.blend));
+        EXPECT_EQ(o.value("opacity").toInt(), e.opacity);
+        EXPECT_EQ(o.value("visible").toBool(), e.visible);
+        EXPECT_EQ(o.value("clipping").toBool(), e.clipping);
+    }
+    EXPECT_EQ(Find(layers, "mul").value("bbox").toArray(), Box(4, 5, 34, 25));
+    EXPECT_EQ(Find(layers, "rg").value("bbox").toArray(), Box(60, 40, 65, 44));
+    EXPECT_EQ(Find(layers, "effects").value("bbox").toArray(), Box(67, 7, 73, 13));
+    // Ids follow the walk: bottom first, a group's divider before its
+    // contents and its own record after them.
+    EXPECT_EQ(Find(layers, "mul").value("layer_id").toInt(), 1);
+    EXPECT_EQ(Find(layers, "base").value("layer_id").toInt(), 6);
+    EXPECT_EQ(Find(layers, "closed").value("layer_id").toInt(), 8);
+    EXPECT_EQ(Find(layers, "closed").value("children").toArray().size(), 2);
+}
+
+TEST(PsdSaveOracle, MaskAndChannelSamplesMatchTheLayers)
+{
+    const Shared& s = Main();
+    const QJsonArray layers = s.oracle.value("layers").toArray();
+    const QJsonObject mul = Find(layers, "mul");
+    EXPECT_EQ(mul.value("mask_bbox").toArray(), Box(10, 20, 15, 25));
+    EXPECT_FALSE(mul.value("mask_disabled").toBool());
+    const QJsonObject channels = mul.value("channels").toObject();
+    const QJsonArray maskSamples = channels.value("-2").toArray();
+    ASSERT_EQ(maskSamples.size(), 25);
+    for (const QJsonValue& v : maskSamples)
+        EXPECT_EQ(v.toInt(), 200);
+    // Every colour sample of "mul" is the pattern it was filled with.
+    for (const auto& [key, id] : std::map<QString, int>{{"0", 2}, {"1", 3}, {"2", 4}}) {
+        const QJsonArray samples = channels.value(key).toArray();
+        ASSERT_EQ(samples.size(), 600) << key.toStdString();
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x)
+                ASSERT_EQ(samples[y * 30 + x].toInt(), PatternValue(x, y, id, 1)) << key.toStdString();
+    }
+    // "effects" is opaque at (2, 2)-(8, 8) only: its record covers that.
+    const QJsonArray alpha = Find(layers, "effects").value("channels").toObject().value("-1").toArray();
+    ASSERT_EQ(alpha.size(), 36);
+    for (const QJsonValue& v : alpha)
+        EXPECT_EQ(v.toInt(), 255);
+}
+
+TEST(PsdSaveOracle, EffectsCarryTheirValues)
+{
+    const Shared& s = Main();
+    const QJsonArray effects = Find(s.oracle.value("layers").toArray(), "effects").value("effects").toArray();
+    std::map<QString, QJsonObject> byClass;
+    for (const QJsonValue& v : effects)
+        byClass[v.toObject().value("class").toString()] = v.toObject();
+    // Ten effects, eight objects: the relief styles share one.
+    EXPECT_EQ(effects.size(), 8) << QJsonDocument(effects).toJson().toStdString();
+    EXPECT_EQ(byClass["DropShadow"].value("distance").toDouble(), 11.0);
+    EXPECT_EQ(byClass["InnerShadow"].value("size").toDouble(), 13.0);
+    EXPECT_EQ(byClass["OuterGlow"].value("size").toDouble(), 9.0);
+    EXPECT_EQ(byClass["InnerGlow"].value("size").toDouble(), 6.0);
+    EXPECT_EQ(byClass["Satin"].value("distance").toDouble(), 17.0);
+    EXPECT_EQ(byClass["Stroke"].value("size").toDouble(), 4.0);
+    EXPECT_EQ(byClass.count("ColorOverlay"), 1u);
+    EXPECT_EQ(byClass.count("BevelEmboss"), 1u);
+    for (const auto& [name, o] : byClass)
+        EXPECT_TRUE(o.value("enabled").toBool()) << name.toStdString();
+}
+
+TEST(PsdSaveOracle, TextRunsAndFontsInTheEngineData)
+{
+    const Shared& s = Main();
+    const QJsonObject words = Find(s.oracle.value("layers").toArray(), "words");
+    ASSERT_TRUE(words.contains("text")) << QJsonDocument(words).toJson().toStdString();
+    const QJsonObject text = words.value("text").toObject();
+    EXPECT_EQ(text.value("text").toString().left(5), QString(QStringLiteral("Ab")) + QChar(3) + QStringLiteral("cd"));
+    const QJsonArray fonts = text.value("fonts").toArray();
+    ASSERT_GE(fonts.size(), 1);
+    EXPECT_TRUE(fonts[0].toString().startsWith(QStringLiteral("DejaVuSans"))) << fonts[0].toString().toStdString();
+    const QJsonArray runs = text.value("runLengths").toArray();
+    ASSERT_GE(runs.size(), 2);
+    EXPECT_EQ(runs[0].toInt(), 2);
+    // The size travels as points at 72 dpi: 12 pt at 144 dpi is 24.
+    const QJsonObject style = text.value("styles").toArray()[0].toObject();
+    EXPECT_NEAR(style.value("FontSize").toDouble(), 24.0, 1e-6) << QJsonDocument(style).toJson().toStdString();
+    // Centred: justification 2.
+    EXPECT_EQ(text.value("justification").toArray()[0].toInt(), 2);
+}
+
+TEST(PsdSaveOracle, OurReaderLoadsTheSameLayers)
+{
+    const Shared& s = Main();
+    ASSERT_TRUE(s.loaded);
+    const LayerGroup& root = *s.loaded->root;
+    struct Expect {
+        const char* name;
+        int type;
+        int mode;
+        float opacity;
+        bool visible;
+    };
+    const Expect expects[] = {
+        {"mul", Layer::Type_Raster, 11, 128.0f / 255.0f, true},
+        {"hidden", Layer::Type_Raster, 2, 1.0f, false},
+        {"closed", Layer::Type_Group, 1, 1.0f, true},
+        {"clip", Layer::Type_Raster, 2, 1.0f, true},
+        {"invert", Layer::Type_Adjust, 2, 1.0f, true},
+        {"huesat", Layer::Type_Adjust, 2, 1.0f, true},
+        {"shape", Layer::Type_Shapes, 2, 1.0f, true},
+        {"effects", Layer::Type_Raster, 2, 1.0f, true},
+        {"words", Layer::Type_Text, 2, 1.0f, true},
+    };
+    for (const Expect& e : expects) {
+        SCOPED_TRACE(e.name);
+        const Layer* layer = FindLayer(root, QString::fromLatin1(e.name));
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(layer->GetLayerType(), e.type);
+        ASSERT_TRUE(layer->combiner);
+        EXPECT_EQ(layer->combiner->GetMode(), e.mode);
+        EXPECT_FLOAT_EQ(layer->combiner->GetOpacity(), e.opacity);
+        EXPECT_EQ(bool(layer->flags & Layer::Flag_Visible), e.visible);
+    }
+    // The same tree: top-level layers top first, the group's two inside.
+    QStringList top;
+    for (const Layer::ptr_t& child : root.children)
+        top << child->name;
+    EXPECT_EQ(top.join(QLatin1Char(',')).toStdString(), "words,effects,shape,huesat,invert,closed,rg,blendif,hidden,mul");
+    const Layer* closed = FindLayer(root, "closed");
+    ASSERT_EQ(qobject_cast<const LayerGroup*>(closed)->children.size(), 2u);
+    EXPECT_TRUE(closed->flags & Layer::Flag_Collapsed);
+    EXPECT_TRUE(FindLayer(root, "clip")->flags & Layer::Flag_Clipped);
+    // The mask at its offset with its samples.
+    const Layer* mul = FindLayer(root, "mul");
+    ASSERT_TRUE(mul->mask);
+    EXPECT_EQ(IPoint(int(mul->maskOffset.x), int(mul->maskOffset.y)), IPoint(10, 20));
+    std::uint8_t sample = 0;
+    DataStorage::getData(*mul->mask, IRect(0, 0, 1, 1), &sample, 1);
+    EXPECT_EQ(sample, 200);
+    // Blend If and the channel restriction.
+    const Layer* blendIf = FindLayer(root, "blendif");
+    ASSERT_TRUE(blendIf->combinerFilter);
+    EXPECT_EQ(blendIf->combinerFilter->thisLayer, (BlendIfRange{10, 20, 200, 250}));
+    EXPECT_EQ(blendIf->combinerFilter->underlying, (BlendIfRange{0, 5, 128, 255}));
+    const Layer* rg = FindLayer(root, "rg");
+    EXPECT_EQ(rg->blendChannels & 0x1c, (1u << ChannelId_Red) | (1u << ChannelId_Green));
+    // Adjustments.
+    const auto* hue = qobject_cast<const AdjustLayer*>(FindLayer(root, "huesat"));
+    ASSERT_TRUE(hue && hue->adjustment);
+    ASSERT_EQ(hue->adjustment->GetType(), AdjustmentType_HueSaturation);
+    const auto& params = static_cast<const Adjustment_HueSaturation&>(*hue->adjustment).params();
+    EXPECT_NEAR(params.Ranges[HueSaturationModel_Master].Hue, 29.0f * 0.017453292f, 1e-5);
+    EXPECT_NEAR(params.Ranges[HueSaturationModel_Master].Saturation, 0.25f, 1e-6);
+    // The shape's fill and stroke.
+    const auto* shape = qobject_cast<const ShapesLayer*>(FindLayer(root, "shape"));
+    ASSERT_TRUE(shape && shape->data);
+    EXPECT_EQ(shape->data->fill.Mode, 2);
+    EXPECT_EQ(shape->data->stroke.Width, 2);
+    EXPECT_EQ(shape->data->stroke.Style, 6);
+    // The effects the reader takes back, by type.
+    const Layer* effects = FindLayer(root, "effects");
+    std::multiset<int> types;
+    for (const LayerEffect::ptr_t& e : effects->effects)
+        types.insert(e->GetType());
+    for (const int t : {LayerEffect_DropShadow, LayerEffect_InnerShadow, LayerEffect_OuterGlow, LayerEffect_InnerGlow,
+                        LayerEffect_ColorOverlay, LayerEffect_Satin, LayerEffect_ColorStroke})
+        EXPECT_EQ(types.count(t), 1u) << t;
+    // The text comes back as text, with its two runs.
+    const auto* words = qobject_cast<const TextLayer*>(FindLayer(root, "words"));
+    ASSERT_TRUE(words && words->data && words->data->TextDocument);
+    const QString plain = words->data->TextDocument->toPlainText();
+    EXPECT_TRUE(plain.startsWith(QStringLiteral("Ab"))) << plain.toStdString();
+    EXPECT_TRUE(plain.contains(QStringLiteral("cd"))) << plain.toStdString();
+    QTextCursor at(words->data->TextDocument);
+    at.setPosition(1);
+    const QTextCharFormat first = at.charFormat();
+    at.setPosition(plain.size());
+    const QTextCharFormat last = at.charFormat();
+    EXPECT_EQ(first.fontFamily(), QStringLiteral("DejaVu Sans"));
+    EXPECT_NEAR(first.fontPointSize(), 12.0, 1e-6);
+    EXPECT_LT(first.fontWeight(), last.fontWeight());
+}
+
+TEST(PsdSaveOracle, EveryBlendModeHasItsKey)
+{
+    const std::map<int, const char*> modes = {
+        {2, "NORMAL"},         {3, "DISSOLVE"},      {10, "DARKEN"},      {11, "MULTIPLY"},     {12, "COLOR_BURN"},
+        {13, "LINEAR_BURN"},   {14, "DARKER_COLOR"}, {20, "LIGHTEN"},     {21, "SCREEN"},       {22, "COLOR_DODGE"},
+        {23, "LINEAR_DODGE"},  {24, "LIGHTER_COLOR"}, {30, "OVERLAY"},    {31, "SOFT_LIGHT"},   {32, "HARD_LIGHT"},
+        {33, "LINEAR_LIGHT"},  {34, "VIVID_LIGHT"},  {35, "PIN_LIGHT"},   {36, "HARD_MIX"},     {40, "DIFFERENCE"},
+        {41, "EXCLUSION"},     {42, "SUBTRACT"},     {43, "DIVIDE"},      {51, "HUE"},          {52, "SATURATION"},
+        {53, "COLOR"},         {54, "LUMINOSITY"},   {61, "NORMAL"},      {62, "NORMAL"},
+    };
+    DocumentData::ptr_t d = NewDocument(0x201c, DataStorage::ChannelType_UInt8, ISize(8, 8));
+    for (const auto& [mode, key] : modes) {
+        const Layer::ptr_t layer = AddRaster(*d, QString::number(mode), ISize(2, 2), DPoint(1, 1), mode);
+        layer->combiner->SetMode(mode);
+    }
+    const Saved saved = SaveDocument(d);
+    ASSERT_TRUE(saved.ok);
+    QTemporaryDir dir;
+    const QJsonArray layers = Oracle(WriteTemp(dir, QStringLiteral("modes.psd"), saved.bytes)).value("layers").toArray();
+    const DocumentData::ptr_t loaded = LoadDocument(saved.bytes);
+    ASSERT_TRUE(loaded);
+    for (const auto& [mode, key] : modes) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(Find(layers, QString::number(mode)).value("blend").toString(), QString::fromLatin1(key));
+        const Layer* back = FindLayer(*loaded->root, QString::number(mode));
+        ASSERT_TRUE(back && back->combiner);
+        EXPECT_EQ(back->combiner->GetMode(), mode >= 61 ? 2 : mode);
+    }
+}
+
+TEST(PsdSaveOracle, NamesOfEveryLengthAndScript)
+{
+    const QString longName = QString(300, QLatin1Char('n'));
+    const QString wide = QString(130, QChar(0x0129)); // 260 bytes in UTF-8
+    const QStringList names{QStringLiteral("A(b)\\c"), longName.left(255), longName.left(256), longName,
+                            QString::fromUtf8("\xc4\xa9\xe2\xa4\xb4\xe5\xb1\xb1"), QString(), wide};
+    DocumentData::ptr_t d = NewDocument(0x201c, DataStorage::ChannelType_UInt8, ISize(8, 8));
+    for (int i = 0; i < names.size(); ++i)
+        AddRaster(*d, names[i], ISize(2, 2), DPoint(i, 0), i);
+    const Saved saved = SaveDocument(d);
+    ASSERT_TRUE(saved.ok);
+    QTemporaryDir dir;
+    const QJsonArray layers = Oracle(WriteTemp(dir, QStringLiteral("names.psd"), saved.bytes)).value("layers").toArray();
+    ASSERT_EQ(layers.size(), names.size());
+    const DocumentData::ptr_t loaded = LoadDocument(saved.bytes);
+    ASSERT_TRUE(loaded);
+    const LayerGroup& root = *loaded->root;
+    ASSERT_EQ(int(root.children.size()), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(layers[i].toObject().value("name").toString(), names[i]);
+        // Children are held top first.
+        EXPECT_EQ(root.children[std::size_t(names.size() - 1 - i)]->name, names[i]);
+    }
+}
+
+TEST(PsdSaveOracle, SixteenBitAndFloatLayersAsPsdToolsReadsThem)
+{
+    for (const DataStorage::ChannelType type : {DataStorage::ChannelType_UInt16, DataStorage::ChannelType_Float}) {
+        SCOPED_TRACE(int(type));
+        DocumentData::ptr_t d = NewDocument(0x201c, type, ISize(20, 10));
+        AddRaster(*d, QStringLiteral("deep"), ISize(7, 5), DPoint(3, 2), 8);
+        const Saved saved = SaveDocument(d);
+        ASSERT_TRUE(saved.ok);
+        QTemporaryDir dir;
+        const QJsonObject oracle = Oracle(WriteTemp(dir, QStringLiteral("deep.psd"), saved.bytes));
+        EXPECT_EQ(oracle.value("header").toObject().value("depth").toInt(),
+                  type == DataStorage::ChannelType_UInt16 ? 16 : 32);
+        const QJsonObject layer = Find(oracle.value("layers").toArray(), "deep");
+        EXPECT_EQ(layer.value("bbox").toArray(), Box(3, 2, 10, 7));
+        const QJsonArray red = layer.value("channels").toObject().value("0").toArray();
+        ASSERT_EQ(red.size(), 35);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x) {
+                const int v = PatternValue(x, y, ChannelId_Red, 8);
+                const int expect = type == DataStorage::ChannelType_UInt16 ? v * 257
+                                                                             : int(std::lround(v / 255.0 * 1000.0));
+                EXPECT_EQ(red[y * 7 + x].toInt(), expect);
+            }
+    }
+}

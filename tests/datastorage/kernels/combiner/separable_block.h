@@ -13,16 +13,11 @@ namespace SeparableBlock {
 
 using namespace SeparableModel;
 using SeparableCases::F;
+using SeparableCases::runBlock;
 using SeparableCases::sameResult;
 using SeparableCases::Types;
 using SeparableCases::U16;
 using SeparableCases::U8;
-
-inline double runBlock(Mode m, const Types& t, double x1, double a1, double x2, double a2, float opacity, bool invert,
-                       int level)
-{
-    return SeparableCases::runBlock(factoryOf(m), t, x1, a1, x2, a2, opacity, invert, level);
-}
 
 // A table of worked values: each row on the rows, the loops or both.
 enum Path { Rows, Loops, Both };

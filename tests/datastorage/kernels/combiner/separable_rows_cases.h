@@ -101,6 +101,15 @@ inline double runBlock(CombinerFactory make, const Types& t, double x1, double a
     return first;
 }
 
+// The same through the member of mode m.
+inline double runBlock(Mode m, const Types& t, double x1, double a1, double x2, double a2, float opacity, bool invert,
+                       int level)
+{
+    return runBlock(factoryOf(m), t, x1, a1, x2, a2, opacity, invert, level);
+}
+
+// Integers exactly, floats bit for bit (the sign of zero included), any NaN
+// for a NaN.
 inline bool sameResult(int outType, double got, double want)
 {
     if (std::isnan(want))
@@ -109,7 +118,6 @@ inline bool sameResult(int outType, double got, double want)
         return std::bit_cast<uint32_t>(float(got)) == std::bit_cast<uint32_t>(float(want));
     return got == want;
 }
-
 
 // The rows entry of one member, as the families declare them.
 template <int Out, int X1, int X2, int A2>

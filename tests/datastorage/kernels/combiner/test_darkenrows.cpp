@@ -7,6 +7,7 @@
 // its invert identity.
 
 #include "kernels/combiner/separable_cube.h"
+#include "kernels/combiner/separable_rows_cases.h"
 #include "kernels/combiner/separable_rows_model.h"
 #include "kernels/simd_rows_layout.h"
 
@@ -26,47 +27,11 @@
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using namespace SeparableModel;
+using namespace SeparableCases;
 
 namespace {
 
-constexpr int U8 = -1, U16 = -2, F = -3;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-size_t sizeOf(int type)
-{
-    return type == U8 ? 1 : type == U16 ? 2 : 4;
-}
-
-void put(std::vector<unsigned char>& b, int type, size_t i, double v)
-{
-    if (type == U8) {
-        b[i] = uint8_t(v);
-    } else if (type == U16) {
-        const uint16_t s = uint16_t(v);
-        std::memcpy(&b[2 * i], &s, 2);
-    } else {
-        const float f = float(v);
-        std::memcpy(&b[4 * i], &f, 4);
-    }
-}
-
-double get(const std::vector<unsigned char>& b, int type, size_t i)
-{
-    if (type == U8)
-        return b[i];
-    if (type == U16) {
-        uint16_t s;
-        std::memcpy(&s, &b[2 * i], 2);
-        return s;
-    }
-    float f;
-    std::memcpy(&f, &b[4 * i], 4);
-    return f;
-}
-
-struct Types {
-    int out, x1, x2, a2;
-};
 
 enum Family { Darken, PlusAb, LinearBurn };
 
@@ -81,46 +46,10 @@ CombinerFactory factoryOf(Family f)
                        : f == PlusAb ? &createDataProcessing_plus_ab : &createDataProcessing_linear_burn;
 }
 
-// One value in every lane of a 16 x 1 block through process4; level -1 the
-// detected SIMD level, 0 the scalar loops. The lanes must agree.
 double runBlock(Family f, const Types& t, double x1, double a1, double x2, double a2, float opacity, bool invert,
                 int level)
 {
-    const size_t n = 16;
-    std::vector<unsigned char> o(n * sizeOf(t.out)), bx1(n * sizeOf(t.x1)), ba1(n * sizeOf(t.x1)),
-        bx2(n * sizeOf(t.x2)), ba2(n * sizeOf(t.a2));
-    for (size_t i = 0; i < n; ++i) {
-        put(bx1, t.x1, i, x1);
-        put(ba1, t.x1, i, a1);
-        put(bx2, t.x2, i, x2);
-        put(ba2, t.a2, i, a2);
-    }
-    auto p = factoryOf(f)(ChannelType(t.out), ChannelType(t.x1), ChannelType(t.x1), ChannelType(t.x2),
-                          ChannelType(t.a2));
-    EXPECT_TRUE(p);
-    if (!p)
-        return kNaN;
-    p->setParameter(opacity);
-    p->setInvert(invert);
-    Testing::overrideSimdLevel(level);
-    p->process4(o.data(), bx1.data(), ba1.data(), bx2.data(), ba2.data(), ISize(16, 1), 0);
-    Testing::overrideSimdLevel(-1);
-    const double first = get(o, t.out, 0);
-    for (size_t i = 1; i < n; ++i) {
-        const double v = get(o, t.out, i);
-        EXPECT_TRUE(std::bit_cast<uint64_t>(v) == std::bit_cast<uint64_t>(first) || (std::isnan(v) && std::isnan(first)))
-            << "lane " << i << " gives " << v << ", lane 0 " << first;
-    }
-    return first;
-}
-
-bool sameResult(int outType, double got, double want)
-{
-    if (std::isnan(want))
-        return std::isnan(got);
-    if (outType == F)
-        return std::bit_cast<uint32_t>(float(got)) == std::bit_cast<uint32_t>(float(want));
-    return got == want;
+    return SeparableCases::runBlock(factoryOf(f), t, x1, a1, x2, a2, opacity, invert, level);
 }
 
 // ---------------------------------------------------------------------------

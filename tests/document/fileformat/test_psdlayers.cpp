@@ -442,3 +442,26 @@ TEST(PsdLayerReader, AgreesWithPsdTools)
         }
     }
 }
+
+TEST(PsdLayerReader, RectanglesFarBeyondTheDocumentAreNotRead)
+{
+    // 8 x 6 document: the floor of 2^24 samples holds, one past it does not.
+    Opened o(Fixture("huge_rects.psd"));
+    o.Read();
+    const auto& records = o.file->layerRecords;
+    ASSERT_EQ(records.size(), 2u);
+    struct Expect {
+        IRect rect;
+        int channelWidth;
+    };
+    const Expect expected[] = {{IRect(2, 3, 2, 3), 0}, {IRect(0, 0, 4096, 4096), 4096}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(records[i].rect, expected[i].rect);
+        EXPECT_EQ(records[i].position, IPoint(expected[i].rect.left, expected[i].rect.top));
+        for (const auto& c : records[i].channels) {
+            ASSERT_TRUE(c.data);
+            EXPECT_EQ(c.data->width(), expected[i].channelWidth);
+        }
+    }
+}

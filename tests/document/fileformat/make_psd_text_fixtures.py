@@ -214,6 +214,17 @@ def fixtures():
                                       [None, "DejaVuSans"])),
         type_layer(1, b"Huge", engine("x\r", [(2, LEFT)], [(2, sheet(0, 1.0e12))], fonts)),
     ]))
+    # Several type layers in a group, for the threaded and cancelled loads.
+    div = lay.rgb_layer(0, (0, 0, 0, 0), ids=(), name=b"</Layer group>",
+                        blocks=lay.tagged(b"lsct", struct.pack(">I", 3)))
+    grp = lay.rgb_layer(0, (0, 0, 0, 0), ids=(), name=b"Texts", blocks=lay.tagged(b"lsct", struct.pack(">I", 1)))
+    f["text_group.psd"] = lay.layered(W, H, lay.layer_section(
+        [div] + [type_layer(i, b"Line%d" % i, runs, transform=(1.0, 0.0, 0.0, 1.0, 2.0 * i, 8.0 * i))
+                 for i in range(4)] + [grp]))
+    # A type layer after a record with 57 channels: "Damaged file!".
+    bad = lay.record((0, 0, 1, 1), [(0, struct.pack(">H", 0))] * 57, name=b"Bad")
+    f["text_damaged.psd"] = lay.layered(W, H, lay.layer_section([
+        type_layer(0, b"Hello", hello), (bad, [struct.pack(">H", 0)] * 57)]))
     return f
 
 

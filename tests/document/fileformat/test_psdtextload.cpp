@@ -133,4 +133,58 @@ TEST(PsdTextLoad, SlotsReadTheLayerSection)
     }
 }
 
+// A buffer that counts the bytes read through it.
+class CountingBuffer : public QBuffer {
+public:
+    using QBuffer::QBuffer;
+    qint64 bytesRead = 0;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = QBuffer::readData(data, maxSize);
+        if (n > 0)
+            bytesRead += n;
+        return n;
+    }
+};
+
+std::uint32_t Be32(const QByteArray& b, int at)
+{
+    const auto* p = reinterpret_cast<const std::uint8_t*>(b.constData()) + at;
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+TEST(PsdTextLoad, LayeredLoadLeavesTheMergedImageUnread)
+{
+    QByteArray bytes = Fixture("text_group.psd");
+    // Header, colour mode data, resources, layer section: then the merged image.
+    int at = 26;
+    at += 4 + int(Be32(bytes, at));
+    at += 4 + int(Be32(bytes, at));
+    const int merged = at + 4 + int(Be32(bytes, at));
+    ASSERT_LT(merged, bytes.size() - 64 * 32 * 3);
+    for (const bool layered : {true, false}) {
+        SCOPED_TRACE(layered);
+        CountingBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        FileFormatPSD format;
+        format.SetOptionWord(0x2);
+        bool ok = false;
+        if (layered) {
+            DocumentList list;
+            ok = format.LoadData(&buffer, list, nullptr);
+            EXPECT_LE(buffer.bytesRead, merged);
+        } else {
+            // The flattened load reads it, as a check of the counting.
+            DataStorage::PixelPlane plane;
+            ProfileRef profile;
+            MetaData::ptr_t meta;
+            ok = format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr);
+            EXPECT_GT(buffer.bytesRead, merged + 64 * 32 * 2);
+        }
+        EXPECT_TRUE(ok);
+    }
+}
+
 } // namespace

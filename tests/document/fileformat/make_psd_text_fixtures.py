@@ -213,6 +213,7 @@ def fixtures():
                                       [(0, sheet()), (-3, sheet()), (2, sheet(1)), (1 << 40, None)],
                                       [None, "DejaVuSans"])),
         type_layer(1, b"Huge", engine("x\r", [(2, LEFT)], [(2, sheet(0, 1.0e12))], fonts)),
+        type_layer(2, b"HugeBox", engine("x\r", [(2, LEFT)], [(2, sheet())], fonts, box=(0.0, 0.0, 1.0e7, 30.0))),
     ]))
     # Several type layers in a group, for the threaded and cancelled loads.
     div = lay.rgb_layer(0, (0, 0, 0, 0), ids=(), name=b"</Layer group>",

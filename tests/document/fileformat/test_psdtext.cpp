@@ -370,6 +370,11 @@ TEST(PsdText, HostileRunsAreClamped)
     const TextLayer* huge = FindText(*doc, "Huge");
     ASSERT_TRUE(huge);
     EXPECT_DOUBLE_EQ(Blocks(*huge)[0][0].format.font().pointSizeF(), PsdMaxTextPointSize);
+    // A box side far beyond the 64 x 32 document is lowered.
+    const TextLayer* box = FindText(*doc, "HugeBox");
+    ASSERT_TRUE(box);
+    EXPECT_DOUBLE_EQ(box->data->BoxWidth, PsdMaxTextBoxSide);
+    EXPECT_DOUBLE_EQ(box->data->BoxHeight, 30.0);
 }
 
 TEST(PsdText, WithoutTheOptionBitTypeLayersAreRaster)

@@ -451,6 +451,14 @@ bool MakePsdTextLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRec
         build.Inexact("BoxBounds or PointBase not found");
     }
     holder->MakeSafe();
+    // A box far larger than the document would only cost its raster.
+    const double maxWidth = std::max(PsdMaxTextBoxSide, 4.0 * document.size.width);
+    const double maxHeight = std::max(PsdMaxTextBoxSide, 4.0 * document.size.height);
+    if (holder->BoxWidth > maxWidth || holder->BoxHeight > maxHeight) {
+        qCWarning(FileFormatLog()) << "Text box" << holder->BoxWidth << "x" << holder->BoxHeight << "lowered";
+        holder->BoxWidth = std::min(holder->BoxWidth, maxWidth);
+        holder->BoxHeight = std::min(holder->BoxHeight, maxHeight);
+    }
     const bool box = holder->BoxWidth > 0.0 && holder->BoxHeight > 0.0;
     if (box)
         text.setTextWidth(holder->BoxWidth);

@@ -13,6 +13,7 @@
 #include "document/model/DocumentList.h"
 
 #include "BenchThreads.h"
+#include "PsdBenchSupport.h"
 
 #include <Magick++.h>
 #include <benchmark/benchmark.h>
@@ -35,21 +36,14 @@ using namespace Ilvex::Document::FileFormat;
 
 namespace {
 
+using namespace PsdBench;
+
 constexpr int W = 4000;
 constexpr int H = 3000;
 constexpr int LW = 3000;
 constexpr int LH = 2000;
 constexpr int Layers = 8;
 
-void Put16(QByteArray& b, std::uint32_t v)
-{
-    b.append(char(v >> 8)).append(char(v));
-}
-void Put32(QByteArray& b, std::uint32_t v)
-{
-    Put16(b, v >> 16);
-    Put16(b, v & 0xffff);
-}
 void Patch32(QByteArray& b, int at, std::uint32_t v)
 {
     b[at] = char(v >> 24);
@@ -58,33 +52,11 @@ void Patch32(QByteArray& b, int at, std::uint32_t v)
     b[at + 3] = char(v);
 }
 
-QByteArray PackBits(const std::uint8_t* p, int n)
-{
-    QByteArray out;
-    int i = 0;
-    while (i < n) {
-        int run = 1;
-        while (i + run < n && run < 128 && p[i + run] == p[i])
-            ++run;
-        if (run >= 2) {
-            out.append(char(257 - run)).append(char(p[i]));
-            i += run;
-            continue;
-        }
-        const int start = i++;
-        while (i < n && i - start < 128 && !(i + 1 < n && p[i] == p[i + 1]))
-            ++i;
-        out.append(char(i - start - 1));
-        out.append(reinterpret_cast<const char*>(p + start), i - start);
-    }
-    return out;
-}
-
 // Flat areas and a little texture, as artwork gives; channel c of layer l
 // (-1 transparency, -2 mask).
 std::vector<std::uint8_t> Row(int l, int c, int y, int width)
 {
-    std::vector<std::uint8_t> row(std::size_t(width));
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x) {
         int v;
         if (c == -2)
@@ -251,28 +223,6 @@ protected:
         return n;
     }
 };
-
-long Kilobytes(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::string(key).size()));
-    return 0;
-}
-
-long ResetPeak()
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return Kilobytes("VmRSS:");
-}
-
-void SetPeak(benchmark::State& state, long before)
-{
-    state.counters["peakMB"] = double(Kilobytes("VmHWM:") - before) / 1024.0;
-}
 
 void Ours(benchmark::State& state, int compression)
 {

@@ -5,6 +5,8 @@
 
 #include "PsdLayerTestSupport.h"
 
+#include "document/fileformat/framework/ImageLimits.h"
+
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/ChannelTypes.h"
 #include "datastorage/jobs/Progress.h"
@@ -446,6 +448,8 @@ TEST(PsdLayerReader, AgreesWithPsdTools)
 TEST(PsdLayerReader, RectanglesFarBeyondTheDocumentAreNotRead)
 {
     // 8 x 6 document: the floor of 2^24 samples holds, one past it does not.
+    if (kMaxImageSamples < (std::int64_t(1) << 24))
+        GTEST_SKIP() << "the image limit of this build is below the floor";
     Opened o(Fixture("huge_rects.psd"));
     o.Read();
     const auto& records = o.file->layerRecords;

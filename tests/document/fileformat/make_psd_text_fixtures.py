@@ -60,11 +60,11 @@ def engine(text, para_runs, style_runs, fonts, point=(0.0, 0.0), box=None, antia
     """para_runs: list of (length, properties dict or None); style_runs: list
     of (length, style sheet data dict or None)."""
     if box:
-        photoshop = {"BoxBounds": [float(v) for v in box]}
+        cookie = {"BoxBounds": [float(v) for v in box]}
     elif point is not None:
-        photoshop = {"PointBase": [float(v) for v in point]}
+        cookie = {"PointBase": [float(v) for v in point]}
     else:
-        photoshop = {"Other": 1}
+        cookie = {"Other": 1}
     par_array = []
     for _, props in para_runs:
         par_array.append({"ParagraphSheet": {"Properties": props}} if props is not None else {"Other": 0})
@@ -83,7 +83,7 @@ def engine(text, para_runs, style_runs, fonts, point=(0.0, 0.0), box=None, antia
             "StyleRun": {"RunArray": sty_array, "RunLengthArray": [n for n, _ in style_runs]},
             "AntiAlias": antialias,
             "Rendered": {"Version": 1, "Shapes": {"WritingDirection": 0, "Children": [
-                {"ShapeType": 1 if box else 0, "Cookie": {"Photoshop": photoshop}}]}},
+                {"ShapeType": 1 if box else 0, "Cookie": {"Photoshop": cookie}}]}},
         },
         "ResourceDict": resource,
     }

@@ -213,6 +213,8 @@ def fixtures():
                                       [(0, sheet()), (-3, sheet()), (2, sheet(1)), (1 << 40, None)],
                                       [None, "DejaVuSans"])),
         type_layer(1, b"Huge", engine("x\r", [(2, LEFT)], [(2, sheet(0, 1.0e12))], fonts)),
+        type_layer(3, b"Squeezed", engine("x\r", [(2, LEFT)], [(2, sheet(0, 1.0e12))], fonts),
+                   transform=(1.0, 0.0, 0.0, 0.0006, 3.0e227, 0.0)),
         type_layer(2, b"HugeBox", engine("x\r", [(2, LEFT)], [(2, sheet())], fonts, box=(0.0, 0.0, 1.0e7, 30.0))),
     ]))
     # Several type layers in a group, for the threaded and cancelled loads.

@@ -731,6 +731,14 @@ PAIRS += [Pair("PSD save 4000x3000 RGB8 8 layers RLE vs Magick++ writeImages",
                r"BM_PsdSave_EightLayersRle/iterations:3/real_time",
                r"BM_MagickWrite_EightLayersRle/iterations:3/real_time", 1, 1)]
 
+# The layered PSD load (LoadData: 8 raster layers of 3000 x 2000 with
+# transparency and masks in a 4000 x 3000 RGB 8-bit file, the merged image
+# left unread) against Magick++ readImages (merged image and every layer);
+# one thread each; peakMB beside each side in the benchmark's output.
+PAIRS += [Pair("PSD LoadData 8 layers %s, 4000x3000 RGB8 vs Magick++ readImages" % what,
+               r"BM_PsdLoadData_8Layers_%s" % key, r"BM_MagickReadImages_8Layers_%s" % key, 1, 1)
+          for key, what in (("Rle", "PackBits"), ("Zip", "deflate"))]
+
 NOTES = (
     "threads: what each side may use (our pool's width, OpenCV's count; 1 for single-threaded code).",
     "  A 1/1 row limits both sides to one thread (our pool reporting one hardware thread,",

@@ -1,5 +1,6 @@
 #include "ImgconvPsd.h"
 
+#include "ImgconvSvg.h"
 #include "ToolArgs.h"
 
 #include "cmm/profile/Profile.h"
@@ -12,9 +13,27 @@
 #include "document/fileformat/options/FileSaveOptionsBase.h"
 #include "document/fileformat/psd/FileFormatPSD.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
+#include "document/combine/LayerCombiner.h"
+#include "document/effects/LayerEffect.h"
+#include "document/layers/LayerGroup.h"
+#include "document/model/DocumentData.h"
+#include "document/model/DocumentList.h"
+#include "document/shapes/SafeTextDocument.h"
+#include "document/shapes/TextLayer.h"
+#include "datastorage/plane/PlaneImage.h"
+#include "kernel/Settings.h"
+#include "kernel/SettingsStores.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
 #include <QTextStream>
 
 #include <cstdio>
@@ -145,6 +164,173 @@ void PrintInfo(QTextStream& out, const QByteArray& bytes, PsdFileStruct& f, cons
         out << "guides: " << guides << '\n';
 }
 
+// The layered document of a PSD or PSB file with text and shape layers.
+DocumentData::ptr_t LoadDocument(const QString& path, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("can not open %1").arg(path);
+        return {};
+    }
+    FileFormatPSB format;
+    format.SetOptionWord(0x2);
+    DocumentList list;
+    if (!format.LoadData(&file, list, nullptr) || list.items.size() != 1 || !list.items[0].document) {
+        error = format.ErrorText();
+        return {};
+    }
+    return list.items[0].document;
+}
+
+const char* KindName(int type)
+{
+    switch (type) {
+    case Layer::Type_Group:
+        return "group";
+    case Layer::Type_Raster:
+        return "raster";
+    case Layer::Type_Text:
+        return "text";
+    case Layer::Type_Adjust:
+        return "adjustment";
+    case Layer::Type_Shapes:
+        return "shapes";
+    default:
+        return "other";
+    }
+}
+
+QJsonValue JsonOf(const QVariant& v)
+{
+    if (v.canConvert<QColor>() && v.userType() == QMetaType::QColor)
+        return v.value<QColor>().name(QColor::HexArgb);
+    const QJsonValue j = QJsonValue::fromVariant(v);
+    return j.isNull() || j.isUndefined() ? QJsonValue(v.toString()) : j;
+}
+
+// An effect's class and the values it writes to its settings.
+QJsonObject EffectJson(const LayerEffect& effect)
+{
+    SettingsMap store;
+    SettingsGroupRW group(&store, QString());
+    effect.WriteParams(group);
+    QJsonObject values;
+    for (const QString& key : store.allKeys())
+        values[key] = JsonOf(store.value(key));
+    return QJsonObject{{"class", QString::fromLatin1(effect.metaObject()->className())}, {"values", values}};
+}
+
+QJsonObject FontJson(const QFont& font)
+{
+    return QJsonObject{{"family", font.family()},
+                       {"style", font.styleName()},
+                       {"pointSize", font.pointSizeF()},
+                       {"weight", font.weight()},
+                       {"italic", font.italic()}};
+}
+
+QJsonObject TextJson(const TextLayer& layer)
+{
+    const TextLayer::sDataHolder& d = *layer.data;
+    QJsonArray blocks;
+    for (QTextBlock b = d.TextDocument->begin(); b.isValid(); b = b.next()) {
+        QJsonArray runs;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            runs.append(QJsonObject{{"text", it.fragment().text()},
+                                    {"font", FontJson(f.font())},
+                                    {"underline", f.intProperty(QTextFormat::TextUnderlineStyle)},
+                                    {"strikeOut", f.boolProperty(QTextFormat::FontStrikeOut)},
+                                    {"color", f.foreground().color().name(QColor::HexArgb)}});
+        }
+        const QTextBlockFormat bf = b.blockFormat();
+        blocks.append(QJsonObject{{"alignment", bf.intProperty(QTextFormat::BlockAlignment)},
+                                  {"indent", bf.textIndent()},
+                                  {"runs", runs}});
+    }
+    const TextPlacement& p = d.Placement;
+    return QJsonObject{{"plain", d.TextDocument->toPlainText()},
+                       {"defaultFont", FontJson(d.TextDocument->defaultFont())},
+                       {"blocks", blocks},
+                       {"box", QJsonArray{d.BoxWidth, d.BoxHeight}},
+                       {"boxPosition", QJsonArray{d.BoxPosition.x, d.BoxPosition.y}},
+                       {"transform", QJsonObject{{"angle", double(p.RotationAngle)},
+                                                 {"scaleX", p.ScaleX},
+                                                 {"scaleY", p.ScaleY},
+                                                 {"shear", p.ShearX}}},
+                       {"warp", QJsonObject{{"style", int(d.Warp.Style)},
+                                            {"bend", d.Warp.Bend},
+                                            {"vertical", int(d.Warp.Vertical)}}}};
+}
+
+// One layer and its children, top first; layers with pixels go to DIR.
+QJsonObject LayerJson(const Layer& layer, const QDir& dir, int& counter, QString& error)
+{
+    QJsonObject o{{"id", layer.id},
+                  {"kind", KindName(layer.GetLayerType())},
+                  {"name", layer.name},
+                  {"flags", qint64(layer.flags)},
+                  {"visible", bool(layer.flags & Layer::Flag_Visible)},
+                  {"locks", qint64(layer.locks)},
+                  {"position", QJsonArray{layer.position.x, layer.position.y}}};
+    if (layer.combiner) {
+        o["blendMode"] = LayerCombiner::GetModeName(layer.combiner->GetMode());
+        o["opacity"] = double(layer.combiner->GetOpacity());
+    }
+    if (layer.mask)
+        o["mask"] = QJsonObject{{"offset", QJsonArray{layer.maskOffset.x, layer.maskOffset.y}},
+                                {"size", QJsonArray{layer.mask->width(), layer.mask->height()}}};
+    QJsonArray effects;
+    for (const LayerEffect::ptr_t& e : layer.effects)
+        if (e)
+            effects.append(EffectJson(*e));
+    o["effects"] = effects;
+    if (const auto* text = dynamic_cast<const TextLayer*>(&layer))
+        o["text"] = TextJson(*text);
+    if (const auto* group = dynamic_cast<const LayerGroup*>(&layer)) {
+        QJsonArray children;
+        for (const Layer::ptr_t& child : group->children)
+            if (child)
+                children.append(LayerJson(*child, dir, counter, error));
+        o["children"] = children;
+        return o;
+    }
+    const DataStorage::PixelPlane* pixels = layer.GetPixels();
+    if (pixels && pixels->width() > 0 && pixels->height() > 0) {
+        QImage image;
+        DataStorage::planeToImage(image, ProfileRef(), *pixels, true);
+        const QString name = QStringLiteral("layer-%1.png").arg(++counter);
+        if (!image.save(dir.filePath(name), "PNG") && error.isEmpty())
+            error = QStringLiteral("can not write %1").arg(dir.filePath(name));
+        o["png"] = name;
+        o["size"] = QJsonArray{pixels->width(), pixels->height()};
+    }
+    return o;
+}
+
+int WriteLayers(const QString& in, const QString& out)
+{
+    QString error;
+    const DocumentData::ptr_t document = LoadDocument(in, error);
+    if (!document)
+        return Fail(error);
+    QDir dir(out);
+    if (!dir.mkpath(QStringLiteral(".")))
+        return Fail(QStringLiteral("can not make %1").arg(out));
+    int counter = 0;
+    QJsonArray layers;
+    for (const Layer::ptr_t& layer : document->root->children)
+        if (layer)
+            layers.append(LayerJson(*layer, dir, counter, error));
+    if (!error.isEmpty())
+        return Fail(error);
+    const QJsonObject root{{"width", document->size.width}, {"height", document->size.height}, {"layers", layers}};
+    QFile json(dir.filePath(QStringLiteral("layers.json")));
+    if (!json.open(QIODevice::WriteOnly) || json.write(QJsonDocument(root).toJson()) < 0)
+        return Fail(QStringLiteral("can not write %1").arg(json.fileName()));
+    return 0;
+}
+
 } // namespace
 
 std::optional<int> RunImgconvPsd(int argc, char** argv)
@@ -154,10 +340,15 @@ std::optional<int> RunImgconvPsd(int argc, char** argv)
         list << QString::fromLocal8Bit(argv[i]);
     if (!list.contains(QStringLiteral("--psd")))
         return std::nullopt;
-    const ToolArgs args = parseToolArgs(list, {QStringLiteral("--reduce")},
+    const ToolArgs args = parseToolArgs(list, {QStringLiteral("--reduce"), QStringLiteral("--layers")},
                                         {QStringLiteral("--psd"), QStringLiteral("--info"), QStringLiteral("--preview")});
     if (!args.error.isEmpty())
         return UsageError(args.error);
+    if (args.values.contains(QStringLiteral("--layers"))) {
+        if (args.files.size() != 1)
+            return UsageError(QStringLiteral("--layers DIR needs one IN"));
+        return WriteLayers(args.files[0], args.value(QStringLiteral("--layers")));
+    }
     if (args.files.isEmpty() || args.files.size() > 2)
         return UsageError(QStringLiteral("--psd needs IN and at most one OUT"));
     bool ok = true;
@@ -201,7 +392,7 @@ std::optional<int> RunImgconvPsd(int argc, char** argv)
         if (preview) {
             DataStorage::PixelPlane full;
             f.ReadMergedWithPreview(full, plane, 512);
-        } else {
+        } else if (reduce != 1) {
             f.ReadMergedImage(plane, unsigned(reduce));
         }
         if (!f.iccProfile.isEmpty()) {
@@ -213,6 +404,16 @@ std::optional<int> RunImgconvPsd(int argc, char** argv)
         return Fail(e.Message());
     }
     plane.setProfile(profile);
+    // The full image: the layered document flattened.
+    if (!preview && reduce == 1) {
+        QString error;
+        const DocumentData::ptr_t document = LoadDocument(args.files[0], error);
+        if (!document)
+            return Fail(error);
+        if (!Composite(document, plane))
+            return Fail(QStringLiteral("the scene graph gave no picture"));
+        profile = document->profile;
+    }
 
     const QString out = args.files[1];
     const QString suffix = QFileInfo(out).suffix();

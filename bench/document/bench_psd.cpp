@@ -8,6 +8,7 @@
 #include "document/fileformat/psd/FileFormatPSD.h"
 
 #include "BenchThreads.h"
+#include "PsdBenchSupport.h"
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -33,40 +34,10 @@ using namespace Ilvex::Document::FileFormat;
 
 namespace {
 
+using namespace PsdBench;
+
 constexpr int W = 4000;
 constexpr int H = 3000;
-
-void Put16(QByteArray& b, std::uint32_t v)
-{
-    b.append(char(v >> 8)).append(char(v));
-}
-void Put32(QByteArray& b, std::uint32_t v)
-{
-    Put16(b, v >> 16);
-    Put16(b, v & 0xffff);
-}
-
-QByteArray PackBits(const std::uint8_t* p, int n)
-{
-    QByteArray out;
-    int i = 0;
-    while (i < n) {
-        int run = 1;
-        while (i + run < n && run < 128 && p[i + run] == p[i])
-            ++run;
-        if (run >= 2) {
-            out.append(char(257 - run)).append(char(p[i]));
-            i += run;
-            continue;
-        }
-        const int start = i++;
-        while (i < n && i - start < 128 && !(i + 1 < n && p[i] == p[i + 1]))
-            ++i;
-        out.append(char(i - start - 1));
-        out.append(reinterpret_cast<const char*>(p + start), i - start);
-    }
-    return out;
-}
 
 // A smooth picture with flat areas and a little texture, as photos and
 // artwork give: runs for PackBits and patterns for deflate.
@@ -149,30 +120,6 @@ QString MakeFile(int depth, int compression)
     f.open(QIODevice::WriteOnly);
     f.write(b);
     return path;
-}
-
-long Kilobytes(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::string(key).size()));
-    return 0;
-}
-
-// Resets the peak to the present resident set (Linux "clear_refs" 5),
-// after handing freed memory back, so that reused memory counts again.
-long ResetPeak()
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return Kilobytes("VmRSS:");
-}
-
-void SetPeak(benchmark::State& state, long before)
-{
-    state.counters["peakMB"] = double(Kilobytes("VmHWM:") - before) / 1024.0;
 }
 
 void Ours(benchmark::State& state, int depth, int compression)

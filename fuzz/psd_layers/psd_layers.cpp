@@ -1,7 +1,7 @@
 // Fuzz target: the PSD layer and mask information section and the layer
 // tree built from it. The first three bytes choose the colour mode, depth
 // and version of a synthetic 64 x 48 header (the fourth switches the shape
-// layer builder on); the rest is the section. Records, channels, tagged
+// and text layer builders on); the rest is the section. Records, channels, tagged
 // blocks, the grouping pass and every builder run on it.
 
 #include "../FuzzQuiet.h"
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         stream.ReadHeader();
         stream.ReadColorModeData(26);
         stream.ReadImageResources(stream.imageResourcesStart, MakeContainerNode());
-        stream.buildShapeLayers = shapes;
+        stream.buildShapeLayers = stream.buildTextLayers = shapes;
         stream.ReadLayerAndMaskInfo(stream.layerInfoStart);
         DocumentData document;
         document.SetChannelSet(PsdChannelSetOfColorSpace(stream.colorSpace));

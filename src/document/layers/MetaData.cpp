@@ -142,8 +142,9 @@ const MetaDataSection::ptr& MetaDataSection::FindSubsection(const char* path) co
 MetaDataSection::ptr& MetaDataSection::GetSubsectionForWrite(const char* path)
 {
     // Handed out for unusable paths; emptied each time, so a caller that
-    // writes into it reaches no tree.
-    static ptr failed;
+    // writes into it reaches no tree. One per thread: loads on several
+    // threads write metadata at once.
+    static thread_local ptr failed;
     failed.reset();
 
     std::string_view rest = PreparePath(path);

@@ -402,6 +402,13 @@ def fixtures():
                                    mode=1, channels=1)
     f["layers_cmyk.psd"] = layered(W, H, layer_section([rgb_layer(0, (0, 0, 3, 3), ids=(-1, 0, 1, 2, 3),
                                                                   name=b"K")]), mode=4, channels=4)
+    # Rectangles far beyond the 8 x 6 document: pixels of one past 2^24
+    # samples are not read, one of exactly 2^24 is; channels without data.
+    empty = lambda: [(cid, struct.pack(">H", 0)) for cid in (-1, 0, 1, 2)]
+    over = record((3, 2, 3 + 46340, 2 + 46340), empty(), name=b"Over")
+    at = record((0, 0, 4096, 4096), empty(), name=b"Floor")
+    f["huge_rects.psd"] = layered(W, H, layer_section([(over, [c for _, c in empty()]),
+                                                       (at, [c for _, c in empty()])]))
     return f
 
 

@@ -60,11 +60,11 @@ def engine(text, para_runs, style_runs, fonts, point=(0.0, 0.0), box=None, antia
     """para_runs: list of (length, properties dict or None); style_runs: list
     of (length, style sheet data dict or None)."""
     if box:
-        photoshop = {"BoxBounds": [float(v) for v in box]}
+        cookie = {"BoxBounds": [float(v) for v in box]}
     elif point is not None:
-        photoshop = {"PointBase": [float(v) for v in point]}
+        cookie = {"PointBase": [float(v) for v in point]}
     else:
-        photoshop = {"Other": 1}
+        cookie = {"Other": 1}
     par_array = []
     for _, props in para_runs:
         par_array.append({"ParagraphSheet": {"Properties": props}} if props is not None else {"Other": 0})
@@ -83,7 +83,7 @@ def engine(text, para_runs, style_runs, fonts, point=(0.0, 0.0), box=None, antia
             "StyleRun": {"RunArray": sty_array, "RunLengthArray": [n for n, _ in style_runs]},
             "AntiAlias": antialias,
             "Rendered": {"Version": 1, "Shapes": {"WritingDirection": 0, "Children": [
-                {"ShapeType": 1 if box else 0, "Cookie": {"Photoshop": photoshop}}]}},
+                {"ShapeType": 1 if box else 0, "Cookie": {"Photoshop": cookie}}]}},
         },
         "ResourceDict": resource,
     }
@@ -213,7 +213,21 @@ def fixtures():
                                       [(0, sheet()), (-3, sheet()), (2, sheet(1)), (1 << 40, None)],
                                       [None, "DejaVuSans"])),
         type_layer(1, b"Huge", engine("x\r", [(2, LEFT)], [(2, sheet(0, 1.0e12))], fonts)),
+        type_layer(3, b"Squeezed", engine("x\r", [(2, LEFT)], [(2, sheet(0, 1.0e12))], fonts),
+                   transform=(1.0, 0.0, 0.0, 0.0006, 3.0e227, 0.0)),
+        type_layer(2, b"HugeBox", engine("x\r", [(2, LEFT)], [(2, sheet())], fonts, box=(0.0, 0.0, 1.0e7, 30.0))),
     ]))
+    # Several type layers in a group, for the threaded and cancelled loads.
+    div = lay.rgb_layer(0, (0, 0, 0, 0), ids=(), name=b"</Layer group>",
+                        blocks=lay.tagged(b"lsct", struct.pack(">I", 3)))
+    grp = lay.rgb_layer(0, (0, 0, 0, 0), ids=(), name=b"Texts", blocks=lay.tagged(b"lsct", struct.pack(">I", 1)))
+    f["text_group.psd"] = lay.layered(W, H, lay.layer_section(
+        [div] + [type_layer(i, b"Line%d" % i, runs, transform=(1.0, 0.0, 0.0, 1.0, 2.0 * i, 8.0 * i))
+                 for i in range(4)] + [grp]))
+    # A type layer after a record with 57 channels: "Damaged file!".
+    bad = lay.record((0, 0, 1, 1), [(0, struct.pack(">H", 0))] * 57, name=b"Bad")
+    f["text_damaged.psd"] = lay.layered(W, H, lay.layer_section([
+        type_layer(0, b"Hello", hello), (bad, [struct.pack(">H", 0)] * 57)]))
     return f
 
 

@@ -5,6 +5,8 @@
 
 #include "PsdLayerTestSupport.h"
 
+#include "document/fileformat/framework/ImageLimits.h"
+
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/ChannelTypes.h"
 #include "datastorage/jobs/Progress.h"
@@ -439,6 +441,31 @@ TEST(PsdLayerReader, AgreesWithPsdTools)
                                  : blend == "SCREEN" ? PsdLayerBlendToMode(PsdCode("scrn"))
                                                      : PsdLayerBlendToMode(PsdCode("norm"));
             EXPECT_EQ(r.blendMode, expected) << blend.toStdString();
+        }
+    }
+}
+
+TEST(PsdLayerReader, RectanglesFarBeyondTheDocumentAreNotRead)
+{
+    // 8 x 6 document: the floor of 2^24 samples holds, one past it does not.
+    if (kMaxImageSamples < (std::int64_t(1) << 24))
+        GTEST_SKIP() << "the image limit of this build is below the floor";
+    Opened o(Fixture("huge_rects.psd"));
+    o.Read();
+    const auto& records = o.file->layerRecords;
+    ASSERT_EQ(records.size(), 2u);
+    struct Expect {
+        IRect rect;
+        int channelWidth;
+    };
+    const Expect expected[] = {{IRect(2, 3, 2, 3), 0}, {IRect(0, 0, 4096, 4096), 4096}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(records[i].rect, expected[i].rect);
+        EXPECT_EQ(records[i].position, IPoint(expected[i].rect.left, expected[i].rect.top));
+        for (const auto& c : records[i].channels) {
+            ASSERT_TRUE(c.data);
+            EXPECT_EQ(c.data->width(), expected[i].channelWidth);
         }
     }
 }

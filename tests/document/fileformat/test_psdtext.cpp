@@ -370,6 +370,18 @@ TEST(PsdText, HostileRunsAreClamped)
     const TextLayer* huge = FindText(*doc, "Huge");
     ASSERT_TRUE(huge);
     EXPECT_DOUBLE_EQ(Blocks(*huge)[0][0].format.font().pointSizeF(), PsdMaxTextPointSize);
+    // A huge font squeezed to a pixel and moved far away: identity, inexact,
+    // the position within reach.
+    const TextLayer* squeezed = FindText(*doc, "Squeezed");
+    ASSERT_TRUE(squeezed);
+    EXPECT_EQ(squeezed->name, kWarn + "Squeezed");
+    EXPECT_TRUE(squeezed->data->Placement.IsIdentity());
+    EXPECT_DOUBLE_EQ(squeezed->data->BoxPosition.x, 1.0e7);
+    // A box side far beyond the 64 x 32 document is lowered.
+    const TextLayer* box = FindText(*doc, "HugeBox");
+    ASSERT_TRUE(box);
+    EXPECT_DOUBLE_EQ(box->data->BoxWidth, PsdMaxTextBoxSide);
+    EXPECT_DOUBLE_EQ(box->data->BoxHeight, 30.0);
 }
 
 TEST(PsdText, WithoutTheOptionBitTypeLayersAreRaster)

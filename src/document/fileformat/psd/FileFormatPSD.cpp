@@ -226,7 +226,9 @@ bool FileFormatPSD::LoadPlane(QIODevice* device, DataStorage::PixelPlane& plane,
         file.SetProgress(progress);
         const ContainerNodePtr tree = MakeContainerNode();
         ReadStart(file, tree);
-        PsdSkipLayerAndMaskInfo(file);
+        // The layer section is read, not stepped over: its damage fails the
+        // load as it does for the layered load.
+        file.ReadLayerAndMaskInfo(file.layerInfoStart);
         const bool missing = FileProfile(file, file.colorSpace, profile);
         DataStorage::PixelPlane loaded;
         if (thumbnail) {
@@ -354,6 +356,7 @@ bool FileFormatPSD::LoadMetaInfo(QIODevice* device, MetaData::ptr_t& metaData)
         PsdFileStruct file(device, PsdFileStruct::VersionPsd);
         const ContainerNodePtr tree = MakeContainerNode();
         ReadStart(file, tree);
+        file.ReadLayerAndMaskInfo(file.layerInfoStart);
         AddFileHints(tree);
         file.AddStdMetadata(tree);
         TreeToMetaData(metaData, tree);

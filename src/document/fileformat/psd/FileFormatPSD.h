@@ -5,8 +5,10 @@
 // extension, filter, id, largest side and the version their save requests
 // carry. The manager registers them only with its PSD flag.
 //
-// The reading slots here give the flattened (merged) image, its metadata,
-// facts and thumbnails; the layer records are stepped over.
+// The reading slots give the flattened (merged) image, its metadata, facts
+// and thumbnails, or the layered document. The plane, document and metadata
+// slots read the layer section (a damaged one fails them); the thumbnail
+// slots step over it.
 
 #include "document/fileformat/framework/FileFormatBase.h"
 #include "document/fileformat/options/FlaggedSaveOptions.h"

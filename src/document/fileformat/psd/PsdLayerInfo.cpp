@@ -98,6 +98,25 @@ bool IsEmptyRect(const IRect& r)
     return r.right <= r.left || r.bottom <= r.top;
 }
 
+// Pixels a layer rectangle may have before its channels are left unread:
+// sixteen times the document, at least 2^24. Without it a small file could
+// declare layers up to the image limit and have deflate fill them.
+constexpr std::int64_t kLayerSamplesFloor = std::int64_t(1) << 24;
+constexpr std::int64_t kLayerDocumentFactor = 16;
+
+bool IsWithinLayerBudget(const IRect& r, std::uint32_t width, std::uint32_t height)
+{
+    const std::int64_t area = (std::int64_t(r.right) - r.left) * (std::int64_t(r.bottom) - r.top);
+    const std::int64_t document = std::int64_t(width) * std::int64_t(height);
+    return area <= std::max(kLayerSamplesFloor, kLayerDocumentFactor * document);
+}
+
+// An over-large rectangle collapsed to its top-left corner.
+void CollapseRect(IRect& r)
+{
+    r = IRect(r.left, r.top, r.left, r.top);
+}
+
 // Each group of four made non-decreasing by lowering the earlier values.
 void ClampRange(std::uint8_t* v)
 {
@@ -748,6 +767,16 @@ std::uint64_t PsdFileStruct::ReadLayerChannels(std::size_t firstRecord, std::int
     std::int64_t offset = 0;
     for (std::size_t r = firstRecord; r < layerRecords.size(); ++r) {
         PsdLayerRecord& record = layerRecords[r];
+        if (!IsWithinLayerBudget(record.rect, width, height)) {
+            qCWarning(FileFormatLog()) << "PSD layer" << record.id << "far larger than the document: pixels not read";
+            CollapseRect(record.rect);
+            record.position = IPoint(record.rect.left, record.rect.top);
+        }
+        const bool maskTooLarge = !IsWithinLayerBudget(record.maskRect, width, height);
+        if (maskTooLarge) {
+            qCWarning(FileFormatLog()) << "PSD layer mask" << record.id << "far larger than the document: not read";
+            CollapseRect(record.maskRect);
+        }
         const bool realMaskFlag = (record.maskFlags & 0x8) != 0;
         auto findEntry = [&](ChannelId id) {
             return std::find_if(record.channels.begin(), record.channels.end(),
@@ -757,7 +786,7 @@ std::uint64_t PsdFileStruct::ReadLayerChannels(std::size_t firstRecord, std::int
         const bool useReal = realMaskFlag && hasExtra;
         // A mask rectangle without area takes the layer's when data follow.
         auto maskRectFor = [&](const PsdChannelEntry& entry) {
-            if ((IsEmptyRect(record.maskRect)) && entry.length >= 3)
+            if (IsEmptyRect(record.maskRect) && entry.length >= 3 && !maskTooLarge)
                 record.maskRect = record.rect;
             if (IsEmptyRect(record.maskRect))
                 record.maskRect = IRect(record.maskRect.left, record.maskRect.top, record.maskRect.left,

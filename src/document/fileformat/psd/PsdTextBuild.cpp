@@ -451,6 +451,14 @@ bool MakePsdTextLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRec
         build.Inexact("BoxBounds or PointBase not found");
     }
     holder->MakeSafe();
+    // A box far larger than the document would only cost its raster.
+    const double maxWidth = std::max(PsdMaxTextBoxSide, 4.0 * document.size.width);
+    const double maxHeight = std::max(PsdMaxTextBoxSide, 4.0 * document.size.height);
+    if (holder->BoxWidth > maxWidth || holder->BoxHeight > maxHeight) {
+        qCWarning(FileFormatLog()) << "Text box" << holder->BoxWidth << "x" << holder->BoxHeight << "lowered";
+        holder->BoxWidth = std::min(holder->BoxWidth, maxWidth);
+        holder->BoxHeight = std::min(holder->BoxHeight, maxHeight);
+    }
     const bool box = holder->BoxWidth > 0.0 && holder->BoxHeight > 0.0;
     if (box)
         text.setTextWidth(holder->BoxWidth);
@@ -542,6 +550,14 @@ bool MakePsdTextLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRec
                 p.ShearX = c / std::sqrt(1.0 - c * c);
         }
         holder->MakeSafe();
+        // Scales and shears beyond these make Qt draw huge glyphs squeezed
+        // to a pixel, which its glyph cache does not survive.
+        const auto usable = [](double v, double low) { return std::fabs(v) >= low && std::fabs(v) <= 100.0; };
+        if (!usable(p.ScaleX, 0.01) || !usable(p.ScaleY, 0.01) || !(std::fabs(p.ShearX) <= 100.0)) {
+            qCWarning(FileFormatLog()) << "Transform out of range";
+            build.exact = false;
+            p = TextPlacement();
+        }
     }
 
     const ContainerNodePtr warp = GetChildContainer(root, "warp");
@@ -574,7 +590,8 @@ bool MakePsdTextLayer(PsdFileStruct& stream, DocumentData& document, PsdLayerRec
     ApplyPsdRecordEffects(stream, *layer, record);
 
     text.setUndoRedoEnabled(true);
-    holder->BoxPosition = anchor;
+    // Far beyond any document side: kept within reach of integer pixels.
+    holder->BoxPosition = DPoint(std::clamp(anchor.x, -1.0e7, 1.0e7), std::clamp(anchor.y, -1.0e7, 1.0e7));
     holder->MakeSafe();
     if (holder->Warp.IsActive()) {
         holder->UpdateWarp();

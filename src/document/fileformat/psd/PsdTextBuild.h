@@ -22,6 +22,9 @@ class PsdFileStruct;
 // Font sizes above this many points are lowered to it: a glyph is
 // rasterised whole, and a file may name any size.
 constexpr double PsdMaxTextPointSize = 2000.0;
+// Text box sides above the larger of this and four times the document's
+// side are lowered to it.
+constexpr double PsdMaxTextBoxSide = 4096.0;
 
 // Builds the text layer of a record with a type tree and inserts it at the
 // top of the parent group. True: the layer stands for the type layer

@@ -11,6 +11,7 @@
 #include "document/fileformat/psd/FileFormatPSD.h"
 
 #include "BenchThreads.h"
+#include "PsdBenchSupport.h"
 
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -30,8 +31,6 @@
 #include <QFileInfo>
 
 #include <cstdint>
-#include <fstream>
-#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,31 +41,13 @@ using namespace Ilvex::Document::FileFormat;
 
 namespace {
 
+using PsdBench::ResetPeak;
+using PsdBench::SetPeak;
+
 constexpr int W = 4000;
 constexpr int H = 3000;
 constexpr int Layers = 8;
 
-long Kilobytes(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::string(key).size()));
-    return 0;
-}
-
-long ResetPeak()
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-    return Kilobytes("VmRSS:");
-}
-
-void SetPeak(benchmark::State& state, long before)
-{
-    state.counters["peakMB"] = double(Kilobytes("VmHWM:") - before) / 1024.0;
-}
 
 // Sample x of row y of channel c (0..3) of layer l: smooth steps, flat
 // areas and a little texture; alpha opaque inside the layer's rectangle.

@@ -5,6 +5,8 @@
 // to the layer section, and psd-tools' reading of a file as JSON
 // (psd_layers_oracle.py).
 
+#include "PythonFixtures.h"
+
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/metadata/MetadataTree.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
@@ -24,29 +26,14 @@
 
 namespace PsdLayerTest {
 
-inline const QTemporaryDir& FixtureDir()
-{
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made) {
-        made = true;
-        const std::string cmd =
-            std::string("/usr/bin/python3 ") + PSD_LAYER_FIXTURES + " " + dir.path().toStdString();
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
-    return dir;
-}
-
 inline QString FixturePath(const char* name)
 {
-    return FixtureDir().filePath(QString::fromUtf8(name));
+    return PythonFixtures::Path(PSD_LAYER_FIXTURES, name);
 }
 
 inline QByteArray Fixture(const char* name)
 {
-    QFile f(FixturePath(name));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
+    return PythonFixtures::Bytes(PSD_LAYER_FIXTURES, name);
 }
 
 // Header, colour mode data and resources read; Read() reads the layer

@@ -5,6 +5,8 @@
 // folder; the tests read them by name. Helpers read a merged image through
 // the stream and take samples out of planes.
 
+#include "PythonFixtures.h"
+
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -24,28 +26,14 @@
 
 namespace PsdTest {
 
-inline const QTemporaryDir& FixtureDir()
-{
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made) {
-        made = true;
-        const std::string cmd = std::string("/usr/bin/python3 ") + PSD_FIXTURES + " " + dir.path().toStdString();
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
-    return dir;
-}
-
 inline QString FixturePath(const char* name)
 {
-    return FixtureDir().filePath(QString::fromUtf8(name));
+    return PythonFixtures::Path(PSD_FIXTURES, name);
 }
 
 inline QByteArray Fixture(const char* name)
 {
-    QFile f(FixturePath(name));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
+    return PythonFixtures::Bytes(PSD_FIXTURES, name);
 }
 
 // A read-only buffer over its own copy of the bytes.

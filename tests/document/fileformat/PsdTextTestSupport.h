@@ -5,6 +5,8 @@
 // the text and shape option bit, and psd-tools' reading of their type
 // layers as JSON (psd_text_oracle.py).
 
+#include "PythonFixtures.h"
+
 #include "document/fileformat/psd/FileFormatPSD.h"
 #include "document/model/DocumentData.h"
 #include "document/model/DocumentList.h"
@@ -24,28 +26,14 @@
 
 namespace PsdTextTest {
 
-inline const QTemporaryDir& FixtureDir()
-{
-    static QTemporaryDir dir;
-    static bool made = false;
-    if (!made) {
-        made = true;
-        const std::string cmd = std::string("/usr/bin/python3 ") + PSD_TEXT_FIXTURES + " " + dir.path().toStdString();
-        EXPECT_EQ(std::system(cmd.c_str()), 0);
-    }
-    return dir;
-}
-
 inline QString FixturePath(const char* name)
 {
-    return FixtureDir().filePath(QString::fromUtf8(name));
+    return PythonFixtures::Path(PSD_TEXT_FIXTURES, name);
 }
 
 inline QByteArray Fixture(const char* name)
 {
-    QFile f(FixturePath(name));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
+    return PythonFixtures::Bytes(PSD_TEXT_FIXTURES, name);
 }
 
 // The document LoadData makes of a fixture; null (and a test failure) when

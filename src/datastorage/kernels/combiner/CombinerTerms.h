@@ -77,23 +77,6 @@ inline float linearBurn(float cb, float cs)
     return s < 0.0f ? 0.0f : (s > 1.0f ? 1.0f : s);
 }
 
-// Darkens by Cb (1 - Cb) (1 - 2 Cs) up to one half; above it lightens
-// towards sqrt(Cb), or for dark backdrops towards the cubic that meets it at
-// one quarter.
-inline float softLight(float cb, float cs)
-{
-    if (cs <= 0.5f) {
-        const float k = 1.0f - (cs + cs);
-        return cb - (k * cb) * (1.0f - cb);
-    }
-    float d;
-    if (cb <= 0.25f)
-        d = ((16.0f * cb - 12.0f) * cb + 4.0f) * cb;
-    else
-        d = std::sqrt(cb);
-    return cb + ((cs + cs) - 1.0f) * (d - cb);
-}
-
 // Cb + 2 Cs - 1 clamped to 0..1.
 inline float linearLight(float cb, float cs)
 {

@@ -121,11 +121,11 @@ QByteArray ShortLocalName(const QString& name)
     QByteArray out;
     for (int i = 0; i < name.size();) {
         const int units = name.at(i).isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate() ? 2 : 1;
-        const QByteArray piece = codec ? codec->fromUnicode(name.constData() + i, units)
+        const QByteArray chunk = codec ? codec->fromUnicode(name.constData() + i, units)
                                        : name.mid(i, units).toLocal8Bit();
-        if (out.size() + piece.size() > 255)
+        if (out.size() + chunk.size() > 255)
             break;
-        out += piece;
+        out += chunk;
         i += units;
     }
     return out;

@@ -646,6 +646,11 @@ TEST(PsdSave, PathsAndGuidesTravelInTheResources)
             names << p->GetName();
         EXPECT_TRUE(names.contains(QStringLiteral("first")) && names.contains(QStringLiteral("second")))
             << names.join(QLatin1Char(',')).toStdString();
+        // The work path comes back as the work path (id 1; its resource
+        // carries no name), the saved paths as saved ones.
+        for (const DocPath::ptr_t& p : loaded->paths)
+            EXPECT_EQ(p->GetId() == 1, p->GetName().isEmpty())
+                << p->GetName().toStdString() << " has id " << p->GetId();
         QTemporaryDir dir;
         const QJsonObject oracle = Oracle(WriteTemp(dir, QStringLiteral("paths.psd"), saved.bytes));
         const QJsonArray ids = oracle.value("resources").toArray();

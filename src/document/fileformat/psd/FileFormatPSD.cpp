@@ -307,7 +307,8 @@ bool FileFormatPSD::LoadData(QIODevice* device, DocumentList& out, DataStorage::
             if (data->MaskExtent(context, extent) &&
                 std::int64_t(extent.right) * std::int64_t(extent.bottom) <= kMaxImageSamples)
                 data->Rasterize(context, nullptr);
-            previousPath = document->AddPath(path, entry.resourceId == 1025, previousPath, 2);
+            // The work path (1025) takes id 1; saved paths keep clear of it.
+            previousPath = document->AddPath(path, entry.resourceId != 1025, previousPath, 2);
         }
 
         EditState state;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -67,13 +68,14 @@ struct Types {
     int out, x1, x2, a2;
 };
 
-// One value in every lane of a 16 x 1 block through process4 of the
-// factory's member; level -1 the detected SIMD level (the rows where the
-// family has them), 0 the scalar loops. The lanes must agree.
+// One value in every lane of a block {width, height} (rows 64 samples
+// apart; 16 x 1 unless given) through process4 of the factory's member;
+// level -1 the detected SIMD level (the rows where the family has them), 0
+// the scalar loops. The lanes must agree; lane 0 is returned.
 inline double runBlock(CombinerFactory make, const Types& t, double x1, double a1, double x2, double a2, float opacity,
-                bool invert, int level)
+                       bool invert, int level, ISize size = ISize(16, 1))
 {
-    const size_t n = 16;
+    const size_t n = size_t(64) * size_t(std::max(size.height, 1)) + size_t(std::max(size.width, 0));
     std::vector<unsigned char> o(n * sizeOf(t.out)), bx1(n * sizeOf(t.x1)), ba1(n * sizeOf(t.x1)),
         bx2(n * sizeOf(t.x2)), ba2(n * sizeOf(t.a2));
     for (size_t i = 0; i < n; ++i) {
@@ -89,23 +91,24 @@ inline double runBlock(CombinerFactory make, const Types& t, double x1, double a
     p->setParameter(opacity);
     p->setInvert(invert);
     Testing::overrideSimdLevel(level);
-    p->process4(o.data(), bx1.data(), ba1.data(), bx2.data(), ba2.data(), ISize(16, 1), 0);
+    p->process4(o.data(), bx1.data(), ba1.data(), bx2.data(), ba2.data(), size, 0);
     Testing::overrideSimdLevel(-1);
     const double first = get(o, t.out, 0);
-    for (size_t i = 1; i < n; ++i) {
-        const double v = get(o, t.out, i);
-        const bool same = std::bit_cast<uint64_t>(v) == std::bit_cast<uint64_t>(first);
-        EXPECT_TRUE(same || (std::isnan(v) && std::isnan(first)))
-            << "lane " << i << " gives " << v << ", lane 0 " << first;
-    }
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) {
+            const double v = get(o, t.out, size_t(y) * 64 + size_t(x));
+            EXPECT_TRUE(std::bit_cast<uint64_t>(v) == std::bit_cast<uint64_t>(first) ||
+                        (std::isnan(v) && std::isnan(first)))
+                << "lane " << x << " of row " << y << " gives " << v << ", lane 0 " << first;
+        }
     return first;
 }
 
 // The same through the member of mode m.
 inline double runBlock(Mode m, const Types& t, double x1, double a1, double x2, double a2, float opacity, bool invert,
-                       int level)
+                       int level, ISize size = ISize(16, 1))
 {
-    return runBlock(factoryOf(m), t, x1, a1, x2, a2, opacity, invert, level);
+    return runBlock(factoryOf(m), t, x1, a1, x2, a2, opacity, invert, level, size);
 }
 
 // Integers exactly, floats bit for bit (the sign of zero included), any NaN

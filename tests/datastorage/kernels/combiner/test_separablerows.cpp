@@ -6,6 +6,7 @@
 // planes (widths, heights, misaligned pointers, canaries, output over x1), and
 // the processor's floating-point mode.
 
+#include "kernels/combiner/separable_rows_cases.h"
 #include "kernels/combiner/separable_rows_model.h"
 #include "kernels/combiner/separable_cube.h"
 #include "kernels/simd_rows_layout.h"
@@ -29,96 +30,17 @@
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using namespace SeparableModel;
+using namespace SeparableCases;
 
 namespace {
 
-constexpr int U8 = -1, U16 = -2, F = -3;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
 // ---------------------------------------------------------------------------
 // One value in 16 lanes through process4
 
-size_t sizeOf(int type)
-{
-    return type == U8 ? 1 : type == U16 ? 2 : 4;
-}
-
-void put(std::vector<unsigned char>& b, int type, size_t i, double v)
-{
-    if (type == U8) {
-        b[i] = uint8_t(v);
-    } else if (type == U16) {
-        const uint16_t s = uint16_t(v);
-        std::memcpy(&b[2 * i], &s, 2);
-    } else {
-        const float f = float(v);
-        std::memcpy(&b[4 * i], &f, 4);
-    }
-}
-
-double get(const std::vector<unsigned char>& b, int type, size_t i)
-{
-    if (type == U8)
-        return b[i];
-    if (type == U16) {
-        uint16_t s;
-        std::memcpy(&s, &b[2 * i], 2);
-        return s;
-    }
-    float f;
-    std::memcpy(&f, &b[4 * i], 4);
-    return f;
-}
-
-struct Run {
-    int out, x1, x2, a2;
-};
-
-// The output of every lane of a block {width, height} whose samples are all
-// the same; level -1 the detected SIMD level, 0 the scalar loops. The lanes
-// must agree; the first is returned.
-double runBlock(Mode m, const Run& r, double x1, double a1, double x2, double a2, float opacity, bool invert,
-                int level, ISize size = ISize(16, 1))
-{
-    const size_t n = size_t(64) * size_t(std::max(size.height, 1)) + size_t(size.width);
-    std::vector<unsigned char> o(n * sizeOf(r.out)), bx1(n * sizeOf(r.x1)), ba1(n * sizeOf(r.x1)),
-        bx2(n * sizeOf(r.x2)), ba2(n * sizeOf(r.a2));
-    for (size_t i = 0; i < n; ++i) {
-        put(bx1, r.x1, i, x1);
-        put(ba1, r.x1, i, a1);
-        put(bx2, r.x2, i, x2);
-        put(ba2, r.a2, i, a2);
-    }
-    auto p = factoryOf(m)(ChannelType(r.out), ChannelType(r.x1), ChannelType(r.x1), ChannelType(r.x2),
-                          ChannelType(r.a2));
-    EXPECT_TRUE(p);
-    if (!p)
-        return kNaN;
-    p->setParameter(opacity);
-    p->setInvert(invert);
-    Testing::overrideSimdLevel(level);
-    p->process4(o.data(), bx1.data(), ba1.data(), bx2.data(), ba2.data(), size, 0);
-    Testing::overrideSimdLevel(-1);
-    const double first = get(o, r.out, 0);
-    for (int y = 0; y < size.height; ++y)
-        for (int x = 0; x < size.width; ++x) {
-            const double v = get(o, r.out, size_t(y) * 64 + size_t(x));
-            EXPECT_TRUE(std::bit_cast<uint64_t>(v) == std::bit_cast<uint64_t>(first) ||
-                        (std::isnan(v) && std::isnan(first)))
-                << "lane " << x << " of row " << y << " gives " << v << ", lane 0 " << first;
-        }
-    return first;
-}
-
-bool sameResult(int outType, double got, double want)
-{
-    if (std::isnan(want))
-        return std::isnan(got);
-    if (outType == F)
-        return std::bit_cast<uint32_t>(float(got)) == std::bit_cast<uint32_t>(float(want));
-    return got == want;
-}
+using Run = Types;
 
 // ---------------------------------------------------------------------------
 // Worked values

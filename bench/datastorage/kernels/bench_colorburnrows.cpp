@@ -46,12 +46,7 @@ const int registered = [] {
     registerOutput<-1>();
     registerOutput<-2>();
     registerOutput<-3>();
-    for (const auto& [alphaName, alpha] : {std::pair{"opaque", uint8_t(255)}, std::pair{"half", uint8_t(128)}}) {
-        const uint8_t a = alpha;
-        benchmark::RegisterBenchmark(("Combine/pixmanFloat/ColorBurn/" + std::string(alphaName)).c_str(),
-                                     [a](benchmark::State& s) { BM_PixmanFloat(s, PIXMAN_OP_COLOR_BURN, a); })
-            ->Unit(benchmark::kMillisecond);
-    }
+    registerPixmanFloat("ColorBurn", PIXMAN_OP_COLOR_BURN);
     return 0;
 }();
 

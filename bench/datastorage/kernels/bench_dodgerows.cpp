@@ -41,30 +41,13 @@ const char* familyName(Family f)
     return f == ColorDodge ? "ColorDodge" : "LinearDodge";
 }
 
-template <int C>
-void registerOutput()
-{
-    for (const Family f : {ColorDodge, LinearDodge})
-        for (const bool rows : {true, false}) {
-            const std::string name = std::string(familyName(f)) + "/" + outName(C) + "/" + (rows ? "Rows" : "Loops");
-            benchmark::RegisterBenchmark(("DodgeRows/Tile/" + name).c_str(),
-                                         [f, rows](benchmark::State& s) { BM_Tile<C>(s, factoryOf(f), rows); });
-            benchmark::RegisterBenchmark(("DodgeRows/Channel/" + name).c_str(),
-                                         [f, rows](benchmark::State& s) { BM_Channel<C>(s, factoryOf(f), rows); })
-                ->Unit(benchmark::kMillisecond);
-        }
-}
-
 const int registered = [] {
-    registerOutput<-1>();
-    registerOutput<-2>();
-    registerOutput<-3>();
-    for (const auto& [alphaName, alpha] : {std::pair{"opaque", uint8_t(255)}, std::pair{"half", uint8_t(128)}}) {
-        const uint8_t a = alpha;
-        benchmark::RegisterBenchmark(("Combine/pixmanFloat/ColorDodge/" + std::string(alphaName)).c_str(),
-                                     [a](benchmark::State& s) { BM_PixmanFloat(s, PIXMAN_OP_COLOR_DODGE, a); })
-            ->Unit(benchmark::kMillisecond);
+    for (const Family f : {ColorDodge, LinearDodge}) {
+        registerRowsAndLoops<-1>("DodgeRows", familyName(f), factoryOf(f));
+        registerRowsAndLoops<-2>("DodgeRows", familyName(f), factoryOf(f));
+        registerRowsAndLoops<-3>("DodgeRows", familyName(f), factoryOf(f));
     }
+    registerPixmanFloat("ColorDodge", PIXMAN_OP_COLOR_DODGE);
     return 0;
 }();
 

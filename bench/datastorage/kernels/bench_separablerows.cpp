@@ -134,14 +134,8 @@ const int registered = [] {
         registerLayerAlphas<-2>(mode, name);
         registerLayerAlphas<-3>(mode, name);
     }
-    for (const auto& [op, name] : {std::pair{PIXMAN_OP_OVERLAY, "Overlay"}, std::pair{PIXMAN_OP_HARD_LIGHT, "HardLight"}})
-        for (const auto& [alphaName, alpha] : {std::pair{"opaque", uint8_t(255)}, std::pair{"half", uint8_t(128)}}) {
-            const pixman_op_t o = op;
-            const uint8_t a = alpha;
-            benchmark::RegisterBenchmark(("Combine/pixmanFloat/" + std::string(name) + "/" + alphaName).c_str(),
-                                         [o, a](benchmark::State& s) { BM_PixmanFloat(s, o, a); })
-                ->Unit(benchmark::kMillisecond);
-        }
+    registerPixmanFloat("Overlay", PIXMAN_OP_OVERLAY);
+    registerPixmanFloat("HardLight", PIXMAN_OP_HARD_LIGHT);
     using SimdBlocks::RowStores;
     benchmark::RegisterBenchmark("SeparableRows/Stores/Lighten/u8/Ordinary",
                                  &BM_Stores<SeparableRows::LightenLane, RowStores::Ordinary>)

@@ -308,6 +308,9 @@ LogRules::LogRules()
 {
     rules.push_back({QByteArray(), QtCriticalMsg, 1});
     rules.push_back({QByteArrayLiteral("qt"), QtInfoMsg, 1});
+    // Since Qt 5.15 the widget painting category logs every dirty rectangle
+    // at info level: thousands of lines a minute while the window is used.
+    rules.push_back({QByteArrayLiteral("qt.widgets.painting"), QtWarningMsg, 0});
 }
 
 void LogRules::parseRules(std::string_view text)

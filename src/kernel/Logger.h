@@ -5,8 +5,8 @@
 // language ("lib.*=debug; lib.ds=warning"); every enabled message becomes one
 // line on standard error and in "ILVEX.log" in the log folder.
 //
-// Rules come, in this order, from two built-in rules ("*=critical",
-// "qt*=info"), the environment variable ILVEX_LOG_RULES, and the sections
+// Rules come, in this order, from three built-in rules ("*=critical",
+// "qt*=info", "qt.widgets.painting=warning"), the environment variable ILVEX_LOG_RULES, and the sections
 // "[common]" and "[<product name>]" of "LogRules.txt" in the log folder; where
 // several rules match a category the last one wins.
 

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 
 #include <sys/prctl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fcntl.h>
 #include <fstream>
@@ -301,3 +303,31 @@ TEST(HostProgram, AHostThatDiesMidRunEndsTheFilter)
 }
 
 } // namespace
+
+// With the built-in log rules (no ILVEX_LOG_RULES) a whole run through the
+// window writes a handful of lines: Qt's per-update painting lines must not
+// reach the terminal or the program log.
+TEST(HostProgram, ARunUnderTheBuiltInLogRulesWritesFewLines)
+{
+    ASSERT_TRUE(testImage8(160, 120).save(QString::fromStdString(file("quiet.png"))));
+    const QByteArray savedRules = qgetenv("ILVEX_LOG_RULES");
+    unsetenv("ILVEX_LOG_RULES");
+    const Result r = runHost({"--auto", "apply", "--mode", "rgba8", file("quiet.png"), file("quiet-out.png")});
+    setenv("ILVEX_LOG_RULES", savedRules.constData(), 1);
+    ASSERT_EQ(describeStatus(r.status), exitText(0)) << r.out << r.err;
+    ASSERT_TRUE(has(r.out, "result: 0")) << r.out;
+
+    const auto lines = [](const std::string& text) {
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    EXPECT_LT(lines(r.err), 50) << r.err.substr(0, 4000);
+    EXPECT_EQ(r.err.find("qt.widgets.painting"), std::string::npos) << r.err.substr(0, 4000);
+    // Every program log the run wrote, wherever the log folder is.
+    QDirIterator logs(QString::fromStdString(sandbox().path("")), {"ILVEX.log"}, QDir::Files,
+                      QDirIterator::Subdirectories);
+    while (logs.hasNext()) {
+        const std::string log = readAll(logs.next().toStdString());
+        EXPECT_LT(lines(log), 50) << logs.filePath().toStdString() << "\n" << log.substr(0, 4000);
+        EXPECT_EQ(log.find("qt.widgets.painting"), std::string::npos) << logs.filePath().toStdString();
+    }
+}

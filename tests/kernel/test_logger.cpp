@@ -92,30 +92,34 @@ TEST(LogRules, ReductionAndCategoryLevels)
         std::vector<std::pair<const char*, L>> levels;
         const char* errors;
     };
-    const std::vector<QByteArray> defaults{"*=critical", "qt*=info"};
+    const std::vector<QByteArray> defaults{"*=critical", "qt*=info", "qt.widgets.painting=warning"};
     const Case cases[] = {
-        {"", defaults, {{"lib.ds", critical}, {"qt.core", info}, {"qtx", info}, {"default", critical}}, ""},
+        {"", defaults, {{"lib.ds", critical}, {"qt.core", info}, {"qtx", info}, {"default", critical},
+          {"qt.widgets.painting", warning}, {"qt.widgets.paintingx", info}}, ""},
         {"*=debug", {"*=debug"}, {{"lib.ds", all}, {"qt.core", all}, {"default", all}}, ""},
-        {"lib.ds=warning; lib.*=debug", {"*=critical", "qt*=info", "lib.*=debug"},
+        {"lib.ds=warning; lib.*=debug", {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib.*=debug"},
          {{"lib.ds", all}, {"lib.cmm", all}, {"libx", critical}}, ""},
-        {"lib.*=debug; lib.ds=warning", {"*=critical", "qt*=info", "lib.*=debug", "lib.ds=warning"},
+        {"lib.*=debug; lib.ds=warning", {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib.*=debug", "lib.ds=warning"},
          {{"lib.ds", warning}, {"lib.cmm", all}, {"lib.ds.sub", all}}, ""},
-        {"lib.*=warning; lib.ds=warning", {"*=critical", "qt*=info", "lib.*=warning"}, {{"lib.ds", warning}}, ""},
-        {"lib.ds=off", {"*=critical", "qt*=info", "lib.ds=fatal"}, {{"lib.ds", none}, {"lib.dsx", critical}}, ""},
+        {"lib.*=warning; lib.ds=warning", {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib.*=warning"}, {{"lib.ds", warning}}, ""},
+        {"lib.ds=off", {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib.ds=fatal"}, {{"lib.ds", none}, {"lib.dsx", critical}}, ""},
         {"lib.ds=critical", defaults, {{"lib.ds", critical}}, ""},
         {"qt.core=info", defaults, {{"qt.core", info}}, ""},
+        // The painting category's built-in silence is lifted like any rule.
+        {"qt.widgets.painting=info", {"*=critical", "qt*=info"}, {{"qt.widgets.painting", info}}, ""},
+        {"qt*=debug", {"*=critical", "qt*=debug"}, {{"qt.widgets.painting", all}, {"lib.ds", critical}}, ""},
         {"*=critical", {"*=critical"}, {{"qt.core", critical}}, ""},
-        {"lib.ds=debug;lib.ds=info", {"*=critical", "qt*=info", "lib.ds=info"}, {{"lib.ds", info}}, ""},
-        {"lib=debug;lib*=warning", {"*=critical", "qt*=info", "lib*=warning"}, {{"lib", warning}}, ""},
-        {"lib*=warning;lib=debug", {"*=critical", "qt*=info", "lib*=warning", "lib=debug"},
+        {"lib.ds=debug;lib.ds=info", {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib.ds=info"}, {{"lib.ds", info}}, ""},
+        {"lib=debug;lib*=warning", {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib*=warning"}, {{"lib", warning}}, ""},
+        {"lib*=warning;lib=debug", {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib*=warning", "lib=debug"},
          {{"lib", all}, {"library", warning}}, ""},
-        {"lib.ds=debug # comment;lib.gui=debug", {"*=critical", "qt*=info", "lib.ds=debug"},
+        {"lib.ds=debug # comment;lib.gui=debug", {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib.ds=debug"},
          {{"lib.ds", all}, {"lib.gui", critical}}, ""},
         {"# lib.ds=debug", defaults, {{"lib.ds", critical}}, ""},
-        {";;lib.ds=debug;\n;", {"*=critical", "qt*=info", "lib.ds=debug"}, {}, ""},
-        {"lib.ds=info\nlib.gui=warning", {"*=critical", "qt*=info", "lib.ds=info", "lib.gui=warning"}, {}, ""},
+        {";;lib.ds=debug;\n;", {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib.ds=debug"}, {}, ""},
+        {"lib.ds=info\nlib.gui=warning", {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib.ds=info", "lib.gui=warning"}, {}, ""},
         {"lib.ds=Debug;lib*ds=debug;lib.gui=debug",
-         {"*=critical", "qt*=info", "lib.gui=debug"},
+         {"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib.gui=debug"},
          {{"lib.ds", critical}, {"lib.gui", all}},
          "Logger ERROR: LogRule::parse() failed on \"lib.ds=Debug\""
          "Logger ERROR: LogRule::parse() failed on \"lib*ds=debug\""},
@@ -161,7 +165,7 @@ TEST(LogRules, RulesFileSections)
     std::vector<QByteArray> texts;
     for (const LogRule& r : rules.rules)
         texts.push_back(r.text());
-    EXPECT_EQ(texts, (std::vector<QByteArray>{"*=critical", "qt*=info", "lib.*=warning", "lib.cmm=debug",
+    EXPECT_EQ(texts, (std::vector<QByteArray>{"*=critical", "qt*=info", "qt.widgets.painting=warning", "lib.*=warning", "lib.cmm=debug",
                                               "lib.ds=critical"}));
     const LogLevels warning{false, false, true, true};
     EXPECT_EQ(rules.levelsFor("lib.ds"), (LogLevels{false, false, false, true})); // product beats common and env
@@ -341,7 +345,7 @@ TEST_F(LoggerProcess, DefaultRulesHeaderLinesAndShutdown)
     ASSERT_EQ(code, 0);
     const QString log = readLog();
     const QStringList lines = log.split('\n');
-    ASSERT_GE(lines.size(), 14) << log.toStdString();
+    ASSERT_GE(lines.size(), 15) << log.toStdString();
 
     const QString stars(40, '*');
     EXPECT_EQ(lines[0], stars);
@@ -363,7 +367,8 @@ TEST_F(LoggerProcess, DefaultRulesHeaderLinesAndShutdown)
     EXPECT_EQ(lines[9], "Active Log Rules:");
     EXPECT_EQ(lines[10], "*=critical");
     EXPECT_EQ(lines[11], "qt*=info");
-    EXPECT_EQ(lines[12], stars);
+    EXPECT_EQ(lines[12], "qt.widgets.painting=warning");
+    EXPECT_EQ(lines[13], stars);
 
     EXPECT_TRUE(hasLine(log, lineRegex("crt", "lib.ds", "crt-shown")));
     EXPECT_TRUE(hasLine(log, lineRegex("wrn", "qt.kerneltest", "qt-shown")));

@@ -56,3 +56,26 @@ void ApplyTiffOptions(SaveOptionsRef& options, const QMap<QString, QString>& val
     tiff->planarConfig = flags.contains(QStringLiteral("--planar")) ? 2 : 1;
     tiff->byteOrder = flags.contains(QStringLiteral("--mm")) ? 0x4D4D : 0x4949;
 }
+
+QString TiffCompressionLine(const SaveOptionsRef& options)
+{
+    const auto* tiff = dynamic_cast<const FileSaveOptionsTiff*>(options.get());
+    if (!tiff)
+        return QString();
+    // The names of the options page's buttons.
+    QString line;
+    switch (tiff->WrittenCompression()) {
+    case 5: line = QStringLiteral("LZW"); break;
+    case 7: line = QStringLiteral("JPEG"); break;
+    case 8: line = QStringLiteral("Deflate"); break;
+    case 32773: line = QStringLiteral("Pack bits"); break;
+    default: line = QStringLiteral("None"); break;
+    }
+    line.prepend(QStringLiteral("TIFF compression: "));
+    const bool jpegAsked = tiff->compression == 6 || tiff->compression == 7;
+    if (jpegAsked && tiff->WrittenCompression() != 7)
+        line += QStringLiteral(" (JPEG takes only 8-bit images without transparency)");
+    else if (tiff->planarConfig == 2 && tiff->WrittenPlanarConfig() != 2)
+        line += QStringLiteral(", interleaved (JPEG is not written per channel)");
+    return line;
+}

@@ -266,7 +266,10 @@ int main(int argc, char** argv)
     target->AttachPlane(options, plane, profile, document.metadata);
     options->fileName = out;
     ApplyTiffOptions(options, args.values, args.flags);
+    const QString compressionLine = TiffCompressionLine(options);
     if (!manager.Save(options, nullptr))
         return fail(manager.ErrorText());
+    if (!compressionLine.isEmpty())
+        std::printf("%s\n", compressionLine.toLocal8Bit().constData());
     return 0;
 }

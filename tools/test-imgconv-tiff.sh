@@ -4,7 +4,9 @@
 # --info prints the TIFF's facts and directories, --thumbnail takes the
 # reduced directory; saving .tif with each --compression, --planar, --mm
 # and --quality gives files libtiff (tiffinfo, tiffcp) accepts with those
-# layouts and our pixels; bad option values exit with 2.
+# layouts and our pixels, and prints the compression written; JPEG asked
+# for any kind of image gives what the line says; bad option values exit
+# with 2.
 # usage: test-imgconv-tiff.sh IMGCONV
 tool=$1
 . "$(dirname "$0")/tool-test-lib.sh"
@@ -58,16 +60,20 @@ expect 0 "$dir/pages.tif" "$dir/big.png" --thumbnail 300
 [ "$(png_size "$dir/big.png")" = "300 225" ] || fail "thumbnail is $(png_size "$dir/big.png")"
 
 # Saving: each compression, interleaved and planar, both byte orders; libtiff
-# reads the layout back and tiffcp decodes our pixels (JPEG within 12).
-for c in none:None lzw:LZW deflate:AdobeDeflate packbits:PackBits jpeg:JPEG; do
-    name=${c%%:*}; scheme=${c#*:}
+# reads the layout back and tiffcp decodes our pixels (JPEG within 12). JPEG
+# is always interleaved, and the line says so when per channel was asked.
+for c in none:None:None lzw:LZW:LZW deflate:AdobeDeflate:Deflate packbits:PackBits:Pack\ bits jpeg:JPEG:JPEG; do
+    name=${c%%:*}; rest=${c#*:}; scheme=${rest%%:*}; shown=${rest#*:}
     for layout in "" "--planar" "--mm" "--planar --mm"; do
-        [ "$name" = jpeg ] && [ -n "$layout" ] && [ "$layout" != "--mm" ] && continue
         # shellcheck disable=SC2086
         expect 0 "$dir/lzw.tif" "$dir/s.tif" --compression "$name" --quality 90 $layout
+        line="TIFF compression: $shown"
+        case "$name $layout" in jpeg*--planar*) line="$line, interleaved (JPEG is not written per channel)" ;; esac
+        [ "$(cat "$dir/out")" = "$line" ] || fail "$name $layout printed '$(cat "$dir/out")', not '$line'"
         tiffinfo "$dir/s.tif" >"$dir/info" 2>&1 || { fail "tiffinfo refuses $name $layout"; continue; }
         grep -q "Compression Scheme: $scheme" "$dir/info" || fail "$name $layout: $(grep Compression "$dir/info")"
-        case "$layout" in
+        case "$name $layout" in
+        jpeg*) grep -q "Planar Configuration: single image plane" "$dir/info" || fail "$name $layout not interleaved" ;;
         *--planar*) grep -q "Planar Configuration: separate image planes" "$dir/info" || fail "$name $layout not planar" ;;
         *) grep -q "Planar Configuration: single image plane" "$dir/info" || fail "$name $layout not interleaved" ;;
         esac
@@ -80,6 +86,58 @@ for c in none:None lzw:LZW deflate:AdobeDeflate packbits:PackBits jpeg:JPEG; do
         expect 0 "$dir/s.tif" "$dir/s.png"
         same_as_libtiff "$dir/s.tif" "$dir/s.png" "$tolerance"
         same_as_libtiff "$dir/s.tif" "$dir/lzw.png" "$tolerance"
+    done
+done
+
+# --compression jpeg for every kind of image, interleaved and per channel:
+# JPEG for 8-bit colours without transparency, Deflate for the rest, each
+# printed on one line and found in the file's Compression tag; libtiff's
+# tiffinfo -D and tiffcp -c none take every JPEG file, and a CMYK one
+# decodes to the source's CMYK samples within 12.
+convert -size 40x30 gradient:red-blue -alpha on -channel A -fx 'i/w' -depth 8 -compress none "$dir/rgba8.tif" \
+    && convert -size 40x30 gradient:white-black -colorspace gray -depth 8 -compress none "$dir/gray8.tif" \
+    && convert -size 40x30 gradient:white-black -colorspace gray -alpha on -channel A -fx 'j/h' -depth 8 \
+        -compress none "$dir/graya8.tif" \
+    && convert -size 40x30 gradient:red-blue -depth 16 -compress none "$dir/rgb16.tif" \
+    && convert -size 40x30 gradient:red-blue -depth 32 -define quantum:format=floating-point -compress zip \
+        "$dir/rgbfz.tif" && tiffcp -c none "$dir/rgbfz.tif" "$dir/rgbf.tif" \
+    && convert -size 40x30 gradient:cyan-yellow -colorspace CMYK -depth 8 -compress none "$dir/cmyk8.tif" \
+    && convert -size 40x30 gradient:cyan-yellow -colorspace CMYK -alpha on -channel A -fx 'i/w' -depth 8 \
+        -compress none "$dir/cmyka8.tif" \
+    || { echo "FAIL: no test images"; exit 1; }
+for kind in lzw:JPEG rgba8:Deflate gray8:JPEG graya8:Deflate rgb16:Deflate grey16:Deflate rgbf:Deflate \
+            cmyk8:JPEG cmyka8:Deflate; do
+    src=${kind%%:*}; written=${kind#*:}
+    for layout in "" "--planar"; do
+        # shellcheck disable=SC2086
+        expect 0 "$dir/$src.tif" "$dir/k.tif" --compression jpeg --quality 90 $layout
+        line="TIFF compression: $written"
+        if [ "$written" = Deflate ]; then
+            line="$line (JPEG takes only 8-bit images without transparency)"
+            code=8
+        else
+            [ -n "$layout" ] && line="$line, interleaved (JPEG is not written per channel)"
+            code=7
+        fi
+        [ "$(cat "$dir/out")" = "$line" ] || fail "$src $layout printed '$(cat "$dir/out")', not '$line'"
+        tiffdump "$dir/k.tif" | awk '/^Directory 1/ { exit } { print }' | grep -q "^Compression (259) SHORT (3) 1<$code>" \
+            || fail "$src $layout: Compression tag is not $code"
+        [ "$code" = 7 ] || continue
+        tiffinfo -D "$dir/k.tif" >"$dir/info" 2>"$dir/info.err" || fail "tiffinfo -D refuses $src $layout"
+        [ -s "$dir/info.err" ] && fail "tiffinfo -D on $src $layout: $(cat "$dir/info.err")"
+        tiffcp -c none "$dir/k.tif" "$dir/plain.tif" 2>"$dir/cp.err" || fail "tiffcp refuses $src $layout"
+        [ -s "$dir/cp.err" ] && fail "tiffcp on $src $layout: $(cat "$dir/cp.err")"
+        [ "$src" = cmyk8 ] || continue
+        /usr/bin/python3 - "$dir/cmyk8.tif" "$dir/plain.tif" <<'PY' || fail "CMYK JPEG ($layout) is not the source's CMYK"
+import sys
+from PIL import Image
+a, b = Image.open(sys.argv[1]), Image.open(sys.argv[2])
+if a.mode != "CMYK" or b.mode != "CMYK" or a.size != b.size:
+    sys.exit("modes %s %s, sizes %s %s" % (a.mode, b.mode, a.size, b.size))
+worst = max(abs(p - q) for pa, pb in zip(a.getdata(), b.getdata()) for p, q in zip(pa, pb))
+if worst > 12:
+    sys.exit("largest difference %d" % worst)
+PY
     done
 done
 

@@ -80,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DataStorage::tSetData(plane, plane.rect(), samples.data(), 0, format);
 
     QByteArray file;
+    bool jpeg = false;
     {
         const std::uint32_t present = FormatCapability_Alpha | FormatCapability_Profile | FormatCapability_Exif;
         auto* options = new FileSaveOptionsTiff(nullptr, model, type, QSize(w, h), present, 0, QString(), false);
@@ -96,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options->tileWidth = 16 * (1 + (tile & 3));
         options->tileHeight = 16 * (1 + ((tile >> 2) & 3));
         options->plane = plane;
+        jpeg = options->WrittenCompression() == 7;
         QBuffer out(&file);
         out.open(QIODevice::ReadWrite);
         options->device = &out;
@@ -120,8 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (loaded.width() != w || loaded.height() != h)
         Fail("size differs");
-    const bool jpeg = (compression == 7 || compression == 6) && type == DataStorage::ChannelType_UInt8 && !alpha &&
-                      planar == 1;
     if (jpeg)
         return 0;
     std::vector<float> got(samples.size());

@@ -2,12 +2,15 @@
 // and sample types, each settings key with its normalisation and what is
 // written back, and the page clicked as a user would (JPEG offered by
 // sample type and transparency, its strip rounding and the locked pixel
-// order).
+// order). For every kind of image the page offers JPEG exactly where the
+// writer writes it, and the file holds what the page shows.
 
 #include "document/fileformat/options/TiffSaveOptions.h"
 
 #include "datastorage/channel/ChannelTypes.h"
+#include "datastorage/plane/PixelPlane.h"
 #include "document/fileformat/framework/FormatTypes.h"
+#include "document/fileformat/tiff/TiffFileStruct.h"
 #include "gui/Param.h"
 #include "kernel/IlvexApplication.h"
 
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QSettings>
@@ -226,4 +230,71 @@ TEST_F(TiffSaveOptions, JpegStripsFitTheBudget)
     FileSaveOptionsTiff* p = Make(other, ColorSpace_RGB, DataStorage::ChannelType_UInt8, {100, 100}, 0x18, true);
     EXPECT_TRUE(Child<QRadioButton>(*p, "rbJPEG")->isChecked());
     EXPECT_EQ(p->rowsPerStrip, 16u);
+}
+
+namespace {
+
+// The Compression and PlanarConfiguration entries of a little-endian file's
+// first directory.
+std::pair<unsigned, unsigned> LayoutOf(const QByteArray& file)
+{
+    const auto* p = reinterpret_cast<const std::uint8_t*>(file.constData());
+    const auto word = [&](std::uint32_t at) { return unsigned(p[at] | p[at + 1] << 8); };
+    const std::uint32_t ifd = std::uint32_t(word(4) | word(6) << 16);
+    unsigned compression = 0, planar = 0;
+    for (unsigned i = 0; i < word(ifd); ++i) {
+        const std::uint32_t e = ifd + 2 + 12 * i;
+        if (word(e) == 259)
+            compression = word(e + 8);
+        if (word(e) == 284)
+            planar = word(e + 8);
+    }
+    return {compression, planar};
+}
+
+} // namespace
+
+// A stored JPEG, per channel, for every kind of image: the page offers JPEG
+// only where the writer writes it (8-bit colours without transparency),
+// shows None elsewhere, locks Interleaved with JPEG, and the file saved
+// with the request holds the compression and pixel order the page shows.
+TEST_F(TiffSaveOptions, PageOffersJpegWhereTheWriterWritesIt)
+{
+    using namespace DataStorage;
+    const std::pair<int, std::uint32_t> models[] = {
+        {ColorSpace_Gray, 0x2}, {ColorSpace_RGB, 0x1C}, {ColorSpace_CMYK, 0x1E0}, {ColorSpace_LAB, 0xE00}};
+    int offered = 0;
+    for (const auto& [model, mask] : models)
+        for (ChannelType type : {ChannelType_UInt8, ChannelType_UInt16, ChannelType_Float})
+            for (bool alpha : {false, true}) {
+                const std::string name = std::to_string(model) + " type " + std::to_string(int(type)) +
+                                         (alpha ? " alpha" : "");
+                Store().setValue("FileOptions/Tiff/Compression", 7);
+                Store().setValue("FileOptions/Tiff/Planar", 2);
+                Store().setValue("FileOptions/Tiff/UsedAlpha", true);
+                const std::uint32_t present = 0x18 | (alpha ? 0x4 : 0);
+                Ref keep;
+                FileSaveOptionsTiff* o = Make(keep, model, type, {24, 18}, present, true);
+                o->page->show();
+                auto* jpeg = Child<QRadioButton>(*o, "rbJPEG");
+                const bool jpegFits = type == ChannelType_UInt8 && !alpha;
+                EXPECT_EQ(jpeg->isEnabled(), jpegFits) << name;
+                EXPECT_EQ(jpeg->isChecked(), jpegFits) << name;
+                EXPECT_EQ(Child<QRadioButton>(*o, "rbNone")->isChecked(), !jpegFits) << name;
+                EXPECT_EQ(Child<QRadioButton>(*o, "rbContiguous")->isChecked(), jpegFits) << name;
+                EXPECT_EQ(Child<QRadioButton>(*o, "rbPlanar")->isEnabled(), !jpegFits) << name;
+                const unsigned shownCompression = jpegFits ? 7 : 1, shownPlanar = jpegFits ? 1 : 2;
+                EXPECT_EQ(o->WrittenCompression(), shownCompression) << name;
+                EXPECT_EQ(o->WrittenPlanarConfig(), shownPlanar) << name;
+                offered += jpeg->isEnabled();
+
+                o->plane = PixelPlane(mask | (alpha ? 1u << ChannelId_Alpha : 0u), type, ISize(24, 18));
+                QByteArray bytes;
+                QBuffer buffer(&bytes);
+                ASSERT_TRUE(buffer.open(QIODevice::ReadWrite));
+                TiffFileStruct tiff(&buffer, 0x4949);
+                tiff.WriteFile(*o, nullptr);
+                EXPECT_EQ(LayoutOf(bytes), std::make_pair(shownCompression, shownPlanar)) << name;
+            }
+    EXPECT_EQ(offered, 4);
 }

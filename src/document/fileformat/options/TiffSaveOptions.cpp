@@ -120,6 +120,26 @@ std::uint8_t FileSaveOptionsTiff::CompressionsFor(bool keepsAlpha) const
     return sampleType == DataStorage::ChannelType_UInt8 && !keepsAlpha ? 0x1F : 0x0F;
 }
 
+std::uint16_t FileSaveOptionsTiff::WrittenCompression() const
+{
+    return TiffWrittenCompression(compression, CompressionsFor(Keeps(FormatCapability_Alpha)) & 0x10);
+}
+
+std::uint16_t FileSaveOptionsTiff::WrittenPlanarConfig() const
+{
+    return WrittenCompression() == 7 || planarConfig != 2 ? 1 : 2;
+}
+
+std::uint16_t TiffWrittenCompression(std::uint16_t requested, bool jpegFits)
+{
+    switch (requested) {
+    case 5: case 8: case 32773: return requested;
+    case 6: case 7: return jpegFits ? 7 : 8;
+    case 32946: return 8;
+    default: return 1;
+    }
+}
+
 // ---- page
 
 struct Ui_SaveOptionsTiffClass {

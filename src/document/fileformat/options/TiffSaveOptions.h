@@ -27,6 +27,11 @@ public:
 
     // JPEG is offered for 8-bit images written without transparency.
     std::uint8_t CompressionsFor(bool keepsAlpha) const;
+    // What the TIFF writer stores for this request: the Compression value
+    // (TiffWrittenCompression) and the PlanarConfiguration, which is 1 for
+    // JPEG (its strips hold whole pixels).
+    std::uint16_t WrittenCompression() const;
+    std::uint16_t WrittenPlanarConfig() const;
 
     std::uint32_t quality = 100;
     std::uint16_t compression = 1;  // 1 none, 5 LZW, 7 JPEG, 8 Deflate, 32773 PackBits
@@ -44,6 +49,12 @@ public:
     std::uint32_t maxRowsPerStrip = 0;
     std::int32_t sampleType;
 };
+
+// The Compression value the TIFF writer stores for a requested one: 6 and
+// 32946 as their current codes 7 and 8, codes it does not write as 1 (none),
+// and JPEG, which takes only 8-bit samples of the colours, as Deflate when
+// jpegFits is false (16-bit or float samples, transparency kept).
+std::uint16_t TiffWrittenCompression(std::uint16_t requested, bool jpegFits);
 
 struct Ui_SaveOptionsTiffClass;
 

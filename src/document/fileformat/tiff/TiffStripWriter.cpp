@@ -146,6 +146,26 @@ void tEncodeStrips(TiffFileStruct& stream, const DataStorage::PixelPlane& plane,
     }
 }
 
+// JPEG tile padding takes the nearest pixel inside the image: the padding
+// is never shown, and zeros next to the image's last pixels would ring into
+// them.
+template <class T>
+void RepeatEdges(T* out, std::size_t rowSamples, std::size_t perPixel, std::uint32_t columns, std::uint32_t rows,
+                 std::uint32_t tileRows)
+{
+    if (columns == 0 || rows == 0)
+        return;
+    for (std::uint32_t r = 0; r < rows; ++r) {
+        T* line = out + std::size_t(r) * rowSamples;
+        const T* last = line + std::size_t(columns - 1) * perPixel;
+        for (std::size_t at = std::size_t(columns) * perPixel; at + perPixel <= rowSamples; at += perPixel)
+            std::copy(last, last + perPixel, line + at);
+    }
+    for (std::uint32_t r = rows; r < tileRows; ++r)
+        std::copy(out + std::size_t(rows - 1) * rowSamples, out + std::size_t(rows) * rowSamples,
+                  out + std::size_t(r) * rowSamples);
+}
+
 template <class T, bool Lab>
 void tEncodeTiles(TiffFileStruct& stream, const DataStorage::PixelPlane& plane, bool extraChannels,
                   int planarConfiguration, std::uint32_t tileWidth, std::uint32_t tileHeight,
@@ -197,6 +217,9 @@ void tEncodeTiles(TiffFileStruct& stream, const DataStorage::PixelPlane& plane, 
                         std::fill(line + from, line + rowSamples, T(0));
                     }
                 }
+                if (stream.compression == 7)
+                    RepeatEdges(out.data(), rowSamples, planarConfiguration == 2 ? 1 : s, std::min(tw, w - x0),
+                                std::min(th, h - y0), th);
                 // One codec call per tile row, so that run-length codes stay
                 // within a row.
                 for (std::uint32_t r = 0; r < th; ++r)

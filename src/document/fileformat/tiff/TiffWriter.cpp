@@ -132,26 +132,22 @@ void TiffFileStruct::WriteFile(FileSaveOptionsTiff& options, DataStorage::BasePr
     const bool floats = plane.colorChannelType() == DataStorage::ChannelType_Float;
     const std::uint32_t bits = floats ? 32 : plane.colorChannelType() == DataStorage::ChannelType_UInt16 ? 16 : 8;
     const int division = options.division < 0 || options.division > 2 ? 0 : options.division;
-    const int planar = options.planarConfig == 2 ? 2 : 1;
 
     // 1. Colour model and geometry.
     saveColorSpace = SaveColorSpaceOf(plane);
     imageWidth = std::uint32_t(plane.width());
     imageLength = std::uint32_t(plane.height());
-    std::uint32_t scheme = options.compression;
-    if (scheme == 6)
-        scheme = 7;
-    if (scheme == 32946)
-        scheme = 8;
-    if (scheme != 5 && scheme != 7 && scheme != 8 && scheme != 32773)
-        scheme = 1;
-    // JPEG takes 8-bit samples of one, three or four colours, interleaved,
-    // without extra samples: what the options page offers it for.
-    if (scheme == 7 && (bits != 8 || channels != colorSamples || planar != 1 ||
-                        (channels != 1 && channels != 3 && channels != 4))) {
+    // JPEG takes 8-bit samples of one, three or four colours without extra
+    // samples: what the request offers it for. A plane that disagrees with
+    // its request is written with Deflate as well.
+    const bool jpegFits = bits == 8 && channels == colorSamples && (channels == 1 || channels == 3 || channels == 4);
+    std::uint32_t scheme = options.WrittenCompression();
+    if (scheme == 7 && !jpegFits) {
         qCWarning(FileFormatLog) << "TIFF: JPEG cannot hold these samples; written with Deflate";
         scheme = 8;
     }
+    // JPEG strips and tiles hold whole pixels: always interleaved.
+    const int planar = scheme != 7 && options.planarConfig == 2 ? 2 : 1;
     compression = scheme;
     planarConfig = std::uint32_t(planar);
     bitsPerSample = bits;
@@ -163,8 +159,9 @@ void TiffFileStruct::WriteFile(FileSaveOptionsTiff& options, DataStorage::BasePr
     tiled = division == 2;
     tileWidth = std::max<std::uint32_t>(options.tileWidth, 16) / 16 * 16;
     tileLength = std::max<std::uint32_t>(options.tileHeight, 16) / 16 * 16;
-    const bool subsampled =
-        scheme == 7 && (saveColorSpace == ColorSpace_RGB || saveColorSpace == ColorSpace_CMYK);
+    // Only YCbCr is subsampled; libtiff refuses subsampled components in
+    // any other JPEG data.
+    const bool subsampled = scheme == 7 && saveColorSpace == ColorSpace_RGB;
     ycbcrSubsamplingH = ycbcrSubsamplingV = subsampled ? 2 : 1;
     std::uint32_t stripRows = std::max<std::uint32_t>(options.rowsPerStrip, 1);
     if (scheme == 7) {
@@ -277,8 +274,10 @@ void TiffFileStruct::WriteFile(FileSaveOptionsTiff& options, DataStorage::BasePr
         PutExtraSamples(ifd0, plane, mask);
     if (floats)
         PutRepeated(ifd0, "SampleFormat", 3, channels);
-    if (scheme == 7) {
+    if (scheme == 7)
         Put(ifd0, "JPEGTables", jpegTables);
+    // CMYK and Lab components are stored untransformed: no YCbCr entries.
+    if (scheme == 7 && saveColorSpace != ColorSpace_CMYK && saveColorSpace != ColorSpace_LAB) {
         auto node = std::make_shared<DataNode>();
         node->name = "YCbCrSubSampling";
         node->values = {unsigned(ycbcrSubsamplingH), unsigned(ycbcrSubsamplingV)};

@@ -102,7 +102,13 @@ struct SaveRequest {
 };
 
 // Saves the plane into the file; the error text, empty on success.
-inline QString Save(const DataStorage::PixelPlane& plane, int model, const SaveRequest& r, const QString& path)
+// What the request says the writer stores.
+struct Announced {
+    std::uint16_t compression = 0, planar = 0;
+};
+
+inline QString Save(const DataStorage::PixelPlane& plane, int model, const SaveRequest& r, const QString& path,
+                    Announced* announced = nullptr)
 {
     const std::uint32_t present = FormatCapability_Alpha | FormatCapability_Profile | FormatCapability_Exif;
     auto* options = new FileSaveOptionsTiff(nullptr, model, plane.colorChannelType(), QSize(plane.width(), plane.height()),
@@ -120,6 +126,8 @@ inline QString Save(const DataStorage::PixelPlane& plane, int model, const SaveR
     options->tileWidth = options->tileHeight = r.tile;
     options->plane = plane;
     options->metaData = r.metaData;
+    if (announced)
+        *announced = {options->WrittenCompression(), options->WrittenPlanarConfig()};
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate))
         return QStringLiteral("cannot open");

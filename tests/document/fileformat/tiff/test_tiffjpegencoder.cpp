@@ -216,7 +216,7 @@ TEST_P(TiffJpegStrip, DecodesInLibjpegAndDjpeg)
     ASSERT_EQ(image.width, c.width);
     ASSERT_EQ(image.height, c.rows);
     ASSERT_EQ(image.components, c.components);
-    // libjpeg turns YCCK back into the stored C, M, Y and K bytes.
+    // YCbCr comes back as RGB; CMYK and Lab come back as stored.
     EXPECT_GT(Psnr(image.pixels, pixels), 38.0);
 
     QTemporaryDir dir;
@@ -244,6 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TiffJpegStrip,
                          ::testing::Values(StripCase{"rgb_17_rows", 37, 17, 3, ColorSpace_RGB, true},
                                            StripCase{"rgb_wide", 130, 16, 3, ColorSpace_RGB, true},
                                            StripCase{"gray", 41, 23, 1, ColorSpace_Gray, false},
+                                           // Subsampling asked for CMYK is not taken.
                                            StripCase{"cmyk", 29, 18, 4, ColorSpace_CMYK, true},
                                            StripCase{"lab_like", 20, 9, 3, ColorSpace_LAB, false}),
                          [](const ::testing::TestParamInfo<StripCase>& info) { return std::string(info.param.name); });
@@ -261,14 +262,52 @@ TEST(TiffJpegEncoder, FlatGrayCodesOnlyZeroDcAndEndOfBlock)
     EXPECT_TRUE(s.data.startsWith(QByteArray::fromHex("FFD8FFC0000B080008001001011100FFDA0008010100003F00")));
 }
 
-TEST(TiffJpegEncoder, CmykStripsCarryTheYcckSegment)
+// What libtiff reads for a photometric other than YCbCr: every component
+// 1 x 1, no colour transform. CMYK carries no Adobe segment (as libtiff's
+// own files); Lab carries one with transform 0, so that a reader guessing
+// from the markers does not take it for YCbCr. libjpeg, told nothing else,
+// gives back the coded bytes.
+TEST(TiffJpegEncoder, CmykAndLabAreStoredUntransformedAtFullResolution)
 {
-    const std::vector<std::uint8_t> pixels = Smooth(16, 16, 4);
-    const Strip s = Encode(pixels, 16, 16, 4, 90, ColorSpace_CMYK, true);
-    const QByteArray app14 = QByteArray::fromHex("FFEE000E") + "Adobe" + QByteArray::fromHex("00640000000002");
-    EXPECT_EQ(s.data.mid(2, app14.size()), app14);
-    // Component 0 and 3 at 2 x 2, the chroma at 1 x 1; tables 0, 1, 1, 0.
-    EXPECT_NE(s.data.indexOf(QByteArray::fromHex("04012200021101031101042200")), -1);
+    struct Case {
+        const char* name;
+        std::uint32_t n;
+        int colorSpace;
+        bool adobe;
+        J_COLOR_SPACE libjpegSpace;
+    } cases[] = {{"cmyk", 4, ColorSpace_CMYK, false, JCS_CMYK}, {"lab", 3, ColorSpace_LAB, true, JCS_RGB}};
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> pixels = Smooth(24, 16, c.n);
+        const Strip s = Encode(pixels, 24, 16, c.n, 90, c.colorSpace, true);
+        const QByteArray app14 = QByteArray::fromHex("FFEE000E") + "Adobe" + QByteArray::fromHex("00640000000000");
+        EXPECT_EQ(s.data.mid(2, app14.size()) == app14, c.adobe) << c.name;
+        EXPECT_EQ(s.data.indexOf("Adobe") != -1, c.adobe) << c.name;
+        // SOF0 components: id, 1 x 1, quantisation table 0; SOS: tables 0.
+        QByteArray frame, scan;
+        for (std::uint32_t i = 0; i < c.n; ++i) {
+            frame += char(i + 1) + QByteArray::fromHex("1100");
+            scan += char(i + 1) + QByteArray::fromHex("00");
+        }
+        EXPECT_NE(s.data.indexOf(QByteArray::fromHex("0800100018") + char(c.n) + frame), -1) << c.name;
+        EXPECT_NE(s.data.indexOf(char(c.n) + scan + QByteArray::fromHex("003F00")), -1) << c.name;
+
+        const QByteArray jpeg = Joined(s);
+        jpeg_decompress_struct cinfo;
+        jpeg_error_mgr err;
+        cinfo.err = jpeg_std_error(&err);
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.constData()), unsigned(jpeg.size()));
+        ASSERT_EQ(jpeg_read_header(&cinfo, TRUE), JPEG_HEADER_OK);
+        EXPECT_EQ(cinfo.jpeg_color_space, c.libjpegSpace) << c.name;
+        for (int i = 0; i < cinfo.num_components; ++i) {
+            EXPECT_EQ(cinfo.comp_info[i].h_samp_factor, 1) << c.name;
+            EXPECT_EQ(cinfo.comp_info[i].v_samp_factor, 1) << c.name;
+        }
+        jpeg_destroy_decompress(&cinfo);
+        const LibjpegImage image = DecodeWithLibjpeg(jpeg);
+        ASSERT_TRUE(image.ok);
+        EXPECT_GT(Psnr(image.pixels, pixels), 38.0) << c.name;
+    }
 }
 
 TEST(TiffJpegEncoder, RefusesSamplesItCannotCode)

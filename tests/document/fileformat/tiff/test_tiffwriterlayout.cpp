@@ -131,6 +131,9 @@ const EntryCase kEntryCases[] = {
     {"float_alpha", ColorSpace_CMYK, F32, 8, 0, true, false, {338, 339}, {278, 347, 530}, 8, 5},
     {"jpeg_rgb", ColorSpace_RGB, U8, 7, 0, false, false, {347, 530}, {278, 338, 339}, 7, 6},
     {"jpeg_gray", ColorSpace_Gray, U8, 7, 1, false, false, {347, 530, 278}, {338}, 7, 1},
+    // CMYK and Lab JPEG components are not YCbCr: no YCbCr entries.
+    {"jpeg_cmyk", ColorSpace_CMYK, U8, 7, 1, false, false, {347, 278}, {530, 532, 338}, 7, 5},
+    {"jpeg_lab", ColorSpace_LAB, U8, 7, 0, false, false, {347}, {530, 532, 278}, 7, 8},
     {"old_deflate", ColorSpace_LAB, U8, 32946, 0, false, false, {}, {347}, 8, 8},
     {"unknown_scheme", ColorSpace_RGB, U8, 2, 0, false, false, {}, {347}, 1, 2},
     {"jpeg_refused", ColorSpace_RGB, U16, 7, 0, false, false, {}, {347, 530}, 8, 2},
@@ -178,7 +181,7 @@ TEST_P(TiffWriterEntries, EntriesFollowTheOptions)
         EXPECT_EQ(d.Find(278)->value, c.storedCompression == 7 ? 32u : 24u);
     }
     if (d.Find(530)) {
-        const bool subsampled = c.model == ColorSpace_RGB || c.model == ColorSpace_CMYK;
+        const bool subsampled = c.model == ColorSpace_RGB;
         EXPECT_EQ(d.Find(530)->count, 2u);
         EXPECT_EQ(d.Find(530)->value, subsampled ? 2u : 1u);
     }

@@ -41,10 +41,11 @@ public:
                   const std::vector<std::uint32_t>& dcTables, const std::vector<std::uint32_t>& acTables);
     // For writing baseline 8-bit strips or tiles of 1, 3 or 4 interleaved
     // components: quantisation tables of the quality (0 counts as 1, above
-    // 100 as 100), the example Huffman tables. Component 0 takes the
-    // structure's YCbCr subsampling factors; three components are written
-    // as YCbCr, four as YCCK (with an Adobe segment). Other layouts throw
-    // "Unsupported bit depth!".
+    // 100 as 100), the example Huffman tables. Three components of any
+    // model but Lab are written as YCbCr, component 0 at the structure's
+    // YCbCr subsampling factors; gray, CMYK and Lab as they come, every
+    // component 1x1 (Lab with an Adobe segment saying so). Other layouts
+    // throw "Unsupported bit depth!".
     TiffJpegCodec(TiffFileStruct* tiff, std::int32_t quality);
     ~TiffJpegCodec() override;
 

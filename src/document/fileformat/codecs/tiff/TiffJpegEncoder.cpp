@@ -1,7 +1,11 @@
 // The writing side of the TIFF JPEG codec: baseline sequential DCT with the
 // example tables of ITU-T T.81 Annex K, quantisation scaled by a quality
-// factor, RGB as YCbCr and CMYK as YCCK. Strips and tiles are abbreviated
-// streams; their tables travel once in the JPEGTables stream.
+// factor. RGB is stored as YCbCr, with the structure's subsampling; gray,
+// CMYK and Lab are stored as they are, every component at full resolution,
+// which is what libtiff writes and expects for any photometric other than
+// YCbCr (it hands such components back without a colour transform). Strips
+// and tiles are abbreviated streams; their tables travel once in the
+// JPEGTables stream.
 
 #include "document/fileformat/codecs/tiff/TiffJpegCodec.h"
 #include "document/fileformat/codecs/tiff/JpegDct.h"
@@ -180,16 +184,17 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* tiff, std::int32_t quality)
     e.tables[3] = BuildEncodingTable(kChromaAcCounts, kChromaAcValues, 255);
 
     e.components = n;
-    e.hmax = std::clamp<std::uint32_t>(tiff->ycbcrSubsamplingH, 1, 4);
-    e.vmax = std::clamp<std::uint32_t>(tiff->ycbcrSubsamplingV, 1, 4);
+    e.ycbcr = n == 3 && tiff->saveColorSpace != ColorSpace_LAB;
+    e.adobeNoTransform = n == 3 && !e.ycbcr;
+    // Subsampling belongs to YCbCr alone.
+    e.hmax = e.ycbcr ? std::clamp<std::uint32_t>(tiff->ycbcrSubsamplingH, 1, 4) : 1;
+    e.vmax = e.ycbcr ? std::clamp<std::uint32_t>(tiff->ycbcrSubsamplingV, 1, 4) : 1;
     for (std::uint32_t i = 0; i < n; ++i) {
-        const bool chroma = i == 1 || i == 2;
+        const bool chroma = e.ycbcr && i != 0;
         e.h[i] = std::uint8_t(chroma ? 1 : e.hmax);
         e.v[i] = std::uint8_t(chroma ? 1 : e.vmax);
         e.quant[i] = e.dc[i] = e.ac[i] = chroma ? 1 : 0;
     }
-    e.cmyk = tiff->saveColorSpace == ColorSpace_CMYK;
-    cmykIds_ = e.cmyk;
     e.width = blockWidth;
     e.rows = blockRows;
     e.rowBytes = rowBytes;
@@ -252,7 +257,7 @@ void TiffJpegCodec::BeginTile(std::uint32_t width, std::uint32_t rows)
     out.clear();
     const std::uint32_t n = e.components;
     PutBig16(out, 0xFFD8);
-    if (e.cmyk) {
+    if (e.adobeNoTransform) {
         PutBig16(out, 0xFFEE);
         PutBig16(out, 14);
         for (char c : {'A', 'd', 'o', 'b', 'e'})
@@ -260,7 +265,7 @@ void TiffJpegCodec::BeginTile(std::uint32_t width, std::uint32_t rows)
         PutBig16(out, 100);
         PutBig16(out, 0);
         PutBig16(out, 0);
-        out.push_back(2);
+        out.push_back(0);
     }
     PutBig16(out, 0xFFC0);
     PutBig16(out, 3 * n + 8);
@@ -377,33 +382,24 @@ void TiffJpegCodec::EncodeMcu(std::uint32_t mcu)
     const std::uint32_t n = e.components;
     const std::uint32_t hmax = e.hmax, vmax = e.vmax;
     const std::uint32_t pw = 8 * hmax, ph = 8 * vmax;
-    // Blocks: component 0 hmax x vmax, components 1 and 2 one each,
-    // component 3 like component 0.
+    // YCbCr: luma in hmax x vmax blocks, each chroma in one block. Otherwise
+    // one block per component (hmax and vmax are 1).
     float luma[16][64];
     float cb[64] = {}, cr[64] = {};
-    float black[16][64];
+    float plain[4][64];
     const std::size_t x0 = std::size_t(mcu) * pw * n;
     for (std::uint32_t y = 0; y < ph; ++y) {
         const std::uint8_t* row = e.band.data() + std::size_t(y) * e.bandRowLength + x0;
         for (std::uint32_t x = 0; x < pw; ++x) {
             const std::uint8_t* p = row + std::size_t(x) * n;
-            const std::uint32_t block = (y / 8) * hmax + x / 8;
-            const std::uint32_t at = (y % 8) * 8 + x % 8;
-            if (n == 1) {
-                luma[block][at] = float(p[0]) - 128.0f;
+            if (!e.ycbcr) {
+                for (std::uint32_t c = 0; c < n; ++c)
+                    plain[c][y * 8 + x] = float(p[c]) - 128.0f;
                 continue;
             }
-            float r, g, b;
-            if (n == 4) {
-                r = float(255 - p[0]);
-                g = float(255 - p[1]);
-                b = float(255 - p[2]);
-                black[block][at] = float(p[3]) - 128.0f;
-            } else {
-                r = float(p[0]);
-                g = float(p[1]);
-                b = float(p[2]);
-            }
+            const std::uint32_t block = (y / 8) * hmax + x / 8;
+            const std::uint32_t at = (y % 8) * 8 + x % 8;
+            const float r = float(p[0]), g = float(p[1]), b = float(p[2]);
             luma[block][at] = b * 0.114f + (r * 0.299f + g * 0.587f) - 128.0f;
             const std::uint32_t c = (y / vmax) * 8 + x / hmax;
             cb[c] += b * 0.5f + (r * -0.16874f + g * -0.33126f);
@@ -468,21 +464,21 @@ void TiffJpegCodec::EncodeMcu(std::uint32_t mcu)
             run = 0;
         }
     };
+    if (!e.ycbcr) {
+        for (std::uint32_t c = 0; c < n; ++c)
+            code(plain[c], c);
+        return;
+    }
     const std::uint32_t lumaBlocks = hmax * vmax;
     for (std::uint32_t b = 0; b < lumaBlocks; ++b)
         code(luma[b], 0);
-    if (n >= 3) {
-        const float area = float(lumaBlocks);
-        for (int i = 0; i < 64; ++i) {
-            cb[i] /= area;
-            cr[i] /= area;
-        }
-        code(cb, 1);
-        code(cr, 2);
+    const float area = float(lumaBlocks);
+    for (int i = 0; i < 64; ++i) {
+        cb[i] /= area;
+        cr[i] /= area;
     }
-    if (n == 4)
-        for (std::uint32_t b = 0; b < lumaBlocks; ++b)
-            code(black[b], 3);
+    code(cb, 1);
+    code(cr, 2);
 }
 
 } // namespace Ilvex::Document::FileFormat::Codecs

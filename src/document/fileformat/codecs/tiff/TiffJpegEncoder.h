@@ -28,7 +28,12 @@ struct JpegEncoderState {
     std::array<std::uint8_t, 4> ac{};
     std::uint32_t hmax = 1;
     std::uint32_t vmax = 1;
-    bool cmyk = false;
+    // Three components taken as R, G, B and stored as YCbCr. Without it
+    // every component is coded as it comes, unsubsampled (gray, CMYK, Lab).
+    bool ycbcr = false;
+    // An Adobe segment saying "no transform": three untransformed components
+    // would otherwise be read as YCbCr.
+    bool adobeNoTransform = false;
 
     // Block geometry of the current strip or tile.
     std::uint32_t width = 0;

@@ -2,7 +2,8 @@
 // profile, metadata and thumbnails, the bytes a save writes, and agreement
 // with two independent implementations: stb_image (fixtures written by
 // stbi_write_hdr, and our saves read by stbi_loadf) and ImageMagick (our
-// saves). Then the format behind the manager's hdr flag, the same-pass
+// saves); files of XYZ pixels against numpy's matrix and ImageMagick. Then
+// the format behind the manager's hdr flag, the same-pass
 // preview against the reduced decode, and files cut at every byte.
 
 #include "document/fileformat/hdr/FileFormatHDR.h"
@@ -14,6 +15,7 @@
 #include "document/fileformat/options/FlaggedSaveOptions.h"
 
 #include "HdrTestSupport.h"
+#include "PythonFixtures.h"
 
 #include "cmm/profile/Profile.h"
 #include "cmm/registry/ProfileRegistry.h"
@@ -432,6 +434,152 @@ TEST(HdrFormat, ThumbnailsAndPreview)
         EXPECT_EQ(std::max(loaded.thumbnail.width(), loaded.thumbnail.height()),
                   std::min(256, std::max(size.width, size.height)));
     }
+}
+
+// ---- XYZ pixels
+
+namespace {
+
+// Linear red, green and blue per pixel, one line each, as the oracle wrote them.
+std::vector<double> ExpectedRgb()
+{
+    std::vector<double> out;
+    for (const QByteArray& line : PythonFixtures::Bytes(HDR_XYZE_ORACLE, "expected.txt").split('\n'))
+        for (const QByteArray& number : line.split(' '))
+            if (!number.isEmpty())
+                out.push_back(number.toDouble());
+    return out;
+}
+
+// Pixel p of the flat scanline that ends the file.
+const std::uint8_t* PixelOf(const QByteArray& file, int pixels, int p)
+{
+    return reinterpret_cast<const std::uint8_t*>(file.constData()) + file.size() - 4 * (pixels - p);
+}
+
+double LargestOf(const QByteArray& file, int pixels, int p)
+{
+    const std::uint8_t* at = PixelOf(file, pixels, p);
+    return std::max({HdrTest::Decoded(at[0], at[3]), HdrTest::Decoded(at[1], at[3]), HdrTest::Decoded(at[2], at[3])});
+}
+
+} // namespace
+
+TEST(HdrXyze, PixelsReadAsLinearSrgbByNumpysMatrix)
+{
+    const QByteArray file = PythonFixtures::Bytes(HDR_XYZE_ORACLE, "xyze.hdr");
+    const std::vector<double> expected = ExpectedRgb();
+    const std::vector<float> got = HdrTest::RgbSamples(RawDecode(file));
+    ASSERT_EQ(got.size(), expected.size());
+    const int pixels = int(got.size() / 3);
+    for (int p = 0; p < pixels; ++p) {
+        // Single precision in the matrix and the sums.
+        const double tolerance = 2e-6 * LargestOf(file, pixels, p);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(got[std::size_t(p) * 3 + k], expected[std::size_t(p) * 3 + k], tolerance) << p << " " << k;
+    }
+}
+
+TEST(HdrXyze, TheFormatLineDecides)
+{
+    // One grey pixel X = Y = Z: as RGBE it stays grey, as XYZ it turns pink.
+    struct Case {
+        const char* lines;
+        bool xyz;
+    };
+    const Case cases[] = {
+        {"", false},
+        {"FORMAT=32-bit_rle_rgbe\n", false},
+        {"FORMAT=32-bit_rle_xyze\n", true},
+        {"FORMAT=32-bit_rle_xyze \n", true},
+        {"FORMAT=32-bit_rle_XYZE\n", false},
+        {"FORMAT=32-bit_rle_rgbe\nFORMAT=32-bit_rle_xyze\n", true},
+        {"FORMAT=32-bit_rle_xyze\nFORMAT=32-bit_rle_rgbe\n", false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<float> s = HdrTest::RgbSamples(
+            RawDecode(HdrTest::File(c.lines, "-Y 1 +X 1", HdrTest::FlatPixels(1, [](int) { return HdrTest::Rgbe(127, 127, 127, 128); }))));
+        ASSERT_EQ(s.size(), 3u);
+        const double grey = HdrTest::Decoded(127, 128);
+        if (c.xyz) {
+            EXPECT_NEAR(s[0] / grey, 1.2048, 1e-3) << c.lines;
+            EXPECT_NEAR(s[1] / grey, 0.9484, 1e-3) << c.lines;
+            EXPECT_NEAR(s[2] / grey, 0.9088, 1e-3) << c.lines;
+        } else {
+            EXPECT_EQ(s, std::vector<float>(3, float(grey))) << c.lines;
+        }
+    }
+}
+
+TEST(HdrXyze, LoadsWithTheSrgbProfileAndCorrectsTheConvertedValues)
+{
+    const QByteArray file = PythonFixtures::Bytes(HDR_XYZE_ORACLE, "xyze.hdr");
+    const Loaded loaded = Load(file);
+    ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+    // The file's PRIMARIES line would bring a profile of its own to RGBE pixels.
+    DataStorage::cManagerCMM_Profile* registry = DataStorage::cManagerCMM_Profile::Instance();
+    ASSERT_TRUE(registry);
+    EXPECT_EQ(loaded.profile.get(), registry->GetProfile(QStringLiteral("*sRGB")).get());
+    const std::vector<float> raw = HdrTest::RgbSamples(RawDecode(file));
+    const HdrTest::Correction correction = HdrTest::CorrectionOf(raw);
+    ASSERT_TRUE(correction.valid);
+    const std::vector<float> got = HdrTest::RgbSamples(loaded.plane);
+    ASSERT_EQ(got.size(), raw.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+        ASSERT_NEAR(got[i], correction.Apply(raw[i]), 2e-5) << i;
+    // EXPOSURE does not scale the pixels.
+    QByteArray plain = file;
+    plain.replace("EXPOSURE=4\n", "");
+    EXPECT_EQ(HdrTest::RgbSamples(RawDecode(plain)), raw);
+
+    // Saving writes RGBE.
+    const QByteArray saved = Saved(loaded.plane);
+    EXPECT_TRUE(saved.contains("FORMAT=32-bit_rle_rgbe\n"));
+    EXPECT_FALSE(saved.contains("xyze"));
+}
+
+TEST(HdrXyze, AgreesWithImageMagick)
+{
+    const QByteArray file = PythonFixtures::Bytes(HDR_XYZE_ORACLE, "xyze.hdr");
+    const std::vector<float> ours = HdrTest::RgbSamples(RawDecode(file));
+    const int pixels = int(ours.size() / 3);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("xyze.hdr"));
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file);
+    }
+    // Linear RGB on a 16-bit scale, clipped to 0 .. 1.
+    QProcess convert;
+    convert.start(QStringLiteral("convert"), {path, QStringLiteral("-colorspace"), QStringLiteral("RGB"),
+                                              QStringLiteral("-depth"), QStringLiteral("16"), QStringLiteral("txt:-")});
+    ASSERT_TRUE(convert.waitForFinished(30000));
+    ASSERT_EQ(convert.exitCode(), 0) << convert.readAllStandardError().constData();
+    int compared = 0;
+    for (const QByteArray& line : convert.readAllStandardOutput().split('\n')) {
+        const int colon = line.indexOf(": (");
+        if (line.startsWith('#') || colon < 0)
+            continue;
+        const int p = line.left(colon).split(',')[0].toInt();
+        ASSERT_LT(p, pixels);
+        const float* o = &ours[std::size_t(p) * 3];
+        if (std::max({o[0], o[1], o[2]}) >= 1.0f)
+            continue;
+        const QList<QByteArray> values = line.mid(colon + 3, line.indexOf(')') - colon - 3).split(',');
+        ASSERT_GE(values.size(), 3);
+        // ImageMagick reads a mantissa without its half step: ours is higher
+        // by that step through the matrix, whose rows add up to at most 1.21.
+        // Its D65 of 0.3127, 0.3290 moves it by up to a thousandth more.
+        const std::uint8_t* stored = PixelOf(file, pixels, p);
+        const double half = stored[3] ? std::ldexp(0.5, int(stored[3]) - 136) : 0.0;
+        const double largest = LargestOf(file, pixels, p);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(values[k].toDouble() / 65535.0, o[k], 1.21 * half + 2e-3 * largest + 3.0 / 65535.0)
+                << p << " " << k;
+        ++compared;
+    }
+    EXPECT_GE(compared, 8);
 }
 
 // ---- saving

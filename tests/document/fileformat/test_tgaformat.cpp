@@ -2,13 +2,15 @@
 // ImageMagick, netpbm (pamtotga) and stb_image_write make decode to their
 // pixels and to what stb_image decodes from them; every image type with the
 // two orientation bits, packets that cross rows, the pixel layouts and
-// colour-map corner cases; which headers the format takes for TGA; our saves
+// colour-map corner cases; damaged packets, refused only where Pillow or
+// ImageMagick refuses too; which headers the format takes for TGA; our saves
 // with their header bytes and packets, read back in ImageMagick, tgatoppm
 // and stb_image.
 
 #include "BmpTgaTestSupport.h"
 
 #include "document/fileformat/framework/FileFormatManager.h"
+#include "document/model/DocumentList.h"
 #include "document/fileformat/options/SimpleSaveOptions.h"
 #include "document/fileformat/tga/FileFormatTGA.h"
 
@@ -155,6 +157,141 @@ TEST(TgaToolFiles, StbWrittenFilesWithAndWithoutRunLength)
     stbi_write_tga_with_rle = 1;
 }
 
+// ---- damaged packets ----
+
+namespace {
+
+// A 24-bit file of 16 x 8 pixels whose rows have runs and raw packets.
+QByteArray PacketPicture()
+{
+    std::vector<QByteArray> pixels;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            pixels.push_back((x / 3 + y) % 2 ? QByteArray("\x32\x32\x32", 3)
+                                             : Raw({std::uint8_t(x * 9), std::uint8_t(y * 20), std::uint8_t(x * y)}));
+    return TgaHeader(10, 16, 8, 24, 0) + TgaRows(pixels, 16, 8, 0, true);
+}
+
+// The verdicts of Pillow and ImageMagick on the files, by file name.
+std::map<QString, std::pair<bool, bool>> PeerVerdicts(Tools& t, const std::map<QString, QByteArray>& files)
+{
+    for (const auto& [name, bytes] : files)
+        t.Write(name, bytes);
+    QProcess oracle;
+    oracle.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TGA_PEERS_ORACLE), t.dir.path()});
+    EXPECT_TRUE(oracle.waitForFinished(300000));
+    EXPECT_EQ(oracle.exitCode(), 0) << oracle.readAllStandardError().constData();
+    std::map<QString, std::pair<bool, bool>> verdicts;
+    for (const QByteArray& line : oracle.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 3)
+            verdicts[QString::fromUtf8(fields[0])] = {fields[1] == "1", fields[2] == "1"};
+    }
+    return verdicts;
+}
+
+} // namespace
+
+TEST(TgaDamaged, PacketsThatDoNotEndWithTheImage)
+{
+    // Raw packets of four 24-bit pixels per row, cut in the second row,
+    // with the footer behind: its bytes complete the image only by running
+    // on into a packet the image has no room for.
+    QByteArray rows;
+    for (int y = 0; y < 3; ++y) {
+        rows += Raw({3});
+        for (int x = 0; x < 4; ++x)
+            rows += Raw({std::uint8_t(x * 10), std::uint8_t(y * 20), 30});
+    }
+    struct Case {
+        const char* name;
+        QByteArray file;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"packets that end with the image", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x80, 6}) + TgaFooter, ""},
+        {"a run past the last pixel", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x81, 6}) + TgaFooter,
+         "Damaged file!"},
+        {"a run past the last pixel, no footer", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x81, 6}), "Damaged file!"},
+        {"raw pixels past the last one, held by the file", TgaHeader(11, 2, 1, 8, 0) + Raw({0x03, 1, 2, 3, 4}), ""},
+        {"raw pixels past the last one, cut by the end of the file", TgaHeader(11, 2, 1, 8, 0) + Raw({0x03, 1, 2, 3}),
+         "Damaged file!"},
+        {"16-bit words, a run past the last pixel", TgaHeader(10, 1, 1, 16, 0) + Raw({0x81, 0xFF, 0x7F}) + TgaFooter,
+         "Damaged file!"},
+        {"cut rows running into the footer", TgaHeader(10, 4, 3, 24, 0) + rows.left(20) + TgaFooter, "Damaged file!"},
+        {"cut before the last row", TgaHeader(11, 2, 3, 8, 0) + Raw({0x83, 1}), "Read error!"},
+        {"the picture", PacketPicture() + TgaFooter, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Loaded loaded = LoadTga(c.file);
+        EXPECT_EQ(loaded.ok, *c.error == 0);
+        EXPECT_EQ(loaded.error.toStdString(), c.error);
+        // The thumbnail and the reduced decode read the same packets.
+        FileFormatTGA format;
+        QByteArray copy = c.file;
+        QBuffer device(&copy);
+        QImage thumbnail;
+        EXPECT_EQ(format.LoadThumbnail(&device, thumbnail, 1, nullptr), *c.error == 0);
+        EXPECT_EQ(format.ErrorText().toStdString(), c.error);
+        Plane reduced;
+        ProfileRef profile;
+        EXPECT_EQ(format.LoadReduced(&device, reduced, profile, 2, nullptr), *c.error == 0);
+    }
+    // Through the manager the file's own message stands: no other format is tried.
+    Tools t;
+    t.Write("damaged.tga", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x81, 6}) + TgaFooter);
+    FileFormatManager manager(false, false, false, true, false);
+    manager.SetQuiet(true);
+    DocumentList documents;
+    EXPECT_FALSE(manager.Load(t.Path("damaged.tga"), documents, nullptr));
+    EXPECT_EQ(manager.ErrorText(), "Damaged file!");
+}
+
+TEST(TgaDamaged, RefusedOnlyWhereAPeerRefuses)
+{
+    if (!Tools::Have("convert") || !QFile::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "ImageMagick or Python is not installed";
+    // The picture with one byte of its packets changed or its end cut off,
+    // with or without the footer.
+    const QByteArray picture = PacketPicture();
+    std::map<QString, QByteArray> files;
+    std::mt19937 random(7);
+    for (int i = 0; i < 120; ++i) {
+        QByteArray file = picture;
+        const int at = 18 + int(random() % std::uint32_t(picture.size() - 18));
+        if (i % 3 == 2)
+            file.truncate(at);
+        else
+            file[at] = char(random() % 256);
+        if (random() % 5 < 3)
+            file += TgaFooter;
+        files[QStringLiteral("case%1.tga").arg(i, 3, 10, QLatin1Char('0'))] = file;
+    }
+    Tools t;
+    const std::map<QString, std::pair<bool, bool>> verdicts = PeerVerdicts(t, files);
+    ASSERT_EQ(verdicts.size(), files.size());
+    int damaged = 0, taken = 0;
+    for (const auto& [name, file] : files) {
+        SCOPED_TRACE(name.toStdString());
+        const auto [pillow, imageMagick] = verdicts.at(name);
+        const Loaded loaded = LoadTga(file);
+        // What both take we take; what both refuse we refuse; a file the
+        // two disagree on may go either way.
+        if (pillow && imageMagick) {
+            EXPECT_TRUE(loaded.ok) << loaded.error.toStdString();
+        }
+        if (!pillow && !imageMagick) {
+            EXPECT_FALSE(loaded.ok);
+        }
+        damaged += loaded.error == "Damaged file!";
+        taken += loaded.ok;
+    }
+    // Both outcomes occur, and damaged packets among the refusals.
+    EXPECT_GT(taken, 10);
+    EXPECT_GT(damaged, 3);
+}
+
 // ---- hand-made files ----
 
 TEST(TgaHandMade, EveryImageTypeWithBothOrientationBits)
@@ -280,7 +417,7 @@ TEST(TgaHandMade, PixelLayoutsColourMapsAndFooters)
          Pixels({0x424242FF}), true},
         {"grey with a colour map skips it", TgaHeader(3, 1, 1, 8, 0, 1, 0, 2, 24) + QByteArray(6, '\x11') + Raw({0x42}),
          Pixels({0x424242FF}), true},
-        {"a run carried into the next row", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x81, 6}),
+        {"a run carried into the next row", TgaHeader(11, 2, 2, 8, 0) + Raw({0x82, 5, 0x80, 6}),
          Pixels({0x050505FF, 0x060606FF, 0x050505FF, 0x050505FF}), true},
         {"last row cut short keeps the row before", TgaHeader(3, 2, 2, 8, 0x20) + Raw({1, 2, 3}),
          Pixels({0x010101FF, 0x020202FF, 0x030303FF, 0x020202FF}), true},

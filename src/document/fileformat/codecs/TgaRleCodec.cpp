@@ -14,6 +14,13 @@ TgaRleCodec::TgaRleCodec(BaseReadWrite* stream, std::int32_t bitsPerPixel)
 {
 }
 
+bool TgaRleCodec::EndsWithImage() const
+{
+    if (pendingPixels_ == 0)
+        return true;
+    return !pendingRun_ && stream_->Size() - stream_->Pos() >= std::int64_t(pendingPixels_) * pixelSize_;
+}
+
 std::int64_t TgaRleCodec::ReadBytes(void* buffer, std::int32_t count)
 {
     const int p = pixelSize_;

@@ -22,6 +22,11 @@ public:
     std::int64_t WriteWords(const std::uint16_t* buffer, std::int32_t count) override;
 
     std::int32_t PixelSize() const { return pixelSize_; }
+    // After the last row of an image: whether its packets end with it, as a
+    // writer ends them. A run that goes on past the last pixel, or raw pixels
+    // past it that the file does not hold, mean damaged packets; raw pixels
+    // the file does hold pass (other readers let them pass too).
+    bool EndsWithImage() const;
 
 private:
     template <class Pixels>

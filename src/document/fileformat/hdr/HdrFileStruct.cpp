@@ -85,6 +85,8 @@ void HdrFileStruct::ReadHeader(const ContainerNodePtr& tree)
             raw.truncate(zero);
         const QString value = QString::fromLatin1(raw);
         if (key == "FORMAT") {
+            // Writers may pad the value; the last FORMAT line decides.
+            xyze = value.trimmed() == QLatin1String("32-bit_rle_xyze");
             PutChildData(directory, MakeDataNode("FORMAT", value));
         } else if (key == "EXPOSURE") {
             bool ok = false;

@@ -5,7 +5,9 @@
 // the scanlines, and the pixel side: RGBE pixels read into float planes
 // (full size with a same-pass preview, or reduced by an integer factor) with
 // the automatic tone correction, and float planes written as RGBE
-// scanlines.
+// scanlines. Pixels of a "32-bit_rle_xyze" file hold CIE XYZ; they are
+// read as linear sRGB (the colour engine's primaries and D65 white) and the
+// plane gets the sRGB profile. Saving writes RGBE only.
 //
 // Reading order: ReadHeader, ReadResolution, SelectCodec, then ReadWithPreview
 // or ReadScaled. The raster is read in its stored shape (for the X-first
@@ -86,7 +88,8 @@ public:
     // parameters of the pixels read.
     void ReadScaled(DataStorage::PixelPlane& plane, std::uint32_t factor, DataStorage::BaseProgressData* progress);
     // A profile for primaries other than the standard ones (left alone for
-    // those, and when they make no usable profile).
+    // those, and when they make no usable profile); sRGB for XYZ pixels,
+    // whatever PRIMARIES says.
     void CreateProfile(SharedPtr<CMM::cProfile>& profile) const;
     // Red, green and blue of every row as one scanline, top row first: run
     // length from 8 to 32767 pixels per row, flat pixels otherwise (a whole
@@ -108,6 +111,8 @@ public:
     double yResolution;
     std::uint32_t resolutionUnit = 2;
     double exposure = 0.0;
+    // FORMAT says "32-bit_rle_xyze": the mantissas are X, Y and Z.
+    bool xyze = false;
     // x, y, Y of red, green, blue and the white point.
     float primaries[4][3] = {{0.64f, 0.33f, 1.0f}, {0.29f, 0.60f, 1.0f}, {0.15f, 0.06f, 1.0f},
                              {0.333f, 0.333f, 1.0f}};

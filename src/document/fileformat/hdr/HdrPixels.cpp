@@ -12,6 +12,7 @@
 
 #include "cmm/math/ColorMath.h"
 #include "cmm/profile/BuiltinProfiles.h"
+#include "cmm/registry/ProfileRegistry.h"
 #include "cmm/tables/ToneCurve.h"
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/channel/DataChannel.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -101,6 +103,39 @@ public:
     float range;
     float power;
 };
+
+// XYZ to linear RGB of the engine's own sRGB profile: its primaries under
+// its white point ('chrm' and 'wtpt'), inverted. XYZ is taken relative to
+// that D65 white (Y = 1 is white), with no adaptation of Radiance's
+// equal-energy white, as other readers of these files do. Identity should
+// the profile ever give no matrix.
+const CMM::sMatrix3& XyzToSrgb()
+{
+    static const CMM::sMatrix3 matrix = [] {
+        const CMM::cProfile::ptr_t srgb = CMM::CreateSRGBProfile();
+        const auto* primaries = srgb ? srgb->FindTagAs<CMM::sChromaticity>(CMM::SigOf("chrm")) : nullptr;
+        const auto* white = srgb ? srgb->FindTagAs<CMM::sCIEXYZ>(CMM::SigOf("wtpt")) : nullptr;
+        CMM::sMatrix3 forward, inverse;
+        if (!primaries || !white || !CMM::PrimariesToXYZMatrix(forward, CMM::XYZToxyY(*white), *primaries)
+            || !CMM::InvertMatrix3(forward, inverse))
+            return CMM::sMatrix3::Identity();
+        return inverse;
+    }();
+    return matrix;
+}
+
+// Colours outside the sRGB gamut lose their negative parts (the tone
+// correction counts samples of 0 and above); the largest float bounds the rest.
+RgbeColor XyzToRgb(const RgbeColor& xyz)
+{
+    const float* m = XyzToSrgb().m;
+    auto component = [&](int row) {
+        const double v = double(m[3 * row]) * xyz.red + double(m[3 * row + 1]) * xyz.green
+            + double(m[3 * row + 2]) * xyz.blue;
+        return v > 0.0 ? float(std::min(v, double(std::numeric_limits<float>::max()))) : 0.0f;
+    };
+    return {component(0), component(1), component(2)};
+}
 
 } // namespace
 
@@ -184,7 +219,7 @@ void HdrFileStruct::ReadRasterRow()
 RgbeColor HdrFileStruct::TakePixel(std::uint32_t x)
 {
     const auto* pixel = reinterpret_cast<const std::uint8_t*>(rowBytes_.constData()) + std::size_t(x) * 4;
-    const RgbeColor color = DecodeRgbe(pixel);
+    const RgbeColor color = xyze ? XyzToRgb(DecodeRgbe(pixel)) : DecodeRgbe(pixel);
     ++pixelsDecoded_;
     if (pixel[3] == 0) {
         valueCounts_[0] += 3;
@@ -334,6 +369,15 @@ void HdrFileStruct::ReadScaled(PixelPlane& plane, std::uint32_t factor, DataStor
 
 void HdrFileStruct::CreateProfile(SharedPtr<CMM::cProfile>& profile) const
 {
+    if (xyze) {
+        // The pixels were made sRGB, whatever the working space is.
+        auto* registry = DataStorage::cManagerCMM_Profile::Instance();
+        CMM::cProfile::ptr_t srgb;
+        if (registry)
+            srgb = registry->GetProfile(DataStorage::cManagerCMM_Profile::DefaultProfileName(ColorSpace_RGB));
+        profile = srgb ? srgb : CMM::CreateSRGBProfile();
+        return;
+    }
     static constexpr float standard[4][2] = {{0.64f, 0.33f}, {0.29f, 0.60f}, {0.15f, 0.06f}, {0.333f, 0.333f}};
     bool same = true;
     for (int i = 0; i < 4 && same; ++i)

@@ -220,10 +220,13 @@ void TgaFileStruct::Decode(DataStorage::PixelPlane* plane, DataStorage::PixelPla
     // Colour-mapped and grey pixels are single bytes; a header whose depth
     // says otherwise still reads its pixels whole and uses their first byte.
     const std::size_t pixelBytes = std::max<std::size_t>((pixelDepth + 7) / 8, 1);
-    if (isCompressed)
-        SetCodec(std::make_shared<Codecs::TgaRleCodec>(this, pixelDepth));
-    else
+    std::shared_ptr<Codecs::TgaRleCodec> packets;
+    if (isCompressed) {
+        packets = std::make_shared<Codecs::TgaRleCodec>(this, pixelDepth);
+        SetCodec(packets);
+    } else {
         SetCodec(std::make_shared<Codecs::BaseCodec>(this));
+    }
 
     const std::uint32_t mask = colorModel == ColorSpace_Gray && kind != PixelKind::ColorMapped ? GrayAlphaMask
                                                                                                 : RGBAlphaMask;
@@ -293,6 +296,10 @@ void TgaFileStruct::Decode(DataStorage::PixelPlane* plane, DataStorage::PixelPla
         }
         StepProgress(progress);
     }
+    // Packets that do not end with the image have lost step with the
+    // pixels: what was decoded cannot be trusted.
+    if (packets && !packets->EndsWithImage())
+        ThrowFileFormatError("Damaged file!");
     if (planeBands)
         planeBands->Flush();
     reducedBands.Flush();

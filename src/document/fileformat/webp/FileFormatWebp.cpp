@@ -356,7 +356,6 @@ bool FileFormatWebp::Save(SaveOptionsRef& options, DataStorage::BaseProgressData
         std::vector<std::uint8_t> pixels(std::size_t(width) * 4 * std::size_t(height), 0);
         const DataStorage::PixelFormat rgba(RgbaMask, DataStorage::ChannelType_UInt8);
         if (rgb) {
-            qCDebug(FileFormatLog, "colorSpace == RGB");
             DataStorage::tGetData(source, source.rect(), pixels.data(), unsigned(width) * 4, rgba);
         } else {
             qCDebug(FileFormatLog, "colorSpace convert to RGB");

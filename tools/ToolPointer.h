@@ -12,6 +12,8 @@
 
 #include "datastorage/pyramid/DataPyramid.h"
 
+#include "ToolApplication.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -34,8 +36,7 @@ inline void settle()
 // Call before the application object exists.
 inline void useOffscreenPlatform()
 {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ToolApplication::useOffscreenPlatform();
     qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
 }
 

@@ -20,6 +20,7 @@
 #include "document/model/DocumentData.h"
 #include "document/scene/SceneGraph.h"
 
+#include "ToolApplication.h"
 #include "ToolArgs.h"
 #include "ToolAutoLevels.h"
 #include "ToolImages.h"
@@ -302,9 +303,7 @@ int main(int argc, char** argv)
 {
     // The sheet's labels need a GUI application, but the tool runs in scripts
     // without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     ToolArgs parsed;
     if (const auto exitCode = startTool({QStringLiteral("--depth"), QStringLiteral("--model")}, usage, fail, parsed,
                                         {QStringLiteral("--sheet")}))

@@ -17,6 +17,7 @@
 
 #include "cmm/profile/Profile.h"
 
+#include "ToolApplication.h"
 #include "ToolArgs.h"
 #include "ToolImages.h"
 
@@ -142,9 +143,7 @@ PixelPlane makePlane(const Model& model, const std::vector<Ramp>& ramps, const R
 int main(int argc, char** argv)
 {
     // The sheet is drawn into an image, never shown: no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     ToolArgs parsed;
     const QStringList options = {QStringLiteral("--type"), QStringLiteral("--model"), QStringLiteral("--simd")};
     if (const auto exitCode = startTool(options, usage, fail, parsed))

@@ -30,6 +30,7 @@
 
 #include "effectpanels/EffectPanelHost.h"
 
+#include "ToolApplication.h"
 #include "ToolArgs.h"
 #include "ToolImages.h"
 
@@ -271,7 +272,7 @@ int panelShots(const QString& dir)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    ToolApplication::useOffscreenPlatform();
     // The panels are widgets in the program's style: their own application.
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--panels") == 0) {

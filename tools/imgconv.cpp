@@ -30,6 +30,7 @@
 #include "ImgconvRaw.h"
 #include "ImgconvTiff.h"
 #include "SvgDump.h"
+#include "ToolApplication.h"
 #include "ToolArgs.h"
 
 #include "cmm/profile/Profile.h"
@@ -147,7 +148,7 @@ DataStorage::PixelPlane PlaneOfImage(const QImage& image)
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     if (const std::optional<int> code = RunImgconvPsdSave(argc, argv))
         return *code;
     if (const std::optional<int> code = RunImgconvPsd(argc, argv))

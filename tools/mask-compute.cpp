@@ -24,10 +24,11 @@
 #include "document/model/DocumentList.h"
 #include "document/workspace/WorkSpace.h"
 
+#include "ToolApplication.h"
 #include "ToolArgs.h"
 #include "ToolImages.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
@@ -194,11 +195,10 @@ std::vector<std::uint8_t> strokeValues(const QImage& image, QString& error)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     // The steps' diagnostic log stays out of the output; the run's message
     // comes through the answerer.
     qInstallMessageHandler(quiet);
-    QApplication app(argc, argv);
+    ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
 
     // --param may repeat: those pairs are taken out before the common parser
     // reads the rest.

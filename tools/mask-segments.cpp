@@ -17,10 +17,11 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "document/workspace/WorkSpace.h"
 
+#include "ToolApplication.h"
 #include "ToolArgs.h"
 #include "ToolImages.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -66,10 +67,9 @@ void quiet(QtMsgType, const QMessageLogContext&, const QString&)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     // The stages' and the libraries' diagnostic log stays out of the output.
     qInstallMessageHandler(quiet);
-    QApplication app(argc, argv);
+    ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     ToolArgs parsed;
     if (const auto exitCode = startTool({QStringLiteral("--transcate")}, usage, fail, parsed))
         return *exitCode;

@@ -5,6 +5,7 @@
 // HSL without it) over its model's wheel, with the colours of IN.png plotted
 // when given.
 
+#include "ToolApplication.h"
 #include "ToolArgs.h"
 #include "ToolImages.h"
 
@@ -34,7 +35,7 @@ void usage()
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    ToolApplication::Offscreen<QApplication> app(argc, argv);
     const ToolArgs args = parseToolArgs(app.arguments().mid(1), {"--grid", "--image"});
     if (!args.error.isEmpty() || args.files.size() != 1) {
         usage();

@@ -22,7 +22,7 @@
 #include "document/fileformat/raw/SensorReaders.h"
 
 #include <QFile>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QSaveFile>
 #include <QStringList>
@@ -107,7 +107,7 @@ QImage MosaicImage(const DataStorage::PixelPlane& plane, bool grey)
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     ToolArgs parsed;
     if (const auto exitCode = startTool({QStringLiteral("--thumb"), QStringLiteral("--mosaic")}, usage, fail, parsed))
         return *exitCode;

@@ -7,6 +7,7 @@
 // warning. The image is an
 // 8-bit RGB one. The picture is written through QSaveFile.
 
+#include "ToolApplication.h"
 #include "ToolArgs.h"
 
 #include "document/fileformat/options/SimpleSaveOptions.h"
@@ -95,7 +96,7 @@ FileSaveOptionsBase* makeRequest(const QString& format, std::uint32_t present, s
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    ToolApplication::Offscreen<QApplication> app(argc, argv);
     ToolArgs args;
     if (const auto code = startTool({"--format", "--present", "--lost"}, usage, fail, args))
         return *code;

@@ -15,6 +15,7 @@
 #include "document/shapes/GradientFill.h"
 #include "document/shapes/ShapesLayer.h"
 
+#include "ToolApplication.h"
 #include "ToolArgs.h"
 #include "ToolImages.h"
 
@@ -175,8 +176,7 @@ QImage Sheet(const std::vector<Shot>& shots)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
+    ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     ToolArgs parsed;
     if (const auto exitCode = startTool({QStringLiteral("--depth")}, usage, fail, parsed))
         return *exitCode;

@@ -29,6 +29,7 @@
 // preferences do, pictured after each change.
 
 #include "GalleryWindow.h"
+#include "ToolApplication.h"
 #include "ToolArgs.h"
 #include "style/StyleCatalogue.h"
 #include "style/StyleOptions.h"
@@ -1770,8 +1771,7 @@ int switchStyles(const QString& outdir, double scale)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ToolApplication::useOffscreenPlatform();
     QApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

@@ -18,7 +18,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QSaveFile>
 #include <QTextStream>
@@ -108,7 +107,7 @@ QImage Turn(const QImage& source, int orientation)
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     ToolArgs args;
     if (const auto code = startTool({"--orient"}, usage, fail, args, {"--exif"}))
         return *code;

@@ -16,6 +16,7 @@
 #include "document/shapes/ShapesLayer.h"
 #include "document/shapes/TextLayer.h"
 
+#include "ToolApplication.h"
 #include "ToolImages.h"
 
 #include <QColor>
@@ -167,9 +168,7 @@ QImage OnPath(const QString& family, const QString& text, const DocPath::ptr_t& 
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    ToolApplication::Offscreen<QGuiApplication> app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() != 1 || args[0].startsWith(QLatin1Char('-'))) {
         usage();

@@ -27,7 +27,7 @@
 #include "document/layers/MetaData.h"
 
 #include <QFile>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QTextStream>
 
 #include <algorithm>
@@ -148,7 +148,7 @@ QString WritePng(DataStorage::PixelPlane plane, const SharedPtr<CMM::cProfile>& 
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     ToolArgs args;
     if (auto code = startTool({QStringLiteral("--ifd"), QStringLiteral("--reduce"), QStringLiteral("--preview")},
                               usage, usageError, args,

@@ -17,6 +17,7 @@
 // refuses ends the tool with its error before anything is written.
 
 #include "WidgetsGalleryPages.h"
+#include "ToolApplication.h"
 #include "ToolArgs.h"
 
 #include "gui/gradient/GradientLibraryFile.h"
@@ -114,8 +115,7 @@ int main(int argc, char** argv)
     if (!QFileInfo(outdir).isWritable())
         return fail(QStringLiteral("cannot write into %1").arg(outdir));
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ToolApplication::useOffscreenPlatform();
     // The toolkit's painting and layout chatter stays out of the output
     // unless rules are asked for; so do the start-up lines logged before the
     // program's logger takes over.

@@ -18,7 +18,7 @@
 #include "ToolArgs.h"
 #include "ToolImages.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -95,7 +95,7 @@ QImage compositeImage(WorkSpace& ws)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     ToolArgs args;
     if (const auto end = startTool({}, usage, fail, args))
         return *end;

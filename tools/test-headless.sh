@@ -1,0 +1,144 @@
+#!/bin/sh
+# The command-line tools run where there is no display, as on a server or in
+# a shell script: each row of the table below starts one tool with DISPLAY,
+# WAYLAND_DISPLAY and QT_QPA_PLATFORM unset, on small inputs made here, and
+# wants exit code 0 and its output (a file, a folder with files, or text on
+# standard output for "-"). A platform the user names is still the one
+# taken: a GUI and a widget tool given one that does not exist fail without
+# writing, and run on one that does.
+# usage: test-headless.sh PYTHON3 LUT.cube DNG-DIR|- NAME=PATH...
+#   NAME=PATH: each tool of the table and its program; DNG-DIR holds the
+#   synthetic camera files of the RAW tests ("-" skips the raw-info rows).
+set -u
+python="$1"
+lut="$2"
+dngs="$3"
+shift 3
+tools="$*"
+here=$(cd "$(dirname "$0")" && pwd)
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+status=0
+ulimit -c 0
+fail() { echo "FAIL: $*"; status=1; }
+
+program() {
+    for pair in $tools; do
+        [ "${pair%%=*}" = "$1" ] && { echo "${pair#*=}"; return 0; }
+    done
+    return 1
+}
+
+cd "$dir" || exit 1
+TOOLS_DIR="$here" "$python" - <<'PY' || exit 1
+import os, sys
+sys.path.insert(0, os.environ["TOOLS_DIR"])
+from tool_png import write
+W, H = 48, 32
+# Two colour regions with a soft ramp (the masking tools want something to
+# separate), a second picture, a grey mask and the strokes of the mask run
+# (1 drop on the left, 2 keep on the right).
+write("rgb.png", W, H, 2, lambda y: b"".join(bytes((20 + x, 60 + y, 170) if x < 24 else (225, 190 - y, 50 + x))
+                                             for x in range(W)))
+write("rgb2.png", W, H, 2, lambda y: b"".join(bytes((5 * x % 256, 8 * y % 256, 128)) for x in range(W)))
+write("grey.png", W, H, 0, lambda y: bytes(0 if x < 20 else 255 if x >= 28 else 32 * (x - 20) for x in range(W)))
+write("strokes.png", W, H, 0, lambda y: bytes(1 if 3 <= x < 10 else 2 if 38 <= x < 45 else 0 for x in range(W)))
+open("raw.bin", "wb").write(bytes(i * 7 % 251 for i in range(4096)))
+open("ws.txt", "w").write("fill 0 0 4 4 255 0 0 255\nundo\n")
+PY
+cp "$lut" lut.cube || exit 1
+
+# tool  output  arguments (in this folder; later rows may read earlier outputs)
+table=$(cat <<'ROWS'
+imgconv           rgb.tif        rgb.png rgb.tif
+imgconv           rgb.ilvex      rgb.png rgb.ilvex
+imgconv           imgconv.png    rgb.tif imgconv.png --info
+tiffread          tiffread.png   rgb.tif tiffread.png
+tagdump           -              rgb.tif
+tagdump           orient.png     rgb.png --orient 6 orient.png
+ilvex-dump        composite.png  rgb.ilvex --composite composite.png
+codec-run         raw.z          ZipCodec encode --type u8 --order le --count 4096 raw.bin raw.z
+cmm-iccinfo       srgb.icc       --builtin sRGB --out srgb.icc
+cmm-iccinfo       -              srgb.icc
+cmm-convert       cmyk.png       rgb.png cmyk.png --from '*sRGB' --to '*CMYK' --intent 0
+raw-info          thumb.png      orientation_6.dng --thumb thumb.png
+mask-compute      mask.png       rgb.png strokes.png mask.png --foreground fg.png
+mask-segments     segments.png   rgb.png segments.png
+mask-mix          mix.png        rgb.png rgb2.png grey.png mix.png
+normal-blend      blend.png      rgb.png rgb2.png blend.png --opacity 0.5
+compose           compose.png    compose.png rgb.png rgb2.png:Multiply:50
+resample          resample.png   rgb.png resample.png --method bicubic --size 20x15
+pyramid-dump      pyramid        rgb.png pyramid
+morph             morph.png      grey.png morph.png --dilate 2
+transform         transform.png  rgb.png transform.png --kernel bilinear --rotate 30 --scale 0.5
+lut-apply         lut.png        rgb.png lut.cube lut.png
+lut-convert       lut.3dl        lut.cube lut.3dl
+adjust-apply      invert.png     rgb.png invert.png Invert
+histogram-dump    -              rgb.png
+chroma-key        key.png        rgb.png key.png --key 20,60,170
+refine-edge       refined.png    rgb.png grey.png refined.png --smooth 2
+blendsheet        sheet.png      sheet.png
+doc-model         path.png       raster path.png --shape square --size 10 --pos 3.5,2
+ws-script         ws             rgb.png ws.txt ws
+shape-render      shapes         shapes
+text-render       text           text
+polar-wheel       wheels         wheels
+save-options-page options.png    --format png options.png
+effects-demo      effects        rgb.png effects
+strokes-demo      drawn.png      rgb.png drawn.png --mode 1 --size 5 --path "5.5,5.5 20.5,5.5"
+brush-demo        brushed.png    rgb.png brushed.png --mode 8 --path "5,10 40,10" --size 6
+quickselect-demo  quick.png      rgb.png quick.png --tolerance 20 --mode replace --path "5,5 20,10" --size 6
+selection-demo    selection.png  48 32 selection.png --shape rect --points "5,5 20,20"
+loupe-demo        loupe.png      rgb.png 10 10 loupe.png
+ROWS
+)
+
+headless() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
+
+n=0
+echo "$table" | {
+    while read -r name out args; do
+        n=$((n + 1))
+        if [ "$name" = raw-info ]; then
+            [ "$dngs" = - ] && { echo "skip: $name (no camera files)"; continue; }
+            cp "$dngs/orientation_6.dng" . || { fail "no $dngs/orientation_6.dng"; continue; }
+        fi
+        tool=$(program "$name") || { fail "$name: no program given"; continue; }
+        eval "set -- $args"
+        headless "$tool" "$@" >"out$n.txt" 2>"err$n.txt"
+        code=$?
+        if [ "$code" -ne 0 ]; then
+            fail "$name $args -> exit $code"
+            cat "err$n.txt"
+        elif [ "$out" = - ]; then
+            [ -s "out$n.txt" ] || fail "$name $args: nothing on standard output"
+        elif [ -d "$out" ]; then
+            [ -n "$(ls -A "$out")" ] || fail "$name $args: $out is empty"
+        else
+            [ -s "$out" ] || fail "$name $args: no $out"
+        fi
+    done
+    exit $status
+} || status=1
+
+# The user's platform wins over the offscreen one, for the GUI application
+# of imgconv and the widget application of save-options-page.
+for name in imgconv save-options-page; do
+    tool=$(program "$name") || { fail "$name: no program given"; continue; }
+    case $name in
+    imgconv) set -- rgb.png platform.png ;;
+    *) set -- --format png platform.png ;;
+    esac
+    rm -f platform.png
+    if env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=no-such-platform "$tool" "$@" >/dev/null 2>err.txt; then
+        fail "$name ran on a platform that does not exist"
+    fi
+    grep -q no-such-platform err.txt || { fail "$name: the named platform is not the one tried"; cat err.txt; }
+    [ -e platform.png ] && fail "$name wrote on a platform that does not exist"
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=minimal "$tool" "$@" >/dev/null 2>err.txt ||
+        { fail "$name on the minimal platform"; cat err.txt; }
+    [ -s platform.png ] || fail "$name wrote nothing on the minimal platform"
+done
+
+[ "$status" -eq 0 ] && echo "all command-line tools ran without a display"
+exit $status

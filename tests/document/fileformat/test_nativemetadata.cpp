@@ -525,6 +525,25 @@ TEST(NativeMetadata, AValueRecordReplacesTheFirstOfItsNameInTheParent)
             want.emplace_back(name, v);
         EXPECT_EQ(got, want);
     }
+
+    // A section record merging into a held section with two children of
+    // one name, giving that name twice: each record replaces the first.
+    const QByteArray section = Section("S", {{4, ValueRecord("x", 6, Le32(3))}, {4, ValueRecord("x", 6, Le32(4))}});
+    Memory m(section);
+    BlockFileStruct window(m.stream, 0, std::uint64_t(section.size()));
+    TileTable table(m.stream);
+    const ContainerNodePtr parent = MakeContainerNode();
+    const ContainerNodePtr held = MakeNamedContainerNode("S");
+    for (int v : {1, 2})
+        held->data.push_back(MakeDataNode("x", v));
+    held->data.push_back(MakeDataNode("y", 0));
+    parent->containers.push_back(held);
+    ASSERT_TRUE(ReadSectionRecord(window, table, parent));
+    ASSERT_EQ(parent->containers.size(), 1u);
+    std::vector<int> values;
+    for (const DataNodePtr& node : held->data)
+        values.push_back(node->values.at(0).toInt());
+    EXPECT_EQ(values, (std::vector<int>{0, 3, 4}));
 }
 
 // One section of a hundred thousand values, then each name once more: a

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QStringList>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -275,6 +278,147 @@ TEST(MetaData, SectionCopySharesSubsectionsAndCopiesValues)
     EXPECT_EQ(exif.subsections()[0]->refCount(), 2);
     clone->SetValue("Make", "y");
     EXPECT_EQ(exif.GetValue("Make"), QVariant("x"));
+}
+
+// Value names match exactly when qstricmp says they do: every pair of
+// bytes, so Latin-1 letters fold and nothing else does.
+TEST(MetaData, ValueNamesFoldLikeQstricmp)
+{
+    const auto equal = [](int a, int b) {
+        const char x[] = {char(a), 0}, y[] = {char(b), 0};
+        return qstricmp(x, y) == 0;
+    };
+    MetaDataSection s;
+    for (int a = 1; a < 256; ++a) {
+        const char name[] = {'v', char(a), 0};
+        s.SetValue(name, a);
+    }
+    std::size_t classes = 0;
+    for (int b = 1; b < 256; ++b) {
+        int first = 1, last = 255;
+        while (!equal(first, b))
+            ++first;
+        while (!equal(last, b))
+            --last;
+        classes += first == b;
+        const char name[] = {'V', char(b), 0};
+        const QVariant* found = s.FindValue(name);
+        ASSERT_NE(found, nullptr) << b;
+        // The record keeps the first spelling and the last value of its class.
+        const auto record = std::find_if(s.values().begin(), s.values().end(),
+                                         [&](const MetaDataSection::Value& v) { return &v.value == found; });
+        ASSERT_NE(record, s.values().end());
+        EXPECT_EQ(record->valueName, QByteArray("v") + char(first)) << b;
+        EXPECT_EQ(found->toInt(), last) << b;
+    }
+    EXPECT_EQ(s.values().size(), classes);
+}
+
+// A null name is never found, so each appends a record named ""; looking
+// up "" finds the first of them, and removing it makes the next one first.
+TEST(MetaData, NullNamesAppendRecordsNamedEmpty)
+{
+    MetaDataSection s;
+    EXPECT_FALSE(s.SetValue("a", 0));
+    EXPECT_FALSE(s.SetValue(nullptr, 1));
+    EXPECT_FALSE(s.SetValue(nullptr, 2));
+    EXPECT_FALSE(s.HasValue(nullptr));
+    EXPECT_FALSE(s.RemoveValue(nullptr));
+    EXPECT_TRUE(s.SetValue("", 3)); // replaces the first
+    EXPECT_FALSE(s.SetValue(nullptr, 4));
+    ASSERT_EQ(s.values().size(), 4u);
+    EXPECT_EQ(s.GetValue(""), QVariant(3));
+
+    EXPECT_TRUE(s.RemoveValue(""));
+    EXPECT_EQ(s.GetValue(""), QVariant(2));
+    EXPECT_EQ(s.FindValue(""), &s.values()[1].value);
+    EXPECT_TRUE(s.RemoveValue(""));
+    EXPECT_EQ(s.GetValue(""), QVariant(4));
+    EXPECT_TRUE(s.RemoveValue(""));
+    EXPECT_FALSE(s.HasValue(""));
+    EXPECT_FALSE(s.RemoveValue(""));
+    ASSERT_EQ(s.values().size(), 1u);
+    EXPECT_EQ(s.GetValue("A"), QVariant(0));
+}
+
+// Removing a record moves the later ones up: every look-up still reaches
+// its own record, and names set again append at the end.
+TEST(MetaData, LookUpsFollowRemovals)
+{
+    MetaDataSection s;
+    const int n = 50;
+    for (int i = 0; i < n; ++i)
+        s.SetValue(("Key" + std::to_string(i)).c_str(), i);
+    for (int i : {0, 17, 18, 49, 25})
+        EXPECT_TRUE(s.RemoveValue(("KEY" + std::to_string(i)).c_str())) << i;
+    EXPECT_FALSE(s.SetValue("key17", 170));
+    ASSERT_EQ(s.values().size(), std::size_t(n - 4));
+    EXPECT_EQ(s.values().back().valueName, "key17");
+    for (std::size_t k = 0; k < s.values().size(); ++k) {
+        const MetaDataSection::Value& v = s.values()[k];
+        EXPECT_EQ(s.FindValue(v.valueName.toLower().constData()), &v.value) << v.valueName.constData();
+    }
+    for (int i : {0, 18, 49, 25})
+        EXPECT_FALSE(s.HasValue(("key" + std::to_string(i)).c_str())) << i;
+    EXPECT_EQ(s.GetValue("Key17"), QVariant(170));
+}
+
+// A section copy looks its values up by itself: appends and removals on
+// either side leave the other's look-ups alone.
+TEST(MetaData, SectionCopiesLookUpOnTheirOwn)
+{
+    MetaDataSection original;
+    for (const char* name : {"A", "B", "C"})
+        original.SetValue(name, QByteArray(name));
+    MetaDataSection::ptr copy(static_cast<MetaDataSection*>(original.Clone()));
+    EXPECT_TRUE(copy->RemoveValue("a"));
+    EXPECT_FALSE(copy->SetValue("D", "d"));
+    EXPECT_TRUE(copy->SetValue("c", "c2"));
+    EXPECT_FALSE(original.SetValue("E", "e"));
+
+    EXPECT_EQ(original.GetValue("a"), QVariant(QByteArray("A")));
+    EXPECT_EQ(original.GetValue("c"), QVariant(QByteArray("C")));
+    EXPECT_FALSE(original.HasValue("d"));
+    EXPECT_EQ(original.FindValue("e"), &original.values()[3].value);
+    EXPECT_FALSE(copy->HasValue("a"));
+    EXPECT_FALSE(copy->HasValue("e"));
+    EXPECT_EQ(copy->FindValue("b"), &copy->values()[0].value);
+    EXPECT_EQ(copy->GetValue("C"), QVariant("c2"));
+    EXPECT_EQ(copy->FindValue("d"), &copy->values()[2].value);
+}
+
+// A file may put any number of values into one section: filling and
+// replacing them stays linear (well under a second on one core, where a
+// search through the section per value took close to a minute).
+TEST(MetaData, HundredThousandValuesInOneSection)
+{
+    const int n = 100000;
+    std::vector<QByteArray> names;
+    names.reserve(n);
+    for (int i = 0; i < n; ++i)
+        names.push_back("Value" + QByteArray::number(i));
+
+    QElapsedTimer timer;
+    timer.start();
+    MetaData md;
+    MetaDataSection& s = *md.GetSectionForWrite("/EXIF");
+    for (int i = 0; i < n; ++i)
+        ASSERT_FALSE(s.SetValue(names[std::size_t(i)].constData(), i));
+    for (int i = n - 1; i >= 0; --i)
+        ASSERT_TRUE(s.SetValue(names[std::size_t(i)].toUpper().constData(), -i));
+    // A hostile file's worst case: every name null, so none is ever found.
+    MetaDataSection nulls;
+    for (int i = 0; i < n; ++i)
+        nulls.SetValue(nullptr, i);
+    EXPECT_LT(timer.elapsed(), 1000);
+
+    ASSERT_EQ(s.values().size(), std::size_t(n));
+    for (int i = 0; i < n; i += 997) {
+        EXPECT_EQ(s.values()[std::size_t(i)].valueName, names[std::size_t(i)]);
+        EXPECT_EQ(s.values()[std::size_t(i)].value, QVariant(-i));
+    }
+    EXPECT_EQ(nulls.values().size(), std::size_t(n));
+    EXPECT_EQ(nulls.GetValue(""), QVariant(0));
 }
 
 } // namespace

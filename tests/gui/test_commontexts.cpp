@@ -167,10 +167,24 @@ TEST_F(CommonTexts, CallingAgainAfterALanguageChangeReplacesTheTexts)
               richTip("Save Image As", "The button opens the <b>Save As</b> dialog to save the processed image."));
 }
 
+// Windows pass each of their buttons, some of which a layout may lack: a
+// null one is passed over without a message, and the buttons after it
+// still get their texts.
 TEST_F(CommonTexts, NullButtonIsIgnored)
 {
+    StyleTest::application().switchLanguage(QStringLiteral("en"));
+    QToolButton before, after;
+    fillWithStaleTexts(before);
+    fillWithStaleTexts(after);
+    const StyleTest::MessageCapture messages;
+    GUI::setCommonButtonTexts(&before, GUI::CommonUndo);
     for (int kind : {0, 1, 12, 15})
         GUI::setCommonButtonTexts(nullptr, kind);
+    GUI::setCommonButtonTexts(&after, GUI::CommonRedo);
+    EXPECT_TRUE(messages.captured().isEmpty()) << messages.captured().join('\n').toStdString();
+    EXPECT_EQ(before.toolTip(), QStringLiteral("Undo"));
+    EXPECT_EQ(after.toolTip(), QStringLiteral("Redo"));
+    EXPECT_TRUE(after.text().isEmpty());
 }
 
 // ---------------------------------------------------------------- icons

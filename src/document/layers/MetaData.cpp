@@ -42,6 +42,18 @@ bool SameName(const QByteArray& a, std::string_view b)
            (b.empty() || qstrnicmp(a.constData(), b.data(), uint(b.size())) == 0);
 }
 
+// The case folding of qstricmp: Latin-1 letters to lower case.
+QByteArray FoldedName(const char* name)
+{
+    QByteArray folded(name);
+    for (char& c : folded) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7))
+            c = char(u + 0x20);
+    }
+    return folded;
+}
+
 void LogInvalidSectionPath(std::string_view rest)
 {
     qCCritical(GetDocumentLogCategory()).noquote() << "Invalid section path" << ToBytes(rest);
@@ -82,7 +94,7 @@ MetaDataSection::MetaDataSection(const QByteArray& parentPath, const QByteArray&
 
 MetaDataSection::MetaDataSection(const MetaDataSection& src)
     : Scriptable(src), path_(src.path_), sectionName_(src.sectionName_), values_(src.values_),
-      subsections_(src.subsections_)
+      valueIndex_(src.valueIndex_), subsections_(src.subsections_)
 {
 }
 
@@ -107,10 +119,7 @@ int MetaDataSection::IndexOfValue(const char* name) const
 {
     if (!name)
         return -1;
-    for (std::size_t i = 0; i < values_.size(); ++i)
-        if (qstricmp(values_[i].valueName.constData(), name) == 0)
-            return int(i);
-    return -1;
+    return valueIndex_.value(FoldedName(name), -1);
 }
 
 bool MetaDataSection::HasSubsection(const char* path) const
@@ -219,13 +228,17 @@ QVariant MetaDataSection::GetValue(const char* name) const
 
 bool MetaDataSection::SetValue(const char* name, const QVariant& value)
 {
-    const int i = IndexOfValue(name);
-    if (i >= 0) {
-        Value& record = values_[std::size_t(i)];
+    const QByteArray key = FoldedName(name ? name : "");
+    const auto found = valueIndex_.constFind(key);
+    // A null name finds nothing: each one appends a record named "".
+    if (name && found != valueIndex_.constEnd()) {
+        Value& record = values_[std::size_t(found.value())];
         record.value = value;
         record.auxValue = QVariant();
         return true;
     }
+    if (found == valueIndex_.constEnd())
+        valueIndex_.insert(key, int(values_.size()));
     values_.push_back(Value{QByteArray(name ? name : ""), value, QVariant()});
     return false;
 }
@@ -236,6 +249,17 @@ bool MetaDataSection::RemoveValue(const char* name)
     if (i < 0)
         return false;
     values_.erase(values_.begin() + i);
+    const QByteArray key = FoldedName(name);
+    valueIndex_.remove(key);
+    for (auto it = valueIndex_.begin(); it != valueIndex_.end(); ++it)
+        if (it.value() > i)
+            --it.value();
+    // A later record of the same name (null names repeat "") is now the first.
+    for (std::size_t j = std::size_t(i); j < values_.size(); ++j)
+        if (qstricmp(values_[j].valueName.constData(), name) == 0) {
+            valueIndex_.insert(key, int(j));
+            break;
+        }
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "document/base/Scriptable.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 
@@ -76,6 +77,9 @@ private:
     QByteArray path_;
     QByteArray sectionName_;
     std::vector<Value> values_;
+    // Case-folded value name -> place in values_ of the first record of
+    // that name, so that a section of many values fills in linear time.
+    QHash<QByteArray, int> valueIndex_;
     std::vector<ptr> subsections_;
 };
 

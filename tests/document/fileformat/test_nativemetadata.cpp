@@ -22,6 +22,7 @@
 #include <QColor>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPoint>
 
@@ -29,6 +30,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -463,6 +465,116 @@ TEST(NativeMetadata, RecordsOfOneNameMergeOnReading)
     EXPECT_EQ(Get(kept, "/STD", "old"), QVariant(1));
 }
 
+// Names of the values of a section, in their order.
+std::vector<QByteArray> ValueNames(const MetaDataSection::ptr& section)
+{
+    std::vector<QByteArray> out;
+    if (section)
+        for (const MetaDataSection::Value& v : section->values())
+            out.push_back(v.valueName);
+    return out;
+}
+
+TEST(NativeMetadata, AReplacedValueMovesToTheEnd)
+{
+    // Within a section and across two records of it: a repeated name drops
+    // the earlier record, and the value takes the repeat's place.
+    const QByteArray block = Block(
+        {{MetadataKeys::Section, Section("S", {{4, ValueRecord("a", 6, Le32(1))},
+                                               {4, ValueRecord("b", 6, Le32(2))},
+                                               {4, ValueRecord("c", 6, Le32(3))},
+                                               {4, ValueRecord("a", 6, Le32(4))}})},
+         {MetadataKeys::Section, Section("T", {{4, ValueRecord("x", 6, Le32(0))}})},
+         {MetadataKeys::Section, Section("S", {{4, ValueRecord("d", 6, Le32(5))},
+                                               {4, ValueRecord("b", 6, Le32(6))},
+                                               {4, ValueRecord("a", 6, Le32(7))}})}});
+    const MetaData::ptr_t meta = ReadBlock(block);
+    EXPECT_EQ(SubsectionNames(meta->root()), (std::vector<QByteArray>{"S", "T"}));
+    EXPECT_EQ(ValueNames(meta->GetSection("/S")), (std::vector<QByteArray>{"c", "d", "b", "a"}));
+    EXPECT_EQ(Get(meta, "/S", "a"), QVariant(7));
+    EXPECT_EQ(Get(meta, "/S", "b"), QVariant(6));
+}
+
+TEST(NativeMetadata, AValueRecordReplacesTheFirstOfItsNameInTheParent)
+{
+    // What the parent held before: the first child of the name goes, also
+    // when two share it.
+    const QByteArray record = ValueRecord("x", 6, Le32(3));
+    const struct {
+        std::vector<std::pair<const char*, int>> before;
+        std::vector<std::pair<const char*, int>> after;
+    } cases[] = {
+        {{{"x", 1}, {"y", 2}}, {{"y", 2}, {"x", 3}}},
+        {{{"x", 1}, {"x", 2}, {"y", 0}}, {{"x", 2}, {"y", 0}, {"x", 3}}},
+        {{{"y", 0}}, {{"y", 0}, {"x", 3}}},
+    };
+    for (const auto& c : cases) {
+        Memory m(record);
+        BlockFileStruct window(m.stream, 0, std::uint64_t(record.size()));
+        TileTable table(m.stream);
+        const ContainerNodePtr parent = MakeContainerNode();
+        for (const auto& [name, v] : c.before)
+            parent->data.push_back(MakeDataNode(name, v));
+        ASSERT_TRUE(ReadValueRecord(window, table, parent));
+        std::vector<std::pair<QByteArray, int>> got, want;
+        for (const DataNodePtr& node : parent->data) {
+            ASSERT_TRUE(node);
+            got.emplace_back(node->name, node->values.at(0).toInt());
+        }
+        for (const auto& [name, v] : c.after)
+            want.emplace_back(name, v);
+        EXPECT_EQ(got, want);
+    }
+
+    // A section record merging into a held section with two children of
+    // one name, giving that name twice: each record replaces the first.
+    const QByteArray section = Section("S", {{4, ValueRecord("x", 6, Le32(3))}, {4, ValueRecord("x", 6, Le32(4))}});
+    Memory m(section);
+    BlockFileStruct window(m.stream, 0, std::uint64_t(section.size()));
+    TileTable table(m.stream);
+    const ContainerNodePtr parent = MakeContainerNode();
+    const ContainerNodePtr held = MakeNamedContainerNode("S");
+    for (int v : {1, 2})
+        held->data.push_back(MakeDataNode("x", v));
+    held->data.push_back(MakeDataNode("y", 0));
+    parent->containers.push_back(held);
+    ASSERT_TRUE(ReadSectionRecord(window, table, parent));
+    ASSERT_EQ(parent->containers.size(), 1u);
+    std::vector<int> values;
+    for (const DataNodePtr& node : held->data)
+        values.push_back(node->values.at(0).toInt());
+    EXPECT_EQ(values, (std::vector<int>{0, 3, 4}));
+}
+
+// One section of a hundred thousand values, then each name once more: a
+// file may hold that many, and reading stays linear (well under a second
+// on one core, where a search of the section per record took about a
+// minute).
+TEST(NativeMetadata, AHundredThousandValuesInOneSectionReadInLinearTime)
+{
+    const int n = 100000;
+    Blocks values;
+    values.reserve(2 * n);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < n; ++i)
+            values.push_back({MetadataKeys::Value,
+                              ValueRecord(("v" + std::to_string(i)).c_str(), 6, Le32(std::uint32_t(i + pass)))});
+    const QByteArray block = Block({{MetadataKeys::Section, Section("Many", values)}});
+
+    QElapsedTimer timer;
+    timer.start();
+    const MetaData::ptr_t meta = ReadBlock(block);
+    EXPECT_LT(timer.elapsed(), 1000);
+
+    const MetaDataSection::ptr& many = meta->GetSection("/Many");
+    ASSERT_TRUE(many);
+    ASSERT_EQ(many->values().size(), std::size_t(n));
+    for (int i = 0; i < n; i += 4999) {
+        EXPECT_EQ(many->values()[std::size_t(i)].valueName, QByteArray("v") + QByteArray::number(i));
+        EXPECT_EQ(many->values()[std::size_t(i)].value, QVariant(i + 1));
+    }
+}
+
 // Sections nested `depth` deep below the block's root, one int at the bottom.
 QByteArray Nested(int depth, const char* name = "s")
 {
@@ -748,6 +860,18 @@ QByteArray InFile(const QByteArray& block)
     return QByteArray(kFileMagic, 8) + Container(Bytes({0, 0}), {{Keys::FileMetadata, block}});
 }
 
+// Two thousand values in one section, every seventh name given again
+// later: the many-values case, with replacements among them.
+QByteArray ManyValuesBlock()
+{
+    Blocks values;
+    for (int i = 0; i < 2000; ++i)
+        values.push_back({4, ValueRecord(("v" + std::to_string(i)).c_str(), 6, Le32(std::uint32_t(i)))});
+    for (int i = 0; i < 2000; i += 7)
+        values.push_back({4, ValueRecord(("v" + std::to_string(i)).c_str(), 1, Bytes({1}))});
+    return Block({{MetadataKeys::Section, Section("STD", values)}});
+}
+
 std::vector<std::pair<QString, QByteArray>> Seeds()
 {
     MetaData all;
@@ -778,6 +902,7 @@ std::vector<std::pair<QString, QByteArray>> Seeds()
         {QStringLiteral("nested-twice-same-name"), InFile(Block({{MetadataKeys::Section, Section("A", {{MetadataKeys::Section, Section("a/b", {{4, ValueRecord("v", 6, Le32(1))}})}})},
                                                           {MetadataKeys::Section, Section("a", {{4, ValueRecord("w", 6, Le32(2))}})}}))},
         {QStringLiteral("nested-64"), InFile(Nested(kMaxSectionDepth))},
+        {QStringLiteral("many-values-one-section"), InFile(ManyValuesBlock())},
     };
 }
 

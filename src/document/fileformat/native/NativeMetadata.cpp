@@ -11,9 +11,11 @@
 #include "datastorage/channel/DataChannel.h"
 
 #include <QColor>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace Ilvex::Document::FileFormat::Native {
 
@@ -114,10 +116,92 @@ std::int64_t WriteElement(IlvexFileStruct& file, std::uint16_t code, const QVari
 // samples its channel values may have. A uniform channel record of a few
 // bytes makes a channel of up to the image limit, whose tile slots take
 // memory, so the channels of one block together get a bound of their own.
+//
+// It also keeps, for each container the read fills, where each named child
+// sits, so that a section of many values or subsections reads in linear
+// time rather than with a search of its children per record. A replaced
+// value leaves a null slot in its container's list; Finish drops them and
+// must run before anyone else sees the tree (the destructor runs it on the
+// way out of a failed read).
 struct Reading {
+    explicit Reading(TileTable& tiles)
+        : table(tiles)
+    {
+    }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
     TileTable& table;
     std::uint64_t samplesLeft = kChannelSampleBudget;
+
+    struct Places {
+        ContainerNodePtr container; // kept alive until Finish
+        QHash<QByteArray, std::size_t> at; // name -> place of the first child of that name
+        bool usable = true; // false: the container came with two children of one name
+    };
+    std::unordered_map<const ContainerNode*, Places> data;
+    std::unordered_map<const ContainerNode*, Places> sections;
+
+    ~Reading() { Finish(); }
+    void Finish()
+    {
+        for (auto& [key, places] : data) {
+            auto& children = places.container->data;
+            children.erase(std::remove(children.begin(), children.end(), nullptr), children.end());
+        }
+        data.clear();
+        sections.clear();
+    }
 };
+
+// The places of the children a container held before the read; not usable
+// when two of them share a name (replacing would then have to find the next
+// one).
+template <class Node>
+Reading::Places& PlacesOf(std::unordered_map<const ContainerNode*, Reading::Places>& all,
+                          const ContainerNodePtr& container, const std::vector<std::shared_ptr<Node>>& children)
+{
+    auto [it, fresh] = all.try_emplace(container.get());
+    Reading::Places& places = it->second;
+    if (fresh) {
+        places.container = container;
+        for (std::size_t i = children.size(); i-- > 0;)
+            places.at.insert(children[i]->name, i);
+        places.usable = std::size_t(places.at.size()) == children.size();
+    }
+    return places;
+}
+
+// PutChildData: the first child of the same name goes, the node is appended.
+void PutData(Reading& reading, const ContainerNodePtr& parent, DataNodePtr node)
+{
+    Reading::Places& places = PlacesOf(reading.data, parent, parent->data);
+    if (!places.usable) {
+        PutChildData(parent, node);
+        return;
+    }
+    const auto found = places.at.find(node->name);
+    if (found != places.at.end())
+        parent->data[found.value()] = nullptr;
+    places.at.insert(node->name, parent->data.size());
+    parent->data.push_back(std::move(node));
+}
+
+// GetChildContainer: the first child container of that name, or null.
+ContainerNodePtr FindSection(Reading& reading, const ContainerNodePtr& parent, const QByteArray& name)
+{
+    Reading::Places& places = PlacesOf(reading.sections, parent, parent->containers);
+    const auto found = places.at.constFind(name);
+    return found == places.at.constEnd() ? nullptr : parent->containers[found.value()];
+}
+
+// Appends a container whose name the parent does not hold yet.
+void AddSection(Reading& reading, const ContainerNodePtr& parent, const ContainerNodePtr& child)
+{
+    Reading::Places& places = PlacesOf(reading.sections, parent, parent->containers);
+    places.at.insert(child->name, parent->containers.size());
+    parent->containers.push_back(child);
+}
 
 // Levels a section of that name adds below its parent: a name that is a
 // path makes one section per component when copied into MetaData.
@@ -261,7 +345,7 @@ bool ValueInto(BlockFileStruct& record, Reading& reading, const ContainerNodePtr
     auto node = std::make_shared<DataNode>();
     node->name = value.name;
     node->values = std::move(value.elements);
-    PutChildData(parent, node);
+    PutData(reading, parent, std::move(node));
     return true;
 }
 
@@ -291,14 +375,13 @@ bool SectionInto(BlockFileStruct& record, Reading& reading, const ContainerNodeP
     if (below - 1 > kMaxSectionDepth)
         ThrowDamaged();
     const std::uint64_t base = std::uint64_t(record.Pos());
-    ContainerNodePtr container = GetChildContainer(parent, name);
-    const bool attached = std::find(parent->containers.begin(), parent->containers.end(), container) !=
-                          parent->containers.end();
+    ContainerNodePtr container = FindSection(reading, parent, name);
+    const bool attached = container != nullptr;
     if (!attached)
-        container->name = name;
+        container = MakeNamedContainerNode(name);
     const bool any = ReadChildren(record, reading, index, base, container, below);
     if (!attached && !container->IsEmpty())
-        PutChildContainer(parent, container);
+        AddSection(reading, parent, container);
     return any;
 }
 
@@ -377,13 +460,17 @@ StoredValue ReadStoredValue(BlockFileStruct& record, TileTable& table)
 bool ReadValueRecord(BlockFileStruct& record, TileTable& table, const ContainerNodePtr& parent)
 {
     Reading reading{table};
-    return ValueInto(record, reading, parent);
+    const bool read = ValueInto(record, reading, parent);
+    reading.Finish();
+    return read;
 }
 
 bool ReadSectionRecord(BlockFileStruct& record, TileTable& table, const ContainerNodePtr& parent, int depth)
 {
     Reading reading{table};
-    return SectionInto(record, reading, parent, depth);
+    const bool read = SectionInto(record, reading, parent, depth);
+    reading.Finish();
+    return read;
 }
 
 bool ReadMetadataBlock(BlockFileStruct& record, TileTable& table, MetaData::ptr_t& metaData)
@@ -394,6 +481,7 @@ bool ReadMetadataBlock(BlockFileStruct& record, TileTable& table, MetaData::ptr_
     const std::uint64_t base = std::uint64_t(record.Pos());
     Reading reading{table};
     const bool any = ReadChildren(record, reading, index, base, root, 1);
+    reading.Finish();
     if (any)
         TreeToMetaData(metaData, root);
     return any;

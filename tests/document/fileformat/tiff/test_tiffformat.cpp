@@ -43,6 +43,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace Ilvex;
@@ -575,19 +576,28 @@ TEST(TiffFormatThumbnail, CameraInfoOrientationIsApplied)
     }
 }
 
-// The strip of the directory at the path overwritten with 0xFF bytes.
-void Garble(QByteArray& file, const char* path)
+// The offset and byte count of the first strip of the directory at the
+// path; 0 and 0 when the file does not decode.
+std::pair<int, int> FirstStrip(QByteArray& file, const char* path)
 {
     QBuffer probe(&file);
     probe.open(QIODevice::ReadOnly);
     TiffFileStruct tiff(&probe);
     const ContainerNodePtr tree = MakeContainerNode();
-    ASSERT_TRUE(tiff.ReadDirectories(tree));
+    if (!tiff.ReadDirectories(tree)) {
+        ADD_FAILURE() << "the fixture does not decode";
+        return {0, 0};
+    }
     const ContainerNodePtr ifd = GetContainerByPath(tree, path);
-    const int strip = GetDataNodeValue(GetChildData(ifd, "StripOffsets"), 0).toInt();
-    const int bytes = GetDataNodeValue(GetChildData(ifd, "StripByteCounts"), 0).toInt();
+    return {GetDataNodeValue(GetChildData(ifd, "StripOffsets"), 0).toInt(),
+            GetDataNodeValue(GetChildData(ifd, "StripByteCounts"), 0).toInt()};
+}
+
+// The strip of the directory at the path overwritten with 0xFF bytes.
+void Garble(QByteArray& file, const char* path)
+{
+    const auto [strip, bytes] = FirstStrip(file, path);
     ASSERT_GT(bytes, 2);
-    probe.close();
     for (int i = 0; i < bytes; ++i)
         file[strip + i] = char(0xFF);
 }
@@ -600,18 +610,9 @@ TEST(TiffFormatLoad, DeflateErrorWithoutMessageLeavesAnErrorText)
         QByteArray file = WriteTiff({Directory{.width = 40, .height = 9, .samples = samples,
                                                .photometric = std::uint16_t(samples == 1 ? 1 : 2),
                                                .compression = COMPRESSION_ADOBE_DEFLATE, .sample = Pattern}});
-        {
-            QBuffer probe(&file);
-            probe.open(QIODevice::ReadOnly);
-            TiffFileStruct tiff(&probe);
-            const ContainerNodePtr tree = MakeContainerNode();
-            ASSERT_TRUE(tiff.ReadDirectories(tree));
-            const int strip =
-                GetDataNodeValue(GetChildData(GetContainerByPath(tree, "/TMP/IFD0"), "StripOffsets"), 0).toInt();
-            probe.close();
-            file[strip] = char(0x78);
-            file[strip + 1] = char(0x20); // FDICT set, header check still valid
-        }
+        const int strip = FirstStrip(file, "/TMP/IFD0").first;
+        file[strip] = char(0x78);
+        file[strip + 1] = char(0x20); // FDICT set, header check still valid
         for (bool thumbnail : {false, true}) {
             const LoadResult r = Load(file, thumbnail);
             EXPECT_FALSE(r.ok);
@@ -723,19 +724,9 @@ TEST(TiffFormatLoad, LzwCodeNotYetInTheTableIsDamage)
         QByteArray file = WriteTiff({Directory{.width = 40, .height = 9, .samples = samples,
                                                .photometric = std::uint16_t(samples == 1 ? 1 : 2),
                                                .compression = COMPRESSION_LZW, .sample = Pattern}});
-        {
-            QBuffer probe(&file);
-            probe.open(QIODevice::ReadOnly);
-            TiffFileStruct tiff(&probe);
-            const ContainerNodePtr tree = MakeContainerNode();
-            ASSERT_TRUE(tiff.ReadDirectories(tree));
-            const int strip =
-                GetDataNodeValue(GetChildData(GetContainerByPath(tree, "/TMP/IFD0"), "StripOffsets"), 0).toInt();
-            probe.close();
-            // The strip starts again: clear, two bytes, then 500 where 259
-            // is the next entry.
-            file.replace(strip, 5, LzwCodes({256, 65, 66, 500}));
-        }
+        // The strip starts again: clear, two bytes, then 500 where 259 is
+        // the next entry.
+        file.replace(FirstStrip(file, "/TMP/IFD0").first, 5, LzwCodes({256, 65, 66, 500}));
         // libtiff refuses the strip too ("Using code not yet in table").
         QTemporaryDir dir;
         const QString path = WriteFile(dir, "damaged.tif", file);

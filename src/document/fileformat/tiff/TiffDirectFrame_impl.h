@@ -356,14 +356,12 @@ public:
     void SizeForRows()
     {
         Size(file_.RawRowBytes());
-        layout_.rowSamples = std::size_t(file_.imageWidth) * file_.SamplesPerRow();
-        rows_ = 1;
+        FitRows(file_.imageWidth, 1);
     }
     void SizeForTiles()
     {
         Size(file_.RawTileBytes());
-        layout_.rowSamples = std::size_t(file_.tileWidth) * file_.SamplesPerRow();
-        rows_ = std::size_t(file_.tileDepth) * file_.tileLength;
+        FitRows(file_.tileWidth, std::size_t(file_.tileDepth) * file_.tileLength);
     }
 
     // The start of a pass over the rows of sample plane p (0 for chunky
@@ -399,6 +397,16 @@ private:
     {
         count_ = std::int32_t(D::packed ? bytes : bytes / std::int64_t(sizeof(Raw)));
         raw_.assign(std::size_t(count_) + 1, Raw{});
+    }
+
+    // The predictors' rows of a block of the given width: as many as the
+    // buffer holds whole (all of them when the depth fields agree).
+    void FitRows(std::uint32_t width, std::size_t rows)
+    {
+        layout_.rowSamples = std::size_t(width) * file_.SamplesPerRow();
+        const std::size_t rowBytes = layout_.rowSamples * std::size_t(layout_.sampleBytes);
+        const std::size_t bufferBytes = std::size_t(count_) * sizeof(Raw);
+        rows_ = rowBytes ? std::min(rows, bufferBytes / rowBytes) : 0;
     }
 
     void Decode()

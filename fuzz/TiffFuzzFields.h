@@ -2,7 +2,7 @@
 
 // The decoded-directory fields of the TIFF reader targets from the input's
 // first 16 bytes: flags (byte order, tiles, planar, extra sample, predictor,
-// FillOrder, float), depth, photometric, samples per pixel, sizes, rows per
+// FillOrder, float, floating-point predictor), depth, photometric, samples per pixel, sizes, rows per
 // strip, tile sides and depth, orientation, ColorMap length, and the
 // offsets, laid end to end from the start of the data (less up to three
 // when byte 14 asks). Byte 10 is the target's own (reduction or limit).
@@ -29,7 +29,7 @@ inline void SetTiffFields(Ilvex::Document::FileFormat::TiffFileStruct& tiff, con
     tiff.planarConfig = flags & 4 ? 2 : 1;
     if (flags & 8)
         tiff.extraSamples = {2};
-    tiff.predictor = flags & 16 ? 2 : 1;
+    tiff.predictor = flags & 128 ? 3 : flags & 16 ? 2 : 1;
     tiff.fillOrder = flags & 32 ? 2 : 1;
     tiff.sampleFormat = flags & 64 ? 3 : 1;
     tiff.bitsPerSample = depths[data[1] % 19];

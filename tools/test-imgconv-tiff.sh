@@ -46,6 +46,15 @@ for line in 'width: 40' 'height: 30' 'bitsPerSample: 8' 'colorModel: 2' '/TMP/IF
 done
 expect 0 "$dir/grey16.tif" "$dir/grey16.png"
 same_as_libtiff "$dir/grey16.tif" "$dir/grey16.png" 1
+# An LZW strip with a code not yet in its table (500 as the fourth code)
+# fails as damaged, as libtiff refuses it, and writes nothing.
+cp "$dir/lzw.tif" "$dir/damaged.tif"
+at=$(tiffdump "$dir/damaged.tif" | sed -n 's/.*StripOffsets (273) LONG (4) 1<\([0-9]*\)>.*/\1/p')
+printf '\200\020\110\137\100' | dd of="$dir/damaged.tif" bs=1 seek="${at:-0}" conv=notrunc 2> /dev/null
+tiffcp -c none "$dir/damaged.tif" "$dir/damaged-none.tif" 2> /dev/null && fail "libtiff takes the damaged strip"
+expect 1 "$dir/damaged.tif" "$dir/damaged.png"
+grep -q "Damaged file!" "$dir/err" || fail "no damaged-file message: $(cat "$dir/err")"
+[ -e "$dir/damaged.png" ] && fail "a damaged file was converted"
 
 # A 64-pixel thumbnail comes from the 100-pixel reduced directory (magenta),
 # a 300-pixel one from the main image.

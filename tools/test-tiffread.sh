@@ -5,7 +5,9 @@
 # decodes, at 8 or 16 bits (float at 16); --reduce and --ifd pick pixels and directory, --preview
 # writes the full plane and the preview; bad
 # command lines and damaged files are refused without an output file;
-# LZW, deflate and PackBits files name their codec and load ImageMagick's pixels.
+# LZW, deflate and PackBits files name their codec and load ImageMagick's pixels;
+# floats under both predictors load them too, and an LZW strip with a code
+# not yet in its table is refused as damaged, as libtiff refuses it.
 # usage: test-tiffread.sh TIFFREAD
 tool=$1
 d=$(mktemp -d) || exit 1
@@ -56,6 +58,11 @@ pixels "planar" "$d/planar.tif" 8
 convert -size 13x7 gradient:red-blue -define quantum:format=floating-point -depth 32 -define tiff:predictor=1 \
     -compress none "$d/float.tif" 2> /dev/null
 pixels "32-bit float" "$d/float.tif" 16
+# The same floats under libtiff's Predictor 2 and floating-point Predictor 3.
+for c in zip:2 lzw:3 zip:3; do
+    tiffcp -c "$c" "$d/float.tif" "$d/predicted.tif" || exit 1
+    pixels "32-bit float $c" "$d/predicted.tif" 16
+done
 "$tool" "$d/rgb.tif" "$d/half.png" --reduce 2 || { echo "--reduce 2 failed"; exit 1; }
 [ "$(od -An -tu1 -j16 -N8 "$d/half.png" | tr -s ' ')" = " 0 0 0 9 0 0 0 5" ] || { echo "--reduce 2 size"; exit 1; }
 
@@ -91,4 +98,14 @@ printf 'II*\000\010\000\000\000\000\000' > "$d/empty.tif"
 "$tool" "$d/empty.tif" "$d/x.png" 2> "$d/err.txt"; [ $? = 1 ] || { echo "damaged file accepted"; exit 1; }
 grep -q "Damaged file!" "$d/err.txt" || { echo "no damaged-file message"; cat "$d/err.txt"; exit 1; }
 test -e "$d/x.png" && { echo "a refused read wrote a file"; exit 1; }
+# An LZW strip whose fourth code (500) is not yet in the table, which
+# libtiff refuses too ("Using code not yet in table").
+convert -size 23x11 gradient:red-blue -depth 8 -compress LZW "$d/lzw.tif" || exit 1
+at=$(tiffdump "$d/lzw.tif" | sed -n 's/.*StripOffsets (273) LONG (4) 1<\([0-9]*\)>.*/\1/p')
+[ -n "$at" ] || { echo "no strip offset"; exit 1; }
+printf '\200\020\110\137\100' | dd of="$d/lzw.tif" bs=1 seek="$at" conv=notrunc 2> /dev/null
+tiffcp -c none "$d/lzw.tif" "$d/lzw-none.tif" 2> /dev/null && { echo "libtiff takes the damaged strip"; exit 1; }
+"$tool" "$d/lzw.tif" "$d/x.png" 2> "$d/err.txt"; [ $? = 1 ] || { echo "damaged LZW strip accepted"; exit 1; }
+grep -q "Damaged file!" "$d/err.txt" || { echo "no damaged-file message for LZW"; cat "$d/err.txt"; exit 1; }
+test -e "$d/x.png" && { echo "a damaged LZW strip wrote a file"; exit 1; }
 exit 0

@@ -2,7 +2,8 @@
 // Structure-aware: the first 16 bytes choose the directory fields
 // (Compression and PhotometricInterpretation from the tables below, depth,
 // samples, sizes, strips or tiles, planar, predictor, FillOrder, byte order,
-// T4Options, YCbCr subsampling, the JPEG tables); the rest is the file, cut
+// T4Options, floating-point samples and predictor, YCbCr subsampling, the
+// JPEG tables); the rest is the file, cut
 // into as many equal pieces as the read opens blocks, one offset each. The
 // codec the directory gets is installed and the rows decode under the fuzz
 // pixel limit; any outcome but a FileFormatError must give the full-size
@@ -82,6 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tiff.tileLength = 16u * (1 + (data[9] >> 2) % 4);
     tiff.bitsPerSample = Pick(kDepths, data[10]);
     tiff.t4Options = data[11] & 7;
+    // Floating-point samples (16 and 32 bits take the float readers), and
+    // the floating-point predictor in place of Predictor 2.
+    if (data[11] & 8)
+        tiff.sampleFormat = 3;
+    if (data[11] & 16)
+        tiff.predictor = 3;
     tiff.ycbcrSubsamplingH = Pick(kSubsampling, data[12]);
     tiff.ycbcrSubsamplingV = std::min(tiff.ycbcrSubsamplingH, Pick(kSubsampling, std::uint8_t(data[12] >> 2)));
     if (tiff.photometric == 3)

@@ -28,10 +28,23 @@ namespace Ilvex::Document::FileFormat {
 
 void TiffFileStruct::SetupCodec()
 {
-    // The floating-point predictor is not undone by any reader: taking its
-    // data as plain samples would load noise.
-    if (predictor == 3)
+    // The floating-point predictor is defined on floating-point samples of
+    // 16, 24, 32 and 64 bits only (the readers undo it there); taking other
+    // samples so predicted as plain samples would load noise.
+    if (predictor == 3 && (sampleFormat != 3 || (bitsPerSample != 16 && bitsPerSample != 24 &&
+                                                 bitsPerSample != 32 && bitsPerSample != 64)))
         ThrowUnsupportedCompression(QCoreApplication::translate("FileFormat", "Floating point predictor"));
+    // The LogLuv codecs deliver 16-bit samples, one per LogL pixel and R, G,
+    // B per LogLuv pixel, whatever the directory's depth says (32-bit floats
+    // or codes as libtiff writes them); the readers take what they deliver,
+    // with no predictor.
+    if (compression == 34676 || compression == 34677) {
+        bitsPerSample = 16;
+        sampleFormat = 1;
+        predictor = 1;
+        if (photometric != 32844 && samplesPerPixel == 1)
+            samplesPerPixel = 3;
+    }
     std::shared_ptr<Codecs::BaseCodec> codec;
     switch (compression) {
     case 1:

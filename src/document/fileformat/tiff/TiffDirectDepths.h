@@ -94,7 +94,6 @@ struct Int16Depth {
     using Raw = std::uint16_t;
     using Out = std::uint16_t;
     using Value = std::uint16_t;
-    using Sum = std::uint16_t;
     static constexpr bool packed = false;
     static constexpr bool identity = true;
     static constexpr DataStorage::ChannelType type = DataStorage::ChannelType_UInt16;
@@ -105,9 +104,7 @@ struct Int16Depth {
         return stream.DecodeWords(raw, count);
     }
     static Value Fetch(const std::vector<Raw>& raw, std::uint64_t k) { return raw[std::size_t(k)]; }
-    static Sum Add(Sum s, Value v) { return Sum(s + v); }
     static Out Color(Value v) { return v; }
-    static Out ColorSum(Sum s) { return s; }
     template <class T>
     static T LabRaw(T v)
     {
@@ -116,10 +113,8 @@ struct Int16Depth {
     static Out LabOut(Out o) { return Out(o ^ 0x8000); }
     static Out Invert(Out o) { return Out(65535 - o); }
     static std::uint64_t Index(Value v) { return v; }
-    static std::uint64_t IndexSum(Sum s) { return s; }
     static Out MapColor(std::uint16_t c) { return c; }
     static Out Alpha(Value v) { return v; }
-    static Out AlphaSum(Sum s) { return s; }
 };
 
 // The float-plane members share the palette colour, the inversion and the
@@ -140,8 +135,6 @@ template <class RawT, int Bits>
 struct WideIntDepth : FloatPlaneDepth {
     using Raw = RawT;
     using Value = std::uint64_t;
-    using Sum = std::uint64_t;
-    static constexpr std::uint64_t sampleMask = Bits == 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << Bits) - 1;
 
     static std::int64_t Decode(BaseReadWrite& stream, Raw* raw, std::int32_t count)
     {
@@ -161,7 +154,6 @@ struct WideIntDepth : FloatPlaneDepth {
             return raw[std::size_t(k)];
         }
     }
-    static Sum Add(Sum s, Value v) { return (s + v) & sampleMask; }
     static Out Color(Value v)
     {
         if constexpr (Bits == 24)
@@ -171,27 +163,20 @@ struct WideIntDepth : FloatPlaneDepth {
         else
             return float(double(v) * 0x1p-64);
     }
-    static Out ColorSum(Sum s) { return Color(s); }
     static Value LabRaw(Value v) { return v ^ (std::uint64_t(1) << (Bits - 1)); }
     static Out LabOut(Out o) { return o; }
     static std::uint64_t Index(Value v) { return v; }
-    static std::uint64_t IndexSum(Sum s) { return s; }
     static Out Alpha(Value v) { return Color(v); }
-    static Out AlphaSum(Sum s) { return Color(s); }
 };
 
 // The float members. A sample is limited to the range 0 to 1 as the format
-// prescribes; running sums (Predictor 2) and palette alpha are written as
-// they are. The Lab step adds 0.5 to a and b before the limit: the file
+// prescribes; palette alpha is written as it is. The Lab step adds 0.5 to a and b before the limit: the file
 // holds them centred on 0, and adding it after the limit would turn every
 // negative a or b into neutral.
 template <class Derived, class RawT, class ValueT>
 struct FloatDepthBase : FloatPlaneDepth {
     using Raw = RawT;
     using Value = ValueT;
-    using Sum = float;
-    static Sum Add(Sum s, Value v) { return Sum(ValueT(s) + v); }
-    static Out ColorSum(Sum s) { return s; }
     template <class T>
     static T LabRaw(T v)
     {
@@ -199,9 +184,7 @@ struct FloatDepthBase : FloatPlaneDepth {
     }
     static Out LabOut(Out o) { return o; }
     static std::uint64_t Index(Value v) { return FloatIndex(double(v)); }
-    static std::uint64_t IndexSum(Sum s) { return FloatIndex(double(s)); }
     static Out Alpha(Value v) { return Out(v); }
-    static Out AlphaSum(Sum s) { return s; }
 };
 
 // 16-bit floats: sign, 5-bit exponent (bias 15), 10-bit fraction; every

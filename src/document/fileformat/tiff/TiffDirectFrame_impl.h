@@ -7,7 +7,9 @@
 // policy D says what depends on the depth:
 //
 //   Raw, Out, Value, Sum   raw buffer element, plane sample, a fetched
-//                          sample, a Predictor 2 running sum
+//                          sample, a Predictor 2 running sum (Sum, Add,
+//                          ColorSum, IndexSum and AlphaSum for packed
+//                          samples other than bytes only)
 //   type, alphaMax         plane sample type and its full value
 //   packed                 the raw buffer counts bytes of packed samples
 //   Decode(stream, raw, n) the decode call; whole elements delivered
@@ -20,6 +22,11 @@
 //   Index(v), IndexSum(s)  a palette index (out of range: no entry)
 //   MapColor(c)            a ColorMap value as a plane sample
 //   Alpha(v), AlphaSum(s)  the alpha slot of a palette image
+//
+// The predictors of whole samples (bytes, words, floats) are undone in the
+// raw buffer as each row or tile is read (TiffPredictor.h); only packed
+// samples narrower or wider than a byte keep a running sum as they are
+// fetched.
 //
 // Layout (strips or tiles, chunky or planar, palette or not) is decided at
 // run time; only the innermost per-sample loops are instantiated per case.
@@ -34,6 +41,7 @@
 #include "document/fileformat/stream/BaseCodec.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
 #include "document/fileformat/tiff/TiffFileStruct.h"
+#include "document/fileformat/tiff/TiffPredictor.h"
 #include "document/fileformat/tiff/TiffSampleRuns.h"
 
 #include "datastorage/channel/ChannelOps.h"
@@ -110,6 +118,17 @@ inline bool CanReadTiffPixels(const TiffFileStruct& f, int model)
     return f.RawRowBytes() <= kMaxTiffBlockBytes;
 }
 
+// Bytes of one raw sample when the predictors are undone in the raw buffer;
+// 0 for packed samples other than bytes.
+template <class D>
+constexpr int RawSampleBytes()
+{
+    if constexpr (D::packed)
+        return D::identity ? 1 : 0;
+    else
+        return int(sizeof(typename D::Raw));
+}
+
 // Opens the next strip or tile: seek to its offset and restart the codec.
 // An offsets list that ends early is a read failure, never a read beyond
 // the list.
@@ -133,7 +152,8 @@ struct ColorOp {
         typename D::Out o = D::Color(Lab ? D::LabRaw(v) : v);
         Finish(pixel, o);
     }
-    void PutSum(typename D::Out* pixel, typename D::Sum s) const
+    template <class S>
+    void PutSum(typename D::Out* pixel, S s) const
     {
         typename D::Out o = D::ColorSum(Lab ? D::LabRaw(s) : s);
         Finish(pixel, o);
@@ -154,7 +174,11 @@ template <class D>
 struct IndexOp {
     const std::vector<TiffColor>* map;
     void Put(typename D::Out* pixel, typename D::Value v) const { Colour(pixel, D::Index(v)); }
-    void PutSum(typename D::Out* pixel, typename D::Sum s) const { Colour(pixel, D::IndexSum(s)); }
+    template <class S>
+    void PutSum(typename D::Out* pixel, S s) const
+    {
+        Colour(pixel, D::IndexSum(s));
+    }
     void Colour(typename D::Out* pixel, std::uint64_t index) const
     {
         if (index < map->size()) {
@@ -174,7 +198,11 @@ template <class D>
 struct AlphaOp {
     int slot;
     void Put(typename D::Out* pixel, typename D::Value v) const { pixel[slot] = D::Alpha(v); }
-    void PutSum(typename D::Out* pixel, typename D::Sum s) const { pixel[slot] = D::AlphaSum(s); }
+    template <class S>
+    void PutSum(typename D::Out* pixel, S s) const
+    {
+        pixel[slot] = D::AlphaSum(s);
+    }
 };
 
 // One sample of every sampled source pixel of a row into its slot. The
@@ -218,7 +246,7 @@ public:
     SlotFiller(const TiffFileStruct& file, int model, int slotCount, std::uint32_t reduction)
         : file_(&file), slots_(slotCount), r_(reduction), lab_(model == 4), invert_(file.photometric == 0),
           extra(!file.extraSamples.empty()), palette(file.photometric == 3), planar(file.planarConfig == 2),
-          predict(file.predictor == 2)
+          predict(RawSampleBytes<D>() == 0 && file.predictor == 2)
     {
         // Chunky samples that go one to one into the slots, each by the
         // plain conversion: whole runs (copied unchanged, or converted
@@ -279,10 +307,12 @@ private:
     void Feed(const std::vector<Raw>& raw, const Op& op, std::uint64_t first, std::uint32_t stride,
               std::uint32_t lead, std::uint32_t outPixels, Out* out) const
     {
-        if (predict)
-            FeedRow<D, true>(raw, first, stride, lead, r_, outPixels, out, slots_, op);
-        else
-            FeedRow<D, false>(raw, first, stride, lead, r_, outPixels, out, slots_, op);
+        if constexpr (RawSampleBytes<D>() == 0)
+            if (predict) {
+                FeedRow<D, true>(raw, first, stride, lead, r_, outPixels, out, slots_, op);
+                return;
+            }
+        FeedRow<D, false>(raw, first, stride, lead, r_, outPixels, out, slots_, op);
     }
 
     const TiffFileStruct* file_ = nullptr;
@@ -301,7 +331,8 @@ public:
 
 // The raw buffer of one strip row or one tile and the reads that fill it:
 // strip rows one after another (a new strip every RowsPerStrip rows), tiles
-// whole, each chunk opened from the offsets list in order.
+// whole, each chunk opened from the offsets list in order. The predictor of
+// whole samples is undone on every row read.
 template <class D>
 class ChunkReader {
 public:
@@ -310,12 +341,28 @@ public:
     explicit ChunkReader(TiffFileStruct& file)
         : file_(file), rowsPerStrip_(file.rowsPerStrip ? file.rowsPerStrip : file.imageLength)
     {
+        if constexpr (RawSampleBytes<D>() > 0) {
+            // The floating-point predictor is taken for floating-point
+            // samples only; the codec choice refuses it for the others.
+            floatPredictor_ = file.predictor == 3 && file.sampleFormat == 3 && RawSampleBytes<D>() >= 2;
+            differencing_ = file.predictor == 2;
+            layout_.sampleBytes = RawSampleBytes<D>();
+            layout_.stride = file.SamplesPerRow();
+        }
     }
 
     // The buffer for strip rows or for tiles, zero-filled, with one spare
     // element behind the data.
-    void SizeForRows() { Size(file_.RawRowBytes()); }
-    void SizeForTiles() { Size(file_.RawTileBytes()); }
+    void SizeForRows()
+    {
+        Size(file_.RawRowBytes());
+        FitRows(file_.imageWidth, 1);
+    }
+    void SizeForTiles()
+    {
+        Size(file_.RawTileBytes());
+        FitRows(file_.tileWidth, std::size_t(file_.tileDepth) * file_.tileLength);
+    }
 
     // The start of a pass over the rows of sample plane p (0 for chunky
     // data): the strips of plane p begin at p x StripsPerImage, and the
@@ -352,16 +399,41 @@ private:
         raw_.assign(std::size_t(count_) + 1, Raw{});
     }
 
+    // The predictors' rows of a block of the given width: as many as the
+    // buffer holds whole (all of them when the depth fields agree).
+    void FitRows(std::uint32_t width, std::size_t rows)
+    {
+        layout_.rowSamples = std::size_t(width) * file_.SamplesPerRow();
+        const std::size_t rowBytes = layout_.rowSamples * std::size_t(layout_.sampleBytes);
+        const std::size_t bufferBytes = std::size_t(count_) * sizeof(Raw);
+        rows_ = rowBytes ? std::min(rows, bufferBytes / rowBytes) : 0;
+    }
+
     void Decode()
     {
+        if (floatPredictor_) {
+            // The byte planes come as they lie in the file, unswapped.
+            const std::int32_t bytes = std::int32_t(std::int64_t(count_) * std::int64_t(sizeof(Raw)));
+            if (file_.DecodeBytes(raw_.data(), bytes) != bytes)
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+            UndoFloatingPointPredictor(raw_.data(), rows_, layout_, scratch_);
+            return;
+        }
         if (D::Decode(file_, raw_.data(), count_) != count_)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        if (differencing_)
+            UndoHorizontalDifferencing(raw_.data(), rows_, layout_);
     }
 
     TiffFileStruct& file_;
     std::uint32_t rowsPerStrip_;
     std::int32_t count_ = 0;
     std::vector<Raw> raw_;
+    bool floatPredictor_ = false;
+    bool differencing_ = false;
+    TiffRowLayout layout_;
+    std::size_t rows_ = 1;
+    std::vector<std::uint8_t> scratch_;
 };
 
 template <class D>

@@ -371,8 +371,9 @@ int TiffFileStruct::ColorSpaceId() const
         if (compression == 6 || compression == 7)
             return 2;
         // The YCbCr codecs convert 8-bit samples of three components, or
-        // luma alone; other layouts would load as black.
-        if ((compression == 1 || compression == 5) && bitsPerSample == 8)
+        // luma alone, in blocks of one chunky row group; other layouts would
+        // load as black, separate planes as noise.
+        if ((compression == 1 || compression == 5) && bitsPerSample == 8 && (planarConfig != 2 || samplesPerPixel == 1))
             return samplesPerPixel == 3 ? 2 : samplesPerPixel == 1 ? 1 : 0;
         return 0;
     default: return 0;

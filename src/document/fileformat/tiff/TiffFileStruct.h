@@ -77,7 +77,10 @@ public:
     // Installs the codec of the decoded directory's Compression (and, for
     // uncompressed and LZW data, PhotometricInterpretation 6) on the
     // stream, replacing the previous one. A scheme without a codec yet, and
-    // the floating-point predictor, throws "Unsupported compression: %1".
+    // the floating-point predictor on other than 16-, 24-, 32- or 64-bit
+    // floating-point samples, throws "Unsupported compression: %1". For the
+    // LogLuv compressions the depth fields become those of the 16-bit
+    // samples the codec delivers.
     void SetupCodec();
     // The class name of the codec installed on the stream ("TiffLZWCodec"),
     // for tools and diagnostics.
@@ -92,7 +95,8 @@ public:
     // The colour-space id of the decoded directory: 1 gray, 2 RGB, 3 CMYK,
     // 4 Lab, 0 for what no reader takes. YCbCr is RGB under JPEG; under no
     // compression and LZW only 8-bit chunky samples of 3 (RGB) or 1 (luma
-    // alone: gray) convert, everything else gives 0.
+    // alone: gray) convert, everything else (separate planes included)
+    // gives 0.
     int ColorSpaceId() const;
 
     // Codec, then the reader of the depth into the plane, every r-th pixel

@@ -56,7 +56,8 @@ struct PreviewDepth : D {
         else
             return TruncatedIndex(double(v));
     }
-    static std::uint64_t IndexSum(typename D::Sum s)
+    template <class S>
+    static std::uint64_t IndexSum(S s)
     {
         if constexpr (rule == IndexRule::Whole)
             return D::IndexSum(s);

@@ -99,7 +99,8 @@ inline Values RandomValues(std::mt19937_64& rng, const FileSetup& s, Kind kind, 
 
 // A random image of the depth: size from the lists, kind, extra samples,
 // layout (strips of 1 or 7 rows or one strip, 16 x 16 tiles or the second
-// tile size), byte order, FillOrder, Predictor 2 for integers, and for
+// tile size), byte order, FillOrder, Predictor 2 (floats differenced as the
+// integers of their bit patterns, as libtiff does), and for
 // palettes a random ColorMap of which mapEntries entries are kept.
 struct Image {
     FileSetup setup;
@@ -147,7 +148,7 @@ inline Image RandomImage(std::mt19937_64& rng, const Depth& d, const std::vector
     }
     s.bigEndian = rng() % 2;
     s.fillOrder2 = rng() % 4 == 0;
-    if (!d.isFloat && rng() % 3 == 0)
+    if (rng() % 3 == 0)
         s.predictor = 2;
     if (image.kind == Kind::Palette) {
         const std::size_t n = std::size_t(1) << s.bits;

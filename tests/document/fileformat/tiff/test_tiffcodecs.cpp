@@ -151,7 +151,7 @@ TEST(TiffLZWCodec, AfterTheEndCodeEveryReadIsZeros)
     EXPECT_EQ(DecodeRows<TiffLZWCodec>(strip, 3, 3), (Bytes{0x41, 0x41, 0x41, 0x41, 0, 0, 0, 0, 0}));
 }
 
-TEST(TiffLZWCodec, DamagedCodesAreReadErrors)
+TEST(TiffLZWCodec, DamagedCodesAreRefused)
 {
     auto codes = [](std::initializer_list<std::uint32_t> list) {
         Bytes out;
@@ -172,18 +172,35 @@ TEST(TiffLZWCodec, DamagedCodesAreReadErrors)
     struct Row {
         const char* name;
         Bytes strip;
-        bool fails;
+        // The error, or "" when the strip decodes.
+        const char* error;
     };
     const Row rows[] = {
-        {"code above 257 after a clear", codes({256, 300, 65, 257}), true},
-        {"no clear code first", codes({65, 66, 257}), true},
-        {"data end without end code", codes({256, 65}), true},
-        {"repeated clear codes", codes({256, 256, 65, 66, 257}), false},
+        {"code above 257 after a clear", codes({256, 300, 65, 257}), "Damaged file!"},
+        // 258 is the next entry at that point: 259 is not yet in the table
+        // (libtiff: "Using code not yet in table").
+        {"code not yet in table", codes({256, 65, 259, 257}), "Damaged file!"},
+        {"code far beyond the table", codes({256, 65, 66, 500, 257}), "Damaged file!"},
+        {"the entry about to be defined", codes({256, 65, 258, 257}), ""},
+        {"no clear code first", codes({65, 66, 257}), "Read error!"},
+        {"data end without end code", codes({256, 65}), "Read error!"},
+        {"repeated clear codes", codes({256, 256, 65, 66, 257}), ""},
     };
     for (const Row& r : rows) {
         bool complete = true;
-        DecodeRows<TiffLZWCodec>(r.strip, 2, 1, &complete);
-        EXPECT_EQ(complete, !r.fails) << r.name;
+        DecodeRows<TiffLZWCodec>(r.strip, 3, 1, &complete);
+        EXPECT_EQ(complete, !*r.error) << r.name;
+        Memory m(ToArray(r.strip));
+        auto codec = m.Install<TiffLZWCodec>();
+        QString message;
+        try {
+            codec->Reset();
+            Bytes out(3, 0);
+            codec->ReadBytes(out.data(), 3);
+        } catch (const FileFormatError& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message.toStdString(), r.error) << r.name;
     }
 }
 

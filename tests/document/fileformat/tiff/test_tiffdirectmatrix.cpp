@@ -135,11 +135,9 @@ TEST(TiffDirectMatrix, DifferentialPropertiesHoldBitForBit)
             EXPECT_EQ(Difference(DecodeFixture(strips, values), DecodeFixture(tiles, values)), "")
                 << "tiles/strips " << Describe(tiles);
 
-            if (!d.isFloat) {
-                Config predicted = c;
-                predicted.setup.predictor = 2;
-                EXPECT_EQ(Difference(base, DecodeFixture(predicted, values)), "") << "predictor " << Describe(c);
-            }
+            Config predicted = c;
+            predicted.setup.predictor = 2;
+            EXPECT_EQ(Difference(base, DecodeFixture(predicted, values)), "") << "predictor " << Describe(c);
 
             // The same image widened to 8 or 16 bits gives the same plane.
             if (!d.isFloat && d.bits < 16 && d.bits != 8 && c.kind != Kind::Palette) {

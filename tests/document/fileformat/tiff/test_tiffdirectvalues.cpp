@@ -156,12 +156,17 @@ std::vector<ValueCase> Cases()
         {"predictor 32-bit", 32, false, 1, Gray, 1, 2, 1, 4,
          HostBytes<std::uint32_t>({10, 4294967295u, 4294967295u, 4294967295u}), ChannelId_Gray,
          {float(10 / 4294967295.0), float(9 / 4294967295.0), float(8 / 4294967295.0), float(7 / 4294967295.0)}},
-        {"predictor half float", 16, true, 1, Gray, 1, 2, 1, 2, HostBytes<std::uint16_t>({0x3C00, 0x3C00}),
-         ChannelId_Gray, {1, 2}},
+        // Floats are differenced as the integers of their bit patterns:
+        // 0.5 (0x3800) + 0x0400 is 1.0 (0x3C00), 1.0 + 0xFC00 wraps to 0.5.
+        {"predictor half float", 16, true, 1, Gray, 1, 2, 1, 3, HostBytes<std::uint16_t>({0x3800, 0x0400, 0xFC00}),
+         ChannelId_Gray, {0.5 - k2m15, 1 - k2m15, 0.5 - k2m15}},
         {"predictor half zero", 16, true, 1, Gray, 1, 2, 1, 3, HostBytes<std::uint16_t>({0, 0, 0}), ChannelId_Gray,
-         {k2m15, 2 * k2m15, 3 * k2m15}},
-        {"predictor float32 unclamped", 32, true, 1, Gray, 1, 2, 1, 2, HostBytes<float>({0.75f, 0.5f}),
-         ChannelId_Gray, {0.75, 1.25}},
+         {0, 0, 0}},
+        {"predictor float32 bit patterns", 32, true, 1, Gray, 1, 2, 1, 3,
+         HostBytes<std::uint32_t>({0x3F000000u, 0x00800000u, 0xFF800000u}), ChannelId_Gray, {0.5, 1, 0.5}},
+        {"predictor float64 bit patterns r2", 64, true, 1, Gray, 1, 2, 2, 3,
+         HostBytes<std::uint64_t>({0x3FD0000000000000u, 0x0010000000000000u, 0x0010000000000000u}), ChannelId_Gray,
+         {0.25, 1}},
         // Reduction: the top-left pixel of each block.
         {"reduction 4 of 10", 8, false, 1, Gray, 1, 1, 4, 10, Bytes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), ChannelId_Gray,
          {0, 4, 8}},

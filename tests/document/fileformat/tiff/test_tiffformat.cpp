@@ -7,6 +7,7 @@
 // reference pixels (all test only).
 
 #include "TiffFormatFixtures.h"
+#include "TiffRareCodecFixture.h"
 
 #include "document/fileformat/framework/FileFormatManager.h"
 #include "document/fileformat/metadata/MetadataTree.h"
@@ -38,7 +39,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <random>
+#include <utility>
 #include <vector>
 
 using namespace Ilvex;
@@ -571,19 +576,28 @@ TEST(TiffFormatThumbnail, CameraInfoOrientationIsApplied)
     }
 }
 
-// The strip of the directory at the path overwritten with 0xFF bytes.
-void Garble(QByteArray& file, const char* path)
+// The offset and byte count of the first strip of the directory at the
+// path; 0 and 0 when the file does not decode.
+std::pair<int, int> FirstStrip(QByteArray& file, const char* path)
 {
     QBuffer probe(&file);
     probe.open(QIODevice::ReadOnly);
     TiffFileStruct tiff(&probe);
     const ContainerNodePtr tree = MakeContainerNode();
-    ASSERT_TRUE(tiff.ReadDirectories(tree));
+    if (!tiff.ReadDirectories(tree)) {
+        ADD_FAILURE() << "the fixture does not decode";
+        return {0, 0};
+    }
     const ContainerNodePtr ifd = GetContainerByPath(tree, path);
-    const int strip = GetDataNodeValue(GetChildData(ifd, "StripOffsets"), 0).toInt();
-    const int bytes = GetDataNodeValue(GetChildData(ifd, "StripByteCounts"), 0).toInt();
+    return {GetDataNodeValue(GetChildData(ifd, "StripOffsets"), 0).toInt(),
+            GetDataNodeValue(GetChildData(ifd, "StripByteCounts"), 0).toInt()};
+}
+
+// The strip of the directory at the path overwritten with 0xFF bytes.
+void Garble(QByteArray& file, const char* path)
+{
+    const auto [strip, bytes] = FirstStrip(file, path);
     ASSERT_GT(bytes, 2);
-    probe.close();
     for (int i = 0; i < bytes; ++i)
         file[strip + i] = char(0xFF);
 }
@@ -596,22 +610,245 @@ TEST(TiffFormatLoad, DeflateErrorWithoutMessageLeavesAnErrorText)
         QByteArray file = WriteTiff({Directory{.width = 40, .height = 9, .samples = samples,
                                                .photometric = std::uint16_t(samples == 1 ? 1 : 2),
                                                .compression = COMPRESSION_ADOBE_DEFLATE, .sample = Pattern}});
-        {
-            QBuffer probe(&file);
-            probe.open(QIODevice::ReadOnly);
-            TiffFileStruct tiff(&probe);
-            const ContainerNodePtr tree = MakeContainerNode();
-            ASSERT_TRUE(tiff.ReadDirectories(tree));
-            const int strip =
-                GetDataNodeValue(GetChildData(GetContainerByPath(tree, "/TMP/IFD0"), "StripOffsets"), 0).toInt();
-            probe.close();
-            file[strip] = char(0x78);
-            file[strip + 1] = char(0x20); // FDICT set, header check still valid
-        }
+        const int strip = FirstStrip(file, "/TMP/IFD0").first;
+        file[strip] = char(0x78);
+        file[strip + 1] = char(0x20); // FDICT set, header check still valid
         for (bool thumbnail : {false, true}) {
             const LoadResult r = Load(file, thumbnail);
             EXPECT_FALSE(r.ok);
             EXPECT_EQ(r.error, "Damaged file!") << samples << thumbnail;
+        }
+    }
+}
+
+// ---- files that loaded wrong: against libtiff's decode of the same file ----
+
+using RareCodecTest::LibtiffFile;
+using RareCodecTest::LibtiffScratch;
+
+// Every sample of the plane's colour channels and Alpha as floats.
+std::vector<float> FloatSamples(const DataStorage::PixelPlane& plane)
+{
+    std::vector<float> out(std::size_t(plane.width()) * std::size_t(plane.height()) * 4, 0.0f);
+    DataStorage::tGetData(plane, plane.rect(), out.data(), 0,
+                          DataStorage::PixelFormat({ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha},
+                                                   DataStorage::ChannelType_Float));
+    return out;
+}
+
+// Strips of RGB 32-bit floats as libtiff writes them (rows of 23 pixels).
+LibtiffFile WriteFloatStrips(LibtiffScratch& scratch, std::uint16_t compression, std::uint16_t predictor,
+                             const std::vector<std::vector<float>>& strips, std::uint32_t height)
+{
+    return scratch.Write(
+        false,
+        [&](TIFF* tif) {
+            TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 23);
+            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+            TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 32);
+            TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+            TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+            TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 4);
+            TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+            if (predictor != 1)
+                TIFFSetField(tif, TIFFTAG_PREDICTOR, predictor);
+        },
+        [&](TIFF* tif) {
+            for (std::size_t i = 0; i < strips.size(); ++i) {
+                std::vector<float> copy = strips[i];
+                TIFFWriteEncodedStrip(tif, std::uint32_t(i), copy.data(), tmsize_t(copy.size() * sizeof(float)));
+            }
+        });
+}
+
+TEST(TiffFormatLoad, FloatPredictorsLoadLikeLibtiffsDecode)
+{
+    LibtiffScratch scratch;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> value(-0.25f, 1.25f);
+    const std::uint32_t height = 10;
+    std::vector<std::vector<float>> strips;
+    for (std::uint32_t y = 0; y < height; y += 4) {
+        strips.emplace_back(std::size_t(std::min(4u, height - y)) * 23 * 3);
+        for (float& v : strips.back())
+            v = value(random);
+    }
+    for (std::uint16_t predictor : {2, 3})
+        for (std::uint16_t compression : {COMPRESSION_ADOBE_DEFLATE, COMPRESSION_LZW}) {
+            const LibtiffFile predicted = WriteFloatStrips(scratch, compression, predictor, strips, height);
+            Seed(predicted.bytes);
+            // libtiff's decode, stored uncompressed.
+            const auto decoded = LibtiffScratch::Decode(predicted, 4 * 23 * 3 * sizeof(float));
+            std::vector<std::vector<float>> back;
+            for (std::size_t i = 0; i < decoded.size(); ++i) {
+                back.emplace_back(strips[i].size());
+                std::memcpy(back.back().data(), decoded[i].constData(), back.back().size() * sizeof(float));
+            }
+            ASSERT_EQ(back, strips) << "libtiff's own decode, predictor " << predictor;
+            const LibtiffFile plain = WriteFloatStrips(scratch, COMPRESSION_NONE, 1, back, height);
+            for (bool thumbnail : {false, true}) {
+                const LoadResult got = Load(predicted.bytes, thumbnail);
+                const LoadResult want = Load(plain.bytes, thumbnail);
+                ASSERT_TRUE(got.ok) << got.error.toStdString();
+                ASSERT_TRUE(want.ok) << want.error.toStdString();
+                EXPECT_EQ(FloatSamples(got.plane), FloatSamples(want.plane))
+                    << "predictor " << predictor << " compression " << compression << " thumbnail " << thumbnail;
+            }
+        }
+}
+
+// 9-bit codes, most significant bit first.
+QByteArray LzwCodes(std::initializer_list<std::uint32_t> codes)
+{
+    QByteArray out;
+    std::uint32_t acc = 0;
+    int bits = 0;
+    for (std::uint32_t c : codes) {
+        acc = (acc << 9) | c;
+        bits += 9;
+        while (bits >= 8) {
+            bits -= 8;
+            out.append(char(acc >> bits));
+        }
+    }
+    if (bits)
+        out.append(char(acc << (8 - bits)));
+    return out;
+}
+
+TEST(TiffFormatLoad, LzwCodeNotYetInTheTableIsDamage)
+{
+    for (std::uint16_t samples : {1, 3}) {
+        QByteArray file = WriteTiff({Directory{.width = 40, .height = 9, .samples = samples,
+                                               .photometric = std::uint16_t(samples == 1 ? 1 : 2),
+                                               .compression = COMPRESSION_LZW, .sample = Pattern}});
+        // The strip starts again: clear, two bytes, then 500 where 259 is
+        // the next entry.
+        file.replace(FirstStrip(file, "/TMP/IFD0").first, 5, LzwCodes({256, 65, 66, 500}));
+        // libtiff refuses the strip too ("Using code not yet in table").
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir, "damaged.tif", file);
+        TIFFSetErrorHandler(nullptr);
+        TIFF* tif = TIFFOpen(path.toStdString().c_str(), "r");
+        ASSERT_NE(tif, nullptr);
+        std::vector<std::uint8_t> strip(std::size_t(TIFFStripSize(tif)));
+        EXPECT_LT(TIFFReadEncodedStrip(tif, 0, strip.data(), tmsize_t(strip.size())), 0);
+        TIFFClose(tif);
+        Seed(file);
+        for (bool thumbnail : {false, true}) {
+            const LoadResult r = Load(file, thumbnail);
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.error, "Damaged file!") << samples << thumbnail;
+        }
+    }
+}
+
+TEST(TiffFormatLoad, PlanarYCbCrIsRefused)
+{
+    LibtiffScratch scratch;
+    for (std::uint16_t compression : {COMPRESSION_NONE, COMPRESSION_LZW})
+        for (std::uint16_t factor : {1, 2}) {
+            const std::uint32_t side = 8, chroma = side / factor;
+            const LibtiffFile file = scratch.Write(
+                false,
+                [&](TIFF* tif) {
+                    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, side);
+                    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, side);
+                    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+                    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+                    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+                    TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, factor, factor);
+                    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_SEPARATE);
+                    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, side);
+                    TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+                },
+                [&](TIFF* tif) {
+                    std::vector<std::uint8_t> luma(side * side, 200), cb(chroma * chroma, 90), cr(chroma * chroma, 160);
+                    TIFFWriteEncodedStrip(tif, 0, luma.data(), tmsize_t(luma.size()));
+                    TIFFWriteEncodedStrip(tif, 1, cb.data(), tmsize_t(cb.size()));
+                    TIFFWriteEncodedStrip(tif, 2, cr.data(), tmsize_t(cr.size()));
+                });
+            Seed(file.bytes);
+            for (bool thumbnail : {false, true}) {
+                const LoadResult r = Load(file.bytes, thumbnail);
+                EXPECT_FALSE(r.ok) << compression << " " << factor;
+                EXPECT_EQ(r.error, "Unsupported color space!") << compression << " " << factor;
+            }
+        }
+}
+
+// The square-root tone curve of the LogLuv decoders into 16 bits.
+int ToneCurve(double value)
+{
+    if (!(value > 0))
+        return 0;
+    const double t = std::sqrt(value) * 65535.0;
+    return t > 65535.0 ? 65535 : t < 1.0 ? 0 : int(t);
+}
+
+// LogLuv files as libtiff writes them from floats: BitsPerSample 32 and
+// SampleFormat 3 in the directory. They load as the 16-bit R, G, B the
+// decoder gives, which libtiff's own decode to XYZ floats matches through
+// the conversion within one step: its floats are rounded before the
+// square root is truncated.
+TEST(TiffFormatLoad, LogLuvFilesOfFloatsLoadLikeLibtiffsDecode)
+{
+    LibtiffScratch scratch;
+    std::mt19937 random(32845);
+    std::uniform_real_distribution<double> logY(-7, 0.3), chroma(0.2, 0.45);
+    const std::uint32_t width = 31, height = 6;
+    for (std::uint16_t compression : {COMPRESSION_SGILOG, COMPRESSION_SGILOG24}) {
+        std::vector<float> xyz;
+        for (std::uint32_t i = 0; i < width * height; ++i) {
+            const double Y = std::exp(logY(random)), x = chroma(random), y = chroma(random);
+            xyz.insert(xyz.end(), {float(x / y * Y), float(Y), float((1 - x - y) / y * Y)});
+        }
+        const LibtiffFile file = scratch.Write(
+            false,
+            [&](TIFF* tif) {
+                TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+                TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+                TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+                TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 32);
+                TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+                TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_LOGLUV);
+                TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+                TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
+                TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
+                TIFFSetField(tif, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT);
+            },
+            [&](TIFF* tif) {
+                TIFFWriteEncodedStrip(tif, 0, xyz.data(), tmsize_t(xyz.size() * sizeof(float)));
+            });
+        Seed(file.bytes);
+        const auto decoded = LibtiffScratch::Decode(file, xyz.size() * sizeof(float), 0, [](TIFF* tif) {
+            TIFFSetField(tif, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT);
+        });
+        ASSERT_EQ(decoded.size(), 1u);
+        const auto* f = reinterpret_cast<const float*>(decoded[0].constData());
+        for (bool thumbnail : {false, true}) {
+            const LoadResult r = Load(file.bytes, thumbnail);
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            ASSERT_EQ(r.plane.width(), int(width));
+            ASSERT_EQ(r.plane.colorChannelType(), DataStorage::ChannelType_UInt16);
+            std::vector<std::uint16_t> rgba(std::size_t(width) * height * 4);
+            DataStorage::tGetData(r.plane, r.plane.rect(), rgba.data(), 0,
+                                  DataStorage::PixelFormat(
+                                      {ChannelId_Red, ChannelId_Green, ChannelId_Blue, ChannelId_Alpha},
+                                      DataStorage::ChannelType_UInt16));
+            int worst = 0;
+            for (std::uint32_t p = 0; p < width * height; ++p) {
+                const double X = f[3 * p], Y = f[3 * p + 1], Z = f[3 * p + 2];
+                const int want[3] = {ToneCurve(2.69 * X - 1.276 * Y - 0.414 * Z),
+                                     ToneCurve(-1.022 * X + 1.978 * Y + 0.044 * Z),
+                                     ToneCurve(0.061 * X - 0.224 * Y + 1.163 * Z)};
+                for (int k = 0; k < 3; ++k)
+                    worst = std::max(worst, std::abs(int(rgba[4 * p + std::size_t(k)]) - want[k]));
+                EXPECT_EQ(rgba[4 * p + 3], 65535);
+            }
+            EXPECT_LE(worst, 1) << compression;
         }
     }
 }

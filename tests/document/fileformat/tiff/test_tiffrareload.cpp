@@ -1,7 +1,8 @@
 // Fax, ThunderScan and LogLuv files loaded end to end (directory, codec
 // choice, reader): a fax or ThunderScan file loads equal to the same
-// picture stored uncompressed; LogLuv files written as 16-bit samples load
-// the decoder's values in either byte order.
+// picture stored uncompressed; LogLuv files load the decoder's values, as
+// libtiff writes them (32-bit floats in the directory) and as 16-bit samples
+// in either byte order.
 
 #include "document/fileformat/codecs/tiff/TiffLogLuvCodec.h"
 #include "document/fileformat/metadata/MetadataTree.h"
@@ -181,6 +182,15 @@ TEST(TiffRareLoad, LogLuvFilesLoadTheDecodersValues)
                 OurSide<Codecs::TiffSGILog32Codec> ours(coded, d);
                 ASSERT_EQ(ours.ReadStripWords(0, direct, n), n);
             }
+            const auto expectDecoded = [&](const std::vector<std::vector<double>>& channels, const char* what) {
+                ASSERT_GE(channels.size(), std::size_t(samples)) << what;
+                for (int k = 0; k < samples; ++k)
+                    for (std::uint32_t i = 0; i < width * height; ++i)
+                        ASSERT_EQ(channels[std::size_t(k)][i], direct[i * std::uint32_t(samples) + std::uint32_t(k)])
+                            << photometric << " " << compression << " " << what << " pixel " << i;
+            };
+            // libtiff's own file, whose directory says 32-bit floats.
+            expectDecoded(Load(floats.bytes), "32-bit directory");
             // The same coded strip in a file of 16-bit samples, both orders.
             for (bool bigEndian : {false, true}) {
                 const LibtiffFile file = scratch.Write(
@@ -196,12 +206,7 @@ TEST(TiffRareLoad, LogLuvFilesLoadTheDecodersValues)
                         TIFFSetField(tif, TIFFTAG_COMPRESSION, compression);
                     },
                     [&](TIFF* tif) { TIFFWriteRawStrip(tif, 0, const_cast<char*>(coded.constData()), coded.size()); });
-                const auto channels = Load(file.bytes);
-                ASSERT_GE(channels.size(), std::size_t(samples));
-                for (int k = 0; k < samples; ++k)
-                    for (std::uint32_t i = 0; i < width * height; ++i)
-                        ASSERT_EQ(channels[std::size_t(k)][i], direct[i * std::uint32_t(samples) + std::uint32_t(k)])
-                            << photometric << " " << compression << (bigEndian ? " MM" : " II") << " pixel " << i;
+                expectDecoded(Load(file.bytes), bigEndian ? "MM" : "II");
             }
         }
     }

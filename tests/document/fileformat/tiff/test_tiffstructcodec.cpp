@@ -284,27 +284,39 @@ QString Refusal(TiffFileStruct& tiff, bool read)
     return {};
 }
 
-TEST(TiffCodecChoice, UncompressedDataGetsTheBaseCodecTheFloatingPointPredictorIsRefused)
+TEST(TiffCodecChoice, UncompressedDataGetsTheBaseCodecTheFloatingPointPredictorOnlyFloats)
 {
     Fixture f(QByteArray(), true);
     EXPECT_EQ(Refusal(*f.tiff, false), QString());
     EXPECT_NE(std::dynamic_pointer_cast<TiffCodec>(f.tiff->GetCodec()), nullptr);
 
+    // The floating-point predictor is taken on floating-point samples of
+    // 16, 24, 32 and 64 bits (as libtiff takes it), refused on the others.
     struct Row {
-        std::uint32_t compression, photometric, predictor;
+        std::uint32_t compression, photometric, predictor, sampleFormat, bits;
         const char* message;
     };
     const Row rows[] = {
-        {1, 1, 3, "Unsupported compression: Floating point predictor"},
-        {8, 1, 3, "Unsupported compression: Floating point predictor"},
+        {1, 1, 3, 1, 8, "Unsupported compression: Floating point predictor"},
+        {8, 1, 3, 1, 8, "Unsupported compression: Floating point predictor"},
+        {8, 1, 3, 1, 32, "Unsupported compression: Floating point predictor"},
+        {5, 1, 3, 3, 8, "Unsupported compression: Floating point predictor"},
+        {5, 1, 3, 3, 12, "Unsupported compression: Floating point predictor"},
+        {8, 1, 3, 3, 16, ""},
+        {8, 1, 3, 3, 24, ""},
+        {5, 1, 3, 3, 32, ""},
+        {1, 1, 3, 3, 64, ""},
     };
     for (const Row& r : rows) {
         Fixture g(QByteArray(), true);
         g.tiff->compression = r.compression;
         g.tiff->photometric = r.photometric;
         g.tiff->predictor = r.predictor;
-        EXPECT_EQ(Refusal(*g.tiff, false), QString::fromLatin1(r.message));
-        EXPECT_EQ(Refusal(*g.tiff, true), QString::fromLatin1(r.message));
+        g.tiff->sampleFormat = r.sampleFormat;
+        g.tiff->bitsPerSample = r.bits;
+        EXPECT_EQ(Refusal(*g.tiff, false), QString::fromLatin1(r.message)) << r.compression << " " << r.bits;
+        if (*r.message)
+            EXPECT_EQ(Refusal(*g.tiff, true), QString::fromLatin1(r.message));
     }
 }
 

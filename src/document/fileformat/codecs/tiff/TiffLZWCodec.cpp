@@ -193,7 +193,7 @@ std::int64_t TiffLZWCodec::ReadBytes(void* buffer, std::int32_t count)
                 // Only a single byte can follow a clear code; anything else
                 // would name an entry not yet defined.
                 if (code > 255)
-                    ThrowFileFormatError("Read error!");
+                    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
                 out[pos++] = std::uint8_t(code);
                 previous = std::int32_t(code);
                 continue;
@@ -210,6 +210,11 @@ std::int64_t TiffLZWCodec::ReadBytes(void* buffer, std::int32_t count)
         }
         if (previous < 0)
             ThrowFileFormatError("Read error!");
+        // The one code beyond the table an encoder can write is the entry
+        // it is about to define; a code further on is damage, which would
+        // otherwise decode as that entry and go on as garbage.
+        if (std::int32_t(code) > size)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
         std::int32_t string;
         if (size < kMaxEntries) {
             const Entry& prev = table[previous];

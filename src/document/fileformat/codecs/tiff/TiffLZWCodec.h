@@ -31,8 +31,9 @@ public:
     void Reset() override;
     std::int64_t Finish() override;
     // count, always: an error throws "Read error!" (the end of the device,
-    // a code before any clear code, a clear code followed by a code that
-    // names no single byte).
+    // a code before any clear code) or "Damaged file!" (a code not yet in
+    // the table, a clear code followed by a code that names no single
+    // byte).
     std::int64_t ReadBytes(void* buffer, std::int32_t count) override;
     // count, the bytes taken.
     std::int64_t WriteBytes(const void* buffer, std::int32_t count) override;

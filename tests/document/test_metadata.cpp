@@ -4,10 +4,10 @@
 
 #include "document/layers/MetaData.h"
 #include "DocCriticals.h"
+#include "support/ThreadCpuTime.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QStringList>
 
 #include <algorithm>
@@ -398,8 +398,9 @@ TEST(MetaData, HundredThousandValuesInOneSection)
     for (int i = 0; i < n; ++i)
         names.push_back("Value" + QByteArray::number(i));
 
-    QElapsedTimer timer;
-    timer.start();
+    // Linear work is well under a second of CPU; the quadratic search took
+    // tens of seconds.
+    const double started = TestSupport::threadCpuMilliseconds();
     MetaData md;
     MetaDataSection& s = *md.GetSectionForWrite("/EXIF");
     for (int i = 0; i < n; ++i)
@@ -410,7 +411,7 @@ TEST(MetaData, HundredThousandValuesInOneSection)
     MetaDataSection nulls;
     for (int i = 0; i < n; ++i)
         nulls.SetValue(nullptr, i);
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(TestSupport::threadCpuMilliseconds() - started, TestSupport::cpuBoundMilliseconds(1000));
 
     ASSERT_EQ(s.values().size(), std::size_t(n));
     for (int i = 0; i < n; i += 997) {

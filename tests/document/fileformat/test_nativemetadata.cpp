@@ -17,12 +17,12 @@
 #include "datastorage/plane/PixelPlane.h"
 
 #include "support/QtAppEnvironment.h"
+#include "support/ThreadCpuTime.h"
 
 #include <QApplication>
 #include <QColor>
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPoint>
 
@@ -561,10 +561,11 @@ TEST(NativeMetadata, AHundredThousandValuesInOneSectionReadInLinearTime)
                               ValueRecord(("v" + std::to_string(i)).c_str(), 6, Le32(std::uint32_t(i + pass)))});
     const QByteArray block = Block({{MetadataKeys::Section, Section("Many", values)}});
 
-    QElapsedTimer timer;
-    timer.start();
+    // Linear work is well under a second of CPU; the quadratic search took
+    // tens of seconds.
+    const double started = TestSupport::threadCpuMilliseconds();
     const MetaData::ptr_t meta = ReadBlock(block);
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(TestSupport::threadCpuMilliseconds() - started, TestSupport::cpuBoundMilliseconds(1000));
 
     const MetaDataSection::ptr& many = meta->GetSection("/Many");
     ASSERT_TRUE(many);

@@ -162,17 +162,27 @@ TEST_F(WindowTexts, MainWindowShowsTextsNotKeys)
     EXPECT_TRUE(finder.found().empty()) << "keys shown:\n" << finder.report();
 }
 
-TEST_F(WindowTexts, HintPanelShowsTheTitledTextOfAControl)
+TEST_F(WindowTexts, HintPanelShowsTheTitledTextOfEveryControl)
 {
     // The hint panel takes the status tip of the control under the pointer.
     QTextEdit* panel = w().form().PLtextInfo;
     ASSERT_NE(panel, nullptr);
-    QToolButton* select = w().form().btnSelectApply;
-    QStatusTipEvent tip(select->statusTip());
+    int shown = 0;
+    for (QWidget* control : w().findChildren<QWidget*>()) {
+        if (control->statusTip().isEmpty())
+            continue;
+        QStatusTipEvent tip(control->statusTip());
+        QCoreApplication::sendEvent(&w(), &tip);
+        const QString text = panel->toPlainText();
+        EXPECT_FALSE(looksLikeKey(text)) << describe(control).toStdString() << ": " << text.toStdString();
+        ++shown;
+    }
+    EXPECT_GT(shown, 40);
+    // A title and a sentence.
+    QStatusTipEvent tip(w().form().btnSelectApply->statusTip());
     QCoreApplication::sendEvent(&w(), &tip);
-    const QString shown = panel->toPlainText();
-    EXPECT_FALSE(looksLikeKey(shown)) << shown.toStdString();
-    EXPECT_GT(shown.split(QLatin1Char(' '), Qt::SkipEmptyParts).size(), 4) << shown.toStdString();
+    EXPECT_GT(panel->toPlainText().split(QLatin1Char(' '), Qt::SkipEmptyParts).size(), 4)
+        << panel->toPlainText().toStdString();
 }
 
 TEST_F(WindowTexts, HostedRefineEdgeDialogShowsTextsNotKeys)

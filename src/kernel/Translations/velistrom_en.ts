@@ -747,6 +747,30 @@
             <source>Erase Refine Tool_HINT</source>
             <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Eraser&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The tool allows you to remove strokes, both blue and red.</translation>
         </message>
+        <message>
+            <source>Tool Size</source>
+            <translation>Size</translation>
+        </message>
+        <message>
+            <source>Tool Hardness</source>
+            <translation>Hardness</translation>
+        </message>
+        <message>
+            <source>Smooth</source>
+            <translation>Smoothness</translation>
+        </message>
+        <message>
+            <source>Plus Refine Tool</source>
+            <translation>Refine Radius</translation>
+        </message>
+        <message>
+            <source>Minus Refine Tool</source>
+            <translation>Restore Edge</translation>
+        </message>
+        <message>
+            <source>Erase Refine Tool</source>
+            <translation>Eraser</translation>
+        </message>
     </context>
     <context>
         <name>DocumentTools</name>
@@ -824,6 +848,30 @@
         <message>
             <source>ResetAll_HINT</source>
             <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Reset&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;All changes made in this mode will be canceled and the parameters will be set to default values.</translation>
+        </message>
+        <message>
+            <source>Data</source>
+            <translation>Adjust:</translation>
+        </message>
+        <message>
+            <source>Mask</source>
+            <translation>Cutout</translation>
+        </message>
+        <message>
+            <source>Stroke Visibility</source>
+            <translation>Show Selection</translation>
+        </message>
+        <message>
+            <source>Edge Radius</source>
+            <translation>Radius</translation>
+        </message>
+        <message>
+            <source>Decontamination</source>
+            <translation>Edges Recovery</translation>
+        </message>
+        <message>
+            <source>Reset All</source>
+            <translation>Reset</translation>
         </message>
     </context>
 </TS>

@@ -99,11 +99,17 @@ class KeyFinder
 public:
     void walk(QObject* root)
     {
+        // A later walk sees the tips as they are then.
+        seen.clear();
+        walkFrom(root);
+    }
+    const std::set<std::string>& found() const { return keys; }
+    void walkFrom(QObject* root)
+    {
         visit(root);
         for (QObject* o : root->findChildren<QObject*>())
             visit(o);
     }
-    const std::set<std::string>& found() const { return keys; }
     std::string report() const
     {
         std::string text;
@@ -129,12 +135,12 @@ private:
             for (QAction* a : w->actions())
                 visit(a);
             if (auto* b = qobject_cast<QToolButton*>(w); b && b->menu())
-                walk(b->menu());
+                walkFrom(b->menu());
         } else if (auto* a = qobject_cast<QAction*>(o)) {
             check(a, "status tip", a->statusTip());
             check(a, "tool tip", a->toolTip());
             if (a->menu())
-                walk(a->menu());
+                walkFrom(a->menu());
         }
     }
     std::set<const QObject*> seen;
@@ -159,6 +165,27 @@ TEST_F(WindowTexts, MainWindowShowsTextsNotKeys)
 {
     KeyFinder finder;
     finder.walk(&w());
+    EXPECT_TRUE(finder.found().empty()) << "keys shown:\n" << finder.report();
+}
+
+TEST_F(WindowTexts, EveryToolsPanelShowsTextsNotKeys)
+{
+    // Each tool's parameter panel is built when the tool is first chosen.
+    Ui::PluginUIClass& f = w().form();
+    KeyFinder finder;
+    for (QToolButton* tool : {f.btnQuickBrush, f.btnMagicBrush, f.btnRestoreBrush, f.btnEraseBrush, f.btnBlurBrush,
+                              f.btnDesatBrush, f.btnHandTool, f.btnZoomTool}) {
+        ASSERT_NE(tool, nullptr);
+        tool->click();
+        QCoreApplication::processEvents();
+        finder.walk(&w());
+    }
+    ASSERT_NE(f.btnSelectMenu->menu(), nullptr);
+    for (QAction* shape : f.btnSelectMenu->menu()->actions()) {
+        shape->trigger();
+        QCoreApplication::processEvents();
+        finder.walk(&w());
+    }
     EXPECT_TRUE(finder.found().empty()) << "keys shown:\n" << finder.report();
 }
 

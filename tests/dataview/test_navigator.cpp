@@ -12,6 +12,8 @@
 #include "gpu/Decoration.h"
 #include "gpu/DecorationShapes.h"
 #include "gui/IlvexSlider.h"
+#include "style/StyleCatalogue.h"
+#include "style/scale/Scaling.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 #include <cmath>
@@ -308,6 +311,47 @@ TEST(NavigatorMenu, RightClickOpensNoMenu)
     QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(50, 50), nav.mapToGlobal(QPoint(50, 50)));
     QApplication::sendEvent(&nav, &key);
     EXPECT_EQ(nav.menus, 1) << "the keyboard's menu key still reaches it";
+}
+
+// The zoom field holds its widest texts whole at every interface scale: the
+// room its line edit leaves for text (the edit field the style gives the
+// box, less the edit's inner margins) takes the texts in the field's font.
+TEST(NavigatorZoomField, ShowsItsTextsWholeAtEveryScale)
+{
+    WindowTest::EnsureApplication("dataview_navigator_test");
+    // A screen that allows scale 2.
+    Style::setScreenMetricsOverride(Style::ScreenMetrics{QSize(3840, 2160), 144.0});
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        Style::applyStyleAndScale(Style::createStyle(QStringLiteral("ModernStyle")), scale);
+        Navigator nav;
+        nav.resize(260, 260);
+        nav.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
+        QComboBox* box = nav.GetZoomBox();
+        QLineEdit* edit = box->lineEdit();
+        ASSERT_NE(edit, nullptr);
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = true;
+        option.frame = box->hasFrame();
+        const QRect field =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        EXPECT_LE(edit->width(), field.width());
+        const QMargins margins = edit->textMargins();
+        const int room = std::min(edit->width(), field.width()) - 4 - margins.left() - margins.right();
+        const QFontMetrics metrics(edit->font());
+        for (const char* text : {"6400%", "84.5%"}) {
+            edit->setText(QLatin1String(text));
+            EXPECT_GE(room, metrics.horizontalAdvance(QLatin1String(text)))
+                << text << " in a field of " << box->width() << " pixels, font " << edit->font().pixelSize() << " px";
+        }
+        // The font grows with the scale, and the field with it.
+        if (scale == 2.0)
+            EXPECT_GE(edit->font().pixelSize(), 20);
+    }
+    Style::applyStyleAndScale(Style::createStyle(QStringLiteral("ModernStyle")), 1.0);
+    Style::setScreenMetricsOverride(std::nullopt);
 }
 
 } // namespace

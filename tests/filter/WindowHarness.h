@@ -37,6 +37,8 @@ struct HostRequest {
     bool alphaLocked = false;
     // A selection channel given here is the host's selection.
     const Ilvex::DataStorage::DataChannel* selection = nullptr;
+    // The host document's file name; null keeps the harness's own.
+    const char* fileName = nullptr;
 };
 
 // An opaque 8-bit RGBA picture with a little structure (a gradient with a
@@ -88,6 +90,8 @@ public:
         ZBQ::currentRunRequest = r;
         ZBQ::hostBroker = nullptr; // nothing here may reach a real host
         ZBQ::test_hooks::setMemoryHost(&host);
+        if (request.fileName)
+            fileName = request.fileName;
         ZBQ::setRunHostData(fileName.data(), fileName.size(), nullptr, 0);
     }
     ~Host()

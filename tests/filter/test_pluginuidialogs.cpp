@@ -13,6 +13,7 @@
 #include "filter/mask/DataUtils.h"
 #include "filter/refine/RefineEdgeUI.h"
 #include "filter/refine/RefineEdgeUIMarks.h"
+#include "filter/refine/RefineEdgeUIForm.h"
 #include "filter/ui/FileThreads.h"
 #include "filter/ui/Hotkeys.h"
 #include "filter/ui/PluginUI.h"
@@ -29,6 +30,7 @@
 #include "document/model/DocumentData.h"
 #include "document/workspace/WorkSpace.h"
 #include "gui/ColorButton.h"
+#include "gui/IlvexParam.h"
 #include "gui/RollupBar.h"
 #include "gui/RollupBox.h"
 #include "kernel/ActionSet.h"
@@ -39,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -47,6 +50,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -462,6 +469,139 @@ TEST_F(HostedDialogs, ClosingTheWindowWhileHostingLetsTheDialogGoWithoutAcceptin
         EXPECT_FALSE(Get(QStringLiteral("Topbar/isExpanded")).toBool());
         EXPECT_TRUE(Get(QStringLiteral("boxHistExpanded")).toBool());
     }
+}
+
+// The hosted refine-edge panel on the screen the test has (the offscreen
+// screen, lower than 1000 pixels): its OK and Cancel lie on the screen and
+// inside the visible part of the parameter panel, whatever the window's
+// height; its rows scroll in their own column down to the last one; a click
+// on OK applies.
+TEST_F(HostedDialogs, RefineEdgeFitsTheScreenWithOkAndCancelInView)
+{
+    const QRect screen = w().screen()->availableGeometry();
+    const auto global = [](QWidget* x) { return QRect(x->mapToGlobal(QPoint(0, 0)), x->size()); };
+    struct Case {
+        const char* what;
+        QSize window;
+    } cases[] = {
+        {"taller than the screen", QSize(screen.width(), screen.height() + 100)},
+        {"as high as the screen", screen.size()},
+        {"low", QSize(screen.width(), 520)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w().resize(c.window);
+        w().move(screen.topLeft());
+        QCoreApplication::processEvents();
+        form().btnRefine->click();
+        RefineEdgeUI* dialog = w().refineEdgeDialog();
+        ASSERT_TRUE(dialog && dialog->isConnected());
+        ASSERT_TRUE(refineSettled());
+        QCoreApplication::processEvents();
+        QWidget* viewport = form().scrollArea->viewport();
+        const QRect visible = global(viewport).intersected(screen);
+        for (QAbstractButton* button : {static_cast<QAbstractButton*>(dialog->form().btnBox->button(QDialogButtonBox::Ok)),
+                                        static_cast<QAbstractButton*>(dialog->form().btnBox->button(QDialogButtonBox::Cancel))}) {
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(button->isVisible());
+            const QRect at = global(button);
+            EXPECT_TRUE(visible.contains(at)) << button->text().toStdString() << " at " << at.x() << ", " << at.y()
+                                              << " to " << at.right() << ", " << at.bottom() << "; visible "
+                                              << visible.x() << ", " << visible.y() << " to " << visible.right()
+                                              << ", " << visible.bottom();
+        }
+        // The last row comes into view by scrolling the column.
+        QScrollArea* column = dialog->form().paramsScroll;
+        column->ensureWidgetVisible(dialog->form().vDesaturate, 0, 0);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(global(column->viewport()).contains(global(dialog->form().vDesaturate)));
+        shot(w(), "refine-edge-fits.png");
+        const size_t before = historySteps();
+        QTest::mouseClick(dialog->form().btnBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        EXPECT_FALSE(dialog->isConnected());
+        // OK commits the panel's one step.
+        EXPECT_EQ(historySteps(), before + 1);
+    }
+}
+
+// Keys while the refine-edge panel is hosted: Escape cancels and Return
+// applies wherever the focus is; the window's own redo key (Ctrl+Y) redoes
+// the marks as the standard keys do; Ctrl+S (the apply hot key) does
+// nothing, as Apply is off while the panel is open. After Cancel as after OK
+// the window's Undo and Redo show the document's history again.
+TEST_F(HostedDialogs, RefineEdgeKeysCancelApplyAndRedo)
+{
+    w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+    const size_t steps = historySteps();
+    ASSERT_TRUE(ws().CanUndo());
+    w().checkUndoRedo();
+    ASSERT_TRUE(form().btnUndo->isEnabled());
+
+    // The person gave the window's Redo a key of their own.
+    auto redo = std::find_if(hotkeyItems.begin(), hotkeyItems.end(),
+                             [](const HotkeyItem& item) { return qstrcmp(item.name, "Redo") == 0; });
+    ASSERT_NE(redo, hotkeyItems.end());
+    redo->keys.append(QKeySequence(Qt::Key_F9));
+
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        bool applies;
+    } cases[] = {
+        {"Escape cancels", Qt::Key_Escape, false},
+        {"Return applies", Qt::Key_Return, true},
+        {"Enter applies", Qt::Key_Enter, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = historySteps();
+        form().btnRefine->click();
+        RefineEdgeUI* dialog = w().refineEdgeDialog();
+        ASSERT_TRUE(dialog && dialog->isConnected());
+        ASSERT_TRUE(refineSettled());
+        RefineEdgeUIMarks* marks = dialog->marks();
+
+        const int first = marks->currentStepId();
+        ASSERT_TRUE(plusStroke(*marks));
+        const int second = marks->currentStepId();
+        ASSERT_TRUE(refineSettled());
+        QWidget* focus = form().mainView;
+        focus->setFocus();
+        // (A button's key clicks it a moment later.)
+        QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return marks->currentStepId() == first; }, 5000));
+        ASSERT_TRUE(refineSettled());
+        QTest::keyClick(focus, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return marks->currentStepId() == second; }, 5000))
+            << "Ctrl+Y redoes the marks";
+        ASSERT_TRUE(refineSettled());
+        // A redo key of the person's own (not one of the platform's).
+        dialog->doUndo();
+        ASSERT_EQ(marks->currentStepId(), first);
+        ASSERT_TRUE(refineSettled());
+        QTest::keyClick(focus, Qt::Key_F9);
+        EXPECT_EQ(marks->currentStepId(), second) << "the window's own redo key redoes the marks";
+        ASSERT_TRUE(refineSettled());
+
+        // Ctrl+S and the top bar's Apply: off while the panel is open.
+        EXPECT_FALSE(form().wTopOkRun->isEnabled());
+        QTest::keyClick(focus, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(dialog->isConnected());
+        EXPECT_NE(window->status, 0) << "nothing was applied to the host";
+
+        // The key from a parameter's field.
+        auto* field = dialog->form().vSmooth->findChild<QAbstractSpinBox*>();
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : field, c.key);
+        ASSERT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isConnected(); }, 30000));
+        EXPECT_EQ(historySteps(), before + (c.applies ? 1 : 0));
+        EXPECT_TRUE(form().btnUndo->isEnabled()) << "Undo shows the document's history again";
+        EXPECT_EQ(form().btnRedo->isEnabled(), ws().CanRedo());
+        EXPECT_TRUE(w().actionSet()->applyAction()->isEnabled());
+    }
+    EXPECT_EQ(historySteps(), steps + 2);
 }
 
 } // namespace

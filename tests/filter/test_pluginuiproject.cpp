@@ -44,6 +44,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -708,10 +709,9 @@ TEST(ProjectFiles, RememberedPaths)
         w.ui->loadImage(QString(), true);
         ASSERT_TRUE(waitIdle(*w.ui));
         ASSERT_EQ(dialogs.starts.size(), 1);
-        // The folder of the remembered load path (still empty: the working
-        // folder) and the current name with the project suffix.
-        EXPECT_EQ(dialogs.starts.front(),
-                  QFileInfo(QString()).absolutePath() + QStringLiteral("/host-document.ilvex"));
+        // No load path remembered yet: the host image's folder, with the
+        // current name and the project suffix.
+        EXPECT_EQ(dialogs.starts.front(), QStringLiteral("/tmp/host-document.ilvex"));
     }
     EXPECT_EQ(PluginUIDetail::settingsRoot().value(QStringLiteral("currentLoadPath")).toString(), loaded);
     EXPECT_EQ(w.ui->currentFileName(), QStringLiteral("other.ilvex"));
@@ -735,6 +735,60 @@ TEST(ProjectFiles, RememberedPaths)
         EXPECT_TRUE(w.ui->fileSaveThread()->progress().cancel.load());
     }
     EXPECT_EQ(PluginUIDetail::settingsRoot().value(QStringLiteral("currentSavePath")).toString(), saved);
+}
+
+// With no folder remembered (or a remembered folder that is gone) the open
+// and save dialogs start in the host image's folder, or in the user's
+// pictures folder when the host gives no folder; never in the root or the
+// working folder.
+TEST(ProjectFiles, DialogsStartInTheHostFolderOrThePictures)
+{
+    QTemporaryDir dir;
+    const QString hostFolder = dir.filePath(QStringLiteral("host"));
+    QDir().mkpath(hostFolder);
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    ASSERT_FALSE(pictures.isEmpty());
+    QDir().mkpath(pictures);
+    const QString gone = dir.filePath(QStringLiteral("gone/last.ilvex"));
+    struct Case {
+        const char* what;
+        QString host;       // the host's file name
+        QString remembered; // both stored paths
+        QString folder;     // where the dialogs start
+    } cases[] = {
+        {"host folder", hostFolder + QStringLiteral("/picture.tif"), QString(), hostFolder},
+        {"remembered folder is gone", hostFolder + QStringLiteral("/picture.tif"), gone, hostFolder},
+        {"host file without a folder", QStringLiteral("picture.tif"), QString(), pictures},
+        {"host file in the root", QStringLiteral("/picture.tif"), QString(), pictures},
+        {"no host file", QString(), QString(), pictures},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto root = PluginUIDetail::settingsRoot();
+        root.setValue(QStringLiteral("currentLoadPath"), c.remembered);
+        root.setValue(QStringLiteral("currentSavePath"), c.remembered);
+        const QByteArray host = c.host.toUtf8();
+        WindowHarness::HostRequest request;
+        request.fileName = host.constData();
+        WindowHarness::Window w(WindowHarness::rgbaPicture(kSize), request);
+        w.showReady();
+        Dialogs dialogs; // every dialog cancelled
+        w.ui->loadImage(QString(), true);
+        w.ui->loadImage(QString(), false);
+        w.ui->saveImage(true);
+        w.ui->saveImage(false);
+        ASSERT_EQ(dialogs.starts.size(), 4);
+        for (const QString& start : dialogs.starts) {
+            // The open dialog of an image gets the folder alone, the others
+            // a file name in it.
+            const QString folder = QFileInfo(start).isDir() ? start : QFileInfo(start).absolutePath();
+            EXPECT_EQ(QDir(folder).canonicalPath(), QDir(c.folder).canonicalPath()) << start.toStdString();
+            EXPECT_FALSE(QDir(folder).isRoot()) << start.toStdString();
+        }
+    }
+    auto root = PluginUIDetail::settingsRoot();
+    root.setValue(QStringLiteral("currentLoadPath"), QString());
+    root.setValue(QStringLiteral("currentSavePath"), QString());
 }
 
 // ---------------------------------------------------------------------------

@@ -23,10 +23,12 @@
 #include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ilvex::DataView {
@@ -37,6 +39,8 @@ namespace {
 constexpr int kSliderWidthMetric = 0xf0000010;
 // The extended palette role of the visible-area frame.
 constexpr int kFrameColorRole = 87;
+// The zoom field is never narrower than this.
+constexpr int kZoomBoxWidth = 80;
 
 QFont blackFont(const QWidget* widget)
 {
@@ -118,7 +122,11 @@ Navigator::Navigator(QWidget* parent)
     edit->setProperty("navigatorZoomEdit", true);
     Style::setIgnoreScale(list->parentWidget(), true, true);
     zoomBox_->setInsertPolicy(QComboBox::NoInsert);
-    zoomBox_->setFixedWidth(80);
+    // The width follows the field's font (which the interface scale sets),
+    // not a scaled constant.
+    Style::setIgnoreScale(zoomBox_, true, false);
+    setZoomBoxWidth();
+    zoomBox_->installEventFilter(this);
     zoomBox_->setMaxVisibleItems(zoomBox_->count());
 
     const auto makeButton = [this](const char* name, const char* icon) {
@@ -243,6 +251,27 @@ Navigator::~Navigator()
         gpu_->disconnect(this);
     delete viewport_;
     viewport_ = nullptr;
+}
+
+void Navigator::setZoomBoxWidth()
+{
+    // The widest zoom text the field shows: a preset, or a typed or slider
+    // zoom with one decimal.
+    const QFontMetrics metrics(zoomBox_->font());
+    int text = 0;
+    for (const char* sample : {"6400%", "888.8%", "84.5%"})
+        text = std::max(text, metrics.horizontalAdvance(QLatin1String(sample)));
+    // The line edit's own inner margin (2 pixels on each side) and its text
+    // margins, then the combo box's frame and arrow as the style adds them.
+    const QLineEdit* edit = zoomBox_->lineEdit();
+    const QMargins margins = edit ? edit->textMargins() : QMargins();
+    const QSize content(text + 4 + margins.left() + margins.right() + 1, metrics.height());
+    QStyleOptionComboBox option;
+    option.initFrom(zoomBox_);
+    option.editable = true;
+    option.frame = zoomBox_->hasFrame();
+    const QSize box = zoomBox_->style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, zoomBox_);
+    zoomBox_->setFixedWidth(std::max(kZoomBoxWidth, box.width()));
 }
 
 void Navigator::setListWidth()
@@ -541,6 +570,8 @@ DPoint Navigator::sourcePoint(const QPointF& position) const
 
 bool Navigator::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == zoomBox_ && event->type() == QEvent::FontChange)
+        setZoomBoxWidth();
     if (!gpu_ || watched != gpu_ || !sourceHasImage() || !isEnabled())
         return QFrame::eventFilter(watched, event);
     switch (event->type()) {
@@ -592,6 +623,7 @@ bool Navigator::event(QEvent* event)
     case QEvent::StyleChange:
         caption_->setFont(blackFont(this));
         setListWidth();
+        setZoomBoxWidth();
         return true;
     case QEvent::ContextMenu:
         if (static_cast<QContextMenuEvent*>(event)->reason() != QContextMenuEvent::Keyboard) {

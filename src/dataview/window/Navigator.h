@@ -99,6 +99,8 @@ private:
     // image pixels.
     DPoint sourcePoint(const QPointF& position) const;
     void setListWidth();
+    // Fits the zoom field to its widest text in its current font.
+    void setZoomBoxWidth();
 
     GPU::GPUWidget* gpu_ = nullptr;
     GPU::FastViewport* viewport_ = nullptr;

@@ -22,6 +22,7 @@
 #include "kernel/Settings.h"
 #include "style/scale/Scaling.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -29,6 +30,7 @@
 #include <QEventLoop>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QThread>
@@ -129,6 +131,20 @@ RefineEdgeUI::RefineEdgeUI(QWidget* parent, std::unique_ptr<RefineEdgeUIMarks> m
 
     calc->moveToThread(calc.get());
     connect(calc.get(), &QThread::finished, this, &RefineEdgeUI::runFinished, Qt::BlockingQueuedConnection);
+
+    // Escape cancels and Return (or Enter) applies, as in the popup panels,
+    // wherever the focus is in the window that hosts the dialog.
+    for (const int key : {int(Qt::Key_Escape), int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        if (key == Qt::Key_Escape)
+            connect(shortcut, &QShortcut::activated, this, [this] {
+                if (isConnected())
+                    on_btnBox_rejected();
+            });
+        else
+            connect(shortcut, &QShortcut::activated, this, &RefineEdgeUI::acceptByKey);
+    }
 
     Retranslate();
     if (auto* app = qobject_cast<IlvexApplication*>(QCoreApplication::instance()))
@@ -565,6 +581,21 @@ void RefineEdgeUI::on_btnDefault_clicked()
     if (toolUtils && toolUtils->hasHistory() && hasDocument())
         toolUtils->resetMarks(dataUtils->workspace()->GetDocument()->size);
     paramChanged();
+}
+
+void RefineEdgeUI::acceptByKey()
+{
+    if (!isConnected())
+        return;
+    // A value being typed is taken when its field loses the focus.
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        focus->clearFocus();
+    on_btnBox_accepted();
+}
+
+QSize RefineEdgeUI::sizeHint() const
+{
+    return QWidget::sizeHint().boundedTo(maximumSize());
 }
 
 void RefineEdgeUI::on_btnBox_accepted()

@@ -24,12 +24,16 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "filter/refine/RefineParams.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <atomic>
 #include <map>
 #include <memory>
+
+class QShortcut;
 
 struct Ui_RefineEdgeUIClass;
 class QCheckBox;
@@ -89,6 +93,12 @@ public:
     bool canUndo() const;
     bool canRedo() const;
     void changeToolSize(int delta);
+    // Further keys for undo and redo of the marks besides the top bar's
+    // standard ones (the host window's own undo and redo keys, which it
+    // suspends while the dialog is open). Replaces the keys given before.
+    void setHistoryKeys(const QList<QKeySequence>& undoKeys, const QList<QKeySequence>& redoKeys);
+    // Never taller than the maximum height the host gives the dialog.
+    QSize sizeHint() const override;
 
     // For the window and tests.
     Ui_RefineEdgeUIClass& form() const { return *ui; }
@@ -158,6 +168,8 @@ private:
     // The latest request differs from the last finished result (and the
     // thread was not cancelled).
     bool requestPending();
+    // Return: the edit in progress ends, then OK.
+    void acceptByKey();
 
     std::unique_ptr<Ui_RefineEdgeUIClass> ui;
     std::unique_ptr<ns_RefineEdge::calcThread> calc;
@@ -208,6 +220,8 @@ private:
     IlvexParam* panelHardness = nullptr;
     QCheckBox* panelStroke = nullptr;
     QPointer<QWidget> contextPanel;
+    // The shortcuts of setHistoryKeys.
+    QList<QObject*> historyShortcuts;
     QPointer<GUI::ContextUiEvent> contextEvent;
 };
 

@@ -16,10 +16,21 @@
 #include <QMetaObject>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
 using namespace Ilvex::FormWidgets;
+
+QSize ColumnScrollArea::sizeHint() const
+{
+    // The whole column (QScrollArea caps its hint at a few dozen lines).
+    const QWidget* column = widget();
+    if (!column)
+        return QScrollArea::sizeHint();
+    const int frame = 2 * frameWidth();
+    return column->sizeHint() + QSize(frame, frame);
+}
 
 void Ui_RefineEdgeUIClass::setupUi(QWidget* dialog)
 {
@@ -32,7 +43,20 @@ void Ui_RefineEdgeUIClass::setupUi(QWidget* dialog)
     verticalLayout->setSpacing(4);
     verticalLayout->setContentsMargins(6, 6, 6, 6);
 
-    frameUseData = named<QFrame>(dialog, "frameUseData");
+    // The parameter rows scroll in their own column when the panel is lower
+    // than they are; the OK / Cancel row below them stays in view.
+    paramsScroll = named<ColumnScrollArea>(dialog, "paramsScroll");
+    paramsScroll->setFrameShape(QFrame::NoFrame);
+    paramsScroll->setWidgetResizable(true);
+    paramsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    paramsColumn = new QWidget();
+    paramsColumn->setObjectName(QStringLiteral("paramsColumn"));
+    columnLayout = new QVBoxLayout(paramsColumn);
+    columnLayout->setObjectName(QStringLiteral("columnLayout"));
+    columnLayout->setSpacing(4);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+
+    frameUseData = named<QFrame>(paramsColumn, "frameUseData");
     horizontalLayout_2 = new QHBoxLayout(frameUseData);
     horizontalLayout_2->setObjectName(QStringLiteral("horizontalLayout_2"));
     horizontalLayout_2->setSpacing(4);
@@ -43,9 +67,9 @@ void Ui_RefineEdgeUIClass::setupUi(QWidget* dialog)
     horizontalLayout_2->addWidget(btnUseSelect);
     btnUseMask = named<QRadioButton>(frameUseData, "btnUseMask");
     horizontalLayout_2->addWidget(btnUseMask);
-    verticalLayout->addWidget(frameUseData);
+    columnLayout->addWidget(frameUseData);
 
-    frameViewMode = named<QFrame>(dialog, "frameViewMode");
+    frameViewMode = named<QFrame>(paramsColumn, "frameViewMode");
     horizontalLayout_3 = new QHBoxLayout(frameViewMode);
     horizontalLayout_3->setObjectName(QStringLiteral("horizontalLayout_3"));
     horizontalLayout_3->setSpacing(2);
@@ -55,9 +79,9 @@ void Ui_RefineEdgeUIClass::setupUi(QWidget* dialog)
     horizontalLayout_3->addWidget(lViewMode);
     cbViewMode = named<QComboBox>(frameViewMode, "cbViewMode");
     horizontalLayout_3->addWidget(cbViewMode);
-    verticalLayout->addWidget(frameViewMode);
+    columnLayout->addWidget(frameViewMode);
 
-    wToolPanel = named<QWidget>(dialog, "wToolPanel");
+    wToolPanel = named<QWidget>(paramsColumn, "wToolPanel");
     auto* toolLayout = new QVBoxLayout(wToolPanel);
     toolLayout->setContentsMargins(0, 0, 0, 0);
     toolLayout->setSpacing(2);
@@ -67,17 +91,17 @@ void Ui_RefineEdgeUIClass::setupUi(QWidget* dialog)
     toolLayout->addWidget(vToolHard);
     btnShowStroke = named<QCheckBox>(wToolPanel, "btnShowStroke");
     toolLayout->addWidget(btnShowStroke);
-    verticalLayout->addWidget(wToolPanel);
+    columnLayout->addWidget(wToolPanel);
 
-    toolsParams = named<QWidget>(dialog, "toolsParams");
+    toolsParams = named<QWidget>(paramsColumn, "toolsParams");
     auto* toolsLayout = new QHBoxLayout(toolsParams);
     toolsLayout->setSpacing(4);
     toolsLayout->setContentsMargins(0, 0, 0, 0);
-    verticalLayout->addWidget(toolsParams);
+    columnLayout->addWidget(toolsParams);
 
-    line_2 = separator(dialog, "line_2");
-    verticalLayout->addWidget(line_2);
-    radiusParams = named<QWidget>(dialog, "radiusParams");
+    line_2 = separator(paramsColumn, "line_2");
+    columnLayout->addWidget(line_2);
+    radiusParams = named<QWidget>(paramsColumn, "radiusParams");
     radiusParams->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     auto* radiusLayout = new QVBoxLayout(radiusParams);
     radiusLayout->setSpacing(2);
@@ -89,27 +113,29 @@ void Ui_RefineEdgeUIClass::setupUi(QWidget* dialog)
     ilvDualDrop->setMinimumHeight(76);
     ilvDualDrop->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     radiusLayout->addWidget(ilvDualDrop);
-    verticalLayout->addWidget(radiusParams);
+    columnLayout->addWidget(radiusParams);
 
-    lineRadius = separator(dialog, "lineRadius");
-    verticalLayout->addWidget(lineRadius);
-    vSmooth = named<IlvexParam>(dialog, "vSmooth");
-    verticalLayout->addWidget(vSmooth);
-    vFeather = named<Ilvex::GUI::ParamDbl>(dialog, "vFeather");
-    verticalLayout->addWidget(vFeather);
-    vContrast = named<IlvexParam>(dialog, "vContrast");
-    verticalLayout->addWidget(vContrast);
-    vShift = named<IlvexParam>(dialog, "vShift");
-    verticalLayout->addWidget(vShift);
+    lineRadius = separator(paramsColumn, "lineRadius");
+    columnLayout->addWidget(lineRadius);
+    vSmooth = named<IlvexParam>(paramsColumn, "vSmooth");
+    columnLayout->addWidget(vSmooth);
+    vFeather = named<Ilvex::GUI::ParamDbl>(paramsColumn, "vFeather");
+    columnLayout->addWidget(vFeather);
+    vContrast = named<IlvexParam>(paramsColumn, "vContrast");
+    columnLayout->addWidget(vContrast);
+    vShift = named<IlvexParam>(paramsColumn, "vShift");
+    columnLayout->addWidget(vShift);
 
-    line_5 = separator(dialog, "line_5");
-    verticalLayout->addWidget(line_5);
-    vDecontame = named<IlvexParam>(dialog, "vDecontame");
-    verticalLayout->addWidget(vDecontame);
-    vDesaturate = named<IlvexParam>(dialog, "vDesaturate");
-    verticalLayout->addWidget(vDesaturate);
+    line_5 = separator(paramsColumn, "line_5");
+    columnLayout->addWidget(line_5);
+    vDecontame = named<IlvexParam>(paramsColumn, "vDecontame");
+    columnLayout->addWidget(vDecontame);
+    vDesaturate = named<IlvexParam>(paramsColumn, "vDesaturate");
+    columnLayout->addWidget(vDesaturate);
 
-    verticalLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    columnLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    paramsScroll->setWidget(paramsColumn);
+    verticalLayout->addWidget(paramsScroll, 1);
     line = separator(dialog, "line");
     verticalLayout->addWidget(line);
     horizontalLayout = buttonRow(dialog, QMargins(6, 6, 6, 6), btnBox, btnDefault);

@@ -4,7 +4,8 @@
 // (selection or cutout), the view mode, the hidden tool rows that lend their
 // texts to the top bar, the edge radius with the threshold / transition
 // pair, smoothing, feather, contrast, shift, the colour rows and the
-// OK / Cancel / Reset row.
+// OK / Cancel / Reset row. Everything above that row scrolls in a column of
+// its own.
 
 class QComboBox;
 class QDialogButtonBox;
@@ -16,6 +17,15 @@ class QPushButton;
 class QRadioButton;
 class QVBoxLayout;
 class QWidget;
+#include <QScrollArea>
+
+// The scrolling parameter column: its size hint is the whole column's.
+class ColumnScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override;
+};
+
 class IlvexDualParam;
 class IlvexParam;
 class PowerParam;
@@ -26,6 +36,9 @@ class ParamDbl;
 
 struct Ui_RefineEdgeUIClass {
     QVBoxLayout* verticalLayout = nullptr;
+    ColumnScrollArea* paramsScroll = nullptr;
+    QWidget* paramsColumn = nullptr;
+    QVBoxLayout* columnLayout = nullptr;
     QFrame* frameUseData = nullptr;
     QHBoxLayout* horizontalLayout_2 = nullptr;
     QLabel* labelData = nullptr;

@@ -39,6 +39,7 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTimer>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -495,6 +496,28 @@ void RefineEdgeUI::doRedo()
 {
     if (toolUtils && toolUtils->canRedo())
         toolUtils->redo();
+}
+
+void RefineEdgeUI::setHistoryKeys(const QList<QKeySequence>& undoKeys, const QList<QKeySequence>& redoKeys)
+{
+    qDeleteAll(historyShortcuts);
+    historyShortcuts.clear();
+    // A key already taken (by the buttons or an earlier entry) would make
+    // both ambiguous; it is left out.
+    QList<QKeySequence> taken{undoButton->shortcut(), redoButton->shortcut()};
+    const auto add = [&](const QList<QKeySequence>& keys, void (RefineEdgeUI::*slot)()) {
+        for (const QKeySequence& key : keys) {
+            if (key.isEmpty() || taken.contains(key))
+                continue;
+            taken.append(key);
+            auto* shortcut = new QShortcut(key, this);
+            shortcut->setContext(Qt::WindowShortcut);
+            connect(shortcut, &QShortcut::activated, this, slot);
+            historyShortcuts.append(shortcut);
+        }
+    };
+    add(undoKeys, &RefineEdgeUI::doUndo);
+    add(redoKeys, &RefineEdgeUI::doRedo);
 }
 
 void RefineEdgeUI::checkUndoRedo()

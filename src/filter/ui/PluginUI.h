@@ -520,7 +520,7 @@ private:
     // the button unchecked).
     void showHostedPage(QWidget* dialog, QToolButton* button);
     void leaveHostedPage(QWidget* dialog);
-    void finishHostedDialog(QToolButton* button, bool accepted);
+    void finishHostedDialog(QToolButton* button, bool refreshUndoRedo);
     // The active tool's pen size moved by step (-5 or +5) on the step's grid.
     void ChangeBrushSize(int step);
     ToolEntry* findSlot(int mode);
@@ -550,6 +550,9 @@ private:
     // Kept as widgets so that the header needs neither dialog.
     QPointer<QWidget> refineDialog;
     QPointer<QWidget> chromaDialog;
+    // Keeps the hosted refine-edge dialog within the visible part of the
+    // parameter panel while it is open.
+    QPointer<QObject> refineFit_;
     bool closing = false;
     FileLoadThread* loadThread = nullptr;
     FileSaveThread* saveThread = nullptr;

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QBoxLayout>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -33,6 +34,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -53,6 +56,65 @@ void takeFirstPanel(QWidget* holder)
         widget->setParent(nullptr);
     }
 }
+
+// The keys of the window's hot key of that name.
+QList<QKeySequence> hotkeyKeys(const char* name)
+{
+    for (const HotkeyItem& item : hotkeyItems)
+        if (qstrcmp(item.name, name) == 0)
+            return item.keys;
+    return {};
+}
+
+// Gives a panel hosted at the top of a scroll area's contents at most the
+// height of the area's viewport that is on the screen, so that the foot of
+// the panel (its OK and Cancel) is always in view; the panel scrolls its
+// own rows. Follows the viewport's size; the panel gets its height back
+// when this goes.
+class FitToVisibleViewport : public QObject
+{
+public:
+    FitToVisibleViewport(QWidget* panel, QScrollArea* area) : QObject(panel), panel_(panel), area_(area)
+    {
+        area_->viewport()->installEventFilter(this);
+        fit();
+    }
+    ~FitToVisibleViewport() override
+    {
+        if (area_)
+            area_->viewport()->removeEventFilter(this);
+        if (panel_)
+            panel_->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show)
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+    void fit()
+    {
+        if (!panel_ || !area_)
+            return;
+        QWidget* viewport = area_->viewport();
+        int height = viewport->height();
+        if (const QScreen* screen = viewport->screen()) {
+            const int top = viewport->mapToGlobal(QPoint(0, 0)).y();
+            const int onScreen = screen->availableGeometry().bottom() + 1 - top;
+            if (onScreen > 0)
+                height = std::min(height, onScreen);
+        }
+        height = std::max(height, panel_->minimumSizeHint().height());
+        if (panel_->maximumHeight() != height) {
+            panel_->setMaximumHeight(height);
+            panel_->updateGeometry();
+        }
+    }
+
+private:
+    QPointer<QWidget> panel_;
+    QPointer<QScrollArea> area_;
+};
 
 } // namespace
 
@@ -181,11 +243,10 @@ void PluginUI::leaveHostedPage(QWidget* dialog)
     SetDialogMode(false, nullptr, false, true);
 }
 
-void PluginUI::finishHostedDialog(QToolButton* button, bool accepted)
+void PluginUI::finishHostedDialog(QToolButton* button, bool refreshUndoRedo)
 {
     SetViewMode(viewMode);
-    // A cancelled dialog changed nothing the buttons show.
-    if (accepted)
+    if (refreshUndoRedo)
         checkUndoRedo();
     if (button->isCheckable())
         button->setChecked(false);
@@ -212,6 +273,11 @@ void PluginUI::my_btnRefine_clicked()
         ui->topRollup->setExpanded(true);
 
     showHostedPage(dialog, ui->btnRefine);
+    delete refineFit_;
+    refineFit_ = new FitToVisibleViewport(dialog, ui->scrollArea);
+    // The window's own undo and redo keys are suspended while the dialog is
+    // hosted; they act on the dialog's marks instead.
+    dialog->setHistoryKeys(hotkeyKeys("Undo"), hotkeyKeys("Redo"));
     dialog->OnConnect(data_.get(), false, ui->mainView);
     writeTestGeometry();
 }
@@ -222,13 +288,16 @@ void PluginUI::my_RefineDlg_closed(bool accepted)
     if (!dialog)
         return;
     dialog->OnDisconnect(accepted);
+    delete refineFit_;
     leaveHostedPage(dialog);
     ui->wTopOkRun->setEnabled(true);
     dialog->topBarWidget()->hide();
     ui->frameTopLeft->show();
     if (!settingsRoot().value(QStringLiteral("Topbar/isExpanded"), true).toBool())
         ui->topRollup->setExpanded(false);
-    finishHostedDialog(ui->btnRefine, accepted);
+    // While the dialog was open Undo and Redo showed its marks' history;
+    // after Cancel as after OK they show the document's again.
+    finishHostedDialog(ui->btnRefine, true);
 }
 
 void PluginUI::my_btnChroma_clicked()
@@ -258,6 +327,7 @@ void PluginUI::my_ChromaDlg_closed(bool accepted)
         return;
     dialog->OnDisconnect(accepted);
     leaveHostedPage(dialog);
+    // A cancelled chroma key changed nothing the buttons show.
     finishHostedDialog(ui->btnChroma, accepted);
 }
 

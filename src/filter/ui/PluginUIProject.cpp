@@ -25,12 +25,15 @@
 #include "gui/ColorButton.h"
 #include "gui/QuitQuestion.h"
 #include "gui/RollupBar.h"
+#include "ZBQ/ZBQBridge.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -52,6 +55,30 @@ constexpr const char* kColorKeys[] = {"(value)", "(stats)"};
 QString storedPath(const char* key)
 {
     return settingsRoot().value(QLatin1String(key), QString()).toString();
+}
+
+// The folder of a stored path, when the path is set and its folder exists.
+QString storedFolder(const QString& stored)
+{
+    if (stored.isEmpty())
+        return QString();
+    const QFileInfo info(stored);
+    return info.absoluteDir().exists() ? info.absolutePath() : QString();
+}
+
+// Where a file dialog starts when no folder is remembered: the folder of the
+// host's image, else the user's pictures folder (else the home folder);
+// never the file system's root or the process's working folder.
+QString defaultFolder()
+{
+    const QString host = ZBQ::GetHostFileName();
+    const QFileInfo info(host);
+    if (!host.isEmpty() && info.isAbsolute() && info.absoluteDir().exists() && !info.absoluteDir().isRoot())
+        return info.absolutePath();
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QDir(pictures).exists())
+        return pictures;
+    return QDir::homePath();
 }
 
 void storePath(const char* key, const QString& path)
@@ -136,17 +163,21 @@ void PluginUI::loadImage(const QString& path, bool project)
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         qWarning("PUI.load.2\n");
         const QString stored = storedPath(kLoadPathKey);
+        // The folder of the last file opened, else the default folder.
+        QString folder = storedFolder(stored);
+        const bool remembered = !folder.isEmpty();
+        if (!remembered)
+            folder = defaultFolder();
         QString start;
         if (project) {
             const QString name = hostFileName.isEmpty() ? stored : hostFileName;
-            start = QStringLiteral("%1/%2.ilvex")
-                        .arg(QFileInfo(stored).absolutePath(), QFileInfo(name).completeBaseName());
-        } else if (stored.isEmpty()) {
-            start = path;
+            start = QStringLiteral("%1/%2.ilvex").arg(folder, QFileInfo(name).completeBaseName());
+        } else if (!remembered) {
+            start = path.isEmpty() ? folder : folder + QLatin1Char('/') + QFileInfo(path).fileName();
         } else if (path.isEmpty()) {
             start = stored;
         } else {
-            start = QFileInfo(stored).absolutePath() + QLatin1Char('/') + QFileInfo(path).fileName();
+            start = folder + QLatin1Char('/') + QFileInfo(path).fileName();
         }
         const QStringList paths = manager->GetOpenFileName(this, start, true);
         if (paths.size() == 1)
@@ -190,10 +221,18 @@ void PluginUI::saveImage(bool project)
         return;
     qWarning("PUI.save.3\n");
 
-    const QString savePath = storedPath(kSavePathKey);
-    QString start = savePath.isEmpty() ? storedPath(kLoadPathKey)
-                                       : QFileInfo(savePath).absolutePath() + QLatin1Char('/') +
-                                             QFileInfo(hostFileName).fileName();
+    // The folder of the last save, else the last file opened, else the
+    // default folder.
+    const QString loadPath = storedPath(kLoadPathKey);
+    const QString saveFolder = storedFolder(storedPath(kSavePathKey));
+    const QString name = QFileInfo(hostFileName).fileName();
+    QString start;
+    if (!saveFolder.isEmpty())
+        start = saveFolder + QLatin1Char('/') + name;
+    else if (!storedFolder(loadPath).isEmpty())
+        start = loadPath;
+    else
+        start = defaultFolder() + QLatin1Char('/') + (name.isEmpty() ? QStringLiteral("noname") : name);
     DataStorage::DataPyramid& pyramid = workspace_->GetCompositePyramid(2);
     DataStorage::PixelPlane composite;
     if (pyramid.levelCount() > 0) {

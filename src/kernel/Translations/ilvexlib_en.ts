@@ -1539,4 +1539,22 @@ Change the format to '%3'</translation>
             <translation>Use Alpha Gradient</translation>
         </message>
     </context>
+    <context>
+        <name>DocumentTools</name>
+        <message>
+            <source>HandTool_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Hand&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scroll the displayed area of the image in the window. To move the image, put the cursor onto the image, press the left button and, keeping it pressed, move the image in the window.&lt;br&gt;Also you can press the spacebar on the keyboard and drag the image with the left mouse button.</translation>
+        </message>
+        <message>
+            <source>ZoomTool_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The tool changes the image scale. Select the rectangular area while holding the left mouse button, and the scale of this area will increase to the size of the image window.</translation>
+        </message>
+    </context>
+    <context>
+        <name>Ilvex::DataView::Navigator</name>
+        <message>
+            <source>NAVIGATOR_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Navigator&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The whole image in small; the frame marks the part the image window shows. Click or drag in it to move the view; type a scale or pick one in the field, or drag the slider, to zoom.</translation>
+        </message>
+    </context>
 </TS>

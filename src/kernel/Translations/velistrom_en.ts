@@ -188,6 +188,10 @@
             <source>SMART_TOLERANCE_HINT</source>
             <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Tolerance&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;How different a colour may be from the colour under the brush and still join the selection. At 0 the brush selects only what it covers.</translation>
         </message>
+        <message>
+            <source>SMART_COMMAND_MENU_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Selection Commands&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Opens the commands for the current selection: clear the mask inside the selection (Delete) or outside it (Ctrl+Delete), invert the selection (Ctrl+I) or deselect (Ctrl+D).</translation>
+        </message>
     </context>
     <context>
         <name>PluginUIClass</name>
@@ -408,6 +412,26 @@
         <message>
             <source>COMPLEX_WEIGHT_HINT</source>
             <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Weight&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;For each keep color: how much it counts against the drop colors when the magic brush decides. Shown while the brush uses weights.</translation>
+        </message>
+        <message>
+            <source>VIEWMODE_MENU_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;View Mode&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Opens the choice of how the result is shown: over a transparent or a colour background, as a halftone mask or as a tricolor map. A right click on the button opens it too.</translation>
+        </message>
+        <message>
+            <source>VIEWMODE_ALPHA_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Transparent Background&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Shows the cut-out object; the removed areas are transparent (shown as a checkerboard).</translation>
+        </message>
+        <message>
+            <source>VIEWMODE_COLOR_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Color Background&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Shows the cut-out object over a solid background color. Point at the button to choose the color.</translation>
+        </message>
+        <message>
+            <source>VIEWMODE_MASK_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Halftone Mask&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Shows the mask in shades of gray: white is kept, black is removed, gray is semi-transparent.</translation>
+        </message>
+        <message>
+            <source>VIEWMODE_TRIMAP_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Tricolor Map&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Shows the mask in three tones: the areas that are kept, the areas that are removed and the transition between them.</translation>
         </message>
     </context>
     <context>
@@ -665,6 +689,10 @@
             <source>Default</source>
             <translation>Default</translation>
         </message>
+        <message>
+            <source>BlurRadius_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Blur Radius&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Softens the whole transparency of the extracted object with a Gaussian blur of this radius (in pixels); 0 keeps it sharp. Setting it turns &lt;b&gt;Blur&lt;/b&gt; off, and the other way round.</translation>
+        </message>
     </context>
     <context>
         <name>DocumentFilters</name>
@@ -706,6 +734,144 @@
         <message>
             <source>View Mode:</source>
             <translation>View Mode:</translation>
+        </message>
+        <message>
+            <source>Plus Refine Tool_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Refine Radius&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The tool allows you to more accurately define the area of edge refinement for the selection or mask (blue zone).</translation>
+        </message>
+        <message>
+            <source>Minus Refine Tool_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Restore Edge&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The tool restores the original selection/mask (red zone).</translation>
+        </message>
+        <message>
+            <source>Erase Refine Tool_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Eraser&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The tool allows you to remove strokes, both blue and red.</translation>
+        </message>
+        <message>
+            <source>Tool Size</source>
+            <translation>Size</translation>
+        </message>
+        <message>
+            <source>Tool Hardness</source>
+            <translation>Hardness</translation>
+        </message>
+        <message>
+            <source>Smooth</source>
+            <translation>Smoothness</translation>
+        </message>
+        <message>
+            <source>Plus Refine Tool</source>
+            <translation>Refine Radius</translation>
+        </message>
+        <message>
+            <source>Minus Refine Tool</source>
+            <translation>Restore Edge</translation>
+        </message>
+        <message>
+            <source>Erase Refine Tool</source>
+            <translation>Eraser</translation>
+        </message>
+    </context>
+    <context>
+        <name>DocumentTools</name>
+        <message>
+            <source>RectangleSelectionTool_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Rectangle Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag across the image to select a rectangular area; drag inside a selection to move it. Hold Shift to add to the selection, Alt to subtract from it, both to keep the intersection. Right-click for the tool's options.</translation>
+        </message>
+        <message>
+            <source>EllipseSelectionTool_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Ellipse Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag across the image to select an elliptical area; drag inside a selection to move it. Hold Shift to add to the selection, Alt to subtract from it, both to keep the intersection. Right-click for the tool's options.</translation>
+        </message>
+        <message>
+            <source>FreelinesSelectionTool_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Freehand Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Hold the left button and draw the outline of the area by hand; releasing the button closes it. Hold Shift to add to the selection, Alt to subtract from it, both to keep the intersection.</translation>
+        </message>
+        <message>
+            <source>PolylinesSelectionTool_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Polygonal Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click to place the corners of a polygon and double-click to close it. Hold Shift to add to the selection, Alt to subtract from it, both to keep the intersection.</translation>
+        </message>
+    </context>
+    <context>
+        <name>RefineEdgeUIClass</name>
+        <message>
+            <source>SelectionOrMask_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Area to Adjust&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Specify the type of an area to change. Choose &lt;strong&gt;Selection&lt;/strong&gt; to change the selection outline, or &lt;strong&gt;Cutout&lt;/strong&gt; to tweak the edges of the extracted object.</translation>
+        </message>
+        <message>
+            <source>ViewMode_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;View Mode&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Choose how to display the selection/object.</translation>
+        </message>
+        <message>
+            <source>ToolSize_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Size&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The maximum width of a line made by the brush (in pixels).</translation>
+        </message>
+        <message>
+            <source>Tool Hardness_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Hardness&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The degree of blurriness of the outer edge of the brush.</translation>
+        </message>
+        <message>
+            <source>StrokeVisibility_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Show Selection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;If the check-box is enabled, the selection is always displayed. If it is disabled, the selection is displayed only when editing and remains hidden for the rest of the time.</translation>
+        </message>
+        <message>
+            <source>EdgeRadius_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Radius&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter specifies the width of the area around the selection/cutout, where the edge refinement is applied.</translation>
+        </message>
+        <message>
+            <source>Threshold_Transition_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Threshold&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;The parameter specifies the brightness/color range of pixels that will be deleted when increasing the parameter.&lt;br&gt;&lt;br&gt;&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Transition&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;The parameter increases the smoothness of the transition within the specified area.</translation>
+        </message>
+        <message>
+            <source>Smooth_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Smoothness&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter smoothes the corners of the area, makes the selection/mask contour smoother.</translation>
+        </message>
+        <message>
+            <source>Feather_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Feather&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter softens the transition between the selection/object and the surrounding background creating a semi-transparent area.</translation>
+        </message>
+        <message>
+            <source>Contrast_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Contrast&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter sharpens the edges of the selection/object.</translation>
+        </message>
+        <message>
+            <source>Shift_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Shift&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter reduces or enlarges the selection/object within the transition area changing the transparency of the semi-transparent pixels.</translation>
+        </message>
+        <message>
+            <source>Decontame_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Edges Recovery&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter replaces the colors of semi-transparent pixels on the fragment's edges with the colors of neighboring opaque pixels.</translation>
+        </message>
+        <message>
+            <source>Desaturate_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Desaturation&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The parameter (only for &lt;b&gt;Cutout&lt;/b&gt;) decreases the color saturation of the semi-transparent pixels on the edges of the extracted object.</translation>
+        </message>
+        <message>
+            <source>ResetAll_HINT</source>
+            <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Reset&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;All changes made in this mode will be canceled and the parameters will be set to default values.</translation>
+        </message>
+        <message>
+            <source>Data</source>
+            <translation>Adjust:</translation>
+        </message>
+        <message>
+            <source>Mask</source>
+            <translation>Cutout</translation>
+        </message>
+        <message>
+            <source>Stroke Visibility</source>
+            <translation>Show Selection</translation>
+        </message>
+        <message>
+            <source>Edge Radius</source>
+            <translation>Radius</translation>
+        </message>
+        <message>
+            <source>Decontamination</source>
+            <translation>Edges Recovery</translation>
+        </message>
+        <message>
+            <source>Reset All</source>
+            <translation>Reset</translation>
         </message>
     </context>
 </TS>

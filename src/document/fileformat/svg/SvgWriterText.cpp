@@ -124,11 +124,17 @@ void SvgWriter::WriteText(const SVGLayerStruct& s)
     const std::shared_ptr<SVG::Text> text = BeginText();
     SetName(*text, s.name);
     MarkHidden(*text, s);
+    // A point text grows from its anchor: the written x stands there, at
+    // the box's right edge or its middle, as the reader takes it back.
+    double anchorShare = 0;
     if (data.BoxWidth <= 0 || data.BoxHeight <= 0) {
-        if (alignment & Qt::AlignRight)
+        if (alignment & Qt::AlignRight) {
             text->SetAttribute("text-anchor", QByteArray("end"));
-        else if (alignment & Qt::AlignHCenter)
+            anchorShare = 1;
+        } else if (alignment & Qt::AlignHCenter) {
             text->SetAttribute("text-anchor", QByteArray("middle"));
+            anchorShare = 0.5;
+        }
     }
     const TextPlacement& p = data.Placement;
     const double theta = Finite(p.RotationAngle, 0) * kRadiansPerDegree;
@@ -170,7 +176,10 @@ void SvgWriter::WriteText(const SVGLayerStruct& s)
         any = true;
     }
     const QPointF d(s.position.x - mx, s.position.y - my);
-    const QPointF at = mapG(d);
+    // The anchor's distance from the box's left edge in user units (along
+    // the text's own x axis).
+    const double anchorX = Finite(mapG(mapF(anchorShare * size.x, 0)).x(), 0);
+    const QPointF at = mapG(d) + QPointF(anchorX, 0);
     text->SetAttribute("x", Finite(at.x(), 0));
     text->SetAttribute("y", Finite(at.y(), 0));
     AppendRotate(*text, theta * kDegreesPerRadian);
@@ -197,7 +206,7 @@ void SvgWriter::WriteText(const SVGLayerStruct& s)
             const QPointF b = run.blockPosition + d;
             const QPointF g = mapG(b);
             if (b.x() != current.x())
-                tspan->SetAttribute("x", Finite(g.x(), 0));
+                tspan->SetAttribute("x", Finite(g.x() + anchorX, 0));
             if (b.y() != current.y())
                 tspan->SetAttribute("y", Finite(g.y(), 0));
             current.setX(current.x() + run.blockBox.width());
@@ -280,28 +289,41 @@ void SvgWriter::WriteTextOnPath(const SVGLayerStruct& s, const ISize& documentSi
         EndText();
         return;
     }
-    // Along the guide: the anchor and the start offset follow the alignment
-    // within the used range of the guide (spreading is written as start).
+    // Along the guide. The anchor point is where the layer placed its
+    // text: its start, middle or end, in user units along the guide, which
+    // takes the offset in pixels in; the run states the text's length as the
+    // layer measured it, so that anchoring it needs no measure of our own.
+    // Spreading is written as start, the spread length as the run's length.
+    // A text of which nothing is placed takes the anchor of its alignment
+    // within the used part of the guide.
     const std::shared_ptr<SVG::TextOnPath> along = BeginTextPath();
     along->SetAttribute("xlink:href", "#" + guideId);
-    const double start = Finite(data.RangeStart, 0.0);
-    const double end = Finite(data.RangeEnd, 1.0);
-    double offset = start;
     QByteArray anchor = "start";
-    if (style.Alignment == 1) {
-        offset = (start + end) / 2.0;
+    if (style.Alignment == 1)
         anchor = "middle";
-    } else if (style.Alignment == 2) {
-        offset = end;
+    else if (style.Alignment == 2)
         anchor = "end";
+    double placedStart = 0;
+    double placedLength = 0;
+    const bool placed = data.GetPlacedSpan(scratch, placedStart, placedLength) && std::isfinite(placedStart) &&
+                        std::isfinite(placedLength);
+    if (placed) {
+        const double share = style.Alignment == 1 ? 0.5 : style.Alignment == 2 ? 1.0 : 0.0;
+        along->SetAttribute("startOffset", placedStart + share * placedLength);
+    } else {
+        const double start = Finite(data.RangeStart, 0.0);
+        const double end = Finite(data.RangeEnd, 1.0);
+        const double offset = style.Alignment == 1 ? (start + end) / 2.0 : style.Alignment == 2 ? end : start;
+        along->SetAttribute("startOffset", LengthToVariant(SVG::Length{SVG::Length::Percent, offset * 100.0}));
     }
-    along->SetAttribute("startOffset", LengthToVariant(SVG::Length{SVG::Length::Percent, offset * 100.0}));
     along->SetAttribute("text-anchor", anchor);
     if (style.BaselineShift != 0)
         along->SetAttribute("dy", -style.BaselineShift);
     if (style.LetterSpacing != 0)
         along->SetAttribute("letter-spacing", style.LetterSpacing);
-    AddTspan(data.text);
+    const std::shared_ptr<SVG::Tspan> run = AddTspan(data.text);
+    if (placed && placedLength > 0)
+        run->SetAttribute("textLength", placedLength);
     EndTextPath();
     EndText();
 }

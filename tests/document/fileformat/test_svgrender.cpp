@@ -394,7 +394,8 @@ TEST(SvgRenderRoundTrip, RasterOpacity)
 
 namespace {
 
-TextLayer* NewAlignedText(Qt::Alignment alignment, const DPoint& at, double resolution)
+// One line, or two paragraphs of the same alignment when second is given.
+TextLayer* NewAlignedText(Qt::Alignment alignment, const DPoint& at, double resolution, const char* second)
 {
     auto* layer = new TextLayer;
     layer->SetName(QStringLiteral("aligned"));
@@ -408,6 +409,10 @@ TextLayer* NewAlignedText(Qt::Alignment alignment, const DPoint& at, double reso
     format.setFontPointSize(18);
     format.setForeground(QColor(200, 30, 30));
     cursor.insertText(QStringLiteral("Aligned words"), format);
+    if (second) {
+        cursor.insertBlock();
+        cursor.insertText(QString::fromLatin1(second), format);
+    }
     layer->data->BoxPosition = at;
     layer->SetPosition(at);
     layer->data->RenderAll();
@@ -420,7 +425,9 @@ TextLayer* NewAlignedText(Qt::Alignment alignment, const DPoint& at, double reso
 // or the middle of the text with the matching text-anchor, so our reader
 // puts the text back where it was, and librsvg draws it there too. Text at
 // 72 dpi comes back at 96 dpi scaled by 0.75, which renders its glyphs a
-// little differently: there the ink must stand where it stood.
+// little differently: there the ink must stand where it stood. The layout
+// keeps the lines of a box without a set size at its left edge, so each
+// further paragraph is anchored at its own line's end or middle.
 TEST(SvgRenderRoundTrip, AlignedPointText)
 {
     ASSERT_GE(environment->fontId, 0) << "the pinned font did not load";
@@ -428,16 +435,21 @@ TEST(SvgRenderRoundTrip, AlignedPointText)
         Qt::Alignment alignment;
         double resolution;
         const char* anchor;
+        const char* second;
     };
-    const Case cases[] = {{Qt::AlignLeft, 96, nullptr},
-                          {Qt::AlignHCenter, 96, "middle"},
-                          {Qt::AlignRight, 96, "end"},
-                          {Qt::AlignHCenter, 72, "middle"},
-                          {Qt::AlignRight, 72, "end"}};
+    const Case cases[] = {{Qt::AlignLeft, 96, nullptr, nullptr},
+                          {Qt::AlignHCenter, 96, "middle", nullptr},
+                          {Qt::AlignRight, 96, "end", nullptr},
+                          {Qt::AlignHCenter, 72, "middle", nullptr},
+                          {Qt::AlignRight, 72, "end", nullptr},
+                          {Qt::AlignLeft, 96, nullptr, "short"},
+                          {Qt::AlignHCenter, 96, "middle", "short"},
+                          {Qt::AlignRight, 96, "end", "a longer second line"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(int(c.alignment)) + " at " + std::to_string(int(c.resolution)) + " dpi");
+        SCOPED_TRACE(std::to_string(int(c.alignment)) + " at " + std::to_string(int(c.resolution)) + " dpi" +
+                     (c.second ? " over two lines" : ""));
         const DocumentData::ptr_t document = NewDocument();
-        AddLayer(*document, NewAlignedText(c.alignment, DPoint(60, 90), c.resolution));
+        AddLayer(*document, NewAlignedText(c.alignment, DPoint(60, 90), c.resolution, c.second));
         const RoundTrip trip = SaveAndLoad(document);
         ASSERT_TRUE(trip.loaded);
         const IRect ours = InkBounds(trip.before);

@@ -17,7 +17,6 @@
 #include "document/shapes/ShapesLayer.h"
 #include "document/shapes/TextLayer.h"
 
-#include "kernel/IlvexApplication.h"
 #include "support/TestSandbox.h"
 
 #include "../SceneGraphTestSupport.h"
@@ -25,10 +24,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QFontDatabase>
 #include <QImage>
 #include <QProcess>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlockFormat>
@@ -48,33 +45,8 @@ namespace {
 
 TestSupport::TestSandbox sandbox({.prefix = "ilvex-svgrender-test", .untranslated = true});
 
-const char kApplication[] = "SvgRenderTest";
-const char kPinnedFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        {
-            QSettings settings(QSettings::UserScope, "ILVEX", kApplication);
-            settings.setValue("NoInternet", true);
-        }
-        app = std::make_unique<IlvexApplication>(argc_, argv_, QString::fromLatin1(kApplication));
-        fontId = QFontDatabase::addApplicationFont(QString::fromLatin1(kPinnedFont));
-    }
-    void TearDown() override { app.reset(); }
-
-    std::unique_ptr<IlvexApplication> app;
-    int fontId = -1;
-
-private:
-    QByteArray name_ = "doc_svgrender_test";
-    int argc_ = 1;
-    char* argv_[2] = {name_.data(), nullptr};
-};
-
-auto* const environment =
-    static_cast<AppEnvironment*>(::testing::AddGlobalTestEnvironment(new AppEnvironment));
+auto* const environment = static_cast<SvgTestSupport::AppEnvironment*>(
+    ::testing::AddGlobalTestEnvironment(new SvgTestSupport::AppEnvironment("SvgRenderTest", "doc_svgrender_test")));
 
 const ISize kSize(400, 300);
 
@@ -129,43 +101,38 @@ int MaxDifference(const DataStorage::PixelPlane& a, const DataStorage::PixelPlan
     return worst;
 }
 
-// The columns and rows where the render's alpha is above 0.
-IRect InkBounds(const DataStorage::PixelPlane& plane)
+// The columns and rows where alpha (x, y) is above 0.
+template <typename Alpha>
+IRect InkBounds(int width, int height, Alpha alpha)
 {
-    const DataStorage::DataChannel* alpha = plane.channel(ChannelId_Alpha);
     IRect box;
-    if (!alpha)
-        return box;
-    std::vector<std::uint8_t> row(std::size_t(plane.width()));
     bool any = false;
-    for (int y = 0; y < plane.height(); ++y) {
-        DataStorage::getData(*alpha, IRect(0, y, plane.width(), y + 1), row.data(), unsigned(plane.width()));
-        for (int x = 0; x < plane.width(); ++x) {
-            if (row[std::size_t(x)] == 0)
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (alpha(x, y) == 0)
                 continue;
             box = any ? IRect(std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
                               std::max(box.bottom, y + 1))
                       : IRect(x, y, x + 1, y + 1);
             any = true;
         }
-    }
     return box;
+}
+
+IRect InkBounds(const DataStorage::PixelPlane& plane)
+{
+    const DataStorage::DataChannel* channel = plane.channel(ChannelId_Alpha);
+    if (!channel)
+        return IRect();
+    std::vector<std::uint8_t> alpha(std::size_t(plane.width()) * std::size_t(plane.height()));
+    DataStorage::getData(*channel, plane.rect(), alpha.data(), unsigned(plane.width()));
+    return InkBounds(plane.width(), plane.height(),
+                     [&](int x, int y) { return alpha[std::size_t(y) * std::size_t(plane.width()) + std::size_t(x)]; });
 }
 
 IRect InkBounds(const QImage& image)
 {
-    IRect box;
-    bool any = false;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(image.pixel(x, y)) == 0)
-                continue;
-            box = any ? IRect(std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
-                              std::max(box.bottom, y + 1))
-                      : IRect(x, y, x + 1, y + 1);
-            any = true;
-        }
-    return box;
+    return InkBounds(image.width(), image.height(), [&](int x, int y) { return qAlpha(image.pixel(x, y)); });
 }
 
 // The saved document loaded back, and how far its render is from the

@@ -20,7 +20,6 @@
 #include "document/shapes/ShapesLayer.h"
 #include "document/shapes/TextLayer.h"
 
-#include "kernel/IlvexApplication.h"
 #include "support/TestSandbox.h"
 
 #include "SvgSaveSupport.h"
@@ -30,7 +29,6 @@
 
 #include <QBuffer>
 #include <QFontDatabase>
-#include <QSettings>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -51,33 +49,8 @@ namespace {
 
 TestSupport::TestSandbox sandbox({.prefix = "ilvex-svgtext-test", .untranslated = true});
 
-const char kApplication[] = "SvgTextTest";
-const char kPinnedFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        {
-            QSettings settings(QSettings::UserScope, "ILVEX", kApplication);
-            settings.setValue("NoInternet", true);
-        }
-        app = std::make_unique<IlvexApplication>(argc_, argv_, QString::fromLatin1(kApplication));
-        fontId = QFontDatabase::addApplicationFont(QString::fromLatin1(kPinnedFont));
-    }
-    void TearDown() override { app.reset(); }
-
-    std::unique_ptr<IlvexApplication> app;
-    int fontId = -1;
-
-private:
-    QByteArray name_ = "doc_svgtext_test";
-    int argc_ = 1;
-    char* argv_[2] = {name_.data(), nullptr};
-};
-
-auto* const environment =
-    static_cast<AppEnvironment*>(::testing::AddGlobalTestEnvironment(new AppEnvironment));
+auto* const environment = static_cast<SvgTestSupport::AppEnvironment*>(
+    ::testing::AddGlobalTestEnvironment(new SvgTestSupport::AppEnvironment("SvgTextTest", "doc_svgtext_test")));
 
 // A file walked and turned into layer structures, as the load does before
 // the layers are made: 400 x 300 user units at scale 1.

@@ -403,20 +403,26 @@ TEST(SvgRenderRoundTrip, AlignedPointText)
         double resolution;
         const char* anchor;
         const char* second;
+        float angle;
     };
-    const Case cases[] = {{Qt::AlignLeft, 96, nullptr, nullptr},
-                          {Qt::AlignHCenter, 96, "middle", nullptr},
-                          {Qt::AlignRight, 96, "end", nullptr},
-                          {Qt::AlignHCenter, 72, "middle", nullptr},
-                          {Qt::AlignRight, 72, "end", nullptr},
-                          {Qt::AlignLeft, 96, nullptr, "short"},
-                          {Qt::AlignHCenter, 96, "middle", "short"},
-                          {Qt::AlignRight, 96, "end", "a longer second line"}};
+    const Case cases[] = {{Qt::AlignLeft, 96, nullptr, nullptr, 0},
+                          {Qt::AlignHCenter, 96, "middle", nullptr, 0},
+                          {Qt::AlignRight, 96, "end", nullptr, 0},
+                          {Qt::AlignHCenter, 72, "middle", nullptr, 0},
+                          {Qt::AlignRight, 72, "end", nullptr, 0},
+                          {Qt::AlignLeft, 96, nullptr, "short", 0},
+                          {Qt::AlignHCenter, 96, "middle", "short", 0},
+                          {Qt::AlignRight, 96, "end", "a longer second line", 0},
+                          {Qt::AlignHCenter, 96, "middle", nullptr, 20},
+                          {Qt::AlignRight, 96, "end", nullptr, -35}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(int(c.alignment)) + " at " + std::to_string(int(c.resolution)) + " dpi" +
-                     (c.second ? " over two lines" : ""));
+                     (c.second ? " over two lines" : "") + " turned by " + std::to_string(int(c.angle)));
         const DocumentData::ptr_t document = NewDocument();
-        AddLayer(*document, NewAlignedText(c.alignment, DPoint(60, 90), c.resolution, c.second));
+        TextLayer* text = NewAlignedText(c.alignment, DPoint(60, 110), c.resolution, c.second);
+        text->data->Placement.RotationAngle = c.angle;
+        text->data->RenderAll();
+        AddLayer(*document, text);
         const RoundTrip trip = SaveAndLoad(document);
         ASSERT_TRUE(trip.loaded);
         const IRect ours = InkBounds(trip.before);

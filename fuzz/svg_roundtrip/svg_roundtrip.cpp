@@ -4,7 +4,8 @@
 // layers)
 // saved as SVG. The save succeeds, the file is well-formed XML (Qt's stream
 // reader), and our reader loads it back with the same layer kinds, names
-// and visibility in the same order.
+// and visibility in the same order, and groups, shapes and raster layers
+// with their opacity.
 
 #include "datastorage/paths/VPath.h"
 #include "datastorage/paths/VPaths.h"
@@ -279,7 +280,7 @@ public:
     void EnterGroup(LayerGroup* group) override
     {
         if (group->id != 0)
-            Line(group, "group");
+            Line(group, "group", true);
     }
     void LeaveGroup(LayerGroup* group) override
     {
@@ -287,18 +288,21 @@ public:
             lines.push_back("end");
     }
     void VisitGroup(LayerGroup*) override {}
-    void VisitRasterLayer(Layer* layer) override { Line(layer, "raster"); }
-    void VisitShapesLayer(Layer* layer) override { Line(layer, "shapes"); }
+    void VisitRasterLayer(Layer* layer) override { Line(layer, "raster", true); }
+    void VisitShapesLayer(Layer* layer) override { Line(layer, "shapes", true); }
     void VisitTextLayer(Layer* layer) override { Line(layer, "text"); }
     void VisitTextOnPathLayer(Layer* layer) override { Line(layer, "path-text"); }
     void VisitLayer(Layer* layer) override { Line(layer, "other"); }
     std::vector<QString> lines;
 
 private:
-    void Line(Layer* layer, const char* kind)
+    void Line(Layer* layer, const char* kind, bool withOpacity = false)
     {
-        lines.push_back(QString::fromLatin1(kind) + QLatin1Char(' ') + XmlSafeText(layer->name) +
-                        ((layer->flags & Layer::Flag_Visible) ? QString() : QStringLiteral(" hidden")));
+        QString line = QString::fromLatin1(kind) + QLatin1Char(' ') + XmlSafeText(layer->name) +
+                       ((layer->flags & Layer::Flag_Visible) ? QString() : QStringLiteral(" hidden"));
+        if (withOpacity)
+            line += QStringLiteral(" opacity %1").arg(layer->combiner ? layer->combiner->GetOpacity() : 1.0f);
+        lines.push_back(line);
     }
 };
 

@@ -249,6 +249,10 @@ public:
         LayerTransform GetLayerTransform(ScratchBuffers& scratch) const;
         // The length of the flattened guide; 0 with fewer than two points.
         double GetPathLength(ScratchBuffers& scratch) const;
+        // Where the placed text starts along the guide (reversed with the
+        // guide when Flags bit 2 is set) and how long it is there, spreading
+        // included; false when no glyph is placed.
+        bool GetPlacedSpan(ScratchBuffers& scratch, double& start, double& length) const;
         // Renders rendered from the placed outline, fill and stroke, as a
         // shape renders (see ShapesLayer::sDataHolder::Render).
         void Render(const ISize* canvas, ScratchBuffers& scratch, RectRegion* changed);

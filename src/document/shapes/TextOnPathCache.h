@@ -90,6 +90,10 @@ struct sTextOnPathLayerCache : RefCounted<MultiThreadedLocks> {
     std::vector<std::pair<unsigned, sGlyphPath>> Glyphs;
 
     std::vector<Placement> Placements; // one per glyph record that fitted
+    // Where the placed text starts along the guide (after wrapping) and its
+    // length there, spreading included; both 0 while nothing is placed.
+    double PlacedStart = 0.0;
+    double PlacedLength = 0.0;
     std::vector<QPainterPath> Placed;
     QPainterPath Outline;              // winding; its box starts at (0, 0)
     bool Overflow = false;

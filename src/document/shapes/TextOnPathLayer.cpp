@@ -142,6 +142,15 @@ LayerTransform TextOnPathLayer::sDataHolder::GetLayerTransform(ScratchBuffers& s
     return xf;
 }
 
+bool TextOnPathLayer::sDataHolder::GetPlacedSpan(ScratchBuffers& scratch, double& start, double& length) const
+{
+    sTextOnPathLayerCache* cache = GetTextOnPathLayerCache(scratch);
+    cache->Update(const_cast<sDataHolder&>(*this), scratch);
+    start = cache->PlacedStart;
+    length = cache->PlacedLength;
+    return !cache->Placements.empty();
+}
+
 double TextOnPathLayer::sDataHolder::GetPathLength(ScratchBuffers& scratch) const
 {
     sTextOnPathLayerCache* cache = GetTextOnPathLayerCache(scratch);
@@ -405,6 +414,8 @@ void sTextOnPathLayerCache::PlaceGlyphs()
     marks &= ~Mark_Placement;
     Placed.clear();
     Placements.clear();
+    PlacedStart = 0.0;
+    PlacedLength = 0.0;
     Outline = QPainterPath();
     Outline.setFillRule(Qt::WindingFill);
     Overflow = false;
@@ -528,6 +539,8 @@ void sTextOnPathLayerCache::PlaceAlong(double L, double p, double u)
         start = p + o;
     }
     start = WrapDistance(start);
+    PlacedStart = start;
+    PlacedLength = t;
     for (Placement& rec : Placements) {
         if (rec.width > 0.0 && !PointAtDistance(start + rec.centre, rec.point, rec.direction))
             rec.width = 0.0;

@@ -1,20 +1,27 @@
 #pragma once
 
 // Whole documents saved through the SVG format into memory and loaded back,
-// and xmllint's verdict on written bytes, for the SVG writer's tests.
+// xmllint's verdict on written bytes, and the application the SVG tests run
+// in (offline, with the pinned DejaVu Sans), for the SVG writer's tests.
 
 #include "document/fileformat/options/FileSaveOptionsBase.h"
 #include "document/fileformat/svg/FileFormatSVG.h"
 #include "document/model/DocumentData.h"
 #include "document/model/DocumentList.h"
+#include "kernel/IlvexApplication.h"
+
+#include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
+#include <QFontDatabase>
 #include <QProcess>
+#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <string>
 
 namespace SvgTestSupport {
@@ -23,6 +30,32 @@ using Ilvex::Document::DocumentData;
 using Ilvex::Document::DocumentList;
 using Ilvex::Document::FileFormat::FileFormatSVG;
 using Ilvex::Document::FileFormat::SaveOptionsRef;
+
+// The application of a test program, kept offline, with the pinned font
+// loaded (fontId is negative when it did not load).
+class AppEnvironment : public ::testing::Environment {
+public:
+    AppEnvironment(const char* application, const char* program) : application_(application), name_(program) {}
+    void SetUp() override
+    {
+        {
+            QSettings settings(QSettings::UserScope, "ILVEX", application_);
+            settings.setValue("NoInternet", true);
+        }
+        app = std::make_unique<IlvexApplication>(argc_, argv_, application_);
+        fontId = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    }
+    void TearDown() override { app.reset(); }
+
+    std::unique_ptr<IlvexApplication> app;
+    int fontId = -1;
+
+private:
+    QString application_;
+    QByteArray name_;
+    int argc_ = 1;
+    char* argv_[2] = {name_.data(), nullptr};
+};
 
 // xmllint's verdict on the bytes: empty when well-formed.
 inline std::string XmlLint(const QByteArray& bytes)

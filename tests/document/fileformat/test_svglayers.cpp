@@ -228,6 +228,27 @@ TEST(SvgLayers, PlacedImages)
     EXPECT_EQ(const_cast<RasterLayer*>(doubled)->GetBounds(), IRect(100, 50, 140, 70));
 }
 
+// An image's own opacity is its layer's; a group's opacity stays with the
+// group, and a value out of range is clamped.
+TEST(SvgLayers, ImageOpacity)
+{
+    const QByteArray uri = PngDataUri(4, 4);
+    Built b("<g opacity='0.5'><image xlink:href='" + uri + "' opacity='0.3'/><image xlink:href='" + uri +
+            "'/></g><image xlink:href='" + uri + "' opacity='-2'/>");
+    auto document = NewDocument();
+    EditState state;
+    ConvertStructuresToLayers(*b.walk.context, *document, state, nullptr);
+    const auto& top = document->root->children;
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_FLOAT_EQ(top[0]->combiner->GetOpacity(), 0.0f);
+    const auto* group = qobject_cast<LayerGroup*>(top[1].get());
+    ASSERT_TRUE(group);
+    EXPECT_FLOAT_EQ(group->combiner->GetOpacity(), 0.5f);
+    ASSERT_EQ(group->children.size(), 2u);
+    EXPECT_FLOAT_EQ(group->children[1]->combiner->GetOpacity(), 0.3f);
+    EXPECT_FLOAT_EQ(group->children[0]->combiner->GetOpacity(), 1.0f);
+}
+
 TEST(SvgLayers, TextStructures)
 {
     Built b("<rect width='3' height='3'/>");

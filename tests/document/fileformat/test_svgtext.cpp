@@ -20,7 +20,6 @@
 #include "document/shapes/ShapesLayer.h"
 #include "document/shapes/TextLayer.h"
 
-#include "kernel/IlvexApplication.h"
 #include "support/TestSandbox.h"
 
 #include "SvgSaveSupport.h"
@@ -30,7 +29,6 @@
 
 #include <QBuffer>
 #include <QFontDatabase>
-#include <QSettings>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -51,33 +49,8 @@ namespace {
 
 TestSupport::TestSandbox sandbox({.prefix = "ilvex-svgtext-test", .untranslated = true});
 
-const char kApplication[] = "SvgTextTest";
-const char kPinnedFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-class AppEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        {
-            QSettings settings(QSettings::UserScope, "ILVEX", kApplication);
-            settings.setValue("NoInternet", true);
-        }
-        app = std::make_unique<IlvexApplication>(argc_, argv_, QString::fromLatin1(kApplication));
-        fontId = QFontDatabase::addApplicationFont(QString::fromLatin1(kPinnedFont));
-    }
-    void TearDown() override { app.reset(); }
-
-    std::unique_ptr<IlvexApplication> app;
-    int fontId = -1;
-
-private:
-    QByteArray name_ = "doc_svgtext_test";
-    int argc_ = 1;
-    char* argv_[2] = {name_.data(), nullptr};
-};
-
-auto* const environment =
-    static_cast<AppEnvironment*>(::testing::AddGlobalTestEnvironment(new AppEnvironment));
+auto* const environment = static_cast<SvgTestSupport::AppEnvironment*>(
+    ::testing::AddGlobalTestEnvironment(new SvgTestSupport::AppEnvironment("SvgTextTest", "doc_svgtext_test")));
 
 // A file walked and turned into layer structures, as the load does before
 // the layers are made: 400 x 300 user units at scale 1.
@@ -366,6 +339,72 @@ TEST(SvgTextLayers, TextPathWithStartOffsetAndColourChange)
     EXPECT_DOUBLE_EQ(guide.position.y, 100);
     EXPECT_DOUBLE_EQ(box.right - box.left, 300);
     ASSERT_TRUE(s.guidePath);
+}
+
+// "textLength" gives a run its width and the pen its advance; along a path
+// the offset is then the anchor's distance from the aligned place, rounded,
+// and an end-aligned layer counts it back from the guide's end. Without a
+// declared length the offset makes up for the difference between the
+// measured width and the advances.
+TEST(SvgTextLayers, TextLengthAndOffsetsAlongAPath)
+{
+    struct Case {
+        const char* anchor;
+        const char* startOffset;
+        const char* textLength;
+        int runOffset;
+        int alignment;
+        int layerOffset;
+    };
+    const Case cases[] = {
+        {"start", "12.6", "100", 13, 0, 13},
+        {"start", "-7.5", nullptr, -8, 0, -8},
+        {"middle", "160", "100", 10, 1, 10},
+        {"middle", "40%", "37.5", -30, 1, -30},
+        {"end", "290", "100", -10, 2, 10},
+        {"end", "309.7", "12", 10, 2, -10},
+    };
+    for (const Case& c : cases) {
+        const QByteArray run = c.textLength ? QByteArray("<tspan textLength=\"") + c.textLength + "\">Wave</tspan>"
+                                            : QByteArray("Wave");
+        Read read(QByteArray("<text font-family=\"DejaVu Sans\" text-anchor=\"") + c.anchor +
+                      "\"><textPath xlink:href=\"#p\" startOffset=\"" + c.startOffset + "\">" + run +
+                      "</textPath></text>",
+                  kGuide);
+        const std::list<TextRun> runs = read.Runs();
+        ASSERT_EQ(runs.size(), 1u) << c.anchor;
+        if (c.textLength) {
+            EXPECT_DOUBLE_EQ(runs.front().width, QByteArray(c.textLength).toDouble()) << c.anchor;
+        }
+        EXPECT_EQ(runs.front().offsetX, c.runOffset) << c.anchor << " " << c.startOffset;
+        const auto s = read.TextStructures();
+        ASSERT_EQ(s.size(), 1u);
+        ASSERT_TRUE(s[0]->textOnPathData);
+        EXPECT_EQ(s[0]->textOnPathData->TextStyle.Alignment, c.alignment) << c.anchor;
+        EXPECT_EQ(s[0]->textOnPathData->TextStyle.Offset, c.layerOffset) << c.anchor << " " << c.startOffset;
+    }
+
+    // A declared length moves the pen: the next run starts where it ends,
+    // and a run that is not exactly the element's characters is measured.
+    Read two("<text x=\"10\" y=\"20\" font-family=\"DejaVu Sans\"><tspan textLength=\"80\">ab</tspan>"
+             "<tspan fill=\"red\">c</tspan><tspan x=\"10\" y=\"50\" textLength=\"90\">d<tspan fill=\"red\">e</tspan>"
+             "</tspan></text>");
+    const std::list<TextRun> runs = two.Runs();
+    ASSERT_EQ(runs.size(), 4u);
+    auto it = runs.begin();
+    EXPECT_DOUBLE_EQ(it->width, 80);
+    ++it;
+    EXPECT_FALSE(it->blockStart) << "the declared length is no jump";
+    EXPECT_GT(it->width, 1);
+    ++it;
+    EXPECT_TRUE(it->blockStart);
+    EXPECT_LT(it->width, 30) << "d alone is measured";
+    // Lengths that cannot be read, or are negative, declare nothing.
+    for (const char* bad : {"-5", "wide", "1 2"}) {
+        Read read(QByteArray("<text><tspan textLength=\"") + bad + "\">ab</tspan></text>");
+        ASSERT_EQ(read.Runs().size(), 1u);
+        EXPECT_LT(read.Runs().front().width, 40) << bad;
+    }
 }
 
 // How blocks become structures, in document order.
@@ -689,7 +728,9 @@ TEST(SvgTextRoundTrip, GoldenForm)
     ASSERT_TRUE(saved.ok);
     // Shared styles are hoisted to the text; 15 points at 96 dpi are 20
     // pixels, so the baseline lies 20 below the box top; the path text is
-    // 18 points at 72 dpi, 13.5pt in user units.
+    // 18 points at 72 dpi, 13.5pt in user units, centred on the middle of
+    // its guide (half of its flattened length), as long as the layer lays
+    // it out.
     const QByteArray expected =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
         "<svg height=\"300\" version=\"1.1\" width=\"400\" xmlns=\"http://www.w3.org/2000/svg\" "
@@ -701,7 +742,8 @@ TEST(SvgTextRoundTrip, GoldenForm)
         "<tspan font-weight=\"bold\">Bold &lt;&amp;&gt; </tspan><tspan fill=\"blue\">pla</tspan><tspan fill=\"#00a000\">in</tspan>"
         "</text>\n"
         "   <text fill=\"green\" font-family=\"DejaVu Sans\" font-size=\"13.5pt\" font-weight=\"bold\" id=\"along\" "
-        "text-anchor=\"middle\"><textPath startOffset=\"50%\" xlink:href=\"#SVG::Guide0\">along the curve</textPath>"
+        "text-anchor=\"middle\"><textPath startOffset=\"136.127\" xlink:href=\"#SVG::Guide0\">"
+        "<tspan textLength=\"157.891\">along the curve</tspan></textPath>"
         "</text>\n"
         "</svg>\n";
     EXPECT_EQ(saved.bytes.toStdString(), expected.toStdString());

@@ -1023,7 +1023,11 @@ TEST(SvgWriterText, TextOnPathFollowsItsGuide)
     const QByteArray body = Body(saved.bytes);
     EXPECT_NE(body.indexOf("<path d=\"M20 30 C120 30 220 130 270 130\" id=\"SVG::Guide0\"/>"), -1)
         << body.constData();
-    EXPECT_NE(body.indexOf("<textPath startOffset=\"0%\" xlink:href=\"#SVG::Guide0\">"), -1) << body.constData();
+    // Spread over the whole guide: anchored at its start, as long as the
+    // guide.
+    EXPECT_NE(body.indexOf("<textPath startOffset=\"0\" xlink:href=\"#SVG::Guide0\"><tspan textLength=\"272.254\">"),
+              -1)
+        << body.constData();
     EXPECT_NE(body.indexOf("on the curve &amp; more"), -1);
     // The text has no position of its own: librsvg 2.54 and QtSvg draw no
     // textPath, so the structure is what is checked.

@@ -9,8 +9,9 @@
 // file's own folder (see SvgImageRef.h).
 //
 // Saving writes the layer tree: groups, shape layers as SVG shapes with
-// their fill and stroke, raster layers as embedded PNG images; hidden
-// layers get display="none".
+// their fill and stroke, raster layers as embedded PNG images with their
+// opacity, text layers as text from their anchor, text-on-path layers as
+// text along their guide; hidden layers get display="none".
 
 #include "document/fileformat/framework/FileFormatBase.h"
 

@@ -8,6 +8,7 @@
 #include "document/fileformat/svg/SvgLayerStruct.h"
 #include "document/fileformat/svg/SvgLength.h"
 #include "document/fileformat/svg/SvgNodeData.h"
+#include "document/fileformat/svg/SvgShapeElements.h"
 
 #include <algorithm>
 
@@ -19,7 +20,8 @@ std::shared_ptr<SVGLayerStruct> ConvertImage(SvgFileStruct& context, const std::
     image->kind = SVGLayerStruct::Image;
     image->name = DecodeNodeName(context, *node);
     image->hidden = node->hidden;
-    image->opacity = 1.0;
+    // The element's own opacity (not inherited) is the layer's.
+    image->opacity = ClampedOpacity(GetProperty(*node, QByteArrayLiteral("opacity")));
     image->position = IPoint(0, 0);
     LoadImageReference(context, image->pixels, *node);
     if (!image->pixels)

@@ -4,7 +4,8 @@
 // reference and the matrix that places the picture's pixels in the
 // document. The picture's top-left corner sits at (x, y); unless
 // "preserveAspectRatio" is exactly "none" it is scaled uniformly to fit
-// width x height, not centred in what is left over.
+// width x height, not centred in what is left over. The element's own
+// "opacity" becomes the layer's.
 
 #include <memory>
 

@@ -134,7 +134,7 @@ void ConvertImageStructure(SVGLayerStruct& s, DocumentData& document, int parent
         return;
     }
     Scriptable::ptr<RasterLayer> raster(new RasterLayer);
-    SetUpLayer(*raster, s, document, 1.0);
+    SetUpLayer(*raster, s, document, s.opacity);
     raster->SetLocks(0);
     raster->SetPixels(s.pixels);
     raster->SetPositionInt(s.position);

@@ -21,13 +21,13 @@
 
 namespace Ilvex::Document::FileFormat {
 
-namespace {
-
 double ClampedOpacity(const QVariant& value)
 {
     const double v = value.toDouble();
     return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
 }
+
+namespace {
 
 int Percent(const QVariant& value)
 {

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+class QVariant;
+
 namespace Ilvex::Document::FileFormat {
 
 class SvgFileStruct;
@@ -24,6 +26,10 @@ std::shared_ptr<SVGLayerStruct> ConvertElement(SvgFileStruct& context, const std
 // A new shape structure with the element's name, opacity, fill opacity and
 // stroke; no outline yet.
 std::shared_ptr<SVGLayerStruct> CreateShapeStruct(SvgFileStruct& context, const std::shared_ptr<SvgNodeData>& node);
+
+// A layer opacity from an "opacity" value: clamped to 0..1, 0 when it is
+// no number.
+double ClampedOpacity(const QVariant& value);
 
 // Halves away from zero; saturates at the int range, NaN gives 0.
 int RoundHalfAway(double v);

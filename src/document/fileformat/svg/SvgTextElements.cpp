@@ -16,6 +16,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <climits>
 #include <cmath>
 
 namespace Ilvex::Document::FileFormat {
@@ -126,7 +127,9 @@ void OpenTextOnPath(SvgFileStruct& context, const std::shared_ptr<SvgNodeData>& 
     style.Italic = run.font.style() != QFont::StyleNormal;
     style.Capitalization = int(run.font.capitalization());
     style.VerticalAlignment = 0;
-    style.Offset = run.offsetX;
+    // The run's offset points along the path; the layer counts an offset
+    // of end-aligned text back from the guide's end.
+    style.Offset = run.alignment == 2 ? -std::max(run.offsetX, -INT_MAX) : run.offsetX;
     style.BaselineShift = run.offsetY;
     style.LetterSpacing = int(std::isfinite(run.letterSpacing)
                                   ? std::clamp(std::trunc(run.letterSpacing), -1e6, 1e6)

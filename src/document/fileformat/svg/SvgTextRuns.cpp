@@ -67,6 +67,14 @@ struct TextPositionFrame {
     std::size_t first = 0;
 };
 
+// The characters of one element that carries "textLength": their advance,
+// from the first one's place to the pen after the last, is the length.
+struct DeclaredLength {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    double length = 0.0;
+};
+
 // What the walk of one text element shares.
 struct TextWalk {
     SvgFileStruct& context;
@@ -78,6 +86,8 @@ struct TextWalk {
     // the style of the element it stood in.
     TextCharacter pendingStyle;
     double startOffset = 0.0;
+    // Inner elements before the ones holding them.
+    std::vector<DeclaredLength> declared;
 
     void SetPending(const TextCharacter& style)
     {
@@ -314,9 +324,27 @@ double PathLengthOf(const TextWalk& walk, const QByteArray& reference)
     return 100.0;
 }
 
+// "textLength" in user units (percentages of the document width), or
+// nothing when the element has none or it is negative or not finite.
+std::optional<double> ReadTextLength(TextWalk& walk, const SvgNodeData& node)
+{
+    if (!HasAttribute(node, "textLength"))
+        return std::nullopt;
+    const QVariant parsed = ParseLengthList(ValueBytes(walk.context, GetAttribute(node, "textLength")));
+    if (parsed.userType() != LengthTypeId())
+        return std::nullopt;
+    const double length =
+        LengthToUser(walk.context, parsed, walk.context.documentWidth, FontSizeOf(walk.context, node));
+    if (!std::isfinite(length) || length < 0.0)
+        return std::nullopt;
+    return length;
+}
+
 void CollectTextCharacters(TextWalk& walk, const std::shared_ptr<SvgNodeData>& node, const QByteArray& pathReference,
                            bool onPath)
 {
+    const std::size_t first = walk.characters.size();
+    const std::optional<double> declared = ReadTextLength(walk, *node);
     walk.frames.push_back(ReadTextPositions(walk.context, *node, walk.characters.size()));
     for (std::size_t i = 0; i < node->children.size(); ++i) {
         const std::shared_ptr<SvgNodeData> child = node->children[i];
@@ -344,6 +372,8 @@ void CollectTextCharacters(TextWalk& walk, const std::shared_ptr<SvgNodeData>& n
         }
     }
     walk.frames.pop_back();
+    if (declared && walk.characters.size() > first)
+        walk.declared.push_back({first, walk.characters.size(), *declared});
 }
 
 QString DecodeFamily(const SvgFileStruct& context, const QByteArray& text)
@@ -524,12 +554,30 @@ void CollectTextRuns(SvgFileStruct& context, std::list<TextRun>& runs, const std
 {
     if (!text || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
-    TextWalk walk{context, *text, {}, {}, false, {}, 0.0};
+    TextWalk walk{context, *text, {}, {}, false, {}, 0.0, {}};
     CollectTextCharacters(walk, text, QByteArray(), false);
     std::vector<TextCharacter> characters = std::move(walk.characters);
+    const std::vector<DeclaredLength> declared = std::move(walk.declared);
     walk.frames.clear();
     if (characters.empty())
         return;
+
+    // The declared lengths by their first character and by their end (inner
+    // elements first among equal ends, so the outer one has the last word).
+    std::vector<std::size_t> byFirst(declared.size());
+    for (std::size_t i = 0; i < byFirst.size(); ++i)
+        byFirst[i] = i;
+    std::vector<std::size_t> byEnd = byFirst;
+    std::stable_sort(byFirst.begin(), byFirst.end(),
+                     [&](std::size_t a, std::size_t b) { return declared[a].first < declared[b].first; });
+    std::stable_sort(byEnd.begin(), byEnd.end(),
+                     [&](std::size_t a, std::size_t b) { return declared[a].end < declared[b].end; });
+    std::vector<double> declaredStart(declared.size(), 0.0);
+    // A run whose characters are exactly those of an element with a declared
+    // length is that long; the innermost such element counts.
+    std::map<std::pair<std::size_t, std::size_t>, double> exactLengths;
+    for (const DeclaredLength& d : declared)
+        exactLengths.emplace(std::make_pair(d.first, d.end), d.length);
 
     RunBuilder builder(context, *text);
     const QTransform cumulative = GetCumulativeTransform(*text);
@@ -541,9 +589,29 @@ void CollectTextRuns(SvgFileStruct& context, std::list<TextRun>& runs, const std
     bool jump = false;
     TextRun run;
     bool open = false;
+    std::size_t runFirst = 0;
     const TextCharacter* previous = nullptr;
     double previousPenY = 0.0;
-    for (const TextCharacter& c : characters) {
+
+    // Each block: its first run, the pen at its start and after its last
+    // character.
+    struct Block {
+        std::size_t firstRun = 0;
+        double startPen = 0.0;
+        double endPen = 0.0;
+    };
+    std::vector<TextRun> made;
+    std::vector<Block> blocks;
+    auto finishRun = [&](std::size_t end) {
+        const auto exact = exactLengths.find(std::make_pair(runFirst, end));
+        run.width = exact != exactLengths.end() ? exact->second : builder.Width(run);
+        made.push_back(run);
+    };
+
+    std::size_t nextFirst = 0;
+    std::size_t nextEnd = 0;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const TextCharacter& c = characters[i];
         if (c.x) {
             if (std::fabs(*c.x - penX) > kEpsilon)
                 jump = true;
@@ -561,12 +629,11 @@ void CollectTextRuns(SvgFileStruct& context, std::list<TextRun>& runs, const std
             penY += *c.dy;
         const bool newLine = previous && penY != previousPenY;
         if (!previous || jump || newLine || !SameCharacterStyle(*previous, c)) {
-            if (open) {
-                run.width = builder.Width(run);
-                runs.push_back(run);
-            }
+            if (open)
+                finishRun(i);
             run = TextRun();
             open = true;
+            runFirst = i;
             // A change of path also starts a block: the text follows the
             // other path from its own start.
             const bool blockStart = !previous || jump || newLine || c.alignment != previous->alignment ||
@@ -584,23 +651,50 @@ void CollectTextRuns(SvgFileStruct& context, std::list<TextRun>& runs, const std
                 run.placement = QTransform::fromTranslate(0, -c.fontSize) * QTransform::fromTranslate(penX, penY) *
                                 cumulative;
                 jump = false;
+                blocks.push_back({made.size(), penX, penX});
             }
             run.fill = c.fill;
             run.strokeColor = c.strokeColor;
             run.strokeWidth = c.strokeWidth;
             run.font = builder.MakeFont(c);
         }
+        for (; nextFirst < byFirst.size() && declared[byFirst[nextFirst]].first == i; ++nextFirst)
+            declaredStart[byFirst[nextFirst]] = penX;
         run.text += c.character;
         penX += builder.Advance(run.font, c.character);
+        for (; nextEnd < byEnd.size() && declared[byEnd[nextEnd]].end == i + 1; ++nextEnd)
+            penX = declaredStart[byEnd[nextEnd]] + declared[byEnd[nextEnd]].length;
         if (!std::isfinite(penX))
             penX = 0.0;
+        blocks.back().endPen = penX;
         previousPenY = penY;
         previous = &c;
     }
-    if (open) {
-        run.width = builder.Width(run);
-        runs.push_back(run);
+    if (open)
+        finishRun(characters.size());
+
+    // Along a path the layer lays the block out in one piece, as long as the
+    // widths of its runs say; the pen went as far as the advances (or the
+    // declared lengths) took it. The offset from the aligned place makes up
+    // for the difference, so the block's start stays where the pen put it.
+    // The distance is rounded: it comes back from written digits.
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        TextRun& head = made[blocks[b].firstRun];
+        if (!head.onPath)
+            continue;
+        const std::size_t last = b + 1 < blocks.size() ? blocks[b + 1].firstRun : made.size();
+        double width = 0.0;
+        for (std::size_t r = blocks[b].firstRun; r < last; ++r)
+            width += made[r].width;
+        const double advance = blocks[b].endPen - blocks[b].startPen;
+        double offset = blocks[b].startPen;
+        if (head.alignment == 2)
+            offset += width - advance;
+        else if (head.alignment == 4)
+            offset -= (advance - width) / 2.0;
+        head.offsetX = RoundHalfAway(offset * k);
     }
+    runs.insert(runs.end(), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
 }
 
 void PlaceTextLayer(SVGLayerStruct& structure, const QTransform& placement, int alignment)

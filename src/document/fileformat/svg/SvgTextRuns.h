@@ -14,6 +14,9 @@
 // two elements inside the text (even one the XML reader passed over) gives
 // one space. A space before a character that has its own x is dropped.
 //
+// "textLength" on an element sets the advance of its characters: the pen
+// after its last character stands that far from its first one.
+//
 // Fonts need a QGuiApplication; without one a text gives no runs.
 
 #include <QByteArray>
@@ -51,11 +54,15 @@ struct TextRun {
     bool onPath = false;
     QByteArray pathReference;
     // Block starts only: the pen position in document pixels (x, -y); for a
-    // text on a path the distance along the path from the aligned place.
+    // text on a path the distance along the path from the aligned place
+    // (rounded), made up for the difference between the block's advance and
+    // the widths of its runs.
     int offsetX = 0;
     int offsetY = 0;
     int strokeWidth = 0;
-    // The advance of the run's text in its font, user units.
+    // The advance of the run's text in its font, user units; the declared
+    // "textLength" when the run's characters are exactly those of an element
+    // that has one.
     double width = 0.0;
     // Block starts only, user units.
     double letterSpacing = 0.0;

@@ -547,6 +547,7 @@ void SvgWriter::WriteImage(const SVGLayerStruct& s)
     SetName(*image, s.name);
     image->SetAttribute("x", s.position.x);
     image->SetAttribute("y", s.position.y);
+    image->SetAttribute("opacity", FiniteOpacity(s.opacity));
     MarkHidden(*image, s);
 }
 

@@ -32,6 +32,8 @@ struct TextRunOut {
     bool firstInBlock = false;
     QPointF blockPosition;
     QRectF blockBox;
+    // The natural width of the block's widest line.
+    double lineWidth = 0;
     QColor colour;
     double pointSize = 0;
     QString family;
@@ -53,6 +55,9 @@ std::vector<TextRunOut> CollectRuns(QTextDocument& document, int& firstAlignment
         const QTextLayout* layout = block.layout();
         const QPointF position = layout ? layout->position() : QPointF();
         const QRectF box = layout ? layout->boundingRect() : QRectF();
+        double lineWidth = 0;
+        for (int i = 0; layout && i < layout->lineCount(); ++i)
+            lineWidth = std::max(lineWidth, layout->lineAt(i).naturalTextWidth());
         bool blockStart = true;
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -68,6 +73,7 @@ std::vector<TextRunOut> CollectRuns(QTextDocument& document, int& firstAlignment
             run.firstInBlock = blockStart;
             run.blockPosition = position;
             run.blockBox = box;
+            run.lineWidth = lineWidth;
             run.colour = format.foreground().style() != Qt::NoBrush ? format.foreground().color() : QColor(Qt::black);
             run.pointSize = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize() : 0.0;
             run.family = format.fontFamily();
@@ -124,11 +130,18 @@ void SvgWriter::WriteText(const SVGLayerStruct& s)
     const std::shared_ptr<SVG::Text> text = BeginText();
     SetName(*text, s.name);
     MarkHidden(*text, s);
+    // A point text grows from its anchor: the written x of each line
+    // stands there, at the line's right end or its middle (the layout keeps
+    // the lines of a box without a set size at its left edge).
+    double anchorShare = 0;
     if (data.BoxWidth <= 0 || data.BoxHeight <= 0) {
-        if (alignment & Qt::AlignRight)
+        if (alignment & Qt::AlignRight) {
             text->SetAttribute("text-anchor", QByteArray("end"));
-        else if (alignment & Qt::AlignHCenter)
+            anchorShare = 1;
+        } else if (alignment & Qt::AlignHCenter) {
             text->SetAttribute("text-anchor", QByteArray("middle"));
+            anchorShare = 0.5;
+        }
     }
     const TextPlacement& p = data.Placement;
     const double theta = Finite(p.RotationAngle, 0) * kRadiansPerDegree;
@@ -170,7 +183,12 @@ void SvgWriter::WriteText(const SVGLayerStruct& s)
         any = true;
     }
     const QPointF d(s.position.x - mx, s.position.y - my);
-    const QPointF at = mapG(d);
+    // The anchor's distance from the line's start in user units (along the
+    // text's own x axis).
+    auto anchorX = [&](const TextRunOut& run) {
+        return anchorShare == 0 ? 0.0 : Finite(mapG(mapF(anchorShare * run.lineWidth, 0)).x(), 0);
+    };
+    const QPointF at = mapG(d) + QPointF(anchorX(runs.front()), 0);
     text->SetAttribute("x", Finite(at.x(), 0));
     text->SetAttribute("y", Finite(at.y(), 0));
     AppendRotate(*text, theta * kDegreesPerRadian);
@@ -197,7 +215,7 @@ void SvgWriter::WriteText(const SVGLayerStruct& s)
             const QPointF b = run.blockPosition + d;
             const QPointF g = mapG(b);
             if (b.x() != current.x())
-                tspan->SetAttribute("x", Finite(g.x(), 0));
+                tspan->SetAttribute("x", Finite(g.x() + anchorX(run), 0));
             if (b.y() != current.y())
                 tspan->SetAttribute("y", Finite(g.y(), 0));
             current.setX(current.x() + run.blockBox.width());
@@ -280,28 +298,41 @@ void SvgWriter::WriteTextOnPath(const SVGLayerStruct& s, const ISize& documentSi
         EndText();
         return;
     }
-    // Along the guide: the anchor and the start offset follow the alignment
-    // within the used range of the guide (spreading is written as start).
+    // Along the guide. startOffset is the distance along it, in user units,
+    // of the text's anchor point where the layer placed the text (its start,
+    // middle or end, the layer's offset included), and the run's textLength
+    // the length the layer laid the text out with: aligning the text again
+    // needs no measure of its own. Spread text is anchored at its start and
+    // as long as the spread. A text of which nothing is placed keeps the
+    // anchor of its alignment within the used part of the guide.
     const std::shared_ptr<SVG::TextOnPath> along = BeginTextPath();
     along->SetAttribute("xlink:href", "#" + guideId);
-    const double start = Finite(data.RangeStart, 0.0);
-    const double end = Finite(data.RangeEnd, 1.0);
-    double offset = start;
     QByteArray anchor = "start";
-    if (style.Alignment == 1) {
-        offset = (start + end) / 2.0;
+    if (style.Alignment == 1)
         anchor = "middle";
-    } else if (style.Alignment == 2) {
-        offset = end;
+    else if (style.Alignment == 2)
         anchor = "end";
+    double placedStart = 0;
+    double placedLength = 0;
+    const bool placed = data.GetPlacedSpan(scratch, placedStart, placedLength) && std::isfinite(placedStart) &&
+                        std::isfinite(placedLength);
+    if (placed) {
+        const double share = style.Alignment == 1 ? 0.5 : style.Alignment == 2 ? 1.0 : 0.0;
+        along->SetAttribute("startOffset", placedStart + share * placedLength);
+    } else {
+        const double start = Finite(data.RangeStart, 0.0);
+        const double end = Finite(data.RangeEnd, 1.0);
+        const double offset = style.Alignment == 1 ? (start + end) / 2.0 : style.Alignment == 2 ? end : start;
+        along->SetAttribute("startOffset", LengthToVariant(SVG::Length{SVG::Length::Percent, offset * 100.0}));
     }
-    along->SetAttribute("startOffset", LengthToVariant(SVG::Length{SVG::Length::Percent, offset * 100.0}));
     along->SetAttribute("text-anchor", anchor);
     if (style.BaselineShift != 0)
         along->SetAttribute("dy", -style.BaselineShift);
     if (style.LetterSpacing != 0)
         along->SetAttribute("letter-spacing", style.LetterSpacing);
-    AddTspan(data.text);
+    const std::shared_ptr<SVG::Tspan> run = AddTspan(data.text);
+    if (placed && placedLength > 0)
+        run->SetAttribute("textLength", placedLength);
     EndTextPath();
     EndText();
 }

@@ -7,6 +7,7 @@
 
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/plane/PixelPlane.h"
+#include "document/fileformat/framework/ImageLimits.h"
 #include "document/fileformat/psd/FileFormatPSD.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"
@@ -221,6 +222,67 @@ TEST(PsdPeers, LayersOffTheCanvasLoadWhole)
     EXPECT_EQ(empty[0]->pixels->width(), 4);
     const std::vector<int> alpha = Samples(*empty[0]->pixels, {ChannelId_Alpha});
     EXPECT_EQ(alpha, std::vector<int>(16, 0));
+}
+
+TEST(PsdPeers, LayerFarLargerThanTheCanvasReadsWhenItsDataFillIt)
+{
+    // 4096 x 4097 on an 8 x 6 canvas, one past the budget of 2^24 samples:
+    // its PackBits rows fill it, so it is read, not dropped.
+    if (kMaxImageSamples < std::int64_t(4096) * 4097)
+        GTEST_SKIP() << "the image limit of this build is below the layer";
+    const int w = 4096, h = 4097;
+    QByteArray rows;
+    for (int i = 0; i < w / 128; ++i)
+        rows.append(char(0x81)).append(char(7));
+    QByteArray channel("\0\1", 2);
+    for (int y = 0; y < h; ++y)
+        channel.append(char(rows.size() >> 8)).append(char(rows.size() & 0xff));
+    for (int y = 0; y < h; ++y)
+        channel.append(rows);
+    auto be = [](QByteArray& out, std::uint32_t v, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i)
+            out.append(char((v >> (8 * i)) & 0xff));
+    };
+    QByteArray info;
+    be(info, 1, 2);
+    for (const std::uint32_t side : {0u, 0u, std::uint32_t(h), std::uint32_t(w)})
+        be(info, side, 4);
+    be(info, 1, 2);
+    be(info, 0, 2);
+    be(info, std::uint32_t(channel.size()), 4);
+    info.append("8BIMnorm");
+    be(info, 0xff000000u, 4);
+    be(info, 12, 4);
+    info.append(QByteArray(12, '\0'));
+    info.append(channel);
+    QByteArray section;
+    be(section, std::uint32_t(info.size()), 4);
+    section.append(info);
+    be(section, 0, 4);
+    QByteArray file("8BPS");
+    be(file, 1, 2);
+    file.append(QByteArray(6, '\0'));
+    for (const std::uint32_t v : {3u, 6u, 8u})
+        be(file, v, v == 3 ? 2 : 4);
+    be(file, 8, 2);
+    be(file, 3, 2);
+    be(file, 0, 4);
+    be(file, 0, 4);
+    be(file, std::uint32_t(section.size()), 4);
+    file.append(section);
+    be(file, 0, 2);
+    file.append(QByteArray(8 * 6 * 3, '\0'));
+
+    const Loaded l(file);
+    ASSERT_TRUE(l.ok) << l.format.ErrorText().toStdString();
+    const std::vector<const RasterLayer*> layers = Rasters(l.Document());
+    ASSERT_EQ(layers.size(), 1u);
+    const DataStorage::PixelPlane& plane = *layers[0]->pixels;
+    ASSERT_EQ(plane.width(), w);
+    ASSERT_EQ(plane.height(), h);
+    std::uint8_t last = 0;
+    DataStorage::getData(*plane.channel(ChannelId_Red), IRect(w - 1, h - 1, w, h), &last, 1);
+    EXPECT_EQ(last, 7);
 }
 
 TEST(PsdPeers, ChannelDataPsdToolsRefusesFailTheLoads)

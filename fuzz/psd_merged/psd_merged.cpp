@@ -1,7 +1,9 @@
 // Fuzz target: the PSD merged image. The first byte chooses the reduction
 // (1 to 8) and the preview limit; the rest is the file. It is read whole
 // through the format, reduced, and with the same-pass preview: the reduced
-// plane and the preview must equal the full read sampled.
+// plane and the preview must equal the full read sampled. The format's slot
+// reads the layer section too: it may refuse a file the stream reads only
+// when that section is damaged, and then with the section's own error.
 
 #include "../FuzzQuiet.h"
 #include "document/fileformat/framework/FileFormatError.h"
@@ -15,6 +17,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 #include <QtGlobal>
 
 #include <cstdint>
@@ -67,6 +70,25 @@ bool Open(PsdFileStruct& file)
     } catch (const FileFormatError&) {
         return false;
     }
+}
+
+// The error of the layer section read as the slot reads it; empty when it
+// reads.
+QString LayerSectionError(const QByteArray& bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    PsdFileStruct file(&buffer, 1);
+    try {
+        file.ReadHeader();
+        file.ReadColorModeData(26);
+        file.ReadImageResources(file.imageResourcesStart, MakeContainerNode());
+        file.ReadLayerAndMaskInfo(file.layerInfoStart);
+    } catch (const FileFormatError& e) {
+        return e.Message();
+    }
+    return QString();
 }
 
 } // namespace
@@ -127,7 +149,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QImage image;
     // The slot also checks the reserved header bytes, which the stream
     // steps over.
-    if (format.CheckFile(&bd) && !format.LoadPlane(&bd, loaded, profile, meta, &image, nullptr))
-        Fail("the slot refused a file the stream read");
+    if (format.CheckFile(&bd) && !format.LoadPlane(&bd, loaded, profile, meta, &image, nullptr)) {
+        const QString section = LayerSectionError(bytes);
+        if (section.isEmpty())
+            Fail("the slot refused a file whose layer section reads");
+        if (format.ErrorText() != section)
+            Fail("the slot refused with another error than its layer section's");
+    }
     return 0;
 }

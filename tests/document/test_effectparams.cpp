@@ -286,14 +286,17 @@ TEST(EffectParams, EqualityAcrossKinds)
     InnerGlow ig;
     EXPECT_FALSE(og.IsEqual(ig));
 
-    // Alpha of a colour counts for the glows, shadow and stroke, not for
-    // the emboss family and the overlay.
+    // Alpha of a colour counts for the glows, shadow, stroke and the
+    // overlay (which paints it), not for the emboss family.
     Bevel b2;
     b2.params.HighlightColor.values[3] = 0.5f;
     EXPECT_TRUE(b.IsEqual(b2));
     OuterGlow og2;
     og2.params.GlowColor.values[3] = 0.5f;
     EXPECT_FALSE(og.IsEqual(og2));
+    ColorOverlay o2;
+    o2.params.OverlayColor.values[3] = 0.5f;
+    EXPECT_FALSE(o.IsEqual(o2));
 }
 
 TEST(EffectParams, SettingsRoundTrip)

@@ -423,3 +423,37 @@ TEST(EffectScene, EffectEditOverATransparentBackdropEqualsAFreshRender)
         EXPECT_EQ(worst, 0.0);
     }
 }
+
+TEST(EffectScene, OverlayAlphaEditEqualsAFreshRender)
+{
+    // The overlay fills its plane's alpha with the colour's: an edit of the
+    // alpha alone must render again, so the two effects may not compare
+    // equal.
+    ColorExchange opaque(QColor(230, 20, 10));
+    ColorExchange half = opaque;
+    half.values[3] = 0.5f;
+    const Scene s = MakeScene(Configured<ColorOverlay>([&](ColorOverlay& e) { e.params.OverlayColor = opaque; }));
+    RecordingGraph g;
+    g.SyncDocument(s.doc, 0, {}, 1);
+    g.Validate(2);
+    const PixelPlane before = CombineTest::snapshot(shownPlane(g.GetCompositePyramid()));
+    const DocumentData::ptr_t next = newVersion(*s.doc, s.layer, [&](Layer& l) {
+        auto* e = static_cast<ColorOverlay*>(l.effects[0]->Clone());
+        e->params.OverlayColor = half;
+        l.effects = {LayerEffect::ptr_t(e)};
+    });
+    EXPECT_FALSE(next->FindLayer(s.layer)->effects[0]->IsEqual(*s.doc->FindLayer(s.layer)->effects[0]));
+    g.SyncDocument(next, 0, {}, 1);
+    g.Validate(2);
+    const PixelPlane incremental = CombineTest::snapshot(shownPlane(g.GetCompositePyramid()));
+    const PixelPlane fresh = freshRender(next);
+    double worst = 0, moved = 0;
+    for (int y = 0; y < DocSize.height; ++y)
+        for (int x = 0; x < DocSize.width; ++x)
+            for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue}) {
+                worst = std::max(worst, std::fabs(unitAt(incremental, id, x, y) - unitAt(fresh, id, x, y)));
+                moved = std::max(moved, std::fabs(unitAt(before, id, x, y) - unitAt(fresh, id, x, y)));
+            }
+    EXPECT_GT(moved, 0.1);
+    EXPECT_EQ(worst, 0.0);
+}

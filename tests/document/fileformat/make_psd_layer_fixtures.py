@@ -409,6 +409,49 @@ def fixtures():
     at = record((0, 0, 4096, 4096), empty(), name=b"Floor")
     f["huge_rects.psd"] = layered(W, H, layer_section([(over, [c for _, c in empty()]),
                                                        (at, [c for _, c in empty()])]))
+    # Layers hanging off the canvas, and wholly beside it: legal, read whole.
+    f["off_canvas.psd"] = layered(W, H, layer_section([
+        rgb_layer(0, (-2, -3, 4, 5), compression=1, name=b"Hanging"),
+        rgb_layer(1, (100, 200, 104, 205), compression=1, name=b"Beside")]))
+    # Blocks with nothing after the compression code: a layer without pixels.
+    f["no_data.psd"] = layered(W, H, layer_section([(record((1, 1, 5, 5), empty(), name=b"Bare"),
+                                                     [c for _, c in empty()])]))
+    f.update(damaged_channels())
+    return f
+
+
+def damaged_channels():
+    """Channel data a layer's rectangle cannot come from; psd-tools refuses
+    to decode each of them."""
+    f = {}
+    W, H = 8, 6
+    rect = (0, 0, 4, 5)  # 5 x 4
+
+    def packed(rows, first=None):
+        p = [base.packbits(r) for r in rows]
+        if first is not None:
+            p[0] = first
+        return struct.pack(">H", 1) + b"".join(struct.pack(">H", len(r)) for r in p) + b"".join(p)
+
+    def layer(green):
+        rows = lambda c: plane_rows(lambda x, y: colour(c, 0, x, y), 5, 4)
+        blocks = [channel_block(plane_rows(alpha, 5, 4), 5, 4, compression=1),
+                  channel_block(rows(0), 5, 4, compression=1), green,
+                  channel_block(rows(2), 5, 4, compression=1)]
+        rec = record(rect, list(zip((-1, 0, 1, 2), blocks)), name=b"Damaged")
+        return layered(W, H, layer_section([(rec, blocks)]))
+
+    green = plane_rows(lambda x, y: colour(1, 0, x, y), 5, 4)
+    # The first row's run of six crosses the end of its five bytes.
+    f["rle_run_past_row.psd"] = layer(packed(green, first=bytes([257 - 6, 7])))
+    # The last row needs bytes past the end of its block.
+    f["rle_past_block.psd"] = layer(packed(green)[:-2])
+    # Raw rows the block holds only half of.
+    f["raw_short_block.psd"] = layer(struct.pack(">H", 0) + b"".join(green[:2]))
+    # Far larger than the document, with a block that cannot fill it.
+    big = [(cid, struct.pack(">H", 1) + b"\0\1" * 4) for cid in (-1, 0, 1, 2)]
+    f["huge_short.psd"] = layered(W, H, layer_section([(record((0, 0, 5000, 5000), big, name=b"Huge"),
+                                                        [c for _, c in big])]))
     return f
 
 

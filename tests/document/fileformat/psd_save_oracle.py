@@ -124,6 +124,10 @@ def dump(layer, depth):
         out["mask_disabled"] = bool(layer.mask.disabled)
     if layer.has_vector_mask():
         out["vmask_disabled"] = bool(layer.vector_mask.disabled)
+        # The anchors' box in pixels (psd-tools gives fractions of the canvas).
+        l, t, r, b = layer.vector_mask.bbox
+        w, h = layer._psd.width, layer._psd.height
+        out["vmask_bbox"] = [l * w, t * h, r * w, b * h]
     t = text(layer)
     if t is not None:
         out["text"] = t

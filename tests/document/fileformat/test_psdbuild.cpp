@@ -107,7 +107,7 @@ TEST(PsdLayerBuild, RasterPixelsMatchPsdTools)
     // Every raster layer's colour and alpha samples against topil() of the
     // same layer; its position against psd-tools' box.
     for (const char* file : {"layers_rgb.psd", "layers_zip.psd", "count_minus3.psd", "groups.psd",
-                             "mask20_ranges40.psd", "realmask_on.psd", "short_channel.psd"}) {
+                             "mask20_ranges40.psd", "realmask_on.psd", "short_channel.psd", "off_canvas.psd"}) {
         SCOPED_TRACE(file);
         Built b(file);
         std::vector<const RasterLayer*> ours;

@@ -292,6 +292,24 @@ TEST(PsdMerged, ShortDataAndBadOffsets)
         DataStorage::PixelPlane plane;
         EXPECT_THROW(file.ReadMergedImage(plane, 1), FileFormatError);
     }
+    // A PackBits run that crosses its row's end: the rows are damaged.
+    for (const char* name : {"rgb8_c1.psd", "gray16_c1.psd"}) {
+        QByteArray bytes = Fixture(name);
+        Opened probe(bytes);
+        const std::int64_t first = std::int64_t(probe.file.imageDataStart) + 2 +
+                                   std::int64_t(probe.file.height) * probe.file.channelCount * 2;
+        const int rowBytes = int(probe.file.width) * probe.file.depth / 8;
+        ASSERT_LT(rowBytes, 128) << name;
+        bytes[int(first)] = char(257 - (rowBytes + 1));
+        Opened o(bytes);
+        DataStorage::PixelPlane plane;
+        try {
+            o.file.ReadMergedImage(plane, 1);
+            ADD_FAILURE() << name << " read";
+        } catch (const FileFormatError& e) {
+            EXPECT_EQ(e.Message(), "Damaged file!") << name;
+        }
+    }
     // An RLE count table larger than the file.
     {
         QByteArray bytes = Fixture("rgb8_big_c1.psd");

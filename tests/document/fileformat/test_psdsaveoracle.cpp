@@ -264,6 +264,13 @@ TEST(PsdSaveOracle, TreeNamesBoxesAndBlendingAsPsdToolsReadsThem)
     EXPECT_EQ(Find(layers, "mul").value("bbox").toArray(), Box(4, 5, 34, 25));
     EXPECT_EQ(Find(layers, "rg").value("bbox").toArray(), Box(60, 40, 65, 44));
     EXPECT_EQ(Find(layers, "effects").value("bbox").toArray(), Box(67, 7, 73, 13));
+    // The shape's vector mask lies on its box, (40, 40) to (60, 50), not
+    // moved by the stroke's margin (4), which widens only its pixels.
+    const QJsonArray vmask = Find(layers, "shape").value("vmask_bbox").toArray();
+    ASSERT_EQ(vmask.size(), 4);
+    const double box[4] = {40, 40, 60, 50};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(vmask[i].toDouble(), box[i], 1e-3) << i;
     // Ids follow the walk: bottom first, a group's divider before its
     // contents and its own record after them.
     EXPECT_EQ(Find(layers, "mul").value("layer_id").toInt(), 1);
@@ -407,6 +414,11 @@ TEST(PsdSaveOracle, OurReaderLoadsTheSameLayers)
     const auto* shape = qobject_cast<const ShapesLayer*>(FindLayer(root, "shape"));
     ASSERT_TRUE(shape && shape->data);
     EXPECT_EQ(shape->data->fill.Mode, 2);
+    // Back at its place: the vector mask carries the box corner, not the
+    // corner moved by the stroke's margin.
+    EXPECT_NEAR(shape->data->position.x, 40.0, 1e-5);
+    EXPECT_NEAR(shape->data->position.y, 40.0, 1e-5);
+    EXPECT_NEAR(shape->position.x, 36.0, 1e-5);
     EXPECT_EQ(shape->data->stroke.Width, 2);
     EXPECT_EQ(shape->data->stroke.Style, 6);
     // The effects the reader takes back, by type.

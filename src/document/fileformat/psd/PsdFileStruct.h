@@ -157,7 +157,12 @@ public:
     // count and length is checked against what is left of its section
     // before anything is allocated: "Damaged file!" for a length past its
     // section, a rectangle with right < left or bottom < top or a side above
-    // 300000 or the image limit, more than 56 channels in a record.
+    // 300000 or the image limit, more than 56 channels in a record, and
+    // damaged channel data (ReadChannel). The section may hold up to three
+    // bytes more than its length states (a warning is logged); the merged
+    // image still starts at the stated end. A rectangle far larger than the
+    // document whose channel blocks hold no data loses its area; one whose
+    // blocks cannot fill it is damaged.
     void ReadLayerAndMaskInfo(std::uint64_t start);
     // The layer count and the records at the position, appended to
     // layerRecords; end bounds the reads (-1: the device's end). The bytes
@@ -221,10 +226,13 @@ public:
     // the limit gives (PsdPreviewFactor).
     void ReadMergedWithPreview(DataStorage::PixelPlane& plane, DataStorage::PixelPlane& preview, unsigned limit);
     // One layer channel block at the current position into channel (its
-    // size is the layer's). Decode and stream errors end the channel (rows
-    // not read stay 0); only the progress engine's "Canceled by user"
-    // leaves it.
-    void ReadChannel(DataStorage::DataChannel& channel, int id);
+    // size is the layer's); end is the block's end (-1: unknown). A block
+    // with nothing after its compression code leaves the channel empty.
+    // False when the data are damaged: decode and stream errors, rows that
+    // end early, PackBits runs that cross a row's end, and rows the block
+    // cannot hold; the channel keeps the rows read (the rest stay 0). Only
+    // the progress engine's "Canceled by user" leaves it.
+    bool ReadChannel(DataStorage::DataChannel& channel, int id, std::int64_t end = -1);
 
     // ---- descriptors (PsdDescriptor.cpp, PsdDescriptorParser.cpp) ----
     // Writers: each writes at the position and returns the bytes written.

@@ -36,6 +36,8 @@ namespace Ilvex::Document::FileFormat {
 namespace {
 
 constexpr std::int64_t kMaxLayerSide = 300000;
+// Bytes the parsed layer section may run past its stated length.
+constexpr std::int64_t kSectionSlack = 3;
 constexpr std::uint16_t kMaxRecordChannels = 56;
 
 [[noreturn]] void ThrowDamaged()
@@ -98,11 +100,14 @@ bool IsEmptyRect(const IRect& r)
     return r.right <= r.left || r.bottom <= r.top;
 }
 
-// Pixels a layer rectangle may have before its channels are left unread:
-// sixteen times the document, at least 2^24. Without it a small file could
-// declare layers up to the image limit and have deflate fill them.
+// Pixels a layer rectangle may have before its channel blocks must show
+// that they can fill it: sixteen times the document, at least 2^24. Without
+// it a small file could declare layers up to the image limit and have them
+// allocated for a few bytes of data.
 constexpr std::int64_t kLayerSamplesFloor = std::int64_t(1) << 24;
 constexpr std::int64_t kLayerDocumentFactor = 16;
+// The most deflate expands its data.
+constexpr std::int64_t kDeflateRatio = 1032;
 
 bool IsWithinLayerBudget(const IRect& r, std::uint32_t width, std::uint32_t height)
 {
@@ -115,6 +120,29 @@ bool IsWithinLayerBudget(const IRect& r, std::uint32_t width, std::uint32_t heig
 void CollapseRect(IRect& r)
 {
     r = IRect(r.left, r.top, r.left, r.top);
+}
+
+// Whether the channel block at blockStart carries data for rectangle r of
+// samples of es bytes; false for a block with nothing after its compression
+// code. A block too short for the rows of its compression (raw rows, the
+// PackBits row counts and two bytes per 128 bytes of row, deflate at its
+// largest ratio) cannot fill the rectangle: "Damaged file!".
+bool BlockFillsRect(PsdFileStruct& s, std::int64_t blockStart, std::uint64_t length, const IRect& r, int es)
+{
+    if (length <= 2)
+        return false;
+    SeekTo(s, blockStart);
+    const std::uint16_t compression = s.ReadWord();
+    const std::int64_t w = std::int64_t(r.right) - r.left, h = std::int64_t(r.bottom) - r.top;
+    const std::int64_t rowBytes = w * es;
+    std::int64_t least = rowBytes * h;
+    if (compression == 1)
+        least = h * ((s.IsPsb() ? 4 : 2) + 2 * ((rowBytes + 127) / 128));
+    else if (compression == 2 || compression == 3)
+        least = (least + kDeflateRatio - 1) / kDeflateRatio;
+    if (least > std::int64_t(length) - 2)
+        ThrowDamaged();
+    return true;
 }
 
 // Each group of four made non-decreasing by lowering the earlier values.
@@ -216,7 +244,9 @@ void PsdFileStruct::ReadLayerAndMaskInfo(std::uint64_t start)
     if (length == 0)
         return;
     const std::int64_t sectionEnd = bodyStart + std::int64_t(length);
-    const std::int64_t end = Bound(*this, sectionEnd);
+    // The reads may pass the stated end by a few bytes: some writers count
+    // the layer info's pad byte in its own length but not in the section's.
+    const std::int64_t end = Bound(*this, sectionEnd + kSectionSlack);
 
     // Layer info.
     Need(*this, end, field);
@@ -238,6 +268,8 @@ void PsdFileStruct::ReadLayerAndMaskInfo(std::uint64_t start)
     if (std::int64_t(globalLength) > end - Pos())
         ThrowDamaged();
     SeekTo(*this, Pos() + std::int64_t(globalLength));
+    if (Pos() > sectionEnd)
+        qCWarning(FileFormatLog()) << "PSD layer section" << Pos() - sectionEnd << "bytes longer than stated";
 
     // Section-level blocks over what is left of the section.
     const std::int64_t left = sectionEnd - Pos();
@@ -764,17 +796,33 @@ std::uint64_t PsdFileStruct::ReadLayerChannels(std::size_t firstRecord, std::int
         return DataStorage::DataChannel::shared_ptr_t(
             new DataStorage::DataChannel(ISize(rect.right - rect.left, rect.bottom - rect.top), type));
     };
+    const int es = DataStorage::elementSizeOf(type);
     std::int64_t offset = 0;
     for (std::size_t r = firstRecord; r < layerRecords.size(); ++r) {
         PsdLayerRecord& record = layerRecords[r];
-        if (!IsWithinLayerBudget(record.rect, width, height)) {
-            qCWarning(FileFormatLog()) << "PSD layer" << record.id << "far larger than the document: pixels not read";
+        // A rectangle beyond the budget is read when its blocks can fill
+        // it; one whose blocks hold no data has no pixels.
+        auto overBudget = [&](const IRect& rect, bool mask) {
+            if (IsWithinLayerBudget(rect, width, height))
+                return false;
+            bool data = false;
+            std::int64_t at = start + offset;
+            for (const PsdChannelEntry& entry : record.channels) {
+                const bool isMask = entry.channelId == ChannelId_Mask || entry.channelId == ChannelId_Extra;
+                if (isMask == mask && BlockFillsRect(*this, at, entry.length, rect, es))
+                    data = true;
+                at += std::int64_t(entry.length);
+            }
+            return !data;
+        };
+        if (overBudget(record.rect, false)) {
+            qCWarning(FileFormatLog()) << "PSD layer" << record.id << "far larger than the document, without data";
             CollapseRect(record.rect);
             record.position = IPoint(record.rect.left, record.rect.top);
         }
-        const bool maskTooLarge = !IsWithinLayerBudget(record.maskRect, width, height);
+        const bool maskTooLarge = overBudget(record.maskRect, true);
         if (maskTooLarge) {
-            qCWarning(FileFormatLog()) << "PSD layer mask" << record.id << "far larger than the document: not read";
+            qCWarning(FileFormatLog()) << "PSD layer mask" << record.id << "far larger than the document, without data";
             CollapseRect(record.maskRect);
         }
         const bool realMaskFlag = (record.maskFlags & 0x8) != 0;
@@ -794,25 +842,31 @@ std::uint64_t PsdFileStruct::ReadLayerChannels(std::size_t firstRecord, std::int
             CheckRect(record.maskRect);
             return record.maskRect;
         };
+        // Damaged channel data fail the section: a peer would show other
+        // pixels than the ones we could read.
         for (PsdChannelEntry& entry : record.channels) {
             SeekTo(*this, start + offset);
             offset += std::int64_t(entry.length);
+            const std::int64_t blockEnd = start + offset;
             if (entry.channelId == ChannelId_Extra) {
                 const auto mask = findEntry(ChannelId_Mask);
                 if (!useReal || mask == record.channels.end())
                     continue;
                 const IRect rect = maskRectFor(entry);
                 mask->data = makeChannel(rect);
-                ReadChannel(*mask->data, ChannelId_Mask);
+                if (!ReadChannel(*mask->data, ChannelId_Mask, blockEnd))
+                    ThrowDamaged();
             } else if (entry.channelId == ChannelId_Mask) {
                 if (realMaskFlag)
                     continue;
                 const IRect rect = maskRectFor(entry);
                 entry.data = makeChannel(rect);
-                ReadChannel(*entry.data, ChannelId_Mask);
+                if (!ReadChannel(*entry.data, ChannelId_Mask, blockEnd))
+                    ThrowDamaged();
             } else {
                 entry.data = makeChannel(record.rect);
-                ReadChannel(*entry.data, entry.channelId);
+                if (!ReadChannel(*entry.data, entry.channelId, blockEnd))
+                    ThrowDamaged();
             }
         }
         const auto extra = findEntry(ChannelId_Extra);

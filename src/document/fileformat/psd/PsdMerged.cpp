@@ -12,6 +12,7 @@
 #include "datastorage/channel/DataChannel.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "document/fileformat/framework/FileFormatError.h"
+#include "document/fileformat/codecs/CodecBytes.h"
 #include "document/fileformat/framework/RowBandWriter.h"
 #include "document/fileformat/stream/BaseCodec.h"
 
@@ -29,6 +30,63 @@ namespace {
 [[noreturn]] void ThrowReadError()
 {
     ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+}
+
+[[noreturn]] void ThrowDamaged()
+{
+    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+}
+
+// What UnpackRow gives for a row whose run or literal crosses its end, or
+// whose bytes run past the block: every writer packs each row on its own.
+constexpr std::int64_t kDamagedRow = -1;
+
+// One PackBits row of n bytes from the stream, the bytes read bounded by
+// end (-1: the device's end). n when the row is whole; fewer when the data
+// ends first (the rest of out is untouched); kDamagedRow for a run or a
+// literal that crosses the row's end or the block's.
+std::int64_t UnpackRow(PsdFileStruct& s, std::uint8_t* out, std::int64_t n, std::int64_t end)
+{
+    const std::int64_t stop = end < 0 ? s.Size() : std::min(end, s.Size());
+    std::int64_t pos = 0;
+    while (pos < n) {
+        if (s.Pos() >= stop)
+            return end >= 0 && stop == end ? kDamagedRow : pos;
+        std::int8_t header = 0;
+        if (s.ReadBytes(&header, 1) != 1)
+            return pos;
+        if (header == -128)
+            continue;
+        const std::int64_t k = header >= 0 ? header + 1 : 1 - header;
+        const std::int64_t bytes = header >= 0 ? k : 1;
+        if (k > n - pos)
+            return kDamagedRow;
+        if (bytes > stop - s.Pos())
+            return stop == end ? kDamagedRow : pos;
+        if (header >= 0) {
+            if (s.ReadBytes(out + pos, k) != k)
+                return pos;
+        } else {
+            std::uint8_t value = 0;
+            if (s.ReadBytes(&value, 1) != 1)
+                return pos;
+            std::memset(out + pos, value, std::size_t(k));
+        }
+        pos += k;
+    }
+    return n;
+}
+
+// A PackBits row of count samples of width bytes, in host order; the
+// samples decoded, or kDamagedRow.
+std::int64_t UnpackSamples(PsdFileStruct& s, std::uint8_t* out, std::int64_t count, int width, std::int64_t end)
+{
+    const std::int64_t got = UnpackRow(s, out, count * width, end);
+    if (got == kDamagedRow)
+        return kDamagedRow;
+    if (width > 1 && !s.IsLittleEndian())
+        Codecs::ReverseElements(out, got / width, width);
+    return got / width;
 }
 
 float ClampUnit(float v)
@@ -155,6 +213,7 @@ public:
             ThrowReadError();
         const std::uint16_t compression = s.ReadWord();
         s.SetCompression(compression);
+        packBits_ = compression == 1;
         const std::uint64_t w = s.width, h = s.height;
         if (compression == 1) {
             const std::int64_t table = std::int64_t(h * s.channelCount * (s.IsPsb() ? 4 : 2));
@@ -196,13 +255,22 @@ private:
     }
 
     // One file row into row_; a short row is zero-filled and remembered, so
-    // that no stale bytes stand in for missing ones.
+    // that no stale bytes stand in for missing ones. A PackBits row whose
+    // runs cross its end is damaged, and ends the read as a short one does.
     void DecodeRow()
     {
         PsdFileStruct& s = s_;
         const std::int32_t w = std::int32_t(s.width);
         std::int64_t got = 0, want = 0;
-        if (!short_) {
+        if (!short_ && packBits_) {
+            const int width = s.depth == 1 ? 1 : s.depth / 8;
+            want = s.depth == 1 ? std::int64_t(rowBytes_) : w;
+            got = UnpackSamples(s, row_.data(), want, width, -1);
+            if (got == kDamagedRow) {
+                damaged_ = true;
+                got = 0;
+            }
+        } else if (!short_) {
             switch (s.depth) {
             case 1:
                 want = std::int64_t(rowBytes_);
@@ -271,7 +339,7 @@ private:
                 preview->Flush();
             // What was stored stays; the rest of the file is missing.
             if (short_)
-                ThrowReadError();
+                ThrowShort();
         }
         return alpha;
     }
@@ -321,9 +389,16 @@ private:
         if (preview)
             preview->Flush();
         if (short_)
-            ThrowReadError();
+            ThrowShort();
         // Alpha is always written here, opaque without a transparency index.
         return true;
+    }
+
+    [[noreturn]] void ThrowShort() const
+    {
+        if (damaged_)
+            ThrowDamaged();
+        ThrowReadError();
     }
 
     PsdFileStruct& s_;
@@ -334,6 +409,8 @@ private:
     std::uint64_t rowBytes_ = 0;
     std::vector<std::uint8_t> row_;
     bool short_ = false;
+    bool packBits_ = false;
+    bool damaged_ = false;
 };
 
 } // namespace
@@ -349,12 +426,18 @@ void PsdFileStruct::ReadMergedWithPreview(DataStorage::PixelPlane& plane, DataSt
     MergedPass(*this, plane, 1, &preview, PsdPreviewFactor(width, height, limit)).Run();
 }
 
-void PsdFileStruct::ReadChannel(DataStorage::DataChannel& channel, int id)
+bool PsdFileStruct::ReadChannel(DataStorage::DataChannel& channel, int id, std::int64_t end)
 {
     const std::uint32_t w = std::uint32_t(std::max(channel.width(), 0));
     const std::uint32_t h = std::uint32_t(std::max(channel.height(), 0));
-    const int type = channel.type();
     const int es = channel.elementSize();
+    // A block with nothing after its compression code has no pixels: the
+    // channel stays empty.
+    if (end >= 0 && end - Pos() <= 2) {
+        if (end - Pos() == 2)
+            ReadWord();
+        return true;
+    }
     const bool invert = colorSpace == 3 && id != ChannelId_Alpha && id != ChannelId_Mask;
     // The codec is finished however the channel ends, a cancel included.
     struct FinishCodec {
@@ -368,27 +451,35 @@ void PsdFileStruct::ReadChannel(DataStorage::DataChannel& channel, int id)
             }
         }
     } finish{*this};
-    std::uint16_t depth = 8;
+    const int type = channel.type();
+    const std::uint16_t depth =
+        type == DataStorage::ChannelType_UInt16 ? 16 : type == DataStorage::ChannelType_Float ? 32 : 8;
+    std::uint16_t compression = 0;
     std::vector<std::uint8_t> row, converted;
     try {
-        const std::uint16_t compression = ReadWord();
+        compression = ReadWord();
         SetCompression(compression);
+        const std::int64_t left = (end < 0 ? Size() : std::min(end, Size())) - Pos();
         if (compression == 1) {
             const std::int64_t table = std::int64_t(std::uint64_t(h) * (IsPsb() ? 4 : 2));
-            if (table > Size() - Pos() || !Skip(table))
-                ThrowReadError();
+            if (table > left || !Skip(table))
+                return false;
+        } else if (compression != 2 && compression != 3 && end >= 0 &&
+                   std::int64_t(w) * std::int64_t(h) * es > left) {
+            // Raw rows the block cannot hold.
+            return false;
         }
         row.assign(std::size_t(w) * std::size_t(es) + 4, 0);
         converted.assign(row.size(), 0);
-        depth = type == DataStorage::ChannelType_UInt16 ? 16 : type == DataStorage::ChannelType_Float ? 32 : 8;
     } catch (...) {
-        // A damaged block leaves the channel as it is.
-        return;
+        return false;
     }
     for (std::uint32_t y = 0; y < h; ++y) {
         std::int64_t got = 0;
         try {
-            if (depth == 8)
+            if (compression == 1)
+                got = UnpackSamples(*this, row.data(), std::int64_t(w), es, end);
+            else if (depth == 8)
                 got = DecodeBytes(row.data(), std::int32_t(w));
             else if (depth == 16)
                 got = DecodeWords(reinterpret_cast<std::uint16_t*>(row.data()), std::int32_t(w));
@@ -397,10 +488,10 @@ void PsdFileStruct::ReadChannel(DataStorage::DataChannel& channel, int id)
         } catch (...) {
             // Decode and stream errors end the channel: it keeps the rows
             // read.
-            return;
+            return false;
         }
-        // A short row ends the channel: the rest stays 0, never the
-        // bytes of an earlier row.
+        // A short or damaged row ends the channel: the rest stays 0, never
+        // the bytes of an earlier row.
         if (got < std::int64_t(w)) {
             const std::size_t keep = std::size_t(std::max<std::int64_t>(got, 0)) * std::size_t(es);
             std::memset(row.data() + keep, 0, row.size() - keep);
@@ -409,10 +500,11 @@ void PsdFileStruct::ReadChannel(DataStorage::DataChannel& channel, int id)
         DataStorage::setData(channel, IRect(0, int(y), int(w), int(y) + 1), converted.data(),
                              unsigned(std::size_t(w) * std::size_t(es)));
         if (got < std::int64_t(w))
-            break;
+            return false;
         // "Canceled by user" leaves the reader.
         Progress().Update();
     }
+    return true;
 }
 
 } // namespace Ilvex::Document::FileFormat

@@ -127,6 +127,13 @@ void FastViewport::timerEvent(QTimerEvent* event)
         QObject::timerEvent(event);
         return;
     }
+    // A viewport that is not shown gets no frame: its timer would fire for
+    // ever (every event loop pass, for the short delays).
+    if (!IsShown()) {
+        killRepaintTimer();
+        suspended_ = false;
+        return;
+    }
     const std::int64_t elapsed = clockNow() - clockStart_;
     if (elapsed < pendingDelay_)
         return;
@@ -214,8 +221,14 @@ void FastViewport::OnTestPaintGPU(bool forceRepaint, int* paints, int* present)
     clearBackground_ = clearWhole_ = hasImage_ = imageSmaller_ = false;
     sourceRecords_.clear();
     decorationRecords_.clear();
-    if (!IsShown() || geometry_.isEmpty())
+    if (!IsShown() || geometry_.isEmpty()) {
+        // Nothing of this viewport is drawn: nothing waits for the timer.
+        requestCounter_ = 0;
+        changeWaiting_ = false;
+        killRepaintTimer();
+        suspended_ = false;
         return;
+    }
 
     requestCounter_ = 0;
     changeWaiting_ = false;

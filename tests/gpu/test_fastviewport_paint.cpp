@@ -390,6 +390,28 @@ TEST_F(PaintTest, NoRequestWithoutAShownViewport)
     EXPECT_EQ(vp_->GetRepaintTimerId(), 0);
 }
 
+// A viewport hidden while its timer runs (a split view's second viewport
+// going away): the timer stops, and a frame of the widget does not leave one
+// behind, so that nothing fires on the idle GUI thread.
+TEST_F(PaintTest, HidingTheViewportStopsItsTimer)
+{
+    settle();
+    vp_->Repaint(1);
+    ASSERT_NE(vp_->GetRepaintTimerId(), 0);
+    vp_->hide();
+    EXPECT_EQ(vp_->GetRepaintTimerId(), 0);
+    EXPECT_EQ(vp_->GetRequestCounter(), 0);
+    frame();
+    EXPECT_EQ(vp_->GetRepaintTimerId(), 0);
+    // Shown again, a request runs its timer; a frame of a viewport with no
+    // room on the widget ends it as well.
+    vp_->show();
+    ASSERT_NE(vp_->GetRepaintTimerId(), 0);
+    vp_->SetGeometry(IRect(0, 0, 0, 0));
+    frame();
+    EXPECT_EQ(vp_->GetRepaintTimerId(), 0) << "an empty viewport keeps no timer";
+}
+
 // The clock advances in whole 32 ms steps, the remainder carried over; the
 // widget gets the animation clock in ms and items see the advanced flag.
 TEST_F(PaintTest, AnimationClockAdvancesInSteps)

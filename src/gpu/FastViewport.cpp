@@ -217,9 +217,16 @@ void FastViewport::setVisible(bool set)
                 UpdateBaseImage();
             Repaint(1);
         }
-    } else if (widget_) {
+    } else {
+        // A hidden viewport draws nothing: a running timer would ask for
+        // frames that never serve it.
+        killRepaintTimer();
+        suspended_ = false;
+        requestCounter_ = 0;
+        changeWaiting_ = false;
         // The area is redrawn without this viewport.
-        widget_->RequestUpdate();
+        if (widget_)
+            widget_->RequestUpdate();
     }
 }
 

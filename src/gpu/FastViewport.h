@@ -339,6 +339,9 @@ public:
     int GetRepaintTimerInterval() const { return timerInterval_; }
     // Whether a request waits for the application or the cursor to return.
     bool IsRepaintSuspended() const { return suspended_; }
+    // Whether a Repaint request waits for its frame (a change to show, as
+    // opposed to the animation's next step).
+    bool IsChangeWaiting() const { return changeWaiting_; }
     // Elapsed 32 ms animation steps.
     std::uint64_t GetAnimationTicks() const { return tickCounter_; }
     // The repaint clock reads this (milliseconds, monotonic); null restores
@@ -500,6 +503,7 @@ private:
     int timerId_ = 0;
     int timerInterval_ = 0;
     bool suspended_ = false;
+    bool changeWaiting_ = false;
     std::function<std::int64_t()> clock_;
     std::int64_t clockStart_ = 0;
     std::uint64_t tickCounter_ = 0;

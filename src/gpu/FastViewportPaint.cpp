@@ -107,6 +107,7 @@ void FastViewport::Repaint(int deferMS)
         return;
     }
     ++requestCounter_;
+    changeWaiting_ = true;
     if (timerId_ != 0) {
         // Coalesce: a running timer is only replaced by a request due in
         // less than half its delay.
@@ -126,6 +127,13 @@ void FastViewport::timerEvent(QTimerEvent* event)
         QObject::timerEvent(event);
         return;
     }
+    // A viewport that is not shown gets no frame: its timer would fire for
+    // ever (every event loop pass, for the short delays).
+    if (!IsShown()) {
+        killRepaintTimer();
+        suspended_ = false;
+        return;
+    }
     const std::int64_t elapsed = clockNow() - clockStart_;
     if (elapsed < pendingDelay_)
         return;
@@ -134,8 +142,16 @@ void FastViewport::timerEvent(QTimerEvent* event)
     tickCounter_ += std::uint64_t(steps);
     tickAdvanced_ = true;
 
-    if (widget_ && widget_->HasContext()) {
-        bool wanted = QApplication::activeWindow() != nullptr;
+    // A change waiting for its frame is shown whoever looks: a window in the
+    // background (or one that never became active, as without a window
+    // manager) shows what the user's last command did. Only the animation's
+    // next step waits for the application or the cursor.
+    // A window that is not exposed paints nothing on request: its next
+    // expose paints the whole view (the widget sees to that), so the timer
+    // stops instead of asking again on every event.
+    const QWindow* window = widget_ ? widget_->windowHandle() : nullptr;
+    if (widget_ && widget_->HasContext() && window && window->isExposed()) {
+        bool wanted = changeWaiting_ || QApplication::activeWindow() != nullptr;
         if (!wanted) {
             const QPoint p = widget_->mapFromGlobal(QCursor::pos()) - QPoint(geometry_.left, geometry_.top);
             wanted = p.x() >= 0 && p.y() >= 0 && p.x() < geometry_.width() && p.y() < geometry_.height();
@@ -146,8 +162,8 @@ void FastViewport::timerEvent(QTimerEvent* event)
         }
     }
     // Nobody is looking (or there is nothing to draw on): stop instead of
-    // polling, keep the request, and resume on activation or when the cursor
-    // enters the widget.
+    // polling, keep the request, and resume on activation, when the cursor
+    // enters the widget, or with the next frame.
     killRepaintTimer();
     suspended_ = true;
 }
@@ -205,10 +221,17 @@ void FastViewport::OnTestPaintGPU(bool forceRepaint, int* paints, int* present)
     clearBackground_ = clearWhole_ = hasImage_ = imageSmaller_ = false;
     sourceRecords_.clear();
     decorationRecords_.clear();
-    if (!IsShown() || geometry_.isEmpty())
+    if (!IsShown() || geometry_.isEmpty()) {
+        // Nothing of this viewport is drawn: nothing waits for the timer.
+        requestCounter_ = 0;
+        changeWaiting_ = false;
+        killRepaintTimer();
+        suspended_ = false;
         return;
+    }
 
     requestCounter_ = 0;
+    changeWaiting_ = false;
     UpdatePatternTextures();
 
     paintRect_ = IRect(0, 0, geometry_.width(), geometry_.height());

@@ -390,6 +390,28 @@ TEST_F(PaintTest, NoRequestWithoutAShownViewport)
     EXPECT_EQ(vp_->GetRepaintTimerId(), 0);
 }
 
+// A viewport hidden while its timer runs (a split view's second viewport
+// going away): the timer stops, and a frame of the widget does not leave one
+// behind, so that nothing fires on the idle GUI thread.
+TEST_F(PaintTest, HidingTheViewportStopsItsTimer)
+{
+    settle();
+    vp_->Repaint(1);
+    ASSERT_NE(vp_->GetRepaintTimerId(), 0);
+    vp_->hide();
+    EXPECT_EQ(vp_->GetRepaintTimerId(), 0);
+    EXPECT_EQ(vp_->GetRequestCounter(), 0);
+    frame();
+    EXPECT_EQ(vp_->GetRepaintTimerId(), 0);
+    // Shown again, a request runs its timer; a frame of a viewport with no
+    // room on the widget ends it as well.
+    vp_->show();
+    ASSERT_NE(vp_->GetRepaintTimerId(), 0);
+    vp_->SetGeometry(IRect(0, 0, 0, 0));
+    frame();
+    EXPECT_EQ(vp_->GetRepaintTimerId(), 0) << "an empty viewport keeps no timer";
+}
+
 // The clock advances in whole 32 ms steps, the remainder carried over; the
 // widget gets the animation clock in ms and items see the advanced flag.
 TEST_F(PaintTest, AnimationClockAdvancesInSteps)
@@ -425,11 +447,14 @@ TEST_F(PaintTest, AnimationClockAdvancesInSteps)
     EXPECT_EQ(vp_->GetRepaintTimerId(), 0) << "animation over";
 }
 
-// In the background: short requests are served at once; a timer that finds
-// nobody looking stops, keeps the request, and resumes on activation or
+// In the background: short requests are served at once, longer ones when
+// they are due, even with nobody looking (a window that never became active
+// still shows the last change). Only the animation stops when the timer
+// finds nobody looking; it keeps its request and resumes on activation or
 // when the cursor enters the widget.
-TEST_F(PaintTest, InactiveApplicationStopsTheTimerAndKeepsTheRequest)
+TEST_F(PaintTest, InactiveApplicationShowsChangesAndStopsTheAnimation)
 {
+    ScriptItem* image = baseImage(200, 100);
     settle();
     askedFrames();
     QApplication::setActiveWindow(nullptr);
@@ -441,10 +466,27 @@ TEST_F(PaintTest, InactiveApplicationStopsTheTimerAndKeepsTheRequest)
     EXPECT_EQ(vp_->GetRequestCounter(), 0);
     EXPECT_EQ(vp_->GetRepaintTimerId(), 0);
 
+    // A change due later: asked for when due, though nobody looks.
     now_ = 3000;
     vp_->Repaint(100);
     ASSERT_NE(vp_->GetRepaintTimerId(), 0);
+    EXPECT_TRUE(vp_->IsChangeWaiting());
+    now_ = 3050;
+    tick();
+    EXPECT_EQ(askedFrames(), 0) << "not yet due";
     now_ = 3100;
+    tick();
+    EXPECT_EQ(askedFrames(), 1) << "the change is shown";
+    EXPECT_FALSE(vp_->IsRepaintSuspended());
+
+    // Its frame finds an animated item: the animation goes on by the timer,
+    // and with nobody looking its next step stops the timer.
+    image->script.animated = 1;
+    image->script.dirty = {IRect(0, 0, 8, 8)};
+    frame();
+    EXPECT_FALSE(vp_->IsChangeWaiting());
+    ASSERT_NE(vp_->GetRepaintTimerId(), 0);
+    now_ = 3140;
     tick();
     EXPECT_EQ(askedFrames(), 0);
     EXPECT_EQ(vp_->GetRepaintTimerId(), 0) << "stopped, not polling";
@@ -457,12 +499,13 @@ TEST_F(PaintTest, InactiveApplicationStopsTheTimerAndKeepsTheRequest)
     QCoreApplication::sendEvent(widget_.get(), &enter);
     ASSERT_NE(vp_->GetRepaintTimerId(), 0);
     EXPECT_FALSE(vp_->IsRepaintSuspended());
-    now_ = 3140;
+    now_ = 3180;
     tick();
     EXPECT_EQ(askedFrames(), 1) << "cursor inside the viewport";
     EXPECT_NE(vp_->GetRepaintTimerId(), 0);
 
-    // Outside again: stops; activation resumes.
+    // Outside again: the animation stops; activation resumes it.
+    frame();
     QCursor::setPos(widget_->mapToGlobal(QPoint(500, 500)));
     now_ = 3240;
     tick();
@@ -475,7 +518,8 @@ TEST_F(PaintTest, InactiveApplicationStopsTheTimerAndKeepsTheRequest)
     tick();
     EXPECT_EQ(askedFrames(), 1);
 
-    // A frame that satisfies the request ends it all.
+    // A frame without animation ends it all.
+    image->script.animated = 0;
     frame();
     EXPECT_EQ(vp_->GetRepaintTimerId(), 0);
     EXPECT_FALSE(vp_->IsRepaintSuspended());

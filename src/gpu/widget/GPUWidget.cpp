@@ -179,6 +179,17 @@ bool GPUWidget::event(QEvent* e)
     return QWidget::event(e);
 }
 
+bool GPUWidget::eventFilter(QObject* watched, QEvent* e)
+{
+    // An expose (a window above it went away, the widget was mapped) is
+    // answered by Qt with a paint event. What the window shows there is
+    // gone, and the back buffer need not hold the last frame either: that
+    // frame must be drawn in full, not only presented.
+    if (e->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+        needsRepaint_ = true;
+    return QWidget::eventFilter(watched, e);
+}
+
 void GPUWidget::paintEvent(QPaintEvent* e)
 {
     if (HasContext()) {
@@ -369,6 +380,8 @@ void GPUWidgetPrivate::SetContext(OGL* fresh)
         recreatingWindow = false;
         recreated = true;
     }
+    window->removeEventFilter(q);
+    window->installEventFilter(q);
     delete old;
     if (wasCurrent)
         OGL::PushCurrent(fresh);

@@ -136,6 +136,7 @@ protected:
     // One GL frame.
     virtual void RenderGPU();
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 

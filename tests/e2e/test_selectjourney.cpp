@@ -1,0 +1,422 @@
+// Journeys on a private X server with pointer and keys, on composites whose
+// alpha is known exactly (a photograph cut out through a drawn alpha and
+// laid over another):
+// - the view shows what happens without the pointer over it: the prepared
+//   image (no trace of the preparation's progress bar), and each zoom
+//   command's new picture at once;
+// - Quick Selection (Q): drags inside the subject, Ctrl+I inverts the
+//   selection, Delete clears the background, Ctrl+S applies; then the same
+//   with Refine Edge opened from its button, the mask chosen, a plus stroke
+//   painted along the edge and its OK before Ctrl+S. The host's alpha
+//   against the true one (IoU and SAD printed).
+// Each step leaves a screenshot in the build folder (selectjourney-*.png).
+
+#include "../filter/MaskComposites.h"
+#include "JourneySupport.h"
+
+#include "support/ProcessWait.h"
+#include "support/TestSandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QSettings>
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace MC = Ilvex::MaskComposites;
+using Journey::Geometry;
+using Journey::waitFor;
+using Journey::xdotool;
+
+TestSupport::TestSandbox sandbox({
+    .prefix = "ilvex-selectjourney",
+    .logRules = "qt*=false;default=debug",
+    .platform = "xcb",
+    .untranslated = true,
+});
+
+const QString root = QString::fromLocal8Bit(sandbox.root);
+std::string path(const char* sub) { return sandbox.root.toStdString() + sub; }
+QString qpath(const char* sub) { return root + QLatin1String(sub); }
+int count(const char* line) { return Journey::logged(root, QString::fromLatin1(line)); }
+
+const QString kSettingsFile = qpath("/config/ILVEX/Lumenweaver.conf");
+const QString kGroup = QStringLiteral("Filters/ZBQ/Velistrom/");
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The screen now, saved in the build folder as selectjourney-<name>.png.
+QImage shot(const std::string& name)
+{
+    const QString file = QStringLiteral(ILVEX_SHOT_DIR "/selectjourney-") + QString::fromStdString(name) +
+                         QStringLiteral(".png");
+    QFile::remove(file);
+    EXPECT_EQ(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file}),
+              0);
+    std::printf("[selectjourney] screenshot %s\n", qPrintable(file));
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+pid_t startHost(const std::string& input, const std::string& output, const char* outName)
+{
+    QFile::remove(qpath("/files/geometry.json"));
+    return Journey::startHost(ZBQ_HOST, E2E_FILTER, path("/files/zbq.log"), {"--mode", "rgba8", input, output},
+                              path(outName),
+                              {{"ILVEX_TEST_GEOMETRY", path("/files/geometry.json")}, {"ILVEX_TEST_MODAL", "accept"}});
+}
+
+// Until the window has prepared its image (the preparation's end counted
+// past `prepared`) and written its geometry; focuses nothing.
+Geometry preparedWindow(int prepared)
+{
+    EXPECT_TRUE(waitFor([&] { return count("runFinishEvent(): algorithmOk = 1") > prepared; }, 60000))
+        << Journey::programLog(root).right(3000).toStdString();
+    const Geometry g = Journey::waitGeometry(
+        qpath("/files/geometry.json"), 0,
+        [](const Geometry& g) { return g.hosted.isEmpty() && g.has("ImageWindowGPU") && g.map.sx > 0; }, 20000);
+    EXPECT_GT(g.serial, 0) << "no geometry of the window";
+    return g;
+}
+
+void focusWindow()
+{
+    EXPECT_EQ(xdotool({"search", "--sync", "--onlyvisible", "--name", "Velistrom", "windowfocus", "--sync"}), 0);
+}
+
+// The pointer far from the window (bottom right corner of the screen).
+void parkPointer(const Geometry& g)
+{
+    const QRect window = g.rect("PluginUIClass");
+    const QPoint park(1599, 1299);
+    EXPECT_FALSE(window.contains(park)) << "the window covers the parking place";
+    xdotool({"mousemove", "--sync", QString::number(park.x()), QString::number(park.y())});
+}
+
+// Pixels of the rectangle (screen coordinates) within `tolerance` of the
+// colour.
+int pixelsNear(const QImage& screen, const QRect& r, QRgb colour, int tolerance)
+{
+    int n = 0;
+    const QRect in = r.intersected(screen.rect());
+    for (int y = in.top(); y <= in.bottom(); ++y)
+        for (int x = in.left(); x <= in.right(); ++x) {
+            const QRgb p = screen.pixel(x, y);
+            n += std::abs(qRed(p) - qRed(colour)) <= tolerance && std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
+                 std::abs(qBlue(p) - qBlue(colour)) <= tolerance;
+        }
+    return n;
+}
+
+// The height of the longest run of the colour on the screen column.
+int runOnColumn(const QImage& screen, int x, const QRect& within, QRgb colour, int tolerance)
+{
+    int best = 0, run = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        const int n = pixelsNear(screen, QRect(x, y, 1, 1), colour, tolerance);
+        run = n ? run + 1 : 0;
+        best = std::max(best, run);
+    }
+    return best;
+}
+
+void closeWithApply(pid_t host, const char* outName)
+{
+    const int ended = count("UI8.2");
+    focusWindow();
+    ASSERT_EQ(xdotool({"key", "ctrl+s"}), 0);
+    ASSERT_TRUE(waitFor([ended] { return count("UI8.2") > ended; }, 30000));
+    const auto status = TestSupport::waitExit(host, 30000);
+    ASSERT_TRUE(status.has_value()) << "the host did not end";
+    const std::string printed = Journey::printed(path(outName));
+    EXPECT_NE(printed.find("result: 0"), std::string::npos) << printed;
+}
+
+// A plain picture larger than the view: the window fits it at start. With
+// the pointer parked outside, the screen shows the image and nothing of the
+// progress bar, twice alike; the zoom keys and the fit command show their
+// new picture within half a second.
+TEST(SelectJourney, TheViewShowsEveryChangeWithoutThePointer)
+{
+    QDir().mkpath(qpath("/files"));
+    constexpr int kW = 2400, kH = 1600;
+    const QRgb colour = qRgb(200, 120, 40);
+    QImage picture(kW, kH, QImage::Format_RGBA8888);
+    picture.fill(QColor(colour));
+    const std::string input = path("/files/plain.png"), output = path("/files/plain-out.png");
+    ASSERT_TRUE(picture.save(QString::fromStdString(input)));
+    xdotool({"mousemove", "--sync", "1599", "1299"});
+    const int prepared = count("runFinishEvent(): algorithmOk = 1");
+    const pid_t host = startHost(input, output, "/files/host-plain.out");
+    ASSERT_GE(host, 0);
+    const Geometry g = preparedWindow(prepared);
+    ASSERT_GT(g.serial, 0);
+    parkPointer(g);
+    const QRect view = g.rect("ImageWindowGPU");
+    ASSERT_FALSE(view.isEmpty());
+
+    // The image on the screen: where the mapping puts it, the picture's
+    // colour; nowhere the progress bar's (the palette's highlight, bluish).
+    sleepMs(300);
+    const QImage first = shot("view-prepared");
+    sleepMs(700);
+    const QImage second = shot("view-later");
+    const QPoint topLeft = g.map.screen(0, 0), bottomRight = g.map.screen(kW, kH);
+    const QRect shown = QRect(topLeft, bottomRight - QPoint(1, 1)).intersected(view);
+    ASSERT_GT(shown.width(), 100);
+    const QRect inner = shown.adjusted(2, 2, -2, -2);
+    EXPECT_EQ(pixelsNear(first, inner, colour, 8), inner.width() * inner.height())
+        << "the prepared image is not (wholly) on the screen";
+    int bluish = 0;
+    for (int y = view.top(); y < view.top() + 60; ++y)
+        for (int x = view.left(); x <= view.right(); ++x) {
+            const QRgb p = first.pixel(x, y);
+            bluish += qBlue(p) > qRed(p) + 40 && qBlue(p) > qGreen(p) + 20;
+        }
+    EXPECT_EQ(bluish, 0) << "the progress bar is still on the view";
+    EXPECT_EQ(first.copy(view), second.copy(view)) << "the view changed with nothing done";
+
+    // Zoom in by the key: the image's height on the screen (the fitted
+    // picture is wider than high) grows at once.
+    focusWindow();
+    parkPointer(g);
+    const int column = view.center().x();
+    const int fitted = runOnColumn(first, column, view, colour, 8);
+    ASSERT_LT(fitted, view.height() - 20);
+    ASSERT_EQ(xdotool({"key", "plus"}), 0);
+    sleepMs(500);
+    const QImage zoomed = shot("view-zoomed");
+    const int wider = runOnColumn(zoomed, column, view, colour, 8);
+    EXPECT_GT(wider, fitted + 10) << "the zoomed picture did not reach the screen";
+
+    // Fit (a double click on the hand tool): back to the fitted width.
+    const QPoint hand = g.rect("btnHandTool").center();
+    ASSERT_EQ(xdotool({"mousemove", "--sync", QString::number(hand.x()), QString::number(hand.y()), "sleep", "0.1",
+                       "click", "--repeat", "2", "--delay", "60", "1"}),
+              0);
+    parkPointer(g);
+    sleepMs(500);
+    const QImage refitted = shot("view-fitted");
+    EXPECT_LE(std::abs(runOnColumn(refitted, column, view, colour, 8) - fitted), 2)
+        << "the fitted picture did not reach the screen";
+    // The window keeps its tool for the next run: Quick Selection again.
+    focusWindow();
+    xdotool({"key", "q"});
+    sleepMs(300);
+    closeWithApply(host, "/files/host-plain.out");
+}
+
+// ---- Quick Selection and Refine Edge on the composites
+
+struct Figures {
+    double iou = 0;
+    double sad = 0; // over the pixels where the true alpha is neither 0 nor 1, or the result differs
+};
+
+MC::Options compositeOptions(MC::Edge edge)
+{
+    MC::Options o;
+    o.edge = edge;
+    return o;
+}
+
+// Drags inside the subject, in image coordinates: across the ellipse at
+// several heights, and for the hard case from the star's centre towards
+// each of its points, all well inside the outline.
+std::vector<std::vector<QPointF>> insideDrags(const MC::Options& o)
+{
+    const double w = o.width, h = o.height, s = std::min(w, h);
+    const QPointF centre(0.40 * w, 0.52 * h);
+    const double rx = 0.22 * w, ry = 0.30 * h;
+    std::vector<std::vector<QPointF>> drags;
+    for (double f : {-0.8, -0.6, -0.4, -0.2, 0.0, 0.2, 0.4, 0.6, 0.8}) {
+        const double y = centre.y() + f * ry;
+        const double half = std::max(0.0, rx * std::sqrt(1 - f * f) - 14);
+        drags.push_back({QPointF(centre.x() - half, y), QPointF(centre.x() + half, y)});
+    }
+    if (o.edge == MC::Edge::Hard) {
+        const QPointF c2(0.72 * w, 0.42 * h);
+        for (int k = 0; k < 10; k += 2) {
+            const double t = -M_PI / 2 + k * M_PI / 5, r = 0.20 * s - 22;
+            drags.push_back({c2, c2 + QPointF(r * std::cos(t), r * std::sin(t))});
+        }
+    }
+    return drags;
+}
+
+void drag(const Journey::Mapping& map, const std::vector<QPointF>& points, int steps)
+{
+    const QPoint first = map.screen(points.front().x(), points.front().y());
+    xdotool({"mousemove", "--sync", QString::number(first.x()), QString::number(first.y()), "sleep", "0.05",
+             "mousedown", "1"});
+    for (std::size_t i = 1; i < points.size(); ++i)
+        for (int k = 1; k <= steps; ++k) {
+            const QPointF p = points[i - 1] + (points[i] - points[i - 1]) * (double(k) / steps);
+            const QPoint q = map.screen(p.x(), p.y());
+            xdotool({"mousemove", "--sync", QString::number(q.x()), QString::number(q.y()), "sleep", "0.02"});
+        }
+    xdotool({"mouseup", "1"});
+    sleepMs(150);
+}
+
+Figures figuresOf(const std::string& output, const MC::Composite& c)
+{
+    const QImage result = QImage(QString::fromStdString(output)).convertToFormat(QImage::Format_RGBA8888);
+    EXPECT_EQ(result.size(), QSize(c.width, c.height));
+    if (result.size() != QSize(c.width, c.height))
+        return {};
+    std::vector<std::uint8_t> alpha(c.pixels());
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            alpha[std::size_t(y) * c.width + x] = std::uint8_t(qAlpha(result.pixel(x, y)));
+    std::vector<std::uint8_t> band(c.pixels());
+    for (std::size_t i = 0; i < band.size(); ++i)
+        band[i] = 1;
+    Figures f;
+    f.iou = MC::iou(alpha, c.alpha);
+    // SAD over the whole picture, in thousands of pixels.
+    f.sad = MC::bandError(alpha, c.alpha, band).sad / 1000.0;
+    return f;
+}
+
+// One journey on the composite; with refine, Refine Edge runs before the
+// image goes back. The figures of the returned alpha.
+Figures quickSelection(MC::Edge edge, bool refine)
+{
+    const std::string name = std::string(MC::edgeName(edge)) + (refine ? "-refine" : "");
+    const MC::Options o = compositeOptions(edge);
+    const MC::Composite c = MC::makeComposite(QStringLiteral(ILVEX_SAMPLES_DIR), o);
+    QImage picture = c.image().convertToFormat(QImage::Format_RGBA8888);
+    QDir().mkpath(qpath("/files"));
+    const std::string input = path("/files/qs.png"), output = path("/files/qs-out.png");
+    EXPECT_TRUE(picture.save(QString::fromStdString(input)));
+    QFile::remove(QString::fromStdString(output));
+    {
+        // The band comes from the stroke alone.
+        QSettings settings(kSettingsFile, QSettings::IniFormat);
+        settings.setValue(kGroup + QStringLiteral("RefineEdge/EdgeRadius"), 0);
+    }
+    const int prepared = count("runFinishEvent(): algorithmOk = 1");
+    const pid_t host = startHost(input, output, "/files/host-qs.out");
+    EXPECT_GE(host, 0);
+    const Geometry g = preparedWindow(prepared);
+    if (g.serial == 0)
+        return {};
+    focusWindow();
+    // Large enough for the refine panel's buttons, as a person would make it.
+    // (The window keeps its size in the settings from the last run.)
+    const QSize windowSize(1500, 1260);
+    if (g.rect("PluginUIClass").size() != windowSize) {
+        xdotool({"search", "--sync", "--onlyvisible", "--name", "Velistrom", "windowsize", "--sync",
+                 QString::number(windowSize.width()), QString::number(windowSize.height())});
+        const Geometry sized = Journey::waitGeometry(
+            qpath("/files/geometry.json"), g.serial,
+            [windowSize](const Geometry& h) { return h.rect("PluginUIClass").size() == windowSize; }, 20000);
+        EXPECT_GT(sized.serial, 0) << "the window did not take its new size";
+    }
+    // The view settles after a resize (the image is placed anew).
+    sleepMs(1500);
+    const Geometry g2 = Journey::readGeometry(qpath("/files/geometry.json"));
+    EXPECT_EQ(g2.rect("PluginUIClass").size(), windowSize);
+
+    // Quick Selection (the window starts with it; its button or key would
+    // switch it off again) with a brush narrower than the star's points
+    // (the bracket key takes 5 off its 50), drags inside the subject.
+    for (int i = 0; i < 7; ++i)
+        xdotool({"key", "--delay", "30", "bracketleft"});
+    for (const auto& d : insideDrags(o))
+        drag(g2.map, d, 8);
+    sleepMs(800);
+    shot(name + "-1-selected");
+    xdotool({"key", "ctrl+i"});
+    sleepMs(500);
+    shot(name + "-2-inverted");
+    xdotool({"key", "Delete"});
+    sleepMs(800);
+    shot(name + "-3-cleared");
+
+    if (refine) {
+        const int taken = count("RefineEdgeUI::runFinished() : result taken");
+        EXPECT_EQ(Journey::clickOn(g2, "btnRefine"), 0);
+        const Geometry hosted = Journey::waitGeometry(
+            qpath("/files/geometry.json"), g2.serial,
+            [](const Geometry& h) { return h.hosted == QLatin1String("RefineEdgeUIClass") && h.has("btnBox.Ok"); },
+            20000);
+        EXPECT_GT(hosted.serial, 0) << "Refine Edge did not open";
+        if (hosted.serial == 0)
+            return {};
+        (void)taken;
+        // The mask is refined (the selection is the cleared background).
+        const int chosen = count("RefineEdgeUI::runFinished() : result taken");
+        EXPECT_EQ(Journey::clickOn(hosted, "btnUseMask"), 0);
+        EXPECT_TRUE(
+            waitFor([chosen] { return count("RefineEdgeUI::runFinished() : result taken") > chosen; }, 20000));
+        // A pen about as wide as the hair is long (the panel's pen starts at
+        // 100; each bracket key takes 5 off), dragged once round the
+        // ellipse's outline.
+        const int steps = edge == MC::Edge::Hard ? 18 : 12;
+        for (int i = 0; i < steps; ++i)
+            xdotool({"key", "--delay", "30", "bracketleft"});
+        const QPointF centre(0.40 * o.width, 0.52 * o.height);
+        const double rx = 0.22 * o.width, ry = 0.30 * o.height;
+        std::vector<QPointF> outline;
+        for (int k = 0; k <= 48; ++k) {
+            const double t = 2 * M_PI * k / 48;
+            outline.push_back(centre + QPointF(rx * std::cos(t), ry * std::sin(t)));
+        }
+        const int before = count("RefineEdgeUI::runFinished() : result taken");
+        drag(hosted.map, outline, 2);
+        EXPECT_TRUE(
+            waitFor([before] { return count("RefineEdgeUI::runFinished() : result taken") > before; }, 30000))
+            << "the stroke started no cycle\n"
+            << Journey::programLog(root).right(4000).toStdString();
+        sleepMs(800);
+        shot(name + "-4-refine-stroke");
+        EXPECT_EQ(Journey::clickOn(hosted, "btnBox.Ok"), 0);
+        const Geometry back = Journey::waitGeometry(
+            qpath("/files/geometry.json"), hosted.serial, [](const Geometry& h) { return h.hosted.isEmpty(); },
+            30000);
+        EXPECT_GT(back.serial, 0) << "Refine Edge did not close";
+        sleepMs(800);
+        shot(name + "-5-refined");
+    }
+    closeWithApply(host, "/files/host-qs.out");
+    const Figures f = figuresOf(output, c);
+    std::printf("[selectjourney] %s: IoU %.4f, SAD %.2f k\n", name.c_str(), f.iou, f.sad);
+    return f;
+}
+
+// The figures each journey reaches are printed; the bounds below are what
+// the journeys reach now with a margin: the drags leave notches where the
+// cup's white rim and the spoon meet the background (IoU about 0.967), and
+// one plus stroke round the whole ellipse lowers the IoU on both edges
+// (about 0.944 hard, 0.841 against 0.878 on hair).
+TEST(SelectJourney, QuickSelectionThenRefineEdgeOnTheHardEdge)
+{
+    const Figures plain = quickSelection(MC::Edge::Hard, false);
+    EXPECT_GE(plain.iou, 0.95);
+    const Figures refined = quickSelection(MC::Edge::Hard, true);
+    EXPECT_GE(refined.iou, 0.92);
+}
+
+TEST(SelectJourney, QuickSelectionThenRefineEdgeOnHair)
+{
+    const Figures plain = quickSelection(MC::Edge::Strands, false);
+    EXPECT_GE(plain.iou, 0.85);
+    const Figures refined = quickSelection(MC::Edge::Strands, true);
+    EXPECT_GE(refined.iou, 0.80);
+}
+
+} // namespace

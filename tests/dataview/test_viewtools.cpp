@@ -9,7 +9,7 @@
 #include "dataview/tools/MoveTool.h"
 #include "dataview/tools/ZoomTool.h"
 #include "dataview/view/ZoomSteps.h"
-#include "datastorage/base/Transform2D.h"
+#include "gpu/Decoration.h"
 
 #include <gtest/gtest.h>
 

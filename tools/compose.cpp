@@ -16,7 +16,7 @@
 #include "document/scene/SceneGraph.h"
 #include "document/scene/ThumbnailThread.h"
 #include "document/scene/nodes/BaseNode.h"
-#include "gpu/PyramidCache.h"
+#include "datastorage/pyramid/PyramidCache.h"
 
 #include "ToolArgs.h"
 #include "ToolImages.h"

@@ -36,7 +36,7 @@
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/plane/BufferMgr.h"
-#include "gpu/image/QImagePlane.h"
+#include "datastorage/plane/PlaneImage.h"
 
 #include "document/combine/LayerCombiner.h"
 #include "document/adjust/kinds/BrightnessContrast.h"

@@ -25,7 +25,7 @@
 #include "gpu/Decoration.h"
 #include "gpu/FastViewport.h"
 #include "gpu/gl/GLFunctions.h"
-#include "gpu/image/QImagePlane.h"
+#include "datastorage/plane/PlaneImage.h"
 #include "gpu/items/VirtualImage.h"
 #include "gpu/widget/GPUWidget.h"
 #include "gui/PopupDialog.h"

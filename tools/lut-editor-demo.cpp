@@ -13,7 +13,7 @@
 
 #include "document/lut/LutFiles.h"
 #include "document/lut/editor/ui/LutEditorDialog.h"
-#include "document/lut/editor/window/FloatingLUT.h"
+#include "gui/docking/FloatingLUT.h"
 
 #include "document/adjust/widgets/CurvesWidget.h"
 #include "kernel/IlvexApplication.h"

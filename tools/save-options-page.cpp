@@ -11,8 +11,9 @@
 #include "ToolArgs.h"
 
 #include "document/fileformat/options/SimpleSaveOptions.h"
-#include "document/fileformat/options/SimpleSaveOptionsPages.h"
+#include "document/fileformat/ui/SimpleSaveOptionsPages.h"
 #include "document/fileformat/options/TiffSaveOptions.h"
+#include "document/fileformat/ui/TiffSaveOptionsPage.h"
 
 #include <QApplication>
 #include <QBuffer>

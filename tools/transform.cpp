@@ -14,7 +14,7 @@
 #include "document/layers/RasterLayer.h"
 #include "document/transform/MatrixInverse.h"
 #include "document/transform/TransformKernels.h"
-#include "gpu/Decoration.h"
+#include "datastorage/base/Transform2D.h"
 
 #include "ToolArgs.h"
 

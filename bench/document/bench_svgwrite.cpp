@@ -13,7 +13,7 @@
 #include "document/model/DocumentData.h"
 #include "document/model/DocumentList.h"
 #include "document/shapes/ShapesLayer.h"
-#include "gpu/image/QImagePlane.h"
+#include "datastorage/plane/PlaneImage.h"
 #include "BenchThreads.h"
 
 #include <QBuffer>

@@ -7,7 +7,7 @@
 // exactly three parts leaves the guideline alone; and the visible part of
 // every parsed line inside a rectangle lies in that rectangle.
 
-#include "dataview/guides/Guideline.h"
+#include "datastorage/base/Guideline.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,6 +5,7 @@
 #include "ZBQ/ZBQBroker.h"
 #include "ZBQ/ZBQLog.h"
 #include "ZBQ/ZBQRequests.h"
+#include "document/fileformat/ui/FileFormatUi.h"
 #include "filter/ProcessImage.h"
 #include "gui/IlvexMessageBox.h"
 #include "kernel/IlvexApplication.h"
@@ -170,6 +171,7 @@ int serveHost(int argc, char** argv, const RunHandler& run)
 
     IlvexApplication app(argc, argv, GetHostProductName());
     Ilvex::GUI::installMessageBoxes();
+    Ilvex::Document::FileFormat::installFileFormatUi();
     const QString settingsRoot = GetSettingsRootPrefix() + GetProductName();
 
     broker_trace("[S] Master link = %s\n", masterLink->c_str());

@@ -7,7 +7,7 @@
 #include "datastorage/blur/GaussianBlur.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "gpu/Decoration.h"
-#include "gpu/image/QImagePlane.h"
+#include "datastorage/plane/PlaneImage.h"
 
 #include <QFontMetrics>
 #include <QImage>

@@ -11,7 +11,7 @@
 #include "dataview/window/ImageWindow.h"
 #include "gpu/FastViewport.h"
 #include "gpu/gl/GLFunctions.h"
-#include "gpu/image/QImagePlane.h"
+#include "datastorage/plane/PlaneImage.h"
 #include "gpu/items/VirtualImage.h"
 #include "gpu/widget/GPUWidget.h"
 

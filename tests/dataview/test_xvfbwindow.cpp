@@ -11,7 +11,7 @@
 #include "dataview/window/MultiViewport.h"
 #include "gpu/Decoration.h"
 #include "gpu/FastViewport.h"
-#include "gpu/image/QImagePlane.h"
+#include "datastorage/plane/PlaneImage.h"
 #include "gpu/widget/GPUWidget.h"
 #include "gui/IlvexStyledPushBTab.h"
 

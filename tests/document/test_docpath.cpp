@@ -8,7 +8,7 @@
 #include "document/base/Scriptable.h"
 #include "document/objects/DocPath.h"
 #include "document/transform/MatrixInverse.h"
-#include "gpu/Decoration.h"
+#include "datastorage/base/Transform2D.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentList.h"
 
-#include "dataview/guides/Guideline.h"
+#include "datastorage/base/Guideline.h"
 #include "dataview/guides/GuidesModel.h"
 #include "dataview/guides/GuidesModelSwitches.h"
 #include "dataview/guides/Ruler.h"

@@ -4,7 +4,7 @@
 
 #include "document/layers/LayerTransform.h"
 #include "document/transform/MatrixInverse.h"
-#include "gpu/Decoration.h"
+#include "datastorage/base/Transform2D.h"
 
 #include <gtest/gtest.h>
 

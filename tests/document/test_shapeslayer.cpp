@@ -7,7 +7,7 @@
 #include "cmm/registry/ProfileRegistry.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "document/model/DocumentData.h"
-#include "gpu/Decoration.h"
+#include "datastorage/base/Transform2D.h"
 
 #include "cmm/LcmsProfiles.h"
 

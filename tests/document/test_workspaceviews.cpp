@@ -13,7 +13,7 @@
 #include "document/model/DocumentList.h"
 #include "document/scene/SceneGraph.h"
 
-#include "dataview/guides/Guideline.h"
+#include "datastorage/base/Guideline.h"
 #include "dataview/guides/GuidesModel.h"
 #include "dataview/window/ImageWindow.h"
 #include "dataview/window/Navigator.h"

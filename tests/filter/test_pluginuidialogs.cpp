@@ -24,7 +24,7 @@
 
 #include "dataview/tools/PenTool.h"
 #include "dataview/window/ImageWindow.h"
-#include "document/fileformat/framework/FileDialogs.h"
+#include "document/fileformat/ui/FileDialogs.h"
 #include "document/fileformat/framework/FileFormatManager.h"
 #include "document/layers/Layer.h"
 #include "document/model/DocumentData.h"

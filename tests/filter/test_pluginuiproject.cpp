@@ -23,7 +23,7 @@
 #include "datastorage/channel/ChannelOps.h"
 #include "datastorage/jobs/Progress.h"
 #include "dataview/window/ImageWindow.h"
-#include "document/fileformat/framework/FileDialogs.h"
+#include "document/fileformat/ui/FileDialogs.h"
 #include "document/fileformat/framework/FileFormatManager.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"

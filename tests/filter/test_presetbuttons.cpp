@@ -11,7 +11,7 @@
 
 #include "WindowHarness.h"
 
-#include "document/fileformat/framework/FileDialogs.h"
+#include "document/fileformat/ui/FileDialogs.h"
 #include "kernel/Locations.h"
 #include "kernel/ProductInfo.h"
 

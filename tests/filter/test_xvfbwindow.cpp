@@ -9,7 +9,7 @@
 
 #include "dataview/window/ImageWindow.h"
 #include "gpu/FastViewport.h"
-#include "gpu/image/QImagePlane.h"
+#include "datastorage/plane/PlaneImage.h"
 #include "gpu/widget/GPUWidget.h"
 #include "kernel/IlvexApplication.h"
 #include "style/StyleCatalogue.h"

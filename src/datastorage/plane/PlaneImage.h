@@ -1,10 +1,11 @@
 #pragma once
 
 // Where planes and channels leave the tiled world for Qt's painting and
-// clipboard machinery: full-size QImages of planes, thumbnails of planes and
-// channels, the fast 2 x 2 averaging scaler behind the thumbnails, the
-// recolouring of an sRGB QImage into a screen's profile, and the mouse
-// cursors compiled into the resources.
+// clipboard machinery, and where QImages come into it: full-size QImages of
+// planes and planes of QImages, thumbnails of planes and channels, the fast
+// 2 x 2 averaging scaler behind the thumbnails, the recolouring of an sRGB
+// QImage into a screen's profile, and the mouse cursors compiled into the
+// resources.
 //
 // Everything but loadCursor uses QImage only and may run on any thread;
 // loadCursor builds a QPixmap and therefore belongs to the GUI thread.
@@ -84,4 +85,14 @@ QCursor loadCursor(const char* name, int hotX, int hotY);
 void registerCursorResources();
 
 } // namespace DataStorage
+
+namespace GPU {
+
+// Copies a QImage into dst (replacing its contents), without profile:
+// 32-bit images as 8-bit blue, green, red and alpha; a grey indexed image
+// as Gray plus an Alpha of 255; any other format converted to 32 bits first
+// (with alpha when it has one, otherwise an alpha of 255).
+void QImageToPixelPlane(DataStorage::PixelPlane& dst, const QImage& image);
+
+} // namespace GPU
 } // namespace Ilvex

@@ -8,7 +8,7 @@
 // name the owner records it. The panel is built on the first opening and
 // reused. GUI thread only.
 
-#include "dataview/guides/Guideline.h"
+#include "datastorage/base/Guideline.h"
 
 #include <QIcon>
 #include <QList>

@@ -6,7 +6,7 @@
 // against editing and the layer rectangles. One per image window (a model
 // without a window keeps its data and draws nothing), GUI thread only.
 
-#include "dataview/guides/Guideline.h"
+#include "datastorage/base/Guideline.h"
 #include "datastorage/base/Rect.h"
 
 #include <QColor>

@@ -10,7 +10,7 @@
 // dropped outside the visible area is deleted. Every change of the list ends
 // in CommitGuidelines, which a subclass records. GUI thread only.
 
-#include "dataview/guides/Guideline.h"
+#include "datastorage/base/Guideline.h"
 #include "dataview/tools/AbstractTool.h"
 #include "gpu/Decoration.h"
 

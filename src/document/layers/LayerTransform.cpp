@@ -1,7 +1,7 @@
 #include "document/layers/LayerTransform.h"
 
 #include "document/transform/MatrixInverse.h"
-#include "gpu/Decoration.h"
+#include "datastorage/base/Transform2D.h"
 
 #include <cmath>
 

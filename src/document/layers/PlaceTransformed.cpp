@@ -5,7 +5,7 @@
 #include "document/transform/MatrixInverse.h"
 #include "document/transform/TransformBounds.h"
 
-#include "gpu/Decoration.h"
+#include "datastorage/base/Transform2D.h"
 
 #include <algorithm>
 #include <cmath>

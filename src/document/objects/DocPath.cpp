@@ -8,7 +8,7 @@
 #include "document/Logging.h"
 #include "document/transform/MatrixInverse.h"
 #include "document/transform/ThreadScratchImage.h"
-#include "gpu/Decoration.h"
+#include "datastorage/base/Transform2D.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -20,7 +20,7 @@
 #include "document/jobs/WorkJob.h"
 
 #include "gpu/FastViewport.h"
-#include "gpu/PyramidCache.h"
+#include "datastorage/pyramid/PyramidCache.h"
 
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/pyramid/DataPyramid.h"

@@ -4,7 +4,7 @@
 
 #include "datastorage/plane/BufferMgr.h"
 
-#include "gpu/Decoration.h"
+#include "datastorage/base/Transform2D.h"
 
 #include <QColor>
 

@@ -16,7 +16,7 @@
 #include "datastorage/channel/SampleConvert.h"
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/plane/PlaneAccess.h"
-#include "gpu/Decoration.h"
+#include "datastorage/base/Transform2D.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -10,7 +10,7 @@
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/plane/BufferMgr.h"
-#include "gpu/Decoration.h"
+#include "datastorage/base/Transform2D.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>

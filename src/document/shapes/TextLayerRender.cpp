@@ -19,7 +19,7 @@
 #include "cmm/converters/ConversionEntry.h"
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/plane/PlaneAccess.h"
-#include "gpu/Decoration.h"
+#include "datastorage/base/Transform2D.h"
 
 #include <QCoreApplication>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "document/transform/TransformBounds.h"
 
 #include "document/transform/MatrixInverse.h"
-#include "gpu/Decoration.h"
+#include "datastorage/base/Transform2D.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "datastorage/plane/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
-#include "gpu/Decoration.h"
+#include "datastorage/base/Transform2D.h"
 
 #include <algorithm>
 #include <climits>

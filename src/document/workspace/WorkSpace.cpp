@@ -12,7 +12,7 @@
 #include "document/shapes/ShapesLayer.h"
 #include "document/shapes/TextLayer.h"
 
-#include "dataview/guides/Guideline.h"
+#include "datastorage/base/Guideline.h"
 #include "dataview/guides/GuidesModel.h"
 #include "document/workspace/GuideToolWS.h"
 #include "dataview/window/ImageWindow.h"

@@ -9,7 +9,7 @@
 #include "document/scene/SceneGraph.h"
 #include "document/scene/ThumbnailThread.h"
 
-#include "dataview/guides/Guideline.h"
+#include "datastorage/base/Guideline.h"
 #include "dataview/guides/GuidesModel.h"
 #include "dataview/window/ImageWindow.h"
 

@@ -9,7 +9,7 @@
 #include "document/scene/ThumbnailThread.h"
 #include "document/shapes/ShapesLayer.h"
 
-#include "dataview/guides/Guideline.h"
+#include "datastorage/base/Guideline.h"
 #include "dataview/guides/GuidesModel.h"
 #include "dataview/window/ImageWindow.h"
 

@@ -6,7 +6,7 @@
 #include "document/Logging.h"
 #include "document/scene/SceneGraph.h"
 
-#include "dataview/guides/Guideline.h"
+#include "datastorage/base/Guideline.h"
 #include "dataview/guides/GuidesModel.h"
 #include "dataview/tools/AbstractFilter.h"
 #include "dataview/tools/AbstractTool.h"

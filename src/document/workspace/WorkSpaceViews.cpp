@@ -11,7 +11,7 @@
 #include "document/shapes/ShapesLayer.h"
 #include "document/shapes/TextLayer.h"
 
-#include "dataview/guides/Guideline.h"
+#include "datastorage/base/Guideline.h"
 #include "dataview/guides/GuidesModel.h"
 #include "dataview/tools/AbstractFilter.h"
 #include "dataview/tools/AbstractTool.h"

@@ -8,7 +8,7 @@
 #include "filter/ui/PluginUIPrivate.h"
 #include "filter/ui/PresetFile.h"
 
-#include "document/fileformat/framework/FileDialogs.h"
+#include "document/fileformat/ui/FileDialogs.h"
 #include "kernel/Locations.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "cmm/transform/ColorFormat.h"
 #include "datastorage/plane/PixelFormat.h"
 #include "datastorage/plane/PixelPlane.h"
-#include "gpu/PyramidCache.h"
+#include "datastorage/pyramid/PyramidCache.h"
 #include "gpu/TextureGrid.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // shown in its dialog and answered with a click, a page without children
 // not shown, and the failures that leave no request.
 
-#include "document/fileformat/framework/FileDialogs.h"
+#include "document/fileformat/ui/FileDialogs.h"
 #include "document/fileformat/framework/FileFormatManager.h"
 
 #include "document/model/DocumentList.h"

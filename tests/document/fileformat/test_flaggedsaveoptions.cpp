@@ -6,7 +6,7 @@
 // sandbox's own XDG_CONFIG_HOME.
 
 #include "document/fileformat/options/FlaggedSaveOptions.h"
-#include "document/fileformat/options/FlaggedSaveOptionsPages.h"
+#include "document/fileformat/ui/FlaggedSaveOptionsPages.h"
 
 #include "document/fileformat/framework/FormatTypes.h"
 #include "document/fileformat/pdf/FileFormatPDF.h"

@@ -6,7 +6,7 @@
 // rule, WebP's lossless switch).
 
 #include "document/fileformat/options/SimpleSaveOptions.h"
-#include "document/fileformat/options/SimpleSaveOptionsPages.h"
+#include "document/fileformat/ui/SimpleSaveOptionsPages.h"
 
 #include "document/fileformat/framework/FormatTypes.h"
 #include "gui/Param.h"

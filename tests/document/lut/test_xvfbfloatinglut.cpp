@@ -5,7 +5,7 @@
 // parent's minimising, the fixed dock sides and the saved geometry.
 
 #include "document/adjust/panels/Lut3DPanel.h"
-#include "document/lut/editor/window/FloatingLUT.h"
+#include "gui/docking/FloatingLUT.h"
 
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"

@@ -9,7 +9,7 @@
 
 #include "document/adjust/widgets/CurvesWidget.h"
 #include "document/lut/editor/ui/LutEditorDialog.h"
-#include "document/lut/editor/window/FloatingLUT.h"
+#include "gui/docking/FloatingLUT.h"
 
 #include "kernel/IlvexApplication.h"
 #include "support/TestSandbox.h"

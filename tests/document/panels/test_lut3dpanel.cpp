@@ -13,7 +13,7 @@
 #include "document/adjust/panels/Lut3DPanel.h"
 #include "document/lut/LutLibrary.h"
 #include "document/lut/editor/LutEditorBase.h"
-#include "document/lut/editor/window/FloatingLUT.h"
+#include "gui/docking/FloatingLUT.h"
 
 #include "kernel/IlvexApplication.h"
 #include "kernel/Locations.h"

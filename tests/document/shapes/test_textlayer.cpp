@@ -13,7 +13,7 @@
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/plane/BufferMgr.h"
-#include "gpu/Decoration.h"
+#include "datastorage/base/Transform2D.h"
 
 #include "support/QtAppEnvironment.h"
 

@@ -4,7 +4,7 @@
 #include "document/lut/LutLibrary.h"
 #include "document/lut/editor/LutEditorBase.h"
 #include "document/lut/editor/LutEditorDialogs.h"
-#include "document/lut/editor/window/FloatingLUT.h"
+#include "gui/docking/FloatingLUT.h"
 #include "document/model/DocumentData.h"
 #include "document/workspace/WorkSpace.h"
 

@@ -1,7 +1,6 @@
 #include "document/fileformat/framework/FileFormatManager.h"
 
 #include "document/fileformat/bmp/FileFormatBMP.h"
-#include "document/fileformat/framework/FileDialogs.h"
 #include "document/fileformat/hdr/FileFormatHDR.h"
 #include "document/fileformat/jpeg/FileFormatJpeg.h"
 #include "document/fileformat/native/FileFormatIlvex.h"
@@ -215,16 +214,27 @@ bool FileFormatManager::CanHandle(const QString& extension, int mode)
     return false;
 }
 
+namespace {
+
+FileDialogRunners& Runners()
+{
+    static FileDialogRunners runners;
+    return runners;
+}
+
+} // namespace
+
+void InstallFileDialogRunners(FileDialogRunners runners)
+{
+    Runners() = std::move(runners);
+}
+
 QStringList FileFormatManager::GetOpenFileName(QWidget* parent, const QString& startPath, bool single)
 {
     qWarning("FFM::gofn.1\n");
-    LoadFileDialog dialog(parent, this, startPath, single);
-    qWarning("FFM::gofn.2\n");
     QStringList result;
-    if (dialog.Exec()) {
-        qWarning("FFM::gofn.3\n");
-        result = dialog.ChosenPaths();
-    }
+    if (Runners().open)
+        result = Runners().open(parent, this, startPath, single);
     qWarning("FFM::gofn.=\n");
     return result;
 }
@@ -333,12 +343,14 @@ SaveOptionsRef FileFormatManager::GetSaveOptions(QWidget* parent, const QString&
     const SaveStart start = StartOf(path, metaData);
     const unsigned side = unsigned(std::max(flattened.width(), flattened.height()));
     FileFormatBase* format = FindFormat(start.suffix, 1, side, false);
-    SaveFileDialog dialog(parent, this, format, start.directory, start.fileName, documents, flattened,
-                          settingsGroup);
-    if (!dialog.Exec())
+    SaveOptionsRef options;
+    if (Runners().saveDocument)
+        options = Runners().saveDocument(parent, this, format, start.directory, start.fileName, documents, flattened,
+                                         settingsGroup);
+    if (!options)
         return {};
     errorText_.clear();
-    return dialog.Options();
+    return options;
 }
 
 SaveOptionsRef FileFormatManager::GetPlaneSaveOptions(QWidget* parent, const QString& path,
@@ -349,12 +361,14 @@ SaveOptionsRef FileFormatManager::GetPlaneSaveOptions(QWidget* parent, const QSt
     const SaveStart start = StartOf(path, metaData.get());
     const unsigned side = unsigned(std::max(image.width(), image.height()));
     FileFormatBase* format = FindFormat(start.suffix, 1, side, false);
-    SaveFileDialog dialog(parent, this, format, start.directory, start.fileName, image, metaData, settingsGroup,
-                          checkLosses);
-    if (!dialog.Exec())
+    SaveOptionsRef options;
+    if (Runners().saveImage)
+        options = Runners().saveImage(parent, this, format, start.directory, start.fileName, image, metaData,
+                                      settingsGroup, checkLosses);
+    if (!options)
         return {};
     errorText_.clear();
-    return dialog.Options();
+    return options;
 }
 
 bool FileFormatManager::Save(SaveOptionsRef& options, DataStorage::BaseProgressData* progress)

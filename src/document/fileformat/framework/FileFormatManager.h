@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -26,6 +27,29 @@ class QDateTime;
 class QWidget;
 
 namespace Ilvex::Document::FileFormat {
+
+class FileFormatManager;
+
+// The open and save dialogs are widgets of the file-format widget library
+// (fileformat_ui), which installs them at start (installFileFormatUi). The
+// manager's GetOpenFileName, GetSaveOptions and GetPlaneSaveOptions run them
+// through these calls; a call not installed chooses nothing.
+struct FileDialogRunners {
+    // (parent, manager, start path, single) -> the chosen absolute paths.
+    std::function<QStringList(QWidget*, FileFormatManager*, const QString&, bool)> open;
+    // (parent, manager, proposed format, start directory, start file name,
+    // documents, flattened image, settings group) -> the ready request.
+    std::function<SaveOptionsRef(QWidget*, FileFormatManager*, FileFormatBase*, const QString&, const QString&,
+                                 const DocumentList&, const DataStorage::PixelPlane&, const QString&)>
+        saveDocument;
+    // (parent, manager, proposed format, start directory, start file name,
+    // image, metadata, settings group, check losses) -> the ready request.
+    std::function<SaveOptionsRef(QWidget*, FileFormatManager*, FileFormatBase*, const QString&, const QString&,
+                                 const DataStorage::PixelPlane&, const MetaData::ptr_t&, const QString&, bool)>
+        saveImage;
+};
+
+void InstallFileDialogRunners(FileDialogRunners runners);
 
 class FileFormatManager : public QObject {
     Q_OBJECT

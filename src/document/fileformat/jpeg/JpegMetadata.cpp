@@ -18,7 +18,7 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"
 #include "datastorage/plane/PlaneImage.h"
-#include "gpu/image/QImagePlane.h"
+#include "datastorage/plane/PlaneImage.h"
 #include "kernel/IlvexApplication.h"
 
 #include <QBuffer>

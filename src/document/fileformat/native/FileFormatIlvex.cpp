@@ -20,8 +20,8 @@
 #include "datastorage/jobs/Progress.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneImage.h"
-#include "dataview/guides/Guideline.h"
-#include "gpu/image/QImagePlane.h"
+#include "datastorage/base/Guideline.h"
+#include "datastorage/plane/PlaneImage.h"
 
 #include <QImage>
 #include <QIODevice>

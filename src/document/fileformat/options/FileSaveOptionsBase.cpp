@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <map>
+#include <typeindex>
 
 namespace Ilvex::Document::FileFormat {
 
@@ -152,6 +154,29 @@ void FileSaveOptionsBase::WriteSettings(const QString& formatName, SettingValues
         write();
     else
         QMetaObject::invokeMethod(app, std::move(write), Qt::QueuedConnection);
+}
+
+namespace {
+
+// Filled at start, before any request is built; read only afterwards.
+std::map<std::type_index, SaveOptionsPageMaker>& PageMakers()
+{
+    static std::map<std::type_index, SaveOptionsPageMaker> makers;
+    return makers;
+}
+
+} // namespace
+
+void InstallSaveOptionsPage(const std::type_info& request, SaveOptionsPageMaker maker)
+{
+    PageMakers()[std::type_index(request)] = maker;
+}
+
+QWidget* MakeSaveOptionsPage(const std::type_info& request, FileSaveOptionsBase* self)
+{
+    const auto& makers = PageMakers();
+    const auto it = makers.find(std::type_index(request));
+    return it == makers.end() || !it->second ? nullptr : it->second(self);
 }
 
 } // namespace Ilvex::Document::FileFormat

@@ -26,6 +26,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -102,5 +103,13 @@ protected:
     // is not shared between threads). Nothing without an application.
     void WriteSettings(const QString& formatName, SettingValues values) const;
 };
+
+// The options pages are widgets of the file-format widget library
+// (fileformat_ui), which installs the maker of each request's page at start
+// (installFileFormatUi). A request built with its page asks here, by its own
+// type; without a maker for the type it has no page.
+using SaveOptionsPageMaker = QWidget* (*)(FileSaveOptionsBase* request);
+void InstallSaveOptionsPage(const std::type_info& request, SaveOptionsPageMaker maker);
+QWidget* MakeSaveOptionsPage(const std::type_info& request, FileSaveOptionsBase* self);
 
 } // namespace Ilvex::Document::FileFormat

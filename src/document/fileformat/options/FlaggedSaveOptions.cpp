@@ -3,7 +3,8 @@
 #include "document/fileformat/svg/SvgLayerStruct.h"
 
 #include "document/fileformat/framework/FormatTypes.h"
-#include "document/fileformat/options/FlaggedSaveOptionsPages.h"
+
+#include <QWidget>
 
 namespace Ilvex::Document::FileFormat {
 
@@ -37,7 +38,7 @@ FileSaveOptionsPSD::FileSaveOptionsPSD(FileFormatBase* format, int, int sampleTy
             usedFeatures |= entry.capability;
     bitsPerSample = std::uint16_t(BitsPerSample(sampleType));
     if (withPage)
-        page = new SaveOptionsPSD(this);
+        page = MakeSaveOptionsPage(typeid(FileSaveOptionsPSD), this);
 }
 
 FileSaveOptionsPSD::~FileSaveOptionsPSD()
@@ -56,7 +57,7 @@ FileSaveOptionsPDF::FileSaveOptionsPDF(FileFormatBase* format, int, int, std::ui
     // A page without controls: built when asked, never shown; the base
     // destructor deletes it on its own thread.
     if (withPage)
-        page = new SaveOptionsPDF(this);
+        page = MakeSaveOptionsPage(typeid(FileSaveOptionsPDF), this);
 }
 
 FileSaveOptionsPDF::~FileSaveOptionsPDF() = default;

@@ -1,12 +1,12 @@
 #include "document/fileformat/options/SimpleSaveOptions.h"
 
 #include "document/fileformat/framework/FormatTypes.h"
-#include "document/fileformat/options/SimpleSaveOptionsPages.h"
 
 #include "datastorage/channel/ChannelTypes.h"
 #include "kernel/IlvexApplication.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -60,7 +60,7 @@ FileSaveOptionsIlvex::FileSaveOptionsIlvex(FileFormatBase* format, int colorSpac
     SetUsedDocPaths(true);
     SetUsedSelections(true);
     if (withPage)
-        page = new SaveOptionsIlvex(this);
+        page = MakeSaveOptionsPage(typeid(FileSaveOptionsIlvex), this);
 }
 
 FileSaveOptionsIlvex::~FileSaveOptionsIlvex()
@@ -88,7 +88,7 @@ FileSaveOptionsBMP::FileSaveOptionsBMP(FileFormatBase* format, int colorSpace_, 
         compress = false;
     }
     if (withPage)
-        page = new SaveOptionsBMP(this);
+        page = MakeSaveOptionsPage(typeid(FileSaveOptionsBMP), this);
 }
 
 FileSaveOptionsBMP::~FileSaveOptionsBMP()
@@ -118,7 +118,7 @@ FileSaveOptionsJpeg::FileSaveOptionsJpeg(FileFormatBase* format, int colorSpace,
     quality = QualityFrom(ReadSetting(JpegGroup, QStringLiteral("Quality"), 90u), 90u);
     jpegColorSpace = colorSpace == ColorSpace_Gray ? 1 : colorSpace == ColorSpace_CMYK ? 4 : 2;
     if (withPage)
-        page = new SaveOptionsJpeg(this);
+        page = MakeSaveOptionsPage(typeid(FileSaveOptionsJpeg), this);
 }
 
 FileSaveOptionsJpeg::~FileSaveOptionsJpeg()
@@ -147,7 +147,7 @@ FileSaveOptionsPNG::FileSaveOptionsPNG(FileFormatBase* format, int, int sampleTy
     SetUsedProfile(profile);
     bitDepth = sampleType == DataStorage::ChannelType_UInt16 ? 16 : 8;
     if (withPage)
-        page = new SaveOptionsPNG(this);
+        page = MakeSaveOptionsPage(typeid(FileSaveOptionsPNG), this);
 }
 
 FileSaveOptionsPNG::~FileSaveOptionsPNG()
@@ -172,7 +172,7 @@ FileSaveOptionsTGA::FileSaveOptionsTGA(FileFormatBase* format, int colorSpace_, 
     flipped = ReadBoolSetting(TGAGroup, QStringLiteral("Flipped"), false);
     packed = ReadBoolSetting(TGAGroup, QStringLiteral("Packed"), false);
     if (withPage)
-        page = new SaveOptionsTGA(this);
+        page = MakeSaveOptionsPage(typeid(FileSaveOptionsTGA), this);
 }
 
 FileSaveOptionsTGA::~FileSaveOptionsTGA()
@@ -200,7 +200,7 @@ FileSaveOptionsWebp::FileSaveOptionsWebp(FileFormatBase* format, int, int, std::
     lossless = ReadBoolSetting(WebpGroup, QStringLiteral("Lostless"), false);
     quality = QualityFrom(ReadSetting(WebpGroup, QStringLiteral("Quality"), 75u), 75u);
     if (withPage)
-        page = new SaveOptionsWebp(this);
+        page = MakeSaveOptionsPage(typeid(FileSaveOptionsWebp), this);
 }
 
 FileSaveOptionsWebp::~FileSaveOptionsWebp()

@@ -4,7 +4,7 @@
 // formats (BMP, JPEG, PNG, TGA, WebP). Each reads its format's settings in
 // its constructor, fixes the features its format always or never keeps,
 // builds its options page when asked, and writes its values back when it
-// dies. The pages are in SimpleSaveOptionsPages.h.
+// dies. The pages are in ui/SimpleSaveOptionsPages.h.
 
 #include "document/fileformat/options/FileSaveOptionsBase.h"
 

@@ -1,13 +1,13 @@
 #pragma once
 
-// The TIFF format's save request and its options page. Besides the feature
-// boxes (transparency, profile, EXIF/IPTC) the request carries the layout
-// the TIFF writer follows: byte order, pixel order, compression with its
-// JPEG quality, and the division into one strip, strips or tiles, which the
-// request derives from the image size.
+// The TIFF format's save request (its options page, SaveOptionsTiff, is in
+// ui/TiffSaveOptionsPage.h). Besides the feature boxes (transparency,
+// profile, EXIF/IPTC) the request carries the layout the TIFF writer
+// follows: byte order, pixel order, compression with its JPEG quality, and
+// the division into one strip, strips or tiles, which the request derives
+// from the image size.
 
 #include "document/fileformat/options/FileSaveOptionsBase.h"
-#include "document/fileformat/options/SimpleSaveOptionsPages.h"
 
 #include <QSize>
 
@@ -55,30 +55,5 @@ public:
 // and JPEG, which takes only 8-bit samples of the colours, as Deflate when
 // jpegFits is false (16-bit or float samples, transparency kept).
 std::uint16_t TiffWrittenCompression(std::uint16_t requested, bool jpegFits);
-
-struct Ui_SaveOptionsTiffClass;
-
-class SaveOptionsTiff : public SaveOptionsPage {
-    Q_OBJECT
-
-public:
-    explicit SaveOptionsTiff(FileSaveOptionsTiff* request);
-    ~SaveOptionsTiff() override;
-
-private slots:
-    void OnCompression(bool checked);
-    void OnCompressionJpeg(bool checked);
-    void OnEndianChanged(bool checked);
-    void OnPlanarChanged(bool checked);
-    void on_chAlpha_clicked(bool used);
-    void on_chProfile_clicked(bool used);
-    void on_chExif_clicked(bool used);
-    void on_jpegQuality_valueChanged(int value);
-
-private:
-    void ApplyAllowedCompressions();
-    FileSaveOptionsTiff* request_;
-    std::unique_ptr<Ui_SaveOptionsTiffClass> ui_;
-};
 
 } // namespace Ilvex::Document::FileFormat

@@ -5,7 +5,7 @@
 
 #include "document/fileformat/psd/PsdFileStruct.h"
 
-#include "dataview/guides/Guideline.h"
+#include "datastorage/base/Guideline.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/framework/FileFormatLog.h"
 #include "document/fileformat/jpeg/JpegFileStruct.h"

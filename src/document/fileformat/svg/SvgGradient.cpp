@@ -9,7 +9,7 @@
 #include "document/fileformat/svg/SvgValues.h"
 #include "document/fileformat/svg/SvgWalker.h"
 #include "document/shapes/ShapesLayer.h"
-#include "gpu/Decoration.h"
+#include "datastorage/base/Transform2D.h"
 
 #include <QColor>
 

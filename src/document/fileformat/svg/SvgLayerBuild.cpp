@@ -17,7 +17,7 @@
 #include "document/model/DocumentData.h"
 #include "document/shapes/SafeTextDocument.h"
 #include "datastorage/base/RectRegion.h"
-#include "gpu/Decoration.h"
+#include "datastorage/base/Transform2D.h"
 
 #include <QPalette>
 

@@ -24,7 +24,7 @@
 #include "datastorage/channel/ChannelTypes.h"
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneImage.h"
-#include "gpu/image/QImagePlane.h"
+#include "datastorage/plane/PlaneImage.h"
 
 #include <QDateTime>
 #include <QImage>

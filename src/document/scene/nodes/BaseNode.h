@@ -10,7 +10,7 @@
 // run on the GUI thread; ExpandForEffects, Render and RenderEffects on the
 // graph's work thread. The graph keeps the two apart; the nodes take no lock.
 
-#include "gpu/PyramidCache.h"
+#include "datastorage/pyramid/PyramidCache.h"
 
 #include "document/base/Scriptable.h"
 #include "document/effects/LayerCombinerFilter.h"

@@ -1,4 +1,4 @@
-#include "document/lut/editor/window/FloatingLUT.h"
+#include "gui/docking/FloatingLUT.h"
 
 #include "gui/docking/LineDockLayout.h"
 #include "style/base/IlvexStyle.h"

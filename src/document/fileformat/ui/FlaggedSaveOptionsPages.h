@@ -4,7 +4,7 @@
 // its five feature boxes, and PDF, a page without controls that the save
 // dialog never shows.
 
-#include "document/fileformat/options/SimpleSaveOptionsPages.h"
+#include "document/fileformat/ui/SimpleSaveOptionsPages.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "document/fileformat/options/FlaggedSaveOptionsPages.h"
+#include "document/fileformat/ui/FlaggedSaveOptionsPages.h"
 
 #include "document/fileformat/framework/FormatTypes.h"
 #include "document/fileformat/options/FlaggedSaveOptions.h"
-#include "document/fileformat/options/PageForms.h"
+#include "document/fileformat/ui/PageForms.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "document/fileformat/framework/FileDialogs.h"
+#include "document/fileformat/ui/FileDialogs.h"
 
 #include "document/fileformat/framework/FileFormatManager.h"
 #include "document/fileformat/framework/SaveConversion.h"

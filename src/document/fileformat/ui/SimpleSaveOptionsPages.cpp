@@ -1,7 +1,7 @@
-#include "document/fileformat/options/SimpleSaveOptionsPages.h"
+#include "document/fileformat/ui/SimpleSaveOptionsPages.h"
 
 #include "document/fileformat/framework/FormatTypes.h"
-#include "document/fileformat/options/PageForms.h"
+#include "document/fileformat/ui/PageForms.h"
 #include "document/fileformat/options/SimpleSaveOptions.h"
 
 #include "gui/Param.h"

@@ -1,4 +1,4 @@
-#include "gpu/PyramidCache.h"
+#include "datastorage/pyramid/PyramidCache.h"
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/pyramid/DataPyramid.h"

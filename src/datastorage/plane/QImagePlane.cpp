@@ -1,4 +1,4 @@
-#include "gpu/image/QImagePlane.h"
+#include "datastorage/plane/PlaneImage.h"
 
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneAccess.h"

@@ -1,4 +1,4 @@
-#include "gpu/PyramidCache.h"
+#include "datastorage/pyramid/PyramidCache.h"
 
 #include "cmm/profile/BuiltinProfiles.h"
 #include "datastorage/channel/ChannelOps.h"

@@ -1,4 +1,4 @@
-#include "document/fileformat/options/PageForms.h"
+#include "document/fileformat/ui/PageForms.h"
 
 #include <QCheckBox>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "dataview/guides/Guideline.h"
+#include "datastorage/base/Guideline.h"
 
 #include <QStringList>
 

@@ -94,7 +94,9 @@ clean:
 # them; `make fuzz-run SECONDS=N` runs each for N seconds (`make -j5 fuzz-run`
 # runs them side by side), starting from its committed corpus and keeping
 # what it finds in $(FUZZ_DIR)/corpus/<target>; a crash stops the run with
-# the input in $(FUZZ_DIR)/artifacts. The committed corpora are replayed by
+# the input in $(FUZZ_DIR)/artifacts. The leak checker takes the tests'
+# suppressions (fontconfig's process-wide caches), without which every
+# target that lays out text stops on its first input. The committed corpora are replayed by
 # `make test` (ctest fuzz_<target>_replay) without the fuzzer.
 FUZZ_DIR     ?= build-fuzz
 FUZZ_TARGETS := icc_profile host_link settings_xml log_rules path_elements blend_options history_script gradient_settings guideline_text ws_script step1_params gl_extensions qimage_plane palette_standard palette_extended gradient_library byte_stream codec_decode codec_roundtrip format_load tiff_directories exif_blob iptc_block window_settings ilvex_index ilvex_planes ilvex_layers ilvex_paths hdr ilvex_metadata chroma_settings jpeg webp bmp tga png preset lzw ilvex_load morphology raster_transform adjust_params adjust_presets layer_effects lut_files shape_layer polar_grid_json svg_xml svg_path svg_css svg_values svg_walk psd_paths tiff_directory tiff_direct raw_file raw_sensor text_layer raw_demosaic svg_base64 svg_image_ref svg_load svg_gradient_map tiff_codecs tiff_encoders pdf_decoders odi_content odi_package tiff_preview psd_header psd_resources psd_merged tiff_roundtrip tiff psd_descriptor psd_engine_data psd_descriptor_roundtrip psd_lrfx psd_layers psd_fontname ilvex_late_records ilvex_texture svg_roundtrip blend_kernels psd_engine_data_roundtrip psd_descriptor_writer_roundtrip blend_rows svg_text psd_save_roundtrip psd_load
@@ -110,8 +112,8 @@ fuzz-run: $(addprefix fuzz-run-,$(FUZZ_TARGETS))
 
 $(addprefix fuzz-run-,$(FUZZ_TARGETS)): fuzz-run-%: fuzz
 	@mkdir -p $(FUZZ_DIR)/corpus/$* $(FUZZ_DIR)/artifacts
-	QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 PATH="/usr/lib/llvm-14/bin:$$PATH" \
-		$(FUZZ_DIR)/fuzz/fuzz_$* -max_total_time=$(SECONDS) -rss_limit_mb=2048 \
+	QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
+		PATH="/usr/lib/llvm-14/bin:$$PATH" $(FUZZ_DIR)/fuzz/fuzz_$* -max_total_time=$(SECONDS) -rss_limit_mb=2048 \
 		-malloc_limit_mb=1024 -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/$*- \
 		$(if $(wildcard fuzz/$*/$*.dict),-dict=fuzz/$*/$*.dict) \
 		$(FUZZ_DIR)/corpus/$* fuzz/$*/corpus

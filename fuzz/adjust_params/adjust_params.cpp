@@ -3,8 +3,8 @@
 //
 // The input is loaded as a settings file; every registered kind reads its
 // group from it (ReadParams on the root, as a layer's stored adjustment is
-// read). Each adjustment then runs Process on a 65 x 65 plane of every
-// sample type, filled from the input bytes (so floats include NaN,
+// read). One adjustment, picked by the input's length, then runs Process on
+// a 65 x 65 plane of every sample type, filled from the input bytes (so floats include NaN,
 // infinities and values far outside 0..1), in place and into another
 // plane. Whatever was read, nothing may crash or read outside its tables,
 // alpha must come out untouched in place, and writing the settings and
@@ -97,7 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SettingsXML store(path, true);
     const SettingsGroupRO root(&store, QString());
 
+    // One kind, picked by the input's length, processes planes: every kind
+    // on four sample types took a second per input under the sanitizers, too
+    // slow to fuzz. Reading and writing the settings runs for every kind.
+    const std::size_t processed = size % AdjustmentKinds().size();
+    std::size_t index = 0;
     for (const AdjustmentKind& kind : AdjustmentKinds()) {
+        const bool process = index++ == processed;
         Adjustment::ptr_t adj(kind.create());
         adj->ReadParams(root);
 
@@ -108,6 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         again->ReadParams(SettingsGroupRO(&copy, QString()));
         if (adj->IsEqual(*adj) && !adj->IsEqual(*again))
             Fail(kind.name, "settings written and read back differ");
+        if (!process)
+            continue;
 
         for (ChannelType type : {ChannelType_UInt8, ChannelType_UInt16, ChannelType_Float, ChannelType_Double}) {
             std::uint32_t channels = Rgb | Alpha;

@@ -2,10 +2,13 @@
 // was read.
 //
 // The input is loaded as a settings file; every effect kind reads its group
-// from it. Each effect then renders into 64 x 64 planes of every sample
-// type, from a layer alpha filled with the input bytes and a change set
-// taken from them, at the full-size level and at reduced ones, with the
-// same scratch pool throughout. An effect that widens the layer's coverage
+// from it. One effect, picked by the input's length, then renders into
+// 64 x 64 planes of one sample type (picked the same way), from a layer
+// alpha filled with the input bytes and a change set taken from them, at
+// the full-size level or a reduced one and at half size, with the same
+// scratch pool throughout. (All ten kinds in all three types took half a
+// second per input under the sanitizers, too slow to fuzz; the fuzzer
+// reaches every kind and type by the length it gives.) An effect that widens the layer's coverage
 // (the colour stroke) is then composited onto a layer plane through its own
 // combiner, which replaces the layer's alpha under the band. The first input
 // bytes, and every shorter start of them, are also read as a channel name.
@@ -38,6 +41,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -94,6 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     changed.add(Rgb, rectAt(size / 2));
     changed.add(Alpha, rectAt(size / 3 + 5));
 
+    const int renderedKind = int(size % 10);
+    const ChannelType renderedSample =
+        std::array<ChannelType, 3>{ChannelType_UInt8, ChannelType_UInt16, ChannelType_Float}[(size / 10) % 3];
     LayerEffect::ScratchBuffers pool;
     for (int type = 0; type <= 9; ++type) {
         LayerEffect::ptr_t effect(NewLayerEffect(type));
@@ -112,8 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ChannelRegions grown = changed;
         effect->ExpandChangeSet(IRect(0, 0, Side, Side), Rgb | Alpha, grown);
         (void)effect->GetBounds(IRect(0, 0, Side, Side), 0.5f);
+        if (type != renderedKind)
+            continue;
 
-        for (ChannelType sample : {ChannelType_UInt8, ChannelType_UInt16, ChannelType_Float}) {
+        for (ChannelType sample : {renderedSample}) {
             PixelPlane layer(Alpha, sample, ISize(Side, Side));
             const size_t elem = size_t(elementSizeOf(sample));
             std::vector<std::uint8_t> bytes(size_t(Side) * Side * elem);

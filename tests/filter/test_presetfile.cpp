@@ -333,6 +333,32 @@ TEST(PresetFile, ReadingTable)
     }
 }
 
+// UTF-7 can spell half a surrogate pair ("+3Dk-" is U+DC39 alone), which
+// the writer's UTF-8 cannot encode: such text reads with U+FFFD in its
+// place, so that the set saves and reads back unchanged. A whole pair
+// ("+2D3eAA-", U+1F600) stays as it is.
+TEST(PresetFile, HalfASurrogatePairReadsAsTheReplacementCharacter)
+{
+    const QByteArray file = "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n"
+                            "<Velistrom_Preset version=\"1.0\"><group_def name=\"g+3Dk-\">\n"
+                            "<param_def type=\"10\" name=\"+2D3eAA-n+3Dk-\" value=\"+3Dk-v\"/></group_def></Velistrom_Preset>";
+    Set first;
+    ASSERT_TRUE(readFromBytes(file, first));
+    const QString bad(QChar::ReplacementCharacter);
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    EXPECT_EQ(first.groups, QStringList{QStringLiteral("g") + bad});
+    ASSERT_EQ(first.names.size(), 1);
+    EXPECT_EQ(first.names[0], QStringList{smile + QStringLiteral("n") + bad});
+    ASSERT_EQ(first.values.size(), 1);
+    EXPECT_EQ(first.values[0], QVariantList{bad + QStringLiteral("v")});
+
+    Set second;
+    ASSERT_TRUE(readFromBytes(writeToBytes(first), second));
+    EXPECT_EQ(second.groups, first.groups);
+    EXPECT_EQ(second.names, first.names);
+    EXPECT_EQ(second.values, first.values);
+}
+
 std::vector<std::uint8_t> giflibStream(const std::vector<std::uint8_t>& pixels, int width)
 {
     const int height = int(pixels.size()) / width;

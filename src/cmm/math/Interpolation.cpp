@@ -41,19 +41,31 @@ std::uint16_t EvalCurve16(const sTableDomain& d, std::uint16_t v, const std::uin
 
 std::uint16_t ReverseEvalCurve16(const sTableDomain& dom, std::uint16_t y, const std::uint16_t* table)
 {
+    return ReverseCurve16(dom, table)(y);
+}
+
+ReverseCurve16::ReverseCurve16(const sTableDomain& dom, const std::uint16_t* table) : dom_(dom), table_(table)
+{
+    if (dom.entries <= 0 || !table || dom.domain <= 0)
+        return;
+    const std::int64_t d = dom.domain;
+    // Leading zeros and trailing full-scale entries.
+    while (zeros_ <= d && table[zeros_] == 0)
+        ++zeros_;
+    while (fulls_ < d && table[d - fulls_] == 0xFFFF)
+        ++fulls_;
+}
+
+std::uint16_t ReverseCurve16::operator()(std::uint16_t y) const
+{
+    const sTableDomain& dom = dom_;
+    const std::uint16_t* table = table_;
     if (dom.entries <= 0 || !table)
         return y;
     const std::int64_t d = dom.domain;
     if (d <= 0)
         return 0; // a constant has no inverse
-
-    // Leading zeros and trailing full-scale entries.
-    std::int64_t z = 0;
-    while (z <= d && table[z] == 0)
-        ++z;
-    std::int64_t t = 0;
-    while (t < d && table[d - t] == 0xFFFF)
-        ++t;
+    const std::int64_t z = zeros_, t = fulls_;
 
     if (y == 0 && table[0] != 0)
         return 0;

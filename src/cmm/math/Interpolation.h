@@ -40,6 +40,21 @@ std::int32_t EvalCurve16Int(const sTableDomain& d, std::uint16_t v, const std::u
 // an empty table gives y, a one-entry table 0.
 std::uint16_t ReverseEvalCurve16(const sTableDomain& d, std::uint16_t y, const std::uint16_t* table);
 
+// ReverseEvalCurve16 on one table for many values: the table's run of
+// leading zeros and of trailing full-scale entries, which every look-up
+// needs and which cost a walk over the table, are found once. The same
+// answers as ReverseEvalCurve16; the table must outlive the object.
+class ReverseCurve16 {
+public:
+    ReverseCurve16(const sTableDomain& d, const std::uint16_t* table);
+    std::uint16_t operator()(std::uint16_t y) const;
+
+private:
+    sTableDomain dom_;
+    const std::uint16_t* table_;
+    std::int64_t zeros_ = 0, fulls_ = 0;
+};
+
 struct CLutParams;
 
 // Grid interpolator: (record, in[inputs], out[outputs], grid values).

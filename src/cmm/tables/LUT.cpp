@@ -502,6 +502,14 @@ bool cLUT::SampleGrid(Sampler sampler, void* cargo, std::uint32_t sampleFlags)
             d *= std::uint64_t(gp);
         }
     }
+    // Every node looks its values up backwards in the same curves.
+    std::vector<ReverseCurve16> reverseIn, reverseOut;
+    if (sampleFlags & SampleFlag_InputCurves)
+        for (int j = 0; j < ni; ++j)
+            reverseIn.emplace_back(inputDomain, inputCurves[j].table.data());
+    if ((sampleFlags & SampleFlag_OutputCurves) && !(sampleFlags & SampleFlag_Inspect))
+        for (int k = 0; k < no; ++k)
+            reverseOut.emplace_back(outputDomain, outputCurves[k].table.data());
     std::uint16_t in[MaxChannels] = {};
     std::uint16_t out[MaxChannels] = {};
     for (std::uint64_t n = 0; n < nodes; ++n) {
@@ -509,7 +517,7 @@ bool cLUT::SampleGrid(Sampler sampler, void* cargo, std::uint32_t sampleFlags)
             const std::uint64_t c = (n / div[j]) % std::uint64_t(gp);
             in[j] = RoundToWord(double(float(c) * 65535.0f / float(gp - 1)));
             if (sampleFlags & SampleFlag_InputCurves)
-                in[j] = ReverseEvalCurve16(inputDomain, in[j], inputCurves[j].table.data());
+                in[j] = reverseIn[std::size_t(j)](in[j]);
         }
         std::uint16_t* node = grid.data() + n * std::uint64_t(no);
         for (int k = 0; k < no; ++k) {
@@ -523,7 +531,7 @@ bool cLUT::SampleGrid(Sampler sampler, void* cargo, std::uint32_t sampleFlags)
             for (int k = 0; k < no; ++k) {
                 std::uint16_t o = out[k];
                 if (sampleFlags & SampleFlag_OutputCurves)
-                    o = ReverseEvalCurve16(outputDomain, o, outputCurves[k].table.data());
+                    o = reverseOut[std::size_t(k)](o);
                 node[k] = o;
             }
         }

@@ -175,9 +175,9 @@ void sToneCurve::Reverse(sToneCurve& out, std::uint64_t count) const
         return;
     }
     std::vector<std::uint16_t> t(m);
-    const sTableDomain d = Domain();
+    const ReverseCurve16 reverse(Domain(), table.data());
     for (std::uint64_t i = 0; i < m; ++i)
-        t[i] = ReverseEvalCurve16(d, SamplePosition(i, m), table.data());
+        t[i] = reverse(SamplePosition(i, m));
     out.crc = 0;
     out.type = 0;
     out.table.swap(t);
@@ -233,10 +233,10 @@ void JoinToneCurves(sToneCurve& out, const sToneCurve& first, const sToneCurve& 
 {
     std::vector<std::uint16_t> t(256);
     const sTableDomain df = first.Domain();
-    const sTableDomain dg = second.Domain();
+    const ReverseCurve16 reverse(second.Domain(), second.table.data());
     for (int i = 0; i < 256; ++i) {
         const std::uint16_t v = EvalCurve16(df, std::uint16_t(i * 257), first.table.data());
-        t[i] = ReverseEvalCurve16(dg, v, second.table.data());
+        t[i] = reverse(v);
     }
     out.crc = 0;
     out.type = 0;

@@ -221,12 +221,47 @@ DPoint TextLayer::sDataHolder::GetTopLeft() const
     return DPoint{r.left, r.top};
 }
 
+namespace {
+
+// A glyph run whose outline the warp spreads over more than this many
+// pixels (judged on its own points, before any subdivision) is not drawn:
+// filling it takes the rasteriser seconds for every tile it crosses, as it
+// walks the whole outline once per band. The strongest settings of the
+// warp controls spread a line of 80 glyphs in a 9000-pixel box over up to
+// 3.5 million; a damaged file's percentages go far beyond.
+constexpr double kMaxWarpedLength = double(1 << 22);
+
+// The length of the polygon through all of the path's points mapped,
+// control points included; moves start a new polygon.
+double mappedLength(const QPainterPath& p, const TextWarpMap& map)
+{
+    double length = 0.0;
+    QPointF last;
+    for (int i = 0, n = p.elementCount(); i < n; ++i) {
+        const QPainterPath::Element e = p.elementAt(i);
+        const QPointF q = map(float(e.x), float(e.y));
+        if (i > 0 && !e.isMoveTo())
+            length += std::hypot(q.x() - last.x(), q.y() - last.y());
+        last = q;
+    }
+    return length;
+}
+
+} // namespace
+
 std::function<void(QPainterPath&, int)> TextLayer::sDataHolder::CreateWarper() const
 {
     const QPointF offset(-WarpBounds[0], -WarpBounds[1]);
     const TextWarp warp = Warp;
     const QSizeF raw = GetRawSize();
-    return [offset, warp, raw](QPainterPath& outline, int) {
+    const TextWarpMap map(warp, 0.0, 0.0, raw.width(), raw.height());
+    return [offset, warp, raw, map](QPainterPath& outline, int) {
+        if (map.valid() && mappedLength(outline, map) > kMaxWarpedLength) {
+            qCWarning(GetDocumentLogCategory()) << "TextLayer: the warp spreads a glyph run over more than"
+                                                << kMaxWarpedLength << "pixels, not drawn";
+            outline = QPainterPath();
+            return;
+        }
         ApplyTextWarp(outline, warp, 0.0, 0.0, raw.width(), raw.height());
         outline.translate(offset);
     };

@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace Ilvex::Document {
 
@@ -286,7 +287,10 @@ void TextLayer::sDataHolder::Render(const RectRegion& region, const ISize*,
     context.palette.setBrush(QPalette::All, QPalette::Text, QBrush(Qt::black, Qt::SolidPattern));
     std::unique_ptr<GlyphOutlineDevice> outline;
     QPainterPath warpClip;
+    // The grids of all tiles share the inverse's upper search levels.
+    std::optional<TextWarpInverse> inverse;
     if (warp) {
+        inverse.emplace(Warp, 0.0, 0.0, raw.width(), raw.height());
         outline = GetGlyphOutlineHook().CreateOutlineDevice(P);
         outline->setWarper(CreateWarper());
         warpClip = WarpPath.translated(-WarpBounds[0], -WarpBounds[1]);
@@ -329,7 +333,7 @@ void TextLayer::sDataHolder::Render(const RectRegion& region, const ISize*,
                     for (int i = 0; i <= 6; ++i) {
                         for (int j = 0; j <= 6; ++j) {
                             const QPointF p(src.left + j * dx + WarpBounds[0], src.top + i * dy + WarpBounds[1]);
-                            const QPointF q = InverseTextWarp(p, Warp, 0.0, 0.0, raw.width(), raw.height());
+                            const QPointF q = (*inverse)(p);
                             if (q == QPointF(-1.0, -1.0))
                                 continue;
                             if (!any) {

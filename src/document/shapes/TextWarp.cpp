@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <vector>
 
 namespace Ilvex::Document {
@@ -123,6 +125,18 @@ TextWarpMap::TextWarpMap(const TextWarp& warp, double left, double top, double r
         outer_ = Layer::Identity;
     if (pInner_ == 0)
         inner_ = Layer::Identity;
+    // The inner layer's corners first: the outer corners go through it.
+    innerCorners_ = corners(false);
+    outerCorners_ = corners(true);
+}
+
+std::array<TextWarpMap::Point, 4> TextWarpMap::corners(bool outer) const
+{
+    auto G = [&](float x, float y) {
+        const QPointF q = outer ? inner(x, y) : base(x, y);
+        return Point{float(q.x()), float(q.y())};
+    };
+    return {G(L, T), G(R, T), G(L, B), G(R, B)};
 }
 
 QPointF TextWarpMap::base(float x, float y) const
@@ -147,6 +161,9 @@ QPointF TextWarpMap::apply(Layer layer, float d, int percent, float x, float y, 
     // G: the map beneath this layer.
     auto G = [&](float gx, float gy) { return toP2(outer ? inner(gx, gy) : base(gx, gy)); };
     auto out = [](P2 p) { return QPointF(double(p.x), double(p.y)); };
+    // G at (L, T), (R, T), (L, B), (R, B), evaluated once with the frame.
+    const std::array<Point, 4>& corner = outer ? outerCorners_ : innerCorners_;
+    auto at = [&](int i) { return P2{corner[std::size_t(i)].x, corner[std::size_t(i)].y}; };
     switch (layer) {
     case Layer::Identity:
         return out(G(x, y));
@@ -176,16 +193,16 @@ QPointF TextWarpMap::apply(Layer layer, float d, int percent, float x, float y, 
         const float a = std::clamp(((x - cx) / hw + 1.0f) * 0.5f, -1.0f, 1.0f);
         const float b = std::clamp(((y - cy) / hh + 1.0f) * 0.5f, -1.0f, 1.0f);
         const float xa = (1.0f - a) * L + a * R;
-        const P2 mt = (G(L, T) + G(R, T)) * 0.5f;
-        const P2 mb = (G(L, B) + G(R, B)) * 0.5f;
+        const P2 mt = (at(0) + at(1)) * 0.5f;
+        const P2 mb = (at(2) + at(3)) * 0.5f;
         return out(G(x, y) + ((mt - G(xa, T)) * (1.0f - b) + (G(xa, B) - mb) * b) * d);
     }
     case Layer::TaperLeftRight: {
         const float a = std::clamp(((x - cx) / hw + 1.0f) * 0.5f, 0.0f, 1.0f);
         const float b = std::clamp(((y - cy) / hh + 1.0f) * 0.5f, 0.0f, 1.0f);
         const float yb = (1.0f - b) * T + b * B;
-        const P2 ml = (G(L, T) + G(L, B)) * 0.5f;
-        const P2 mr = (G(R, T) + G(R, B)) * 0.5f;
+        const P2 ml = (at(0) + at(2)) * 0.5f;
+        const P2 mr = (at(1) + at(3)) * 0.5f;
         return out(G(x, y) + ((ml - G(L, yb)) * (1.0f - a) + (G(R, yb) - mr) * a) * d);
     }
     case Layer::TaperShell: {
@@ -202,6 +219,18 @@ QPointF TextWarpMap::apply(Layer layer, float d, int percent, float x, float y, 
 
 QVector<QPointF> SubdivideLine(const TextWarpMap& map, QPointF start, QPointF end)
 {
+    std::size_t budget = kMaxSubdivision;
+    return SubdivideLine(map, start, end, budget);
+}
+
+QVector<QPointF> SubdivideCubic(const TextWarpMap& map, QPointF p0, QPointF c1, QPointF c2, QPointF p3)
+{
+    std::size_t budget = kMaxSubdivision;
+    return SubdivideCubic(map, p0, c1, c2, p3, budget);
+}
+
+QVector<QPointF> SubdivideLine(const TextWarpMap& map, QPointF start, QPointF end, std::size_t& budget)
+{
     struct Node {
         P2 p;
         bool done;
@@ -211,7 +240,7 @@ QVector<QPointF> SubdivideLine(const TextWarpMap& map, QPointF start, QPointF en
     bool changed = true;
     // Each pass copies the list, inserting midpoints; the halves of a split
     // pair are looked at in the next pass.
-    while (changed && nodes.size() < kMaxSubdivision) {
+    while (changed && nodes.size() < kMaxSubdivision && budget > 0) {
         changed = false;
         next.clear();
         next.reserve(nodes.size() * 2);
@@ -231,7 +260,8 @@ QVector<QPointF> SubdivideLine(const TextWarpMap& map, QPointF start, QPointF en
                     split = dist2(mapP(map, n.p + D * t), m0 + (m1 - m0) * t) > kTolerance;
                 }
             }
-            if (split && nodes.size() + (next.size() - i) < kMaxSubdivision) {
+            if (split && nodes.size() + (next.size() - i) < kMaxSubdivision && budget > 0) {
+                --budget;
                 next.push_back(n);
                 next.push_back(Node{half(n.p, b), false});
                 changed = true;
@@ -249,7 +279,8 @@ QVector<QPointF> SubdivideLine(const TextWarpMap& map, QPointF start, QPointF en
     return out;
 }
 
-QVector<QPointF> SubdivideCubic(const TextWarpMap& map, QPointF p0, QPointF c1, QPointF c2, QPointF p3)
+QVector<QPointF> SubdivideCubic(const TextWarpMap& map, QPointF p0, QPointF c1, QPointF c2, QPointF p3,
+                                std::size_t& budget)
 {
     struct Piece {
         P2 c[4];
@@ -258,7 +289,7 @@ QVector<QPointF> SubdivideCubic(const TextWarpMap& map, QPointF p0, QPointF c1, 
     std::vector<Piece> pieces{{{toP2(p0), toP2(c1), toP2(c2), toP2(p3)}, false}};
     std::vector<Piece> next;
     bool changed = true;
-    while (changed && pieces.size() < kMaxSubdivision) {
+    while (changed && pieces.size() < kMaxSubdivision && budget > 0) {
         changed = false;
         next.clear();
         next.reserve(pieces.size() * 2);
@@ -277,7 +308,8 @@ QVector<QPointF> SubdivideCubic(const TextWarpMap& map, QPointF p0, QPointF c1, 
                     split = dist2(mapP(map, cubicAt(c, t)), cubicAt(m, t)) > kTolerance;
                 }
             }
-            if (split && pieces.size() + (next.size() - i) < kMaxSubdivision) {
+            if (split && pieces.size() + (next.size() - i) < kMaxSubdivision && budget > 0) {
+                --budget;
                 const P2 q1 = half(c[0], c[1]), q2 = half(c[1], c[2]), q3 = half(c[2], c[3]);
                 const P2 r1 = half(q1, q2), r2 = half(q2, q3), mid = half(r1, r2);
                 next.push_back(Piece{{c[0], q1, r1, mid}, false});
@@ -304,6 +336,7 @@ QPainterPath BendPath(const QPainterPath& in, const TextWarpMap& map)
     out.setFillRule(in.fillRule());
     const int n = in.elementCount();
     auto at = [&](int j) { return singlePrecision(in.elementAt(j)); };
+    std::size_t budget = kMaxPathSubdivision;
     for (int j = 0; j < n; ++j) {
         const QPainterPath::Element e = in.elementAt(j);
         switch (e.type) {
@@ -315,7 +348,7 @@ QPainterPath BendPath(const QPainterPath& in, const TextWarpMap& map)
                 out.lineTo(at(j));
                 break;
             }
-            const QVector<QPointF> pts = SubdivideLine(map, at(j - 1), at(j));
+            const QVector<QPointF> pts = SubdivideLine(map, at(j - 1), at(j), budget);
             if (pts.size() <= 2) {
                 out.lineTo(at(j));
             } else {
@@ -330,7 +363,7 @@ QPainterPath BendPath(const QPainterPath& in, const TextWarpMap& map)
                 j += 2;
                 break;
             }
-            const QVector<QPointF> pieces = SubdivideCubic(map, at(j - 1), at(j), at(j + 1), at(j + 2));
+            const QVector<QPointF> pieces = SubdivideCubic(map, at(j - 1), at(j), at(j + 1), at(j + 2), budget);
             for (int k = 0; k + 3 < pieces.size(); k += 4)
                 out.cubicTo(pieces[k + 1], pieces[k + 2], pieces[k + 3]);
             j += 2;
@@ -357,27 +390,51 @@ void ApplyTextWarp(QPainterPath& path, const TextWarp& warp, double left, double
     path.swap(bent);
 }
 
-namespace {
+struct TextWarpInverse::Kept {
+    std::map<std::array<std::uint32_t, 4>, QPainterPath> paths;
+    std::size_t elements = 0;
+};
 
-bool bentContains(const TextWarpMap& map, P2 lo, P2 hi, const QPointF& p)
+TextWarpInverse::TextWarpInverse(const TextWarp& warp, double left, double top, double right, double bottom)
+    : map_(warp, left, top, right, bottom), kept_(new Kept)
 {
-    QPainterPath rect;
-    rect.setFillRule(Qt::WindingFill);
-    rect.addRect(QRectF(QPointF(double(lo.x), double(lo.y)), QPointF(double(hi.x), double(hi.y))));
-    return BendPath(rect, map).contains(p);
 }
 
-} // namespace
+TextWarpInverse::~TextWarpInverse() = default;
 
-QPointF InverseTextWarp(const QPointF& point, const TextWarp& warp, double left, double top, double right,
-                        double bottom)
+// Whether the bent rectangle (l, t)-(r, b) contains p. Rectangles are told
+// apart by the bits of their corners, so that a kept one is exactly the one
+// the search would bend.
+bool TextWarpInverse::contains(float l, float t, float r, float b, const QPointF& p)
+{
+    std::array<std::uint32_t, 4> key;
+    const float corners[4] = {l, t, r, b};
+    std::memcpy(key.data(), corners, sizeof corners);
+    const auto found = kept_->paths.find(key);
+    if (found != kept_->paths.end())
+        return found->second.contains(p);
+    QPainterPath rect;
+    rect.setFillRule(Qt::WindingFill);
+    rect.addRect(QRectF(QPointF(double(l), double(t)), QPointF(double(r), double(b))));
+    QPainterPath bent = BendPath(rect, map_);
+    const bool inside = bent.contains(p);
+    const std::size_t size = std::size_t(bent.elementCount());
+    if (kept_->elements + size <= kMaxKeptElements) {
+        kept_->elements += size;
+        kept_->paths.emplace(key, std::move(bent));
+    }
+    return inside;
+}
+
+QPointF TextWarpInverse::operator()(const QPointF& point)
 {
     const QPointF pf = singlePrecision(point);
-    const TextWarpMap map(warp, left, top, right, bottom);
+    const TextWarpMap& map = map_;
     if (!map.valid())
         return pf;
     P2 lo{map.L, map.T}, hi{map.R, map.B};
-    if (!bentContains(map, lo, hi, pf))
+    auto bentContains = [&](P2 a, P2 b) { return contains(a.x, a.y, b.x, b.y, pf); };
+    if (!bentContains(lo, hi))
         return QPointF(-1.0, -1.0);
     auto centre = [&] {
         const P2 c = half(lo, hi);
@@ -397,7 +454,7 @@ QPointF InverseTextWarp(const QPointF& point, const TextWarp& warp, double left,
                 break;
             for (const auto& q : quads) {
                 const P2 a = q[0] - P2{margin, margin}, b = q[1] + P2{margin, margin};
-                if (bentContains(map, a, b, pf)) {
+                if (bentContains(a, b)) {
                     lo = a;
                     hi = b;
                     found = true;
@@ -414,6 +471,13 @@ QPointF InverseTextWarp(const QPointF& point, const TextWarp& warp, double left,
             return centre();
     }
     return centre();
+}
+
+QPointF InverseTextWarp(const QPointF& point, const TextWarp& warp, double left, double top, double right,
+                        double bottom)
+{
+    TextWarpInverse inverse(warp, left, top, right, bottom);
+    return inverse(point);
 }
 
 } // namespace Ilvex::Document

@@ -8,7 +8,10 @@
 #include <QPointF>
 #include <QVector>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class QPainterPath;
 
@@ -74,9 +77,17 @@ public:
 
 private:
     enum class Layer { Identity, PerspectiveColumns, PerspectiveRows, TaperTopBottom, TaperLeftRight, TaperShell };
+    struct Point {
+        float x = 0, y = 0;
+    };
     QPointF base(float x, float y) const;
     QPointF inner(float x, float y) const;
     QPointF apply(Layer layer, float d, int percent, float x, float y, bool outer) const;
+    // The map beneath the inner (false) or outer (true) layer at the frame's
+    // corners (L, T), (R, T), (L, B), (R, B): the tapers read them on every
+    // point, and they depend on the frame alone.
+    std::array<Point, 4> corners(bool outer) const;
+    std::array<Point, 4> innerCorners_, outerCorners_;
 
     TextWarpPointFn fn_ = nullptr;
     int horizontal_ = 1;
@@ -100,13 +111,46 @@ constexpr int kInverseTextWarpLevels = 64;
 QPointF InverseTextWarp(const QPointF& p, const TextWarp& warp, double left, double top, double right,
                         double bottom);
 
+// InverseTextWarp for many points under one warp and box, with the same
+// answers: the searches of nearby points bend the same rectangles (the whole
+// box, the quadrants near the top of the tree), which are bent once and
+// kept, as long as all kept outlines together hold at most kMaxKeptElements
+// points. One object per thread.
+class TextWarpInverse {
+public:
+    static constexpr std::size_t kMaxKeptElements = 1u << 20;
+    TextWarpInverse(const TextWarp& warp, double left, double top, double right, double bottom);
+    ~TextWarpInverse();
+    TextWarpInverse(const TextWarpInverse&) = delete;
+    TextWarpInverse& operator=(const TextWarpInverse&) = delete;
+    QPointF operator()(const QPointF& p);
+
+private:
+    struct Kept;
+    bool contains(float l, float t, float r, float b, const QPointF& p);
+
+    TextWarpMap map_;
+    std::unique_ptr<Kept> kept_;
+};
+
+// Above this many points added to one path (over all its segments) the
+// subdivision of the path's later segments stops refining: a path of text
+// under a warp so strong that its bent outline takes seconds to build and
+// fill ends as a coarser outline instead. Ordinary warped text adds a few
+// hundred points per glyph run.
+constexpr std::size_t kMaxPathSubdivision = 1u << 14;
+
 // The path rebuilt through map (lines and curves subdivided, every point
-// mapped).
+// mapped), adding at most kMaxPathSubdivision points.
 QPainterPath BendPath(const QPainterPath& in, const TextWarpMap& map);
 
 // One segment's subdivision: the points of a line, the pieces (four points
-// each, flattened) of a cubic.
+// each, flattened) of a cubic. Each split takes one from budget, and none
+// happens once it is 0.
 QVector<QPointF> SubdivideLine(const TextWarpMap& map, QPointF start, QPointF end);
 QVector<QPointF> SubdivideCubic(const TextWarpMap& map, QPointF p0, QPointF c1, QPointF c2, QPointF p3);
+QVector<QPointF> SubdivideLine(const TextWarpMap& map, QPointF start, QPointF end, std::size_t& budget);
+QVector<QPointF> SubdivideCubic(const TextWarpMap& map, QPointF p0, QPointF c1, QPointF c2, QPointF p3,
+                                std::size_t& budget);
 
 } // namespace Ilvex::Document

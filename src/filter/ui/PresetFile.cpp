@@ -109,6 +109,30 @@ QStringList splitPair(const QString& text)
     return text.split(separators, Qt::SkipEmptyParts);
 }
 
+// The text with every surrogate that has no partner replaced by U+FFFD. A
+// decoder can hand those over (a file declared as UTF-7 or UTF-16 may
+// encode half a pair), and the writer's UTF-8 cannot encode them: without
+// the repair a set that reads would not save.
+QString wellFormed(QString out)
+{
+    for (int i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < out.size() && out.at(i + 1).isLowSurrogate())
+            ++i;
+        else
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return out;
+}
+
+// An attribute's text, well formed.
+QString attributeText(const QXmlStreamAttributes& a, QLatin1String name)
+{
+    return wellFormed(a.value(name).toString());
+}
+
 int channel(const QString& text)
 {
     return std::clamp(text.toInt(), 0, 255);
@@ -160,7 +184,7 @@ QVariant readByteArray(const QXmlStreamAttributes& a)
 
 QVariant readValue(int type, const QXmlStreamAttributes& a)
 {
-    const QString value = a.value(QLatin1String("value")).toString();
+    const QString value = attributeText(a, QLatin1String("value"));
     switch (type) {
     case QMetaType::Bool:
         return value == QLatin1String("true");
@@ -314,7 +338,7 @@ bool PresetFile::Read(QXmlStreamReader& r, QIODevice* device, QStringList& group
             continue;
         const QXmlStreamAttributes a = r.attributes();
         if (r.name() == kGroup) {
-            groups.append(a.value(QLatin1String("name")).toString());
+            groups.append(attributeText(a, QLatin1String("name")));
             names.append(QStringList());
             values.append(QVariantList());
         } else if (r.name() == kParam) {
@@ -324,7 +348,7 @@ bool PresetFile::Read(QXmlStreamReader& r, QIODevice* device, QStringList& group
             int type = a.hasAttribute(QLatin1String("type")) ? a.value(QLatin1String("type")).toInt() : 0;
             if (type == 0)
                 type = QMetaType::type(a.value(QLatin1String("typeName")).toLatin1());
-            names.last().append(a.value(QLatin1String("name")).toString());
+            names.last().append(attributeText(a, QLatin1String("name")));
             values.last().append(readValue(type, a));
         }
     }

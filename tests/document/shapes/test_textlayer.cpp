@@ -15,6 +15,7 @@
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/base/Transform2D.h"
 
+#include "support/MessageCapture.h"
 #include "support/QtAppEnvironment.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -169,6 +170,36 @@ TEST(TextLayerHolder, WarpOutlineAndTopLeft)
     EXPECT_TRUE(d.UpdateWarp());
     EXPECT_EQ(d.WarpBounds, (std::array<double, 4>{0, 0, 0, 0}));
     EXPECT_FALSE(d.UpdateWarp());
+}
+
+TEST(TextLayerHolder, TheWarperLeavesOutRunsAnAbsurdWarpSpreadsOverMillionsOfPixels)
+{
+    // A run of glyph-sized outlines across a long text box: every style at
+    // the strongest settings the warp controls offer draws it; percentages
+    // that only a damaged file holds spread it over millions of pixels
+    // (which takes the rasteriser seconds per tile to fill) and leave it
+    // out.
+    TextLayer::sDataHolder d;
+    d.BoxWidth = 9000;
+    d.BoxHeight = 170;
+    QPainterPath run;
+    for (int k = 0; k < 20; ++k)
+        run.addEllipse(QRectF(100 + k * 440, 30, 100, 110));
+    for (std::uint32_t style = 1; style <= 15; ++style)
+        for (std::uint32_t vertical : {0u, 1u})
+            for (int sign : {1, -1}) {
+                d.Warp = TextWarp{style, vertical, 100 * sign, 100 * sign, -100 * sign};
+                d.UpdateWarp();
+                QPainterPath outline = run;
+                d.CreateWarper()(outline, 0);
+                EXPECT_GT(outline.elementCount(), run.elementCount()) << style << " " << vertical << " " << sign;
+            }
+    d.Warp = TextWarp{TextWarp_Bulge, 1, 1000, 1000, 1000};
+    d.UpdateWarp();
+    QPainterPath outline = run;
+    TestSupport::MessageCapture quiet({.type = QtWarningMsg});
+    d.CreateWarper()(outline, 0);
+    EXPECT_TRUE(outline.isEmpty());
 }
 
 TEST(TextLayerLoad, ProtocolByHandEqualsTheReaderHelper)

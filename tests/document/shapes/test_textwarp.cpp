@@ -335,3 +335,51 @@ TEST(TextWarp, InverseStopsAtItsLevelCap)
     // 2^-64 of the side is still thousands of pixels: the cap answered.
     EXPECT_GT(std::fabs(back.x() - side * 0.3), 1.0);
 }
+
+TEST(TextWarp, OneInverseForManyPointsAnswersAsSingleCalls)
+{
+    // The object keeps the rectangles its searches bent: answers for a grid
+    // of points (inside, on the edges and outside the bent box) through one
+    // object equal, to the bit, those of a fresh search per point.
+    for (std::uint32_t s = 1; s <= 15; ++s) {
+        for (std::uint32_t vertical : {0u, 1u}) {
+            TextWarp w;
+            w.Style = s;
+            w.Vertical = vertical;
+            w.Bend = s % 2 ? 60 : -45;
+            w.HorizontalDistortion = s % 3 == 0 ? 30 : 0;
+            w.VerticalDistortion = s % 4 == 0 ? -20 : 0;
+            TextWarpInverse inverse(w, 0, 0, 200, 60);
+            for (int i = 0; i <= 8; ++i)
+                for (int j = 0; j <= 8; ++j) {
+                    const QPointF p(-40.0 + j * 35.0, -50.0 + i * 20.0);
+                    const QPointF many = inverse(p);
+                    const QPointF single = InverseTextWarp(p, w, 0, 0, 200, 60);
+                    EXPECT_EQ(many.x(), single.x()) << s << " " << vertical << " " << i << "," << j;
+                    EXPECT_EQ(many.y(), single.y()) << s << " " << vertical << " " << i << "," << j;
+                }
+        }
+    }
+}
+
+TEST(TextWarp, APathGainsAtMostItsShareOfPoints)
+{
+    // Under an absurd bend every segment of a long zigzag would split up to
+    // the per-segment cap; the whole path stops after kMaxPathSubdivision
+    // added points, and its points stay mapped in order.
+    TextWarp w;
+    w.Style = TextWarp_Wave;
+    w.Bend = 1000000;
+    const TextWarpMap m(w, 0, 0, 2000, 600);
+    QPainterPath zigzag;
+    zigzag.moveTo(0, 0);
+    for (int k = 1; k <= 64; ++k)
+        zigzag.lineTo(k * 30.0, k % 2 ? 600.0 : 0.0);
+    const QPainterPath bent = BendPath(zigzag, m);
+    EXPECT_GT(bent.elementCount(), zigzag.elementCount() + 1000);
+    EXPECT_LE(bent.elementCount(), zigzag.elementCount() + int(kMaxPathSubdivision));
+    // One segment alone still splits as before, into enough points that
+    // the 64 of them would add far more than the cap.
+    const QVector<QPointF> one = SubdivideLine(m, {0, 0}, {30, 600});
+    EXPECT_GT(64 * std::size_t(one.size()), 2 * kMaxPathSubdivision);
+}

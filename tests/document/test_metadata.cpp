@@ -411,7 +411,8 @@ TEST(MetaData, HundredThousandValuesInOneSection)
     MetaDataSection nulls;
     for (int i = 0; i < n; ++i)
         nulls.SetValue(nullptr, i);
-    EXPECT_LT(TestSupport::threadCpuMilliseconds() - started, TestSupport::cpuBoundMilliseconds(1000));
+    if (TestSupport::kCpuBoundsApply)
+        EXPECT_LT(TestSupport::threadCpuMilliseconds() - started, 1000.0);
 
     ASSERT_EQ(s.values().size(), std::size_t(n));
     for (int i = 0; i < n; i += 997) {

@@ -2,8 +2,8 @@
 
 // CPU time of the calling thread, for tests that bound how much work an
 // operation does: unlike wall time it does not grow when other processes
-// load the machine. Sanitizer builds get a wider bound, since their
-// instrumentation multiplies every operation's cost.
+// load the machine. The sanitizer build multiplies the cost of every memory
+// access by tens, so a bound holds only in the plain build.
 
 #include "support/SanitizerBuild.h"
 
@@ -18,10 +18,7 @@ inline double threadCpuMilliseconds()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
-// A bound given for the plain build, as the build under test should apply it.
-inline double cpuBoundMilliseconds(double plainBuildMs)
-{
-    return kAddressSanitizer ? plainBuildMs * 10 : plainBuildMs;
-}
+// Whether a test's CPU-time bound applies to this build.
+inline constexpr bool kCpuBoundsApply = !kAddressSanitizer;
 
 } // namespace TestSupport

@@ -565,7 +565,8 @@ TEST(NativeMetadata, AHundredThousandValuesInOneSectionReadInLinearTime)
     // tens of seconds.
     const double started = TestSupport::threadCpuMilliseconds();
     const MetaData::ptr_t meta = ReadBlock(block);
-    EXPECT_LT(TestSupport::threadCpuMilliseconds() - started, TestSupport::cpuBoundMilliseconds(1000));
+    if (TestSupport::kCpuBoundsApply)
+        EXPECT_LT(TestSupport::threadCpuMilliseconds() - started, 1000.0);
 
     const MetaDataSection::ptr& many = meta->GetSection("/Many");
     ASSERT_TRUE(many);

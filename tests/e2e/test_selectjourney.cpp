@@ -460,14 +460,15 @@ Figures quickSelection(MC::Edge edge, bool refine)
         // The pen's size, whatever it starts at: down to its smallest, 10
         // (each bracket key takes 5 off), and for hair up again to 30, about
         // as wide as the hair is long. On the hard edge the pen of 10 goes
-        // along the whole outline, the ellipse's and the star's; on hair
-        // round the ellipse over the strands, its inner rim on the outline.
+        // along the whole outline, the ellipse's (2 pixels outside it, where
+        // the selection took background) and the star's; on hair round the
+        // ellipse over the strands, its inner rim on the outline.
         for (int i = 0; i < 40; ++i)
             xdotool({"key", "--delay", "20", "bracketleft"});
         if (edge != MC::Edge::Hard)
             for (int i = 0; i < 4; ++i)
                 xdotool({"key", "--delay", "30", "bracketright"});
-        std::vector<std::vector<QPointF>> outlines = {insideOutline(o, edge == MC::Edge::Hard ? 0 : -13, 0, 360)};
+        std::vector<std::vector<QPointF>> outlines = {insideOutline(o, edge == MC::Edge::Hard ? -2 : -13, 0, 360)};
         if (edge == MC::Edge::Hard)
             outlines.push_back(starOutline(o));
         for (const auto& outline : outlines) {

@@ -4,12 +4,15 @@
 // - the view shows what happens without the pointer over it: the prepared
 //   image (no trace of the preparation's progress bar), and each zoom
 //   command's new picture at once;
-// - Quick Selection (Q): drags inside the subject, Ctrl+I inverts the
-//   selection, Delete clears the background, Ctrl+S applies; then the same
-//   with Refine Edge opened from its button, the mask chosen, a plus stroke
-//   painted along the edge and its OK before Ctrl+S. The host's alpha
-//   against the true one (IoU and SAD printed).
-// Each step leaves a screenshot in the build folder (selectjourney-*.png).
+// - Quick Selection (Q): drags inside the subject (across it, along just
+//   inside its outline, into the star's points with a smaller brush),
+//   Ctrl+I inverts the selection, Delete clears the background, Ctrl+S
+//   applies; then the same with Refine Edge opened from its button, the
+//   mask chosen, plus strokes painted along the whole edge and its OK
+//   before Ctrl+S. The host's alpha against the true one (IoU and SAD
+//   printed, and where the wrong pixels lie).
+// Each step leaves a screenshot in the build folder (selectjourney-*.png),
+// each journey a picture of its wrong pixels (selectjourney-*-errors.png).
 
 #include "../filter/MaskComposites.h"
 #include "JourneySupport.h"
@@ -256,6 +259,51 @@ std::vector<std::vector<QPointF>> insideDrags(const MC::Options& o)
     return drags;
 }
 
+// The ellipse's outline moved inwards by inset pixels (along both radii),
+// from angle a0 to a1 (degrees, clockwise on the screen from the right).
+std::vector<QPointF> insideOutline(const MC::Options& o, double inset, double a0, double a1)
+{
+    const QPointF centre(0.40 * o.width, 0.52 * o.height);
+    const double rx = 0.22 * o.width - inset, ry = 0.30 * o.height - inset;
+    std::vector<QPointF> arc;
+    const int steps = std::max(2, int(std::abs(a1 - a0) / 7.5));
+    for (int k = 0; k <= steps; ++k) {
+        const double t = (a0 + (a1 - a0) * k / steps) * M_PI / 180;
+        arc.push_back(centre + QPointF(rx * std::cos(t), ry * std::sin(t)));
+    }
+    return arc;
+}
+
+// For a brush of the radius: from well inside each of the star's points
+// along its axis to where the point is still wider than the brush (its
+// sides are 19 degrees off the axis).
+std::vector<std::vector<QPointF>> starTips(const MC::Options& o, double brushRadius)
+{
+    const double s = std::min(o.width, o.height);
+    const QPointF c2(0.72 * o.width, 0.42 * o.height);
+    const double outer = 0.20 * s, reach = outer - (brushRadius + 1.5) / std::sin(19.0 * M_PI / 180);
+    std::vector<std::vector<QPointF>> drags;
+    for (int k = 0; k < 10; k += 2) {
+        const double t = -M_PI / 2 + k * M_PI / 5;
+        const QPointF axis(std::cos(t), std::sin(t));
+        drags.push_back({c2 + axis * (0.5 * outer), c2 + axis * reach});
+    }
+    return drags;
+}
+
+// The star's outline, closed: its ten corners.
+std::vector<QPointF> starOutline(const MC::Options& o)
+{
+    const double s = std::min(o.width, o.height);
+    const QPointF c2(0.72 * o.width, 0.42 * o.height);
+    std::vector<QPointF> loop;
+    for (int k = 0; k <= 10; ++k) {
+        const double r = (k % 2 ? 0.08 : 0.20) * s, t = -M_PI / 2 + k * M_PI / 5;
+        loop.push_back(c2 + QPointF(r * std::cos(t), r * std::sin(t)));
+    }
+    return loop;
+}
+
 void drag(const Journey::Mapping& map, const std::vector<QPointF>& points, int steps)
 {
     const QPoint first = map.screen(points.front().x(), points.front().y());
@@ -271,7 +319,7 @@ void drag(const Journey::Mapping& map, const std::vector<QPointF>& points, int s
     sleepMs(150);
 }
 
-Figures figuresOf(const std::string& output, const MC::Composite& c)
+Figures figuresOf(const std::string& output, const MC::Composite& c, const std::string& name)
 {
     const QImage result = QImage(QString::fromStdString(output)).convertToFormat(QImage::Format_RGBA8888);
     EXPECT_EQ(result.size(), QSize(c.width, c.height));
@@ -286,6 +334,35 @@ Figures figuresOf(const std::string& output, const MC::Composite& c)
         band[i] = 1;
     Figures f;
     f.iou = MC::iou(alpha, c.alpha);
+    // Where the wrong pixels lie (mask >= 128 against alpha >= 0.5): by
+    // their chessboard distance from the true edge, and a picture of them
+    // (missed subject red, taken background blue, over the true alpha).
+    std::vector<bool> edge(c.pixels());
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            const std::size_t i = std::size_t(y) * c.width + x;
+            const bool in = c.alpha[i] >= 0.5f;
+            edge[i] = (x + 1 < c.width && (c.alpha[i + 1] >= 0.5f) != in) ||
+                      (y + 1 < c.height && (c.alpha[i + c.width] >= 0.5f) != in);
+        }
+    const std::vector<int> distance = MC::chessboardDistance(edge, c.width, c.height);
+    QImage errors(c.width, c.height, QImage::Format_RGB32);
+    int missed[3] = {}, taken[3] = {}; // within 2, within 8, farther
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            const std::size_t i = std::size_t(y) * c.width + x;
+            const bool m = alpha[i] >= 128, t = c.alpha[i] >= 0.5f;
+            const int g = int(std::lround(c.alpha[i] * 90));
+            errors.setPixel(x, y, m == t ? qRgb(g, g, g) : t ? qRgb(255, 40, 40) : qRgb(40, 120, 255));
+            const int k = distance[i] <= 2 ? 0 : distance[i] <= 8 ? 1 : 2;
+            missed[k] += t && !m;
+            taken[k] += m && !t;
+        }
+    errors.save(QStringLiteral(ILVEX_SHOT_DIR "/selectjourney-") + QString::fromStdString(name) +
+                QStringLiteral("-errors.png"));
+    std::printf("[selectjourney] %s: missed subject %d / %d / %d, taken background %d / %d / %d pixels "
+                "(within 2 px of the edge / 3-8 px / farther)\n",
+                name.c_str(), missed[0], missed[1], missed[2], taken[0], taken[1], taken[2]);
     // SAD over the whole picture, in thousands of pixels.
     f.sad = MC::bandError(alpha, c.alpha, band).sad / 1000.0;
     return f;
@@ -307,6 +384,11 @@ Figures quickSelection(MC::Edge edge, bool refine)
         // The band comes from the stroke alone.
         QSettings settings(kSettingsFile, QSettings::IniFormat);
         settings.setValue(kGroup + QStringLiteral("RefineEdge/EdgeRadius"), 0);
+        // The window keeps the Quick Selection brush's size from the last
+        // run; each journey starts from the tool's own 50 and makes it
+        // smaller with the bracket key, so the two journeys on one
+        // composite paint alike.
+        settings.setValue(kGroup + QStringLiteral("Mode2/Tool1/penSize"), 50);
     }
     const int prepared = count("runFinishEvent(): algorithmOk = 1");
     const pid_t host = startHost(input, output, "/files/host-qs.out");
@@ -338,6 +420,18 @@ Figures quickSelection(MC::Edge edge, bool refine)
         xdotool({"key", "--delay", "30", "bracketleft"});
     for (const auto& d : insideDrags(o))
         drag(g2.map, d, 8);
+    // What the drags left out near the outline: along just inside it (the
+    // brush's 7.5 pixels from the outline plus a margin) where the subject
+    // differs from what lies beyond (not on the right, where the cup's
+    // silver spoon meets the cat's grey fur and the flood would run out),
+    // and for the star its points with a brush of 5.
+    drag(g2.map, insideOutline(o, 11, 95, 300), 2);
+    if (edge == MC::Edge::Hard) {
+        for (int i = 0; i < 2; ++i)
+            xdotool({"key", "--delay", "30", "bracketleft"});
+        for (const auto& d : starTips(o, 2.5))
+            drag(g2.map, d, 6);
+    }
     sleepMs(800);
     shot(name + "-1-selected");
     xdotool({"key", "ctrl+i"});
@@ -363,25 +457,28 @@ Figures quickSelection(MC::Edge edge, bool refine)
         EXPECT_EQ(Journey::clickOn(hosted, "btnUseMask"), 0);
         EXPECT_TRUE(
             waitFor([chosen] { return count("RefineEdgeUI::runFinished() : result taken") > chosen; }, 20000));
-        // A pen about as wide as the hair is long (the panel's pen starts at
-        // 100; each bracket key takes 5 off), dragged once round the
-        // ellipse's outline.
-        const int steps = edge == MC::Edge::Hard ? 18 : 12;
-        for (int i = 0; i < steps; ++i)
-            xdotool({"key", "--delay", "30", "bracketleft"});
-        const QPointF centre(0.40 * o.width, 0.52 * o.height);
-        const double rx = 0.22 * o.width, ry = 0.30 * o.height;
-        std::vector<QPointF> outline;
-        for (int k = 0; k <= 48; ++k) {
-            const double t = 2 * M_PI * k / 48;
-            outline.push_back(centre + QPointF(rx * std::cos(t), ry * std::sin(t)));
+        // The pen's size, whatever it starts at: down to its smallest, 10
+        // (each bracket key takes 5 off), and for hair up again to 30, about
+        // as wide as the hair is long. On the hard edge the pen of 10 goes
+        // along the whole outline, the ellipse's (2 pixels outside it, where
+        // the selection took background) and the star's; on hair round the
+        // ellipse over the strands, its inner rim on the outline.
+        for (int i = 0; i < 40; ++i)
+            xdotool({"key", "--delay", "20", "bracketleft"});
+        if (edge != MC::Edge::Hard)
+            for (int i = 0; i < 4; ++i)
+                xdotool({"key", "--delay", "30", "bracketright"});
+        std::vector<std::vector<QPointF>> outlines = {insideOutline(o, edge == MC::Edge::Hard ? -2 : -13, 0, 360)};
+        if (edge == MC::Edge::Hard)
+            outlines.push_back(starOutline(o));
+        for (const auto& outline : outlines) {
+            const int before = count("RefineEdgeUI::runFinished() : result taken");
+            drag(hosted.map, outline, 2);
+            EXPECT_TRUE(
+                waitFor([before] { return count("RefineEdgeUI::runFinished() : result taken") > before; }, 30000))
+                << "the stroke started no cycle\n"
+                << Journey::programLog(root).right(4000).toStdString();
         }
-        const int before = count("RefineEdgeUI::runFinished() : result taken");
-        drag(hosted.map, outline, 2);
-        EXPECT_TRUE(
-            waitFor([before] { return count("RefineEdgeUI::runFinished() : result taken") > before; }, 30000))
-            << "the stroke started no cycle\n"
-            << Journey::programLog(root).right(4000).toStdString();
         sleepMs(800);
         shot(name + "-4-refine-stroke");
         EXPECT_EQ(Journey::clickOn(hosted, "btnBox.Ok"), 0);
@@ -393,22 +490,21 @@ Figures quickSelection(MC::Edge edge, bool refine)
         shot(name + "-5-refined");
     }
     closeWithApply(host, "/files/host-qs.out");
-    const Figures f = figuresOf(output, c);
+    const Figures f = figuresOf(output, c, name);
     std::printf("[selectjourney] %s: IoU %.4f, SAD %.2f k\n", name.c_str(), f.iou, f.sad);
     return f;
 }
 
-// The figures each journey reaches are printed; the bounds below are what
-// the journeys reach now with a margin: the drags leave notches where the
-// cup's white rim and the spoon meet the background (IoU about 0.967), and
-// one plus stroke round the whole ellipse lowers the IoU on both edges
-// (about 0.944 hard, 0.841 against 0.878 on hair).
+// The figures each journey reaches are printed, with where the wrong pixels
+// lie and a picture of them (selectjourney-<case>-errors.png). Refine Edge
+// goes along the whole outline: on the hard edge it keeps the IoU at least
+// where Quick Selection left it, on hair it raises it.
 TEST(SelectJourney, QuickSelectionThenRefineEdgeOnTheHardEdge)
 {
     const Figures plain = quickSelection(MC::Edge::Hard, false);
-    EXPECT_GE(plain.iou, 0.95);
+    EXPECT_GE(plain.iou, 0.97);
     const Figures refined = quickSelection(MC::Edge::Hard, true);
-    EXPECT_GE(refined.iou, 0.92);
+    EXPECT_GE(refined.iou, plain.iou);
 }
 
 TEST(SelectJourney, QuickSelectionThenRefineEdgeOnHair)
@@ -416,7 +512,7 @@ TEST(SelectJourney, QuickSelectionThenRefineEdgeOnHair)
     const Figures plain = quickSelection(MC::Edge::Strands, false);
     EXPECT_GE(plain.iou, 0.85);
     const Figures refined = quickSelection(MC::Edge::Strands, true);
-    EXPECT_GE(refined.iou, 0.80);
+    EXPECT_GT(refined.iou, plain.iou);
 }
 
 } // namespace

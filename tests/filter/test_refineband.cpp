@@ -10,6 +10,7 @@
 #include "WarningLog.h"
 
 #include "datastorage/jobs/Progress.h"
+#include "datastorage/resample/Resample.h"
 #include "filter/refine/RefineBand.h"
 #include "filter/refine/RefineKernels.h"
 
@@ -558,3 +559,61 @@ TEST(RefineMix, GreenScreenRimFollowsTheColour)
 }
 
 } // namespace
+
+// A stroke's mix upscales the background estimate only on the tiles it
+// computes; the mask is byte for byte the one the whole upscale gives, at
+// the reduction factors of large pictures (2 and 3). The picture: a
+// textured disc over a gradient, the mask the disc, a short plus stroke
+// over part of its outline and a narrow band round all of it.
+class RefineMixTiles : public ::testing::TestWithParam<ISize> {};
+
+TEST_P(RefineMixTiles, LimitedUpscaleGivesTheWholeMask)
+{
+    const int w = GetParam().width, h = GetParam().height;
+    const int factor = reductionFactor(GetParam());
+    ASSERT_GE(factor, 2);
+    const size_t n = size_t(w) * h;
+    std::vector<std::uint16_t> L(n), A(n), B(n), band(n, 0), plus(n, 0);
+    std::vector<std::uint8_t> mask(n, 0);
+    const double cx = 0.45 * w, cy = 0.5 * h, r = 0.3 * h;
+    std::uint32_t seed = 12345;
+    auto noise = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return int(seed >> 24) - 128;
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y) * w + x;
+            const double d = std::hypot(x - cx, y - cy);
+            const bool in = d < r;
+            mask[i] = in ? 255 : 0;
+            L[i] = std::uint16_t(std::clamp((in ? 20000 : 40000 + 6 * x) + 40 * noise(), 0, 65535));
+            A[i] = std::uint16_t(std::clamp((in ? 50000 : 30000 + 5 * y) + 30 * noise(), 0, 65535));
+            B[i] = std::uint16_t(std::clamp(32768 + 20 * noise(), 0, 65535));
+            if (std::abs(d - r) < 3)
+                band[i] = 40000;
+            if (std::abs(d - r) < 12 && x > cx + 0.5 * r && y < cy)
+                plus[i] = 65535;
+        }
+    const PixelPlane lab = labPlane(L, A, B, w, h);
+    const ISize reduced = reducedSize(GetParam(), factor);
+    PixelPlane labReduced(PixelFormat(0xE00, ChannelType_UInt16), reduced);
+    for (ChannelId id : {ChannelId_L, ChannelId_A, ChannelId_B}) {
+        ASSERT_TRUE(reduceByInteger(*labReduced.channelForWrite(id), *lab.channel(id),
+                                    IRect(0, 0, reduced.width, reduced.height), IRect(0, 0, w, h), nullptr));
+    }
+    const DataChannel m = channelFrom(mask, w, h), bc = channelFrom(band, w, h), pc = channelFrom(plus, w, h);
+    DataChannel limited(ISize(w, h), ChannelType_UInt8), whole(ISize(w, h), ChannelType_UInt8);
+    ASSERT_TRUE(makeRadiusMix<std::uint8_t>(lab, factor, labReduced, m, bc, pc, limited, 0, 50, nullptr));
+    ASSERT_TRUE(makeRadiusMix<std::uint8_t>(lab, factor, labReduced, m, bc, pc, whole, 0, 50, nullptr, true));
+    const auto a = valuesOf<std::uint8_t>(limited), b = valuesOf<std::uint8_t>(whole);
+    size_t changed = 0;
+    for (size_t i = 0; i < n; ++i) {
+        ASSERT_EQ(a[i], b[i]) << "pixel " << i % w << ", " << i / w;
+        changed += a[i] != mask[i];
+    }
+    EXPECT_GT(changed, 0u) << "the fixture re-estimates nothing";
+}
+
+// 2200 x 1400: factor 2; 3300 x 2200: factor 3.
+INSTANTIATE_TEST_SUITE_P(Factors, RefineMixTiles, ::testing::Values(ISize(2200, 1400), ISize(3300, 2200)));

@@ -621,11 +621,33 @@ constexpr unsigned kTilesPerChunk = 4;
 // object (nobody to report to or to cancel) the tiles are spread over the
 // worker pool: the result is the same whatever the order. With one, they run
 // on the calling thread so that the cancel test follows every tile.
+// With only, just the listed destination tiles (indexes in dst's tile grid),
+// on the worker pool and without a progress.
 template <class T, class Kernel>
 bool walkTiles(DataChannel& dst, const DataChannel& src, const Frame& f, ProgressData* progress,
-               const Kernel& kernel)
+               const Kernel& kernel, const std::vector<int>* only)
 {
     const IRect Dc = f.dstRect.clippedTo(dst.width(), dst.height());
+    if (only) {
+        if (Dc.isEmpty() || only->empty())
+            return true;
+        const int tx0 = Dc.left / kTile, tx1 = (Dc.right + kTile - 1) / kTile;
+        const int ty0 = Dc.top / kTile, ty1 = (Dc.bottom + kTile - 1) / kTile;
+        const int across = dst.tilesX();
+        MT::parallelFor(
+            0, unsigned(only->size()),
+            [&](unsigned first, unsigned last) {
+                TileWorker<T, Kernel> wk(dst, src, tx1 - tx0, ty1 - ty0);
+                for (unsigned i = first; i < last; ++i) {
+                    const int tile = (*only)[i];
+                    const int tx = tile % across, ty = tile / across;
+                    if (tile >= 0 && tx >= tx0 && tx < tx1 && ty >= ty0 && ty < ty1)
+                        resampleTile(wk, dst, src, f, Dc, tx, ty, -1, -1, kernel);
+                }
+            },
+            kTilesPerChunk);
+        return true;
+    }
 
     ProgressStage stage(progress);
     const int64_t dcCount = Dc.isEmpty() ? 0 : int64_t(Dc.width()) * Dc.height();
@@ -1172,20 +1194,21 @@ struct CubicKernel {
 enum class Filter { Bilinear, Bicubic };
 
 template <Filter K, class T>
-bool runTyped(DataChannel& dst, const DataChannel& src, const Frame& f, ProgressData* progress)
+bool runTyped(DataChannel& dst, const DataChannel& src, const Frame& f, ProgressData* progress,
+              const std::vector<int>* only)
 {
     if constexpr (K == Filter::Bilinear) {
         LinearKernel<T> kernel(f);
-        return walkTiles<T>(dst, src, f, progress, kernel);
+        return walkTiles<T>(dst, src, f, progress, kernel, only);
     } else {
         CubicKernel<T> kernel(f);
-        return walkTiles<T>(dst, src, f, progress, kernel);
+        return walkTiles<T>(dst, src, f, progress, kernel, only);
     }
 }
 
 template <Filter K>
 bool resample(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
-              ProgressData* progress)
+              ProgressData* progress, const std::vector<int>* only = nullptr)
 {
     const int type = src.type();
     if (!isBuiltinType(type))
@@ -1201,13 +1224,13 @@ bool resample(DataChannel& dst, const DataChannel& src, const IRect& dstRect, co
     const Frame f{dstRect, srcRect, srcRect.clippedTo(src.width(), src.height()), src.width(), src.height()};
     switch (type) {
     case ChannelType_UInt8:
-        return runTyped<K, uint8_t>(dst, src, f, progress);
+        return runTyped<K, uint8_t>(dst, src, f, progress, only);
     case ChannelType_UInt16:
-        return runTyped<K, uint16_t>(dst, src, f, progress);
+        return runTyped<K, uint16_t>(dst, src, f, progress, only);
     case ChannelType_Float:
-        return runTyped<K, float>(dst, src, f, progress);
+        return runTyped<K, float>(dst, src, f, progress, only);
     default:
-        return runTyped<K, double>(dst, src, f, progress);
+        return runTyped<K, double>(dst, src, f, progress, only);
     }
 }
 
@@ -1223,6 +1246,12 @@ bool resampleBicubic(DataChannel& dst, const DataChannel& src, const IRect& dstR
                      ProgressData* progress)
 {
     return resample<Filter::Bicubic>(dst, src, dstRect, srcRect, progress);
+}
+
+bool resampleBilinearTiles(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
+                           const std::vector<int>& tiles)
+{
+    return resample<Filter::Bilinear>(dst, src, dstRect, srcRect, nullptr, &tiles);
 }
 
 } // namespace Ilvex::DataStorage

@@ -10,6 +10,7 @@
 #include "datastorage/base/Rect.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Ilvex::DataStorage {
 
@@ -49,5 +50,12 @@ bool resampleBilinear(DataChannel& dst, const DataChannel& src, const IRect& dst
                       ProgressData* progress);
 bool resampleBicubic(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
                      ProgressData* progress);
+
+// resampleBilinear (without a progress) over only the listed destination
+// tiles (indexes row by row in dst's tile grid; others are ignored): each of
+// them gets exactly the samples the whole call gives it, every other tile of
+// dst is left alone.
+bool resampleBilinearTiles(DataChannel& dst, const DataChannel& src, const IRect& dstRect, const IRect& srcRect,
+                           const std::vector<int>& tiles);
 
 } // namespace Ilvex::DataStorage

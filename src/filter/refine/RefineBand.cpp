@@ -257,7 +257,7 @@ bool makeRadiusMap(const DataChannel& mask, DataChannel& band, int radius, Progr
 template <class T>
 bool makeRadiusMix(const PixelPlane& labImage, int factor, const PixelPlane& labReduced, const DataChannel& mask,
                    const DataChannel& band, const DataChannel& plus, DataChannel& output, int thresDrop,
-                   int transDrop, ProgressData* progress)
+                   int transDrop, ProgressData* progress, bool wholeBackground)
 {
     const ISize size = labImage.size();
     if (size.width <= 0 || size.height <= 0 || mask.size() != size || band.size() != size || plus.size() != size ||
@@ -277,14 +277,30 @@ bool makeRadiusMix(const PixelPlane& labImage, int factor, const PixelPlane& lab
 
     if (progress)
         progress->setStepWeight(weights.fraction(QStringLiteral("makeBackgr")));
+    // The background is read only where the difference below computes
+    // pixels: the tiles with band or plus weights. A stroke thus costs the
+    // full-size upscale of its own tiles alone.
+    const int tilesX = mask.tilesX(), tilesY = mask.tilesY();
+    auto computed = [&](int slot) {
+        std::uint16_t bv = 1, pv = 1;
+        if (band.isTileUniform(slot))
+            band.tileValue(slot, &bv);
+        if (plus.isTileUniform(slot))
+            plus.tileValue(slot, &pv);
+        return bv != 0 || pv != 0;
+    };
+    std::vector<int> wanted;
+    for (int slot = 0; slot < tilesX * tilesY; ++slot)
+        if (computed(slot))
+            wanted.push_back(slot);
     PixelPlane background = labImage;
-    if (!makeBackground<T>(false, factor, labReduced, mask, band, plus, background, progress))
+    if (!makeBackground<T>(false, factor, labReduced, mask, band, plus, background, progress,
+                           wholeBackground ? nullptr : &wanted))
         return false;
     const DataChannel* Lb = background.channel(ChannelId_L);
     const DataChannel* Ab = background.channel(ChannelId_A);
     const DataChannel* Bb = background.channel(ChannelId_B);
 
-    const int tilesX = mask.tilesX(), tilesY = mask.tilesY();
     beginStep(progress, weights.fraction(QStringLiteral("makeDiff")), tilesX * tilesY);
 
     constexpr float full = std::is_same_v<T, float> ? 1.0f : float(std::numeric_limits<T>::max());
@@ -298,12 +314,7 @@ bool makeRadiusMix(const PixelPlane& labImage, int factor, const PixelPlane& lab
     for (int ty = 0; ty < tilesY; ++ty)
         for (int tx = 0; tx < tilesX; ++tx) {
             const int slot = ty * tilesX + tx;
-            std::uint16_t bv = 1, pv = 1;
-            if (band.isTileUniform(slot))
-                band.tileValue(slot, &bv);
-            if (plus.isTileUniform(slot))
-                plus.tileValue(slot, &pv);
-            if (bv == 0 && pv == 0) {
+            if (!computed(slot)) {
                 output.shareTile(slot, mask, slot);
             } else {
                 for (auto* c : {&cl, &ca, &cb, &cLb, &cAb, &cBb, &cm, &cband, &cplus})
@@ -352,11 +363,11 @@ bool makeRadiusMix(const PixelPlane& labImage, int factor, const PixelPlane& lab
 
 template bool makeRadiusMix<std::uint8_t>(const PixelPlane&, int, const PixelPlane&, const DataChannel&,
                                           const DataChannel&, const DataChannel&, DataChannel&, int, int,
-                                          ProgressData*);
+                                          ProgressData*, bool);
 template bool makeRadiusMix<std::uint16_t>(const PixelPlane&, int, const PixelPlane&, const DataChannel&,
                                            const DataChannel&, const DataChannel&, DataChannel&, int, int,
-                                           ProgressData*);
+                                           ProgressData*, bool);
 template bool makeRadiusMix<float>(const PixelPlane&, int, const PixelPlane&, const DataChannel&, const DataChannel&,
-                                   const DataChannel&, DataChannel&, int, int, ProgressData*);
+                                   const DataChannel&, DataChannel&, int, int, ProgressData*, bool);
 
 } // namespace Ilvex::ns_RefineEdge

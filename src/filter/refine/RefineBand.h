@@ -44,23 +44,27 @@ bool makeRadiusMap(const DataStorage::DataChannel& mask, DataStorage::DataChanne
 // alpha = ramp from thresDrop to transDrop of the Lab distance (L in 0..100,
 // a and b in 0..255 units); a transition at most one unit above the
 // threshold counts as one unit, so the ramp is a step there.
+//
+// The background estimate is brought to full size only on the tiles whose
+// pixels are computed (band or plus weights); wholeBackground upscales all
+// of it instead, with the same output.
 template <class T>
 bool makeRadiusMix(const DataStorage::PixelPlane& labImage, int factor, const DataStorage::PixelPlane& labReduced,
                    const DataStorage::DataChannel& mask, const DataStorage::DataChannel& band,
                    const DataStorage::DataChannel& plus, DataStorage::DataChannel& output, int thresDrop,
-                   int transDrop, DataStorage::ProgressData* progress);
+                   int transDrop, DataStorage::ProgressData* progress, bool wholeBackground = false);
 
 extern template bool makeRadiusMix<std::uint8_t>(const DataStorage::PixelPlane&, int, const DataStorage::PixelPlane&,
                                                  const DataStorage::DataChannel&, const DataStorage::DataChannel&,
                                                  const DataStorage::DataChannel&, DataStorage::DataChannel&, int, int,
-                                                 DataStorage::ProgressData*);
+                                                 DataStorage::ProgressData*, bool);
 extern template bool makeRadiusMix<std::uint16_t>(const DataStorage::PixelPlane&, int, const DataStorage::PixelPlane&,
                                                   const DataStorage::DataChannel&, const DataStorage::DataChannel&,
                                                   const DataStorage::DataChannel&, DataStorage::DataChannel&, int,
-                                                  int, DataStorage::ProgressData*);
+                                                  int, DataStorage::ProgressData*, bool);
 extern template bool makeRadiusMix<float>(const DataStorage::PixelPlane&, int, const DataStorage::PixelPlane&,
                                           const DataStorage::DataChannel&, const DataStorage::DataChannel&,
                                           const DataStorage::DataChannel&, DataStorage::DataChannel&, int, int,
-                                          DataStorage::ProgressData*);
+                                          DataStorage::ProgressData*, bool);
 
 } // namespace Ilvex::ns_RefineEdge

@@ -407,7 +407,7 @@ bool makeSeedFill(bool side, int factor, const PixelPlane& image, const DataChan
 template <class T>
 bool makeBackground(bool side, int factor, const PixelPlane& image, const DataChannel& mask,
                     const DataChannel& bandWeight, const DataChannel& plusWeight, PixelPlane& bgPlane,
-                    ProgressData* progress)
+                    ProgressData* progress, const std::vector<int>* wantedTiles)
 {
     factor = std::max(1, factor);
     if (!sizesUsable(factor, image, mask, bandWeight, plusWeight) || bgPlane.size() != mask.size())
@@ -441,8 +441,12 @@ bool makeBackground(bool side, int factor, const PixelPlane& image, const DataCh
         const auto id = ChannelId(std::countr_zero(rest));
         const DataChannel* from = fill.channel(id);
         DataChannel* to = bgPlane.channelForWrite(id);
-        if (from && to)
-            resampleBilinear(*to, *from, full, reducedRect, nullptr);
+        if (from && to) {
+            if (wantedTiles)
+                resampleBilinearTiles(*to, *from, full, reducedRect, *wantedTiles);
+            else
+                resampleBilinear(*to, *from, full, reducedRect, nullptr);
+        }
         if (stopRequested(progress))
             return false;
         stepOnce(progress);
@@ -451,9 +455,11 @@ bool makeBackground(bool side, int factor, const PixelPlane& image, const DataCh
 }
 
 template bool makeBackground<std::uint8_t>(bool, int, const PixelPlane&, const DataChannel&, const DataChannel&,
-                                           const DataChannel&, PixelPlane&, ProgressData*);
+                                           const DataChannel&, PixelPlane&, ProgressData*,
+    const std::vector<int>*);
 template bool makeBackground<std::uint16_t>(bool, int, const PixelPlane&, const DataChannel&, const DataChannel&,
-                                            const DataChannel&, PixelPlane&, ProgressData*);
+                                            const DataChannel&, PixelPlane&, ProgressData*,
+    const std::vector<int>*);
 template bool makeSeedFill<std::uint8_t>(bool, int, const PixelPlane&, const DataChannel&, const DataChannel&,
                                          const DataChannel&, PixelPlane&);
 template bool makeSeedFill<std::uint16_t>(bool, int, const PixelPlane&, const DataChannel&, const DataChannel&,
@@ -461,6 +467,7 @@ template bool makeSeedFill<std::uint16_t>(bool, int, const PixelPlane&, const Da
 template bool makeSeedFill<float>(bool, int, const PixelPlane&, const DataChannel&, const DataChannel&,
                                   const DataChannel&, PixelPlane&);
 template bool makeBackground<float>(bool, int, const PixelPlane&, const DataChannel&, const DataChannel&,
-                                    const DataChannel&, PixelPlane&, ProgressData*);
+                                    const DataChannel&, PixelPlane&, ProgressData*,
+    const std::vector<int>*);
 
 } // namespace Ilvex::ns_RefineEdge

@@ -21,6 +21,7 @@
 #include "datastorage/base/Rect.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Ilvex::DataStorage {
 class DataChannel;
@@ -60,22 +61,30 @@ ISize reducedSize(const ISize& size, int factor);
 // progress), when no pixel
 // lies on the side (warnings in the log), or on cancel or restart; bgPlane
 // may then hold a partial result.
+//
+// wantedTiles (indexes in the mask's tile grid), when given, are the only
+// tiles of bgPlane the caller reads: with a factor above 1 the full-size
+// upscale computes just those, each with the samples the whole upscale
+// gives it. Every stage before it still covers the whole image, since the
+// nearest seed of a pixel may lie anywhere.
 template <class T>
 bool makeBackground(bool side, int factor, const DataStorage::PixelPlane& image, const DataStorage::DataChannel& mask,
                     const DataStorage::DataChannel& bandWeight, const DataStorage::DataChannel& plusWeight,
-                    DataStorage::PixelPlane& bgPlane, DataStorage::ProgressData* progress);
+                    DataStorage::PixelPlane& bgPlane, DataStorage::ProgressData* progress,
+                    const std::vector<int>* wantedTiles = nullptr);
 
 extern template bool makeBackground<std::uint8_t>(bool, int, const DataStorage::PixelPlane&,
                                                   const DataStorage::DataChannel&, const DataStorage::DataChannel&,
                                                   const DataStorage::DataChannel&, DataStorage::PixelPlane&,
-                                                  DataStorage::ProgressData*);
+                                                  DataStorage::ProgressData*, const std::vector<int>*);
 extern template bool makeBackground<std::uint16_t>(bool, int, const DataStorage::PixelPlane&,
                                                    const DataStorage::DataChannel&, const DataStorage::DataChannel&,
                                                    const DataStorage::DataChannel&, DataStorage::PixelPlane&,
-                                                   DataStorage::ProgressData*);
+                                                   DataStorage::ProgressData*, const std::vector<int>*);
 extern template bool makeBackground<float>(bool, int, const DataStorage::PixelPlane&, const DataStorage::DataChannel&,
                                            const DataStorage::DataChannel&, const DataStorage::DataChannel&,
-                                           DataStorage::PixelPlane&, DataStorage::ProgressData*);
+                                           DataStorage::PixelPlane&, DataStorage::ProgressData*,
+                                           const std::vector<int>*);
 
 // The first four stages alone (no progress): fill becomes a copy of image in
 // which every pixel that is not a seed holds the colour of its nearest seed.

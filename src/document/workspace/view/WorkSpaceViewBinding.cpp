@@ -41,9 +41,10 @@ public:
 
 void installWorkSpaceViews()
 {
-    static WorkSpaceViewBinding binding;
-    if (GetWorkSpaceViewSide() != &binding)
-        InstallWorkSpaceViewSide(&binding);
+    // Never destroyed: a workspace that outlives the statics still reaches it.
+    static WorkSpaceViewBinding* const binding = new WorkSpaceViewBinding;
+    if (GetWorkSpaceViewSide() != binding)
+        InstallWorkSpaceViewSide(binding);
 }
 
 namespace {

@@ -10,7 +10,9 @@ table in README.md ("Architecture"), then checks that
     with the libraries CMake links it with, each of them in a row above;
   - every #include "folder/..." of a file under src/ that names a file of
     another target names one that the including target links, and every
-    library a target links is one it includes from.
+    library a target links is one it includes from;
+  - the image core (document, fileformat) links no view, widget or style
+    library (gpu, dataview, gui, gui_*, style), directly or through others.
 
 Every fault is printed as "file:line: message"; the exit status is 1 when
 there was any, 0 otherwise.
@@ -22,6 +24,15 @@ import re
 import sys
 
 INCLUDE = re.compile(r'\s*#\s*include\s*"([^"]+)"')
+
+# The image core: what reads, composites and writes images without a screen
+# (decoders, tools, fuzz targets) links these and what they link.
+CORE = ("document", "fileformat")
+
+
+def is_view_library(name):
+    """The OpenGL view, the image window, the widget libraries and the styles."""
+    return name in ("gpu", "dataview", "gui", "style") or name.startswith("gui_")
 
 
 def read_layers(path):
@@ -88,6 +99,19 @@ def check(root, layers_file, table_file):
         if name in closure(targets, name):
             faults.append(f"{layers_file}:1: {name} links itself through " +
                           ", ".join(sorted(l for l in targets[name]["links"] if name in closure(targets, l) or l == name)))
+
+    # The image core links no view library, not even through another one.
+    for name in CORE:
+        if name not in targets:
+            continue
+        for link in sorted(closure(targets, name)):
+            if not is_view_library(link):
+                continue
+            direct = link in targets[name]["links"]
+            via = "" if direct else " (through " + ", ".join(
+                sorted(l for l in targets[name]["links"] if l == link or link in closure(targets, l))) + ")"
+            faults.append(f"{layers_file}:1: {name} links {link}{via}, a view library: "
+                          f"the image core links no view, widget or style library")
 
     # The table lists every target once, bottom up, with its links.
     rank = {}

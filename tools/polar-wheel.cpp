@@ -9,7 +9,7 @@
 #include "ToolArgs.h"
 #include "ToolImages.h"
 
-#include "document/lut/editor/PolarView.h"
+#include "document/lut/editor/ui/PolarView.h"
 
 #include <QApplication>
 #include <QDir>

@@ -353,8 +353,8 @@ void timeQuarterView(TimedGraph& g, DocumentData::ptr_t& doc, float opacity, dou
     static int shownViews = 0;
     if (shownViews < 2) {
         ++shownViews;
-        const auto v = g.GetViewport()->GetVisibleImageRect(nullptr, true);
-        std::printf("zoom %.2f, visible %.0f,%.0f to %.0f,%.0f\n", g.GetViewport()->GetZoom(), v.left, v.top, v.right,
+        const auto v = g.GetViewport()->SinkVisibleRect();
+        std::printf("zoom %.2f, visible %.0f,%.0f to %.0f,%.0f\n", g.GetViewport()->SinkZoom(), v.left, v.top, v.right,
                     v.bottom);
     }
     g.delivered = false;

@@ -6,6 +6,7 @@
 #include "ZBQ/ZBQLog.h"
 #include "ZBQ/ZBQRequests.h"
 #include "document/fileformat/ui/FileFormatUi.h"
+#include "document/workspace/view/WorkSpaceViewBinding.h"
 #include "filter/ProcessImage.h"
 #include "gui/IlvexMessageBox.h"
 #include "kernel/IlvexApplication.h"
@@ -172,6 +173,7 @@ int serveHost(int argc, char** argv, const RunHandler& run)
     IlvexApplication app(argc, argv, GetHostProductName());
     Ilvex::GUI::installMessageBoxes();
     Ilvex::Document::FileFormat::installFileFormatUi();
+    Ilvex::Document::installWorkSpaceViews();
     const QString settingsRoot = GetSettingsRootPrefix() + GetProductName();
 
     broker_trace("[S] Master link = %s\n", masterLink->c_str());

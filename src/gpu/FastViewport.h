@@ -3,6 +3,7 @@
 #include "cmm/profile/Profile.h"
 #include "datastorage/base/Rect.h"
 #include "datastorage/base/RectRegion.h"
+#include "datastorage/pyramid/PyramidSink.h"
 #include "gpu/ZoomLimits.h"
 #include "gpu/items/ClipperItem.h"
 
@@ -48,13 +49,22 @@ class cTexture;
 // connected one is a broken invariant and ends the process. Destroying the
 // viewport first is fine; the decorations then simply lose the connection.
 //
+// It is the sink of the scene graph's composite (DataStorage::PyramidSink):
+// the graph renders the level of its zoom, the visible part first.
+//
 // GUI thread only.
-class FastViewport : public QObject {
+class FastViewport : public QObject, public DataStorage::PyramidSink {
     Q_OBJECT
 
 public:
     explicit FastViewport(QObject* parent = nullptr);
     ~FastViewport() override;
+
+    // ---- the pyramid sink: GetZoom, GetVisibleImageRect(nullptr, true) and
+    // this object
+    double SinkZoom() const override;
+    Detail::RectT<double> SinkVisibleRect() const override;
+    QObject* SinkObject() override;
 
     FastViewport(const FastViewport&) = delete;
     FastViewport& operator=(const FastViewport&) = delete;

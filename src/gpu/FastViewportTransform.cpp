@@ -152,6 +152,21 @@ Detail::RectT<double> FastViewport::ViewportRectToImage(const Detail::RectT<doub
     return mapCorners(r, [&](const DPoint& p) { return ViewportToImage(p, source); });
 }
 
+double FastViewport::SinkZoom() const
+{
+    return GetZoom();
+}
+
+Detail::RectT<double> FastViewport::SinkVisibleRect() const
+{
+    return GetVisibleImageRect(nullptr, true);
+}
+
+QObject* FastViewport::SinkObject()
+{
+    return this;
+}
+
 Detail::RectT<double> FastViewport::GetVisibleImageRect(const DataStorage::DataPyramid* source, bool clip) const
 {
     Detail::RectT<double> r =

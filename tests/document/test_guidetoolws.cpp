@@ -2,7 +2,7 @@
 // and the commands record, the document's "/ILVEX" "Guidelines" text, what
 // an open transaction and the lock refuse.
 
-#include "document/workspace/GuideToolWS.h"
+#include "document/workspace/view/GuideToolWS.h"
 #include "document/workspace/WorkSpace.h"
 
 #include "document/layers/MetaData.h"

@@ -6,7 +6,7 @@
 // (wheel, reduced source image, distribution) run, restarted and stopped.
 
 #include "document/lut/Lut3D.h"
-#include "document/lut/editor/PolarView.h"
+#include "document/lut/editor/ui/PolarView.h"
 
 #include "datastorage/channel/ChannelTypes.h"
 #include "datastorage/plane/PixelPlane.h"

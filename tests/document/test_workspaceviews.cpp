@@ -7,7 +7,7 @@
 
 #include "document/layers/MetaData.h"
 #include "document/objects/DocPath.h"
-#include "document/workspace/GuideToolWS.h"
+#include "document/workspace/view/GuideToolWS.h"
 #include "document/workspace/WorkSpaceTool.h"
 #include "document/layers/RasterLayer.h"
 #include "document/model/DocumentList.h"

@@ -114,5 +114,32 @@ class LayerCheck(unittest.TestCase):
         self.assertEqual(code, 1, out)
         self.assertIn("src/mid/Mid.cpp:2: mid (layer 2) includes ../side/Side.h from side (layer 2)", out)
 
+    def test_image_core_links_no_view_library(self):
+        # document over a view library, fileformat over document: both are
+        # faults, fileformat's through document; the same tree without the
+        # link passes.
+        for view in ("gpu", "dataview", "gui", "gui_split", "style"):
+            with self.subTest(view):
+                files = {
+                    f"src/{view}/View.h": "#pragma once\n",
+                    "src/document/Doc.h": '#pragma once\n',
+                    "src/document/Doc.cpp": f'#include "document/Doc.h"\n#include "{view}/View.h"\n',
+                    "src/fileformat/Format.cpp": '#include "document/Doc.h"\n',
+                }
+                links = {view: [], "document": [view], "fileformat": ["document"]}
+                table = [(1, view, []), (2, "document", [view]), (3, "fileformat", ["document"])]
+                code, out = run_check(files=files, links=links, table=table)
+                self.assertEqual(code, 1, out)
+                self.assertIn(f"document links {view}, a view library", out)
+                self.assertIn(f"fileformat links {view} (through document), a view library", out)
+
+                files["src/document/Doc.cpp"] = '#include "document/Doc.h"\n'
+                files[f"src/{view}/View.h"] = '#pragma once\n#include "document/Doc.h"\n'
+                links = {"document": [], view: ["document"], "fileformat": ["document"]}
+                table = [(1, "document", []), (2, view, ["document"]), (2, "fileformat", ["document"])]
+                code, out = run_check(files=files, links=links, table=table)
+                self.assertEqual(code, 0, out)
+
+
 if __name__ == "__main__":
     unittest.main()

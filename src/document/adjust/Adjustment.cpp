@@ -1,7 +1,5 @@
 #include "document/adjust/Adjustment.h"
 
-#include "style/StyleSwitches.h"
-
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLayout>
@@ -78,11 +76,6 @@ bool Adjustment::IsEqual(const Adjustment& other) const
 
 void Adjustment::SelectWorkingFormat(std::uint32_t&, DataStorage::ChannelType&, SharedPtr<CMM::cProfile>&) const
 {
-}
-
-QWidget* MakeAdjustmentPanel(QWidget* panel, AdjustmentType type, const char* defaultsSlot)
-{
-    return MakeAdjustmentPanel(panel, type, defaultsSlot, Style::isModernUI());
 }
 
 QWidget* MakeAdjustmentPanel(QWidget* panel, AdjustmentType type, const char* defaultsSlot, bool modernStyle)

@@ -144,9 +144,8 @@ protected:
 // "Adjustments"); with a defaultsSlot (Qt's string form, "1OnDefaults()") a
 // "Defaults" button (context "Brushes") under the form is connected to it on
 // panel. The panel's new layout holds only the group box. Returns panel.
-// type is one of the 16 ids.
-QWidget* MakeAdjustmentPanel(QWidget* panel, AdjustmentType type, const char* defaultsSlot);
-// The same in the given look: the modern look has narrower side margins.
+// type is one of the 16 ids. The modern look has narrower side margins (the
+// program's own look is the panels' overload, in adjust/panels/AdjustPanel.h).
 QWidget* MakeAdjustmentPanel(QWidget* panel, AdjustmentType type, const char* defaultsSlot, bool modernStyle);
 
 // The compositing node's store of precomputed adjustment parameters: records

@@ -104,9 +104,10 @@ void cSceneGraph::Reset()
     interrupt.store(0);
 }
 
-void cSceneGraph::AttachViewport(GPU::FastViewport* vp)
+void cSceneGraph::AttachViewport(DataStorage::PyramidSink* vp)
 {
-    viewport = vp;
+    viewportSink = vp;
+    viewportObject = vp ? vp->SinkObject() : nullptr;
 }
 
 DocumentData* cSceneGraph::GetDocument() const

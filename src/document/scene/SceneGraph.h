@@ -19,8 +19,8 @@
 #include "document/base/Scriptable.h"
 #include "document/jobs/WorkJob.h"
 
-#include "gpu/FastViewport.h"
 #include "datastorage/pyramid/PyramidCache.h"
+#include "datastorage/pyramid/PyramidSink.h"
 
 #include "datastorage/plane/BufferMgr.h"
 #include "datastorage/pyramid/DataPyramid.h"
@@ -42,10 +42,6 @@ class RectRegion;
 namespace DataStorage {
 class PixelPlane;
 } // namespace DataStorage
-
-namespace GPU {
-class FastViewport;
-} // namespace GPU
 
 namespace Document {
 
@@ -121,11 +117,11 @@ public:
 
     // Drops the document, the nodes and the validated serials; state 0.
     void Reset();
-    // The image window's viewport; null detaches. Held weakly: a window
-    // destroyed while still linked leaves the graph without a viewport
-    // instead of a dangling one.
-    void AttachViewport(GPU::FastViewport* viewport);
-    GPU::FastViewport* GetViewport() const { return viewport.data(); }
+    // The view that shows the composite (the image window's viewport); null
+    // detaches. Held weakly: a window destroyed while still linked leaves
+    // the graph without a viewport instead of a dangling one.
+    void AttachViewport(DataStorage::PyramidSink* viewport);
+    DataStorage::PyramidSink* GetViewport() const { return viewportObject ? viewportSink : nullptr; }
 
     // ---- document synchronisation
     // Only replaces the bound document version.
@@ -321,7 +317,9 @@ private:
     std::recursive_mutex* transactionGate = nullptr;
     DataStorage::DataPyramid compositePyramid;
     DataStorage::DataPyramid navigatorPyramid;
-    QPointer<GPU::FastViewport> viewport;
+    // The attached sink, valid while its object lives (GetViewport).
+    DataStorage::PyramidSink* viewportSink = nullptr;
+    QPointer<QObject> viewportObject;
     int activeSelectionId = 0;
     QPointer<Selection> activeSelection;
     DataStorage::DataPyramid selectionPyramid;

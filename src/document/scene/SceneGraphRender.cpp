@@ -12,7 +12,6 @@
 #include "document/objects/Selection.h"
 #include "document/scene/nodes/GroupNode.h"
 
-#include "gpu/FastViewport.h"
 
 #include "datastorage/base/RectRegion.h"
 #include "datastorage/plane/PixelPlane.h"
@@ -83,7 +82,7 @@ void cSceneGraph::Validate(int vmode)
     validatePosted = false;
     startNode = -1;
     const int match = CompositeMatch();
-    const bool async = match == 0 && vmode < SGValidateNow && viewport != nullptr;
+    const bool async = match == 0 && vmode < SGValidateNow && GetViewport() != nullptr;
     if (state == StateValidated) {
         if (restartRequests == 0 && (async || compositePyramid.baseLevel() == 0))
             return;
@@ -138,8 +137,8 @@ void cSceneGraph::Validate(int vmode)
     // At once on this thread: the job must not wake meanwhile.
     SetEnabled(false);
     renderLevel = 0;
-    if (vmode != SGValidateFull && vmode != SGValidateNow && match == 0 && viewport) {
-        double zoom = viewport->GetZoom();
+    if (vmode != SGValidateFull && vmode != SGValidateNow && match == 0 && GetViewport()) {
+        double zoom = GetViewport()->SinkZoom();
         renderLevel = composite.LevelForZoom(zoom);
     }
     forcedLevel = -1;
@@ -158,12 +157,12 @@ void cSceneGraph::PrepareRender()
         renderLevel = std::min(forcedLevel, composite.GetLevelCount() - 1);
         forcedLevel = -1;
     } else {
-        double zoom = viewport ? viewport->GetZoom() : 1.0;
+        double zoom = GetViewport() ? GetViewport()->SinkZoom() : 1.0;
         renderLevel = composite.LevelForZoom(zoom);
     }
     priorityRect = IRect();
-    if (viewport) {
-        const auto visible = viewport->GetVisibleImageRect(nullptr, true);
+    if (DataStorage::PyramidSink* view = GetViewport()) {
+        const auto visible = view->SinkVisibleRect();
         const double area = (visible.right > visible.left && visible.bottom > visible.top)
                                 ? (visible.right - visible.left) * (visible.bottom - visible.top)
                                 : 0.0;
@@ -379,9 +378,10 @@ void cSceneGraph::ViewportZoomed(double imageZoom)
 
 void cSceneGraph::ViewportPanned()
 {
-    if (!interruptible.load() || !viewport || composite.IsEmpty())
+    DataStorage::PyramidSink* view = GetViewport();
+    if (!interruptible.load() || !view || composite.IsEmpty())
         return;
-    const IRect visible = outwardToTiles(viewport->GetVisibleImageRect(nullptr, true));
+    const IRect visible = outwardToTiles(view->SinkVisibleRect());
     const IRect atLevel = ScaleRectDown(visible, renderLevel);
     bool meets = false;
     {

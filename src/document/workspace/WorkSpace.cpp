@@ -12,10 +12,7 @@
 #include "document/shapes/ShapesLayer.h"
 #include "document/shapes/TextLayer.h"
 
-#include "datastorage/base/Guideline.h"
-#include "dataview/guides/GuidesModel.h"
-#include "document/workspace/GuideToolWS.h"
-#include "dataview/window/ImageWindow.h"
+#include "document/workspace/WorkSpaceViewSide.h"
 
 #include "kernel/IlvexApplication.h"
 
@@ -79,8 +76,8 @@ WorkSpace::WorkSpace(QThread::Priority priority, bool thumbnails)
     : QObject(nullptr)
 {
     editState_.Clear();
-    guideTool_ = std::make_unique<GuideToolWS>(true);
-    guideTool_->SetWorkSpace(this);
+    if (WorkSpaceViewSide* views = GetWorkSpaceViewSide())
+        views->Created(*this);
     registerMetaTypes();
     sceneGraph_ = new Detail::cSceneGraph(priority, thumbnails);
     sceneGraph_->SetTransactionGate(&transactionGate_);
@@ -95,9 +92,8 @@ WorkSpace::WorkSpace(QThread::Priority priority, bool thumbnails)
 WorkSpace::~WorkSpace()
 {
     // The window and the view tool must not keep pointers to this workspace.
-    SetImageWindow(nullptr);
-    SetNavigator(nullptr);
-    releaseViewTool();
+    if (WorkSpaceViewSide* views = GetWorkSpaceViewSide())
+        views->Release(*this);
     // The threads read document versions this workspace still holds.
     thumbnailThread_->StopThread();
     sceneGraph_->StopThread();

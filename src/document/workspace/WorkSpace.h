@@ -8,6 +8,12 @@
 // workspace keeps the undo history, announces changes (WorkSpaceChanges),
 // keeps a busy stack and feeds the thumbnail thread.
 //
+// The views (image window, navigator, guide tool and the tools' view parts)
+// are bound by the library above the views (document/workspace/view), which
+// installs itself at start (installWorkSpaceViews, WorkSpaceViewSide.h) and
+// defines the members that name view classes. Without it a workspace has no
+// views and the view updates below do nothing.
+//
 // Everything runs on the thread that owns the workspace.
 
 #include "datastorage/base/Rect.h"
@@ -44,6 +50,7 @@ namespace Document {
 
 class GuideToolWS;
 class LayerEffect;
+class WorkSpaceViewBinding;
 class RasterLayer;
 class ShapesLayer;
 class TextOnPathLayer;
@@ -358,6 +365,8 @@ public:
 
     Detail::cSceneGraph* GetSceneGraph() const { return sceneGraph_; }
     Detail::ThumbnailThread* GetThumbnailThread() const { return thumbnailThread_; }
+    // Made with the workspace when the views are installed, else at the
+    // first window link.
     GuideToolWS* GetGuideTool() const { return guideTool_.get(); }
 
 signals:
@@ -377,6 +386,8 @@ private slots:
     void Rescale();
 
 private:
+    friend class WorkSpaceViewBinding;
+
     // Pops the top busy entry; WorkSpaceBusyChanged when the state changed.
     void popBusy();
     // Gives the transaction gate back at a commit or rollback.
@@ -397,6 +408,29 @@ private:
     // detached from its window and unbound.
     void releaseViewTool();
     void syncSources(std::uint32_t p);
+    // The window's guides model shows the list; nothing without a window.
+    void showGuides(const QList<DataView::Guideline>& guides);
+
+    // ---- the view side (defined with the views, in
+    // document/workspace/view, and reached through WorkSpaceViewSide)
+    void viewCreated();
+    void viewRelease();
+    void viewReleaseTool();
+    // The view-tool part of SetTool; true when it refreshed the overlays.
+    bool viewBindTool(bool suspended);
+    void viewBindFilter(const WorkSpaceTool::ptr_t& previous);
+    void viewUpdateViewMode();
+    void viewUpdateCompositeSource();
+    void viewUpdateSelectionSource();
+    void viewUpdateOverlays(bool skipUnchanged);
+    void viewUpdateOverlayTransform();
+    void viewUpdateRulerResolution();
+    void viewUpdateLayerBounds(const std::vector<int>& excluded);
+    void viewShowGuides(const QList<DataView::Guideline>& guides);
+    void viewSetGuidesLocked(bool locked);
+    void viewEffectSchemeChanged(int effect);
+    void viewBaseImageSet();
+    void viewRescale();
 
     // Members in the order the document controller lays them out.
     DocumentData::ptr_t document_;
@@ -423,18 +457,24 @@ private:
     int toolOverlayRefreshes_ = 0;
     std::uint32_t pendingChanges_ = 0;
     std::uint32_t viewUpdates_ = 0;
+    // The linked window and navigator: watched as objects, used through the
+    // typed pointers (set with them by the view side).
     QPointer<QObject> imageWindow_;
+    DataView::ImageWindow* imageWindowView_ = nullptr;
     std::uint32_t viewChannels_ = 0;
     int selectionSourceMode_ = 8;
     int compositeSourceMode_ = 4;
     WorkSpaceTool::ptr_t tool_;
     WorkSpaceTool::ptr_t filter_;
-    std::unique_ptr<GuideToolWS> guideTool_;
+    // Shared so that the views' library, which knows the class, makes and
+    // ends it.
+    std::shared_ptr<GuideToolWS> guideTool_;
     Detail::cSceneGraph* sceneGraph_ = nullptr;
     Detail::ThumbnailThread* thumbnailThread_ = nullptr;
 
     // ---- fields of the views and window links
     QPointer<QObject> navigator_;
+    DataView::Navigator* navigatorView_ = nullptr;
     std::shared_ptr<DataStorage::DataPyramid> viewPyramid_;
     std::shared_ptr<DataStorage::PathDisplay> pathDisplay_;
     QColor rememberedChecker1_{204, 204, 204};

@@ -10,8 +10,6 @@
 #include "document/scene/ThumbnailThread.h"
 
 #include "datastorage/base/Guideline.h"
-#include "dataview/guides/GuidesModel.h"
-#include "dataview/window/ImageWindow.h"
 
 #include "cmm/registry/ProfileRegistry.h"
 
@@ -138,7 +136,7 @@ void WorkSpace::storeEditState(DocumentData& doc) const
 
 std::uint32_t WorkSpace::documentSwapFlags(const DocumentData* restored, const DocumentData* abandoned) const
 {
-    if (!GetImageWindow() || !restored || !abandoned)
+    if (!imageWindow_ || !restored || !abandoned)
         return 0;
     std::uint32_t f = 0;
     double rx, ry, ax, ay;
@@ -158,8 +156,8 @@ void WorkSpace::resetForOpen()
         thumbnailThread_->SetEnabled(false);
     sceneGraph_->Reset();
     sceneGraph_->GetThumbnailQueue().clear();
-    if (DataView::ImageWindow* window = GetImageWindow())
-        window->GetGuidesModel()->SetGuides({});
+    if (imageWindow_)
+        showGuides({});
     document_.reset();
     savedSerial_ = 0;
     lastDocumentSerial_ = 0;
@@ -247,10 +245,10 @@ void WorkSpace::Open(DocumentList list, const QString& fileName, bool saved)
     else
         editState_.Clear();
     UpdateOverlays(true);
-    if (DataView::ImageWindow* window = GetImageWindow()) {
+    if (imageWindow_) {
         QList<DataView::Guideline> guides;
         ReadGuidelines(guides);
-        window->GetGuidesModel()->SetGuides(guides);
+        showGuides(guides);
         UpdateLayerBounds();
     }
     NotifyChanges(0x4015);

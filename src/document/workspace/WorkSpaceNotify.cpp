@@ -10,8 +10,6 @@
 #include "document/shapes/ShapesLayer.h"
 
 #include "datastorage/base/Guideline.h"
-#include "dataview/guides/GuidesModel.h"
-#include "dataview/window/ImageWindow.h"
 
 #include "datastorage/base/RectRegion.h"
 
@@ -23,15 +21,15 @@ void WorkSpace::NotifyChanges(std::uint32_t f)
 {
     if (f & Change_Resolution) {
         f &= ~std::uint32_t(Change_Resolution);
-        if (GetImageWindow())
+        if (imageWindow_)
             UpdateRulerResolution();
     }
     if (f & Change_Guidelines) {
         f &= ~std::uint32_t(Change_Guidelines);
-        if (DataView::ImageWindow* window = GetImageWindow()) {
+        if (imageWindow_) {
             QList<DataView::Guideline> guides;
             ReadGuidelines(guides);
-            window->GetGuidesModel()->SetGuides(guides);
+            showGuides(guides);
         }
     }
     if (!f)
@@ -76,7 +74,7 @@ void WorkSpace::NotifyChanges(std::uint32_t f)
     }
     if (p & Change_History) {
         sceneGraph_->CommitNodes();
-        if (GetImageWindow())
+        if (imageWindow_)
             UpdateLayerBounds();
     }
     syncSources(p);

@@ -28,6 +28,7 @@
 #include "datastorage/jobs/Progress.h"
 #include "document/ui/EvalProgressBar.h"
 #include "document/workspace/WorkSpace.h"
+#include "document/workspace/view/WorkSpaceViewBinding.h"
 #include "gui/ColorButton.h"
 #include "gui/ColorDelegate.h"
 #include "gui/CommonTexts.h"
@@ -77,6 +78,18 @@ using namespace PluginUIDetail;
 // ---------------------------------------------------------------------------
 // Construction
 
+namespace {
+
+// The window's workspace, made with the views installed (so that its guide
+// tool comes with it).
+std::unique_ptr<Document::WorkSpace> makeWorkSpace()
+{
+    Document::installWorkSpaceViews();
+    return std::make_unique<Document::WorkSpace>(QThread::NormalPriority, true);
+}
+
+} // namespace
+
 PluginUI::PluginUI(QWidget* parent, std::uint16_t* runStatus_)
     : QMainWindow(parent, Qt::WindowFlags())
     , ui(std::make_unique<Ui::PluginUIClass>())
@@ -90,7 +103,7 @@ PluginUI::PluginUI(QWidget* parent, std::uint16_t* runStatus_)
     , ellipseTool_(std::make_unique<EllipseSelectionTool>(nullptr))
     , freelinesTool_(std::make_unique<FreelinesSelectionTool>(nullptr))
     , polylinesTool_(std::make_unique<PolylinesSelectionTool>(nullptr))
-    , workspace_(std::make_unique<Document::WorkSpace>(QThread::NormalPriority, true))
+    , workspace_(makeWorkSpace())
     , data_(std::make_unique<DataUtils>(workspace_.get()))
     , runStatus(runStatus_)
     , colorDelegate(std::make_unique<GUI::ColorDelegate>())

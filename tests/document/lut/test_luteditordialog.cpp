@@ -11,7 +11,7 @@
 #include "document/adjust/widgets/CurvesWidget.h"
 #include "document/lut/editor/PolarColorConverter.h"
 #include "document/lut/editor/PolarGrid.h"
-#include "document/lut/editor/PolarView.h"
+#include "document/lut/editor/ui/PolarView.h"
 
 #include "gui/ColorButton.h"
 #include "gui/GeneralSlider.h"

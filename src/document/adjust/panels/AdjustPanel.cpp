@@ -4,6 +4,7 @@
 #include "document/layers/AdjustLayer.h"
 #include "document/model/DocumentData.h"
 #include "document/workspace/WorkSpace.h"
+#include "style/StyleSwitches.h"
 
 namespace Ilvex::Document {
 
@@ -18,6 +19,11 @@ Adjustment::ptr_t cloneOf(const Adjustment& a)
 }
 
 } // namespace
+
+QWidget* MakeAdjustmentPanel(QWidget* panel, AdjustmentType type, const char* defaultsSlot)
+{
+    return MakeAdjustmentPanel(panel, type, defaultsSlot, Style::isModernUI());
+}
 
 Adjustment::ptr_t DefaultsOf(const Adjustment& kind)
 {

@@ -136,4 +136,7 @@ private:
 // kind's CreateUI then finds its panel). Safe to call more than once.
 void RegisterAdjustmentPanels();
 
+// MakeAdjustmentPanel in the program's look (Style::isModernUI).
+QWidget* MakeAdjustmentPanel(QWidget* panel, AdjustmentType type, const char* defaultsSlot);
+
 } // namespace Ilvex::Document

@@ -1,5 +1,7 @@
 #include "document/adjust/panels/Lut3DPanel.h"
 
+#include "document/adjust/panels/AdjustPanel.h"
+
 #include "document/layers/AdjustLayer.h"
 #include "document/lut/LutLibrary.h"
 #include "document/lut/editor/LutEditorBase.h"

@@ -38,7 +38,7 @@
 #include "document/adjust/kernels/CurvePoints.h"
 #include "document/adjust/kinds/CurvesParams.h"
 #include "document/lut/Lut3D.h"
-#include "document/lut/editor/PolarView.h"
+#include "document/lut/editor/ui/PolarView.h"
 
 #include "cmm/converters/ColorExchange.h"
 #include "datastorage/base/Rect.h"

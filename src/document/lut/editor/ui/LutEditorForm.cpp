@@ -2,7 +2,7 @@
 
 #include "document/adjust/widgets/CurvesWidget.h"
 #include "document/adjust/widgets/GradientWidget.h"
-#include "document/lut/editor/PolarView.h"
+#include "document/lut/editor/ui/PolarView.h"
 
 #include "dataview/window/ImageWindow.h"
 #include "gui/ColorButton.h"

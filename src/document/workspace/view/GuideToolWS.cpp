@@ -1,4 +1,4 @@
-#include "document/workspace/GuideToolWS.h"
+#include "document/workspace/view/GuideToolWS.h"
 
 #include "dataview/guides/GuidesModel.h"
 #include "dataview/window/ImageWindow.h"

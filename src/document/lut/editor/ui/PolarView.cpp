@@ -1,4 +1,4 @@
-#include "document/lut/editor/PolarView.h"
+#include "document/lut/editor/ui/PolarView.h"
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/plane/PlaneImage.h"

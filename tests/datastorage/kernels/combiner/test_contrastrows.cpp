@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <iomanip>
 #include <limits>
 #include <random>
@@ -414,6 +415,20 @@ bool isNaNSample(T v)
         return false;
 }
 
+// Why the loops may give another value for a lane with some result alpha
+// (ao not 0) and no NaN input, from its normalised alphas and colours. Not
+// inlined: one copy serves all members.
+[[gnu::noinline]] Kind kindOfComposite(Mode m, float da, float sa, float cb, float cs)
+{
+    const float o = laneNumerator(m, da, sa, cb, cs);
+    if (std::isnan(o))
+        return NaNKind;
+    const ContrastTerm t = contrastTerm(m, da, sa, cb * da, cs * sa);
+    if (!VectorModel::sameBits(t.rows, t.loops))
+        return FormTie;
+    return Half;
+}
+
 // Why the loops may give another value for one lane.
 template <typename X1T, typename X2T, typename A2T>
 Kind kindOf(Mode m, X1T x1, X1T a1, X2T x2, A2T a2, float opacity, bool invert)
@@ -428,14 +443,26 @@ Kind kindOf(Mode m, X1T x1, X1T a1, X2T x2, A2T a2, float opacity, bool invert)
         return NaNKind;
     if (ao == 0.0f)
         return Half;
-    const float cb = norm(x1), cs = norm(x2);
-    const float o = laneNumerator(m, da, sa, cb, cs);
-    if (std::isnan(o))
-        return NaNKind;
-    const ContrastTerm t = contrastTerm(m, da, sa, cb * da, cs * sa);
-    if (!VectorModel::sameBits(t.rows, t.loops))
-        return FormTie;
-    return Half;
+    return kindOfComposite(m, da, sa, norm(x1), norm(x2));
+}
+
+// A lane of classifyRuns that failed: the rows off the model (other: the
+// model's value) or off the loops for no listed reason (other: the loops').
+// Not inlined: one copy serves all members.
+[[gnu::noinline]] void reportLane(Mode m, std::initializer_list<int> types, float opacity, bool invert, bool vsModel,
+                                  std::initializer_list<double> v)
+{
+    const int* c = types.begin();
+    const double* x = v.begin();
+    if (vsModel)
+        ADD_FAILURE() << modeName(m) << " <" << c[0] << ", " << c[1] << ", " << c[2] << ", " << c[3] << "> x1 "
+                      << show(x[0]) << " a1 " << show(x[1]) << " x2 " << show(x[2]) << " a2 " << show(x[3])
+                      << ": rows " << show(x[4]) << ", model " << show(x[5]);
+    else
+        ADD_FAILURE() << modeName(m) << " <" << c[0] << ", " << c[1] << ", " << c[2] << ", " << c[3] << "> opacity "
+                      << opacity << (invert ? " inverted" : "") << ": x1 " << show(x[0]) << " a1 " << show(x[1])
+                      << " x2 " << show(x[2]) << " a2 " << show(x[3]) << ": rows " << show(x[4]) << ", loops "
+                      << show(x[5]);
 }
 
 template <int Out, int X1, int X2, int A2>
@@ -461,18 +488,17 @@ void classifyRuns(Mode m, const Planes<Out, X1, X2, A2>& pl, float opacity, bool
         Divergence d;
         const Ot want = modelLane<Ot>(m, pl.x1[i], pl.a1[i], pl.x2[i], pl.a2[i], opacity, invert, d);
         if (!sameValue(rows[i], want) && k.vsModel++ < 5)
-            ADD_FAILURE() << modeName(m) << " <" << Out << ", " << X1 << ", " << X2 << ", " << A2 << "> x1 "
-                          << show(pl.x1[i]) << " a1 " << show(pl.a1[i]) << " x2 " << show(pl.x2[i]) << " a2 "
-                          << show(pl.a2[i]) << ": rows " << show(rows[i]) << ", model " << show(want);
+            reportLane(m, {Out, X1, X2, A2}, opacity, invert, true,
+                       {double(pl.x1[i]), double(pl.a1[i]), double(pl.x2[i]), double(pl.a2[i]), double(rows[i]),
+                        double(want)});
         if (sameValue(rows[i], loops[i]))
             continue;
         Kind kind = d.possible ? kindOf(m, pl.x1[i], pl.a1[i], pl.x2[i], pl.a2[i], opacity, invert) : Unlisted;
         ++k.count[kind];
         if (kind == Unlisted && k.printed++ < 20)
-            ADD_FAILURE() << modeName(m) << " <" << Out << ", " << X1 << ", " << X2 << ", " << A2 << "> opacity "
-                          << opacity << (invert ? " inverted" : "") << ": x1 " << show(pl.x1[i]) << " a1 "
-                          << show(pl.a1[i]) << " x2 " << show(pl.x2[i]) << " a2 " << show(pl.a2[i]) << ": rows "
-                          << show(rows[i]) << ", loops " << show(loops[i]);
+            reportLane(m, {Out, X1, X2, A2}, opacity, invert, false,
+                       {double(pl.x1[i]), double(pl.a1[i]), double(pl.x2[i]), double(pl.a2[i]), double(rows[i]),
+                        double(loops[i])});
     }
 }
 

@@ -357,15 +357,15 @@ bool sameValue(T a, T b)
 }
 
 // The first lane where the rows went wrong, as compareRuns notes it: the
-// member (type codes), its parameters, the inputs x1, a1, x2, a2 and the
+// mode's name, the member (type codes), its parameters, the inputs x1, a1, x2, a2 and the
 // rows', the model's and the loops' value. Not inlined (see laneQuotient).
-[[gnu::noinline]] inline std::string describeLane(Mode m, std::initializer_list<int> types, float opacity,
-                                                  bool invert, std::initializer_list<double> v)
+[[gnu::noinline]] inline std::string describeLane(const char* mode, std::initializer_list<int> types,
+                                                  float opacity, bool invert, std::initializer_list<double> v)
 {
     const int* c = types.begin();
     const double* x = v.begin();
     std::ostringstream os;
-    os << modeName(m) << " <" << c[0] << ", " << c[1] << ", " << c[1] << ", " << c[2] << ", " << c[3]
+    os << mode << " <" << c[0] << ", " << c[1] << ", " << c[1] << ", " << c[2] << ", " << c[3]
        << "> opacity " << opacity << (invert ? " inverted" : "") << ": x1 " << show(x[0]) << " a1 " << show(x[1])
        << " x2 " << show(x[2]) << " a2 " << show(x[3]) << ": rows " << show(x[4]) << ", model " << show(x[5])
        << ", loops " << show(x[6]);
@@ -405,7 +405,7 @@ void compareRuns(Mode m, const Planes<Out, X1, X2, A2>& pl, float opacity, bool 
         t.vsModel += badModel;
         t.vsLoops += badLoops;
         if ((badModel || badLoops) && t.first.empty())
-            t.first = describeLane(m, {Out, X1, X2, A2}, opacity, invert,
+            t.first = describeLane(modeName(m), {Out, X1, X2, A2}, opacity, invert,
                                    {double(pl.x1[i]), double(pl.a1[i]), double(pl.x2[i]), double(pl.a2[i]),
                                     double(rows[i]), double(want), double(loops[i])});
     }

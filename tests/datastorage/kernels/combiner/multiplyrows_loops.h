@@ -1,0 +1,100 @@
+#pragma once
+
+// The multiply loops for opacity 1 against the general loops at opacity 1
+// (test_multiplyrows.cpp): the kernel's loops instantiated here for all 81
+// members took most of that unit's compile time, so they compile in nine
+// parts, one per output and x1 type, that CMakeLists.txt generates and adds
+// to ds_multiplyrows_test (each instantiates one MultiplyLoopsCheck::Members).
+
+#include "kernels/combiner/separable_rows_model.h"
+#include "kernels/simd_rows_layout.h"
+
+#include "datastorage/kernels/combiner/DataProcessing_blendmodes_impl.h"
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace MultiplyLoopsCheck {
+
+using namespace Ilvex;
+using namespace Ilvex::DataStorage;
+using namespace SeparableModel;
+
+template <int Out, int X1, int X2, int A2>
+void opacityOneCase(uint32_t seed, long& bad, std::string& first)
+{
+    using O = SampleOf<Out>;
+    std::mt19937 g(seed);
+    const ISize size(64, 8);
+    Planes<Out, X1, X2, A2> pl(64 * 8);
+    pl.fillRandom(g);
+    for (const bool inv : {false, true}) {
+        std::vector<O> fast(pl.x1.size()), general(pl.x1.size());
+        auto loop = [&]<bool I, bool Scale>(std::vector<O>& dst) {
+            CombinerDetail::combinerLoop<internalFuncMultiply, Out, X1, X2, A2, false, I, Scale>(
+                size, 1.0f, dst.data(), pl.x1.data(), pl.a1.data(), pl.x2.data(), pl.a2.data(), nullptr);
+        };
+        if (inv) {
+            loop.template operator()<true, false>(fast);
+            loop.template operator()<true, true>(general);
+        } else {
+            loop.template operator()<false, false>(fast);
+            loop.template operator()<false, true>(general);
+        }
+        for (size_t i = 0; i < fast.size(); ++i)
+            if (!SimdRowsLayout::sameSample(fast[i], general[i]) && bad++ == 0)
+                first = "<" + std::to_string(Out) + ", " + std::to_string(X1) + ", " + std::to_string(X2) + ", " +
+                        std::to_string(A2) + "> sample " + std::to_string(i) + ": " + show(fast[i]) + " against " +
+                        show(general[i]);
+    }
+}
+
+// f.template operator()<Out, X1>() for the nine output and x1 types, in the
+// order of forEachMember.
+template <class F>
+void forEachPart(F&& f)
+{
+    auto withX1 = [&]<int O>() {
+        f.template operator()<O, -1>();
+        f.template operator()<O, -2>();
+        f.template operator()<O, -3>();
+    };
+    withX1.template operator()<-1>();
+    withX1.template operator()<-2>();
+    withX1.template operator()<-3>();
+}
+
+// The members with output Out and backdrop X1 (x2 and a2 of every type, in
+// the order of forEachMember); k is the seed of the next member.
+template <int Out, int X1>
+struct Members {
+    static void opacityOne(uint32_t& k, long& bad, std::string& first);
+};
+
+template <int Out, int X1>
+void Members<Out, X1>::opacityOne(uint32_t& k, long& bad, std::string& first)
+{
+    auto withA2 = [&]<int X2>() {
+        opacityOneCase<Out, X1, X2, -1>(k++, bad, first);
+        opacityOneCase<Out, X1, X2, -2>(k++, bad, first);
+        opacityOneCase<Out, X1, X2, -3>(k++, bad, first);
+    };
+    withA2.template operator()<-1>();
+    withA2.template operator()<-2>();
+    withA2.template operator()<-3>();
+}
+
+// Instantiated in the generated parts only.
+extern template struct Members<-1, -1>;
+extern template struct Members<-1, -2>;
+extern template struct Members<-1, -3>;
+extern template struct Members<-2, -1>;
+extern template struct Members<-2, -2>;
+extern template struct Members<-2, -3>;
+extern template struct Members<-3, -1>;
+extern template struct Members<-3, -2>;
+extern template struct Members<-3, -3>;
+
+} // namespace MultiplyLoopsCheck

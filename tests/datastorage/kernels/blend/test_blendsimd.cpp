@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -237,6 +238,21 @@ struct BlendInputs {
     }
 };
 
+// A wrong sample of checkMember: the set and the member's codes, its
+// factor, block and shifted pointer, the sample's index, and its got and
+// wanted value and inputs x1, a1, x2, a2. Out of line: the message, inlined
+// into each of the 81 members, made this unit slow to compile.
+[[gnu::noinline]] void reportSample(std::initializer_list<int> member, float f, const ISize& size, int shifted, long p,
+                                    std::initializer_list<double> v)
+{
+    const int* c = member.begin();
+    const double* x = v.begin();
+    ADD_FAILURE() << memberName(c[0], c[1], c[2], c[3], c[4]) << " f " << f << " size " << size.width << "x"
+                  << size.height << " pointer off alignment " << shifted << " sample " << p << ": got " << x[0]
+                  << ", want " << x[1] << " (x1 " << x[2] << ", a1 " << x[3] << ", x2 " << x[4] << ", a2 " << x[5]
+                  << ")";
+}
+
 // Runs the SSE2 member in every alignment and compares the whole output
 // buffer, canaries included, with the portable member.
 template <int O, int A, int B, int M>
@@ -267,11 +283,9 @@ int checkMember(int set, std::mt19937& g, const ISize& size, float f)
             if (!sameSample(got[j], expect) && failures++ < 5) {
                 const long p = long(j) - long(kGuard + lag);
                 const size_t q = size_t(std::max(p, 0L));
-                ADD_FAILURE() << memberName(set, O, A, B, M) << " f " << f << " size " << size.width << "x"
-                              << size.height << " pointer off alignment " << shifted << " sample " << p
-                              << ": got " << double(got[j]) << ", want " << double(expect) << " (x1 "
-                              << double(in.x1.at0[q]) << ", a1 " << double(in.a1.at0[q]) << ", x2 "
-                              << double(in.x2.at0[q]) << ", a2 " << double(in.a2.at0[q]) << ")";
+                reportSample({set, O, A, B, M}, f, size, shifted, p,
+                             {double(got[j]), double(expect), double(in.x1.at0[q]), double(in.a1.at0[q]),
+                              double(in.x2.at0[q]), double(in.a2.at0[q])});
             }
         }
     }

@@ -291,7 +291,42 @@ int checkMember(int set, std::mt19937& g, const ISize& size, float f)
 template <int O, int A>
 struct Members {
     static void everyLayout(int set, std::mt19937& g, int& members);
+    // The uniform set with its layer-alpha plane off alignment or null.
+    static void layerAlphaAddress(std::mt19937& g);
 };
+
+// f.template operator()<x2, a2>() for the nine combinations of the given
+// output and x1 types.
+template <int O, int A, class F>
+void forEachCombinationOf(F&& f)
+{
+    [&]<int... I>(std::integer_sequence<int, I...>) {
+        (f.template operator()<codeAt(I, 2), codeAt(I, 3)>(), ...);
+    }(std::make_integer_sequence<int, 9>{});
+}
+
+template <int O, int A>
+void Members<O, A>::layerAlphaAddress(std::mt19937& g)
+{
+    forEachCombinationOf<O, A>([&]<int B, int M>() {
+        using OT = SampleOf<O>;
+        const ISize size(64, 3);
+        const size_t span = 64 * 3 + 1;
+        const BlendInputs<A, B, M> in(g, span);
+        const float s = randomFactor(g);
+        const BlendRowF row = findSimdRows_blend3(O, A, B, M);
+        Buffer<OT> base(span, sentinel<OT>()), other(span, sentinel<OT>());
+        row(size, base.get(), in.x1.ptr(false), in.a1.ptr(false), in.x2.ptr(false), in.a2.ptr(false), s);
+        for (int variant = 0; variant < 2; ++variant) {
+            std::fill(other.get(), other.get() + span, sentinel<OT>());
+            const void* a2 = variant == 0 ? static_cast<const void*>(in.a2.ptr(true)) : nullptr;
+            row(size, other.get(), in.x1.ptr(false), in.a1.ptr(false), in.x2.ptr(false), a2, s);
+            for (size_t i = 0; i < span; ++i)
+                ASSERT_TRUE(sameSample(other[i], base[i]))
+                    << memberName(3, O, A, B, M) << (variant ? " null a2" : " misaligned a2") << " sample " << i;
+        }
+    });
+}
 
 template <int O, int A>
 void Members<O, A>::everyLayout(int set, std::mt19937& g, int& members)

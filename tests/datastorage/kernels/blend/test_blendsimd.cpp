@@ -134,24 +134,7 @@ TEST_P(BlendSimdSet, AllZeroGroupDoesNotReadTheLayerColour)
 TEST(BlendSimdUniform, LayerAlphaAddressChangesNothing)
 {
     std::mt19937 g(testSeed() + 20);
-    forEachMember([&]<int O, int A, int B, int M>() {
-        using OT = SampleOf<O>;
-        const ISize size(64, 3);
-        const size_t span = 64 * 3 + 1;
-        const BlendInputs<A, B, M> in(g, span);
-        const float s = randomFactor(g);
-        const BlendRowF row = findSimdRows_blend3(O, A, B, M);
-        Buffer<OT> base(span, sentinel<OT>()), other(span, sentinel<OT>());
-        row(size, base.get(), in.x1.ptr(false), in.a1.ptr(false), in.x2.ptr(false), in.a2.ptr(false), s);
-        for (int variant = 0; variant < 2; ++variant) {
-            std::fill(other.get(), other.get() + span, sentinel<OT>());
-            const void* a2 = variant == 0 ? static_cast<const void*>(in.a2.ptr(true)) : nullptr;
-            row(size, other.get(), in.x1.ptr(false), in.a1.ptr(false), in.x2.ptr(false), a2, s);
-            for (size_t i = 0; i < span; ++i)
-                ASSERT_TRUE(sameSample(other[i], base[i]))
-                    << memberName(3, O, A, B, M) << (variant ? " null a2" : " misaligned a2") << " sample " << i;
-        }
-    });
+    forEachPart([&]<int O, int A>() { Members<O, A>::layerAlphaAddress(g); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, BlendSimdSet, ::testing::Values(1, 2, 3),

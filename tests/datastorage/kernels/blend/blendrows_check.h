@@ -7,6 +7,7 @@
 // is declared here, defined in blendrows_members.h and instantiated in the
 // generated parts that CMakeLists.txt adds to ds_blendrows_test.
 
+#include "kernels/member_parts.h"
 #include "datastorage/kernels/blend/BlendRows.h"
 
 #include "kernels/vector_rows_model.h"
@@ -27,6 +28,7 @@
 
 namespace BlendRowsCheck {
 
+using MemberParts::forEachPair;
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using VectorModel::Buffer;
@@ -224,26 +226,6 @@ constexpr int codeAt(int index, int position)
     for (int p = position; p < 3; ++p)
         index /= 3;
     return -1 - index % 3;
-}
-
-// f.template operator()<x2, a2>() for the nine combinations of the given
-// output and backdrop types.
-template <int O, int A, class F>
-void forEachCombinationOf(F&& f)
-{
-    [&]<int... I>(std::integer_sequence<int, I...>) {
-        (f.template operator()<codeAt(I, 2), codeAt(I, 3)>(), ...);
-    }(std::make_integer_sequence<int, 9>{});
-}
-
-// f.template operator()<O, A>() for the nine output and backdrop types, in
-// the order of the 81 combinations (x2 and a2 vary fastest).
-template <class F>
-void forEachOutputAndBackdrop(F&& f)
-{
-    [&]<int... I>(std::integer_sequence<int, I...>) {
-        (f.template operator()<codeAt(I * 9, 0), codeAt(I * 9, 1)>(), ...);
-    }(std::make_integer_sequence<int, 9>{});
 }
 
 // The typed member of a set; set 3 gets a null layer-alpha plane, which it

@@ -11,7 +11,7 @@ namespace BlendRowsCheck {
 template <int Set, int O, int A>
 void againstModelsOf(std::mt19937& g)
 {
-    forEachCombinationOf<O, A>([&]<int B, int M>() {
+    forEachPair([&]<int B, int M>() {
         using OT = SampleOf<O>;
         const std::string what = memberName(Set, O, A, B, M);
         auto run = [](float f) {
@@ -59,7 +59,7 @@ template <int O, int A>
 void Members<O, A>::ignoresAlphaType(std::mt19937& g)
 {
     const ISize size(64, 2);
-    forEachCombinationOf<O, A>([&]<int B, int M>() {
+    forEachPair([&]<int B, int M>() {
         if constexpr (M == -1) {
             using OT = SampleOf<O>;
             Inputs<A, B, M> in(128, g, kWide);
@@ -83,7 +83,7 @@ void Members<O, A>::ignoresAlphaType(std::mt19937& g)
 template <int O, int A>
 void Members<O, A>::lookup(std::mt19937& g)
 {
-    forEachCombinationOf<O, A>([&]<int B, int M>() {
+    forEachPair([&]<int B, int M>() {
         using OT = SampleOf<O>;
         auto forSet = [&]<int Set>() {
             const std::string what = memberName(Set, O, A, B, M) + " by codes";
@@ -110,7 +110,7 @@ void Members<O, A>::unaligned(std::mt19937& g)
 {
     const ISize size(64, 2);
     constexpr size_t n = 128;
-    forEachCombinationOf<O, A>([&]<int B, int M>() {
+    forEachPair([&]<int B, int M>() {
         using OT = SampleOf<O>;
         Inputs<A, B, M> in(n, g, kWide);
         auto forSet = [&]<int Set>() {
@@ -147,7 +147,7 @@ void Members<O, A>::unaligned(std::mt19937& g)
 template <int O, int A>
 void Members<O, A>::transparent(std::mt19937& g, int& tried)
 {
-    forEachCombinationOf<O, A>([&]<int B, int M>() {
+    forEachPair([&]<int B, int M>() {
         using OT = SampleOf<O>;
         auto forSet = [&]<int Set>() {
             // Set 3 runs with S 0, so that a sample without backdrop alpha

@@ -6,6 +6,7 @@
 // type, that CMakeLists.txt generates and adds to ds_blendsimd_test (each
 // instantiates one BlendSimdCheck::Members).
 
+#include "kernels/member_parts.h"
 #include "datastorage/kernels/blend/BlendSimdRows.h"
 #include "kernels/simd_rows_layout.h"
 #include "kernels/vector_rows_model.h"
@@ -27,6 +28,7 @@
 
 namespace BlendSimdCheck {
 
+using MemberParts::forEachPair;
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using VectorModel::Buffer;
@@ -295,20 +297,10 @@ struct Members {
     static void layerAlphaAddress(std::mt19937& g);
 };
 
-// f.template operator()<x2, a2>() for the nine combinations of the given
-// output and x1 types.
-template <int O, int A, class F>
-void forEachCombinationOf(F&& f)
-{
-    [&]<int... I>(std::integer_sequence<int, I...>) {
-        (f.template operator()<codeAt(I, 2), codeAt(I, 3)>(), ...);
-    }(std::make_integer_sequence<int, 9>{});
-}
-
 template <int O, int A>
 void Members<O, A>::layerAlphaAddress(std::mt19937& g)
 {
-    forEachCombinationOf<O, A>([&]<int B, int M>() {
+    forEachPair([&]<int B, int M>() {
         using OT = SampleOf<O>;
         const ISize size(64, 3);
         const size_t span = 64 * 3 + 1;
@@ -341,35 +333,10 @@ void Members<O, A>::everyLayout(int set, std::mt19937& g, int& members)
                 failures += checkMember<O, A, B, M>(set, g, size, f);
             }
     };
-    auto withM = [&]<int B>() {
-        one.template operator()<B, -1>();
-        one.template operator()<B, -2>();
-        one.template operator()<B, -3>();
-    };
-    withM.template operator()<-1>();
-    withM.template operator()<-2>();
-    withM.template operator()<-3>();
-}
-
-// f.template operator()<O, A>() for the nine output and x1 types, in the
-// order of forEachMember.
-template <class F>
-void forEachPart(F&& f)
-{
-    [&]<int... I>(std::integer_sequence<int, I...>) {
-        (f.template operator()<codeAt(I * 9, 0), codeAt(I * 9, 1)>(), ...);
-    }(std::make_integer_sequence<int, 9>{});
+    forEachPair(one);
 }
 
 // Instantiated in the generated parts only.
-extern template struct Members<-1, -1>;
-extern template struct Members<-1, -2>;
-extern template struct Members<-1, -3>;
-extern template struct Members<-2, -1>;
-extern template struct Members<-2, -2>;
-extern template struct Members<-2, -3>;
-extern template struct Members<-3, -1>;
-extern template struct Members<-3, -2>;
-extern template struct Members<-3, -3>;
+MEMBER_PARTS_EXTERN(Members);
 
 } // namespace BlendSimdCheck

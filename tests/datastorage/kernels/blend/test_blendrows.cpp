@@ -58,7 +58,7 @@ namespace {
 void checkSetAgainstModels(int set)
 {
     std::mt19937 g(testSeed() + uint32_t(set));
-    forEachOutputAndBackdrop([&]<int O, int A>() { Members<O, A>::againstModels(set, g); });
+    forEachPair([&]<int O, int A>() { Members<O, A>::againstModels(set, g); });
 }
 
 TEST(BlendPortableRows, FullOpacityMatchesModels)
@@ -81,7 +81,7 @@ TEST(BlendPortableRows, UniformLayerAlphaMatchesModels)
 TEST(BlendPortableRows, UniformLayerAlphaIgnoresTheAlphaType)
 {
     std::mt19937 g(testSeed() + 4);
-    forEachOutputAndBackdrop([&]<int O, int A>() { Members<O, A>::ignoresAlphaType(g); });
+    forEachPair([&]<int O, int A>() { Members<O, A>::ignoresAlphaType(g); });
 }
 
 // ---------------------------------------------------------------------------
@@ -91,7 +91,7 @@ TEST(BlendPortableRows, UniformLayerAlphaIgnoresTheAlphaType)
 TEST(BlendPortableRows, LookupReachesEveryMember)
 {
     std::mt19937 g(testSeed() + 5);
-    forEachOutputAndBackdrop([&]<int O, int A>() { Members<O, A>::lookup(g); });
+    forEachPair([&]<int O, int A>() { Members<O, A>::lookup(g); });
     for (int bad : {0, -4, 1, -7})
         for (int pos = 0; pos < 4; ++pos) {
             int c[4] = {-1, -1, -1, -1};
@@ -109,7 +109,7 @@ TEST(BlendPortableRows, LookupReachesEveryMember)
 TEST(BlendPortableRows, UnalignedPointersGiveTheSameOutput)
 {
     std::mt19937 g(testSeed() + 6);
-    forEachOutputAndBackdrop([&]<int O, int A>() { Members<O, A>::unaligned(g); });
+    forEachPair([&]<int O, int A>() { Members<O, A>::unaligned(g); });
 }
 
 // ---------------------------------------------------------------------------
@@ -258,7 +258,7 @@ TEST(BlendPortableRows, TransparentSamplesPassTheBackdropColourThrough)
 {
     std::mt19937 g(testSeed() + 7);
     int tried = 0;
-    forEachOutputAndBackdrop([&]<int O, int A>() { Members<O, A>::transparent(g, tried); });
+    forEachPair([&]<int O, int A>() { Members<O, A>::transparent(g, tried); });
     EXPECT_EQ(tried, 3 * 9 * int(std::size(kPassThrough)) * int(std::size(kZeroLanes)));
 }
 

@@ -49,7 +49,7 @@ TEST_P(BlendSimdSet, EveryMemberEqualsThePortableRowInEveryLayout)
     const int set = GetParam();
     std::mt19937 g(testSeed() + uint32_t(set));
     int members = 0;
-    forEachPart([&]<int O, int A>() { Members<O, A>::everyLayout(set, g, members); });
+    forEachPair([&]<int O, int A>() { Members<O, A>::everyLayout(set, g, members); });
     EXPECT_EQ(members, 81);
 }
 
@@ -134,7 +134,7 @@ TEST_P(BlendSimdSet, AllZeroGroupDoesNotReadTheLayerColour)
 TEST(BlendSimdUniform, LayerAlphaAddressChangesNothing)
 {
     std::mt19937 g(testSeed() + 20);
-    forEachPart([&]<int O, int A>() { Members<O, A>::layerAlphaAddress(g); });
+    forEachPair([&]<int O, int A>() { Members<O, A>::layerAlphaAddress(g); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, BlendSimdSet, ::testing::Values(1, 2, 3),

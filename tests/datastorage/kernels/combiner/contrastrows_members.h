@@ -6,6 +6,7 @@
 // parts, one per output and x1 type, that CMakeLists.txt generates and adds
 // to ds_contrastrows_test (each instantiates one ContrastRowsCheck::Members).
 
+#include "kernels/member_parts.h"
 #include "kernels/combiner/separable_rows_model.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 
 namespace ContrastRowsCheck {
 
+using MemberParts::forEachPair;
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using namespace SeparableModel;
@@ -152,40 +154,10 @@ void Members<Out, X1>::run(Mode m, uint32_t seed, int& member, Kinds& k, Tally& 
                 compareRuns(m, pl, op, inv, t);
             }
     };
-    auto withA2 = [&]<int X2>() {
-        one.template operator()<X2, -1>();
-        one.template operator()<X2, -2>();
-        one.template operator()<X2, -3>();
-    };
-    withA2.template operator()<-1>();
-    withA2.template operator()<-2>();
-    withA2.template operator()<-3>();
-}
-
-// f.template operator()<Out, X1>() for the nine output and x1 types, in the
-// order of forEachMember.
-template <class F>
-void forEachPart(F&& f)
-{
-    auto withX1 = [&]<int O>() {
-        f.template operator()<O, -1>();
-        f.template operator()<O, -2>();
-        f.template operator()<O, -3>();
-    };
-    withX1.template operator()<-1>();
-    withX1.template operator()<-2>();
-    withX1.template operator()<-3>();
+    forEachPair(one);
 }
 
 // Instantiated in the generated parts only.
-extern template struct Members<-1, -1>;
-extern template struct Members<-1, -2>;
-extern template struct Members<-1, -3>;
-extern template struct Members<-2, -1>;
-extern template struct Members<-2, -2>;
-extern template struct Members<-2, -3>;
-extern template struct Members<-3, -1>;
-extern template struct Members<-3, -2>;
-extern template struct Members<-3, -3>;
+MEMBER_PARTS_EXTERN(Members);
 
 } // namespace ContrastRowsCheck

@@ -6,6 +6,7 @@
 // parts, one per output and x1 type, that CMakeLists.txt generates and adds
 // to ds_multiplyrows_test (each instantiates one MultiplyLoopsCheck::Members).
 
+#include "kernels/member_parts.h"
 #include "kernels/combiner/separable_rows_model.h"
 #include "kernels/simd_rows_layout.h"
 
@@ -18,6 +19,7 @@
 
 namespace MultiplyLoopsCheck {
 
+using MemberParts::forEachPair;
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using namespace SeparableModel;
@@ -51,21 +53,6 @@ void opacityOneCase(uint32_t seed, long& bad, std::string& first)
     }
 }
 
-// f.template operator()<Out, X1>() for the nine output and x1 types, in the
-// order of forEachMember.
-template <class F>
-void forEachPart(F&& f)
-{
-    auto withX1 = [&]<int O>() {
-        f.template operator()<O, -1>();
-        f.template operator()<O, -2>();
-        f.template operator()<O, -3>();
-    };
-    withX1.template operator()<-1>();
-    withX1.template operator()<-2>();
-    withX1.template operator()<-3>();
-}
-
 // The members with output Out and backdrop X1 (x2 and a2 of every type, in
 // the order of forEachMember); k is the seed of the next member.
 template <int Out, int X1>
@@ -76,25 +63,10 @@ struct Members {
 template <int Out, int X1>
 void Members<Out, X1>::opacityOne(uint32_t& k, long& bad, std::string& first)
 {
-    auto withA2 = [&]<int X2>() {
-        opacityOneCase<Out, X1, X2, -1>(k++, bad, first);
-        opacityOneCase<Out, X1, X2, -2>(k++, bad, first);
-        opacityOneCase<Out, X1, X2, -3>(k++, bad, first);
-    };
-    withA2.template operator()<-1>();
-    withA2.template operator()<-2>();
-    withA2.template operator()<-3>();
+    forEachPair([&]<int X2, int A2>() { opacityOneCase<Out, X1, X2, A2>(k++, bad, first); });
 }
 
 // Instantiated in the generated parts only.
-extern template struct Members<-1, -1>;
-extern template struct Members<-1, -2>;
-extern template struct Members<-1, -3>;
-extern template struct Members<-2, -1>;
-extern template struct Members<-2, -2>;
-extern template struct Members<-2, -3>;
-extern template struct Members<-3, -1>;
-extern template struct Members<-3, -2>;
-extern template struct Members<-3, -3>;
+MEMBER_PARTS_EXTERN(Members);
 
 } // namespace MultiplyLoopsCheck

@@ -7,6 +7,7 @@
 // CMakeLists.txt generates and adds to the test (each instantiates
 // SeparableMembers::Members for one output type and every x1 type).
 
+#include "kernels/member_parts.h"
 #include "kernels/combiner/separable_rows_model.h"
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 namespace SeparableMembers {
 
+using MemberParts::forEachPair;
 using namespace SeparableModel;
 
 // The members with output Out and backdrop X1 (x2 and a2 of every type, in
@@ -36,39 +38,17 @@ void Members<Out, X1>::run(Mode m, uint32_t seed, float second, int& member, Tal
             for (const bool inv : {false, true})
                 compareRuns(m, pl, op, inv, t);
     };
-    auto withA2 = [&]<int X2>() {
-        one.template operator()<X2, -1>();
-        one.template operator()<X2, -2>();
-        one.template operator()<X2, -3>();
-    };
-    withA2.template operator()<-1>();
-    withA2.template operator()<-2>();
-    withA2.template operator()<-3>();
+    forEachPair(one);
 }
 
 // All 81 members of mode m, in the order of forEachMember.
 inline void runMembers(Mode m, uint32_t seed, float second, Tally& t)
 {
     int member = 0;
-    auto withX1 = [&]<int O>() {
-        Members<O, -1>::run(m, seed, second, member, t);
-        Members<O, -2>::run(m, seed, second, member, t);
-        Members<O, -3>::run(m, seed, second, member, t);
-    };
-    withX1.template operator()<-1>();
-    withX1.template operator()<-2>();
-    withX1.template operator()<-3>();
+    forEachPair([&]<int O, int X1>() { Members<O, X1>::run(m, seed, second, member, t); });
 }
 
 // Instantiated in the generated parts only.
-extern template struct Members<-1, -1>;
-extern template struct Members<-1, -2>;
-extern template struct Members<-1, -3>;
-extern template struct Members<-2, -1>;
-extern template struct Members<-2, -2>;
-extern template struct Members<-2, -3>;
-extern template struct Members<-3, -1>;
-extern template struct Members<-3, -2>;
-extern template struct Members<-3, -3>;
+MEMBER_PARTS_EXTERN(Members);
 
 } // namespace SeparableMembers

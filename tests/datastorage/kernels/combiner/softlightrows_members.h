@@ -6,6 +6,7 @@
 // type, that CMakeLists.txt generates and adds to ds_softlightrows_test
 // (each instantiates one SoftLightRowsCheck::Members).
 
+#include "kernels/member_parts.h"
 #include "kernels/combiner/soft_light_rows_model.h"
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 
 namespace SoftLightRowsCheck {
 
+using MemberParts::forEachPair;
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using namespace SoftLightModel;
@@ -40,36 +42,6 @@ T inRangeSample(std::mt19937& g)
     }
 }
 
-// f.template operator()<X2, A2>() for the nine members of the given output
-// and x1 types, in the order of forEachMember.
-template <int Out, int X1, class F>
-void forEachMemberOf(F&& f)
-{
-    auto withA2 = [&]<int X2>() {
-        f.template operator()<X2, -1>();
-        f.template operator()<X2, -2>();
-        f.template operator()<X2, -3>();
-    };
-    withA2.template operator()<-1>();
-    withA2.template operator()<-2>();
-    withA2.template operator()<-3>();
-}
-
-// f.template operator()<Out, X1>() for the nine output and x1 types, in the
-// order of forEachMember.
-template <class F>
-void forEachPart(F&& f)
-{
-    auto withX1 = [&]<int O>() {
-        f.template operator()<O, -1>();
-        f.template operator()<O, -2>();
-        f.template operator()<O, -3>();
-    };
-    withX1.template operator()<-1>();
-    withX1.template operator()<-2>();
-    withX1.template operator()<-3>();
-}
-
 // The members with output Out and backdrop X1; member counts the members
 // run so far (it picks their seeds), the tallies run on from part to part.
 template <int Out, int X1>
@@ -83,7 +55,7 @@ struct Members {
 template <int Out, int X1>
 void Members<Out, X1>::seeded(uint32_t seed, int& member, SoftTally& t)
 {
-    forEachMemberOf<Out, X1>([&]<int X2, int A2>() {
+    forEachPair([&]<int X2, int A2>() {
         std::mt19937 g(seed + uint32_t(member++) * 7919u);
         Planes<Out, X1, X2, A2> pl(4096 + 512);
         pl.fillRandom(g);
@@ -97,7 +69,7 @@ void Members<Out, X1>::seeded(uint32_t seed, int& member, SoftTally& t)
 template <int Out, int X1>
 void Members<Out, X1>::inRange(uint32_t seed, int& member, SoftTally& t, long& floatOff, long& intOff)
 {
-    forEachMemberOf<Out, X1>([&]<int X2, int A2>() {
+    forEachPair([&]<int X2, int A2>() {
         std::mt19937 g(seed ^ (0x9e3779b9u * uint32_t(++member)));
         Planes<Out, X1, X2, A2> pl(4096);
         for (size_t i = 0; i < pl.x1.size(); ++i) {
@@ -118,14 +90,6 @@ void Members<Out, X1>::inRange(uint32_t seed, int& member, SoftTally& t, long& f
 }
 
 // Instantiated in the generated parts only.
-extern template struct Members<-1, -1>;
-extern template struct Members<-1, -2>;
-extern template struct Members<-1, -3>;
-extern template struct Members<-2, -1>;
-extern template struct Members<-2, -2>;
-extern template struct Members<-2, -3>;
-extern template struct Members<-3, -1>;
-extern template struct Members<-3, -2>;
-extern template struct Members<-3, -3>;
+MEMBER_PARTS_EXTERN(Members);
 
 } // namespace SoftLightRowsCheck

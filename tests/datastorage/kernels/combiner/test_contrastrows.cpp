@@ -413,7 +413,7 @@ TEST(ContrastRowsMembers, EveryMemberAgreesWithTheModelAndTheLoops)
         Kinds k;
         Tally t;
         int member = 0;
-        forEachPart([&]<int Out, int X1>() { Members<Out, X1>::run(m, seed, member, k, t); });
+        forEachPair([&]<int Out, int X1>() { Members<Out, X1>::run(m, seed, member, k, t); });
         EXPECT_EQ(k.count[Unlisted], 0) << modeName(m);
         EXPECT_EQ(k.vsModel, 0) << modeName(m);
         EXPECT_TRUE(t.clean()) << modeName(m) << ": " << t.first;

@@ -375,7 +375,7 @@ TEST(MultiplyLoops, OpacityOneLoopsEqualTheGeneralLoops)
     long bad = 0;
     std::string first;
     uint32_t k = SimdRowsLayout::testSeed(20261220u, "multiply rows members");
-    MultiplyLoopsCheck::forEachPart(
+    MemberParts::forEachPair(
         [&]<int Out, int X1>() { MultiplyLoopsCheck::Members<Out, X1>::opacityOne(k, bad, first); });
     EXPECT_EQ(bad, 0) << first;
 }

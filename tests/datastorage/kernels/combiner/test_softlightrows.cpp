@@ -333,7 +333,7 @@ TEST(SoftLightRowsMembers, EveryMemberAgreesWithTheModelAndTheLoops)
     const uint32_t seed = SimdRowsLayout::testSeed(20261220u, "soft light rows");
     SoftTally t;
     int member = 0;
-    forEachPart([&]<int Out, int X1>() { Members<Out, X1>::seeded(seed, member, t); });
+    forEachPair([&]<int Out, int X1>() { Members<Out, X1>::seeded(seed, member, t); });
     EXPECT_TRUE(t.clean()) << t.vsModel << " off the model, " << t.vsLoops << " off the loops of " << t.samples
                            << "; first: " << t.first;
     std::printf("soft light members: %ld samples, %ld allowed differences from the loops (%ld where the two "
@@ -351,7 +351,7 @@ TEST(SoftLightRowsMembers, InRangeFloatMembersEqualTheLoopsBitForBit)
     long floatOff = 0, intOff = 0;
     std::string first;
     int member = 0;
-    forEachPart([&]<int Out, int X1>() { Members<Out, X1>::inRange(seed, member, t, floatOff, intOff); });
+    forEachPair([&]<int Out, int X1>() { Members<Out, X1>::inRange(seed, member, t, floatOff, intOff); });
     EXPECT_TRUE(t.clean()) << t.first;
     EXPECT_EQ(floatOff, 0) << "float members off the loops";
     EXPECT_EQ(t.termSplits, 0) << "the rows' and the loops' tests picked different terms in range";

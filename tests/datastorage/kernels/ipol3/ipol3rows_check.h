@@ -6,6 +6,7 @@
 // one per output and first-input type, that CMakeLists.txt generates and
 // adds to ds_ipol3rows_test (each instantiates one Ipol3RowsCheck::Members).
 
+#include "kernels/member_parts.h"
 #include "datastorage/kernels/ipol3/Ipol3Rows.h"
 
 #include "kernels/vector_rows_model.h"
@@ -25,6 +26,7 @@
 
 namespace Ipol3RowsCheck {
 
+using MemberParts::forEachPair;
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using VectorModel::Buffer;
@@ -379,26 +381,6 @@ void forEachIntFactor(int unit, F&& f)
             f(k);
 }
 
-// f.template operator()<b, c>() for the nine combinations of the given
-// output and first-input types.
-template <int O, int A, class F>
-void forEachCombinationOf(F&& f)
-{
-    [&]<int... I>(std::integer_sequence<int, I...>) {
-        (f.template operator()<codeAt(I, 2), codeAt(I, 3)>(), ...);
-    }(std::make_integer_sequence<int, 9>{});
-}
-
-// f.template operator()<O, A>() for the nine output and first-input types,
-// in the order of the 81 combinations.
-template <class F>
-void forEachPart(F&& f)
-{
-    [&]<int... I>(std::integer_sequence<int, I...>) {
-        (f.template operator()<codeAt(I * 9, 0), codeAt(I * 9, 1)>(), ...);
-    }(std::make_integer_sequence<int, 9>{});
-}
-
 // The checks over the nine members with output O and first input A, in the
 // order of the 81 combinations; the generator and counts run on from one
 // part to the next.
@@ -414,7 +396,7 @@ struct Members {
 template <int O, int A>
 void Members<O, A>::setA(std::mt19937& g)
 {
-    forEachCombinationOf<O, A>([&]<int B, int M>() {
+    forEachPair([&]<int B, int M>() {
         const std::string what = memberName('A', O, A, B, M);
         for (const Layout& layout : kLayouts)
             checkBlock<O, A, B, M>(
@@ -429,7 +411,7 @@ void Members<O, A>::setA(std::mt19937& g)
 template <int O, int A>
 void Members<O, A>::setB(std::mt19937& g, int& members)
 {
-    forEachCombinationOf<O, A>([&]<int B, int U>() {
+    forEachPair([&]<int B, int U>() {
         if constexpr (isIpol3BMember(O, A, B, U)) {
             ++members;
             const std::string what = memberName('B', O, A, B, U);
@@ -460,7 +442,7 @@ void Members<O, A>::setB(std::mt19937& g, int& members)
 template <int O, int A>
 void Members<O, A>::setC(std::mt19937& g)
 {
-    forEachCombinationOf<O, A>([&]<int B, int M>() {
+    forEachPair([&]<int B, int M>() {
         const std::string what = memberName('C', O, A, B, M);
         constexpr int unit = ipol3OpacityUnit(A, B, M);
         if constexpr (unit == -3) {
@@ -489,7 +471,7 @@ void Members<O, A>::setC(std::mt19937& g)
 template <int O, int A>
 void Members<O, A>::lookupCallsTheTypedMember(std::mt19937& g)
 {
-    forEachCombinationOf<O, A>([&]<int B, int C>() {
+    forEachPair([&]<int B, int C>() {
         const ISize size(64, 2);
         Buffer<SampleOf<A>> a(128);
         Buffer<SampleOf<B>> b(128);
@@ -533,14 +515,6 @@ void Members<O, A>::lookupCallsTheTypedMember(std::mt19937& g)
 }
 
 // Instantiated in the generated parts only.
-extern template struct Members<-1, -1>;
-extern template struct Members<-1, -2>;
-extern template struct Members<-1, -3>;
-extern template struct Members<-2, -1>;
-extern template struct Members<-2, -2>;
-extern template struct Members<-2, -3>;
-extern template struct Members<-3, -1>;
-extern template struct Members<-3, -2>;
-extern template struct Members<-3, -3>;
+MEMBER_PARTS_EXTERN(Members);
 
 } // namespace Ipol3RowsCheck

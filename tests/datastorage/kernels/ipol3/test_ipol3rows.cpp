@@ -39,21 +39,21 @@ namespace {
 TEST(Ipol3PortableRows, SetAMatchesModelInEveryLayout)
 {
     std::mt19937 g(testSeed());
-    forEachPart([&]<int O, int A>() { Members<O, A>::setA(g); });
+    forEachPair([&]<int O, int A>() { Members<O, A>::setA(g); });
 }
 
 TEST(Ipol3PortableRows, SetBMatchesModelInEveryLayout)
 {
     std::mt19937 g(testSeed() + 1);
     int members = 0;
-    forEachPart([&]<int O, int A>() { Members<O, A>::setB(g, members); });
+    forEachPair([&]<int O, int A>() { Members<O, A>::setB(g, members); });
     EXPECT_EQ(members, 42);
 }
 
 TEST(Ipol3PortableRows, SetCMatchesModelInEveryLayout)
 {
     std::mt19937 g(testSeed() + 2);
-    forEachPart([&]<int O, int A>() { Members<O, A>::setC(g); });
+    forEachPair([&]<int O, int A>() { Members<O, A>::setC(g); });
 }
 
 // An output that is the same memory as an input of its type.
@@ -125,7 +125,7 @@ TEST(Ipol3PortableRows, LookupFindsExactlyTheMembers)
 TEST(Ipol3PortableRows, LookupCallsTheTypedMember)
 {
     std::mt19937 g(testSeed() + 4);
-    forEachPart([&]<int O, int A>() { Members<O, A>::lookupCallsTheTypedMember(g); });
+    forEachPair([&]<int O, int A>() { Members<O, A>::lookupCallsTheTypedMember(g); });
 }
 
 // ---------------------------------------------------------------------------

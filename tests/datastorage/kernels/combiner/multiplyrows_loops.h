@@ -1,12 +1,14 @@
 #pragma once
 
-// The multiply loops for opacity 1 against the general loops at opacity 1
-// (test_multiplyrows.cpp): the kernel's loops instantiated here for all 81
-// members took most of that unit's compile time, so they compile in nine
+// The multiply members against the model and the loops on seeded planes,
+// and the loops for opacity 1 against the general loops at opacity 1
+// (test_multiplyrows.cpp): instantiated there for all 81 members they took
+// most of that unit's compile time, so they compile in nine
 // parts, one per output and x1 type, that CMakeLists.txt generates and adds
 // to ds_multiplyrows_test (each instantiates one MultiplyLoopsCheck::Members).
 
 #include "kernels/member_parts.h"
+#include "kernels/combiner/multiply_rows_model.h"
 #include "kernels/combiner/separable_rows_model.h"
 #include "kernels/simd_rows_layout.h"
 
@@ -58,7 +60,32 @@ void opacityOneCase(uint32_t seed, long& bad, std::string& first)
 template <int Out, int X1>
 struct Members {
     static void opacityOne(uint32_t& k, long& bad, std::string& first);
+    // Seeded planes at three opacities, plain and inverted, against the
+    // model and the loops; member counts the members run so far (it picks
+    // their seeds), byOut the samples and allowed differences per output.
+    static void seeded(uint32_t seed, int& member, Tally& all, long (&byOut)[3][2]);
 };
+
+template <int Out, int X1>
+void Members<Out, X1>::seeded(uint32_t seed, int& member, Tally& all, long (&byOut)[3][2])
+{
+    forEachPair([&]<int X2, int A2>() {
+        std::mt19937 g(seed + uint32_t(member++) * 7919u + 2000003u);
+        Planes<Out, X1, X2, A2> pl(4096 + 512);
+        pl.fillRandom(g);
+        const float random = float(g() % 1000 + 1) / 1000.0f;
+        for (const float op : {1.0f, 0.7f, random})
+            for (const bool inv : {false, true}) {
+                Tally t;
+                MultiplyModel::compare(pl, op, inv, t);
+                byOut[-Out - 1][0] += t.samples;
+                byOut[-Out - 1][1] += t.divergent;
+                all.samples += t.samples, all.vsModel += t.vsModel, all.vsLoops += t.vsLoops;
+                if (all.first.empty())
+                    all.first = t.first;
+            }
+    });
+}
 
 template <int Out, int X1>
 void Members<Out, X1>::opacityOne(uint32_t& k, long& bad, std::string& first)

@@ -306,22 +306,8 @@ TEST(MultiplyRowsMembers, EveryMemberAgreesWithTheModelAndTheLoops)
     Tally all;
     long byOut[3][2] = {};
     int member = 0;
-    forEachMember([&]<int Out, int X1, int X2, int A2>() {
-        std::mt19937 g(seed + uint32_t(member++) * 7919u + 2000003u);
-        Planes<Out, X1, X2, A2> pl(4096 + 512);
-        pl.fillRandom(g);
-        const float random = float(g() % 1000 + 1) / 1000.0f;
-        for (const float op : {1.0f, 0.7f, random})
-            for (const bool inv : {false, true}) {
-                Tally t;
-                MultiplyModel::compare(pl, op, inv, t);
-                byOut[-Out - 1][0] += t.samples;
-                byOut[-Out - 1][1] += t.divergent;
-                all.samples += t.samples, all.vsModel += t.vsModel, all.vsLoops += t.vsLoops;
-                if (all.first.empty())
-                    all.first = t.first;
-            }
-    });
+    MemberParts::forEachPair(
+        [&]<int Out, int X1>() { MultiplyLoopsCheck::Members<Out, X1>::seeded(seed, member, all, byOut); });
     EXPECT_TRUE(all.clean()) << all.vsModel << " off the model, " << all.vsLoops << " off the loops of "
                              << all.samples << "; first: " << all.first;
     const char* names[3] = {"u8", "u16", "float"};

@@ -11,250 +11,20 @@
 // The random inputs come from one seed, printed at the start; set
 // ILVEX_TEST_SEED to replay a run.
 
-#include "datastorage/kernels/blend/BlendRows.h"
-
-#include "kernels/vector_rows_model.h"
+#include "kernels/blend/blendrows_check.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <limits>
+#include <cstdint>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
-using namespace Ilvex;
-using namespace Ilvex::DataStorage;
-using VectorModel::Buffer;
-using VectorModel::sameBits;
+using namespace BlendRowsCheck;
 
-namespace {
-
-constexpr float K8 = std::bit_cast<float>(0x3B808081u);
-constexpr float K16 = std::bit_cast<float>(0x37800080u);
-constexpr float kInf = std::numeric_limits<float>::infinity();
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-uint32_t testSeed()
-{
-    static const uint32_t seed = [] {
-        const char* env = std::getenv("ILVEX_TEST_SEED");
-        const uint32_t s = env ? uint32_t(std::strtoul(env, nullptr, 0)) : 0xb1e4d5u;
-        std::printf("blend rows: seed %u (ILVEX_TEST_SEED)\n", s);
-        return s;
-    }();
-    return seed;
-}
-
-const char* typeName(int code)
-{
-    return DataStorageTest::sampleTypeName(code);
-}
-
-std::string memberName(int set, int o, int a, int b, int c)
-{
-    return "set " + std::to_string(set) + " <" + typeName(o) + ", " + typeName(a) + ", " + typeName(b) + ", " +
-           typeName(c) + ">";
-}
-
-// ---------------------------------------------------------------------------
-// The single-precision model.
-
-template <typename T>
-float fractionOf(T v)
-{
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return float(v) * K8;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return float(v) * K16;
-    else
-        return v;
-}
-
-// A float scaled to the output: saturated and rounded to nearest even for
-// integers, kept for float.
-template <typename O>
-O outputOf(float q)
-{
-    if constexpr (std::is_same_v<O, uint8_t>)
-        return O(VectorModel::saturatedRound(q * 255.0f, 255.0f));
-    else if constexpr (std::is_same_v<O, uint16_t>)
-        return O(VectorModel::saturatedRound(q * 65535.0f, 65535.0f));
-    else
-        return q;
-}
-
-// The backdrop colour of a sample with no result alpha, in the output type.
-template <typename O, typename X>
-O passThrough(X x1)
-{
-    if constexpr (std::is_same_v<O, X>)
-        return x1;
-    else if constexpr (std::is_same_v<O, uint8_t> && std::is_same_v<X, uint16_t>)
-        return O((int(x1) + 127) / 257);
-    else if constexpr (std::is_same_v<O, uint16_t> && std::is_same_v<X, uint8_t>)
-        return O(int(x1) * 257);
-    else if constexpr (std::is_same_v<O, float>)
-        return fractionOf(x1);
-    else
-        return outputOf<O>(x1);
-}
-
-// Set 1: Sa = a2; set 2: Sa = a2 x f; set 3: Sa = f (a2 unused).
-template <int Set, int O, int A, int B, int M>
-SampleOf<O> model(SampleOf<A> x1, SampleOf<A> a1, SampleOf<B> x2, SampleOf<M> a2, float f)
-{
-    using OT = SampleOf<O>;
-    const float a1n = fractionOf(a1);
-    float ao = 0.0f;
-    float num = 0.0f;
-    if constexpr (Set == 3) {
-        const float t = 1.0f - f;
-        ao = (f + a1n) - (f * a1n);
-        if (ao == 0.0f)
-            return passThrough<OT>(x1);
-        num = ((a1n * fractionOf(x1)) * t) + (fractionOf(x2) * f);
-    } else {
-        const float sa = Set == 1 ? fractionOf(a2) : fractionOf(a2) * f;
-        ao = (a1n + sa) - (a1n * sa);
-        if (ao == 0.0f)
-            return passThrough<OT>(x1);
-        num = ((1.0f - sa) * (a1n * fractionOf(x1))) + (fractionOf(x2) * sa);
-    }
-    return outputOf<OT>(num < ao ? num / ao : 1.0f);
-}
-
-// ---------------------------------------------------------------------------
-// The Normal formula in double, as a fraction of the output's full scale.
-
-template <typename T>
-double exactFraction(T v)
-{
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return v / 255.0;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return v / 65535.0;
-    else
-        return v;
-}
-
-template <int Set, int A, int B, int M>
-double normalFormula(SampleOf<A> x1, SampleOf<A> a1, SampleOf<B> x2, SampleOf<M> a2, float f)
-{
-    const double sa = Set == 1 ? exactFraction(a2) : Set == 2 ? exactFraction(a2) * f : double(f);
-    const double da = exactFraction(a1);
-    const double ao = sa + da - sa * da;
-    if (ao == 0.0)
-        return exactFraction(x1);
-    return std::min(((1.0 - sa) * da * exactFraction(x1) + sa * exactFraction(x2)) / ao, 1.0);
-}
-
-// ---------------------------------------------------------------------------
-// Inputs.
-
-// In range: integers over their whole range, floats in [0, 1] on a grid of
-// 2^-24; a quarter zeros and an eighth full scale, so that transparent and
-// opaque samples (and groups mixing them) are common.
-template <typename T>
-T inRangeSample(std::mt19937& g)
-{
-    const unsigned pick = g() % 8;
-    if (pick < 2)
-        return T(0);
-    if (pick == 2)
-        return sampleMax<T>();
-    if constexpr (std::is_same_v<T, float>)
-        return float(g() >> 8) * 0x1p-24f;
-    else
-        return T(g());
-}
-
-// In range plus edge values; floats also outside 0..1, infinite and NaN.
-template <typename T>
-T wideSample(std::mt19937& g)
-{
-    if (g() % 8 != 0)
-        return inRangeSample<T>(g);
-    if constexpr (std::is_same_v<T, uint8_t>) {
-        static const uint8_t edge[] = {1, 2, 127, 128, 129, 254};
-        return edge[g() % std::size(edge)];
-    } else if constexpr (std::is_same_v<T, uint16_t>) {
-        static const uint16_t edge[] = {1, 127, 128, 129, 130, 257, 32767, 32768, 65407, 65408, 65534};
-        return edge[g() % std::size(edge)];
-    } else {
-        static const float edge[] = {-0.0f, 0.5f, 0.3f, 0.1f, std::nextafterf(1.0f, 0.0f), 1.002f, -0.01f, -1.0f,
-                                     2.0f, kInf, -kInf, kNaN, 1e-45f, 130.0f, -1e30f};
-        return edge[g() % std::size(edge)];
-    }
-}
-
-// Opacities of set 2 and layer alphas of set 3: the usual ones and the ends.
-const float kFactors[] = {0.5f, 0.2f, 0.999f, 1e-6f, 64 * K8, 1.0f, 0.0f};
-// Beyond those, for the bit-for-bit model only.
-const float kWideFactors[] = {1.5f, -0.25f, kNaN};
-
-template <typename T>
-T sentinel()
-{
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return 0xA5;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return 0xA5A5;
-    else
-        return -12345.0f;
-}
-
-template <typename T>
-bool sameSample(T a, T b)
-{
-    if constexpr (std::is_same_v<T, float>) {
-        if (std::isnan(a) && std::isnan(b))
-            return true;
-    }
-    return sameBits(a, b);
-}
-
-// ---------------------------------------------------------------------------
-// Type codes.
-
-constexpr int codeAt(int index, int position)
-{
-    for (int p = position; p < 3; ++p)
-        index /= 3;
-    return -1 - index % 3;
-}
-
-// f.template operator()<o, x1, x2, a2>() for the 81 combinations.
-template <class F>
-void forEachCombination(F&& f)
-{
-    [&]<int... I>(std::integer_sequence<int, I...>) {
-        (f.template operator()<codeAt(I, 0), codeAt(I, 1), codeAt(I, 2), codeAt(I, 3)>(), ...);
-    }(std::make_integer_sequence<int, 81>{});
-}
-
-// The typed member of a set; set 3 gets a null layer-alpha plane, which it
-// must never read.
-template <int Set, int O, int A, int B, int M>
-void runTyped(const ISize& s, SampleOf<O>* out, const SampleOf<A>* x1, const SampleOf<A>* a1,
-              const SampleOf<B>* x2, const SampleOf<M>* a2, float f)
-{
-    if constexpr (Set == 1)
-        portableRows_blend1<O, A, B, M>(s, out, x1, a1, x2, a2);
-    else if constexpr (Set == 2)
-        portableRows_blend2<O, A, B, M>(s, out, x1, a1, x2, a2, f);
-    else
-        portableRows_blend3<O, A, B, M>(s, out, x1, a1, x2, nullptr, f);
-}
-
-// The member of a set by type codes.
-void runFound(int set, int o, int a, int b, int c, const ISize& s, void* out, const void* x1, const void* a1,
-              const void* x2, const void* a2, float f)
+void BlendRowsCheck::runFound(int set, int o, int a, int b, int c, const ISize& s, void* out, const void* x1,
+                              const void* a1, const void* x2, const void* a2, float f)
 {
     if (set == 1) {
         const BlendRow1 row = findPortableRows_blend1(o, a, b, c);
@@ -267,156 +37,43 @@ void runFound(int set, int o, int a, int b, int c, const ISize& s, void* out, co
     }
 }
 
-// ---------------------------------------------------------------------------
-// Blocks with guard samples: the output sits between 16 guard samples on
-// each side, filled with a sentinel; every sample the row loop must not
-// write has to keep it.
-
-struct Layout {
-    ISize size;
-    int outOffset = 0; // samples the output lies past a 64-byte boundary
-};
-
-const Layout kLayouts[] = {
-    {{64, 3}, 0}, {{64, 2}, 1}, {{16, 2}, 0}, {{32, 2}, 3}, {{256, 1}, 0},
-    {{0, 3}, 0},  {{-16, 2}, 0}, {{16, 0}, 0}, {{16, -1}, 0},
-};
-
-constexpr int kGuard = 16;
-
-bool insideBlock(const ISize& size, size_t p)
+void BlendRowsCheck::reportSample(const std::string& what, const Layout& layout, int sample, double got,
+                                  std::initializer_list<double> inputs)
 {
-    for (int y = 0; y < size.height; ++y)
-        if (p >= size_t(y) * 64 && p - size_t(y) * 64 < size_t(std::max(size.width, 0)))
-            return true;
-    return false;
+    std::string detail = " outside the block: must stay untouched";
+    if (inputs.size() == 5) {
+        const double* in = inputs.begin();
+        detail = ", inputs x1 " + std::to_string(in[0]) + " a1 " + std::to_string(in[1]) + " x2 " +
+                 std::to_string(in[2]) + " a2 " + std::to_string(in[3]) + ", want " + std::to_string(in[4]);
+    }
+    ADD_FAILURE() << what << " size " << layout.size.width << "x" << layout.size.height << " offset "
+                  << layout.outOffset << " sample " << sample << ": got " << got << detail;
 }
 
-// The five input planes of one member, span samples each.
-template <int A, int B, int M>
-struct Inputs {
-    Buffer<SampleOf<A>> x1, a1;
-    Buffer<SampleOf<B>> x2;
-    Buffer<SampleOf<M>> a2;
-
-    template <class Gen>
-    Inputs(size_t span, std::mt19937& g, const Gen& gen) : x1(span), a1(span), x2(span), a2(span)
-    {
-        for (size_t i = 0; i < span; ++i) {
-            x1[i] = gen.template operator()<SampleOf<A>>(g);
-            a1[i] = gen.template operator()<SampleOf<A>>(g);
-            x2[i] = gen.template operator()<SampleOf<B>>(g);
-            a2[i] = gen.template operator()<SampleOf<M>>(g);
-        }
-    }
-};
-
-const auto kWide = []<typename T>(std::mt19937& g) { return wideSample<T>(g); };
-const auto kInRange = []<typename T>(std::mt19937& g) { return inRangeSample<T>(g); };
-
-// Runs a member on random inputs in one layout and checks every sample of
-// the output buffer: inside the block check(out, x1, a1, x2, a2) must hold,
-// outside the sentinel must remain.
-template <int O, int A, int B, int M, class Gen, class Run, class Check>
-void checkBlock(std::mt19937& g, const Layout& layout, const std::string& what, const Gen& gen, const Run& run,
-                const Check& check)
-{
-    using OT = SampleOf<O>;
-    const ISize size = layout.size;
-    const size_t span = size_t(std::max(64 * std::max(size.height, 1), size.width));
-    Inputs<A, B, M> in(span, g, gen);
-    const size_t first = size_t(kGuard + layout.outOffset);
-    Buffer<OT> out(first + span + kGuard, sentinel<OT>());
-    run(size, out.get() + first, in.x1.get(), in.a1.get(), in.x2.get(), in.a2.get());
-
-    int failures = 0;
-    for (size_t j = 0; j < out.size && failures < 5; ++j) {
-        const size_t p = j - first;
-        const bool inside = j >= first && insideBlock(size, p);
-        std::string why;
-        if (inside ? !check(out[j], in.x1[p], in.a1[p], in.x2[p], in.a2[p], why)
-                   : !sameSample(out[j], sentinel<OT>())) {
-            ++failures;
-            ADD_FAILURE() << what << " size " << size.width << "x" << size.height << " offset "
-                          << layout.outOffset << " sample " << int(j) - int(first) << ": got " << double(out[j])
-                          << (inside ? ", inputs x1 " + std::to_string(double(in.x1[p])) + " a1 " +
-                                           std::to_string(double(in.a1[p])) + " x2 " +
-                                           std::to_string(double(in.x2[p])) + " a2 " +
-                                           std::to_string(double(in.a2[p])) + why
-                                     : std::string(" outside the block: must stay untouched"));
-        }
-    }
-}
-
-// The factors a set is run with.
-template <class F>
-void forEachFactor(int set, bool wide, F&& f)
-{
-    if (set == 1) {
-        f(1.0f);
-        return;
-    }
-    for (float k : kFactors)
-        f(k);
-    if (wide)
-        for (float k : kWideFactors)
-            f(k);
-}
+namespace {
 
 // ---------------------------------------------------------------------------
 // Every member against the models, in every layout.
 
-template <int Set>
-void checkSetAgainstModels()
+void checkSetAgainstModels(int set)
 {
-    std::mt19937 g(testSeed() + Set);
-    forEachCombination([&]<int O, int A, int B, int M>() {
-        using OT = SampleOf<O>;
-        const std::string what = memberName(Set, O, A, B, M);
-        auto run = [](float f) {
-            return [f](const ISize& s, OT* o, auto* x1, auto* a1, auto* x2, auto* a2) {
-                runTyped<Set, O, A, B, M>(s, o, x1, a1, x2, a2, f);
-            };
-        };
-        forEachFactor(Set, true, [&](float f) {
-            for (const Layout& layout : kLayouts)
-                checkBlock<O, A, B, M>(g, layout, what + " f " + std::to_string(f), kWide, run(f),
-                                       [f](OT got, auto x1, auto a1, auto x2, auto a2, std::string& why) {
-                                           const OT want = model<Set, O, A, B, M>(x1, a1, x2, a2, f);
-                                           why = ", want " + std::to_string(double(want));
-                                           return sameSample(got, want);
-                                       });
-        });
-        // Within one step of the Normal formula in double. The largest
-        // errors: rounding to the output (half a step), the 16-bit
-        // pass-through (x1 + 127) / 257 (just over half a step), and a few
-        // single-precision roundings.
-        const double step = O == -3 ? 1e-6 : 0.55;
-        const double scale = O == -1 ? 255.0 : O == -2 ? 65535.0 : 1.0;
-        forEachFactor(Set, false, [&](float f) {
-            checkBlock<O, A, B, M>(g, {{64, 2}, 0}, what + " (double) f " + std::to_string(f), kInRange, run(f),
-                                   [f, step, scale](OT got, auto x1, auto a1, auto x2, auto a2, std::string& why) {
-                                       const double want = normalFormula<Set, A, B, M>(x1, a1, x2, a2, f) * scale;
-                                       why = ", want " + std::to_string(want);
-                                       return std::abs(double(got) - want) <= step;
-                                   });
-        });
-    });
+    std::mt19937 g(testSeed() + uint32_t(set));
+    forEachPair([&]<int O, int A>() { Members<O, A>::againstModels(set, g); });
 }
 
 TEST(BlendPortableRows, FullOpacityMatchesModels)
 {
-    checkSetAgainstModels<1>();
+    checkSetAgainstModels(1);
 }
 
 TEST(BlendPortableRows, GeneralMatchesModels)
 {
-    checkSetAgainstModels<2>();
+    checkSetAgainstModels(2);
 }
 
 TEST(BlendPortableRows, UniformLayerAlphaMatchesModels)
 {
-    checkSetAgainstModels<3>();
+    checkSetAgainstModels(3);
 }
 
 // The uniform set reads no layer alpha: members that differ only in its type
@@ -424,26 +81,7 @@ TEST(BlendPortableRows, UniformLayerAlphaMatchesModels)
 TEST(BlendPortableRows, UniformLayerAlphaIgnoresTheAlphaType)
 {
     std::mt19937 g(testSeed() + 4);
-    const ISize size(64, 2);
-    forEachCombination([&]<int O, int A, int B, int M>() {
-        if constexpr (M == -1) {
-            using OT = SampleOf<O>;
-            Inputs<A, B, M> in(128, g, kWide);
-            Buffer<OT> want(128), got16(128), gotF(128);
-            Buffer<uint16_t> a16(128, 12345);
-            Buffer<float> aF(128, kNaN);
-            portableRows_blend3<O, A, B, -1>(size, want.get(), in.x1.get(), in.a1.get(), in.x2.get(),
-                                             in.a2.get(), 0.3f);
-            portableRows_blend3<O, A, B, -2>(size, got16.get(), in.x1.get(), in.a1.get(), in.x2.get(), a16.get(),
-                                             0.3f);
-            portableRows_blend3<O, A, B, -3>(size, gotF.get(), in.x1.get(), in.a1.get(), in.x2.get(), aF.get(),
-                                             0.3f);
-            for (size_t i = 0; i < 128; ++i) {
-                ASSERT_TRUE(sameSample(want[i], got16[i])) << memberName(3, O, A, B, -2) << " sample " << i;
-                ASSERT_TRUE(sameSample(want[i], gotF[i])) << memberName(3, O, A, B, -3) << " sample " << i;
-            }
-        }
-    });
+    forEachPair([&]<int O, int A>() { Members<O, A>::ignoresAlphaType(g); });
 }
 
 // ---------------------------------------------------------------------------
@@ -453,26 +91,7 @@ TEST(BlendPortableRows, UniformLayerAlphaIgnoresTheAlphaType)
 TEST(BlendPortableRows, LookupReachesEveryMember)
 {
     std::mt19937 g(testSeed() + 5);
-    forEachCombination([&]<int O, int A, int B, int M>() {
-        using OT = SampleOf<O>;
-        auto forSet = [&]<int Set>() {
-            const std::string what = memberName(Set, O, A, B, M) + " by codes";
-            const float f = Set == 1 ? 1.0f : 0.6f;
-            checkBlock<O, A, B, M>(
-                g, {{64, 2}, 0}, what, kWide,
-                [f](const ISize& s, OT* o, auto* x1, auto* a1, auto* x2, auto* a2) {
-                    runFound(Set, O, A, B, M, s, o, x1, a1, x2, a2, f);
-                },
-                [f](OT got, auto x1, auto a1, auto x2, auto a2, std::string& why) {
-                    const OT want = model<Set, O, A, B, M>(x1, a1, x2, a2, f);
-                    why = ", want " + std::to_string(double(want));
-                    return sameSample(got, want);
-                });
-        };
-        forSet.template operator()<1>();
-        forSet.template operator()<2>();
-        forSet.template operator()<3>();
-    });
+    forEachPair([&]<int O, int A>() { Members<O, A>::lookup(g); });
     for (int bad : {0, -4, 1, -7})
         for (int pos = 0; pos < 4; ++pos) {
             int c[4] = {-1, -1, -1, -1};
@@ -490,75 +109,11 @@ TEST(BlendPortableRows, LookupReachesEveryMember)
 TEST(BlendPortableRows, UnalignedPointersGiveTheSameOutput)
 {
     std::mt19937 g(testSeed() + 6);
-    const ISize size(64, 2);
-    constexpr size_t n = 128;
-    forEachCombination([&]<int O, int A, int B, int M>() {
-        using OT = SampleOf<O>;
-        Inputs<A, B, M> in(n, g, kWide);
-        auto forSet = [&]<int Set>() {
-            Buffer<OT> want(n);
-            runTyped<Set, O, A, B, M>(size, want.get(), in.x1.get(), in.a1.get(), in.x2.get(), in.a2.get(), 0.7f);
-            // bit p set: plane p (out, x1, a1, x2, a2) one sample off.
-            for (unsigned moved : {1u, 2u, 4u, 8u, 16u, 31u}) {
-                auto shifted = [moved, n]<typename T>(int plane, const Buffer<T>& src) {
-                    const size_t off = (moved >> plane) & 1u;
-                    Buffer<T> copy(n + 1, sentinel<T>());
-                    for (size_t i = 0; i < n; ++i)
-                        copy[i + off] = src[i];
-                    return std::make_pair(std::move(copy), off);
-                };
-                Buffer<OT> out(n + 1, sentinel<OT>());
-                const size_t oo = moved & 1u;
-                auto [x1, o1] = shifted(1, in.x1);
-                auto [a1, o2] = shifted(2, in.a1);
-                auto [x2, o3] = shifted(3, in.x2);
-                auto [a2, o4] = shifted(4, in.a2);
-                runTyped<Set, O, A, B, M>(size, out.get() + oo, x1.get() + o1, a1.get() + o2, x2.get() + o3,
-                                          a2.get() + o4, 0.7f);
-                for (size_t i = 0; i < n; ++i)
-                    ASSERT_TRUE(sameSample(out[i + oo], want[i]))
-                        << memberName(Set, O, A, B, M) << " moved " << moved << " sample " << i;
-            }
-        };
-        forSet.template operator()<1>();
-        forSet.template operator()<2>();
-        forSet.template operator()<3>();
-    });
+    forEachPair([&]<int O, int A>() { Members<O, A>::unaligned(g); });
 }
 
 // ---------------------------------------------------------------------------
 // Worked values, one group of 16 equal samples each, through the lookup.
-
-// A sample given as a double, stored in a buffer of a type code (integers as
-// they are: the value must fit).
-void putSample(void* p, int type, size_t i, double v)
-{
-    if (type == -1)
-        static_cast<uint8_t*>(p)[i] = uint8_t(v);
-    else if (type == -2)
-        static_cast<uint16_t*>(p)[i] = uint16_t(v);
-    else
-        static_cast<float*>(p)[i] = float(v);
-}
-
-double getSample(const void* p, int type, size_t i)
-{
-    if (type == -1)
-        return static_cast<const uint8_t*>(p)[i];
-    if (type == -2)
-        return static_cast<const uint16_t*>(p)[i];
-    return static_cast<const float*>(p)[i];
-}
-
-// Whether a stored sample is the wanted value: integers exactly, floats bit
-// for bit as float(want) (NaN matches NaN).
-bool sameAs(const void* p, int type, size_t i, double want)
-{
-    if (type != -3)
-        return getSample(p, type, i) == want;
-    const float got = static_cast<const float*>(p)[i];
-    return sameSample(got, float(want));
-}
 
 struct Case {
     int set;
@@ -699,85 +254,11 @@ TEST(BlendPortableRows, OutOfRangeFloatsSaturate)
     checkCases(cases);
 }
 
-// ---------------------------------------------------------------------------
-// Transparent samples among blended ones: lanes whose result alpha is zero
-// take the backdrop colour in the output type (the table below), the others
-// their blended value, lane by lane within one group.
-
-struct PassCase {
-    int out, x1t;
-    double x1;
-    double want;
-};
-
-const PassCase kPassThrough[] = {
-    {-1, -1, 0, 0},          {-1, -1, 1, 1},           {-1, -1, 128, 128},        {-1, -1, 255, 255},
-    {-1, -2, 129, 0},        {-1, -2, 130, 1},         {-1, -2, 386, 1},          {-1, -2, 387, 2},
-    {-1, -2, 32768, 127},    {-1, -2, 65407, 254},     {-1, -2, 65408, 255},      {-1, -2, 65535, 255},
-    {-1, -3, 0.5, 128},      {-1, -3, 0.3, 76},        {-1, -3, 1.0, 255},        {-1, -3, 0.1, 26},
-    {-1, -3, 1.2, 255},      {-1, -3, -0.1, 0},        {-1, -3, kNaN, 0},         {-1, -3, 2.0, 255},
-    {-2, -1, 200, 51400},    {-2, -1, 128, 32896},     {-2, -1, 255, 65535},      {-2, -1, 1, 257},
-    {-2, -2, 0, 0},          {-2, -2, 12345, 12345},   {-2, -2, 65535, 65535},    {-2, -3, 0.5, 32768},
-    {-2, -3, 0.3, 19660},    {-2, -3, 1.0, 65535},     {-2, -3, 1.5, 65535},      {-2, -3, -0.00001, 0},
-    {-2, -3, kNaN, 0},       {-3, -1, 128, 128 * double(K8)},                     {-3, -1, 255, 1.0},
-    {-3, -2, 32768, 32768 * double(K16)},               {-3, -2, 65535, 1.0},      {-3, -3, 0.3, double(0.3f)},
-    {-3, -3, -0.0, -0.0},    {-3, -3, 2.0, 2.0},       {-3, -3, -1.0, -1.0},      {-3, -3, kInf, double(kInf)},
-};
-
-// Bits of the zero lanes of each group tried: all, none, and mixtures.
-const unsigned kZeroLanes[] = {0xFFFFu, 0x0000u, 0x0001u, 0x8000u, 0xA5C3u, 0x0FF0u, 0x7FFEu};
-
 TEST(BlendPortableRows, TransparentSamplesPassTheBackdropColourThrough)
 {
     std::mt19937 g(testSeed() + 7);
     int tried = 0;
-    forEachCombination([&]<int O, int A, int B, int M>() {
-        using OT = SampleOf<O>;
-        auto forSet = [&]<int Set>() {
-            // Set 3 runs with S 0, so that a sample without backdrop alpha
-            // has no result alpha.
-            const float f = Set == 3 ? 0.0f : 0.5f;
-            for (const PassCase& pc : kPassThrough) {
-                if (pc.out != O || pc.x1t != A)
-                    continue;
-                for (unsigned zero : kZeroLanes) {
-                    // Zero lanes: no alpha, and a layer colour that must not
-                    // matter. Other lanes: some backdrop alpha, random
-                    // colours and layer alpha.
-                    Buffer<SampleOf<A>> x1(16), a1(16);
-                    Buffer<SampleOf<B>> x2(16);
-                    Buffer<SampleOf<M>> a2(16);
-                    for (size_t i = 0; i < 16; ++i) {
-                        const bool z = (zero >> i) & 1u;
-                        putSample(x1.get(), A, i, pc.x1);
-                        do
-                            a1[i] = z ? SampleOf<A>(0) : inRangeSample<SampleOf<A>>(g);
-                        while (!z && a1[i] == SampleOf<A>(0));
-                        x2[i] = inRangeSample<SampleOf<B>>(g);
-                        if constexpr (B == -3)
-                            x2[i] = z ? kNaN : x2[i];
-                        a2[i] = z ? SampleOf<M>(0) : inRangeSample<SampleOf<M>>(g);
-                    }
-                    Buffer<OT> out(16, sentinel<OT>());
-                    runTyped<Set, O, A, B, M>(ISize(16, 1), out.get(), x1.get(), a1.get(), x2.get(), a2.get(), f);
-                    ++tried;
-                    for (size_t i = 0; i < 16; ++i) {
-                        const bool z = (zero >> i) & 1u;
-                        const double want = z ? pc.want : double(model<Set, O, A, B, M>(x1[i], a1[i], x2[i], a2[i], f));
-                        if (!sameAs(out.get(), O, i, want)) {
-                            ADD_FAILURE() << memberName(Set, O, A, B, M) << " x1 " << pc.x1 << " zero lanes "
-                                          << zero << " lane " << i << (z ? " (zero)" : " (blended)") << ": got "
-                                          << double(out[i]) << ", want " << want;
-                            break;
-                        }
-                    }
-                }
-            }
-        };
-        forSet.template operator()<1>();
-        forSet.template operator()<2>();
-        forSet.template operator()<3>();
-    });
+    forEachPair([&]<int O, int A>() { Members<O, A>::transparent(g, tried); });
     EXPECT_EQ(tried, 3 * 9 * int(std::size(kPassThrough)) * int(std::size(kZeroLanes)));
 }
 

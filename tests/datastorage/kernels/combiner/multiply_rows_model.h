@@ -97,14 +97,10 @@ void compare(const Planes<Out, X1, X2, A2>& pl, float opacity, bool invert, Tall
         t.divergent += d.possible && differ;
         t.vsModel += badModel;
         t.vsLoops += badLoops;
-        if ((badModel || badLoops) && t.first.empty()) {
-            std::ostringstream os;
-            os << "multiply <" << Out << ", " << X1 << ", " << X1 << ", " << X2 << ", " << A2 << "> opacity "
-               << opacity << (invert ? " inverted" : "") << ": x1 " << show(pl.x1[i]) << " a1 " << show(pl.a1[i])
-               << " x2 " << show(pl.x2[i]) << " a2 " << show(pl.a2[i]) << ": rows " << show(rows[i]) << ", model "
-               << show(want) << ", loops " << show(loops[i]);
-            t.first = os.str();
-        }
+        if ((badModel || badLoops) && t.first.empty())
+            t.first = describeLane("multiply", {Out, X1, X2, A2}, opacity, invert,
+                                   {double(pl.x1[i]), double(pl.a1[i]), double(pl.x2[i]), double(pl.a2[i]),
+                                    double(rows[i]), double(want), double(loops[i])});
     }
 }
 

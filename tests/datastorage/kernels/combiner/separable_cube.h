@@ -50,23 +50,4 @@ inline void runSeededSlice(Mode m, uint32_t seed, Tally& t)
     });
 }
 
-// Every one of the 81 members on 4608 random samples (groups of
-// empty, some empty and no empty lanes) at the given opacities and a random
-// one, plain and inverted.
-inline void runSeededMembers(Mode m, uint32_t seed, std::initializer_list<float> opacities, Tally& t)
-{
-    int member = 0;
-    forEachMember([&]<int Out, int X1, int X2, int A2>() {
-        std::mt19937 g(seed + uint32_t(member++) * 7919u + uint32_t(m));
-        Planes<Out, X1, X2, A2> pl(4096 + 512);
-        pl.fillRandom(g);
-        const float random = float(g() % 1000 + 1) / 1000.0f;
-        for (const float op : opacities)
-            for (const bool inv : {false, true})
-                compareRuns(m, pl, op, inv, t);
-        for (const bool inv : {false, true})
-            compareRuns(m, pl, random, inv, t);
-    });
-}
-
 } // namespace SeparableCube

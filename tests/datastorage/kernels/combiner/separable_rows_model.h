@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -190,6 +191,54 @@ inline bool lightenSharesNaN(float da, float sa, float cb, float cs)
     return std::isnan(da * (cs * sa)) || std::isnan(sa * (cb * da));
 }
 
+// The quotient of one lane with some result alpha (ao not 0) from its
+// normalised alphas and colours, as the rows compute it; d notes where the
+// scalar loops may give another value. Not inlined: one copy serves all 81
+// members of a unit (inlined into each, it made the units slow to compile).
+[[gnu::noinline]] inline float laneQuotient(Mode m, float da, float sa, float ao, float cb, float cs, Divergence& d)
+{
+    const float o = laneNumerator(m, da, sa, cb, cs);
+    // The loops divide a NaN composite (NaN in a float output, 0 in an
+    // integer one); the rows write the maximum.
+    if (std::isnan(o) || std::isnan(ao))
+        d.possible = true;
+    // Darken's shares pick the same way (the loops tb, the rows ts); a tie
+    // shows only in the sign of a zero, which noteFloatResult admits.
+    if ((m == Mode::Lighten || m == Mode::Darken) && lightenSharesNaN(da, sa, cb, cs))
+        d.possible = true;
+    // Overlay and Hard Light: the loops' form on the tie, or their doubled
+    // product where a product is subnormal, may move the last bit.
+    if (m == Mode::Overlay || m == Mode::HardLight) {
+        const float pb = cb * da, ps = cs * sa;
+        const ContrastTerm ct = contrastTerm(m, da, sa, pb, ps);
+        if (!VectorModel::sameBits(ct.rows, ct.loops) && !(std::isnan(ct.rows) && std::isnan(ct.loops)))
+            d.possible = true;
+    }
+    // Colour Burn's quotient: a NaN q gives m = 1 in the rows, NaN in the
+    // loops.
+    if (m == Mode::ColorBurn && cs * sa != 0.0f && std::isnan((1.0f - cb) / cs))
+        d.possible = true;
+    // Colour dodge: the loops test Sa > cs before cb == 0 and keep a NaN
+    // quotient; linear dodge: the loops bound the sum below at 0.
+    if (m == Mode::ColorDodge) {
+        if (cb * da == 0.0f && sa > cs * sa && (cb / (1.0f - cs)) * (da * sa) != 0.0f)
+            d.possible = true;
+        if (cs * sa < sa && std::isnan(cb / (1.0f - cs)))
+            d.possible = true;
+    }
+    if (m == Mode::Plus && !(cs + cb >= 0.0f))
+        d.possible = true;
+    // Exclusion: the loops double the product as (2 Ps) Pb, another float
+    // where Pb Ps is subnormal.
+    if (m == Mode::Exclusion) {
+        const float pb = cb * da, ps = cs * sa;
+        const float prod = pb * ps;
+        if (!VectorModel::sameBits(prod + prod, (2.0f * ps) * pb))
+            d.possible = true;
+    }
+    return o < ao ? o / ao : 1.0f;
+}
+
 // One lane as the rows compute it; d notes where the scalar loops may give
 // another value.
 template <typename O, typename X1T, typename X2T, typename A2T>
@@ -203,52 +252,10 @@ O modelLane(Mode m, X1T x1, X1T a1, X2T x2, A2T a2, float opacity, bool invert, 
     const float sa = norm(a2) * opacity;
     const float ao = (da + sa) - da * sa;
     O r;
-    if (ao == 0.0f) {
+    if (ao == 0.0f)
         r = VectorModel::convert<O>(x1, d);
-    } else {
-        const float o = laneNumerator(m, da, sa, norm(x1), norm(x2));
-        // The loops divide a NaN composite (NaN in a float output, 0 in an
-        // integer one); the rows write the maximum.
-        if (std::isnan(o) || std::isnan(ao))
-            d.possible = true;
-        // Darken's shares pick the same way (the loops tb, the rows ts); a tie
-        // shows only in the sign of a zero, which noteFloatResult admits.
-        if ((m == Mode::Lighten || m == Mode::Darken) && lightenSharesNaN(da, sa, norm(x1), norm(x2)))
-            d.possible = true;
-        // Overlay and Hard Light: the loops' form on the tie, or their doubled
-        // product where a product is subnormal, may move the last bit.
-        if (m == Mode::Overlay || m == Mode::HardLight) {
-            const float pb = norm(x1) * da, ps = norm(x2) * sa;
-            const ContrastTerm ct = contrastTerm(m, da, sa, pb, ps);
-            if (!VectorModel::sameBits(ct.rows, ct.loops) && !(std::isnan(ct.rows) && std::isnan(ct.loops)))
-                d.possible = true;
-        }
-        // Colour Burn's quotient: a NaN q gives m = 1 in the rows, NaN in the
-        // loops.
-        if (m == Mode::ColorBurn && norm(x2) * sa != 0.0f && std::isnan((1.0f - norm(x1)) / norm(x2)))
-            d.possible = true;
-        // Colour dodge: the loops test Sa > cs before cb == 0 and keep a NaN
-        // quotient; linear dodge: the loops bound the sum below at 0.
-        if (m == Mode::ColorDodge) {
-            const float cb = norm(x1), cs = norm(x2);
-            if (cb * da == 0.0f && sa > cs * sa && (cb / (1.0f - cs)) * (da * sa) != 0.0f)
-                d.possible = true;
-            if (cs * sa < sa && std::isnan(cb / (1.0f - cs)))
-                d.possible = true;
-        }
-        if (m == Mode::Plus && !(norm(x2) + norm(x1) >= 0.0f))
-            d.possible = true;
-        // Exclusion: the loops double the product as (2 Ps) Pb, another float
-        // where Pb Ps is subnormal.
-        if (m == Mode::Exclusion) {
-            const float pb = norm(x1) * da, ps = norm(x2) * sa;
-            const float prod = pb * ps;
-            if (!VectorModel::sameBits(prod + prod, (2.0f * ps) * pb))
-                d.possible = true;
-        }
-        const float q = o < ao ? o / ao : 1.0f;
-        r = VectorModel::convert<O>(q, d);
-    }
+    else
+        r = VectorModel::convert<O>(laneQuotient(m, da, sa, ao, norm(x1), norm(x2), d), d);
     if constexpr (std::is_same_v<O, float>)
         VectorModel::noteFloatResult(r, d);
     if (invert)
@@ -349,6 +356,22 @@ bool sameValue(T a, T b)
     return a == b;
 }
 
+// The first lane where the rows went wrong, as compareRuns notes it: the
+// mode's name, the member (type codes), its parameters, the inputs x1, a1, x2, a2 and the
+// rows', the model's and the loops' value. Not inlined (see laneQuotient).
+[[gnu::noinline]] inline std::string describeLane(const char* mode, std::initializer_list<int> types,
+                                                  float opacity, bool invert, std::initializer_list<double> v)
+{
+    const int* c = types.begin();
+    const double* x = v.begin();
+    std::ostringstream os;
+    os << mode << " <" << c[0] << ", " << c[1] << ", " << c[1] << ", " << c[2] << ", " << c[3]
+       << "> opacity " << opacity << (invert ? " inverted" : "") << ": x1 " << show(x[0]) << " a1 " << show(x[1])
+       << " x2 " << show(x[2]) << " a2 " << show(x[3]) << ": rows " << show(x[4]) << ", model " << show(x[5])
+       << ", loops " << show(x[6]);
+    return os.str();
+}
+
 // Runs process4 of the member over n samples (n a multiple of 16) as rows of
 // up to 4096 samples, once at the detected SIMD level (the vector rows) and
 // once at level 0 (the scalar loops), and checks every sample.
@@ -381,14 +404,10 @@ void compareRuns(Mode m, const Planes<Out, X1, X2, A2>& pl, float opacity, bool 
         t.divergent += d.possible && !sameValue(rows[i], loops[i]);
         t.vsModel += badModel;
         t.vsLoops += badLoops;
-        if ((badModel || badLoops) && t.first.empty()) {
-            std::ostringstream os;
-            os << modeName(m) << " <" << Out << ", " << X1 << ", " << X1 << ", " << X2 << ", " << A2 << "> opacity "
-               << opacity << (invert ? " inverted" : "") << ": x1 " << show(pl.x1[i]) << " a1 " << show(pl.a1[i])
-               << " x2 " << show(pl.x2[i]) << " a2 " << show(pl.a2[i]) << ": rows " << show(rows[i]) << ", model "
-               << show(want) << ", loops " << show(loops[i]);
-            t.first = os.str();
-        }
+        if ((badModel || badLoops) && t.first.empty())
+            t.first = describeLane(modeName(m), {Out, X1, X2, A2}, opacity, invert,
+                                   {double(pl.x1[i]), double(pl.a1[i]), double(pl.x2[i]), double(pl.a2[i]),
+                                    double(rows[i]), double(want), double(loops[i])});
     }
 }
 

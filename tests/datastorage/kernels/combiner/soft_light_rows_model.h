@@ -56,8 +56,9 @@ inline Terms softLightTerms(float da, float sa, float cb, float cs)
     return {pick[rowsPick], pick[loopsPick]};
 }
 
-// split: the two tests picked terms of different bits.
-inline float laneNumerator(float da, float sa, float cb, float cs, Divergence& d, bool& split)
+// split: the two tests picked terms of different bits. Not inlined: one
+// copy serves all 81 members.
+[[gnu::noinline]] inline float laneNumerator(float da, float sa, float cb, float cs, Divergence& d, bool& split)
 {
     const float pb = cb * da;
     const float ps = cs * sa;
@@ -145,14 +146,11 @@ void compareRuns(const Planes<Out, X1, X2, A2>& pl, float opacity, bool invert, 
         t.zeroSigns += !sameValue(rows[i], loops[i]) && rows[i] == O(0) && loops[i] == O(0);
         t.vsModel += badModel;
         t.vsLoops += badLoops;
-        if ((badModel || badLoops) && t.first.empty()) {
-            std::ostringstream os;
-            os << "soft light <" << Out << ", " << X1 << ", " << X1 << ", " << X2 << ", " << A2 << "> opacity "
-               << opacity << (invert ? " inverted" : "") << ": x1 " << show(pl.x1[i]) << " a1 " << show(pl.a1[i])
-               << " x2 " << show(pl.x2[i]) << " a2 " << show(pl.a2[i]) << ": rows " << show(rows[i]) << ", model "
-               << show(want) << ", loops " << show(loops[i]);
-            t.first = os.str();
-        }
+        if ((badModel || badLoops) && t.first.empty())
+            t.first = SeparableModel::describeLane(
+                "soft light", {Out, X1, X2, A2}, opacity, invert,
+                {double(pl.x1[i]), double(pl.a1[i]), double(pl.x2[i]), double(pl.a2[i]), double(rows[i]),
+                 double(want), double(loops[i])});
     }
 }
 

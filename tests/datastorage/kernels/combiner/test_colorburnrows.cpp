@@ -6,6 +6,7 @@
 // special cases of the term (no layer colour, a white backdrop, q just over
 // 1, quads without a layer colour, NaN quotients) and the output over x1.
 
+#include "kernels/combiner/separable_members.h"
 #include "kernels/combiner/separable_rows_model.h"
 #include "kernels/simd_rows_layout.h"
 
@@ -264,16 +265,7 @@ TEST(ColorBurnRowsMembers, EveryMemberAgreesWithTheModelAndTheLoops)
 {
     const uint32_t seed = SimdRowsLayout::testSeed(20261220u, "color burn rows members");
     Tally t;
-    int member = 0;
-    forEachMember([&]<int Out, int X1, int X2, int A2>() {
-        std::mt19937 g(seed + uint32_t(member++) * 7919u);
-        Planes<Out, X1, X2, A2> pl(4096 + 512);
-        pl.fillRandom(g);
-        const float random = float(g() % 1000 + 1) / 1000.0f;
-        for (const float op : {1.0f, 0.25f, random})
-            for (const bool inv : {false, true})
-                compareRuns(Mode::ColorBurn, pl, op, inv, t);
-    });
+    SeparableMembers::runMembers(Mode::ColorBurn, seed, 0.25f, t);
     EXPECT_TRUE(t.clean()) << t.vsModel << " off the model, " << t.vsLoops << " off the loops of " << t.samples
                            << "; first: " << t.first;
     std::printf("color burn: %ld samples, %ld allowed differences from the loops\n", t.samples, t.divergent);

@@ -6,6 +6,7 @@
 // runs in ds_contrastrows_slow_test), the 16-bit to 8-bit pass-through over
 // every value, and the layout of rows and planes.
 
+#include "kernels/combiner/contrastrows_members.h"
 #include "kernels/combiner/separable_cube.h"
 #include "kernels/combiner/separable_rows_cases.h"
 #include "kernels/combiner/separable_rows_model.h"
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <iomanip>
 #include <limits>
 #include <random>
@@ -31,6 +33,7 @@ using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using namespace SeparableModel;
 using namespace SeparableCases;
+using namespace ContrastRowsCheck;
 
 namespace {
 
@@ -393,88 +396,7 @@ TEST(ContrastRowsHandOff, ByWidthAndLevel)
 }
 
 // ---------------------------------------------------------------------------
-// Rows against loops, every difference classified: an exact half (or
-// 0.49999997) rounded to even, the tie of the two forms (or their doubled
-// subnormal product), and NaN. Any other difference is printed and fails.
-
-enum Kind { Half, FormTie, NaNKind, Unlisted, KindCount };
-const char* const kKindNames[KindCount] = {"half", "form tie", "NaN", "unlisted"};
-
-struct Kinds {
-    long samples = 0, vsModel = 0, count[KindCount] = {};
-    int printed = 0;
-};
-
-template <typename T>
-bool isNaNSample(T v)
-{
-    if constexpr (std::is_same_v<T, float>)
-        return std::isnan(v);
-    else
-        return false;
-}
-
-// Why the loops may give another value for one lane.
-template <typename X1T, typename X2T, typename A2T>
-Kind kindOf(Mode m, X1T x1, X1T a1, X2T x2, A2T a2, float opacity, bool invert)
-{
-    if (invert) {
-        x1 = comp(x1);
-        x2 = comp(x2);
-    }
-    const float da = norm(a1), sa = norm(a2) * opacity;
-    const float ao = (da + sa) - da * sa;
-    if (isNaNSample(x1) || isNaNSample(x2) || std::isnan(da) || std::isnan(sa) || std::isnan(ao))
-        return NaNKind;
-    if (ao == 0.0f)
-        return Half;
-    const float cb = norm(x1), cs = norm(x2);
-    const float o = laneNumerator(m, da, sa, cb, cs);
-    if (std::isnan(o))
-        return NaNKind;
-    const ContrastTerm t = contrastTerm(m, da, sa, cb * da, cs * sa);
-    if (!VectorModel::sameBits(t.rows, t.loops))
-        return FormTie;
-    return Half;
-}
-
-template <int Out, int X1, int X2, int A2>
-void classifyRuns(Mode m, const Planes<Out, X1, X2, A2>& pl, float opacity, bool invert, Kinds& k)
-{
-    using Ot = SampleOf<Out>;
-    const size_t n = pl.x1.size();
-    auto p = factoryOf(m)(ChannelType(Out), ChannelType(X1), ChannelType(X1), ChannelType(X2), ChannelType(A2));
-    ASSERT_TRUE(p);
-    p->setParameter(opacity);
-    p->setInvert(invert);
-    std::vector<Ot> rows(n), loops(n);
-    for (int level : {-1, 0}) {
-        Testing::overrideSimdLevel(level);
-        std::vector<Ot>& dst = level < 0 ? rows : loops;
-        for (size_t s = 0; s < n; s += 4096)
-            p->process4(dst.data() + s, pl.x1.data() + s, pl.a1.data() + s, pl.x2.data() + s, pl.a2.data() + s,
-                        ISize(int(std::min<size_t>(4096, n - s)), 1), 0);
-    }
-    Testing::overrideSimdLevel(-1);
-    for (size_t i = 0; i < n; ++i) {
-        ++k.samples;
-        Divergence d;
-        const Ot want = modelLane<Ot>(m, pl.x1[i], pl.a1[i], pl.x2[i], pl.a2[i], opacity, invert, d);
-        if (!sameValue(rows[i], want) && k.vsModel++ < 5)
-            ADD_FAILURE() << modeName(m) << " <" << Out << ", " << X1 << ", " << X2 << ", " << A2 << "> x1 "
-                          << show(pl.x1[i]) << " a1 " << show(pl.a1[i]) << " x2 " << show(pl.x2[i]) << " a2 "
-                          << show(pl.a2[i]) << ": rows " << show(rows[i]) << ", model " << show(want);
-        if (sameValue(rows[i], loops[i]))
-            continue;
-        Kind kind = d.possible ? kindOf(m, pl.x1[i], pl.a1[i], pl.x2[i], pl.a2[i], opacity, invert) : Unlisted;
-        ++k.count[kind];
-        if (kind == Unlisted && k.printed++ < 20)
-            ADD_FAILURE() << modeName(m) << " <" << Out << ", " << X1 << ", " << X2 << ", " << A2 << "> opacity "
-                          << opacity << (invert ? " inverted" : "") << ": x1 " << show(pl.x1[i]) << " a1 "
-                          << show(pl.a1[i]) << " x2 " << show(pl.x2[i]) << " a2 " << show(pl.a2[i]) << ": rows "
-                          << show(rows[i]) << ", loops " << show(loops[i]);
-    }
-}
+// Rows against loops, every difference classified (contrastrows_members.h).
 
 void report(const char* what, Mode m, const Kinds& k)
 {
@@ -491,17 +413,7 @@ TEST(ContrastRowsMembers, EveryMemberAgreesWithTheModelAndTheLoops)
         Kinds k;
         Tally t;
         int member = 0;
-        forEachMember([&]<int Out, int X1, int X2, int A2>() {
-            std::mt19937 g(seed + uint32_t(member++) * 7919u + (m == Mode::HardLight ? 1000003u : 0u));
-            Planes<Out, X1, X2, A2> pl(4096 + 512);
-            pl.fillRandom(g);
-            const float random = float(g() % 1000 + 1) / 1000.0f;
-            for (const float op : {1.0f, 0.7f, random})
-                for (const bool inv : {false, true}) {
-                    classifyRuns(m, pl, op, inv, k);
-                    compareRuns(m, pl, op, inv, t);
-                }
-        });
+        forEachPair([&]<int Out, int X1>() { Members<Out, X1>::run(m, seed, member, k, t); });
         EXPECT_EQ(k.count[Unlisted], 0) << modeName(m);
         EXPECT_EQ(k.vsModel, 0) << modeName(m);
         EXPECT_TRUE(t.clean()) << modeName(m) << ": " << t.first;

@@ -7,6 +7,7 @@
 // its invert identity.
 
 #include "kernels/combiner/separable_cube.h"
+#include "kernels/combiner/separable_members.h"
 #include "kernels/combiner/separable_rows_cases.h"
 #include "kernels/combiner/separable_rows_model.h"
 #include "kernels/simd_rows_layout.h"
@@ -254,16 +255,7 @@ TEST(DarkenRowsMembers, EveryMemberAgreesWithTheModelAndTheLoops)
 {
     const uint32_t seed = SimdRowsLayout::testSeed(20261221u, "darken rows members");
     Tally t;
-    int member = 0;
-    forEachMember([&]<int Out, int X1, int X2, int A2>() {
-        std::mt19937 g(seed + uint32_t(member++) * 7919u);
-        Planes<Out, X1, X2, A2> pl(4096 + 512);
-        pl.fillRandom(g);
-        const float random = float(g() % 1000 + 1) / 1000.0f;
-        for (const float op : {1.0f, 0.7f, random})
-            for (const bool inv : {false, true})
-                compareRuns(Mode::Darken, pl, op, inv, t);
-    });
+    SeparableMembers::runMembers(Mode::Darken, seed, 0.7f, t);
     EXPECT_TRUE(t.clean()) << t.vsModel << " off the model, " << t.vsLoops << " off the loops of " << t.samples
                            << "; first: " << t.first;
     std::printf("darken: %ld samples, %ld allowed differences from the loops\n", t.samples, t.divergent);

@@ -9,6 +9,7 @@
 
 #include "kernels/combiner/separable_block.h"
 #include "kernels/combiner/separable_cube.h"
+#include "kernels/combiner/separable_members.h"
 #include "kernels/combiner/separable_rows_model.h"
 #include "kernels/simd_rows_layout.h"
 
@@ -205,7 +206,7 @@ TEST(DiffExclRowsMembers, EveryMemberAgreesWithTheModelAndTheLoops)
     const uint32_t seed = SimdRowsLayout::testSeed(20261220u, "difference and exclusion rows");
     for (const Mode m : {Diff, Excl}) {
         Tally t;
-        SeparableCube::runSeededMembers(m, seed, {1.0f, 0.5f}, t);
+        SeparableMembers::runMembers(m, seed + uint32_t(m), 0.5f, t);
         EXPECT_TRUE(t.clean()) << t.vsModel << " off the model, " << t.vsLoops << " off the loops of " << t.samples
                                << "; first: " << t.first;
         std::printf("%s: %ld samples, %ld allowed differences from the loops\n", modeName(m), t.samples,

@@ -6,9 +6,9 @@
 // empty lanes, and the layout of rows and planes.
 
 #include "kernels/combiner/multiply_rows_model.h"
+#include "kernels/combiner/multiplyrows_loops.h"
 #include "kernels/simd_rows_layout.h"
 
-#include "datastorage/kernels/combiner/DataProcessing_blendmodes_impl.h"
 #include "datastorage/kernels/combiner/SeparableSimdRows.h"
 
 #include <gtest/gtest.h>
@@ -306,22 +306,8 @@ TEST(MultiplyRowsMembers, EveryMemberAgreesWithTheModelAndTheLoops)
     Tally all;
     long byOut[3][2] = {};
     int member = 0;
-    forEachMember([&]<int Out, int X1, int X2, int A2>() {
-        std::mt19937 g(seed + uint32_t(member++) * 7919u + 2000003u);
-        Planes<Out, X1, X2, A2> pl(4096 + 512);
-        pl.fillRandom(g);
-        const float random = float(g() % 1000 + 1) / 1000.0f;
-        for (const float op : {1.0f, 0.7f, random})
-            for (const bool inv : {false, true}) {
-                Tally t;
-                MultiplyModel::compare(pl, op, inv, t);
-                byOut[-Out - 1][0] += t.samples;
-                byOut[-Out - 1][1] += t.divergent;
-                all.samples += t.samples, all.vsModel += t.vsModel, all.vsLoops += t.vsLoops;
-                if (all.first.empty())
-                    all.first = t.first;
-            }
-    });
+    MemberParts::forEachPair(
+        [&]<int Out, int X1>() { MultiplyLoopsCheck::Members<Out, X1>::seeded(seed, member, all, byOut); });
     EXPECT_TRUE(all.clean()) << all.vsModel << " off the model, " << all.vsLoops << " off the loops of "
                              << all.samples << "; first: " << all.first;
     const char* names[3] = {"u8", "u16", "float"};
@@ -370,41 +356,13 @@ TEST(MultiplyRowsCube, SeededSliceOfTheAll8BitMember)
 // The loops for opacity 1 leave out the multiplication by the opacity; they
 // must give what the general loops give at opacity 1, bit for bit.
 
-template <int Out, int X1, int X2, int A2>
-void opacityOneCase(uint32_t seed, long& bad, std::string& first)
-{
-    using O = SampleOf<Out>;
-    std::mt19937 g(seed);
-    const ISize size(64, 8);
-    Planes<Out, X1, X2, A2> pl(64 * 8);
-    pl.fillRandom(g);
-    for (const bool inv : {false, true}) {
-        std::vector<O> fast(pl.x1.size()), general(pl.x1.size());
-        auto loop = [&]<bool I, bool Scale>(std::vector<O>& dst) {
-            CombinerDetail::combinerLoop<internalFuncMultiply, Out, X1, X2, A2, false, I, Scale>(
-                size, 1.0f, dst.data(), pl.x1.data(), pl.a1.data(), pl.x2.data(), pl.a2.data(), nullptr);
-        };
-        if (inv) {
-            loop.template operator()<true, false>(fast);
-            loop.template operator()<true, true>(general);
-        } else {
-            loop.template operator()<false, false>(fast);
-            loop.template operator()<false, true>(general);
-        }
-        for (size_t i = 0; i < fast.size(); ++i)
-            if (!SimdRowsLayout::sameSample(fast[i], general[i]) && bad++ == 0)
-                first = "<" + std::to_string(Out) + ", " + std::to_string(X1) + ", " + std::to_string(X2) + ", " +
-                        std::to_string(A2) + "> sample " + std::to_string(i) + ": " + show(fast[i]) + " against " +
-                        show(general[i]);
-    }
-}
-
 TEST(MultiplyLoops, OpacityOneLoopsEqualTheGeneralLoops)
 {
     long bad = 0;
     std::string first;
     uint32_t k = SimdRowsLayout::testSeed(20261220u, "multiply rows members");
-    forEachMember([&]<int Out, int X1, int X2, int A2>() { opacityOneCase<Out, X1, X2, A2>(k++, bad, first); });
+    MemberParts::forEachPair(
+        [&]<int Out, int X1>() { MultiplyLoopsCheck::Members<Out, X1>::opacityOne(k, bad, first); });
     EXPECT_EQ(bad, 0) << first;
 }
 

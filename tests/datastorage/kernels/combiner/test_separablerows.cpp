@@ -9,6 +9,7 @@
 #include "kernels/combiner/separable_rows_cases.h"
 #include "kernels/combiner/separable_rows_model.h"
 #include "kernels/combiner/separable_cube.h"
+#include "kernels/combiner/separable_members.h"
 #include "kernels/simd_rows_layout.h"
 
 #include "datastorage/kernels/combiner/SeparableSimdRows.h"
@@ -307,16 +308,7 @@ TEST(SeparableRowsMembers, EveryMemberAgreesWithTheModelAndTheLoops)
     const uint32_t seed = SimdRowsLayout::testSeed(20261220u, "separable rows members");
     for (const Mode m : {Mode::Lighten, Mode::Screen}) {
         Tally t;
-        int member = 0;
-        forEachMember([&]<int Out, int X1, int X2, int A2>() {
-            std::mt19937 g(seed + uint32_t(member++) * 7919u + (m == Mode::Screen ? 1000003u : 0u));
-            Planes<Out, X1, X2, A2> pl(4096 + 512);
-            pl.fillRandom(g);
-            const float random = float(g() % 1000 + 1) / 1000.0f;
-            for (const float op : {1.0f, 0.7f, random})
-                for (const bool inv : {false, true})
-                    compareRuns(m, pl, op, inv, t);
-        });
+        SeparableMembers::runMembers(m, seed + (m == Mode::Screen ? 1000003u : 0u), 0.7f, t);
         EXPECT_TRUE(t.clean()) << modeName(m) << ": " << t.vsModel << " off the model, " << t.vsLoops
                                << " off the loops of " << t.samples << "; first: " << t.first;
         std::printf("%s: %ld samples, %ld allowed differences from the loops\n", modeName(m), t.samples,

@@ -14,6 +14,7 @@
 //     reference (pixman is the first: test_blendmodespixman.cpp).
 
 #include "kernels/combiner/soft_light_rows_model.h"
+#include "kernels/combiner/softlightrows_members.h"
 #include "kernels/simd_rows_layout.h"
 
 #include <QColor>
@@ -35,6 +36,7 @@
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
 using namespace SoftLightModel;
+using namespace SoftLightRowsCheck;
 
 namespace {
 
@@ -331,15 +333,7 @@ TEST(SoftLightRowsMembers, EveryMemberAgreesWithTheModelAndTheLoops)
     const uint32_t seed = SimdRowsLayout::testSeed(20261220u, "soft light rows");
     SoftTally t;
     int member = 0;
-    SeparableModel::forEachMember([&]<int Out, int X1, int X2, int A2>() {
-        std::mt19937 g(seed + uint32_t(member++) * 7919u);
-        Planes<Out, X1, X2, A2> pl(4096 + 512);
-        pl.fillRandom(g);
-        const float random = float(g() % 1000 + 1) / 1000.0f;
-        for (const float op : {1.0f, 0.7f, random})
-            for (const bool inv : {false, true})
-                compareRuns(pl, op, inv, t);
-    });
+    forEachPair([&]<int Out, int X1>() { Members<Out, X1>::seeded(seed, member, t); });
     EXPECT_TRUE(t.clean()) << t.vsModel << " off the model, " << t.vsLoops << " off the loops of " << t.samples
                            << "; first: " << t.first;
     std::printf("soft light members: %ld samples, %ld allowed differences from the loops (%ld where the two "
@@ -347,28 +341,9 @@ TEST(SoftLightRowsMembers, EveryMemberAgreesWithTheModelAndTheLoops)
                 t.samples, t.divergent, t.termSplits);
 }
 
-// Inputs in [0, 1] (floats on a 2^-24 grid, both ends, -0 and the branch
-// edges 0.25 and 0.5 often): the float members equal the loops bit for bit
-// but for the sign of a zero result (the loops add +0), and the integer
-// members differ only at halves and at 0.49999997.
-template <typename T>
-T inRange(std::mt19937& g)
-{
-    const uint32_t r = g();
-    if constexpr (std::is_same_v<T, float>) {
-        switch (r % 12) {
-        case 0: return 0.0f;
-        case 1: return 1.0f;
-        case 2: return 0.5f;
-        case 3: return 0.25f;
-        case 4: return -0.0f;
-        default: return float(g() >> 8) * (1.0f / 16777216.0f);
-        }
-    } else {
-        return T(g());
-    }
-}
-
+// Inputs in [0, 1]: the float members equal the loops bit for bit but for
+// the sign of a zero result, the integer members differ only at halves and
+// at 0.49999997 (softlightrows_members.h).
 TEST(SoftLightRowsMembers, InRangeFloatMembersEqualTheLoopsBitForBit)
 {
     const uint32_t seed = SimdRowsLayout::testSeed(20261220u, "soft light rows");
@@ -376,24 +351,7 @@ TEST(SoftLightRowsMembers, InRangeFloatMembersEqualTheLoopsBitForBit)
     long floatOff = 0, intOff = 0;
     std::string first;
     int member = 0;
-    SeparableModel::forEachMember([&]<int Out, int X1, int X2, int A2>() {
-        std::mt19937 g(seed ^ (0x9e3779b9u * uint32_t(++member)));
-        Planes<Out, X1, X2, A2> pl(4096);
-        for (size_t i = 0; i < pl.x1.size(); ++i) {
-            pl.x1[i] = inRange<SampleOf<X1>>(g);
-            pl.a1[i] = inRange<SampleOf<X1>>(g);
-            pl.x2[i] = inRange<SampleOf<X2>>(g);
-            pl.a2[i] = inRange<SampleOf<A2>>(g);
-        }
-        for (const float op : {1.0f, 0.7f, 0.25f}) {
-            const long before = t.divergent - t.zeroSigns;
-            compareRuns(pl, op, false, t);
-            if (Out == F)
-                floatOff += t.divergent - t.zeroSigns - before;
-            else
-                intOff += t.divergent - t.zeroSigns - before;
-        }
-    });
+    forEachPair([&]<int Out, int X1>() { Members<Out, X1>::inRange(seed, member, t, floatOff, intOff); });
     EXPECT_TRUE(t.clean()) << t.first;
     EXPECT_EQ(floatOff, 0) << "float members off the loops";
     EXPECT_EQ(t.termSplits, 0) << "the rows' and the loops' tests picked different terms in range";

@@ -8,6 +8,7 @@
 // factories of the Subtract, Divide, Difference and Exclusion group.
 
 #include "kernels/combiner/separable_cube.h"
+#include "kernels/combiner/separable_members.h"
 #include "kernels/combiner/separable_rows_cases.h"
 #include "kernels/combiner/separable_rows_model.h"
 #include "kernels/simd_rows_layout.h"
@@ -293,16 +294,7 @@ TEST(SubtractRowsMembers, EveryMemberAgreesWithTheModelAndTheLoops)
     const uint32_t seed = SimdRowsLayout::testSeed(20261225u, "subtract rows members");
     for (const Mode m : {Mode::Subtract, Mode::Divide}) {
         Tally t;
-        int member = 0;
-        forEachMember([&]<int Out, int X1, int X2, int A2>() {
-            std::mt19937 g(seed + uint32_t(member++) * 7919u + (m == Mode::Divide ? 1u : 0u));
-            Planes<Out, X1, X2, A2> pl(4096 + 512);
-            pl.fillRandom(g);
-            const float random = float(g() % 1000 + 1) / 1000.0f;
-            for (const float op : {1.0f, 0.5f, random})
-                for (const bool inv : {false, true})
-                    compareRuns(m, pl, op, inv, t);
-        });
+        SeparableMembers::runMembers(m, seed + (m == Mode::Divide ? 1u : 0u), 0.5f, t);
         EXPECT_TRUE(t.clean()) << t.vsModel << " off the model, " << t.vsLoops << " off the loops of " << t.samples
                                << "; first: " << t.first;
         std::printf("%s: %ld samples, %ld allowed differences from the loops\n", modeName(m), t.samples,

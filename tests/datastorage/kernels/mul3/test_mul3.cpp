@@ -20,6 +20,24 @@ namespace {
 const float kInf = std::numeric_limits<float>::infinity();
 const double kNaN = std::nan("");
 
+// f(out, in1, in2, in3) for the 81 code sets, in the order of forEach81: one
+// compiled body for all of them (instantiated per code set, the checks made
+// this unit slow to compile).
+template <class F>
+void forEachCodes(F&& f)
+{
+    for (int o = -1; o >= -3; --o)
+        for (int a = -1; a >= -3; --a)
+            for (int b = -1; b >= -3; --b)
+                for (int c = -1; c >= -3; --c)
+                    f(o, a, b, c);
+}
+
+size_t sampleSize(int type)
+{
+    return type == -1 ? 1 : type == -2 ? 2 : 4;
+}
+
 // One sample through process3 on the scalar loop.
 double runOne(BaseDataProcessing& p, int out, int in1, int in2, int in3, double a, double b, double c)
 {
@@ -37,7 +55,7 @@ double runOne(BaseDataProcessing& p, int out, int in1, int in2, int in3, double 
 
 TEST(Mul3Factory, EveryCodeSetBuildsItsOwnProcessor)
 {
-    forEach81([]<int O, int A, int B, int C>() {
+    forEachCodes([](int O, int A, int B, int C) {
         SCOPED_TRACE(name4(O, A, B, C));
         auto p = create(O, A, B, C);
         ASSERT_TRUE(p);
@@ -52,7 +70,7 @@ TEST(Mul3Factory, EveryCodeSetBuildsItsOwnProcessor)
         EXPECT_FALSE(p->alwaysClassify());
         // The codes are never reordered: in1 x in2 rounds before x in3 in
         // the 16-bit domain, and the output type is the one asked for.
-        if constexpr (O == -2 && A == -2 && B == -2 && C == -2) {
+        if (O == -2 && A == -2 && B == -2 && C == -2) {
             EXPECT_EQ(runOne(*p, O, A, B, C, 1, 32768, 32768), 1);
         }
     });
@@ -291,7 +309,7 @@ TEST(Mul3Formulas, AllMembersAgainstTheModel)
     std::cout << "seed " << seed << std::endl;
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     std::mt19937 rng(seed);
-    forEach81([&]<int O, int A, int B, int C>() {
+    forEachCodes([&](int O, int A, int B, int C) {
         auto p = create(O, A, B, C);
         const auto ea = edges(A), eb = edges(B), ec = edges(C);
         std::vector<std::array<double, 3>> triples;
@@ -306,20 +324,18 @@ TEST(Mul3Formulas, AllMembersAgainstTheModel)
         const int n = int(triples.size());
         for (int s = 0; s < n; s += 15) {
             const int w = std::min(15, n - s);
-            alignas(16) SampleOf<O> o[16];
-            alignas(16) SampleOf<A> x[16];
-            alignas(16) SampleOf<B> y[16];
-            alignas(16) SampleOf<C> z[16];
+            // 16 samples of the member's types (4 bytes cover every type).
+            alignas(16) unsigned char o[64], x[64], y[64], z[64];
             for (int i = 0; i < w; ++i) {
-                putSample(&x[i], A, triples[size_t(s + i)][0]);
-                putSample(&y[i], B, triples[size_t(s + i)][1]);
-                putSample(&z[i], C, triples[size_t(s + i)][2]);
+                putSample(x + size_t(i) * sampleSize(A), A, triples[size_t(s + i)][0]);
+                putSample(y + size_t(i) * sampleSize(B), B, triples[size_t(s + i)][1]);
+                putSample(z + size_t(i) * sampleSize(C), C, triples[size_t(s + i)][2]);
             }
             p->process3(o, x, y, z, ISize(w, 1), 0);
             for (int i = 0; i < w; ++i) {
                 const auto& t = triples[size_t(s + i)];
                 const double want = product(O, A, B, C, t[0], t[1], t[2], false);
-                const double got = getSample(&o[i], O);
+                const double got = getSample(o + size_t(i) * sampleSize(O), O);
                 ASSERT_TRUE(same(got, want)) << name4(O, A, B, C) << " " << t[0] << ", " << t[1] << ", " << t[2]
                                              << ": got " << got << " want " << want;
             }
@@ -422,6 +438,24 @@ std::vector<double> samplesOf(const DataChannel& ch)
     return std::vector<double>(v.begin(), v.end());
 }
 
+DataChannel channelOfType(int type, const std::vector<double>& s, int w, int h)
+{
+    if (type == -1)
+        return channelOf<uint8_t>(s, w, h);
+    if (type == -2)
+        return channelOf<uint16_t>(s, w, h);
+    return channelOf<float>(s, w, h);
+}
+
+std::vector<double> samplesOfType(int type, const DataChannel& ch)
+{
+    if (type == -1)
+        return samplesOf<uint8_t>(ch);
+    if (type == -2)
+        return samplesOf<uint16_t>(ch);
+    return samplesOf<float>(ch);
+}
+
 TEST(Mul3Driver, OffsetInputsWithUniformTilesMatchTheReference)
 {
     const int w = 130, h = 70;
@@ -434,7 +468,7 @@ TEST(Mul3Driver, OffsetInputsWithUniformTilesMatchTheReference)
     for (IPoint off : {IPoint(10, 20), IPoint(16, 32)}) {
         for (int level : {0, 1}) {
             SimdLevelScope scope(level == 0 ? 0 : -1);
-            forEach81([&]<int O, int A, int B, int C>() {
+            forEachCodes([&](int O, int A, int B, int C) {
                 SCOPED_TRACE(testing::Message() << name4(O, A, B, C) << " offset " << off.x << ", " << off.y
                                                 << " level " << level);
                 const auto a = makeInput(rng, A, kKinds[0], w, h);
@@ -443,10 +477,10 @@ TEST(Mul3Driver, OffsetInputsWithUniformTilesMatchTheReference)
                 std::vector<double> before(size_t(w * h));
                 for (double& v : before)
                     v = randomSample(rng, O);
-                DataChannel in1 = channelOf<SampleOf<A>>(a, w, h);
-                DataChannel in2 = channelOf<SampleOf<B>>(b, w, h);
-                DataChannel in3 = channelOf<SampleOf<C>>(c, w, h);
-                DataChannel out = channelOf<SampleOf<O>>(before, w, h);
+                DataChannel in1 = channelOfType(A, a, w, h);
+                DataChannel in2 = channelOfType(B, b, w, h);
+                DataChannel in3 = channelOfType(C, c, w, h);
+                DataChannel out = channelOfType(O, before, w, h);
 
                 sProcessingTarget target;
                 target.channel = &out;
@@ -454,7 +488,7 @@ TEST(Mul3Driver, OffsetInputsWithUniformTilesMatchTheReference)
                 auto p = create(O, A, B, C);
                 applyProcessing3(*p, target, sProcessingSource{&in1, off}, sProcessingSource{&in2, off},
                                  sProcessingSource{&in3, off});
-                const auto got = samplesOf<SampleOf<O>>(out);
+                const auto got = samplesOfType(O, out);
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x) {
                         const size_t i = size_t(y * w + x);

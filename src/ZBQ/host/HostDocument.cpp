@@ -1,4 +1,4 @@
-#include "HostDocument.h"
+#include "ZBQ/host/HostDocument.h"
 
 #include <algorithm>
 #include <cmath>

@@ -20,12 +20,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "HostDocument.h"
-#include "HostSession.h"
 #include "ZBQ/ZBQBridge.h"
 #include "ZBQ/ZBQDataPad.h"
 #include "ZBQ/ZBQLog.h"
 #include "ZBQ/ZBQRequests.h"
+#include "ZBQ/host/HostDocument.h"
+#include "ZBQ/host/HostSession.h"
 #include "cmm/converters/ColorExchange.h"
 #include "cmm/profile/Profile.h"
 
